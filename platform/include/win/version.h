@@ -1,0 +1,4 @@
+#pragma once
+
+#include "win/types.h"
+#include "win/error.h"

@@ -1,0 +1,26 @@
+// Windows paths on this machine: "C:\" is the folder platform::WindowsRoot(), names are
+// found without regard to case, and both separators are accepted. A path that already
+// starts with "/" is a host path and is used as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The host path for a Windows path. Existing components are matched without case;
+// missing ones are kept as given (so that a file can be created there).
+std::string ToHostPath(std::u16string_view windowsPath);
+std::string ToHostPath(std::string_view windowsPath);
+// The Windows path for a host path: "C:\..." below the root, the host path elsewhere.
+std::u16string ToWindowsPath(const std::string& hostPath);
+
+// Windows folders of the machine.
+std::u16string WindowsDirectory();   // C:\Windows
+std::u16string SystemDirectory();    // C:\Windows\System32
+std::u16string DriverDirectory();    // C:\Windows\System32\spool\drivers\x64\3
+
+// Creates the host folder and its parents; false when it cannot.
+bool MakeHostDirectories(const std::string& hostPath);
+
+}  // namespace plat

@@ -1,0 +1,71 @@
+// The store: one SQLite database that holds the registry hives and the spooler's
+// printers, drivers, ports and jobs. One connection per process; every change runs in a
+// transaction, so a process killed mid-write leaves the previous state whole.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace plat {
+
+class Store {
+ public:
+  // The process-wide store, opened on first use at platform::StorePath().
+  // Answers null when the database cannot be opened.
+  static Store* Get();
+  // Closes the connection; the next Get() opens the store at the current path.
+  static void Reset();
+
+  sqlite3* Db() { return db_; }
+  // Serialises users of the connection; hold it across a statement's whole use.
+  std::recursive_mutex& Lock() { return lock_; }
+
+  // Runs fn inside one write transaction (nested calls join the outer one).
+  // Commits when fn answers true, rolls back otherwise; answers false on rollback
+  // or when the commit fails.
+  bool Transact(const std::function<bool()>& fn);
+
+  // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS).
+  bool EnsureSchema(const char* area, const char* sql);
+
+  bool Exec(const char* sql);
+
+  ~Store();
+
+ private:
+  explicit Store(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+  std::recursive_mutex lock_;
+  int depth_ = 0;
+  std::string schemas_;
+};
+
+// A prepared statement that finalises itself.
+class Stmt {
+ public:
+  Stmt(Store* store, const char* sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  bool ok() const { return stmt_ != nullptr; }
+  Stmt& Bind(int i, int64_t v);
+  Stmt& Bind(int i, const std::string& v);
+  Stmt& BindBlob(int i, const void* data, size_t size);
+  Stmt& BindNull(int i);
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step();
+  bool Run() { return Step() == SQLITE_DONE; }
+  int64_t Int(int col);
+  std::string Text(int col);
+  const void* Blob(int col);
+  int Bytes(int col);
+  bool IsNull(int col);
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+// Test support: every test program runs on a machine of its own, a fresh store and
+// Windows root in a temporary folder that is removed when the program ends.
+#pragma once
+
+#include <string>
+
+namespace zotest {
+
+// The program's temporary folder (host path).
+const std::string& TempDir();
+// Switches to a new, empty store and Windows root (for tests that need a clean machine).
+// Answers the folder that holds them.
+std::string FreshMachine();
+// The build's driver directory, where the deliverables and test modules are.
+std::string DriverBuildDir();
+// Reads a whole host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& path);
+
+}  // namespace zotest
