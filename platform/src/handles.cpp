@@ -43,3 +43,14 @@ std::shared_ptr<Object> RemoveHandle(HANDLE h) {
 }
 
 }  // namespace plat
+
+#include "win/error.h"
+#include "win/sync.h"
+
+extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
+  if (!plat::RemoveHandle(handle)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
