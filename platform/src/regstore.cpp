@@ -9,8 +9,10 @@
 namespace plat::reg {
 namespace {
 
+// Key ids are never reused (AUTOINCREMENT), so an open handle to a deleted key cannot come
+// to name a key created later.
 const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS reg_keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL,"
     " lname TEXT NOT NULL, mtime INTEGER NOT NULL DEFAULT 0, UNIQUE(parent, lname));"
     "CREATE TABLE IF NOT EXISTS reg_values(key INTEGER NOT NULL, name TEXT NOT NULL, lname TEXT NOT NULL,"
     " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, lname));";

@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@ namespace {
 
 std::mutex g_openLock;
 Store* g_store = nullptr;
+pid_t g_storePid = 0;  // the process that opened g_store
 
 void MakeParents(const std::string& path) {
   for (size_t i = 1; i < path.size(); ++i) {
@@ -23,6 +25,15 @@ void MakeParents(const std::string& path) {
 
 Store* Store::Get() {
   std::lock_guard<std::mutex> g(g_openLock);
+  if (g_store && g_storePid != getpid()) {
+    // A forked child must not use its parent's connection. Closing the inherited copy is
+    // safe: its log close cannot get the exclusive lock the parent's shared lock holds, so
+    // it neither checkpoints nor removes the log; and it makes SQLite forget the parent's
+    // lock state, so that the new connection takes real locks of its own. (Leaving it open
+    // would let the new connection share that stale state and skip its locks.)
+    delete g_store;
+    g_store = nullptr;
+  }
   if (g_store) return g_store;
   std::string path = platform::StorePath();
   MakeParents(path);
@@ -37,6 +48,7 @@ Store* Store::Get() {
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                nullptr, nullptr);
   g_store = new Store(db);
+  g_storePid = getpid();
   return g_store;
 }
 
