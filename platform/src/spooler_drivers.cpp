@@ -60,6 +60,28 @@ bool CopyHostFile(const std::string& from, const std::string& to) {
   return false;
 }
 
+// One record of a driver at level 2 or 3, for GetPrinterDriver and EnumPrinterDrivers.
+void FillDriver(Packer& pk, size_t i, DWORD level, const Driver& d) {
+  DRIVER_INFO_3W r{};
+  r.cVersion = d.version;
+  r.pName = pk.Str(d.name);
+  r.pEnvironment = pk.Str(d.environment);
+  r.pDriverPath = pk.Str(DriverFilePath(d.driverFile));
+  r.pDataFile = pk.Str(DriverFilePath(d.dataFile));
+  r.pConfigFile = pk.Str(DriverFilePath(d.configFile));
+  if (level == 2) {
+    pk.Put(i, DRIVER_INFO_2W{r.cVersion, r.pName, r.pEnvironment, r.pDriverPath, r.pDataFile, r.pConfigFile});
+    return;
+  }
+  r.pHelpFile = d.helpFile.empty() ? nullptr : pk.Str(DriverFilePath(d.helpFile));
+  std::vector<std::u16string> deps;
+  for (const auto& f : d.dependentFiles) deps.push_back(DriverFilePath(f));
+  r.pDependentFiles = pk.MultiSz(deps);
+  r.pMonitorName = pk.StrOrNull(d.monitor);
+  r.pDefaultDataType = pk.StrOrNull(d.datatype);
+  pk.Put(i, r);
+}
+
 DWORD AddDriver(LPBYTE info, DWORD level, DWORD flags) {
   if (level != 2 && level != 3) return ERROR_INVALID_LEVEL;
   if (!info) return ERROR_INVALID_PARAMETER;
@@ -129,29 +151,25 @@ extern "C" BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, D
   if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
   auto d = FindDriver(p->driver);
   if (!d || !KnownEnvironment(pEnvironment)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
-  auto fill = [&](Packer& pk, size_t) {
-    DRIVER_INFO_3W r{};
-    r.cVersion = d->version;
-    r.pName = pk.Str(d->name);
-    r.pEnvironment = pk.Str(d->environment);
-    r.pDriverPath = pk.Str(DriverFilePath(d->driverFile));
-    r.pDataFile = pk.Str(DriverFilePath(d->dataFile));
-    r.pConfigFile = pk.Str(DriverFilePath(d->configFile));
-    if (Level == 2) {
-      DRIVER_INFO_2W r2{r.cVersion, r.pName, r.pEnvironment, r.pDriverPath, r.pDataFile, r.pConfigFile};
-      pk.Put(0, r2);
-      return;
-    }
-    r.pHelpFile = d->helpFile.empty() ? nullptr : pk.Str(DriverFilePath(d->helpFile));
-    std::vector<std::u16string> deps;
-    for (const auto& f : d->dependentFiles) deps.push_back(DriverFilePath(f));
-    r.pDependentFiles = pk.MultiSz(deps);
-    r.pMonitorName = pk.StrOrNull(d->monitor);
-    r.pDefaultDataType = pk.StrOrNull(d->datatype);
-    pk.Put(0, r);
-  };
+  auto fill = [&](Packer& pk, size_t i) { FillDriver(pk, i, Level, *d); };
   if (Level == 2) return PackRecords<DRIVER_INFO_2W>(pDriverInfo, cbBuf, pcbNeeded, 1, fill);
   return PackRecords<DRIVER_INFO_3W>(pDriverInfo, cbBuf, pcbNeeded, 1, fill);
+}
+
+extern "C" BOOL WINAPI EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                           DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcReturned) return Fail(ERROR_INVALID_PARAMETER);
+  *pcReturned = 0;
+  if (pName && *pName) return Fail(ERROR_INVALID_NAME);
+  if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
+  if (!KnownEnvironment(pEnvironment)) return Fail(ERROR_INVALID_ENVIRONMENT);
+  if (!Db()) return FALSE;
+  std::vector<Driver> drivers = AllDrivers();
+  auto fill = [&](Packer& pk, size_t i) { FillDriver(pk, i, Level, drivers[i]); };
+  BOOL ok = Level == 2 ? PackRecords<DRIVER_INFO_2W>(pDriverInfo, cbBuf, pcbNeeded, drivers.size(), fill)
+                       : PackRecords<DRIVER_INFO_3W>(pDriverInfo, cbBuf, pcbNeeded, drivers.size(), fill);
+  if (ok) *pcReturned = static_cast<DWORD>(drivers.size());
+  return ok;
 }
 
 extern "C" BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,

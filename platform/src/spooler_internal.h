@@ -52,6 +52,7 @@ struct Driver {
   std::u16string monitor, datatype;
 };
 std::optional<Driver> FindDriver(std::u16string_view name);
+std::vector<Driver> AllDrivers();
 bool SaveDriver(const Driver& d);
 // A full Windows path in the driver directory for a plain file name.
 std::u16string DriverFilePath(std::u16string_view file);

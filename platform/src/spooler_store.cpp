@@ -208,15 +208,12 @@ DWORD PendingJobs(int64_t printerId) {
   return q.Step() == SQLITE_ROW ? D(q, 0) : 0;
 }
 
-std::optional<Driver> FindDriver(std::u16string_view name) {
-  Store* s = Db();
-  if (!s) return std::nullopt;
-  std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s,
-         "SELECT name, environment, version, driver_file, data_file, config_file, help_file, dependent, monitor,"
-         " datatype FROM spl_drivers WHERE lname=?1");
-  q.Bind(1, Key(name));
-  if (q.Step() != SQLITE_ROW) return std::nullopt;
+namespace {
+
+const char* kDriverColumns =
+    "name, environment, version, driver_file, data_file, config_file, help_file, dependent, monitor, datatype";
+
+Driver ReadDriver(Stmt& q) {
   Driver d;
   d.name = U16(q, 0);
   d.environment = U16(q, 1);
@@ -229,6 +226,30 @@ std::optional<Driver> FindDriver(std::u16string_view name) {
   d.monitor = U16(q, 8);
   d.datatype = U16(q, 9);
   return d;
+}
+
+}  // namespace
+
+std::optional<Driver> FindDriver(std::u16string_view name) {
+  Store* s = Db();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  std::string sql = std::string("SELECT ") + kDriverColumns + " FROM spl_drivers WHERE lname=?1";
+  Stmt q(s, sql.c_str());
+  q.Bind(1, Key(name));
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return ReadDriver(q);
+}
+
+std::vector<Driver> AllDrivers() {
+  std::vector<Driver> out;
+  Store* s = Db();
+  if (!s) return out;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  std::string sql = std::string("SELECT ") + kDriverColumns + " FROM spl_drivers ORDER BY lname";
+  Stmt q(s, sql.c_str());
+  while (q.Step() == SQLITE_ROW) out.push_back(ReadDriver(q));
+  return out;
 }
 
 bool SaveDriver(const Driver& d) {

@@ -403,6 +403,8 @@ PLATAPI BOOL WINAPI DeletePrinter(HANDLE hPrinter);
 // the driver directory; pDependentFiles is a multi-string of such paths, null when empty.
 PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                       DWORD cbBuf, LPDWORD pcbNeeded);
+PLATAPI BOOL WINAPI EnumPrinterDriversW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                                        DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
 // Level 1: the folder of the environment's drivers ("...\spool\drivers\x64"; the files of
 // version-3 drivers are in its sub-folder "3").
 PLATAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
