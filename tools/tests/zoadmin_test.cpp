@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+
+#include <fstream>
+
+#include "platform/settings.h"
+#include "winspool.h"
+#include "zotest.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs zoadmin with the arguments on the machine of dir (its store and root).
+Result Zo(const std::string& dir, std::vector<std::string> args, bool admin = true) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
+  env.push_back("ZO_STORE=" + dir + "/store.db");
+  env.push_back("ZO_ROOT=" + dir + "/root");
+  env.push_back("ZO_USER=operator");
+  env.push_back(std::string("ZO_ADMIN=") + (admin ? "1" : "0"));
+  args.insert(args.begin(), ZOADMIN_PATH);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  Result r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = zotest::ReadHostFile(outPath);
+  r.err = zotest::ReadHostFile(errPath);
+  return r;
+}
+
+class Zoadmin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = zotest::FreshMachine();
+    built_ = dir_ + "/built";
+    fs::create_directories(built_);
+    for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "office.mdl"})
+      std::ofstream(built_ + "/" + f) << "contents of " << f;
+  }
+  // Looks at the machine through the library, as the driver would.
+  void UseMachine() {
+    platform::SetStorePath(dir_ + "/store.db");
+    platform::SetWindowsRoot(dir_ + "/root");
+  }
+  std::string dir_, built_;
+};
+
+TEST_F(Zoadmin, InstallsADriverAndAPrinterThatPrints) {
+  Result r = Zo(dir_, {"install-driver", built_, "--name", "ZO Office", "--data-file", "office.mdl"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string out = dir_ + "/job.prn";
+  ASSERT_EQ(Zo(dir_, {"add-port", "OutFile", "file", out}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"add-port", "Net", "tcp", "192.0.2.1"}).code, 0);
+  r = Zo(dir_, {"add-printer", "Office", "--driver", "ZO Office", "--port", "OutFile"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(Zo(dir_, {"set-data", "Office", "Copies", "dword", "0x2A"}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"set-data", "Office", "Flag", "binary-hex", "5156505F464C4147"}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"set-data", "Office", "Bins", "multi", "Tray 1", "Tray 2"}).code, 0);
+
+  r = Zo(dir_, {"get-data", "Office", "Copies"});
+  EXPECT_EQ(r.out, "dword\n42 (0x0000002A)\n");
+  r = Zo(dir_, {"get-data", "Office", "Bins"});
+  EXPECT_EQ(r.out, "multi\nTray 1\nTray 2\n");
+  r = Zo(dir_, {"list-printers"});
+  EXPECT_EQ(r.out, "Office\tdriver=ZO Office\tport=OutFile\tjobs=0\n");
+  r = Zo(dir_, {"list-ports"});
+  EXPECT_EQ(r.out, "FILE:\tLocal Port\nNet\tStandard TCP/IP Port\nOutFile\tLocal Port\n");
+
+  UseMachine();
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  BYTE flag[8];
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"Flag"), &type, flag, 8, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(flag), 8), "QVP_FLAG");
+  std::vector<BYTE> buf(4096);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), 4096, &needed));
+  auto* d = reinterpret_cast<DRIVER_INFO_3W*>(buf.data());
+  EXPECT_EQ(std::u16string(d->pDataFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\office.mdl");
+  EXPECT_EQ(std::u16string(d->pDependentFiles), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZFSQX64.dll");
+  EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Windows/System32/spool/drivers/x64/3/VZUCQX64.dll"),
+            "contents of VZUCQX64.dll");
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"doc"), nullptr, nullptr};
+  ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("printed"), 7, &written));
+  ASSERT_TRUE(EndDocPrinter(h));
+  EXPECT_EQ(zotest::ReadHostFile(out), "printed");
+  ClosePrinter(h);
+
+  EXPECT_EQ(Zo(dir_, {"delete-printer", "Office"}).code, 0);
+  EXPECT_EQ(Zo(dir_, {"list-printers"}).out, "");
+}
+
+TEST_F(Zoadmin, PrinterWithItsOwnDataFile) {
+  ASSERT_EQ(Zo(dir_, {"install-driver", built_}).code, 0);
+  std::string model = dir_ + "/other.mdl";
+  std::ofstream(model) << "other model";
+  ASSERT_EQ(Zo(dir_, {"add-port", "P", "file", dir_ + "/p.prn"}).code, 0);
+  Result r = Zo(dir_, {"add-printer", "Other", "--driver", "Zembria Orlo Printer Driver", "--port", "P",
+                        "--data-file", model});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Zo(dir_, {"list-drivers"}).out.find("Zembria Orlo Printer Driver (other.mdl)\t"), std::string::npos);
+  EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Windows/System32/spool/drivers/x64/3/other.mdl"), "other model");
+}
+
+TEST_F(Zoadmin, ErrorsAreReportedWithNonZeroExit) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  };
+  std::vector<Case> cases = {
+      {{"frobnicate"}, 2, "unknown command"},
+      {{"add-port", "X", "serial", "COM1"}, 2, "usage"},
+      {{"add-port", "X", "tcp", "host", "70000"}, 2, "invalid TCP port"},
+      {{"install-driver", "/nonexistent/folder"}, 1, "folder not found"},
+      {{"add-printer", "Office", "--driver", "None", "--port", "FILE:"}, 1, "no such driver"},
+      {{"get-data", "Nobody", "x"}, 1, "no such printer"},
+      {{"set-data", "Nobody", "x", "dword", "12z"}, 2, "not a 32-bit number"},
+      {{"delete-port", "Nothing"}, 1, "no such port"},
+  };
+  for (const auto& c : cases) {
+    Result r = Zo(dir_, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A user without administrator rights may read but not change the machine.
+  ASSERT_EQ(Zo(dir_, {"install-driver", built_}).code, 0);
+  Result r = Zo(dir_, {"add-port", "Y", "file", "/tmp/y"}, false);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("access denied"), std::string::npos);
+  EXPECT_EQ(Zo(dir_, {"list-ports"}, false).code, 0);
+}
+
+}  // namespace

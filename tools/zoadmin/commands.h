@@ -1,0 +1,24 @@
+// The subcommands of zoadmin. Each takes its arguments (after the subcommand's name),
+// prints its result on standard output and its errors on standard error, and answers the
+// process exit code: 0 on success, 1 when the operation failed, 2 for wrong arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zoadmin {
+
+using Args = std::vector<std::string>;
+
+int InstallDriver(const Args& args);
+int AddPort(const Args& args);
+int DeletePort(const Args& args);
+int AddPrinter(const Args& args);
+int DeletePrinter(const Args& args);
+int ListPrinters(const Args& args);
+int ListPorts(const Args& args);
+int ListDrivers(const Args& args);
+int GetData(const Args& args);
+int SetData(const Args& args);
+
+}  // namespace zoadmin

@@ -1,0 +1,56 @@
+// zoadmin: installs drivers and manages the ports, printers and printer data of the machine
+// that the platform settings name (ZO_STORE, ZO_ROOT, ZO_USER, ZO_ADMIN).
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const zoadmin::Args&);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"install-driver", zoadmin::InstallDriver,
+     "install-driver <folder> [--name <driver name>] [--data-file <file>]"},
+    {"add-port", zoadmin::AddPort, "add-port <name> file <path> | add-port <name> tcp <host> [port]"},
+    {"delete-port", zoadmin::DeletePort, "delete-port <name>"},
+    {"add-printer", zoadmin::AddPrinter, "add-printer <name> --driver <driver> --port <port> [--data-file <file>]"},
+    {"delete-printer", zoadmin::DeletePrinter, "delete-printer <name>"},
+    {"list-printers", zoadmin::ListPrinters, "list-printers"},
+    {"list-ports", zoadmin::ListPorts, "list-ports"},
+    {"list-drivers", zoadmin::ListDrivers, "list-drivers"},
+    {"get-data", zoadmin::GetData, "get-data <printer> <value>"},
+    {"set-data", zoadmin::SetData, "set-data <printer> <value> sz|dword|binary-hex|multi <data>..."},
+};
+
+void Usage(FILE* out) {
+  std::fprintf(out, "usage: zoadmin <command> [arguments]\ncommands:\n");
+  for (const auto& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out,
+               "install-driver copies every file of <folder> into the driver directory and registers the driver\n"
+               "(VZUCQX64.dll driver, VZUUQX64.dll configuration, the data file given, the other files as\n"
+               "dependent files). multi takes one argument per string. The machine is the one of ZO_STORE and\n"
+               "ZO_ROOT.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+    Usage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    int rc = c.run(zoadmin::Args(argv + 2, argv + argc));
+    if (rc == 2) std::fprintf(stderr, "usage: zoadmin %s\n", c.usage);
+    return rc;
+  }
+  std::fprintf(stderr, "zoadmin: unknown command '%s'\n", argv[1]);
+  Usage(stderr);
+  return 2;
+}
