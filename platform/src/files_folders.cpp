@@ -49,7 +49,8 @@ std::u16string FullPath(std::u16string_view text) {
     std::u16string cwd = CurrentDirectory();
     if (rest.empty() || !IsSep(rest[0])) {
       bool sameDrive = cwd.size() >= 2 && plat::FoldChar(cwd[0]) == plat::FoldChar(s[0]);
-      rest = (sameDrive ? cwd.substr(2) : u"") + u"\\" + rest;
+      std::u16string base = sameDrive ? cwd.substr(2) : u"\\";
+      rest = rest.empty() ? base : base + u"\\" + rest;
     }
   } else {
     std::u16string cwd = CurrentDirectory();

@@ -46,7 +46,10 @@ ShareTable& Shares() {
   return *t;
 }
 
+// Opens without read, write or delete rights (attributes only) neither meet nor set share modes.
 bool Conflicts(DWORD access, DWORD share, const Opener& o) {
+  constexpr DWORD kDataRights = kReadRights | kWriteRights | DELETE;
+  if (!(access & kDataRights) || !(o.access & kDataRights)) return false;
   auto denies = [](DWORD wanted, DWORD rights, DWORD otherShare, DWORD shareBit) {
     return (wanted & rights) && !(otherShare & shareBit);
   };
