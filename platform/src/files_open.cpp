@@ -65,10 +65,7 @@ bool Register(FileObject& f, const std::string& path, bool deleteOnClose) {
   std::lock_guard<std::mutex> g(Shares().lock);
   OpenFile& entry = Shares().files[{f.dev, f.ino}];
   for (const Opener& o : entry.openers) {
-    if (Conflicts(f.access, f.share, o)) {
-      if (entry.openers.empty()) Shares().files.erase({f.dev, f.ino});
-      return false;
-    }
+    if (Conflicts(f.access, f.share, o)) return false;
   }
   entry.openers.push_back({&f, f.access, f.share});
   if (deleteOnClose) {
@@ -118,7 +115,7 @@ bool CheckDeleteShare(const struct stat& st) {
   auto it = Shares().files.find({st.st_dev, st.st_ino});
   if (it == Shares().files.end()) return true;
   for (const Opener& o : it->second.openers) {
-    if (!(o.share & FILE_SHARE_DELETE)) {
+    if (Conflicts(DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, o)) {
       SetLastError(ERROR_SHARING_VIOLATION);
       return false;
     }

@@ -29,6 +29,7 @@ static_assert(offsetof(BY_HANDLE_FILE_INFORMATION, dwVolumeSerialNumber) == 28);
 std::string Host(const std::string& relative) { return platform::WindowsRoot() + "/" + relative; }
 
 std::string Narrow(std::u16string_view s) { return std::string(s.begin(), s.end()); }
+std::u16string Wide(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 
 HANDLE Open(const std::u16string& name, DWORD access, DWORD share, DWORD disposition,
             DWORD flags = FILE_ATTRIBUTE_NORMAL) {
@@ -321,6 +322,25 @@ TEST_F(Files, TempPathIsTheUsersTempFolder) {
   char abuf[MAX_PATH];
   EXPECT_EQ(GetTempPathA(MAX_PATH, abuf), n);
   EXPECT_STREQ(abuf, "C:\\Users\\tester\\AppData\\Local\\Temp\\");
+
+  // $ZO_TEMP names another folder; a host folder outside the root answers as a Z: path.
+  std::string other = fs::path(platform::WindowsRoot()).parent_path().string() + "/othertemp";
+  setenv("ZO_TEMP", other.c_str(), 1);
+  n = GetTempPathA(MAX_PATH, abuf);
+  unsetenv("ZO_TEMP");
+  std::string expected = "Z:" + other + "\\";
+  std::replace(expected.begin(), expected.end(), '/', '\\');
+  EXPECT_EQ(std::string(abuf, n), expected);
+  EXPECT_TRUE(fs::is_directory(other));
+  WCHAR name[MAX_PATH];
+  ASSERT_NE(GetTempFileNameW(Wide(abuf).c_str(), u"z", 0, name), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
+}
+
+TEST_F(Files, DotDotStaysOnTheDrive) {
+  Put(u"C:\\..\\..\\escape.txt", "e");
+  EXPECT_EQ(zotest::ReadHostFile(Host("escape.txt")), "e");
+  EXPECT_EQ(Get(u"C:\\Windows\\..\\..\\escape.txt"), "e");
 }
 
 TEST_F(Files, TempFileNamesAreUniqueAndExclusive) {
