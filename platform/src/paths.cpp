@@ -34,7 +34,9 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
   return found;
 }
 
-std::string Resolve(std::string base, std::string_view rest) {
+// Appends the components of rest to base, matching existing names without case. ".." never
+// climbs above the first floor characters of base (the drive's root folder).
+std::string Resolve(std::string base, size_t floor, std::string_view rest) {
   size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && IsSep(rest[i])) ++i;
@@ -45,14 +47,18 @@ std::string Resolve(std::string base, std::string_view rest) {
       if (part == ".") {
       } else if (part == "..") {
         auto slash = base.rfind('/');
-        if (slash != std::string::npos && slash > 0) base.erase(slash);
+        if (slash != std::string::npos && slash >= floor) base.erase(slash);
       } else {
         base += "/" + MatchEntry(base, part);
       }
     }
     i = j;
   }
-  return base;
+  return base.empty() ? "/" : base;
+}
+
+bool Below(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 }  // namespace
@@ -62,28 +68,28 @@ std::string ToHostPath(std::string_view p) {
   std::string root = platform::WindowsRoot();
   if (p.size() >= 2 && p[1] == ':') {
     char drive = static_cast<char>(p[0] | 0x20);
+    if (drive == 'z') return Resolve("", 0, p.substr(2));
     std::string base = drive == 'c' ? root : root + "/drive_" + drive;
-    return Resolve(base, p.substr(2));
+    return Resolve(base, base.size(), p.substr(2));
   }
-  if (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1])) return Resolve(root + "/UNC", p.substr(2));
-  if (!p.empty() && IsSep(p[0])) return Resolve(root, p);
+  if (p.size() >= 2 && IsSep(p[0]) && IsSep(p[1])) return Resolve(root + "/UNC", root.size() + 4, p.substr(2));
+  if (!p.empty() && IsSep(p[0])) return Resolve(root, root.size(), p);
   char cwd[4096];
-  std::string base = getcwd(cwd, sizeof cwd) ? cwd : ".";
-  return Resolve(base, p);
+  std::string base = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  return Resolve(base, Below(base, root) ? root.size() : 0, p);
 }
 
 std::string ToHostPath(std::u16string_view p) { return ToHostPath(Utf16ToUtf8(p)); }
 
 std::u16string ToWindowsPath(const std::string& host) {
   std::string root = platform::WindowsRoot();
-  if (host.compare(0, root.size(), root) == 0 && (host.size() == root.size() || host[root.size()] == '/')) {
-    std::string rest = host.substr(root.size());
-    for (auto& c : rest)
-      if (c == '/') c = '\\';
-    if (rest.empty()) rest = "\\";
-    return u"C:" + Utf8ToUtf16(rest);
-  }
-  return Utf8ToUtf16(host);
+  bool inRoot = Below(host, root);
+  std::string rest = inRoot ? host.substr(root.size()) : host;
+  for (auto& c : rest)
+    if (c == '/') c = '\\';
+  if (host.empty() || host[0] != '/') return Utf8ToUtf16(rest);
+  if (rest.empty()) rest = "\\";
+  return (inRoot ? u"C:" : u"Z:") + Utf8ToUtf16(rest);
 }
 
 std::u16string WindowsDirectory() { return u"C:\\Windows"; }

@@ -1,6 +1,7 @@
-// Windows paths on this machine: "C:\" is the folder platform::WindowsRoot(), names are
-// found without regard to case, and both separators are accepted. A path that already
-// starts with "/" is a host path and is used as it stands.
+// Windows paths on this machine: "C:\" is the folder platform::WindowsRoot(), "Z:\" is the
+// host's "/" (so that every host path has a Windows form with backslashes), names are found
+// without regard to case, both separators are accepted, and ".." stops at the drive's root.
+// A path that already starts with "/" is a host path and is used as it stands.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace plat {
 // missing ones are kept as given (so that a file can be created there).
 std::string ToHostPath(std::u16string_view windowsPath);
 std::string ToHostPath(std::string_view windowsPath);
-// The Windows path for a host path: "C:\..." below the root, the host path elsewhere.
+// The Windows path for an absolute host path: "C:\..." below the root, "Z:\..." elsewhere.
 std::u16string ToWindowsPath(const std::string& hostPath);
 
 // Windows folders of the machine.
