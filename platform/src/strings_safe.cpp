@@ -8,6 +8,8 @@
 namespace {
 
 constexpr size_t kWsprintfMax = 1024;
+// The count of the _s copies that means the whole source (_TRUNCATE is SIZE_MAX).
+constexpr size_t kWhole = SIZE_MAX - 1;
 
 template <class C>
 size_t Len(const C* s) {
@@ -117,6 +119,7 @@ int VSprintfS(C* dst, size_t size, const C* format, va_list args) {
 
 template <class C>
 errno_t CopyS(C* dst, size_t size, const C* src, size_t count) {
+  bool truncate = count == _TRUNCATE;
   if (!dst || size == 0) return EINVAL;
   if (!src) {
     dst[0] = 0;
@@ -125,7 +128,7 @@ errno_t CopyS(C* dst, size_t size, const C* src, size_t count) {
   size_t len = 0;
   while (len < count && src[len]) ++len;
   if (len >= size) {
-    if (count == _TRUNCATE) {
+    if (truncate) {
       std::memcpy(dst, src, (size - 1) * sizeof(C));
       dst[size - 1] = 0;
       return STRUNCATE;
@@ -147,7 +150,7 @@ errno_t CatS(C* dst, size_t size, const C* src) {
     dst[0] = 0;
     return EINVAL;
   }
-  errno_t e = CopyS(dst + used, size - used, src, SIZE_MAX);
+  errno_t e = CopyS(dst + used, size - used, src, kWhole);
   if (e) dst[0] = 0;
   return e;
 }
@@ -227,7 +230,7 @@ int vsprintf_s(char* dst, size_t size, const char* format, va_list args) {
 int sprintf_s(char* dst, size_t size, const char* format, ...) {
   VA_FORWARD(VSprintfS(dst, size, format, args), format);
 }
-errno_t strcpy_s(char* dst, size_t size, const char* src) { return CopyS(dst, size, src, SIZE_MAX); }
+errno_t strcpy_s(char* dst, size_t size, const char* src) { return CopyS(dst, size, src, kWhole); }
 errno_t strncpy_s(char* dst, size_t size, const char* src, size_t count) { return CopyS(dst, size, src, count); }
 errno_t strcat_s(char* dst, size_t size, const char* src) { return CatS(dst, size, src); }
 
@@ -245,6 +248,6 @@ int vswprintf_s(WCHAR* dst, size_t size, const WCHAR* format, va_list args) {
 int swprintf_s(WCHAR* dst, size_t size, const WCHAR* format, ...) {
   VA_FORWARD(VSprintfS(dst, size, format, args), format);
 }
-errno_t wcscpy_s(WCHAR* dst, size_t size, const WCHAR* src) { return CopyS(dst, size, src, SIZE_MAX); }
+errno_t wcscpy_s(WCHAR* dst, size_t size, const WCHAR* src) { return CopyS(dst, size, src, kWhole); }
 errno_t wcsncpy_s(WCHAR* dst, size_t size, const WCHAR* src, size_t count) { return CopyS(dst, size, src, count); }
 errno_t wcscat_s(WCHAR* dst, size_t size, const WCHAR* src) { return CatS(dst, size, src); }
