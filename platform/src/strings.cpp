@@ -48,16 +48,19 @@ template <class Map>
 LPSTR MapA(LPSTR s, Map map) {
   if (!s) return s;
   if (IsSingleChar(s)) {
-    char c = static_cast<char>(reinterpret_cast<uintptr_t>(s));
-    std::string mapped = plat::FromWide(std::u16string(1, map(plat::ToWide(std::string(1, c))[0])));
-    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(mapped.size() == 1 ? static_cast<unsigned char>(mapped[0])
-                                                                              : static_cast<unsigned char>(c)));
+    std::string c(1, static_cast<char>(reinterpret_cast<uintptr_t>(s)));
+    std::u16string wide = plat::ToWide(c);
+    std::string mapped = plat::FromWide(std::u16string(1, map(wide[0])));
+    bool ok = wide.size() == 1 && plat::FromWide(wide) == c && mapped.size() == 1;
+    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(ok ? mapped[0] : c[0])));
   }
   std::u16string wide = plat::ToWide(s);
+  // Bytes the code page cannot read must stay as they are.
+  bool readable = plat::FromWide(wide) == s;
   for (auto& c : wide) c = map(c);
   std::string mapped = plat::FromWide(wide);
   size_t len = std::strlen(s);
-  if (mapped.size() == len) {
+  if (readable && mapped.size() == len) {
     std::memcpy(s, mapped.data(), len);
   } else {
     for (char* p = s; *p; ++p)

@@ -18,7 +18,7 @@ struct Args {
 
 enum class Size { None, Char, Short, Long, LongLong, Ptr, LongDouble, Wide };
 
-struct Spec {
+struct FormatItem {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = 0;
   int precision = -1;
@@ -36,28 +36,28 @@ void Pad(std::basic_string<C>& out, int count, C fill) {
   if (count > 0) out.append(static_cast<size_t>(count), fill);
 }
 
-// Writes body (already in the output unit type) with the width of the spec.
+// Writes body (already in the output unit type) with the width of the item.
 template <class C>
-void Emit(std::basic_string<C>& out, const Spec& spec, std::basic_string_view<C> body) {
-  int fill = spec.width - static_cast<int>(body.size());
-  if (!spec.left) Pad(out, fill, C(' '));
+void Emit(std::basic_string<C>& out, const FormatItem& item, std::basic_string_view<C> body) {
+  int fill = item.width - static_cast<int>(body.size());
+  if (!item.left) Pad(out, fill, C(' '));
   out.append(body);
-  if (spec.left) Pad(out, fill, C(' '));
+  if (item.left) Pad(out, fill, C(' '));
 }
 
 // A number: sign or radix prefix, then zero padding, then digits (all ASCII).
 template <class C>
-void EmitNumber(std::basic_string<C>& out, const Spec& spec, std::string_view prefix, std::string_view digits,
+void EmitNumber(std::basic_string<C>& out, const FormatItem& item, std::string_view prefix, std::string_view digits,
                 bool allowZeroPad) {
   std::string s(prefix);
   int zeros = 0;
-  if (spec.zero && !spec.left && allowZeroPad)
-    zeros = spec.width - static_cast<int>(prefix.size() + digits.size());
+  if (item.zero && !item.left && allowZeroPad)
+    zeros = item.width - static_cast<int>(prefix.size() + digits.size());
   if (zeros > 0) s.append(static_cast<size_t>(zeros), '0');
   s.append(digits);
   std::basic_string<C> body;
   AppendAscii(body, s);
-  Emit<C>(out, spec, body);
+  Emit<C>(out, item, body);
 }
 
 uint64_t UnsignedArg(Args& a, Size size) {
@@ -81,18 +81,18 @@ int64_t SignedArg(Args& a, Size size) {
 }
 
 template <class C>
-void FormatInteger(std::basic_string<C>& out, const Spec& spec, Args& a) {
-  char conv = spec.conv;
+void FormatInteger(std::basic_string<C>& out, const FormatItem& item, Args& a) {
+  char conv = item.conv;
   bool negative = false;
   uint64_t value;
   if (conv == 'd' || conv == 'i') {
-    int64_t v = SignedArg(a, spec.size);
+    int64_t v = SignedArg(a, item.size);
     negative = v < 0;
     value = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   } else if (conv == 'p') {
     value = reinterpret_cast<uintptr_t>(va_arg(a.ap, void*));
   } else {
-    value = UnsignedArg(a, spec.size);
+    value = UnsignedArg(a, item.size);
   }
   int base = (conv == 'o') ? 8 : (conv == 'x' || conv == 'X' || conv == 'p') ? 16 : 10;
   char buf[72];
@@ -100,28 +100,28 @@ void FormatInteger(std::basic_string<C>& out, const Spec& spec, Args& a) {
   std::string digits(buf, res.ptr);
   if (conv == 'X' || conv == 'p')
     for (auto& c : digits) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c);
-  int precision = spec.precision;
+  int precision = item.precision;
   if (conv == 'p') precision = static_cast<int>(sizeof(void*) * 2);
   if (precision == 0 && value == 0) digits.clear();
   if (precision > static_cast<int>(digits.size())) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
   std::string prefix;
   if (conv == 'd' || conv == 'i') {
     if (negative) prefix = "-";
-    else if (spec.plus) prefix = "+";
-    else if (spec.space) prefix = " ";
-  } else if (spec.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) {
+    else if (item.plus) prefix = "+";
+    else if (item.space) prefix = " ";
+  } else if (item.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) {
     digits.insert(0, "0");
-  } else if (spec.alt && value != 0 && (conv == 'x' || conv == 'X')) {
+  } else if (item.alt && value != 0 && (conv == 'x' || conv == 'X')) {
     prefix = conv == 'x' ? "0x" : "0X";
   }
-  EmitNumber(out, spec, prefix, digits, spec.precision < 0);
+  EmitNumber(out, item, prefix, digits, item.precision < 0);
 }
 
 template <class C>
-void FormatFloat(std::basic_string<C>& out, const Spec& spec, Args& a) {
-  double value = spec.size == Size::LongDouble ? static_cast<double>(va_arg(a.ap, long double)) : va_arg(a.ap, double);
-  char lower = static_cast<char>(spec.conv | 0x20);
-  int precision = spec.precision < 0 ? 6 : spec.precision;
+void FormatFloat(std::basic_string<C>& out, const FormatItem& item, Args& a) {
+  double value = item.size == Size::LongDouble ? static_cast<double>(va_arg(a.ap, long double)) : va_arg(a.ap, double);
+  char lower = static_cast<char>(item.conv | 0x20);
+  int precision = item.precision < 0 ? 6 : item.precision;
   if (precision > 1000) precision = 1000;
   std::chars_format fmt = lower == 'e' ? std::chars_format::scientific
                           : lower == 'g' ? std::chars_format::general
@@ -134,26 +134,26 @@ void FormatFloat(std::basic_string<C>& out, const Spec& spec, Args& a) {
   if (!text.empty() && text[0] == '-') {
     prefix = "-";
     text.erase(0, 1);
-  } else if (spec.plus) {
+  } else if (item.plus) {
     prefix = "+";
-  } else if (spec.space) {
+  } else if (item.space) {
     prefix = " ";
   }
-  if (spec.alt && finite && text.find('.') == std::string::npos) {
+  if (item.alt && finite && text.find('.') == std::string::npos) {
     auto e = text.find('e');
     text.insert(e == std::string::npos ? text.size() : e, ".");
   }
-  if (spec.conv != lower)
+  if (item.conv != lower)
     for (auto& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  EmitNumber(out, spec, prefix, text, finite);
+  EmitNumber(out, item, prefix, text, finite);
 }
 
 // Whether a %s/%S/%c/%C argument is a WCHAR (true) or a char (false).
 template <class C>
-bool WideArgument(const Spec& spec) {
-  if (spec.size == Size::Short) return false;
-  if (spec.size == Size::Long || spec.size == Size::Wide) return true;
-  bool upper = spec.conv == 'S' || spec.conv == 'C';
+bool WideArgument(const FormatItem& item) {
+  if (item.size == Size::Short) return false;
+  if (item.size == Size::Long || item.size == Size::Wide) return true;
+  bool upper = item.conv == 'S' || item.conv == 'C';
   return std::is_same_v<C, char16_t> ? !upper : upper;
 }
 
@@ -170,10 +170,10 @@ std::basic_string<C> FromWideText(std::u16string_view s) {
 }
 
 template <class C>
-void FormatText(std::basic_string<C>& out, const Spec& spec, Args& a) {
-  bool wide = WideArgument<C>(spec);
+void FormatText(std::basic_string<C>& out, const FormatItem& item, Args& a) {
+  bool wide = WideArgument<C>(item);
   std::basic_string<C> body;
-  if (spec.conv == 'c' || spec.conv == 'C') {
+  if (item.conv == 'c' || item.conv == 'C') {
     unsigned int ch = va_arg(a.ap, unsigned int);
     if (wide) body = FromWideText<C>(std::u16string(1, static_cast<char16_t>(ch)));
     else body = FromNarrow<C>(std::string(1, static_cast<char>(ch)));
@@ -181,15 +181,15 @@ void FormatText(std::basic_string<C>& out, const Spec& spec, Args& a) {
     const char16_t* s = va_arg(a.ap, const char16_t*);
     if (!s) s = u"(null)";
     size_t n = 0;
-    while (s[n] && (spec.precision < 0 || n < static_cast<size_t>(spec.precision))) ++n;
+    while (s[n] && (item.precision < 0 || n < static_cast<size_t>(item.precision))) ++n;
     body = FromWideText<C>(std::u16string_view(s, n));
   } else {
     const char* s = va_arg(a.ap, const char*);
     if (!s) s = "(null)";
-    size_t n = spec.precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(spec.precision));
+    size_t n = item.precision < 0 ? std::strlen(s) : strnlen(s, static_cast<size_t>(item.precision));
     body = FromNarrow<C>(std::string_view(s, n));
   }
-  Emit<C>(out, spec, body);
+  Emit<C>(out, item, body);
 }
 
 template <class C>
@@ -221,47 +221,47 @@ std::basic_string<C> Format(const C* format, va_list args) {
       continue;
     }
     const C* start = p++;
-    Spec spec;
+    FormatItem item;
     for (;; ++p) {
-      if (*p == C('-')) spec.left = true;
-      else if (*p == C('+')) spec.plus = true;
-      else if (*p == C(' ')) spec.space = true;
-      else if (*p == C('#')) spec.alt = true;
-      else if (*p == C('0')) spec.zero = true;
+      if (*p == C('-')) item.left = true;
+      else if (*p == C('+')) item.plus = true;
+      else if (*p == C(' ')) item.space = true;
+      else if (*p == C('#')) item.alt = true;
+      else if (*p == C('0')) item.zero = true;
       else break;
     }
     if (*p == C('*')) {
       ++p;
-      spec.width = va_arg(a.ap, int);
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = spec.width == INT32_MIN ? 0 : -spec.width;
+      item.width = va_arg(a.ap, int);
+      if (item.width < 0) {
+        item.left = true;
+        item.width = item.width == INT32_MIN ? 0 : -item.width;
       }
     } else {
-      spec.width = ReadNumber(p);
+      item.width = ReadNumber(p);
     }
     if (*p == C('.')) {
       ++p;
       if (*p == C('*')) {
         ++p;
-        spec.precision = va_arg(a.ap, int);
-        if (spec.precision < 0) spec.precision = -1;
+        item.precision = va_arg(a.ap, int);
+        if (item.precision < 0) item.precision = -1;
       } else {
-        spec.precision = ReadNumber(p);
+        item.precision = ReadNumber(p);
       }
     }
-    if (Starts(p, "I64")) { spec.size = Size::LongLong; p += 3; }
-    else if (Starts(p, "I32")) { spec.size = Size::None; p += 3; }
-    else if (Starts(p, "hh")) { spec.size = Size::Char; p += 2; }
-    else if (Starts(p, "ll")) { spec.size = Size::LongLong; p += 2; }
+    if (Starts(p, "I64")) { item.size = Size::LongLong; p += 3; }
+    else if (Starts(p, "I32")) { item.size = Size::None; p += 3; }
+    else if (Starts(p, "hh")) { item.size = Size::Char; p += 2; }
+    else if (Starts(p, "ll")) { item.size = Size::LongLong; p += 2; }
     else if (*p == C('I') || *p == C('z') || *p == C('t') || *p == C('j')) {
-      spec.size = *p == C('j') ? Size::LongLong : Size::Ptr;
+      item.size = *p == C('j') ? Size::LongLong : Size::Ptr;
       ++p;
     }
-    else if (*p == C('h')) { spec.size = Size::Short; ++p; }
-    else if (*p == C('l')) { spec.size = Size::Long; ++p; }
-    else if (*p == C('w')) { spec.size = Size::Wide; ++p; }
-    else if (*p == C('L')) { spec.size = Size::LongDouble; ++p; }
+    else if (*p == C('h')) { item.size = Size::Short; ++p; }
+    else if (*p == C('l')) { item.size = Size::Long; ++p; }
+    else if (*p == C('w')) { item.size = Size::Wide; ++p; }
+    else if (*p == C('L')) { item.size = Size::LongDouble; ++p; }
     C conv = *p;
     if (!conv) {
       out.append(start, p);
@@ -269,18 +269,18 @@ std::basic_string<C> Format(const C* format, va_list args) {
     }
     ++p;
     auto code = static_cast<std::make_unsigned_t<C>>(conv);
-    spec.conv = code < 0x80 ? static_cast<char>(code) : '?';
-    switch (spec.conv) {
+    item.conv = code < 0x80 ? static_cast<char>(code) : '?';
+    switch (item.conv) {
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'p':
         // "%hc"-style sizes mean nothing here; a Long size is the 32-bit Windows long.
-        if (spec.size == Size::Long || spec.size == Size::Wide) spec.size = Size::None;
-        FormatInteger(out, spec, a);
+        if (item.size == Size::Long || item.size == Size::Wide) item.size = Size::None;
+        FormatInteger(out, item, a);
         break;
       case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
-        FormatFloat(out, spec, a);
+        FormatFloat(out, item, a);
         break;
       case 's': case 'S': case 'c': case 'C':
-        FormatText(out, spec, a);
+        FormatText(out, item, a);
         break;
       case 'n':
         va_arg(a.ap, void*);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/settings.h"
@@ -439,6 +441,30 @@ TEST(CodePages, AnsiAndOemSettingsAndInfo) {
     EXPECT_TRUE(IsValidCodePage(cp)) << cp;
   EXPECT_FALSE(IsValidCodePage(CP_ACP));
   EXPECT_FALSE(IsValidCodePage(4242));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CodePages, ConcurrentDoubleByteConversionsStayCorrect) {
+  const std::u16string text = u"\u65e5\u672c\u8a9e\u30c6\u30ad\u30b9\u30c8 abc";
+  const std::string bytes = ToBytes(932, text);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        WCHAR w[32];
+        char b[32];
+        int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), w, 32);
+        int m = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), b, 32, nullptr, nullptr);
+        if (std::u16string(w, static_cast<size_t>(n)) != text || std::string(b, static_cast<size_t>(m)) != bytes)
+          ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
