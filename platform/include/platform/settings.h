@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <optional>
 
 #include "win/types.h"
 
@@ -25,5 +26,52 @@ PLATAPI std::string WindowsRoot();
 PLATAPI void SetCurrentUser(const std::u16string& name, bool administrator);
 PLATAPI std::u16string CurrentUser();
 PLATAPI bool CurrentUserIsAdministrator();
+
+// Language and code pages of the machine. Default: $ZO_LANGID (C integer syntax, so "0x411"),
+// else 0x409 English (United States); it stands for the user and system default language,
+// the user and system UI languages and the default locales. The ANSI code page defaults to
+// $ZO_ACP, else the ANSI code page of that language; the OEM code page to $ZO_OEMCP, else
+// the language's OEM code page. Setting a value of 0 returns it to its default.
+PLATAPI void SetUserLangId(LANGID language);
+PLATAPI LANGID UserLangId();
+PLATAPI void SetSystemLangId(LANGID language);
+PLATAPI LANGID SystemLangId();
+// The UI language; default: the user language.
+PLATAPI void SetUILangId(LANGID language);
+PLATAPI LANGID UILangId();
+PLATAPI void SetAnsiCodePage(UINT codePage);
+PLATAPI UINT AnsiCodePage();
+PLATAPI void SetOemCodePage(UINT codePage);
+PLATAPI UINT OemCodePage();
+
+// The name GetComputerName answers. Default: $ZO_COMPUTERNAME, else "ZOHOST".
+// An empty name returns it to its default.
+PLATAPI void SetComputerName(const std::u16string& name);
+PLATAPI std::u16string ComputerName();
+
+// The Windows version GetVersionEx answers. Default: $ZO_OSVERSION ("major.minor.build"),
+// else 10.0.19045 on platform 2 (VER_PLATFORM_WIN32_NT), a workstation (product type 1).
+struct OsVersion {
+  DWORD major = 10;
+  DWORD minor = 0;
+  DWORD build = 19045;
+  DWORD platformId = 2;
+  BYTE productType = 1;
+};
+PLATAPI void SetOsVersion(const OsVersion& version);
+PLATAPI OsVersion CurrentOsVersion();
+// Back to the default of $ZO_OSVERSION.
+PLATAPI void ResetOsVersion();
+
+// The clock: with a fixed time set, GetSystemTime, GetLocalTime and GetSystemTimeAsFileTime
+// answer that UTC instant (100 ns units since 1601-01-01) until it is cleared. Tick counts
+// keep running on the host's monotonic clock.
+PLATAPI void SetFixedTime(const FILETIME& utc);
+PLATAPI void ClearFixedTime();
+PLATAPI std::optional<FILETIME> FixedTime();
+// Offset of local time from UTC in minutes (east positive) used by the local-time calls;
+// without one, the host's time zone rules apply.
+PLATAPI void SetLocalTimeOffset(std::optional<int> minutesEastOfUtc);
+PLATAPI std::optional<int> LocalTimeOffset();
 
 }  // namespace platform

@@ -1,0 +1,31 @@
+// The table of locales the platform knows: names, code pages and number conventions.
+#pragma once
+
+#include "win/types.h"
+
+namespace plat {
+
+struct LocaleRow {
+  LANGID id;
+  const char* name;          // "en-US"
+  const char* abbrevLang;    // LOCALE_SABBREVLANGNAME, "ENU"
+  const char* iso639;        // "en"
+  const char* iso3166;       // "US"
+  const char* abbrevCountry; // LOCALE_SABBREVCTRYNAME, ISO 3166 alpha-3
+  const char* language;      // English language name
+  const char* country;       // English country name
+  UINT ansiCodePage;
+  UINT oemCodePage;
+  int countryCode;           // LOCALE_ICOUNTRY
+  int measure;               // 0 metric, 1 U.S.
+  int paperSize;             // 1 Letter, 9 A4
+  const char16_t* decimal;
+  const char16_t* thousand;
+  const char16_t* list;
+};
+
+// The row of a language: the exact id, else (for a neutral or default sub-language) the
+// first row of its primary language; null when the language is unknown.
+const LocaleRow* FindLocale(LANGID id);
+
+}  // namespace plat
