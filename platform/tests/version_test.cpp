@@ -197,4 +197,40 @@ TEST(Version, DamagedResourcesAreRefused) {
   }
 }
 
+// The resource compiler names the file and line of a mistake and leaves no blob behind.
+TEST(Version, ResourceCompilerRefusesBadScripts) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"1 VERSIONINFO\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n  BLOCK \"0409\"\n", ":5: string table name"},
+      {"1 VERSIONINFO\n FILEVERSION 1,70000\nBEGIN\nEND\n", ":2: version part above 65535"},
+      {"1 VERSIONINFO\n FILEFLAGS UNKNOWN_FLAG\nBEGIN\nEND\n", ":2: unknown symbol UNKNOWN_FLAG"},
+      {"1 VERSIONINFO\nBEGIN\n BLOCK \"VarFileInfo\"\n BEGIN\n  VALUE \"Translation\", 0x409\n END\nEND\n",
+       ":6: expected ','"},
+      {"1 VERSIONINFO\nBEGIN\n", ":2: expected BLOCK, found 'end of file'"},
+      {"1 VERSIONINFO\nBEGIN\nEND\n1 VERSIONINFO\nBEGIN\nEND\n", "same type, name and language"},
+      {"\nSTRINGTABLE\nBEGIN\nEND\n", ":2: STRINGTABLE is not supported"},
+      {"1 MENU\nBEGIN\nEND\n", ":1: resource type 'MENU' is not supported"},
+      {"#if 1\n#endif\n", ":1: #if is not supported"},
+      {"1 VERSIONINFO\nBEGIN\n VALUE \"x\n", ":3: unterminated string"},
+  };
+  std::string dir = zotest::TempDir();
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string script = dir + "/bad" + std::to_string(n) + ".rc", blob = dir + "/bad" + std::to_string(n++) + ".bin";
+    std::ofstream(script) << c.script;
+    std::string command = std::string("'") + ZO_RESCOMP + "' '" + script + "' '" + blob + "' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[512];
+    while (size_t got = fread(buf, 1, sizeof buf, p)) output.append(buf, got);
+    int status = pclose(p);
+    EXPECT_NE(status, 0) << c.script;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.script << " -> " << output;
+    EXPECT_FALSE(fs::exists(blob)) << c.script;
+  }
+}
+
 }  // namespace

@@ -285,6 +285,7 @@ Source Lex(const std::string& path) {
   from.file = path;
   Lexer::LexFile(out, path, false, from);
   Token end;
+  end.text = "end of file";
   end.file = path;
   end.line = out.tokens.empty() ? 1 : out.tokens.back().line;
   out.tokens.push_back(end);

@@ -161,6 +161,7 @@ std::vector<Resource> Parser::ParseScript() {
       ParseLanguage();
       continue;
     }
+    if (AtWord("STRINGTABLE")) Fail(Peek(), "STRINGTABLE is not supported");
     Token name = Take();
     Resource r;
     r.language = language_;
