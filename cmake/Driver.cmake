@@ -23,3 +23,28 @@ function(zo_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}")
 endfunction()
+
+# Resources of our libraries are linked in as an assembler source that includes the blob.
+enable_language(ASM)
+
+# zo_add_resources(<target> <script.rc>)
+# Compiles the resource script with rescomp at build time and links the blob into the
+# target's ".rsrc" section (format: platform/include/platform/resformat.h). The target is
+# relinked when the script, a file it includes, or the compiler changes.
+function(zo_add_resources target script)
+  get_filename_component(_script "${script}" ABSOLUTE)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_rsrc)
+  set(_blob ${_dir}/resources.bin)
+  set(_asm ${_dir}/resources.S)
+  file(MAKE_DIRECTORY ${_dir})
+  add_custom_command(OUTPUT ${_blob}
+    COMMAND zo_rescomp ${_script} ${_blob} ${_blob}.d
+    DEPENDS zo_rescomp ${_script}
+    DEPFILE ${_blob}.d
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  file(CONFIGURE OUTPUT ${_asm} CONTENT
+"\t.section .rsrc,\"a\",@progbits\n\t.balign 8\n\t.incbin \"${_blob}\"\n\t.section .note.GNU-stack,\"\",@progbits\n")
+  set_source_files_properties(${_asm} PROPERTIES OBJECT_DEPENDS ${_blob})
+  target_sources(${target} PRIVATE ${_asm})
+endfunction()

@@ -1,7 +1,22 @@
-// Loading libraries by file name. A bare name is looked for in the folder of the program's
-// libraries (SetDllDirectory), then the driver directory, then the system directory; a
-// Windows or host path is used as it stands. The library's DllMain, when it exports one,
-// is called with DLL_PROCESS_ATTACH on the first load and DLL_PROCESS_DETACH on the last free.
+// Loading libraries by file name. A bare name (no separator) is looked for without case in
+// the folder given to SetDllDirectory, the folder named by the environment's ZO_DLL_DIR, the
+// driver directory and the system directory, in that order; ".dll" is appended to a name
+// without extension. A Windows path ("C:\...") is mapped below the Windows root, a host path
+// ("/...") is used as it stands. Loading the same file again answers the same HMODULE and
+// raises its reference count.
+//
+// An HMODULE is the base address the library is mapped at, so GetModuleHandleEx with
+// GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS answers it for any address inside the library.
+// A library's DllMain, when the library itself exports extern "C" DllMain, is called with
+// DLL_PROCESS_ATTACH after the first load (FALSE fails the load with ERROR_DLL_INIT_FAILED)
+// and with DLL_PROCESS_DETACH before the last FreeLibrary unloads it.
+//
+// LoadLibraryEx with DONT_RESOLVE_DLL_REFERENCES, LOAD_LIBRARY_AS_DATAFILE or
+// LOAD_LIBRARY_AS_IMAGE_RESOURCE runs no code of the file: it answers a data module whose
+// resources are read from the file and on which GetProcAddress fails.
+//
+// Errors: ERROR_MOD_NOT_FOUND (no such file, or the dynamic loader refused it),
+// ERROR_BAD_EXE_FORMAT (the file is not a library for this machine), ERROR_PROC_NOT_FOUND.
 #pragma once
 
 #include "win/types.h"
@@ -17,6 +32,13 @@
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
 #define LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR 0x00000100
+
+#ifndef ERROR_BAD_EXE_FORMAT
+#define ERROR_BAD_EXE_FORMAT 193L
+#endif
+#ifndef ERROR_DLL_INIT_FAILED
+#define ERROR_DLL_INIT_FAILED 1114L
+#endif
 
 #define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
 #define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004

@@ -1,6 +1,14 @@
 // Critical sections, thread-local storage, named mutexes, waits and interlocked operations.
-// A critical section is recursive for its owning thread, as on Windows. Named mutexes are
-// shared between processes (a lock file under the runtime folder) and within one process.
+// A critical section is recursive for its owning thread, as on Windows; one that was only
+// zero-filled gets its lock on first use. TLS has 1088 slots; a freed slot reads as null in
+// every thread. Mutexes are owned by one thread and recursive for it (ReleaseMutex by another
+// thread: ERROR_NOT_OWNER). A named mutex is one object for every handle of its name in the
+// process and is shared with the other processes of the machine through lock files in the
+// "run" folder beside the store; CreateMutex of an existing name answers it with
+// ERROR_ALREADY_EXISTS and does not take it. Named events are shared within the process.
+// Object names compare exactly; a name used by an object of another kind gives
+// ERROR_INVALID_HANDLE. WaitForSingleObject answers WAIT_OBJECT_0, WAIT_TIMEOUT, or
+// WAIT_FAILED (ERROR_INVALID_HANDLE).
 #pragma once
 
 #include "win/types.h"

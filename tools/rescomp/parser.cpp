@@ -1,0 +1,192 @@
+#include "parser.h"
+
+#include <cctype>
+#include <map>
+
+#include "platform/resformat.h"
+
+namespace rescomp {
+namespace {
+
+// Windows constants that resource scripts use by name.
+const std::map<std::string, uint32_t>& Builtins() {
+  static const std::map<std::string, uint32_t> table = {
+      {"VS_VERSION_INFO", 1},       {"VS_FFI_FILEFLAGSMASK", 0x3F}, {"VS_FF_DEBUG", 0x1},
+      {"VS_FF_PRERELEASE", 0x2},    {"VS_FF_PATCHED", 0x4},         {"VS_FF_PRIVATEBUILD", 0x8},
+      {"VS_FF_INFOINFERRED", 0x10}, {"VS_FF_SPECIALBUILD", 0x20},   {"VOS_UNKNOWN", 0},
+      {"VOS_NT", 0x40000},          {"VOS__WINDOWS32", 0x4},        {"VOS_NT_WINDOWS32", 0x40004},
+      {"VFT_UNKNOWN", 0},           {"VFT_APP", 1},                 {"VFT_DLL", 2},
+      {"VFT_DRV", 3},               {"VFT_FONT", 4},                {"VFT_STATIC_LIB", 7},
+      {"VFT2_UNKNOWN", 0},          {"VFT2_DRV_PRINTER", 1},        {"LANG_NEUTRAL", 0},
+      {"LANG_ENGLISH", 0x09},       {"LANG_GERMAN", 0x07},          {"LANG_FRENCH", 0x0C},
+      {"LANG_JAPANESE", 0x11},      {"SUBLANG_NEUTRAL", 0},         {"SUBLANG_DEFAULT", 1},
+      {"SUBLANG_ENGLISH_US", 1},    {"SUBLANG_SYS_DEFAULT", 2},
+  };
+  return table;
+}
+
+struct NamedType {
+  const char* keyword;
+  uint32_t typeId;
+  void (*parse)(Parser&, Resource&);
+};
+
+const NamedType kNamedTypes[] = {
+    {"VERSIONINFO", platform::res::kTypeVersion, ParseVersionInfo},
+};
+
+std::u16string Upper(std::u16string s) {
+  for (char16_t& c : s)
+    if (c < 0x80) c = static_cast<char16_t>(std::toupper(c));
+  return s;
+}
+
+}  // namespace
+
+std::u16string ToUtf16(const std::string& s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = c;
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (n > 1) {
+      cp = c & (0x7F >> n);
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (i + k < s.size() ? static_cast<unsigned char>(s[i + k]) & 0x3F : 0);
+    }
+    i += n;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+Token Parser::Take() {
+  Token t = source_.tokens[pos_];
+  if (t.kind != Tok::End) ++pos_;
+  return t;
+}
+
+bool Parser::AtWord(const char* word) const {
+  const Token& t = Peek();
+  if (t.kind != Tok::Word || t.text.size() != std::char_traits<char>::length(word)) return false;
+  for (size_t i = 0; i < t.text.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(t.text[i])) != word[i]) return false;
+  return true;
+}
+
+bool Parser::TakeWord(const char* word) {
+  if (!AtWord(word)) return false;
+  ++pos_;
+  return true;
+}
+
+void Parser::ExpectWord(const char* word) {
+  if (!TakeWord(word)) Fail(Peek(), std::string("expected ") + word + ", found '" + Peek().text + "'");
+}
+
+bool Parser::TakePunct(char c) {
+  if (Peek().kind != Tok::Punct || Peek().text[0] != c) return false;
+  ++pos_;
+  return true;
+}
+
+void Parser::ExpectPunct(char c) {
+  if (!TakePunct(c)) Fail(Peek(), std::string("expected '") + c + "', found '" + Peek().text + "'");
+}
+
+uint32_t Parser::Symbol(const Token& word, int depth) {
+  if (auto it = Builtins().find(word.text); it != Builtins().end()) return it->second;
+  auto it = source_.defines.find(word.text);
+  if (it == source_.defines.end() || it->second.empty()) Fail(word, "unknown symbol " + word.text);
+  if (depth > 16) Fail(word, "symbol " + word.text + " defined in terms of itself");
+  Source sub;
+  sub.tokens = it->second;
+  sub.tokens.push_back(Token{});
+  sub.defines = source_.defines;
+  Parser inner(sub);
+  inner.depth_ = depth + 1;
+  uint32_t v = inner.Expression();
+  if (inner.Peek().kind != Tok::End) Fail(word, "symbol " + word.text + " is not a number");
+  return v;
+}
+
+uint32_t Parser::Term() {
+  Token t = Take();
+  if (t.kind == Tok::Number) return t.number;
+  if (t.kind == Tok::Punct && t.text == "~") return ~Term();
+  if (t.kind == Tok::Punct && t.text == "-") return 0u - Term();
+  if (t.kind == Tok::Punct && t.text == "(") {
+    uint32_t v = Expression();
+    ExpectPunct(')');
+    return v;
+  }
+  if (t.kind == Tok::Word) return Symbol(t, depth_);
+  Fail(t, "expected a number, found '" + t.text + "'");
+}
+
+uint32_t Parser::Expression() {
+  uint32_t v = Term();
+  for (;;) {
+    if (TakePunct('|')) v |= Term();
+    else if (TakePunct('&')) v &= Term();
+    else if (TakePunct('+')) v += Term();
+    else if (TakePunct('-')) v -= Term();
+    else return v;
+  }
+}
+
+std::string Parser::String() {
+  if (Peek().kind != Tok::String) Fail(Peek(), "expected a string, found '" + Peek().text + "'");
+  std::string s;
+  while (Peek().kind == Tok::String) s += Take().text;
+  return s;
+}
+
+void Parser::ParseLanguage() {
+  uint32_t primary = Expression();
+  ExpectPunct(',');
+  uint32_t sub = Expression();
+  language_ = static_cast<uint16_t>((sub << 10) | (primary & 0x3FF));
+}
+
+std::vector<Resource> Parser::ParseScript() {
+  std::vector<Resource> resources;
+  while (Peek().kind != Tok::End) {
+    if (TakeWord("LANGUAGE")) {
+      ParseLanguage();
+      continue;
+    }
+    if (AtWord("STRINGTABLE")) Fail(Peek(), "STRINGTABLE is not supported");
+    Token name = Take();
+    Resource r;
+    r.language = language_;
+    if (name.kind == Tok::Number) {
+      r.nameId = name.number;
+    } else if (name.kind == Tok::String) {
+      r.name = Upper(ToUtf16(name.text));
+    } else if (name.kind == Tok::Word && (Builtins().count(name.text) || source_.defines.count(name.text))) {
+      r.nameId = Symbol(name, depth_);
+    } else if (name.kind == Tok::Word) {
+      r.name = Upper(ToUtf16(name.text));
+    } else {
+      Fail(name, "expected a resource statement, found '" + name.text + "'");
+    }
+    if (!r.name.empty() && r.name.size() > 255) Fail(name, "resource name too long");
+    const NamedType* type = nullptr;
+    for (const NamedType& t : kNamedTypes)
+      if (AtWord(t.keyword)) type = &t;
+    if (!type) Fail(Peek(), "resource type '" + Peek().text + "' is not supported");
+    Take();
+    r.typeId = type->typeId;
+    type->parse(*this, r);
+    resources.push_back(std::move(r));
+  }
+  return resources;
+}
+
+}  // namespace rescomp
