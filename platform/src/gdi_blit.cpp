@@ -61,12 +61,16 @@ uint32_t ApplyRop(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
   }
 }
 
-// Turns source pixel values into destination pixel values by the rules of the blits.
+// Turns source pixel values into destination pixel values by the rules of the blits. A DIB
+// drawn from memory (byTable) carries its own colours: its pixels always go through RGB.
 class Converter {
  public:
-  Converter(const Surface& src, const DeviceContext& srcDc, const Surface& dst, const DeviceContext& dstDc)
+  Converter(const Surface& src, const DeviceContext& srcDc, const Surface& dst, const DeviceContext& dstDc,
+            bool byTable)
       : src_(src), dst_(dst) {
-    if (src.IsMonochrome() && dst.IsMonochrome()) {
+    if (byTable) {
+      mode_ = Mode::ByColor;
+    } else if (src.IsMonochrome() && dst.IsMonochrome()) {
       mode_ = Mode::Same;
     } else if (src.IsMonochrome()) {
       mode_ = Mode::FromMono;
@@ -152,9 +156,10 @@ bool PatternValue(const Brush& brush, const Surface& dst, uint32_t& value) {
   return true;
 }
 
-// The blit of all the entry points: device rectangles, source optional.
+// The blit of all the entry points: device rectangles, source optional; `brush` replaces
+// the DC's brush as the pattern when given; `byTable` as for Converter.
 bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc, int sx, int sy, int sw, int sh,
-          DWORD ropCode, const Brush* brush) {
+          DWORD ropCode, const Brush* brush, bool byTable = false) {
   uint8_t rop = static_cast<uint8_t>((ropCode >> 16) & 0xFF);
   Surface& dst = dstDc.Target();
   bool needSource = UsesSource(rop);
@@ -193,7 +198,7 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
     }
   }
   std::optional<Converter> convert;
-  if (src) convert.emplace(*src, *srcDc, dst, dstDc);
+  if (src) convert.emplace(*src, *srcDc, dst, dstDc, byTable);
   std::vector<bool> have(ax.source.size());
   for (int j : rows) {
     int sy0 = ay.source[static_cast<size_t>(j)];
@@ -265,7 +270,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
   if (!dc) return 0;
   DibFormat f;
   if (!bits || !ReadDibFormat(info, usage, f)) return 0;
-  // The DIB becomes the source of a memory DC with default colours, as a bitmap would.
+  // The DIB becomes the source of a memory DC of its own.
   DeviceContext srcDc;
   srcDc.memory = true;
   srcDc.state.bitmap = std::make_shared<Bitmap>();
@@ -276,7 +281,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
   // The source rectangle of a bottom-up DIB is measured from its bottom row.
   if (!f.topDown) sy = f.height - sy - sheight;
   POINT d = dc->ToDevice(x, y);
-  if (!Blit(*dc, d.x, d.y, width, height, &srcDc, sx, sy, swidth, sheight, rop, nullptr)) return 0;
+  if (!Blit(*dc, d.x, d.y, width, height, &srcDc, sx, sy, swidth, sheight, rop, nullptr, true)) return 0;
   return sheight < 0 ? -sheight : sheight;
 }
 

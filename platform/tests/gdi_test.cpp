@@ -625,6 +625,25 @@ TEST(GdiBlit, StretchSamplesNearestPixelAndMirrors) {
   EXPECT_EQ(RGB(255, 0, 0), GetPixel(dst, 0, 3));
   EXPECT_EQ(1, StretchDIBits(dst, 3, 3, 1, 1, 0, 0, 1, 1, dib, &info, DIB_RGB_COLORS, SRCCOPY));
   EXPECT_EQ(RGB(255, 0, 0), GetPixel(dst, 3, 3));  // source row 0 counts from the bottom
+
+  // A one-bit DIB keeps its table's colours; the DC's text and background play no part.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } mono{};
+  mono.header = info.bmiHeader;
+  mono.header.biWidth = 2;
+  mono.header.biHeight = -1;
+  mono.header.biBitCount = 1;
+  mono.colors[0] = RGBQUAD{0, 0, 255, 0};
+  mono.colors[1] = RGBQUAD{255, 0, 0, 0};
+  const BYTE monoBits[4] = {0x40, 0, 0, 0};
+  SetTextColor(dst, kBlack);
+  SetBkColor(dst, kWhite);
+  EXPECT_EQ(1, StretchDIBits(dst, 0, 0, 2, 1, 0, 0, 2, 1, monoBits, reinterpret_cast<BITMAPINFO*>(&mono),
+                             DIB_RGB_COLORS, SRCCOPY));
+  EXPECT_EQ(RGB(255, 0, 0), GetPixel(dst, 0, 0));
+  EXPECT_EQ(RGB(0, 0, 255), GetPixel(dst, 1, 0));
   DeleteObject(source);
   DeleteObject(target);
 }

@@ -335,8 +335,9 @@ PLATAPI BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC so
 PLATAPI BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
                                int sheight, DWORD rop);
 PLATAPI BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
-// Draws a DIB held in memory (DIB_RGB_COLORS) as StretchBlt would from a bitmap of that
-// format; answers the lines drawn, 0 on failure.
+// Draws a DIB held in memory (DIB_RGB_COLORS) as StretchBlt would, except that its pixels
+// keep the colours of its colour table (no monochrome rules). The source rectangle of a
+// bottom-up DIB is measured from its bottom row. Answers the source lines, 0 on failure.
 PLATAPI int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // Fills the rectangle (right and bottom excluded) with the brush (PATCOPY); answers 1.
