@@ -11,3 +11,4 @@
 #include "win/sync.h"
 #include "win/library.h"
 #include "win/version.h"
+#include "win/gdi.h"
