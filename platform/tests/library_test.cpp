@@ -36,6 +36,13 @@ std::u16string ModuleFileName(HMODULE m) {
 }
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+// A host path outside the Windows root as Windows code sees it: drive Z: is the host's "/".
+std::u16string HostAsWindows(const std::string& s) {
+  std::u16string w = u"Z:" + Wide(s);
+  for (auto& c : w)
+    if (c == u'/') c = u'\\';
+  return w;
+}
 
 // Each test watches the DllMain calls of the test libraries through a log file of its own.
 class Library : public ::testing::Test {
@@ -67,7 +74,7 @@ TEST_F(Library, BareNameFromDllDirectorySharesOneModuleAndRunsDllMainOnce) {
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add(2, 3), 5);
   EXPECT_EQ(Export<HMODULE (*)()>(first, "TestModSelf")(), first);
-  EXPECT_EQ(ModuleFileName(first), Wide(kModules + "/ZoTestMod.dll"));
+  EXPECT_EQ(ModuleFileName(first), HostAsWindows(kModules + "/ZoTestMod.dll"));
   EXPECT_EQ(GetModuleHandleW(u"ZOTESTMOD.dll"), first);
   EXPECT_EQ(GetModuleHandleA("zotestmod"), first);
 
@@ -144,7 +151,7 @@ TEST_F(Library, DataModulesRunNoCode) {
     ASSERT_NE(data, nullptr) << flags;
     EXPECT_EQ(GetProcAddress(data, "TestModAdd"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-    EXPECT_EQ(ModuleFileName(data), Wide(path));
+    EXPECT_EQ(ModuleFileName(data), HostAsWindows(path));
     EXPECT_EQ(GetModuleHandleW(u"ZoTestMod.dll"), nullptr);
     EXPECT_TRUE(FreeLibrary(data));
   }
@@ -165,7 +172,7 @@ TEST_F(Library, TheProgramIsAModuleToo) {
   char exe[4096];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
   ASSERT_GT(n, 0);
-  EXPECT_EQ(ModuleFileName(nullptr), Wide(std::string(exe, static_cast<size_t>(n))));
+  EXPECT_EQ(ModuleFileName(nullptr), HostAsWindows(std::string(exe, static_cast<size_t>(n))));
   HMODULE program = GetModuleHandleW(nullptr);
   ASSERT_NE(program, nullptr);
   HMODULE found = nullptr;
@@ -217,7 +224,7 @@ TEST_F(Library, FailuresAnswerTheirCodes) {
   WCHAR small[5];
   EXPECT_EQ(GetModuleFileNameW(m, small, 5), 5u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  EXPECT_EQ(std::u16string(small), Wide(kModules.substr(0, 4)));
+  EXPECT_EQ(std::u16string(small), HostAsWindows(kModules).substr(0, 4));
   EXPECT_TRUE(FreeLibrary(m));
 
   HMODULE bogus = reinterpret_cast<HMODULE>(uintptr_t{0x12340000});
