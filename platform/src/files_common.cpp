@@ -39,13 +39,7 @@ DWORD Combine(const struct stat& st, DWORD kept) {
 
 }  // namespace
 
-std::u16string AnsiToWide(LPCSTR s) { return s ? Widen(s) : std::u16string(); }
-
-std::string WideToAnsi(std::u16string_view s) {
-  std::string out(s.size(), '\0');
-  for (size_t i = 0; i < s.size(); ++i) out[i] = s[i] <= 0xFF ? static_cast<char>(s[i]) : '?';
-  return out;
-}
+std::u16string AnsiToWide(LPCSTR s) { return s ? plat::AnsiToWide(std::string_view(s)) : std::u16string(); }
 
 DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
   if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);

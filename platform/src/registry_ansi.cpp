@@ -6,41 +6,13 @@
 #include <vector>
 
 #include "regapi.h"
+#include "text.h"
 #include "win/registry.h"
 
 namespace {
 
-// Code page 1252 at 0x80-0x9F; the other bytes are the Unicode characters of the same value.
-constexpr char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The conversions of the ANSI code page, kept here alone so that they can move onto the
-// platform's code page API.
-std::u16string AnsiToWide(std::string_view s) {
-  std::u16string out(s.size(), u'\0');
-  for (size_t i = 0; i < s.size(); ++i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    out[i] = b >= 0x80 && b < 0xA0 ? kHigh1252[b - 0x80] : b;
-  }
-  return out;
-}
-
-// Characters outside the code page become '?'.
-std::string WideToAnsi(std::u16string_view s) {
-  std::string out(s.size(), '?');
-  for (size_t i = 0; i < s.size(); ++i) {
-    char16_t c = s[i];
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out[i] = static_cast<char>(c);
-      continue;
-    }
-    for (size_t k = 0; k < 32; ++k)
-      if (kHigh1252[k] == c) out[i] = static_cast<char>(0x80 + k);
-  }
-  return out;
-}
+using plat::AnsiToWide;
+using plat::WideToAnsi;
 
 // A name converted; null stays null.
 class WideName {

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "win/strings.h"
+
 namespace plat {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
@@ -97,5 +99,21 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 std::string FoldUtf8(std::string_view s) { return Utf16ToUtf8(Fold(Utf8ToUtf16(s))); }
+
+std::u16string AnsiToWide(std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string WideToAnsi(std::u16string_view s) {
+  if (s.empty()) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
 
 }  // namespace plat

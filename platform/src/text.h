@@ -19,5 +19,9 @@ char16_t FoldChar(char16_t c);
 std::u16string Fold(std::u16string_view s);
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 std::string FoldUtf8(std::string_view s);
+// Conversions with the ANSI code page (CP_ACP) for the A forms of the platform's calls;
+// characters the code page lacks become its default character.
+std::u16string AnsiToWide(std::string_view s);
+std::string WideToAnsi(std::u16string_view s);
 
 }  // namespace plat

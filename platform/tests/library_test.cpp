@@ -186,7 +186,7 @@ TEST_F(Library, TheProgramIsAModuleToo) {
   ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                  reinterpret_cast<LPCWSTR>(&GetLastError), &platformModule));
   EXPECT_NE(platformModule, program);
-  EXPECT_EQ(GetProcAddress(platformModule, "GetLastError"), reinterpret_cast<FARPROC>(&GetLastError));
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(platformModule, "GetLastError")), reinterpret_cast<void*>(&GetLastError));
   EXPECT_NE(ModuleFileName(platformModule).find(u"libplatform.so"), std::u16string::npos);
 }
 

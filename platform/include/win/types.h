@@ -124,7 +124,9 @@ typedef void* HGDIOBJ;
 typedef HANDLE HGLOBAL;
 typedef HANDLE HLOCAL;
 typedef HICON HCURSOR;
-typedef int (*FARPROC)();
+// A procedure found by name; callers cast it to its real type (void (*)() casts to any
+// function type without a warning).
+typedef void (*FARPROC)();
 
 #define TRUE 1
 #define FALSE 0
