@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "spooler_internal.h"
 #include "text.h"
+#include "win/system.h"
 
 namespace plat::spl {
 namespace {
@@ -25,6 +26,21 @@ DWORD MapGeneric(DWORD access, bool server) {
 }
 
 // Splits "<printer>,Job <n>"; answers false for a name without such a suffix.
+// "\\<this computer>\<printer>" names a printer of this machine: answers the server part
+// and the printer name. Other server names are not served here.
+bool SplitLocalServer(std::u16string_view name, std::u16string* server, std::u16string* printer) {
+  if (name.size() < 3 || name[0] != u'\\' || name[1] != u'\\') return false;
+  size_t slash = name.find(u'\\', 2);
+  if (slash == std::u16string_view::npos) return false;
+  WCHAR computer[64] = {};
+  DWORD size = 64;
+  if (!GetComputerNameW(computer, &size) || !EqualNoCase(name.substr(2, slash - 2), plat::WView(computer)))
+    return false;
+  *server = std::u16string(name.substr(0, slash));
+  *printer = std::u16string(name.substr(slash + 1));
+  return true;
+}
+
 bool SplitJobName(std::u16string_view name, std::u16string* printer, int64_t* job) {
   size_t comma = name.rfind(u',');
   if (comma == std::u16string_view::npos) return false;
@@ -77,8 +93,10 @@ extern "C" BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPP
     h->kind = PrinterHandle::kServer;
   } else {
     std::u16string printerName(name);
+    SplitLocalServer(name, &h->server, &printerName);
+    const std::u16string unqualified = printerName;
     int64_t job = 0;
-    if (SplitJobName(name, &printerName, &job)) h->kind = PrinterHandle::kJob;
+    if (SplitJobName(unqualified, &printerName, &job)) h->kind = PrinterHandle::kJob;
     auto printer = FindPrinter(printerName);
     if (!printer) {
       plat::spl::Debug("OpenPrinter", "no printer named " + plat::Utf16ToUtf8(name));

@@ -99,6 +99,9 @@ struct PrinterHandle : Object {
   enum Kind { kServer, kPrinter, kJob } kind = kPrinter;
   int64_t printer = 0;
   std::u16string printerName;
+  // "\\<computer>" when the printer was opened by its name qualified with this machine's
+  // name; the printer's names are then reported in that form, as a connection sees them.
+  std::u16string server;
   DWORD access = 0;
   bool administer = false;  // PRINTER_ACCESS_ADMINISTER or SERVER_ACCESS_ADMINISTER granted
   std::u16string datatype;  // from PRINTER_DEFAULTS

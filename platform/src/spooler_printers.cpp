@@ -13,10 +13,13 @@ struct PrinterView {
   Printer row;
   std::vector<BYTE> devmode;
   DWORD jobs = 0;
+  std::u16string server;  // "\\<computer>" for a handle opened by the qualified name
+
+  std::u16string FullName() const { return server.empty() ? row.name : server + u"\\" + row.name; }
 };
 
 PrinterView View(const Printer& p, DWORD level) {
-  PrinterView v{p, {}, 0};
+  PrinterView v{p, {}, 0, {}};
   if (level == 2 || level == 8) v.devmode = DefaultDevMode(p.name);
   if (level == 9) v.devmode = UserDevMode(p.name);
   if (level == 2) v.jobs = PendingJobs(p.id);
@@ -31,14 +34,15 @@ bool FillPrinter(Packer& pk, size_t i, DWORD level, const PrinterView& v) {
       PRINTER_INFO_1W r{};
       r.Flags = PRINTER_ENUM_ICON8;
       r.pDescription = pk.Str(p.name + u"," + p.driver + u"," + p.location);
-      r.pName = pk.Str(p.name);
+      r.pName = pk.Str(v.FullName());
       r.pComment = pk.Str(p.comment);
       pk.Put(i, r);
       return true;
     }
     case 2: {
       PRINTER_INFO_2W r{};
-      r.pPrinterName = pk.Str(p.name);
+      r.pServerName = v.server.empty() ? nullptr : pk.Str(v.server);
+      r.pPrinterName = pk.Str(v.FullName());
       r.pShareName = pk.Str(p.share);
       r.pPortName = pk.Str(p.port);
       r.pDriverName = pk.Str(p.driver);
@@ -61,14 +65,15 @@ bool FillPrinter(Packer& pk, size_t i, DWORD level, const PrinterView& v) {
     }
     case 4: {
       PRINTER_INFO_4W r{};
-      r.pPrinterName = pk.Str(p.name);
+      r.pPrinterName = pk.Str(v.FullName());
+      r.pServerName = v.server.empty() ? nullptr : pk.Str(v.server);
       r.Attributes = p.attributes;
       pk.Put(i, r);
       return true;
     }
     case 5: {
       PRINTER_INFO_5W r{};
-      r.pPrinterName = pk.Str(p.name);
+      r.pPrinterName = pk.Str(v.FullName());
       r.pPortName = pk.Str(p.port);
       r.Attributes = p.attributes;
       r.DeviceNotSelectedTimeout = 15000;
@@ -183,6 +188,7 @@ extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter
   if (!p) return FALSE;
   if (!RecordSize(Level)) return Fail(ERROR_INVALID_LEVEL);
   PrinterView v = View(*p, Level);
+  v.server = h->server;
   return PackLevel(Level, pPrinter, cbBuf, pcbNeeded, 1, [&](Packer& pk, size_t i) { FillPrinter(pk, i, Level, v); });
 }
 

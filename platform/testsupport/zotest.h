@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zotest {
 
@@ -15,5 +16,14 @@ std::string FreshMachine();
 std::string DriverBuildDir();
 // Reads a whole host file; empty when it cannot be read.
 std::string ReadHostFile(const std::string& path);
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the administration tool as its own process on the machine of folder dir (its
+// store.db and root), as user "operator", an administrator unless admin is false.
+Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool admin = true);
 
 }  // namespace zotest

@@ -19,42 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
+using zotest::Result;
 
-// Runs zoadmin with the arguments on the machine of dir (its store and root).
 Result Zo(const std::string& dir, std::vector<std::string> args, bool admin = true) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
-  env.push_back("ZO_STORE=" + dir + "/store.db");
-  env.push_back("ZO_ROOT=" + dir + "/root");
-  env.push_back("ZO_USER=operator");
-  env.push_back(std::string("ZO_ADMIN=") + (admin ? "1" : "0"));
-  args.insert(args.begin(), ZOADMIN_PATH);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  Result r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  r.out = zotest::ReadHostFile(outPath);
-  r.err = zotest::ReadHostFile(errPath);
-  return r;
+  return zotest::RunZoadmin(dir, std::move(args), admin);
 }
 
 class Zoadmin : public ::testing::Test {

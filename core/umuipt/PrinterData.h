@@ -1,0 +1,352 @@
+// CPrinterData: the in-memory model of one printer as the driver sees it (spooler handle
+// and names, driver directory, DEVMODE, setup data, model records, bound modules, registry
+// access). Every library builds its own objects; modules reach them only through
+// CApiPrinterData. An object is used by one thread at a time and takes no lock.
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "ApiPrinterData.h"
+#include <memory>
+#include <string>
+
+#include "ApiCtrlSetCollection.h"
+#include "ObjArray.h"
+
+// EnvironmentKind: which spooler and registry calls and which driver folder apply.
+enum EnvironmentKind : int {
+  kEnvironmentNT32 = 1,   // 32-bit Windows NT: "\spool\drivers\w32x86\2\"
+  kEnvironmentX64 = 2,    // x64 Windows: "\spool\drivers\x64\3\"
+  kEnvironmentWin9x = 3,  // ANSI spooler and registry calls
+};
+
+// PrinterStateFlags: the object's 32-bit state word.
+enum PrinterStateFlags : uint32_t {
+  kStateModified = 0x1,
+  kStateModulesBound = 0x2,
+  kStatePrivateRecordsEditable = 0x4,
+  kStateStringsUnavailable = 0x8,
+  kStateAllAccess = 0x10,
+  kStateWriteAllowed = 0x20,
+  kStateHandleOwned = 0x80,
+  kStateReadOnly = 0x100,
+};
+
+// Length of the text buffers of the object, terminator included.
+constexpr int kNameLength = 260;
+
+class CPrinterData : public CApiPrinterData {
+ public:
+  CPrinterData();
+  ~CPrinterData() override;
+  CPrinterData(const CPrinterData&) = delete;
+  CPrinterData& operator=(const CPrinterData&) = delete;
+
+  // Binds the object to one printer (a handle, a name, or both). False when neither is
+  // given, the environment kind is unknown, the name does not fit, or the spooler cannot
+  // report the printer; the object may then be initialised again.
+  bool Initialize(HANDLE printer, const WCHAR* printerName, int environmentKind, bool allAccess,
+                  bool writeAllowed, void* ownerData);
+  // The lighter binding of the DEVMODE conversion entry point (PRINTER_INFO_5 only).
+  bool InitializeForConversion(HANDLE printer, const WCHAR* printerName, int environmentKind,
+                               bool allAccess, bool writeAllowed, void* ownerData);
+
+  // Writes a value under HKLM\<keyPath>, creating the key; true on success.
+  bool SetMachineValue(const char* keyPath, const char* name, DWORD type, const void* data, DWORD size);
+  // Empties the printer values "<prefix>1", "<prefix>2", ... up to the first absent or empty
+  // one; false (and the write-failure member set) when a value cannot be emptied.
+  bool ClearValueFamily(const char* prefix);
+  // Opens or creates HKCU's print-settings policy key and copies its path into out.
+  void GetPolicyKeyPath(WCHAR* out);
+  // Reads one value of key path under root; true on success.
+  bool ReadPolicyValue(HKEY root, const WCHAR* keyPath, const WCHAR* valueName, void* data, DWORD* size);
+
+  uint32_t GetStateFlags() const { return m_dwState; }
+  void SetWriteAllowed(bool on) { SetFlag(kStateWriteAllowed, on); }
+  bool HasPrinterDataWriteFailed() const { return m_bPrinterDataWriteFailed; }
+
+  // Rendering library only: selects an object into the memory DC (release false) or selects
+  // back the object it displaced (release true); answers the DC, or null on release and on
+  // failure.
+  HDC SelectObjectIntoDC(HGDIOBJ object, bool release);
+
+  bool IsReadOnly() override;
+  bool IsWriteAllowed() override;
+  const WCHAR* GetHelpFileName() override;
+  const WCHAR* GetDriverDirectory() override;
+  bool SelectHelpFile(uint16_t language) override;
+  const WCHAR* GetDriverName() override;
+  HANDLE GetPrinterHandle() override;
+  const WCHAR* GetPrinterName() override;
+  const WCHAR* GetRegistryPrinterName() override;
+  const WCHAR* GetConnectionName() override;
+  int GetEnvironmentKind() override;
+  DEVMODEW* GetDevMode() override;
+  DEVMODEA* GetDevModeA() override;
+  int GetDevModeSize() override;
+  int GetDevModeASize() override;
+  DevmodePrivateRecord* LookupRecordInDevMode(const DEVMODEW* devmode, uint16_t id, uint16_t subId) override;
+  DevmodePrivateRecord* FindDevModeRecord(uint16_t id, uint16_t subId) override;
+  bool AddDevModeRecord(const DevmodePrivateRecord* record) override;
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override;
+  int CountCapabilities(uint16_t category) override;
+  bool DeleteDevModeRecord(uint16_t id, uint16_t subId) override;
+  bool SaveUserDefault(bool saveDefault) override;
+  bool SaveSetupData() override;
+  void RefreshModules() override;
+  void MarkModifiedAndRefreshModules() override;
+  bool IsModified() override;
+  bool OpenPrinterHandle() override;
+  void SetPrinterHandle(HANDLE printer) override;
+  void ClosePrinterHandle() override;
+  DEVMODEW* GetPrinterDefaultDevMode() override;
+  DEVMODEA* GetPrinterDefaultDevModeA() override;
+  DevmodePrivateRecord* FindDevModeARecordIn(DEVMODEA* devmode, uint16_t id, uint16_t subId) override;
+  DevmodePrivateRecord* FindDevModeWRecordIn(DEVMODEW* devmode, uint16_t id, uint16_t subId) override;
+  bool GetPrinterDataValue(const char* name, void* data, uint32_t* size) override;
+  bool SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) override;
+  bool GetUserPrinterDataValue(const char* name, void* data, uint32_t* size) override;
+  bool SetUserPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size, bool create) override;
+  bool DeleteRegistryTree(HKEY root, const char* subKey) override;
+  bool DeleteUserPrinterKey() override;
+  bool SetPrinterDataEx(const WCHAR* key, const char* valueName, uint32_t type, const void* data, uint32_t size) override;
+  bool SetPrinterInfoAlt(uint32_t level, void* buffer, uint32_t command) override;
+  bool SetPrinterInfo(uint32_t level, void* buffer, uint32_t command) override;
+  bool RegSetDriverDataKey(HKEY root, const char* subKey, const char* name, uint32_t type, const void* data, uint32_t size, bool create) override;
+  bool RegGetDriverDataKey(HKEY root, const char* subKey, const char* name, uint32_t ignored, void* data, uint32_t* size) override;
+  bool RegDeleteDriverDataKey(HKEY root, const char* tag, bool flat) override;
+  bool SaveDriverDataSnapshot(HKEY root, const char* tag, bool flat) override;
+  bool RestoreDriverDataSnapshot(HKEY root, const char* tag, bool flat) override;
+  bool DumpDriverSettings(HKEY root, const char* subKey, uint32_t number, const char* text, const char* filePath) override;
+  bool SaveDefaultDevModeSnapshot(HKEY root, const char* tag) override;
+  bool LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) override;
+  bool IsPrinterDataWriteProtected() override;
+  bool UpgradeDefaultDevModes(int mode) override;
+  bool CopyDevModeA(void* out) override;
+  bool CopyDevModeW(void* out) override;
+  bool StoreDevModeA(const DEVMODEA* devmode) override;
+  bool StoreDevModeW(const DEVMODEW* devmode) override;
+  bool GetModuleRecord(const char* valueName, ModuleEntryRecord* out) override;
+  bool SetModuleRecord(const char* valueName, const ModuleEntryRecord* record) override;
+  bool GetPrinterInfo(uint32_t level, void* buffer, uint32_t size, uint32_t* needed) override;
+  bool GetPrinterDriverInfo(uint32_t level, void* buffer, uint32_t size, uint32_t* needed) override;
+  void* GetOwnerData() override;
+  SetupData* GetSetupData() override;
+  bool PrepareModulePrivateBlocks() override;
+  bool GetPrintableSize(int32_t out[2], int32_t orientation) override;
+  bool GetPhysicalPaperSize(int32_t out[2], int32_t orientation) override;
+  bool GetPrintableOffset(int32_t out[2], int32_t orientation) override;
+  int32_t GetOrientation(int32_t orientation) override;
+  DriverSettingsRecord* GetDriverSettingsIn(const DEVMODEW* devmode) override;
+  DriverSettingsRecord* GetDriverSettings() override;
+  ModelRecord* GetModelInfo() override;
+  ModelCapabilityRecord* GetCurrentPaperSize() override;
+  ModelCapabilityRecord* GetCurrentPageSize() override;
+  ModelCapabilityRecord* GetCurrentMediaType() override;
+  ModelCapabilityRecord* FindMediaTypeByValue(uint16_t value) override;
+  ModelCapabilityRecord* GetCurrentInputBin() override;
+  int16_t GetBinReassignment(int16_t bin) override;
+  ModelCapabilityRecord* GetCurrentOutputBin() override;
+  ModelCapabilityRecord* GetCurrentResolution() override;
+  ModelCapabilityRecord* GetMemorySizes() override;
+  ModelCapabilityRecord* GetMaxRamSizes() override;
+  ModelCapabilityRecord* GetCommandOrder() override;
+  CDeviceFonts* GetDeviceFonts() override;
+  int FindPdlCommand(uint16_t pdl, uint16_t kind, int32_t command, uint32_t* number, char* text) override;
+  bool SelectStringLanguage(uint16_t language) override;
+  uint16_t GetStringLanguage() override;
+  uint16_t GetUILanguage() override;
+  int32_t LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form, bool english) override;
+  void SetUIManager(CApiUIManager* owner) override;
+  CApiUIManager* GetUIManager() override;
+  DevmodePrivateRecord* LookupDevModeRecord(const DEVMODEW* devmode, uint16_t id, uint16_t subId) override;
+  DevmodePrivateRecord* LookupDevModeRecordById(const DEVMODEW* devmode, uint16_t id) override;
+  SystemInfoRecord* CollectSystemInfo() override;
+  DEVMODEW* CreateDefaultDevMode() override;
+  void FreeDevMode() override;
+  void FreeDevModeA() override;
+  uint8_t GetDefaultPdl(uint8_t* moduleNumber) override;
+  char* ToPrinterKeyName(char* name) override;
+  char* CopyTextA(char* dst, const char* src) override;
+  WCHAR* CopyTextW(WCHAR* dst, const WCHAR* src) override;
+  WCHAR* ToWide(WCHAR* out, const char* text, bool useCodePage) override;
+  char* ToNarrow(char* out, const WCHAR* text, bool useCodePage) override;
+  bool IsSpoolViewPort() override;
+  bool SetUserValue(const char* name, const void* data, uint32_t type, uint32_t size) override;
+  bool GetUserValue(const char* name, void* data, uint32_t* size) override;
+  uint32_t GetCodePage() override;
+  uint32_t FindPdlModuleNumber(uint16_t pdl) override;
+  bool SetSetupData(const SetupData* source) override;
+  void* CreateModuleObject(PFN_GetClass getClass, const char* className) override;
+  HMODULE GetResourceModule() override;
+  bool IsCoverInsidePrinted() override;
+  bool IsBookletStapled() override;
+  bool IsClusterPrinter() override;
+  const WCHAR* GetClusterResourceId() override;
+  HANDLE GetAdminPrinterHandle() override;
+  bool SetPrinterDataOn(const char* name, uint32_t type, const void* data, uint32_t size, HANDLE printer) override;
+  bool CanWritePrinterDataOn(HANDLE printer) override;
+  CPrinterData* SetSharedStorageMode(bool on) override;
+  bool IsSharedStorageMode() override;
+  bool UserKeyExists(const char* name) override;
+  bool DeleteUserValue(const char* name) override;
+  uint16_t GetSystemLanguage() override;
+  uint32_t GetUsedPrivateLength(const DEVMODEW* devmode) override;
+  bool HasMemoryDC() override;
+  uint32_t GetResourceLanguage() override;
+  bool IsLocalPrinterPort() override;
+  void SetUniversalFlag(bool on) override;
+  bool GetUniversalFlag() override;
+  bool BindUniversalModel(const char* model) override;
+  bool IsUniversalDriverInstalled() override;
+  CPrinterData* SetUniversalDriverInstalled(int flag) override;
+  bool IsNotLocalPrinterPort() override;
+  bool IsDocumentSheet() override;
+  void SetDocumentSheet(bool on) override;
+  void SetSpareFlag(bool on) override;
+  bool GetSpareFlag() override;
+  bool IsRemotePrinter() override;
+  bool SetLastKnownPrinterName(const char* name) override;
+  bool SetLastKnownPrinterPort(const char* port) override;
+  char* GetLastKnownPrinterName(char* out) override;
+  char* GetLastKnownPrinterPort(char* out) override;
+  bool IsCalledOnceByApp() override;
+  bool SetCalledOnceByApp(int value) override;
+  bool IsCalledOnceByPrintProp() override;
+  bool SetCalledOnceByPrintProp(int value) override;
+  bool SetDeviceConfigOnce(int value) override;
+  bool IsDeviceConfigOnce() override;
+  bool IsOptionsPromptOff() override;
+  bool SetUniversalColorMode(int value) override;
+  bool GetUniversalColorMode() override;
+  bool SetUniversalZembriaDevice(int value) override;
+  bool IsUniversalZembriaDevice() override;
+  bool DetectDuplexer(char* address) override;
+  bool DetectHardDisk(char* address) override;
+  bool DetectRAMDisk(char* address) override;
+  bool SetDuplexerDetected(int value) override;
+  bool IsDuplexerDetected() override;
+  bool SetHardDiskDetected(int value) override;
+  bool IsHardDiskDetected() override;
+  bool SetRAMDiskDetected(int value) override;
+  bool IsRAMDiskDetected() override;
+  bool IsModelFileUsable() override;
+  bool IsUniversalDriverOff() override;
+  bool IsValidIPv4Address(const char* text) override;
+  char* ReadUniversalModelName(char* out) override;
+  bool IsVistaOrLater() override;
+  bool IsClusterCapableOS() override;
+  const char* FindModelInList(const char* model) override;
+  const char* StripModelMakerPrefix(const char* model) override;
+  bool SetUniversalOEMID(int id) override;
+  int GetUniversalOEMID() override;
+  const WCHAR* SetDefaultUniversalModelFile() override;
+  const WCHAR* GetUniversalModelName() override;
+  bool IsAppDefaultDevMode() override;
+  bool WritePrinterNameToUserKey(const char* keyPath, const char* valueName) override;
+  uint32_t SaveDevModeCopy() override;
+  const DEVMODEW* GetDevModeCopy() override;
+  bool SetUniversalSupportedDevice(int value) override;
+  bool IsUniversalSupportedDevice() override;
+  void ApplyDeviceRules(DEVMODEW* devmode) override;
+  void PrepareDeviceRules(DEVMODEW* devmode) override;
+  void ApplyMonochromeRule(DEVMODEW* devmode) override;
+  void ApplyPhotoPaperRule(DEVMODEW* devmode) override;
+  void ApplyPagesPerSheetRule(DEVMODEW* devmode) override;
+  void ApplyColorModeRule(DEVMODEW* devmode) override;
+  void ApplyDuplexRule(DEVMODEW* devmode) override;
+  bool IsGenericDriver() override;
+  bool IsMonochromeForced(DEVMODEW* devmode) override;
+
+ private:
+  void SetFlag(uint32_t flag, bool on) { m_dwState = on ? (m_dwState | flag) : (m_dwState & ~flag); }
+  bool EnsurePrinterHandle();
+  HANDLE OpenByName(bool* useOnly);
+  bool ReadPrinterInfo2(std::unique_ptr<BYTE[]>& buffer);
+  bool BuildDriverDirectory(bool clusterFirst);
+  void BuildConnectionName(const PRINTER_INFO_2W* info);
+  void ProbeCluster();
+  void FindClusterSpoolerResource();
+  void BuildClusterDriversRoot();
+  // Registry helpers
+  std::u16string PrinterKeyName(const WCHAR* printerName);
+  std::u16string UserKeyPath(const WCHAR* printerName);
+  std::u16string MirrorKeyPath();
+  std::u16string SnapshotKeyPath(const char* subKey);
+  HKEY OpenOrCreate(HKEY root, const std::u16string& path, REGSAM access, bool create);
+  bool SetInKey(HKEY root, const std::u16string& path, const char* name, DWORD type, const void* data, DWORD size,
+                bool create);
+  bool GetFromKey(HKEY root, const std::u16string& path, REGSAM access, const char* name, void* data, DWORD* size);
+  bool WriteTestValue(HANDLE printer);
+  void DevModeChanged();
+  // Converts a DEVMODE of another size or version into target (the current layout).
+  bool ConvertDevMode(const DEVMODEW* source, DEVMODEW* target);
+
+  CObjArray<CApiCtrlSetCollection> m_boundModules;  // bound modules' collections, owned
+  CObjArray<HMODULE> m_libraryHandles;        // cells with the handles of libraries this object loaded
+
+  HANDLE m_hPrinter = nullptr;
+  WCHAR m_szPrinterName[kNameLength] = {};
+  WCHAR m_szRegistryPrinterName[kNameLength] = {};
+  WCHAR m_szConnectionName[kNameLength] = {};
+
+  BYTE* m_pModelChain = nullptr;
+  int32_t m_nModelChainLength = 0;
+
+  HGLOBAL m_hDevMode = nullptr;
+  DEVMODEW* m_pDevMode = nullptr;
+  DEVMODEA* m_pDevModeA = nullptr;
+
+  CApiUIManager* m_pUIManager = nullptr;
+  CDeviceFonts* m_pDeviceFonts = nullptr;
+  void* m_pOwnerData = nullptr;
+  int m_nEnvironmentKind = 0;
+
+  DriverSettingsRecord* m_pDriverSettings = nullptr;
+  SetupData* m_pSetupData = nullptr;
+  HDC m_hMemoryDC = nullptr;
+  HGDIOBJ m_hSelectedObject = nullptr;
+  HGDIOBJ m_hDisplacedObject = nullptr;
+  HGDIOBJ m_hInitialObject = nullptr;
+
+  uint32_t m_dwPrintRate = 0;
+  uint8_t m_bColorDevice = 0;
+  uint8_t m_bStapleCapable = 0;
+
+  uint32_t m_dwState = 0;
+
+  WCHAR m_szDriverDirectory[kNameLength] = {};
+  WCHAR m_szDriverName[kNameLength] = {};
+  WCHAR m_szHelpFileName[kNameLength] = {};
+  char m_szHelpFileNameA[kNameLength] = {};
+
+  HANDLE m_hAdminPrinter = nullptr;
+  DEVMODEW* m_pDevModeCopy = nullptr;
+  DEVMODEW* m_pPrinterDefaultDevMode = nullptr;
+  DEVMODEA* m_pPrinterDefaultDevModeA = nullptr;
+
+  uint16_t m_wResourceLanguageCode = 9;
+  bool m_bSharedStorage = false;
+  HMODULE m_hResourceModule = nullptr;
+
+  bool m_bUniversal = false;
+  WCHAR m_szModelFileName[kNameLength] = {};
+  WCHAR m_szUniversalModelName[kNameLength] = {};
+  bool m_bUniversalDriverInstalled = false;
+  bool m_bDocumentSheet = false;
+  bool m_bSpareFlag = false;
+
+  WCHAR m_szClusterDriversRoot[kNameLength] = {};
+  bool m_bClusterNode = false;
+  WCHAR m_szClusterResourceId[kNameLength] = {};
+  HMODULE m_hClusterApi = nullptr;
+  bool m_bClusterCapable = false;
+  bool m_bClusterAccessDenied = false;
+  WCHAR m_szDriverFilePath[kNameLength] = {};
+
+  bool m_bPrinterDataWriteFailed = false;
+  WCHAR m_szFirstModuleCode[6] = {};
+  uint32_t m_dwResourceLanguage = 9;
+  bool m_bAppDefaultDevMode = false;
+};
