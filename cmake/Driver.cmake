@@ -1,9 +1,10 @@
-# zo_add_driver_library(<target> <WindowsFileName> SOURCES ... [LIBS ...])
+# zo_add_driver_library(<target> <WindowsFileName> DESCRIPTION <text> SOURCES ... [LIBS ...])
 # A deliverable: an ELF shared object that keeps its Windows file name ("VZUUQX64.dll")
 # and sits in the build's driver directory. Only symbols marked as exports are visible;
-# it links the platform library dynamically and never another deliverable.
+# it links the platform library dynamically and never another deliverable. Its version
+# resource carries the build's driver version.
 function(zo_add_driver_library target filename)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   get_filename_component(_stem ${filename} NAME_WE)
   get_filename_component(_ext ${filename} EXT)
@@ -13,6 +14,13 @@ function(zo_add_driver_library target filename)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${target} PRIVATE platform ${ARG_LIBS})
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
+
+  set(ZO_VERSION_FILE ${filename})
+  set(ZO_VERSION_STEM ${_stem})
+  set(ZO_VERSION_DESCRIPTION "${ARG_DESCRIPTION}")
+  string(REPLACE "." "," ZO_VERSION_COMMAS ${ZO_DRIVER_VERSION})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 
 # zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest.

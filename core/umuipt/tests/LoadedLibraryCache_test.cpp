@@ -84,3 +84,28 @@ TEST_F(LoadedLibraryCacheTest, LibraryEntryPointOwnsTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserInterfaceLibrary, CarriesTheDriverVersion) {
+  std::string path = zotest::DriverBuildDir() + "/VZUUQX64.dll";
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                        std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                        std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                        std::to_string(LOWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(version, ZO_DRIVER_VERSION_FOR_TEST);
+  char* name = nullptr;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\OriginalFilename",
+                             reinterpret_cast<void**>(&name), &length));
+  EXPECT_STREQ(name, "VZUUQX64.dll");
+}
+
+}  // namespace
