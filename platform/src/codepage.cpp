@@ -16,88 +16,6 @@ constexpr char16_t kReplacement = u'\uFFFD';
 bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-// Decodes UTF-8; each maximal invalid subsequence becomes U+FFFD unless strict.
-bool Utf8ToWide(const unsigned char* s, size_t n, bool strict, std::u16string& out) {
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { need = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2; cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3; cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      if (strict) return false;
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    size_t k = 1;
-    for (; k <= need && i + k < n; ++k) {
-      unsigned char cc = s[i + k];
-      if (k == 1 ? (cc < lo || cc > hi) : (cc < 0x80 || cc > 0xBF)) break;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (k <= need) {
-      if (strict) return false;
-      out.push_back(kReplacement);
-      i += k;
-      continue;
-    }
-    i += k;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return true;
-}
-
-// Encodes UTF-8; a lone surrogate becomes U+FFFD unless strict.
-bool WideToUtf8(const char16_t* s, size_t n, bool strict, std::string& out) {
-  for (size_t i = 0; i < n; ++i) {
-    char32_t cp = s[i];
-    if (IsHigh(s[i]) && i + 1 < n && IsLow(s[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (IsHigh(s[i]) || IsLow(s[i])) {
-      if (strict) return false;
-      cp = kReplacement;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return true;
-}
-
 enum class Outcome { Ok, Invalid, Unsupported };
 
 Outcome PageToWide(const CodePageDef& page, const char* s, size_t n, bool strict, std::u16string& out) {
@@ -181,7 +99,7 @@ Outcome WideToPage(const CodePageDef& page, const char16_t* s, size_t n, std::st
 
 Outcome AnyToWide(UINT cp, const char* s, size_t n, bool strict, std::u16string& out) {
   if (cp == CP_UTF8)
-    return Utf8ToWide(reinterpret_cast<const unsigned char*>(s), n, strict, out) ? Outcome::Ok : Outcome::Invalid;
+    return DecodeUtf8(std::string_view(s, n), strict, out) ? Outcome::Ok : Outcome::Invalid;
   const CodePageDef* page = FindCodePage(cp);
   return page ? PageToWide(*page, s, n, strict, out) : Outcome::Unsupported;
 }
@@ -240,7 +158,7 @@ std::string FromWide(std::u16string_view text, UINT codePage) {
   UINT cp = ResolveCodePage(codePage);
   std::string out;
   if (cp == CP_UTF8) {
-    WideToUtf8(text.data(), text.size(), false, out);
+    EncodeUtf8(text, false, out);
     return out;
   }
   bool used = false;
@@ -295,7 +213,7 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchS
   if (cp == CP_UTF8) {
     if (defaultChar || usedDefaultChar) return Fail(ERROR_INVALID_PARAMETER);
     if (flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) return Fail(ERROR_INVALID_FLAGS);
-    if (!plat::WideToUtf8(src, n, (flags & WC_ERR_INVALID_CHARS) != 0, out))
+    if (!plat::EncodeUtf8(std::u16string_view(src, n), (flags & WC_ERR_INVALID_CHARS) != 0, out))
       return Fail(ERROR_NO_UNICODE_TRANSLATION);
     return plat::Deliver(out, dst, cbDst);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "files_internal.h"
+#include "codepage.h"
 #include "text.h"
 
 namespace plat {
@@ -39,7 +40,9 @@ DWORD Combine(const struct stat& st, DWORD kept) {
 
 }  // namespace
 
-std::u16string AnsiToWide(LPCSTR s) { return s ? plat::AnsiToWide(std::string_view(s)) : std::u16string(); }
+std::u16string AnsiToWide(LPCSTR s) { return s ? ToWide(s) : std::u16string(); }
+
+std::string WideToAnsi(std::u16string_view s) { return FromWide(s); }
 
 DWORD CopyOut(std::u16string_view text, LPWSTR buffer, DWORD size) {
   if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "regapi.h"
-#include "text.h"
+#include "codepage.h"
 #include "win/registry.h"
 
 namespace {
 
-using plat::AnsiToWide;
-using plat::WideToAnsi;
+std::u16string AnsiToWide(std::string_view s) { return plat::ToWide(s); }
+std::string WideToAnsi(std::u16string_view s) { return plat::FromWide(s); }
 
 // A name converted; null stays null.
 class WideName {

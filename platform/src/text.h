@@ -8,6 +8,10 @@
 
 namespace plat {
 
+// UTF-8 <-> UTF-16. Each invalid sequence (or lone surrogate) becomes U+FFFD; with strict
+// set the conversion fails instead (answers false).
+bool DecodeUtf8(std::string_view text, bool strict, std::u16string& out);
+bool EncodeUtf8(std::u16string_view text, bool strict, std::string& out);
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 // Widens each byte to the UTF-16 unit of the same value (ASCII identifiers).
@@ -19,9 +23,5 @@ char16_t FoldChar(char16_t c);
 std::u16string Fold(std::u16string_view s);
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 std::string FoldUtf8(std::string_view s);
-// Conversions with the ANSI code page (CP_ACP) for the A forms of the platform's calls;
-// characters the code page lacks become its default character.
-std::u16string AnsiToWide(std::string_view s);
-std::string WideToAnsi(std::u16string_view s);
 
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "lexer.h"
 
+#include "platform/text.h"
+
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -13,22 +15,9 @@ void Fail(const Token& at, const std::string& message) {
 
 namespace {
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+// Appends one UTF-16 unit given by an escape, as UTF-8.
+void AppendUtf8(std::string& out, uint32_t unit) {
+  out += platform::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(unit)));
 }
 
 class Lexer {
