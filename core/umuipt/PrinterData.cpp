@@ -80,17 +80,7 @@ CPrinterData::~CPrinterData() {
 bool CPrinterData::Initialize(HANDLE printer, const WCHAR* printerName, int environmentKind, bool allAccess,
                               bool writeAllowed, void* ownerData) {
   try {
-    if (!printer && !printerName) return false;
-    // A name that does not fit the name buffers is refused rather than cut to another name.
-    if (WLen(printerName) >= kNameLength) return false;
-    if (!writeAllowed) SetFlag(kStateReadOnly, true);
-    CopyName(m_szPrinterName, printerName);
-    m_hPrinter = printer;
-    m_pOwnerData = ownerData;
-    m_nEnvironmentKind = environmentKind;
-    SetFlag(kStateAllAccess, allAccess);
-    SetFlag(kStateWriteAllowed, writeAllowed);
-
+    if (!BindArguments(printer, printerName, environmentKind, allAccess, writeAllowed, ownerData)) return false;
     if (!BuildDriverDirectory(true)) return false;
 
     std::unique_ptr<BYTE[]> buffer;
@@ -111,15 +101,8 @@ bool CPrinterData::Initialize(HANDLE printer, const WCHAR* printerName, int envi
 bool CPrinterData::InitializeForConversion(HANDLE printer, const WCHAR* printerName, int environmentKind,
                                            bool allAccess, bool writeAllowed, void* ownerData) {
   try {
-    if (environmentKind == kEnvironmentWin9x || (!printer && !printerName)) return false;
-    if (WLen(printerName) >= kNameLength) return false;
-    if (!writeAllowed) SetFlag(kStateReadOnly, true);
-    CopyName(m_szPrinterName, printerName);
-    m_hPrinter = printer;
-    m_pOwnerData = ownerData;
-    m_nEnvironmentKind = environmentKind;
-    SetFlag(kStateAllAccess, allAccess);
-    SetFlag(kStateWriteAllowed, writeAllowed);
+    if (environmentKind == kEnvironmentWin9x) return false;
+    if (!BindArguments(printer, printerName, environmentKind, allAccess, writeAllowed, ownerData)) return false;
     if (!BuildDriverDirectory(false)) return false;
 
     DWORD needed = 0;
@@ -135,6 +118,21 @@ bool CPrinterData::InitializeForConversion(HANDLE printer, const WCHAR* printerN
   } catch (...) {
     return false;
   }
+}
+
+// Keeps what both bindings are given. False without a printer handle or name, or for a name
+// that does not fit the name buffers (refused rather than cut to another printer's name).
+bool CPrinterData::BindArguments(HANDLE printer, const WCHAR* printerName, int environmentKind, bool allAccess,
+                                 bool writeAllowed, void* ownerData) {
+  if ((!printer && !printerName) || WLen(printerName) >= kNameLength) return false;
+  if (!writeAllowed) SetFlag(kStateReadOnly, true);
+  CopyName(m_szPrinterName, printerName);
+  m_hPrinter = printer;
+  m_pOwnerData = ownerData;
+  m_nEnvironmentKind = environmentKind;
+  SetFlag(kStateAllAccess, allAccess);
+  SetFlag(kStateWriteAllowed, writeAllowed);
+  return true;
 }
 
 // The system directory followed by the folder of the environment kind; on a cluster node

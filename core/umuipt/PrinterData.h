@@ -261,6 +261,8 @@ class CPrinterData : public CApiPrinterData {
 
  private:
   void SetFlag(uint32_t flag, bool on) { m_dwState = on ? (m_dwState | flag) : (m_dwState & ~flag); }
+  bool BindArguments(HANDLE printer, const WCHAR* printerName, int environmentKind, bool allAccess,
+                     bool writeAllowed, void* ownerData);
   bool EnsurePrinterHandle();
   HANDLE OpenByName(bool* useOnly);
   bool ReadPrinterInfo2(std::unique_ptr<BYTE[]>& buffer);
