@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -59,6 +60,19 @@ std::u16string WithDefaultExtension(std::u16string name) {
 
 }  // namespace
 
+// The folder of the system libraries that come with the platform (stand-ins of Windows
+// system libraries): "system" beside the platform library itself.
+std::string PlatformSystemFolder() {
+  static const std::string folder = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&PlatformSystemFolder), &info) || !info.dli_fname) return std::string();
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/system";
+  }();
+  return folder;
+}
+
 std::string FindLibraryFile(std::u16string_view given) {
   if (given.empty()) return {};
   std::u16string name = WithDefaultExtension(std::u16string(given));
@@ -73,11 +87,12 @@ std::string FindLibraryFile(std::u16string_view given) {
     std::lock_guard<std::mutex> g(Settings().lock);
     dllDirectory = Settings().dllDirectory;
   }
-  std::string folders[4];
+  std::string folders[5];
   if (!dllDirectory.empty()) folders[0] = ToHostPath(dllDirectory);
   if (const char* env = std::getenv("ZO_DLL_DIR"); env && *env) folders[1] = ToHostPath(std::string_view(env));
   folders[2] = ToHostPath(DriverDirectory());
   folders[3] = ToHostPath(SystemDirectory());
+  folders[4] = PlatformSystemFolder();
   for (const std::string& folder : folders)
     if (std::string found = FindInFolder(folder, file); !found.empty()) return found;
   return {};

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "LoadedLibraryCache.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "zotest.h"
 
 namespace {
@@ -488,6 +490,25 @@ TEST_F(PrinterDataTest, AModuleCallsThroughTheOperationTable) {
             "handle=1\n"
             "dc=1\n");
   FreeLibrary(probe);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterDataCluster, AsksTheClusterApiAndIsNoNode) {
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+  InitLibraryCacheLock();  // the library's attach step readies the cache the probe loads through
+  {
+    CPrinterData pd;
+    EXPECT_FALSE(pd.IsClusterPrinter());
+    EXPECT_TRUE(pd.IsClusterCapableOS());
+    EXPECT_EQ(Narrow(pd.GetClusterResourceId()), "");
+  }
+  DeleteLibraryCacheLock();
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_NE(debug.find("OpenCluster"), std::string::npos) << "the cluster API was asked";
 }
 
 }  // namespace
