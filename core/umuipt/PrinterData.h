@@ -351,4 +351,16 @@ class CPrinterData : public CApiPrinterData {
   WCHAR m_szFirstModuleCode[6] = {};
   uint32_t m_dwResourceLanguage = 9;
   bool m_bAppDefaultDevMode = false;
+
+  // Model data: the compiled model chain's lookups and caches.
+
+  // Resource strings and the user-interface language.
+
+  // Universal driver: model lists and model selection.
+
+  // Setup data and DEVMODE private records.
+
+  // Module records and module binding.
+
+  // Stores of the printer: fonts, substitution, watermarks, system information, help.
 };
