@@ -363,4 +363,12 @@ class CPrinterData : public CApiPrinterData {
   // Module records and module binding.
 
   // Stores of the printer: fonts, substitution, watermarks, system information, help.
+ public:
+  // Writes into path (kNameLength bytes) the full ANSI path of the policy and job-prompt
+  // help file for the user-interface language: the driver directory followed by the family
+  // ("VZGO" when bit 27 of the model's flags word at 190 is set, else "VZGK"), the
+  // language's two-letter code and "29.CHM"; when that file does not open for reading, the
+  // family's English file ("VZGOEN29.CHM", "VZGKEN29.CHM"), not tested.
+  void SelectHelpFiles(char* path);
+ private:
 };

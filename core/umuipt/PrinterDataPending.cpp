@@ -5,8 +5,6 @@
 #include "PrinterData.h"
 
 bool CPrinterData::ConvertDevMode(const DEVMODEW* /*source*/, DEVMODEW* /*target*/) { return false; }
-const WCHAR* CPrinterData::GetHelpFileName() { return nullptr; }
-bool CPrinterData::SelectHelpFile(uint16_t /*language*/) { return false; }
 DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 int CPrinterData::GetDevModeSize() { return 0; }
