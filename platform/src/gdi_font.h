@@ -19,13 +19,13 @@ namespace plat::gdi::font {
 // One face of a font file, with the design values (font units) the metrics are made of.
 struct FaceInfo {
   std::string file;
-  int index = 0;              // face index within a collection
-  std::u16string family;      // name ID 1
-  std::u16string style;       // name ID 2
-  std::u16string full;        // name ID 4
-  std::u16string unique;      // name ID 3
-  bool cff = false;           // CFF outlines (else glyf)
-  int weight = FW_NORMAL;     // OS/2 usWeightClass
+  int index = 0;           // face index within a collection
+  std::u16string family;   // name ID 1
+  std::u16string style;    // name ID 2
+  std::u16string full;     // name ID 4
+  std::u16string unique;   // name ID 3
+  bool cff = false;        // CFF outlines (else glyf)
+  int weight = FW_NORMAL;  // OS/2 usWeightClass
   bool italic = false;
   bool fixedPitch = false;
   BYTE familyClass = FF_DONTCARE;  // FF_ROMAN, FF_SWISS ...
@@ -33,7 +33,7 @@ struct FaceInfo {
   std::vector<BYTE> charsets;      // supported character sets, in ulCodePageRange bit order
   PANOSE panose{};
   int unitsPerEm = 2048;
-  int winAscent = 0, winDescent = 0;                 // OS/2 (hhea when there is no OS/2)
+  int winAscent = 0, winDescent = 0;  // OS/2 (hhea when there is no OS/2)
   int typoAscender = 0, typoDescender = 0, typoLineGap = 0;
   int hheaAscender = 0, hheaDescender = 0, hheaLineGap = 0;
   int avgWidth = 0, maxAdvance = 0;

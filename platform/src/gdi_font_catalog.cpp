@@ -1,7 +1,6 @@
 // The catalog of installed fonts: fontconfig lists the scalable font files, FreeType
 // reads each sfnt face's name, OS/2, hhea, head and post tables once.
 #include <fontconfig/fontconfig.h>
-
 #include <ft2build.h>
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
@@ -20,34 +19,27 @@ namespace {
 
 struct CharsetInfo {
   BYTE charset;
-  int bit;             // bit of ulCodePageRange1
-  char32_t probe;      // a character the set needs, for fonts without code page ranges
+  int bit;         // bit of ulCodePageRange1
+  char32_t probe;  // a character the set needs, for fonts without code page ranges
   const char16_t* script;
 };
 
 constexpr CharsetInfo kCharsets[] = {
-    {ANSI_CHARSET, 0, 0x00E9, u"Western"},
-    {EASTEUROPE_CHARSET, 1, 0x0150, u"Central European"},
-    {RUSSIAN_CHARSET, 2, 0x0416, u"Cyrillic"},
-    {GREEK_CHARSET, 3, 0x03A9, u"Greek"},
-    {TURKISH_CHARSET, 4, 0x011E, u"Turkish"},
-    {HEBREW_CHARSET, 5, 0x05D0, u"Hebrew"},
-    {ARABIC_CHARSET, 6, 0x0627, u"Arabic"},
-    {BALTIC_CHARSET, 7, 0x0172, u"Baltic"},
-    {VIETNAMESE_CHARSET, 8, 0x1EA0, u"Vietnamese"},
-    {THAI_CHARSET, 16, 0x0E01, u"Thai"},
-    {SHIFTJIS_CHARSET, 17, 0x3042, u"Japanese"},
-    {GB2312_CHARSET, 18, 0x4E2A, u"CHINESE_GB2312"},
-    {HANGEUL_CHARSET, 19, 0xAC00, u"Hangul"},
-    {CHINESEBIG5_CHARSET, 20, 0x500B, u"CHINESE_BIG5"},
-    {JOHAB_CHARSET, 21, 0, u"Hangul(Johab)"},
-    {SYMBOL_CHARSET, 31, 0, u"Symbol"},
+    {ANSI_CHARSET, 0, 0x00E9, u"Western"},          {EASTEUROPE_CHARSET, 1, 0x0150, u"Central European"},
+    {RUSSIAN_CHARSET, 2, 0x0416, u"Cyrillic"},      {GREEK_CHARSET, 3, 0x03A9, u"Greek"},
+    {TURKISH_CHARSET, 4, 0x011E, u"Turkish"},       {HEBREW_CHARSET, 5, 0x05D0, u"Hebrew"},
+    {ARABIC_CHARSET, 6, 0x0627, u"Arabic"},         {BALTIC_CHARSET, 7, 0x0172, u"Baltic"},
+    {VIETNAMESE_CHARSET, 8, 0x1EA0, u"Vietnamese"}, {THAI_CHARSET, 16, 0x0E01, u"Thai"},
+    {SHIFTJIS_CHARSET, 17, 0x3042, u"Japanese"},    {GB2312_CHARSET, 18, 0x4E2A, u"CHINESE_GB2312"},
+    {HANGEUL_CHARSET, 19, 0xAC00, u"Hangul"},       {CHINESEBIG5_CHARSET, 20, 0x500B, u"CHINESE_BIG5"},
+    {JOHAB_CHARSET, 21, 0, u"Hangul(Johab)"},       {SYMBOL_CHARSET, 31, 0, u"Symbol"},
 };
 
 // How well a name record suits: Windows English first, then any Windows language, then
 // Macintosh Roman. 0 = unusable.
 int NameRank(const FT_SfntName& n) {
-  if (n.platform_id == TT_PLATFORM_MICROSOFT && (n.encoding_id == TT_MS_ID_UNICODE_CS || n.encoding_id == TT_MS_ID_SYMBOL_CS))
+  if (n.platform_id == TT_PLATFORM_MICROSOFT &&
+      (n.encoding_id == TT_MS_ID_UNICODE_CS || n.encoding_id == TT_MS_ID_SYMBOL_CS))
     return n.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 3 : 2;
   if (n.platform_id == TT_PLATFORM_MACINTOSH && n.encoding_id == TT_MAC_ID_ROMAN && n.language_id == 0) return 1;
   return 0;

@@ -1,10 +1,10 @@
 // Raw data of the DC's font (tables and the whole file), its character coverage and the
 // host file behind a face name.
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_TRUETYPE_TABLES_H
 
 #include "gdi_font.h"
@@ -53,8 +53,7 @@ DWORD WINAPI GetFontData(HDC hdc, DWORD table, DWORD offset, LPVOID buffer, DWOR
   if (!buffer || size == 0) return static_cast<DWORD>(length);
   if (offset == length) return kGdiError;
   FT_ULong n = std::min<FT_ULong>(size, length - offset);
-  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n))
-    return kGdiError;
+  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n)) return kGdiError;
   return static_cast<DWORD>(n);
 }
 
@@ -68,7 +67,8 @@ DWORD WINAPI GetFontUnicodeRanges(HDC hdc, LPGLYPHSET set) {
     FT_Face face = OpenFace(*f->face);
     if (!face) return 0;
     FT_UInt index = 0;
-    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && c <= 0xFFFF; c = FT_Get_Next_Char(face, c, &index)) {
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(face, c, &index)) {
       ++glyphs;
       if (!ranges.empty() && ranges.back().wcLow + ranges.back().cGlyphs == c)
         ++ranges.back().cGlyphs;

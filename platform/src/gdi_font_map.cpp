@@ -1,7 +1,6 @@
 // From a LOGFONT to an installed face (the face of that name, else fontconfig's choice)
 // and the metrics of that face at the size the LOGFONT asks.
 #include <fontconfig/fontconfig.h>
-
 #include <ft2build.h>
 #include FT_ADVANCES_H
 
@@ -146,7 +145,8 @@ const FaceInfo* MapFont(const LOGFONTW& log) {
     return BestStyle(*FindFamily(f->family), log);
   }
   for (const Family& fam : Families())
-    if (!Demands(log.lfCharSet) || std::find(fam.charsets.begin(), fam.charsets.end(), log.lfCharSet) != fam.charsets.end())
+    if (!Demands(log.lfCharSet) ||
+        std::find(fam.charsets.begin(), fam.charsets.end(), log.lfCharSet) != fam.charsets.end())
       return BestStyle(fam, log);
   return Families().empty() ? nullptr : BestStyle(Families().front(), log);
 }

@@ -46,14 +46,15 @@ int CALLBACK Collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPAR
   auto* c = reinterpret_cast<Collector*>(lParam);
   auto* elf = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
   auto* ntm = reinterpret_cast<const NEWTEXTMETRICEXW*>(tm);
-  c->seen.push_back(Seen{U8(lf->lfFaceName), U8(elf->elfStyle), U8(elf->elfScript), lf->lfCharSet, type,
-                         lf->lfWeight, lf->lfItalic, lf->lfPitchAndFamily, ntm->ntmFontSig, ntm->ntmTm.ntmFlags,
+  c->seen.push_back(Seen{U8(lf->lfFaceName), U8(elf->elfStyle), U8(elf->elfScript), lf->lfCharSet, type, lf->lfWeight,
+                         lf->lfItalic, lf->lfPitchAndFamily, ntm->ntmFontSig, ntm->ntmTm.ntmFlags,
                          ntm->ntmTm.ntmSizeEM});
   if (c->stopAfter && static_cast<int>(c->seen.size()) == c->stopAfter) return 0;
   return c->answer;
 }
 
-Collector Enumerate(BYTE charset, const char16_t* face = u"", int stopAfter = 0, int answer = 1, int* result = nullptr) {
+Collector Enumerate(BYTE charset, const char16_t* face = u"", int stopAfter = 0, int answer = 1,
+                    int* result = nullptr) {
   LOGFONTW lf{};
   lf.lfCharSet = charset;
   std::u16string f(face);
@@ -77,8 +78,8 @@ std::set<std::string> Faces(const Collector& c) {
 TEST(FontEnum, AnsiFindsTheDebianFamiliesOnceEach) {
   Collector c = Enumerate(ANSI_CHARSET);
   std::set<std::string> faces = Faces(c);
-  for (const char* want : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Sans", "Liberation Serif",
-                           "Liberation Mono"})
+  for (const char* want :
+       {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Liberation Mono"})
     EXPECT_TRUE(faces.count(want)) << want;
   EXPECT_EQ(faces.size(), c.seen.size());  // one callback per family
   for (const Seen& s : c.seen) {
@@ -99,8 +100,10 @@ TEST(FontEnum, ScriptCharsetsFindOnlyFamiliesThatCoverThem) {
                         Case{SHIFTJIS_CHARSET, "Japanese", 17}}) {
     Collector c = Enumerate(k.charset);
     std::set<std::string> faces = Faces(c);
-    if (k.charset != SHIFTJIS_CHARSET) EXPECT_TRUE(faces.count("DejaVu Sans")) << k.script;
-    else EXPECT_FALSE(faces.count("DejaVu Sans") || faces.count("Liberation Sans"));
+    if (k.charset != SHIFTJIS_CHARSET)
+      EXPECT_TRUE(faces.count("DejaVu Sans")) << k.script;
+    else
+      EXPECT_FALSE(faces.count("DejaVu Sans") || faces.count("Liberation Sans"));
     for (const Seen& s : c.seen) {
       EXPECT_EQ(k.charset, s.charset);
       EXPECT_EQ(k.script, s.script);
@@ -277,7 +280,8 @@ TEST(FontObjects, FacesMapToInstalledFontsOrSubstitutes) {
     auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buf.data());
     ASSERT_EQ(buf.size(), GetOutlineTextMetricsW(dc, static_cast<UINT>(buf.size()), otm));
     EXPECT_EQ(2048u, otm->otmEMSquare);
-    std::string family = U8(reinterpret_cast<const WCHAR*>(buf.data() + reinterpret_cast<uintptr_t>(otm->otmpFamilyName)));
+    std::string family =
+        U8(reinterpret_cast<const WCHAR*>(buf.data() + reinterpret_cast<uintptr_t>(otm->otmpFamilyName)));
     EXPECT_EQ(k.face, family);
     // The whole file is the one expected.
     std::string expected = "/" + std::string(k.file);
