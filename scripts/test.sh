@@ -5,7 +5,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3 \
-zlib1g-dev libpng-dev libfreetype-dev libxml2-dev libssl-dev libjpeg-dev fontconfig \
+zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev libxml2-dev libssl-dev libjpeg-dev fontconfig \
 fonts-dejavu-core fonts-liberation ghostscript qpdf poppler-utils python3"
 
 missing=""

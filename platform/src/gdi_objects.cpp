@@ -68,7 +68,7 @@ std::shared_ptr<GdiObject> MakeStock(int index) {
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
-      return std::make_shared<Font>();
+      return MakeStockFont(index);
     default:
       return nullptr;
   }
@@ -224,7 +224,10 @@ int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
   return o->Describe(size, buffer);
 }
 
-int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectW(object, size, buffer); }
+int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
+  if (auto font = Find<Font>(object)) return buffer && size <= 0 ? 0 : font->DescribeA(size, buffer);
+  return GetObjectW(object, size, buffer);
+}
 
 int WINAPI GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectW(object, size, buffer); }
 

@@ -50,11 +50,21 @@ struct Pen : GdiObject {
   LOGPEN log{};
 };
 
-// A font handle without a description yet: the font layer gives fonts their data.
+namespace font {
+struct Realized;
+}
+
+// A logical font (gdi_font_objects.cpp): its LOGFONT, and the installed face it maps to
+// at that size, found on first use.
 struct Font : GdiObject {
   Font() : GdiObject(Kind::Font) {}
-  int Describe(int, void*) const override { return 0; }
+  int Describe(int size, void* buffer) const override;  // LOGFONTW
+  int DescribeA(int size, void* buffer) const;          // LOGFONTA
+  LOGFONTW log{};
+  mutable std::shared_ptr<const font::Realized> realized;  // guarded by font::FtLock()
 };
+// The logical font of a stock font index (SYSTEM_FONT ...).
+std::shared_ptr<Font> MakeStockFont(int index);
 
 // The attributes SaveDC keeps and RestoreDC puts back.
 struct DcState {

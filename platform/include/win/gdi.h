@@ -343,3 +343,5 @@ PLATAPI int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, i
 // Fills the rectangle (right and bottom excluded) with the brush (PATCOPY); answers 1.
 PLATAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 }
+
+#include "win/fonts.h"
