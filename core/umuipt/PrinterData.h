@@ -359,6 +359,74 @@ class CPrinterData : public CApiPrinterData {
   // Universal driver: model lists and model selection.
 
   // Setup data and DEVMODE private records.
+ public:
+  // Frees the cached setup data and builds the default from the model record; the new record
+  // is cached, not saved. Null without a model record or when memory runs out.
+  SetupData* CreateDefaultSetupData();
+  // Brings the setup data up to date and binds the modules, then lets every bound module
+  // collection apply its PDL capabilities to it and releases the collections. False when
+  // there is no setup data or the modules cannot be bound.
+  bool CheckSetupData();
+  // Frees the cached setup data, reads it again and saves it; false when none results or the
+  // save fails.
+  bool ReloadSetupData();
+  // Rebuilds the setup data from the stored value of an older version over the default and
+  // saves it; false when no record results or the save fails.
+  bool UpgradeSetupData();
+  // Reads the stored "Setup" value as it is stored (password fields scrambled). With a null
+  // buffer or a capacity below the stored size: sets *capacity to the stored size (0 without
+  // a value) and fails; otherwise reads it and sets *capacity to the bytes read.
+  bool ReadStoredSetupData(uint8_t* buffer, uint32_t* capacity);
+  // The same size protocol for a "Setup" value in the earlier package's layout, rearranged
+  // into the current layout (at most *capacity bytes written; *capacity becomes the bytes
+  // of the current layout filled).
+  bool ConvertEarlierSetupData(uint8_t* buffer, uint32_t* capacity);
+  // The per-version field upgrades of a record whose stored version was previousVersion.
+  void ApplySetupDataUpgrades(SetupData* record, uint32_t previousVersion);
+  // n of the first active "PDL%d" record of that PDL language; 0 when none.
+  int FindPdlRecordNumber(uint8_t pdl);
+  // The printer value "IDTPassword" holds a non-empty settings-lock password.
+  bool HasPasswordForSettingsLock();
+  // The printer value "Installed" reads as non-zero.
+  bool IsInstalledMarked();
+  // First-installation step: plug-in support, "Installed" = 1, setup data check and save,
+  // upgrade of the default-DEVMODE snapshots. Answers true; does not run again while it runs.
+  bool MarkInstalled();
+
+  // Gives the current DEVMODE the full size (220-byte public part, 9216-byte private part),
+  // keeping its public part and its record chain. False when memory runs out.
+  bool ExpandPrivatePart();
+  // Deletes every record of the current DEVMODE whose id pair no registered module claims.
+  // False when no module claims any pair or there is no DEVMODE.
+  bool PurgeUnclaimedRecords();
+  // The editable state: private records may be added or deleted.
+  void SetPrivateRecordsEditable(bool on) { SetFlag(kStatePrivateRecordsEditable, on); }
+
+ protected:
+  // Supplied by the module binding: binds every active module's user-interface side into the
+  // bound collections (true at once when bound); switches plug-in support on; reports the
+  // claimed private record ids ((id << 16) | sub-id) with the module manager's size protocol
+  // (null ids: *count becomes the number; else at most *count are written).
+  virtual bool BindModules();
+  virtual bool EnablePlugInSupport();
+  virtual bool GetClaimedRecordIds(uint32_t* ids, uint32_t* count);
+  // Supplied by the DEVMODE store: frees the current DEVMODE and makes a zeroed one of size
+  // bytes the current one; rebuilds the ANSI copy from the wide DEVMODE.
+  virtual DEVMODEW* AllocDevMode(int size);
+  virtual DEVMODEA* DevModeWToA();
+  // The four characters after the prefix of the first module record's file name, kept from
+  // before the last rebuild of the module records.
+  virtual const WCHAR* EarlierPackageSuffix() { return m_szFirstModuleCode; }
+  CObjArray<CApiCtrlSetCollection>& BoundModules() { return m_boundModules; }
+
+ private:
+  // Decodes the password fields that lie wholly within the first storedSize bytes of a record
+  // read from storage; a field cut by storedSize is emptied.
+  void DecodeStoredSetup(SetupData* record, uint32_t storedSize);
+  // Job storage flags (offset 368) and tab layout bits as the default sets them.
+  void SetDefaultJobStorage(SetupData* record);
+  void SetTabOptionsFromPrinter(SetupData* record);
+  bool m_bMarkingInstalled = false;
 
   // Module records and module binding.
 

@@ -9,12 +9,8 @@ DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 int CPrinterData::GetDevModeSize() { return 0; }
 int CPrinterData::GetDevModeASize() { return 0; }
-DevmodePrivateRecord* CPrinterData::FindDevModeRecord(uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
-bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* /*record*/) { return false; }
 ModelCapabilityRecord* CPrinterData::FindCapability(uint16_t /*category*/, uint16_t /*item*/) { return nullptr; }
 int CPrinterData::CountCapabilities(uint16_t /*category*/) { return 0; }
-bool CPrinterData::DeleteDevModeRecord(uint16_t /*id*/, uint16_t /*subId*/) { return false; }
-bool CPrinterData::SaveSetupData() { return false; }
 void CPrinterData::RefreshModules() {}
 void CPrinterData::MarkModifiedAndRefreshModules() {
   SetFlag(kStateModified, true);
@@ -22,13 +18,10 @@ void CPrinterData::MarkModifiedAndRefreshModules() {
 }
 DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() { return nullptr; }
-DevmodePrivateRecord* CPrinterData::FindDevModeARecordIn(DEVMODEA* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
-DevmodePrivateRecord* CPrinterData::FindDevModeWRecordIn(DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
 bool CPrinterData::GetModuleRecord(const char* /*valueName*/, ModuleEntryRecord* /*out*/) { return false; }
 bool CPrinterData::SetModuleRecord(const char* /*valueName*/, const ModuleEntryRecord* /*record*/) { return false; }
-SetupData* CPrinterData::GetSetupData() { return nullptr; }
 bool CPrinterData::PrepareModulePrivateBlocks() { return false; }
 bool CPrinterData::GetPrintableSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
@@ -63,7 +56,6 @@ uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
 void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
 uint16_t CPrinterData::GetSystemLanguage() { return 0; }
-uint32_t CPrinterData::GetUsedPrivateLength(const DEVMODEW* /*devmode*/) { return 0; }
 bool CPrinterData::IsLocalPrinterPort() { return false; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
 bool CPrinterData::IsUniversalDriverInstalled() { return false; }
@@ -117,3 +109,11 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
 bool CPrinterData::IsGenericDriver() { return false; }
 bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
+bool CPrinterData::BindModules() { return false; }
+bool CPrinterData::EnablePlugInSupport() { return false; }
+bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
+  if (count) *count = 0;
+  return false;
+}
+DEVMODEW* CPrinterData::AllocDevMode(int /*size*/) { return nullptr; }
+DEVMODEA* CPrinterData::DevModeWToA() { return nullptr; }
