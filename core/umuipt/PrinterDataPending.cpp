@@ -1,7 +1,7 @@
 // Operations of the printer data whose stores (DEVMODE, setup data, model records, module
 // binding, universal driver state, device rules) are not carried by this build:
-// each answers the failure result of its contract (false, null or 0; English for the
-// user-interface language), so that callers take their documented failure paths.
+// each answers the failure result of its contract (false, null or 0), so that callers take
+// their documented failure paths.
 #include "PrinterData.h"
 
 bool CPrinterData::ConvertDevMode(const DEVMODEW* /*source*/, DEVMODEW* /*target*/) { return false; }
