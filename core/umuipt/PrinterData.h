@@ -13,6 +13,7 @@
 
 #include "ApiCtrlSetCollection.h"
 #include "ObjArray.h"
+#include "ResourceStrings.h"
 
 // EnvironmentKind: which spooler and registry calls and which driver folder apply.
 enum EnvironmentKind : int {
@@ -355,6 +356,17 @@ class CPrinterData : public CApiPrinterData {
   // Model data: the compiled model chain's lookups and caches.
 
   // Resource strings and the user-interface language.
+  // Loads the resource module and its tables on the first LoadString of language L;
+  // false when LoadString must answer 0 with an empty text.
+  bool LoadResourceStrings(uint16_t language);
+  // Loads the second strings module and selects its section; failures are ignored.
+  void LoadSecondStringsModule();
+  // The 8-bit path of fileName in the driver folder of the printer's environment (the
+  // cluster's drivers folder on a cluster node); false when it cannot be built.
+  bool DriverFilePathA(const char* fileName, char* path, size_t size);
+  // The model record's flag word at offset (bits), 0 without a model record long enough.
+  uint32_t ModelFlags(size_t offset);
+  CResourceManager m_resourceManager;
 
   // Universal driver: model lists and model selection.
 

@@ -24,7 +24,7 @@ constexpr size_t kHelpLanguageOffset = 76;
 constexpr uint16_t kLangJapanese = 1041;
 constexpr uint16_t kLangEnglish = 1033;
 
-uint32_t ModelFlags(const ModelRecord* model, size_t offset) { return FieldAt<uint32_t>(model, offset); }
+uint32_t ModelField(const ModelRecord* model, size_t offset) { return FieldAt<uint32_t>(model, offset); }
 
 // The LANGID of the help-file record for the low byte of a language.
 uint16_t HelpLanguageId(uint8_t code) {
@@ -167,7 +167,7 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
     return false;
   }
 
-  if (ModelFlags(model, kModelFlagsC) & kListsHelpFiles) {
+  if (ModelField(model, kModelFlagsC) & kListsHelpFiles) {
     const uint16_t wanted = HelpLanguageId(static_cast<uint8_t>(language & 0xFF));
     const int count = CountCapabilities(kHelpFileCategory);
     HelpRecord help;
@@ -195,14 +195,14 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
     }
   }
 
-  const uint32_t kind = (ModelFlags(model, kModelFlagsB) >> 5) & 0xF;
+  const uint32_t kind = (ModelField(model, kModelFlagsB) >> 5) & 0xF;
   setName(kind == 1 ? u"VZJWGEN.HLP" : u"VZGEN.HLP");
   return false;
 }
 
 void CPrinterData::SelectHelpFiles(char* path) {
   ModelRecord* model = GetModelInfo();
-  const char* family = (model && (ModelFlags(model, kModelFlagsA) & kAlternateHelpFamily)) ? "VZGO" : "VZGK";
+  const char* family = (model && (ModelField(model, kModelFlagsA) & kAlternateHelpFamily)) ? "VZGO" : "VZGK";
   const uint8_t code = static_cast<uint8_t>(GetUILanguage() & 0xFF);
 
   char name[16];

@@ -1,7 +1,7 @@
 // Operations of the printer data whose stores (DEVMODE, setup data, model records, module
-// binding, strings, universal driver state, device rules) are not carried by this build:
-// each answers the failure result of its contract (false, null or 0; English for the
-// user-interface language), so that callers take their documented failure paths.
+// binding, universal driver state, device rules) are not carried by this build:
+// each answers the failure result of its contract (false, null or 0), so that callers take
+// their documented failure paths.
 #include "PrinterData.h"
 
 bool CPrinterData::ConvertDevMode(const DEVMODEW* /*source*/, DEVMODEW* /*target*/) { return false; }
@@ -42,10 +42,6 @@ ModelCapabilityRecord* CPrinterData::GetMaxRamSizes() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCommandOrder() { return nullptr; }
 CDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
 int CPrinterData::FindPdlCommand(uint16_t /*pdl*/, uint16_t /*kind*/, int32_t /*command*/, uint32_t* /*number*/, char* /*text*/) { return 0; }
-bool CPrinterData::SelectStringLanguage(uint16_t /*language*/) { return false; }
-uint16_t CPrinterData::GetStringLanguage() { return 0; }
-uint16_t CPrinterData::GetUILanguage() { return 9; }
-int32_t CPrinterData::LoadString(uint32_t /*id*/, WCHAR* /*out*/, uint32_t /*capacity*/, uint8_t* /*form*/, bool /*english*/) { return 0; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
 SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
@@ -55,7 +51,6 @@ void CPrinterData::FreeDevModeA() {}
 uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
 void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
-uint16_t CPrinterData::GetSystemLanguage() { return 0; }
 bool CPrinterData::IsLocalPrinterPort() { return false; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
 bool CPrinterData::IsUniversalDriverInstalled() { return false; }

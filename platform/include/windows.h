@@ -12,3 +12,4 @@
 #include "win/library.h"
 #include "win/version.h"
 #include "win/gdi.h"
+#include "win/resources.h"

@@ -10,6 +10,7 @@
 #include "resources.h"
 #include "text.h"
 #include "win/error.h"
+#include "win/system.h"
 
 namespace plat {
 namespace {
@@ -168,9 +169,10 @@ bool FindResourceData(const ResourceBlob& blob, const ResourceId& type, const Re
     if (!Matches(blob, e.typeId, e.typeNameOffset, type)) continue;
     typeSeen = true;
     if (!Matches(blob, e.nameId, e.nameOffset, name)) continue;
-    int rank = e.language == language                                  ? 4
-               : PRIMARYLANGID(e.language) == PRIMARYLANGID(language) ? 3
-               : e.language == 0                                       ? 2
+    int rank = e.language == language                                  ? 5
+               : PRIMARYLANGID(e.language) == PRIMARYLANGID(language) ? 4
+               : e.language == 0                                       ? 3
+               : PRIMARYLANGID(e.language) == LANG_ENGLISH             ? 2
                                                                        : 1;
     if (rank > bestRank) {
       bestRank = rank;
@@ -185,6 +187,21 @@ bool FindResourceData(const ResourceBlob& blob, const ResourceId& type, const Re
   out->size = best.dataSize;
   out->language = static_cast<WORD>(best.language);
   return true;
+}
+
+std::vector<ResourceId> ResourceNames(const ResourceBlob& blob, const ResourceId& type) {
+  std::vector<ResourceId> names;
+  uint32_t count = U32(blob, 8);
+  for (uint32_t i = 0; i < count; ++i) {
+    res::Entry e;
+    std::memcpy(&e, blob.data() + sizeof(res::BlobHeader) + i * sizeof e, sizeof e);
+    if (!Matches(blob, e.typeId, e.typeNameOffset, type)) continue;
+    ResourceId id{e.nameOffset ? 0 : e.nameId, e.nameOffset ? NameAt(blob, e.nameOffset) : std::u16string()};
+    bool seen = false;
+    for (const ResourceId& n : names) seen = seen || (n.number == id.number && n.name == id.name);
+    if (!seen) names.push_back(std::move(id));
+  }
+  return names;
 }
 
 }  // namespace plat

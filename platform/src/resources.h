@@ -37,9 +37,14 @@ struct ResourceData {
 };
 
 // Finds the resource of type and name: the entry of language, else one of the same primary
-// language, else the neutral one, else the first. False when there is none of that type
-// (*error ERROR_RESOURCE_TYPE_NOT_FOUND) or name (ERROR_RESOURCE_NAME_NOT_FOUND).
+// language, else the neutral one, else an English one, else the first. False when there is
+// none of that type (*error ERROR_RESOURCE_TYPE_NOT_FOUND) or name
+// (ERROR_RESOURCE_NAME_NOT_FOUND).
 bool FindResourceData(const ResourceBlob& blob, const ResourceId& type, const ResourceId& name, WORD language,
                       ResourceData* out, DWORD* error);
+
+// The names of the resources of type, in directory order, each once (a name present in
+// several languages is listed once).
+std::vector<ResourceId> ResourceNames(const ResourceBlob& blob, const ResourceId& type);
 
 }  // namespace plat

@@ -210,8 +210,10 @@ TEST(Version, ResourceCompilerRefusesBadScripts) {
        ":6: expected ','"},
       {"1 VERSIONINFO\nBEGIN\n", ":2: expected BLOCK, found 'end of file'"},
       {"1 VERSIONINFO\nBEGIN\nEND\n1 VERSIONINFO\nBEGIN\nEND\n", "same type, name and language"},
-      {"\nSTRINGTABLE\nBEGIN\nEND\n", ":2: STRINGTABLE is not supported"},
-      {"1 MENU\nBEGIN\nEND\n", ":1: resource type 'MENU' is not supported"},
+      {"\nSTRINGTABLE\nBEGIN\n 1 \"a\"\n 1, \"b\"\nEND\n", ":5: string 1 defined twice"},
+      {"1 MENU\nBEGIN\nEND\n", ":2: expected a file name, found 'BEGIN'"},
+      {"1 Strings \"no-such-file.txt\"\n", ":1: cannot read"},
+      {"1 BITMAP \"bad0.rc\"\n", ":1: not a BMP file"},
       {"#if 1\n#endif\n", ":1: #if is not supported"},
       {"1 VERSIONINFO\nBEGIN\n VALUE \"x\n", ":3: unterminated string"},
   };

@@ -3,6 +3,8 @@
 #include "platform/text.h"
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/resformat.h"
@@ -22,7 +24,12 @@ const std::map<std::string, uint32_t>& Builtins() {
       {"VFT2_UNKNOWN", 0},          {"VFT2_DRV_PRINTER", 1},        {"LANG_NEUTRAL", 0},
       {"LANG_ENGLISH", 0x09},       {"LANG_GERMAN", 0x07},          {"LANG_FRENCH", 0x0C},
       {"LANG_JAPANESE", 0x11},      {"SUBLANG_NEUTRAL", 0},         {"SUBLANG_DEFAULT", 1},
-      {"SUBLANG_ENGLISH_US", 1},    {"SUBLANG_SYS_DEFAULT", 2},
+      {"SUBLANG_ENGLISH_US", 1},    {"SUBLANG_SYS_DEFAULT", 2},     {"LANG_CHINESE", 0x04},
+      {"LANG_SPANISH", 0x0A},       {"LANG_ITALIAN", 0x10},         {"LANG_KOREAN", 0x12},
+      {"LANG_DUTCH", 0x13},         {"LANG_PORTUGUESE", 0x16},      {"SUBLANG_ENGLISH_UK", 2},
+      {"SUBLANG_GERMAN", 1},        {"SUBLANG_FRENCH", 1},          {"SUBLANG_PORTUGUESE", 2},
+      {"SUBLANG_PORTUGUESE_BRAZILIAN", 1}, {"SUBLANG_CHINESE_TRADITIONAL", 1},
+      {"SUBLANG_CHINESE_SIMPLIFIED", 2},
   };
   return table;
 }
@@ -35,6 +42,8 @@ struct NamedType {
 
 const NamedType kNamedTypes[] = {
     {"VERSIONINFO", platform::res::kTypeVersion, ParseVersionInfo},
+    {"BITMAP", platform::res::kTypeBitmap, ParseBitmap},
+    {"RCDATA", platform::res::kTypeRcData, ParseFileData},
 };
 
 std::u16string Upper(std::u16string s) {
@@ -129,21 +138,96 @@ std::string Parser::String() {
   return s;
 }
 
-void Parser::ParseLanguage() {
+uint16_t Parser::ParseLanguage() {
   uint32_t primary = Expression();
   ExpectPunct(',');
   uint32_t sub = Expression();
-  language_ = static_cast<uint16_t>((sub << 10) | (primary & 0x3FF));
+  return static_cast<uint16_t>((sub << 10) | (primary & 0x3FF));
+}
+
+std::vector<uint8_t> Parser::ReadFile(const Token& at, const std::string& name) {
+  if (name.empty()) Fail(at, "empty file name");
+  std::string dir = at.file.substr(0, at.file.find_last_of('/') + 1);
+  std::string path = name[0] == '/' ? name : dir + name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(at, "cannot read " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(at, "cannot read " + path);
+  source_.files.insert(path);
+  return bytes;
+}
+
+void Parser::ParseStringTable() {
+  uint16_t language = language_;
+  while (!AtWord("BEGIN")) {
+    if (TakeWord("LANGUAGE")) language = ParseLanguage();
+    else if (TakeWord("CHARACTERISTICS") || TakeWord("VERSION")) Expression();
+    else Fail(Peek(), "unexpected '" + Peek().text + "' in STRINGTABLE");
+  }
+  ExpectWord("BEGIN");
+  while (!TakeWord("END")) {
+    Token at = Peek();
+    if (at.kind == Tok::End) Fail(at, "STRINGTABLE without END");
+    uint32_t id = Expression();
+    if (id > 0xFFFF) Fail(at, "string id above 65535");
+    TakePunct(',');
+    std::u16string text = ToUtf16(String());
+    if (text.size() > 0xFFFF) Fail(at, "string too long");
+    if (!strings_.emplace(std::make_pair(language, id), std::move(text)).second)
+      Fail(at, "string " + std::to_string(id) + " defined twice for one language");
+  }
+}
+
+std::vector<Resource> Parser::StringBlocks() const {
+  std::map<std::pair<uint16_t, uint32_t>, Resource> blocks;
+  for (const auto& [key, text] : strings_) {
+    Resource& r = blocks[{key.first, key.second / 16 + 1}];
+    r.typeId = platform::res::kTypeString;
+    r.nameId = key.second / 16 + 1;
+    r.language = key.first;
+  }
+  for (auto& [key, r] : blocks) {
+    for (uint32_t id = (key.second - 1) * 16; id < key.second * 16; ++id) {
+      auto it = strings_.find({key.first, id});
+      size_t units = it == strings_.end() ? 0 : it->second.size();
+      r.data.push_back(static_cast<uint8_t>(units & 0xFF));
+      r.data.push_back(static_cast<uint8_t>(units >> 8));
+      if (units)
+        for (char16_t c : it->second) {
+          r.data.push_back(static_cast<uint8_t>(c & 0xFF));
+          r.data.push_back(static_cast<uint8_t>(c >> 8));
+        }
+    }
+  }
+  std::vector<Resource> out;
+  for (auto& [key, r] : blocks) out.push_back(std::move(r));
+  return out;
+}
+
+void ParseFileData(Parser& p, Resource& r) {
+  Token at = p.Peek();
+  if (at.kind != Tok::String) Fail(at, "expected a file name, found '" + at.text + "'");
+  r.data = p.ReadFile(at, p.String());
+}
+
+void ParseBitmap(Parser& p, Resource& r) {
+  Token at = p.Peek();
+  ParseFileData(p, r);
+  if (r.data.size() < 14 + 40 || r.data[0] != 'B' || r.data[1] != 'M') Fail(at, "not a BMP file");
+  r.data.erase(r.data.begin(), r.data.begin() + 14);
 }
 
 std::vector<Resource> Parser::ParseScript() {
   std::vector<Resource> resources;
   while (Peek().kind != Tok::End) {
     if (TakeWord("LANGUAGE")) {
-      ParseLanguage();
+      language_ = ParseLanguage();
       continue;
     }
-    if (AtWord("STRINGTABLE")) Fail(Peek(), "STRINGTABLE is not supported");
+    if (TakeWord("STRINGTABLE")) {
+      ParseStringTable();
+      continue;
+    }
     Token name = Take();
     Resource r;
     r.language = language_;
@@ -162,12 +246,28 @@ std::vector<Resource> Parser::ParseScript() {
     const NamedType* type = nullptr;
     for (const NamedType& t : kNamedTypes)
       if (AtWord(t.keyword)) type = &t;
-    if (!type) Fail(Peek(), "resource type '" + Peek().text + "' is not supported");
-    Take();
-    r.typeId = type->typeId;
-    type->parse(*this, r);
+    if (type) {
+      Take();
+      r.typeId = type->typeId;
+      type->parse(*this, r);
+    } else {
+      Token kind = Take();
+      if (kind.kind == Tok::Number) {
+        r.typeId = kind.number;
+      } else if (kind.kind == Tok::Word && (Builtins().count(kind.text) || source_.defines.count(kind.text))) {
+        r.typeId = Symbol(kind, depth_);
+      } else if (kind.kind == Tok::Word) {
+        r.typeName = Upper(ToUtf16(kind.text));
+      } else {
+        Fail(kind, "expected a resource type, found '" + kind.text + "'");
+      }
+      if (r.typeName.empty() && (r.typeId == 0 || r.typeId > 0xFFFF)) Fail(kind, "bad resource type number");
+      if (r.typeName.size() > 255) Fail(kind, "resource type name too long");
+      ParseFileData(*this, r);
+    }
     resources.push_back(std::move(r));
   }
+  for (Resource& r : StringBlocks()) resources.push_back(std::move(r));
   return resources;
 }
 

@@ -16,6 +16,16 @@
 // is a LANGID (0 for neutral). New kinds of resources are new entry types; each documents its
 // data format here:
 //
+// RT_BITMAP (2): a BMP file without its 14-byte BITMAPFILEHEADER (BITMAPINFOHEADER, colour
+//   table, pixel rows), as Windows keeps bitmap resources.
+//
+// RT_STRING (6), name n (1-4096): the strings (n-1)*16 .. n*16-1 of a STRINGTABLE in one
+//   language, 16 records of u16 length in UTF-16 units followed by the units (no NUL); a
+//   missing string has length 0. As Windows keeps string tables.
+//
+// RT_RCDATA (10) and user-defined types (a type name such as "STRINGS"): the bytes of the
+//   file the script names, as they are.
+//
 // RT_VERSION (16), name 1: the version information.
 //   +0    VS_FIXEDFILEINFO   the fixed part, Windows layout (52 bytes)
 //   +52   u32 translation count
@@ -39,6 +49,7 @@ constexpr char kSectionName[] = ".rsrc";
 constexpr uint32_t kTypeBitmap = 2;
 constexpr uint32_t kTypeDialog = 5;
 constexpr uint32_t kTypeString = 6;
+constexpr uint32_t kTypeRcData = 10;
 constexpr uint32_t kTypeVersion = 16;
 
 struct BlobHeader {
