@@ -7,9 +7,25 @@
 
 namespace {
 
-bool AnyFont(const WCHAR* /*face*/, uint8_t /*charset*/) { return true; }
+int CALLBACK CountFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
 
-std::atomic<CResourceManager::FontProbe> g_fontProbe{AnyFont};
+// True when the system has a TrueType font of that face (any face for an empty one) in the
+// character set.
+bool SystemHasFont(const WCHAR* face, uint8_t charset) {
+  LOGFONTW query = {};
+  query.lfCharSet = charset;
+  for (size_t i = 0; face[i] && i < LF_FACESIZE - 1; ++i) query.lfFaceName[i] = face[i];
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &query, CountFont, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+std::atomic<CResourceManager::FontProbe> g_fontProbe{SystemHasFont};
 
 // The four hexadecimal digits of a locale's LOCALE_IDEFAULTLANGUAGE; false when it cannot
 // be read.
@@ -29,7 +45,7 @@ bool LocaleLanguage(LCID locale, LCTYPE type, uint16_t* language) {
 
 }  // namespace
 
-void CResourceManager::SetFontProbe(FontProbe probe) { g_fontProbe = probe ? probe : AnyFont; }
+void CResourceManager::SetFontProbe(FontProbe probe) { g_fontProbe = probe ? probe : SystemHasFont; }
 
 void CResourceManager::GetLanguageNumber(uint16_t* language) {
   switch (*language) {

@@ -83,6 +83,14 @@ bool CTransparentBitmap::TakeBitmap(HBITMAP source) {
   return true;
 }
 
+bool CTransparentBitmap::LoadFromResource(HINSTANCE module, uint16_t id) {
+  auto* loaded = static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!loaded) return false;
+  CreateFromBitmap(loaded);
+  DeleteObject(loaded);
+  return true;
+}
+
 void CTransparentBitmap::BuildPair(HBITMAP source, HBITMAP* image, HBITMAP* mask) {
   m_source = {};
   GetObject(source, sizeof(m_source), &m_source);

@@ -34,6 +34,9 @@ class CTransparentBitmap {
   // Builds the normal pair from source and deletes source. False (nothing built or deleted)
   // for a null handle.
   bool TakeBitmap(HBITMAP source);
+  // Builds the normal pair from the bitmap resource id of module (loaded as a DIB section of
+  // its natural size). False when the resource cannot be loaded.
+  bool LoadFromResource(HINSTANCE module, uint16_t id);
 
   // Draws part (image coordinates, right and bottom excluded) of the normal pair with its
   // top-left corner at the point of target; the target's text and background colours must

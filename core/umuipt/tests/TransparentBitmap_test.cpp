@@ -193,6 +193,7 @@ TEST(TransparentBitmap, DisabledPairIsGreyedFromTheSourceInPlace) {
 TEST(TransparentBitmap, RebuildingReleasingAndTakingOwnership) {
   CTransparentBitmap picture;
   EXPECT_FALSE(picture.TakeBitmap(nullptr));
+  EXPECT_FALSE(picture.LoadFromResource(nullptr, 9999)) << "no such bitmap resource";
   EXPECT_EQ(picture.GetImage(), nullptr);
   EXPECT_EQ(picture.GetMask(), nullptr);
 
