@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "DataTypes.h"
 
@@ -473,20 +474,21 @@ bool CUniversalModelConverter::WriteCompiledFile(const char* outputPath) const {
   out.resize(out.size() + kFileTimesSize, 0);
   out.insert(out.end(), m_records.begin(), m_records.end());
 
-  std::string folder(outputPath);
-  const size_t slash = folder.find_last_of("\\/");
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
-  char temp[MAX_PATH] = {};
-  if (GetTempFileNameA(folder.c_str(), "zmc", 0, temp) == 0) return false;
-  HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
-  if (ok) {
-    DWORD written = 0;
-    ok = WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
-         written == out.size();
-    ok = CloseHandle(file) && ok;
+  // The temporary file is created exclusively (CREATE_NEW) under a name of this process.
+  std::string temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = std::string(outputPath) + "." + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(attempt) + ".tmp";
+    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
-  ok = ok && MoveFileExA(temp, outputPath, MOVEFILE_REPLACE_EXISTING);
-  if (!ok) DeleteFileA(temp);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
+            written == out.size();
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExA(temp.c_str(), outputPath, MOVEFILE_REPLACE_EXISTING);
+  if (!ok) DeleteFileA(temp.c_str());
   return ok;
 }
