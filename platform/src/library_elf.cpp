@@ -14,7 +14,6 @@ namespace {
 
 // Bounds for tables read from a file: a section table or symbol table larger than these
 // is taken as damage rather than allocated.
-constexpr uint64_t kMaxSections = 1 << 16;
 constexpr uint64_t kMaxTableBytes = 256ull << 20;
 
 #if defined(__x86_64__)
@@ -64,7 +63,7 @@ ElfOpen ElfFile::Open(const std::string& hostPath) {
   type_ = eh.e_type;
   machine_ = eh.e_machine;
 
-  if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum > kMaxSections) return ElfOpen::Ok;
+  if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Elf64_Shdr)) return ElfOpen::Ok;
   std::vector<Elf64_Shdr> headers(eh.e_shnum);
   if (!ReadAt(eh.e_shoff, headers.size() * sizeof(Elf64_Shdr), headers.data())) return ElfOpen::Ok;
 
