@@ -1,5 +1,5 @@
-// Operations of the printer data whose stores (DEVMODE, setup data, model records, module
-// binding, strings, universal driver state, device rules) are not carried by this build:
+// Operations of the printer data whose stores (DEVMODE, setup data, paper sizes, module
+// binding, strings, universal driver state, device rules, device fonts) are not carried by this build:
 // each answers the failure result of its contract (false, null or 0; English for the
 // user-interface language), so that callers take their documented failure paths.
 #include "PrinterData.h"
@@ -13,8 +13,6 @@ int CPrinterData::GetDevModeSize() { return 0; }
 int CPrinterData::GetDevModeASize() { return 0; }
 DevmodePrivateRecord* CPrinterData::FindDevModeRecord(uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* /*record*/) { return false; }
-ModelCapabilityRecord* CPrinterData::FindCapability(uint16_t /*category*/, uint16_t /*item*/) { return nullptr; }
-int CPrinterData::CountCapabilities(uint16_t /*category*/) { return 0; }
 bool CPrinterData::DeleteDevModeRecord(uint16_t /*id*/, uint16_t /*subId*/) { return false; }
 bool CPrinterData::SaveSetupData() { return false; }
 void CPrinterData::RefreshModules() {}
@@ -37,20 +35,9 @@ bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientatio
 bool CPrinterData::GetPrintableOffset(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 int32_t CPrinterData::GetOrientation(int32_t /*orientation*/) { return 0; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
-ModelRecord* CPrinterData::GetModelInfo() { return nullptr; }
+CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentMediaType() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t /*value*/) { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentInputBin() { return nullptr; }
-int16_t CPrinterData::GetBinReassignment(int16_t /*bin*/) { return 0; }
-ModelCapabilityRecord* CPrinterData::GetCurrentOutputBin() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentResolution() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetMemorySizes() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetMaxRamSizes() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCommandOrder() { return nullptr; }
-CDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
-int CPrinterData::FindPdlCommand(uint16_t /*pdl*/, uint16_t /*kind*/, int32_t /*command*/, uint32_t* /*number*/, char* /*text*/) { return 0; }
 bool CPrinterData::SelectStringLanguage(uint16_t /*language*/) { return false; }
 uint16_t CPrinterData::GetStringLanguage() { return 0; }
 uint16_t CPrinterData::GetUILanguage() { return 9; }
