@@ -354,6 +354,58 @@ class CPrinterData : public CApiPrinterData {
   bool m_bAppDefaultDevMode = false;
 
   // Model data: the compiled model chain's lookups and caches.
+ public:
+  // Loads the chain of the printer's compiled model file: the driver's data file, compiled
+  // first into the same name ending in "x" when that name ends in "s"; the name ending in
+  // "f" when the "x" file is missing. False when the driver cannot be read, no file opens,
+  // the file is shorter than its heads, or the chain holds a bad record (the records before
+  // it stay loaded). Every record, cached record and last hit handed out before is invalid.
+  bool LoadModelData();
+  // The load steps after the file is read, over the bytes of a compiled model file.
+  bool LoadModelImage(const BYTE* file, uint32_t size);
+  // Paper record (category 3) of a paper item as the lists count them (the regional papers,
+  // string id 1995, are one paper in the languages that use them and hidden in the others).
+  ModelCapabilityRecord* FindPaperRecord(uint16_t item);
+  // Taken from the model record when the chain loads: pages per minute, colour device,
+  // staple-capable.
+  uint32_t GetPrintRate() const { return m_dwPrintRate; }
+  bool IsColorDevice() const { return m_bColorDevice != 0; }
+  bool IsStapleCapable() const { return m_bStapleCapable != 0; }
+
+ private:
+  void ResetModelState();
+  ModelCapabilityRecord* CurrentRecord(uint16_t category, size_t settingsOffset, ModelCapabilityRecord** cache,
+                                       uint16_t* cachedItem);
+  void CountRegionalPapers();
+  // Creates the device font database of this printer; null when it cannot be made.
+  CDeviceFonts* CreateDeviceFonts();
+
+  ModelCapabilityRecord* m_apModelStart[23] = {};  // item-0 record of each category 0-22
+  ModelCapabilityRecord* m_pModelLastHit = nullptr;
+  int32_t m_nFirstRegionalItem = -1;  // -1 until computed
+  int32_t m_nRegionalCount = 0;
+  bool m_bRegionalCounted = false;    // both computed over the loaded chain
+  ModelRecord* m_pModelRecord = nullptr;
+  // Items for which the cached current records were resolved (the paper items by the
+  // current paper sizes), and those records: pointers into the chain, or for the papers
+  // to one of the two custom paper records (50 bytes each).
+  uint16_t m_wPrintSizeItem = 0;
+  uint16_t m_wPageSizeItem = 0;
+  uint16_t m_wMediaTypeItem = 0;
+  uint16_t m_wInputBinItem = 0;
+  uint16_t m_wOutputBinItem = 0;
+  uint16_t m_wResolutionItem = 0;
+  ModelCapabilityRecord* m_pPrintSizePaper = nullptr;
+  ModelCapabilityRecord* m_pPageSizePaper = nullptr;
+  ModelCapabilityRecord* m_pCurrentMediaType = nullptr;
+  ModelCapabilityRecord* m_pCurrentInputBin = nullptr;
+  ModelCapabilityRecord* m_pCurrentOutputBin = nullptr;
+  ModelCapabilityRecord* m_pCurrentResolution = nullptr;
+  ModelCapabilityRecord* m_pMemorySizes = nullptr;
+  ModelCapabilityRecord* m_pRamSizes = nullptr;
+  ModelCapabilityRecord* m_pCommandOrder = nullptr;
+  std::unique_ptr<BYTE[]> m_pCustomPrintPaper;
+  std::unique_ptr<BYTE[]> m_pCustomPagePaper;
 
   // Resource strings and the user-interface language.
   // Loads the resource module and its tables on the first LoadString of language L;

@@ -1,7 +1,7 @@
-// Operations of the printer data whose stores (DEVMODE, setup data, model records, module
-// binding, universal driver state, device rules) are not carried by this build:
-// each answers the failure result of its contract (false, null or 0), so that callers take
-// their documented failure paths.
+// Operations of the printer data whose stores are not carried by this build yet (the DEVMODE,
+// paper sizes, module binding, universal driver state, device rules, device fonts ...): each
+// answers the failure result of its contract (false, null or 0), so that callers take their
+// documented failure paths.
 #include "PrinterData.h"
 
 bool CPrinterData::ConvertDevMode(const DEVMODEW* /*source*/, DEVMODEW* /*target*/) { return false; }
@@ -9,8 +9,6 @@ DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 int CPrinterData::GetDevModeSize() { return 0; }
 int CPrinterData::GetDevModeASize() { return 0; }
-ModelCapabilityRecord* CPrinterData::FindCapability(uint16_t /*category*/, uint16_t /*item*/) { return nullptr; }
-int CPrinterData::CountCapabilities(uint16_t /*category*/) { return 0; }
 void CPrinterData::RefreshModules() {}
 void CPrinterData::MarkModifiedAndRefreshModules() {
   SetFlag(kStateModified, true);
@@ -28,20 +26,8 @@ bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientatio
 bool CPrinterData::GetPrintableOffset(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 int32_t CPrinterData::GetOrientation(int32_t /*orientation*/) { return 0; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
-ModelRecord* CPrinterData::GetModelInfo() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentMediaType() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t /*value*/) { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentInputBin() { return nullptr; }
-int16_t CPrinterData::GetBinReassignment(int16_t /*bin*/) { return 0; }
-ModelCapabilityRecord* CPrinterData::GetCurrentOutputBin() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentResolution() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetMemorySizes() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetMaxRamSizes() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCommandOrder() { return nullptr; }
-CDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
-int CPrinterData::FindPdlCommand(uint16_t /*pdl*/, uint16_t /*kind*/, int32_t /*command*/, uint32_t* /*number*/, char* /*text*/) { return 0; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
 SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
@@ -104,6 +90,7 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
 bool CPrinterData::IsGenericDriver() { return false; }
 bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
+CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 bool CPrinterData::BindModules() { return false; }
 bool CPrinterData::EnablePlugInSupport() { return false; }
 bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
