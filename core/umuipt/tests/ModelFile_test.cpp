@@ -11,6 +11,7 @@
 
 #include "ModelFixtures.h"
 #include "PrinterData.h"
+#include "TestMachine.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -20,20 +21,9 @@ using modelfix::Rec;
 
 class ModelFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-  }
+  void SetUp() override { dir = testmachine::Make(); }
 
-  void Admin(std::vector<std::string> args) {
-    zotest::Result r = zotest::RunZoadmin(dir, args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
-  }
+  void Admin(std::vector<std::string> args) { testmachine::Admin(dir, args); }
 
   // Adds a printer whose driver names the given file (written first) as its data file.
   void AddPrinter(const std::string& name, const std::string& dataFile, const std::vector<BYTE>& bytes) {

@@ -1,4 +1,5 @@
 #include "PrinterData.h"
+#include "TestMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +27,13 @@ std::string Narrow(const WCHAR* text) {
 class PrinterDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    // The driver folder as installed: the user-interface library and a placeholder for the
-    // rendering library, which these tests never load.
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-    Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
+    dir = testmachine::Make();
+    testmachine::AddPrinter(dir, "Office");
     Admin({"set-data", "Office", "ProbeData", "sz", "hello"});
   }
   void TearDown() override { platform::SetCurrentUser(u"tester", true); }
 
-  void Admin(std::vector<std::string> args) {
-    zotest::Result r = zotest::RunZoadmin(dir, args);
-    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
-  }
+  void Admin(std::vector<std::string> args) { testmachine::Admin(dir, args); }
 
   // Reads a value of a registry key as raw bytes; empty when absent.
   static std::vector<BYTE> RegValue(HKEY root, const WCHAR* path, const WCHAR* name) {

@@ -1,0 +1,43 @@
+// A test machine with the driver installed, made as an administrator would: the driver
+// folder (the user-interface library and a placeholder for the rendering library, which
+// these tests never load) installed as "Zembria Orlo Test", and the file port "OUT:".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zotest.h"
+
+namespace testmachine {
+
+constexpr char kDriverName[] = "Zembria Orlo Test";
+
+inline void Admin(const std::string& dir, std::vector<std::string> args) {
+  zotest::Result r = zotest::RunZoadmin(dir, args);
+  ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
+}
+
+// Makes a fresh machine with the driver and the port; answers its folder.
+inline std::string Make() {
+  std::string dir = zotest::FreshMachine();
+  std::string files = dir + "/driverfiles";
+  std::filesystem::create_directories(files);
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+  std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+  Admin(dir, {"install-driver", files, "--name", kDriverName});
+  Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+  return dir;
+}
+
+// Adds a printer on "OUT:"; with a data file (host path) the printer's driver names it.
+inline void AddPrinter(const std::string& dir, const std::string& name, const std::string& dataFile = "") {
+  std::vector<std::string> args = {"add-printer", name, "--driver", kDriverName, "--port", "OUT:"};
+  if (!dataFile.empty()) args.insert(args.end(), {"--data-file", dataFile});
+  Admin(dir, args);
+}
+
+}  // namespace testmachine
