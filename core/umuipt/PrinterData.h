@@ -8,6 +8,7 @@
 #include <winspool.h>
 
 #include "ApiPrinterData.h"
+#include "SwapInt.h"
 #include <memory>
 #include <string>
 
@@ -406,6 +407,35 @@ class CPrinterData : public CApiPrinterData {
   ModelCapabilityRecord* m_pCommandOrder = nullptr;
   std::unique_ptr<BYTE[]> m_pCustomPrintPaper;
   std::unique_ptr<BYTE[]> m_pCustomPagePaper;
+
+  // Current paper sizes: the page size and the print size of the current DEVMODE.
+ public:
+  // Item of the first paper record whose paper code equals the code in the u16 at offset 26
+  // of record (0 when none).
+  uint16_t FindPaperIndex(const ModelCapabilityRecord* record);
+
+ private:
+  struct PaperFields;
+  PaperFields DevModePaperFields();
+  // Letter for the English (US, Canada) and French (Canada) user interfaces, else A4; 0.1 mm.
+  void DefaultPaperSize(uint16_t* width, uint16_t* length);
+  uint8_t PaperGeometryVariant();
+  // Copies the matching paper extras of the variant over the paper record's words 28-43.
+  void ApplyPaperExtras(ModelCapabilityRecord* paper, uint16_t code);
+  ModelCapabilityRecord* BuildCustomPaperRecord(bool printSize, uint16_t width, uint16_t length, int32_t index);
+  bool FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16_t width, uint16_t length, uint8_t variant);
+
+  // Page geometry of the current DEVMODE.
+  struct Geometry {
+    DEVMODEW* devmode = nullptr;
+    ModelRecord* model = nullptr;
+    DriverSettingsRecord* settings = nullptr;
+    ModelCapabilityRecord* paper = nullptr;
+    int32_t orientation = 1;      // effective: the override when pages per sheet is above 1
+    bool turned = false;          // the settings' feed word exchanges portrait and landscape
+    bool landscapeWords = false;  // the paper record's landscape geometry applies
+  };
+  Geometry CurrentGeometry(int32_t orientation);
 
   // Resource strings and the user-interface language.
   // Loads the resource module and its tables on the first LoadString of language L;

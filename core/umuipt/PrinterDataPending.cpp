@@ -21,13 +21,7 @@ bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
 bool CPrinterData::GetModuleRecord(const char* /*valueName*/, ModuleEntryRecord* /*out*/) { return false; }
 bool CPrinterData::SetModuleRecord(const char* /*valueName*/, const ModuleEntryRecord* /*record*/) { return false; }
 bool CPrinterData::PrepareModulePrivateBlocks() { return false; }
-bool CPrinterData::GetPrintableSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
-bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
-bool CPrinterData::GetPrintableOffset(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
-int32_t CPrinterData::GetOrientation(int32_t /*orientation*/) { return 0; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() { return nullptr; }
-ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
 SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }

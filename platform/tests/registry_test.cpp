@@ -578,12 +578,15 @@ TEST_F(Registry, ValueSurvivesWriterKilledMidWrite) {
       }
     }
     close(fds[1]);
+    // Kill the writer at a random moment after its first committed write, however slow
+    // the machine is.
+    uint32_t committed = version, v = 0;
+    if (read(fds[0], &v, sizeof v) == sizeof v) committed = v;
     usleep(std::uniform_int_distribution<useconds_t>(20000, 250000)(random));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with " << WEXITSTATUS(status);
-    uint32_t committed = version, v = 0;
     while (read(fds[0], &v, sizeof v) == sizeof v) committed = v;
     close(fds[0]);
     progress += committed - version;
