@@ -425,6 +425,21 @@ class CPrinterData : public CApiPrinterData {
   ModelCapabilityRecord* BuildCustomPaperRecord(bool printSize, uint16_t width, uint16_t length, int32_t index);
   bool FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16_t width, uint16_t length, uint8_t variant);
 
+  // Device rules (the operations of the table are ApplyDeviceRules ... IsMonochromeForced).
+ public:
+  // Fit zoom between the current document paper and a target paper index: horizontal and
+  // vertical percent (from the landscape sizes when the current DEVMODE is landscape); the
+  // smaller one. plainSizes: take the paper records' own sizes.
+  int ComputeFitZoom(uint16_t target, int* horizontal, int* vertical, bool plainSizes);
+  // Entry index of the printer's custom paper list ("JwCPSData", 48 bytes); false when the
+  // list does not hold it.
+  bool ReadCustomPaperEntry(int index, BYTE entry[48]);
+  void ResetLayoutForPagesPerSheet(DEVMODEW* devmode);
+
+ private:
+  // Clears the poster flag and makes the current DEVMODE's poster one column by one row.
+  void SetPosterToOnePage(BYTE* settings);
+
   // Page geometry of the current DEVMODE.
   struct Geometry {
     DEVMODEW* devmode = nullptr;

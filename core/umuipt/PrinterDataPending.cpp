@@ -75,15 +75,7 @@ uint32_t CPrinterData::SaveDevModeCopy() { return 0; }
 const DEVMODEW* CPrinterData::GetDevModeCopy() { return nullptr; }
 bool CPrinterData::SetUniversalSupportedDevice(int /*value*/) { return false; }
 bool CPrinterData::IsUniversalSupportedDevice() { return false; }
-void CPrinterData::ApplyDeviceRules(DEVMODEW* /*devmode*/) {}
-void CPrinterData::PrepareDeviceRules(DEVMODEW* /*devmode*/) {}
-void CPrinterData::ApplyMonochromeRule(DEVMODEW* /*devmode*/) {}
-void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* /*devmode*/) {}
-void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* /*devmode*/) {}
-void CPrinterData::ApplyColorModeRule(DEVMODEW* /*devmode*/) {}
-void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
 bool CPrinterData::IsGenericDriver() { return false; }
-bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 bool CPrinterData::BindModules() { return false; }
 bool CPrinterData::EnablePlugInSupport() { return false; }
