@@ -465,6 +465,17 @@ class CPrinterData : public CApiPrinterData {
   uint32_t ModelFlags(size_t offset);
   CResourceManager m_resourceManager;
 
+  // Universal driver state values (printer values "Universal...").
+ private:
+  // A REG_DWORD printer value; absent or longer than 4 bytes: 0.
+  uint32_t ReadUniversalDword(const char* name);
+  bool WriteUniversalDword(const char* name, int value);
+  // A REG_SZ printer value narrowed into out (264 bytes); empty when unreadable.
+  char* ReadUniversalText(const char* name, char* out);
+  bool WriteUniversalText(const char* name, const char* text);
+  bool DetectBySnmp(const char* address, const char* const* oids, int count, bool (*rule)(const unsigned char*),
+                    bool (CPrinterData::*store)(int));
+
   // Universal driver: model lists and model selection.
 
   // Setup data and DEVMODE private records.

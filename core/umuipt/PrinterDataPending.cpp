@@ -31,40 +31,8 @@ void CPrinterData::FreeDevModeA() {}
 uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
 void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
-bool CPrinterData::IsLocalPrinterPort() { return false; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
-bool CPrinterData::IsUniversalDriverInstalled() { return false; }
-CPrinterData* CPrinterData::SetUniversalDriverInstalled(int /*flag*/) { return this; }
-bool CPrinterData::IsNotLocalPrinterPort() { return false; }
-bool CPrinterData::IsRemotePrinter() { return false; }
-bool CPrinterData::SetLastKnownPrinterName(const char* /*name*/) { return false; }
-bool CPrinterData::SetLastKnownPrinterPort(const char* /*port*/) { return false; }
-char* CPrinterData::GetLastKnownPrinterName(char* /*out*/) { return nullptr; }
-char* CPrinterData::GetLastKnownPrinterPort(char* /*out*/) { return nullptr; }
-bool CPrinterData::IsCalledOnceByApp() { return false; }
-bool CPrinterData::SetCalledOnceByApp(int /*value*/) { return false; }
-bool CPrinterData::IsCalledOnceByPrintProp() { return false; }
-bool CPrinterData::SetCalledOnceByPrintProp(int /*value*/) { return false; }
-bool CPrinterData::SetDeviceConfigOnce(int /*value*/) { return false; }
-bool CPrinterData::IsDeviceConfigOnce() { return false; }
-bool CPrinterData::IsOptionsPromptOff() { return false; }
-bool CPrinterData::SetUniversalColorMode(int /*value*/) { return false; }
-bool CPrinterData::GetUniversalColorMode() { return false; }
-bool CPrinterData::SetUniversalZembriaDevice(int /*value*/) { return false; }
-bool CPrinterData::IsUniversalZembriaDevice() { return false; }
-bool CPrinterData::DetectDuplexer(char* /*address*/) { return false; }
-bool CPrinterData::DetectHardDisk(char* /*address*/) { return false; }
-bool CPrinterData::DetectRAMDisk(char* /*address*/) { return false; }
-bool CPrinterData::SetDuplexerDetected(int /*value*/) { return false; }
-bool CPrinterData::IsDuplexerDetected() { return false; }
-bool CPrinterData::SetHardDiskDetected(int /*value*/) { return false; }
-bool CPrinterData::IsHardDiskDetected() { return false; }
-bool CPrinterData::SetRAMDiskDetected(int /*value*/) { return false; }
-bool CPrinterData::IsRAMDiskDetected() { return false; }
-bool CPrinterData::IsModelFileUsable() { return false; }
-bool CPrinterData::IsUniversalDriverOff() { return false; }
 bool CPrinterData::IsValidIPv4Address(const char* /*text*/) { return false; }
-char* CPrinterData::ReadUniversalModelName(char* /*out*/) { return nullptr; }
 const char* CPrinterData::FindModelInList(const char* /*model*/) { return nullptr; }
 const char* CPrinterData::StripModelMakerPrefix(const char* /*model*/) { return nullptr; }
 bool CPrinterData::SetUniversalOEMID(int /*id*/) { return false; }
