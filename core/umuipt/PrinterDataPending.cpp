@@ -69,18 +69,7 @@ bool CPrinterData::SetRAMDiskDetected(int /*value*/) { return false; }
 bool CPrinterData::IsRAMDiskDetected() { return false; }
 bool CPrinterData::IsModelFileUsable() { return false; }
 bool CPrinterData::IsUniversalDriverOff() { return false; }
-bool CPrinterData::IsValidIPv4Address(const char* /*text*/) { return false; }
 char* CPrinterData::ReadUniversalModelName(char* /*out*/) { return nullptr; }
-const char* CPrinterData::FindModelInList(const char* /*model*/) { return nullptr; }
-const char* CPrinterData::StripModelMakerPrefix(const char* /*model*/) { return nullptr; }
-bool CPrinterData::SetUniversalOEMID(int /*id*/) { return false; }
-int CPrinterData::GetUniversalOEMID() { return 0; }
-const WCHAR* CPrinterData::SetDefaultUniversalModelFile() { return nullptr; }
-bool CPrinterData::WritePrinterNameToUserKey(const char* /*keyPath*/, const char* /*valueName*/) { return false; }
-uint32_t CPrinterData::SaveDevModeCopy() { return 0; }
-const DEVMODEW* CPrinterData::GetDevModeCopy() { return nullptr; }
-bool CPrinterData::SetUniversalSupportedDevice(int /*value*/) { return false; }
-bool CPrinterData::IsUniversalSupportedDevice() { return false; }
 void CPrinterData::ApplyDeviceRules(DEVMODEW* /*devmode*/) {}
 void CPrinterData::PrepareDeviceRules(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyMonochromeRule(DEVMODEW* /*devmode*/) {}
@@ -88,7 +77,6 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyColorModeRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
-bool CPrinterData::IsGenericDriver() { return false; }
 bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 bool CPrinterData::BindModules() { return false; }
