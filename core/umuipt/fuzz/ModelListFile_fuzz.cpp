@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CModelListFile list;
   list.Assign(std::vector<uint8_t>(data, data + size));
   ModelListLine line;
-  size_t total = 0;
+  volatile size_t total = 0;
   while (list.NextLine(&line)) {
-    for (size_t n = 1; n <= line.fields.size() + 1; ++n) total += line.FieldWithoutLineEnd(n).size();
+    for (size_t n = 1; n <= line.fields.size() + 1; ++n) total = total + line.FieldWithoutLineEnd(n).size();
     if (line.fields.size() > kModelListLineMax) __builtin_trap();
   }
-  return total == static_cast<size_t>(-1);
+  return 0;
 }
