@@ -477,6 +477,39 @@ class CPrinterData : public CApiPrinterData {
                     bool (CPrinterData::*store)(int));
 
   // Universal driver: model lists and model selection.
+ public:
+  // Name or path (8-bit) of the compiled model file for `model` (compared exactly with the
+  // model list's model names): the model's file made from the universal model files in the
+  // driver directory, or the family's generic model file when the model is not listed, the
+  // driver cannot be read or the conversion fails. A bare name when the file did not exist
+  // before (or exists and could not be made again), the full path when it was made over an
+  // existing one. The text lives in a per-thread buffer that the next call on the thread
+  // overwrites.
+  const char* SelectUniversalModelFile(const char* model);
+  // Makes `model`'s compiled model file in the temporary folder, under a new name created
+  // exclusively ("<file stem>-<unique>.<extension>"), and answers its full path; the caller
+  // owns that file and deletes it when it is loaded. The family and generic model file follow
+  // the OEM id. The generic model file's bare name when the model list cannot be read; null
+  // when the model is not listed, the file cannot be created or the conversion fails. Per-
+  // thread buffer as above.
+  const char* BuildTemporaryModelFile(const char* model);
+  // Whether `model` is a selectable ("S") line of the model list; writes the answer as
+  // "UniversalSupportedDevice" (and "UniversalZembriaDevice" = 0 when the driver cannot be
+  // read).
+  bool IsModelInList(const WCHAR* model);
+
+ private:
+  // The model family of the model record (bits 0-4 of flags B when bit 27 of flags A is set).
+  int UniversalModelFamily();
+  // The driver directory, 8-bit; empty when it cannot be converted.
+  std::string DriverDirectoryA();
+  // Size of the level-2 driver information; 0 when it cannot be read.
+  uint32_t DriverInfoSize();
+  // The model list line of `model` for the selection: kind "S", exactly that model name, with
+  // the model key and file name for `language` (fields 7 and 8 for a Japanese interface
+  // when the line has them). False when the list cannot be read or has no such line.
+  bool FindSelectableLine(const std::string& listPath, const char* model, uint16_t language, std::string* key,
+                          std::string* file, bool* listRead);
 
   // Setup data and DEVMODE private records.
  public:

@@ -32,18 +32,6 @@ uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
 void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
-bool CPrinterData::IsValidIPv4Address(const char* /*text*/) { return false; }
-const char* CPrinterData::FindModelInList(const char* /*model*/) { return nullptr; }
-const char* CPrinterData::StripModelMakerPrefix(const char* /*model*/) { return nullptr; }
-bool CPrinterData::SetUniversalOEMID(int /*id*/) { return false; }
-int CPrinterData::GetUniversalOEMID() { return 0; }
-const WCHAR* CPrinterData::SetDefaultUniversalModelFile() { return nullptr; }
-bool CPrinterData::WritePrinterNameToUserKey(const char* /*keyPath*/, const char* /*valueName*/) { return false; }
-uint32_t CPrinterData::SaveDevModeCopy() { return 0; }
-const DEVMODEW* CPrinterData::GetDevModeCopy() { return nullptr; }
-bool CPrinterData::SetUniversalSupportedDevice(int /*value*/) { return false; }
-bool CPrinterData::IsUniversalSupportedDevice() { return false; }
-bool CPrinterData::IsGenericDriver() { return false; }
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 bool CPrinterData::BindModules() { return false; }
 bool CPrinterData::EnablePlugInSupport() { return false; }

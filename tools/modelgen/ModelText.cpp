@@ -171,8 +171,12 @@ class Builder {
   void TakePaper(const Line& line);
   void TakePdlCommands(const Line& line);
 
+  void TakeListing(const Line& line);
+
   std::string m_file;
   std::string m_name;
+  std::vector<ListLine> m_listLines;
+  std::vector<std::string> m_genericFiles;
   Bytes m_modelItem;
   std::vector<uint16_t> m_pdlIds;
   std::vector<Pdl> m_pdls;
@@ -313,6 +317,28 @@ void Builder::TakePdlCommands(const Line& line) {
   Add(line, 13, item);
 }
 
+// A field of a list line: quotes taken off; a separator or line end inside is refused.
+std::string ListField(const Line& line, const std::string& value) {
+  std::string v = value.size() >= 2 && value.front() == '"' && value.back() == '"' ? value.substr(1, value.size() - 2)
+                                                                                  : value;
+  if (v.empty() || v.find_first_of(",\r\n") != std::string::npos) line.Fail("not a list field: " + value);
+  return v;
+}
+
+void Builder::TakeListing(const Line& line) {
+  ListLine l{"S", "", "-", "VZ", "", "", "", ""};
+  Apply(line, {{"kind", [&](auto& v) { l.kind = ListField(line, v); }},
+               {"name", [&](auto& v) { l.name = ListField(line, v); }},
+               {"series", [&](auto& v) { l.series = ListField(line, v); }},
+               {"brand", [&](auto& v) { l.brand = ListField(line, v); }},
+               {"key", [&](auto& v) { l.key = ListField(line, v); }},
+               {"file", [&](auto& v) { l.file = ListField(line, v); }},
+               {"jakey", [&](auto& v) { l.japaneseKey = ListField(line, v); }},
+               {"jafile", [&](auto& v) { l.japaneseFile = ListField(line, v); }}});
+  if (l.japaneseKey.empty() != l.japaneseFile.empty()) line.Fail("jakey and jafile go together");
+  m_listLines.push_back(l);
+}
+
 void Builder::Take(const Line& line) {
   const std::string& k = line.keyword;
   if (k == "model") {
@@ -442,6 +468,10 @@ void Builder::Take(const Line& line) {
     TakePdlCommands(line);
   } else if (k == "defaults") {
     m_defaults.push_back(line);
+  } else if (k == "listing") {
+    TakeListing(line);
+  } else if (k == "generic") {
+    Apply(line, {{"file", [&](auto& v) { m_genericFiles.push_back(ListField(line, v)); }}});
   } else {
     line.Fail("unknown line " + k);
   }
@@ -466,6 +496,13 @@ Model Builder::Finish() {
   for (size_t i = 0; i < m_pdlIds.size(); ++i) Put16(m_modelItem, 432 + 2 * i, m_pdlIds[i]);
   Model model;
   model.name = m_name;
+  for (ListLine& l : m_listLines) {
+    if (l.name.empty()) l.name = m_name;
+    if (l.key.empty()) l.key = m_name + ".MDU";
+    if (l.file.empty()) l.file = m_name + ".MDX";
+  }
+  model.listLines = m_listLines;
+  model.genericFiles = m_genericFiles;
   model.items.push_back({1, m_modelItem, {}});
   for (TypedItem& item : m_items) model.items.push_back(std::move(item));
   return model;

@@ -21,10 +21,19 @@ struct TypedItem {
   std::vector<Bytes> subEntries;
 };
 
-// A parsed model: its index name and its items in list order (the model item first).
+// A line of the model list: kind, model name, series, brand code, model key, file name and,
+// for a Japanese user interface, the second model key and file name (empty when absent).
+struct ListLine {
+  std::string kind, name, series, brand, key, file, japaneseKey, japaneseFile;
+};
+
+// A parsed model: its index name, its items in list order (the model item first), its lines
+// of the model list and the generic model file names it is also written under.
 struct Model {
   std::string name;
   std::vector<TypedItem> items;
+  std::vector<ListLine> listLines;
+  std::vector<std::string> genericFiles;
 };
 
 // A description error, with the file and line where it was found.

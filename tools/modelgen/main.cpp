@@ -3,9 +3,11 @@
 //
 //   zomodelgen <output folder> <pool name> <model.txt>...
 //
-// Writes <pool name>.MDU (the item pool; identical items of several models are stored once)
-// and <pool name>.BIN (one index entry per model) into the output folder, then converts each
-// model with the driver's converter into <model name>.MDX beside them. Exit code 0 on
+// Writes <pool name>.MDU (the item pool; identical items of several models are stored once),
+// <pool name>.BIN (one index entry per model) and the model list <pool name>.DAT (the models'
+// "listing" lines, CR LF each) into the output folder, then converts each model with the
+// driver's converter into <model name>.MDX beside them, and again into each generic model
+// file name the model names. Exit code 0 on
 // success; a description error or a failed conversion is reported on stderr with exit code 1.
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +130,8 @@ int main(int argc, char** argv) {
   Bytes index(8, 0);
   std::memcpy(index.data(), "VZDU", 4);
   std::vector<std::string> names;
+  std::vector<std::vector<std::string>> generics;
+  std::string list;
   try {
     for (int i = 3; i < argc; ++i) {
       std::ifstream in(argv[i], std::ios::binary);
@@ -138,6 +142,12 @@ int main(int argc, char** argv) {
       const Bytes entry = writer.AddModel(model);
       index.insert(index.end(), entry.begin(), entry.end());
       names.push_back(model.name);
+      generics.push_back(model.genericFiles);
+      for (const modelgen::ListLine& l : model.listLines) {
+        list += l.kind + "," + l.name + "," + l.series + "," + l.brand + "," + l.key + "," + l.file;
+        if (!l.japaneseKey.empty()) list += "," + l.japaneseKey + "," + l.japaneseFile;
+        list += "\r\n";
+      }
     }
   } catch (const modelgen::TextError& e) {
     std::fprintf(stderr, "zomodelgen: %s\n", e.what());
@@ -145,17 +155,22 @@ int main(int argc, char** argv) {
   }
   Put32(index, 4, static_cast<uint32_t>(names.size()));
   const std::string mdu = folder + "/" + pool + ".MDU", bin = folder + "/" + pool + ".BIN";
-  if (!WriteAll(mdu, writer.Build()) || !WriteAll(bin, index)) {
-    std::fprintf(stderr, "zomodelgen: cannot write %s or %s\n", mdu.c_str(), bin.c_str());
+  const std::string dat = folder + "/" + pool + ".DAT";
+  if (!WriteAll(mdu, writer.Build()) || !WriteAll(bin, index) ||
+      !WriteAll(dat, Bytes(list.begin(), list.end()))) {
+    std::fprintf(stderr, "zomodelgen: cannot write %s, %s or %s\n", mdu.c_str(), bin.c_str(), dat.c_str());
     return 1;
   }
-  for (const std::string& name : names) {
-    const std::string target = folder + "/" + name + ".MDX";
-    CUniversalModelConverter converter(mdu.c_str(), bin.c_str());
-    const int code = converter.Convert(name.c_str(), target.c_str());
-    if (code != kConvertOk) {
-      std::fprintf(stderr, "zomodelgen: converting %s gave %d\n", name.c_str(), code);
-      return 1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> targets = {names[i] + ".MDX"};
+    targets.insert(targets.end(), generics[i].begin(), generics[i].end());
+    for (const std::string& file : targets) {
+      CUniversalModelConverter converter(mdu.c_str(), bin.c_str());
+      const int code = converter.Convert(names[i].c_str(), (folder + "/" + file).c_str());
+      if (code != kConvertOk) {
+        std::fprintf(stderr, "zomodelgen: converting %s into %s gave %d\n", names[i].c_str(), file.c_str(), code);
+        return 1;
+      }
     }
   }
   return 0;
