@@ -9,18 +9,10 @@ DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 int CPrinterData::GetDevModeSize() { return 0; }
 int CPrinterData::GetDevModeASize() { return 0; }
-void CPrinterData::RefreshModules() {}
-void CPrinterData::MarkModifiedAndRefreshModules() {
-  SetFlag(kStateModified, true);
-  RefreshModules();
-}
 DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() { return nullptr; }
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
-bool CPrinterData::GetModuleRecord(const char* /*valueName*/, ModuleEntryRecord* /*out*/) { return false; }
-bool CPrinterData::SetModuleRecord(const char* /*valueName*/, const ModuleEntryRecord* /*record*/) { return false; }
-bool CPrinterData::PrepareModulePrivateBlocks() { return false; }
 bool CPrinterData::GetPrintableSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 bool CPrinterData::GetPrintableOffset(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
@@ -34,9 +26,6 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 void CPrinterData::FreeDevMode() {}
 void CPrinterData::FreeDevModeA() {}
-uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
-uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
-void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
 bool CPrinterData::IsLocalPrinterPort() { return false; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
 bool CPrinterData::IsUniversalDriverInstalled() { return false; }
@@ -91,11 +80,5 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
 bool CPrinterData::IsGenericDriver() { return false; }
 bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
-bool CPrinterData::BindModules() { return false; }
-bool CPrinterData::EnablePlugInSupport() { return false; }
-bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
-  if (count) *count = 0;
-  return false;
-}
 DEVMODEW* CPrinterData::AllocDevMode(int /*size*/) { return nullptr; }
 DEVMODEA* CPrinterData::DevModeWToA() { return nullptr; }
