@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -61,6 +62,26 @@ static_assert(sizeof(ModuleEntryRecord) == 160);
 
 constexpr uint32_t ModuleActive = 0x100;
 constexpr uint32_t ModuleRequired = 0x200;
+
+// What a module writes in answer to the query command (604).
+struct ModuleQueryRecord {
+  WCHAR szModulePath[260];   // full path of the answering module file
+  uint32_t dwAutoInstall;    // 1: the driver directory scan installs it; 0: only on request
+  uint32_t dwReserved1;
+  uint64_t qwFileVersion;    // of the module file, most significant 32 bits first
+  uint32_t dwState;          // ModuleStateActive, ModuleStateInactive, ModuleStateNotInstalled
+  uint32_t dwReserved2;
+  uint64_t qwRecordVersion;  // file version stored in its record; 0 without a record
+};
+static_assert(sizeof(ModuleQueryRecord) == 552);
+static_assert(offsetof(ModuleQueryRecord, dwAutoInstall) == 520);
+static_assert(offsetof(ModuleQueryRecord, qwFileVersion) == 528);
+static_assert(offsetof(ModuleQueryRecord, dwState) == 536);
+static_assert(offsetof(ModuleQueryRecord, qwRecordVersion) == 544);
+
+constexpr uint32_t ModuleStateActive = 901;
+constexpr uint32_t ModuleStateInactive = 902;
+constexpr uint32_t ModuleStateNotInstalled = 903;
 
 // The printer value "Setup": installed options and device settings, 4176 bytes.
 // Fields are addressed by their byte offsets.

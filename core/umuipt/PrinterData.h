@@ -582,6 +582,27 @@ class CPrinterData : public CApiPrinterData {
   bool m_bMarkingInstalled = false;
 
   // Module records and module binding.
+ public:
+  // Empties the three module record families and registers the modules again: the driver
+  // directory's automatic modules, then the optional modules of the old records with their
+  // former active state. False when the list cannot be allocated or a family cannot be
+  // emptied.
+  bool RebuildModuleRecords();
+  // Writes the driver directory as the bidirectional tool's "InstallPath" when "zact.exe"
+  // is in it; true when there is nothing to write.
+  bool RegisterZactInstallPath();
+  // Mark the predefined watermark lists of the older order once (see the module binding).
+  void FlagWatermarkListOrder();
+  void FlagSecurityWatermarkListOrder();
+  // File version of the version resource of path; 0 when missing.
+  uint64_t GetFileVersion(const char* path);
+
+ private:
+  // Loads the module at path (a file of the driver directory) and appends its collection of
+  // className, told its module number n, to the bound collections.
+  void BindModuleLibrary(const std::string& directory, const std::string& file, const char* className, int n);
+  void FlagListOrder(const char* reverseName, const char* countName, const char* dataName, uint32_t entrySize,
+                     uint32_t minimumCount, uint32_t idOffset, uint32_t id);
 
   // Stores of the printer: fonts, substitution, watermarks, system information, help.
  public:

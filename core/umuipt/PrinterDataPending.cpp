@@ -9,18 +9,10 @@ DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 int CPrinterData::GetDevModeSize() { return 0; }
 int CPrinterData::GetDevModeASize() { return 0; }
-void CPrinterData::RefreshModules() {}
-void CPrinterData::MarkModifiedAndRefreshModules() {
-  SetFlag(kStateModified, true);
-  RefreshModules();
-}
 DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() { return nullptr; }
 DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() { return nullptr; }
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
-bool CPrinterData::GetModuleRecord(const char* /*valueName*/, ModuleEntryRecord* /*out*/) { return false; }
-bool CPrinterData::SetModuleRecord(const char* /*valueName*/, const ModuleEntryRecord* /*record*/) { return false; }
-bool CPrinterData::PrepareModulePrivateBlocks() { return false; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
@@ -28,16 +20,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 void CPrinterData::FreeDevMode() {}
 void CPrinterData::FreeDevModeA() {}
-uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
-uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
-void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
-bool CPrinterData::BindModules() { return false; }
-bool CPrinterData::EnablePlugInSupport() { return false; }
-bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
-  if (count) *count = 0;
-  return false;
-}
 DEVMODEW* CPrinterData::AllocDevMode(int /*size*/) { return nullptr; }
 DEVMODEA* CPrinterData::DevModeWToA() { return nullptr; }
