@@ -28,9 +28,6 @@ int32_t CPrinterData::GetOrientation(int32_t /*orientation*/) { return 0; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() { return nullptr; }
-DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
-DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
-SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 void CPrinterData::FreeDevMode() {}
 void CPrinterData::FreeDevModeA() {}
