@@ -613,4 +613,9 @@ class CPrinterData : public CApiPrinterData {
   // family's English file ("VZGOEN29.CHM", "VZGKEN29.CHM"), not tested.
   void SelectHelpFiles(char* path);
  private:
+  // The record CollectSystemInfo built last; freed by the next call and by destruction.
+  struct SystemInfoDeleter {
+    void operator()(SystemInfoRecord* record) const;
+  };
+  std::unique_ptr<SystemInfoRecord, SystemInfoDeleter> m_pSystemInfo;
 };

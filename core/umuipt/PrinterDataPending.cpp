@@ -14,9 +14,6 @@ DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() { return nullptr; }
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
 DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
-DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
-DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
-SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 void CPrinterData::FreeDevMode() {}
 void CPrinterData::FreeDevModeA() {}
