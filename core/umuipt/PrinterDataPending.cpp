@@ -4,18 +4,11 @@
 // documented failure paths.
 #include "PrinterData.h"
 
-bool CPrinterData::ConvertDevMode(const DEVMODEW* /*source*/, DEVMODEW* /*target*/) { return false; }
-DEVMODEW* CPrinterData::GetDevMode() { return nullptr; }
-DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
-int CPrinterData::GetDevModeSize() { return 0; }
-int CPrinterData::GetDevModeASize() { return 0; }
 void CPrinterData::RefreshModules() {}
 void CPrinterData::MarkModifiedAndRefreshModules() {
   SetFlag(kStateModified, true);
   RefreshModules();
 }
-DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() { return nullptr; }
-DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() { return nullptr; }
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
 bool CPrinterData::GetModuleRecord(const char* /*valueName*/, ModuleEntryRecord* /*out*/) { return false; }
@@ -25,15 +18,11 @@ bool CPrinterData::GetPrintableSize(int32_t /*out*/[2], int32_t /*orientation*/)
 bool CPrinterData::GetPhysicalPaperSize(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 bool CPrinterData::GetPrintableOffset(int32_t /*out*/[2], int32_t /*orientation*/) { return false; }
 int32_t CPrinterData::GetOrientation(int32_t /*orientation*/) { return 0; }
-DriverSettingsRecord* CPrinterData::GetDriverSettings() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() { return nullptr; }
 ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecord(const DEVMODEW* /*devmode*/, uint16_t /*id*/, uint16_t /*subId*/) { return nullptr; }
 DevmodePrivateRecord* CPrinterData::LookupDevModeRecordById(const DEVMODEW* /*devmode*/, uint16_t /*id*/) { return nullptr; }
 SystemInfoRecord* CPrinterData::CollectSystemInfo() { return nullptr; }
-DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
-void CPrinterData::FreeDevMode() {}
-void CPrinterData::FreeDevModeA() {}
 uint8_t CPrinterData::GetDefaultPdl(uint8_t* /*moduleNumber*/) { return 0; }
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t /*pdl*/) { return 0; }
 void* CPrinterData::CreateModuleObject(PFN_GetClass /*getClass*/, const char* /*className*/) { return nullptr; }
@@ -97,5 +86,3 @@ bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
   if (count) *count = 0;
   return false;
 }
-DEVMODEW* CPrinterData::AllocDevMode(int /*size*/) { return nullptr; }
-DEVMODEA* CPrinterData::DevModeWToA() { return nullptr; }
