@@ -382,7 +382,8 @@ bool CPrinterData::LoadStoredDevMode(bool ansi) {
   const uint32_t extra = std::min<uint32_t>(dm->dmDriverExtra, supplied - dm->dmSize);
   const uint32_t total = dm->dmSize + extra;
   if (m_bUniversal && dm->dmDriverExtra == extra && extra && stored[total - 1]) stored[total - 1] = 1;
-  DEVMODEW* copy = AllocDevMode(static_cast<int>(total));
+  // The block holds at least a whole DEVMODEW, so that fixed field offsets stay inside it.
+  DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))));
   if (!copy) return false;
   std::memcpy(copy, stored, total);
   copy->dmDriverExtra = static_cast<WORD>(extra);
@@ -482,7 +483,7 @@ void CPrinterData::SetDevModeFrom(const DEVMODEW* devmode, uint32_t size) {
     if (devmode && size >= kLeastPublicSize && devmode->dmSize >= kLeastPublicSize && devmode->dmSize <= size) {
       const uint32_t extra = std::min<uint32_t>(devmode->dmDriverExtra, size - devmode->dmSize);
       const uint32_t total = devmode->dmSize + extra;
-      if (DEVMODEW* copy = AllocDevMode(static_cast<int>(total))) {
+      if (DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))))) {
         std::memcpy(copy, devmode, total);
         copy->dmDriverExtra = static_cast<WORD>(extra);
         ApplyTrueTypeRules(copy, TrueTypeRules::kStored);

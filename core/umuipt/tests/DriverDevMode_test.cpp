@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DevModeFixtures.h"
+#include "ModelFixtures.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -503,6 +504,10 @@ TEST_F(DriverDevModeTest, CorruptIncomingDevModesAreRepairedOrRebuilt) {
     // The current DEVMODE stays the driver's form.
     ASSERT_NE(pd.GetDevMode(), nullptr);
     EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
+    // Taken as the current DEVMODE: kept within the bytes supplied, or replaced by the default.
+    pd.SetDevModeFrom(input.get(), static_cast<uint32_t>(given.size()));
+    EXPECT_LE(pd.GetDevModeSize(), static_cast<int>(c.readable ? given.size() : kTotal));
+    pd.FreeDevMode();
   }
 
   // The same kinds of damage in the printer's stored DEVMODE: the loaded DEVMODE is valid.
@@ -516,6 +521,76 @@ TEST_F(DriverDevModeTest, CorruptIncomingDevModesAreRepairedOrRebuilt) {
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(loaded.GetDevModeSize(), static_cast<int>(kTotal));
     EXPECT_TRUE(loaded.IsDevModeValid());
+  }
+}
+
+// A model that prints TrueType fonts as bitmaps (model code 16), on a driver whose name
+// says "Universal": the marker byte makes the bitmap rule act once.
+TEST_F(DriverDevModeTest, TrueTypeRulesActOnceByTheMarker) {
+  modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
+  model.u32(202, 16u << 7);
+  const std::string file = dir + "/CODE16.MDX";
+  modelfix::WriteBytes(file, modelfix::File(modelfix::Chain({model, modelfix::Resolution(0, 1801, 600, 600)})));
+  Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", file});
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  EXPECT_EQ(dm->dmTTOption, DMTT_BITMAP);
+  EXPECT_EQ(stored[kTotal - 1], 0) << "the default leaves the marker";
+
+  struct Case {
+    uint8_t marker;
+    SHORT expect;
+  };
+  for (const Case& c : {Case{0, DMTT_BITMAP}, Case{1, DMTT_DOWNLOAD}}) {
+    dm->dmTTOption = DMTT_DOWNLOAD;
+    stored[kTotal - 1] = c.marker;
+    StoreDevMode(stored);
+    DevModeData pd;
+    Bind(pd);
+    DEVMODEW* loaded = pd.GetDevMode();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dmTTOption, c.expect) << "marker " << int(c.marker);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(loaded)[kTotal - 1], 1);
+  }
+
+  // An input without DM_TTOPTION keeps the current value; with it, the rule turns 2 into 1
+  // while the input's marker is 0.
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  std::vector<uint8_t> in = stored;
+  auto* input = reinterpret_cast<DEVMODEW*>(in.data());
+  in[kTotal - 1] = 0;
+  input->dmFields = DM_COPIES;
+  ASSERT_TRUE(pd.ConvertDevMode(input, kTotal, nullptr, 0, DM_IN_BUFFER, false));
+  EXPECT_EQ(cur->dmTTOption, DMTT_DOWNLOAD) << "unchanged from the stored DEVMODE";
+  input->dmFields = DM_TTOPTION;
+  ASSERT_TRUE(pd.ConvertDevMode(input, kTotal, nullptr, 0, DM_IN_BUFFER, false));
+  EXPECT_EQ(cur->dmTTOption, DMTT_BITMAP);
+  EXPECT_EQ(in[kTotal - 1], 0) << "the caller's DEVMODE is not written";
+}
+
+TEST_F(DriverDevModeTest, UniversalDriverTurnsDownloadIntoBitmap) {
+  std::string files = dir + "/universal";
+  std::filesystem::create_directories(files);
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+  std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+  Admin({"install-driver", files, "--name", "Zembria Universal Test"});
+  Admin({"add-printer", "Office", "--driver", "Zembria Universal Test", "--port", "OUT:", "--data-file",
+         std::string(ZO_SAMPLE_MODELS_DIR) + "/M420DN.MDX"});
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  for (SHORT option : {DMTT_DOWNLOAD, DMTT_DOWNLOAD_OUTLINE}) {
+    DEVMODEW in = *cur;
+    in.dmDriverExtra = 0;
+    in.dmFields = DM_TTOPTION;
+    in.dmTTOption = option;
+    ASSERT_TRUE(pd.ConvertDevMode(&in, sizeof in, nullptr, 0, DM_IN_BUFFER, true));
+    EXPECT_EQ(cur->dmTTOption, DMTT_BITMAP) << option;
   }
 }
 
