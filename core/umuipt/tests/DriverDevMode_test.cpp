@@ -594,4 +594,46 @@ TEST_F(DriverDevModeTest, UniversalDriverTurnsDownloadIntoBitmap) {
   }
 }
 
+TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  dm->dmCopies = 6;
+  StoreDevMode(stored);
+  {
+    DevModeData pd;
+    Bind(pd);
+    ASSERT_TRUE(pd.OpenPrinterHandle());
+    DEVMODEW* copy = pd.GetPrinterDefaultDevMode();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy, pd.GetPrinterDefaultDevMode()) << "cached";
+    EXPECT_EQ(copy->dmCopies, 6);
+    EXPECT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(kTotal));
+    // A monochrome model: the settings record's colour mode is 2.
+    EXPECT_EQ(FieldAt<uint16_t>(RecordIn(copy, 1, 0), 408) & 7, 2);
+    DEVMODEA* ansi = pd.GetPrinterDefaultDevModeA();
+    ASSERT_NE(ansi, nullptr);
+    EXPECT_EQ(ansi->dmSize, 156);
+    EXPECT_EQ(ansi->dmCopies, 6);
+    EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
+  }
+  // A stored DEVMODE of another size is converted into the driver's form.
+  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  SetFieldAt<uint32_t>(settings.data(), 100, 0x77);
+  DEVMODEW fields = *dm;
+  fields.dmFields = DM_COPIES;
+  StoreDevMode(AppDevMode(fields, 220, 0x103, {settings}));
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_TRUE(pd.OpenPrinterHandle());
+  DEVMODEW* copy = pd.GetPrinterDefaultDevMode();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(kTotal));
+  EXPECT_EQ(copy->dmCopies, 6);
+  ASSERT_NE(RecordIn(copy, 1, 0), nullptr);
+  EXPECT_EQ(RecordIn(copy, 1, 0)->wVersion, 324);
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(copy, 1, 0), 100), 0x77u) << "the settings module took its record";
+}
+
 }  // namespace
