@@ -1,4 +1,4 @@
-// Test pieces for the driver's DEVMODE: private records, a stand-in of the settings module
+// Test helpers for the driver's DEVMODE: private records, a stand-in of the settings module
 // (it owns private record 1, 0 and carries its data from one DEVMODE into another), and a
 // printer data object whose module binding is that stand-in.
 #pragma once
