@@ -618,4 +618,62 @@ class CPrinterData : public CApiPrinterData {
     void operator()(SystemInfoRecord* record) const;
   };
   std::unique_ptr<SystemInfoRecord, SystemInfoDeleter> m_pSystemInfo;
+
+  // DEVMODE: the current DEVMODE and its ANSI copy, the default, validity, rebuild, merge and
+  // conversion. A DEVMODE that comes from outside is read only within the bytes its caller
+  // supplies: a private part longer than those bytes is cut to them, and a public part that
+  // does not fit (or is too short to hold dmFields) is not read at all.
+ public:
+  // Merges input (inputSize bytes readable; null for none) into the current DEVMODE as mode
+  // asks (DM_IN_BUFFER merge, DM_OUT_BUFFER copy out) and copies the result into output,
+  // writing at most outputSize bytes. False without a current DEVMODE, when the input cannot
+  // be read, or when output is too small to hold dmSize and dmDriverExtra.
+  bool ConvertDevMode(const DEVMODEW* input, uint32_t inputSize, DEVMODEW* output, int outputSize, uint32_t mode,
+                      bool mergeRecords);
+  // Brings input (inputSize bytes readable; never written) up to the driver's current form in
+  // output, which must already hold a DEVMODE of that form in *size bytes. Answers a Win32
+  // error: ERROR_INVALID_PARAMETER, ERROR_INSUFFICIENT_BUFFER (*size set to the size needed),
+  // ERROR_NOT_ENOUGH_MEMORY or 0.
+  DWORD MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVMODEW* output, int* size);
+  // dmSize + dmDriverExtra of the default DEVMODE; 0 when none can be built.
+  int GetDefaultDevModeSize();
+  // Replaces the current DEVMODE with a copy of devmode (size bytes readable), or leaves none.
+  void SetDevModeFrom(const DEVMODEW* devmode, uint32_t size);
+  bool IsDevModeValid();
+  // Loads the printer's stored DEVMODE; true when the current DEVMODE is valid afterwards
+  // (rebuilt over the default when the stored one is not).
+  bool LoadDevMode();
+  // Keeps the user's settings of the current DEVMODE over a fresh default; false on failure.
+  bool RebuildDevMode();
+  // Lets every bound module take its own record from source into the current DEVMODE.
+  bool ApplyPrivateRecords(const DEVMODEW* source);
+  bool ConvertModuleBlocks(const DEVMODEW* source, DEVMODEW* target);
+  // Reconciles dmPrintQuality and dmYResolution with the model's resolution records and the
+  // settings record's resolution item; false (fields 300 by 300) when a record is missing.
+  bool SyncResolution();
+  // Rebuilds the wide DEVMODE from the ANSI copy; null when memory runs out.
+  DEVMODEW* DevModeAToW();
+  DEVMODEA* AllocDevModeA(int size);
+  // The printer was bound through an application's profile snapshot.
+  bool IsBoundToProfile() const { return m_bBoundProfile; }
+
+ private:
+  enum class TrueTypeRules { kStored, kProfile, kInput };
+  // The TrueType-option rules over a DEVMODE of dmSize + dmDriverExtra bytes.
+  template <class DM>
+  void ApplyTrueTypeRules(DM* devmode, TrueTypeRules which);
+  // The model's kind and sub-kind ask for the colour-model rule (model code not checked).
+  bool IsFastColourModel();
+  uint32_t ModelCode() { return (ModelFlags(202) >> 7) & 0xFF; }
+  // Copies the current DEVMODE into output as far as outputSize bytes allow; the public and
+  // private lengths are cut to those of the input when given.
+  bool CopyDevModeOut(const DEVMODEW* input, DEVMODEW* output, int outputSize);
+  void SetResolutionFields(int16_t x, int16_t y);
+  // Writes the ANSI form of a 220-byte wide DEVMODE with extra private bytes into ansi
+  // (156 + extra bytes).
+  void FillAnsiForm(const DEVMODEW* wide, uint32_t extra, DEVMODEA* ansi);
+  bool LoadStoredDevMode(bool ansi);
+  uint32_t m_nDevModeBytes = 0;   // bytes of the current DEVMODE's block
+  uint32_t m_nDevModeABytes = 0;  // bytes of the ANSI copy's block
+  bool m_bBoundProfile = false;
 };

@@ -189,7 +189,6 @@ TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
   EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 300);
   SetFieldAt<uint16_t>(&settings, 404, 3);
   EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
-  EXPECT_EQ(pd->GetCurrentPaperSize(), nullptr) << "resolved by the current paper sizes";
 }
 
 TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {

@@ -1,0 +1,639 @@
+// The driver's DEVMODE on printers bound to the sample models: the default (public part
+// against readable golden field lists), the ANSI form, the load of the printer's stored
+// DEVMODE and its rebuild, the merge of application DEVMODEs, the copy out, the resolution
+// fields, and DEVMODEs from outside that are cut or corrupt (read through a guard page, so
+// that a read past the bytes supplied faults).
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DevModeFixtures.h"
+#include "ModelFixtures.h"
+#include "platform/settings.h"
+#include "zotest.h"
+
+namespace {
+
+using dmfix::DevModeData;
+using dmfix::Record;
+
+constexpr uint32_t kTotal = 9436;
+constexpr WCHAR kPrinterKey[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office";
+
+// Bytes placed so that their last one ends a readable page and the next page faults.
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(const std::vector<uint8_t>& bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    m_length = ((bytes.size() + page - 1) / page + 1) * page;
+    m_base = static_cast<uint8_t*>(mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(m_base + m_length - page, page, PROT_NONE);
+    m_data = m_base + m_length - page - bytes.size();
+    std::memcpy(m_data, bytes.data(), bytes.size());
+    // The caller's DEVMODE is read only: a write to it faults too.
+    mprotect(m_base, m_length - page, PROT_READ);
+  }
+  ~GuardedBytes() { munmap(m_base, m_length); }
+  const DEVMODEW* get() const { return reinterpret_cast<const DEVMODEW*>(m_data); }
+
+ private:
+  uint8_t* m_base = nullptr;
+  uint8_t* m_data = nullptr;
+  size_t m_length = 0;
+};
+
+DevmodePrivateRecord* RecordIn(DEVMODEW* dm, uint16_t id, uint16_t subId) {
+  return FindPrivateRecord(PrivatePartOfW(dm), id, subId).record;
+}
+
+std::vector<uint8_t> Bytes(const DEVMODEW* dm) {
+  const auto* p = reinterpret_cast<const uint8_t*>(dm);
+  return std::vector<uint8_t>(p, p + dm->dmSize + dm->dmDriverExtra);
+}
+
+// An application's DEVMODE: public part of publicSize bytes (fields from base), then records.
+std::vector<uint8_t> AppDevMode(const DEVMODEW& base, uint16_t publicSize, uint16_t driverVersion,
+                                const std::vector<std::vector<uint8_t>>& records) {
+  std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(&base), reinterpret_cast<const uint8_t*>(&base) + publicSize);
+  for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
+  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+  dm->dmSize = publicSize;
+  dm->dmDriverVersion = driverVersion;
+  dm->dmDriverExtra = static_cast<WORD>(out.size() - publicSize);
+  return out;
+}
+
+// The golden public part: "field value" lines; unnamed bytes are 0.
+std::vector<uint8_t> GoldenPublicPart(const std::string& file) {
+  struct Field {
+    size_t offset, width;
+  };
+  const std::map<std::string, Field> fields = {
+      {"dmSpecVersion", {64, 2}},    {"dmDriverVersion", {66, 2}}, {"dmSize", {68, 2}},
+      {"dmDriverExtra", {70, 2}},    {"dmFields", {72, 4}},        {"dmOrientation", {76, 2}},
+      {"dmPaperSize", {78, 2}},      {"dmPaperLength", {80, 2}},   {"dmPaperWidth", {82, 2}},
+      {"dmScale", {84, 2}},          {"dmCopies", {86, 2}},        {"dmDefaultSource", {88, 2}},
+      {"dmPrintQuality", {90, 2}},   {"dmColor", {92, 2}},         {"dmDuplex", {94, 2}},
+      {"dmYResolution", {96, 2}},    {"dmTTOption", {98, 2}},      {"dmCollate", {100, 2}},
+      {"dmLogPixels", {166, 2}},     {"dmBitsPerPel", {168, 4}},   {"dmPelsWidth", {172, 4}},
+      {"dmPelsHeight", {176, 4}},    {"dmNup", {180, 4}},          {"dmDisplayFrequency", {184, 4}},
+      {"dmICMMethod", {188, 4}},     {"dmICMIntent", {192, 4}},    {"dmMediaType", {196, 4}},
+      {"dmDitherType", {200, 4}}};
+  std::vector<uint8_t> out(220, 0);
+  std::ifstream in(std::string(ZO_DEVMODE_GOLDEN_DIR) + "/" + file);
+  EXPECT_TRUE(in) << file;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, value;
+    if (!(words >> name >> value) || name[0] == '#') continue;
+    if (name == "dmDeviceName" || name == "dmFormName") {
+      size_t at = name == "dmDeviceName" ? 0 : 102;
+      for (size_t i = 0; i < value.size(); ++i) SetFieldAt<uint16_t>(out.data(), at + 2 * i, value[i]);
+      continue;
+    }
+    auto f = fields.find(name);
+    EXPECT_NE(f, fields.end()) << name;
+    if (f == fields.end()) continue;
+    uint32_t v = static_cast<uint32_t>(std::stoul(value, nullptr, 0));
+    std::memcpy(out.data() + f->second.offset, &v, f->second.width);
+  }
+  return out;
+}
+
+class DriverDevModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = zotest::FreshMachine();
+    std::string files = dir + "/driverfiles";
+    std::filesystem::create_directories(files);
+    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
+    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    platform::SetSystemLangId(0x409);
+  }
+  void TearDown() override {
+    platform::SetSystemLangId(0x409);
+    platform::ResetOsVersion();
+  }
+
+  void Admin(std::vector<std::string> args) {
+    zotest::Result r = zotest::RunZoadmin(dir, args);
+    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
+  }
+  void AddPrinter(const std::string& model) {
+    Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file",
+           std::string(ZO_SAMPLE_MODELS_DIR) + "/" + model + ".MDX"});
+  }
+  static void Bind(CPrinterData& pd) {
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  }
+  // Writes the printer's stored DEVMODE as the spooler keeps it.
+  static void StoreDevMode(const std::vector<uint8_t>& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrinterKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"Default DevMode", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  // The default DEVMODE of a fresh object, as bytes.
+  static std::vector<uint8_t> DefaultBytes() {
+    DevModeData pd;
+    Bind(pd);
+    DEVMODEW* dm = pd.CreateDefaultDevMode();
+    return dm ? Bytes(dm) : std::vector<uint8_t>();
+  }
+
+  std::string dir;
+};
+
+TEST_F(DriverDevModeTest, DefaultOfEachSampleModelMatchesItsGoldenFields) {
+  struct Case {
+    const char* model;
+    LANGID language;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"M420DN", 0x409, "DefaultDevMode_M420DN.txt"},
+                        Case{"C750MF", 0x407, "DefaultDevMode_C750MF.txt"}}) {
+    SCOPED_TRACE(c.model);
+    SetUp();
+    AddPrinter(c.model);
+    platform::SetSystemLangId(c.language);
+    DevModeData pd;
+    pd.uiLanguage = c.language;
+    Bind(pd);
+    DEVMODEW* dm = pd.GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
+    std::vector<uint8_t> golden = GoldenPublicPart(c.golden);
+    std::vector<uint8_t> actual(reinterpret_cast<uint8_t*>(dm), reinterpret_cast<uint8_t*>(dm) + 220);
+    for (size_t i = 0; i < 220; ++i) EXPECT_EQ(actual[i], golden[i]) << "byte " << i;
+    DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
+    ASSERT_EQ(reinterpret_cast<uint8_t*>(settings), reinterpret_cast<uint8_t*>(dm) + 220) << "first record";
+    EXPECT_EQ(settings->wVersion, 324);
+    EXPECT_EQ(reinterpret_cast<void*>(pd.GetDriverSettings()), reinterpret_cast<void*>(settings));
+    EXPECT_TRUE(pd.IsDevModeValid());
+    EXPECT_EQ(pd.GetDefaultDevModeSize(), static_cast<int>(kTotal));
+  }
+}
+
+TEST_F(DriverDevModeTest, DefaultFollowsLanguagesAndNames) {
+  AddPrinter("M420DN");
+  struct Case {
+    LANGID system, ui;
+    SHORT paper, trueType;
+  };
+  for (const Case& c : {Case{0x1009, 0x409, DMPAPER_LETTER, DMTT_DOWNLOAD}, Case{0xC0C, 0x411, DMPAPER_LETTER, DMTT_BITMAP},
+                        Case{0x809, 0x412, DMPAPER_A4, DMTT_BITMAP}, Case{0x411, 0x804, DMPAPER_A4, DMTT_DOWNLOAD}}) {
+    platform::SetSystemLangId(c.system);
+    DevModeData pd;
+    pd.uiLanguage = c.ui;
+    Bind(pd);
+    DEVMODEW* dm = pd.CreateDefaultDevMode();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->dmPaperSize, c.paper) << std::hex << c.system;
+    EXPECT_EQ(dm->dmTTOption, c.trueType) << std::hex << c.ui;
+  }
+  // 0x804 has the low byte 4: not one of the East Asian codes 0x11, 0x12, 0xC0, 0xC1.
+  Admin({"add-printer", "A printer name of well over thirty-one characters", "--driver", "Zembria Orlo Test", "--port",
+         "OUT:", "--data-file", std::string(ZO_SAMPLE_MODELS_DIR) + "/M420DN.MDX"});
+  DevModeData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"A printer name of well over thirty-one characters", kEnvironmentX64, true, true,
+                            nullptr));
+  DEVMODEW* dm = pd.CreateDefaultDevMode();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(std::u16string(dm->dmDeviceName), u"A printer name of well over thi");
+}
+
+TEST_F(DriverDevModeTest, NoDefaultWithoutTheModulesRecord) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  pd.prepareResult = false;
+  Bind(pd);
+  ASSERT_NE(pd.CreateDefaultDevMode(), nullptr);
+  EXPECT_FALSE(pd.IsDevModeValid()) << "no record (1, 0) v324";
+}
+
+TEST_F(DriverDevModeTest, AnsiFormMirrorsTheWideForm) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* wide = pd.GetDevMode();
+  ASSERT_NE(wide, nullptr);
+  wide->dmCopies = 4;
+  std::vector<uint8_t> before = Bytes(wide);
+  DEVMODEA* ansi = pd.GetDevModeA();
+  ASSERT_NE(ansi, nullptr);
+  EXPECT_EQ(pd.GetDevModeASize(), 9372);
+  EXPECT_EQ(ansi->dmSize, 156);
+  EXPECT_EQ(ansi->dmDriverExtra, 9216);
+  EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
+  EXPECT_EQ(ansi->dmCopies, 4);
+  EXPECT_EQ(ansi->dmMediaType, 284u);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(ansi) + 156, before.data() + 220, 9216), 0);
+  // Only the ANSI copy left: the wide form is made again from it, equal to the first.
+  pd.FreeDevMode();
+  DEVMODEW* again = pd.GetDevMode();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Bytes(again), before);
+}
+
+TEST_F(DriverDevModeTest, StoredDevModeIsLoadedOrRebuilt) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  dm->dmCopies = 3;
+  SetFieldAt<uint32_t>(RecordIn(dm, 1, 0), 100, 0xABCD);
+  StoreDevMode(stored);
+  {
+    DevModeData pd;
+    Bind(pd);
+    ASSERT_NE(pd.GetDevMode(), nullptr);
+    EXPECT_EQ(Bytes(pd.GetDevMode()), stored) << "a valid stored DEVMODE is taken as it is";
+  }
+  // An older record version: rebuilt over the default, the user's settings kept.
+  SetFieldAt<uint16_t>(RecordIn(dm, 1, 0), 8, 300);
+  StoreDevMode(stored);
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* loaded = pd.GetDevMode();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
+  EXPECT_EQ(loaded->dmCopies, 3);
+  EXPECT_EQ(RecordIn(loaded, 1, 0)->wVersion, 324);
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(loaded, 1, 0), 100), 0xABCDu);
+  EXPECT_TRUE(pd.IsDevModeValid());
+}
+
+TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> base = DefaultBytes();
+  ASSERT_EQ(base.size(), kTotal);
+  DEVMODEW fields = *reinterpret_cast<DEVMODEW*>(base.data());
+  fields.dmCopies = 5;
+  fields.dmOrientation = DMORIENT_LANDSCAPE;
+  fields.dmMediaType = 259;
+  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  SetFieldAt<uint32_t>(settings.data(), 100, 0x5151);
+  // An application's DEVMODE of an earlier driver: 188-byte public part (up to dmICMIntent
+  // less), driver version 0x102, a foreign record before the settings record.
+  std::vector<uint8_t> app = AppDevMode(fields, 188, 0x102, {Record(777, 0, 324, 64), settings});
+
+  struct Case {
+    DWORD major;
+    bool publicMerged;
+  };
+  for (const Case& c : {Case{10, false}, Case{5, true}}) {
+    SCOPED_TRACE(c.major);
+    platform::OsVersion os;
+    os.major = c.major;
+    os.minor = 1;
+    platform::SetOsVersion(os);
+    DevModeData pd;
+    Bind(pd);
+    std::vector<uint8_t> out = base;
+    int size = static_cast<int>(kTotal);
+    GuardedBytes input(app);
+    ASSERT_EQ(pd.MergeDevMode(input.get(), static_cast<uint32_t>(app.size()), reinterpret_cast<DEVMODEW*>(out.data()), &size),
+              0u);
+    auto* merged = reinterpret_cast<DEVMODEW*>(out.data());
+    EXPECT_EQ(merged->dmSize, 220);
+    EXPECT_EQ(merged->dmDriverExtra, 9216);
+    EXPECT_EQ(merged->dmDriverVersion, 0x103);
+    // Before Vista the public fields within the 188 bytes are merged; dmMediaType lies past
+    // them and keeps the driver's value.
+    EXPECT_EQ(merged->dmCopies, c.publicMerged ? 5 : 1);
+    EXPECT_EQ(merged->dmOrientation, c.publicMerged ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+    EXPECT_EQ(merged->dmMediaType, 284u);
+    DevmodePrivateRecord* record = RecordIn(merged, 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(record), out.data() + 220);
+    EXPECT_EQ(record->wVersion, 324);
+    EXPECT_EQ(record->dwLength, 2016u);
+    EXPECT_EQ(FieldAt<uint32_t>(record, 100), 0x5151u) << "the settings module carried its data";
+    EXPECT_EQ(RecordIn(merged, 777, 0), nullptr) << "foreign records are not carried";
+  }
+}
+
+TEST_F(DriverDevModeTest, MergeErrorsAndTheOneTimeDefaultSetting) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> base = DefaultBytes();
+  DevModeData pd;
+  Bind(pd);
+  std::vector<uint8_t> out = base;
+  auto* output = reinterpret_cast<DEVMODEW*>(out.data());
+  auto* input = reinterpret_cast<DEVMODEW*>(base.data());
+  int size = 9435;
+  EXPECT_EQ(pd.MergeDevMode(nullptr, 0, output, &size), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(pd.MergeDevMode(input, kTotal, output, &size), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, static_cast<int>(kTotal));
+  output->dmDriverVersion = 0x102;
+  EXPECT_EQ(pd.MergeDevMode(input, kTotal, output, &size), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  output->dmDriverVersion = 0x103;
+
+  // "DefaultSetting" replaces the input of the next merge once.
+  std::vector<uint8_t> setting = base;
+  reinterpret_cast<DEVMODEW*>(setting.data())->dmCopies = 9;
+  ASSERT_TRUE(pd.SetPrinterDataValue("DefaultSetting", REG_BINARY, setting.data(), kTotal));
+  std::vector<uint8_t> caller = base;
+  reinterpret_cast<DEVMODEW*>(caller.data())->dmCopies = 2;
+  const std::vector<uint8_t> callerBefore = caller;
+  GuardedBytes guarded(caller);
+  EXPECT_EQ(pd.MergeDevMode(guarded.get(), kTotal, output, &size), 0u);
+  EXPECT_EQ(output->dmCopies, 9);
+  std::vector<uint8_t> kept(kTotal);
+  uint32_t got = kTotal;
+  ASSERT_TRUE(pd.GetPrinterDataValue("DefaultSetting", kept.data(), &got));
+  EXPECT_EQ(got, kTotal);
+  EXPECT_EQ(FieldAt<uint16_t>(kept.data(), 0), 0) << "first character zeroed";
+  EXPECT_EQ(pd.MergeDevMode(guarded.get(), kTotal, output, &size), 0u);
+  EXPECT_EQ(output->dmCopies, 2) << "acts once";
+}
+
+TEST_F(DriverDevModeTest, ConvertCopiesOutWithinTheOutputSize) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  std::vector<uint8_t> current = Bytes(cur);
+
+  // A 220-byte input without a private part into a 220-byte output.
+  DEVMODEW in = *cur;
+  in.dmDriverExtra = 0;
+  in.dmFields = DM_FORMNAME;
+  std::memcpy(in.dmFormName, u"Letter Small", 26);
+  in.dmPaperLength = 1234;
+  in.dmPaperWidth = 567;
+  in.dmCopies = 7;
+  std::vector<uint8_t> inBytes(reinterpret_cast<uint8_t*>(&in), reinterpret_cast<uint8_t*>(&in) + 220);
+  GuardedBytes guarded(inBytes);
+  std::vector<uint8_t> out(220 + 16, 0xEE);
+  ASSERT_TRUE(pd.ConvertDevMode(guarded.get(), 220, reinterpret_cast<DEVMODEW*>(out.data()), 220,
+                                DM_IN_BUFFER | DM_OUT_BUFFER, true));
+  auto* o = reinterpret_cast<DEVMODEW*>(out.data());
+  EXPECT_EQ(o->dmSize, 220);
+  EXPECT_EQ(o->dmDriverExtra, 0);
+  EXPECT_EQ(std::u16string(o->dmFormName), u"Letter Small") << "DM_FORMNAME merged";
+  EXPECT_EQ(o->dmPaperLength, 1234) << "always merged";
+  EXPECT_EQ(o->dmPaperWidth, 567);
+  EXPECT_EQ(o->dmCopies, 1) << "no DM_COPIES";
+  EXPECT_EQ(out[220], 0xEE) << "nothing past the output size";
+
+  // Outputs smaller than the current DEVMODE: nothing written past the stated size.
+  for (int outputSize : {100, 300, 9435}) {
+    std::vector<uint8_t> small(static_cast<size_t>(outputSize) + 8, 0xEE);
+    ASSERT_TRUE(pd.ConvertDevMode(nullptr, 0, reinterpret_cast<DEVMODEW*>(small.data()), outputSize, DM_OUT_BUFFER, true));
+    auto* s = reinterpret_cast<DEVMODEW*>(small.data());
+    EXPECT_LE(s->dmSize + s->dmDriverExtra, outputSize);
+    for (size_t i = static_cast<size_t>(outputSize); i < small.size(); ++i) ASSERT_EQ(small[i], 0xEE) << outputSize;
+  }
+  std::vector<uint8_t> tiny(60, 0xEE);
+  EXPECT_FALSE(pd.ConvertDevMode(nullptr, 0, reinterpret_cast<DEVMODEW*>(tiny.data()), 60, DM_OUT_BUFFER, true))
+      << "too small for dmSize";
+}
+
+TEST_F(DriverDevModeTest, ResolutionFieldsFollowTheModelsRecords) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  DriverSettingsRecord* settings = pd.GetDriverSettings();
+  ASSERT_NE(settings, nullptr);
+  auto item = [&] { return FieldAt<uint16_t>(settings, 406); };
+
+  dm->dmPrintQuality = DMRES_DRAFT;
+  EXPECT_TRUE(pd.SyncResolution());
+  EXPECT_EQ(dm->dmPrintQuality, 300) << "M420DN's draft resolution is R300";
+  EXPECT_EQ(dm->dmYResolution, 300);
+  EXPECT_EQ(item(), 0);
+
+  setup->bytes[193] = 2;  // PCL
+  dm->dmPrintQuality = 1200;
+  dm->dmYResolution = 1200;
+  EXPECT_TRUE(pd.SyncResolution());
+  EXPECT_EQ(dm->dmPrintQuality, 600);
+  EXPECT_EQ(dm->dmYResolution, 600);
+  EXPECT_EQ(item(), 2) << "searched for the 1200 by 1200 asked";
+
+  setup->bytes[193] = 0;
+  dm->dmPrintQuality = 600;
+  dm->dmYResolution = 450;
+  EXPECT_TRUE(pd.SyncResolution());
+  EXPECT_EQ(dm->dmYResolution, 600) << "first record of that horizontal resolution";
+  EXPECT_EQ(item(), 1);
+}
+
+// Corrupt or cut DEVMODEs from outside: each is read within the bytes supplied (the guard
+// page faults on any read past them) and either repaired or replaced by the driver's own.
+TEST_F(DriverDevModeTest, CorruptIncomingDevModesAreRepairedOrRebuilt) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> base = DefaultBytes();
+  ASSERT_EQ(base.size(), kTotal);
+  const DEVMODEW fields = *reinterpret_cast<DEVMODEW*>(base.data());
+  auto withRecords = [&](const std::vector<std::vector<uint8_t>>& records) {
+    return AppDevMode(fields, 220, 0x103, records);
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t supplied;  // 0: all bytes
+    bool readable;      // public part fits: ConvertDevMode answers true
+  };
+  std::vector<Case> cases;
+  cases.push_back({"whole", base, 0, true});
+  cases.push_back({"dmSize 0", base, 0, false});
+  SetFieldAt<uint16_t>(cases.back().bytes.data(), 68, 0);
+  cases.push_back({"dmSize 40", base, 0, false});
+  SetFieldAt<uint16_t>(cases.back().bytes.data(), 68, 40);
+  cases.push_back({"dmSize past the bytes", std::vector<uint8_t>(base.begin(), base.begin() + 200), 0, false});
+  cases.push_back({"private part cut short", std::vector<uint8_t>(base.begin(), base.begin() + 300), 0, true});
+  cases.push_back({"dmSize 156", base, 0, true});
+  SetFieldAt<uint16_t>(cases.back().bytes.data(), 68, 156);
+  cases.push_back({"private part of 15 bytes", withRecords({std::vector<uint8_t>(15, 0x64)}), 0, true});
+  cases.push_back({"wrong first tag", withRecords({Record(1, 0, 324, 2016)}), 0, true});
+  SetFieldAt<uint32_t>(cases.back().bytes.data(), 220, 0x12345678);
+  cases.push_back({"record length past the end", withRecords({Record(1, 0, 324, 64)}), 0, true});
+  SetFieldAt<uint32_t>(cases.back().bytes.data(), 220 + 12, 60000);
+  cases.push_back({"record length 0", withRecords({Record(1, 0, 300, 64)}), 0, true});
+  SetFieldAt<uint32_t>(cases.back().bytes.data(), 220 + 12, 0);
+  cases.push_back({"short settings record", withRecords({Record(1, 0, 300, 16)}), 0, true});
+  cases.push_back({"second record cut", withRecords({Record(1, 0, 300, 2016), Record(5, 0, 324, 40)}), 0, true});
+  SetFieldAt<uint16_t>(cases.back().bytes.data(), 70, 2016 + 30);
+  cases.back().bytes.resize(220 + 2016 + 30);
+  cases.push_back({"dmDriverExtra larger than supplied", base, 5000, true});
+  cases.push_back({"private part larger than the driver's", withRecords({Record(1, 0, 324, 2016),
+                                                                         std::vector<uint8_t>(9000, 0)}), 0, true});
+
+  DevModeData pd;
+  Bind(pd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> given(c.bytes.begin(), c.bytes.begin() + (c.supplied ? c.supplied : c.bytes.size()));
+    GuardedBytes input(given);
+    std::vector<uint8_t> out(kTotal + 8, 0xEE);
+    auto* o = reinterpret_cast<DEVMODEW*>(out.data());
+    EXPECT_EQ(pd.ConvertDevMode(input.get(), static_cast<uint32_t>(given.size()), o, kTotal, DM_IN_BUFFER | DM_OUT_BUFFER, true),
+              c.readable);
+    if (c.readable) {
+      EXPECT_LE(o->dmSize + o->dmDriverExtra, kTotal);
+      EXPECT_EQ(out[kTotal], 0xEE);
+    }
+    std::vector<uint8_t> merged = base;
+    int size = static_cast<int>(kTotal);
+    const DWORD result = pd.MergeDevMode(input.get(), static_cast<uint32_t>(given.size()),
+                                         reinterpret_cast<DEVMODEW*>(merged.data()), &size);
+    EXPECT_EQ(result, c.readable ? 0u : static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    auto* m = reinterpret_cast<DEVMODEW*>(merged.data());
+    EXPECT_EQ(m->dmSize, 220);
+    EXPECT_EQ(m->dmDriverExtra, 9216);
+    ASSERT_NE(RecordIn(m, 1, 0), nullptr);
+    EXPECT_EQ(RecordIn(m, 1, 0)->wVersion, 324);
+    // The current DEVMODE stays the driver's form.
+    ASSERT_NE(pd.GetDevMode(), nullptr);
+    EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
+    // Taken as the current DEVMODE: kept within the bytes supplied, or replaced by the default.
+    pd.SetDevModeFrom(input.get(), static_cast<uint32_t>(given.size()));
+    EXPECT_LE(pd.GetDevModeSize(), static_cast<int>(c.readable ? given.size() : kTotal));
+    pd.FreeDevMode();
+  }
+
+  // The same kinds of damage in the printer's stored DEVMODE: the loaded DEVMODE is valid.
+  for (const Case& c : cases) {
+    if (c.supplied) continue;
+    SCOPED_TRACE(std::string("stored: ") + c.what);
+    StoreDevMode(c.bytes);
+    DevModeData loaded;
+    Bind(loaded);
+    DEVMODEW* dm = loaded.GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(loaded.GetDevModeSize(), static_cast<int>(kTotal));
+    EXPECT_TRUE(loaded.IsDevModeValid());
+  }
+}
+
+// A model that prints TrueType fonts as bitmaps (model code 16), on a driver whose name
+// says "Universal": the marker byte makes the bitmap rule act once.
+TEST_F(DriverDevModeTest, TrueTypeRulesActOnceByTheMarker) {
+  modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
+  model.u32(202, 16u << 7);
+  const std::string file = dir + "/CODE16.MDX";
+  modelfix::WriteBytes(file, modelfix::File(modelfix::Chain({model, modelfix::Resolution(0, 1801, 600, 600)})));
+  Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", file});
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  EXPECT_EQ(dm->dmTTOption, DMTT_BITMAP);
+  EXPECT_EQ(stored[kTotal - 1], 0) << "the default leaves the marker";
+
+  struct Case {
+    uint8_t marker;
+    SHORT expect;
+  };
+  for (const Case& c : {Case{0, DMTT_BITMAP}, Case{1, DMTT_DOWNLOAD}}) {
+    dm->dmTTOption = DMTT_DOWNLOAD;
+    stored[kTotal - 1] = c.marker;
+    StoreDevMode(stored);
+    DevModeData pd;
+    Bind(pd);
+    DEVMODEW* loaded = pd.GetDevMode();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dmTTOption, c.expect) << "marker " << int(c.marker);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(loaded)[kTotal - 1], 1);
+  }
+
+  // An input without DM_TTOPTION keeps the current value; with it, the rule turns 2 into 1
+  // while the input's marker is 0.
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  std::vector<uint8_t> in = stored;
+  auto* input = reinterpret_cast<DEVMODEW*>(in.data());
+  in[kTotal - 1] = 0;
+  input->dmFields = DM_COPIES;
+  ASSERT_TRUE(pd.ConvertDevMode(input, kTotal, nullptr, 0, DM_IN_BUFFER, false));
+  EXPECT_EQ(cur->dmTTOption, DMTT_DOWNLOAD) << "unchanged from the stored DEVMODE";
+  input->dmFields = DM_TTOPTION;
+  ASSERT_TRUE(pd.ConvertDevMode(input, kTotal, nullptr, 0, DM_IN_BUFFER, false));
+  EXPECT_EQ(cur->dmTTOption, DMTT_BITMAP);
+  EXPECT_EQ(in[kTotal - 1], 0) << "the caller's DEVMODE is not written";
+}
+
+TEST_F(DriverDevModeTest, UniversalDriverTurnsDownloadIntoBitmap) {
+  std::string files = dir + "/universal";
+  std::filesystem::create_directories(files);
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+  std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+  Admin({"install-driver", files, "--name", "Zembria Universal Test"});
+  Admin({"add-printer", "Office", "--driver", "Zembria Universal Test", "--port", "OUT:", "--data-file",
+         std::string(ZO_SAMPLE_MODELS_DIR) + "/M420DN.MDX"});
+  DevModeData pd;
+  Bind(pd);
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  for (SHORT option : {DMTT_DOWNLOAD, DMTT_DOWNLOAD_OUTLINE}) {
+    DEVMODEW in = *cur;
+    in.dmDriverExtra = 0;
+    in.dmFields = DM_TTOPTION;
+    in.dmTTOption = option;
+    ASSERT_TRUE(pd.ConvertDevMode(&in, sizeof in, nullptr, 0, DM_IN_BUFFER, true));
+    EXPECT_EQ(cur->dmTTOption, DMTT_BITMAP) << option;
+  }
+}
+
+TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
+  dm->dmCopies = 6;
+  StoreDevMode(stored);
+  {
+    DevModeData pd;
+    Bind(pd);
+    ASSERT_TRUE(pd.OpenPrinterHandle());
+    DEVMODEW* copy = pd.GetPrinterDefaultDevMode();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy, pd.GetPrinterDefaultDevMode()) << "cached";
+    EXPECT_EQ(copy->dmCopies, 6);
+    EXPECT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(kTotal));
+    // A monochrome model: the settings record's colour mode is 2.
+    EXPECT_EQ(FieldAt<uint16_t>(RecordIn(copy, 1, 0), 408) & 7, 2);
+    DEVMODEA* ansi = pd.GetPrinterDefaultDevModeA();
+    ASSERT_NE(ansi, nullptr);
+    EXPECT_EQ(ansi->dmSize, 156);
+    EXPECT_EQ(ansi->dmCopies, 6);
+    EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
+  }
+  // A stored DEVMODE of another size is converted into the driver's form.
+  std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
+  SetFieldAt<uint32_t>(settings.data(), 100, 0x77);
+  DEVMODEW fields = *dm;
+  fields.dmFields = DM_COPIES;
+  StoreDevMode(AppDevMode(fields, 220, 0x103, {settings}));
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_TRUE(pd.OpenPrinterHandle());
+  DEVMODEW* copy = pd.GetPrinterDefaultDevMode();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(kTotal));
+  EXPECT_EQ(copy->dmCopies, 6);
+  ASSERT_NE(RecordIn(copy, 1, 0), nullptr);
+  EXPECT_EQ(RecordIn(copy, 1, 0)->wVersion, 324);
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(copy, 1, 0), 100), 0x77u) << "the settings module took its record";
+}
+
+}  // namespace
