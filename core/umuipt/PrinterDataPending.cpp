@@ -90,7 +90,6 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* /*devmode*/) {}
 void CPrinterData::ApplyDuplexRule(DEVMODEW* /*devmode*/) {}
 bool CPrinterData::IsGenericDriver() { return false; }
 bool CPrinterData::IsMonochromeForced(DEVMODEW* /*devmode*/) { return false; }
-CDeviceFonts* CPrinterData::CreateDeviceFonts() { return nullptr; }
 bool CPrinterData::BindModules() { return false; }
 bool CPrinterData::EnablePlugInSupport() { return false; }
 bool CPrinterData::GetClaimedRecordIds(uint32_t* /*ids*/, uint32_t* count) {
