@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "DeviceFonts.h"
 #include "LoadedLibraryCache.h"
 
 namespace {
@@ -56,6 +57,7 @@ CPrinterData::~CPrinterData() {
   m_boundModules.RemoveAll();
   delete[] m_pModelChain;
   m_pModelChain = nullptr;
+  delete m_pDeviceFonts;
   m_pDeviceFonts = nullptr;
   if (m_hDevMode) {
     GlobalUnlock(m_hDevMode);

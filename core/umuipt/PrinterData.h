@@ -612,6 +612,11 @@ class CPrinterData : public CApiPrinterData {
   // language's two-letter code and "29.CHM"; when that file does not open for reading, the
   // family's English file ("VZGOEN29.CHM", "VZGKEN29.CHM"), not tested.
   void SelectHelpFiles(char* path);
+  // Whether the device font database takes the first of the model's two font files: false
+  // only when the model record names two font files (flag word 194, bit 20) and the
+  // user-interface language is not Japanese (low byte 0x11); true otherwise; false without
+  // a model record.
+  bool UsesFirstFontFile();
  private:
   // The record CollectSystemInfo built last; freed by the next call and by destruction.
   struct SystemInfoDeleter {

@@ -170,6 +170,7 @@ class Builder {
   void TakeModelSettings(const Line& line);
   void TakePaper(const Line& line);
   void TakePdlCommands(const Line& line);
+  void TakeFontFiles(const Line& line);
 
   void TakeListing(const Line& line);
 
@@ -339,6 +340,27 @@ void Builder::TakeListing(const Line& line) {
   m_listLines.push_back(l);
 }
 
+// The model's font description files: a count of {u16 value, u32 text offset} entries from
+// item offset 8, then their UTF-16 names.
+void Builder::TakeFontFiles(const Line& line) {
+  std::vector<std::string> names;
+  std::vector<uint32_t> values;
+  Apply(line, {{"names", [&](auto& v) { names = Split(v, ','); }},
+               {"values", [&](auto& v) { values = Numbers(line, v); }}});
+  if (names.empty() || names.size() > 2) line.Fail("one or two font file names");
+  if (!values.empty() && values.size() != names.size()) line.Fail("one value per font file");
+  Bytes item(8 + 6 * names.size(), 0);
+  Put16(item, 4, static_cast<uint32_t>(names.size()));
+  for (size_t j = 0; j < names.size(); ++j) {
+    Put16(item, 8 + 6 * j, values.empty() ? 0 : values[j]);
+    Put32(item, 10 + 6 * j, static_cast<uint32_t>(item.size()));
+    for (char c : names[j]) item.insert(item.end(), {static_cast<uint8_t>(c), 0});
+    item.insert(item.end(), {0, 0});
+  }
+  Put32(item, 0, static_cast<uint32_t>(item.size()));
+  Add(line, 11, item);
+}
+
 void Builder::Take(const Line& line) {
   const std::string& k = line.keyword;
   if (k == "model") {
@@ -464,6 +486,8 @@ void Builder::Take(const Line& line) {
                     for (size_t i = 0; i < s.size(); ++i) Put16(item, 2 + 2 * i, s[i]);
                   }}});
     Add(line, k == "memory" ? 15 : 22, item);
+  } else if (k == "fontfiles") {
+    TakeFontFiles(line);
   } else if (k == "pdlcommands") {
     TakePdlCommands(line);
   } else if (k == "defaults") {

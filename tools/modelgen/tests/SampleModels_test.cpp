@@ -44,6 +44,17 @@ std::string PdlCommand(const Chain& chain, uint16_t pdl, uint16_t kind, int32_t 
   return "-";
 }
 
+// The zero-terminated UTF-16 text at a record offset (empty when it runs past the record).
+std::u16string RecordText(const Record& r, size_t at) {
+  std::u16string text;
+  for (; at + 2 <= r.bytes.size(); at += 2) {
+    const char16_t c = static_cast<char16_t>(r.U16(at));
+    if (!c) return text;
+    text.push_back(c);
+  }
+  return {};
+}
+
 int Dots(int tenthsMm, int dpi) { return (dpi * tenthsMm + 127) / 254; }
 
 TEST(SampleModels, MonochromeA4Printer) {
@@ -53,7 +64,12 @@ TEST(SampleModels, MonochromeA4Printer) {
   std::vector<uint16_t> order;
   for (const Record& r : chain.records)
     if (order.empty() || order.back() != r.category) order.push_back(r.category);
-  EXPECT_EQ(order, (std::vector<uint16_t>{1, 2, 8, 3, 21, 4, 5, 6, 7, 19, 15, 22, 13}));
+  EXPECT_EQ(order, (std::vector<uint16_t>{1, 2, 8, 3, 21, 4, 5, 6, 7, 19, 15, 22, 11, 13}));
+  // One font file, its name at record offset 20.
+  const Record& fonts = *chain.Of(11).at(0);
+  EXPECT_EQ(fonts.U16(12), 1);
+  EXPECT_EQ(fonts.U32(16), 20u);
+  EXPECT_EQ(RecordText(fonts, 20), u"VZBitPCL.fdf");
 
   const Record& model = *chain.Of(1).at(0);
   ASSERT_EQ(model.bytes.size(), 438u + 2 * 4);
@@ -163,6 +179,12 @@ TEST(SampleModels, ColourMultifunctionDevice) {
   EXPECT_EQ(model.U32(190) & 0x1, 1u);  // colour
   EXPECT_EQ(model.U32(198) & (1u << 23), 1u << 23);
   EXPECT_EQ((model.U32(194) >> 26) & 0xF, 1u);
+  // Two font files (flags B bit 20): the Japanese one first, at the offsets of bytes 16 and 22.
+  EXPECT_TRUE(model.U32(194) & 0x100000);
+  const Record& fonts = *chain.Of(11).at(0);
+  EXPECT_EQ(fonts.U16(12), 2);
+  EXPECT_EQ(RecordText(fonts, fonts.bytes.at(16)), u"VZJpns.fdf");
+  EXPECT_EQ(RecordText(fonts, fonts.bytes.at(22)), u"VZBitPCL.fdf");
   EXPECT_EQ(model.U16(230), 984);
   EXPECT_EQ(model.U16(232), 1480);
   EXPECT_EQ(model.U16(234), 3200);

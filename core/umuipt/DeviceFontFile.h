@@ -1,0 +1,128 @@
+// The font description file (".fdf") of a printer's resident fonts, as the device font
+// database reads it and the sample-font generator writes it. All numbers little-endian.
+//
+// File: byte 0 the number of fonts N; bytes 1-15 the tag "ZOFDF" and zeros; from 16 the
+// u32 offsets (from the file start) of glyph sets 0-5, where the slot of glyph set 5 (byte
+// 36) is also the file block: a u32 format version and the u16 font count; from 40 the N
+// u32 offsets of the font entries.
+//
+// Font entry (its offsets count from the entry start; every block lies after the head):
+// u32 entry size, then the fields at the kEntry* offsets below. What this driver keeps in
+// the blocks and values:
+//   block 12: the PCL font selection command (8-bit text, zero-terminated);
+//   block 36: the PostScript name (UTF-16, zero-terminated);
+//   value 44: the PCL typeface number;
+//   block 56: the symbol set name (8-bit text, e.g. "19U");
+//   block 64: the kerning pairs: u16 count, then {u16 first, u16 second, i16 adjust};
+//   value 68: the PCL symbol set value (number * 32 + letter - 64);
+//   block 72: the character coverage: u16 {first, last} code pairs;
+//   value 76: the byte size of block 72;
+//   value 84: the number of glyphs (entries of the width table);
+//   width table: one u16 advance width per glyph index, in design units.
+// The metrics block has the Windows x64 IFIMETRICS layout; the glyph sets the Windows x64
+// FD_GLYPHSET layout, with each run's pointer stored as an offset from the glyph set start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fdf {
+
+constexpr size_t kFontCount = 0;
+constexpr size_t kTag = 1;  // "ZOFDF"
+constexpr size_t kGlyphSetOffsets = 16;
+constexpr uint32_t kGlyphSetSlots = 6;
+constexpr size_t kFileBlock = 36;
+constexpr size_t kEntryOffsets = 40;
+
+constexpr size_t kEntrySize = 0;
+constexpr size_t kEntryMetrics = 4;
+constexpr size_t kEntryBlock12 = 12;
+constexpr size_t kEntryStyleName = 20;
+constexpr size_t kEntryFaceName = 28;
+constexpr size_t kEntryBlock36 = 36;
+constexpr size_t kEntryValue44 = 44;
+constexpr size_t kEntryDeviceName = 48;
+constexpr size_t kEntryBlock56 = 56;
+constexpr size_t kEntryBlock64 = 64;
+constexpr size_t kEntryValue68 = 68;
+constexpr size_t kEntryBlock72 = 72;
+constexpr size_t kEntryValue76 = 76;
+constexpr size_t kEntryWidths = 80;
+constexpr size_t kEntryValue84 = 84;
+constexpr size_t kEntryGlyphSet = 88;
+constexpr size_t kEntryHeadSize = 92;
+
+// Characters of a device name that the printer takes.
+constexpr size_t kDeviceNameLength = 16;
+// Character set of the fonts left out of the maxima (SHIFTJIS_CHARSET).
+constexpr uint8_t kShiftJisCharSet = 128;
+
+#pragma pack(push, 4)
+// The Windows x64 IFIMETRICS structure (design units in the FWORD fields).
+struct IfiMetrics {
+  uint32_t cjThis;
+  uint32_t cjIfiExtra;
+  int32_t dpwszFamilyName;
+  int32_t dpwszStyleName;
+  int32_t dpwszFaceName;
+  int32_t dpwszUniqueName;
+  int32_t dpFontSim;
+  int32_t lEmbedId;
+  int32_t lItalicAngle;
+  int32_t lCharBias;
+  int32_t dpCharSets;
+  uint8_t jWinCharSet;
+  uint8_t jWinPitchAndFamily;
+  uint16_t usWinWeight;
+  uint32_t flInfo;
+  uint16_t fsSelection;
+  uint16_t fsType;
+  int16_t fwdUnitsPerEm;
+  int16_t fwdLowestPPEm;
+  int16_t fwdWinAscender;
+  int16_t fwdWinDescender;
+  int16_t fwdMacAscender;
+  int16_t fwdMacDescender;
+  int16_t fwdMacLineGap;
+  int16_t fwdTypoAscender;
+  int16_t fwdTypoDescender;
+  int16_t fwdTypoLineGap;
+  int16_t fwdAveCharWidth;
+  int16_t fwdMaxCharInc;
+  int16_t fwdCapHeight;
+  int16_t fwdXHeight;
+  int16_t fwdSubscript[4];
+  int16_t fwdSuperscript[4];
+  int16_t fwdUnderscoreSize;
+  int16_t fwdUnderscorePosition;
+  int16_t fwdStrikeoutSize;
+  int16_t fwdStrikeoutPosition;
+  uint8_t chFirstChar, chLastChar, chDefaultChar, chBreakChar;
+  uint16_t wcFirstChar, wcLastChar, wcDefaultChar, wcBreakChar;
+  int32_t ptlBaseline[2];
+  int32_t ptlAspect[2];
+  int32_t ptlCaret[2];
+  int32_t rclFontBox[4];
+  uint8_t achVendId[4];
+  uint32_t cKerningPairs;
+  uint32_t ulPanoseCulture;
+  uint8_t panose[10];
+  uint8_t padding[2];
+  uint64_t align;  // the pointer-sized tail of the 64-bit layout
+};
+#pragma pack(pop)
+static_assert(sizeof(IfiMetrics) == 192);
+static_assert(offsetof(IfiMetrics, jWinCharSet) == 44);
+static_assert(offsetof(IfiMetrics, jWinPitchAndFamily) == 45);
+static_assert(offsetof(IfiMetrics, fsSelection) == 52);
+static_assert(offsetof(IfiMetrics, fwdUnitsPerEm) == 56);
+static_assert(offsetof(IfiMetrics, panose) == 172);
+
+// FD_GLYPHSET (x64): u32 cjThis, u32 flAccel, u32 cGlyphsSupported, u32 cRuns, then cRuns
+// WCRUN of 16 bytes: u16 wcLow, u16 cGlyphs, 4 bytes padding, u64 offset of the run's u32
+// glyph handles.
+constexpr size_t kGlyphSetHeadSize = 16;
+constexpr size_t kGlyphRunSize = 16;
+
+}  // namespace fdf
