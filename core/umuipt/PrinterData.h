@@ -375,6 +375,9 @@ class CPrinterData : public CApiPrinterData {
 
  private:
   void ResetModelState();
+  // A model file name as a path: a bare name is taken from the driver directory.
+  std::string InDriverDirectory(const std::string& file);
+  std::string UniversalModelPath();
   ModelCapabilityRecord* CurrentRecord(uint16_t category, size_t settingsOffset, ModelCapabilityRecord** cache,
                                        uint16_t* cachedItem);
   void CountRegionalPapers();

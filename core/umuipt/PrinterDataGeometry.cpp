@@ -12,6 +12,8 @@ bool IsCustomPaper(SHORT paperSize) { return paperSize == DMPAPER_USER || paperS
 }  // namespace
 
 CPrinterData::Geometry CPrinterData::CurrentGeometry(int32_t orientation) {
+  // The DEVMODE's resolution fields become dpi values the model offers first.
+  SyncResolution();
   Geometry g;
   g.devmode = GetDevMode();
   g.model = GetModelInfo();

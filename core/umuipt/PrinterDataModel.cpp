@@ -130,6 +130,7 @@ bool CPrinterData::LoadModelData() {
     Debug("LoadModelData", "the driver names no data file");
     return false;
   }
+  if (m_nEnvironmentKind != kEnvironmentWin9x && IsUniversalDriverInstalled()) path = UniversalModelPath();
   // A source text ("...s") is compiled into "...x" when that file is not current; whether it
   // succeeded or not, the file that exists then is loaded.
   if (path.back() == 's' || path.back() == 'S') {
@@ -155,6 +156,40 @@ bool CPrinterData::LoadModelData() {
     return false;
   }
   return LoadModelImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+std::string CPrinterData::InDriverDirectory(const std::string& file) {
+  if (file.find('\\') != std::string::npos) return file;
+  std::string directory = ToAnsi(GetDriverDirectory());
+  return directory + file;
+}
+
+// The compiled model file of a universal printer: the stored "UniversalMDXFile" (for a
+// connection, the file of that name in the local driver directory, or the bound model's own
+// file); the generic model file when the stored one is missing.
+std::string CPrinterData::UniversalModelPath() {
+  char stored[264] = {};
+  ReadUniversalText("UniversalMDXFile", stored);
+  std::string path = stored;
+  bool remote = IsRemotePrinter();
+  if (remote) {
+    size_t slash = path.rfind('\\');
+    path = InDriverDirectory(slash == std::string::npos ? path : path.substr(slash + 1));
+  }
+  HANDLE probe = path.empty() ? INVALID_HANDLE_VALUE : OpenForReading(path);
+  bool opens = probe != INVALID_HANDLE_VALUE;
+  if (opens) CloseHandle(probe);
+  if (remote) {
+    char model[264] = {};
+    ReadUniversalModelName(model);
+    const char* file = model[0] ? SelectUniversalModelFile(model) : nullptr;
+    path = file && *file ? InDriverDirectory(file) : ToAnsi(SetDefaultUniversalModelFile());
+  } else if (!opens) {
+    path = ToAnsi(SetDefaultUniversalModelFile());
+    WriteUniversalText("UniversalMDXFile", path.c_str());
+  }
+  if (path.size() < kNameLength) ToWide(m_szModelFileName, path.c_str(), false);
+  return path;
 }
 
 bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {

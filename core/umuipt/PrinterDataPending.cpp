@@ -6,4 +6,3 @@
 
 bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
 bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
-bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }

@@ -88,6 +88,42 @@ CPrinterData* CPrinterData::SetUniversalDriverInstalled(int flag) {
   return this;
 }
 
+bool CPrinterData::BindUniversalModel(const char* model) {
+  if (IsUniversalDriverOff() && IsDeviceConfigOnce()) return true;
+  if (!model) return false;
+  // The model name in the user-interface code page.
+  int units = MultiByteToWideChar(GetCodePage(), 0, model, -1, m_szUniversalModelName, kNameLength);
+  if (units <= 0) m_szUniversalModelName[0] = 0;
+  m_szUniversalModelName[kNameLength - 1] = 0;
+  const char* file = SelectUniversalModelFile(model);
+  std::string path = InDriverDirectory(file ? file : "");
+  if (path.size() < kNameLength) ToWide(m_szModelFileName, path.c_str(), false);
+  WriteUniversalText("UniversalMDXFile", path.c_str());
+  if (!IsUniversalDriverOff()) WriteUniversalText("UniversalModelName", model);
+  SetUniversalDriverInstalled(1);
+  if (!LoadModelData()) {
+    uint32_t needed = 0;
+    GetPrinterDriverInfo(2, nullptr, 0, &needed);
+    if (!needed) return false;
+    std::unique_ptr<BYTE[]> buffer(new BYTE[needed]);
+    if (GetPrinterDriverInfo(2, buffer.get(), needed, &needed)) {
+      const WCHAR* data = reinterpret_cast<DRIVER_INFO_2W*>(buffer.get())->pDataFile;
+      if (data && std::u16string_view(data).size() < kNameLength) CopyTextW(m_szModelFileName, data);
+    }
+    LoadModelData();
+  }
+  // The current records were forgotten with the old chain: look them up in the new one.
+  if (GetDriverSettings()) {
+    GetCurrentPaperSize();
+    GetCurrentPageSize();
+    GetCurrentMediaType();
+    GetCurrentInputBin();
+    GetCurrentOutputBin();
+    GetCurrentResolution();
+  }
+  return true;
+}
+
 bool CPrinterData::IsLocalPrinterPort() {
   std::unique_ptr<BYTE[]> buffer;
   if (!ReadPrinterInfo2(buffer)) return false;

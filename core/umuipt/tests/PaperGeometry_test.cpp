@@ -43,6 +43,7 @@ class PaperTest : public ::testing::Test {
       if (FieldAt<uint16_t>(p, 16) == DMPAPER_A4) a4 = i;
     SetFieldAt<uint16_t>(&pd.settings, 376, a4);
     SetFieldAt<uint16_t>(&pd.settings, 372, a4);
+    SetFieldAt<uint16_t>(&pd.settings, 406, 1);  // 600 dpi
     papers = pd.CountCapabilities(3);
   }
   std::pair<int32_t, int32_t> Physical(int32_t o = 0) {
