@@ -20,11 +20,15 @@ struct Field {
 };
 #define F(name, value) Field{#name, offsetof(DriverSettingsFields, name), sizeof(DriverSettingsFields::name), value}
 
-int64_t Read(const void* record, const Field& f) {
-  int64_t v = 0;
+// The field's bytes, compared with the expected value cut to the field's width.
+uint64_t Read(const void* record, const Field& f) {
+  uint64_t v = 0;
   std::memcpy(&v, static_cast<const uint8_t*>(record) + f.offset, f.width);
-  if (f.width == 4 && (v & 0x80000000)) v |= ~int64_t{0xFFFFFFFF} ;
   return v;
+}
+
+uint64_t Cut(const Field& f) {
+  return f.width >= 8 ? static_cast<uint64_t>(f.value) : static_cast<uint64_t>(f.value) & ((uint64_t{1} << (8 * f.width)) - 1);
 }
 
 void Write(void* record, const Field& f) { std::memcpy(static_cast<uint8_t*>(record) + f.offset, &f.value, f.width); }
@@ -32,8 +36,8 @@ void Write(void* record, const Field& f) { std::memcpy(static_cast<uint8_t*>(rec
 std::string Differences(const void* record, const std::vector<Field>& expected) {
   std::string out;
   for (const Field& f : expected)
-    if (Read(record, f) != f.value)
-      out += std::string(f.name) + "=" + std::to_string(Read(record, f)) + " (expected " + std::to_string(f.value) + ") ";
+    if (Read(record, f) != Cut(f))
+      out += std::string(f.name) + "=" + std::to_string(Read(record, f)) + " (expected " + std::to_string(Cut(f)) + ") ";
   return out;
 }
 
@@ -129,10 +133,11 @@ TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, DriverSettingsUpgrade,
     ::testing::Values(
-        // 284: halftone reset (UI language decides bit 3 only), image bits 10-13 and colour
-        // bits 11-15 cleared, the 296 and 299-303 steps, binding edge reset.
+        // 284: halftone reset (UI language decides bit 3 only), image bits 10-12 and colour
+        // bits 11-15 cleared, the 296 and 299-303 steps, binding edge reset. (A record that
+        // fails validation, image bit 13 for one, is relabelled without these steps.)
         UpgradeCase{284,
-                    {F(HalftoneFlags, 0xFFFF2), F(ImageFlags, 0x3C01), F(ColorFlags, 0xF810), F(Setting840, 9),
+                    {F(HalftoneFlags, 0x55552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
                      F(Setting844, 9), F(JobNameAppFlags, 0), F(Setting904, 0xF0), F(JobNameOverwrite, 1),
                      F(WatermarkExtentX, 1234), F(JobStorage, 2), F(PolicyFlags, 0x7F), F(PolicyChanges, 3)},
                     {F(ImageFlags, 0x0001), F(ColorFlags, 0x0010), F(Setting840, 0), F(Setting844, 0),
