@@ -1,0 +1,525 @@
+// Defaults, upgrade, PDL adjustment and validation of the driver's settings record.
+#include "DriverSettings.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr uint16_t kCatPaper = 3;
+constexpr uint16_t kCatMediaType = 4;
+constexpr uint16_t kCatInputBin = 5;
+constexpr uint16_t kCatBinSet = 8;
+constexpr uint16_t kCatDefaultResolution = 19;
+constexpr size_t kSetupPdl = 193;
+
+template <class T>
+T ModelField(CApiPrinterData* pd, size_t offset) {
+  const ModelRecord* model = pd->GetModelInfo();
+  if (!model || model->dwLength < offset + sizeof(T)) return T{};
+  return FieldAt<T>(model, offset);
+}
+
+bool ModelBit(CApiPrinterData* pd, size_t offset, int bit) { return (ModelField<uint32_t>(pd, offset) >> bit) & 1; }
+
+template <class T>
+T RecordField(const ModelCapabilityRecord* r, size_t offset) {
+  if (!r || r->dwLength < offset + sizeof(T)) return T{};
+  return FieldAt<T>(r, offset);
+}
+
+int PdlCodeOf(CApiPrinterData* pd) {
+  const SetupData* setup = pd->GetSetupData();
+  return setup ? setup->bytes[kSetupPdl] : 0;
+}
+
+uint32_t ModelFamily(CApiPrinterData* pd) { return (ModelField<uint32_t>(pd, 202) >> 7) & 0xFF; }
+
+// The default-resolution record of the PDL: the last whose PDL id matches, else the first.
+const ModelCapabilityRecord* DefaultResolutionRecord(CApiPrinterData* pd, int pdl) {
+  const int count = pd->CountCapabilities(kCatDefaultResolution);
+  const ModelCapabilityRecord* chosen = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const ModelCapabilityRecord* r = pd->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
+    if (r && RecordField<uint16_t>(r, 12) == pdl) chosen = r;
+  }
+  return chosen ? chosen : (count > 0 ? pd->FindCapability(kCatDefaultResolution, 0) : nullptr);
+}
+
+// Print quality and resolution code of that record; -1 and 600 dpi (code 2) without one.
+void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code) {
+  const ModelCapabilityRecord* r = DefaultResolutionRecord(pd, pdl);
+  *quality = -1;
+  *code = 2;
+  if (!r) return;
+  *quality = RecordField<int16_t>(r, 36);
+  const size_t at = *quality == 1 ? 40 : *quality == 2 ? 42 : *quality == 3 ? 44 : 38;
+  *code = RecordField<uint16_t>(r, at);
+}
+
+uint16_t InsertMediaType(CApiPrinterData* pd) {
+  static const int kCodes[] = {0, 1, 2, 3, 4, 7, 11};
+  const int pdl = PdlCodeOf(pd);
+  if (!ModelBit(pd, 210, 27)) return 1;
+  for (int c : kCodes)
+    if (c == pdl) return 290;
+  return 1;
+}
+
+void SetMediaSource(uint16_t* source, uint16_t type, int shift) {
+  *source = static_cast<uint16_t>((type << shift) | (1u << (shift - 1)));
+}
+
+void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
+  const SetupData* setup = pd->GetSetupData();
+  const bool colourDefault = setup && ((FieldAt<uint32_t>(setup, 16) >> 7) & 1);
+  r->ColorMode = colourDefault ? 2 : 0;
+  r->ColorCorrect = colourDefault ? 0 : 1;
+  r->Setting416 = colourDefault ? 0 : 1;
+  r->Setting424 = colourDefault ? 0 : 1;
+  uint16_t flags = 0;
+  const bool bit13 = ModelBit(pd, 198, 13);
+  if (colourDefault) {
+    const uint32_t colourClass = (ModelField<uint32_t>(pd, 194) >> 26) & 0xF;
+    if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = 0x40;
+    else if (colourClass == 5) flags = 0x50;
+    else flags = 0x40;
+  } else {
+    flags = bit13 ? 0x10 : 0;
+  }
+  if (bit13) flags |= 0x1000;
+  r->ColorFlags = flags;
+}
+
+// TrueType handling: clear only on the colour models of the device-font substitution rule.
+bool TrueTypeFlag(CApiPrinterData* pd, const DEVMODEW* devmode) {
+  uint32_t needed = 0;
+  pd->GetPrinterDriverInfo(3, nullptr, 0, &needed);
+  if (needed >= sizeof(DWORD)) {
+    std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[needed]);
+    if (info && pd->GetPrinterDriverInfo(3, info.get(), needed, &needed) && FieldAt<DWORD>(info.get(), 0) == 3)
+      return false;
+  }
+  if (!pd->GetModelInfo() || ModelFamily(pd) == 16) return true;
+  const uint32_t w194 = ModelField<uint32_t>(pd, 194);
+  const uint32_t kind = (w194 >> 5) & 0xF;
+  const uint32_t subKind = ModelBit(pd, 198, 30) ? ModelField<uint16_t>(pd, 250) : (w194 >> 9) & 0xF;
+  const bool kindOk = (kind == 1 && subKind > 32) || (kind == 2 && subKind >= 28);
+  const SetupData* setup = pd->GetSetupData();
+  const bool setupBit = setup && (FieldAt<uint32_t>(setup, 48) & 1);
+  bool lastByteOne = false;
+  if (devmode) lastByteOne = reinterpret_cast<const uint8_t*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1] == 1;
+  const bool allHold = ModelBit(pd, 190, 0) && kindOk && PdlCodeOf(pd) == 3 && !setupBit && lastByteOne && devmode &&
+                       devmode->dmTTOption == 3;
+  return !allHold;
+}
+
+}  // namespace
+
+void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSettingsFields* r) {
+  std::memset(r, 0, sizeof *r);
+  r->head = {kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, 0, kDriverSettingsSize};
+  const int pdl = PdlCodeOf(pd);
+  const SetupData* setup = pd->GetSetupData();
+  const uint16_t language = pd->GetUILanguage();
+
+  uint32_t flags = (1u << 4) | (1u << 7) | (1u << 16) | (1u << 19);
+  if (TrueTypeFlag(pd, devmode)) flags |= 1u << 18;
+  if (setup && ((FieldAt<uint32_t>(setup, 8) >> 14) & 1)) flags |= 1u << 25;
+  if (const DevmodePrivateRecord* poster = pd->FindDevModeRecord(50000, 0);
+      poster && poster->dwLength >= 32 && FieldAt<uint32_t>(poster, 28) != 65537)
+    flags |= 1u << 28;
+  r->SettingFlags = flags;
+
+  const int papers = pd->CountCapabilities(kCatPaper);
+  uint16_t paperIndex = 0;
+  for (int i = 0; devmode && i < papers; ++i) {
+    const ModelCapabilityRecord* p = pd->FindCapability(kCatPaper, static_cast<uint16_t>(i));
+    if (p && RecordField<int16_t>(p, 16) == devmode->dmPaperSize) {
+      paperIndex = static_cast<uint16_t>(i);
+      break;
+    }
+  }
+  r->PaperSizeIndex = r->PrintSizeIndex = paperIndex;
+  if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr)
+    for (int i = 0; i < 10; ++i) r->PaperMetrics[i] = r->PaperMetricsCopy[i] = RecordField<uint16_t>(p, 24 + 2 * i);
+
+  r->DuplexFlags = 1u << 2;
+  r->DuplexBinding = 2;
+  r->PageListFlags = 1u << 1;
+  r->PageListMode = 4;
+  r->PageListValue1 = r->PageListValue2 = 1;
+  const uint16_t mediaType = InsertMediaType(pd);
+  SetMediaSource(&r->CoverMediaSource, mediaType, 1);
+  SetMediaSource(&r->PageInsertMediaSource, mediaType, 2);
+  SetMediaSource(&r->OhpInsertMediaSource, mediaType, 1);
+
+  const uint32_t storeKind = ModelField<uint32_t>(pd, 184);
+  if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, 190, 17)) r->JobStorage = 8;
+  else r->JobStorage = ModelBit(pd, 198, 25) ? 1 : 5;
+  std::memcpy(r->JobStorageCode, "4716", 5);
+  r->JobStorageAlt = 5;
+  std::memcpy(r->SecondAccessCode, "4716", 5);
+
+  uint32_t units = language == 1033 ? 0 : 2;
+  if (setup) units = FieldAt<uint16_t>(setup, 234) & 0xF;
+  for (CustomPaperEntry& e : r->CustomPaper) {
+    e.width = units == 2 ? 8268 : 8500;
+    e.length = units == 2 ? 11694 : 11000;
+    e.flags = units;
+  }
+
+  r->PrintSizeFlags = 1u << 31;
+  r->ZoomPercent = r->ScalingPercent = 100;
+  r->ModelResolutionCode = ModelField<uint16_t>(pd, 30);
+  DefaultColor(pd, r);
+  r->Staple = 2;
+  r->Punch = 2;
+  r->CopyCount = 1;
+  r->Setting440 = 1;
+  r->Setting480 = 4u << 3;
+  r->Factor492 = 1.0f;
+  r->NupPages = 1;
+  r->Setting502 = 30;
+  r->NupOrder = 12;
+  r->ScalingFactor = 1.0f;
+
+  int32_t quality;
+  int code;
+  DefaultResolution(pd, pdl, &quality, &code);
+  r->DefaultPrintQuality = quality;
+  r->ResolutionFlags = ModelBit(pd, 190, 10) ? 0 : 1;
+  uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
+  r->ResolutionX = r->ResolutionY = dpi;
+  r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & 1) ? 1 : 2;
+  for (int i = 0, n = pd->CountCapabilities(kCatDefaultResolution); i < n; ++i) {
+    const ModelCapabilityRecord* d = pd->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
+    if (d && RecordField<uint16_t>(d, 12) == pdl && RecordField<uint16_t>(d, 44) == 1) r->CustomResolutionFlag = 1;
+  }
+  r->Setting544 = -1;
+  r->ResolutionEnhancement = 1;
+  r->ColorAdjFlags = 1;
+  r->ColorAdjListId = 2;
+  r->ColorProfileChoice = 3u << 4;
+  static const int32_t kPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
+  std::memcpy(r->ColorProfilePrimaries, kPrimaries, sizeof kPrimaries);
+  r->ImageFlags = static_cast<uint16_t>((ModelBit(pd, 206, 13) ? 1u : 0u) | (ModelBit(pd, 206, 14) ? 1u << 10 : 0u) |
+                                        (ModelBit(pd, 198, 3) ? 1u << 6 : 0u));
+  const bool perInch = language == 1033;
+  r->HalftoneFlags = 0x5u | (perInch ? 0x8u : 0u);
+  const uint32_t frequency = dpi == 1200 ? 857 : dpi == 300 ? 530 : 600;
+  for (int i = 0; i < 4; ++i) {
+    r->ScreenSettings[2 * i] = static_cast<uint16_t>(perInch ? frequency : static_cast<uint32_t>(frequency / 2.54 + 0.5));
+    r->ScreenSettings[2 * i + 1] = 450;
+  }
+  r->PdlCode = static_cast<uint16_t>(pdl);
+  r->JobSpoolFlags = pdl == 11 ? 0 : 1;
+  r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
+  r->Setting904 = 2 | (2 << 2);
+  r->BindingEdge = 1u << 10;
+  r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
+  r->TrappingValue = ModelBit(pd, 210, 22) ? ModelField<uint16_t>(pd, 280) : 0;
+  r->UniversalPaperCode = 999;
+  r->Setting996 = 1;
+  r->StatusMonitor = 2;
+  r->Setting1004 = 3;
+  r->BookletFold = (1u << 2) | (1u << 8);
+  r->PolicyNupPages = 1;
+  r->GroupPolicyNupPages = 1;
+}
+
+void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, const DEVMODEW* targetDevmode) {
+  if (v <= 288) t->HalftoneFlags = (t->HalftoneFlags & ~0xFFFFFu) | 0x5u | (pd->GetUILanguage() == 1033 ? 0x8u : 0u);
+  if (v <= 292) t->ImageFlags &= static_cast<uint16_t>(~(1u << 10));
+  if (v <= 294) t->ColorFlags &= 0x07FF;
+  if (v <= 295) t->ImageFlags &= static_cast<uint16_t>(~(7u << 11));
+  if (v <= 296) t->Setting840 = t->Setting844 = 0;
+  if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= 1;
+  if (v <= 300) {
+    t->BindingEdge = 1u << 10;
+    t->Setting904 = static_cast<uint16_t>((t->Setting904 & ~0xFu) | 2u | (2u << 2));
+  }
+  if (v <= 303) t->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
+  if (v < 306) {
+    // The extents of a selected watermark are measured by the watermark list's owner; without
+    // a selected watermark there is nothing to measure.
+    const DevmodePrivateRecord* wm = targetDevmode ? pd->LookupRecordInDevMode(targetDevmode, 20000, 0) : nullptr;
+    if (!wm || wm->dwLength < 156 || FieldAt<uint32_t>(wm, 20) != 1 || FieldAt<uint32_t>(wm, 152) == 0)
+      t->WatermarkExtentX = t->WatermarkExtentY = 0;
+  }
+  if (v < 313) {
+    const uint32_t mode = t->JobStorage & 0xFFFFF;
+    if (mode == 2 || mode == 3) {
+      uint8_t digits[6] = {};
+      for (int i = 0; i < 5; ++i) {
+        const uint8_t c = static_cast<uint8_t>(t->JobStorageCode[i]);
+        if (c == 0) break;
+        digits[i] = c >= '0' && c <= '9' ? c - '0' : c <= 9 ? c : 0;
+      }
+      std::memcpy(t->JobStorageCode, digits, 5);
+    }
+  }
+  if (v < 324) std::memset(t->PolicyUserName, 0, 1836 - 1040);
+}
+
+void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW* publicDevmode) {
+  const SetupData* setup = pd->GetSetupData();
+  if (!r || !setup) return;
+  const int pdl = setup->bytes[kSetupPdl];
+  if (r->PdlCode == pdl) return;
+  int32_t quality;
+  int code;
+  DefaultResolution(pd, pdl, &quality, &code);
+  r->DefaultPrintQuality = quality;
+  const uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
+  r->ResolutionFlags = (r->ResolutionFlags & ~1u) | (code == 1 ? 1u : 0u);
+  r->ResolutionCode = static_cast<uint16_t>(code == 0 || code == 1 || code == 3 ? code : 2);
+  r->ResolutionX = r->ResolutionY = dpi;
+  r->SettingFlags &= ~(0xFu << 20);
+  r->DimPrintChoice = 0;
+  DEVMODEW* dm = publicDevmode ? publicDevmode : pd->GetDevMode();
+  if (pdl == 4) {
+    r->GrayscaleA = r->GrayscaleB = 0;
+    r->Factor492 = 1.0f;
+    r->Setting62 = 0;
+    r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~0xBu) | 0x4u);
+    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 1);
+    r->BookletFlags &= 0xF000;
+    r->Setting72 = 0;
+    if (DEVMODEW* own = pd->GetDevMode()) own->dmDuplex = 1;
+    r->OutputBin = 0;
+    r->CopyCount = 1;
+    if (dm) dm->dmCopies = 1;
+    r->SettingFlags = (r->SettingFlags | (1u << 4) | (1u << 7) | (1u << 16) | (1u << 19)) &
+                      ~((1u << 6) | (0xFFu << 8) | (1u << 17) | (0x1Fu << 20));
+    r->MailBox &= 0xC000;
+    r->Staple = 2;
+    r->StapleCount &= 0xFF00;
+    r->Punch = 2;
+    std::memset(r->VirtualMailboxEntry, 0, 34);
+    r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
+  }
+  if (pdl == 3 && !ModelBit(pd, 190, 22)) {
+    if ((r->JobStorageAlt & (1u << 30)) && (r->JobStorageAlt & 0x3FFFFFFF) == 7)
+      r->JobStorageAlt = (r->JobStorageAlt & ~0x3FFFFFFFu) | 5;
+    if ((r->JobStorage & (1u << 20)) && (r->JobStorage & 0xFFFFF) == 7) r->JobStorage = (r->JobStorage & ~0xFFFFFu) | 5;
+  }
+  if (pdl == 4) {
+    const uint16_t type = InsertMediaType(pd);
+    r->PageInsertFlags &= ~7u;
+    SetMediaSource(&r->PageInsertMediaSource, type, 2);
+    r->PageInsertBinSource = 0;
+    r->OhpInsertFlags &= ~3u;
+    SetMediaSource(&r->OhpInsertMediaSource, type, 1);
+    r->OhpInsertBinSource = 0;
+    r->CoverFlags &= ~0xFu;
+    r->CoverOptions &= ~0x7Fu;
+    SetMediaSource(&r->CoverMediaSource, type, 1);
+    r->CoverBinSource = 0;
+    r->PageListFlags = 1u << 1;
+    r->PageListMode = 4;
+    r->PageListOptions &= ~3u;
+    r->PageListPages[0] &= ~0x1FFFFFFFu;
+    r->PageListPages[1] &= ~0x7FFFFFFu;
+    r->PageListPages[2] &= ~0x7FFFFFFu;
+    r->PageListPages[3] &= ~0x1FFu;
+    r->PageListValue1 = 1;
+    r->PageListOptions2 &= ~3u;
+    r->PageListValue2 = 1;
+    r->SettingFlags &= ~(1u << 27);
+    r->ColorMode &= static_cast<uint16_t>(~7u);
+    r->ColorCorrect = (r->ColorCorrect & ~7u) | 1u;
+    r->Setting420 &= ~1u;
+    r->Setting416 = static_cast<uint16_t>((r->Setting416 & ~7u) | 1u);
+    r->Setting424 = static_cast<uint16_t>((r->Setting424 & ~0xFu) | 1u);
+    r->ColorFlags = 0;
+  }
+  r->PdlCode = static_cast<uint16_t>(pdl);
+}
+
+namespace {
+
+// Clears page 1 and, while the cover prints both sides of the front cover, page 2 from a list
+// of ten 9-bit pages held in words whose first page starts at firstShift.
+void CheckPageList(uint32_t* words, int firstShift, bool coverBlocksPage2) {
+  static const int kPagesPerWord[4] = {3, 3, 3, 1};
+  for (int word = 0; word < 4; ++word) {
+    for (int i = 0, shift = word == 0 ? firstShift : 0; i < kPagesPerWord[word]; ++i, shift += 9) {
+      const uint32_t page = (words[word] >> shift) & 0x1FF;
+      if (page == 1 || (page == 2 && coverBlocksPage2)) words[word] &= ~(0x1FFu << shift);
+    }
+  }
+}
+
+void ReplaceUninstalledBin(uint16_t* source, uint32_t installedMask, int bins, uint16_t defaultBin) {
+  const uint16_t code = static_cast<uint16_t>(*source >> 1);
+  if (code < bins && code < 32 && !((installedMask >> code) & 1))
+    *source = static_cast<uint16_t>((*source & 1) | (defaultBin << 1));
+}
+
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
+  if (!pd || !dm) return false;
+  const uint16_t extra = dm->dmDriverExtra;
+  if (extra != 0 && extra != 2048 && extra != 9216) return false;
+  auto* head = pd->LookupDevModeRecordById(dm, kDriverSettingsId);
+  if (!head || head->dwTag != kDevmodeRecordTag || head->wVersion < kDriverSettingsOldestVersion ||
+      head->wVersion > kDriverSettingsVersion || head->dwLength == 0)
+    return false;
+  if (head->wVersion < kDriverSettingsVersion && extra != 0 && extra < 2048) return false;
+  if (head->wVersion == kDriverSettingsVersion && extra != 0 && extra < 9216) return false;
+  const auto* base = reinterpret_cast<const uint8_t*>(dm);
+  if (reinterpret_cast<const uint8_t*>(head) + sizeof(DriverSettingsFields) > base + dm->dmSize + extra) return false;
+  auto* r = reinterpret_cast<DriverSettingsFields*>(head);
+
+  const uint32_t level = (r->SettingFlags >> 20) & 0xF;
+  const uint16_t maxLevel = ModelField<uint16_t>(pd, 296);
+  if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
+  if (pd->GetModelInfo() && !ModelBit(pd, 198, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
+  const uint16_t binding = r->DuplexBinding & 0x3FFF;
+  if (binding != 2 && binding != 3) return false;
+  if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;
+
+  const bool coverBlocks = (r->CoverFlags & 1) && (r->CoverOptions & 0xC) == 0xC;
+  if (r->PageListPages[0] & 1) CheckPageList(r->PageListPages, 2, coverBlocks);
+  if (r->PageInsertFlags & 1) {
+    uint32_t words[4] = {r->PageInsertFlags, r->PageInsertPages[0], r->PageInsertPages[1], r->PageInsertPages[2]};
+    CheckPageList(words, 3, coverBlocks);
+    r->PageInsertFlags = words[0];
+    std::memcpy(r->PageInsertPages, words + 1, sizeof r->PageInsertPages);
+  }
+
+  const int pdl = PdlCodeOf(pd);
+  if (pdl == 7) {
+    r->CoverFlags &= ~1u;
+    r->PageInsertFlags &= ~1u;
+    r->OhpInsertFlags &= ~1u;
+  }
+  if ((r->CoverFlags & 1) || (r->PageInsertFlags & 1) || (r->OhpInsertFlags & 1)) {
+    const SetupData* setup = pd->GetSetupData();
+    const uint32_t setId = setup ? FieldAt<uint32_t>(setup, 36) : 0;
+    const ModelCapabilityRecord* set = nullptr;
+    for (int i = 0, n = pd->CountCapabilities(kCatBinSet); i < n && !set; ++i) {
+      const ModelCapabilityRecord* s = pd->FindCapability(kCatBinSet, static_cast<uint16_t>(i));
+      if (s && RecordField<uint32_t>(s, 12) == setId) set = s;
+    }
+    if (!set && pd->CountCapabilities(kCatBinSet) > 0) set = pd->FindCapability(kCatBinSet, 0);
+    const uint32_t mask = RecordField<uint32_t>(set, 16);
+    const int bins = pd->CountCapabilities(kCatInputBin);
+    const uint16_t defaultBin = ModelField<uint16_t>(pd, 26);
+    if (r->CoverFlags & 1) ReplaceUninstalledBin(&r->CoverBinSource, mask, bins, defaultBin);
+    if (r->OhpInsertFlags & 1) ReplaceUninstalledBin(&r->OhpInsertBinSource, mask, bins, defaultBin);
+    ReplaceUninstalledBin(&r->PageInsertBinSource, mask, bins, defaultBin);
+  }
+
+  r->JobNameText[79] = 0;
+  const uint32_t mode = r->JobStorage & 0xFFFFF;
+  r->JobStorageCode[(mode == 2 || mode == 3) ? 5 : 4] = 0;
+  r->SecondAccessCode[4] = 0;
+
+  const int papers = pd->CountCapabilities(kCatPaper);
+  const uint32_t units = pd->GetSetupData() ? FieldAt<uint16_t>(pd->GetSetupData(), 234) & 0xF
+                                            : (pd->GetUILanguage() == 1033 ? 0 : 2);
+  for (CustomPaperEntry& e : r->CustomPaper) {
+    e.name[31] = 0;
+    if (static_cast<int>(e.number) > static_cast<int>(r->PaperSizeIndex) - papers) e.number = 0;
+    if ((e.flags & 0xF) != 0 && (e.flags & 0xF) != 2) e.flags = (e.flags & ~0xFu) | units;
+  }
+
+  if (r->ScalingPercent < 20) r->ScalingPercent = 20;
+  if (r->ScalingPercent > 500) r->ScalingPercent = 500;
+  if (r->ZoomPercent < 20) r->ZoomPercent = 20;
+  uint32_t customCount = 0, size = sizeof customCount;
+  if (!pd->GetPrinterDataValue("JwCPSCount", &customCount, &size)) customCount = 0;
+  if (r->PrintSizeIndex >= papers + static_cast<int64_t>(customCount)) r->PrintSizeIndex = 0;
+  for (int shift : {7, 19})
+    if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);
+
+  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField<uint16_t>(pd, 26);
+  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField<uint16_t>(pd, 24);
+  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
+
+  if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
+  if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
+  if (r->Setting400 > 1) r->Setting400 = 0;
+  if (r->ColorMode & 4) r->ColorMode &= static_cast<uint16_t>(~7u);
+  if (r->Setting416 > 4) r->Setting416 = 1;
+  if (r->Setting424 > 6) r->Setting424 = 1;
+
+  if ((r->Staple & 0xFF) > 7) r->Staple = static_cast<uint16_t>((r->Staple & 0xFF00) | 2);
+  const uint16_t stapleLimit = ModelField<uint16_t>(pd, 302);
+  if (stapleLimit ? (r->StapleCount & 0xFF) > stapleLimit : (r->Staple >> 10) > 50) r->Staple &= 0x03FF;
+  if ((r->Punch & 0x3FFF) > 13) r->Punch = static_cast<uint16_t>((r->Punch & 0xC000) | 2);
+  if (r->CopyCount == 0 || r->CopyCount > 999) r->CopyCount = 1;
+  if (r->Setting480 & (1u << 6)) r->Setting480 = (r->Setting480 & ~(0xFu << 3)) | (4u << 3);
+
+  if (r->Setting484 > 2) r->Setting484 = 0;
+  if (r->GrayscaleA < -100 || r->GrayscaleA > 100 || r->GrayscaleB < -100 || r->GrayscaleB > 100) return false;
+  if (!(r->Factor492 > 0)) r->Factor492 = 1.0f;
+  if (r->Setting496 > 15) r->Setting496 = 0;
+  if (r->NupPages < 1 || r->NupPages > 25 || r->NupOrder > 12) return false;
+
+  if (!InRange(r->ScalingFactor, 0, 5)) r->ScalingFactor = 1.0f;
+  if (!InRange(r->Float516, -32768, 32767) || !InRange(r->Float520, -32768, 32767) || r->ResolutionCode > 4) return false;
+  if (r->ResolutionX < 300 || r->ResolutionX > 1200 || r->ResolutionY < 300 || r->ResolutionY > 1200) return false;
+  if (r->DefaultPrintQuality < -1 || r->DefaultPrintQuality > 3 || r->Setting544 < -1 || r->Setting544 > 3) return false;
+
+  if (r->ColorAdjListId >= 65536) {
+    r->ColorAdjListId = 0;
+    return false;
+  }
+  if (!InRange(r->ColorAdjHue, -180, 180)) return false;
+  for (float v : r->ColorAdjValues)
+    if (!InRange(v, -10, 10)) return false;
+  if (r->ColorAdj < 0 || r->ColorAdj > 3) r->ColorAdj = 0;
+  if ((r->ColorProfileChoice & 0xF) > 5 || ((r->ColorProfileChoice >> 4) & 0xF) > 5) return false;
+  for (int32_t& p : r->ColorProfilePrimaries)
+    if (p < 0 || p > 65535) {
+      p = 0;
+      return false;
+    }
+
+  const uint16_t image = r->ImageFlags;
+  if ((image & 0x30) == 0x30 || ((image >> 6) & 0xF) > 3 || (image & (1u << 13)) || (image & 0xC000)) return false;
+  for (int shift = 4; shift < 20; shift += 4)
+    if (((r->HalftoneFlags >> shift) & 0xF) >= 6) return false;
+  if ((r->Setting672 & 0xF) > 3) return false;
+  if (r->PdlCode > 11 || (r->ColorReprod > 35 && r->ColorReprod != 100)) return false;
+
+  r->StatusSendAddress[15] = 0;
+  r->Text704[32] = 0;
+  r->Text737[79] = 0;
+  if (!InRange(r->GutterA, 0, 1) || !InRange(r->GutterB, 0, 1)) return false;
+  if (r->UserBoxMode > 3 || r->UserBoxNumber > 1000) return false;
+  r->UserBoxPassword[32] = 0;
+  const uint16_t orientationClass = (r->BindingEdge >> 10) & 3;
+  if (orientationClass != 1 && orientationClass != 2) return false;
+  r->Setting937 = 0;
+
+  for (int shift : {2, 8}) {
+    const uint32_t sheets = (r->BookletFold >> shift) & 0x3F;
+    if (sheets == 0 || sheets > 5) r->BookletFold = (r->BookletFold & ~(0x3Fu << shift)) | (1u << shift);
+  }
+  if (((r->Setting1030 >> 1) & 0xF) > 2) r->Setting1030 &= static_cast<uint16_t>(~0x1Eu);
+  r->PolicyUserName[321] = 0;
+  r->PolicyPassword[128] = r->PolicyPassword[129] = 0;
+  static const uint8_t kNup[] = {2, 4, 6, 9, 12, 16, 25};
+  auto isNup = [](uint8_t v) {
+    for (uint8_t n : kNup)
+      if (n == v) return true;
+    return false;
+  };
+  if (r->PolicyNupPages != 1 && !isNup(r->PolicyNupPages)) r->PolicyNupPages = 1;
+  if (!isNup(r->GroupPolicyNupPages)) r->GroupPolicyNupPages = 2;
+
+  if (r->DuplexFlags & 2) r->PrintPreview = 0;
+  if (head->wVersion >= 306) {
+    if (r->WatermarkExtentX < -10000000) r->WatermarkExtentX = -10000000;
+    if (r->WatermarkExtentY < -10000000) r->WatermarkExtentY = -10000000;
+  }
+  return true;
+}

@@ -1,0 +1,204 @@
+// Preparing the driver's settings record on a sample model: a fresh record with the model's
+// defaults, and records of older versions carried forward in place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FsMainFixture.h"
+#include "MainControlSets.h"
+
+namespace {
+
+// One field of the record by name, offset and width, with its value.
+struct Field {
+  const char* name;
+  size_t offset;
+  size_t width;
+  int64_t value;
+};
+#define F(name, value) Field{#name, offsetof(DriverSettingsFields, name), sizeof(DriverSettingsFields::name), value}
+
+// The field's bytes, compared with the expected value cut to the field's width.
+uint64_t Read(const void* record, const Field& f) {
+  uint64_t v = 0;
+  std::memcpy(&v, static_cast<const uint8_t*>(record) + f.offset, f.width);
+  return v;
+}
+
+uint64_t Cut(const Field& f) {
+  return f.width >= 8 ? static_cast<uint64_t>(f.value) : static_cast<uint64_t>(f.value) & ((uint64_t{1} << (8 * f.width)) - 1);
+}
+
+void Write(void* record, const Field& f) { std::memcpy(static_cast<uint8_t*>(record) + f.offset, &f.value, f.width); }
+
+std::string Differences(const void* record, const std::vector<Field>& expected) {
+  std::string out;
+  for (const Field& f : expected)
+    if (Read(record, f) != Cut(f))
+      out += std::string(f.name) + "=" + std::to_string(Read(record, f)) + " (expected " + std::to_string(Cut(f)) + ") ";
+  return out;
+}
+
+class DriverSettingsPrepare : public FsMainPrinter {
+ protected:
+  DriverSettingsFields* Prepare() {
+    EXPECT_EQ(collection.PreparePrivateBlock(&pd), &collection);
+    return reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(1, 0));
+  }
+  CMainControlSets collection{nullptr};
+};
+
+TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->head.dwTag, kDevmodeRecordTag);
+  EXPECT_EQ(r->head.wVersion, 324);
+  EXPECT_EQ(r->head.dwLength, 2016u);
+  const SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(r->PdlCode, setup->bytes[193]);
+  EXPECT_EQ(Differences(r, {F(DuplexBinding, 2), F(PageListMode, 4), F(ZoomPercent, 100), F(ScalingPercent, 100),
+                            F(CopyCount, 1), F(NupPages, 1), F(NupOrder, 12), F(Setting502, 30), F(Staple, 2),
+                            F(Punch, 2), F(Setting544, -1), F(ColorAdjListId, 2), F(StatusMonitor, 2),
+                            F(UniversalPaperCode, 999), F(Setting1004, 3), F(BindingEdge, 1 << 10),
+                            F(Setting904, 10), F(BookletFold, 0x104), F(ColorProfileChoice, 0x30)}),
+            "");
+  EXPECT_STREQ(r->JobStorageCode, "4716");
+  // A4 monochrome model: the paper matches the DEVMODE's paper, the metrics come from it.
+  const DEVMODEW* dm = pd.GetDevMode();
+  const ModelCapabilityRecord* paper = pd.FindCapability(3, r->PaperSizeIndex);
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(FieldAt<int16_t>(paper, 16), dm->dmPaperSize);
+  EXPECT_EQ(r->PrintSizeIndex, r->PaperSizeIndex);
+  EXPECT_EQ(r->PaperMetrics[0], FieldAt<uint16_t>(paper, 24));
+  EXPECT_EQ(std::memcmp(r->PaperMetrics, r->PaperMetricsCopy, sizeof r->PaperMetrics), 0);
+  EXPECT_TRUE(r->ResolutionX == 300 || r->ResolutionX == 600 || r->ResolutionX == 1200);
+  EXPECT_EQ(r->ResolutionX, r->ResolutionY);
+  EXPECT_EQ(r->ColorMode, 0);  // monochrome model
+  const DevmodePrivateRecord* poster = pd.FindDevModeRecord(50000, 0);
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(poster->dwLength, 304u);
+  EXPECT_EQ(FieldAt<uint32_t>(poster, 28), 65537u);
+  EXPECT_EQ(FieldAt<uint32_t>(poster, 300), 1u);
+  // The fresh record passes its own validation.
+  EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
+}
+
+TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
+  DriverSettingsFields old = {};
+  old.head = {kDevmodeRecordTag, 1, 0, 250, 0, 2016};
+  old.CopyCount = 77;
+  ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->head.wVersion, 324);
+  EXPECT_EQ(r->CopyCount, 1);
+}
+
+// A record written by an older driver: head of that version and the fields it held.
+struct UpgradeCase {
+  uint16_t version;
+  std::vector<Field> before;
+  std::vector<Field> after;
+};
+
+std::vector<Field> CommonValidFields() {
+  return {F(DuplexBinding, 3), F(ZoomPercent, 100), F(ScalingPercent, 150), F(CopyCount, 7), F(NupPages, 4),
+          F(NupOrder, 3), F(ResolutionX, 600), F(ResolutionY, 600), F(ResolutionCode, 2), F(DefaultPrintQuality, 1),
+          F(Setting544, -1), F(BookletFold, 0x104), F(PrintSizeFlags, int64_t{1} << 31 | 20 << 7 | 20 << 19)};
+}
+
+class DriverSettingsUpgrade : public DriverSettingsPrepare, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
+  const UpgradeCase& c = GetParam();
+  DriverSettingsFields old = {};
+  old.head = {kDevmodeRecordTag, 1, 0, c.version, 0, 2016};
+  old.BindingEdge = 2 << 10;
+  old.PdlCode = pd.GetSetupData()->bytes[193];
+  for (const Field& f : CommonValidFields()) Write(&old, f);
+  for (const Field& f : c.before) Write(&old, f);
+  ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->head.wVersion, 324);
+  EXPECT_EQ(r->head.dwLength, 2016u);
+  EXPECT_EQ(Differences(r, CommonValidFields()), "");
+  EXPECT_EQ(Differences(r, c.after), "");
+  EXPECT_EQ(r->PolicyUserName[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DriverSettingsUpgrade,
+    ::testing::Values(
+        // 284: halftone reset (UI language decides bit 3 only), image bits 10-12 and colour
+        // bits 11-15 cleared, the 296 and 299-303 steps, binding edge reset. (A record that
+        // fails validation, image bit 13 for one, is relabelled without these steps.)
+        UpgradeCase{284,
+                    {F(HalftoneFlags, 0x55552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
+                     F(Setting844, 9), F(JobNameAppFlags, 0), F(Setting904, 0xF0), F(JobNameOverwrite, 1),
+                     F(WatermarkExtentX, 1234), F(JobStorage, 2), F(PolicyFlags, 0x7F), F(PolicyChanges, 3)},
+                    {F(ImageFlags, 0x0001), F(ColorFlags, 0x0010), F(Setting840, 0), F(Setting844, 0),
+                     F(JobNameAppFlags, 1), F(BindingEdge, 1 << 10), F(Setting904, 0xFA), F(JobNameOverwrite, 0),
+                     F(WatermarkExtentX, 0), F(PolicyFlags, 0), F(PolicyChanges, 0)}},
+        // 300: only the 300, 303, 306, 313 and 324 steps; older steps leave their fields.
+        UpgradeCase{300,
+                    {F(HalftoneFlags, 0x21), F(ImageFlags, 0x0400), F(Setting840, 9), F(JobNameAppFlags, 0),
+                     F(BindingEdge, 0x0A03), F(JobNameOverwrite, 1), F(JobStorage, 3), F(PolicyFlags, 1)},
+                    {F(HalftoneFlags, 0x21), F(ImageFlags, 0x0400), F(Setting840, 9), F(JobNameAppFlags, 0),
+                     F(BindingEdge, 1 << 10), F(JobNameOverwrite, 0), F(PolicyFlags, 0)}}));
+
+TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
+  DriverSettingsFields old = {};
+  old.head = {kDevmodeRecordTag, 1, 0, 312, 0, 2016};
+  for (const Field& f : CommonValidFields()) Write(&old, f);
+  old.BindingEdge = 1 << 10;
+  old.PdlCode = pd.GetSetupData()->bytes[193];
+  old.JobStorage = 2;
+  std::memcpy(old.JobStorageCode, "9x\x03" "1", 4);
+  ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  const uint8_t expected[6] = {9, 0, 3, 1, 0, 0};
+  EXPECT_EQ(std::memcmp(r->JobStorageCode, expected, 6), 0);
+}
+
+TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
+  ASSERT_NE(Prepare(), nullptr);
+  struct Bad {
+    const char* what;
+    void (*spoil)(DriverSettingsFields*);
+  };
+  const Bad cases[] = {
+      {"duplex binding", [](DriverSettingsFields* r) { r->DuplexBinding = 5; }},
+      {"booklet value", [](DriverSettingsFields* r) { r->BookletFlags = 3 << 4; }},
+      {"grayscale", [](DriverSettingsFields* r) { r->GrayscaleA = 101; }},
+      {"pages per sheet", [](DriverSettingsFields* r) { r->NupPages = 26; }},
+      {"resolution", [](DriverSettingsFields* r) { r->ResolutionX = 200; }},
+      {"hue", [](DriverSettingsFields* r) { r->ColorAdjHue = 181; }},
+      {"image bits 14-15", [](DriverSettingsFields* r) { r->ImageFlags |= 0x4000; }},
+      {"pdl code", [](DriverSettingsFields* r) { r->PdlCode = 12; }},
+      {"gutter", [](DriverSettingsFields* r) { r->GutterA = 1.5; }},
+      {"orientation class", [](DriverSettingsFields* r) { r->BindingEdge = 3 << 10; }},
+      {"version", [](DriverSettingsFields* r) { r->head.wVersion = 283; }},
+  };
+  for (const Bad& b : cases) {
+    auto* r = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(1, 0));
+    const DriverSettingsFields saved = *r;
+    b.spoil(r);
+    EXPECT_FALSE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode())) << b.what;
+    *r = saved;
+  }
+  auto* r = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(1, 0));
+  r->ScalingPercent = 900;
+  r->CopyCount = 0;
+  r->JobNameText[79] = 'x';
+  EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
+  EXPECT_EQ(r->ScalingPercent, 500);
+  EXPECT_EQ(r->CopyCount, 1);
+  EXPECT_EQ(r->JobNameText[79], 0);
+}
+
+}  // namespace
