@@ -257,6 +257,10 @@ void CPrinterData::MarkModifiedAndRefreshModules() {
 }
 
 void CPrinterData::RefreshModules() {
+  // The DEVMODE's print resolution follows the model's resolution list first, unless the
+  // model gives its resolution as a quality level (model flags C bit 21).
+  ModelRecord* model = GetModelInfo();
+  if (!(model && (FieldAt<uint32_t>(model, 198) & (1u << 21)))) SyncResolution();
   if ((m_dwState & kStateModulesBound) || BindModules()) {
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
