@@ -30,7 +30,10 @@ class CObjArray {
   static constexpr uint32_t kOwnsItems = 0x1;
 
   CObjArray() = default;
-  ~CObjArray() { ClearIfOwner(); }
+  ~CObjArray() {
+    ClearIfOwner();
+    std::free(m_pEntries);  // the entry array is the list's own, whoever owns the items
+  }
   CObjArray(const CObjArray&) = delete;
   CObjArray& operator=(const CObjArray&) = delete;
 
