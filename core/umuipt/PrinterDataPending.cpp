@@ -4,6 +4,4 @@
 // documented failure paths.
 #include "PrinterData.h"
 
-bool CPrinterData::DumpDriverSettings(HKEY /*root*/, const char* /*subKey*/, uint32_t /*number*/, const char* /*text*/, const char* /*filePath*/) { return false; }
-bool CPrinterData::UpgradeDefaultDevModes(int /*mode*/) { return false; }
 bool CPrinterData::BindUniversalModel(const char* /*model*/) { return false; }
