@@ -35,7 +35,6 @@ constexpr size_t Punch = 432;          // u16
 constexpr size_t ProfileName = 906;    // char[32]
 }  // namespace bound
 
-constexpr uint32_t kBindingsOn = 1u << 11;
 constexpr uint32_t kBoundProfileBit = 1u << 12;
 constexpr uint16_t kStoredBinBase = 1000;
 constexpr uint8_t kPdlPdf = 7;
@@ -76,10 +75,10 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
     m_nBoundProfileNumber = FieldAt<uint32_t>(entry, binding::Number);
     std::memcpy(m_szBoundProfileName, entry + binding::ProfileName, sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
-    if (m_pSetupData) {
-      uint32_t flags = FieldAt<uint32_t>(m_pSetupData, SetupOffset::UiFlags) & ~kBoundProfileBit;
+    if (SetupData* setup = GetSetupData()) {
+      uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & ~kBoundProfileBit;
       if (FieldAt<uint32_t>(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
-      SetFieldAt<uint32_t>(m_pSetupData, SetupOffset::UiFlags, flags);
+      SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, flags);
     }
     return true;
   }
