@@ -506,3 +506,49 @@ TEST_F(ProfileTest, SettingsDumpWritesTheFormatWithoutSecrets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileTest, SpoolerDevModeOfAnotherSizeIsMergedAndWrittenBack) {
+  std::vector<uint8_t> small(220, 0);
+  auto* head = reinterpret_cast<DEVMODEW*>(small.data());
+  head->dmSize = 220;
+  head->dmCopies = 3;
+  head->dmFields = DM_COPIES;
+  std::vector<uint8_t> settings = Record(1, 0, 324, 2016);
+  small.insert(small.end(), settings.begin(), settings.end());
+  reinterpret_cast<DEVMODEW*>(small.data())->dmDriverExtra = 2016;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office", 0,
+                          KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"Default DevMode", 0, REG_BINARY, small.data(), static_cast<DWORD>(small.size()));
+  RegCloseKey(key);
+
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_TRUE(pd.UpgradeFromSpooler());
+  DevModeData reader;
+  Bind(reader);
+  uint32_t needed = 0;
+  reader.GetPrinterInfo(2, nullptr, 0, &needed);
+  std::vector<uint8_t> info(needed);
+  ASSERT_TRUE(reader.GetPrinterInfo(2, info.data(), needed, &needed));
+  const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->dmSize + stored->dmDriverExtra, 9436);
+  EXPECT_EQ(stored->dmCopies, 3) << "the stored settings are merged in";
+  // A DEVMODE of the driver's size is left alone.
+  std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + 9436);
+  DevModeData again;
+  Bind(again);
+  ASSERT_TRUE(again.UpgradeFromSpooler());
+  DevModeData check;
+  Bind(check);
+  ASSERT_TRUE(check.GetPrinterInfo(2, info.data(), needed, &needed));
+  stored = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + 9436),
+            before);
+}
+
+}  // namespace
