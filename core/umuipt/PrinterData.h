@@ -11,6 +11,7 @@
 #include "SwapInt.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ApiCtrlSetCollection.h"
 #include "ObjArray.h"
@@ -684,4 +685,54 @@ class CPrinterData : public CApiPrinterData {
   uint32_t m_nDevModeBytes = 0;   // bytes of the current DEVMODE's block
   uint32_t m_nDevModeABytes = 0;  // bytes of the ANSI copy's block
   bool m_bBoundProfile = false;
+
+  // Application profile bindings and the default-DEVMODE snapshots.
+ public:
+  // Looks the process path (8-bit, lower-cased) up in the printer's application bindings
+  // ("QvProfileAppCount", "QvProfileAppData"); on a match keeps the binding's profile number
+  // and name and sets bit 12 of the setup data's u32 at 16 to the binding's flag bit 0.
+  bool FindAppBinding(const char* processPath);
+  // Loads the printer value valueName (a profile's DEVMODE snapshot) laid over a fresh
+  // default DEVMODE as the current DEVMODE; false when it cannot be read or no DEVMODE results.
+  bool LoadBoundSnapshot(const char* valueName);
+  // Turns the settings record's stored output bin (1000 plus the bin value) of devmode back
+  // into an output-bin item; the output-bin table it builds stays until FreeOutputBinTable.
+  void RestoreOutputBin(DEVMODEW* devmode);
+  void FreeOutputBinTable();
+  // The first valid private record of devmode with that id, whatever its sub-id; null when none.
+  DevmodePrivateRecord* FindRecordById(DEVMODEW* devmode, uint16_t id);
+  uint32_t GetBoundProfileNumber() const { return m_nBoundProfileNumber; }
+  const char* GetBoundProfileName() const { return m_szBoundProfileName; }
+  // Brings the spooler's stored DEVMODEs (PRINTER_INFO_8 and PRINTER_INFO_2) that do not have
+  // the driver's size to the current layout; false when a DEVMODE, a buffer or a handle
+  // cannot be had, the merge fails or the spooler refuses the write.
+  bool UpgradeFromSpooler();
+  // Deletes the driver directory's bitmaps "<code>*.bmp", code being the six characters of
+  // the driver name from position 8; nothing when the name has no such six characters.
+  void DeleteDriverBitmaps();
+  // Windows 6.1 or later.
+  bool IsWindows7OrLater();
+
+ private:
+  // Lays snapshot (snapshotBytes readable and writable) over a fresh default DEVMODE; the
+  // result (the default's size) is written back into snapshot. False when no default exists.
+  bool BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes);
+  void BuildOutputBinTable();
+  void MarkInstalledOutputBins();
+  ModelCapabilityRecord* FindBinSetRecord();
+  int FindInstalledOutputBin(uint16_t binValue);
+  // Brings an older profile snapshot (bytes of the current DEVMODE's size) to the current
+  // layout and writes it as the profile's snapshot value.
+  void UpgradeProfileSnapshot(DEVMODEW* old, uint32_t number);
+  bool StoresPrinterWide();
+  // The process's binding and its snapshot as the current DEVMODE (LoadDevMode, bindings on).
+  bool LoadApplicationProfile();
+  struct OutputBinEntry {
+    ModelCapabilityRecord* record;
+    bool installed;
+  };
+  std::vector<OutputBinEntry> m_outputBins;
+  ModelCapabilityRecord* m_pBinSetRecord = nullptr;
+  uint32_t m_nBoundProfileNumber = 0;
+  char m_szBoundProfileName[32] = {};
 };

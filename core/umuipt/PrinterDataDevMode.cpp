@@ -1,6 +1,8 @@
 // CPrinterData's current DEVMODE: its blocks, the wide and ANSI forms, the default, the
 // validity test, the load from the printer, the rebuild and the TrueType-option rules.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -395,6 +397,18 @@ bool CPrinterData::LoadStoredDevMode(bool ansi) {
   return true;
 }
 
+bool CPrinterData::LoadApplicationProfile() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  if (std::strstr(path, "explorer.exe") || std::strstr(path, "windowsphotogallery.exe")) return false;
+  if (!FindAppBinding(path)) return false;
+  char valueName[40] = {};
+  std::snprintf(valueName, sizeof valueName, "QVP_%04u_Default DevMode", m_nBoundProfileNumber);
+  return LoadBoundSnapshot(valueName) && m_pDevMode;
+}
+
 bool CPrinterData::LoadDevMode() {
   try {
     FreeDevMode();
@@ -411,11 +425,20 @@ bool CPrinterData::LoadDevMode() {
         LoadStoredDevMode(true);
       }
     } else {
+      bool bound = false;
       if (SetupData* setup = GetSetupData()) {
         uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags);
         SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, (flags | (1u << 20)) & ~(1u << 12));
+        if (flags & (1u << 11)) bound = LoadApplicationProfile();
       }
-      LoadStoredDevMode(false);
+      if (bound) {
+        m_bBoundProfile = true;
+        ApplyTrueTypeRules(m_pDevMode, TrueTypeRules::kProfile);
+        RestoreOutputBin(m_pDevMode);
+        FreeOutputBinTable();
+      } else {
+        LoadStoredDevMode(false);
+      }
     }
     if (!m_pDevMode && !m_pDevModeA) return false;
     if (IsDevModeValid()) return true;
