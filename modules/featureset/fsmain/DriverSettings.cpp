@@ -1,6 +1,7 @@
 // Defaults, upgrade, PDL adjustment and validation of the driver's settings record.
 #include "DriverSettings.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -522,4 +523,63 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     if (r->WatermarkExtentY < -10000000) r->WatermarkExtentY = -10000000;
   }
   return true;
+}
+
+namespace {
+
+bool IsPhotoGallery() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return std::strstr(path, "windowsphotogallery.exe") != nullptr;
+}
+
+}  // namespace
+
+void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields* r) {
+  ModelRecord* model = printerData->GetModelInfo();
+  DEVMODEW* defaults = printerData->GetPrinterDefaultDevMode();
+  if (!model || !defaults) return;
+  auto* d = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettingsIn(defaults));
+  bool english = printerData->GetUILanguage() == 1033;
+  bool updateDefault = false;
+  if (r->UniversalPaperCode == 999) {
+    r->UniversalPaperCode = english ? 380 : 385;
+    if (d) d->UniversalPaperCode = r->UniversalPaperCode;
+    updateDefault = true;
+  } else if (!english && r->UniversalPaperCode == 385) {
+    updateDefault = true;
+  }
+  if (!IsPhotoGallery()) {
+    int papers = printerData->CountCapabilities(3);
+    uint16_t index = 0;
+    if (r->UniversalPaperCode < 21) {
+      index = static_cast<uint16_t>(papers + r->UniversalPaperCode);
+    } else {
+      // The paper code of a paper record is its u16 at offset 16.
+      for (int i = 0; i < papers; ++i) {
+        ModelCapabilityRecord* paper = printerData->FindCapability(3, static_cast<uint16_t>(i));
+        if (paper && FieldAt<uint16_t>(paper, 16) == r->UniversalPaperCode) {
+          index = static_cast<uint16_t>(i);
+          break;
+        }
+      }
+    }
+    bool both = r->PrintSizeFlags & 0x80000000u;
+    r->PrintSizeIndex = index;
+    if (both) r->PaperSizeIndex = index;
+    if (updateDefault && d) {
+      d->PrintSizeIndex = index;
+      if (both) d->PaperSizeIndex = index;
+      d->MediaTypeIndex = r->MediaTypeIndex;
+    }
+  }
+  uint32_t colourClass = (FieldAt<uint32_t>(model, 194) >> 26) & 0xF;
+  for (DriverSettingsFields* s : {r, d}) {
+    if (!s) continue;
+    if (colourClass == 5) {
+      s->ColorFlags = static_cast<uint16_t>((s->ColorFlags | (1u << 4) | (1u << 6) | (1u << 12)) & ~((1u << 3) | (1u << 5)));
+    }
+    if (!(FieldAt<uint32_t>(model, 190) & 0x1)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
+  }
 }

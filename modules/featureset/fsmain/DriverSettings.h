@@ -26,3 +26,7 @@ void AdjustSettingsToPdl(CApiPrinterData* printerData, DriverSettingsFields* rec
 // Checks and repairs record (1, 0) of the DEVMODE; false when a check fails (repairs made
 // before it stay). The DEVMODE must hold dmSize + dmDriverExtra readable bytes.
 bool ValidateSettings(CApiPrinterData* printerData, DEVMODEW* devmode);
+// After a conversion on a printer served by the universal driver: the universal paper code
+// chooses the print size (in the record and in the printer's default DEVMODE when that one is
+// to follow), and the model's colour class fixes the colour flags.
+void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields* record);

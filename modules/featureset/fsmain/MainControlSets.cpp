@@ -105,6 +105,9 @@ bool CMainControlSets::ConvertPrivateBlock(CApiPrinterData* pd, const _devicemod
                  from->dwLength - sizeof(DevmodePrivateRecord));
     UpgradeSettings(pd, from->wVersion, Settings(to), target);
   }
-  if (to->dwLength >= kDriverSettingsSize) AdjustSettingsToPdl(pd, Settings(to), target);
+  if (to->dwLength >= kDriverSettingsSize) {
+    AdjustSettingsToPdl(pd, Settings(to), target);
+    if (pd->GetUniversalFlag()) AdjustForUniversalDriver(pd, Settings(to));
+  }
   return true;
 }
