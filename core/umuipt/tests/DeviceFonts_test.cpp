@@ -11,6 +11,7 @@
 #include "DeviceFontFixtures.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -48,15 +49,10 @@ int16_t UnitsPerEm(CDeviceFonts& fonts, uint32_t index) {
 class SampleModelFontsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+    std::vector<std::string> fonts;
     for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf", "VZJpns.fdf", "VZPre2.fdf"})
-      std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files + "/" + f);
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+      fonts.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
+    dir = testmachine::Make(fonts);
   }
   void Admin(std::vector<std::string> args) {
     zotest::Result r = zotest::RunZoadmin(dir, args);

@@ -10,6 +10,7 @@
 #include "FontSubstitution.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ std::vector<std::u16string> Families(const CFontSubstitution& fs) {
 class FontSubstitutionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    dir = testmachine::Make();
     Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     dc = GetDC(nullptr);

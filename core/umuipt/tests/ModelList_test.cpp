@@ -18,6 +18,7 @@
 #include "SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -75,15 +76,10 @@ bool WindowsFileExists(const std::string& path) { return GetFileAttributesA(path
 class ModelListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    const std::string files = dir + "/driverfiles";
-    fs::create_directories(files);
-    fs::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+    std::vector<std::string> models;
     for (const char* f : {"VZUPDQX64.DAT", "VZUPDQX64.MDU", "VZUPDQX64.BIN", "ZEZUR10.MDX", "ZEZUR20.MDX"})
-      fs::copy_file(kModels + "/" + f, files + "/" + f);
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+      models.push_back(kModels + "/" + f);
+    dir = testmachine::Make(models);
     Admin({"add-printer", "P", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
     pd = Bind("P");
   }

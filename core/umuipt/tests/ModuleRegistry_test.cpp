@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.e
 class ModuleRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    dir = testmachine::Make();
     // The model's PDL list: ZPDL (3) first, then PCL XL (0).
     std::string model = dir + "/TEST.MDX";
     modelfix::WriteBytes(model, modelfix::File(modelfix::Chain({modelfix::Model({3, 0})})));

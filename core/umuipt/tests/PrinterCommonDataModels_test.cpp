@@ -13,6 +13,7 @@
 #include "PrinterCommonData.h"
 #include "PrinterData.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ class SettingsPrinterData : public CPrinterData {
 class SampleModelLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    dir = testmachine::Make();
   }
 
   void Admin(std::vector<std::string> args) {

@@ -9,6 +9,7 @@
 #include "PrinterData.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -77,17 +78,8 @@ class HelpPrinterData : public CPrinterData {
 class HelpFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    fs::create_directories(files);
-    fs::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    for (std::vector<std::string> args : {std::vector<std::string>{"install-driver", files, "--name", "Zembria Orlo Test"},
-                                          {"add-port", "OUT:", "file", "C:\\out\\job.prn"},
-                                          {"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"}}) {
-      zotest::Result r = zotest::RunZoadmin(dir, args);
-      ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
-    }
+    std::string dir = testmachine::Make();
+    testmachine::AddPrinter(dir, "Office");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     // The installed driver's folder, found under the Windows root by its library.
     for (const auto& entry : fs::recursive_directory_iterator(platform::WindowsRoot()))

@@ -15,6 +15,7 @@
 #include "StoredStringCipher.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -115,13 +116,7 @@ class SetupPrinterData : public CPrinterData {
 class SetupDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    Admin({"install-driver", files, "--name", "Zembria Orlo Test"});
-    Admin({"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    dir = testmachine::Make();
     Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
   }
   void TearDown() override { platform::SetCurrentUser(u"tester", true); }

@@ -14,6 +14,7 @@
 #include "SystemInfoRecord.h"
 #include "platform/settings.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -82,21 +83,9 @@ class SystemInfoTest : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    std::string dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    for (const char* standin : {"VZRcQX64.dll", "VZEMQX64.dll"})
-      std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/" + standin, files + "/" + standin);
-    const std::string model = std::string(ZO_MODELS_DIR) + "/M420DN.MDX";
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"install-driver", files, "--name", "Zembria Orlo Test"},
-          {"add-port", "OUT:", "file", "C:\\out\\job.prn"},
-          {"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", model}}) {
-      zotest::Result r = zotest::RunZoadmin(dir, args);
-      ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
-    }
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     pd.devmode = MakeDevMode({{1, 0, 2016, {}}, {20000, 0, 300, {{20, 1}}}});
     auto* dm = reinterpret_cast<DEVMODEW*>(pd.devmode.data());

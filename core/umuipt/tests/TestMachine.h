@@ -21,13 +21,16 @@ inline void Admin(const std::string& dir, std::vector<std::string> args) {
   ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
 }
 
-// Makes a fresh machine with the driver and the port; answers its folder.
-inline std::string Make() {
+// Makes a fresh machine with the driver and the port; answers its folder. extraFiles (host
+// paths) are installed with the driver into its directory.
+inline std::string Make(const std::vector<std::string>& extraFiles = {}) {
   std::string dir = zotest::FreshMachine();
   std::string files = dir + "/driverfiles";
   std::filesystem::create_directories(files);
   std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
   std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+  for (const std::string& extra : extraFiles)
+    std::filesystem::copy_file(extra, files + "/" + std::filesystem::path(extra).filename().string());
   Admin(dir, {"install-driver", files, "--name", kDriverName});
   Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
   return dir;

@@ -13,6 +13,7 @@
 #include "LoadedLibraryCache.h"
 #include "PrinterData.h"
 #include "zotest.h"
+#include "TestMachine.h"
 
 namespace {
 
@@ -56,19 +57,9 @@ class WatermarkListTest : public ::testing::Test {
   static void SetUpTestSuite() { InitLibraryCacheLock(); }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    std::string dir = zotest::FreshMachine();
-    std::string files = dir + "/driverfiles";
-    std::filesystem::create_directories(files);
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-    for (const char* standin : {"VZRcQX64.dll", "VZEMQX64.dll"})
-      std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/" + standin, files + "/" + standin);
-    for (std::vector<std::string> args : {std::vector<std::string>{"install-driver", files, "--name", "Zembria Orlo Test"},
-                                          {"add-port", "OUT:", "file", "C:\\out\\job.prn"},
-                                          {"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"}}) {
-      zotest::Result r = zotest::RunZoadmin(dir, args);
-      ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
-    }
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    testmachine::AddPrinter(dir, "Office");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
   }
 
