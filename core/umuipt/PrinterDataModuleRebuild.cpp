@@ -13,6 +13,7 @@
 #include "ModuleMgr.h"
 #include "PrinterData.h"
 #include "platform/elf.h"
+#include "PlainText.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ constexpr char kPackageSuffix[] = "QX64";
 constexpr uint32_t kSecurityWatermarkSetupBit = 0x10000;
 
 std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
-
-std::string Narrow(const WCHAR* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(static_cast<char>(*text & 0xFF));
-  return out;
-}
-
-std::u16string Widen(const std::string& text) {
-  std::u16string out;
-  for (unsigned char c : text) out.push_back(c);
-  return out;
-}
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   size_t n = std::strlen(prefix);
@@ -63,7 +52,7 @@ bool CPrinterData::RegisterZactInstallPath() {
   std::u16string tool = std::u16string(GetDriverDirectory()) + u"zact.exe";
   DWORD attributes = GetFileAttributesW(tool.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  std::string directory = Narrow(GetDriverDirectory());
+  std::string directory = PlainNarrow(GetDriverDirectory());
   return SetMachineValue("Software\\Wow6432Node\\Zembria Orlo\\BIDI Support\\", "InstallPath", REG_SZ,
                          directory.c_str(), static_cast<DWORD>(directory.size()));
 }
@@ -129,11 +118,11 @@ bool CPrinterData::RebuildModuleRecords() {
   FlagSecurityWatermarkListOrder();
   FlagWatermarkListOrder();
 
-  std::string directory = Narrow(GetDriverDirectory());
+  std::string directory = PlainNarrow(GetDriverDirectory());
   for (uint32_t i = 0; i < count; ++i) {
     const ModuleListEntry& entry = list[i];
     if (!entry.bOptional) continue;
-    std::string name = Narrow(entry.szModuleFile);
+    std::string name = PlainNarrow(entry.szModuleFile);
     if (!IsPlainModuleFileName(name.c_str())) continue;
     std::string install;
     if (lstrcmpiA(name.c_str(), "vzplswmk.dll") == 0) {
@@ -146,7 +135,7 @@ bool CPrinterData::RebuildModuleRecords() {
     } else if (StartsWithNoCase(name, "VZCO")) {
       install = std::string("VZ") + "CO" + kPackageSuffix + ".dll";
     } else {
-      std::u16string path = Widen(directory + name);
+      std::u16string path = PlainWiden(directory + name);
       if (platform::ExportsSymbol(path, "GetQvpSDKVersion")) {
         // A user plug-in: its record comes back unchanged, at the first free number from 2.
         for (const ModuleEntryRecord& old : plugInRecords) {
@@ -166,9 +155,9 @@ bool CPrinterData::RebuildModuleRecords() {
       if (manager.QueryModule(path.c_str(), &answer) != ModuleResultOk || answer.dwAutoInstall) continue;
       install = name.substr(0, 4) + kPackageSuffix + ".dll";
     }
-    std::u16string target = Widen(directory + install);
+    std::u16string target = PlainWiden(directory + install);
     if (manager.InstallModule(target.c_str(), 1) != ModuleResultOk) continue;
-    manager.SetModuleState(Widen(install).c_str(), 0, entry.bActive ? ModuleStateActive : ModuleStateInactive);
+    manager.SetModuleState(PlainWiden(install).c_str(), 0, entry.bActive ? ModuleStateActive : ModuleStateInactive);
   }
   UpgradeDefaultDevModes(0);
   return true;

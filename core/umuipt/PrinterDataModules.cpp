@@ -17,6 +17,7 @@
 #include "PlugInWrapCS.h"
 #include "PrinterData.h"
 #include "platform/elf.h"
+#include "PlainText.h"
 
 namespace {
 
@@ -29,25 +30,13 @@ constexpr size_t kSetupPdlLanguage = 193;
 std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
 std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
 
-std::string Narrow(const WCHAR* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(static_cast<char>(*text & 0xFF));
-  return out;
-}
-
-std::u16string Widen(const std::string& text) {
-  std::u16string out;
-  for (unsigned char c : text) out.push_back(c);
-  return out;
-}
-
 bool EqualsNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
 
 }  // namespace
 
 uint64_t CPrinterData::GetFileVersion(const char* path) {
   if (!path) return 0;
-  return ReadFileVersion(Widen(path).c_str());
+  return ReadFileVersion(PlainWiden(path).c_str());
 }
 
 bool CPrinterData::GetModuleRecord(const char* valueName, ModuleEntryRecord* out) {
@@ -131,17 +120,17 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
   if (!IsPlainModuleFileName(file.c_str())) return;
   std::string path = directory + file;
   HMODULE module = nullptr;
-  if (platform::ExportsSymbol(Widen(path), "GetClass")) module = LoadLibraryCached(path.c_str());
+  if (platform::ExportsSymbol(PlainWiden(path), "GetClass")) module = LoadLibraryCached(path.c_str());
   if (!module && m_bClusterAccessDenied) {
     uint32_t needed = 0;
     GetPrinterDriverInfo(3, nullptr, 0, &needed);
     std::unique_ptr<BYTE[]> info(needed ? new (std::nothrow) BYTE[needed] : nullptr);
     if (info && GetPrinterDriverInfo(3, info.get(), needed, &needed)) {
-      std::string driverPath = Narrow(reinterpret_cast<DRIVER_INFO_3W*>(info.get())->pDriverPath);
+      std::string driverPath = PlainNarrow(reinterpret_cast<DRIVER_INFO_3W*>(info.get())->pDriverPath);
       size_t slash = driverPath.rfind('\\');
       if (slash != std::string::npos) {
         std::string other = driverPath.substr(0, slash + 1) + file;
-        if (platform::ExportsSymbol(Widen(other), "GetClass")) module = LoadLibraryCached(other.c_str());
+        if (platform::ExportsSymbol(PlainWiden(other), "GetClass")) module = LoadLibraryCached(other.c_str());
       }
     }
   }
@@ -163,7 +152,7 @@ bool CPrinterData::BindModules() {
   if (m_dwState & kStateModulesBound) return true;
   if (!m_pModelChain && !LoadModelData()) return false;
   try {
-    std::string directory = Narrow(GetDriverDirectory());
+    std::string directory = PlainNarrow(GetDriverDirectory());
     int rebuilds = 0;
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;

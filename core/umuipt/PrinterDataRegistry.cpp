@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PrinterData.h"
+#include "PlainText.h"
 
 namespace {
 
@@ -17,19 +18,6 @@ constexpr char16_t kUserKeyBase[] = u"SOFTWARE\\Zembria Orlo\\";
 constexpr char16_t kPolicyKey[] = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
 constexpr char kWriteTestName[] = "QVP_FLAG";
 
-std::u16string Widen(const char* text) {
-  std::u16string out;
-  if (text)
-    for (; *text; ++text) out.push_back(static_cast<unsigned char>(*text));
-  return out;
-}
-
-std::string Narrow(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(static_cast<char>(c & 0xFF));
-  return out;
-}
-
 void Debug(const char* operation, const char* cause) {
   std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
   OutputDebugStringA(line.c_str());
@@ -38,10 +26,10 @@ void Debug(const char* operation, const char* cause) {
 }  // namespace
 
 std::u16string CPrinterData::PrinterKeyName(const WCHAR* printerName) {
-  std::string narrow = Narrow(printerName ? std::u16string(printerName) : std::u16string());
+  std::string narrow = PlainNarrow(printerName ? std::u16string(printerName) : std::u16string());
   std::vector<char> buffer(narrow.begin(), narrow.end());
   buffer.push_back(0);
-  return Widen(ToPrinterKeyName(buffer.data()));
+  return PlainWiden(ToPrinterKeyName(buffer.data()));
 }
 
 std::u16string CPrinterData::UserKeyPath(const WCHAR* printerName) {
@@ -57,7 +45,7 @@ std::u16string CPrinterData::MirrorKeyPath() {
 
 std::u16string CPrinterData::SnapshotKeyPath(const char* subKey) {
   std::u16string path = kPrintersKey + PrinterKeyName(m_szRegistryPrinterName) + u"\\" + kDriverDataKey;
-  if (subKey && *subKey) path += u"\\" + Widen(subKey);
+  if (subKey && *subKey) path += u"\\" + PlainWiden(subKey);
   return path;
 }
 
@@ -75,7 +63,7 @@ bool CPrinterData::SetInKey(HKEY root, const std::u16string& path, const char* n
                             DWORD size, bool create) {
   HKEY key = OpenOrCreate(root, path, create ? KEY_ALL_ACCESS : KEY_SET_VALUE, create);
   if (!key) return false;
-  std::u16string wide = Widen(name);
+  std::u16string wide = PlainWiden(name);
   LONG status = RegSetValueExW(key, name ? wide.c_str() : nullptr, 0, type, static_cast<const BYTE*>(data), size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
@@ -85,7 +73,7 @@ bool CPrinterData::GetFromKey(HKEY root, const std::u16string& path, REGSAM acce
                               DWORD* size) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, access, &key) != ERROR_SUCCESS) return false;
-  std::u16string wide = Widen(name);
+  std::u16string wide = PlainWiden(name);
   LONG status = RegQueryValueExW(key, name ? wide.c_str() : nullptr, nullptr, nullptr, static_cast<BYTE*>(data), size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
@@ -93,7 +81,7 @@ bool CPrinterData::GetFromKey(HKEY root, const std::u16string& path, REGSAM acce
 
 bool CPrinterData::GetPrinterDataValue(const char* name, void* data, uint32_t* size) {
   if (!EnsurePrinterHandle()) return false;
-  std::u16string wide = Widen(name);
+  std::u16string wide = PlainWiden(name);
   DWORD needed = 0;
   DWORD status = GetPrinterDataW(m_hPrinter, const_cast<WCHAR*>(wide.c_str()), nullptr, static_cast<BYTE*>(data),
                                  size ? *size : 0, &needed);
@@ -105,7 +93,7 @@ bool CPrinterData::SetPrinterDataValue(const char* name, uint32_t type, const vo
   if (!EnsurePrinterHandle()) return false;
   HANDLE target = m_hPrinter;
   if (IsVistaOrLater()) target = GetAdminPrinterHandle();
-  std::u16string wide = Widen(name);
+  std::u16string wide = PlainWiden(name);
   DWORD status = target ? SetPrinterDataW(target, const_cast<WCHAR*>(wide.c_str()), type,
                                           static_cast<BYTE*>(const_cast<void*>(data)), size)
                         : ERROR_INVALID_HANDLE;
@@ -138,7 +126,7 @@ bool CPrinterData::CanWritePrinterDataOn(HANDLE printer) { return printer && Wri
 bool CPrinterData::SetPrinterDataOn(const char* name, uint32_t type, const void* data, uint32_t size,
                                     HANDLE printer) {
   if (!printer) return false;
-  std::u16string wide = Widen(name);
+  std::u16string wide = PlainWiden(name);
   return SetPrinterDataW(printer, const_cast<WCHAR*>(wide.c_str()), type, static_cast<BYTE*>(const_cast<void*>(data)),
                          size) == ERROR_SUCCESS;
 }
@@ -173,7 +161,7 @@ bool CPrinterData::DeleteUserValue(const char* name) {
   if (!name) return false;
   HKEY key = OpenOrCreate(HKEY_CURRENT_USER, UserKeyPath(m_szRegistryPrinterName), KEY_ALL_ACCESS, true);
   if (!key) return false;
-  LONG status = RegDeleteValueW(key, Widen(name).c_str());
+  LONG status = RegDeleteValueW(key, PlainWiden(name).c_str());
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
@@ -221,7 +209,7 @@ bool DeleteBelow(HKEY key) {
 
 bool CPrinterData::DeleteRegistryTree(HKEY root, const char* subKey) {
   if (!subKey) return false;
-  std::u16string path = Widen(subKey);
+  std::u16string path = PlainWiden(subKey);
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
   bool emptied = DeleteBelow(key);
@@ -230,7 +218,7 @@ bool CPrinterData::DeleteRegistryTree(HKEY root, const char* subKey) {
 }
 
 bool CPrinterData::DeleteUserPrinterKey() {
-  std::string path = Narrow(kPrintersKey + std::u16string(m_szPrinterName));
+  std::string path = PlainNarrow(kPrintersKey + std::u16string(m_szPrinterName));
   return DeleteRegistryTree(HKEY_CURRENT_USER, path.c_str());
 }
 
@@ -265,7 +253,7 @@ bool EnumValueAt(HKEY key, DWORD index, RegValue* out) {
   if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, out->data.data(), &size) != ERROR_SUCCESS)
     return false;
   out->data.resize(size);
-  out->name = Narrow(name);
+  out->name = PlainNarrow(name);
   out->type = type;
   return true;
 }
@@ -317,7 +305,7 @@ bool CPrinterData::RestoreDriverDataSnapshot(HKEY root, const char* tag, bool fl
 
 bool CPrinterData::RegDeleteDriverDataKey(HKEY root, const char* tag, bool flat) {
   if (!flat) {
-    std::string path = Narrow(SnapshotKeyPath(tag));
+    std::string path = PlainNarrow(SnapshotKeyPath(tag));
     return DeleteRegistryTree(root, path.c_str());
   }
   HKEY key = nullptr;
@@ -327,7 +315,7 @@ bool CPrinterData::RegDeleteDriverDataKey(HKEY root, const char* tag, bool flat)
   DWORD index = 0;
   while (EnumValueAt(key, index, &value)) {
     if (value.name.compare(0, prefix.size(), prefix) == 0 &&
-        RegDeleteValueW(key, Widen(value.name.c_str()).c_str()) == ERROR_SUCCESS)
+        RegDeleteValueW(key, PlainWiden(value.name.c_str()).c_str()) == ERROR_SUCCESS)
       continue;  // the next value has moved into this index
     ++index;
   }
@@ -358,7 +346,7 @@ bool CPrinterData::LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
   DWORD size = 0;
-  std::u16string wide = Widen(name.c_str());
+  std::u16string wide = PlainWiden(name.c_str());
   LONG status = RegQueryValueExW(key, wide.c_str(), nullptr, nullptr, nullptr, &size);
   std::vector<BYTE> data(size);
   if (status == ERROR_SUCCESS) status = RegQueryValueExW(key, wide.c_str(), nullptr, nullptr, data.data(), &size);

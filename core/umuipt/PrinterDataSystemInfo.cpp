@@ -9,6 +9,7 @@
 #include "PrinterData.h"
 #include "PrivateRecordChain.h"
 #include "SystemInfoRecord.h"
+#include "PlainText.h"
 
 namespace {
 
@@ -30,13 +31,7 @@ constexpr LanguageName kLanguages[] = {
 
 const char* const kPdlNames[] = {"PclXL", "Pcl5C", "Pcl5E", "Zpdl", "Zorbitalk"};
 
-std::u16string Widen(const char* text) {
-  std::u16string out;
-  for (; text && *text; ++text) out.push_back(static_cast<unsigned char>(*text));
-  return out;
-}
-
-std::u16string Number(uint64_t value) { return Widen(std::to_string(value).c_str()); }
+std::u16string Number(uint64_t value) { return PlainWiden(std::to_string(value).c_str()); }
 
 // Copies text into a record field, cut at 259 characters.
 void Put(WCHAR* field, const std::u16string& text) {
@@ -103,7 +98,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
     else if (version.dwMajorVersion == 5 && version.dwMinorVersion == 0) name = "Microsoft Windows 2000 ";
     else if (version.dwMajorVersion == 5 && version.dwMinorVersion == 1) name = "Microsoft Windows XP ";
     else if (version.dwMajorVersion == 5 && version.dwMinorVersion == 2) name = "Microsoft Windows Server 2003 family ";
-    Put(info->szOsVersion, Widen(name) + u"version " + Number(version.dwMajorVersion) + u"." +
+    Put(info->szOsVersion, PlainWiden(name) + u"version " + Number(version.dwMajorVersion) + u"." +
                                Number(version.dwMinorVersion) + u" \n");
     Put(info->szServicePack, Bounded(version.szCSDVersion, 128) + u"\n");
   }
@@ -114,7 +109,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
       key[7] = 0;
       for (const LanguageName& l : kLanguages)
         if (SameKey(key, l.key)) {
-          Put(info->szRegionalSetting, Widen(l.name));
+          Put(info->szRegionalSetting, PlainWiden(l.name));
           break;
         }
     }
@@ -131,7 +126,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   const std::string product = ReadMachineText("SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "ProductType");
   info->bWorkstation = product == "WINNT" || product == "WinNT";
   info->bServer = product == "SERVERNT" || product == "ServerNT";
-  Put(info->szBrowserVersion, Widen(ReadMachineText("SOFTWARE\\Microsoft\\Internet Explorer", "Version").c_str()) + u"\n");
+  Put(info->szBrowserVersion, PlainWiden(ReadMachineText("SOFTWARE\\Microsoft\\Internet Explorer", "Version").c_str()) + u"\n");
 
   MEMORYSTATUS memory = {};
   memory.dwLength = sizeof(memory);
@@ -162,7 +157,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   SetupData* setup = GetSetupData();
   if (!setup) return nullptr;
   const uint8_t pdl = setup->bytes[193];
-  if (pdl < std::size(kPdlNames)) Put(info->szPdl, Widen(kPdlNames[pdl]));
+  if (pdl < std::size(kPdlNames)) Put(info->szPdl, PlainWiden(kPdlNames[pdl]));
   info->bGdiMode = Bit(FieldAt<uint32_t>(setup, 48), 0);
   info->nResolution = devmode->dmYResolution;
 
@@ -191,7 +186,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
     else if (!setup->bytes[21]) accountMode = "Prompt for Code";
     else accountMode = (locks & 0x10) ? "Display Code List" : "Prompt for Code and Validate";
   }
-  Put(info->szAccountCodeMode, Widen(accountMode));
+  Put(info->szAccountCodeMode, PlainWiden(accountMode));
 
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return nullptr;
