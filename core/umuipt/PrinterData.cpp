@@ -399,6 +399,15 @@ char* CPrinterData::ToPrinterKeyName(char* name) {
   return name;
 }
 
+bool CPrinterData::EnumLocalPorts(std::unique_ptr<BYTE[]>& buffer, DWORD* count) {
+  DWORD needed = 0;
+  *count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, count);
+  if (!needed) return false;
+  buffer.reset(new (std::nothrow) BYTE[needed]);
+  return buffer && EnumPortsW(nullptr, 2, buffer.get(), needed, &needed, count);
+}
+
 bool CPrinterData::IsSpoolViewPort() {
   try {
     std::unique_ptr<BYTE[]> buffer;
@@ -406,11 +415,9 @@ bool CPrinterData::IsSpoolViewPort() {
     const WCHAR* portName = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->pPortName;
     if (!portName) return false;
     std::u16string port(portName);
-    DWORD needed = 0, count = 0;
-    EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
-    if (!needed) return false;
-    std::unique_ptr<BYTE[]> ports(new BYTE[needed]);
-    if (!EnumPortsW(nullptr, 2, ports.get(), needed, &needed, &count)) return false;
+    std::unique_ptr<BYTE[]> ports;
+    DWORD count = 0;
+    if (!EnumLocalPorts(ports, &count)) return false;
     auto* info = reinterpret_cast<PORT_INFO_2W*>(ports.get());
     for (DWORD i = 0; i < count; ++i) {
       if (info[i].pPortName && info[i].pMonitorName && port == info[i].pPortName &&

@@ -269,6 +269,8 @@ class CPrinterData : public CApiPrinterData {
   bool EnsurePrinterHandle();
   HANDLE OpenByName(bool* useOnly);
   bool ReadPrinterInfo2(std::unique_ptr<BYTE[]>& buffer);
+  // The local machine's ports (PORT_INFO_2W records in buffer); false when they cannot be read.
+  bool EnumLocalPorts(std::unique_ptr<BYTE[]>& buffer, DWORD* count);
   bool BuildDriverDirectory(bool clusterFirst);
   void BuildConnectionName(const PRINTER_INFO_2W* info);
   void ProbeCluster();

@@ -133,11 +133,9 @@ bool CPrinterData::IsLocalPrinterPort() {
   if (port.size() >= kNameLength) port.resize(kNameLength - 1);
   for (const char16_t* local : {u"LPT1:", u"LPT2:", u"LPT3:", u"COM1:", u"COM2:", u"COM3:", u"COM4:", u"FILE:"})
     if (port == local) return true;
-  DWORD needed = 0, count = 0;
-  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
-  if (!needed) return false;
-  std::unique_ptr<BYTE[]> ports(new BYTE[needed]);
-  if (!EnumPortsW(nullptr, 2, ports.get(), needed, &needed, &count)) return false;
+  std::unique_ptr<BYTE[]> ports;
+  DWORD count = 0;
+  if (!EnumLocalPorts(ports, &count)) return false;
   auto* info = reinterpret_cast<PORT_INFO_2W*>(ports.get());
   for (DWORD i = 0; i < count; ++i) {
     if (!info[i].pPortName || !info[i].pDescription || port != info[i].pPortName) continue;
