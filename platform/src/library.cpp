@@ -190,24 +190,9 @@ bool AddRef(uintptr_t base) {
   return true;
 }
 
-DWORD CopyOut(const std::u16string& text, LPWSTR out, DWORD size) {
-  if (size == 0) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  if (text.size() >= size) {
-    text.copy(out, size - 1);
-    out[size - 1] = 0;
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return size;
-  }
-  text.copy(out, text.size());
-  out[text.size()] = 0;
-  SetLastError(ERROR_SUCCESS);
-  return static_cast<DWORD>(text.size());
-}
-
-DWORD CopyOut(const std::string& text, LPSTR out, DWORD size) {
+// Copies text into out (size units with the terminator), cut as GetModuleFileName cuts it.
+template <class Text, class Char>
+DWORD CopyOut(const Text& text, Char* out, DWORD size) {
   if (size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "../TextFields.h"
+
 #include "DeviceFontFile.h"
 
 namespace fdfgen {
@@ -102,26 +104,6 @@ Line Tokenize(const std::string& text, const std::string& where) {
     }
   }
   return line;
-}
-
-uint32_t Number(const Line& line, const std::string& text) {
-  size_t used = 0;
-  long long v = 0;
-  try {
-    v = std::stoll(text, &used, 0);
-  } catch (const std::exception&) {
-    line.Fail("not a number: " + text);
-  }
-  if (used != text.size() || v < -0x80000000LL || v > 0xFFFFFFFFLL) line.Fail("not a number: " + text);
-  return static_cast<uint32_t>(v);
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
 }
 
 // "a-b,c-d": inclusive ranges of character codes.

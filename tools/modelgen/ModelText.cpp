@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "../TextFields.h"
+
 namespace modelgen {
 namespace {
 
@@ -55,27 +57,6 @@ struct Line {
     return nullptr;
   }
 };
-
-uint32_t Number(const Line& line, const std::string& text) {
-  if (text.empty()) line.Fail("empty number");
-  size_t used = 0;
-  long long v = 0;
-  try {
-    v = std::stoll(text, &used, 0);
-  } catch (const std::exception&) {
-    line.Fail("not a number: " + text);
-  }
-  if (used != text.size() || v < -0x80000000LL || v > 0xFFFFFFFFLL) line.Fail("not a number: " + text);
-  return static_cast<uint32_t>(v);
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) parts.push_back(part);
-  return parts;
-}
 
 std::vector<uint32_t> Numbers(const Line& line, const std::string& text) {
   std::vector<uint32_t> out;
