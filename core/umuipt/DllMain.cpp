@@ -2,7 +2,7 @@
 // process-wide cache of libraries loaded by name.
 #include <windows.h>
 
-#include "LoadedLibraryCache.h"
+#include "printerdata/LoadedLibraryCache.h"
 
 namespace {
 HINSTANCE g_hModule = nullptr;

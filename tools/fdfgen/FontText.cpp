@@ -8,7 +8,7 @@
 
 #include "../TextFields.h"
 
-#include "DeviceFontFile.h"
+#include "printerdata/DeviceFontFile.h"
 
 namespace fdfgen {
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "ModelText.h"
-#include "UniversalModelConverter.h"
+#include "printerdata/UniversalModelConverter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "ApiPrinterData.h"
-#include "DriverSettingsFields.h"
+#include "printerdata/ApiPrinterData.h"
+#include "fsmain/DriverSettingsLayout.h"
 
 // Fills a fresh record (head included) with the defaults for the printer's model, setup
 // data and the given DEVMODE (paper code, TrueType option); devmode may be null.

@@ -3,12 +3,12 @@
 // settings record); its tabs are not hosted yet, so the tab operations answer empty results.
 #pragma once
 
-#include "ApiCtrlSetCollection.h"
+#include "fsmain/ApiCtrlSetCollection.h"
 #include <windows.h>
 #include <winspool.h>
 
-#include "ApiPrinterData.h"
-#include "DriverSettingsFields.h"
+#include "printerdata/ApiPrinterData.h"
+#include "fsmain/DriverSettingsLayout.h"
 
 class CMainControlSets : public CApiCtrlSetCollection {
  public:

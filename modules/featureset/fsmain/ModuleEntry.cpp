@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "ApiModuleMgr.h"
+#include "printerdata/ApiModuleMgr.h"
 #include "MainControlSets.h"
 
 #define FSEXPORT extern "C" DRVEXPORT

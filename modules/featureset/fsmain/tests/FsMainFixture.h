@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "PrinterData.h"
+#include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
 class FsMainPrinter : public ::testing::Test {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "ApiCtrlSetCollection.h"
-#include "ApiModuleMgr.h"
-#include "DriverSettingsFields.h"
+#include "fsmain/ApiCtrlSetCollection.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "FsMainFixture.h"
 #include "platform/settings.h"
 

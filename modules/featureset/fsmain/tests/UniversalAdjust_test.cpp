@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DriverSettings.h"
-#include "DriverSettingsFields.h"
-#include "PrinterData.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
 namespace {

@@ -1,0 +1,223 @@
+#include "printerdata/DeviceFonts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "printerdata/DeviceFontFile.h"
+#include "printerdata/FontFileRecord.h"
+#include "printerdata/ModelChain.h"
+#include "printerdata/PrinterData.h"
+
+namespace {
+
+// Driver settings flag word (offset 16) bit 18: device fonts disabled; setup data byte 193:
+// the printer language.
+constexpr size_t kSettingsFlags = 16;
+constexpr uint32_t kDeviceFontsDisabled = 0x40000;
+constexpr size_t kSetupPdl = 193;
+constexpr uint8_t kPdlZpdl = 3;
+
+bool IsPcl(uint8_t pdl) { return pdl == 1 || pdl == 2; }
+
+}  // namespace
+
+CDeviceFonts::CDeviceFonts(CPrinterData* printerData) : m_pPrinterData(printerData) {
+  if (!m_pPrinterData || !IsAvailable()) return;
+  m_fileName = ChooseFileName();
+  if (!m_fileName.empty()) ReadFile(m_fileName);
+}
+
+bool CDeviceFonts::IsAvailable() {
+  DriverSettingsRecord* settings = m_pPrinterData ? m_pPrinterData->GetDriverSettings() : nullptr;
+  if (!settings || !(FieldAt<uint32_t>(settings, kSettingsFlags) & kDeviceFontsDisabled)) return true;
+  SetupData* setup = m_pPrinterData->GetSetupData();
+  return setup && IsPcl(FieldAt<uint8_t>(setup, kSetupPdl));
+}
+
+std::u16string CDeviceFonts::ChooseFileName() {
+  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kModelCatFontFiles, 0);
+  ModelRecord* model = m_pPrinterData->GetModelInfo();
+  std::u16string name;
+  if (record && model && (FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) {
+    const std::u16string first = RecordTextAtByte(record, 16), second = RecordTextAtByte(record, 22);
+    auto isJapanesePart = [](const std::u16string& n) { return n == u"VEVivo1.div" || n == u"VZJpns.fdf"; };
+    // The combined file is tested first so that either order of the two parts selects it.
+    if (isJapanesePart(first) && isJapanesePart(second)) name = u"VZAGJP.fdf";
+    else if (!HasFontFileExtension(second)) name = first;
+    else name = m_pPrinterData->UsesFirstFontFile() ? first : second;
+  } else if (record) {
+    name = RecordText(record, 20);
+  }
+  DriverSettingsRecord* settings = m_pPrinterData->GetDriverSettings();
+  SetupData* setup = m_pPrinterData->GetSetupData();
+  const uint8_t pdl = setup ? FieldAt<uint8_t>(setup, kSetupPdl) : 0;
+  if (settings && (FieldAt<uint32_t>(settings, kSettingsFlags) & kDeviceFontsDisabled) && IsPcl(pdl))
+    name = u"VZPre2.fdf";
+  if (name == u"VZBitPCL.fdf" && pdl == kPdlZpdl) name = u"VZBitPS.fdf";
+  return name;
+}
+
+void CDeviceFonts::ReadFile(const std::u16string& name) {
+  const std::u16string path = std::u16string(m_pPrinterData->GetDriverDirectory()) + name;
+  if (path.size() >= MAX_PATH) return;
+  std::vector<char> narrow(16384);
+  m_pPrinterData->ToNarrow(narrow.data(), path.c_str(), true);
+  narrow.back() = 0;
+  HANDLE file = CreateFileA(narrow.data(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_READONLY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const DWORD size = GetFileSize(file, nullptr);
+  if (size != INVALID_FILE_SIZE && size != 0) {
+    std::unique_ptr<BYTE[]> contents(new BYTE[size]);
+    DWORD read = 0;
+    if (::ReadFile(file, contents.get(), size, &read, nullptr) && read == size) {
+      m_pContents = std::move(contents);
+      m_nSize = size;
+    }
+  }
+  CloseHandle(file);
+}
+
+void CDeviceFonts::AdoptContents(const BYTE* bytes, uint32_t size) {
+  m_pContents.reset();
+  m_nSize = 0;
+  if (!bytes || !size) return;
+  m_pContents.reset(new BYTE[size]);
+  std::memcpy(m_pContents.get(), bytes, size);
+  m_nSize = size;
+}
+
+bool CDeviceFonts::U32At(size_t offset, uint32_t* value) const {
+  if (!m_pContents || offset > m_nSize || m_nSize - offset < 4) return false;
+  *value = FieldAt<uint32_t>(m_pContents.get(), offset);
+  return true;
+}
+
+uint16_t CDeviceFonts::GetFontCount() { return m_pContents ? m_pContents[fdf::kFontCount] : 0; }
+
+const BYTE* CDeviceFonts::GetFontEntry(uint32_t index) {
+  uint32_t offset = 0;
+  if (index >= GetFontCount() || !U32At(fdf::kEntryOffsets + 4ull * index, &offset)) return nullptr;
+  if (offset > m_nSize || m_nSize - offset < fdf::kEntryHeadSize || offset % 4) return nullptr;
+  return m_pContents.get() + offset;
+}
+
+uint32_t CDeviceFonts::EntryValue(uint32_t index, size_t field) {
+  const BYTE* entry = GetFontEntry(index);
+  return entry ? FieldAt<uint32_t>(entry, field) : 0;
+}
+
+const BYTE* CDeviceFonts::EntryBlock(uint32_t index, size_t field, size_t need, size_t align) {
+  const BYTE* entry = GetFontEntry(index);
+  if (!entry) return nullptr;
+  const size_t at = static_cast<size_t>(entry - m_pContents.get()) + FieldAt<uint32_t>(entry, field);
+  if (at >= m_nSize || m_nSize - at < need || at % align) return nullptr;
+  return m_pContents.get() + at;
+}
+
+const WCHAR* CDeviceFonts::EntryText(uint32_t index, size_t field) {
+  const BYTE* text = EntryBlock(index, field, 2, 2);
+  if (!text) return nullptr;
+  for (const BYTE* p = text; p + 2 <= m_pContents.get() + m_nSize; p += 2)
+    if (FieldAt<uint16_t>(p, 0) == 0) return reinterpret_cast<const WCHAR*>(text);
+  return nullptr;
+}
+
+const BYTE* CDeviceFonts::GetFontMetrics(uint32_t index) {
+  return EntryBlock(index, fdf::kEntryMetrics, sizeof(fdf::IfiMetrics), 4);
+}
+const BYTE* CDeviceFonts::GetBlock12(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock12, 1, 1); }
+const WCHAR* CDeviceFonts::GetStyleName(uint32_t index) { return EntryText(index, fdf::kEntryStyleName); }
+const WCHAR* CDeviceFonts::GetFaceName(uint32_t index) { return EntryText(index, fdf::kEntryFaceName); }
+const BYTE* CDeviceFonts::GetBlock36(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock36, 1, 1); }
+
+const char* CDeviceFonts::GetDeviceName(uint32_t index) {
+  const BYTE* name = EntryBlock(index, fdf::kEntryDeviceName, 1, 1);
+  if (!name) return nullptr;
+  const size_t room = static_cast<size_t>(m_pContents.get() + m_nSize - name);
+  const size_t scan = std::min(room, fdf::kDeviceNameLength + 1);
+  if (std::memchr(name, 0, scan)) return reinterpret_cast<const char*>(name);
+  // No terminator within the first 17 bytes: the name is cut after its 16th character,
+  // which needs that byte inside the file. A shorter name keeps the bytes after it.
+  if (room <= fdf::kDeviceNameLength) return nullptr;
+  const_cast<BYTE*>(name)[fdf::kDeviceNameLength] = 0;
+  return reinterpret_cast<const char*>(name);
+}
+
+uint16_t CDeviceFonts::GetValue44(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue44)); }
+const BYTE* CDeviceFonts::GetBlock56(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock56, 1, 1); }
+const BYTE* CDeviceFonts::GetBlock64(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock64, 1, 1); }
+uint16_t CDeviceFonts::GetValue68(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue68)); }
+const BYTE* CDeviceFonts::GetBlock72(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock72, 1, 1); }
+
+uint16_t CDeviceFonts::GetCount76(uint32_t index) {
+  const BYTE* block = EntryBlock(index, fdf::kEntryBlock72, 2, 2);
+  if (!block) return 0;
+  const size_t inFile = static_cast<size_t>(m_pContents.get() + m_nSize - block) / 2;
+  const size_t count = std::min<size_t>(EntryValue(index, fdf::kEntryValue76) / 2, inFile);
+  return static_cast<uint16_t>(std::min<size_t>(count, 0xFFFF));
+}
+
+uint16_t CDeviceFonts::GetValue84(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue84)); }
+
+const uint16_t* CDeviceFonts::GetWidthTable(uint32_t index) {
+  const size_t bytes = 2ull * GetValue84(index);
+  return reinterpret_cast<const uint16_t*>(EntryBlock(index, fdf::kEntryWidths, std::max<size_t>(bytes, 2), 2));
+}
+
+const BYTE* CDeviceFonts::GlyphSetAt(uint32_t offset) const {
+  if (offset >= m_nSize || m_nSize - offset < fdf::kGlyphSetHeadSize || offset % 4) return nullptr;
+  const BYTE* set = m_pContents.get() + offset;
+  const uint32_t size = FieldAt<uint32_t>(set, 0), runs = FieldAt<uint32_t>(set, 12);
+  if (size < fdf::kGlyphSetHeadSize || size > m_nSize - offset) return nullptr;
+  if (runs > (size - fdf::kGlyphSetHeadSize) / fdf::kGlyphRunSize) return nullptr;
+  for (uint32_t r = 0; r < runs; ++r) {
+    const BYTE* run = set + fdf::kGlyphSetHeadSize + fdf::kGlyphRunSize * r;
+    const uint64_t handles = FieldAt<uint64_t>(run, 8), count = FieldAt<uint16_t>(run, 2);
+    if (handles % 4 || handles > size || (size - handles) / 4 < count) return nullptr;
+  }
+  return set;
+}
+
+const BYTE* CDeviceFonts::GetGlyphSet(uint32_t index) {
+  const BYTE* entry = GetFontEntry(index);
+  if (!entry) return nullptr;
+  const int32_t number = FieldAt<int32_t>(entry, fdf::kEntryGlyphSet);
+  uint32_t offset = 0;
+  if (number < 0 || static_cast<uint32_t>(number) >= fdf::kGlyphSetSlots ||
+      !U32At(fdf::kGlyphSetOffsets + 4ull * static_cast<uint32_t>(number), &offset))
+    return nullptr;
+  return GlyphSetAt(offset);
+}
+
+BYTE CDeviceFonts::GetPitchAndFamily(uint32_t index) {
+  const BYTE* metrics = GetFontMetrics(index);
+  return metrics ? FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinPitchAndFamily)) : 0;
+}
+
+uint16_t CDeviceFonts::GetMaxValue84() {
+  uint16_t most = 0;
+  for (uint32_t i = 0; i < GetFontCount(); ++i) {
+    const BYTE* metrics = GetFontMetrics(i);
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    most = std::max(most, GetValue84(i));
+  }
+  return most;
+}
+
+uint16_t CDeviceFonts::GetMaxGlyphSetSize() {
+  uint32_t most = 0;
+  for (uint32_t i = 0; i < GetFontCount(); ++i) {
+    const BYTE* metrics = GetFontMetrics(i);
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    if (const BYTE* set = GetGlyphSet(i)) most = std::max(most, FieldAt<uint32_t>(set, 0));
+  }
+  return static_cast<uint16_t>(most);
+}
+
+const BYTE* CDeviceFonts::GetFileBlock36() {
+  uint32_t offset = 0;
+  if (!U32At(fdf::kFileBlock, &offset) || offset >= m_nSize) return nullptr;
+  return m_pContents.get() + offset;
+}

@@ -1,0 +1,68 @@
+#include "printerdata/ModelChain.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kHeadSize = sizeof(ModelCapabilityRecord);
+
+// Bytes the record's own count of entries needs, head included; 0 for categories without one.
+uint64_t CountedLength(const BYTE* record, uint16_t category) {
+  switch (category) {
+    case kModelCatModel: return 438 + 2ull * FieldAt<uint16_t>(record, 174);
+    case kModelCatPdlCommands: return 18 + 8ull * FieldAt<uint16_t>(record, 16);
+    case kModelCatCommandOrder:
+    case kModelCatMemorySizes:
+    case kModelCatRamSizes: return 14 + 2ull * FieldAt<uint16_t>(record, 12);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+uint32_t MinimumModelRecordLength(uint16_t category) {
+  switch (category) {
+    case kModelCatModel: return 438;
+    case kModelCatOption: return 26;
+    case kModelCatPaper: return 50;
+    case kModelCatMediaType: return 22;
+    case kModelCatInputBin: return 42;
+    case kModelCatOutputBin: return 24;
+    case kModelCatResolution: return 30;
+    case kModelCatOptionState: return 24;
+    case kModelCatPdlCommands: return 18;
+    case kModelCatCommandOrder:
+    case kModelCatMemorySizes:
+    case kModelCatRamSizes: return 14;
+    case kModelCatFinisher: return 36;
+    case kModelCatMailbox: return 16;
+    case 18: return 70;
+    case kModelCatDefaultResolution: return 46;
+    case kModelCatHelpFile: return 78;
+    case kModelCatPaperExtras: return 32;
+    default: return kHeadSize;
+  }
+}
+
+bool FindModelChain(const BYTE* file, uint32_t size, uint32_t* chainOffset) {
+  uint64_t offset = 0;
+  // A model with both language levels carries two heads, level 2 first; each is skipped.
+  while (offset + kModelLanguageHeadSize <= size && std::memcmp(file + offset, "*Lang", 5) == 0)
+    offset += kModelLanguageHeadSize;
+  if (offset + kModelFileTimesSize > size) return false;
+  *chainOffset = static_cast<uint32_t>(offset + kModelFileTimesSize);
+  return true;
+}
+
+ModelStep ReadModelRecord(const BYTE* chain, uint32_t length, uint32_t offset, const ModelCapabilityRecord** record) {
+  if (offset > length || length - offset < kHeadSize) return ModelStep::kEnd;
+  const BYTE* at = chain + offset;
+  uint32_t recordLength = FieldAt<uint32_t>(at, 4);
+  if (FieldAt<uint32_t>(at, 8) != kModelRecordTag) return ModelStep::kBad;
+  if (recordLength < kHeadSize || recordLength > length - offset) return ModelStep::kBad;
+  uint16_t category = FieldAt<uint16_t>(at, 0);
+  if (recordLength < MinimumModelRecordLength(category)) return ModelStep::kBad;
+  if (CountedLength(at, category) > recordLength) return ModelStep::kBad;
+  *record = reinterpret_cast<const ModelCapabilityRecord*>(at);
+  return ModelStep::kRecord;
+}

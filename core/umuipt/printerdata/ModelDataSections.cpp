@@ -1,0 +1,227 @@
+// The section readers of CModelData: each turns the sections of one kind into capability
+// records (layouts in ModelChain.h's categories), zero-filled first, then the keys read in.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "printerdata/ModelChain.h"
+#include "printerdata/ModelData.h"
+
+namespace {
+
+constexpr int kMaxItems = 0x10000;  // items and counts are u16
+
+std::string Numbered(const char* format, int n) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+std::u16string_view Trim(std::u16string_view s) {
+  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Decimal number at the start of a field (blanks skipped, optional sign); false when the
+// field does not begin with one.
+bool Decimal(std::u16string_view field, uint32_t* out) {
+  field = Trim(field);
+  size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == u'-' || field[i] == u'+')) negative = field[i++] == u'-';
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (; i < field.size() && field[i] >= u'0' && field[i] <= u'9'; ++i, ++digits) value = value * 10 + (field[i] - u'0');
+  if (!digits) return false;
+  *out = static_cast<uint32_t>(negative ? 0 - value : value);
+  return true;
+}
+
+struct PdlEntry {
+  uint32_t command;
+  uint32_t value;
+  bool text;
+};
+
+// One "command%d" value: "<number>, <number>" or "<number>, "<text>"".
+void ParseCommand(std::u16string_view value, PdlEntry* entry, std::string* texts) {
+  size_t comma = value.find(u',');
+  std::u16string_view first = value.substr(0, comma);
+  std::u16string_view rest = comma == std::u16string_view::npos ? std::u16string_view() : value.substr(comma + 1);
+  if (!Decimal(first, &entry->command)) {
+    entry->command = 0;
+    rest = first;
+  }
+  if (rest.find(u'"') == std::u16string_view::npos) {
+    uint32_t number = 0;
+    if (!Decimal(rest.substr(0, rest.find(u',')), &number)) number = 0;
+    entry->value = number & 0x7FFFFFFF;
+    entry->text = false;
+    return;
+  }
+  rest = Trim(rest);
+  size_t quote = rest.find(u'"');
+  size_t stop = rest.find(u',');
+  std::u16string_view text;
+  if (stop < quote) {
+    text = rest.substr(0, stop);
+  } else {
+    size_t start = rest.find_first_not_of(u'"');
+    text = start == std::u16string_view::npos ? std::u16string_view() : rest.substr(start);
+    text = text.substr(0, text.find(u'"'));
+  }
+  entry->value = static_cast<uint32_t>(texts->size());  // offset within the text area for now
+  entry->text = true;
+  for (char16_t c : text) texts->push_back(static_cast<char>(c & 0xFF));
+  texts->push_back('\0');
+}
+
+}  // namespace
+
+bool CModelData::ReadSections() {
+  // Twenty readers in a fixed order; the places of the eleven that read nothing are kept
+  // in the comments so the order stays recognisable.
+  bool ok = /* 1-5: nothing */ ReadMediaTypes() && /* 7: nothing */ ReadOutputBins() && ReadResolutions() &&
+            ReadDefaultResolutions() && ReadSizes("MEM_SIZE", kModelCatMemorySizes) &&
+            ReadSizes("MAX_RAM_SIZE", kModelCatRamSizes) && /* 13: nothing */ ReadMailboxes() &&
+            /* 15-18: nothing */ ReadPdlCommands() && ReadCommandOrders();
+  if (!ok) m_records.RemoveAll();
+  return ok;
+}
+
+bool CModelData::ReadMediaTypes() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("MEDIA_TYPE %d", n).c_str()); ++n) {
+    BYTE* r = AddRecord(kModelCatMediaType, static_cast<uint16_t>(n), 22);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
+    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
+    r[16] = ReadFlag("Staple");
+    r[17] = ReadFlag("Duplex");
+    r[18] = ReadFlag("Punch");
+    SetFieldAt<uint16_t>(r, 20, ReadU16("Fold", 0));
+  }
+  return true;
+}
+
+bool CModelData::ReadOutputBins() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("OUTPUT_BIN %d", n).c_str()); ++n) {
+    BYTE* r = AddRecord(kModelCatOutputBin, static_cast<uint16_t>(n), 24);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
+    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
+    SetFieldAt<uint16_t>(r, 16, ReadU16("Finisher", 0));
+    SetFieldAt<uint16_t>(r, 18, ReadU16("Direction", 0));
+    r[20] = ReadFlag("Sorter");
+    SetFieldAt<uint16_t>(r, 22, ReadU16("Mailbox", 0));
+  }
+  return true;
+}
+
+bool CModelData::ReadResolutions() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("RESOLUTION %d", n).c_str()); ++n) {
+    BYTE* r = AddRecord(kModelCatResolution, static_cast<uint16_t>(n), 30);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
+    SetFieldAt<uint16_t>(r, 14, ReadU16("Resolution", 300, 0));
+    SetFieldAt<uint16_t>(r, 16, ReadU16("Resolution", 300, 1));
+    SetFieldAt<int16_t>(r, 18, ReadI16("DitherCOThresh", -1));
+    SetFieldAt<int16_t>(r, 20, ReadI16("DitherDOThresh", -1));
+    SetFieldAt<int16_t>(r, 22, ReadI16("DitherCOTransfer", -1));
+    SetFieldAt<int16_t>(r, 24, ReadI16("DitherDOTransfer", -1));
+    SetFieldAt<int16_t>(r, 26, ReadI16("ErrorDiffTransfer", -1));
+    r[28] = ReadByte("ColorFormat", 1);
+  }
+  return true;
+}
+
+bool CModelData::ReadDefaultResolutions() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("DEFAULT_RESOLUTION %d", n).c_str()); ++n) {
+    BYTE* r = AddRecord(kModelCatDefaultResolution, static_cast<uint16_t>(n), 46);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, ReadU16("PDLID", 0));
+    uint16_t count = ReadU16("NumRes", 0);
+    SetFieldAt<uint16_t>(r, 14, count);
+    for (int k = 0; k < count && k < 8; ++k) SetFieldAt<uint16_t>(r, 16 + 2 * k, ReadU16("RangeRes", 2, k));
+    SetFieldAt<uint16_t>(r, 32, ReadU16("MaskPrintQua", 0));
+    SetFieldAt<uint16_t>(r, 34, ReadU16("MaskRes", 0));
+    SetFieldAt<uint16_t>(r, 36, ReadU16("DefPrintQua", 0));
+    SetFieldAt<uint16_t>(r, 38, ReadU16("DefResHighQua", 0));
+    SetFieldAt<uint16_t>(r, 40, ReadU16("DefResProof", 0));
+    SetFieldAt<uint16_t>(r, 42, ReadU16("DefResDraft", 0));
+    SetFieldAt<uint16_t>(r, 44, ReadU16("DefResCustom", 0));
+  }
+  return true;
+}
+
+bool CModelData::ReadSizes(const char* section, uint16_t category) {
+  if (!FindSection(section)) return true;
+  int count = 0;
+  while (count < kMaxItems - 1 && KeyExists(Numbered("Size%d", count).c_str())) ++count;
+  if (!count) return false;
+  BYTE* r = AddRecord(category, 0, 14 + 2 * static_cast<uint32_t>(count));
+  if (!r) return false;
+  SetFieldAt<uint16_t>(r, 12, static_cast<uint16_t>(count));
+  for (int k = 0; k < count; ++k) SetFieldAt<uint16_t>(r, 14 + 2 * k, ReadU16(Numbered("Size%d", k).c_str(), 0));
+  return true;
+}
+
+bool CModelData::ReadMailboxes() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("MAILBOX %d", n).c_str()); ++n) {
+    BYTE* r = AddRecord(kModelCatMailbox, static_cast<uint16_t>(n), 16);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
+    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
+  }
+  return true;
+}
+
+bool CModelData::ReadPdlCommands() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("PDL_COMMAND %d", n).c_str()); ++n) {
+    uint16_t pdl = ReadU16("PdlID", 0);
+    uint16_t kind = ReadU16("TypeID", 0);
+    std::vector<PdlEntry> entries;
+    std::string texts;
+    std::u16string value;
+    while (entries.size() < kMaxItems - 1 &&
+           ReadString(Numbered("command%d", static_cast<int>(entries.size())).c_str(), &value, 0, nullptr) > 0) {
+      PdlEntry entry{};
+      ParseCommand(value, &entry, &texts);
+      entries.push_back(entry);
+    }
+    uint32_t textStart = 18 + 8 * static_cast<uint32_t>(entries.size());
+    uint32_t length = (textStart + static_cast<uint32_t>(texts.size()) + 3) & ~3u;
+    BYTE* r = AddRecord(kModelCatPdlCommands, static_cast<uint16_t>(n), length);
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, pdl);
+    SetFieldAt<uint16_t>(r, 14, kind);
+    SetFieldAt<uint16_t>(r, 16, static_cast<uint16_t>(entries.size()));
+    for (size_t k = 0; k < entries.size(); ++k) {
+      uint32_t word = entries[k].text ? (0x80000000u | (textStart + entries[k].value)) : entries[k].value;
+      SetFieldAt<uint32_t>(r, 18 + 8 * k, entries[k].command);
+      SetFieldAt<uint32_t>(r, 22 + 8 * k, word);
+    }
+    if (!texts.empty()) std::memcpy(r + textStart, texts.data(), texts.size());
+  }
+  return true;
+}
+
+bool CModelData::ReadCommandOrders() {
+  for (int n = 0; n < kMaxItems && FindSection(Numbered("COMMAND_ORDER %d", n).c_str()); ++n) {
+    int count = 0;
+    while (count < kMaxItems - 1 && KeyExists(Numbered("C%d", count).c_str())) ++count;
+    if (!count) continue;
+    BYTE* r = AddRecord(kModelCatCommandOrder, static_cast<uint16_t>(n), 14 + 2 * static_cast<uint32_t>(count));
+    if (!r) return false;
+    SetFieldAt<uint16_t>(r, 12, static_cast<uint16_t>(count));
+    for (int k = 0; k < count; ++k) {
+      std::string key = Numbered("C%d", k);
+      uint32_t command = 0, flag = 0;
+      ReadNumber(key.c_str(), &command, 0, 0);
+      ReadNumber(key.c_str(), &flag, 0, 1);
+      SetFieldAt<uint16_t>(r, 14 + 2 * k, static_cast<uint16_t>((command & 0x7FFF) | (flag ? 0x8000 : 0)));
+    }
+  }
+  return true;
+}

@@ -1,0 +1,518 @@
+// CPrinterData's current DEVMODE: its blocks, the wide and ANSI forms, the default, the
+// validity test, the load from the printer, the rebuild and the TrueType-option rules.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
+
+using namespace devmode;
+
+namespace {
+
+void Debug(const char* operation, const char* cause) {
+  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
+  OutputDebugStringA(line.c_str());
+}
+
+template <class DM>
+uint32_t TotalSize(const DM* devmode) {
+  return static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
+}
+
+// The first private record's head of a DEVMODE, or null when the private part cannot hold one.
+template <class DM>
+const uint8_t* FirstRecordHead(const DM* devmode) {
+  if (devmode->dmDriverExtra < sizeof(DevmodePrivateRecord)) return nullptr;
+  return reinterpret_cast<const uint8_t*>(devmode) + devmode->dmSize;
+}
+
+bool IsLetterLanguage(uint16_t language) { return language == 0x409 || language == 0x1009 || language == 0xC0C; }
+
+// Copies a name of at most 32 characters, cut to 31 and terminated.
+void CopyName32(WCHAR* out, const WCHAR* in) {
+  size_t n = 0;
+  while (n < 31 && in[n]) ++n;
+  std::memset(out, 0, 32 * sizeof(WCHAR));
+  std::memcpy(out, in, n * sizeof(WCHAR));
+}
+
+}  // namespace
+
+DEVMODEW* CPrinterData::AllocDevMode(int size) {
+  FreeDevMode();
+  if (size <= 0) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
+  if (!block) return nullptr;
+  auto* devmode = static_cast<DEVMODEW*>(GlobalLock(block));
+  if (!devmode) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  m_hDevMode = block;
+  m_pDevMode = devmode;
+  m_nDevModeBytes = static_cast<uint32_t>(size);
+  return devmode;
+}
+
+DEVMODEA* CPrinterData::AllocDevModeA(int size) {
+  FreeDevModeA();
+  if (size <= 0) return nullptr;
+  BYTE* block = new (std::nothrow) BYTE[static_cast<size_t>(size)]();
+  if (!block) return nullptr;
+  m_pDevModeA = reinterpret_cast<DEVMODEA*>(block);
+  m_nDevModeABytes = static_cast<uint32_t>(size);
+  return m_pDevModeA;
+}
+
+void CPrinterData::FreeDevMode() {
+  if (m_hDevMode) {
+    GlobalUnlock(m_hDevMode);
+    GlobalFree(m_hDevMode);
+  }
+  m_hDevMode = nullptr;
+  m_pDevMode = nullptr;
+  m_nDevModeBytes = 0;
+  m_pDriverSettings = nullptr;
+}
+
+void CPrinterData::FreeDevModeA() {
+  delete[] reinterpret_cast<BYTE*>(m_pDevModeA);
+  m_pDevModeA = nullptr;
+  m_nDevModeABytes = 0;
+}
+
+bool CPrinterData::IsFastColourModel() {
+  ModelRecord* model = GetModelInfo();
+  if (!model || !(ModelFlags(190) & 0x1)) return false;
+  const uint32_t b = ModelFlags(194);
+  const uint32_t kind = (b >> 5) & 0xF;
+  uint32_t subKind = (b >> 9) & 0xF;
+  if (ModelFlags(198) & (1u << 30)) subKind = FieldAt<uint32_t>(model, 4) >= 252 ? FieldAt<uint16_t>(model, 250) : 0;
+  return (kind == 1 && subKind >= 33) || (kind == 2 && subKind >= 28);
+}
+
+// The marker byte and the first record's flags word are touched only when the private part
+// holds them: a DEVMODE without a private part has no marker.
+template <class DM>
+void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
+  if (!devmode || devmode->dmSize < offsetof(DM, dmCollate)) return;
+  auto* bytes = reinterpret_cast<uint8_t*>(devmode);
+  const uint32_t total = TotalSize(devmode);
+  uint8_t scratch = 0;
+  uint8_t& marker = devmode->dmDriverExtra ? bytes[total - 1] : scratch;
+  const bool input = which == TrueTypeRules::kInput;
+  const bool mayChange = !input || (devmode->dmFields & DM_TTOPTION);
+  const bool fast = IsFastColourModel();
+  const uint32_t code = ModelCode();
+
+  if (fast && code != 16) {
+    SetupData* setup = GetSetupData();
+    if (setup) {
+      if (setup->bytes[SetupOffset::PdlId] == 3 && !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1)) {
+        if (marker == 0 && mayChange) {
+          devmode->dmTTOption = DMTT_SUBDEV;
+          if (devmode->dmDriverExtra >= sizeof(DevmodePrivateRecord) + 4) {
+            uint8_t* flags = bytes + devmode->dmSize + settings::Flags;
+            SetFieldAt<uint32_t>(flags, 0, FieldAt<uint32_t>(flags, 0) & ~(1u << 18));
+          }
+          marker = 1;
+        }
+      } else {
+        marker = 0;
+      }
+    } else if (input) {
+      marker = 0;
+    }
+  }
+  if (code == 16 && marker == 0 && mayChange) {
+    devmode->dmTTOption = DMTT_BITMAP;
+    marker = 1;
+  }
+  if (which == TrueTypeRules::kStored) return;
+  char driver[kNameLength * 3] = {};
+  WideCharToMultiByte(CP_ACP, 0, GetDriverName(), -1, driver, sizeof driver - 1, nullptr, nullptr);
+  if (std::strstr(driver, "Universal") && !IsUniversalZembriaDevice() &&
+      (devmode->dmTTOption == DMTT_DOWNLOAD || devmode->dmTTOption == DMTT_DOWNLOAD_OUTLINE))
+    devmode->dmTTOption = DMTT_BITMAP;
+}
+
+template void CPrinterData::ApplyTrueTypeRules(DEVMODEW*, TrueTypeRules);
+template void CPrinterData::ApplyTrueTypeRules(DEVMODEA*, TrueTypeRules);
+
+void CPrinterData::FillAnsiForm(const DEVMODEW* wide, uint32_t extra, DEVMODEA* ansi) {
+  auto* w = reinterpret_cast<const uint8_t*>(wide);
+  auto* a = reinterpret_cast<uint8_t*>(ansi);
+  std::memcpy(a + offsetof(DEVMODEA, dmDriverVersion), w + offsetof(DEVMODEW, dmDriverVersion), 36);
+  std::memcpy(a + offsetof(DEVMODEA, dmLogPixels), w + offsetof(DEVMODEW, dmLogPixels), 54);
+  WCHAR name[33] = {};
+  std::unique_ptr<char[]> narrow(new char[16384]);
+  std::memcpy(name, wide->dmDeviceName, 32 * sizeof(WCHAR));
+  ToNarrow(narrow.get(), name, true);
+  std::strncpy(reinterpret_cast<char*>(ansi->dmDeviceName), narrow.get(), 31);
+  std::memcpy(name, wide->dmFormName, 32 * sizeof(WCHAR));
+  ToNarrow(narrow.get(), name, true);
+  std::strncpy(reinterpret_cast<char*>(ansi->dmFormName), narrow.get(), 31);
+  ansi->dmSpecVersion = kSpecVersion;
+  ansi->dmSize = kPublicSizeA;
+  ansi->dmDriverExtra = static_cast<WORD>(extra);
+  std::memcpy(a + kPublicSizeA, w + kPublicSize, extra);
+}
+
+DEVMODEA* CPrinterData::DevModeWToA() {
+  DEVMODEW* wide = m_pDevMode;
+  if (!wide) return nullptr;
+  const uint32_t extra = std::min<uint32_t>(wide->dmDriverExtra, m_nDevModeBytes - std::min<uint32_t>(wide->dmSize, m_nDevModeBytes));
+  if (wide->dmSize != kPublicSize) return nullptr;
+  DEVMODEA* ansi = AllocDevModeA(static_cast<int>(kPublicSizeA + extra));
+  if (!ansi) return nullptr;
+  FillAnsiForm(wide, extra, ansi);
+  ApplyTrueTypeRules(ansi, TrueTypeRules::kStored);
+  return ansi;
+}
+
+DEVMODEW* CPrinterData::DevModeAToW() {
+  DEVMODEA* ansi = m_pDevModeA;
+  if (!ansi || ansi->dmSize != kPublicSizeA || m_nDevModeABytes < kPublicSizeA) return nullptr;
+  const uint32_t extra = std::min<uint32_t>(ansi->dmDriverExtra, m_nDevModeABytes - kPublicSizeA);
+  DEVMODEW* wide = AllocDevMode(static_cast<int>(kPublicSize + extra));
+  if (!wide) return nullptr;
+  auto* w = reinterpret_cast<uint8_t*>(wide);
+  auto* a = reinterpret_cast<const uint8_t*>(ansi);
+  std::memcpy(w + offsetof(DEVMODEW, dmDriverVersion), a + offsetof(DEVMODEA, dmDriverVersion), 36);
+  std::memcpy(w + offsetof(DEVMODEW, dmLogPixels), a + offsetof(DEVMODEA, dmLogPixels), 54);
+  char name[33] = {};
+  std::unique_ptr<WCHAR[]> text(new WCHAR[16384]);
+  std::memcpy(name, ansi->dmDeviceName, 32);
+  CopyName32(wide->dmDeviceName, ToWide(text.get(), name, true));
+  std::memcpy(name, ansi->dmFormName, 32);
+  CopyName32(wide->dmFormName, ToWide(text.get(), name, true));
+  wide->dmSpecVersion = kSpecVersion;
+  wide->dmSize = kPublicSize;
+  wide->dmDriverExtra = static_cast<WORD>(extra);
+  std::memcpy(w + kPublicSize, a + kPublicSizeA, extra);
+  ApplyTrueTypeRules(wide, TrueTypeRules::kStored);
+  return wide;
+}
+
+DEVMODEW* CPrinterData::GetDevMode() {
+  try {
+    if (m_pDevMode) return m_pDevMode;
+    if (m_pDevModeA) return DevModeAToW();
+    const bool loaded = LoadDevMode();
+    if (!loaded && m_bPrinterDataWriteFailed) return nullptr;
+    if (loaded) {
+      if (m_pDevMode) return m_pDevMode;
+      if (m_pDevModeA && DevModeAToW()) return m_pDevMode;
+    }
+    return CreateDefaultDevMode();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+DEVMODEA* CPrinterData::GetDevModeA() {
+  try {
+    if (m_pDevModeA) return m_pDevModeA;
+    if (!m_pDevMode) {
+      LoadDevMode();
+      if (m_pDevModeA) return m_pDevModeA;
+      if (!m_pDevMode && !CreateDefaultDevMode()) return nullptr;
+    }
+    return DevModeWToA();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+int CPrinterData::GetDevModeSize() {
+  DEVMODEW* devmode = GetDevMode();
+  return devmode ? static_cast<int>(std::min(TotalSize(devmode), m_nDevModeBytes)) : 0;
+}
+
+int CPrinterData::GetDevModeASize() {
+  DEVMODEA* devmode = GetDevModeA();
+  return devmode ? static_cast<int>(std::min(TotalSize(devmode), m_nDevModeABytes)) : 0;
+}
+
+DriverSettingsRecord* CPrinterData::GetDriverSettings() {
+  if (m_pDriverSettings && m_pDevMode) {
+    // Records move when one before them is deleted: the cached one must still be (1, 0).
+    const auto* at = reinterpret_cast<const uint8_t*>(m_pDriverSettings);
+    const auto* base = reinterpret_cast<const uint8_t*>(m_pDevMode);
+    if (at >= base && at + sizeof(DriverSettingsRecord) <= base + m_nDevModeBytes &&
+        FieldAt<uint32_t>(at, 0) == kDevmodeRecordTag && FieldAt<uint16_t>(at, 4) == 1 && FieldAt<uint16_t>(at, 6) == 0)
+      return m_pDriverSettings;
+  }
+  m_pDriverSettings = nullptr;
+  DevmodePrivateRecord* record = FindDevModeRecord(1, 0);
+  // Fields are read up to the end of the 2016-byte layout, so a shorter record is not one.
+  if (record && record->dwLength >= sizeof(DriverSettingsRecord))
+    m_pDriverSettings = reinterpret_cast<DriverSettingsRecord*>(record);
+  return m_pDriverSettings;
+}
+
+DEVMODEW* CPrinterData::CreateDefaultDevMode() {
+  try {
+    if (m_pDevMode && m_pDevMode->dmSize > 0) return m_pDevMode;
+    DEVMODEW* dm = AllocDevMode(static_cast<int>(kTotalSize));
+    if (!dm) return nullptr;
+    if (!m_pModelChain) LoadModelData();
+    ModelRecord* model = GetModelInfo();
+    if (!model) {
+      Debug("CreateDefaultDevMode", "no model record");
+      FreeDevMode();
+      return nullptr;
+    }
+    dm->dmSpecVersion = kSpecVersion;
+    dm->dmDriverVersion = kDriverVersion;
+    dm->dmSize = kPublicSize;
+    dm->dmDriverExtra = kPrivateSize;
+    CopyName32(dm->dmDeviceName, m_szRegistryPrinterName[0] ? m_szRegistryPrinterName : m_szPrinterName);
+
+    ModelCapabilityRecord* resolution = FindCapability(7, FieldAt<uint16_t>(model, 30));
+    if (!resolution || resolution->dwLength < 29) {
+      Debug("CreateDefaultDevMode", "no default resolution record");
+      FreeDevMode();
+      return nullptr;
+    }
+    // The model and setup lookups below may load data but never free the DEVMODE.
+    SetupData* setup = GetSetupData();
+    const uint8_t pdl = setup ? setup->bytes[SetupOffset::PdlId] : 0xFF;
+    DWORD fields = kDefaultFields;
+    if (ModelFlags(198) & (1u << 21)) {
+      dm->dmPrintQuality = DMRES_HIGH;
+    } else {
+      fields |= DM_YRESOLUTION;
+      dm->dmPrintQuality = static_cast<SHORT>(FieldAt<uint16_t>(resolution, 14));
+      dm->dmYResolution = static_cast<SHORT>(FieldAt<uint16_t>(resolution, 16));
+    }
+    const uint32_t flagsA = ModelFlags(190);
+    if (flagsA & (1u << 3)) fields |= DM_MEDIATYPE;
+    fields |= DM_COLLATE;
+    if (setup && pdl == 11) fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    dm->dmFields = fields;
+
+    dm->dmCollate = DMCOLLATE_TRUE;
+    dm->dmOrientation = DMORIENT_PORTRAIT;
+    dm->dmPaperSize = IsLetterLanguage(GetSystemDefaultLangID()) ? DMPAPER_LETTER : DMPAPER_A4;
+    dm->dmScale = 100;
+    dm->dmCopies = 1;
+    dm->dmDefaultSource = DMBIN_AUTO;
+    dm->dmColor = DMCOLOR_COLOR;
+    dm->dmDuplex = DMDUP_SIMPLEX;
+
+    const uint32_t code = ModelCode();
+    const uint8_t language = static_cast<uint8_t>(GetUILanguage() & 0xFF);
+    const bool eastAsian = language == 0x11 || language == 0x12 || language == 0xC0 || language == 0xC1;
+    dm->dmTTOption = (code == 16 || eastAsian) ? DMTT_BITMAP : DMTT_DOWNLOAD;
+    if (IsFastColourModel() && setup && pdl == 3 && !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1))
+      dm->dmTTOption = DMTT_SUBDEV;
+
+    const bool userMedia = (ModelFlags(210) & (1u << 27)) && setup &&
+                           (pdl <= 4 || pdl == 7 || pdl == 11);
+    dm->dmMediaType = userMedia ? 290 : 284;
+    if (code) {
+      if (ModelCapabilityRecord* media = FindCapability(4, FieldAt<uint16_t>(model, 24)))
+        if (media->dwLength >= 16) dm->dmMediaType = FieldAt<uint16_t>(media, 14);
+    }
+    dm->dmBitsPerPel = FieldAt<uint8_t>(resolution, 28) == 2 ? 4 : 1;
+    dm->dmICMMethod = DMICMMETHOD_NONE;
+    dm->dmICMIntent = DMICM_COLORIMETRIC;
+    if ((flagsA & (1u << 27)) && (ModelFlags(194) & 0x1F) == 3) {
+      const bool letter = IsLetterLanguage(GetUILanguage());
+      dm->dmPaperLength = letter ? 2794 : 2970;
+      dm->dmPaperWidth = letter ? 2159 : 2100;
+    }
+    PrepareModulePrivateBlocks();
+    return m_pDevMode;
+  } catch (...) {
+    FreeDevMode();
+    return nullptr;
+  }
+}
+
+int CPrinterData::GetDefaultDevModeSize() {
+  DEVMODEW* devmode = CreateDefaultDevMode();
+  return devmode ? static_cast<int>(TotalSize(devmode)) : 0;
+}
+
+bool CPrinterData::IsDevModeValid() {
+  const uint8_t* head = nullptr;
+  if (m_pDevMode) {
+    if (m_pDevMode->dmDriverExtra != kPrivateSize || m_pDevMode->dmSize != kPublicSize ||
+        m_nDevModeBytes < kTotalSize)
+      return false;
+    head = FirstRecordHead(m_pDevMode);
+  }
+  if (m_pDevModeA) {
+    if (m_pDevModeA->dmDriverExtra != kPrivateSize || m_pDevModeA->dmSize != kPublicSizeA ||
+        m_nDevModeABytes < kTotalSizeA)
+      return false;
+    head = FirstRecordHead(m_pDevModeA);
+  }
+  return head && FieldAt<uint32_t>(head, 0) == kDevmodeRecordTag && FieldAt<uint16_t>(head, 8) == kRecordVersion &&
+         PrepareModulePrivateBlocks();
+}
+
+// Takes the DEVMODE of the printer's PRINTER_INFO_2 as the current wide DEVMODE (and, for
+// the ANSI kind, turns it into the ANSI copy). The stored DEVMODE is read only within the
+// buffer the spooler filled: a private part that passes it is cut to it, and one whose public
+// part does not fit is not taken.
+bool CPrinterData::LoadStoredDevMode(bool ansi) {
+  uint32_t needed = 0;
+  GetPrinterInfo(2, nullptr, 0, &needed);
+  if (!needed) return false;
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]());
+  if (!buffer || !GetPrinterInfo(2, buffer.get(), needed, &needed)) return false;
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get());
+  auto* stored = reinterpret_cast<BYTE*>(info->pDevMode);
+  if (!stored || stored < buffer.get() || stored >= buffer.get() + needed) return false;
+  const uint32_t supplied = static_cast<uint32_t>(buffer.get() + needed - stored);
+  auto* dm = reinterpret_cast<DEVMODEW*>(stored);
+  if (supplied < kLeastPublicSize || dm->dmSize < kLeastPublicSize || dm->dmSize > supplied) {
+    Debug("LoadDevMode", "the stored DEVMODE does not fit its buffer");
+    return false;
+  }
+  const uint32_t extra = std::min<uint32_t>(dm->dmDriverExtra, supplied - dm->dmSize);
+  const uint32_t total = dm->dmSize + extra;
+  if (m_bUniversal && dm->dmDriverExtra == extra && extra && stored[total - 1]) stored[total - 1] = 1;
+  // The block holds at least a whole DEVMODEW, so that fixed field offsets stay inside it.
+  DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))));
+  if (!copy) return false;
+  std::memcpy(copy, stored, total);
+  copy->dmDriverExtra = static_cast<WORD>(extra);
+  ApplyTrueTypeRules(copy, TrueTypeRules::kStored);
+  if (ansi) {
+    if (!DevModeWToA()) return false;
+    FreeDevMode();
+  }
+  return true;
+}
+
+bool CPrinterData::LoadApplicationProfile() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  if (std::strstr(path, "explorer.exe") || std::strstr(path, "windowsphotogallery.exe")) return false;
+  if (!FindAppBinding(path)) return false;
+  char valueName[40] = {};
+  std::snprintf(valueName, sizeof valueName, "QVP_%04u_Default DevMode", m_nBoundProfileNumber);
+  return LoadBoundSnapshot(valueName) && m_pDevMode;
+}
+
+bool CPrinterData::LoadDevMode() {
+  try {
+    FreeDevMode();
+    FreeDevModeA();
+    m_bBoundProfile = false;
+    if (!m_hPrinter && !EnsurePrinterHandle()) return false;
+    uint32_t needed = 0;
+    GetPrinterInfo(2, nullptr, 0, &needed);
+    if (!GetModelInfo() || !needed) return false;
+
+    if (m_nEnvironmentKind == kEnvironmentWin9x) {
+      if (!LoadStoredDevMode(true) && !IsInstalledMarked()) {
+        MarkInstalled();
+        LoadStoredDevMode(true);
+      }
+    } else {
+      bool bound = false;
+      if (SetupData* setup = GetSetupData()) {
+        uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags);
+        SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, (flags | (1u << 20)) & ~(1u << 12));
+        if (flags & (1u << 11)) bound = LoadApplicationProfile();
+      }
+      if (bound) {
+        m_bBoundProfile = true;
+        ApplyTrueTypeRules(m_pDevMode, TrueTypeRules::kProfile);
+        RestoreOutputBin(m_pDevMode);
+        FreeOutputBinTable();
+      } else {
+        LoadStoredDevMode(false);
+      }
+    }
+    if (!m_pDevMode && !m_pDevModeA) return false;
+    if (IsDevModeValid()) return true;
+    bool rebuilt = false;
+    if (!m_bPrinterDataWriteFailed) {
+      rebuilt = RebuildDevMode();
+    } else if (!IsPrinterDataWriteProtected()) {
+      rebuilt = RebuildDevMode();
+      if (rebuilt) m_bPrinterDataWriteFailed = false;
+    }
+    // A DEVMODE that is neither valid nor rebuilt is not kept: the default replaces it.
+    if (!rebuilt) {
+      FreeDevMode();
+      FreeDevModeA();
+    }
+    return rebuilt;
+  } catch (...) {
+    FreeDevMode();
+    FreeDevModeA();
+    return false;
+  }
+}
+
+bool CPrinterData::RebuildDevMode() {
+  try {
+    if (!m_pDevMode && !m_pDevModeA) return false;
+    const bool ansi = m_nEnvironmentKind == kEnvironmentWin9x;
+    if (ansi && m_pDevModeA) DevModeAToW();
+    if (!m_pDevMode) return false;
+    const uint32_t oldSize = std::min(TotalSize(m_pDevMode), m_nDevModeBytes);
+    if (oldSize == 0 || oldSize > kTotalSize) return false;
+    std::unique_ptr<BYTE[]> old(new BYTE[oldSize]);
+    std::memcpy(old.get(), m_pDevMode, oldSize);
+
+    FreeDevMode();
+    DEVMODEW* fresh = CreateDefaultDevMode();
+    if (!fresh) return false;
+    const uint32_t newSize = TotalSize(fresh);
+    if (newSize == 0 || newSize > kTotalSize) {
+      FreeDevMode();
+      return false;
+    }
+    std::unique_ptr<BYTE[]> merged(new BYTE[newSize]);
+    std::memcpy(merged.get(), fresh, newSize);
+    int size = static_cast<int>(newSize);
+    if (MergeDevMode(reinterpret_cast<DEVMODEW*>(old.get()), oldSize, reinterpret_cast<DEVMODEW*>(merged.get()),
+                     &size) != 0)
+      return false;
+    if (!m_pDevMode || TotalSize(reinterpret_cast<DEVMODEW*>(merged.get())) != TotalSize(m_pDevMode) ||
+        newSize > m_nDevModeBytes)
+      return false;
+    std::memcpy(m_pDevMode, merged.get(), newSize);
+    m_pDriverSettings = nullptr;
+    if (ansi) DevModeWToA();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void CPrinterData::SetDevModeFrom(const DEVMODEW* devmode, uint32_t size) {
+  try {
+    FreeDevMode();
+    FreeDevModeA();
+    if (devmode && size >= kLeastPublicSize && devmode->dmSize >= kLeastPublicSize && devmode->dmSize <= size) {
+      const uint32_t extra = std::min<uint32_t>(devmode->dmDriverExtra, size - devmode->dmSize);
+      const uint32_t total = devmode->dmSize + extra;
+      if (DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))))) {
+        std::memcpy(copy, devmode, total);
+        copy->dmDriverExtra = static_cast<WORD>(extra);
+        ApplyTrueTypeRules(copy, TrueTypeRules::kStored);
+      }
+    }
+    SyncResolution();
+  } catch (...) {
+  }
+}

@@ -1,0 +1,433 @@
+// CPrinterData's merge of outside DEVMODEs into the current one and the copy out
+// (DrvConvertDevMode, DrvDocumentPropertySheets), the modules' private records, the
+// resolution fields, and the cached copies of the printer's stored DEVMODE.
+//
+// An outside DEVMODE is first copied as far as its caller supplied bytes (IncomingDevMode):
+// the copy's private part is cut to those bytes, and every later step reads the copy. The
+// caller's DEVMODE is never written.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
+
+using namespace devmode;
+
+namespace {
+
+template <class DM>
+uint32_t TotalSize(const DM* devmode) {
+  return static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
+}
+
+// A readable copy of a DEVMODE from outside; empty when its public part does not fit.
+class IncomingDevMode {
+ public:
+  IncomingDevMode(const DEVMODEW* input, uint32_t supplied) {
+    if (!input || supplied < kLeastPublicSize || input->dmSize < kLeastPublicSize || input->dmSize > supplied) return;
+    const uint32_t extra = std::min<uint32_t>(input->dmDriverExtra, supplied - input->dmSize);
+    // The copy is at least a whole DEVMODEW long, so that fixed offsets stay inside it; the
+    // bytes past dmSize + dmDriverExtra are zero and never read as fields.
+    m_bytes.assign(std::max<size_t>(input->dmSize + extra, sizeof(DEVMODEW)), 0);
+    std::memcpy(m_bytes.data(), input, input->dmSize + extra);
+    get()->dmDriverExtra = static_cast<WORD>(extra);
+  }
+  explicit operator bool() const { return !m_bytes.empty(); }
+  DEVMODEW* get() { return m_bytes.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(m_bytes.data()); }
+  // Replaces the copy with another DEVMODE of the same size (the "DefaultSetting" value).
+  void Replace(const uint8_t* bytes) { std::memcpy(m_bytes.data(), bytes, TotalSize(get())); }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
+
+// Tag and version of the first private record's head; 0, 0 when the part cannot hold one.
+struct FirstRecord {
+  uint32_t tag = 0;
+  uint16_t version = 0;
+};
+FirstRecord FirstOf(const DEVMODEW* devmode) {
+  FirstRecord first;
+  if (devmode->dmDriverExtra < sizeof(DevmodePrivateRecord)) return first;
+  const auto* head = reinterpret_cast<const uint8_t*>(devmode) + devmode->dmSize;
+  first.tag = FieldAt<uint32_t>(head, 0);
+  first.version = FieldAt<uint16_t>(head, 8);
+  return first;
+}
+
+bool IsMergeable(FirstRecord first) {
+  return first.tag == kDevmodeRecordTag && first.version >= kOldestRecordVersion && first.version <= kRecordVersion;
+}
+
+// Copies the public fields the input's dmFields names, each only when the input's dmSize
+// reaches past it.
+void MergePublicFields(const DEVMODEW* in, DEVMODEW* cur) {
+  const auto* src = reinterpret_cast<const uint8_t*>(in);
+  auto* dst = reinterpret_cast<uint8_t*>(cur);
+  auto take = [&](DWORD bit, size_t offset, size_t width) {
+    if ((bit == 0 || (in->dmFields & bit)) && offset + width <= in->dmSize) std::memcpy(dst + offset, src + offset, width);
+  };
+  take(DM_ORIENTATION, offsetof(DEVMODEW, dmOrientation), 2);
+  take(DM_PAPERSIZE, offsetof(DEVMODEW, dmPaperSize), 2);
+  take(DM_POSITION, offsetof(DEVMODEW, dmOrientation), 8);
+  take(DM_SCALE, offsetof(DEVMODEW, dmScale), 2);
+  take(DM_COPIES, offsetof(DEVMODEW, dmCopies), 2);
+  take(DM_DEFAULTSOURCE, offsetof(DEVMODEW, dmDefaultSource), 2);
+  take(DM_PRINTQUALITY, offsetof(DEVMODEW, dmPrintQuality), 2);
+  take(DM_COLOR, offsetof(DEVMODEW, dmColor), 2);
+  take(DM_DUPLEX, offsetof(DEVMODEW, dmDuplex), 2);
+  take(DM_YRESOLUTION, offsetof(DEVMODEW, dmYResolution), 2);
+  take(DM_TTOPTION, offsetof(DEVMODEW, dmTTOption), 2);
+  take(DM_COLLATE, offsetof(DEVMODEW, dmCollate), 2);
+  take(DM_FORMNAME, offsetof(DEVMODEW, dmFormName), sizeof(in->dmFormName));
+  take(DM_LOGPIXELS, offsetof(DEVMODEW, dmLogPixels), 2);
+  take(DM_BITSPERPEL, offsetof(DEVMODEW, dmBitsPerPel), 4);
+  take(DM_PELSWIDTH, offsetof(DEVMODEW, dmPelsWidth), 4);
+  take(DM_PELSHEIGHT, offsetof(DEVMODEW, dmPelsHeight), 4);
+  take(DM_DISPLAYFLAGS, offsetof(DEVMODEW, dmNup), 4);
+  take(DM_ICMMETHOD, offsetof(DEVMODEW, dmICMMethod), 4);
+  take(DM_ICMINTENT, offsetof(DEVMODEW, dmICMIntent), 4);
+  take(DM_MEDIATYPE, offsetof(DEVMODEW, dmMediaType), 4);
+  take(DM_DITHERTYPE, offsetof(DEVMODEW, dmDitherType), 4);
+  take(0, offsetof(DEVMODEW, dmPaperLength), 2);
+  take(0, offsetof(DEVMODEW, dmPaperWidth), 2);
+}
+
+}  // namespace
+
+bool CPrinterData::CopyDevModeOut(const DEVMODEW* input, DEVMODEW* output, int outputSize) {
+  DEVMODEW* cur = m_pDevMode;
+  const uint32_t capacity = outputSize > 0 ? static_cast<uint32_t>(outputSize) : 0;
+  // The output must at least hold the fields that tell its size.
+  if (!cur || capacity < kLeastPublicSize) return false;
+  const uint32_t curTotal = std::min(TotalSize(cur), m_nDevModeBytes);
+  if (curTotal <= capacity) {
+    std::memcpy(output, cur, curTotal);
+    return true;
+  }
+  const bool inputSmaller = input && input->dmSize < cur->dmSize;
+  uint32_t publicLength = std::min<uint32_t>(inputSmaller ? input->dmSize : cur->dmSize, capacity);
+  uint32_t privateLength = input ? std::min(input->dmDriverExtra, cur->dmDriverExtra) : cur->dmDriverExtra;
+  privateLength = std::min<uint32_t>(privateLength, capacity - publicLength);
+  auto* out = reinterpret_cast<uint8_t*>(output);
+  const auto* src = reinterpret_cast<const uint8_t*>(cur);
+  std::memcpy(out, src, publicLength);
+  if (inputSmaller) {
+    output->dmSpecVersion = input->dmSpecVersion;
+    output->dmDriverVersion = input->dmDriverVersion;
+  }
+  output->dmSize = static_cast<WORD>(publicLength);
+  output->dmDriverExtra = static_cast<WORD>(privateLength);
+  std::memcpy(out + publicLength, src + cur->dmSize, privateLength);
+  return true;
+}
+
+bool CPrinterData::ConvertDevMode(const DEVMODEW* input, uint32_t inputSize, DEVMODEW* output, int outputSize,
+                                  uint32_t mode, bool mergeRecords) {
+  try {
+    if (!GetDevMode()) return false;
+    IncomingDevMode in(input, inputSize);
+    if (input && !in) return false;
+    DEVMODEW* source = in.get();
+    if (source && (mode & DM_IN_BUFFER)) {
+      const bool vista = IsVistaOrLater();
+      if (vista && source->dmSize < kPublicSize) return output && CopyDevModeOut(nullptr, output, outputSize);
+      ApplyTrueTypeRules(source, TrueTypeRules::kInput);
+      DEVMODEW* cur = GetDevMode();
+      if (!cur) return false;
+      MergePublicFields(source, cur);
+      const FirstRecord inFirst = FirstOf(source);
+      if ((mode & DM_OUT_BUFFER) && mergeRecords && source->dmDriverExtra && cur->dmDriverExtra >= source->dmDriverExtra &&
+          IsMergeable(inFirst)) {
+        const FirstRecord curFirst = FirstOf(cur);
+        if (curFirst.tag == 0 && curFirst.version == 0) {
+          std::memcpy(reinterpret_cast<uint8_t*>(cur) + cur->dmSize,
+                      reinterpret_cast<const uint8_t*>(source) + source->dmSize, source->dmDriverExtra);
+          m_pDriverSettings = nullptr;
+        } else if (vista && IsMergeable(curFirst)) {
+          ConvertModuleBlocks(source, cur);
+        }
+      }
+      if (source->dmDriverExtra) {
+        if (vista && (inFirst.tag != kDevmodeRecordTag || source->dmDriverExtra < sizeof(DevmodePrivateRecord)))
+          return output && CopyDevModeOut(nullptr, output, outputSize);
+        if (inFirst.tag == kDevmodeRecordTag && !mergeRecords) ApplyPrivateRecords(source);
+      }
+      SyncResolution();
+      RefreshModules();
+    }
+    if (!output || !(mode & DM_OUT_BUFFER)) return true;
+    return CopyDevModeOut(source, output, outputSize);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CPrinterData::ConvertDevMode(const DEVMODEW* source, DEVMODEW* target) {
+  if (!source || !target) return false;
+  // The record's own sizes are all a caller of this form vouches for.
+  const uint32_t supplied = TotalSize(source);
+  if (target == m_pDevMode) return ConvertDevMode(source, supplied, nullptr, 0, DM_IN_BUFFER, false);
+  return ConvertDevMode(source, supplied, target, static_cast<int>(TotalSize(target)), DM_IN_BUFFER | DM_OUT_BUFFER,
+                        false);
+}
+
+DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVMODEW* output, int* size) {
+  try {
+    if (!input || !size) return ERROR_INVALID_PARAMETER;
+    if (!output || *size < static_cast<int>(kTotalSize)) {
+      *size = static_cast<int>(kTotalSize);
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    DEVMODEW* def = CreateDefaultDevMode();
+    if (!def) return ERROR_NOT_ENOUGH_MEMORY;
+    if (def->dmDriverVersion != output->dmDriverVersion || def->dmDriverExtra != output->dmDriverExtra)
+      return ERROR_INVALID_PARAMETER;
+    if (static_cast<int>(TotalSize(def)) != *size) {
+      *size = static_cast<int>(TotalSize(def));
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    IncomingDevMode in(input, inputSize);
+    if (!in) return ERROR_INVALID_PARAMETER;
+
+    uint32_t storedSize = 0;
+    GetPrinterDataValue("DefaultSetting", nullptr, &storedSize);
+    if (storedSize) {
+      std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[storedSize]());
+      if (!stored) return ERROR_NOT_ENOUGH_MEMORY;
+      uint32_t got = storedSize;
+      if (!GetPrinterDataValue("DefaultSetting", stored.get(), &got) || got > storedSize) return ERROR_INVALID_PARAMETER;
+      auto* setting = reinterpret_cast<DEVMODEW*>(stored.get());
+      if (got >= kLeastPublicSize && FieldAt<uint16_t>(setting, 0) != 0) {
+        // The stored DEVMODE counts only when it lies wholly inside the value read.
+        if (TotalSize(setting) <= got && TotalSize(setting) == TotalSize(in.get())) in.Replace(stored.get());
+        SetFieldAt<uint16_t>(setting, 0, 0);
+        SetPrinterDataValue("DefaultSetting", REG_BINARY, stored.get(), got);
+      }
+    }
+    DEVMODEW* source = in.get();
+    if (source->dmDriverExtra >= sizeof(DevmodePrivateRecord) && FirstOf(source).version >= kOldestRecordVersion) {
+      ConvertDevMode(source, TotalSize(source), output, *size, DM_IN_BUFFER | DM_OUT_BUFFER, true);
+      ConvertModuleBlocks(source, output);
+    }
+    return 0;
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+bool CPrinterData::ConvertModuleBlocks(const DEVMODEW* source, DEVMODEW* target) {
+  if (!source || !target) return false;
+  const bool bound = BindModules();
+  if (bound) {
+    for (int i = 0; i < m_boundModules.GetCount(); ++i)
+      if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i))
+        collection->ConvertPrivateBlock(this, source, target);
+  }
+  m_boundModules.RemoveAll();
+  SetFlag(kStateModulesBound, false);
+  m_pDriverSettings = nullptr;
+  return bound;
+}
+
+bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
+  try {
+    if (!source || (!m_pDevMode && !m_pDevModeA)) return false;
+    const bool ansi = m_nEnvironmentKind == kEnvironmentWin9x;
+    if (ansi && m_pDevModeA) DevModeAToW();
+    if (!m_pDevMode) return false;
+    const uint32_t size = std::min(TotalSize(m_pDevMode), m_nDevModeBytes);
+    if (size == 0 || size > kTotalSize) return false;
+    std::vector<uint8_t> copy(reinterpret_cast<uint8_t*>(m_pDevMode), reinterpret_cast<uint8_t*>(m_pDevMode) + size);
+    auto* target = reinterpret_cast<DEVMODEW*>(copy.data());
+    ConvertModuleBlocks(source, target);
+    if (!m_pDevMode || TotalSize(target) != size || size > m_nDevModeBytes) return false;
+    std::memcpy(m_pDevMode, copy.data(), size);
+    m_pDriverSettings = nullptr;
+    if (ansi) DevModeWToA();
+    if (m_pPageSizePaper) {
+      ModelCapabilityRecord* paper = GetCurrentPageSize();
+      DriverSettingsRecord* settings = GetDriverSettings();
+      if (paper && settings && !ansi && paper->dwLength >= 44)
+        std::memcpy(reinterpret_cast<uint8_t*>(settings) + settings::PageGeometry,
+                    reinterpret_cast<uint8_t*>(paper) + 24, 20);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void CPrinterData::SetResolutionFields(int16_t x, int16_t y) {
+  if (m_pDevMode) {
+    m_pDevMode->dmPrintQuality = x;
+    m_pDevMode->dmYResolution = y;
+  }
+  if (m_pDevModeA) {
+    m_pDevModeA->dmPrintQuality = x;
+    m_pDevModeA->dmYResolution = y;
+  }
+}
+
+bool CPrinterData::SyncResolution() {
+  try {
+    if (!m_pDevMode && !m_pDevModeA) return false;
+    ModelRecord* model = GetModelInfo();
+    DriverSettingsRecord* settings = GetDriverSettings();
+    if (!model || !settings) {
+      SetResolutionFields(300, 300);
+      return false;
+    }
+    const int16_t x = m_pDevMode ? m_pDevMode->dmPrintQuality : m_pDevModeA->dmPrintQuality;
+    const int16_t y = m_pDevMode ? m_pDevMode->dmYResolution : m_pDevModeA->dmYResolution;
+    auto pdlLimits = [&](SetupData* setup) {
+      const uint8_t pdl = setup->bytes[SetupOffset::PdlId];
+      const int16_t quality = m_pDevMode ? m_pDevMode->dmPrintQuality : m_pDevModeA->dmPrintQuality;
+      if ((pdl == 1 || pdl == 2) && quality > 600) SetResolutionFields(600, 600);
+      if (pdl == 7) {
+        SetResolutionFields(600, 600);
+        SetFieldAt<uint32_t>(settings, settings::PdfFlags, FieldAt<uint32_t>(settings, settings::PdfFlags) & ~1u);
+      }
+    };
+    auto setItem = [&](uint16_t item) { SetFieldAt<uint16_t>(settings, settings::ResolutionItem, item); };
+    auto resolution = [](ModelCapabilityRecord* record, size_t offset) {
+      return static_cast<int16_t>(FieldAt<uint16_t>(record, offset));
+    };
+    if (x >= 1 && y >= 1) {
+      const int n = CountCapabilities(7);
+      SetupData* setup = GetSetupData();
+      if (!setup) {
+        SetResolutionFields(300, 300);
+        return false;
+      }
+      pdlLimits(setup);
+      bool found = false;
+      for (int i = 0; i < n && !found; ++i) {
+        ModelCapabilityRecord* record = FindCapability(7, static_cast<uint16_t>(i));
+        if (!record || record->dwLength < 18) break;
+        if (resolution(record, 14) == x && resolution(record, 16) == y) {
+          setItem(static_cast<uint16_t>(i));
+          found = true;
+        }
+      }
+      for (int i = 0; i < n && !found; ++i) {
+        ModelCapabilityRecord* record = FindCapability(7, static_cast<uint16_t>(i));
+        if (!record || record->dwLength < 18) break;
+        if (resolution(record, 14) == x) {
+          if (m_pDevMode) m_pDevMode->dmYResolution = resolution(record, 16);
+          if (m_pDevModeA) m_pDevModeA->dmYResolution = resolution(record, 16);
+          setItem(static_cast<uint16_t>(i));
+          found = true;
+        }
+      }
+      if (!found) {
+        const uint16_t item = FieldAt<uint16_t>(model, 30);
+        setItem(item);
+        ModelCapabilityRecord* record = FindCapability(7, item);
+        if (!record || record->dwLength < 18) {
+          SetResolutionFields(300, 300);
+          return false;
+        }
+        SetResolutionFields(resolution(record, 14), resolution(record, 16));
+      }
+    } else {
+      size_t at = 30;
+      if (x == DMRES_MEDIUM) at = 34;
+      else if (x == DMRES_LOW) at = 36;
+      else if (x == DMRES_DRAFT) at = 38;
+      setItem(FieldAt<uint16_t>(model, at));
+      ModelCapabilityRecord* record = GetCurrentResolution();
+      if (!record || record->dwLength < 18) {
+        SetResolutionFields(300, 300);
+        return false;
+      }
+      SetResolutionFields(resolution(record, 14), resolution(record, 16));
+      SetupData* setup = GetSetupData();
+      if (!setup) return false;
+      pdlLimits(setup);
+    }
+    GetCurrentPageSize();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
+  try {
+    if (m_pPrinterDefaultDevMode) return m_pPrinterDefaultDevMode;
+    if (!m_hPrinter) return nullptr;
+    uint32_t needed = 0;
+    GetPrinterInfo(2, nullptr, 0, &needed);
+    if (!needed) return nullptr;
+    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]());
+    if (!buffer || !GetPrinterInfo(2, buffer.get(), needed, &needed)) return nullptr;
+    auto* stored = reinterpret_cast<BYTE*>(reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->pDevMode);
+    if (!stored || stored < buffer.get() || stored >= buffer.get() + needed) return nullptr;
+    const uint32_t supplied = static_cast<uint32_t>(buffer.get() + needed - stored);
+    IncomingDevMode in(reinterpret_cast<DEVMODEW*>(stored), supplied);
+    if (!in) return nullptr;
+    DEVMODEW* source = in.get();
+    const uint32_t size = std::max(TotalSize(source), kTotalSize);
+    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size]());
+    if (!copy) return nullptr;
+    auto* dm = reinterpret_cast<DEVMODEW*>(copy.get());
+    const DevmodePrivateRecord* first = PrivateRecordAt(PrivatePartOfW(source), 0);
+    if (first) {
+      if (TotalSize(source) == kTotalSize) std::memcpy(dm, source, kTotalSize);
+      else if (!ConvertDevMode(source, TotalSize(source), dm, static_cast<int>(size), DM_IN_BUFFER | DM_OUT_BUFFER, false))
+        return nullptr;
+    } else if (DEVMODEW* cur = GetDevMode()) {
+      std::memcpy(dm, cur, std::min<uint32_t>(std::min(TotalSize(cur), m_nDevModeBytes), size));
+    } else {
+      return nullptr;
+    }
+    SetupData* setup = GetSetupData();
+    const uint32_t flagsA = ModelFlags(190);
+    if (setup && ((FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & (1u << 7)) || !(flagsA & 1))) {
+      PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), 1, 0);
+      if (found.record && found.record->dwLength >= sizeof(DriverSettingsRecord)) {
+        uint16_t mode = FieldAt<uint16_t>(found.record, settings::ColourMode);
+        SetFieldAt<uint16_t>(found.record, settings::ColourMode, static_cast<uint16_t>((mode & ~7u) | 2));
+      }
+    }
+    if (setup && IsFastColourModel() && setup->bytes[SetupOffset::PdlId] == 3 &&
+        !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1)) {
+      DWORD subDev = 0;
+      uint32_t got = sizeof subDev;
+      if (!GetUserValue("ZPDLSubDevSet", &subDev, &got) || subDev == 0) {
+        dm->dmTTOption = DMTT_SUBDEV;
+        PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), 1, 0);
+        if (found.record && found.record->dwLength >= sizeof(DriverSettingsRecord))
+          SetFieldAt<uint32_t>(found.record, settings::Flags,
+                               FieldAt<uint32_t>(found.record, settings::Flags) & ~(1u << 18));
+      }
+    }
+    m_pPrinterDefaultDevMode = reinterpret_cast<DEVMODEW*>(copy.release());
+    return m_pPrinterDefaultDevMode;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() {
+  try {
+    if (m_pPrinterDefaultDevModeA) return m_pPrinterDefaultDevModeA;
+    DEVMODEW* wide = GetPrinterDefaultDevMode();
+    if (!wide || wide->dmSize != kPublicSize) return nullptr;
+    const uint32_t extra = wide->dmDriverExtra;
+    BYTE* block = new (std::nothrow) BYTE[kPublicSizeA + extra]();
+    if (!block) return nullptr;
+    m_pPrinterDefaultDevModeA = reinterpret_cast<DEVMODEA*>(block);
+    FillAnsiForm(wide, extra, m_pPrinterDefaultDevModeA);
+    return m_pPrinterDefaultDevModeA;
+  } catch (...) {
+    return nullptr;
+  }
+}

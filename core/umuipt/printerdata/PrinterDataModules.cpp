@@ -1,0 +1,264 @@
+// The printer data's module registry: reading and writing module records, the default PDL,
+// binding the user-interface side of every active module into the bound collections, the
+// preparation and refresh of their private records, and rebuilding the records.
+//
+// Module file names read from records are plain file names; each is loaded by its full path
+// in the driver directory, and only after its symbols were read from the file without
+// running any of it. A record naming anything else is skipped.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "printerdata/ApiPlugInModule.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModuleMgr.h"
+#include "printerdata/PlugInWrapCS.h"
+#include "printerdata/PrinterData.h"
+#include "platform/elf.h"
+#include "printerdata/PlainText.h"
+
+namespace {
+
+constexpr uint64_t kMinimumFeatureSetVersion = MakeFileVersion(2, 2, 4, 37);
+constexpr char kMainFeatureSetFile[] = "VZFsQX64.dll";
+constexpr uint8_t kNoPdl = 11;
+constexpr size_t kSetupPdlModule = 192;
+constexpr size_t kSetupPdlLanguage = 193;
+
+std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
+std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
+
+bool EqualsNoCase(const std::string& a, const char* b) { return lstrcmpiA(a.c_str(), b) == 0; }
+
+}  // namespace
+
+uint64_t CPrinterData::GetFileVersion(const char* path) {
+  if (!path) return 0;
+  return ReadFileVersion(PlainWiden(path).c_str());
+}
+
+bool CPrinterData::GetModuleRecord(const char* valueName, ModuleEntryRecord* out) {
+  if (!valueName || !out) return false;
+  std::memset(out, 0, sizeof *out);
+  uint32_t size = sizeof *out;
+  bool read = GetPrinterDataValue(valueName, out, &size);
+  if (!read) std::memset(out, 0, sizeof *out);
+  return read && size > 0 && size <= sizeof *out;
+}
+
+bool CPrinterData::SetModuleRecord(const char* valueName, const ModuleEntryRecord* record) {
+  if (!valueName || !record) return false;
+  return SetPrinterDataValue(valueName, REG_BINARY, record, sizeof *record);
+}
+
+uint8_t CPrinterData::GetDefaultPdl(uint8_t* moduleNumber) {
+  ModelRecord* model = GetModelInfo();
+  uint32_t modelLength = model ? model->dwLength : 0;
+  uint16_t count = modelLength >= 176 ? FieldAt<uint16_t>(model, 174) : 0;
+  bool useDefault = modelLength >= 210 && (FieldAt<uint32_t>(model, 206) & 0x200000);
+  bool activeSeen = false;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t wanted;
+    if (useDefault && modelLength >= 258) wanted = FieldAt<uint16_t>(model, 256);
+    else if (438u + 2u * i + 2u <= modelLength) wanted = FieldAt<uint16_t>(model, 438 + 2 * i);
+    else break;
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
+      if (!(record.dwFlags & ModuleActive)) continue;
+      activeSeen = true;
+      uint8_t language = static_cast<uint8_t>(record.dwFlags & 0xFF);
+      if (language == wanted) {
+        if (moduleNumber) *moduleNumber = static_cast<uint8_t>(n);
+        return language;
+      }
+    }
+  }
+  ModuleEntryRecord first;
+  if (activeSeen && GetModuleRecord("PDL1", &first)) return static_cast<uint8_t>(first.dwFlags & 0xFF);
+  return kNoPdl;
+}
+
+uint32_t CPrinterData::FindPdlModuleNumber(uint16_t pdl) {
+  for (uint32_t n = 1;; ++n) {
+    ModuleEntryRecord record;
+    if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) return 0;
+    if ((record.dwFlags & ModuleActive) && (record.dwFlags & 0xFF) == pdl) return n;
+  }
+}
+
+void* CPrinterData::CreateModuleObject(PFN_GetClass getClass, const char* className) {
+  if (!getClass) return nullptr;
+  try {
+    auto* plugIn = static_cast<CApiPlugInModule_110*>(getClass("CApiPlugInModule", kModuleHostVersion));
+    if (plugIn) {
+      auto release = [plugIn]() {
+        if (CApiPlugInModule_110::FreeRoutine routine = plugIn->GetFreeRoutine()) routine(plugIn);
+      };
+      if (plugIn->GetInterfaceVersion() > kPlugInModuleVersionLimit) {
+        release();
+        return nullptr;
+      }
+      PlugInPrivateDataSize answer = {};
+      if (plugIn->GetPrivateDataSize(&answer)) {
+        auto* wrapper = new (std::nothrow) CPlugInWrapCS(plugIn);
+        if (!wrapper) release();
+        return wrapper ? static_cast<CApiCtrlSetCollection*>(wrapper) : nullptr;
+      }
+      release();
+    }
+    return className ? getClass(className, kModuleHostVersion) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void CPrinterData::BindModuleLibrary(const std::string& directory, const std::string& file, const char* className,
+                                     int n) {
+  if (!IsPlainModuleFileName(file.c_str())) return;
+  std::string path = directory + file;
+  HMODULE module = nullptr;
+  if (platform::ExportsSymbol(PlainWiden(path), "GetClass")) module = LoadLibraryCached(path.c_str());
+  if (!module && m_bClusterAccessDenied) {
+    uint32_t needed = 0;
+    GetPrinterDriverInfo(3, nullptr, 0, &needed);
+    std::unique_ptr<BYTE[]> info(needed ? new (std::nothrow) BYTE[needed] : nullptr);
+    if (info && GetPrinterDriverInfo(3, info.get(), needed, &needed)) {
+      std::string driverPath = PlainNarrow(reinterpret_cast<DRIVER_INFO_3W*>(info.get())->pDriverPath);
+      size_t slash = driverPath.rfind('\\');
+      if (slash != std::string::npos) {
+        std::string other = driverPath.substr(0, slash + 1) + file;
+        if (platform::ExportsSymbol(PlainWiden(other), "GetClass")) module = LoadLibraryCached(other.c_str());
+      }
+    }
+  }
+  if (!module) return;
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
+  if (!getClass) return;
+  if (HMODULE* cell = m_libraryHandles.InsertNew(1, 0, -1, true, false)) *cell = module;
+  auto* collection = static_cast<CApiCtrlSetCollection*>(CreateModuleObject(getClass, className));
+  if (!collection) return;
+  collection->SetPrinterData(this);
+  if (!m_boundModules.Insert(collection, 1, -1)) {
+    delete collection;
+    return;
+  }
+  collection->SetModuleIndex(n);
+}
+
+bool CPrinterData::BindModules() {
+  if (m_dwState & kStateModulesBound) return true;
+  if (!m_pModelChain && !LoadModelData()) return false;
+  try {
+    std::string directory = PlainNarrow(GetDriverDirectory());
+    int rebuilds = 0;
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!GetModuleRecord(RecordName("FeatureSet", n).c_str(), &record)) break;
+      for (;;) {
+        std::string ui = Field(record.szUIFile);
+        if (!(record.dwFlags & ModuleActive) || ui.empty()) break;
+        if (ui == "VZSWQX64.dll") break;
+        bool main = EqualsNoCase(ui, kMainFeatureSetFile);
+        if (n == 1 && !main) {
+          uint64_t installed = GetFileVersion((directory + kMainFeatureSetFile).c_str());
+          uint64_t named = IsPlainModuleFileName(ui.c_str()) ? GetFileVersion((directory + ui).c_str()) : 0;
+          SetupData* setup = GetSetupData();
+          uint64_t minimum =
+              setup && setup->bytes[kSetupPdlLanguage] != kNoPdl ? kMinimumFeatureSetVersion : 0;
+          uint64_t limit = named >= minimum ? record.qwFileVersion : named;
+          if (installed < limit) return false;
+        }
+        if (n == 1 && (!main || record.dwSize != sizeof record)) {
+          if (rebuilds > 3) return false;
+          ++rebuilds;
+          if (!RebuildModuleRecords()) return false;
+          UpgradeDefaultDevModes(0);
+          if (SetupData* setup = GetSetupData(); setup && setup->bytes[kSetupPdlModule] == 0) {
+            setup->bytes[kSetupPdlLanguage] = GetDefaultPdl(&setup->bytes[kSetupPdlModule]);
+            SaveSetupData();
+          }
+          if (!GetModuleRecord("FeatureSet1", &record)) break;
+          continue;
+        }
+        BindModuleLibrary(directory, ui, Field(record.szUIClass).c_str(), static_cast<int>(n));
+        break;
+      }
+    }
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
+      if (record.dwFlags & ModuleActive)
+        BindModuleLibrary(directory, Field(record.szUIFile), Field(record.szUIClass).c_str(), static_cast<int>(n));
+    }
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!GetModuleRecord(RecordName("Render", n).c_str(), &record)) break;
+      if (!(record.dwFlags & ModuleActive)) continue;
+      std::string ui = Field(record.szUIFile);
+      if (ui.compare(0, 4, "VZRF") != 0) {
+        if (ui.size() < 4) continue;
+        ui[3] = 'F';
+        BindModuleLibrary(directory, ui, "CRndrFControlSets", static_cast<int>(n));
+      } else {
+        BindModuleLibrary(directory, ui, Field(record.szUIClass).c_str(), static_cast<int>(n));
+      }
+    }
+    SetFlag(kStateModulesBound, true);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CPrinterData::PrepareModulePrivateBlocks() {
+  SetFlag(kStatePrivateRecordsEditable, true);
+  PurgeUnclaimedRecords();
+  SetFlag(kStatePrivateRecordsEditable, false);
+  if (!(m_dwState & kStateModulesBound) && !BindModules()) return false;
+  bool ok = true;
+  try {
+    SetFlag(kStatePrivateRecordsEditable, true);
+    for (int i = 0; i < m_boundModules.GetCount(); ++i)
+      if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->PreparePrivateBlock(this);
+    if (m_dwState & kStateModified)
+      for (int i = 0; i < m_boundModules.GetCount(); ++i)
+        if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
+  } catch (...) {
+    ok = false;
+  }
+  SetFlag(kStatePrivateRecordsEditable, false);
+  m_boundModules.RemoveAll();
+  SetFlag(kStateModulesBound, false);
+  return ok;
+}
+
+void CPrinterData::MarkModifiedAndRefreshModules() {
+  SetFlag(kStateModified, true);
+  if ((m_dwState & kStateModulesBound) || BindModules()) {
+    for (int i = 0; i < m_boundModules.GetCount(); ++i)
+      if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
+    SetFlag(kStateModulesBound, false);
+  }
+  m_boundModules.RemoveAll();
+}
+
+void CPrinterData::RefreshModules() {
+  // The DEVMODE's print resolution follows the model's resolution list first, unless the
+  // model gives its resolution as a quality level (model flags C bit 21).
+  ModelRecord* model = GetModelInfo();
+  if (!(model && (FieldAt<uint32_t>(model, 198) & (1u << 21)))) SyncResolution();
+  if ((m_dwState & kStateModulesBound) || BindModules()) {
+    for (int i = 0; i < m_boundModules.GetCount(); ++i)
+      if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
+    SetFlag(kStateModulesBound, false);
+  }
+  m_boundModules.RemoveAll();
+}
+
+bool CPrinterData::GetClaimedRecordIds(uint32_t* ids, uint32_t* count) {
+  CModuleMgr manager(GetPrinterName(), GetPrinterHandle(), false);
+  return manager.GetClaimedRecordIds(ids, count);
+}

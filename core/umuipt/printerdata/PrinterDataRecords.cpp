@@ -1,0 +1,151 @@
+// CPrinterData's operations on the private record chain of the current DEVMODE: lookups,
+// append, delete, the expansion to the full private part and the purge of records that no
+// module claims. Every walk is bounded by the private part (PrivateRecordChain.h).
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
+
+namespace {
+
+constexpr uint16_t kFullPublicSize = 220;
+constexpr uint16_t kFullPrivateSize = 9216;
+constexpr int kFullDevModeSize = kFullPublicSize + kFullPrivateSize;
+
+void Debug(const char* operation, const char* cause) {
+  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
+  OutputDebugStringA(line.c_str());
+}
+
+bool HasFullSize(const DEVMODEW* devmode) {
+  return devmode->dmSize == kFullPublicSize && devmode->dmDriverExtra == kFullPrivateSize;
+}
+
+}  // namespace
+
+DevmodePrivateRecord* CPrinterData::FindDevModeRecord(uint16_t id, uint16_t subId) {
+  DEVMODEW* devmode = GetDevMode();
+  return devmode ? FindPrivateRecord(PrivatePartOfW(devmode), id, subId).record : nullptr;
+}
+
+DevmodePrivateRecord* CPrinterData::FindDevModeWRecordIn(DEVMODEW* devmode, uint16_t id, uint16_t subId) {
+  if (!devmode || !GetDevMode()) return nullptr;
+  PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(devmode), id, subId);
+  // A private part that ends in a bad record is cut back to its valid chain.
+  if (!found.record && found.badRecord) devmode->dmDriverExtra = static_cast<WORD>(found.stop);
+  return found.record;
+}
+
+DevmodePrivateRecord* CPrinterData::FindDevModeARecordIn(DEVMODEA* devmode, uint16_t id, uint16_t subId) {
+  if (!devmode || !GetDevMode()) return nullptr;
+  PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfA(devmode), id, subId);
+  if (!found.record && found.badRecord) devmode->dmDriverExtra = static_cast<WORD>(found.stop);
+  return found.record;
+}
+
+uint32_t CPrinterData::GetUsedPrivateLength(const DEVMODEW* devmode) {
+  return devmode ? UsedPrivateLength(PrivatePartOfW(devmode)) : 0;
+}
+
+bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
+  DEVMODEW* devmode = GetDevMode();
+  if (!record || !devmode || !(m_dwState & kStatePrivateRecordsEditable)) return false;
+  if (!HasFullSize(devmode)) {
+    if (!ExpandPrivatePart()) return false;
+    devmode = GetDevMode();
+    if (!devmode || !HasFullSize(devmode)) return false;
+  }
+  const uint32_t used = GetUsedPrivateLength(devmode);
+  const uint32_t length = FieldAt<uint32_t>(record, 12);
+  // The record must fit before the last byte of the private part, the DEVMODE's marker byte.
+  if (length < sizeof(DevmodePrivateRecord) || length >= kFullPrivateSize - used) {
+    Debug("AddDevModeRecord", "the record does not fit the private part");
+    return false;
+  }
+  std::memcpy(reinterpret_cast<uint8_t*>(devmode) + devmode->dmSize + used, record, length);
+  if (m_pDevModeA) {
+    FreeDevModeA();
+    DevModeWToA();
+  }
+  SetFlag(kStateModified, true);
+  return true;
+}
+
+bool CPrinterData::DeleteDevModeRecord(uint16_t id, uint16_t subId) {
+  DEVMODEW* devmode = GetDevMode();
+  if (!devmode || !(m_dwState & kStatePrivateRecordsEditable)) return false;
+  DevmodePrivateRecord* record = FindDevModeRecord(id, subId);
+  if (!record) return false;
+  uint8_t* at = reinterpret_cast<uint8_t*>(record);
+  const uint32_t length = FieldAt<uint32_t>(record, 12);
+  uint8_t* end = reinterpret_cast<uint8_t*>(devmode) + devmode->dmSize + devmode->dmDriverExtra;
+  std::memset(at, 0, length);
+  const size_t rest = static_cast<size_t>(end - (at + length));
+  if (rest) {
+    std::memmove(at, at + length, rest);
+    std::memset(end - length, 0, length);
+  }
+  SetFlag(kStateModified, true);
+  return true;
+}
+
+bool CPrinterData::ExpandPrivatePart() {
+  DEVMODEW* devmode = GetDevMode();
+  if (!devmode) return false;
+  const uint16_t oldPublic = devmode->dmSize;
+  const uint16_t oldPrivate = devmode->dmDriverExtra;
+  const uint32_t chain = GetUsedPrivateLength(devmode);
+  std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[static_cast<size_t>(oldPublic) + oldPrivate]);
+  if (!saved) return false;
+  std::memcpy(saved.get(), devmode, static_cast<size_t>(oldPublic) + oldPrivate);
+
+  FreeDevMode();
+  DEVMODEW* expanded = AllocDevMode(kFullDevModeSize);
+  if (!expanded) {
+    Debug("ExpandPrivatePart", "no memory for the expanded DEVMODE");
+    return false;
+  }
+  // The public part and the valid chain are copied each to its own place, so that the chain
+  // starts at the new dmSize whatever the old one was. Bytes after the chain are left out:
+  // in the larger part a bad record there could turn into a valid-looking one.
+  auto* bytes = reinterpret_cast<uint8_t*>(expanded);
+  std::memcpy(bytes, saved.get(), std::min<size_t>(oldPublic, kFullPublicSize));
+  std::memcpy(bytes + kFullPublicSize, saved.get() + oldPublic, std::min<size_t>(chain, kFullPrivateSize - 1));
+  expanded->dmSize = kFullPublicSize;
+  expanded->dmDriverExtra = kFullPrivateSize;
+  return true;
+}
+
+bool CPrinterData::PurgeUnclaimedRecords() {
+  uint32_t count = 0;
+  GetClaimedRecordIds(nullptr, &count);
+  if (count == 0) return false;
+  // The list is as long as the module manager says, so that no claim is dropped.
+  std::vector<uint32_t> claimed(count);
+  if (!GetClaimedRecordIds(claimed.data(), &count) || count == 0) return false;
+  claimed.resize(std::min<size_t>(count, claimed.size()));
+
+  DEVMODEW* devmode = GetDevMode();
+  if (!devmode) return false;
+  if (!HasFullSize(devmode)) {
+    if (!ExpandPrivatePart() || !(devmode = GetDevMode())) return false;
+  }
+  uint32_t offset = 0;
+  while (DevmodePrivateRecord* record = PrivateRecordAt(PrivatePartOfW(devmode), offset)) {
+    const uint16_t id = FieldAt<uint16_t>(record, 4), subId = FieldAt<uint16_t>(record, 6);
+    const uint32_t key = static_cast<uint32_t>(id) << 16 | subId;
+    if (std::find(claimed.begin(), claimed.end(), key) != claimed.end()) {
+      offset += FieldAt<uint32_t>(record, 12);
+    } else if (!DeleteDevModeRecord(id, subId)) {
+      // Every record before this one is claimed, so the delete takes this very record; it
+      // fails only outside the editable state, and the walk must not stand still.
+      break;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,114 @@
+// The text dump of a saved settings sub-key of the printer data, for diagnosis. The file is
+// one the user chooses, so the passwords the printer keeps never go into it: the
+// settings-lock password value is left out and the password fields of the setup data are
+// written as zeros.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+
+namespace {
+
+const char* TypeName(DWORD type) {
+  switch (type) {
+    case REG_SZ: return "REG_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    default: return nullptr;
+  }
+}
+
+bool SameName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) &&
+         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
+                                                                       std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// Zeroes every password field of a setup data image, as far as the image reaches.
+void BlankSetupPasswords(std::vector<uint8_t>& data) {
+  for (const SetupPasswordField& f : kSetupPasswordFields) {
+    if (f.offset >= data.size()) continue;
+    const size_t end = std::min(data.size(), f.offset + static_cast<size_t>(f.width));
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(f.offset), data.begin() + static_cast<std::ptrdiff_t>(end), 0);
+  }
+}
+
+class DumpFile {
+ public:
+  explicit DumpFile(HANDLE file) : m_file(file) {}
+  ~DumpFile() { CloseHandle(m_file); }
+  bool Write(const std::string& text) {
+    DWORD written = 0;
+    return WriteFile(m_file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+  }
+  bool Line(const std::string& text) { return Write(text + "\r\n"); }
+
+ private:
+  HANDLE m_file;
+};
+
+}  // namespace
+
+bool CPrinterData::DumpDriverSettings(HKEY root, const char* subKey, uint32_t number, const char* text,
+                                      const char* filePath) {
+  if (!filePath) return false;
+  HANDLE handle = CreateFileA(filePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    MessageBoxA(nullptr, "Error Opening File for Writing", filePath, MB_OK);
+    return false;
+  }
+  DumpFile file(handle);
+  if (!file.Line("QVDriver") || !file.Line(subKey ? subKey : "") || !file.Line(std::to_string(number)) ||
+      !file.Write(std::string(text ? text : "") + "\r\n\f"))
+    return false;
+
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, SnapshotKeyPath(subKey).c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return true;
+  bool ok = true;
+  for (DWORD index = 0;; ++index) {
+    WCHAR wideName[261] = {};
+    DWORD nameLength = 261;
+    DWORD type = 0;
+    DWORD size = 0;
+    const LSTATUS status = RegEnumValueW(key, index, wideName, &nameLength, nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) break;
+    char narrow[kNameLength * 3] = {};
+    ToNarrow(narrow, wideName, false);
+    const std::string name = narrow;
+    if (SameName(name, "IDTPassword")) continue;
+    if (!file.Line(name)) {
+      ok = false;
+      break;
+    }
+    std::vector<uint8_t> data(size, 0);
+    DWORD got = size;
+    const LSTATUS read = RegQueryValueExW(key, wideName, nullptr, &type, data.empty() ? nullptr : data.data(), &got);
+    if (read != ERROR_SUCCESS) {
+      if (read == ERROR_MORE_DATA) continue;
+      break;
+    }
+    data.resize(std::min<size_t>(got, data.size()));
+    if (SameName(name, "Setup")) BlankSetupPasswords(data);
+    std::string hex;
+    hex.reserve(data.size() * 2);
+    for (uint8_t b : data) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", b);
+      hex += digits;
+    }
+    const char* typeName = TypeName(type);
+    if ((typeName && !file.Line(typeName)) || !file.Line(hex)) {
+      ok = false;
+      break;
+    }
+  }
+  RegCloseKey(key);
+  return ok;
+}

@@ -1,0 +1,251 @@
+// CPrinterData's setup data: reading the printer value "Setup" into the cached record,
+// saving it printer-wide or per user, the password fields (scrambled in storage, plain in
+// the cached record), the settings-lock password test and the first-installation step.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
+
+namespace {
+
+constexpr char kSetupValue[] = "Setup";
+constexpr int kMaxPasswordWidth = 130;
+
+void Debug(const char* operation, const char* cause) {
+  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
+  OutputDebugStringA(line.c_str());
+}
+
+bool ContainsW(const WCHAR* text, const char16_t* part) {
+  return text && std::u16string_view(text).find(part) != std::u16string_view::npos;
+}
+
+// Index of the first zero character (1 or 2 bytes wide) of a field; its unit count when none.
+int TextUnits(const uint8_t* field, const SetupPasswordField& f) {
+  int unit = f.wide ? 2 : 1, units = f.width / unit;
+  for (int n = 0; n < units; ++n)
+    if (field[n * unit] == 0 && (!f.wide || field[n * unit + 1] == 0)) return n;
+  return units;
+}
+
+// The plain form of a password field: its text, then zeros to the end; the last character of
+// the field is always a terminator.
+void MakePlainForm(uint8_t* field, const SetupPasswordField& f) {
+  int unit = f.wide ? 2 : 1;
+  int n = std::min(TextUnits(field, f), f.width / unit - 1);
+  std::memset(field + n * unit, 0, static_cast<size_t>(f.width - n * unit));
+}
+
+bool IsPlainForm(const uint8_t* field, const SetupPasswordField& f) {
+  int start = TextUnits(field, f) * (f.wide ? 2 : 1);
+  if (start >= f.width) return false;
+  return std::all_of(field + start, field + f.width, [](uint8_t b) { return b == 0; });
+}
+
+// Scrambles a plain field in place over its full width. An 8-bit text is encoded as the
+// cipher encodes text; a UTF-16 text byte by byte the same way (its zero bytes as the
+// cipher's padding), so that the cipher's Decode restores every byte.
+void EncodePasswordField(uint8_t* field, const SetupPasswordField& f) {
+  MakePlainForm(field, f);
+  CStoredStringCipher cipher;
+  if (!f.wide) {
+    char text[kMaxPasswordWidth];
+    std::memcpy(text, field, static_cast<size_t>(f.width));
+    cipher.Encode(field, text, f.width);
+    std::memset(text, 0, sizeof text);
+    return;
+  }
+  uint8_t mask[kMaxPasswordWidth];
+  cipher.Encode(mask, "", f.width);
+  for (int p = 0; p < f.width; ++p) field[p] ^= mask[p];
+}
+
+// Unscrambles a stored field in place. A field of zeros is an empty password. A field that
+// does not decode to the plain form is taken as written by an earlier installation that
+// kept the password unscrambled.
+void DecodePasswordField(uint8_t* field, const SetupPasswordField& f) {
+  if (!CStoredStringCipher::IsSet(field, f.width)) return;
+  uint8_t plain[kMaxPasswordWidth];
+  CStoredStringCipher cipher;
+  if (cipher.Decode(reinterpret_cast<char*>(plain), field, f.width) >= 0 && IsPlainForm(plain, f))
+    std::memcpy(field, plain, static_cast<size_t>(f.width));
+  else
+    MakePlainForm(field, f);
+  std::memset(plain, 0, sizeof plain);
+}
+
+bool IsCurrentRecord(const uint8_t* record, uint32_t size) {
+  return size == kSetupDataSize && FieldAt<uint32_t>(record, SetupOffset::Size) == kSetupDataSize &&
+         FieldAt<uint32_t>(record, SetupOffset::Version) == kSetupDataVersion;
+}
+
+// Clears a flag on every path out of a scope.
+struct FlagScope {
+  explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~FlagScope() { m_flag = false; }
+  bool& m_flag;
+};
+
+}  // namespace
+
+void CPrinterData::DecodeStoredSetup(SetupData* record, uint32_t storedSize) {
+  for (const SetupPasswordField& f : kSetupPasswordFields) {
+    uint8_t* field = record->bytes + f.offset;
+    if (f.offset + static_cast<size_t>(f.width) <= storedSize)
+      DecodePasswordField(field, f);
+    else if (f.offset < storedSize)
+      std::memset(field, 0, static_cast<size_t>(f.width));
+  }
+}
+
+SetupData* CPrinterData::GetSetupData() {
+  if (m_pSetupData) return m_pSetupData;
+  try {
+    uint32_t size = 0;
+    GetPrinterDataValue(kSetupValue, nullptr, &size);
+    if (size) {
+      std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[size]);
+      uint32_t got = size;
+      if (!stored || !GetPrinterDataValue(kSetupValue, stored.get(), &got) || got > size) return nullptr;
+      // The record is brought to the current layout before any password field is decoded,
+      // so that a short or old value is never read past its end.
+      if (!IsCurrentRecord(stored.get(), got)) {
+        UpgradeSetupData();
+      } else {
+        m_pSetupData = new (std::nothrow) SetupData;
+        if (m_pSetupData) {
+          std::memcpy(m_pSetupData, stored.get(), kSetupDataSize);
+          DecodeStoredSetup(m_pSetupData, got);
+        }
+      }
+      std::memset(stored.get(), 0, got);
+      SetupData* record = m_pSetupData;
+      if (!record) return nullptr;
+      uint32_t ui = FieldAt<uint32_t>(record, SetupOffset::UiFlags);
+      if (!(ui & SetupUiFlag::LockStateTaken)) {
+        ui |= SetupUiFlag::LockStateTaken;
+        if (HasPasswordForSettingsLock()) {
+          ui |= SetupUiFlag::LockSecurityEnable;
+          SetFieldAt<uint32_t>(record, SetupOffset::LockItems,
+                               FieldAt<uint32_t>(record, SetupOffset::LockItems) | kLockItemSecurity);
+        }
+        SetFieldAt<uint32_t>(record, SetupOffset::UiFlags, ui);
+        SaveSetupData();
+      }
+      return m_pSetupData;
+    }
+    if (GetEnvironmentKind() == kEnvironmentWin9x && !m_bMarkingInstalled && !IsInstalledMarked()) MarkInstalled();
+    // Printers of the client-side and server-side rendering providers get no default.
+    if (ContainsW(m_szPrinterName, u"\\CSR|") || ContainsW(m_szPrinterName, u"\\SSR|")) return nullptr;
+    return CreateDefaultSetupData();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool CPrinterData::SaveSetupData() {
+  if (!m_pSetupData) {
+    Debug("SaveSetupData", "no setup data");
+    return false;
+  }
+  if (!IsWriteAllowed()) {
+    Debug("SaveSetupData", "bound without write permission");
+    return false;
+  }
+  std::unique_ptr<SetupData> copy(new (std::nothrow) SetupData(*m_pSetupData));
+  if (!copy) return false;
+  for (const SetupPasswordField& f : kSetupPasswordFields) EncodePasswordField(copy->bytes + f.offset, f);
+  uint32_t size = std::min(FieldAt<uint32_t>(copy.get(), SetupOffset::Size), kSetupDataSize);
+  bool ok = !IsPrinterDataWriteProtected() || IsSharedStorageMode()
+                ? SetPrinterDataValue(kSetupValue, REG_BINARY, copy.get(), size)
+                : SetUserValue(kSetupValue, copy.get(), REG_BINARY, size);
+  if (!ok) Debug("SaveSetupData", "the write failed");
+  return ok;
+}
+
+bool CPrinterData::ReloadSetupData() {
+  delete m_pSetupData;
+  m_pSetupData = nullptr;
+  return GetSetupData() && SaveSetupData();
+}
+
+bool CPrinterData::CheckSetupData() {
+  SetupData* record = GetSetupData();
+  if (!record || !IsCurrentRecord(record->bytes, FieldAt<uint32_t>(record, SetupOffset::Size))) UpgradeSetupData();
+  if (!m_pSetupData) return false;
+  if (!BindModules()) return false;
+  for (int i = 0; i < m_boundModules.GetCount(); ++i)
+    if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->SetPdlCapabilities(this);
+  m_boundModules.RemoveAll();
+  SetFlag(kStateModulesBound, false);
+  return true;
+}
+
+bool CPrinterData::ReadStoredSetupData(uint8_t* buffer, uint32_t* capacity) {
+  if (!capacity) return false;
+  uint32_t size = 0;
+  GetPrinterDataValue(kSetupValue, nullptr, &size);
+  if (!buffer || *capacity < size || size == 0) {
+    *capacity = size;
+    return false;
+  }
+  uint32_t got = size;
+  if (!GetPrinterDataValue(kSetupValue, buffer, &got) || got > size) return false;
+  *capacity = got;
+  return true;
+}
+
+int CPrinterData::FindPdlRecordNumber(uint8_t pdl) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "PDL%d", n);
+    ModuleEntryRecord record;
+    if (!GetModuleRecord(name, &record)) return 0;
+    if ((record.dwFlags & ModuleActive) && (record.dwFlags & 0xFF) == pdl) return n;
+  }
+}
+
+bool CPrinterData::HasPasswordForSettingsLock() {
+  uint32_t size = 0;
+  GetPrinterDataValue("IDTPassword", nullptr, &size);
+  if (size == 0) return false;
+  std::unique_ptr<uint8_t[]> field(new (std::nothrow) uint8_t[size]);
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
+  uint32_t got = size;
+  if (!field || !text || !GetPrinterDataValue("IDTPassword", field.get(), &got) || got == 0 || got > size)
+    return false;
+  // The value is scrambled: its first byte says nothing; the decoded text must be non-empty.
+  bool set = CStoredStringCipher::IsSet(field.get(), static_cast<int>(got));
+  if (set) {
+    CStoredStringCipher cipher;
+    set = cipher.Decode(text.get(), field.get(), static_cast<int>(got)) > 0;
+    std::memset(text.get(), 0, got);
+  }
+  return set;
+}
+
+bool CPrinterData::IsInstalledMarked() {
+  DWORD value = 0;
+  uint32_t size = sizeof value;
+  return GetPrinterDataValue("Installed", &value, &size) && size == sizeof value && value != 0;
+}
+
+bool CPrinterData::MarkInstalled() {
+  // CheckSetupData reads the setup data, which may ask for this step again while "Installed"
+  // cannot be written; the flag stops that.
+  if (m_bMarkingInstalled) return true;
+  FlagScope running(m_bMarkingInstalled);
+  EnablePlugInSupport();
+  const DWORD one = 1;
+  if (!SetPrinterDataValue("Installed", REG_DWORD, &one, sizeof one)) Debug("MarkInstalled", "\"Installed\" not written");
+  CheckSetupData();
+  SaveSetupData();
+  UpgradeDefaultDevModes(0);
+  return true;
+}

@@ -1,0 +1,53 @@
+// Fuzz target of the font description file readers: the input is the file. Every pointer
+// the database hands out is walked as its callers walk it (texts to their end, width tables
+// by value 84, glyph sets run by run, block 72 by its count), so that any read outside the
+// exact-sized copy is caught by AddressSanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "printerdata/DataTypes.h"
+#include "printerdata/DeviceFonts.h"
+
+namespace {
+
+volatile uint32_t g_sink;
+
+void Touch(const void* p, size_t n) {
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  for (size_t i = 0; i < n; ++i) g_sink = g_sink + b[i];
+}
+
+void Text(const WCHAR* t) {
+  if (t)
+    for (; *t; ++t) g_sink = g_sink + *t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0x100000) return 0;
+  CDeviceFonts fonts(nullptr);
+  fonts.AdoptContents(data, static_cast<uint32_t>(size));
+  for (uint32_t i = 0; i <= fonts.GetFontCount(); ++i) {
+    if (const BYTE* entry = fonts.GetFontEntry(i)) Touch(entry, 92);
+    if (const BYTE* metrics = fonts.GetFontMetrics(i)) Touch(metrics, 192);
+    Text(fonts.GetStyleName(i));
+    Text(fonts.GetFaceName(i));
+    if (const char* name = fonts.GetDeviceName(i)) Touch(name, std::strlen(name) + 1);
+    if (const uint16_t* widths = fonts.GetWidthTable(i)) Touch(widths, 2ull * fonts.GetValue84(i));
+    if (const BYTE* block = fonts.GetBlock72(i)) Touch(block, 2ull * fonts.GetCount76(i));
+    if (const BYTE* set = fonts.GetGlyphSet(i)) {
+      Touch(set, FieldAt<uint32_t>(set, 0));
+      for (uint32_t r = 0; r < FieldAt<uint32_t>(set, 12); ++r) {
+        const BYTE* run = set + 16 + 16 * r;
+        Touch(set + FieldAt<uint64_t>(run, 8), 4ull * FieldAt<uint16_t>(run, 2));
+      }
+    }
+    Touch(fonts.GetBlock12(i), fonts.GetBlock12(i) ? 1 : 0);
+    g_sink = g_sink + fonts.GetValue44(i) + fonts.GetValue68(i) + fonts.GetPitchAndFamily(i);
+  }
+  g_sink = g_sink + fonts.GetMaxValue84() + fonts.GetMaxGlyphSetSize();
+  Touch(fonts.GetFileBlock36(), fonts.GetFileBlock36() ? 1 : 0);
+  return 0;
+}

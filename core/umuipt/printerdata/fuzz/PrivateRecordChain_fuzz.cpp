@@ -1,0 +1,40 @@
+// Fuzz target of the private record walk: the input is a DEVMODE of exactly
+// dmSize + dmDriverExtra bytes (taken from its first bytes, wide or ANSI places), so that any
+// read past the private part is caught by AddressSanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "printerdata/PrivateRecordChain.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 5) return 0;
+  const bool ansi = data[0] & 1;
+  const size_t sizeAt = ansi ? 36 : 68;
+  const uint16_t id = static_cast<uint16_t>(data[1] | data[2] << 8);
+  const uint16_t subId = static_cast<uint16_t>(data[3] | data[4] << 8);
+  data += 5;
+  size -= 5;
+  if (size < sizeAt + 4 || size > 0x20000) return 0;
+  const uint16_t publicSize = FieldAt<uint16_t>(data, sizeAt);
+  const uint16_t privateSize = FieldAt<uint16_t>(data, sizeAt + 2);
+  const size_t total = static_cast<size_t>(publicSize) + privateSize;
+  if (total < sizeAt + 4) return 0;
+  // The DEVMODE as an application would pass it: exactly as large as its fields say.
+  std::vector<uint8_t> devmode(total, 0);
+  std::memcpy(devmode.data(), data, std::min(size, total));
+  PrivatePart part = ansi ? PrivatePartOfA(reinterpret_cast<const DEVMODEA*>(devmode.data()))
+                          : PrivatePartOfW(reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  const uint32_t used = UsedPrivateLength(part);
+  if (used > part.size) __builtin_trap();
+  PrivateRecordSearch found = FindPrivateRecord(part, id, subId);
+  if (found.record) {
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(found.record);
+    if (at < part.base || at + FieldAt<uint32_t>(found.record, 12) > part.base + part.size) __builtin_trap();
+  }
+  if (found.stop > part.size) __builtin_trap();
+  for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);)
+    offset += FieldAt<uint32_t>(record, 12);
+  return 0;
+}

@@ -1,0 +1,42 @@
+// Fuzz target of the universal model readers and the converter. Input: u16 length L of the
+// index file, then L bytes of index file, then the model pool. The model "M420DN" is
+// converted; the compiled samples in <build>/models make a good seed corpus when split
+// this way (see the CMake comment).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "printerdata/UniversalModelConverter.h"
+
+namespace {
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/zo-umc-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) std::abort();
+    return std::string(made);
+  }();
+  return folder;
+}
+
+void Write(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const size_t indexSize = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
+  const std::string pool = Folder() + "/POOL.MDU", index = Folder() + "/POOL.BIN", out = Folder() + "/OUT.MDX";
+  Write(index, data + 2, indexSize);
+  Write(pool, data + 2 + indexSize, size - 2 - indexSize);
+  CUniversalModelConverter converter(pool.c_str(), index.c_str());
+  converter.Convert("M420DN", out.c_str());
+  return 0;
+}

@@ -1,0 +1,98 @@
+// Fixtures of the device font tests: font description files encoded from text, and a printer
+// data object whose model, settings, setup data and driver directory the test sets.
+#pragma once
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printerdata/DeviceFonts.h"
+#include "FontText.h"
+#include "ModelFixtures.h"
+#include "printerdata/PrinterData.h"
+
+namespace fontfix {
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A sample font description (tools/fdfgen/fonts/<name>.txt) encoded.
+inline std::vector<uint8_t> SampleFile(const std::string& name) {
+  return fdfgen::BuildFontFile(ReadText(std::string(ZO_FONT_SOURCE_DIR) + "/" + name + ".txt"), name);
+}
+
+// A file of one glyph set over 0x20-0x7E and the given font lines.
+inline std::vector<uint8_t> FileOf(const std::string& fontLines) {
+  return fdfgen::BuildFontFile("glyphset 0 ranges=0x20-0x7E\n" + fontLines, "fixture");
+}
+
+// A font line with the usual fields; extra holds further key=value pairs.
+inline std::string Font(const std::string& face, const std::string& extra = "") {
+  return "font \"" + face + "\" pitchfamily=0x22 glyphset=0 widths=500*95 " + extra + "\n";
+}
+
+// The font-file record: one name at offset 20, or two at the offsets of bytes 16 and 22.
+inline modelfix::Rec FontFiles(const std::u16string& first, const std::u16string& second = {}) {
+  const bool two = !second.empty();
+  const uint32_t firstAt = two ? 26 : 20;
+  const uint32_t secondAt = firstAt + 2 * static_cast<uint32_t>(first.size() + 1);
+  modelfix::Rec r(11, 0, secondAt + (two ? 2 * static_cast<uint32_t>(second.size() + 1) : 0));
+  r.u16(12, two ? 2 : 1).u32(16, firstAt);
+  r.Put(firstAt, first.c_str(), 2 * (first.size() + 1));
+  if (two) r.u32(22, secondAt).Put(secondAt, second.c_str(), 2 * (second.size() + 1));
+  return r;
+}
+
+// Printer data whose model record, font-file record, driver settings, setup data, language
+// and driver directory come from the test; device fonts may be fed in as well.
+class FakeFontPrinterData : public CPrinterData {
+ public:
+  FakeFontPrinterData() {
+    model.resize(438);
+    SetFieldAt<uint16_t>(model.data(), 0, 1);
+    SetFieldAt<uint32_t>(model.data(), 4, 438);
+  }
+  ModelRecord* GetModelInfo() override { return hasModel ? reinterpret_cast<ModelRecord*>(model.data()) : nullptr; }
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
+    if (category != 11 || item != 0 || fontFiles.empty()) return nullptr;
+    return reinterpret_cast<ModelCapabilityRecord*>(fontFiles.data());
+  }
+  DriverSettingsRecord* GetDriverSettings() override { return hasSettings ? &settings : nullptr; }
+  SetupData* GetSetupData() override { return hasSetup ? &setup : nullptr; }
+  uint16_t GetUILanguage() override { return language; }
+  const WCHAR* GetDriverDirectory() override { return directory.c_str(); }
+  CDeviceFonts* GetDeviceFonts() override { return fonts ? fonts.get() : CPrinterData::GetDeviceFonts(); }
+  bool SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) override {
+    return !refuseWrites && CPrinterData::SetPrinterDataValue(name, type, data, size);
+  }
+  bool SetUserValue(const char* name, const void* data, uint32_t type, uint32_t size) override {
+    return !refuseWrites && CPrinterData::SetUserValue(name, data, type, size);
+  }
+
+  void SetTwoFontFiles(bool on) { SetFieldAt<uint32_t>(model.data(), 194, on ? 0x100000u : 0u); }
+  void SetPdl(uint8_t pdl) { setup.bytes[193] = pdl; }
+  void SetFontsDisabled(bool on) {
+    hasSettings = true;
+    SetFieldAt<uint32_t>(&settings, 16, on ? 0x40000u : 0u);
+  }
+  // Feeds a database over the given file bytes in place of the printer's.
+  void FeedFonts(const std::vector<uint8_t>& file) {
+    fonts = std::make_unique<CDeviceFonts>(nullptr);
+    fonts->AdoptContents(file.data(), static_cast<uint32_t>(file.size()));
+  }
+
+  std::vector<BYTE> model;
+  std::vector<BYTE> fontFiles;
+  DriverSettingsRecord settings{};
+  SetupData setup{};
+  bool hasModel = true, hasSettings = false, hasSetup = true, refuseWrites = false;
+  uint16_t language = 9;
+  std::u16string directory;
+  std::unique_ptr<CDeviceFonts> fonts;
+};
+
+}  // namespace fontfix

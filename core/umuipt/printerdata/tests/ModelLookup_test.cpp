@@ -1,0 +1,349 @@
+// Lookups of the model chain on a realistic model: counts and values of every category,
+// the regional papers, the current records of the driver settings, the PDL command tables,
+// and corrupt files that end every walk.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printerdata/ModelChain.h"
+#include "ModelFixtures.h"
+#include "printerdata/PrinterData.h"
+
+namespace {
+
+using modelfix::Rec;
+
+// The DEVMODE's driver settings, the setup data and the user-interface language come
+// from the test in place of the stores that hold them.
+class ModelPrinterData : public CPrinterData {
+ public:
+  DriverSettingsRecord* GetDriverSettings() override { return settings; }
+  SetupData* GetSetupData() override { return setup; }
+  uint16_t GetUILanguage() override { return language; }
+  DriverSettingsRecord* settings = nullptr;
+  SetupData* setup = nullptr;
+  uint16_t language = 0x409;
+};
+
+// A colour model with four PDLs, seven papers and the three regional papers of the Spanish
+// and Portuguese speaking regions at the end, ten media types, five input bins, three output
+// bins, three resolutions and the tables of every PDL.
+std::vector<BYTE> RealisticChain() {
+  using namespace modelfix;
+  return Chain({
+      Model({0, 2, 3, 7})
+          .u16(22, 1).u16(24, 0).u16(26, 0).u16(28, 1).u16(30, 1)
+          .u16(34, 1).u16(36, 0).u16(38, 0).u16(48, 600).u16(50, 600)
+          .u32(190, 0x1 | 0x8).u32(198, 1u << 23).u16(228, 35),
+      Rec(2, 0, 26).u16(12, 1).u16(14, 2101),
+      Rec(2, 1, 26).u16(12, 2).u16(14, 2102),
+      Paper(0, 2001, 1, 2159, 2794), Paper(1, 2002, 9, 2100, 2970), Paper(2, 2003, 5, 2159, 3556),
+      Paper(3, 2004, 7, 1841, 2667), Paper(4, 2005, 11, 1480, 2100), Paper(5, 2006, 13, 1820, 2570),
+      Paper(6, 2007, 8, 2970, 4200), Paper(7, 1995, 288, 2159, 3302), Paper(8, 1995, 289, 2159, 3400),
+      Paper(9, 1995, 290, 2159, 3429),
+      Media(0, 1870, 284), Media(1, 1871, 285), Media(2, 1872, 286), Media(3, 1873, 287), Media(4, 1874, 288),
+      Media(5, 1875, 289), Media(6, 1876, 291), Media(7, 1877, 292), Media(8, 1878, 293), Media(9, 1879, 294),
+      InputBin(0, 1880, 7), InputBin(1, 1881, 4), InputBin(2, 1882, 1), InputBin(3, 1883, 2), InputBin(4, 1884, 259),
+      OutputBin(0, 1900, 1), OutputBin(1, 1901, 69).u16(16, 2).u8(20, 1), OutputBin(2, 1902, 70).u16(22, 1),
+      Resolution(0, 1910, 300, 300).u8(28, 2), Resolution(1, 1911, 600, 600).u8(28, 1),
+      Resolution(2, 1912, 1200, 1200).u8(28, 1),
+      Rec(8, 0, 24).u32(12, 0).u32(16, 0x1F).u32(20, 0x7),
+      PdlTable(0, 0, 1, {{7, 0, nullptr}, {4, 1, nullptr}, {1, 2, nullptr}, {2, 3, nullptr}, {259, 4, nullptr}}),
+      PdlTable(1, 2, 1, {{7, 0, nullptr}, {4, 2, nullptr}, {1, 1, nullptr}, {2, 4, nullptr}, {259, 5, nullptr}}),
+      PdlTable(2, 2, 2, {{10, 0, "@PJL SET RESOLUTION=600"}, {11, 0, "\x1B""E"}, {12, 3, nullptr}}),
+      PdlTable(3, 3, 1, {{7, 0, nullptr}, {1, 1, nullptr}, {2, 2, nullptr}}),
+      PdlTable(4, 7, 1, {{7, 0, nullptr}, {1, 1, nullptr}}),
+      List(14, 0, {0x800A, 0x000B, 0x800C}), List(14, 1, {0x0020}),
+      List(15, 0, {0, 256, 512, 1024}),
+      Rec(16, 0, 36).u16(16, 3),
+      Rec(17, 0, 16).u16(12, 1950).u16(14, 101), Rec(17, 1, 16).u16(12, 1951).u16(14, 102),
+      Rec(19, 0, 46).u16(12, 0).u16(14, 2).u16(16, 600).u16(18, 1200),
+      Rec(19, 1, 46).u16(12, 2).u16(14, 2).u16(16, 300).u16(18, 600),
+      Rec(19, 2, 46).u16(12, 3).u16(14, 1).u16(16, 600), Rec(19, 3, 46).u16(12, 7).u16(14, 1).u16(16, 600),
+      List(22, 0, {64, 128}),
+  });
+}
+
+std::unique_ptr<ModelPrinterData> Loaded(const std::vector<BYTE>& file) {
+  auto pd = std::make_unique<ModelPrinterData>();
+  pd->LoadModelImage(file.data(), static_cast<uint32_t>(file.size()));
+  return pd;
+}
+
+uint16_t U16(const void* record, size_t offset) { return FieldAt<uint16_t>(record, offset); }
+
+TEST(ModelLookup, CountsOfEveryCategory) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  struct Case {
+    uint16_t category;
+    int count;
+  };
+  const Case cases[] = {{0, 0},  {1, 1},  {2, 2},  {3, 7},  {4, 10}, {5, 5},  {6, 3},  {7, 3},  {8, 1},
+                        {9, 0},  {13, 5}, {14, 2}, {15, 1}, {16, 1}, {17, 2}, {19, 4}, {21, 0}, {22, 1},
+                        {30, 0}};
+  for (const Case& c : cases) EXPECT_EQ(pd->CountCapabilities(c.category), c.count) << "category " << c.category;
+}
+
+TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  struct Case {
+    uint16_t category, item;
+    size_t offset;
+    uint16_t value;
+  };
+  const Case cases[] = {
+      {4, 0, 14, 284},  {4, 1, 14, 285}, {4, 6, 14, 291}, {4, 9, 14, 294}, {4, 9, 12, 1879},
+      {5, 0, 14, 7},    {5, 1, 14, 4},   {5, 4, 14, 259}, {6, 1, 14, 69},  {6, 1, 16, 2},
+      {6, 2, 22, 1},    {7, 0, 14, 300}, {7, 0, 28, 2},   {7, 2, 16, 1200}, {3, 1, 16, 9},
+      {3, 6, 26, 4200}, {17, 1, 14, 102}, {19, 2, 12, 3}, {19, 0, 18, 1200}, {16, 0, 16, 3},
+      {14, 1, 14, 0x20}, {2, 1, 14, 2102},
+  };
+  for (const Case& c : cases) {
+    ModelCapabilityRecord* record = pd->FindCapability(c.category, c.item);
+    ASSERT_NE(record, nullptr) << c.category << "/" << c.item;
+    EXPECT_EQ(U16(record, 0), c.category);
+    EXPECT_EQ(U16(record, 2), c.item);
+    EXPECT_EQ(U16(record, c.offset), c.value) << c.category << "/" << c.item << " at " << c.offset;
+  }
+  EXPECT_EQ(pd->FindCapability(4, 10), nullptr);
+  EXPECT_EQ(pd->FindCapability(9, 0), nullptr);
+
+  // Enumerating continues from the last hit; a lower item is found again from the start.
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(U16(pd->FindCapability(5, i), 2), i);
+  EXPECT_EQ(U16(pd->FindCapability(5, 0), 14), 7);
+  EXPECT_EQ(U16(pd->FindCapability(5, 3), 14), 2);
+  EXPECT_EQ(U16(pd->FindCapability(5, 2), 14), 1);
+
+  ModelRecord* model = pd->GetModelInfo();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(U16(model, 174), 4);
+  EXPECT_EQ(U16(model, 438 + 2 * 3), 7);
+  EXPECT_EQ(pd->GetPrintRate(), 35u);
+  EXPECT_TRUE(pd->IsColorDevice());
+  EXPECT_TRUE(pd->IsStapleCapable());
+
+  ModelCapabilityRecord* memory = pd->GetMemorySizes();
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(U16(memory, 12), 4);
+  EXPECT_EQ(U16(memory, 14 + 2 * 3), 1024);
+  EXPECT_EQ(U16(pd->GetMaxRamSizes(), 16), 128);
+  EXPECT_EQ(U16(pd->GetCommandOrder(), 14), 0x800A);
+  EXPECT_EQ(pd->GetCommandOrder(), pd->GetCommandOrder());
+}
+
+TEST(ModelLookup, ACategoryWithoutItemZeroIsNotFoundAndHighCategoriesFromTheStart) {
+  using namespace modelfix;
+  auto pd = Loaded(File(Chain({Media(0, 1, 284), Rec(17, 1, 16).u16(14, 5), Rec(30, 0, 16).u16(12, 77),
+                               Rec(30, 1, 16).u16(12, 78)})));
+  EXPECT_EQ(pd->FindCapability(17, 0), nullptr);
+  EXPECT_EQ(pd->FindCapability(17, 1), nullptr) << "only item 0 is indexed";
+  EXPECT_EQ(pd->CountCapabilities(17), 0);
+  ASSERT_NE(pd->FindCapability(30, 1), nullptr);
+  EXPECT_EQ(U16(pd->FindCapability(30, 0), 12), 77);
+  EXPECT_EQ(pd->CountCapabilities(30), 2);
+}
+
+TEST(ModelLookup, RegionalPapersByLanguage) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  struct Case {
+    uint16_t language;
+    int count;
+    uint16_t regionalCode;  // paper code of item 7; 0 when it is hidden
+  };
+  const Case cases[] = {{0x409, 7, 0},     {0x80A, 8, 289},  {0x200A, 8, 288}, {0x300A, 8, 288},
+                        {0x416, 8, 290},   {0x100A, 8, 290}, {0x2C0A, 8, 290}, {0x40A, 7, 0}};
+  for (const Case& c : cases) {
+    pd->language = c.language;
+    EXPECT_EQ(pd->CountCapabilities(3), c.count) << std::hex << c.language;
+    for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(U16(pd->FindCapability(3, i), 2), i) << std::hex << c.language;
+    ModelCapabilityRecord* regional = pd->FindCapability(3, 7);
+    if (c.regionalCode) {
+      ASSERT_NE(regional, nullptr) << std::hex << c.language;
+      EXPECT_EQ(U16(regional, 16), c.regionalCode);
+    } else {
+      EXPECT_EQ(regional, nullptr) << std::hex << c.language;
+    }
+    EXPECT_EQ(U16(pd->FindPaperRecord(0), 16), 1) << "back to the first paper";
+  }
+}
+
+TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  EXPECT_EQ(pd->GetCurrentMediaType(), nullptr) << "no driver settings";
+  DriverSettingsRecord settings = {};
+  pd->settings = &settings;
+  SetFieldAt<uint16_t>(&settings, 368, 4);
+  SetFieldAt<uint16_t>(&settings, 370, 2);
+  SetFieldAt<uint16_t>(&settings, 404, 1);
+  SetFieldAt<uint16_t>(&settings, 406, 2);
+  EXPECT_EQ(U16(pd->GetCurrentInputBin(), 14), 259);
+  EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 286);
+  EXPECT_EQ(U16(pd->GetCurrentOutputBin(), 14), 69);
+  EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 1200);
+  SetFieldAt<uint16_t>(&settings, 370, 9);
+  SetFieldAt<uint16_t>(&settings, 406, 0);
+  EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 294);
+  EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 300);
+  SetFieldAt<uint16_t>(&settings, 404, 3);
+  EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
+}
+
+TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  EXPECT_EQ(U16(pd->FindMediaTypeByValue(286), 2), 2);
+  EXPECT_EQ(U16(pd->FindMediaTypeByValue(294), 2), 9);
+  EXPECT_EQ(pd->FindMediaTypeByValue(290), nullptr);
+  SetupData setup = {};
+  SetFieldAt<uint32_t>(&setup, 16, 0x2);
+  pd->setup = &setup;
+  EXPECT_EQ(U16(pd->FindMediaTypeByValue(285), 2), 1);
+  EXPECT_EQ(pd->FindMediaTypeByValue(286), nullptr) << "media types 2-9 are not offered";
+  EXPECT_EQ(pd->FindMediaTypeByValue(294), nullptr);
+}
+
+TEST(ModelLookup, PdlCommandTables) {
+  auto pd = Loaded(modelfix::File(RealisticChain()));
+  struct Case {
+    uint16_t pdl, kind;
+    int32_t command;
+    int result;
+    uint32_t number;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, 1, 259, 1, 4, ""},  {2, 1, 4, 1, 2, ""},   {2, 1, 259, 1, 5, ""}, {3, 1, 2, 1, 2, ""},
+      {7, 1, 1, 1, 1, ""},    {2, 2, 10, 2, 0, "@PJL SET RESOLUTION=600"}, {2, 2, 11, 2, 0, "\x1B""E"},
+      {2, 2, 12, 1, 3, ""},   {2, 2, 13, 0, 0, ""},  {5, 1, 7, 0, 0, ""},   {0, 2, 7, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    uint32_t number = 0xDEAD;
+    char text[64] = "untouched";
+    int result = pd->FindPdlCommand(c.pdl, c.kind, c.command, &number, text);
+    EXPECT_EQ(result, c.result) << c.pdl << "/" << c.kind << "/" << c.command;
+    if (result == 1) {
+      EXPECT_EQ(number, c.number);
+    } else if (result == 2) {
+      EXPECT_EQ(std::string(text), c.text);
+    }
+  }
+  char text[64] = {};
+  EXPECT_EQ(pd->FindPdlCommand(2, 2, 10, nullptr, text), 2) << "no number pointer";
+  EXPECT_STREQ(text, "@PJL SET RESOLUTION=600");
+  EXPECT_EQ(pd->FindPdlCommand(0, 1, 7, nullptr, nullptr), 1);
+}
+
+TEST(ModelLookup, HeadsAndEmptyChains) {
+  std::vector<BYTE> chain = RealisticChain();
+  for (int heads : {0, 1, 2}) {
+    ModelPrinterData pd;
+    std::vector<BYTE> file = modelfix::File(chain, heads);
+    EXPECT_TRUE(pd.LoadModelImage(file.data(), static_cast<uint32_t>(file.size()))) << heads << " heads";
+    EXPECT_EQ(pd.CountCapabilities(4), 10) << heads << " heads";
+    EXPECT_NE(pd.GetModelInfo(), nullptr);
+  }
+  ModelPrinterData empty;
+  std::vector<BYTE> file = modelfix::File({});
+  EXPECT_TRUE(empty.LoadModelImage(file.data(), 16));
+  EXPECT_EQ(empty.GetModelInfo(), nullptr);
+  EXPECT_EQ(empty.CountCapabilities(4), 0);
+  EXPECT_EQ(empty.FindCapability(4, 0), nullptr);
+  EXPECT_EQ(empty.FindPdlCommand(0, 1, 7, nullptr, nullptr), 0);
+  EXPECT_EQ(empty.GetPrintRate(), 0u);
+}
+
+// Corrupt files: each ends the walk at the bad record; the records before it stay usable
+// and nothing behind it is seen.
+TEST(ModelLookup, CorruptFilesEndTheWalk) {
+  using namespace modelfix;
+  const std::vector<BYTE> good = Chain({Media(0, 1, 284), Media(1, 2, 285), OutputBin(0, 3, 1)});
+  auto with = [&](auto change) {
+    std::vector<BYTE> chain = good;
+    change(chain);
+    return File(chain);
+  };
+  auto put32 = [](std::vector<BYTE>& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+  std::vector<BYTE> langOnly(32, 0);
+  std::memcpy(langOnly.data(), "*Lang", 5);
+  std::vector<BYTE> langShort = langOnly;
+  langShort.resize(32 + 15);
+  std::vector<BYTE> twoHeadsShort = File({}, 2);
+  twoHeadsShort.resize(64 + 15);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> file;
+    bool loads;
+    int media;        // media types counted
+    bool outputBin;   // the third record is seen
+  };
+  const std::vector<Case> cases = {
+      {"sound", File(good), true, 2, true},
+      {"truncated in the last record", [&] { auto f = File(good); f.resize(f.size() - 5); return f; }(), false, 2, false},
+      {"truncated in the second head", [&] { auto f = File(good); f.resize(16 + 22 + 6); return f; }(), true, 1, false},
+      {"wrong tag", with([&](auto& c) { put32(c, 22 + 8, 0x4A775064); }), false, 1, false},
+      {"zero length", with([&](auto& c) { put32(c, 22 + 4, 0); }), false, 1, false},
+      {"length past the end", with([&](auto& c) { put32(c, 44 + 4, 25); }), false, 2, false},
+      {"huge length", with([&](auto& c) { put32(c, 22 + 4, 0xFFFFFFF0u); }), false, 1, false},
+      {"length inside the head", with([&](auto& c) { put32(c, 22 + 4, 4); }), false, 1, false},
+      {"record shorter than its layout", File(Chain({Rec(4, 0, 12)})), false, 0, false},
+      {"list count past its record", File(Chain({Media(0, 1, 284), List(15, 0, {1, 2}).u16(12, 900)})), false, 1,
+       false},
+      {"PDL table count past its record", File(Chain({Media(0, 1, 284), PdlTable(0, 0, 1, {}).u16(16, 3)})), false,
+       1, false},
+      {"model record count past its record", File(Chain({Media(0, 1, 284), Model({0}).u16(174, 2)})), false, 1,
+       false},
+      {"trailing bytes shorter than a head", [&] { auto f = File(good); f.resize(f.size() + 11); return f; }(), true,
+       2, true},
+      {"two language heads", File(good, 2), true, 2, true},
+      {"zero length file", {}, false, 0, false},
+      {"shorter than the times", std::vector<BYTE>(15, 0), false, 0, false},
+      {"language head without times", langOnly, false, 0, false},
+      {"language head and 15 bytes", langShort, false, 0, false},
+      {"two language heads and 15 bytes", twoHeadsShort, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    ModelPrinterData pd;
+    // The bytes in a buffer of their own size, so that a read past them is a read past a heap block.
+    std::unique_ptr<BYTE[]> exact(new BYTE[c.file.size() + 1]);
+    if (!c.file.empty()) std::memcpy(exact.get(), c.file.data(), c.file.size());
+    EXPECT_EQ(pd.LoadModelImage(exact.get(), static_cast<uint32_t>(c.file.size())), c.loads) << c.name;
+    EXPECT_EQ(pd.CountCapabilities(4), c.media) << c.name;
+    EXPECT_EQ(pd.FindCapability(6, 0) != nullptr, c.outputBin) << c.name;
+    EXPECT_EQ(pd.FindCapability(4, 2), nullptr) << c.name;
+    EXPECT_EQ(pd.FindCapability(40, 0), nullptr) << c.name;
+    EXPECT_EQ(pd.FindPdlCommand(0, 1, 7, nullptr, nullptr), 0) << c.name;
+  }
+}
+
+TEST(ModelLookup, TextEntriesOutsideTheirTableAreRefused) {
+  using namespace modelfix;
+  Rec outside = PdlTable(0, 2, 2, {{10, 0, "abc"}});
+  outside.u32(22, 0x80000000u | 400);
+  Rec unterminated = PdlTable(1, 3, 2, {{10, 0, "abc"}});
+  unterminated.bytes.resize(26 + 3);
+  unterminated.u32(4, 29);
+  auto pd = Loaded(File(Chain({outside, unterminated})));
+  char text[16] = {};
+  EXPECT_EQ(pd->FindPdlCommand(2, 2, 10, nullptr, text), 0);
+  EXPECT_EQ(pd->FindPdlCommand(3, 2, 10, nullptr, text), 0);
+}
+
+TEST(ModelLookup, EveryPrefixOfAFileShowsTheRecordsItHolds) {
+  std::vector<BYTE> file = modelfix::File(RealisticChain(), 1);
+  int previous = 0;
+  for (size_t size = 0; size <= file.size(); ++size) {
+    ModelPrinterData pd;
+    std::unique_ptr<BYTE[]> exact(new BYTE[size + 1]);
+    std::memcpy(exact.get(), file.data(), size);
+    pd.LoadModelImage(exact.get(), static_cast<uint32_t>(size));
+    int seen = 0;
+    for (uint16_t category = 0; category < 23; ++category) seen += pd.CountCapabilities(category);
+    EXPECT_GE(seen, previous) << size;
+    previous = seen;
+  }
+  EXPECT_EQ(previous, 48) << "every record of the whole file, the regional papers hidden";
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// The module registry of a printer made with the administration tool, with test-only
+// stand-ins of the package modules copied into the machine's driver directory: the scan and
+// install of the automatic modules, the record readers and writers, the rebuild of stale
+// records, the binding of the user-interface side and the user plug-in installer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "printerdata/LoadedLibraryCache.h"
+#include "ModelFixtures.h"
+#include "printerdata/ModuleMgr.h"
+#include "printerdata/PrinterData.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "zotest.h"
+#include "TestMachine.h"
+
+namespace {
+
+constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+constexpr uint64_t kDriverVersion = MakeFileVersion(4, 2, 0, 0);
+
+// The printer data with the module binding's internal operations reachable.
+class ModulePrinterData : public CPrinterData {
+ public:
+  using CPrinterData::BindModules;
+  using CPrinterData::BoundModules;
+  using CPrinterData::EnablePlugInSupport;
+  using CPrinterData::GetClaimedRecordIds;
+};
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+class ModuleRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testmachine::Make();
+    // The model's PDL list: ZPDL (3) first, then PCL XL (0).
+    std::string model = dir + "/TEST.MDX";
+    modelfix::WriteBytes(model, modelfix::File(modelfix::Chain({modelfix::Model({3, 0})})));
+    Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", model});
+    for (const char* name : {"VZFSQX64.dll", "VZWMQX64.dll", "VZSPQX64.dll", "VZXLQX64.dll", "VZPSQX64.dll",
+                             "VZOLQX64.dll", "VZNOQX64.dll", "ZUSERPLG.dll", "ZNEWPLG.dll"})
+      std::filesystem::copy_file(std::string(ZO_PKG_TEST_DIR) + "/" + name, DriverDir() + name);
+    unsetenv("ZO_TEST_NOENTRY_LOADED");
+    unsetenv("ZO_TEST_PLUGIN_LOADED");
+    InitLibraryCacheLock();  // the library's attach step readies the cache the binding loads through
+  }
+  void TearDown() override { DeleteLibraryCacheLock(); }
+
+  void Admin(std::vector<std::string> args) {
+    zotest::Result r = zotest::RunZoadmin(dir, args);
+    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
+  }
+
+  static std::string DriverDir() { return platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/"; }
+  static std::u16string WinDriverDir() { return u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\"; }
+
+  // A printer value as stored, read from the registry directly; absent: empty.
+  static std::vector<BYTE> RawValue(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverData, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    std::u16string wide = Wide(name);
+    DWORD size = 0;
+    std::vector<BYTE> data;
+    if (RegQueryValueExW(key, wide.c_str(), nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      data.resize(size);
+      RegQueryValueExW(key, wide.c_str(), nullptr, nullptr, data.data(), &size);
+    }
+    RegCloseKey(key);
+    return data;
+  }
+
+  static ModuleEntryRecord Record(const char* file, const char* uiClass, uint32_t kind, uint32_t flags,
+                                  uint64_t version = kDriverVersion, uint32_t size = 160) {
+    ModuleEntryRecord r = {};
+    r.dwSize = size;
+    std::strcpy(r.szRenderFile, file);
+    std::strcpy(r.szUIFile, file);
+    std::strcpy(r.szUIClass, uiClass);
+    r.dwKind = kind;
+    r.dwFlags = flags;
+    r.qwFileVersion = version;
+    return r;
+  }
+
+  // Names of the render module files of a family, in record order.
+  static std::vector<std::string> Family(CModuleMgr& m, const char* family) {
+    std::vector<std::string> out;
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord r;
+      if (!m.GetModuleRecord((family + std::to_string(n)).c_str(), &r)) return out;
+      out.emplace_back(r.szRenderFile, strnlen(r.szRenderFile, 32));
+    }
+  }
+
+  // Calls counted by a test module's collections: created, prepared, refreshed, deleted, index.
+  static std::vector<int> Calls(const char* module) {
+    HMODULE h = LoadLibraryW((WinDriverDir() + Wide(module)).c_str());
+    if (!h) return {};
+    auto calls = reinterpret_cast<const int* (*)()>(GetProcAddress(h, "TestModuleCalls"));
+    std::vector<int> out = calls ? std::vector<int>(calls(), calls() + 5) : std::vector<int>();
+    FreeLibrary(h);
+    return out;
+  }
+
+  std::string dir;
+};
+
+TEST_F(ModuleRegistryTest, ScanInstallsTheAutomaticModulesAndWritesFeatureSet1ByteExact) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(pd.EnablePlugInSupport());
+
+  CModuleMgr m(u"Office");
+  EXPECT_TRUE(m.IsPlugInSupportOn());
+  std::vector<std::string> features = Family(m, "FeatureSet");
+  std::sort(features.begin(), features.end());
+  EXPECT_EQ(features, (std::vector<std::string>{"VZFsQX64.dll", "VZWMQX64.dll"}))
+      << "the security watermark installs only on request, the old module is refused";
+  std::vector<std::string> pdls = Family(m, "PDL");
+  std::sort(pdls.begin(), pdls.end());
+  EXPECT_EQ(pdls, (std::vector<std::string>{"VZPSQX64.dll", "VZXLQX64.dll"}));
+  EXPECT_EQ(getenv("ZO_TEST_NOENTRY_LOADED"), nullptr) << "a file without the command entry never runs";
+
+  // "FeatureSet1" as stored: 160 bytes, laid out field by field.
+  const char* golden =
+      "a0000000" "565a467351583634 2e646c6c00000000 0000000000000000 0000000000000000"
+      "434d61696e466561 7475726553657400 0000000000000000 0000000000000000"
+      "565a467351583634 2e646c6c00000000 0000000000000000 0000000000000000"
+      "434d61696e436f6e 74726f6c53657473 0000000000000000 0000000000000000"
+      "01000000" "00030000" "00000000" "0000000002000400" "0100" "0000" "00000000";
+  std::string hex;
+  for (BYTE b : RawValue("FeatureSet1")) {
+    char h[3];
+    std::snprintf(h, sizeof h, "%02x", b);
+    hex += h;
+  }
+  std::string expected;
+  for (const char* p = golden; *p; ++p)
+    if (*p != ' ') expected += *p;
+  EXPECT_EQ(hex, expected);
+
+  // Read back through both readers, byte-exact.
+  ModuleEntryRecord fromManager, fromPrinterData;
+  ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &fromManager));
+  ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &fromPrinterData));
+  std::vector<BYTE> raw = RawValue("FeatureSet1");
+  EXPECT_EQ(std::memcmp(&fromManager, raw.data(), 160), 0);
+  EXPECT_EQ(std::memcmp(&fromPrinterData, raw.data(), 160), 0);
+
+  // A second scan installs nothing new (every module answers state 901).
+  ASSERT_TRUE(pd.EnablePlugInSupport());
+  EXPECT_EQ(Family(m, "FeatureSet").size(), 2u);
+}
+
+TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
+  CModuleMgr m(u"Office");
+  ModuleEntryRecord r = Record("VZWMQX64.dll", "X", 7, 0x100);
+  r.wPrivateRecordId = 0xBEEF;
+  r.dwReserved2 = 0x11223344;
+  ASSERT_TRUE(m.SetModuleRecord("FeatureSet1", &r));
+  ModuleEntryRecord back;
+  ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &back));
+  EXPECT_EQ(std::memcmp(&r, &back, 160), 0);
+
+  // A value longer than 160 bytes, or a zero-length one, reads as no record.
+  std::vector<BYTE> longer(161, 1);
+  ASSERT_TRUE(m.SetPrinterDataValue("FeatureSet2", REG_BINARY, longer.data(), 161));
+  EXPECT_FALSE(m.GetModuleRecord("FeatureSet2", &back));
+  ASSERT_TRUE(m.SetPrinterDataValue("FeatureSet2", REG_BINARY, nullptr, 0));
+  EXPECT_FALSE(m.GetModuleRecord("FeatureSet2", &back));
+
+  for (uint32_t n = 1; n <= 4; ++n) {
+    ModuleEntryRecord e = Record(("F" + std::to_string(n) + ".dll").c_str(), "X", n, 0x100);
+    ASSERT_TRUE(m.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &e));
+  }
+  ASSERT_TRUE(m.RemoveModuleRecordAt("FeatureSet", 2));
+  EXPECT_EQ(Family(m, "FeatureSet"), (std::vector<std::string>{"F1.dll", "F3.dll", "F4.dll"}));
+  EXPECT_EQ(RawValue("FeatureSet4").size(), 0u) << "removed by a zero-length value";
+
+  uint32_t count = 0;
+  EXPECT_FALSE(m.GetModuleList(nullptr, &count));
+  EXPECT_EQ(count, 3u);
+  std::vector<ModuleListEntry> list(count);
+  ASSERT_TRUE(m.GetModuleList(list.data(), &count));
+  EXPECT_EQ(list[1].szModuleFile[1], u'3');
+  EXPECT_EQ(list[1].bOptional, 1);
+  EXPECT_EQ(list[1].bActive, 1);
+
+  EXPECT_EQ(m.SetModuleState(u"F3.dll", 0, ModuleStateActive), ModuleResultNoAnswer) << "already active";
+  EXPECT_EQ(m.SetModuleState(u"F3.dll", 0, ModuleStateInactive), ModuleResultOk);
+  EXPECT_FALSE(m.IsModuleEnabled("FeatureSet", 2));
+  EXPECT_EQ(m.SetModuleState(u"f3.dll", 0, ModuleStateActive), ModuleResultNotRegistered) << "case-sensitive";
+}
+
+TEST_F(ModuleRegistryTest, LoadingRefusesRelativeNamesOldVersionsAndFilesWithoutTheEntry) {
+  CModuleMgr m(u"Office");
+  ModuleQueryRecord q = {};
+  EXPECT_EQ(m.QueryModule(u"VZFSQX64.dll", &q), ModuleResultNotLoadable) << "bare names are not searched";
+  EXPECT_EQ(m.QueryModule((WinDriverDir() + u"..\\3\\VZFSQX64.dll").c_str(), &q), ModuleResultNotLoadable);
+  EXPECT_EQ(m.QueryModule((WinDriverDir() + u"VZOLQX64.dll").c_str(), &q), ModuleResultNotLoadable) << "2.2.4.36";
+  EXPECT_EQ(m.QueryModule((WinDriverDir() + u"VZNOQX64.dll").c_str(), &q), ModuleResultNotLoadable);
+  EXPECT_EQ(getenv("ZO_TEST_NOENTRY_LOADED"), nullptr);
+  EXPECT_EQ(m.QueryModule(nullptr, &q), ModuleResultNoAnswer);
+
+  ASSERT_EQ(m.QueryModule((WinDriverDir() + u"VZSPQX64.dll").c_str(), &q), ModuleResultOk);
+  EXPECT_EQ(q.dwState, ModuleStateNotInstalled);
+  EXPECT_EQ(q.dwAutoInstall, 0u);
+  EXPECT_EQ(q.qwFileVersion, kDriverVersion);
+  EXPECT_EQ(std::u16string(q.szModulePath).substr(std::u16string(q.szModulePath).size() - 12), u"VZSPQX64.dll");
+
+  uint32_t size = 0;
+  EXPECT_TRUE(m.GetPrivateBlockSize((WinDriverDir() + u"VZFSQX64.dll").c_str(), &size));
+  EXPECT_EQ(size, 2016u);
+  EXPECT_TRUE(m.GetPrivateBlockSize((WinDriverDir() + u"ZUSERPLG.dll").c_str(), &size));
+  EXPECT_EQ(size, 56u) << "the plug-in's 40 bytes and the record head";
+  EXPECT_FALSE(m.GetPrivateBlockSize((WinDriverDir() + u"VZXLQX64.dll").c_str(), &size));
+}
+
+TEST_F(ModuleRegistryTest, PdlModulesNeedTheirLanguageInTheModel) {
+  // A model without ZPDL: the ZPDL module answers 9 to install and query.
+  modelfix::WriteBytes(dir + "/XL.MDX", modelfix::File(modelfix::Chain({modelfix::Model({0})})));
+  Admin({"add-printer", "XLOnly", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", dir + "/XL.MDX"});
+  CModuleMgr m(u"XLOnly");
+  DWORD on = 1;
+  ASSERT_TRUE(m.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, 4));
+  EXPECT_TRUE(m.IsPdlSupportedByModel(0));
+  EXPECT_FALSE(m.IsPdlSupportedByModel(3));
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"VZPSQX64.dll").c_str(), 1), ModuleResultPdlNotSupported);
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"VZXLQX64.dll").c_str(), 1), ModuleResultOk);
+  on = 0;
+  ASSERT_TRUE(m.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, 4));
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"VZWMQX64.dll").c_str(), 1), ModuleResultPlugInsOff);
+}
+
+TEST_F(ModuleRegistryTest, DefaultPdlFollowsTheModelOrder) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  uint8_t module = 99;
+  EXPECT_EQ(pd.GetDefaultPdl(&module), 11) << "no PDL record";
+  EXPECT_EQ(module, 99);
+  ModuleEntryRecord xl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
+  ModuleEntryRecord ps = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &xl));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL2", &ps));
+  EXPECT_EQ(pd.GetDefaultPdl(&module), 3);
+  EXPECT_EQ(module, 2);
+  EXPECT_EQ(pd.FindPdlModuleNumber(0), 1u);
+  ps.dwFlags = 0x003;  // inactive
+  ASSERT_TRUE(pd.SetModuleRecord("PDL2", &ps));
+  EXPECT_EQ(pd.FindPdlModuleNumber(3), 0u);
+  module = 99;
+  EXPECT_EQ(pd.GetDefaultPdl(&module), 0) << "model's second language";
+  EXPECT_EQ(module, 1);
+}
+
+TEST_F(ModuleRegistryTest, BindingRebuildsStaleRecordsAndBindsTheActiveModules) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  // Records of another build: "FeatureSet1" names the light feature set.
+  ModuleEntryRecord light = Record("VZLTQX64.dll", "CMainControlSets", 1, 0x300, MakeFileVersion(4, 0, 0, 0));
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &light));
+
+  ASSERT_TRUE(pd.BindModules());
+  CModuleMgr m(u"Office");
+  EXPECT_EQ(Family(m, "FeatureSet")[0], "VZFsQX64.dll") << "rebuilt";
+  EXPECT_EQ(pd.BoundModules().GetCount(), 4) << "main feature set, watermark, PCL XL and ZPDL";
+  std::vector<int> calls = Calls("VZFSQX64.dll");
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0], 1);
+  EXPECT_EQ(calls[4], 1) << "told its module number";
+  EXPECT_TRUE(pd.BindModules()) << "bound: answers at once";
+  EXPECT_EQ(pd.BoundModules().GetCount(), 4);
+
+  ASSERT_TRUE(pd.PrepareModulePrivateBlocks());
+  calls = Calls("VZFSQX64.dll");
+  EXPECT_EQ(calls[1], 1) << "prepared";
+  EXPECT_EQ(calls[3], 1) << "deleted after the preparation";
+  EXPECT_FALSE(pd.GetStateFlags() & kStateModulesBound);
+  EXPECT_EQ(pd.BoundModules().GetCount(), 0);
+
+  pd.MarkModifiedAndRefreshModules();
+  calls = Calls("VZFSQX64.dll");
+  EXPECT_EQ(calls[2], 1) << "refreshed once by the second binding";
+  EXPECT_EQ(calls[3], 2);
+}
+
+TEST_F(ModuleRegistryTest, BindingSkipsInactiveRecordsAndNamesOutsideTheDriverDirectory) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
+  mainSet.wPrivateRecordId = 1;
+  ModuleEntryRecord escape = Record("..\\VZWMQX64.dll", "CControlSetWatermark", 1231, 0x300);
+  ModuleEntryRecord inactive = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x203);
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &mainSet));
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet2", &escape));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &inactive));
+  ASSERT_TRUE(pd.BindModules());
+  EXPECT_EQ(pd.BoundModules().GetCount(), 1) << "only the main feature set";
+  ModuleEntryRecord back;
+  ASSERT_TRUE(pd.GetModuleRecord("FeatureSet2", &back));
+  EXPECT_STREQ(back.szRenderFile, "..\\VZWMQX64.dll") << "no rebuild";
+
+  uint32_t count = 0;
+  EXPECT_FALSE(pd.GetClaimedRecordIds(nullptr, &count));
+  ASSERT_EQ(count, 3u);
+  std::vector<uint32_t> ids(count);
+  ASSERT_TRUE(pd.GetClaimedRecordIds(ids.data(), &count));
+  EXPECT_EQ(ids[0], 1u << 16);
+}
+
+TEST_F(ModuleRegistryTest, BindingFailsWhenTheInstalledFeatureSetIsOlderThanTheRecords) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord newer = Record("VZLTQX64.dll", "CMainControlSets", 1, 0x300, MakeFileVersion(5, 0, 0, 0));
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &newer));
+  EXPECT_FALSE(pd.BindModules());
+  ModuleEntryRecord back;
+  ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &back));
+  EXPECT_STREQ(back.szRenderFile, "VZLTQX64.dll") << "not rebuilt";
+}
+
+TEST_F(ModuleRegistryTest, RebuildKeepsOptionalModulesAndTheirState) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(pd.EnablePlugInSupport());
+  CModuleMgr m(u"Office");
+  ASSERT_EQ(m.InstallModule((WinDriverDir() + u"VZSPQX64.dll").c_str(), 1), ModuleResultOk) << "on request";
+  ASSERT_EQ(m.SetModuleState(u"VZSPQX64.dll", 0, ModuleStateInactive), ModuleResultOk);
+  ASSERT_EQ(m.InstallModule((WinDriverDir() + u"ZUSERPLG.dll").c_str(), 1), ModuleResultOk);
+  unsetenv("ZO_TEST_PLUGIN_LOADED");
+
+  ASSERT_TRUE(pd.RebuildModuleRecords());
+  std::vector<std::string> features = Family(m, "FeatureSet");
+  ASSERT_EQ(features.size(), 4u);
+  EXPECT_EQ(features[0], "VZFsQX64.dll");
+  ModuleQueryRecord q = {};
+  ASSERT_EQ(m.QueryModule((WinDriverDir() + u"VZSPQX64.dll").c_str(), &q), ModuleResultOk);
+  EXPECT_EQ(q.dwState, ModuleStateInactive) << "state kept through the rebuild";
+  EXPECT_NE(std::find(features.begin(), features.end(), "ZUSERPLG.dll"), features.end()) << "plug-in kept";
+  EXPECT_EQ(getenv("ZO_TEST_PLUGIN_LOADED"), nullptr) << "the rebuild runs no user plug-in";
+}
+
+TEST_F(ModuleRegistryTest, UserPlugInInstallerWritesFindsAndRemovesItsRecord) {
+  CModuleMgr m(u"Office");
+  DWORD on = 1;
+  ASSERT_TRUE(m.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, 4));
+  std::u16string plugIn = WinDriverDir() + u"ZUSERPLG.dll";
+  ASSERT_EQ(m.InstallModule(plugIn.c_str(), 1), ModuleResultOk);
+  ASSERT_EQ(m.InstallModule(plugIn.c_str(), 1), ModuleResultOk);
+  EXPECT_EQ(Family(m, "FeatureSet"), (std::vector<std::string>{}))
+      << "FeatureSet1 is empty, so the family reads empty";
+  ModuleEntryRecord r;
+  ASSERT_TRUE(m.GetModuleRecord("FeatureSet2", &r));
+  EXPECT_STREQ(r.szRenderFile, "ZUSERPLG.dll");
+  EXPECT_STREQ(r.szRenderClass, "CApiPlugInFeatureSet");
+  EXPECT_STREQ(r.szUIClass, "CApiPlugInModule");
+  EXPECT_EQ(r.dwKind, 5000u);
+  EXPECT_EQ(r.dwFlags, ModuleActive);
+  EXPECT_EQ(r.wPrivateRecordId, 60001);
+  EXPECT_EQ(r.wPrivateRecordSubId, 7);
+  EXPECT_EQ(r.qwFileVersion, MakeFileVersion(1, 0, 0, 1));
+  EXPECT_FALSE(m.GetModuleRecord("FeatureSet3", &r)) << "installed twice: the same record";
+
+  ModuleQueryRecord q = {};
+  ASSERT_EQ(m.QueryModule(plugIn.c_str(), &q), ModuleResultOk);
+  EXPECT_EQ(q.dwState, ModuleStateActive);
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"ZNEWPLG.dll").c_str(), 1), ModuleResultNotLoadable) << "SDK 123";
+  EXPECT_EQ(m.UninstallModule(plugIn.c_str(), 1), ModuleResultOk);
+  EXPECT_EQ(m.UninstallModule(plugIn.c_str(), 1), ModuleResultNotRegistered);
+
+  // A plug-in outside the driver directory is not registered under its bare name.
+  std::filesystem::create_directories(platform::WindowsRoot() + "/Other");
+  std::filesystem::copy_file(DriverDir() + "ZUSERPLG.dll", platform::WindowsRoot() + "/Other/ZUSERPLG.dll");
+  EXPECT_EQ(m.InstallModule(u"C:\\Other\\ZUSERPLG.dll", 1), ModuleResultNotLoadable);
+}
+
+TEST_F(ModuleRegistryTest, PlugInObjectsAreWrappedOrRefused) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  HMODULE plugIn = LoadLibraryW((WinDriverDir() + u"ZUSERPLG.dll").c_str());
+  ASSERT_NE(plugIn, nullptr);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(plugIn, "GetClass"));
+  auto* wrapper = static_cast<CApiCtrlSetCollection*>(pd.CreateModuleObject(getClass, "Anything"));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->GetControlSetCount(kSheetDevice | kSheetDocument), 0);
+  EXPECT_EQ(wrapper->BuildSummary(), nullptr);
+  wrapper->SetModuleIndex(3);
+  EXPECT_EQ(wrapper->GetModuleIndex(), 3);
+  delete wrapper;
+  FreeLibrary(plugIn);
+
+  // The package's plug-in object has no private block of its own: the class asked is served.
+  HMODULE watermark = LoadLibraryW((WinDriverDir() + u"VZWMQX64.dll").c_str());
+  getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(watermark, "GetClass"));
+  auto* collection = static_cast<CApiCtrlSetCollection*>(pd.CreateModuleObject(getClass, "CControlSetWatermark"));
+  EXPECT_NE(collection, nullptr);
+  delete collection;
+  FreeLibrary(watermark);
+}
+
+TEST(ModuleNames, PlainFileNamesOnly) {
+  for (const char* bad : {"", "..\\x.dll", "a\\b.dll", "a/b.dll", "C:x.dll", "..", "0123456789012345678901234567890.dll"})
+    EXPECT_FALSE(IsPlainModuleFileName(bad)) << bad;
+  for (const char* good : {"VZFsQX64.dll", "a.b.dll", "0123456789012345678901234567890"})
+    EXPECT_TRUE(IsPlainModuleFileName(good)) << good;
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The private record chain of the current DEVMODE: lookups, append, delete, expansion and
+// purge, on DEVMODEs the tests own (exactly dmSize + dmDriverExtra bytes each).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "printerdata/PrinterData.h"
+
+namespace {
+
+constexpr uint32_t kTag = kDevmodeRecordTag;
+
+// A DEVMODE of dmSize + dmDriverExtra bytes whose dmSize and dmDriverExtra sit at the wide
+// places (68, 70) or the ANSI places (36, 38).
+std::vector<uint8_t> MakeDevMode(uint16_t publicSize, uint16_t privateSize, bool ansi = false) {
+  std::vector<uint8_t> dm(static_cast<size_t>(publicSize) + privateSize, 0);
+  size_t at = ansi ? 36 : 68;
+  SetFieldAt<uint16_t>(dm.data(), at, publicSize);
+  SetFieldAt<uint16_t>(dm.data(), at + 2, privateSize);
+  return dm;
+}
+
+// Writes a record head (and fills its data with the id's low byte) at a private-part offset.
+void PutRecord(std::vector<uint8_t>& dm, uint16_t publicSize, uint32_t offset, uint16_t id, uint16_t subId,
+               uint32_t length, uint32_t tag = kTag) {
+  uint8_t* at = dm.data() + publicSize + offset;
+  SetFieldAt<uint32_t>(at, 0, tag);
+  SetFieldAt<uint16_t>(at, 4, id);
+  SetFieldAt<uint16_t>(at, 6, subId);
+  SetFieldAt<uint16_t>(at, 8, 324);
+  SetFieldAt<uint32_t>(at, 12, length);
+  for (uint32_t p = 16; p < length && publicSize + offset + p < dm.size(); ++p) at[p] = static_cast<uint8_t>(id);
+}
+
+std::vector<uint8_t> Record(uint16_t id, uint16_t subId, uint32_t length) {
+  std::vector<uint8_t> r(length, static_cast<uint8_t>(id));
+  SetFieldAt<uint32_t>(r.data(), 0, kTag);
+  SetFieldAt<uint16_t>(r.data(), 4, id);
+  SetFieldAt<uint16_t>(r.data(), 6, subId);
+  SetFieldAt<uint16_t>(r.data(), 8, 324);
+  SetFieldAt<uint16_t>(r.data(), 10, 0);
+  SetFieldAt<uint32_t>(r.data(), 12, length);
+  return r;
+}
+
+const DevmodePrivateRecord* Head(const std::vector<uint8_t>& r) {
+  return reinterpret_cast<const DevmodePrivateRecord*>(r.data());
+}
+
+// The printer data with a DEVMODE store of the test's own and a module manager's claims.
+class RecordsPrinterData : public CPrinterData {
+ public:
+  RecordsPrinterData() { current = MakeDevMode(220, 9216); }
+  DEVMODEW* GetDevMode() override {
+    return current.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(current.data());
+  }
+  void FreeDevMode() override { current.clear(); }
+  DEVMODEW* AllocDevMode(int size) override {
+    current.assign(static_cast<size_t>(size), 0);
+    ++allocations;
+    return reinterpret_cast<DEVMODEW*>(current.data());
+  }
+  bool GetClaimedRecordIds(uint32_t* ids, uint32_t* count) override {
+    if (!ids) {
+      *count = static_cast<uint32_t>(claims.size());
+      return false;
+    }
+    uint32_t n = std::min<uint32_t>(*count, static_cast<uint32_t>(claims.size()));
+    std::copy_n(claims.begin(), n, ids);
+    *count = n;
+    return n > 0;
+  }
+
+  uint8_t* PrivatePartBytes() { return current.data() + FieldAt<uint16_t>(current.data(), 68); }
+  // Offsets of the visible records, in chain order, with their id pairs.
+  std::vector<std::pair<uint32_t, uint32_t>> Chain() {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    DEVMODEW* dm = GetDevMode();
+    uint8_t* base = PrivatePartBytes();
+    for (uint32_t offset = 0; offset < GetUsedPrivateLength(dm);) {
+      out.push_back({offset, static_cast<uint32_t>(FieldAt<uint16_t>(base + offset, 4)) << 16 |
+                                 FieldAt<uint16_t>(base + offset, 6)});
+      offset += FieldAt<uint32_t>(base + offset, 12);
+    }
+    return out;
+  }
+
+  std::vector<uint8_t> current;
+  std::vector<uint32_t> claims;
+  int allocations = 0;
+};
+
+uint32_t Pair(uint16_t id, uint16_t subId) { return static_cast<uint32_t>(id) << 16 | subId; }
+
+TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
+  RecordsPrinterData pd;
+  auto settings = Record(1, 0, 2016), watermark = Record(20000, 0, 300), second = Record(20000, 0, 64);
+  EXPECT_FALSE(pd.AddDevModeRecord(Head(settings))) << "not editable";
+  EXPECT_FALSE(pd.IsModified());
+  pd.SetPrivateRecordsEditable(true);
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(settings)));
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(second))) << "a second record of the same pair is appended too";
+  EXPECT_TRUE(pd.IsModified());
+  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 2016u + 300 + 64);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.PrivatePartBytes());
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.PrivatePartBytes() + 2016)
+      << "the first of the two";
+  EXPECT_EQ(pd.FindDevModeRecord(20000, 1), nullptr);
+  EXPECT_EQ(pd.FindDevModeRecord(0, 0), nullptr);
+
+  // Delete moves every later byte down, the marker byte at the end included.
+  pd.PrivatePartBytes()[9215] = 1;
+  ASSERT_TRUE(pd.DeleteDevModeRecord(20000, 0));
+  DevmodePrivateRecord* now = pd.FindDevModeRecord(20000, 0);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(now), pd.PrivatePartBytes() + 2016);
+  EXPECT_EQ(now->dwLength, 64u) << "the second record became visible";
+  EXPECT_EQ(pd.PrivatePartBytes()[9215], 0);
+  EXPECT_EQ(pd.PrivatePartBytes()[9215 - 300], 1) << "the marker moved down by the deleted length";
+  EXPECT_FALSE(pd.DeleteDevModeRecord(50000, 0)) << "absent pair";
+  pd.SetPrivateRecordsEditable(false);
+  EXPECT_FALSE(pd.DeleteDevModeRecord(1, 0));
+  EXPECT_NE(pd.FindDevModeRecord(1, 0), nullptr);
+}
+
+TEST(PrivateRecords, AnAppendThatDoesNotFitFails) {
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  auto big = Record(1, 0, 9000);
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(big)));
+  // 216 bytes are left; the last of them is the marker byte, which no record may cover.
+  auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 8);
+  SetFieldAt<uint32_t>(tiny.data(), 12, 8);
+  EXPECT_FALSE(pd.AddDevModeRecord(Head(exact)));
+  EXPECT_FALSE(pd.AddDevModeRecord(Head(tiny))) << "a length shorter than the head";
+  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 9000u);
+  EXPECT_TRUE(pd.AddDevModeRecord(Head(fits)));
+  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 9215u);
+  EXPECT_FALSE(pd.AddDevModeRecord(nullptr));
+}
+
+TEST(PrivateRecords, NeedACurrentDevMode) {
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  auto given = MakeDevMode(220, 64);
+  PutRecord(given, 220, 0, 1, 0, 32);
+  auto record = Record(1, 0, 32);
+  pd.current.clear();
+  EXPECT_EQ(pd.FindDevModeRecord(1, 0), nullptr);
+  EXPECT_EQ(pd.FindDevModeWRecordIn(reinterpret_cast<DEVMODEW*>(given.data()), 1, 0), nullptr);
+  EXPECT_FALSE(pd.AddDevModeRecord(Head(record)));
+  EXPECT_FALSE(pd.DeleteDevModeRecord(1, 0));
+  EXPECT_FALSE(pd.PurgeUnclaimedRecords());
+  EXPECT_EQ(pd.GetUsedPrivateLength(nullptr), 0u);
+  EXPECT_EQ(pd.GetUsedPrivateLength(reinterpret_cast<DEVMODEW*>(given.data())), 32u);
+}
+
+// A caller's DEVMODE whose chain is followed by zeros is cut back to the chain by the
+// lookups in a given DEVMODE; the lookup in the current DEVMODE changes nothing.
+TEST(PrivateRecords, LookupInAGivenDevModeCutsItToTheValidChain) {
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  auto first = Record(1, 0, 100);
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(first)));
+  EXPECT_EQ(pd.FindDevModeRecord(9, 9), nullptr);
+  EXPECT_EQ(pd.GetDevMode()->dmDriverExtra, 9216);
+
+  auto wide = MakeDevMode(220, 9216);
+  PutRecord(wide, 220, 0, 1, 0, 100);
+  PutRecord(wide, 220, 100, 7, 3, 40);
+  auto* w = reinterpret_cast<DEVMODEW*>(wide.data());
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeWRecordIn(w, 7, 3)), wide.data() + 320);
+  EXPECT_EQ(w->dmDriverExtra, 9216) << "found: nothing changes";
+  EXPECT_EQ(pd.FindDevModeWRecordIn(w, 9, 9), nullptr);
+  EXPECT_EQ(w->dmDriverExtra, 140);
+  EXPECT_EQ(pd.FindDevModeWRecordIn(w, 9, 9), nullptr);
+  EXPECT_EQ(w->dmDriverExtra, 140) << "a walk that reaches the end changes nothing";
+
+  auto ansi = MakeDevMode(156, 9216, true);
+  PutRecord(ansi, 156, 0, 20000, 0, 300);
+  auto* a = reinterpret_cast<DEVMODEA*>(ansi.data());
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeARecordIn(a, 20000, 0)), ansi.data() + 156);
+  EXPECT_EQ(pd.FindDevModeARecordIn(a, 1, 0), nullptr);
+  EXPECT_EQ(FieldAt<uint16_t>(ansi.data(), 38), 300);
+  EXPECT_EQ(pd.FindDevModeARecordIn(nullptr, 1, 0), nullptr);
+}
+
+// A DEVMODE with a smaller private part, and an older public part, is expanded before an
+// append: the public part and the chain each keep their place.
+TEST(PrivateRecords, ExpansionKeepsThePublicPartAndTheChain) {
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  pd.current = MakeDevMode(188, 2048);
+  SetFieldAt<int16_t>(pd.current.data(), 86, 3);  // dmCopies
+  PutRecord(pd.current, 188, 0, 1, 0, 2016);
+  auto watermark = Record(20000, 0, 300);
+  ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
+  EXPECT_EQ(pd.allocations, 1);
+  ASSERT_EQ(pd.current.size(), 9436u);
+  DEVMODEW* dm = pd.GetDevMode();
+  EXPECT_EQ(dm->dmSize, 220);
+  EXPECT_EQ(dm->dmDriverExtra, 9216);
+  EXPECT_EQ(dm->dmCopies, 3);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.current.data() + 220);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.current.data() + 220 + 2016);
+  EXPECT_EQ(FieldAt<uint8_t>(pd.FindDevModeRecord(20000, 0), 16), 0x20) << "the record's data came along";
+}
+
+TEST(PrivateRecords, PurgeKeepsOnlyClaimedRecords) {
+  RecordsPrinterData pd;
+  pd.SetPrivateRecordsEditable(true);
+  for (auto [id, sub] : {std::pair<uint16_t, uint16_t>{1, 0}, {7, 0}, {7, 0}, {20000, 0}, {60001, 5}, {60001, 6}})
+    ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(id, sub, 40))));
+  EXPECT_FALSE(pd.PurgeUnclaimedRecords()) << "no module claims anything";
+  EXPECT_EQ(pd.Chain().size(), 6u);
+
+  // More claims than the 32 a fixed list holds: the last one counts as well.
+  for (uint16_t i = 0; i < 40; ++i) pd.claims.push_back(Pair(30000 + i, 0));
+  pd.claims.push_back(Pair(1, 0));
+  pd.claims.push_back(Pair(60001, 6));
+  pd.claims.insert(pd.claims.begin(), Pair(20000, 0));
+  ASSERT_TRUE(pd.PurgeUnclaimedRecords());
+  std::vector<std::pair<uint32_t, uint32_t>> expect = {{0, Pair(1, 0)}, {40, Pair(20000, 0)}, {80, Pair(60001, 6)}};
+  EXPECT_EQ(pd.Chain(), expect);
+}
+
+// Corrupt chains in a DEVMODE of exactly dmSize + dmDriverExtra bytes: every walker stops at
+// the first bad record and never reads or writes past the private part.
+TEST(PrivateRecords, CorruptChainsEndTheWalk) {
+  struct Case {
+    const char* what;
+    uint16_t privateSize;
+    uint32_t secondLength;  // length of the record at offset 32
+    uint32_t secondTag;
+    uint32_t expectUsed;
+  };
+  const Case cases[] = {
+      {"valid", 96, 64, kTag, 96},
+      {"wrong tag", 96, 64, 0x4A775065, 32},
+      {"zero length", 96, 0, kTag, 32},
+      {"length inside the head", 96, 15, kTag, 32},
+      {"length one past the end", 96, 65, kTag, 32},
+      {"length that wraps the offset", 96, 0xFFFFFFF0u, kTag, 32},
+      {"largest length", 96, 0xFFFFFFFFu, kTag, 32},
+      {"head cut by the end", 40, 16, kTag, 32},
+      {"private part smaller than a head", 10, 16, kTag, 0},
+      {"empty private part", 0, 16, kTag, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordsPrinterData pd;
+    pd.current = MakeDevMode(220, c.privateSize);
+    if (c.privateSize >= 32) PutRecord(pd.current, 220, 0, 1, 0, 32);
+    // The second head is written only as far as the buffer goes.
+    std::vector<uint8_t> head = Record(20000, 0, 16);
+    SetFieldAt<uint32_t>(head.data(), 0, c.secondTag);
+    SetFieldAt<uint32_t>(head.data(), 12, c.secondLength);
+    for (size_t p = 0; p < 16 && 220 + 32 + p < pd.current.size(); ++p) pd.current[220 + 32 + p] = head[p];
+    if (c.privateSize < 32) {
+      for (size_t p = 0; p < 16 && 220 + p < pd.current.size(); ++p) pd.current[220 + p] = head[p];
+    }
+    std::vector<uint8_t> before = pd.current;
+
+    DEVMODEW* dm = pd.GetDevMode();
+    EXPECT_EQ(pd.GetUsedPrivateLength(dm), c.expectUsed);
+    bool secondVisible = c.expectUsed > 32;
+    EXPECT_EQ(pd.FindDevModeRecord(20000, 0) != nullptr, secondVisible);
+    EXPECT_EQ(pd.FindDevModeRecord(1, 0) != nullptr, c.privateSize >= 32);
+    EXPECT_EQ(pd.current, before) << "lookups in the current DEVMODE change nothing";
+
+    std::vector<uint8_t> given = before;
+    auto* g = reinterpret_cast<DEVMODEW*>(given.data());
+    EXPECT_EQ(pd.FindDevModeWRecordIn(g, 20000, 0) != nullptr, secondVisible);
+    if (!secondVisible) {
+      EXPECT_EQ(g->dmDriverExtra, c.expectUsed) << "cut back to the valid chain";
+    }
+
+    // Appends and deletes expand a short DEVMODE and then work on its valid chain.
+    pd.SetPrivateRecordsEditable(true);
+    ASSERT_TRUE(pd.AddDevModeRecord(Head(Record(50000, 0, 304))));
+    const uint32_t used = std::min<uint32_t>(c.expectUsed, 9215);
+    DevmodePrivateRecord* added = pd.FindDevModeRecord(50000, 0);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(added) - pd.PrivatePartBytes(), used) << "written over the bad record";
+    EXPECT_TRUE(pd.DeleteDevModeRecord(50000, 0));
+    pd.claims = {Pair(1, 0)};
+    EXPECT_TRUE(pd.PurgeUnclaimedRecords());
+    EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), c.privateSize >= 32 ? 32u : 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,597 @@
+// The setup data of a printer made with the administration tool: the default built from a
+// small model chain, upgrades of older stored values, and the save with the password fields
+// scrambled in storage and plain to callers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
+#include "platform/settings.h"
+#include "zotest.h"
+#include "TestMachine.h"
+
+namespace {
+
+constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+
+// A compiled model chain held as separate records: category, item, bytes (head included).
+struct TestModel {
+  std::vector<std::vector<uint8_t>> records;
+
+  std::vector<uint8_t>& Add(uint16_t category, uint16_t item, uint32_t length) {
+    records.emplace_back(length, 0);
+    auto& r = records.back();
+    SetFieldAt<uint16_t>(r.data(), 0, category);
+    SetFieldAt<uint16_t>(r.data(), 2, item);
+    SetFieldAt<uint32_t>(r.data(), 4, length);
+    SetFieldAt<uint32_t>(r.data(), 8, kModelRecordTag);
+    return r;
+  }
+  // The model record with the PDL ids 0, 2, 3 and 7, a memory list and no options.
+  static TestModel Plain() {
+    TestModel m;
+    auto& model = m.Add(1, 0, 438 + 8);
+    SetFieldAt<uint16_t>(model.data(), 174, 4);
+    const uint16_t pdlIds[] = {0, 2, 3, 7};
+    for (int i = 0; i < 4; ++i) SetFieldAt<uint16_t>(model.data(), 438 + 2 * i, pdlIds[i]);
+    auto& memory = m.Add(15, 0, 18);
+    SetFieldAt<uint16_t>(memory.data(), 12, 2);
+    SetFieldAt<uint16_t>(memory.data(), 14, 128);
+    SetFieldAt<uint16_t>(memory.data(), 16, 256);
+    return m;
+  }
+  uint8_t* Model() { return records[0].data(); }
+  ModelCapabilityRecord* Find(uint16_t category, uint16_t item) {
+    for (auto& r : records)
+      if (FieldAt<uint16_t>(r.data(), 0) == category && FieldAt<uint16_t>(r.data(), 2) == item)
+        return reinterpret_cast<ModelCapabilityRecord*>(r.data());
+    return nullptr;
+  }
+  int Count(uint16_t category) {
+    int n = 0;
+    for (auto& r : records) n += FieldAt<uint16_t>(r.data(), 0) == category;
+    return n;
+  }
+};
+
+// The printer data with the model records, the language, the PDL modules and the module
+// binding supplied by the test.
+class SetupPrinterData : public CPrinterData {
+ public:
+  ModelRecord* GetModelInfo() override {
+    return model.records.empty() ? nullptr : reinterpret_cast<ModelRecord*>(model.Model());
+  }
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override { return model.Find(category, item); }
+  int CountCapabilities(uint16_t category) override { return model.Count(category); }
+  uint16_t GetUILanguage() override { return language; }
+  int GetEnvironmentKind() override { return kind; }
+  uint8_t GetDefaultPdl(uint8_t* number) override {
+    if (number) *number = 2;
+    return 3;
+  }
+  bool GetModuleRecord(const char* name, ModuleEntryRecord* out) override {
+    auto it = pdl.find(name);
+    if (it == pdl.end()) return false;
+    *out = {};
+    out->dwSize = 160;
+    out->dwFlags = it->second;
+    return true;
+  }
+  bool BindModules() override {
+    ++bindCalls;
+    return bindResult;
+  }
+  bool EnablePlugInSupport() override {
+    ++plugInCalls;
+    return true;
+  }
+  bool UpgradeDefaultDevModes(int) override {
+    ++snapshotUpgrades;
+    return true;
+  }
+  bool SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) override {
+    if (refuseInstalled && std::string(name) == "Installed") return false;
+    return CPrinterData::SetPrinterDataValue(name, type, data, size);
+  }
+  const WCHAR* EarlierPackageSuffix() override { return suffix; }
+  CObjArray<CApiCtrlSetCollection>& Bound() { return BoundModules(); }
+
+  TestModel model = TestModel::Plain();
+  uint16_t language = 1033;
+  int kind = kEnvironmentX64;
+  std::map<std::string, uint32_t> pdl = {{"PDL1", 0x100}, {"PDL2", 0x103}, {"PDL3", 0x107}};
+  bool bindResult = true;
+  bool refuseInstalled = false;
+  const WCHAR* suffix = u"QX64";
+  int bindCalls = 0, plugInCalls = 0, snapshotUpgrades = 0;
+};
+
+class SetupDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testmachine::Make();
+    Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
+  }
+  void TearDown() override { platform::SetCurrentUser(u"tester", true); }
+
+  void Admin(std::vector<std::string> args) {
+    zotest::Result r = zotest::RunZoadmin(dir, args);
+    ASSERT_EQ(r.code, 0) << args[0] << ": " << r.err;
+  }
+  static void Bind(CPrinterData& pd, bool writeAllowed = true) {
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, writeAllowed, nullptr));
+  }
+  static std::vector<uint8_t> RegValue(HKEY root, const WCHAR* path, const WCHAR* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    DWORD size = 0;
+    std::vector<uint8_t> data;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      data.resize(size);
+      RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &size);
+    }
+    RegCloseKey(key);
+    return data;
+  }
+  static std::vector<uint8_t> StoredSetup() { return RegValue(HKEY_LOCAL_MACHINE, kDriverData, u"Setup"); }
+  static void Store(CPrinterData& pd, const char* name, const std::vector<uint8_t>& bytes, DWORD type = REG_BINARY) {
+    ASSERT_TRUE(pd.SetPrinterDataValue(name, type, bytes.data(), static_cast<uint32_t>(bytes.size())));
+  }
+  static std::vector<uint8_t> Scrambled(const char* text, int width) {
+    std::vector<uint8_t> field(static_cast<size_t>(width));
+    CStoredStringCipher cipher;
+    EXPECT_EQ(cipher.Encode(field.data(), text, width), width);
+    return field;
+  }
+  std::string dir;
+};
+
+template <class T>
+T At(const SetupData* s, size_t offset) {
+  return FieldAt<T>(s, offset);
+}
+
+std::string Text(const SetupData* s, size_t offset) { return reinterpret_cast<const char*>(s->bytes + offset); }
+
+TEST_F(SetupDataTest, DefaultFromThePlainModelIsCachedNotSaved) {
+  SetupPrinterData pd;
+  Bind(pd);
+  SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(pd.GetSetupData(), s) << "cached";
+  EXPECT_TRUE(StoredSetup().empty()) << "a default is not written until saved";
+
+  struct Field {
+    size_t offset;
+    int width;
+    uint32_t value;
+  };
+  const Field fields[] = {
+      {SetupOffset::Size, 4, 4176},          {SetupOffset::Version, 4, 290},
+      {SetupOffset::Flags, 4, 0x1810},       // bits 4, 11, 12
+      {SetupOffset::FinisherOverride, 2, 1}, {SetupOffset::UiFlags, 4, 0x200160},  // 5, 6, 21; tab layout 1
+      {SetupOffset::AccountFixedCode, 1, 1}, {SetupOffset::InstalledOptions, 4, 0},
+      {SetupOffset::MemorySize, 4, 128},     {SetupOffset::PdlMode, 4, 0},
+      {SetupOffset::PdlCapabilities, 4, 1},  {SetupOffset::PdlRecordNumber, 1, 2},
+      {SetupOffset::PdlId, 1, 3},            {SetupOffset::Value200, 1, 1},
+      {SetupOffset::FeatureMask, 4, 0x240007FF}, {SetupOffset::PclXlOptions, 2, 0x0004},
+      {SetupOffset::Options216, 2, 4},       {SetupOffset::Options224, 2, 4},
+      {SetupOffset::ZpdlOptions, 2, 4},      {SetupOffset::Units, 2, 0},
+      {SetupOffset::Options236, 2, 3},       {SetupOffset::Value240, 2, 1},
+      {SetupOffset::Percent242, 1, 100},     {SetupOffset::LanguageOverrideOn, 1, 0},
+      {SetupOffset::LanguageOverride, 4, 9}, {SetupOffset::BuildLanguage, 2, 1033},
+      {SetupOffset::JobStorage, 2, 0x000C},  {SetupOffset::PdfFlags, 2, 5},
+      {SetupOffset::PdfValue, 2, 1},         {SetupOffset::PdfEncryption, 2, 1},
+      {SetupOffset::PdfSaveToFile, 4, 256},  {SetupOffset::Flags1316, 4, 1},
+      {SetupOffset::PolicyNotify, 1, 1},
+  };
+  std::vector<bool> named(4176, false);
+  for (const Field& f : fields) {
+    uint32_t value = 0;
+    std::memcpy(&value, s->bytes + f.offset, static_cast<size_t>(f.width));
+    EXPECT_EQ(value, f.value) << "offset " << f.offset;
+    for (int p = 0; p < f.width; ++p) named[f.offset + static_cast<size_t>(p)] = true;
+  }
+  for (size_t p = 0; p < 4176; ++p)
+    if (!named[p]) {
+      EXPECT_EQ(s->bytes[p], 0) << "byte " << p;
+    }
+
+  SetupPrinterData german;
+  german.language = 0x0407;
+  Bind(german);
+  ASSERT_NE(german.GetSetupData(), nullptr);
+  EXPECT_EQ(At<uint16_t>(german.GetSetupData(), SetupOffset::Units), 2);
+  EXPECT_EQ(At<int16_t>(german.GetSetupData(), SetupOffset::BuildLanguage), 0x0407);
+
+  SetupPrinterData noModel;
+  noModel.model.records.clear();
+  Bind(noModel);
+  EXPECT_EQ(noModel.GetSetupData(), nullptr);
+  EXPECT_FALSE(noModel.SaveSetupData()) << "nothing to save";
+}
+
+TEST_F(SetupDataTest, DefaultFollowsTheModelAndThePrinterValues) {
+  struct Case {
+    const char* what;
+    uint32_t a, b, c, d;
+    uint16_t storageKind;
+    uint16_t optionCode;  // category 2 item 6, 0 for none
+    uint32_t flags, options, jobStorage, featureMask, pdlMode;
+    int16_t finisher;
+  };
+  const Case cases[] = {
+      // +202 bit 5: device flag, storage device and bit 6; options 1 also with +194 bit 16.
+      {"storage model", 0, 1u << 16, 0, 1u << 5, 0, 0, 0x1853, 1, 0x000A, 0x240007FF, 0, 0},
+      {"hard disk kind with its option", 0, 0, 0, 0, 2, 1023, 0x1812, 64, 0x000A, 0x240007FF, 0, 1},
+      {"hard disk kind, option not installed", 0, 0, 0, 0, 1, 1023, 0x1814, 32, 0x000A, 0x240007FF, 0, 1},
+      {"RAM disk option", 0, 0, 0, 0, 2, 1024, 0x1816, 64, 0x000A, 0x240007FF, 0, 1},
+      {"GDI mode", 1u << 9, 0, 1u << 3, 1u << 4, 0, 0, 0x1830, 874, 0x000C, 0x200005FC, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupPrinterData pd;
+    uint8_t* m = pd.model.Model();
+    SetFieldAt<uint32_t>(m, 190, c.a);
+    SetFieldAt<uint32_t>(m, 194, c.b);
+    SetFieldAt<uint32_t>(m, 198, c.c);
+    SetFieldAt<uint32_t>(m, 202, c.d);
+    SetFieldAt<uint16_t>(m, 246, c.storageKind);
+    if (c.optionCode) {
+      for (uint16_t i = 0; i < 7; ++i) SetFieldAt<uint16_t>(pd.model.Add(2, i, 26).data(), 14, i == 6 ? c.optionCode : 1);
+    }
+    Bind(pd);
+    SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Flags), c.flags);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::InstalledOptions), c.options);
+    EXPECT_EQ(At<uint16_t>(s, SetupOffset::JobStorage), c.jobStorage);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::FeatureMask), c.featureMask);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::PdlMode), c.pdlMode);
+    EXPECT_EQ(At<int16_t>(s, SetupOffset::FinisherOverride), c.finisher);
+  }
+
+  SetupPrinterData pd;
+  Bind(pd);
+  const DWORD two = 2, one = 1;
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &two, 4));
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvQPDefault", REG_DWORD, &one, 4));
+  uint32_t ui = At<uint32_t>(pd.GetSetupData(), SetupOffset::UiFlags);
+  EXPECT_EQ((ui >> 8) & 3, 2u);
+  EXPECT_TRUE(ui & SetupUiFlag::QuickPrintStart);
+}
+
+// Every password field set by a caller is stored scrambled and read back plain.
+TEST_F(SetupDataTest, PasswordsAreScrambledInStorageAndPlainToCallers) {
+  const char* texts[] = {"pdf-owner", "pdf-open", "login16chars-abc", "lockpass", "long login password"};
+  const std::u16string wide = u"WidePolicy\u00e9";
+  {
+    SetupPrinterData pd;
+    Bind(pd);
+    SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 5; ++i) std::strcpy(reinterpret_cast<char*>(s->bytes + kSetupPasswordFields[i].offset), texts[i]);
+    std::memcpy(s->bytes + SetupOffset::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2);
+    std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::UserName), "alice");
+    ASSERT_TRUE(pd.SaveSetupData());
+    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pdf-owner") << "the cached record stays plain";
+  }
+  std::vector<uint8_t> stored = StoredSetup();
+  ASSERT_EQ(stored.size(), 4176u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.data() + SetupOffset::UserName)), "alice");
+  for (int i = 0; i < 5; ++i) {
+    const SetupPasswordField& f = kSetupPasswordFields[i];
+    std::vector<uint8_t> field(stored.begin() + static_cast<long>(f.offset),
+                               stored.begin() + static_cast<long>(f.offset) + f.width);
+    EXPECT_EQ(field, Scrambled(texts[i], f.width)) << "field at " << f.offset;
+    EXPECT_EQ(std::string(stored.begin(), stored.end()).find(texts[i]), std::string::npos);
+  }
+  std::vector<char> decoded(130);
+  CStoredStringCipher cipher;
+  ASSERT_GE(cipher.Decode(decoded.data(), stored.data() + SetupOffset::LoginPasswordWide, 130), 0);
+  EXPECT_EQ(std::memcmp(decoded.data(), wide.c_str(), (wide.size() + 1) * 2), 0);
+  EXPECT_NE(std::memcmp(stored.data() + SetupOffset::LoginPasswordWide, wide.c_str(), wide.size() * 2), 0);
+
+  SetupPrinterData again;
+  Bind(again);
+  SetupData* s = again.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(s, kSetupPasswordFields[i].offset), texts[i]);
+  EXPECT_EQ(std::memcmp(s->bytes + SetupOffset::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2), 0);
+  EXPECT_EQ(s->bytes[SetupOffset::LoginPasswordWide + 129], 0);
+}
+
+// A current record written by an earlier installation, with a password in clear, is read as
+// plain text and scrambled at the next save.
+TEST_F(SetupDataTest, UnscrambledPasswordsOfEarlierInstallationsAreTakenAsText) {
+  std::vector<uint8_t> record;
+  {
+    SetupPrinterData pd;
+    Bind(pd);
+    record.assign(pd.GetSetupData()->bytes, pd.GetSetupData()->bytes + 4176);
+    std::strcpy(reinterpret_cast<char*>(record.data() + SetupOffset::PdfFirstPassword), "clear-text");
+    SetFieldAt<uint32_t>(record.data(), SetupOffset::UiFlags,
+                         FieldAt<uint32_t>(record.data(), SetupOffset::UiFlags) | SetupUiFlag::LockStateTaken);
+    Store(pd, "Setup", record);
+  }
+  SetupPrinterData pd;
+  Bind(pd);
+  ASSERT_NE(pd.GetSetupData(), nullptr);
+  EXPECT_EQ(Text(pd.GetSetupData(), SetupOffset::PdfFirstPassword), "clear-text");
+  ASSERT_TRUE(pd.SaveSetupData());
+  std::vector<uint8_t> stored = StoredSetup();
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 422, stored.begin() + 454), Scrambled("clear-text", 32));
+}
+
+TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
+  std::vector<uint8_t> old(4176, 0);
+  {
+    SetupPrinterData pd;
+    Bind(pd);
+    std::memcpy(old.data(), pd.GetSetupData()->bytes, 4176);
+  }
+  SetFieldAt<uint32_t>(old.data(), SetupOffset::Version, 280);
+  SetFieldAt<uint32_t>(old.data(), SetupOffset::Flags, (1u << 14) | (1u << 9) | SetupFlag::StorageDevice);
+  SetFieldAt<uint32_t>(old.data(), SetupOffset::UiFlags, SetupUiFlag::LockStateTaken | (1u << 2));
+  SetFieldAt<int16_t>(old.data(), SetupOffset::BuildLanguage, 0x0411);
+  std::strcpy(reinterpret_cast<char*>(old.data() + SetupOffset::UserName), "alice");
+  old[SetupOffset::PdlId] = 7;
+  old[SetupOffset::PolicyInstalled] = 1;
+  old[SetupOffset::PolicyOn] = 1;
+  SetFieldAt<uint16_t>(old.data(), SetupOffset::PolicyServer, u'S');
+  SetFieldAt<uint32_t>(old.data(), SetupOffset::PolicyNotifyKind, 1);
+  auto scrambled = Scrambled("pdfpass", 32);
+  std::copy(scrambled.begin(), scrambled.end(), old.begin() + SetupOffset::PdfFirstPassword);
+
+  SetupPrinterData pd;
+  pd.language = 0x0407;
+  Bind(pd);
+  const DWORD zero = 0;
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &zero, 4));
+  Store(pd, "Setup", old);
+  SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
+  EXPECT_EQ(Text(s, SetupOffset::UserName), "alice") << "the record's fields are kept";
+  EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pdfpass");
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Flags), (1u << 9) | SetupFlag::StorageDevice) << "bit 14 cleared";
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::UiFlags),
+            SetupUiFlag::LockStateTaken | (1u << 2) | SetupUiFlag::Default5 | SetupUiFlag::ColorCounting |
+                SetupUiFlag::SendAppName)
+      << "tab layout 0 taken again from QvTabOptions";
+  EXPECT_EQ(At<int16_t>(s, SetupOffset::BuildLanguage), 0x0407);
+  EXPECT_EQ(s->bytes[SetupOffset::PdlId], 7);
+  EXPECT_EQ(s->bytes[SetupOffset::PdlRecordNumber], 3) << "the PDL module record of language 7";
+  EXPECT_EQ(s->bytes[SetupOffset::PolicyInstalled], 0);
+  EXPECT_EQ(s->bytes[SetupOffset::PolicyOn], 0);
+  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PolicyServer), 0);
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::PolicyNotifyKind), 0u);
+  std::vector<uint8_t> stored = StoredSetup();
+  ASSERT_EQ(stored.size(), 4176u);
+  EXPECT_EQ(FieldAt<uint32_t>(stored.data(), SetupOffset::Version), 290u) << "saved";
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 422, stored.begin() + 454), scrambled);
+}
+
+// Values too old, too large or too short: nothing is read past the value, and what cannot
+// be kept is replaced by the default.
+TEST_F(SetupDataTest, OddStoredValuesBecomeTheDefault) {
+  struct Case {
+    const char* what;
+    uint32_t size, version;
+    bool keepsUserName;
+  };
+  const Case cases[] = {
+      {"version 262", 4176, 262, false},
+      {"larger than the record", 4200, 280, false},
+      {"short value of a newer version", 600, 285, true},
+      {"value shorter than the first password", 430, 285, true},
+      {"value of four bytes", 4, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zotest::FreshMachine();
+    SetUp();
+    std::vector<uint8_t> value(c.size, 0x41);  // every byte 'A', password fields included
+    if (c.size >= 8) {
+      SetFieldAt<uint32_t>(value.data(), 0, c.size);
+      SetFieldAt<uint32_t>(value.data(), 4, c.version);
+    }
+    if (c.size >= 128) value[127] = 0;  // the user name "AAA..." ends inside its field
+    SetupPrinterData pd;
+    Bind(pd);
+    Store(pd, "Setup", value);
+    SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Size), 4176u);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
+    EXPECT_EQ(Text(s, SetupOffset::UserName).size(), c.keepsUserName ? 31u : 0u);
+    // A field cut by the end of the value, or absent, is empty; a whole one that does not
+    // decode is taken as the clear text of an earlier installation.
+    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword).size(), c.size >= 454 && c.keepsUserName ? 31u : 0u);
+    EXPECT_EQ(At<uint32_t>(s, SetupOffset::LanguageOverride), c.keepsUserName ? 0x41414141u : 9u);
+    EXPECT_EQ(StoredSetup().size(), 4176u);
+  }
+}
+
+TEST_F(SetupDataTest, EarlierPackageLayoutIsRearranged) {
+  std::vector<uint8_t> earlier(2436, 0);
+  SetFieldAt<uint32_t>(earlier.data(), 0, 2436);
+  SetFieldAt<uint32_t>(earlier.data(), 4, 275);
+  SetFieldAt<int16_t>(earlier.data(), 12, 3);
+  std::strcpy(reinterpret_cast<char*>(earlier.data() + 96), "bob");
+  SetFieldAt<uint16_t>(earlier.data(), 412, 0xFFFF);
+  auto scrambled = Scrambled("pw", 32);
+  std::copy(scrambled.begin(), scrambled.end(), earlier.begin() + 422);
+  std::u16string path = u"C:\\pdf";
+  std::memcpy(earlier.data() + 492, path.c_str(), path.size() * 2);
+  SetFieldAt<uint32_t>(earlier.data(), 1012, 0x10101);  // save-to-file flags, now at 492
+  earlier[1540] = 1;                                     // login on, now at 1020
+  std::strcpy(reinterpret_cast<char*>(earlier.data() + 1543), "carol");  // login name, now at 1023
+
+  SetupPrinterData pd;
+  pd.suffix = u"HW3E";
+  Bind(pd);
+  Store(pd, "Setup", earlier);
+  SetupData* s = pd.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
+  EXPECT_EQ(Text(s, SetupOffset::UserName), "bob");
+  EXPECT_EQ(At<int16_t>(s, SetupOffset::FinisherOverride), 0) << "not among the copied fields";
+  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PdfFlags), 7) << "bits 0-2 only";
+  EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pw");
+  EXPECT_EQ(At<uint32_t>(s, SetupOffset::PdfSaveToFile), 0x10101u);
+  EXPECT_EQ(s->bytes[SetupOffset::LoginOn], 1);
+  EXPECT_EQ(Text(s, SetupOffset::LoginNameShort), "carol");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(s->bytes + SetupOffset::SecondPath)), path);
+  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PdfPath), 0) << "the earlier path bytes are not a path now";
+}
+
+TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
+  std::vector<uint8_t> record;
+  {
+    SetupPrinterData pd;
+    Bind(pd);
+    record.assign(pd.GetSetupData()->bytes, pd.GetSetupData()->bytes + 4176);
+  }
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> idt;  // empty: no value
+    bool locked;
+  };
+  const Case cases[] = {
+      {"no password value", {}, false},
+      {"zero bytes", std::vector<uint8_t>(32, 0), false},
+      {"scrambled empty password", Scrambled("", 32), false},
+      {"scrambled password", Scrambled("secret", 32), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zotest::FreshMachine();
+    SetUp();
+    SetupPrinterData pd;
+    Bind(pd);
+    Store(pd, "Setup", record);
+    if (!c.idt.empty()) Store(pd, "IDTPassword", c.idt);
+    EXPECT_EQ(pd.HasPasswordForSettingsLock(), c.locked);
+    SetupData* s = pd.GetSetupData();
+    ASSERT_NE(s, nullptr);
+    uint32_t ui = At<uint32_t>(s, SetupOffset::UiFlags);
+    EXPECT_TRUE(ui & SetupUiFlag::LockStateTaken);
+    EXPECT_EQ((ui & SetupUiFlag::LockSecurityEnable) != 0, c.locked);
+    EXPECT_EQ((At<uint32_t>(s, SetupOffset::LockItems) & kLockItemSecurity) != 0, c.locked);
+    EXPECT_EQ(FieldAt<uint32_t>(StoredSetup().data(), SetupOffset::UiFlags), ui) << "saved once";
+  }
+}
+
+TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {
+  {
+    SetupPrinterData admin;
+    Bind(admin);
+    ASSERT_NE(admin.GetSetupData(), nullptr);
+    ASSERT_TRUE(admin.SaveSetupData());
+  }
+  platform::SetCurrentUser(u"clerk", false);
+  SetupPrinterData user;
+  Bind(user);
+  SetupData* s = user.GetSetupData();
+  ASSERT_NE(s, nullptr);
+  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::UserName), "clerk");
+  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::LoginPasswordLong), "mine");
+  ASSERT_TRUE(user.SaveSetupData());
+  std::vector<uint8_t> mine = RegValue(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office", u"Setup");
+  ASSERT_EQ(mine.size(), 4176u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(mine.data() + SetupOffset::UserName)), "clerk");
+  EXPECT_EQ(std::vector<uint8_t>(mine.begin() + 2053, mine.begin() + 2053 + 129), Scrambled("mine", 129));
+  EXPECT_EQ(StoredSetup()[SetupOffset::UserName], 0) << "the printer's own value is unchanged";
+
+  SetupPrinterData another;
+  Bind(another);
+  ASSERT_NE(another.GetSetupData(), nullptr);
+  EXPECT_EQ(Text(another.GetSetupData(), SetupOffset::UserName), "") << "reads the printer's value";
+
+  user.SetSharedStorageMode(true);
+  EXPECT_FALSE(user.SaveSetupData()) << "the spooler refuses the printer-wide write: a failure";
+  platform::SetCurrentUser(u"tester", true);
+
+  SetupPrinterData readOnly;
+  Bind(readOnly, false);
+  ASSERT_NE(readOnly.GetSetupData(), nullptr);
+  EXPECT_FALSE(readOnly.SaveSetupData());
+}
+
+// A collection that records the capability calls of the setup data check.
+class RecordingCollection : public CApiCtrlSetCollection {
+ public:
+  explicit RecordingCollection(std::vector<CApiPrinterData*>* calls) : m_calls(calls) {}
+  void SetModuleIndex(int) override {}
+  int GetModuleIndex() override { return 0; }
+  int GetControlSetCount(int) override { return 0; }
+  void SetUIManager(CApiUIManager*) override {}
+  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
+  CApiUIManager* GetUIManager() override { return nullptr; }
+  void SetPrinterData(CApiPrinterData*) override {}
+  CApiPrinterData* GetPrinterData() override { return nullptr; }
+  void* PreparePrivateBlock(CApiPrinterData*) override { return nullptr; }
+  void* Reserved10(void*) override { return nullptr; }
+  void SetPdlCapabilities(CApiPrinterData* printerData) override { m_calls->push_back(printerData); }
+  int RefreshFromPrinterData(CApiPrinterData*) override { return 0; }
+  void OnCollectionNotify(int) override {}
+  void* ReloadModelInfo() override { return nullptr; }
+  void OnSheetEvent() override {}
+  int BroadcastToControlSets(int) override { return 0; }
+  bool ConvertPrivateBlock(CApiPrinterData*, const _devicemodeW*, _devicemodeW*) override { return false; }
+  void AfterRefresh() override {}
+  SummaryTree* BuildSummary() override { return nullptr; }
+
+ private:
+  std::vector<CApiPrinterData*>* m_calls;
+};
+
+TEST_F(SetupDataTest, CheckAppliesEveryBoundModulesCapabilities) {
+  SetupPrinterData pd;
+  Bind(pd);
+  std::vector<CApiPrinterData*> calls;
+  ASSERT_EQ(pd.Bound().Insert(new RecordingCollection(&calls), 1, -1), 1);
+  ASSERT_EQ(pd.Bound().Insert(new RecordingCollection(&calls), 1, -1), 2);
+  ASSERT_TRUE(pd.CheckSetupData());
+  EXPECT_EQ(calls, (std::vector<CApiPrinterData*>{&pd, &pd}));
+  EXPECT_EQ(pd.Bound().GetCount(), 0) << "the collections are released";
+  EXPECT_FALSE(pd.GetStateFlags() & kStateModulesBound);
+  pd.bindResult = false;
+  EXPECT_FALSE(pd.CheckSetupData());
+
+  ASSERT_TRUE(pd.SaveSetupData());
+  std::strcpy(reinterpret_cast<char*>(pd.GetSetupData()->bytes + SetupOffset::UserName), "unsaved");
+  ASSERT_TRUE(pd.ReloadSetupData());
+  EXPECT_EQ(Text(pd.GetSetupData(), SetupOffset::UserName), "") << "read again from storage";
+}
+
+// The first-installation step runs from the first read on the ANSI environment, once, and
+// also when "Installed" cannot be written.
+TEST_F(SetupDataTest, FirstReadMarksTheInstallation) {
+  for (bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "Installed refused" : "Installed written");
+    zotest::FreshMachine();
+    SetUp();
+    SetupPrinterData pd;
+    pd.kind = kEnvironmentWin9x;
+    pd.refuseInstalled = refuse;
+    Bind(pd);
+    EXPECT_FALSE(pd.IsInstalledMarked());
+    ASSERT_NE(pd.GetSetupData(), nullptr);
+    EXPECT_EQ(pd.plugInCalls, 1);
+    EXPECT_EQ(pd.bindCalls, 1);
+    EXPECT_EQ(pd.snapshotUpgrades, 1);
+    EXPECT_EQ(pd.IsInstalledMarked(), !refuse);
+    EXPECT_EQ(StoredSetup().size(), 4176u) << "the step saves the setup data";
+  }
+}
+
+}  // namespace

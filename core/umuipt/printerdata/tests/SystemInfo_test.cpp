@@ -1,0 +1,296 @@
+// The system information record of a printer of the sample monochrome model, and the
+// private-record lookups in a DEVMODE the caller hands in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SystemInfoRecord.h"
+#include "platform/settings.h"
+#include "zotest.h"
+#include "TestMachine.h"
+
+namespace {
+
+std::string Narrow(const WCHAR* text) {
+  std::string out;
+  for (size_t i = 0; i < kSystemInfoTextLength && text[i]; ++i) out.push_back(static_cast<char>(text[i]));
+  return out;
+}
+
+// A DEVMODE with its 220-byte public part and a private part of records (id, sub-id,
+// length, and the 32-bit values put at their offsets).
+struct RecordSpec {
+  uint16_t id, subId;
+  uint32_t length;
+  std::map<size_t, uint32_t> values;
+};
+
+std::vector<uint8_t> MakeDevMode(const std::vector<RecordSpec>& records, uint16_t extraSlack = 0) {
+  std::vector<uint8_t> chain;
+  for (const RecordSpec& r : records) {
+    std::vector<uint8_t> rec(std::max<uint32_t>(r.length, 16));
+    SetFieldAt<uint32_t>(rec.data(), 0, kDevmodeRecordTag);
+    SetFieldAt<uint16_t>(rec.data(), 4, r.id);
+    SetFieldAt<uint16_t>(rec.data(), 6, r.subId);
+    SetFieldAt<uint32_t>(rec.data(), 12, r.length);
+    for (const auto& [offset, value] : r.values) SetFieldAt<uint32_t>(rec.data(), offset, value);
+    chain.insert(chain.end(), rec.begin(), rec.end());
+  }
+  chain.resize(chain.size() + extraSlack);
+  std::vector<uint8_t> out(sizeof(DEVMODEW) + chain.size());
+  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = static_cast<WORD>(chain.size());
+  std::memcpy(out.data() + sizeof(DEVMODEW), chain.data(), chain.size());
+  return out;
+}
+
+// The printer data with the DEVMODE and driver settings of the DEVMODE store supplied by
+// the test, and the names of the model's two options made those the record looks for.
+class SystemInfoPrinterData : public CPrinterData {
+ public:
+  DEVMODEW* GetDevMode() override { return devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode.data()); }
+  DriverSettingsRecord* GetDriverSettings() override { return withSettings ? &settings : nullptr; }
+  int32_t LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form, bool english) override {
+    const char* name = id == 1901 ? "Side Feeder" : id == 1902 ? "Multi Finisher" : nullptr;
+    if (!name || !out || capacity == 0) return CPrinterData::LoadString(id, out, capacity, form, english);
+    uint32_t n = 0;
+    for (; name[n] && n + 1 < capacity; ++n) out[n] = static_cast<WCHAR>(name[n]);
+    out[n] = 0;
+    return static_cast<int32_t>(n);
+  }
+  std::string Text(uint32_t id) {
+    WCHAR out[260] = {};
+    CPrinterData::LoadString(id, out, 260, nullptr, false);
+    return Narrow(out);
+  }
+  std::vector<uint8_t> devmode;
+  DriverSettingsRecord settings = {};
+  bool withSettings = true;
+};
+
+// A machine with the driver, the stand-in resource modules and the printer "Office" of the
+// sample model M420DN on the port "OUT:".
+class SystemInfoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+  void SetUp() override {
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    pd.devmode = MakeDevMode({{1, 0, 2016, {}}, {20000, 0, 300, {{20, 1}}}});
+    auto* dm = reinterpret_cast<DEVMODEW*>(pd.devmode.data());
+    std::u16string name = u"Office";
+    std::copy(name.begin(), name.end(), dm->dmDeviceName);
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    dm->dmYResolution = 600;
+    dm->dmTTOption = 2;
+  }
+  void TearDown() override {
+    platform::ResetOsVersion();
+    platform::SetUserLangId(0);
+  }
+
+  static void SetMachineText(const char* path, const char* name, const char* value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    RegCloseKey(key);
+  }
+
+  SystemInfoPrinterData pd;
+};
+
+TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
+  platform::SetOsVersion({5, 1, 2600, 2, 1});
+  platform::SetUserLangId(0x0409);
+  SetMachineText("SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "ProductType", "WinNT");
+  SetMachineText("SOFTWARE\\Microsoft\\Internet Explorer", "Version", "6.0.2900.2180");
+  SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr) << "the model's default setup data";
+  SetFieldAt<uint32_t>(setup, 36, 0x1);              // option 0 installed, option 1 not
+  SetFieldAt<uint32_t>(setup, 8, (1u << 1) | (1u << 21));  // hard disk, setup flag 21
+  SetFieldAt<uint32_t>(setup, 48, 1);
+  setup->bytes[193] = 2;
+  DriverSettingsRecord& s = pd.settings;
+  SetFieldAt<uint16_t>(&s, 376, 3);   // print size: paper item 3 (A4)
+  SetFieldAt<uint16_t>(&s, 372, 0);   // page size: paper item 0 (Letter)
+  SetFieldAt<uint16_t>(&s, 368, 2);   // input bin item 2
+  SetFieldAt<uint16_t>(&s, 370, 1);   // media type item 1
+  SetFieldAt<uint32_t>(&s, 16, (1u << 2) | (1u << 7) | (1u << 17));
+  SetFieldAt<uint16_t>(&s, 500, 4);
+  SetFieldAt<uint16_t>(&s, 386, 90);
+  SetFieldAt<uint16_t>(&s, 64, 1);
+  SetFieldAt<double>(&s, 824, 0.25);
+  SetFieldAt<double>(&s, 832, 0.5);
+  SetFieldAt<uint16_t>(&s, 648, 0x5);
+  SetFieldAt<uint16_t>(&s, 436, 3);
+
+  SystemInfoRecord* info = pd.CollectSystemInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Narrow(info->szOsVersion), "Microsoft Windows XP version 5.1 \n");
+  EXPECT_EQ(Narrow(info->szServicePack), "\n");
+  EXPECT_EQ(Narrow(info->szRegionalSetting), "English");
+  EXPECT_EQ(Narrow(info->szDriverVersion), "Driver version 4.2.0.0\n");
+  EXPECT_EQ(Narrow(info->szPrinterModel), "Office\n");
+  EXPECT_EQ(info->bWorkstation, 1);
+  EXPECT_EQ(info->bServer, 0);
+  EXPECT_EQ(Narrow(info->szBrowserVersion), "6.0.2900.2180\n");
+  MEMORYSTATUS memory = {};
+  GlobalMemoryStatus(&memory);
+  EXPECT_EQ(Narrow(info->szTotalMemory), std::to_string(memory.dwTotalPhys / 1024) + " K");
+  EXPECT_EQ(Narrow(info->szPort), "OUT:");
+  EXPECT_EQ(info->bUserModeDriver + info->bKernelModeDriver, 1);
+  EXPECT_EQ(Narrow(info->szPdl), "Pcl5E");
+  EXPECT_EQ(info->bGdiMode, 1);
+  EXPECT_EQ(info->bSideFeeder, 1);
+  EXPECT_EQ(info->bMultiFinisher, 0) << "option 1 is not installed";
+  EXPECT_EQ(info->bHardDisk, 1);
+  EXPECT_EQ(info->bRamDisk, 0);
+  EXPECT_EQ(info->bSetupFlag21, 1);
+  EXPECT_EQ(Narrow(info->szAccountCodeMode), " ");
+  EXPECT_EQ(Narrow(info->szPrintSize), pd.Text(1009) + "\n") << "A4's name string";
+  EXPECT_EQ(Narrow(info->szPageSize), pd.Text(1001) + "\n") << "Letter's name string";
+  EXPECT_EQ(Narrow(info->szOrientation), "Landscape");
+  EXPECT_EQ(Narrow(info->szMediaSource), pd.Text(1603)) << "Tray1";
+  EXPECT_EQ(Narrow(info->szMediaType), pd.Text(1502)) << "Thin";
+  EXPECT_EQ(info->bRotated, 1);
+  EXPECT_EQ(info->bCollate, 1);
+  EXPECT_EQ(info->bReverseOrder, 0);
+  EXPECT_EQ(info->bReduceToFit, 0) << "bit 17 set";
+  EXPECT_EQ(info->nPagesPerSheet, 4);
+  EXPECT_EQ(info->nScaling, 90);
+  EXPECT_EQ(info->bDuplex, 1);
+  EXPECT_EQ(info->bBooklet, 0);
+  EXPECT_FLOAT_EQ(info->fGutterLongEdge, 0.25f);
+  EXPECT_FLOAT_EQ(info->fGutterShortEdge, 0.5f);
+  EXPECT_EQ(info->nResolution, 600);
+  EXPECT_EQ(info->bTrueTypeOutline, 1);
+  EXPECT_EQ(info->bTrueTypeBitmap, 0);
+  EXPECT_EQ(info->bTextAsBlack, 1);
+  EXPECT_EQ(info->bReverseImage, 0);
+  EXPECT_EQ(info->bMirror, 1);
+  EXPECT_EQ(info->nCopies, 3);
+  EXPECT_EQ(info->bWatermark, 1);
+  EXPECT_EQ(info->bPrologueEpilogue, 0);
+
+  // A second call builds the record again from the current state.
+  pd.devmode = MakeDevMode({{1, 0, 2016, {}}});
+  SystemInfoRecord* second = pd.CollectSystemInfo();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->bWatermark, 0) << "no watermark record";
+  EXPECT_EQ(Narrow(second->szOrientation), "") << "a DEVMODE without an orientation";
+}
+
+TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
+  struct Os {
+    DWORD major, minor;
+    const char* text;
+  };
+  for (const Os& o : {Os{6, 2, "version 6.2 \n"}, Os{5, 1, "Microsoft Windows XP version 5.1 \n"},
+                      Os{4, 0, "Microsoft Windows NT version 4.0 \n"},
+                      Os{5, 2, "Microsoft Windows Server 2003 family version 5.2 \n"}}) {
+    platform::SetOsVersion({o.major, o.minor, 1000, 2, 1});
+    EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szOsVersion), o.text);
+  }
+  struct Language {
+    LANGID id;
+    const char* name;
+  };
+  for (const Language& l : {Language{0x0409, "English"}, Language{0x041D, "Swedish"}, Language{0x0419, "Russian"},
+                            Language{0x0401, "Arabic"}, Language{0x0C0A, "Spanish"}, Language{0x0436, ""}}) {
+    platform::SetUserLangId(l.id);
+    EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szRegionalSetting), l.name) << std::hex << l.id;
+  }
+  struct Product {
+    const char* type;
+    int32_t server, workstation;
+  };
+  for (const Product& p : {Product{"WINNT", 0, 1}, Product{"ServerNT", 1, 0}, Product{"SERVERNT", 1, 0},
+                           Product{"LanmanNT", 0, 0}, Product{"winnt", 0, 0}}) {
+    SetMachineText("SYSTEM\\CurrentControlSet\\Control\\ProductOptions", "ProductType", p.type);
+    SystemInfoRecord* info = pd.CollectSystemInfo();
+    EXPECT_EQ(info->bServer, p.server) << p.type;
+    EXPECT_EQ(info->bWorkstation, p.workstation) << p.type;
+  }
+  EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szBrowserVersion), "\n") << "no browser version stored";
+}
+
+TEST_F(SystemInfoTest, AccountCodeModes) {
+  struct Case {
+    uint32_t flags;  // setup data u32 at 16
+    uint8_t specific, prompt;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x0, 1, 1, " "},
+      {0x4, 1, 0, "Use Specific Code"},
+      {0x4, 0, 0, "Prompt for Code"},
+      {0x4, 0, 1, "Prompt for Code and Validate"},
+      {0x14, 0, 1, "Display Code List"},
+  };
+  SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  for (const Case& c : cases) {
+    SetFieldAt<uint32_t>(setup, 16, c.flags);
+    setup->bytes[20] = c.specific;
+    setup->bytes[21] = c.prompt;
+    SystemInfoRecord* info = pd.CollectSystemInfo();
+    EXPECT_EQ(info->bJobAccounting, (c.flags & 4) ? 1 : 0);
+    EXPECT_EQ(Narrow(info->szAccountCodeMode), c.text);
+  }
+}
+
+TEST_F(SystemInfoTest, MissingInputsAnswerNull) {
+  pd.withSettings = false;
+  EXPECT_EQ(pd.CollectSystemInfo(), nullptr) << "no driver settings";
+  pd.withSettings = true;
+  pd.devmode.clear();
+  EXPECT_EQ(pd.CollectSystemInfo(), nullptr) << "no DEVMODE";
+}
+
+TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
+  std::vector<uint8_t> dm = MakeDevMode({{1, 0, 2016, {}}, {20000, 1, 32, {}}, {20000, 0, 300, {}}});
+  const auto* devmode = reinterpret_cast<const DEVMODEW*>(dm.data());
+  const uint8_t* part = dm.data() + sizeof(DEVMODEW);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecordById(devmode, 20000)), part + 2016);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecord(devmode, 20000, 0)), part + 2048);
+  EXPECT_EQ(pd.LookupDevModeRecord(devmode, 20000, 2), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecord(nullptr, 1, 0), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecordById(nullptr, 1), nullptr);
+
+  // A zero-length record breaks the chain: nothing behind it is found, nothing changes.
+  std::vector<uint8_t> broken = MakeDevMode({{1, 0, 2016, {}}, {30000, 0, 0, {}}, {20000, 0, 300, {}}});
+  const std::vector<uint8_t> before = broken;
+  const auto* b = reinterpret_cast<const DEVMODEW*>(broken.data());
+  EXPECT_EQ(pd.LookupDevModeRecord(b, 20000, 0), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecordById(b, 20000), nullptr);
+  EXPECT_NE(pd.LookupDevModeRecordById(b, 1), nullptr);
+  EXPECT_EQ(broken, before);
+
+  // Records whose length passes the private part, and a head cut by its end.
+  std::vector<uint8_t> overlong = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 300, {}}});
+  reinterpret_cast<DEVMODEW*>(overlong.data())->dmDriverExtra = 100;
+  EXPECT_EQ(pd.LookupDevModeRecord(reinterpret_cast<DEVMODEW*>(overlong.data()), 20000, 0), nullptr);
+  std::vector<uint8_t> cut = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  reinterpret_cast<DEVMODEW*>(cut.data())->dmDriverExtra = 24;
+  EXPECT_EQ(pd.LookupDevModeRecordById(reinterpret_cast<DEVMODEW*>(cut.data()), 20000), nullptr);
+  // A head-only record at the very end: the lookup by id pair sees it, the lookup by id
+  // needs a byte after the head.
+  std::vector<uint8_t> headOnly = MakeDevMode({{1, 0, 16, {}}, {20000, 0, 16, {}}});
+  const auto* h = reinterpret_cast<const DEVMODEW*>(headOnly.data());
+  EXPECT_NE(pd.LookupDevModeRecord(h, 20000, 0), nullptr);
+  EXPECT_EQ(pd.LookupDevModeRecordById(h, 20000), nullptr);
+}
+
+}  // namespace

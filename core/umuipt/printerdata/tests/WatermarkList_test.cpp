@@ -1,0 +1,422 @@
+// The watermark list store: the built-in list, saving printer-wide and per user, reloading,
+// the face and colour repairs, and stored values that do not hold what they claim.
+#include "printerdata/WatermarkList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "zotest.h"
+#include "TestMachine.h"
+
+namespace {
+
+constexpr WCHAR kDriverData[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData";
+
+std::string Narrow(const WCHAR* text, size_t capacity = 400) {
+  std::string out;
+  for (size_t i = 0; i < capacity && text[i]; ++i) out.push_back(static_cast<char>(text[i]));
+  return out;
+}
+
+// The printer data with the model record, setup data and language of other stores supplied
+// by the test, and writes that can be made to fail.
+class WatermarkPrinterData : public CPrinterData {
+ public:
+  WatermarkPrinterData() { SetFieldAt<uint32_t>(model.data(), 4, static_cast<uint32_t>(model.size())); }
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
+    return category == 1 && item == 0 ? reinterpret_cast<ModelCapabilityRecord*>(model.data()) : nullptr;
+  }
+  SetupData* GetSetupData() override { return &setup; }
+  uint16_t GetUILanguage() override { return language; }
+  bool SetPrinterDataOn(const char* name, uint32_t type, const void* data, uint32_t size, HANDLE printer) override {
+    return !failPrinterWrites && CPrinterData::SetPrinterDataOn(name, type, data, size, printer);
+  }
+  bool SetUserValue(const char* name, const void* data, uint32_t type, uint32_t size) override {
+    return !failUserWrites && CPrinterData::SetUserValue(name, data, type, size);
+  }
+  void SetColorModel(bool on) { SetFieldAt<uint32_t>(model.data(), 190, on ? 1u : 0u); }
+
+  std::vector<uint8_t> model = std::vector<uint8_t>(256, 0);
+  SetupData setup = {};
+  uint16_t language = 0x0409;
+  bool failPrinterWrites = false;
+  bool failUserWrites = false;
+};
+
+// A machine with the driver and the stand-in resource modules installed, and the printer
+// "Office".
+class WatermarkListTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+  void SetUp() override {
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll",
+                                         std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
+    testmachine::AddPrinter(dir, "Office");
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  }
+
+  // A printer value as stored, read with the registry calls; empty when absent.
+  static std::vector<uint8_t> Stored(const WCHAR* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverData, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    DWORD size = 0;
+    std::vector<uint8_t> data;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      data.resize(size);
+      RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &size);
+    }
+    RegCloseKey(key);
+    return data;
+  }
+  std::vector<uint8_t> UserValue(const char* name) {
+    uint32_t size = 0;
+    if (!pd.GetUserValue(name, nullptr, &size)) return {};
+    std::vector<uint8_t> data(size);
+    pd.GetUserValue(name, data.data(), &size);
+    return data;
+  }
+  void PutPrinterValue(const char* name, uint32_t type, const void* data, uint32_t size) {
+    ASSERT_TRUE(pd.SetPrinterDataOn(name, type, data, size, pd.GetAdminPrinterHandle()));
+  }
+  void PutStoredList(const std::vector<uint8_t>& data, DWORD count) {
+    PutPrinterValue("JwWMarkData", REG_BINARY, data.data(), static_cast<uint32_t>(data.size()));
+    PutPrinterValue("JwWMarkCount", REG_DWORD, &count, sizeof(count));
+  }
+
+  static WatermarkRecord Entry(const char16_t* name, const char* face, COLORREF color, uint32_t colorId) {
+    WatermarkRecord r = {};
+    std::u16string n(name);
+    std::copy(n.begin(), n.end(), r.szName);
+    std::copy(n.begin(), n.end(), r.szText);
+    std::strncpy(r.szFace, face, sizeof(r.szFace) - 1);
+    r.crColor = color;
+    r.dwColorId = colorId;
+    r.nSize = 72;
+    return r;
+  }
+  static std::vector<uint8_t> Bytes(std::initializer_list<WatermarkRecord> entries) {
+    std::vector<uint8_t> out;
+    for (const WatermarkRecord& e : entries) {
+      const auto* b = reinterpret_cast<const uint8_t*>(&e);
+      out.insert(out.end(), b, b + sizeof(e));
+    }
+    return out;
+  }
+  static std::vector<std::string> Names(CWMarkLinkFromToReg& store) {
+    std::vector<std::string> out;
+    for (int i = 0; WatermarkListNode* n = store.GetAt(i); ++i) out.push_back(Narrow(n->record.szName, 40));
+    return out;
+  }
+
+  WatermarkPrinterData pd;
+};
+
+uint32_t U32(const std::vector<uint8_t>& bytes, size_t offset) { return FieldAt<uint32_t>(bytes.data(), offset); }
+
+// The text of a UTF-16 field of stored bytes.
+std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t chars) {
+  std::string out;
+  for (size_t i = 0; i < chars; ++i) {
+    uint16_t c = FieldAt<uint16_t>(bytes.data(), offset + 2 * i);
+    if (!c) break;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+TEST_F(WatermarkListTest, TheBuiltInListIsSavedOnceAndReloadedFromThePrinter) {
+  {
+    CWMarkLinkFromToReg quiet(&pd, nullptr, nullptr);
+    ASSERT_TRUE(quiet.LoadList());
+    EXPECT_EQ(quiet.GetCount(), 4);
+    EXPECT_TRUE(Stored(u"JwWMarkCount").empty()) << "saving is suppressed after construction";
+    EXPECT_TRUE(Stored(u"JwPredefWMarkReverse").empty());
+  }
+
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  store.SetSaveSuppressed(false);
+  ASSERT_TRUE(store.LoadList());
+  EXPECT_EQ(Names(store), (std::vector<std::string>{"Confidential 1", "Confidential 2", "Draft", "Sample"}));
+
+  // The stored bytes, read field by field at the record's offsets.
+  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 4u);
+  EXPECT_EQ(U32(Stored(u"JwPredefWMarkReverse"), 0), 1u);
+  const std::vector<uint8_t> data = Stored(u"JwWMarkData");
+  ASSERT_EQ(data.size(), 1632u);
+  struct Expect {
+    const char* name;
+    const char* text;
+    uint32_t textId, size, style;
+    COLORREF color;
+    uint32_t colorId;
+    const char* colorName;
+  };
+  const Expect expect[] = {
+      {"Confidential 1", "Confidential", 1910, 120, 0, 0x4D4D4D, 1906, "Gray 70%"},
+      {"Confidential 2", "Confidential", 1910, 100, 2, 0x4D4D4D, 1906, "Gray 70%"},
+      {"Draft", "Draft", 1911, 150, 4, 0x4D4D4D, 1906, "Gray 70%"},
+      {"Sample", "Sample", 1913, 180, 4, 0xB3B3B3, 1902, "Gray 30%"},
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t at = i * 408;
+    const Expect& e = expect[i];
+    EXPECT_EQ(TextAt(data, at, 40), e.name);
+    EXPECT_EQ(TextAt(data, at + 80, 40), e.text);
+    EXPECT_EQ(U32(data, at + 160), e.textId);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data() + at + 164), "Arial");
+    EXPECT_EQ(U32(data, at + 204), e.color);
+    EXPECT_EQ(TextAt(data, at + 208, 38), e.colorName);
+    EXPECT_EQ(U32(data, at + 284), e.colorId);
+    EXPECT_EQ(U32(data, at + 288), e.size);
+    EXPECT_EQ(U32(data, at + 292), e.style);
+    EXPECT_EQ(U32(data, at + 296), 2u);
+    EXPECT_EQ(U32(data, at + 300), 1u) << "centred, then three zero bytes";
+    EXPECT_EQ(U32(data, at + 312), 1u) << "diagonal";
+    EXPECT_EQ(U32(data, at + 320), 1u);
+    EXPECT_EQ(U32(data, at + 324), 1u) << "one line";
+    EXPECT_EQ(data[at + 334], 1);
+    EXPECT_EQ(data[at + 335], 1) << "built-in";
+    EXPECT_EQ(U32(data, at + 340), e.color) << "chooser colour";
+    for (size_t c = 0; c < 16; ++c) EXPECT_EQ(U32(data, at + 344 + 4 * c), 0xFFFFFFu);
+  }
+
+  // A second store reads the printer's values rather than building the list again.
+  PutPrinterValue("JwPredefWMarkReverse", REG_DWORD, "\0\0\0\0", 4);
+  CWMarkLinkFromToReg again(&pd, nullptr, nullptr);
+  again.SetSaveSuppressed(false);
+  ASSERT_TRUE(again.LoadList());
+  EXPECT_EQ(Names(again), Names(store));
+  EXPECT_EQ(U32(Stored(u"JwPredefWMarkReverse"), 0), 0u) << "no marker after a load of stored entries";
+  EXPECT_EQ(std::memcmp(&again.GetAt(3)->record, data.data() + 3 * 408, 408), 0);
+}
+
+TEST_F(WatermarkListTest, JapaneseNamesAndFace) {
+  pd.language = 0x0411;
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  ASSERT_TRUE(store.LoadList());
+  EXPECT_EQ(Names(store), (std::vector<std::string>{"Confidential", "Top Secret", "Draft", "Sample"}));
+  EXPECT_EQ(store.GetAt(1)->record.dwTextId, 1914u);
+  EXPECT_STREQ(store.GetAt(0)->record.szFace, "MS PGothic");
+}
+
+TEST_F(WatermarkListTest, UserEntriesGoToTheUsersKeyAndComeBackFlagged) {
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  store.SetSaveSuppressed(false);
+  ASSERT_TRUE(store.LoadList());
+  const std::vector<uint8_t> printerWide = Stored(u"JwWMarkData");
+
+  WatermarkRecord mine = Entry(u"Mine", "Liberation Sans", 0x4D4D4D, 1906);
+  WatermarkRecord clash = Entry(u"DRAFT", "Liberation Sans", 0x4D4D4D, 1906);
+  ASSERT_NE(store.AddEntry(&mine, 1), nullptr);
+  ASSERT_NE(store.AddEntry(&clash, 1), nullptr);
+  ASSERT_TRUE(store.SaveList());
+  EXPECT_EQ(Stored(u"JwWMarkData"), printerWide) << "printer-wide values left as they are";
+  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 4u);
+  EXPECT_EQ(U32(UserValue("JwWMarkCount"), 0), 2u);
+  EXPECT_EQ(UserValue("JwWMarkData").size(), 816u);
+
+  CWMarkLinkFromToReg reloaded(&pd, nullptr, nullptr);
+  ASSERT_TRUE(reloaded.LoadList());
+  EXPECT_EQ(Names(reloaded), (std::vector<std::string>{"Confidential 1", "Confidential 2", "Draft", "Sample", "Mine"}))
+      << "a user entry named like a printer-wide one (in another case) is dropped";
+  EXPECT_EQ(reloaded.IsUserEntry(u"mine"), 1);
+  EXPECT_EQ(reloaded.IsUserEntry(u"Draft"), 0);
+  EXPECT_EQ(reloaded.GetEntryByName(u"MINE")->nSize, 72);
+
+  // With no user entry left but a per-user count, the per-user values are rewritten empty
+  // and the printer-wide values still stay.
+  ASSERT_TRUE(reloaded.RemoveAt(4));
+  ASSERT_TRUE(reloaded.SaveList());
+  EXPECT_EQ(U32(UserValue("JwWMarkCount"), 0), 0u);
+  EXPECT_EQ(Stored(u"JwWMarkData"), printerWide);
+  // Now the per-user count is 0: a save rewrites the printer-wide list.
+  ASSERT_TRUE(reloaded.RemoveAt(0));
+  ASSERT_TRUE(reloaded.SaveList());
+  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 3u);
+  EXPECT_EQ(Stored(u"JwWMarkData").size(), 3u * 408);
+}
+
+TEST_F(WatermarkListTest, AFailedWriteFailsTheSave) {
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  store.SetSaveSuppressed(false);
+  pd.failPrinterWrites = true;
+  ASSERT_TRUE(store.LoadList()) << "the list itself loads";
+  EXPECT_FALSE(store.SaveList());
+  EXPECT_TRUE(Stored(u"JwPredefWMarkReverse").empty()) << "no marker after a failed save";
+  pd.failPrinterWrites = false;
+
+  WatermarkRecord mine = Entry(u"Mine", "Arial", 0, 1870);
+  store.AddEntry(&mine, 1);
+  pd.failUserWrites = true;
+  EXPECT_FALSE(store.SaveList());
+  pd.failUserWrites = false;
+  EXPECT_TRUE(store.SaveList());
+}
+
+TEST_F(WatermarkListTest, EditingTheList) {
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  WatermarkRecord blank = {};
+  EXPECT_EQ(store.AddEntry(&blank, 0), nullptr) << "no list before the first load";
+  EXPECT_FALSE(store.LoadDefaultList());
+  ASSERT_TRUE(store.LoadList());
+  ASSERT_NE(store.AddEntry(&blank, 0), nullptr);
+  EXPECT_EQ(store.FindByName(u""), nullptr) << "an empty text matches nothing, not even an empty name";
+  EXPECT_EQ(store.FindByName(u"confidential 2"), store.GetAt(1));
+  for (int bad : {-1, 5, 6}) EXPECT_FALSE(store.RemoveAt(bad)) << bad;
+  EXPECT_EQ(store.GetCount(), 5);
+
+  CObjArray<WatermarkRecord> records;
+  records.SetOwnsItems(false);
+  store.CollectEntries(&records);
+  ASSERT_EQ(records.GetCount(), 5);
+  EXPECT_EQ(records.GetAt(2), &store.GetAt(2)->record) << "the list's own records";
+
+  ASSERT_TRUE(store.RemoveAt(0));
+  EXPECT_EQ(Narrow(store.GetAt(0)->record.szName), "Confidential 2");
+  ASSERT_TRUE(store.LoadDefaultList());
+  EXPECT_EQ(store.GetCount(), 8);
+  store.ClearList();
+  EXPECT_EQ(store.GetCount(), 0);
+  EXPECT_EQ(store.GetAt(0), nullptr);
+  EXPECT_EQ(store.AddEntry(&blank, 0), nullptr);
+}
+
+TEST_F(WatermarkListTest, FacesThatAreNotInstalledBecomeTheDefaultFace) {
+  PutStoredList(Bytes({Entry(u"Gone", "No Such Face", 0x4D4D4D, 1906),
+                       Entry(u"Kept", "Liberation Sans", 0x4D4D4D, 1906)}),
+                2);
+  WatermarkRecord user = Entry(u"Own", "No Such Face", 0x4D4D4D, 1906);
+  DWORD one = 1;
+  ASSERT_TRUE(pd.SetUserValue("JwWMarkData", &user, REG_BINARY, sizeof(user)));
+  ASSERT_TRUE(pd.SetUserValue("JwWMarkCount", &one, REG_DWORD, sizeof(one)));
+
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  ASSERT_TRUE(store.LoadList());
+  EXPECT_GT(store.GetFontNameCount(), 0);
+  EXPECT_STREQ(store.GetEntryByName(u"Gone")->szFace, "Arial");
+  EXPECT_STREQ(store.GetEntryByName(u"Kept")->szFace, "Liberation Sans");
+  EXPECT_STREQ(store.GetEntryByName(u"Own")->szFace, "No Such Face") << "a per-user entry keeps its face";
+}
+
+// Colour repairs by model and colour mode: the entry's colour and id before and after.
+TEST_F(WatermarkListTest, ColoursFollowTheModelAndTheColourMode) {
+  struct Case {
+    bool colorModel;
+    uint16_t colorMode;  // driver settings, low three bits of the u16 at 408
+    COLORREF color;
+    uint32_t colorId;
+    const char16_t* colorName;
+    COLORREF expectColor;
+    uint32_t expectId;
+    const char* expectName;
+  };
+  const Case cases[] = {
+      {true, 2, 0x0000FF, 1872, u"", 0x4D4D4D, 1906, "Gray 70%"},   // red on a colour model printing grey
+      {true, 2, 0x000000, 1870, u"", 0x4D4D4D, 1906, "Gray 70%"},   // black becomes grey too
+      {true, 0, 0x808080, 1904, u"", 0x000000, 1870, "Black"},      // grey becomes black in colour
+      {true, 0, 0x0000FF, 1872, u"", 0x0000FF, 1872, "Red"},        // colour stays in colour
+      {false, 0, 0x0000FF, 1872, u"", 0x4D4D4D, 1906, "Gray 70%"},  // a monochrome model cannot print red
+      {false, 0, 0x000000, 1870, u"", 0x000000, 1870, "Black"},     // ... but black stays black
+      {false, 0, 0x999999, 7777, u"Gray 40%", 0x999999, 1903, "Gray 40%"},  // id from the name
+      {false, 0, 0x999999, 7777, u"Mauve", 0x4D4D4D, 1906, "Gray 70%"},     // neither: the default
+  };
+  for (const Case& c : cases) {
+    pd.SetColorModel(c.colorModel);
+    DriverSettingsRecord settings = {};
+    SetFieldAt<uint16_t>(&settings, 408, c.colorMode);
+    WatermarkRecord entry = Entry(u"One", "Arial", c.color, c.colorId);
+    std::u16string name(c.colorName);
+    std::copy(name.begin(), name.end(), entry.szColorName);
+    PutStoredList(Bytes({entry}), 1);
+    CWMarkLinkFromToReg store(&pd, &settings, nullptr);
+    ASSERT_TRUE(store.LoadList());
+    const WatermarkRecord& r = store.GetAt(0)->record;
+    EXPECT_EQ(r.crColor, c.expectColor) << c.colorModel << "/" << c.colorMode << "/" << c.colorId;
+    EXPECT_EQ(r.dwColorId, c.expectId) << c.colorModel << "/" << c.colorMode << "/" << c.colorId;
+    EXPECT_EQ(Narrow(r.szColorName, 38), c.expectName) << c.colorId;
+  }
+}
+
+TEST_F(WatermarkListTest, ColourOutputTest) {
+  DriverSettingsRecord settings = {};
+  CWMarkLinkFromToReg store(&pd, &settings, nullptr);
+  EXPECT_FALSE(store.IsColorOutput()) << "monochrome model";
+  pd.SetColorModel(true);
+  EXPECT_TRUE(store.IsColorOutput());
+  SetFieldAt<uint32_t>(pd.model.data(), 198, 1u << 22);
+  SetFieldAt<uint32_t>(&pd.setup, 8, 0x400);
+  EXPECT_FALSE(store.IsColorOutput()) << "the monochrome option is set";
+  SetFieldAt<uint32_t>(&pd.setup, 8, 0);
+  SetFieldAt<uint32_t>(&pd.setup, 16, 0x80);
+  EXPECT_FALSE(store.IsColorOutput()) << "black and white forced";
+  SetFieldAt<uint8_t>(&settings, 1000, 1);
+  EXPECT_TRUE(store.IsColorOutput()) << "... unless the lock is lifted for the document";
+  SetFieldAt<uint16_t>(&settings, 408, 3);
+  EXPECT_TRUE(store.IsColorOutput());
+  SetFieldAt<uint16_t>(&settings, 428, 0x40);
+  EXPECT_FALSE(store.IsColorOutput()) << "colour mode 3 with bit 6";
+}
+
+// Stored values that do not hold what their count says: the load never reads past the
+// bytes stored and takes only whole per-user entries.
+TEST_F(WatermarkListTest, StoredValuesThatDoNotAddUp) {
+  const WatermarkRecord a = Entry(u"Alpha", "Arial", 0, 1870);
+  const WatermarkRecord b = Entry(u"Beta", "Arial", 0, 1870);
+  std::vector<uint8_t> two = Bytes({a, b});
+  std::vector<uint8_t> shortEntries;  // two entries of 300 bytes each (an older, shorter layout)
+  shortEntries.insert(shortEntries.end(), two.begin(), two.begin() + 300);
+  shortEntries.insert(shortEntries.end(), two.begin() + 408, two.begin() + 708);
+  std::vector<uint8_t> longEntries;  // two entries of 420 bytes each
+  longEntries.insert(longEntries.end(), two.begin(), two.begin() + 408);
+  longEntries.resize(420, 0xEE);
+  longEntries.insert(longEntries.end(), two.begin() + 408, two.end());
+  longEntries.resize(840, 0xEE);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    DWORD count;
+    std::vector<uint8_t> user;
+    DWORD userCount;
+    std::vector<std::string> names;
+  };
+  const std::vector<std::string> builtIn = {"Confidential 1", "Confidential 2", "Draft", "Sample"};
+  const std::vector<uint8_t> userBeta = Bytes({Entry(u"Gamma", "Arial", 0, 1870)});
+  const Case cases[] = {
+      {"count 0", two, 0, {}, 0, builtIn},
+      {"no data", {}, 2, {}, 0, builtIn},
+      {"more entries than bytes", {1, 2, 3}, 4, {}, 0, builtIn},
+      {"count past the data", two, 3, {}, 0, {"Alpha", "", ""}},  // entry length 272
+      {"short entries", shortEntries, 2, {}, 0, {"Alpha", "Beta"}},
+      {"long entries", longEntries, 2, {}, 0, {"Alpha", "Beta"}},
+      {"user count past the user data", two, 2, userBeta, 5, {"Alpha", "Beta", "Gamma"}},
+      {"user data shorter than an entry", two, 2, std::vector<uint8_t>(userBeta.begin(), userBeta.begin() + 407), 1,
+       {"Alpha", "Beta"}},
+  };
+  for (const Case& c : cases) {
+    DeletePrinterDataW(pd.GetAdminPrinterHandle(), const_cast<WCHAR*>(u"JwWMarkData"));
+    pd.DeleteUserValue("JwWMarkData");
+    pd.DeleteUserValue("JwWMarkCount");
+    if (!c.data.empty()) PutPrinterValue("JwWMarkData", REG_BINARY, c.data.data(), static_cast<uint32_t>(c.data.size()));
+    PutPrinterValue("JwWMarkCount", REG_DWORD, &c.count, sizeof(c.count));
+    if (!c.user.empty()) {
+      ASSERT_TRUE(pd.SetUserValue("JwWMarkData", c.user.data(), REG_BINARY, static_cast<uint32_t>(c.user.size())));
+      ASSERT_TRUE(pd.SetUserValue("JwWMarkCount", &c.userCount, REG_DWORD, sizeof(c.userCount)));
+    }
+    CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+    ASSERT_TRUE(store.LoadList()) << c.what;
+    EXPECT_EQ(Names(store), c.names) << c.what;
+    for (int i = 0; WatermarkListNode* n = store.GetAt(i); ++i)
+      EXPECT_NE(n->record.acrCustom[15], 0xEEEEEEEEu) << c.what << ": bytes past 408 are cut";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The fields of the driver's own settings record (DEVMODE private record id 1, sub-id 0,
+// version 324, 2016 bytes with its head). The shared byte image DriverSettingsRecord of the
+// data layer is the same bytes; this view names the fields for the basic feature set.
+// Offsets count from the first byte of the record, head included; values are little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/DataTypes.h"
+
+constexpr uint16_t kDriverSettingsId = 1;
+constexpr uint16_t kDriverSettingsSubId = 0;
+constexpr uint16_t kDriverSettingsVersion = 324;
+constexpr uint16_t kDriverSettingsOldestVersion = 284;
+constexpr uint32_t kDriverSettingsSize = 2016;
+
+#pragma pack(push, 1)
+
+struct CustomPaperEntry {
+  uint32_t width;     // thousandths of an inch
+  uint32_t length;    // thousandths of an inch
+  uint16_t number;    // custom size number
+  uint16_t reserved;
+  uint32_t flags;     // bits 0-3 display units: 0 inch, 2 millimetre; bit 4
+  char name[32];      // NUL-terminated
+};
+static_assert(sizeof(CustomPaperEntry) == 48);
+
+struct DriverSettingsFields {
+  DevmodePrivateRecord head;
+  uint32_t SettingFlags;          // 16
+  uint8_t reserved20[2];
+  uint16_t PaperMetrics[10];      // 22
+  uint16_t PaperMetricsCopy[10];  // 42
+  uint16_t Setting62;
+  uint16_t DuplexFlags;           // 64
+  uint16_t DuplexBinding;         // 66
+  uint16_t BookletFlags;          // 68
+  uint8_t reserved70[2];
+  uint32_t Setting72;
+  uint32_t PageListFlags;         // 76
+  uint16_t PageListMode;          // 80
+  uint8_t reserved82[2];
+  uint32_t PageListOptions;       // 84
+  uint32_t PageListPages[4];      // 88, 92, 96, 100
+  uint16_t PageListValue1;        // 104
+  uint8_t reserved106[2];
+  uint32_t PageListOptions2;      // 108
+  uint16_t PageListValue2;        // 112
+  uint8_t reserved114[2];
+  uint32_t CoverFlags;            // 116
+  uint16_t CoverMediaSource;      // 120
+  uint16_t CoverBinSource;        // 122
+  uint32_t CoverOptions;          // 124
+  uint32_t PageInsertFlags;       // 128
+  uint32_t PageInsertPages[3];    // 132, 136, 140
+  uint16_t PageInsertMediaSource; // 144
+  uint16_t PageInsertBinSource;   // 146
+  uint32_t OhpInsertFlags;        // 148
+  uint16_t OhpInsertMediaSource;  // 152
+  uint16_t OhpInsertBinSource;    // 154
+  uint32_t JobNameFlags;          // 156
+  char JobNameText[80];           // 160
+  uint32_t JobStorage;            // 240
+  char JobStorageCode[6];         // 244
+  uint8_t reserved250[2];
+  uint32_t JobStorageAlt;         // 252
+  uint32_t JobStorageAlt2;        // 256
+  char SecondAccessCode[5];       // 260
+  uint8_t reserved265[3];
+  uint32_t JobStorageOptions;     // 268
+  CustomPaperEntry CustomPaper[2];// 272, 320
+  uint16_t InputBinIndex;         // 368
+  uint16_t MediaTypeIndex;        // 370
+  uint16_t PaperSizeIndex;        // 372
+  uint16_t reserved374;
+  uint16_t PrintSizeIndex;        // 376
+  uint16_t reserved378;
+  uint32_t PrintSizeFlags;        // 380
+  uint16_t ZoomPercent;           // 384
+  uint16_t ScalingPercent;        // 386
+  uint8_t reserved388[4];
+  double FractionSetting;         // 392
+  uint16_t Setting400;
+  uint16_t MailBox;               // 402
+  uint16_t OutputBin;             // 404
+  uint16_t ModelResolutionCode;   // 406
+  uint16_t ColorMode;             // 408
+  uint16_t reserved410;
+  uint32_t ColorCorrect;          // 412
+  uint16_t Setting416;
+  uint8_t reserved418[2];
+  uint32_t Setting420;
+  uint16_t Setting424;
+  uint8_t reserved426[2];
+  uint16_t ColorFlags;            // 428
+  uint16_t Staple;                // 430
+  uint16_t Punch;                 // 432
+  uint16_t reserved434;
+  uint16_t CopyCount;             // 436
+  uint16_t reserved438;
+  uint32_t Setting440;
+  uint8_t VirtualMailboxEntry[32];// 444
+  uint8_t Setting476;
+  uint8_t VirtualMailboxSelected; // 477
+  uint8_t reserved478[2];
+  uint32_t Setting480;
+  uint16_t Setting484;
+  int16_t GrayscaleA;             // 486
+  int16_t GrayscaleB;             // 488
+  uint16_t reserved490;
+  float Factor492;
+  uint16_t Setting496;
+  uint16_t reserved498;
+  uint16_t NupPages;              // 500
+  uint16_t Setting502;
+  uint32_t NupFlags;              // 504
+  uint16_t NupOrder;              // 508
+  uint16_t reserved510;
+  float ScalingFactor;            // 512
+  float Float516;
+  float Float520;
+  uint16_t ResolutionCode;        // 524
+  uint16_t reserved526;
+  uint32_t ResolutionFlags;       // 528
+  uint32_t ResolutionX;           // 532
+  uint32_t ResolutionY;           // 536
+  int32_t DefaultPrintQuality;    // 540
+  int32_t Setting544;
+  uint8_t CustomResolutionFlag;   // 548
+  uint8_t ResolutionEnhancement;  // 549
+  uint8_t DimPrintChoice;         // 550
+  uint8_t reserved551;
+  uint32_t ColorAdjFlags;         // 552
+  uint32_t ColorAdjListId;        // 556
+  float ColorAdjHue;              // 560
+  float ColorAdjValues[12];       // 564
+  int32_t ColorAdj;               // 612
+  uint16_t ColorProfileChoice;    // 616
+  uint16_t reserved618;
+  int32_t ColorProfilePrimaries[7]; // 620
+  uint16_t ImageFlags;            // 648
+  uint16_t reserved650;
+  uint32_t HalftoneFlags;         // 652
+  uint16_t ScreenSettings[8];     // 656
+  uint32_t Setting672;
+  uint16_t PdlCode;               // 676
+  uint16_t ColorReprod;           // 678
+  uint32_t StatusSendFlags;       // 680
+  uint32_t StatusSendPort;        // 684
+  char StatusSendAddress[16];     // 688
+  char Text704[33];
+  char Text737[80];
+  uint8_t reserved817[3];
+  uint32_t LockKeyFlags;          // 820
+  double GutterA;                 // 824
+  double GutterB;                 // 832
+  uint32_t Setting840;
+  uint32_t Setting844;
+  uint16_t JobSpoolFlags;         // 848
+  uint16_t UserBoxMode;           // 850
+  uint16_t UserBoxNumber;         // 852
+  char UserBoxPassword[33];       // 854
+  uint8_t reserved887;
+  int32_t Setting888;
+  int32_t Setting892;
+  uint16_t reserved896;
+  uint16_t JobNameAppFlags;       // 898
+  uint16_t reserved900;
+  uint16_t BindingEdge;           // 902
+  uint16_t Setting904;
+  uint8_t reserved906[31];
+  uint8_t Setting937;
+  uint8_t JobNameOverwrite;       // 938
+  uint8_t reserved939;
+  uint16_t TrappingValue;         // 940
+  uint16_t reserved942;
+  int32_t WatermarkExtentX;       // 944
+  int32_t WatermarkExtentY;       // 948
+  uint8_t HalfSpeedMode;          // 952
+  uint8_t reserved953;
+  uint16_t UniversalPaperCode;    // 954
+  uint8_t Bytes956[40];
+  uint8_t Setting996;
+  uint8_t PrintPreview;           // 997
+  uint16_t StatusMonitor;         // 998
+  uint8_t reserved1000[4];
+  uint16_t Setting1004;
+  uint8_t reserved1006[22];
+  uint8_t LongPaperFlag;          // 1028
+  uint8_t reserved1029;
+  uint16_t Setting1030;
+  uint32_t BookletFold;           // 1032
+  uint16_t StapleCount;           // 1036
+  uint16_t reserved1038;
+  char16_t PolicyUserName[322];   // 1040
+  uint8_t PolicyPassword[130];    // 1684
+  uint8_t reserved1814[2];
+  uint32_t PolicyFlags;           // 1816
+  uint16_t PolicyPaper;           // 1820
+  uint8_t PolicyNupPages;         // 1822
+  uint8_t reserved1823;
+  uint16_t PolicyMailPageLimit;   // 1824
+  uint8_t reserved1826[2];
+  uint32_t PolicyChanges;         // 1828
+  uint8_t reserved1832[4];
+  uint8_t GroupPolicyMarkers[7];  // 1836
+  uint8_t reserved1843;
+  uint16_t GroupPolicyPaper;      // 1844
+  uint8_t GroupPolicyNupPages;    // 1846
+  uint8_t reserved1847;
+  uint16_t GroupPolicyMailPageLimit; // 1848
+  uint8_t reserved1850[166];
+};
+
+#pragma pack(pop)
+
+#define ZO_AT(field, offset) static_assert(offsetof(DriverSettingsFields, field) == (offset))
+static_assert(sizeof(DriverSettingsFields) == kDriverSettingsSize);
+static_assert(sizeof(DriverSettingsFields) == sizeof(DriverSettingsRecord));
+ZO_AT(SettingFlags, 16); ZO_AT(PaperMetrics, 22); ZO_AT(PaperMetricsCopy, 42); ZO_AT(Setting62, 62);
+ZO_AT(DuplexFlags, 64); ZO_AT(DuplexBinding, 66); ZO_AT(BookletFlags, 68); ZO_AT(Setting72, 72);
+ZO_AT(PageListFlags, 76); ZO_AT(PageListMode, 80); ZO_AT(PageListOptions, 84); ZO_AT(PageListPages, 88);
+ZO_AT(PageListValue1, 104); ZO_AT(PageListOptions2, 108); ZO_AT(PageListValue2, 112);
+ZO_AT(CoverFlags, 116); ZO_AT(CoverMediaSource, 120); ZO_AT(CoverBinSource, 122); ZO_AT(CoverOptions, 124);
+ZO_AT(PageInsertFlags, 128); ZO_AT(PageInsertPages, 132); ZO_AT(PageInsertMediaSource, 144);
+ZO_AT(PageInsertBinSource, 146); ZO_AT(OhpInsertFlags, 148); ZO_AT(OhpInsertMediaSource, 152);
+ZO_AT(OhpInsertBinSource, 154); ZO_AT(JobNameFlags, 156); ZO_AT(JobNameText, 160); ZO_AT(JobStorage, 240);
+ZO_AT(JobStorageCode, 244); ZO_AT(JobStorageAlt, 252); ZO_AT(JobStorageAlt2, 256); ZO_AT(SecondAccessCode, 260);
+ZO_AT(JobStorageOptions, 268); ZO_AT(CustomPaper, 272); ZO_AT(InputBinIndex, 368); ZO_AT(MediaTypeIndex, 370);
+ZO_AT(PaperSizeIndex, 372); ZO_AT(PrintSizeIndex, 376); ZO_AT(PrintSizeFlags, 380); ZO_AT(ZoomPercent, 384);
+ZO_AT(ScalingPercent, 386); ZO_AT(FractionSetting, 392); ZO_AT(Setting400, 400); ZO_AT(MailBox, 402);
+ZO_AT(OutputBin, 404); ZO_AT(ModelResolutionCode, 406); ZO_AT(ColorMode, 408); ZO_AT(ColorCorrect, 412);
+ZO_AT(Setting416, 416); ZO_AT(Setting420, 420); ZO_AT(Setting424, 424); ZO_AT(ColorFlags, 428);
+ZO_AT(Staple, 430); ZO_AT(Punch, 432); ZO_AT(CopyCount, 436); ZO_AT(Setting440, 440);
+ZO_AT(VirtualMailboxEntry, 444); ZO_AT(Setting476, 476); ZO_AT(VirtualMailboxSelected, 477);
+ZO_AT(Setting480, 480); ZO_AT(Setting484, 484); ZO_AT(GrayscaleA, 486); ZO_AT(GrayscaleB, 488);
+ZO_AT(Factor492, 492); ZO_AT(Setting496, 496); ZO_AT(NupPages, 500); ZO_AT(Setting502, 502);
+ZO_AT(NupFlags, 504); ZO_AT(NupOrder, 508); ZO_AT(ScalingFactor, 512); ZO_AT(Float516, 516);
+ZO_AT(Float520, 520); ZO_AT(ResolutionCode, 524); ZO_AT(ResolutionFlags, 528); ZO_AT(ResolutionX, 532);
+ZO_AT(ResolutionY, 536); ZO_AT(DefaultPrintQuality, 540); ZO_AT(Setting544, 544);
+ZO_AT(CustomResolutionFlag, 548); ZO_AT(ResolutionEnhancement, 549); ZO_AT(DimPrintChoice, 550);
+ZO_AT(ColorAdjFlags, 552); ZO_AT(ColorAdjListId, 556); ZO_AT(ColorAdjHue, 560); ZO_AT(ColorAdjValues, 564);
+ZO_AT(ColorAdj, 612); ZO_AT(ColorProfileChoice, 616); ZO_AT(ColorProfilePrimaries, 620);
+ZO_AT(ImageFlags, 648); ZO_AT(HalftoneFlags, 652); ZO_AT(ScreenSettings, 656); ZO_AT(Setting672, 672);
+ZO_AT(PdlCode, 676); ZO_AT(ColorReprod, 678); ZO_AT(StatusSendFlags, 680); ZO_AT(StatusSendPort, 684);
+ZO_AT(StatusSendAddress, 688); ZO_AT(Text704, 704); ZO_AT(Text737, 737); ZO_AT(LockKeyFlags, 820);
+ZO_AT(GutterA, 824); ZO_AT(GutterB, 832); ZO_AT(Setting840, 840); ZO_AT(Setting844, 844);
+ZO_AT(JobSpoolFlags, 848); ZO_AT(UserBoxMode, 850); ZO_AT(UserBoxNumber, 852); ZO_AT(UserBoxPassword, 854);
+ZO_AT(Setting888, 888); ZO_AT(Setting892, 892); ZO_AT(JobNameAppFlags, 898); ZO_AT(BindingEdge, 902);
+ZO_AT(Setting904, 904); ZO_AT(Setting937, 937); ZO_AT(JobNameOverwrite, 938); ZO_AT(TrappingValue, 940);
+ZO_AT(WatermarkExtentX, 944); ZO_AT(WatermarkExtentY, 948); ZO_AT(HalfSpeedMode, 952);
+ZO_AT(UniversalPaperCode, 954); ZO_AT(Bytes956, 956); ZO_AT(Setting996, 996); ZO_AT(PrintPreview, 997);
+ZO_AT(StatusMonitor, 998); ZO_AT(Setting1004, 1004); ZO_AT(LongPaperFlag, 1028); ZO_AT(Setting1030, 1030);
+ZO_AT(BookletFold, 1032); ZO_AT(StapleCount, 1036); ZO_AT(PolicyUserName, 1040); ZO_AT(PolicyPassword, 1684);
+ZO_AT(PolicyFlags, 1816); ZO_AT(PolicyPaper, 1820); ZO_AT(PolicyNupPages, 1822);
+ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyMarkers, 1836);
+ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
+#undef ZO_AT
