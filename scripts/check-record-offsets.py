@@ -64,7 +64,6 @@ PENDING = {
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
     "core/umuipt/printerdata/ModelDataSections.cpp",
-    "core/umuipt/printerdata/PrinterDataGeometry.cpp",
     "core/umuipt/printerdata/PrinterDataModel.cpp",
     "core/umuipt/printerdata/PrinterDataPaper.cpp",
     "core/umuipt/printerdata/PrinterDataProfiles.cpp",

@@ -2,6 +2,7 @@
 // the printable area, and the orientation the paper is fed in.
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool CPrinterData::GetPhysicalPaperSize(int32_t out[2], int32_t orientation) {
   if (g.turned) SwapInt(&out[0], &out[1]);
   SetupData* setup = GetSetupData();
   if (!setup) return false;
-  if (setup->bytes[193] == 3 && g.orientation == 2 && g.devmode->dmPaperSize == DMPAPER_USER) SwapInt(&out[0], &out[1]);
+  if (ReadField(setup, SetupField::PdlId) == 3 && g.orientation == 2 && g.devmode->dmPaperSize == DMPAPER_USER) SwapInt(&out[0], &out[1]);
   return true;
 }
 
@@ -69,7 +70,7 @@ bool CPrinterData::GetPrintableOffset(int32_t out[2], int32_t orientation) {
     if (!custom) {
       SetupData* setup = GetSetupData();
       if (!setup) return false;
-      uint8_t pdl = setup->bytes[193];
+      uint8_t pdl = ReadField(setup, SetupField::PdlId);
       int margin = (pdl == 0 || pdl == 3 || pdl == 7) ? 42 : 50;
       out[0] = MulDiv(margin, g.devmode->dmPrintQuality, 254);
       out[1] = MulDiv(margin, g.devmode->dmYResolution, 254);
