@@ -17,6 +17,7 @@ import sys
 
 # The layout headers: the one place where a record's offsets are written as numbers.
 LAYOUT_HEADERS = {
+    "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
@@ -65,7 +66,6 @@ PENDING = {
     "core/umuipt/printerdata/FontFileRecord.h",
     "core/umuipt/printerdata/ModelDataSections.cpp",
     "core/umuipt/printerdata/PrinterDataModel.cpp",
-    "core/umuipt/printerdata/PrinterDataPaper.cpp",
     "core/umuipt/printerdata/PrinterDataProfiles.cpp",
     "core/umuipt/printerdata/UniversalModelConverter.cpp",
     "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
@@ -73,7 +73,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
     "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
     "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
-    "core/umuipt/printerdata/tests/PaperGeometry_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonData_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
