@@ -239,6 +239,7 @@ constexpr size_t kSize = 36;
 namespace Mailbox {
 constexpr TypedField<uint16_t> StringId{12};
 constexpr TypedField<uint16_t> Value{14};
+constexpr size_t kSize = 16;
 }  // namespace Mailbox
 
 // Default resolutions of one PDL (category 19, 46 bytes).
