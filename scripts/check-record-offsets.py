@@ -64,7 +64,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/PrinterDataModel.cpp",
     "core/umuipt/printerdata/PrinterDataProfiles.cpp",
     "core/umuipt/printerdata/UniversalModelConverter.cpp",
     "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
