@@ -22,6 +22,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
+    "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
@@ -64,7 +65,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/PrinterDataProfiles.cpp",
     "core/umuipt/printerdata/UniversalModelConverter.cpp",
     "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
