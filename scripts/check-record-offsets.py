@@ -65,7 +65,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
     "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
