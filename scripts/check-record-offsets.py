@@ -68,13 +68,10 @@ PENDING = {
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
     "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
-    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonData_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    "core/umuipt/printerdata/tests/ResourceStrings_test.cpp",
-    "core/umuipt/printerdata/tests/SampleModels_test.cpp",
     # Being changed by other work at the moment:
     "modules/featureset/fsmain/DriverSettings.cpp",
     "modules/featureset/fsmain/MainControlSets.cpp",
