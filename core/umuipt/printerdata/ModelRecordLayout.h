@@ -184,6 +184,7 @@ constexpr size_t kSize = 24;
 namespace Option {
 constexpr TypedField<uint16_t> Code{12};
 constexpr TypedField<uint16_t> Value{14};  // the option's value id (1024 RAM disk, ...)
+constexpr size_t kSize = 26;
 }  // namespace Option
 
 // Resolution (category 7, 30 bytes).
