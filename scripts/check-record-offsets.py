@@ -67,7 +67,6 @@ PENDING = {
     "core/umuipt/printerdata/FontFileRecord.h",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
     # Being changed by other work at the moment:
