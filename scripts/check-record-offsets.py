@@ -66,7 +66,6 @@ PENDING = {
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
-    "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
     # Being changed by other work at the moment:
