@@ -36,7 +36,7 @@ bool CDeviceFonts::IsAvailable() {
 }
 
 std::u16string CDeviceFonts::ChooseFileName() {
-  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kModelCatFontFiles, 0);
+  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(modelrec::kCatFontFiles, 0);
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;
   if (record && model && (FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) {

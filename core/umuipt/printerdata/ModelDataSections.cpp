@@ -92,8 +92,8 @@ bool CModelData::ReadSections() {
   // Twenty readers in a fixed order; the places of the eleven that read nothing are kept
   // in the comments so the order stays recognisable.
   bool ok = /* 1-5: nothing */ ReadMediaTypes() && /* 7: nothing */ ReadOutputBins() && ReadResolutions() &&
-            ReadDefaultResolutions() && ReadSizes("MEM_SIZE", kModelCatMemorySizes) &&
-            ReadSizes("MAX_RAM_SIZE", kModelCatRamSizes) && /* 13: nothing */ ReadMailboxes() &&
+            ReadDefaultResolutions() && ReadSizes("MEM_SIZE", modelrec::kCatMemorySizes) &&
+            ReadSizes("MAX_RAM_SIZE", modelrec::kCatRamSizes) && /* 13: nothing */ ReadMailboxes() &&
             /* 15-18: nothing */ ReadPdlCommands() && ReadCommandOrders();
   if (!ok) m_records.RemoveAll();
   return ok;
@@ -101,7 +101,7 @@ bool CModelData::ReadSections() {
 
 bool CModelData::ReadMediaTypes() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("MEDIA_TYPE %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatMediaType, static_cast<uint16_t>(n), MediaType::kSize);
+    BYTE* r = AddRecord(modelrec::kCatMediaType, static_cast<uint16_t>(n), MediaType::kSize);
     if (!r) return false;
     WriteField(r, MediaType::StringId, ReadU16("StringID", 0));
     WriteField(r, MediaType::Value, ReadU16("ValueID", 0));
@@ -115,7 +115,7 @@ bool CModelData::ReadMediaTypes() {
 
 bool CModelData::ReadOutputBins() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("OUTPUT_BIN %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatOutputBin, static_cast<uint16_t>(n), OutputBin::kSize);
+    BYTE* r = AddRecord(modelrec::kCatOutputBin, static_cast<uint16_t>(n), OutputBin::kSize);
     if (!r) return false;
     WriteField(r, OutputBin::StringId, ReadU16("StringID", 0));
     WriteField(r, OutputBin::Value, ReadU16("ValueID", 0));
@@ -129,7 +129,7 @@ bool CModelData::ReadOutputBins() {
 
 bool CModelData::ReadResolutions() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("RESOLUTION %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatResolution, static_cast<uint16_t>(n), Resolution::kSize);
+    BYTE* r = AddRecord(modelrec::kCatResolution, static_cast<uint16_t>(n), Resolution::kSize);
     if (!r) return false;
     WriteField(r, Resolution::StringId, ReadU16("StringID", 0));
     WriteField(r, Resolution::DpiX, ReadU16("Resolution", 300, 0));
@@ -146,7 +146,7 @@ bool CModelData::ReadResolutions() {
 
 bool CModelData::ReadDefaultResolutions() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("DEFAULT_RESOLUTION %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatDefaultResolution, static_cast<uint16_t>(n), DefaultResolution::kSize);
+    BYTE* r = AddRecord(modelrec::kCatDefaultResolution, static_cast<uint16_t>(n), DefaultResolution::kSize);
     if (!r) return false;
     WriteField(r, DefaultResolution::PdlId, ReadU16("PDLID", 0));
     uint16_t count = ReadU16("NumRes", 0);
@@ -179,7 +179,7 @@ bool CModelData::ReadSizes(const char* section, uint16_t category) {
 
 bool CModelData::ReadMailboxes() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("MAILBOX %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatMailbox, static_cast<uint16_t>(n), Mailbox::kSize);
+    BYTE* r = AddRecord(modelrec::kCatMailbox, static_cast<uint16_t>(n), Mailbox::kSize);
     if (!r) return false;
     WriteField(r, Mailbox::StringId, ReadU16("StringID", 0));
     WriteField(r, Mailbox::Value, ReadU16("ValueID", 0));
@@ -202,7 +202,7 @@ bool CModelData::ReadPdlCommands() {
     }
     uint32_t textStart = static_cast<uint32_t>(PdlCommands::kEntries + PdlCommands::kEntrySize * entries.size());
     uint32_t length = (textStart + static_cast<uint32_t>(texts.size()) + 3) & ~3u;
-    BYTE* r = AddRecord(kModelCatPdlCommands, static_cast<uint16_t>(n), length);
+    BYTE* r = AddRecord(modelrec::kCatPdlCommands, static_cast<uint16_t>(n), length);
     if (!r) return false;
     WriteField(r, PdlCommands::PdlId, pdl);
     WriteField(r, PdlCommands::Kind, kind);
@@ -222,7 +222,7 @@ bool CModelData::ReadCommandOrders() {
     int count = 0;
     while (count < kMaxItems - 1 && KeyExists(Numbered("C%d", count).c_str())) ++count;
     if (!count) continue;
-    BYTE* r = AddRecord(kModelCatCommandOrder, static_cast<uint16_t>(n), CountedListLength(count));
+    BYTE* r = AddRecord(modelrec::kCatCommandOrder, static_cast<uint16_t>(n), CountedListLength(count));
     if (!r) return false;
     WriteField(r, CountedList::Count, static_cast<uint16_t>(count));
     for (int k = 0; k < count; ++k) {

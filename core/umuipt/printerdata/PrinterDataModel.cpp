@@ -234,7 +234,7 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
 }
 
 ModelCapabilityRecord* CPrinterData::FindCapability(uint16_t category, uint16_t item) {
-  if (category == kModelCatPaper) return FindPaperRecord(item);
+  if (category == modelrec::kCatPaper) return FindPaperRecord(item);
   if (!m_pModelChain) LoadModelData();
   if (!m_pModelChain) return nullptr;
   uint32_t length = static_cast<uint32_t>(m_nModelChainLength);
@@ -273,13 +273,13 @@ int CPrinterData::CountCapabilities(uint16_t category) {
        [&](ModelCapabilityRecord* record) {
          if (Category(record) != category) return true;
          ++count;
-         if (category == kModelCatPaper && ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
+         if (category == modelrec::kCatPaper && ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
            ++regional;
            if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = Item(record);
          }
          return false;
        });
-  if (category != kModelCatPaper) return count;
+  if (category != modelrec::kCatPaper) return count;
   m_nRegionalCount = regional;
   if (!regional) return count;
   return RegionalPaperCode(GetUILanguage()) ? count - regional + 1 : count - regional;
@@ -289,11 +289,11 @@ void CPrinterData::CountRegionalPapers() {
   m_nFirstRegionalItem = -1;
   m_nRegionalCount = 0;
   int32_t position = 0;
-  if (ModelCapabilityRecord* first = m_apModelStart[kModelCatPaper]) {
+  if (ModelCapabilityRecord* first = m_apModelStart[modelrec::kCatPaper]) {
     bool end = false;
     Walk(m_pModelChain, static_cast<uint32_t>(m_nModelChainLength),
          static_cast<uint32_t>(reinterpret_cast<BYTE*>(first) - m_pModelChain), &end, [&](ModelCapabilityRecord* record) {
-           if (Category(record) != kModelCatPaper) return true;
+           if (Category(record) != modelrec::kCatPaper) return true;
            if (ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
              if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = position;
              ++m_nRegionalCount;
@@ -315,7 +315,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   if (!m_bRegionalCounted || m_nFirstRegionalItem == -1) CountRegionalPapers();
   const uint32_t length = static_cast<uint32_t>(m_nModelChainLength);
   const int32_t asked = item, firstRegional = m_nFirstRegionalItem, regionalCount = m_nRegionalCount;
-  ModelCapabilityRecord* paper0 = m_apModelStart[kModelCatPaper];
+  ModelCapabilityRecord* paper0 = m_apModelStart[modelrec::kCatPaper];
   auto offsetOf = [this](ModelCapabilityRecord* record) {
     return static_cast<uint32_t>(reinterpret_cast<BYTE*>(record) - m_pModelChain);
   };
@@ -324,16 +324,16 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   if (asked > firstRegional) {
     if (!paper0) return nullptr;
     start = Walk(m_pModelChain, length, offsetOf(paper0), &end, [&](ModelCapabilityRecord* record) {
-      return Category(record) == kModelCatPaper && Item(record) > firstRegional &&
+      return Category(record) == modelrec::kCatPaper && Item(record) > firstRegional &&
              ReadField(record, modelrec::Paper::StringId) != kRegionalPaperString;
     });
     if (!start) {
       m_pModelLastHit = nullptr;
       return nullptr;
     }
-    if (!m_pModelLastHit || Category(m_pModelLastHit) != kModelCatPaper || Item(m_pModelLastHit) < Item(start))
+    if (!m_pModelLastHit || Category(m_pModelLastHit) != modelrec::kCatPaper || Item(m_pModelLastHit) < Item(start))
       m_pModelLastHit = start;
-  } else if (m_pModelLastHit && Category(m_pModelLastHit) == kModelCatPaper && Item(m_pModelLastHit) <= asked) {
+  } else if (m_pModelLastHit && Category(m_pModelLastHit) == modelrec::kCatPaper && Item(m_pModelLastHit) <= asked) {
     start = m_pModelLastHit;
   } else {
     start = paper0;
@@ -342,7 +342,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   }
   uint16_t code = asked == firstRegional ? RegionalPaperCode(GetUILanguage()) : 0;
   ModelCapabilityRecord* found = Walk(m_pModelChain, length, offsetOf(start), &end, [&](ModelCapabilityRecord* record) {
-    if (Category(record) != kModelCatPaper) return false;
+    if (Category(record) != modelrec::kCatPaper) return false;
     int32_t at = Item(record);
     if (asked == firstRegional)
       return code ? at >= asked && ReadField(record, modelrec::Paper::Code) == code : at == asked + regionalCount;
@@ -353,7 +353,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
 }
 
 ModelRecord* CPrinterData::GetModelInfo() {
-  if (!m_pModelRecord) m_pModelRecord = static_cast<ModelRecord*>(FindCapability(kModelCatModel, 0));
+  if (!m_pModelRecord) m_pModelRecord = static_cast<ModelRecord*>(FindCapability(modelrec::kCatModel, 0));
   return m_pModelRecord;
 }
 
@@ -371,44 +371,44 @@ ModelCapabilityRecord* CPrinterData::CurrentRecord(uint16_t category, size_t set
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentMediaType() {
-  return CurrentRecord(kModelCatMediaType, SETTINGS_FIELD(MediaTypeIndex), &m_pCurrentMediaType, &m_wMediaTypeItem);
+  return CurrentRecord(modelrec::kCatMediaType, SETTINGS_FIELD(MediaTypeIndex), &m_pCurrentMediaType, &m_wMediaTypeItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentInputBin() {
-  return CurrentRecord(kModelCatInputBin, SETTINGS_FIELD(InputBinIndex), &m_pCurrentInputBin, &m_wInputBinItem);
+  return CurrentRecord(modelrec::kCatInputBin, SETTINGS_FIELD(InputBinIndex), &m_pCurrentInputBin, &m_wInputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentOutputBin() {
-  return CurrentRecord(kModelCatOutputBin, SETTINGS_FIELD(OutputBin), &m_pCurrentOutputBin, &m_wOutputBinItem);
+  return CurrentRecord(modelrec::kCatOutputBin, SETTINGS_FIELD(OutputBin), &m_pCurrentOutputBin, &m_wOutputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentResolution() {
-  return CurrentRecord(kModelCatResolution, SETTINGS_FIELD(ModelResolutionCode), &m_pCurrentResolution, &m_wResolutionItem);
+  return CurrentRecord(modelrec::kCatResolution, SETTINGS_FIELD(ModelResolutionCode), &m_pCurrentResolution, &m_wResolutionItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetMemorySizes() {
-  if (!m_pMemorySizes) m_pMemorySizes = FindCapability(kModelCatMemorySizes, 0);
+  if (!m_pMemorySizes) m_pMemorySizes = FindCapability(modelrec::kCatMemorySizes, 0);
   return m_pMemorySizes;
 }
 
 ModelCapabilityRecord* CPrinterData::GetMaxRamSizes() {
-  if (!m_pRamSizes) m_pRamSizes = FindCapability(kModelCatRamSizes, 0);
+  if (!m_pRamSizes) m_pRamSizes = FindCapability(modelrec::kCatRamSizes, 0);
   return m_pRamSizes;
 }
 
 ModelCapabilityRecord* CPrinterData::GetCommandOrder() {
-  if (!m_pCommandOrder) m_pCommandOrder = FindCapability(kModelCatCommandOrder, 0);
+  if (!m_pCommandOrder) m_pCommandOrder = FindCapability(modelrec::kCatCommandOrder, 0);
   return m_pCommandOrder;
 }
 
 ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t value) {
-  int count = CountCapabilities(kModelCatMediaType);
+  int count = CountCapabilities(modelrec::kCatMediaType);
   if (count <= 0) return nullptr;
   // With "eight media types fewer" the last eight are not offered.
   if (SetupData* setup = GetSetupData(); setup && (ReadField(setup, SetupField::UiFlags) & commondata::kSetupFewerMediaTypes))
     count -= 8;
   for (int i = 0; i < count; ++i) {
-    ModelCapabilityRecord* record = FindCapability(kModelCatMediaType, static_cast<uint16_t>(i));
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatMediaType, static_cast<uint16_t>(i));
     if (!record) return nullptr;
     if (ReadField(record, modelrec::MediaType::Value) == value) return record;
   }
@@ -432,7 +432,7 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
   }
   for (size_t i = 0; i + 4 <= table.size(); i += 4) {
     if (FieldAt<int16_t>(table.data(), i + 2) != bin) continue;
-    ModelCapabilityRecord* record = FindCapability(kModelCatInputBin, static_cast<uint16_t>(i / 4));
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i / 4));
     if (record) return static_cast<int16_t>(ReadField(record, modelrec::InputBin::Value));
     break;
   }
@@ -441,7 +441,7 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
 
 int CPrinterData::FindPdlCommand(uint16_t pdl, uint16_t kind, int32_t command, uint32_t* number, char* text) {
   for (uint16_t item = 0;; ++item) {
-    ModelCapabilityRecord* table = FindCapability(kModelCatPdlCommands, item);
+    ModelCapabilityRecord* table = FindCapability(modelrec::kCatPdlCommands, item);
     if (!table) return 0;
     namespace PdlCommands = modelrec::PdlCommands;
     if (ReadField(table, PdlCommands::PdlId) != pdl || ReadField(table, PdlCommands::Kind) != kind) {
