@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelChain.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelData.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr uint16_t kRegionalPaperString = 1995;
 
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 std::string ToAnsi(const WCHAR* text) {
   if (!text || !*text) return {};
@@ -119,19 +116,19 @@ bool CPrinterData::LoadModelData() {
   uint32_t needed = 0;
   GetPrinterDriverInfo(2, nullptr, 0, &needed);
   if (!needed) {
-    Debug("LoadModelData", "the driver information cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver information cannot be read");
     return false;
   }
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
   if (!buffer || !GetPrinterDriverInfo(2, buffer.get(), needed, &needed)) {
-    Debug("LoadModelData", "the driver information cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver information cannot be read");
     return false;
   }
   auto* driver = reinterpret_cast<DRIVER_INFO_2W*>(buffer.get());
   std::string path = ToAnsi(driver->pDataFile);
   std::string driverPath = ToAnsi(driver->pDriverPath);
   if (path.empty()) {
-    Debug("LoadModelData", "the driver names no data file");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver names no data file");
     return false;
   }
   if (m_nEnvironmentKind != kEnvironmentWin9x && IsUniversalDriverInstalled()) path = UniversalModelPath();
@@ -149,14 +146,14 @@ bool CPrinterData::LoadModelData() {
     file = OpenForReading(path);
   }
   if (file == INVALID_HANDLE_VALUE) {
-    Debug("LoadModelData", "no compiled model file opens");
+    debugmsg::Failure("CPrinterData::LoadModelData", "no compiled model file opens");
     return false;
   }
   std::vector<BYTE> bytes;
   bool read = ReadWholeFile(file, &bytes);
   CloseHandle(file);
   if (!read) {
-    Debug("LoadModelData", "the compiled model file cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the compiled model file cannot be read");
     return false;
   }
   return LoadModelImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -200,7 +197,7 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
   ResetModelState();
   uint32_t offset = 0;
   if (!file || !FindModelChain(file, size, &offset)) {
-    Debug("LoadModelImage", "the compiled model file is shorter than its heads and times");
+    debugmsg::Failure("CPrinterData::LoadModelImage", "the compiled model file is shorter than its heads and times");
     return false;
   }
   uint32_t length = size - offset;
@@ -216,7 +213,7 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
     return false;
   });
   if (!end) {
-    Debug("LoadModelImage", "the chain holds a bad record; the records before it stay loaded");
+    debugmsg::Failure("CPrinterData::LoadModelImage", "the chain holds a bad record; the records before it stay loaded");
     return false;
   }
   if (ModelRecord* model = GetModelInfo()) {
@@ -462,7 +459,7 @@ int CPrinterData::FindPdlCommand(uint16_t pdl, uint16_t kind, int32_t command, u
       uint32_t at = value & 0x7FFFFFFF;
       const void* stop = at < length ? std::memchr(bytes + at, 0, length - at) : nullptr;
       if (!stop) {
-        Debug("FindPdlCommand", "a text entry lies outside its table");
+        debugmsg::Failure("CPrinterData::FindPdlCommand", "a text entry lies outside its table");
         return 0;
       }
       if (text) std::memcpy(text, bytes + at, static_cast<size_t>(static_cast<const BYTE*>(stop) - (bytes + at)) + 1);
@@ -477,6 +474,7 @@ CDeviceFonts* CPrinterData::GetDeviceFonts() {
     try {
       m_pDeviceFonts = CreateDeviceFonts();
     } catch (...) {
+      debugmsg::CurrentException("CPrinterData::GetDeviceFonts");
       m_pDeviceFonts = nullptr;
     }
   }
