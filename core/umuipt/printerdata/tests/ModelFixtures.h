@@ -101,6 +101,23 @@ inline Rec State(uint16_t item, uint32_t key, uint32_t inputBins, uint32_t outpu
   return Rec(modelrec::kCatOptionState, item, S::kSize).set(S::Key, key).set(S::InputBins, inputBins).set(S::OutputBins, outputBins);
 }
 
+inline Rec Finisher(uint16_t item, uint16_t code) {
+  return Rec(modelrec::kCatFinisher, item, modelrec::Finisher::kSize).set(modelrec::Finisher::Code, code);
+}
+inline Rec Mailbox(uint16_t item, uint16_t stringId, uint16_t value) {
+  namespace B = modelrec::Mailbox;
+  return Rec(modelrec::kCatMailbox, item, B::kSize).set(B::StringId, stringId).set(B::Value, value);
+}
+// The default resolutions of a PDL: their count and values.
+inline Rec DefaultResolution(uint16_t item, uint16_t pdl, std::initializer_list<uint16_t> values) {
+  namespace D = modelrec::DefaultResolution;
+  Rec r(modelrec::kCatDefaultResolution, item, D::kSize);
+  r.set(D::PdlId, pdl).set(D::Count, static_cast<uint16_t>(values.size()));
+  size_t i = 0;
+  for (uint16_t v : values) r.set(FieldElement(D::Values, i++), v);
+  return r;
+}
+
 // A counted list record (command order, memory sizes, RAM sizes).
 inline Rec List(uint16_t category, uint16_t item, std::initializer_list<uint16_t> values) {
   namespace L = modelrec::CountedList;
