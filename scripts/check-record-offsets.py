@@ -4,7 +4,8 @@
 Shared records (the driver settings record, the setup data, the model records, the private
 record head) are declared once, in their layout headers; every other file reads and writes
 their fields by name. This check looks for the forms a numeric offset takes in this code:
-FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number},
+FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number}, a
+number as the offset given to the test fixtures' record builders (Rec::u16(190, ...)),
 byte indexing of a record with a number, record arithmetic on dmSize with a number, and
 private offset constants named for a record.
 
@@ -84,6 +85,8 @@ PATTERNS = [
     ("numeric offset in a typed field", re.compile(r"\bTypedField\s*<[^<>]+>\s*\{\s*" + NUMBER + r"\s*\}")),
     ("numeric offset in a record's bytes",
      re.compile(r"\b\w*(?:setup|Setup|settings|Settings|model|Model)\w*\s*(?:->|\.)(?:bytes|data)\s*\[\s*" + NUMBER + r"\b")),
+    ("numeric offset passed to a record builder",
+     re.compile(r"\.(?:u8|u16|u32|text)\s*\(\s*" + NUMBER + r"\s*[,+]")),
     ("record arithmetic on dmSize", re.compile(r"\bdmSize\s*\+\s*" + NUMBER + r"\b")),
     ("private record offset constant",
      re.compile(r"\bconstexpr\s+(?:size_t|auto)\s+k(?:Model|Setup|Settings)\w*(?<!Size)(?<!Count)(?<!Max)(?<!Compare)(?<!Buffer)\s*=\s*"
