@@ -156,7 +156,8 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   SetMediaSource(&r->PageInsertMediaSource, mediaType, 2);
   SetMediaSource(&r->OhpInsertMediaSource, mediaType, 1);
 
-  const uint32_t storeKind = ModelField<uint32_t>(pd, 184);
+  // The finisher class is a 16-bit word; the bytes after it hold other model data.
+  const uint16_t storeKind = ModelField<uint16_t>(pd, 184);
   if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, 190, 17)) r->JobStorage = 8;
   else r->JobStorage = ModelBit(pd, 198, 25) ? 1 : 5;
   std::memcpy(r->JobStorageCode, "4716", 5);

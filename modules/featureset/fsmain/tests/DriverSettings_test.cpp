@@ -86,6 +86,25 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
 }
 
+// Finisher classes 3 and 5 with the storage flag default to job storage mode 8; the class is
+// a 16-bit word, whatever the bytes after it hold.
+TEST_F(DriverSettingsPrepare, JobStorageDefaultReadsTheFinisherClassAsAWord) {
+  struct Case {
+    uint16_t finisherClass, nextWord;
+    bool mode8;
+  };
+  for (const Case c : {Case{3, 0, true}, Case{5, 0x0107, true}, Case{3, 0xFFFF, true}, Case{4, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.finisherClass << " followed by " << c.nextWord);
+    pd.DeleteDevModeRecord(1, 0);
+    SetModelField<uint16_t>(modelword::FinisherClass, c.finisherClass);
+    SetModelField<uint16_t>(modelword::FinisherClass + sizeof(uint16_t), c.nextWord);
+    SetModelField<uint32_t>(ModelOffset::FlagsA, ModelFieldOf<uint32_t>(ModelOffset::FlagsA) | (1u << 17));
+    DriverSettingsFields* r = Prepare();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->JobStorage == 8, c.mode8) << r->JobStorage;
+  }
+}
+
 TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
   DriverSettingsFields old = {};
   old.head = {kDevmodeRecordTag, 1, 0, 250, 0, 2016};

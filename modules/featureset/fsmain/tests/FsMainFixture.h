@@ -7,7 +7,15 @@
 #include <string>
 
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "TestMachine.h"
+
+// Model record words the settings record follows that have no name in the layout headers yet.
+namespace modelword {
+constexpr size_t FinisherClass = 184;  // u16
+constexpr size_t TrappingValue = 280;  // u16
+constexpr size_t DimPrintMax = 296;    // u16
+}  // namespace modelword
 
 class FsMainPrinter : public ::testing::Test {
  protected:
@@ -20,6 +28,17 @@ class FsMainPrinter : public ::testing::Test {
     pd.DeleteDevModeRecord(1, 0);
     ASSERT_EQ(pd.FindDevModeRecord(1, 0), nullptr);
   }
+  // Changes a field of the model record the printer data has loaded (its own copy).
+  template <class T>
+  void SetModelField(size_t offset, T value) {
+    ASSERT_NE(pd.GetModelInfo(), nullptr);
+    SetFieldAt<T>(pd.GetModelInfo(), offset, value);
+  }
+  template <class T>
+  T ModelFieldOf(size_t offset) {
+    return FieldAt<T>(pd.GetModelInfo(), offset);
+  }
+
   std::string dir;
   CPrinterData pd;
 };
