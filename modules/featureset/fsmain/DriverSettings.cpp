@@ -286,7 +286,8 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
     r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~0xBu) | 0x4u);
-    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 1);
+    // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
+    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 2);
     r->BookletFlags &= 0xF000;
     r->Setting72 = 0;
     if (DEVMODEW* own = pd->GetDevMode()) own->dmDuplex = 1;
@@ -423,7 +424,10 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   r->JobStorageCode[(mode == 2 || mode == 3) ? 5 : 4] = 0;
   r->SecondAccessCode[4] = 0;
 
+  // The custom entries are checked against the paper index as repaired below, so that a second
+  // validation of the repaired record changes nothing.
   const int papers = pd->CountCapabilities(kCatPaper);
+  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
   const uint32_t units = pd->GetSetupData() ? FieldAt<uint16_t>(pd->GetSetupData(), 234) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
   for (CustomPaperEntry& e : r->CustomPaper) {
@@ -443,7 +447,6 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
 
   if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField<uint16_t>(pd, 26);
   if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField<uint16_t>(pd, 24);
-  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
 
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
