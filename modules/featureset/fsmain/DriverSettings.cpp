@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "printerdata/SetupDataLayout.h"
+
 namespace {
 
 constexpr uint16_t kCatPaper = 3;
@@ -14,6 +16,10 @@ constexpr uint16_t kCatInputBin = 5;
 constexpr uint16_t kCatBinSet = 8;
 constexpr uint16_t kCatDefaultResolution = 19;
 constexpr size_t kSetupPdl = 193;
+// Model-data fields without a name in the layout headers.
+constexpr size_t kModelDimPrintMax = 296;       // model record, u16: highest DimPrint level, 0 none
+constexpr size_t kResolutionQualityMask = 32;   // default-resolution record, u16: bit q allows quality q
+constexpr size_t kResolutionDefaultQuality = 36;  // default-resolution record, i16
 
 template <class T>
 T ModelField(CApiPrinterData* pd, size_t offset) {
@@ -54,7 +60,7 @@ void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code
   *quality = -1;
   *code = 2;
   if (!r) return;
-  *quality = RecordField<int16_t>(r, 36);
+  *quality = RecordField<int16_t>(r, kResolutionDefaultQuality);
   const size_t at = *quality == 1 ? 40 : *quality == 2 ? 42 : *quality == 3 ? 44 : 38;
   *code = RecordField<uint16_t>(r, at);
 }
@@ -380,7 +386,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   auto* r = reinterpret_cast<DriverSettingsFields*>(head);
 
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
-  const uint16_t maxLevel = ModelField<uint16_t>(pd, 296);
+  const uint16_t maxLevel = ModelField<uint16_t>(pd, kModelDimPrintMax);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
   if (pd->GetModelInfo() && !ModelBit(pd, 198, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
@@ -538,13 +544,45 @@ bool IsPhotoGallery() {
   return std::strstr(path, "windowsphotogallery.exe") != nullptr;
 }
 
+// A record (1, 0) shorter than the current layout (an application's or an old version's) is
+// not written through the fields of this one.
+DriverSettingsFields* WholeSettings(DevmodePrivateRecord* record) {
+  return record && record->dwLength >= sizeof(DriverSettingsFields) ? reinterpret_cast<DriverSettingsFields*>(record)
+                                                                     : nullptr;
+}
+
+// A model without its own highest DimPrint level offers the toner-save choices its flags name:
+// choice 1 only with flag bit 22 set and bit 15 clear, choices 2 and 3 only otherwise.
+void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
+  if (ModelField<uint16_t>(pd, kModelDimPrintMax) != 0) return;
+  const uint32_t flags = ModelField<uint32_t>(pd, ModelOffset::FlagsD);
+  const bool choiceOneOnly = !((flags >> 15) & 1) && ((flags >> 22) & 1);
+  const uint8_t choice = r->DimPrintChoice;
+  if ((!choiceOneOnly && (choice == 2 || choice == 3)) || (choiceOneOnly && choice == 1)) {
+    r->SettingFlags &= ~(0xFu << 20);
+    r->DimPrintChoice = 0;
+  }
+}
+
+// Masks 9 to 14 of the PDL's default-resolution record allow some of qualities 0-2; a default
+// quality the mask does not allow becomes the record's default quality. Other masks change
+// nothing.
+void ResetDisallowedQuality(CApiPrinterData* pd, DriverSettingsFields* d) {
+  const ModelCapabilityRecord* resolution = DefaultResolutionRecord(pd, PdlCodeOf(pd));
+  if (!resolution) return;
+  const uint16_t mask = RecordField<uint16_t>(resolution, kResolutionQualityMask);
+  const int32_t quality = d->DefaultPrintQuality;
+  if (mask < 9 || mask > 14 || quality < 0 || quality > 2) return;
+  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = RecordField<int16_t>(resolution, kResolutionDefaultQuality);
+}
+
 }  // namespace
 
 void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields* r) {
   ModelRecord* model = printerData->GetModelInfo();
   DEVMODEW* defaults = printerData->GetPrinterDefaultDevMode();
-  if (!model || !defaults) return;
-  auto* d = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettingsIn(defaults));
+  if (!r || r->head.dwLength < sizeof(DriverSettingsFields) || !model || !defaults) return;
+  DriverSettingsFields* d = WholeSettings(printerData->LookupRecordInDevMode(defaults, kDriverSettingsId, kDriverSettingsSubId));
   bool english = printerData->GetUILanguage() == 1033;
   bool updateDefault = false;
   if (r->UniversalPaperCode == 999) {
@@ -586,4 +624,7 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     }
     if (!(FieldAt<uint32_t>(model, 190) & 0x1)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
   }
+  ClearUnofferedDimPrint(printerData, r);
+  if (!ModelBit(printerData, ModelOffset::FlagsF, 22)) r->TrappingValue = 0;
+  if (d) ResetDisallowedQuality(printerData, d);
 }
