@@ -18,12 +18,14 @@ class CMainControlSets : public CCtrlSetCollectionBase {
   // null when the poster record is still missing afterwards.
   void* PreparePrivateBlock(CApiPrinterData* printerData) override;
   // Validates source (repairing it), then carries its record (1, 0) into target's, upgrading
-  // an older layout; false when source is invalid or either record is missing.
+  // an older layout; false when source is invalid, either record is missing or the printer
+  // data fails with an exception.
   bool ConvertPrivateBlock(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target) override;
 
   HMODULE GetModuleHandle() const { return m_hModule; }
 
  private:
+  bool Convert(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target);
   void DeleteSettingsRecord(CApiPrinterData* printerData);
   void PrepareStatusMonitor(CApiPrinterData* printerData);
 

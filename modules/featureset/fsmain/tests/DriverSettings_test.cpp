@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,32 @@ TEST_F(DriverSettingsPrepare, ValidationIsIdempotent) {
   EXPECT_EQ(std::memcmp(&once, r, sizeof once), 0);
   EXPECT_EQ(r->CustomPaper[0].number, once.CustomPaper[0].number);
   EXPECT_EQ(r->CustomPaper[1].number, once.CustomPaper[1].number);
+}
+
+// A printer data that fails with an exception once the record is prepared.
+class ThrowingPrinterData : public CPrinterData {
+ public:
+  ModelRecord* GetModelInfo() override {
+    if (fail) throw std::bad_alloc();
+    return CPrinterData::GetModelInfo();
+  }
+  bool fail = false;
+};
+
+TEST(DriverSettingsConvert, AnExceptionOfThePrinterDataIsAFailedConversion) {
+  const std::string dir = testmachine::Make();
+  testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+  ThrowingPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  pd.SetPrivateRecordsEditable(true);
+  CMainControlSets collection(nullptr);
+  ASSERT_NE(collection.PreparePrivateBlock(&pd), nullptr);
+  pd.fail = true;
+  bool converted = true;
+  EXPECT_NO_THROW(converted = collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_FALSE(converted);
 }
 
 TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {

@@ -9,6 +9,7 @@
 
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/DataTypes.h"
 
@@ -111,6 +112,7 @@ EXPORT void* GetClass(const char* className, int version) {
       return static_cast<CApiPlugInModule_110*>(new PlugInModule);
     return nullptr;
   } catch (...) {
+    debugmsg::CurrentException("TestPackageModule::GetClass");
     return nullptr;
   }
 }
@@ -136,6 +138,7 @@ EXPORT uint32_t RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, .
     va_end(rest);
     return result;
   } catch (...) {
+    debugmsg::CurrentException("TestPackageModule::RunQVModuleCmd");
     return ModuleResultUnknownCommand;
   }
 }
