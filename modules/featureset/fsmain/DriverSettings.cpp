@@ -598,10 +598,11 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     if (r->UniversalPaperCode < 21) {
       index = static_cast<uint16_t>(papers + r->UniversalPaperCode);
     } else {
-      // The paper code of a paper record is its u16 at offset 16.
+      // The universal paper code names a paper by its string id, the u16 at offset 12 of the
+      // paper record (the paper code proper, at offset 16, is another number).
       for (int i = 0; i < papers; ++i) {
         ModelCapabilityRecord* paper = printerData->FindCapability(3, static_cast<uint16_t>(i));
-        if (paper && FieldAt<uint16_t>(paper, 16) == r->UniversalPaperCode) {
+        if (paper && FieldAt<uint16_t>(paper, 12) == r->UniversalPaperCode) {
           index = static_cast<uint16_t>(i);
           break;
         }

@@ -69,7 +69,7 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   int papers = pd.CountCapabilities(3);
   uint16_t a4 = 0;
   for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-    if (FieldAt<uint16_t>(p, 16) == 9) a4 = i;
+    if (FieldAt<uint16_t>(p, modelword::PaperCode) == DMPAPER_A4) a4 = i;
 
   DriverSettingsFields r = Converted();
   r.UniversalPaperCode = 999;
@@ -88,13 +88,22 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   EXPECT_EQ(r.PrintSizeIndex, papers + 9);
   EXPECT_EQ(r.PaperSizeIndex, papers + 9) << "bit 31: the document paper too";
 
-  r.UniversalPaperCode = 70;  // A6 by its paper code
-  uint16_t a6 = 0;
-  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-    if (FieldAt<uint16_t>(p, 16) == 70) a6 = i;
+  // A6 named by the string id of its paper record, as the settings API
+  // stores it; its paper code names nothing.
+  uint16_t a6 = 0, a6Id = 0;
+  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i) {
+    if (FieldAt<uint16_t>(p, modelword::PaperCode) != DMPAPER_A6) continue;
+    a6 = i;
+    a6Id = FieldAt<uint16_t>(p, modelword::PaperStringId);
+  }
+  ASSERT_NE(a6Id, DMPAPER_A6);
+  r.UniversalPaperCode = a6Id;
   AdjustForUniversalDriver(&pd, &r);
   EXPECT_EQ(r.PrintSizeIndex, a6);
   EXPECT_NE(a6, a4);
+  r.UniversalPaperCode = DMPAPER_A6;
+  AdjustForUniversalDriver(&pd, &r);
+  EXPECT_EQ(r.PrintSizeIndex, 0);
 }
 
 // A stored default DEVMODE whose record (1, 0) is shorter than the layout and ends the block:
