@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "printerdata/SetupDataLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 
 namespace {
 
@@ -16,10 +16,6 @@ constexpr uint16_t kCatInputBin = 5;
 constexpr uint16_t kCatBinSet = 8;
 constexpr uint16_t kCatDefaultResolution = 19;
 constexpr size_t kSetupPdl = 193;
-// Model-data fields without a name in the layout headers.
-constexpr size_t kModelDimPrintMax = 296;       // model record, u16: highest DimPrint level, 0 none
-constexpr size_t kResolutionQualityMask = 32;   // default-resolution record, u16: bit q allows quality q
-constexpr size_t kResolutionDefaultQuality = 36;  // default-resolution record, i16
 
 template <class T>
 T ModelField(CApiPrinterData* pd, size_t offset) {
@@ -60,7 +56,7 @@ void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code
   *quality = -1;
   *code = 2;
   if (!r) return;
-  *quality = RecordField<int16_t>(r, kResolutionDefaultQuality);
+  *quality = RecordField<int16_t>(r, modelrec::DefaultResolution::DefaultQuality);
   const size_t at = *quality == 1 ? 40 : *quality == 2 ? 42 : *quality == 3 ? 44 : 38;
   *code = RecordField<uint16_t>(r, at);
 }
@@ -386,7 +382,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   auto* r = reinterpret_cast<DriverSettingsFields*>(head);
 
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
-  const uint16_t maxLevel = ModelField<uint16_t>(pd, kModelDimPrintMax);
+  const uint16_t maxLevel = ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
   if (pd->GetModelInfo() && !ModelBit(pd, 198, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
@@ -554,8 +550,8 @@ DriverSettingsFields* WholeSettings(DevmodePrivateRecord* record) {
 // A model without its own highest DimPrint level offers the toner-save choices its flags name:
 // choice 1 only with flag bit 22 set and bit 15 clear, choices 2 and 3 only otherwise.
 void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
-  if (ModelField<uint16_t>(pd, kModelDimPrintMax) != 0) return;
-  const uint32_t flags = ModelField<uint32_t>(pd, ModelOffset::FlagsD);
+  if (ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels) != 0) return;
+  const uint32_t flags = ModelField<uint32_t>(pd, modelrec::Model::CodeWord);
   const bool choiceOneOnly = !((flags >> 15) & 1) && ((flags >> 22) & 1);
   const uint8_t choice = r->DimPrintChoice;
   if ((!choiceOneOnly && (choice == 2 || choice == 3)) || (choiceOneOnly && choice == 1)) {
@@ -570,10 +566,10 @@ void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
 void ResetDisallowedQuality(CApiPrinterData* pd, DriverSettingsFields* d) {
   const ModelCapabilityRecord* resolution = DefaultResolutionRecord(pd, PdlCodeOf(pd));
   if (!resolution) return;
-  const uint16_t mask = RecordField<uint16_t>(resolution, kResolutionQualityMask);
+  const uint16_t mask = RecordField<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask);
   const int32_t quality = d->DefaultPrintQuality;
   if (mask < 9 || mask > 14 || quality < 0 || quality > 2) return;
-  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = RecordField<int16_t>(resolution, kResolutionDefaultQuality);
+  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = RecordField<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality);
 }
 
 }  // namespace
@@ -598,11 +594,11 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     if (r->UniversalPaperCode < 21) {
       index = static_cast<uint16_t>(papers + r->UniversalPaperCode);
     } else {
-      // The universal paper code names a paper by its string id, the u16 at offset 12 of the
-      // paper record (the paper code proper, at offset 16, is another number).
+      // The universal paper code names a paper by the string id of its paper record, not by
+      // the record's paper code.
       for (int i = 0; i < papers; ++i) {
         ModelCapabilityRecord* paper = printerData->FindCapability(3, static_cast<uint16_t>(i));
-        if (paper && FieldAt<uint16_t>(paper, 12) == r->UniversalPaperCode) {
+        if (paper && FieldAt<uint16_t>(paper, modelrec::Paper::StringId) == r->UniversalPaperCode) {
           index = static_cast<uint16_t>(i);
           break;
         }
@@ -626,6 +622,6 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     if (!(FieldAt<uint32_t>(model, 190) & 0x1)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
   }
   ClearUnofferedDimPrint(printerData, r);
-  if (!ModelBit(printerData, ModelOffset::FlagsF, 22)) r->TrappingValue = 0;
+  if (!ModelBit(printerData, modelrec::Model::FlagsF, 22)) r->TrappingValue = 0;
   if (d) ResetDisallowedQuality(printerData, d);
 }

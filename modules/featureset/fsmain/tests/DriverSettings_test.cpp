@@ -98,9 +98,9 @@ TEST_F(DriverSettingsPrepare, JobStorageDefaultReadsTheFinisherClassAsAWord) {
   for (const Case c : {Case{3, 0, true}, Case{5, 0x0107, true}, Case{3, 0xFFFF, true}, Case{4, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.finisherClass << " followed by " << c.nextWord);
     pd.DeleteDevModeRecord(1, 0);
-    SetModelField<uint16_t>(modelword::FinisherClass, c.finisherClass);
-    SetModelField<uint16_t>(modelword::FinisherClass + sizeof(uint16_t), c.nextWord);
-    SetModelField<uint32_t>(ModelOffset::FlagsA, ModelFieldOf<uint32_t>(ModelOffset::FlagsA) | (1u << 17));
+    SetModelField<uint16_t>(modelrec::Model::FinisherClass, c.finisherClass);
+    SetModelField<uint16_t>(modelrec::Model::FinisherClass.end(), c.nextWord);
+    SetModelField<uint32_t>(modelrec::Model::FlagsA, ModelFieldOf<uint32_t>(modelrec::Model::FlagsA) | (1u << 17));
     DriverSettingsFields* r = Prepare();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->JobStorage == 8, c.mode8) << r->JobStorage;

@@ -7,21 +7,8 @@
 #include <string>
 
 #include "printerdata/PrinterData.h"
-#include "printerdata/SetupDataLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "TestMachine.h"
-
-// Model record words the settings record follows that have no name in the layout headers yet.
-namespace modelword {
-constexpr size_t FinisherClass = 184;  // u16
-constexpr size_t TrappingValue = 280;  // u16
-constexpr size_t DimPrintMax = 296;    // u16
-// Paper records (category 3).
-constexpr size_t PaperStringId = 12;  // u16
-constexpr size_t PaperCode = 16;      // u16, a DMPAPER_ code
-// Default-resolution records (category 19).
-constexpr size_t ResolutionQualityMask = 32;    // u16
-constexpr size_t ResolutionDefaultQuality = 36;  // i16
-}  // namespace modelword
 
 class FsMainPrinter : public ::testing::Test {
  protected:

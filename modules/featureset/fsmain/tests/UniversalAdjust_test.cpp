@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "DriverSettings.h"
-#include "FsMainFixture.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
@@ -69,7 +69,7 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   int papers = pd.CountCapabilities(3);
   uint16_t a4 = 0;
   for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-    if (FieldAt<uint16_t>(p, modelword::PaperCode) == DMPAPER_A4) a4 = i;
+    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) == DMPAPER_A4) a4 = i;
 
   DriverSettingsFields r = Converted();
   r.UniversalPaperCode = 999;
@@ -92,9 +92,9 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   // stores it; its paper code names nothing.
   uint16_t a6 = 0, a6Id = 0;
   for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i) {
-    if (FieldAt<uint16_t>(p, modelword::PaperCode) != DMPAPER_A6) continue;
+    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) != DMPAPER_A6) continue;
     a6 = i;
-    a6Id = FieldAt<uint16_t>(p, modelword::PaperStringId);
+    a6Id = FieldAt<uint16_t>(p, modelrec::Paper::StringId);
   }
   ASSERT_NE(a6Id, DMPAPER_A6);
   r.UniversalPaperCode = a6Id;
@@ -142,9 +142,9 @@ TEST_F(UniversalAdjust, ClearsTonerSaveChoicesTheModelDoesNotOffer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "max " << c.maxLevel << " bit15 " << c.bit15 << " bit22 " << c.bit22
                                     << " choice " << int(c.choice));
-    SetModel<uint16_t>(pd, modelword::DimPrintMax, c.maxLevel);
-    SetModelBit(pd, ModelOffset::FlagsD, 15, c.bit15);
-    SetModelBit(pd, ModelOffset::FlagsD, 22, c.bit22);
+    SetModel<uint16_t>(pd, modelrec::Model::DimPrintLevels, c.maxLevel);
+    SetModelBit(pd, modelrec::Model::CodeWord, 15, c.bit15);
+    SetModelBit(pd, modelrec::Model::CodeWord, 22, c.bit22);
     DriverSettingsFields r = Converted();
     r.SettingFlags = (2u << 20) | 0x10;
     r.DimPrintChoice = c.choice;
@@ -158,7 +158,7 @@ TEST_F(UniversalAdjust, TrappingNeedsTheModelFlag) {
   DefaultsPrinterData pd;
   Bind(pd);
   for (bool flag : {false, true}) {
-    SetModelBit(pd, ModelOffset::FlagsF, 22, flag);
+    SetModelBit(pd, modelrec::Model::FlagsF, 22, flag);
     DriverSettingsFields r = Converted();
     r.TrappingValue = 7;
     AdjustForUniversalDriver(&pd, &r);
@@ -181,8 +181,8 @@ TEST_F(UniversalAdjust, DefaultQualityFollowsTheAllowedQualities) {
   for (const Case& c : cases) {
     for (int i = 0, n = pd.CountCapabilities(19); i < n; ++i) {
       ModelCapabilityRecord* resolution = pd.FindCapability(19, static_cast<uint16_t>(i));
-      SetFieldAt<uint16_t>(resolution, modelword::ResolutionQualityMask, c.mask);
-      SetFieldAt<int16_t>(resolution, modelword::ResolutionDefaultQuality, 3);
+      SetFieldAt<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask, c.mask);
+      SetFieldAt<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality, 3);
     }
     for (int quality = -1; quality <= 3; ++quality) {
       SCOPED_TRACE(testing::Message() << "mask " << c.mask << " quality " << quality);
