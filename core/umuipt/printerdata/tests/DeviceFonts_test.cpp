@@ -290,7 +290,8 @@ TEST(DeviceFontsReader, UnalignedOffsetsReadLikeAlignedOnes) {
       EXPECT_EQ(Narrow(o.GetFaceName(i)), Narrow(a.GetFaceName(i)));
       EXPECT_EQ(Narrow(o.GetStyleName(i)), Narrow(a.GetStyleName(i)));
       EXPECT_STREQ(o.GetDeviceName(i), a.GetDeviceName(i));
-      EXPECT_EQ(bytes(o.GetFontMetrics(i), sizeof(fdf::IfiMetrics)), bytes(a.GetFontMetrics(i), sizeof(fdf::IfiMetrics)));
+      constexpr size_t kMetrics = sizeof(fdf::IfiMetrics);
+      EXPECT_EQ(bytes(o.GetFontMetrics(i), kMetrics), bytes(a.GetFontMetrics(i), kMetrics));
       EXPECT_EQ(o.GetPitchAndFamily(i), a.GetPitchAndFamily(i));
       EXPECT_STREQ(reinterpret_cast<const char*>(o.GetBlock12(i)), reinterpret_cast<const char*>(a.GetBlock12(i)));
       EXPECT_EQ(bytes(o.GetBlock36(i), 8), bytes(a.GetBlock36(i), 8));
