@@ -12,6 +12,7 @@
 
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
+#include "platform/ui.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
@@ -284,7 +285,11 @@ TEST_F(WatermarkListTest, AFailedWriteFailsTheSave) {
   WatermarkRecord mine = Entry(u"Mine", "Arial", 0, 1870);
   store.AddEntry(&mine, 1);
   pd.failUserWrites = true;
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
   EXPECT_FALSE(store.SaveList());
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_EQ(debug, "CWMarkLinkFromToReg::SaveUserList: the per-user entries could not be written\n");
   pd.failUserWrites = false;
   EXPECT_TRUE(store.SaveList());
 }
