@@ -124,7 +124,9 @@ const WCHAR* CDeviceFonts::EntryText(uint32_t index, size_t field) {
   size_t length = 0;
   for (const BYTE* p = text;; p += sizeof(WCHAR), ++length) {
     if (p + sizeof(WCHAR) > m_pContents.get() + m_nSize) return nullptr;
-    if (FieldAt<WCHAR>(p, 0) == 0) break;
+    WCHAR c;
+    std::memcpy(&c, p, sizeof c);
+    if (c == 0) break;
   }
   if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) return reinterpret_cast<const WCHAR*>(text);
   // Files may place a text at an odd offset: it is handed out as an aligned copy, made once.
