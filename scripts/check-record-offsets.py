@@ -17,10 +17,12 @@ import sys
 
 # The layout headers: the one place where a record's offsets are written as numbers.
 LAYOUT_HEADERS = {
+    "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
+    "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
@@ -63,23 +65,13 @@ PENDING = {
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/ModelDataSections.cpp",
-    "core/umuipt/printerdata/PrinterDataModel.cpp",
-    "core/umuipt/printerdata/PrinterDataPaper.cpp",
-    "core/umuipt/printerdata/PrinterDataProfiles.cpp",
-    "core/umuipt/printerdata/UniversalModelConverter.cpp",
-    "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
     "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
-    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
-    "core/umuipt/printerdata/tests/PaperGeometry_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
     "core/umuipt/printerdata/tests/PrinterCommonData_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    "core/umuipt/printerdata/tests/ResourceStrings_test.cpp",
-    "core/umuipt/printerdata/tests/SampleModels_test.cpp",
     # Being changed by other work at the moment:
     "modules/featureset/fsmain/DriverSettings.cpp",
     "modules/featureset/fsmain/MainControlSets.cpp",

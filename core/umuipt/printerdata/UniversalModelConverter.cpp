@@ -8,6 +8,7 @@
 
 #include "printerdata/DataTypes.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/ModelRecordLayout.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-void PutU16(uint8_t* p, uint16_t v) { SetFieldAt<uint16_t>(p, 0, v); }
-void PutU32(uint8_t* p, uint32_t v) { SetFieldAt<uint32_t>(p, 0, v); }
+void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 size_t AlignUp(size_t value, size_t n) { return (value + n - 1) / n * n; }
 
@@ -49,8 +49,7 @@ size_t TextLength(Bytes item, size_t offset, size_t unit) {
   return 0;
 }
 
-constexpr size_t kModelItemValues = 432;  // per-model values start here in the model item
-constexpr size_t kModelRecordValues = 438;
+constexpr size_t kItemModelValues = 432;  // per-model values start here in the model item
 constexpr uint16_t kFormatOptionCombinations = 1000;
 constexpr size_t kMaxCombinedOptions = 16;    // 2^16 combinations fill the item numbers
 constexpr size_t kLanguageHeadSize = 32;
@@ -101,10 +100,10 @@ uint8_t* CUniversalModelConverter::AppendRecord(uint16_t category, uint16_t item
   const size_t at = m_records.size();
   m_records.resize(at + length, 0);
   uint8_t* record = m_records.data() + at;
-  PutU16(record, category);
-  PutU16(record + 2, item);
-  PutU32(record + 4, static_cast<uint32_t>(length));
-  PutU32(record + 8, kModelRecordTag);
+  WriteField(record, modelrec::Head::Category, category);
+  WriteField(record, modelrec::Head::Item, item);
+  WriteField(record, modelrec::Head::Length, static_cast<uint32_t>(length));
+  WriteField(record, modelrec::Head::Tag, kModelRecordTag);
   return record;
 }
 
@@ -147,13 +146,15 @@ bool CUniversalModelConverter::ConvertModel() {
   const uint32_t flagsC = U32(p + 192);
   m_paperExtras = (flagsC & (1u << 20)) != 0;
 
-  uint8_t* r = AppendRecord(1, 0, kModelRecordValues + 2u * n);
+  namespace Model = modelrec::Model;
+  uint8_t* r = AppendRecord(modelrec::kCatModel, 0, Model::PdlIds.offset + 2u * n);
   CopyRuns(r, item, {{12, 4, 42}, {54, 48, 120}, {176, 168, 14}, {190, 184, 3},
                      {194, 188, 22}, {226, 220, 24}, {252, 246, 52}});
-  PutU16(r + 174, n);
-  r[193] = p[187] & 0x0F;
-  PutU16(r + 250, (flagsC & (1u << 30)) ? U16(p + 244) : static_cast<uint16_t>((flagsB >> 9) & 0xF));
-  std::memcpy(r + kModelRecordValues, p + kModelItemValues, 2u * n);
+  WriteField(r, Model::PdlIdCount, n);
+  FieldBytes(r, Model::FlagsA)[3] = p[187] & 0x0F;
+  WriteField(r, Model::SubKind,
+             (flagsC & modelrec::ModelBit::SubKindAt250) ? U16(p + 244) : static_cast<uint16_t>((flagsB >> 9) & 0xF));
+  std::memcpy(FieldBytes(r, Model::PdlIds), p + kItemModelValues, 2u * n);
   return true;
 }
 
@@ -230,10 +231,11 @@ bool CUniversalModelConverter::ConvertOptionStates() {
                         "an option combination points beyond its bin-mask table");
       return false;
     }
-    uint8_t* r = AppendRecord(8, static_cast<uint16_t>(j), 24);
-    PutU32(r + 12, j);
-    PutU32(r + 16, valueA);
-    PutU32(r + 20, valueB);
+    namespace OptionState = modelrec::OptionState;
+    uint8_t* r = AppendRecord(modelrec::kCatOptionState, static_cast<uint16_t>(j), OptionState::kSize);
+    WriteField(r, OptionState::Key, j);
+    WriteField(r, OptionState::InputBins, valueA);
+    WriteField(r, OptionState::OutputBins, valueB);
   }
   return true;
 }
@@ -339,9 +341,10 @@ bool CUniversalModelConverter::ConvertSizeLists(uint32_t type) {
     Bytes item = m_modelFile.Item(type, number);
     if (item.empty()) continue;
     const uint16_t count = U16(item.data());
-    uint8_t* r = AppendRecord(static_cast<uint16_t>(type), 0, 14 + 2u * count);
-    PutU16(r + 12, count);
-    std::memcpy(r + 14, item.data() + 2, 2u * count);
+    namespace CountedList = modelrec::CountedList;
+    uint8_t* r = AppendRecord(static_cast<uint16_t>(type), 0, CountedList::Entries.offset + 2u * count);
+    WriteField(r, CountedList::Count, count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 2, 2u * count);
   }
   return true;
 }
@@ -353,9 +356,10 @@ bool CUniversalModelConverter::ConvertCommandOrders() {
     Bytes item = m_modelFile.Item(14, list->numbers[pos]);
     if (item.empty()) continue;
     const uint16_t count = U16(item.data());
-    uint8_t* r = AppendRecord(14, static_cast<uint16_t>(pos), 14 + 2u * count);
-    PutU16(r + 12, count);
-    std::memcpy(r + 14, item.data() + 4, 2u * count);
+    namespace CountedList = modelrec::CountedList;
+    uint8_t* r = AppendRecord(modelrec::kCatCommandOrder, static_cast<uint16_t>(pos), CountedList::Entries.offset + 2u * count);
+    WriteField(r, CountedList::Count, count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 4, 2u * count);
   }
   return true;
 }
@@ -400,15 +404,16 @@ bool CUniversalModelConverter::ConvertHelpFiles() {
   if (!list) return true;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
     Bytes item = m_modelFile.Item(20, list->numbers[pos]);
-    uint8_t* r = AppendRecord(20, static_cast<uint16_t>(pos), 78);
+    namespace HelpFile = modelrec::HelpFile;
+    uint8_t* r = AppendRecord(modelrec::kCatHelpFile, static_cast<uint16_t>(pos), HelpFile::Language.end());
     if (item.empty()) continue;
     const size_t length = TextLength(item.first(64), 0, 2);
     if (length == 0) {
       debugmsg::Failure("CUniversalModelConverter::ConvertHelpFiles", "a help file name has no terminator");
       return false;
     }
-    std::memcpy(r + 12, item.data(), length);
-    std::memcpy(r + 76, item.data() + 64, 2);
+    std::memcpy(FieldBytes(r, HelpFile::Name), item.data(), length);
+    std::memcpy(FieldBytes(r, HelpFile::Language), item.data() + 64, sizeof(uint16_t));
   }
   return true;
 }
@@ -454,7 +459,7 @@ bool CUniversalModelConverter::ConvertPdlCommands() {
         return false;
       }
       std::memcpy(r + offset + 6, item.data() + offset, length);
-      PutU32(r + 18 + 8 * j + 4, 0x80000000u | static_cast<uint32_t>(offset + 6));
+      WriteField(r, modelrec::PdlCommands::Value(j), modelrec::PdlCommands::kTextBit | static_cast<uint32_t>(offset + 6));
     }
   }
   return true;
