@@ -1,4 +1,3 @@
-#include "printerdata/DebugMessage.h"
 #include "printerdata/UniversalModelConverter.h"
 
 #include <windows.h>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace {
@@ -48,7 +48,6 @@ size_t TextLength(Bytes item, size_t offset, size_t unit) {
   }
   return 0;
 }
-
 
 constexpr size_t kItemModelValues = 432;  // per-model values start here in the model item
 constexpr uint16_t kFormatOptionCombinations = 1000;
@@ -129,12 +128,12 @@ bool CUniversalModelConverter::BuildRecords() {
 bool CUniversalModelConverter::ConvertModel() {
   const UniversalItemList* list = FindItemList(1);
   if (!list || list->numbers.empty()) {
-    debugmsg::Failure("CUniversalModelConverter::Convert", "the model has no model item");
+    debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model has no model item");
     return false;
   }
   Bytes item = m_modelFile.Item(1, list->numbers[0]);
   if (item.empty()) {
-    debugmsg::Failure("CUniversalModelConverter::Convert", "the model item cannot be read");
+    debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model item cannot be read");
     return false;
   }
   const uint8_t* p = item.data();
@@ -162,7 +161,7 @@ bool CUniversalModelConverter::ConvertModel() {
 bool CUniversalModelConverter::ConvertOptions() {
   const UniversalItemList* list = FindItemList(2);
   if (!list) {
-    debugmsg::Failure("CUniversalModelConverter::Convert", "the model has no option items");
+    debugmsg::Failure("CUniversalModelConverter::ConvertOptions", "the model has no option items");
     return false;
   }
   const bool kinds = IsFormatAtLeast(kFormatOptionCombinations);
@@ -204,7 +203,8 @@ bool CUniversalModelConverter::ConvertOptionStates() {
 
   const size_t m = m_optionKinds.size();
   if (m > kMaxCombinedOptions) {
-    debugmsg::Failure("CUniversalModelConverter::Convert", "too many option items for the option combinations");
+    debugmsg::Failure("CUniversalModelConverter::ConvertOptionStates",
+                      "too many option items for the option combinations");
     return false;
   }
   std::vector<uint32_t> weightA(m, 0), weightB(m, 0);
@@ -227,7 +227,8 @@ bool CUniversalModelConverter::ConvertOptionStates() {
       if (j & (1u << i)) { a += weightA[i]; b += weightB[i]; }
     uint32_t valueA = 0, valueB = 0;
     if (!lookup(tableA, a, valueA) || !lookup(tableB, b, valueB)) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "an option combination points beyond its bin-mask table");
+      debugmsg::Failure("CUniversalModelConverter::ConvertOptionStates",
+                        "an option combination points beyond its bin-mask table");
       return false;
     }
     namespace OptionState = modelrec::OptionState;
@@ -244,7 +245,7 @@ bool CUniversalModelConverter::ConvertOptionStates() {
 bool CUniversalModelConverter::ConvertPapers() {
   const UniversalItemList* list = FindItemList(3);
   if (!list) {
-    debugmsg::Failure("CUniversalModelConverter::Convert", "the model has no paper items");
+    debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "the model has no paper items");
     return false;
   }
   std::vector<Bytes> items;
@@ -253,11 +254,13 @@ bool CUniversalModelConverter::ConvertPapers() {
     const uint16_t indices = item.empty() ? 0 : U16(item.data() + 20);
     Bytes entry = indices ? m_modelFile.SubTableEntry(U32(item.data() + 24)) : Bytes{};
     if (entry.empty()) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "a paper item or its sub-table entry cannot be read");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPapers",
+                        "a paper item or its sub-table entry cannot be read");
       return false;
     }
     if (m_paperExtras && indices < m_modelValueCount) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "a paper item lists fewer sub-table entries than the model has values");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPapers",
+                        "a paper item lists fewer sub-table entries than the model has values");
       return false;
     }
     items.push_back(item);
@@ -275,7 +278,7 @@ bool CUniversalModelConverter::ConvertPapers() {
       const uint64_t number = pos * n + k;
       Bytes entry = m_modelFile.SubTableEntry(U32(items[pos].data() + 24 + 4 * k));
       if (entry.empty() || number > 0xFFFF) {
-        debugmsg::Failure("CUniversalModelConverter::Convert", "a paper extra cannot be read or numbered");
+        debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "a paper extra cannot be read or numbered");
         return false;
       }
       uint8_t* r = AppendRecord(21, static_cast<uint16_t>(number), 32);
@@ -291,7 +294,8 @@ bool CUniversalModelConverter::ConvertFixed(uint32_t type) {
   const UniversalItemList* list = FindItemList(type);
   if (!list) {
     if (type == 4 || type == 5) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", type == 4 ? "the model has no media-type items" : "the model has no input-bin items");
+      debugmsg::Failure("CUniversalModelConverter::ConvertFixed",
+                        type == 4 ? "the model has no media-type items" : "the model has no input-bin items");
       return false;
     }
     return true;
@@ -372,7 +376,7 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
     if (item.empty()) continue;
     const size_t count = type == 10 ? U16(item.data() + 6) : U16(item.data() + 4);
     if (8 + 6 * count > item.size()) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "a text table's entries run past its item");
+      debugmsg::Failure("CUniversalModelConverter::ConvertTextTable", "a text table's entries run past its item");
       return false;
     }
     uint8_t* r = AppendRecord(static_cast<uint16_t>(type), static_cast<uint16_t>(pos), item.size() + shift);
@@ -383,7 +387,8 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
       const uint32_t offset = U32(item.data() + entry + 2);
       const size_t length = TextLength(item, offset, 2);
       if (length == 0) {
-        debugmsg::Failure("CUniversalModelConverter::Convert", "a text of a text table does not end inside its item");
+        debugmsg::Failure("CUniversalModelConverter::ConvertTextTable",
+                          "a text of a text table does not end inside its item");
         return false;
       }
       std::memcpy(r + entry + shift, item.data() + entry, 2);
@@ -404,7 +409,7 @@ bool CUniversalModelConverter::ConvertHelpFiles() {
     if (item.empty()) continue;
     const size_t length = TextLength(item.first(64), 0, 2);
     if (length == 0) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "a help file name has no terminator");
+      debugmsg::Failure("CUniversalModelConverter::ConvertHelpFiles", "a help file name has no terminator");
       return false;
     }
     std::memcpy(FieldBytes(r, HelpFile::Name), item.data(), length);
@@ -437,7 +442,8 @@ bool CUniversalModelConverter::ConvertPdlCommands() {
     if (item.empty()) continue;
     const size_t count = U16(item.data() + 8);
     if (12 + 8 * count > item.size()) {
-      debugmsg::Failure("CUniversalModelConverter::Convert", "a PDL command table's entries run past its item");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
+                        "a PDL command table's entries run past its item");
       return false;
     }
     uint8_t* r = AppendRecord(13, static_cast<uint16_t>(pos), AlignUp(item.size() + 6, 4));
@@ -448,7 +454,8 @@ bool CUniversalModelConverter::ConvertPdlCommands() {
       const size_t offset = value & 0x7FFFFFFFu;
       const size_t length = TextLength(item, offset, 1);
       if (length == 0) {
-        debugmsg::Failure("CUniversalModelConverter::Convert", "a PDL command text does not end inside its item");
+        debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
+                          "a PDL command text does not end inside its item");
         return false;
       }
       std::memcpy(r + offset + 6, item.data() + offset, length);
