@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
