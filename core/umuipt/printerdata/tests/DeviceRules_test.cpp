@@ -2,14 +2,22 @@
 // supplied by the test.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
 namespace {
+
+constexpr size_t kColorMode = offsetof(DriverSettingsFields, ColorMode);
+constexpr size_t kPolicyFlags = offsetof(DriverSettingsFields, PolicyFlags);
+constexpr size_t kPolicyChanges = offsetof(DriverSettingsFields, PolicyChanges);
+// The custom print size: the second custom paper entry.
+constexpr size_t kPrintSize = offsetof(DriverSettingsFields, CustomPaper) + sizeof(CustomPaperEntry);
 
 // A 9436-byte DEVMODE whose private part holds a 2016-byte driver settings record, first or
 // behind another record.
@@ -189,11 +197,11 @@ TEST(DeviceRules, RulesWriteTheSettingsRecordBehindAnotherRecord) {
     ASSERT_TRUE(p.Initialize(nullptr, u"P", kEnvironmentX64, true, true, nullptr));
     p.PutSettingsBehind(id, id == 50000 ? 304 : 1200);
     const std::vector<BYTE> other(p.buffer.begin() + 220, p.buffer.begin() + 220 + p.settingsAt);
-    p.SetField<uint16_t>(408, 1);
+    p.SetField<uint16_t>(kColorMode, 1);
     p.PrepareDeviceRules(p.dm());
-    EXPECT_EQ(p.Field<uint16_t>(408) & 0x7, 2) << "black and white on a monochrome model";
-    EXPECT_TRUE(p.Field<uint32_t>(1816) & 0x02);
-    EXPECT_TRUE(p.Field<uint32_t>(1828) & 0x01);
+    EXPECT_EQ(p.Field<uint16_t>(kColorMode) & 0x7, 2) << "black and white on a monochrome model";
+    EXPECT_TRUE(p.Field<uint32_t>(kPolicyFlags) & 0x02);
+    EXPECT_TRUE(p.Field<uint32_t>(kPolicyChanges) & 0x01);
     EXPECT_TRUE(p.IsMonochromeForced(p.dm()));
     EXPECT_EQ(std::vector<BYTE>(p.buffer.begin() + 220, p.buffer.begin() + 220 + p.settingsAt), other);
   }
@@ -223,12 +231,12 @@ TEST_F(RulesTest, CustomSizesWithinTheModelsLimitsMayBeDuplexed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     pd.dm()->dmDuplex = 1;
-    pd.SetField<uint16_t>(64, 0);
-    pd.SetField<uint16_t>(376, custom);
-    pd.SetField<uint32_t>(320, c.width);
-    pd.SetField<uint32_t>(324, c.length);
-    pd.SetField<uint32_t>(332, c.unit);
-    pd.SetField<uint8_t>(1836, 1);
+    pd.SetField<uint16_t>(offsetof(DriverSettingsFields, DuplexFlags), 0);
+    pd.SetField<uint16_t>(offsetof(DriverSettingsFields, PrintSizeIndex), custom);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, width), c.width);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, length), c.length);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, flags), c.unit);
+    pd.SetField<uint8_t>(offsetof(DriverSettingsFields, GroupPolicyMarkers), 1);  // duplex requested
     pd.PrepareDeviceRules(pd.dm());
     EXPECT_EQ(pd.dm()->dmDuplex, c.duplex ? 2 : 1);
   }

@@ -17,6 +17,7 @@
 
 #include "DevModeFixtures.h"
 #include "ModelFixtures.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
@@ -649,8 +650,8 @@ TEST_F(DriverDevModeTest, ColourModelRuleFindsTheSettingsRecordBehindAnother) {
   SetFieldAt<uint32_t>(setup, SetupOffset::PdlMode, 0);
 
   std::vector<uint8_t> poster = Record(50000, 0, 324, 304), settings = Record(1, 0, 324, dmfix::kSettingsLength);
-  SetFieldAt<uint32_t>(poster.data(), 16, 0xFFFFFFFFu);
-  SetFieldAt<uint32_t>(settings.data(), 16, 0xFFFFFFFFu);
+  SetFieldAt<uint32_t>(poster.data(), sizeof(DevmodePrivateRecord), 0xFFFFFFFFu);  // the first data word
+  SetFieldAt<uint32_t>(settings.data(), offsetof(DriverSettingsFields, SettingFlags), 0xFFFFFFFFu);
   DEVMODEW fields = {};
   fields.dmSpecVersion = 0x401;
   fields.dmTTOption = DMTT_DOWNLOAD;
@@ -659,8 +660,8 @@ TEST_F(DriverDevModeTest, ColourModelRuleFindsTheSettingsRecordBehindAnother) {
   DEVMODEW* cur = pd.GetDevMode();
   ASSERT_NE(cur, nullptr);
   EXPECT_EQ(cur->dmTTOption, DMTT_SUBDEV);
-  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 50000, 0), 16), 0xFFFFFFFFu) << "the poster record is not touched";
-  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 1, 0), 16), 0xFFFFFFFFu & ~(1u << 18));
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 50000, 0), sizeof(DevmodePrivateRecord)), 0xFFFFFFFFu) << "the poster record is not touched";
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 1, 0), offsetof(DriverSettingsFields, SettingFlags)), 0xFFFFFFFFu & ~(1u << 18));
   EXPECT_EQ(reinterpret_cast<uint8_t*>(cur)[given.size() - 1], 1) << "marker";
 }
 
@@ -773,7 +774,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultHoldsALargerCurrentDevModeWhole) {
   DevmodePrivateRecord* settings = RecordIn(copy, 1, 0);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(settings) - reinterpret_cast<uint8_t*>(copy), 220 + 9300);
-  EXPECT_EQ(FieldAt<uint16_t>(settings, 408) & 7, 2) << "a monochrome model";
+  EXPECT_EQ(FieldAt<uint16_t>(settings, offsetof(DriverSettingsFields, ColorMode)) & 7, 2) << "a monochrome model";
 }
 
 // For the universal driver a merged DEVMODE keeps the input's marker byte, so that the
