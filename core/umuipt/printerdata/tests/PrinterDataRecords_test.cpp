@@ -134,7 +134,7 @@ TEST(PrivateRecords, AnAppendThatDoesNotFitIsDropped) {
   auto big = Record(1, 0, 9000);
   ASSERT_TRUE(pd.AddDevModeRecord(Head(big)));
   // 216 bytes are left; the last of them is the marker byte, which no record may cover.
-  auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 8);
+  auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 16);
   SetFieldAt<uint32_t>(tiny.data(), 12, 8);
   const std::vector<uint8_t> before = pd.current;
   EXPECT_TRUE(pd.AddDevModeRecord(Head(exact)));
