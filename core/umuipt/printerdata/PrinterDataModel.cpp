@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "printerdata/ModelChain.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterCommonDataFields.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -49,9 +53,9 @@ bool ReadWholeFile(HANDLE file, std::vector<BYTE>* out) {
   return true;
 }
 
-uint16_t Category(const void* record) { return FieldAt<uint16_t>(record, 0); }
-uint16_t Item(const void* record) { return FieldAt<uint16_t>(record, 2); }
-uint32_t Length(const void* record) { return FieldAt<uint32_t>(record, 4); }
+uint16_t Category(const void* record) { return ReadField(record, modelrec::Head::Category); }
+uint16_t Item(const void* record) { return ReadField(record, modelrec::Head::Item); }
+uint32_t Length(const void* record) { return ReadField(record, modelrec::Head::Length); }
 
 // The languages in which the regional papers count as one paper, and the paper code each
 // of them takes from the group.
@@ -216,14 +220,15 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
     return false;
   }
   if (ModelRecord* model = GetModelInfo()) {
-    m_wPrintSizeItem = m_wPageSizeItem = FieldAt<uint16_t>(model, 22);
-    m_wMediaTypeItem = FieldAt<uint16_t>(model, 24);
-    m_wInputBinItem = FieldAt<uint16_t>(model, 26);
-    m_wOutputBinItem = FieldAt<uint16_t>(model, 28);
-    m_wResolutionItem = FieldAt<uint16_t>(model, 30);
-    m_dwPrintRate = FieldAt<uint16_t>(model, 228);
-    m_bColorDevice = (FieldAt<uint32_t>(model, 190) & 0x1) ? 1 : 0;
-    m_bStapleCapable = (FieldAt<uint32_t>(model, 198) & (1u << 23)) ? 1 : 0;
+    namespace Model = modelrec::Model;
+    m_wPrintSizeItem = m_wPageSizeItem = ReadField(model, Model::DefaultPaperItem);
+    m_wMediaTypeItem = ReadField(model, Model::DefaultMediaTypeItem);
+    m_wInputBinItem = ReadField(model, Model::DefaultInputBinItem);
+    m_wOutputBinItem = ReadField(model, Model::DefaultOutputBinItem);
+    m_wResolutionItem = ReadField(model, Model::DefaultResolutionItem);
+    m_dwPrintRate = ReadField(model, Model::PrintRate);
+    m_bColorDevice = (ReadField(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice) ? 1 : 0;
+    m_bStapleCapable = (ReadField(model, Model::FlagsC) & modelrec::ModelBit::StapleCapable) ? 1 : 0;
   }
   return true;
 }
@@ -268,7 +273,7 @@ int CPrinterData::CountCapabilities(uint16_t category) {
        [&](ModelCapabilityRecord* record) {
          if (Category(record) != category) return true;
          ++count;
-         if (category == kModelCatPaper && FieldAt<uint16_t>(record, 12) == kRegionalPaperString) {
+         if (category == kModelCatPaper && ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
            ++regional;
            if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = Item(record);
          }
@@ -289,7 +294,7 @@ void CPrinterData::CountRegionalPapers() {
     Walk(m_pModelChain, static_cast<uint32_t>(m_nModelChainLength),
          static_cast<uint32_t>(reinterpret_cast<BYTE*>(first) - m_pModelChain), &end, [&](ModelCapabilityRecord* record) {
            if (Category(record) != kModelCatPaper) return true;
-           if (FieldAt<uint16_t>(record, 12) == kRegionalPaperString) {
+           if (ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
              if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = position;
              ++m_nRegionalCount;
            }
@@ -320,7 +325,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
     if (!paper0) return nullptr;
     start = Walk(m_pModelChain, length, offsetOf(paper0), &end, [&](ModelCapabilityRecord* record) {
       return Category(record) == kModelCatPaper && Item(record) > firstRegional &&
-             FieldAt<uint16_t>(record, 12) != kRegionalPaperString;
+             ReadField(record, modelrec::Paper::StringId) != kRegionalPaperString;
     });
     if (!start) {
       m_pModelLastHit = nullptr;
@@ -340,7 +345,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
     if (Category(record) != kModelCatPaper) return false;
     int32_t at = Item(record);
     if (asked == firstRegional)
-      return code ? at >= asked && FieldAt<uint16_t>(record, 16) == code : at == asked + regionalCount;
+      return code ? at >= asked && ReadField(record, modelrec::Paper::Code) == code : at == asked + regionalCount;
     return asked < firstRegional ? at == asked : at >= asked;
   });
   m_pModelLastHit = found;
@@ -356,7 +361,7 @@ ModelCapabilityRecord* CPrinterData::CurrentRecord(uint16_t category, size_t set
                                                    ModelCapabilityRecord** cache, uint16_t* cachedItem) {
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return nullptr;
-  uint16_t item = FieldAt<uint16_t>(settings, settingsOffset);
+  uint16_t item = ReadField(settings, TypedField<uint16_t>{settingsOffset});
   if (!*cache || *cachedItem != item) {
     ModelCapabilityRecord* record = FindCapability(category, item);
     *cache = record;
@@ -366,19 +371,19 @@ ModelCapabilityRecord* CPrinterData::CurrentRecord(uint16_t category, size_t set
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentMediaType() {
-  return CurrentRecord(kModelCatMediaType, 370, &m_pCurrentMediaType, &m_wMediaTypeItem);
+  return CurrentRecord(kModelCatMediaType, SETTINGS_FIELD(MediaTypeIndex), &m_pCurrentMediaType, &m_wMediaTypeItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentInputBin() {
-  return CurrentRecord(kModelCatInputBin, 368, &m_pCurrentInputBin, &m_wInputBinItem);
+  return CurrentRecord(kModelCatInputBin, SETTINGS_FIELD(InputBinIndex), &m_pCurrentInputBin, &m_wInputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentOutputBin() {
-  return CurrentRecord(kModelCatOutputBin, 404, &m_pCurrentOutputBin, &m_wOutputBinItem);
+  return CurrentRecord(kModelCatOutputBin, SETTINGS_FIELD(OutputBin), &m_pCurrentOutputBin, &m_wOutputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentResolution() {
-  return CurrentRecord(kModelCatResolution, 406, &m_pCurrentResolution, &m_wResolutionItem);
+  return CurrentRecord(kModelCatResolution, SETTINGS_FIELD(ModelResolutionCode), &m_pCurrentResolution, &m_wResolutionItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetMemorySizes() {
@@ -400,11 +405,12 @@ ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t value) {
   int count = CountCapabilities(kModelCatMediaType);
   if (count <= 0) return nullptr;
   // With "eight media types fewer" the last eight are not offered.
-  if (SetupData* setup = GetSetupData(); setup && (FieldAt<uint32_t>(setup, 16) & 0x2)) count -= 8;
+  if (SetupData* setup = GetSetupData(); setup && (ReadField(setup, SetupField::UiFlags) & commondata::kSetupFewerMediaTypes))
+    count -= 8;
   for (int i = 0; i < count; ++i) {
     ModelCapabilityRecord* record = FindCapability(kModelCatMediaType, static_cast<uint16_t>(i));
     if (!record) return nullptr;
-    if (FieldAt<uint16_t>(record, 14) == value) return record;
+    if (ReadField(record, modelrec::MediaType::Value) == value) return record;
   }
   return nullptr;
 }
@@ -419,7 +425,7 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
   bool turned = false;
   if (bin == 1) {
     ModelRecord* model = GetModelInfo();
-    if (model && (FieldAt<uint32_t>(model, 190) & (1u << 27)) && (FieldAt<uint32_t>(model, 194) & 0x1F) == 3) {
+    if (model && modelrec::Family(model) == 3) {
       bin = 14;
       turned = true;
     }
@@ -427,7 +433,7 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
   for (size_t i = 0; i + 4 <= table.size(); i += 4) {
     if (FieldAt<int16_t>(table.data(), i + 2) != bin) continue;
     ModelCapabilityRecord* record = FindCapability(kModelCatInputBin, static_cast<uint16_t>(i / 4));
-    if (record) return FieldAt<int16_t>(record, 14);
+    if (record) return static_cast<int16_t>(ReadField(record, modelrec::InputBin::Value));
     break;
   }
   return turned ? 1 : bin;
@@ -437,17 +443,19 @@ int CPrinterData::FindPdlCommand(uint16_t pdl, uint16_t kind, int32_t command, u
   for (uint16_t item = 0;; ++item) {
     ModelCapabilityRecord* table = FindCapability(kModelCatPdlCommands, item);
     if (!table) return 0;
-    if (FieldAt<uint16_t>(table, 12) != pdl || FieldAt<uint16_t>(table, 14) != kind) {
+    namespace PdlCommands = modelrec::PdlCommands;
+    if (ReadField(table, PdlCommands::PdlId) != pdl || ReadField(table, PdlCommands::Kind) != kind) {
       if (item == 0xFFFF) return 0;
       continue;
     }
     const BYTE* bytes = reinterpret_cast<const BYTE*>(table);
     const uint32_t length = Length(table);
-    const uint16_t count = FieldAt<uint16_t>(table, 16);  // the chain reader checked 18 + 8 * count <= length
+    // The chain reader checked that the count's entries lie within the record.
+    const uint16_t count = ReadField(table, PdlCommands::Count);
     for (uint32_t k = 0; k < count; ++k) {
-      if (FieldAt<int32_t>(bytes, 18 + 8 * k) != command) continue;
-      uint32_t value = FieldAt<uint32_t>(bytes, 22 + 8 * k);
-      if (!(value & 0x80000000u)) {
+      if (ReadField(bytes, PdlCommands::Command(k)) != command) continue;
+      uint32_t value = ReadField(bytes, PdlCommands::Value(k));
+      if (!(value & PdlCommands::kTextBit)) {
         if (number) *number = value & 0x7FFFFFFF;
         return 1;
       }

@@ -103,19 +103,24 @@ TEST_F(FontSubstitutionTest, OtherLanguagesPairEqualNamesAndStylesAreCutFromOutl
   EXPECT_EQ(table[1].wDeviceFont, 5);
 }
 
+// The same fonts in a file whose items all lie at odd offsets give the same families.
 TEST_F(FontSubstitutionTest, DeviceFamilyRules) {
-  pd.FeedFonts(fontfix::FileOf(fontfix::Font("ZORBITALK") + fontfix::Font("Bold Sans", "style=Bold selection=0x20") +
-                               fontfix::Font("Univers Condensed", "style=Condensed") + fontfix::Font("Univers") +
-                               fontfix::Font("Plain", "style=") +
-                               fontfix::Font("A very long device face name beyond 31")));
-  CFontSubstitution fs(dc, &pd);
-  fs.AddTrueTypeFace(u"Arial");
-  fs.EnsureFontLists();
-  // "ZORBITALK" is left out; a style at the start leaves an empty name; an empty style cuts
-  // nothing; names keep 31 characters; "Univers" keeps its first font, "Univers Condensed" (3).
-  EXPECT_EQ(Families(fs), (std::vector<std::u16string>{u"", u"A very long device face name be", u"Plain",
-                                                        u"Univers"}));
-  EXPECT_EQ(fs.GetDeviceFontNumbers()[4], 3);
+  for (const char* placement : {"offsets aligned\n", "offsets odd\n"}) {
+    SCOPED_TRACE(placement);
+    pd.FeedFonts(fontfix::FileOf(std::string(placement) + fontfix::Font("ZORBITALK") +
+                                 fontfix::Font("Bold Sans", "style=Bold selection=0x20") +
+                                 fontfix::Font("Univers Condensed", "style=Condensed") + fontfix::Font("Univers") +
+                                 fontfix::Font("Plain", "style=") +
+                                 fontfix::Font("A very long device face name beyond 31")));
+    CFontSubstitution fs(dc, &pd);
+    fs.AddTrueTypeFace(u"Arial");
+    fs.EnsureFontLists();
+    // "ZORBITALK" is left out; a style at the start leaves an empty name; an empty style cuts
+    // nothing; names keep 31 characters; "Univers" keeps its first font, "Univers Condensed" (3).
+    EXPECT_EQ(Families(fs), (std::vector<std::u16string>{u"", u"A very long device face name be", u"Plain",
+                                                          u"Univers"}));
+    EXPECT_EQ(fs.GetDeviceFontNumbers()[4], 3);
+  }
 }
 
 TEST_F(FontSubstitutionTest, InstalledTrueTypeFacesAreListedOnceAndSorted) {

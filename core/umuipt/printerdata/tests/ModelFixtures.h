@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
 
 namespace modelfix {
 
@@ -24,6 +25,9 @@ struct Rec {
   Rec& u16(size_t offset, uint16_t v) { Put(offset, &v, 2); return *this; }
   Rec& u32(size_t offset, uint32_t v) { Put(offset, &v, 4); return *this; }
   Rec& text(size_t offset, const std::string& t) { Put(offset, t.c_str(), t.size() + 1); return *this; }
+  // A field by its layout name, at its own width.
+  template <class T>
+  Rec& set(TypedField<T> field, std::type_identity_t<T> v) { Put(field.offset, &v, sizeof(T)); return *this; }
   void Put(size_t offset, const void* data, size_t n) {
     if (offset + n > bytes.size()) throw std::out_of_range("field past the record");
     std::memcpy(bytes.data() + offset, data, n);

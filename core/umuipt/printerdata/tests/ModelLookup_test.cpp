@@ -11,6 +11,8 @@
 #include "printerdata/ModelChain.h"
 #include "ModelFixtures.h"
 #include "printerdata/PrinterData.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -175,19 +177,19 @@ TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
   EXPECT_EQ(pd->GetCurrentMediaType(), nullptr) << "no driver settings";
   DriverSettingsRecord settings = {};
   pd->settings = &settings;
-  SetFieldAt<uint16_t>(&settings, 368, 4);
-  SetFieldAt<uint16_t>(&settings, 370, 2);
-  SetFieldAt<uint16_t>(&settings, 404, 1);
-  SetFieldAt<uint16_t>(&settings, 406, 2);
+  WriteField(&settings, SETTINGS_FIELD(InputBinIndex), 4);
+  WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 2);
+  WriteField(&settings, SETTINGS_FIELD(OutputBin), 1);
+  WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 2);
   EXPECT_EQ(U16(pd->GetCurrentInputBin(), 14), 259);
   EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 286);
   EXPECT_EQ(U16(pd->GetCurrentOutputBin(), 14), 69);
   EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 1200);
-  SetFieldAt<uint16_t>(&settings, 370, 9);
-  SetFieldAt<uint16_t>(&settings, 406, 0);
+  WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 9);
+  WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 0);
   EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 294);
   EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 300);
-  SetFieldAt<uint16_t>(&settings, 404, 3);
+  WriteField(&settings, SETTINGS_FIELD(OutputBin), 3);
   EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
 }
 
@@ -197,7 +199,7 @@ TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
   EXPECT_EQ(U16(pd->FindMediaTypeByValue(294), 2), 9);
   EXPECT_EQ(pd->FindMediaTypeByValue(290), nullptr);
   SetupData setup = {};
-  SetFieldAt<uint32_t>(&setup, 16, 0x2);
+  WriteField(&setup, SetupField::UiFlags, 0x2);
   pd->setup = &setup;
   EXPECT_EQ(U16(pd->FindMediaTypeByValue(285), 2), 1);
   EXPECT_EQ(pd->FindMediaTypeByValue(286), nullptr) << "media types 2-9 are not offered";
