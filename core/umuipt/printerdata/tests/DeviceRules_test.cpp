@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
@@ -212,8 +213,10 @@ TEST(DeviceRules, RulesWriteTheSettingsRecordBehindAnotherRecord) {
 TEST_F(RulesTest, CustomSizesWithinTheModelsLimitsMayBeDuplexed) {
   Bind("C750MF");
   pd.GetSetupData()->bytes[8] |= 0x1;
-  pd.PatchModel(198, FieldAt<uint32_t>(pd.GetModelInfo(), 198) | (1u << 7), 4);
-  for (auto [offset, limit] : {std::pair<size_t, uint16_t>{230, 900}, {232, 1400}, {234, 2970}, {236, 4200}})
+  namespace M = modelrec::Model;
+  pd.PatchModel(M::FlagsC, FieldAt<uint32_t>(pd.GetModelInfo(), M::FlagsC) | (1u << 7), 4);  // custom duplex
+  for (auto [offset, limit] : {std::pair<size_t, uint16_t>{M::CustomMinWidth, 900}, {M::CustomMinLength, 1400},
+                               {M::CustomMaxWidth, 2970}, {M::CustomMaxLength, 4200}})
     pd.PatchModel(offset, limit, 2);
   const uint16_t custom = static_cast<uint16_t>(pd.CountCapabilities(3));
   struct Case {

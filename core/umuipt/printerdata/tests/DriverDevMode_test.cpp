@@ -19,6 +19,7 @@
 #include "ModelFixtures.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 #include "TestMachine.h"
@@ -638,7 +639,10 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
 // colour-model rule clears the flag in the settings record and leaves the poster's bytes.
 TEST_F(DriverDevModeTest, ColourModelRuleFindsTheSettingsRecordBehindAnother) {
   modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
-  model.u32(190, 1).u32(194, 1u << 5).u32(198, 1u << 30).u16(250, 33);  // a fast colour model
+  namespace M = modelrec::Model;
+  // A fast colour model: kind 1 (flags B bits 5-8), sub-kind 33 taken from its own word.
+  model.u32(M::FlagsA, modelrec::ModelBit::ColourDevice).u32(M::FlagsB, 1u << 5);
+  model.u32(M::FlagsC, modelrec::ModelBit::SubKindAt250).u16(M::SubKind, 33);
   const std::string file = dir + "/FAST.MDX";
   modelfix::WriteBytes(file, modelfix::File(modelfix::Chain({model, modelfix::Resolution(0, 1801, 600, 600)})));
   Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", file});
