@@ -372,8 +372,10 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   const uint16_t extra = dm->dmDriverExtra;
   if (extra != 0 && extra != 2048 && extra != 9216) return false;
   auto* head = pd->LookupDevModeRecordById(dm, kDriverSettingsId);
+  // A record shorter than the layout is refused before any repair: its fields past its end
+  // would lie in the records behind it.
   if (!head || head->dwTag != kDevmodeRecordTag || head->wVersion < kDriverSettingsOldestVersion ||
-      head->wVersion > kDriverSettingsVersion || head->dwLength == 0)
+      head->wVersion > kDriverSettingsVersion || head->dwLength < sizeof(DriverSettingsFields))
     return false;
   if (head->wVersion < kDriverSettingsVersion && extra != 0 && extra < 2048) return false;
   if (head->wVersion == kDriverSettingsVersion && extra != 0 && extra < 9216) return false;

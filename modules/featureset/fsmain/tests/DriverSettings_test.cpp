@@ -306,3 +306,38 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
 }
 
 }  // namespace
+
+// A settings record shorter than the current layout (an application's, or one cut short) is
+// not valid; validation leaves it and the records behind it untouched instead of repairing
+// fields that lie in its neighbours.
+TEST_F(DriverSettingsPrepare, ValidationRefusesAShortRecordAndLeavesItsNeighbourAlone) {
+  constexpr uint32_t kShortLength = offsetof(DriverSettingsFields, JobStorage);
+  DriverSettingsFields full = {};
+  full.head = {kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, 0, kShortLength};
+  full.DuplexBinding = 2;
+  std::memset(full.JobNameText, 'j', sizeof full.JobNameText);
+  ASSERT_TRUE(pd.AddDevModeRecord(&full.head));
+  uint8_t neighbour[300];
+  std::memset(neighbour, 0xAB, sizeof neighbour);
+  const DevmodePrivateRecord neighbourHead = {kDevmodeRecordTag, 20001, 0, kDriverSettingsVersion, 0, sizeof neighbour};
+  std::memcpy(neighbour, &neighbourHead, sizeof neighbourHead);
+  ASSERT_TRUE(pd.AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(neighbour)));
+  const DevmodePrivateRecord* shortRecord = pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+  const DevmodePrivateRecord* stored = pd.FindDevModeRecord(20001, 0);
+  ASSERT_NE(shortRecord, nullptr);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(shortRecord) + kShortLength);
+
+  DEVMODEW* dm = pd.GetDevMode();
+  EXPECT_FALSE(collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_EQ(std::memcmp(stored, neighbour, sizeof neighbour), 0) << "the neighbouring record was written";
+  EXPECT_EQ(std::memcmp(shortRecord, &full, kShortLength), 0) << "the short record was written";
+
+  // Preparing the collection replaces the short record with a fresh one and keeps the neighbour.
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->head.dwLength, kDriverSettingsSize);
+  stored = pd.FindDevModeRecord(20001, 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::memcmp(stored, neighbour, sizeof neighbour), 0);
+}
