@@ -69,12 +69,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    # Being changed by other work at the moment:
-    "modules/featureset/fsmain/DriverSettings.cpp",
-    "modules/featureset/fsmain/MainControlSets.cpp",
-    "modules/featureset/fsmain/tests/DriverSettings_test.cpp",
-    "modules/featureset/fsmain/tests/ModuleLoad_test.cpp",
-    "modules/featureset/fsmain/tests/UniversalAdjust_test.cpp",
 }
 
 SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")
