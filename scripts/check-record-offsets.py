@@ -26,6 +26,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
+    "core/umuipt/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }
 
@@ -45,7 +46,6 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataSetup.cpp",
     "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
     "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
-    "core/umuipt/printerdata/PrinterDataSystemInfo.cpp",
     "core/umuipt/printerdata/PrinterDataUniversal.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
     "core/umuipt/printerdata/PrivateRecordChain.cpp",
@@ -61,7 +61,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/PrinterDataRecords_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
-    "core/umuipt/printerdata/tests/SystemInfo_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
