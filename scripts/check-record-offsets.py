@@ -49,8 +49,6 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataUniversal.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
     "core/umuipt/printerdata/PrivateRecordChain.cpp",
-    "core/umuipt/printerdata/WatermarkList.cpp",
-    "core/umuipt/printerdata/WatermarkRepair.cpp",
     "core/umuipt/printerdata/fuzz/DevModeMerge_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/PrivateRecordChain_fuzz.cpp",
@@ -62,7 +60,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
-    "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
