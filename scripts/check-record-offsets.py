@@ -20,6 +20,7 @@ import sys
 LAYOUT_HEADERS = {
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
+    "core/umuipt/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
@@ -32,8 +33,6 @@ LAYOUT_HEADERS = {
 
 # Files still to be moved onto the layout names; emptied when the conversion is complete.
 PENDING = {
-    "core/umuipt/printerdata/DeviceFonts.cpp",
-    "core/umuipt/printerdata/FontFileRecord.cpp",
     "core/umuipt/printerdata/ModuleMgr.cpp",
     "core/umuipt/printerdata/PrinterData.cpp",
     "core/umuipt/printerdata/PrinterData.h",
@@ -52,7 +51,6 @@ PENDING = {
     "core/umuipt/printerdata/fuzz/DevModeMerge_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/PrivateRecordChain_fuzz.cpp",
-    "core/umuipt/printerdata/tests/DeviceFonts_test.cpp",
     "core/umuipt/printerdata/tests/DeviceRules_test.cpp",
     "core/umuipt/printerdata/tests/DevModeFixtures.h",
     "core/umuipt/printerdata/tests/DriverDevMode_test.cpp",
@@ -61,8 +59,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
     # Not yet converted, nobody else editing them:
-    "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
 }

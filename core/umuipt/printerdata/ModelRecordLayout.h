@@ -282,4 +282,17 @@ inline uint32_t Family(const ModelCapabilityRecord* model) {
   return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
 }
 
+// Font files (category 11, item 0): Count entries of 6 bytes from kEntries (a u16 value and
+// the u32 record offset of the file's name), then the names, UTF-16 and zero-terminated.
+// A one-file record's name is at Name; with the model's FlagsB TwoFontFiles set, the names
+// are read at the offsets that the low bytes FirstNameAt and SecondNameAt give.
+namespace FontFiles {
+constexpr TypedField<uint16_t> Count{12};  // 1 or 2
+constexpr size_t kEntries = 14;
+constexpr size_t kEntrySize = 6;
+constexpr TypedField<uint8_t> FirstNameAt{16};
+constexpr TypedField<char16_t> Name{20};
+constexpr TypedField<uint8_t> SecondNameAt{22};
+}  // namespace FontFiles
+
 }  // namespace modelrec
