@@ -42,8 +42,6 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/PrinterDataRecords.cpp",
     "core/umuipt/printerdata/PrinterDataRules.cpp",
-    "core/umuipt/printerdata/PrinterDataSetup.cpp",
-    "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
     "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
     "core/umuipt/printerdata/PrinterDataUniversal.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
@@ -59,7 +57,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
     # Not yet converted, nobody else editing them:
-    "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
 }
 
