@@ -53,10 +53,8 @@ PENDING = {
     "core/umuipt/printerdata/tests/DevModeFixtures.h",
     "core/umuipt/printerdata/tests/DriverDevMode_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataRecords_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
-    # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
 }
 
