@@ -22,6 +22,7 @@ import sys
 LAYOUT_HEADERS = {
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
+    "core/umuipt/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
     "core/umuipt/printerdata/UniversalModelLayout.h",
@@ -29,13 +30,12 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
+    "core/umuipt/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }
 
 # Files still to be moved onto the layout names; emptied when the conversion is complete.
 PENDING = {
-    "core/umuipt/printerdata/DeviceFonts.cpp",
-    "core/umuipt/printerdata/FontFileRecord.cpp",
     "core/umuipt/printerdata/ModuleMgr.cpp",
     "core/umuipt/printerdata/PrinterData.cpp",
     "core/umuipt/printerdata/PrinterData.h",
@@ -45,43 +45,24 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/PrinterDataRecords.cpp",
     "core/umuipt/printerdata/PrinterDataRules.cpp",
-    "core/umuipt/printerdata/PrinterDataSetup.cpp",
-    "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
     "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
-    "core/umuipt/printerdata/PrinterDataSystemInfo.cpp",
     "core/umuipt/printerdata/PrinterDataUniversal.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
     "core/umuipt/printerdata/PrivateRecordChain.cpp",
-    "core/umuipt/printerdata/WatermarkList.cpp",
-    "core/umuipt/printerdata/WatermarkRepair.cpp",
     "core/umuipt/printerdata/fuzz/DevModeMerge_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/PrivateRecordChain_fuzz.cpp",
-    "core/umuipt/printerdata/tests/DeviceFonts_test.cpp",
     "core/umuipt/printerdata/tests/DeviceRules_test.cpp",
     "core/umuipt/printerdata/tests/DevModeFixtures.h",
     "core/umuipt/printerdata/tests/DriverDevMode_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataRecords_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
-    "core/umuipt/printerdata/tests/SystemInfo_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
-    "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
-    # Not yet converted, nobody else editing them:
-    "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
-    "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
     "core/umuipt/printerdata/tests/ModelFile_test.cpp",
     "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
     "core/umuipt/printerdata/tests/UniversalModelConverter_test.cpp",
     "tools/modelgen/ModelText.cpp",
-    # Being changed by other work at the moment:
-    "modules/featureset/fsmain/DriverSettings.cpp",
-    "modules/featureset/fsmain/MainControlSets.cpp",
-    "modules/featureset/fsmain/tests/DriverSettings_test.cpp",
-    "modules/featureset/fsmain/tests/ModuleLoad_test.cpp",
-    "modules/featureset/fsmain/tests/UniversalAdjust_test.cpp",
 }
 
 SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")

@@ -291,6 +291,11 @@ constexpr TypedField<uint16_t> EntryValue{0};
 constexpr TypedField<uint32_t> EntryName{2};
 constexpr TypedField<uint16_t> Value(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryValue); }
 constexpr TypedField<uint32_t> Name(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryName); }
+// The device-font reader takes each name's record offset from the low byte of its entry's
+// name offset (two names), or the one name at +20.
+constexpr TypedField<uint8_t> FirstNameAt{16};
+constexpr TypedField<uint8_t> SecondNameAt{22};
+constexpr TypedField<char16_t> SingleName{20};
 }  // namespace FontFiles
 
 // A field of a record from the chain; 0 without a record or when the record ends before it.
@@ -308,5 +313,10 @@ inline uint32_t Family(const ModelCapabilityRecord* model) {
   if (!(Value(model, Model::FlagsA) & ModelBit::FamilyInForce)) return 0;
   return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
 }
+
+// Font files (category 11, item 0): Count entries of 6 bytes from kEntries (a u16 value and
+// the u32 record offset of the file's name), then the names, UTF-16 and zero-terminated.
+// A one-file record's name is at Name; with the model's FlagsB TwoFontFiles set, the names
+// are read at the offsets that the low bytes FirstNameAt and SecondNameAt give.
 
 }  // namespace modelrec
