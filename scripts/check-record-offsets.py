@@ -41,7 +41,6 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataModuleRebuild.cpp",
     "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/PrinterDataRecords.cpp",
-    "core/umuipt/printerdata/PrinterDataRules.cpp",
     "core/umuipt/printerdata/PrinterDataSetup.cpp",
     "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
     "core/umuipt/printerdata/PrinterDataSnapshots.cpp",

@@ -38,3 +38,10 @@ namespace proepiblock {
 constexpr uint16_t kId = 10000;
 constexpr TypedField<uint32_t> On{16};
 }  // namespace proepiblock
+
+// The poster record (50000, 0), 304 bytes.
+namespace posterblock {
+constexpr uint16_t kId = 50000;
+constexpr TypedField<uint32_t> Tiles{28};  // columns in the low 16 bits, rows in the high 16 bits
+constexpr TypedField<uint32_t> Value300{300};
+}  // namespace posterblock

@@ -8,6 +8,7 @@
 #include <winspool.h>
 
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/SwapInt.h"
 #include <memory>
 #include <string>
@@ -441,7 +442,7 @@ class CPrinterData : public CApiPrinterData {
   int ComputeFitZoom(uint16_t target, int* horizontal, int* vertical, bool plainSizes);
   // Entry index of the printer's custom paper list ("JwCPSData", 48 bytes); false when the
   // list does not hold it.
-  bool ReadCustomPaperEntry(int index, BYTE entry[48]);
+  bool ReadCustomPaperEntry(int index, BYTE entry[custompaperlist::kEntrySize]);
   void ResetLayoutForPagesPerSheet(DEVMODEW* devmode);
 
  private:
