@@ -118,6 +118,10 @@ constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
 constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it
 constexpr uint32_t BookletStaple = 1u << 7;       // FlagsF: booklets may be stapled
 constexpr uint32_t MonochromeOnly = 1u << 25;     // FlagsF
+constexpr uint32_t KindShift = 5;                 // FlagsB bits 5-8: the model kind
+constexpr uint32_t KindMask = 0xF;
+constexpr uint32_t SubKindShift = 9;              // FlagsB bits 9-12: the sub-kind unless FlagsC bit 30
+constexpr uint32_t SubKindMask = 0xF;
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
