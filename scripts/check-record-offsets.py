@@ -25,6 +25,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/ModelRecordLayout.h",
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
+    "core/umuipt/printerdata/ProfileRecordsLayout.h",
     "core/umuipt/printerdata/RecordField.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }
@@ -38,7 +39,6 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/PrinterDataSetup.cpp",
     "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
-    "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
     "core/umuipt/printerdata/PrinterDataSystemInfo.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
     "core/umuipt/printerdata/WatermarkList.cpp",
@@ -46,7 +46,6 @@ PENDING = {
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/tests/DeviceFonts_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
-    "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
     "core/umuipt/printerdata/tests/SystemInfo_test.cpp",
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
