@@ -113,6 +113,20 @@ constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
 constexpr uint32_t UserMediaType = 1u << 27;      // FlagsF
+constexpr uint32_t ColourClassShift = 26;         // FlagsB bits 26-29: the colour class
+constexpr uint32_t ColourClassMask = 0xF;
+constexpr uint32_t DuplexOption = 1u << 8;        // FlagsA: duplex once the setup data's DeviceFlag is set
+constexpr uint32_t DuplexBuiltIn = 1u << 16;      // FlagsA
+constexpr uint32_t CustomSizeDuplex = 1u << 7;    // FlagsC: custom sizes may be duplexed
+constexpr uint32_t ManualDuplex = 1u << 9;        // FlagsC: the one duplex is the manual one
+constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
+constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it
+constexpr uint32_t BookletStaple = 1u << 7;       // FlagsF: booklets may be stapled
+constexpr uint32_t MonochromeOnly = 1u << 25;     // FlagsF
+constexpr uint32_t KindShift = 5;                 // FlagsB bits 5-8: the model kind
+constexpr uint32_t KindMask = 0xF;
+constexpr uint32_t SubKindShift = 9;              // FlagsB bits 9-12: the sub-kind unless FlagsC bit 30
+constexpr uint32_t SubKindMask = 0xF;
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -145,6 +159,11 @@ constexpr TypedField<uint16_t> Variant{12};       // a PDL id
 constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
 constexpr size_t kReplacementWords = 8;
+// The replacements of the printable extents (Paper::PortraitWidth and onward).
+constexpr TypedField<uint16_t> PortraitWidth{20};
+constexpr TypedField<uint16_t> PortraitLength{22};
+constexpr TypedField<uint16_t> LandscapeWidth{28};
+constexpr TypedField<uint16_t> LandscapeLength{30};
 constexpr size_t kSize = 32;
 }  // namespace PaperExtra
 
@@ -314,9 +333,9 @@ inline uint32_t Family(const ModelCapabilityRecord* model) {
   return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
 }
 
-// Font files (category 11, item 0): Count entries of 6 bytes from kEntries (a u16 value and
-// the u32 record offset of the file's name), then the names, UTF-16 and zero-terminated.
-// A one-file record's name is at Name; with the model's FlagsB TwoFontFiles set, the names
-// are read at the offsets that the low bytes FirstNameAt and SecondNameAt give.
+// The colour class: FlagsB bits 26-29.
+inline uint32_t ColourClass(const ModelCapabilityRecord* model) {
+  return (Value(model, Model::FlagsB) >> ModelBit::ColourClassShift) & ModelBit::ColourClassMask;
+}
 
 }  // namespace modelrec

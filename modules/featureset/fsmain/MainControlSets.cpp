@@ -64,7 +64,7 @@ void* CMainControlSets::PreparePrivateBlock(CApiPrinterData* pd) {
     const DevmodePrivateRecord posterHead = {kDevmodeRecordTag, kPosterId, 0, kDriverSettingsVersion, 0, kPosterSize};
     std::memcpy(poster, &posterHead, sizeof posterHead);
     WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
-    WriteField(poster, posterblock::Value300, 1);
+    WriteField(poster, posterblock::TileCount, 1);
     pd->AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(poster));
   }
   return pd->FindDevModeRecord(kPosterId, 0) ? this : nullptr;

@@ -84,7 +84,7 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   ASSERT_NE(poster, nullptr);
   EXPECT_EQ(poster->dwLength, posterblock::kSize);
   EXPECT_EQ(ReadField(poster, posterblock::Layout), posterblock::kOneByOne);
-  EXPECT_EQ(ReadField(poster, posterblock::Value300), 1u);
+  EXPECT_EQ(ReadField(poster, posterblock::TileCount), 1u);
   // The fresh record passes its own validation.
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
 }
