@@ -6,8 +6,10 @@
 //   +8   u32 offset of the narrow texts
 //   +12  u32 size of the whole block
 //   +16  the RT_VERSION data as the resource holds it (platform/resformat.h), padded to 4
-//   ...  the string values again in UTF-8, NUL-terminated, in the order of their records,
-//        so that VerQueryValueA can point into the block as VerQueryValueW does
+//   ...  the narrow texts: for each string record in order, u32 offset (from the block's
+//        start) and u32 length in bytes of its value in UTF-8; then those values, each
+//        NUL-terminated, so that VerQueryValueA can point into the block as VerQueryValueW
+//        does. A value may hold a NUL, so the texts are found by the table, never by walking.
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,13 @@ struct StringRecord {
   const WCHAR* value;
   uint16_t valueLength;
 };
+
+// One entry of the narrow texts' table.
+struct NarrowText {
+  uint32_t offset;
+  uint32_t length;
+};
+static_assert(sizeof(NarrowText) == 8);
 
 size_t Align4(size_t n) { return (n + 3) & ~size_t(3); }
 
@@ -84,14 +93,19 @@ bool BuildBlock(std::u16string_view fileName, std::vector<uint8_t>* block) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return false;
   }
-  std::string narrow;
-  for (const StringRecord& s : strings) {
-    narrow += Utf16ToUtf8(std::u16string_view(s.value, s.valueLength));
-    narrow.push_back('\0');
-  }
   size_t narrowOffset = kBlockHead + Align4(data.size());
-  size_t total = narrowOffset + narrow.size();
-  if (total > 0x7FFFFFFF) {
+  size_t textsOffset = narrowOffset + strings.size() * sizeof(NarrowText);
+  std::vector<NarrowText> table;
+  std::string texts;
+  for (const StringRecord& s : strings) {
+    std::string text = Utf16ToUtf8(std::u16string_view(s.value, s.valueLength));
+    if (textsOffset + texts.size() + text.size() >= 0x7FFFFFFF) break;
+    table.push_back({static_cast<uint32_t>(textsOffset + texts.size()), static_cast<uint32_t>(text.size())});
+    texts += text;
+    texts.push_back('\0');
+  }
+  size_t total = textsOffset + texts.size();
+  if (table.size() != strings.size() || total > 0x7FFFFFFF) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return false;
   }
@@ -101,7 +115,8 @@ bool BuildBlock(std::u16string_view fileName, std::vector<uint8_t>* block) {
   std::memcpy(block->data(), kBlockMagic, 4);
   std::memcpy(block->data() + 4, head, sizeof head);
   std::memcpy(block->data() + kBlockHead, data.data(), data.size());
-  std::memcpy(block->data() + narrowOffset, narrow.data(), narrow.size());
+  if (!table.empty()) std::memcpy(block->data() + narrowOffset, table.data(), table.size() * sizeof(NarrowText));
+  std::memcpy(block->data() + textsOffset, texts.data(), texts.size());
   return true;
 }
 
@@ -189,21 +204,25 @@ BOOL Query(LPCVOID blockPtr, std::u16string_view subBlock, bool narrow, LPVOID* 
   }
   uint32_t table = 0;
   if (parts.size() == 3 && EqualNoCase(parts[0], u"StringFileInfo") && ParseTable(parts[1], &table)) {
-    const char* text = reinterpret_cast<const char*>(block + head[1]);
-    const char* end = reinterpret_cast<const char*>(block + head[2]);
-    for (const StringRecord& s : strings) {
-      size_t textLength = strnlen(text, static_cast<size_t>(end - text));
-      if (s.table == table && EqualNoCase(s.name, parts[2])) {
-        if (narrow) {
-          *buffer = const_cast<char*>(text);
-          *len = static_cast<UINT>(textLength + 1);
-        } else {
-          *buffer = const_cast<WCHAR*>(s.value);
-          *len = s.valueLength + 1u;
-        }
+    for (size_t i = 0; i < strings.size(); ++i) {
+      const StringRecord& s = strings[i];
+      if (s.table != table || !EqualNoCase(s.name, parts[2])) continue;
+      if (!narrow) {
+        *buffer = const_cast<WCHAR*>(s.value);
+        *len = s.valueLength + 1u;
         return TRUE;
       }
-      text += std::min(textLength + 1, static_cast<size_t>(end - text));
+      NarrowText text{};
+      if ((head[2] - head[1]) / sizeof text > i)
+        std::memcpy(&text, block + head[1] + i * sizeof text, sizeof text);
+      if (text.offset < head[1] || text.offset >= head[2] || text.length >= head[2] - text.offset ||
+          block[text.offset + text.length] != 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+      }
+      *buffer = const_cast<uint8_t*>(block + text.offset);
+      *len = text.length + 1;
+      return TRUE;
     }
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

@@ -116,6 +116,36 @@ TEST(Version, NarrowFormsAnswerUtf8) {
   EXPECT_EQ(len, 52u);
 }
 
+// A value may hold a NUL ("PrivateBuild" comes first in its table and holds one): both forms
+// answer all of it, and every later value is still found whole.
+TEST(Version, ValuesHoldingNulKeepLaterValuesInPlace) {
+  DWORD size = GetFileVersionInfoSizeA(kVersioned.c_str(), nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> block(size);
+  ASSERT_TRUE(GetFileVersionInfoA(kVersioned.c_str(), 0, size, block.data()));
+  const std::string inner("built\0by tester", 15);
+  LPVOID value = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\PrivateBuild", &value, &len));
+  EXPECT_EQ(std::string(static_cast<const char*>(value), len), inner + '\0');
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\PrivateBuild", &value, &len));
+  EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(value), len), std::u16string(u"built\0by tester\0", 16));
+
+  struct Case {
+    const char* path;
+    const char* value;
+  } cases[] = {
+      {"\\StringFileInfo\\040904b0\\CompanyName", "Test \"Quoted\" Company"},
+      {"\\StringFileInfo\\040904b0\\FileVersion", "2.5.1234.7"},
+      {"\\StringFileInfo\\040904b0\\ProductVersion", "3.0.0.1"},
+      {"\\StringFileInfo\\040704b0\\FileDescription", "Versionstestbibliothek"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VerQueryValueA(block.data(), c.path, &value, &len)) << c.path;
+    EXPECT_EQ(std::string(static_cast<const char*>(value), len), std::string(c.value) + '\0') << c.path;
+  }
+}
+
 TEST(Version, WindowsPathAndBareName) {
   std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3";
   fs::create_directories(driverDir);
