@@ -12,6 +12,7 @@
 #include "files/paths.h"
 #include "library/elffile.h"
 #include "library/modules.h"
+#include "library/resources_api.h"
 #include "strings/text.h"
 #include "win/library.h"
 
@@ -121,6 +122,7 @@ void Unload(uintptr_t key) {
   if (it == T().modules.end()) return;
   std::unique_ptr<Module> m = std::move(it->second);
   T().modules.erase(it);
+  ForgetModuleResources(ToHandle(key));
   if (m->dl) dlclose(m->dl);
 }
 

@@ -25,6 +25,8 @@ struct CachedBlob {
   std::shared_ptr<const ResourceBlob> blob;
 };
 
+constexpr size_t kCachedFiles = 64;
+
 struct Cache {
   std::mutex lock;
   std::map<std::string, CachedBlob> files;
@@ -134,6 +136,8 @@ std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, D
     return nullptr;
   }
   std::lock_guard<std::mutex> g(C().lock);
+  // A bounded cache: found resources keep their own blob alive, so any entry may go.
+  if (C().files.size() >= kCachedFiles && !C().files.count(hostPath)) C().files.erase(C().files.begin());
   C().files[hostPath] = CachedBlob{st.st_dev, st.st_ino, st.st_size, st.st_mtim, blob};
   return blob;
 }

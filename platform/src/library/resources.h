@@ -13,7 +13,7 @@ namespace plat {
 using ResourceBlob = std::vector<uint8_t>;
 
 // The resource blob of the file at hostPath (its ".rsrc" section), read once and kept while
-// the file is unchanged; the blob's directory is checked against its size. Null on failure
+// the file is unchanged (for a bounded number of files); the blob's directory is checked against its size. Null on failure
 // with *error set: ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT (not an ELF file),
 // ERROR_RESOURCE_TYPE_NOT_FOUND (no resources), ERROR_RESOURCE_DATA_NOT_FOUND (damaged).
 std::shared_ptr<const ResourceBlob> FileResources(const std::string& hostPath, DWORD* error);

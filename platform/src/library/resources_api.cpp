@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "library/resources_api.h"
@@ -15,17 +16,21 @@
 namespace plat {
 namespace {
 
-// One found resource. It keeps its blob alive, so that the data stays where callers were
-// told it is even when the file is replaced and its blob read again.
+// One found resource of a module. It keeps its blob alive, so that the data stays where
+// callers were told it is even when the file is replaced and its blob read again, until the
+// module is unloaded: then its nodes go, as a module's resources go with it on Windows.
 struct ResourceNode {
   std::shared_ptr<const ResourceBlob> blob;
   const uint8_t* data;
   uint32_t size;
 };
 
+// Module handle, data address, size.
+using NodeKey = std::tuple<uintptr_t, uintptr_t, uint32_t>;
+
 struct Nodes {
   std::mutex lock;
-  std::map<std::pair<const uint8_t*, uint32_t>, std::unique_ptr<ResourceNode>> byData;
+  std::map<NodeKey, std::unique_ptr<ResourceNode>> byData;
   std::set<const ResourceNode*> valid;
 };
 
@@ -34,9 +39,9 @@ Nodes& N() {
   return *n;
 }
 
-HRSRC NodeFor(std::shared_ptr<const ResourceBlob> blob, const ResourceData& found) {
+HRSRC NodeFor(HMODULE module, std::shared_ptr<const ResourceBlob> blob, const ResourceData& found) {
   std::lock_guard<std::mutex> g(N().lock);
-  auto& slot = N().byData[{found.data, found.size}];
+  auto& slot = N().byData[{reinterpret_cast<uintptr_t>(module), reinterpret_cast<uintptr_t>(found.data), found.size}];
   if (!slot) {
     slot = std::make_unique<ResourceNode>(ResourceNode{std::move(blob), found.data, found.size});
     N().valid.insert(slot.get());
@@ -72,7 +77,17 @@ HRSRC FindModuleResource(HMODULE module, const ResourceId& type, const ResourceI
     SetLastError(error);
     return nullptr;
   }
-  return NodeFor(std::move(blob), found);
+  return NodeFor(module, std::move(blob), found);
+}
+
+void ForgetModuleResources(HMODULE module) {
+  std::lock_guard<std::mutex> g(N().lock);
+  auto& nodes = N().byData;
+  auto key = reinterpret_cast<uintptr_t>(module);
+  for (auto it = nodes.lower_bound({key, 0, 0}); it != nodes.end() && std::get<0>(it->first) == key;) {
+    N().valid.erase(it->second.get());
+    it = nodes.erase(it);
+  }
 }
 
 bool ResourceBytes(HRSRC resource, const uint8_t** data, uint32_t* size) {

@@ -13,7 +13,11 @@ namespace plat {
 HRSRC FindModuleResource(HMODULE module, const ResourceId& type, const ResourceId& name, WORD language);
 
 // The bytes of a resource found above; false for a handle that FindModuleResource did not
-// answer. The bytes stay valid for the life of the process.
+// answer or whose module has been unloaded since. The bytes stay valid while the module
+// stays loaded.
 bool ResourceBytes(HRSRC resource, const uint8_t** data, uint32_t* size);
+
+// Drops the resources found in module; the library table calls it when it unloads module.
+void ForgetModuleResources(HMODULE module);
 
 }  // namespace plat

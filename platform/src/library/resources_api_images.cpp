@@ -31,7 +31,7 @@ bool ReadBitmap(const uint8_t* data, uint32_t size, BitmapResource* out) {
     default: return false;
   }
   uint64_t colours = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount)) : 0;
-  if (colours > (1u << h.biBitCount) && h.biBitCount <= 8) return false;
+  if (h.biBitCount <= 8 && colours > (1u << h.biBitCount)) return false;
   uint64_t height = static_cast<uint64_t>(h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight);
   uint64_t stride = (static_cast<uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
   uint64_t bitsAt = h.biSize + colours * 4;

@@ -79,7 +79,7 @@ std::vector<BYTE> WidenData(const BYTE* data, DWORD size) {
 
 std::vector<BYTE> NarrowData(const std::vector<BYTE>& data) {
   std::u16string units(data.size() / 2, u'\0');
-  std::memcpy(units.data(), data.data(), units.size() * 2);
+  if (!units.empty()) std::memcpy(units.data(), data.data(), units.size() * 2);
   std::string narrow = Narrow8(units);
   return std::vector<BYTE>(narrow.begin(), narrow.end());
 }

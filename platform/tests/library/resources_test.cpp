@@ -2,6 +2,7 @@
 // compiled with the resource compiler and put into a copy of a test library's file by
 // objcopy; the library is used as a data module.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,7 @@ void Put(std::string& out, T value) {
 }
 
 // A BMP file of width x rows.size() pixels. rows are given top row first; each pixel is a
-// colour table index (1, 4 and 8 bits) or an RGB() value (24 bits). bottomUp writes the rows
+// colour table index (1, 4 and 8 bits) or an RGB() value (24 and 32 bits). bottomUp writes the rows
 // in the usual order, otherwise the height is negative.
 std::string Bmp(int bits, const std::vector<COLORREF>& palette, const std::vector<std::vector<uint32_t>>& rows,
                 bool bottomUp = true) {
@@ -40,10 +41,11 @@ std::string Bmp(int bits, const std::vector<COLORREF>& palette, const std::vecto
     std::string line(static_cast<size_t>(stride), '\0');
     for (int x = 0; x < width; ++x) {
       uint32_t v = row[static_cast<size_t>(x)];
-      if (bits == 24) {
-        line[x * 3] = static_cast<char>(GetBValue(v));
-        line[x * 3 + 1] = static_cast<char>(GetGValue(v));
-        line[x * 3 + 2] = static_cast<char>(GetRValue(v));
+      if (bits >= 24) {
+        int at = x * bits / 8;
+        line[at] = static_cast<char>(GetBValue(v));
+        line[at + 1] = static_cast<char>(GetGValue(v));
+        line[at + 2] = static_cast<char>(GetRValue(v));
       } else {
         int bit = x * bits;
         line[bit / 8] = static_cast<char>(line[bit / 8] | (v << (8 - bits - bit % 8)));
@@ -95,6 +97,7 @@ END
 170 Strings "english.txt"
 LOGO BITMAP "colour24.bmp"
 TOPDOWN BITMAP "topdown24.bmp"
+COLOUR32 BITMAP "colour32.bmp"
 MONO BITMAP "mono.bmp"
 INDEXED BITMAP "indexed4.bmp"
 SHORT BITMAP "short.bmp"
@@ -122,6 +125,7 @@ class ResourcesTest : public ::testing::Test {
     WriteFile(dir + "/named.bin", std::string("\0\1\2", 3));
     WriteFile(dir + "/colour24.bmp", Bmp(24, {}, kColourRows));
     WriteFile(dir + "/topdown24.bmp", Bmp(24, {}, kColourRows, false));
+    WriteFile(dir + "/colour32.bmp", Bmp(32, {}, kColourRows));
     WriteFile(dir + "/mono.bmp", Bmp(1, {kBlack, kWhite}, kIndexRows));
     WriteFile(dir + "/indexed4.bmp", Bmp(4, {kBlue, kYellow}, kIndexRows));
     std::string shortBmp = Bmp(24, {}, kColourRows);
@@ -167,6 +171,41 @@ TEST_F(ResourcesTest, FindsByNumberAndByNameWithoutCase) {
   EXPECT_EQ(SizeofResource(module_, nullptr), 0u);
   EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(0x1000), u"Named", RT_RCDATA), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+// A module's found resources go when it is unloaded: loading, finding and freeing a library
+// whose file is replaced between rounds (a new blob each time) keeps memory flat.
+TEST_F(ResourcesTest, FoundResourcesGoWithTheirModule) {
+  std::string dir = zotest::TempDir() + "/big";
+  std::filesystem::create_directories(dir);
+  WriteFile(dir + "/big.rc", "BIG RCDATA \"big.bin\"\n");
+  constexpr size_t kBlob = 4u << 20;
+  WriteFile(dir + "/big.bin", std::string(kBlob, 'x'));
+  std::string command = std::string("'") + ZO_RESCOMP + "' '" + dir + "/big.rc' '" + dir + "/big.bin.res'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string original = dir + "/original.dll", path = dir + "/ZoTestBig.dll";
+  command = "objcopy --add-section .rsrc='" + dir + "/big.bin.res' '" + ZO_TEST_MODULE_DIR + "/ZoTestMod.dll' '" + original + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  auto inUse = [] {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  size_t before = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::copy_file(original, dir + "/next.dll", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(dir + "/next.dll", path);  // a new file: its blob is read again
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC found = FindResourceW(module, u"BIG", RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(SizeofResource(module, found), kBlob);
+    EXPECT_EQ(static_cast<const char*>(LockResource(LoadResource(module, found)))[kBlob - 1], 'x');
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(SizeofResource(module, found), 0u) << "the handle goes with its module";
+    if (round == 1) before = inUse();
+  }
+  EXPECT_LT(inUse(), before + 3 * kBlob);
 }
 
 TEST_F(ResourcesTest, LanguageFallsBackToNeutralThenEnglishThenTheFirst) {
@@ -284,6 +323,8 @@ TEST_F(ResourcesTest, LoadImageKeepsEveryPixel) {
   } cases[] = {
       {"LOGO", LR_CREATEDIBSECTION, 24, kColourRows},
       {"TOPDOWN", LR_CREATEDIBSECTION, 24, kColourRows},
+      {"COLOUR32", LR_CREATEDIBSECTION, 32, kColourRows},
+      {"COLOUR32", 0, 32, kColourRows},
       {"LOGO", 0, 32, kColourRows},
       {"INDEXED", LR_CREATEDIBSECTION, 4, Colours(kIndexRows, {kBlue, kYellow})},
       {"MONO", LR_CREATEDIBSECTION, 1, Colours(kIndexRows, {kBlack, kWhite})},

@@ -457,6 +457,12 @@ TEST_F(Spooler, PrinterDataRoundTripsEveryType) {
   char narrow[8] = {};
   EXPECT_EQ(GetPrinterDataA(h, const_cast<char*>("Text"), &type, (BYTE*)narrow, 8, &needed), DWORD(ERROR_MORE_DATA));
   EXPECT_EQ(needed, 12u);  // one byte a character, terminator included
+  BYTE none = 0;
+  ASSERT_EQ(SetPrinterDataW(h, W(u"Blank"), REG_SZ, &none, 0), DWORD(ERROR_SUCCESS));
+  needed = 99;
+  EXPECT_EQ(GetPrinterDataA(h, const_cast<char*>("Blank"), &type, (BYTE*)narrow, 8, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(type, DWORD(REG_SZ));
 
   EXPECT_EQ(DeletePrinterDataW(h, W(u"Blob")), DWORD(ERROR_SUCCESS));
   EXPECT_EQ(GetPrinterDataW(h, W(u"Blob"), &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
