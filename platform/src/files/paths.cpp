@@ -49,7 +49,9 @@ std::string Resolve(std::string base, size_t floor, std::string_view rest) {
         auto slash = base.rfind('/');
         if (slash != std::string::npos && slash >= floor) base.erase(slash);
       } else {
-        base += "/" + MatchEntry(base, part);
+        std::string entry = MatchEntry(base, part);
+        base += '/';
+        base += entry;
       }
     }
     i = j;
@@ -88,8 +90,9 @@ std::u16string ToWindowsPath(const std::string& host) {
   for (auto& c : rest)
     if (c == '/') c = '\\';
   if (host.empty() || host[0] != '/') return Utf8ToUtf16(rest);
-  if (rest.empty()) rest = "\\";
-  return (inRoot ? u"C:" : u"Z:") + Utf8ToUtf16(rest);
+  std::u16string windows = inRoot ? u"C:" : u"Z:";
+  windows += rest.empty() ? u"\\" : Utf8ToUtf16(rest);
+  return windows;
 }
 
 std::u16string WindowsDirectory() { return u"C:\\Windows"; }

@@ -104,13 +104,13 @@ void FormatInteger(std::basic_string<C>& out, const FormatItem& item, Args& a) {
   if (conv == 'p') precision = static_cast<int>(sizeof(void*) * 2);
   if (precision == 0 && value == 0) digits.clear();
   if (precision > static_cast<int>(digits.size())) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-  std::string prefix;
+  std::string_view prefix;
   if (conv == 'd' || conv == 'i') {
     if (negative) prefix = "-";
     else if (item.plus) prefix = "+";
     else if (item.space) prefix = " ";
   } else if (item.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) {
-    digits.insert(0, "0");
+    digits.insert(digits.begin(), '0');
   } else if (item.alt && value != 0 && (conv == 'x' || conv == 'X')) {
     prefix = conv == 'x' ? "0x" : "0X";
   }
@@ -130,7 +130,7 @@ void FormatFloat(std::basic_string<C>& out, const FormatItem& item, Args& a) {
   auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, fmt, precision);
   std::string text(buf.data(), res.ptr);
   bool finite = text.find_first_of("in") == std::string::npos;
-  std::string prefix;
+  std::string_view prefix;
   if (!text.empty() && text[0] == '-') {
     prefix = "-";
     text.erase(0, 1);
@@ -141,7 +141,7 @@ void FormatFloat(std::basic_string<C>& out, const FormatItem& item, Args& a) {
   }
   if (item.alt && finite && text.find('.') == std::string::npos) {
     auto e = text.find('e');
-    text.insert(e == std::string::npos ? text.size() : e, ".");
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(e == std::string::npos ? text.size() : e), '.');
   }
   if (item.conv != lower)
     for (auto& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);

@@ -284,7 +284,7 @@ TEST(FontObjects, FacesMapToInstalledFontsOrSubstitutes) {
         U8(reinterpret_cast<const WCHAR*>(buf.data() + reinterpret_cast<uintptr_t>(otm->otmpFamilyName)));
     EXPECT_EQ(k.face, family);
     // The whole file is the one expected.
-    std::string expected = "/" + std::string(k.file);
+    std::string expected = std::string("/").append(k.file);
     std::string path;
     struct stat st {};
     for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})

@@ -278,7 +278,8 @@ TEST_F(ResourcesTest, EnumeratesNamesOfAType) {
   std::vector<std::string> names;
   auto collect = [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
     auto* out = reinterpret_cast<std::vector<std::string>*>(param);
-    out->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : Narrow(name));
+    out->push_back(IS_INTRESOURCE(name) ? std::string("#").append(std::to_string(reinterpret_cast<uintptr_t>(name)))
+                                        : Narrow(name));
     return TRUE;
   };
   ASSERT_TRUE(EnumResourceNamesW(module_, RT_RCDATA, collect, reinterpret_cast<LONG_PTR>(&names)));

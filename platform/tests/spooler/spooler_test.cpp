@@ -547,7 +547,7 @@ TEST_F(Spooler, JobToFilePortArrivesByteExact) {
   EXPECT_GE(j->Submitted.wYear, 2024);
   ASSERT_NE(j->pDevMode, nullptr);
   EXPECT_EQ(j->pDevMode->dmPaperSize, DMPAPER_A4);
-  auto one = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetJobW(h, job, 1, b, cb, n); }, 96);
+  auto one = GetChecked([&, id = job](BYTE* b, DWORD cb, DWORD* n) { return GetJobW(h, id, 1, b, cb, n); }, 96);
   EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(one.data())->TotalPages, 2u);
 
   // The document's output file wins over the port; a Windows path lands below the root.

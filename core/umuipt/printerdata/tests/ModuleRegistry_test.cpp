@@ -176,7 +176,7 @@ TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
   EXPECT_FALSE(m.GetModuleRecord("FeatureSet2", &back));
 
   for (uint32_t n = 1; n <= 4; ++n) {
-    ModuleEntryRecord e = Record(("F" + std::to_string(n) + ".dll").c_str(), "X", n, 0x100);
+    ModuleEntryRecord e = Record(std::string("F").append(std::to_string(n)).append(".dll").c_str(), "X", n, 0x100);
     ASSERT_TRUE(m.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &e));
   }
   ASSERT_TRUE(m.RemoveModuleRecordAt("FeatureSet", 2));
