@@ -29,7 +29,6 @@ constexpr REGSAM kGenericWrite = 0x40000000;
 constexpr REGSAM kGenericRead = 0x80000000;
 // Rights that let a handle change the registry.
 constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | kDelete | kWriteDac | kWriteOwner;
-constexpr size_t kMaxValueName = 16383;
 
 // A key as a call sees it: the stored key, the rights of the handle, whether writing
 // needs an administrator, and whether it is a hive root or predefined key (never deleted).
@@ -342,7 +341,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, L
 
 LSTATUS WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
   std::u16string_view name = plat::WView(valueName);
-  if ((!data && size) || name.size() > kMaxValueName) return ERROR_INVALID_PARAMETER;
+  if ((!data && size) || name.size() > plat::reg::kMaxValueName) return ERROR_INVALID_PARAMETER;
   Key k;
   if (LONG rc = Lookup(key, &k)) return rc;
   if (LONG rc = NeedWrite(k, KEY_SET_VALUE)) return rc;

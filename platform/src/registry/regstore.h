@@ -14,6 +14,10 @@ namespace plat::reg {
 
 using KeyId = int64_t;  // 0 is no key
 
+// The longest value name, in UTF-16 units, that the registry and the printer-data calls
+// accept; longer names are refused with ERROR_INVALID_PARAMETER by both.
+constexpr size_t kMaxValueName = 16383;
+
 // The root key of a hive: "HKLM", "HKU", or "HKCU\<user>" for a user's hive. Created on
 // first use. Answers 0 when the store cannot be opened.
 KeyId Root(const std::u16string& hive);

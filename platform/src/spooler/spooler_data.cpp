@@ -51,7 +51,7 @@ DWORD WriteValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view n
     Debug("SetPrinterData", "handle without administer rights");
     return ERROR_ACCESS_DENIED;
   }
-  if (key.empty() || (size && !data)) return ERROR_INVALID_PARAMETER;
+  if (key.empty() || (size && !data) || name.size() > reg::kMaxValueName) return ERROR_INVALID_PARAMETER;
   reg::KeyId k = PrinterSubKey(p.name, key, true);
   if (!k || !reg::Set(k, name, type, data, size)) return ERROR_CANTWRITE;
   return ERROR_SUCCESS;

@@ -71,7 +71,8 @@ class Packer {
 
 // Runs fill(packer, i) for i in [0, count): measures, reports *needed, and writes when the
 // buffer holds it. Fails with ERROR_INSUFFICIENT_BUFFER (nothing written) when it does not,
-// ERROR_INVALID_PARAMETER without a needed-size pointer.
+// ERROR_INVALID_PARAMETER without a needed-size pointer. When nothing is to be written (no
+// records), any buffer, a null one too, holds it.
 template <class Record, class Fill>
 BOOL PackRecords(BYTE* buf, DWORD cb, LPDWORD needed, size_t count, Fill fill) {
   if (!needed) return Fail(ERROR_INVALID_PARAMETER);
@@ -79,7 +80,7 @@ BOOL PackRecords(BYTE* buf, DWORD cb, LPDWORD needed, size_t count, Fill fill) {
   for (size_t i = 0; i < count; ++i) fill(measure, i);
   if (measure.Size() > 0xFFFFFFFFu) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   *needed = static_cast<DWORD>(measure.Size());
-  if (!buf || cb < measure.Size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (cb < measure.Size() || (!buf && measure.Size() > 0)) return Fail(ERROR_INSUFFICIENT_BUFFER);
   Packer write(buf, sizeof(Record) * count);
   for (size_t i = 0; i < count; ++i) fill(write, i);
   return TRUE;

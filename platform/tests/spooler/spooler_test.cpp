@@ -257,6 +257,43 @@ TEST_F(Spooler, GetPrinterPacksEachLevel) {
   ClosePrinter(h);
 }
 
+// Nothing to list is a success with nothing needed, whatever the buffer.
+TEST_F(Spooler, EnumerationsOfNothingSucceed) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  DWORD needed = 99, count = 99;
+  EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count)) << GetLastError();
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(count, 0u);
+  BYTE buffer[8];
+  needed = count = 99;
+  EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, sizeof buffer, &needed, &count));
+  EXPECT_EQ(count, 0u);
+}
+
+// The printer-data calls take the value names the registry takes, and refuse the longer ones
+// as it does.
+TEST_F(Spooler, ValueNamesAreLimitedAsInTheRegistry) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Names", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD value = 1;
+  auto* bytes = reinterpret_cast<BYTE*>(&value);
+  for (size_t length : {size_t{16383}, size_t{16384}, size_t{100000}}) {
+    std::u16string name(length, u'n');
+    LSTATUS registry = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, bytes, 4);
+    EXPECT_EQ(SetPrinterDataW(h, name.data(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    EXPECT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", name.c_str(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    std::string narrow(length, 'n');
+    EXPECT_EQ(SetPrinterDataA(h, narrow.data(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    EXPECT_EQ(registry, length <= 16383 ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER) << length;
+  }
+  RegCloseKey(key);
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, EnumPrintersAndPortsPackRecordsThenStrings) {
   ASSERT_TRUE(AddTestPrinter(u"Annex", u"FILE:"));
   DWORD count = 0;
