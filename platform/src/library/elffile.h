@@ -26,8 +26,14 @@ class ElfFile {
   bool IsLoadableLibrary() const;
   // The bytes of the named section; false when there is none or it has no file contents.
   bool ReadSection(std::string_view name, std::vector<uint8_t>* out) const;
-  // True when the dynamic symbol table defines name (see platform::ExportsSymbol).
-  bool DefinesDynamicSymbol(std::string_view name) const;
+  // True when the dynamic symbol table defines name with global or weak binding and default
+  // or protected visibility (what dlsym would find in the object itself); *fileOffset is
+  // where the symbol's bytes lie in the file (for a symbol without file contents, the start
+  // of its section's place in the file).
+  bool FindDynamicSymbol(std::string_view name, uint64_t* fileOffset) const;
+  // Maps the whole file read-only (never executable); null on failure. The mapping outlives
+  // this object: the caller unmaps it (munmap with *size).
+  void* MapReadOnly(size_t* size) const;
 
  private:
   struct Section {
@@ -35,6 +41,7 @@ class ElfFile {
     uint32_t type = 0;
     uint64_t offset = 0;
     uint64_t size = 0;
+    uint64_t address = 0;
     uint32_t link = 0;
     uint64_t entrySize = 0;
   };

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ namespace {
 struct Module {
   void* dl = nullptr;  // dlopen handle; null for a data module
   bool data = false;
+  bool exports = false;  // a data module loaded with DONT_RESOLVE_DLL_REFERENCES
+  void* view = nullptr;  // such a module's file, mapped read-only on its first export lookup
+  size_t viewSize = 0;
   bool foreign = false;  // mapped by the dynamic loader, not by LoadLibrary: no DllMain
   PDLLMAIN dllMain = nullptr;
   std::string hostPath;
@@ -93,7 +97,7 @@ PDLLMAIN FindDllMain(void* dl, uintptr_t base) {
   return reinterpret_cast<PDLLMAIN>(sym);
 }
 
-HMODULE LoadData(const std::string& host, const struct stat& st) {
+HMODULE LoadData(const std::string& host, const struct stat& st, bool exports) {
   if (Module* m = FindByFile(st.st_dev, st.st_ino, false)) {
     ++m->refs;
     for (auto& [key, entry] : T().modules)
@@ -101,10 +105,12 @@ HMODULE LoadData(const std::string& host, const struct stat& st) {
   }
   if (Module* m = FindByFile(st.st_dev, st.st_ino, true)) {
     ++m->refs;
+    m->exports = m->exports || exports;
     return ToHandle(reinterpret_cast<uintptr_t>(m) | 1);
   }
   auto m = std::make_unique<Module>();
   m->data = true;
+  m->exports = exports;
   m->hostPath = host;
   m->windowsPath = ToWindowsPath(host);
   m->device = st.st_dev;
@@ -123,6 +129,7 @@ void Unload(uintptr_t key) {
   std::unique_ptr<Module> m = std::move(it->second);
   T().modules.erase(it);
   ForgetModuleResources(ToHandle(key));
+  if (m->view) munmap(m->view, m->viewSize);
   if (m->dl) dlclose(m->dl);
 }
 
@@ -164,6 +171,19 @@ HMODULE LoadCode(const std::string& host, const struct stat& st) {
     return nullptr;
   }
   return ToHandle(base);
+}
+
+// An export of a module loaded with DONT_RESOLVE_DLL_REFERENCES, found in its file's dynamic
+// symbol table: the address of the symbol's bytes in a read-only view of the file. No code of
+// the file has run or can run through that address (the view is not executable); callers
+// use it to learn that the export is there. Null when the module answers no exports.
+const void* DataModuleExport(Module& m, const char* name) {
+  ElfFile elf;
+  uint64_t offset = 0;
+  if (!m.exports || elf.Open(m.hostPath) != ElfOpen::Ok || !elf.FindDynamicSymbol(name, &offset)) return nullptr;
+  if (!m.view) m.view = elf.MapReadOnly(&m.viewSize);
+  if (!m.view || offset >= m.viewSize) return nullptr;
+  return static_cast<const uint8_t*>(m.view) + offset;
 }
 
 // Raises the count of the object mapped at base, entering it in the table when the dynamic
@@ -273,7 +293,8 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
   }
   constexpr DWORD kNoCode = DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
   std::lock_guard<std::recursive_mutex> g(T().lock);
-  return (flags & kNoCode) ? plat::LoadData(host, st) : plat::LoadCode(host, st);
+  return (flags & kNoCode) ? plat::LoadData(host, st, (flags & DONT_RESOLVE_DLL_REFERENCES) != 0)
+                           : plat::LoadCode(host, st);
 }
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
@@ -312,8 +333,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
     auto it = T().modules.find(base);
     if (it != T().modules.end()) {
       if (it->second->data) {
-        SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
+        const void* found = plat::DataModuleExport(*it->second, procName);
+        if (!found) SetLastError(ERROR_PROC_NOT_FOUND);
+        return reinterpret_cast<FARPROC>(const_cast<void*>(found));
       }
       sym = dlsym(it->second->dl, procName);
     } else {

@@ -1,13 +1,12 @@
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "files/paths.h"
 #include "library/elffile.h"
-#include "platform/elf.h"
 
 namespace plat {
 namespace {
@@ -70,11 +69,11 @@ ElfOpen ElfFile::Open(const std::string& hostPath) {
   std::vector<uint8_t> names;
   if (eh.e_shstrndx < headers.size()) {
     const Elf64_Shdr& n = headers[eh.e_shstrndx];
-    Section tmp{"", n.sh_type, n.sh_offset, n.sh_size, 0, 0};
+    Section tmp{"", n.sh_type, n.sh_offset, n.sh_size, 0, 0, 0};
     if (!ReadBytes(tmp, &names)) names.clear();
   }
   for (const Elf64_Shdr& h : headers) {
-    Section s{"", h.sh_type, h.sh_offset, h.sh_size, h.sh_link, h.sh_entsize};
+    Section s{"", h.sh_type, h.sh_offset, h.sh_size, h.sh_addr, h.sh_link, h.sh_entsize};
     if (h.sh_name < names.size()) {
       const char* start = reinterpret_cast<const char*>(names.data()) + h.sh_name;
       s.name.assign(start, strnlen(start, names.size() - h.sh_name));
@@ -92,7 +91,7 @@ bool ElfFile::ReadSection(std::string_view name, std::vector<uint8_t>* out) cons
   return false;
 }
 
-bool ElfFile::DefinesDynamicSymbol(std::string_view name) const {
+bool ElfFile::FindDynamicSymbol(std::string_view name, uint64_t* fileOffset) const {
   for (const Section& s : sections_) {
     if (s.type != SHT_DYNSYM || s.link >= sections_.size()) continue;
     std::vector<uint8_t> symbols, strings;
@@ -105,27 +104,28 @@ bool ElfFile::DefinesDynamicSymbol(std::string_view name) const {
       unsigned vis = ELF64_ST_VISIBILITY(sym.st_other);
       if ((bind != STB_GLOBAL && bind != STB_WEAK) || (vis != STV_DEFAULT && vis != STV_PROTECTED)) continue;
       const char* start = reinterpret_cast<const char*>(strings.data()) + sym.st_name;
-      if (std::string_view(start, strnlen(start, strings.size() - sym.st_name)) == name) return true;
+      if (std::string_view(start, strnlen(start, strings.size() - sym.st_name)) != name) continue;
+      *fileOffset = 0;
+      if (sym.st_shndx < sections_.size()) {
+        const Section& home = sections_[sym.st_shndx];
+        *fileOffset = home.offset;
+        if (home.type != SHT_NOBITS && sym.st_value >= home.address && sym.st_value - home.address < home.size)
+          *fileOffset = home.offset + (sym.st_value - home.address);
+      }
+      if (*fileOffset >= fileSize_) *fileOffset = 0;
+      return true;
     }
     return false;
   }
   return false;
 }
 
+void* ElfFile::MapReadOnly(size_t* size) const {
+  if (fd_ < 0 || fileSize_ == 0) return nullptr;
+  void* view = mmap(nullptr, static_cast<size_t>(fileSize_), PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (view == MAP_FAILED) return nullptr;
+  *size = static_cast<size_t>(fileSize_);
+  return view;
+}
+
 }  // namespace plat
-
-namespace platform {
-
-bool ExportsSymbol(const std::string& path, const char* name) {
-  if (!name) return false;
-  plat::ElfFile file;
-  return file.Open(plat::ToHostPath(path)) == plat::ElfOpen::Ok && file.DefinesDynamicSymbol(name);
-}
-
-bool ExportsSymbol(const std::u16string& path, const char* name) {
-  if (!name) return false;
-  plat::ElfFile file;
-  return file.Open(plat::ToHostPath(path)) == plat::ElfOpen::Ok && file.DefinesDynamicSymbol(name);
-}
-
-}  // namespace platform

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,7 +12,6 @@
 
 #include <windows.h>
 
-#include "platform/elf.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -149,8 +149,12 @@ TEST_F(Library, DataModulesRunNoCode) {
   for (DWORD flags : {DONT_RESOLVE_DLL_REFERENCES, LOAD_LIBRARY_AS_DATAFILE, LOAD_LIBRARY_AS_IMAGE_RESOURCE}) {
     HMODULE data = LoadLibraryExA(path.c_str(), nullptr, flags);
     ASSERT_NE(data, nullptr) << flags;
-    EXPECT_EQ(GetProcAddress(data, "TestModAdd"), nullptr);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    if (flags == DONT_RESOLVE_DLL_REFERENCES) {
+      EXPECT_NE(GetProcAddress(data, "TestModAdd"), nullptr);
+    } else {
+      EXPECT_EQ(GetProcAddress(data, "TestModAdd"), nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    }
     EXPECT_EQ(ModuleFileName(data), HostAsWindows(path));
     EXPECT_EQ(GetModuleHandleW(u"ZoTestMod.dll"), nullptr);
     EXPECT_TRUE(FreeLibrary(data));
@@ -253,8 +257,19 @@ std::set<std::string> NmExports(const std::string& path) {
   return names;
 }
 
-TEST_F(Library, ExportsSymbolReadsTheFileOnly) {
+// The module probe: a library mapped as data with DONT_RESOLVE_DLL_REFERENCES answers its own
+// exports through GetProcAddress, and none of its code runs (no constructor, no DllMain).
+TEST_F(Library, ProbeFindsExportsWithoutRunningCode) {
   std::string mod = kModules + "/ZoTestMod.dll", dep = kModules + "/ZoTestDep.dll";
+  std::string constructed = zotest::TempDir() + "/constructed.log";
+  setenv("ZO_TESTMOD_CTOR_LOG", constructed.c_str(), 1);
+  auto probe = [](const std::string& path, const char* name) {
+    HMODULE data = LoadLibraryExW(Wide(path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!data) return false;
+    bool found = GetProcAddress(data, name) != nullptr;
+    EXPECT_TRUE(FreeLibrary(data));
+    return found;
+  };
   struct Case {
     std::string path;
     const char* name;
@@ -263,22 +278,43 @@ TEST_F(Library, ExportsSymbolReadsTheFileOnly) {
       {mod, "DllMain", true},           {mod, "TestModAdd", true},     {mod, "g_attachCount", true},
       {mod, "NoSuchExport", false},     {mod, "", false},              {dep, "DepAdd", true},
       {dep, "TestModAdd", false},  // only referenced
-      {dep, "DllMain", false},          {dep, "GetLastError", false},  {kModules + "/missing.dll", "DllMain", false},
-      {kModules + "/../CMakeCache.txt", "DllMain", false},
+      {dep, "DllMain", false},          {dep, "GetLastError", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::ExportsSymbol(c.path, c.name), c.exported) << c.path << " " << c.name;
-  EXPECT_FALSE(platform::ExportsSymbol(mod, nullptr));
-  EXPECT_EQ(Log(), "");
+  for (const Case& c : cases) EXPECT_EQ(probe(c.path, c.name), c.exported) << c.path << " " << c.name;
+  EXPECT_EQ(LoadLibraryExW(Wide(kModules + "/missing.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES), nullptr);
+  EXPECT_EQ(LoadLibraryExW(Wide(kModules + "/../CMakeCache.txt").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES), nullptr);
 
   // Agrees with nm on every defined global symbol.
   std::set<std::string> nm = NmExports(mod);
   ASSERT_TRUE(nm.count("TestModAdd"));
-  for (const std::string& name : nm) EXPECT_TRUE(platform::ExportsSymbol(mod, name.c_str())) << name;
+  for (const std::string& name : nm) EXPECT_TRUE(probe(mod, name.c_str())) << name;
 
+  // A Windows path in the driver directory, as the driver's probes name their modules.
   fs::create_directories(DriverHostDir());
   fs::copy_file(mod, DriverHostDir() + "/ZoTestMod.dll", fs::copy_options::overwrite_existing);
-  EXPECT_TRUE(platform::ExportsSymbol(kDriverDir + u"\\zotestmod.DLL", "DllMain"));
-  EXPECT_FALSE(platform::ExportsSymbol(kDriverDir + u"\\zotestmod.DLL", "Missing"));
+  HMODULE data = LoadLibraryExW((kDriverDir + u"\\zotestmod.DLL").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(data, nullptr);
+  FARPROC probed = GetProcAddress(data, "TestModAdd");
+  ASSERT_NE(probed, nullptr);
+  EXPECT_EQ(GetProcAddress(data, "Missing"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  EXPECT_EQ(GetModuleHandleW(u"ZoTestMod.dll"), nullptr) << "not loaded for its code";
+  EXPECT_EQ(Log(), "") << "no DllMain ran";
+  EXPECT_FALSE(fs::exists(constructed)) << "no constructor ran";
+
+  // The address shows the function's bytes as the file holds them; loaded for its code, the
+  // library runs its constructor and DllMain, and its function starts with the same bytes.
+  HMODULE code = LoadLibraryW((kDriverDir + u"\\zotestmod.DLL").c_str());
+  ASSERT_NE(code, nullptr);
+  FARPROC real = GetProcAddress(code, "TestModAdd");
+  ASSERT_NE(real, nullptr);
+  EXPECT_NE(real, probed);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const void*>(real), reinterpret_cast<const void*>(probed), 4), 0);
+  EXPECT_EQ(zotest::ReadHostFile(constructed), "construct\n");
+  EXPECT_EQ(Log(), "attach\n");
+  EXPECT_TRUE(FreeLibrary(code));
+  EXPECT_TRUE(FreeLibrary(data));
+  unsetenv("ZO_TESTMOD_CTOR_LOG");
 }
 
 }  // namespace

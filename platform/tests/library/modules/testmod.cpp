@@ -6,6 +6,23 @@
 
 #include <windows.h>
 
+namespace {
+
+// A static object, so that a test can see whether any of the library's code ran: its
+// constructor appends "construct" to the file that ZO_TESTMOD_CTOR_LOG names.
+struct Constructed {
+  Constructed() {
+    if (const char* log = std::getenv("ZO_TESTMOD_CTOR_LOG"); log && *log) {
+      if (FILE* f = std::fopen(log, "a")) {
+        std::fprintf(f, "construct\n");
+        std::fclose(f);
+      }
+    }
+  }
+} g_constructed;
+
+}  // namespace
+
 extern "C" {
 DRVEXPORT LONG g_attachCount = 0;
 DRVEXPORT LONG g_detachCount = 0;
