@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
 
@@ -17,11 +18,6 @@ constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 constexpr char16_t kUserKeyBase[] = u"SOFTWARE\\Zembria Orlo\\";
 constexpr char16_t kPolicyKey[] = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
 constexpr char kWriteTestName[] = "QVP_FLAG";
-
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 }  // namespace
 
@@ -99,7 +95,7 @@ bool CPrinterData::SetPrinterDataValue(const char* name, uint32_t type, const vo
                         : ERROR_INVALID_HANDLE;
   // A write the spooler refuses is not made around it in the machine registry: callers
   // that may lack the right choose the per-user store through the write test.
-  if (status == ERROR_ACCESS_DENIED) Debug("SetPrinterDataValue", "access denied by the spooler");
+  if (status == ERROR_ACCESS_DENIED) debugmsg::Failure("CPrinterData::SetPrinterDataValue", "access denied by the spooler");
   return status == ERROR_SUCCESS;
 }
 
