@@ -411,14 +411,13 @@ TEST_F(WatermarkListTest, StoredValuesThatDoNotAddUp) {
   const WatermarkRecord a = Entry(u"Alpha", "Arial", 0, 1870);
   const WatermarkRecord b = Entry(u"Beta", "Arial", 0, 1870);
   std::vector<uint8_t> two = Bytes({a, b});
-  std::vector<uint8_t> shortEntries;  // two entries of 300 bytes each (an older, shorter layout)
-  shortEntries.insert(shortEntries.end(), two.begin(), two.begin() + 300);
-  shortEntries.insert(shortEntries.end(), two.begin() + 408, two.begin() + 708);
-  std::vector<uint8_t> longEntries;  // two entries of 420 bytes each
-  longEntries.insert(longEntries.end(), two.begin(), two.begin() + 408);
-  longEntries.resize(420, 0xEE);
-  longEntries.insert(longEntries.end(), two.begin() + 408, two.end());
-  longEntries.resize(840, 0xEE);
+  // two entries of 300 bytes each (an older, shorter layout)
+  std::vector<uint8_t> shortEntries(600);
+  std::copy(two.begin(), two.begin() + 300, shortEntries.begin());
+  std::copy(two.begin() + 408, two.begin() + 708, shortEntries.begin() + 300);
+  std::vector<uint8_t> longEntries(840, 0xEE);  // two entries of 420 bytes each
+  std::copy(two.begin(), two.begin() + 408, longEntries.begin());
+  std::copy(two.begin() + 408, two.end(), longEntries.begin() + 420);
 
   struct Case {
     const char* what;
