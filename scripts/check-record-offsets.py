@@ -37,9 +37,6 @@ LAYOUT_HEADERS = {
 
 # Files still to be moved onto the layout names; emptied when the conversion is complete.
 PENDING = {
-    "core/umuipt/printerdata/ModuleMgr.cpp",
-    "core/umuipt/printerdata/PrinterDataModuleRebuild.cpp",
-    "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/tests/ModelFile_test.cpp",
     "core/umuipt/printerdata/tests/ModelLookup_test.cpp",

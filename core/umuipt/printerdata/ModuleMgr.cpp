@@ -6,6 +6,7 @@
 #include <new>
 
 #include "printerdata/ModelChain.h"
+#include "printerdata/ModelRecordLayout.h"
 
 namespace {
 
@@ -213,10 +214,14 @@ void CModuleMgr::LoadModelChain() {
 }
 
 bool CModuleMgr::IsPdlSupportedByModel(uint16_t pdl) {
-  if (!m_pModelRecord || m_nModelRecordLength < 176) return false;
-  uint16_t count = FieldAt<uint16_t>(m_pModelRecord, 174);
-  for (uint32_t i = 0; i < count && 438 + 2 * i + 2 <= m_nModelRecordLength; ++i)
-    if (FieldAt<uint16_t>(m_pModelRecord, 438 + 2 * i) == pdl) return true;
+  namespace Model = modelrec::Model;
+  if (!m_pModelRecord) return false;
+  uint16_t count = ReadFieldIn(m_pModelRecord, m_nModelRecordLength, Model::PdlIdCount);
+  for (uint32_t i = 0; i < count; ++i) {
+    const TypedField<uint16_t> id = FieldElement(Model::PdlIds, i);
+    if (id.end() > m_nModelRecordLength) break;
+    if (ReadField(m_pModelRecord, id) == pdl) return true;
+  }
   return false;
 }
 

@@ -13,11 +13,11 @@
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
 constexpr char kPackageSuffix[] = "QX64";
-constexpr uint32_t kSecurityWatermarkSetupBit = 0x10000;
 
 std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
 
@@ -127,8 +127,8 @@ bool CPrinterData::RebuildModuleRecords() {
     if (lstrcmpiA(name.c_str(), "vzplswmk.dll") == 0) {
       SetupData setup = {};
       uint32_t size = sizeof setup;
-      if (!ReadStoredSetupData(setup.bytes, &size) || size < 12 ||
-          !(FieldAt<uint32_t>(setup.bytes, 8) & kSecurityWatermarkSetupBit))
+      if (!ReadStoredSetupData(setup.bytes, &size) ||
+          !(ReadFieldIn(setup.bytes, size, SetupField::Flags) & SetupFlag::SecurityWatermark))
         continue;
       install = std::string("VZ") + "SW" + kPackageSuffix + ".dll";
     } else if (StartsWithNoCase(name, "VZCO")) {

@@ -18,14 +18,14 @@
 #include "printerdata/PlugInWrapCS.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
 constexpr uint64_t kMinimumFeatureSetVersion = MakeFileVersion(2, 2, 4, 37);
 constexpr char kMainFeatureSetFile[] = "VZFsQX64.dll";
 constexpr uint8_t kNoPdl = 11;
-constexpr size_t kSetupPdlModule = 192;
-constexpr size_t kSetupPdlLanguage = 193;
 
 std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
 std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
@@ -55,14 +55,15 @@ bool CPrinterData::SetModuleRecord(const char* valueName, const ModuleEntryRecor
 
 uint8_t CPrinterData::GetDefaultPdl(uint8_t* moduleNumber) {
   ModelRecord* model = GetModelInfo();
+  namespace Model = modelrec::Model;
   uint32_t modelLength = model ? model->dwLength : 0;
-  uint16_t count = modelLength >= 176 ? FieldAt<uint16_t>(model, 174) : 0;
-  bool useDefault = modelLength >= 210 && (FieldAt<uint32_t>(model, 206) & 0x200000);
+  uint16_t count = modelrec::Value(model, Model::PdlIdCount);
+  bool useDefault = modelrec::Value(model, Model::FlagsE) & modelrec::ModelBit::SingleDefaultPdl;
   bool activeSeen = false;
   for (uint16_t i = 0; i < count; ++i) {
     uint16_t wanted;
-    if (useDefault && modelLength >= 258) wanted = FieldAt<uint16_t>(model, 256);
-    else if (438u + 2u * i + 2u <= modelLength) wanted = FieldAt<uint16_t>(model, 438 + 2 * i);
+    if (useDefault && Model::DefaultPdlId.end() <= modelLength) wanted = ReadField(model, Model::DefaultPdlId);
+    else if (FieldElement(Model::PdlIds, i).end() <= modelLength) wanted = ReadField(model, FieldElement(Model::PdlIds, i));
     else break;
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
@@ -170,7 +171,7 @@ bool CPrinterData::BindModules() {
           uint64_t named = IsPlainModuleFileName(ui.c_str()) ? GetFileVersion((directory + ui).c_str()) : 0;
           SetupData* setup = GetSetupData();
           uint64_t minimum =
-              setup && setup->bytes[kSetupPdlLanguage] != kNoPdl ? kMinimumFeatureSetVersion : 0;
+              setup && ReadField(setup->bytes, SetupField::PdlId) != kNoPdl ? kMinimumFeatureSetVersion : 0;
           uint64_t limit = named >= minimum ? record.qwFileVersion : named;
           if (installed < limit) return false;
         }
@@ -179,8 +180,11 @@ bool CPrinterData::BindModules() {
           ++rebuilds;
           if (!RebuildModuleRecords()) return false;
           UpgradeDefaultDevModes(0);
-          if (SetupData* setup = GetSetupData(); setup && setup->bytes[kSetupPdlModule] == 0) {
-            setup->bytes[kSetupPdlLanguage] = GetDefaultPdl(&setup->bytes[kSetupPdlModule]);
+          if (SetupData* setup = GetSetupData(); setup && ReadField(setup->bytes, SetupField::PdlRecordNumber) == 0) {
+            uint8_t moduleNumber = 0;
+            const uint8_t language = GetDefaultPdl(&moduleNumber);
+            WriteField(setup->bytes, SetupField::PdlRecordNumber, moduleNumber);
+            WriteField(setup->bytes, SetupField::PdlId, language);
             SaveSetupData();
           }
           if (!GetModuleRecord("FeatureSet1", &record)) break;
@@ -254,7 +258,7 @@ void CPrinterData::RefreshModules() {
   // The DEVMODE's print resolution follows the model's resolution list first, unless the
   // model gives its resolution as a quality level (model flags C bit 21).
   ModelRecord* model = GetModelInfo();
-  if (!(model && (FieldAt<uint32_t>(model, 198) & (1u << 21)))) SyncResolution();
+  if (!(modelrec::Value(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ResolutionHigh)) SyncResolution();
   if ((m_dwState & kStateModulesBound) || BindModules()) {
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
