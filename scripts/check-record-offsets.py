@@ -75,7 +75,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/ModelFile_test.cpp",
     "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
     "core/umuipt/printerdata/tests/UniversalModelConverter_test.cpp",
-    "tools/modelgen/ModelText.cpp",
     # Being changed by other work at the moment:
     "modules/featureset/fsmain/DriverSettings.cpp",
     "modules/featureset/fsmain/MainControlSets.cpp",
