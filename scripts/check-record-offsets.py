@@ -24,6 +24,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
+    "core/umuipt/printerdata/UniversalFilesLayout.h",
     "core/umuipt/printerdata/UniversalModelLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
