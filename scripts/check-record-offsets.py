@@ -73,7 +73,6 @@ PENDING = {
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    "core/umuipt/printerdata/tests/UniversalModelConverter_test.cpp",
     # Being changed by other work at the moment:
     "modules/featureset/fsmain/DriverSettings.cpp",
     "modules/featureset/fsmain/MainControlSets.cpp",
