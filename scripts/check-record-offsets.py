@@ -29,6 +29,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/ModelRecordLayout.h",
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
+    "core/umuipt/printerdata/PrinterValuesLayout.h",
     "core/umuipt/printerdata/RecordField.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }

@@ -12,20 +12,12 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 using namespace devmode;
 
 namespace {
-
-// ProfileAppBinding: one entry of "QvProfileAppData".
-namespace binding {
-constexpr uint32_t Size = 616;
-constexpr size_t ProfileName = 0;  // char[32]
-constexpr size_t AppFile = 576;    // char[32]
-constexpr size_t Number = 608;     // u32
-constexpr size_t Flags = 612;      // u32, bit 0 handed to the setup data
-}  // namespace binding
 
 // Fields of the settings record (1, 0) that a bound snapshot touches.
 namespace bound {
@@ -62,23 +54,24 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
   GetPrinterDataValue("QvProfileAppData", nullptr, &stored);
   if (stored == 0) return false;
   // Only the entries the value really holds are looked at, however large the count.
-  const uint32_t entries = std::min<uint32_t>(count, stored / binding::Size);
+  const uint32_t entries = std::min<uint32_t>(count, stored / appbinding::kSize);
   std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[stored]());
   if (!list) return false;
   uint32_t got = stored;
   if (!GetPrinterDataValue("QvProfileAppData", list.get(), &got)) return false;
   for (uint32_t i = 0; i < entries; ++i) {
-    uint8_t* entry = list.get() + i * binding::Size;
-    char file[33] = {};
-    std::memcpy(file, entry + binding::AppFile, 32);
+    uint8_t* entry = list.get() + i * appbinding::kSize;
+    char file[appbinding::kNameSize + 1] = {};
+    std::memcpy(file, FieldBytes(entry, appbinding::AppFile), appbinding::kNameSize);
     for (char* c = file; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     if (!std::strstr(processPath, file)) continue;
-    m_nBoundProfileNumber = FieldAt<uint32_t>(entry, binding::Number);
-    std::memcpy(m_szBoundProfileName, entry + binding::ProfileName, sizeof m_szBoundProfileName);
+    m_nBoundProfileNumber = ReadField(entry, appbinding::Number);
+    static_assert(sizeof m_szBoundProfileName <= appbinding::kNameSize);
+    std::memcpy(m_szBoundProfileName, FieldBytes(entry, appbinding::ProfileName), sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
     if (SetupData* setup = GetSetupData()) {
       uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & ~kBoundProfileBit;
-      if (FieldAt<uint32_t>(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
+      if (ReadField(entry, appbinding::Flags) & appbinding::kFlagBoundProfile) flags |= kBoundProfileBit;
       SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, flags);
     }
     return true;
