@@ -59,10 +59,20 @@ class PoolWriter {
     return it->second;
   }
 
+  // Orders byte strings by length, then by content: the maps only find equal strings again.
+  struct ShorterFirst {
+    bool operator()(const Bytes& a, const Bytes& b) const {
+      if (a.size() != b.size()) return a.size() < b.size();
+      for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return a[i] < b[i];
+      return false;
+    }
+  };
+
   universalwriter::Pool m_pool;
   universalwriter::Index m_index;
-  std::map<uint32_t, std::map<Bytes, uint32_t>> m_itemIndex;
-  std::map<Bytes, uint32_t> m_subIndex;
+  std::map<uint32_t, std::map<Bytes, uint32_t, ShorterFirst>> m_itemIndex;
+  std::map<Bytes, uint32_t, ShorterFirst> m_subIndex;
 };
 
 bool WriteAll(const std::string& path, const Bytes& bytes) {

@@ -101,6 +101,35 @@ TEST_F(Zoadmin, PrinterWithItsOwnDataFile) {
   EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Windows/System32/spool/drivers/x64/3/other.mdl"), "other model");
 }
 
+// A machine without printers or drivers lists nothing, successfully.
+TEST_F(Zoadmin, EmptyMachineListsNothing) {
+  for (const char* command : {"list-printers", "list-drivers"}) {
+    Result r = Zo(dir_, {command});
+    EXPECT_EQ(r.code, 0) << command << ": " << r.err;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_EQ(r.err, "") << command;
+  }
+}
+
+// Hexadecimal bytes are digit pairs only: a sign or a prefix that strtoul would take is refused.
+TEST_F(Zoadmin, SetDataRefusesWhatIsNotHexadecimalBytes) {
+  for (const char* bytes : {"-1", "+1", "0x", "1", "zz", "AB-1", " -F"}) {
+    Result r = Zo(dir_, {"set-data", "Nobody", "x", "binary-hex", bytes});
+    EXPECT_EQ(r.code, 2) << bytes;
+    EXPECT_NE(r.err.find("not hexadecimal bytes"), std::string::npos) << bytes << ": " << r.err;
+  }
+}
+
+// Value names longer than the registry takes are refused through the printer data too.
+TEST_F(Zoadmin, SetDataRefusesValueNamesTheRegistryRefuses) {
+  ASSERT_EQ(Zo(dir_, {"install-driver", built_}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"add-printer", "Office", "--driver", "Zembria Orlo Printer Driver", "--port", "FILE:"}).code, 0);
+  Result r = Zo(dir_, {"set-data", "Office", std::string(100000, 'n'), "dword", "1"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("writing"), std::string::npos) << r.err;
+  EXPECT_EQ(Zo(dir_, {"set-data", "Office", std::string(16383, 'n'), "dword", "1"}).code, 0);
+}
+
 TEST_F(Zoadmin, ErrorsAreReportedWithNonZeroExit) {
   struct Case {
     std::vector<std::string> args;

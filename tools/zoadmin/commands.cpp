@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -140,18 +141,18 @@ bool Register(const std::u16string& name, const std::u16string& driver, const st
   return AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_NEW_FILES);
 }
 
+// Pairs of hexadecimal digits, optionally separated by spaces or colons; nothing else (no
+// sign, no "0x").
 bool ParseHex(const std::string& s, std::vector<BYTE>* out) {
   std::string digits;
-  for (char c : s)
-    if (c != ' ' && c != ':') digits += c;
-  if (digits.size() % 2) return false;
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    char* end = nullptr;
-    std::string pair = digits.substr(i, 2);
-    unsigned long v = std::strtoul(pair.c_str(), &end, 16);
-    if (*end) return false;
-    out->push_back(static_cast<BYTE>(v));
+  for (char c : s) {
+    if (c == ' ' || c == ':') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    digits += c;
   }
+  if (digits.size() % 2) return false;
+  for (size_t i = 0; i < digits.size(); i += 2)
+    out->push_back(static_cast<BYTE>(std::stoul(digits.substr(i, 2), nullptr, 16)));
   return true;
 }
 

@@ -113,6 +113,20 @@ constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
 constexpr uint32_t UserMediaType = 1u << 27;      // FlagsF
+constexpr uint32_t ColourClassShift = 26;         // FlagsB bits 26-29: the colour class
+constexpr uint32_t ColourClassMask = 0xF;
+constexpr uint32_t DuplexOption = 1u << 8;        // FlagsA: duplex once the setup data's DeviceFlag is set
+constexpr uint32_t DuplexBuiltIn = 1u << 16;      // FlagsA
+constexpr uint32_t CustomSizeDuplex = 1u << 7;    // FlagsC: custom sizes may be duplexed
+constexpr uint32_t ManualDuplex = 1u << 9;        // FlagsC: the one duplex is the manual one
+constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
+constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it
+constexpr uint32_t BookletStaple = 1u << 7;       // FlagsF: booklets may be stapled
+constexpr uint32_t MonochromeOnly = 1u << 25;     // FlagsF
+constexpr uint32_t KindShift = 5;                 // FlagsB bits 5-8: the model kind
+constexpr uint32_t KindMask = 0xF;
+constexpr uint32_t SubKindShift = 9;              // FlagsB bits 9-12: the sub-kind unless FlagsC bit 30
+constexpr uint32_t SubKindMask = 0xF;
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -145,6 +159,11 @@ constexpr TypedField<uint16_t> Variant{12};       // a PDL id
 constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
 constexpr size_t kReplacementWords = 8;
+// The replacements of the printable extents (Paper::PortraitWidth and onward).
+constexpr TypedField<uint16_t> PortraitWidth{20};
+constexpr TypedField<uint16_t> PortraitLength{22};
+constexpr TypedField<uint16_t> LandscapeWidth{28};
+constexpr TypedField<uint16_t> LandscapeLength{30};
 constexpr size_t kSize = 32;
 }  // namespace PaperExtra
 
@@ -291,6 +310,11 @@ constexpr TypedField<uint16_t> EntryValue{0};
 constexpr TypedField<uint32_t> EntryName{2};
 constexpr TypedField<uint16_t> Value(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryValue); }
 constexpr TypedField<uint32_t> Name(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryName); }
+// The device-font reader takes each name's record offset from the low byte of its entry's
+// name offset (two names), or the one name at +20.
+constexpr TypedField<uint8_t> FirstNameAt{16};
+constexpr TypedField<uint8_t> SecondNameAt{22};
+constexpr TypedField<char16_t> SingleName{20};
 }  // namespace FontFiles
 
 // A field of a record from the chain; 0 without a record or when the record ends before it.
@@ -307,6 +331,11 @@ inline uint32_t Code(const ModelCapabilityRecord* model) { return (Value(model, 
 inline uint32_t Family(const ModelCapabilityRecord* model) {
   if (!(Value(model, Model::FlagsA) & ModelBit::FamilyInForce)) return 0;
   return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
+}
+
+// The colour class: FlagsB bits 26-29.
+inline uint32_t ColourClass(const ModelCapabilityRecord* model) {
+  return (Value(model, Model::FlagsB) >> ModelBit::ColourClassShift) & ModelBit::ColourClassMask;
 }
 
 }  // namespace modelrec

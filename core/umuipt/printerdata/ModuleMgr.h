@@ -5,7 +5,7 @@
 // or empty value; a record is removed by writing it with zero length).
 //
 // Module files are loaded only by full path. A file is probed without running its code
-// (its ELF symbols are read from the file) and loaded only when it exports RunQVModuleCmd.
+// (mapped as data, see ProbeModuleExport) and loaded only when it exports RunQVModuleCmd.
 // A manager is used by one thread and lives for one task.
 #pragma once
 
@@ -134,6 +134,13 @@ class CModuleMgr : public CApiModuleMgr {
 // File name of the outside 3D printer-view library: "VZ3DQX64.dll" when the machine value
 // "Vis3D_DLL" is 1, else "VZ3MQX64.dll".
 const char* GetVis3DLibraryPath();
+
+// What a probe of a module file found: the file could not be mapped at all, or it was
+// mapped and lacks or has the export.
+enum class ModuleProbe { NotMapped, NoExport, Exported };
+// Looks exportName up in the module file at path without running any of its code: the
+// file is mapped as data (LoadLibraryExW with DONT_RESOLVE_DLL_REFERENCES) and released.
+ModuleProbe ProbeModuleExport(const WCHAR* path, const char* exportName);
 
 // A plain module file name: not empty, shorter than 32 bytes, no separator, drive or "..".
 bool IsPlainModuleFileName(const char* name);

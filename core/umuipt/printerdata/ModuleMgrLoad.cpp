@@ -1,9 +1,9 @@
 // CModuleMgr: loading module files and sending them commands, and the search of the driver
 // directory for the package's modules.
 //
-// A module file is loaded only by a full path. Before anything of it runs, its symbols are
-// read from the file: a file without the command entry is never loaded, and a file that
-// cannot be read that way is refused as well.
+// A module file is loaded only by a full path. Before anything of it runs, it is mapped as
+// data and its command entry looked up: a file without the entry is never loaded. A file
+// that cannot be mapped that way is handed to LoadLibraryW at once, which then decides.
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -11,7 +11,6 @@
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModuleMgr.h"
-#include "platform/elf.h"
 
 namespace {
 
@@ -52,12 +51,29 @@ bool IsFullModulePath(const WCHAR* path) {
          (text.size() < 3 || text.compare(text.size() - 3, 3, u"\\..") != 0);
 }
 
+// Windows 6.1 and later search a directory by a full pattern; the systems before them made
+// the directory the process's current directory and searched the bare pattern there.
+bool SearchesByFullPattern() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) return true;
+  return version.dwMajorVersion > 6 || (version.dwMajorVersion == 6 && version.dwMinorVersion >= 1);
+}
+
 std::u16string JoinPath(const std::u16string& directory, const std::u16string& file) {
   if (!directory.empty() && directory.back() == u'\\') return directory + file;
   return directory + u"\\" + file;
 }
 
 }  // namespace
+
+ModuleProbe ProbeModuleExport(const WCHAR* path, const char* exportName) {
+  HMODULE data = LoadLibraryExW(path, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  if (!data) return ModuleProbe::NotMapped;
+  bool found = GetProcAddress(data, exportName) != nullptr;
+  FreeLibrary(data);
+  return found ? ModuleProbe::Exported : ModuleProbe::NoExport;
+}
 
 void CModuleMgr::FreeModule(HMODULE module) {
   if (module) FreeLibrary(module);
@@ -95,8 +111,7 @@ uint32_t CModuleMgr::LoadModule(const WCHAR* path, PFN_RunQVModuleCmd* entry, HM
     if (!accepted) return ModuleResultNotLoadable;
   }
 
-  // The probe reads the file's symbols without running any of its code.
-  if (!platform::ExportsSymbol(std::u16string(path), "RunQVModuleCmd")) return ModuleResultNotLoadable;
+  if (ProbeModuleExport(path, "RunQVModuleCmd") == ModuleProbe::NoExport) return ModuleResultNotLoadable;
   HMODULE loaded = LoadLibraryW(path);
   if (module) *module = loaded;
   if (!loaded) return ModuleResultNotLoadable;
@@ -181,8 +196,11 @@ bool CModuleMgr::FindModuleFiles(const WCHAR* directory, ModuleQueryRecord* reco
   if (directory) {
     if (m_hSearch != INVALID_HANDLE_VALUE) FindClose(m_hSearch);
     m_searchDirectory = directory;
-    std::u16string pattern = JoinPath(m_searchDirectory, u"VZ??QX64.dll");
-    m_hSearch = FindFirstFileW(pattern.c_str(), &data);
+    m_hSearch = INVALID_HANDLE_VALUE;
+    if (SearchesByFullPattern())
+      m_hSearch = FindFirstFileW(JoinPath(m_searchDirectory, u"VZ??QX64.dll").c_str(), &data);
+    else if (SetCurrentDirectoryW(m_searchDirectory.c_str()))
+      m_hSearch = FindFirstFileW(u"VZ??QX64.dll", &data);
     if (m_hSearch == INVALID_HANDLE_VALUE) return false;
     haveFile = true;
   } else if (m_hSearch == INVALID_HANDLE_VALUE) {

@@ -38,3 +38,13 @@ namespace proepiblock {
 constexpr uint16_t kId = 10000;
 constexpr TypedField<uint32_t> On{16};
 }  // namespace proepiblock
+
+// The poster record (50000, 0), 304 bytes, owned by the poster plug-in; the basic feature set
+// adds it with a 1 x 1 layout when it is missing.
+namespace posterblock {
+constexpr uint16_t kId = 50000;
+constexpr TypedField<uint32_t> Layout{28};  // columns in the low 16 bits, rows in the high 16 bits
+constexpr uint32_t kOneByOne = 0x00010001;
+constexpr TypedField<uint32_t> TileCount{300};  // 1 in a fresh record
+constexpr size_t kSize = 304;
+}  // namespace posterblock

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -357,9 +359,9 @@ uint32_t CPrinterData::GetCodePage() {
   uint8_t code = static_cast<uint8_t>(GetUILanguage() & 0xFF);
   SetupData* setup = m_pSetupData;
   if (code == 13 || code == 17 || code == 18 || code == 0xC0 || code == 0xC1) {
-    if (setup) setup->bytes[252] = 0;
-  } else if (setup && setup->bytes[252]) {
-    code = setup->bytes[256];
+    if (setup) WriteField(setup, SetupField::LanguageOverrideOn, 0);
+  } else if (setup && ReadField(setup, SetupField::LanguageOverrideOn)) {
+    code = static_cast<uint8_t>(ReadField(setup, SetupField::LanguageOverride));
   }
   switch (code) {
     case 1: case 41: return 1256;
@@ -446,9 +448,9 @@ DriverSettingsRecord* CPrinterData::GetDriverSettingsIn(const DEVMODEW* devmode)
 
 bool CPrinterData::IsCoverInsidePrinted() {
   DriverSettingsRecord* settings = GetDriverSettings();
-  if (!settings || !(FieldAt<uint32_t>(settings, 116) & 0x1)) return false;
-  uint32_t printing = FieldAt<uint32_t>(settings, 124);
-  if (FieldAt<uint16_t>(settings, 68) & 0x1) return (printing & (1u << 3)) || (printing & (1u << 5));
+  if (!settings || !(ReadField(settings, SETTINGS_FIELD(CoverFlags)) & 0x1)) return false;
+  uint32_t printing = ReadField(settings, SETTINGS_FIELD(CoverOptions));
+  if (ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 0x1) return (printing & (1u << 3)) || (printing & (1u << 5));
   return (printing & (1u << 3)) || (printing & (1u << 4));
 }
 
@@ -456,10 +458,10 @@ bool CPrinterData::IsBookletStapled() {
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return false;
   ModelRecord* model = GetModelInfo();
-  if (!model || !(FieldAt<uint32_t>(model, 210) & (1u << 7))) return false;
-  if (!(FieldAt<uint16_t>(settings, 68) & 0x1)) return false;
+  if (!model || !(ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletStaple)) return false;
+  if (!(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 0x1)) return false;
   ModelCapabilityRecord* bin = GetCurrentOutputBin();
-  if (!bin || FieldAt<uint16_t>(bin, 14) != 69) return false;
-  uint16_t staple = FieldAt<uint16_t>(settings, 430);
+  if (!bin || ReadField(bin, modelrec::OutputBin::Value) != 69) return false;
+  uint16_t staple = ReadField(settings, SETTINGS_FIELD(Staple));
   return (staple & (1u << 9)) && (staple & 0xFF) == 1;
 }

@@ -8,6 +8,8 @@
 #include <winspool.h>
 
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SwapInt.h"
 #include <memory>
 #include <string>
@@ -441,7 +443,7 @@ class CPrinterData : public CApiPrinterData {
   int ComputeFitZoom(uint16_t target, int* horizontal, int* vertical, bool plainSizes);
   // Entry index of the printer's custom paper list ("JwCPSData", 48 bytes); false when the
   // list does not hold it.
-  bool ReadCustomPaperEntry(int index, BYTE entry[48]);
+  bool ReadCustomPaperEntry(int index, BYTE entry[custompaperlist::kEntrySize]);
   void ResetLayoutForPagesPerSheet(DEVMODEW* devmode);
 
  private:
@@ -469,8 +471,8 @@ class CPrinterData : public CApiPrinterData {
   // The 8-bit path of fileName in the driver folder of the printer's environment (the
   // cluster's drivers folder on a cluster node); false when it cannot be built.
   bool DriverFilePathA(const char* fileName, char* path, size_t size);
-  // The model record's flag word at offset (bits), 0 without a model record long enough.
-  uint32_t ModelFlags(size_t offset);
+  // A flag word of the model record, 0 without a model record long enough.
+  uint32_t ModelFlags(TypedField<uint32_t> field);
   CResourceManager m_resourceManager;
 
   // Universal driver state values (printer values "Universal...").
@@ -677,7 +679,7 @@ class CPrinterData : public CApiPrinterData {
   void ApplyTrueTypeRules(DM* devmode, TrueTypeRules which);
   // The model's kind and sub-kind ask for the colour-model rule (model code not checked).
   bool IsFastColourModel();
-  uint32_t ModelCode() { return (ModelFlags(202) >> 7) & 0xFF; }
+  uint32_t ModelCode() { return modelrec::Code(GetModelInfo()); }
   // Copies the current DEVMODE into output as far as outputSize bytes allow; the public and
   // private lengths are cut to those of the input when given.
   bool CopyDevModeOut(const DEVMODEW* input, DEVMODEW* output, int outputSize);

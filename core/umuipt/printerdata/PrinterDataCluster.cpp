@@ -115,7 +115,7 @@ void CPrinterData::BuildClusterDriversRoot() {
   GetSystemDirectoryA(system, MAX_PATH);
   ToWide(m_szClusterDriversRoot, system, false);
   std::u16string root = std::u16string(m_szClusterDriversRoot) + u"\\spool\\drivers";
-  if (m_szClusterResourceId[0]) root += u"\\" + std::u16string(m_szClusterResourceId) + u"\\Drivers";
+  if (m_szClusterResourceId[0]) root.append(u"\\").append(m_szClusterResourceId).append(u"\\Drivers");
   root.resize(std::min<size_t>(root.size(), kNameLength - 1));
   std::memcpy(m_szClusterDriversRoot, root.c_str(), (root.size() + 1) * sizeof(WCHAR));
 }

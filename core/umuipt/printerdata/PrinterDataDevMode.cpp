@@ -9,11 +9,14 @@
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 
 using namespace devmode;
+namespace Model = modelrec::Model;
+namespace ModelBit = modelrec::ModelBit;
 
 namespace {
 
@@ -86,11 +89,11 @@ void CPrinterData::FreeDevModeA() {
 
 bool CPrinterData::IsFastColourModel() {
   ModelRecord* model = GetModelInfo();
-  if (!model || !(ModelFlags(190) & 0x1)) return false;
-  const uint32_t b = ModelFlags(194);
-  const uint32_t kind = (b >> 5) & 0xF;
-  uint32_t subKind = (b >> 9) & 0xF;
-  if (ModelFlags(198) & (1u << 30)) subKind = FieldAt<uint32_t>(model, 4) >= 252 ? FieldAt<uint16_t>(model, 250) : 0;
+  if (!model || !(ModelFlags(Model::FlagsA) & ModelBit::ColourDevice)) return false;
+  const uint32_t b = ModelFlags(Model::FlagsB);
+  const uint32_t kind = (b >> ModelBit::KindShift) & ModelBit::KindMask;
+  uint32_t subKind = (b >> ModelBit::SubKindShift) & ModelBit::SubKindMask;
+  if (ModelFlags(Model::FlagsC) & ModelBit::SubKindAt250) subKind = modelrec::Value(model, Model::SubKind);
   return (kind == 1 && subKind >= 33) || (kind == 2 && subKind >= 28);
 }
 
@@ -111,13 +114,13 @@ void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
   if (fast && code != 16) {
     SetupData* setup = GetSetupData();
     if (setup) {
-      if (setup->bytes[SetupOffset::PdlId] == 3 && !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1)) {
+      if (ReadField(setup, SetupField::PdlId) == 3 && !(ReadField(setup, SetupField::PdlMode) & 1)) {
         if (marker == 0 && mayChange) {
           devmode->dmTTOption = DMTT_SUBDEV;
           // The settings record is found by its id pair: another record may come first.
-          DevmodePrivateRecord* record = FindPrivateRecord(PartOf(devmode), 1, 0).record;
-          if (record && FieldAt<uint32_t>(record, 12) >= settings::Flags + 4)
-            SetFieldAt<uint32_t>(record, settings::Flags, FieldAt<uint32_t>(record, settings::Flags) & ~(1u << 18));
+          DevmodePrivateRecord* record = FindPrivateRecord(PartOf(devmode), kDriverSettingsId, kDriverSettingsSubId).record;
+          if (record && ReadField(record, PrivateHead::Length) >= settings::Flags.end())
+            WriteField(record, settings::Flags, ReadField(record, settings::Flags) & ~(1u << 18));
           marker = 1;
         }
       } else {
@@ -245,11 +248,12 @@ DriverSettingsRecord* CPrinterData::GetDriverSettings() {
     const auto* at = reinterpret_cast<const uint8_t*>(m_pDriverSettings);
     const auto* base = reinterpret_cast<const uint8_t*>(m_pDevMode);
     if (at >= base && at + sizeof(DriverSettingsRecord) <= base + m_nDevModeBytes &&
-        FieldAt<uint32_t>(at, 0) == kDevmodeRecordTag && FieldAt<uint16_t>(at, 4) == 1 && FieldAt<uint16_t>(at, 6) == 0)
+        ReadField(at, PrivateHead::Tag) == kDevmodeRecordTag && ReadField(at, PrivateHead::Id) == kDriverSettingsId &&
+        ReadField(at, PrivateHead::SubId) == kDriverSettingsSubId)
       return m_pDriverSettings;
   }
   m_pDriverSettings = nullptr;
-  DevmodePrivateRecord* record = FindDevModeRecord(1, 0);
+  DevmodePrivateRecord* record = FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
   // Fields are read up to the end of the 2016-byte layout, so a shorter record is not one.
   if (record && record->dwLength >= sizeof(DriverSettingsRecord))
     m_pDriverSettings = reinterpret_cast<DriverSettingsRecord*>(record);
@@ -274,25 +278,26 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     dm->dmDriverExtra = kPrivateSize;
     CopyName32(dm->dmDeviceName, m_szRegistryPrinterName[0] ? m_szRegistryPrinterName : m_szPrinterName);
 
-    ModelCapabilityRecord* resolution = FindCapability(7, FieldAt<uint16_t>(model, 30));
-    if (!resolution || resolution->dwLength < 29) {
+    ModelCapabilityRecord* resolution =
+        FindCapability(modelrec::kCatResolution, ReadField(model, Model::DefaultResolutionItem));
+    if (!resolution || resolution->dwLength < modelrec::Resolution::ColourFormat.end()) {
       debugmsg::Failure("CPrinterData::CreateDefaultDevMode", "no default resolution record");
       FreeDevMode();
       return nullptr;
     }
     // The model and setup lookups below may load data but never free the DEVMODE.
     SetupData* setup = GetSetupData();
-    const uint8_t pdl = setup ? setup->bytes[SetupOffset::PdlId] : 0xFF;
+    const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0xFF;
     DWORD fields = kDefaultFields;
-    if (ModelFlags(198) & (1u << 21)) {
+    if (ModelFlags(Model::FlagsC) & ModelBit::ResolutionHigh) {
       dm->dmPrintQuality = DMRES_HIGH;
     } else {
       fields |= DM_YRESOLUTION;
-      dm->dmPrintQuality = static_cast<SHORT>(FieldAt<uint16_t>(resolution, 14));
-      dm->dmYResolution = static_cast<SHORT>(FieldAt<uint16_t>(resolution, 16));
+      dm->dmPrintQuality = static_cast<SHORT>(ReadField(resolution, modelrec::Resolution::DpiX));
+      dm->dmYResolution = static_cast<SHORT>(ReadField(resolution, modelrec::Resolution::DpiY));
     }
-    const uint32_t flagsA = ModelFlags(190);
-    if (flagsA & (1u << 3)) fields |= DM_MEDIATYPE;
+    const uint32_t flagsA = ModelFlags(Model::FlagsA);
+    if (flagsA & ModelBit::MediaTypesOffered) fields |= DM_MEDIATYPE;
     fields |= DM_COLLATE;
     if (setup && pdl == 11) fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     dm->dmFields = fields;
@@ -310,20 +315,22 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     const uint8_t language = static_cast<uint8_t>(GetUILanguage() & 0xFF);
     const bool eastAsian = language == 0x11 || language == 0x12 || language == 0xC0 || language == 0xC1;
     dm->dmTTOption = (code == 16 || eastAsian) ? DMTT_BITMAP : DMTT_DOWNLOAD;
-    if (IsFastColourModel() && setup && pdl == 3 && !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1))
+    if (IsFastColourModel() && setup && pdl == 3 && !(ReadField(setup, SetupField::PdlMode) & 1))
       dm->dmTTOption = DMTT_SUBDEV;
 
-    const bool userMedia = (ModelFlags(210) & (1u << 27)) && setup &&
+    const bool userMedia = (ModelFlags(Model::FlagsF) & ModelBit::UserMediaType) && setup &&
                            (pdl <= 4 || pdl == 7 || pdl == 11);
     dm->dmMediaType = userMedia ? 290 : 284;
     if (code) {
-      if (ModelCapabilityRecord* media = FindCapability(4, FieldAt<uint16_t>(model, 24)))
-        if (media->dwLength >= 16) dm->dmMediaType = FieldAt<uint16_t>(media, 14);
+      if (ModelCapabilityRecord* media =
+              FindCapability(modelrec::kCatMediaType, ReadField(model, Model::DefaultMediaTypeItem)))
+        if (media->dwLength >= modelrec::MediaType::Value.end())
+          dm->dmMediaType = ReadField(media, modelrec::MediaType::Value);
     }
-    dm->dmBitsPerPel = FieldAt<uint8_t>(resolution, 28) == 2 ? 4 : 1;
+    dm->dmBitsPerPel = ReadField(resolution, modelrec::Resolution::ColourFormat) == 2 ? 4 : 1;
     dm->dmICMMethod = DMICMMETHOD_NONE;
     dm->dmICMIntent = DMICM_COLORIMETRIC;
-    if ((flagsA & (1u << 27)) && (ModelFlags(194) & 0x1F) == 3) {
+    if ((flagsA & ModelBit::FamilyInForce) && (ModelFlags(Model::FlagsB) & ModelBit::FamilyMask) == 3) {
       const bool letter = IsLetterLanguage(GetUILanguage());
       dm->dmPaperLength = letter ? 2794 : 2970;
       dm->dmPaperWidth = letter ? 2159 : 2100;
@@ -356,7 +363,8 @@ bool CPrinterData::IsDevModeValid() {
       return false;
     head = FirstRecordHead(m_pDevModeA);
   }
-  return head && FieldAt<uint32_t>(head, 0) == kDevmodeRecordTag && FieldAt<uint16_t>(head, 8) == kRecordVersion &&
+  return head && ReadField(head, PrivateHead::Tag) == kDevmodeRecordTag &&
+         ReadField(head, PrivateHead::Version) == kRecordVersion &&
          PrepareModulePrivateBlocks();
 }
 
@@ -425,8 +433,8 @@ bool CPrinterData::LoadDevMode() {
     } else {
       bool bound = false;
       if (SetupData* setup = GetSetupData()) {
-        uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags);
-        SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, (flags | (1u << 20)) & ~(1u << 12));
+        uint32_t flags = ReadField(setup, SetupField::UiFlags);
+        WriteField(setup, SetupField::UiFlags, (flags | (1u << 20)) & ~(1u << 12));
         if (flags & (1u << 11)) bound = LoadApplicationProfile();
       }
       if (bound) {

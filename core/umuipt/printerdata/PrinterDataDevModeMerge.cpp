@@ -14,6 +14,7 @@
 
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
@@ -57,8 +58,8 @@ FirstRecord FirstOf(const DEVMODEW* devmode) {
   FirstRecord first;
   if (devmode->dmDriverExtra < sizeof(DevmodePrivateRecord)) return first;
   const auto* head = reinterpret_cast<const uint8_t*>(devmode) + devmode->dmSize;
-  first.tag = FieldAt<uint32_t>(head, 0);
-  first.version = FieldAt<uint16_t>(head, 8);
+  first.tag = ReadField(head, PrivateHead::Tag);
+  first.version = ReadField(head, PrivateHead::Version);
   return first;
 }
 
@@ -206,10 +207,10 @@ DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVM
       uint32_t got = storedSize;
       if (!GetPrinterDataValue("DefaultSetting", stored.get(), &got) || got > storedSize) return ERROR_INVALID_PARAMETER;
       auto* setting = reinterpret_cast<DEVMODEW*>(stored.get());
-      if (got >= kLeastPublicSize && FieldAt<uint16_t>(setting, 0) != 0) {
+      if (got >= kLeastPublicSize && setting->dmDeviceName[0] != 0) {
         // The stored DEVMODE counts only when it lies wholly inside the value read.
         if (TotalSize(setting) <= got && TotalSize(setting) == TotalSize(in.get())) in.Replace(stored.get());
-        SetFieldAt<uint16_t>(setting, 0, 0);
+        setting->dmDeviceName[0] = 0;
         SetPrinterDataValue("DefaultSetting", REG_BINARY, stored.get(), got);
       }
     }
@@ -302,20 +303,22 @@ bool CPrinterData::SyncResolution() {
     const int16_t x = m_pDevMode ? m_pDevMode->dmPrintQuality : m_pDevModeA->dmPrintQuality;
     const int16_t y = m_pDevMode ? m_pDevMode->dmYResolution : m_pDevModeA->dmYResolution;
     auto pdlLimits = [&](SetupData* setup) {
-      const uint8_t pdl = setup->bytes[SetupOffset::PdlId];
+      const uint8_t pdl = ReadField(setup, SetupField::PdlId);
       const int16_t quality = m_pDevMode ? m_pDevMode->dmPrintQuality : m_pDevModeA->dmPrintQuality;
       if ((pdl == 1 || pdl == 2) && quality > 600) SetResolutionFields(600, 600);
       if (pdl == 7) {
         SetResolutionFields(600, 600);
-        SetFieldAt<uint32_t>(settings, settings::PdfFlags, FieldAt<uint32_t>(settings, settings::PdfFlags) & ~1u);
+        WriteField(settings, settings::PdfFlags, ReadField(settings, settings::PdfFlags) & ~1u);
       }
     };
-    auto setItem = [&](uint16_t item) { SetFieldAt<uint16_t>(settings, settings::ResolutionItem, item); };
-    auto resolution = [](ModelCapabilityRecord* record, size_t offset) {
-      return static_cast<int16_t>(FieldAt<uint16_t>(record, offset));
+    auto setItem = [&](uint16_t item) { WriteField(settings, settings::ResolutionItem, item); };
+    auto resolution = [](ModelCapabilityRecord* record, TypedField<uint16_t> field) {
+      return static_cast<int16_t>(ReadField(record, field));
     };
+    namespace Resolution = modelrec::Resolution;
+    constexpr uint16_t kCatResolution = modelrec::kCatResolution;
     if (x >= 1 && y >= 1) {
-      const int n = CountCapabilities(7);
+      const int n = CountCapabilities(kCatResolution);
       SetupData* setup = GetSetupData();
       if (!setup) {
         SetResolutionFields(300, 300);
@@ -324,45 +327,45 @@ bool CPrinterData::SyncResolution() {
       pdlLimits(setup);
       bool found = false;
       for (int i = 0; i < n && !found; ++i) {
-        ModelCapabilityRecord* record = FindCapability(7, static_cast<uint16_t>(i));
-        if (!record || record->dwLength < 18) break;
-        if (resolution(record, 14) == x && resolution(record, 16) == y) {
+        ModelCapabilityRecord* record = FindCapability(kCatResolution, static_cast<uint16_t>(i));
+        if (!record || record->dwLength < Resolution::DpiY.end()) break;
+        if (resolution(record, Resolution::DpiX) == x && resolution(record, Resolution::DpiY) == y) {
           setItem(static_cast<uint16_t>(i));
           found = true;
         }
       }
       for (int i = 0; i < n && !found; ++i) {
-        ModelCapabilityRecord* record = FindCapability(7, static_cast<uint16_t>(i));
-        if (!record || record->dwLength < 18) break;
-        if (resolution(record, 14) == x) {
-          if (m_pDevMode) m_pDevMode->dmYResolution = resolution(record, 16);
-          if (m_pDevModeA) m_pDevModeA->dmYResolution = resolution(record, 16);
+        ModelCapabilityRecord* record = FindCapability(kCatResolution, static_cast<uint16_t>(i));
+        if (!record || record->dwLength < Resolution::DpiY.end()) break;
+        if (resolution(record, Resolution::DpiX) == x) {
+          if (m_pDevMode) m_pDevMode->dmYResolution = resolution(record, Resolution::DpiY);
+          if (m_pDevModeA) m_pDevModeA->dmYResolution = resolution(record, Resolution::DpiY);
           setItem(static_cast<uint16_t>(i));
           found = true;
         }
       }
       if (!found) {
-        const uint16_t item = FieldAt<uint16_t>(model, 30);
+        const uint16_t item = ReadField(model, modelrec::Model::DefaultResolutionItem);
         setItem(item);
-        ModelCapabilityRecord* record = FindCapability(7, item);
-        if (!record || record->dwLength < 18) {
+        ModelCapabilityRecord* record = FindCapability(kCatResolution, item);
+        if (!record || record->dwLength < Resolution::DpiY.end()) {
           SetResolutionFields(300, 300);
           return false;
         }
-        SetResolutionFields(resolution(record, 14), resolution(record, 16));
+        SetResolutionFields(resolution(record, Resolution::DpiX), resolution(record, Resolution::DpiY));
       }
     } else {
-      size_t at = 30;
-      if (x == DMRES_MEDIUM) at = 34;
-      else if (x == DMRES_LOW) at = 36;
-      else if (x == DMRES_DRAFT) at = 38;
-      setItem(FieldAt<uint16_t>(model, at));
+      TypedField<uint16_t> at = modelrec::Model::DefaultResolutionItem;
+      if (x == DMRES_MEDIUM) at = modelrec::Model::ResolutionMediumItem;
+      else if (x == DMRES_LOW) at = modelrec::Model::ResolutionLowItem;
+      else if (x == DMRES_DRAFT) at = modelrec::Model::ResolutionDraftItem;
+      setItem(ReadField(model, at));
       ModelCapabilityRecord* record = GetCurrentResolution();
-      if (!record || record->dwLength < 18) {
+      if (!record || record->dwLength < Resolution::DpiY.end()) {
         SetResolutionFields(300, 300);
         return false;
       }
-      SetResolutionFields(resolution(record, 14), resolution(record, 16));
+      SetResolutionFields(resolution(record, Resolution::DpiX), resolution(record, Resolution::DpiY));
       SetupData* setup = GetSetupData();
       if (!setup) return false;
       pdlLimits(setup);
@@ -411,24 +414,23 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
       dm->dmDriverExtra = static_cast<WORD>(std::min<uint32_t>(dm->dmDriverExtra, curBytes - dm->dmSize));
     }
     SetupData* setup = GetSetupData();
-    const uint32_t flagsA = ModelFlags(190);
-    if (setup && ((FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & (1u << 7)) || !(flagsA & 1))) {
-      PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), 1, 0);
+    const uint32_t flagsA = ModelFlags(modelrec::Model::FlagsA);
+    if (setup && ((ReadField(setup, SetupField::UiFlags) & (1u << 7)) || !(flagsA & modelrec::ModelBit::ColourDevice))) {
+      PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), kDriverSettingsId, kDriverSettingsSubId);
       if (found.record && found.record->dwLength >= sizeof(DriverSettingsRecord)) {
-        uint16_t mode = FieldAt<uint16_t>(found.record, settings::ColourMode);
-        SetFieldAt<uint16_t>(found.record, settings::ColourMode, static_cast<uint16_t>((mode & ~7u) | 2));
+        uint16_t mode = ReadField(found.record, settings::ColourMode);
+        WriteField(found.record, settings::ColourMode, static_cast<uint16_t>((mode & ~7u) | 2));
       }
     }
-    if (setup && IsFastColourModel() && setup->bytes[SetupOffset::PdlId] == 3 &&
-        !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1)) {
+    if (setup && IsFastColourModel() && ReadField(setup, SetupField::PdlId) == 3 &&
+        !(ReadField(setup, SetupField::PdlMode) & 1)) {
       DWORD subDev = 0;
       uint32_t got = sizeof subDev;
       if (!GetUserValue("ZPDLSubDevSet", &subDev, &got) || subDev == 0) {
         dm->dmTTOption = DMTT_SUBDEV;
-        PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), 1, 0);
+        PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), kDriverSettingsId, kDriverSettingsSubId);
         if (found.record && found.record->dwLength >= sizeof(DriverSettingsRecord))
-          SetFieldAt<uint32_t>(found.record, settings::Flags,
-                               FieldAt<uint32_t>(found.record, settings::Flags) & ~(1u << 18));
+          WriteField(found.record, settings::Flags, ReadField(found.record, settings::Flags) & ~(1u << 18));
       }
     }
     m_pPrinterDefaultDevMode = reinterpret_cast<DEVMODEW*>(copy.release());

@@ -12,7 +12,6 @@
 
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
-#include "platform/elf.h"
 #include "printerdata/PlainText.h"
 
 namespace {
@@ -136,7 +135,7 @@ bool CPrinterData::RebuildModuleRecords() {
       install = std::string("VZ") + "CO" + kPackageSuffix + ".dll";
     } else {
       std::u16string path = PlainWiden(directory + name);
-      if (platform::ExportsSymbol(path, "GetQvpSDKVersion")) {
+      if (ProbeModuleExport(path.c_str(), "GetQvpSDKVersion") == ModuleProbe::Exported) {
         // A user plug-in: its record comes back unchanged, at the first free number from 2.
         for (const ModuleEntryRecord& old : plugInRecords) {
           if (std::string(old.szRenderFile, strnlen(old.szRenderFile, 32)) != name) continue;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "printerdata/ApiPlugInModule.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PlugInWrapCS.h"
 #include "printerdata/PrinterData.h"
-#include "platform/elf.h"
 #include "printerdata/PlainText.h"
 
 namespace {
@@ -111,6 +111,7 @@ void* CPrinterData::CreateModuleObject(PFN_GetClass getClass, const char* classN
     }
     return className ? getClass(className, kModuleHostVersion) : nullptr;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::CreateModuleObject");
     return nullptr;
   }
 }
@@ -120,7 +121,8 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
   if (!IsPlainModuleFileName(file.c_str())) return;
   std::string path = directory + file;
   HMODULE module = nullptr;
-  if (platform::ExportsSymbol(PlainWiden(path), "GetClass")) module = LoadLibraryCached(path.c_str());
+  if (ProbeModuleExport(PlainWiden(path).c_str(), "GetClass") == ModuleProbe::Exported)
+    module = LoadLibraryCached(path.c_str());
   if (!module && m_bClusterAccessDenied) {
     uint32_t needed = 0;
     GetPrinterDriverInfo(3, nullptr, 0, &needed);
@@ -130,7 +132,8 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
       size_t slash = driverPath.rfind('\\');
       if (slash != std::string::npos) {
         std::string other = driverPath.substr(0, slash + 1) + file;
-        if (platform::ExportsSymbol(PlainWiden(other), "GetClass")) module = LoadLibraryCached(other.c_str());
+        if (ProbeModuleExport(PlainWiden(other).c_str(), "GetClass") == ModuleProbe::Exported)
+          module = LoadLibraryCached(other.c_str());
       }
     }
   }
@@ -209,6 +212,7 @@ bool CPrinterData::BindModules() {
     SetFlag(kStateModulesBound, true);
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::BindModules");
     return false;
   }
 }
@@ -227,6 +231,7 @@ bool CPrinterData::PrepareModulePrivateBlocks() {
       for (int i = 0; i < m_boundModules.GetCount(); ++i)
         if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::PrepareModulePrivateBlocks");
     ok = false;
   }
   SetFlag(kStatePrivateRecordsEditable, false);

@@ -12,12 +12,15 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
-#include "printerdata/PrinterValuesLayout.h"
+#include "printerdata/ProfileRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 using namespace devmode;
 
 namespace {
+
+// ProfileAppBinding: one entry of "QvProfileAppData".
+namespace binding = profilebinding;
 
 // Fields of the settings record (1, 0) that a bound snapshot touches.
 namespace bound {
@@ -54,24 +57,23 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
   GetPrinterDataValue("QvProfileAppData", nullptr, &stored);
   if (stored == 0) return false;
   // Only the entries the value really holds are looked at, however large the count.
-  const uint32_t entries = std::min<uint32_t>(count, stored / appbinding::kSize);
+  const uint32_t entries = std::min<uint32_t>(count, stored / binding::kSize);
   std::unique_ptr<uint8_t[]> list(new (std::nothrow) uint8_t[stored]());
   if (!list) return false;
   uint32_t got = stored;
   if (!GetPrinterDataValue("QvProfileAppData", list.get(), &got)) return false;
   for (uint32_t i = 0; i < entries; ++i) {
-    uint8_t* entry = list.get() + i * appbinding::kSize;
-    char file[appbinding::kNameSize + 1] = {};
-    std::memcpy(file, FieldBytes(entry, appbinding::AppFile), appbinding::kNameSize);
+    uint8_t* entry = list.get() + i * binding::kSize;
+    char file[33] = {};
+    std::memcpy(file, FieldBytes(entry, binding::AppFile), sizeof(decltype(binding::AppFile)::type));
     for (char* c = file; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     if (!std::strstr(processPath, file)) continue;
-    m_nBoundProfileNumber = ReadField(entry, appbinding::Number);
-    static_assert(sizeof m_szBoundProfileName <= appbinding::kNameSize);
-    std::memcpy(m_szBoundProfileName, FieldBytes(entry, appbinding::ProfileName), sizeof m_szBoundProfileName);
+    m_nBoundProfileNumber = ReadField(entry, binding::Number);
+    std::memcpy(m_szBoundProfileName, FieldBytes(entry, binding::ProfileName), sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
     if (SetupData* setup = GetSetupData()) {
       uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & ~kBoundProfileBit;
-      if (ReadField(entry, appbinding::Flags) & appbinding::kFlagBoundProfile) flags |= kBoundProfileBit;
+      if (ReadField(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
       SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, flags);
     }
     return true;

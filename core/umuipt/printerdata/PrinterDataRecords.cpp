@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "printerdata/DebugMessage.h"
+#include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 
 namespace {
 
-constexpr uint16_t kFullPublicSize = 220;
-constexpr uint16_t kFullPrivateSize = 9216;
+constexpr uint16_t kFullPublicSize = devmode::kPublicSize;
+constexpr uint16_t kFullPrivateSize = devmode::kPrivateSize;
 constexpr int kFullDevModeSize = kFullPublicSize + kFullPrivateSize;
 
 bool HasFullSize(const DEVMODEW* devmode) {
@@ -74,7 +75,7 @@ bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
     if (!devmode || !HasFullSize(devmode)) return false;
   }
   const uint32_t used = GetUsedPrivateLength(devmode);
-  const uint32_t length = FieldAt<uint32_t>(record, 12);
+  const uint32_t length = ReadField(record, PrivateHead::Length);
   // The record must fit before the last byte of the private part, the DEVMODE's marker byte.
   // One that does not is dropped and the append still answers true: no caller acts on the
   // answer, and the modules look their record up afterwards.
@@ -93,7 +94,7 @@ bool CPrinterData::DeleteDevModeRecord(uint16_t id, uint16_t subId) {
   DevmodePrivateRecord* record = FindDevModeRecord(id, subId);
   if (!record) return false;
   uint8_t* at = reinterpret_cast<uint8_t*>(record);
-  const uint32_t length = FieldAt<uint32_t>(record, 12);
+  const uint32_t length = ReadField(record, PrivateHead::Length);
   const PrivatePart part = PartOf(devmode);
   uint8_t* end = part.base + part.size;
   std::memset(at, 0, length);
@@ -153,10 +154,10 @@ bool CPrinterData::PurgeUnclaimedRecords() {
   }
   uint32_t offset = 0;
   while (DevmodePrivateRecord* record = PrivateRecordAt(PartOf(devmode), offset)) {
-    const uint16_t id = FieldAt<uint16_t>(record, 4), subId = FieldAt<uint16_t>(record, 6);
+    const uint16_t id = ReadField(record, PrivateHead::Id), subId = ReadField(record, PrivateHead::SubId);
     const uint32_t key = static_cast<uint32_t>(id) << 16 | subId;
     if (std::find(claimed.begin(), claimed.end(), key) != claimed.end()) {
-      offset += FieldAt<uint32_t>(record, 12);
+      offset += ReadField(record, PrivateHead::Length);
     } else if (!DeleteDevModeRecord(id, subId)) {
       // Every record before this one is claimed, so the delete takes this very record; it
       // fails only outside the editable state, and the walk must not stand still.

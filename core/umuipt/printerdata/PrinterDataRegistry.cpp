@@ -43,7 +43,7 @@ std::u16string CPrinterData::MirrorKeyPath() {
 
 std::u16string CPrinterData::SnapshotKeyPath(const char* subKey) {
   std::u16string path = kPrintersKey + PrinterKeyName(m_szRegistryPrinterName) + u"\\" + kDriverDataKey;
-  if (subKey && *subKey) path += u"\\" + PlainWiden(subKey);
+  if (subKey && *subKey) path.append(u"\\").append(PlainWiden(subKey));
   return path;
 }
 
@@ -286,7 +286,7 @@ bool CPrinterData::RestoreDriverDataSnapshot(HKEY root, const char* tag, bool fl
     return false;
   std::vector<RegValue> values;
   RegValue value;
-  std::string prefix = "_" + std::string(tag) + "_";
+  std::string prefix = std::string("_").append(tag).append("_");
   std::string devModeName = prefix + "Default DevMode";
   for (DWORD index = 0; EnumValueAt(key, index, &value); ++index) {
     if (!flat && value.name.compare(0, 2, "Jw") == 0) values.push_back(value);
@@ -308,7 +308,7 @@ bool CPrinterData::RegDeleteDriverDataKey(HKEY root, const char* tag, bool flat)
   }
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, SnapshotKeyPath("").c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-  std::string prefix = "_" + std::string(tag) + "_";
+  std::string prefix = std::string("_").append(tag).append("_");
   RegValue value;
   DWORD index = 0;
   while (EnumValueAt(key, index, &value)) {
@@ -340,7 +340,7 @@ bool CPrinterData::SaveDefaultDevModeSnapshot(HKEY root, const char* tag) {
 
 bool CPrinterData::LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) {
   std::u16string path = SnapshotKeyPath(flat ? "" : tag);
-  std::string name = flat ? "_" + std::string(tag) + "_Default DevMode" : std::string("Default DevMode");
+  std::string name = flat ? std::string("_").append(tag).append("_Default DevMode") : std::string("Default DevMode");
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
   DWORD size = 0;

@@ -14,6 +14,7 @@
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/ProfileRecordsLayout.h"
 
 using namespace devmode;
 
@@ -24,9 +25,7 @@ constexpr char kDefaultIndex[] = "QVP_0000";
 constexpr uint32_t kLastProfileNumber = 24;
 
 // ProfileIndexEntry: the default profile's one item.
-constexpr uint32_t kIndexEntrySize = 268;
-constexpr size_t kIndexType = 260;
-constexpr size_t kIndexSize = 264;
+constexpr uint32_t kIndexEntrySize = profileindex::kSize;
 
 std::string SnapshotName(uint32_t number) {
   char name[40] = {};
@@ -126,8 +125,8 @@ bool CPrinterData::UpgradeDefaultDevModes(int mode) {
     if (!exists) {
       uint8_t entry[kIndexEntrySize] = {};
       std::memcpy(entry, "Default DevMode", sizeof "Default DevMode");
-      SetFieldAt<uint32_t>(entry, kIndexType, REG_BINARY);
-      SetFieldAt<uint32_t>(entry, kIndexSize, n);
+      WriteField(entry, profileindex::Type, REG_BINARY);
+      WriteField(entry, profileindex::Size, n);
       if (printerWide) {
         SetPrinterDataOn(kDefaultIndex, REG_BINARY, entry, kIndexEntrySize, target);
         SetPrinterDataOn(kDefaultSnapshot, REG_BINARY, current, n, target);

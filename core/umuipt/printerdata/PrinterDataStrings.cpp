@@ -71,9 +71,8 @@ uint16_t CPrinterData::GetStringLanguage() { return m_resourceManager.GetSelecte
 uint16_t CPrinterData::GetUILanguage() { return m_resourceManager.GetUILanguage(); }
 uint16_t CPrinterData::GetSystemLanguage() { return CResourceManager::GetSystemLanguage(); }
 
-uint32_t CPrinterData::ModelFlags(size_t offset) {
-  ModelRecord* model = GetModelInfo();
-  return modelrec::Value(model, TypedField<uint32_t>{offset});
+uint32_t CPrinterData::ModelFlags(TypedField<uint32_t> field) {
+  return modelrec::Value(GetModelInfo(), field);
 }
 
 bool CPrinterData::DriverFilePathA(const char* fileName, char* path, size_t size) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
@@ -193,8 +194,7 @@ bool CPrinterData::IsModelFileUsable() {
   ReadUniversalText("UniversalMDXFile", file);
   if (!file[0]) return true;
   ModelRecord* model = GetModelInfo();
-  uint32_t modelClass = 0;
-  if (model && (FieldAt<uint32_t>(model, 190) & (1u << 27))) modelClass = FieldAt<uint32_t>(model, 194) & 0x1F;
+  const uint32_t modelClass = modelrec::Family(model);
   const char* names[2] = {"ZEZUR10.MDX", "ZEZUR20.MDX"};
   if (modelClass == 1) {
     names[0] = "ZEZUR50.MDX";

@@ -1,20 +1,29 @@
 #include "printerdata/PrivateRecordChain.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DevModeLayout.h"
 
 namespace {
 
-constexpr uint32_t kHeadSize = sizeof(DevmodePrivateRecord);
+constexpr uint32_t kHeadSize = PrivateHead::kSize;
+
+// dmDriverExtra follows dmSize in both DEVMODE forms.
+constexpr size_t kSizeW = offsetof(DEVMODEW, dmSize), kSizeA = offsetof(DEVMODEA, dmSize);
+static_assert(offsetof(DEVMODEW, dmDriverExtra) == kSizeW + sizeof(WORD));
+static_assert(offsetof(DEVMODEA, dmDriverExtra) == kSizeA + sizeof(WORD));
 
 PrivatePart PartAt(const void* devmode, size_t sizeOffset) {
   if (!devmode) return {};
   uint16_t size = FieldAt<uint16_t>(devmode, sizeOffset);
-  uint16_t extra = FieldAt<uint16_t>(devmode, sizeOffset + 2);
+  uint16_t extra = FieldAt<uint16_t>(devmode, sizeOffset + sizeof(WORD));
   return {const_cast<uint8_t*>(static_cast<const uint8_t*>(devmode)) + size, extra};
 }
 
 PrivatePart PartWithin(const void* devmode, size_t sizeOffset, uint32_t supplied) {
-  if (!devmode || supplied < sizeOffset + 4) return {};
+  if (!devmode || supplied < sizeOffset + 2 * sizeof(WORD)) return {};
   PrivatePart part = PartAt(devmode, sizeOffset);
   const uint32_t publicSize = FieldAt<uint16_t>(devmode, sizeOffset);
   if (publicSize > supplied) return {};
@@ -36,7 +45,7 @@ PrivateRecordSearch Walk(PrivatePart part, Match match) {
       result.record = record;
       break;
     }
-    offset += FieldAt<uint32_t>(record, 12);
+    offset += ReadField(record, PrivateHead::Length);
   }
   result.stop = offset;
   return result;
@@ -44,34 +53,34 @@ PrivateRecordSearch Walk(PrivatePart part, Match match) {
 
 }  // namespace
 
-PrivatePart PrivatePartOfW(const DEVMODEW* devmode) { return PartAt(devmode, 68); }
-PrivatePart PrivatePartOfA(const DEVMODEA* devmode) { return PartAt(devmode, 36); }
-PrivatePart PrivatePartOfW(const DEVMODEW* devmode, uint32_t supplied) { return PartWithin(devmode, 68, supplied); }
-PrivatePart PrivatePartOfA(const DEVMODEA* devmode, uint32_t supplied) { return PartWithin(devmode, 36, supplied); }
+PrivatePart PrivatePartOfW(const DEVMODEW* devmode) { return PartAt(devmode, kSizeW); }
+PrivatePart PrivatePartOfA(const DEVMODEA* devmode) { return PartAt(devmode, kSizeA); }
+PrivatePart PrivatePartOfW(const DEVMODEW* devmode, uint32_t supplied) { return PartWithin(devmode, kSizeW, supplied); }
+PrivatePart PrivatePartOfA(const DEVMODEA* devmode, uint32_t supplied) { return PartWithin(devmode, kSizeA, supplied); }
 
 DevmodePrivateRecord* PrivateRecordAt(PrivatePart part, uint32_t offset) {
   if (!part.base || offset >= part.size || part.size - offset < kHeadSize) return nullptr;
   uint8_t* at = part.base + offset;
-  if (FieldAt<uint32_t>(at, 0) != kDevmodeRecordTag) return nullptr;
-  uint32_t length = FieldAt<uint32_t>(at, 12);
+  if (ReadField(at, PrivateHead::Tag) != kDevmodeRecordTag) return nullptr;
+  uint32_t length = ReadField(at, PrivateHead::Length);
   if (length < kHeadSize || length > part.size - offset) return nullptr;
   return reinterpret_cast<DevmodePrivateRecord*>(at);
 }
 
 PrivateRecordSearch FindPrivateRecord(PrivatePart part, uint16_t id, uint16_t subId) {
   return Walk(part, [&](const DevmodePrivateRecord* record) {
-    return FieldAt<uint16_t>(record, 4) == id && FieldAt<uint16_t>(record, 6) == subId;
+    return ReadField(record, PrivateHead::Id) == id && ReadField(record, PrivateHead::SubId) == subId;
   });
 }
 
 DriverSettingsRecord* FindSettingsRecord(PrivatePart part) {
-  DevmodePrivateRecord* record = FindPrivateRecord(part, 1, 0).record;
-  if (!record || FieldAt<uint32_t>(record, 12) < sizeof(DriverSettingsRecord)) return nullptr;
+  DevmodePrivateRecord* record = FindPrivateRecord(part, kDriverSettingsId, kDriverSettingsSubId).record;
+  if (!record || ReadField(record, PrivateHead::Length) < sizeof(DriverSettingsRecord)) return nullptr;
   return reinterpret_cast<DriverSettingsRecord*>(record);
 }
 
 uint32_t UsedPrivateLength(PrivatePart part) {
   uint32_t offset = 0;
-  while (DevmodePrivateRecord* record = PrivateRecordAt(part, offset)) offset += FieldAt<uint32_t>(record, 12);
+  while (DevmodePrivateRecord* record = PrivateRecordAt(part, offset)) offset += ReadField(record, PrivateHead::Length);
   return offset;
 }

@@ -12,8 +12,12 @@
 // and with DLL_PROCESS_DETACH before the last FreeLibrary unloads it.
 //
 // LoadLibraryEx with DONT_RESOLVE_DLL_REFERENCES, LOAD_LIBRARY_AS_DATAFILE or
-// LOAD_LIBRARY_AS_IMAGE_RESOURCE runs no code of the file: it answers a data module whose
-// resources are read from the file and on which GetProcAddress fails.
+// LOAD_LIBRARY_AS_IMAGE_RESOURCE runs no code of the file (no constructors, no DllMain): it
+// answers a data module whose resources are read from the file. GetProcAddress on a module
+// loaded with DONT_RESOLVE_DLL_REFERENCES finds the file's own exports without running
+// anything, so a probe can ask whether a module it does not trust yet exports a function;
+// the address it answers lies in a read-only view of the file and must never be called (load
+// the module with LoadLibrary for that). On the other data modules GetProcAddress fails.
 //
 // Errors: ERROR_MOD_NOT_FOUND (no such file, or the dynamic loader refused it),
 // ERROR_BAD_EXE_FORMAT (the file is not a library for this machine), ERROR_PROC_NOT_FOUND.

@@ -14,6 +14,8 @@
 #include "../tests/DevModeFixtures.h"
 #include "../tests/ModelFixtures.h"
 #include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -35,12 +37,13 @@ const Flags kFlags[] = {{0x108, 0, 0, 0}, {0x109, 1u << 5, 1u << 30, 0}, {0x1, 2
 FuzzPrinterData* MakePrinterData(const Flags& f) {
   auto* pd = new FuzzPrinterData;
   modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
-  model.u32(190, f.a).u32(194, f.b).u32(198, f.c).u32(202, f.code).u16(250, 40);
+  namespace M = modelrec::Model;
+  model.set(M::FlagsA, f.a).set(M::FlagsB, f.b).set(M::FlagsC, f.c).set(M::CodeWord, f.code).set(M::SubKind, 40);
   std::vector<BYTE> file = modelfix::File(modelfix::Chain(
       {model, modelfix::Media(0, 1501, 257), modelfix::Resolution(0, 1801, 300, 300),
        modelfix::Resolution(1, 1802, 600, 600)}));
   pd->LoadModelImage(file.data(), static_cast<uint32_t>(file.size()));
-  pd->setup.bytes[193] = 3;
+  WriteField(&pd->setup, SetupField::PdlId, 3);
   return pd;
 }
 

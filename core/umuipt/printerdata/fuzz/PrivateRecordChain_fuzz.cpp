@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrivateRecordSearch found = FindPrivateRecord(part, id, subId);
   if (found.record) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(found.record);
-    if (at < part.base || at + FieldAt<uint32_t>(found.record, 12) > part.base + part.size) __builtin_trap();
+    if (at < part.base || at + ReadField(found.record, PrivateHead::Length) > part.base + part.size) __builtin_trap();
   }
   if (found.stop > part.size) __builtin_trap();
   for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);)
-    offset += FieldAt<uint32_t>(record, 12);
+    offset += ReadField(record, PrivateHead::Length);
   return 0;
 }

@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "fsmain/CtrlSetCollectionBase.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 
 namespace dmfix {
 
-constexpr uint32_t kSettingsLength = 2016;
+constexpr uint32_t kSettingsLength = kDriverSettingsSize;
 
 inline std::vector<uint8_t> Record(uint16_t id, uint16_t subId, uint16_t version, uint32_t length) {
   std::vector<uint8_t> r(length, 0);
-  SetFieldAt<uint32_t>(r.data(), 0, kDevmodeRecordTag);
-  SetFieldAt<uint16_t>(r.data(), 4, id);
-  SetFieldAt<uint16_t>(r.data(), 6, subId);
-  SetFieldAt<uint16_t>(r.data(), 8, version);
-  SetFieldAt<uint32_t>(r.data(), 12, length);
+  WriteField(r.data(), PrivateHead::Tag, kDevmodeRecordTag);
+  WriteField(r.data(), PrivateHead::Id, id);
+  WriteField(r.data(), PrivateHead::SubId, subId);
+  WriteField(r.data(), PrivateHead::Version, version);
+  WriteField(r.data(), PrivateHead::Length, length);
   return r;
 }
 
@@ -34,8 +35,10 @@ class SettingsCollection : public CCtrlSetCollectionBase {
     DevmodePrivateRecord* from = FindPrivateRecord(PrivatePartOfW(source), 1, 0).record;
     DevmodePrivateRecord* to = FindPrivateRecord(PrivatePartOfW(target), 1, 0).record;
     if (!from || !to) return false;
-    const uint32_t n = std::min(from->dwLength, to->dwLength);
-    std::memcpy(reinterpret_cast<uint8_t*>(to) + 16, reinterpret_cast<uint8_t*>(from) + 16, n - 16);
+    // Records in a DEVMODE need not be aligned: the lengths are read as bytes.
+    const uint32_t n = std::min(ReadField(from, PrivateHead::Length), ReadField(to, PrivateHead::Length));
+    std::memcpy(reinterpret_cast<uint8_t*>(to) + PrivateHead::kSize, reinterpret_cast<uint8_t*>(from) + PrivateHead::kSize,
+                n - PrivateHead::kSize);
     return true;
   }
 };

@@ -29,6 +29,9 @@ namespace {
 using dmfix::DevModeData;
 using dmfix::Record;
 
+// A word of the settings record's data that the tests mark to see it carried over.
+constexpr auto kMarkedWord = SETTINGS_ELEMENT(PageListPages, 3);
+
 constexpr uint32_t kTotal = 9436;
 constexpr WCHAR kPrinterKey[] = u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office";
 
@@ -251,7 +254,7 @@ TEST_F(DriverDevModeTest, StoredDevModeIsLoadedOrRebuilt) {
   ASSERT_EQ(stored.size(), kTotal);
   auto* dm = reinterpret_cast<DEVMODEW*>(stored.data());
   dm->dmCopies = 3;
-  SetFieldAt<uint32_t>(RecordIn(dm, 1, 0), 100, 0xABCD);
+  WriteField(RecordIn(dm, 1, 0), kMarkedWord, 0xABCD);
   StoreDevMode(stored);
   {
     DevModeData pd;
@@ -260,7 +263,7 @@ TEST_F(DriverDevModeTest, StoredDevModeIsLoadedOrRebuilt) {
     EXPECT_EQ(Bytes(pd.GetDevMode()), stored) << "a valid stored DEVMODE is taken as it is";
   }
   // An older record version: rebuilt over the default, the user's settings kept.
-  SetFieldAt<uint16_t>(RecordIn(dm, 1, 0), 8, 300);
+  WriteField(RecordIn(dm, 1, 0), PrivateHead::Version, 300);
   StoreDevMode(stored);
   DevModeData pd;
   Bind(pd);
@@ -269,7 +272,7 @@ TEST_F(DriverDevModeTest, StoredDevModeIsLoadedOrRebuilt) {
   EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
   EXPECT_EQ(loaded->dmCopies, 3);
   EXPECT_EQ(RecordIn(loaded, 1, 0)->wVersion, 324);
-  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(loaded, 1, 0), 100), 0xABCDu);
+  EXPECT_EQ(ReadField(RecordIn(loaded, 1, 0), kMarkedWord), 0xABCDu);
   EXPECT_TRUE(pd.IsDevModeValid());
 }
 
@@ -282,7 +285,7 @@ TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
   fields.dmOrientation = DMORIENT_LANDSCAPE;
   fields.dmMediaType = 259;
   std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
-  SetFieldAt<uint32_t>(settings.data(), 100, 0x5151);
+  WriteField(settings.data(), kMarkedWord, 0x5151);
   // An application's DEVMODE of an earlier driver: 188-byte public part (up to dmICMIntent
   // less), driver version 0x102, a foreign record before the settings record.
   std::vector<uint8_t> app = AppDevMode(fields, 188, 0x102, {Record(777, 0, 324, 64), settings});
@@ -318,7 +321,7 @@ TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
     EXPECT_EQ(reinterpret_cast<uint8_t*>(record), out.data() + 220);
     EXPECT_EQ(record->wVersion, 324);
     EXPECT_EQ(record->dwLength, 2016u);
-    EXPECT_EQ(FieldAt<uint32_t>(record, 100), 0x5151u) << "the settings module carried its data";
+    EXPECT_EQ(ReadField(record, kMarkedWord), 0x5151u) << "the settings module carried its data";
     EXPECT_EQ(RecordIn(merged, 777, 0), nullptr) << "foreign records are not carried";
   }
 }
@@ -353,7 +356,7 @@ TEST_F(DriverDevModeTest, MergeErrorsAndTheOneTimeDefaultSetting) {
   uint32_t got = kTotal;
   ASSERT_TRUE(pd.GetPrinterDataValue("DefaultSetting", kept.data(), &got));
   EXPECT_EQ(got, kTotal);
-  EXPECT_EQ(FieldAt<uint16_t>(kept.data(), 0), 0) << "first character zeroed";
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(kept.data())->dmDeviceName[0], 0) << "first character zeroed";
   EXPECT_EQ(pd.MergeDevMode(guarded.get(), kTotal, output, &size), 0u);
   EXPECT_EQ(output->dmCopies, 2) << "acts once";
 }
@@ -411,7 +414,7 @@ TEST_F(DriverDevModeTest, ResolutionFieldsFollowTheModelsRecords) {
   ASSERT_NE(setup, nullptr);
   DriverSettingsRecord* settings = pd.GetDriverSettings();
   ASSERT_NE(settings, nullptr);
-  auto item = [&] { return FieldAt<uint16_t>(settings, 406); };
+  auto item = [&] { return ReadField(settings, SETTINGS_FIELD(ModelResolutionCode)); };
 
   dm->dmPrintQuality = DMRES_DRAFT;
   EXPECT_TRUE(pd.SyncResolution());
@@ -419,7 +422,7 @@ TEST_F(DriverDevModeTest, ResolutionFieldsFollowTheModelsRecords) {
   EXPECT_EQ(dm->dmYResolution, 300);
   EXPECT_EQ(item(), 0);
 
-  setup->bytes[193] = 2;  // PCL
+  WriteField(setup, SetupField::PdlId, 2);  // PCL
   dm->dmPrintQuality = 1200;
   dm->dmYResolution = 1200;
   EXPECT_TRUE(pd.SyncResolution());
@@ -427,7 +430,7 @@ TEST_F(DriverDevModeTest, ResolutionFieldsFollowTheModelsRecords) {
   EXPECT_EQ(dm->dmYResolution, 600);
   EXPECT_EQ(item(), 2) << "searched for the 1200 by 1200 asked";
 
-  setup->bytes[193] = 0;
+  WriteField(setup, SetupField::PdlId, 0);
   dm->dmPrintQuality = 600;
   dm->dmYResolution = 450;
   EXPECT_TRUE(pd.SyncResolution());
@@ -527,7 +530,7 @@ TEST_F(DriverDevModeTest, CorruptIncomingDevModesAreRepairedOrRebuilt) {
 // says "Universal": the marker byte makes the bitmap rule act once.
 TEST_F(DriverDevModeTest, TrueTypeRulesActOnceByTheMarker) {
   modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
-  model.u32(202, 16u << 7);
+  model.set(modelrec::Model::CodeWord, 16u << 7);
   const std::string file = dir + "/CODE16.MDX";
   modelfix::WriteBytes(file, modelfix::File(modelfix::Chain({model, modelfix::Resolution(0, 1801, 600, 600)})));
   Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", file});
@@ -610,7 +613,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
     EXPECT_EQ(copy->dmCopies, 6);
     EXPECT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(kTotal));
     // A monochrome model: the settings record's colour mode is 2.
-    EXPECT_EQ(FieldAt<uint16_t>(RecordIn(copy, 1, 0), 408) & 7, 2);
+    EXPECT_EQ(ReadField(RecordIn(copy, 1, 0), SETTINGS_FIELD(ColorMode)) & 7, 2);
     DEVMODEA* ansi = pd.GetPrinterDefaultDevModeA();
     ASSERT_NE(ansi, nullptr);
     EXPECT_EQ(ansi->dmSize, 156);
@@ -619,7 +622,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
   }
   // A stored DEVMODE of another size is converted into the driver's form.
   std::vector<uint8_t> settings = Record(1, 0, 300, 1800);
-  SetFieldAt<uint32_t>(settings.data(), 100, 0x77);
+  WriteField(settings.data(), kMarkedWord, 0x77);
   DEVMODEW fields = *dm;
   fields.dmFields = DM_COPIES;
   StoreDevMode(AppDevMode(fields, 220, 0x103, {settings}));
@@ -632,7 +635,7 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
   EXPECT_EQ(copy->dmCopies, 6);
   ASSERT_NE(RecordIn(copy, 1, 0), nullptr);
   EXPECT_EQ(RecordIn(copy, 1, 0)->wVersion, 324);
-  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(copy, 1, 0), 100), 0x77u) << "the settings module took its record";
+  EXPECT_EQ(ReadField(RecordIn(copy, 1, 0), kMarkedWord), 0x77u) << "the settings module took its record";
 }
 
 // The settings record found by its id pair: with the poster record first in the chain, the

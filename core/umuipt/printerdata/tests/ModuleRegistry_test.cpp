@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ class ModuleRegistryTest : public ::testing::Test {
   }
 
   static ModuleEntryRecord Record(const char* file, const char* uiClass, uint32_t kind, uint32_t flags,
-                                  uint64_t version = kDriverVersion, uint32_t size = 160) {
+                                  uint64_t version = kDriverVersion, uint32_t size = sizeof(ModuleEntryRecord)) {
     ModuleEntryRecord r = {};
     r.dwSize = size;
     std::strcpy(r.szRenderFile, file);
@@ -150,12 +151,61 @@ TEST_F(ModuleRegistryTest, ScanInstallsTheAutomaticModulesAndWritesFeatureSet1By
   ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &fromManager));
   ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &fromPrinterData));
   std::vector<BYTE> raw = RawValue("FeatureSet1");
-  EXPECT_EQ(std::memcmp(&fromManager, raw.data(), 160), 0);
-  EXPECT_EQ(std::memcmp(&fromPrinterData, raw.data(), 160), 0);
+  EXPECT_EQ(std::memcmp(&fromManager, raw.data(), sizeof(ModuleEntryRecord)), 0);
+  EXPECT_EQ(std::memcmp(&fromPrinterData, raw.data(), sizeof(ModuleEntryRecord)), 0);
 
   // A second scan installs nothing new (every module answers state 901).
   ASSERT_TRUE(pd.EnablePlugInSupport());
   EXPECT_EQ(Family(m, "FeatureSet").size(), 2u);
+}
+
+// The module file search finds the same modules on every system; before Windows 6.1 it
+// does so from the driver directory made the current directory, later by full patterns.
+TEST_F(ModuleRegistryTest, FileSearchOnEarlierAndLaterSystems) {
+  CModuleMgr m(u"Office");
+  WCHAR saved[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+  auto search = [&m] {
+    std::vector<std::u16string> found;
+    ModuleQueryRecord q = {};
+    for (bool more = m.FindModuleFiles(WinDriverDir().c_str(), &q); more; more = m.FindModuleFiles(nullptr, &q)) {
+      std::u16string path(q.szModulePath);
+      found.push_back(path.substr(path.rfind(u'\\') + 1));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto current = [] {
+    WCHAR buffer[MAX_PATH];
+    DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+    return std::u16string(buffer, n);
+  };
+  const std::vector<std::u16string> expected = {u"VZFSQX64.dll", u"VZPSQX64.dll", u"VZSPQX64.dll", u"VZWMQX64.dll",
+                                                u"VZXLQX64.dll"};
+  EXPECT_EQ(search(), expected);
+  EXPECT_EQ(current(), std::u16string(saved)) << "Windows 10 searches by full pattern";
+
+  platform::SetOsVersion({6, 0, 6002, 2, 1});
+  EXPECT_EQ(search(), expected);
+  std::u16string driverDir = WinDriverDir();
+  EXPECT_EQ(current(), driverDir.substr(0, driverDir.size() - 1)) << "Windows 6.0 searches from the directory";
+  ASSERT_TRUE(SetCurrentDirectoryW(saved));
+  ModuleQueryRecord q = {};
+  EXPECT_FALSE(m.FindModuleFiles(u"C:\\No\\Such\\Folder\\", &q)) << "a directory that cannot be made current";
+  platform::ResetOsVersion();
+  ASSERT_TRUE(SetCurrentDirectoryW(saved));
+}
+
+// A module whose GetClass throws gives no object, and the debug output names the operation
+// and the exception.
+TEST_F(ModuleRegistryTest, AThrowingGetClassIsReported) {
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+  CPrinterData pd;
+  PFN_GetClass throwing = [](const char*, int) -> void* { throw std::runtime_error("class table damaged"); };
+  EXPECT_EQ(pd.CreateModuleObject(throwing, "CMainControlSets"), nullptr);
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_NE(debug.find("CPrinterData::CreateModuleObject: exception (class table damaged)"), std::string::npos) << debug;
 }
 
 TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
@@ -166,7 +216,7 @@ TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
   ASSERT_TRUE(m.SetModuleRecord("FeatureSet1", &r));
   ModuleEntryRecord back;
   ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &back));
-  EXPECT_EQ(std::memcmp(&r, &back, 160), 0);
+  EXPECT_EQ(std::memcmp(&r, &back, sizeof(ModuleEntryRecord)), 0);
 
   // A value longer than 160 bytes, or a zero-length one, reads as no record.
   std::vector<BYTE> longer(161, 1);
@@ -176,7 +226,7 @@ TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
   EXPECT_FALSE(m.GetModuleRecord("FeatureSet2", &back));
 
   for (uint32_t n = 1; n <= 4; ++n) {
-    ModuleEntryRecord e = Record(("F" + std::to_string(n) + ".dll").c_str(), "X", n, 0x100);
+    ModuleEntryRecord e = Record(std::string("F").append(std::to_string(n)).append(".dll").c_str(), "X", n, 0x100);
     ASSERT_TRUE(m.SetModuleRecord(("FeatureSet" + std::to_string(n)).c_str(), &e));
   }
   ASSERT_TRUE(m.RemoveModuleRecordAt("FeatureSet", 2));

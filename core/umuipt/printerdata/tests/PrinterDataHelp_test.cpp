@@ -195,7 +195,7 @@ TEST_F(HelpFileTest, HelpLanguageIdOfEachUserInterfaceLanguage) {
   std::vector<HelpFile> files = {{1033, u"L1033V10.chm"}};
   for (const Case& c : cases) {
     if (c.langId == 1033) continue;
-    std::string name = "L" + std::to_string(c.langId) + "V10.chm";
+    std::string name = std::string("L").append(std::to_string(c.langId)).append("V10.chm");
     files.push_back({c.langId, std::u16string(name.begin(), name.end())});
   }
   pd.SetModel(0, 0, kListsHelpFiles);
@@ -203,7 +203,7 @@ TEST_F(HelpFileTest, HelpLanguageIdOfEachUserInterfaceLanguage) {
   for (const HelpFile& f : files) Install({Narrow(f.name.c_str())});
   Install({"L1041V29.CHM"});
   for (const Case& c : cases) {
-    std::string expect = "L" + std::to_string(c.langId) + (c.langId == 1041 ? "V29.CHM" : "V10.chm");
+    std::string expect = std::string("L").append(std::to_string(c.langId)).append(c.langId == 1041 ? "V29.CHM" : "V10.chm");
     EXPECT_EQ(Choose(pd, 0x0400 | c.code), (Choice{true, expect})) << "code " << int(c.code);
   }
 }

@@ -3,23 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
 
 constexpr uint32_t kTag = kDevmodeRecordTag;
+constexpr size_t kSizeW = offsetof(DEVMODEW, dmSize), kExtraW = offsetof(DEVMODEW, dmDriverExtra);
+constexpr size_t kSizeA = offsetof(DEVMODEA, dmSize), kExtraA = offsetof(DEVMODEA, dmDriverExtra);
 
 // A DEVMODE of dmSize + dmDriverExtra bytes whose dmSize and dmDriverExtra sit at the wide
 // places (68, 70) or the ANSI places (36, 38).
 std::vector<uint8_t> MakeDevMode(uint16_t publicSize, uint16_t privateSize, bool ansi = false) {
   std::vector<uint8_t> dm(static_cast<size_t>(publicSize) + privateSize, 0);
-  size_t at = ansi ? 36 : 68;
-  SetFieldAt<uint16_t>(dm.data(), at, publicSize);
-  SetFieldAt<uint16_t>(dm.data(), at + 2, privateSize);
+  const TypedField<WORD> size{ansi ? kSizeA : kSizeW};
+  const TypedField<WORD> extra{ansi ? kExtraA : kExtraW};
+  WriteField(dm.data(), size, publicSize);
+  WriteField(dm.data(), extra, privateSize);
   return dm;
 }
 
@@ -27,22 +33,22 @@ std::vector<uint8_t> MakeDevMode(uint16_t publicSize, uint16_t privateSize, bool
 void PutRecord(std::vector<uint8_t>& dm, uint16_t publicSize, uint32_t offset, uint16_t id, uint16_t subId,
                uint32_t length, uint32_t tag = kTag) {
   uint8_t* at = dm.data() + publicSize + offset;
-  SetFieldAt<uint32_t>(at, 0, tag);
-  SetFieldAt<uint16_t>(at, 4, id);
-  SetFieldAt<uint16_t>(at, 6, subId);
-  SetFieldAt<uint16_t>(at, 8, 324);
-  SetFieldAt<uint32_t>(at, 12, length);
-  for (uint32_t p = 16; p < length && publicSize + offset + p < dm.size(); ++p) at[p] = static_cast<uint8_t>(id);
+  WriteField(at, PrivateHead::Tag, tag);
+  WriteField(at, PrivateHead::Id, id);
+  WriteField(at, PrivateHead::SubId, subId);
+  WriteField(at, PrivateHead::Version, devmode::kRecordVersion);
+  WriteField(at, PrivateHead::Length, length);
+  for (uint32_t p = PrivateHead::kSize; p < length && publicSize + offset + p < dm.size(); ++p) at[p] = static_cast<uint8_t>(id);
 }
 
 std::vector<uint8_t> Record(uint16_t id, uint16_t subId, uint32_t length) {
   std::vector<uint8_t> r(length, static_cast<uint8_t>(id));
-  SetFieldAt<uint32_t>(r.data(), 0, kTag);
-  SetFieldAt<uint16_t>(r.data(), 4, id);
-  SetFieldAt<uint16_t>(r.data(), 6, subId);
-  SetFieldAt<uint16_t>(r.data(), 8, 324);
-  SetFieldAt<uint16_t>(r.data(), 10, 0);
-  SetFieldAt<uint32_t>(r.data(), 12, length);
+  WriteField(r.data(), PrivateHead::Tag, kTag);
+  WriteField(r.data(), PrivateHead::Id, id);
+  WriteField(r.data(), PrivateHead::SubId, subId);
+  WriteField(r.data(), PrivateHead::Version, devmode::kRecordVersion);
+  WriteField(r.data(), RECORD_FIELD(DevmodePrivateRecord, wReserved), 0);
+  WriteField(r.data(), PrivateHead::Length, length);
   return r;
 }
 
@@ -74,16 +80,16 @@ class RecordsPrinterData : public CPrinterData {
     return n > 0;
   }
 
-  uint8_t* PrivatePartBytes() { return current.data() + FieldAt<uint16_t>(current.data(), 68); }
+  uint8_t* PrivatePartBytes() { return current.data() + ReadField(current.data(), TypedField<WORD>{kSizeW}); }
   // Offsets of the visible records, in chain order, with their id pairs.
   std::vector<std::pair<uint32_t, uint32_t>> Chain() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     DEVMODEW* dm = GetDevMode();
     uint8_t* base = PrivatePartBytes();
     for (uint32_t offset = 0; offset < GetUsedPrivateLength(dm);) {
-      out.push_back({offset, static_cast<uint32_t>(FieldAt<uint16_t>(base + offset, 4)) << 16 |
-                                 FieldAt<uint16_t>(base + offset, 6)});
-      offset += FieldAt<uint32_t>(base + offset, 12);
+      out.push_back({offset, static_cast<uint32_t>(ReadField(base + offset, PrivateHead::Id)) << 16 |
+                                 ReadField(base + offset, PrivateHead::SubId)});
+      offset += ReadField(base + offset, PrivateHead::Length);
     }
     return out;
   }
@@ -135,7 +141,7 @@ TEST(PrivateRecords, AnAppendThatDoesNotFitIsDropped) {
   ASSERT_TRUE(pd.AddDevModeRecord(Head(big)));
   // 216 bytes are left; the last of them is the marker byte, which no record may cover.
   auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 16);
-  SetFieldAt<uint32_t>(tiny.data(), 12, 8);
+  WriteField(tiny.data(), PrivateHead::Length, 8);
   const std::vector<uint8_t> before = pd.current;
   EXPECT_TRUE(pd.AddDevModeRecord(Head(exact)));
   EXPECT_TRUE(pd.AddDevModeRecord(Head(tiny))) << "a length shorter than the head";
@@ -188,7 +194,7 @@ TEST(PrivateRecords, LookupInAGivenDevModeCutsItToTheValidChain) {
   auto* a = reinterpret_cast<DEVMODEA*>(ansi.data());
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeARecordIn(a, 20000, 0)), ansi.data() + 156);
   EXPECT_EQ(pd.FindDevModeARecordIn(a, 1, 0), nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(ansi.data(), 38), 300);
+  EXPECT_EQ(ReadField(ansi.data(), TypedField<WORD>{kExtraA}), 300);
   EXPECT_EQ(pd.FindDevModeARecordIn(nullptr, 1, 0), nullptr);
 }
 
@@ -198,7 +204,7 @@ TEST(PrivateRecords, ExpansionKeepsThePublicPartAndTheChain) {
   RecordsPrinterData pd;
   pd.SetPrivateRecordsEditable(true);
   pd.current = MakeDevMode(188, 2048);
-  SetFieldAt<int16_t>(pd.current.data(), 86, 3);  // dmCopies
+  reinterpret_cast<DEVMODEW*>(pd.current.data())->dmCopies = 3;
   PutRecord(pd.current, 188, 0, 1, 0, 2016);
   auto watermark = Record(20000, 0, 300);
   ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
@@ -210,7 +216,7 @@ TEST(PrivateRecords, ExpansionKeepsThePublicPartAndTheChain) {
   EXPECT_EQ(dm->dmCopies, 3);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.current.data() + 220);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.current.data() + 220 + 2016);
-  EXPECT_EQ(FieldAt<uint8_t>(pd.FindDevModeRecord(20000, 0), 16), 0x20) << "the record's data came along";
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.FindDevModeRecord(watermarkblock::kId, 0))[PrivateHead::kSize], 0x20) << "the record's data came along";
 }
 
 TEST(PrivateRecords, PurgeKeepsOnlyClaimedRecords) {
@@ -260,8 +266,8 @@ TEST(PrivateRecords, CorruptChainsEndTheWalk) {
     if (c.privateSize >= 32) PutRecord(pd.current, 220, 0, 1, 0, 32);
     // The second head is written only as far as the buffer goes.
     std::vector<uint8_t> head = Record(20000, 0, 16);
-    SetFieldAt<uint32_t>(head.data(), 0, c.secondTag);
-    SetFieldAt<uint32_t>(head.data(), 12, c.secondLength);
+    WriteField(head.data(), PrivateHead::Tag, c.secondTag);
+    WriteField(head.data(), PrivateHead::Length, c.secondLength);
     for (size_t p = 0; p < 16 && 220 + 32 + p < pd.current.size(); ++p) pd.current[220 + 32 + p] = head[p];
     if (c.privateSize < 32) {
       for (size_t p = 0; p < 16 && 220 + p < pd.current.size(); ++p) pd.current[220 + p] = head[p];

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "zotest.h"
@@ -336,11 +338,11 @@ struct DevModeWithRecords {
 };
 
 void PutRecord(BYTE* at, uint32_t tag, uint16_t id, uint16_t subId, uint32_t length) {
-  SetFieldAt<uint32_t>(at, 0, tag);
-  SetFieldAt<uint16_t>(at, 4, id);
-  SetFieldAt<uint16_t>(at, 6, subId);
-  SetFieldAt<uint16_t>(at, 8, 324);
-  SetFieldAt<uint32_t>(at, 12, length);
+  WriteField(at, PrivateHead::Tag, tag);
+  WriteField(at, PrivateHead::Id, id);
+  WriteField(at, PrivateHead::SubId, subId);
+  WriteField(at, PrivateHead::Version, kDriverSettingsVersion);
+  WriteField(at, PrivateHead::Length, length);
 }
 
 TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
@@ -429,9 +431,9 @@ TEST(PrinterDataSettings, CoverInsidePrinted) {
   DriverSettingsRecord record = {};
   pd.settings = &record;
   for (const Case& c : cases) {
-    SetFieldAt<uint32_t>(&record, 116, c.cover);
-    SetFieldAt<uint16_t>(&record, 68, c.booklet);
-    SetFieldAt<uint32_t>(&record, 124, c.printing);
+    WriteField(&record, SETTINGS_FIELD(CoverFlags), c.cover);
+    WriteField(&record, SETTINGS_FIELD(BookletFlags), c.booklet);
+    WriteField(&record, SETTINGS_FIELD(CoverOptions), c.printing);
     EXPECT_EQ(pd.IsCoverInsidePrinted(), c.expect) << c.cover << "/" << c.booklet << "/" << c.printing;
   }
 }
@@ -443,18 +445,18 @@ TEST(PrinterDataSettings, BookletStapledNeedsEveryCondition) {
   pd.settings = &record;
   pd.model = reinterpret_cast<ModelRecord*>(model);
   pd.bin = reinterpret_cast<ModelCapabilityRecord*>(bin);
-  SetFieldAt<uint32_t>(model, 210, 1u << 7);
-  SetFieldAt<uint16_t>(&record, 68, 1);
-  SetFieldAt<uint16_t>(bin, 14, 69);
-  SetFieldAt<uint16_t>(&record, 430, (1u << 9) | 1);
+  WriteField(model, modelrec::Model::FlagsF, modelrec::ModelBit::BookletStaple);
+  WriteField(&record, SETTINGS_FIELD(BookletFlags), 1);
+  WriteField(bin, modelrec::OutputBin::Value, 69);
+  WriteField(&record, SETTINGS_FIELD(Staple), (1u << 9) | 1);
   EXPECT_TRUE(pd.IsBookletStapled());
-  SetFieldAt<uint16_t>(&record, 430, (1u << 9) | 2);
+  WriteField(&record, SETTINGS_FIELD(Staple), (1u << 9) | 2);
   EXPECT_FALSE(pd.IsBookletStapled()) << "staple position 2";
-  SetFieldAt<uint16_t>(&record, 430, (1u << 9) | 1);
-  SetFieldAt<uint16_t>(bin, 14, 70);
+  WriteField(&record, SETTINGS_FIELD(Staple), (1u << 9) | 1);
+  WriteField(bin, modelrec::OutputBin::Value, 70);
   EXPECT_FALSE(pd.IsBookletStapled()) << "another output bin";
-  SetFieldAt<uint16_t>(bin, 14, 69);
-  SetFieldAt<uint32_t>(model, 210, 0);
+  WriteField(bin, modelrec::OutputBin::Value, 69);
+  WriteField(model, modelrec::Model::FlagsF, 0);
   EXPECT_FALSE(pd.IsBookletStapled()) << "the model does not allow it";
 }
 

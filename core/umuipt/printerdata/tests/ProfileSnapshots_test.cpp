@@ -16,6 +16,9 @@
 #include "DevModeFixtures.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/ProfileRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -58,6 +61,9 @@ std::string ReadWindowsFile(const std::string& path) {
   return out;
 }
 
+// A byte of the settings record's data that the tests mark to see it carried over.
+constexpr TypedField<uint8_t> kMarkedByte{offsetof(DriverSettingsFields, reserved1000)};
+
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // The DEVMODE stand-in with setup data of our own (bindings switch) and a second module
@@ -69,8 +75,8 @@ class ProfileData : public DevModeData {
   bool PrepareModulePrivateBlocks() override {
     if (!DevModeData::PrepareModulePrivateBlocks()) return false;
     if (!FindDevModeRecord(20000, 0)) {
-      std::vector<uint8_t> r = Record(20000, 0, 300, 200);
-      SetFieldAt<uint32_t>(r.data(), 152, 1);
+      std::vector<uint8_t> r = Record(watermarkblock::kId, 0, 300, 200);
+      WriteField(r.data(), watermarkblock::EntryIndex, 1);
       SetPrivateRecordsEditable(true);
       AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(r.data()));
       SetPrivateRecordsEditable(false);
@@ -89,11 +95,11 @@ class ProfileData : public DevModeData {
 };
 
 std::vector<uint8_t> Binding(const char* profile, const char* app, uint32_t number, uint32_t flags) {
-  std::vector<uint8_t> b(616, 0);
-  std::memcpy(b.data(), profile, std::strlen(profile));
-  std::memcpy(b.data() + 576, app, std::strlen(app));
-  SetFieldAt<uint32_t>(b.data(), 608, number);
-  SetFieldAt<uint32_t>(b.data(), 612, flags);
+  std::vector<uint8_t> b(profilebinding::kSize, 0);
+  std::memcpy(FieldBytes(b.data(), profilebinding::ProfileName), profile, std::strlen(profile));
+  std::memcpy(FieldBytes(b.data(), profilebinding::AppFile), app, std::strlen(app));
+  WriteField(b.data(), profilebinding::Number, number);
+  WriteField(b.data(), profilebinding::Flags, flags);
   return b;
 }
 
@@ -165,9 +171,9 @@ class ProfileTest : public ::testing::Test {
     auto* dm = reinterpret_cast<DEVMODEW*>(s.data());
     dm->dmCopies = 7;
     DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
-    SetFieldAt<uint16_t>(settings, 404, 1007);
-    SetFieldAt<uint16_t>(settings, 376, 1002);
-    SetFieldAt<uint8_t>(settings, 1000, 0x5A);
+    WriteField(settings, SETTINGS_FIELD(OutputBin), 1007);
+    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), 1002);
+    WriteField(settings, kMarkedByte, 0x5A);
     return s;
   }
 
@@ -195,14 +201,14 @@ TEST_F(ProfileTest, MatchingBindingLoadsItsSnapshotOverTheDefault) {
   EXPECT_EQ(dm->dmCopies, 7);
   DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
   ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(FieldAt<uint8_t>(settings, 1000), 0x5A) << "the snapshot's record contents";
-  EXPECT_EQ(FieldAt<uint16_t>(settings, 376), 2);
-  EXPECT_STREQ(reinterpret_cast<const char*>(settings) + 906, "Travel");
+  EXPECT_EQ(ReadField(settings, kMarkedByte), 0x5A) << "the snapshot's record contents";
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), 2);
+  EXPECT_STREQ(FieldText(settings, kSettingsBoundProfileName), "Travel");
   // The sample model has no output bin of value 7: item 0.
-  EXPECT_EQ(FieldAt<uint16_t>(settings, 404), 0);
-  DevmodePrivateRecord* watermark = RecordIn(dm, 20000, 0);
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(OutputBin)), 0);
+  DevmodePrivateRecord* watermark = RecordIn(dm, watermarkblock::kId, 0);
   ASSERT_NE(watermark, nullptr) << "a record the snapshot lacks comes from the default";
-  EXPECT_EQ(FieldAt<uint32_t>(watermark, 152), 2u) << "older watermark value reversed";
+  EXPECT_EQ(ReadField(watermark, watermarkblock::EntryIndex), 2) << "older watermark value reversed";
 }
 
 TEST_F(ProfileTest, NoBindingLeavesTheStoredDevMode) {
@@ -269,10 +275,10 @@ class BinData : public CPrinterData {
 
 std::vector<uint8_t> CapRecord(uint16_t category, uint16_t item, uint32_t length) {
   std::vector<uint8_t> r(length, 0);
-  SetFieldAt<uint16_t>(r.data(), 0, category);
-  SetFieldAt<uint16_t>(r.data(), 2, item);
-  SetFieldAt<uint32_t>(r.data(), 4, length);
-  SetFieldAt<uint32_t>(r.data(), 8, kModelRecordTag);
+  WriteField(r.data(), modelrec::Head::Category, category);
+  WriteField(r.data(), modelrec::Head::Item, item);
+  WriteField(r.data(), modelrec::Head::Length, length);
+  WriteField(r.data(), modelrec::Head::Tag, kModelRecordTag);
   return r;
 }
 
@@ -295,23 +301,24 @@ TEST(ProfileOutputBin, StoredBinValueBecomesAnInstalledItem) {
     SCOPED_TRACE(c.stored);
     BinData pd;
     for (uint16_t i = 0; i < 3; ++i) {
-      pd.bins.push_back(CapRecord(6, i, 24));
-      SetFieldAt<uint16_t>(pd.bins.back().data(), 14, i == 0 ? 3 : 7);
+      pd.bins.push_back(CapRecord(modelrec::kCatOutputBin, i, modelrec::OutputBin::kSize));
+      WriteField(pd.bins.back().data(), modelrec::OutputBin::Value, i == 0 ? 3 : 7);
     }
-    pd.sets.push_back(CapRecord(8, 0, 24));
-    SetFieldAt<uint32_t>(pd.sets[0].data(), 12, 1);
-    SetFieldAt<uint32_t>(pd.sets[0].data(), 20, 0b101);
-    pd.sets.push_back(CapRecord(8, 1, 24));
-    SetFieldAt<uint32_t>(pd.sets[1].data(), 12, 9);
-    SetFieldAt<uint32_t>(pd.sets[1].data(), 20, 0b011);
-    SetFieldAt<uint32_t>(pd.setup.data(), 36, c.setKey == 0 ? 1 : c.setKey);
+    namespace OptionState = modelrec::OptionState;
+    pd.sets.push_back(CapRecord(modelrec::kCatOptionState, 0, OptionState::kSize));
+    WriteField(pd.sets[0].data(), OptionState::Key, 1);
+    WriteField(pd.sets[0].data(), OptionState::OutputBins, 0b101);
+    pd.sets.push_back(CapRecord(modelrec::kCatOptionState, 1, OptionState::kSize));
+    WriteField(pd.sets[1].data(), OptionState::Key, 9);
+    WriteField(pd.sets[1].data(), OptionState::OutputBins, 0b011);
+    WriteField(pd.setup.data(), SetupField::InstalledOptions, c.setKey == 0 ? 1 : c.setKey);
 
     std::vector<uint8_t> dm(220, 0);
     std::vector<uint8_t> settings = Record(1, 0, 324, 2016);
-    SetFieldAt<uint16_t>(settings.data(), 404, c.stored);
-    SetFieldAt<uint32_t>(settings.data(), 16, 0xFFFFFFFF);
-    SetFieldAt<uint16_t>(settings.data(), 430, 0xFFFF);
-    SetFieldAt<uint16_t>(settings.data(), 432, 0xFFFF);
+    WriteField(settings.data(), SETTINGS_FIELD(OutputBin), c.stored);
+    WriteField(settings.data(), SETTINGS_FIELD(SettingFlags), 0xFFFFFFFF);
+    WriteField(settings.data(), SETTINGS_FIELD(Staple), 0xFFFF);
+    WriteField(settings.data(), SETTINGS_FIELD(Punch), 0xFFFF);
     dm.insert(dm.end(), settings.begin(), settings.end());
     auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
     devmode->dmSize = 220;
@@ -319,10 +326,10 @@ TEST(ProfileOutputBin, StoredBinValueBecomesAnInstalledItem) {
     pd.RestoreOutputBin(devmode);
     pd.FreeOutputBinTable();
     const uint8_t* s = dm.data() + 220;
-    EXPECT_EQ(FieldAt<uint16_t>(s, 404), c.expectItem);
-    EXPECT_EQ(FieldAt<uint32_t>(s, 16), c.cleared ? ~((1u << 3) | (1u << 10)) : 0xFFFFFFFF);
-    EXPECT_EQ(FieldAt<uint16_t>(s, 430), c.cleared ? 0xFDFF : 0xFFFF);
-    EXPECT_EQ(FieldAt<uint16_t>(s, 432), c.cleared ? 0x7FFF : 0xFFFF);
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(OutputBin)), c.expectItem);
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(SettingFlags)), c.cleared ? ~((1u << 3) | (1u << 10)) : 0xFFFFFFFF);
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(Staple)), c.cleared ? 0xFDFF : 0xFFFF);
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(Punch)), c.cleared ? 0x7FFF : 0xFFFF);
   }
 }
 
@@ -376,8 +383,8 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
   std::vector<uint8_t> index = Get("QVP_0000");
   ASSERT_EQ(index.size(), 268u);
   EXPECT_STREQ(reinterpret_cast<const char*>(index.data()), "Default DevMode");
-  EXPECT_EQ(FieldAt<uint32_t>(index.data(), 260), static_cast<uint32_t>(REG_BINARY));
-  EXPECT_EQ(FieldAt<uint32_t>(index.data(), 264), kTotal);
+  EXPECT_EQ(ReadField(index.data(), profileindex::Type), static_cast<uint32_t>(REG_BINARY));
+  EXPECT_EQ(ReadField(index.data(), profileindex::Size), kTotal);
 
   char w[MAX_PATH] = {};
   GetWindowsDirectoryA(w, MAX_PATH);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 #include "platform/settings.h"
@@ -67,6 +68,7 @@ TEST_F(UniversalTest, FlagsAndTextsRoundTrip) {
 // The model record's colour class decides which generic model files fit.
 class ClassPrinterData : public CPrinterData {
  public:
+  ClassPrinterData() { WriteField(model, modelrec::Head::Length, sizeof model); }
   ModelRecord* GetModelInfo() override { return reinterpret_cast<ModelRecord*>(model); }
   BYTE model[440] = {};
 };
@@ -81,8 +83,8 @@ TEST_F(UniversalTest, ModelFileFitsTheModelsClass) {
   };
   const Case cases[] = {{1u << 27, 1, true}, {1u << 27, 2, false}, {0, 1, false} /* class not in force */};
   for (const Case& c : cases) {
-    SetFieldAt<uint32_t>(p.model, 190, c.flagsA);
-    SetFieldAt<uint32_t>(p.model, 194, c.flagsB);
+    WriteField(p.model, modelrec::Model::FlagsA, c.flagsA);
+    WriteField(p.model, modelrec::Model::FlagsB, c.flagsB);
     EXPECT_EQ(p.IsModelFileUsable(), c.usable) << c.flagsA << "/" << c.flagsB;
   }
   testmachine::Admin(dir, {"set-data", "Office", "UniversalMDXFile", "sz", ""});

@@ -1,0 +1,274 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/files_internal.h"
+#include "files/paths.h"
+#include "strings/text.h"
+
+namespace {
+
+using plat::FdObject;
+using plat::FileObject;
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+DWORD ReadError(int err) { return err == EIO ? ERROR_READ_FAULT : plat::ErrnoToError(err); }
+
+DWORD WriteError(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ERROR_DISK_FULL;
+    case EPIPE: return ERROR_BROKEN_PIPE;
+    case EBADF: return ERROR_ACCESS_DENIED;
+    default: return ERROR_WRITE_FAULT;
+  }
+}
+
+int64_t OverlappedOffset(const OVERLAPPED* o) {
+  return static_cast<int64_t>(static_cast<uint64_t>(o->u.s.OffsetHigh) << 32 | o->u.s.Offset);
+}
+
+// Moves the pointer of f to base(method) + distance; answers the new position or -1 with
+// the last error set.
+int64_t Seek(const FileObject& f, int64_t distance, DWORD method) {
+  int64_t base = 0;
+  if (method == FILE_CURRENT) {
+    base = lseek(f.fd, 0, SEEK_CUR);
+  } else if (method == FILE_END) {
+    struct stat st;
+    base = fstat(f.fd, &st) == 0 ? st.st_size : -1;
+  } else if (method != FILE_BEGIN) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (base < 0) {
+    SetLastError(plat::ErrnoToError(errno));
+    return -1;
+  }
+  int64_t target = base + distance;
+  if (target < 0) {
+    SetLastError(ERROR_NEGATIVE_SEEK);
+    return -1;
+  }
+  if (lseek(f.fd, target, SEEK_SET) < 0) {
+    SetLastError(plat::ErrnoToError(errno));
+    return -1;
+  }
+  return target;
+}
+
+}  // namespace
+
+extern "C" {
+
+HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                          DWORD flagsAndAttributes, HANDLE) {
+  if (!fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::u16string_view name = plat::WView(fileName);
+  if (!plat::CheckPathText(name)) return INVALID_HANDLE_VALUE;
+  bool existed = false;
+  auto file = plat::OpenHostFile(plat::ToHostPath(name), access, shareMode, disposition, flagsAndAttributes, &existed);
+  if (!file) return INVALID_HANDLE_VALUE;
+  HANDLE h = plat::AddHandle(file);
+  bool reportExisting = existed && (disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS);
+  SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return h;
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+  if (!fileName) return CreateFileW(nullptr, access, shareMode, security, disposition, flagsAndAttributes, templateFile);
+  std::u16string name = plat::AnsiToWide(fileName);
+  return CreateFileW(name.c_str(), access, shareMode, security, disposition, flagsAndAttributes, templateFile);
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
+  if (read) *read = 0;
+  auto f = plat::GetHandle<FdObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f->canRead) return Fail(ERROR_ACCESS_DENIED);
+  if (!buffer && toRead) return Fail(ERROR_INVALID_PARAMETER);
+  auto* out = static_cast<char*>(buffer);
+  int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
+  DWORD total = 0;
+  while (total < toRead) {
+    ssize_t n = overlapped ? pread(f->fd, out + total, toRead - total, offset + total)
+                           : ::read(f->fd, out + total, toRead - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (read) *read = total;
+      return Fail(ReadError(errno));
+    }
+    total += static_cast<DWORD>(n);
+    if (n == 0 || !f->fullReads) break;
+  }
+  if (read) *read = total;
+  if (overlapped) {
+    overlapped->Internal = 0;
+    overlapped->InternalHigh = total;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+  if (written) *written = 0;
+  auto f = plat::GetHandle<FdObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
+  if (!buffer && toWrite) return Fail(ERROR_INVALID_PARAMETER);
+  const auto* in = static_cast<const char*>(buffer);
+  int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
+  DWORD total = 0;
+  while (total < toWrite) {
+    ssize_t n = overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
+                           : ::write(f->fd, in + total, toWrite - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (written) *written = total;
+      return Fail(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
+    }
+    total += static_cast<DWORD>(n);
+  }
+  if (written) *written = total;
+  if (overlapped) {
+    overlapped->Internal = 0;
+    overlapped->InternalHigh = total;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_SET_FILE_POINTER;
+  }
+  int64_t d = distanceHigh
+                  ? static_cast<int64_t>(static_cast<uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32 |
+                                         static_cast<DWORD>(distance))
+                  : distance;
+  int64_t pos = Seek(*f, d, moveMethod);
+  if (pos < 0) return INVALID_SET_FILE_POINTER;
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(pos) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(pos);
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD moveMethod) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  int64_t pos = Seek(*f, distance.QuadPart, moveMethod);
+  if (pos < 0) return FALSE;
+  if (newPosition) newPosition->QuadPart = pos;
+  return TRUE;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE file) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
+  off_t pos = lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0 || ftruncate(f->fd, pos) != 0) return Fail(WriteError(errno));
+  return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(static_cast<uint64_t>(size.QuadPart) >> 32);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(size.QuadPart);
+}
+
+BOOL WINAPI GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  if (size) size->QuadPart = st.st_size;
+  return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+  auto f = plat::GetHandle<FdObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  // Pipes and sockets have nothing to flush (fsync refuses them with EINVAL).
+  if (fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) return Fail(WriteError(errno));
+  return TRUE;
+}
+
+BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  if (creation) *creation = plat::ToFileTime(plat::CreationTime(f->fd, "", st));
+  if (lastAccess) *lastAccess = plat::ToFileTime(st.st_atim);
+  if (lastWrite) *lastWrite = plat::ToFileTime(st.st_mtim);
+  return TRUE;
+}
+
+BOOL WINAPI SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!(f->access & FILE_WRITE_ATTRIBUTES)) return Fail(ERROR_ACCESS_DENIED);
+  // A zero time leaves the time as it is; all ones asks Windows to stop updating it, which
+  // this file system cannot do, so it too leaves it.
+  auto pick = [](const FILETIME* t) {
+    timespec ts{};
+    bool keep = !t || (t->dwLowDateTime == 0 && t->dwHighDateTime == 0) ||
+                (t->dwLowDateTime == 0xFFFFFFFF && t->dwHighDateTime == 0xFFFFFFFF);
+    if (keep) ts.tv_nsec = UTIME_OMIT;
+    else ts = plat::FromFileTime(*t);
+    return ts;
+  };
+  timespec times[2] = {pick(lastAccess), pick(lastWrite)};
+  if (futimens(f->fd, times) != 0) return Fail(plat::ErrnoToError(errno));
+  return TRUE;
+}
+
+DWORD WINAPI GetFileType(HANDLE file) {
+  auto f = plat::GetHandle<FdObject>(file);
+  struct stat st;
+  if (!f || fstat(f->fd, &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+  return FILE_TYPE_DISK;
+}
+
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) return Fail(ERROR_INVALID_HANDLE);
+  if (!info) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return Fail(plat::ErrnoToError(errno));
+  auto size = static_cast<uint64_t>(st.st_size);
+  auto index = static_cast<uint64_t>(st.st_ino);
+  info->dwFileAttributes = plat::AttributesOfFd(f->fd, st);
+  info->ftCreationTime = plat::ToFileTime(plat::CreationTime(f->fd, "", st));
+  info->ftLastAccessTime = plat::ToFileTime(st.st_atim);
+  info->ftLastWriteTime = plat::ToFileTime(st.st_mtim);
+  info->dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+  info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(size);
+  info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(index);
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "files/files_internal.h"
+
+namespace plat {
+namespace {
+
+constexpr DWORD kReadRights = FILE_READ_DATA | FILE_EXECUTE;
+constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA;
+
+DWORD MapGenericAccess(DWORD a) {
+  if (a & GENERIC_ALL) a |= FILE_ALL_ACCESS;
+  if (a & GENERIC_READ) a |= FILE_GENERIC_READ;
+  if (a & GENERIC_WRITE) a |= FILE_GENERIC_WRITE;
+  if (a & GENERIC_EXECUTE) a |= FILE_GENERIC_EXECUTE;
+  return a & 0x00FFFFFF;
+}
+
+// Every open handle of a file of this process, by device and inode, for share-mode checks
+// and for deleting a DELETE_ON_CLOSE file when its last handle closes.
+struct Opener {
+  const FileObject* object;
+  DWORD access;
+  DWORD share;
+};
+struct OpenFile {
+  std::vector<Opener> openers;
+  bool deleteOnClose = false;
+  std::string path;
+};
+struct ShareTable {
+  std::mutex lock;
+  std::map<std::pair<dev_t, ino_t>, OpenFile> files;
+};
+
+ShareTable& Shares() {
+  static ShareTable* t = new ShareTable;  // outlives handles that modules close late
+  return *t;
+}
+
+// Opens without read, write or delete rights (attributes only) neither meet nor set share modes.
+bool Conflicts(DWORD access, DWORD share, const Opener& o) {
+  constexpr DWORD kDataRights = kReadRights | kWriteRights | DELETE;
+  if (!(access & kDataRights) || !(o.access & kDataRights)) return false;
+  auto denies = [](DWORD wanted, DWORD rights, DWORD otherShare, DWORD shareBit) {
+    return (wanted & rights) && !(otherShare & shareBit);
+  };
+  return denies(access, kReadRights, o.share, FILE_SHARE_READ) ||
+         denies(access, kWriteRights, o.share, FILE_SHARE_WRITE) ||
+         denies(access, DELETE, o.share, FILE_SHARE_DELETE) ||
+         denies(o.access, kReadRights, share, FILE_SHARE_READ) ||
+         denies(o.access, kWriteRights, share, FILE_SHARE_WRITE) ||
+         denies(o.access, DELETE, share, FILE_SHARE_DELETE);
+}
+
+bool Register(FileObject& f, const std::string& path, bool deleteOnClose) {
+  std::lock_guard<std::mutex> g(Shares().lock);
+  OpenFile& entry = Shares().files[{f.dev, f.ino}];
+  for (const Opener& o : entry.openers) {
+    if (Conflicts(f.access, f.share, o)) return false;
+  }
+  entry.openers.push_back({&f, f.access, f.share});
+  if (deleteOnClose) {
+    entry.deleteOnClose = true;
+    entry.path = path;
+  }
+  return true;
+}
+
+void Unregister(const FileObject& f) {
+  std::lock_guard<std::mutex> g(Shares().lock);
+  auto it = Shares().files.find({f.dev, f.ino});
+  if (it == Shares().files.end()) return;
+  auto& openers = it->second.openers;
+  for (size_t i = 0; i < openers.size(); ++i) {
+    if (openers[i].object == &f) {
+      openers.erase(openers.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  if (!openers.empty()) return;
+  if (it->second.deleteOnClose) {
+    struct stat st;
+    const std::string& path = it->second.path;
+    if (lstat(path.c_str(), &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) unlink(path.c_str());
+  }
+  Shares().files.erase(it);
+}
+
+std::shared_ptr<FileObject> FailOpen(int err, const std::string& path) {
+  SetPathError(err, path);
+  return nullptr;
+}
+
+}  // namespace
+
+FdObject::~FdObject() {
+  if (fd >= 0) close(fd);
+}
+
+FileObject::~FileObject() {
+  if (registered) Unregister(*this);
+}
+
+bool CheckDeleteShare(const struct stat& st) {
+  std::lock_guard<std::mutex> g(Shares().lock);
+  auto it = Shares().files.find({st.st_dev, st.st_ino});
+  if (it == Shares().files.end()) return true;
+  for (const Opener& o : it->second.openers) {
+    if (Conflicts(DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, o)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                                         DWORD flagsAndAttributes, bool* existed) {
+  *existed = false;
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  DWORD rights = MapGenericAccess(access) | (deleteOnClose ? DELETE : 0);
+  bool canRead = (rights & FILE_READ_DATA) != 0;
+  bool canWrite = (rights & kWriteRights) != 0;
+  if (disposition == TRUNCATE_EXISTING && !(rights & FILE_WRITE_DATA)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  bool mayTruncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+
+  int flags = O_CLOEXEC;
+  if (canWrite || mayTruncate) flags |= canRead ? O_RDWR : O_WRONLY;
+  else flags |= O_RDONLY;
+  if ((rights & FILE_APPEND_DATA) && !(rights & FILE_WRITE_DATA)) flags |= O_APPEND;
+  mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+
+  int fd = -1;
+  for (;;) {
+    if (mayCreate) {
+      fd = open(path.c_str(), flags | O_CREAT | O_EXCL, mode);
+      if (fd >= 0) break;
+      if (errno != EEXIST) return FailOpen(errno, path);
+      if (disposition == CREATE_NEW) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return nullptr;
+      }
+    }
+    int openFlags = flags;
+    struct stat st;
+    bool isDir = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (isDir) {
+      if (!(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) || mayTruncate) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+      }
+      openFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    }
+    fd = open(path.c_str(), openFlags);
+    if (fd >= 0) {
+      *existed = true;
+      break;
+    }
+    if (errno != ENOENT || !mayCreate) return FailOpen(errno, path);
+  }
+
+  auto file = std::make_shared<FileObject>();
+  file->fd = fd;
+  file->canRead = canRead;
+  file->canWrite = canWrite;
+  file->fullReads = true;
+  file->access = rights;
+  file->share = share;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return FailOpen(errno, path);
+  // The owner's write permission is the read-only attribute, also for a process that may
+  // write anyway (root).
+  if (*existed && !S_ISDIR(st.st_mode) && IsReadOnly(st) && (canWrite || mayTruncate)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  file->dev = st.st_dev;
+  file->ino = st.st_ino;
+  file->registered = Register(*file, path, deleteOnClose);
+  if (!file->registered) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return nullptr;
+  }
+  if (*existed && mayTruncate && ftruncate(fd, 0) != 0) return FailOpen(errno, path);
+  DWORD attributes = flagsAndAttributes & 0xFFFF;
+  if ((!*existed && (attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY))) ||
+      (*existed && disposition == CREATE_ALWAYS))
+    StoreAttributes(fd, attributes);
+  return file;
+}
+
+}  // namespace plat

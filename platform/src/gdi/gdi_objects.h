@@ -1,0 +1,128 @@
+// GDI objects and the process-wide table behind HGDIOBJ, HBITMAP, HBRUSH, HPEN, HFONT and
+// HDC. The table holds a reference to each object until DeleteObject/DeleteDC; a DC holds
+// references to the objects selected into it, so an object deleted while selected stays
+// usable there until it is replaced.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "gdi/gdi_surface.h"
+#include "win/gdi.h"
+
+namespace plat::gdi {
+
+enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Dc = OBJ_DC, Font = OBJ_FONT, Bitmap = OBJ_BITMAP };
+
+struct GdiObject {
+  explicit GdiObject(Kind k) : kind(k) {}
+  virtual ~GdiObject() = default;
+  // Writes the object's description (GetObject); answers the bytes written, or with a
+  // null buffer the bytes needed; 0 when the buffer is too small or there is nothing.
+  virtual int Describe(int size, void* buffer) const = 0;
+  const Kind kind;
+  bool stock = false;  // stock objects live for the whole process; DeleteObject ignores them
+  HGDIOBJ handle = nullptr;
+};
+
+struct DeviceContext;
+
+struct Bitmap : GdiObject {
+  Bitmap() : GdiObject(Kind::Bitmap) {}
+  int Describe(int size, void* buffer) const override;
+  BITMAP Info() const;
+  std::unique_ptr<Surface> surface;
+  bool dibSection = false;
+  // The memory DC it is selected into (guarded by SelectionLock); never set for stock ones.
+  DeviceContext* selectedInto = nullptr;
+};
+
+struct Brush : GdiObject {
+  Brush() : GdiObject(Kind::Brush) {}
+  int Describe(int size, void* buffer) const override;
+  LOGBRUSH log{};
+};
+
+struct Pen : GdiObject {
+  Pen() : GdiObject(Kind::Pen) {}
+  int Describe(int size, void* buffer) const override;
+  LOGPEN log{};
+};
+
+namespace font {
+struct Realized;
+}
+
+// A logical font (gdi_font_objects.cpp): its LOGFONT, and the installed face it maps to
+// at that size, found on first use.
+struct Font : GdiObject {
+  Font() : GdiObject(Kind::Font) {}
+  int Describe(int size, void* buffer) const override;  // LOGFONTW
+  int DescribeA(int size, void* buffer) const;          // LOGFONTA
+  LOGFONTW log{};
+  mutable std::shared_ptr<const font::Realized> realized;  // guarded by font::FtLock()
+};
+// The logical font of a stock font index (SYSTEM_FONT ...).
+std::shared_ptr<Font> MakeStockFont(int index);
+
+// The attributes SaveDC keeps and RestoreDC puts back.
+struct DcState {
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
+  int mapMode = MM_TEXT;
+  POINT viewportOrg{0, 0};
+  POINT windowOrg{0, 0};
+  std::shared_ptr<Brush> brush;
+  std::shared_ptr<Pen> pen;
+  std::shared_ptr<Font> font;
+  std::shared_ptr<Bitmap> bitmap;
+};
+
+struct DeviceContext : GdiObject {
+  DeviceContext() : GdiObject(Kind::Dc) {}
+  int Describe(int, void*) const override { return 0; }
+  // The surface drawn on: the selected bitmap's, or the screen for a display DC.
+  Surface& Target() const;
+  // Logical to device coordinates.
+  POINT ToDevice(int x, int y) const {
+    return POINT{x - state.windowOrg.x + state.viewportOrg.x, y - state.windowOrg.y + state.viewportOrg.y};
+  }
+  bool memory = false;     // a memory DC (bitmaps may be selected) or a display DC
+  bool fromGetDC = false;  // made by GetDC; ReleaseDC frees it
+  DcState state;
+  std::vector<DcState> saved;
+};
+
+// Adds an object to the table and answers its new handle.
+HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
+std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle);
+// Removes the handle from the table; answers the object (null for an unknown handle).
+std::shared_ptr<GdiObject> RemoveObject(HGDIOBJ handle);
+
+template <class T>
+std::shared_ptr<T> Find(HGDIOBJ handle) {
+  return std::dynamic_pointer_cast<T>(FindObject(handle));
+}
+// The DC behind a handle; sets ERROR_INVALID_HANDLE and answers null when there is none.
+std::shared_ptr<DeviceContext> FindDc(HDC hdc);
+
+// Guards which bitmap is selected into which DC.
+std::mutex& SelectionLock();
+
+// Stock objects (made on first use) and the 1x1 monochrome default bitmap.
+std::shared_ptr<GdiObject> Stock(int index);
+std::shared_ptr<Bitmap> DefaultBitmap();
+// The screen's surface: 1024 x 768, 32 bits per pixel, made on first use.
+Surface& Screen();
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kScreenBpp = 32;
+constexpr int kScreenDpi = 96;
+
+// Makes a bitmap around a new surface and enters it in the table; null on failure.
+HBITMAP AddBitmap(std::unique_ptr<Surface> surface, bool dibSection);
+
+}  // namespace plat::gdi

@@ -1,0 +1,144 @@
+#include "registry/store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/settings.h"
+
+namespace plat {
+namespace {
+
+std::mutex g_openLock;
+Store* g_store = nullptr;
+pid_t g_storePid = 0;  // the process that opened g_store
+
+void MakeParents(const std::string& path) {
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
+  }
+}
+
+}  // namespace
+
+Store* Store::Get() {
+  std::lock_guard<std::mutex> g(g_openLock);
+  if (g_store && g_storePid != getpid()) {
+    // A forked child must not use its parent's connection. Closing the inherited copy is
+    // safe: its log close cannot get the exclusive lock the parent's shared lock holds, so
+    // it neither checkpoints nor removes the log; and it makes SQLite forget the parent's
+    // lock state, so that the new connection takes real locks of its own. (Leaving it open
+    // would let the new connection share that stale state and skip its locks.)
+    delete g_store;
+    g_store = nullptr;
+  }
+  if (g_store) return g_store;
+  std::string path = platform::StorePath();
+  MakeParents(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "platform: cannot open store %s: %s\n", path.c_str(), db ? sqlite3_errmsg(db) : "");
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 30000);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+               nullptr, nullptr);
+  g_store = new Store(db);
+  g_storePid = getpid();
+  return g_store;
+}
+
+void Store::Reset() {
+  std::lock_guard<std::mutex> g(g_openLock);
+  delete g_store;
+  g_store = nullptr;
+}
+
+Store::~Store() { sqlite3_close_v2(db_); }
+
+bool Store::Exec(const char* sql) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "platform: store: %s\n", err ? err : "error");
+    sqlite3_free(err);
+    return false;
+  }
+  return true;
+}
+
+bool Store::EnsureSchema(const char* area, const char* sql) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::string tag = std::string("[") + area + "]";
+  if (schemas_.find(tag) != std::string::npos) return true;
+  if (!Exec(sql)) return false;
+  schemas_ += tag;
+  return true;
+}
+
+bool Store::Transact(const std::function<bool()>& fn) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (depth_ > 0) {
+    ++depth_;
+    bool ok = fn();
+    --depth_;
+    return ok;
+  }
+  if (!Exec("BEGIN IMMEDIATE")) return false;
+  ++depth_;
+  bool ok = false;
+  try {
+    ok = fn();
+  } catch (...) {
+    --depth_;
+    Exec("ROLLBACK");
+    throw;
+  }
+  --depth_;
+  if (ok && Exec("COMMIT")) return true;
+  Exec("ROLLBACK");
+  return false;
+}
+
+Stmt::Stmt(Store* store, const char* sql) {
+  if (store && sqlite3_prepare_v2(store->Db(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "platform: store: %s in %s\n", sqlite3_errmsg(store->Db()), sql);
+    stmt_ = nullptr;
+  }
+}
+
+Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+
+Stmt& Stmt::Bind(int i, int64_t v) {
+  sqlite3_bind_int64(stmt_, i, v);
+  return *this;
+}
+Stmt& Stmt::Bind(int i, const std::string& v) {
+  sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+Stmt& Stmt::BindBlob(int i, const void* data, size_t size) {
+  // An empty value is stored as an empty blob, not as NULL.
+  static const char empty = 0;
+  sqlite3_bind_blob(stmt_, i, size ? data : &empty, static_cast<int>(size), SQLITE_TRANSIENT);
+  return *this;
+}
+Stmt& Stmt::BindNull(int i) {
+  sqlite3_bind_null(stmt_, i);
+  return *this;
+}
+int Stmt::Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+int64_t Stmt::Int(int col) { return sqlite3_column_int64(stmt_, col); }
+std::string Stmt::Text(int col) {
+  const unsigned char* t = sqlite3_column_text(stmt_, col);
+  return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt_, col)) : std::string();
+}
+const void* Stmt::Blob(int col) { return sqlite3_column_blob(stmt_, col); }
+int Stmt::Bytes(int col) { return sqlite3_column_bytes(stmt_, col); }
+bool Stmt::IsNull(int col) { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+}  // namespace plat

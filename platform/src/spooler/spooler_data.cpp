@@ -1,0 +1,222 @@
+#include <cstring>
+
+#include "spooler/spooler_internal.h"
+#include "spooler/spooler_pack.h"
+#include "strings/text.h"
+
+namespace plat::spl {
+namespace {
+
+constexpr char16_t kDriverData[] = u"PrinterDriverData";
+
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// The printer of a data call's handle, or the error.
+DWORD Target(HANDLE hPrinter, std::shared_ptr<PrinterHandle>* h, Printer* p) {
+  *h = GetPrinter(hPrinter);
+  if (!*h) return ERROR_INVALID_HANDLE;
+  auto row = HandlePrinter(**h);
+  if (!row) return GetLastError();
+  *p = *row;
+  return ERROR_SUCCESS;
+}
+
+DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (key.empty()) return ERROR_INVALID_PARAMETER;
+  reg::KeyId k = PrinterSubKey(p.name, key, false);
+  auto v = k ? reg::Get(k, name) : std::nullopt;
+  if (!v) return ERROR_FILE_NOT_FOUND;
+  *out = std::move(*v);
+  return ERROR_SUCCESS;
+}
+
+DWORD CopyOut(const reg::Value& v, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+  DWORD size = static_cast<DWORD>(v.data.size());
+  if (pcbNeeded) *pcbNeeded = size;
+  if (pType) *pType = v.type;
+  if (nSize < size || (size && !pData)) return ERROR_MORE_DATA;
+  if (size) std::memcpy(pData, v.data.data(), size);
+  return ERROR_SUCCESS;
+}
+
+DWORD WriteValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, DWORD type, const BYTE* data,
+                 DWORD size) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (!h->administer) {
+    Debug("SetPrinterData", "handle without administer rights");
+    return ERROR_ACCESS_DENIED;
+  }
+  if (key.empty() || (size && !data) || name.size() > reg::kMaxValueName) return ERROR_INVALID_PARAMETER;
+  reg::KeyId k = PrinterSubKey(p.name, key, true);
+  if (!k || !reg::Set(k, name, type, data, size)) return ERROR_CANTWRITE;
+  return ERROR_SUCCESS;
+}
+
+DWORD RemoveValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (!h->administer) return ERROR_ACCESS_DENIED;
+  if (key.empty()) return ERROR_INVALID_PARAMETER;
+  reg::KeyId k = PrinterSubKey(p.name, key, false);
+  return k && reg::Delete(k, name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+// String data of the ANSI calls: each byte is the UTF-16 unit of the same value.
+std::vector<BYTE> WidenData(const BYTE* data, DWORD size) {
+  std::vector<BYTE> out(size_t(size) * 2);
+  for (DWORD i = 0; i < size; ++i) {
+    char16_t c = data[i];
+    std::memcpy(out.data() + size_t(i) * 2, &c, 2);
+  }
+  return out;
+}
+
+std::vector<BYTE> NarrowData(const std::vector<BYTE>& data) {
+  std::u16string units(data.size() / 2, u'\0');
+  if (!units.empty()) std::memcpy(units.data(), data.data(), units.size() * 2);
+  std::string narrow = Narrow8(units);
+  return std::vector<BYTE>(narrow.begin(), narrow.end());
+}
+
+DWORD GetA(HANDLE h, std::u16string_view key, const char* name, LPDWORD pType, LPBYTE pData, DWORD nSize,
+           LPDWORD pcbNeeded) {
+  reg::Value v;
+  if (DWORD e = ReadValue(h, key, Widen8(name), &v)) return e;
+  if (IsStringType(v.type)) v.data = NarrowData(v.data);
+  return CopyOut(v, pType, pData, nSize, pcbNeeded);
+}
+
+DWORD SetA(HANDLE h, std::u16string_view key, const char* name, DWORD type, const BYTE* data, DWORD size) {
+  if (IsStringType(type) && data) {
+    std::vector<BYTE> wide = WidenData(data, size);
+    return WriteValue(h, key, Widen8(name), type, wide.data(), static_cast<DWORD>(wide.size()));
+  }
+  return WriteValue(h, key, Widen8(name), type, data, size);
+}
+
+}  // namespace
+}  // namespace plat::spl
+
+using namespace plat;
+using namespace plat::spl;
+using plat::WView;
+
+extern "C" DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
+                                          LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+  plat::reg::Value v;
+  if (DWORD e = ReadValue(hPrinter, WView(pKeyName), WView(pValueName), &v)) return e;
+  return CopyOut(v, pType, pData, nSize, pcbNeeded);
+}
+
+extern "C" DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                        LPDWORD pcbNeeded) {
+  return GetPrinterDataExW(hPrinter, kDriverData, pValueName, pType, pData, nSize, pcbNeeded);
+}
+
+extern "C" DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
+                                          LPBYTE pData, DWORD cbData) {
+  return WriteValue(hPrinter, WView(pKeyName), WView(pValueName), Type, pData, cbData);
+}
+
+extern "C" DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
+  return WriteValue(hPrinter, kDriverData, WView(pValueName), Type, pData, cbData);
+}
+
+extern "C" DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName) {
+  return RemoveValue(hPrinter, WView(pKeyName), WView(pValueName));
+}
+
+extern "C" DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
+  return RemoveValue(hPrinter, kDriverData, WView(pValueName));
+}
+
+extern "C" DWORD WINAPI DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (!h->administer) return ERROR_ACCESS_DENIED;
+  if (WView(pKeyName).empty()) return ERROR_INVALID_PARAMETER;
+  plat::reg::KeyId k = PrinterSubKey(p.name, WView(pKeyName), false);
+  if (!k) return ERROR_FILE_NOT_FOUND;
+  return plat::reg::DeleteTree(k) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+extern "C" DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
+                                         LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
+                                         LPDWORD pcbData) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (!pcbValueName || !pcbData) return ERROR_INVALID_PARAMETER;
+  plat::reg::KeyId k = PrinterSubKey(p.name, kDriverData, false);
+  plat::reg::Value v;
+  if (!k || !plat::reg::EnumValue(k, dwIndex, &v)) return ERROR_NO_MORE_ITEMS;
+  if (cbValueName == 0 && cbData == 0) {
+    // The sizing call: the largest name (bytes, terminator included) and data of the key.
+    plat::reg::Info info = plat::reg::QueryInfo(k);
+    *pcbValueName = (info.maxValueNameLen + 1) * sizeof(WCHAR);
+    *pcbData = info.maxValueLen;
+    return ERROR_SUCCESS;
+  }
+  DWORD nameBytes = static_cast<DWORD>((v.name.size() + 1) * sizeof(WCHAR));
+  *pcbValueName = nameBytes;
+  *pcbData = static_cast<DWORD>(v.data.size());
+  if (pType) *pType = v.type;
+  if (cbValueName < nameBytes || cbData < v.data.size() || !pValueName || (!v.data.empty() && !pData))
+    return ERROR_MORE_DATA;
+  std::memcpy(pValueName, v.name.c_str(), nameBytes);
+  if (!v.data.empty()) std::memcpy(pData, v.data.data(), v.data.size());
+  return ERROR_SUCCESS;
+}
+
+extern "C" DWORD WINAPI EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, DWORD cbEnumValues,
+                                           LPDWORD pcbEnumValues, LPDWORD pnEnumValues) {
+  std::shared_ptr<PrinterHandle> h;
+  Printer p;
+  if (DWORD e = Target(hPrinter, &h, &p)) return e;
+  if (!pnEnumValues || !pcbEnumValues || WView(pKeyName).empty()) return ERROR_INVALID_PARAMETER;
+  *pnEnumValues = 0;
+  plat::reg::KeyId k = PrinterSubKey(p.name, WView(pKeyName), false);
+  if (!k) return ERROR_FILE_NOT_FOUND;
+  std::vector<plat::reg::Value> values;
+  plat::reg::Value v;
+  for (DWORD i = 0; plat::reg::EnumValue(k, i, &v); ++i) values.push_back(v);
+  auto fill = [&](Packer& pk, size_t i) {
+    PRINTER_ENUM_VALUESW r{};
+    r.pValueName = pk.Str(values[i].name);
+    r.cbValueName = static_cast<DWORD>((values[i].name.size() + 1) * sizeof(WCHAR));
+    r.dwType = values[i].type;
+    r.pData = pk.Bytes(values[i].data.data(), values[i].data.size(), sizeof(DWORD));
+    r.cbData = static_cast<DWORD>(values[i].data.size());
+    pk.Put(i, r);
+  };
+  if (!PackRecords<PRINTER_ENUM_VALUESW>(pEnumValues, cbEnumValues, pcbEnumValues, values.size(), fill))
+    return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? ERROR_MORE_DATA : GetLastError();
+  *pnEnumValues = static_cast<DWORD>(values.size());
+  return ERROR_SUCCESS;
+}
+
+extern "C" DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                        LPDWORD pcbNeeded) {
+  return GetA(hPrinter, kDriverData, pValueName, pType, pData, nSize, pcbNeeded);
+}
+
+extern "C" DWORD WINAPI GetPrinterDataExA(HANDLE hPrinter, LPCSTR pKeyName, LPCSTR pValueName, LPDWORD pType,
+                                          LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+  return GetA(hPrinter, Widen8(pKeyName), pValueName, pType, pData, nSize, pcbNeeded);
+}
+
+extern "C" DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
+  return SetA(hPrinter, kDriverData, pValueName, Type, pData, cbData);
+}
+
+extern "C" DWORD WINAPI SetPrinterDataExA(HANDLE hPrinter, LPCSTR pKeyName, LPCSTR pValueName, DWORD Type,
+                                          LPBYTE pData, DWORD cbData) {
+  return SetA(hPrinter, Widen8(pKeyName), pValueName, Type, pData, cbData);
+}

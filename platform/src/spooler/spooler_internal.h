@@ -1,0 +1,138 @@
+// The spooler's private model: its tables in the store (printers, drivers, ports, jobs),
+// the registry keys of a printer, printer handles and small shared helpers. Names compare
+// without case; the store keeps them in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "registry/regstore.h"
+#include "registry/store.h"
+#include "system/handles.h"
+#include "win/spooler.h"
+
+namespace plat::spl {
+
+inline constexpr char16_t kEnvironment[] = u"Windows x64";
+inline constexpr DWORD kDriverVersion = 3;
+
+// The store with the spooler's tables; null (last error ERROR_CANTOPEN) when unavailable.
+Store* Db();
+
+// Sets the last error and answers FALSE, for the BOOL calls.
+BOOL Fail(DWORD error);
+// A debug line naming the operation and the cause, on standard error when ZO_DEBUG is set.
+void Debug(const char* operation, const std::string& cause);
+int64_t NowMs();
+// UTC time of a Unix time in milliseconds.
+SYSTEMTIME ToSystemTime(int64_t ms);
+
+struct Printer {
+  int64_t id = 0;
+  std::u16string name, driver, port, share, comment, location, sepFile, processor, datatype, parameters;
+  DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
+};
+std::optional<Printer> FindPrinter(std::u16string_view name);
+std::optional<Printer> PrinterById(int64_t id);
+std::vector<Printer> AllPrinters();
+// Inserts (id 0: the new id is written back) or updates by id.
+bool SavePrinter(Printer& p);
+// Jobs of the printer not yet printed or deleted.
+DWORD PendingJobs(int64_t printerId);
+
+struct Driver {
+  std::u16string name, environment;
+  DWORD version = kDriverVersion;
+  // Plain file names inside the driver directory.
+  std::u16string driverFile, dataFile, configFile, helpFile;
+  std::vector<std::u16string> dependentFiles;
+  std::u16string monitor, datatype;
+};
+std::optional<Driver> FindDriver(std::u16string_view name);
+std::vector<Driver> AllDrivers();
+bool SaveDriver(const Driver& d);
+// A full Windows path in the driver directory for a plain file name.
+std::u16string DriverFilePath(std::u16string_view file);
+
+enum PortKindCode : int { kFilePort = 0, kTcpPort = 1 };
+struct Port {
+  std::u16string name;
+  int kind = kFilePort;
+  std::u16string target;  // file path, or host of a TCP port
+  DWORD number = 0;       // TCP port number
+};
+std::optional<Port> FindPort(std::u16string_view name);
+std::vector<Port> AllPorts();
+inline bool IsFilePseudoPort(const Port& p) { return p.kind == kFilePort && p.target.empty() && p.name == u"FILE:"; }
+
+struct Job {
+  int64_t id = 0, printer = 0;
+  std::u16string document, user, machine, datatype, output, statusText;
+  DWORD status = 0, priority = 1, pages = 0, pagesPrinted = 0;
+  int64_t size = 0, submitted = 0, elapsed = 0;
+  bool spooled = false;  // EndDocPrinter ran: the spool file is complete
+  std::string spoolFile;  // host path
+  std::vector<BYTE> devmode;
+};
+std::optional<Job> FindJob(int64_t id);
+std::vector<Job> JobsOf(int64_t printerId);
+bool SaveJob(Job& j);
+bool DeleteJobRow(int64_t id);
+
+// Registry: HKLM "System\CurrentControlSet\Control\Print\Printers\<printer>" and its keys.
+reg::KeyId PrinterKey(std::u16string_view printer, bool create);
+reg::KeyId PrinterSubKey(std::u16string_view printer, std::u16string_view keyName, bool create);
+// The printer's "Default DevMode" (empty when there is none).
+std::vector<BYTE> DefaultDevMode(std::u16string_view printer);
+bool SetDefaultDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode);
+// The current user's own DEVMODE of the printer (HKCU "Printers\DevModePerUser").
+std::vector<BYTE> UserDevMode(std::u16string_view printer);
+bool SetUserDevMode(std::u16string_view printer, const std::vector<BYTE>& devmode);
+// Copies a DEVMODE given by a caller (dmSize + dmDriverExtra bytes); false when its
+// dmSize is too small to be one.
+bool CopyDevMode(const DEVMODEW* dm, std::vector<BYTE>* out);
+
+struct PrinterHandle : Object {
+  enum Kind { kServer, kPrinter, kJob } kind = kPrinter;
+  int64_t printer = 0;
+  std::u16string printerName;
+  // "\\<computer>" when the printer was opened by its name qualified with this machine's
+  // name; the printer's names are then reported in that form, as a connection sees them.
+  std::u16string server;
+  DWORD access = 0;
+  bool administer = false;  // PRINTER_ACCESS_ADMINISTER or SERVER_ACCESS_ADMINISTER granted
+  std::u16string datatype;  // from PRINTER_DEFAULTS
+  std::vector<BYTE> devmode;  // from PRINTER_DEFAULTS
+  // The document being spooled through this handle (job 0: none) and the job of a
+  // "<printer>,Job <n>" handle.
+  int64_t job = 0;
+  int fd = -1;
+  int64_t written = 0;
+  DWORD pages = 0;
+  bool inPage = false;
+  ~PrinterHandle() override;
+};
+// The handle's object; null with ERROR_INVALID_HANDLE as the last error.
+std::shared_ptr<PrinterHandle> GetPrinter(HANDLE h);
+// The printer handle's current row; null (ERROR_INVALID_HANDLE or ERROR_INVALID_PRINTER_NAME
+// when the printer was deleted since) for other handles.
+std::optional<Printer> HandlePrinter(const PrinterHandle& h);
+
+// Delivers a spooled job to its output file or port. Answers ERROR_SUCCESS or the error;
+// the job's status tells the outcome either way.
+DWORD DeliverJob(Job& job);
+// Delivers the spooled, unpaused jobs of a printer that is not paused.
+void DeliverWaitingJobs(int64_t printerId);
+// Removes a job's row and spool file.
+void RemoveJob(const Job& job);
+// Drops the document being spooled through the handle (AbortPrinter, ClosePrinter).
+void AbandonDocument(PrinterHandle& h);
+
+// Latin-1 widening of 8-bit text and its inverse ('?' for units above 0xFF).
+std::u16string Widen8(const char* s);
+std::string Narrow8(std::u16string_view s);
+
+}  // namespace plat::spl

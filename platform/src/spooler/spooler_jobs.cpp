@@ -1,0 +1,375 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/paths.h"
+#include "platform/admin.h"
+#include "platform/settings.h"
+#include "spooler/spooler_internal.h"
+#include "spooler/spooler_pack.h"
+#include "strings/text.h"
+
+namespace plat::spl {
+namespace {
+
+std::u16string MachineName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return u"\\\\localhost";
+  return u"\\\\" + Utf8ToUtf16(host);
+}
+
+bool IsRawDatatype(std::u16string_view type) { return type.size() >= 3 && EqualNoCase(type.substr(0, 3), u"RAW"); }
+
+bool Waiting(const Job& j) {
+  return j.spooled && !(j.status & (JOB_STATUS_PAUSED | JOB_STATUS_PRINTED | JOB_STATUS_PRINTING |
+                                    JOB_STATUS_ERROR | JOB_STATUS_DELETED | JOB_STATUS_DELETING));
+}
+
+// The document of a handle, or the error.
+std::shared_ptr<PrinterHandle> DocumentHandle(HANDLE hPrinter) {
+  auto h = GetPrinter(hPrinter);
+  if (h && (h->kind != PrinterHandle::kPrinter || h->job == 0)) {
+    SetLastError(ERROR_SPL_NO_STARTDOC);
+    return nullptr;
+  }
+  return h;
+}
+
+void EndDocument(PrinterHandle& h) {
+  if (h.fd >= 0) close(h.fd);
+  h.fd = -1;
+  h.job = 0;
+  h.written = 0;
+  h.pages = 0;
+  h.inPage = false;
+}
+
+DWORD Position(const Job& job) {
+  DWORD pos = 1;
+  for (const auto& j : JobsOf(job.printer)) {
+    if (j.id == job.id) return pos;
+    if (!(j.status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED))) ++pos;
+  }
+  return pos;
+}
+
+bool FillJob(Packer& pk, size_t i, DWORD level, const Job& j, const Printer& p, DWORD position) {
+  JOB_INFO_2W r{};
+  r.JobId = static_cast<DWORD>(j.id);
+  r.pPrinterName = pk.Str(p.name);
+  r.pMachineName = pk.Str(j.machine);
+  r.pUserName = pk.Str(j.user);
+  r.pDocument = pk.Str(j.document);
+  if (level == 2) r.pNotifyName = pk.Str(j.user);
+  r.pDatatype = pk.Str(j.datatype);
+  if (level == 2) {
+    r.pPrintProcessor = pk.Str(p.processor);
+    r.pParameters = pk.Str(u"");
+    r.pDriverName = pk.Str(p.driver);
+    r.pDevMode = pk.DevMode(j.devmode);
+  }
+  r.pStatus = pk.StrOrNull(j.statusText);
+  r.Status = j.status;
+  r.Priority = j.priority;
+  r.Position = position;
+  r.TotalPages = j.pages;
+  r.Size = static_cast<DWORD>(std::min<int64_t>(j.size, 0xFFFFFFFF));
+  r.Submitted = ToSystemTime(j.submitted);
+  r.Time = static_cast<DWORD>(std::min<int64_t>(j.elapsed, 0xFFFFFFFF));
+  r.PagesPrinted = j.pagesPrinted;
+  if (level == 2) {
+    pk.Put(i, r);
+    return true;
+  }
+  JOB_INFO_1W r1{};
+  r1.JobId = r.JobId;
+  r1.pPrinterName = r.pPrinterName;
+  r1.pMachineName = r.pMachineName;
+  r1.pUserName = r.pUserName;
+  r1.pDocument = r.pDocument;
+  r1.pDatatype = r.pDatatype;
+  r1.pStatus = r.pStatus;
+  r1.Status = r.Status;
+  r1.Priority = r.Priority;
+  r1.Position = r.Position;
+  r1.TotalPages = r.TotalPages;
+  r1.PagesPrinted = r.PagesPrinted;
+  r1.Submitted = r.Submitted;
+  pk.Put(i, r1);
+  return true;
+}
+
+BOOL PackJobs(DWORD level, const std::vector<Job>& jobs, const Printer& p, LPBYTE buf, DWORD cb, LPDWORD needed) {
+  std::vector<DWORD> positions;
+  for (const auto& j : jobs) positions.push_back(Position(j));
+  auto fill = [&](Packer& pk, size_t i) { FillJob(pk, i, level, jobs[i], p, positions[i]); };
+  if (level == 1) return PackRecords<JOB_INFO_1W>(buf, cb, needed, jobs.size(), fill);
+  if (level == 2) return PackRecords<JOB_INFO_2W>(buf, cb, needed, jobs.size(), fill);
+  return Fail(ERROR_INVALID_LEVEL);
+}
+
+// Delivers a job now unless it or its printer is paused.
+DWORD DeliverIfReady(Job& job) {
+  auto p = PrinterById(job.printer);
+  if (!p || (p->status & PRINTER_STATUS_PAUSED) || !Waiting(job)) return ERROR_SUCCESS;
+  return DeliverJob(job);
+}
+
+DWORD RunCommand(Job& job, DWORD command) {
+  switch (command) {
+    case 0:
+    case JOB_CONTROL_SENT_TO_PRINTER:
+    case JOB_CONTROL_LAST_PAGE_EJECTED:
+      return SaveJob(job) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    case JOB_CONTROL_PAUSE:
+      job.status |= JOB_STATUS_PAUSED;
+      return SaveJob(job) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    case JOB_CONTROL_RESUME:
+      job.status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED);
+      if (!SaveJob(job)) return ERROR_CANTWRITE;
+      return DeliverIfReady(job);
+    case JOB_CONTROL_CANCEL:
+    case JOB_CONTROL_DELETE:
+      // A document still being spooled finds its job gone at its next call.
+      RemoveJob(job);
+      return ERROR_SUCCESS;
+    case JOB_CONTROL_RESTART:
+      if (!job.spooled || job.spoolFile.empty()) return ERROR_INVALID_PRINTER_STATE;
+      job.status &= ~static_cast<DWORD>(JOB_STATUS_ERROR | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+      job.pagesPrinted = 0;
+      if (!SaveJob(job)) return ERROR_CANTWRITE;
+      return DeliverIfReady(job);
+  }
+  return ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+void RemoveJob(const Job& job) {
+  if (!job.spoolFile.empty()) unlink(job.spoolFile.c_str());
+  DeleteJobRow(job.id);
+}
+
+void AbandonDocument(PrinterHandle& h) {
+  int64_t id = h.job;
+  EndDocument(h);
+  if (auto j = FindJob(id)) RemoveJob(*j);
+}
+
+void DeliverWaitingJobs(int64_t printerId) {
+  for (auto& j : JobsOf(printerId))
+    if (Waiting(j)) DeliverIfReady(j);
+}
+
+}  // namespace plat::spl
+
+using namespace plat;
+using namespace plat::spl;
+
+namespace platform {
+
+std::string SpoolDirectory() {
+  std::string store = StorePath();
+  auto slash = store.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : store.substr(0, slash)) + "/spool";
+}
+
+}  // namespace platform
+
+extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+  auto h = GetPrinter(hPrinter);
+  if (!h) return 0;
+  if (h->kind != PrinterHandle::kPrinter) return Fail(ERROR_INVALID_HANDLE);
+  if (Level != 1) return Fail(ERROR_INVALID_LEVEL);
+  if (!pDocInfo) return Fail(ERROR_INVALID_PARAMETER);
+  if (h->job) return Fail(ERROR_INVALID_PRINTER_STATE);
+  auto p = HandlePrinter(*h);
+  if (!p) return 0;
+  const auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
+  Job job;
+  job.printer = p->id;
+  job.document = plat::WView(doc->pDocName);
+  job.output = plat::WView(doc->pOutputFile);
+  job.datatype = doc->pDatatype ? std::u16string(plat::WView(doc->pDatatype))
+                                : (!h->datatype.empty() ? h->datatype : p->datatype);
+  if (job.datatype.empty()) job.datatype = u"RAW";
+  if (!IsRawDatatype(job.datatype)) return Fail(ERROR_INVALID_DATATYPE);
+  auto port = FindPort(p->port);
+  if (!port) return Fail(ERROR_UNKNOWN_PORT);
+  if (job.output.empty() && IsFilePseudoPort(*port)) {
+    Debug("StartDocPrinter", "the port FILE: needs an output file");
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  job.user = platform::CurrentUser();
+  job.machine = MachineName();
+  job.status = JOB_STATUS_SPOOLING;
+  job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
+  job.submitted = NowMs();
+  job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
+  std::string dir = platform::SpoolDirectory();
+  if (!plat::MakeHostDirectories(dir)) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!SaveJob(job)) return Fail(ERROR_CANTWRITE);
+  job.spoolFile = dir + "/" + std::to_string(job.id) + ".spl";
+  int fd = open(job.spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 || !SaveJob(job)) {
+    Debug("StartDocPrinter", "cannot create " + job.spoolFile);
+    if (fd >= 0) close(fd);
+    RemoveJob(job);
+    return Fail(ERROR_CANTWRITE);
+  }
+  h->job = job.id;
+  h->fd = fd;
+  h->written = 0;
+  h->pages = 0;
+  h->inPage = false;
+  return static_cast<DWORD>(job.id);
+}
+
+extern "C" DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+  if (Level != 1 || !pDocInfo) return StartDocPrinterW(hPrinter, Level, pDocInfo);
+  const auto* a = reinterpret_cast<const DOC_INFO_1A*>(pDocInfo);
+  std::u16string name = Widen8(a->pDocName), output = Widen8(a->pOutputFile), type = Widen8(a->pDatatype);
+  DOC_INFO_1W w{a->pDocName ? name.data() : nullptr, a->pOutputFile ? output.data() : nullptr,
+                a->pDatatype ? type.data() : nullptr};
+  return StartDocPrinterW(hPrinter, 1, reinterpret_cast<LPBYTE>(&w));
+}
+
+extern "C" BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
+  auto h = DocumentHandle(hPrinter);
+  if (!h) return FALSE;
+  h->inPage = true;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
+  auto h = DocumentHandle(hPrinter);
+  if (!h) return FALSE;
+  if (!h->inPage) return TRUE;
+  h->inPage = false;
+  ++h->pages;
+  auto job = FindJob(h->job);
+  if (!job) return Fail(ERROR_PRINT_CANCELLED);
+  job->pages = h->pages;
+  job->size = h->written;
+  return SaveJob(*job) ? TRUE : Fail(ERROR_CANTWRITE);
+}
+
+extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  if (pcWritten) *pcWritten = 0;
+  auto h = DocumentHandle(hPrinter);
+  if (!h) return FALSE;
+  if (!pcWritten || (cbBuf && !pBuf)) return Fail(ERROR_INVALID_PARAMETER);
+  auto job = FindJob(h->job);
+  if (!job || (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
+  const BYTE* p = static_cast<const BYTE*>(pBuf);
+  DWORD done = 0;
+  while (done < cbBuf) {
+    ssize_t n = write(h->fd, p + done, cbBuf - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = errno;
+      h->written += done;
+      *pcWritten = done;
+      Debug("WritePrinter", "cannot write " + job->spoolFile);
+      return Fail(err == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+    }
+    done += static_cast<DWORD>(n);
+  }
+  h->written += done;
+  *pcWritten = done;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
+  auto h = DocumentHandle(hPrinter);
+  if (!h) return FALSE;
+  if (h->inPage) ++h->pages;
+  bool flushed = fsync(h->fd) == 0;
+  flushed = close(h->fd) == 0 && flushed;
+  h->fd = -1;
+  auto job = FindJob(h->job);
+  int64_t written = h->written;
+  DWORD pages = h->pages;
+  if (!job) {
+    EndDocument(*h);
+    return Fail(ERROR_PRINT_CANCELLED);
+  }
+  EndDocument(*h);
+  if (!flushed) {
+    job->status = (job->status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_ERROR;
+    SaveJob(*job);
+    return Fail(ERROR_WRITE_FAULT);
+  }
+  job->size = written;
+  job->pages = pages;
+  job->spooled = true;
+  job->status &= ~static_cast<DWORD>(JOB_STATUS_SPOOLING);
+  if (!SaveJob(*job)) return Fail(ERROR_CANTWRITE);
+  DWORD error = DeliverIfReady(*job);
+  return error == ERROR_SUCCESS ? TRUE : Fail(error);
+}
+
+extern "C" BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
+  auto h = DocumentHandle(hPrinter);
+  if (!h) return FALSE;
+  AbandonDocument(*h);
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                               LPDWORD pcbNeeded) {
+  auto h = GetPrinter(hPrinter);
+  if (!h) return FALSE;
+  auto p = HandlePrinter(*h);
+  if (!p) return FALSE;
+  auto job = FindJob(JobId);
+  if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
+  return PackJobs(Level, {*job}, *p, pJob, cbBuf, pcbNeeded);
+}
+
+extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                                 LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcReturned) return Fail(ERROR_INVALID_PARAMETER);
+  *pcReturned = 0;
+  auto h = GetPrinter(hPrinter);
+  if (!h) return FALSE;
+  auto p = HandlePrinter(*h);
+  if (!p) return FALSE;
+  std::vector<Job> all = JobsOf(p->id), jobs;
+  for (size_t i = FirstJob; i < all.size() && jobs.size() < NoJobs; ++i) jobs.push_back(all[i]);
+  if (!PackJobs(Level, jobs, *p, pJob, cbBuf, pcbNeeded)) return FALSE;
+  *pcReturned = static_cast<DWORD>(jobs.size());
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
+  auto h = GetPrinter(hPrinter);
+  if (!h) return FALSE;
+  auto p = HandlePrinter(*h);
+  if (!p) return FALSE;
+  auto job = FindJob(JobId);
+  if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
+  if (!h->administer && !plat::EqualNoCase(job->user, platform::CurrentUser())) return Fail(ERROR_ACCESS_DENIED);
+  if (Level == 1 || Level == 2) {
+    if (!pJob) return Fail(ERROR_INVALID_PARAMETER);
+    // Both levels start with the same members up to pDocument; the rest is read by level.
+    LPWSTR document, status;
+    DWORD priority;
+    if (Level == 1) {
+      const auto* i1 = reinterpret_cast<const JOB_INFO_1W*>(pJob);
+      document = i1->pDocument, status = i1->pStatus, priority = i1->Priority;
+    } else {
+      const auto* i2 = reinterpret_cast<const JOB_INFO_2W*>(pJob);
+      document = i2->pDocument, status = i2->pStatus, priority = i2->Priority;
+    }
+    if (priority > MAX_PRIORITY) return Fail(ERROR_INVALID_PARAMETER);
+    if (document) job->document = plat::WView(document);
+    job->statusText = plat::WView(status);
+    if (priority) job->priority = priority;
+  } else if (Level != 0) {
+    return Fail(ERROR_INVALID_LEVEL);
+  }
+  DWORD error = RunCommand(*job, Command);
+  return error == ERROR_SUCCESS ? TRUE : Fail(error);
+}

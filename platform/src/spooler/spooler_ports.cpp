@@ -1,0 +1,75 @@
+#include "platform/admin.h"
+#include "platform/settings.h"
+#include "spooler/spooler_internal.h"
+#include "spooler/spooler_pack.h"
+#include "strings/text.h"
+
+using namespace plat;
+using namespace plat::spl;
+
+extern "C" BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPorts, DWORD cbBuf, LPDWORD pcbNeeded,
+                                  LPDWORD pcReturned) {
+  if (!pcReturned) return Fail(ERROR_INVALID_PARAMETER);
+  *pcReturned = 0;
+  if (pName && *pName) return Fail(ERROR_INVALID_NAME);
+  if (Level != 1 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
+  if (!Db()) return FALSE;
+  std::vector<Port> ports = AllPorts();
+  auto fill = [&](Packer& pk, size_t i) {
+    const Port& p = ports[i];
+    LPWSTR name = pk.Str(p.name);
+    if (Level == 1) {
+      pk.Put(i, PORT_INFO_1W{name});
+      return;
+    }
+    const char16_t* monitor = p.kind == kTcpPort ? u"Standard TCP/IP Port" : u"Local Port";
+    PORT_INFO_2W r{};
+    r.pPortName = name;
+    r.pMonitorName = pk.Str(monitor);
+    r.pDescription = pk.Str(monitor);
+    r.fPortType = p.kind == kTcpPort ? PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED : PORT_TYPE_WRITE;
+    pk.Put(i, r);
+  };
+  BOOL ok = Level == 1 ? PackRecords<PORT_INFO_1W>(pPorts, cbBuf, pcbNeeded, ports.size(), fill)
+                       : PackRecords<PORT_INFO_2W>(pPorts, cbBuf, pcbNeeded, ports.size(), fill);
+  if (ok) *pcReturned = static_cast<DWORD>(ports.size());
+  return ok;
+}
+
+namespace platform {
+
+DWORD AddPort(const std::u16string& name, PortKind kind, const std::u16string& target, DWORD tcpPort) {
+  if (!CurrentUserIsAdministrator()) return ERROR_ACCESS_DENIED;
+  if (name.empty() || name.find(u',') != std::u16string::npos) return ERROR_INVALID_PARAMETER;
+  if (kind == PortKind::Tcp && (target.empty() || tcpPort == 0 || tcpPort > 65535)) return ERROR_INVALID_PARAMETER;
+  plat::Store* s = Db();
+  if (!s) return ERROR_CANTOPEN;
+  DWORD error = ERROR_SUCCESS;
+  bool ok = s->Transact([&] {
+    if (FindPort(name)) return (error = ERROR_ALREADY_EXISTS), false;
+    plat::Stmt q(s, "INSERT INTO spl_ports(lname, name, kind, target, number) VALUES(?1, ?2, ?3, ?4, ?5)");
+    q.Bind(1, plat::Utf16ToUtf8(plat::Fold(name))).Bind(2, plat::Utf16ToUtf8(name));
+    q.Bind(3, kind == PortKind::Tcp ? kTcpPort : kFilePort).Bind(4, plat::Utf16ToUtf8(target));
+    q.Bind(5, kind == PortKind::Tcp ? tcpPort : 0);
+    return q.Run() || ((error = ERROR_CANTWRITE), false);
+  });
+  return ok ? ERROR_SUCCESS : error;
+}
+
+DWORD DeletePort(const std::u16string& name) {
+  if (!CurrentUserIsAdministrator()) return ERROR_ACCESS_DENIED;
+  plat::Store* s = Db();
+  if (!s) return ERROR_CANTOPEN;
+  DWORD error = ERROR_SUCCESS;
+  bool ok = s->Transact([&] {
+    if (!FindPort(name)) return (error = ERROR_UNKNOWN_PORT), false;
+    for (const auto& p : AllPrinters())
+      if (plat::EqualNoCase(p.port, name)) return (error = ERROR_INVALID_PARAMETER), false;
+    plat::Stmt q(s, "DELETE FROM spl_ports WHERE lname=?1");
+    q.Bind(1, plat::Utf16ToUtf8(plat::Fold(name)));
+    return q.Run() || ((error = ERROR_CANTWRITE), false);
+  });
+  return ok ? ERROR_SUCCESS : error;
+}
+
+}  // namespace platform

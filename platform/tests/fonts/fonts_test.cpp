@@ -1,0 +1,468 @@
+// GDI fonts over the installed Debian fonts (fonts-dejavu-core, fonts-liberation):
+// enumeration, logical fonts, metrics checked against FreeType's own reading of the file.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/text.h"
+#include "windows.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr DWORD kHeadTag = 0x64616568;  // "head" in memory order
+
+std::string U8(const WCHAR* s) { return platform::Utf16ToUtf8(s); }
+
+struct Seen {
+  std::string face, style, script;
+  BYTE charset;
+  DWORD type;
+  LONG weight;
+  BYTE italic, pitchAndFamily;
+  FONTSIGNATURE sig;
+  DWORD ntmFlags;
+  UINT sizeEm;
+};
+
+struct Collector {
+  std::vector<Seen> seen;
+  int stopAfter = 0;  // answer 0 on this call (1-based); 0 = never
+  int answer = 1;
+};
+
+int CALLBACK Collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM lParam) {
+  auto* c = reinterpret_cast<Collector*>(lParam);
+  auto* elf = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
+  auto* ntm = reinterpret_cast<const NEWTEXTMETRICEXW*>(tm);
+  c->seen.push_back(Seen{U8(lf->lfFaceName), U8(elf->elfStyle), U8(elf->elfScript), lf->lfCharSet, type, lf->lfWeight,
+                         lf->lfItalic, lf->lfPitchAndFamily, ntm->ntmFontSig, ntm->ntmTm.ntmFlags,
+                         ntm->ntmTm.ntmSizeEM});
+  if (c->stopAfter && static_cast<int>(c->seen.size()) == c->stopAfter) return 0;
+  return c->answer;
+}
+
+Collector Enumerate(BYTE charset, const char16_t* face = u"", int stopAfter = 0, int answer = 1,
+                    int* result = nullptr) {
+  LOGFONTW lf{};
+  lf.lfCharSet = charset;
+  std::u16string f(face);
+  std::copy(f.begin(), f.end(), lf.lfFaceName);
+  Collector c;
+  c.stopAfter = stopAfter;
+  c.answer = answer;
+  HDC dc = CreateCompatibleDC(nullptr);
+  int r = EnumFontFamiliesExW(dc, &lf, Collect, reinterpret_cast<LPARAM>(&c), 0);
+  DeleteDC(dc);
+  if (result) *result = r;
+  return c;
+}
+
+std::set<std::string> Faces(const Collector& c) {
+  std::set<std::string> out;
+  for (const Seen& s : c.seen) out.insert(s.face);
+  return out;
+}
+
+TEST(FontEnum, AnsiFindsTheDebianFamiliesOnceEach) {
+  Collector c = Enumerate(ANSI_CHARSET);
+  std::set<std::string> faces = Faces(c);
+  for (const char* want :
+       {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Liberation Mono"})
+    EXPECT_TRUE(faces.count(want)) << want;
+  EXPECT_EQ(faces.size(), c.seen.size());  // one callback per family
+  for (const Seen& s : c.seen) {
+    EXPECT_EQ(TRUETYPE_FONTTYPE, s.type) << s.face;
+    EXPECT_EQ(ANSI_CHARSET, s.charset) << s.face;
+    EXPECT_EQ("Western", s.script) << s.face;
+    EXPECT_TRUE(s.sig.fsCsb[0] & 1) << s.face;
+  }
+}
+
+TEST(FontEnum, ScriptCharsetsFindOnlyFamiliesThatCoverThem) {
+  struct Case {
+    BYTE charset;
+    const char* script;
+    DWORD bit;
+  };
+  for (const Case& k : {Case{GREEK_CHARSET, "Greek", 3}, Case{RUSSIAN_CHARSET, "Cyrillic", 2},
+                        Case{SHIFTJIS_CHARSET, "Japanese", 17}}) {
+    Collector c = Enumerate(k.charset);
+    std::set<std::string> faces = Faces(c);
+    if (k.charset != SHIFTJIS_CHARSET)
+      EXPECT_TRUE(faces.count("DejaVu Sans")) << k.script;
+    else
+      EXPECT_FALSE(faces.count("DejaVu Sans") || faces.count("Liberation Sans"));
+    for (const Seen& s : c.seen) {
+      EXPECT_EQ(k.charset, s.charset);
+      EXPECT_EQ(k.script, s.script);
+      EXPECT_TRUE(s.sig.fsCsb[0] & (1u << k.bit)) << s.face << " " << k.script;
+    }
+  }
+}
+
+TEST(FontEnum, DefaultCharsetListsEverySetOfAFamilyOnce) {
+  Collector c = Enumerate(DEFAULT_CHARSET);
+  std::map<std::string, std::vector<BYTE>> sets;
+  for (const Seen& s : c.seen) sets[s.face].push_back(s.charset);
+  const auto& dejavu = sets["DejaVu Sans"];
+  for (BYTE want : {ANSI_CHARSET, GREEK_CHARSET, RUSSIAN_CHARSET, EASTEUROPE_CHARSET, TURKISH_CHARSET})
+    EXPECT_NE(dejavu.end(), std::find(dejavu.begin(), dejavu.end(), want)) << int(want);
+  for (const auto& [face, list] : sets) EXPECT_EQ(list.size(), std::set<BYTE>(list.begin(), list.end()).size()) << face;
+}
+
+TEST(FontEnum, FaceNameListsItsStyles) {
+  struct Case {
+    const char16_t* face;
+    std::set<std::string> styles;
+  };
+  for (const Case& k : {Case{u"DejaVu Sans", {"Book", "Bold", "Oblique", "Bold Oblique"}},
+                        Case{u"liberation serif", {"Regular", "Bold", "Italic", "Bold Italic"}}}) {
+    Collector c = Enumerate(ANSI_CHARSET, k.face);
+    std::set<std::string> styles;
+    for (const Seen& s : c.seen) {
+      styles.insert(s.style);
+      bool bold = s.style.find("Bold") != std::string::npos;
+      bool italic = s.style != "Regular" && s.style != "Book" && s.style != "Bold";
+      EXPECT_EQ(bold ? FW_BOLD : FW_NORMAL, s.weight) << s.style;
+      EXPECT_EQ(italic, s.italic != 0) << s.style;
+      EXPECT_EQ(italic ? NTM_ITALIC : 0u, s.ntmFlags & NTM_ITALIC) << s.style;
+      EXPECT_EQ(VARIABLE_PITCH, s.pitchAndFamily & 3);
+      EXPECT_EQ(2048u, s.sizeEm);
+    }
+    EXPECT_EQ(k.styles, styles);
+    EXPECT_EQ(k.styles.size(), c.seen.size());
+  }
+  // Every set of every style.
+  Collector all = Enumerate(DEFAULT_CHARSET, u"DejaVu Sans");
+  EXPECT_GT(all.seen.size(), 4u * 4u);
+  int result = 0;
+  EXPECT_TRUE(Enumerate(DEFAULT_CHARSET, u"No Such Family", 0, 1, &result).seen.empty());
+  EXPECT_EQ(1, result);
+}
+
+TEST(FontEnum, CallbackAnswerStopsAndIsAnswered) {
+  int result = -1;
+  Collector c = Enumerate(DEFAULT_CHARSET, u"", 2, 1, &result);
+  EXPECT_EQ(2u, c.seen.size());
+  EXPECT_EQ(0, result);
+  c = Enumerate(ANSI_CHARSET, u"Liberation Mono", 0, 7, &result);
+  EXPECT_EQ(4u, c.seen.size());
+  EXPECT_EQ(7, result);
+}
+
+int CALLBACK CollectA(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD type, LPARAM lParam) {
+  auto* out = reinterpret_cast<std::vector<std::pair<ENUMLOGFONTEXA, NEWTEXTMETRICEXA>>*>(lParam);
+  out->emplace_back(*reinterpret_cast<const ENUMLOGFONTEXA*>(lf), *reinterpret_cast<const NEWTEXTMETRICEXA*>(tm));
+  EXPECT_EQ(static_cast<DWORD>(TRUETYPE_FONTTYPE), type);
+  return 1;
+}
+
+TEST(FontEnum, AnsiFormsGiveNarrowNames) {
+  LOGFONTA lf{};
+  lf.lfCharSet = ANSI_CHARSET;
+  std::strcpy(lf.lfFaceName, "Liberation Mono");
+  std::vector<std::pair<ENUMLOGFONTEXA, NEWTEXTMETRICEXA>> seen;
+  EXPECT_EQ(1, EnumFontFamiliesExA(nullptr, &lf, CollectA, reinterpret_cast<LPARAM>(&seen), 0));
+  ASSERT_EQ(4u, seen.size());
+  for (const auto& [elf, ntm] : seen) {
+    EXPECT_STREQ("Liberation Mono", elf.elfLogFont.lfFaceName);
+    EXPECT_STREQ("Western", reinterpret_cast<const char*>(elf.elfScript));
+    EXPECT_EQ(FIXED_PITCH | FF_MODERN, elf.elfLogFont.lfPitchAndFamily);
+    EXPECT_EQ(0, ntm.ntmTm.tmPitchAndFamily & TMPF_FIXED_PITCH);  // set only for variable pitch
+    EXPECT_EQ(elf.elfLogFont.lfHeight, ntm.ntmTm.tmHeight);
+  }
+  seen.clear();
+  EXPECT_EQ(1, EnumFontFamiliesA(nullptr, nullptr, CollectA, reinterpret_cast<LPARAM>(&seen)));
+  EXPECT_LT(5u, seen.size());
+}
+
+// A memory DC with a font selected; restores and deletes both.
+struct FontDc {
+  explicit FontDc(HFONT f) : dc(CreateCompatibleDC(nullptr)), font(f), previous(SelectObject(dc, f)) {}
+  ~FontDc() {
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    DeleteDC(dc);
+  }
+  operator HDC() const { return dc; }
+  HDC dc;
+  HFONT font;
+  HGDIOBJ previous;
+};
+
+HFONT MakeFont(const char16_t* face, LONG height, LONG weight = FW_NORMAL, BYTE italic = 0,
+               BYTE charset = DEFAULT_CHARSET) {
+  return CreateFontW(height, 0, 0, 0, weight, italic, 0, 0, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH, face);
+}
+
+std::string TextFace(HDC dc) {
+  WCHAR face[LF_FACESIZE] = {};
+  EXPECT_LT(0, GetTextFaceW(dc, LF_FACESIZE, face));
+  return U8(face);
+}
+
+TEST(FontObjects, LogFontRoundTrip) {
+  LOGFONTW in{};
+  in.lfHeight = -27;
+  in.lfWidth = 11;
+  in.lfEscapement = 900;
+  in.lfOrientation = 900;
+  in.lfWeight = FW_SEMIBOLD;
+  in.lfItalic = 1;
+  in.lfUnderline = 1;
+  in.lfCharSet = GREEK_CHARSET;
+  in.lfOutPrecision = OUT_TT_PRECIS;
+  in.lfQuality = PROOF_QUALITY;
+  in.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
+  std::u16string face = u"Liberation Serif";
+  std::copy(face.begin(), face.end(), in.lfFaceName);
+  HFONT font = CreateFontIndirectW(&in);
+  ASSERT_NE(nullptr, font);
+  EXPECT_EQ(static_cast<DWORD>(OBJ_FONT), GetObjectType(font));
+  EXPECT_EQ(static_cast<int>(sizeof(LOGFONTW)), GetObjectW(font, 0, nullptr));
+  LOGFONTW out;
+  std::memset(&out, 0xCC, sizeof(out));
+  EXPECT_EQ(static_cast<int>(sizeof(LOGFONTW)), GetObject(font, sizeof(out), &out));
+  EXPECT_EQ(0, std::memcmp(&in, &out, sizeof(in)));
+  LOGFONTA narrow{};
+  EXPECT_EQ(static_cast<int>(sizeof(LOGFONTA)), GetObjectA(font, sizeof(narrow), &narrow));
+  EXPECT_STREQ("Liberation Serif", narrow.lfFaceName);
+  EXPECT_EQ(-27, narrow.lfHeight);
+  EXPECT_EQ(GREEK_CHARSET, narrow.lfCharSet);
+  // Back through the A form.
+  HFONT again = CreateFontIndirectA(&narrow);
+  EXPECT_EQ(static_cast<int>(sizeof(LOGFONTW)), GetObjectW(again, sizeof(out), &out));
+  EXPECT_EQ(0, std::memcmp(&in, &out, sizeof(in)));
+  // A smaller buffer gets the beginning.
+  LONG height = 0;
+  EXPECT_EQ(4, GetObjectW(font, 4, &height));
+  EXPECT_EQ(-27, height);
+  DeleteObject(again);
+  DeleteObject(font);
+  // A face name longer than 31 characters is cut.
+  HFONT longName = CreateFontA(10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "An exceedingly long face name of forty chars");
+  EXPECT_EQ(static_cast<int>(sizeof(LOGFONTA)), GetObjectA(longName, sizeof(narrow), &narrow));
+  EXPECT_EQ(31u, std::strlen(narrow.lfFaceName));
+  DeleteObject(longName);
+}
+
+TEST(FontObjects, FacesMapToInstalledFontsOrSubstitutes) {
+  struct Case {
+    const char16_t* asked;
+    LONG weight;
+    BYTE italic;
+    const char* face;
+    const char* file;
+  };
+  for (const Case& k : {Case{u"DejaVu Sans", FW_NORMAL, 0, "DejaVu Sans", "DejaVuSans.ttf"},
+                        Case{u"dejavu sans", FW_BOLD, 0, "DejaVu Sans", "DejaVuSans-Bold.ttf"},
+                        Case{u"Liberation Serif", FW_NORMAL, 1, "Liberation Serif", "LiberationSerif-Italic.ttf"},
+                        Case{u"Arial", FW_NORMAL, 0, "Liberation Sans", "LiberationSans-Regular.ttf"},
+                        Case{u"Courier New", FW_BOLD, 0, "Liberation Mono", "LiberationMono-Bold.ttf"}}) {
+    FontDc dc(MakeFont(k.asked, -16, k.weight, k.italic));
+    EXPECT_EQ(k.face, TextFace(dc)) << platform::Utf16ToUtf8(k.asked);
+    // The outline metrics name the face actually chosen.
+    std::vector<BYTE> buf(GetOutlineTextMetricsW(dc, 0, nullptr));
+    ASSERT_GT(buf.size(), sizeof(OUTLINETEXTMETRICW));
+    auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buf.data());
+    ASSERT_EQ(buf.size(), GetOutlineTextMetricsW(dc, static_cast<UINT>(buf.size()), otm));
+    EXPECT_EQ(2048u, otm->otmEMSquare);
+    std::string family =
+        U8(reinterpret_cast<const WCHAR*>(buf.data() + reinterpret_cast<uintptr_t>(otm->otmpFamilyName)));
+    EXPECT_EQ(k.face, family);
+    // The whole file is the one expected.
+    std::string expected = std::string("/").append(k.file);
+    std::string path;
+    struct stat st {};
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
+      if (stat((std::string(dir) + expected).c_str(), &st) == 0) path = dir + expected;
+    ASSERT_FALSE(path.empty()) << k.file;
+    EXPECT_EQ(static_cast<DWORD>(st.st_size), GetFontData(dc, 0, 0, nullptr, 0)) << k.file;
+  }
+  EXPECT_NE(std::string::npos, platform::FontFileForFace(u"DejaVu Serif").find("/DejaVuSerif.ttf"));
+  EXPECT_NE(std::string::npos, platform::FontFileForFace(u"Times New Roman").find("/LiberationSerif-Regular.ttf"));
+  EXPECT_FALSE(platform::FontFileForFace(u"Face That Does Not Exist").empty());
+}
+
+TEST(FontObjects, CharsetTheFaceLacksIsNotReportedAndFreshDcsHaveAFont) {
+  FontDc greek(MakeFont(u"DejaVu Sans", -12, FW_NORMAL, 0, GREEK_CHARSET));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(greek, &tm));
+  EXPECT_EQ(GREEK_CHARSET, tm.tmCharSet);
+  FontDc plain(MakeFont(u"DejaVu Sans", -12));
+  ASSERT_TRUE(GetTextMetricsW(plain, &tm));
+  EXPECT_EQ(ANSI_CHARSET, tm.tmCharSet);
+  HDC fresh = CreateCompatibleDC(nullptr);
+  EXPECT_TRUE(GetTextMetricsW(fresh, &tm));
+  EXPECT_FALSE(TextFace(fresh).empty());
+  HGDIOBJ old = SelectObject(fresh, GetStockObject(DEFAULT_GUI_FONT));
+  EXPECT_TRUE(GetTextMetricsW(fresh, &tm));
+  LOGFONTW gui{};
+  EXPECT_EQ(static_cast<int>(sizeof(gui)), GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui));
+  EXPECT_EQ(-11, gui.lfHeight);
+  SelectObject(fresh, old);
+  DeleteDC(fresh);
+  EXPECT_FALSE(GetTextMetricsW(reinterpret_cast<HDC>(0x1234), &tm));
+}
+
+// FreeType's own reading of a font file, for the metrics checks.
+struct FreeTypeFace {
+  explicit FreeTypeFace(const std::string& path) {
+    EXPECT_EQ(0, FT_Init_FreeType(&lib));
+    EXPECT_EQ(0, FT_New_Face(lib, path.c_str(), 0, &face));
+    os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  }
+  ~FreeTypeFace() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+  // Unhinted advance of a character at a whole pixel size, rounded.
+  LONG Advance(char32_t c, int ppem) {
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+    EXPECT_EQ(0, FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP));
+    return static_cast<LONG>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+  }
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  TT_OS2* os2 = nullptr;
+  TT_HoriHeader* hhea = nullptr;
+};
+
+TEST(FontMetrics, CharacterHeightMatchesFreeType) {
+  for (const char16_t* name : {u"DejaVu Sans", u"Liberation Serif", u"Liberation Mono"}) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(name));
+    const int ppem = 20;
+    FreeTypeFace ft(platform::FontFileForFace(name));
+    ASSERT_NE(nullptr, ft.os2);
+    double scale = static_cast<double>(ppem) / ft.face->units_per_EM;
+    FontDc dc(MakeFont(name, -ppem));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_EQ(std::lround(ft.os2->usWinAscent * scale), tm.tmAscent);
+    EXPECT_EQ(std::lround(ft.os2->usWinDescent * scale), tm.tmDescent);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    EXPECT_EQ(tm.tmHeight - ppem, tm.tmInternalLeading);
+    EXPECT_EQ(std::lround(ft.os2->xAvgCharWidth * scale), tm.tmAveCharWidth);
+    EXPECT_EQ(std::lround(ft.hhea->advance_Width_Max * scale), tm.tmMaxCharWidth);
+    EXPECT_EQ(FW_NORMAL, tm.tmWeight);
+    EXPECT_EQ(TMPF_TRUETYPE | TMPF_VECTOR, tm.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR));
+
+    std::u16string text = u"Hello, World! \u00e9";
+    LONG expected = 0;
+    std::vector<INT> widths(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      expected += ft.Advance(text[i], ppem);
+      ASSERT_TRUE(GetCharWidth32W(dc, text[i], text[i], &widths[i]));
+      EXPECT_EQ(ft.Advance(text[i], ppem), widths[i]) << char(text[i]);
+    }
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size));
+    EXPECT_EQ(expected, size.cx);
+    EXPECT_EQ(tm.tmHeight, size.cy);
+    SIZE narrow{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Hello, World! ", 14, &narrow));
+    EXPECT_EQ(expected - ft.Advance(u'\u00e9', ppem), narrow.cx);
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), 0, &size));
+    EXPECT_EQ(0, size.cx);
+  }
+}
+
+TEST(FontMetrics, CellHeightAndWidthScale) {
+  FreeTypeFace ft(platform::FontFileForFace(u"Liberation Sans"));
+  ASSERT_NE(nullptr, ft.os2);
+  const int cell = 40;
+  double scale = static_cast<double>(cell) / (ft.os2->usWinAscent + ft.os2->usWinDescent);
+  FontDc dc(MakeFont(u"Liberation Sans", cell));
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+  EXPECT_EQ(std::lround(ft.os2->usWinAscent * scale), tm.tmAscent);
+  EXPECT_EQ(cell, tm.tmHeight);
+  EXPECT_EQ(cell - std::lround(ft.face->units_per_EM * scale), tm.tmInternalLeading);
+  // lfWidth stretches to the average width asked.
+  FontDc wide(CreateFontW(cell, 2 * tm.tmAveCharWidth, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                          u"Liberation Sans"));
+  TEXTMETRICW wtm{};
+  ASSERT_TRUE(GetTextMetricsW(wide, &wtm));
+  EXPECT_EQ(2 * tm.tmAveCharWidth, wtm.tmAveCharWidth);
+  EXPECT_EQ(tm.tmHeight, wtm.tmHeight);
+  INT w1 = 0, w2 = 0;
+  GetCharWidth32W(dc, 'W', 'W', &w1);
+  GetCharWidth32W(wide, 'W', 'W', &w2);
+  EXPECT_NEAR(2 * w1, w2, 2);
+  TEXTMETRICA tma{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &tma));
+  EXPECT_EQ(tm.tmHeight, tma.tmHeight);
+  EXPECT_EQ(tm.tmCharSet, tma.tmCharSet);
+  char face[8] = {};
+  EXPECT_EQ(16, GetTextFaceA(dc, 0, nullptr));  // "Liberation Sans" and the null
+  EXPECT_EQ(8, GetTextFaceA(dc, sizeof(face), face));
+  EXPECT_STREQ("Liberat", face);
+}
+
+TEST(FontData, TablesAndWholeFile) {
+  FontDc dc(MakeFont(u"DejaVu Sans", -12));
+  DWORD headSize = GetFontData(dc, kHeadTag, 0, nullptr, 0);
+  EXPECT_EQ(54u, headSize);
+  BYTE magic[4] = {};
+  EXPECT_EQ(4u, GetFontData(dc, kHeadTag, 12, magic, sizeof(magic)));
+  EXPECT_EQ(0x5F0F3CF5u, (DWORD(magic[0]) << 24) | (magic[1] << 16) | (magic[2] << 8) | magic[3]);
+  // unitsPerEm follows at offset 18, big-endian.
+  BYTE upem[2] = {};
+  EXPECT_EQ(2u, GetFontData(dc, kHeadTag, 18, upem, 2));
+  EXPECT_EQ(2048, (upem[0] << 8) | upem[1]);
+  // A read past the end is cut to the table.
+  BYTE tail[100];
+  EXPECT_EQ(4u, GetFontData(dc, kHeadTag, headSize - 4, tail, sizeof(tail)));
+  EXPECT_EQ(GDI_ERROR, GetFontData(dc, kHeadTag, headSize + 1, tail, sizeof(tail)));
+  EXPECT_EQ(GDI_ERROR, GetFontData(dc, 0x7A7A7A7A, 0, tail, sizeof(tail)));  // "zzzz"
+  // The whole file: the sfnt version first, and the same bytes as on disk.
+  std::string path = platform::FontFileForFace(u"DejaVu Sans");
+  struct stat st {};
+  ASSERT_EQ(0, stat(path.c_str(), &st));
+  DWORD fileSize = GetFontData(dc, 0, 0, nullptr, 0);
+  EXPECT_EQ(static_cast<DWORD>(st.st_size), fileSize);
+  std::vector<BYTE> whole(fileSize);
+  EXPECT_EQ(fileSize, GetFontData(dc, 0, 0, whole.data(), fileSize));
+  EXPECT_EQ(0, std::memcmp(whole.data(), "\x00\x01\x00\x00", 4));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, file);
+  std::vector<BYTE> disk(fileSize);
+  EXPECT_EQ(fileSize, std::fread(disk.data(), 1, fileSize, file));
+  std::fclose(file);
+  EXPECT_EQ(disk, whole);
+}
+
+TEST(FontData, UnicodeRanges) {
+  FontDc dc(MakeFont(u"DejaVu Sans", -12));
+  DWORD size = GetFontUnicodeRanges(dc, nullptr);
+  ASSERT_GT(size, sizeof(GLYPHSET));
+  std::vector<BYTE> buf(size);
+  auto* set = reinterpret_cast<GLYPHSET*>(buf.data());
+  EXPECT_EQ(size, GetFontUnicodeRanges(dc, set));
+  EXPECT_EQ(size, set->cbThis);
+  auto covers = [&](WCHAR c) {
+    for (DWORD i = 0; i < set->cRanges; ++i)
+      if (c >= set->ranges[i].wcLow && c < set->ranges[i].wcLow + set->ranges[i].cGlyphs) return true;
+    return false;
+  };
+  EXPECT_TRUE(covers(u'A'));
+  EXPECT_TRUE(covers(u'\u03A9'));
+  EXPECT_FALSE(covers(u'\u3042'));
+  EXPECT_GT(set->cGlyphsSupported, 1000u);
+}
+
+}  // namespace

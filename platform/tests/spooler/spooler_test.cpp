@@ -1,0 +1,748 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/admin.h"
+#include "platform/settings.h"
+#include "winspool.h"
+#include "zotest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR W(const char16_t* s) { return const_cast<LPWSTR>(s); }
+std::u16string Str(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+void WriteHostFile(const std::string& path, const std::string& data) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+// A DEVMODEW with 16 private bytes after the public part.
+std::vector<BYTE> MakeDevMode(short paper, BYTE privateByte) {
+  std::vector<BYTE> buf(sizeof(DEVMODEW) + 16, privateByte);
+  DEVMODEW dm{};
+  std::memcpy(dm.dmDeviceName, u"Office", 14);
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmSize = sizeof(DEVMODEW);
+  dm.dmDriverExtra = 16;
+  dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+  dm.dmPaperSize = paper;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  std::memcpy(buf.data(), &dm, sizeof dm);
+  return buf;
+}
+
+// Checks that every pointer of a filled buffer lies after the records and inside the
+// needed size, and that no two pointed-to blocks overlap.
+void ExpectPacked(const BYTE* buf, size_t recordsEnd, size_t needed,
+                  std::vector<std::pair<const void*, size_t>> blocks) {
+  std::sort(blocks.begin(), blocks.end());
+  const BYTE* prevEnd = buf + recordsEnd;
+  for (const auto& [p, size] : blocks) {
+    const BYTE* b = static_cast<const BYTE*>(p);
+    ASSERT_GE(b, prevEnd) << "block overlaps the records or the previous block";
+    prevEnd = b + size;
+  }
+  EXPECT_LE(prevEnd, buf + needed);
+}
+
+std::pair<const void*, size_t> S(const WCHAR* s) { return {s, (Str(s).size() + 1) * sizeof(WCHAR)}; }
+
+// Answers the filled buffer of a Get call after checking its sizing protocol: a null buffer
+// and a buffer one byte short both fail with ERROR_INSUFFICIENT_BUFFER, the short one untouched.
+template <class Call>
+std::vector<BYTE> GetChecked(Call call, size_t minimum) {
+  DWORD needed = 0;
+  EXPECT_FALSE(call(nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_GE(needed, minimum);
+  std::vector<BYTE> shortBuf(needed - 1, 0xCD);
+  DWORD again = 0;
+  EXPECT_FALSE(call(shortBuf.data(), needed - 1, &again));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(again, needed);
+  EXPECT_EQ(std::count(shortBuf.begin(), shortBuf.end(), 0xCD), static_cast<ptrdiff_t>(needed - 1));
+  std::vector<BYTE> buf(needed);
+  EXPECT_TRUE(call(buf.data(), needed, &again)) << GetLastError();
+  return buf;
+}
+
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "cannot listen";
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[65536];
+      for (ssize_t n; (n = read(c, buf, sizeof buf)) > 0;) received_.append(buf, n);
+      close(c);
+    });
+  }
+  ~Listener() {
+    shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+  DWORD port() const { return port_; }
+  const std::string& Received() {
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  int fd_ = -1;
+  DWORD port_ = 0;
+  std::thread thread_;
+  std::string received_;
+};
+
+// A port number on which nothing listens.
+DWORD ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+class Spooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = zotest::FreshMachine();
+    std::string files = dir_ + "/built";
+    for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "model.dat", "VZFSQX64.dll"}) WriteHostFile(files + "/" + f, f);
+    ASSERT_EQ(platform::InstallDriverFiles(files), DWORD(ERROR_SUCCESS));
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = W(u"ZO Office");
+    d.pEnvironment = W(u"Windows x64");
+    d.pDriverPath = W(u"VZUCQX64.dll");
+    d.pDataFile = W(u"model.dat");
+    d.pConfigFile = W(u"VZUUQX64.dll");
+    d.pDependentFiles = W(u"VZFSQX64.dll\0model.dat\0");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) << GetLastError();
+    outFile_ = dir_ + "/out/job.prn";
+    fs::create_directories(dir_ + "/out");
+    ASSERT_EQ(platform::AddPort(u"OutPort", platform::PortKind::File, plat_u16(outFile_)), DWORD(ERROR_SUCCESS));
+    devmode_ = MakeDevMode(DMPAPER_A4, 0x5A);
+    ASSERT_TRUE(AddTestPrinter(u"Office", u"OutPort"));
+  }
+
+  static std::u16string plat_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+  bool AddTestPrinter(const char16_t* name, const char16_t* port) {
+    PRINTER_INFO_2W info{};
+    info.pPrinterName = W(name);
+    info.pPortName = W(port);
+    info.pDriverName = W(u"ZO Office");
+    info.pComment = W(u"second floor");
+    info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode_.data());
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    if (h) ClosePrinter(h);
+    return h != nullptr;
+  }
+
+  HANDLE Open(const char16_t* name, DWORD access) {
+    PRINTER_DEFAULTSW d{nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(W(name), &h, &d)) << GetLastError();
+    return h;
+  }
+
+  // Prints data in one document of two pages; answers the job id (0 on a StartDoc failure)
+  // and whether EndDocPrinter succeeded.
+  std::pair<DWORD, BOOL> Print(HANDLE h, const std::string& data, const char16_t* output = nullptr) {
+    DOC_INFO_1W doc{W(u"Report"), W(output), W(u"RAW")};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    if (!job) return {0, FALSE};
+    size_t half = data.size() / 2;
+    for (auto [from, to] : {std::pair<size_t, size_t>{0, half}, {half, data.size()}}) {
+      EXPECT_TRUE(StartPagePrinter(h));
+      // Uneven chunks, so that buffer boundaries never line up with pages.
+      for (size_t at = from; at < to;) {
+        DWORD n = static_cast<DWORD>(std::min<size_t>(to - at, 70001)), written = 0;
+        EXPECT_TRUE(WritePrinter(h, const_cast<char*>(data.data() + at), n, &written));
+        EXPECT_EQ(written, n);
+        at += n;
+      }
+      EXPECT_TRUE(EndPagePrinter(h));
+    }
+    BOOL ok = EndDocPrinter(h);
+    return {job, ok};
+  }
+
+  JOB_INFO_2W* Job2(HANDLE h, DWORD id, std::vector<BYTE>* buf) {
+    *buf = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetJobW(h, id, 2, b, cb, n); },
+                      sizeof(JOB_INFO_2W));
+    return reinterpret_cast<JOB_INFO_2W*>(buf->data());
+  }
+
+  std::string dir_, outFile_;
+  std::vector<BYTE> devmode_;
+};
+
+TEST_F(Spooler, GetPrinterPacksEachLevel) {
+  HANDLE h = Open(u"office", PRINTER_ACCESS_USE);  // names are found without case
+  auto call = [&](DWORD level) {
+    return [=](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterW(h, level, b, cb, n); };
+  };
+
+  auto b2 = GetChecked(call(2), sizeof(PRINTER_INFO_2W));
+  auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(b2.data());
+  EXPECT_EQ(Str(p2->pPrinterName), u"Office");
+  EXPECT_EQ(Str(p2->pPortName), u"OutPort");
+  EXPECT_EQ(Str(p2->pDriverName), u"ZO Office");
+  EXPECT_EQ(Str(p2->pComment), u"second floor");
+  EXPECT_EQ(Str(p2->pDatatype), u"RAW");
+  EXPECT_EQ(p2->pServerName, nullptr);
+  EXPECT_TRUE(p2->Attributes & PRINTER_ATTRIBUTE_LOCAL);
+  ASSERT_NE(p2->pDevMode, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p2->pDevMode) % 8, 0u);
+  EXPECT_EQ(0, std::memcmp(p2->pDevMode, devmode_.data(), devmode_.size()));
+  ExpectPacked(b2.data(), sizeof(PRINTER_INFO_2W), b2.size(),
+               {S(p2->pPrinterName), S(p2->pShareName), S(p2->pPortName), S(p2->pDriverName), S(p2->pComment),
+                S(p2->pLocation), {p2->pDevMode, devmode_.size()}, S(p2->pSepFile), S(p2->pPrintProcessor),
+                S(p2->pDatatype), S(p2->pParameters)});
+
+  // Levels without a DEVMODE have exactly records plus strings.
+  auto b4 = GetChecked(call(4), sizeof(PRINTER_INFO_4W));
+  EXPECT_EQ(b4.size(), sizeof(PRINTER_INFO_4W) + 7 * 2);
+  EXPECT_EQ(Str(reinterpret_cast<PRINTER_INFO_4W*>(b4.data())->pPrinterName), u"Office");
+  auto b5 = GetChecked(call(5), sizeof(PRINTER_INFO_5W));
+  EXPECT_EQ(b5.size(), sizeof(PRINTER_INFO_5W) + 7 * 2 + 8 * 2);
+  EXPECT_EQ(Str(reinterpret_cast<PRINTER_INFO_5W*>(b5.data())->pPortName), u"OutPort");
+  auto b1 = GetChecked(call(1), sizeof(PRINTER_INFO_1W));
+  auto* p1 = reinterpret_cast<PRINTER_INFO_1W*>(b1.data());
+  EXPECT_EQ(Str(p1->pDescription), u"Office,ZO Office,");
+  ExpectPacked(b1.data(), sizeof(PRINTER_INFO_1W), b1.size(), {S(p1->pDescription), S(p1->pName), S(p1->pComment)});
+
+  auto b8 = GetChecked(call(8), sizeof(PRINTER_INFO_8W));
+  auto* p8 = reinterpret_cast<PRINTER_INFO_8W*>(b8.data());
+  EXPECT_EQ(b8.size(), 8 + devmode_.size());
+  EXPECT_EQ(0, std::memcmp(p8->pDevMode, devmode_.data(), devmode_.size()));
+
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
+  ClosePrinter(h);
+}
+
+// Nothing to list is a success with nothing needed, whatever the buffer.
+TEST_F(Spooler, EnumerationsOfNothingSucceed) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  DWORD needed = 99, count = 99;
+  EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count)) << GetLastError();
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(count, 0u);
+  BYTE buffer[8];
+  needed = count = 99;
+  EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, sizeof buffer, &needed, &count));
+  EXPECT_EQ(count, 0u);
+}
+
+// The printer-data calls take the value names the registry takes, and refuse the longer ones
+// as it does.
+TEST_F(Spooler, ValueNamesAreLimitedAsInTheRegistry) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Names", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  DWORD value = 1;
+  auto* bytes = reinterpret_cast<BYTE*>(&value);
+  for (size_t length : {size_t{16383}, size_t{16384}, size_t{100000}}) {
+    std::u16string name(length, u'n');
+    LSTATUS registry = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, bytes, 4);
+    EXPECT_EQ(SetPrinterDataW(h, name.data(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    EXPECT_EQ(SetPrinterDataExW(h, u"PrinterDriverData", name.c_str(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    std::string narrow(length, 'n');
+    EXPECT_EQ(SetPrinterDataA(h, narrow.data(), REG_DWORD, bytes, 4), DWORD(registry)) << length;
+    EXPECT_EQ(registry, length <= 16383 ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER) << length;
+  }
+  RegCloseKey(key);
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, EnumPrintersAndPortsPackRecordsThenStrings) {
+  ASSERT_TRUE(AddTestPrinter(u"Annex", u"FILE:"));
+  DWORD count = 0;
+  auto printers = GetChecked(
+      [&](BYTE* b, DWORD cb, DWORD* n) { return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, b, cb, n, &count); },
+      2 * sizeof(PRINTER_INFO_4W));
+  ASSERT_EQ(count, 2u);
+  auto* p4 = reinterpret_cast<PRINTER_INFO_4W*>(printers.data());
+  EXPECT_EQ(Str(p4[0].pPrinterName), u"Annex");
+  EXPECT_EQ(Str(p4[1].pPrinterName), u"Office");
+  EXPECT_EQ(printers.size(), 2 * sizeof(PRINTER_INFO_4W) + (6 + 7) * 2);
+
+  ASSERT_EQ(platform::AddPort(u"Raw1", platform::PortKind::Tcp, u"192.0.2.7"), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(platform::AddPort(u"raw1", platform::PortKind::Tcp, u"192.0.2.8"), DWORD(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(platform::AddPort(u"Raw2", platform::PortKind::Tcp, u""), DWORD(ERROR_INVALID_PARAMETER));
+  auto ports = GetChecked(
+      [&](BYTE* b, DWORD cb, DWORD* n) { return EnumPortsW(nullptr, 2, b, cb, n, &count); }, 3 * sizeof(PORT_INFO_2W));
+  ASSERT_EQ(count, 3u);
+  auto* pi = reinterpret_cast<PORT_INFO_2W*>(ports.data());
+  std::map<std::u16string, std::u16string> monitors;
+  std::vector<std::pair<const void*, size_t>> blocks;
+  for (DWORD i = 0; i < count; ++i) {
+    monitors[Str(pi[i].pPortName)] = Str(pi[i].pMonitorName);
+    for (const WCHAR* s : {pi[i].pPortName, pi[i].pMonitorName, pi[i].pDescription}) blocks.push_back(S(s));
+  }
+  ExpectPacked(ports.data(), 3 * sizeof(PORT_INFO_2W), ports.size(), blocks);
+  EXPECT_EQ(monitors[u"FILE:"], u"Local Port");
+  EXPECT_EQ(monitors[u"OutPort"], u"Local Port");
+  EXPECT_EQ(monitors[u"Raw1"], u"Standard TCP/IP Port");
+
+  auto names = GetChecked(
+      [&](BYTE* b, DWORD cb, DWORD* n) { return EnumPortsW(nullptr, 1, b, cb, n, &count); }, 3 * sizeof(PORT_INFO_1W));
+  EXPECT_EQ(names.size(), 3 * 8 + (6 + 8 + 5) * 2);
+
+  EXPECT_EQ(platform::DeletePort(u"OutPort"), DWORD(ERROR_INVALID_PARAMETER));  // in use
+  EXPECT_EQ(platform::DeletePort(u"Raw1"), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(platform::DeletePort(u"Raw1"), DWORD(ERROR_UNKNOWN_PORT));
+}
+
+TEST_F(Spooler, DriverInfoNamesFilesInTheDriverDirectory) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  auto b3 = GetChecked(
+      [&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterDriverW(h, W(u"Windows x64"), 3, b, cb, n); },
+      sizeof(DRIVER_INFO_3W));
+  auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(b3.data());
+  const std::u16string dir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  EXPECT_EQ(d3->cVersion, 3u);
+  EXPECT_EQ(Str(d3->pName), u"ZO Office");
+  EXPECT_EQ(Str(d3->pEnvironment), u"Windows x64");
+  EXPECT_EQ(Str(d3->pDriverPath), dir + u"VZUCQX64.dll");
+  EXPECT_EQ(Str(d3->pConfigFile), dir + u"VZUUQX64.dll");
+  EXPECT_EQ(Str(d3->pDataFile), dir + u"model.dat");
+  EXPECT_EQ(d3->pHelpFile, nullptr);
+  std::vector<std::u16string> deps;
+  for (const WCHAR* p = d3->pDependentFiles; p && *p; p += Str(p).size() + 1) deps.push_back(p);
+  EXPECT_EQ(deps, (std::vector<std::u16string>{dir + u"VZFSQX64.dll", dir + u"model.dat"}));
+
+  auto b2 = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterDriverW(h, nullptr, 2, b, cb, n); },
+                       sizeof(DRIVER_INFO_2W));
+  EXPECT_EQ(Str(reinterpret_cast<DRIVER_INFO_2W*>(b2.data())->pDriverPath), dir + u"VZUCQX64.dll");
+  // The files are where the paths say.
+  EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Windows/System32/spool/drivers/x64/3/VZUCQX64.dll"), "VZUCQX64.dll");
+
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterDriverW(h, W(u"Windows NT x86"), 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PRINTER_DRIVER));
+  auto folder = GetChecked(
+      [&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, cb, n); }, 2);
+  EXPECT_EQ(Str(reinterpret_cast<WCHAR*>(folder.data())), u"C:\\Windows\\System32\\spool\\drivers\\x64");
+
+  EXPECT_FALSE(DeletePrinterDriverW(nullptr, nullptr, W(u"ZO Office")));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINTER_DRIVER_IN_USE));
+  DRIVER_INFO_3W missing{};
+  missing.pName = W(u"Ghost");
+  missing.pDriverPath = W(u"none.dll");
+  missing.pDataFile = W(u"model.dat");
+  missing.pConfigFile = W(u"VZUUQX64.dll");
+  EXPECT_FALSE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&missing)));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, UserWithoutAdministratorRightsCanOnlyReadAndPrint) {
+  HANDLE admin = Open(u"Office", PRINTER_ALL_ACCESS);
+  BYTE flag[] = {'Q', 'V', 'P', '_', 'F', 'L', 'A', 'G'};
+  EXPECT_EQ(SetPrinterDataW(admin, W(u"QVP_FLAG"), REG_BINARY, flag, 8), DWORD(ERROR_SUCCESS));
+
+  platform::SetCurrentUser(u"bob", false);
+  for (DWORD access : {DWORD(PRINTER_ALL_ACCESS), DWORD(PRINTER_ACCESS_ADMINISTER), DWORD(GENERIC_ALL),
+                       DWORD(PRINTER_ACCESS_USE | WRITE_DAC)}) {
+    PRINTER_DEFAULTSW d{nullptr, nullptr, access};
+    HANDLE h = reinterpret_cast<HANDLE>(1);
+    EXPECT_FALSE(OpenPrinterW(W(u"Office"), &h, &d)) << access;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(h, nullptr);
+  }
+  HANDLE user = nullptr;
+  ASSERT_TRUE(OpenPrinterW(W(u"Office"), &user, nullptr));
+  EXPECT_EQ(SetPrinterDataW(user, W(u"QVP_FLAG"), REG_BINARY, flag, 8), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SetPrinterDataExW(user, u"Sub", u"x", REG_BINARY, flag, 8), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(DeletePrinterDataW(user, W(u"QVP_FLAG")), DWORD(ERROR_ACCESS_DENIED));
+  BYTE back[8];
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(user, W(u"QVP_FLAG"), &type, back, 8, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(0, std::memcmp(back, flag, 8));
+  PRINTER_INFO_8W info8{reinterpret_cast<LPDEVMODEW>(devmode_.data())};
+  EXPECT_FALSE(SetPrinterW(user, 8, reinterpret_cast<LPBYTE>(&info8), 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(SetPrinterW(user, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(DeletePrinter(user));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(AddTestPrinter(u"Mine", u"OutPort"));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(platform::AddPort(u"Mine", platform::PortKind::File, u"/tmp/x"), DWORD(ERROR_ACCESS_DENIED));
+  // The user's own DEVMODE needs no administer rights, and stays the user's.
+  auto mine = MakeDevMode(DMPAPER_LETTER, 0x11);
+  PRINTER_INFO_9W info9{reinterpret_cast<LPDEVMODEW>(mine.data())};
+  EXPECT_TRUE(SetPrinterW(user, 9, reinterpret_cast<LPBYTE>(&info9), 0));
+  auto got = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return GetPrinterW(user, 9, b, cb, n); }, 8);
+  EXPECT_EQ(0, std::memcmp(reinterpret_cast<PRINTER_INFO_9W*>(got.data())->pDevMode, mine.data(), mine.size()));
+  // Printing needs only use rights.
+  auto [job, ok] = Print(user, "user job");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "user job");
+  ClosePrinter(user);
+
+  platform::SetCurrentUser(u"tester", true);
+  DWORD n = 0;
+  EXPECT_FALSE(GetPrinterW(admin, 9, nullptr, 0, &n));
+  EXPECT_EQ(n, sizeof(PRINTER_INFO_9W));  // no DEVMODE of this user
+  ClosePrinter(admin);
+}
+
+TEST_F(Spooler, PrinterDataRoundTripsEveryType) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD dword = 0x12345678;
+  ULONGLONG qword = 0x0102030405060708ULL;
+  const char16_t sz[] = u"Zembria \u00e9t\u00e9";
+  const char16_t multi[] = u"one\0two\0";
+  struct Case {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  auto bytes = [](const void* p, size_t n) {
+    return std::vector<BYTE>(static_cast<const BYTE*>(p), static_cast<const BYTE*>(p) + n);
+  };
+  std::vector<Case> cases = {
+      {u"Text", REG_SZ, bytes(sz, sizeof sz)},
+      {u"Path", REG_EXPAND_SZ, bytes(u"%TEMP%\\x", 18)},
+      {u"Blob", REG_BINARY, bytes("\x00\x01\xFF\x00", 4)},
+      {u"Empty", REG_BINARY, {}},
+      {u"Number", REG_DWORD, bytes(&dword, 4)},
+      {u"List", REG_MULTI_SZ, bytes(multi, sizeof multi)},
+      {u"Big", REG_QWORD, bytes(&qword, 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    ASSERT_EQ(SetPrinterDataW(h, W(c.name), c.type, const_cast<BYTE*>(c.data.data()), DWORD(c.data.size())),
+              DWORD(ERROR_SUCCESS));
+    DWORD type = 0, needed = 0;
+    DWORD status = GetPrinterDataW(h, W(c.name), &type, nullptr, 0, &needed);
+    EXPECT_EQ(status, c.data.empty() ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_MORE_DATA));
+    EXPECT_EQ(needed, c.data.size());
+    std::vector<BYTE> back(needed);
+    EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", c.name, &type, back.data(), needed, &needed),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(back, c.data);
+  }
+  DWORD count = 0, needed = 0;
+  EXPECT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", nullptr, 0, &needed, &count), DWORD(ERROR_MORE_DATA));
+  std::vector<BYTE> all(needed);
+  ASSERT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", all.data(), needed, &needed, &count), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(count, cases.size());
+  auto* values = reinterpret_cast<PRINTER_ENUM_VALUESW*>(all.data());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(Str(values[i].pValueName), cases[i].name);  // in the order written
+    EXPECT_EQ(std::vector<BYTE>(values[i].pData, values[i].pData + values[i].cbData), cases[i].data);
+  }
+
+  // Another key of the printer is separate from PrinterDriverData.
+  EXPECT_EQ(SetPrinterDataExW(h, u"Sub\\Deep", u"Text", REG_DWORD, reinterpret_cast<BYTE*>(&dword), 4),
+            DWORD(ERROR_SUCCESS));
+  DWORD type = 0, value = 0;
+  EXPECT_EQ(GetPrinterDataExW(h, u"sub\\deep", u"TEXT", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(type, DWORD(REG_DWORD));
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Text"), &type, nullptr, 0, &needed), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(type, DWORD(REG_SZ));
+
+  // The ANSI forms widen names and string data byte by byte.
+  EXPECT_EQ(SetPrinterDataA(h, const_cast<char*>("Ansi"), REG_SZ, (BYTE*)"caf\xE9", 5), DWORD(ERROR_SUCCESS));
+  WCHAR wide[5] = {};
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Ansi"), &type, reinterpret_cast<BYTE*>(wide), 10, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(std::u16string(wide, 4), u"caf\u00e9");
+  char narrow[8] = {};
+  EXPECT_EQ(GetPrinterDataA(h, const_cast<char*>("Text"), &type, (BYTE*)narrow, 8, &needed), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 12u);  // one byte a character, terminator included
+  BYTE none = 0;
+  ASSERT_EQ(SetPrinterDataW(h, W(u"Blank"), REG_SZ, &none, 0), DWORD(ERROR_SUCCESS));
+  needed = 99;
+  EXPECT_EQ(GetPrinterDataA(h, const_cast<char*>("Blank"), &type, (BYTE*)narrow, 8, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(needed, 0u);
+  EXPECT_EQ(type, DWORD(REG_SZ));
+
+  EXPECT_EQ(DeletePrinterDataW(h, W(u"Blob")), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Blob"), &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(DeletePrinterDataW(h, W(u"Blob")), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(DeletePrinterDataExW(h, u"Sub\\Deep", u"Text"), DWORD(ERROR_SUCCESS));
+
+  // A printer deleted and added again starts without the old data.
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  ASSERT_TRUE(AddTestPrinter(u"Office", u"OutPort"));
+  h = Open(u"Office", PRINTER_ACCESS_USE);
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Text"), &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, SetPrinterChangesFieldsAndDevMode) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+  auto letter = MakeDevMode(DMPAPER_LETTER, 0x77);
+  info.pComment = W(u"moved");
+  info.pLocation = W(u"hall");
+  info.pDevMode = reinterpret_cast<LPDEVMODEW>(letter.data());
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0)) << GetLastError();
+  b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  auto* after = reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+  EXPECT_EQ(Str(after->pComment), u"moved");
+  EXPECT_EQ(Str(after->pLocation), u"hall");
+  EXPECT_EQ(0, std::memcmp(after->pDevMode, letter.data(), letter.size()));
+
+  PRINTER_INFO_8W info8{reinterpret_cast<LPDEVMODEW>(devmode_.data())};
+  ASSERT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info8), 0));
+  b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 8, p, cb, n); }, 0);
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b.data())->pDevMode->dmPaperSize, DMPAPER_A4);
+
+  info = *reinterpret_cast<PRINTER_INFO_2W*>(GetChecked(
+      [&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0).data());
+  info.pPortName = W(u"NoSuchPort");
+  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
+  ClosePrinter(h);
+
+  PRINTER_INFO_2W dup{};
+  dup.pPrinterName = W(u"OFFICE");
+  dup.pPortName = W(u"OutPort");
+  dup.pDriverName = W(u"ZO Office");
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&dup)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINTER_ALREADY_EXISTS));
+  dup.pPrinterName = W(u"Back\\slash");
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&dup)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+  dup.pPrinterName = W(u"Other");
+  dup.pDriverName = W(u"Unknown");
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&dup)), nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PRINTER_DRIVER));
+  HANDLE none = nullptr;
+  EXPECT_FALSE(OpenPrinterW(W(u"Other"), &none, nullptr));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PRINTER_NAME));
+}
+
+TEST_F(Spooler, JobToFilePortArrivesByteExact) {
+  WriteHostFile(outFile_, std::string(100000, 'x'));  // replaced, not appended to or overwritten in part
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  std::string data = RandomBytes(300000, 1);
+  auto [job, ok] = Print(h, data);
+  ASSERT_TRUE(ok) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), data);
+
+  std::vector<BYTE> buf;
+  JOB_INFO_2W* j = Job2(h, job, &buf);
+  EXPECT_EQ(j->JobId, job);
+  EXPECT_EQ(Str(j->pDocument), u"Report");
+  EXPECT_EQ(Str(j->pUserName), u"tester");
+  EXPECT_EQ(Str(j->pPrinterName), u"Office");
+  EXPECT_EQ(Str(j->pDatatype), u"RAW");
+  EXPECT_EQ(Str(j->pDriverName), u"ZO Office");
+  EXPECT_EQ(j->Size, data.size());
+  EXPECT_EQ(j->TotalPages, 2u);
+  EXPECT_EQ(j->PagesPrinted, 2u);
+  EXPECT_TRUE(j->Status & JOB_STATUS_PRINTED);
+  EXPECT_FALSE(j->Status & (JOB_STATUS_ERROR | JOB_STATUS_SPOOLING));
+  EXPECT_GE(j->Submitted.wYear, 2024);
+  ASSERT_NE(j->pDevMode, nullptr);
+  EXPECT_EQ(j->pDevMode->dmPaperSize, DMPAPER_A4);
+  auto one = GetChecked([&, id = job](BYTE* b, DWORD cb, DWORD* n) { return GetJobW(h, id, 1, b, cb, n); }, 96);
+  EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(one.data())->TotalPages, 2u);
+
+  // The document's output file wins over the port; a Windows path lands below the root.
+  fs::create_directories(dir_ + "/root/Jobs");
+  auto [job2, ok2] = Print(h, "second", u"C:\\jobs\\second.prn");
+  ASSERT_TRUE(ok2);
+  EXPECT_GT(job2, job);
+  EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Jobs/second.prn"), "second");
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), data);
+
+  // A job handle reads its job.
+  std::u16string jobName = u"Office,Job " + std::u16string(std::to_string(job).begin(), std::to_string(job).end());
+  HANDLE jh = nullptr;
+  ASSERT_TRUE(OpenPrinterW(jobName.data(), &jh, nullptr));
+  EXPECT_EQ(Job2(jh, job, &buf)->Size, data.size());
+  ClosePrinter(jh);
+
+  // Output into a folder that does not exist fails and says so.
+  auto [job3, ok3] = Print(h, "lost", u"C:\\missing\\x.prn");
+  EXPECT_FALSE(ok3);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+  EXPECT_TRUE(Job2(h, job3, &buf)->Status & JOB_STATUS_ERROR);
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, FilePseudoPortNeedsAnOutputFile) {
+  ASSERT_TRUE(AddTestPrinter(u"ToFile", u"FILE:"));
+  HANDLE h = Open(u"ToFile", PRINTER_ACCESS_USE);
+  DOC_INFO_1W doc{W(u"d"), nullptr, nullptr};
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  std::string target = dir_ + "/out/file-port.prn";
+  auto [job, ok] = Print(h, "via FILE:", std::u16string(target.begin(), target.end()).c_str());
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(zotest::ReadHostFile(target), "via FILE:");
+  doc.pOutputFile = W(u"x");
+  doc.pDatatype = W(u"NT EMF 1.008");
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATATYPE));
+  DWORD written = 0;
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("x"), 1, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, JobToTcpPortArrivesByteExact) {
+  for (size_t size : {size_t(0), size_t(1), size_t(5 * 1024 * 1024 + 3)}) {
+    SCOPED_TRACE(size);
+    Listener listener;
+    std::u16string port = u"Raw" + std::u16string(1, char16_t(u'0' + size % 10));
+    platform::DeletePort(port);
+    ASSERT_EQ(platform::AddPort(port, platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
+    std::u16string name = u"Net" + port;
+    ASSERT_TRUE(AddTestPrinter(name.c_str(), port.c_str()));
+    HANDLE h = Open(name.c_str(), PRINTER_ACCESS_USE);
+    std::string data = RandomBytes(size, 7);
+    auto [job, ok] = Print(h, data);
+    ASSERT_TRUE(ok) << GetLastError();
+    EXPECT_TRUE(listener.Received() == data) << "received " << listener.Received().size() << " bytes";
+    std::vector<BYTE> buf;
+    EXPECT_TRUE(Job2(h, job, &buf)->Status & JOB_STATUS_PRINTED);
+    ClosePrinter(h);
+  }
+}
+
+TEST_F(Spooler, FailedDeliveryFailsTheJobAndRestartRetriesIt) {
+  ASSERT_EQ(platform::AddPort(u"Dead", platform::PortKind::Tcp, u"127.0.0.1", ClosedPort()), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Net", u"Dead"));
+  HANDLE h = Open(u"Net", PRINTER_ALL_ACCESS);
+  auto [job, ok] = Print(h, "never arrives");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_CONNECTION_REFUSED));
+  std::vector<BYTE> buf;
+  EXPECT_TRUE(Job2(h, job, &buf)->Status & JOB_STATUS_ERROR);
+  EXPECT_FALSE(Job2(h, job, &buf)->Status & JOB_STATUS_PRINTED);
+
+  Listener listener;
+  ASSERT_EQ(platform::AddPort(u"Alive", platform::PortKind::Tcp, u"127.0.0.1", listener.port()), DWORD(ERROR_SUCCESS));
+  auto b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  auto info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
+  info.pPortName = W(u"Alive");
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
+  EXPECT_EQ(listener.Received(), "never arrives");
+  EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_PRINTED));
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, PausedPrinterHoldsJobsUntilResumed) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  auto [job, ok] = Print(h, "held");
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(fs::exists(outFile_));
+  std::vector<BYTE> buf;
+  JOB_INFO_2W* j = Job2(h, job, &buf);
+  EXPECT_FALSE(j->Status & JOB_STATUS_PRINTED);
+  EXPECT_EQ(j->Position, 1u);
+  auto p2 = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(p2.data())->cJobs, 1u);
+  EXPECT_TRUE(reinterpret_cast<PRINTER_INFO_2W*>(p2.data())->Status & PRINTER_STATUS_PAUSED);
+
+  // The store is shared: a reopened connection (as another process) sees the queued job.
+  platform::SetStorePath(platform::StorePath());
+  EXPECT_EQ(Str(Job2(h, job, &buf)->pDocument), u"Report");
+
+  ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_RESUME));
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "held");
+  EXPECT_TRUE(Job2(h, job, &buf)->Status & JOB_STATUS_PRINTED);
+  ClosePrinter(h);
+}
+
+TEST_F(Spooler, JobControlByOwnerOnly) {
+  platform::SetCurrentUser(u"alice", false);
+  HANDLE alice = Open(u"Office", PRINTER_ACCESS_USE);
+  DOC_INFO_1W doc{W(u"long"), nullptr, nullptr};
+  DWORD job = StartDocPrinterW(alice, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(alice, const_cast<char*>("abc"), 3, &written));
+
+  platform::SetCurrentUser(u"bob", false);
+  HANDLE bob = Open(u"Office", PRINTER_ACCESS_USE);
+  EXPECT_FALSE(SetJobW(bob, job, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  DWORD count = 0;
+  auto jobs = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(bob, 0, 10, 1, b, cb, n, &count); },
+                         sizeof(JOB_INFO_1W));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(Str(reinterpret_cast<JOB_INFO_1W*>(jobs.data())->pUserName), u"alice");
+  EXPECT_TRUE(reinterpret_cast<JOB_INFO_1W*>(jobs.data())->Status & JOB_STATUS_SPOOLING);
+  ClosePrinter(bob);
+
+  platform::SetCurrentUser(u"alice", false);
+  JOB_INFO_1W rename{};
+  rename.pDocument = W(u"renamed");
+  rename.Priority = 5;
+  EXPECT_TRUE(SetJobW(alice, job, 1, reinterpret_cast<LPBYTE>(&rename), 0));
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Str(Job2(alice, job, &buf)->pDocument), u"renamed");
+  EXPECT_EQ(Job2(alice, job, &buf)->Priority, 5u);
+  EXPECT_TRUE(SetJobW(alice, job, 0, nullptr, JOB_CONTROL_CANCEL));
+  EXPECT_FALSE(WritePrinter(alice, const_cast<char*>("def"), 3, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_FALSE(EndDocPrinter(alice));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_FALSE(fs::exists(outFile_));
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(alice, job, 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+  // An aborted document leaves neither a job nor output.
+  job = StartDocPrinterW(alice, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_TRUE(WritePrinter(alice, const_cast<char*>("abc"), 3, &written));
+  ASSERT_TRUE(AbortPrinter(alice));
+  EXPECT_FALSE(GetJobW(alice, job, 1, nullptr, 0, &needed));
+  EXPECT_TRUE(fs::is_empty(platform::SpoolDirectory()));
+  ClosePrinter(alice);
+}
+
+}  // namespace
