@@ -25,10 +25,12 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
+    "core/umuipt/printerdata/UniversalFilesLayout.h",
     "core/umuipt/printerdata/UniversalModelLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
+    "core/umuipt/printerdata/PrinterValuesLayout.h",
     "core/umuipt/printerdata/ProfileRecordsLayout.h",
     "core/umuipt/printerdata/RecordField.h",
     "core/umuipt/printerdata/SystemInfoRecord.h",
@@ -38,10 +40,6 @@ LAYOUT_HEADERS = {
 # Files still to be moved onto the layout names; emptied when the conversion is complete.
 PENDING = {
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
-    "core/umuipt/printerdata/tests/ModelFile_test.cpp",
-    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
-    "core/umuipt/printerdata/tests/UniversalModelConverter_test.cpp",
-    "tools/modelgen/ModelText.cpp",
 }
 
 SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")

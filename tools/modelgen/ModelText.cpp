@@ -7,39 +7,45 @@
 #include <sstream>
 
 #include "../TextFields.h"
+#include "UniversalWriter.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/UniversalModelLayout.h"
 
 namespace modelgen {
 namespace {
 
-void Put8(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 1) b.resize(at + 1);
-  b[at] = static_cast<uint8_t>(v);
-}
-void Put16(Bytes& b, size_t at, uint32_t v) {
-  Put8(b, at, v & 0xFF);
-  Put8(b, at + 1, (v >> 8) & 0xFF);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+using universalwriter::Put;
+namespace Item = uitem;
+namespace Record = modelrec;
 
 // Rounds a x b / c to the nearest integer, as MulDiv does.
 int32_t MulDiv(int64_t a, int64_t b, int64_t c) { return static_cast<int32_t>((a * b + c / 2) / c); }
 
-// Offset in the model item of the model-record byte `offset`, or -1 for bytes that the
-// converter does not take from the item.
+// Offset in the model item of the model-record byte `offset` by the converter's copy runs, or
+// -1 for bytes that the converter does not copy from the item.
 int ModelItemOffset(size_t offset) {
-  if (offset >= 12 && offset < 54) return static_cast<int>(offset) - 8;
-  if (offset >= 54 && offset < 174) return static_cast<int>(offset) - 6;
-  if (offset >= 176 && offset < 190) return static_cast<int>(offset) - 8;
-  if (offset >= 190 && offset < 216) return static_cast<int>(offset) - 6;
-  if (offset >= 226 && offset < 250) return static_cast<int>(offset) - 6;
-  if (offset >= 252 && offset < 304) return static_cast<int>(offset) - 6;
+  for (const Item::Run& run : Item::Model::kRuns)
+    if (offset >= run.recordOffset && offset < run.recordOffset + run.length)
+      return static_cast<int>(run.itemOffset + (offset - run.recordOffset));
   return -1;
+}
+
+// The record's FlagsA top byte: the converter takes only its low bits from the item.
+constexpr size_t kFlagsATopByte = Record::Model::FlagsA.offset + 3;
+
+// A model-record field given as {offset, width}.
+struct RecordSpan {
+  size_t offset;
+  size_t width;
+};
+template <class T>
+constexpr RecordSpan Span(TypedField<T> field) {
+  return {field.offset, sizeof(T)};
+}
+
+// A paper sub-table entry's geometry word that becomes the paper record's `field`.
+constexpr TypedField<uint16_t> Geometry(TypedField<uint16_t> field) {
+  return FieldElement(Item::SubEntry::Geometry, (field.offset - Record::Paper::PortraitLeft.offset) / sizeof(uint16_t));
 }
 
 // One line: a keyword, an optional name and key=value pairs.
@@ -114,7 +120,7 @@ struct Pdl {
 
 class Builder {
  public:
-  explicit Builder(std::string file) : m_file(std::move(file)) { m_modelItem.resize(432); }
+  explicit Builder(std::string file) : m_file(std::move(file)) { m_modelItem.resize(Item::Model::kHeadSize); }
 
   void Take(const Line& line);
   Model Finish();
@@ -140,13 +146,24 @@ class Builder {
     ++count;
     m_items.push_back({type, std::move(bytes), std::move(sub)});
   }
+  // Puts each byte of the record field into the item byte the converter makes it from; a
+  // field or bits that the converter does not carry into the record are refused.
   void SetModelField(const Line& line, size_t offset, size_t width, uint32_t value) {
-    const int at = ModelItemOffset(offset);
-    if (at < 0 || ModelItemOffset(offset + width - 1) != at + static_cast<int>(width) - 1)
-      line.Fail("the model record byte " + std::to_string(offset) + " does not come from the model item");
-    if (width == 1) Put8(m_modelItem, at, value);
-    else if (width == 2) Put16(m_modelItem, at, value);
-    else Put32(m_modelItem, at, value);
+    for (size_t i = 0; i < width; ++i) {
+      const uint8_t byte = static_cast<uint8_t>(value >> (8 * i));
+      if (offset + i == kFlagsATopByte) {
+        if (byte & ~Item::Model::kFlagsATopMask) line.Fail("the model record's FlagsA keeps only bits 0-27");
+        Put(m_modelItem, Item::Model::FlagsATop, byte);
+        continue;
+      }
+      const int at = ModelItemOffset(offset + i);
+      if (at < 0)
+        line.Fail("the model record byte " + std::to_string(offset + i) + " does not come from the model item");
+      Put(m_modelItem, TypedField<uint8_t>{static_cast<size_t>(at)}, byte);
+    }
+  }
+  void SetModelField(const Line& line, RecordSpan field, uint32_t value) {
+    SetModelField(line, field.offset, field.width, value);
   }
   void TakeModelSettings(const Line& line);
   void TakePaper(const Line& line);
@@ -171,41 +188,44 @@ class Builder {
 
 void Builder::TakeModelSettings(const Line& line) {
   // Named model-record fields: {record offset, width}.
-  static const std::map<std::string, std::pair<size_t, size_t>> fields = {
-      {"ramdiskmin", {52, 2}}, {"flagsA", {190, 4}}, {"flagsB", {194, 4}}, {"flagsC", {198, 4}},
-      {"word202", {202, 4}},   {"flagsE", {206, 4}}, {"flagsF", {210, 4}}, {"flagsD", {214, 1}},
-      {"ppm", {228, 2}},       {"defaultpdl", {256, 2}},
+  static const std::map<std::string, RecordSpan> fields = {
+      {"ramdiskmin", Span(Record::Model::Word52)},  {"flagsA", Span(Record::Model::FlagsA)},
+      {"flagsB", Span(Record::Model::FlagsB)},      {"flagsC", Span(Record::Model::FlagsC)},
+      {"word202", Span(Record::Model::CodeWord)},   {"flagsE", Span(Record::Model::FlagsE)},
+      {"flagsF", Span(Record::Model::FlagsF)},      {"flagsD", Span(Record::Model::FlagsD)},
+      {"ppm", Span(Record::Model::PrintRate)},      {"defaultpdl", Span(Record::Model::DefaultPdlId)},
   };
   for (const auto& [key, value] : line.values) {
     if (key == "format") {
-      Put16(m_modelItem, 8, Number(line, value));
+      Put(m_modelItem, Item::Model::Format, Number(line, value));
     } else if (key == "levels") {
       uint32_t bits = 0;
       for (uint32_t level : Numbers(line, value)) {
         if (level != 2 && level != 3) line.Fail("language levels are 2 and 3");
-        bits |= level == 2 ? 1 : 2;
+        bits |= level == 2 ? Item::Model::kLevel2 : Item::Model::kLevel3;
       }
-      Put32(m_modelItem, 0, bits);
+      Put(m_modelItem, Item::Model::Levels, bits);
     } else if (key == "dpi") {
       auto dpi = Numbers(line, value);
       if (dpi.size() != 2) line.Fail("dpi=x,y");
       m_dpiX = dpi[0];
       m_dpiY = dpi[1];
-      SetModelField(line, 48, 2, m_dpiX);
-      SetModelField(line, 50, 2, m_dpiY);
+      SetModelField(line, Span(Record::Model::DpiX), m_dpiX);
+      SetModelField(line, Span(Record::Model::DpiY), m_dpiY);
     } else if (key == "code") {
-      const uint32_t word = Get32(m_modelItem, 196) & ~(0xFFu << 7);
-      Put32(m_modelItem, 196, word | ((Number(line, value) & 0xFF) << 7));
+      // The model code is bits 7-14 of the record's CodeWord (modelrec::Code).
+      const uint32_t word = ReadField(m_modelItem.data(), Item::Model::CodeWord) & ~(0xFFu << 7);
+      Put(m_modelItem, Item::Model::CodeWord, word | ((Number(line, value) & 0xFF) << 7));
     } else if (key == "subkind") {
-      Put16(m_modelItem, 244, Number(line, value));  // read when flags C bit 30 is set
+      Put(m_modelItem, Item::Model::SubKind, Number(line, value));  // read when FlagsC bit 30 is set
     } else if (key == "custommin" || key == "custommax") {
       auto wl = Numbers(line, value);
       if (wl.size() != 2) line.Fail(key + "=width,length");
-      const size_t at = key == "custommin" ? 230 : 234;
-      SetModelField(line, at, 2, wl[0]);
-      SetModelField(line, at + 2, 2, wl[1]);
+      const bool min = key == "custommin";
+      SetModelField(line, Span(min ? Record::Model::CustomMinWidth : Record::Model::CustomMaxWidth), wl[0]);
+      SetModelField(line, Span(min ? Record::Model::CustomMinLength : Record::Model::CustomMaxLength), wl[1]);
     } else if (auto f = fields.find(key); f != fields.end()) {
-      SetModelField(line, f->second.first, f->second.second, Number(line, value));
+      SetModelField(line, f->second, Number(line, value));
     } else if (key.rfind("u8@", 0) == 0 || key.rfind("u16@", 0) == 0 || key.rfind("u32@", 0) == 0) {
       const size_t at = key.find('@');
       const size_t width = key[1] == '8' ? 1 : key[1] == '1' ? 2 : 4;
@@ -228,37 +248,40 @@ void Builder::TakePaper(const Line& line) {
                   width = s[0];
                   length = s[1];
                 }},
-               {"duplex", [&](auto& v) { flags |= Number(line, v) ? 1 : 0; }},
-               {"staple", [&](auto& v) { flags |= Number(line, v) ? 2 : 0; }},
+               {"duplex", [&](auto& v) { flags |= Number(line, v) ? Item::Paper::kDuplex : 0; }},
+               {"staple", [&](auto& v) { flags |= Number(line, v) ? Item::Paper::kStaple : 0; }},
                {"punch", [&](auto& v) { punch = Number(line, v); }},
                {"fold", [&](auto& v) { fold = Number(line, v); }},
                {"flags", [&](auto& v) { pflags = Number(line, v); }}});
   if (!width || !length || !code) line.Fail("a paper needs code and size");
   if (m_pdls.empty()) line.Fail("papers come after the model's pdl lines");
-  Bytes item(24 + 4 * m_pdls.size(), 0);
-  Put16(item, 0, stringId);
-  Put16(item, 8, pflags);
-  Put16(item, 10, width);
-  Put16(item, 12, length);
-  Put8(item, 14, flags);
-  Put16(item, 16, punch);
-  Put16(item, 18, fold);
-  Put16(item, 20, static_cast<uint32_t>(m_pdls.size()));
+  Bytes item(Item::Paper::Index(m_pdls.size()).offset, 0);
+  Put(item, Item::Paper::StringId, stringId);
+  Put(item, Item::Paper::Flags, pflags);
+  Put(item, Item::Paper::Width, width);
+  Put(item, Item::Paper::Length, length);
+  Put(item, Item::Paper::Abilities, flags);
+  Put(item, Item::Paper::Punch, punch);
+  Put(item, Item::Paper::Fold, fold);
+  Put(item, Item::Paper::IndexCount, m_pdls.size());
   std::vector<Bytes> entries;
   for (const Pdl& pdl : m_pdls) {
     const int32_t across = MulDiv(m_dpiX, width, 254), down = MulDiv(m_dpiY, length, 254);
     const int32_t landscapeAcross = MulDiv(m_dpiY, length, 254), landscapeDown = MulDiv(m_dpiX, width, 254);
-    Bytes e(20, 0);
-    Put16(e, 0, pdl.id);
-    Put16(e, 2, code);
-    for (size_t at : {4, 6, 12, 14}) Put16(e, at, pdl.margin);
-    Put16(e, 8, static_cast<uint32_t>(across - static_cast<int32_t>(pdl.allowance)));
-    Put16(e, 10, static_cast<uint32_t>(down - static_cast<int32_t>(pdl.allowance)));
-    Put16(e, 16, static_cast<uint32_t>(landscapeAcross - static_cast<int32_t>(pdl.allowance)));
-    Put16(e, 18, static_cast<uint32_t>(landscapeDown - static_cast<int32_t>(pdl.allowance)));
+    const int32_t allowance = static_cast<int32_t>(pdl.allowance);
+    Bytes e(Item::SubEntry::kSize, 0);
+    Put(e, Item::SubEntry::Variant, pdl.id);
+    Put(e, Item::SubEntry::PaperCode, code);
+    for (auto margin : {Record::Paper::PortraitLeft, Record::Paper::PortraitTop, Record::Paper::LandscapeLeft,
+                        Record::Paper::LandscapeTop})
+      Put(e, Geometry(margin), pdl.margin);
+    Put(e, Geometry(Record::Paper::PortraitWidth), across - allowance);
+    Put(e, Geometry(Record::Paper::PortraitLength), down - allowance);
+    Put(e, Geometry(Record::Paper::LandscapeWidth), landscapeAcross - allowance);
+    Put(e, Geometry(Record::Paper::LandscapeLength), landscapeDown - allowance);
     entries.push_back(e);
   }
-  Add(line, 3, item, entries);
+  Add(line, Item::kTypePaper, item, entries);
 }
 
 // A command table: keys are command numbers or names of input bins (their bin values);
@@ -273,30 +296,32 @@ void Builder::TakePdlCommands(const Line& line) {
     if (!key.empty() && (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-')) {
       command = Number(line, key);
     } else {
-      const uint16_t position = Position(line, 5, key);
+      const uint16_t position = Position(line, Item::kTypeInputBin, key);
       uint16_t seen = 0;
       for (const TypedItem& item : m_items)
-        if (item.type == 5 && seen++ == position) command = item.bytes[2] | (item.bytes[3] << 8);
+        if (item.type == Item::kTypeInputBin && seen++ == position)
+          command = ReadField(item.bytes.data(), Item::InputBin::Value);
     }
     entries.emplace_back(command, value);
   }
-  Bytes item(12 + 8 * entries.size(), 0);
-  Put16(item, 4, pdl);
-  Put16(item, 6, kind);
-  Put16(item, 8, static_cast<uint32_t>(entries.size()));
+  Bytes item(Item::PdlCommands::Command(entries.size()).offset, 0);
+  Put(item, Item::PdlCommands::PdlId, pdl);
+  Put(item, Item::PdlCommands::Kind, kind);
+  Put(item, Item::PdlCommands::Count, entries.size());
   for (size_t j = 0; j < entries.size(); ++j) {
     const auto& [command, value] = entries[j];
-    Put32(item, 12 + 8 * j, command);
+    Put(item, Item::PdlCommands::Command(j), static_cast<int32_t>(command));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      Put32(item, 16 + 8 * j, 0x80000000u | static_cast<uint32_t>(item.size()));
+      // The item offset of the text; the converter raises it to the record offset.
+      Put(item, Item::PdlCommands::Value(j), Record::PdlCommands::kTextBit | static_cast<uint32_t>(item.size()));
       item.insert(item.end(), value.begin() + 1, value.end() - 1);
       item.push_back(0);
     } else {
-      Put32(item, 16 + 8 * j, Number(line, value) & 0x7FFFFFFFu);
+      Put(item, Item::PdlCommands::Value(j), Number(line, value) & ~Record::PdlCommands::kTextBit);
     }
   }
-  Put32(item, 0, static_cast<uint32_t>(item.size()));
-  Add(line, 13, item);
+  Put(item, Item::PdlCommands::Length, item.size());
+  Add(line, Item::kTypePdlCommands, item);
 }
 
 // A field of a list line: quotes taken off; a separator or line end inside is refused.
@@ -321,8 +346,8 @@ void Builder::TakeListing(const Line& line) {
   m_listLines.push_back(l);
 }
 
-// The model's font description files: a count of {u16 value, u32 text offset} entries from
-// item offset 8, then their UTF-16 names.
+// The model's font description files: a count of {u16 value, u32 text offset} entries, then
+// their UTF-16 names.
 void Builder::TakeFontFiles(const Line& line) {
   std::vector<std::string> names;
   std::vector<uint32_t> values;
@@ -330,16 +355,17 @@ void Builder::TakeFontFiles(const Line& line) {
                {"values", [&](auto& v) { values = Numbers(line, v); }}});
   if (names.empty() || names.size() > 2) line.Fail("one or two font file names");
   if (!values.empty() && values.size() != names.size()) line.Fail("one value per font file");
-  Bytes item(8 + 6 * names.size(), 0);
-  Put16(item, 4, static_cast<uint32_t>(names.size()));
+  const size_t entries = Item::FontFiles::kEntries;
+  Bytes item(entries + Item::TextEntry::kSize * names.size(), 0);
+  Put(item, Item::FontFiles::Count, names.size());
   for (size_t j = 0; j < names.size(); ++j) {
-    Put16(item, 8 + 6 * j, values.empty() ? 0 : values[j]);
-    Put32(item, 10 + 6 * j, static_cast<uint32_t>(item.size()));
+    Put(item, Item::TextValue(entries, j), values.empty() ? 0 : values[j]);
+    Put(item, Item::TextOffset(entries, j), item.size());
     for (char c : names[j]) item.insert(item.end(), {static_cast<uint8_t>(c), 0});
     item.insert(item.end(), {0, 0});
   }
-  Put32(item, 0, static_cast<uint32_t>(item.size()));
-  Add(line, 11, item);
+  Put(item, Item::FontFiles::Length, item.size());
+  Add(line, Item::kTypeFontFiles, item);
 }
 
 void Builder::Take(const Line& line) {
@@ -359,114 +385,126 @@ void Builder::Take(const Line& line) {
   } else if (k == "paper") {
     TakePaper(line);
   } else if (k == "media") {
-    Bytes item(10, 0);
-    Apply(line, {{"string", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
-                 {"value", [&](auto& v) { Put16(item, 2, Number(line, v)); }},
-                 {"staple", [&](auto& v) { Put8(item, 4, Number(line, v)); }},
-                 {"duplex", [&](auto& v) { Put8(item, 5, Number(line, v)); }},
-                 {"punch", [&](auto& v) { Put8(item, 6, Number(line, v)); }},
-                 {"fold", [&](auto& v) { Put16(item, 8, Number(line, v)); }}});
-    Add(line, 4, item);
+    namespace F = Item::MediaType;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"string", [&](auto& v) { Put(item, F::StringId, Number(line, v)); }},
+                 {"value", [&](auto& v) { Put(item, F::Value, Number(line, v)); }},
+                 {"staple", [&](auto& v) { Put(item, F::StapleAllowed, Number(line, v)); }},
+                 {"duplex", [&](auto& v) { Put(item, F::DuplexAllowed, Number(line, v)); }},
+                 {"punch", [&](auto& v) { Put(item, F::PunchAllowed, Number(line, v)); }},
+                 {"fold", [&](auto& v) { Put(item, F::Fold, Number(line, v)); }}});
+    Add(line, Item::kTypeMediaType, item);
   } else if (k == "inbin") {
-    Bytes item(32, 0);
-    auto range = [&](size_t at, const std::string& v) {
+    namespace F = Item::InputBin;
+    Bytes item(F::kSize, 0);
+    auto range = [&](TypedField<uint16_t> min, TypedField<uint16_t> max, const std::string& v) {
       auto r = Numbers(line, v);
       if (r.size() != 2) line.Fail("range=min,max");
-      Put16(item, at, r[1]);
-      Put16(item, at + 2, r[0]);
+      Put(item, max, r[1]);
+      Put(item, min, r[0]);
     };
-    Apply(line, {{"string", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
-                 {"value", [&](auto& v) { Put16(item, 2, Number(line, v)); }},
-                 {"papers", [&](auto& v) { Put32(item, 4, Mask(line, 3, v)); }},
-                 {"length", [&](auto& v) { range(16, v); }},
-                 {"width", [&](auto& v) { range(20, v); }},
-                 {"custom", [&](auto& v) { Put8(item, 24, Number(line, v)); }},
-                 {"duplex", [&](auto& v) { Put8(item, 28, Number(line, v)); }},
-                 {"staple", [&](auto& v) { Put8(item, 29, Number(line, v)); }}});
-    Add(line, 5, item);
+    Apply(line, {{"string", [&](auto& v) { Put(item, F::StringId, Number(line, v)); }},
+                 {"value", [&](auto& v) { Put(item, F::Value, Number(line, v)); }},
+                 {"papers", [&](auto& v) { Put(item, F::PaperMask, Mask(line, Item::kTypePaper, v)); }},
+                 {"length", [&](auto& v) { range(F::MinLength, F::MaxLength, v); }},
+                 {"width", [&](auto& v) { range(F::MinWidth, F::MaxWidth, v); }},
+                 {"custom", [&](auto& v) { Put(item, F::CustomSizes, Number(line, v)); }},
+                 {"duplex", [&](auto& v) { Put(item, F::DuplexAllowed, Number(line, v)); }},
+                 {"staple", [&](auto& v) { Put(item, F::StapleAllowed, Number(line, v)); }}});
+    Add(line, Item::kTypeInputBin, item);
   } else if (k == "outbin") {
-    Bytes item(12, 0);
-    Apply(line, {{"string", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
-                 {"value", [&](auto& v) { Put16(item, 2, Number(line, v)); }},
-                 {"finisher", [&](auto& v) { Put16(item, 4, Position(line, 16, v)); }},
-                 {"direction", [&](auto& v) { Put16(item, 6, Number(line, v)); }},
-                 {"sorter", [&](auto& v) { Put8(item, 8, Number(line, v)); }},
-                 {"mailbox", [&](auto& v) { Put16(item, 10, Number(line, v)); }}});
-    Add(line, 6, item);
+    namespace F = Item::OutputBin;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"string", [&](auto& v) { Put(item, F::StringId, Number(line, v)); }},
+                 {"value", [&](auto& v) { Put(item, F::Value, Number(line, v)); }},
+                 {"finisher", [&](auto& v) { Put(item, F::Finisher, Position(line, Item::kTypeFinisher, v)); }},
+                 {"direction", [&](auto& v) { Put(item, F::Direction, Number(line, v)); }},
+                 {"sorter", [&](auto& v) { Put(item, F::Sorter, Number(line, v)); }},
+                 {"mailbox", [&](auto& v) { Put(item, F::Mailbox, Number(line, v)); }}});
+    Add(line, Item::kTypeOutputBin, item);
   } else if (k == "resolution") {
-    Bytes item(18, 0);
-    for (size_t at = 6; at < 16; at += 2) Put16(item, at, 0xFFFF);
-    Apply(line, {{"string", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
+    namespace F = Item::Resolution;
+    Bytes item(F::kSize, 0);
+    for (size_t i = 0; i < F::kDitherWords; ++i) Put(item, FieldElement(F::Dither, i), -1);
+    Apply(line, {{"string", [&](auto& v) { Put(item, F::StringId, Number(line, v)); }},
                  {"dpi", [&](auto& v) {
                     auto d = Numbers(line, v);
                     if (d.size() != 2) line.Fail("dpi=x,y");
-                    Put16(item, 2, d[0]);
-                    Put16(item, 4, d[1]);
+                    Put(item, F::DpiX, d[0]);
+                    Put(item, F::DpiY, d[1]);
                   }},
                  {"dither", [&](auto& v) {
                     auto d = Numbers(line, v);
-                    if (d.size() != 5) line.Fail("dither takes five values");
-                    for (size_t i = 0; i < 5; ++i) Put16(item, 6 + 2 * i, d[i]);
+                    if (d.size() != F::kDitherWords) line.Fail("dither takes five values");
+                    for (size_t i = 0; i < F::kDitherWords; ++i) Put(item, FieldElement(F::Dither, i), d[i]);
                   }},
-                 {"colorformat", [&](auto& v) { Put8(item, 16, Number(line, v)); }}});
-    Add(line, 7, item);
+                 {"colorformat", [&](auto& v) { Put(item, F::ColourFormat, Number(line, v)); }}});
+    Add(line, Item::kTypeResolution, item);
   } else if (k == "option") {
-    Bytes item(16, 0);
-    Apply(line, {{"type", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
-                 {"string", [&](auto& v) { Put16(item, 2, Number(line, v)); }},
-                 {"group", [&](auto& v) { Put16(item, 4, Number(line, v)); }},
-                 {"kind", [&](auto& v) { Put8(item, 6, Number(line, v)); }},
-                 {"conflicts", [&](auto& v) { Put32(item, 8, Mask(line, 2, v)); }},
-                 {"requires", [&](auto& v) { Put32(item, 12, Mask(line, 2, v)); }}});
-    Add(line, 2, item);
+    namespace F = Item::Option;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"type", [&](auto& v) { Put(item, F::Code, Number(line, v)); }},
+                 {"string", [&](auto& v) { Put(item, F::Value, Number(line, v)); }},
+                 {"group", [&](auto& v) { Put(item, F::Group, Number(line, v)); }},
+                 {"kind", [&](auto& v) { Put(item, F::Kind, Number(line, v)); }},
+                 {"conflicts", [&](auto& v) { Put(item, F::Conflicts, Mask(line, Item::kTypeOption, v)); }},
+                 {"requires", [&](auto& v) { Put(item, F::Requires, Mask(line, Item::kTypeOption, v)); }}});
+    Add(line, Item::kTypeOption, item);
   } else if (k == "state") {
-    Bytes item(12, 0);
-    Apply(line, {{"options", [&](auto& v) { Put32(item, 0, v == "-" ? 0 : Mask(line, 2, v)); }},
-                 {"inbins", [&](auto& v) { Put32(item, 4, Mask(line, 5, v)); }},
-                 {"outbins", [&](auto& v) { Put32(item, 8, Mask(line, 6, v)); }}});
-    Add(line, 8, item);
+    namespace F = Item::OptionState;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"options", [&](auto& v) { Put(item, F::Key, v == "-" ? 0 : Mask(line, Item::kTypeOption, v)); }},
+                 {"inbins", [&](auto& v) { Put(item, F::InputBins, Mask(line, Item::kTypeInputBin, v)); }},
+                 {"outbins", [&](auto& v) { Put(item, F::OutputBins, Mask(line, Item::kTypeOutputBin, v)); }}});
+    Add(line, Item::kTypeOptionState, item);
   } else if (k == "inbinset" || k == "outbinset") {
-    Bytes item(4, 0);
-    Apply(line, {{"bins", [&](auto& v) { Put32(item, 0, Mask(line, k == "inbinset" ? 5 : 6, v)); }}});
-    Add(line, k == "inbinset" ? 254 : 255, item);
+    const bool in = k == "inbinset";
+    Bytes item(Item::BinSet::kSize, 0);
+    Apply(line, {{"bins", [&](auto& v) {
+                    Put(item, Item::BinSet::Bins, Mask(line, in ? Item::kTypeInputBin : Item::kTypeOutputBin, v));
+                  }}});
+    Add(line, in ? Item::kTypeInputBinSets : Item::kTypeOutputBinSets, item);
   } else if (k == "finisher") {
-    Bytes item(28, 0);
-    Apply(line, {{"staple", [&](auto& v) { Put8(item, 1, Number(line, v)); }},
-                 {"punch", [&](auto& v) { Put16(item, 4, Number(line, v)); }},
-                 {"offset", [&](auto& v) { Put8(item, 6, Number(line, v)); }},
-                 {"saddle", [&](auto& v) { Put8(item, 7, Number(line, v)); }},
-                 {"direction", [&](auto& v) { Put16(item, 8, Number(line, v)); }}});
-    Add(line, 16, item);
+    namespace F = Item::Finisher;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"staple", [&](auto& v) { Put(item, F::Staple, Number(line, v)); }},
+                 {"punch", [&](auto& v) { Put(item, F::Punch, Number(line, v)); }},
+                 {"offset", [&](auto& v) { Put(item, F::Offset, Number(line, v)); }},
+                 {"saddle", [&](auto& v) { Put(item, F::Saddle, Number(line, v)); }},
+                 {"direction", [&](auto& v) { Put(item, F::Direction, Number(line, v)); }}});
+    Add(line, Item::kTypeFinisher, item);
   } else if (k == "mailbox") {
-    Bytes item(4, 0);
-    Apply(line, {{"string", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
-                 {"value", [&](auto& v) { Put16(item, 2, Number(line, v)); }}});
-    Add(line, 17, item);
+    namespace F = Item::Mailbox;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"string", [&](auto& v) { Put(item, F::StringId, Number(line, v)); }},
+                 {"value", [&](auto& v) { Put(item, F::Value, Number(line, v)); }}});
+    Add(line, Item::kTypeMailbox, item);
   } else if (k == "defaultres") {
-    Bytes item(34, 0);
-    Apply(line, {{"pdl", [&](auto& v) { Put16(item, 0, Number(line, v)); }},
+    namespace F = Item::DefaultResolution;
+    Bytes item(F::kSize, 0);
+    Apply(line, {{"pdl", [&](auto& v) { Put(item, F::PdlId, Number(line, v)); }},
                  {"values", [&](auto& v) {
                     auto d = Numbers(line, v);
-                    if (d.size() > 8) line.Fail("at most 8 resolution values");
-                    Put16(item, 2, static_cast<uint32_t>(d.size()));
-                    for (size_t i = 0; i < d.size(); ++i) Put16(item, 4 + 2 * i, d[i]);
+                    if (d.size() > Record::DefaultResolution::kMaxValues) line.Fail("at most 8 resolution values");
+                    Put(item, F::Count, d.size());
+                    for (size_t i = 0; i < d.size(); ++i) Put(item, FieldElement(F::Values, i), d[i]);
                   }},
-                 {"qualitymask", [&](auto& v) { Put16(item, 20, Number(line, v)); }},
-                 {"resmask", [&](auto& v) { Put16(item, 22, Number(line, v)); }},
-                 {"quality", [&](auto& v) { Put16(item, 24, Number(line, v)); }},
-                 {"high", [&](auto& v) { Put16(item, 26, Number(line, v)); }},
-                 {"proof", [&](auto& v) { Put16(item, 28, Number(line, v)); }},
-                 {"draft", [&](auto& v) { Put16(item, 30, Number(line, v)); }},
-                 {"custom", [&](auto& v) { Put16(item, 32, Number(line, v)); }}});
-    Add(line, 19, item);
+                 {"qualitymask", [&](auto& v) { Put(item, F::QualityMask, Number(line, v)); }},
+                 {"resmask", [&](auto& v) { Put(item, F::ResolutionMask, Number(line, v)); }},
+                 {"quality", [&](auto& v) { Put(item, F::DefaultQuality, Number(line, v)); }},
+                 {"high", [&](auto& v) { Put(item, F::HighQuality, Number(line, v)); }},
+                 {"proof", [&](auto& v) { Put(item, F::Proof, Number(line, v)); }},
+                 {"draft", [&](auto& v) { Put(item, F::Draft, Number(line, v)); }},
+                 {"custom", [&](auto& v) { Put(item, F::Custom, Number(line, v)); }}});
+    Add(line, Item::kTypeDefaultResolution, item);
   } else if (k == "memory" || k == "ramsizes") {
-    Bytes item(2, 0);
+    Bytes item(Item::SizeList::Count.end(), 0);
     Apply(line, {{"sizes", [&](auto& v) {
                     auto s = Numbers(line, v);
-                    Put16(item, 0, static_cast<uint32_t>(s.size()));
-                    for (size_t i = 0; i < s.size(); ++i) Put16(item, 2 + 2 * i, s[i]);
+                    Put(item, Item::SizeList::Count, s.size());
+                    for (size_t i = 0; i < s.size(); ++i) Put(item, FieldElement(Item::SizeList::Entries, i), s[i]);
                   }}});
-    Add(line, k == "memory" ? 15 : 22, item);
+    Add(line, k == "memory" ? Item::kTypeMemorySizes : Item::kTypeRamSizes, item);
   } else if (k == "fontfiles") {
     TakeFontFiles(line);
   } else if (k == "pdlcommands") {
@@ -485,20 +523,27 @@ void Builder::Take(const Line& line) {
 Model Builder::Finish() {
   if (m_name.empty()) throw TextError(m_file + ": no model line");
   if (m_pdls.empty()) throw TextError(m_file + ": no pdl line");
-  // Defaults name the items of their lists; record offsets 22-38.
-  static const std::map<std::string, std::pair<size_t, uint32_t>> defaults = {
-      {"paper", {22, 3}},  {"media", {24, 4}},  {"inbin", {26, 5}}, {"outbin", {28, 6}},
-      {"resolution", {30, 7}}, {"high", {32, 7}}, {"medium", {34, 7}}, {"low", {36, 7}},
-      {"draft", {38, 7}},
+  // Defaults name the items of their lists: {model-record field, item type}.
+  namespace M = Record::Model;
+  static const std::map<std::string, std::pair<TypedField<uint16_t>, uint32_t>> defaults = {
+      {"paper", {M::DefaultPaperItem, Item::kTypePaper}},
+      {"media", {M::DefaultMediaTypeItem, Item::kTypeMediaType}},
+      {"inbin", {M::DefaultInputBinItem, Item::kTypeInputBin}},
+      {"outbin", {M::DefaultOutputBinItem, Item::kTypeOutputBin}},
+      {"resolution", {M::DefaultResolutionItem, Item::kTypeResolution}},
+      {"high", {M::ResolutionHighItem, Item::kTypeResolution}},
+      {"medium", {M::ResolutionMediumItem, Item::kTypeResolution}},
+      {"low", {M::ResolutionLowItem, Item::kTypeResolution}},
+      {"draft", {M::ResolutionDraftItem, Item::kTypeResolution}},
   };
   for (const Line& line : m_defaults)
     for (const auto& [key, value] : line.values) {
       auto d = defaults.find(key);
       if (d == defaults.end()) line.Fail("unknown default " + key);
-      SetModelField(line, d->second.first, 2, Position(line, d->second.second, value));
+      SetModelField(line, Span(d->second.first), Position(line, d->second.second, value));
     }
-  Put16(m_modelItem, 46, static_cast<uint32_t>(m_pdlIds.size()));
-  for (size_t i = 0; i < m_pdlIds.size(); ++i) Put16(m_modelItem, 432 + 2 * i, m_pdlIds[i]);
+  Put(m_modelItem, Item::Model::ValueCount, m_pdlIds.size());
+  for (size_t i = 0; i < m_pdlIds.size(); ++i) Put(m_modelItem, FieldElement(Item::Model::Values, i), m_pdlIds[i]);
   Model model;
   model.name = m_name;
   for (ListLine& l : m_listLines) {
@@ -508,7 +553,7 @@ Model Builder::Finish() {
   }
   model.listLines = m_listLines;
   model.genericFiles = m_genericFiles;
-  model.items.push_back({1, m_modelItem, {}});
+  model.items.push_back({Item::kTypeModel, m_modelItem, {}});
   for (TypedItem& item : m_items) model.items.push_back(std::move(item));
   return model;
 }

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "printerdata/UniversalFilesLayout.h"
+#include "printerdata/UniversalModelLayout.h"
+
 namespace universalwriter {
 namespace {
-
-constexpr char kMagic[4] = {'V', 'Z', 'D', 'U'};
-constexpr size_t kPoolHeaderSize = 12;
-constexpr size_t kDirectoryEntrySize = 20;
-constexpr size_t kIndexHeaderSize = 8;
-constexpr size_t kEntryHeadSize = 16;
-constexpr size_t kNameSize = 12;
-constexpr size_t kListHeadSize = 8;
 
 void PadTo4(Bytes& b, size_t from) {
   while ((b.size() - from) % 4) b.push_back(0);
@@ -31,9 +26,12 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
-uint32_t MaskBit(uint32_t type) { return 1u << (type <= 22 ? type - 1 : type - 232); }
+uint32_t MaskBit(uint32_t type) { return ufile::BlockBit(type); }
 
-bool IsAlignedType(uint32_t type) { return type == 3 || type == 12 || type == 14 || type == 15 || type == 22; }
+bool IsAlignedType(uint32_t type) {
+  return type == uitem::kTypePaper || type == uitem::kTypeDataBlock || type == uitem::kTypeCommandOrder ||
+         type == uitem::kTypeMemorySizes || type == uitem::kTypeRamSizes;
+}
 
 uint32_t Pool::Add(uint32_t type, const Bytes& item) {
   blocks[type].push_back(item);
@@ -46,10 +44,10 @@ uint32_t Pool::AddSubEntry(const Bytes& entry) {
 }
 
 Bytes Pool::Build() const {
-  Bytes out(kPoolHeaderSize + kDirectoryEntrySize * blocks.size(), 0);
-  std::memcpy(out.data(), kMagic, sizeof kMagic);
+  Bytes out(ufile::PoolHeader::kSize + ufile::Directory::kSize * blocks.size(), 0);
+  std::memcpy(out.data(), ufile::kMagicBytes, sizeof ufile::kMagicBytes);
   uint32_t mask = 0;
-  size_t dir = kPoolHeaderSize;
+  size_t entry = 0;
   for (const auto& [type, items] : blocks) {
     mask |= MaskBit(type);
     PadTo4(out, 0);
@@ -59,39 +57,42 @@ Bytes Pool::Build() const {
       out.insert(out.end(), item.begin(), item.end());
     }
     uint32_t subOffset = 0, length = 0;
-    if (type == 3) {
+    if (type == uitem::kTypePaper) {
       PadTo4(out, start);
       subOffset = static_cast<uint32_t>(out.size() - start);
       for (const Bytes& e : subTable) out.insert(out.end(), e.begin(), e.end());
       length = static_cast<uint32_t>(out.size() - start);
     }
-    Put32(out, dir, type);
-    Put16(out, dir + 4, static_cast<uint32_t>(items.size()));
-    Put16(out, dir + 6, 0);
-    Put32(out, dir + 8, subOffset);
-    Put32(out, dir + 12, static_cast<uint32_t>(start));
-    Put32(out, dir + 16, length);
-    dir += kDirectoryEntrySize;
+    using namespace ufile::Directory;
+    Put(out, Of(entry, Type), type);
+    Put(out, Of(entry, Count), items.size());
+    Put(out, Of(entry, Reserved), 0);
+    Put(out, Of(entry, SubTable), subOffset);
+    Put(out, Of(entry, Start), start);
+    Put(out, Of(entry, Length), length);
+    ++entry;
   }
-  Put32(out, 4, mask);
+  Put(out, ufile::PoolHeader::BlockMask, mask);
   return out;
 }
 
 Bytes Index::Build() const {
-  Bytes out(kIndexHeaderSize, 0);
-  std::memcpy(out.data(), kMagic, sizeof kMagic);
-  Put32(out, 4, static_cast<uint32_t>(models.size()));
+  Bytes out(ufile::IndexHeader::kSize, 0);
+  std::memcpy(out.data(), ufile::kMagicBytes, sizeof ufile::kMagicBytes);
+  Put(out, ufile::IndexHeader::ModelCount, models.size());
   for (const Model& m : models) {
-    Bytes e(kEntryHeadSize, 0);
-    std::memcpy(e.data(), m.name.data(), std::min(m.name.size(), kNameSize));
+    Bytes e(ufile::IndexEntry::kHeadSize, 0);
+    std::memcpy(FieldBytes(e.data(), ufile::IndexEntry::Name), m.name.data(),
+                std::min(m.name.size(), ufile::IndexEntry::kNameSize));
     for (const auto& [type, numbers] : m.lists) {
+      using namespace ufile::ItemList;
       const size_t at = e.size();
-      Put32(e, at, type);
-      Put16(e, at + 4, static_cast<uint32_t>(numbers.size()));
-      Put16(e, at + 6, 0);
-      for (size_t k = 0; k < numbers.size(); ++k) Put32(e, at + kListHeadSize + 4 * k, numbers[k]);
+      Put(e, FieldWithin(at, Type), type);
+      Put(e, FieldWithin(at, Count), numbers.size());
+      Put(e, FieldWithin(at, Reserved), 0);
+      for (size_t k = 0; k < numbers.size(); ++k) Put(e, FieldWithin(at, FieldElement(Numbers, k)), numbers[k]);
     }
-    Put32(e, kNameSize, static_cast<uint32_t>(e.size()));
+    Put(e, ufile::IndexEntry::Length, e.size());
     out.insert(out.end(), e.begin(), e.end());
   }
   return out;

@@ -20,6 +20,7 @@
 #include "ModelText.h"
 #include "UniversalWriter.h"
 #include "printerdata/UniversalModelConverter.h"
+#include "printerdata/UniversalModelLayout.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class PoolWriter {
     universalwriter::Index::Model entry{model.name, {}};
     for (modelgen::TypedItem item : model.items) {
       for (size_t k = 0; k < item.subEntries.size(); ++k)
-        universalwriter::Put32(item.bytes, 24 + 4 * k, InternSubEntry(item.subEntries[k]));
+        universalwriter::Put(item.bytes, uitem::Paper::Index(k), InternSubEntry(item.subEntries[k]));
       const uint32_t number = InternItem(item.type, item.bytes);
       auto list = std::find_if(entry.lists.begin(), entry.lists.end(), [&](auto& l) { return l.first == item.type; });
       if (list == entry.lists.end()) list = entry.lists.insert(entry.lists.end(), {item.type, {}});

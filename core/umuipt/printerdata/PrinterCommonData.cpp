@@ -11,6 +11,7 @@
 
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterCommonDataFields.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 using namespace commondata;
 
@@ -339,7 +340,8 @@ bool CPrinterCommonData::GetBinReassignTable(const uint32_t** table) {
   m_pPrinterData->GetPrinterDataValue("BinReassign", nullptr, &size);
   if (!size) return false;
   const int bins = CountInputBins();
-  if (bins <= 0 || size != 4u * static_cast<uint32_t>(bins)) return false;
+  static_assert(sizeof(uint32_t) == binreassign::kEntrySize);
+  if (bins <= 0 || size != binreassign::kEntrySize * static_cast<uint32_t>(bins)) return false;
   std::unique_ptr<uint32_t[]> entries(NewItems<uint32_t>(bins));
   uint32_t got = size;
   if (!entries || !m_pPrinterData->GetPrinterDataValue("BinReassign", entries.get(), &got) || got != size)

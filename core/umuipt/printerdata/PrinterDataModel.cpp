@@ -14,6 +14,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonDataFields.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -415,9 +416,9 @@ ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t value) {
 int16_t CPrinterData::GetBinReassignment(int16_t bin) {
   uint32_t size = 0;
   GetPrinterDataValue("BinReassign", nullptr, &size);
-  if (size < 4) return -1;
+  if (size < binreassign::kEntrySize) return -1;
   std::vector<BYTE> table(size);
-  if (!GetPrinterDataValue("BinReassign", table.data(), &size) || size < 4) return -1;
+  if (!GetPrinterDataValue("BinReassign", table.data(), &size) || size < binreassign::kEntrySize) return -1;
   table.resize(std::min<size_t>(size, table.size()));
   bool turned = false;
   if (bin == 1) {
@@ -427,9 +428,10 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
       turned = true;
     }
   }
-  for (size_t i = 0; i + 4 <= table.size(); i += 4) {
-    if (FieldAt<int16_t>(table.data(), i + 2) != bin) continue;
-    ModelCapabilityRecord* record = FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i / 4));
+  for (size_t i = 0; i + binreassign::kEntrySize <= table.size(); i += binreassign::kEntrySize) {
+    if (ReadField(table.data() + i, binreassign::Bin) != bin) continue;
+    ModelCapabilityRecord* record =
+        FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i / binreassign::kEntrySize));
     if (record) return static_cast<int16_t>(ReadField(record, modelrec::InputBin::Value));
     break;
   }

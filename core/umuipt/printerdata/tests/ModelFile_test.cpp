@@ -45,7 +45,10 @@ class ModelFileTest : public ::testing::Test {
   std::string dir;
 };
 
-uint16_t U16(const void* record, size_t offset) { return FieldAt<uint16_t>(record, offset); }
+template <class T>
+T Get(const void* record, TypedField<T> field) {
+  return ReadField(record, field);
+}
 
 std::vector<BYTE> SampleSource() {
   return modelfix::SourceBytes(modelfix::ReadText(std::string(ZO_MODEL_SOURCE_DIR) + "/SampleModel.txt"));
@@ -88,10 +91,10 @@ TEST_F(ModelFileTest, TheSampleSourceIsCompiledAndLoaded) {
   }
   ModelCapabilityRecord* order = pd->GetCommandOrder();
   ASSERT_NE(order, nullptr);
-  EXPECT_EQ(U16(order, 12), 3);
-  EXPECT_EQ(U16(order, 14), 0x800A);
-  EXPECT_EQ(U16(order, 16), 0x000B);
-  EXPECT_EQ(U16(pd->GetMaxRamSizes(), 16), 128);
+  EXPECT_EQ(Get(order, modelrec::CountedList::Count), 3);
+  EXPECT_EQ(Get(order, modelrec::CountedList::Entries), 0x800A);
+  EXPECT_EQ(Get(order, FieldElement(modelrec::CountedList::Entries, 1)), 0x000B);
+  EXPECT_EQ(Get(pd->GetMaxRamSizes(), FieldElement(modelrec::CountedList::Entries, 1)), 128);
 
   uint32_t number = 0;
   char text[128] = {};
@@ -110,18 +113,18 @@ TEST_F(ModelFileTest, TheSampleSourceIsCompiledAndLoaded) {
 TEST_F(ModelFileTest, CompiledAgainOnlyAfterTheSourceChanged) {
   AddPrinter("Sample", "sample.mds", modelfix::SourceBytes("[MEDIA_TYPE 0]\nValueID = 284\n"));
   const std::string source = DriverDir() + "sample.mds", compiled = DriverDir() + "sample.mdx";
-  EXPECT_EQ(U16(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), 14), 284);
+  EXPECT_EQ(Get(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), modelrec::MediaType::Value), 284);
   auto compiledAt = std::filesystem::last_write_time(compiled);
   const std::vector<BYTE> first = modelfix::ReadBytes(compiled);
 
-  EXPECT_EQ(U16(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), 14), 284);
+  EXPECT_EQ(Get(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), modelrec::MediaType::Value), 284);
   EXPECT_EQ(std::filesystem::last_write_time(compiled), compiledAt) << "a current file is not written again";
 
   auto sourceAt = std::filesystem::last_write_time(source);
   modelfix::WriteBytes(source, modelfix::SourceBytes("[MEDIA_TYPE 0]\nValueID = 290\n"));
   std::filesystem::last_write_time(source, sourceAt + std::chrono::seconds(5));
   auto pd = Bind("Sample");
-  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatMediaType, 0), 14), 290);
+  EXPECT_EQ(Get(pd->FindCapability(modelrec::kCatMediaType, 0), modelrec::MediaType::Value), 290);
   EXPECT_NE(modelfix::ReadBytes(compiled), first);
 
   // LoadModelData reloads: records handed out before belong to the old chain.
@@ -145,14 +148,14 @@ TEST_F(ModelFileTest, ConvertedFilesWithTheirHeadsAndTheFallbackName) {
   AddPrinter("Fallback", "fall.mdx", File(chain, 1));
   std::filesystem::remove(DriverDir() + "fall.mdx");
   WriteBytes(DriverDir() + "fall.mdf", File(Chain({Media(0, 1, 333)})));
-  EXPECT_EQ(U16(Bind("Fallback")->FindCapability(modelrec::kCatMediaType, 0), 14), 333);
+  EXPECT_EQ(Get(Bind("Fallback")->FindCapability(modelrec::kCatMediaType, 0), modelrec::MediaType::Value), 333);
 
   // A source that cannot be compiled leaves the "f" file to be loaded.
   std::vector<BYTE> noMark = SourceBytes("[MEDIA_TYPE 0]\nValueID = 1\n");
   noMark.erase(noMark.begin(), noMark.begin() + 2);
   AddPrinter("Shipped", "ship.mds", noMark);
   WriteBytes(DriverDir() + "ship.mdf", File(Chain({Media(0, 1, 444)})));
-  EXPECT_EQ(U16(Bind("Shipped")->FindCapability(modelrec::kCatMediaType, 0), 14), 444);
+  EXPECT_EQ(Get(Bind("Shipped")->FindCapability(modelrec::kCatMediaType, 0), modelrec::MediaType::Value), 444);
   EXPECT_FALSE(std::filesystem::exists(DriverDir() + "ship.mdx"));
 }
 

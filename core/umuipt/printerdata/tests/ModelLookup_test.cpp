@@ -84,7 +84,10 @@ std::unique_ptr<ModelPrinterData> Loaded(const std::vector<BYTE>& file) {
   return pd;
 }
 
-uint16_t U16(const void* record, size_t offset) { return FieldAt<uint16_t>(record, offset); }
+template <class T>
+T Get(const void* record, TypedField<T> field) {
+  return ReadField(record, field);
+}
 
 TEST(ModelLookup, CountsOfEveryCategory) {
   auto pd = Loaded(modelfix::File(RealisticChain()));
@@ -102,46 +105,64 @@ TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
   auto pd = Loaded(modelfix::File(RealisticChain()));
   struct Case {
     uint16_t category, item;
-    size_t offset;
+    TypedField<uint16_t> field;
     uint16_t value;
   };
+  using namespace modelrec;
   const Case cases[] = {
-      {4, 0, 14, 284},  {4, 1, 14, 285}, {4, 6, 14, 291}, {4, 9, 14, 294}, {4, 9, 12, 1879},
-      {5, 0, 14, 7},    {5, 1, 14, 4},   {5, 4, 14, 259}, {6, 1, 14, 69},  {6, 1, 16, 2},
-      {6, 2, 22, 1},    {7, 0, 14, 300}, {7, 0, 28, 2},   {7, 2, 16, 1200}, {3, 1, 16, 9},
-      {3, 6, 26, 4200}, {17, 1, 14, 102}, {19, 2, 12, 3}, {19, 0, 18, 1200}, {16, 0, 16, 3},
-      {14, 1, 14, 0x20}, {2, 1, 14, 2102},
+      {kCatMediaType, 0, MediaType::Value, 284},
+      {kCatMediaType, 1, MediaType::Value, 285},
+      {kCatMediaType, 6, MediaType::Value, 291},
+      {kCatMediaType, 9, MediaType::Value, 294},
+      {kCatMediaType, 9, MediaType::StringId, 1879},
+      {kCatInputBin, 0, InputBin::Value, 7},
+      {kCatInputBin, 1, InputBin::Value, 4},
+      {kCatInputBin, 4, InputBin::Value, 259},
+      {kCatOutputBin, 1, OutputBin::Value, 69},
+      {kCatOutputBin, 1, OutputBin::Finisher, 2},
+      {kCatOutputBin, 2, OutputBin::Mailbox, 1},
+      {kCatResolution, 0, Resolution::DpiX, 300},
+      {kCatResolution, 2, Resolution::DpiY, 1200},
+      {kCatPaper, 1, Paper::Code, 9},
+      {kCatPaper, 6, Paper::Length, 4200},
+      {kCatMailbox, 1, Mailbox::Value, 102},
+      {kCatDefaultResolution, 2, DefaultResolution::PdlId, 3},
+      {kCatDefaultResolution, 0, FieldElement(DefaultResolution::Values, 1), 1200},
+      {kCatFinisher, 0, Finisher::Code, 3},
+      {kCatCommandOrder, 1, CountedList::Entries, 0x20},
+      {kCatOption, 1, Option::Value, 2102},
   };
   for (const Case& c : cases) {
     ModelCapabilityRecord* record = pd->FindCapability(c.category, c.item);
     ASSERT_NE(record, nullptr) << c.category << "/" << c.item;
-    EXPECT_EQ(U16(record, 0), c.category);
-    EXPECT_EQ(U16(record, 2), c.item);
-    EXPECT_EQ(U16(record, c.offset), c.value) << c.category << "/" << c.item << " at " << c.offset;
+    EXPECT_EQ(record->wCategory, c.category);
+    EXPECT_EQ(record->wItem, c.item);
+    EXPECT_EQ(Get(record, c.field), c.value) << c.category << "/" << c.item << " at " << c.field.offset;
   }
+  EXPECT_EQ(Value(pd->FindCapability(kCatResolution, 0), Resolution::ColourFormat), 2);
   EXPECT_EQ(pd->FindCapability(modelrec::kCatMediaType, 10), nullptr);
   EXPECT_EQ(pd->FindCapability(9, 0), nullptr);
 
   // Enumerating continues from the last hit; a lower item is found again from the start.
-  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, i), 2), i);
-  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 0), 14), 7);
-  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 3), 14), 2);
-  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 2), 14), 1);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(pd->FindCapability(kCatInputBin, i)->wItem, i);
+  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 0), InputBin::Value), 7);
+  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 3), InputBin::Value), 2);
+  EXPECT_EQ(Get(pd->FindCapability(kCatInputBin, 2), InputBin::Value), 1);
 
   ModelRecord* model = pd->GetModelInfo();
   ASSERT_NE(model, nullptr);
-  EXPECT_EQ(U16(model, 174), 4);
-  EXPECT_EQ(U16(model, 438 + 2 * 3), 7);
+  EXPECT_EQ(Get(model, Model::PdlIdCount), 4);
+  EXPECT_EQ(Get(model, FieldElement(Model::PdlIds, 3)), 7);
   EXPECT_EQ(pd->GetPrintRate(), 35u);
   EXPECT_TRUE(pd->IsColorDevice());
   EXPECT_TRUE(pd->IsStapleCapable());
 
   ModelCapabilityRecord* memory = pd->GetMemorySizes();
   ASSERT_NE(memory, nullptr);
-  EXPECT_EQ(U16(memory, 12), 4);
-  EXPECT_EQ(U16(memory, 14 + 2 * 3), 1024);
-  EXPECT_EQ(U16(pd->GetMaxRamSizes(), 16), 128);
-  EXPECT_EQ(U16(pd->GetCommandOrder(), 14), 0x800A);
+  EXPECT_EQ(Get(memory, CountedList::Count), 4);
+  EXPECT_EQ(Get(memory, FieldElement(CountedList::Entries, 3)), 1024);
+  EXPECT_EQ(Get(pd->GetMaxRamSizes(), FieldElement(CountedList::Entries, 1)), 128);
+  EXPECT_EQ(Get(pd->GetCommandOrder(), CountedList::Entries), 0x800A);
   EXPECT_EQ(pd->GetCommandOrder(), pd->GetCommandOrder());
 }
 
@@ -155,7 +176,7 @@ TEST(ModelLookup, ACategoryWithoutItemZeroIsNotFoundAndHighCategoriesFromTheStar
   EXPECT_EQ(pd->FindCapability(modelrec::kCatMailbox, 1), nullptr) << "only item 0 is indexed";
   EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMailbox), 0);
   ASSERT_NE(pd->FindCapability(30, 1), nullptr);
-  EXPECT_EQ(U16(pd->FindCapability(30, 0), 12), 77);
+  EXPECT_EQ(Get(pd->FindCapability(30, 0), kFirstWord), 77);
   EXPECT_EQ(pd->CountCapabilities(30), 2);
 }
 
@@ -171,15 +192,15 @@ TEST(ModelLookup, RegionalPapersByLanguage) {
   for (const Case& c : cases) {
     pd->language = c.language;
     EXPECT_EQ(pd->CountCapabilities(modelrec::kCatPaper), c.count) << std::hex << c.language;
-    for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatPaper, i), 2), i) << std::hex << c.language;
+    for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(pd->FindCapability(modelrec::kCatPaper, i)->wItem, i) << std::hex << c.language;
     ModelCapabilityRecord* regional = pd->FindCapability(modelrec::kCatPaper, 7);
     if (c.regionalCode) {
       ASSERT_NE(regional, nullptr) << std::hex << c.language;
-      EXPECT_EQ(U16(regional, 16), c.regionalCode);
+      EXPECT_EQ(Get(regional, modelrec::Paper::Code), c.regionalCode);
     } else {
       EXPECT_EQ(regional, nullptr) << std::hex << c.language;
     }
-    EXPECT_EQ(U16(pd->FindPaperRecord(0), 16), 1) << "back to the first paper";
+    EXPECT_EQ(Get(pd->FindPaperRecord(0), modelrec::Paper::Code), 1) << "back to the first paper";
   }
 }
 
@@ -192,27 +213,27 @@ TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
   WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 2);
   WriteField(&settings, SETTINGS_FIELD(OutputBin), 1);
   WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 2);
-  EXPECT_EQ(U16(pd->GetCurrentInputBin(), 14), 259);
-  EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 286);
-  EXPECT_EQ(U16(pd->GetCurrentOutputBin(), 14), 69);
-  EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 1200);
+  EXPECT_EQ(Get(pd->GetCurrentInputBin(), modelrec::InputBin::Value), 259);
+  EXPECT_EQ(Get(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 286);
+  EXPECT_EQ(Get(pd->GetCurrentOutputBin(), modelrec::OutputBin::Value), 69);
+  EXPECT_EQ(Get(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 1200);
   WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 9);
   WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 0);
-  EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 294);
-  EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 300);
+  EXPECT_EQ(Get(pd->GetCurrentMediaType(), modelrec::MediaType::Value), 294);
+  EXPECT_EQ(Get(pd->GetCurrentResolution(), modelrec::Resolution::DpiX), 300);
   WriteField(&settings, SETTINGS_FIELD(OutputBin), 3);
   EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
 }
 
 TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
   auto pd = Loaded(modelfix::File(RealisticChain()));
-  EXPECT_EQ(U16(pd->FindMediaTypeByValue(286), 2), 2);
-  EXPECT_EQ(U16(pd->FindMediaTypeByValue(294), 2), 9);
+  EXPECT_EQ(pd->FindMediaTypeByValue(286)->wItem, 2);
+  EXPECT_EQ(pd->FindMediaTypeByValue(294)->wItem, 9);
   EXPECT_EQ(pd->FindMediaTypeByValue(290), nullptr);
   SetupData setup = {};
   WriteField(&setup, SetupField::UiFlags, 0x2);
   pd->setup = &setup;
-  EXPECT_EQ(U16(pd->FindMediaTypeByValue(285), 2), 1);
+  EXPECT_EQ(pd->FindMediaTypeByValue(285)->wItem, 1);
   EXPECT_EQ(pd->FindMediaTypeByValue(286), nullptr) << "media types 2-9 are not offered";
   EXPECT_EQ(pd->FindMediaTypeByValue(294), nullptr);
 }

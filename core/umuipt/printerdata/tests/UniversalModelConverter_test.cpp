@@ -7,6 +7,8 @@
 #include <string>
 
 #include "UniversalFilesBuilder.h"
+#include "printerdata/UniversalFilesLayout.h"
+#include "printerdata/UniversalModelLayout.h"
 #include "platform/ui.h"
 #include "zotest.h"
 
@@ -14,38 +16,42 @@ namespace {
 
 using ufb::Bytes;
 using ufb::Chain;
-using ufb::Put16;
-using ufb::Put32;
+using ufb::Put;
+namespace Item = uitem;
+namespace Rec = modelrec;
 
 // A model item of format `format` with `values` per-model values (the PDL ids).
 Bytes ModelItem(uint16_t format, std::vector<uint16_t> values, uint32_t levels = 0, uint32_t flagsC = 0) {
-  Bytes item(432 + 2 * values.size(), 0);
-  Put32(item, 0, levels);
-  Put16(item, 8, format);
-  Put16(item, 46, static_cast<uint32_t>(values.size()));
-  Put32(item, 192, flagsC);
-  for (size_t i = 0; i < values.size(); ++i) Put16(item, 432 + 2 * i, values[i]);
+  Bytes item(Item::Model::kHeadSize + sizeof(uint16_t) * values.size(), 0);
+  Put(item, Item::Model::Levels, levels);
+  Put(item, Item::Model::Format, format);
+  Put(item, Item::Model::ValueCount, values.size());
+  Put(item, Item::Model::FlagsC, flagsC);
+  for (size_t i = 0; i < values.size(); ++i) Put(item, FieldElement(Item::Model::Values, i), values[i]);
   return item;
 }
 
-Bytes Fixed(size_t size, std::initializer_list<std::pair<size_t, uint16_t>> words = {}) {
+Bytes Fixed(size_t size, std::initializer_list<std::pair<TypedField<uint16_t>, uint16_t>> words = {}) {
   Bytes item(size, 0);
-  for (auto [at, v] : words) Put16(item, at, v);
+  for (auto [field, v] : words) Put(item, field, v);
   return item;
 }
 
 // A paper item listing the given sub-table indices.
 Bytes PaperItem(uint16_t stringId, uint16_t width, uint16_t length, std::vector<uint32_t> indices,
                 uint8_t flags = 0) {
-  Bytes item(24 + 4 * indices.size(), 0);
-  Put16(item, 0, stringId);
-  Put16(item, 10, width);
-  Put16(item, 12, length);
-  item[14] = flags;
-  Put16(item, 20, static_cast<uint32_t>(indices.size()));
-  for (size_t k = 0; k < indices.size(); ++k) Put32(item, 24 + 4 * k, indices[k]);
+  Bytes item(Item::Paper::Index(indices.size()).offset, 0);
+  Put(item, Item::Paper::StringId, stringId);
+  Put(item, Item::Paper::Width, width);
+  Put(item, Item::Paper::Length, length);
+  Put(item, Item::Paper::Abilities, flags);
+  Put(item, Item::Paper::IndexCount, indices.size());
+  for (size_t k = 0; k < indices.size(); ++k) Put(item, Item::Paper::Index(k), indices[k]);
   return item;
 }
+
+// The bytes of a record after its head.
+Bytes Body(const ufb::Record& r) { return Bytes(r.bytes.begin() + Rec::Head::kSize, r.bytes.end()); }
 
 class UniversalConverterTest : public ::testing::Test {
  protected:
@@ -60,12 +66,14 @@ class UniversalConverterTest : public ::testing::Test {
   // The smallest complete model: model item, one option, one paper, one media type, one
   // input bin; further lists are added by the tests.
   ufb::Index::Model& MinimalModel(const std::string& name, Bytes modelItem) {
-    const uint16_t m = pool.Add(1, modelItem);
-    const uint16_t o = pool.Add(2, Fixed(16, {{0, 5}, {2, 1901}}));
+    const uint16_t m = pool.Add(Item::kTypeModel, modelItem);
+    const uint16_t o = pool.Add(Item::kTypeOption, Fixed(Item::Option::kSize, {{Item::Option::Code, 5}, {Item::Option::Value, 1901}}));
     const uint32_t s = pool.AddSubEntry(0, 9, {42, 42, 4761, 6816, 42, 42, 6816, 4761});
-    const uint16_t p = pool.Add(3, PaperItem(1009, 2100, 2970, {s}));
-    const uint16_t t = pool.Add(4, Fixed(10, {{0, 1501}, {2, 257}}));
-    const uint16_t b = pool.Add(5, Fixed(32, {{0, 1601}, {2, 7}}));
+    const uint16_t p = pool.Add(Item::kTypePaper, PaperItem(1009, 2100, 2970, {s}));
+    const uint16_t t = pool.Add(Item::kTypeMediaType,
+                                Fixed(Item::MediaType::kSize, {{Item::MediaType::StringId, 1501}, {Item::MediaType::Value, 257}}));
+    const uint16_t b = pool.Add(Item::kTypeInputBin,
+                                Fixed(Item::InputBin::kSize, {{Item::InputBin::StringId, 1601}, {Item::InputBin::Value, 7}}));
     index.models.push_back({name, {{1, {m}}, {2, {o}}, {3, {p}}, {4, {t}}, {5, {b}}}});
     return index.models.back();
   }
@@ -97,56 +105,64 @@ TEST_F(UniversalConverterTest, MinimalModelGivesTheRecordsInConverterOrder) {
   const ufb::Record& model = chain.records[0];
   EXPECT_EQ(model.bytes.size(), 444u);  // 438 + 2 x 3
   EXPECT_EQ(model.item, 0);
-  EXPECT_EQ(model.U16(174), 3);
-  EXPECT_EQ(model.U16(438), 0);
-  EXPECT_EQ(model.U16(440), 2);
-  EXPECT_EQ(model.U16(442), 3);
+  EXPECT_EQ(model.Get(Rec::Model::PdlIdCount), 3);
+  EXPECT_EQ(model.Get(FieldElement(Rec::Model::PdlIds, 0)), 0);
+  EXPECT_EQ(model.Get(FieldElement(Rec::Model::PdlIds, 1)), 2);
+  EXPECT_EQ(model.Get(FieldElement(Rec::Model::PdlIds, 2)), 3);
 
   const ufb::Record& paper = chain.records[2];
   EXPECT_EQ(paper.bytes.size(), 50u);
-  EXPECT_EQ(paper.U16(12), 1009);
-  EXPECT_EQ(paper.U16(16), 9);  // paper code from the sub-table entry
-  EXPECT_EQ(paper.U16(24), 2100);
-  EXPECT_EQ(paper.U16(26), 2970);
-  EXPECT_EQ(paper.U16(32), 4761);
-  EXPECT_EQ(paper.U16(42), 4761);
-  EXPECT_EQ(chain.records[4].U16(14), 7);
+  EXPECT_EQ(paper.Get(Rec::Paper::StringId), 1009);
+  EXPECT_EQ(paper.Get(Rec::Paper::Code), 9);  // paper code from the sub-table entry
+  EXPECT_EQ(paper.Get(Rec::Paper::Width), 2100);
+  EXPECT_EQ(paper.Get(Rec::Paper::Length), 2970);
+  EXPECT_EQ(paper.Get(Rec::Paper::PortraitWidth), 4761);
+  EXPECT_EQ(paper.Get(Rec::Paper::LandscapeLength), 4761);
+  EXPECT_EQ(chain.records[4].Get(Rec::InputBin::Value), 7);
 }
 
 // Every byte of the model item carries its own offset's pattern, so each copied run shows
 // where it came from.
 TEST_F(UniversalConverterTest, ModelRecordTakesItsBytesFromTheItemRuns) {
   Bytes item = ModelItem(999, {7, 0});
-  for (size_t i = 4; i < 432; ++i) item[i] = static_cast<uint8_t>(i * 7 + 1);
-  Put16(item, 8, 999);
-  Put16(item, 46, 2);
-  Put32(item, 188, 0x00001E00);  // flags B: sub-kind 15 in bits 9-12
-  Put32(item, 192, 0x00000000);  // flags C: bit 30 clear, no paper extras
+  for (size_t i = Item::Model::Levels.end(); i < Item::Model::kHeadSize; ++i) item[i] = static_cast<uint8_t>(i * 7 + 1);
+  Put(item, Item::Model::Format, 999);
+  Put(item, Item::Model::ValueCount, 2);
+  Put(item, Item::Model::FlagsB, 15u << Item::Model::kSubKindShift);
+  Put(item, Item::Model::FlagsC, 0);  // SubKind from FlagsB, no paper extras
   MinimalModel("MODEL", item);
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
   const ufb::Record& r = chain.records.at(0);
-  ASSERT_EQ(r.bytes.size(), 442u);
+  ASSERT_EQ(r.bytes.size(), FieldElement(Rec::Model::PdlIds, 2).offset);
 
-  struct Run { size_t record, item, length; };
-  for (Run run : {Run{12, 4, 42}, Run{54, 48, 120}, Run{176, 168, 14}, Run{190, 184, 3},
-                  Run{194, 188, 22}, Run{226, 220, 24}, Run{252, 246, 52}})
-    for (size_t k = 0; k < run.length; ++k)
-      ASSERT_EQ(r.bytes[run.record + k], item[run.item + k]) << "record byte " << run.record + k;
-  EXPECT_EQ(r.bytes[193], item[187] & 0x0F);
-  for (size_t k = 216; k < 226; ++k) EXPECT_EQ(r.bytes[k], 0) << k;
-  for (size_t k = 304; k < 438; ++k) ASSERT_EQ(r.bytes[k], 0) << k;
-  EXPECT_EQ(r.U16(174), 2);
-  EXPECT_EQ(r.U16(250), 15);  // sub-kind from flags B
-  EXPECT_EQ(r.U16(438), 7);
+  std::vector<bool> copied(r.bytes.size());
+  for (const Item::Run& run : Item::Model::kRuns)
+    for (size_t k = 0; k < run.length; ++k) {
+      ASSERT_EQ(r.bytes[run.recordOffset + k], item[run.itemOffset + k]) << "record byte " << run.recordOffset + k;
+      copied[run.recordOffset + k] = true;
+    }
+  const size_t flagsATop = Rec::Model::FlagsA.offset + 3;
+  EXPECT_EQ(r.bytes[flagsATop], item[Item::Model::FlagsATop] & Item::Model::kFlagsATopMask);
+  // Every other byte before the PDL ids is zero, but for the fields the converter computes.
+  for (size_t k = Rec::Head::kSize; k < Rec::Model::PdlIds.offset; ++k) {
+    const bool computed = k == flagsATop || (k >= Rec::Model::PdlIdCount.offset && k < Rec::Model::PdlIdCount.end()) ||
+                          (k >= Rec::Model::SubKind.offset && k < Rec::Model::SubKind.end());
+    if (!copied[k] && !computed) {
+      ASSERT_EQ(r.bytes[k], 0) << k;
+    }
+  }
+  EXPECT_EQ(r.Get(Rec::Model::PdlIdCount), 2);
+  EXPECT_EQ(r.Get(Rec::Model::SubKind), 15);  // sub-kind from FlagsB
+  EXPECT_EQ(r.Get(Rec::Model::PdlIds), 7);
 
-  Put32(item, 192, 0x40000000);  // flags C bit 30: sub-kind from item 244
-  Put16(item, 244, 0x0123);
+  Put(item, Item::Model::FlagsC, Rec::ModelBit::SubKindAt250);  // SubKind from the item
+  Put(item, Item::Model::SubKind, 0x0123);
   pool = {};
   index = {};
   MinimalModel("MODEL", item);
   ASSERT_EQ(Convert(), kConvertOk);
-  EXPECT_EQ(Output().records.at(0).U16(250), 0x0123);
+  EXPECT_EQ(Output().records.at(0).Get(Rec::Model::SubKind), 0x0123);
 }
 
 TEST_F(UniversalConverterTest, LanguageLevelHeadsComeFirstLevelTwoBeforeThree) {
@@ -178,31 +194,31 @@ TEST_F(UniversalConverterTest, LanguageLevelHeadsComeFirstLevelTwoBeforeThree) {
 
 TEST_F(UniversalConverterTest, OptionStatesAreCopiedBelowFormat1000) {
   auto& model = MinimalModel("MODEL", ModelItem(999, {0}));
-  Bytes s0 = Fixed(12), s1 = Fixed(12);
-  Put32(s0, 0, 0); Put32(s0, 4, 0x7); Put32(s0, 8, 0x1);
-  Put32(s1, 0, 1); Put32(s1, 4, 0xF); Put32(s1, 8, 0x3);
-  const uint16_t a = pool.Add(8, s0), b = pool.Add(8, s1);
-  model.lists.push_back({8, {b, a}});
+  Bytes s0 = Fixed(Item::OptionState::kSize), s1 = Fixed(Item::OptionState::kSize);
+  Put(s0, Item::OptionState::Key, 0); Put(s0, Item::OptionState::InputBins, 0x7); Put(s0, Item::OptionState::OutputBins, 0x1);
+  Put(s1, Item::OptionState::Key, 1); Put(s1, Item::OptionState::InputBins, 0xF); Put(s1, Item::OptionState::OutputBins, 0x3);
+  const uint16_t a = pool.Add(Item::kTypeOptionState, s0), b = pool.Add(Item::kTypeOptionState, s1);
+  model.lists.push_back({Item::kTypeOptionState, {b, a}});
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
   auto states = chain.Of(modelrec::kCatOptionState);
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]->item, 0);
-  EXPECT_EQ(Bytes(states[0]->bytes.begin() + 12, states[0]->bytes.end()), s1);
+  EXPECT_EQ(Body(*states[0]), s1);
   EXPECT_EQ(states[1]->item, 1);
-  EXPECT_EQ(Bytes(states[1]->bytes.begin() + 12, states[1]->bytes.end()), s0);
+  EXPECT_EQ(Body(*states[1]), s0);
 }
 
 TEST_F(UniversalConverterTest, OptionCombinationsWeighTheOptionKinds) {
   auto& model = MinimalModel("MODEL", ModelItem(1000, {0}));
-  // Three options of kinds 1, 2 and 3 (the kind is option item byte 6).
+  // Three options of kinds 1, 2 and 3.
   std::vector<uint32_t> options;
   for (uint8_t kind : {1, 2, 3}) {
-    Bytes o = Fixed(16, {{0, static_cast<uint16_t>(20 + kind)}});
-    o[6] = kind;
-    options.push_back(pool.Add(2, o));
+    Bytes o = Fixed(Item::Option::kSize, {{Item::Option::Code, static_cast<uint16_t>(20 + kind)}});
+    Put(o, Item::Option::Kind, kind);
+    options.push_back(pool.Add(Item::kTypeOption, o));
   }
-  model.lists[1] = {2, options};
+  model.lists[1] = {Item::kTypeOption, options};
   std::vector<uint32_t> a, b;
   for (uint32_t v = 0; v < 4; ++v) a.push_back(pool.Add(254, {static_cast<uint8_t>(0xA0 + v), 0, 0, 0}));
   for (uint32_t v = 0; v < 4; ++v) b.push_back(pool.Add(255, {static_cast<uint8_t>(0xB0 + v), 0, 0, 0}));
@@ -217,17 +233,17 @@ TEST_F(UniversalConverterTest, OptionCombinationsWeighTheOptionKinds) {
   const uint32_t expectB[8] = {0, 0, 1, 1, 2, 2, 3, 3};
   for (uint32_t j = 0; j < 8; ++j) {
     EXPECT_EQ(states[j]->item, j);
-    EXPECT_EQ(states[j]->U32(12), j);
-    EXPECT_EQ(states[j]->U32(16), 0xA0 + expectA[j]) << j;
-    EXPECT_EQ(states[j]->U32(20), 0xB0 + expectB[j]) << j;
+    EXPECT_EQ(states[j]->Get(Rec::OptionState::Key), j);
+    EXPECT_EQ(states[j]->Get(Rec::OptionState::InputBins), 0xA0 + expectA[j]) << j;
+    EXPECT_EQ(states[j]->Get(Rec::OptionState::OutputBins), 0xB0 + expectB[j]) << j;
   }
-  EXPECT_EQ(states[5]->U32(16), 0xA3u);  // options 0 and 2: A[3]
-  EXPECT_EQ(states[5]->U32(20), 0xB2u);  // B[2]
+  EXPECT_EQ(states[5]->Get(Rec::OptionState::InputBins), 0xA3u);  // options 0 and 2: A[3]
+  EXPECT_EQ(states[5]->Get(Rec::OptionState::OutputBins), 0xB2u);  // B[2]
   // Option records keep type, name and masks; the kind byte is not copied.
   auto opts = chain.Of(modelrec::kCatOption);
   ASSERT_EQ(opts.size(), 3u);
-  EXPECT_EQ(opts[2]->U16(12), 23);
-  EXPECT_EQ(opts[2]->bytes[18], 0);
+  EXPECT_EQ(opts[2]->Get(Rec::Option::Code), 23);
+  EXPECT_EQ(opts[2]->Get(Rec::Option::Conflicts), 0u);
 
   // A combination index beyond a table refuses the model.
   model.lists[5] = {254, {a[0], a[1], a[2]}};
@@ -235,14 +251,15 @@ TEST_F(UniversalConverterTest, OptionCombinationsWeighTheOptionKinds) {
 }
 
 TEST_F(UniversalConverterTest, PaperExtrasFollowAllPapersOnePerModelValue) {
-  auto& model = MinimalModel("MODEL", ModelItem(999, {0, 7}, 0, 1u << 20));
+  auto& model = MinimalModel("MODEL", ModelItem(999, {0, 7}, 0, Item::Model::kPaperExtras));
   const uint32_t a0 = pool.AddSubEntry(0, 1, {42, 42, 5000, 6400, 42, 42, 6400, 5000});
   const uint32_t a7 = pool.AddSubEntry(7, 1, {50, 50, 4900, 6300, 50, 50, 6300, 4900});
   const uint32_t b0 = pool.AddSubEntry(0, 9, {42, 42, 4761, 6816, 42, 42, 6816, 4761});
   const uint32_t b7 = pool.AddSubEntry(7, 9, {50, 50, 4700, 6700, 50, 50, 6700, 4700});
-  const uint16_t letter = pool.Add(3, PaperItem(1001, 2159, 2794, {a0, a7}, 0x3));
-  const uint16_t a4 = pool.Add(3, PaperItem(1009, 2100, 2970, {b0, b7}, 0x1));
-  model.lists[2] = {3, {letter, a4}};
+  const uint16_t letter =
+      pool.Add(Item::kTypePaper, PaperItem(1001, 2159, 2794, {a0, a7}, Item::Paper::kDuplex | Item::Paper::kStaple));
+  const uint16_t a4 = pool.Add(Item::kTypePaper, PaperItem(1009, 2100, 2970, {b0, b7}, Item::Paper::kDuplex));
+  model.lists[2] = {Item::kTypePaper, {letter, a4}};
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
   std::vector<std::pair<uint16_t, uint16_t>> order;
@@ -250,15 +267,15 @@ TEST_F(UniversalConverterTest, PaperExtrasFollowAllPapersOnePerModelValue) {
     if (r.category == 3 || r.category == 21) order.push_back({r.category, r.item});
   EXPECT_EQ(order, (std::vector<std::pair<uint16_t, uint16_t>>{{3, 0}, {3, 1}, {21, 0}, {21, 1}, {21, 2}, {21, 3}}));
   auto papers = chain.Of(modelrec::kCatPaper);
-  EXPECT_EQ(papers[0]->U16(16), 1);
-  EXPECT_EQ(papers[0]->U16(32), 5000);
-  EXPECT_EQ(papers[0]->bytes[44], 1);  // bit 1: staple
-  EXPECT_EQ(papers[0]->bytes[45], 1);  // bit 0: duplex
-  EXPECT_EQ(papers[1]->bytes[44], 0);
-  EXPECT_EQ(papers[1]->bytes[45], 1);
+  EXPECT_EQ(papers[0]->Get(Rec::Paper::Code), 1);
+  EXPECT_EQ(papers[0]->Get(Rec::Paper::PortraitWidth), 5000);
+  EXPECT_EQ(papers[0]->Get(Rec::Paper::StapleAllowed), 1);
+  EXPECT_EQ(papers[0]->Get(Rec::Paper::DuplexAllowed), 1);
+  EXPECT_EQ(papers[1]->Get(Rec::Paper::StapleAllowed), 0);
+  EXPECT_EQ(papers[1]->Get(Rec::Paper::DuplexAllowed), 1);
   auto extras = chain.Of(modelrec::kCatPaperExtra);
-  EXPECT_EQ(Bytes(extras[3]->bytes.begin() + 12, extras[3]->bytes.end()), pool.subTable[b7]);
-  EXPECT_EQ(Bytes(extras[1]->bytes.begin() + 12, extras[1]->bytes.end()), pool.subTable[a7]);
+  EXPECT_EQ(Body(*extras[3]), pool.subTable[b7]);
+  EXPECT_EQ(Body(*extras[1]), pool.subTable[a7]);
 
   // A paper that lists fewer entries than the model has values is refused.
   pool.blocks[3][a4] = PaperItem(1009, 2100, 2970, {b0});
@@ -273,26 +290,35 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   // Command order: u16 count, two reserved bytes, the entries.
   model.lists.push_back({14, {pool.Add(14, {2, 0, 0, 0, 0x0C, 0x80, 0x0D, 0x00})}});
   // PDL commands: one number entry and one text entry whose text follows the entries.
-  Bytes cmd(12 + 16, 0);
-  Put16(cmd, 4, 3); Put16(cmd, 6, 1); Put16(cmd, 8, 2);
-  Put32(cmd, 12, 257); Put32(cmd, 16, 4);
-  Put32(cmd, 20, 258); Put32(cmd, 24, 0x80000000u | 28);
+  namespace Cmd = Item::PdlCommands;
+  constexpr uint32_t kText = Rec::PdlCommands::kTextBit;
+  const size_t cmdText = Cmd::Command(2).offset;  // the text follows the two entries
+  Bytes cmd(cmdText, 0);
+  Put(cmd, Cmd::PdlId, 3); Put(cmd, Cmd::Kind, 1); Put(cmd, Cmd::Count, 2);
+  Put(cmd, Cmd::Command(0), 257); Put(cmd, Cmd::Value(0), 4);
+  Put(cmd, Cmd::Command(1), 258); Put(cmd, Cmd::Value(1), kText | cmdText);
   for (char c : std::string("TRAY2")) cmd.push_back(static_cast<uint8_t>(c));
   cmd.push_back(0);
-  Put32(cmd, 0, static_cast<uint32_t>(cmd.size()));
-  // The literal case: a text offset of 16 lands at record offset 22.
-  Bytes self(20, 0);
-  Put32(self, 0, 20); Put16(self, 8, 1); Put32(self, 12, 5); Put32(self, 16, 0x80000010u);
-  model.lists.push_back({13, {pool.Add(13, cmd), pool.Add(13, self)}});
+  Put(cmd, Cmd::Length, cmd.size());
+  // The literal case: a text offset of 16 is raised by the item's shift.
+  const uint32_t selfText = 16;
+  Bytes self(Cmd::Command(1).offset, 0);
+  Put(self, Cmd::Length, self.size()); Put(self, Cmd::Count, 1);
+  Put(self, Cmd::Command(0), 5); Put(self, Cmd::Value(0), kText | selfText);
+  model.lists.push_back({Item::kTypePdlCommands, {pool.Add(Item::kTypePdlCommands, cmd), pool.Add(Item::kTypePdlCommands, self)}});
   // Text tables of types 10 and 11: one entry each, UTF-16 text "AB".
-  Bytes t10(8 + 6 + 6, 0);
-  Put16(t10, 4, 0x55); Put16(t10, 6, 1); Put16(t10, 8, 9); Put32(t10, 10, 14);
-  Put16(t10, 14, 'A'); Put16(t10, 16, 'B'); Put16(t10, 18, 0);
-  Put32(t10, 0, static_cast<uint32_t>(t10.size()));
+  const size_t entries = Item::TextTable::kEntries;
+  Bytes t10(entries + Item::TextEntry::kSize, 0);
+  Put(t10, Item::TextTable::Value, 0x55); Put(t10, Item::TextTable::Count, 1);
+  Put(t10, Item::TextValue(entries, 0), 9); Put(t10, Item::TextOffset(entries, 0), t10.size());
+  const size_t t10Text = t10.size();
+  t10.insert(t10.end(), {'A', 0, 'B', 0, 0, 0});
+  Put(t10, Item::TextTable::Length, t10.size());
+  // The font file table has its count where the text table has its value, and no second word.
   Bytes t11 = t10;
-  Put16(t11, 4, 1); Put16(t11, 6, 0);
-  model.lists.push_back({10, {pool.Add(10, t10)}});
-  model.lists.push_back({11, {pool.Add(11, t11)}});
+  Put(t11, Item::FontFiles::Count, 1); Put(t11, Item::TextTable::Count, 0);
+  model.lists.push_back({Item::kTypeTextTable, {pool.Add(Item::kTypeTextTable, t10)}});
+  model.lists.push_back({Item::kTypeFontFiles, {pool.Add(Item::kTypeFontFiles, t11)}});
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
   ASSERT_TRUE(chain.ok);
@@ -305,41 +331,46 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   EXPECT_EQ(chain.Of(modelrec::kCatRamSizes).at(0)->item, 0);
   auto order = chain.Of(modelrec::kCatCommandOrder);
   ASSERT_EQ(order.size(), 1u);
-  EXPECT_EQ(order[0]->U16(14), 0x800C);
-  EXPECT_EQ(order[0]->U16(16), 0x000D);
+  EXPECT_EQ(order[0]->Get(Rec::CountedList::Entries), 0x800C);
+  EXPECT_EQ(order[0]->Get(FieldElement(Rec::CountedList::Entries, 1)), 0x000D);
 
   auto pdl = chain.Of(modelrec::kCatPdlCommands);
   ASSERT_EQ(pdl.size(), 2u);
   EXPECT_EQ(pdl[0]->bytes.size() % 4, 0u);
-  EXPECT_EQ(pdl[0]->bytes.size(), (cmd.size() + 6 + 3) / 4 * 4);
-  EXPECT_EQ(pdl[0]->U16(12), 3);
-  EXPECT_EQ(pdl[0]->U16(14), 1);
-  EXPECT_EQ(pdl[0]->U16(16), 2);
-  EXPECT_EQ(pdl[0]->U32(18), 257u);
-  EXPECT_EQ(pdl[0]->U32(22), 4u);
-  EXPECT_EQ(pdl[0]->U32(30), 0x80000000u | 34);
-  EXPECT_STREQ(reinterpret_cast<const char*>(pdl[0]->bytes.data() + 34), "TRAY2");
-  EXPECT_EQ(pdl[1]->U32(22), 0x80000000u | 22);
+  EXPECT_EQ(pdl[0]->bytes.size(), (cmd.size() + Cmd::kShift + 3) / 4 * 4);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::PdlId), 3);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::Kind), 1);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::Count), 2);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::Command(0)), 257);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::Value(0)), 4u);
+  const size_t recordText = Rec::PdlCommands::Command(2).offset;
+  EXPECT_EQ(recordText, cmdText + Cmd::kShift);
+  EXPECT_EQ(pdl[0]->Get(Rec::PdlCommands::Value(1)), kText | recordText);
+  EXPECT_STREQ(reinterpret_cast<const char*>(pdl[0]->bytes.data() + recordText), "TRAY2");
+  EXPECT_EQ(pdl[1]->Get(Rec::PdlCommands::Value(0)), kText | (selfText + Cmd::kShift));
 
   auto t10r = chain.Of(modelrec::kCatTextTable).at(0);
-  EXPECT_EQ(t10r->bytes.size(), t10.size() + 8);
-  EXPECT_EQ(t10r->U16(12), 0x55);
-  EXPECT_EQ(t10r->U16(14), 1);
-  EXPECT_EQ(t10r->U16(16), 9);
-  EXPECT_EQ(t10r->U32(18), 22u);
-  EXPECT_EQ(t10r->U16(22), 'A');
-  EXPECT_EQ(t10r->U16(24), 'B');
+  // The text table's record is its item moved up by the shift, its text offsets raised by it.
+  const size_t shift = Item::TextTable::kShift;
+  EXPECT_EQ(t10r->bytes.size(), t10.size() + shift);
+  EXPECT_EQ(t10r->Get(FieldWithin(shift, Item::TextTable::Value)), 0x55);
+  EXPECT_EQ(t10r->Get(FieldWithin(shift, Item::TextTable::Count)), 1);
+  EXPECT_EQ(t10r->Get(FieldWithin(shift, Item::TextValue(entries, 0))), 9);
+  EXPECT_EQ(t10r->Get(FieldWithin(shift, Item::TextOffset(entries, 0))), t10Text + shift);
+  EXPECT_EQ(t10r->Get(TypedField<uint16_t>{t10Text + shift}), 'A');
+  EXPECT_EQ(t10r->Get(TypedField<uint16_t>{t10Text + shift + 2}), 'B');
   auto t11r = chain.Of(modelrec::kCatFontFiles).at(0);
-  EXPECT_EQ(t11r->bytes.size(), t11.size() + 6);
-  EXPECT_EQ(t11r->U16(12), 1);
-  EXPECT_EQ(t11r->U16(14), 9);
-  EXPECT_EQ(t11r->U32(16), 20u);
-  EXPECT_EQ(t11r->U16(20), 'A');
+  const size_t t11Text = t10Text + Item::FontFiles::kShift;
+  EXPECT_EQ(t11r->bytes.size(), t11.size() + Item::FontFiles::kShift);
+  EXPECT_EQ(t11r->Get(Rec::FontFiles::Count), 1);
+  EXPECT_EQ(t11r->Get(Rec::FontFiles::Value(0)), 9);
+  EXPECT_EQ(t11r->Get(Rec::FontFiles::Name(0)), t11Text);
+  EXPECT_EQ(t11r->Get(TypedField<uint16_t>{t11Text}), 'A');
 
   // A text that does not end inside its item refuses the model.
-  Bytes open(24, 0);
-  Put32(open, 0, 24); Put16(open, 8, 1); Put32(open, 16, 0x80000000u | 20);
-  std::memcpy(open.data() + 20, "XYZW", 4);
+  Bytes open(Cmd::Value(0).end() + 4, 0);
+  Put(open, Cmd::Length, open.size()); Put(open, Cmd::Count, 1); Put(open, Cmd::Value(0), kText | Cmd::Value(0).end());
+  std::memcpy(open.data() + Cmd::Value(0).end(), "XYZW", 4);
   pool.blocks[13][1] = open;
   EXPECT_EQ(Convert(), kConvertBadModelData);
 }
@@ -351,20 +382,24 @@ TEST_F(UniversalConverterTest, FixedRecordsCopyTheirRuns) {
     for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(0x40 + i);
     return b;
   };
-  Bytes res19 = pattern(34);
-  Put16(res19, 2, 10);  // more values than the record holds: the first 8 are kept
-  Bytes help(66, 0);
-  for (size_t i = 0; i < 4; ++i) Put16(help, 2 * i, "a.ch"[i]);
-  Put16(help, 64, 0x409);
-  Bytes data12(20, 0);
-  Put16(data12, 0, 1); Put16(data12, 2, 2); Put32(data12, 4, 3); Put16(data12, 8, 4);
-  Put32(data12, 12, 5); Put32(data12, 16, 3);
-  data12.insert(data12.end(), {0xDE, 0xAD, 0xBF});
-  for (uint32_t t : {6u, 7u, 16u, 17u, 18u}) model.lists.push_back({t, {pool.Add(t, pattern(t == 6 ? 12 : t == 7 ? 18 : t == 16 ? 28 : t == 17 ? 4 : 58))}});
-  model.lists.push_back({19, {pool.Add(19, res19)}});
-  model.lists.push_back({20, {pool.Add(20, help)}});
-  model.lists.push_back({12, {pool.Add(12, data12)}});
-  model.lists[3] = {4, {pool.Add(4, pattern(10)), 99}};  // item 99 does not exist
+  Bytes res19 = pattern(Item::DefaultResolution::kSize);
+  Put(res19, Item::DefaultResolution::Count, 10);  // more values than the record holds: the first 8 are kept
+  Bytes help(Item::HelpFile::kSize, 0);
+  for (size_t i = 0; i < 4; ++i) Put(help, FieldElement(Item::HelpFile::Name, i), "a.ch"[i]);
+  Put(help, Item::HelpFile::Language, 0x409);
+  // A data block: its 20-byte head (the words 1, 2, 3, 4, 5 and the data length 3), then the data.
+  Bytes data12 = {1, 0, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 0xDE, 0xAD, 0xBF};
+  ASSERT_EQ(ReadField(data12.data(), Item::DataBlock::Length), 3u);
+  const std::pair<uint32_t, size_t> fixed[] = {{Item::kTypeOutputBin, Item::OutputBin::kSize},
+                                               {Item::kTypeResolution, Item::Resolution::kSize},
+                                               {Item::kTypeFinisher, Item::Finisher::kSize},
+                                               {Item::kTypeMailbox, Item::Mailbox::kSize},
+                                               {Item::kTypeBlock18, Item::Block18::kSize}};
+  for (auto [t, size] : fixed) model.lists.push_back({t, {pool.Add(t, pattern(size))}});
+  model.lists.push_back({Item::kTypeDefaultResolution, {pool.Add(Item::kTypeDefaultResolution, res19)}});
+  model.lists.push_back({Item::kTypeHelpFile, {pool.Add(Item::kTypeHelpFile, help)}});
+  model.lists.push_back({Item::kTypeDataBlock, {pool.Add(Item::kTypeDataBlock, data12)}});
+  model.lists[3] = {Item::kTypeMediaType, {pool.Add(Item::kTypeMediaType, pattern(Item::MediaType::kSize)), 99}};  // item 99 does not exist
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
   ASSERT_TRUE(chain.ok);
@@ -391,26 +426,27 @@ TEST_F(UniversalConverterTest, FixedRecordsCopyTheirRuns) {
   EXPECT_EQ(media[1]->bytes, Bytes({4, 0, 1, 0, 22, 0, 0, 0, 0x64, 0x4D, 0x77, 0x4A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   const ufb::Record& r19 = *chain.Of(modelrec::kCatDefaultResolution).at(0);
-  EXPECT_EQ(r19.U16(14), 10);
-  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(r19.bytes[16 + i], 0x44 + i);
-  EXPECT_EQ(r19.bytes[32], 0x40 + 20);
-  EXPECT_EQ(r19.bytes[45], 0x40 + 33);
+  EXPECT_EQ(r19.Get(Rec::DefaultResolution::Count), 10);
+  const size_t valueBytes = Rec::DefaultResolution::kMaxValues * sizeof(uint16_t);
+  for (size_t i = 0; i < valueBytes; ++i)
+    EXPECT_EQ(r19.bytes[Rec::DefaultResolution::Values + i], res19[Item::DefaultResolution::Values + i]) << i;
+  for (size_t i = Rec::DefaultResolution::QualityMask; i < Rec::DefaultResolution::kSize; ++i)
+    EXPECT_EQ(r19.bytes[i], res19[i - Rec::DefaultResolution::QualityMask + Item::DefaultResolution::QualityMask]) << i;
 
   const ufb::Record& r20 = *chain.Of(modelrec::kCatHelpFile).at(0);
-  EXPECT_EQ(r20.U16(12), 'a');
-  EXPECT_EQ(r20.U16(18), 'h');
-  EXPECT_EQ(r20.U16(20), 0);
-  EXPECT_EQ(r20.U16(76), 0x409);
+  EXPECT_EQ(r20.Get(Rec::HelpFile::Name), u'a');
+  EXPECT_EQ(r20.Get(FieldElement(Rec::HelpFile::Name, 3)), u'h');
+  EXPECT_EQ(r20.Get(FieldElement(Rec::HelpFile::Name, 4)), 0);
+  EXPECT_EQ(r20.Get(Rec::HelpFile::Language), 0x409);
 
   const ufb::Record& r12 = *chain.Of(modelrec::kCatDataBlock).at(0);
   EXPECT_EQ(r12.bytes.size(), 36u);  // 30 + 3, rounded up to 4
-  EXPECT_EQ(r12.U16(12), 1);
-  EXPECT_EQ(r12.U32(16), 3u);
-  EXPECT_EQ(r12.U16(20), 4);
-  EXPECT_EQ(r12.U32(22), 5u);
-  EXPECT_EQ(r12.U32(26), 3u);
-  EXPECT_EQ(r12.bytes[30], 0xDE);
-  EXPECT_EQ(r12.bytes[32], 0xBF);
+  for (const Item::Run& run : Item::DataBlock::kRuns)
+    for (size_t k = 0; k < run.length; ++k)
+      EXPECT_EQ(r12.bytes[run.recordOffset + k], data12[run.itemOffset + k]) << run.recordOffset + k;
+  EXPECT_EQ(r12.Get(Item::DataBlock::RecordLength), 3u);
+  EXPECT_EQ(r12.bytes[Item::DataBlock::kRecordData], 0xDE);
+  EXPECT_EQ(r12.bytes[Item::DataBlock::kRecordData + 2], 0xBF);
 
   // A help file name without a terminator in its 64 bytes refuses the model.
   std::fill(pool.blocks[20][0].begin(), pool.blocks[20][0].begin() + 64, 'x');
@@ -481,7 +517,7 @@ TEST_F(UniversalConverterTest, ArgumentsAndFilesGiveTheirResultCodes) {
   Bytes udzv = goodPool;
   std::memcpy(udzv.data(), "UDZV", 4);
   Bytes zeroModels = goodIndex;
-  Put32(zeroModels, 4, 0);
+  Put(zeroModels, ufile::IndexHeader::ModelCount, 0);
   const std::string noFolder = dir + "/missing/MODEL.MDX";
   struct Case { const char* what; Bytes pool, index; const char* model; std::string target; int code; };
   const Case cases[] = {
@@ -507,12 +543,14 @@ TEST_F(UniversalConverterTest, ArgumentsAndFilesGiveTheirResultCodes) {
 // counts. Conversions either refuse or give a chain that walks cleanly; nothing is read
 // outside the files (the sanitizer build of the fuzz target checks the same readers).
 TEST_F(UniversalConverterTest, CorruptFilesAreRefusedOrReadWithinTheirBytes) {
-  auto& model = MinimalModel("MODEL", ModelItem(1000, {0, 7}, 0, 1u << 20));
+  auto& model = MinimalModel("MODEL", ModelItem(1000, {0, 7}, 0, Item::Model::kPaperExtras));
   const uint32_t s7 = pool.AddSubEntry(7, 9, {});
-  pool.blocks[3][0] = PaperItem(1009, 2100, 2970, {0, s7});
-  Bytes cmd(12 + 8 + 4, 0);
-  Put32(cmd, 0, static_cast<uint32_t>(cmd.size())); Put16(cmd, 8, 1); Put32(cmd, 16, 0x80000000u | 20);
-  cmd[20] = 'A';
+  pool.blocks[Item::kTypePaper][0] = PaperItem(1009, 2100, 2970, {0, s7});
+  namespace Cmd = Item::PdlCommands;
+  const size_t text = Cmd::Command(1).offset;
+  Bytes cmd(text + 4, 0);
+  Put(cmd, Cmd::Length, cmd.size()); Put(cmd, Cmd::Count, 1); Put(cmd, Cmd::Value(0), Rec::PdlCommands::kTextBit | text);
+  cmd[text] = 'A';
   model.lists.push_back({13, {pool.Add(13, cmd)}});
   model.lists.push_back({15, {pool.Add(15, {1, 0, 64, 0})}});
   model.lists.push_back({254, {pool.Add(254, {1, 0, 0, 0})}});
@@ -534,10 +572,11 @@ TEST_F(UniversalConverterTest, CorruptFilesAreRefusedOrReadWithinTheirBytes) {
   };
   // A cut after the paper block still converts: fixed-size items that cannot be read give
   // zero-filled records, and unreadable variable items are skipped.
-  const size_t optionalFrom = ufb::Get32(goodPool.data() + 12 + 20 * 3 + 12);
+  namespace D = ufile::Directory;
+  const size_t optionalFrom = ReadField(goodPool.data(), D::Of(3, D::Start));
   for (size_t n = 0; n < goodPool.size(); ++n) {
     const int code = run(Bytes(goodPool.begin(), goodPool.begin() + n), goodIndex);
-    if (n < 12) {
+    if (n < ufile::PoolHeader::kSize) {
       EXPECT_EQ(code, kConvertBadModelFile) << "pool cut at " << n;
     } else if (n < optionalFrom) {
       EXPECT_NE(code, kConvertOk) << "pool cut at " << n;
@@ -546,32 +585,35 @@ TEST_F(UniversalConverterTest, CorruptFilesAreRefusedOrReadWithinTheirBytes) {
   for (size_t n = 0; n < goodIndex.size(); ++n)
     EXPECT_NE(run(goodPool, Bytes(goodIndex.begin(), goodIndex.begin() + n)), kConvertOk) << "index cut at " << n;
 
-  // Directory entries in type order: 1, 2, 3, 4, 5, 13, 15, 254 (12 + 20 x k).
-  auto dirField = [](size_t entry, size_t field) { return 12 + 20 * entry + field; };
-  struct Damage { const char* what; bool inPool; size_t at; uint32_t value; int code; };
+  // Directory entries in type order: 1, 2, 3, 4, 5, 13, 15, 254.
+  const size_t firstEntry = ufile::IndexHeader::kSize;
+  const size_t firstList = firstEntry + ufile::IndexEntry::kHeadSize;
+  struct Damage { const char* what; bool inPool; size_t at; uint32_t value; int code; bool word = false; };
   const Damage damages[] = {
-      {"block mask with more blocks than the pool's first bytes hold", true, 4, 0xFFFFFFFF, -1},
-      {"model block beyond the file", true, dirField(0, 12), 0x7FFFFFF0, kConvertBadModelData},
-      {"model item count 0", true, dirField(0, 4), 0, kConvertBadModelData},
-      {"paper sub-table beyond its block", true, dirField(2, 8), 0xFFFFFF00, kConvertBadModelData},
-      {"paper block length beyond the file", true, dirField(2, 16), 0xFFFFFFF0, kConvertOk},
+      {"block mask with more blocks than the pool's first bytes hold", true, ufile::PoolHeader::BlockMask, 0xFFFFFFFF, -1},
+      {"model block beyond the file", true, D::Of(0, D::Start), 0x7FFFFFF0, kConvertBadModelData},
+      {"model item count 0", true, D::Of(0, D::Count), 0, kConvertBadModelData, true},
+      {"paper sub-table beyond its block", true, D::Of(2, D::SubTable), 0xFFFFFF00, kConvertBadModelData},
+      {"paper block length beyond the file", true, D::Of(2, D::Length), 0xFFFFFFF0, kConvertOk},
       {"huge command-table length", true, 0, 0, kConvertOk},  // patched below
-      {"index model count above its entries", false, 4, 1000, kConvertOk},
-      {"index entry length 0", false, 8 + 12, 0, kConvertBadIndexFile},
-      {"index entry length past the file", false, 8 + 12, 0x10000, kConvertBadIndexFile},
-      {"index list count past the entry", false, 8 + 16 + 4, 0xFFFF, kConvertBadModelData},
+      {"index model count above its entries", false, ufile::IndexHeader::ModelCount, 1000, kConvertOk},
+      {"index entry length 0", false, FieldWithin(firstEntry, ufile::IndexEntry::Length), 0, kConvertBadIndexFile},
+      {"index entry length past the file", false, FieldWithin(firstEntry, ufile::IndexEntry::Length), 0x10000,
+       kConvertBadIndexFile},
+      {"index list count past the entry", false, FieldWithin(firstList, ufile::ItemList::Count), 0xFFFF,
+       kConvertBadModelData, true},
   };
   for (const Damage& d : damages) {
     Bytes p = goodPool, i = goodIndex;
+    Bytes& file = d.inPool ? p : i;
     if (std::string(d.what) == "huge command-table length") {
-      const size_t block = ufb::Get32(p.data() + dirField(5, 12));
-      Put32(p, block, 0xFFFFFFF0);  // the item no longer fits: the list skips it
-    } else if (d.inPool) {
-      Put32(p, d.at, d.value);
-    } else if (d.at == 8 + 16 + 4) {
-      Put16(i, d.at, d.value);
+      const size_t block = ReadField(p.data(), D::Of(5, D::Start));
+      // The item no longer fits: the list skips it.
+      Put(p, FieldWithin(block, Item::PdlCommands::Length), 0xFFFFFFF0);
+    } else if (d.word) {
+      Put(file, TypedField<uint16_t>{d.at}, d.value);
     } else {
-      Put32(i, d.at, d.value);
+      Put(file, TypedField<uint32_t>{d.at}, d.value);
     }
     const int code = run(p, i);
     if (d.code >= 0) {
@@ -586,8 +628,8 @@ TEST_F(UniversalConverterTest, LongBlocksOfVariableItemsConvertWhole) {
   auto& model = MinimalModel("MODEL", ModelItem(999, {0}));
   std::vector<uint32_t> numbers;
   for (uint32_t k = 0; k < 20000; ++k) {
-    Bytes item(2 + 2 * (k % 3), 0);
-    Put16(item, 0, k % 3);
+    Bytes item(FieldElement(Item::SizeList::Entries, k % 3).offset, 0);
+    Put(item, Item::SizeList::Count, k % 3);
     numbers.push_back(pool.Add(15, item));
   }
   model.lists.push_back({15, numbers});
@@ -595,7 +637,7 @@ TEST_F(UniversalConverterTest, LongBlocksOfVariableItemsConvertWhole) {
   Chain chain = Output();
   auto mem = chain.Of(modelrec::kCatMemorySizes);
   ASSERT_EQ(mem.size(), 20000u);
-  EXPECT_EQ(mem[19999]->U16(12), 19999 % 3);
+  EXPECT_EQ(mem[19999]->Get(Rec::CountedList::Count), 19999 % 3);
   EXPECT_EQ(mem[19999]->bytes.size(), 14u + 2 * (19999 % 3));
 }
 

@@ -1,0 +1,16 @@
+// Binary printer values whose entries the printer data reads field by field. Offsets count
+// from the start of an entry; values are little-endian; entries lie back to back. The
+// application bindings ("QvProfileAppData"): ProfileRecordsLayout.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/RecordField.h"
+
+// "BinReassign": entry i for input-bin item i, in capability order.
+namespace binreassign {
+constexpr TypedField<uint16_t> Reserved{0};  // not read by the printer data
+constexpr TypedField<int16_t> Bin{2};        // the bin value that item i answers to
+constexpr size_t kEntrySize = 4;
+}  // namespace binreassign
