@@ -5,66 +5,70 @@
 #include <bit>
 #include <cstring>
 
-namespace {
+#include "printerdata/RecordField.h"
+#include "printerdata/UniversalFilesLayout.h"
+#include "printerdata/UniversalModelLayout.h"
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+namespace {
 
 // Largest file either reader takes in; the shipped pools are a few megabytes.
 constexpr DWORD kMaxFileSize = 256u << 20;
 
-using universalfile::kDirectoryEntrySize;
-using universalfile::kHeaderSize;
-constexpr size_t kIndexHeadSize = universalindex::kEntryHeadSize;
 // Model names compare on their first 11 characters, the last byte of the name field being
 // its terminator.
-constexpr size_t kModelNameCompare = universalindex::kEntryNameSize - 1;
+constexpr size_t kModelNameCompare = ufile::IndexEntry::kNameSize - 1;
 
 // How the items of one type are sized and placed.
 struct ItemRule {
-  uint32_t fixedSize;  // non-zero: every item has this size and item n is at n x size
-  size_t headSize;     // variable items: bytes needed to read the size
-  bool aligned;        // variable items: each starts at the next multiple of 4
+  size_t fixedSize;  // non-zero: every item has this size and item n is at n x size
+  size_t headSize;   // variable items: bytes needed to read the size
+  bool aligned;      // variable items: each starts at the next multiple of 4 from the block start
 };
 
+// Types 9 and those without a layout have no item size: their items are unreadable.
 ItemRule RuleOf(uint32_t type) {
+  using namespace uitem;
   switch (type) {
-    case 1: return {0, 48, false};
-    case 2: return {16, 0, false};
-    case 3: return {0, 24, true};
-    case 4: return {10, 0, false};
-    case 5: return {32, 0, false};
-    case 6: case 8: return {12, 0, false};
-    case 7: return {18, 0, false};
-    case 10: case 11: return {0, 8, false};
-    case 12: return {0, 20, true};
-    case 13: return {0, 12, false};
-    case 14: return {0, 4, true};
-    case 15: case 22: return {0, 2, true};
-    case 16: return {28, 0, false};
-    case 17: case 254: case 255: return {4, 0, false};
-    case 18: return {58, 0, false};
-    case 19: return {34, 0, false};
-    case 20: return {66, 0, false};
-    case 21: return {20, 0, false};
+    case kTypeModel: return {0, Model::ValueCount.end(), false};
+    case kTypeOption: return {Option::kSize, 0, false};
+    case kTypePaper: return {0, Paper::kHeadSize, true};
+    case kTypeMediaType: return {MediaType::kSize, 0, false};
+    case kTypeInputBin: return {InputBin::kSize, 0, false};
+    case kTypeOutputBin: return {OutputBin::kSize, 0, false};
+    case kTypeOptionState: return {OptionState::kSize, 0, false};
+    case kTypeResolution: return {Resolution::kSize, 0, false};
+    case kTypeTextTable: return {0, TextTable::kEntries, false};
+    case kTypeFontFiles: return {0, FontFiles::kEntries, false};
+    case kTypeDataBlock: return {0, DataBlock::kData, true};
+    case kTypePdlCommands: return {0, PdlCommands::kEntries, false};
+    case kTypeCommandOrder: return {0, CommandOrder::Entries, true};
+    case kTypeMemorySizes: case kTypeRamSizes: return {0, SizeList::Entries, true};
+    case kTypeFinisher: return {Finisher::kSize, 0, false};
+    case kTypeMailbox: return {Mailbox::kSize, 0, false};
+    case kTypeInputBinSets: case kTypeOutputBinSets: return {BinSet::kSize, 0, false};
+    case kTypeBlock18: return {Block18::kSize, 0, false};
+    case kTypeDefaultResolution: return {DefaultResolution::kSize, 0, false};
+    case kTypeHelpFile: return {HelpFile::kSize, 0, false};
+    case kTypeBlock21: return {Block21::kSize, 0, false};
     default: return {0, 0, false};
   }
 }
 
-// Size of a variable item whose head (rule.headSize bytes) is at p; 0 when the size is
-// smaller than the head, which makes the item unreadable.
+// Size of a variable item whose head (rule.headSize bytes, all readable) is at p; 0 when
+// the size is smaller than the head, which makes the item unreadable.
 uint64_t VariableSize(uint32_t type, const uint8_t* p, size_t headSize) {
+  using namespace uitem;
+  constexpr uint64_t kWord = sizeof(uint16_t);
   uint64_t size = 0;
   switch (type) {
-    case 1: size = 432 + 2ull * U16(p + 46); break;
-    case 3: size = 24 + 4ull * U16(p + 20); break;
-    case 10: case 11: case 13: size = U32(p); break;
-    case 12: size = 20ull + U32(p + 16); break;
-    case 14: size = 4 + 2ull * U16(p); break;
-    case 15: case 22: size = 2 + 2ull * U16(p); break;
+    case kTypeModel: size = Model::kHeadSize + kWord * ReadField(p, Model::ValueCount); break;
+    case kTypePaper: size = Paper::kHeadSize + sizeof(uint32_t) * uint64_t{ReadField(p, Paper::IndexCount)}; break;
+    case kTypeTextTable: size = ReadField(p, TextTable::Length); break;
+    case kTypeFontFiles: size = ReadField(p, FontFiles::Length); break;
+    case kTypePdlCommands: size = ReadField(p, PdlCommands::Length); break;
+    case kTypeDataBlock: size = DataBlock::kData + uint64_t{ReadField(p, DataBlock::Length)}; break;
+    case kTypeCommandOrder: size = CommandOrder::Entries + kWord * ReadField(p, CommandOrder::Count); break;
+    case kTypeMemorySizes: case kTypeRamSizes: size = SizeList::Entries + kWord * ReadField(p, SizeList::Count); break;
     default: return 0;
   }
   return size < headSize ? 0 : size;
@@ -92,22 +96,23 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
 
 bool CUniversalModelFile::Open(const char* path) {
   Close();
-  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < kHeaderSize ||
-      U32(m_bytes.data() + universalfile::kMagic) != kUniversalModelMagic) {
+  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < ufile::PoolHeader::kSize ||
+      ReadField(m_bytes.data(), ufile::Magic) != ufile::kMagic) {
     Close();
     return false;
   }
-  const size_t count = static_cast<size_t>(std::popcount(U32(m_bytes.data() + universalfile::kBlockMask)));
-  if (m_bytes.size() < kHeaderSize + count * kDirectoryEntrySize) {
+  const size_t count = static_cast<size_t>(std::popcount(ReadField(m_bytes.data(), ufile::PoolHeader::BlockMask)));
+  if (m_bytes.size() < ufile::PoolHeader::kSize + count * ufile::Directory::kSize) {
     Close();
     return false;
   }
   m_directory.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = m_bytes.data() + kHeaderSize + i * kDirectoryEntrySize;
-    namespace F = universalfile;
-    m_directory[i] = {U32(p + F::kEntryType), U16(p + F::kEntryCount), U32(p + F::kEntrySubTable),
-                      U32(p + F::kEntryBlockOffset), U32(p + F::kEntryBlockLength)};
+    namespace D = ufile::Directory;
+    const uint8_t* p = m_bytes.data();
+    m_directory[i] = {ReadField(p, D::Of(i, D::Type)), ReadField(p, D::Of(i, D::Count)),
+                      ReadField(p, D::Of(i, D::SubTable)), ReadField(p, D::Of(i, D::Start)),
+                      ReadField(p, D::Of(i, D::Length))};
   }
   m_tables.assign(count, ItemTable{});
   m_open = true;
@@ -136,7 +141,7 @@ void CUniversalModelFile::BuildItemTable(const Directory& dir, ItemTable& table)
       (rule.fixedSize == 0 && rule.headSize == 0))
     return;
   uint64_t limit = m_bytes.size();
-  if (dir.type == 3 && dir.blockLength != 0) {
+  if (dir.type == uitem::kTypePaper && dir.blockLength != 0) {
     const uint64_t itemsEnd = dir.subTableOffset != 0 ? dir.subTableOffset : dir.blockLength;
     limit = std::min<uint64_t>(limit, dir.blockOffset + itemsEnd);
   }
@@ -169,29 +174,30 @@ std::span<const uint8_t> CUniversalModelFile::Item(uint32_t type, uint32_t numbe
 }
 
 std::span<const uint8_t> CUniversalModelFile::SubTableEntry(uint32_t index) const {
-  const Directory* dir = m_open ? Find(3) : nullptr;
+  const Directory* dir = m_open ? Find(uitem::kTypePaper) : nullptr;
   if (!dir || dir->blockOffset == 0 || dir->subTableOffset > dir->blockLength) return {};
-  const uint64_t entries = (dir->blockLength - dir->subTableOffset) / kUniversalSubTableEntrySize;
+  const uint64_t entries = (dir->blockLength - dir->subTableOffset) / uitem::SubEntry::kSize;
   if (index >= entries) return {};
   const uint64_t at = uint64_t{dir->blockOffset} + dir->subTableOffset +
-                      uint64_t{index} * kUniversalSubTableEntrySize;
-  if (at + kUniversalSubTableEntrySize > m_bytes.size()) return {};
-  return {m_bytes.data() + at, kUniversalSubTableEntrySize};
+                      uint64_t{index} * uitem::SubEntry::kSize;
+  if (at + uitem::SubEntry::kSize > m_bytes.size()) return {};
+  return {m_bytes.data() + at, uitem::SubEntry::kSize};
 }
 
 bool CUniversalModelIndex::Open(const char* path) {
   Close();
-  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < universalindex::kEntries ||
-      U32(m_bytes.data() + universalfile::kMagic) != kUniversalModelMagic) {
+  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < ufile::IndexHeader::kSize ||
+      ReadField(m_bytes.data(), ufile::Magic) != ufile::kMagic) {
     Close();
     return false;
   }
-  const uint32_t count = U32(m_bytes.data() + universalindex::kModelCount);
-  size_t at = universalindex::kEntries;
+  namespace E = ufile::IndexEntry;
+  const uint32_t count = ReadField(m_bytes.data(), ufile::IndexHeader::ModelCount);
+  size_t at = ufile::IndexHeader::kSize;
   for (uint32_t i = 0; i < count; ++i) {
-    if (m_bytes.size() - at < kIndexHeadSize) break;
-    const uint32_t length = U32(m_bytes.data() + at + universalindex::kEntryLength);
-    if (length < kIndexHeadSize || length > m_bytes.size() - at) break;
+    if (m_bytes.size() - at < E::kHeadSize) break;
+    const uint32_t length = ReadField(m_bytes.data() + at, E::Length);
+    if (length < E::kHeadSize || length > m_bytes.size() - at) break;
     m_entries.push_back(at);
     at += length;
   }
@@ -210,20 +216,22 @@ void CUniversalModelIndex::Close() {
 bool CUniversalModelIndex::FindModel(const char* model, std::vector<UniversalItemList>& lists) const {
   lists.clear();
   for (size_t at : m_entries) {
-    const char* name = reinterpret_cast<const char*>(m_bytes.data() + at + universalindex::kEntryName);
-    if (std::strncmp(name, model, kModelNameCompare) != 0) continue;
-    namespace I = universalindex;
-    const size_t length = U32(m_bytes.data() + at + I::kEntryLength);
-    size_t pos = kIndexHeadSize;
-    while (pos + I::kListHeadSize <= length) {
-      const uint8_t* p = m_bytes.data() + at + pos;
-      const uint16_t count = U16(p + I::kListCount);
-      const uint64_t listSize = I::kListHeadSize + uint64_t{I::kListNumberSize} * count;
+    const uint8_t* entry = m_bytes.data() + at;
+    if (std::strncmp(FieldText(entry, ufile::IndexEntry::Name), model, kModelNameCompare) != 0) continue;
+    namespace L = ufile::ItemList;
+    const size_t length = ReadField(entry, ufile::IndexEntry::Length);
+    size_t pos = ufile::IndexEntry::kHeadSize;
+    while (pos + L::kHeadSize <= length) {
+      const uint8_t* p = entry + pos;
+      const uint16_t count = ReadField(p, L::Count);
+      const uint64_t listSize = L::kHeadSize + uint64_t{sizeof(uint32_t)} * count;
       if (pos + listSize > length) break;
       UniversalItemList list;
-      list.type = U32(p + I::kListType);
+      list.type = ReadField(p, L::Type);
       list.numbers.reserve(count);
-      for (uint16_t k = 0; k < count; ++k) list.numbers.push_back(U16(p + I::kListNumbers + I::kListNumberSize * k));
+      // The low 16 bits of each number are the item number; the high 16 are reserved.
+      for (uint16_t k = 0; k < count; ++k)
+        list.numbers.push_back(static_cast<uint16_t>(ReadField(p, FieldElement(L::Numbers, k))));
       lists.push_back(std::move(list));
       pos += listSize;
     }

@@ -39,6 +39,7 @@ constexpr uint32_t kTypeMailbox = 17;
 constexpr uint32_t kTypeBlock18 = 18;
 constexpr uint32_t kTypeDefaultResolution = 19;
 constexpr uint32_t kTypeHelpFile = 20;
+constexpr uint32_t kTypeBlock21 = 21;        // not made into a record
 constexpr uint32_t kTypeRamSizes = 22;
 constexpr uint32_t kTypeInputBinSets = 254;   // format 1000 on: option-combination tables,
 constexpr uint32_t kTypeOutputBinSets = 255;  // both made into category 8
@@ -201,6 +202,11 @@ constexpr size_t kSize = 58;
 constexpr size_t kRecordSize = 70;
 constexpr Run kRuns[] = {{12, 0, 58}};
 }  // namespace Block18
+
+// Type 21 (20 bytes).
+namespace Block21 {
+constexpr size_t kSize = 20;
+}  // namespace Block21
 
 // Default resolutions of one PDL (type 19, 34 bytes): up to eight of Count values reach
 // the record.
