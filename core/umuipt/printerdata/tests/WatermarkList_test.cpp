@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -174,26 +175,27 @@ TEST_F(WatermarkListTest, TheBuiltInListIsSavedOnceAndReloadedFromThePrinter) {
       {"Sample", "Sample", 1913, 180, 4, 0xB3B3B3, 1902, "Gray 30%"},
   };
   for (size_t i = 0; i < 4; ++i) {
-    const size_t at = i * 408;
+    const size_t at = i * sizeof(WatermarkRecord);
     const Expect& e = expect[i];
-    EXPECT_EQ(TextAt(data, at, 40), e.name);
-    EXPECT_EQ(TextAt(data, at + 80, 40), e.text);
-    EXPECT_EQ(U32(data, at + 160), e.textId);
-    EXPECT_STREQ(reinterpret_cast<const char*>(data.data() + at + 164), "Arial");
-    EXPECT_EQ(U32(data, at + 204), e.color);
-    EXPECT_EQ(TextAt(data, at + 208, 38), e.colorName);
-    EXPECT_EQ(U32(data, at + 284), e.colorId);
-    EXPECT_EQ(U32(data, at + 288), e.size);
-    EXPECT_EQ(U32(data, at + 292), e.style);
-    EXPECT_EQ(U32(data, at + 296), 2u);
-    EXPECT_EQ(U32(data, at + 300), 1u) << "centred, then three zero bytes";
-    EXPECT_EQ(U32(data, at + 312), 1u) << "diagonal";
-    EXPECT_EQ(U32(data, at + 320), 1u);
-    EXPECT_EQ(U32(data, at + 324), 1u) << "one line";
-    EXPECT_EQ(data[at + 334], 1);
-    EXPECT_EQ(data[at + 335], 1) << "built-in";
-    EXPECT_EQ(U32(data, at + 340), e.color) << "chooser colour";
-    for (size_t c = 0; c < 16; ++c) EXPECT_EQ(U32(data, at + 344 + 4 * c), 0xFFFFFFu);
+    auto u32 = [&](size_t field) { return U32(data, at + field); };
+    EXPECT_EQ(TextAt(data, at + offsetof(WatermarkRecord, szName), 40), e.name);
+    EXPECT_EQ(TextAt(data, at + offsetof(WatermarkRecord, szText), 40), e.text);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, dwTextId)), e.textId);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data() + at + offsetof(WatermarkRecord, szFace)), "Arial");
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, crColor)), e.color);
+    EXPECT_EQ(TextAt(data, at + offsetof(WatermarkRecord, szColorName), 38), e.colorName);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, dwColorId)), e.colorId);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, nSize)), e.size);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, nStyle)), e.style);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, nEditorOption8)), 2u);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, bCentered)), 1u) << "centred, then three zero bytes";
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, bDiagonal)), 1u) << "diagonal";
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, bEditorOption15)), 1u);
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, nLines)), 1u) << "one line";
+    EXPECT_EQ(data[at + offsetof(WatermarkRecord, bEditorOption19)], 1);
+    EXPECT_EQ(data[at + offsetof(WatermarkRecord, bBuiltIn)], 1) << "built-in";
+    EXPECT_EQ(u32(offsetof(WatermarkRecord, crChooser)), e.color) << "chooser colour";
+    for (size_t c = 0; c < 16; ++c) EXPECT_EQ(u32(offsetof(WatermarkRecord, acrCustom) + 4 * c), 0xFFFFFFu);
   }
 
   // A second store reads the printer's values rather than building the list again.
@@ -203,7 +205,7 @@ TEST_F(WatermarkListTest, TheBuiltInListIsSavedOnceAndReloadedFromThePrinter) {
   ASSERT_TRUE(again.LoadList());
   EXPECT_EQ(Names(again), Names(store));
   EXPECT_EQ(Dword(Stored(u"JwPredefWMarkReverse")), 0u) << "no marker after a load of stored entries";
-  EXPECT_EQ(std::memcmp(&again.GetAt(3)->record, data.data() + 3 * 408, 408), 0);
+  EXPECT_EQ(std::memcmp(&again.GetAt(3)->record, data.data() + 3 * sizeof(WatermarkRecord), sizeof(WatermarkRecord)), 0);
 }
 
 TEST_F(WatermarkListTest, JapaneseNamesAndFace) {
@@ -256,8 +258,10 @@ TEST_F(WatermarkListTest, UserEntriesGoToTheUsersKeyAndComeBackFlagged) {
 // entries, always written 408 bytes long, are read back.
 TEST_F(WatermarkListTest, UserEntriesSurviveASaveBesideShortPrinterEntries) {
   const std::vector<uint8_t> two = Bytes({Entry(u"Alpha", "Arial", 0, 1870), Entry(u"Beta", "Arial", 0, 1870)});
-  std::vector<uint8_t> shortEntries(two.begin(), two.begin() + 300);
-  shortEntries.insert(shortEntries.end(), two.begin() + 408, two.begin() + 708);
+  constexpr size_t kShortEntry = 300;  // printer-wide entries of the older layout
+  constexpr size_t kEntry = sizeof(WatermarkRecord);
+  std::vector<uint8_t> shortEntries(two.begin(), two.begin() + kShortEntry);
+  shortEntries.insert(shortEntries.end(), two.begin() + kEntry, two.begin() + kEntry + kShortEntry);
   PutStoredList(shortEntries, 2);
 
   CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
