@@ -8,11 +8,11 @@ FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{
 number as the offset given to the test fixtures' record builders (Rec::u16(190, ...)),
 numbered reads of test records (record.U16(14), U16(record, 14)), numbered writes into
 universal model items (Put16(item, 8, ...)),
-byte indexing of a record with a number, record arithmetic on dmSize with a number, and
-private offset constants named for a record.
+byte indexing of a record with a number, record arithmetic on dmSize with a number,
+private offset constants named for a record, and, in tests, a number added to an entry's
+start as the offset of a read (U32(data, at + 160), Get32(file.data() + at + 4)).
 
-Usage: check-record-offsets.py [--all] [repository root]
-  --all  also report the files still listed in PENDING (to see what is left).
+Usage: check-record-offsets.py [repository root]
 """
 import pathlib
 import re
@@ -37,11 +37,6 @@ LAYOUT_HEADERS = {
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }
 
-# Files still to be moved onto the layout names; emptied when the conversion is complete.
-PENDING = {
-    "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
-}
-
 SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")
 NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)"
 PATTERNS = [
@@ -62,6 +57,17 @@ PATTERNS = [
                 + NUMBER + r"\s*;")),
 ]
 
+# Patterns for tests only: elsewhere a number added to a position also steps through
+# elements or texts.
+TEST_PATTERNS = [
+    ("numeric offset added to an entry's start in a read",
+     re.compile(r"\b(?:U(?:8|16|32)|Get(?:16|32)|(?:Set)?FieldAt\s*<[^<>]*>)\s*\([^,()]+(?:\([^()]*\))?[^,()]*,\s*"
+                r"[A-Za-z_][\w.:]*\s*\+\s*" + NUMBER + r"\s*[),]")),
+    ("numeric offset added to an entry's start in a read",
+     re.compile(r"(?:\bGet(?:16|32)\s*\(\s*\w+\.data\(\)|(?:\.|->)U(?:8|16|32)\s*\(\s*[A-Za-z_]\w*)"
+                r"\s*\+\s*(?:[A-Za-z_]\w*\s*\+\s*)?" + NUMBER + r"\s*\)")),
+]
+
 # Patterns for the writers of universal model items and their tests only (elsewhere the same
 # helpers write other files' layouts).
 ITEM_WRITERS = ("tools/modelgen/", "core/umuipt/printerdata/tests/")
@@ -75,6 +81,8 @@ def findings(root: pathlib.Path, path: pathlib.Path):
     text = path.read_text(encoding="utf-8", errors="replace")
     rel = path.relative_to(root).as_posix()
     patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
+    if "/tests/" in rel:
+        patterns = patterns + TEST_PATTERNS
     for number, line in enumerate(text.splitlines(), 1):
         code = line.split("//", 1)[0]
         for what, pattern in patterns:
@@ -83,8 +91,7 @@ def findings(root: pathlib.Path, path: pathlib.Path):
 
 
 def main(argv):
-    show_pending = "--all" in argv
-    args = [a for a in argv[1:] if a != "--all"]
+    args = argv[1:]
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
     failed = 0
     for top in SCANNED:
@@ -92,7 +99,7 @@ def main(argv):
             if path.suffix not in (".cpp", ".h") or not path.is_file():
                 continue
             rel = path.relative_to(root).as_posix()
-            if rel in LAYOUT_HEADERS or (rel in PENDING and not show_pending):
+            if rel in LAYOUT_HEADERS:
                 continue
             for number, what, line in findings(root, path):
                 print(f"{rel}:{number}: {what}: {line}")

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UniversalFilesBuilder.h"
+#include "printerdata/UniversalFilesLayout.h"
 
 namespace {
 
@@ -234,12 +235,12 @@ TEST(SampleModels, ColourMultifunctionDevice) {
 // Both models share one pool; the index names both, and identical items are stored once.
 TEST(SampleModels, PoolAndIndexHoldBothModels) {
   const ufb::Bytes index = ufb::ReadFile(std::string(ZO_MODELS_DIR) + "/VZUPDQX64.BIN");
-  ASSERT_GE(index.size(), 8u);
+  ASSERT_GE(index.size(), ufile::IndexHeader::kSize + ufile::IndexEntry::kHeadSize);
   EXPECT_EQ(std::string(index.begin(), index.begin() + 4), "VZDU");
-  EXPECT_EQ(ufb::Get32(index.data() + 4), 2u);
-  EXPECT_STREQ(reinterpret_cast<const char*>(index.data() + 8), "M420DN");
+  EXPECT_EQ(ReadField(index.data(), ufile::IndexHeader::ModelCount), 2u);
+  EXPECT_STREQ(FieldText(index.data() + ufile::IndexHeader::kSize, ufile::IndexEntry::Name), "M420DN");
   const ufb::Bytes pool = ufb::ReadFile(std::string(ZO_MODELS_DIR) + "/VZUPDQX64.MDU");
-  ASSERT_GE(pool.size(), 12u);
+  ASSERT_GE(pool.size(), ufile::PoolHeader::kSize);
   EXPECT_EQ(std::string(pool.begin(), pool.begin() + 4), "VZDU");
 }
 

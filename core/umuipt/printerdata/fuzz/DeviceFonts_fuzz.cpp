@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "printerdata/DataTypes.h"
+#include "printerdata/DeviceFontFile.h"
 #include "printerdata/DeviceFonts.h"
+#include "printerdata/RecordField.h"
 
 namespace {
 
@@ -30,18 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CDeviceFonts fonts(nullptr);
   fonts.AdoptContents(data, static_cast<uint32_t>(size));
   for (uint32_t i = 0; i <= fonts.GetFontCount(); ++i) {
-    if (const BYTE* entry = fonts.GetFontEntry(i)) Touch(entry, 92);
-    if (const BYTE* metrics = fonts.GetFontMetrics(i)) Touch(metrics, 192);
+    if (const BYTE* entry = fonts.GetFontEntry(i)) Touch(entry, fdf::kEntryHeadSize);
+    if (const BYTE* metrics = fonts.GetFontMetrics(i)) Touch(metrics, sizeof(fdf::IfiMetrics));
     Text(fonts.GetStyleName(i));
     Text(fonts.GetFaceName(i));
     if (const char* name = fonts.GetDeviceName(i)) Touch(name, std::strlen(name) + 1);
     if (const uint16_t* widths = fonts.GetWidthTable(i)) Touch(widths, 2ull * fonts.GetValue84(i));
     if (const BYTE* block = fonts.GetBlock72(i)) Touch(block, 2ull * fonts.GetCount76(i));
     if (const BYTE* set = fonts.GetGlyphSet(i)) {
-      Touch(set, FieldAt<uint32_t>(set, 0));
-      for (uint32_t r = 0; r < FieldAt<uint32_t>(set, 12); ++r) {
-        const BYTE* run = set + 16 + 16 * r;
-        Touch(set + FieldAt<uint64_t>(run, 8), 4ull * FieldAt<uint16_t>(run, 2));
+      Touch(set, ReadField(set, fdf::GlyphSetSize));
+      for (uint32_t r = 0; r < ReadField(set, fdf::GlyphSetRunCount); ++r) {
+        const BYTE* run = set + fdf::RunAt(r);
+        Touch(set + ReadField(run, fdf::RunHandles), sizeof(uint32_t) * uint64_t{ReadField(run, fdf::RunGlyphCount)});
       }
     }
     Touch(fonts.GetBlock12(i), fonts.GetBlock12(i) ? 1 : 0);

@@ -335,7 +335,9 @@ TEST(DeviceFontsReader, DamagedFilesAnswerNullInsteadOfReadingOutside) {
   };
   std::vector<uint8_t> countTooLarge = good;
   countTooLarge[0] = 200;
-  std::vector<uint8_t> unterminated(good.begin(), good.begin() + FieldAt<uint32_t>(good.data(), entry + 28) + entry + 4);
+  // Cut two characters into the face name.
+  const uint32_t face = entry + FieldAt<uint32_t>(good.data(), entry + fdf::kEntryFaceName);
+  std::vector<uint8_t> unterminated(good.begin(), good.begin() + face + 2 * sizeof(char16_t));
   const Case cases[] = {
       {"intact", good, true, true, true, true, true, true},
       {"head only", std::vector<uint8_t>(good.begin(), good.begin() + 20), false, false, false, false, false, false},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UniversalWriter.h"
+#include "printerdata/ModelChain.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/UniversalModelLayout.h"
 
@@ -71,19 +72,21 @@ struct Chain {
   size_t chainStart = 0;
 
   explicit Chain(const Bytes& file) {
+    namespace H = modelrec::Head;
     size_t at = 0;
-    while (file.size() >= at + 32 && std::memcmp(file.data() + at, "*Lang", 5) == 0) {
-      at += 32;
+    while (file.size() >= at + kModelLanguageHeadSize && std::memcmp(file.data() + at, "*Lang", 5) == 0) {
+      at += kModelLanguageHeadSize;
       ++heads;
     }
-    if (file.size() < at + 16) return;
-    at += 16;
+    if (file.size() < at + kModelFileTimesSize) return;
+    at += kModelFileTimesSize;
     chainStart = at;
     while (at < file.size()) {
-      if (file.size() - at < 12) return;
-      const uint32_t length = Get32(file.data() + at + 4);
-      if (length < 12 || length > file.size() - at || Get32(file.data() + at + 8) != 0x4A774D64) return;
-      records.push_back({Get16(file.data() + at), Get16(file.data() + at + 2),
+      if (file.size() - at < H::kSize) return;
+      const uint8_t* head = file.data() + at;
+      const uint32_t length = ReadField(head, H::Length);
+      if (length < H::kSize || length > file.size() - at || ReadField(head, H::Tag) != kModelRecordTag) return;
+      records.push_back({ReadField(head, H::Category), ReadField(head, H::Item),
                          Bytes(file.begin() + at, file.begin() + at + length)});
       at += length;
     }
