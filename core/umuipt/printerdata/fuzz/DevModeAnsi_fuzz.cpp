@@ -47,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CPrinterData pd;
   if (!pd.Initialize(nullptr, fuzzmachine::kPrinterName, kEnvironmentX64, true, true, nullptr)) std::abort();
+  // Loading the DEVMODE prepares the modules' records and leaves them locked: unlock after.
+  pd.GetDevMode();
   pd.SetPrivateRecordsEditable(true);
-  pd.GetDevModeA();
   pd.StoreDevModeA(reinterpret_cast<const DEVMODEA*>(block.data()));
   Check(pd);
   if (steps & 1) {

@@ -21,17 +21,19 @@ namespace fuzzmachine {
 constexpr char16_t kDriverName[] = u"Zembria Orlo Fuzz";
 constexpr char16_t kPrinterName[] = u"Fuzz";
 
-inline const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/zofuzz.XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    std::string made = pattern;
+// The folder is kept in static storage that outlives every destructor, so the exit handler
+// that removes it can still name it.
+inline std::string Folder() {
+  static char folder[] = "/tmp/zofuzz.XXXXXX";
+  static const bool made = [] {
+    if (!mkdtemp(folder)) std::abort();
     std::atexit([] {
       std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
+      std::filesystem::remove_all(folder, ignored);
     });
-    return made;
+    return true;
   }();
+  (void)made;
   return folder;
 }
 

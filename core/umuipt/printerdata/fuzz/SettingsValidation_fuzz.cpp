@@ -4,7 +4,9 @@
 // still validate. The collection then prepares the printer's own record (the ANSI
 // environment kind before the printer's first installation, when bit 1 is set) and converts
 // the input into a copy of the printer's DEVMODE; a converted record must validate.
-// Input: byte 0 (bit 1 the ANSI environment kind, not yet installed), then the DEVMODEW.
+// Input: byte 0 (bit 1 the ANSI environment kind, not yet installed; bit 2 patches), then
+// the DEVMODEW; with bit 2 instead patches of the printer's own prepared DEVMODE, three bytes
+// each: u16 offset into its settings record (taken modulo the record's size), the new byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x20000) return 0;
   const bool ansiKind = data[0] & 2;
-  std::vector<uint8_t> input = fuzzdevmode::Block(data + 1, size - 1, false);
+  const bool patches = data[0] & 4;
 
   CPrinterData pd;
   if (ansiKind) {
@@ -64,7 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pd.Initialize(nullptr, fuzzmachine::kPrinterName, ansiKind ? kEnvironmentWin9x : kEnvironmentX64, true, true,
                      nullptr))
     return 0;
+  // Loading the DEVMODE prepares the modules' records and leaves them locked: unlock after.
+  pd.GetDevMode();
   pd.SetPrivateRecordsEditable(true);
+
+  CMainControlSets collection(nullptr);
+  if (!collection.PreparePrivateBlock(&pd)) return 0;
+  DEVMODEW* current = pd.GetDevMode();
+  if (!current) return 0;
+  const std::vector<uint8_t> prepared(reinterpret_cast<uint8_t*>(current),
+                                      reinterpret_cast<uint8_t*>(current) + fuzzdevmode::TotalOf(current));
+  std::vector<uint8_t> input = patches ? prepared : fuzzdevmode::Block(data + 1, size - 1, false);
+  if (patches) {
+    auto* record = reinterpret_cast<uint8_t*>(
+        pd.LookupDevModeRecordById(reinterpret_cast<DEVMODEW*>(input.data()), kDriverSettingsId));
+    if (!record) return 0;
+    for (size_t at = 1; at + 3 <= size; at += 3) {
+      const size_t offset = (data[at] | data[at + 1] << 8) % kDriverSettingsSize;
+      if (offset >= sizeof(DevmodePrivateRecord)) record[offset] = data[at + 2];
+    }
+  }
 
   std::vector<uint8_t> once = input;
   if (ValidateSettings(&pd, reinterpret_cast<DEVMODEW*>(once.data()))) {
@@ -73,15 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckMovedRecordsValidate(pd, once);
   }
 
-  CMainControlSets collection(nullptr);
-  if (!collection.PreparePrivateBlock(&pd)) return 0;
-  DEVMODEW* current = pd.GetDevMode();
-  if (!current) return 0;
-  std::vector<uint8_t> target(reinterpret_cast<uint8_t*>(current),
-                              reinterpret_cast<uint8_t*>(current) + fuzzdevmode::TotalOf(current));
-  std::vector<uint8_t> source = input;
+  std::vector<uint8_t> target = prepared;
   auto* targetDm = reinterpret_cast<DEVMODEW*>(target.data());
-  if (collection.ConvertPrivateBlock(&pd, reinterpret_cast<DEVMODEW*>(source.data()), targetDm) &&
+  if (collection.ConvertPrivateBlock(&pd, reinterpret_cast<DEVMODEW*>(input.data()), targetDm) &&
       !ValidateSettings(&pd, targetDm))
     __builtin_trap();
   return 0;

@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPrinterData pd;
     if (pd.Initialize(printer, fuzzmachine::kPrinterName, kEnvironmentX64, true, true, nullptr)) {
       pd.SetUniversalFlag(true);
+      // Loading the DEVMODE prepares the modules' records and leaves them locked: unlock after.
+      pd.GetDevMode();
       pd.SetPrivateRecordsEditable(true);
       CMainControlSets collection(nullptr);
       if (collection.PreparePrivateBlock(&pd)) {

@@ -44,12 +44,14 @@ def devmode(records, ansi=False, extra=None, public=None):
     return head.ljust(public, b"\0") + chain.ljust(extra, b"\0")[:extra]
 
 
-def settings(binding=2, body_fields=None):
-    """A settings record (1, 0) of the full size; DuplexBinding at its layout place is set
-    by the validation targets' seeds through body_fields {offset: bytes}."""
+DUPLEX_BINDING_AT = 66  # DriverSettingsFields::DuplexBinding
+
+
+def settings(binding=2):
+    """A settings record (1, 0) of the full size that validates: duplex binding 2 (long
+    edge) or 3, every other field 0."""
     rec = bytearray(record(1, 0, SETTINGS_SIZE))
-    for offset, value in (body_fields or {}).items():
-        rec[offset:offset + len(value)] = value
+    rec[DUPLEX_BINDING_AT:DUPLEX_BINDING_AT + 2] = u16(binding)
     return bytes(rec)
 
 
@@ -66,7 +68,10 @@ def devmode_seeds():
     short_last = devmode([record(50000, 0, 304), record(1, 0, 16)], extra=320)
     tiny_records = devmode([record(7, 0, 16), record(8, 0, 1), record(1, 0, 15)], extra=64)
     no_private = devmode([], extra=0)
-    return {"full": full, "poster-first": poster_first, "short-settings-last": short_last,
+    # Full size, the chain filled by a poster record up to a short (1, 0) at its end.
+    short_at_end = devmode([record(50000, 0, PRIVATE_FULL - 32), record(1, 0, 16)], extra=PRIVATE_FULL)
+    binding3 = devmode([settings(3)], extra=PRIVATE_FULL)
+    return {"full-short-settings-at-end": short_at_end, "binding-3": binding3,"full": full, "poster-first": poster_first, "short-settings-last": short_last,
             "tiny-records": tiny_records, "no-private-part": no_private}
 
 
@@ -93,6 +98,11 @@ def main():
         write("SettingsValidation_fuzz", name + "-ansi-kind", bytes([2]) + dm)
         write("RecordWalkers_fuzz", name, bytes([0]) + u16(1) + u16(0) + dm)
         write("PrivateRecordChain_fuzz", name, bytes([0]) + u16(1) + u16(0) + dm)
+    # Patches of the printer's own record: none; duplex binding 3; custom paper numbers with
+    # a paper index out of range (offsets of DriverSettingsFields, see its layout header).
+    write("SettingsValidation_fuzz", "own-record", bytes([4]))
+    write("SettingsValidation_fuzz", "own-record-ansi-kind", bytes([6]))
+    write("SettingsValidation_fuzz", "own-record-binding-3", bytes([4]) + u16(DUPLEX_BINDING_AT) + bytes([3]))
     write("DevModeSnapshot_fuzz", "empty-value", bytes([0]))
     write("DevModeSnapshot_fuzz", "head-claims-more", bytes([0]) + wide["full"][:300])
     write("PrinterDefaultDevMode_fuzz", "no-records-large-current",
