@@ -56,3 +56,13 @@ function(zo_add_resources target script)
   set_source_files_properties(${_asm} PROPERTIES OBJECT_DEPENDS ${_blob})
   target_sources(${target} PRIVATE ${_asm})
 endfunction()
+
+# zo_add_shared_declarations(<target>)
+# Declarations that one library owns and other libraries read (interfaces, record layouts):
+# an interface target over the calling folder, whose headers live in a subfolder named for
+# the owner and are included by it ("fsmain/DriverSettingsLayout.h"). Libraries link the
+# target instead of putting the owner's whole folder on their include path.
+function(zo_add_shared_declarations target)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()

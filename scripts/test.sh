@@ -21,6 +21,9 @@ if [ -n "$missing" ]; then
   apt-get install -y --no-install-recommends $missing
 fi
 
+# No numeric record offset outside the record layout headers.
+python3 scripts/check-record-offsets.py
+
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)"

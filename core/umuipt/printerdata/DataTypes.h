@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "printerdata/RecordField.h"
+
 struct _devicemodeA;
 struct _devicemodeW;
 typedef struct _devicemodeA DEVMODEA;
@@ -31,6 +33,16 @@ struct DevmodePrivateRecord {
 };
 static_assert(sizeof(DevmodePrivateRecord) == 16);
 
+// The head's fields, for code that reads a head from bytes it has not yet checked.
+namespace PrivateHead {
+constexpr auto Tag = RECORD_FIELD(DevmodePrivateRecord, dwTag);
+constexpr auto Id = RECORD_FIELD(DevmodePrivateRecord, wId);
+constexpr auto SubId = RECORD_FIELD(DevmodePrivateRecord, wSubId);
+constexpr auto Version = RECORD_FIELD(DevmodePrivateRecord, wVersion);
+constexpr auto Length = RECORD_FIELD(DevmodePrivateRecord, dwLength);
+constexpr size_t kSize = sizeof(DevmodePrivateRecord);
+}  // namespace PrivateHead
+
 // Head of one record of the compiled model chain; the category's data follow it.
 struct ModelCapabilityRecord {
   uint16_t wCategory;  // 0-22
@@ -40,7 +52,7 @@ struct ModelCapabilityRecord {
 };
 static_assert(sizeof(ModelCapabilityRecord) == 12);
 
-// The model record (category 1, item 0): a capability record whose fields are read by offset.
+// The model record (category 1, item 0); its fields are named in ModelRecordLayout.h.
 struct ModelRecord : ModelCapabilityRecord {};
 
 // A module's registration in the printer data ("FeatureSet%d", "PDL%d", "Render%d").
@@ -83,15 +95,15 @@ constexpr uint32_t ModuleStateActive = 901;
 constexpr uint32_t ModuleStateInactive = 902;
 constexpr uint32_t ModuleStateNotInstalled = 903;
 
-// The printer value "Setup": installed options and device settings, 4176 bytes.
-// Fields are addressed by their byte offsets.
+// The printer value "Setup": installed options and device settings, 4176 bytes; its fields
+// are named in SetupDataLayout.h.
 struct SetupData {
   uint8_t bytes[4176];
 };
 static_assert(sizeof(SetupData) == 4176);
 
-// The driver's own settings: DEVMODE private record id 1, sub-id 0, 2016 bytes with its head.
-// Fields are addressed by their byte offsets from the start of the record.
+// The driver's own settings: DEVMODE private record id 1, sub-id 0, 2016 bytes with its head;
+// its fields are named by DriverSettingsFields ("fsmain/DriverSettingsLayout.h").
 struct DriverSettingsRecord {
   DevmodePrivateRecord head;
   uint8_t data[2000];
@@ -102,7 +114,8 @@ static_assert(sizeof(DriverSettingsRecord) == 2016);
 
 struct SystemInfoRecord;
 
-// Reads a little-endian field of width sizeof(T) at a byte offset of a record.
+// Reads a little-endian field of width sizeof(T) at a byte offset of a record. The offset is a
+// name from a layout header; ReadField/WriteField also take the width from the name.
 template <class T>
 inline T FieldAt(const void* record, size_t offset) {
   T value;

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/RecordField.h"
+
 namespace devmode {
 constexpr uint16_t kPublicSize = 220;
 constexpr uint16_t kPublicSizeA = 156;
@@ -25,12 +28,12 @@ constexpr uint32_t kLeastPublicSize = offsetof(DEVMODEW, dmFields) + sizeof(DWOR
 // Default dmFields before the model's and the PDL's additions.
 constexpr DWORD kDefaultFields = 0x1845F03;
 
-// Offsets in the driver settings record (private record 1, 0) that the DEVMODE code reads.
+// Fields of the driver settings record (private record 1, 0) that the DEVMODE code reads.
 namespace settings {
-constexpr size_t Flags = 16;           // u32; bit 18 cleared by the colour-model rule
-constexpr size_t PageGeometry = 42;    // ten u16
-constexpr size_t ResolutionItem = 406;  // u16
-constexpr size_t ColourMode = 408;     // u16, low three bits
-constexpr size_t PdfFlags = 528;       // u32; bit 0 cleared under PDF
+constexpr auto Flags = RECORD_FIELD(DriverSettingsFields, SettingFlags);  // bit 18 cleared by the colour-model rule
+constexpr auto PageGeometry = RECORD_FIELD(DriverSettingsFields, PaperMetricsCopy);
+constexpr auto ResolutionItem = RECORD_FIELD(DriverSettingsFields, ModelResolutionCode);
+constexpr auto ColourMode = RECORD_FIELD(DriverSettingsFields, ColorMode);  // low three bits
+constexpr auto PdfFlags = RECORD_FIELD(DriverSettingsFields, ResolutionFlags);  // bit 0 cleared under PDF
 }  // namespace settings
 }  // namespace devmode

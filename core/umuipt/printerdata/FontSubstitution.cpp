@@ -1,3 +1,5 @@
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/FontSubstitution.h"
 
 #include <algorithm>
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr const char* kValueName = "JwFontSubW";
-constexpr size_t kSetupPdl = 193;
 constexpr uint8_t kPdlZpdl = 3;
 
 // TrueType faces and the resident faces that stand for them in the ZPDL printer language.
@@ -181,7 +182,7 @@ bool CFontSubstitution::IsBitmapFontFile() {
   if (!record) return false;
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;
-  if (model && (FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) {
+  if (model && (modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) {
     name = RecordTextAtByte(record, 16);
     const std::u16string second = RecordTextAtByte(record, 22);
     if (!UsesFirstFontFile() && HasFontFileExtension(second)) name = second;
@@ -211,7 +212,7 @@ uint16_t CFontSubstitution::NumberOfFamily(const WCHAR* name) const {
 int CFontSubstitution::BuildDefaultTable() {
   FreeTable();
   SetupData* setup = m_pPrinterData ? m_pPrinterData->GetSetupData() : nullptr;
-  const uint8_t pdl = setup ? FieldAt<uint8_t>(setup, kSetupPdl) : 0;
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
   std::vector<FontSubstitutionEntry> entries;
   for (uint32_t i = 0; i < m_nTrueType; ++i) {
     const WCHAR* face = m_trueTypeFaces[i];

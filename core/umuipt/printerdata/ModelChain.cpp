@@ -1,19 +1,21 @@
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModelChain.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kHeadSize = sizeof(ModelCapabilityRecord);
+constexpr uint32_t kHeadSize = modelrec::Head::kSize;
 
 // Bytes the record's own count of entries needs, head included; 0 for categories without one.
 uint64_t CountedLength(const BYTE* record, uint16_t category) {
   switch (category) {
-    case kModelCatModel: return 438 + 2ull * FieldAt<uint16_t>(record, 174);
-    case kModelCatPdlCommands: return 18 + 8ull * FieldAt<uint16_t>(record, 16);
+    case kModelCatModel: return modelrec::Model::PdlIds.offset + 2ull * ReadField(record, modelrec::Model::PdlIdCount);
+    case kModelCatPdlCommands:
+      return modelrec::PdlCommands::kEntries + uint64_t{modelrec::PdlCommands::kEntrySize} * ReadField(record, modelrec::PdlCommands::Count);
     case kModelCatCommandOrder:
     case kModelCatMemorySizes:
-    case kModelCatRamSizes: return 14 + 2ull * FieldAt<uint16_t>(record, 12);
+    case kModelCatRamSizes: return modelrec::CountedList::Entries.offset + 2ull * ReadField(record, modelrec::CountedList::Count);
     default: return 0;
   }
 }
@@ -57,10 +59,10 @@ bool FindModelChain(const BYTE* file, uint32_t size, uint32_t* chainOffset) {
 ModelStep ReadModelRecord(const BYTE* chain, uint32_t length, uint32_t offset, const ModelCapabilityRecord** record) {
   if (offset > length || length - offset < kHeadSize) return ModelStep::kEnd;
   const BYTE* at = chain + offset;
-  uint32_t recordLength = FieldAt<uint32_t>(at, 4);
-  if (FieldAt<uint32_t>(at, 8) != kModelRecordTag) return ModelStep::kBad;
+  uint32_t recordLength = ReadField(at, modelrec::Head::Length);
+  if (ReadField(at, modelrec::Head::Tag) != kModelRecordTag) return ModelStep::kBad;
   if (recordLength < kHeadSize || recordLength > length - offset) return ModelStep::kBad;
-  uint16_t category = FieldAt<uint16_t>(at, 0);
+  uint16_t category = ReadField(at, modelrec::Head::Category);
   if (recordLength < MinimumModelRecordLength(category)) return ModelStep::kBad;
   if (CountedLength(at, category) > recordLength) return ModelStep::kBad;
   *record = reinterpret_cast<const ModelCapabilityRecord*>(at);

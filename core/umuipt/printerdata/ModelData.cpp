@@ -1,5 +1,6 @@
 // CModelData: the cache check, the compile into the compiled model file, and the reading
 // of sections, keys and values of the source text.
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModelData.h"
 
 #include <atomic>
@@ -348,9 +349,9 @@ const BYTE* CModelData::GetRecord(int index, uint32_t* length) const {
 BYTE* CModelData::AddRecord(uint16_t category, uint16_t item, uint32_t length) {
   BYTE* block = m_records.InsertNew(1, static_cast<int>(length), -1, true, true);
   if (!block) return nullptr;
-  SetFieldAt<uint16_t>(block, 0, category);
-  SetFieldAt<uint16_t>(block, 2, item);
-  SetFieldAt<uint32_t>(block, 4, length);
-  SetFieldAt<uint32_t>(block, 8, kModelRecordTag);
+  WriteField(block, modelrec::Head::Category, category);
+  WriteField(block, modelrec::Head::Item, item);
+  WriteField(block, modelrec::Head::Length, length);
+  WriteField(block, modelrec::Head::Tag, kModelRecordTag);
   return block;
 }

@@ -15,12 +15,6 @@ using namespace commondata;
 
 namespace {
 
-constexpr uint32_t kSetupBinReassignInForce = 1u << 8;
-constexpr uint32_t kSetupFewerMediaTypes = 1u << 1;
-constexpr uint8_t kSettingsNoLargePaper = 1u << 2;
-constexpr uint32_t kModelMediaTypesOffered = 1u << 3;
-constexpr uint32_t kModelLargePaper = 1u << 19;
-constexpr uint32_t kModelFinisherOverride = 1u << 1;
 constexpr uint16_t kPaperA3 = 8;
 constexpr uint16_t kPaperB4 = 12;
 constexpr uint16_t kPaperNeverOffered = 266;
@@ -67,14 +61,6 @@ void CPrinterCommonData::Clear() {
   m_paperExtras.Free();
 }
 
-uint32_t CPrinterCommonData::ModelField(size_t offset, int width) const {
-  switch (width) {
-    case 1: return RecordField<uint8_t>(m_pModelRecord, offset);
-    case 2: return RecordField<uint16_t>(m_pModelRecord, offset);
-    default: return RecordField<uint32_t>(m_pModelRecord, offset);
-  }
-}
-
 int CPrinterCommonData::CountInputBins() {
   return m_nInputBins = m_pPrinterData ? m_pPrinterData->CountCapabilities(kCatInputBin) : 0;
 }
@@ -87,7 +73,7 @@ int CPrinterCommonData::CountMediaTypes() {
   if (!m_pPrinterData) return m_nMediaTypes = 0;
   int count = m_pPrinterData->CountCapabilities(kCatMediaType);
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  if (setup && (FieldAt<uint32_t>(setup, kSetupUiFlags) & kSetupFewerMediaTypes)) count = std::max(count - 8, 0);
+  if (setup && (ReadField(setup, SetupField::UiFlags) & kSetupFewerMediaTypes)) count = std::max(count - 8, 0);
   return m_nMediaTypes = count;
 }
 
@@ -145,12 +131,12 @@ bool CPrinterCommonData::GetOutputBins(InstallItem** list, int* count) {
 
 bool CPrinterCommonData::FillPaperSizes(InstallItem* items, int count) {
   const DriverSettingsRecord* settings = m_pPrinterData->GetDriverSettings();
-  const bool largePaperBarred = (settings && (FieldAt<uint8_t>(settings, kSettingsPolicyFlags) & kSettingsNoLargePaper)) ||
-                                (m_pModelRecord && !(ModelField(kModelFlagsB, 4) & kModelLargePaper));
+  const bool largePaperBarred = (settings && (ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & kSettingsNoLargePaper)) ||
+                                (m_pModelRecord && !(ModelField(modelrec::Model::FlagsB) & modelrec::ModelBit::LargePapers));
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kCatPaper, static_cast<uint16_t>(i));
     if (!record) return false;
-    const uint16_t code = RecordField<uint16_t>(record, kPaperCode);
+    const uint16_t code = modelrec::Value(record, modelrec::Paper::Code);
     bool offered = code != kPaperNeverOffered;
     if (code == kPaperA3 || code == kPaperB4) offered = !largePaperBarred;
     items[i] = {record, static_cast<uint8_t>(offered ? 1 : 0)};
@@ -181,7 +167,7 @@ bool CPrinterCommonData::GetMediaTypes(MediaTypeCopy** list, int* count) {
   *list = nullptr;
   *count = 0;
   if (!m_pPrinterData || !m_pModelRecord) return false;
-  if (!(ModelField(kModelFlagsA, 4) & kModelMediaTypesOffered)) return true;
+  if (!(ModelField(modelrec::Model::FlagsA) & modelrec::ModelBit::MediaTypesOffered)) return true;
   const int n = CountMediaTypes();
   // The kept list is compared by the length it was built with, so that a count that grew
   // (the setup data's flag cleared) never hands out a list shorter than its count.
@@ -227,7 +213,7 @@ bool CPrinterCommonData::GetInstalledOptionItems(OptionItem** list, int* count) 
   }
   const SetupData* setup = m_pPrinterData->GetSetupData();
   GetOptionRecords(m_options.items.get(), m_options.length,
-                   setup ? FieldAt<uint32_t>(setup, kSetupInstalledOptions) : 0);
+                   setup ? ReadField(setup, SetupField::InstalledOptions) : 0);
   *list = m_options.items.get();
   *count = m_options.length;
   return true;
@@ -235,13 +221,13 @@ bool CPrinterCommonData::GetInstalledOptionItems(OptionItem** list, int* count) 
 
 bool CPrinterCommonData::FillFinishers(FinisherCopy* items, int count) {
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  const bool override = m_pModelRecord && setup && (ModelField(kModelFlagsC, 4) & kModelFinisherOverride);
+  const bool override = m_pModelRecord && setup && (ModelField(modelrec::Model::FlagsC) & kModelFinisherOverride);
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kCatFinisher, static_cast<uint16_t>(i));
     if (!record) return false;
     CopyRecord(record, &items[i]);
-    if (override && FieldAt<uint16_t>(items[i].bytes, kFinisherCode) != 0)
-      SetFieldAt<uint16_t>(items[i].bytes, kFinisherCode, FieldAt<uint16_t>(setup, kSetupFinisherCode));
+    if (override && ReadField(items[i].bytes, modelrec::Finisher::Code) != 0)
+      WriteField(items[i].bytes, modelrec::Finisher::Code, static_cast<uint16_t>(ReadField(setup, SetupField::FinisherOverride)));
   }
   return true;
 }
@@ -292,7 +278,7 @@ const ModelCapabilityRecord* CPrinterCommonData::FindOptionState(uint32_t key) {
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kCatOptionState, static_cast<uint16_t>(i));
     if (!record) break;
-    if (record->dwLength >= kOptionStateKey + 4 && FieldAt<uint32_t>(record, kOptionStateKey) == key) return record;
+    if (record->dwLength >= modelrec::OptionState::Key.end() && modelrec::Value(record, modelrec::OptionState::Key) == key) return record;
   }
   return m_pPrinterData->FindCapability(kCatOptionState, 0);
 }
@@ -300,7 +286,7 @@ const ModelCapabilityRecord* CPrinterCommonData::FindOptionState(uint32_t key) {
 const ModelCapabilityRecord* CPrinterCommonData::FindCurrentOptionState() {
   if (!m_pPrinterData) return nullptr;
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  return setup ? FindOptionState(FieldAt<uint32_t>(setup, kSetupInstalledOptions)) : nullptr;
+  return setup ? FindOptionState(ReadField(setup, SetupField::InstalledOptions)) : nullptr;
 }
 
 const ModelCapabilityRecord* CPrinterCommonData::FindDefaultResolution(uint16_t pdl) {
@@ -310,7 +296,7 @@ const ModelCapabilityRecord* CPrinterCommonData::FindDefaultResolution(uint16_t 
     const ModelCapabilityRecord* record =
         m_pPrinterData->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
     if (!record) break;
-    if (record->dwLength >= kDefaultResolutionPdl + 2 && FieldAt<uint16_t>(record, kDefaultResolutionPdl) == pdl)
+    if (record->dwLength >= modelrec::DefaultResolution::PdlId.end() && modelrec::Value(record, modelrec::DefaultResolution::PdlId) == pdl)
       return record;
   }
   return m_pPrinterData->FindCapability(kCatDefaultResolution, 0);
@@ -320,17 +306,17 @@ bool CPrinterCommonData::HasOutputBin() {
   return m_pPrinterData && m_pPrinterData->FindCapability(kCatOutputBin, 0);
 }
 
-bool CPrinterCommonData::SetInstallFlags(InstallItem* items, int count, uint32_t key, size_t maskOffset) {
+bool CPrinterCommonData::SetInstallFlags(InstallItem* items, int count, uint32_t key, TypedField<uint32_t> mask) {
   if (!items || count <= 0) return false;
-  uint32_t mask = RecordField<uint32_t>(FindOptionState(key), maskOffset);
+  uint32_t installed = modelrec::Value(FindOptionState(key), mask);
   for (int i = 0; i < count; ++i) items[i].flag = 0;
-  for (int i = 0; i < count && mask; ++i, mask >>= 1) items[i].flag = static_cast<uint8_t>(mask & 1);
+  for (int i = 0; i < count && installed; ++i, installed >>= 1) items[i].flag = static_cast<uint8_t>(installed & 1);
   return true;
 }
 
 bool CPrinterCommonData::SetMediaSourceInstallFlag(InstallItem* items, int count, uint32_t key) {
   try {
-    return SetInstallFlags(items, count, key, kOptionStateInBins);
+    return SetInstallFlags(items, count, key, modelrec::OptionState::InputBins);
   } catch (...) {
     OutputDebugStringA(" *** CPrinterCommonData::SetMediaSourceInstallFlag() Caught any exception! \n");
     return false;
@@ -338,13 +324,13 @@ bool CPrinterCommonData::SetMediaSourceInstallFlag(InstallItem* items, int count
 }
 
 bool CPrinterCommonData::SetOutputBinInstallFlags(InstallItem* items, int count, uint32_t key) {
-  return SetInstallFlags(items, count, key, kOptionStateOutBins);
+  return SetInstallFlags(items, count, key, modelrec::OptionState::OutputBins);
 }
 
 bool CPrinterCommonData::GetBinReassignTable(const uint32_t** table) {
   if (!table || !m_pPrinterData) return false;
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  if (!setup || !(FieldAt<uint32_t>(setup, kSetupFlags) & kSetupBinReassignInForce) || m_pBinReassign) {
+  if (!setup || !(ReadField(setup, SetupField::Flags) & kSetupBinReassignInForce) || m_pBinReassign) {
     *table = m_pBinReassign.get();
     return true;
   }

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/RecordField.h"
 
 class CApiPrinterData;
 
@@ -144,8 +146,13 @@ class CPrinterCommonData {
   bool FillPaperSizes(InstallItem* items, int count);
   bool FillFinishers(FinisherCopy* items, int count);
   void GetOptionRecords(OptionItem* items, int count, uint32_t bits);
-  bool SetInstallFlags(InstallItem* items, int count, uint32_t key, size_t maskOffset);
-  uint32_t ModelField(size_t offset, int width) const;
+  // Sets each item's flag from bit i of the option state's mask field for key.
+  bool SetInstallFlags(InstallItem* items, int count, uint32_t key, TypedField<uint32_t> mask);
+  // A field of the model record; 0 without one or past its end.
+  template <class T>
+  T ModelField(TypedField<T> field) const {
+    return modelrec::Value(m_pModelRecord, field);
+  }
 
   CApiPrinterData* m_pPrinterData = nullptr;
   const ModelRecord* m_pModelRecord = nullptr;

@@ -10,9 +10,6 @@ using namespace commondata;
 
 namespace {
 
-constexpr uint32_t kModelSubKindAt250 = 1u << 30;
-constexpr uint32_t kModelFlagsCBasePart = 1u << 2;
-constexpr uint8_t kModelFlagsDWide = 1u << 1;
 
 bool In(uint32_t value, std::initializer_list<uint32_t> set) {
   for (uint32_t v : set)
@@ -33,9 +30,9 @@ struct Kinds {
 
 bool CPrinterCommonData::GetModelKinds(uint32_t* kind, uint32_t* subKind) {
   if (!m_pModelRecord) return false;
-  const uint32_t b = ModelField(kModelFlagsB, 4);
+  const uint32_t b = ModelField(modelrec::Model::FlagsB);
   if (kind) *kind = (b >> 5) & 0xF;
-  if (subKind) *subKind = (ModelField(kModelFlagsC, 4) & kModelSubKindAt250) ? ModelField(kModelSubKind, 2) : (b >> 9) & 0xF;
+  if (subKind) *subKind = (ModelField(modelrec::Model::FlagsC) & modelrec::ModelBit::SubKindAt250) ? ModelField(modelrec::Model::SubKind) : (b >> 9) & 0xF;
   return true;
 }
 
@@ -44,7 +41,7 @@ int16_t CPrinterCommonData::ClassifyInstalledOptions(const OptionItem* items, in
   if (!items) return result;
   for (int i = 0; i < count; ++i) {
     if (!items[i].installed || !items[i].record) continue;
-    const uint16_t code = RecordField<uint16_t>(items[i].record, kOptionCode);
+    const uint16_t code = modelrec::Value(items[i].record, modelrec::Option::Code);
     if (In(code, {13, 24, 35, 42}))
       result = 3;
     else if (code == 21)
@@ -64,7 +61,7 @@ uint32_t CPrinterCommonData::ComputeOptionFeatureMask(const OptionItem* items, i
     const OptionItem& item = items[i];
     const bool counted = mode == 0 ? item.installed != 0 : (item.state == 2 || item.state == 5);
     if (!counted || !item.record) continue;
-    switch (RecordField<uint16_t>(item.record, kOptionCode)) {
+    switch (modelrec::Value(item.record, modelrec::Option::Code)) {
       case 2: case 9: case 10: mask |= 0x200000; break;
       case 5: mask |= m.Sub({19, 30}) ? 0x20000 : 0x10000; break;
       case 7: case 11: mask |= 0x100000; break;
@@ -117,7 +114,7 @@ uint32_t CPrinterCommonData::ComputeBinFeatureMask(const InstallItem* items, int
   };
   for (int i = 0; i < count; ++i) {
     if (!items[i].flag || !items[i].record) continue;
-    switch (RecordField<uint16_t>(items[i].record, kInputBinValue)) {
+    switch (modelrec::Value(items[i].record, modelrec::InputBin::Value)) {
       case 2:
         if (m.Sub({37, 38}))
           mask = (mask & ~0x100u) | 6;
@@ -156,7 +153,7 @@ uint32_t CPrinterCommonData::ComputeBinFeatureMask(const InstallItem* items, int
     }
   }
   if (!m_pModelRecord) return mask;
-  if (ModelField(kModelFlagsC, 4) & kModelFlagsCBasePart) mask |= 1;
+  if (ModelField(modelrec::Model::FlagsC) & kModelFlagsCBasePart) mask |= 1;
   if (m.k == 2) {
     if (m.s == 16)
       mask |= 0x800;
@@ -164,7 +161,7 @@ uint32_t CPrinterCommonData::ComputeBinFeatureMask(const InstallItem* items, int
       mask |= 0x4000000;
     else if (m.s == 23)
       mask |= 0x2000000;
-    if (m.s == 29 || m.s > 36) mask |= (ModelField(kModelFlagsD, 1) & kModelFlagsDWide) ? 0x4000000 : 0x2000000;
+    if (m.s == 29 || m.s > 36) mask |= (ModelField(modelrec::Model::FlagsD) & kModelFlagsDWide) ? 0x4000000 : 0x2000000;
     if (In(m.s, {37, 38, 51})) mask |= 0x400000;
   }
   return mask;

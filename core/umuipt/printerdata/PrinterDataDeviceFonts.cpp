@@ -1,5 +1,6 @@
 // The printer data's device font database: its creation and the choice between the
 // model's two font files.
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/FontFileRecord.h"
 #include "printerdata/PrinterData.h"
@@ -9,6 +10,6 @@ CDeviceFonts* CPrinterData::CreateDeviceFonts() { return new CDeviceFonts(this);
 bool CPrinterData::UsesFirstFontFile() {
   ModelRecord* model = GetModelInfo();
   if (!model) return false;
-  if (!(FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) return true;
+  if (!(modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) return true;
   return (GetUILanguage() & 0xFF) == 0x11;
 }

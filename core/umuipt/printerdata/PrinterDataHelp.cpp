@@ -3,28 +3,24 @@
 // fixed name; and the path of the policy and job-prompt help file.
 #include <cstring>
 
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
 
-// Model record flag words (byte offsets in the record).
-constexpr size_t kModelFlagsA = 190;  // bit 27: help family "VZGO" instead of "VZGK"
-constexpr size_t kModelFlagsB = 194;  // bits 5-8: model kind
-constexpr size_t kModelFlagsC = 198;  // bit 0: the model lists CHM help files
+// Model record flag bits: FlagsA bit 27 help family "VZGO" instead of "VZGK"; FlagsC bit 0
+// the model lists CHM help files.
 constexpr uint32_t kAlternateHelpFamily = 1u << 27;
 constexpr uint32_t kListsHelpFiles = 1u << 0;
 
-// Help-file records: category 20, a UTF-16 file name of at most 32 units at offset 12 and
-// its LANGID at offset 76.
-constexpr uint16_t kHelpFileCategory = 20;
-constexpr size_t kHelpNameOffset = 12;
-constexpr size_t kHelpNameUnits = 32;
-constexpr size_t kHelpLanguageOffset = 76;
+constexpr uint16_t kHelpFileCategory = modelrec::kCatHelpFile;
+constexpr size_t kHelpNameUnits = modelrec::HelpFile::kNameUnits;
 
 constexpr uint16_t kLangJapanese = 1041;
 constexpr uint16_t kLangEnglish = 1033;
 
-uint32_t ModelField(const ModelRecord* model, size_t offset) { return FieldAt<uint32_t>(model, offset); }
+uint32_t ModelField(const ModelRecord* model, TypedField<uint32_t> field) { return modelrec::Value(model, field); }
 
 // The LANGID of the help-file record for the low byte of a language.
 uint16_t HelpLanguageId(uint8_t code) {
@@ -93,12 +89,12 @@ bool IsPlainFileName(const WCHAR* name) {
 // Reads a help-file record; false when the record is too short to hold its fields or its
 // name is not a plain file name.
 bool ReadHelpRecord(const ModelCapabilityRecord* record, HelpRecord* out) {
-  if (record->dwLength < kHelpLanguageOffset + sizeof(uint16_t)) return false;
+  if (record->dwLength < modelrec::HelpFile::Language.end()) return false;
   for (size_t i = 0; i < kHelpNameUnits; ++i) {
-    out->name[i] = FieldAt<WCHAR>(record, kHelpNameOffset + i * sizeof(WCHAR));
+    out->name[i] = ReadField(record, FieldElement(modelrec::HelpFile::Name, i));
     if (!out->name[i]) break;
   }
-  out->language = FieldAt<uint16_t>(record, kHelpLanguageOffset);
+  out->language = ReadField(record, modelrec::HelpFile::Language);
   return IsPlainFileName(out->name);
 }
 
@@ -145,7 +141,9 @@ bool OpensForReading(const char* path) {
 
 const WCHAR* CPrinterData::GetHelpFileName() {
   const SetupData* setup = m_pSetupData;
-  uint16_t language = (setup && setup->bytes[252] == 1) ? FieldAt<uint16_t>(setup, 256) : GetUILanguage();
+  uint16_t language = (setup && ReadField(setup, SetupField::LanguageOverrideOn) == 1)
+                          ? static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride))
+                          : GetUILanguage();
   SelectHelpFile(language);
   return m_szHelpFileName;
 }
@@ -167,7 +165,7 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
     return false;
   }
 
-  if (ModelField(model, kModelFlagsC) & kListsHelpFiles) {
+  if (ModelField(model, modelrec::Model::FlagsC) & kListsHelpFiles) {
     const uint16_t wanted = HelpLanguageId(static_cast<uint8_t>(language & 0xFF));
     const int count = CountCapabilities(kHelpFileCategory);
     HelpRecord help;
@@ -195,14 +193,14 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
     }
   }
 
-  const uint32_t kind = (ModelField(model, kModelFlagsB) >> 5) & 0xF;
+  const uint32_t kind = (ModelField(model, modelrec::Model::FlagsB) >> 5) & 0xF;
   setName(kind == 1 ? u"VZJWGEN.HLP" : u"VZGEN.HLP");
   return false;
 }
 
 void CPrinterData::SelectHelpFiles(char* path) {
   ModelRecord* model = GetModelInfo();
-  const char* family = (model && (ModelField(model, kModelFlagsA) & kAlternateHelpFamily)) ? "VZGO" : "VZGK";
+  const char* family = (model && (ModelField(model, modelrec::Model::FlagsA) & kAlternateHelpFamily)) ? "VZGO" : "VZGK";
   const uint8_t code = static_cast<uint8_t>(GetUILanguage() & 0xFF);
 
   char name[16];

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModelListFile.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/PrinterData.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr size_t kModelFlagsA = 190;
-constexpr uint32_t kFamilyInForce = 1u << 27;
-constexpr size_t kModelFlagsB = 194;
-constexpr uint32_t kFamilyMask = 0x1F;
 constexpr uint8_t kJapanese = 0x11;
 
 // The maker's own brand code in the model list (the other codes are "VZ" and "OEM").
@@ -107,8 +104,7 @@ std::string CreateUniqueFile(const std::string& folder, const std::string& fileN
 }  // namespace
 
 int CPrinterData::UniversalModelFamily() {
-  if (!(ModelFlags(kModelFlagsA) & kFamilyInForce)) return 0;
-  return static_cast<int>(ModelFlags(kModelFlagsB) & kFamilyMask);
+  return static_cast<int>(modelrec::Family(GetModelInfo()));
 }
 
 std::string CPrinterData::DriverDirectoryA() {
@@ -208,8 +204,8 @@ const char* CPrinterData::SelectUniversalModelFile(const char* model) {
   Keep(result, sizeof result, generic);
 
   uint16_t language = GetUILanguage();
-  if (SetupData* setup = GetSetupData(); setup && setup->bytes[SetupOffset::LanguageOverrideOn] == 1)
-    language = FieldAt<uint16_t>(setup, SetupOffset::LanguageOverride);
+  if (SetupData* setup = GetSetupData(); setup && ReadField(setup, SetupField::LanguageOverrideOn) == 1)
+    language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride));
   std::string key, fileName;
   bool listRead = false;
   if (!FindSelectableLine(folder + files.list, model, language, &key, &fileName, &listRead)) return result;

@@ -8,44 +8,39 @@
 #include <vector>
 
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
 
+namespace Model = modelrec::Model;
+
 constexpr uint16_t kLanguageEnglishUS = 1033;
 constexpr uint32_t kFeatureMaskDefault = 0x240007FF;
 constexpr uint32_t kFeatureMaskGdiCleared = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 26);
-// Bytes of the current layout that the earlier package's layout fills.
-constexpr uint32_t kEarlierLayoutExtent = 1916;
 
 bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
 
 uint32_t SetBit(uint32_t word, int bit, bool on) { return on ? word | (1u << bit) : word & ~(1u << bit); }
 
-// Reads a model record word; 0 without a model record.
 template <class T>
-T ModelField(const ModelRecord* model, size_t offset) {
-  return model ? FieldAt<T>(model, offset) : T{};
-}
-
-template <class T>
-void Update(SetupData* record, size_t offset, T (*change)(T)) {
-  SetFieldAt<T>(record, offset, change(FieldAt<T>(record, offset)));
+void Update(SetupData* record, TypedField<T> field, T (*change)(T)) {
+  WriteField(record, field, change(ReadField(record, field)));
 }
 
 }  // namespace
 
 void CPrinterData::SetDefaultJobStorage(SetupData* record) {
-  uint32_t flags = FieldAt<uint32_t>(record, SetupOffset::Flags);
+  uint32_t flags = ReadField(record, SetupField::Flags);
   bool storage = flags & (SetupFlag::RamDisk | SetupFlag::StorageDevice | SetupFlag::SecondStorage);
-  uint16_t job = FieldAt<uint16_t>(record, SetupOffset::JobStorage);
+  uint16_t job = ReadField(record, SetupField::JobStorage);
   job &= static_cast<uint16_t>(~((1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5)));
   job |= static_cast<uint16_t>((storage ? (1u << 1) : (1u << 2)) | (1u << 3));
-  SetFieldAt<uint16_t>(record, SetupOffset::JobStorage, job);
+  WriteField(record, SetupField::JobStorage, job);
 }
 
 void CPrinterData::SetTabOptionsFromPrinter(SetupData* record) {
-  uint32_t ui = FieldAt<uint32_t>(record, SetupOffset::UiFlags) & ~SetupUiFlag::TabLayoutMask;
+  uint32_t ui = ReadField(record, SetupField::UiFlags) & ~SetupUiFlag::TabLayoutMask;
   DWORD value = 0;
   uint32_t size = sizeof value;
   uint32_t layout = GetPrinterDataValue("QvTabOptions", &value, &size) && size == sizeof value ? value & 3 : 1;
@@ -53,7 +48,7 @@ void CPrinterData::SetTabOptionsFromPrinter(SetupData* record) {
   value = 0;
   size = sizeof value;
   bool quickPrint = GetPrinterDataValue("QvQPDefault", &value, &size) && size == sizeof value && (value & 1);
-  SetFieldAt<uint32_t>(record, SetupOffset::UiFlags, SetBit(ui, 10, quickPrint));
+  WriteField(record, SetupField::UiFlags, SetBit(ui, 10, quickPrint));
 }
 
 SetupData* CPrinterData::CreateDefaultSetupData() {
@@ -62,21 +57,21 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
   try {
     const ModelRecord* model = GetModelInfo();
     // Every model word the default reads lies inside the record.
-    if (!model || FieldAt<uint32_t>(model, 4) < ModelOffset::ReadEnd) return nullptr;
+    if (!model || model->dwLength < modelrec::Model::kSetupDefaultEnd) return nullptr;
     std::unique_ptr<SetupData> owned(new (std::nothrow) SetupData{});
     if (!owned) return nullptr;
     SetupData* r = owned.get();
-    const uint32_t a = FieldAt<uint32_t>(model, ModelOffset::FlagsA);
-    const uint32_t b = FieldAt<uint32_t>(model, ModelOffset::FlagsB);
-    const uint32_t c = FieldAt<uint32_t>(model, ModelOffset::FlagsC);
-    const uint32_t d = FieldAt<uint32_t>(model, ModelOffset::FlagsD);
-    const uint32_t e = FieldAt<uint32_t>(model, ModelOffset::FlagsE);
-    const uint32_t f = FieldAt<uint32_t>(model, ModelOffset::FlagsF);
-    const uint16_t storageKind = FieldAt<uint16_t>(model, ModelOffset::StorageKind);
+    const uint32_t a = ReadField(model, Model::FlagsA);
+    const uint32_t b = ReadField(model, Model::FlagsB);
+    const uint32_t c = ReadField(model, Model::FlagsC);
+    const uint32_t d = ReadField(model, Model::CodeWord);
+    const uint32_t e = ReadField(model, Model::FlagsE);
+    const uint32_t f = ReadField(model, Model::FlagsF);
+    const uint16_t storageKind = ReadField(model, Model::StorageKind);
     const uint16_t language = GetUILanguage();
 
-    SetFieldAt<uint32_t>(r, SetupOffset::Size, kSetupDataSize);
-    SetFieldAt<uint32_t>(r, SetupOffset::Version, kSetupDataVersion);
+    WriteField(r, SetupField::Size, kSetupDataSize);
+    WriteField(r, SetupField::Version, kSetupDataVersion);
 
     uint32_t flags = 0;
     if (Bit(d, 5)) {
@@ -88,8 +83,8 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
       } else if (storageKind == 2) {
         flags |= SetupFlag::StorageDevice;
       } else if (Bit(a, 7)) {
-        uint16_t ramDisk = FieldAt<uint16_t>(model, ModelOffset::RamDiskSize);
-        SetFieldAt<uint32_t>(r, SetupOffset::RamDiskSize, ramDisk ? ramDisk : 12);
+        uint16_t ramDisk = ReadField(model, Model::RamDiskSize);
+        WriteField(r, SetupField::RamDiskSize, ramDisk ? ramDisk : 12);
       }
     }
     flags = SetBit(flags, 17, IsVistaOrLater() && Bit(f, 20));
@@ -98,15 +93,15 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     flags = SetBit(flags, 12, !Bit(e, 16));
     flags = SetBit(flags, 18, Bit(f, 9));
 
-    SetFieldAt<int16_t>(r, SetupOffset::FinisherOverride, Bit(d, 4) || Bit(d, 5) ? 0 : 1);
-    SetFieldAt<uint32_t>(r, SetupOffset::LanguageOverride, 9);
+    WriteField(r, SetupField::FinisherOverride, Bit(d, 4) || Bit(d, 5) ? 0 : 1);
+    WriteField(r, SetupField::LanguageOverride, 9);
 
     uint32_t ui = SetupUiFlag::Default5 | SetupUiFlag::ColorCounting | SetupUiFlag::SendAppName;
-    ui = SetBit(ui, 2, ((d >> 7) & 0xFF) == 0x11);
-    SetFieldAt<uint32_t>(r, SetupOffset::UiFlags, ui);
+    ui = SetBit(ui, 2, modelrec::Code(model) == 0x11);
+    WriteField(r, SetupField::UiFlags, ui);
     SetTabOptionsFromPrinter(r);
-    r->bytes[SetupOffset::AccountFixedCode] = 1;
-    SetFieldAt<uint32_t>(r, SetupOffset::Flags1316, 1);
+    r->bytes[SetupField::AccountFixedCode] = 1;
+    WriteField(r, SetupField::Flags1316, 1);
 
     // Installed options: bit 0 from the model, then the options its storage kind implies.
     uint32_t options = Bit(b, 16) ? 1u : 0u;
@@ -118,10 +113,10 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
       options |= 32;
     else if (storageKind == 2)
       options |= 64;
-    const uint16_t fixedOptions = FieldAt<uint16_t>(model, ModelOffset::FixedOptions);
+    const uint16_t fixedOptions = ReadField(model, Model::FixedOptions);
     if (fixedOptions) {
-      bool special = ((b >> 5) & 0xF) == 2 && FieldAt<uint16_t>(model, ModelOffset::SubKind) == 19 &&
-                     FieldAt<uint16_t>(model, ModelOffset::PrintRate) == 20;
+      bool special = ((b >> 5) & 0xF) == 2 && ReadField(model, Model::SubKind) == 19 &&
+                     ReadField(model, Model::PrintRate) == 20;
       if (!special) {
         options = fixedOptions;
         flags = SetBit(flags, 0, Bit(d, 21));
@@ -129,52 +124,52 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
         options = fixedOptions;
       }
     }
-    SetFieldAt<uint32_t>(r, SetupOffset::InstalledOptions, options);
+    WriteField(r, SetupField::InstalledOptions, options);
 
     // Each installable option's kind decides which device flag its installed bit sets.
-    const int optionCount = std::min(CountCapabilities(2), 32);
+    const int optionCount = std::min(CountCapabilities(modelrec::kCatOption), 32);
     for (int i = 0; i < optionCount; ++i) {
-      const ModelCapabilityRecord* option = FindCapability(2, static_cast<uint16_t>(i));
-      if (!option || option->dwLength < 16) continue;
+      const ModelCapabilityRecord* option = FindCapability(modelrec::kCatOption, static_cast<uint16_t>(i));
+      if (!option || option->dwLength < modelrec::Option::Value.end()) continue;
       bool installed = Bit(options, i);
-      switch (FieldAt<uint16_t>(option, 14)) {
+      switch (ReadField(option, modelrec::Option::Value)) {
         case 1024: flags = SetBit(flags, 2, installed); break;
         case 1023: case 7021: case 6813: flags = SetBit(flags, 1, installed); break;
         case 6814: flags = SetBit(flags, 21, installed); break;
         default: break;
       }
     }
-    SetFieldAt<uint32_t>(r, SetupOffset::Flags, flags);
+    WriteField(r, SetupField::Flags, flags);
 
-    const ModelCapabilityRecord* memory = FindCapability(15, 0);
-    if (memory && memory->dwLength >= 16 && FieldAt<uint16_t>(memory, 12) >= 1)
-      SetFieldAt<uint32_t>(r, SetupOffset::MemorySize, FieldAt<uint16_t>(memory, 14));
+    const ModelCapabilityRecord* memory = FindCapability(modelrec::kCatMemorySizes, 0);
+    if (modelrec::Value(memory, modelrec::CountedList::Count) >= 1 && memory->dwLength >= modelrec::CountedList::Entries.end())
+      WriteField(r, SetupField::MemorySize, ReadField(memory, modelrec::CountedList::Entries));
 
     uint32_t pdlMode = Bit(c, 3) || ((c >> 5) & 3) == 2 ? 1u : 0u;
-    r->bytes[SetupOffset::PdlId] = GetDefaultPdl(&r->bytes[SetupOffset::PdlRecordNumber]);
-    if (r->bytes[SetupOffset::PdlId] == 8 || r->bytes[SetupOffset::PdlId] == 9) pdlMode |= 1;
-    SetFieldAt<uint32_t>(r, SetupOffset::PdlMode, pdlMode);
+    r->bytes[SetupField::PdlId] = GetDefaultPdl(&r->bytes[SetupField::PdlRecordNumber]);
+    if (r->bytes[SetupField::PdlId] == 8 || r->bytes[SetupField::PdlId] == 9) pdlMode |= 1;
+    WriteField(r, SetupField::PdlMode, pdlMode);
 
-    r->bytes[SetupOffset::Value200] = 1;
-    SetFieldAt<uint32_t>(r, SetupOffset::PdlCapabilities, 1);
-    SetFieldAt<uint32_t>(r, SetupOffset::FeatureMask,
+    r->bytes[SetupField::Value200] = 1;
+    WriteField(r, SetupField::PdlCapabilities, 1);
+    WriteField(r, SetupField::FeatureMask,
                          pdlMode & 1 ? kFeatureMaskDefault & ~kFeatureMaskGdiCleared : kFeatureMaskDefault);
-    SetFieldAt<uint16_t>(r, SetupOffset::PclXlOptions, Bit(c, 3) ? 0x0104 : 0x0004);
-    SetFieldAt<uint16_t>(r, SetupOffset::Options216, 4);
-    SetFieldAt<uint16_t>(r, SetupOffset::Options224, 4);
-    SetFieldAt<uint16_t>(r, SetupOffset::ZpdlOptions, 4);
-    SetFieldAt<uint16_t>(r, SetupOffset::Options236, 3);
-    SetFieldAt<uint16_t>(r, SetupOffset::Value240, 1);
-    r->bytes[SetupOffset::Percent242] = 100;
-    SetFieldAt<uint16_t>(r, SetupOffset::Units, language == kLanguageEnglishUS ? 0 : 2);
+    WriteField(r, SetupField::PclXlOptions, Bit(c, 3) ? 0x0104 : 0x0004);
+    WriteField(r, SetupField::Options216, 4);
+    WriteField(r, SetupField::Options224, 4);
+    WriteField(r, SetupField::ZpdlOptions, 4);
+    WriteField(r, SetupField::Options236, 3);
+    WriteField(r, SetupField::Value240, 1);
+    r->bytes[SetupField::Percent242] = 100;
+    WriteField(r, SetupField::Units, language == kLanguageEnglishUS ? 0 : 2);
 
     SetDefaultJobStorage(r);
-    SetFieldAt<int16_t>(r, SetupOffset::BuildLanguage, static_cast<int16_t>(language));
-    SetFieldAt<uint16_t>(r, SetupOffset::PdfFlags, 5);
-    SetFieldAt<int16_t>(r, SetupOffset::PdfValue, 1);
-    SetFieldAt<uint16_t>(r, SetupOffset::PdfEncryption, 1);
-    SetFieldAt<uint32_t>(r, SetupOffset::PdfSaveToFile, 256);
-    r->bytes[SetupOffset::PolicyNotify] = 1;
+    WriteField(r, SetupField::BuildLanguage, static_cast<int16_t>(language));
+    WriteField(r, SetupField::PdfFlags, 5);
+    WriteField(r, SetupField::PdfValue, 1);
+    WriteField(r, SetupField::PdfEncryption, 1);
+    WriteField(r, SetupField::PdfSaveToFile, 256);
+    r->bytes[SetupField::PolicyNotify] = 1;
 
     m_pSetupData = owned.release();
     return m_pSetupData;
@@ -185,17 +180,17 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
 
 void CPrinterData::ApplySetupDataUpgrades(SetupData* r, uint32_t v) {
   const ModelRecord* model = GetModelInfo();
-  if (model && FieldAt<uint32_t>(model, 4) < ModelOffset::ReadEnd) model = nullptr;
-  const uint32_t e = ModelField<uint32_t>(model, ModelOffset::FlagsE);
-  const uint32_t f = ModelField<uint32_t>(model, ModelOffset::FlagsF);
-  uint32_t flags = FieldAt<uint32_t>(r, SetupOffset::Flags);
+  if (model && model->dwLength < modelrec::Model::kSetupDefaultEnd) model = nullptr;
+  const uint32_t e = modelrec::Value(model, Model::FlagsE);
+  const uint32_t f = modelrec::Value(model, Model::FlagsF);
+  uint32_t flags = ReadField(r, SetupField::Flags);
 
   if (v <= 264) {
-    SetFieldAt<uint16_t>(r, SetupOffset::Options236,
-                         static_cast<uint16_t>((FieldAt<uint16_t>(r, SetupOffset::Options236) & 0xFF00) | 3));
-    SetFieldAt<uint16_t>(r, SetupOffset::Value238, 0);
-    SetFieldAt<uint16_t>(r, SetupOffset::Value240, 1);
-    r->bytes[SetupOffset::Percent242] = 100;
+    WriteField(r, SetupField::Options236,
+                         static_cast<uint16_t>((ReadField(r, SetupField::Options236) & 0xFF00) | 3));
+    WriteField(r, SetupField::Value238, 0);
+    WriteField(r, SetupField::Value240, 1);
+    r->bytes[SetupField::Percent242] = 100;
   }
   if (v <= 265) flags = SetBit(flags, 10, false);
   if (v <= 269) {
@@ -205,33 +200,33 @@ void CPrinterData::ApplySetupDataUpgrades(SetupData* r, uint32_t v) {
   if (v > 271) flags = SetBit(flags, 14, false);
   if (v < 279) flags = SetBit(flags, 17, IsVistaOrLater() && Bit(f, 20));
   if (v < 285) flags = SetBit(flags, 18, Bit(f, 9));
-  SetFieldAt<uint32_t>(r, SetupOffset::Flags, flags);
+  WriteField(r, SetupField::Flags, flags);
 
-  uint16_t job = FieldAt<uint16_t>(r, SetupOffset::JobStorage);
+  uint16_t job = ReadField(r, SetupField::JobStorage);
   if (v <= 269 || !(job & ((1u << 0) | (1u << 3) | (1u << 4)))) SetDefaultJobStorage(r);
-  SetFieldAt<int16_t>(r, SetupOffset::BuildLanguage, static_cast<int16_t>(GetUILanguage()));
+  WriteField(r, SetupField::BuildLanguage, static_cast<int16_t>(GetUILanguage()));
   if (v <= 270) {
-    Update<uint16_t>(r, SetupOffset::ZpdlOptions, [](uint16_t w) { return static_cast<uint16_t>(w & ~2u); });
-    std::memset(r->bytes + SetupOffset::Reserved376, 0, 32);
-    SetFieldAt<uint32_t>(r, SetupOffset::Reserved408, 0);
+    Update<uint16_t>(r, SetupField::ZpdlOptions, [](uint16_t w) { return static_cast<uint16_t>(w & ~2u); });
+    std::memset(r->bytes + SetupField::Reserved376, 0, 32);
+    WriteField(r, SetupField::Reserved408, 0);
   }
-  if (v < 278) Update<uint16_t>(r, SetupOffset::PdfFlags, [](uint16_t w) { return static_cast<uint16_t>(w | 5u); });
+  if (v < 278) Update<uint16_t>(r, SetupField::PdfFlags, [](uint16_t w) { return static_cast<uint16_t>(w | 5u); });
   if (v < 281) SetTabOptionsFromPrinter(r);
   if (v < 285)
-    Update<uint32_t>(r, SetupOffset::UiFlags, [](uint32_t w) {
+    Update<uint32_t>(r, SetupField::UiFlags, [](uint32_t w) {
       return w | SetupUiFlag::SendAppName | SetupUiFlag::Default5 | SetupUiFlag::ColorCounting;
     });
   if (v <= 289) {
-    r->bytes[SetupOffset::PolicyInstalled] = 0;
-    r->bytes[SetupOffset::PolicyOn] = 0;
-    std::memset(r->bytes + SetupOffset::LoginNameWide, 0, 644);
-    std::memset(r->bytes + SetupOffset::LoginPasswordWide, 0, 130);
-    std::memset(r->bytes + SetupOffset::PolicyServer, 0, 522);
-    std::memset(r->bytes + SetupOffset::PolicyPort, 0, 34);
-    r->bytes[SetupOffset::PolicyValue] = 0;
-    r->bytes[SetupOffset::PolicyNotify] = 1;
-    SetFieldAt<uint32_t>(r, SetupOffset::PolicyNotifyKind, 0);
-    SetFieldAt<uint32_t>(r, SetupOffset::Reserved4172, 0);
+    r->bytes[SetupField::PolicyInstalled] = 0;
+    r->bytes[SetupField::PolicyOn] = 0;
+    std::memset(r->bytes + SetupField::LoginNameWide, 0, 644);
+    std::memset(r->bytes + SetupField::LoginPasswordWide, 0, 130);
+    std::memset(r->bytes + SetupField::PolicyServer, 0, 522);
+    std::memset(r->bytes + SetupField::PolicyPort, 0, 34);
+    r->bytes[SetupField::PolicyValue] = 0;
+    r->bytes[SetupField::PolicyNotify] = 1;
+    WriteField(r, SetupField::PolicyNotifyKind, 0);
+    WriteField(r, SetupField::Reserved4172, 0);
   }
 }
 
@@ -250,22 +245,22 @@ bool CPrinterData::UpgradeSetupData() {
       if (!read || got < 8) got = 0;  // an unreadable value is dropped; the default takes its place
     }
     if (GetEnvironmentKind() == kEnvironmentWin9x && got == kSetupDataSize &&
-        FieldAt<uint32_t>(stored.data(), SetupOffset::Size) == kSetupDataSize &&
-        FieldAt<uint32_t>(stored.data(), SetupOffset::Version) == kSetupDataVersion)
+        ReadField(stored.data(), SetupField::Size) == kSetupDataSize &&
+        ReadField(stored.data(), SetupField::Version) == kSetupDataVersion)
       return m_pSetupData != nullptr;
 
     SetupData* record = CreateDefaultSetupData();
     if (!record) return false;
-    const uint32_t version = got ? FieldAt<uint32_t>(stored.data(), SetupOffset::Version) : 0;
+    const uint32_t version = got ? ReadField(stored.data(), SetupField::Version) : 0;
     if (got && version > 262 && got <= kSetupDataSize) {
       std::memcpy(record, stored.data(), got);
-      SetFieldAt<uint32_t>(record, SetupOffset::Size, kSetupDataSize);
-      SetFieldAt<uint32_t>(record, SetupOffset::Version, kSetupDataVersion);
+      WriteField(record, SetupField::Size, kSetupDataSize);
+      WriteField(record, SetupField::Version, kSetupDataVersion);
       DecodeStoredSetup(record, got);
-      int number = FindPdlRecordNumber(record->bytes[SetupOffset::PdlId]);
-      record->bytes[SetupOffset::PdlRecordNumber] = static_cast<uint8_t>(number);
+      int number = FindPdlRecordNumber(record->bytes[SetupField::PdlId]);
+      record->bytes[SetupField::PdlRecordNumber] = static_cast<uint8_t>(number);
       if (number == 0)
-        record->bytes[SetupOffset::PdlId] = GetDefaultPdl(&record->bytes[SetupOffset::PdlRecordNumber]);
+        record->bytes[SetupField::PdlId] = GetDefaultPdl(&record->bytes[SetupField::PdlRecordNumber]);
       ApplySetupDataUpgrades(record, version);
     }
     std::fill(stored.begin(), stored.end(), 0);
@@ -286,7 +281,7 @@ bool CPrinterData::ConvertEarlierSetupData(uint8_t* buffer, uint32_t* capacity) 
   std::vector<uint8_t> source(size);
   uint32_t got = size;
   if (!GetPrinterDataValue("Setup", source.data(), &got) || got > size) return false;
-  const uint32_t extent = std::min(*capacity, kEarlierLayoutExtent);
+  const uint32_t extent = std::min(*capacity, kEarlierSetupExtent);
   std::memset(buffer, 0, extent);
 
   // A block is copied only when it lies wholly inside both the stored value and the output.
@@ -295,7 +290,8 @@ bool CPrinterData::ConvertEarlierSetupData(uint8_t* buffer, uint32_t* capacity) 
     if (fits(to, from, n)) std::memcpy(buffer + to, source.data() + from, n);
   };
   auto copyBits = [&](size_t at, uint16_t mask) {
-    if (fits(at, at, 2)) SetFieldAt<uint16_t>(buffer, at, FieldAt<uint16_t>(source.data(), at) & mask);
+    const TypedField<uint16_t> word{at};
+    if (fits(at, at, sizeof(uint16_t))) WriteField(buffer, word, ReadField(source.data(), word) & mask);
   };
   // Texts end at their terminator; the last unit of the field stays a terminator.
   auto copyText = [&](size_t to, size_t from, size_t bytes, size_t unit) {
@@ -307,43 +303,13 @@ bool CPrinterData::ConvertEarlierSetupData(uint8_t* buffer, uint32_t* capacity) 
     }
   };
 
-  copy(0, 0, 12);
-  copy(16, 16, 20);
-  copy(36, 36, 4);
-  copy(40, 40, 4);
-  copy(44, 44, 4);
-  copy(48, 48, 44);
-  copy(92, 92, 4);
-  for (size_t text : {SetupOffset::UserName, SetupOffset::DepartmentName, SetupOffset::ThirdText})
-    copyText(text, text, 32, 1);
-  copy(192, 192, 8);
-  copy(200, 200, 1);
-  copy(204, 204, 4);
-  copy(208, 208, 8);
-  copy(216, 216, 8);
-  copy(224, 224, 8);
-  copy(232, 232, 2);
-  copy(234, 234, 2);
-  copy(236, 236, 16);
-  copy(252, 252, 1);
-  copy(256, 256, 4);
-  copy(260, 260, 2);
-  copy(264, 264, 104);
-  copy(368, 368, 8);
-  copy(376, 376, 36);
-  copyBits(412, 0x0007);
-  copy(414, 414, 2);
-  copyBits(416, 0x0001);
-  copy(418, 418, 2);
-  copyBits(420, 0x003F);
-  // The two PDF passwords are taken whole: a scrambled field may hold zero bytes.
-  copy(SetupOffset::PdfFirstPassword, SetupOffset::PdfFirstPassword, 32);
-  copy(SetupOffset::PdfSecondPassword, SetupOffset::PdfSecondPassword, 32);
-  copy(488, 488, 4);
-  copy(492, 1012, 528);
-  copy(1020, 1540, 304);
-  copy(1324, 1844, 72);
-  copyText(SetupOffset::SecondPath, 492, 520, 2);
+  for (const EarlierSetupBlock& block : kEarlierSetupBlocks) {
+    switch (block.kind) {
+      case EarlierSetupBlock::kBytes: copy(block.to, block.from, block.bytes); break;
+      case EarlierSetupBlock::kBits: copyBits(block.to, block.mask); break;
+      case EarlierSetupBlock::kText: copyText(block.to, block.from, block.bytes, block.unit); break;
+    }
+  }
   std::fill(source.begin(), source.end(), 0);
   *capacity = extent;
   return true;

@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 
@@ -19,14 +21,11 @@ constexpr uint16_t kSecondTables[] = {101, 102};
 constexpr uint32_t kBaseTextId = 2050;
 
 // Model record flags: the second strings module (at 190) and its id redirection (at 210).
-constexpr size_t kModelFlagsA = 190;
-constexpr uint32_t kSecondStringsModuleFlag = 1u << 27;
-constexpr size_t kModelFlagsE = 210;
-constexpr uint32_t kSecondStringsRedirectFlag = 0x8000;
+constexpr auto kModelFlagsA = modelrec::Model::FlagsA;
+constexpr uint32_t kSecondStringsModuleFlag = modelrec::ModelBit::FamilyInForce;
+constexpr auto kModelFlagsF = modelrec::Model::FlagsF;
+constexpr uint32_t kSecondStringsRedirectFlag = modelrec::ModelBit::StringIdRules;
 
-// Setup data: the language override.
-constexpr size_t kSetupLanguageOverrideFlag = 252;
-constexpr size_t kSetupLanguageOverride = 256;
 
 // The "Strings" table of a primary language in the resource module; 0 for none (English).
 uint16_t LanguageTable(uint16_t language) {
@@ -74,8 +73,7 @@ uint16_t CPrinterData::GetSystemLanguage() { return CResourceManager::GetSystemL
 
 uint32_t CPrinterData::ModelFlags(size_t offset) {
   ModelRecord* model = GetModelInfo();
-  if (!model || FieldAt<uint32_t>(model, 4) < offset + 4) return 0;
-  return FieldAt<uint32_t>(model, offset);
+  return modelrec::Value(model, TypedField<uint32_t>{offset});
 }
 
 bool CPrinterData::DriverFilePathA(const char* fileName, char* path, size_t size) {
@@ -150,8 +148,8 @@ bool CPrinterData::LoadResourceStrings(uint16_t language) {
 
 int32_t CPrinterData::LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uint8_t* form, bool english) {
   uint16_t language = english ? kLanguageUSEnglish : GetUILanguage();
-  if (SetupData* setup = GetSetupData(); setup && setup->bytes[kSetupLanguageOverrideFlag] == 1)
-    language = FieldAt<uint16_t>(setup, kSetupLanguageOverride);
+  if (SetupData* setup = GetSetupData(); setup && ReadField(setup, SetupField::LanguageOverrideOn) == 1)
+    language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride));
   if (!out) return 0;
   if (m_dwState & kStateStringsUnavailable) {
     EmptyText(out, capacity);
@@ -170,7 +168,7 @@ int32_t CPrinterData::LoadString(uint32_t id, WCHAR* out, uint32_t capacity, uin
   auto textId = static_cast<uint16_t>(id);
 
   if (!english && (ModelFlags(kModelFlagsA) & kSecondStringsModuleFlag)) {
-    bool redirect = (ModelFlags(kModelFlagsE) & kSecondStringsRedirectFlag) != 0;
+    bool redirect = (ModelFlags(kModelFlagsF) & kSecondStringsRedirectFlag) != 0;
     if (redirect && textId == 21) textId = 50;
     bool skip = redirect && (textId == 5925 || textId == 6425 || textId == 8951);
     if (!skip) {

@@ -1,98 +1,184 @@
-// Byte offsets and bits of SetupData (the printer value "Setup", 4176 bytes, version 290),
-// read and written with FieldAt/SetFieldAt. Every byte that no name below covers is zero in
-// a record built as the default. Offsets of the model record (category 1) that the default
-// reads are in ModelOffset.
+// Fields and bits of SetupData (the printer value "Setup", 4176 bytes, version 290), read and
+// written with ReadField/WriteField. Every byte that no name below covers is zero in a record
+// built as the default. Offsets count from the first byte; values are little-endian.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
 
-namespace SetupOffset {
-constexpr size_t Size = 0;                // u32, 4176
-constexpr size_t Version = 4;             // u32, 290
-constexpr size_t Flags = 8;               // u32 SetupFlags
-constexpr size_t FinisherOverride = 12;   // i16
-constexpr size_t UiFlags = 16;            // u32 SetupUiFlags
-constexpr size_t AccountFixedCode = 20;   // u8: fixed account code in use
-constexpr size_t AccountCheckList = 21;   // u8
-constexpr size_t AccountCode = 22;        // text[10]
-constexpr size_t UserNameSource = 32;     // u16
-constexpr size_t InstalledOptions = 36;   // u32: bit i = installable option i
-constexpr size_t MemorySize = 40;         // u32
-constexpr size_t RamDiskSize = 44;        // u32
-constexpr size_t PdlMode = 48;            // u32: bit 0 GDI-compatible mode
-constexpr size_t PdlCapabilities = 92;    // u32
-constexpr size_t UserName = 96;           // text[32]
-constexpr size_t DepartmentName = 128;    // text[32]
-constexpr size_t ThirdText = 160;         // text[32]
-constexpr size_t PdlRecordNumber = 192;   // u8: n of "PDL%d"
-constexpr size_t PdlId = 193;             // u8: PDL language id, 11 none
-constexpr size_t Flags196 = 196;          // u32
-constexpr size_t Value200 = 200;          // u8
-constexpr size_t FeatureMask = 204;       // u32
-constexpr size_t PclXlOptions = 208;      // u16
-constexpr size_t Options210 = 210;        // u16
-constexpr size_t PclXlOptions212 = 212;   // u32
-constexpr size_t Options216 = 216;        // u16
-constexpr size_t Options220 = 220;        // u32
-constexpr size_t Options224 = 224;        // u16
-constexpr size_t Options228 = 228;        // u32
-constexpr size_t ZpdlOptions = 232;       // u16
-constexpr size_t Units = 234;             // u16: 0 or 2
-constexpr size_t Options236 = 236;        // u16
-constexpr size_t Value238 = 238;          // u16
-constexpr size_t Value240 = 240;          // u16
-constexpr size_t Percent242 = 242;        // u8
-constexpr size_t LanguageOverrideOn = 252;  // u8
-constexpr size_t LanguageOverride = 256;    // u32: LANGID in the low 16 bits
-constexpr size_t BuildLanguage = 260;       // i16
-constexpr size_t Flags264 = 264;            // u32
-constexpr size_t Value268 = 268;            // u32
-constexpr size_t JobStorage = 368;          // u16
-constexpr size_t Reserved376 = 376;         // 32 bytes
-constexpr size_t Reserved408 = 408;         // u32
-constexpr size_t PdfFlags = 412;            // u16
-constexpr size_t PdfValue = 414;            // i16
-constexpr size_t PdfSaveFlags = 416;        // u16
-constexpr size_t PdfEncryption = 418;       // u16
-constexpr size_t PdfSecurity = 420;         // u16
-constexpr size_t PdfFirstPassword = 422;    // 32 bytes, scrambled when stored
-constexpr size_t PdfSecondPassword = 454;   // 32 bytes, scrambled when stored
-constexpr size_t PdfPermissions = 488;      // i32
-constexpr size_t PdfSaveToFile = 492;       // u32
-constexpr size_t PdfPath = 498;             // UTF-16[260]
-constexpr size_t LoginOn = 1020;            // u8
-constexpr size_t LoginCheckList = 1021;     // u8
-constexpr size_t LoginAsk = 1022;           // u8
-constexpr size_t LoginNameShort = 1023;     // text[17]
-constexpr size_t LoginPasswordShort = 1040; // text[17], scrambled when stored
-constexpr size_t Reserved1057 = 1057;       // 259 bytes
-constexpr size_t Flags1316 = 1316;          // u32
-constexpr size_t LockPasswordCopy = 1324;   // 33 bytes, scrambled when stored
-constexpr size_t SecondPath = 1396;         // UTF-16[260]
-constexpr size_t Flags1916 = 1916;          // u16
-constexpr size_t LockItems = 1920;          // u32
-constexpr size_t LoginNameLong = 1924;      // text[129]
-constexpr size_t LoginPasswordLong = 2053;  // text[129], scrambled when stored
-constexpr size_t LoginNameLongest = 2182;   // text[644]
-constexpr size_t PolicyInstalled = 2832;    // u8
-constexpr size_t PolicyOn = 2833;           // u8
-constexpr size_t LoginNameWide = 2834;      // UTF-16[322]
-constexpr size_t LoginPasswordWide = 3478;  // UTF-16[65], scrambled when stored
-constexpr size_t PolicyServer = 3608;       // UTF-16[261]
-constexpr size_t PolicyPort = 4130;         // UTF-16[17]
-constexpr size_t PolicyValue = 4164;        // u8
-constexpr size_t PolicyNotify = 4165;       // u8
-constexpr size_t PolicyNotifyKind = 4168;   // u32
-constexpr size_t Reserved4172 = 4172;       // u32
-}  // namespace SetupOffset
+namespace SetupField {
+constexpr TypedField<uint32_t> Size{0};  // 4176
+constexpr TypedField<uint32_t> Version{4};  // 290
+constexpr TypedField<uint32_t> Flags{8};  // SetupFlags
+constexpr TypedField<int16_t> FinisherOverride{12};
+constexpr TypedField<uint32_t> UiFlags{16};  // SetupUiFlags
+constexpr TypedField<uint8_t> AccountFixedCode{20};  // fixed account code in use
+constexpr TypedField<uint8_t> AccountCheckList{21};
+constexpr TypedField<char[10]> AccountCode{22};
+constexpr TypedField<uint16_t> UserNameSource{32};
+constexpr TypedField<uint32_t> InstalledOptions{36};  // bit i = installable option i
+constexpr TypedField<uint32_t> MemorySize{40};
+constexpr TypedField<uint32_t> RamDiskSize{44};
+constexpr TypedField<uint32_t> PdlMode{48};  // bit 0 GDI-compatible mode
+constexpr TypedField<uint32_t> PdlCapabilities{92};
+constexpr TypedField<char[32]> UserName{96};
+constexpr TypedField<char[32]> DepartmentName{128};
+constexpr TypedField<char[32]> ThirdText{160};
+constexpr TypedField<uint8_t> PdlRecordNumber{192};  // n of "PDL%d"
+constexpr TypedField<uint8_t> PdlId{193};  // PDL language id, 11 none
+constexpr TypedField<uint32_t> Flags196{196};
+constexpr TypedField<uint8_t> Value200{200};
+constexpr TypedField<uint32_t> FeatureMask{204};
+constexpr TypedField<uint16_t> PclXlOptions{208};
+constexpr TypedField<uint16_t> Options210{210};
+constexpr TypedField<uint32_t> PclXlOptions212{212};
+constexpr TypedField<uint16_t> Options216{216};
+constexpr TypedField<uint32_t> Options220{220};
+constexpr TypedField<uint16_t> Options224{224};
+constexpr TypedField<uint32_t> Options228{228};
+constexpr TypedField<uint16_t> ZpdlOptions{232};
+constexpr TypedField<uint16_t> Units{234};  // 0 or 2
+constexpr TypedField<uint16_t> Options236{236};
+constexpr TypedField<uint16_t> Value238{238};
+constexpr TypedField<uint16_t> Value240{240};
+constexpr TypedField<uint8_t> Percent242{242};
+constexpr TypedField<uint8_t> LanguageOverrideOn{252};
+constexpr TypedField<uint32_t> LanguageOverride{256};  // LANGID in the low 16 bits
+constexpr TypedField<int16_t> BuildLanguage{260};
+constexpr TypedField<uint32_t> Flags264{264};
+constexpr TypedField<uint32_t> Value268{268};
+constexpr TypedField<uint16_t> JobStorage{368};
+constexpr TypedField<uint8_t[32]> Reserved376{376};
+constexpr TypedField<uint32_t> Reserved408{408};
+constexpr TypedField<uint16_t> PdfFlags{412};
+constexpr TypedField<int16_t> PdfValue{414};
+constexpr TypedField<uint16_t> PdfSaveFlags{416};
+constexpr TypedField<uint16_t> PdfEncryption{418};
+constexpr TypedField<uint16_t> PdfSecurity{420};
+constexpr TypedField<uint8_t[32]> PdfFirstPassword{422};  // scrambled when stored
+constexpr TypedField<uint8_t[32]> PdfSecondPassword{454};  // scrambled when stored
+constexpr TypedField<int32_t> PdfPermissions{488};
+constexpr TypedField<uint32_t> PdfSaveToFile{492};
+constexpr TypedField<char16_t[260]> PdfPath{498};
+constexpr TypedField<uint8_t> LoginOn{1020};
+constexpr TypedField<uint8_t> LoginCheckList{1021};
+constexpr TypedField<uint8_t> LoginAsk{1022};
+constexpr TypedField<char[17]> LoginNameShort{1023};
+constexpr TypedField<char[17]> LoginPasswordShort{1040};  // scrambled when stored
+constexpr TypedField<uint8_t[259]> Reserved1057{1057};
+constexpr TypedField<uint32_t> Flags1316{1316};
+constexpr TypedField<uint8_t[33]> LockPasswordCopy{1324};  // scrambled when stored
+constexpr TypedField<char16_t[260]> SecondPath{1396};
+constexpr TypedField<uint16_t> Flags1916{1916};
+constexpr TypedField<uint32_t> LockItems{1920};
+constexpr TypedField<char[129]> LoginNameLong{1924};
+constexpr TypedField<char[129]> LoginPasswordLong{2053};  // scrambled when stored
+constexpr TypedField<char[644]> LoginNameLongest{2182};
+constexpr TypedField<uint8_t> PolicyInstalled{2832};
+constexpr TypedField<uint8_t> PolicyOn{2833};
+constexpr TypedField<char16_t[322]> LoginNameWide{2834};
+constexpr TypedField<char16_t[65]> LoginPasswordWide{3478};  // scrambled when stored
+constexpr TypedField<char16_t[261]> PolicyServer{3608};
+constexpr TypedField<char16_t[17]> PolicyPort{4130};
+constexpr TypedField<uint8_t> PolicyValue{4164};
+constexpr TypedField<uint8_t> PolicyNotify{4165};
+constexpr TypedField<uint32_t> PolicyNotifyKind{4168};
+constexpr TypedField<uint32_t> Reserved4172{4172};
+}  // namespace SetupField
 
+// The offsets alone, for code that addresses the record as bytes.
+namespace SetupOffset = SetupField;
+
+// The fields in ascending order, none overlapping another.
+namespace SetupField {
+constexpr size_t kSpans[][2] = {
+    {Size.offset, Size.end()},
+    {Version.offset, Version.end()},
+    {Flags.offset, Flags.end()},
+    {FinisherOverride.offset, FinisherOverride.end()},
+    {UiFlags.offset, UiFlags.end()},
+    {AccountFixedCode.offset, AccountFixedCode.end()},
+    {AccountCheckList.offset, AccountCheckList.end()},
+    {AccountCode.offset, AccountCode.end()},
+    {UserNameSource.offset, UserNameSource.end()},
+    {InstalledOptions.offset, InstalledOptions.end()},
+    {MemorySize.offset, MemorySize.end()},
+    {RamDiskSize.offset, RamDiskSize.end()},
+    {PdlMode.offset, PdlMode.end()},
+    {PdlCapabilities.offset, PdlCapabilities.end()},
+    {UserName.offset, UserName.end()},
+    {DepartmentName.offset, DepartmentName.end()},
+    {ThirdText.offset, ThirdText.end()},
+    {PdlRecordNumber.offset, PdlRecordNumber.end()},
+    {PdlId.offset, PdlId.end()},
+    {Flags196.offset, Flags196.end()},
+    {Value200.offset, Value200.end()},
+    {FeatureMask.offset, FeatureMask.end()},
+    {PclXlOptions.offset, PclXlOptions.end()},
+    {Options210.offset, Options210.end()},
+    {PclXlOptions212.offset, PclXlOptions212.end()},
+    {Options216.offset, Options216.end()},
+    {Options220.offset, Options220.end()},
+    {Options224.offset, Options224.end()},
+    {Options228.offset, Options228.end()},
+    {ZpdlOptions.offset, ZpdlOptions.end()},
+    {Units.offset, Units.end()},
+    {Options236.offset, Options236.end()},
+    {Value238.offset, Value238.end()},
+    {Value240.offset, Value240.end()},
+    {Percent242.offset, Percent242.end()},
+    {LanguageOverrideOn.offset, LanguageOverrideOn.end()},
+    {LanguageOverride.offset, LanguageOverride.end()},
+    {BuildLanguage.offset, BuildLanguage.end()},
+    {Flags264.offset, Flags264.end()},
+    {Value268.offset, Value268.end()},
+    {JobStorage.offset, JobStorage.end()},
+    {Reserved376.offset, Reserved376.end()},
+    {Reserved408.offset, Reserved408.end()},
+    {PdfFlags.offset, PdfFlags.end()},
+    {PdfValue.offset, PdfValue.end()},
+    {PdfSaveFlags.offset, PdfSaveFlags.end()},
+    {PdfEncryption.offset, PdfEncryption.end()},
+    {PdfSecurity.offset, PdfSecurity.end()},
+    {PdfFirstPassword.offset, PdfFirstPassword.end()},
+    {PdfSecondPassword.offset, PdfSecondPassword.end()},
+    {PdfPermissions.offset, PdfPermissions.end()},
+    {PdfSaveToFile.offset, PdfSaveToFile.end()},
+    {PdfPath.offset, PdfPath.end()},
+    {LoginOn.offset, LoginOn.end()},
+    {LoginCheckList.offset, LoginCheckList.end()},
+    {LoginAsk.offset, LoginAsk.end()},
+    {LoginNameShort.offset, LoginNameShort.end()},
+    {LoginPasswordShort.offset, LoginPasswordShort.end()},
+    {Reserved1057.offset, Reserved1057.end()},
+    {Flags1316.offset, Flags1316.end()},
+    {LockPasswordCopy.offset, LockPasswordCopy.end()},
+    {SecondPath.offset, SecondPath.end()},
+    {Flags1916.offset, Flags1916.end()},
+    {LockItems.offset, LockItems.end()},
+    {LoginNameLong.offset, LoginNameLong.end()},
+    {LoginPasswordLong.offset, LoginPasswordLong.end()},
+    {LoginNameLongest.offset, LoginNameLongest.end()},
+    {PolicyInstalled.offset, PolicyInstalled.end()},
+    {PolicyOn.offset, PolicyOn.end()},
+    {LoginNameWide.offset, LoginNameWide.end()},
+    {LoginPasswordWide.offset, LoginPasswordWide.end()},
+    {PolicyServer.offset, PolicyServer.end()},
+    {PolicyPort.offset, PolicyPort.end()},
+    {PolicyValue.offset, PolicyValue.end()},
+    {PolicyNotify.offset, PolicyNotify.end()},
+    {PolicyNotifyKind.offset, PolicyNotifyKind.end()},
+    {Reserved4172.offset, Reserved4172.end()},
+};
+}  // namespace SetupField
+static_assert(FieldsAscendApart(SetupField::kSpans));
 constexpr uint32_t kSetupDataSize = 4176;
 constexpr uint32_t kSetupDataVersion = 290;
 static_assert(sizeof(SetupData) == kSetupDataSize);
-static_assert(SetupOffset::Reserved4172 + 4 == kSetupDataSize);
+static_assert(SetupField::Reserved4172.end() == kSetupDataSize);
 
 // SetupFlags (offset 8).
 namespace SetupFlag {
@@ -127,24 +213,83 @@ struct SetupPasswordField {
   int width;
   bool wide;
 };
+template <class T>
+constexpr SetupPasswordField PasswordField(TypedField<T> field, bool wide) {
+  return {field.offset, static_cast<int>(sizeof(T)), wide};
+}
 constexpr SetupPasswordField kSetupPasswordFields[] = {
-    {SetupOffset::PdfFirstPassword, 32, false},   {SetupOffset::PdfSecondPassword, 32, false},
-    {SetupOffset::LoginPasswordShort, 17, false}, {SetupOffset::LockPasswordCopy, 33, false},
-    {SetupOffset::LoginPasswordLong, 129, false}, {SetupOffset::LoginPasswordWide, 130, true},
+    PasswordField(SetupField::PdfFirstPassword, false),   PasswordField(SetupField::PdfSecondPassword, false),
+    PasswordField(SetupField::LoginPasswordShort, false), PasswordField(SetupField::LockPasswordCopy, false),
+    PasswordField(SetupField::LoginPasswordLong, false),  PasswordField(SetupField::LoginPasswordWide, true),
 };
 
-// Fields of the model record (category 1, item 0) the setup data default reads.
-namespace ModelOffset {
-constexpr size_t FlagsA = 190;     // u32
-constexpr size_t FlagsB = 194;     // u32
-constexpr size_t FlagsC = 198;     // u32
-constexpr size_t FlagsD = 202;     // u32
-constexpr size_t FlagsE = 206;     // u32
-constexpr size_t FlagsF = 210;     // u32
-constexpr size_t PrintRate = 228;  // u16
-constexpr size_t StorageKind = 246;   // u16
-constexpr size_t SubKind = 250;       // u16
-constexpr size_t FixedOptions = 252;  // u16
-constexpr size_t RamDiskSize = 254;   // u16
-constexpr size_t ReadEnd = 256;       // the default reads nothing at or past this offset
-}  // namespace ModelOffset
+// The earlier package's layout of the setup data, as blocks copied into the current layout:
+// bytes (whole), bits (a u16 kept through a mask, same offset) or text (units up to the
+// first zero unit; the field's last unit stays a terminator). The earlier layout fills the
+// first 1916 bytes; its PDF path and the blocks after it lie 520 bytes further on.
+struct EarlierSetupBlock {
+  enum Kind { kBytes, kBits, kText };
+  Kind kind;
+  size_t to;
+  size_t from;
+  size_t bytes;
+  uint16_t mask;
+  size_t unit;
+};
+constexpr uint32_t kEarlierSetupExtent = 1916;
+namespace earliersetup {
+template <class T>
+constexpr EarlierSetupBlock Same(TypedField<T> field, size_t bytes = sizeof(T)) {
+  return {EarlierSetupBlock::kBytes, field.offset, field.offset, bytes, 0, 0};
+}
+template <class T>
+constexpr EarlierSetupBlock Text(TypedField<T> field, size_t from, size_t unit) {
+  return {EarlierSetupBlock::kText, field.offset, from, sizeof(T), 0, unit};
+}
+constexpr EarlierSetupBlock Bits(TypedField<uint16_t> field, uint16_t mask) {
+  return {EarlierSetupBlock::kBits, field.offset, field.offset, sizeof(uint16_t), mask, 0};
+}
+constexpr EarlierSetupBlock Moved(size_t to, size_t from, size_t bytes) {
+  return {EarlierSetupBlock::kBytes, to, from, bytes, 0, 0};
+}
+}  // namespace earliersetup
+constexpr EarlierSetupBlock kEarlierSetupBlocks[] = {
+    earliersetup::Same(SetupField::Size, 12),
+    earliersetup::Same(SetupField::UiFlags, 20),
+    earliersetup::Same(SetupField::InstalledOptions),
+    earliersetup::Same(SetupField::MemorySize),
+    earliersetup::Same(SetupField::RamDiskSize),
+    earliersetup::Same(SetupField::PdlMode, 44),
+    earliersetup::Same(SetupField::PdlCapabilities),
+    earliersetup::Text(SetupField::UserName, SetupField::UserName.offset, 1),
+    earliersetup::Text(SetupField::DepartmentName, SetupField::DepartmentName.offset, 1),
+    earliersetup::Text(SetupField::ThirdText, SetupField::ThirdText.offset, 1),
+    earliersetup::Same(SetupField::PdlRecordNumber, 8),
+    earliersetup::Same(SetupField::Value200),
+    earliersetup::Same(SetupField::FeatureMask),
+    earliersetup::Same(SetupField::PclXlOptions, 8),
+    earliersetup::Same(SetupField::Options216, 8),
+    earliersetup::Same(SetupField::Options224, 8),
+    earliersetup::Same(SetupField::ZpdlOptions),
+    earliersetup::Same(SetupField::Units),
+    earliersetup::Same(SetupField::Options236, 16),
+    earliersetup::Same(SetupField::LanguageOverrideOn),
+    earliersetup::Same(SetupField::LanguageOverride),
+    earliersetup::Same(SetupField::BuildLanguage),
+    earliersetup::Same(SetupField::Flags264, 104),
+    earliersetup::Same(SetupField::JobStorage, 8),
+    earliersetup::Same(SetupField::Reserved376, 36),
+    earliersetup::Bits(SetupField::PdfFlags, 0x0007),
+    earliersetup::Same(SetupField::PdfValue),
+    earliersetup::Bits(SetupField::PdfSaveFlags, 0x0001),
+    earliersetup::Same(SetupField::PdfEncryption),
+    earliersetup::Bits(SetupField::PdfSecurity, 0x003F),
+    // The two PDF passwords are taken whole: a scrambled field may hold zero bytes.
+    earliersetup::Same(SetupField::PdfFirstPassword),
+    earliersetup::Same(SetupField::PdfSecondPassword),
+    earliersetup::Same(SetupField::PdfPermissions),
+    earliersetup::Moved(SetupField::PdfSaveToFile, SetupField::PdfSaveToFile + 520, 528),
+    earliersetup::Moved(SetupField::LoginOn, SetupField::LoginOn + 520, 304),
+    earliersetup::Moved(SetupField::LockPasswordCopy, SetupField::LockPasswordCopy + 520, 72),
+    earliersetup::Text(SetupField::SecondPath, SetupField::PdfSaveToFile, 2),
+};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "platform/settings.h"
 #include "zotest.h"
@@ -31,16 +32,16 @@ struct HelpFile {
   std::u16string name;
 };
 
-// A help-file record of category 20: name at 12 (32 UTF-16 units), LANGID at 76.
+// A help-file record of category 20 cut to length bytes.
 std::vector<BYTE> HelpRecord(uint16_t item, const HelpFile& file, uint32_t length = 80) {
   std::vector<BYTE> record(length);
-  SetFieldAt<uint16_t>(record.data(), 0, 20);
-  SetFieldAt<uint16_t>(record.data(), 2, item);
-  SetFieldAt<uint32_t>(record.data(), 4, length);
-  SetFieldAt<uint32_t>(record.data(), 8, kModelRecordTag);
-  for (size_t i = 0; i < file.name.size() && i < 32 && 12 + 2 * i + 2 <= length; ++i)
-    SetFieldAt<char16_t>(record.data(), 12 + 2 * i, file.name[i]);
-  if (length >= 78) SetFieldAt<uint16_t>(record.data(), 76, file.language);
+  WriteField(record.data(), modelrec::Head::Category, modelrec::kCatHelpFile);
+  WriteField(record.data(), modelrec::Head::Item, item);
+  WriteField(record.data(), modelrec::Head::Length, length);
+  WriteField(record.data(), modelrec::Head::Tag, kModelRecordTag);
+  for (size_t i = 0; i < file.name.size() && i < modelrec::HelpFile::kNameUnits; ++i)
+    WriteFieldIn(record.data(), length, FieldElement(modelrec::HelpFile::Name, i), file.name[i]);
+  WriteFieldIn(record.data(), length, modelrec::HelpFile::Language, file.language);
   return record;
 }
 
@@ -50,17 +51,18 @@ class HelpPrinterData : public CPrinterData {
  public:
   ModelRecord* GetModelInfo() override { return hasModel ? reinterpret_cast<ModelRecord*>(model) : nullptr; }
   ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
-    if (category != 20 || item >= records.size()) return nullptr;
+    if (category != modelrec::kCatHelpFile || item >= records.size()) return nullptr;
     return reinterpret_cast<ModelCapabilityRecord*>(records[item].data());
   }
-  int CountCapabilities(uint16_t category) override { return category == 20 ? static_cast<int>(records.size()) : 0; }
+  int CountCapabilities(uint16_t category) override { return category == modelrec::kCatHelpFile ? static_cast<int>(records.size()) : 0; }
   uint16_t GetUILanguage() override { return language; }
 
   void SetModel(uint32_t flagsA, uint32_t flagsB, uint32_t flagsC) {
     hasModel = true;
-    SetFieldAt<uint32_t>(model, 190, flagsA);
-    SetFieldAt<uint32_t>(model, 194, flagsB);
-    SetFieldAt<uint32_t>(model, 198, flagsC);
+    WriteField(model, modelrec::Head::Length, sizeof model);
+    WriteField(model, modelrec::Model::FlagsA, flagsA);
+    WriteField(model, modelrec::Model::FlagsB, flagsB);
+    WriteField(model, modelrec::Model::FlagsC, flagsC);
   }
   void SetHelpFiles(const std::vector<HelpFile>& files) {
     records.clear();
@@ -246,7 +248,7 @@ TEST_F(HelpFileTest, PolicyAndPromptHelpPaths) {
   for (const Case& c : cases) {
     RemoveHelpFiles();
     Install(c.installed);
-    SetFieldAt<uint32_t>(pd.model, 190, c.flagsA);
+    WriteField(pd.model, modelrec::Model::FlagsA, c.flagsA);
     pd.language = c.language;
     char path[kNameLength];
     std::memset(path, 'x', sizeof(path));

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
 
 constexpr uint16_t kDriverSettingsId = 1;
 constexpr uint16_t kDriverSettingsSubId = 0;
@@ -258,3 +259,13 @@ ZO_AT(PolicyFlags, 1816); ZO_AT(PolicyPaper, 1820); ZO_AT(PolicyNupPages, 1822);
 ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyMarkers, 1836);
 ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
 #undef ZO_AT
+
+// Typed names of the record's fields, for ReadField/WriteField on a record given as bytes.
+#define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
+#define SETTINGS_ELEMENT(Member, i) RECORD_ELEMENT(DriverSettingsFields, Member, i)
+
+// Custom paper entry i (0 the page size, 1 the print size) and its fields.
+constexpr size_t CustomPaperAt(size_t i) {
+  return offsetof(DriverSettingsFields, CustomPaper) + i * sizeof(CustomPaperEntry);
+}
+#define CUSTOM_PAPER_FIELD(i, Member) FieldWithin(CustomPaperAt(i), RECORD_FIELD(CustomPaperEntry, Member))

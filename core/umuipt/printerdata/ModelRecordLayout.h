@@ -1,0 +1,278 @@
+// Fields of the compiled model chain's records (ModelCapabilityRecord and the data of each
+// category). Offsets count from the first byte of the record, its 12-byte head included; all
+// values are little-endian. Records come from model files, so a reader that cannot rely on the
+// chain reader's length check reads through modelrec::Value, which answers 0 for a field past
+// the record's end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
+
+namespace modelrec {
+
+// The record head.
+namespace Head {
+constexpr auto Category = RECORD_FIELD(ModelCapabilityRecord, wCategory);
+constexpr auto Item = RECORD_FIELD(ModelCapabilityRecord, wItem);
+constexpr auto Length = RECORD_FIELD(ModelCapabilityRecord, dwLength);
+constexpr auto Tag = RECORD_FIELD(ModelCapabilityRecord, dwTag);
+constexpr size_t kSize = sizeof(ModelCapabilityRecord);
+}  // namespace Head
+
+// Category numbers.
+constexpr uint16_t kCatModel = 1;
+constexpr uint16_t kCatOption = 2;
+constexpr uint16_t kCatPaper = 3;
+constexpr uint16_t kCatMediaType = 4;
+constexpr uint16_t kCatInputBin = 5;
+constexpr uint16_t kCatOutputBin = 6;
+constexpr uint16_t kCatResolution = 7;
+constexpr uint16_t kCatOptionState = 8;
+constexpr uint16_t kCatFontFiles = 11;
+constexpr uint16_t kCatPdlCommands = 13;
+constexpr uint16_t kCatCommandOrder = 14;
+constexpr uint16_t kCatMemorySizes = 15;
+constexpr uint16_t kCatFinisher = 16;
+constexpr uint16_t kCatMailbox = 17;
+constexpr uint16_t kCatDefaultResolution = 19;
+constexpr uint16_t kCatHelpFile = 20;
+constexpr uint16_t kCatPaperExtra = 21;
+constexpr uint16_t kCatRamSizes = 22;
+
+// The model record (category 1, item 0).
+namespace Model {
+constexpr TypedField<uint16_t> DefaultPaperItem{22};
+constexpr TypedField<uint16_t> DefaultMediaTypeItem{24};
+constexpr TypedField<uint16_t> DefaultInputBinItem{26};
+constexpr TypedField<uint16_t> DefaultOutputBinItem{28};
+constexpr TypedField<uint16_t> DefaultResolutionItem{30};
+constexpr TypedField<uint16_t> ResolutionHighItem{32};    // DMRES_HIGH
+constexpr TypedField<uint16_t> ResolutionMediumItem{34};  // DMRES_MEDIUM
+constexpr TypedField<uint16_t> ResolutionLowItem{36};     // DMRES_LOW
+constexpr TypedField<uint16_t> ResolutionDraftItem{38};   // DMRES_DRAFT
+// Resolution items of the settings record's resolution codes 0-3 (1200, 600 fine, 600, 300 dpi).
+constexpr TypedField<uint16_t> ResolutionCodeItems{40};   // u16[4]
+constexpr TypedField<uint16_t> DpiX{48};
+constexpr TypedField<uint16_t> DpiY{50};
+constexpr TypedField<uint16_t> Word52{52};
+constexpr TypedField<uint16_t> PdlIdCount{174};           // u16 ids at PdlIds
+constexpr TypedField<uint16_t> Word178{178};
+constexpr TypedField<uint16_t> FinisherClass{184};        // 3 and 5 are the fold finishers
+constexpr TypedField<uint32_t> FlagsA{190};
+constexpr TypedField<uint32_t> FlagsB{194};
+constexpr TypedField<uint32_t> FlagsC{198};
+constexpr TypedField<uint32_t> CodeWord{202};             // bits 7-14 the model code
+constexpr TypedField<uint32_t> FlagsE{206};
+constexpr TypedField<uint32_t> FlagsF{210};
+constexpr TypedField<uint8_t> FlagsD{214};
+constexpr TypedField<uint16_t> PrintRate{228};            // pages per minute
+constexpr TypedField<uint16_t> CustomMinWidth{230};
+constexpr TypedField<uint16_t> CustomMinLength{232};
+constexpr TypedField<uint16_t> CustomMaxWidth{234};
+constexpr TypedField<uint16_t> CustomMaxLength{236};
+constexpr TypedField<uint16_t> StorageKind{246};
+constexpr TypedField<uint16_t> SubKind{250};              // in force when FlagsC bit 30 is set
+constexpr TypedField<uint16_t> FixedOptions{252};
+constexpr TypedField<uint16_t> RamDiskSize{254};
+constexpr TypedField<uint16_t> DefaultPdlId{256};         // in force when FlagsE bit 21 is set
+constexpr TypedField<uint16_t> Word258{258};
+constexpr TypedField<uint16_t> Word270{270};
+constexpr TypedField<uint16_t> Word278{278};
+constexpr TypedField<uint16_t> TrappingValue{280};
+constexpr TypedField<uint16_t> Word282{282};
+constexpr TypedField<uint16_t> Word288{288};
+constexpr TypedField<uint16_t> Word292{292};
+constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
+constexpr TypedField<uint16_t> Word298{298};
+constexpr TypedField<uint16_t> StapleCountLimit{302};
+constexpr TypedField<uint16_t> PdlIds{438};               // first of PdlIdCount u16
+// The setup data default reads nothing at or past this offset.
+constexpr size_t kSetupDefaultEnd = 256;
+}  // namespace Model
+
+// Bits of the model record's flag words.
+namespace ModelBit {
+constexpr uint32_t ColourDevice = 1u << 0;        // FlagsA
+constexpr uint32_t MediaTypesOffered = 1u << 3;   // FlagsA
+constexpr uint32_t FamilyInForce = 1u << 27;      // FlagsA: FlagsB bits 0-4 are the family
+constexpr uint32_t FamilyMask = 0x1F;             // FlagsB bits 0-4
+constexpr uint32_t LargePapers = 1u << 19;        // FlagsB: A3 and B4
+constexpr uint32_t TwoFontFiles = 1u << 20;       // FlagsB
+constexpr uint32_t ResolutionHigh = 1u << 21;     // FlagsC
+constexpr uint32_t StapleCapable = 1u << 23;      // FlagsC
+constexpr uint32_t SubKindAt250 = 1u << 30;       // FlagsC
+constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
+constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
+constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
+constexpr uint32_t UserMediaType = 1u << 27;      // FlagsF
+}  // namespace ModelBit
+
+// Paper size (category 3, 50 bytes).
+namespace Paper {
+constexpr TypedField<uint16_t> StringId{12};  // 1995: a regional paper
+constexpr TypedField<uint16_t> Code{16};      // the DEVMODE's dmPaperSize for this size
+constexpr TypedField<uint16_t> Flags{22};     // bit 0 booklet blocked
+constexpr TypedField<uint16_t> Width{24};     // 0.1 mm
+constexpr TypedField<uint16_t> Length{26};    // 0.1 mm
+constexpr TypedField<uint16_t> PortraitLeft{28};
+constexpr TypedField<uint16_t> PortraitTop{30};
+constexpr TypedField<uint16_t> PortraitWidth{32};    // printable, dots
+constexpr TypedField<uint16_t> PortraitLength{34};
+constexpr TypedField<uint16_t> LandscapeLeft{36};
+constexpr TypedField<uint16_t> LandscapeTop{38};
+constexpr TypedField<uint16_t> LandscapeWidth{40};
+constexpr TypedField<uint16_t> LandscapeLength{42};
+constexpr TypedField<uint8_t> StapleAllowed{44};
+constexpr TypedField<uint8_t> DuplexAllowed{45};
+constexpr TypedField<uint16_t> FoldValue{48};
+// The paper geometry: the ten words from Width to LandscapeLength.
+constexpr TypedField<uint16_t> Geometry = Width;
+constexpr size_t kGeometryWords = 10;
+constexpr size_t kSize = 50;
+}  // namespace Paper
+
+// Paper extras (category 21, 32 bytes): replacements for a paper's margins and extents.
+namespace PaperExtra {
+constexpr TypedField<uint16_t> Variant{12};       // a PDL id
+constexpr TypedField<uint16_t> PaperCode{14};
+constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
+constexpr size_t kReplacementWords = 8;
+}  // namespace PaperExtra
+
+// Media type (category 4, 22 bytes).
+namespace MediaType {
+constexpr TypedField<uint16_t> StringId{12};
+constexpr TypedField<uint16_t> Value{14};
+constexpr TypedField<uint8_t> StapleAllowed{16};
+constexpr TypedField<uint8_t> DuplexAllowed{17};
+constexpr TypedField<uint8_t> PunchAllowed{18};
+constexpr TypedField<uint16_t> Fold{20};
+constexpr size_t kSize = 22;
+}  // namespace MediaType
+
+// Input bin (category 5, 42 bytes).
+namespace InputBin {
+constexpr TypedField<uint16_t> StringId{12};
+constexpr TypedField<uint16_t> Value{14};  // the DEVMODE's dmDefaultSource
+constexpr TypedField<uint16_t> ExtentY{28};
+constexpr TypedField<uint16_t> ExtentX{32};
+constexpr TypedField<uint8_t> DuplexAllowed{40};
+constexpr TypedField<uint8_t> StapleAllowed{41};
+constexpr size_t kSize = 42;
+}  // namespace InputBin
+
+// Output bin (category 6, 24 bytes).
+namespace OutputBin {
+constexpr TypedField<uint16_t> StringId{12};
+constexpr TypedField<uint16_t> Value{14};
+constexpr TypedField<uint16_t> Finisher{16};
+constexpr TypedField<uint16_t> Direction{18};
+constexpr TypedField<uint8_t> Sorter{20};
+constexpr TypedField<uint16_t> Mailbox{22};
+constexpr size_t kSize = 24;
+}  // namespace OutputBin
+
+// Option (category 2).
+namespace Option {
+constexpr TypedField<uint16_t> Code{12};
+constexpr TypedField<uint16_t> Value{14};  // the option's value id (1024 RAM disk, ...)
+}  // namespace Option
+
+// Resolution (category 7, 30 bytes).
+namespace Resolution {
+constexpr TypedField<uint16_t> StringId{12};
+constexpr TypedField<uint16_t> DpiX{14};
+constexpr TypedField<uint16_t> DpiY{16};
+constexpr TypedField<int16_t> ColourDitherThreshold{18};
+constexpr TypedField<int16_t> MonoDitherThreshold{20};
+constexpr TypedField<int16_t> ColourDitherTransfer{22};
+constexpr TypedField<int16_t> MonoDitherTransfer{24};
+constexpr TypedField<int16_t> ErrorDiffusionTransfer{26};
+constexpr TypedField<uint8_t> ColourFormat{28};
+constexpr size_t kSize = 30;
+}  // namespace Resolution
+
+// Option state (category 8, 24 bytes).
+namespace OptionState {
+constexpr TypedField<uint32_t> Key{12};         // the setup data's installed-options word
+constexpr TypedField<uint32_t> InputBins{16};   // bit i: input-bin item i installed
+constexpr TypedField<uint32_t> OutputBins{20};  // bit i: output-bin item i installed
+constexpr size_t kSize = 24;
+}  // namespace OptionState
+
+// PDL command table (category 13): Count entries of 8 bytes from Entries, then the text area.
+namespace PdlCommands {
+constexpr TypedField<uint16_t> PdlId{12};
+constexpr TypedField<uint16_t> Kind{14};
+constexpr TypedField<uint16_t> Count{16};
+constexpr size_t kEntries = 18;
+constexpr size_t kEntrySize = 8;
+constexpr TypedField<int32_t> EntryCommand{0};
+// Bit 31 set: the low 31 bits are the record offset of a NUL-terminated text.
+constexpr TypedField<uint32_t> EntryValue{4};
+constexpr uint32_t kTextBit = 0x80000000u;
+constexpr TypedField<int32_t> Command(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryCommand); }
+constexpr TypedField<uint32_t> Value(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryValue); }
+}  // namespace PdlCommands
+
+// Counted u16 lists: command order (category 14), memory sizes (15), RAM sizes (22).
+namespace CountedList {
+constexpr TypedField<uint16_t> Count{12};
+constexpr TypedField<uint16_t> Entries{14};
+}  // namespace CountedList
+
+// Finisher (category 16, 36 bytes).
+namespace Finisher {
+constexpr TypedField<uint16_t> Code{16};
+constexpr size_t kSize = 36;
+}  // namespace Finisher
+
+// Mailbox (category 17).
+namespace Mailbox {
+constexpr TypedField<uint16_t> StringId{12};
+constexpr TypedField<uint16_t> Value{14};
+}  // namespace Mailbox
+
+// Default resolutions of one PDL (category 19, 46 bytes).
+namespace DefaultResolution {
+constexpr TypedField<uint16_t> PdlId{12};
+constexpr TypedField<uint16_t> Count{14};
+constexpr TypedField<uint16_t> Values{16};  // u16[8]
+constexpr size_t kMaxValues = 8;
+constexpr TypedField<uint16_t> QualityMask{32};
+constexpr TypedField<uint16_t> ResolutionMask{34};
+constexpr TypedField<uint16_t> DefaultQuality{36};
+constexpr TypedField<uint16_t> HighQuality{38};
+constexpr TypedField<uint16_t> Proof{40};
+constexpr TypedField<uint16_t> Draft{42};
+constexpr TypedField<uint16_t> Custom{44};
+constexpr size_t kSize = 46;
+}  // namespace DefaultResolution
+
+// Help file (category 20).
+namespace HelpFile {
+constexpr TypedField<char16_t> Name{12};  // UTF-16[32]
+constexpr size_t kNameUnits = 32;
+constexpr TypedField<uint16_t> Language{76};
+}  // namespace HelpFile
+
+// A field of a record from the chain; 0 without a record or when the record ends before it.
+template <class T>
+inline T Value(const ModelCapabilityRecord* record, TypedField<T> field) {
+  return record ? ReadFieldIn(record, record->dwLength, field) : T{};
+}
+
+// The model code: bits 7-14 of the model word at +202 (16: TrueType printed as bitmaps).
+// The settings record's rules call it the model family; this is the one place it is computed.
+inline uint32_t Code(const ModelCapabilityRecord* model) { return (Value(model, Model::CodeWord) >> 7) & 0xFF; }
+
+// The model family: FlagsB bits 0-4 while FlagsA bit 27 is set, else 0.
+inline uint32_t Family(const ModelCapabilityRecord* model) {
+  if (!(Value(model, Model::FlagsA) & ModelBit::FamilyInForce)) return 0;
+  return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
+}
+
+}  // namespace modelrec

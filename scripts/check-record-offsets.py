@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Fails when a numeric record offset appears outside the record layout headers.
+
+Shared records (the driver settings record, the setup data, the model records, the private
+record head) are declared once, in their layout headers; every other file reads and writes
+their fields by name. This check looks for the forms a numeric offset takes in this code:
+FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number},
+byte indexing of a record with a number, record arithmetic on dmSize with a number, and
+private offset constants named for a record.
+
+Usage: check-record-offsets.py [--all] [repository root]
+  --all  also report the files still listed in PENDING (to see what is left).
+"""
+import pathlib
+import re
+import sys
+
+# The layout headers: the one place where a record's offsets are written as numbers.
+LAYOUT_HEADERS = {
+    "core/umuipt/printerdata/DataTypes.h",
+    "core/umuipt/printerdata/DevModeLayout.h",
+    "core/umuipt/printerdata/SetupDataLayout.h",
+    "core/umuipt/printerdata/ModelRecordLayout.h",
+    "core/umuipt/printerdata/PrinterCommonDataFields.h",
+    "core/umuipt/printerdata/RecordField.h",
+    "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
+}
+
+# Files still to be moved onto the layout names; emptied when the conversion is complete.
+PENDING = {
+    "core/umuipt/printerdata/DeviceFonts.cpp",
+    "core/umuipt/printerdata/FontFileRecord.cpp",
+    "core/umuipt/printerdata/ModuleMgr.cpp",
+    "core/umuipt/printerdata/PrinterData.cpp",
+    "core/umuipt/printerdata/PrinterData.h",
+    "core/umuipt/printerdata/PrinterDataDevMode.cpp",
+    "core/umuipt/printerdata/PrinterDataDevModeMerge.cpp",
+    "core/umuipt/printerdata/PrinterDataModuleRebuild.cpp",
+    "core/umuipt/printerdata/PrinterDataModules.cpp",
+    "core/umuipt/printerdata/PrinterDataRecords.cpp",
+    "core/umuipt/printerdata/PrinterDataRules.cpp",
+    "core/umuipt/printerdata/PrinterDataSetup.cpp",
+    "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
+    "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
+    "core/umuipt/printerdata/PrinterDataSystemInfo.cpp",
+    "core/umuipt/printerdata/PrinterDataUniversal.cpp",
+    "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
+    "core/umuipt/printerdata/PrivateRecordChain.cpp",
+    "core/umuipt/printerdata/WatermarkList.cpp",
+    "core/umuipt/printerdata/WatermarkRepair.cpp",
+    "core/umuipt/printerdata/fuzz/DevModeMerge_fuzz.cpp",
+    "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
+    "core/umuipt/printerdata/fuzz/PrivateRecordChain_fuzz.cpp",
+    "core/umuipt/printerdata/tests/DeviceFonts_test.cpp",
+    "core/umuipt/printerdata/tests/DeviceRules_test.cpp",
+    "core/umuipt/printerdata/tests/DevModeFixtures.h",
+    "core/umuipt/printerdata/tests/DriverDevMode_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterDataRecords_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
+    "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
+    "core/umuipt/printerdata/tests/SystemInfo_test.cpp",
+    "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
+    "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
+    # Not yet converted, nobody else editing them:
+    "core/umuipt/printerdata/FontFileRecord.h",
+    "core/umuipt/printerdata/ModelDataSections.cpp",
+    "core/umuipt/printerdata/PrinterDataModel.cpp",
+    "core/umuipt/printerdata/PrinterDataPaper.cpp",
+    "core/umuipt/printerdata/PrinterDataProfiles.cpp",
+    "core/umuipt/printerdata/UniversalModelConverter.cpp",
+    "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
+    "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
+    "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
+    "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
+    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
+    "core/umuipt/printerdata/tests/PaperGeometry_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterCommonData_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
+    "core/umuipt/printerdata/tests/PrinterData_test.cpp",
+    "core/umuipt/printerdata/tests/ResourceStrings_test.cpp",
+    "core/umuipt/printerdata/tests/SampleModels_test.cpp",
+    # Being changed by other work at the moment:
+    "modules/featureset/fsmain/DriverSettings.cpp",
+    "modules/featureset/fsmain/MainControlSets.cpp",
+    "modules/featureset/fsmain/tests/DriverSettings_test.cpp",
+    "modules/featureset/fsmain/tests/ModuleLoad_test.cpp",
+    "modules/featureset/fsmain/tests/UniversalAdjust_test.cpp",
+}
+
+SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")
+NUMBER = r"(?:0[xX][0-9a-fA-F]+|\d+)"
+PATTERNS = [
+    ("numeric offset in a field access",
+     re.compile(r"\b(?:Set)?FieldAt\s*<[^<>]*(?:<[^<>]*>)?[^<>]*>\s*\([^,()]*(?:\([^()]*\))?[^,()]*,\s*" + NUMBER + r"\b")),
+    ("numeric offset in a typed field", re.compile(r"\bTypedField\s*<[^<>]+>\s*\{\s*" + NUMBER + r"\s*\}")),
+    ("numeric offset in a record's bytes",
+     re.compile(r"\b\w*(?:setup|Setup|settings|Settings|model|Model)\w*\s*(?:->|\.)(?:bytes|data)\s*\[\s*" + NUMBER + r"\b")),
+    ("record arithmetic on dmSize", re.compile(r"\bdmSize\s*\+\s*" + NUMBER + r"\b")),
+    ("private record offset constant",
+     re.compile(r"\bconstexpr\s+(?:size_t|auto)\s+k(?:Model|Setup|Settings)\w*(?<!Size)(?<!Count)(?<!Max)(?<!Compare)(?<!Buffer)\s*=\s*"
+                + NUMBER + r"\s*;")),
+]
+
+
+def findings(root: pathlib.Path, path: pathlib.Path):
+    text = path.read_text(encoding="utf-8", errors="replace")
+    for number, line in enumerate(text.splitlines(), 1):
+        code = line.split("//", 1)[0]
+        for what, pattern in PATTERNS:
+            if pattern.search(code):
+                yield number, what, line.strip()
+
+
+def main(argv):
+    show_pending = "--all" in argv
+    args = [a for a in argv[1:] if a != "--all"]
+    root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
+    failed = 0
+    for top in SCANNED:
+        for path in sorted((root / top).rglob("*")):
+            if path.suffix not in (".cpp", ".h") or not path.is_file():
+                continue
+            rel = path.relative_to(root).as_posix()
+            if rel in LAYOUT_HEADERS or (rel in PENDING and not show_pending):
+                continue
+            for number, what, line in findings(root, path):
+                print(f"{rel}:{number}: {what}: {line}")
+                failed += 1
+    if failed:
+        print(f"{failed} numeric record offset(s) outside the layout headers; use the names of "
+              "DriverSettingsLayout.h, SetupDataLayout.h, ModelRecordLayout.h or DataTypes.h", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
