@@ -4,7 +4,8 @@
 Shared records (the driver settings record, the setup data, the model records, the private
 record head) are declared once, in their layout headers; every other file reads and writes
 their fields by name. This check looks for the forms a numeric offset takes in this code:
-FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number},
+FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number}, a
+number as the offset given to the test fixtures' record builders (Rec::u16(190, ...)),
 byte indexing of a record with a number, record arithmetic on dmSize with a number, and
 private offset constants named for a record.
 
@@ -17,10 +18,12 @@ import sys
 
 # The layout headers: the one place where a record's offsets are written as numbers.
 LAYOUT_HEADERS = {
+    "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
+    "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
@@ -63,23 +66,9 @@ PENDING = {
     "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
     # Not yet converted, nobody else editing them:
     "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/ModelDataSections.cpp",
-    "core/umuipt/printerdata/PrinterDataModel.cpp",
-    "core/umuipt/printerdata/PrinterDataPaper.cpp",
-    "core/umuipt/printerdata/PrinterDataProfiles.cpp",
-    "core/umuipt/printerdata/UniversalModelConverter.cpp",
-    "core/umuipt/printerdata/fuzz/ModelChain_fuzz.cpp",
     "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
-    "core/umuipt/printerdata/tests/FontSubstitution_test.cpp",
-    "core/umuipt/printerdata/tests/ModelCompiler_test.cpp",
-    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
-    "core/umuipt/printerdata/tests/PaperGeometry_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterCommonDataModels_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterCommonData_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    "core/umuipt/printerdata/tests/ResourceStrings_test.cpp",
-    "core/umuipt/printerdata/tests/SampleModels_test.cpp",
     # Being changed by other work at the moment:
     "modules/featureset/fsmain/DriverSettings.cpp",
     "modules/featureset/fsmain/MainControlSets.cpp",
@@ -96,6 +85,8 @@ PATTERNS = [
     ("numeric offset in a typed field", re.compile(r"\bTypedField\s*<[^<>]+>\s*\{\s*" + NUMBER + r"\s*\}")),
     ("numeric offset in a record's bytes",
      re.compile(r"\b\w*(?:setup|Setup|settings|Settings|model|Model)\w*\s*(?:->|\.)(?:bytes|data)\s*\[\s*" + NUMBER + r"\b")),
+    ("numeric offset passed to a record builder",
+     re.compile(r"\.(?:u8|u16|u32|text)\s*\(\s*" + NUMBER + r"\s*[,+]")),
     ("record arithmetic on dmSize", re.compile(r"\bdmSize\s*\+\s*" + NUMBER + r"\b")),
     ("private record offset constant",
      re.compile(r"\bconstexpr\s+(?:size_t|auto)\s+k(?:Model|Setup|Settings)\w*(?<!Size)(?<!Count)(?<!Max)(?<!Compare)(?<!Buffer)\s*=\s*"

@@ -30,9 +30,10 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 void Align(Bytes& b, size_t to) {
   while (b.size() % to) b.push_back(0);
 }
-// Appends at a multiple of 4 and answers where the bytes start.
-size_t Append(Bytes& b, const Bytes& more) {
+// Appends at a multiple of 4, or one byte past it when odd, and answers where the bytes start.
+size_t Append(Bytes& b, const Bytes& more, bool odd = false) {
   Align(b, 4);
+  if (odd) b.push_back(0);
   const size_t at = b.size();
   b.insert(b.end(), more.begin(), more.end());
   return at;
@@ -156,6 +157,7 @@ class Builder {
   std::map<uint32_t, GlyphSet> m_glyphSets;
   std::map<std::string, std::vector<uint16_t>> m_widths;
   std::vector<Bytes> m_entries;
+  bool m_oddOffsets = false;
 };
 
 void Builder::Take(const Line& line) {
@@ -169,6 +171,9 @@ void Builder::Take(const Line& line) {
   } else if (line.keyword == "widths") {
     if (line.name.empty()) line.Fail("widths need a name");
     m_widths[line.name] = Widths(line, line.Need("values"));
+  } else if (line.keyword == "offsets") {
+    if (line.name != "aligned" && line.name != "odd") line.Fail("offsets are aligned or odd");
+    m_oddOffsets = line.name == "odd";
   } else if (line.keyword == "font") {
     if (m_entries.size() == 255) line.Fail("at most 255 fonts");
     m_entries.push_back(Entry(line));
@@ -303,14 +308,14 @@ Bytes Builder::Finish() {
       for (uint32_t c = firstCode; c <= lastCode; ++c) Put32(g, g.size(), glyph++);
     }
     Put32(g, 0, static_cast<uint32_t>(g.size()));
-    Put32(file, fdf::kGlyphSetOffsets + 4 * number, static_cast<uint32_t>(Append(file, g)));
+    Put32(file, fdf::kGlyphSetOffsets + 4 * number, static_cast<uint32_t>(Append(file, g, m_oddOffsets)));
   }
   Bytes block(8, 0);
   Put32(block, 0, 1);
   Put16(block, 4, static_cast<uint32_t>(m_entries.size()));
-  Put32(file, fdf::kFileBlock, static_cast<uint32_t>(Append(file, block)));
+  Put32(file, fdf::kFileBlock, static_cast<uint32_t>(Append(file, block, m_oddOffsets)));
   for (size_t i = 0; i < m_entries.size(); ++i)
-    Put32(file, fdf::kEntryOffsets + 4 * i, static_cast<uint32_t>(Append(file, m_entries[i])));
+    Put32(file, fdf::kEntryOffsets + 4 * i, static_cast<uint32_t>(Append(file, m_entries[i], m_oddOffsets)));
   return file;
 }
 

@@ -1,5 +1,5 @@
 // The readable description of a printer's resident fonts and its encoding into a font
-// description file (".fdf", layout in core/umuipt/DeviceFontFile.h). The text format is
+// description file (".fdf", layout in core/umuipt/printerdata/DeviceFontFile.h). The text format is
 // described in fonts/README.md.
 #pragma once
 

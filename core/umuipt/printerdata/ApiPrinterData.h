@@ -16,6 +16,7 @@
 
 class CApiUIManager;
 class CDeviceFonts;
+class CPrinterData;
 
 // A module library's class factory: creates an object of a named class for host
 // interface version 14; null for another version or an unknown class.
@@ -258,7 +259,7 @@ class CApiPrinterData {
   // 116: write test through a given handle
   virtual bool CanWritePrinterDataOn(HANDLE printer) = 0;
   // 117: sets the shared-storage flag
-  virtual CApiPrinterData* SetSharedStorageMode(bool on) = 0;
+  virtual CPrinterData* SetSharedStorageMode(bool on) = 0;
   // 118: the shared-storage flag
   virtual bool IsSharedStorageMode() = 0;
   // 119: the per-user key exists
@@ -284,7 +285,7 @@ class CApiPrinterData {
   // 129: printer value "UniversalDriverInstalled" not 0
   virtual bool IsUniversalDriverInstalled() = 0;
   // 130: writes "UniversalDriverInstalled"
-  virtual CApiPrinterData* SetUniversalDriverInstalled(int flag) = 0;
+  virtual CPrinterData* SetUniversalDriverInstalled(int flag) = 0;
   // 131: not IsLocalPrinterPort
   virtual bool IsNotLocalPrinterPort() = 0;
   // 132: document-sheet flag

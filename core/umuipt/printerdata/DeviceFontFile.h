@@ -6,6 +6,10 @@
 // 36) is also the file block: a u32 format version and the u16 font count; from 40 the N
 // u32 offsets of the font entries.
 //
+// No offset in the file need be aligned: the sample generator aligns them to 4 (or, on
+// request, makes them all odd), files from elsewhere may not, and the readers copy every
+// field out.
+//
 // Font entry (its offsets count from the entry start; every block lies after the head):
 // u32 entry size, then the fields at the kEntry* offsets below. What this driver keeps in
 // the blocks and values:

@@ -36,7 +36,7 @@ bool CDeviceFonts::IsAvailable() {
 }
 
 std::u16string CDeviceFonts::ChooseFileName() {
-  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kModelCatFontFiles, 0);
+  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(modelrec::kCatFontFiles, 0);
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;
   if (record && model && (FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) {
@@ -82,6 +82,8 @@ void CDeviceFonts::ReadFile(const std::u16string& name) {
 void CDeviceFonts::AdoptContents(const BYTE* bytes, uint32_t size) {
   m_pContents.reset();
   m_nSize = 0;
+  m_textCopies.clear();
+  m_widthCopies.clear();
   if (!bytes || !size) return;
   m_pContents.reset(new BYTE[size]);
   std::memcpy(m_pContents.get(), bytes, size);
@@ -99,7 +101,7 @@ uint16_t CDeviceFonts::GetFontCount() { return m_pContents ? m_pContents[fdf::kF
 const BYTE* CDeviceFonts::GetFontEntry(uint32_t index) {
   uint32_t offset = 0;
   if (index >= GetFontCount() || !U32At(fdf::kEntryOffsets + 4ull * index, &offset)) return nullptr;
-  if (offset > m_nSize || m_nSize - offset < fdf::kEntryHeadSize || offset % 4) return nullptr;
+  if (offset > m_nSize || m_nSize - offset < fdf::kEntryHeadSize) return nullptr;
   return m_pContents.get() + offset;
 }
 
@@ -108,32 +110,45 @@ uint32_t CDeviceFonts::EntryValue(uint32_t index, size_t field) {
   return entry ? FieldAt<uint32_t>(entry, field) : 0;
 }
 
-const BYTE* CDeviceFonts::EntryBlock(uint32_t index, size_t field, size_t need, size_t align) {
+const BYTE* CDeviceFonts::EntryBlock(uint32_t index, size_t field, size_t need) {
   const BYTE* entry = GetFontEntry(index);
   if (!entry) return nullptr;
   const size_t at = static_cast<size_t>(entry - m_pContents.get()) + FieldAt<uint32_t>(entry, field);
-  if (at >= m_nSize || m_nSize - at < need || at % align) return nullptr;
+  if (at >= m_nSize || m_nSize - at < need) return nullptr;
   return m_pContents.get() + at;
 }
 
 const WCHAR* CDeviceFonts::EntryText(uint32_t index, size_t field) {
-  const BYTE* text = EntryBlock(index, field, 2, 2);
+  const BYTE* text = EntryBlock(index, field, sizeof(WCHAR));
   if (!text) return nullptr;
-  for (const BYTE* p = text; p + 2 <= m_pContents.get() + m_nSize; p += 2)
-    if (FieldAt<uint16_t>(p, 0) == 0) return reinterpret_cast<const WCHAR*>(text);
-  return nullptr;
+  size_t length = 0;
+  for (const BYTE* p = text;; p += sizeof(WCHAR), ++length) {
+    if (p + sizeof(WCHAR) > m_pContents.get() + m_nSize) return nullptr;
+    WCHAR c;
+    std::memcpy(&c, p, sizeof c);
+    if (c == 0) break;
+  }
+  if (reinterpret_cast<uintptr_t>(text) % alignof(WCHAR) == 0) return reinterpret_cast<const WCHAR*>(text);
+  // Files may place a text at an odd offset: it is handed out as an aligned copy, made once.
+  const size_t at = static_cast<size_t>(text - m_pContents.get());
+  auto [copy, made] = m_textCopies.try_emplace({at, length});
+  if (made) {
+    copy->second.resize(length);
+    std::memcpy(copy->second.data(), text, length * sizeof(WCHAR));
+  }
+  return copy->second.c_str();
 }
 
 const BYTE* CDeviceFonts::GetFontMetrics(uint32_t index) {
-  return EntryBlock(index, fdf::kEntryMetrics, sizeof(fdf::IfiMetrics), 4);
+  return EntryBlock(index, fdf::kEntryMetrics, sizeof(fdf::IfiMetrics));
 }
-const BYTE* CDeviceFonts::GetBlock12(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock12, 1, 1); }
+const BYTE* CDeviceFonts::GetBlock12(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock12, 1); }
 const WCHAR* CDeviceFonts::GetStyleName(uint32_t index) { return EntryText(index, fdf::kEntryStyleName); }
 const WCHAR* CDeviceFonts::GetFaceName(uint32_t index) { return EntryText(index, fdf::kEntryFaceName); }
-const BYTE* CDeviceFonts::GetBlock36(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock36, 1, 1); }
+const BYTE* CDeviceFonts::GetBlock36(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock36, 1); }
 
 const char* CDeviceFonts::GetDeviceName(uint32_t index) {
-  const BYTE* name = EntryBlock(index, fdf::kEntryDeviceName, 1, 1);
+  const BYTE* name = EntryBlock(index, fdf::kEntryDeviceName, 1);
   if (!name) return nullptr;
   const size_t room = static_cast<size_t>(m_pContents.get() + m_nSize - name);
   const size_t scan = std::min(room, fdf::kDeviceNameLength + 1);
@@ -146,13 +161,13 @@ const char* CDeviceFonts::GetDeviceName(uint32_t index) {
 }
 
 uint16_t CDeviceFonts::GetValue44(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue44)); }
-const BYTE* CDeviceFonts::GetBlock56(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock56, 1, 1); }
-const BYTE* CDeviceFonts::GetBlock64(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock64, 1, 1); }
+const BYTE* CDeviceFonts::GetBlock56(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock56, 1); }
+const BYTE* CDeviceFonts::GetBlock64(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock64, 1); }
 uint16_t CDeviceFonts::GetValue68(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue68)); }
-const BYTE* CDeviceFonts::GetBlock72(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock72, 1, 1); }
+const BYTE* CDeviceFonts::GetBlock72(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock72, 1); }
 
 uint16_t CDeviceFonts::GetCount76(uint32_t index) {
-  const BYTE* block = EntryBlock(index, fdf::kEntryBlock72, 2, 2);
+  const BYTE* block = EntryBlock(index, fdf::kEntryBlock72, sizeof(uint16_t));
   if (!block) return 0;
   const size_t inFile = static_cast<size_t>(m_pContents.get() + m_nSize - block) / 2;
   const size_t count = std::min<size_t>(EntryValue(index, fdf::kEntryValue76) / 2, inFile);
@@ -162,12 +177,22 @@ uint16_t CDeviceFonts::GetCount76(uint32_t index) {
 uint16_t CDeviceFonts::GetValue84(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue84)); }
 
 const uint16_t* CDeviceFonts::GetWidthTable(uint32_t index) {
-  const size_t bytes = 2ull * GetValue84(index);
-  return reinterpret_cast<const uint16_t*>(EntryBlock(index, fdf::kEntryWidths, std::max<size_t>(bytes, 2), 2));
+  const size_t count = GetValue84(index);
+  const BYTE* table = EntryBlock(index, fdf::kEntryWidths, std::max<size_t>(count, 1) * sizeof(uint16_t));
+  if (!table || reinterpret_cast<uintptr_t>(table) % alignof(uint16_t) == 0)
+    return reinterpret_cast<const uint16_t*>(table);
+  // A table at an odd offset is handed out as an aligned copy, made once.
+  const size_t at = static_cast<size_t>(table - m_pContents.get());
+  auto [copy, made] = m_widthCopies.try_emplace({at, count});
+  if (made) {
+    copy->second.resize(std::max<size_t>(count, 1));
+    std::memcpy(copy->second.data(), table, copy->second.size() * sizeof(uint16_t));
+  }
+  return copy->second.data();
 }
 
 const BYTE* CDeviceFonts::GlyphSetAt(uint32_t offset) const {
-  if (offset >= m_nSize || m_nSize - offset < fdf::kGlyphSetHeadSize || offset % 4) return nullptr;
+  if (offset >= m_nSize || m_nSize - offset < fdf::kGlyphSetHeadSize) return nullptr;
   const BYTE* set = m_pContents.get() + offset;
   const uint32_t size = FieldAt<uint32_t>(set, 0), runs = FieldAt<uint32_t>(set, 12);
   if (size < fdf::kGlyphSetHeadSize || size > m_nSize - offset) return nullptr;
@@ -175,7 +200,7 @@ const BYTE* CDeviceFonts::GlyphSetAt(uint32_t offset) const {
   for (uint32_t r = 0; r < runs; ++r) {
     const BYTE* run = set + fdf::kGlyphSetHeadSize + fdf::kGlyphRunSize * r;
     const uint64_t handles = FieldAt<uint64_t>(run, 8), count = FieldAt<uint16_t>(run, 2);
-    if (handles % 4 || handles > size || (size - handles) / 4 < count) return nullptr;
+    if (handles > size || (size - handles) / 4 < count) return nullptr;
   }
   return set;
 }

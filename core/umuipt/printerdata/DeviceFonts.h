@@ -2,10 +2,15 @@
 // chooses the font description file for the printer's model, printer language and
 // user-interface language, and reads it whole from the driver directory; the object then
 // answers by font index (see CApiDeviceFonts). Without a file every answer is null or 0.
+// Items may lie at any offset; a text or width table at an odd address is handed out as an
+// aligned copy that the object keeps as long as the file contents.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "printerdata/ApiDeviceFonts.h"
 
@@ -56,9 +61,10 @@ class CDeviceFonts : public CApiDeviceFonts {
   // The u32 at an offset of the contents; false when it does not lie inside.
   bool U32At(size_t offset, uint32_t* value) const;
   // The block whose offset the entry holds at field, when at least `need` bytes of it lie
-  // inside the file and its offset is a multiple of `align`.
-  const BYTE* EntryBlock(uint32_t index, size_t field, size_t need, size_t align);
-  // A zero-terminated UTF-16 text at an entry field, terminator inside the file.
+  // inside the file. Offsets need not be aligned: fields are read with copies.
+  const BYTE* EntryBlock(uint32_t index, size_t field, size_t need);
+  // A zero-terminated UTF-16 text at an entry field, terminator inside the file; an aligned
+  // copy when the text lies at an odd address.
   const WCHAR* EntryText(uint32_t index, size_t field);
   uint32_t EntryValue(uint32_t index, size_t field);
   // A glyph set whose head, runs and glyph handle arrays lie inside it and the file.
@@ -67,5 +73,9 @@ class CDeviceFonts : public CApiDeviceFonts {
   CPrinterData* m_pPrinterData;
   std::unique_ptr<BYTE[]> m_pContents;
   uint32_t m_nSize = 0;
+  // Aligned copies of the texts and width tables that lie at odd addresses, by (file offset,
+  // item count); made on first request and kept as long as the contents.
+  std::map<std::pair<size_t, size_t>, std::u16string> m_textCopies;
+  std::map<std::pair<size_t, size_t>, std::vector<uint16_t>> m_widthCopies;
   std::u16string m_fileName;
 };

@@ -178,7 +178,7 @@ bool CFontSubstitution::UsesFirstFontFile() {
 
 bool CFontSubstitution::IsBitmapFontFile() {
   if (!m_pPrinterData) return false;
-  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kModelCatFontFiles, 0);
+  ModelCapabilityRecord* record = m_pPrinterData->FindCapability(modelrec::kCatFontFiles, 0);
   if (!record) return false;
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;

@@ -10,12 +10,12 @@ constexpr uint32_t kHeadSize = modelrec::Head::kSize;
 // Bytes the record's own count of entries needs, head included; 0 for categories without one.
 uint64_t CountedLength(const BYTE* record, uint16_t category) {
   switch (category) {
-    case kModelCatModel: return modelrec::Model::PdlIds.offset + 2ull * ReadField(record, modelrec::Model::PdlIdCount);
-    case kModelCatPdlCommands:
+    case modelrec::kCatModel: return modelrec::Model::PdlIds.offset + 2ull * ReadField(record, modelrec::Model::PdlIdCount);
+    case modelrec::kCatPdlCommands:
       return modelrec::PdlCommands::kEntries + uint64_t{modelrec::PdlCommands::kEntrySize} * ReadField(record, modelrec::PdlCommands::Count);
-    case kModelCatCommandOrder:
-    case kModelCatMemorySizes:
-    case kModelCatRamSizes: return modelrec::CountedList::Entries.offset + 2ull * ReadField(record, modelrec::CountedList::Count);
+    case modelrec::kCatCommandOrder:
+    case modelrec::kCatMemorySizes:
+    case modelrec::kCatRamSizes: return modelrec::CountedList::Entries.offset + 2ull * ReadField(record, modelrec::CountedList::Count);
     default: return 0;
   }
 }
@@ -24,24 +24,24 @@ uint64_t CountedLength(const BYTE* record, uint16_t category) {
 
 uint32_t MinimumModelRecordLength(uint16_t category) {
   switch (category) {
-    case kModelCatModel: return 438;
-    case kModelCatOption: return 26;
-    case kModelCatPaper: return 50;
-    case kModelCatMediaType: return 22;
-    case kModelCatInputBin: return 42;
-    case kModelCatOutputBin: return 24;
-    case kModelCatResolution: return 30;
-    case kModelCatOptionState: return 24;
-    case kModelCatPdlCommands: return 18;
-    case kModelCatCommandOrder:
-    case kModelCatMemorySizes:
-    case kModelCatRamSizes: return 14;
-    case kModelCatFinisher: return 36;
-    case kModelCatMailbox: return 16;
+    case modelrec::kCatModel: return 438;
+    case modelrec::kCatOption: return 26;
+    case modelrec::kCatPaper: return 50;
+    case modelrec::kCatMediaType: return 22;
+    case modelrec::kCatInputBin: return 42;
+    case modelrec::kCatOutputBin: return 24;
+    case modelrec::kCatResolution: return 30;
+    case modelrec::kCatOptionState: return 24;
+    case modelrec::kCatPdlCommands: return 18;
+    case modelrec::kCatCommandOrder:
+    case modelrec::kCatMemorySizes:
+    case modelrec::kCatRamSizes: return 14;
+    case modelrec::kCatFinisher: return 36;
+    case modelrec::kCatMailbox: return 16;
     case 18: return 70;
-    case kModelCatDefaultResolution: return 46;
-    case kModelCatHelpFile: return 78;
-    case kModelCatPaperExtras: return 32;
+    case modelrec::kCatDefaultResolution: return 46;
+    case modelrec::kCatHelpFile: return 78;
+    case modelrec::kCatPaperExtra: return 32;
     default: return kHeadSize;
   }
 }

@@ -13,34 +13,13 @@
 #include <cstdint>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/ModelRecordLayout.h"
 
 // Categories the start table indexes: 0-22.
 constexpr int kModelCategoryCount = 23;
 // Bytes of one language-level head and of the two file times of a compiled model file.
 constexpr uint32_t kModelLanguageHeadSize = 32;
 constexpr uint32_t kModelFileTimesSize = 16;
-
-// Model record categories read by name.
-enum ModelCategory : uint16_t {
-  kModelCatModel = 1,
-  kModelCatOption = 2,
-  kModelCatPaper = 3,
-  kModelCatMediaType = 4,
-  kModelCatInputBin = 5,
-  kModelCatOutputBin = 6,
-  kModelCatResolution = 7,
-  kModelCatOptionState = 8,
-  kModelCatFontFiles = 11,
-  kModelCatPdlCommands = 13,
-  kModelCatCommandOrder = 14,
-  kModelCatMemorySizes = 15,
-  kModelCatFinisher = 16,
-  kModelCatMailbox = 17,
-  kModelCatDefaultResolution = 19,
-  kModelCatHelpFile = 20,
-  kModelCatPaperExtras = 21,
-  kModelCatRamSizes = 22,
-};
 
 // Finds the chain in the bytes of a compiled model file: skips every leading "*Lang" head
 // and the two file times. False when the file is shorter than its heads and times (the

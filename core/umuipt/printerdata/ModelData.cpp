@@ -1,5 +1,6 @@
 // CModelData: the cache check, the compile into the compiled model file, and the reading
 // of sections, keys and values of the source text.
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModelData.h"
 
@@ -21,10 +22,6 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-void Debug(const char* operation, const char* cause, const char* path) {
-  std::string line = std::string("CModelData::") + operation + ": " + cause + (path ? std::string(" (") + path + ")" : "") + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 // The 8-bit name matches the text at pos without regard to case, within [pos, limit).
 bool MatchAt(const char16_t* text, int32_t pos, int32_t limit, std::string_view name) {
@@ -114,11 +111,11 @@ CModelData::~CModelData() {
 bool CModelData::IsCacheCurrent(const char* driverFile, const char* sourceFile, const char* compiledFile) {
   FILETIME sourceTime = {}, driverTime = {};
   if (!LastWriteTime(sourceFile, &sourceTime)) {
-    Debug("IsCacheCurrent", "the source file has no time", sourceFile);
+    debugmsg::Failure("CModelData::IsCacheCurrent", "the source file has no time", sourceFile);
     return false;
   }
   if (!LastWriteTime(driverFile, &driverTime)) {
-    Debug("IsCacheCurrent", "the driver file has no time", driverFile);
+    debugmsg::Failure("CModelData::IsCacheCurrent", "the driver file has no time", driverFile);
     return false;
   }
   HANDLE compiled = CreateFileA(compiledFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -129,7 +126,7 @@ bool CModelData::IsCacheCurrent(const char* driverFile, const char* sourceFile, 
     BOOL read = ReadFile(compiled, head, sizeof head, &got, nullptr);
     CloseHandle(compiled);
     if (!read) {
-      Debug("IsCacheCurrent", "the compiled file cannot be read", compiledFile);
+      debugmsg::Failure("CModelData::IsCacheCurrent", "the compiled file cannot be read", compiledFile);
       return false;
     }
     if (got == sizeof head && std::memcmp(head, &sourceTime, 8) == 0 && std::memcmp(head + 8, &driverTime, 8) == 0)
@@ -140,17 +137,17 @@ bool CModelData::IsCacheCurrent(const char* driverFile, const char* sourceFile, 
 
 bool CModelData::Compile(const char* sourceFile, const char* compiledFile, FILETIME sourceTime, FILETIME driverTime) {
   if (!LoadSource(sourceFile)) {
-    Debug("Compile", "the source is no UTF-16 text with its byte-order mark", sourceFile);
+    debugmsg::Failure("CModelData::Compile", "the source is no UTF-16 text with its byte-order mark", sourceFile);
     return false;
   }
   if (!ReadSections()) {
-    Debug("Compile", "a size section has no Size0", sourceFile);
+    debugmsg::Failure("CModelData::Compile", "a size section has no Size0", sourceFile);
     return false;
   }
   std::string temporary;
   HANDLE file = CreateTemporaryBeside(compiledFile, &temporary);
   if (file == INVALID_HANDLE_VALUE) {
-    Debug("Compile", "no temporary file can be created beside the compiled file", compiledFile);
+    debugmsg::Failure("CModelData::Compile", "no temporary file can be created beside the compiled file", compiledFile);
     return false;
   }
   bool ok = WriteAll(file, &sourceTime, sizeof sourceTime) && WriteAll(file, &driverTime, sizeof driverTime);
@@ -160,7 +157,7 @@ bool CModelData::Compile(const char* sourceFile, const char* compiledFile, FILET
   ok = CloseHandle(file) && ok;
   ok = ok && MoveFileExA(temporary.c_str(), compiledFile, MOVEFILE_REPLACE_EXISTING);
   if (!ok) {
-    Debug("Compile", "writing the compiled file failed; the previous file is kept", compiledFile);
+    debugmsg::Failure("CModelData::Compile", "writing the compiled file failed; the previous file is kept", compiledFile);
     DeleteFileA(temporary.c_str());
     return false;
   }

@@ -7,10 +7,18 @@
 
 #include "printerdata/ModelChain.h"
 #include "printerdata/ModelData.h"
+#include "printerdata/ModelRecordLayout.h"
 
 namespace {
 
+using namespace modelrec;
+
 constexpr int kMaxItems = 0x10000;  // items and counts are u16
+
+// Length of a counted u16 list record of count entries.
+uint32_t CountedListLength(int count) {
+  return static_cast<uint32_t>(CountedList::Entries.offset + sizeof(uint16_t) * static_cast<size_t>(count));
+}
 
 std::string Numbered(const char* format, int n) {
   char name[64];
@@ -84,8 +92,8 @@ bool CModelData::ReadSections() {
   // Twenty readers in a fixed order; the places of the eleven that read nothing are kept
   // in the comments so the order stays recognisable.
   bool ok = /* 1-5: nothing */ ReadMediaTypes() && /* 7: nothing */ ReadOutputBins() && ReadResolutions() &&
-            ReadDefaultResolutions() && ReadSizes("MEM_SIZE", kModelCatMemorySizes) &&
-            ReadSizes("MAX_RAM_SIZE", kModelCatRamSizes) && /* 13: nothing */ ReadMailboxes() &&
+            ReadDefaultResolutions() && ReadSizes("MEM_SIZE", modelrec::kCatMemorySizes) &&
+            ReadSizes("MAX_RAM_SIZE", modelrec::kCatRamSizes) && /* 13: nothing */ ReadMailboxes() &&
             /* 15-18: nothing */ ReadPdlCommands() && ReadCommandOrders();
   if (!ok) m_records.RemoveAll();
   return ok;
@@ -93,64 +101,65 @@ bool CModelData::ReadSections() {
 
 bool CModelData::ReadMediaTypes() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("MEDIA_TYPE %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatMediaType, static_cast<uint16_t>(n), 22);
+    BYTE* r = AddRecord(modelrec::kCatMediaType, static_cast<uint16_t>(n), MediaType::kSize);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
-    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
-    r[16] = ReadFlag("Staple");
-    r[17] = ReadFlag("Duplex");
-    r[18] = ReadFlag("Punch");
-    SetFieldAt<uint16_t>(r, 20, ReadU16("Fold", 0));
+    WriteField(r, MediaType::StringId, ReadU16("StringID", 0));
+    WriteField(r, MediaType::Value, ReadU16("ValueID", 0));
+    WriteField(r, MediaType::StapleAllowed, ReadFlag("Staple"));
+    WriteField(r, MediaType::DuplexAllowed, ReadFlag("Duplex"));
+    WriteField(r, MediaType::PunchAllowed, ReadFlag("Punch"));
+    WriteField(r, MediaType::Fold, ReadU16("Fold", 0));
   }
   return true;
 }
 
 bool CModelData::ReadOutputBins() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("OUTPUT_BIN %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatOutputBin, static_cast<uint16_t>(n), 24);
+    BYTE* r = AddRecord(modelrec::kCatOutputBin, static_cast<uint16_t>(n), OutputBin::kSize);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
-    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
-    SetFieldAt<uint16_t>(r, 16, ReadU16("Finisher", 0));
-    SetFieldAt<uint16_t>(r, 18, ReadU16("Direction", 0));
-    r[20] = ReadFlag("Sorter");
-    SetFieldAt<uint16_t>(r, 22, ReadU16("Mailbox", 0));
+    WriteField(r, OutputBin::StringId, ReadU16("StringID", 0));
+    WriteField(r, OutputBin::Value, ReadU16("ValueID", 0));
+    WriteField(r, OutputBin::Finisher, ReadU16("Finisher", 0));
+    WriteField(r, OutputBin::Direction, ReadU16("Direction", 0));
+    WriteField(r, OutputBin::Sorter, ReadFlag("Sorter"));
+    WriteField(r, OutputBin::Mailbox, ReadU16("Mailbox", 0));
   }
   return true;
 }
 
 bool CModelData::ReadResolutions() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("RESOLUTION %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatResolution, static_cast<uint16_t>(n), 30);
+    BYTE* r = AddRecord(modelrec::kCatResolution, static_cast<uint16_t>(n), Resolution::kSize);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
-    SetFieldAt<uint16_t>(r, 14, ReadU16("Resolution", 300, 0));
-    SetFieldAt<uint16_t>(r, 16, ReadU16("Resolution", 300, 1));
-    SetFieldAt<int16_t>(r, 18, ReadI16("DitherCOThresh", -1));
-    SetFieldAt<int16_t>(r, 20, ReadI16("DitherDOThresh", -1));
-    SetFieldAt<int16_t>(r, 22, ReadI16("DitherCOTransfer", -1));
-    SetFieldAt<int16_t>(r, 24, ReadI16("DitherDOTransfer", -1));
-    SetFieldAt<int16_t>(r, 26, ReadI16("ErrorDiffTransfer", -1));
-    r[28] = ReadByte("ColorFormat", 1);
+    WriteField(r, Resolution::StringId, ReadU16("StringID", 0));
+    WriteField(r, Resolution::DpiX, ReadU16("Resolution", 300, 0));
+    WriteField(r, Resolution::DpiY, ReadU16("Resolution", 300, 1));
+    WriteField(r, Resolution::ColourDitherThreshold, ReadI16("DitherCOThresh", -1));
+    WriteField(r, Resolution::MonoDitherThreshold, ReadI16("DitherDOThresh", -1));
+    WriteField(r, Resolution::ColourDitherTransfer, ReadI16("DitherCOTransfer", -1));
+    WriteField(r, Resolution::MonoDitherTransfer, ReadI16("DitherDOTransfer", -1));
+    WriteField(r, Resolution::ErrorDiffusionTransfer, ReadI16("ErrorDiffTransfer", -1));
+    WriteField(r, Resolution::ColourFormat, ReadByte("ColorFormat", 1));
   }
   return true;
 }
 
 bool CModelData::ReadDefaultResolutions() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("DEFAULT_RESOLUTION %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatDefaultResolution, static_cast<uint16_t>(n), 46);
+    BYTE* r = AddRecord(modelrec::kCatDefaultResolution, static_cast<uint16_t>(n), DefaultResolution::kSize);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, ReadU16("PDLID", 0));
+    WriteField(r, DefaultResolution::PdlId, ReadU16("PDLID", 0));
     uint16_t count = ReadU16("NumRes", 0);
-    SetFieldAt<uint16_t>(r, 14, count);
-    for (int k = 0; k < count && k < 8; ++k) SetFieldAt<uint16_t>(r, 16 + 2 * k, ReadU16("RangeRes", 2, k));
-    SetFieldAt<uint16_t>(r, 32, ReadU16("MaskPrintQua", 0));
-    SetFieldAt<uint16_t>(r, 34, ReadU16("MaskRes", 0));
-    SetFieldAt<uint16_t>(r, 36, ReadU16("DefPrintQua", 0));
-    SetFieldAt<uint16_t>(r, 38, ReadU16("DefResHighQua", 0));
-    SetFieldAt<uint16_t>(r, 40, ReadU16("DefResProof", 0));
-    SetFieldAt<uint16_t>(r, 42, ReadU16("DefResDraft", 0));
-    SetFieldAt<uint16_t>(r, 44, ReadU16("DefResCustom", 0));
+    WriteField(r, DefaultResolution::Count, count);
+    for (int k = 0; k < count && k < static_cast<int>(DefaultResolution::kMaxValues); ++k)
+      WriteField(r, FieldElement(DefaultResolution::Values, k), ReadU16("RangeRes", 2, k));
+    WriteField(r, DefaultResolution::QualityMask, ReadU16("MaskPrintQua", 0));
+    WriteField(r, DefaultResolution::ResolutionMask, ReadU16("MaskRes", 0));
+    WriteField(r, DefaultResolution::DefaultQuality, ReadU16("DefPrintQua", 0));
+    WriteField(r, DefaultResolution::HighQuality, ReadU16("DefResHighQua", 0));
+    WriteField(r, DefaultResolution::Proof, ReadU16("DefResProof", 0));
+    WriteField(r, DefaultResolution::Draft, ReadU16("DefResDraft", 0));
+    WriteField(r, DefaultResolution::Custom, ReadU16("DefResCustom", 0));
   }
   return true;
 }
@@ -160,19 +169,20 @@ bool CModelData::ReadSizes(const char* section, uint16_t category) {
   int count = 0;
   while (count < kMaxItems - 1 && KeyExists(Numbered("Size%d", count).c_str())) ++count;
   if (!count) return false;
-  BYTE* r = AddRecord(category, 0, 14 + 2 * static_cast<uint32_t>(count));
+  BYTE* r = AddRecord(category, 0, CountedListLength(count));
   if (!r) return false;
-  SetFieldAt<uint16_t>(r, 12, static_cast<uint16_t>(count));
-  for (int k = 0; k < count; ++k) SetFieldAt<uint16_t>(r, 14 + 2 * k, ReadU16(Numbered("Size%d", k).c_str(), 0));
+  WriteField(r, CountedList::Count, static_cast<uint16_t>(count));
+  for (int k = 0; k < count; ++k)
+    WriteField(r, FieldElement(CountedList::Entries, k), ReadU16(Numbered("Size%d", k).c_str(), 0));
   return true;
 }
 
 bool CModelData::ReadMailboxes() {
   for (int n = 0; n < kMaxItems && FindSection(Numbered("MAILBOX %d", n).c_str()); ++n) {
-    BYTE* r = AddRecord(kModelCatMailbox, static_cast<uint16_t>(n), 16);
+    BYTE* r = AddRecord(modelrec::kCatMailbox, static_cast<uint16_t>(n), Mailbox::kSize);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, ReadU16("StringID", 0));
-    SetFieldAt<uint16_t>(r, 14, ReadU16("ValueID", 0));
+    WriteField(r, Mailbox::StringId, ReadU16("StringID", 0));
+    WriteField(r, Mailbox::Value, ReadU16("ValueID", 0));
   }
   return true;
 }
@@ -190,17 +200,17 @@ bool CModelData::ReadPdlCommands() {
       ParseCommand(value, &entry, &texts);
       entries.push_back(entry);
     }
-    uint32_t textStart = 18 + 8 * static_cast<uint32_t>(entries.size());
+    uint32_t textStart = static_cast<uint32_t>(PdlCommands::kEntries + PdlCommands::kEntrySize * entries.size());
     uint32_t length = (textStart + static_cast<uint32_t>(texts.size()) + 3) & ~3u;
-    BYTE* r = AddRecord(kModelCatPdlCommands, static_cast<uint16_t>(n), length);
+    BYTE* r = AddRecord(modelrec::kCatPdlCommands, static_cast<uint16_t>(n), length);
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, pdl);
-    SetFieldAt<uint16_t>(r, 14, kind);
-    SetFieldAt<uint16_t>(r, 16, static_cast<uint16_t>(entries.size()));
+    WriteField(r, PdlCommands::PdlId, pdl);
+    WriteField(r, PdlCommands::Kind, kind);
+    WriteField(r, PdlCommands::Count, static_cast<uint16_t>(entries.size()));
     for (size_t k = 0; k < entries.size(); ++k) {
-      uint32_t word = entries[k].text ? (0x80000000u | (textStart + entries[k].value)) : entries[k].value;
-      SetFieldAt<uint32_t>(r, 18 + 8 * k, entries[k].command);
-      SetFieldAt<uint32_t>(r, 22 + 8 * k, word);
+      uint32_t word = entries[k].text ? (PdlCommands::kTextBit | (textStart + entries[k].value)) : entries[k].value;
+      WriteField(r, PdlCommands::Command(k), static_cast<int32_t>(entries[k].command));
+      WriteField(r, PdlCommands::Value(k), word);
     }
     if (!texts.empty()) std::memcpy(r + textStart, texts.data(), texts.size());
   }
@@ -212,15 +222,15 @@ bool CModelData::ReadCommandOrders() {
     int count = 0;
     while (count < kMaxItems - 1 && KeyExists(Numbered("C%d", count).c_str())) ++count;
     if (!count) continue;
-    BYTE* r = AddRecord(kModelCatCommandOrder, static_cast<uint16_t>(n), 14 + 2 * static_cast<uint32_t>(count));
+    BYTE* r = AddRecord(modelrec::kCatCommandOrder, static_cast<uint16_t>(n), CountedListLength(count));
     if (!r) return false;
-    SetFieldAt<uint16_t>(r, 12, static_cast<uint16_t>(count));
+    WriteField(r, CountedList::Count, static_cast<uint16_t>(count));
     for (int k = 0; k < count; ++k) {
       std::string key = Numbered("C%d", k);
       uint32_t command = 0, flag = 0;
       ReadNumber(key.c_str(), &command, 0, 0);
       ReadNumber(key.c_str(), &flag, 0, 1);
-      SetFieldAt<uint16_t>(r, 14 + 2 * k, static_cast<uint16_t>((command & 0x7FFF) | (flag ? 0x8000 : 0)));
+      WriteField(r, FieldElement(CountedList::Entries, k), static_cast<uint16_t>((command & 0x7FFF) | (flag ? 0x8000 : 0)));
     }
   }
   return true;

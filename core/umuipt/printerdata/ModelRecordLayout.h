@@ -142,6 +142,11 @@ constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::Portra
 constexpr size_t kReplacementWords = 8;
 }  // namespace PaperExtra
 
+// The record the rendering side hands to FindPaperIndex: a paper code at +26.
+namespace PaperQuery {
+constexpr TypedField<uint16_t> Code{26};
+}  // namespace PaperQuery
+
 // Media type (category 4, 22 bytes).
 namespace MediaType {
 constexpr TypedField<uint16_t> StringId{12};
@@ -179,6 +184,7 @@ constexpr size_t kSize = 24;
 namespace Option {
 constexpr TypedField<uint16_t> Code{12};
 constexpr TypedField<uint16_t> Value{14};  // the option's value id (1024 RAM disk, ...)
+constexpr size_t kSize = 26;
 }  // namespace Option
 
 // Resolution (category 7, 30 bytes).
@@ -234,6 +240,7 @@ constexpr size_t kSize = 36;
 namespace Mailbox {
 constexpr TypedField<uint16_t> StringId{12};
 constexpr TypedField<uint16_t> Value{14};
+constexpr size_t kSize = 16;
 }  // namespace Mailbox
 
 // Default resolutions of one PDL (category 19, 46 bytes).

@@ -203,7 +203,7 @@ void CModuleMgr::LoadModelChain() {
   for (uint32_t at = 0;;) {
     const ModelCapabilityRecord* record = nullptr;
     if (ReadModelRecord(m_pModelChain.get(), length, at, &record) != ModelStep::kRecord) break;
-    if (record->wCategory == kModelCatModel && record->wItem == 0) {
+    if (record->wCategory == modelrec::kCatModel && record->wItem == 0) {
       m_pModelRecord = reinterpret_cast<const BYTE*>(record);
       m_nModelRecordLength = record->dwLength;
       break;

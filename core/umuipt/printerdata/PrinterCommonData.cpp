@@ -1,5 +1,6 @@
 // CPrinterCommonData: the cached item lists, the counts, the install flags and the record
 // lookups. The part masks are in PrinterCommonDataMasks.cpp.
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
 
 #include <windows.h>
@@ -318,7 +319,7 @@ bool CPrinterCommonData::SetMediaSourceInstallFlag(InstallItem* items, int count
   try {
     return SetInstallFlags(items, count, key, modelrec::OptionState::InputBins);
   } catch (...) {
-    OutputDebugStringA(" *** CPrinterCommonData::SetMediaSourceInstallFlag() Caught any exception! \n");
+    debugmsg::CurrentException("CPrinterCommonData::SetMediaSourceInstallFlag");
     return false;
   }
 }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrivateRecordChain.h"
 
 namespace {
 
@@ -96,6 +98,7 @@ bool CPrinterData::Initialize(HANDLE printer, const WCHAR* printerName, int envi
     if (m_nEnvironmentKind != kEnvironmentWin9x) BuildConnectionName(info);
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::Initialize");
     return false;
   }
 }
@@ -118,6 +121,7 @@ bool CPrinterData::InitializeForConversion(HANDLE printer, const WCHAR* printerN
     m_szDriverName[0] = 0;
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::InitializeForConversion");
     return false;
   }
 }
@@ -426,29 +430,18 @@ bool CPrinterData::IsSpoolViewPort() {
     }
     return false;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::IsSpoolViewPort");
     return false;
   }
 }
 
 DevmodePrivateRecord* CPrinterData::LookupRecordInDevMode(const DEVMODEW* devmode, uint16_t id, uint16_t subId) {
-  if (!devmode) return nullptr;
-  const BYTE* base = reinterpret_cast<const BYTE*>(devmode) + devmode->dmSize;
-  const int64_t limit = devmode->dmDriverExtra;
-  int64_t offset = 0;
-  // Every record head and the whole record must lie inside the private part.
-  while (offset >= 0 && offset + static_cast<int64_t>(sizeof(DevmodePrivateRecord)) <= limit) {
-    auto* record = reinterpret_cast<DevmodePrivateRecord*>(const_cast<BYTE*>(base) + offset);
-    if (FieldAt<uint32_t>(record, 0) != kDevmodeRecordTag) break;
-    uint32_t length = FieldAt<uint32_t>(record, 12);
-    if (length == 0 || offset + length > limit) break;
-    if (FieldAt<uint16_t>(record, 4) == id && FieldAt<uint16_t>(record, 6) == subId) return record;
-    offset += length;
-  }
-  return nullptr;
+  return devmode ? FindPrivateRecord(PartOf(devmode), id, subId).record : nullptr;
 }
 
 DriverSettingsRecord* CPrinterData::GetDriverSettingsIn(const DEVMODEW* devmode) {
-  return devmode ? reinterpret_cast<DriverSettingsRecord*>(LookupRecordInDevMode(devmode, 1, 0)) : nullptr;
+  // Callers read fields up to the end of the settings layout: a shorter record is not one.
+  return devmode ? FindSettingsRecord(PartOf(devmode)) : nullptr;
 }
 
 bool CPrinterData::IsCoverInsidePrinted() {

@@ -39,6 +39,8 @@ enum PrinterStateFlags : uint32_t {
 // Length of the text buffers of the object, terminator included.
 constexpr int kNameLength = 260;
 
+struct PrivatePart;
+
 class CPrinterData : public CApiPrinterData {
  public:
   CPrinterData();
@@ -680,10 +682,25 @@ class CPrinterData : public CApiPrinterData {
   // private lengths are cut to those of the input when given.
   bool CopyDevModeOut(const DEVMODEW* input, DEVMODEW* output, int outputSize);
   void SetResolutionFields(int16_t x, int16_t y);
+  // For the universal driver: a source DEVMODE whose marker byte is set passes it to the
+  // output (of outputSize bytes at most).
+  void KeepUniversalMarker(const DEVMODEW* source, DEVMODEW* output, uint32_t outputSize);
   // Writes the ANSI form of a 220-byte wide DEVMODE with extra private bytes into ansi
   // (156 + extra bytes).
   void FillAnsiForm(const DEVMODEW* wide, uint32_t extra, DEVMODEA* ansi);
   bool LoadStoredDevMode(bool ansi);
+  // The private part of a DEVMODE for a walk of its chain: cut to the block when it is the
+  // current DEVMODE or its ANSI copy, whose block sizes are known; else as its head says.
+  PrivatePart PartOf(const DEVMODEW* devmode) const;
+  PrivatePart PartOf(const DEVMODEA* devmode) const;
+  // After an edit of the wide DEVMODE: an existing ANSI copy is made again from it. After an
+  // edit of the ANSI copy: an existing wide DEVMODE is made again from it.
+  void RefreshAnsiCopy();
+  void RefreshWideForm();
+  // Copies count bytes of a DEVMODE (ANSI or wide form) over the current one's block, which
+  // holds at least count bytes; the copy's dmDriverExtra is cut to the bytes copied. False,
+  // and nothing copied, when the bytes hold a dmSize larger than themselves.
+  bool CopyOverCurrent(void* current, bool ansi, const uint8_t* bytes, uint32_t count);
   uint32_t m_nDevModeBytes = 0;   // bytes of the current DEVMODE's block
   uint32_t m_nDevModeABytes = 0;  // bytes of the ANSI copy's block
   bool m_bBoundProfile = false;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -16,11 +16,6 @@
 using namespace devmode;
 
 namespace {
-
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 template <class DM>
 uint32_t TotalSize(const DM* devmode) {
@@ -99,8 +94,8 @@ bool CPrinterData::IsFastColourModel() {
   return (kind == 1 && subKind >= 33) || (kind == 2 && subKind >= 28);
 }
 
-// The marker byte and the first record's flags word are touched only when the private part
-// holds them: a DEVMODE without a private part has no marker.
+// The marker byte and the settings record's flags word are touched only when the private
+// part holds them: a DEVMODE without a private part has no marker.
 template <class DM>
 void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
   if (!devmode || devmode->dmSize < offsetof(DM, dmCollate)) return;
@@ -119,10 +114,10 @@ void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
       if (setup->bytes[SetupOffset::PdlId] == 3 && !(FieldAt<uint32_t>(setup, SetupOffset::PdlMode) & 1)) {
         if (marker == 0 && mayChange) {
           devmode->dmTTOption = DMTT_SUBDEV;
-          if (devmode->dmDriverExtra >= sizeof(DevmodePrivateRecord) + 4) {
-            uint8_t* flags = bytes + devmode->dmSize + settings::Flags;
-            SetFieldAt<uint32_t>(flags, 0, FieldAt<uint32_t>(flags, 0) & ~(1u << 18));
-          }
+          // The settings record is found by its id pair: another record may come first.
+          DevmodePrivateRecord* record = FindPrivateRecord(PartOf(devmode), 1, 0).record;
+          if (record && FieldAt<uint32_t>(record, 12) >= settings::Flags + 4)
+            SetFieldAt<uint32_t>(record, settings::Flags, FieldAt<uint32_t>(record, settings::Flags) & ~(1u << 18));
           marker = 1;
         }
       } else {
@@ -214,6 +209,7 @@ DEVMODEW* CPrinterData::GetDevMode() {
     }
     return CreateDefaultDevMode();
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::GetDevMode");
     return nullptr;
   }
 }
@@ -228,6 +224,7 @@ DEVMODEA* CPrinterData::GetDevModeA() {
     }
     return DevModeWToA();
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::GetDevModeA");
     return nullptr;
   }
 }
@@ -267,7 +264,7 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     if (!m_pModelChain) LoadModelData();
     ModelRecord* model = GetModelInfo();
     if (!model) {
-      Debug("CreateDefaultDevMode", "no model record");
+      debugmsg::Failure("CPrinterData::CreateDefaultDevMode", "no model record");
       FreeDevMode();
       return nullptr;
     }
@@ -279,7 +276,7 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
 
     ModelCapabilityRecord* resolution = FindCapability(7, FieldAt<uint16_t>(model, 30));
     if (!resolution || resolution->dwLength < 29) {
-      Debug("CreateDefaultDevMode", "no default resolution record");
+      debugmsg::Failure("CPrinterData::CreateDefaultDevMode", "no default resolution record");
       FreeDevMode();
       return nullptr;
     }
@@ -334,6 +331,7 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     PrepareModulePrivateBlocks();
     return m_pDevMode;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::CreateDefaultDevMode");
     FreeDevMode();
     return nullptr;
   }
@@ -378,7 +376,7 @@ bool CPrinterData::LoadStoredDevMode(bool ansi) {
   const uint32_t supplied = static_cast<uint32_t>(buffer.get() + needed - stored);
   auto* dm = reinterpret_cast<DEVMODEW*>(stored);
   if (supplied < kLeastPublicSize || dm->dmSize < kLeastPublicSize || dm->dmSize > supplied) {
-    Debug("LoadDevMode", "the stored DEVMODE does not fit its buffer");
+    debugmsg::Failure("CPrinterData::LoadDevMode", "the stored DEVMODE does not fit its buffer");
     return false;
   }
   const uint32_t extra = std::min<uint32_t>(dm->dmDriverExtra, supplied - dm->dmSize);
@@ -456,6 +454,7 @@ bool CPrinterData::LoadDevMode() {
     }
     return rebuilt;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::LoadDevMode");
     FreeDevMode();
     FreeDevModeA();
     return false;
@@ -495,6 +494,7 @@ bool CPrinterData::RebuildDevMode() {
     if (ansi) DevModeWToA();
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::RebuildDevMode");
     return false;
   }
 }
@@ -514,5 +514,6 @@ void CPrinterData::SetDevModeFrom(const DEVMODEW* devmode, uint32_t size) {
     }
     SyncResolution();
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::SetDevModeFrom");
   }
 }

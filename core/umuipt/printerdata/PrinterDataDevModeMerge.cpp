@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -165,6 +166,7 @@ bool CPrinterData::ConvertDevMode(const DEVMODEW* input, uint32_t inputSize, DEV
     if (!output || !(mode & DM_OUT_BUFFER)) return true;
     return CopyDevModeOut(source, output, outputSize);
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::ConvertDevMode");
     return false;
   }
 }
@@ -215,11 +217,23 @@ DWORD CPrinterData::MergeDevMode(const DEVMODEW* input, uint32_t inputSize, DEVM
     if (source->dmDriverExtra >= sizeof(DevmodePrivateRecord) && FirstOf(source).version >= kOldestRecordVersion) {
       ConvertDevMode(source, TotalSize(source), output, *size, DM_IN_BUFFER | DM_OUT_BUFFER, true);
       ConvertModuleBlocks(source, output);
+      KeepUniversalMarker(source, output, static_cast<uint32_t>(*size));
     }
     return 0;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::MergeDevMode");
     return ERROR_NOT_ENOUGH_MEMORY;
   }
+}
+
+// The universal driver's state that a DEVMODE carries is its marker byte: once the
+// TrueType-option rules ran on it, the user's dmTTOption stands. A merged DEVMODE keeps it as
+// the load of the printer's DEVMODE does, or the rules would force dmTTOption again.
+void CPrinterData::KeepUniversalMarker(const DEVMODEW* source, DEVMODEW* output, uint32_t outputSize) {
+  if (!GetUniversalFlag() || !source->dmDriverExtra || !output->dmDriverExtra) return;
+  const uint32_t outputTotal = std::min(TotalSize(output), outputSize);
+  if (outputTotal > output->dmSize && reinterpret_cast<const uint8_t*>(source)[TotalSize(source) - 1] != 0)
+    reinterpret_cast<uint8_t*>(output)[outputTotal - 1] = 1;
 }
 
 bool CPrinterData::ConvertModuleBlocks(const DEVMODEW* source, DEVMODEW* target) {
@@ -260,6 +274,7 @@ bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
     }
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::ApplyPrivateRecords");
     return false;
   }
 }
@@ -355,6 +370,7 @@ bool CPrinterData::SyncResolution() {
     GetCurrentPageSize();
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::SyncResolution");
     return false;
   }
 }
@@ -374,19 +390,25 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
     IncomingDevMode in(reinterpret_cast<DEVMODEW*>(stored), supplied);
     if (!in) return nullptr;
     DEVMODEW* source = in.get();
-    const uint32_t size = std::max(TotalSize(source), kTotalSize);
+    const DevmodePrivateRecord* first = PrivateRecordAt(PrivatePartOfW(source), 0);
+    // Without a chain of its own the stored DEVMODE gives way to the current one, which may be
+    // larger than the driver's size (set from an application's DEVMODE): the copy holds it
+    // whole, so that its head describes the copy.
+    DEVMODEW* cur = first ? nullptr : GetDevMode();
+    if (!first && !cur) return nullptr;
+    const uint32_t curBytes = cur ? std::min(TotalSize(cur), m_nDevModeBytes) : 0;
+    const uint32_t size = std::max({TotalSize(source), kTotalSize, curBytes});
     std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[size]());
     if (!copy) return nullptr;
     auto* dm = reinterpret_cast<DEVMODEW*>(copy.get());
-    const DevmodePrivateRecord* first = PrivateRecordAt(PrivatePartOfW(source), 0);
     if (first) {
       if (TotalSize(source) == kTotalSize) std::memcpy(dm, source, kTotalSize);
       else if (!ConvertDevMode(source, TotalSize(source), dm, static_cast<int>(size), DM_IN_BUFFER | DM_OUT_BUFFER, false))
         return nullptr;
-    } else if (DEVMODEW* cur = GetDevMode()) {
-      std::memcpy(dm, cur, std::min<uint32_t>(std::min(TotalSize(cur), m_nDevModeBytes), size));
     } else {
-      return nullptr;
+      std::memcpy(dm, cur, curBytes);
+      if (dm->dmSize > curBytes) return nullptr;
+      dm->dmDriverExtra = static_cast<WORD>(std::min<uint32_t>(dm->dmDriverExtra, curBytes - dm->dmSize));
     }
     SetupData* setup = GetSetupData();
     const uint32_t flagsA = ModelFlags(190);
@@ -412,6 +434,7 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
     m_pPrinterDefaultDevMode = reinterpret_cast<DEVMODEW*>(copy.release());
     return m_pPrinterDefaultDevMode;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::GetPrinterDefaultDevMode");
     return nullptr;
   }
 }
@@ -428,6 +451,7 @@ DEVMODEA* CPrinterData::GetPrinterDefaultDevModeA() {
     FillAnsiForm(wide, extra, m_pPrinterDefaultDevModeA);
     return m_pPrinterDefaultDevModeA;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::GetPrinterDefaultDevModeA");
     return nullptr;
   }
 }

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelChain.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterCommonDataFields.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
 constexpr uint16_t kRegionalPaperString = 1995;
 
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 std::string ToAnsi(const WCHAR* text) {
   if (!text || !*text) return {};
@@ -49,9 +50,9 @@ bool ReadWholeFile(HANDLE file, std::vector<BYTE>* out) {
   return true;
 }
 
-uint16_t Category(const void* record) { return FieldAt<uint16_t>(record, 0); }
-uint16_t Item(const void* record) { return FieldAt<uint16_t>(record, 2); }
-uint32_t Length(const void* record) { return FieldAt<uint32_t>(record, 4); }
+uint16_t Category(const void* record) { return ReadField(record, modelrec::Head::Category); }
+uint16_t Item(const void* record) { return ReadField(record, modelrec::Head::Item); }
+uint32_t Length(const void* record) { return ReadField(record, modelrec::Head::Length); }
 
 // The languages in which the regional papers count as one paper, and the paper code each
 // of them takes from the group.
@@ -115,19 +116,19 @@ bool CPrinterData::LoadModelData() {
   uint32_t needed = 0;
   GetPrinterDriverInfo(2, nullptr, 0, &needed);
   if (!needed) {
-    Debug("LoadModelData", "the driver information cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver information cannot be read");
     return false;
   }
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]);
   if (!buffer || !GetPrinterDriverInfo(2, buffer.get(), needed, &needed)) {
-    Debug("LoadModelData", "the driver information cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver information cannot be read");
     return false;
   }
   auto* driver = reinterpret_cast<DRIVER_INFO_2W*>(buffer.get());
   std::string path = ToAnsi(driver->pDataFile);
   std::string driverPath = ToAnsi(driver->pDriverPath);
   if (path.empty()) {
-    Debug("LoadModelData", "the driver names no data file");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the driver names no data file");
     return false;
   }
   if (m_nEnvironmentKind != kEnvironmentWin9x && IsUniversalDriverInstalled()) path = UniversalModelPath();
@@ -145,14 +146,14 @@ bool CPrinterData::LoadModelData() {
     file = OpenForReading(path);
   }
   if (file == INVALID_HANDLE_VALUE) {
-    Debug("LoadModelData", "no compiled model file opens");
+    debugmsg::Failure("CPrinterData::LoadModelData", "no compiled model file opens");
     return false;
   }
   std::vector<BYTE> bytes;
   bool read = ReadWholeFile(file, &bytes);
   CloseHandle(file);
   if (!read) {
-    Debug("LoadModelData", "the compiled model file cannot be read");
+    debugmsg::Failure("CPrinterData::LoadModelData", "the compiled model file cannot be read");
     return false;
   }
   return LoadModelImage(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -196,7 +197,7 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
   ResetModelState();
   uint32_t offset = 0;
   if (!file || !FindModelChain(file, size, &offset)) {
-    Debug("LoadModelImage", "the compiled model file is shorter than its heads and times");
+    debugmsg::Failure("CPrinterData::LoadModelImage", "the compiled model file is shorter than its heads and times");
     return false;
   }
   uint32_t length = size - offset;
@@ -212,24 +213,25 @@ bool CPrinterData::LoadModelImage(const BYTE* file, uint32_t size) {
     return false;
   });
   if (!end) {
-    Debug("LoadModelImage", "the chain holds a bad record; the records before it stay loaded");
+    debugmsg::Failure("CPrinterData::LoadModelImage", "the chain holds a bad record; the records before it stay loaded");
     return false;
   }
   if (ModelRecord* model = GetModelInfo()) {
-    m_wPrintSizeItem = m_wPageSizeItem = FieldAt<uint16_t>(model, 22);
-    m_wMediaTypeItem = FieldAt<uint16_t>(model, 24);
-    m_wInputBinItem = FieldAt<uint16_t>(model, 26);
-    m_wOutputBinItem = FieldAt<uint16_t>(model, 28);
-    m_wResolutionItem = FieldAt<uint16_t>(model, 30);
-    m_dwPrintRate = FieldAt<uint16_t>(model, 228);
-    m_bColorDevice = (FieldAt<uint32_t>(model, 190) & 0x1) ? 1 : 0;
-    m_bStapleCapable = (FieldAt<uint32_t>(model, 198) & (1u << 23)) ? 1 : 0;
+    namespace Model = modelrec::Model;
+    m_wPrintSizeItem = m_wPageSizeItem = ReadField(model, Model::DefaultPaperItem);
+    m_wMediaTypeItem = ReadField(model, Model::DefaultMediaTypeItem);
+    m_wInputBinItem = ReadField(model, Model::DefaultInputBinItem);
+    m_wOutputBinItem = ReadField(model, Model::DefaultOutputBinItem);
+    m_wResolutionItem = ReadField(model, Model::DefaultResolutionItem);
+    m_dwPrintRate = ReadField(model, Model::PrintRate);
+    m_bColorDevice = (ReadField(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice) ? 1 : 0;
+    m_bStapleCapable = (ReadField(model, Model::FlagsC) & modelrec::ModelBit::StapleCapable) ? 1 : 0;
   }
   return true;
 }
 
 ModelCapabilityRecord* CPrinterData::FindCapability(uint16_t category, uint16_t item) {
-  if (category == kModelCatPaper) return FindPaperRecord(item);
+  if (category == modelrec::kCatPaper) return FindPaperRecord(item);
   if (!m_pModelChain) LoadModelData();
   if (!m_pModelChain) return nullptr;
   uint32_t length = static_cast<uint32_t>(m_nModelChainLength);
@@ -268,13 +270,13 @@ int CPrinterData::CountCapabilities(uint16_t category) {
        [&](ModelCapabilityRecord* record) {
          if (Category(record) != category) return true;
          ++count;
-         if (category == kModelCatPaper && FieldAt<uint16_t>(record, 12) == kRegionalPaperString) {
+         if (category == modelrec::kCatPaper && ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
            ++regional;
            if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = Item(record);
          }
          return false;
        });
-  if (category != kModelCatPaper) return count;
+  if (category != modelrec::kCatPaper) return count;
   m_nRegionalCount = regional;
   if (!regional) return count;
   return RegionalPaperCode(GetUILanguage()) ? count - regional + 1 : count - regional;
@@ -284,12 +286,12 @@ void CPrinterData::CountRegionalPapers() {
   m_nFirstRegionalItem = -1;
   m_nRegionalCount = 0;
   int32_t position = 0;
-  if (ModelCapabilityRecord* first = m_apModelStart[kModelCatPaper]) {
+  if (ModelCapabilityRecord* first = m_apModelStart[modelrec::kCatPaper]) {
     bool end = false;
     Walk(m_pModelChain, static_cast<uint32_t>(m_nModelChainLength),
          static_cast<uint32_t>(reinterpret_cast<BYTE*>(first) - m_pModelChain), &end, [&](ModelCapabilityRecord* record) {
-           if (Category(record) != kModelCatPaper) return true;
-           if (FieldAt<uint16_t>(record, 12) == kRegionalPaperString) {
+           if (Category(record) != modelrec::kCatPaper) return true;
+           if (ReadField(record, modelrec::Paper::StringId) == kRegionalPaperString) {
              if (m_nFirstRegionalItem == -1) m_nFirstRegionalItem = position;
              ++m_nRegionalCount;
            }
@@ -310,7 +312,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   if (!m_bRegionalCounted || m_nFirstRegionalItem == -1) CountRegionalPapers();
   const uint32_t length = static_cast<uint32_t>(m_nModelChainLength);
   const int32_t asked = item, firstRegional = m_nFirstRegionalItem, regionalCount = m_nRegionalCount;
-  ModelCapabilityRecord* paper0 = m_apModelStart[kModelCatPaper];
+  ModelCapabilityRecord* paper0 = m_apModelStart[modelrec::kCatPaper];
   auto offsetOf = [this](ModelCapabilityRecord* record) {
     return static_cast<uint32_t>(reinterpret_cast<BYTE*>(record) - m_pModelChain);
   };
@@ -319,16 +321,16 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   if (asked > firstRegional) {
     if (!paper0) return nullptr;
     start = Walk(m_pModelChain, length, offsetOf(paper0), &end, [&](ModelCapabilityRecord* record) {
-      return Category(record) == kModelCatPaper && Item(record) > firstRegional &&
-             FieldAt<uint16_t>(record, 12) != kRegionalPaperString;
+      return Category(record) == modelrec::kCatPaper && Item(record) > firstRegional &&
+             ReadField(record, modelrec::Paper::StringId) != kRegionalPaperString;
     });
     if (!start) {
       m_pModelLastHit = nullptr;
       return nullptr;
     }
-    if (!m_pModelLastHit || Category(m_pModelLastHit) != kModelCatPaper || Item(m_pModelLastHit) < Item(start))
+    if (!m_pModelLastHit || Category(m_pModelLastHit) != modelrec::kCatPaper || Item(m_pModelLastHit) < Item(start))
       m_pModelLastHit = start;
-  } else if (m_pModelLastHit && Category(m_pModelLastHit) == kModelCatPaper && Item(m_pModelLastHit) <= asked) {
+  } else if (m_pModelLastHit && Category(m_pModelLastHit) == modelrec::kCatPaper && Item(m_pModelLastHit) <= asked) {
     start = m_pModelLastHit;
   } else {
     start = paper0;
@@ -337,10 +339,10 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
   }
   uint16_t code = asked == firstRegional ? RegionalPaperCode(GetUILanguage()) : 0;
   ModelCapabilityRecord* found = Walk(m_pModelChain, length, offsetOf(start), &end, [&](ModelCapabilityRecord* record) {
-    if (Category(record) != kModelCatPaper) return false;
+    if (Category(record) != modelrec::kCatPaper) return false;
     int32_t at = Item(record);
     if (asked == firstRegional)
-      return code ? at >= asked && FieldAt<uint16_t>(record, 16) == code : at == asked + regionalCount;
+      return code ? at >= asked && ReadField(record, modelrec::Paper::Code) == code : at == asked + regionalCount;
     return asked < firstRegional ? at == asked : at >= asked;
   });
   m_pModelLastHit = found;
@@ -348,7 +350,7 @@ ModelCapabilityRecord* CPrinterData::FindPaperRecord(uint16_t item) {
 }
 
 ModelRecord* CPrinterData::GetModelInfo() {
-  if (!m_pModelRecord) m_pModelRecord = static_cast<ModelRecord*>(FindCapability(kModelCatModel, 0));
+  if (!m_pModelRecord) m_pModelRecord = static_cast<ModelRecord*>(FindCapability(modelrec::kCatModel, 0));
   return m_pModelRecord;
 }
 
@@ -356,7 +358,7 @@ ModelCapabilityRecord* CPrinterData::CurrentRecord(uint16_t category, size_t set
                                                    ModelCapabilityRecord** cache, uint16_t* cachedItem) {
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return nullptr;
-  uint16_t item = FieldAt<uint16_t>(settings, settingsOffset);
+  uint16_t item = ReadField(settings, TypedField<uint16_t>{settingsOffset});
   if (!*cache || *cachedItem != item) {
     ModelCapabilityRecord* record = FindCapability(category, item);
     *cache = record;
@@ -366,45 +368,46 @@ ModelCapabilityRecord* CPrinterData::CurrentRecord(uint16_t category, size_t set
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentMediaType() {
-  return CurrentRecord(kModelCatMediaType, 370, &m_pCurrentMediaType, &m_wMediaTypeItem);
+  return CurrentRecord(modelrec::kCatMediaType, SETTINGS_FIELD(MediaTypeIndex), &m_pCurrentMediaType, &m_wMediaTypeItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentInputBin() {
-  return CurrentRecord(kModelCatInputBin, 368, &m_pCurrentInputBin, &m_wInputBinItem);
+  return CurrentRecord(modelrec::kCatInputBin, SETTINGS_FIELD(InputBinIndex), &m_pCurrentInputBin, &m_wInputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentOutputBin() {
-  return CurrentRecord(kModelCatOutputBin, 404, &m_pCurrentOutputBin, &m_wOutputBinItem);
+  return CurrentRecord(modelrec::kCatOutputBin, SETTINGS_FIELD(OutputBin), &m_pCurrentOutputBin, &m_wOutputBinItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetCurrentResolution() {
-  return CurrentRecord(kModelCatResolution, 406, &m_pCurrentResolution, &m_wResolutionItem);
+  return CurrentRecord(modelrec::kCatResolution, SETTINGS_FIELD(ModelResolutionCode), &m_pCurrentResolution, &m_wResolutionItem);
 }
 
 ModelCapabilityRecord* CPrinterData::GetMemorySizes() {
-  if (!m_pMemorySizes) m_pMemorySizes = FindCapability(kModelCatMemorySizes, 0);
+  if (!m_pMemorySizes) m_pMemorySizes = FindCapability(modelrec::kCatMemorySizes, 0);
   return m_pMemorySizes;
 }
 
 ModelCapabilityRecord* CPrinterData::GetMaxRamSizes() {
-  if (!m_pRamSizes) m_pRamSizes = FindCapability(kModelCatRamSizes, 0);
+  if (!m_pRamSizes) m_pRamSizes = FindCapability(modelrec::kCatRamSizes, 0);
   return m_pRamSizes;
 }
 
 ModelCapabilityRecord* CPrinterData::GetCommandOrder() {
-  if (!m_pCommandOrder) m_pCommandOrder = FindCapability(kModelCatCommandOrder, 0);
+  if (!m_pCommandOrder) m_pCommandOrder = FindCapability(modelrec::kCatCommandOrder, 0);
   return m_pCommandOrder;
 }
 
 ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t value) {
-  int count = CountCapabilities(kModelCatMediaType);
+  int count = CountCapabilities(modelrec::kCatMediaType);
   if (count <= 0) return nullptr;
   // With "eight media types fewer" the last eight are not offered.
-  if (SetupData* setup = GetSetupData(); setup && (FieldAt<uint32_t>(setup, 16) & 0x2)) count -= 8;
+  if (SetupData* setup = GetSetupData(); setup && (ReadField(setup, SetupField::UiFlags) & commondata::kSetupFewerMediaTypes))
+    count -= 8;
   for (int i = 0; i < count; ++i) {
-    ModelCapabilityRecord* record = FindCapability(kModelCatMediaType, static_cast<uint16_t>(i));
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatMediaType, static_cast<uint16_t>(i));
     if (!record) return nullptr;
-    if (FieldAt<uint16_t>(record, 14) == value) return record;
+    if (ReadField(record, modelrec::MediaType::Value) == value) return record;
   }
   return nullptr;
 }
@@ -419,15 +422,15 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
   bool turned = false;
   if (bin == 1) {
     ModelRecord* model = GetModelInfo();
-    if (model && (FieldAt<uint32_t>(model, 190) & (1u << 27)) && (FieldAt<uint32_t>(model, 194) & 0x1F) == 3) {
+    if (model && modelrec::Family(model) == 3) {
       bin = 14;
       turned = true;
     }
   }
   for (size_t i = 0; i + 4 <= table.size(); i += 4) {
     if (FieldAt<int16_t>(table.data(), i + 2) != bin) continue;
-    ModelCapabilityRecord* record = FindCapability(kModelCatInputBin, static_cast<uint16_t>(i / 4));
-    if (record) return FieldAt<int16_t>(record, 14);
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i / 4));
+    if (record) return static_cast<int16_t>(ReadField(record, modelrec::InputBin::Value));
     break;
   }
   return turned ? 1 : bin;
@@ -435,26 +438,28 @@ int16_t CPrinterData::GetBinReassignment(int16_t bin) {
 
 int CPrinterData::FindPdlCommand(uint16_t pdl, uint16_t kind, int32_t command, uint32_t* number, char* text) {
   for (uint16_t item = 0;; ++item) {
-    ModelCapabilityRecord* table = FindCapability(kModelCatPdlCommands, item);
+    ModelCapabilityRecord* table = FindCapability(modelrec::kCatPdlCommands, item);
     if (!table) return 0;
-    if (FieldAt<uint16_t>(table, 12) != pdl || FieldAt<uint16_t>(table, 14) != kind) {
+    namespace PdlCommands = modelrec::PdlCommands;
+    if (ReadField(table, PdlCommands::PdlId) != pdl || ReadField(table, PdlCommands::Kind) != kind) {
       if (item == 0xFFFF) return 0;
       continue;
     }
     const BYTE* bytes = reinterpret_cast<const BYTE*>(table);
     const uint32_t length = Length(table);
-    const uint16_t count = FieldAt<uint16_t>(table, 16);  // the chain reader checked 18 + 8 * count <= length
+    // The chain reader checked that the count's entries lie within the record.
+    const uint16_t count = ReadField(table, PdlCommands::Count);
     for (uint32_t k = 0; k < count; ++k) {
-      if (FieldAt<int32_t>(bytes, 18 + 8 * k) != command) continue;
-      uint32_t value = FieldAt<uint32_t>(bytes, 22 + 8 * k);
-      if (!(value & 0x80000000u)) {
+      if (ReadField(bytes, PdlCommands::Command(k)) != command) continue;
+      uint32_t value = ReadField(bytes, PdlCommands::Value(k));
+      if (!(value & PdlCommands::kTextBit)) {
         if (number) *number = value & 0x7FFFFFFF;
         return 1;
       }
       uint32_t at = value & 0x7FFFFFFF;
       const void* stop = at < length ? std::memchr(bytes + at, 0, length - at) : nullptr;
       if (!stop) {
-        Debug("FindPdlCommand", "a text entry lies outside its table");
+        debugmsg::Failure("CPrinterData::FindPdlCommand", "a text entry lies outside its table");
         return 0;
       }
       if (text) std::memcpy(text, bytes + at, static_cast<size_t>(static_cast<const BYTE*>(stop) - (bytes + at)) + 1);
@@ -469,6 +474,7 @@ CDeviceFonts* CPrinterData::GetDeviceFonts() {
     try {
       m_pDeviceFonts = CreateDeviceFonts();
     } catch (...) {
+      debugmsg::CurrentException("CPrinterData::GetDeviceFonts");
       m_pDeviceFonts = nullptr;
     }
   }

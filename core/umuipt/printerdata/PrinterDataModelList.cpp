@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModelListFile.h"
 #include "printerdata/SetupDataLayout.h"
@@ -61,10 +62,6 @@ bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 // Converts the model named by the part of key before its first "." into target; false for a
 // key without ".", a converter that cannot be made or any result but success.
@@ -76,7 +73,7 @@ bool ConvertModel(const std::string& folder, const FamilyFiles& files, const std
       (folder + files.pool).c_str(), (folder + files.index).c_str()));
   if (!converter) return false;
   const int result = converter->Convert(key.substr(0, dot).c_str(), target.c_str());
-  if (result != kConvertOk) Debug("ConvertModel", ("the conversion failed with " + std::to_string(result)).c_str());
+  if (result != kConvertOk) debugmsg::Failure("CPrinterData::ConvertModel", ("the conversion failed with " + std::to_string(result)).c_str());
   return result == kConvertOk;
 }
 
@@ -186,7 +183,7 @@ bool CPrinterData::FindSelectableLine(const std::string& listPath, const char* m
       *file = line.FieldWithoutLineEnd(6);
     }
     if (!IsPlainFileName(*file)) {
-      Debug("FindSelectableLine", "the listed file name is not a plain name");
+      debugmsg::Failure("CPrinterData::FindSelectableLine", "the listed file name is not a plain name");
       continue;
     }
     return true;
@@ -212,7 +209,7 @@ const char* CPrinterData::SelectUniversalModelFile(const char* model) {
 
   const std::string target = folder + fileName;
   if (target.size() >= sizeof result) {
-    Debug("SelectUniversalModelFile", "the model file path is too long");
+    debugmsg::Failure("CPrinterData::SelectUniversalModelFile", "the model file path is too long");
     return result;
   }
   const bool existed = GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -239,7 +236,7 @@ const char* CPrinterData::BuildTemporaryModelFile(const char* model) {
   // is created new under a unique name, and the conversion replaces only that file.
   const std::string target = CreateUniqueFile(temp, fileName);
   if (target.empty()) {
-    Debug("BuildTemporaryModelFile", "no temporary file can be created");
+    debugmsg::Failure("CPrinterData::BuildTemporaryModelFile", "no temporary file can be created");
     return nullptr;
   }
   if (target.size() >= sizeof result || !ConvertModel(folder, files, key, target)) {

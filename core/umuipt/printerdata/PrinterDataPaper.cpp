@@ -7,32 +7,40 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr uint16_t kPaperCategory = 3;
-constexpr uint16_t kPaperExtrasCategory = 21;
-constexpr size_t kPaperRecordSize = 50;
+using modelrec::kCatPaper;
+using modelrec::kCatPaperExtra;
+namespace Paper = modelrec::Paper;
 
-// Driver settings record offsets.
-constexpr size_t kPrintGeometry = 22;
-constexpr size_t kPageGeometry = 42;
-constexpr size_t kPageCustomWidth = 272, kPageCustomLength = 276, kPageCustomName = 288;
-constexpr size_t kPrintCustomWidth = 320, kPrintCustomLength = 324, kPrintCustomName = 336;
-constexpr size_t kPageSizeItem = 372, kPrintSizeItem = 376, kResolutionItem = 406;
-constexpr size_t kCustomNameLength = 32;
+// The settings record's two copies of a paper geometry: the print size's and the page size's.
+constexpr size_t kPrintGeometry = SETTINGS_FIELD(PaperMetrics);
+constexpr size_t kPageGeometry = SETTINGS_FIELD(PaperMetricsCopy);
+constexpr size_t kGeometryBytes = Paper::kGeometryWords * sizeof(uint16_t);
+static_assert(kGeometryBytes == sizeof(DriverSettingsFields::PaperMetrics));
 
-// Paper record geometry: ten words from offset 24 (width, length, portrait margins and
-// printable extent, landscape margins and printable extent).
-constexpr size_t kGeometry = 24;
-constexpr size_t kGeometryBytes = 20;
+// Custom paper entries of the settings record: 0 the page size, 1 the print size.
+constexpr size_t kPageCustom = 0, kPrintCustom = 1;
 
 constexpr int16_t kFirstCustomCode = 296;
 
-bool IsPellorCustom(const DriverSettingsRecord* settings, size_t offset) {
-  const char* name = reinterpret_cast<const char*>(settings) + offset;
-  return strnlen(name, kCustomNameLength) == 12 && std::memcmp(name, "PellorCustom", 12) == 0;
+bool IsPellorCustom(const DriverSettingsRecord* settings, size_t entry) {
+  const char* name = FieldText(settings, CUSTOM_PAPER_FIELD(entry, name));
+  return strnlen(name, sizeof(CustomPaperEntry::name)) == 12 && std::memcmp(name, "PellorCustom", 12) == 0;
+}
+
+// A custom entry's size as the custom paper record takes it.
+uint16_t CustomWidth(const DriverSettingsRecord* settings, size_t entry) {
+  return static_cast<uint16_t>(ReadField(settings, CUSTOM_PAPER_FIELD(entry, width)));
+}
+uint16_t CustomLength(const DriverSettingsRecord* settings, size_t entry) {
+  return static_cast<uint16_t>(ReadField(settings, CUSTOM_PAPER_FIELD(entry, length)));
 }
 
 // Applications whose user-defined paper size is not taken (they pass sizes of their own).
@@ -75,22 +83,25 @@ void CPrinterData::DefaultPaperSize(uint16_t* width, uint16_t* length) {
 
 uint8_t CPrinterData::PaperGeometryVariant() {
   SetupData* setup = GetSetupData();
-  uint8_t variant = setup ? setup->bytes[193] : 0;
+  uint8_t variant = setup ? ReadField(setup, SetupField::PdlId) : 0;
   ModelRecord* model = GetModelInfo();
-  if (variant == 0 && setup && model && (FieldAt<uint32_t>(model, 198) & 0x80000000u) &&
-      (FieldAt<uint16_t>(setup, 208) & 0x10))
+  if (variant == 0 && setup && model && (ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::PaperExtrasVariant) &&
+      (ReadField(setup, SetupField::PclXlOptions) & 0x10))
     variant = 6;
   return variant;
 }
 
 void CPrinterData::ApplyPaperExtras(ModelCapabilityRecord* paper, uint16_t code) {
   uint8_t variant = PaperGeometryVariant();
-  int count = CountCapabilities(kPaperExtrasCategory);
+  namespace PaperExtra = modelrec::PaperExtra;
+  int count = CountCapabilities(kCatPaperExtra);
   for (int i = 0; i < count; ++i) {
-    ModelCapabilityRecord* extra = FindCapability(kPaperExtrasCategory, static_cast<uint16_t>(i));
+    ModelCapabilityRecord* extra = FindCapability(kCatPaperExtra, static_cast<uint16_t>(i));
     if (!extra) break;
-    if (FieldAt<uint8_t>(extra, 12) == variant && FieldAt<uint16_t>(extra, 14) == code) {
-      std::memcpy(reinterpret_cast<BYTE*>(paper) + 28, reinterpret_cast<BYTE*>(extra) + 16, 16);
+    // The variant is a 16-bit PDL id: one whose high byte is set is not this variant.
+    if (ReadField(extra, PaperExtra::Variant) == variant && ReadField(extra, PaperExtra::PaperCode) == code) {
+      std::memcpy(FieldBytes(paper, Paper::PortraitLeft), FieldBytes(extra, PaperExtra::Replacement),
+                  PaperExtra::kReplacementWords * sizeof(uint16_t));
       return;
     }
   }
@@ -112,19 +123,18 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPaperSize() {
       *dm.paperLength = static_cast<SHORT>(l);
     }
   }
-  int n = CountCapabilities(kPaperCategory);
-  uint16_t k = FieldAt<uint16_t>(settings, kPrintSizeItem);
+  int n = CountCapabilities(kCatPaper);
+  uint16_t k = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
   if (k >= n || (w && l)) {
     m_wPrintSizeItem = k;
     return BuildCustomPaperRecord(true, w, l, k - n);
   }
   if (!m_pPrintSizePaper || m_wPrintSizeItem != k) {
-    ModelCapabilityRecord* paper = FindCapability(kPaperCategory, k);
+    ModelCapabilityRecord* paper = FindCapability(kCatPaper, k);
     if (!paper) return nullptr;
     m_pPrintSizePaper = paper;
-    ApplyPaperExtras(paper, FieldAt<uint16_t>(paper, 16));
-    std::memcpy(reinterpret_cast<BYTE*>(settings) + kPrintGeometry, reinterpret_cast<BYTE*>(paper) + kGeometry,
-                kGeometryBytes);
+    ApplyPaperExtras(paper, ReadField(paper, Paper::Code));
+    std::memcpy(reinterpret_cast<BYTE*>(settings) + kPrintGeometry, FieldBytes(paper, Paper::Geometry), kGeometryBytes);
     m_wPrintSizeItem = k;
   }
   return m_pPrintSizePaper;
@@ -134,18 +144,18 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
   DriverSettingsRecord* settings = GetDriverSettings();
   PaperFields dm = DevModePaperFields();
   if (!settings || !dm.ok()) return nullptr;
-  int n = CountCapabilities(kPaperCategory);
+  int n = CountCapabilities(kCatPaper);
   uint16_t w = 0, l = 0;
   int16_t code = *dm.paperSize;
   if (code < kFirstCustomCode && code != DMPAPER_USER) {
     for (uint16_t item = 0;; ++item) {
-      ModelCapabilityRecord* paper = FindCapability(kPaperCategory, item);
+      ModelCapabilityRecord* paper = FindCapability(kCatPaper, item);
       if (!paper) break;
-      if (FieldAt<int16_t>(paper, 16) == code) {
+      if (static_cast<int16_t>(ReadField(paper, Paper::Code)) == code) {
         if (m_pPageSizePaper)
-          std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry,
-                      reinterpret_cast<BYTE*>(m_pPageSizePaper) + kGeometry, kGeometryBytes);
-        SetFieldAt<uint16_t>(settings, kPageSizeItem, item);
+          std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, FieldBytes(m_pPageSizePaper, Paper::Geometry),
+                      kGeometryBytes);
+        WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), item);
         break;
       }
     }
@@ -166,17 +176,16 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
       *dm.paperSize = w == 2159 ? DMPAPER_LETTER : DMPAPER_A4;
     }
     if (*dm.paperSize != DMPAPER_USER && *dm.paperSize >= kFirstCustomCode)
-      SetFieldAt<uint16_t>(settings, kPageSizeItem, static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
+      WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), static_cast<uint16_t>(n + (*dm.paperSize - kFirstCustomCode)));
   }
-  uint16_t k = FieldAt<uint16_t>(settings, kPageSizeItem);
+  uint16_t k = ReadField(settings, SETTINGS_FIELD(PaperSizeIndex));
   if (k < n && (!w || !l)) {
     if (!m_pPageSizePaper || m_wPageSizeItem != k) {
-      ModelCapabilityRecord* paper = FindCapability(kPaperCategory, k);
+      ModelCapabilityRecord* paper = FindCapability(kCatPaper, k);
       if (!paper) return nullptr;
       m_pPageSizePaper = paper;
       ApplyPaperExtras(paper, static_cast<uint16_t>(*dm.paperSize));
-      std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, reinterpret_cast<BYTE*>(paper) + kGeometry,
-                  kGeometryBytes);
+      std::memcpy(reinterpret_cast<BYTE*>(settings) + kPageGeometry, FieldBytes(paper, Paper::Geometry), kGeometryBytes);
       m_wPageSizeItem = k;
     }
     return m_pPageSizePaper;
@@ -187,11 +196,11 @@ ModelCapabilityRecord* CPrinterData::GetCurrentPageSize() {
 
 uint16_t CPrinterData::FindPaperIndex(const ModelCapabilityRecord* record) {
   if (!record) return 0;
-  uint16_t code = FieldAt<uint16_t>(record, 26);
+  uint16_t code = ReadField(record, modelrec::PaperQuery::Code);
   for (uint16_t item = 0;; ++item) {
-    ModelCapabilityRecord* paper = FindCapability(kPaperCategory, item);
+    ModelCapabilityRecord* paper = FindCapability(kCatPaper, item);
     if (!paper) return 0;
-    if (FieldAt<uint16_t>(paper, 16) == code) return item;
+    if (ReadField(paper, Paper::Code) == code) return item;
   }
 }
 
@@ -200,7 +209,7 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!model || !settings) return nullptr;
   if (!GetCurrentResolution()) {
-    SetFieldAt<uint16_t>(settings, kResolutionItem, FieldAt<uint16_t>(model, 30));
+    WriteField(settings, SETTINGS_FIELD(ModelResolutionCode), ReadField(model, modelrec::Model::DefaultResolutionItem));
     if (!GetCurrentResolution()) return nullptr;
   }
   PaperFields dm = DevModePaperFields();
@@ -215,19 +224,18 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
   auto install = [&](std::unique_ptr<BYTE[]>& record, size_t geometryOffset) -> ModelCapabilityRecord* {
     auto* paper = reinterpret_cast<ModelCapabilityRecord*>(record.get());
     (printSize ? m_pPrintSizePaper : m_pPageSizePaper) = paper;
-    std::memcpy(reinterpret_cast<BYTE*>(settings) + geometryOffset, record.get() + kGeometry, kGeometryBytes);
+    std::memcpy(reinterpret_cast<BYTE*>(settings) + geometryOffset, FieldBytes(record.get(), Paper::Geometry),
+                kGeometryBytes);
     return paper;
   };
 
-  if (printSize && IsPellorCustom(settings, kPrintCustomName)) {
-    if (!FillCustomPaperRecord(m_pCustomPrintPaper, static_cast<uint16_t>(FieldAt<uint32_t>(settings, kPrintCustomWidth)),
-                               static_cast<uint16_t>(FieldAt<uint32_t>(settings, kPrintCustomLength)), 0))
+  if (printSize && IsPellorCustom(settings, kPrintCustom)) {
+    if (!FillCustomPaperRecord(m_pCustomPrintPaper, CustomWidth(settings, kPrintCustom), CustomLength(settings, kPrintCustom), 0))
       return nullptr;
     return install(m_pCustomPrintPaper, kPrintGeometry);
   }
-  if (IsPellorCustom(settings, kPageCustomName)) {
-    if (!FillCustomPaperRecord(m_pCustomPagePaper, static_cast<uint16_t>(FieldAt<uint32_t>(settings, kPageCustomWidth)),
-                               static_cast<uint16_t>(FieldAt<uint32_t>(settings, kPageCustomLength)), 0))
+  if (IsPellorCustom(settings, kPageCustom)) {
+    if (!FillCustomPaperRecord(m_pCustomPagePaper, CustomWidth(settings, kPageCustom), CustomLength(settings, kPageCustom), 0))
       return nullptr;
     return install(m_pCustomPagePaper, kPageGeometry);
   }
@@ -242,22 +250,22 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
       m_pCustomPagePaper.reset();
       return nullptr;
     }
-    // Entries of 48 bytes: width at 32, length at 36, unit code at 40 (2: 0.1 mm, else 0.001 inch).
-    std::vector<BYTE> table(static_cast<size_t>(count) * 48);
+    namespace list = custompaperlist;
+    std::vector<BYTE> table(static_cast<size_t>(count) * list::kEntrySize);
     uint32_t tableSize = static_cast<uint32_t>(table.size());
     GetPrinterDataValue("JwCPSData", table.data(), &tableSize);
-    if (index >= 0 && static_cast<size_t>(index + 1) * 48 <= std::min<size_t>(tableSize, table.size())) {
-      const BYTE* entry = table.data() + static_cast<size_t>(index) * 48;
-      int factor = FieldAt<uint32_t>(entry, 40) == 2 ? 1000 : 254;
-      w = static_cast<uint16_t>(MulDiv(static_cast<int>(FieldAt<uint32_t>(entry, 32)), factor, 1000));
-      l = static_cast<uint16_t>(MulDiv(static_cast<int>(FieldAt<uint32_t>(entry, 36)), factor, 1000));
+    if (index >= 0 && static_cast<size_t>(index + 1) * list::kEntrySize <= std::min<size_t>(tableSize, table.size())) {
+      const BYTE* entry = table.data() + static_cast<size_t>(index) * list::kEntrySize;
+      int factor = ReadField(entry, list::Unit) == list::kUnitTenthMillimetre ? 1000 : 254;
+      w = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Width)), factor, 1000));
+      l = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Length)), factor, 1000));
     }
   }
   std::unique_ptr<BYTE[]>& record = printSize ? m_pCustomPrintPaper : m_pCustomPagePaper;
-  if (!record || FieldAt<uint16_t>(record.get(), 24) != w || FieldAt<uint16_t>(record.get(), 26) != l) {
+  if (!record || ReadField(record.get(), Paper::Width) != w || ReadField(record.get(), Paper::Length) != l) {
     SetupData* setup = GetSetupData();
     if (!setup) return nullptr;
-    uint8_t variant = setup->bytes[193];
+    uint8_t variant = ReadField(setup, SetupField::PdlId);
     if (!FillCustomPaperRecord(record, w, l, variant)) return nullptr;
   }
   return install(record, printSize ? kPrintGeometry : kPageGeometry);
@@ -266,9 +274,9 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
 bool CPrinterData::FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16_t w, uint16_t l, uint8_t variant) {
   ModelRecord* model = GetModelInfo();
   if (!model) return false;
-  if (!record) record.reset(new (std::nothrow) BYTE[kPaperRecordSize]);
+  if (!record) record.reset(new (std::nothrow) BYTE[Paper::kSize]);
   if (!record) return false;
-  std::memset(record.get(), 0, kPaperRecordSize);
+  std::memset(record.get(), 0, Paper::kSize);
   uint16_t margin = 50, allowance = 236;
   if (variant == 0) {
     margin = 42;
@@ -277,19 +285,20 @@ bool CPrinterData::FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16
     margin = 42;
     allowance = 201;
   }
-  int xdpi = FieldAt<uint16_t>(model, 48), ydpi = FieldAt<uint16_t>(model, 50);
+  int xdpi = ReadField(model, modelrec::Model::DpiX), ydpi = ReadField(model, modelrec::Model::DpiY);
   // A size too small for the allowance prints nothing rather than wrapping to a huge extent.
   auto extent = [&](int dpi, uint16_t length) {
     int dots = MulDiv(dpi, length, 254) - allowance;
     return static_cast<uint16_t>(std::max(dots, 0));
   };
   BYTE* r = record.get();
-  SetFieldAt<uint16_t>(r, 24, w);
-  SetFieldAt<uint16_t>(r, 26, l);
-  for (size_t offset : {28, 30, 36, 38}) SetFieldAt<uint16_t>(r, offset, margin);
-  SetFieldAt<uint16_t>(r, 32, extent(xdpi, w));
-  SetFieldAt<uint16_t>(r, 34, extent(ydpi, l));
-  SetFieldAt<uint16_t>(r, 40, extent(ydpi, l));
-  SetFieldAt<uint16_t>(r, 42, extent(xdpi, w));
+  WriteField(r, Paper::Width, w);
+  WriteField(r, Paper::Length, l);
+  for (auto field : {Paper::PortraitLeft, Paper::PortraitTop, Paper::LandscapeLeft, Paper::LandscapeTop})
+    WriteField(r, field, margin);
+  WriteField(r, Paper::PortraitWidth, extent(xdpi, w));
+  WriteField(r, Paper::PortraitLength, extent(ydpi, l));
+  WriteField(r, Paper::LandscapeWidth, extent(ydpi, l));
+  WriteField(r, Paper::LandscapeLength, extent(xdpi, w));
   return true;
 }

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
@@ -27,23 +29,22 @@ constexpr size_t Flags = 612;      // u32, bit 0 handed to the setup data
 
 // Fields of the settings record (1, 0) that a bound snapshot touches.
 namespace bound {
-constexpr size_t Flags = 16;          // u32
-constexpr size_t PrintSizeItem = 376;  // u16
-constexpr size_t OutputBinItem = 404;  // u16
-constexpr size_t Staple = 430;         // u16
-constexpr size_t Punch = 432;          // u16
-constexpr size_t ProfileName = 906;    // char[32]
+constexpr auto Flags = SETTINGS_FIELD(SettingFlags);
+constexpr auto PrintSizeItem = SETTINGS_FIELD(PrintSizeIndex);
+constexpr auto OutputBinItem = SETTINGS_FIELD(OutputBin);
+constexpr auto Staple = SETTINGS_FIELD(Staple);
+constexpr auto Punch = SETTINGS_FIELD(Punch);
+constexpr auto ProfileName = kSettingsBoundProfileName;
 }  // namespace bound
 
 constexpr uint32_t kBoundProfileBit = 1u << 12;
 constexpr uint16_t kStoredBinBase = 1000;
 constexpr uint8_t kPdlPdf = 7;
 
-uint8_t* Bytes(void* p) { return static_cast<uint8_t*>(p); }
-
-// Whether the record holds `width` bytes at offset.
-bool Holds(const DevmodePrivateRecord* record, size_t offset, size_t width) {
-  return record && record->dwLength >= offset + width;
+// Whether the record holds the whole field.
+template <class T>
+bool Holds(const DevmodePrivateRecord* record, TypedField<T> field) {
+  return record && record->dwLength >= field.end();
 }
 
 }  // namespace
@@ -144,23 +145,28 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
 
   SetupData* setup = GetSetupData();
   if (setup && setup->bytes[SetupOffset::PdlId] == kPdlPdf) {
-    if (DevmodePrivateRecord* r = FindRecordById(work, 10000); Holds(r, 16, 4)) SetFieldAt<uint32_t>(r, 16, 0);
-    if (DevmodePrivateRecord* r = FindRecordById(work, 60000); Holds(r, 20, 4)) SetFieldAt<uint32_t>(r, 20, 0);
-    if (DevmodePrivateRecord* r = FindRecordById(work, 60003); Holds(r, 20, 4)) SetFieldAt<uint32_t>(r, 20, 0);
+    if (DevmodePrivateRecord* r = FindRecordById(work, proepiblock::kId); Holds(r, proepiblock::On))
+      WriteField(r, proepiblock::On, 0);
+    if (DevmodePrivateRecord* r = FindRecordById(work, securityselection::kId); Holds(r, securityselection::On))
+      WriteField(r, securityselection::On, 0);
+    if (DevmodePrivateRecord* r = FindRecordById(work, securityblock::kId); Holds(r, securityblock::On))
+      WriteField(r, securityblock::On, 0);
   }
-  if (DevmodePrivateRecord* settings = FindRecordById(work, 1)) {
-    if (Holds(settings, bound::ProfileName, 32)) {
-      std::memset(Bytes(settings) + bound::ProfileName, 0, 32);
-      std::memcpy(Bytes(settings) + bound::ProfileName, m_szBoundProfileName, std::strlen(m_szBoundProfileName));
+  if (DevmodePrivateRecord* settings = FindRecordById(work, kDriverSettingsId)) {
+    if (Holds(settings, bound::ProfileName)) {
+      std::memset(FieldBytes(settings, bound::ProfileName), 0, sizeof(decltype(bound::ProfileName)::type));
+      std::memcpy(FieldBytes(settings, bound::ProfileName), m_szBoundProfileName, std::strlen(m_szBoundProfileName));
     }
-    if (Holds(settings, bound::PrintSizeItem, 2)) {
-      const uint16_t item = FieldAt<uint16_t>(settings, bound::PrintSizeItem);
-      if (item > 999) SetFieldAt<uint16_t>(settings, bound::PrintSizeItem, static_cast<uint16_t>(item - 1000));
+    if (Holds(settings, bound::PrintSizeItem)) {
+      const uint16_t item = ReadField(settings, bound::PrintSizeItem);
+      if (item > 999) WriteField(settings, bound::PrintSizeItem, static_cast<uint16_t>(item - 1000));
     }
   }
-  if (DevmodePrivateRecord* watermark = FindRecordById(work, 20000); Holds(watermark, 152, 4)) {
-    const uint32_t value = FieldAt<uint32_t>(watermark, 152);
-    if (FieldAt<uint16_t>(watermark, 8) < 307 && value < 4) SetFieldAt<uint32_t>(watermark, 152, 3 - value);
+  namespace wm = watermarkblock;
+  if (DevmodePrivateRecord* watermark = FindRecordById(work, wm::kId); Holds(watermark, wm::EntryIndex)) {
+    const uint32_t value = static_cast<uint32_t>(ReadField(watermark, wm::EntryIndex));
+    if (ReadField(watermark, PrivateHead::Version) < 307 && value < 4)
+      WriteField(watermark, wm::EntryIndex, static_cast<int32_t>(3 - value));
   }
   std::memcpy(snapshot, work, size);
   return true;
@@ -173,11 +179,11 @@ void CPrinterData::FreeOutputBinTable() {
 
 void CPrinterData::BuildOutputBinTable() {
   FreeOutputBinTable();
-  const int count = CountCapabilities(6);
+  const int count = CountCapabilities(modelrec::kCatOutputBin);
   if (count <= 0) return;
   std::vector<OutputBinEntry> table;
   for (int i = 0; i < count; ++i) {
-    ModelCapabilityRecord* record = FindCapability(6, static_cast<uint16_t>(i));
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatOutputBin, static_cast<uint16_t>(i));
     if (!record) return;
     table.push_back({record, false});
   }
@@ -188,19 +194,20 @@ ModelCapabilityRecord* CPrinterData::FindBinSetRecord() {
   SetupData* setup = GetSetupData();
   if (setup) {
     const uint32_t key = FieldAt<uint32_t>(setup, SetupOffset::InstalledOptions);
-    const int count = CountCapabilities(8);
+    const int count = CountCapabilities(modelrec::kCatOptionState);
     for (int i = 0; i < count; ++i) {
-      ModelCapabilityRecord* record = FindCapability(8, static_cast<uint16_t>(i));
-      if (record && record->dwLength >= 16 && FieldAt<uint32_t>(record, 12) == key) return record;
+      ModelCapabilityRecord* record = FindCapability(modelrec::kCatOptionState, static_cast<uint16_t>(i));
+      if (record && record->dwLength >= modelrec::OptionState::Key.end() && ReadField(record, modelrec::OptionState::Key) == key)
+        return record;
     }
   }
-  return FindCapability(8, 0);
+  return FindCapability(modelrec::kCatOptionState, 0);
 }
 
 void CPrinterData::MarkInstalledOutputBins() {
   m_pBinSetRecord = FindBinSetRecord();
-  if (!m_pBinSetRecord || m_pBinSetRecord->dwLength < 24) return;
-  uint32_t bits = FieldAt<uint32_t>(m_pBinSetRecord, 20);
+  if (!m_pBinSetRecord || m_pBinSetRecord->dwLength < modelrec::OptionState::OutputBins.end()) return;
+  uint32_t bits = ReadField(m_pBinSetRecord, modelrec::OptionState::OutputBins);
   for (size_t i = 0; bits && i < m_outputBins.size(); ++i, bits >>= 1)
     if (bits & 1) m_outputBins[i].installed = true;
 }
@@ -208,32 +215,34 @@ void CPrinterData::MarkInstalledOutputBins() {
 int CPrinterData::FindInstalledOutputBin(uint16_t binValue) {
   for (size_t i = 0; i < m_outputBins.size(); ++i) {
     const ModelCapabilityRecord* record = m_outputBins[i].record;
-    if (m_outputBins[i].installed && record->dwLength >= 16 && FieldAt<uint16_t>(record, 14) == binValue)
+    if (m_outputBins[i].installed && record->dwLength >= modelrec::OutputBin::Value.end() &&
+        ReadField(record, modelrec::OutputBin::Value) == binValue)
       return static_cast<int>(i);
   }
   return -1;
 }
 
 void CPrinterData::RestoreOutputBin(DEVMODEW* devmode) {
-  DevmodePrivateRecord* settings = FindRecordById(devmode, 1);
-  if (!Holds(settings, bound::Punch, 2)) return;
-  const uint16_t stored = FieldAt<uint16_t>(settings, bound::OutputBinItem);
+  DevmodePrivateRecord* settings = FindRecordById(devmode, kDriverSettingsId);
+  if (!Holds(settings, bound::Punch)) return;
+  const uint16_t stored = ReadField(settings, bound::OutputBinItem);
   if (stored < kStoredBinBase) return;
   BuildOutputBinTable();
   MarkInstalledOutputBins();
   const uint16_t value = static_cast<uint16_t>(stored - kStoredBinBase);
-  SetFieldAt<uint16_t>(settings, bound::OutputBinItem, value);
+  WriteField(settings, bound::OutputBinItem, value);
   const int count = CountCapabilities(6);
   for (int i = 0; i < count; ++i) {
     ModelCapabilityRecord* record = FindCapability(6, static_cast<uint16_t>(i));
-    if (!record || record->dwLength < 16 || FieldAt<uint16_t>(record, 14) != value) continue;
-    SetFieldAt<uint16_t>(settings, bound::OutputBinItem, static_cast<uint16_t>(i));
+    if (!record || record->dwLength < modelrec::OutputBin::Value.end() || ReadField(record, modelrec::OutputBin::Value) != value)
+      continue;
+    WriteField(settings, bound::OutputBinItem, static_cast<uint16_t>(i));
     const int installed = FindInstalledOutputBin(value);
-    if (installed > 0) SetFieldAt<uint16_t>(settings, bound::OutputBinItem, static_cast<uint16_t>(installed));
+    if (installed > 0) WriteField(settings, bound::OutputBinItem, static_cast<uint16_t>(installed));
     return;
   }
-  SetFieldAt<uint16_t>(settings, bound::OutputBinItem, 0);
-  SetFieldAt<uint32_t>(settings, bound::Flags, FieldAt<uint32_t>(settings, bound::Flags) & ~((1u << 3) | (1u << 10)));
-  SetFieldAt<uint16_t>(settings, bound::Staple, static_cast<uint16_t>(FieldAt<uint16_t>(settings, bound::Staple) & ~(1u << 9)));
-  SetFieldAt<uint16_t>(settings, bound::Punch, static_cast<uint16_t>(FieldAt<uint16_t>(settings, bound::Punch) & ~(1u << 15)));
+  WriteField(settings, bound::OutputBinItem, 0);
+  WriteField(settings, bound::Flags, ReadField(settings, bound::Flags) & ~((1u << 3) | (1u << 10)));
+  WriteField(settings, bound::Staple, static_cast<uint16_t>(ReadField(settings, bound::Staple) & ~(1u << 9)));
+  WriteField(settings, bound::Punch, static_cast<uint16_t>(ReadField(settings, bound::Punch) & ~(1u << 15)));
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 
@@ -17,25 +17,38 @@ constexpr uint16_t kFullPublicSize = 220;
 constexpr uint16_t kFullPrivateSize = 9216;
 constexpr int kFullDevModeSize = kFullPublicSize + kFullPrivateSize;
 
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
-
 bool HasFullSize(const DEVMODEW* devmode) {
   return devmode->dmSize == kFullPublicSize && devmode->dmDriverExtra == kFullPrivateSize;
 }
 
 }  // namespace
 
+PrivatePart CPrinterData::PartOf(const DEVMODEW* devmode) const {
+  return devmode == m_pDevMode ? PrivatePartOfW(devmode, m_nDevModeBytes) : PrivatePartOfW(devmode);
+}
+
+PrivatePart CPrinterData::PartOf(const DEVMODEA* devmode) const {
+  return devmode == m_pDevModeA ? PrivatePartOfA(devmode, m_nDevModeABytes) : PrivatePartOfA(devmode);
+}
+
+void CPrinterData::RefreshAnsiCopy() {
+  if (!m_pDevModeA) return;
+  FreeDevModeA();
+  DevModeWToA();
+}
+
+void CPrinterData::RefreshWideForm() {
+  if (m_pDevMode) DevModeAToW();
+}
+
 DevmodePrivateRecord* CPrinterData::FindDevModeRecord(uint16_t id, uint16_t subId) {
   DEVMODEW* devmode = GetDevMode();
-  return devmode ? FindPrivateRecord(PrivatePartOfW(devmode), id, subId).record : nullptr;
+  return devmode ? FindPrivateRecord(PartOf(devmode), id, subId).record : nullptr;
 }
 
 DevmodePrivateRecord* CPrinterData::FindDevModeWRecordIn(DEVMODEW* devmode, uint16_t id, uint16_t subId) {
   if (!devmode || !GetDevMode()) return nullptr;
-  PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(devmode), id, subId);
+  PrivateRecordSearch found = FindPrivateRecord(PartOf(devmode), id, subId);
   // A private part that ends in a bad record is cut back to its valid chain.
   if (!found.record && found.badRecord) devmode->dmDriverExtra = static_cast<WORD>(found.stop);
   return found.record;
@@ -43,13 +56,13 @@ DevmodePrivateRecord* CPrinterData::FindDevModeWRecordIn(DEVMODEW* devmode, uint
 
 DevmodePrivateRecord* CPrinterData::FindDevModeARecordIn(DEVMODEA* devmode, uint16_t id, uint16_t subId) {
   if (!devmode || !GetDevMode()) return nullptr;
-  PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfA(devmode), id, subId);
+  PrivateRecordSearch found = FindPrivateRecord(PartOf(devmode), id, subId);
   if (!found.record && found.badRecord) devmode->dmDriverExtra = static_cast<WORD>(found.stop);
   return found.record;
 }
 
 uint32_t CPrinterData::GetUsedPrivateLength(const DEVMODEW* devmode) {
-  return devmode ? UsedPrivateLength(PrivatePartOfW(devmode)) : 0;
+  return devmode ? UsedPrivateLength(PartOf(devmode)) : 0;
 }
 
 bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
@@ -63,15 +76,13 @@ bool CPrinterData::AddDevModeRecord(const DevmodePrivateRecord* record) {
   const uint32_t used = GetUsedPrivateLength(devmode);
   const uint32_t length = FieldAt<uint32_t>(record, 12);
   // The record must fit before the last byte of the private part, the DEVMODE's marker byte.
-  if (length < sizeof(DevmodePrivateRecord) || length >= kFullPrivateSize - used) {
-    Debug("AddDevModeRecord", "the record does not fit the private part");
-    return false;
-  }
-  std::memcpy(reinterpret_cast<uint8_t*>(devmode) + devmode->dmSize + used, record, length);
-  if (m_pDevModeA) {
-    FreeDevModeA();
-    DevModeWToA();
-  }
+  // One that does not is dropped and the append still answers true: no caller acts on the
+  // answer, and the modules look their record up afterwards.
+  if (length < sizeof(DevmodePrivateRecord) || length >= kFullPrivateSize - used)
+    debugmsg::Failure("CPrinterData::AddDevModeRecord", "the record does not fit the private part");
+  else
+    std::memcpy(reinterpret_cast<uint8_t*>(devmode) + devmode->dmSize + used, record, length);
+  RefreshAnsiCopy();
   SetFlag(kStateModified, true);
   return true;
 }
@@ -83,13 +94,15 @@ bool CPrinterData::DeleteDevModeRecord(uint16_t id, uint16_t subId) {
   if (!record) return false;
   uint8_t* at = reinterpret_cast<uint8_t*>(record);
   const uint32_t length = FieldAt<uint32_t>(record, 12);
-  uint8_t* end = reinterpret_cast<uint8_t*>(devmode) + devmode->dmSize + devmode->dmDriverExtra;
+  const PrivatePart part = PartOf(devmode);
+  uint8_t* end = part.base + part.size;
   std::memset(at, 0, length);
   const size_t rest = static_cast<size_t>(end - (at + length));
   if (rest) {
     std::memmove(at, at + length, rest);
     std::memset(end - length, 0, length);
   }
+  RefreshAnsiCopy();
   SetFlag(kStateModified, true);
   return true;
 }
@@ -98,26 +111,29 @@ bool CPrinterData::ExpandPrivatePart() {
   DEVMODEW* devmode = GetDevMode();
   if (!devmode) return false;
   const uint16_t oldPublic = devmode->dmSize;
-  const uint16_t oldPrivate = devmode->dmDriverExtra;
+  // Only the bytes of the DEVMODE's block are kept, whatever its head claims.
+  uint32_t bytes = static_cast<uint32_t>(oldPublic) + devmode->dmDriverExtra;
+  if (devmode == m_pDevMode) bytes = std::min(bytes, m_nDevModeBytes);
   const uint32_t chain = GetUsedPrivateLength(devmode);
-  std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[static_cast<size_t>(oldPublic) + oldPrivate]);
+  std::unique_ptr<uint8_t[]> saved(new (std::nothrow) uint8_t[bytes]);
   if (!saved) return false;
-  std::memcpy(saved.get(), devmode, static_cast<size_t>(oldPublic) + oldPrivate);
+  std::memcpy(saved.get(), devmode, bytes);
 
   FreeDevMode();
   DEVMODEW* expanded = AllocDevMode(kFullDevModeSize);
   if (!expanded) {
-    Debug("ExpandPrivatePart", "no memory for the expanded DEVMODE");
+    debugmsg::Failure("CPrinterData::ExpandPrivatePart", "no memory for the expanded DEVMODE");
     return false;
   }
   // The public part and the valid chain are copied each to its own place, so that the chain
   // starts at the new dmSize whatever the old one was. Bytes after the chain are left out:
   // in the larger part a bad record there could turn into a valid-looking one.
-  auto* bytes = reinterpret_cast<uint8_t*>(expanded);
-  std::memcpy(bytes, saved.get(), std::min<size_t>(oldPublic, kFullPublicSize));
-  std::memcpy(bytes + kFullPublicSize, saved.get() + oldPublic, std::min<size_t>(chain, kFullPrivateSize - 1));
+  auto* target = reinterpret_cast<uint8_t*>(expanded);
+  std::memcpy(target, saved.get(), std::min<size_t>({oldPublic, kFullPublicSize, bytes}));
+  std::memcpy(target + kFullPublicSize, saved.get() + oldPublic, std::min<size_t>(chain, kFullPrivateSize - 1));
   expanded->dmSize = kFullPublicSize;
   expanded->dmDriverExtra = kFullPrivateSize;
+  RefreshAnsiCopy();
   return true;
 }
 
@@ -136,7 +152,7 @@ bool CPrinterData::PurgeUnclaimedRecords() {
     if (!ExpandPrivatePart() || !(devmode = GetDevMode())) return false;
   }
   uint32_t offset = 0;
-  while (DevmodePrivateRecord* record = PrivateRecordAt(PrivatePartOfW(devmode), offset)) {
+  while (DevmodePrivateRecord* record = PrivateRecordAt(PartOf(devmode), offset)) {
     const uint16_t id = FieldAt<uint16_t>(record, 4), subId = FieldAt<uint16_t>(record, 6);
     const uint32_t key = static_cast<uint32_t>(id) << 16 | subId;
     if (std::find(claimed.begin(), claimed.end(), key) != claimed.end()) {

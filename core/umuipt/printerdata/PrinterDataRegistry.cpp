@@ -2,11 +2,14 @@
 // mirror of its PrinterDriverData key and named snapshots of it, the per-user key
 // HKCU "SOFTWARE\Zembria Orlo\<printer>", the write test, the policy key and whole-DEVMODE
 // copies. Value names arrive as 8-bit text and are widened byte by byte.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
 
@@ -17,11 +20,6 @@ constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 constexpr char16_t kUserKeyBase[] = u"SOFTWARE\\Zembria Orlo\\";
 constexpr char16_t kPolicyKey[] = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
 constexpr char kWriteTestName[] = "QVP_FLAG";
-
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 }  // namespace
 
@@ -99,7 +97,7 @@ bool CPrinterData::SetPrinterDataValue(const char* name, uint32_t type, const vo
                         : ERROR_INVALID_HANDLE;
   // A write the spooler refuses is not made around it in the machine registry: callers
   // that may lack the right choose the per-user store through the write test.
-  if (status == ERROR_ACCESS_DENIED) Debug("SetPrinterDataValue", "access denied by the spooler");
+  if (status == ERROR_ACCESS_DENIED) debugmsg::Failure("CPrinterData::SetPrinterDataValue", "access denied by the spooler");
   return status == ERROR_SUCCESS;
 }
 
@@ -352,26 +350,49 @@ bool CPrinterData::LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) {
   if (status == ERROR_SUCCESS) status = RegQueryValueExW(key, wide.c_str(), nullptr, nullptr, data.data(), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) return false;
-  bool ansi = m_nEnvironmentKind == kEnvironmentWin9x;
+  const bool ansi = m_nEnvironmentKind == kEnvironmentWin9x;
   void* target = ansi ? static_cast<void*>(GetDevModeA()) : static_cast<void*>(GetDevMode());
   int capacity = ansi ? GetDevModeASize() : GetDevModeSize();
   if (!target || capacity <= 0) return false;
-  std::memcpy(target, data.data(), std::min<size_t>(size, static_cast<size_t>(capacity)));
+  const uint32_t copied = std::min<uint32_t>(std::min<uint32_t>(size, static_cast<uint32_t>(data.size())),
+                                             static_cast<uint32_t>(capacity));
+  if (!CopyOverCurrent(target, ansi, data.data(), copied)) {
+    debugmsg::Failure("CPrinterData::LoadDevModeSnapshot", "the stored DEVMODE's head passes its bytes");
+    return false;
+  }
+  if (ansi) RefreshWideForm();
+  else RefreshAnsiCopy();
   DevModeChanged();
+  return true;
+}
+
+bool CPrinterData::CopyOverCurrent(void* current, bool ansi, const uint8_t* bytes, uint32_t count) {
+  const size_t sizeAt = ansi ? offsetof(DEVMODEA, dmSize) : offsetof(DEVMODEW, dmSize);
+  // A head among the bytes must describe no more than they hold: its private part is cut to
+  // them, and a public part that passes them refuses the copy.
+  uint16_t extra = 0;
+  if (count >= sizeAt + 4) {
+    const uint16_t publicSize = FieldAt<uint16_t>(bytes, sizeAt);
+    if (publicSize > count) return false;
+    extra = static_cast<uint16_t>(std::min<uint32_t>(FieldAt<uint16_t>(bytes, sizeAt + 2), count - publicSize));
+  }
+  if (count) std::memcpy(current, bytes, count);
+  if (count >= sizeAt + 4) SetFieldAt<uint16_t>(current, sizeAt + 2, extra);
+  if (!ansi) m_pDriverSettings = nullptr;
   return true;
 }
 
 bool CPrinterData::CopyDevModeW(void* out) {
   DEVMODEW* devmode = GetDevMode();
   if (!devmode || !out) return false;
-  std::memcpy(out, devmode, static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra);
+  std::memcpy(out, devmode, static_cast<size_t>(GetDevModeSize()));
   return true;
 }
 
 bool CPrinterData::CopyDevModeA(void* out) {
   DEVMODEA* devmode = GetDevModeA();
   if (!devmode || !out) return false;
-  std::memcpy(out, devmode, static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra);
+  std::memcpy(out, devmode, static_cast<size_t>(GetDevModeASize()));
   return true;
 }
 
@@ -381,6 +402,8 @@ bool CPrinterData::StoreDevModeW(const DEVMODEW* devmode) {
   size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
   if (size == static_cast<size_t>(GetDevModeSize())) {
     std::memcpy(current, devmode, size);
+    m_pDriverSettings = nullptr;
+    RefreshAnsiCopy();
   } else if (!ConvertDevMode(devmode, current)) {
     return false;
   }
@@ -391,8 +414,13 @@ bool CPrinterData::StoreDevModeW(const DEVMODEW* devmode) {
 bool CPrinterData::StoreDevModeA(const DEVMODEA* devmode) {
   DEVMODEA* current = GetDevModeA();
   if (!devmode || !current) return false;
-  size_t size = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
-  std::memcpy(current, devmode, std::min<size_t>(size, static_cast<size_t>(GetDevModeASize())));
+  const uint32_t size = static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
+  const uint32_t copied = std::min(size, static_cast<uint32_t>(GetDevModeASize()));
+  if (!CopyOverCurrent(current, true, reinterpret_cast<const uint8_t*>(devmode), copied)) {
+    debugmsg::Failure("CPrinterData::StoreDevModeA", "the DEVMODE's public part passes the current one");
+    return false;
+  }
+  RefreshWideForm();
   DevModeChanged();
   return true;
 }

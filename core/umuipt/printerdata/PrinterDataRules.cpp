@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
 
 namespace {
 
 // Driver settings record offsets (from the start of the record, head included).
 constexpr size_t kFlags = 16, kDuplexFlags = 64, kLayoutFlags = 68, kCoverWord = 116, kCoverPrinting = 124;
-constexpr size_t kLayout128 = 128, kLayout148 = 148, kCustomWidth = 320, kCustomHeight = 324, kCustomUnit = 332;
+constexpr size_t kLayout128 = 128, kLayout148 = 148, kCustomWidth = 320, kCustomHeight = 324;
 constexpr size_t kPageItem = 372, kPrintItem = 376, kFitZoom = 380, kZoom = 384, kZoomFactor = 386;
 constexpr size_t kColourMode = 408, kColourFlags412 = 412, kColourFlags420 = 420, kColourDetail = 428;
 constexpr size_t kPagesPerSheet = 500, kLayout504 = 504, kLayout508 = 508, kScale = 512, kOffsetX = 516,
@@ -31,10 +32,10 @@ constexpr uint32_t kChangedColourMode = 0x01, kChangedNibble = 0x02, kChangedDup
 
 constexpr uint16_t kPosterId = 50000, kSecurityId = 60003;
 
-// The settings record of a DEVMODE: at dmSize bytes, when the private part holds it whole.
+// The settings record (1, 0) of a DEVMODE, found by its id pair wherever it lies in the chain
+// (another record may come first); null without a whole one.
 BYTE* SettingsOf(DEVMODEW* dm) {
-  if (!dm || dm->dmDriverExtra < sizeof(DriverSettingsRecord)) return nullptr;
-  return reinterpret_cast<BYTE*>(dm) + dm->dmSize;
+  return dm ? reinterpret_cast<BYTE*>(FindSettingsRecord(PrivatePartOfW(dm))) : nullptr;
 }
 
 template <class T>
@@ -346,10 +347,13 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
     ModelCapabilityRecord* paper = GetCurrentPaperSize();
     allowed = paper && reinterpret_cast<BYTE*>(paper)[45];
   } else {
-    uint32_t unit = FieldAt<uint32_t>(r, kCustomUnit) & 0xF;
-    double factor = unit == 2 ? 10 : 2.54;
-    auto w = static_cast<uint32_t>(FieldAt<uint32_t>(r, kCustomWidth) * factor);
-    auto h = static_cast<uint32_t>(FieldAt<uint32_t>(r, kCustomHeight) * factor);
+    // Custom sizes are thousandths of an inch whatever unit the user chose (the unit only
+    // says how they are shown); the model's limits are tenths of a millimetre.
+    auto tenthsOfMillimetre = [](uint32_t thousandths) {
+      return static_cast<uint32_t>(static_cast<uint64_t>(thousandths) * 254 / 1000);
+    };
+    const uint32_t w = tenthsOfMillimetre(FieldAt<uint32_t>(r, kCustomWidth));
+    const uint32_t h = tenthsOfMillimetre(FieldAt<uint32_t>(r, kCustomHeight));
     uint16_t minW = FieldAt<uint16_t>(model, 230), minH = FieldAt<uint16_t>(model, 232);
     uint16_t maxW = FieldAt<uint16_t>(model, 234), maxH = FieldAt<uint16_t>(model, 236);
     allowed = minW && minH && maxW && maxH && w >= minW && w <= maxW && h >= minH && h <= maxH &&

@@ -1,7 +1,8 @@
 // The text dump of a saved settings sub-key of the printer data, for diagnosis. The file is
 // one the user chooses, so the passwords the printer keeps never go into it: the
-// settings-lock password value is left out and the password fields of the setup data are
-// written as zeros.
+// settings-lock password value is left out, and the password fields of the setup data and
+// the access codes and passwords of the settings record of a saved DEVMODE are written as
+// zeros. The stored values themselves are not changed.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrivateRecordChain.h"
 #include "printerdata/SetupDataLayout.h"
 
 namespace {
@@ -37,6 +40,46 @@ void BlankSetupPasswords(std::vector<uint8_t>& data) {
     const size_t end = std::min(data.size(), f.offset + static_cast<size_t>(f.width));
     std::fill(data.begin() + static_cast<std::ptrdiff_t>(f.offset), data.begin() + static_cast<std::ptrdiff_t>(end), 0);
   }
+}
+
+struct SecretField {
+  size_t offset;
+  size_t width;
+};
+#define ZO_SECRET_FIELD(name) {offsetof(DriverSettingsFields, name), sizeof(DriverSettingsFields::name)}
+// The access codes and passwords of the settings record.
+constexpr SecretField kSettingsSecretFields[] = {
+    ZO_SECRET_FIELD(JobStorageCode),
+    ZO_SECRET_FIELD(SecondAccessCode),
+    ZO_SECRET_FIELD(UserBoxPassword),
+    ZO_SECRET_FIELD(PolicyPassword),
+};
+#undef ZO_SECRET_FIELD
+
+// Zeroes the secret fields of the settings record (1, 0) of a DEVMODE image whose size
+// fields stand at sizeOffset (68 wide, 36 ANSI), as far as the record reaches; false when
+// the image holds no whole DEVMODE with such a record.
+bool BlankSettingsSecretsAt(std::vector<uint8_t>& data, size_t sizeOffset) {
+  const size_t head = sizeOffset + 2 * sizeof(uint16_t);
+  if (data.size() < head) return false;
+  const uint16_t publicSize = FieldAt<uint16_t>(data.data(), sizeOffset);
+  const uint16_t privateSize = FieldAt<uint16_t>(data.data(), sizeOffset + sizeof(uint16_t));
+  if (publicSize < head || size_t{publicSize} + privateSize > data.size()) return false;
+  const PrivatePart part = {data.data() + publicSize, privateSize};
+  auto* record = reinterpret_cast<uint8_t*>(FindPrivateRecord(part, kDriverSettingsId, kDriverSettingsSubId).record);
+  if (!record) return false;
+  const size_t length = FieldAt<uint32_t>(record, offsetof(DevmodePrivateRecord, dwLength));
+  for (const SecretField& f : kSettingsSecretFields) {
+    if (f.offset >= length) continue;
+    std::fill(record + f.offset, record + std::min(length, f.offset + f.width), uint8_t{0});
+  }
+  return true;
+}
+
+// A saved DEVMODE may be wide, or ANSI when it was saved in the ANSI environment kind.
+void BlankSettingsSecrets(std::vector<uint8_t>& data) {
+  if (!BlankSettingsSecretsAt(data, offsetof(DEVMODEW, dmSize)))
+    BlankSettingsSecretsAt(data, offsetof(DEVMODEA, dmSize));
 }
 
 class DumpFile {
@@ -96,6 +139,7 @@ bool CPrinterData::DumpDriverSettings(HKEY root, const char* subKey, uint32_t nu
     }
     data.resize(std::min<size_t>(got, data.size()));
     if (SameName(name, "Setup")) BlankSetupPasswords(data);
+    else if (type == REG_BINARY) BlankSettingsSecrets(data);
     std::string hex;
     hex.reserve(data.size() * 2);
     for (uint8_t b : data) {

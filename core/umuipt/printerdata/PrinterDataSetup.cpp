@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr char kSetupValue[] = "Setup";
 constexpr int kMaxPasswordWidth = 130;
-
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CPrinterData::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 bool ContainsW(const WCHAR* text, const char16_t* part) {
   return text && std::u16string_view(text).find(part) != std::u16string_view::npos;
@@ -140,22 +136,56 @@ SetupData* CPrinterData::GetSetupData() {
       }
       return m_pSetupData;
     }
-    if (GetEnvironmentKind() == kEnvironmentWin9x && !m_bMarkingInstalled && !IsInstalledMarked()) MarkInstalled();
+    if (GetEnvironmentKind() == kEnvironmentWin9x && !m_bMarkingInstalled && !IsInstalledMarked()) {
+      // The step ends by dropping the current DEVMODE and its ANSI copy, while the caller of
+      // this read may hold a record inside them: the step works on copies of both, and the
+      // caller's blocks are current again afterwards.
+      struct KeepDevModes {
+        CPrinterData& pd;
+        HGLOBAL handle = pd.m_hDevMode;
+        DEVMODEW* devmode = pd.m_pDevMode;
+        uint32_t bytes = pd.m_nDevModeBytes;
+        DriverSettingsRecord* settings = pd.m_pDriverSettings;
+        DEVMODEA* ansi = pd.m_pDevModeA;
+        uint32_t ansiBytes = pd.m_nDevModeABytes;
+        ~KeepDevModes() {
+          pd.FreeDevMode();
+          pd.FreeDevModeA();
+          pd.m_hDevMode = handle;
+          pd.m_pDevMode = devmode;
+          pd.m_nDevModeBytes = bytes;
+          pd.m_pDriverSettings = settings;
+          pd.m_pDevModeA = ansi;
+          pd.m_nDevModeABytes = ansiBytes;
+        }
+      } keep{*this};
+      m_hDevMode = nullptr;
+      m_pDevMode = nullptr;
+      m_pDriverSettings = nullptr;
+      m_pDevModeA = nullptr;
+      m_nDevModeBytes = m_nDevModeABytes = 0;
+      if (keep.devmode && keep.bytes)
+        if (DEVMODEW* copy = AllocDevMode(static_cast<int>(keep.bytes))) std::memcpy(copy, keep.devmode, keep.bytes);
+      if (keep.ansi && keep.ansiBytes)
+        if (DEVMODEA* copy = AllocDevModeA(static_cast<int>(keep.ansiBytes))) std::memcpy(copy, keep.ansi, keep.ansiBytes);
+      MarkInstalled();
+    }
     // Printers of the client-side and server-side rendering providers get no default.
     if (ContainsW(m_szPrinterName, u"\\CSR|") || ContainsW(m_szPrinterName, u"\\SSR|")) return nullptr;
     return CreateDefaultSetupData();
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::GetSetupData");
     return nullptr;
   }
 }
 
 bool CPrinterData::SaveSetupData() {
   if (!m_pSetupData) {
-    Debug("SaveSetupData", "no setup data");
+    debugmsg::Failure("CPrinterData::SaveSetupData", "no setup data");
     return false;
   }
   if (!IsWriteAllowed()) {
-    Debug("SaveSetupData", "bound without write permission");
+    debugmsg::Failure("CPrinterData::SaveSetupData", "bound without write permission");
     return false;
   }
   std::unique_ptr<SetupData> copy(new (std::nothrow) SetupData(*m_pSetupData));
@@ -165,7 +195,7 @@ bool CPrinterData::SaveSetupData() {
   bool ok = !IsPrinterDataWriteProtected() || IsSharedStorageMode()
                 ? SetPrinterDataValue(kSetupValue, REG_BINARY, copy.get(), size)
                 : SetUserValue(kSetupValue, copy.get(), REG_BINARY, size);
-  if (!ok) Debug("SaveSetupData", "the write failed");
+  if (!ok) debugmsg::Failure("CPrinterData::SaveSetupData", "the write failed");
   return ok;
 }
 
@@ -243,7 +273,8 @@ bool CPrinterData::MarkInstalled() {
   FlagScope running(m_bMarkingInstalled);
   EnablePlugInSupport();
   const DWORD one = 1;
-  if (!SetPrinterDataValue("Installed", REG_DWORD, &one, sizeof one)) Debug("MarkInstalled", "\"Installed\" not written");
+  if (!SetPrinterDataValue("Installed", REG_DWORD, &one, sizeof one))
+    debugmsg::Failure("CPrinterData::MarkInstalled", "\"Installed\" not written");
   CheckSetupData();
   SaveSetupData();
   UpgradeDefaultDevModes(0);

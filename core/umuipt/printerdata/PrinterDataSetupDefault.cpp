@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -174,6 +175,7 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     m_pSetupData = owned.release();
     return m_pSetupData;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::CreateDefaultSetupData");
     return nullptr;
   }
 }
@@ -266,6 +268,7 @@ bool CPrinterData::UpgradeSetupData() {
     std::fill(stored.begin(), stored.end(), 0);
     return SaveSetupData();
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::UpgradeSetupData");
     return false;
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
@@ -144,6 +145,7 @@ bool CPrinterData::UpgradeDefaultDevModes(int mode) {
     FreeDevModeA();
     return true;
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::UpgradeDefaultDevModes");
     return false;
   }
 }
@@ -301,6 +303,7 @@ bool CPrinterData::UpgradeFromSpooler() {
     }
     return finish(true);
   } catch (...) {
+    debugmsg::CurrentException("CPrinterData::UpgradeFromSpooler");
     return false;
   }
 }

@@ -21,6 +21,11 @@ struct PrivatePart {
 // ANSI one (bytes 36 and 38). The caller vouches that dmSize + dmDriverExtra bytes exist.
 PrivatePart PrivatePartOfW(const DEVMODEW* devmode);
 PrivatePart PrivatePartOfA(const DEVMODEA* devmode);
+// The same, cut to the supplied bytes of the block holding the DEVMODE: a head that claims
+// more than the block holds yields the part as far as the block reaches (empty when dmSize
+// itself passes it, or when the block cannot hold the size fields).
+PrivatePart PrivatePartOfW(const DEVMODEW* devmode, uint32_t supplied);
+PrivatePart PrivatePartOfA(const DEVMODEA* devmode, uint32_t supplied);
 
 // The valid record that starts at offset of the private part, or null (bad record or end).
 DevmodePrivateRecord* PrivateRecordAt(PrivatePart part, uint32_t offset);
@@ -33,6 +38,10 @@ struct PrivateRecordSearch {
   bool badRecord = false;  // the walk ended at a bad record before the end of the part
 };
 PrivateRecordSearch FindPrivateRecord(PrivatePart part, uint16_t id, uint16_t subId);
+
+// The driver settings record (1, 0) of a private part, found by its id pair wherever it lies
+// in the chain; null when absent or shorter than the settings layout.
+DriverSettingsRecord* FindSettingsRecord(PrivatePart part);
 
 // Bytes from the start of the private part taken by the valid records.
 uint32_t UsedPrivateLength(PrivatePart part);

@@ -17,7 +17,7 @@ constexpr size_t kSystemInfoTextLength = 260;
 struct SystemInfoRecord {
   WCHAR szOsVersion[kSystemInfoTextLength];        // name, "version ", "major.minor " LF
   WCHAR szServicePack[kSystemInfoTextLength];      // LF
-  WCHAR szRegionalSetting[kSystemInfoTextLength];  // name of the user's default language
+  WCHAR szRegionalSetting[kSystemInfoTextLength];  // name of the user's default language, as the job logs spell it
   WCHAR szDriverVersion[kSystemInfoTextLength];    // LF
   WCHAR szPrinterModel[kSystemInfoTextLength];     // device name of the current DEVMODE, LF
   int32_t bServer;

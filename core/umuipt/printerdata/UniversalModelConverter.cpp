@@ -7,6 +7,8 @@
 #include <string>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/ModelRecordLayout.h"
 
 namespace {
 
@@ -17,8 +19,7 @@ uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-void PutU16(uint8_t* p, uint16_t v) { SetFieldAt<uint16_t>(p, 0, v); }
-void PutU32(uint8_t* p, uint32_t v) { SetFieldAt<uint32_t>(p, 0, v); }
+void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 size_t AlignUp(size_t value, size_t n) { return (value + n - 1) / n * n; }
 
@@ -48,15 +49,7 @@ size_t TextLength(Bytes item, size_t offset, size_t unit) {
   return 0;
 }
 
-void Debug(const char* cause) {
-  std::string text = "CUniversalModelConverter::Convert: ";
-  text += cause;
-  text += "\n";
-  OutputDebugStringA(text.c_str());
-}
-
-constexpr size_t kModelItemValues = 432;  // per-model values start here in the model item
-constexpr size_t kModelRecordValues = 438;
+constexpr size_t kItemModelValues = 432;  // per-model values start here in the model item
 constexpr uint16_t kFormatOptionCombinations = 1000;
 constexpr size_t kMaxCombinedOptions = 16;    // 2^16 combinations fill the item numbers
 constexpr size_t kLanguageHeadSize = 32;
@@ -72,20 +65,20 @@ int CUniversalModelConverter::Convert(const char* model, const char* outputPath)
   if (!model || !*model) return kConvertNoModelName;
   if (!outputPath || !*outputPath) return kConvertNoOutputPath;
   if (!m_modelFile.Open(m_modelFilePath.c_str())) {
-    Debug("the universal model file cannot be read");
+    debugmsg::Failure("CUniversalModelConverter::Convert", "the universal model file cannot be read");
     return kConvertBadModelFile;
   }
   int result = kConvertOk;
   if (!m_index.Open(m_indexFilePath.c_str())) {
-    Debug("the universal model index file cannot be read");
+    debugmsg::Failure("CUniversalModelConverter::Convert", "the universal model index file cannot be read");
     result = kConvertBadIndexFile;
   } else if (!m_index.FindModel(model, m_lists)) {
-    Debug("the model is not in the index file");
+    debugmsg::Failure("CUniversalModelConverter::Convert", "the model is not in the index file");
     result = kConvertModelNotFound;
   } else if (!BuildRecords()) {
     result = kConvertBadModelData;
   } else if (!WriteCompiledFile(outputPath)) {
-    Debug("the compiled model file cannot be written");
+    debugmsg::Failure("CUniversalModelConverter::Convert", "the compiled model file cannot be written");
     result = kConvertCannotWrite;
   }
   m_records.clear();
@@ -107,10 +100,10 @@ uint8_t* CUniversalModelConverter::AppendRecord(uint16_t category, uint16_t item
   const size_t at = m_records.size();
   m_records.resize(at + length, 0);
   uint8_t* record = m_records.data() + at;
-  PutU16(record, category);
-  PutU16(record + 2, item);
-  PutU32(record + 4, static_cast<uint32_t>(length));
-  PutU32(record + 8, kModelRecordTag);
+  WriteField(record, modelrec::Head::Category, category);
+  WriteField(record, modelrec::Head::Item, item);
+  WriteField(record, modelrec::Head::Length, static_cast<uint32_t>(length));
+  WriteField(record, modelrec::Head::Tag, kModelRecordTag);
   return record;
 }
 
@@ -135,12 +128,12 @@ bool CUniversalModelConverter::BuildRecords() {
 bool CUniversalModelConverter::ConvertModel() {
   const UniversalItemList* list = FindItemList(1);
   if (!list || list->numbers.empty()) {
-    Debug("the model has no model item");
+    debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model has no model item");
     return false;
   }
   Bytes item = m_modelFile.Item(1, list->numbers[0]);
   if (item.empty()) {
-    Debug("the model item cannot be read");
+    debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model item cannot be read");
     return false;
   }
   const uint8_t* p = item.data();
@@ -153,20 +146,22 @@ bool CUniversalModelConverter::ConvertModel() {
   const uint32_t flagsC = U32(p + 192);
   m_paperExtras = (flagsC & (1u << 20)) != 0;
 
-  uint8_t* r = AppendRecord(1, 0, kModelRecordValues + 2u * n);
+  namespace Model = modelrec::Model;
+  uint8_t* r = AppendRecord(modelrec::kCatModel, 0, Model::PdlIds.offset + 2u * n);
   CopyRuns(r, item, {{12, 4, 42}, {54, 48, 120}, {176, 168, 14}, {190, 184, 3},
                      {194, 188, 22}, {226, 220, 24}, {252, 246, 52}});
-  PutU16(r + 174, n);
-  r[193] = p[187] & 0x0F;
-  PutU16(r + 250, (flagsC & (1u << 30)) ? U16(p + 244) : static_cast<uint16_t>((flagsB >> 9) & 0xF));
-  std::memcpy(r + kModelRecordValues, p + kModelItemValues, 2u * n);
+  WriteField(r, Model::PdlIdCount, n);
+  FieldBytes(r, Model::FlagsA)[3] = p[187] & 0x0F;
+  WriteField(r, Model::SubKind,
+             (flagsC & modelrec::ModelBit::SubKindAt250) ? U16(p + 244) : static_cast<uint16_t>((flagsB >> 9) & 0xF));
+  std::memcpy(FieldBytes(r, Model::PdlIds), p + kItemModelValues, 2u * n);
   return true;
 }
 
 bool CUniversalModelConverter::ConvertOptions() {
   const UniversalItemList* list = FindItemList(2);
   if (!list) {
-    Debug("the model has no option items");
+    debugmsg::Failure("CUniversalModelConverter::ConvertOptions", "the model has no option items");
     return false;
   }
   const bool kinds = IsFormatAtLeast(kFormatOptionCombinations);
@@ -208,7 +203,8 @@ bool CUniversalModelConverter::ConvertOptionStates() {
 
   const size_t m = m_optionKinds.size();
   if (m > kMaxCombinedOptions) {
-    Debug("too many option items for the option combinations");
+    debugmsg::Failure("CUniversalModelConverter::ConvertOptionStates",
+                      "too many option items for the option combinations");
     return false;
   }
   std::vector<uint32_t> weightA(m, 0), weightB(m, 0);
@@ -231,13 +227,15 @@ bool CUniversalModelConverter::ConvertOptionStates() {
       if (j & (1u << i)) { a += weightA[i]; b += weightB[i]; }
     uint32_t valueA = 0, valueB = 0;
     if (!lookup(tableA, a, valueA) || !lookup(tableB, b, valueB)) {
-      Debug("an option combination points beyond its bin-mask table");
+      debugmsg::Failure("CUniversalModelConverter::ConvertOptionStates",
+                        "an option combination points beyond its bin-mask table");
       return false;
     }
-    uint8_t* r = AppendRecord(8, static_cast<uint16_t>(j), 24);
-    PutU32(r + 12, j);
-    PutU32(r + 16, valueA);
-    PutU32(r + 20, valueB);
+    namespace OptionState = modelrec::OptionState;
+    uint8_t* r = AppendRecord(modelrec::kCatOptionState, static_cast<uint16_t>(j), OptionState::kSize);
+    WriteField(r, OptionState::Key, j);
+    WriteField(r, OptionState::InputBins, valueA);
+    WriteField(r, OptionState::OutputBins, valueB);
   }
   return true;
 }
@@ -247,7 +245,7 @@ bool CUniversalModelConverter::ConvertOptionStates() {
 bool CUniversalModelConverter::ConvertPapers() {
   const UniversalItemList* list = FindItemList(3);
   if (!list) {
-    Debug("the model has no paper items");
+    debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "the model has no paper items");
     return false;
   }
   std::vector<Bytes> items;
@@ -256,11 +254,13 @@ bool CUniversalModelConverter::ConvertPapers() {
     const uint16_t indices = item.empty() ? 0 : U16(item.data() + 20);
     Bytes entry = indices ? m_modelFile.SubTableEntry(U32(item.data() + 24)) : Bytes{};
     if (entry.empty()) {
-      Debug("a paper item or its sub-table entry cannot be read");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPapers",
+                        "a paper item or its sub-table entry cannot be read");
       return false;
     }
     if (m_paperExtras && indices < m_modelValueCount) {
-      Debug("a paper item lists fewer sub-table entries than the model has values");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPapers",
+                        "a paper item lists fewer sub-table entries than the model has values");
       return false;
     }
     items.push_back(item);
@@ -278,7 +278,7 @@ bool CUniversalModelConverter::ConvertPapers() {
       const uint64_t number = pos * n + k;
       Bytes entry = m_modelFile.SubTableEntry(U32(items[pos].data() + 24 + 4 * k));
       if (entry.empty() || number > 0xFFFF) {
-        Debug("a paper extra cannot be read or numbered");
+        debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "a paper extra cannot be read or numbered");
         return false;
       }
       uint8_t* r = AppendRecord(21, static_cast<uint16_t>(number), 32);
@@ -294,7 +294,8 @@ bool CUniversalModelConverter::ConvertFixed(uint32_t type) {
   const UniversalItemList* list = FindItemList(type);
   if (!list) {
     if (type == 4 || type == 5) {
-      Debug(type == 4 ? "the model has no media-type items" : "the model has no input-bin items");
+      debugmsg::Failure("CUniversalModelConverter::ConvertFixed",
+                        type == 4 ? "the model has no media-type items" : "the model has no input-bin items");
       return false;
     }
     return true;
@@ -340,9 +341,10 @@ bool CUniversalModelConverter::ConvertSizeLists(uint32_t type) {
     Bytes item = m_modelFile.Item(type, number);
     if (item.empty()) continue;
     const uint16_t count = U16(item.data());
-    uint8_t* r = AppendRecord(static_cast<uint16_t>(type), 0, 14 + 2u * count);
-    PutU16(r + 12, count);
-    std::memcpy(r + 14, item.data() + 2, 2u * count);
+    namespace CountedList = modelrec::CountedList;
+    uint8_t* r = AppendRecord(static_cast<uint16_t>(type), 0, CountedList::Entries.offset + 2u * count);
+    WriteField(r, CountedList::Count, count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 2, 2u * count);
   }
   return true;
 }
@@ -354,9 +356,10 @@ bool CUniversalModelConverter::ConvertCommandOrders() {
     Bytes item = m_modelFile.Item(14, list->numbers[pos]);
     if (item.empty()) continue;
     const uint16_t count = U16(item.data());
-    uint8_t* r = AppendRecord(14, static_cast<uint16_t>(pos), 14 + 2u * count);
-    PutU16(r + 12, count);
-    std::memcpy(r + 14, item.data() + 4, 2u * count);
+    namespace CountedList = modelrec::CountedList;
+    uint8_t* r = AppendRecord(modelrec::kCatCommandOrder, static_cast<uint16_t>(pos), CountedList::Entries.offset + 2u * count);
+    WriteField(r, CountedList::Count, count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 4, 2u * count);
   }
   return true;
 }
@@ -373,7 +376,7 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
     if (item.empty()) continue;
     const size_t count = type == 10 ? U16(item.data() + 6) : U16(item.data() + 4);
     if (8 + 6 * count > item.size()) {
-      Debug("a text table's entries run past its item");
+      debugmsg::Failure("CUniversalModelConverter::ConvertTextTable", "a text table's entries run past its item");
       return false;
     }
     uint8_t* r = AppendRecord(static_cast<uint16_t>(type), static_cast<uint16_t>(pos), item.size() + shift);
@@ -384,7 +387,8 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
       const uint32_t offset = U32(item.data() + entry + 2);
       const size_t length = TextLength(item, offset, 2);
       if (length == 0) {
-        Debug("a text of a text table does not end inside its item");
+        debugmsg::Failure("CUniversalModelConverter::ConvertTextTable",
+                          "a text of a text table does not end inside its item");
         return false;
       }
       std::memcpy(r + entry + shift, item.data() + entry, 2);
@@ -400,15 +404,16 @@ bool CUniversalModelConverter::ConvertHelpFiles() {
   if (!list) return true;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
     Bytes item = m_modelFile.Item(20, list->numbers[pos]);
-    uint8_t* r = AppendRecord(20, static_cast<uint16_t>(pos), 78);
+    namespace HelpFile = modelrec::HelpFile;
+    uint8_t* r = AppendRecord(modelrec::kCatHelpFile, static_cast<uint16_t>(pos), HelpFile::Language.end());
     if (item.empty()) continue;
     const size_t length = TextLength(item.first(64), 0, 2);
     if (length == 0) {
-      Debug("a help file name has no terminator");
+      debugmsg::Failure("CUniversalModelConverter::ConvertHelpFiles", "a help file name has no terminator");
       return false;
     }
-    std::memcpy(r + 12, item.data(), length);
-    std::memcpy(r + 76, item.data() + 64, 2);
+    std::memcpy(FieldBytes(r, HelpFile::Name), item.data(), length);
+    std::memcpy(FieldBytes(r, HelpFile::Language), item.data() + 64, sizeof(uint16_t));
   }
   return true;
 }
@@ -437,7 +442,8 @@ bool CUniversalModelConverter::ConvertPdlCommands() {
     if (item.empty()) continue;
     const size_t count = U16(item.data() + 8);
     if (12 + 8 * count > item.size()) {
-      Debug("a PDL command table's entries run past its item");
+      debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
+                        "a PDL command table's entries run past its item");
       return false;
     }
     uint8_t* r = AppendRecord(13, static_cast<uint16_t>(pos), AlignUp(item.size() + 6, 4));
@@ -448,11 +454,12 @@ bool CUniversalModelConverter::ConvertPdlCommands() {
       const size_t offset = value & 0x7FFFFFFFu;
       const size_t length = TextLength(item, offset, 1);
       if (length == 0) {
-        Debug("a PDL command text does not end inside its item");
+        debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
+                          "a PDL command text does not end inside its item");
         return false;
       }
       std::memcpy(r + offset + 6, item.data() + offset, length);
-      PutU32(r + 18 + 8 * j + 4, 0x80000000u | static_cast<uint32_t>(offset + 6));
+      WriteField(r, modelrec::PdlCommands::Value(j), modelrec::PdlCommands::kTextBit | static_cast<uint32_t>(offset + 6));
     }
   }
   return true;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
@@ -15,11 +16,6 @@ constexpr char kCountValue[] = "JwWMarkCount";
 constexpr char kDataValue[] = "JwWMarkData";
 constexpr char kReverseMarker[] = "JwPredefWMarkReverse";
 constexpr uint32_t kEntrySize = sizeof(WatermarkRecord);
-
-void Debug(const char* operation, const char* cause) {
-  std::string line = std::string("CWMarkLinkFromToReg::") + operation + ": " + cause + "\n";
-  OutputDebugStringA(line.c_str());
-}
 
 // The entry's name, cut at its field's 40 characters when it carries no terminator.
 std::u16string NameOf(const WatermarkRecord& record) {
@@ -136,11 +132,11 @@ bool CWMarkLinkFromToReg::ReadUserData(void* out, uint32_t size, uint32_t* got) 
 bool CWMarkLinkFromToReg::SaveUserList(const void* data, uint32_t size, uint32_t count) {
   DWORD value = count;
   if (!m_pPrinterData->SetUserValue(kDataValue, data, REG_BINARY, size)) {
-    Debug("SaveUserList", "the per-user entries could not be written");
+    debugmsg::Failure("CWMarkLinkFromToReg::SaveUserList", "the per-user entries could not be written");
     return false;
   }
   if (!m_pPrinterData->SetUserValue(kCountValue, &value, REG_DWORD, sizeof(value))) {
-    Debug("SaveUserList", "the per-user count could not be written");
+    debugmsg::Failure("CWMarkLinkFromToReg::SaveUserList", "the per-user count could not be written");
     return false;
   }
   return true;
@@ -192,11 +188,13 @@ bool CWMarkLinkFromToReg::LoadList() {
     if (i == 0) m_pFirstEntry = node;
   }
   // Per-user entries: as many whole entries as the data read holds; a name already in the
-  // list keeps the list's entry.
-  const uint32_t userEntries = entryLength ? std::min(userCount, userRead / entryLength) : 0;
+  // list keeps the list's entry. This store is the only writer of the per-user values and
+  // always writes them 408 bytes long, so they are read at that length whatever length the
+  // printer-wide entries have (a printer list of an older layout has shorter entries).
+  const uint32_t userEntries = std::min(userCount, userRead / kEntrySize);
   for (uint32_t i = 0; i < userEntries; ++i) {
     WatermarkRecord entry = {};
-    std::memcpy(&entry, buffer.get() + printerSize + size_t{i} * entryLength, std::min(entryLength, kEntrySize));
+    std::memcpy(&entry, buffer.get() + printerSize + size_t{i} * kEntrySize, kEntrySize);
     if (FindByName(NameOf(entry).c_str())) continue;
     if (!AddEntry(&entry, 1)) return false;
   }
@@ -206,7 +204,7 @@ bool CWMarkLinkFromToReg::LoadList() {
     DWORD one = 1;
     if (!m_pPrinterData->SetPrinterDataOn(kReverseMarker, REG_DWORD, &one, sizeof(one),
                                           m_pPrinterData->GetAdminPrinterHandle()))
-      Debug("LoadList", "the built-in order marker could not be written");
+      debugmsg::Failure("CWMarkLinkFromToReg::LoadList", "the built-in order marker could not be written");
   }
 
   // Faces that are not installed TrueType faces become the language's default face; the
@@ -245,11 +243,11 @@ bool CWMarkLinkFromToReg::SaveList() {
   // The entries go first and the count after them, so that a failed entry write leaves the
   // stored count as it was.
   if (n != 0 && !m_pPrinterData->SetPrinterDataOn(kDataValue, REG_BINARY, buffer.get(), n * kEntrySize, admin)) {
-    Debug("SaveList", "the entries could not be written");
+    debugmsg::Failure("CWMarkLinkFromToReg::SaveList", "the entries could not be written");
     return false;
   }
   if (!m_pPrinterData->SetPrinterDataOn(kCountValue, REG_DWORD, &value, sizeof(value), admin)) {
-    Debug("SaveList", "the count could not be written");
+    debugmsg::Failure("CWMarkLinkFromToReg::SaveList", "the count could not be written");
     return false;
   }
   return true;

@@ -4,7 +4,8 @@
 // Printer-wide values (PrinterDriverData): "JwWMarkCount" (REG_DWORD, number of entries) and
 // "JwWMarkData" (REG_BINARY, the entries one after another; the entry length is the value's
 // size divided by the count, 408 bytes when written by this store). The per-user key of the
-// printer holds the same two values with only the entries that belong to the user.
+// printer holds the same two values with only the entries that belong to the user, always
+// 408 bytes each.
 #pragma once
 
 #include <windows.h>

@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "printerdata/ModelRecordLayout.h"
+
 namespace {
 
 constexpr uint16_t kCatPaper = 3;
@@ -54,7 +56,7 @@ void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code
   *quality = -1;
   *code = 2;
   if (!r) return;
-  *quality = RecordField<int16_t>(r, 36);
+  *quality = RecordField<int16_t>(r, modelrec::DefaultResolution::DefaultQuality);
   const size_t at = *quality == 1 ? 40 : *quality == 2 ? 42 : *quality == 3 ? 44 : 38;
   *code = RecordField<uint16_t>(r, at);
 }
@@ -156,7 +158,8 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   SetMediaSource(&r->PageInsertMediaSource, mediaType, 2);
   SetMediaSource(&r->OhpInsertMediaSource, mediaType, 1);
 
-  const uint32_t storeKind = ModelField<uint32_t>(pd, 184);
+  // The finisher class is a 16-bit word; the bytes after it hold other model data.
+  const uint16_t storeKind = ModelField<uint16_t>(pd, 184);
   if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, 190, 17)) r->JobStorage = 8;
   else r->JobStorage = ModelBit(pd, 198, 25) ? 1 : 5;
   std::memcpy(r->JobStorageCode, "4716", 5);
@@ -285,7 +288,8 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
     r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~0xBu) | 0x4u);
-    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 1);
+    // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
+    r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 2);
     r->BookletFlags &= 0xF000;
     r->Setting72 = 0;
     if (DEVMODEW* own = pd->GetDevMode()) own->dmDuplex = 1;
@@ -378,7 +382,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   auto* r = reinterpret_cast<DriverSettingsFields*>(head);
 
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
-  const uint16_t maxLevel = ModelField<uint16_t>(pd, 296);
+  const uint16_t maxLevel = ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
   if (pd->GetModelInfo() && !ModelBit(pd, 198, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
@@ -422,7 +426,10 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   r->JobStorageCode[(mode == 2 || mode == 3) ? 5 : 4] = 0;
   r->SecondAccessCode[4] = 0;
 
+  // The custom entries are checked against the paper index as repaired below, so that a second
+  // validation of the repaired record changes nothing.
   const int papers = pd->CountCapabilities(kCatPaper);
+  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
   const uint32_t units = pd->GetSetupData() ? FieldAt<uint16_t>(pd->GetSetupData(), 234) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
   for (CustomPaperEntry& e : r->CustomPaper) {
@@ -442,7 +449,6 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
 
   if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField<uint16_t>(pd, 26);
   if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField<uint16_t>(pd, 24);
-  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
 
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
@@ -534,13 +540,45 @@ bool IsPhotoGallery() {
   return std::strstr(path, "windowsphotogallery.exe") != nullptr;
 }
 
+// A record (1, 0) shorter than the current layout (an application's or an old version's) is
+// not written through the fields of this one.
+DriverSettingsFields* WholeSettings(DevmodePrivateRecord* record) {
+  return record && record->dwLength >= sizeof(DriverSettingsFields) ? reinterpret_cast<DriverSettingsFields*>(record)
+                                                                     : nullptr;
+}
+
+// A model without its own highest DimPrint level offers the toner-save choices its flags name:
+// choice 1 only with flag bit 22 set and bit 15 clear, choices 2 and 3 only otherwise.
+void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
+  if (ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels) != 0) return;
+  const uint32_t flags = ModelField<uint32_t>(pd, modelrec::Model::CodeWord);
+  const bool choiceOneOnly = !((flags >> 15) & 1) && ((flags >> 22) & 1);
+  const uint8_t choice = r->DimPrintChoice;
+  if ((!choiceOneOnly && (choice == 2 || choice == 3)) || (choiceOneOnly && choice == 1)) {
+    r->SettingFlags &= ~(0xFu << 20);
+    r->DimPrintChoice = 0;
+  }
+}
+
+// Masks 9 to 14 of the PDL's default-resolution record allow some of qualities 0-2; a default
+// quality the mask does not allow becomes the record's default quality. Other masks change
+// nothing.
+void ResetDisallowedQuality(CApiPrinterData* pd, DriverSettingsFields* d) {
+  const ModelCapabilityRecord* resolution = DefaultResolutionRecord(pd, PdlCodeOf(pd));
+  if (!resolution) return;
+  const uint16_t mask = RecordField<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask);
+  const int32_t quality = d->DefaultPrintQuality;
+  if (mask < 9 || mask > 14 || quality < 0 || quality > 2) return;
+  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = RecordField<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality);
+}
+
 }  // namespace
 
 void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields* r) {
   ModelRecord* model = printerData->GetModelInfo();
   DEVMODEW* defaults = printerData->GetPrinterDefaultDevMode();
-  if (!model || !defaults) return;
-  auto* d = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettingsIn(defaults));
+  if (!r || r->head.dwLength < sizeof(DriverSettingsFields) || !model || !defaults) return;
+  DriverSettingsFields* d = WholeSettings(printerData->LookupRecordInDevMode(defaults, kDriverSettingsId, kDriverSettingsSubId));
   bool english = printerData->GetUILanguage() == 1033;
   bool updateDefault = false;
   if (r->UniversalPaperCode == 999) {
@@ -556,10 +594,11 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     if (r->UniversalPaperCode < 21) {
       index = static_cast<uint16_t>(papers + r->UniversalPaperCode);
     } else {
-      // The paper code of a paper record is its u16 at offset 16.
+      // The universal paper code names a paper by the string id of its paper record, not by
+      // the record's paper code.
       for (int i = 0; i < papers; ++i) {
         ModelCapabilityRecord* paper = printerData->FindCapability(3, static_cast<uint16_t>(i));
-        if (paper && FieldAt<uint16_t>(paper, 16) == r->UniversalPaperCode) {
+        if (paper && FieldAt<uint16_t>(paper, modelrec::Paper::StringId) == r->UniversalPaperCode) {
           index = static_cast<uint16_t>(i);
           break;
         }
@@ -582,4 +621,7 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     }
     if (!(FieldAt<uint32_t>(model, 190) & 0x1)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
   }
+  ClearUnofferedDimPrint(printerData, r);
+  if (!ModelBit(printerData, modelrec::Model::FlagsF, 22)) r->TrappingValue = 0;
+  if (d) ResetDisallowedQuality(printerData, d);
 }

@@ -28,5 +28,8 @@ void AdjustSettingsToPdl(CApiPrinterData* printerData, DriverSettingsFields* rec
 bool ValidateSettings(CApiPrinterData* printerData, DEVMODEW* devmode);
 // After a conversion on a printer served by the universal driver: the universal paper code
 // chooses the print size (in the record and in the printer's default DEVMODE when that one is
-// to follow), and the model's colour class fixes the colour flags.
+// to follow), the model's colour class fixes the colour flags, toner-save choices and the
+// trapping value the model does not offer are cleared, and the default's print quality is
+// brought inside the PDL's allowed qualities. Records (1, 0) shorter than the current layout
+// are left alone.
 void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields* record);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DriverSettings.h"
+#include "printerdata/DebugMessage.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ void CMainControlSets::PrepareStatusMonitor(CApiPrinterData* pd) {
 }
 
 bool CMainControlSets::ConvertPrivateBlock(CApiPrinterData* pd, const _devicemodeW* source, _devicemodeW* target) {
+  try {
+    return Convert(pd, source, target);
+  } catch (...) {
+    debugmsg::CurrentException("CMainControlSets::ConvertPrivateBlock");
+    return false;
+  }
+}
+
+bool CMainControlSets::Convert(CApiPrinterData* pd, const _devicemodeW* source, _devicemodeW* target) {
   if (!pd || !source || !target) return false;
   // Validation repairs the source in place, as the callers expect of their own DEVMODE.
   auto* editable = const_cast<DEVMODEW*>(source);

@@ -3,51 +3,33 @@
 // settings record); its tabs are not hosted yet, so the tab operations answer empty results.
 #pragma once
 
-#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/CtrlSetCollectionBase.h"
 #include <windows.h>
 #include <winspool.h>
 
 #include "printerdata/ApiPrinterData.h"
 #include "fsmain/DriverSettingsLayout.h"
 
-class CMainControlSets : public CApiCtrlSetCollection {
+class CMainControlSets : public CCtrlSetCollectionBase {
  public:
   explicit CMainControlSets(HMODULE module) : m_hModule(module) {}
-  void SetModuleIndex(int index) override { m_nModuleIndex = index; }
-  int GetModuleIndex() override { return m_nModuleIndex; }
-  int GetControlSetCount(int) override { return 0; }
-  void SetUIManager(CApiUIManager* owner) override { m_pUIManager = owner; }
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return m_pUIManager; }
-  void SetPrinterData(CApiPrinterData* printerData) override { m_pPrinterData = printerData; }
-  CApiPrinterData* GetPrinterData() override { return m_pPrinterData; }
   // Makes record (1, 0) current (upgrading 284-323 in place, rebuilding anything else from
   // the model's defaults) and adds the poster record when missing; the collection on success,
   // null when the poster record is still missing afterwards.
   void* PreparePrivateBlock(CApiPrinterData* printerData) override;
-  void* Reserved10(void*) override { return nullptr; }
-  void SetPdlCapabilities(CApiPrinterData*) override {}
-  int RefreshFromPrinterData(CApiPrinterData*) override { return 0; }
-  void OnCollectionNotify(int) override {}
-  void* ReloadModelInfo() override { return nullptr; }
-  void OnSheetEvent() override {}
-  int BroadcastToControlSets(int) override { return 0; }
   // Validates source (repairing it), then carries its record (1, 0) into target's, upgrading
-  // an older layout; false when source is invalid or either record is missing.
+  // an older layout; false when source is invalid, either record is missing or the printer
+  // data fails with an exception.
   bool ConvertPrivateBlock(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target) override;
-  void AfterRefresh() override {}
-  SummaryTree* BuildSummary() override { return nullptr; }
 
   HMODULE GetModuleHandle() const { return m_hModule; }
 
  private:
+  bool Convert(CApiPrinterData* printerData, const _devicemodeW* source, _devicemodeW* target);
   void DeleteSettingsRecord(CApiPrinterData* printerData);
   void PrepareStatusMonitor(CApiPrinterData* printerData);
 
   HMODULE m_hModule;
-  int m_nModuleIndex = 0;
-  CApiUIManager* m_pUIManager = nullptr;
-  CApiPrinterData* m_pPrinterData = nullptr;
   DriverSettingsFields* m_pSettings = nullptr;  // cached record (1, 0) of the current DEVMODE
   bool m_bDeleting = false;                     // set while a record is being deleted
 };

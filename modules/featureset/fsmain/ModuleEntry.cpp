@@ -9,6 +9,7 @@
 #include <string>
 
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/DebugMessage.h"
 #include "MainControlSets.h"
 
 #define FSEXPORT extern "C" DRVEXPORT
@@ -73,11 +74,14 @@ FSEXPORT void* GetClass(const char* className, unsigned hostVersion) {
       MessageBoxA(nullptr, text, "Driver version mismatch!", MB_ICONERROR);
       return nullptr;
     }
+    // Only the control-set collection is built so far. The rendering side's "CMainFeatureSet"
+    // and the about box "CAboutDlg" come with the main feature set and the about box; until
+    // then they are answered like any unknown class.
     if (className && lstrcmpiA(className, "CMainControlSets") == 0)
       return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CMainControlSets(g_hModule));
     return nullptr;
   } catch (...) {
-    OutputDebugStringA("FsMain.dll Caught any exception!");
+    debugmsg::CurrentException("VZFSQX64::GetClass");
     return nullptr;
   }
 }
@@ -131,7 +135,7 @@ FSEXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...)
     va_end(rest);
     return result;
   } catch (...) {
-    OutputDebugStringA("FsMain.dll Caught any exception!");
+    debugmsg::CurrentException("VZFSQX64::RunQVModuleCmd");
     return ModuleResultUnknownCommand;
   }
 }

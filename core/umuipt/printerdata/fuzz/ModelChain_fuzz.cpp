@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 
 namespace {
@@ -46,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 9) return 0;
   static FuzzPrinterData* pd = new FuzzPrinterData;
   pd->language = kLanguages[data[0] % 5];
-  for (size_t offset : {368, 370, 404, 406}) {
-    uint16_t item = static_cast<uint16_t>(data[1 + (offset % 8)] % 12);
-    SetFieldAt<uint16_t>(&pd->settings, offset, item);
-  }
-  SetFieldAt<uint32_t>(&pd->setup, 16, data[8] & 0x2);
+  // Input bytes 1, 3, 5 and 7 choose the four current items, byte 8 the media-count bit.
+  const std::pair<TypedField<uint16_t>, size_t> items[] = {{SETTINGS_FIELD(InputBinIndex), 1},
+                                                           {SETTINGS_FIELD(MediaTypeIndex), 3},
+                                                           {SETTINGS_FIELD(OutputBin), 5},
+                                                           {SETTINGS_FIELD(ModelResolutionCode), 7}};
+  for (const auto& [field, at] : items) WriteField(&pd->settings, field, static_cast<uint16_t>(data[at] % 12));
+  WriteField(&pd->setup, SetupField::UiFlags, data[8] & 0x2u);
   data += 9;
   size -= 9;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
 
@@ -28,24 +28,8 @@ inline std::vector<uint8_t> Record(uint16_t id, uint16_t subId, uint16_t version
 
 // The settings module's conversion: the data of record (1, 0) of the source (as far as both
 // records reach) goes into record (1, 0) of the target, which keeps its own head.
-class SettingsCollection : public CApiCtrlSetCollection {
+class SettingsCollection : public CCtrlSetCollectionBase {
  public:
-  void SetModuleIndex(int) override {}
-  int GetModuleIndex() override { return 0; }
-  int GetControlSetCount(int) override { return 0; }
-  void SetUIManager(CApiUIManager*) override {}
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return nullptr; }
-  void SetPrinterData(CApiPrinterData*) override {}
-  CApiPrinterData* GetPrinterData() override { return nullptr; }
-  void* PreparePrivateBlock(CApiPrinterData*) override { return nullptr; }
-  void* Reserved10(void*) override { return nullptr; }
-  void SetPdlCapabilities(CApiPrinterData*) override {}
-  int RefreshFromPrinterData(CApiPrinterData*) override { return 0; }
-  void OnCollectionNotify(int) override {}
-  void* ReloadModelInfo() override { return nullptr; }
-  void OnSheetEvent() override {}
-  int BroadcastToControlSets(int) override { return 0; }
   bool ConvertPrivateBlock(CApiPrinterData*, const _devicemodeW* source, _devicemodeW* target) override {
     DevmodePrivateRecord* from = FindPrivateRecord(PrivatePartOfW(source), 1, 0).record;
     DevmodePrivateRecord* to = FindPrivateRecord(PrivatePartOfW(target), 1, 0).record;
@@ -54,8 +38,6 @@ class SettingsCollection : public CApiCtrlSetCollection {
     std::memcpy(reinterpret_cast<uint8_t*>(to) + 16, reinterpret_cast<uint8_t*>(from) + 16, n - 16);
     return true;
   }
-  void AfterRefresh() override {}
-  SummaryTree* BuildSummary() override { return nullptr; }
 };
 
 // The module binding the DEVMODE needs, stood in: the bound modules claim record (1, 0) only,

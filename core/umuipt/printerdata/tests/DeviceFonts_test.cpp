@@ -266,6 +266,58 @@ TEST(DeviceFontsReader, ShiftJisFontsAreLeftOutOfTheMaxima) {
   EXPECT_EQ(fonts.GetMaxGlyphSetSize(), 0);
 }
 
+// A file whose glyph sets, file block and font entries start at odd offsets (so every item
+// in it is unaligned) answers exactly as the same fonts written aligned; the texts and width
+// tables handed out as 16-bit arrays are aligned for their type.
+TEST(DeviceFontsReader, UnalignedOffsetsReadLikeAlignedOnes) {
+  for (const char* name : {"VZBitPCL", "VZJpns"}) {
+    SCOPED_TRACE(name);
+    const std::string text = fontfix::ReadText(std::string(ZO_FONT_SOURCE_DIR) + "/" + name + ".txt");
+    const std::vector<uint8_t> aligned = fdfgen::BuildFontFile(text, name);
+    const std::vector<uint8_t> odd = fdfgen::BuildFontFile("offsets odd\n" + text, name);
+    ASSERT_EQ(FieldAt<uint32_t>(odd.data(), fdf::kEntryOffsets) % 2, 1u) << "the fixture is unaligned";
+    CDeviceFonts a(nullptr), o(nullptr);
+    a.AdoptContents(aligned.data(), static_cast<uint32_t>(aligned.size()));
+    o.AdoptContents(odd.data(), static_cast<uint32_t>(odd.size()));
+    ASSERT_EQ(o.GetFontCount(), a.GetFontCount());
+    ASSERT_GT(a.GetFontCount(), 0);
+    auto isAligned = [](const void* p, size_t to) { return reinterpret_cast<uintptr_t>(p) % to == 0; };
+    auto bytes = [](const BYTE* p, size_t n) { return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>(); };
+    for (uint32_t i = 0; i < a.GetFontCount(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(o.GetFaceName(i), nullptr);
+      EXPECT_TRUE(isAligned(o.GetFaceName(i), alignof(WCHAR)));
+      EXPECT_EQ(Narrow(o.GetFaceName(i)), Narrow(a.GetFaceName(i)));
+      EXPECT_EQ(Narrow(o.GetStyleName(i)), Narrow(a.GetStyleName(i)));
+      EXPECT_STREQ(o.GetDeviceName(i), a.GetDeviceName(i));
+      constexpr size_t kMetrics = sizeof(fdf::IfiMetrics);
+      EXPECT_EQ(bytes(o.GetFontMetrics(i), kMetrics), bytes(a.GetFontMetrics(i), kMetrics));
+      EXPECT_EQ(o.GetPitchAndFamily(i), a.GetPitchAndFamily(i));
+      EXPECT_STREQ(reinterpret_cast<const char*>(o.GetBlock12(i)), reinterpret_cast<const char*>(a.GetBlock12(i)));
+      EXPECT_EQ(bytes(o.GetBlock36(i), 8), bytes(a.GetBlock36(i), 8));
+      EXPECT_STREQ(reinterpret_cast<const char*>(o.GetBlock56(i)), reinterpret_cast<const char*>(a.GetBlock56(i)));
+      EXPECT_EQ(bytes(o.GetBlock64(i), 2), bytes(a.GetBlock64(i), 2));
+      EXPECT_EQ(o.GetCount76(i), a.GetCount76(i));
+      EXPECT_EQ(bytes(o.GetBlock72(i), 2u * a.GetCount76(i)), bytes(a.GetBlock72(i), 2u * a.GetCount76(i)));
+      EXPECT_EQ(o.GetValue44(i), a.GetValue44(i));
+      EXPECT_EQ(o.GetValue68(i), a.GetValue68(i));
+      ASSERT_EQ(o.GetValue84(i), a.GetValue84(i));
+      ASSERT_NE(o.GetWidthTable(i), nullptr);
+      EXPECT_TRUE(isAligned(o.GetWidthTable(i), alignof(uint16_t)));
+      EXPECT_EQ(std::vector<uint16_t>(o.GetWidthTable(i), o.GetWidthTable(i) + o.GetValue84(i)),
+                std::vector<uint16_t>(a.GetWidthTable(i), a.GetWidthTable(i) + a.GetValue84(i)));
+      ASSERT_NE(o.GetGlyphSet(i), nullptr);
+      const uint32_t setSize = FieldAt<uint32_t>(a.GetGlyphSet(i), 0);
+      EXPECT_EQ(bytes(o.GetGlyphSet(i), setSize), bytes(a.GetGlyphSet(i), setSize));
+      for (char16_t c : {u' ', u'A', u'W', u'i', u'~'}) EXPECT_EQ(WidthOf(o, i, c), WidthOf(a, i, c));
+      EXPECT_EQ(o.GetFaceName(i), o.GetFaceName(i)) << "the same copy on every call";
+    }
+    EXPECT_EQ(o.GetMaxValue84(), a.GetMaxValue84());
+    EXPECT_EQ(o.GetMaxGlyphSetSize(), a.GetMaxGlyphSetSize());
+    EXPECT_EQ(bytes(o.GetFileBlock36(), 8), bytes(a.GetFileBlock36(), 8));
+  }
+}
+
 // Damaged files: every answer stays inside the copy, and what cannot be reached is null or 0.
 TEST(DeviceFontsReader, DamagedFilesAnswerNullInsteadOfReadingOutside) {
   const std::vector<uint8_t> good = FileOf(Font("Face", "device=Dev"));
@@ -293,8 +345,9 @@ TEST(DeviceFontsReader, DamagedFilesAnswerNullInsteadOfReadingOutside) {
       {"metrics past the end", with32(entry + fdf::kEntryMetrics, 0x7FFFFFFF), true, false, true, true, true, true},
       {"face name past the end", with32(entry + fdf::kEntryFaceName, 0xFFFFFFFFu), true, true, false, true, true, true},
       {"face name without its end", unterminated, true, true, false, false, false, true},
-      {"odd face offset", with32(entry + fdf::kEntryFaceName, FieldAt<uint32_t>(good.data(), entry + 28) + 1), true,
-       true, false, true, true, true},
+      {"odd face offset, read from there",
+       with32(entry + fdf::kEntryFaceName, FieldAt<uint32_t>(good.data(), entry + fdf::kEntryFaceName) + 1), true,
+       true, true, true, true, true},
       {"device name past the end", with32(entry + fdf::kEntryDeviceName, 0xFFFFFF00u), true, true, true, false, true,
        true},
       {"too many widths", with32(entry + fdf::kEntryValue84, 0xFFFF), true, true, true, true, false, true},

@@ -2,16 +2,26 @@
 // supplied by the test.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
 namespace {
 
-// A 9436-byte DEVMODE whose private part starts with a 2016-byte driver settings record.
+constexpr size_t kColorMode = offsetof(DriverSettingsFields, ColorMode);
+constexpr size_t kPolicyFlags = offsetof(DriverSettingsFields, PolicyFlags);
+constexpr size_t kPolicyChanges = offsetof(DriverSettingsFields, PolicyChanges);
+// The custom print size: the second custom paper entry.
+constexpr size_t kPrintSize = offsetof(DriverSettingsFields, CustomPaper) + sizeof(CustomPaperEntry);
+
+// A 9436-byte DEVMODE whose private part holds a 2016-byte driver settings record, first or
+// behind another record.
 class RulesPrinterData : public CPrinterData {
  public:
   RulesPrinterData() : buffer(9436, 0) {
@@ -24,13 +34,22 @@ class RulesPrinterData : public CPrinterData {
     SetField<uint16_t>(500, 1);
   }
   DEVMODEW* dm() { return reinterpret_cast<DEVMODEW*>(buffer.data()); }
-  BYTE* settings() { return buffer.data() + sizeof(DEVMODEW); }
+  BYTE* settings() { return buffer.data() + sizeof(DEVMODEW) + settingsAt; }
+  // Puts a record of the given id and length first; the settings record follows it.
+  void PutSettingsBehind(uint16_t id, uint32_t length) {
+    std::vector<BYTE> record(settings(), settings() + sizeof(DriverSettingsRecord));
+    settingsAt = 0;
+    PutRecord(0, id, 0, length);
+    std::memset(settings() + 16, 0xA5, length - 16);
+    settingsAt = length;
+    std::memcpy(settings(), record.data(), record.size());
+  }
   template <class T>
   void SetField(size_t offset, T v) { SetFieldAt<T>(settings(), offset, v); }
   template <class T>
   T Field(size_t offset) { return FieldAt<T>(settings(), offset); }
   void PutRecord(size_t at, uint16_t id, uint16_t subId, uint32_t length) {
-    BYTE* r = settings() + at;
+    BYTE* r = buffer.data() + sizeof(DEVMODEW) + settingsAt + at;
     SetFieldAt<uint32_t>(r, 0, kDevmodeRecordTag);
     SetFieldAt<uint16_t>(r, 4, id);
     SetFieldAt<uint16_t>(r, 6, subId);
@@ -40,7 +59,21 @@ class RulesPrinterData : public CPrinterData {
 
   DEVMODEW* GetDevMode() override { return dm(); }
   DriverSettingsRecord* GetDriverSettings() override { return reinterpret_cast<DriverSettingsRecord*>(settings()); }
+  ModelRecord* GetModelInfo() override {
+    return model.empty() ? CPrinterData::GetModelInfo() : reinterpret_cast<ModelRecord*>(model.data());
+  }
+  // The bound model's record with its words changed by the test.
+  void PatchModel(size_t offset, uint32_t value, size_t width) {
+    if (model.empty()) {
+      ModelRecord* bound = CPrinterData::GetModelInfo();
+      const auto* bytes = reinterpret_cast<const BYTE*>(bound);
+      model.assign(bytes, bytes + FieldAt<uint32_t>(bound, 4));
+    }
+    std::memcpy(model.data() + offset, &value, width);
+  }
   std::vector<BYTE> buffer;
+  std::vector<BYTE> model;
+  uint32_t settingsAt = 0;
 };
 
 class RulesTest : public ::testing::Test {
@@ -152,6 +185,64 @@ TEST_F(RulesTest, ShortPrivatePartIsLeftAlone) {
   pd.dm()->dmDriverExtra = 9216;
   EXPECT_EQ(pd.Field<uint16_t>(500), 1);
   EXPECT_FALSE(pd.IsMonochromeForced(nullptr));
+}
+
+// The rules find the settings record by its id pair: with another record first, they change
+// the settings record and leave the other record's bytes as they were.
+TEST(DeviceRules, RulesWriteTheSettingsRecordBehindAnotherRecord) {
+  for (uint16_t id : {uint16_t{50000}, uint16_t{40000}}) {
+    SCOPED_TRACE(id);
+    RulesPrinterData p;
+    std::string dir = testmachine::Make();
+    testmachine::AddPrinter(dir, "P", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    ASSERT_TRUE(p.Initialize(nullptr, u"P", kEnvironmentX64, true, true, nullptr));
+    p.PutSettingsBehind(id, id == 50000 ? 304 : 1200);
+    const std::vector<BYTE> other(p.buffer.begin() + 220, p.buffer.begin() + 220 + p.settingsAt);
+    p.SetField<uint16_t>(kColorMode, 1);
+    p.PrepareDeviceRules(p.dm());
+    EXPECT_EQ(p.Field<uint16_t>(kColorMode) & 0x7, 2) << "black and white on a monochrome model";
+    EXPECT_TRUE(p.Field<uint32_t>(kPolicyFlags) & 0x02);
+    EXPECT_TRUE(p.Field<uint32_t>(kPolicyChanges) & 0x01);
+    EXPECT_TRUE(p.IsMonochromeForced(p.dm()));
+    EXPECT_EQ(std::vector<BYTE>(p.buffer.begin() + 220, p.buffer.begin() + 220 + p.settingsAt), other);
+  }
+}
+
+// Custom sizes are thousandths of an inch whatever unit is shown; the model's custom limits
+// are tenths of a millimetre. Letter and A4 entered as custom sizes fit limits that allow them.
+TEST_F(RulesTest, CustomSizesWithinTheModelsLimitsMayBeDuplexed) {
+  Bind("C750MF");
+  pd.GetSetupData()->bytes[8] |= 0x1;
+  namespace M = modelrec::Model;
+  pd.PatchModel(M::FlagsC, FieldAt<uint32_t>(pd.GetModelInfo(), M::FlagsC) | (1u << 7), 4);  // custom duplex
+  for (auto [offset, limit] : {std::pair<size_t, uint16_t>{M::CustomMinWidth, 900}, {M::CustomMinLength, 1400},
+                               {M::CustomMaxWidth, 2970}, {M::CustomMaxLength, 4200}})
+    pd.PatchModel(offset, limit, 2);
+  const uint16_t custom = static_cast<uint16_t>(pd.CountCapabilities(3));
+  struct Case {
+    const char* what;
+    uint32_t width, length, unit;
+    bool duplex;
+  };
+  const Case cases[] = {
+      {"Letter", 8500, 11000, 0, true},
+      {"A4 shown in millimetres", 8268, 11694, 2, true},
+      {"A4 shown in hundredths of an inch", 8268, 11694, 1, true},
+      {"wider than the largest", 12000, 11000, 0, false},
+      {"narrower than the smallest", 3000, 11000, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pd.dm()->dmDuplex = 1;
+    pd.SetField<uint16_t>(offsetof(DriverSettingsFields, DuplexFlags), 0);
+    pd.SetField<uint16_t>(offsetof(DriverSettingsFields, PrintSizeIndex), custom);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, width), c.width);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, length), c.length);
+    pd.SetField<uint32_t>(kPrintSize + offsetof(CustomPaperEntry, flags), c.unit);
+    pd.SetField<uint8_t>(offsetof(DriverSettingsFields, GroupPolicyMarkers), 1);  // duplex requested
+    pd.PrepareDeviceRules(pd.dm());
+    EXPECT_EQ(pd.dm()->dmDuplex, c.duplex ? 2 : 1);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,7 +17,10 @@
 
 #include "DevModeFixtures.h"
 #include "ModelFixtures.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
@@ -629,6 +633,173 @@ TEST_F(DriverDevModeTest, PrinterDefaultCopiesInBothForms) {
   ASSERT_NE(RecordIn(copy, 1, 0), nullptr);
   EXPECT_EQ(RecordIn(copy, 1, 0)->wVersion, 324);
   EXPECT_EQ(FieldAt<uint32_t>(RecordIn(copy, 1, 0), 100), 0x77u) << "the settings module took its record";
+}
+
+// The settings record found by its id pair: with the poster record first in the chain, the
+// colour-model rule clears the flag in the settings record and leaves the poster's bytes.
+TEST_F(DriverDevModeTest, ColourModelRuleFindsTheSettingsRecordBehindAnother) {
+  modelfix::Rec model = modelfix::Model({0, 2, 3, 7});
+  namespace M = modelrec::Model;
+  // A fast colour model: kind 1 (flags B bits 5-8), sub-kind 33 taken from its own word.
+  model.u32(M::FlagsA, modelrec::ModelBit::ColourDevice).u32(M::FlagsB, 1u << 5);
+  model.u32(M::FlagsC, modelrec::ModelBit::SubKindAt250).u16(M::SubKind, 33);
+  const std::string file = dir + "/FAST.MDX";
+  modelfix::WriteBytes(file, modelfix::File(modelfix::Chain({model, modelfix::Resolution(0, 1801, 600, 600)})));
+  Admin({"add-printer", "Office", "--driver", "Zembria Orlo Test", "--port", "OUT:", "--data-file", file});
+  DevModeData pd;
+  Bind(pd);
+  SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  setup->bytes[SetupOffset::PdlId] = 3;
+  SetFieldAt<uint32_t>(setup, SetupOffset::PdlMode, 0);
+
+  std::vector<uint8_t> poster = Record(50000, 0, 324, 304), settings = Record(1, 0, 324, dmfix::kSettingsLength);
+  SetFieldAt<uint32_t>(poster.data(), sizeof(DevmodePrivateRecord), 0xFFFFFFFFu);  // the first data word
+  SetFieldAt<uint32_t>(settings.data(), offsetof(DriverSettingsFields, SettingFlags), 0xFFFFFFFFu);
+  DEVMODEW fields = {};
+  fields.dmSpecVersion = 0x401;
+  fields.dmTTOption = DMTT_DOWNLOAD;
+  std::vector<uint8_t> given = AppDevMode(fields, 220, 0x103, {poster, settings, std::vector<uint8_t>(64, 0)});
+  pd.SetDevModeFrom(reinterpret_cast<DEVMODEW*>(given.data()), static_cast<uint32_t>(given.size()));
+  DEVMODEW* cur = pd.GetDevMode();
+  ASSERT_NE(cur, nullptr);
+  EXPECT_EQ(cur->dmTTOption, DMTT_SUBDEV);
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 50000, 0), sizeof(DevmodePrivateRecord)), 0xFFFFFFFFu) << "the poster record is not touched";
+  EXPECT_EQ(FieldAt<uint32_t>(RecordIn(cur, 1, 0), offsetof(DriverSettingsFields, SettingFlags)), 0xFFFFFFFFu & ~(1u << 18));
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(cur)[given.size() - 1], 1) << "marker";
+}
+
+// Every edit of the wide DEVMODE reaches an ANSI copy made before it, and an ANSI DEVMODE
+// stored by a caller reaches the wide DEVMODE.
+TEST_F(DriverDevModeTest, AnsiCopyFollowsEveryEdit) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_NE(pd.GetDevMode(), nullptr);
+  ASSERT_NE(pd.GetDevModeA(), nullptr);
+  pd.SetPrivateRecordsEditable(true);
+  std::vector<uint8_t> poster = Record(50000, 0, 324, 304);
+  ASSERT_TRUE(pd.AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(poster.data())));
+  ASSERT_NE(pd.FindDevModeARecordIn(pd.GetDevModeA(), 50000, 0), nullptr);
+  ASSERT_TRUE(pd.DeleteDevModeRecord(50000, 0));
+  EXPECT_EQ(pd.FindDevModeARecordIn(pd.GetDevModeA(), 50000, 0), nullptr) << "deleted";
+
+  // A current DEVMODE with a shorter private part, expanded to the driver's size.
+  std::vector<uint8_t> shortForm = DefaultBytes();
+  ASSERT_EQ(shortForm.size(), kTotal);
+  shortForm.resize(220 + 2100);
+  reinterpret_cast<DEVMODEW*>(shortForm.data())->dmDriverExtra = 2100;
+  pd.SetDevModeFrom(reinterpret_cast<DEVMODEW*>(shortForm.data()), static_cast<uint32_t>(shortForm.size()));
+  ASSERT_EQ(pd.GetDevModeA()->dmDriverExtra, 2100);
+  ASSERT_TRUE(pd.ExpandPrivatePart());
+  EXPECT_EQ(pd.GetDevModeA()->dmDriverExtra, 9216) << "expanded";
+  pd.SetPrivateRecordsEditable(false);
+
+  std::vector<uint8_t> ansi(reinterpret_cast<uint8_t*>(pd.GetDevModeA()),
+                            reinterpret_cast<uint8_t*>(pd.GetDevModeA()) + pd.GetDevModeASize());
+  reinterpret_cast<DEVMODEA*>(ansi.data())->dmCopies = 7;
+  ASSERT_TRUE(pd.StoreDevModeA(reinterpret_cast<DEVMODEA*>(ansi.data())));
+  EXPECT_EQ(pd.GetDevModeA()->dmCopies, 7);
+  EXPECT_EQ(pd.GetDevMode()->dmCopies, 7) << "stored";
+}
+
+// DEVMODEs copied over the current one whose heads claim more than they hold: the current
+// DEVMODE's head is cut to its block, and the copies out stay within the caller's buffer.
+TEST_F(DriverDevModeTest, StoredHeadsNeverPassTheBlock) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_NE(pd.GetDevMode(), nullptr);
+  constexpr uint8_t kGuard = 0xCC;
+  constexpr size_t kSlack = 512;
+
+  std::vector<uint8_t> ansi(reinterpret_cast<uint8_t*>(pd.GetDevModeA()),
+                            reinterpret_cast<uint8_t*>(pd.GetDevModeA()) + pd.GetDevModeASize());
+  ASSERT_EQ(ansi.size(), 9372u);
+  reinterpret_cast<DEVMODEA*>(ansi.data())->dmDriverExtra = 9216 + 300;
+  ASSERT_TRUE(pd.StoreDevModeA(reinterpret_cast<DEVMODEA*>(ansi.data())));
+  EXPECT_EQ(pd.GetDevModeA()->dmDriverExtra, 9216);
+  std::vector<uint8_t> out(9372 + kSlack, kGuard);
+  ASSERT_TRUE(pd.CopyDevModeA(out.data()));
+  EXPECT_EQ(std::count(out.begin() + 9372, out.end(), kGuard), static_cast<long>(kSlack)) << "ANSI copy out";
+
+  // A snapshot value whose head claims more, one whose public part passes its bytes, and an
+  // empty one.
+  const std::u16string snapshotKey = std::u16string(kPrinterKey) + u"\\PrinterDriverData\\DM";
+  auto storeSnapshot = [&](const std::vector<uint8_t>& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, snapshotKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, u"Default DevMode", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+  };
+  std::vector<uint8_t> snapshot = Bytes(pd.GetDevMode());
+  ASSERT_EQ(snapshot.size(), kTotal);
+  auto* head = reinterpret_cast<DEVMODEW*>(snapshot.data());
+  head->dmCopies = 4;
+  head->dmDriverExtra = 9216 + 300;
+  storeSnapshot(snapshot);
+  ASSERT_TRUE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
+  EXPECT_EQ(pd.GetDevMode()->dmCopies, 4);
+  EXPECT_EQ(pd.GetDevMode()->dmDriverExtra, 9216);
+  out.assign(kTotal + kSlack, kGuard);
+  ASSERT_TRUE(pd.CopyDevModeW(out.data()));
+  EXPECT_EQ(std::count(out.begin() + kTotal, out.end(), kGuard), static_cast<long>(kSlack)) << "wide copy out";
+
+  head->dmSize = 2000;
+  snapshot.resize(1000);
+  storeSnapshot(snapshot);
+  EXPECT_FALSE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
+  EXPECT_EQ(pd.GetDevMode()->dmSize, 220) << "left as it was";
+  storeSnapshot({});
+  EXPECT_TRUE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
+  EXPECT_EQ(pd.GetDevMode()->dmCopies, 4) << "nothing to copy";
+}
+
+// The printer's stored DEVMODE has no chain, so the current one, larger than the driver's
+// size and with its settings record past the driver's size, is copied: whole.
+TEST_F(DriverDevModeTest, PrinterDefaultHoldsALargerCurrentDevModeWhole) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> stored = DefaultBytes();
+  ASSERT_EQ(stored.size(), kTotal);
+  std::fill(stored.begin() + 220, stored.end(), 0);
+  StoreDevMode(stored);
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_TRUE(pd.OpenPrinterHandle());
+  DEVMODEW fields = *reinterpret_cast<DEVMODEW*>(stored.data());
+  std::vector<uint8_t> large =
+      AppDevMode(fields, 220, 0x103, {Record(40000, 0, 324, 9300), Record(1, 0, 324, dmfix::kSettingsLength)});
+  pd.SetDevModeFrom(reinterpret_cast<DEVMODEW*>(large.data()), static_cast<uint32_t>(large.size()));
+  DEVMODEW* copy = pd.GetPrinterDefaultDevMode();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->dmSize + copy->dmDriverExtra, static_cast<int>(large.size()));
+  DevmodePrivateRecord* settings = RecordIn(copy, 1, 0);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(settings) - reinterpret_cast<uint8_t*>(copy), 220 + 9300);
+  EXPECT_EQ(FieldAt<uint16_t>(settings, offsetof(DriverSettingsFields, ColorMode)) & 7, 2) << "a monochrome model";
+}
+
+// For the universal driver a merged DEVMODE keeps the input's marker byte, so that the
+// TrueType-option rules do not act on it again; for another driver the output keeps its own.
+TEST_F(DriverDevModeTest, MergeKeepsTheUniversalMarker) {
+  AddPrinter("M420DN");
+  std::vector<uint8_t> input = DefaultBytes();
+  ASSERT_EQ(input.size(), kTotal);
+  input[kTotal - 1] = 1;
+  for (bool universal : {false, true}) {
+    DevModeData pd;
+    Bind(pd);
+    pd.SetUniversalFlag(universal);
+    std::vector<uint8_t> output = DefaultBytes();
+    ASSERT_EQ(output[kTotal - 1], 0);
+    int size = static_cast<int>(kTotal);
+    ASSERT_EQ(pd.MergeDevMode(reinterpret_cast<DEVMODEW*>(input.data()), kTotal,
+                              reinterpret_cast<DEVMODEW*>(output.data()), &size),
+              0u);
+    EXPECT_EQ(output[kTotal - 1], universal ? 1 : 0) << "universal " << universal;
+  }
 }
 
 }  // namespace

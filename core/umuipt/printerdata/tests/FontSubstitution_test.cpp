@@ -8,11 +8,19 @@
 
 #include "DeviceFontFixtures.h"
 #include "printerdata/FontSubstitution.h"
+#include "printerdata/RecordField.h"
 #include "platform/settings.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
 namespace {
+
+// The stored entry (TrueType face, device face) and the older entry (face, device font number).
+constexpr size_t kStoredEntry = sizeof(StoredFontSubstitutionEntry);
+constexpr size_t kTrueTypeFace = offsetof(StoredFontSubstitutionEntry, szTrueTypeFace);
+constexpr size_t kDeviceFace = offsetof(StoredFontSubstitutionEntry, szDeviceFace);
+constexpr size_t kOlderEntry = sizeof(FontSubstitutionEntry);
+constexpr auto kOlderDeviceFont = RECORD_FIELD(FontSubstitutionEntry, wDeviceFont);
 
 using fontfix::FakeFontPrinterData;
 
@@ -103,19 +111,24 @@ TEST_F(FontSubstitutionTest, OtherLanguagesPairEqualNamesAndStylesAreCutFromOutl
   EXPECT_EQ(table[1].wDeviceFont, 5);
 }
 
+// The same fonts in a file whose items all lie at odd offsets give the same families.
 TEST_F(FontSubstitutionTest, DeviceFamilyRules) {
-  pd.FeedFonts(fontfix::FileOf(fontfix::Font("ZORBITALK") + fontfix::Font("Bold Sans", "style=Bold selection=0x20") +
-                               fontfix::Font("Univers Condensed", "style=Condensed") + fontfix::Font("Univers") +
-                               fontfix::Font("Plain", "style=") +
-                               fontfix::Font("A very long device face name beyond 31")));
-  CFontSubstitution fs(dc, &pd);
-  fs.AddTrueTypeFace(u"Arial");
-  fs.EnsureFontLists();
-  // "ZORBITALK" is left out; a style at the start leaves an empty name; an empty style cuts
-  // nothing; names keep 31 characters; "Univers" keeps its first font, "Univers Condensed" (3).
-  EXPECT_EQ(Families(fs), (std::vector<std::u16string>{u"", u"A very long device face name be", u"Plain",
-                                                        u"Univers"}));
-  EXPECT_EQ(fs.GetDeviceFontNumbers()[4], 3);
+  for (const char* placement : {"offsets aligned\n", "offsets odd\n"}) {
+    SCOPED_TRACE(placement);
+    pd.FeedFonts(fontfix::FileOf(std::string(placement) + fontfix::Font("ZORBITALK") +
+                                 fontfix::Font("Bold Sans", "style=Bold selection=0x20") +
+                                 fontfix::Font("Univers Condensed", "style=Condensed") + fontfix::Font("Univers") +
+                                 fontfix::Font("Plain", "style=") +
+                                 fontfix::Font("A very long device face name beyond 31")));
+    CFontSubstitution fs(dc, &pd);
+    fs.AddTrueTypeFace(u"Arial");
+    fs.EnsureFontLists();
+    // "ZORBITALK" is left out; a style at the start leaves an empty name; an empty style cuts
+    // nothing; names keep 31 characters; "Univers" keeps its first font, "Univers Condensed" (3).
+    EXPECT_EQ(Families(fs), (std::vector<std::u16string>{u"", u"A very long device face name be", u"Plain",
+                                                          u"Univers"}));
+    EXPECT_EQ(fs.GetDeviceFontNumbers()[4], 3);
+  }
 }
 
 TEST_F(FontSubstitutionTest, InstalledTrueTypeFacesAreListedOnceAndSorted) {
@@ -138,7 +151,7 @@ TEST_F(FontSubstitutionTest, EditedTableIsSavedAndReloaded) {
   CFontSubstitution fs(dc, &pd);
   for (const char16_t* face : {u"Arial", u"Courier New", u"Liberation Serif"}) fs.AddTrueTypeFace(face);
   EXPECT_EQ(fs.Load(false), 0);
-  EXPECT_EQ(Stored().size(), 2u * 128) << "the default table, written as it was missing";
+  EXPECT_EQ(Stored().size(), 2 * kStoredEntry) << "the default table, written as it was missing";
 
   // Edit: Liberation Serif to Times New Roman (font 5), Courier New to Helvetica (font 3).
   uint32_t count = 0;
@@ -154,14 +167,14 @@ TEST_F(FontSubstitutionTest, EditedTableIsSavedAndReloaded) {
   EXPECT_EQ(fs.SaveTable(edited.data(), 3), kFontTableSaved);
 
   const std::vector<BYTE> bytes = Stored();
-  ASSERT_EQ(bytes.size(), 3u * 128);
-  auto field = [&](size_t entry, size_t at) { return Face(reinterpret_cast<const WCHAR*>(bytes.data() + 128 * entry + at)); };
+  ASSERT_EQ(bytes.size(), 3 * kStoredEntry);
+  auto field = [&](size_t entry, size_t at) { return Face(reinterpret_cast<const WCHAR*>(bytes.data() + kStoredEntry * entry + at)); };
   EXPECT_EQ(field(0, 0), u"Arial");
-  EXPECT_EQ(field(0, 64), u"Helvetica");
-  EXPECT_EQ(field(1, 64), u"Helvetica");
-  EXPECT_EQ(field(2, 0), u"Liberation Serif");
-  EXPECT_EQ(field(2, 64), u"Times New Roman");
-  EXPECT_TRUE(std::all_of(bytes.begin() + 128 * 2 + 2 * 17, bytes.begin() + 128 * 2 + 64, [](BYTE b) { return b == 0; }))
+  EXPECT_EQ(field(0, kDeviceFace), u"Helvetica");
+  EXPECT_EQ(field(1, kDeviceFace), u"Helvetica");
+  EXPECT_EQ(field(2, kTrueTypeFace), u"Liberation Serif");
+  EXPECT_EQ(field(2, kDeviceFace), u"Times New Roman");
+  EXPECT_TRUE(std::all_of(bytes.begin() + kStoredEntry * 2 + 2 * 17, bytes.begin() + kStoredEntry * 2 + kDeviceFace, [](BYTE b) { return b == 0; }))
       << "zero-filled after the name";
 
   CFontSubstitution again(dc, &pd);
@@ -173,7 +186,7 @@ TEST_F(FontSubstitutionTest, EditedTableIsSavedAndReloaded) {
     EXPECT_EQ(reloaded[i].wDeviceFont, edited[i].wDeviceFont);
   }
   EXPECT_EQ(again.Load(false), 0);
-  EXPECT_EQ(Stored().size(), 3u * 128) << "a stored table is kept";
+  EXPECT_EQ(Stored().size(), 3 * kStoredEntry) << "a stored table is kept";
 }
 
 TEST_F(FontSubstitutionTest, UnknownDeviceFacesAndTheOlderForm) {
@@ -183,12 +196,12 @@ TEST_F(FontSubstitutionTest, UnknownDeviceFacesAndTheOlderForm) {
   fs.EnsureFontLists();
 
   // 256 bytes: two 128-byte entries, the second naming a face the printer does not have.
-  std::vector<BYTE> stored(256, 0);
+  std::vector<BYTE> stored(2 * kStoredEntry, 0);
   auto put = [&](size_t at, const std::u16string& s) { std::memcpy(stored.data() + at, s.c_str(), 2 * s.size()); };
-  put(0, u"Arial");
-  put(64, u"Helvetica");
-  put(128, u"Wingdings");
-  put(192, u"Dingbats");
+  put(kTrueTypeFace, u"Arial");
+  put(kDeviceFace, u"Helvetica");
+  put(kStoredEntry + kTrueTypeFace, u"Wingdings");
+  put(kStoredEntry + kDeviceFace, u"Dingbats");
   Store(stored);
   uint32_t count = 0;
   FontSubstitutionEntry* table = fs.LoadTable(&count, false);
@@ -196,15 +209,15 @@ TEST_F(FontSubstitutionTest, UnknownDeviceFacesAndTheOlderForm) {
   EXPECT_EQ(table[0].wDeviceFont, 3);
   EXPECT_EQ(table[1].wDeviceFont, 0);
   EXPECT_EQ(fs.SaveCurrentTable(), kFontTableSaved);
-  EXPECT_EQ(Face(reinterpret_cast<const WCHAR*>(Stored().data() + 128 + 64)), u"") << "saved with an empty face";
+  EXPECT_EQ(Face(reinterpret_cast<const WCHAR*>(Stored().data() + kStoredEntry + kDeviceFace)), u"") << "saved with an empty face";
 
   // 132 bytes: two 66-byte entries taken as they are; a face without its end is ended.
-  std::vector<BYTE> older(132, 0);
+  std::vector<BYTE> older(2 * kOlderEntry, 0);
   std::u16string arial = u"Arial";
   std::memcpy(older.data(), arial.c_str(), 10);
-  SetFieldAt<uint16_t>(older.data(), 64, 1);
-  for (size_t i = 66; i < 66 + 64; i += 2) SetFieldAt<uint16_t>(older.data(), i, u'x');
-  SetFieldAt<uint16_t>(older.data(), 130, 3);
+  WriteField(older.data(), kOlderDeviceFont, 1);
+  for (size_t i = 0; i < kFaceNameChars; ++i) SetFieldAt<char16_t>(older.data(), kOlderEntry + 2 * i, u'x');
+  WriteField(older.data(), FieldWithin(kOlderEntry, kOlderDeviceFont), 3);
   Store(older);
   table = fs.LoadTable(&count, false);
   ASSERT_EQ(count, 2u);

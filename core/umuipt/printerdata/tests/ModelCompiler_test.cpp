@@ -12,6 +12,7 @@
 
 #include "printerdata/ModelChain.h"
 #include "printerdata/ModelData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "ModelFixtures.h"
 #include "zotest.h"
 
@@ -36,7 +37,7 @@ struct Compiled {
     for (int i = 0; i < model.GetRecordCount(); ++i) {
       uint32_t size = 0;
       const BYTE* r = model.GetRecord(i, &size);
-      if (FieldAt<uint16_t>(r, 0) == category && FieldAt<uint16_t>(r, 2) == item) {
+      if (ReadField(r, modelrec::Head::Category) == category && ReadField(r, modelrec::Head::Item) == item) {
         if (length) *length = size;
         return r;
       }
@@ -55,52 +56,55 @@ TEST(ModelCompiler, NumberValueSyntax) {
     int width;         // 1, 2 (u16) or -2 (i16)
     int32_t expected;
   };
+  namespace MT = modelrec::MediaType;
+  namespace RS = modelrec::Resolution;
+  namespace DR = modelrec::DefaultResolution;
   const Case cases[] = {
-      {"ValueID = 31", 4, 14, 2, 31},
-      {"ValueID = 0x1F", 4, 14, 2, 31},
-      {"ValueID = 0X1f", 4, 14, 2, 31},
-      {"ValueID = 0b101", 4, 14, 2, 5},
-      {"ValueID = 0B", 4, 14, 2, 0},
-      {"ValueID = 0b2", 4, 14, 2, 0},
-      {"ValueID = paper", 4, 14, 2, 0},
-      {"ValueID = 12abc", 4, 14, 2, 12},
-      {"ValueID = +7", 4, 14, 2, 7},
-      {"ValueID = -1", 4, 14, 2, 0xFFFF},
-      {"ValueID = 70000", 4, 14, 2, 70000 & 0xFFFF},
-      {"ValueID = 0x123456789", 4, 14, 2, 0x6789},
-      {"ValueID=9", 4, 14, 2, 9},
-      {"ValueID\t =\t9", 4, 14, 2, 9},
-      {"valueid = 9", 4, 14, 2, 9},
-      {"ValueIDX = 9", 4, 14, 2, 0},
-      {" ValueID = 9", 4, 14, 2, 0},
-      {"// ValueID = 9", 4, 14, 2, 0},
-      {"StringID = 1 // ValueID = 9", 4, 14, 2, 0},
-      {"ValueID = 4\nValueID = 5", 4, 14, 2, 4},
-      {"ValueID = 9 // plain paper", 4, 14, 2, 9},
-      {"Staple = 2", 4, 16, 1, 1},
-      {"Staple = 0x100", 4, 16, 1, 1},
-      {"Duplex = no", 4, 17, 1, 0},
-      {"Fold = 3", 4, 20, 2, 3},
-      {"[RESOLUTION 0]\nResolution = 600, 1200", 7, 14, 2, 600},
-      {"[RESOLUTION 0]\nResolution = 600, 1200", 7, 16, 2, 1200},
-      {"[RESOLUTION 0]\nResolution = 600", 7, 16, 2, 300},
-      {"[RESOLUTION 0]\nStringID = 1", 7, 14, 2, 300},
-      {"[RESOLUTION 0]\nStringID = 1", 7, 16, 2, 300},
-      {"[RESOLUTION 0]\nResolution = 600\nColorFormat = 2", 7, 16, 2, 300},
-      {"[RESOLUTION 0]\nResolution = 600,\n1200", 7, 16, 2, 300},
-      {"[RESOLUTION 0]\nResolution = 600,x", 7, 16, 2, 300},
-      {"[RESOLUTION 0]\nStringID = 1", 7, 18, -2, -1},
-      {"[RESOLUTION 0]\nDitherDOThresh = -5", 7, 20, -2, -5},
-      {"[RESOLUTION 0]\nErrorDiffTransfer = 0xFFFE", 7, 26, -2, -2},
-      {"[RESOLUTION 0]\nStringID = 1", 7, 28, 1, 1},
-      {"[RESOLUTION 0]\nColorFormat = 0x102", 7, 28, 1, 2},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", 19, 16, 2, 600},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", 19, 18, 2, 300},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", 19, 20, 2, 2},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 2\nRangeRes = 600, 300, 150", 19, 20, 2, 0},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 9\nRangeRes = 1,2,3,4,5,6,7,8,9", 19, 30, 2, 8},
-      {"[DEFAULT_RESOLUTION 0]\nNumRes = 9\nRangeRes = 1,2,3,4,5,6,7,8,9\nMaskPrintQua = 3", 19, 32, 2, 3},
-      {"[DEFAULT_RESOLUTION 0]\nDefResCustom = 0b1", 19, 44, 2, 1},
+      {"ValueID = 31", modelrec::kCatMediaType, MT::Value, 2, 31},
+      {"ValueID = 0x1F", modelrec::kCatMediaType, MT::Value, 2, 31},
+      {"ValueID = 0X1f", modelrec::kCatMediaType, MT::Value, 2, 31},
+      {"ValueID = 0b101", modelrec::kCatMediaType, MT::Value, 2, 5},
+      {"ValueID = 0B", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"ValueID = 0b2", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"ValueID = paper", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"ValueID = 12abc", modelrec::kCatMediaType, MT::Value, 2, 12},
+      {"ValueID = +7", modelrec::kCatMediaType, MT::Value, 2, 7},
+      {"ValueID = -1", modelrec::kCatMediaType, MT::Value, 2, 0xFFFF},
+      {"ValueID = 70000", modelrec::kCatMediaType, MT::Value, 2, 70000 & 0xFFFF},
+      {"ValueID = 0x123456789", modelrec::kCatMediaType, MT::Value, 2, 0x6789},
+      {"ValueID=9", modelrec::kCatMediaType, MT::Value, 2, 9},
+      {"ValueID\t =\t9", modelrec::kCatMediaType, MT::Value, 2, 9},
+      {"valueid = 9", modelrec::kCatMediaType, MT::Value, 2, 9},
+      {"ValueIDX = 9", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {" ValueID = 9", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"// ValueID = 9", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"StringID = 1 // ValueID = 9", modelrec::kCatMediaType, MT::Value, 2, 0},
+      {"ValueID = 4\nValueID = 5", modelrec::kCatMediaType, MT::Value, 2, 4},
+      {"ValueID = 9 // plain paper", modelrec::kCatMediaType, MT::Value, 2, 9},
+      {"Staple = 2", modelrec::kCatMediaType, MT::StapleAllowed, 1, 1},
+      {"Staple = 0x100", modelrec::kCatMediaType, MT::StapleAllowed, 1, 1},
+      {"Duplex = no", modelrec::kCatMediaType, MT::DuplexAllowed, 1, 0},
+      {"Fold = 3", modelrec::kCatMediaType, MT::Fold, 2, 3},
+      {"[RESOLUTION 0]\nResolution = 600, 1200", modelrec::kCatResolution, RS::DpiX, 2, 600},
+      {"[RESOLUTION 0]\nResolution = 600, 1200", modelrec::kCatResolution, RS::DpiY, 2, 1200},
+      {"[RESOLUTION 0]\nResolution = 600", modelrec::kCatResolution, RS::DpiY, 2, 300},
+      {"[RESOLUTION 0]\nStringID = 1", modelrec::kCatResolution, RS::DpiX, 2, 300},
+      {"[RESOLUTION 0]\nStringID = 1", modelrec::kCatResolution, RS::DpiY, 2, 300},
+      {"[RESOLUTION 0]\nResolution = 600\nColorFormat = 2", modelrec::kCatResolution, RS::DpiY, 2, 300},
+      {"[RESOLUTION 0]\nResolution = 600,\n1200", modelrec::kCatResolution, RS::DpiY, 2, 300},
+      {"[RESOLUTION 0]\nResolution = 600,x", modelrec::kCatResolution, RS::DpiY, 2, 300},
+      {"[RESOLUTION 0]\nStringID = 1", modelrec::kCatResolution, RS::ColourDitherThreshold, -2, -1},
+      {"[RESOLUTION 0]\nDitherDOThresh = -5", modelrec::kCatResolution, RS::MonoDitherThreshold, -2, -5},
+      {"[RESOLUTION 0]\nErrorDiffTransfer = 0xFFFE", modelrec::kCatResolution, RS::ErrorDiffusionTransfer, -2, -2},
+      {"[RESOLUTION 0]\nStringID = 1", modelrec::kCatResolution, RS::ColourFormat, 1, 1},
+      {"[RESOLUTION 0]\nColorFormat = 0x102", modelrec::kCatResolution, RS::ColourFormat, 1, 2},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", modelrec::kCatDefaultResolution, FieldElement(DR::Values, 0), 2, 600},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", modelrec::kCatDefaultResolution, FieldElement(DR::Values, 1), 2, 300},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 3\nRangeRes = 600, 300", modelrec::kCatDefaultResolution, FieldElement(DR::Values, 2), 2, 2},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 2\nRangeRes = 600, 300, 150", modelrec::kCatDefaultResolution, FieldElement(DR::Values, 2), 2, 0},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 9\nRangeRes = 1,2,3,4,5,6,7,8,9", modelrec::kCatDefaultResolution, FieldElement(DR::Values, 7), 2, 8},
+      {"[DEFAULT_RESOLUTION 0]\nNumRes = 9\nRangeRes = 1,2,3,4,5,6,7,8,9\nMaskPrintQua = 3", modelrec::kCatDefaultResolution, DR::QualityMask, 2, 3},
+      {"[DEFAULT_RESOLUTION 0]\nDefResCustom = 0b1", modelrec::kCatDefaultResolution, DR::Custom, 2, 1},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
@@ -139,7 +143,9 @@ TEST(ModelCompiler, SectionHeads) {
     ASSERT_TRUE(compiled.ok) << c.text;
     ASSERT_EQ(compiled.model.GetRecordCount(), static_cast<int>(c.valuesOfMediaTypes.size())) << c.text;
     for (size_t i = 0; i < c.valuesOfMediaTypes.size(); ++i)
-      EXPECT_EQ(FieldAt<uint16_t>(compiled.Find(4, static_cast<uint16_t>(i)), 14), c.valuesOfMediaTypes[i]) << c.text;
+      EXPECT_EQ(ReadField(compiled.Find(modelrec::kCatMediaType, static_cast<uint16_t>(i)), modelrec::MediaType::Value),
+                c.valuesOfMediaTypes[i])
+          << c.text;
   }
 }
 
@@ -201,12 +207,13 @@ TEST(ModelCompiler, PdlCommandRecords) {
       "command0 =   \n");
   ASSERT_TRUE(compiled.ok);
   uint32_t length = 0;
-  const BYTE* r = compiled.Find(13, 0, &length);
+  namespace PC = modelrec::PdlCommands;
+  const BYTE* r = compiled.Find(modelrec::kCatPdlCommands, 0, &length);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(r, 12), 2);
-  EXPECT_EQ(FieldAt<uint16_t>(r, 14), 2);
-  ASSERT_EQ(FieldAt<uint16_t>(r, 16), 7) << "command7 is absent";
-  const uint32_t texts = 18 + 8 * 7;
+  EXPECT_EQ(ReadField(r, PC::PdlId), 2);
+  EXPECT_EQ(ReadField(r, PC::Kind), 2);
+  ASSERT_EQ(ReadField(r, PC::Count), 7) << "command7 is absent";
+  const uint32_t texts = PC::kEntries + PC::kEntrySize * 7;
   // 9 + 9 + 4 + 2 text bytes with their zeros, then padding to a multiple of 4.
   EXPECT_EQ(length, (texts + 24 + 3) / 4 * 4);
   EXPECT_EQ(length % 4, 0u);
@@ -218,19 +225,19 @@ TEST(ModelCompiler, PdlCommandRecords) {
   const Entry expected[] = {{5, 0, "@PJL JOB"}, {7, 3, nullptr}, {8, 0, "@PJL EOJ"}, {0, 0, nullptr},
                             {9, 0, nullptr},    {4, 0, "abc"},   {6, 0, "\xC4"}};
   for (size_t k = 0; k < 7; ++k) {
-    EXPECT_EQ(FieldAt<int32_t>(r, 18 + 8 * k), expected[k].command) << k;
-    uint32_t word = FieldAt<uint32_t>(r, 22 + 8 * k);
+    EXPECT_EQ(ReadField(r, PC::Command(k)), expected[k].command) << k;
+    uint32_t word = ReadField(r, PC::Value(k));
     if (expected[k].text) {
-      ASSERT_TRUE(word & 0x80000000u) << k;
+      ASSERT_TRUE(word & PC::kTextBit) << k;
       EXPECT_STREQ(reinterpret_cast<const char*>(r + (word & 0x7FFFFFFF)), expected[k].text) << k;
     } else {
       EXPECT_EQ(word, expected[k].value) << k;
     }
   }
-  EXPECT_EQ(FieldAt<uint32_t>(r, 22), 0x80000000u | texts) << "the text area follows the entries";
-  const BYTE* empty = compiled.Find(13, 1, &length);
+  EXPECT_EQ(ReadField(r, PC::Value(0)), PC::kTextBit | texts) << "the text area follows the entries";
+  const BYTE* empty = compiled.Find(modelrec::kCatPdlCommands, 1, &length);
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(empty, 16), 0) << "an empty value ends the entries";
+  EXPECT_EQ(ReadField(empty, PC::Count), 0) << "an empty value ends the entries";
   EXPECT_EQ(length, 20u);
 }
 
@@ -242,21 +249,22 @@ TEST(ModelCompiler, SizeAndOrderRecordsByteForByte) {
       "[COMMAND_ORDER 2]\nC0 = 1\n");
   ASSERT_TRUE(compiled.ok);
   uint32_t length = 0;
-  const BYTE* mem = compiled.Find(15, 0, &length);
+  const BYTE* mem = compiled.Find(modelrec::kCatMemorySizes, 0, &length);
   ASSERT_NE(mem, nullptr);
   const BYTE expectedMem[] = {0x0F, 0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x00, 0x64, 0x4D,
                               0x77, 0x4A, 0x02, 0x00, 0x10, 0x00, 0x20, 0x00};
   ASSERT_EQ(length, sizeof expectedMem);
   EXPECT_EQ(std::vector<BYTE>(mem, mem + length), std::vector<BYTE>(expectedMem, expectedMem + sizeof expectedMem));
-  const BYTE* order = compiled.Find(14, 0, &length);
+  namespace CL = modelrec::CountedList;
+  const BYTE* order = compiled.Find(modelrec::kCatCommandOrder, 0, &length);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(length, 20u);
-  EXPECT_EQ(FieldAt<uint16_t>(order, 12), 3);
-  EXPECT_EQ(FieldAt<uint16_t>(order, 14), 0x800C);
-  EXPECT_EQ(FieldAt<uint16_t>(order, 16), 0x0005) << "15 bits of the command; no flag";
-  EXPECT_EQ(FieldAt<uint16_t>(order, 18), 3);
-  EXPECT_EQ(compiled.Find(14, 1), nullptr) << "a section without C0 gives no record";
-  EXPECT_NE(compiled.Find(14, 2), nullptr) << "and the next number is read";
+  EXPECT_EQ(ReadField(order, CL::Count), 3);
+  EXPECT_EQ(ReadField(order, FieldElement(CL::Entries, 0)), 0x800C);
+  EXPECT_EQ(ReadField(order, FieldElement(CL::Entries, 1)), 0x0005) << "15 bits of the command; no flag";
+  EXPECT_EQ(ReadField(order, FieldElement(CL::Entries, 2)), 3);
+  EXPECT_EQ(compiled.Find(modelrec::kCatCommandOrder, 1), nullptr) << "a section without C0 gives no record";
+  EXPECT_NE(compiled.Find(modelrec::kCatCommandOrder, 2), nullptr) << "and the next number is read";
 
   Compiled noSize0("[MEDIA_TYPE 0]\nValueID = 1\n[MAX_RAM_SIZE]\nSize1 = 8\n");
   EXPECT_FALSE(noSize0.ok);
@@ -273,7 +281,7 @@ TEST(ModelCompiler, RecordOrder) {
   std::vector<uint16_t> categories;
   for (int i = 0; i < compiled.model.GetRecordCount(); ++i) {
     uint32_t length = 0;
-    categories.push_back(FieldAt<uint16_t>(compiled.model.GetRecord(i, &length), 0));
+    categories.push_back(ReadField(compiled.model.GetRecord(i, &length), modelrec::Head::Category));
   }
   EXPECT_EQ(categories, (std::vector<uint16_t>{4, 6, 7, 19, 15, 22, 17, 13, 14}));
 }
@@ -291,6 +299,9 @@ void SetHostWriteTime(const std::string& path, int64_t unixSeconds) {
   std::filesystem::last_write_time(
       path, std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(unixSeconds))));
 }
+
+// The value of the media type that opens the chain of a file without language heads.
+constexpr auto kFirstMediaValue = FieldWithin(kModelFileTimesSize, modelrec::MediaType::Value);
 
 class ModelCompileFiles : public ::testing::Test {
  protected:
@@ -330,8 +341,9 @@ TEST_F(ModelCompileFiles, WritesTheTimesAndTheRecords) {
   uint32_t chain = 0;
   ASSERT_TRUE(FindModelChain(file.data(), static_cast<uint32_t>(file.size()), &chain));
   EXPECT_EQ(chain, 16u);
-  EXPECT_EQ(FieldAt<uint16_t>(file.data(), 16 + 14), 284);
-  EXPECT_EQ(FieldAt<uint16_t>(file.data(), 16 + 22), 15);
+  EXPECT_EQ(ReadField(file.data(), FieldWithin(chain, modelrec::MediaType::Value)), 284);
+  EXPECT_EQ(ReadField(file.data(), FieldWithin(chain + modelrec::MediaType::kSize, modelrec::Head::Category)),
+            modelrec::kCatMemorySizes);
   EXPECT_EQ(Files(), (std::vector<std::string>{"driver.dll", "model.mds", "model.mdx"})) << "no temporary file left";
 }
 
@@ -351,12 +363,12 @@ TEST_F(ModelCompileFiles, RecompilesOnlyWhenTheSourceOrTheDriverChanged) {
   WriteSource("[MEDIA_TYPE 0]\nValueID = 285\n[MEM_SIZE]\nSize0 = 16\n");
   SetHostWriteTime(source, 1700000100);
   EXPECT_TRUE(Check());
-  EXPECT_EQ(FieldAt<uint16_t>(modelfix::ReadBytes(compiled).data(), 16 + 14), 284) << "same times: not rebuilt";
+  EXPECT_EQ(ReadField(modelfix::ReadBytes(compiled).data(), kFirstMediaValue), 284) << "same times: not rebuilt";
 
   SetHostWriteTime(driver, 1600000100);
   EXPECT_TRUE(Check());
   std::vector<BYTE> file = modelfix::ReadBytes(compiled);
-  EXPECT_EQ(FieldAt<uint16_t>(file.data(), 16 + 14), 285) << "a new driver file recompiles";
+  EXPECT_EQ(ReadField(file.data(), kFirstMediaValue), 285) << "a new driver file recompiles";
   FILETIME driverTime = HostWriteTime(driver);
   EXPECT_EQ(std::memcmp(file.data() + 8, &driverTime, 8), 0);
 }

@@ -131,7 +131,7 @@ TEST_F(ModelFileTest, CompiledAgainOnlyAfterTheSourceChanged) {
 
 TEST_F(ModelFileTest, ConvertedFilesWithTheirHeadsAndTheFallbackName) {
   using namespace modelfix;
-  std::vector<BYTE> chain = Chain({Model({0, 2}).u16(228, 42).u32(190, 1).u16(24, 1).u16(30, 0), Media(0, 1, 284),
+  std::vector<BYTE> chain = Chain({Model({0, 2}).set(modelrec::Model::PrintRate, 42).set(modelrec::Model::FlagsA, modelrec::ModelBit::ColourDevice).set(modelrec::Model::DefaultMediaTypeItem, 1).set(modelrec::Model::DefaultResolutionItem, 0), Media(0, 1, 284),
                                    Media(1, 2, 285), Resolution(0, 3, 600, 600)});
   AddPrinter("Converted", "conv.mdx", File(chain, 2));
   auto pd = Bind("Converted");
@@ -173,7 +173,7 @@ TEST_F(ModelFileTest, BinReassignment) {
   using namespace modelfix;
   std::vector<BYTE> plain = Chain({Model({0}), InputBin(0, 1, 7), InputBin(1, 2, 4), InputBin(2, 3, 1)});
   std::vector<BYTE> family3 =
-      Chain({Model({0}).u32(190, 1u << 27).u32(194, 3), InputBin(0, 1, 7), InputBin(1, 2, 4), InputBin(2, 3, 1)});
+      Chain({Model({0}).set(modelrec::Model::FlagsA, modelrec::ModelBit::FamilyInForce).set(modelrec::Model::FlagsB, 3), InputBin(0, 1, 7), InputBin(1, 2, 4), InputBin(2, 3, 1)});
   AddPrinter("Plain", "plain.mdx", File(plain));
   AddPrinter("Family", "family.mdx", File(family3));
   EXPECT_EQ(Bind("Plain")->GetBinReassignment(7), -1) << "no table";

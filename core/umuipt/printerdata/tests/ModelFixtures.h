@@ -11,19 +11,26 @@
 #include <vector>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/RecordField.h"
 
 namespace modelfix {
 
-// One capability record: zero-filled, with its head; fields set by offset (head included).
+// One capability record: zero-filled, with its head; fields set by their layout names (set),
+// or by offset (head included) where a test needs bytes no layout names.
 struct Rec {
   std::vector<BYTE> bytes;
   Rec(uint16_t category, uint16_t item, uint32_t length) : bytes(length) {
-    u16(0, category).u16(2, item).u32(4, length).u32(8, kModelRecordTag);
+    set(modelrec::Head::Category, category).set(modelrec::Head::Item, item);
+    set(modelrec::Head::Length, length).set(modelrec::Head::Tag, kModelRecordTag);
   }
   Rec& u8(size_t offset, uint8_t v) { bytes.at(offset) = v; return *this; }
   Rec& u16(size_t offset, uint16_t v) { Put(offset, &v, 2); return *this; }
   Rec& u32(size_t offset, uint32_t v) { Put(offset, &v, 4); return *this; }
   Rec& text(size_t offset, const std::string& t) { Put(offset, t.c_str(), t.size() + 1); return *this; }
+  // A field by its layout name, at its own width.
+  template <class T>
+  Rec& set(TypedField<T> field, std::type_identity_t<T> v) { Put(field.offset, &v, sizeof(T)); return *this; }
   void Put(size_t offset, const void* data, size_t n) {
     if (offset + n > bytes.size()) throw std::out_of_range("field past the record");
     std::memcpy(bytes.data() + offset, data, n);
@@ -56,30 +63,68 @@ inline std::vector<BYTE> File(const std::vector<BYTE>& chain, int languageHeads 
 
 // Model record with the given PDL ids.
 inline Rec Model(std::initializer_list<uint16_t> pdls) {
-  Rec r(1, 0, 438 + 2 * static_cast<uint32_t>(pdls.size()));
-  r.u16(174, static_cast<uint16_t>(pdls.size()));
-  size_t at = 438;
-  for (uint16_t id : pdls) { r.u16(at, id); at += 2; }
+  namespace M = modelrec::Model;
+  Rec r(modelrec::kCatModel, 0, static_cast<uint32_t>(M::PdlIds.offset + 2 * pdls.size()));
+  r.set(M::PdlIdCount, static_cast<uint16_t>(pdls.size()));
+  size_t i = 0;
+  for (uint16_t id : pdls) r.set(FieldElement(M::PdlIds, i++), id);
   return r;
 }
 
 inline Rec Paper(uint16_t item, uint16_t stringId, uint16_t code, uint16_t width, uint16_t length) {
-  return Rec(3, item, 50).u16(12, stringId).u16(16, code).u16(24, width).u16(26, length);
+  namespace P = modelrec::Paper;
+  return Rec(modelrec::kCatPaper, item, P::kSize).set(P::StringId, stringId).set(P::Code, code).set(P::Width, width).set(P::Length, length);
 }
 
-inline Rec Media(uint16_t item, uint16_t stringId, uint16_t value) { return Rec(4, item, 22).u16(12, stringId).u16(14, value); }
-inline Rec InputBin(uint16_t item, uint16_t stringId, uint16_t value) { return Rec(5, item, 42).u16(12, stringId).u16(14, value); }
-inline Rec OutputBin(uint16_t item, uint16_t stringId, uint16_t value) { return Rec(6, item, 24).u16(12, stringId).u16(14, value); }
+inline Rec Media(uint16_t item, uint16_t stringId, uint16_t value) {
+  namespace T = modelrec::MediaType;
+  return Rec(modelrec::kCatMediaType, item, T::kSize).set(T::StringId, stringId).set(T::Value, value);
+}
+inline Rec InputBin(uint16_t item, uint16_t stringId, uint16_t value) {
+  namespace B = modelrec::InputBin;
+  return Rec(modelrec::kCatInputBin, item, B::kSize).set(B::StringId, stringId).set(B::Value, value);
+}
+inline Rec OutputBin(uint16_t item, uint16_t stringId, uint16_t value) {
+  namespace B = modelrec::OutputBin;
+  return Rec(modelrec::kCatOutputBin, item, B::kSize).set(B::StringId, stringId).set(B::Value, value);
+}
 inline Rec Resolution(uint16_t item, uint16_t stringId, uint16_t x, uint16_t y) {
-  return Rec(7, item, 30).u16(12, stringId).u16(14, x).u16(16, y);
+  namespace R = modelrec::Resolution;
+  return Rec(modelrec::kCatResolution, item, R::kSize).set(R::StringId, stringId).set(R::DpiX, x).set(R::DpiY, y);
+}
+inline Rec Option(uint16_t item, uint16_t code) {
+  return Rec(modelrec::kCatOption, item, modelrec::Option::kSize).set(modelrec::Option::Code, code);
+}
+// An option state: the installed-options key and the input and output bins it installs.
+inline Rec State(uint16_t item, uint32_t key, uint32_t inputBins, uint32_t outputBins) {
+  namespace S = modelrec::OptionState;
+  return Rec(modelrec::kCatOptionState, item, S::kSize).set(S::Key, key).set(S::InputBins, inputBins).set(S::OutputBins, outputBins);
 }
 
-// A list record (categories 14, 15, 22): count at 12, u16 values from 14.
+inline Rec Finisher(uint16_t item, uint16_t code) {
+  return Rec(modelrec::kCatFinisher, item, modelrec::Finisher::kSize).set(modelrec::Finisher::Code, code);
+}
+inline Rec Mailbox(uint16_t item, uint16_t stringId, uint16_t value) {
+  namespace B = modelrec::Mailbox;
+  return Rec(modelrec::kCatMailbox, item, B::kSize).set(B::StringId, stringId).set(B::Value, value);
+}
+// The default resolutions of a PDL: their count and values.
+inline Rec DefaultResolution(uint16_t item, uint16_t pdl, std::initializer_list<uint16_t> values) {
+  namespace D = modelrec::DefaultResolution;
+  Rec r(modelrec::kCatDefaultResolution, item, D::kSize);
+  r.set(D::PdlId, pdl).set(D::Count, static_cast<uint16_t>(values.size()));
+  size_t i = 0;
+  for (uint16_t v : values) r.set(FieldElement(D::Values, i++), v);
+  return r;
+}
+
+// A counted list record (command order, memory sizes, RAM sizes).
 inline Rec List(uint16_t category, uint16_t item, std::initializer_list<uint16_t> values) {
-  Rec r(category, item, 14 + 2 * static_cast<uint32_t>(values.size()));
-  r.u16(12, static_cast<uint16_t>(values.size()));
-  size_t at = 14;
-  for (uint16_t v : values) { r.u16(at, v); at += 2; }
+  namespace L = modelrec::CountedList;
+  Rec r(category, item, static_cast<uint32_t>(L::Entries.offset + 2 * values.size()));
+  r.set(L::Count, static_cast<uint16_t>(values.size()));
+  size_t i = 0;
+  for (uint16_t v : values) r.set(FieldElement(L::Entries, i++), v);
   return r;
 }
 
@@ -91,22 +136,23 @@ struct Command {
 };
 
 inline Rec PdlTable(uint16_t item, uint16_t pdl, uint16_t kind, std::initializer_list<Command> commands) {
-  uint32_t textStart = 18 + 8 * static_cast<uint32_t>(commands.size());
+  namespace PC = modelrec::PdlCommands;
+  uint32_t textStart = static_cast<uint32_t>(PC::kEntries + PC::kEntrySize * commands.size());
   uint32_t textBytes = 0;
   for (const Command& c : commands) textBytes += c.text ? static_cast<uint32_t>(std::strlen(c.text)) + 1 : 0;
-  Rec r(13, item, (textStart + textBytes + 3) / 4 * 4);
-  r.u16(12, pdl).u16(14, kind).u16(16, static_cast<uint16_t>(commands.size()));
-  size_t entry = 18;
+  Rec r(modelrec::kCatPdlCommands, item, (textStart + textBytes + 3) / 4 * 4);
+  r.set(PC::PdlId, pdl).set(PC::Kind, kind).set(PC::Count, static_cast<uint16_t>(commands.size()));
+  size_t k = 0;
   uint32_t text = textStart;
   for (const Command& c : commands) {
-    r.u32(entry, static_cast<uint32_t>(c.command));
+    r.set(PC::Command(k), c.command);
     if (c.text) {
-      r.u32(entry + 4, 0x80000000u | text).text(text, c.text);
+      r.set(PC::Value(k), PC::kTextBit | text).text(text, c.text);
       text += static_cast<uint32_t>(std::strlen(c.text)) + 1;
     } else {
-      r.u32(entry + 4, c.number);
+      r.set(PC::Value(k), c.number);
     }
-    entry += 8;
+    ++k;
   }
   return r;
 }

@@ -44,7 +44,9 @@ class ListPrinterData : public CPrinterData {
   }
 
   // Family 0 unless set: bit 27 of flags A puts flags B's family in force.
-  void SetFamily(uint32_t family) { model.u32(190, 1u << 27).u32(194, family); }
+  void SetFamily(uint32_t family) {
+    model.set(modelrec::Model::FlagsA, modelrec::ModelBit::FamilyInForce).set(modelrec::Model::FlagsB, family);
+  }
   DWORD Value(const char* name) {
     DWORD v = 0;
     uint32_t size = sizeof v;

@@ -11,6 +11,8 @@
 #include "printerdata/ModelChain.h"
 #include "ModelFixtures.h"
 #include "printerdata/PrinterData.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -33,13 +35,22 @@ class ModelPrinterData : public CPrinterData {
 // bins, three resolutions and the tables of every PDL.
 std::vector<BYTE> RealisticChain() {
   using namespace modelfix;
+  using modelrec::kCatCommandOrder;
+  using modelrec::kCatMemorySizes;
+  using modelrec::kCatRamSizes;
+  namespace M = modelrec::Model;
+  namespace OB = modelrec::OutputBin;
+  namespace RS = modelrec::Resolution;
   return Chain({
       Model({0, 2, 3, 7})
-          .u16(22, 1).u16(24, 0).u16(26, 0).u16(28, 1).u16(30, 1)
-          .u16(34, 1).u16(36, 0).u16(38, 0).u16(48, 600).u16(50, 600)
-          .u32(190, 0x1 | 0x8).u32(198, 1u << 23).u16(228, 35),
-      Rec(2, 0, 26).u16(12, 1).u16(14, 2101),
-      Rec(2, 1, 26).u16(12, 2).u16(14, 2102),
+          .set(M::DefaultPaperItem, 1).set(M::DefaultMediaTypeItem, 0).set(M::DefaultInputBinItem, 0)
+          .set(M::DefaultOutputBinItem, 1).set(M::DefaultResolutionItem, 1)
+          .set(M::ResolutionMediumItem, 1).set(M::ResolutionLowItem, 0).set(M::ResolutionDraftItem, 0)
+          .set(M::DpiX, 600).set(M::DpiY, 600)
+          .set(M::FlagsA, modelrec::ModelBit::ColourDevice | modelrec::ModelBit::MediaTypesOffered)
+          .set(M::FlagsC, modelrec::ModelBit::StapleCapable).set(M::PrintRate, 35),
+      Option(0, 1).set(modelrec::Option::Value, 2101),
+      Option(1, 2).set(modelrec::Option::Value, 2102),
       Paper(0, 2001, 1, 2159, 2794), Paper(1, 2002, 9, 2100, 2970), Paper(2, 2003, 5, 2159, 3556),
       Paper(3, 2004, 7, 1841, 2667), Paper(4, 2005, 11, 1480, 2100), Paper(5, 2006, 13, 1820, 2570),
       Paper(6, 2007, 8, 2970, 4200), Paper(7, 1995, 288, 2159, 3302), Paper(8, 1995, 289, 2159, 3400),
@@ -47,23 +58,23 @@ std::vector<BYTE> RealisticChain() {
       Media(0, 1870, 284), Media(1, 1871, 285), Media(2, 1872, 286), Media(3, 1873, 287), Media(4, 1874, 288),
       Media(5, 1875, 289), Media(6, 1876, 291), Media(7, 1877, 292), Media(8, 1878, 293), Media(9, 1879, 294),
       InputBin(0, 1880, 7), InputBin(1, 1881, 4), InputBin(2, 1882, 1), InputBin(3, 1883, 2), InputBin(4, 1884, 259),
-      OutputBin(0, 1900, 1), OutputBin(1, 1901, 69).u16(16, 2).u8(20, 1), OutputBin(2, 1902, 70).u16(22, 1),
-      Resolution(0, 1910, 300, 300).u8(28, 2), Resolution(1, 1911, 600, 600).u8(28, 1),
-      Resolution(2, 1912, 1200, 1200).u8(28, 1),
-      Rec(8, 0, 24).u32(12, 0).u32(16, 0x1F).u32(20, 0x7),
+      OutputBin(0, 1900, 1), OutputBin(1, 1901, 69).set(OB::Finisher, 2).set(OB::Sorter, 1),
+      OutputBin(2, 1902, 70).set(OB::Mailbox, 1),
+      Resolution(0, 1910, 300, 300).set(RS::ColourFormat, 2), Resolution(1, 1911, 600, 600).set(RS::ColourFormat, 1),
+      Resolution(2, 1912, 1200, 1200).set(RS::ColourFormat, 1),
+      State(0, 0, 0x1F, 0x7),
       PdlTable(0, 0, 1, {{7, 0, nullptr}, {4, 1, nullptr}, {1, 2, nullptr}, {2, 3, nullptr}, {259, 4, nullptr}}),
       PdlTable(1, 2, 1, {{7, 0, nullptr}, {4, 2, nullptr}, {1, 1, nullptr}, {2, 4, nullptr}, {259, 5, nullptr}}),
       PdlTable(2, 2, 2, {{10, 0, "@PJL SET RESOLUTION=600"}, {11, 0, "\x1B""E"}, {12, 3, nullptr}}),
       PdlTable(3, 3, 1, {{7, 0, nullptr}, {1, 1, nullptr}, {2, 2, nullptr}}),
       PdlTable(4, 7, 1, {{7, 0, nullptr}, {1, 1, nullptr}}),
-      List(14, 0, {0x800A, 0x000B, 0x800C}), List(14, 1, {0x0020}),
-      List(15, 0, {0, 256, 512, 1024}),
-      Rec(16, 0, 36).u16(16, 3),
-      Rec(17, 0, 16).u16(12, 1950).u16(14, 101), Rec(17, 1, 16).u16(12, 1951).u16(14, 102),
-      Rec(19, 0, 46).u16(12, 0).u16(14, 2).u16(16, 600).u16(18, 1200),
-      Rec(19, 1, 46).u16(12, 2).u16(14, 2).u16(16, 300).u16(18, 600),
-      Rec(19, 2, 46).u16(12, 3).u16(14, 1).u16(16, 600), Rec(19, 3, 46).u16(12, 7).u16(14, 1).u16(16, 600),
-      List(22, 0, {64, 128}),
+      List(kCatCommandOrder, 0, {0x800A, 0x000B, 0x800C}), List(kCatCommandOrder, 1, {0x0020}),
+      List(kCatMemorySizes, 0, {0, 256, 512, 1024}),
+      Finisher(0, 3),
+      Mailbox(0, 1950, 101), Mailbox(1, 1951, 102),
+      DefaultResolution(0, 0, {600, 1200}), DefaultResolution(1, 2, {300, 600}),
+      DefaultResolution(2, 3, {600}), DefaultResolution(3, 7, {600}),
+      List(kCatRamSizes, 0, {64, 128}),
   });
 }
 
@@ -136,8 +147,10 @@ TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
 
 TEST(ModelLookup, ACategoryWithoutItemZeroIsNotFoundAndHighCategoriesFromTheStart) {
   using namespace modelfix;
-  auto pd = Loaded(File(Chain({Media(0, 1, 284), Rec(17, 1, 16).u16(14, 5), Rec(30, 0, 16).u16(12, 77),
-                               Rec(30, 1, 16).u16(12, 78)})));
+  // Category 30 has no layout: its records carry one word after the head.
+  constexpr TypedField<uint16_t> kFirstWord{modelrec::Head::kSize};
+  auto pd = Loaded(File(Chain({Media(0, 1, 284), Mailbox(1, 0, 5), Rec(30, 0, 16).set(kFirstWord, 77),
+                               Rec(30, 1, 16).set(kFirstWord, 78)})));
   EXPECT_EQ(pd->FindCapability(17, 0), nullptr);
   EXPECT_EQ(pd->FindCapability(17, 1), nullptr) << "only item 0 is indexed";
   EXPECT_EQ(pd->CountCapabilities(17), 0);
@@ -175,19 +188,19 @@ TEST(ModelLookup, CurrentRecordsFollowTheDriverSettings) {
   EXPECT_EQ(pd->GetCurrentMediaType(), nullptr) << "no driver settings";
   DriverSettingsRecord settings = {};
   pd->settings = &settings;
-  SetFieldAt<uint16_t>(&settings, 368, 4);
-  SetFieldAt<uint16_t>(&settings, 370, 2);
-  SetFieldAt<uint16_t>(&settings, 404, 1);
-  SetFieldAt<uint16_t>(&settings, 406, 2);
+  WriteField(&settings, SETTINGS_FIELD(InputBinIndex), 4);
+  WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 2);
+  WriteField(&settings, SETTINGS_FIELD(OutputBin), 1);
+  WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 2);
   EXPECT_EQ(U16(pd->GetCurrentInputBin(), 14), 259);
   EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 286);
   EXPECT_EQ(U16(pd->GetCurrentOutputBin(), 14), 69);
   EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 1200);
-  SetFieldAt<uint16_t>(&settings, 370, 9);
-  SetFieldAt<uint16_t>(&settings, 406, 0);
+  WriteField(&settings, SETTINGS_FIELD(MediaTypeIndex), 9);
+  WriteField(&settings, SETTINGS_FIELD(ModelResolutionCode), 0);
   EXPECT_EQ(U16(pd->GetCurrentMediaType(), 14), 294);
   EXPECT_EQ(U16(pd->GetCurrentResolution(), 14), 300);
-  SetFieldAt<uint16_t>(&settings, 404, 3);
+  WriteField(&settings, SETTINGS_FIELD(OutputBin), 3);
   EXPECT_EQ(pd->GetCurrentOutputBin(), nullptr) << "an item the model does not have";
 }
 
@@ -197,7 +210,7 @@ TEST(ModelLookup, MediaTypeByValueHidesTheLastEight) {
   EXPECT_EQ(U16(pd->FindMediaTypeByValue(294), 2), 9);
   EXPECT_EQ(pd->FindMediaTypeByValue(290), nullptr);
   SetupData setup = {};
-  SetFieldAt<uint32_t>(&setup, 16, 0x2);
+  WriteField(&setup, SetupField::UiFlags, 0x2);
   pd->setup = &setup;
   EXPECT_EQ(U16(pd->FindMediaTypeByValue(285), 2), 1);
   EXPECT_EQ(pd->FindMediaTypeByValue(286), nullptr) << "media types 2-9 are not offered";
@@ -288,11 +301,11 @@ TEST(ModelLookup, CorruptFilesEndTheWalk) {
       {"huge length", with([&](auto& c) { put32(c, 22 + 4, 0xFFFFFFF0u); }), false, 1, false},
       {"length inside the head", with([&](auto& c) { put32(c, 22 + 4, 4); }), false, 1, false},
       {"record shorter than its layout", File(Chain({Rec(4, 0, 12)})), false, 0, false},
-      {"list count past its record", File(Chain({Media(0, 1, 284), List(15, 0, {1, 2}).u16(12, 900)})), false, 1,
+      {"list count past its record", File(Chain({Media(0, 1, 284), List(modelrec::kCatMemorySizes, 0, {1, 2}).set(modelrec::CountedList::Count, 900)})), false, 1,
        false},
-      {"PDL table count past its record", File(Chain({Media(0, 1, 284), PdlTable(0, 0, 1, {}).u16(16, 3)})), false,
+      {"PDL table count past its record", File(Chain({Media(0, 1, 284), PdlTable(0, 0, 1, {}).set(modelrec::PdlCommands::Count, 3)})), false,
        1, false},
-      {"model record count past its record", File(Chain({Media(0, 1, 284), Model({0}).u16(174, 2)})), false, 1,
+      {"model record count past its record", File(Chain({Media(0, 1, 284), Model({0}).set(modelrec::Model::PdlIdCount, 2)})), false, 1,
        false},
       {"trailing bytes shorter than a head", [&] { auto f = File(good); f.resize(f.size() + 11); return f; }(), true,
        2, true},
@@ -320,10 +333,10 @@ TEST(ModelLookup, CorruptFilesEndTheWalk) {
 TEST(ModelLookup, TextEntriesOutsideTheirTableAreRefused) {
   using namespace modelfix;
   Rec outside = PdlTable(0, 2, 2, {{10, 0, "abc"}});
-  outside.u32(22, 0x80000000u | 400);
+  outside.set(modelrec::PdlCommands::Value(0), modelrec::PdlCommands::kTextBit | 400);
   Rec unterminated = PdlTable(1, 3, 2, {{10, 0, "abc"}});
-  unterminated.bytes.resize(26 + 3);
-  unterminated.u32(4, 29);
+  unterminated.bytes.resize(modelrec::PdlCommands::kEntries + modelrec::PdlCommands::kEntrySize + 3);  // 3 text bytes, no end
+  unterminated.set(modelrec::Head::Length, static_cast<uint32_t>(unterminated.bytes.size()));
   auto pd = Loaded(File(Chain({outside, unterminated})));
   char text[16] = {};
   EXPECT_EQ(pd->FindPdlCommand(2, 2, 10, nullptr, text), 0);

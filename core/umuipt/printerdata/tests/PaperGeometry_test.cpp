@@ -4,11 +4,19 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "printerdata/PrinterData.h"
+#include "ModelFixtures.h"
 #include "TestMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
+
+namespace Paper = modelrec::Paper;
 
 class PaperPrinterData : public CPrinterData {
  public:
@@ -18,7 +26,7 @@ class PaperPrinterData : public CPrinterData {
     devmode.dmPaperSize = DMPAPER_A4;
     devmode.dmPrintQuality = 600;
     devmode.dmYResolution = 600;
-    setup.bytes[193] = 0;  // PCL XL
+    WriteField(&setup, SetupField::PdlId, 0);  // PCL XL
   }
   DEVMODEW* GetDevMode() override { return &devmode; }
   DriverSettingsRecord* GetDriverSettings() override { return &settings; }
@@ -39,12 +47,12 @@ class PaperTest : public ::testing::Test {
     testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
     a4 = pd.FindPaperIndex(nullptr);
-    for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-      if (FieldAt<uint16_t>(p, 16) == DMPAPER_A4) a4 = i;
-    SetFieldAt<uint16_t>(&pd.settings, 376, a4);
-    SetFieldAt<uint16_t>(&pd.settings, 372, a4);
-    SetFieldAt<uint16_t>(&pd.settings, 406, 1);  // 600 dpi
-    papers = pd.CountCapabilities(3);
+    for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(modelrec::kCatPaper, i); ++i)
+      if (ReadField(p, Paper::Code) == DMPAPER_A4) a4 = i;
+    WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), a4);
+    WriteField(&pd.settings, SETTINGS_FIELD(PaperSizeIndex), a4);
+    WriteField(&pd.settings, SETTINGS_FIELD(ModelResolutionCode), 1);  // 600 dpi
+    papers = pd.CountCapabilities(modelrec::kCatPaper);
   }
   std::pair<int32_t, int32_t> Physical(int32_t o = 0) {
     int32_t out[2] = {-1, -1};
@@ -66,8 +74,9 @@ using Dots = std::pair<int32_t, int32_t>;
 TEST_F(PaperTest, A4InBothOrientations) {
   ModelCapabilityRecord* paper = pd.GetCurrentPaperSize();
   ASSERT_NE(paper, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(paper, 24), 2100);
-  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(&pd.settings) + 22, reinterpret_cast<BYTE*>(paper) + 24, 20), 0)
+  EXPECT_EQ(ReadField(paper, Paper::Width), 2100);
+  EXPECT_EQ(std::memcmp(FieldBytes(&pd.settings, SETTINGS_FIELD(PaperMetrics)), FieldBytes(paper, Paper::Geometry),
+                        sizeof(DriverSettingsFields::PaperMetrics)), 0)
       << "the geometry is copied into the settings record";
   EXPECT_EQ(Physical(), Dots(4961, 7016));
   EXPECT_EQ(pd.GetOrientation(0), 1);
@@ -77,19 +86,19 @@ TEST_F(PaperTest, A4InBothOrientations) {
 
   int32_t printable[2];
   ASSERT_TRUE(pd.GetPrintableSize(printable, 0));
-  EXPECT_EQ(printable[0], FieldAt<uint16_t>(paper, 40)) << "landscape words at the base resolution";
+  EXPECT_EQ(printable[0], ReadField(paper, Paper::LandscapeWidth)) << "landscape words at the base resolution";
   pd.devmode.dmPrintQuality = pd.devmode.dmYResolution = 300;
   ASSERT_TRUE(pd.GetPrintableSize(printable, 0));
-  EXPECT_EQ(printable[0], MulDiv(FieldAt<uint16_t>(paper, 40), 300, 600));
+  EXPECT_EQ(printable[0], MulDiv(ReadField(paper, Paper::LandscapeWidth), 300, 600));
 }
 
 TEST_F(PaperTest, OrientationOverrideAndTurnedFeed) {
   EXPECT_EQ(Physical(2), Dots(4961, 7016)) << "an override needs several pages per sheet";
-  SetFieldAt<uint16_t>(&pd.settings, 500, 2);
+  WriteField(&pd.settings, SETTINGS_FIELD(NupPages), 2);
   EXPECT_EQ(Physical(2), Dots(7016, 4961));
   EXPECT_EQ(pd.GetOrientation(2), 2);
-  SetFieldAt<uint16_t>(&pd.settings, 500, 1);
-  SetFieldAt<uint32_t>(&pd.settings, 504, 0x8);
+  WriteField(&pd.settings, SETTINGS_FIELD(NupPages), 1);
+  WriteField(&pd.settings, SETTINGS_FIELD(NupFlags), 0x8);
   EXPECT_EQ(pd.GetOrientation(0), 2) << "a turned feed reports portrait pages as landscape";
   EXPECT_EQ(Physical(), Dots(7016, 4961));
 }
@@ -101,29 +110,29 @@ TEST_F(PaperTest, CustomSizes) {
   pd.devmode.dmOrientation = 2;
   ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 24), 1500);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 32), MulDiv(600, 1500, 254) - 200) << "variant 0: allowance 200";
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 28), 42);
+  EXPECT_EQ(ReadField(custom, Paper::Width), 1500);
+  EXPECT_EQ(ReadField(custom, Paper::PortraitWidth), MulDiv(600, 1500, 254) - 200) << "variant 0: allowance 200";
+  EXPECT_EQ(ReadField(custom, Paper::PortraitLeft), 42);
   EXPECT_EQ(pd.GetCurrentPaperSize(), custom) << "the same size is not built again";
   EXPECT_EQ(Physical(), Dots(MulDiv(1500, 600, 254), MulDiv(2500, 600, 254))) << "a user size stays unswapped";
-  pd.setup.bytes[193] = 3;  // ZPDL swaps it
+  WriteField(&pd.setup, SetupField::PdlId, 3);  // ZPDL swaps it
   EXPECT_EQ(Physical(), Dots(MulDiv(2500, 600, 254), MulDiv(1500, 600, 254)));
   EXPECT_EQ(Offset(), Dots(99, 99)) << "the custom record's margins of 42";
 }
 
 TEST_F(PaperTest, CustomRecordOfVariantThreeAndTinySizes) {
-  pd.setup.bytes[193] = 3;
+  WriteField(&pd.setup, SetupField::PdlId, 3);
   pd.devmode.dmPaperSize = DMPAPER_USER;
   pd.devmode.dmPaperWidth = 2100;
   pd.devmode.dmPaperLength = 2970;
   ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 32), 4760);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 30), 42);
+  EXPECT_EQ(ReadField(custom, Paper::PortraitWidth), 4760);
+  EXPECT_EQ(ReadField(custom, Paper::PortraitTop), 42);
   pd.devmode.dmPaperWidth = 10;  // 1 mm: less than the allowance
   custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 32), 0) << "no printable width, not a wrapped one";
+  EXPECT_EQ(ReadField(custom, Paper::PortraitWidth), 0) << "no printable width, not a wrapped one";
 }
 
 TEST_F(PaperTest, DefaultSizeWhenTheUserSizeIsMissing) {
@@ -143,19 +152,19 @@ TEST_F(PaperTest, DefaultSizeWhenTheUserSizeIsMissing) {
 TEST_F(PaperTest, PageSizeByPaperCodeAndCustomCodes) {
   ModelCapabilityRecord* page = pd.GetCurrentPageSize();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(page, 16), DMPAPER_A4);
+  EXPECT_EQ(ReadField(page, Paper::Code), DMPAPER_A4);
   pd.devmode.dmPaperSize = DMPAPER_LETTER;
   page = pd.GetCurrentPageSize();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(page, 16), DMPAPER_LETTER);
+  EXPECT_EQ(ReadField(page, Paper::Code), DMPAPER_LETTER);
 
   pd.devmode.dmPaperSize = 300;  // the custom size of index 4, with a size of its own
   pd.devmode.dmPaperWidth = 1200;
   pd.devmode.dmPaperLength = 1800;
   page = pd.GetCurrentPageSize();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(&pd.settings, 372), papers + 4);
-  EXPECT_EQ(FieldAt<uint16_t>(page, 24), 1200);
+  EXPECT_EQ(ReadField(&pd.settings, SETTINGS_FIELD(PaperSizeIndex)), papers + 4);
+  EXPECT_EQ(ReadField(page, Paper::Width), 1200);
 
   pd.devmode.dmPaperSize = 320;  // a custom code without a size becomes the default paper
   pd.devmode.dmPaperWidth = 0;
@@ -166,24 +175,25 @@ TEST_F(PaperTest, PageSizeByPaperCodeAndCustomCodes) {
 
 TEST_F(PaperTest, CustomSizesFromThePrintersTable) {
   // Two entries of 48 bytes: 150 x 250 mm in 0.1 mm (unit 2), 5 x 7 inch in 0.001 inch.
-  BYTE table[96] = {};
-  SetFieldAt<uint32_t>(table, 32, 1500);
-  SetFieldAt<uint32_t>(table, 36, 2500);
-  SetFieldAt<uint32_t>(table, 40, 2);
-  SetFieldAt<uint32_t>(table + 48, 32, 5000);
-  SetFieldAt<uint32_t>(table + 48, 36, 7000);
+  namespace list = custompaperlist;
+  BYTE table[2 * list::kEntrySize] = {};
+  WriteField(table, list::Width, 1500);
+  WriteField(table, list::Length, 2500);
+  WriteField(table, list::Unit, list::kUnitTenthMillimetre);
+  WriteField(table + list::kEntrySize, list::Width, 5000);
+  WriteField(table + list::kEntrySize, list::Length, 7000);
   const int32_t count = 2;
   ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, 4));
   ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, table, sizeof table));
-  SetFieldAt<uint16_t>(&pd.settings, 376, static_cast<uint16_t>(papers + 1));
+  WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + 1));
   ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 24), 1270) << "5 inch";
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 26), 1778);
-  SetFieldAt<uint16_t>(&pd.settings, 376, static_cast<uint16_t>(papers + 5));
+  EXPECT_EQ(ReadField(custom, Paper::Width), 1270) << "5 inch";
+  EXPECT_EQ(ReadField(custom, Paper::Length), 1778);
+  WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + 5));
   custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(custom, 24), 2100) << "past the table: the default size";
+  EXPECT_EQ(ReadField(custom, Paper::Width), 2100) << "past the table: the default size";
 }
 
 TEST_F(PaperTest, MissingInputsAnswerNothing) {
@@ -196,6 +206,29 @@ TEST_F(PaperTest, MissingInputsAnswerNothing) {
   pd.devmode.dmPaperWidth = pd.devmode.dmPaperLength = 0;
   EXPECT_FALSE(pd.GetPrintableOffset(out, 0)) << "a custom paper without setup data";
   EXPECT_EQ(out[0], 0);
+}
+
+// Paper extras are matched by their whole 16-bit variant: a variant whose high byte is set is
+// another PDL's, not the current one's.
+TEST(PaperExtras, MatchTheWholeVariant) {
+  using namespace modelrec;
+  auto extra = [](uint16_t item, uint16_t variant, uint16_t margin) {
+    modelfix::Rec r(kCatPaperExtra, item, 32);
+    r.set(PaperExtra::Variant, variant).set(PaperExtra::PaperCode, DMPAPER_A4);
+    for (size_t i = 0; i < PaperExtra::kReplacementWords; ++i) r.set(FieldElement(PaperExtra::Replacement, i), margin);
+    return r;
+  };
+  PaperPrinterData pd;
+  std::vector<BYTE> file = modelfix::File(modelfix::Chain(
+      {modelfix::Model({0}).set(Model::DpiX, 600).set(Model::DpiY, 600),
+       modelfix::Paper(0, 1, DMPAPER_A4, 2100, 2970), extra(0, 0x0100, 77), extra(1, 0, 55)}));
+  ASSERT_TRUE(pd.LoadModelImage(file.data(), static_cast<uint32_t>(file.size())));
+  WriteField(&pd.setup, SetupField::PdlId, 0);
+  WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), 0);
+  ModelCapabilityRecord* paper = pd.GetCurrentPaperSize();
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(ReadField(paper, Paper::PortraitLeft), 55) << "the extra of variant 0, not of variant 0x100";
+  EXPECT_EQ(ReadField(paper, Paper::LandscapeLength), 55);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ModelFixtures.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterCommonDataFields.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
@@ -50,9 +51,9 @@ class SampleModelLists : public ::testing::Test {
 };
 
 template <class Item>
-std::vector<int> Values(const Item* items, int count, size_t offset) {
+std::vector<int> Values(const Item* items, int count, TypedField<uint16_t> field) {
   std::vector<int> out;
-  for (int i = 0; i < count; ++i) out.push_back(FieldAt<uint16_t>(items[i].record, offset));
+  for (int i = 0; i < count; ++i) out.push_back(modelrec::Value(items[i].record, field));
   return out;
 }
 
@@ -69,9 +70,9 @@ std::vector<int> Installed(const OptionItem* items, int count) {
 }
 
 template <class Copy>
-std::vector<int> CopyValues(const Copy* items, int count, size_t offset) {
+std::vector<int> CopyValues(const Copy* items, int count, TypedField<uint16_t> field) {
   std::vector<int> out;
-  for (int i = 0; i < count; ++i) out.push_back(FieldAt<uint16_t>(items[i].bytes, offset));
+  for (int i = 0; i < count; ++i) out.push_back(ReadField(items[i].bytes, field));
   return out;
 }
 
@@ -90,13 +91,13 @@ void ExpectLists(CPrinterData* pd, const Golden& g) {
   SCOPED_TRACE("installed options " + std::to_string(g.word));
   SetupData* setup = pd->GetSetupData();
   ASSERT_NE(setup, nullptr);
-  SetFieldAt<uint32_t>(setup, 36, g.word);
+  WriteField(setup, SetupField::InstalledOptions, g.word);
   CPrinterCommonData common(pd);
 
   InstallItem* in = nullptr;
   int inCount = -1;
   ASSERT_TRUE(common.GetInputBins(&in, &inCount));
-  EXPECT_EQ(Values(in, inCount, 14), g.inBins);
+  EXPECT_EQ(Values(in, inCount, modelrec::InputBin::Value), g.inBins);
   EXPECT_EQ(Flags(in, inCount), V(g.inBins.size(), 0)) << "flags 0 until marked";
   EXPECT_TRUE(common.SetMediaSourceInstallFlag(in, inCount, g.word));
   EXPECT_EQ(Flags(in, inCount), g.inFlags);
@@ -104,7 +105,7 @@ void ExpectLists(CPrinterData* pd, const Golden& g) {
   InstallItem* out = nullptr;
   int outCount = -1;
   ASSERT_TRUE(common.GetOutputBins(&out, &outCount));
-  EXPECT_EQ(Values(out, outCount, 14), g.outBins);
+  EXPECT_EQ(Values(out, outCount, modelrec::OutputBin::Value), g.outBins);
   EXPECT_TRUE(common.SetOutputBinInstallFlags(out, outCount, g.word));
   EXPECT_EQ(Flags(out, outCount), g.outFlags);
   EXPECT_TRUE(common.HasOutputBin());
@@ -112,24 +113,24 @@ void ExpectLists(CPrinterData* pd, const Golden& g) {
   InstallItem* papers = nullptr;
   int paperCount = -1;
   ASSERT_TRUE(common.GetPaperSizes(&papers, &paperCount));
-  EXPECT_EQ(Values(papers, paperCount, 16), g.paperCodes);
+  EXPECT_EQ(Values(papers, paperCount, modelrec::Paper::Code), g.paperCodes);
   EXPECT_EQ(Flags(papers, paperCount), g.offered);
 
   MediaTypeCopy* media = nullptr;
   int mediaCount = -1;
   ASSERT_TRUE(common.GetMediaTypes(&media, &mediaCount));
-  EXPECT_EQ(CopyValues(media, mediaCount, 14), g.media);
+  EXPECT_EQ(CopyValues(media, mediaCount, modelrec::MediaType::Value), g.media);
 
   OptionItem* options = nullptr;
   int optionCount = -1;
   ASSERT_TRUE(common.GetInstalledOptionItems(&options, &optionCount));
-  EXPECT_EQ(Values(options, optionCount, 12), g.optionCodes);
+  EXPECT_EQ(Values(options, optionCount, modelrec::Option::Code), g.optionCodes);
   EXPECT_EQ(Installed(options, optionCount), g.optionFlags);
 
   FinisherCopy* finishers = nullptr;
   int finisherCount = -1;
   EXPECT_EQ(common.GetFinishers(&finishers, &finisherCount), !g.finisherCodes.empty());
-  EXPECT_EQ(CopyValues(finishers, finisherCount, 16), g.finisherCodes);
+  EXPECT_EQ(CopyValues(finishers, finisherCount, modelrec::Finisher::Code), g.finisherCodes);
 
   const ModelCapabilityRecord** extras = nullptr;
   int extraCount = -1;
@@ -141,13 +142,13 @@ void ExpectLists(CPrinterData* pd, const Golden& g) {
   EXPECT_EQ(optionMask, g.optionMask);
   EXPECT_EQ(common.ClassifyInstalledOptions(options, optionCount), g.optionClass);
   EXPECT_EQ(common.ComputeBinFeatureMask(in, inCount, optionMask), g.binMask);
-  EXPECT_EQ(FieldAt<uint32_t>(common.FindCurrentOptionState(), 12), g.word);
+  EXPECT_EQ(modelrec::Value(common.FindCurrentOptionState(), modelrec::OptionState::Key), g.word);
   common.Clear();
 }
 
 TEST_F(SampleModelLists, MonochromePrinter) {
   auto pd = Printer("M420DN");
-  ASSERT_EQ(FieldAt<uint32_t>(pd->GetSetupData(), 36), 0u) << "no option installed by default";
+  ASSERT_EQ(ReadField(pd->GetSetupData(), SetupField::InstalledOptions), 0u) << "no option installed by default";
   const V inBins = {7, 4, 257, 258}, outBins = {1, 2}, papers = {1, 5, 7, 9, 11, 13, 70, 20, 27, 28, 37};
   const V media = {257, 258, 259, 260, 261, 2, 262}, options = {5, 1};
   const V offered(papers.size(), 1);
@@ -163,11 +164,13 @@ TEST_F(SampleModelLists, MonochromePrinter) {
   for (const Golden& g : cases) ExpectLists(pd.get(), g);
 
   CPrinterCommonData common(pd.get());
-  EXPECT_EQ(FieldAt<uint16_t>(common.FindDefaultResolution(7), 12), 7);
-  EXPECT_EQ(FieldAt<uint16_t>(common.FindDefaultResolution(7), 16), 600);
-  EXPECT_EQ(FieldAt<uint16_t>(common.FindDefaultResolution(5), 12), 0) << "unknown PDL: item 0";
-  EXPECT_EQ(FieldAt<uint32_t>(common.FindOptionState(2), 16), 0xFu);
-  EXPECT_EQ(FieldAt<uint32_t>(common.FindOptionState(9), 12), 0u) << "unknown key: item 0";
+  namespace DR = modelrec::DefaultResolution;
+  namespace OS = modelrec::OptionState;
+  EXPECT_EQ(modelrec::Value(common.FindDefaultResolution(7), DR::PdlId), 7);
+  EXPECT_EQ(modelrec::Value(common.FindDefaultResolution(7), DR::Values), 600);
+  EXPECT_EQ(modelrec::Value(common.FindDefaultResolution(5), DR::PdlId), 0) << "unknown PDL: item 0";
+  EXPECT_EQ(modelrec::Value(common.FindOptionState(2), OS::InputBins), 0xFu);
+  EXPECT_EQ(modelrec::Value(common.FindOptionState(9), OS::Key), 0u) << "unknown key: item 0";
   uint32_t kind = 7, subKind = 7;
   EXPECT_TRUE(common.GetModelKinds(&kind, &subKind));
   EXPECT_EQ(kind, 0u);
@@ -176,7 +179,7 @@ TEST_F(SampleModelLists, MonochromePrinter) {
 
 TEST_F(SampleModelLists, ColourDevice) {
   auto pd = Printer("C750MF");
-  ASSERT_EQ(FieldAt<uint32_t>(pd->GetSetupData(), 36), 0u);
+  ASSERT_EQ(ReadField(pd->GetSetupData(), SetupField::InstalledOptions), 0u);
   const V inBins = {7, 4, 257, 258, 259, 260}, outBins = {1, 2, 3, 11, 12, 13, 14};
   const V papers = {1, 5, 7, 4, 8, 9, 11, 12, 13, 70, 20, 27, 28};
   // Flags B bit 19 is clear: A3 (8) and B4 (12) are not offered.
@@ -202,13 +205,13 @@ TEST_F(SampleModelLists, ColourDevice) {
   ASSERT_TRUE(common.GetMediaTypes(&media8, &count));
   EXPECT_EQ(count, 10);
   SetupData* setup = pd->GetSetupData();
-  SetFieldAt<uint32_t>(setup, 16, FieldAt<uint32_t>(setup, 16) | 0x2);
+  WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | commondata::kSetupFewerMediaTypes);
   ASSERT_TRUE(common.GetMediaTypes(&media8, &count));
-  EXPECT_EQ(CopyValues(media8, count, 14), (V{257, 258}));
+  EXPECT_EQ(CopyValues(media8, count, modelrec::MediaType::Value), (V{257, 258}));
 
   // Driver settings that bar large papers keep A3 and B4 out on any model.
   DriverSettingsRecord settings{};
-  settings.data[1816 - 16] = 0x4;
+  WriteField(&settings, SETTINGS_FIELD(PolicyFlags), commondata::kSettingsNoLargePaper);
   pd->settings = &settings;
   InstallItem* papersOut = nullptr;
   ASSERT_TRUE(common.GetPaperSizes(&papersOut, &count));
@@ -219,7 +222,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
   auto pd = Printer("M420DN");
   SetupData* setup = pd->GetSetupData();
   ASSERT_NE(setup, nullptr);
-  SetFieldAt<uint32_t>(setup, 8, FieldAt<uint32_t>(setup, 8) & ~0x100u);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~commondata::kSetupBinReassignInForce);
   const uint32_t* table = reinterpret_cast<const uint32_t*>(1);
   {
     CPrinterCommonData common(pd.get());
@@ -227,7 +230,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
     EXPECT_EQ(table, nullptr);
     EXPECT_FALSE(common.GetBinReassignTable(nullptr));
   }
-  SetFieldAt<uint32_t>(setup, 8, FieldAt<uint32_t>(setup, 8) | 0x100u);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | commondata::kSetupBinReassignInForce);
   {
     CPrinterCommonData common(pd.get());
     EXPECT_FALSE(common.GetBinReassignTable(&table)) << "no value";
@@ -244,7 +247,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
   EXPECT_EQ(table[0], 0x00010000u);
   EXPECT_EQ(table[3], 0x00040000u);
   // Cached: given again even after the flag is cleared.
-  SetFieldAt<uint32_t>(setup, 8, FieldAt<uint32_t>(setup, 8) & ~0x100u);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~commondata::kSetupBinReassignInForce);
   const uint32_t* again = nullptr;
   EXPECT_TRUE(common.GetBinReassignTable(&again));
   EXPECT_EQ(again, table);

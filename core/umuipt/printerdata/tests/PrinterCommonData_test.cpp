@@ -10,10 +10,17 @@
 #include "ModelFixtures.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterCommonDataFields.h"
 
 namespace {
 
 using modelfix::Rec;
+namespace M = modelrec::Model;
+using modelrec::kCatFinisher;
+using modelrec::kCatOption;
+using modelrec::kCatOptionState;
+// The last byte of a finisher record: set to see that lists copy whole records.
+constexpr TypedField<uint8_t> kFinisherLastByte{modelrec::Finisher::kSize - 1};
 
 // The setup data and the DEVMODE's driver settings come from the test.
 class ListPrinterData : public CPrinterData {
@@ -36,11 +43,11 @@ std::unique_ptr<ListPrinterData> Loaded(std::initializer_list<Rec> records) {
 Rec KindModel(uint32_t k, uint32_t s, uint32_t flagsC = 0, uint8_t flagsD = 0) {
   Rec model = modelfix::Model({0});
   if (s > 15) {
-    model.u32(194, k << 5).u32(198, flagsC | (1u << 30)).u16(250, static_cast<uint16_t>(s));
+    model.set(M::FlagsB, k << 5).set(M::FlagsC, flagsC | modelrec::ModelBit::SubKindAt250).set(M::SubKind, static_cast<uint16_t>(s));
   } else {
-    model.u32(194, (k << 5) | (s << 9)).u32(198, flagsC);
+    model.set(M::FlagsB, (k << 5) | (s << 9)).set(M::FlagsC, flagsC);
   }
-  return model.u8(214, flagsD);
+  return model.set(M::FlagsD, flagsD);
 }
 
 struct Opt {
@@ -54,7 +61,7 @@ struct Options {
   std::vector<Rec> records;
   std::vector<OptionItem> items;
   explicit Options(const std::vector<Opt>& opts) {
-    for (size_t i = 0; i < opts.size(); ++i) records.push_back(Rec(2, static_cast<uint16_t>(i), 26).u16(12, opts[i].code));
+    for (size_t i = 0; i < opts.size(); ++i) records.push_back(Rec(kCatOption, static_cast<uint16_t>(i), modelrec::Option::kSize).set(modelrec::Option::Code, opts[i].code));
     for (size_t i = 0; i < opts.size(); ++i)
       items.push_back({reinterpret_cast<const ModelCapabilityRecord*>(records[i].bytes.data()), opts[i].installed,
                        opts[i].state});
@@ -88,7 +95,7 @@ TEST(PrinterCommonData, ModelKinds) {
       {0xFFFFFFFFu, 0, 0, 15, 15},
   };
   for (const Case& c : cases) {
-    auto pd = Loaded({modelfix::Model({0}).u32(194, c.flagsB).u32(198, c.flagsC).u16(250, c.at250)});
+    auto pd = Loaded({modelfix::Model({0}).set(M::FlagsB, c.flagsB).set(M::FlagsC, c.flagsC).set(M::SubKind, c.at250)});
     CPrinterCommonData common(pd.get());
     uint32_t kind = 99, subKind = 99;
     EXPECT_TRUE(common.GetModelKinds(&kind, &subKind));
@@ -223,27 +230,27 @@ TEST(PrinterCommonData, MediaTypesFollowTheCount) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(list, nullptr);
 
-  auto pd = Loaded({Model({0}).u32(190, 0x8), Media(0, 1, 300), Media(1, 1, 301), Media(2, 1, 302), Media(3, 1, 303),
+  auto pd = Loaded({Model({0}).set(M::FlagsA, modelrec::ModelBit::MediaTypesOffered), Media(0, 1, 300), Media(1, 1, 301), Media(2, 1, 302), Media(3, 1, 303),
                     Media(4, 1, 304), Media(5, 1, 305), Media(6, 1, 306), Media(7, 1, 307), Media(8, 1, 308),
-                    Media(9, 1, 309), Media(10, 1, 310), Media(11, 1, 311).u8(16, 1)});
+                    Media(9, 1, 309), Media(10, 1, 310), Media(11, 1, 311).set(modelrec::MediaType::StapleAllowed, 1)});
   SetupData setup{};
-  SetFieldAt<uint32_t>(&setup, 16, 0x2);
+  WriteField(&setup, SetupField::UiFlags, commondata::kSetupFewerMediaTypes);
   pd->setup = &setup;
   CPrinterCommonData common(pd.get());
   ASSERT_TRUE(common.GetMediaTypes(&list, &count));
   ASSERT_EQ(count, 4);
-  EXPECT_EQ(FieldAt<uint16_t>(list[3].bytes, 14), 303);
+  EXPECT_EQ(ReadField(list[3].bytes, modelrec::MediaType::Value), 303);
 
-  SetFieldAt<uint32_t>(&setup, 16, 0);
+  WriteField(&setup, SetupField::UiFlags, 0);
   ASSERT_TRUE(common.GetMediaTypes(&list, &count));
   ASSERT_EQ(count, 12) << "a grown count rebuilds the list";
-  EXPECT_EQ(list[11].bytes[16], 1) << "whole record copied";
-  EXPECT_EQ(FieldAt<uint32_t>(list[11].bytes, 8), kModelRecordTag);
+  EXPECT_EQ(ReadField(list[11].bytes, modelrec::MediaType::StapleAllowed), 1) << "whole record copied";
+  EXPECT_EQ(ReadField(list[11].bytes, modelrec::Head::Tag), kModelRecordTag);
   EXPECT_EQ(common.CountMediaTypes(), 12);
 
-  auto few = Loaded({Model({0}).u32(190, 0x8), Media(0, 1, 300), Media(1, 1, 301)});
+  auto few = Loaded({Model({0}).set(M::FlagsA, modelrec::ModelBit::MediaTypesOffered), Media(0, 1, 300), Media(1, 1, 301)});
   few->setup = &setup;
-  SetFieldAt<uint32_t>(&setup, 16, 0x2);
+  WriteField(&setup, SetupField::UiFlags, commondata::kSetupFewerMediaTypes);
   CPrinterCommonData fewer(few.get());
   EXPECT_EQ(fewer.CountMediaTypes(), 0) << "never below 0";
   EXPECT_FALSE(fewer.GetMediaTypes(&list, &count));
@@ -252,8 +259,7 @@ TEST(PrinterCommonData, MediaTypesFollowTheCount) {
 TEST(PrinterCommonData, InstallFlagsFromOptionStates) {
   using namespace modelfix;
   auto pd = Loaded({Model({0}), InputBin(0, 1, 7), InputBin(1, 1, 4), InputBin(2, 1, 257),
-                    Rec(8, 0, 24).u32(12, 0).u32(16, 0x3).u32(20, 0x1),
-                    Rec(8, 1, 24).u32(12, 2).u32(16, 0xFFFFFFFF).u32(20, 0x2)});
+                    State(0, 0, 0x3, 0x1), State(1, 2, 0xFFFFFFFF, 0x2)});
   CPrinterCommonData common(pd.get());
   InstallItem* bins = nullptr;
   int count = 0;
@@ -291,7 +297,7 @@ TEST(PrinterCommonData, InstallFlagsFromOptionStates) {
 
 TEST(PrinterCommonData, OptionFlagsFollowTheSetupData) {
   using namespace modelfix;
-  auto pd = Loaded({Model({0}), Rec(2, 0, 26).u16(12, 13), Rec(2, 1, 26).u16(12, 21), Rec(2, 2, 26).u16(12, 31)});
+  auto pd = Loaded({Model({0}), Option(0, 13), Option(1, 21), Option(2, 31)});
   CPrinterCommonData common(pd.get());
   OptionItem* items = nullptr;
   int count = 0;
@@ -300,7 +306,7 @@ TEST(PrinterCommonData, OptionFlagsFollowTheSetupData) {
   EXPECT_EQ(items[0].installed + items[1].installed + items[2].installed, 0) << "no setup data";
 
   SetupData setup{};
-  SetFieldAt<uint32_t>(&setup, 36, 0x6);
+  WriteField(&setup, SetupField::InstalledOptions, 0x6);
   pd->setup = &setup;
   items[1].state = 5;
   OptionItem* again = nullptr;
@@ -314,18 +320,18 @@ TEST(PrinterCommonData, OptionFlagsFollowTheSetupData) {
 TEST(PrinterCommonData, OfferedPapersAndFinisherCodes) {
   using namespace modelfix;
   auto papers = [](uint32_t flagsB) {
-    return Loaded({Model({0}).u32(194, flagsB), Paper(0, 1, 8, 2970, 4200), Paper(1, 1, 12, 2570, 3640),
+    return Loaded({Model({0}).set(M::FlagsB, flagsB), Paper(0, 1, 8, 2970, 4200), Paper(1, 1, 12, 2570, 3640),
                    Paper(2, 1, 266, 1000, 1000), Paper(3, 1, 9, 2100, 2970)});
   };
   DriverSettingsRecord barred{};
-  barred.data[1816 - 16] = 0x4;
+  WriteField(&barred, SETTINGS_FIELD(PolicyFlags), commondata::kSettingsNoLargePaper);
   struct Case {
     uint32_t flagsB;
     DriverSettingsRecord* settings;
     std::vector<int> offered;
   };
-  for (const Case& c : {Case{0, nullptr, {0, 0, 0, 1}}, Case{1u << 19, nullptr, {1, 1, 0, 1}},
-                        Case{1u << 19, &barred, {0, 0, 0, 1}}}) {
+  for (const Case& c : {Case{0, nullptr, {0, 0, 0, 1}}, Case{modelrec::ModelBit::LargePapers, nullptr, {1, 1, 0, 1}},
+                        Case{modelrec::ModelBit::LargePapers, &barred, {0, 0, 0, 1}}}) {
     auto pd = papers(c.flagsB);
     pd->settings = c.settings;
     CPrinterCommonData common(pd.get());
@@ -338,7 +344,7 @@ TEST(PrinterCommonData, OfferedPapersAndFinisherCodes) {
   }
 
   SetupData setup{};
-  SetFieldAt<uint16_t>(&setup, 12, 4);
+  WriteField(&setup, SetupField::FinisherOverride, 4);
   struct Finishers {
     uint32_t flagsC;
     SetupData* setup;
@@ -346,15 +352,17 @@ TEST(PrinterCommonData, OfferedPapersAndFinisherCodes) {
   };
   for (const Finishers& c : {Finishers{0x2, &setup, {0, 4}}, Finishers{0x2, nullptr, {0, 2}},
                              Finishers{0, &setup, {0, 2}}}) {
-    auto pd = Loaded({Model({0}).u32(198, c.flagsC), Rec(16, 0, 36), Rec(16, 1, 36).u16(16, 2).u8(13, 1)});
+    namespace F = modelrec::Finisher;
+    auto pd = Loaded({Model({0}).set(M::FlagsC, c.flagsC), Rec(kCatFinisher, 0, F::kSize),
+                      Rec(kCatFinisher, 1, F::kSize).set(F::Code, 2).set(kFinisherLastByte, 1)});
     pd->setup = c.setup;
     CPrinterCommonData common(pd.get());
     FinisherCopy* items = nullptr;
     int count = 0;
     ASSERT_TRUE(common.GetFinishers(&items, &count));
     ASSERT_EQ(count, 2);
-    EXPECT_EQ((std::vector<int>{FieldAt<uint16_t>(items[0].bytes, 16), FieldAt<uint16_t>(items[1].bytes, 16)}), c.codes);
-    EXPECT_EQ(items[1].bytes[13], 1);
+    EXPECT_EQ((std::vector<int>{ReadField(items[0].bytes, F::Code), ReadField(items[1].bytes, F::Code)}), c.codes);
+    EXPECT_EQ(ReadField(items[1].bytes, kFinisherLastByte), 1) << "whole record copied";
   }
 }
 
@@ -412,7 +420,7 @@ TEST(PrinterCommonData, NothingAttached) {
   Options opts(std::vector<Opt>{{5}});
   EXPECT_EQ(common.ComputeOptionFeatureMask(opts.items.data(), 1, 0), 0x10000u);
 
-  auto pd = Loaded({modelfix::Model({0}).u32(194, 2u << 5).u32(198, 1u << 30).u16(250, 23), modelfix::InputBin(0, 1, 7)});
+  auto pd = Loaded({KindModel(2, 23), modelfix::InputBin(0, 1, 7)});
   common.Attach(pd.get());
   EXPECT_EQ(common.CountInputBins(), 1);
   EXPECT_EQ(common.ComputeBinFeatureMask(bins.items.data(), 2, 0), 0x2001010u);

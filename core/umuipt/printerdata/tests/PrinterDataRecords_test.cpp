@@ -127,16 +127,19 @@ TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   EXPECT_NE(pd.FindDevModeRecord(1, 0), nullptr);
 }
 
-TEST(PrivateRecords, AnAppendThatDoesNotFitFails) {
+// A record that does not fit is dropped, and the append answers true as for any other.
+TEST(PrivateRecords, AnAppendThatDoesNotFitIsDropped) {
   RecordsPrinterData pd;
   pd.SetPrivateRecordsEditable(true);
   auto big = Record(1, 0, 9000);
   ASSERT_TRUE(pd.AddDevModeRecord(Head(big)));
   // 216 bytes are left; the last of them is the marker byte, which no record may cover.
-  auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 8);
+  auto exact = Record(2, 0, 216), fits = Record(3, 0, 215), tiny = Record(4, 0, 16);
   SetFieldAt<uint32_t>(tiny.data(), 12, 8);
-  EXPECT_FALSE(pd.AddDevModeRecord(Head(exact)));
-  EXPECT_FALSE(pd.AddDevModeRecord(Head(tiny))) << "a length shorter than the head";
+  const std::vector<uint8_t> before = pd.current;
+  EXPECT_TRUE(pd.AddDevModeRecord(Head(exact)));
+  EXPECT_TRUE(pd.AddDevModeRecord(Head(tiny))) << "a length shorter than the head";
+  EXPECT_EQ(pd.current, before) << "nothing copied";
   EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 9000u);
   EXPECT_TRUE(pd.AddDevModeRecord(Head(fits)));
   EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 9215u);

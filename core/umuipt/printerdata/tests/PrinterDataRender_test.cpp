@@ -1,7 +1,10 @@
 // The printer data as the rendering library builds it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "printerdata/PrinterData.h"
+#include "TestMachine.h"
 #include "zotest.h"
 
 namespace {
@@ -36,10 +39,42 @@ TEST(PrinterDataRendering, ReleasesItsBitmapsAtDestruction) {
   EXPECT_TRUE(DeleteObject(a)) << "the DC's own bitmap was selected back before the DC went";
 }
 
+// The value as the spooler reads it back through a handle of its own; empty when absent.
+std::vector<uint8_t> StoredValue(const WCHAR* key, const WCHAR* name, DWORD* type) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(const_cast<WCHAR*>(u"Office"), &printer, nullptr)) return {};
+  std::vector<uint8_t> data(64);
+  DWORD needed = 0;
+  if (GetPrinterDataExW(printer, key, name, type, data.data(), static_cast<DWORD>(data.size()), &needed) !=
+      ERROR_SUCCESS)
+    needed = 0;
+  ClosePrinter(printer);
+  data.resize(needed);
+  return data;
+}
+
 TEST(PrinterDataRendering, WritesThroughTheExtendedCall) {
   zotest::FreshMachine();
+  CPrinterData unbound;
+  EXPECT_FALSE(unbound.SetPrinterDataEx(u"PrinterDriverData", "X", REG_DWORD, "abcd", 4)) << "no printer";
+
+  testmachine::AddPrinter(testmachine::Make(), "Office");
   CPrinterData pd;
-  EXPECT_FALSE(pd.SetPrinterDataEx(u"PrinterDriverData", "X", REG_DWORD, "abcd", 4)) << "no printer";
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  const DWORD value = 0x0A0B0C0D;
+  ASSERT_TRUE(pd.SetPrinterDataEx(u"PrinterDriverData", "Written", REG_DWORD, &value, sizeof value));
+  ASSERT_TRUE(pd.SetPrinterDataEx(u"PrinterDriverData\\Kept", "Text", REG_BINARY, "abc", 3));
+  DWORD type = 0;
+  EXPECT_EQ(StoredValue(u"PrinterDriverData", u"Written", &type), (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(StoredValue(u"PrinterDriverData\\Kept", u"Text", &type), (std::vector<uint8_t>{'a', 'b', 'c'}));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+
+  // The ANSI environment kind has no extended call.
+  CPrinterData ansi;
+  ASSERT_TRUE(ansi.Initialize(nullptr, u"Office", kEnvironmentWin9x, true, true, nullptr));
+  EXPECT_FALSE(ansi.SetPrinterDataEx(u"PrinterDriverData", "Ansi", REG_DWORD, &value, sizeof value));
+  EXPECT_TRUE(StoredValue(u"PrinterDriverData", u"Ansi", &type).empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
@@ -527,28 +528,10 @@ TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {
 }
 
 // A collection that records the capability calls of the setup data check.
-class RecordingCollection : public CApiCtrlSetCollection {
+class RecordingCollection : public CCtrlSetCollectionBase {
  public:
   explicit RecordingCollection(std::vector<CApiPrinterData*>* calls) : m_calls(calls) {}
-  void SetModuleIndex(int) override {}
-  int GetModuleIndex() override { return 0; }
-  int GetControlSetCount(int) override { return 0; }
-  void SetUIManager(CApiUIManager*) override {}
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return nullptr; }
-  void SetPrinterData(CApiPrinterData*) override {}
-  CApiPrinterData* GetPrinterData() override { return nullptr; }
-  void* PreparePrivateBlock(CApiPrinterData*) override { return nullptr; }
-  void* Reserved10(void*) override { return nullptr; }
   void SetPdlCapabilities(CApiPrinterData* printerData) override { m_calls->push_back(printerData); }
-  int RefreshFromPrinterData(CApiPrinterData*) override { return 0; }
-  void OnCollectionNotify(int) override {}
-  void* ReloadModelInfo() override { return nullptr; }
-  void OnSheetEvent() override {}
-  int BroadcastToControlSets(int) override { return 0; }
-  bool ConvertPrivateBlock(CApiPrinterData*, const _devicemodeW*, _devicemodeW*) override { return false; }
-  void AfterRefresh() override {}
-  SummaryTree* BuildSummary() override { return nullptr; }
 
  private:
   std::vector<CApiPrinterData*>* m_calls;

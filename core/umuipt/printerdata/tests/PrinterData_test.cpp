@@ -351,7 +351,7 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
   PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, 48);
   CPrinterData pd;
   EXPECT_EQ(reinterpret_cast<BYTE*>(pd.LookupRecordInDevMode(&dm.head, 20000, 0)), dm.privatePart + 32);
-  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDriverSettingsIn(&dm.head)), dm.privatePart);
+  EXPECT_EQ(pd.GetDriverSettingsIn(&dm.head), nullptr) << "a (1, 0) record shorter than the settings layout";
   EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 1), nullptr);
   EXPECT_EQ(pd.LookupRecordInDevMode(nullptr, 1, 0), nullptr);
   EXPECT_EQ(pd.GetDriverSettingsIn(nullptr), nullptr);
@@ -366,10 +366,32 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
     PutRecord(dm.privatePart + 32, c.tag, 20000, 0, c.length);
     EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << c.what;
   }
+  // A length inside the head is a bad record for this lookup as for every walk of the chain.
+  for (uint32_t length = 1; length < 16; ++length) {
+    PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 20000, 0, length);
+    EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 20000, 0), nullptr) << length;
+    EXPECT_EQ(pd.GetUsedPrivateLength(&dm.head), 32u) << length;
+  }
   // A head that would reach past the private part is not read.
   PutRecord(dm.privatePart + 32, kDevmodeRecordTag, 1, 0, 216);
   dm.head.dmDriverExtra = 32 + 216 + 8;
   EXPECT_EQ(pd.LookupRecordInDevMode(&dm.head, 7, 7), nullptr);
+}
+
+// The settings record of a given DEVMODE is found by its id pair behind another record, and
+// only when it holds the whole settings layout.
+TEST(PrinterDataRecords, SettingsRecordOfAGivenDevModeIsFoundByItsIds) {
+  std::vector<BYTE> dm(sizeof(DEVMODEW) + 304 + sizeof(DriverSettingsRecord) + 16, 0);
+  auto* head = reinterpret_cast<DEVMODEW*>(dm.data());
+  head->dmSize = sizeof(DEVMODEW);
+  head->dmDriverExtra = static_cast<WORD>(dm.size() - sizeof(DEVMODEW));
+  BYTE* part = dm.data() + sizeof(DEVMODEW);
+  PutRecord(part, kDevmodeRecordTag, 50000, 0, 304);
+  PutRecord(part + 304, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord));
+  CPrinterData pd;
+  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDriverSettingsIn(head)), part + 304);
+  PutRecord(part + 304, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord) - 1);
+  EXPECT_EQ(pd.GetDriverSettingsIn(head), nullptr);
 }
 
 // The settings-record and model operations the cover and booklet tests read, supplied by a

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "DevModeFixtures.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DevModeLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -503,6 +505,67 @@ TEST_F(ProfileTest, SettingsDumpWritesTheFormatWithoutSecrets) {
   // A sub-key that does not exist: the header only.
   ASSERT_TRUE(pd.DumpDriverSettings(HKEY_LOCAL_MACHINE, "Nothing", 7, "x", file.c_str()));
   EXPECT_EQ(ReadWindowsFile(file), "QVDriver\r\nNothing\r\n7\r\nx\r\n\f");
+}
+
+// A saved DEVMODE in the dump, wide or ANSI: the secret fields of its settings record are
+// written as zeros, wherever the record stands in the chain, and every other byte as stored.
+TEST_F(ProfileTest, SettingsDumpBlanksTheSecretsOfTheSettingsRecord) {
+  struct Secret {
+    size_t offset, width;
+  };
+  const Secret secrets[] = {
+      {offsetof(DriverSettingsFields, JobStorageCode), sizeof(DriverSettingsFields::JobStorageCode)},
+      {offsetof(DriverSettingsFields, SecondAccessCode), sizeof(DriverSettingsFields::SecondAccessCode)},
+      {offsetof(DriverSettingsFields, UserBoxPassword), sizeof(DriverSettingsFields::UserBoxPassword)},
+      {offsetof(DriverSettingsFields, PolicyPassword), sizeof(DriverSettingsFields::PolicyPassword)},
+  };
+  struct Form {
+    const char* what;
+    uint16_t publicSize;
+    size_t sizeField;
+  };
+  const Form forms[] = {{"wide", devmode::kPublicSize, offsetof(DEVMODEW, dmSize)},
+                        {"ANSI", devmode::kPublicSizeA, offsetof(DEVMODEA, dmSize)}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.what);
+    std::vector<uint8_t> devmode(form.publicSize, 0x22);
+    std::vector<uint8_t> poster = Record(20001, 0, kDriverSettingsVersion, 40);
+    std::fill(poster.begin() + sizeof(DevmodePrivateRecord), poster.end(), 0x33);
+    std::vector<uint8_t> settings =
+        Record(kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, kDriverSettingsSize);
+    std::fill(settings.begin() + sizeof(DevmodePrivateRecord), settings.end(), 0x44);
+    for (const Secret& f : secrets)
+      std::fill_n(settings.begin() + static_cast<std::ptrdiff_t>(f.offset), f.width, 0xAB);
+    devmode.insert(devmode.end(), poster.begin(), poster.end());
+    devmode.insert(devmode.end(), settings.begin(), settings.end());
+    SetFieldAt<uint16_t>(devmode.data(), form.sizeField, form.publicSize);
+    const auto privateSize = static_cast<uint16_t>(poster.size() + settings.size());
+    SetFieldAt<uint16_t>(devmode.data(), form.sizeField + sizeof(uint16_t), privateSize);
+
+    const std::u16string key =
+        u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office\\PrinterDriverData\\Kept";
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(k, u"Default DevMode", 0, REG_BINARY, devmode.data(), static_cast<DWORD>(devmode.size()));
+    RegCloseKey(k);
+
+    CPrinterData pd;
+    Bind(pd);
+    const std::string file = "C:\\dump.txt";
+    ASSERT_TRUE(pd.DumpDriverSettings(HKEY_LOCAL_MACHINE, "Kept", 1, "", file.c_str()));
+    std::vector<uint8_t> expect = devmode;
+    const size_t record = form.publicSize + poster.size();
+    for (const Secret& f : secrets)
+      std::fill_n(expect.begin() + static_cast<std::ptrdiff_t>(record + f.offset), f.width, 0);
+    std::string hex;
+    for (uint8_t b : expect) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", b);
+      hex += digits;
+    }
+    EXPECT_NE(ReadWindowsFile(file).find("Default DevMode\r\nREG_BINARY\r\n" + hex + "\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

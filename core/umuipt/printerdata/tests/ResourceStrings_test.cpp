@@ -11,6 +11,8 @@
 
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "zotest.h"
 #include "TestMachine.h"
@@ -254,12 +256,12 @@ TEST_F(UserLanguage, LanguageNumbersFromTheLocale) {
 // The printer data with the setup data and model record of other stores supplied by the test.
 class StringsPrinterData : public CPrinterData {
  public:
-  StringsPrinterData() { SetFieldAt<uint32_t>(model.data(), 4, static_cast<uint32_t>(model.size())); }
+  StringsPrinterData() { WriteField(model.data(), modelrec::Head::Length, static_cast<uint32_t>(model.size())); }
   SetupData* GetSetupData() override { return withSetup ? &setup : nullptr; }
   ModelRecord* GetModelInfo() override { return reinterpret_cast<ModelRecord*>(model.data()); }
-  void SetModelFlags(uint32_t at190, uint32_t at210) {
-    SetFieldAt<uint32_t>(model.data(), 190, at190);
-    SetFieldAt<uint32_t>(model.data(), 210, at210);
+  void SetModelFlags(uint32_t flagsA, uint32_t flagsF) {
+    WriteField(model.data(), modelrec::Model::FlagsA, flagsA);
+    WriteField(model.data(), modelrec::Model::FlagsF, flagsF);
   }
   std::string Text(uint32_t id, bool english = false, int32_t* result = nullptr, uint8_t* form = nullptr) {
     WCHAR out[128] = {u'#', 0};
@@ -346,11 +348,11 @@ TEST_F(PrinterDataStrings, PortugueseAndTheSetupOverride) {
   StringsPrinterData overridden;
   Bind(overridden);
   overridden.withSetup = true;
-  overridden.setup.bytes[252] = 1;
-  SetFieldAt<uint16_t>(&overridden.setup, 256, 0x0407);
+  WriteField(&overridden.setup, SetupField::LanguageOverrideOn, 1);
+  WriteField(&overridden.setup, SetupField::LanguageOverride, 0x0407);
   EXPECT_EQ(overridden.Text(1871), "Hellgrau") << "the setup data's language wins over the user's";
   EXPECT_EQ(overridden.Text(1871, true), "Light Gray") << "the English flag still selects the English section";
-  overridden.setup.bytes[252] = 2;
+  WriteField(&overridden.setup, SetupField::LanguageOverrideOn, 2);
   EXPECT_EQ(overridden.Text(1871), "Light Gray") << "the override flag is the value 1 only";
 
   platform::SetUserLangId(0x0419);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "TestMachine.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_P(SampleModelTest, AnswersItsRecords) {
   EXPECT_EQ(pd.CountCapabilities(5), e.inbins);
   EXPECT_EQ(pd.CountCapabilities(6), e.outbins);
   EXPECT_EQ(pd.CountCapabilities(7), e.resolutions);
-  EXPECT_EQ(FieldAt<uint32_t>(pd.GetModelInfo(), 190) & 1u, e.colour) << "colour flag of the model";
+  EXPECT_EQ(ReadField(pd.GetModelInfo(), modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice, e.colour) << "colour flag of the model";
   EXPECT_NE(pd.GetMemorySizes(), nullptr);
 }
 
@@ -48,15 +49,16 @@ TEST(SampleModelMono, ValuesOfItsRecords) {
   // Resolutions 300, 600, 1200 dpi in item order.
   const uint16_t dpi[] = {300, 600, 1200};
   for (uint16_t i = 0; i < 3; ++i) {
-    ModelCapabilityRecord* r = pd.FindCapability(7, i);
+    ModelCapabilityRecord* r = pd.FindCapability(modelrec::kCatResolution, i);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(FieldAt<uint16_t>(r, 14), dpi[i]);
-    EXPECT_EQ(FieldAt<uint16_t>(r, 16), dpi[i]);
+    EXPECT_EQ(ReadField(r, modelrec::Resolution::DpiX), dpi[i]);
+    EXPECT_EQ(ReadField(r, modelrec::Resolution::DpiY), dpi[i]);
   }
   // Media values in item order.
   const uint16_t media[] = {257, 258, 259, 260, 261, 2, 262};
-  for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(FieldAt<uint16_t>(pd.FindCapability(4, i), 14), media[i]);
-  EXPECT_EQ(FieldAt<uint16_t>(pd.FindMediaTypeByValue(259), 2), 2) << "Thick is item 2";
+  for (uint16_t i = 0; i < 7; ++i)
+    EXPECT_EQ(ReadField(pd.FindCapability(modelrec::kCatMediaType, i), modelrec::MediaType::Value), media[i]);
+  EXPECT_EQ(ReadField(pd.FindMediaTypeByValue(259), modelrec::Head::Item), 2) << "Thick is item 2";
   // Tray numbers PCL XL and PCL5e send for the input bins.
   struct Tray {
     uint16_t pdl;

@@ -203,12 +203,13 @@ TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
     platform::SetOsVersion({o.major, o.minor, 1000, 2, 1});
     EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szOsVersion), o.text);
   }
+  // The names as the printer side and the job logs receive them, spelling included.
   struct Language {
     LANGID id;
     const char* name;
   };
-  for (const Language& l : {Language{0x0409, "English"}, Language{0x041D, "Swedish"}, Language{0x0419, "Russian"},
-                            Language{0x0401, "Arabic"}, Language{0x0C0A, "Spanish"}, Language{0x0436, ""}}) {
+  for (const Language& l : {Language{0x0409, "English"}, Language{0x041D, "Swedish"}, Language{0x0419, "Russion"},
+                            Language{0x0401, "Arabicn"}, Language{0x0C0A, "Spanish"}, Language{0x0436, ""}}) {
     platform::SetUserLangId(l.id);
     EXPECT_EQ(Narrow(pd.CollectSystemInfo()->szRegionalSetting), l.name) << std::hex << l.id;
   }

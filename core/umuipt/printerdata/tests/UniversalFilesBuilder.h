@@ -1,111 +1,36 @@
-// Test-side writers of the universal model files and a reader of compiled model files,
-// written from the file layouts (UniversalModelFiles.h) independently of the readers.
+// Test helpers over the universal model files: the files are written with the generator's
+// writer (tools/modelgen/UniversalWriter.h), which works from the file layouts independently
+// of the driver's readers; compiled model files are read back here record by record.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "UniversalWriter.h"
+
 namespace ufb {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = universalwriter::Bytes;
+using universalwriter::Index;
+using universalwriter::Put16;
+using universalwriter::Put32;
 
-inline void Put16(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = v & 0xFF;
-  b[at + 1] = (v >> 8) & 0xFF;
-}
-inline void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
 
-inline bool AlignedType(uint32_t type) {
-  return type == 3 || type == 12 || type == 14 || type == 15 || type == 22;
-}
-
-// An item pool: items are added per type and numbered from 0 in each block.
-struct Pool {
-  std::map<uint32_t, std::vector<Bytes>> blocks;
-  std::vector<Bytes> subTable;  // 20-byte entries of the type-3 block
-  char magic[5] = "VZDU";
-
-  uint16_t Add(uint32_t type, const Bytes& item) {
-    blocks[type].push_back(item);
-    return static_cast<uint16_t>(blocks[type].size() - 1);
-  }
+// The pool, with sub-table entries made from their fields: u16 variant, u16 paper code and
+// up to eight u16 words.
+struct Pool : universalwriter::Pool {
+  using universalwriter::Pool::AddSubEntry;
   uint32_t AddSubEntry(uint16_t variant, uint16_t code, std::vector<uint16_t> words) {
     Bytes e(20, 0);
     Put16(e, 0, variant);
     Put16(e, 2, code);
     for (size_t i = 0; i < words.size() && i < 8; ++i) Put16(e, 4 + 2 * i, words[i]);
-    subTable.push_back(e);
-    return static_cast<uint32_t>(subTable.size() - 1);
-  }
-  Bytes Build() const {
-    Bytes out(12 + 20 * blocks.size(), 0);
-    std::memcpy(out.data(), magic, 4);
-    uint32_t mask = 0;
-    size_t dir = 12;
-    for (const auto& [type, items] : blocks) {
-      mask |= 1u << (type <= 22 ? type - 1 : type - 232);
-      while (out.size() % 4) out.push_back(0);
-      const size_t start = out.size();
-      for (const Bytes& item : items) {
-        if (AlignedType(type)) while ((out.size() - start) % 4) out.push_back(0);
-        out.insert(out.end(), item.begin(), item.end());
-      }
-      uint32_t subOffset = 0, length = 0;
-      if (type == 3) {
-        while ((out.size() - start) % 4) out.push_back(0);
-        subOffset = static_cast<uint32_t>(out.size() - start);
-        for (const Bytes& e : subTable) out.insert(out.end(), e.begin(), e.end());
-        length = static_cast<uint32_t>(out.size() - start);
-      }
-      Put32(out, dir, type);
-      Put16(out, dir + 4, static_cast<uint32_t>(items.size()));
-      Put32(out, dir + 8, subOffset);
-      Put32(out, dir + 12, static_cast<uint32_t>(start));
-      Put32(out, dir + 16, length);
-      dir += 20;
-    }
-    Put32(out, 4, mask);
-    return out;
-  }
-};
-
-// An index file: models with their item lists.
-struct Index {
-  struct Model {
-    std::string name;
-    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> lists;
-  };
-  std::vector<Model> models;
-  char magic[5] = "VZDU";
-
-  Bytes Build() const {
-    Bytes out(8, 0);
-    std::memcpy(out.data(), magic, 4);
-    Put32(out, 4, static_cast<uint32_t>(models.size()));
-    for (const Model& m : models) {
-      Bytes e(16, 0);
-      std::memcpy(e.data(), m.name.data(), std::min<size_t>(m.name.size(), 12));
-      for (const auto& [type, numbers] : m.lists) {
-        const size_t at = e.size();
-        Put32(e, at, type);
-        Put16(e, at + 4, static_cast<uint32_t>(numbers.size()));
-        Put16(e, at + 6, 0);
-        for (size_t k = 0; k < numbers.size(); ++k) Put32(e, at + 8 + 4 * k, numbers[k]);
-      }
-      Put32(e, 12, static_cast<uint32_t>(e.size()));
-      out.insert(out.end(), e.begin(), e.end());
-    }
-    return out;
+    return AddSubEntry(e);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "UniversalFilesBuilder.h"
+#include "platform/ui.h"
 #include "zotest.h"
 
 namespace {
@@ -423,16 +424,32 @@ TEST_F(UniversalConverterTest, NameIsComparedOverElevenCharacters) {
   EXPECT_EQ(Convert("ABCDEFGHIJ"), kConvertModelNotFound);
 }
 
-// Each required type missing in turn: code 1, and a target file from before stays as it was.
+// Each required type missing in turn: code 1, the debug output names the step that refused,
+// and a target file from before stays as it was.
 TEST_F(UniversalConverterTest, MissingRequiredTypeRefusesAndKeepsTheOldFile) {
   ufb::WriteFile(out, {'O', 'L', 'D'});
-  for (uint32_t missing : {1u, 2u, 3u, 4u, 5u}) {
+  struct Case {
+    uint32_t missing;
+    const char* debug;
+  };
+  const Case cases[] = {
+      {1, "CUniversalModelConverter::ConvertModel: the model has no model item\n"},
+      {2, "CUniversalModelConverter::ConvertOptions: the model has no option items\n"},
+      {3, "CUniversalModelConverter::ConvertPapers: the model has no paper items\n"},
+      {4, "CUniversalModelConverter::ConvertFixed: the model has no media-type items\n"},
+      {5, "CUniversalModelConverter::ConvertFixed: the model has no input-bin items\n"},
+  };
+  for (const Case& c : cases) {
     pool = {};
     index = {};
     auto& model = MinimalModel("MODEL", ModelItem(999, {0}));
-    std::erase_if(model.lists, [missing](const auto& l) { return l.first == missing; });
-    EXPECT_EQ(Convert(), kConvertBadModelData) << missing;
-    EXPECT_EQ(ufb::ReadFile(out), (Bytes{'O', 'L', 'D'})) << missing;
+    std::erase_if(model.lists, [&c](const auto& l) { return l.first == c.missing; });
+    std::string debug;
+    platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+    EXPECT_EQ(Convert(), kConvertBadModelData) << c.missing;
+    platform::SetDebugOutputSink(nullptr);
+    EXPECT_EQ(debug, c.debug);
+    EXPECT_EQ(ufb::ReadFile(out), (Bytes{'O', 'L', 'D'})) << c.missing;
   }
   // A paper item that reads as empty (its number is beyond the block) refuses too.
   pool = {};

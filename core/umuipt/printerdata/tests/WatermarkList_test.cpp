@@ -12,6 +12,7 @@
 
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
+#include "platform/ui.h"
 #include "zotest.h"
 #include "TestMachine.h"
 
@@ -244,6 +245,34 @@ TEST_F(WatermarkListTest, UserEntriesGoToTheUsersKeyAndComeBackFlagged) {
   EXPECT_EQ(Stored(u"JwWMarkData").size(), 3u * 408);
 }
 
+// A printer list of an older, shorter entry layout does not change how the user's own
+// entries, always written 408 bytes long, are read back.
+TEST_F(WatermarkListTest, UserEntriesSurviveASaveBesideShortPrinterEntries) {
+  const std::vector<uint8_t> two = Bytes({Entry(u"Alpha", "Arial", 0, 1870), Entry(u"Beta", "Arial", 0, 1870)});
+  std::vector<uint8_t> shortEntries(two.begin(), two.begin() + 300);
+  shortEntries.insert(shortEntries.end(), two.begin() + 408, two.begin() + 708);
+  PutStoredList(shortEntries, 2);
+
+  CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
+  ASSERT_TRUE(store.LoadList());
+  WatermarkRecord mine = Entry(u"Mine", "Arial", 0, 1870);
+  WatermarkRecord ours = Entry(u"Ours", "Arial", 0, 1870);
+  mine.acrCustom[15] = ours.acrCustom[15] = 0x123456;
+  ASSERT_NE(store.AddEntry(&mine, 1), nullptr);
+  ASSERT_NE(store.AddEntry(&ours, 1), nullptr);
+  ASSERT_TRUE(store.SaveList());
+  EXPECT_EQ(Stored(u"JwWMarkData"), shortEntries) << "the printer-wide list is left as it is";
+
+  CWMarkLinkFromToReg reloaded(&pd, nullptr, nullptr);
+  ASSERT_TRUE(reloaded.LoadList());
+  EXPECT_EQ(Names(reloaded), (std::vector<std::string>{"Alpha", "Beta", "Mine", "Ours"}));
+  for (const char16_t* name : {u"Mine", u"Ours"}) {
+    ASSERT_NE(reloaded.GetEntryByName(name), nullptr);
+    EXPECT_EQ(reloaded.IsUserEntry(name), 1);
+    EXPECT_EQ(reloaded.GetEntryByName(name)->acrCustom[15], 0x123456u) << "the whole entry is read";
+  }
+}
+
 TEST_F(WatermarkListTest, AFailedWriteFailsTheSave) {
   CWMarkLinkFromToReg store(&pd, nullptr, nullptr);
   store.SetSaveSuppressed(false);
@@ -256,7 +285,11 @@ TEST_F(WatermarkListTest, AFailedWriteFailsTheSave) {
   WatermarkRecord mine = Entry(u"Mine", "Arial", 0, 1870);
   store.AddEntry(&mine, 1);
   pd.failUserWrites = true;
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
   EXPECT_FALSE(store.SaveList());
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_EQ(debug, "CWMarkLinkFromToReg::SaveUserList: the per-user entries could not be written\n");
   pd.failUserWrites = false;
   EXPECT_TRUE(store.SaveList());
 }
@@ -390,6 +423,8 @@ TEST_F(WatermarkListTest, StoredValuesThatDoNotAddUp) {
   };
   const std::vector<std::string> builtIn = {"Confidential 1", "Confidential 2", "Draft", "Sample"};
   const std::vector<uint8_t> userBeta = Bytes({Entry(u"Gamma", "Arial", 0, 1870)});
+  // Per-user entries are always stored 408 bytes long, whatever the printer-wide length.
+  const std::vector<uint8_t> userTwo = Bytes({Entry(u"Gamma", "Arial", 0, 1870), Entry(u"Delta", "Arial", 0, 1870)});
   const Case cases[] = {
       {"count 0", two, 0, {}, 0, builtIn},
       {"no data", {}, 2, {}, 0, builtIn},
@@ -400,6 +435,8 @@ TEST_F(WatermarkListTest, StoredValuesThatDoNotAddUp) {
       {"user count past the user data", two, 2, userBeta, 5, {"Alpha", "Beta", "Gamma"}},
       {"user data shorter than an entry", two, 2, std::vector<uint8_t>(userBeta.begin(), userBeta.begin() + 407), 1,
        {"Alpha", "Beta"}},
+      {"user entries beside short printer entries", shortEntries, 2, userTwo, 2, {"Alpha", "Beta", "Gamma", "Delta"}},
+      {"user entries beside long printer entries", longEntries, 2, userTwo, 2, {"Alpha", "Beta", "Gamma", "Delta"}},
   };
   for (const Case& c : cases) {
     DeletePrinterDataW(pd.GetAdminPrinterHandle(), const_cast<WCHAR*>(u"JwWMarkData"));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "FsMainFixture.h"
+#include "printerdata/SetupDataLayout.h"
 #include "MainControlSets.h"
 
 namespace {
@@ -86,6 +88,25 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
 }
 
+// Finisher classes 3 and 5 with the storage flag default to job storage mode 8; the class is
+// a 16-bit word, whatever the bytes after it hold.
+TEST_F(DriverSettingsPrepare, JobStorageDefaultReadsTheFinisherClassAsAWord) {
+  struct Case {
+    uint16_t finisherClass, nextWord;
+    bool mode8;
+  };
+  for (const Case c : {Case{3, 0, true}, Case{5, 0x0107, true}, Case{3, 0xFFFF, true}, Case{4, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.finisherClass << " followed by " << c.nextWord);
+    pd.DeleteDevModeRecord(1, 0);
+    SetModelField<uint16_t>(modelrec::Model::FinisherClass, c.finisherClass);
+    SetModelField<uint16_t>(modelrec::Model::FinisherClass.end(), c.nextWord);
+    SetModelField<uint32_t>(modelrec::Model::FlagsA, ModelFieldOf<uint32_t>(modelrec::Model::FlagsA) | (1u << 17));
+    DriverSettingsFields* r = Prepare();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->JobStorage == 8, c.mode8) << r->JobStorage;
+  }
+}
+
 TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
   DriverSettingsFields old = {};
   old.head = {kDevmodeRecordTag, 1, 0, 250, 0, 2016};
@@ -110,6 +131,12 @@ std::vector<Field> CommonValidFields() {
           F(Setting544, -1), F(BookletFold, 0x104), F(PrintSizeFlags, int64_t{1} << 31 | 20 << 7 | 20 << 19)};
 }
 
+uint32_t HalftoneOf(const std::vector<Field>& fields) {
+  for (const Field& f : fields)
+    if (f.offset == offsetof(DriverSettingsFields, HalftoneFlags)) return static_cast<uint32_t>(f.value);
+  return 0;
+}
+
 class DriverSettingsUpgrade : public DriverSettingsPrepare, public ::testing::WithParamInterface<UpgradeCase> {};
 
 TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
@@ -127,6 +154,12 @@ TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
   EXPECT_EQ(r->head.dwLength, 2016u);
   EXPECT_EQ(Differences(r, CommonValidFields()), "");
   EXPECT_EQ(Differences(r, c.after), "");
+  if (c.version <= 288) {
+    // Bits 0 and 2 set, bit 1 clear, bit 3 only for the English user interface, bits 4-19
+    // clear; the bits above are kept.
+    const uint32_t expected = (HalftoneOf(c.before) & ~0xFFFFFu) | 0x5u | (pd.GetUILanguage() == 1033 ? 0x8u : 0u);
+    EXPECT_EQ(r->HalftoneFlags, expected);
+  }
   EXPECT_EQ(r->PolicyUserName[0], 0);
 }
 
@@ -137,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         // bits 11-15 cleared, the 296 and 299-303 steps, binding edge reset. (A record that
         // fails validation, image bit 13 for one, is relabelled without these steps.)
         UpgradeCase{284,
-                    {F(HalftoneFlags, 0x55552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
+                    {F(HalftoneFlags, 0x3055552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
                      F(Setting844, 9), F(JobNameAppFlags, 0), F(Setting904, 0xF0), F(JobNameOverwrite, 1),
                      F(WatermarkExtentX, 1234), F(JobStorage, 2), F(PolicyFlags, 0x7F), F(PolicyChanges, 3)},
                     {F(ImageFlags, 0x0001), F(ColorFlags, 0x0010), F(Setting840, 0), F(Setting844, 0),
@@ -163,6 +196,77 @@ TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
   ASSERT_NE(r, nullptr);
   const uint8_t expected[6] = {9, 0, 3, 1, 0, 0};
   EXPECT_EQ(std::memcmp(r->JobStorageCode, expected, 6), 0);
+}
+
+// A record built for PCL XL on a printer switched to PDL 4 loses the finishing and colour
+// settings that language lacks, and still passes validation: it is carried by every later
+// conversion instead of being dropped.
+TEST_F(DriverSettingsPrepare, RecordMovedToPdl4StaysValid) {
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  r->PdlCode = 0;
+  r->DuplexFlags = 0xB;
+  r->DuplexBinding = 0x8000 | 3;
+  r->BookletFlags = 0x1 | (2 << 4);
+  r->Staple = 0x205;
+  r->Punch = 0x8003;
+  r->ColorMode = 2;
+  r->CoverFlags = 0xF;
+  pd.GetSetupData()->bytes[SetupOffset::PdlId] = 4;
+  DEVMODEW* dm = pd.GetDevMode();
+  EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_EQ(Differences(r, {F(PdlCode, 4), F(DuplexFlags, 0x4), F(DuplexBinding, 0x8000 | 2), F(BookletFlags, 0),
+                            F(Staple, 2), F(Punch, 2), F(ColorMode, 0), F(CoverFlags, 0), F(CopyCount, 1)}),
+            "");
+  EXPECT_EQ(dm->dmDuplex, 1);
+  EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm)) << "the adjusted record validates";
+}
+
+// Validation repairs what it can; a second validation of the repaired record changes nothing.
+TEST_F(DriverSettingsPrepare, ValidationIsIdempotent) {
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  const int papers = pd.CountCapabilities(3);
+  r->PaperSizeIndex = static_cast<uint16_t>(papers + 5);  // past the list, as a stored record may hold
+  r->CustomPaper[0].number = 3;
+  r->CustomPaper[1].number = 5;
+  r->CustomPaper[1].flags = 7;
+  r->ScalingPercent = 900;
+  r->InputBinIndex = 999;
+  r->JobNameText[79] = 'x';
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm));
+  const DriverSettingsFields once = *r;
+  ASSERT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_EQ(std::memcmp(&once, r, sizeof once), 0);
+  EXPECT_EQ(r->CustomPaper[0].number, once.CustomPaper[0].number);
+  EXPECT_EQ(r->CustomPaper[1].number, once.CustomPaper[1].number);
+}
+
+// A printer data that fails with an exception once the record is prepared.
+class ThrowingPrinterData : public CPrinterData {
+ public:
+  ModelRecord* GetModelInfo() override {
+    if (fail) throw std::bad_alloc();
+    return CPrinterData::GetModelInfo();
+  }
+  bool fail = false;
+};
+
+TEST(DriverSettingsConvert, AnExceptionOfThePrinterDataIsAFailedConversion) {
+  const std::string dir = testmachine::Make();
+  testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+  ThrowingPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
+  DEVMODEW* dm = pd.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  pd.SetPrivateRecordsEditable(true);
+  CMainControlSets collection(nullptr);
+  ASSERT_NE(collection.PreparePrivateBlock(&pd), nullptr);
+  pd.fail = true;
+  bool converted = true;
+  EXPECT_NO_THROW(converted = collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_FALSE(converted);
 }
 
 TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {

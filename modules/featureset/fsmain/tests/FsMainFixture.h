@@ -7,6 +7,7 @@
 #include <string>
 
 #include "printerdata/PrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "TestMachine.h"
 
 class FsMainPrinter : public ::testing::Test {
@@ -20,6 +21,17 @@ class FsMainPrinter : public ::testing::Test {
     pd.DeleteDevModeRecord(1, 0);
     ASSERT_EQ(pd.FindDevModeRecord(1, 0), nullptr);
   }
+  // Changes a field of the model record the printer data has loaded (its own copy).
+  template <class T>
+  void SetModelField(size_t offset, T value) {
+    ASSERT_NE(pd.GetModelInfo(), nullptr);
+    SetFieldAt<T>(pd.GetModelInfo(), offset, value);
+  }
+  template <class T>
+  T ModelFieldOf(size_t offset) {
+    return FieldAt<T>(pd.GetModelInfo(), offset);
+  }
+
   std::string dir;
   CPrinterData pd;
 };

@@ -1,30 +1,35 @@
 // The universal driver's adjustment of a converted settings record on the sample monochrome
-// printer: the universal paper code chooses the print size, here and in the printer's default.
+// printer: the universal paper code chooses the print size, here and in the printer's default;
+// toner-save choices, trapping and print qualities the model does not offer are cleared.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "DriverSettings.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 
 namespace {
 
-// A printer data whose default DEVMODE holds a settings record the test can read.
+constexpr uint8_t kCanary = 0xA5;
+
+// A printer data whose default DEVMODE holds a settings record the test can read. A record
+// shorter than the layout ends the private part; the block goes on with canary bytes.
 class DefaultsPrinterData : public CPrinterData {
  public:
-  DefaultsPrinterData() : defaults(sizeof(DEVMODEW) + sizeof(DriverSettingsFields), 0) {
+  explicit DefaultsPrinterData(uint32_t recordLength = sizeof(DriverSettingsFields))
+      : defaults(sizeof(DEVMODEW) + sizeof(DriverSettingsFields), kCanary) {
     auto* dm = reinterpret_cast<DEVMODEW*>(defaults.data());
+    std::memset(defaults.data(), 0, sizeof(DEVMODEW) + recordLength);
     dm->dmSize = sizeof(DEVMODEW);
-    dm->dmDriverExtra = sizeof(DriverSettingsFields);
-    BYTE* r = defaults.data() + sizeof(DEVMODEW);
-    SetFieldAt<uint32_t>(r, 0, kDevmodeRecordTag);
-    SetFieldAt<uint16_t>(r, 4, 1);
-    SetFieldAt<uint16_t>(r, 8, 324);
-    SetFieldAt<uint32_t>(r, 12, sizeof(DriverSettingsFields));
+    dm->dmDriverExtra = static_cast<WORD>(recordLength);
+    Default()->head = {kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, 0,
+                       recordLength};
   }
   DEVMODEW* GetPrinterDefaultDevMode() override { return reinterpret_cast<DEVMODEW*>(defaults.data()); }
   uint16_t GetUILanguage() override { return language; }
@@ -33,17 +38,40 @@ class DefaultsPrinterData : public CPrinterData {
   uint16_t language = 1033;
 };
 
-TEST(UniversalAdjust, PaperCodeChoosesThePrintSize) {
+// A converted record as the conversion hands it over: a whole head, every field zero.
+DriverSettingsFields Converted() {
+  DriverSettingsFields r = {};
+  r.head = {kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, 0, kDriverSettingsSize};
+  return r;
+}
+
+class UniversalAdjust : public ::testing::Test {
+ protected:
+  void Bind(DefaultsPrinterData& pd) {
+    testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
+    ASSERT_NE(pd.GetModelInfo(), nullptr);
+  }
+  template <class T>
+  static void SetModel(CPrinterData& pd, size_t offset, T value) {
+    SetFieldAt<T>(pd.GetModelInfo(), offset, value);
+  }
+  static void SetModelBit(CPrinterData& pd, size_t offset, int bit, bool on) {
+    const uint32_t word = FieldAt<uint32_t>(pd.GetModelInfo(), offset);
+    SetModel<uint32_t>(pd, offset, on ? word | (1u << bit) : word & ~(1u << bit));
+  }
   std::string dir = testmachine::Make();
-  testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+};
+
+TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   DefaultsPrinterData pd;
-  ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
+  Bind(pd);
   int papers = pd.CountCapabilities(3);
   uint16_t a4 = 0;
   for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-    if (FieldAt<uint16_t>(p, 16) == 9) a4 = i;
+    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) == DMPAPER_A4) a4 = i;
 
-  DriverSettingsFields r = {};
+  DriverSettingsFields r = Converted();
   r.UniversalPaperCode = 999;
   r.MediaTypeIndex = 3;
   r.PrintSizeFlags = 0x80000000u;
@@ -60,13 +88,112 @@ TEST(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   EXPECT_EQ(r.PrintSizeIndex, papers + 9);
   EXPECT_EQ(r.PaperSizeIndex, papers + 9) << "bit 31: the document paper too";
 
-  r.UniversalPaperCode = 70;  // A6 by its paper code
-  uint16_t a6 = 0;
-  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
-    if (FieldAt<uint16_t>(p, 16) == 70) a6 = i;
+  // A6 named by the string id of its paper record, as the settings API
+  // stores it; its paper code names nothing.
+  uint16_t a6 = 0, a6Id = 0;
+  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i) {
+    if (FieldAt<uint16_t>(p, modelrec::Paper::Code) != DMPAPER_A6) continue;
+    a6 = i;
+    a6Id = FieldAt<uint16_t>(p, modelrec::Paper::StringId);
+  }
+  ASSERT_NE(a6Id, DMPAPER_A6);
+  r.UniversalPaperCode = a6Id;
   AdjustForUniversalDriver(&pd, &r);
   EXPECT_EQ(r.PrintSizeIndex, a6);
   EXPECT_NE(a6, a4);
+  r.UniversalPaperCode = DMPAPER_A6;
+  AdjustForUniversalDriver(&pd, &r);
+  EXPECT_EQ(r.PrintSizeIndex, 0);
+}
+
+// A stored default DEVMODE whose record (1, 0) is shorter than the layout and ends the block:
+// nothing is written through it, and nothing past it.
+TEST_F(UniversalAdjust, AShortDefaultRecordIsLeftAlone) {
+  const uint32_t shortLength = offsetof(DriverSettingsFields, WatermarkExtentX);
+  DefaultsPrinterData pd(shortLength);
+  Bind(pd);
+  const std::vector<BYTE> before = pd.defaults;
+  DriverSettingsFields r = Converted();
+  r.UniversalPaperCode = 999;
+  r.PrintSizeFlags = 0x80000000u;
+  AdjustForUniversalDriver(&pd, &r);
+  EXPECT_EQ(r.UniversalPaperCode, 380) << "the converted record is still adjusted";
+  EXPECT_TRUE(pd.defaults == before) << "the short record and the bytes after it are unchanged";
+}
+
+// Without a highest DimPrint level of its own the model offers choice 1 when its flag word
+// +202 has bit 22 set and bit 15 clear, choices 2 and 3 otherwise; a choice not offered is
+// cleared with the DimPrint level.
+TEST_F(UniversalAdjust, ClearsTonerSaveChoicesTheModelDoesNotOffer) {
+  DefaultsPrinterData pd;
+  Bind(pd);
+  struct Case {
+    uint16_t maxLevel;
+    bool bit15, bit22;
+    uint8_t choice;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {0, false, true, 1, true},  {0, false, true, 2, false}, {0, false, true, 3, false},
+      {0, true, true, 1, false},  {0, true, true, 2, true},   {0, false, false, 3, true},
+      {0, false, false, 1, false}, {0, true, false, 0, false}, {5, true, false, 2, false},
+      {5, false, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "max " << c.maxLevel << " bit15 " << c.bit15 << " bit22 " << c.bit22
+                                    << " choice " << int(c.choice));
+    SetModel<uint16_t>(pd, modelrec::Model::DimPrintLevels, c.maxLevel);
+    SetModelBit(pd, modelrec::Model::CodeWord, 15, c.bit15);
+    SetModelBit(pd, modelrec::Model::CodeWord, 22, c.bit22);
+    DriverSettingsFields r = Converted();
+    r.SettingFlags = (2u << 20) | 0x10;
+    r.DimPrintChoice = c.choice;
+    AdjustForUniversalDriver(&pd, &r);
+    EXPECT_EQ(r.DimPrintChoice, c.cleared ? 0 : c.choice);
+    EXPECT_EQ(r.SettingFlags, c.cleared ? 0x10u : (2u << 20) | 0x10);
+  }
+}
+
+TEST_F(UniversalAdjust, TrappingNeedsTheModelFlag) {
+  DefaultsPrinterData pd;
+  Bind(pd);
+  for (bool flag : {false, true}) {
+    SetModelBit(pd, modelrec::Model::FlagsF, 22, flag);
+    DriverSettingsFields r = Converted();
+    r.TrappingValue = 7;
+    AdjustForUniversalDriver(&pd, &r);
+    EXPECT_EQ(r.TrappingValue, flag ? 7 : 0) << "flag " << flag;
+  }
+}
+
+// The default's print quality, when the PDL's quality mask (9 to 14) does not allow it,
+// becomes the resolution record's default quality; the converted record keeps its own.
+TEST_F(UniversalAdjust, DefaultQualityFollowsTheAllowedQualities) {
+  DefaultsPrinterData pd;
+  Bind(pd);
+  ASSERT_GT(pd.CountCapabilities(19), 0);
+  struct Case {
+    uint16_t mask;
+    std::set<int> reset;
+  };
+  const Case cases[] = {{9, {1, 2}}, {10, {0, 2}}, {11, {2}}, {12, {0, 1}}, {13, {1}}, {14, {0}},
+                        {8, {}},     {15, {}},     {0, {}},   {7, {}}};
+  for (const Case& c : cases) {
+    for (int i = 0, n = pd.CountCapabilities(19); i < n; ++i) {
+      ModelCapabilityRecord* resolution = pd.FindCapability(19, static_cast<uint16_t>(i));
+      SetFieldAt<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask, c.mask);
+      SetFieldAt<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality, 3);
+    }
+    for (int quality = -1; quality <= 3; ++quality) {
+      SCOPED_TRACE(testing::Message() << "mask " << c.mask << " quality " << quality);
+      pd.Default()->DefaultPrintQuality = quality;
+      DriverSettingsFields r = Converted();
+      r.DefaultPrintQuality = quality;
+      AdjustForUniversalDriver(&pd, &r);
+      EXPECT_EQ(pd.Default()->DefaultPrintQuality, c.reset.count(quality) ? 3 : quality);
+      EXPECT_EQ(r.DefaultPrintQuality, quality);
+    }
+  }
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ extern "C" __attribute__((visibility("default"))) int ProbePrinterData(CApiPrint
   r += "kind=" + std::to_string(pd->GetEnvironmentKind()) + "\n";
   r += "readonly=" + std::to_string(pd->IsReadOnly()) + " write=" + std::to_string(pd->IsWriteAllowed()) + "\n";
   r += "protected=" + std::to_string(pd->IsPrinterDataWriteProtected()) + "\n";
-  r += "shared=" + std::to_string(pd->SetSharedStorageMode(true)->IsSharedStorageMode());
+  // The answer is the printer data object itself, a class a module does not see.
+  const bool same = static_cast<void*>(pd->SetSharedStorageMode(true)) == static_cast<void*>(pd);
+  r += "shared=" + std::to_string(same && pd->IsSharedStorageMode());
   pd->SetSharedStorageMode(false);
   r += std::to_string(pd->IsSharedStorageMode()) + "\n";
 

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/DataTypes.h"
 
@@ -22,35 +23,17 @@ struct Calls {
 };
 Calls g_calls = {};
 
-class Collection : public CApiCtrlSetCollection {
+class Collection : public CCtrlSetCollectionBase {
  public:
   Collection() { ++g_calls.created; }
   ~Collection() override { ++g_calls.deleted; }
   void SetModuleIndex(int index) override { g_calls.moduleIndex = index; }
   int GetModuleIndex() override { return g_calls.moduleIndex; }
-  int GetControlSetCount(int) override { return 0; }
-  void SetUIManager(CApiUIManager*) override {}
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return nullptr; }
-  void SetPrinterData(CApiPrinterData* printerData) override { m_printerData = printerData; }
-  CApiPrinterData* GetPrinterData() override { return m_printerData; }
   void* PreparePrivateBlock(CApiPrinterData* printerData) override {
     ++g_calls.prepared;
     return printerData;
   }
-  void* Reserved10(void*) override { return nullptr; }
-  void SetPdlCapabilities(CApiPrinterData*) override {}
   int RefreshFromPrinterData(CApiPrinterData*) override { return ++g_calls.refreshed; }
-  void OnCollectionNotify(int) override {}
-  void* ReloadModelInfo() override { return nullptr; }
-  void OnSheetEvent() override {}
-  int BroadcastToControlSets(int) override { return 0; }
-  bool ConvertPrivateBlock(CApiPrinterData*, const _devicemodeW*, _devicemodeW*) override { return false; }
-  void AfterRefresh() override {}
-  SummaryTree* BuildSummary() override { return nullptr; }
-
- private:
-  CApiPrinterData* m_printerData = nullptr;
 };
 
 // The package's own plug-in description object: interface version 0, no private block of
@@ -129,6 +112,7 @@ EXPORT void* GetClass(const char* className, int version) {
       return static_cast<CApiPlugInModule_110*>(new PlugInModule);
     return nullptr;
   } catch (...) {
+    debugmsg::CurrentException("TestPackageModule::GetClass");
     return nullptr;
   }
 }
@@ -154,6 +138,7 @@ EXPORT uint32_t RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, .
     va_end(rest);
     return result;
   } catch (...) {
+    debugmsg::CurrentException("TestPackageModule::RunQVModuleCmd");
     return ModuleResultUnknownCommand;
   }
 }

@@ -264,6 +264,11 @@ ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPoli
 #define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
 #define SETTINGS_ELEMENT(Member, i) RECORD_ELEMENT(DriverSettingsFields, Member, i)
 
+// The name of the profile bound to the application: 31 characters over reserved906 and their
+// terminator in Setting937, which validation keeps 0.
+constexpr TypedField<char[32]> kSettingsBoundProfileName{offsetof(DriverSettingsFields, reserved906)};
+static_assert(kSettingsBoundProfileName.end() == offsetof(DriverSettingsFields, Setting937) + 1);
+
 // Custom paper entry i (0 the page size, 1 the print size) and its fields.
 constexpr size_t CustomPaperAt(size_t i) {
   return offsetof(DriverSettingsFields, CustomPaper) + i * sizeof(CustomPaperEntry);

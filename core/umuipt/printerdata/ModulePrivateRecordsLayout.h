@@ -1,0 +1,40 @@
+// Fields of the DEVMODE private records of other modules that the printer data itself reads or
+// switches: the watermark record, the two security-watermark records and the prologue/epilogue
+// record. Offsets count from the first byte of the record, its 16-byte head included; values
+// are little-endian. The records belong to their modules; only the fields named here are used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/RecordField.h"
+
+// The watermark record (20000, 0), 300 bytes.
+namespace watermarkblock {
+constexpr uint16_t kId = 20000;
+constexpr TypedField<int32_t> PageSelection{16};
+constexpr TypedField<int32_t> Enabled{20};
+constexpr TypedField<int32_t> PrintOnCover{148};
+// Position of the chosen entry in the watermark list; 0-3 the predefined entries.
+constexpr TypedField<int32_t> EntryIndex{152};
+constexpr size_t kSize = 300;
+}  // namespace watermarkblock
+
+// The security-watermark record (60003, 0).
+namespace securityblock {
+constexpr uint16_t kId = 60003;
+constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes above 1
+constexpr TypedField<uint32_t> On{20};
+}  // namespace securityblock
+
+// The older security-watermark selection record (60000, 0).
+namespace securityselection {
+constexpr uint16_t kId = 60000;
+constexpr TypedField<uint32_t> On{20};
+}  // namespace securityselection
+
+// The prologue/epilogue plug-in's record (10000, 0).
+namespace proepiblock {
+constexpr uint16_t kId = 10000;
+constexpr TypedField<uint32_t> On{16};
+}  // namespace proepiblock
