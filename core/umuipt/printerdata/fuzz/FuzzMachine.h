@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/admin.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "platform/settings.h"
 
 namespace fuzzmachine {
@@ -45,15 +46,20 @@ inline void MakeEmpty() {
   platform::SetCurrentUser(u"fuzzer", true);
 }
 
-// A fresh machine with the driver (the user-interface library of the build and a placeholder
-// for the rendering library) and printer kPrinterName bound to the sample model file model
+// A fresh machine with the driver (the user-interface library of the build, the stand-in
+// resource module, whose strings the stores fill names from, and a placeholder for the
+// rendering library) and printer kPrinterName bound to the sample model file model
 // (a file name in the build's models folder). Aborts when a step fails: a target without
 // its printer would fuzz nothing.
 inline void MakeWithPrinter(const char* model = "M420DN.MDX") {
   MakeEmpty();
+  // What the driver's library does when the process loads it: without the cache's lock no
+  // module (the resource module included) is loaded.
+  InitLibraryCacheLock();
   const std::string files = Folder() + "/driverfiles";
   std::filesystem::create_directories(files);
   std::filesystem::copy_file(std::string(ZO_FUZZ_DRIVER_DIR) + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+  std::filesystem::copy_file(std::string(ZO_FUZZ_STANDIN_DIR) + "/VZRcQX64.dll", files + "/VZRcQX64.dll");
   std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
   if (platform::InstallDriverFiles(files)) std::abort();
 
