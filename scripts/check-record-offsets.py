@@ -6,6 +6,8 @@ record head) are declared once, in their layout headers; every other file reads 
 their fields by name. This check looks for the forms a numeric offset takes in this code:
 FieldAt/SetFieldAt/ReadField/WriteField with a number as the offset, TypedField{number}, a
 number as the offset given to the test fixtures' record builders (Rec::u16(190, ...)),
+numbered reads of test records (record.U16(14), U16(record, 14)), numbered writes into
+universal model items (Put16(item, 8, ...)),
 byte indexing of a record with a number, record arithmetic on dmSize with a number, and
 private offset constants named for a record.
 
@@ -20,19 +22,20 @@ import sys
 LAYOUT_HEADERS = {
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
+    "core/umuipt/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/DevModeLayout.h",
     "core/umuipt/printerdata/SetupDataLayout.h",
+    "core/umuipt/printerdata/UniversalModelLayout.h",
     "core/umuipt/printerdata/ModelRecordLayout.h",
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/RecordField.h",
+    "core/umuipt/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
 }
 
 # Files still to be moved onto the layout names; emptied when the conversion is complete.
 PENDING = {
-    "core/umuipt/printerdata/DeviceFonts.cpp",
-    "core/umuipt/printerdata/FontFileRecord.cpp",
     "core/umuipt/printerdata/ModuleMgr.cpp",
     "core/umuipt/printerdata/PrinterData.cpp",
     "core/umuipt/printerdata/PrinterData.h",
@@ -42,39 +45,24 @@ PENDING = {
     "core/umuipt/printerdata/PrinterDataModules.cpp",
     "core/umuipt/printerdata/PrinterDataRecords.cpp",
     "core/umuipt/printerdata/PrinterDataRules.cpp",
-    "core/umuipt/printerdata/PrinterDataSetup.cpp",
-    "core/umuipt/printerdata/PrinterDataSettingsDump.cpp",
     "core/umuipt/printerdata/PrinterDataSnapshots.cpp",
-    "core/umuipt/printerdata/PrinterDataSystemInfo.cpp",
     "core/umuipt/printerdata/PrinterDataUniversal.cpp",
     "core/umuipt/printerdata/PrinterDataUniversalValues.cpp",
     "core/umuipt/printerdata/PrivateRecordChain.cpp",
-    "core/umuipt/printerdata/WatermarkList.cpp",
-    "core/umuipt/printerdata/WatermarkRepair.cpp",
     "core/umuipt/printerdata/fuzz/DevModeMerge_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/DeviceFonts_fuzz.cpp",
     "core/umuipt/printerdata/fuzz/PrivateRecordChain_fuzz.cpp",
-    "core/umuipt/printerdata/tests/DeviceFonts_test.cpp",
     "core/umuipt/printerdata/tests/DeviceRules_test.cpp",
     "core/umuipt/printerdata/tests/DevModeFixtures.h",
     "core/umuipt/printerdata/tests/DriverDevMode_test.cpp",
     "core/umuipt/printerdata/tests/PrinterDataRecords_test.cpp",
-    "core/umuipt/printerdata/tests/PrinterDataRender_test.cpp",
     "core/umuipt/printerdata/tests/ProfileSnapshots_test.cpp",
-    "core/umuipt/printerdata/tests/SystemInfo_test.cpp",
     "core/umuipt/printerdata/tests/UniversalValues_test.cpp",
-    "core/umuipt/printerdata/tests/WatermarkList_test.cpp",
-    # Not yet converted, nobody else editing them:
-    "core/umuipt/printerdata/FontFileRecord.h",
-    "core/umuipt/printerdata/tests/DeviceFontFixtures.h",
-    "core/umuipt/printerdata/tests/PrinterDataSetup_test.cpp",
     "core/umuipt/printerdata/tests/PrinterData_test.cpp",
-    # Being changed by other work at the moment:
-    "modules/featureset/fsmain/DriverSettings.cpp",
-    "modules/featureset/fsmain/MainControlSets.cpp",
-    "modules/featureset/fsmain/tests/DriverSettings_test.cpp",
-    "modules/featureset/fsmain/tests/ModuleLoad_test.cpp",
-    "modules/featureset/fsmain/tests/UniversalAdjust_test.cpp",
+    "core/umuipt/printerdata/tests/ModelFile_test.cpp",
+    "core/umuipt/printerdata/tests/ModelLookup_test.cpp",
+    "core/umuipt/printerdata/tests/UniversalModelConverter_test.cpp",
+    "tools/modelgen/ModelText.cpp",
 }
 
 SCANNED = ("core", "modules", "tools/modelgen", "tools/fdfgen")
@@ -87,18 +75,32 @@ PATTERNS = [
      re.compile(r"\b\w*(?:setup|Setup|settings|Settings|model|Model)\w*\s*(?:->|\.)(?:bytes|data)\s*\[\s*" + NUMBER + r"\b")),
     ("numeric offset passed to a record builder",
      re.compile(r"\.(?:u8|u16|u32|text)\s*\(\s*" + NUMBER + r"\s*[,+]")),
+    ("numeric offset read from a test record",
+     re.compile(r"(?:\.|->)U(?:8|16|32)\s*\(\s*" + NUMBER + r"\s*[)+]")),
+    ("numeric offset given to a record reader",
+     re.compile(r"\bU(?:8|16|32)\s*\([^,()]+(?:\([^()]*\))?[^,()]*,\s*" + NUMBER + r"\s*[)+]")),
     ("record arithmetic on dmSize", re.compile(r"\bdmSize\s*\+\s*" + NUMBER + r"\b")),
     ("private record offset constant",
      re.compile(r"\bconstexpr\s+(?:size_t|auto)\s+k(?:Model|Setup|Settings)\w*(?<!Size)(?<!Count)(?<!Max)(?<!Compare)(?<!Buffer)\s*=\s*"
                 + NUMBER + r"\s*;")),
 ]
 
+# Patterns for the writers of universal model items and their tests only (elsewhere the same
+# helpers write other files' layouts).
+ITEM_WRITERS = ("tools/modelgen/", "core/umuipt/printerdata/tests/")
+ITEM_PATTERNS = [
+    ("numeric offset written into a universal model item",
+     re.compile(r"\bPut(?:8|16|32)\s*\(\s*\w+\s*,\s*" + NUMBER + r"\s*[,+]")),
+]
+
 
 def findings(root: pathlib.Path, path: pathlib.Path):
     text = path.read_text(encoding="utf-8", errors="replace")
+    rel = path.relative_to(root).as_posix()
+    patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
     for number, line in enumerate(text.splitlines(), 1):
         code = line.split("//", 1)[0]
-        for what, pattern in PATTERNS:
+        for what, pattern in patterns:
             if pattern.search(code):
                 yield number, what, line.strip()
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "printerdata/RecordField.h"
+
 namespace universalwriter {
 
 using Bytes = std::vector<uint8_t>;
@@ -17,6 +19,13 @@ using Bytes = std::vector<uint8_t>;
 // Little-endian numbers into a byte buffer, which grows as needed.
 void Put16(Bytes& b, size_t at, uint32_t v);
 void Put32(Bytes& b, size_t at, uint32_t v);
+
+// A field of an item (printerdata/UniversalModelLayout.h), growing the buffer as needed.
+template <class T>
+void Put(Bytes& b, TypedField<T> field, std::type_identity_t<T> v) {
+  if (b.size() < field.end()) b.resize(field.end());
+  WriteField(b.data(), field, v);
+}
 
 // Bit of a block in the pool's block mask: types 1-22 take bits 0-21, 254 and 255 bits 22, 23.
 uint32_t MaskBit(uint32_t type);

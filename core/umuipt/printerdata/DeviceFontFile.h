@@ -30,6 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "printerdata/RecordField.h"
+
 namespace fdf {
 
 constexpr size_t kFontCount = 0;
@@ -128,5 +130,16 @@ static_assert(offsetof(IfiMetrics, panose) == 172);
 // glyph handles.
 constexpr size_t kGlyphSetHeadSize = 16;
 constexpr size_t kGlyphRunSize = 16;
+constexpr TypedField<uint32_t> GlyphSetSize{0};
+constexpr TypedField<uint32_t> GlyphSetRunCount{12};
+constexpr TypedField<uint16_t> RunFirstCode{0};
+constexpr TypedField<uint16_t> RunGlyphCount{2};
+constexpr TypedField<uint64_t> RunHandles{8};  // from the glyph set start
+// Where run i of a glyph set starts, from the glyph set start.
+constexpr size_t RunAt(size_t i) { return kGlyphSetHeadSize + kGlyphRunSize * i; }
+
+// The file block (at the offset in slot kFileBlock).
+constexpr TypedField<uint32_t> FileBlockVersion{0};
+constexpr TypedField<uint16_t> FileBlockFontCount{4};
 
 }  // namespace fdf

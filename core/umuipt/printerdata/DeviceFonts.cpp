@@ -4,18 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DeviceFontFile.h"
 #include "printerdata/FontFileRecord.h"
 #include "printerdata/ModelChain.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-// Driver settings flag word (offset 16) bit 18: device fonts disabled; setup data byte 193:
-// the printer language.
-constexpr size_t kSettingsFlags = 16;
+// SettingFlags bit 18: device fonts disabled.
 constexpr uint32_t kDeviceFontsDisabled = 0x40000;
-constexpr size_t kSetupPdl = 193;
 constexpr uint8_t kPdlZpdl = 3;
 
 bool IsPcl(uint8_t pdl) { return pdl == 1 || pdl == 2; }
@@ -30,29 +29,29 @@ CDeviceFonts::CDeviceFonts(CPrinterData* printerData) : m_pPrinterData(printerDa
 
 bool CDeviceFonts::IsAvailable() {
   DriverSettingsRecord* settings = m_pPrinterData ? m_pPrinterData->GetDriverSettings() : nullptr;
-  if (!settings || !(FieldAt<uint32_t>(settings, kSettingsFlags) & kDeviceFontsDisabled)) return true;
+  if (!settings || !(ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kDeviceFontsDisabled)) return true;
   SetupData* setup = m_pPrinterData->GetSetupData();
-  return setup && IsPcl(FieldAt<uint8_t>(setup, kSetupPdl));
+  return setup && IsPcl(ReadField(setup, SetupField::PdlId));
 }
 
 std::u16string CDeviceFonts::ChooseFileName() {
   ModelCapabilityRecord* record = m_pPrinterData->FindCapability(modelrec::kCatFontFiles, 0);
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;
-  if (record && model && (FieldAt<uint32_t>(model, kModelFlagsFontFiles) & kModelTwoFontFiles)) {
-    const std::u16string first = RecordTextAtByte(record, 16), second = RecordTextAtByte(record, 22);
+  if (record && model && (modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) {
+    const std::u16string first = RecordTextAtByte(record, modelrec::FontFiles::FirstNameAt), second = RecordTextAtByte(record, modelrec::FontFiles::SecondNameAt);
     auto isJapanesePart = [](const std::u16string& n) { return n == u"VEVivo1.div" || n == u"VZJpns.fdf"; };
     // The combined file is tested first so that either order of the two parts selects it.
     if (isJapanesePart(first) && isJapanesePart(second)) name = u"VZAGJP.fdf";
     else if (!HasFontFileExtension(second)) name = first;
     else name = m_pPrinterData->UsesFirstFontFile() ? first : second;
   } else if (record) {
-    name = RecordText(record, 20);
+    name = RecordText(record, modelrec::FontFiles::SingleName);
   }
   DriverSettingsRecord* settings = m_pPrinterData->GetDriverSettings();
   SetupData* setup = m_pPrinterData->GetSetupData();
-  const uint8_t pdl = setup ? FieldAt<uint8_t>(setup, kSetupPdl) : 0;
-  if (settings && (FieldAt<uint32_t>(settings, kSettingsFlags) & kDeviceFontsDisabled) && IsPcl(pdl))
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
+  if (settings && (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kDeviceFontsDisabled) && IsPcl(pdl))
     name = u"VZPre2.fdf";
   if (name == u"VZBitPCL.fdf" && pdl == kPdlZpdl) name = u"VZBitPS.fdf";
   return name;
@@ -194,12 +193,12 @@ const uint16_t* CDeviceFonts::GetWidthTable(uint32_t index) {
 const BYTE* CDeviceFonts::GlyphSetAt(uint32_t offset) const {
   if (offset >= m_nSize || m_nSize - offset < fdf::kGlyphSetHeadSize) return nullptr;
   const BYTE* set = m_pContents.get() + offset;
-  const uint32_t size = FieldAt<uint32_t>(set, 0), runs = FieldAt<uint32_t>(set, 12);
+  const uint32_t size = ReadField(set, fdf::GlyphSetSize), runs = ReadField(set, fdf::GlyphSetRunCount);
   if (size < fdf::kGlyphSetHeadSize || size > m_nSize - offset) return nullptr;
   if (runs > (size - fdf::kGlyphSetHeadSize) / fdf::kGlyphRunSize) return nullptr;
   for (uint32_t r = 0; r < runs; ++r) {
-    const BYTE* run = set + fdf::kGlyphSetHeadSize + fdf::kGlyphRunSize * r;
-    const uint64_t handles = FieldAt<uint64_t>(run, 8), count = FieldAt<uint16_t>(run, 2);
+    const BYTE* run = set + fdf::RunAt(r);
+    const uint64_t handles = ReadField(run, fdf::RunHandles), count = ReadField(run, fdf::RunGlyphCount);
     if (handles > size || (size - handles) / 4 < count) return nullptr;
   }
   return set;
@@ -236,7 +235,7 @@ uint16_t CDeviceFonts::GetMaxGlyphSetSize() {
   for (uint32_t i = 0; i < GetFontCount(); ++i) {
     const BYTE* metrics = GetFontMetrics(i);
     if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
-    if (const BYTE* set = GetGlyphSet(i)) most = std::max(most, FieldAt<uint32_t>(set, 0));
+    if (const BYTE* set = GetGlyphSet(i)) most = std::max(most, ReadField(set, fdf::GlyphSetSize));
   }
   return static_cast<uint16_t>(most);
 }

@@ -6,16 +6,16 @@ std::u16string RecordText(const ModelCapabilityRecord* record, size_t offset) {
   const BYTE* bytes = reinterpret_cast<const BYTE*>(record);
   std::u16string text;
   for (size_t at = offset; at + 2 <= length; at += 2) {
-    const char16_t c = FieldAt<char16_t>(bytes, at);
+    const char16_t c = ReadField(bytes, TypedField<char16_t>{at});
     if (c == 0) return text;
     text.push_back(c);
   }
   return {};
 }
 
-std::u16string RecordTextAtByte(const ModelCapabilityRecord* record, size_t field) {
-  if (!record || field >= record->dwLength) return {};
-  return RecordText(record, FieldAt<uint8_t>(record, field));
+std::u16string RecordTextAtByte(const ModelCapabilityRecord* record, TypedField<uint8_t> field) {
+  if (!record || field.end() > record->dwLength) return {};
+  return RecordText(record, ReadField(record, field));
 }
 
 bool HasFontFileExtension(const std::u16string& name) {

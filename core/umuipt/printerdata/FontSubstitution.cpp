@@ -183,11 +183,11 @@ bool CFontSubstitution::IsBitmapFontFile() {
   ModelRecord* model = m_pPrinterData->GetModelInfo();
   std::u16string name;
   if (model && (modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) {
-    name = RecordTextAtByte(record, 16);
-    const std::u16string second = RecordTextAtByte(record, 22);
+    name = RecordTextAtByte(record, modelrec::FontFiles::FirstNameAt);
+    const std::u16string second = RecordTextAtByte(record, modelrec::FontFiles::SecondNameAt);
     if (!UsesFirstFontFile() && HasFontFileExtension(second)) name = second;
   } else {
-    name = RecordText(record, 20);
+    name = RecordText(record, modelrec::FontFiles::SingleName);
   }
   return name == u"VZBitPCL.fdf" || name == u"VZBitPS.fdf";
 }

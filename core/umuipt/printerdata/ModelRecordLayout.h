@@ -41,6 +41,10 @@ constexpr uint16_t kCatDefaultResolution = 19;
 constexpr uint16_t kCatHelpFile = 20;
 constexpr uint16_t kCatPaperExtra = 21;
 constexpr uint16_t kCatRamSizes = 22;
+// Made by the universal model converter; nothing in the driver reads them.
+constexpr uint16_t kCatTextTable = 10;
+constexpr uint16_t kCatDataBlock = 12;
+constexpr uint16_t kCatBlock18 = 18;
 
 // The model record (category 1, item 0).
 namespace Model {
@@ -91,6 +95,7 @@ constexpr TypedField<uint16_t> StapleCountLimit{302};
 constexpr TypedField<uint16_t> PdlIds{438};               // first of PdlIdCount u16
 // The setup data default reads nothing at or past this offset.
 constexpr size_t kSetupDefaultEnd = 256;
+constexpr TypedField<uint16_t> FormatNumber{16};          // the model data's format
 }  // namespace Model
 
 // Bits of the model record's flag words.
@@ -140,6 +145,7 @@ constexpr TypedField<uint16_t> Variant{12};       // a PDL id
 constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
 constexpr size_t kReplacementWords = 8;
+constexpr size_t kSize = 32;
 }  // namespace PaperExtra
 
 // The record the rendering side hands to FindPaperIndex: a paper code at +26.
@@ -167,6 +173,10 @@ constexpr TypedField<uint16_t> ExtentX{32};
 constexpr TypedField<uint8_t> DuplexAllowed{40};
 constexpr TypedField<uint8_t> StapleAllowed{41};
 constexpr size_t kSize = 42;
+constexpr TypedField<uint32_t> PaperMask{16};    // bit i: paper item i
+constexpr TypedField<uint16_t> MinExtentY{30};
+constexpr TypedField<uint16_t> MinExtentX{34};
+constexpr TypedField<uint8_t> CustomSizes{36};   // custom sizes may be fed
 }  // namespace InputBin
 
 // Output bin (category 6, 24 bytes).
@@ -185,6 +195,9 @@ namespace Option {
 constexpr TypedField<uint16_t> Code{12};
 constexpr TypedField<uint16_t> Value{14};  // the option's value id (1024 RAM disk, ...)
 constexpr size_t kSize = 26;
+constexpr TypedField<uint16_t> Group{16};
+constexpr TypedField<uint32_t> Conflicts{18};  // bit i: option item i
+constexpr TypedField<uint32_t> Requires{22};   // bit i: option item i
 }  // namespace Option
 
 // Resolution (category 7, 30 bytes).
@@ -234,6 +247,7 @@ constexpr TypedField<uint16_t> Entries{14};
 namespace Finisher {
 constexpr TypedField<uint16_t> Code{16};
 constexpr size_t kSize = 36;
+constexpr TypedField<uint8_t> Staple{13};  // non-zero: the finisher staples
 }  // namespace Finisher
 
 // Mailbox (category 17).
@@ -266,6 +280,24 @@ constexpr size_t kNameUnits = 32;
 constexpr TypedField<uint16_t> Language{76};
 }  // namespace HelpFile
 
+// Device font files (category 11): Count entries of {u16 value, u32 record offset of a
+// zero-terminated UTF-16 file name} from kEntries. The font database reads the offsets'
+// low bytes, the first at +16 and the second at +22.
+namespace FontFiles {
+constexpr TypedField<uint16_t> Count{12};
+constexpr size_t kEntries = 14;
+constexpr size_t kEntrySize = 6;
+constexpr TypedField<uint16_t> EntryValue{0};
+constexpr TypedField<uint32_t> EntryName{2};
+constexpr TypedField<uint16_t> Value(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryValue); }
+constexpr TypedField<uint32_t> Name(size_t k) { return FieldWithin(kEntries + k * kEntrySize, EntryName); }
+// The device-font reader takes each name's record offset from the low byte of its entry's
+// name offset (two names), or the one name at +20.
+constexpr TypedField<uint8_t> FirstNameAt{16};
+constexpr TypedField<uint8_t> SecondNameAt{22};
+constexpr TypedField<char16_t> SingleName{20};
+}  // namespace FontFiles
+
 // A field of a record from the chain; 0 without a record or when the record ends before it.
 template <class T>
 inline T Value(const ModelCapabilityRecord* record, TypedField<T> field) {
@@ -281,5 +313,10 @@ inline uint32_t Family(const ModelCapabilityRecord* model) {
   if (!(Value(model, Model::FlagsA) & ModelBit::FamilyInForce)) return 0;
   return Value(model, Model::FlagsB) & ModelBit::FamilyMask;
 }
+
+// Font files (category 11, item 0): Count entries of 6 bytes from kEntries (a u16 value and
+// the u32 record offset of the file's name), then the names, UTF-16 and zero-terminated.
+// A one-file record's name is at Name; with the model's FlagsB TwoFontFiles set, the names
+// are read at the offsets that the low bytes FirstNameAt and SecondNameAt give.
 
 }  // namespace modelrec

@@ -38,3 +38,12 @@ namespace proepiblock {
 constexpr uint16_t kId = 10000;
 constexpr TypedField<uint32_t> On{16};
 }  // namespace proepiblock
+
+// The poster record (50000, 0), 304 bytes, added by the basic feature set when missing.
+namespace posterblock {
+constexpr uint16_t kId = 50000;
+constexpr TypedField<uint32_t> Layout{28};  // columns in the high word, rows in the low word
+constexpr uint32_t kOneByOne = 0x00010001;
+constexpr TypedField<uint32_t> Value300{300};  // 1 in a fresh record
+constexpr size_t kSize = 304;
+}  // namespace posterblock

@@ -231,9 +231,9 @@ void CPrinterData::RestoreOutputBin(DEVMODEW* devmode) {
   MarkInstalledOutputBins();
   const uint16_t value = static_cast<uint16_t>(stored - kStoredBinBase);
   WriteField(settings, bound::OutputBinItem, value);
-  const int count = CountCapabilities(6);
+  const int count = CountCapabilities(modelrec::kCatOutputBin);
   for (int i = 0; i < count; ++i) {
-    ModelCapabilityRecord* record = FindCapability(6, static_cast<uint16_t>(i));
+    ModelCapabilityRecord* record = FindCapability(modelrec::kCatOutputBin, static_cast<uint16_t>(i));
     if (!record || record->dwLength < modelrec::OutputBin::Value.end() || ReadField(record, modelrec::OutputBin::Value) != value)
       continue;
     WriteField(settings, bound::OutputBinItem, static_cast<uint16_t>(i));

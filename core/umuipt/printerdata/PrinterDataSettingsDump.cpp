@@ -68,7 +68,7 @@ bool BlankSettingsSecretsAt(std::vector<uint8_t>& data, size_t sizeOffset) {
   const PrivatePart part = {data.data() + publicSize, privateSize};
   auto* record = reinterpret_cast<uint8_t*>(FindPrivateRecord(part, kDriverSettingsId, kDriverSettingsSubId).record);
   if (!record) return false;
-  const size_t length = FieldAt<uint32_t>(record, offsetof(DevmodePrivateRecord, dwLength));
+  const size_t length = ReadField(record, PrivateHead::Length);
   for (const SecretField& f : kSettingsSecretFields) {
     if (f.offset >= length) continue;
     std::fill(record + f.offset, record + std::min(length, f.offset + f.width), uint8_t{0});

@@ -77,8 +77,8 @@ void DecodePasswordField(uint8_t* field, const SetupPasswordField& f) {
 }
 
 bool IsCurrentRecord(const uint8_t* record, uint32_t size) {
-  return size == kSetupDataSize && FieldAt<uint32_t>(record, SetupOffset::Size) == kSetupDataSize &&
-         FieldAt<uint32_t>(record, SetupOffset::Version) == kSetupDataVersion;
+  return size == kSetupDataSize && ReadField(record, SetupField::Size) == kSetupDataSize &&
+         ReadField(record, SetupField::Version) == kSetupDataVersion;
 }
 
 // Clears a flag on every path out of a scope.
@@ -123,15 +123,14 @@ SetupData* CPrinterData::GetSetupData() {
       std::memset(stored.get(), 0, got);
       SetupData* record = m_pSetupData;
       if (!record) return nullptr;
-      uint32_t ui = FieldAt<uint32_t>(record, SetupOffset::UiFlags);
+      uint32_t ui = ReadField(record, SetupField::UiFlags);
       if (!(ui & SetupUiFlag::LockStateTaken)) {
         ui |= SetupUiFlag::LockStateTaken;
         if (HasPasswordForSettingsLock()) {
           ui |= SetupUiFlag::LockSecurityEnable;
-          SetFieldAt<uint32_t>(record, SetupOffset::LockItems,
-                               FieldAt<uint32_t>(record, SetupOffset::LockItems) | kLockItemSecurity);
+          WriteField(record, SetupField::LockItems, ReadField(record, SetupField::LockItems) | kLockItemSecurity);
         }
-        SetFieldAt<uint32_t>(record, SetupOffset::UiFlags, ui);
+        WriteField(record, SetupField::UiFlags, ui);
         SaveSetupData();
       }
       return m_pSetupData;
@@ -191,7 +190,7 @@ bool CPrinterData::SaveSetupData() {
   std::unique_ptr<SetupData> copy(new (std::nothrow) SetupData(*m_pSetupData));
   if (!copy) return false;
   for (const SetupPasswordField& f : kSetupPasswordFields) EncodePasswordField(copy->bytes + f.offset, f);
-  uint32_t size = std::min(FieldAt<uint32_t>(copy.get(), SetupOffset::Size), kSetupDataSize);
+  uint32_t size = std::min(ReadField(copy.get(), SetupField::Size), kSetupDataSize);
   bool ok = !IsPrinterDataWriteProtected() || IsSharedStorageMode()
                 ? SetPrinterDataValue(kSetupValue, REG_BINARY, copy.get(), size)
                 : SetUserValue(kSetupValue, copy.get(), REG_BINARY, size);
@@ -207,7 +206,7 @@ bool CPrinterData::ReloadSetupData() {
 
 bool CPrinterData::CheckSetupData() {
   SetupData* record = GetSetupData();
-  if (!record || !IsCurrentRecord(record->bytes, FieldAt<uint32_t>(record, SetupOffset::Size))) UpgradeSetupData();
+  if (!record || !IsCurrentRecord(record->bytes, ReadField(record, SetupField::Size))) UpgradeSetupData();
   if (!m_pSetupData) return false;
   if (!BindModules()) return false;
   for (int i = 0; i < m_boundModules.GetCount(); ++i)

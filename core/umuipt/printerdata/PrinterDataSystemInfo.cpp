@@ -6,8 +6,12 @@
 #include <new>
 #include <string>
 
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateRecordChain.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/SystemInfoRecord.h"
 #include "printerdata/PlainText.h"
 
@@ -158,77 +162,77 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
 
   SetupData* setup = GetSetupData();
   if (!setup) return nullptr;
-  const uint8_t pdl = setup->bytes[193];
+  const uint8_t pdl = ReadField(setup, SetupField::PdlId);
   if (pdl < std::size(kPdlNames)) Put(info->szPdl, PlainWiden(kPdlNames[pdl]));
-  info->bGdiMode = Bit(FieldAt<uint32_t>(setup, 48), 0);
+  info->bGdiMode = Bit(ReadField(setup, SetupField::PdlMode), 0);
   info->nResolution = devmode->dmYResolution;
 
-  const uint32_t installed = FieldAt<uint32_t>(setup, 36);
-  const int options = CountCapabilities(2);
+  const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);
+  const int options = CountCapabilities(modelrec::kCatOption);
   for (int i = 0; i < options && i < 32; ++i) {
     if (!Bit(installed, i)) continue;
-    ModelCapabilityRecord* option = FindCapability(2, static_cast<uint16_t>(i));
-    if (!option || option->dwLength < 16) continue;
+    ModelCapabilityRecord* option = FindCapability(modelrec::kCatOption, static_cast<uint16_t>(i));
+    if (!option || option->dwLength < modelrec::Option::Value.end()) continue;
     WCHAR name[kSystemInfoTextLength] = {};
-    LoadString(FieldAt<uint16_t>(option, 14), name, kSystemInfoTextLength, nullptr, false);
+    LoadString(ReadField(option, modelrec::Option::Value), name, kSystemInfoTextLength, nullptr, false);
     const std::u16string optionName = Bounded(name, kSystemInfoTextLength);
     if (optionName == u"Side Feeder") info->bSideFeeder = 1;
     if (optionName == u"Multi Finisher") info->bMultiFinisher = 1;
   }
 
-  const uint32_t device = FieldAt<uint32_t>(setup, 8);
+  const uint32_t device = ReadField(setup, SetupField::Flags);
   info->bHardDisk = Bit(device, 1);
   info->bRamDisk = Bit(device, 2);
   info->bSetupFlag21 = Bit(device, 21);
-  const uint32_t locks = FieldAt<uint32_t>(setup, 16);
+  const uint32_t locks = ReadField(setup, SetupField::UiFlags);
   info->bJobAccounting = Bit(locks, 2);
   const char* accountMode = " ";
   if (info->bJobAccounting) {
-    if (setup->bytes[20]) accountMode = "Use Specific Code";
-    else if (!setup->bytes[21]) accountMode = "Prompt for Code";
+    if (ReadField(setup, SetupField::AccountFixedCode)) accountMode = "Use Specific Code";
+    else if (!ReadField(setup, SetupField::AccountCheckList)) accountMode = "Prompt for Code";
     else accountMode = (locks & 0x10) ? "Display Code List" : "Prompt for Code and Validate";
   }
   Put(info->szAccountCodeMode, PlainWiden(accountMode));
 
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return nullptr;
-  // Name of the model record (category, item) whose string id is its u16 at 12.
+  // Name of the model record (category, item) by the string id that follows its head.
   auto recordName = [&](uint16_t category, uint16_t item) -> std::u16string {
     ModelCapabilityRecord* record = FindCapability(category, item);
-    if (!record || record->dwLength < 14) return {};
+    if (!record || record->dwLength < modelrec::Paper::StringId.end()) return {};
     WCHAR name[kSystemInfoTextLength] = {};
-    LoadString(FieldAt<uint16_t>(record, 12), name, kSystemInfoTextLength, nullptr, false);
+    LoadString(ReadField(record, modelrec::Paper::StringId), name, kSystemInfoTextLength, nullptr, false);
     return Bounded(name, kSystemInfoTextLength);
   };
-  auto paperName = [&](size_t offset) -> std::u16string {
-    ModelCapabilityRecord* paper = FindCapability(3, FieldAt<uint16_t>(settings, offset));
-    return paper ? recordName(3, FieldAt<uint16_t>(settings, offset)) + u"\n" : std::u16string();
+  auto paperName = [&](uint16_t item) -> std::u16string {
+    ModelCapabilityRecord* paper = FindCapability(modelrec::kCatPaper, item);
+    return paper ? recordName(modelrec::kCatPaper, item) + u"\n" : std::u16string();
   };
-  Put(info->szPrintSize, paperName(376));
-  Put(info->szPageSize, paperName(372));
+  Put(info->szPrintSize, paperName(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex))));
+  Put(info->szPageSize, paperName(ReadField(settings, SETTINGS_FIELD(PaperSizeIndex))));
 
   if (devmode->dmOrientation == DMORIENT_PORTRAIT) Put(info->szOrientation, u"Portrait");
   if (devmode->dmOrientation == DMORIENT_LANDSCAPE) Put(info->szOrientation, u"Landscape");
-  Put(info->szMediaSource, recordName(5, FieldAt<uint16_t>(settings, 368)));
-  Put(info->szMediaType, recordName(4, FieldAt<uint16_t>(settings, 370)));
+  Put(info->szMediaSource, recordName(modelrec::kCatInputBin, ReadField(settings, SETTINGS_FIELD(InputBinIndex))));
+  Put(info->szMediaType, recordName(modelrec::kCatMediaType, ReadField(settings, SETTINGS_FIELD(MediaTypeIndex))));
 
-  const uint32_t flags = FieldAt<uint32_t>(settings, 16);
+  const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));
   info->bRotated = Bit(flags, 2);
   info->bReverseOrder = Bit(flags, 3);
   info->bCollate = Bit(flags, 7);
   info->bDisableDeviceFonts = Bit(flags, 18);
   info->bReduceToFit = !Bit(flags, 17);
-  info->nPagesPerSheet = static_cast<int16_t>(FieldAt<uint16_t>(settings, 500));
-  info->nScaling = static_cast<int16_t>(FieldAt<uint16_t>(settings, 386));
-  info->bDuplex = FieldAt<uint16_t>(settings, 64) & 1;
-  info->bBooklet = FieldAt<uint16_t>(settings, 68) & 1;
-  info->fGutterLongEdge = static_cast<float>(FieldAt<double>(settings, 824));
-  info->fGutterShortEdge = static_cast<float>(FieldAt<double>(settings, 832));
-  const uint16_t image = FieldAt<uint16_t>(settings, 648);
+  info->nPagesPerSheet = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(NupPages)));
+  info->nScaling = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(ScalingPercent)));
+  info->bDuplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & 1;
+  info->bBooklet = ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 1;
+  info->fGutterLongEdge = static_cast<float>(ReadField(settings, SETTINGS_FIELD(GutterA)));
+  info->fGutterShortEdge = static_cast<float>(ReadField(settings, SETTINGS_FIELD(GutterB)));
+  const uint16_t image = ReadField(settings, SETTINGS_FIELD(ImageFlags));
   info->bTextAsBlack = Bit(image, 0);
   info->bReverseImage = Bit(image, 1);
   info->bMirror = Bit(image, 2);
-  info->nCopies = static_cast<int16_t>(FieldAt<uint16_t>(settings, 436));
+  info->nCopies = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(CopyCount)));
 
   const auto trueType = static_cast<uint16_t>(devmode->dmTTOption);
   info->bTrueTypeOutline = (trueType & 0x6) != 0;
@@ -236,11 +240,11 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   info->bTrueTypeOption101 = (trueType & 0x101) != 0;
 
   // Each flag is read only from a record long enough to hold it.
-  auto recordFlag = [&](uint16_t id, size_t offset) -> int32_t {
+  auto recordFlag = [&](uint16_t id, auto field) -> int32_t {
     DevmodePrivateRecord* record = FindDevModeRecord(id, 0);
-    return record && record->dwLength >= offset + 4 && FieldAt<uint32_t>(record, offset) != 0;
+    return record && ReadFieldIn(record, record->dwLength, field) != 0;
   };
-  info->bWatermark = recordFlag(20000, 20);
-  info->bPrologueEpilogue = recordFlag(10000, 16);
+  info->bWatermark = recordFlag(watermarkblock::kId, watermarkblock::Enabled);
+  info->bPrologueEpilogue = recordFlag(proepiblock::kId, proepiblock::On);
   return info;
 }

@@ -237,6 +237,8 @@ struct EarlierSetupBlock {
   size_t unit;
 };
 constexpr uint32_t kEarlierSetupExtent = 1916;
+// How much further on the earlier layout keeps the blocks from its PDF path onward.
+constexpr size_t kEarlierSetupShift = 520;
 namespace earliersetup {
 template <class T>
 constexpr EarlierSetupBlock Same(TypedField<T> field, size_t bytes = sizeof(T)) {
@@ -288,8 +290,8 @@ constexpr EarlierSetupBlock kEarlierSetupBlocks[] = {
     earliersetup::Same(SetupField::PdfFirstPassword),
     earliersetup::Same(SetupField::PdfSecondPassword),
     earliersetup::Same(SetupField::PdfPermissions),
-    earliersetup::Moved(SetupField::PdfSaveToFile, SetupField::PdfSaveToFile + 520, 528),
-    earliersetup::Moved(SetupField::LoginOn, SetupField::LoginOn + 520, 304),
-    earliersetup::Moved(SetupField::LockPasswordCopy, SetupField::LockPasswordCopy + 520, 72),
+    earliersetup::Moved(SetupField::PdfSaveToFile, SetupField::PdfSaveToFile + kEarlierSetupShift, 528),
+    earliersetup::Moved(SetupField::LoginOn, SetupField::LoginOn + kEarlierSetupShift, 304),
+    earliersetup::Moved(SetupField::LockPasswordCopy, SetupField::LockPasswordCopy + kEarlierSetupShift, 72),
     earliersetup::Text(SetupField::SecondPath, SetupField::PdfSaveToFile, 2),
 };

@@ -9,31 +9,24 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/UniversalModelLayout.h"
 
 namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+// A field of an item; 0 when the item ends before it.
+template <class T>
+T Get(Bytes item, TypedField<T> field) {
+  return ReadFieldIn(item.data(), item.size(), field);
 }
-void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 size_t AlignUp(size_t value, size_t n) { return (value + n - 1) / n * n; }
 
-// One run of bytes copied from an item into its record.
-struct Copy {
-  size_t recordOffset;
-  size_t itemOffset;
-  size_t length;
-};
-
 // Copies the runs that an item of `item.size()` bytes holds; an empty item copies nothing.
-void CopyRuns(uint8_t* record, Bytes item, std::initializer_list<Copy> runs) {
+void CopyRuns(uint8_t* record, Bytes item, std::span<const uitem::Run> runs) {
   if (item.empty()) return;
-  for (const Copy& c : runs)
+  for (const uitem::Run& c : runs)
     if (c.itemOffset + c.length <= item.size())
       std::memcpy(record + c.recordOffset, item.data() + c.itemOffset, c.length);
 }
@@ -49,7 +42,6 @@ size_t TextLength(Bytes item, size_t offset, size_t unit) {
   return 0;
 }
 
-constexpr size_t kItemModelValues = 432;  // per-model values start here in the model item
 constexpr uint16_t kFormatOptionCombinations = 1000;
 constexpr size_t kMaxCombinedOptions = 16;    // 2^16 combinations fill the item numbers
 constexpr size_t kLanguageHeadSize = 32;
@@ -116,60 +108,64 @@ bool CUniversalModelConverter::BuildRecords() {
   m_optionKinds.clear();
   m_records.clear();
   const bool ok = ConvertModel() && ConvertOptions() && ConvertOptionStates() && ConvertPapers() &&
-                  ConvertFixed(18) && ConvertFixed(4) && ConvertFixed(5) && ConvertFixed(6) &&
-                  ConvertFixed(7) && ConvertDefaultResolutions() && ConvertSizeLists(15) &&
-                  ConvertSizeLists(22) && ConvertFixed(16) && ConvertFixed(17) &&
-                  ConvertTextTable(10) && ConvertTextTable(11) && ConvertHelpFiles() &&
-                  ConvertDataBlocks() && ConvertPdlCommands() && ConvertCommandOrders();
+                  ConvertFixed(uitem::kTypeBlock18) && ConvertFixed(uitem::kTypeMediaType) &&
+                  ConvertFixed(uitem::kTypeInputBin) && ConvertFixed(uitem::kTypeOutputBin) &&
+                  ConvertFixed(uitem::kTypeResolution) && ConvertDefaultResolutions() &&
+                  ConvertSizeLists(uitem::kTypeMemorySizes) && ConvertSizeLists(uitem::kTypeRamSizes) &&
+                  ConvertFixed(uitem::kTypeFinisher) && ConvertFixed(uitem::kTypeMailbox) &&
+                  ConvertTextTable(uitem::kTypeTextTable) && ConvertTextTable(uitem::kTypeFontFiles) &&
+                  ConvertHelpFiles() && ConvertDataBlocks() && ConvertPdlCommands() && ConvertCommandOrders();
   if (!ok) m_records.clear();
   return ok;
 }
 
 bool CUniversalModelConverter::ConvertModel() {
-  const UniversalItemList* list = FindItemList(1);
+  const UniversalItemList* list = FindItemList(uitem::kTypeModel);
   if (!list || list->numbers.empty()) {
     debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model has no model item");
     return false;
   }
-  Bytes item = m_modelFile.Item(1, list->numbers[0]);
+  Bytes item = m_modelFile.Item(uitem::kTypeModel, list->numbers[0]);
   if (item.empty()) {
     debugmsg::Failure("CUniversalModelConverter::ConvertModel", "the model item cannot be read");
     return false;
   }
-  const uint8_t* p = item.data();
-  const uint16_t n = U16(p + 46);
+  namespace Item = uitem::Model;
+  const uint16_t n = Get(item, Item::ValueCount);
   m_modelValueCount = n;
-  m_format = U16(p + 8);
-  m_level2 = (U32(p) & 0x1) != 0;
-  m_level3 = (U32(p) & 0x2) != 0;
-  const uint32_t flagsB = U32(p + 188);
-  const uint32_t flagsC = U32(p + 192);
-  m_paperExtras = (flagsC & (1u << 20)) != 0;
+  m_format = Get(item, Item::Format);
+  const uint32_t levels = Get(item, Item::Levels);
+  m_level2 = (levels & Item::kLevel2) != 0;
+  m_level3 = (levels & Item::kLevel3) != 0;
+  const uint32_t flagsB = Get(item, Item::FlagsB);
+  const uint32_t flagsC = Get(item, Item::FlagsC);
+  m_paperExtras = (flagsC & Item::kPaperExtras) != 0;
 
   namespace Model = modelrec::Model;
   uint8_t* r = AppendRecord(modelrec::kCatModel, 0, Model::PdlIds.offset + 2u * n);
-  CopyRuns(r, item, {{12, 4, 42}, {54, 48, 120}, {176, 168, 14}, {190, 184, 3},
-                     {194, 188, 22}, {226, 220, 24}, {252, 246, 52}});
+  CopyRuns(r, item, Item::kRuns);
   WriteField(r, Model::PdlIdCount, n);
-  FieldBytes(r, Model::FlagsA)[3] = p[187] & 0x0F;
+  FieldBytes(r, Model::FlagsA)[3] = Get(item, Item::FlagsATop) & Item::kFlagsATopMask;
   WriteField(r, Model::SubKind,
-             (flagsC & modelrec::ModelBit::SubKindAt250) ? U16(p + 244) : static_cast<uint16_t>((flagsB >> 9) & 0xF));
-  std::memcpy(FieldBytes(r, Model::PdlIds), p + kItemModelValues, 2u * n);
+             (flagsC & modelrec::ModelBit::SubKindAt250)
+                 ? Get(item, Item::SubKind)
+                 : static_cast<uint16_t>((flagsB >> Item::kSubKindShift) & Item::kSubKindMask));
+  std::memcpy(FieldBytes(r, Model::PdlIds), FieldBytes(item.data(), Item::Values), 2u * n);
   return true;
 }
 
 bool CUniversalModelConverter::ConvertOptions() {
-  const UniversalItemList* list = FindItemList(2);
+  const UniversalItemList* list = FindItemList(uitem::kTypeOption);
   if (!list) {
     debugmsg::Failure("CUniversalModelConverter::ConvertOptions", "the model has no option items");
     return false;
   }
   const bool kinds = IsFormatAtLeast(kFormatOptionCombinations);
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(2, list->numbers[pos]);
-    uint8_t* r = AppendRecord(2, static_cast<uint16_t>(pos), 26);
-    CopyRuns(r, item, {{12, 0, 6}, {18, 8, 8}});
-    if (kinds) m_optionKinds.push_back(item.empty() ? 0 : item[6]);
+    Bytes item = m_modelFile.Item(uitem::kTypeOption, list->numbers[pos]);
+    uint8_t* r = AppendRecord(modelrec::kCatOption, static_cast<uint16_t>(pos), modelrec::Option::kSize);
+    CopyRuns(r, item, uitem::Option::kRuns);
+    if (kinds) m_optionKinds.push_back(Get(item, uitem::Option::Kind));
   }
   return true;
 }
@@ -178,28 +174,28 @@ bool CUniversalModelConverter::ConvertOptions() {
 // are made for every combination of installed options from the two bin-mask tables.
 bool CUniversalModelConverter::ConvertOptionStates() {
   if (!IsFormatAtLeast(kFormatOptionCombinations)) {
-    const UniversalItemList* list = FindItemList(8);
+    const UniversalItemList* list = FindItemList(uitem::kTypeOptionState);
     if (!list) return true;
     for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-      uint8_t* r = AppendRecord(8, static_cast<uint16_t>(pos), 24);
-      CopyRuns(r, m_modelFile.Item(8, list->numbers[pos]), {{12, 0, 12}});
+      uint8_t* r = AppendRecord(modelrec::kCatOptionState, static_cast<uint16_t>(pos), modelrec::OptionState::kSize);
+      CopyRuns(r, m_modelFile.Item(uitem::kTypeOptionState, list->numbers[pos]), uitem::OptionState::kRuns);
     }
     return true;
   }
-  const UniversalItemList* listA = FindItemList(kUniversalTypeOptionBinsIn);
-  const UniversalItemList* listB = FindItemList(kUniversalTypeOptionBinsOut);
+  const UniversalItemList* listA = FindItemList(uitem::kTypeInputBinSets);
+  const UniversalItemList* listB = FindItemList(uitem::kTypeOutputBinSets);
   if (!listA && !listB) return true;
   auto readTable = [this](const UniversalItemList* list, uint32_t type) {
     std::vector<uint32_t> table;
     if (list)
       for (uint16_t number : list->numbers) {
         Bytes item = m_modelFile.Item(type, number);
-        table.push_back(item.empty() ? 0 : U32(item.data()));
+        table.push_back(Get(item, uitem::BinSet::Bins));
       }
     return table;
   };
-  const std::vector<uint32_t> tableA = readTable(listA, kUniversalTypeOptionBinsIn);
-  const std::vector<uint32_t> tableB = readTable(listB, kUniversalTypeOptionBinsOut);
+  const std::vector<uint32_t> tableA = readTable(listA, uitem::kTypeInputBinSets);
+  const std::vector<uint32_t> tableB = readTable(listB, uitem::kTypeOutputBinSets);
 
   const size_t m = m_optionKinds.size();
   if (m > kMaxCombinedOptions) {
@@ -210,8 +206,8 @@ bool CUniversalModelConverter::ConvertOptionStates() {
   std::vector<uint32_t> weightA(m, 0), weightB(m, 0);
   uint32_t nextA = 1, nextB = 1;
   for (size_t i = 0; i < m; ++i) {
-    if (m_optionKinds[i] & 0x1) { weightA[i] = nextA; nextA <<= 1; }
-    if (m_optionKinds[i] & 0x2) { weightB[i] = nextB; nextB <<= 1; }
+    if (m_optionKinds[i] & uitem::Option::kKindInputBins) { weightA[i] = nextA; nextA <<= 1; }
+    if (m_optionKinds[i] & uitem::Option::kKindOutputBins) { weightB[i] = nextB; nextB <<= 1; }
   }
   // An absent table answers 0 for index 0; any other index must lie inside its table.
   auto lookup = [](const std::vector<uint32_t>& table, uint32_t index, uint32_t& value) {
@@ -243,16 +239,16 @@ bool CUniversalModelConverter::ConvertOptionStates() {
 // Paper records merge each paper item with the sub-table entry its first index selects;
 // with paper extras, every paper also gets one category-21 record per per-model value.
 bool CUniversalModelConverter::ConvertPapers() {
-  const UniversalItemList* list = FindItemList(3);
+  const UniversalItemList* list = FindItemList(uitem::kTypePaper);
   if (!list) {
     debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "the model has no paper items");
     return false;
   }
   std::vector<Bytes> items;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(3, list->numbers[pos]);
-    const uint16_t indices = item.empty() ? 0 : U16(item.data() + 20);
-    Bytes entry = indices ? m_modelFile.SubTableEntry(U32(item.data() + 24)) : Bytes{};
+    Bytes item = m_modelFile.Item(uitem::kTypePaper, list->numbers[pos]);
+    const uint16_t indices = Get(item, uitem::Paper::IndexCount);
+    Bytes entry = indices ? m_modelFile.SubTableEntry(Get(item, uitem::Paper::Index(0))) : Bytes{};
     if (entry.empty()) {
       debugmsg::Failure("CUniversalModelConverter::ConvertPapers",
                         "a paper item or its sub-table entry cannot be read");
@@ -264,25 +260,28 @@ bool CUniversalModelConverter::ConvertPapers() {
       return false;
     }
     items.push_back(item);
-    uint8_t* r = AppendRecord(3, static_cast<uint16_t>(pos), 50);
-    CopyRuns(r, item, {{12, 0, 4}, {18, 4, 10}, {46, 16, 4}});
-    std::memcpy(r + 16, entry.data() + 2, 2);
-    std::memcpy(r + 28, entry.data() + 4, 16);
-    r[44] = (item[14] >> 1) & 1;
-    r[45] = item[14] & 1;
+    namespace Paper = modelrec::Paper;
+    uint8_t* r = AppendRecord(modelrec::kCatPaper, static_cast<uint16_t>(pos), Paper::kSize);
+    CopyRuns(r, item, uitem::Paper::kRuns);
+    WriteField(r, Paper::Code, Get(entry, uitem::SubEntry::PaperCode));
+    std::memcpy(FieldBytes(r, Paper::PortraitLeft), FieldBytes(entry.data(), uitem::SubEntry::Geometry),
+                uitem::SubEntry::kGeometryWords * sizeof(uint16_t));
+    const uint8_t abilities = Get(item, uitem::Paper::Abilities);
+    WriteField(r, Paper::StapleAllowed, (abilities & uitem::Paper::kStaple) ? 1 : 0);
+    WriteField(r, Paper::DuplexAllowed, (abilities & uitem::Paper::kDuplex) ? 1 : 0);
   }
   if (!m_paperExtras) return true;
   const uint32_t n = m_modelValueCount;
   for (size_t pos = 0; pos < items.size(); ++pos) {
     for (uint32_t k = 0; k < n; ++k) {
       const uint64_t number = pos * n + k;
-      Bytes entry = m_modelFile.SubTableEntry(U32(items[pos].data() + 24 + 4 * k));
+      Bytes entry = m_modelFile.SubTableEntry(Get(items[pos], uitem::Paper::Index(k)));
       if (entry.empty() || number > 0xFFFF) {
         debugmsg::Failure("CUniversalModelConverter::ConvertPapers", "a paper extra cannot be read or numbered");
         return false;
       }
-      uint8_t* r = AppendRecord(21, static_cast<uint16_t>(number), 32);
-      std::memcpy(r + 12, entry.data(), kUniversalSubTableEntrySize);
+      uint8_t* r = AppendRecord(modelrec::kCatPaperExtra, static_cast<uint16_t>(number), modelrec::PaperExtra::kSize);
+      std::memcpy(FieldBytes(r, modelrec::PaperExtra::Variant), entry.data(), uitem::SubEntry::kSize);
     }
   }
   return true;
@@ -293,9 +292,10 @@ bool CUniversalModelConverter::ConvertPapers() {
 bool CUniversalModelConverter::ConvertFixed(uint32_t type) {
   const UniversalItemList* list = FindItemList(type);
   if (!list) {
-    if (type == 4 || type == 5) {
-      debugmsg::Failure("CUniversalModelConverter::ConvertFixed",
-                        type == 4 ? "the model has no media-type items" : "the model has no input-bin items");
+    if (type == uitem::kTypeMediaType || type == uitem::kTypeInputBin) {
+      debugmsg::Failure("CUniversalModelConverter::ConvertFixed", type == uitem::kTypeMediaType
+                                                                      ? "the model has no media-type items"
+                                                                      : "the model has no input-bin items");
       return false;
     }
     return true;
@@ -304,16 +304,17 @@ bool CUniversalModelConverter::ConvertFixed(uint32_t type) {
     Bytes item = m_modelFile.Item(type, list->numbers[pos]);
     const uint16_t number = static_cast<uint16_t>(pos);
     const uint16_t category = static_cast<uint16_t>(type);
+    auto copy = [&](size_t length, std::span<const uitem::Run> runs) {
+      CopyRuns(AppendRecord(category, number, length), item, runs);
+    };
     switch (type) {
-      case 4: CopyRuns(AppendRecord(category, number, 22), item, {{12, 0, 7}, {20, 8, 2}}); break;
-      case 5: CopyRuns(AppendRecord(category, number, 42), item, {{12, 0, 30}}); break;
-      case 6: CopyRuns(AppendRecord(category, number, 24), item, {{12, 0, 9}, {22, 10, 2}}); break;
-      case 7: CopyRuns(AppendRecord(category, number, 30), item, {{12, 0, 17}}); break;
-      case 16:
-        CopyRuns(AppendRecord(category, number, 36), item, {{12, 0, 10}, {22, 12, 9}, {32, 22, 4}});
-        break;
-      case 17: CopyRuns(AppendRecord(category, number, 16), item, {{12, 0, 4}}); break;
-      case 18: CopyRuns(AppendRecord(category, number, 70), item, {{12, 0, 58}}); break;
+      case uitem::kTypeMediaType: copy(modelrec::MediaType::kSize, uitem::MediaType::kRuns); break;
+      case uitem::kTypeInputBin: copy(modelrec::InputBin::kSize, uitem::InputBin::kRuns); break;
+      case uitem::kTypeOutputBin: copy(modelrec::OutputBin::kSize, uitem::OutputBin::kRuns); break;
+      case uitem::kTypeResolution: copy(modelrec::Resolution::kSize, uitem::Resolution::kRuns); break;
+      case uitem::kTypeFinisher: copy(modelrec::Finisher::kSize, uitem::Finisher::kRuns); break;
+      case uitem::kTypeMailbox: copy(modelrec::Mailbox::kSize, uitem::Mailbox::kRuns); break;
+      case uitem::kTypeBlock18: copy(uitem::Block18::kRecordSize, uitem::Block18::kRuns); break;
       default: break;
     }
   }
@@ -321,14 +322,17 @@ bool CUniversalModelConverter::ConvertFixed(uint32_t type) {
 }
 
 bool CUniversalModelConverter::ConvertDefaultResolutions() {
-  const UniversalItemList* list = FindItemList(19);
+  const UniversalItemList* list = FindItemList(uitem::kTypeDefaultResolution);
   if (!list) return true;
+  namespace Record = modelrec::DefaultResolution;
+  namespace Item = uitem::DefaultResolution;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(19, list->numbers[pos]);
-    uint8_t* r = AppendRecord(19, static_cast<uint16_t>(pos), 46);
-    if (item.empty()) continue;
-    const size_t values = std::min<size_t>(U16(item.data() + 2), 8);
-    CopyRuns(r, item, {{12, 0, 4}, {16, 4, 2 * values}, {32, 20, 14}});
+    Bytes item = m_modelFile.Item(uitem::kTypeDefaultResolution, list->numbers[pos]);
+    uint8_t* r = AppendRecord(modelrec::kCatDefaultResolution, static_cast<uint16_t>(pos), Record::kSize);
+    if (item.size() < Item::kSize) continue;
+    const size_t values = std::min<size_t>(Get(item, Item::Count), Record::kMaxValues);
+    CopyRuns(r, item, Item::kRuns);
+    std::memcpy(FieldBytes(r, Record::Values), FieldBytes(item.data(), Item::Values), values * sizeof(uint16_t));
   }
   return true;
 }
@@ -340,26 +344,26 @@ bool CUniversalModelConverter::ConvertSizeLists(uint32_t type) {
   for (uint16_t number : list->numbers) {
     Bytes item = m_modelFile.Item(type, number);
     if (item.empty()) continue;
-    const uint16_t count = U16(item.data());
+    const uint16_t count = Get(item, uitem::SizeList::Count);
     namespace CountedList = modelrec::CountedList;
     uint8_t* r = AppendRecord(static_cast<uint16_t>(type), 0, CountedList::Entries.offset + 2u * count);
     WriteField(r, CountedList::Count, count);
-    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 2, 2u * count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), FieldBytes(item.data(), uitem::SizeList::Entries), 2u * count);
   }
   return true;
 }
 
 bool CUniversalModelConverter::ConvertCommandOrders() {
-  const UniversalItemList* list = FindItemList(14);
+  const UniversalItemList* list = FindItemList(uitem::kTypeCommandOrder);
   if (!list) return true;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(14, list->numbers[pos]);
+    Bytes item = m_modelFile.Item(uitem::kTypeCommandOrder, list->numbers[pos]);
     if (item.empty()) continue;
-    const uint16_t count = U16(item.data());
+    const uint16_t count = Get(item, uitem::CommandOrder::Count);
     namespace CountedList = modelrec::CountedList;
     uint8_t* r = AppendRecord(modelrec::kCatCommandOrder, static_cast<uint16_t>(pos), CountedList::Entries.offset + 2u * count);
     WriteField(r, CountedList::Count, count);
-    std::memcpy(FieldBytes(r, CountedList::Entries), item.data() + 4, 2u * count);
+    std::memcpy(FieldBytes(r, CountedList::Entries), FieldBytes(item.data(), uitem::CommandOrder::Entries), 2u * count);
   }
   return true;
 }
@@ -370,29 +374,29 @@ bool CUniversalModelConverter::ConvertCommandOrders() {
 bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
   const UniversalItemList* list = FindItemList(type);
   if (!list) return true;
-  const size_t shift = type == 10 ? 8 : 6;
+  const bool fonts = type == uitem::kTypeFontFiles;
+  const size_t shift = fonts ? uitem::FontFiles::kShift : uitem::TextTable::kShift;
+  const size_t entries = fonts ? uitem::FontFiles::kEntries : uitem::TextTable::kEntries;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
     Bytes item = m_modelFile.Item(type, list->numbers[pos]);
     if (item.empty()) continue;
-    const size_t count = type == 10 ? U16(item.data() + 6) : U16(item.data() + 4);
-    if (8 + 6 * count > item.size()) {
+    const size_t count = fonts ? Get(item, uitem::FontFiles::Count) : Get(item, uitem::TextTable::Count);
+    if (entries + uitem::TextEntry::kSize * count > item.size()) {
       debugmsg::Failure("CUniversalModelConverter::ConvertTextTable", "a text table's entries run past its item");
       return false;
     }
     uint8_t* r = AppendRecord(static_cast<uint16_t>(type), static_cast<uint16_t>(pos), item.size() + shift);
-    if (type == 10) CopyRuns(r, item, {{12, 4, 4}});
-    else CopyRuns(r, item, {{12, 4, 2}});
+    CopyRuns(r, item, fonts ? std::span<const uitem::Run>(uitem::FontFiles::kRuns) : uitem::TextTable::kRuns);
     for (size_t j = 0; j < count; ++j) {
-      const size_t entry = 8 + 6 * j;
-      const uint32_t offset = U32(item.data() + entry + 2);
-      const size_t length = TextLength(item, offset, 2);
+      const uint32_t offset = Get(item, uitem::TextOffset(entries, j));
+      const size_t length = TextLength(item, offset, sizeof(char16_t));
       if (length == 0) {
         debugmsg::Failure("CUniversalModelConverter::ConvertTextTable",
                           "a text of a text table does not end inside its item");
         return false;
       }
-      std::memcpy(r + entry + shift, item.data() + entry, 2);
-      PutU32(r + entry + shift + 2, static_cast<uint32_t>(offset + shift));
+      WriteField(r, uitem::TextValue(entries + shift, j), Get(item, uitem::TextValue(entries, j)));
+      WriteField(r, uitem::TextOffset(entries + shift, j), static_cast<uint32_t>(offset + shift));
       std::memcpy(r + offset + shift, item.data() + offset, length);
     }
   }
@@ -400,34 +404,36 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
 }
 
 bool CUniversalModelConverter::ConvertHelpFiles() {
-  const UniversalItemList* list = FindItemList(20);
+  const UniversalItemList* list = FindItemList(uitem::kTypeHelpFile);
   if (!list) return true;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(20, list->numbers[pos]);
+    Bytes item = m_modelFile.Item(uitem::kTypeHelpFile, list->numbers[pos]);
     namespace HelpFile = modelrec::HelpFile;
     uint8_t* r = AppendRecord(modelrec::kCatHelpFile, static_cast<uint16_t>(pos), HelpFile::Language.end());
-    if (item.empty()) continue;
-    const size_t length = TextLength(item.first(64), 0, 2);
+    if (item.size() < uitem::HelpFile::kSize) continue;
+    const size_t length = TextLength(item.first(uitem::HelpFile::kNameBytes), uitem::HelpFile::Name, sizeof(char16_t));
     if (length == 0) {
       debugmsg::Failure("CUniversalModelConverter::ConvertHelpFiles", "a help file name has no terminator");
       return false;
     }
-    std::memcpy(FieldBytes(r, HelpFile::Name), item.data(), length);
-    std::memcpy(FieldBytes(r, HelpFile::Language), item.data() + 64, sizeof(uint16_t));
+    std::memcpy(FieldBytes(r, HelpFile::Name), FieldBytes(item.data(), uitem::HelpFile::Name), length);
+    WriteField(r, HelpFile::Language, Get(item, uitem::HelpFile::Language));
   }
   return true;
 }
 
 bool CUniversalModelConverter::ConvertDataBlocks() {
-  const UniversalItemList* list = FindItemList(12);
+  const UniversalItemList* list = FindItemList(uitem::kTypeDataBlock);
   if (!list) return true;
+  namespace DataBlock = uitem::DataBlock;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(12, list->numbers[pos]);
+    Bytes item = m_modelFile.Item(uitem::kTypeDataBlock, list->numbers[pos]);
     if (item.empty()) continue;
-    const uint32_t length = U32(item.data() + 16);
-    uint8_t* r = AppendRecord(12, static_cast<uint16_t>(pos), AlignUp(30 + size_t{length}, 4));
-    CopyRuns(r, item, {{12, 0, 4}, {16, 4, 4}, {20, 8, 2}, {22, 12, 4}, {26, 16, 4}});
-    std::memcpy(r + 30, item.data() + 20, length);
+    const uint32_t length = Get(item, DataBlock::Length);
+    uint8_t* r = AppendRecord(modelrec::kCatDataBlock, static_cast<uint16_t>(pos),
+                              AlignUp(DataBlock::kRecordData + size_t{length}, 4));
+    CopyRuns(r, item, DataBlock::kRuns);
+    std::memcpy(r + DataBlock::kRecordData, item.data() + DataBlock::kData, length);
   }
   return true;
 }
@@ -435,31 +441,34 @@ bool CUniversalModelConverter::ConvertDataBlocks() {
 // PDL command tables: entries of {i32 command, u32 value}; a value with bit 31 set names an
 // 8-bit text of the item, which moves with the record (offset + 6).
 bool CUniversalModelConverter::ConvertPdlCommands() {
-  const UniversalItemList* list = FindItemList(13);
+  const UniversalItemList* list = FindItemList(uitem::kTypePdlCommands);
   if (!list) return true;
+  namespace Item = uitem::PdlCommands;
+  namespace Record = modelrec::PdlCommands;
   for (size_t pos = 0; pos < list->numbers.size(); ++pos) {
-    Bytes item = m_modelFile.Item(13, list->numbers[pos]);
+    Bytes item = m_modelFile.Item(uitem::kTypePdlCommands, list->numbers[pos]);
     if (item.empty()) continue;
-    const size_t count = U16(item.data() + 8);
-    if (12 + 8 * count > item.size()) {
+    const size_t count = Get(item, Item::Count);
+    if (Item::kEntries + Record::kEntrySize * count > item.size()) {
       debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
                         "a PDL command table's entries run past its item");
       return false;
     }
-    uint8_t* r = AppendRecord(13, static_cast<uint16_t>(pos), AlignUp(item.size() + 6, 4));
-    CopyRuns(r, item, {{12, 4, 6}, {18, 12, 8 * count}});
+    uint8_t* r = AppendRecord(modelrec::kCatPdlCommands, static_cast<uint16_t>(pos), AlignUp(item.size() + Item::kShift, 4));
+    CopyRuns(r, item, Item::kRuns);
+    std::memcpy(r + Record::kEntries, item.data() + Item::kEntries, Record::kEntrySize * count);
     for (size_t j = 0; j < count; ++j) {
-      const uint32_t value = U32(item.data() + 12 + 8 * j + 4);
-      if (!(value & 0x80000000u)) continue;
-      const size_t offset = value & 0x7FFFFFFFu;
+      const uint32_t value = Get(item, Item::Value(j));
+      if (!(value & Record::kTextBit)) continue;
+      const size_t offset = value & ~Record::kTextBit;
       const size_t length = TextLength(item, offset, 1);
       if (length == 0) {
         debugmsg::Failure("CUniversalModelConverter::ConvertPdlCommands",
                           "a PDL command text does not end inside its item");
         return false;
       }
-      std::memcpy(r + offset + 6, item.data() + offset, length);
-      WriteField(r, modelrec::PdlCommands::Value(j), modelrec::PdlCommands::kTextBit | static_cast<uint32_t>(offset + 6));
+      std::memcpy(r + offset + Item::kShift, item.data() + offset, length);
+      WriteField(r, Record::Value(j), Record::kTextBit | static_cast<uint32_t>(offset + Item::kShift));
     }
   }
   return true;

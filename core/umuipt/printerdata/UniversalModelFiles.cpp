@@ -16,10 +16,12 @@ uint32_t U32(const uint8_t* p) {
 // Largest file either reader takes in; the shipped pools are a few megabytes.
 constexpr DWORD kMaxFileSize = 256u << 20;
 
-constexpr size_t kHeaderSize = 12;
-constexpr size_t kDirectoryEntrySize = 20;
-constexpr size_t kIndexHeadSize = 16;
-constexpr size_t kModelNameCompare = 11;
+using universalfile::kDirectoryEntrySize;
+using universalfile::kHeaderSize;
+constexpr size_t kIndexHeadSize = universalindex::kEntryHeadSize;
+// Model names compare on their first 11 characters, the last byte of the name field being
+// its terminator.
+constexpr size_t kModelNameCompare = universalindex::kEntryNameSize - 1;
 
 // How the items of one type are sized and placed.
 struct ItemRule {
@@ -91,11 +93,11 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
 bool CUniversalModelFile::Open(const char* path) {
   Close();
   if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < kHeaderSize ||
-      U32(m_bytes.data()) != kUniversalModelMagic) {
+      U32(m_bytes.data() + universalfile::kMagic) != kUniversalModelMagic) {
     Close();
     return false;
   }
-  const size_t count = static_cast<size_t>(std::popcount(U32(m_bytes.data() + 4)));
+  const size_t count = static_cast<size_t>(std::popcount(U32(m_bytes.data() + universalfile::kBlockMask)));
   if (m_bytes.size() < kHeaderSize + count * kDirectoryEntrySize) {
     Close();
     return false;
@@ -103,7 +105,9 @@ bool CUniversalModelFile::Open(const char* path) {
   m_directory.resize(count);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = m_bytes.data() + kHeaderSize + i * kDirectoryEntrySize;
-    m_directory[i] = {U32(p), U16(p + 4), U32(p + 8), U32(p + 12), U32(p + 16)};
+    namespace F = universalfile;
+    m_directory[i] = {U32(p + F::kEntryType), U16(p + F::kEntryCount), U32(p + F::kEntrySubTable),
+                      U32(p + F::kEntryBlockOffset), U32(p + F::kEntryBlockLength)};
   }
   m_tables.assign(count, ItemTable{});
   m_open = true;
@@ -177,16 +181,16 @@ std::span<const uint8_t> CUniversalModelFile::SubTableEntry(uint32_t index) cons
 
 bool CUniversalModelIndex::Open(const char* path) {
   Close();
-  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < 8 ||
-      U32(m_bytes.data()) != kUniversalModelMagic) {
+  if (!ReadWholeFile(path, m_bytes) || m_bytes.size() < universalindex::kEntries ||
+      U32(m_bytes.data() + universalfile::kMagic) != kUniversalModelMagic) {
     Close();
     return false;
   }
-  const uint32_t count = U32(m_bytes.data() + 4);
-  size_t at = 8;
+  const uint32_t count = U32(m_bytes.data() + universalindex::kModelCount);
+  size_t at = universalindex::kEntries;
   for (uint32_t i = 0; i < count; ++i) {
     if (m_bytes.size() - at < kIndexHeadSize) break;
-    const uint32_t length = U32(m_bytes.data() + at + 12);
+    const uint32_t length = U32(m_bytes.data() + at + universalindex::kEntryLength);
     if (length < kIndexHeadSize || length > m_bytes.size() - at) break;
     m_entries.push_back(at);
     at += length;
@@ -206,20 +210,22 @@ void CUniversalModelIndex::Close() {
 bool CUniversalModelIndex::FindModel(const char* model, std::vector<UniversalItemList>& lists) const {
   lists.clear();
   for (size_t at : m_entries) {
-    const char* name = reinterpret_cast<const char*>(m_bytes.data() + at);
+    const char* name = reinterpret_cast<const char*>(m_bytes.data() + at + universalindex::kEntryName);
     if (std::strncmp(name, model, kModelNameCompare) != 0) continue;
-    const size_t length = U32(m_bytes.data() + at + 12);
+    namespace I = universalindex;
+    const size_t length = U32(m_bytes.data() + at + I::kEntryLength);
     size_t pos = kIndexHeadSize;
-    while (pos + 8 <= length) {
+    while (pos + I::kListHeadSize <= length) {
       const uint8_t* p = m_bytes.data() + at + pos;
-      const uint16_t count = U16(p + 4);
-      if (pos + 8 + 4ull * count > length) break;
+      const uint16_t count = U16(p + I::kListCount);
+      const uint64_t listSize = I::kListHeadSize + uint64_t{I::kListNumberSize} * count;
+      if (pos + listSize > length) break;
       UniversalItemList list;
-      list.type = U32(p);
+      list.type = U32(p + I::kListType);
       list.numbers.reserve(count);
-      for (uint16_t k = 0; k < count; ++k) list.numbers.push_back(U16(p + 8 + 4 * k));
+      for (uint16_t k = 0; k < count; ++k) list.numbers.push_back(U16(p + I::kListNumbers + I::kListNumberSize * k));
       lists.push_back(std::move(list));
-      pos += 8 + 4ull * count;
+      pos += listSize;
     }
     return true;
   }

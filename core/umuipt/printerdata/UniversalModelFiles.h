@@ -23,6 +23,7 @@
 // reads as absent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,6 +38,33 @@ constexpr uint32_t kUniversalTypeOptionBinsOut = 255;  // one u32 per item: outp
 
 // Size of a sub-table entry of the type-3 block.
 constexpr size_t kUniversalSubTableEntrySize = 20;
+
+// The offsets above, by name: the model file's header and directory entry, the index file's
+// header, model entry and item list.
+namespace universalfile {
+constexpr size_t kMagic = 0;
+constexpr size_t kBlockMask = 4;
+constexpr size_t kHeaderSize = 12;
+constexpr size_t kDirectoryEntrySize = 20;
+constexpr size_t kEntryType = 0;
+constexpr size_t kEntryCount = 4;
+constexpr size_t kEntrySubTable = 8;
+constexpr size_t kEntryBlockOffset = 12;
+constexpr size_t kEntryBlockLength = 16;
+}  // namespace universalfile
+namespace universalindex {
+constexpr size_t kModelCount = 4;
+constexpr size_t kEntries = 8;
+constexpr size_t kEntryName = 0;
+constexpr size_t kEntryNameSize = 12;
+constexpr size_t kEntryLength = 12;
+constexpr size_t kEntryHeadSize = 16;
+constexpr size_t kListType = 0;
+constexpr size_t kListCount = 4;
+constexpr size_t kListNumbers = 8;
+constexpr size_t kListHeadSize = 8;
+constexpr size_t kListNumberSize = 4;  // the low 16 bits are the item number
+}  // namespace universalindex
 
 // The universal model file held in memory.
 class CUniversalModelFile {

@@ -157,7 +157,7 @@ class CWMarkLinkFromToReg {
   bool HasFontName(const char* face, size_t capacity) const;
   // Replaces the entry's face with the language's default face.
   void ReplaceFace(WatermarkRecord* record);
-  uint32_t ModelFlags(size_t offset);
+  uint32_t ModelFlags(TypedField<uint32_t> word);
 
   CPrinterData* m_pPrinterData;
   int32_t m_nCount = 0;

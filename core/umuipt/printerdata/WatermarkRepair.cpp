@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/WatermarkList.h"
 
 namespace {
 
-// Model record flag words (offsets from the record's start) and the bits read here.
-constexpr size_t kModelFlagsA = 190;
-constexpr uint32_t kModelColorFlag = 0x1;
-constexpr size_t kModelFlagsC = 198;
+// The model flag bit read here besides the colour-device bit: FlagsC bit 22.
 constexpr uint32_t kModelMonochromeOptionFlag = 1u << 22;
 
 // Resource strings of the built-in entries and of the colours.
@@ -97,29 +97,28 @@ int CALLBACK EnumFaceProc(const LOGFONTW* font, const TEXTMETRICW* /*metrics*/, 
 
 }  // namespace
 
-uint32_t CWMarkLinkFromToReg::ModelFlags(size_t offset) {
-  ModelCapabilityRecord* model = m_pPrinterData->FindCapability(1, 0);
-  if (!model || model->dwLength < offset + 4) return 0;
-  return FieldAt<uint32_t>(model, offset);
+uint32_t CWMarkLinkFromToReg::ModelFlags(TypedField<uint32_t> word) {
+  return modelrec::Value(m_pPrinterData->FindCapability(modelrec::kCatModel, 0), word);
 }
 
 uint16_t CWMarkLinkFromToReg::GetLanguage() {
   SetupData* setup = m_pPrinterData->GetSetupData();
-  if (setup && setup->bytes[252] != 0) return FieldAt<uint16_t>(setup, 256);
+  if (setup && ReadField(setup, SetupField::LanguageOverrideOn) != 0)
+    return static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride));
   return m_pPrinterData->GetUILanguage();
 }
 
 bool CWMarkLinkFromToReg::IsColorOutput() {
-  if (!(ModelFlags(kModelFlagsA) & kModelColorFlag)) return false;
+  if (!(ModelFlags(modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice)) return false;
   SetupData* setup = m_pPrinterData->GetSetupData();
-  const uint32_t device = setup ? FieldAt<uint32_t>(setup, 8) : 0;
-  const uint32_t locks = setup ? FieldAt<uint32_t>(setup, 16) : 0;
-  if ((ModelFlags(kModelFlagsC) & kModelMonochromeOptionFlag) && (device & 0x400)) return false;
+  const uint32_t device = setup ? ReadField(setup, SetupField::Flags) : 0;
+  const uint32_t locks = setup ? ReadField(setup, SetupField::UiFlags) : 0;
+  if ((ModelFlags(modelrec::Model::FlagsC) & kModelMonochromeOptionFlag) && (device & 0x400)) return false;
   // Without the document's settings their bytes count as 0.
-  const uint8_t lockLifted = m_pSettings ? FieldAt<uint8_t>(m_pSettings, 1000) : 0;
+  const uint8_t lockLifted = m_pSettings ? ReadField(m_pSettings, kSettingsColourLockLifted) : 0;
   if ((locks & 0x80) && lockLifted == 0) return false;
-  const uint16_t mode = m_pSettings ? FieldAt<uint16_t>(m_pSettings, 408) & 7 : 0;
-  const uint16_t colorOptions = m_pSettings ? FieldAt<uint16_t>(m_pSettings, 428) : 0;
+  const uint16_t mode = m_pSettings ? ReadField(m_pSettings, SETTINGS_FIELD(ColorMode)) & 7 : 0;
+  const uint16_t colorOptions = m_pSettings ? ReadField(m_pSettings, SETTINGS_FIELD(ColorFlags)) : 0;
   return !(mode == 2 || (mode == 3 && (colorOptions & 0x40)));
 }
 
@@ -143,7 +142,7 @@ void CWMarkLinkFromToReg::BuildDefaultEntries(WatermarkRecord out[kBuiltInWaterm
   std::memset(out, 0, kBuiltInWatermarkBytes);
   const uint16_t language = GetLanguage();
   const bool japanese = (language & 0xFF) == kLanguageJapanese;
-  const bool colorModel = (ModelFlags(kModelFlagsA) & kModelColorFlag) != 0;
+  const bool colorModel = (ModelFlags(modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) != 0;
 
   struct Entry {
     uint32_t nameId;
@@ -265,7 +264,7 @@ void CWMarkLinkFromToReg::NormalizeColors() {
 }
 
 void CWMarkLinkFromToReg::ApplyColorMode() {
-  if (!(ModelFlags(kModelFlagsA) & kModelColorFlag) || !m_pHead) return;
+  if (!(ModelFlags(modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) || !m_pHead) return;
   const bool color = IsColorOutput();
   for (WatermarkListNode* node = m_pHead->next; node; node = node->next) {
     WatermarkRecord& r = node->record;

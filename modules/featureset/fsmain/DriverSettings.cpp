@@ -8,37 +8,35 @@
 #include <type_traits>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr uint16_t kCatPaper = 3;
-constexpr uint16_t kCatMediaType = 4;
-constexpr uint16_t kCatInputBin = 5;
-constexpr uint16_t kCatBinSet = 8;
-constexpr uint16_t kCatDefaultResolution = 19;
-constexpr size_t kSetupPdl = 193;
+using modelrec::kCatDefaultResolution;
+using modelrec::kCatInputBin;
+using modelrec::kCatMediaType;
+using modelrec::kCatOptionState;
+using modelrec::kCatPaper;
+namespace Model = modelrec::Model;
 
+// A field of the model record; 0 without a model or past its end.
 template <class T>
-T ModelField(CApiPrinterData* pd, size_t offset) {
-  const ModelRecord* model = pd->GetModelInfo();
-  if (!model || model->dwLength < offset + sizeof(T)) return T{};
-  return FieldAt<T>(model, offset);
+T ModelField(CApiPrinterData* pd, TypedField<T> field) {
+  return modelrec::Value(pd->GetModelInfo(), field);
 }
 
-bool ModelBit(CApiPrinterData* pd, size_t offset, int bit) { return (ModelField<uint32_t>(pd, offset) >> bit) & 1; }
+bool ModelBit(CApiPrinterData* pd, TypedField<uint32_t> word, int bit) { return (ModelField(pd, word) >> bit) & 1; }
 
+// A field of the setup data; 0 without setup data.
 template <class T>
-T RecordField(const ModelCapabilityRecord* r, size_t offset) {
-  if (!r || r->dwLength < offset + sizeof(T)) return T{};
-  return FieldAt<T>(r, offset);
+T SetupValue(const SetupData* setup, TypedField<T> field) {
+  return setup ? ReadField(setup, field) : T{};
 }
 
-int PdlCodeOf(CApiPrinterData* pd) {
-  const SetupData* setup = pd->GetSetupData();
-  return setup ? setup->bytes[kSetupPdl] : 0;
-}
+int PdlCodeOf(CApiPrinterData* pd) { return SetupValue(pd->GetSetupData(), SetupField::PdlId); }
 
-uint32_t ModelFamily(CApiPrinterData* pd) { return (ModelField<uint32_t>(pd, 202) >> 7) & 0xFF; }
+uint32_t ModelFamily(CApiPrinterData* pd) { return modelrec::Code(pd->GetModelInfo()); }
 
 // The default-resolution record of the PDL: the last whose PDL id matches, else the first.
 const ModelCapabilityRecord* DefaultResolutionRecord(CApiPrinterData* pd, int pdl) {
@@ -46,7 +44,7 @@ const ModelCapabilityRecord* DefaultResolutionRecord(CApiPrinterData* pd, int pd
   const ModelCapabilityRecord* chosen = nullptr;
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* r = pd->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
-    if (r && RecordField<uint16_t>(r, 12) == pdl) chosen = r;
+    if (r && modelrec::Value(r, modelrec::DefaultResolution::PdlId) == pdl) chosen = r;
   }
   return chosen ? chosen : (count > 0 ? pd->FindCapability(kCatDefaultResolution, 0) : nullptr);
 }
@@ -57,15 +55,16 @@ void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code
   *quality = -1;
   *code = 2;
   if (!r) return;
-  *quality = RecordField<int16_t>(r, modelrec::DefaultResolution::DefaultQuality);
-  const size_t at = *quality == 1 ? 40 : *quality == 2 ? 42 : *quality == 3 ? 44 : 38;
-  *code = RecordField<uint16_t>(r, at);
+  namespace DR = modelrec::DefaultResolution;
+  *quality = static_cast<int16_t>(modelrec::Value(r, DR::DefaultQuality));
+  const TypedField<uint16_t> at = *quality == 1 ? DR::Proof : *quality == 2 ? DR::Draft : *quality == 3 ? DR::Custom : DR::HighQuality;
+  *code = modelrec::Value(r, at);
 }
 
 uint16_t InsertMediaType(CApiPrinterData* pd) {
   static const int kCodes[] = {0, 1, 2, 3, 4, 7, 11};
   const int pdl = PdlCodeOf(pd);
-  if (!ModelBit(pd, 210, 27)) return 1;
+  if (!ModelBit(pd, Model::FlagsF, 27)) return 1;
   for (int c : kCodes)
     if (c == pdl) return 290;
   return 1;
@@ -80,15 +79,15 @@ void SetMediaSource(void* source, uint16_t type, int shift) {
 
 void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const SetupData* setup = pd->GetSetupData();
-  const bool colourDefault = setup && ((FieldAt<uint32_t>(setup, 16) >> 7) & 1);
+  const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) >> 7) & 1;
   r->ColorMode = colourDefault ? 2 : 0;
   r->ColorCorrect = colourDefault ? 0 : 1;
   r->Setting416 = colourDefault ? 0 : 1;
   r->Setting424 = colourDefault ? 0 : 1;
   uint16_t flags = 0;
-  const bool bit13 = ModelBit(pd, 198, 13);
+  const bool bit13 = ModelBit(pd, Model::FlagsC, 13);
   if (colourDefault) {
-    const uint32_t colourClass = (ModelField<uint32_t>(pd, 194) >> 26) & 0xF;
+    const uint32_t colourClass = (ModelField(pd, Model::FlagsB) >> 26) & 0xF;
     if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = 0x40;
     else if (colourClass == 5) flags = 0x50;
     else flags = 0x40;
@@ -105,19 +104,19 @@ bool TrueTypeFlag(CApiPrinterData* pd, const DEVMODEW* devmode) {
   pd->GetPrinterDriverInfo(3, nullptr, 0, &needed);
   if (needed >= sizeof(DWORD)) {
     std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[needed]);
-    if (info && pd->GetPrinterDriverInfo(3, info.get(), needed, &needed) && FieldAt<DWORD>(info.get(), 0) == 3)
+    if (info && pd->GetPrinterDriverInfo(3, info.get(), needed, &needed) && reinterpret_cast<const DRIVER_INFO_3W*>(info.get())->cVersion == 3)
       return false;
   }
   if (!pd->GetModelInfo() || ModelFamily(pd) == 16) return true;
-  const uint32_t w194 = ModelField<uint32_t>(pd, 194);
+  const uint32_t w194 = ModelField(pd, Model::FlagsB);
   const uint32_t kind = (w194 >> 5) & 0xF;
-  const uint32_t subKind = ModelBit(pd, 198, 30) ? ModelField<uint16_t>(pd, 250) : (w194 >> 9) & 0xF;
+  const uint32_t subKind = ModelBit(pd, Model::FlagsC, 30) ? ModelField(pd, Model::SubKind) : (w194 >> 9) & 0xF;
   const bool kindOk = (kind == 1 && subKind > 32) || (kind == 2 && subKind >= 28);
   const SetupData* setup = pd->GetSetupData();
-  const bool setupBit = setup && (FieldAt<uint32_t>(setup, 48) & 1);
+  const bool setupBit = SetupValue(setup, SetupField::PdlMode) & 1;
   bool lastByteOne = false;
   if (devmode) lastByteOne = reinterpret_cast<const uint8_t*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1] == 1;
-  const bool allHold = ModelBit(pd, 190, 0) && kindOk && PdlCodeOf(pd) == 3 && !setupBit && lastByteOne && devmode &&
+  const bool allHold = ModelBit(pd, Model::FlagsA, 0) && kindOk && PdlCodeOf(pd) == 3 && !setupBit && lastByteOne && devmode &&
                        devmode->dmTTOption == 3;
   return !allHold;
 }
@@ -133,9 +132,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   uint32_t flags = (1u << 4) | (1u << 7) | (1u << 16) | (1u << 19);
   if (TrueTypeFlag(pd, devmode)) flags |= 1u << 18;
-  if (setup && ((FieldAt<uint32_t>(setup, 8) >> 14) & 1)) flags |= 1u << 25;
-  if (const DevmodePrivateRecord* poster = pd->FindDevModeRecord(50000, 0);
-      poster && poster->dwLength >= 32 && FieldAt<uint32_t>(poster, 28) != 65537)
+  if (SetupValue(setup, SetupField::Flags) & SetupFlag::PdlChanged) flags |= 1u << 25;
+  if (const DevmodePrivateRecord* poster = pd->FindDevModeRecord(posterblock::kId, 0);
+      poster && ReadFieldIn(poster, poster->dwLength, posterblock::Layout) != posterblock::kOneByOne)
     flags |= 1u << 28;
   r->SettingFlags = flags;
 
@@ -143,14 +142,15 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   uint16_t paperIndex = 0;
   for (int i = 0; devmode && i < papers; ++i) {
     const ModelCapabilityRecord* p = pd->FindCapability(kCatPaper, static_cast<uint16_t>(i));
-    if (p && RecordField<int16_t>(p, 16) == devmode->dmPaperSize) {
+    if (p && static_cast<int16_t>(modelrec::Value(p, modelrec::Paper::Code)) == devmode->dmPaperSize) {
       paperIndex = static_cast<uint16_t>(i);
       break;
     }
   }
   r->PaperSizeIndex = r->PrintSizeIndex = paperIndex;
   if (const ModelCapabilityRecord* p = papers ? pd->FindCapability(kCatPaper, paperIndex) : nullptr)
-    for (int i = 0; i < 10; ++i) r->PaperMetrics[i] = r->PaperMetricsCopy[i] = RecordField<uint16_t>(p, 24 + 2 * i);
+    for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
+      r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
 
   r->DuplexFlags = 1u << 2;
   r->DuplexBinding = 2;
@@ -163,15 +163,15 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   SetMediaSource(&r->OhpInsertMediaSource, mediaType, 1);
 
   // The finisher class is a 16-bit word; the bytes after it hold other model data.
-  const uint16_t storeKind = ModelField<uint16_t>(pd, 184);
-  if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, 190, 17)) r->JobStorage = 8;
-  else r->JobStorage = ModelBit(pd, 198, 25) ? 1 : 5;
+  const uint16_t storeKind = ModelField(pd, Model::FinisherClass);
+  if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, Model::FlagsA, 17)) r->JobStorage = 8;
+  else r->JobStorage = ModelBit(pd, Model::FlagsC, 25) ? 1 : 5;
   std::memcpy(r->JobStorageCode, "4716", 5);
   r->JobStorageAlt = 5;
   std::memcpy(r->SecondAccessCode, "4716", 5);
 
   uint32_t units = language == 1033 ? 0 : 2;
-  if (setup) units = FieldAt<uint16_t>(setup, 234) & 0xF;
+  if (setup) units = ReadField(setup, SetupField::Units) & 0xF;
   for (CustomPaperEntry& e : r->CustomPaper) {
     e.width = units == 2 ? 8268 : 8500;
     e.length = units == 2 ? 11694 : 11000;
@@ -180,7 +180,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   r->PrintSizeFlags = 1u << 31;
   r->ZoomPercent = r->ScalingPercent = 100;
-  r->ModelResolutionCode = ModelField<uint16_t>(pd, 30);
+  r->ModelResolutionCode = ModelField(pd, Model::DefaultResolutionItem);
   DefaultColor(pd, r);
   r->Staple = 2;
   r->Punch = 2;
@@ -197,13 +197,13 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   int code;
   DefaultResolution(pd, pdl, &quality, &code);
   r->DefaultPrintQuality = quality;
-  r->ResolutionFlags = ModelBit(pd, 190, 10) ? 0 : 1;
+  r->ResolutionFlags = ModelBit(pd, Model::FlagsA, 10) ? 0 : 1;
   uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
   r->ResolutionX = r->ResolutionY = dpi;
   r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & 1) ? 1 : 2;
   for (int i = 0, n = pd->CountCapabilities(kCatDefaultResolution); i < n; ++i) {
     const ModelCapabilityRecord* d = pd->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
-    if (d && RecordField<uint16_t>(d, 12) == pdl && RecordField<uint16_t>(d, 44) == 1) r->CustomResolutionFlag = 1;
+    if (d && modelrec::Value(d, modelrec::DefaultResolution::PdlId) == pdl && modelrec::Value(d, modelrec::DefaultResolution::Custom) == 1) r->CustomResolutionFlag = 1;
   }
   r->Setting544 = -1;
   r->ResolutionEnhancement = 1;
@@ -212,8 +212,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->ColorProfileChoice = 3u << 4;
   static const int32_t kPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
   std::memcpy(r->ColorProfilePrimaries, kPrimaries, sizeof kPrimaries);
-  r->ImageFlags = static_cast<uint16_t>((ModelBit(pd, 206, 13) ? 1u : 0u) | (ModelBit(pd, 206, 14) ? 1u << 10 : 0u) |
-                                        (ModelBit(pd, 198, 3) ? 1u << 6 : 0u));
+  r->ImageFlags = static_cast<uint16_t>((ModelBit(pd, Model::FlagsE, 13) ? 1u : 0u) |
+                                        (ModelBit(pd, Model::FlagsE, 14) ? 1u << 10 : 0u) |
+                                        (ModelBit(pd, Model::FlagsC, 3) ? 1u << 6 : 0u));
   const bool perInch = language == 1033;
   r->HalftoneFlags = 0x5u | (perInch ? 0x8u : 0u);
   const uint32_t frequency = dpi == 1200 ? 857 : dpi == 300 ? 530 : 600;
@@ -227,7 +228,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->Setting904 = 2 | (2 << 2);
   r->BindingEdge = 1u << 10;
   r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
-  r->TrappingValue = ModelBit(pd, 210, 22) ? ModelField<uint16_t>(pd, 280) : 0;
+  r->TrappingValue = ModelBit(pd, Model::FlagsF, 22) ? ModelField(pd, Model::TrappingValue) : 0;
   r->UniversalPaperCode = 999;
   r->Setting996 = 1;
   r->StatusMonitor = 2;
@@ -252,8 +253,9 @@ void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, c
   if (v < 306) {
     // The extents of a selected watermark are measured by the watermark list's owner; without
     // a selected watermark there is nothing to measure.
-    const DevmodePrivateRecord* wm = targetDevmode ? pd->LookupRecordInDevMode(targetDevmode, 20000, 0) : nullptr;
-    if (!wm || wm->dwLength < 156 || FieldAt<uint32_t>(wm, 20) != 1 || FieldAt<uint32_t>(wm, 152) == 0)
+    const DevmodePrivateRecord* wm = targetDevmode ? pd->LookupRecordInDevMode(targetDevmode, watermarkblock::kId, 0) : nullptr;
+    if (!wm || wm->dwLength < watermarkblock::EntryIndex.end() || ReadField(wm, watermarkblock::Enabled) != 1 ||
+        ReadField(wm, watermarkblock::EntryIndex) == 0)
       t->WatermarkExtentX = t->WatermarkExtentY = 0;
   }
   if (v < 313) {
@@ -268,13 +270,15 @@ void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, c
       std::memcpy(t->JobStorageCode, digits, 5);
     }
   }
-  if (v < 324) std::memset(t->PolicyUserName, 0, 1836 - 1040);
+  if (v < 324)
+    std::memset(t->PolicyUserName, 0,
+                offsetof(DriverSettingsFields, GroupPolicyMarkers) - offsetof(DriverSettingsFields, PolicyUserName));
 }
 
 void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW* publicDevmode) {
   const SetupData* setup = pd->GetSetupData();
   if (!r || !setup) return;
-  const int pdl = setup->bytes[kSetupPdl];
+  const int pdl = ReadField(setup, SetupField::PdlId);
   if (r->PdlCode == pdl) return;
   int32_t quality;
   int code;
@@ -306,10 +310,11 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->Staple = 2;
     r->StapleCount &= 0xFF00;
     r->Punch = 2;
-    std::memset(r->VirtualMailboxEntry, 0, 34);
+    std::memset(r->VirtualMailboxEntry, 0,
+                offsetof(DriverSettingsFields, reserved478) - offsetof(DriverSettingsFields, VirtualMailboxEntry));
     r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
   }
-  if (pdl == 3 && !ModelBit(pd, 190, 22)) {
+  if (pdl == 3 && !ModelBit(pd, Model::FlagsA, 22)) {
     if ((r->JobStorageAlt & (1u << 30)) && (r->JobStorageAlt & 0x3FFFFFFF) == 7)
       r->JobStorageAlt = (r->JobStorageAlt & ~0x3FFFFFFFu) | 5;
     if ((r->JobStorage & (1u << 20)) && (r->JobStorage & 0xFFFFF) == 7) r->JobStorage = (r->JobStorage & ~0xFFFFFu) | 5;
@@ -385,8 +390,10 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   const uint16_t extra = dm->dmDriverExtra;
   if (extra != 0 && extra != 2048 && extra != 9216) return false;
   auto* head = pd->LookupDevModeRecordById(dm, kDriverSettingsId);
+  // A record shorter than the layout is refused before any repair: its fields past its end
+  // would lie in the records behind it.
   if (!head || head->dwTag != kDevmodeRecordTag || head->wVersion < kDriverSettingsOldestVersion ||
-      head->wVersion > kDriverSettingsVersion || head->dwLength == 0)
+      head->wVersion > kDriverSettingsVersion || head->dwLength < sizeof(DriverSettingsFields))
     return false;
   if (head->wVersion < kDriverSettingsVersion && extra != 0 && extra < 2048) return false;
   if (head->wVersion == kDriverSettingsVersion && extra != 0 && extra < 9216) return false;
@@ -395,9 +402,9 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   auto* r = reinterpret_cast<DriverSettingsFields*>(head);
 
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
-  const uint16_t maxLevel = ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels);
+  const uint16_t maxLevel = ModelField(pd, Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
-  if (pd->GetModelInfo() && !ModelBit(pd, 198, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
+  if (pd->GetModelInfo() && !ModelBit(pd, Model::FlagsC, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
   if (binding != 2 && binding != 3) return false;
   if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;
@@ -419,16 +426,16 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   }
   if ((r->CoverFlags & 1) || (r->PageInsertFlags & 1) || (r->OhpInsertFlags & 1)) {
     const SetupData* setup = pd->GetSetupData();
-    const uint32_t setId = setup ? FieldAt<uint32_t>(setup, 36) : 0;
+    const uint32_t setId = SetupValue(setup, SetupField::InstalledOptions);
     const ModelCapabilityRecord* set = nullptr;
-    for (int i = 0, n = pd->CountCapabilities(kCatBinSet); i < n && !set; ++i) {
-      const ModelCapabilityRecord* s = pd->FindCapability(kCatBinSet, static_cast<uint16_t>(i));
-      if (s && RecordField<uint32_t>(s, 12) == setId) set = s;
+    for (int i = 0, n = pd->CountCapabilities(kCatOptionState); i < n && !set; ++i) {
+      const ModelCapabilityRecord* s = pd->FindCapability(kCatOptionState, static_cast<uint16_t>(i));
+      if (s && modelrec::Value(s, modelrec::OptionState::Key) == setId) set = s;
     }
-    if (!set && pd->CountCapabilities(kCatBinSet) > 0) set = pd->FindCapability(kCatBinSet, 0);
-    const uint32_t mask = RecordField<uint32_t>(set, 16);
+    if (!set && pd->CountCapabilities(kCatOptionState) > 0) set = pd->FindCapability(kCatOptionState, 0);
+    const uint32_t mask = modelrec::Value(set, modelrec::OptionState::InputBins);
     const int bins = pd->CountCapabilities(kCatInputBin);
-    const uint16_t defaultBin = ModelField<uint16_t>(pd, 26);
+    const uint16_t defaultBin = ModelField(pd, Model::DefaultInputBinItem);
     if (r->CoverFlags & 1) ReplaceUninstalledBin(&r->CoverBinSource, mask, bins, defaultBin);
     if (r->OhpInsertFlags & 1) ReplaceUninstalledBin(&r->OhpInsertBinSource, mask, bins, defaultBin);
     ReplaceUninstalledBin(&r->PageInsertBinSource, mask, bins, defaultBin);
@@ -442,8 +449,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   // The custom entries are checked against the paper index as repaired below, so that a second
   // validation of the repaired record changes nothing.
   const int papers = pd->CountCapabilities(kCatPaper);
-  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField<uint16_t>(pd, 22);
-  const uint32_t units = pd->GetSetupData() ? FieldAt<uint16_t>(pd->GetSetupData(), 234) & 0xF
+  if (r->PaperSizeIndex >= papers) r->PaperSizeIndex = ModelField(pd, Model::DefaultPaperItem);
+  const uint32_t units = pd->GetSetupData() ? ReadField(pd->GetSetupData(), SetupField::Units) & 0xF
                                             : (pd->GetUILanguage() == 1033 ? 0 : 2);
   for (CustomPaperEntry& e : r->CustomPaper) {
     e.name[31] = 0;
@@ -460,8 +467,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   for (int shift : {7, 19})
     if (((r->PrintSizeFlags >> shift) & 0xFFF) < 20) r->PrintSizeFlags = (r->PrintSizeFlags & ~(0xFFFu << shift)) | (20u << shift);
 
-  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField<uint16_t>(pd, 26);
-  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField<uint16_t>(pd, 24);
+  if (const int n = pd->CountCapabilities(kCatInputBin); r->InputBinIndex >= n) r->InputBinIndex = ModelField(pd, Model::DefaultInputBinItem);
+  if (const int n = pd->CountCapabilities(kCatMediaType); r->MediaTypeIndex >= n) r->MediaTypeIndex = ModelField(pd, Model::DefaultMediaTypeItem);
 
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
@@ -471,7 +478,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->Setting424 > 6) r->Setting424 = 1;
 
   if ((r->Staple & 0xFF) > 7) r->Staple = static_cast<uint16_t>((r->Staple & 0xFF00) | 2);
-  const uint16_t stapleLimit = ModelField<uint16_t>(pd, 302);
+  const uint16_t stapleLimit = ModelField(pd, Model::StapleCountLimit);
   if (stapleLimit ? (r->StapleCount & 0xFF) > stapleLimit : (r->Staple >> 10) > 50) r->Staple &= 0x03FF;
   if ((r->Punch & 0x3FFF) > 13) r->Punch = static_cast<uint16_t>((r->Punch & 0xC000) | 2);
   if (r->CopyCount == 0 || r->CopyCount > 999) r->CopyCount = 1;
@@ -565,8 +572,8 @@ DriverSettingsFields* WholeSettings(DevmodePrivateRecord* record) {
 // A model without its own highest DimPrint level offers the toner-save choices its flags name:
 // choice 1 only with flag bit 22 set and bit 15 clear, choices 2 and 3 only otherwise.
 void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
-  if (ModelField<uint16_t>(pd, modelrec::Model::DimPrintLevels) != 0) return;
-  const uint32_t flags = ModelField<uint32_t>(pd, modelrec::Model::CodeWord);
+  if (ModelField(pd, Model::DimPrintLevels) != 0) return;
+  const uint32_t flags = ModelField(pd, Model::CodeWord);
   const bool choiceOneOnly = !((flags >> 15) & 1) && ((flags >> 22) & 1);
   const uint8_t choice = r->DimPrintChoice;
   if ((!choiceOneOnly && (choice == 2 || choice == 3)) || (choiceOneOnly && choice == 1)) {
@@ -581,10 +588,10 @@ void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
 void ResetDisallowedQuality(CApiPrinterData* pd, DriverSettingsFields* d) {
   const ModelCapabilityRecord* resolution = DefaultResolutionRecord(pd, PdlCodeOf(pd));
   if (!resolution) return;
-  const uint16_t mask = RecordField<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask);
+  const uint16_t mask = modelrec::Value(resolution, modelrec::DefaultResolution::QualityMask);
   const int32_t quality = d->DefaultPrintQuality;
   if (mask < 9 || mask > 14 || quality < 0 || quality > 2) return;
-  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = RecordField<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality);
+  if (!((mask >> quality) & 1)) d->DefaultPrintQuality = static_cast<int16_t>(modelrec::Value(resolution, modelrec::DefaultResolution::DefaultQuality));
 }
 
 }  // namespace
@@ -604,7 +611,7 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     updateDefault = true;
   }
   if (!IsPhotoGallery()) {
-    int papers = printerData->CountCapabilities(3);
+    int papers = printerData->CountCapabilities(kCatPaper);
     uint16_t index = 0;
     if (r->UniversalPaperCode < 21) {
       index = static_cast<uint16_t>(papers + r->UniversalPaperCode);
@@ -612,8 +619,8 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
       // The universal paper code names a paper by the string id of its paper record, not by
       // the record's paper code.
       for (int i = 0; i < papers; ++i) {
-        ModelCapabilityRecord* paper = printerData->FindCapability(3, static_cast<uint16_t>(i));
-        if (paper && FieldAt<uint16_t>(paper, modelrec::Paper::StringId) == r->UniversalPaperCode) {
+        ModelCapabilityRecord* paper = printerData->FindCapability(kCatPaper, static_cast<uint16_t>(i));
+        if (paper && modelrec::Value(paper, modelrec::Paper::StringId) == r->UniversalPaperCode) {
           index = static_cast<uint16_t>(i);
           break;
         }
@@ -628,15 +635,15 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
       d->MediaTypeIndex = r->MediaTypeIndex;
     }
   }
-  uint32_t colourClass = (FieldAt<uint32_t>(model, 194) >> 26) & 0xF;
+  uint32_t colourClass = (modelrec::Value(model, Model::FlagsB) >> 26) & 0xF;
   for (DriverSettingsFields* s : {r, d}) {
     if (!s) continue;
     if (colourClass == 5) {
       s->ColorFlags = static_cast<uint16_t>((s->ColorFlags | (1u << 4) | (1u << 6) | (1u << 12)) & ~((1u << 3) | (1u << 5)));
     }
-    if (!(FieldAt<uint32_t>(model, 190) & 0x1)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
+    if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
   }
   ClearUnofferedDimPrint(printerData, r);
-  if (!ModelBit(printerData, modelrec::Model::FlagsF, 22)) r->TrappingValue = 0;
+  if (!ModelBit(printerData, Model::FlagsF, 22)) r->TrappingValue = 0;
   if (d) ResetDisallowedQuality(printerData, d);
 }

@@ -8,11 +8,12 @@
 
 #include "DriverSettings.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 
 namespace {
 
-constexpr uint16_t kPosterId = 50000;
-constexpr uint32_t kPosterSize = 304;
+constexpr uint16_t kPosterId = posterblock::kId;
+constexpr uint32_t kPosterSize = posterblock::kSize;
 
 DriverSettingsFields* Settings(DevmodePrivateRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
 
@@ -62,8 +63,8 @@ void* CMainControlSets::PreparePrivateBlock(CApiPrinterData* pd) {
     uint8_t poster[kPosterSize] = {};
     const DevmodePrivateRecord posterHead = {kDevmodeRecordTag, kPosterId, 0, kDriverSettingsVersion, 0, kPosterSize};
     std::memcpy(poster, &posterHead, sizeof posterHead);
-    SetFieldAt<uint32_t>(poster, 28, 65537);
-    SetFieldAt<uint32_t>(poster, 300, 1);
+    WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
+    WriteField(poster, posterblock::Value300, 1);
     pd->AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(poster));
   }
   return pd->FindDevModeRecord(kPosterId, 0) ? this : nullptr;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int count = pd->CountCapabilities(category);
     for (uint16_t item = 0; item < 12 && item <= count + 1; ++item) pd->FindCapability(category, item);
   }
-  for (uint16_t item = 12; item-- > 0;) pd->FindCapability(3, item);
+  for (uint16_t item = 12; item-- > 0;) pd->FindCapability(modelrec::kCatPaper, item);
   pd->GetModelInfo();
   pd->GetCurrentMediaType();
   pd->GetCurrentInputBin();

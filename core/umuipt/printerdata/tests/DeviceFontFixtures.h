@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DeviceFonts.h"
 #include "FontText.h"
 #include "ModelFixtures.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace fontfix {
 
@@ -35,15 +37,16 @@ inline std::string Font(const std::string& face, const std::string& extra = "") 
   return "font \"" + face + "\" pitchfamily=0x22 glyphset=0 widths=500*95 " + extra + "\n";
 }
 
-// The font-file record: one name at offset 20, or two at the offsets of bytes 16 and 22.
+// The font-file record: one name, or two behind their two entries.
 inline modelfix::Rec FontFiles(const std::u16string& first, const std::u16string& second = {}) {
+  namespace F = modelrec::FontFiles;
   const bool two = !second.empty();
-  const uint32_t firstAt = two ? 26 : 20;
+  const uint32_t firstAt = static_cast<uint32_t>(two ? F::kEntries + 2 * F::kEntrySize : F::SingleName.offset);
   const uint32_t secondAt = firstAt + 2 * static_cast<uint32_t>(first.size() + 1);
-  modelfix::Rec r(11, 0, secondAt + (two ? 2 * static_cast<uint32_t>(second.size() + 1) : 0));
-  r.u16(12, two ? 2 : 1).u32(16, firstAt);
+  modelfix::Rec r(modelrec::kCatFontFiles, 0, secondAt + (two ? 2 * static_cast<uint32_t>(second.size() + 1) : 0));
+  r.set(F::Count, two ? 2 : 1).set(F::FirstNameAt, static_cast<uint8_t>(firstAt));
   r.Put(firstAt, first.c_str(), 2 * (first.size() + 1));
-  if (two) r.u32(22, secondAt).Put(secondAt, second.c_str(), 2 * (second.size() + 1));
+  if (two) r.set(F::SecondNameAt, static_cast<uint8_t>(secondAt)).Put(secondAt, second.c_str(), 2 * (second.size() + 1));
   return r;
 }
 
@@ -52,13 +55,13 @@ inline modelfix::Rec FontFiles(const std::u16string& first, const std::u16string
 class FakeFontPrinterData : public CPrinterData {
  public:
   FakeFontPrinterData() {
-    model.resize(438);
-    SetFieldAt<uint16_t>(model.data(), 0, 1);
-    SetFieldAt<uint32_t>(model.data(), 4, 438);
+    model.resize(modelrec::Model::PdlIds.offset);
+    WriteField(model.data(), modelrec::Head::Category, modelrec::kCatModel);
+    WriteField(model.data(), modelrec::Head::Length, static_cast<uint32_t>(model.size()));
   }
   ModelRecord* GetModelInfo() override { return hasModel ? reinterpret_cast<ModelRecord*>(model.data()) : nullptr; }
   ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
-    if (category != 11 || item != 0 || fontFiles.empty()) return nullptr;
+    if (category != modelrec::kCatFontFiles || item != 0 || fontFiles.empty()) return nullptr;
     return reinterpret_cast<ModelCapabilityRecord*>(fontFiles.data());
   }
   DriverSettingsRecord* GetDriverSettings() override { return hasSettings ? &settings : nullptr; }
@@ -73,11 +76,13 @@ class FakeFontPrinterData : public CPrinterData {
     return !refuseWrites && CPrinterData::SetUserValue(name, data, type, size);
   }
 
-  void SetTwoFontFiles(bool on) { SetFieldAt<uint32_t>(model.data(), 194, on ? 0x100000u : 0u); }
-  void SetPdl(uint8_t pdl) { setup.bytes[193] = pdl; }
+  void SetTwoFontFiles(bool on) {
+    WriteField(model.data(), modelrec::Model::FlagsB, on ? modelrec::ModelBit::TwoFontFiles : 0u);
+  }
+  void SetPdl(uint8_t pdl) { WriteField(&setup, SetupField::PdlId, pdl); }
   void SetFontsDisabled(bool on) {
     hasSettings = true;
-    SetFieldAt<uint32_t>(&settings, 16, on ? 0x40000u : 0u);
+    WriteField(&settings, SETTINGS_FIELD(SettingFlags), on ? 0x40000u : 0u);  // bit 18
   }
   // Feeds a database over the given file bytes in place of the printer's.
   void FeedFonts(const std::vector<uint8_t>& file) {

@@ -31,11 +31,11 @@ int WidthOf(CDeviceFonts& fonts, uint32_t index, char16_t code) {
   const BYTE* set = fonts.GetGlyphSet(index);
   const uint16_t* widths = fonts.GetWidthTable(index);
   if (!set || !widths) return -1;
-  for (uint32_t r = 0; r < FieldAt<uint32_t>(set, 12); ++r) {
-    const BYTE* run = set + 16 + 16 * r;
-    const uint16_t first = FieldAt<uint16_t>(run, 0), count = FieldAt<uint16_t>(run, 2);
+  for (uint32_t r = 0; r < ReadField(set, fdf::GlyphSetRunCount); ++r) {
+    const BYTE* run = set + fdf::RunAt(r);
+    const uint16_t first = ReadField(run, fdf::RunFirstCode), count = ReadField(run, fdf::RunGlyphCount);
     if (code < first || code >= first + count) continue;
-    const uint32_t glyph = FieldAt<uint32_t>(set, FieldAt<uint64_t>(run, 8) + 4 * (code - first));
+    const uint32_t glyph = ReadField(set, TypedField<uint32_t>{ReadField(run, fdf::RunHandles) + 4 * (code - first)});
     return glyph < fonts.GetValue84(index) ? widths[glyph] : -1;
   }
   return -1;
@@ -72,7 +72,7 @@ class SampleModelFontsTest : public ::testing::Test {
 TEST_F(SampleModelFontsTest, MonochromeModelListsItsPclFontsWithMetrics) {
   auto pd = Bind("M420DN");
   SetupData setup = *pd->GetSetupData();
-  setup.bytes[193] = 2;  // PCL5e
+  WriteField(&setup, SetupField::PdlId, 2);  // PCL5e
   ASSERT_TRUE(pd->SetSetupData(&setup));
   CDeviceFonts* fonts = pd->GetDeviceFonts();
   ASSERT_NE(fonts, nullptr);
@@ -121,7 +121,7 @@ TEST_F(SampleModelFontsTest, MonochromeModelListsItsPclFontsWithMetrics) {
   EXPECT_EQ(fonts->GetMaxValue84(), 95);
   EXPECT_EQ(fonts->GetMaxGlyphSetSize(), 16 + 16 + 4 * 95);
   ASSERT_NE(fonts->GetFileBlock36(), nullptr);
-  EXPECT_EQ(FieldAt<uint16_t>(fonts->GetFileBlock36(), 4), 8) << "the file block counts the fonts";
+  EXPECT_EQ(ReadField(fonts->GetFileBlock36(), fdf::FileBlockFontCount), 8) << "the file block counts the fonts";
   EXPECT_EQ(fonts->GetFontEntry(8), nullptr);
   EXPECT_EQ(fonts->GetFaceName(8), nullptr);
 }
@@ -129,7 +129,7 @@ TEST_F(SampleModelFontsTest, MonochromeModelListsItsPclFontsWithMetrics) {
 TEST_F(SampleModelFontsTest, ZpdlTakesThePostScriptSetAndTheTwoFileModelFollowsTheLanguage) {
   auto mono = Bind("M420DN");
   SetupData setup = *mono->GetSetupData();
-  setup.bytes[193] = 3;
+  WriteField(&setup, SetupField::PdlId, 3);
   ASSERT_TRUE(mono->SetSetupData(&setup));
   CDeviceFonts* ps = mono->GetDeviceFonts();
   ASSERT_NE(ps, nullptr);
@@ -257,7 +257,7 @@ TEST(DeviceFontsReader, ShiftJisFontsAreLeftOutOfTheMaxima) {
   EXPECT_EQ(fonts.GetValue84(2), 95) << "Courier";
   EXPECT_EQ(fonts.GetMaxValue84(), 95);
   EXPECT_EQ(fonts.GetMaxGlyphSetSize(), 16 + 16 + 4 * 95);
-  EXPECT_EQ(FieldAt<uint32_t>(fonts.GetGlyphSet(0), 0), 16u + 32 + 4 * 158) << "two runs";
+  EXPECT_EQ(ReadField(fonts.GetGlyphSet(0), fdf::GlyphSetSize), 16u + 32 + 4 * 158) << "two runs";
   EXPECT_EQ(WidthOf(fonts, 0, 0xFF71), 500) << "half-width katakana";
 
   const std::vector<uint8_t> onlyJapanese = FileOf(Font("Mincho", "charset=128"));
@@ -307,7 +307,7 @@ TEST(DeviceFontsReader, UnalignedOffsetsReadLikeAlignedOnes) {
       EXPECT_EQ(std::vector<uint16_t>(o.GetWidthTable(i), o.GetWidthTable(i) + o.GetValue84(i)),
                 std::vector<uint16_t>(a.GetWidthTable(i), a.GetWidthTable(i) + a.GetValue84(i)));
       ASSERT_NE(o.GetGlyphSet(i), nullptr);
-      const uint32_t setSize = FieldAt<uint32_t>(a.GetGlyphSet(i), 0);
+      const uint32_t setSize = ReadField(a.GetGlyphSet(i), fdf::GlyphSetSize);
       EXPECT_EQ(bytes(o.GetGlyphSet(i), setSize), bytes(a.GetGlyphSet(i), setSize));
       for (char16_t c : {u' ', u'A', u'W', u'i', u'~'}) EXPECT_EQ(WidthOf(o, i, c), WidthOf(a, i, c));
       EXPECT_EQ(o.GetFaceName(i), o.GetFaceName(i)) << "the same copy on every call";

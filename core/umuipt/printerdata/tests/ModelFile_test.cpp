@@ -110,23 +110,23 @@ TEST_F(ModelFileTest, TheSampleSourceIsCompiledAndLoaded) {
 TEST_F(ModelFileTest, CompiledAgainOnlyAfterTheSourceChanged) {
   AddPrinter("Sample", "sample.mds", modelfix::SourceBytes("[MEDIA_TYPE 0]\nValueID = 284\n"));
   const std::string source = DriverDir() + "sample.mds", compiled = DriverDir() + "sample.mdx";
-  EXPECT_EQ(U16(Bind("Sample")->FindCapability(4, 0), 14), 284);
+  EXPECT_EQ(U16(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), 14), 284);
   auto compiledAt = std::filesystem::last_write_time(compiled);
   const std::vector<BYTE> first = modelfix::ReadBytes(compiled);
 
-  EXPECT_EQ(U16(Bind("Sample")->FindCapability(4, 0), 14), 284);
+  EXPECT_EQ(U16(Bind("Sample")->FindCapability(modelrec::kCatMediaType, 0), 14), 284);
   EXPECT_EQ(std::filesystem::last_write_time(compiled), compiledAt) << "a current file is not written again";
 
   auto sourceAt = std::filesystem::last_write_time(source);
   modelfix::WriteBytes(source, modelfix::SourceBytes("[MEDIA_TYPE 0]\nValueID = 290\n"));
   std::filesystem::last_write_time(source, sourceAt + std::chrono::seconds(5));
   auto pd = Bind("Sample");
-  EXPECT_EQ(U16(pd->FindCapability(4, 0), 14), 290);
+  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatMediaType, 0), 14), 290);
   EXPECT_NE(modelfix::ReadBytes(compiled), first);
 
   // LoadModelData reloads: records handed out before belong to the old chain.
   EXPECT_TRUE(pd->LoadModelData());
-  EXPECT_EQ(pd->CountCapabilities(4), 1);
+  EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMediaType), 1);
 }
 
 TEST_F(ModelFileTest, ConvertedFilesWithTheirHeadsAndTheFallbackName) {
@@ -136,7 +136,7 @@ TEST_F(ModelFileTest, ConvertedFilesWithTheirHeadsAndTheFallbackName) {
   AddPrinter("Converted", "conv.mdx", File(chain, 2));
   auto pd = Bind("Converted");
   EXPECT_TRUE(pd->LoadModelData());
-  EXPECT_EQ(pd->CountCapabilities(4), 2);
+  EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMediaType), 2);
   EXPECT_EQ(pd->GetPrintRate(), 42u);
   EXPECT_TRUE(pd->IsColorDevice());
   EXPECT_FALSE(pd->IsStapleCapable());
@@ -145,14 +145,14 @@ TEST_F(ModelFileTest, ConvertedFilesWithTheirHeadsAndTheFallbackName) {
   AddPrinter("Fallback", "fall.mdx", File(chain, 1));
   std::filesystem::remove(DriverDir() + "fall.mdx");
   WriteBytes(DriverDir() + "fall.mdf", File(Chain({Media(0, 1, 333)})));
-  EXPECT_EQ(U16(Bind("Fallback")->FindCapability(4, 0), 14), 333);
+  EXPECT_EQ(U16(Bind("Fallback")->FindCapability(modelrec::kCatMediaType, 0), 14), 333);
 
   // A source that cannot be compiled leaves the "f" file to be loaded.
   std::vector<BYTE> noMark = SourceBytes("[MEDIA_TYPE 0]\nValueID = 1\n");
   noMark.erase(noMark.begin(), noMark.begin() + 2);
   AddPrinter("Shipped", "ship.mds", noMark);
   WriteBytes(DriverDir() + "ship.mdf", File(Chain({Media(0, 1, 444)})));
-  EXPECT_EQ(U16(Bind("Shipped")->FindCapability(4, 0), 14), 444);
+  EXPECT_EQ(U16(Bind("Shipped")->FindCapability(modelrec::kCatMediaType, 0), 14), 444);
   EXPECT_FALSE(std::filesystem::exists(DriverDir() + "ship.mdx"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ModelFileTest, ADataFileThatIsNoModelLoadsNothing) {
   Admin({"add-printer", "Plain", "--driver", "Zembria Orlo Test", "--port", "OUT:"});
   auto pd = Bind("Plain");
   EXPECT_FALSE(pd->LoadModelData()) << "the data file is the user-interface library";
-  EXPECT_EQ(pd->CountCapabilities(4), 0);
+  EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMediaType), 0);
   EXPECT_EQ(pd->GetModelInfo(), nullptr);
   EXPECT_EQ(pd->FindPdlCommand(0, 1, 7, nullptr, nullptr), 0);
 

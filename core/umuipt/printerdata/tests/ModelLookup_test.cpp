@@ -119,14 +119,14 @@ TEST(ModelLookup, ValuesOfTheRecordsInOrder) {
     EXPECT_EQ(U16(record, 2), c.item);
     EXPECT_EQ(U16(record, c.offset), c.value) << c.category << "/" << c.item << " at " << c.offset;
   }
-  EXPECT_EQ(pd->FindCapability(4, 10), nullptr);
+  EXPECT_EQ(pd->FindCapability(modelrec::kCatMediaType, 10), nullptr);
   EXPECT_EQ(pd->FindCapability(9, 0), nullptr);
 
   // Enumerating continues from the last hit; a lower item is found again from the start.
-  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(U16(pd->FindCapability(5, i), 2), i);
-  EXPECT_EQ(U16(pd->FindCapability(5, 0), 14), 7);
-  EXPECT_EQ(U16(pd->FindCapability(5, 3), 14), 2);
-  EXPECT_EQ(U16(pd->FindCapability(5, 2), 14), 1);
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, i), 2), i);
+  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 0), 14), 7);
+  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 3), 14), 2);
+  EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatInputBin, 2), 14), 1);
 
   ModelRecord* model = pd->GetModelInfo();
   ASSERT_NE(model, nullptr);
@@ -151,9 +151,9 @@ TEST(ModelLookup, ACategoryWithoutItemZeroIsNotFoundAndHighCategoriesFromTheStar
   constexpr TypedField<uint16_t> kFirstWord{modelrec::Head::kSize};
   auto pd = Loaded(File(Chain({Media(0, 1, 284), Mailbox(1, 0, 5), Rec(30, 0, 16).set(kFirstWord, 77),
                                Rec(30, 1, 16).set(kFirstWord, 78)})));
-  EXPECT_EQ(pd->FindCapability(17, 0), nullptr);
-  EXPECT_EQ(pd->FindCapability(17, 1), nullptr) << "only item 0 is indexed";
-  EXPECT_EQ(pd->CountCapabilities(17), 0);
+  EXPECT_EQ(pd->FindCapability(modelrec::kCatMailbox, 0), nullptr);
+  EXPECT_EQ(pd->FindCapability(modelrec::kCatMailbox, 1), nullptr) << "only item 0 is indexed";
+  EXPECT_EQ(pd->CountCapabilities(modelrec::kCatMailbox), 0);
   ASSERT_NE(pd->FindCapability(30, 1), nullptr);
   EXPECT_EQ(U16(pd->FindCapability(30, 0), 12), 77);
   EXPECT_EQ(pd->CountCapabilities(30), 2);
@@ -170,9 +170,9 @@ TEST(ModelLookup, RegionalPapersByLanguage) {
                         {0x416, 8, 290},   {0x100A, 8, 290}, {0x2C0A, 8, 290}, {0x40A, 7, 0}};
   for (const Case& c : cases) {
     pd->language = c.language;
-    EXPECT_EQ(pd->CountCapabilities(3), c.count) << std::hex << c.language;
-    for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(U16(pd->FindCapability(3, i), 2), i) << std::hex << c.language;
-    ModelCapabilityRecord* regional = pd->FindCapability(3, 7);
+    EXPECT_EQ(pd->CountCapabilities(modelrec::kCatPaper), c.count) << std::hex << c.language;
+    for (uint16_t i = 0; i < 7; ++i) EXPECT_EQ(U16(pd->FindCapability(modelrec::kCatPaper, i), 2), i) << std::hex << c.language;
+    ModelCapabilityRecord* regional = pd->FindCapability(modelrec::kCatPaper, 7);
     if (c.regionalCode) {
       ASSERT_NE(regional, nullptr) << std::hex << c.language;
       EXPECT_EQ(U16(regional, 16), c.regionalCode);
@@ -254,15 +254,15 @@ TEST(ModelLookup, HeadsAndEmptyChains) {
     ModelPrinterData pd;
     std::vector<BYTE> file = modelfix::File(chain, heads);
     EXPECT_TRUE(pd.LoadModelImage(file.data(), static_cast<uint32_t>(file.size()))) << heads << " heads";
-    EXPECT_EQ(pd.CountCapabilities(4), 10) << heads << " heads";
+    EXPECT_EQ(pd.CountCapabilities(modelrec::kCatMediaType), 10) << heads << " heads";
     EXPECT_NE(pd.GetModelInfo(), nullptr);
   }
   ModelPrinterData empty;
   std::vector<BYTE> file = modelfix::File({});
   EXPECT_TRUE(empty.LoadModelImage(file.data(), 16));
   EXPECT_EQ(empty.GetModelInfo(), nullptr);
-  EXPECT_EQ(empty.CountCapabilities(4), 0);
-  EXPECT_EQ(empty.FindCapability(4, 0), nullptr);
+  EXPECT_EQ(empty.CountCapabilities(modelrec::kCatMediaType), 0);
+  EXPECT_EQ(empty.FindCapability(modelrec::kCatMediaType, 0), nullptr);
   EXPECT_EQ(empty.FindPdlCommand(0, 1, 7, nullptr, nullptr), 0);
   EXPECT_EQ(empty.GetPrintRate(), 0u);
 }
@@ -322,9 +322,9 @@ TEST(ModelLookup, CorruptFilesEndTheWalk) {
     std::unique_ptr<BYTE[]> exact(new BYTE[c.file.size() + 1]);
     if (!c.file.empty()) std::memcpy(exact.get(), c.file.data(), c.file.size());
     EXPECT_EQ(pd.LoadModelImage(exact.get(), static_cast<uint32_t>(c.file.size())), c.loads) << c.name;
-    EXPECT_EQ(pd.CountCapabilities(4), c.media) << c.name;
-    EXPECT_EQ(pd.FindCapability(6, 0) != nullptr, c.outputBin) << c.name;
-    EXPECT_EQ(pd.FindCapability(4, 2), nullptr) << c.name;
+    EXPECT_EQ(pd.CountCapabilities(modelrec::kCatMediaType), c.media) << c.name;
+    EXPECT_EQ(pd.FindCapability(modelrec::kCatOutputBin, 0) != nullptr, c.outputBin) << c.name;
+    EXPECT_EQ(pd.FindCapability(modelrec::kCatMediaType, 2), nullptr) << c.name;
     EXPECT_EQ(pd.FindCapability(40, 0), nullptr) << c.name;
     EXPECT_EQ(pd.FindPdlCommand(0, 1, 7, nullptr, nullptr), 0) << c.name;
   }

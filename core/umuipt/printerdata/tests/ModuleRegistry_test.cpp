@@ -76,7 +76,7 @@ class ModuleRegistryTest : public ::testing::Test {
   }
 
   static ModuleEntryRecord Record(const char* file, const char* uiClass, uint32_t kind, uint32_t flags,
-                                  uint64_t version = kDriverVersion, uint32_t size = 160) {
+                                  uint64_t version = kDriverVersion, uint32_t size = sizeof(ModuleEntryRecord)) {
     ModuleEntryRecord r = {};
     r.dwSize = size;
     std::strcpy(r.szRenderFile, file);
@@ -150,8 +150,8 @@ TEST_F(ModuleRegistryTest, ScanInstallsTheAutomaticModulesAndWritesFeatureSet1By
   ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &fromManager));
   ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &fromPrinterData));
   std::vector<BYTE> raw = RawValue("FeatureSet1");
-  EXPECT_EQ(std::memcmp(&fromManager, raw.data(), 160), 0);
-  EXPECT_EQ(std::memcmp(&fromPrinterData, raw.data(), 160), 0);
+  EXPECT_EQ(std::memcmp(&fromManager, raw.data(), sizeof(ModuleEntryRecord)), 0);
+  EXPECT_EQ(std::memcmp(&fromPrinterData, raw.data(), sizeof(ModuleEntryRecord)), 0);
 
   // A second scan installs nothing new (every module answers state 901).
   ASSERT_TRUE(pd.EnablePlugInSupport());
@@ -166,7 +166,7 @@ TEST_F(ModuleRegistryTest, RecordsReadBackAndFamiliesCloseTheirGaps) {
   ASSERT_TRUE(m.SetModuleRecord("FeatureSet1", &r));
   ModuleEntryRecord back;
   ASSERT_TRUE(m.GetModuleRecord("FeatureSet1", &back));
-  EXPECT_EQ(std::memcmp(&r, &back, 160), 0);
+  EXPECT_EQ(std::memcmp(&r, &back, sizeof(ModuleEntryRecord)), 0);
 
   // A value longer than 160 bytes, or a zero-length one, reads as no record.
   std::vector<BYTE> longer(161, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fsmain/CtrlSetCollectionBase.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
@@ -29,35 +30,35 @@ struct TestModel {
   std::vector<uint8_t>& Add(uint16_t category, uint16_t item, uint32_t length) {
     records.emplace_back(length, 0);
     auto& r = records.back();
-    SetFieldAt<uint16_t>(r.data(), 0, category);
-    SetFieldAt<uint16_t>(r.data(), 2, item);
-    SetFieldAt<uint32_t>(r.data(), 4, length);
-    SetFieldAt<uint32_t>(r.data(), 8, kModelRecordTag);
+    WriteField(r.data(), modelrec::Head::Category, category);
+    WriteField(r.data(), modelrec::Head::Item, item);
+    WriteField(r.data(), modelrec::Head::Length, length);
+    WriteField(r.data(), modelrec::Head::Tag, kModelRecordTag);
     return r;
   }
   // The model record with the PDL ids 0, 2, 3 and 7, a memory list and no options.
   static TestModel Plain() {
     TestModel m;
-    auto& model = m.Add(1, 0, 438 + 8);
-    SetFieldAt<uint16_t>(model.data(), 174, 4);
     const uint16_t pdlIds[] = {0, 2, 3, 7};
-    for (int i = 0; i < 4; ++i) SetFieldAt<uint16_t>(model.data(), 438 + 2 * i, pdlIds[i]);
-    auto& memory = m.Add(15, 0, 18);
-    SetFieldAt<uint16_t>(memory.data(), 12, 2);
-    SetFieldAt<uint16_t>(memory.data(), 14, 128);
-    SetFieldAt<uint16_t>(memory.data(), 16, 256);
+    auto& model = m.Add(modelrec::kCatModel, 0, static_cast<uint32_t>(modelrec::Model::PdlIds.offset + sizeof pdlIds));
+    WriteField(model.data(), modelrec::Model::PdlIdCount, 4);
+    for (size_t i = 0; i < 4; ++i) WriteField(model.data(), FieldElement(modelrec::Model::PdlIds, i), pdlIds[i]);
+    const uint16_t sizes[] = {128, 256};
+    auto& memory = m.Add(modelrec::kCatMemorySizes, 0, static_cast<uint32_t>(modelrec::CountedList::Entries.offset + sizeof sizes));
+    WriteField(memory.data(), modelrec::CountedList::Count, 2);
+    for (size_t i = 0; i < 2; ++i) WriteField(memory.data(), FieldElement(modelrec::CountedList::Entries, i), sizes[i]);
     return m;
   }
   uint8_t* Model() { return records[0].data(); }
   ModelCapabilityRecord* Find(uint16_t category, uint16_t item) {
     for (auto& r : records)
-      if (FieldAt<uint16_t>(r.data(), 0) == category && FieldAt<uint16_t>(r.data(), 2) == item)
+      if (ReadField(r.data(), modelrec::Head::Category) == category && ReadField(r.data(), modelrec::Head::Item) == item)
         return reinterpret_cast<ModelCapabilityRecord*>(r.data());
     return nullptr;
   }
   int Count(uint16_t category) {
     int n = 0;
-    for (auto& r : records) n += FieldAt<uint16_t>(r.data(), 0) == category;
+    for (auto& r : records) n += ReadField(r.data(), modelrec::Head::Category) == category;
     return n;
   }
 };
@@ -240,13 +241,15 @@ TEST_F(SetupDataTest, DefaultFollowsTheModelAndThePrinterValues) {
     SCOPED_TRACE(c.what);
     SetupPrinterData pd;
     uint8_t* m = pd.model.Model();
-    SetFieldAt<uint32_t>(m, 190, c.a);
-    SetFieldAt<uint32_t>(m, 194, c.b);
-    SetFieldAt<uint32_t>(m, 198, c.c);
-    SetFieldAt<uint32_t>(m, 202, c.d);
-    SetFieldAt<uint16_t>(m, 246, c.storageKind);
+    WriteField(m, modelrec::Model::FlagsA, c.a);
+    WriteField(m, modelrec::Model::FlagsB, c.b);
+    WriteField(m, modelrec::Model::FlagsC, c.c);
+    WriteField(m, modelrec::Model::CodeWord, c.d);
+    WriteField(m, modelrec::Model::StorageKind, c.storageKind);
     if (c.optionCode) {
-      for (uint16_t i = 0; i < 7; ++i) SetFieldAt<uint16_t>(pd.model.Add(2, i, 26).data(), 14, i == 6 ? c.optionCode : 1);
+      for (uint16_t i = 0; i < 7; ++i)
+        WriteField(pd.model.Add(modelrec::kCatOption, i, modelrec::Option::kSize).data(), modelrec::Option::Value,
+                   i == 6 ? c.optionCode : 1);
     }
     Bind(pd);
     SetupData* s = pd.GetSetupData();
@@ -328,7 +331,7 @@ TEST_F(SetupDataTest, UnscrambledPasswordsOfEarlierInstallationsAreTakenAsText) 
   EXPECT_EQ(Text(pd.GetSetupData(), SetupOffset::PdfFirstPassword), "clear-text");
   ASSERT_TRUE(pd.SaveSetupData());
   std::vector<uint8_t> stored = StoredSetup();
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 422, stored.begin() + 454), Scrambled("clear-text", 32));
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), Scrambled("clear-text", 32));
 }
 
 TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
@@ -377,7 +380,7 @@ TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
   std::vector<uint8_t> stored = StoredSetup();
   ASSERT_EQ(stored.size(), 4176u);
   EXPECT_EQ(FieldAt<uint32_t>(stored.data(), SetupOffset::Version), 290u) << "saved";
-  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + 422, stored.begin() + 454), scrambled);
+  EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), scrambled);
 }
 
 // Values too old, too large or too short: nothing is read past the value, and what cannot
@@ -401,8 +404,8 @@ TEST_F(SetupDataTest, OddStoredValuesBecomeTheDefault) {
     SetUp();
     std::vector<uint8_t> value(c.size, 0x41);  // every byte 'A', password fields included
     if (c.size >= 8) {
-      SetFieldAt<uint32_t>(value.data(), 0, c.size);
-      SetFieldAt<uint32_t>(value.data(), 4, c.version);
+      WriteField(value.data(), SetupField::Size, c.size);
+      WriteField(value.data(), SetupField::Version, c.version);
     }
     if (c.size >= 128) value[127] = 0;  // the user name "AAA..." ends inside its field
     SetupPrinterData pd;
@@ -415,7 +418,7 @@ TEST_F(SetupDataTest, OddStoredValuesBecomeTheDefault) {
     EXPECT_EQ(Text(s, SetupOffset::UserName).size(), c.keepsUserName ? 31u : 0u);
     // A field cut by the end of the value, or absent, is empty; a whole one that does not
     // decode is taken as the clear text of an earlier installation.
-    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword).size(), c.size >= 454 && c.keepsUserName ? 31u : 0u);
+    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword).size(), c.size >= SetupField::PdfFirstPassword.end() && c.keepsUserName ? 31u : 0u);
     EXPECT_EQ(At<uint32_t>(s, SetupOffset::LanguageOverride), c.keepsUserName ? 0x41414141u : 9u);
     EXPECT_EQ(StoredSetup().size(), 4176u);
   }
@@ -423,18 +426,21 @@ TEST_F(SetupDataTest, OddStoredValuesBecomeTheDefault) {
 
 TEST_F(SetupDataTest, EarlierPackageLayoutIsRearranged) {
   std::vector<uint8_t> earlier(2436, 0);
-  SetFieldAt<uint32_t>(earlier.data(), 0, 2436);
-  SetFieldAt<uint32_t>(earlier.data(), 4, 275);
-  SetFieldAt<int16_t>(earlier.data(), 12, 3);
-  std::strcpy(reinterpret_cast<char*>(earlier.data() + 96), "bob");
-  SetFieldAt<uint16_t>(earlier.data(), 412, 0xFFFF);
+  // The earlier layout: the same fields up to the PDF path, which holds the second path's
+  // text; the blocks from the PDF path onward lie kEarlierSetupShift bytes further on.
+  auto moved = [](auto field) { return FieldWithin(kEarlierSetupShift, field); };
+  WriteField(earlier.data(), SetupField::Size, 2436);
+  WriteField(earlier.data(), SetupField::Version, 275);
+  WriteField(earlier.data(), SetupField::FinisherOverride, 3);
+  std::strcpy(FieldText(earlier.data(), SetupField::UserName), "bob");
+  WriteField(earlier.data(), SetupField::PdfFlags, 0xFFFF);
   auto scrambled = Scrambled("pw", 32);
-  std::copy(scrambled.begin(), scrambled.end(), earlier.begin() + 422);
+  std::copy(scrambled.begin(), scrambled.end(), FieldBytes(earlier.data(), SetupField::PdfFirstPassword));
   std::u16string path = u"C:\\pdf";
-  std::memcpy(earlier.data() + 492, path.c_str(), path.size() * 2);
-  SetFieldAt<uint32_t>(earlier.data(), 1012, 0x10101);  // save-to-file flags, now at 492
-  earlier[1540] = 1;                                     // login on, now at 1020
-  std::strcpy(reinterpret_cast<char*>(earlier.data() + 1543), "carol");  // login name, now at 1023
+  std::memcpy(FieldBytes(earlier.data(), SetupField::PdfSaveToFile), path.c_str(), path.size() * 2);
+  WriteField(earlier.data(), moved(SetupField::PdfSaveToFile), 0x10101);
+  WriteField(earlier.data(), moved(SetupField::LoginOn), 1);
+  std::strcpy(FieldText(earlier.data(), moved(SetupField::LoginNameShort)), "carol");
 
   SetupPrinterData pd;
   pd.suffix = u"HW3E";

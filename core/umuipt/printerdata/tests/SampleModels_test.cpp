@@ -27,11 +27,11 @@ TEST_P(SampleModelTest, AnswersItsRecords) {
   std::u16string name(e.model, e.model + std::char_traits<char>::length(e.model));
   ASSERT_TRUE(pd.Initialize(nullptr, name.c_str(), kEnvironmentX64, true, true, nullptr));
   ASSERT_NE(pd.GetModelInfo(), nullptr);
-  EXPECT_EQ(pd.CountCapabilities(3), e.papers);
-  EXPECT_EQ(pd.CountCapabilities(4), e.media);
-  EXPECT_EQ(pd.CountCapabilities(5), e.inbins);
-  EXPECT_EQ(pd.CountCapabilities(6), e.outbins);
-  EXPECT_EQ(pd.CountCapabilities(7), e.resolutions);
+  EXPECT_EQ(pd.CountCapabilities(modelrec::kCatPaper), e.papers);
+  EXPECT_EQ(pd.CountCapabilities(modelrec::kCatMediaType), e.media);
+  EXPECT_EQ(pd.CountCapabilities(modelrec::kCatInputBin), e.inbins);
+  EXPECT_EQ(pd.CountCapabilities(modelrec::kCatOutputBin), e.outbins);
+  EXPECT_EQ(pd.CountCapabilities(modelrec::kCatResolution), e.resolutions);
   EXPECT_EQ(ReadField(pd.GetModelInfo(), modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice, e.colour) << "colour flag of the model";
   EXPECT_NE(pd.GetMemorySizes(), nullptr);
 }

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "printerdata/SystemInfoRecord.h"
 #include "platform/settings.h"
 #include "zotest.h"
@@ -36,10 +39,10 @@ std::vector<uint8_t> MakeDevMode(const std::vector<RecordSpec>& records, uint16_
   std::vector<uint8_t> chain;
   for (const RecordSpec& r : records) {
     std::vector<uint8_t> rec(std::max<uint32_t>(r.length, 16));
-    SetFieldAt<uint32_t>(rec.data(), 0, kDevmodeRecordTag);
-    SetFieldAt<uint16_t>(rec.data(), 4, r.id);
-    SetFieldAt<uint16_t>(rec.data(), 6, r.subId);
-    SetFieldAt<uint32_t>(rec.data(), 12, r.length);
+    WriteField(rec.data(), PrivateHead::Tag, kDevmodeRecordTag);
+    WriteField(rec.data(), PrivateHead::Id, r.id);
+    WriteField(rec.data(), PrivateHead::SubId, r.subId);
+    WriteField(rec.data(), PrivateHead::Length, r.length);
     for (const auto& [offset, value] : r.values) SetFieldAt<uint32_t>(rec.data(), offset, value);
     chain.insert(chain.end(), rec.begin(), rec.end());
   }
@@ -87,7 +90,7 @@ class SystemInfoTest : public ::testing::Test {
                                          std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
-    pd.devmode = MakeDevMode({{1, 0, 2016, {}}, {20000, 0, 300, {{20, 1}}}});
+    pd.devmode = MakeDevMode({{1, 0, 2016, {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});
     auto* dm = reinterpret_cast<DEVMODEW*>(pd.devmode.data());
     std::u16string name = u"Office";
     std::copy(name.begin(), name.end(), dm->dmDeviceName);
@@ -118,23 +121,23 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
   SetMachineText("SOFTWARE\\Microsoft\\Internet Explorer", "Version", "6.0.2900.2180");
   SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr) << "the model's default setup data";
-  SetFieldAt<uint32_t>(setup, 36, 0x1);              // option 0 installed, option 1 not
-  SetFieldAt<uint32_t>(setup, 8, (1u << 1) | (1u << 21));  // hard disk, setup flag 21
-  SetFieldAt<uint32_t>(setup, 48, 1);
-  setup->bytes[193] = 2;
+  WriteField(setup, SetupField::InstalledOptions, 0x1);  // option 0 installed, option 1 not
+  WriteField(setup, SetupField::Flags, SetupFlag::StorageDevice | SetupFlag::SecondStorage);  // hard disk, flag 21
+  WriteField(setup, SetupField::PdlMode, 1);
+  WriteField(setup, SetupField::PdlId, 2);
   DriverSettingsRecord& s = pd.settings;
-  SetFieldAt<uint16_t>(&s, 376, 3);   // print size: paper item 3 (A4)
-  SetFieldAt<uint16_t>(&s, 372, 0);   // page size: paper item 0 (Letter)
-  SetFieldAt<uint16_t>(&s, 368, 2);   // input bin item 2
-  SetFieldAt<uint16_t>(&s, 370, 1);   // media type item 1
-  SetFieldAt<uint32_t>(&s, 16, (1u << 2) | (1u << 7) | (1u << 17));
-  SetFieldAt<uint16_t>(&s, 500, 4);
-  SetFieldAt<uint16_t>(&s, 386, 90);
-  SetFieldAt<uint16_t>(&s, 64, 1);
-  SetFieldAt<double>(&s, 824, 0.25);
-  SetFieldAt<double>(&s, 832, 0.5);
-  SetFieldAt<uint16_t>(&s, 648, 0x5);
-  SetFieldAt<uint16_t>(&s, 436, 3);
+  WriteField(&s, SETTINGS_FIELD(PrintSizeIndex), 3);  // paper item 3 (A4)
+  WriteField(&s, SETTINGS_FIELD(PaperSizeIndex), 0);  // paper item 0 (Letter)
+  WriteField(&s, SETTINGS_FIELD(InputBinIndex), 2);
+  WriteField(&s, SETTINGS_FIELD(MediaTypeIndex), 1);
+  WriteField(&s, SETTINGS_FIELD(SettingFlags), (1u << 2) | (1u << 7) | (1u << 17));
+  WriteField(&s, SETTINGS_FIELD(NupPages), 4);
+  WriteField(&s, SETTINGS_FIELD(ScalingPercent), 90);
+  WriteField(&s, SETTINGS_FIELD(DuplexFlags), 1);
+  WriteField(&s, SETTINGS_FIELD(GutterA), 0.25);
+  WriteField(&s, SETTINGS_FIELD(GutterB), 0.5);
+  WriteField(&s, SETTINGS_FIELD(ImageFlags), 0x5);
+  WriteField(&s, SETTINGS_FIELD(CopyCount), 3);
 
   SystemInfoRecord* info = pd.CollectSystemInfo();
   ASSERT_NE(info, nullptr);
@@ -229,7 +232,7 @@ TEST_F(SystemInfoTest, OperatingSystemLanguageAndProductTables) {
 
 TEST_F(SystemInfoTest, AccountCodeModes) {
   struct Case {
-    uint32_t flags;  // setup data u32 at 16
+    uint32_t flags;  // the setup data's UiFlags
     uint8_t specific, prompt;
     const char* text;
   };
@@ -243,9 +246,9 @@ TEST_F(SystemInfoTest, AccountCodeModes) {
   SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr);
   for (const Case& c : cases) {
-    SetFieldAt<uint32_t>(setup, 16, c.flags);
-    setup->bytes[20] = c.specific;
-    setup->bytes[21] = c.prompt;
+    WriteField(setup, SetupField::UiFlags, c.flags);
+    WriteField(setup, SetupField::AccountFixedCode, c.specific);
+    WriteField(setup, SetupField::AccountCheckList, c.prompt);
     SystemInfoRecord* info = pd.CollectSystemInfo();
     EXPECT_EQ(info->bJobAccounting, (c.flags & 4) ? 1 : 0);
     EXPECT_EQ(Narrow(info->szAccountCodeMode), c.text);

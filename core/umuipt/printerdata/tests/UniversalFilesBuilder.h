@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "UniversalWriter.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/UniversalModelLayout.h"
 
 namespace ufb {
 
 using Bytes = universalwriter::Bytes;
 using universalwriter::Index;
+using universalwriter::Put;
 using universalwriter::Put16;
 using universalwriter::Put32;
 
@@ -26,10 +29,12 @@ inline uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_
 struct Pool : universalwriter::Pool {
   using universalwriter::Pool::AddSubEntry;
   uint32_t AddSubEntry(uint16_t variant, uint16_t code, std::vector<uint16_t> words) {
-    Bytes e(20, 0);
-    Put16(e, 0, variant);
-    Put16(e, 2, code);
-    for (size_t i = 0; i < words.size() && i < 8; ++i) Put16(e, 4 + 2 * i, words[i]);
+    namespace SubEntry = uitem::SubEntry;
+    Bytes e(SubEntry::kSize, 0);
+    Put(e, SubEntry::Variant, variant);
+    Put(e, SubEntry::PaperCode, code);
+    for (size_t i = 0; i < words.size() && i < SubEntry::kGeometryWords; ++i)
+      Put(e, FieldElement(SubEntry::Geometry, i), words[i]);
     return AddSubEntry(e);
   }
 };
@@ -49,6 +54,11 @@ struct Record {
   Bytes bytes;  // the whole record, head included
   uint16_t U16(size_t at) const { return Get16(bytes.data() + at); }
   uint32_t U32(size_t at) const { return Get32(bytes.data() + at); }
+  // A named field (ModelRecordLayout.h); 0 when the record ends before it.
+  template <class T>
+  T Get(TypedField<T> field) const {
+    return ReadFieldIn(bytes.data(), bytes.size(), field);
+  }
 };
 
 // The records of a compiled model file: "*Lang" heads of 32 bytes, 16 bytes of file times,

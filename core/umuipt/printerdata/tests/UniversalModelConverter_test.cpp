@@ -185,7 +185,7 @@ TEST_F(UniversalConverterTest, OptionStatesAreCopiedBelowFormat1000) {
   model.lists.push_back({8, {b, a}});
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
-  auto states = chain.Of(8);
+  auto states = chain.Of(modelrec::kCatOptionState);
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]->item, 0);
   EXPECT_EQ(Bytes(states[0]->bytes.begin() + 12, states[0]->bytes.end()), s1);
@@ -210,7 +210,7 @@ TEST_F(UniversalConverterTest, OptionCombinationsWeighTheOptionKinds) {
   model.lists.push_back({255, b});
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
-  auto states = chain.Of(8);
+  auto states = chain.Of(modelrec::kCatOptionState);
   ASSERT_EQ(states.size(), 8u);
   // Option 0 weighs A by 1, option 1 weighs B by 1, option 2 weighs A by 2 and B by 2.
   const uint32_t expectA[8] = {0, 1, 0, 1, 2, 3, 2, 3};
@@ -224,7 +224,7 @@ TEST_F(UniversalConverterTest, OptionCombinationsWeighTheOptionKinds) {
   EXPECT_EQ(states[5]->U32(16), 0xA3u);  // options 0 and 2: A[3]
   EXPECT_EQ(states[5]->U32(20), 0xB2u);  // B[2]
   // Option records keep type, name and masks; the kind byte is not copied.
-  auto opts = chain.Of(2);
+  auto opts = chain.Of(modelrec::kCatOption);
   ASSERT_EQ(opts.size(), 3u);
   EXPECT_EQ(opts[2]->U16(12), 23);
   EXPECT_EQ(opts[2]->bytes[18], 0);
@@ -249,14 +249,14 @@ TEST_F(UniversalConverterTest, PaperExtrasFollowAllPapersOnePerModelValue) {
   for (const auto& r : chain.records)
     if (r.category == 3 || r.category == 21) order.push_back({r.category, r.item});
   EXPECT_EQ(order, (std::vector<std::pair<uint16_t, uint16_t>>{{3, 0}, {3, 1}, {21, 0}, {21, 1}, {21, 2}, {21, 3}}));
-  auto papers = chain.Of(3);
+  auto papers = chain.Of(modelrec::kCatPaper);
   EXPECT_EQ(papers[0]->U16(16), 1);
   EXPECT_EQ(papers[0]->U16(32), 5000);
   EXPECT_EQ(papers[0]->bytes[44], 1);  // bit 1: staple
   EXPECT_EQ(papers[0]->bytes[45], 1);  // bit 0: duplex
   EXPECT_EQ(papers[1]->bytes[44], 0);
   EXPECT_EQ(papers[1]->bytes[45], 1);
-  auto extras = chain.Of(21);
+  auto extras = chain.Of(modelrec::kCatPaperExtra);
   EXPECT_EQ(Bytes(extras[3]->bytes.begin() + 12, extras[3]->bytes.end()), pool.subTable[b7]);
   EXPECT_EQ(Bytes(extras[1]->bytes.begin() + 12, extras[1]->bytes.end()), pool.subTable[a7]);
 
@@ -297,18 +297,18 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   Chain chain = Output();
   ASSERT_TRUE(chain.ok);
 
-  auto mem = chain.Of(15);
+  auto mem = chain.Of(modelrec::kCatMemorySizes);
   ASSERT_EQ(mem.size(), 2u);
   EXPECT_EQ(mem[0]->item, 0);
   EXPECT_EQ(mem[1]->item, 0);
   EXPECT_EQ(mem[0]->bytes, (Bytes{15, 0, 0, 0, 18, 0, 0, 0, 0x64, 0x4D, 0x77, 0x4A, 2, 0, 64, 0, 128, 0}));
-  EXPECT_EQ(chain.Of(22).at(0)->item, 0);
-  auto order = chain.Of(14);
+  EXPECT_EQ(chain.Of(modelrec::kCatRamSizes).at(0)->item, 0);
+  auto order = chain.Of(modelrec::kCatCommandOrder);
   ASSERT_EQ(order.size(), 1u);
   EXPECT_EQ(order[0]->U16(14), 0x800C);
   EXPECT_EQ(order[0]->U16(16), 0x000D);
 
-  auto pdl = chain.Of(13);
+  auto pdl = chain.Of(modelrec::kCatPdlCommands);
   ASSERT_EQ(pdl.size(), 2u);
   EXPECT_EQ(pdl[0]->bytes.size() % 4, 0u);
   EXPECT_EQ(pdl[0]->bytes.size(), (cmd.size() + 6 + 3) / 4 * 4);
@@ -321,7 +321,7 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   EXPECT_STREQ(reinterpret_cast<const char*>(pdl[0]->bytes.data() + 34), "TRAY2");
   EXPECT_EQ(pdl[1]->U32(22), 0x80000000u | 22);
 
-  auto t10r = chain.Of(10).at(0);
+  auto t10r = chain.Of(modelrec::kCatTextTable).at(0);
   EXPECT_EQ(t10r->bytes.size(), t10.size() + 8);
   EXPECT_EQ(t10r->U16(12), 0x55);
   EXPECT_EQ(t10r->U16(14), 1);
@@ -329,7 +329,7 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   EXPECT_EQ(t10r->U32(18), 22u);
   EXPECT_EQ(t10r->U16(22), 'A');
   EXPECT_EQ(t10r->U16(24), 'B');
-  auto t11r = chain.Of(11).at(0);
+  auto t11r = chain.Of(modelrec::kCatFontFiles).at(0);
   EXPECT_EQ(t11r->bytes.size(), t11.size() + 6);
   EXPECT_EQ(t11r->U16(12), 1);
   EXPECT_EQ(t11r->U16(14), 9);
@@ -385,24 +385,24 @@ TEST_F(UniversalConverterTest, FixedRecordsCopyTheirRuns) {
     for (auto [rec, item] : c.runs)
       EXPECT_EQ(recs[0]->bytes[rec], item == 99 ? 0 : 0x40 + item) << c.category << " @" << rec;
   }
-  auto media = chain.Of(4);
+  auto media = chain.Of(modelrec::kCatMediaType);
   ASSERT_EQ(media.size(), 2u);  // the unreadable item still gives its record, zero-filled
   EXPECT_EQ(media[1]->item, 1);
   EXPECT_EQ(media[1]->bytes, Bytes({4, 0, 1, 0, 22, 0, 0, 0, 0x64, 0x4D, 0x77, 0x4A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-  const ufb::Record& r19 = *chain.Of(19).at(0);
+  const ufb::Record& r19 = *chain.Of(modelrec::kCatDefaultResolution).at(0);
   EXPECT_EQ(r19.U16(14), 10);
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(r19.bytes[16 + i], 0x44 + i);
   EXPECT_EQ(r19.bytes[32], 0x40 + 20);
   EXPECT_EQ(r19.bytes[45], 0x40 + 33);
 
-  const ufb::Record& r20 = *chain.Of(20).at(0);
+  const ufb::Record& r20 = *chain.Of(modelrec::kCatHelpFile).at(0);
   EXPECT_EQ(r20.U16(12), 'a');
   EXPECT_EQ(r20.U16(18), 'h');
   EXPECT_EQ(r20.U16(20), 0);
   EXPECT_EQ(r20.U16(76), 0x409);
 
-  const ufb::Record& r12 = *chain.Of(12).at(0);
+  const ufb::Record& r12 = *chain.Of(modelrec::kCatDataBlock).at(0);
   EXPECT_EQ(r12.bytes.size(), 36u);  // 30 + 3, rounded up to 4
   EXPECT_EQ(r12.U16(12), 1);
   EXPECT_EQ(r12.U32(16), 3u);
@@ -593,7 +593,7 @@ TEST_F(UniversalConverterTest, LongBlocksOfVariableItemsConvertWhole) {
   model.lists.push_back({15, numbers});
   ASSERT_EQ(Convert(), kConvertOk);
   Chain chain = Output();
-  auto mem = chain.Of(15);
+  auto mem = chain.Of(modelrec::kCatMemorySizes);
   ASSERT_EQ(mem.size(), 20000u);
   EXPECT_EQ(mem[19999]->U16(12), 19999 % 3);
   EXPECT_EQ(mem[19999]->bytes.size(), 14u + 2 * (19999 % 3));

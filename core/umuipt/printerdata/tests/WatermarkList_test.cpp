@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "platform/ui.h"
 #include "zotest.h"
 #include "TestMachine.h"
@@ -30,9 +33,9 @@ std::string Narrow(const WCHAR* text, size_t capacity = 400) {
 // by the test, and writes that can be made to fail.
 class WatermarkPrinterData : public CPrinterData {
  public:
-  WatermarkPrinterData() { SetFieldAt<uint32_t>(model.data(), 4, static_cast<uint32_t>(model.size())); }
+  WatermarkPrinterData() { WriteField(model.data(), modelrec::Head::Length, static_cast<uint32_t>(model.size())); }
   ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
-    return category == 1 && item == 0 ? reinterpret_cast<ModelCapabilityRecord*>(model.data()) : nullptr;
+    return category == modelrec::kCatModel && item == 0 ? reinterpret_cast<ModelCapabilityRecord*>(model.data()) : nullptr;
   }
   SetupData* GetSetupData() override { return &setup; }
   uint16_t GetUILanguage() override { return language; }
@@ -42,7 +45,9 @@ class WatermarkPrinterData : public CPrinterData {
   bool SetUserValue(const char* name, const void* data, uint32_t type, uint32_t size) override {
     return !failUserWrites && CPrinterData::SetUserValue(name, data, type, size);
   }
-  void SetColorModel(bool on) { SetFieldAt<uint32_t>(model.data(), 190, on ? 1u : 0u); }
+  void SetColorModel(bool on) {
+    WriteField(model.data(), modelrec::Model::FlagsA, on ? modelrec::ModelBit::ColourDevice : 0u);
+  }
 
   std::vector<uint8_t> model = std::vector<uint8_t>(256, 0);
   SetupData setup = {};
@@ -121,6 +126,8 @@ class WatermarkListTest : public ::testing::Test {
 };
 
 uint32_t U32(const std::vector<uint8_t>& bytes, size_t offset) { return FieldAt<uint32_t>(bytes.data(), offset); }
+// A REG_DWORD value read back as bytes.
+uint32_t Dword(const std::vector<uint8_t>& bytes) { return FieldAt<uint32_t>(bytes.data(), size_t{}); }
 
 // The text of a UTF-16 field of stored bytes.
 std::string TextAt(const std::vector<uint8_t>& bytes, size_t offset, size_t chars) {
@@ -148,8 +155,8 @@ TEST_F(WatermarkListTest, TheBuiltInListIsSavedOnceAndReloadedFromThePrinter) {
   EXPECT_EQ(Names(store), (std::vector<std::string>{"Confidential 1", "Confidential 2", "Draft", "Sample"}));
 
   // The stored bytes, read field by field at the record's offsets.
-  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 4u);
-  EXPECT_EQ(U32(Stored(u"JwPredefWMarkReverse"), 0), 1u);
+  EXPECT_EQ(Dword(Stored(u"JwWMarkCount")), 4u);
+  EXPECT_EQ(Dword(Stored(u"JwPredefWMarkReverse")), 1u);
   const std::vector<uint8_t> data = Stored(u"JwWMarkData");
   ASSERT_EQ(data.size(), 1632u);
   struct Expect {
@@ -195,7 +202,7 @@ TEST_F(WatermarkListTest, TheBuiltInListIsSavedOnceAndReloadedFromThePrinter) {
   again.SetSaveSuppressed(false);
   ASSERT_TRUE(again.LoadList());
   EXPECT_EQ(Names(again), Names(store));
-  EXPECT_EQ(U32(Stored(u"JwPredefWMarkReverse"), 0), 0u) << "no marker after a load of stored entries";
+  EXPECT_EQ(Dword(Stored(u"JwPredefWMarkReverse")), 0u) << "no marker after a load of stored entries";
   EXPECT_EQ(std::memcmp(&again.GetAt(3)->record, data.data() + 3 * 408, 408), 0);
 }
 
@@ -220,8 +227,8 @@ TEST_F(WatermarkListTest, UserEntriesGoToTheUsersKeyAndComeBackFlagged) {
   ASSERT_NE(store.AddEntry(&clash, 1), nullptr);
   ASSERT_TRUE(store.SaveList());
   EXPECT_EQ(Stored(u"JwWMarkData"), printerWide) << "printer-wide values left as they are";
-  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 4u);
-  EXPECT_EQ(U32(UserValue("JwWMarkCount"), 0), 2u);
+  EXPECT_EQ(Dword(Stored(u"JwWMarkCount")), 4u);
+  EXPECT_EQ(Dword(UserValue("JwWMarkCount")), 2u);
   EXPECT_EQ(UserValue("JwWMarkData").size(), 816u);
 
   CWMarkLinkFromToReg reloaded(&pd, nullptr, nullptr);
@@ -236,12 +243,12 @@ TEST_F(WatermarkListTest, UserEntriesGoToTheUsersKeyAndComeBackFlagged) {
   // and the printer-wide values still stay.
   ASSERT_TRUE(reloaded.RemoveAt(4));
   ASSERT_TRUE(reloaded.SaveList());
-  EXPECT_EQ(U32(UserValue("JwWMarkCount"), 0), 0u);
+  EXPECT_EQ(Dword(UserValue("JwWMarkCount")), 0u);
   EXPECT_EQ(Stored(u"JwWMarkData"), printerWide);
   // Now the per-user count is 0: a save rewrites the printer-wide list.
   ASSERT_TRUE(reloaded.RemoveAt(0));
   ASSERT_TRUE(reloaded.SaveList());
-  EXPECT_EQ(U32(Stored(u"JwWMarkCount"), 0), 3u);
+  EXPECT_EQ(Dword(Stored(u"JwWMarkCount")), 3u);
   EXPECT_EQ(Stored(u"JwWMarkData").size(), 3u * 408);
 }
 
@@ -364,7 +371,7 @@ TEST_F(WatermarkListTest, ColoursFollowTheModelAndTheColourMode) {
   for (const Case& c : cases) {
     pd.SetColorModel(c.colorModel);
     DriverSettingsRecord settings = {};
-    SetFieldAt<uint16_t>(&settings, 408, c.colorMode);
+    WriteField(&settings, SETTINGS_FIELD(ColorMode), c.colorMode);
     WatermarkRecord entry = Entry(u"One", "Arial", c.color, c.colorId);
     std::u16string name(c.colorName);
     std::copy(name.begin(), name.end(), entry.szColorName);
@@ -384,17 +391,17 @@ TEST_F(WatermarkListTest, ColourOutputTest) {
   EXPECT_FALSE(store.IsColorOutput()) << "monochrome model";
   pd.SetColorModel(true);
   EXPECT_TRUE(store.IsColorOutput());
-  SetFieldAt<uint32_t>(pd.model.data(), 198, 1u << 22);
-  SetFieldAt<uint32_t>(&pd.setup, 8, 0x400);
+  WriteField(pd.model.data(), modelrec::Model::FlagsC, 1u << 22);
+  WriteField(&pd.setup, SetupField::Flags, 0x400);
   EXPECT_FALSE(store.IsColorOutput()) << "the monochrome option is set";
-  SetFieldAt<uint32_t>(&pd.setup, 8, 0);
-  SetFieldAt<uint32_t>(&pd.setup, 16, 0x80);
+  WriteField(&pd.setup, SetupField::Flags, 0);
+  WriteField(&pd.setup, SetupField::UiFlags, 0x80);
   EXPECT_FALSE(store.IsColorOutput()) << "black and white forced";
-  SetFieldAt<uint8_t>(&settings, 1000, 1);
+  WriteField(&settings, kSettingsColourLockLifted, 1);
   EXPECT_TRUE(store.IsColorOutput()) << "... unless the lock is lifted for the document";
-  SetFieldAt<uint16_t>(&settings, 408, 3);
+  WriteField(&settings, SETTINGS_FIELD(ColorMode), 3);
   EXPECT_TRUE(store.IsColorOutput());
-  SetFieldAt<uint16_t>(&settings, 428, 0x40);
+  WriteField(&settings, SETTINGS_FIELD(ColorFlags), 0x40);
   EXPECT_FALSE(store.IsColorOutput()) << "colour mode 3 with bit 6";
 }
 

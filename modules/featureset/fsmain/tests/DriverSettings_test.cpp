@@ -9,6 +9,7 @@
 
 #include "DriverSettings.h"
 #include "FsMainFixture.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "MainControlSets.h"
 
@@ -61,7 +62,7 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   EXPECT_EQ(r->head.dwLength, 2016u);
   const SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr);
-  EXPECT_EQ(r->PdlCode, setup->bytes[193]);
+  EXPECT_EQ(r->PdlCode, ReadField(setup, SetupField::PdlId));
   EXPECT_EQ(Differences(r, {F(DuplexBinding, 2), F(PageListMode, 4), F(ZoomPercent, 100), F(ScalingPercent, 100),
                             F(CopyCount, 1), F(NupPages, 1), F(NupOrder, 12), F(Setting502, 30), F(Staple, 2),
                             F(Punch, 2), F(Setting544, -1), F(ColorAdjListId, 2), F(StatusMonitor, 2),
@@ -71,20 +72,20 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   EXPECT_STREQ(r->JobStorageCode, "4716");
   // A4 monochrome model: the paper matches the DEVMODE's paper, the metrics come from it.
   const DEVMODEW* dm = pd.GetDevMode();
-  const ModelCapabilityRecord* paper = pd.FindCapability(3, r->PaperSizeIndex);
+  const ModelCapabilityRecord* paper = pd.FindCapability(modelrec::kCatPaper, r->PaperSizeIndex);
   ASSERT_NE(paper, nullptr);
-  EXPECT_EQ(FieldAt<int16_t>(paper, 16), dm->dmPaperSize);
+  EXPECT_EQ(static_cast<int16_t>(ReadField(paper, modelrec::Paper::Code)), dm->dmPaperSize);
   EXPECT_EQ(r->PrintSizeIndex, r->PaperSizeIndex);
-  EXPECT_EQ(r->PaperMetrics[0], FieldAt<uint16_t>(paper, 24));
+  EXPECT_EQ(r->PaperMetrics[0], ReadField(paper, modelrec::Paper::Geometry));
   EXPECT_EQ(std::memcmp(r->PaperMetrics, r->PaperMetricsCopy, sizeof r->PaperMetrics), 0);
   EXPECT_TRUE(r->ResolutionX == 300 || r->ResolutionX == 600 || r->ResolutionX == 1200);
   EXPECT_EQ(r->ResolutionX, r->ResolutionY);
   EXPECT_EQ(r->ColorMode, 0);  // monochrome model
-  const DevmodePrivateRecord* poster = pd.FindDevModeRecord(50000, 0);
+  const DevmodePrivateRecord* poster = pd.FindDevModeRecord(posterblock::kId, 0);
   ASSERT_NE(poster, nullptr);
-  EXPECT_EQ(poster->dwLength, 304u);
-  EXPECT_EQ(FieldAt<uint32_t>(poster, 28), 65537u);
-  EXPECT_EQ(FieldAt<uint32_t>(poster, 300), 1u);
+  EXPECT_EQ(poster->dwLength, posterblock::kSize);
+  EXPECT_EQ(ReadField(poster, posterblock::Layout), posterblock::kOneByOne);
+  EXPECT_EQ(ReadField(poster, posterblock::Value300), 1u);
   // The fresh record passes its own validation.
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
 }
@@ -145,7 +146,7 @@ TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
   DriverSettingsFields old = {};
   old.head = {kDevmodeRecordTag, 1, 0, c.version, 0, 2016};
   old.BindingEdge = 2 << 10;
-  old.PdlCode = pd.GetSetupData()->bytes[193];
+  old.PdlCode = ReadField(pd.GetSetupData(), SetupField::PdlId);
   for (const Field& f : CommonValidFields()) Write(&old, f);
   for (const Field& f : c.before) Write(&old, f);
   ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
@@ -189,7 +190,7 @@ TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
   old.head = {kDevmodeRecordTag, 1, 0, 312, 0, 2016};
   for (const Field& f : CommonValidFields()) Write(&old, f);
   old.BindingEdge = 1 << 10;
-  old.PdlCode = pd.GetSetupData()->bytes[193];
+  old.PdlCode = ReadField(pd.GetSetupData(), SetupField::PdlId);
   old.JobStorage = 2;
   std::memcpy(old.JobStorageCode, "9x\x03" "1", 4);
   ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
@@ -227,7 +228,7 @@ TEST_F(DriverSettingsPrepare, RecordMovedToPdl4StaysValid) {
 TEST_F(DriverSettingsPrepare, ValidationIsIdempotent) {
   DriverSettingsFields* r = Prepare();
   ASSERT_NE(r, nullptr);
-  const int papers = pd.CountCapabilities(3);
+  const int papers = pd.CountCapabilities(modelrec::kCatPaper);
   r->PaperSizeIndex = static_cast<uint16_t>(papers + 5);  // past the list, as a stored record may hold
   r->CustomPaper[0].number = 3;
   r->CustomPaper[1].number = 5;
@@ -333,3 +334,38 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
 }
 
 }  // namespace
+
+// A settings record shorter than the current layout (an application's, or one cut short) is
+// not valid; validation leaves it and the records behind it untouched instead of repairing
+// fields that lie in its neighbours.
+TEST_F(DriverSettingsPrepare, ValidationRefusesAShortRecordAndLeavesItsNeighbourAlone) {
+  constexpr uint32_t kShortLength = offsetof(DriverSettingsFields, JobStorage);
+  DriverSettingsFields full = {};
+  full.head = {kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsVersion, 0, kShortLength};
+  full.DuplexBinding = 2;
+  std::memset(full.JobNameText, 'j', sizeof full.JobNameText);
+  ASSERT_TRUE(pd.AddDevModeRecord(&full.head));
+  uint8_t neighbour[300];
+  std::memset(neighbour, 0xAB, sizeof neighbour);
+  const DevmodePrivateRecord neighbourHead = {kDevmodeRecordTag, 20001, 0, kDriverSettingsVersion, 0, sizeof neighbour};
+  std::memcpy(neighbour, &neighbourHead, sizeof neighbourHead);
+  ASSERT_TRUE(pd.AddDevModeRecord(reinterpret_cast<DevmodePrivateRecord*>(neighbour)));
+  const DevmodePrivateRecord* shortRecord = pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+  const DevmodePrivateRecord* stored = pd.FindDevModeRecord(20001, 0);
+  ASSERT_NE(shortRecord, nullptr);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(shortRecord) + kShortLength);
+
+  DEVMODEW* dm = pd.GetDevMode();
+  EXPECT_FALSE(collection.ConvertPrivateBlock(&pd, dm, dm));
+  EXPECT_EQ(std::memcmp(stored, neighbour, sizeof neighbour), 0) << "the neighbouring record was written";
+  EXPECT_EQ(std::memcmp(shortRecord, &full, kShortLength), 0) << "the short record was written";
+
+  // Preparing the collection replaces the short record with a fresh one and keeps the neighbour.
+  DriverSettingsFields* r = Prepare();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->head.dwLength, kDriverSettingsSize);
+  stored = pd.FindDevModeRecord(20001, 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::memcmp(stored, neighbour, sizeof neighbour), 0);
+}

@@ -66,9 +66,9 @@ class UniversalAdjust : public ::testing::Test {
 TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   DefaultsPrinterData pd;
   Bind(pd);
-  int papers = pd.CountCapabilities(3);
+  int papers = pd.CountCapabilities(modelrec::kCatPaper);
   uint16_t a4 = 0;
-  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i)
+  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(modelrec::kCatPaper, i); ++i)
     if (FieldAt<uint16_t>(p, modelrec::Paper::Code) == DMPAPER_A4) a4 = i;
 
   DriverSettingsFields r = Converted();
@@ -91,7 +91,7 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   // A6 named by the string id of its paper record, as the settings API
   // stores it; its paper code names nothing.
   uint16_t a6 = 0, a6Id = 0;
-  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(3, i); ++i) {
+  for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(modelrec::kCatPaper, i); ++i) {
     if (FieldAt<uint16_t>(p, modelrec::Paper::Code) != DMPAPER_A6) continue;
     a6 = i;
     a6Id = FieldAt<uint16_t>(p, modelrec::Paper::StringId);
@@ -171,7 +171,7 @@ TEST_F(UniversalAdjust, TrappingNeedsTheModelFlag) {
 TEST_F(UniversalAdjust, DefaultQualityFollowsTheAllowedQualities) {
   DefaultsPrinterData pd;
   Bind(pd);
-  ASSERT_GT(pd.CountCapabilities(19), 0);
+  ASSERT_GT(pd.CountCapabilities(modelrec::kCatDefaultResolution), 0);
   struct Case {
     uint16_t mask;
     std::set<int> reset;
@@ -179,8 +179,8 @@ TEST_F(UniversalAdjust, DefaultQualityFollowsTheAllowedQualities) {
   const Case cases[] = {{9, {1, 2}}, {10, {0, 2}}, {11, {2}}, {12, {0, 1}}, {13, {1}}, {14, {0}},
                         {8, {}},     {15, {}},     {0, {}},   {7, {}}};
   for (const Case& c : cases) {
-    for (int i = 0, n = pd.CountCapabilities(19); i < n; ++i) {
-      ModelCapabilityRecord* resolution = pd.FindCapability(19, static_cast<uint16_t>(i));
+    for (int i = 0, n = pd.CountCapabilities(modelrec::kCatDefaultResolution); i < n; ++i) {
+      ModelCapabilityRecord* resolution = pd.FindCapability(modelrec::kCatDefaultResolution, static_cast<uint16_t>(i));
       SetFieldAt<uint16_t>(resolution, modelrec::DefaultResolution::QualityMask, c.mask);
       SetFieldAt<int16_t>(resolution, modelrec::DefaultResolution::DefaultQuality, 3);
     }

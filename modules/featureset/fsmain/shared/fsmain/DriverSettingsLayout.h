@@ -269,6 +269,10 @@ ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPoli
 constexpr TypedField<char[32]> kSettingsBoundProfileName{offsetof(DriverSettingsFields, reserved906)};
 static_assert(kSettingsBoundProfileName.end() == offsetof(DriverSettingsFields, Setting937) + 1);
 
+// The byte that lifts the printer's black-and-white lock for the document: the first of the
+// reserved bytes at +1000, read by the watermark colour repair.
+constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);
+
 // Custom paper entry i (0 the page size, 1 the print size) and its fields.
 constexpr size_t CustomPaperAt(size_t i) {
   return offsetof(DriverSettingsFields, CustomPaper) + i * sizeof(CustomPaperEntry);
