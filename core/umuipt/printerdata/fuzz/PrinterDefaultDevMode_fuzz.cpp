@@ -23,7 +23,7 @@ void Walk(const DEVMODEW* dm) {
   if (!dm) return;
   PrivatePart part = PrivatePartOfW(dm);
   for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);) {
-    g_sink = g_sink + FieldAt<uint32_t>(record, 0);
+    g_sink = g_sink + ReadField(record, PrivateHead::Tag);
     offset += record->dwLength;
   }
   g_sink = g_sink + dm->dmFields;
