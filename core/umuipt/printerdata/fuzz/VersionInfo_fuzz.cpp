@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::u16string> asked;
   for (const Text& t : Texts(data, size)) {
-    if (!PlainAscii(t.name)) continue;
+    // An empty name or one holding a backslash names a block of the path, not a value.
+    if (t.name.empty() || !PlainAscii(t.name) || t.name.find(u'\\') != std::u16string::npos) continue;
     // The first record of a table and name is the one both forms answer.
     std::u16string key = std::u16string(1, static_cast<char16_t>(t.table >> 16)) +
                          static_cast<char16_t>(t.table & 0xFFFF) + t.name;
