@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "printerdata/DebugMessage.h"
+#include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
 
@@ -369,7 +370,9 @@ bool CPrinterData::LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) {
 bool CPrinterData::CopyOverCurrent(void* current, bool ansi, const uint8_t* bytes, uint32_t count) {
   const size_t sizeAt = ansi ? offsetof(DEVMODEA, dmSize) : offsetof(DEVMODEW, dmSize);
   // A head among the bytes must describe no more than they hold: its private part is cut to
-  // them, and a public part that passes them refuses the copy.
+  // them, and a public part that passes them refuses the copy. Bytes that end inside the size
+  // fields hold no whole head, and would leave the current one claiming any size.
+  if (count > sizeAt && count < sizeAt + 4) return false;
   uint16_t extra = 0;
   if (count >= sizeAt + 4) {
     const uint16_t publicSize = FieldAt<uint16_t>(bytes, sizeAt);
@@ -414,6 +417,12 @@ bool CPrinterData::StoreDevModeW(const DEVMODEW* devmode) {
 bool CPrinterData::StoreDevModeA(const DEVMODEA* devmode) {
   DEVMODEA* current = GetDevModeA();
   if (!devmode || !current) return false;
+  // Only a DEVMODE with the driver's ANSI public part has a wide form: stored with another,
+  // the wide DEVMODE would keep its old content while the store answered success.
+  if (devmode->dmSize != devmode::kPublicSizeA) {
+    debugmsg::Failure("CPrinterData::StoreDevModeA", "the DEVMODE's public part is not the driver's");
+    return false;
+  }
   const uint32_t size = static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
   const uint32_t copied = std::min(size, static_cast<uint32_t>(GetDevModeASize()));
   if (!CopyOverCurrent(current, true, reinterpret_cast<const uint8_t*>(devmode), copied)) {

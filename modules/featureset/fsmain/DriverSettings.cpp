@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -69,8 +70,11 @@ uint16_t InsertMediaType(CApiPrinterData* pd) {
   return 1;
 }
 
-void SetMediaSource(uint16_t* source, uint16_t type, int shift) {
-  *source = static_cast<uint16_t>((type << shift) | (1u << (shift - 1)));
+// The record may sit at any offset of a private part, so its fields are written through
+// copies rather than through pointers of their own type.
+void SetMediaSource(void* source, uint16_t type, int shift) {
+  const auto value = static_cast<uint16_t>((type << shift) | (1u << (shift - 1)));
+  std::memcpy(source, &value, sizeof value);
 }
 
 void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
@@ -352,20 +356,29 @@ namespace {
 
 // Clears page 1 and, while the cover prints both sides of the front cover, page 2 from a list
 // of ten 9-bit pages held in words whose first page starts at firstShift.
-void CheckPageList(uint32_t* words, int firstShift, bool coverBlocksPage2) {
+// The words and the bin source are fields of a record at any offset: read and written
+// through copies.
+void CheckPageList(void* at, int firstShift, bool coverBlocksPage2) {
   static const int kPagesPerWord[4] = {3, 3, 3, 1};
+  uint32_t words[4];
+  std::memcpy(words, at, sizeof words);
   for (int word = 0; word < 4; ++word) {
     for (int i = 0, shift = word == 0 ? firstShift : 0; i < kPagesPerWord[word]; ++i, shift += 9) {
       const uint32_t page = (words[word] >> shift) & 0x1FF;
       if (page == 1 || (page == 2 && coverBlocksPage2)) words[word] &= ~(0x1FFu << shift);
     }
   }
+  std::memcpy(at, words, sizeof words);
 }
 
-void ReplaceUninstalledBin(uint16_t* source, uint32_t installedMask, int bins, uint16_t defaultBin) {
-  const uint16_t code = static_cast<uint16_t>(*source >> 1);
-  if (code < bins && code < 32 && !((installedMask >> code) & 1))
-    *source = static_cast<uint16_t>((*source & 1) | (defaultBin << 1));
+void ReplaceUninstalledBin(void* at, uint32_t installedMask, int bins, uint16_t defaultBin) {
+  uint16_t source;
+  std::memcpy(&source, at, sizeof source);
+  const uint16_t code = static_cast<uint16_t>(source >> 1);
+  if (code < bins && code < 32 && !((installedMask >> code) & 1)) {
+    source = static_cast<uint16_t>((source & 1) | (defaultBin << 1));
+    std::memcpy(at, &source, sizeof source);
+  }
 }
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
@@ -487,13 +500,15 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     return false;
   }
   if (!InRange(r->ColorAdjHue, -180, 180)) return false;
-  for (float v : r->ColorAdjValues)
-    if (!InRange(v, -10, 10)) return false;
+  // Indexed, not ranged: a reference to the whole array would claim an alignment that a
+  // record at an odd offset does not have.
+  for (size_t i = 0; i < std::extent_v<decltype(r->ColorAdjValues)>; ++i)
+    if (!InRange(r->ColorAdjValues[i], -10, 10)) return false;
   if (r->ColorAdj < 0 || r->ColorAdj > 3) r->ColorAdj = 0;
   if ((r->ColorProfileChoice & 0xF) > 5 || ((r->ColorProfileChoice >> 4) & 0xF) > 5) return false;
-  for (int32_t& p : r->ColorProfilePrimaries)
-    if (p < 0 || p > 65535) {
-      p = 0;
+  for (size_t i = 0; i < std::extent_v<decltype(r->ColorProfilePrimaries)>; ++i)
+    if (r->ColorProfilePrimaries[i] < 0 || r->ColorProfilePrimaries[i] > 65535) {
+      r->ColorProfilePrimaries[i] = 0;
       return false;
     }
 

@@ -706,6 +706,27 @@ TEST_F(DriverDevModeTest, AnsiCopyFollowsEveryEdit) {
   EXPECT_EQ(pd.GetDevMode()->dmCopies, 7) << "stored";
 }
 
+// An application's ANSI DEVMODE with a public part of another size has no wide form: storing
+// it is refused and both forms stay as they were, in agreement.
+TEST_F(DriverDevModeTest, AnsiDevModeOfAnotherPublicSizeIsRefused) {
+  AddPrinter("M420DN");
+  DevModeData pd;
+  Bind(pd);
+  ASSERT_NE(pd.GetDevMode(), nullptr);
+  for (uint16_t publicSize : {0, 124, 1792}) {
+    std::vector<uint8_t> ansi(reinterpret_cast<uint8_t*>(pd.GetDevModeA()),
+                              reinterpret_cast<uint8_t*>(pd.GetDevModeA()) + pd.GetDevModeASize());
+    auto* head = reinterpret_cast<DEVMODEA*>(ansi.data());
+    head->dmSize = publicSize;
+    head->dmDriverExtra = 100;
+    head->dmCopies = 9;
+    EXPECT_FALSE(pd.StoreDevModeA(head)) << publicSize;
+    EXPECT_EQ(pd.GetDevModeA()->dmSize, 156) << publicSize;
+    EXPECT_EQ(pd.GetDevModeA()->dmDriverExtra, pd.GetDevMode()->dmDriverExtra) << publicSize;
+    EXPECT_EQ(pd.GetDevModeA()->dmCopies, pd.GetDevMode()->dmCopies) << publicSize;
+  }
+}
+
 // DEVMODEs copied over the current one whose heads claim more than they hold: the current
 // DEVMODE's head is cut to its block, and the copies out stay within the caller's buffer.
 TEST_F(DriverDevModeTest, StoredHeadsNeverPassTheBlock) {
@@ -755,6 +776,13 @@ TEST_F(DriverDevModeTest, StoredHeadsNeverPassTheBlock) {
   storeSnapshot(snapshot);
   EXPECT_FALSE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
   EXPECT_EQ(pd.GetDevMode()->dmSize, 220) << "left as it was";
+  // A value that ends inside dmSize and dmDriverExtra holds no whole head.
+  snapshot = Bytes(pd.GetDevMode());
+  snapshot.resize(offsetof(DEVMODEW, dmSize) + 2);
+  snapshot.back() = 0xC4;
+  storeSnapshot(snapshot);
+  EXPECT_FALSE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
+  EXPECT_EQ(pd.GetDevMode()->dmSize, 220) << "cut head";
   storeSnapshot({});
   EXPECT_TRUE(pd.LoadDevModeSnapshot(HKEY_LOCAL_MACHINE, "DM", false));
   EXPECT_EQ(pd.GetDevMode()->dmCopies, 4) << "nothing to copy";

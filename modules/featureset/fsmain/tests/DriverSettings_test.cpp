@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverSettings.h"
 #include "FsMainFixture.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -116,7 +117,7 @@ TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
   DriverSettingsFields* r = Prepare();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->head.wVersion, 324);
-  EXPECT_EQ(r->CopyCount, 1);
+  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
 }
 
 // A record written by an older driver: head of that version and the fields it held.
@@ -244,6 +245,32 @@ TEST_F(DriverSettingsPrepare, ValidationIsIdempotent) {
   EXPECT_EQ(r->CustomPaper[1].number, once.CustomPaper[1].number);
 }
 
+// The settings record may follow a record of odd length in a stored private part; validated
+// there, its fields are read and repaired where they lie (the instrumented build checks that
+// nothing is accessed through a wider alignment than the record's).
+TEST_F(DriverSettingsPrepare, ValidatesARecordAtAnOddOffset) {
+  DriverSettingsFields* prepared = Prepare();
+  ASSERT_NE(prepared, nullptr);
+  prepared->CopyCount = 0;
+  prepared->ColorProfilePrimaries[6] = 70000;
+  const DEVMODEW* current = pd.GetDevMode();
+  std::vector<uint8_t> block(size_t{current->dmSize} + current->dmDriverExtra);
+  std::memcpy(block.data(), current, current->dmSize);
+  DevmodePrivateRecord filler{kDevmodeRecordTag, 60000, 0, 1, 0, sizeof(DevmodePrivateRecord) + 1};
+  uint8_t* at = block.data() + current->dmSize;
+  std::memcpy(at, &filler, sizeof filler);
+  std::memcpy(at + filler.dwLength, prepared, sizeof *prepared);
+  auto* dm = reinterpret_cast<DEVMODEW*>(block.data());
+  auto* r = reinterpret_cast<DriverSettingsFields*>(pd.LookupDevModeRecordById(dm, kDriverSettingsId));
+  ASSERT_EQ(reinterpret_cast<uint8_t*>(r), at + filler.dwLength);
+  EXPECT_FALSE(ValidateSettings(&pd, dm)) << "primary out of range";
+  int32_t lastPrimary = -1;
+  std::memcpy(&lastPrimary, reinterpret_cast<uint8_t*>(r) + offsetof(DriverSettingsFields, ColorProfilePrimaries) + 6 * 4,
+              sizeof lastPrimary);
+  EXPECT_EQ(lastPrimary, 0);
+  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
+}
+
 // A printer data that fails with an exception once the record is prepared.
 class ThrowingPrinterData : public CPrinterData {
  public:
@@ -302,7 +329,7 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
   r->JobNameText[79] = 'x';
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, pd.GetDevMode(), pd.GetDevMode()));
   EXPECT_EQ(r->ScalingPercent, 500);
-  EXPECT_EQ(r->CopyCount, 1);
+  EXPECT_EQ(Read(r, F(CopyCount, 1)), 1u);
   EXPECT_EQ(r->JobNameText[79], 0);
 }
 
