@@ -369,18 +369,20 @@ bool CPrinterData::LoadDevModeSnapshot(HKEY root, const char* tag, bool flat) {
 
 bool CPrinterData::CopyOverCurrent(void* current, bool ansi, const uint8_t* bytes, uint32_t count) {
   const size_t sizeAt = ansi ? offsetof(DEVMODEA, dmSize) : offsetof(DEVMODEW, dmSize);
+  const size_t extraAt = ansi ? offsetof(DEVMODEA, dmDriverExtra) : offsetof(DEVMODEW, dmDriverExtra);
+  const size_t headEnd = extraAt + sizeof(WORD);
   // A head among the bytes must describe no more than they hold: its private part is cut to
   // them, and a public part that passes them refuses the copy. Bytes that end inside the size
   // fields hold no whole head, and would leave the current one claiming any size.
-  if (count > sizeAt && count < sizeAt + 4) return false;
+  if (count > sizeAt && count < headEnd) return false;
   uint16_t extra = 0;
-  if (count >= sizeAt + 4) {
+  if (count >= headEnd) {
     const uint16_t publicSize = FieldAt<uint16_t>(bytes, sizeAt);
     if (publicSize > count) return false;
-    extra = static_cast<uint16_t>(std::min<uint32_t>(FieldAt<uint16_t>(bytes, sizeAt + 2), count - publicSize));
+    extra = static_cast<uint16_t>(std::min<uint32_t>(FieldAt<uint16_t>(bytes, extraAt), count - publicSize));
   }
   if (count) std::memcpy(current, bytes, count);
-  if (count >= sizeAt + 4) SetFieldAt<uint16_t>(current, sizeAt + 2, extra);
+  if (count >= headEnd) SetFieldAt<uint16_t>(current, extraAt, extra);
   if (!ansi) m_pDriverSettings = nullptr;
   return true;
 }

@@ -6,21 +6,25 @@
 #include <cstring>
 #include <vector>
 
+#include <windows.h>
+#include <winspool.h>
+
 #include "printerdata/PrivateRecordChain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   const bool ansi = data[0] & 1;
-  const size_t sizeAt = ansi ? 36 : 68;
+  const size_t sizeAt = ansi ? offsetof(DEVMODEA, dmSize) : offsetof(DEVMODEW, dmSize);
+  const size_t extraAt = ansi ? offsetof(DEVMODEA, dmDriverExtra) : offsetof(DEVMODEW, dmDriverExtra);
   const uint16_t id = static_cast<uint16_t>(data[1] | data[2] << 8);
   const uint16_t subId = static_cast<uint16_t>(data[3] | data[4] << 8);
   data += 5;
   size -= 5;
-  if (size < sizeAt + 4 || size > 0x20000) return 0;
+  if (size < extraAt + sizeof(WORD) || size > 0x20000) return 0;
   const uint16_t publicSize = FieldAt<uint16_t>(data, sizeAt);
-  const uint16_t privateSize = FieldAt<uint16_t>(data, sizeAt + 2);
+  const uint16_t privateSize = FieldAt<uint16_t>(data, extraAt);
   const size_t total = static_cast<size_t>(publicSize) + privateSize;
-  if (total < sizeAt + 4) return 0;
+  if (total < extraAt + sizeof(WORD)) return 0;
   // The DEVMODE as an application would pass it: exactly as large as its fields say.
   std::vector<uint8_t> devmode(total, 0);
   std::memcpy(devmode.data(), data, std::min(size, total));

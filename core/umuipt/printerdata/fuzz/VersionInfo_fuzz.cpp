@@ -1,7 +1,8 @@
 // Fuzz target of the platform's version information: the input is the data of an RT_VERSION
 // resource in a library file. Every string the data holds (found by the resource format's
-// own layout) is asked for through VerQueryValueW and VerQueryValueA; both must find it, and
-// the ANSI answer must be the wide value up to its first NUL when that part is plain ASCII.
+// own layout) is asked for through VerQueryValueW and VerQueryValueA; both must agree on
+// finding it, and the ANSI answer must be the wide value up to its first NUL when that part
+// is plain ASCII.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -99,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UINT wideLength = 0, narrowLength = 0;
     const bool foundW = VerQueryValueW(block.data(), widePath.c_str(), &wide, &wideLength);
     const bool foundA = VerQueryValueA(block.data(), narrowPath.c_str(), &narrow, &narrowLength);
-    if (!foundW || !foundA) __builtin_trap();
+    // Both forms walk the same block: they find the same values. (Whether a damaged record is
+    // found at all depends on the records before it; the two forms must only agree.)
+    if (foundW != foundA) __builtin_trap();
+    if (!foundW) continue;
     const std::u16string shown = t.value.substr(0, t.value.find(u'\0'));
     if (PlainAscii(shown) && std::string(static_cast<const char*>(narrow)) != std::string(shown.begin(), shown.end()))
       __builtin_trap();
