@@ -312,7 +312,8 @@ TEST_F(UniversalConverterTest, VariableItemsKeepTheirPositionsAndShiftTheirTexts
   Put(t10, Item::TextTable::Value, 0x55); Put(t10, Item::TextTable::Count, 1);
   Put(t10, Item::TextValue(entries, 0), 9); Put(t10, Item::TextOffset(entries, 0), t10.size());
   const size_t t10Text = t10.size();
-  t10.insert(t10.end(), {'A', 0, 'B', 0, 0, 0});
+  const uint8_t textAB[] = {'A', 0, 'B', 0, 0, 0};
+  for (uint8_t unit : textAB) t10.push_back(unit);
   Put(t10, Item::TextTable::Length, t10.size());
   // The font file table has its count where the text table has its value, and no second word.
   Bytes t11 = t10;
