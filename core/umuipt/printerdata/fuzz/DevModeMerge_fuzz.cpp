@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "FuzzMachine.h"
 
 namespace {
 
@@ -55,14 +55,7 @@ void CheckOut(const std::vector<uint8_t>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char folder[] = "/tmp/zofuzz.XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  platform::SetStorePath(std::string(folder) + "/store.db");
-  platform::SetWindowsRoot(std::string(folder) + "/root");
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
+  fuzzmachine::MakeEmpty();
   return 0;
 }
 

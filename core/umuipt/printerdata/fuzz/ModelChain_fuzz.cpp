@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
+#include "FuzzMachine.h"
 
 namespace {
 
@@ -35,14 +35,7 @@ const uint16_t kLanguages[] = {0x409, 0x80A, 0x200A, 0x416, 0x40A};
 // A machine of its own in a temporary folder: a lookup without a loaded chain asks the
 // spooler for the driver, which must never reach the user's store.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char folder[] = "/tmp/zofuzz.XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  platform::SetStorePath(std::string(folder) + "/store.db");
-  platform::SetWindowsRoot(std::string(folder) + "/root");
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
+  fuzzmachine::MakeEmpty();
   return 0;
 }
 
