@@ -722,6 +722,10 @@ class CPrinterData : public CApiPrinterData {
   void FreeOutputBinTable();
   // The first valid private record of devmode with that id, whatever its sub-id; null when none.
   DevmodePrivateRecord* FindRecordById(DEVMODEW* devmode, uint16_t id);
+  // Copies into each record of target's chain the record of source with the same id, cut to
+  // the target record's length; the target keeps its own lengths and its bytes past a shorter
+  // source record.
+  void CopyRecordsById(DEVMODEW* target, DEVMODEW* source);
   uint32_t GetBoundProfileNumber() const { return m_nBoundProfileNumber; }
   const char* GetBoundProfileName() const { return m_szBoundProfileName; }
   // Brings the spooler's stored DEVMODEs (PRINTER_INFO_8 and PRINTER_INFO_2) that do not have

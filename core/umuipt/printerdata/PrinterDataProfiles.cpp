@@ -48,6 +48,18 @@ DevmodePrivateRecord* CPrinterData::FindRecordById(DEVMODEW* devmode, uint16_t i
   return LookupDevModeRecordById(devmode, id);
 }
 
+void CPrinterData::CopyRecordsById(DEVMODEW* target, DEVMODEW* source) {
+  const PrivatePart part = PrivatePartOfW(target);
+  for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);) {
+    const uint32_t length = record->dwLength;
+    if (DevmodePrivateRecord* from = FindRecordById(source, record->wId)) {
+      std::memcpy(record, from, std::min(length, from->dwLength));
+      record->dwLength = length;
+    }
+    offset += length;
+  }
+}
+
 bool CPrinterData::FindAppBinding(const char* processPath) {
   if (!processPath) return false;
   uint32_t count = 0;
@@ -127,16 +139,8 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
   work->dmSize = publicSize;
   work->dmDriverExtra = privateSize;
 
-  const PrivatePart part = PrivatePartOfW(work);
-  for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);) {
-    const uint32_t length = record->dwLength;
-    if (DevmodePrivateRecord* from = FindRecordById(snapshot, record->wId)) {
-      // A shorter snapshot record leaves the rest of the default's record as it was.
-      std::memcpy(record, from, std::min(length, from->dwLength));
-      record->dwLength = length;
-    }
-    offset += length;
-  }
+  // A shorter snapshot record leaves the rest of the default's record as it was.
+  CopyRecordsById(work, snapshot);
 
   SetupData* setup = GetSetupData();
   if (setup && setup->bytes[SetupOffset::PdlId] == kPdlPdf) {

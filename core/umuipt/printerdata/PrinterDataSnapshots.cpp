@@ -172,16 +172,7 @@ void CPrinterData::UpgradeProfileSnapshot(DEVMODEW* old, uint32_t number) {
   updated->dmSize = publicSize;
   updated->dmDriverExtra = privateSize;
 
-  auto* source = reinterpret_cast<DEVMODEW*>(work.data());
-  const PrivatePart part = PrivatePartOfW(updated);
-  for (uint32_t offset = 0; DevmodePrivateRecord* record = PrivateRecordAt(part, offset);) {
-    const uint32_t length = record->dwLength;
-    if (DevmodePrivateRecord* from = FindRecordById(source, record->wId)) {
-      std::memcpy(record, from, std::min(length, from->dwLength));
-      record->dwLength = length;
-    }
-    offset += length;
-  }
+  CopyRecordsById(updated, reinterpret_cast<DEVMODEW*>(work.data()));
   std::memcpy(work.data(), fresh.data(), n);
   if (EnsurePrinterHandle())
     SetPrinterDataOn(SnapshotName(number).c_str(), REG_BINARY, work.data(), n, m_hPrinter);
