@@ -84,9 +84,9 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
     std::memcpy(m_szBoundProfileName, FieldBytes(entry, binding::ProfileName), sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
     if (SetupData* setup = GetSetupData()) {
-      uint32_t flags = FieldAt<uint32_t>(setup, SetupOffset::UiFlags) & ~kBoundProfileBit;
+      uint32_t flags = FieldAt<uint32_t>(setup, SetupField::UiFlags) & ~kBoundProfileBit;
       if (ReadField(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
-      SetFieldAt<uint32_t>(setup, SetupOffset::UiFlags, flags);
+      SetFieldAt<uint32_t>(setup, SetupField::UiFlags, flags);
     }
     return true;
   }
@@ -143,7 +143,7 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
   CopyRecordsById(work, snapshot);
 
   SetupData* setup = GetSetupData();
-  if (setup && setup->bytes[SetupOffset::PdlId] == kPdlPdf) {
+  if (setup && setup->bytes[SetupField::PdlId] == kPdlPdf) {
     if (DevmodePrivateRecord* r = FindRecordById(work, proepiblock::kId); Holds(r, proepiblock::On))
       WriteField(r, proepiblock::On, 0);
     if (DevmodePrivateRecord* r = FindRecordById(work, securityselection::kId); Holds(r, securityselection::On))
@@ -192,7 +192,7 @@ void CPrinterData::BuildOutputBinTable() {
 ModelCapabilityRecord* CPrinterData::FindBinSetRecord() {
   SetupData* setup = GetSetupData();
   if (setup) {
-    const uint32_t key = FieldAt<uint32_t>(setup, SetupOffset::InstalledOptions);
+    const uint32_t key = FieldAt<uint32_t>(setup, SetupField::InstalledOptions);
     const int count = CountCapabilities(modelrec::kCatOptionState);
     for (int i = 0; i < count; ++i) {
       ModelCapabilityRecord* record = FindCapability(modelrec::kCatOptionState, static_cast<uint16_t>(i));

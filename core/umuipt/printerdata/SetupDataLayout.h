@@ -89,9 +89,6 @@ constexpr TypedField<uint32_t> PolicyNotifyKind{4168};
 constexpr TypedField<uint32_t> Reserved4172{4172};
 }  // namespace SetupField
 
-// The offsets alone, for code that addresses the record as bytes.
-namespace SetupOffset = SetupField;
-
 // The fields in ascending order, none overlapping another.
 namespace SetupField {
 constexpr size_t kSpans[][2] = {

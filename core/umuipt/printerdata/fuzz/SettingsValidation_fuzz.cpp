@@ -31,7 +31,7 @@ void CheckMovedRecordsValidate(CPrinterData& pd, const std::vector<uint8_t>& val
   const SetupData saved = *current;
   for (uint8_t pdl : kPdls) {
     SetupData setup = saved;
-    setup.bytes[SetupOffset::PdlId] = pdl;
+    setup.bytes[SetupField::PdlId] = pdl;
     pd.SetSetupData(&setup);
     std::vector<uint8_t> moved = validated;
     auto* dm = reinterpret_cast<DEVMODEW*>(moved.data());

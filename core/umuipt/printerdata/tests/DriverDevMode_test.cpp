@@ -653,8 +653,8 @@ TEST_F(DriverDevModeTest, ColourModelRuleFindsTheSettingsRecordBehindAnother) {
   Bind(pd);
   SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr);
-  setup->bytes[SetupOffset::PdlId] = 3;
-  SetFieldAt<uint32_t>(setup, SetupOffset::PdlMode, 0);
+  setup->bytes[SetupField::PdlId] = 3;
+  SetFieldAt<uint32_t>(setup, SetupField::PdlMode, 0);
 
   std::vector<uint8_t> poster = Record(50000, 0, 324, 304), settings = Record(1, 0, 324, dmfix::kSettingsLength);
   SetFieldAt<uint32_t>(poster.data(), sizeof(DevmodePrivateRecord), 0xFFFFFFFFu);  // the first data word

@@ -162,11 +162,11 @@ TEST_F(ModelListTest, SelectionFollowsTheInterfaceLanguage) {
 
   // The setup data's language override decides when its flag is set.
   SetupData setup = {};
-  SetFieldAt<uint32_t>(&setup, SetupOffset::LanguageOverride, 0x411);
+  SetFieldAt<uint32_t>(&setup, SetupField::LanguageOverride, 0x411);
   pd->setup = &setup;
   pd->language = 0x409;
   EXPECT_EQ(pd->SelectUniversalModelFile("C750MF"), WindowsDriverDir() + "C750MF.MDX") << "flag off";
-  setup.bytes[SetupOffset::LanguageOverrideOn] = 1;
+  setup.bytes[SetupField::LanguageOverrideOn] = 1;
   EXPECT_EQ(pd->SelectUniversalModelFile("C750MF"), WindowsDriverDir() + "C750MJ.MDX") << "flag on";
 }
 

@@ -176,23 +176,23 @@ TEST_F(SetupDataTest, DefaultFromThePlainModelIsCachedNotSaved) {
     uint32_t value;
   };
   const Field fields[] = {
-      {SetupOffset::Size, 4, 4176},          {SetupOffset::Version, 4, 290},
-      {SetupOffset::Flags, 4, 0x1810},       // bits 4, 11, 12
-      {SetupOffset::FinisherOverride, 2, 1}, {SetupOffset::UiFlags, 4, 0x200160},  // 5, 6, 21; tab layout 1
-      {SetupOffset::AccountFixedCode, 1, 1}, {SetupOffset::InstalledOptions, 4, 0},
-      {SetupOffset::MemorySize, 4, 128},     {SetupOffset::PdlMode, 4, 0},
-      {SetupOffset::PdlCapabilities, 4, 1},  {SetupOffset::PdlRecordNumber, 1, 2},
-      {SetupOffset::PdlId, 1, 3},            {SetupOffset::Value200, 1, 1},
-      {SetupOffset::FeatureMask, 4, 0x240007FF}, {SetupOffset::PclXlOptions, 2, 0x0004},
-      {SetupOffset::Options216, 2, 4},       {SetupOffset::Options224, 2, 4},
-      {SetupOffset::ZpdlOptions, 2, 4},      {SetupOffset::Units, 2, 0},
-      {SetupOffset::Options236, 2, 3},       {SetupOffset::Value240, 2, 1},
-      {SetupOffset::Percent242, 1, 100},     {SetupOffset::LanguageOverrideOn, 1, 0},
-      {SetupOffset::LanguageOverride, 4, 9}, {SetupOffset::BuildLanguage, 2, 1033},
-      {SetupOffset::JobStorage, 2, 0x000C},  {SetupOffset::PdfFlags, 2, 5},
-      {SetupOffset::PdfValue, 2, 1},         {SetupOffset::PdfEncryption, 2, 1},
-      {SetupOffset::PdfSaveToFile, 4, 256},  {SetupOffset::Flags1316, 4, 1},
-      {SetupOffset::PolicyNotify, 1, 1},
+      {SetupField::Size, 4, 4176},          {SetupField::Version, 4, 290},
+      {SetupField::Flags, 4, 0x1810},       // bits 4, 11, 12
+      {SetupField::FinisherOverride, 2, 1}, {SetupField::UiFlags, 4, 0x200160},  // 5, 6, 21; tab layout 1
+      {SetupField::AccountFixedCode, 1, 1}, {SetupField::InstalledOptions, 4, 0},
+      {SetupField::MemorySize, 4, 128},     {SetupField::PdlMode, 4, 0},
+      {SetupField::PdlCapabilities, 4, 1},  {SetupField::PdlRecordNumber, 1, 2},
+      {SetupField::PdlId, 1, 3},            {SetupField::Value200, 1, 1},
+      {SetupField::FeatureMask, 4, 0x240007FF}, {SetupField::PclXlOptions, 2, 0x0004},
+      {SetupField::Options216, 2, 4},       {SetupField::Options224, 2, 4},
+      {SetupField::ZpdlOptions, 2, 4},      {SetupField::Units, 2, 0},
+      {SetupField::Options236, 2, 3},       {SetupField::Value240, 2, 1},
+      {SetupField::Percent242, 1, 100},     {SetupField::LanguageOverrideOn, 1, 0},
+      {SetupField::LanguageOverride, 4, 9}, {SetupField::BuildLanguage, 2, 1033},
+      {SetupField::JobStorage, 2, 0x000C},  {SetupField::PdfFlags, 2, 5},
+      {SetupField::PdfValue, 2, 1},         {SetupField::PdfEncryption, 2, 1},
+      {SetupField::PdfSaveToFile, 4, 256},  {SetupField::Flags1316, 4, 1},
+      {SetupField::PolicyNotify, 1, 1},
   };
   std::vector<bool> named(4176, false);
   for (const Field& f : fields) {
@@ -210,8 +210,8 @@ TEST_F(SetupDataTest, DefaultFromThePlainModelIsCachedNotSaved) {
   german.language = 0x0407;
   Bind(german);
   ASSERT_NE(german.GetSetupData(), nullptr);
-  EXPECT_EQ(At<uint16_t>(german.GetSetupData(), SetupOffset::Units), 2);
-  EXPECT_EQ(At<int16_t>(german.GetSetupData(), SetupOffset::BuildLanguage), 0x0407);
+  EXPECT_EQ(At<uint16_t>(german.GetSetupData(), SetupField::Units), 2);
+  EXPECT_EQ(At<int16_t>(german.GetSetupData(), SetupField::BuildLanguage), 0x0407);
 
   SetupPrinterData noModel;
   noModel.model.records.clear();
@@ -254,12 +254,12 @@ TEST_F(SetupDataTest, DefaultFollowsTheModelAndThePrinterValues) {
     Bind(pd);
     SetupData* s = pd.GetSetupData();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Flags), c.flags);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::InstalledOptions), c.options);
-    EXPECT_EQ(At<uint16_t>(s, SetupOffset::JobStorage), c.jobStorage);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::FeatureMask), c.featureMask);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::PdlMode), c.pdlMode);
-    EXPECT_EQ(At<int16_t>(s, SetupOffset::FinisherOverride), c.finisher);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::Flags), c.flags);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::InstalledOptions), c.options);
+    EXPECT_EQ(At<uint16_t>(s, SetupField::JobStorage), c.jobStorage);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::FeatureMask), c.featureMask);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::PdlMode), c.pdlMode);
+    EXPECT_EQ(At<int16_t>(s, SetupField::FinisherOverride), c.finisher);
   }
 
   SetupPrinterData pd;
@@ -267,7 +267,7 @@ TEST_F(SetupDataTest, DefaultFollowsTheModelAndThePrinterValues) {
   const DWORD two = 2, one = 1;
   ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &two, 4));
   ASSERT_TRUE(pd.SetPrinterDataValue("QvQPDefault", REG_DWORD, &one, 4));
-  uint32_t ui = At<uint32_t>(pd.GetSetupData(), SetupOffset::UiFlags);
+  uint32_t ui = At<uint32_t>(pd.GetSetupData(), SetupField::UiFlags);
   EXPECT_EQ((ui >> 8) & 3, 2u);
   EXPECT_TRUE(ui & SetupUiFlag::QuickPrintStart);
 }
@@ -282,14 +282,14 @@ TEST_F(SetupDataTest, PasswordsAreScrambledInStorageAndPlainToCallers) {
     SetupData* s = pd.GetSetupData();
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 5; ++i) std::strcpy(reinterpret_cast<char*>(s->bytes + kSetupPasswordFields[i].offset), texts[i]);
-    std::memcpy(s->bytes + SetupOffset::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2);
-    std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::UserName), "alice");
+    std::memcpy(s->bytes + SetupField::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2);
+    std::strcpy(reinterpret_cast<char*>(s->bytes + SetupField::UserName), "alice");
     ASSERT_TRUE(pd.SaveSetupData());
-    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pdf-owner") << "the cached record stays plain";
+    EXPECT_EQ(Text(s, SetupField::PdfFirstPassword), "pdf-owner") << "the cached record stays plain";
   }
   std::vector<uint8_t> stored = StoredSetup();
   ASSERT_EQ(stored.size(), 4176u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.data() + SetupOffset::UserName)), "alice");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.data() + SetupField::UserName)), "alice");
   for (int i = 0; i < 5; ++i) {
     const SetupPasswordField& f = kSetupPasswordFields[i];
     std::vector<uint8_t> field(stored.begin() + static_cast<long>(f.offset),
@@ -299,17 +299,17 @@ TEST_F(SetupDataTest, PasswordsAreScrambledInStorageAndPlainToCallers) {
   }
   std::vector<char> decoded(130);
   CStoredStringCipher cipher;
-  ASSERT_GE(cipher.Decode(decoded.data(), stored.data() + SetupOffset::LoginPasswordWide, 130), 0);
+  ASSERT_GE(cipher.Decode(decoded.data(), stored.data() + SetupField::LoginPasswordWide, 130), 0);
   EXPECT_EQ(std::memcmp(decoded.data(), wide.c_str(), (wide.size() + 1) * 2), 0);
-  EXPECT_NE(std::memcmp(stored.data() + SetupOffset::LoginPasswordWide, wide.c_str(), wide.size() * 2), 0);
+  EXPECT_NE(std::memcmp(stored.data() + SetupField::LoginPasswordWide, wide.c_str(), wide.size() * 2), 0);
 
   SetupPrinterData again;
   Bind(again);
   SetupData* s = again.GetSetupData();
   ASSERT_NE(s, nullptr);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(s, kSetupPasswordFields[i].offset), texts[i]);
-  EXPECT_EQ(std::memcmp(s->bytes + SetupOffset::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2), 0);
-  EXPECT_EQ(s->bytes[SetupOffset::LoginPasswordWide + 129], 0);
+  EXPECT_EQ(std::memcmp(s->bytes + SetupField::LoginPasswordWide, wide.c_str(), (wide.size() + 1) * 2), 0);
+  EXPECT_EQ(s->bytes[SetupField::LoginPasswordWide + 129], 0);
 }
 
 // A current record written by an earlier installation, with a password in clear, is read as
@@ -320,15 +320,15 @@ TEST_F(SetupDataTest, UnscrambledPasswordsOfEarlierInstallationsAreTakenAsText) 
     SetupPrinterData pd;
     Bind(pd);
     record.assign(pd.GetSetupData()->bytes, pd.GetSetupData()->bytes + 4176);
-    std::strcpy(reinterpret_cast<char*>(record.data() + SetupOffset::PdfFirstPassword), "clear-text");
-    SetFieldAt<uint32_t>(record.data(), SetupOffset::UiFlags,
-                         FieldAt<uint32_t>(record.data(), SetupOffset::UiFlags) | SetupUiFlag::LockStateTaken);
+    std::strcpy(reinterpret_cast<char*>(record.data() + SetupField::PdfFirstPassword), "clear-text");
+    SetFieldAt<uint32_t>(record.data(), SetupField::UiFlags,
+                         FieldAt<uint32_t>(record.data(), SetupField::UiFlags) | SetupUiFlag::LockStateTaken);
     Store(pd, "Setup", record);
   }
   SetupPrinterData pd;
   Bind(pd);
   ASSERT_NE(pd.GetSetupData(), nullptr);
-  EXPECT_EQ(Text(pd.GetSetupData(), SetupOffset::PdfFirstPassword), "clear-text");
+  EXPECT_EQ(Text(pd.GetSetupData(), SetupField::PdfFirstPassword), "clear-text");
   ASSERT_TRUE(pd.SaveSetupData());
   std::vector<uint8_t> stored = StoredSetup();
   EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), Scrambled("clear-text", 32));
@@ -341,18 +341,18 @@ TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
     Bind(pd);
     std::memcpy(old.data(), pd.GetSetupData()->bytes, 4176);
   }
-  SetFieldAt<uint32_t>(old.data(), SetupOffset::Version, 280);
-  SetFieldAt<uint32_t>(old.data(), SetupOffset::Flags, (1u << 14) | (1u << 9) | SetupFlag::StorageDevice);
-  SetFieldAt<uint32_t>(old.data(), SetupOffset::UiFlags, SetupUiFlag::LockStateTaken | (1u << 2));
-  SetFieldAt<int16_t>(old.data(), SetupOffset::BuildLanguage, 0x0411);
-  std::strcpy(reinterpret_cast<char*>(old.data() + SetupOffset::UserName), "alice");
-  old[SetupOffset::PdlId] = 7;
-  old[SetupOffset::PolicyInstalled] = 1;
-  old[SetupOffset::PolicyOn] = 1;
-  SetFieldAt<uint16_t>(old.data(), SetupOffset::PolicyServer, u'S');
-  SetFieldAt<uint32_t>(old.data(), SetupOffset::PolicyNotifyKind, 1);
+  SetFieldAt<uint32_t>(old.data(), SetupField::Version, 280);
+  SetFieldAt<uint32_t>(old.data(), SetupField::Flags, (1u << 14) | (1u << 9) | SetupFlag::StorageDevice);
+  SetFieldAt<uint32_t>(old.data(), SetupField::UiFlags, SetupUiFlag::LockStateTaken | (1u << 2));
+  SetFieldAt<int16_t>(old.data(), SetupField::BuildLanguage, 0x0411);
+  std::strcpy(reinterpret_cast<char*>(old.data() + SetupField::UserName), "alice");
+  old[SetupField::PdlId] = 7;
+  old[SetupField::PolicyInstalled] = 1;
+  old[SetupField::PolicyOn] = 1;
+  SetFieldAt<uint16_t>(old.data(), SetupField::PolicyServer, u'S');
+  SetFieldAt<uint32_t>(old.data(), SetupField::PolicyNotifyKind, 1);
   auto scrambled = Scrambled("pdfpass", 32);
-  std::copy(scrambled.begin(), scrambled.end(), old.begin() + SetupOffset::PdfFirstPassword);
+  std::copy(scrambled.begin(), scrambled.end(), old.begin() + SetupField::PdfFirstPassword);
 
   SetupPrinterData pd;
   pd.language = 0x0407;
@@ -362,24 +362,24 @@ TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
   Store(pd, "Setup", old);
   SetupData* s = pd.GetSetupData();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
-  EXPECT_EQ(Text(s, SetupOffset::UserName), "alice") << "the record's fields are kept";
-  EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pdfpass");
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Flags), (1u << 9) | SetupFlag::StorageDevice) << "bit 14 cleared";
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::UiFlags),
+  EXPECT_EQ(At<uint32_t>(s, SetupField::Version), 290u);
+  EXPECT_EQ(Text(s, SetupField::UserName), "alice") << "the record's fields are kept";
+  EXPECT_EQ(Text(s, SetupField::PdfFirstPassword), "pdfpass");
+  EXPECT_EQ(At<uint32_t>(s, SetupField::Flags), (1u << 9) | SetupFlag::StorageDevice) << "bit 14 cleared";
+  EXPECT_EQ(At<uint32_t>(s, SetupField::UiFlags),
             SetupUiFlag::LockStateTaken | (1u << 2) | SetupUiFlag::Default5 | SetupUiFlag::ColorCounting |
                 SetupUiFlag::SendAppName)
       << "tab layout 0 taken again from QvTabOptions";
-  EXPECT_EQ(At<int16_t>(s, SetupOffset::BuildLanguage), 0x0407);
-  EXPECT_EQ(s->bytes[SetupOffset::PdlId], 7);
-  EXPECT_EQ(s->bytes[SetupOffset::PdlRecordNumber], 3) << "the PDL module record of language 7";
-  EXPECT_EQ(s->bytes[SetupOffset::PolicyInstalled], 0);
-  EXPECT_EQ(s->bytes[SetupOffset::PolicyOn], 0);
-  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PolicyServer), 0);
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::PolicyNotifyKind), 0u);
+  EXPECT_EQ(At<int16_t>(s, SetupField::BuildLanguage), 0x0407);
+  EXPECT_EQ(s->bytes[SetupField::PdlId], 7);
+  EXPECT_EQ(s->bytes[SetupField::PdlRecordNumber], 3) << "the PDL module record of language 7";
+  EXPECT_EQ(s->bytes[SetupField::PolicyInstalled], 0);
+  EXPECT_EQ(s->bytes[SetupField::PolicyOn], 0);
+  EXPECT_EQ(At<uint16_t>(s, SetupField::PolicyServer), 0);
+  EXPECT_EQ(At<uint32_t>(s, SetupField::PolicyNotifyKind), 0u);
   std::vector<uint8_t> stored = StoredSetup();
   ASSERT_EQ(stored.size(), 4176u);
-  EXPECT_EQ(FieldAt<uint32_t>(stored.data(), SetupOffset::Version), 290u) << "saved";
+  EXPECT_EQ(FieldAt<uint32_t>(stored.data(), SetupField::Version), 290u) << "saved";
   EXPECT_EQ(std::vector<uint8_t>(stored.begin() + SetupField::PdfFirstPassword.offset, stored.begin() + SetupField::PdfFirstPassword.end()), scrambled);
 }
 
@@ -413,13 +413,13 @@ TEST_F(SetupDataTest, OddStoredValuesBecomeTheDefault) {
     Store(pd, "Setup", value);
     SetupData* s = pd.GetSetupData();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Size), 4176u);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
-    EXPECT_EQ(Text(s, SetupOffset::UserName).size(), c.keepsUserName ? 31u : 0u);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::Size), 4176u);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::Version), 290u);
+    EXPECT_EQ(Text(s, SetupField::UserName).size(), c.keepsUserName ? 31u : 0u);
     // A field cut by the end of the value, or absent, is empty; a whole one that does not
     // decode is taken as the clear text of an earlier installation.
-    EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword).size(), c.size >= SetupField::PdfFirstPassword.end() && c.keepsUserName ? 31u : 0u);
-    EXPECT_EQ(At<uint32_t>(s, SetupOffset::LanguageOverride), c.keepsUserName ? 0x41414141u : 9u);
+    EXPECT_EQ(Text(s, SetupField::PdfFirstPassword).size(), c.size >= SetupField::PdfFirstPassword.end() && c.keepsUserName ? 31u : 0u);
+    EXPECT_EQ(At<uint32_t>(s, SetupField::LanguageOverride), c.keepsUserName ? 0x41414141u : 9u);
     EXPECT_EQ(StoredSetup().size(), 4176u);
   }
 }
@@ -448,16 +448,16 @@ TEST_F(SetupDataTest, EarlierPackageLayoutIsRearranged) {
   Store(pd, "Setup", earlier);
   SetupData* s = pd.GetSetupData();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::Version), 290u);
-  EXPECT_EQ(Text(s, SetupOffset::UserName), "bob");
-  EXPECT_EQ(At<int16_t>(s, SetupOffset::FinisherOverride), 0) << "not among the copied fields";
-  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PdfFlags), 7) << "bits 0-2 only";
-  EXPECT_EQ(Text(s, SetupOffset::PdfFirstPassword), "pw");
-  EXPECT_EQ(At<uint32_t>(s, SetupOffset::PdfSaveToFile), 0x10101u);
-  EXPECT_EQ(s->bytes[SetupOffset::LoginOn], 1);
-  EXPECT_EQ(Text(s, SetupOffset::LoginNameShort), "carol");
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(s->bytes + SetupOffset::SecondPath)), path);
-  EXPECT_EQ(At<uint16_t>(s, SetupOffset::PdfPath), 0) << "the earlier path bytes are not a path now";
+  EXPECT_EQ(At<uint32_t>(s, SetupField::Version), 290u);
+  EXPECT_EQ(Text(s, SetupField::UserName), "bob");
+  EXPECT_EQ(At<int16_t>(s, SetupField::FinisherOverride), 0) << "not among the copied fields";
+  EXPECT_EQ(At<uint16_t>(s, SetupField::PdfFlags), 7) << "bits 0-2 only";
+  EXPECT_EQ(Text(s, SetupField::PdfFirstPassword), "pw");
+  EXPECT_EQ(At<uint32_t>(s, SetupField::PdfSaveToFile), 0x10101u);
+  EXPECT_EQ(s->bytes[SetupField::LoginOn], 1);
+  EXPECT_EQ(Text(s, SetupField::LoginNameShort), "carol");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(s->bytes + SetupField::SecondPath)), path);
+  EXPECT_EQ(At<uint16_t>(s, SetupField::PdfPath), 0) << "the earlier path bytes are not a path now";
 }
 
 TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
@@ -489,11 +489,11 @@ TEST_F(SetupDataTest, FirstReadTakesOverTheSettingsLockState) {
     EXPECT_EQ(pd.HasPasswordForSettingsLock(), c.locked);
     SetupData* s = pd.GetSetupData();
     ASSERT_NE(s, nullptr);
-    uint32_t ui = At<uint32_t>(s, SetupOffset::UiFlags);
+    uint32_t ui = At<uint32_t>(s, SetupField::UiFlags);
     EXPECT_TRUE(ui & SetupUiFlag::LockStateTaken);
     EXPECT_EQ((ui & SetupUiFlag::LockSecurityEnable) != 0, c.locked);
-    EXPECT_EQ((At<uint32_t>(s, SetupOffset::LockItems) & kLockItemSecurity) != 0, c.locked);
-    EXPECT_EQ(FieldAt<uint32_t>(StoredSetup().data(), SetupOffset::UiFlags), ui) << "saved once";
+    EXPECT_EQ((At<uint32_t>(s, SetupField::LockItems) & kLockItemSecurity) != 0, c.locked);
+    EXPECT_EQ(FieldAt<uint32_t>(StoredSetup().data(), SetupField::UiFlags), ui) << "saved once";
   }
 }
 
@@ -509,19 +509,19 @@ TEST_F(SetupDataTest, WriteProtectedPrinterSavesPerUser) {
   Bind(user);
   SetupData* s = user.GetSetupData();
   ASSERT_NE(s, nullptr);
-  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::UserName), "clerk");
-  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupOffset::LoginPasswordLong), "mine");
+  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupField::UserName), "clerk");
+  std::strcpy(reinterpret_cast<char*>(s->bytes + SetupField::LoginPasswordLong), "mine");
   ASSERT_TRUE(user.SaveSetupData());
   std::vector<uint8_t> mine = RegValue(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office", u"Setup");
   ASSERT_EQ(mine.size(), 4176u);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(mine.data() + SetupOffset::UserName)), "clerk");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(mine.data() + SetupField::UserName)), "clerk");
   EXPECT_EQ(std::vector<uint8_t>(mine.begin() + 2053, mine.begin() + 2053 + 129), Scrambled("mine", 129));
-  EXPECT_EQ(StoredSetup()[SetupOffset::UserName], 0) << "the printer's own value is unchanged";
+  EXPECT_EQ(StoredSetup()[SetupField::UserName], 0) << "the printer's own value is unchanged";
 
   SetupPrinterData another;
   Bind(another);
   ASSERT_NE(another.GetSetupData(), nullptr);
-  EXPECT_EQ(Text(another.GetSetupData(), SetupOffset::UserName), "") << "reads the printer's value";
+  EXPECT_EQ(Text(another.GetSetupData(), SetupField::UserName), "") << "reads the printer's value";
 
   user.SetSharedStorageMode(true);
   EXPECT_FALSE(user.SaveSetupData()) << "the spooler refuses the printer-wide write: a failure";
@@ -557,9 +557,9 @@ TEST_F(SetupDataTest, CheckAppliesEveryBoundModulesCapabilities) {
   EXPECT_FALSE(pd.CheckSetupData());
 
   ASSERT_TRUE(pd.SaveSetupData());
-  std::strcpy(reinterpret_cast<char*>(pd.GetSetupData()->bytes + SetupOffset::UserName), "unsaved");
+  std::strcpy(reinterpret_cast<char*>(pd.GetSetupData()->bytes + SetupField::UserName), "unsaved");
   ASSERT_TRUE(pd.ReloadSetupData());
-  EXPECT_EQ(Text(pd.GetSetupData(), SetupOffset::UserName), "") << "read again from storage";
+  EXPECT_EQ(Text(pd.GetSetupData(), SetupField::UserName), "") << "read again from storage";
 }
 
 // The first-installation step runs from the first read on the ANSI environment, once, and

@@ -214,7 +214,7 @@ TEST_F(DriverSettingsPrepare, RecordMovedToPdl4StaysValid) {
   r->Punch = 0x8003;
   r->ColorMode = 2;
   r->CoverFlags = 0xF;
-  pd.GetSetupData()->bytes[SetupOffset::PdlId] = 4;
+  pd.GetSetupData()->bytes[SetupField::PdlId] = 4;
   DEVMODEW* dm = pd.GetDevMode();
   EXPECT_TRUE(collection.ConvertPrivateBlock(&pd, dm, dm));
   EXPECT_EQ(Differences(r, {F(PdlCode, 4), F(DuplexFlags, 0x4), F(DuplexBinding, 0x8000 | 2), F(BookletFlags, 0),

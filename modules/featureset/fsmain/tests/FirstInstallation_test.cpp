@@ -29,7 +29,7 @@ TEST(FirstInstallation, PdlAdjustmentWritesTheCurrentRecord) {
     CMainControlSets collection(nullptr);
     x64.SetPrivateRecordsEditable(true);
     ASSERT_NE(collection.PreparePrivateBlock(&x64), nullptr);
-    pdl = x64.GetSetupData()->bytes[SetupOffset::PdlId];
+    pdl = x64.GetSetupData()->bytes[SetupField::PdlId];
     Settings(x64)->PdlCode = static_cast<uint16_t>(pdl == 0 ? 2 : 0);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
