@@ -232,6 +232,7 @@ static_assert(offsetof(DIBSECTION, dshSection) == 88 && offsetof(DIBSECTION, dsO
 #define SIZEPALETTE 104
 #define COLORRES 108
 #define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
 #define RC_BITBLT 1
 #define RC_BITMAP64 8
 #define RC_DI_BITMAP 0x0080

@@ -1,0 +1,119 @@
+// The engine side of the device driver interface, for a program that plays GDI's part
+// (the print host, tests): it makes the engine objects that GDI hands to a printer graphics
+// driver's hooks, with the engine state behind them that the object services of
+// win/winddi.h read (rectangle lists of clips, path records, glyph bitmaps, font files).
+//
+// Every object made here is owned by the caller and deleted with its Delete function; the
+// driver never frees them. Objects are process-wide and not locked: one thread drives one
+// device at a time, as GDI does.
+#pragma once
+
+#include "win/types.h"
+#include "win/winddi.h"
+
+namespace ddi {
+
+// ---- Devices ----
+// Binds a driver's hook table (as DrvEnableDriver answered it) to a new engine device, so
+// that engine services can call back into the driver: BRUSHOBJ_pvGetRbrush calls the
+// driver's DrvRealizeBrush for brushes of this device. The table must outlive the device.
+PLATAPI HDEV CreateDevice(const DRVENABLEDATA* enableData);
+PLATAPI void DeleteDevice(HDEV hdev);
+// The driver's hook of that DDI index, or null when the table has none.
+PLATAPI PFN GetHook(HDEV hdev, ULONG index);
+// The SURFOBJ of a surface made by EngCreateDeviceSurface or CreateBitmapSurface (with the
+// dhpdev and hdev that EngAssociateSurface gave it), or null. It stays valid until the
+// surface is deleted.
+PLATAPI SURFOBJ* LockSurface(HSURF hsurf);
+
+// ---- Bitmaps ----
+struct BitmapDesc {
+  SIZEL size{};
+  ULONG format = BMF_24BPP;  // BMF_1BPP ... BMF_32BPP, BMF_JPEG, BMF_PNG
+  bool topDown = false;      // rows stored top row first (BMF_TOPDOWN)
+  bool dontCache = false;    // BMF_DONTCACHE: the bits may change under the same iUniq
+  const void* bits = nullptr;  // copied; rows of the stride below (JPEG/PNG: the file bytes)
+  ULONG byteCount = 0;         // JPEG/PNG: the file size
+  LONG stride = 0;             // 0: the DIB stride of the format, rounded to 4 bytes
+};
+// A bitmap surface (STYPE_BITMAP) with a new unique value; its bits are a copy.
+PLATAPI HSURF CreateBitmapSurface(const BitmapDesc& desc, HDEV hdev);
+// Gives the surface a new unique value, as GDI does after the bits changed.
+PLATAPI void TouchSurface(HSURF hsurf);
+
+// ---- Colour translation ----
+struct XlateDesc {
+  FLONG flXlate = XO_TRIVIAL;
+  USHORT srcType = PAL_RGB;   // PAL_INDEXED, PAL_BITFIELDS, PAL_RGB, PAL_BGR
+  USHORT dstType = PAL_RGB;
+  const ULONG* vector = nullptr;  // pulXlate (XO_TABLE), cEntries entries
+  ULONG entries = 0;
+  const ULONG* srcPalette = nullptr;  // what XLATEOBJ_cGetPalette answers for XO_SRCPALETTE
+  ULONG srcCount = 0;
+  const ULONG* dstPalette = nullptr;  // for XO_DESTPALETTE
+  ULONG dstCount = 0;
+  const ULONG* bitfields = nullptr;   // three masks, for XO_SRCBITFIELDS
+  ULONG uniq = 0;                     // 0: a new unique value
+};
+PLATAPI XLATEOBJ* CreateXlate(const XlateDesc& desc);
+PLATAPI void DeleteXlate(XLATEOBJ* pxlo);
+
+// ---- Transforms ----
+// An XFORMOBJ of this matrix; XFORMOBJ_iGetXform classifies it (identity, offset, scale,
+// general).
+PLATAPI XFORMOBJ* CreateXform(const XFORML& matrix);
+PLATAPI void DeleteXform(XFORMOBJ* pxo);
+
+// ---- Paths: EngCreatePath and the PATHOBJ_b* builders are in win/winddi.h ----
+
+// ---- Clips ----
+// No clipping (DC_TRIVIAL) with these bounds.
+PLATAPI CLIPOBJ* CreateTrivialClip(const RECTL& bounds);
+// A clip of rectangles: one rectangle gives DC_RECT (FC_RECT, TC_RECTANGLES), more give
+// DC_COMPLEX (FC_COMPLEX, TC_RECTANGLES). uniq 0 gives the clip no unique value.
+PLATAPI CLIPOBJ* CreateRectClip(const RECTL* rects, ULONG count, ULONG uniq);
+// A clip along a closed path (DC_COMPLEX, FC_COMPLEX, TC_PATHOBJ); CLIPOBJ_ppoGetPath
+// answers a copy of the path and CLIPOBJ_cEnumStart its scan-converted rectangles.
+PLATAPI CLIPOBJ* CreatePathClip(PATHOBJ* path, bool winding, ULONG uniq);
+PLATAPI void DeleteClip(CLIPOBJ* pco);
+
+// ---- Brushes ----
+PLATAPI BRUSHOBJ* CreateSolidBrushObj(ULONG color);  // iSolidColor = color
+// A hatch brush (HS_HORIZONTAL .. HS_DIAGCROSS): the driver realises it with iHatch and a
+// two-entry XO_TABLE translation {background, foreground}.
+PLATAPI BRUSHOBJ* CreateHatchBrushObj(HDEV hdev, ULONG hatch, COLORREF fore, COLORREF back, HSURF target);
+// A pattern brush of a bitmap surface, realised with that surface and translation.
+PLATAPI BRUSHOBJ* CreatePatternBrushObj(HDEV hdev, HSURF pattern, XLATEOBJ* pxlo, HSURF target);
+PLATAPI void DeleteBrushObj(BRUSHOBJ* pbo);
+
+// ---- Fonts and strings ----
+struct FontDesc {
+  const WCHAR* face = nullptr;  // a TrueType face of the system's fonts ("DejaVu Sans", ...)
+  LONG height = 0;              // em height in device pixels
+  XFORML transform{1, 0, 0, 1, 0, 0};  // notional to device, besides the height
+  FLONG simulations = 0;        // FO_SIM_BOLD, FO_SIM_ITALIC
+  ULONG uniq = 0;               // 0: a new unique value
+};
+// A TrueType font (FO_TYPE_TRUETYPE) with its IFIMETRICS (from the font file's tables),
+// glyph bitmaps (FONTOBJ_cGetGlyphs), font file (FONTOBJ_pvTrueTypeFontFile) and
+// transform (FONTOBJ_pxoGetXform). Null when the face is not installed.
+PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
+// A device font of the driver: iFace is the 1-based index of DrvQueryFont, whose IFIMETRICS
+// FONTOBJ_pifi answers; flFontType FO_TYPE_DEVICE.
+PLATAPI FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform);
+PLATAPI void DeleteFontObj(FONTOBJ* pfo);
+
+struct StringDesc {
+  const WCHAR* text = nullptr;  // cGlyphs UTF-16 units (glyph indices with glyphIndex)
+  ULONG count = 0;
+  POINTL origin{};              // device position of the first glyph's origin
+  bool glyphIndex = false;      // SO_GLYPHINDEX_TEXTOUT
+  bool withGlyphArray = true;   // pgp set; false: the positions come from STROBJ_bEnum
+  ULONG charInc = 0;            // ulCharInc (fixed pitch), 0: positions from the advances
+};
+// A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
+// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box.
+PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
+PLATAPI void DeleteString(STROBJ* pstro);
+
+}  // namespace ddi
