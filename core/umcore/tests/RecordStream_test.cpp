@@ -569,6 +569,23 @@ TEST_F(RecordStream, ResetMovesTheJobToTheNewPdev) {
   EXPECT_EQ(reader.Types(), (std::vector<uint8_t>{1, 1})) << "a new document record with the new DEVMODE";
 }
 
+TEST_F(RecordStream, APageWhoseRecordsDoNotReachTheSpoolerEndsTheJob) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  ASSERT_TRUE(p.StartDoc());
+  EXPECT_TRUE(DrvStartPage(p.surface));
+  EXPECT_TRUE(DrvSendPage(p.surface)) << "nothing to write";
+  EXPECT_TRUE(DrvStartPage(p.surface));
+  const uint8_t outline[] = {1, 2, 3};
+  p.printer()->SetProperty(2, outline, sizeof outline);
+  p.printer()->WritePageRecord();
+  EndDocPrinter(p.printerHandle);  // the spooler's document is gone
+  SetLastError(0);
+  EXPECT_FALSE(DrvSendPage(p.surface));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  DrvEndDoc(p.surface, 0);
+}
+
 TEST_F(RecordStream, GlyphModeFollowsTheDocumentName) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
