@@ -586,6 +586,37 @@ TEST_F(RecordStream, APageWhoseRecordsDoNotReachTheSpoolerEndsTheJob) {
   DrvEndDoc(p.surface, 0);
 }
 
+TEST_F(RecordStream, ColourTranslationRecord) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  const ULONG vector[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+  ddi::XlateDesc table;
+  table.flXlate = XO_TABLE;
+  table.srcType = PAL_INDEXED;
+  table.vector = vector;
+  table.entries = 3;
+  XLATEOBJ* xlate = ddi::CreateXlate(table);
+  ddi::XlateDesc trivialDesc;
+  XLATEOBJ* trivial = ddi::CreateXlate(trivialDesc);
+  ASSERT_TRUE(p.StartDoc());
+  p.Page([&] {
+    p.printer()->WriteColorTableRecord(xlate, 5);
+    p.printer()->WriteColorTableRecord(trivial, 6);
+    p.printer()->WriteColorTableRecord(nullptr, 7);
+  });
+  std::vector<Record> records = Read(p.EndDoc()).OfType(8);
+  ASSERT_EQ(records.size(), 1u) << "nothing for a trivial translation";
+  const Record& r = records[0];
+  EXPECT_EQ(r.Length(), 24u + 12u);
+  EXPECT_EQ(r.At<int32_t>(12), 5);
+  EXPECT_EQ(r.At<uint32_t>(16), XO_TABLE);
+  EXPECT_EQ(r.At<uint16_t>(20), 3);
+  EXPECT_EQ(r.At<uint16_t>(22), 0);
+  EXPECT_EQ(r.At<uint32_t>(32), 0xFF0000u);
+  ddi::DeleteXlate(xlate);
+  ddi::DeleteXlate(trivial);
+}
+
 TEST_F(RecordStream, GlyphModeFollowsTheDocumentName) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
