@@ -124,7 +124,10 @@ void CPrinter::EndDoc() {
   m_pJob = nullptr;
 }
 
-bool CPrinter::GetGlyphMode() { return m_pUserDriver && m_pJob && !m_pUserDriver->GetGlyphMode(m_pJob); }
+bool CPrinter::GetGlyphMode() {
+  CUserDriver* ud = GetUserDriver();
+  return ud && !ud->GetGlyphMode(m_pJob);
+}
 
 void CPrinter::SetProperty(uint32_t id, const void* data, uint32_t length) { m_properties.Set(id, data, length); }
 
