@@ -99,7 +99,10 @@ PLATAPI void DeleteBrushObj(BRUSHOBJ* pbo);
 
 // ---- Fonts and strings ----
 struct FontDesc {
-  const WCHAR* face = nullptr;  // a TrueType face of the system's fonts ("DejaVu Sans", ...)
+  // A face of the system's fonts: a family ("DejaVu Sans", its regular face) or a full name
+  // ("DejaVu Sans Bold"); a leading "@" asks for the vertical face (FO_VERT_FACE, names
+  // with "@", glyphs as the horizontal face's).
+  const WCHAR* face = nullptr;
   LONG height = 0;              // em height in device pixels
   XFORML transform{1, 0, 0, 1, 0, 0};  // notional to device, besides the height
   FLONG simulations = 0;        // FO_SIM_BOLD, FO_SIM_ITALIC

@@ -55,8 +55,9 @@ struct FontObject {
 // null for any other pointer.
 FontObject* FindFont(const FONTOBJ* pfo);
 
-// Builds the IFIMETRICS of a catalog face into storage (FtLock held).
-void BuildIfiMetrics(const gdi::font::FaceInfo& face, FT_Face ft, std::vector<std::uint64_t>& storage);
+// Builds the IFIMETRICS of a catalog face into storage (FtLock held); a vertical face has
+// its family and face names prefixed with "@".
+void BuildIfiMetrics(const gdi::font::FaceInfo& face, FT_Face ft, bool vertical, std::vector<std::uint64_t>& storage);
 
 // The glyph handle of a character: the glyph index for TrueType fonts, the driver's handle
 // from its glyph set for device fonts; the default character's handle when it is missing.

@@ -169,6 +169,12 @@ TEST(DdiFonts, FacesAreFoundByFamilyOrFullNameAndStylesShowInTheMetrics) {
   EXPECT_TRUE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_CFF);
   EXPECT_FALSE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_TRUETYPE);
 
+  Font vertical(u"@DejaVu Sans");
+  ASSERT_NE(vertical.fo, nullptr);
+  EXPECT_EQ(vertical.fo->flFontType, FO_TYPE_TRUETYPE | FO_VERT_FACE);
+  EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFamilyName), u"@DejaVu Sans");
+  EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFaceName), u"@DejaVu Sans");
+
   Font missing(u"No Such Face");
   EXPECT_EQ(missing.fo, nullptr);
 }
