@@ -295,6 +295,8 @@ TEST(DdiStrings, WideCharToMultiByteCountsBytesAndStopsAtWholeCharacters) {
       {932, u"a\u3042", 2, "a", 1},
       {1252, u"", 4, "", 0},
       {1252, u"abc", 0, "", 0},
+      {CP_UTF8, u"\U0001F600", 3, "", 0},  // a surrogate pair is one character
+      {CP_UTF8, u"\U0001F600", 4, "\xF0\x9F\x98\x80", 4},
   };
   for (const Case& c : cases) {
     std::u16string text = c.text;
