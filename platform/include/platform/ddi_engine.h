@@ -118,6 +118,7 @@ PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
 // space is the 1000-unit em of the driver's width tables. Strings in it take their glyph
 // handles from DrvQueryFontTree and their advances from DrvQueryAdvanceWidths; the engine
 // has no bitmaps of its glyphs. Null when the driver has no metrics for iFace.
+// DeleteFontObj calls the driver's DrvDestroyFont for it.
 PLATAPI FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform);
 PLATAPI void DeleteFontObj(FONTOBJ* pfo);
 

@@ -164,6 +164,10 @@ void DeleteFontObj(FONTOBJ* pfo) {
     font = std::move(it->second);
     Fonts().erase(it);
   }
+  // The driver lets go of what it hung on its device font (pvConsumer), as GDI has it do.
+  if (font->fo.flFontType & FO_TYPE_DEVICE)
+    if (auto destroy = reinterpret_cast<PFN_DrvDestroyFont>(GetHook(font->hdev, INDEX_DrvDestroyFont)))
+      destroy(&font->fo);
   if (font->xform) ::ddi::DeleteXform(font->xform);
 }
 
