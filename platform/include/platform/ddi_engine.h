@@ -135,8 +135,8 @@ struct StringDesc {
 };
 // A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
 // through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. Without a glyph
-// array STROBJ_bEnum answers batches of at most 16 glyphs. Null text gives a string
-// without pwszOrg. It refers to the font's glyphs: delete it before the font.
+// array STROBJ_bEnum answers batches of at most 16 glyphs. Null text with count 0 gives
+// an empty string without pwszOrg. It refers to the font's glyphs: delete it first.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);
 
