@@ -37,8 +37,8 @@ struct EngBrush {
 };
 
 LiveTable<EngBrush>& Brushes() {
-  static LiveTable<EngBrush> table;
-  return table;
+  static auto* table = new LiveTable<EngBrush>;
+  return *table;
 }
 
 // The 8 x 8 rows (top row first, most significant bit leftmost) of a standard hatch; set
