@@ -3,27 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
-#include <fstream>
-
 #include "PdevMachine.h"
-#include "TestMachine.h"
-#include "zotest.h"
 #include "RecordStreamReader.h"
+#include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "userdriver/UserDriver.h"
+#include "zotest.h"
 
 namespace {
-
-template <class T>
-void Put(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
 
 void SetMetric(std::vector<BYTE>& devmode, size_t index, uint16_t value) {
   BYTE* settings = pdevtest::SettingsIn(devmode);
