@@ -65,8 +65,10 @@ void SetCopyCount(CPrinter* pdev, ULONG cjIn, const void* in, ULONG cjOut, void*
   if (!in || !out || cjIn < sizeof(uint32_t) || cjOut < sizeof(uint32_t)) return;
   uint32_t count = Dword(in);
   if (count > kCopyCountLimit) count = 1;
-  if (const BYTE* model = pdev->GetModelRecord())
-    count = std::min<uint32_t>(count, ReadField(model, modelrec::Model::MaxCopyCount));
+  // A model that states no maximum (0) leaves the count as asked, never at no copies.
+  const BYTE* model = pdev->GetModelRecord();
+  const uint16_t most = model ? ReadField(model, modelrec::Model::MaxCopyCount) : 0;
+  if (most) count = std::min<uint32_t>(count, most);
   std::memcpy(out, &count, sizeof count);
   DEVMODEW* devmode = pdev->GetDevMode();
   if (!devmode) return;
