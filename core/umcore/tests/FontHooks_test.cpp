@@ -243,13 +243,19 @@ TEST_F(FontHooksTest, FontManagementEscapes) {
   DrvDestroyFont(mono);
 }
 
-// DOWNLOADFACE writes the font file record for a font that is not a device font.
+// A font that is not a device font is named as the printer will know it, and DOWNLOADFACE
+// writes its font file record.
 TEST_F(FontHooksTest, DownloadFaceWritesTheFontFileRecord) {
   ddi::FontDesc desc;
   desc.face = u"DejaVu Sans";
   desc.height = 40;
   FONTOBJ* trueType = ddi::CreateTrueTypeFont(desc);
   if (!trueType) GTEST_SKIP() << "DejaVu Sans is not installed";
+  char name[64];
+  EXPECT_TRUE(DrvFontManagement(p->surface, trueType, 513, 0, nullptr, sizeof name, name));
+  const std::string synthesized = name;
+  EXPECT_EQ(synthesized.rfind("DejaVuESansS", 0), 0u) << synthesized << ": family and style, folded";
+  EXPECT_EQ(synthesized.substr(synthesized.size() - 12), ".Reg.Reg.0.0") << synthesized;
   ASSERT_TRUE(p->StartDoc());
   p->Page([&] {
     EXPECT_TRUE(DrvFontManagement(p->surface, trueType, 514, 0, nullptr, 0, nullptr));
