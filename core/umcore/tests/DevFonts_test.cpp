@@ -192,6 +192,7 @@ TEST(DevFonts, MalformedFilesLeaveNoFonts) {
       {"metrics size past the end", with32(metrics, 0x00100000)},
       {"metrics smaller than the fixed fields", with32(metrics, 100)},
       {"face name outside the metrics", with32(metrics + offsetof(fdf::StoredIfiMetrics, dpwszFaceName), 0x10000)},
+      {"style name at an odd offset", with32(metrics + offsetof(fdf::StoredIfiMetrics, dpwszStyleName), 185)},
       {"device name past the end", with32(entry + fdf::kEntryWideDeviceName, 0x7FFFFFF0)},
       {"widths past the end", with32(entry + fdf::kEntryValue84, 0x00FFFF)},
       {"glyph set number out of range", with32(entry + fdf::kEntryGlyphSet, 7)},
