@@ -236,9 +236,12 @@ TEST_F(FontHooksTest, FontManagementEscapes) {
   EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof name, name));
   EXPECT_STREQ(name, "FixMono");
   EXPECT_EQ(name[15], 0) << "the whole buffer is cleared";
-  char four[4];
-  EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof four, four));
-  EXPECT_EQ(std::string(four, 4), std::string("Fix\0", 4)) << "cut to the buffer";
+  char seven[7] = {'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+  EXPECT_FALSE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof seven, seven)) << "no room for the end";
+  EXPECT_EQ(std::string(seven, 7), "abcdefg") << "a refused buffer is left alone";
+  char eight[8];
+  EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof eight, eight));
+  EXPECT_STREQ(eight, "FixMono");
 
   EXPECT_FALSE(DrvFontManagement(nullptr, mono, 514, 0, nullptr, 0, nullptr)) << "no PDEV";
   EXPECT_FALSE(DrvFontManagement(p->surface, mono, 300, 0, nullptr, 0, nullptr));
