@@ -114,6 +114,23 @@ TEST_F(TextOut, PositionsFromEnumerationAndNoExtraRectangles) {
   EXPECT_EQ(text->bytes.size(), positions + 16);
 }
 
+TEST_F(TextOut, AStringLongerThanARecordBufferReassembles) {
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  // 15000 characters: 84 + 10 bytes a character is more than one 128 KB record buffer.
+  const std::u16string text(15000, u'a');
+  STROBJ* pstro = String(o, pfo, text.c_str(), POINTL{0, 100}, 7);
+  EXPECT_TRUE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 200000, 1000}), o.Solid(0)));
+  const std::vector<Record> drawn = Drawn();
+  const Record* record = Find(drawn, 20);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->bytes.size(), 84u + 10 * 15000);
+  EXPECT_EQ(record->At<char16_t>(84 + 2 * 14999), u'a');
+  const size_t positions = record->At<uint32_t>(offsetof(TextOutRecord, positionsOffset));
+  EXPECT_EQ(record->At<int32_t>(positions + 8 * 14999), 7 * 14999);
+  EXPECT_EQ(record->At<int32_t>(positions + 8 * 14999 + 4), 100);
+}
+
 TEST_F(TextOut, AGdiFontIsDescribedOncePerPageADeviceFontBeforeEveryString) {
   Objects o;
   FONTOBJ* pfo = Font(o);
