@@ -10,6 +10,7 @@
 #include "HookFixture.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "platform/settings.h"
 
 namespace hooktest {
@@ -174,6 +175,13 @@ TEST_F(TextOut, RoadRules) {
       {"end-user-defined characters draw glyphs", [](TextOut*, FONTOBJ* f) { Rename(f, u"EUDC"); }, identity, false,
        Road::Glyphs},
       {"a rotation stays text", [](TextOut*, FONTOBJ*) {}, XFORML{c, -s, s, c, 0, 0}, false, Road::Text},
+      {"a rotation on a model of code 10 draws glyphs",
+       [](TextOut* t, FONTOBJ*) {
+         BYTE* model = const_cast<BYTE*>(t->pdev()->GetModelRecord());
+         const uint32_t word = ReadField(model, modelrec::Model::CodeWord);
+         WriteField(model, modelrec::Model::CodeWord, (word & ~(0xFFu << 7)) | (10u << 7));
+       },
+       XFORML{c, -s, s, c, 0, 0}, false, Road::Glyphs},
       {"a shear draws glyphs", [](TextOut*, FONTOBJ*) {}, XFORML{1, 0, 0.3f, 1, 0, 0}, false, Road::Glyphs},
       {"a vertical face draws glyphs", [](TextOut*, FONTOBJ* f) { f->flFontType |= FO_VERT_FACE; }, identity, false,
        Road::Glyphs},
@@ -269,7 +277,8 @@ TEST_F(TextOut, TheGlyphRoadBlitsOneTopDownBitmapAGlyph) {
 TEST_F(TextOut, GlyphsInBlackWhenTheSettingsAskIt) {
   SetGdiMode(true);
   BYTE* settings = pdev()->GetSettingsRecord();
-  WriteField(settings, SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(ImageFlags)) | 1));
+  const uint16_t imageFlags = ReadField(settings, SETTINGS_FIELD(ImageFlags));
+  WriteField(settings, SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(imageFlags | 1));
   Objects o;
   FONTOBJ* pfo = Font(o);
   EXPECT_TRUE(Draw(String(o, pfo, u"k", POINTL{20, 40}), pfo, o.Trivial(RECTL{0, 0, 100, 100}), o.Solid(0x00FF00)));
