@@ -274,6 +274,18 @@ TEST_F(TextOut, TheGlyphRoadBlitsOneTopDownBitmapAGlyph) {
   }
 }
 
+TEST_F(TextOut, TheGlyphRoadFailsWithoutAGlyphsBits) {
+  SetGdiMode(true);
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  STROBJ* pstro = String(o, pfo, u"ab", POINTL{20, 40});
+  // The second glyph has no bits of its own and the font has none for its handle.
+  pstro->pgp[1].pgdf = nullptr;
+  pstro->pgp[1].hg = 0xFFFFFF00;
+  EXPECT_FALSE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 100, 100}), o.Solid(0)));
+  EXPECT_TRUE(Drawn().empty()) << "no glyph is sent before every glyph's bits are known";
+}
+
 TEST_F(TextOut, GlyphsInBlackWhenTheSettingsAskIt) {
   SetGdiMode(true);
   BYTE* settings = pdev()->GetSettingsRecord();
