@@ -132,6 +132,20 @@ TEST_F(TextOut, AStringLongerThanARecordBufferReassembles) {
   EXPECT_EQ(record->At<int32_t>(positions + 8 * 14999 + 4), 100);
 }
 
+TEST_F(TextOut, SimulatedItalicsOfJapaneseDeviceFontsWidenTheBounds) {
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  pfo->flFontType = FO_TYPE_DEVICE | FO_SIM_ITALIC;
+  FONTOBJ_pifi(pfo)->jWinCharSet = 128;
+  STROBJ* pstro = String(o, pfo, u"abcd", POINTL{100, 100});
+  pstro->rclBkGround = RECTL{100, 60, 200, 110};
+  EXPECT_TRUE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 1000, 1000}), o.Solid(0)));
+  const std::vector<Record> drawn = Drawn();
+  ASSERT_NE(Find(drawn, 20), nullptr);
+  // 100 wide, 4 characters: a third of a character's width, truncated, is 8.
+  EXPECT_EQ(Find(drawn, 20)->At<RECTL>(offsetof(TextOutRecord, bounds)).right, 208);
+}
+
 TEST_F(TextOut, AGdiFontIsDescribedOncePerPageADeviceFontBeforeEveryString) {
   Objects o;
   FONTOBJ* pfo = Font(o);
