@@ -181,17 +181,34 @@ bool LoadGlyph(FT_Face face, const Realized& font, FT_UInt glyph, const FT_Matri
   return true;
 }
 
-PixelBox BoxOf(const FT_Outline& outline) {
+PixelBox BoxOf(const FT_Outline& outline, bool mono) {
   PixelBox box;
   if (outline.n_points == 0) return box;
   FT_BBox cbox;
   FT_Outline_Get_CBox(&outline, &cbox);
-  auto floor64 = [](FT_Pos v) { return static_cast<int>(v >= 0 ? v / 64 : -((-v + 63) / 64)); };
+  auto floor64 = [](FT_Pos v) { return v >= 0 ? v / 64 * 64 : -((-v + 63) / 64 * 64); };
   auto ceil64 = [&](FT_Pos v) { return -floor64(-v); };
-  box.left = floor64(cbox.xMin);
-  box.top = ceil64(cbox.yMax);
-  box.width = ceil64(cbox.xMax) - box.left;
-  box.height = box.top - floor64(cbox.yMin);
+  // Monochrome rendering inks a pixel whose centre is inside, so its box is the control
+  // box rounded to whole pixels (at least one pixel wide and high); gray rendering needs
+  // every pixel the outline touches.
+  auto span = [&](FT_Pos& lo, FT_Pos& hi) {
+    if (!mono) {
+      lo = floor64(lo);
+      hi = ceil64(hi);
+    } else if (hi - lo >= 64) {
+      lo = floor64(lo + 32);
+      hi = floor64(hi + 32);
+    } else {
+      lo = floor64((lo + hi) / 2);
+      hi = lo + 64;
+    }
+  };
+  span(cbox.xMin, cbox.xMax);
+  span(cbox.yMin, cbox.yMax);
+  box.left = static_cast<int>(cbox.xMin / 64);
+  box.top = static_cast<int>(cbox.yMax / 64);
+  box.width = static_cast<int>((cbox.xMax - cbox.xMin) / 64);
+  box.height = static_cast<int>((cbox.yMax - cbox.yMin) / 64);
   return box;
 }
 

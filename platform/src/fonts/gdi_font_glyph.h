@@ -35,12 +35,14 @@ struct LoadedGlyph {
 // may be null) applied. False when the glyph cannot be loaded or has no outline.
 bool LoadGlyph(FT_Face face, const Realized& font, FT_UInt glyph, const FT_Matrix* matrix, LoadedGlyph& out);
 
-// The whole pixels that an outline's control box touches: left and top (y upwards) of
-// the upper-left pixel corner, width and height; 0 x 0 for an outline without points.
+// The whole pixels of an outline's rendering: left and top (y upwards) of the upper-left
+// pixel corner, width and height; 0 x 0 for an outline without points. Monochrome
+// (mono) boxes hold the pixels whose centres the control box covers, gray ones every
+// pixel it touches.
 struct PixelBox {
   int left = 0, top = 0, width = 0, height = 0;
 };
-PixelBox BoxOf(const FT_Outline& outline);
+PixelBox BoxOf(const FT_Outline& outline, bool mono);
 
 // Renders the outline into top-down rows of `pitch` bytes covering the box: one bit per
 // pixel (most significant bit leftmost, 1 = ink) or, with gray, one byte of 0-255.

@@ -54,7 +54,7 @@ DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS metr
   FT_Matrix m{FromFixed(matrix->eM11), FromFixed(matrix->eM21), FromFixed(matrix->eM12), FromFixed(matrix->eM22)};
   LoadedGlyph loaded;
   if (!LoadGlyph(face, *font, glyph, &m, loaded)) return kGdiError;
-  PixelBox box = BoxOf(*loaded.outline);
+  PixelBox box = BoxOf(*loaded.outline, kind < GGO_GRAY2_BITMAP);
   bool empty = box.width <= 0 || box.height <= 0;
 
   GLYPHMETRICS gm{};

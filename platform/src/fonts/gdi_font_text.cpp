@@ -132,7 +132,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   for (UINT i = 0; i < count; ++i) {
     LoadedGlyph loaded;
     if (LoadGlyph(face, *font, glyphs[i], nullptr, loaded)) {
-      PixelBox box = BoxOf(*loaded.outline);
+      PixelBox box = BoxOf(*loaded.outline, true);
       if (box.width > 0 && box.height > 0) {
         int pitch = (box.width + 7) / 8;
         rows.assign(static_cast<size_t>(pitch) * static_cast<size_t>(box.height), 0);

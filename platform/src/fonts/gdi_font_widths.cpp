@@ -117,7 +117,7 @@ BOOL WINAPI GetCharABCWidthsW(HDC hdc, UINT first, UINT last, LPABC widths) {
     ABC abc{0, 0, advance};
     LoadedGlyph loaded;
     if (LoadGlyph(face, upright, glyph, nullptr, loaded)) {
-      PixelBox box = BoxOf(*loaded.outline);
+      PixelBox box = BoxOf(*loaded.outline, true);
       if (box.width > 0) abc = ABC{box.left, static_cast<UINT>(box.width), advance - box.left - box.width};
     }
     widths[c - first] = abc;
