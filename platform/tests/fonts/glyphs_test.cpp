@@ -13,10 +13,15 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "glyph_segments.h"
 #include "windows.h"
 #include "zotest.h"
 
 namespace {
+
+using glyphsegments::FreeTypeSegments;
+using glyphsegments::NativeSegments;
+using glyphsegments::Segment;
 
 constexpr int kEm = 48;
 const MAT2 kIdentity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
@@ -65,89 +70,6 @@ class FontDc {
   HFONT font_;
   HGDIOBJ old_;
 };
-
-// An outline as a list of segments in 26.6 units: kind 'M' move, 'L' line, 'Q' conic
-// (control, end), 'C' cubic; every contour closed by a line back to its start when it
-// does not end there.
-struct Segment {
-  char kind;
-  std::vector<long> points;
-  bool operator==(const Segment&) const = default;
-};
-
-std::vector<Segment> FreeTypeSegments(FT_Outline* outline) {
-  std::vector<Segment> out;
-  FT_Outline_Funcs f{};
-  f.move_to = [](const FT_Vector* to, void* u) {
-    static_cast<std::vector<Segment>*>(u)->push_back({'M', {to->x, to->y}});
-    return 0;
-  };
-  f.line_to = [](const FT_Vector* to, void* u) {
-    static_cast<std::vector<Segment>*>(u)->push_back({'L', {to->x, to->y}});
-    return 0;
-  };
-  f.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
-    static_cast<std::vector<Segment>*>(u)->push_back({'Q', {c->x, c->y, to->x, to->y}});
-    return 0;
-  };
-  f.cubic_to = [](const FT_Vector* a, const FT_Vector* b, const FT_Vector* to, void* u) {
-    static_cast<std::vector<Segment>*>(u)->push_back({'C', {a->x, a->y, b->x, b->y, to->x, to->y}});
-    return 0;
-  };
-  FT_Outline_Decompose(outline, &f, &out);
-  return out;
-}
-
-long To26(FIXED f) {
-  int32_t raw = static_cast<int32_t>(f.value) * 65536 + f.fract;
-  EXPECT_EQ(0, raw % 1024) << "a point between 1/64 pixel steps";
-  return raw / 1024;
-}
-
-// Reads GGO_NATIVE records (quadratic splines with implied on-curve midpoints) as segments.
-std::vector<Segment> NativeSegments(const std::vector<BYTE>& buffer) {
-  std::vector<Segment> out;
-  size_t at = 0;
-  while (at + sizeof(TTPOLYGONHEADER) <= buffer.size()) {
-    TTPOLYGONHEADER h;
-    std::memcpy(&h, buffer.data() + at, sizeof h);
-    EXPECT_EQ(static_cast<DWORD>(TT_POLYGON_TYPE), h.dwType);
-    size_t end = at + h.cb;
-    long sx = To26(h.pfxStart.x), sy = To26(h.pfxStart.y), cx = sx, cy = sy;
-    out.push_back({'M', {sx, sy}});
-    size_t p = at + sizeof h;
-    while (p < end) {
-      WORD type, count;
-      std::memcpy(&type, buffer.data() + p, 2);
-      std::memcpy(&count, buffer.data() + p + 2, 2);
-      std::vector<long> pts;
-      for (WORD i = 0; i < count; ++i) {
-        POINTFX pf;
-        std::memcpy(&pf, buffer.data() + p + 4 + i * sizeof(POINTFX), sizeof pf);
-        pts.push_back(To26(pf.x));
-        pts.push_back(To26(pf.y));
-      }
-      p += 4 + count * sizeof(POINTFX);
-      if (type == TT_PRIM_LINE) {
-        for (size_t i = 0; i < pts.size(); i += 2) out.push_back({'L', {pts[i], pts[i + 1]}});
-      } else {
-        EXPECT_EQ(TT_PRIM_QSPLINE, type);
-        for (size_t i = 0; i + 2 < pts.size(); i += 2) {
-          bool last = i + 4 >= pts.size();
-          long ex = last ? pts[i + 2] : (pts[i] + pts[i + 2]) / 2;
-          long ey = last ? pts[i + 3] : (pts[i + 1] + pts[i + 3]) / 2;
-          out.push_back({'Q', {pts[i], pts[i + 1], ex, ey}});
-        }
-      }
-      cx = out.back().points[out.back().points.size() - 2];
-      cy = out.back().points.back();
-    }
-    if (cx != sx || cy != sy) out.push_back({'L', {sx, sy}});
-    at = end;
-  }
-  EXPECT_EQ(at, buffer.size());
-  return out;
-}
 
 std::vector<BYTE> Glyph(HDC dc, UINT code, UINT format, GLYPHMETRICS* gm, const MAT2* m = &kIdentity) {
   DWORD size = GetGlyphOutlineW(dc, code, format, gm, 0, nullptr, m);
