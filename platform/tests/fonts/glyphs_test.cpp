@@ -329,7 +329,7 @@ TEST(TextState, EnumFontsListsFamiliesAndStyles) {
 
 // A DIB section of the depth, white, selected into a DC with the font.
 struct DrawTarget {
-  DrawTarget(int bpp, int width, int height) {
+  DrawTarget(int bpp, int width, int height, int escapement = 0) : dc(escapement) {
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     h->biSize = sizeof(BITMAPINFOHEADER);
@@ -357,16 +357,24 @@ struct DrawTarget {
 };
 
 TEST(ExtTextOut, DrawsTheGlyphBitmapAtTheCellTop) {
-  for (int bpp : {1, 8, 24, 32}) {
-    DrawTarget t(bpp, 80, 80);
+  struct Case {
+    int bpp, escapement;
+  } cases[] = {{1, 0}, {8, 0}, {24, 0}, {32, 0}, {24, 900}};
+  for (const Case& k : cases) {
+    DrawTarget t(k.bpp, 80, 80, k.escapement);
     SetBkMode(t.dc, TRANSPARENT);
-    ASSERT_TRUE(ExtTextOutW(t.dc, 10, 5, 0, nullptr, u"R", 1, nullptr));
+    // Turned text runs up the page from a point near the bottom.
+    int refY = k.escapement ? 75 : 5;
+    ASSERT_TRUE(ExtTextOutW(t.dc, 10, refY, 0, nullptr, u"R", 1, nullptr));
     GLYPHMETRICS gm{};
     std::vector<BYTE> bits = Glyph(t.dc, u'R', GGO_BITMAP, &gm);
     TEXTMETRICW tm{};
     GetTextMetricsW(t.dc, &tm);
+    // The baseline lies the ascent below the reference point, down the turned cell.
+    int baseX = 10, baseY = refY + tm.tmAscent;
+    if (k.escapement == 900) baseX = 10 + tm.tmAscent, baseY = refY;
     int pitch = static_cast<int>((gm.gmBlackBoxX + 31) / 32 * 4);
-    int left = 10 + gm.gmptGlyphOrigin.x, top = 5 + tm.tmAscent - gm.gmptGlyphOrigin.y;
+    int left = baseX + gm.gmptGlyphOrigin.x, top = baseY - gm.gmptGlyphOrigin.y;
     int wrong = 0, inked = 0;
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 80; ++x) {
@@ -377,8 +385,8 @@ TEST(ExtTextOut, DrawsTheGlyphBitmapAtTheCellTop) {
         inked += ink;
         wrong += (c == RGB(0, 0, 0)) != ink || (c != RGB(0, 0, 0) && c != RGB(255, 255, 255));
       }
-    EXPECT_GT(inked, 50) << bpp;
-    EXPECT_EQ(0, wrong) << bpp << " bits per pixel";
+    EXPECT_GT(inked, 50) << k.bpp;
+    EXPECT_EQ(0, wrong) << k.bpp << " bits per pixel, escapement " << k.escapement;
   }
 }
 
