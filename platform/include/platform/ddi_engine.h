@@ -50,6 +50,12 @@ PLATAPI HSURF CreateBitmapSurface(const BitmapDesc& desc, HDEV hdev);
 PLATAPI void TouchSurface(HSURF hsurf);
 
 // ---- Colour translation ----
+// Colours of the palettes, and of PAL_RGB, are RGB with red in the low byte (COLORREF
+// order); PAL_BGR has blue in the low byte. XLATEOBJ_iXlate answers the vector's entry
+// (0 beyond it), else the source colour (through its palette or bit fields) made a value
+// of the destination type (through the destination palette, nearest colour, for
+// PAL_INDEXED). A structure the engine did not make (a driver's copy) is answered from
+// its own fields: its flags and vector.
 struct XlateDesc {
   FLONG flXlate = XO_TRIVIAL;
   USHORT srcType = PAL_RGB;   // PAL_INDEXED, PAL_BITFIELDS, PAL_RGB, PAL_BGR
@@ -75,7 +81,7 @@ PLATAPI void DeleteXform(XFORMOBJ* pxo);
 // ---- Paths: EngCreatePath and the PATHOBJ_b* builders are in win/winddi.h ----
 
 // ---- Clips ----
-// No clipping (DC_TRIVIAL) with these bounds.
+// No clipping (DC_TRIVIAL) with these bounds; enumerated, the bounds are its one rectangle.
 PLATAPI CLIPOBJ* CreateTrivialClip(const RECTL& bounds);
 // A clip of rectangles: one rectangle gives DC_RECT (FC_RECT, TC_RECTANGLES), more give
 // DC_COMPLEX (FC_COMPLEX, TC_RECTANGLES). uniq 0 gives the clip no unique value.
@@ -90,16 +96,23 @@ PLATAPI void DeleteClip(CLIPOBJ* pco);
 
 // ---- Brushes ----
 PLATAPI BRUSHOBJ* CreateSolidBrushObj(ULONG color);  // iSolidColor = color
-// A hatch brush (HS_HORIZONTAL .. HS_DIAGCROSS): the driver realises it with iHatch and a
-// two-entry XO_TABLE translation {background, foreground}.
+// A hatch brush (HS_HORIZONTAL .. HS_DIAGCROSS): the driver realises it with iHatch, an
+// 8 x 8 top-down 1-bit pattern whose set bits are the hatch lines, and a two-entry
+// XO_TABLE translation {background, foreground}. psoTarget is the target surface (which
+// must exist when the brush is realised); there is no mask. Null for another hatch.
 PLATAPI BRUSHOBJ* CreateHatchBrushObj(HDEV hdev, ULONG hatch, COLORREF fore, COLORREF back, HSURF target);
-// A pattern brush of a bitmap surface, realised with that surface and translation.
+// A pattern brush of a bitmap surface, realised with that surface and translation (both
+// stay the caller's and must outlive the brush) and an iHatch above HS_DDI_MAX.
 PLATAPI BRUSHOBJ* CreatePatternBrushObj(HDEV hdev, HSURF pattern, XLATEOBJ* pxlo, HSURF target);
+// Frees the brush with its realisation (the memory of BRUSHOBJ_pvAllocRbrush).
 PLATAPI void DeleteBrushObj(BRUSHOBJ* pbo);
 
 // ---- Fonts and strings ----
 struct FontDesc {
-  const WCHAR* face = nullptr;  // a TrueType face of the system's fonts ("DejaVu Sans", ...)
+  // A face of the system's fonts: a family ("DejaVu Sans", its regular face) or a full name
+  // ("DejaVu Sans Bold"); a leading "@" asks for the vertical face (FO_VERT_FACE, names
+  // with "@", glyphs as the horizontal face's).
+  const WCHAR* face = nullptr;
   LONG height = 0;              // em height in device pixels
   XFORML transform{1, 0, 0, 1, 0, 0};  // notional to device, besides the height
   FLONG simulations = 0;        // FO_SIM_BOLD, FO_SIM_ITALIC
@@ -107,14 +120,18 @@ struct FontDesc {
   SIZE logResPpi{600, 600};     // sizLogResPpi: the device resolution
 };
 // A TrueType font (FO_TYPE_TRUETYPE) with its IFIMETRICS (from the font file's tables),
-// glyph bitmaps (FONTOBJ_cGetGlyphs), font file (FONTOBJ_pvTrueTypeFontFile) and
-// transform (FONTOBJ_pxoGetXform). Null when the face is not installed.
+// glyph bitmaps and outlines (FONTOBJ_cGetGlyphs FO_GLYPHBITS, FO_PATHOBJ; a glyph without
+// ink has one blank pixel), font file (FONTOBJ_pvTrueTypeFontFile) and transform
+// (FONTOBJ_pxoGetXform). An OpenType face with PostScript outlines is FO_TYPE_OPENTYPE |
+// FO_POSTSCRIPT | FO_CFF instead. Null when the face is not installed, the height is not
+// positive or the transform is singular.
 PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
 // A device font of the driver: iFace is the 1-based index of DrvQueryFont, whose IFIMETRICS
 // FONTOBJ_pifi answers; flFontType FO_TYPE_DEVICE, sizLogResPpi 600 x 600. Its notional
 // space is the 1000-unit em of the driver's width tables. Strings in it take their glyph
 // handles from DrvQueryFontTree and their advances from DrvQueryAdvanceWidths; the engine
 // has no bitmaps of its glyphs. Null when the driver has no metrics for iFace.
+// DeleteFontObj calls the driver's DrvDestroyFont for it.
 PLATAPI FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform);
 PLATAPI void DeleteFontObj(FONTOBJ* pfo);
 
@@ -127,8 +144,9 @@ struct StringDesc {
   ULONG charInc = 0;            // ulCharInc (fixed pitch), 0: positions from the advances
 };
 // A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
-// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. It refers to the
-// font's glyphs: delete it before the font.
+// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. Without a glyph
+// array STROBJ_bEnum answers batches of at most 16 glyphs. Null text with count 0 gives
+// an empty string without pwszOrg. It refers to the font's glyphs: delete it first.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);
 

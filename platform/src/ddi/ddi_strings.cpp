@@ -94,11 +94,8 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
 
   double ascent = 0, descent = 0;
   AscentDescent(font, ascent, descent);
-  // The ascender direction is the transformed notional (0, -1).
+  // The ascender runs along the transformed notional (0, -1), scaled with it.
   double ux = -font.transform.eM21, uy = -font.transform.eM22;
-  double len = std::hypot(ux, uy);
-  ux /= len;
-  uy /= len;
   double x0 = desc.origin.x, y0 = desc.origin.y, x1 = penX / 64.0, y1 = penY / 64.0;
   Bounds box = ink;
   for (double f : {ascent, -descent}) {
@@ -174,13 +171,14 @@ INT WINAPI EngWideCharToMultiByte(UINT CodePage, LPWSTR WideCharString, INT Byte
                                   LPSTR MultiByteString, INT BytesInMultiByteString) {
   if (BytesInWideCharString < 0 || BytesInMultiByteString < 0) return -1;
   if ((!WideCharString && BytesInWideCharString) || (!MultiByteString && BytesInMultiByteString)) return -1;
-  if (!IsValidCodePage(CodePage == CP_ACP ? GetACP() : CodePage == CP_OEMCP ? GetOEMCP() : CodePage)) return -1;
+  UINT page = CodePage == CP_ACP || CodePage == CP_THREAD_ACP ? GetACP() : CodePage == CP_OEMCP ? GetOEMCP() : CodePage;
+  if (!IsValidCodePage(page)) return -1;
   int units = BytesInWideCharString / static_cast<int>(sizeof(WCHAR));
   int written = 0;
   for (int i = 0; i < units;) {
     int n = (WideCharString[i] >= 0xD800 && WideCharString[i] < 0xDC00 && i + 1 < units) ? 2 : 1;
     char buffer[8];
-    int got = WideCharToMultiByte(CodePage, 0, WideCharString + i, n, buffer, sizeof(buffer), nullptr, nullptr);
+    int got = WideCharToMultiByte(page, 0, WideCharString + i, n, buffer, sizeof(buffer), nullptr, nullptr);
     if (got <= 0) return written ? written : -1;
     if (written + got > BytesInMultiByteString) break;
     std::copy(buffer, buffer + got, MultiByteString + written);
