@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -580,14 +582,25 @@ TEST_F(FontManagerTest, TurnedFontsGetASquareSection) {
   fm->GetAdvanceWidths(u'L', u'L', &advance);
   EXPECT_EQ(0, gm.gmCellIncX);
   EXPECT_EQ(advance, gm.gmCellIncY);
-  // The turned glyph is the upright one turned a quarter counter-clockwise.
-  GLYPHMETRICS upright{};
-  std::vector<uint8_t> u(4096);
-  TestFont straight(&pd, u"DejaVu Sans", kFontInfoTrueType);
-  u.resize(straight.GetFontManager()->GetGlyph(u'L', u.data(), 4096, &upright, GGO_BITMAP));
-  auto turned = Ink(bits, gm);
-  auto expected = Ink(u, upright);
-  EXPECT_EQ(expected.size(), turned.size());
+  // The section holds the whole turned glyph as GDI draws it, at the glyph origin the
+  // square's geometry gives (within the pixel its truncations may lose).
+  GLYPHMETRICS gdi{};
+  std::vector<uint8_t> g(8192);
+  g.resize(fm->GetGlyph(u'L', g.data(), 8192, &gdi, GGO_BITMAP));
+  auto turned = Ink(bits, gm), expected = Ink(g, gdi);
+  ASSERT_FALSE(expected.empty());
+  auto corner = [](const std::set<std::pair<int, int>>& ink) {
+    int x = ink.begin()->first, y = ink.begin()->second;
+    for (auto [px, py] : ink) x = std::min(x, px), y = std::min(y, py);
+    return std::make_pair(x, y);
+  };
+  auto [ex, ey] = corner(expected);
+  auto [tx, ty] = corner(turned);
+  std::set<std::pair<int, int>> shifted;
+  for (auto [x, y] : expected) shifted.insert({x - ex + tx, y - ey + ty});
+  EXPECT_EQ(shifted, turned);
+  EXPECT_EQ(ex, tx);
+  EXPECT_LE(std::abs(ey - ty), 1);
 }
 
 }  // namespace
