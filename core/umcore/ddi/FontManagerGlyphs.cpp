@@ -3,8 +3,8 @@
 // their ink.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "ddi/FontManager.h"
 
@@ -39,13 +39,13 @@ uint32_t Clamp(uint64_t size) { return size >= kGdiError ? kGdiError - 1 : stati
 struct CFontManager::SectionJob {
   const WCHAR* text;
   uint32_t count;
-  int32_t maxWidth;       // d: the width the box is made for
-  int32_t ascent;         // a
-  int32_t height;         // g
-  int32_t advance;        // w: the cell increment before the escapement turn
-  float rotatedMargin;    // the factor of the half diagonal in a turned box
-  uint32_t options;       // ExtTextOutW options
-  bool overstrike;        // three more draws one pixel right and down
+  int32_t maxWidth;     // d: the width the box is made for
+  int32_t ascent;       // a
+  int32_t height;       // g
+  int32_t advance;      // w: the cell increment before the escapement turn
+  float rotatedMargin;  // the factor of the half diagonal in a turned box
+  uint32_t options;     // ExtTextOutW options
+  bool overstrike;      // three more draws one pixel right and down
 };
 
 bool CFontManager::EstimatedBox(const WCHAR* codes, int32_t count, bool terminated, int32_t& dx, int32_t& dy) {
@@ -65,8 +65,7 @@ bool CFontManager::EstimatedBox(const WCHAR* codes, int32_t count, bool terminat
   return true;
 }
 
-uint32_t CFontManager::LargestOutline(HDC dc, const WCHAR* codes, int32_t count, uint32_t format,
-                                      const MAT2& matrix) {
+uint32_t CFontManager::LargestOutline(HDC dc, const WCHAR* codes, int32_t count, uint32_t format, const MAT2& matrix) {
   uint32_t largest = 0;
   for (int32_t i = 0; count < 0 ? codes[i] != 0 : i < count; ++i) {
     GLYPHMETRICS gm{};
@@ -199,7 +198,8 @@ uint32_t CFontManager::DrawThroughSection(const SectionJob& job, void* buffer, u
     float turn = Radians(orientation + 900);
     float t = std::atan(static_cast<float>(d) / static_cast<float>(g));
     float s = t + turn;
-    float r = std::sqrt(static_cast<float>(d) * static_cast<float>(d) + static_cast<float>(g) * static_cast<float>(g)) / 2;
+    float r =
+        std::sqrt(static_cast<float>(d) * static_cast<float>(d) + static_cast<float>(g) * static_cast<float>(g)) / 2;
     auto radius = static_cast<int32_t>(r * job.rotatedMargin + 10);
     width = height = radius * 2 + 1;
     x0 = static_cast<int32_t>(static_cast<float>(radius) * (std::cos(s) + 1));
@@ -246,7 +246,8 @@ uint32_t CFontManager::DrawThroughSection(const SectionJob& job, void* buffer, u
   } info1{{sizeof(BITMAPINFOHEADER), static_cast<LONG>(8 * rowBytes), -height, 1, 1, BI_RGB, 0, 0, 0, 0, 0},
           {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0}}};
   void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&info1), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP section =
+      CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&info1), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) {
     if (section) DeleteObject(section);
     return 0;

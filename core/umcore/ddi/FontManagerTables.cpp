@@ -10,7 +10,8 @@ namespace {
 
 // A table tag as GetFontData takes it: the four characters in memory order.
 constexpr uint32_t Tag(const char (&name)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) | static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
 }
@@ -26,7 +27,8 @@ constexpr uint32_t kGdiError = static_cast<uint32_t>(GDI_ERROR);
 
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 
 // Byte layout of the tables read here.
@@ -156,7 +158,8 @@ uint16_t CFontManager::GetFontCodePage() {
   std::unique_ptr<uint8_t[]> table;
   uint32_t length = 0;
   uint32_t ranges = 0;
-  if (ReadTable(kOs2, table, length) && length >= kOs2CodePageRange1 + 4) ranges = Be32(table.get() + kOs2CodePageRange1);
+  if (ReadTable(kOs2, table, length) && length >= kOs2CodePageRange1 + 4)
+    ranges = Be32(table.get() + kOs2CodePageRange1);
   static constexpr struct {
     uint32_t bit;
     uint16_t codePage;

@@ -2,25 +2,26 @@
 // a small font object of the job's kind: glyphs against FreeType's reading of the same
 // font file, the bitmap-section glyphs, the used-character filter and the table readings
 // (with fixture tables for what the installed fonts do not carry).
+#include "ddi/FontManager.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "ddi/FontManager.h"
+#include "TestMachine.h"
 #include "glyph_segments.h"
 #include "platform/fonts.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
-#include "TestMachine.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ TEST_F(FontManagerTest, NativeOutlinesAreFreeTypesAtTheSameSize) {
     largest = std::max(largest, size);
   }
   EXPECT_EQ(largest + 100, codes->GetMaxGlyphBufferSize(reinterpret_cast<const WCHAR*>(text.c_str()), 4, GGO_NATIVE));
-  EXPECT_EQ(largest, codes->GetMaxGlyphBufferSizeForText(reinterpret_cast<const WCHAR*>(text.c_str()), nullptr,
-                                                          GGO_NATIVE));
+  EXPECT_EQ(largest,
+            codes->GetMaxGlyphBufferSizeForText(reinterpret_cast<const WCHAR*>(text.c_str()), nullptr, GGO_NATIVE));
   EXPECT_EQ(0u, codes->GetMaxGlyphBufferSize(reinterpret_cast<const WCHAR*>(text.c_str()), 0, GGO_NATIVE));
   EXPECT_EQ(0u, codes->GetGlyphIndex(0xE123)) << "a code the font lacks";
   FT_Done_Face(face);
@@ -193,9 +194,24 @@ TEST_F(FontManagerTest, InkBoundsCropToInkBytes) {
     LONG shiftX, shiftY;
   } cases[] = {
       {"nothing drawn", 8, 3, {}, {0xFF, 0xFF, 0xFF, 0xFF}, 32, 1, 0, 0},
-      {"columns 1-2 of a 4-byte row", 4, 4, {{1, 1}, {2, 2}}, {0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF}, 16, 2, 8, -1},
-      {"past a 4-byte boundary", 8, 2, {{0, 2}, {1, 6}},
-       {0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF}, 40, 2, 16, 0},
+      {"columns 1-2 of a 4-byte row",
+       4,
+       4,
+       {{1, 1}, {2, 2}},
+       {0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF},
+       16,
+       2,
+       8,
+       -1},
+      {"past a 4-byte boundary",
+       8,
+       2,
+       {{0, 2}, {1, 6}},
+       {0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF},
+       40,
+       2,
+       16,
+       0},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bits(c.rowBytes * c.rows, 0xFF);
@@ -293,8 +309,8 @@ TEST_F(FontManagerTest, CodePagesOfCharacterSets) {
   struct Case {
     uint8_t charset;
     int32_t codePage;
-  } cases[] = {{RUSSIAN_CHARSET, 866}, {SYMBOL_CHARSET, 42}, {SHIFTJIS_CHARSET, 932}, {JOHAB_CHARSET, 1361},
-               {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 1}, {ANSI_CHARSET, 1252}, {MAC_CHARSET, 1252}};
+  } cases[] = {{RUSSIAN_CHARSET, 866},     {SYMBOL_CHARSET, 42}, {SHIFTJIS_CHARSET, 932}, {JOHAB_CHARSET, 1361},
+               {EASTEUROPE_CHARSET, 1250}, {OEM_CHARSET, 1},     {ANSI_CHARSET, 1252},    {MAC_CHARSET, 1252}};
   for (const Case& c : cases) {
     TestFont font(&pd, u"DejaVu Sans", kFontInfoTrueType, 0, c.charset);
     EXPECT_EQ(c.codePage, font.GetFontManager()->GetCharsetCodePage(0)) << int(c.charset);
@@ -338,9 +354,12 @@ TEST_F(FontManagerTest, FontCodePageFromTheOs2Ranges) {
     size_t tableSize;
     uint16_t codePage;
     uint8_t charset;
-  } cases[] = {{0x20000 | 0x40000, 86, 932, SHIFTJIS_CHARSET}, {0x40000, 86, 936, GB2312_CHARSET},
-               {0x80000 | 0x1, 96, 949, HANGUL_CHARSET},      {0x100000, 86, 950, CHINESEBIG5_CHARSET},
-               {0x200000, 86, 1361, JOHAB_CHARSET},           {0x1, 86, 1252, ANSI_CHARSET},
+  } cases[] = {{0x20000 | 0x40000, 86, 932, SHIFTJIS_CHARSET},
+               {0x40000, 86, 936, GB2312_CHARSET},
+               {0x80000 | 0x1, 96, 949, HANGUL_CHARSET},
+               {0x100000, 86, 950, CHINESEBIG5_CHARSET},
+               {0x200000, 86, 1361, JOHAB_CHARSET},
+               {0x1, 86, 1252, ANSI_CHARSET},
                {0x20000, 81, 1252, ANSI_CHARSET}};
   for (const Case& c : cases) {
     TableFontManager fm(&pd);

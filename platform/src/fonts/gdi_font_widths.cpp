@@ -194,8 +194,9 @@ UINT WINAPI GetOutlineTextMetricsA(HDC hdc, UINT size, LPOUTLINETEXTMETRICA metr
   a.otmSize = total;
   a.otmTextMetrics = ToTextMetricA(w->otmTextMetrics);
   // From otmFiller to otmsUnderscorePosition both forms have the same fields and padding.
-  std::memcpy(&a.otmFiller, &w->otmFiller,
-              offsetof(OUTLINETEXTMETRICW, otmsUnderscorePosition) + sizeof(int) - offsetof(OUTLINETEXTMETRICW, otmFiller));
+  std::memcpy(
+      &a.otmFiller, &w->otmFiller,
+      offsetof(OUTLINETEXTMETRICW, otmsUnderscorePosition) + sizeof(int) - offsetof(OUTLINETEXTMETRICW, otmFiller));
   PSTR* offsets[] = {&a.otmpFamilyName, &a.otmpFaceName, &a.otmpStyleName, &a.otmpFullName};
   auto* base = reinterpret_cast<BYTE*>(metrics);
   size_t at = sizeof(OUTLINETEXTMETRICA);

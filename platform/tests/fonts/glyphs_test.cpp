@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "glyph_segments.h"
+#include "platform/fonts.h"
 #include "windows.h"
 #include "zotest.h"
 
@@ -54,8 +54,8 @@ class FontDc {
  public:
   explicit FontDc(int escapement = 0, const char16_t* face = u"DejaVu Sans") {
     dc_ = CreateCompatibleDC(nullptr);
-    font_ = CreateFontW(-kEm, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
-                        face);
+    font_ =
+        CreateFontW(-kEm, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, face);
     old_ = SelectObject(dc_, font_);
   }
   ~FontDc() {
@@ -181,11 +181,12 @@ TEST(GlyphOutline, EmptyGlyphsErrorsAndSmallBuffers) {
   EXPECT_EQ(1u, GetGlyphOutlineW(dc, u'A', GGO_METRICS, &gm, 0, nullptr, &kIdentity));
   DWORD size = GetGlyphOutlineW(dc, u'A', GGO_BITMAP, &gm, 0, nullptr, &kIdentity);
   std::vector<BYTE> small(size - 1);
-  EXPECT_EQ(static_cast<DWORD>(GDI_ERROR), GetGlyphOutlineW(dc, u'A', GGO_BITMAP, &gm, size - 1, small.data(), &kIdentity));
+  EXPECT_EQ(static_cast<DWORD>(GDI_ERROR),
+            GetGlyphOutlineW(dc, u'A', GGO_BITMAP, &gm, size - 1, small.data(), &kIdentity));
   EXPECT_EQ(static_cast<DWORD>(GDI_ERROR), GetGlyphOutlineW(dc, u'A', GGO_BITMAP, &gm, 0, nullptr, nullptr));
   EXPECT_EQ(static_cast<DWORD>(GDI_ERROR), GetGlyphOutlineW(dc, u'A', 7, &gm, 0, nullptr, &kIdentity));
-  EXPECT_EQ(static_cast<DWORD>(GDI_ERROR), GetGlyphOutlineW(dc, 60000, GGO_BITMAP | GGO_GLYPH_INDEX, &gm, 0, nullptr,
-                                                           &kIdentity))
+  EXPECT_EQ(static_cast<DWORD>(GDI_ERROR),
+            GetGlyphOutlineW(dc, 60000, GGO_BITMAP | GGO_GLYPH_INDEX, &gm, 0, nullptr, &kIdentity))
       << "a glyph index past the font's glyphs";
 }
 
@@ -290,7 +291,9 @@ TEST(GlyphQueries, NarrowOutlineMetricsMatchTheWideOnes) {
   EXPECT_EQ(w->otmTextMetrics.tmAscent, a->otmTextMetrics.tmAscent);
   EXPECT_EQ(w->otmsUnderscorePosition, a->otmsUnderscorePosition);
   EXPECT_EQ(w->otmrcFontBox.right, a->otmrcFontBox.right);
-  auto name = [&](PSTR offset) { return reinterpret_cast<const char*>(nb.data() + reinterpret_cast<uintptr_t>(offset)); };
+  auto name = [&](PSTR offset) {
+    return reinterpret_cast<const char*>(nb.data() + reinterpret_cast<uintptr_t>(offset));
+  };
   EXPECT_STREQ("DejaVu Sans", name(a->otmpFamilyName));
   EXPECT_STREQ("Book", name(a->otmpStyleName));
 }
@@ -339,7 +342,9 @@ struct DrawTarget {
     h->biBitCount = static_cast<WORD>(bpp);
     auto* colors = reinterpret_cast<RGBQUAD*>(info.data() + sizeof(BITMAPINFOHEADER));
     int entries = bpp <= 8 ? 1 << bpp : 0;
-    for (int i = 0; i < entries; ++i) colors[i] = RGBQUAD{BYTE(i * 255 / (entries - 1)), BYTE(i * 255 / (entries - 1)), BYTE(i * 255 / (entries - 1)), 0};
+    for (int i = 0; i < entries; ++i)
+      colors[i] =
+          RGBQUAD{BYTE(i * 255 / (entries - 1)), BYTE(i * 255 / (entries - 1)), BYTE(i * 255 / (entries - 1)), 0};
     void* bits = nullptr;
     bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     old = SelectObject(dc, bitmap);
@@ -372,15 +377,18 @@ TEST(ExtTextOut, DrawsTheGlyphBitmapAtTheCellTop) {
     GetTextMetricsW(t.dc, &tm);
     // The baseline lies the ascent below the reference point, down the turned cell.
     int baseX = 10, baseY = refY + tm.tmAscent;
-    if (k.escapement == 900) baseX = 10 + tm.tmAscent, baseY = refY;
+    if (k.escapement == 900) {
+      baseX = 10 + tm.tmAscent;
+      baseY = refY;
+    }
     int pitch = static_cast<int>((gm.gmBlackBoxX + 31) / 32 * 4);
     int left = baseX + gm.gmptGlyphOrigin.x, top = baseY - gm.gmptGlyphOrigin.y;
     int wrong = 0, inked = 0;
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 80; ++x) {
         int gx = x - left, gy = y - top;
-        bool ink = gx >= 0 && gy >= 0 && gx < static_cast<int>(gm.gmBlackBoxX) && gy < static_cast<int>(gm.gmBlackBoxY) &&
-                   (bits[gy * pitch + gx / 8] & (0x80 >> (gx % 8)));
+        bool ink = gx >= 0 && gy >= 0 && gx < static_cast<int>(gm.gmBlackBoxX) &&
+                   gy < static_cast<int>(gm.gmBlackBoxY) && (bits[gy * pitch + gx / 8] & (0x80 >> (gx % 8)));
         COLORREF c = GetPixel(t.dc, x, y);
         inked += ink;
         wrong += (c == RGB(0, 0, 0)) != ink || (c != RGB(0, 0, 0) && c != RGB(255, 255, 255));
