@@ -1,6 +1,7 @@
 // Glyph outlines as lists of segments, for tests that compare GDI's GGO_NATIVE records
 // with FreeType's reading of the same glyph: FreeType's decomposition on one side, the
-// records read back (quadratic splines with their implied on-curve midpoints) on the other.
+// records read back (quadratic splines with their implied on-curve midpoints, cubic ones in
+// threes) on the other.
 #pragma once
 
 #include <ft2build.h>
@@ -80,6 +81,10 @@ inline std::vector<Segment> NativeSegments(const std::vector<BYTE>& buffer) {
       p += 4 + count * sizeof(POINTFX);
       if (type == TT_PRIM_LINE) {
         for (size_t i = 0; i < pts.size(); i += 2) out.push_back({'L', {pts[i], pts[i + 1]}});
+      } else if (type == TT_PRIM_CSPLINE) {
+        EXPECT_EQ(0u, pts.size() % 6);
+        for (size_t i = 0; i + 5 < pts.size(); i += 6)
+          out.push_back({'C', {pts[i], pts[i + 1], pts[i + 2], pts[i + 3], pts[i + 4], pts[i + 5]}});
       } else {
         EXPECT_EQ(TT_PRIM_QSPLINE, type);
         for (size_t i = 0; i + 2 < pts.size(); i += 2) {

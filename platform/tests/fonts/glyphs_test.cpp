@@ -95,6 +95,22 @@ TEST(GlyphOutline, NativeOutlinesAreFreeTypesPoints) {
   }
 }
 
+TEST(GlyphOutline, PostScriptOutlinesComeAsCubicSplines) {
+  FontDc dc(0, u"Nimbus Sans");
+  FreeTypeFace ft(platform::FontFileForFace(u"Nimbus Sans"));
+  ASSERT_NE(std::string::npos, platform::FontFileForFace(u"Nimbus Sans").find(".otf"));
+  for (char16_t c : std::u16string(u"Sa8")) {
+    GLYPHMETRICS gm{};
+    std::vector<BYTE> native = Glyph(dc, c, GGO_NATIVE, &gm);
+    FT_GlyphSlot slot = ft.Load(FT_Get_Char_Index(ft.get(), c));
+    std::vector<Segment> expected = FreeTypeSegments(&slot->outline);
+    EXPECT_EQ(expected, NativeSegments(native)) << static_cast<char>(c);
+    bool cubic = false;
+    for (const Segment& s : expected) cubic |= s.kind == 'C';
+    EXPECT_TRUE(cubic);
+  }
+}
+
 TEST(GlyphOutline, BezierOutlinesRunThroughTheSameOnCurvePoints) {
   FontDc dc;
   GLYPHMETRICS gm{};
