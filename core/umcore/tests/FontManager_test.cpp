@@ -540,6 +540,12 @@ TEST_F(FontManagerTest, WidthsMetricsAndNames) {
   const WCHAR xyz[] = {u'x', u'y', u'z', 0};
   EXPECT_EQ(estimate * 2 + 100, b->GetMaxGlyphBufferSize(xyz, 3, GGO_BITMAP));
   EXPECT_EQ(estimate, b->GetMaxGlyphBufferSizeForText(xyz, nullptr, GGO_BITMAP));
+  // A simulated bold TrueType font estimates its bitmaps the same way, three times over; its
+  // outlines still come from GDI.
+  TestFont bold(&pd, u"DejaVu Sans", kFontInfoTrueType | kFontInfoSimulatedBold);
+  EXPECT_EQ(estimate * 6 + 100, bold.GetFontManager()->GetMaxGlyphBufferSize(xyz, 3, GGO_BITMAP));
+  EXPECT_EQ(a->GetMaxGlyphBufferSize(xyz, 3, GGO_NATIVE),
+            bold.GetFontManager()->GetMaxGlyphBufferSize(xyz, 3, GGO_NATIVE));
 
   EXPECT_GT(a->GetKernPairs(0, nullptr), 100u);
   EXPECT_GT(a->GetOutlineMetricsWide(0, nullptr), sizeof(OUTLINETEXTMETRICW));
