@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,65 @@ inline std::vector<Segment> NativeSegments(const std::vector<BYTE>& buffer) {
     at = end;
   }
   EXPECT_EQ(at, buffer.size());
+  return out;
+}
+
+// Reads GGO_BEZIER records (lines and cubic splines) as segments in 16.16 units.
+inline std::vector<Segment> BezierSegments(const std::vector<BYTE>& buffer) {
+  auto raw = [](FIXED f) { return static_cast<long>(static_cast<int32_t>(f.value) * 65536 + f.fract); };
+  std::vector<Segment> out;
+  size_t at = 0;
+  while (at + sizeof(TTPOLYGONHEADER) <= buffer.size()) {
+    TTPOLYGONHEADER h;
+    std::memcpy(&h, buffer.data() + at, sizeof h);
+    size_t end = at + h.cb;
+    long sx = raw(h.pfxStart.x), sy = raw(h.pfxStart.y);
+    out.push_back({'M', {sx, sy}});
+    for (size_t p = at + sizeof h; p < end;) {
+      WORD type, count;
+      std::memcpy(&type, buffer.data() + p, 2);
+      std::memcpy(&count, buffer.data() + p + 2, 2);
+      std::vector<long> pts;
+      for (WORD i = 0; i < count; ++i) {
+        POINTFX pf;
+        std::memcpy(&pf, buffer.data() + p + 4 + i * sizeof(POINTFX), sizeof pf);
+        pts.push_back(raw(pf.x));
+        pts.push_back(raw(pf.y));
+      }
+      p += 4 + count * sizeof(POINTFX);
+      size_t step = type == TT_PRIM_CSPLINE ? 6 : 2;
+      EXPECT_TRUE(type == TT_PRIM_CSPLINE || type == TT_PRIM_LINE);
+      for (size_t i = 0; i + step <= pts.size(); i += step)
+        out.push_back({step == 6 ? 'C' : 'L', std::vector<long>(pts.begin() + i, pts.begin() + i + step)});
+    }
+    const std::vector<long>& last = out.back().points;
+    if (last[last.size() - 2] != sx || last.back() != sy) out.push_back({'L', {sx, sy}});
+    at = end;
+  }
+  EXPECT_EQ(at, buffer.size());
+  return out;
+}
+
+// FreeType's segments (26.6) as GGO_BEZIER gives them: 16.16 units, every quadratic
+// segment raised to the cubic of the same curve.
+inline std::vector<Segment> CubicSegments(const std::vector<Segment>& segments) {
+  std::vector<Segment> out;
+  auto fx = [](double v26) { return static_cast<long>(std::lround(v26 * 1024.0)); };
+  double cx = 0, cy = 0;
+  for (const Segment& s : segments) {
+    const std::vector<long>& p = s.points;
+    if (s.kind == 'Q') {
+      double c1x = cx + 2.0 / 3.0 * (p[0] - cx), c1y = cy + 2.0 / 3.0 * (p[1] - cy);
+      double c2x = p[2] + 2.0 / 3.0 * (p[0] - p[2]), c2y = p[3] + 2.0 / 3.0 * (p[1] - p[3]);
+      out.push_back({'C', {fx(c1x), fx(c1y), fx(c2x), fx(c2y), fx(p[2]), fx(p[3])}});
+    } else {
+      std::vector<long> scaled;
+      for (long v : p) scaled.push_back(fx(v));
+      out.push_back({s.kind, scaled});
+    }
+    cx = static_cast<double>(p[p.size() - 2]);
+    cy = static_cast<double>(p.back());
+  }
   return out;
 }
 

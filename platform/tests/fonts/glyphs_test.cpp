@@ -111,33 +111,16 @@ TEST(GlyphOutline, PostScriptOutlinesComeAsCubicSplines) {
   }
 }
 
-TEST(GlyphOutline, BezierOutlinesRunThroughTheSameOnCurvePoints) {
+TEST(GlyphOutline, BezierOutlinesAreTheQuadraticsRaisedToCubics) {
   FontDc dc;
-  GLYPHMETRICS gm{};
-  std::vector<BYTE> native = Glyph(dc, u'S', GGO_NATIVE, &gm);
-  std::vector<BYTE> bezier = Glyph(dc, u'S', GGO_BEZIER, &gm);
-  // Segment end points agree; the curves are cubic.
-  std::vector<Segment> q = NativeSegments(native);
-  size_t at = 0, ends = 0;
-  while (at < bezier.size()) {
-    TTPOLYGONHEADER h;
-    std::memcpy(&h, bezier.data() + at, sizeof h);
-    for (size_t p = at + sizeof h; p < at + h.cb;) {
-      WORD type, count;
-      std::memcpy(&type, bezier.data() + p, 2);
-      std::memcpy(&count, bezier.data() + p + 2, 2);
-      if (type == TT_PRIM_CSPLINE) {
-        EXPECT_EQ(0, count % 3);
-      }
-      ends += type == TT_PRIM_CSPLINE ? count / 3 : count;
-      p += 4 + count * sizeof(POINTFX);
-    }
-    at += h.cb;
+  FreeTypeFace ft(platform::FontFileForFace(u"DejaVu Sans"));
+  for (char16_t c : std::u16string(u"S@l")) {
+    GLYPHMETRICS gm{};
+    std::vector<BYTE> bezier = Glyph(dc, c, GGO_BEZIER, &gm);
+    FT_GlyphSlot slot = ft.Load(FT_Get_Char_Index(ft.get(), c));
+    EXPECT_EQ(glyphsegments::CubicSegments(FreeTypeSegments(&slot->outline)), glyphsegments::BezierSegments(bezier))
+        << static_cast<char>(c);
   }
-  size_t segments = 0;
-  for (const Segment& s : q) segments += s.kind != 'M';
-  EXPECT_GE(segments, ends);  // the closing lines are implied in both
-  EXPECT_GE(ends + 2, segments);
 }
 
 TEST(GlyphOutline, BitmapsAreFreeTypesMonochromeRendering) {
