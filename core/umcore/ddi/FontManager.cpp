@@ -37,10 +37,6 @@ void CFontManager::ResetUsedChars() {
 int32_t CFontManager::FilterNewChars(WCHAR* text, int32_t length) {
   (void)length;
   if (!text) return 0;
-  if (m_usedChars.GetCount() == 0) {
-    if (!m_usedChars.Add(1, kBlockUnits, -1, true, false)) return 0;
-    m_nLastBlockFill = 0;
-  }
   int32_t kept = 0;
   for (const WCHAR* p = text; *p; ++p) {
     WCHAR unit = *p;
@@ -52,11 +48,12 @@ int32_t CFontManager::FilterNewChars(WCHAR* text, int32_t length) {
       for (int32_t i = 0; i < fill && !seen; ++i) seen = block[i] == unit;
     }
     if (seen) continue;
-    if (m_nLastBlockFill == kBlockUnits) {
+    if (blocks == 0 || m_nLastBlockFill == kBlockUnits) {
       if (m_usedChars.Add(1, kBlockUnits, -1, true, false)) m_nLastBlockFill = 0;
     }
     // Without room for it the unit is still new to this text; it is just not remembered.
-    if (m_nLastBlockFill < kBlockUnits) m_usedChars.GetAt(m_usedChars.GetCount() - 1)[m_nLastBlockFill++] = unit;
+    if (m_usedChars.GetCount() > 0 && m_nLastBlockFill < kBlockUnits)
+      m_usedChars.GetAt(m_usedChars.GetCount() - 1)[m_nLastBlockFill++] = unit;
     text[kept++] = unit;
   }
   text[kept] = 0;

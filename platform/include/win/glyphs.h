@@ -207,6 +207,7 @@ PLATAPI int WINAPI EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM 
 // with the background colour; ETO_OPAQUE fills the rectangle, ETO_CLIPPED clips to it.
 // dx, when given, holds the advance of each character. ETO_GLYPH_INDEX takes the codes as
 // glyph indices; ETO_RTLREADING and ETO_IGNORELANGUAGE are accepted (no reordering).
+// The text always starts at (x, y): TA_UPDATECP is kept by SetTextAlign but not followed.
 PLATAPI BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                                 const INT* dx);
 PLATAPI BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
