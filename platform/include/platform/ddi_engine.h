@@ -16,7 +16,8 @@ namespace ddi {
 // ---- Devices ----
 // Binds a driver's hook table (as DrvEnableDriver answered it) to a new engine device, so
 // that engine services can call back into the driver: BRUSHOBJ_pvGetRbrush calls the
-// driver's DrvRealizeBrush for brushes of this device. The table must outlive the device.
+// driver's DrvRealizeBrush for brushes of this device. The table's entries are copied;
+// indexes above INDEX_LAST are ignored.
 PLATAPI HDEV CreateDevice(const DRVENABLEDATA* enableData);
 PLATAPI void DeleteDevice(HDEV hdev);
 // The driver's hook of that DDI index, or null when the table has none.
@@ -25,6 +26,9 @@ PLATAPI PFN GetHook(HDEV hdev, ULONG index);
 // dhpdev and hdev that EngAssociateSurface gave it), or null. It stays valid until the
 // surface is deleted.
 PLATAPI SURFOBJ* LockSurface(HSURF hsurf);
+// The hook flags EngAssociateSurface gave the surface (which drawing calls go to the
+// driver), 0 for an unknown surface.
+PLATAPI FLONG GetSurfaceHooks(HSURF hsurf);
 
 // ---- Bitmaps ----
 struct BitmapDesc {
@@ -36,7 +40,11 @@ struct BitmapDesc {
   ULONG byteCount = 0;         // JPEG/PNG: the file size
   LONG stride = 0;             // 0: the DIB stride of the format, rounded to 4 bytes
 };
-// A bitmap surface (STYPE_BITMAP) with a new unique value; its bits are a copy.
+// A bitmap surface (STYPE_BITMAP) with a new unique value; its bits are a copy, in memory
+// order (a bottom-up bitmap's bottom row first). pvBits is the start of that memory and
+// pvScan0 the top row: for a bottom-up bitmap its last row, with lDelta negative. Without
+// bits the pixels are zero. With a known hdev the surface carries it and the PDEV of that
+// device's associated device surface (dhpdev). Null for a bad size, format or stride.
 PLATAPI HSURF CreateBitmapSurface(const BitmapDesc& desc, HDEV hdev);
 // Gives the surface a new unique value, as GDI does after the bits changed.
 PLATAPI void TouchSurface(HSURF hsurf);
@@ -71,9 +79,12 @@ PLATAPI void DeleteXform(XFORMOBJ* pxo);
 PLATAPI CLIPOBJ* CreateTrivialClip(const RECTL& bounds);
 // A clip of rectangles: one rectangle gives DC_RECT (FC_RECT, TC_RECTANGLES), more give
 // DC_COMPLEX (FC_COMPLEX, TC_RECTANGLES). uniq 0 gives the clip no unique value.
+// Empty rectangles are dropped; null when none is left.
 PLATAPI CLIPOBJ* CreateRectClip(const RECTL* rects, ULONG count, ULONG uniq);
 // A clip along a closed path (DC_COMPLEX, FC_COMPLEX, TC_PATHOBJ); CLIPOBJ_ppoGetPath
-// answers a copy of the path and CLIPOBJ_cEnumStart its scan-converted rectangles.
+// answers a copy of the path and CLIPOBJ_cEnumStart its scan-converted rectangles: the
+// pixels whose centres lie inside, y-x banded (rows top down, left to right). The caller
+// keeps its path. Null for a path the engine did not make or one taller than 2^20 rows.
 PLATAPI CLIPOBJ* CreatePathClip(PATHOBJ* path, bool winding, ULONG uniq);
 PLATAPI void DeleteClip(CLIPOBJ* pco);
 
