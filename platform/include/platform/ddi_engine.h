@@ -104,13 +104,17 @@ struct FontDesc {
   XFORML transform{1, 0, 0, 1, 0, 0};  // notional to device, besides the height
   FLONG simulations = 0;        // FO_SIM_BOLD, FO_SIM_ITALIC
   ULONG uniq = 0;               // 0: a new unique value
+  SIZE logResPpi{600, 600};     // sizLogResPpi: the device resolution
 };
 // A TrueType font (FO_TYPE_TRUETYPE) with its IFIMETRICS (from the font file's tables),
 // glyph bitmaps (FONTOBJ_cGetGlyphs), font file (FONTOBJ_pvTrueTypeFontFile) and
 // transform (FONTOBJ_pxoGetXform). Null when the face is not installed.
 PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
 // A device font of the driver: iFace is the 1-based index of DrvQueryFont, whose IFIMETRICS
-// FONTOBJ_pifi answers; flFontType FO_TYPE_DEVICE.
+// FONTOBJ_pifi answers; flFontType FO_TYPE_DEVICE, sizLogResPpi 600 x 600. Its notional
+// space is the 1000-unit em of the driver's width tables. Strings in it take their glyph
+// handles from DrvQueryFontTree and their advances from DrvQueryAdvanceWidths; the engine
+// has no bitmaps of its glyphs. Null when the driver has no metrics for iFace.
 PLATAPI FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform);
 PLATAPI void DeleteFontObj(FONTOBJ* pfo);
 
@@ -123,7 +127,8 @@ struct StringDesc {
   ULONG charInc = 0;            // ulCharInc (fixed pitch), 0: positions from the advances
 };
 // A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
-// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box.
+// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. It refers to the
+// font's glyphs: delete it before the font.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);
 

@@ -1,0 +1,63 @@
+// The engine's font objects behind the FONTOBJ pointers handed to a driver: a TrueType
+// face of the font catalog realised at a size and transform (IFIMETRICS from the file's
+// tables, glyph bitmaps from FreeType), or a device font whose metrics the driver itself
+// answers. Glyph data lives as long as its font object.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "fonts/gdi_font.h"
+#include "platform/ddi_engine.h"
+
+namespace plat::ddi {
+
+// One rendered glyph: the GLYPHDATA FONTOBJ_cGetGlyphs answers, its GLYPHBITS storage and
+// the device advance (26.6 fixed point, device axes with y growing downwards).
+struct GlyphEntry {
+  GLYPHDATA data{};
+  std::vector<std::uint64_t> bits;  // a GLYPHBITS with its rows, 8-byte aligned
+  LONG advanceX = 0, advanceY = 0;
+};
+
+struct FontObject {
+  FONTOBJ fo{};
+  const gdi::font::FaceInfo* face = nullptr;  // TrueType fonts only
+  std::vector<std::uint64_t> ifiStorage;      // TrueType fonts: the IFIMETRICS and its data
+  IFIMETRICS* ifi = nullptr;                  // device fonts: the driver's answer
+  LONG height = 0;
+  XFORML transform{1, 0, 0, 1, 0, 0};  // the caller's, without the height
+  XFORML notionalToDevice{};
+  XFORMOBJ* xform = nullptr;
+  HDEV hdev = nullptr;
+  DHPDEV dhpdev = nullptr;
+  std::vector<BYTE> file;
+  bool fileRead = false;
+  std::map<HGLYPH, std::unique_ptr<GlyphEntry>> glyphs;
+  const FD_GLYPHSET* glyphSet = nullptr;  // device fonts: the driver's character mapping
+  bool glyphSetAsked = false;
+};
+
+// The font object behind a FONTOBJ made by CreateTrueTypeFont or CreateDeviceFontObj, or
+// null for any other pointer.
+FontObject* FindFont(const FONTOBJ* pfo);
+
+// Builds the IFIMETRICS of a catalog face into storage (FtLock held).
+void BuildIfiMetrics(const gdi::font::FaceInfo& face, FT_Face ft, std::vector<std::uint64_t>& storage);
+
+// The glyph handle of a character: the glyph index for TrueType fonts, the driver's handle
+// from its glyph set for device fonts; the default character's handle when it is missing.
+HGLYPH GlyphOf(FontObject& font, char16_t ch);
+
+// The rendered glyph of a TrueType font (cached), or null when FreeType cannot render it.
+const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg);
+
+// Device advances (26.6, device axes) of a device font's glyphs from the driver's
+// DrvQueryAdvanceWidths; false when the driver does not answer.
+bool DeviceAdvances(FontObject& font, const std::vector<HGLYPH>& glyphs, std::vector<POINTL>& advances);
+
+// The font's ascent and descent in device pixels along the ascender direction.
+void AscentDescent(const FontObject& font, double& ascent, double& descent);
+
+}  // namespace plat::ddi

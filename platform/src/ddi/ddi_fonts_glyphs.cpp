@@ -1,0 +1,167 @@
+// Glyphs of the engine's fonts: character to glyph handle, FreeType's monochrome rendering
+// at the device size and transform (FONTOBJ_cGetGlyphs), device-font advances from the
+// driver.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ddi/ddi_fonts.h"
+
+namespace plat::ddi {
+namespace {
+
+// The slant of a simulated italic (about 12 degrees), as FreeType's own oblique.
+constexpr double kItalicSlant = 0.2126;
+
+FT_Fixed Fixed16(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
+
+// FreeType's matrix for the caller's transform. Both of FreeType's spaces have y growing
+// upwards, device and notional space here downwards: the off-diagonal terms change sign.
+// A simulated italic shears the notional outline before the transform.
+FT_Matrix FreeTypeMatrix(const FontObject& font) {
+  const XFORML& m = font.transform;
+  double xx = m.eM11, xy = -m.eM21, yx = -m.eM12, yy = m.eM22;
+  if (font.fo.flFontType & FO_SIM_ITALIC) {
+    xy += xx * kItalicSlant;
+    yy += yx * kItalicSlant;
+  }
+  return FT_Matrix{Fixed16(xx), Fixed16(xy), Fixed16(yx), Fixed16(yy)};
+}
+
+// A glyph without ink gets one blank pixel at its origin, so every glyph has bits to blit.
+void CopyBitmap(const FT_GlyphSlot slot, GlyphEntry& entry) {
+  const FT_Bitmap& bm = slot->bitmap;
+  bool blank = bm.width == 0 || bm.rows == 0;
+  LONG cx = blank ? 1 : static_cast<LONG>(bm.width);
+  LONG cy = blank ? 1 : static_cast<LONG>(bm.rows);
+  size_t stride = (static_cast<size_t>(cx) + 7) / 8;
+  size_t bytes = offsetof(GLYPHBITS, aj) + stride * cy;
+  entry.bits.assign((std::max(bytes, sizeof(GLYPHBITS)) + 7) / 8, 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(entry.bits.data());
+  gb->ptlOrigin = blank ? POINTL{0, 0} : POINTL{slot->bitmap_left, -slot->bitmap_top};
+  gb->sizlBitmap = SIZEL{cx, cy};
+  if (!blank)
+    for (LONG row = 0; row < cy; ++row)
+      std::memcpy(gb->aj + row * stride, bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, stride);
+  GLYPHDATA& d = entry.data;
+  d.gdf.pgb = gb;
+  d.fxA = gb->ptlOrigin.x * 16;
+  d.fxAB = (gb->ptlOrigin.x + (blank ? 0 : cx)) * 16;
+  d.fxInkTop = blank ? 0 : -gb->ptlOrigin.y * 16;
+  d.fxInkBottom = blank ? 0 : (-gb->ptlOrigin.y - cy) * 16;
+  d.rclInk = blank ? RECTL{0, 0, 0, 0}
+                   : RECTL{gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + cx, gb->ptlOrigin.y + cy};
+}
+
+// 26.6 to the 32.32 of POINTQF.
+void ToQuad(LONG v26, ULONG& low, LONG& high) {
+  auto v = static_cast<std::int64_t>(v26) * (std::int64_t{1} << 26);
+  high = static_cast<LONG>(v >> 32);
+  low = static_cast<ULONG>(v & 0xFFFFFFFF);
+}
+
+}  // namespace
+
+HGLYPH GlyphOf(FontObject& font, char16_t ch) {
+  if (font.face) {
+    std::lock_guard<std::mutex> g(gdi::font::FtLock());
+    FT_Face ft = gdi::font::OpenFace(*font.face);
+    if (!ft) return 0;
+    FT_UInt index = FT_Get_Char_Index(ft, ch);
+    // Symbol fonts are reached through their U+F0xx codes.
+    if (!index && ch < 0x100 && ft->charmap && ft->charmap->encoding == FT_ENCODING_MS_SYMBOL)
+      index = FT_Get_Char_Index(ft, 0xF000 | ch);
+    if (!index && font.face->defaultChar != ch) index = FT_Get_Char_Index(ft, font.face->defaultChar);
+    return index;
+  }
+  if (!font.glyphSetAsked) {
+    font.glyphSetAsked = true;
+    auto tree = reinterpret_cast<PFN_DrvQueryFontTree>(::ddi::GetHook(font.hdev, INDEX_DrvQueryFontTree));
+    ULONG_PTR id = 0;
+    if (tree) font.glyphSet = static_cast<const FD_GLYPHSET*>(tree(font.dhpdev, 0, font.fo.iFace, QFT_GLYPHSET, &id));
+  }
+  auto lookup = [&](char16_t c) -> HGLYPH {
+    const FD_GLYPHSET* set = font.glyphSet;
+    if (!set) return HGLYPH_INVALID;
+    for (ULONG r = 0; r < set->cRuns; ++r) {
+      const WCRUN& run = set->awcrun[r];
+      if (c >= run.wcLow && c - run.wcLow < run.cGlyphs) return run.phg ? run.phg[c - run.wcLow] : c;
+    }
+    return HGLYPH_INVALID;
+  };
+  HGLYPH hg = lookup(ch);
+  if (hg == HGLYPH_INVALID && font.ifi) hg = lookup(font.ifi->wcDefaultChar);
+  return hg == HGLYPH_INVALID ? 0 : hg;
+}
+
+const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg) {
+  if (!font.face) return nullptr;
+  if (auto it = font.glyphs.find(hg); it != font.glyphs.end()) return it->second.get();
+  auto entry = std::make_unique<GlyphEntry>();
+  {
+    std::lock_guard<std::mutex> g(gdi::font::FtLock());
+    FT_Face ft = gdi::font::OpenFace(*font.face);
+    if (!ft || hg >= static_cast<HGLYPH>(ft->num_glyphs)) return nullptr;
+    FT_Matrix matrix = FreeTypeMatrix(font);
+    bool ok = FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(font.height)) == 0;
+    FT_Set_Transform(ft, &matrix, nullptr);
+    ok = ok && FT_Load_Glyph(ft, hg, FT_LOAD_TARGET_MONO) == 0;
+    if (ok && (font.fo.flFontType & FO_SIM_BOLD)) FT_GlyphSlot_Embolden(ft->glyph);
+    ok = ok && FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) == 0;
+    if (ok) {
+      CopyBitmap(ft->glyph, *entry);
+      entry->advanceX = static_cast<LONG>(ft->glyph->advance.x);
+      entry->advanceY = static_cast<LONG>(-ft->glyph->advance.y);
+    }
+    // Other users of the shared face expect no transform.
+    FT_Set_Transform(ft, nullptr, nullptr);
+    if (!ok) return nullptr;
+  }
+  GLYPHDATA& d = entry->data;
+  d.hg = hg;
+  d.fxD = static_cast<FIX>(std::lround(std::hypot(entry->advanceX, entry->advanceY) / 4));
+  ToQuad(entry->advanceX, d.ptqD.x.LowPart, d.ptqD.x.HighPart);
+  ToQuad(entry->advanceY, d.ptqD.y.LowPart, d.ptqD.y.HighPart);
+  const GlyphEntry* out = entry.get();
+  font.glyphs[hg] = std::move(entry);
+  return out;
+}
+
+bool DeviceAdvances(FontObject& font, const std::vector<HGLYPH>& glyphs, std::vector<POINTL>& advances) {
+  advances.assign(glyphs.size(), POINTL{0, 0});
+  if (glyphs.empty()) return true;
+  auto widths = reinterpret_cast<PFN_DrvQueryAdvanceWidths>(::ddi::GetHook(font.hdev, INDEX_DrvQueryAdvanceWidths));
+  if (!widths) return false;
+  std::vector<HGLYPH> handles = glyphs;
+  std::vector<USHORT> answer(glyphs.size(), 0);
+  if (!widths(font.dhpdev, &font.fo, QAW_GETWIDTHS, handles.data(), answer.data(), static_cast<ULONG>(handles.size())))
+    return false;
+  // The widths run along the baseline, the transformed x axis; 12.4 to 26.6.
+  double bx = font.transform.eM11, by = font.transform.eM12;
+  double length = std::hypot(bx, by);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    double w = answer[i] * 4.0;
+    advances[i] = POINTL{static_cast<LONG>(std::lround(w * bx / length)), static_cast<LONG>(std::lround(w * by / length))};
+  }
+  return true;
+}
+
+}  // namespace plat::ddi
+
+using namespace plat::ddi;
+
+// Only FO_GLYPHBITS is served, one glyph a call (as GDI serves it); the GLYPHDATA stays
+// valid while the font object lives. Device fonts have no engine bitmaps.
+ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  if (ppvGlyph) *ppvGlyph = nullptr;
+  FontObject* font = FindFont(pfo);
+  if (!font || iMode != FO_GLYPHBITS || cGlyph == 0 || !phg || !ppvGlyph) return 0;
+  const GlyphEntry* entry = RenderGlyph(*font, phg[0]);
+  if (!entry) return 0;
+  *ppvGlyph = const_cast<GLYPHDATA*>(&entry->data);
+  return 1;
+}
