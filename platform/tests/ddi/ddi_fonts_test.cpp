@@ -107,6 +107,8 @@ TEST(DdiFonts, IfiMetricsOfDejaVuSansAreTheFileTables) {
   EXPECT_EQ(ifi->fwdUnderscorePosition, t.S16("post", 8));
   EXPECT_EQ(ifi->fwdUnderscoreSize, t.S16("post", 10));
   EXPECT_EQ(ifi->lItalicAngle, 0);
+  ASSERT_EQ(t.U16("kern", 2), 1);  // one subtable: its pair count
+  EXPECT_EQ(ifi->cKerningPairs, static_cast<ULONG>(t.U16("kern", 10)));
 
   EXPECT_EQ(ifi->jWinCharSet, ANSI_CHARSET);
   EXPECT_EQ(ifi->jWinPitchAndFamily, FF_SWISS | VARIABLE_PITCH);
@@ -155,6 +157,13 @@ TEST(DdiFonts, FacesAreFoundByFamilyOrFullNameAndStylesShowInTheMetrics) {
     EXPECT_EQ(ifi->fsSelection & c.selection, c.selection);
     EXPECT_EQ(ifi->jWinPitchAndFamily, c.pitchAndFamily);
   }
+  // An OpenType face with PostScript outlines.
+  Font cff(u"Nimbus Sans");
+  ASSERT_NE(cff.fo, nullptr);
+  EXPECT_EQ(cff.fo->flFontType, FO_TYPE_OPENTYPE | FO_POSTSCRIPT | FO_CFF);
+  EXPECT_TRUE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_CFF);
+  EXPECT_FALSE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_TRUETYPE);
+
   Font missing(u"No Such Face");
   EXPECT_EQ(missing.fo, nullptr);
 }

@@ -1,0 +1,320 @@
+// Strings as DrvTextOut receives them: positions from FreeType's advances or the device
+// font's widths, glyph bits through the glyph array, enumeration in batches; and the
+// engine's code-page services under switched code pages.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ddi_engine.h"
+#include "platform/settings.h"
+#include "windows.h"
+#include "zotest.h"
+
+namespace {
+
+struct Font {
+  Font(const char16_t* face, LONG height, XFORML m = {1, 0, 0, 1, 0, 0}) {
+    ddi::FontDesc d;
+    d.face = face;
+    d.height = height;
+    d.transform = m;
+    fo = ddi::CreateTrueTypeFont(d);
+  }
+  ~Font() { ddi::DeleteFontObj(fo); }
+  FONTOBJ* fo;
+};
+
+struct String {
+  String(FONTOBJ* fo, std::u16string text, POINTL origin, bool array = true, ULONG charInc = 0, bool index = false)
+      : text(std::move(text)) {
+    ddi::StringDesc d;
+    d.text = this->text.data();
+    d.count = static_cast<ULONG>(this->text.size());
+    d.origin = origin;
+    d.withGlyphArray = array;
+    d.charInc = charInc;
+    d.glyphIndex = index;
+    so = ddi::CreateString(fo, d);
+  }
+  ~String() { ddi::DeleteString(so); }
+  std::u16string text;
+  STROBJ* so;
+};
+
+// Every position, gathered through enumeration.
+std::vector<GLYPHPOS> Enumerate(STROBJ* so, std::vector<ULONG>* batches = nullptr) {
+  std::vector<GLYPHPOS> out;
+  STROBJ_vEnumStart(so);
+  BOOL more;
+  do {
+    ULONG count = 0;
+    GLYPHPOS* gp = nullptr;
+    more = STROBJ_bEnum(so, &count, &gp);
+    out.insert(out.end(), gp, gp + count);
+    if (batches) batches->push_back(count);
+  } while (more);
+  return out;
+}
+
+TEST(DdiStrings, PositionsFollowFreeTypesAdvancesAtTheSize) {
+  Font font(u"DejaVu Sans", 37);
+  ASSERT_NE(font.fo, nullptr);
+  ULONG size = 0;
+  auto* data = static_cast<const FT_Byte*>(FONTOBJ_pvTrueTypeFontFile(font.fo, &size));
+  FT_Library lib;
+  FT_Face face;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  ASSERT_EQ(FT_New_Memory_Face(lib, data, size, 0, &face), 0);
+  FT_Set_Pixel_Sizes(face, 0, 37);
+
+  const std::u16string text = u"Wavy jolt, fjord AV!";
+  String s(font.fo, text, POINTL{100, 500});
+  ASSERT_NE(s.so, nullptr);
+  EXPECT_EQ(s.so->cGlyphs, text.size());
+  EXPECT_EQ(s.so->flAccel, SO_FLAG_DEFAULT_PLACEMENT | SO_HORIZONTAL);
+  EXPECT_EQ(s.so->ulCharInc, 0u);
+  ASSERT_NE(s.so->pwszOrg, nullptr);
+  EXPECT_EQ(std::u16string(s.so->pwszOrg, text.size()), text);
+  ASSERT_NE(s.so->pgp, nullptr);
+  LONG x = 100;
+  for (size_t i = 0; i < text.size(); ++i) {
+    FT_UInt index = FT_Get_Char_Index(face, text[i]);
+    const GLYPHPOS& gp = s.so->pgp[i];
+    EXPECT_EQ(gp.hg, index) << i;
+    EXPECT_EQ(gp.ptl.x, x) << i;
+    EXPECT_EQ(gp.ptl.y, 500) << i;
+    ASSERT_NE(gp.pgdf, nullptr);
+    ASSERT_NE(gp.pgdf->pgb, nullptr);
+    ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO), 0);
+    ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+    if (face->glyph->bitmap.width) {
+      EXPECT_EQ(gp.pgdf->pgb->sizlBitmap.cx, LONG(face->glyph->bitmap.width)) << i;
+    }
+    x += face->glyph->advance.x >> 6;
+  }
+  // The background spans the advances between the scaled win ascent and descent.
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font.fo);
+  const RECTL& bk = s.so->rclBkGround;
+  EXPECT_LE(bk.left, 100);
+  EXPECT_GE(bk.right, x);
+  EXPECT_LE(bk.right, x + 2);
+  EXPECT_EQ(bk.top, 500 - LONG(std::ceil(ifi->fwdWinAscender * 37.0 / ifi->fwdUnitsPerEm)));
+  EXPECT_EQ(bk.bottom, 500 + LONG(std::ceil(ifi->fwdWinDescender * 37.0 / ifi->fwdUnitsPerEm)));
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+TEST(DdiStrings, EnumerationGivesTheSamePositionsInBatches) {
+  Font font(u"Liberation Sans", 24);
+  std::u16string text(40, u'x');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(u'A' + i % 26);
+  String withArray(font.fo, text, POINTL{10, 300});
+  String without(font.fo, text, POINTL{10, 300}, false);
+  ASSERT_NE(without.so, nullptr);
+  EXPECT_EQ(without.so->pgp, nullptr);
+
+  std::vector<ULONG> batches;
+  std::vector<GLYPHPOS> got = Enumerate(without.so, &batches);
+  EXPECT_EQ(batches, (std::vector<ULONG>{16, 16, 8}));
+  ASSERT_EQ(got.size(), text.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].ptl.x, withArray.so->pgp[i].ptl.x) << i;
+    EXPECT_EQ(got[i].hg, withArray.so->pgp[i].hg) << i;
+    EXPECT_NE(got[i].pgdf, nullptr) << i;
+  }
+  // Enumeration restarts; with a glyph array the whole string is one batch.
+  EXPECT_EQ(Enumerate(without.so).size(), text.size());
+  batches.clear();
+  Enumerate(withArray.so, &batches);
+  EXPECT_EQ(batches, std::vector<ULONG>{40});
+  ULONG count = 9;
+  GLYPHPOS* gp = nullptr;
+  EXPECT_FALSE(STROBJ_bEnum(withArray.so, &count, &gp));  // exhausted
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(DdiStrings, FixedIncrementsGlyphIndicesAndRotation) {
+  Font font(u"DejaVu Sans Mono", 20);
+  String fixed(font.fo, u"abc", POINTL{100, 50}, true, 10);
+  ASSERT_NE(fixed.so, nullptr);
+  EXPECT_EQ(fixed.so->ulCharInc, 10u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(fixed.so->pgp[k].ptl.x, 100 + 10 * k);
+    EXPECT_EQ(fixed.so->pgp[k].ptl.y, 50);
+  }
+
+  String indices(font.fo, std::u16string{36, 37}, POINTL{0, 100}, true, 0, true);
+  EXPECT_EQ(indices.so->flAccel, SO_FLAG_DEFAULT_PLACEMENT | SO_HORIZONTAL | SO_GLYPHINDEX_TEXTOUT);
+  EXPECT_EQ(indices.so->pgp[0].hg, 36u);
+  EXPECT_EQ(indices.so->pgp[1].hg, 37u);
+
+  // Text running up the page: positions climb, the background lies left of the baseline.
+  Font up(u"DejaVu Sans", 30, XFORML{0, -1, 1, 0, 0, 0});
+  String s(up.fo, u"Hello", POINTL{200, 400});
+  EXPECT_EQ(s.so->flAccel, SO_FLAG_DEFAULT_PLACEMENT);
+  for (int k = 1; k < 5; ++k) {
+    EXPECT_EQ(s.so->pgp[k].ptl.x, 200);
+    EXPECT_LT(s.so->pgp[k].ptl.y, s.so->pgp[k - 1].ptl.y);
+  }
+  EXPECT_LT(s.so->rclBkGround.left, 200 - 20);
+  EXPECT_LE(s.so->rclBkGround.right, 200 + 10);
+  EXPECT_LE(s.so->rclBkGround.top, s.so->pgp[4].ptl.y);
+  EXPECT_GE(s.so->rclBkGround.bottom, 400);
+
+  ddi::StringDesc none;
+  STROBJ* empty = ddi::CreateString(font.fo, none);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->cGlyphs, 0u);
+  EXPECT_EQ(empty->pwszOrg, nullptr);
+  ddi::DeleteString(empty);
+  none.count = 3;  // glyphs without text
+  EXPECT_EQ(ddi::CreateString(font.fo, none), nullptr);
+  FONTOBJ stranger{};
+  EXPECT_EQ(ddi::CreateString(&stranger, ddi::StringDesc{}), nullptr);
+}
+
+// A driver with two device fonts: 1000-unit em metrics, printable ASCII mapped to handles
+// 0x1000 + character, widths of 10 pixels for even handles and 12.5 for odd ones.
+IFIMETRICS g_metrics[2];
+ULONG g_queriedFace = 0;
+
+PIFIMETRICS WINAPI FakeQueryFont(DHPDEV, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
+  if (pid) *pid = 0;
+  g_queriedFace = iFace;
+  return iFace >= 1 && iFace <= 2 ? &g_metrics[iFace - 1] : nullptr;
+}
+
+PVOID WINAPI FakeQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG iMode, ULONG_PTR* pid) {
+  static HGLYPH handles[0x5F];
+  static FD_GLYPHSET set{sizeof(FD_GLYPHSET), 0, 0x5F, 1, {{0x20, 0x5F, handles}}};
+  for (HGLYPH i = 0; i < 0x5F; ++i) handles[i] = 0x1020 + i;
+  *pid = 0;
+  return iMode == QFT_GLYPHSET ? &set : nullptr;
+}
+
+BOOL WINAPI FakeAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH* phg, PVOID pv, ULONG c) {
+  auto* w = static_cast<USHORT*>(pv);
+  for (ULONG i = 0; i < c; ++i) w[i] = (phg[i] & 1) ? 200 : 160;  // 12.4
+  return TRUE;
+}
+
+TEST(DdiStrings, DeviceFontsAskTheDriver) {
+  for (IFIMETRICS& m : g_metrics) {
+    m = IFIMETRICS{};
+    m.cjThis = sizeof(IFIMETRICS);
+    m.fwdUnitsPerEm = 1000;
+    m.fwdWinAscender = 800;
+    m.fwdWinDescender = 200;
+    m.rclFontBox = RECTL{0, 800, 600, -200};
+    m.wcDefaultChar = u'?';
+  }
+  DRVFN fns[] = {{INDEX_DrvQueryFont, reinterpret_cast<PFN>(&FakeQueryFont)},
+                 {INDEX_DrvQueryFontTree, reinterpret_cast<PFN>(&FakeQueryFontTree)},
+                 {INDEX_DrvQueryAdvanceWidths, reinterpret_cast<PFN>(&FakeAdvanceWidths)}};
+  DRVENABLEDATA data{DDI_DRIVER_VERSION_NT5_01_SP1, 3, fns};
+  HDEV hdev = ddi::CreateDevice(&data);
+  ASSERT_NE(hdev, nullptr);
+  auto dhpdev = reinterpret_cast<DHPDEV>(0x1234);
+
+  FONTOBJ* fo = ddi::CreateDeviceFontObj(hdev, dhpdev, 2, 50, XFORML{1, 0, 0, 1, 0, 0});
+  ASSERT_NE(fo, nullptr);
+  EXPECT_EQ(g_queriedFace, 2u);
+  EXPECT_EQ(fo->flFontType, FO_TYPE_DEVICE);
+  EXPECT_EQ(fo->iFace, 2u);
+  EXPECT_EQ(FONTOBJ_pifi(fo), &g_metrics[1]);
+  XFORML m{};
+  ASSERT_NE(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(fo), &m), DDI_ERROR);
+  EXPECT_FLOAT_EQ(m.eM11, 0.05f);  // 50 pixels to the 1000-unit em
+  EXPECT_FLOAT_EQ(m.eM22, 0.05f);
+  ULONG size = 7;
+  EXPECT_EQ(FONTOBJ_pvTrueTypeFontFile(fo, &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  HGLYPH hg = 0x1041;
+  PVOID out = nullptr;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &hg, &out), 0u);
+
+  // 'A' 0x1041 odd, 'B' 0x1042 even, U+00E9 is not mapped: the default '?' (0x103F, odd).
+  String s(fo, u"AB\u00e9A", POINTL{1000, 2000});
+  ASSERT_NE(s.so, nullptr);
+  const HGLYPH handles[] = {0x1041, 0x1042, 0x103F, 0x1041};
+  const LONG xs[] = {1000, 1013, 1023, 1035};  // 12.5, 10, 12.5: halves round up
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(s.so->pgp[k].hg, handles[k]) << k;
+    EXPECT_EQ(s.so->pgp[k].ptl.x, xs[k]) << k;
+    EXPECT_EQ(s.so->pgp[k].pgdf, nullptr) << k;
+  }
+  EXPECT_EQ(s.so->rclBkGround.top, 2000 - 40);
+  EXPECT_EQ(s.so->rclBkGround.bottom, 2000 + 10);
+  EXPECT_EQ(s.so->rclBkGround.right, 1035 + 13);
+
+  EXPECT_EQ(ddi::CreateDeviceFontObj(hdev, dhpdev, 3, 50, XFORML{1, 0, 0, 1, 0, 0}), nullptr);
+  EXPECT_EQ(ddi::CreateDeviceFontObj(hdev, dhpdev, 0, 50, XFORML{1, 0, 0, 1, 0, 0}), nullptr);
+  ddi::DeleteString(s.so);
+  s.so = nullptr;
+  ddi::DeleteFontObj(fo);
+  EXPECT_EQ(FONTOBJ_pifi(fo), nullptr);
+  ddi::DeleteDevice(hdev);
+}
+
+TEST(DdiStrings, CurrentCodePagesAreThePlatformSettings) {
+  platform::SetAnsiCodePage(932);
+  platform::SetOemCodePage(932);
+  USHORT oem = 0, ansi = 0;
+  EngGetCurrentCodePage(&oem, &ansi);
+  EXPECT_EQ(oem, 932);
+  EXPECT_EQ(ansi, 932);
+  platform::SetAnsiCodePage(1252);
+  platform::SetOemCodePage(850);
+  EngGetCurrentCodePage(&oem, &ansi);
+  EXPECT_EQ(oem, 850);
+  EXPECT_EQ(ansi, 1252);
+  platform::SetAnsiCodePage(0);
+  platform::SetOemCodePage(0);
+}
+
+TEST(DdiStrings, WideCharToMultiByteCountsBytesAndStopsAtWholeCharacters) {
+  struct Case {
+    UINT codePage;
+    std::u16string text;
+    int outBytes;
+    std::string expected;
+    int answer;
+  };
+  const Case cases[] = {
+      {1252, u"A\u00e9\u20ac", 8, "A\xe9\x80", 3},
+      {1252, u"\u3042Z", 8, "?Z", 2},          // not in the page: "?"
+      {932, u"\u3042Z", 8, "\x82\xa0Z", 3},
+      {932, u"\u3042", 1, "", 0},              // no half character
+      {932, u"a\u3042", 2, "a", 1},
+      {1252, u"", 4, "", 0},
+      {1252, u"abc", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = c.text;
+    char out[16] = {};
+    int n = EngWideCharToMultiByte(c.codePage, text.data(), static_cast<INT>(text.size() * 2), out, c.outBytes);
+    EXPECT_EQ(n, c.answer) << c.codePage << " " << c.expected;
+    EXPECT_EQ(std::string(out, std::max(n, 0)), c.expected);
+  }
+  // Byte counts: an odd count leaves the last unit out.
+  std::u16string ab = u"ab";
+  char out[4] = {};
+  EXPECT_EQ(EngWideCharToMultiByte(1252, ab.data(), 3, out, 4), 1);
+  EXPECT_EQ(EngWideCharToMultiByte(12345, ab.data(), 4, out, 4), -1);
+  EXPECT_EQ(EngWideCharToMultiByte(1252, nullptr, 4, out, 4), -1);
+  EXPECT_EQ(EngWideCharToMultiByte(1252, ab.data(), 4, nullptr, 4), -1);
+  // CP_ACP follows the ANSI code page setting.
+  platform::SetAnsiCodePage(932);
+  std::u16string a = u"\u3042";
+  EXPECT_EQ(EngWideCharToMultiByte(CP_ACP, a.data(), 2, out, 4), 2);
+  platform::SetAnsiCodePage(0);
+}
+
+}  // namespace
