@@ -20,6 +20,8 @@ import sys
 
 # The layout headers: the one place where a record's offsets are written as numbers.
 LAYOUT_HEADERS = {
+    "core/umcore/ddi/RecordHead.h",
+    "core/umcore/ddi/StateRecordLayout.h",
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DeviceFontFile.h",

@@ -10,6 +10,8 @@
 #include <winspool.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ddi/Cache.h"
 #include "ddi/DevFonts.h"
@@ -82,6 +84,9 @@ class CPrinter {
   BOOL WritePageRecord();
   void WriteColorTableRecord(XLATEOBJ* pxlo, int32_t id);
   void SetProperty(uint32_t id, const void* data, uint32_t length);
+  // Whether the (bitmap, translation) pair was among the last four lookups; the pair is
+  // then stored in the ring.
+  bool NoteRecentBitmap(ULONG bitmapUniq, ULONG xlateKey);
   bool IsSameVolatileBitmap(SURFOBJ* pso);
   void ReleaseVolatileBitmap();
   void ResetBitmapCache();
@@ -124,7 +129,36 @@ class CPrinter {
   // Clip ids of clips without a unique value: -1 at document start, then -2, -3, ...
   void ResetClipIds() { m_nextClipId = -1; }
 
+  // Document and page hooks (DrvStartDoc ... DrvEndDoc) and the PDEV move of DrvResetPDEV.
+  BOOL OnStartDoc(LPCWSTR documentName, DWORD jobId);
+  BOOL OnStartPage();
+  BOOL OnSendPage();
+  BOOL OnEndDoc();
+
+  // Bytes of the record buffer in use, and the kept buffers (tests look at them).
+  uint32_t GetUsedBytes() const { return m_cbUsed; }
+  int GetKeptBufferCount() const { return m_keptBuffers.GetCount(); }
+
  private:
+  struct FontExistenceEntry {
+    std::u16string face;
+    bool exists;
+  };
+  // A copy of the last volatile bitmap: its SURFOBJ fields and its bits.
+  struct VolatileCopy {
+    SURFOBJ so{};
+    BYTE* bits = nullptr;
+  };
+
+  bool LocatePrivatePart(const DEVMODEW* devmode, uint32_t* publicSize) const;
+  bool FindSettingsRecord();
+  bool ReadModelFile(LPCWSTR path);
+  void ChooseDeviceFontFile(LPCWSTR modelPath);
+  void WriteClipRectangles(CLIPOBJ* pco, int32_t id);
+  void WriteClipPath(CLIPOBJ* pco, int32_t id);
+  void WriteBitmapBits(SURFOBJ* pso, XLATEOBJ* pxlo, int32_t id);
+  uint32_t ProcessBuffer(const BYTE* bytes, uint32_t count);
+
   CPropertyList m_properties;
   HANDLE m_hPrinter = nullptr;
   HDEV m_hdev = nullptr;
@@ -162,7 +196,15 @@ class CPrinter {
   bool m_bFontEnumUnavailable = false;
   int32_t m_nextClipId = -1;
   CInjectionQueue m_injections;
+  std::vector<FontExistenceEntry> m_fontExistence;
+  std::vector<BYTE> m_fontSubstitutions;
+  bool m_bFontSubstitutionsRead = false;
+  VolatileCopy m_volatile;
+  ULONG m_lastVolatileUniq = 0;
 };
+
+// GetLocaleInfoA's default language as a 16-bit language id; 0x409 when it cannot be read.
+uint16_t GetUserDefaultLanguage();
 
 // Brush value of a BRUSHOBJ for a drawing record: 0 without one, the solid colour, the
 // realised brush's id (asking GDI to realise it when needed), or kBrushNone.

@@ -11,9 +11,8 @@
 
 #include <cstdint>
 
+#include "job/PrintJob.h"
 #include "printerdata/ObjArray.h"
-
-class CPrintJob;
 
 class CUserDriver {
  public:
@@ -28,7 +27,7 @@ class CUserDriver {
   void EndDoc(CPrintJob* job);
   bool ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out);
   bool GetGlyphMode(CPrintJob* job);  // true: the job's document name names "microsoft word"
-  const BYTE* GetDeviceSettings();    // SetupData of the newest job, or null
+  const BYTE* GetDeviceSettings();    // SetupData of the newest job; null until jobs hold printer data
   bool TakeJobs(CPrintJob* job, CUserDriver* old);
   static bool IsVistaOrLater();       // the system's major version is above 5
 

@@ -7,6 +7,11 @@
 // - classes with a virtual destructor: a single item comes from new and goes through its
 //   virtual deleting destructor; a block comes from new[] and goes with delete[].
 //
+// Two families of callers share the type. The data layer names the operations InsertNew,
+// Insert, ClearIfOwner and RemoveAt (which destroys the removed items); the rendering
+// library names them Add, InsertAt and Release, and removes entries whose blocks it has
+// already freed with DetachAt, which never destroys them.
+//
 // Indexes are 0-based; a negative position, or one above the count, means the end.
 // The entry array grows in whole multiples of the growth step and shrinks only when more
 // than 8 entries would stay unused. No lock: the holder serialises access.
@@ -41,6 +46,9 @@ class CObjArray {
   void ClearIfOwner() {
     if (m_dwFlags & kOwnsItems) RemoveAll();
   }
+
+  // The rendering library's name of ClearIfOwner.
+  void Release() { ClearIfOwner(); }
 
   // Destroys every item (whatever the ownership switch says) and frees the entry array.
   void RemoveAll() {
@@ -81,6 +89,11 @@ class CObjArray {
     return m_pEntries[position].item;
   }
 
+  // The rendering library's name of InsertNew.
+  T* Add(int n, int elementCount, int position, bool create, bool zero) {
+    return InsertNew(n, elementCount, position, create, zero);
+  }
+
   // Inserts an existing item; answers the new count, 0 when nothing was inserted.
   int Insert(T* item, int elementCount, int position) {
     if (elementCount <= 0) return 0;
@@ -96,6 +109,9 @@ class CObjArray {
     return ++m_nCount;
   }
 
+  // The rendering library's name of Insert.
+  int InsertAt(T* item, int elementCount, int position) { return Insert(item, elementCount, position); }
+
   // Inserts one new block holding a copy of n values. Answers the new count, 0 when the
   // block could not be made, -1 when n <= 0.
   int InsertValues(const T* values, int n, int position) {
@@ -110,34 +126,12 @@ class CObjArray {
 
   // Removes n entries from index and destroys their items. A negative index means the
   // last n entries. Answers the new count (0 when the array became empty), -1 for an
-  // index above the count.
-  int RemoveAt(int index, int n) {
-    if (index > m_nCount) return -1;
-    if (index < 0) index = m_nCount - n;
-    if (index >= 0 && index + n > m_nCount) n = m_nCount - index;
-    if (index < 0 || n == m_nCount) {
-      RemoveAll();
-      return 0;
-    }
-    for (int i = index; i < index + n; ++i) Destroy(m_pEntries[i]);
-    int remaining = m_nCount - n;
-    if (remaining < m_nCapacity - 8) {
-      int capacity = RoundUp(remaining);
-      auto* fresh = static_cast<Entry*>(std::calloc(static_cast<size_t>(capacity), sizeof(Entry)));
-      if (fresh) {
-        std::memcpy(fresh, m_pEntries, sizeof(Entry) * static_cast<size_t>(index));
-        std::memcpy(fresh + index, m_pEntries + index + n, sizeof(Entry) * static_cast<size_t>(remaining - index));
-        std::free(m_pEntries);
-        m_pEntries = fresh;
-        m_nCapacity = capacity;
-        m_nCount = remaining;
-        return remaining;
-      }
-    }
-    CloseGap(index, n, m_nCount);
-    m_nCount = remaining;
-    return remaining;
-  }
+  // index above the count or a negative n.
+  int RemoveAt(int index, int n) { return RemoveRange(index, n, true); }
+
+  // Removes n entries as RemoveAt does but leaves their items alone: the caller has freed
+  // them already or keeps them elsewhere.
+  int DetachAt(int index, int n) { return RemoveRange(index, n, false); }
 
   // Moves the entry at from to index to; the entries between shift by one place.
   bool Move(int to, int from) {
@@ -169,6 +163,42 @@ class CObjArray {
  private:
   using Entry = CObjArrayEntry<T>;
   static constexpr bool kObjects = std::is_polymorphic_v<T>;
+
+  int RemoveRange(int index, int n, bool destroy) {
+    if (index > m_nCount || n < 0) return -1;
+    if (index < 0) index = m_nCount - n;
+    if (index >= 0 && index + n > m_nCount) n = m_nCount - index;
+    if (index < 0 || n == m_nCount) {
+      if (destroy) {
+        RemoveAll();
+      } else {
+        std::free(m_pEntries);
+        m_pEntries = nullptr;
+        m_nCount = 0;
+        m_nCapacity = 0;
+      }
+      return 0;
+    }
+    if (destroy)
+      for (int i = index; i < index + n; ++i) Destroy(m_pEntries[i]);
+    int remaining = m_nCount - n;
+    if (remaining < m_nCapacity - 8) {
+      int capacity = RoundUp(remaining);
+      auto* fresh = static_cast<Entry*>(std::calloc(static_cast<size_t>(capacity), sizeof(Entry)));
+      if (fresh) {
+        std::memcpy(fresh, m_pEntries, sizeof(Entry) * static_cast<size_t>(index));
+        std::memcpy(fresh + index, m_pEntries + index + n, sizeof(Entry) * static_cast<size_t>(remaining - index));
+        std::free(m_pEntries);
+        m_pEntries = fresh;
+        m_nCapacity = capacity;
+        m_nCount = remaining;
+        return remaining;
+      }
+    }
+    CloseGap(index, n, m_nCount);
+    m_nCount = remaining;
+    return remaining;
+  }
 
   int Clamp(int position) const { return position < 0 || position > m_nCount ? m_nCount : position; }
   int RoundUp(int n) const { return (n + m_nGrowBy - 1) / m_nGrowBy * m_nGrowBy; }

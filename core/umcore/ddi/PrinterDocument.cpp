@@ -1,0 +1,61 @@
+// CPrinter: the document and page sequence (DrvStartDoc ... DrvEndDoc) and the PDEV move
+// of DrvResetPDEV.
+#include "ddi/Printer.h"
+#include "ddi/StringHelpers.h"
+#include "userdriver/UserDriver.h"
+
+BOOL CPrinter::OnStartDoc(LPCWSTR documentName, DWORD jobId) {
+  m_nextClipId = -1;
+  if (!StartDoc(jobId)) {
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
+  WriteDocumentRecord(documentName);
+  m_injections.documentOpen = true;
+  m_injections.pageOpen = false;
+  m_injections.Replay(this, true);
+  return TRUE;
+}
+
+BOOL CPrinter::OnStartPage() {
+  StartPage();
+  WritePageRecord();
+  m_injections.pageOpen = true;
+  m_injections.Replay(this, true);
+  return TRUE;
+}
+
+BOOL CPrinter::OnSendPage() {
+  m_cache.ResetBitmaps();
+  FlushRecords();
+  m_injections.pageOpen = false;
+  ReleaseVolatileBitmap();
+  m_cache.Reset();
+  return EndPage();
+}
+
+BOOL CPrinter::OnEndDoc() {
+  m_injections.documentOpen = false;
+  m_injections.pageOpen = false;
+  m_injections.Replay(this, false);
+  FlushRecords();
+  m_bDocumentOpen = false;
+  ReleaseVolatileBitmap();
+  m_cache.Reset();
+  EndDoc();
+  return TRUE;
+}
+
+BOOL CPrinter::Reset(CPrinter* oldPdev) {
+  strh::CopyWide(m_szPort, sizeof m_szPort / sizeof m_szPort[0], oldPdev->m_szPort);
+  m_pJob = oldPdev->m_pJob;
+  if (oldPdev->m_pUserDriver && m_pJob) {
+    if (CUserDriver* ud = GetUserDriver()) ud->TakeJobs(m_pJob, oldPdev->m_pUserDriver);
+  }
+  // The old PDEV's last records still reach the job; then it lets the job go.
+  oldPdev->FlushRecords();
+  oldPdev->m_pJob = nullptr;
+  FlushRecords();
+  m_cache.Reset();
+  return TRUE;
+}

@@ -1,0 +1,20 @@
+// Building record heads for CPrinter::WriteRecord.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "ddi/RecordHead.h"
+
+// Fills the 12-byte head at the start of a record.
+inline void PutRecordHead(void* record, RecordType type, uint32_t length) {
+  WriteField(record, rechead::Magic, rechead::kMagic);
+  WriteField(record, rechead::Length, length);
+  WriteField(record, rechead::Type, static_cast<uint8_t>(type));
+  WriteField(record, rechead::Flags, uint8_t{0});
+  WriteField(record, rechead::Zero, uint16_t{0});
+}
+
+// Room a record head needs before it is written: heads are never split.
+constexpr uint32_t kHeadRoom = 12;
+constexpr uint32_t kBitmapBitsHeadRoom = 20;

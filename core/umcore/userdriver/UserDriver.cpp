@@ -1,0 +1,68 @@
+#include "userdriver/UserDriver.h"
+
+#include <new>
+#include <string>
+
+#include "job/PrintJob.h"
+
+CUserDriver::CUserDriver() = default;
+
+CUserDriver::~CUserDriver() = default;
+
+CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
+  auto* job = new (std::nothrow) CPrintJob(printer, jobId);
+  if (!job) return nullptr;
+  if (m_jobs.InsertAt(job, 1, -1) == 0) {
+    delete job;
+    return nullptr;
+  }
+  m_bDocumentOpen = true;
+  return job;
+}
+
+bool CUserDriver::StartPage(CPrintJob*) { return true; }
+
+bool CUserDriver::EndPage(CPrintJob*) { return true; }
+
+void CUserDriver::EndDoc(CPrintJob* job) {
+  for (int i = 0; i < m_jobs.GetCount(); ++i)
+    if (m_jobs.GetAt(i) == job) {
+      m_jobs.RemoveAt(i, 1);
+      break;
+    }
+  m_bDocumentOpen = false;
+}
+
+bool CUserDriver::ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out) {
+  bool ok = job && job->Write(records, length);
+  if (out) *out = ok ? length : 0;
+  return ok;
+}
+
+bool CUserDriver::GetGlyphMode(CPrintJob* job) {
+  if (!job) return false;
+  std::u16string name = job->GetDocumentName();
+  for (char16_t& c : name)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return name.find(u"microsoft word") != std::u16string::npos;
+}
+
+const BYTE* CUserDriver::GetDeviceSettings() { return nullptr; }
+
+bool CUserDriver::TakeJobs(CPrintJob*, CUserDriver* old) {
+  if (!old) return false;
+  // The jobs change owner: the old list lets them go without destroying them.
+  while (old->m_jobs.GetCount() > 0) {
+    CPrintJob* job = old->m_jobs.GetAt(0);
+    if (m_jobs.InsertAt(job, 1, -1) == 0) return false;
+    old->m_jobs.DetachAt(0, 1);
+  }
+  m_bDocumentOpen = m_bDocumentOpen || old->m_bDocumentOpen;
+  return true;
+}
+
+bool CUserDriver::IsVistaOrLater() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwMajorVersion > 5;
+}
