@@ -20,6 +20,7 @@ import sys
 
 # The layout headers: the one place where a record's offsets are written as numbers.
 LAYOUT_HEADERS = {
+    "core/umcore/ddi/DrawingRecordLayout.h",
     "core/umcore/ddi/RecordHead.h",
     "core/umcore/ddi/StateRecordLayout.h",
     "core/umuipt/printerdata/CustomPaperListLayout.h",

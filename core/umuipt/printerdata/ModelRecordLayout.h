@@ -90,6 +90,7 @@ constexpr TypedField<uint16_t> TrappingValue{280};
 constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
 constexpr TypedField<uint16_t> Word292{292};
+constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
 constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
 constexpr TypedField<uint16_t> Word298{298};
 constexpr TypedField<uint16_t> StapleCountLimit{302};
