@@ -34,6 +34,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/ModulePrivateRecordsLayout.h",
     "core/umuipt/printerdata/PrinterCommonDataFields.h",
     "core/umuipt/printerdata/PrinterValuesLayout.h",
+    "core/umuipt/printerdata/PrivateEscapeLayout.h",
     "core/umuipt/printerdata/ProfileRecordsLayout.h",
     "core/umuipt/printerdata/RecordField.h",
     "core/umuipt/printerdata/SystemInfoRecord.h",

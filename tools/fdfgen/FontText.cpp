@@ -203,8 +203,22 @@ Bytes Builder::Entry(const Line& line) {
   const auto coverage = Ranges(line, line.Get("coverage", "0x20-0x7E"));
 
   Bytes e(fdf::kEntryHeadSize, 0);
-  fdf::IfiMetrics m{};
-  const size_t metricsAt = Append(e, Bytes(sizeof m, 0));
+  fdf::StoredIfiMetrics m{};
+  // The metrics block: the fixed fields, the character-set list, then the family (also the
+  // face and unique) name and the style name, all counted by cjThis.
+  const uint8_t charSet = static_cast<uint8_t>(Number(line, line.Get("charset", "0")));
+  Bytes metrics(sizeof m, 0);
+  Bytes charSets(fdf::kCharSetListSize, 0);
+  charSets[0] = charSet;
+  charSets[1] = charSet == 1 ? 0 : 1;  // DEFAULT_CHARSET ends the list
+  metrics.insert(metrics.end(), charSets.begin(), charSets.end());
+  const size_t familyInMetrics = metrics.size();
+  const Bytes faceText = Utf16(line.name);
+  metrics.insert(metrics.end(), faceText.begin(), faceText.end());
+  const size_t styleInMetrics = metrics.size();
+  const Bytes styleText = Utf16(line.Get("style", "Regular"));
+  metrics.insert(metrics.end(), styleText.begin(), styleText.end());
+  const size_t metricsAt = Append(e, metrics);
   // PCL font selection: symbol set, spacing, pitch or height, style, stroke weight, typeface.
   // A fixed font is chosen by its pitch at 12 points: 72 / (12 x width / units em) per inch.
   const uint32_t units = Number(line, line.Get("units", "1000"));
@@ -217,7 +231,7 @@ Bytes Builder::Entry(const Line& line) {
   const size_t styleAt = Append(e, Utf16(style));
   const size_t faceAt = Append(e, Utf16(line.name));
   const size_t deviceAt = Append(e, Narrow(line.Get("device", line.name)));
-  const size_t symbolAt = Append(e, Narrow(symbolSet));
+  const size_t wideDeviceAt = Append(e, Utf16(line.Get("device", line.name)));
   const size_t kerningAt = Append(e, Bytes(2, 0));
   Bytes ranges;
   for (auto [first, last] : coverage) {
@@ -238,7 +252,7 @@ Bytes Builder::Entry(const Line& line) {
   Put32(e, fdf::kEntryBlock36, static_cast<uint32_t>(postscriptAt));
   Put16(e, fdf::kEntryValue44, typeface);
   Put32(e, fdf::kEntryDeviceName, static_cast<uint32_t>(deviceAt));
-  Put32(e, fdf::kEntryBlock56, static_cast<uint32_t>(symbolAt));
+  Put32(e, fdf::kEntryWideDeviceName, static_cast<uint32_t>(wideDeviceAt));
   Put32(e, fdf::kEntryBlock64, static_cast<uint32_t>(kerningAt));
   Put16(e, fdf::kEntryValue68, SymbolSetValue(line, symbolSet));
   Put32(e, fdf::kEntryBlock72, static_cast<uint32_t>(coverageAt));
@@ -252,10 +266,11 @@ Bytes Builder::Entry(const Line& line) {
   uint32_t sum = 0;
   for (uint16_t w : widths) sum += w;
   const uint16_t widest = *std::max_element(widths.begin(), widths.end());
-  m.cjThis = sizeof m;
-  m.dpwszFamilyName = m.dpwszFaceName = m.dpwszUniqueName = static_cast<int32_t>(faceAt - metricsAt);
-  m.dpwszStyleName = static_cast<int32_t>(styleAt - metricsAt);
-  m.jWinCharSet = static_cast<uint8_t>(Number(line, line.Get("charset", "0")));
+  m.cjThis = static_cast<uint32_t>(metrics.size());
+  m.dpwszFamilyName = m.dpwszFaceName = m.dpwszUniqueName = static_cast<int32_t>(familyInMetrics);
+  m.dpwszStyleName = static_cast<int32_t>(styleInMetrics);
+  m.dpCharSets = static_cast<int32_t>(fdf::kStoredCharSets);
+  m.jWinCharSet = charSet;
   m.jWinPitchAndFamily = static_cast<uint8_t>(pitchFamily);
   m.usWinWeight = static_cast<uint16_t>(weight);
   m.fsSelection = static_cast<uint16_t>(selection);
@@ -291,8 +306,10 @@ Bytes Builder::Entry(const Line& line) {
 Bytes Builder::Finish() {
   if (m_entries.empty()) throw TextError(m_file + ": no font line");
   Bytes file(fdf::kEntryOffsets + 4 * m_entries.size(), 0);
-  Put8(file, fdf::kFontCount, static_cast<uint32_t>(m_entries.size()));
+  Put16(file, fdf::FontCount, static_cast<uint32_t>(m_entries.size()));
   std::memcpy(file.data() + fdf::kTag, "ZOFDF", 5);
+  Put32(file, fdf::FormatVersion, fdf::kFormatVersion);
+  Put32(file, fdf::GlyphSetCount, m_glyphSets.empty() ? 0 : m_glyphSets.rbegin()->first + 1);
   for (const auto& [number, set] : m_glyphSets) {
     Bytes g(fdf::kGlyphSetHeadSize + fdf::kGlyphRunSize * set.ranges.size(), 0);
     Put32(g, 4, 0);

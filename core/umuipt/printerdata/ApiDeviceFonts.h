@@ -21,7 +21,7 @@ class CApiDeviceFonts {
   virtual uint16_t GetFontCount() = 0;
   // 2: the font entry
   virtual const BYTE* GetFontEntry(uint32_t index) = 0;
-  // 3: the IFIMETRICS block (fdf::IfiMetrics layout, 192 bytes)
+  // 3: the IFIMETRICS block (fdf::StoredIfiMetrics layout, 184 fixed bytes)
   virtual const BYTE* GetFontMetrics(uint32_t index) = 0;
   // 4: block 12
   virtual const BYTE* GetBlock12(uint32_t index) = 0;

@@ -1,10 +1,14 @@
 // The font description file (".fdf") of a printer's resident fonts, as the device font
-// database reads it and the sample-font generator writes it. All numbers little-endian.
+// database and the rendering library's device fonts read it and the sample-font generator
+// writes it. All numbers little-endian. One file serves both readers: the database takes the
+// blocks and values it hands out by index, the rendering library the metrics, the wide
+// device name, the widths and the glyph sets.
 //
-// File: byte 0 the number of fonts N; bytes 1-15 the tag "ZOFDF" and zeros; from 16 the
-// u32 offsets (from the file start) of glyph sets 0-5, where the slot of glyph set 5 (byte
-// 36) is also the file block: a u32 format version and the u16 font count; from 40 the N
-// u32 offsets of the font entries.
+// File: u16 the number of fonts N at 0 (the database reads its low byte); the tag "ZOFDF"
+// at 2-7; u32 format version (5) at 8; u32 number of glyph set slots in use at 12; from 16
+// the u32 offsets (from the file start) of glyph sets 0-5, where the slot of glyph set 5
+// (byte 36) is also the file block: a u32 block version and the u16 font count; from 40 the
+// N u32 offsets of the font entries. A glyph set slot holding 0 is empty.
 //
 // No offset in the file need be aligned: the sample generator aligns them to 4 (or, on
 // request, makes them all odd), files from elsewhere may not, and the readers copy every
@@ -13,18 +17,22 @@
 // Font entry (its offsets count from the entry start; every block lies after the head):
 // u32 entry size, then the fields at the kEntry* offsets below. What this driver keeps in
 // the blocks and values:
+//   metrics 4: the stored IFIMETRICS (StoredIfiMetrics: the fixed fields of the 32-bit
+//     layout, then the character-set list and the name strings, all counted by cjThis);
 //   block 12: the PCL font selection command (8-bit text, zero-terminated);
 //   block 36: the PostScript name (UTF-16, zero-terminated);
 //   value 44: the PCL typeface number;
-//   block 56: the symbol set name (8-bit text, e.g. "19U");
+//   block 48: the device name (8-bit text; the printer takes 16 characters);
+//   block 56: the device name again, UTF-16 and zero-terminated, for the rendering library;
 //   block 64: the kerning pairs: u16 count, then {u16 first, u16 second, i16 adjust};
 //   value 68: the PCL symbol set value (number * 32 + letter - 64);
 //   block 72: the character coverage: u16 {first, last} code pairs;
 //   value 76: the byte size of block 72;
 //   value 84: the number of glyphs (entries of the width table);
-//   width table: one u16 advance width per glyph index, in design units.
-// The metrics block has the Windows x64 IFIMETRICS layout; the glyph sets the Windows x64
-// FD_GLYPHSET layout, with each run's pointer stored as an offset from the glyph set start.
+//   width table: one u16 advance width per glyph index, in design units (a 1000-unit em in
+//     every file the rendering library reads).
+// The glyph sets have the Windows x64 FD_GLYPHSET layout, with each run's pointer stored as
+// an offset from the glyph set start.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +42,10 @@
 
 namespace fdf {
 
-constexpr size_t kFontCount = 0;
-constexpr size_t kTag = 1;  // "ZOFDF"
+constexpr TypedField<uint16_t> FontCount{0};
+constexpr size_t kTag = 2;  // "ZOFDF"
+constexpr TypedField<uint32_t> FormatVersion{8};
+constexpr TypedField<uint32_t> GlyphSetCount{12};
 constexpr size_t kGlyphSetOffsets = 16;
 constexpr uint32_t kGlyphSetSlots = 6;
 constexpr size_t kFileBlock = 36;
@@ -49,7 +59,7 @@ constexpr size_t kEntryFaceName = 28;
 constexpr size_t kEntryBlock36 = 36;
 constexpr size_t kEntryValue44 = 44;
 constexpr size_t kEntryDeviceName = 48;
-constexpr size_t kEntryBlock56 = 56;
+constexpr size_t kEntryWideDeviceName = 56;
 constexpr size_t kEntryBlock64 = 64;
 constexpr size_t kEntryValue68 = 68;
 constexpr size_t kEntryBlock72 = 72;
@@ -59,14 +69,21 @@ constexpr size_t kEntryValue84 = 84;
 constexpr size_t kEntryGlyphSet = 88;
 constexpr size_t kEntryHeadSize = 92;
 
+// The one format version the readers take.
+constexpr uint32_t kFormatVersion = 5;
+// Glyph sets a file may hold (slot 5 is the file block).
+constexpr uint32_t kUsableGlyphSets = 5;
+
 // Characters of a device name that the printer takes.
 constexpr size_t kDeviceNameLength = 16;
 // Character set of the fonts left out of the maxima (SHIFTJIS_CHARSET).
 constexpr uint8_t kShiftJisCharSet = 128;
 
 #pragma pack(push, 4)
-// The Windows x64 IFIMETRICS structure (design units in the FWORD fields).
-struct IfiMetrics {
+// The stored IFIMETRICS: the fixed fields of the Windows 32-bit layout (design units in the
+// FWORD fields, dp* offsets from the structure start). The 64-bit layout has the same
+// fields at the same offsets and 8 more bytes behind them; the rendering library converts.
+struct StoredIfiMetrics {
   uint32_t cjThis;
   uint32_t cjIfiExtra;
   int32_t dpwszFamilyName;
@@ -115,15 +132,20 @@ struct IfiMetrics {
   uint32_t ulPanoseCulture;
   uint8_t panose[10];
   uint8_t padding[2];
-  uint64_t align;  // the pointer-sized tail of the 64-bit layout
 };
 #pragma pack(pop)
-static_assert(sizeof(IfiMetrics) == 192);
-static_assert(offsetof(IfiMetrics, jWinCharSet) == 44);
-static_assert(offsetof(IfiMetrics, jWinPitchAndFamily) == 45);
-static_assert(offsetof(IfiMetrics, fsSelection) == 52);
-static_assert(offsetof(IfiMetrics, fwdUnitsPerEm) == 56);
-static_assert(offsetof(IfiMetrics, panose) == 172);
+static_assert(sizeof(StoredIfiMetrics) == 184);
+static_assert(offsetof(StoredIfiMetrics, dpCharSets) == 40);
+static_assert(offsetof(StoredIfiMetrics, jWinCharSet) == 44);
+static_assert(offsetof(StoredIfiMetrics, jWinPitchAndFamily) == 45);
+static_assert(offsetof(StoredIfiMetrics, fsSelection) == 52);
+static_assert(offsetof(StoredIfiMetrics, fwdUnitsPerEm) == 56);
+static_assert(offsetof(StoredIfiMetrics, rclFontBox) == 144);
+static_assert(offsetof(StoredIfiMetrics, panose) == 172);
+// The character-set list of the stored metrics: 16 bytes behind the fixed fields, ended by
+// DEFAULT_CHARSET (1).
+constexpr size_t kStoredCharSets = sizeof(StoredIfiMetrics);
+constexpr size_t kCharSetListSize = 16;
 
 // FD_GLYPHSET (x64): u32 cjThis, u32 flAccel, u32 cGlyphsSupported, u32 cRuns, then cRuns
 // WCRUN of 16 bytes: u16 wcLow, u16 cGlyphs, 4 bytes padding, u64 offset of the run's u32

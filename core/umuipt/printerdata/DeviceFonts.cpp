@@ -95,7 +95,7 @@ bool CDeviceFonts::U32At(size_t offset, uint32_t* value) const {
   return true;
 }
 
-uint16_t CDeviceFonts::GetFontCount() { return m_pContents ? m_pContents[fdf::kFontCount] : 0; }
+uint16_t CDeviceFonts::GetFontCount() { return m_pContents ? m_pContents[fdf::FontCount.offset] : 0; }
 
 const BYTE* CDeviceFonts::GetFontEntry(uint32_t index) {
   uint32_t offset = 0;
@@ -139,7 +139,7 @@ const WCHAR* CDeviceFonts::EntryText(uint32_t index, size_t field) {
 }
 
 const BYTE* CDeviceFonts::GetFontMetrics(uint32_t index) {
-  return EntryBlock(index, fdf::kEntryMetrics, sizeof(fdf::IfiMetrics));
+  return EntryBlock(index, fdf::kEntryMetrics, sizeof(fdf::StoredIfiMetrics));
 }
 const BYTE* CDeviceFonts::GetBlock12(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock12, 1); }
 const WCHAR* CDeviceFonts::GetStyleName(uint32_t index) { return EntryText(index, fdf::kEntryStyleName); }
@@ -160,7 +160,7 @@ const char* CDeviceFonts::GetDeviceName(uint32_t index) {
 }
 
 uint16_t CDeviceFonts::GetValue44(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue44)); }
-const BYTE* CDeviceFonts::GetBlock56(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock56, 1); }
+const BYTE* CDeviceFonts::GetBlock56(uint32_t index) { return EntryBlock(index, fdf::kEntryWideDeviceName, 1); }
 const BYTE* CDeviceFonts::GetBlock64(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock64, 1); }
 uint16_t CDeviceFonts::GetValue68(uint32_t index) { return static_cast<uint16_t>(EntryValue(index, fdf::kEntryValue68)); }
 const BYTE* CDeviceFonts::GetBlock72(uint32_t index) { return EntryBlock(index, fdf::kEntryBlock72, 1); }
@@ -217,14 +217,14 @@ const BYTE* CDeviceFonts::GetGlyphSet(uint32_t index) {
 
 BYTE CDeviceFonts::GetPitchAndFamily(uint32_t index) {
   const BYTE* metrics = GetFontMetrics(index);
-  return metrics ? FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinPitchAndFamily)) : 0;
+  return metrics ? FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinPitchAndFamily)) : 0;
 }
 
 uint16_t CDeviceFonts::GetMaxValue84() {
   uint16_t most = 0;
   for (uint32_t i = 0; i < GetFontCount(); ++i) {
     const BYTE* metrics = GetFontMetrics(i);
-    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
     most = std::max(most, GetValue84(i));
   }
   return most;
@@ -234,7 +234,7 @@ uint16_t CDeviceFonts::GetMaxGlyphSetSize() {
   uint32_t most = 0;
   for (uint32_t i = 0; i < GetFontCount(); ++i) {
     const BYTE* metrics = GetFontMetrics(i);
-    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::IfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
     if (const BYTE* set = GetGlyphSet(i)) most = std::max(most, ReadField(set, fdf::GlyphSetSize));
   }
   return static_cast<uint16_t>(most);

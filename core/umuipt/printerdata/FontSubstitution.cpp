@@ -130,7 +130,7 @@ int CFontSubstitution::ListDeviceFonts() {
     std::u16string face = Cut(faceText);
     const std::u16string style = Cut(fonts->GetStyleName(n - 1));
     const BYTE* metrics = fonts->GetFontMetrics(n - 1);
-    const uint16_t selection = metrics ? FieldAt<uint16_t>(metrics, offsetof(fdf::IfiMetrics, fsSelection)) : 0;
+    const uint16_t selection = metrics ? FieldAt<uint16_t>(metrics, offsetof(fdf::StoredIfiMetrics, fsSelection)) : 0;
     if (face == u"ZORBITALK") continue;
     if (selection != 0 && style != u"Regular" && bitmapFile) {
       if (face == u"ITC Zapf Chancery SWA" || face == u"Audrey Two SWC") AddDeviceFamily(face.c_str(), static_cast<int32_t>(n));

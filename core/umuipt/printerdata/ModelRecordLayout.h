@@ -64,6 +64,7 @@ constexpr TypedField<uint16_t> DpiY{50};
 constexpr TypedField<uint16_t> Word52{52};
 constexpr TypedField<uint8_t[120]> ColorInfo{54};         // the device's COLORINFO
 constexpr TypedField<uint16_t> PdlIdCount{174};           // u16 ids at PdlIds
+constexpr TypedField<uint16_t> MaxCopyCount{176};
 constexpr TypedField<uint16_t> Word178{178};
 constexpr TypedField<uint16_t> FinisherClass{184};        // 3 and 5 are the fold finishers
 constexpr TypedField<uint32_t> FlagsA{190};

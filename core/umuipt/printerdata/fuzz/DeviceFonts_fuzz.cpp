@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fonts.AdoptContents(data, static_cast<uint32_t>(size));
   for (uint32_t i = 0; i <= fonts.GetFontCount(); ++i) {
     if (const BYTE* entry = fonts.GetFontEntry(i)) Touch(entry, fdf::kEntryHeadSize);
-    if (const BYTE* metrics = fonts.GetFontMetrics(i)) Touch(metrics, sizeof(fdf::IfiMetrics));
+    if (const BYTE* metrics = fonts.GetFontMetrics(i)) Touch(metrics, sizeof(fdf::StoredIfiMetrics));
     Text(fonts.GetStyleName(i));
     Text(fonts.GetFaceName(i));
     if (const char* name = fonts.GetDeviceName(i)) Touch(name, std::strlen(name) + 1);

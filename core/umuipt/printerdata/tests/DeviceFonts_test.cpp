@@ -41,8 +41,19 @@ int WidthOf(CDeviceFonts& fonts, uint32_t index, char16_t code) {
   return -1;
 }
 
+// A UTF-16 text of the file that may lie at any offset, as 8-bit characters.
+std::string WideAt(const BYTE* text) {
+  std::string out;
+  for (; text; text += 2) {
+    const char16_t c = static_cast<char16_t>(text[0] | text[1] << 8);
+    if (!c) break;
+    out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
 int16_t UnitsPerEm(CDeviceFonts& fonts, uint32_t index) {
-  return FieldAt<int16_t>(fonts.GetFontMetrics(index), offsetof(fdf::IfiMetrics, fwdUnitsPerEm));
+  return FieldAt<int16_t>(fonts.GetFontMetrics(index), offsetof(fdf::StoredIfiMetrics, fwdUnitsPerEm));
 }
 
 // A printer bound to a sample model, with the sample font files in the driver directory.
@@ -115,7 +126,7 @@ TEST_F(SampleModelFontsTest, MonochromeModelListsItsPclFontsWithMetrics) {
   }
   EXPECT_EQ(fonts->GetValue44(2), 16602) << "PCL typeface";
   EXPECT_EQ(fonts->GetValue68(2), 19 * 32 + ('U' - 64)) << "symbol set 19U";
-  EXPECT_STREQ(reinterpret_cast<const char*>(fonts->GetBlock56(2)), "19U");
+  EXPECT_EQ(WideAt(fonts->GetBlock56(2)), "Arial") << "the wide device name";
   EXPECT_STREQ(reinterpret_cast<const char*>(fonts->GetBlock12(0)), "\x1B(19U\x1B(s0p10h0s0b4099T");
   EXPECT_EQ(fonts->GetCount76(0), 2) << "one coverage range";
   EXPECT_EQ(fonts->GetMaxValue84(), 95);
@@ -245,7 +256,7 @@ TEST(DeviceFontsReader, DeviceNamesAreCutAfterSixteenCharacters) {
   fonts.AdoptContents(file.data(), static_cast<uint32_t>(file.size()));
   EXPECT_STREQ(fonts.GetDeviceName(0), "ABCDEFGHIJKLMNOP");
   EXPECT_STREQ(fonts.GetDeviceName(1), "Short");
-  EXPECT_STREQ(reinterpret_cast<const char*>(fonts.GetBlock56(1)), "10U") << "bytes after a short name are kept";
+  EXPECT_EQ(WideAt(fonts.GetBlock56(1)), "Short") << "bytes after a short name are kept";
 }
 
 TEST(DeviceFontsReader, ShiftJisFontsAreLeftOutOfTheMaxima) {
@@ -290,12 +301,12 @@ TEST(DeviceFontsReader, UnalignedOffsetsReadLikeAlignedOnes) {
       EXPECT_EQ(Narrow(o.GetFaceName(i)), Narrow(a.GetFaceName(i)));
       EXPECT_EQ(Narrow(o.GetStyleName(i)), Narrow(a.GetStyleName(i)));
       EXPECT_STREQ(o.GetDeviceName(i), a.GetDeviceName(i));
-      constexpr size_t kMetrics = sizeof(fdf::IfiMetrics);
+      constexpr size_t kMetrics = sizeof(fdf::StoredIfiMetrics);
       EXPECT_EQ(bytes(o.GetFontMetrics(i), kMetrics), bytes(a.GetFontMetrics(i), kMetrics));
       EXPECT_EQ(o.GetPitchAndFamily(i), a.GetPitchAndFamily(i));
       EXPECT_STREQ(reinterpret_cast<const char*>(o.GetBlock12(i)), reinterpret_cast<const char*>(a.GetBlock12(i)));
       EXPECT_EQ(bytes(o.GetBlock36(i), 8), bytes(a.GetBlock36(i), 8));
-      EXPECT_STREQ(reinterpret_cast<const char*>(o.GetBlock56(i)), reinterpret_cast<const char*>(a.GetBlock56(i)));
+      EXPECT_EQ(WideAt(o.GetBlock56(i)), WideAt(a.GetBlock56(i)));
       EXPECT_EQ(bytes(o.GetBlock64(i), 2), bytes(a.GetBlock64(i), 2));
       EXPECT_EQ(o.GetCount76(i), a.GetCount76(i));
       EXPECT_EQ(bytes(o.GetBlock72(i), 2u * a.GetCount76(i)), bytes(a.GetBlock72(i), 2u * a.GetCount76(i)));

@@ -1,0 +1,181 @@
+#include <algorithm>
+#include <cstring>
+
+#include "ddi/EscapeRules.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/PrivateEscapeLayout.h"
+
+namespace {
+
+using privesc::Head;
+using privesc::JobInfoBlock;
+using privesc::PromptBlock;
+
+constexpr uint32_t kJobStorageOn = 1u << 20;
+constexpr uint32_t kJobFlag26 = 1u << 26;
+constexpr uint16_t kManualDuplex = 1u << 1;
+constexpr uint16_t kDuplexSeparator = 1u << 2;
+constexpr uint16_t kLow14Bits = 0x3FFF;
+constexpr uint16_t kStatusMonitorBits = 3;
+constexpr uint32_t kPolicyBitsCarried = 0xFF;
+
+bool HeadIs(const void* block, uint32_t subCode) {
+  return ReadField(block, PRIVESC_FIELD(Head, Tag)) == privesc::kTag &&
+         ReadField(block, PRIVESC_FIELD(Head, SubCode)) == subCode;
+}
+
+// Copies an 8-bit text of at most room bytes with its terminator; the target is always
+// terminated.
+void CopyText(char* to, const char* from, size_t room) {
+  size_t n = 0;
+  while (n + 1 < room && from[n]) ++n;
+  std::memmove(to, from, n);
+  to[n] = 0;
+}
+
+// The same for UTF-16 texts, unit by unit (neither side need be aligned).
+void CopyWide(uint8_t* to, const uint8_t* from, size_t units) {
+  size_t n = 0;
+  while (n + 1 < units && (from[2 * n] || from[2 * n + 1])) ++n;
+  std::memmove(to, from, 2 * n);
+  to[2 * n] = to[2 * n + 1] = 0;
+}
+
+// The job-information fields: block field, settings field, byte count.
+struct Transfer {
+  size_t block;
+  size_t settings;
+  size_t bytes;
+};
+constexpr Transfer kJobInfoFields[] = {
+    {PRIVESC_FIELD(JobInfoBlock, PolicyPassword), SETTINGS_FIELD(PolicyPassword), sizeof(JobInfoBlock::PolicyPassword)},
+    {PRIVESC_FIELD(JobInfoBlock, PolicyPaper), SETTINGS_FIELD(PolicyPaper), 2},
+    {PRIVESC_FIELD(JobInfoBlock, PolicyNupPages), SETTINGS_FIELD(PolicyNupPages), 1},
+    {PRIVESC_FIELD(JobInfoBlock, PolicyMailPageLimit), SETTINGS_FIELD(PolicyMailPageLimit), 2},
+    {PRIVESC_FIELD(JobInfoBlock, PolicyChanges), SETTINGS_FIELD(PolicyChanges), 4},
+    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyMarkers), SETTINGS_FIELD(GroupPolicyMarkers),
+     sizeof(JobInfoBlock::GroupPolicyMarkers)},
+    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyPaper), SETTINGS_FIELD(GroupPolicyPaper), 2},
+    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyNupPages), SETTINGS_FIELD(GroupPolicyNupPages), 1},
+    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyMailPageLimit), SETTINGS_FIELD(GroupPolicyMailPageLimit), 2},
+};
+
+// Moves the job-information fields between a block and the settings record; toSettings
+// picks the direction. Only bits 0-7 of the policy flags travel.
+void MoveJobInfo(uint8_t* block, BYTE* settings, bool toSettings) {
+  constexpr size_t kNameUnits = sizeof(JobInfoBlock::PolicyUserName) / 2;
+  uint8_t* blockName = FieldBytes(block, PRIVESC_FIELD(JobInfoBlock, PolicyUserName));
+  uint8_t* settingsName = FieldBytes(settings, SETTINGS_FIELD(PolicyUserName));
+  if (toSettings) CopyWide(settingsName, blockName, kNameUnits);
+  else CopyWide(blockName, settingsName, kNameUnits);
+  for (const Transfer& t : kJobInfoFields) {
+    if (toSettings) std::memcpy(settings + t.settings, block + t.block, t.bytes);
+    else std::memcpy(block + t.block, settings + t.settings, t.bytes);
+  }
+  const auto blockFlags = PRIVESC_FIELD(JobInfoBlock, PolicyFlags);
+  const auto settingsFlags = SETTINGS_FIELD(PolicyFlags);
+  if (toSettings) {
+    const uint32_t kept = ReadField(settings, settingsFlags) & ~kPolicyBitsCarried;
+    WriteField(settings, settingsFlags, kept | (ReadField(block, blockFlags) & kPolicyBitsCarried));
+  } else {
+    const uint32_t kept = ReadField(block, blockFlags) & ~kPolicyBitsCarried;
+    WriteField(block, blockFlags, kept | (ReadField(settings, settingsFlags) & kPolicyBitsCarried));
+  }
+}
+
+}  // namespace
+
+ULONG PrivateSettingsEscape(ULONG number, BYTE* settings, const DEVMODEW* devmode, ULONG cjIn, const void* in,
+                            ULONG cjOut, void* out) {
+  auto* input = static_cast<const uint8_t*>(in);
+  auto* output = static_cast<uint8_t*>(out);
+  const bool hasHead = input && cjIn >= sizeof(Head);
+  switch (number) {
+    case privesc::kGetPromptFields:
+      if (!hasHead || !output || cjOut < sizeof(PromptBlock)) return 0;
+      break;
+    case privesc::kSetPromptFields:
+      if (!input || cjIn < sizeof(PromptBlock)) return 0;
+      break;
+    case privesc::kGetJobFlags:
+      if (!output || cjOut < sizeof(privesc::JobFlagsOutput)) return 0;
+      break;
+    case privesc::kGetSettingBits:
+      if (!output || cjOut < sizeof(privesc::SettingBitsOutput)) return 0;
+      break;
+    case privesc::kGetSettingPair:
+      if (!output || cjOut < sizeof(privesc::SettingPairOutput)) return 0;
+      break;
+    case privesc::kGetStatusMonitorMode:
+      if (!output || cjOut < sizeof(privesc::StatusMonitorOutput)) return 0;
+      break;
+    case privesc::kGetJobInfo:
+      if (!hasHead || !output || cjOut < sizeof(JobInfoBlock)) return 0;
+      break;
+    case privesc::kSetJobInfo:
+      if (!input || cjIn < sizeof(JobInfoBlock)) return 0;
+      break;
+    default:
+      return 0;
+  }
+  if (!settings || !devmode) return 1;
+
+  switch (number) {
+    case privesc::kGetPromptFields: {
+      if (!HeadIs(input, privesc::kPromptSubCode)) return 1;
+      const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
+      WriteField(output, PRIVESC_FIELD(PromptBlock, JobStorageOn), (storage & kJobStorageOn) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(PromptBlock, JobStorageMode), static_cast<uint16_t>(storage & 0xFFFF));
+      WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxMode), ReadField(settings, SETTINGS_FIELD(UserBoxMode)));
+      WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxNumber), ReadField(settings, SETTINGS_FIELD(UserBoxNumber)));
+      CopyText(FieldText(output, PRIVESC_FIELD(PromptBlock, UserBoxPassword)),
+               FieldText(settings, SETTINGS_FIELD(UserBoxPassword)), sizeof(PromptBlock::UserBoxPassword));
+      return 1;
+    }
+    case privesc::kSetPromptFields:
+      if (!HeadIs(input, privesc::kPromptSubCode)) return 1;
+      WriteField(settings, SETTINGS_FIELD(UserBoxNumber), ReadField(input, PRIVESC_FIELD(PromptBlock, UserBoxNumber)));
+      CopyText(FieldText(settings, SETTINGS_FIELD(UserBoxPassword)),
+               FieldText(input, PRIVESC_FIELD(PromptBlock, UserBoxPassword)), sizeof(PromptBlock::UserBoxPassword));
+      return 1;
+    case privesc::kGetJobFlags:
+      WriteField(output, PRIVESC_FIELD(JobFlagsOutput, VirtualMailboxSelected),
+                 ReadField(settings, SETTINGS_FIELD(VirtualMailboxSelected)));
+      WriteField(output, PRIVESC_FIELD(JobFlagsOutput, JobFlag26),
+                 (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kJobFlag26) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(JobFlagsOutput, JobStorageMode),
+                 static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(JobStorage)) & 0xFFFF));
+      return 1;
+    case privesc::kGetSettingBits: {
+      const uint16_t duplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags));
+      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (duplex & kManualDuplex) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, DuplexSeparator), (duplex & kDuplexSeparator) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, Binding14),
+                 static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & kLow14Bits));
+      return 1;
+    }
+    case privesc::kGetSettingPair:
+      WriteField(output, PRIVESC_FIELD(SettingPairOutput, MediaTypeIndex),
+                 ReadField(settings, SETTINGS_FIELD(MediaTypeIndex)));
+      WriteField(output, PRIVESC_FIELD(SettingPairOutput, MediaType), static_cast<uint32_t>(devmode->dmMediaType));
+      return 1;
+    case privesc::kGetStatusMonitorMode:
+      WriteField(output, PRIVESC_FIELD(StatusMonitorOutput, Mode),
+                 static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(StatusMonitor)) & kStatusMonitorBits));
+      return 1;
+    case privesc::kGetJobInfo:
+      if (!HeadIs(input, privesc::kGetJobInfo)) return 1;
+      MoveJobInfo(output, settings, false);
+      return 1;
+    case privesc::kSetJobInfo: {
+      if (!HeadIs(input, privesc::kSetJobInfo)) return 0;
+      // The block is the caller's: a copy takes the fields, so the input stays untouched.
+      uint8_t block[sizeof(JobInfoBlock)];
+      std::memcpy(block, input, sizeof block);
+      MoveJobInfo(block, settings, true);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
