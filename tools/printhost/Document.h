@@ -102,7 +102,7 @@ struct Shape {
 };
 
 // A rectangle filled with a brush (a pattern blit).
-struct FillRect {
+struct FillRectangle {
   RECTL rect{};
   Fill fill;
 };
@@ -118,7 +118,7 @@ struct DrawImage {
   RECTL dest{};
 };
 
-using Command = std::variant<SetClip, Text, Line, Shape, FillRect, Paint, DrawImage>;
+using Command = std::variant<SetClip, Text, Line, Shape, FillRectangle, Paint, DrawImage>;
 
 struct Page {
   std::vector<Command> commands;

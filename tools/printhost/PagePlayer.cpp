@@ -369,7 +369,7 @@ void PagePlayer::Blit(const RECTL& rect, BRUSHOBJ* brush) {
     throw HostError("DrvBitBlt (pattern copy)");
 }
 
-void PagePlayer::operator()(const FillRect& f) { Blit(f.rect, Brush(f.fill)); }
+void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill)); }
 
 void PagePlayer::operator()(const Paint& p) {
   auto paint = device_.driver->Require<PFN_DrvPaint>(INDEX_DrvPaint, "DrvPaint");

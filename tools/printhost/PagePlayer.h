@@ -57,7 +57,7 @@ class PagePlayer {
   void operator()(const Text& t);
   void operator()(const Line& l);
   void operator()(const Shape& s);
-  void operator()(const FillRect& f);
+  void operator()(const FillRectangle& f);
   void operator()(const Paint& p);
   void operator()(const DrawImage& d);
 

@@ -53,6 +53,18 @@ class SpoolerJob {
   ~SpoolerJob() {
     if (!ended_) AbortPrinter(printer_);
   }
+  // The spooler counts pages between these two calls; the job's size is brought up to date
+  // at the page's end.
+  void StartPage() {
+    if (!StartPagePrinter(printer_)) throw HostError("StartPagePrinter");
+  }
+  DWORD EndPage() {
+    if (!EndPagePrinter(printer_)) throw HostError("EndPagePrinter");
+    std::vector<BYTE> info = SpoolerBuffer("GetJobW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
+      return GetJobW(printer_, id_, 2, b, n, need);
+    });
+    return reinterpret_cast<const JOB_INFO_2W*>(info.data())->Size;
+  }
   void End() {
     ended_ = true;
     if (!EndDocPrinter(printer_)) throw HostError("EndDocPrinter");
@@ -128,9 +140,22 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
     return GetPrinterW(printer.get(), 2, b, n, need);
   });
   const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-  if (!p2->pDevMode) throw HostError("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
-  const BYTE* dmBytes = reinterpret_cast<const BYTE*>(p2->pDevMode);
-  std::vector<BYTE> devmode(dmBytes, dmBytes + p2->pDevMode->dmSize + p2->pDevMode->dmDriverExtra);
+  // GDI prints with the user's own DEVMODE of the printer when there is one, else with the
+  // printer's default.
+  const DEVMODEW* dm = p2->pDevMode;
+  std::vector<BYTE> userInfo;
+  DWORD needed = 0;
+  GetPrinterW(printer.get(), 9, nullptr, 0, &needed);
+  if (needed) {
+    userInfo.resize(needed);
+    if (GetPrinterW(printer.get(), 9, userInfo.data(), needed, &needed)) {
+      const DEVMODEW* own = reinterpret_cast<const PRINTER_INFO_9W*>(userInfo.data())->pDevMode;
+      if (own) dm = own;
+    }
+  }
+  if (!dm) throw HostError("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
+  const BYTE* dmBytes = reinterpret_cast<const BYTE*>(dm);
+  std::vector<BYTE> devmode(dmBytes, dmBytes + dm->dmSize + dm->dmDriverExtra);
   const std::u16string port = p2->pPortName ? p2->pPortName : u"";
   const std::u16string name = p2->pPrinterName ? p2->pPrinterName : options.printer;
 
@@ -167,10 +192,12 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
   try {
     for (size_t i = 0; i < document.pages.size(); ++i) {
       if (options.progress) options.progress(i + 1, document.pages.size());
+      job.StartPage();
       if (!startPage(pso)) throw HostError("DrvStartPage (page " + std::to_string(i + 1) + ")");
       for (const Command& c : document.pages[i].commands) player.Play(c);
       player.EndPage();
       if (!sendPage(pso)) throw HostError("DrvSendPage (page " + std::to_string(i + 1) + ")");
+      result.pageEnds.push_back(job.EndPage());
       ++result.pages;
     }
   } catch (...) {

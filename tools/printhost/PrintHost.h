@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Document.h"
 #include "PagePlayer.h"
@@ -33,6 +34,8 @@ struct PrintResult {
   DEVINFO devInfo{};
   ULONG deviceFonts = 0;
   FallbackCounts fallbacks;
+  // The job's size in bytes after each page, as the spooler counts it at the page's end.
+  std::vector<DWORD> pageEnds;
 };
 
 // The document is made once the device is enabled, from its GDIINFO (the surface size and

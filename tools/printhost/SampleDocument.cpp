@@ -106,7 +106,7 @@ Page LinePage(const Layout& L) {
   c.push_back(Shape{{wave}, Fill{}, true, Pen{Rgb(180, 0, 180), 2}});
   c.push_back(Shape{{wave}, Fill{}, true, Pen{Rgb(0, 0, 0), 0, {2, 2}}});
 
-  c.push_back(FillRect{L.R(36, 400, 156, 480), Fill::Solid(Rgb(255, 200, 0))});
+  c.push_back(FillRectangle{L.R(36, 400, 156, 480), Fill::Solid(Rgb(255, 200, 0))});
   const Hatch hatches[] = {Hatch::Horizontal, Hatch::Vertical, Hatch::ForwardDiagonal, Hatch::BackwardDiagonal,
                            Hatch::Cross, Hatch::DiagonalCross};
   for (int i = 0; i < 6; ++i) {

@@ -1,0 +1,334 @@
+// The print host against the built rendering library: the program prints the sample
+// document into a file port and the record stream it leaves is read back with the test
+// reader; documents described here are played in-process to check what each drawing
+// command becomes and how GDI's simpler forms are played when a hook refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HostError.h"
+#include "HostMachine.h"
+#include "PrintHost.h"
+#include "RecordStreamReader.h"
+#include "SampleDocument.h"
+#include "ddi/DrawingRecordLayout.h"
+#include "ddi/StateRecordLayout.h"
+#include "zotest.h"
+
+namespace {
+
+using recordtest::Record;
+using recordtest::RecordStreamReader;
+
+constexpr uint8_t T(RecordType t) { return static_cast<uint8_t>(t); }
+
+template <class F>
+auto Field(const Record& r, F field) {
+  return r.At<typename F::type>(field.offset);
+}
+
+// The records of each page: the stream cut where the job's size stood at each page's end.
+std::vector<std::vector<Record>> Pages(const std::string& stream, const std::vector<DWORD>& pageEnds) {
+  std::vector<std::vector<Record>> pages;
+  size_t from = 0;
+  for (DWORD end : pageEnds) {
+    RecordStreamReader reader;
+    EXPECT_LE(end, stream.size());
+    EXPECT_TRUE(reader.FromStream(stream.substr(from, end - from))) << reader.Error();
+    pages.push_back(reader.Records());
+    from = end;
+  }
+  return pages;
+}
+
+// Every state record of a page is sent once (device fonts excepted: their record carries
+// the decision for one string) and comes before every drawing record that refers to it.
+std::string CheckPageReferences(const std::vector<Record>& page) {
+  std::set<std::pair<uint8_t, int64_t>> sent;
+  auto define = [&](uint8_t type, int64_t id, bool mayRepeat) -> std::string {
+    if (!sent.insert({type, id}).second && !mayRepeat)
+      return "state record " + std::to_string(type) + " id " + std::to_string(id) + " sent twice on a page";
+    return "";
+  };
+  auto has = [&](uint8_t type, int64_t id) { return sent.count({type, id}) != 0; };
+  auto surface = [&](int32_t id) { return id == kSurfaceNone || id == kSurfaceDevice || has(T(RecordType::BitmapHeader), id); };
+  auto clip = [&](int32_t id) { return id == kClipNone || id == kClipBoundsRect || has(T(RecordType::Clip), id); };
+  auto brush = [&](uint32_t v) { return v <= 0xFFFFFF || v == kBrushNone || has(T(RecordType::Brush), v); };
+  for (const Record& r : page) {
+    std::string error;
+    bool ok = true;
+    switch (static_cast<RecordType>(r.type)) {
+      case RecordType::BitmapHeader:
+        error = define(r.type, Field(r, bmphead::Id), false);
+        break;
+      case RecordType::BitmapBits:
+        ok = has(T(RecordType::BitmapHeader), Field(r, bmpbits::Id));
+        break;
+      case RecordType::Font:
+        error = define(r.type, Field(r, fontrec::FontId), (Field(r, fontrec::Flags) & fontrec::bit::DeviceFont) != 0);
+        break;
+      case RecordType::Clip:
+        error = define(r.type, Field(r, cliprec::Id), false);
+        break;
+      case RecordType::Brush:
+        error = define(r.type, r.At<uint32_t>(offsetof(BrushRecord, brushId)), false);
+        break;
+      case RecordType::TextOut:
+        ok = surface(r.At<int32_t>(offsetof(TextOutRecord, surfaceId))) &&
+             has(T(RecordType::Font), r.At<uint32_t>(offsetof(TextOutRecord, fontId))) &&
+             clip(r.At<int32_t>(offsetof(TextOutRecord, clipId))) &&
+             brush(r.At<uint32_t>(offsetof(TextOutRecord, foregroundBrush))) &&
+             brush(r.At<uint32_t>(offsetof(TextOutRecord, opaqueBrush)));
+        break;
+      case RecordType::StretchBlt:
+      case RecordType::StretchBltRop:
+        ok = surface(r.At<int32_t>(offsetof(StretchBltRecord, targetId))) &&
+             surface(r.At<int32_t>(offsetof(StretchBltRecord, sourceId))) &&
+             surface(r.At<int32_t>(offsetof(StretchBltRecord, maskId))) &&
+             clip(r.At<int32_t>(offsetof(StretchBltRecord, clipId)));
+        break;
+      case RecordType::BitBlt:
+        ok = surface(r.At<int32_t>(offsetof(BitBltRecord, targetId))) &&
+             surface(r.At<int32_t>(offsetof(BitBltRecord, sourceId))) &&
+             surface(r.At<int32_t>(offsetof(BitBltRecord, maskId))) &&
+             brush(r.At<uint32_t>(offsetof(BitBltRecord, brush))) && clip(r.At<int32_t>(offsetof(BitBltRecord, clipId)));
+        break;
+      case RecordType::LineTo:
+        ok = clip(r.At<int32_t>(offsetof(LineToRecord, clipId))) && brush(r.At<uint32_t>(offsetof(LineToRecord, brush)));
+        break;
+      case RecordType::FillPath:
+        ok = clip(r.At<int32_t>(offsetof(FillPathRecord, clipId))) &&
+             brush(r.At<uint32_t>(offsetof(FillPathRecord, brush)));
+        break;
+      case RecordType::StrokePath:
+        ok = clip(r.At<int32_t>(offsetof(StrokePathRecord, clipId))) &&
+             brush(r.At<uint32_t>(offsetof(StrokePathRecord, brush)));
+        break;
+      case RecordType::StrokeAndFillPath:
+        ok = clip(r.At<int32_t>(offsetof(StrokeAndFillPathRecord, clipId))) &&
+             brush(r.At<uint32_t>(offsetof(StrokeAndFillPathRecord, strokeBrush))) &&
+             brush(r.At<uint32_t>(offsetof(StrokeAndFillPathRecord, fillBrush)));
+        break;
+      case RecordType::Paint:
+        ok = clip(r.At<int32_t>(offsetof(PaintRecord, clipId))) && brush(r.At<uint32_t>(offsetof(PaintRecord, brush)));
+        break;
+      default:
+        break;
+    }
+    if (!error.empty()) return error;
+    if (!ok) return "record " + std::to_string(r.type) + " refers to an object not sent before it on its page";
+  }
+  return "";
+}
+
+std::vector<uint8_t> DrawingTypes(const std::vector<Record>& records) {
+  std::vector<uint8_t> out;
+  for (const Record& r : records)
+    if (r.type >= T(RecordType::TextOut)) out.push_back(r.type);
+  return out;
+}
+
+class PrintHost : public ::testing::Test {
+ protected:
+  void SetUp() override { machine_ = hostmachine::Make(); }
+
+  // Plays a document in this process; answers the result and the job's bytes.
+  printhost::PrintResult Print(const printhost::DocumentMaker& maker, std::string* stream) {
+    printhost::PrintOptions options;
+    options.printer = u"Office";
+    printhost::PrintResult r = printhost::PrintDocument(maker, options);
+    *stream = zotest::ReadHostFile(machine_.portFile);
+    std::filesystem::remove(machine_.portFile);
+    return r;
+  }
+  printhost::PrintResult PrintPage(std::vector<printhost::Command> commands, std::string* stream) {
+    return Print(
+        [&](const GDIINFO&, ULONG) {
+          printhost::Document d;
+          d.name = u"One page";
+          d.pages.push_back({std::move(commands)});
+          return d;
+        },
+        stream);
+  }
+
+  hostmachine::Machine machine_;
+};
+
+TEST_F(PrintHost, ProgramPrintsTheSampleDocumentAsARecordStream) {
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"Office"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* line : {"page 1 of 3", "page 2 of 3", "page 3 of 3"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("printed 3 pages"), std::string::npos) << run.out;
+
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(machine_.portFile))) << reader.Error();
+  ASSERT_FALSE(reader.Records().empty());
+  const Record& doc = reader.Records().front();
+  ASSERT_EQ(doc.type, T(RecordType::Document));
+  EXPECT_EQ(doc.TextAt(docrec::DocumentName.offset), u"Sample document");
+  std::set<uint8_t> types;
+  for (const Record& r : reader.Records()) types.insert(r.type);
+  for (RecordType t : {RecordType::BitmapHeader, RecordType::BitmapBits, RecordType::Font, RecordType::Clip,
+                       RecordType::Brush, RecordType::TextOut, RecordType::StretchBlt, RecordType::BitBlt,
+                       RecordType::LineTo, RecordType::FillPath, RecordType::StrokePath, RecordType::Paint})
+    EXPECT_TRUE(types.count(T(t))) << "no record of type " << int(T(t));
+}
+
+TEST_F(PrintHost, LongDocumentShowsProgressForEveryPage) {
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"--pages", "7", "Office"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("page 7 of 7"), std::string::npos) << run.err;
+  run = hostmachine::RunHost(machine_, {"--quiet", "--pages", "2", "Office"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"Nobody"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("OpenPrinterW(\"Nobody\") failed (GetLastError 1801)"), std::string::npos) << run.err;
+
+  std::filesystem::remove(machine_.driverFile);
+  run = hostmachine::RunHost(machine_, {"Office"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("LoadLibraryW(\"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll\") failed"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(machine_.portFile));
+
+  for (std::vector<std::string> args : {std::vector<std::string>{}, {"--pages", "0", "Office"}, {"A", "B"}})
+    EXPECT_EQ(hostmachine::RunHost(machine_, args).code, 2);
+}
+
+TEST_F(PrintHost, EveryPageSendsItsStateRecordsOnceBeforeUse) {
+  std::string stream;
+  printhost::PrintResult r = Print(
+      [](const GDIINFO& gi, ULONG fonts) { return printhost::SampleDocument(gi, fonts, 4); }, &stream);
+  ASSERT_EQ(r.pages, 4u);
+  ASSERT_EQ(r.pageEnds.size(), 4u);
+  std::vector<std::vector<Record>> pages = Pages(stream, r.pageEnds);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0].front().type, T(RecordType::Document));
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(CheckPageReferences(pages[i]), "") << "page " << i + 1;
+    EXPECT_FALSE(DrawingTypes(pages[i]).empty()) << "page " << i + 1;
+  }
+  // Page 4 repeats page 1: its fonts are sent again, with the same ids.
+  auto fontIds = [](const std::vector<Record>& page) {
+    std::set<uint32_t> ids;
+    for (const Record& rec : page)
+      if (rec.type == T(RecordType::Font)) ids.insert(Field(rec, fontrec::FontId));
+    return ids;
+  };
+  EXPECT_FALSE(fontIds(pages[0]).empty());
+  EXPECT_EQ(fontIds(pages[3]), fontIds(pages[0]));
+}
+
+// The photograph's bits (more than one record buffer) come back whole from the stream: rows
+// bottom first, each pixel's blue and red exchanged.
+TEST_F(PrintHost, BitmapLargerThanARecordBufferReassembles) {
+  auto photo = std::make_shared<const printhost::Image>(printhost::PhotoImage(320, 200));
+  std::string stream;
+  PrintPage({printhost::DrawImage{photo, {10, 10, 330, 210}}}, &stream);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> bits = reader.OfType(T(RecordType::BitmapBits));
+  ASSERT_EQ(bits.size(), 1u);
+  const uint32_t length = Field(bits[0], bmpbits::DataLength);
+  ASSERT_EQ(length, 320u * 3 * 200);
+  ASSERT_GT(length, kRecordBufferSize);
+  std::vector<uint8_t> expected;
+  const size_t stride = 320 * 3;
+  for (size_t row = 200; row-- > 0;)
+    for (size_t x = 0; x < 320; ++x) {
+      const uint8_t* px = photo->bits.data() + row * stride + x * 3;
+      expected.insert(expected.end(), {px[2], px[1], px[0]});
+    }
+  std::vector<uint8_t> got(bits[0].bytes.begin() + bmpbits::kSize, bits[0].bytes.end());
+  EXPECT_TRUE(got == expected);
+}
+
+TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
+  using namespace printhost;
+  Figure box;
+  box.start = {100, 100};
+  box.LineTo(300, 100).LineTo(300, 200).LineTo(100, 200).Close();
+  Figure curve;
+  curve.start = {100, 300};
+  curve.BezierTo({150, 250}, {250, 350}, {300, 300});
+  auto photo = std::make_shared<const Image>(PhotoImage(40, 30));
+  auto badge = std::make_shared<const Image>(BadgeImage(32, 0, 0xFFFFFF));
+  struct Case {
+    const char* name;
+    Command command;
+    std::vector<uint8_t> types;
+  };
+  const std::vector<Case> cases = {
+      {"text", Text{u"DejaVu Sans", 40, 0, {100, 100}, u"Hello"}, {T(RecordType::TextOut)}},
+      {"rotated text", Text{u"Liberation Serif", 40, 0xFF, {100, 300}, u"Turned", 90}, {T(RecordType::TextOut)}},
+      {"cosmetic line", Line{{10, 10}, {400, 300}, Pen{0}}, {T(RecordType::LineTo)}},
+      {"dashed line", Line{{10, 10}, {400, 10}, Pen{0, 0, {6, 2}}}, {T(RecordType::StrokePath)}},
+      {"wide line", Line{{10, 10}, {400, 300}, Pen{0xFF0000, 12}}, {T(RecordType::StrokePath)}},
+      {"filled shape", Shape{{box}, Fill::Solid(0x00FF00), false, Pen{}}, {T(RecordType::FillPath)}},
+      {"stroked curve", Shape{{curve}, Fill{}, true, Pen{0, 3}}, {T(RecordType::StrokePath)}},
+      {"hatched and stroked", Shape{{box}, Fill::Hatched(Hatch::Cross, 0xFF), true, Pen{0, 2}},
+       {T(RecordType::StrokeAndFillPath)}},
+      {"filled rectangle", FillRectangle{{50, 50, 250, 150}, Fill::Solid(0x808080)}, {T(RecordType::BitBlt)}},
+      {"paint", Paint{Fill::Hatched(Hatch::Vertical, 0)}, {T(RecordType::Paint)}},
+      {"image", DrawImage{photo, {20, 20, 60, 50}}, {T(RecordType::BitBlt)}},
+      {"stretched image", DrawImage{photo, {20, 20, 420, 320}}, {T(RecordType::StretchBlt)}},
+      {"1-bit image", DrawImage{badge, {20, 20, 52, 52}}, {T(RecordType::BitBlt)}},
+  };
+  for (const Case& c : cases) {
+    std::string stream;
+    PrintResult r = PrintPage({c.command}, &stream);
+    RecordStreamReader reader;
+    ASSERT_TRUE(reader.FromStream(stream)) << c.name << ": " << reader.Error();
+    EXPECT_EQ(DrawingTypes(reader.Records()), c.types) << c.name;
+    EXPECT_EQ(CheckPageReferences(reader.Records()), "") << c.name;
+    EXPECT_EQ(r.fallbacks.glyphBlits + r.fallbacks.lineAsPath + r.fallbacks.rasterFills + r.fallbacks.rasterStrokes +
+                  r.fallbacks.strokeAndFillAsTwo,
+              0)
+        << c.name;
+  }
+}
+
+// The driver refuses lines and paths under a clip of several rectangles: the host plays
+// them as GDI does, the line as a stroked path and then the path's area as pattern blits
+// clipped by the same clip.
+TEST_F(PrintHost, RefusedDrawingUnderAComplexClipBecomesPatternBlits) {
+  using namespace printhost;
+  SetClip bars;
+  bars.rects = {{0, 0, 400, 20}, {0, 40, 400, 60}};
+  Figure box;
+  box.start = {10, 5};
+  box.LineTo(300, 5).LineTo(300, 55).LineTo(10, 55).Close();
+  std::string stream;
+  PrintResult r = PrintPage({bars, Line{{0, 0}, {300, 80}, Pen{0xFF}}, Shape{{box}, Fill::Solid(0xFF00), true, Pen{0}}},
+                            &stream);
+  EXPECT_EQ(r.fallbacks.lineAsPath, 1);
+  EXPECT_EQ(r.fallbacks.strokeAndFillAsTwo, 1);
+  EXPECT_EQ(r.fallbacks.rasterFills, 1);
+  EXPECT_EQ(r.fallbacks.rasterStrokes, 2);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> blits = reader.OfType(T(RecordType::BitBlt));
+  ASSERT_FALSE(blits.empty());
+  EXPECT_EQ(DrawingTypes(reader.Records()), std::vector<uint8_t>(blits.size(), T(RecordType::BitBlt)));
+  const std::vector<Record> clips = reader.OfType(T(RecordType::Clip));
+  ASSERT_EQ(clips.size(), 1u);
+  for (const Record& b : blits) {
+    EXPECT_EQ(b.At<uint32_t>(offsetof(BitBltRecord, rop4)), 0xF0F0u);
+    EXPECT_EQ(b.At<int32_t>(offsetof(BitBltRecord, clipId)), Field(clips[0], cliprec::Id));
+  }
+  EXPECT_EQ(CheckPageReferences(reader.Records()), "");
+}
+
+}  // namespace
