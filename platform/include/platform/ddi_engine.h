@@ -50,6 +50,12 @@ PLATAPI HSURF CreateBitmapSurface(const BitmapDesc& desc, HDEV hdev);
 PLATAPI void TouchSurface(HSURF hsurf);
 
 // ---- Colour translation ----
+// Colours of the palettes, and of PAL_RGB, are RGB with red in the low byte (COLORREF
+// order); PAL_BGR has blue in the low byte. XLATEOBJ_iXlate answers the vector's entry
+// (0 beyond it), else the source colour (through its palette or bit fields) made a value
+// of the destination type (through the destination palette, nearest colour, for
+// PAL_INDEXED). A structure the engine did not make (a driver's copy) is answered from
+// its own fields: its flags and vector.
 struct XlateDesc {
   FLONG flXlate = XO_TRIVIAL;
   USHORT srcType = PAL_RGB;   // PAL_INDEXED, PAL_BITFIELDS, PAL_RGB, PAL_BGR
@@ -75,7 +81,7 @@ PLATAPI void DeleteXform(XFORMOBJ* pxo);
 // ---- Paths: EngCreatePath and the PATHOBJ_b* builders are in win/winddi.h ----
 
 // ---- Clips ----
-// No clipping (DC_TRIVIAL) with these bounds.
+// No clipping (DC_TRIVIAL) with these bounds; enumerated, the bounds are its one rectangle.
 PLATAPI CLIPOBJ* CreateTrivialClip(const RECTL& bounds);
 // A clip of rectangles: one rectangle gives DC_RECT (FC_RECT, TC_RECTANGLES), more give
 // DC_COMPLEX (FC_COMPLEX, TC_RECTANGLES). uniq 0 gives the clip no unique value.
@@ -90,11 +96,15 @@ PLATAPI void DeleteClip(CLIPOBJ* pco);
 
 // ---- Brushes ----
 PLATAPI BRUSHOBJ* CreateSolidBrushObj(ULONG color);  // iSolidColor = color
-// A hatch brush (HS_HORIZONTAL .. HS_DIAGCROSS): the driver realises it with iHatch and a
-// two-entry XO_TABLE translation {background, foreground}.
+// A hatch brush (HS_HORIZONTAL .. HS_DIAGCROSS): the driver realises it with iHatch, an
+// 8 x 8 top-down 1-bit pattern whose set bits are the hatch lines, and a two-entry
+// XO_TABLE translation {background, foreground}. psoTarget is the target surface (which
+// must exist when the brush is realised); there is no mask. Null for another hatch.
 PLATAPI BRUSHOBJ* CreateHatchBrushObj(HDEV hdev, ULONG hatch, COLORREF fore, COLORREF back, HSURF target);
-// A pattern brush of a bitmap surface, realised with that surface and translation.
+// A pattern brush of a bitmap surface, realised with that surface and translation (both
+// stay the caller's and must outlive the brush) and an iHatch above HS_DDI_MAX.
 PLATAPI BRUSHOBJ* CreatePatternBrushObj(HDEV hdev, HSURF pattern, XLATEOBJ* pxlo, HSURF target);
+// Frees the brush with its realisation (the memory of BRUSHOBJ_pvAllocRbrush).
 PLATAPI void DeleteBrushObj(BRUSHOBJ* pbo);
 
 // ---- Fonts and strings ----

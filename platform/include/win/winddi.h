@@ -61,6 +61,24 @@ typedef struct _POINTQF {  // 32.32 fixed point: HighPart the integer, LowPart t
 typedef SIZE SIZEL;
 typedef SIZE* PSIZEL;
 
+// Binary raster operations: the bytes of a MIX.
+#define R2_BLACK 1
+#define R2_NOTMERGEPEN 2
+#define R2_MASKNOTPEN 3
+#define R2_NOTCOPYPEN 4
+#define R2_MASKPENNOT 5
+#define R2_NOT 6
+#define R2_XORPEN 7
+#define R2_NOTMASKPEN 8
+#define R2_MASKPEN 9
+#define R2_NOTXORPEN 10
+#define R2_NOP 11
+#define R2_MERGENOTPEN 12
+#define R2_COPYPEN 13
+#define R2_MERGEPENNOT 14
+#define R2_MERGEPEN 15
+#define R2_WHITE 16
+
 constexpr HGLYPH HGLYPH_INVALID = 0xFFFFFFFF;
 constexpr ULONG FD_ERROR = 0xFFFFFFFF;
 constexpr ULONG DDI_ERROR = 0xFFFFFFFF;

@@ -28,6 +28,7 @@ struct EngBrush {
   bool ownsPatternAndXlate = false;  // the hatch pattern and its colour table are the brush's
   std::vector<std::unique_ptr<BYTE[]>> blocks;  // BRUSHOBJ_pvAllocRbrush memory
   BYTE* lastBlock = nullptr;
+  bool realizing = false;  // inside DrvRealizeBrush: a request from the hook answers none
 
   ~EngBrush() {
     if (!ownsPatternAndXlate) return;
@@ -37,8 +38,8 @@ struct EngBrush {
 };
 
 LiveTable<EngBrush>& Brushes() {
-  static LiveTable<EngBrush> table;
-  return table;
+  static auto* table = new LiveTable<EngBrush>;
+  return *table;
 }
 
 // The 8 x 8 rows (top row first, most significant bit leftmost) of a standard hatch; set
@@ -86,14 +87,17 @@ PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   if (!pbo) return nullptr;
   if (pbo->pvRbrush) return pbo->pvRbrush;
   EngBrush* brush = Brushes().Find(pbo);
-  if (!brush || !brush->hdev) return nullptr;
+  if (!brush || !brush->hdev || brush->realizing) return nullptr;
   auto realize = reinterpret_cast<PFN_DrvRealizeBrush>(ddi::GetHook(brush->hdev, INDEX_DrvRealizeBrush));
   SURFOBJ* target = ddi::LockSurface(brush->target);
   SURFOBJ* pattern = ddi::LockSurface(brush->pattern);
   if (!realize || !target) return nullptr;
   brush->lastBlock = nullptr;
   // The hook allocates through BRUSHOBJ_pvAllocRbrush; no engine lock is held meanwhile.
-  if (!realize(pbo, target, pattern, nullptr, brush->xlate, brush->hatch)) return nullptr;
+  brush->realizing = true;
+  BOOL realized = realize(pbo, target, pattern, nullptr, brush->xlate, brush->hatch);
+  brush->realizing = false;
+  if (!realized) return nullptr;
   pbo->pvRbrush = brush->lastBlock;
   return pbo->pvRbrush;
 }

@@ -27,8 +27,8 @@ struct EngClip {
 };
 
 LiveTable<EngClip>& Clips() {
-  static LiveTable<EngClip> table;
-  return table;
+  static auto* table = new LiveTable<EngClip>;
+  return *table;
 }
 
 RECTL Union(const std::vector<RECTL>& rects) {

@@ -10,8 +10,8 @@ namespace plat::ddi {
 
 namespace {
 LiveTable<Device>& Devices() {
-  static LiveTable<Device> table;
-  return table;
+  static auto* table = new LiveTable<Device>;
+  return *table;
 }
 }  // namespace
 

@@ -16,8 +16,8 @@ struct Palette {
 };
 
 LiveTable<Palette>& Palettes() {
-  static LiveTable<Palette> table;
-  return table;
+  static auto* table = new LiveTable<Palette>;
+  return *table;
 }
 }  // namespace
 

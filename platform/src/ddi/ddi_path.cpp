@@ -3,8 +3,8 @@
 // Béziers, PD_BEGINSUBPATH on the first of a subpath (which then starts with the subpath's
 // start point), PD_ENDSUBPATH (and PD_CLOSEFIGURE when closed) on its last. Later records
 // of a subpath continue from the last point of the one before. Subpaths without segments
-// are not enumerated. cCurves counts every line and every Bézier, and the closing line of
-// a closed subpath.
+// are not enumerated; PD_RESETSTYLE is never set. cCurves counts every line and every
+// Bézier, and the closing line of a closed subpath.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -18,8 +18,8 @@ namespace plat::ddi {
 namespace {
 
 LiveTable<EngPath>& Paths() {
-  static LiveTable<EngPath> table;
-  return table;
+  static auto* table = new LiveTable<EngPath>;
+  return *table;
 }
 
 void UpdateFlags(EngPath& path) {

@@ -23,6 +23,8 @@ ULONG NextUniq();
 // A new engine handle value (HSURF, HDEV, HPALETTE): distinct across all kinds, never null.
 void* NextHandle();
 
+// Each kind's table is allocated once and never destroyed: objects a host leaves alive at
+// exit refer to other tables (a hatch brush to its pattern surface) in their destructors.
 template <class T>
 class LiveTable {
  public:

@@ -14,8 +14,8 @@ namespace plat::ddi {
 
 namespace {
 LiveTable<EngSurface>& Surfaces() {
-  static LiveTable<EngSurface> table;
-  return table;
+  static auto* table = new LiveTable<EngSurface>;
+  return *table;
 }
 
 // Largest pixel memory a bitmap surface holds (1 GiB): a bigger request is a bad size.

@@ -17,8 +17,8 @@ struct EngXform {
 };
 
 LiveTable<EngXform>& Xforms() {
-  static LiveTable<EngXform> table;
-  return table;
+  static auto* table = new LiveTable<EngXform>;
+  return *table;
 }
 
 // Rounds half away from zero to a LONG; false when the value does not fit.

@@ -25,8 +25,8 @@ struct EngXlate {
 };
 
 LiveTable<EngXlate>& Xlates() {
-  static LiveTable<EngXlate> table;
-  return table;
+  static auto* table = new LiveTable<EngXlate>;
+  return *table;
 }
 
 ULONG SwapRedBlue(ULONG c) { return (c & 0x00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }

@@ -21,10 +21,13 @@ struct RealizeCall {
 };
 std::vector<RealizeCall> g_calls;
 BOOL g_answer = TRUE;
+bool g_askAgain = false;          // the hook asks for the brush's realisation itself
+PVOID g_answerInside = nullptr;
 
 BOOL WINAPI FakeRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
                              ULONG hatch) {
   g_calls.push_back({pbo, target, pattern, mask, xlate, hatch});
+  if (g_askAgain) g_answerInside = BRUSHOBJ_pvGetRbrush(pbo);
   auto* block = static_cast<ULONG*>(BRUSHOBJ_pvAllocRbrush(pbo, 24));
   if (!block) return FALSE;
   block[0] = 0x01000000 + static_cast<ULONG>(g_calls.size());
@@ -36,6 +39,7 @@ class DdiBrush : public testing::Test {
   void SetUp() override {
     g_calls.clear();
     g_answer = TRUE;
+    g_askAgain = false;
     DRVFN fn{INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(&FakeRealizeBrush)};
     DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT5_01_SP1, 1, &fn};
     hdev = ddi::CreateDevice(&ded);
@@ -140,6 +144,16 @@ TEST_F(DdiBrush, FailedRealisationAnswersNoneAndIsTriedAgain) {
   g_answer = TRUE;
   EXPECT_NE(BRUSHOBJ_pvGetRbrush(brush), nullptr);
   EXPECT_EQ(g_calls.size(), 2u);
+  ddi::DeleteBrushObj(brush);
+}
+
+TEST_F(DdiBrush, RequestFromInsideTheHookAnswersNone) {
+  g_askAgain = true;
+  g_answerInside = reinterpret_cast<PVOID>(1);
+  BRUSHOBJ* brush = ddi::CreateHatchBrushObj(hdev, HS_CROSS, 0, 0xFFFFFF, target);
+  EXPECT_NE(BRUSHOBJ_pvGetRbrush(brush), nullptr);
+  EXPECT_EQ(g_answerInside, nullptr);
+  EXPECT_EQ(g_calls.size(), 1u);
   ddi::DeleteBrushObj(brush);
 }
 

@@ -334,6 +334,52 @@ TEST(DdiClip, PentagramCentreFollowsTheFillRule) {
   ddi::DeleteClip(alternate);
 }
 
+// Self-intersecting polygons of random vertices (a fixed seed): every pixel of the clip
+// agrees with the winding number of its centre, computed point by point.
+TEST(DdiClip, RandomPolygonsAgreeWithPointSampling) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  const int size = 48;
+  size_t filled = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<POINTFIX> pts(3 + next(10));
+    for (POINTFIX& p : pts) p = POINTFIX{static_cast<FIX>(next(size * 16)), static_cast<FIX>(next(size * 16))};
+    for (bool winding : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << (winding ? " winding" : " alternate"));
+      Contour c;
+      c.points = pts;
+      c.tags.assign(pts.size() - 1, 'L');
+      CLIPOBJ* clip = ClipOf({c}, winding);
+      ASSERT_NE(clip, nullptr);
+      std::vector<bool> ours = RasterOfClip(clip);
+      size_t differ = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          // Winding number of the centre: edges crossing its row at or left of it.
+          double cx = x + 0.5, cy = y + 0.5;
+          int wn = 0;
+          for (size_t i = 0; i < pts.size(); ++i) {
+            double x0 = pts[i].x / 16.0, y0 = pts[i].y / 16.0;
+            double x1 = pts[(i + 1) % pts.size()].x / 16.0, y1 = pts[(i + 1) % pts.size()].y / 16.0;
+            bool down = y0 <= cy && cy < y1, up = y1 <= cy && cy < y0;
+            if (!down && !up) continue;
+            if (x0 + (cy - y0) / (y1 - y0) * (x1 - x0) <= cx) wn += down ? 1 : -1;
+          }
+          bool inside = winding ? wn != 0 : (wn & 1) != 0;
+          differ += inside != ours[y * kW + x];
+          filled += inside;
+        }
+      }
+      EXPECT_EQ(differ, 0u);
+      ddi::DeleteClip(clip);
+    }
+  }
+  EXPECT_GT(filled, size_t{150 * size * size / 10});
+}
+
 TEST(DdiClip, HugePathClipsAreRefused) {
   CLIPOBJ* clip = ClipOf({Polygon({{0, 0}, {10, 0}, {10, 3e6}})}, true);
   EXPECT_EQ(clip, nullptr);

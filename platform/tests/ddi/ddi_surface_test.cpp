@@ -222,6 +222,65 @@ TEST(DdiSurface, EraseFillsTheRectangleWithTheRawColour) {
   }
 }
 
+// The same memory read back by the platform's GDI as a DIB section of the same format and
+// row order: what the engine fills is where a DIB reader finds it.
+TEST(DdiSurface, ErasedPixelsReadBackThroughGdi) {
+  struct Case {
+    ULONG format;
+    WORD bpp;
+    ULONG raw;
+    COLORREF color;
+  } cases[] = {{BMF_1BPP, 1, 1, RGB(255, 255, 255)}, {BMF_4BPP, 4, 2, RGB(0, 0, 255)},
+               {BMF_8BPP, 8, 3, RGB(0, 255, 0)},      {BMF_16BPP, 16, 0x7C00, RGB(255, 0, 0)},
+               {BMF_24BPP, 24, 0x0000FF, RGB(0, 0, 255)}, {BMF_32BPP, 32, 0xFF0000, RGB(255, 0, 0)}};
+  const LONG width = 13, height = 5;
+  const RECTL fill{2, 1, 11, 3};
+  for (const Case& c : cases) {
+    for (bool topDown : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "format " << c.format << " topDown " << topDown);
+      ddi::BitmapDesc desc;
+      desc.size = SIZEL{width, height};
+      desc.format = c.format;
+      desc.topDown = topDown;
+      HSURF h = ddi::CreateBitmapSurface(desc, nullptr);
+      SURFOBJ* so = ddi::LockSurface(h);
+      RECTL r = fill;
+      ASSERT_TRUE(EngEraseSurface(so, &r, c.raw));
+
+      std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD));
+      auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+      bih->biSize = sizeof(BITMAPINFOHEADER);
+      bih->biWidth = width;
+      bih->biHeight = topDown ? -height : height;
+      bih->biPlanes = 1;
+      bih->biBitCount = c.bpp;
+      bih->biCompression = BI_RGB;
+      // Palette: black, white, blue, green (RGBQUAD is blue, green, red).
+      const RGBQUAD table[4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}};
+      if (c.bpp <= 8) {
+        bih->biClrUsed = c.bpp == 1 ? 2 : 4;
+        std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), table, bih->biClrUsed * sizeof(RGBQUAD));
+      }
+      void* dibBits = nullptr;
+      HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &dibBits,
+                                     nullptr, 0);
+      ASSERT_NE(dib, nullptr);
+      std::memcpy(dibBits, so->pvBits, so->cjBits);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, dib);
+      for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+          bool inside = x >= fill.left && x < fill.right && y >= fill.top && y < fill.bottom;
+          EXPECT_EQ(GetPixel(dc, x, y), inside ? c.color : RGB(0, 0, 0)) << x << "," << y;
+        }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(dib);
+      EngDeleteSurface(h);
+    }
+  }
+}
+
 TEST(DdiPalette, CreateAndDelete) {
   HPALETTE rgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   ASSERT_NE(rgb, nullptr);
