@@ -109,7 +109,10 @@ PLATAPI void DeleteBrushObj(BRUSHOBJ* pbo);
 
 // ---- Fonts and strings ----
 struct FontDesc {
-  const WCHAR* face = nullptr;  // a TrueType face of the system's fonts ("DejaVu Sans", ...)
+  // A face of the system's fonts: a family ("DejaVu Sans", its regular face) or a full name
+  // ("DejaVu Sans Bold"); a leading "@" asks for the vertical face (FO_VERT_FACE, names
+  // with "@", glyphs as the horizontal face's).
+  const WCHAR* face = nullptr;
   LONG height = 0;              // em height in device pixels
   XFORML transform{1, 0, 0, 1, 0, 0};  // notional to device, besides the height
   FLONG simulations = 0;        // FO_SIM_BOLD, FO_SIM_ITALIC
@@ -125,6 +128,7 @@ PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
 // space is the 1000-unit em of the driver's width tables. Strings in it take their glyph
 // handles from DrvQueryFontTree and their advances from DrvQueryAdvanceWidths; the engine
 // has no bitmaps of its glyphs. Null when the driver has no metrics for iFace.
+// DeleteFontObj calls the driver's DrvDestroyFont for it.
 PLATAPI FONTOBJ* CreateDeviceFontObj(HDEV hdev, DHPDEV dhpdev, ULONG iFace, LONG height, const XFORML& transform);
 PLATAPI void DeleteFontObj(FONTOBJ* pfo);
 

@@ -102,14 +102,16 @@ namespace ddi {
 
 FONTOBJ* CreateTrueTypeFont(const FontDesc& desc) {
   if (!desc.face || desc.height <= 0 || !Usable(desc.transform)) return nullptr;
-  const plat::gdi::font::FaceInfo* face = FindFace(desc.face);
+  std::u16string_view name = desc.face;
+  bool vertical = !name.empty() && name.front() == u'@';
+  const plat::gdi::font::FaceInfo* face = FindFace(vertical ? name.substr(1) : name);
   if (!face) return nullptr;
   auto font = std::make_unique<FontObject>();
   {
     std::lock_guard<std::mutex> g(plat::gdi::font::FtLock());
     FT_Face ft = plat::gdi::font::OpenFace(*face);
     if (!ft) return nullptr;
-    BuildIfiMetrics(*face, ft, font->ifiStorage);
+    BuildIfiMetrics(*face, ft, vertical, font->ifiStorage);
   }
   font->face = face;
   font->ifi = reinterpret_cast<IFIMETRICS*>(font->ifiStorage.data());
@@ -121,7 +123,7 @@ FONTOBJ* CreateTrueTypeFont(const FontDesc& desc) {
   fo.iFace = 0;
   // An OpenType face with PostScript outlines is not a TrueType font to the driver.
   fo.flFontType = (face->cff ? FO_TYPE_OPENTYPE | FO_POSTSCRIPT | FO_CFF : FO_TYPE_TRUETYPE) |
-                  (desc.simulations & (FO_SIM_BOLD | FO_SIM_ITALIC));
+                  (desc.simulations & (FO_SIM_BOLD | FO_SIM_ITALIC)) | (vertical ? FO_VERT_FACE : 0);
   // Sizes of one face share the file's identity.
   fo.iTTUniq = reinterpret_cast<ULONG_PTR>(face);
   fo.iFile = reinterpret_cast<ULONG_PTR>(face);
@@ -162,6 +164,10 @@ void DeleteFontObj(FONTOBJ* pfo) {
     font = std::move(it->second);
     Fonts().erase(it);
   }
+  // The driver lets go of what it hung on its device font (pvConsumer), as GDI has it do.
+  if (font->fo.flFontType & FO_TYPE_DEVICE)
+    if (auto destroy = reinterpret_cast<PFN_DrvDestroyFont>(GetHook(font->hdev, INDEX_DrvDestroyFont)))
+      destroy(&font->fo);
   if (font->xform) ::ddi::DeleteXform(font->xform);
 }
 

@@ -21,6 +21,17 @@ struct GlyphEntry {
   LONG advanceX = 0, advanceY = 0;
 };
 
+// One glyph outline: the GLYPHDATA of FO_PATHOBJ with its engine path (28.4 device
+// coordinates relative to the glyph origin), deleted with the entry.
+struct GlyphPath {
+  GLYPHDATA data{};
+  PATHOBJ* path = nullptr;
+  GlyphPath() = default;
+  GlyphPath(const GlyphPath&) = delete;
+  GlyphPath& operator=(const GlyphPath&) = delete;
+  ~GlyphPath();
+};
+
 struct FontObject {
   FONTOBJ fo{};
   const gdi::font::FaceInfo* face = nullptr;  // TrueType fonts only
@@ -35,6 +46,7 @@ struct FontObject {
   std::vector<BYTE> file;
   bool fileRead = false;
   std::map<HGLYPH, std::unique_ptr<GlyphEntry>> glyphs;
+  std::map<HGLYPH, std::unique_ptr<GlyphPath>> outlines;
   const FD_GLYPHSET* glyphSet = nullptr;  // device fonts: the driver's character mapping
   bool glyphSetAsked = false;
 };
@@ -43,15 +55,22 @@ struct FontObject {
 // null for any other pointer.
 FontObject* FindFont(const FONTOBJ* pfo);
 
-// Builds the IFIMETRICS of a catalog face into storage (FtLock held).
-void BuildIfiMetrics(const gdi::font::FaceInfo& face, FT_Face ft, std::vector<std::uint64_t>& storage);
+// Builds the IFIMETRICS of a catalog face into storage (FtLock held); a vertical face has
+// its family and face names prefixed with "@".
+void BuildIfiMetrics(const gdi::font::FaceInfo& face, FT_Face ft, bool vertical, std::vector<std::uint64_t>& storage);
 
 // The glyph handle of a character: the glyph index for TrueType fonts, the driver's handle
 // from its glyph set for device fonts; the default character's handle when it is missing.
 HGLYPH GlyphOf(FontObject& font, char16_t ch);
 
+// FreeType's matrix (16.16, y upwards) for the font's transform and italic simulation.
+FT_Matrix FreeTypeMatrix(const FontObject& font);
+
 // The rendered glyph of a TrueType font (cached), or null when FreeType cannot render it.
 const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg);
+
+// The outline of a TrueType font's glyph (cached), or null.
+const GlyphPath* OutlineGlyph(FontObject& font, HGLYPH hg);
 
 // Device advances (26.6, device axes) of a device font's glyphs from the driver's
 // DrvQueryAdvanceWidths; false when the driver does not answer.

@@ -19,6 +19,8 @@ constexpr double kItalicSlant = 0.2126;
 
 FT_Fixed Fixed16(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }
 
+}  // namespace
+
 // FreeType's matrix for the caller's transform. Both of FreeType's spaces have y growing
 // upwards, device and notional space here downwards: the off-diagonal terms change sign.
 // A simulated italic shears the notional outline before the transform.
@@ -31,6 +33,8 @@ FT_Matrix FreeTypeMatrix(const FontObject& font) {
   }
   return FT_Matrix{Fixed16(xx), Fixed16(xy), Fixed16(yx), Fixed16(yy)};
 }
+
+namespace {
 
 // A glyph without ink gets one blank pixel at its origin, so every glyph has bits to blit.
 void CopyBitmap(const FT_GlyphSlot slot, GlyphEntry& entry) {
@@ -154,14 +158,21 @@ bool DeviceAdvances(FontObject& font, const std::vector<HGLYPH>& glyphs, std::ve
 
 using namespace plat::ddi;
 
-// Only FO_GLYPHBITS is served, one glyph a call (as GDI serves it); the GLYPHDATA stays
-// valid while the font object lives. Device fonts have no engine bitmaps.
+// One glyph a call (as GDI serves it), as bits (FO_GLYPHBITS) or outline (FO_PATHOBJ); the
+// GLYPHDATA stays valid while the font object lives. Device fonts have no engine glyphs.
 ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
   if (ppvGlyph) *ppvGlyph = nullptr;
   FontObject* font = FindFont(pfo);
-  if (!font || iMode != FO_GLYPHBITS || cGlyph == 0 || !phg || !ppvGlyph) return 0;
-  const GlyphEntry* entry = RenderGlyph(*font, phg[0]);
-  if (!entry) return 0;
-  *ppvGlyph = const_cast<GLYPHDATA*>(&entry->data);
+  if (!font || cGlyph == 0 || !phg || !ppvGlyph) return 0;
+  const GLYPHDATA* data = nullptr;
+  if (iMode == FO_GLYPHBITS) {
+    const GlyphEntry* entry = RenderGlyph(*font, phg[0]);
+    data = entry ? &entry->data : nullptr;
+  } else if (iMode == FO_PATHOBJ) {
+    const GlyphPath* entry = OutlineGlyph(*font, phg[0]);
+    data = entry ? &entry->data : nullptr;
+  }
+  if (!data) return 0;
+  *ppvGlyph = const_cast<GLYPHDATA*>(data);
   return 1;
 }

@@ -43,8 +43,11 @@ FWORD Fw(int v) { return static_cast<FWORD>(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
 
-void BuildIfiMetrics(const FaceInfo& face, FT_Face ft, std::vector<std::uint64_t>& storage) {
-  const std::u16string* names[4] = {&face.family, &face.style, &face.full, &face.unique};
+void BuildIfiMetrics(const FaceInfo& face, FT_Face ft, bool vertical, std::vector<std::uint64_t>& storage) {
+  // A vertical face is the same face named with a leading "@".
+  std::u16string family = vertical ? u"@" + face.family : face.family;
+  std::u16string full = vertical ? u"@" + face.full : face.full;
+  const std::u16string* names[4] = {&family, &face.style, &full, &face.unique};
   size_t at = sizeof(IFIMETRICS);
   PTRDIFF offsets[4];
   for (int i = 0; i < 4; ++i) {

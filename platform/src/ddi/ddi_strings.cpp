@@ -174,13 +174,14 @@ INT WINAPI EngWideCharToMultiByte(UINT CodePage, LPWSTR WideCharString, INT Byte
                                   LPSTR MultiByteString, INT BytesInMultiByteString) {
   if (BytesInWideCharString < 0 || BytesInMultiByteString < 0) return -1;
   if ((!WideCharString && BytesInWideCharString) || (!MultiByteString && BytesInMultiByteString)) return -1;
-  if (!IsValidCodePage(CodePage == CP_ACP ? GetACP() : CodePage == CP_OEMCP ? GetOEMCP() : CodePage)) return -1;
+  UINT page = CodePage == CP_ACP || CodePage == CP_THREAD_ACP ? GetACP() : CodePage == CP_OEMCP ? GetOEMCP() : CodePage;
+  if (!IsValidCodePage(page)) return -1;
   int units = BytesInWideCharString / static_cast<int>(sizeof(WCHAR));
   int written = 0;
   for (int i = 0; i < units;) {
     int n = (WideCharString[i] >= 0xD800 && WideCharString[i] < 0xDC00 && i + 1 < units) ? 2 : 1;
     char buffer[8];
-    int got = WideCharToMultiByte(CodePage, 0, WideCharString + i, n, buffer, sizeof(buffer), nullptr, nullptr);
+    int got = WideCharToMultiByte(page, 0, WideCharString + i, n, buffer, sizeof(buffer), nullptr, nullptr);
     if (got <= 0) return written ? written : -1;
     if (written + got > BytesInMultiByteString) break;
     std::copy(buffer, buffer + got, MultiByteString + written);

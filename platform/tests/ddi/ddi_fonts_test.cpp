@@ -3,10 +3,15 @@
 // rendering of the file the font object hands out, the notional-to-device transform.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -163,6 +168,12 @@ TEST(DdiFonts, FacesAreFoundByFamilyOrFullNameAndStylesShowInTheMetrics) {
   EXPECT_EQ(cff.fo->flFontType, FO_TYPE_OPENTYPE | FO_POSTSCRIPT | FO_CFF);
   EXPECT_TRUE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_CFF);
   EXPECT_FALSE(FONTOBJ_pifi(cff.fo)->flInfo & FM_INFO_TECH_TRUETYPE);
+
+  Font vertical(u"@DejaVu Sans");
+  ASSERT_NE(vertical.fo, nullptr);
+  EXPECT_EQ(vertical.fo->flFontType, FO_TYPE_TRUETYPE | FO_VERT_FACE);
+  EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFamilyName), u"@DejaVu Sans");
+  EXPECT_EQ(Name(FONTOBJ_pifi(vertical.fo), FONTOBJ_pifi(vertical.fo)->dpwszFaceName), u"@DejaVu Sans");
 
   Font missing(u"No Such Face");
   EXPECT_EQ(missing.fo, nullptr);
@@ -335,7 +346,57 @@ TEST(DdiFonts, SimulationsChangeTheInk) {
   EXPECT_EQ(i->sizlBitmap.cy, p->sizlBitmap.cy);
 }
 
-TEST(DdiFonts, BlankGlyphsHaveOneEmptyPixelAndPathsAreNotServed) {
+TEST(DdiFonts, GlyphOutlinesAreFreeTypesOutlineInDeviceUnits) {
+  Font font(u"DejaVu Serif", 64);
+  FreeTypeReference ft(font.fo);
+  for (char32_t ch : {U'O', U'g', U'8'}) {
+    FT_UInt index = FT_Get_Char_Index(ft.face(), ch);
+    HGLYPH hg = index;
+    PVOID out = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_PATHOBJ, 1, &hg, &out), 1u);
+    auto* gd = static_cast<const GLYPHDATA*>(out);
+    ASSERT_NE(gd->gdf.ppo, nullptr);
+    EXPECT_EQ(gd->hg, index);
+
+    ASSERT_EQ(FT_Set_Pixel_Sizes(ft.face(), 0, 64), 0);
+    ASSERT_EQ(FT_Load_Glyph(ft.face(), index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP), 0);
+    FT_Outline& outline = ft.face()->glyph->outline;
+    FT_BBox control, exact;
+    FT_Outline_Get_CBox(&outline, &control);
+    FT_Outline_Get_BBox(&outline, &exact);
+    EXPECT_EQ(gd->fxD, ft.face()->glyph->advance.x / 4);
+
+    int figures = 0, closed = 0;
+    LONG minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    PATHOBJ_vEnumStart(gd->gdf.ppo);
+    PATHDATA pd;
+    BOOL more;
+    do {
+      more = PATHOBJ_bEnum(gd->gdf.ppo, &pd);
+      if (pd.flags & PD_BEGINSUBPATH) ++figures;
+      if (pd.flags & PD_CLOSEFIGURE) ++closed;
+      for (ULONG i = 0; i < pd.count; ++i) {
+        minX = std::min(minX, pd.pptfx[i].x);
+        maxX = std::max(maxX, pd.pptfx[i].x);
+        minY = std::min(minY, pd.pptfx[i].y);
+        maxY = std::max(maxY, pd.pptfx[i].y);
+      }
+    } while (more);
+    EXPECT_EQ(figures, outline.n_contours);
+    EXPECT_EQ(closed, outline.n_contours);
+    // 28.4 device units, y downwards: inside FreeType's control box, around its true box.
+    EXPECT_GE(minX, control.xMin / 4 - 1);
+    EXPECT_LE(maxX, control.xMax / 4 + 1);
+    EXPECT_GE(minY, -control.yMax / 4 - 1);
+    EXPECT_LE(maxY, -control.yMin / 4 + 1);
+    EXPECT_LE(minX, exact.xMin / 4 + 1);
+    EXPECT_GE(maxX, exact.xMax / 4 - 1);
+    EXPECT_LE(minY, -exact.yMax / 4 + 1);
+    EXPECT_GE(maxY, -exact.yMin / 4 - 1);
+  }
+}
+
+TEST(DdiFonts, BlankGlyphsHaveOneEmptyPixel) {
   Font font(u"DejaVu Sans", 30);
   FreeTypeReference ft(font.fo);
   FT_UInt space = FT_Get_Char_Index(ft.face(), U' ');
@@ -345,11 +406,11 @@ TEST(DdiFonts, BlankGlyphsHaveOneEmptyPixelAndPathsAreNotServed) {
   EXPECT_EQ(gd->gdf.pgb->sizlBitmap.cy, 1);
   EXPECT_EQ(gd->gdf.pgb->aj[0], 0);
   EXPECT_GT(gd->fxD, 0);
-  HGLYPH hg = space;
+  HGLYPH hg = 0xFFFFFF;  // past the face's glyphs
   PVOID out = nullptr;
-  EXPECT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_PATHOBJ, 1, &hg, &out), 0u);
-  hg = 0xFFFFFF;  // past the face's glyphs
   EXPECT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_GLYPHBITS, 1, &hg, &out), 0u);
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_PATHOBJ, 1, &hg, &out), 0u);
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_HGLYPHS, 1, &hg, &out), 0u);
 }
 
 }  // namespace

@@ -205,6 +205,12 @@ BOOL WINAPI FakeAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH* phg, PVOID pv, UL
   return TRUE;
 }
 
+int g_destroyed = 0;
+void WINAPI FakeDestroyFont(FONTOBJ* pfo) {
+  EXPECT_EQ(pfo->flFontType, FO_TYPE_DEVICE);
+  ++g_destroyed;
+}
+
 TEST(DdiStrings, DeviceFontsAskTheDriver) {
   for (IFIMETRICS& m : g_metrics) {
     m = IFIMETRICS{};
@@ -217,8 +223,9 @@ TEST(DdiStrings, DeviceFontsAskTheDriver) {
   }
   DRVFN fns[] = {{INDEX_DrvQueryFont, reinterpret_cast<PFN>(&FakeQueryFont)},
                  {INDEX_DrvQueryFontTree, reinterpret_cast<PFN>(&FakeQueryFontTree)},
-                 {INDEX_DrvQueryAdvanceWidths, reinterpret_cast<PFN>(&FakeAdvanceWidths)}};
-  DRVENABLEDATA data{DDI_DRIVER_VERSION_NT5_01_SP1, 3, fns};
+                 {INDEX_DrvQueryAdvanceWidths, reinterpret_cast<PFN>(&FakeAdvanceWidths)},
+                 {INDEX_DrvDestroyFont, reinterpret_cast<PFN>(&FakeDestroyFont)}};
+  DRVENABLEDATA data{DDI_DRIVER_VERSION_NT5_01_SP1, 4, fns};
   HDEV hdev = ddi::CreateDevice(&data);
   ASSERT_NE(hdev, nullptr);
   auto dhpdev = reinterpret_cast<DHPDEV>(0x1234);
@@ -233,6 +240,12 @@ TEST(DdiStrings, DeviceFontsAskTheDriver) {
   ASSERT_NE(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(fo), &m), DDI_ERROR);
   EXPECT_FLOAT_EQ(m.eM11, 0.05f);  // 50 pixels to the 1000-unit em
   EXPECT_FLOAT_EQ(m.eM22, 0.05f);
+  // The driver's own measure: a 4096-unit vector in 28.4 device units.
+  POINTL unit{4096, 0};
+  POINTFIX fx{};
+  ASSERT_TRUE(XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(fo), XF_LTOFX, 1, &unit, &fx));
+  EXPECT_NEAR(fx.x, 4096 * 0.05 * 16, 1);
+  EXPECT_EQ(fx.y, 0);
   ULONG size = 7;
   EXPECT_EQ(FONTOBJ_pvTrueTypeFontFile(fo, &size), nullptr);
   EXPECT_EQ(size, 0u);
@@ -259,6 +272,7 @@ TEST(DdiStrings, DeviceFontsAskTheDriver) {
   ddi::DeleteString(s.so);
   s.so = nullptr;
   ddi::DeleteFontObj(fo);
+  EXPECT_EQ(g_destroyed, 1);
   EXPECT_EQ(FONTOBJ_pifi(fo), nullptr);
   ddi::DeleteDevice(hdev);
 }
@@ -295,6 +309,8 @@ TEST(DdiStrings, WideCharToMultiByteCountsBytesAndStopsAtWholeCharacters) {
       {932, u"a\u3042", 2, "a", 1},
       {1252, u"", 4, "", 0},
       {1252, u"abc", 0, "", 0},
+      {CP_UTF8, u"\U0001F600", 3, "", 0},  // a surrogate pair is one character
+      {CP_UTF8, u"\U0001F600", 4, "\xF0\x9F\x98\x80", 4},
   };
   for (const Case& c : cases) {
     std::u16string text = c.text;
