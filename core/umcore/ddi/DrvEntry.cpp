@@ -144,8 +144,13 @@ void SynthesizeDeviceFontName(CPrinter*, char* out, size_t capacity, FONTOBJ* pf
   if (!out || capacity == 0) return;
   out[0] = 0;
   const IFIMETRICS* pifi = pfo ? FONTOBJ_pifi(pfo) : nullptr;
-  if (!pifi) return;
-  if ((pfo->flFontType & FO_POSTSCRIPT) && !(pfo->flFontType & FO_TYPE_OPENTYPE)) {
+  if (pifi) SynthesizeDeviceFontName(pifi, pfo->flFontType, out, capacity);
+}
+
+void SynthesizeDeviceFontName(const IFIMETRICS* pifi, FLONG fontType, char* out, size_t capacity) {
+  if (!out || capacity == 0) return;
+  out[0] = 0;
+  if ((fontType & FO_POSTSCRIPT) && !(fontType & FO_TYPE_OPENTYPE)) {
     AppendNarrow(out, 0, capacity, IfiName(pifi, pifi->dpwszFaceName));
     return;
   }
@@ -157,8 +162,8 @@ void SynthesizeDeviceFontName(CPrinter*, char* out, size_t capacity, FONTOBJ* pf
     auto c = static_cast<unsigned char>(out[i]);
     if (!IsNameByte(c)) out[i] = static_cast<char>(c % 27 + 64);
   }
-  bool bold = (pfo->flFontType & FO_SIM_BOLD) || pifi->usWinWeight > 400;
-  bool italic = (pfo->flFontType & FO_SIM_ITALIC) || (pifi->fsSelection & FM_SEL_ITALIC);
+  bool bold = (fontType & FO_SIM_BOLD) || pifi->usWinWeight > 400;
+  bool italic = (fontType & FO_SIM_ITALIC) || (pifi->fsSelection & FM_SEL_ITALIC);
   used = AppendText(out, used, capacity, bold ? ".Bold" : ".Reg");
   used = AppendText(out, used, capacity, italic ? ".Italic" : ".Reg");
   AppendText(out, used, capacity, ".0.0");

@@ -27,3 +27,5 @@ int VectorLength(int32_t a, int32_t b);
 // The 8-bit name under which a downloaded font is known to the printer, written into a
 // buffer of capacity bytes; a longer name is cut there and terminated.
 void SynthesizeDeviceFontName(CPrinter* pdev, char* out, size_t capacity, FONTOBJ* pfo);
+// The same from the font's metrics and type flags (FO_*).
+void SynthesizeDeviceFontName(const IFIMETRICS* pifi, FLONG fontType, char* out, size_t capacity);
