@@ -1,5 +1,6 @@
 #include "PagePlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -134,6 +135,7 @@ FONTOBJ* PagePlayer::Font(const Text& t) {
     desc.face = name.c_str();
     desc.height = t.height;
     desc.transform = xform;
+    desc.logResPpi = device_.resolution;
     font = ddi::CreateTrueTypeFont(desc);
     if (!font && t.device) {
       desc.face = kDeviceFontStandIn;
@@ -249,13 +251,21 @@ void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
         if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&data)) == 1 && data)
           bits = data->gdf.pgb;
       }
-      if (!bits || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) continue;  // a space
+      if (!bits || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) continue;
+      // Glyph rows are packed to bytes; a bitmap surface's rows to 4 bytes.
+      const size_t rowBytes = size_t(bits->sizlBitmap.cx + 7) / 8;
+      // A glyph without ink (a space) leaves the page as it is: no blit.
+      const BYTE* ink = bits->aj;
+      if (std::all_of(ink, ink + rowBytes * size_t(bits->sizlBitmap.cy), [](BYTE b) { return b == 0; })) continue;
+      const size_t stride = (rowBytes + 3) / 4 * 4;
+      std::vector<BYTE> rows(stride * size_t(bits->sizlBitmap.cy), 0);
+      for (LONG y = 0; y < bits->sizlBitmap.cy; ++y)
+        std::memcpy(rows.data() + size_t(y) * stride, bits->aj + size_t(y) * rowBytes, rowBytes);
       ddi::BitmapDesc desc;
       desc.size = bits->sizlBitmap;
       desc.format = BMF_1BPP;
       desc.topDown = true;
-      desc.bits = bits->aj;
-      desc.stride = (bits->sizlBitmap.cx + 7) / 8;
+      desc.bits = rows.data();
       HSURF glyph = ddi::CreateBitmapSurface(desc, device_.hdev);
       if (!glyph) throw HostError("creating a glyph bitmap");
       RECTL dest{pos[i].ptl.x + bits->ptlOrigin.x, pos[i].ptl.y + bits->ptlOrigin.y, 0, 0};

@@ -28,6 +28,7 @@ struct Device {
   HDEV hdev = nullptr;
   DHPDEV dhpdev = nullptr;
   SURFOBJ* surface = nullptr;
+  SIZE resolution{600, 600};  // dots per inch (GDIINFO ulLogPixelsX, ulLogPixelsY)
 };
 
 // How often each simpler form was played, for the caller's report and the tests.

@@ -109,7 +109,9 @@ class EnabledDevice {
   }
   ~EnabledDevice() { Disable(); }
 
-  Device device() const { return {&driver_, hdev_, dhpdev_, surface_}; }
+  Device device() const {
+    return {&driver_, hdev_, dhpdev_, surface_, {LONG(gdiInfo.ulLogPixelsX), LONG(gdiInfo.ulLogPixelsY)}};
+  }
   SURFOBJ* surface() const { return surface_; }
   GDIINFO gdiInfo{};
   DEVINFO devInfo{};

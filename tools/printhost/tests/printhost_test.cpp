@@ -4,6 +4,7 @@
 // command becomes and how GDI's simpler forms are played when a hook refuses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include "SampleDocument.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/StateRecordLayout.h"
+#include "platform/text.h"
 #include "zotest.h"
 
 namespace {
@@ -138,15 +140,24 @@ class PrintHost : public ::testing::Test {
   void SetUp() override { machine_ = hostmachine::Make(); }
 
   // Plays a document in this process; answers the result and the job's bytes.
-  printhost::PrintResult Print(const printhost::DocumentMaker& maker, std::string* stream) {
+  // refuse: DDI indexes of drawing hooks the driver refuses (the rendering library behind
+  // the refusing test driver), empty for the library itself.
+  printhost::PrintResult Print(const printhost::DocumentMaker& maker, std::string* stream,
+                               const std::string& refuse = "") {
     printhost::PrintOptions options;
     options.printer = u"Office";
+    if (!refuse.empty()) {
+      options.driverPath = platform::Utf8ToUtf16(REFUSING_DRIVER_PATH);
+      setenv("ZO_REFUSING_DRIVER_TARGET", machine_.driverFile.c_str(), 1);
+      setenv("ZO_REFUSE_HOOKS", refuse.c_str(), 1);
+    }
     printhost::PrintResult r = printhost::PrintDocument(maker, options);
     *stream = zotest::ReadHostFile(machine_.portFile);
     std::filesystem::remove(machine_.portFile);
     return r;
   }
-  printhost::PrintResult PrintPage(std::vector<printhost::Command> commands, std::string* stream) {
+  printhost::PrintResult PrintPage(std::vector<printhost::Command> commands, std::string* stream,
+                                   const std::string& refuse = "") {
     return Print(
         [&](const GDIINFO&, ULONG) {
           printhost::Document d;
@@ -154,7 +165,7 @@ class PrintHost : public ::testing::Test {
           d.pages.push_back({std::move(commands)});
           return d;
         },
-        stream);
+        stream, refuse);
   }
 
   hostmachine::Machine machine_;
@@ -300,10 +311,10 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
   }
 }
 
-// The driver refuses lines and paths under a clip of several rectangles: the host plays
-// them as GDI does, the line as a stroked path and then the path's area as pattern blits
-// clipped by the same clip.
-TEST_F(PrintHost, RefusedDrawingUnderAComplexClipBecomesPatternBlits) {
+// The driver refuses lines and paths: the host plays them as GDI does, the line as a
+// stroked path, the stroke and fill as a fill and a stroke, and a refused path as its area
+// in pattern blits clipped by the drawing's own clip.
+TEST_F(PrintHost, RefusedLinesAndPathsBecomePatternBlits) {
   using namespace printhost;
   SetClip bars;
   bars.rects = {{0, 0, 400, 20}, {0, 40, 400, 60}};
@@ -312,7 +323,7 @@ TEST_F(PrintHost, RefusedDrawingUnderAComplexClipBecomesPatternBlits) {
   box.LineTo(300, 5).LineTo(300, 55).LineTo(10, 55).Close();
   std::string stream;
   PrintResult r = PrintPage({bars, Line{{0, 0}, {300, 80}, Pen{0xFF}}, Shape{{box}, Fill::Solid(0xFF00), true, Pen{0}}},
-                            &stream);
+                            &stream, "14,15,16,31");
   EXPECT_EQ(r.fallbacks.lineAsPath, 1);
   EXPECT_EQ(r.fallbacks.strokeAndFillAsTwo, 1);
   EXPECT_EQ(r.fallbacks.rasterFills, 1);
@@ -327,6 +338,52 @@ TEST_F(PrintHost, RefusedDrawingUnderAComplexClipBecomesPatternBlits) {
   for (const Record& b : blits) {
     EXPECT_EQ(b.At<uint32_t>(offsetof(BitBltRecord, rop4)), 0xF0F0u);
     EXPECT_EQ(b.At<int32_t>(offsetof(BitBltRecord, clipId)), Field(clips[0], cliprec::Id));
+    EXPECT_EQ(b.At<int32_t>(offsetof(BitBltRecord, sourceId)), kSurfaceNone);
+  }
+  EXPECT_EQ(CheckPageReferences(reader.Records()), "");
+}
+
+TEST_F(PrintHost, RefusedStrokeAndFillIsFilledThenStroked) {
+  using namespace printhost;
+  Figure box;
+  box.start = {10, 10};
+  box.LineTo(200, 10).LineTo(200, 100).Close();
+  std::string stream;
+  PrintResult r = PrintPage({Shape{{box}, Fill::Hatched(Hatch::Cross, 0xFF), true, Pen{0, 3}}}, &stream, "16");
+  EXPECT_EQ(r.fallbacks.strokeAndFillAsTwo, 1);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  EXPECT_EQ(DrawingTypes(reader.Records()), (std::vector<uint8_t>{T(RecordType::FillPath), T(RecordType::StrokePath)}));
+  EXPECT_EQ(CheckPageReferences(reader.Records()), "");
+}
+
+// Refused text is drawn glyph by glyph: one blit of each inked glyph's bitmap, painting the
+// text colour where the glyph's bits are set.
+TEST_F(PrintHost, RefusedTextBecomesGlyphBlits) {
+  using namespace printhost;
+  std::string stream;
+  PrintResult r = PrintPage({Text{u"DejaVu Sans", 60, 0x0000FF, {100, 200}, u"H i"}}, &stream, "23");
+  EXPECT_EQ(r.fallbacks.glyphBlits, 1);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> blits = reader.OfType(T(RecordType::BitBlt));
+  ASSERT_EQ(blits.size(), 2u);  // the space has no ink
+  EXPECT_EQ(DrawingTypes(reader.Records()), std::vector<uint8_t>(2, T(RecordType::BitBlt)));
+  std::map<int32_t, Record> heads;
+  for (const Record& h : reader.OfType(T(RecordType::BitmapHeader))) heads[Field(h, bmphead::Id)] = h;
+  LONG previousRight = 0;
+  for (const Record& b : blits) {
+    EXPECT_EQ(b.At<uint32_t>(offsetof(BitBltRecord, rop4)), 0xB8B8u);
+    EXPECT_EQ(b.At<uint32_t>(offsetof(BitBltRecord, brush)), 0x0000FFu);
+    const int32_t source = b.At<int32_t>(offsetof(BitBltRecord, sourceId));
+    ASSERT_TRUE(heads.count(source));
+    EXPECT_EQ(Field(heads[source], bmphead::Format) & 0xFF, BMF_1BPP);
+    const RECTL dest = b.At<RECTL>(offsetof(BitBltRecord, targetRect));
+    EXPECT_EQ(dest.right - dest.left, Field(heads[source], bmphead::Width));
+    EXPECT_EQ(dest.bottom - dest.top, Field(heads[source], bmphead::Height));
+    EXPECT_LT(dest.top, 200);  // above the baseline
+    EXPECT_GE(dest.left, previousRight);
+    previousRight = dest.right;
   }
   EXPECT_EQ(CheckPageReferences(reader.Records()), "");
 }
