@@ -1,7 +1,8 @@
 // A test driver that is the rendering library with some drawing hooks refused: it loads the
 // library named by ZO_REFUSING_DRIVER_TARGET (a host path), hands GDI that library's hook
 // table with the hooks whose DDI indexes ZO_REFUSE_HOOKS lists (comma-separated) answering
-// FALSE, so that the host's simpler forms of those drawings reach the real library.
+// FALSE, so that the host's simpler forms of those drawings reach the real library (and a
+// refused DrvSendPage cancels the job).
 #include <windows.h>
 
 #include "win/winddi.h"
@@ -28,8 +29,15 @@ BOOL WINAPI RefuseStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRU
   return FALSE;
 }
 
+// The job is cancelled at the page's end, as a user driver reports it.
+BOOL WINAPI RefuseSendPage(SURFOBJ*) {
+  SetLastError(ERROR_PRINT_CANCELLED);
+  return FALSE;
+}
+
 PFN Refuser(ULONG index) {
   switch (index) {
+    case INDEX_DrvSendPage: return reinterpret_cast<PFN>(&RefuseSendPage);
     case INDEX_DrvTextOut: return reinterpret_cast<PFN>(&RefuseTextOut);
     case INDEX_DrvLineTo: return reinterpret_cast<PFN>(&RefuseLineTo);
     case INDEX_DrvStrokePath: return reinterpret_cast<PFN>(&RefuseStrokePath);

@@ -14,6 +14,7 @@
 
 #include "HostError.h"
 #include "HostMachine.h"
+#include "PdevMachine.h"
 #include "PrintHost.h"
 #include "RecordStreamReader.h"
 #include "SampleDocument.h"
@@ -240,6 +241,44 @@ TEST_F(PrintHost, EveryPageSendsItsStateRecordsOnceBeforeUse) {
   };
   EXPECT_FALSE(fontIds(pages[0]).empty());
   EXPECT_EQ(fontIds(pages[3]), fontIds(pages[0]));
+}
+
+// GDI prints with the user's own DEVMODE of the printer when there is one.
+TEST_F(PrintHost, UsersOwnDevModeIsPrintedWith) {
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode();
+  ASSERT_FALSE(devmode.empty());
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  ASSERT_EQ(dm->dmOrientation, DMORIENT_PORTRAIT);
+  dm->dmOrientation = DMORIENT_LANDSCAPE;
+  dm->dmFields |= DM_ORIENTATION;
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  PRINTER_INFO_9W own{dm};
+  ASSERT_TRUE(SetPrinterW(h, 9, reinterpret_cast<LPBYTE>(&own), 0));
+  ClosePrinter(h);
+
+  std::string stream;
+  printhost::PrintResult r = PrintPage({printhost::Line{{0, 0}, {100, 100}, printhost::Pen{0}}}, &stream);
+  EXPECT_GT(r.gdiInfo.ulHorzRes, r.gdiInfo.ulVertRes);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  const Record& doc = reader.Records().front();
+  ASSERT_EQ(doc.type, T(RecordType::Document));
+  EXPECT_EQ(doc.At<SHORT>(docrec::kSize + offsetof(DEVMODEW, dmOrientation)), DMORIENT_LANDSCAPE);
+}
+
+// A page the driver cannot send stops the print: the document is ended as aborted, the
+// spooler job is abandoned and the failure names the call and its error.
+TEST_F(PrintHost, CancelledPageAbortsTheJob) {
+  std::string stream;
+  try {
+    PrintPage({printhost::Line{{0, 0}, {100, 100}, printhost::Pen{0}}}, &stream, "32");
+    FAIL() << "the print went on";
+  } catch (const printhost::HostError& e) {
+    EXPECT_EQ(e.error(), DWORD(ERROR_PRINT_CANCELLED));
+    EXPECT_STREQ(e.what(), "DrvSendPage (page 1) failed (GetLastError 63)");
+  }
+  EXPECT_FALSE(std::filesystem::exists(machine_.portFile));
 }
 
 // The photograph's bits (more than one record buffer) come back whole from the stream: rows
