@@ -120,8 +120,11 @@ struct FontDesc {
   SIZE logResPpi{600, 600};     // sizLogResPpi: the device resolution
 };
 // A TrueType font (FO_TYPE_TRUETYPE) with its IFIMETRICS (from the font file's tables),
-// glyph bitmaps (FONTOBJ_cGetGlyphs), font file (FONTOBJ_pvTrueTypeFontFile) and
-// transform (FONTOBJ_pxoGetXform). Null when the face is not installed.
+// glyph bitmaps and outlines (FONTOBJ_cGetGlyphs FO_GLYPHBITS, FO_PATHOBJ; a glyph without
+// ink has one blank pixel), font file (FONTOBJ_pvTrueTypeFontFile) and transform
+// (FONTOBJ_pxoGetXform). An OpenType face with PostScript outlines is FO_TYPE_OPENTYPE |
+// FO_POSTSCRIPT | FO_CFF instead. Null when the face is not installed, the height is not
+// positive or the transform is singular.
 PLATAPI FONTOBJ* CreateTrueTypeFont(const FontDesc& desc);
 // A device font of the driver: iFace is the 1-based index of DrvQueryFont, whose IFIMETRICS
 // FONTOBJ_pifi answers; flFontType FO_TYPE_DEVICE, sizLogResPpi 600 x 600. Its notional
@@ -141,8 +144,9 @@ struct StringDesc {
   ULONG charInc = 0;            // ulCharInc (fixed pitch), 0: positions from the advances
 };
 // A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
-// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. It refers to the
-// font's glyphs: delete it before the font.
+// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. Without a glyph
+// array STROBJ_bEnum answers batches of at most 16 glyphs. Null text with count 0 gives
+// an empty string without pwszOrg. It refers to the font's glyphs: delete it first.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);
 

@@ -94,11 +94,8 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
 
   double ascent = 0, descent = 0;
   AscentDescent(font, ascent, descent);
-  // The ascender direction is the transformed notional (0, -1).
+  // The ascender runs along the transformed notional (0, -1), scaled with it.
   double ux = -font.transform.eM21, uy = -font.transform.eM22;
-  double len = std::hypot(ux, uy);
-  ux /= len;
-  uy /= len;
   double x0 = desc.origin.x, y0 = desc.origin.y, x1 = penX / 64.0, y1 = penY / 64.0;
   Bounds box = ink;
   for (double f : {ascent, -descent}) {

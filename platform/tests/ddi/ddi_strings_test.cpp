@@ -168,6 +168,14 @@ TEST(DdiStrings, FixedIncrementsGlyphIndicesAndRotation) {
   EXPECT_LE(s.so->rclBkGround.top, s.so->pgp[4].ptl.y);
   EXPECT_GE(s.so->rclBkGround.bottom, 400);
 
+  // A transform twice as tall doubles the background's ascent.
+  Font tall(u"DejaVu Sans", 30, XFORML{1, 0, 0, 2, 0, 0});
+  Font plain(u"DejaVu Sans", 30);
+  String t(tall.fo, u"H", POINTL{0, 400});
+  String p(plain.fo, u"H", POINTL{0, 400});
+  EXPECT_NEAR(400 - t.so->rclBkGround.top, 2 * (400 - p.so->rclBkGround.top), 2);
+  EXPECT_NEAR(t.so->pgp[0].pgdf->pgb->sizlBitmap.cy, 2 * p.so->pgp[0].pgdf->pgb->sizlBitmap.cy, 2);
+
   ddi::StringDesc none;
   STROBJ* empty = ddi::CreateString(font.fo, none);
   ASSERT_NE(empty, nullptr);
