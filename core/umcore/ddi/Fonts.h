@@ -13,6 +13,8 @@ class CFonts {
   CFonts(const CFonts&) = delete;
   CFonts& operator=(const CFonts&) = delete;
 
+  uint32_t GetCount() const { return m_count; }
+
  private:
   CObjArray<uint8_t> m_list;
   uint32_t m_count = 0;

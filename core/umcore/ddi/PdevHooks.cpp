@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ddi/Printer.h"
+#include "printerdata/DebugMessage.h"
 
 namespace {
 
@@ -25,7 +26,12 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HS
   if (!pdev) return nullptr;
   GDIINFO gi{};
   DEVINFO di{};
-  if (!pdev->ReadSetupValue() || !pdev->Enable(pdm) || !pdev->FillGdiInfo(&gi) || !pdev->FillDevInfo(&di)) {
+  const char* cause = nullptr;
+  if (!pdev->ReadSetupValue()) cause = "the printer has no Setup value";
+  else if (!pdev->Enable(pdm)) cause = "no settings record or no model data";
+  else if (!pdev->FillGdiInfo(&gi) || !pdev->FillDevInfo(&di)) cause = "GDIINFO or DEVINFO cannot be filled";
+  if (cause) {
+    debugmsg::Failure("DrvEnablePDEV", cause);
     delete pdev;
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "ddi/DevModePrivatePart.h"
 #include "ddi/StringHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
@@ -14,17 +15,6 @@
 #include "userdriver/UserDriver.h"
 
 namespace {
-
-// Public-part sizes of the DEVMODE versions whose private part may follow dmSize when
-// dmSize itself does not hold it, in the order they are tried.
-constexpr uint32_t kPublicSizeCandidates[] = {188, 212, 220};
-constexpr size_t kPrivateHeadSize = sizeof(DevmodePrivateRecord);
-
-uint32_t TagAt(const DEVMODEW* devmode, uint32_t offset) {
-  uint32_t tag = 0;
-  std::memcpy(&tag, reinterpret_cast<const BYTE*>(devmode) + offset, sizeof tag);
-  return tag;
-}
 
 // A heap copy of at least sizeof(DEVMODEW) zeroed bytes, so the public fields read from it
 // stay inside it whatever the source's dmSize.
@@ -51,32 +41,12 @@ CPrinter::~CPrinter() {
   delete m_pUserDriver;
 }
 
-bool CPrinter::LocatePrivatePart(const DEVMODEW* devmode, uint32_t* publicSize) const {
-  const uint32_t total = static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
-  auto holdsTag = [&](uint32_t offset) {
-    return offset + kPrivateHeadSize <= total && TagAt(devmode, offset) == kDevmodeRecordTag;
-  };
-  if (holdsTag(devmode->dmSize)) {
-    *publicSize = devmode->dmSize;
-    return true;
-  }
-  for (uint32_t offset : kPublicSizeCandidates)
-    if (holdsTag(offset)) {
-      *publicSize = offset;
-      return true;
-    }
-  return false;
-}
-
 BOOL CPrinter::Enable(const DEVMODEW* devmode) {
   if (!devmode) return FALSE;
   if (devmode != m_pDevMode) {
-    uint32_t publicSize = 0;
-    if (LocatePrivatePart(devmode, &publicSize)) {
-      // The private part is what lies behind the public part within the caller's bytes.
-      const uint32_t total = static_cast<uint32_t>(devmode->dmSize) + devmode->dmDriverExtra;
-      uint32_t extra = devmode->dmDriverExtra;
-      if (publicSize + extra > total) extra = total - publicSize;
+    DevModePrivatePart part{};
+    if (LocateDevModePrivatePart(devmode, &part)) {
+      const uint32_t publicSize = part.publicSize, extra = part.privateSize;
       DEVMODEW* copy = AllocateDevMode(publicSize + extra);
       if (!copy) return FALSE;
       std::memcpy(copy, devmode, publicSize + extra);
@@ -112,25 +82,8 @@ BOOL CPrinter::Enable(const DEVMODEW* devmode) {
 }
 
 bool CPrinter::FindSettingsRecord() {
-  BYTE* priv = reinterpret_cast<BYTE*>(m_pDevMode) + m_pDevMode->dmSize;
-  const uint32_t extra = m_pDevMode->dmDriverExtra;
-  if (extra < kPrivateHeadSize) return false;
-  DevmodePrivateRecord head;
-  std::memcpy(&head, priv, sizeof head);
-  if (head.dwTag != kDevmodeRecordTag || head.dwLength == 0) return false;
-  // Records are walked by their lengths, never past dmDriverExtra.
-  for (uint32_t at = 0; at + kPrivateHeadSize <= extra;) {
-    std::memcpy(&head, priv + at, sizeof head);
-    if (head.dwTag != kDevmodeRecordTag || head.dwLength < kPrivateHeadSize || head.dwLength > extra - at) break;
-    if (head.wId == kDriverSettingsId) {
-      // The fields the PDEV reads lie within the record; a shorter one is refused.
-      if (head.dwLength < RECORD_FIELD(DriverSettingsFields, Setting1030).end()) break;
-      m_pSettings = priv + at;
-      return true;
-    }
-    at += head.dwLength;
-  }
-  return false;
+  m_pSettings = ::FindSettingsRecord(reinterpret_cast<BYTE*>(m_pDevMode) + m_pDevMode->dmSize, m_pDevMode->dmDriverExtra);
+  return m_pSettings != nullptr;
 }
 
 bool CPrinter::ReadSetupValue() {
@@ -171,7 +124,10 @@ void CPrinter::EndDoc() {
   m_pJob = nullptr;
 }
 
-bool CPrinter::GetGlyphMode() { return m_pUserDriver && m_pJob && !m_pUserDriver->GetGlyphMode(m_pJob); }
+bool CPrinter::GetGlyphMode() {
+  CUserDriver* ud = GetUserDriver();
+  return ud && !ud->GetGlyphMode(m_pJob);
+}
 
 void CPrinter::SetProperty(uint32_t id, const void* data, uint32_t length) { m_properties.Set(id, data, length); }
 

@@ -150,7 +150,6 @@ class CPrinter {
     BYTE* bits = nullptr;
   };
 
-  bool LocatePrivatePart(const DEVMODEW* devmode, uint32_t* publicSize) const;
   bool FindSettingsRecord();
   bool ReadModelFile(LPCWSTR path);
   void ChooseDeviceFontFile(LPCWSTR modelPath);

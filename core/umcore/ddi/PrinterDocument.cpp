@@ -2,11 +2,13 @@
 // of DrvResetPDEV.
 #include "ddi/Printer.h"
 #include "ddi/StringHelpers.h"
+#include "printerdata/DebugMessage.h"
 #include "userdriver/UserDriver.h"
 
 BOOL CPrinter::OnStartDoc(LPCWSTR documentName, DWORD jobId) {
   m_nextClipId = -1;
   if (!StartDoc(jobId)) {
+    debugmsg::Failure("DrvStartDoc", "the user driver has no job for the document");
     SetLastError(ERROR_CANCELLED);
     return FALSE;
   }

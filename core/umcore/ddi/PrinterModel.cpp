@@ -6,6 +6,7 @@
 
 #include "ddi/Printer.h"
 #include "ddi/StringHelpers.h"
+#include "printerdata/DebugMessage.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/FontFileRecord.h"
 #include "printerdata/ModelChain.h"
@@ -98,7 +99,10 @@ BOOL CPrinter::ReadModelData() {
   if (path.empty()) return FALSE;
   // The compiled model file sits beside its source: "...s" becomes "...x".
   if (path.back() == u's' || path.back() == u'S') path.back() = u'x';
-  if (!ReadModelFile(reinterpret_cast<LPCWSTR>(path.c_str()))) return FALSE;
+  if (!ReadModelFile(reinterpret_cast<LPCWSTR>(path.c_str()))) {
+    debugmsg::Failure("CPrinter::ReadModelData", "the compiled model file cannot be read");
+    return FALSE;
+  }
   m_pModelRecord = FindModelRecord(modelrec::kCatModel, 0);
   uint16_t resolution = ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, ModelResolutionCode));
   m_pResolutionRecord = FindModelRecord(modelrec::kCatResolution, resolution);

@@ -6,6 +6,7 @@
 
 #include "ddi/Printer.h"
 #include "ddi/RecordHead.h"
+#include "printerdata/DebugMessage.h"
 #include "userdriver/UserDriver.h"
 
 namespace {
@@ -22,6 +23,7 @@ uint32_t CPrinter::ProcessBuffer(const BYTE* bytes, uint32_t count) {
 uint32_t CPrinter::FlushRecords() {
   if (!m_pBuffer) {
     m_pBuffer = static_cast<BYTE*>(std::malloc(kRecordBufferSize));
+    if (!m_pBuffer) debugmsg::Failure("CPrinter::FlushRecords", "no record buffer; records are dropped");
     m_cbUsed = 0;
     return 0;
   }
@@ -36,6 +38,8 @@ uint32_t CPrinter::FlushRecords() {
     if (BYTE* kept = m_keptBuffers.Add(1, static_cast<int>(m_cbUsed), -1, true, false)) {
       std::memcpy(kept, m_pBuffer, m_cbUsed);
       answer = m_cbUsed;
+    } else {
+      debugmsg::Failure("CPrinter::FlushRecords", "records before the document cannot be kept");
     }
   }
   m_cbUsed = 0;

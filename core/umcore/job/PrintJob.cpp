@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
+
 CPrintJob::CPrintJob(HANDLE printer, DWORD jobId) : m_hPrinter(printer), m_dwJobId(jobId) {
   DWORD needed = 0;
   GetJobW(printer, jobId, 1, nullptr, 0, &needed);
@@ -16,10 +18,15 @@ CPrintJob::CPrintJob(HANDLE printer, DWORD jobId) : m_hPrinter(printer), m_dwJob
 }
 
 bool CPrintJob::Write(const void* bytes, uint32_t length) {
+  if (m_bFailed) return false;
   const BYTE* at = static_cast<const BYTE*>(bytes);
   while (length) {
     DWORD written = 0;
-    if (!WritePrinter(m_hPrinter, const_cast<BYTE*>(at), length, &written) || written == 0) return false;
+    if (!WritePrinter(m_hPrinter, const_cast<BYTE*>(at), length, &written) || written == 0) {
+      debugmsg::Failure("CPrintJob::Write", "the spooler took no bytes");
+      m_bFailed = true;
+      return false;
+    }
     at += written;
     length -= written < length ? written : length;
   }

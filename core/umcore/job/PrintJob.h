@@ -18,11 +18,14 @@ class CPrintJob {
   DWORD GetJobId() const { return m_dwJobId; }
   // The document name the spooler holds for the job; empty when it cannot be read.
   const std::u16string& GetDocumentName() const { return m_documentName; }
-  // Writes the bytes to the spooled job; false when the spooler took fewer.
+  // Writes the bytes to the spooled job; false when the spooler took fewer. A failed write
+  // marks the job failed for good: the records after it would make a damaged job.
   bool Write(const void* bytes, uint32_t length);
+  bool HasFailed() const { return m_bFailed; }
 
  private:
   HANDLE m_hPrinter;
   DWORD m_dwJobId;
   std::u16string m_documentName;
+  bool m_bFailed = false;
 };

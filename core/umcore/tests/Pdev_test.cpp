@@ -5,7 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include <fstream>
+
 #include "PdevMachine.h"
+#include "TestMachine.h"
+#include "zotest.h"
 #include "RecordStreamReader.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
@@ -289,6 +293,28 @@ TEST(Pdev, APublicPartAloneKeepsThePrivatePartOfTheCopy) {
   ClosePrinter(h);
 }
 
+TEST(Pdev, ReadsTheCompiledModelFileBesideItsSource) {
+  // The printer names the source "...MDS"; the compiled "...MDX" beside it holds the records.
+  const std::string source = zotest::TempDir() + "/M420DN.MDS";
+  std::ofstream(source) << "not a model file";
+  std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
+  testmachine::AddPrinter(dir, "Office", source);
+  std::vector<BYTE> dm;
+  {
+    // The settings record as the printer data builds it from the same files.
+    dm = pdevtest::DefaultDevMode();
+    ASSERT_FALSE(dm.empty());
+  }
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_NE(pd.GetSetupData(), nullptr);
+  ASSERT_TRUE(pd.SaveSetupData());
+  pdevtest::EnabledPdev p(u"Office", dm);
+  ASSERT_TRUE(p.ok());
+  EXPECT_NE(p.printer()->GetModelRecord(), nullptr);
+  EXPECT_EQ(p.gdiInfo.ulHorzRes, 4900u);
+}
+
 TEST(Pdev, ResetRefusesMissingPdevs) {
   pdevtest::MakePrinter("M420DN");
   pdevtest::EnabledPdev p;
@@ -325,6 +351,75 @@ TEST(Pdev, ALongDocumentNameIsCutTo259Characters) {
   EXPECT_EQ(doc.At<uint16_t>(12 + 2 * 259), 0) << "terminated inside the 520-byte area";
   EXPECT_EQ(doc.At<uint32_t>(532), 0u);
   EXPECT_EQ(std::u16string(p.printer()->GetDocumentName()).size(), 258u);
+}
+
+}  // namespace
+
+namespace {
+
+void SetPrinterValue(const char16_t* name, const std::vector<BYTE>& data) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_BINARY, const_cast<BYTE*>(data.data()),
+                            static_cast<DWORD>(data.size())),
+            DWORD(ERROR_SUCCESS));
+  ClosePrinter(h);
+}
+
+// Substitution entries: a TrueType face of 32 units, then a 16-bit index (66 bytes) or a
+// device face of 32 units (128 bytes).
+std::vector<BYTE> SubstitutionTable(std::initializer_list<const char16_t*> faces, size_t entrySize) {
+  std::vector<BYTE> table;
+  for (const char16_t* face : faces) {
+    std::vector<BYTE> entry(entrySize, 0);
+    std::memcpy(entry.data(), face, std::char_traits<char16_t>::length(face) * 2);
+    table.insert(table.end(), entry.begin(), entry.end());
+  }
+  return table;
+}
+
+TEST(PdevFonts, DeviceFontsFollowTheLanguageAndTheSettings) {
+  pdevtest::MakePrinter("M420DN");
+  const std::vector<BYTE> base = pdevtest::DefaultDevMode();
+  const struct {
+    uint8_t language;
+    bool gdiMode;
+    bool pclOnly;
+    bool usable;
+  } cases[] = {{11, false, false, true}, {0, false, false, true}, {7, false, false, false}, {1, true, false, false},
+               {2, false, true, true},   {3, false, true, false}, {0, false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.language) << c.gdiMode << c.pclOnly);
+    SetSetupField(SetupField::PdlId, c.language);
+    SetSetupField(SetupField::PdlMode, uint32_t{c.gdiMode ? 1u : 0u});
+    std::vector<BYTE> dm = base;
+    BYTE* settings = pdevtest::SettingsIn(dm);
+    uint32_t flags = ReadField(settings, RECORD_FIELD(DriverSettingsFields, SettingFlags));
+    WriteField(settings, RECORD_FIELD(DriverSettingsFields, SettingFlags), c.pclOnly ? flags | 0x40000u : flags & ~0x40000u);
+    pdevtest::EnabledPdev p(u"Office", dm);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.printer()->CanUseDeviceFonts(), c.usable);
+  }
+}
+
+TEST(PdevFonts, InstalledAndSubstitutedFaces) {
+  pdevtest::MakePrinter("M420DN");
+  SetPrinterValue(u"JwFontSubW", SubstitutionTable({u"Arial", u"Courier New"}, 66));
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(p.printer()->HasMemoryDC());
+  EXPECT_TRUE(p.printer()->IsFontInstalled(u"DejaVu Sans"));
+  EXPECT_FALSE(p.printer()->IsFontInstalled(u"No Such Face"));
+  EXPECT_TRUE(p.printer()->IsFontInstalled(u"DejaVu Sans")) << "answered from the list";
+  EXPECT_TRUE(p.printer()->IsFontSubstituted(u"Courier New"));
+  EXPECT_FALSE(p.printer()->IsFontSubstituted(u"Courier"));
+
+  SetPrinterValue(u"JwFontSubW", SubstitutionTable({u"Times New Roman"}, 128));
+  pdevtest::EnabledPdev wide;
+  ASSERT_TRUE(wide.ok());
+  EXPECT_TRUE(wide.printer()->IsFontSubstituted(u"Times New Roman"));
+  EXPECT_FALSE(wide.printer()->IsFontSubstituted(u"Arial"));
 }
 
 }  // namespace

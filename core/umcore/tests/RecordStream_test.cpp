@@ -130,6 +130,31 @@ TEST_F(RecordStream, PagePropertiesTravelWithTheDocumentAndEveryPage) {
   EXPECT_EQ(r.Length(), 16u + 8u + 5u);
 }
 
+TEST(RecordStreamReaderCheck, RefusesAHeadSplitBetweenBuffers) {
+  // A clip record of 48 bytes whose head is cut after 8 bytes.
+  std::vector<uint8_t> record(48, 0);
+  const uint32_t magic = 0x4A774864, length = 48;
+  std::memcpy(record.data(), &magic, 4);
+  std::memcpy(record.data() + 4, &length, 4);
+  record[8] = 6;
+  RecordStreamReader reader;
+  EXPECT_TRUE(reader.FromBuffers({std::vector<uint8_t>(record.begin(), record.begin() + 12),
+                                  std::vector<uint8_t>(record.begin() + 12, record.end())}));
+  EXPECT_EQ(reader.SplitRecords(), 1u);
+  EXPECT_FALSE(reader.FromBuffers({std::vector<uint8_t>(record.begin(), record.begin() + 8),
+                                   std::vector<uint8_t>(record.begin() + 8, record.end())}));
+  // A 46-byte record, two bytes of padding to the next 4-byte boundary, the clip record.
+  std::vector<uint8_t> padded(record.begin(), record.begin() + 46);
+  const uint32_t odd = 46;
+  std::memcpy(padded.data() + 4, &odd, 4);
+  padded.insert(padded.end(), {0, 0});
+  padded.insert(padded.end(), record.begin(), record.end());
+  EXPECT_TRUE(reader.FromBuffers({padded})) << reader.Error();
+  EXPECT_EQ(reader.Records().size(), 2u);
+  padded[46] = 9;
+  EXPECT_FALSE(reader.FromBuffers({padded})) << "padding must be zero";
+}
+
 TEST(PropertyList, SerializesAndParsesEntries) {
   CPropertyList list;
   EXPECT_EQ(list.Serialize(nullptr), 0u);
@@ -265,6 +290,38 @@ TEST_F(RecordStream, BitmapRowsGoBottomUpWithTheirColoursInRgbOrder) {
   EXPECT_EQ(bits.At<uint32_t>(16), 16u);
   const std::vector<uint8_t> expected = {9, 8, 7, 12, 11, 10, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(bits.bytes.begin() + 20, bits.bytes.end()), expected);
+  ddi::DeleteXlate(xlate);
+}
+
+TEST_F(RecordStream, AVolatileBitmapIsComparedByItsBits) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  Bitmaps bitmaps(p.hdev);
+  uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  ddi::BitmapDesc desc;
+  desc.size = SIZEL{2, 2};
+  desc.dontCache = true;
+  desc.bits = pixels;
+  SURFOBJ* so = bitmaps.Make(desc);
+  ddi::XlateDesc plain;
+  plain.flXlate = 0;  // none of the trivial, table, mono and CMYK bits
+  XLATEOBJ* xlate = ddi::CreateXlate(plain);
+  ASSERT_TRUE(p.StartDoc());
+  std::vector<int32_t> ids;
+  auto lookup = [&] { ids.push_back(p.printer()->LookupCachedObject(so, xlate, SurfaceRole::Source, 0, nullptr)); };
+  p.Page([&] {
+    lookup();  // first sight of the unique value
+    lookup();  // a copy of the bits is taken
+    lookup();  // the bits are those copied: keyed without translation
+    lookup();
+    static_cast<uint8_t*>(so->pvBits)[0] ^= 0xFF;  // changed under the same unique value
+    lookup();
+  });
+  std::vector<uint8_t> job = p.EndDoc();
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 1, 2, 2, 3}));
+  std::vector<Record> bits = Read(job).OfType(4);
+  ASSERT_EQ(bits.size(), 3u);
+  EXPECT_NE(bits[2].bytes, bits[0].bytes) << "the changed bits are sent";
   ddi::DeleteXlate(xlate);
 }
 
@@ -510,6 +567,54 @@ TEST_F(RecordStream, ResetMovesTheJobToTheNewPdev) {
   RecordStreamReader reader;
   ASSERT_TRUE(reader.FromStream(bytes)) << reader.Error();
   EXPECT_EQ(reader.Types(), (std::vector<uint8_t>{1, 1})) << "a new document record with the new DEVMODE";
+}
+
+TEST_F(RecordStream, APageWhoseRecordsDoNotReachTheSpoolerEndsTheJob) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  ASSERT_TRUE(p.StartDoc());
+  EXPECT_TRUE(DrvStartPage(p.surface));
+  EXPECT_TRUE(DrvSendPage(p.surface)) << "nothing to write";
+  EXPECT_TRUE(DrvStartPage(p.surface));
+  const uint8_t outline[] = {1, 2, 3};
+  p.printer()->SetProperty(2, outline, sizeof outline);
+  p.printer()->WritePageRecord();
+  EndDocPrinter(p.printerHandle);  // the spooler's document is gone
+  SetLastError(0);
+  EXPECT_FALSE(DrvSendPage(p.surface));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  DrvEndDoc(p.surface, 0);
+}
+
+TEST_F(RecordStream, ColourTranslationRecord) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  const ULONG vector[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+  ddi::XlateDesc table;
+  table.flXlate = XO_TABLE;
+  table.srcType = PAL_INDEXED;
+  table.vector = vector;
+  table.entries = 3;
+  XLATEOBJ* xlate = ddi::CreateXlate(table);
+  ddi::XlateDesc trivialDesc;
+  XLATEOBJ* trivial = ddi::CreateXlate(trivialDesc);
+  ASSERT_TRUE(p.StartDoc());
+  p.Page([&] {
+    p.printer()->WriteColorTableRecord(xlate, 5);
+    p.printer()->WriteColorTableRecord(trivial, 6);
+    p.printer()->WriteColorTableRecord(nullptr, 7);
+  });
+  std::vector<Record> records = Read(p.EndDoc()).OfType(8);
+  ASSERT_EQ(records.size(), 1u) << "nothing for a trivial translation";
+  const Record& r = records[0];
+  EXPECT_EQ(r.Length(), 24u + 12u);
+  EXPECT_EQ(r.At<int32_t>(12), 5);
+  EXPECT_EQ(r.At<uint32_t>(16), XO_TABLE);
+  EXPECT_EQ(r.At<uint16_t>(20), 3);
+  EXPECT_EQ(r.At<uint16_t>(22), 0);
+  EXPECT_EQ(r.At<uint32_t>(32), 0xFF0000u);
+  ddi::DeleteXlate(xlate);
+  ddi::DeleteXlate(trivial);
 }
 
 TEST_F(RecordStream, GlyphModeFollowsTheDocumentName) {

@@ -22,7 +22,14 @@ CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
 
 bool CUserDriver::StartPage(CPrintJob*) { return true; }
 
-bool CUserDriver::EndPage(CPrintJob*) { return true; }
+bool CUserDriver::EndPage(CPrintJob* job) {
+  // Records of this page that did not reach the spooler end the job.
+  if (job && job->HasFailed()) {
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return false;
+  }
+  return true;
+}
 
 void CUserDriver::EndDoc(CPrintJob* job) {
   for (int i = 0; i < m_jobs.GetCount(); ++i)
