@@ -21,7 +21,7 @@ namespace hooktest {
 using recordtest::Record;
 
 class HookPage : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { Open("M420DN"); }
   void TearDown() override { Close(); }
 
