@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdint>
 
@@ -39,6 +40,11 @@ struct EscapeContext {
   uint8_t language = 0;         // setup PdlLanguageId: 1 and 2 PCL, 3 ZPDL, 0 PCL XL
   uint32_t settingsFlags = 0;   // settings flag word (0 without a settings record)
 };
+
+class CPrinter;
+
+// The QUERYESCSUPPORT answer for escape on the PDEV: 0 or 1 (0 without a PDEV).
+ULONG QueryEscSupport(ULONG escape, CPrinter* pdev);
 
 // Bit n of the permission bits is set and the GDI mode is off.
 bool EscapeAllowedBy(const EscapeContext& context, unsigned bit);

@@ -97,7 +97,7 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     WriteField(r, SetupField::FinisherOverride, Bit(d, 4) || Bit(d, 5) ? 0 : 1);
     WriteField(r, SetupField::LanguageOverride, 9);
 
-    uint32_t ui = SetupUiFlag::Default5 | SetupUiFlag::ColorCounting | SetupUiFlag::SendAppName;
+    uint32_t ui = SetupUiFlag::JpegPassThroughOff | SetupUiFlag::ColorCounting | SetupUiFlag::SendAppName;
     ui = SetBit(ui, 2, modelrec::Code(model) == 0x11);
     WriteField(r, SetupField::UiFlags, ui);
     SetTabOptionsFromPrinter(r);
@@ -216,7 +216,7 @@ void CPrinterData::ApplySetupDataUpgrades(SetupData* r, uint32_t v) {
   if (v < 281) SetTabOptionsFromPrinter(r);
   if (v < 285)
     Update<uint32_t>(r, SetupField::UiFlags, [](uint32_t w) {
-      return w | SetupUiFlag::SendAppName | SetupUiFlag::Default5 | SetupUiFlag::ColorCounting;
+      return w | SetupUiFlag::SendAppName | SetupUiFlag::JpegPassThroughOff | SetupUiFlag::ColorCounting;
     });
   if (v <= 289) {
     r->bytes[SetupField::PolicyInstalled] = 0;

@@ -192,7 +192,7 @@ constexpr uint32_t SecondStorage = 1u << 21;
 // SetupUiFlags (offset 16).
 namespace SetupUiFlag {
 constexpr uint32_t JobAccounting = 1u << 2;
-constexpr uint32_t Default5 = 1u << 5;
+constexpr uint32_t JpegPassThroughOff = 1u << 5;  // set by default: JPEG sources are not passed
 constexpr uint32_t ColorCounting = 1u << 6;
 constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;

@@ -1,11 +1,14 @@
 // Fuzz target of the font description file readers: the input is the file. Every pointer
 // the database hands out is walked as its callers walk it (texts to their end, width tables
 // by value 84, glyph sets run by run, block 72 by its count), so that any read outside the
-// exact-sized copy is caught by AddressSanitizer.
+// exact-sized copy is caught by AddressSanitizer. The rendering library's device fonts
+// convert the same file: their IFIMETRICS (names, character sets), glyph sets, device names
+// and width tables are walked as GDI and the font hooks walk them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "ddi/DevFonts.h"
 #include "printerdata/DeviceFontFile.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/RecordField.h"
@@ -50,5 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   g_sink = g_sink + fonts.GetMaxValue84() + fonts.GetMaxGlyphSetSize();
   Touch(fonts.GetFileBlock36(), fonts.GetFileBlock36() ? 1 : 0);
+
+  CDevFonts converted;
+  converted.LoadBytes(u"c:\\fonts\\vzagjp.fdf", data, static_cast<uint32_t>(size));
+  for (uint32_t i = 0; i <= converted.GetStoredFontCount(); ++i) {
+    if (IFIMETRICS* ifi = converted.GetIfiMetrics(i)) {
+      const BYTE* block = reinterpret_cast<const BYTE*>(ifi);
+      Touch(block, ifi->cjThis);
+      for (PTRDIFF name : {ifi->dpwszFamilyName, ifi->dpwszStyleName, ifi->dpwszFaceName, ifi->dpwszUniqueName})
+        Text(reinterpret_cast<const WCHAR*>(block + name));
+      Touch(block + ifi->dpCharSets, 16);
+    }
+    Text(converted.GetDeviceName(i));
+    if (const uint16_t* widths = converted.GetWidthTable(i)) Touch(widths, 2ull * converted.GetWidthCount(i));
+    g_sink = g_sink + converted.GetAdvance(i, 0x41);
+    if (const FD_GLYPHSET* set = converted.GetGlyphSet(i))
+      for (ULONG r = 0; r < set->cRuns; ++r) Touch(set->awcrun[r].phg, 4ull * set->awcrun[r].cGlyphs);
+  }
+  g_sink = g_sink + converted.GetFontCount(3, true);
   return 0;
 }

@@ -367,7 +367,7 @@ TEST_F(SetupDataTest, OlderVersionsAreUpgradedAndSaved) {
   EXPECT_EQ(Text(s, SetupField::PdfFirstPassword), "pdfpass");
   EXPECT_EQ(At<uint32_t>(s, SetupField::Flags), (1u << 9) | SetupFlag::StorageDevice) << "bit 14 cleared";
   EXPECT_EQ(At<uint32_t>(s, SetupField::UiFlags),
-            SetupUiFlag::LockStateTaken | (1u << 2) | SetupUiFlag::Default5 | SetupUiFlag::ColorCounting |
+            SetupUiFlag::LockStateTaken | (1u << 2) | SetupUiFlag::JpegPassThroughOff | SetupUiFlag::ColorCounting |
                 SetupUiFlag::SendAppName)
       << "tab layout 0 taken again from QvTabOptions";
   EXPECT_EQ(At<int16_t>(s, SetupField::BuildLanguage), 0x0407);
