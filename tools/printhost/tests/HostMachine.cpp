@@ -35,6 +35,11 @@ Machine Make(const char* model) {
   m.driverFile = m.dir + "/root/Windows/System32/spool/drivers/x64/3/VZUCQX64.dll";
   std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUCQX64.dll", m.driverFile,
                              std::filesystem::copy_options::overwrite_existing);
+  // The device fonts of the sample models, beside the model file that names them.
+  const std::string driverDir = std::filesystem::path(m.driverFile).parent_path().string();
+  for (const char* fonts : {"VZBitPCL.fdf", "VZBitPS.fdf"})
+    std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/" + fonts, driverDir + "/" + fonts,
+                               std::filesystem::copy_options::overwrite_existing);
   return m;
 }
 

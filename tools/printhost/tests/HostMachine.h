@@ -1,7 +1,7 @@
 // A machine on which the print host prints: a printer "Office" of a sample model on the file
 // port "OUT:" (host file <machine>/root/out/job.prn), its "Setup" value and default DEVMODE
-// stored as an installed printer has them, and the built rendering library in the driver
-// directory.
+// stored as an installed printer has them, and the built rendering library and the sample
+// device-font files in the driver directory.
 #pragma once
 
 #include <string>

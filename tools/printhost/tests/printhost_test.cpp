@@ -350,6 +350,26 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
   }
 }
 
+// Text in the printer's own font: the font record names the device font the driver offered
+// and the text record refers to it.
+TEST_F(PrintHost, DeviceFontTextUsesTheDriversFont) {
+  std::string stream;
+  printhost::Text text{u"", 50, 0, {100, 200}, u"Device text"};
+  text.device = true;
+  printhost::PrintResult r = PrintPage({text}, &stream);
+  ASSERT_GT(r.deviceFonts, 0u);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> fonts = reader.OfType(T(RecordType::Font));
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_TRUE(Field(fonts[0], fontrec::Flags) & fontrec::bit::DeviceFont);
+  EXPECT_EQ(Field(fonts[0], fontrec::DeviceFontIndex), 1u);
+  std::vector<Record> texts = reader.OfType(T(RecordType::TextOut));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].At<uint32_t>(offsetof(TextOutRecord, fontId)), Field(fonts[0], fontrec::FontId));
+  EXPECT_EQ(texts[0].At<uint32_t>(offsetof(TextOutRecord, glyphCount)), 11u);
+}
+
 // The driver refuses lines and paths: the host plays them as GDI does, the line as a
 // stroked path, the stroke and fill as a fill and a stroke, and a refused path as its area
 // in pattern blits clipped by the drawing's own clip.
