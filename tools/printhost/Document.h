@@ -112,13 +112,23 @@ struct Paint {
   Fill fill;
 };
 
-// A bitmap drawn into dest: a plain blit when the sizes match, else a stretch.
+// A bitmap drawn into dest: a plain blit when the sizes match, else a stretch. rop is the
+// raster operation (ROP3) of source, destination and the brush: a plain copy, 0xCC, goes to
+// the driver as a copy, other operations as blits with that operation.
 struct DrawImage {
   std::shared_ptr<const Image> image;
   RECTL dest{};
+  BYTE rop = 0xCC;
+  Fill brush = Fill::Solid(0);
 };
 
-using Command = std::variant<SetClip, Text, Line, Shape, FillRectangle, Paint, DrawImage>;
+// An application's escape to the driver (ExtEscape): its number and input bytes.
+struct Escape {
+  ULONG code = 0;
+  std::vector<BYTE> input;
+};
+
+using Command = std::variant<SetClip, Text, Line, Shape, FillRectangle, Paint, DrawImage, Escape>;
 
 struct Page {
   std::vector<Command> commands;

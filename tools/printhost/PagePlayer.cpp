@@ -392,21 +392,45 @@ void PagePlayer::operator()(const DrawImage& d) {
   const ImageObjects& objects = ImageFor(d.image);
   SURFOBJ* source = ddi::LockSurface(objects.surface);
   RECTL dest = d.dest;
+  const ROP4 rop4 = ROP4(d.rop) | (ROP4(d.rop) << 8);
+  const bool copy = d.rop == 0xCC;
+  // The brush goes with the operations that use the pattern.
+  BRUSHOBJ* brush = (d.rop & 0x0F) != ((d.rop >> 4) & 0x0F) ? Brush(d.brush) : nullptr;
+  POINTL org{0, 0};
   const LONG w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w == d.image->width && h == d.image->height) {
-    auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
     POINTL src{0, 0};
-    if (!bitBlt(device_.surface, source, nullptr, Clip(), objects.xlate, &dest, &src, nullptr, nullptr, nullptr,
-                kSrcCopy))
-      throw HostError("DrvBitBlt (source copy)");
+    if (copy) {
+      auto copyBits = device_.driver->Require<PFN_DrvCopyBits>(INDEX_DrvCopyBits, "DrvCopyBits");
+      if (!copyBits(device_.surface, source, Clip(), objects.xlate, &dest, &src)) throw HostError("DrvCopyBits");
+      return;
+    }
+    auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
+    if (!bitBlt(device_.surface, source, nullptr, Clip(), objects.xlate, &dest, &src, nullptr, brush, &org, rop4))
+      throw HostError("DrvBitBlt (source blit)");
     return;
   }
-  auto stretch = device_.driver->Require<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt, "DrvStretchBlt");
   RECTL src{0, 0, d.image->width, d.image->height};
   COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   POINTL htOrg{0, 0};
-  if (!stretch(device_.surface, source, nullptr, Clip(), objects.xlate, &ca, &htOrg, &dest, &src, nullptr, kHalftone))
-    throw HostError("DrvStretchBlt");
+  if (copy) {
+    auto stretch = device_.driver->Require<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt, "DrvStretchBlt");
+    if (!stretch(device_.surface, source, nullptr, Clip(), objects.xlate, &ca, &htOrg, &dest, &src, nullptr, kHalftone))
+      throw HostError("DrvStretchBlt");
+    return;
+  }
+  auto stretchRop = device_.driver->Require<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP, "DrvStretchBltROP");
+  if (!stretchRop(device_.surface, source, nullptr, Clip(), objects.xlate, &ca, &htOrg, &dest, &src, nullptr, kHalftone,
+                  brush, rop4))
+    throw HostError("DrvStretchBltROP");
+}
+
+// The driver's answer goes back to the application, which decides what an unsupported
+// escape means; the host only delivers it.
+void PagePlayer::operator()(const Escape& e) {
+  auto escape = device_.driver->Require<PFN_DrvEscape>(INDEX_DrvEscape, "DrvEscape");
+  std::vector<BYTE> input = e.input;
+  escape(device_.surface, e.code, ULONG(input.size()), input.empty() ? nullptr : input.data(), 0, nullptr);
 }
 
 // The area inside the path, as the engine scan-converts it, painted rectangle by rectangle

@@ -61,6 +61,7 @@ class PagePlayer {
   void operator()(const FillRectangle& f);
   void operator()(const Paint& p);
   void operator()(const DrawImage& d);
+  void operator()(const Escape& e);
 
  private:
   struct ImageObjects {

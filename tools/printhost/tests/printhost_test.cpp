@@ -333,7 +333,11 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
       {"filled rectangle", FillRectangle{{50, 50, 250, 150}, Fill::Solid(0x808080)}, {T(RecordType::BitBlt)}},
       {"paint", Paint{Fill::Hatched(Hatch::Vertical, 0)}, {T(RecordType::Paint)}},
       {"image", DrawImage{photo, {20, 20, 60, 50}}, {T(RecordType::BitBlt)}},
+      {"image with a ROP", DrawImage{photo, {20, 20, 60, 50}, 0x66}, {T(RecordType::BitBlt)}},
       {"stretched image", DrawImage{photo, {20, 20, 420, 320}}, {T(RecordType::StretchBlt)}},
+      {"stretched with a brush ROP", DrawImage{photo, {20, 20, 420, 320}, 0xE2, Fill::Hatched(Hatch::Cross, 0xFF)},
+       {T(RecordType::StretchBltRop)}},
+      {"escape", Escape{19, {5, 0, 'h', 'e', 'l', 'l', 'o'}}, {}},
       {"1-bit image", DrawImage{badge, {20, 20, 52, 52}}, {T(RecordType::BitBlt)}},
   };
   for (const Case& c : cases) {
