@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "EngineObjects.h"
 #include "EnginePaths.h"
 #include "HostError.h"
 #include "platform/ddi_engine.h"
@@ -13,22 +13,8 @@ namespace printhost {
 namespace {
 
 constexpr MIX kCopyPen = 0x0D0D;  // R2_COPYPEN in front and back
-constexpr ROP4 kPatCopy = 0xF0F0;
-constexpr ROP4 kSrcCopy = 0xCCCC;
-// Where a glyph bit is set the pattern is painted, elsewhere the destination stays (PSDPxax).
-constexpr ROP4 kGlyphRop = 0xB8B8;
 constexpr ULONG kHalftone = 4;  // stretch mode HALFTONE
 constexpr char16_t kDeviceFontStandIn[] = u"Liberation Mono";
-
-// Owns one engine object for the length of a call.
-template <class T, void (*Delete)(T*)>
-struct Owned {
-  T* p;
-  ~Owned() {
-    if (p) Delete(p);
-  }
-};
-void DeletePathObj(PATHOBJ* p) { EngDeletePath(p); }
 
 std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
 
@@ -207,78 +193,15 @@ void PagePlayer::operator()(const Text& t) {
   sd.text = t.text.c_str();
   sd.count = ULONG(t.text.size());
   sd.origin = t.origin;
-  STROBJ* str = ddi::CreateString(font, sd);
+  StringPtr str(ddi::CreateString(font, sd));
   if (!str) throw HostError("laying out the string \"" + Utf8(t.text) + "\"");
-  struct Release {
-    STROBJ* s;
-    ~Release() { ddi::DeleteString(s); }
-  } release{str};
   auto textOut = device_.driver->Require<PFN_DrvTextOut>(INDEX_DrvTextOut, "DrvTextOut");
   BRUSHOBJ* fore = Brush(t.color);
   BRUSHOBJ* back = Brush(0xFFFFFF);
   POINTL org{0, 0};
-  if (textOut(device_.surface, str, font, Clip(), nullptr, nullptr, fore, back, &org, kCopyPen)) return;
-  GlyphBlits(str, font, fore);
-}
-
-void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
+  if (textOut(device_.surface, str.get(), font, Clip(), nullptr, nullptr, fore, back, &org, kCopyPen)) return;
   ++fallbacks_.glyphBlits;
-  auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
-  static const ULONG kMono[2] = {0x000000, 0xFFFFFF};
-  ddi::XlateDesc xd;
-  xd.flXlate = XO_TABLE;
-  xd.srcType = PAL_INDEXED;
-  xd.vector = kMono;
-  xd.entries = 2;
-  XLATEOBJ* xlate = ddi::CreateXlate(xd);
-  if (!xlate) throw HostError("creating a colour translation");
-  struct Release {
-    XLATEOBJ* x;
-    ~Release() { ddi::DeleteXlate(x); }
-  } release{xlate};
-  POINTL org{0, 0};
-  STROBJ_vEnumStart(str);
-  BOOL more = TRUE;
-  while (more) {
-    ULONG count = 0;
-    GLYPHPOS* pos = nullptr;
-    more = STROBJ_bEnum(str, &count, &pos);
-    for (ULONG i = 0; pos && i < count; ++i) {
-      GLYPHBITS* bits = pos[i].pgdf ? pos[i].pgdf->pgb : nullptr;
-      if (!bits) {
-        HGLYPH hg = pos[i].hg;
-        GLYPHDATA* data = nullptr;
-        if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&data)) == 1 && data)
-          bits = data->gdf.pgb;
-      }
-      if (!bits || bits->sizlBitmap.cx <= 0 || bits->sizlBitmap.cy <= 0) continue;
-      // Glyph rows are packed to bytes; a bitmap surface's rows to 4 bytes.
-      const size_t rowBytes = size_t(bits->sizlBitmap.cx + 7) / 8;
-      // A glyph without ink (a space) leaves the page as it is: no blit.
-      const BYTE* ink = bits->aj;
-      if (std::all_of(ink, ink + rowBytes * size_t(bits->sizlBitmap.cy), [](BYTE b) { return b == 0; })) continue;
-      const size_t stride = (rowBytes + 3) / 4 * 4;
-      std::vector<BYTE> rows(stride * size_t(bits->sizlBitmap.cy), 0);
-      for (LONG y = 0; y < bits->sizlBitmap.cy; ++y)
-        std::memcpy(rows.data() + size_t(y) * stride, bits->aj + size_t(y) * rowBytes, rowBytes);
-      ddi::BitmapDesc desc;
-      desc.size = bits->sizlBitmap;
-      desc.format = BMF_1BPP;
-      desc.topDown = true;
-      desc.bits = rows.data();
-      HSURF glyph = ddi::CreateBitmapSurface(desc, device_.hdev);
-      if (!glyph) throw HostError("creating a glyph bitmap");
-      RECTL dest{pos[i].ptl.x + bits->ptlOrigin.x, pos[i].ptl.y + bits->ptlOrigin.y, 0, 0};
-      dest.right = dest.left + bits->sizlBitmap.cx;
-      dest.bottom = dest.top + bits->sizlBitmap.cy;
-      POINTL src{0, 0};
-      const BOOL ok = bitBlt(device_.surface, ddi::LockSurface(glyph), nullptr, Clip(), xlate, &dest, &src, nullptr,
-                             fore, &org, kGlyphRop);
-      const DWORD error = GetLastError();
-      EngDeleteSurface(glyph);
-      if (!ok) throw HostError("DrvBitBlt of a glyph after DrvTextOut refused the string", error);
-    }
-  }
+  GlyphBlits(str.get(), font, fore);
 }
 
 void PagePlayer::operator()(const Line& l) {
@@ -300,8 +223,8 @@ void PagePlayer::operator()(const Line& l) {
 
 bool PagePlayer::StrokePath(const std::vector<Figure>& figures, const Pen& pen) {
   auto stroke = device_.driver->Require<PFN_DrvStrokePath>(INDEX_DrvStrokePath, "DrvStrokePath");
-  Owned<PATHOBJ, DeletePathObj> path{BuildPath(figures)};
-  if (!path.p) throw HostError("building a path");
+  PathPtr path(BuildPath(figures));
+  if (!path.get()) throw HostError("building a path");
   std::vector<FLOAT_LONG> style(pen.dashes.size());
   LINEATTRS la{};
   if (pen.width > 0) {
@@ -322,23 +245,25 @@ bool PagePlayer::StrokePath(const std::vector<Figure>& figures, const Pen& pen) 
   }
   BRUSHOBJ* brush = Brush(pen.color);
   POINTL org{0, 0};
-  if (stroke(device_.surface, path.p, Clip(), identity_, brush, &org, &la, kCopyPen)) return true;
-  RasterStroke(figures, pen, brush);
+  if (stroke(device_.surface, path.get(), Clip(), identity_, brush, &org, &la, kCopyPen)) return true;
+  ++fallbacks_.rasterStrokes;
+  StrokeArea(figures, pen, brush);
   return false;
 }
 
 bool PagePlayer::FillPath(const std::vector<Figure>& figures, const Fill& fill) {
   auto fillPath = device_.driver->Require<PFN_DrvFillPath>(INDEX_DrvFillPath, "DrvFillPath");
-  Owned<PATHOBJ, DeletePathObj> path{BuildPath(figures)};
-  if (!path.p) throw HostError("building a path");
+  PathPtr path(BuildPath(figures));
+  if (!path.get()) throw HostError("building a path");
   BRUSHOBJ* brush = Brush(fill);
   POINTL org{0, 0};
   const FLONG mode = fill.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-  if (fillPath(device_.surface, path.p, Clip(), brush, &org, kCopyPen, mode)) return true;
+  if (fillPath(device_.surface, path.get(), Clip(), brush, &org, kCopyPen, mode)) return true;
   // The engine's path object has been walked by the driver; the rasteriser walks a fresh one.
-  Owned<PATHOBJ, DeletePathObj> again{BuildPath(figures)};
-  if (!again.p) throw HostError("building a path");
-  RasterFill(again.p, fill.winding, brush);
+  PathPtr again(BuildPath(figures));
+  if (!again.get()) throw HostError("building a path");
+  ++fallbacks_.rasterFills;
+  FillArea(again.get(), fill.winding, brush);
   return false;
 }
 
@@ -347,8 +272,8 @@ void PagePlayer::operator()(const Shape& s) {
   if (filled && s.stroke) {
     auto both = device_.driver->Get<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
     if (both) {
-      Owned<PATHOBJ, DeletePathObj> path{BuildPath(s.figures)};
-      if (!path.p) throw HostError("building a path");
+      PathPtr path(BuildPath(s.figures));
+      if (!path.get()) throw HostError("building a path");
       LINEATTRS la{};
       if (s.pen.width > 0) {
         la.fl = LA_GEOMETRIC;
@@ -361,7 +286,7 @@ void PagePlayer::operator()(const Shape& s) {
       }
       POINTL org{0, 0};
       const FLONG mode = s.fill.winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
-      if (both(device_.surface, path.p, Clip(), identity_, Brush(s.pen.color), &la, Brush(s.fill), &org, kCopyPen,
+      if (both(device_.surface, path.get(), Clip(), identity_, Brush(s.pen.color), &la, Brush(s.fill), &org, kCopyPen,
                mode))
         return;
     }
@@ -369,14 +294,6 @@ void PagePlayer::operator()(const Shape& s) {
   }
   if (filled) FillPath(s.figures, s.fill);
   if (s.stroke) StrokePath(s.figures, s.pen);
-}
-
-void PagePlayer::Blit(const RECTL& rect, BRUSHOBJ* brush) {
-  auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
-  RECTL r = rect;
-  POINTL org{0, 0};
-  if (!bitBlt(device_.surface, nullptr, nullptr, Clip(), nullptr, &r, nullptr, nullptr, brush, &org, kPatCopy))
-    throw HostError("DrvBitBlt (pattern copy)");
 }
 
 void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill)); }
@@ -431,38 +348,6 @@ void PagePlayer::operator()(const Escape& e) {
   auto escape = device_.driver->Require<PFN_DrvEscape>(INDEX_DrvEscape, "DrvEscape");
   std::vector<BYTE> input = e.input;
   escape(device_.surface, e.code, ULONG(input.size()), input.empty() ? nullptr : input.data(), 0, nullptr);
-}
-
-// The area inside the path, as the engine scan-converts it, painted rectangle by rectangle
-// with pattern blits; the driver clips each blit with the drawing's clip.
-void PagePlayer::RasterFill(PATHOBJ* path, bool winding, BRUSHOBJ* brush) {
-  ++fallbacks_.rasterFills;
-  CLIPOBJ* area = ddi::CreatePathClip(path, winding, 0);
-  if (!area) throw HostError("scan-converting a path");
-  struct Release {
-    CLIPOBJ* c;
-    ~Release() { ddi::DeleteClip(c); }
-  } release{area};
-  struct {
-    ULONG c;
-    RECTL arcl[32];
-  } batch;
-  CLIPOBJ_cEnumStart(area, TRUE, CT_RECTANGLES, CD_ANY, 0);
-  BOOL more = TRUE;
-  while (more) {
-    more = CLIPOBJ_bEnum(area, sizeof batch, reinterpret_cast<ULONG*>(&batch));
-    for (ULONG i = 0; i < batch.c && i < 32; ++i)
-      if (batch.arcl[i].left < batch.arcl[i].right && batch.arcl[i].top < batch.arcl[i].bottom)
-        Blit(batch.arcl[i], brush);
-  }
-}
-
-void PagePlayer::RasterStroke(const std::vector<Figure>& figures, const Pen& pen, BRUSHOBJ* brush) {
-  ++fallbacks_.rasterStrokes;
-  Owned<PATHOBJ, DeletePathObj> outline{BuildStrokeOutline(figures, pen.width)};
-  if (!outline.p) throw HostError("building a stroke outline");
-  --fallbacks_.rasterFills;  // counted as a stroke, not a fill
-  RasterFill(outline.p, true, brush);
 }
 
 }  // namespace printhost

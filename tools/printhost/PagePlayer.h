@@ -80,10 +80,11 @@ class PagePlayer {
 
   bool StrokePath(const std::vector<Figure>& figures, const Pen& pen);
   bool FillPath(const std::vector<Figure>& figures, const Fill& fill);
+  // GDI's simpler forms (PagePlayerFallbacks.cpp).
   void GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore);
-  void RasterFill(PATHOBJ* path, bool winding, BRUSHOBJ* brush);
-  void RasterStroke(const std::vector<Figure>& figures, const Pen& pen, BRUSHOBJ* brush);
-  void Blit(const RECTL& rect, BRUSHOBJ* brush);
+  void FillArea(PATHOBJ* path, bool winding, BRUSHOBJ* brush);
+  void StrokeArea(const std::vector<Figure>& figures, const Pen& pen, BRUSHOBJ* brush);
+  void Blit(const RECTL& rect, BRUSHOBJ* brush);  // a pattern blit of the rectangle
 
   Device device_;
   RECTL bounds_{};
