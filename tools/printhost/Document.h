@@ -6,18 +6,25 @@
 
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "win/winddi.h"
+
 namespace printhost {
 
 // Hatch styles of a hatch brush (the values GDI hands to DrvRealizeBrush as iHatch).
-enum class Hatch : ULONG { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3, Cross = 4, DiagonalCross = 5 };
+enum class Hatch : ULONG {
+  Horizontal = 0,
+  Vertical = 1,
+  ForwardDiagonal = 2,
+  BackwardDiagonal = 3,
+  Cross = 4,
+  DiagonalCross = 5
+};
 
 // One closed or open figure of a path: a start point, then straight segments and cubic
 // Bézier segments (three points each) in the order given.
@@ -50,13 +57,15 @@ struct Pen {
 
 struct Fill {
   enum class Kind { None, Solid, Hatched } kind = Kind::None;
-  COLORREF color = 0;      // solid colour, or the hatch lines
+  COLORREF color = 0;        // solid colour, or the hatch lines
   COLORREF back = 0xFFFFFF;  // background of a hatch
   Hatch hatch = Hatch::Horizontal;
-  bool winding = false;    // fill mode: winding, else alternate
+  bool winding = false;  // fill mode: winding, else alternate
 
   static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false}; }
-  static Fill Hatched(Hatch h, COLORREF fore, COLORREF back = 0xFFFFFF) { return {Kind::Hatched, fore, back, h, false}; }
+  static Fill Hatched(Hatch h, COLORREF fore, COLORREF back = 0xFFFFFF) {
+    return {Kind::Hatched, fore, back, h, false};
+  }
 };
 
 // A bitmap of the document. Rows are top row first, each of the format's DIB stride

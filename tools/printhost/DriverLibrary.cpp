@@ -20,13 +20,13 @@ DriverLibrary::DriverLibrary(const std::u16string& path) {
     if (!query(DRVQUERY_USERMODE, &userMode, sizeof userMode, &needed))
       throw HostError("DrvQueryDriverInfo(DRVQUERY_USERMODE)");
     if (!userMode) throw HostError("DrvQueryDriverInfo: not a user-mode driver", ERROR_INVALID_DATA);
-    if (!enable(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof enableData_, &enableData_))
-      throw HostError("DrvEnableDriver");
+    if (!enable(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof enableData_, &enableData_)) throw HostError("DrvEnableDriver");
     if (!enableData_.pdrvfn && enableData_.c) throw HostError("DrvEnableDriver: no hook table", ERROR_INVALID_DATA);
     for (ULONG i = 0; i < enableData_.c; ++i) {
       const DRVFN& row = enableData_.pdrvfn[i];
       if (row.iFunc > INDEX_LAST)
-        throw HostError("DrvEnableDriver: hook index " + std::to_string(row.iFunc) + " out of range", ERROR_INVALID_DATA);
+        throw HostError("DrvEnableDriver: hook index " + std::to_string(row.iFunc) + " out of range",
+                        ERROR_INVALID_DATA);
       hooks_[row.iFunc] = row.pfn;
     }
   } catch (...) {

@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <string>
+
+#include "win/winddi.h"
 
 namespace printhost {
 

@@ -5,11 +5,10 @@
 
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <vector>
 
 #include "Document.h"
+#include "win/winddi.h"
 
 namespace printhost {
 

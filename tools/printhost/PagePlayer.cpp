@@ -13,7 +13,7 @@ namespace printhost {
 namespace {
 
 constexpr MIX kCopyPen = 0x0D0D;  // R2_COPYPEN in front and back
-constexpr ULONG kHalftone = 4;  // stretch mode HALFTONE
+constexpr ULONG kHalftone = 4;    // stretch mode HALFTONE
 constexpr char16_t kDeviceFontStandIn[] = u"Liberation Mono";
 
 std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
@@ -21,6 +21,7 @@ std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
 }  // namespace
 
 PagePlayer::PagePlayer(const Device& device) : device_(device) {
+  surfaceHooks_ = ddi::GetSurfaceHooks(device.surface->hsurf);
   bounds_ = {0, 0, device.surface->sizlBitmap.cx, device.surface->sizlBitmap.cy};
   trivialClip_ = ddi::CreateTrivialClip(bounds_);
   surfaceClip_ = ddi::CreateRectClip(&bounds_, 1, 0);
@@ -46,6 +47,10 @@ PagePlayer::~PagePlayer() {
 
 void PagePlayer::Play(const Command& command) { std::visit(*this, command); }
 
+void PagePlayer::NotHooked(const char* name) {
+  throw HostError(std::string("the device surface does not hook ") + name, ERROR_NOT_SUPPORTED);
+}
+
 void PagePlayer::EndPage() {
   (*this)(SetClip{});
   for (auto& [key, brush] : brushes_) ddi::DeleteBrushObj(brush);
@@ -59,9 +64,9 @@ BRUSHOBJ* PagePlayer::Brush(const Fill& fill) {
   BrushKey key{hatched, fill.color, hatched ? fill.back : 0, hatched ? ULONG(fill.hatch) : 0};
   auto it = brushes_.find(key);
   if (it != brushes_.end()) return it->second;
-  BRUSHOBJ* brush = hatched ? ddi::CreateHatchBrushObj(device_.hdev, ULONG(fill.hatch), fill.color, fill.back,
-                                                       device_.surface->hsurf)
-                            : ddi::CreateSolidBrushObj(fill.color);
+  BRUSHOBJ* brush =
+      hatched ? ddi::CreateHatchBrushObj(device_.hdev, ULONG(fill.hatch), fill.color, fill.back, device_.surface->hsurf)
+              : ddi::CreateSolidBrushObj(fill.color);
   if (!brush) throw HostError("creating a brush object");
   brushes_[key] = brush;
   return brush;
@@ -195,11 +200,12 @@ void PagePlayer::operator()(const Text& t) {
   sd.origin = t.origin;
   StringPtr str(ddi::CreateString(font, sd));
   if (!str) throw HostError("laying out the string \"" + Utf8(t.text) + "\"");
-  auto textOut = device_.driver->Require<PFN_DrvTextOut>(INDEX_DrvTextOut, "DrvTextOut");
+  auto textOut = Drawing<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT);
   BRUSHOBJ* fore = Brush(t.color);
   BRUSHOBJ* back = Brush(0xFFFFFF);
   POINTL org{0, 0};
-  if (textOut(device_.surface, str.get(), font, Clip(), nullptr, nullptr, fore, back, &org, kCopyPen)) return;
+  if (textOut && textOut(device_.surface, str.get(), font, Clip(), nullptr, nullptr, fore, back, &org, kCopyPen))
+    return;
   ++fallbacks_.glyphBlits;
   GlyphBlits(str.get(), font, fore);
 }
@@ -207,7 +213,7 @@ void PagePlayer::operator()(const Text& t) {
 void PagePlayer::operator()(const Line& l) {
   const bool plain = l.pen.width == 0 && l.pen.dashes.empty();
   if (plain) {
-    if (auto lineTo = device_.driver->Get<PFN_DrvLineTo>(INDEX_DrvLineTo)) {
+    if (auto lineTo = Drawing<PFN_DrvLineTo>(INDEX_DrvLineTo, HOOK_LINETO)) {
       RECTL box{std::min(l.from.x, l.to.x), std::min(l.from.y, l.to.y), std::max(l.from.x, l.to.x) + 1,
                 std::max(l.from.y, l.to.y) + 1};
       if (lineTo(device_.surface, Clip(), Brush(l.pen.color), l.from.x, l.from.y, l.to.x, l.to.y, &box, kCopyPen))
@@ -222,7 +228,7 @@ void PagePlayer::operator()(const Line& l) {
 }
 
 bool PagePlayer::StrokePath(const std::vector<Figure>& figures, const Pen& pen) {
-  auto stroke = device_.driver->Require<PFN_DrvStrokePath>(INDEX_DrvStrokePath, "DrvStrokePath");
+  auto stroke = RequireDrawing<PFN_DrvStrokePath>(INDEX_DrvStrokePath, HOOK_STROKEPATH, "DrvStrokePath");
   PathPtr path(BuildPath(figures));
   if (!path.get()) throw HostError("building a path");
   std::vector<FLOAT_LONG> style(pen.dashes.size());
@@ -252,7 +258,7 @@ bool PagePlayer::StrokePath(const std::vector<Figure>& figures, const Pen& pen) 
 }
 
 bool PagePlayer::FillPath(const std::vector<Figure>& figures, const Fill& fill) {
-  auto fillPath = device_.driver->Require<PFN_DrvFillPath>(INDEX_DrvFillPath, "DrvFillPath");
+  auto fillPath = RequireDrawing<PFN_DrvFillPath>(INDEX_DrvFillPath, HOOK_FILLPATH, "DrvFillPath");
   PathPtr path(BuildPath(figures));
   if (!path.get()) throw HostError("building a path");
   BRUSHOBJ* brush = Brush(fill);
@@ -270,7 +276,7 @@ bool PagePlayer::FillPath(const std::vector<Figure>& figures, const Fill& fill) 
 void PagePlayer::operator()(const Shape& s) {
   const bool filled = s.fill.kind != Fill::Kind::None;
   if (filled && s.stroke) {
-    auto both = device_.driver->Get<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
+    auto both = Drawing<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath, HOOK_STROKEANDFILLPATH);
     if (both) {
       PathPtr path(BuildPath(s.figures));
       if (!path.get()) throw HostError("building a path");
@@ -299,7 +305,7 @@ void PagePlayer::operator()(const Shape& s) {
 void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill)); }
 
 void PagePlayer::operator()(const Paint& p) {
-  auto paint = device_.driver->Require<PFN_DrvPaint>(INDEX_DrvPaint, "DrvPaint");
+  auto paint = RequireDrawing<PFN_DrvPaint>(INDEX_DrvPaint, HOOK_PAINT, "DrvPaint");
   POINTL org{0, 0};
   if (!paint(device_.surface, clip_ ? clip_ : surfaceClip_, Brush(p.fill), &org, kCopyPen)) throw HostError("DrvPaint");
 }
@@ -317,12 +323,14 @@ void PagePlayer::operator()(const DrawImage& d) {
   const LONG w = dest.right - dest.left, h = dest.bottom - dest.top;
   if (w == d.image->width && h == d.image->height) {
     POINTL src{0, 0};
+    // A plain copy goes to DrvCopyBits when the surface hooks it, else to DrvBitBlt.
     if (copy) {
-      auto copyBits = device_.driver->Require<PFN_DrvCopyBits>(INDEX_DrvCopyBits, "DrvCopyBits");
-      if (!copyBits(device_.surface, source, Clip(), objects.xlate, &dest, &src)) throw HostError("DrvCopyBits");
-      return;
+      if (auto copyBits = Drawing<PFN_DrvCopyBits>(INDEX_DrvCopyBits, HOOK_COPYBITS)) {
+        if (!copyBits(device_.surface, source, Clip(), objects.xlate, &dest, &src)) throw HostError("DrvCopyBits");
+        return;
+      }
     }
-    auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
+    auto bitBlt = RequireDrawing<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT, "DrvBitBlt");
     if (!bitBlt(device_.surface, source, nullptr, Clip(), objects.xlate, &dest, &src, nullptr, brush, &org, rop4))
       throw HostError("DrvBitBlt (source blit)");
     return;
@@ -331,12 +339,13 @@ void PagePlayer::operator()(const DrawImage& d) {
   COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   POINTL htOrg{0, 0};
   if (copy) {
-    auto stretch = device_.driver->Require<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt, "DrvStretchBlt");
+    auto stretch = RequireDrawing<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt, HOOK_STRETCHBLT, "DrvStretchBlt");
     if (!stretch(device_.surface, source, nullptr, Clip(), objects.xlate, &ca, &htOrg, &dest, &src, nullptr, kHalftone))
       throw HostError("DrvStretchBlt");
     return;
   }
-  auto stretchRop = device_.driver->Require<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP, "DrvStretchBltROP");
+  auto stretchRop =
+      RequireDrawing<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP, HOOK_STRETCHBLTROP, "DrvStretchBltROP");
   if (!stretchRop(device_.surface, source, nullptr, Clip(), objects.xlate, &ca, &htOrg, &dest, &src, nullptr, kHalftone,
                   brush, rop4))
     throw HostError("DrvStretchBltROP");

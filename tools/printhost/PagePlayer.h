@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +17,7 @@
 
 #include "Document.h"
 #include "DriverLibrary.h"
+#include "win/winddi.h"
 
 namespace printhost {
 
@@ -71,6 +70,20 @@ class PagePlayer {
   using FontKey = std::tuple<std::u16string, LONG, float, bool>;
   using BrushKey = std::tuple<int, COLORREF, COLORREF, ULONG>;
 
+  // The driver's hook for a drawing call when the device surface hooks that call (the flags
+  // of EngAssociateSurface), else null: GDI hands a surface only the calls it hooked.
+  template <class F>
+  F Drawing(ULONG index, FLONG hookFlag) const {
+    return (surfaceHooks_ & hookFlag) ? device_.driver->Get<F>(index) : nullptr;
+  }
+  // Like Drawing, where GDI has no simpler form of the call: an unhooked call is a HostError.
+  template <class F>
+  F RequireDrawing(ULONG index, FLONG hookFlag, const char* name) const {
+    F f = Drawing<F>(index, hookFlag);
+    if (!f) NotHooked(name);
+    return f;
+  }
+  [[noreturn]] static void NotHooked(const char* name);
   CLIPOBJ* Clip();
   BRUSHOBJ* Brush(const Fill& fill);
   BRUSHOBJ* Brush(COLORREF color) { return Brush(Fill::Solid(color)); }
@@ -87,6 +100,7 @@ class PagePlayer {
   void Blit(const RECTL& rect, BRUSHOBJ* brush);  // a pattern blit of the rectangle
 
   Device device_;
+  FLONG surfaceHooks_ = 0;
   RECTL bounds_{};
   CLIPOBJ* clip_ = nullptr;
   CLIPOBJ* trivialClip_ = nullptr;

@@ -19,7 +19,7 @@ constexpr ROP4 kGlyphRop = 0xB8B8;
 }  // namespace
 
 void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
-  auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
+  auto bitBlt = RequireDrawing<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT, "DrvBitBlt");
   static const ULONG kMono[2] = {0x000000, 0xFFFFFF};
   ddi::XlateDesc xd;
   xd.flXlate = XO_TABLE;
@@ -64,8 +64,8 @@ void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
       dest.right = dest.left + bits->sizlBitmap.cx;
       dest.bottom = dest.top + bits->sizlBitmap.cy;
       POINTL src{0, 0};
-      const BOOL ok = bitBlt(device_.surface, ddi::LockSurface(glyph), nullptr, Clip(), xlate.get(), &dest, &src, nullptr,
-                             fore, &org, kGlyphRop);
+      const BOOL ok = bitBlt(device_.surface, ddi::LockSurface(glyph), nullptr, Clip(), xlate.get(), &dest, &src,
+                             nullptr, fore, &org, kGlyphRop);
       const DWORD error = GetLastError();
       EngDeleteSurface(glyph);
       if (!ok) throw HostError("DrvBitBlt of a glyph after DrvTextOut refused the string", error);
@@ -74,7 +74,7 @@ void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
 }
 
 void PagePlayer::Blit(const RECTL& rect, BRUSHOBJ* brush) {
-  auto bitBlt = device_.driver->Require<PFN_DrvBitBlt>(INDEX_DrvBitBlt, "DrvBitBlt");
+  auto bitBlt = RequireDrawing<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT, "DrvBitBlt");
   RECTL r = rect;
   POINTL org{0, 0};
   if (!bitBlt(device_.surface, nullptr, nullptr, Clip(), nullptr, &r, nullptr, nullptr, brush, &org, kPatCopy))

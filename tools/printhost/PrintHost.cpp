@@ -60,9 +60,8 @@ class SpoolerJob {
   }
   DWORD EndPage() {
     if (!EndPagePrinter(printer_)) throw HostError("EndPagePrinter");
-    std::vector<BYTE> info = SpoolerBuffer("GetJobW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
-      return GetJobW(printer_, id_, 2, b, n, need);
-    });
+    std::vector<BYTE> info = SpoolerBuffer(
+        "GetJobW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(printer_, id_, 2, b, n, need); });
     return reinterpret_cast<const JOB_INFO_2W*>(info.data())->Size;
   }
   void End() {
@@ -91,8 +90,8 @@ class EnabledDevice {
     hdev_ = ddi::CreateDevice(&driver.EnableData());
     if (!hdev_) throw HostError("creating the engine device");
     HSURF patterns[HS_DDI_MAX]{};
-    dhpdev_ = enablePdev(devmode, port_.data(), HS_DDI_MAX, patterns, sizeof gdiInfo, reinterpret_cast<ULONG*>(&gdiInfo),
-                         sizeof devInfo, &devInfo, hdev_, name_.data(), printer);
+    dhpdev_ = enablePdev(devmode, port_.data(), HS_DDI_MAX, patterns, sizeof gdiInfo,
+                         reinterpret_cast<ULONG*>(&gdiInfo), sizeof devInfo, &devInfo, hdev_, name_.data(), printer);
     if (!dhpdev_) {
       const DWORD error = GetLastError();
       ddi::DeleteDevice(hdev_);
@@ -138,9 +137,8 @@ class EnabledDevice {
 
 PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions& options) {
   PrinterHandle printer(options.printer);
-  std::vector<BYTE> info = SpoolerBuffer("GetPrinterW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
-    return GetPrinterW(printer.get(), 2, b, n, need);
-  });
+  std::vector<BYTE> info = SpoolerBuffer(
+      "GetPrinterW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer.get(), 2, b, n, need); });
   const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   // GDI prints with the user's own DEVMODE of the printer when there is one, else with the
   // printer's default.

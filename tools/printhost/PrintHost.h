@@ -7,14 +7,13 @@
 
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Document.h"
 #include "PagePlayer.h"
+#include "win/winddi.h"
 
 namespace printhost {
 

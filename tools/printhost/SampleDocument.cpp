@@ -84,14 +84,15 @@ Page LinePage(const Layout& L) {
   c.push_back(Say(L, u"DejaVu Sans", 20, 0, 36, 50, u"Lines, curves and fills"));
   for (int i = 0; i <= 12; ++i) {
     const double a = i * 3.14159265 / 24;
-    c.push_back(Line{L.P(120, 200), L.P(120 + 100 * std::cos(a), 200 - 100 * std::sin(a)),
-                     Pen{Rgb(20 * i, 0, 255 - 20 * i)}});
+    c.push_back(
+        Line{L.P(120, 200), L.P(120 + 100 * std::cos(a), 200 - 100 * std::sin(a)), Pen{Rgb(20 * i, 0, 255 - 20 * i)}});
   }
   c.push_back(Line{L.P(260, 100), L.P(560, 100), Pen{Rgb(0, 0, 0), 0, {6, 3}}});
   c.push_back(Line{L.P(260, 115), L.P(560, 115), Pen{Rgb(200, 0, 0), 3, {12, 4, 3, 4}}});
   const ULONG caps[] = {ENDCAP_ROUND, ENDCAP_SQUARE, ENDCAP_BUTT};
   for (int i = 0; i < 3; ++i)
-    c.push_back(Line{L.P(280, 140 + 20.0 * i), L.P(540, 140 + 20.0 * i), Pen{Rgb(0, 100, 0), 10, {}, JOIN_ROUND, caps[i]}});
+    c.push_back(
+        Line{L.P(280, 140 + 20.0 * i), L.P(540, 140 + 20.0 * i), Pen{Rgb(0, 100, 0), 10, {}, JOIN_ROUND, caps[i]}});
   Figure zigzag;
   zigzag.start = L.P(280, 240);
   for (int i = 1; i <= 6; ++i) zigzag.LineTo(L.X(280 + 40.0 * i), L.Y(i % 2 ? 200 : 240));
@@ -107,12 +108,14 @@ Page LinePage(const Layout& L) {
   c.push_back(Shape{{wave}, Fill{}, true, Pen{Rgb(0, 0, 0), 0, {2, 2}}});
 
   c.push_back(FillRectangle{L.R(36, 400, 156, 480), Fill::Solid(Rgb(255, 200, 0))});
-  const Hatch hatches[] = {Hatch::Horizontal, Hatch::Vertical, Hatch::ForwardDiagonal, Hatch::BackwardDiagonal,
-                           Hatch::Cross, Hatch::DiagonalCross};
+  const Hatch hatches[] = {Hatch::Horizontal,       Hatch::Vertical, Hatch::ForwardDiagonal,
+                           Hatch::BackwardDiagonal, Hatch::Cross,    Hatch::DiagonalCross};
   for (int i = 0; i < 6; ++i) {
     const double x = 170 + 70.0 * i;
     c.push_back(Shape{{Polygon(L, {{x, 400}, {x + 60, 400}, {x + 60, 480}, {x, 480}})},
-                      Fill::Hatched(hatches[i], Rgb(0, 0, 160 + 15 * i)), true, Pen{0}});
+                      Fill::Hatched(hatches[i], Rgb(0, 0, 160 + 15 * i)),
+                      true,
+                      Pen{0}});
   }
   Fill star = Fill::Solid(Rgb(0, 160, 220));
   Figure starFigure = Polygon(L, {{130, 520}, {160, 620}, {80, 560}, {180, 560}, {100, 620}});
@@ -121,8 +124,10 @@ Page LinePage(const Layout& L) {
   Figure starRight = Polygon(L, {{300, 520}, {330, 620}, {250, 560}, {350, 560}, {270, 620}});
   c.push_back(Shape{{starRight}, star, false, Pen{}});
   c.push_back(Shape{{Ellipse(L, 470, 570, 80, 50)}, Fill::Solid(Rgb(240, 120, 120)), true, Pen{Rgb(120, 0, 0), 4}});
-  c.push_back(Shape{{Ellipse(L, 470, 570, 40, 25)}, Fill::Hatched(Hatch::DiagonalCross, Rgb(0, 0, 0), Rgb(255, 255, 200)),
-                    false, Pen{}});
+  c.push_back(Shape{{Ellipse(L, 470, 570, 40, 25)},
+                    Fill::Hatched(Hatch::DiagonalCross, Rgb(0, 0, 0), Rgb(255, 255, 200)),
+                    false,
+                    Pen{}});
   return p;
 }
 
@@ -209,8 +214,8 @@ Image BadgeImage(LONG size, COLORREF fore, COLORREF back) {
 }
 
 Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages) {
-  Layout L{double(gdiInfo.ulLogPixelsX ? gdiInfo.ulLogPixelsX : 300), double(gdiInfo.ulLogPixelsY ? gdiInfo.ulLogPixelsY : 300),
-           LONG(gdiInfo.ulHorzRes), LONG(gdiInfo.ulVertRes)};
+  Layout L{double(gdiInfo.ulLogPixelsX ? gdiInfo.ulLogPixelsX : 300),
+           double(gdiInfo.ulLogPixelsY ? gdiInfo.ulLogPixelsY : 300), LONG(gdiInfo.ulHorzRes), LONG(gdiInfo.ulVertRes)};
   Document d;
   d.name = u"Sample document";
   d.pages = {TextPage(L, deviceFonts), LinePage(L), ImagePage(L)};

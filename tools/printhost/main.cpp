@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   }
   options.printer = platform::Utf8ToUtf16(printer);
   if (!quiet)
-    options.progress = [](size_t page, size_t count) { std::fprintf(stderr, "printhost: page %zu of %zu\n", page, count); };
+    options.progress = [](size_t page, size_t count) {
+      std::fprintf(stderr, "printhost: page %zu of %zu\n", page, count);
+    };
   try {
     const printhost::PrintResult r = printhost::PrintDocument(
         [pages](const GDIINFO& gi, ULONG deviceFonts) { return printhost::SampleDocument(gi, deviceFonts, pages); },

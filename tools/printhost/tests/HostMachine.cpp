@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <windows.h>
+#include <winspool.h>
 
 #include <cstring>
 #include <filesystem>
-
-#include <windows.h>
-#include <winspool.h>
 
 #include "PdevMachine.h"
 #include "zotest.h"

@@ -5,11 +5,11 @@
 // refused DrvSendPage cancels the job).
 #include <windows.h>
 
-#include "win/winddi.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "win/winddi.h"
 
 namespace {
 
@@ -37,12 +37,18 @@ BOOL WINAPI RefuseSendPage(SURFOBJ*) {
 
 PFN Refuser(ULONG index) {
   switch (index) {
-    case INDEX_DrvSendPage: return reinterpret_cast<PFN>(&RefuseSendPage);
-    case INDEX_DrvTextOut: return reinterpret_cast<PFN>(&RefuseTextOut);
-    case INDEX_DrvLineTo: return reinterpret_cast<PFN>(&RefuseLineTo);
-    case INDEX_DrvStrokePath: return reinterpret_cast<PFN>(&RefuseStrokePath);
-    case INDEX_DrvFillPath: return reinterpret_cast<PFN>(&RefuseFillPath);
-    case INDEX_DrvStrokeAndFillPath: return reinterpret_cast<PFN>(&RefuseStrokeAndFillPath);
+    case INDEX_DrvSendPage:
+      return reinterpret_cast<PFN>(&RefuseSendPage);
+    case INDEX_DrvTextOut:
+      return reinterpret_cast<PFN>(&RefuseTextOut);
+    case INDEX_DrvLineTo:
+      return reinterpret_cast<PFN>(&RefuseLineTo);
+    case INDEX_DrvStrokePath:
+      return reinterpret_cast<PFN>(&RefuseStrokePath);
+    case INDEX_DrvFillPath:
+      return reinterpret_cast<PFN>(&RefuseFillPath);
+    case INDEX_DrvStrokeAndFillPath:
+      return reinterpret_cast<PFN>(&RefuseStrokeAndFillPath);
   }
   return nullptr;
 }

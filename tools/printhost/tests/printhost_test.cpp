@@ -2,6 +2,8 @@
 // document into a file port and the record stream it leaves is read back with the test
 // reader; documents described here are played in-process to check what each drawing
 // command becomes and how GDI's simpler forms are played when a hook refuses.
+#include "PrintHost.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include "HostError.h"
 #include "HostMachine.h"
 #include "PdevMachine.h"
-#include "PrintHost.h"
 #include "RecordStreamReader.h"
 #include "SampleDocument.h"
 #include "ddi/DrawingRecordLayout.h"
@@ -59,7 +60,9 @@ std::string CheckPageReferences(const std::vector<Record>& page) {
     return "";
   };
   auto has = [&](uint8_t type, int64_t id) { return sent.count({type, id}) != 0; };
-  auto surface = [&](int32_t id) { return id == kSurfaceNone || id == kSurfaceDevice || has(T(RecordType::BitmapHeader), id); };
+  auto surface = [&](int32_t id) {
+    return id == kSurfaceNone || id == kSurfaceDevice || has(T(RecordType::BitmapHeader), id);
+  };
   auto clip = [&](int32_t id) { return id == kClipNone || id == kClipBoundsRect || has(T(RecordType::Clip), id); };
   auto brush = [&](uint32_t v) { return v <= 0xFFFFFF || v == kBrushNone || has(T(RecordType::Brush), v); };
   for (const Record& r : page) {
@@ -99,10 +102,12 @@ std::string CheckPageReferences(const std::vector<Record>& page) {
         ok = surface(r.At<int32_t>(offsetof(BitBltRecord, targetId))) &&
              surface(r.At<int32_t>(offsetof(BitBltRecord, sourceId))) &&
              surface(r.At<int32_t>(offsetof(BitBltRecord, maskId))) &&
-             brush(r.At<uint32_t>(offsetof(BitBltRecord, brush))) && clip(r.At<int32_t>(offsetof(BitBltRecord, clipId)));
+             brush(r.At<uint32_t>(offsetof(BitBltRecord, brush))) &&
+             clip(r.At<int32_t>(offsetof(BitBltRecord, clipId)));
         break;
       case RecordType::LineTo:
-        ok = clip(r.At<int32_t>(offsetof(LineToRecord, clipId))) && brush(r.At<uint32_t>(offsetof(LineToRecord, brush)));
+        ok =
+            clip(r.At<int32_t>(offsetof(LineToRecord, clipId))) && brush(r.At<uint32_t>(offsetof(LineToRecord, brush)));
         break;
       case RecordType::FillPath:
         ok = clip(r.At<int32_t>(offsetof(FillPathRecord, clipId))) &&
@@ -221,8 +226,8 @@ TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
 
 TEST_F(PrintHost, EveryPageSendsItsStateRecordsOnceBeforeUse) {
   std::string stream;
-  printhost::PrintResult r = Print(
-      [](const GDIINFO& gi, ULONG fonts) { return printhost::SampleDocument(gi, fonts, 4); }, &stream);
+  printhost::PrintResult r =
+      Print([](const GDIINFO& gi, ULONG fonts) { return printhost::SampleDocument(gi, fonts, 4); }, &stream);
   ASSERT_EQ(r.pages, 4u);
   ASSERT_EQ(r.pageEnds.size(), 4u);
   std::vector<std::vector<Record>> pages = Pages(stream, r.pageEnds);
@@ -328,14 +333,16 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
       {"wide line", Line{{10, 10}, {400, 300}, Pen{0xFF0000, 12}}, {T(RecordType::StrokePath)}},
       {"filled shape", Shape{{box}, Fill::Solid(0x00FF00), false, Pen{}}, {T(RecordType::FillPath)}},
       {"stroked curve", Shape{{curve}, Fill{}, true, Pen{0, 3}}, {T(RecordType::StrokePath)}},
-      {"hatched and stroked", Shape{{box}, Fill::Hatched(Hatch::Cross, 0xFF), true, Pen{0, 2}},
+      {"hatched and stroked",
+       Shape{{box}, Fill::Hatched(Hatch::Cross, 0xFF), true, Pen{0, 2}},
        {T(RecordType::StrokeAndFillPath)}},
       {"filled rectangle", FillRectangle{{50, 50, 250, 150}, Fill::Solid(0x808080)}, {T(RecordType::BitBlt)}},
       {"paint", Paint{Fill::Hatched(Hatch::Vertical, 0)}, {T(RecordType::Paint)}},
       {"image", DrawImage{photo, {20, 20, 60, 50}}, {T(RecordType::BitBlt)}},
       {"image with a ROP", DrawImage{photo, {20, 20, 60, 50}, 0x66}, {T(RecordType::BitBlt)}},
       {"stretched image", DrawImage{photo, {20, 20, 420, 320}}, {T(RecordType::StretchBlt)}},
-      {"stretched with a brush ROP", DrawImage{photo, {20, 20, 420, 320}, 0xE2, Fill::Hatched(Hatch::Cross, 0xFF)},
+      {"stretched with a brush ROP",
+       DrawImage{photo, {20, 20, 420, 320}, 0xE2, Fill::Hatched(Hatch::Cross, 0xFF)},
        {T(RecordType::StretchBltRop)}},
       {"escape", Escape{19, {5, 0, 'h', 'e', 'l', 'l', 'o'}}, {}},
       {"1-bit image", DrawImage{badge, {20, 20, 52, 52}}, {T(RecordType::BitBlt)}},
