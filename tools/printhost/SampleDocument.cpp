@@ -141,6 +141,12 @@ Page ImagePage(const Layout& L) {
   auto badge = std::make_shared<const Image>(BadgeImage(64, Rgb(0, 0, 0), Rgb(255, 255, 255)));
   c.push_back(DrawImage{badge, {L.X(36), L.Y(300), L.X(36) + 64, L.Y(300) + 64}});
   c.push_back(DrawImage{badge, L.R(120, 300, 220, 400)});
+  // Raster operations with the source: inverting the badge onto a yellow square (SRCINVERT),
+  // and the photograph stretched through a hatched brush (where the source is light, the
+  // brush shows).
+  c.push_back(FillRectangle{L.R(300, 690, 364, 740), Fill::Solid(Rgb(255, 230, 0))});
+  c.push_back(DrawImage{badge, {L.X(300), L.Y(690), L.X(300) + 64, L.Y(690) + 64}, 0x66});
+  c.push_back(DrawImage{photo, L.R(400, 690, 560, 740), 0xE2, Fill::Hatched(Hatch::DiagonalCross, Rgb(0, 0, 160))});
 
   SetClip bars;
   for (int i = 0; i < 6; ++i) bars.rects.push_back(L.R(250, 300 + 16.0 * i, 560, 308 + 16.0 * i));

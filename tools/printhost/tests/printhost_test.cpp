@@ -193,7 +193,8 @@ TEST_F(PrintHost, ProgramPrintsTheSampleDocumentAsARecordStream) {
   std::set<uint8_t> types;
   for (const Record& r : reader.Records()) types.insert(r.type);
   for (RecordType t : {RecordType::BitmapHeader, RecordType::BitmapBits, RecordType::Font, RecordType::Clip,
-                       RecordType::Brush, RecordType::TextOut, RecordType::StretchBlt, RecordType::BitBlt,
+                       RecordType::Brush, RecordType::TextOut, RecordType::StretchBlt, RecordType::StretchBltRop,
+                       RecordType::BitBlt,
                        RecordType::LineTo, RecordType::FillPath, RecordType::StrokePath, RecordType::Paint})
     EXPECT_TRUE(types.count(T(t))) << "no record of type " << int(T(t));
 }
