@@ -120,3 +120,53 @@ constexpr TypedField<uint32_t> Tag{12};  // kTag
 constexpr size_t kSize = 16;  // CPropertyList::Serialize output follows
 constexpr uint32_t kTag = 101;
 }  // namespace proprec
+
+// Each record's fields ascend without overlapping and end where its fixed part ends.
+static_assert(FieldsAscendApart({{docrec::DocumentName.offset, docrec::DocumentName.end()},
+                                 {docrec::Zero.offset, docrec::Zero.end()}}) &&
+              docrec::Zero.end() == docrec::kSize && sizeof(char16_t[260]) == 2 * docrec::kNameUnits);
+static_assert(FieldsAscendApart({{bmphead::Id.offset, bmphead::Id.end()},
+                                 {bmphead::Width.offset, bmphead::Width.end()},
+                                 {bmphead::Height.offset, bmphead::Height.end()},
+                                 {bmphead::Format.offset, bmphead::Format.end()},
+                                 {bmphead::PaletteReference.offset, bmphead::PaletteReference.end()},
+                                 {bmphead::PaletteBytes.offset, bmphead::PaletteBytes.end()}}) &&
+              bmphead::PaletteBytes.end() == bmphead::kSize);
+static_assert(bmpbits::DataLength.end() == bmpbits::kSize);
+static_assert(FieldsAscendApart({{fontrec::Accelerators.offset, fontrec::Accelerators.end()},
+                                 {fontrec::FontId.offset, fontrec::FontId.end()},
+                                 {fontrec::DeviceFontIndex.offset, fontrec::DeviceFontIndex.end()},
+                                 {fontrec::Transform.offset, fontrec::Transform.end()},
+                                 {fontrec::EmHeight.offset, fontrec::EmHeight.end()},
+                                 {fontrec::CharSet.offset, fontrec::CharSet.end()},
+                                 {fontrec::AverageWidth.offset, fontrec::AverageWidth.end()},
+                                 {fontrec::PitchAndFamily.offset, fontrec::PitchAndFamily.end()},
+                                 {fontrec::Weight.offset, fontrec::Weight.end()},
+                                 {fontrec::Zero.offset, fontrec::Zero.end()},
+                                 {fontrec::Flags.offset, fontrec::Flags.end()},
+                                 {fontrec::FamilyNameOffset.offset, fontrec::FamilyNameOffset.end()},
+                                 {fontrec::StyleNameOffset.offset, fontrec::StyleNameOffset.end()},
+                                 {fontrec::FaceNameOffset.offset, fontrec::FaceNameOffset.end()},
+                                 {fontrec::UniqueNameOffset.offset, fontrec::UniqueNameOffset.end()}}) &&
+              fontrec::UniqueNameOffset.end() == fontrec::kSize);
+static_assert(FieldsAscendApart({{cliprec::Id.offset, cliprec::Id.end()},
+                                 {cliprec::Bounds.offset, cliprec::Bounds.end()},
+                                 {cliprec::DataBytes.offset, cliprec::DataBytes.end()},
+                                 {cliprec::CurveCount.offset, cliprec::CurveCount.end()},
+                                 {cliprec::Constant512.offset, cliprec::Constant512.end()},
+                                 {cliprec::Form.offset, cliprec::Form.end()}}) &&
+              cliprec::Form.end() == cliprec::kSize);
+static_assert(FieldsAscendApart({{xlaterec::Id.offset, xlaterec::Id.end()},
+                                 {xlaterec::FlXlate.offset, xlaterec::FlXlate.end()},
+                                 {xlaterec::EntryCount.offset, xlaterec::EntryCount.end()},
+                                 {xlaterec::Zero.offset, xlaterec::Zero.end()}}) &&
+              xlaterec::Zero.end() == xlaterec::kSize);
+static_assert(FieldsAscendApart({{escrec::Kind.offset, escrec::Kind.end()},
+                                 {escrec::InjectionPoint.offset, escrec::InjectionPoint.end()},
+                                 {escrec::HeaderWord.offset, escrec::HeaderWord.end()},
+                                 {escrec::Zero.offset, escrec::Zero.end()},
+                                 {escrec::TotalBytes.offset, escrec::TotalBytes.end()},
+                                 {escrec::ChunkBytes.offset, escrec::ChunkBytes.end()},
+                                 {escrec::ChunkOffset.offset, escrec::ChunkOffset.end()}}) &&
+              escrec::ChunkOffset.end() == escrec::kSize);
+static_assert(fontfilerec::FileBytes.end() == fontfilerec::kSize && proprec::Tag.end() == proprec::kSize);

@@ -3,25 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
-#include <fstream>
-
 #include "PdevMachine.h"
-#include "TestMachine.h"
-#include "zotest.h"
 #include "RecordStreamReader.h"
+#include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "userdriver/UserDriver.h"
+#include "zotest.h"
 
 namespace {
-
-template <class T>
-void Put(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
 
 void SetMetric(std::vector<BYTE>& devmode, size_t index, uint16_t value) {
   BYTE* settings = pdevtest::SettingsIn(devmode);
@@ -420,6 +416,46 @@ TEST(PdevFonts, InstalledAndSubstitutedFaces) {
   ASSERT_TRUE(wide.ok());
   EXPECT_TRUE(wide.printer()->IsFontSubstituted(u"Times New Roman"));
   EXPECT_FALSE(wide.printer()->IsFontSubstituted(u"Arial"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdevModel, AUniversalModelFileOfALocalPrinterIsReadInstead) {
+  std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll", std::string(ZO_MODELS_DIR) + "/C750MF.MDX"});
+  testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_NE(pd.GetSetupData(), nullptr);
+  ASSERT_TRUE(pd.SaveSetupData());
+  const std::vector<BYTE> dm = pdevtest::DefaultDevMode();
+  {
+    pdevtest::EnabledPdev mono(u"Office", dm);
+    ASSERT_TRUE(mono.ok());
+    EXPECT_EQ(ReadField(mono.printer()->GetModelRecord(), modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice, 0u);
+  }
+  const std::u16string path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\C750MF.MDX";
+  std::vector<BYTE> value(reinterpret_cast<const BYTE*>(path.c_str()),
+                          reinterpret_cast<const BYTE*>(path.c_str() + path.size() + 1));
+  SetPrinterValue(u"UniversalMDXFile", value);
+  pdevtest::EnabledPdev colour(u"Office", dm);
+  ASSERT_TRUE(colour.ok());
+  EXPECT_EQ(ReadField(colour.printer()->GetModelRecord(), modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice, 1u);
+}
+
+TEST(UserDriverFirstStage, KnowsTheSystemVersion) {
+  const struct {
+    DWORD major;
+    bool vista;
+  } cases[] = {{5, false}, {6, true}, {10, true}};
+  for (const auto& c : cases) {
+    platform::OsVersion v;
+    v.major = c.major;
+    platform::SetOsVersion(v);
+    EXPECT_EQ(CUserDriver::IsVistaOrLater(), c.vista) << c.major;
+  }
+  platform::ResetOsVersion();
 }
 
 }  // namespace
