@@ -24,7 +24,9 @@ const GLYPHBITS* GlyphBitsOf(FONTOBJ* pfo, const GLYPHPOS& pos) {
   return data->gdf.pgb;
 }
 
-uint32_t RowBytes(const GLYPHBITS& gb) { return gb.sizlBitmap.cx > 0 ? (static_cast<uint32_t>(gb.sizlBitmap.cx) + 7) / 8 : 0; }
+uint32_t RowBytes(const GLYPHBITS& gb) {
+  return gb.sizlBitmap.cx > 0 ? (static_cast<uint32_t>(gb.sizlBitmap.cx) + 7) / 8 : 0;
+}
 uint32_t Stride(const GLYPHBITS& gb) { return (RowBytes(gb) + 3) & ~3u; }
 uint32_t Rows(const GLYPHBITS& gb) { return gb.sizlBitmap.cy > 0 ? static_cast<uint32_t>(gb.sizlBitmap.cy) : 0; }
 uint64_t Need(const GLYPHBITS& gb) { return uint64_t{Stride(gb)} * Rows(gb); }

@@ -61,7 +61,7 @@ bool IsEudcFace(const WCHAR* face, bool japanese) {
 
 bool IsDeviceFont(const FONTOBJ* pfo) { return (pfo->flFontType & FO_TYPE_DEVICE) != 0; }
 
-// Rule 5: older systems print PDF to a file port, or without device settings, as glyphs.
+// Older systems print PDF to a file port, or without device settings, as glyphs.
 bool PdfWantsGlyphs(CPrinter* pdev) {
   HANDLE printer = pdev->GetPrinterHandle();
   DWORD needed = 0;
@@ -79,7 +79,7 @@ bool PdfWantsGlyphs(CPrinter* pdev) {
   return false;
 }
 
-// Rule 10: a string turned away from the horizontal (or vertical text) goes as glyphs.
+// A string turned away from the horizontal (or vertical text) goes as glyphs.
 bool IsTurnedOrVertical(CPrinter* pdev, FONTOBJ* pfo, const WCHAR* face) {
   XFORMOBJ* pxo = FONTOBJ_pxoGetXform(pfo);
   if (!pxo) return false;
@@ -94,7 +94,7 @@ bool IsTurnedOrVertical(CPrinter* pdev, FONTOBJ* pfo, const WCHAR* face) {
   return v < -kRotationEpsilon || v > kRotationEpsilon || vertical;
 }
 
-// Rule 11: right-to-left scripts with simulated italics.
+// Right-to-left scripts with simulated italics.
 bool IsSlantedRightToLeft(const IFIMETRICS* pifi, const FONTOBJ* pfo) {
   if (!pifi || pifi->dpCharSets == 0 || pifi->jWinCharSet == kSymbolCharset) return false;
   const BYTE second = reinterpret_cast<const BYTE*>(pifi)[pifi->dpCharSets + 1];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "HookFixture.h"
@@ -121,6 +122,24 @@ TEST_F(BrushHooks, TopDownTwentyFourBitPatternTurnsOverWithItsBytesReversed) {
   ASSERT_EQ(Types(drawn), (std::vector<uint8_t>{7}));
   const std::vector<uint8_t> bottomUp = {9, 8, 7, 12, 11, 10, 0xB1, 0xB2, 3, 2, 1, 6, 5, 4, 0xA1, 0xA2};
   EXPECT_EQ(drawn[0].bytes, PatternRecord(id, 24, 0, 2, 2, {}, bottomUp).Get());
+}
+
+TEST_F(BrushHooks, BottomUpTwentyFourBitPatternKeepsItsRowOrderWithItsBytesReversed) {
+  Objects o;
+  const uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 0xA1, 0xA2, 7, 8, 9, 10, 11, 12, 0xB1, 0xB2};
+  SURFOBJ* pattern = o.Bitmap(hdev(), 2, 2, BMF_24BPP, pixels, false);
+  ddi::XlateDesc xd;
+  xd.flXlate = XO_TRIVIAL;
+  BRUSHOBJ* brush = o.brushes.emplace_back(
+      ddi::CreatePatternBrushObj(hdev(), pattern->hsurf, o.Xlate(xd), deviceHandle()));
+  const uint32_t id = Realise(brush);
+  // The rows as they lie in memory (bottom row first), every pixel's three bytes reversed.
+  std::vector<uint8_t> expected = BitsOf(pattern);
+  for (size_t row = 0; row < 2; ++row)
+    for (size_t px = 0; px < 2; ++px) std::swap(expected[row * 8 + px * 3], expected[row * 8 + px * 3 + 2]);
+  const std::vector<Record> drawn = Drawn();
+  ASSERT_EQ(Types(drawn), (std::vector<uint8_t>{7}));
+  EXPECT_EQ(drawn[0].bytes, PatternRecord(id, 24, 0, 2, 2, {}, expected).Get());
 }
 
 TEST_F(BrushHooks, BrushesWithoutPatternOrBits) {

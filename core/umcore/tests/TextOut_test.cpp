@@ -10,6 +10,7 @@
 #include "HookFixture.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "platform/settings.h"
 
 namespace hooktest {
@@ -114,6 +115,37 @@ TEST_F(TextOut, PositionsFromEnumerationAndNoExtraRectangles) {
   EXPECT_EQ(text->bytes.size(), positions + 16);
 }
 
+TEST_F(TextOut, AStringLongerThanARecordBufferReassembles) {
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  // 15000 characters: 84 + 10 bytes a character is more than one 128 KB record buffer.
+  const std::u16string text(15000, u'a');
+  STROBJ* pstro = String(o, pfo, text.c_str(), POINTL{0, 100}, 7);
+  EXPECT_TRUE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 200000, 1000}), o.Solid(0)));
+  const std::vector<Record> drawn = Drawn();
+  const Record* record = Find(drawn, 20);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->bytes.size(), 84u + 10 * 15000);
+  EXPECT_EQ(record->At<char16_t>(84 + 2 * 14999), u'a');
+  const size_t positions = record->At<uint32_t>(offsetof(TextOutRecord, positionsOffset));
+  EXPECT_EQ(record->At<int32_t>(positions + 8 * 14999), 7 * 14999);
+  EXPECT_EQ(record->At<int32_t>(positions + 8 * 14999 + 4), 100);
+}
+
+TEST_F(TextOut, SimulatedItalicsOfJapaneseDeviceFontsWidenTheBounds) {
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  pfo->flFontType = FO_TYPE_DEVICE | FO_SIM_ITALIC;
+  FONTOBJ_pifi(pfo)->jWinCharSet = 128;
+  STROBJ* pstro = String(o, pfo, u"abcd", POINTL{100, 100});
+  pstro->rclBkGround = RECTL{100, 60, 200, 110};
+  EXPECT_TRUE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 1000, 1000}), o.Solid(0)));
+  const std::vector<Record> drawn = Drawn();
+  ASSERT_NE(Find(drawn, 20), nullptr);
+  // 100 wide, 4 characters: a third of a character's width, truncated, is 8.
+  EXPECT_EQ(Find(drawn, 20)->At<RECTL>(offsetof(TextOutRecord, bounds)).right, 208);
+}
+
 TEST_F(TextOut, AGdiFontIsDescribedOncePerPageADeviceFontBeforeEveryString) {
   Objects o;
   FONTOBJ* pfo = Font(o);
@@ -157,6 +189,13 @@ TEST_F(TextOut, RoadRules) {
       {"end-user-defined characters draw glyphs", [](TextOut*, FONTOBJ* f) { Rename(f, u"EUDC"); }, identity, false,
        Road::Glyphs},
       {"a rotation stays text", [](TextOut*, FONTOBJ*) {}, XFORML{c, -s, s, c, 0, 0}, false, Road::Text},
+      {"a rotation on a model of code 10 draws glyphs",
+       [](TextOut* t, FONTOBJ*) {
+         BYTE* model = const_cast<BYTE*>(t->pdev()->GetModelRecord());
+         const uint32_t word = ReadField(model, modelrec::Model::CodeWord);
+         WriteField(model, modelrec::Model::CodeWord, (word & ~(0xFFu << 7)) | (10u << 7));
+       },
+       XFORML{c, -s, s, c, 0, 0}, false, Road::Glyphs},
       {"a shear draws glyphs", [](TextOut*, FONTOBJ*) {}, XFORML{1, 0, 0.3f, 1, 0, 0}, false, Road::Glyphs},
       {"a vertical face draws glyphs", [](TextOut*, FONTOBJ* f) { f->flFontType |= FO_VERT_FACE; }, identity, false,
        Road::Glyphs},
@@ -249,10 +288,23 @@ TEST_F(TextOut, TheGlyphRoadBlitsOneTopDownBitmapAGlyph) {
   }
 }
 
+TEST_F(TextOut, TheGlyphRoadFailsWithoutAGlyphsBits) {
+  SetGdiMode(true);
+  Objects o;
+  FONTOBJ* pfo = Font(o);
+  STROBJ* pstro = String(o, pfo, u"ab", POINTL{20, 40});
+  // The second glyph has no bits of its own and the font has none for its handle.
+  pstro->pgp[1].pgdf = nullptr;
+  pstro->pgp[1].hg = 0xFFFFFF00;
+  EXPECT_FALSE(Draw(pstro, pfo, o.Trivial(RECTL{0, 0, 100, 100}), o.Solid(0)));
+  EXPECT_TRUE(Drawn().empty()) << "no glyph is sent before every glyph's bits are known";
+}
+
 TEST_F(TextOut, GlyphsInBlackWhenTheSettingsAskIt) {
   SetGdiMode(true);
   BYTE* settings = pdev()->GetSettingsRecord();
-  WriteField(settings, SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(ImageFlags)) | 1));
+  const uint16_t imageFlags = ReadField(settings, SETTINGS_FIELD(ImageFlags));
+  WriteField(settings, SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(imageFlags | 1));
   Objects o;
   FONTOBJ* pfo = Font(o);
   EXPECT_TRUE(Draw(String(o, pfo, u"k", POINTL{20, 40}), pfo, o.Trivial(RECTL{0, 0, 100, 100}), o.Solid(0x00FF00)));
