@@ -178,7 +178,8 @@ bool CDevFonts::Convert() {
     for (size_t field : {offsetof(fdf::StoredIfiMetrics, dpwszFamilyName), offsetof(fdf::StoredIfiMetrics, dpwszStyleName),
                          offsetof(fdf::StoredIfiMetrics, dpwszFaceName), offsetof(fdf::StoredIfiMetrics, dpwszUniqueName)}) {
       const uint32_t name = U32(file + metrics, field);
-      if (name < kStoredSize || WideLength(file + metrics, name, cjThis) < 0) return false;
+      // GDI reads the names as UTF-16 from the 8-aligned converted block: they must be even.
+      if (name < kStoredSize || (name & 1) || WideLength(file + metrics, name, cjThis) < 0) return false;
     }
     // Room for the converted block and its 16-byte character-set list.
     blockBytes[i] = RoundUp8(std::max<size_t>(cjThis, kStoredSize + fdf::kCharSetListSize) + kTailGrowth);

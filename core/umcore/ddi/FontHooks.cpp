@@ -75,15 +75,24 @@ IFIMETRICS* MetricsOf(CPrinter* pdev, FONTOBJ* pfo) {
   return pfo ? FONTOBJ_pifi(pfo) : nullptr;
 }
 
-// The face name as 8-bit text into cjOut bytes (cleared first); the name is cut to fit.
-void FaceName(CPrinter* pdev, FONTOBJ* pfo, char* out, ULONG cjOut) {
-  std::memset(out, 0, cjOut);
+// Room for a synthesized name: two IFIMETRICS names and the suffixes.
+constexpr size_t kNameRoom = 600;
+
+// The face name as 8-bit text into cjOut bytes (cleared first); false, with the buffer
+// untouched, when the name and its terminator do not fit.
+bool FaceName(CPrinter* pdev, FONTOBJ* pfo, char* out, ULONG cjOut) {
+  char name[kNameRoom] = {};
   if (IsDeviceFont(pfo)) {
-    const WCHAR* name = pdev && pfo->iFace ? pdev->GetDevFonts().GetDeviceName(pfo->iFace - 1) : nullptr;
-    for (ULONG i = 0; name && name[i] && i + 1 < cjOut; ++i) out[i] = static_cast<char>(name[i] & 0xFF);
+    const WCHAR* device = pdev && pfo->iFace ? pdev->GetDevFonts().GetDeviceName(pfo->iFace - 1) : nullptr;
+    for (size_t i = 0; device && device[i] && i + 1 < sizeof name; ++i) name[i] = static_cast<char>(device[i] & 0xFF);
   } else if (pfo) {
-    SynthesizeDeviceFontName(pdev, out, cjOut, pfo);
+    SynthesizeDeviceFontName(pdev, name, sizeof name, pfo);
   }
+  const size_t length = std::strlen(name);
+  if (length + 1 > cjOut) return false;
+  std::memset(out, 0, cjOut);
+  std::memcpy(out, name, length);
+  return true;
 }
 
 }  // namespace
@@ -138,7 +147,7 @@ ULONG WINAPI DrvFontManagement(SURFOBJ* pso, FONTOBJ* pfo, ULONG iMode, ULONG cj
       return TRUE;
     }
     case fm::GetFaceName:
-      if (pvOut && cjOut) FaceName(pdev, pfo, static_cast<char*>(pvOut), cjOut);
+      if (pvOut && cjOut && !FaceName(pdev, pfo, static_cast<char*>(pvOut), cjOut)) return FALSE;
       return TRUE;
     case fm::DownloadFace:
       if (!pdev) return FALSE;

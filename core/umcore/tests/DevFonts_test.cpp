@@ -42,6 +42,31 @@ const BYTE* StoredMetrics(const Bytes& file, uint32_t i) {
   return file.data() + entry + FieldAt<uint32_t>(file.data(), entry + fdf::kEntryMetrics);
 }
 
+// The generator's file as both readers take it: the header, a font entry's stored metrics
+// with the character-set list and names behind the fixed fields, and the wide device name.
+TEST(DevFonts, GeneratedFileLayout) {
+  const Bytes file = FileOf("font \"Face\" style=Bold device=Dev pitchfamily=0x22 glyphset=0 widths=500*95\n"
+                            "font \"Other\" pitchfamily=0x22 glyphset=0 widths=500*95\n");
+  EXPECT_EQ(FieldAt<uint16_t>(file.data(), fdf::FontCount), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + fdf::kTag, 5), "ZOFDF");
+  EXPECT_EQ(FieldAt<uint32_t>(file.data(), fdf::FormatVersion), 5u);
+  EXPECT_EQ(FieldAt<uint32_t>(file.data(), fdf::GlyphSetCount), 1u);
+  EXPECT_NE(FieldAt<uint32_t>(file.data(), fdf::kFileBlock), 0u) << "the file block stays in slot 5";
+  const BYTE* stored = StoredMetrics(file, 0);
+  const std::u16string face = u"Face", style = u"Bold";
+  EXPECT_EQ(FieldAt<uint32_t>(stored, offsetof(fdf::StoredIfiMetrics, cjThis)),
+            sizeof(fdf::StoredIfiMetrics) + fdf::kCharSetListSize + 2 * (face.size() + 1) + 2 * (style.size() + 1));
+  EXPECT_EQ(FieldAt<int32_t>(stored, offsetof(fdf::StoredIfiMetrics, dpCharSets)),
+            static_cast<int32_t>(fdf::kStoredCharSets));
+  EXPECT_EQ(FieldAt<int32_t>(stored, offsetof(fdf::StoredIfiMetrics, dpwszFamilyName)),
+            static_cast<int32_t>(fdf::kStoredCharSets + fdf::kCharSetListSize));
+  const uint32_t entry = FieldAt<uint32_t>(file.data(), fdf::kEntryOffsets);
+  const BYTE* wide = file.data() + entry + FieldAt<uint32_t>(file.data(), entry + fdf::kEntryWideDeviceName);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide)), u"Dev");
+  const BYTE* narrow = file.data() + entry + FieldAt<uint32_t>(file.data(), entry + fdf::kEntryDeviceName);
+  EXPECT_STREQ(reinterpret_cast<const char*>(narrow), "Dev");
+}
+
 TEST(DevFonts, ConvertsTheSampleFile) {
   const Bytes file = Sample("VZBitPCL");
   CDevFonts fonts;
@@ -192,6 +217,7 @@ TEST(DevFonts, MalformedFilesLeaveNoFonts) {
       {"metrics size past the end", with32(metrics, 0x00100000)},
       {"metrics smaller than the fixed fields", with32(metrics, 100)},
       {"face name outside the metrics", with32(metrics + offsetof(fdf::StoredIfiMetrics, dpwszFaceName), 0x10000)},
+      {"style name at an odd offset", with32(metrics + offsetof(fdf::StoredIfiMetrics, dpwszStyleName), 185)},
       {"device name past the end", with32(entry + fdf::kEntryWideDeviceName, 0x7FFFFFF0)},
       {"widths past the end", with32(entry + fdf::kEntryValue84, 0x00FFFF)},
       {"glyph set number out of range", with32(entry + fdf::kEntryGlyphSet, 7)},

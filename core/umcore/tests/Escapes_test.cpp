@@ -154,6 +154,8 @@ TEST_F(EscapeTest, RefusedEscapesAnswerZeroAndWriteNothing) {
     Permit(kAllPermissions, 1);
     EXPECT_EQ(Esc(19, Lit("\x03\x00PCL")), 0u) << "PCL pass-through without the prefix";
     EXPECT_EQ(Esc(19, Lit("\x05\x00!R! x")), 5u) << "PCL pass-through with it";
+    uint8_t data[4] = {1, 0, 'x', 'y'};
+    EXPECT_EQ(DrvDrawEscape(p->surface, 19, nullptr, nullptr, sizeof data, data), 0u) << "draw escapes are not taken";
   });
   std::vector<EscRec> records = EscapeRecordsOf(p->EndDoc());
   ASSERT_EQ(records.size(), 1u);

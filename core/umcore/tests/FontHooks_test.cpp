@@ -16,7 +16,10 @@
 #include "RecordStreamReader.h"
 #include "ddi/DevFonts.h"
 #include "platform/settings.h"
+#include "TestMachine.h"
+#include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "zotest.h"
 
 namespace {
 
@@ -233,9 +236,12 @@ TEST_F(FontHooksTest, FontManagementEscapes) {
   EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof name, name));
   EXPECT_STREQ(name, "FixMono");
   EXPECT_EQ(name[15], 0) << "the whole buffer is cleared";
-  char four[4];
-  EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof four, four));
-  EXPECT_EQ(std::string(four, 4), std::string("Fix\0", 4)) << "cut to the buffer";
+  char seven[7] = {'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+  EXPECT_FALSE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof seven, seven)) << "no room for the end";
+  EXPECT_EQ(std::string(seven, 7), "abcdefg") << "a refused buffer is left alone";
+  char eight[8];
+  EXPECT_TRUE(DrvFontManagement(p->surface, mono, 513, 0, nullptr, sizeof eight, eight));
+  EXPECT_STREQ(eight, "FixMono");
 
   EXPECT_FALSE(DrvFontManagement(nullptr, mono, 514, 0, nullptr, 0, nullptr)) << "no PDEV";
   EXPECT_FALSE(DrvFontManagement(p->surface, mono, 300, 0, nullptr, 0, nullptr));
@@ -267,6 +273,42 @@ TEST_F(FontHooksTest, DownloadFaceWritesTheFontFileRecord) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].At<uint32_t>(12), trueType->iUniq);
   ddi::DeleteFontObj(trueType);
+}
+
+// A printer whose driver directory holds the sample font files: the PDEV loads the file its
+// model names for the printer language and offers its fonts.
+TEST(DeviceFontFiles, ThePdevLoadsTheModelsFileForItsLanguage) {
+  platform::SetAnsiCodePage(1252);
+  std::vector<std::string> files = {zotest::DriverBuildDir() + "/VZFSQX64.dll"};
+  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf", "VZJpns.fdf", "VZPre2.fdf"})
+    files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
+  const std::string dir = testmachine::Make(files);
+  testmachine::AddPrinter(dir, "Fonts", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+  for (uint8_t language : {uint8_t{0}, uint8_t{3}}) {
+    SCOPED_TRACE(int(language));
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, u"Fonts", kEnvironmentX64, true, true, nullptr));
+      ASSERT_NE(pd.GetSetupData(), nullptr);
+      WriteField(pd.GetSetupData(), SetupField::PdlId, language);
+      ASSERT_TRUE(pd.SaveSetupData());
+    }
+    pdevtest::EnabledPdev p(u"Fonts");
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(p.printer()->GetPdlLanguageId(), language);
+    const ULONG_PTR expected = language == 3 ? 6 : 8;  // VZBitPS.fdf for ZPDL, else VZBitPCL.fdf
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(DrvQueryFont(p.pdev, 0, 0, nullptr)), expected);
+    FONTOBJ* courier = ddi::CreateDeviceFontObj(p.hdev, p.pdev, 1, 500, XFORML{1, 0, 0, 1, 0, 0});
+    ASSERT_NE(courier, nullptr);
+    char name[16] = {};
+    EXPECT_TRUE(DrvFontManagement(p.surface, courier, 513, 0, nullptr, sizeof name, name));
+    EXPECT_STREQ(name, "Courier");
+    HGLYPH a = kGlyphA;
+    USHORT width = 0;
+    EXPECT_TRUE(DrvQueryAdvanceWidths(p.pdev, courier, QAW_GETWIDTHS, &a, &width, 1));
+    EXPECT_EQ(width, 4800) << "600 units at 500 pixels an em, in 28.4";
+    ddi::DeleteFontObj(courier);
+  }
 }
 
 }  // namespace
