@@ -19,14 +19,15 @@ DriverLibrary::DriverLibrary(const std::u16string& path) {
     DWORD userMode = 0, needed = 0;
     if (!query(DRVQUERY_USERMODE, &userMode, sizeof userMode, &needed))
       throw HostError("DrvQueryDriverInfo(DRVQUERY_USERMODE)");
-    if (!userMode) throw HostError("DrvQueryDriverInfo: not a user-mode driver", ERROR_INVALID_DATA);
+    if (!userMode) throw HostError::Because("the library is not a user-mode printer driver", ERROR_INVALID_DATA);
     if (!enable(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof enableData_, &enableData_)) throw HostError("DrvEnableDriver");
-    if (!enableData_.pdrvfn && enableData_.c) throw HostError("DrvEnableDriver: no hook table", ERROR_INVALID_DATA);
+    if (!enableData_.pdrvfn && enableData_.c)
+      throw HostError::Because("DrvEnableDriver answered no hook table", ERROR_INVALID_DATA);
     for (ULONG i = 0; i < enableData_.c; ++i) {
       const DRVFN& row = enableData_.pdrvfn[i];
       if (row.iFunc > INDEX_LAST)
-        throw HostError("DrvEnableDriver: hook index " + std::to_string(row.iFunc) + " out of range",
-                        ERROR_INVALID_DATA);
+        throw HostError::Because("DrvEnableDriver answered hook index " + std::to_string(row.iFunc) + ", out of range",
+                                 ERROR_INVALID_DATA);
       hooks_[row.iFunc] = row.pfn;
     }
   } catch (...) {
@@ -41,7 +42,7 @@ DriverLibrary::~DriverLibrary() {
 }
 
 void DriverLibrary::Missing(const char* name) {
-  throw HostError(std::string("the driver's hook table has no ") + name, ERROR_PROC_NOT_FOUND);
+  throw HostError::Because(std::string("the driver's hook table has no ") + name, ERROR_PROC_NOT_FOUND);
 }
 
 }  // namespace printhost

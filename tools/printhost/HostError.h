@@ -11,15 +11,18 @@ namespace printhost {
 
 class HostError : public std::runtime_error {
  public:
-  // what: the failed call with its arguments, e.g. "DrvEnablePDEV" or "OpenPrinterW(\"Office\")".
-  HostError(const std::string& what, DWORD error) : std::runtime_error(Describe(what, error)), error_(error) {}
+  // what: the failed call with its arguments, e.g. "DrvEnablePDEV" or "OpenPrinterW(\"Office\")";
+  // the message is "<what> failed (GetLastError <error>)".
+  HostError(const std::string& what, DWORD error)
+      : std::runtime_error(what + " failed (GetLastError " + std::to_string(error) + ")"), error_(error) {}
   explicit HostError(const std::string& what) : HostError(what, GetLastError()) {}
+  // A condition that stops the print without a failed call: the message is "<why> (error <error>)".
+  static HostError Because(const std::string& why, DWORD error) { return HostError(why, error, 0); }
   DWORD error() const { return error_; }
 
  private:
-  static std::string Describe(const std::string& what, DWORD error) {
-    return what + " failed (GetLastError " + std::to_string(error) + ")";
-  }
+  HostError(const std::string& why, DWORD error, int)
+      : std::runtime_error(why + " (error " + std::to_string(error) + ")"), error_(error) {}
   DWORD error_;
 };
 

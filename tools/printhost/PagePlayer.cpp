@@ -48,7 +48,7 @@ PagePlayer::~PagePlayer() {
 void PagePlayer::Play(const Command& command) { std::visit(*this, command); }
 
 void PagePlayer::NotHooked(const char* name) {
-  throw HostError(std::string("the device surface does not hook ") + name, ERROR_NOT_SUPPORTED);
+  throw HostError::Because(std::string("the device surface does not hook ") + name, ERROR_NOT_SUPPORTED);
 }
 
 void PagePlayer::EndPage() {
@@ -146,7 +146,7 @@ const PagePlayer::ImageObjects& PagePlayer::ImageFor(const std::shared_ptr<const
   const Image& img = *image;
   const LONG stride = Image::Stride(img.width, img.format);
   if (img.width <= 0 || img.height <= 0 || img.bits.size() < size_t(stride) * size_t(img.height))
-    throw HostError("an image of the document has fewer bits than its size needs", ERROR_INVALID_DATA);
+    throw HostError::Because("an image of the document has fewer bits than its size needs", ERROR_INVALID_DATA);
   ddi::BitmapDesc desc;
   desc.size = {img.width, img.height};
   desc.format = img.format;

@@ -153,7 +153,7 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
       if (own) dm = own;
     }
   }
-  if (!dm) throw HostError("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
+  if (!dm) throw HostError::Because("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
   const BYTE* dmBytes = reinterpret_cast<const BYTE*>(dm);
   std::vector<BYTE> devmode(dmBytes, dmBytes + dm->dmSize + dm->dmDriverExtra);
   const std::u16string port = p2->pPortName ? p2->pPortName : u"";
@@ -165,7 +165,7 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
       return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
     });
     const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
-    if (!d2->pDriverPath) throw HostError("the printer's driver names no driver file", ERROR_INVALID_DATA);
+    if (!d2->pDriverPath) throw HostError::Because("the printer's driver names no driver file", ERROR_INVALID_DATA);
     driverPath = d2->pDriverPath;
   }
 

@@ -19,6 +19,7 @@
 #include "PdevMachine.h"
 #include "RecordStreamReader.h"
 #include "SampleDocument.h"
+#include "TestMachine.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/StateRecordLayout.h"
 #include "platform/text.h"
@@ -192,10 +193,10 @@ TEST_F(PrintHost, ProgramPrintsTheSampleDocumentAsARecordStream) {
   EXPECT_EQ(doc.TextAt(docrec::DocumentName.offset), u"Sample document");
   std::set<uint8_t> types;
   for (const Record& r : reader.Records()) types.insert(r.type);
-  for (RecordType t : {RecordType::BitmapHeader, RecordType::BitmapBits, RecordType::Font, RecordType::Clip,
-                       RecordType::Brush, RecordType::TextOut, RecordType::StretchBlt, RecordType::StretchBltRop,
-                       RecordType::BitBlt,
-                       RecordType::LineTo, RecordType::FillPath, RecordType::StrokePath, RecordType::Paint})
+  for (RecordType t :
+       {RecordType::BitmapHeader, RecordType::BitmapBits, RecordType::Font, RecordType::Clip, RecordType::Brush,
+        RecordType::TextOut, RecordType::StretchBlt, RecordType::StretchBltRop, RecordType::BitBlt, RecordType::LineTo,
+        RecordType::FillPath, RecordType::StrokePath, RecordType::Paint})
     EXPECT_TRUE(types.count(T(t))) << "no record of type " << int(T(t));
 }
 
@@ -212,6 +213,12 @@ TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
   hostmachine::Run run = hostmachine::RunHost(machine_, {"Nobody"});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("OpenPrinterW(\"Nobody\") failed (GetLastError 1801)"), std::string::npos) << run.err;
+
+  // A printer the store keeps no DEVMODE for (added without the driver's printer setup).
+  testmachine::AddPrinter(machine_.dir, "Bare");
+  run = hostmachine::RunHost(machine_, {"Bare"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("the printer \"Bare\" has no DEVMODE (error 13)"), std::string::npos) << run.err;
 
   std::filesystem::remove(machine_.driverFile);
   run = hostmachine::RunHost(machine_, {"Office"});
