@@ -63,20 +63,47 @@ PATHOBJ* BuildPath(const std::vector<Figure>& figures) {
   return path;
 }
 
-PATHOBJ* BuildStrokeOutline(const std::vector<Figure>& figures, float width) {
+PATHOBJ* BuildStrokeOutline(const std::vector<Figure>& figures, float width, const std::vector<float>& dashes) {
   PATHOBJ* path = EngCreatePath();
   if (!path) return nullptr;
   const double half = std::max(1.0, double(width)) / 2;
+  double pattern = 0;
+  for (float d : dashes) pattern += std::max(0.0f, d);
+  const bool dashed = pattern > 0;
+  // One four-cornered subpath of the piece from a to b.
+  auto quad = [&](PointD a, PointD b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len == 0) return true;
+    const double nx = -dy / len * half, ny = dx / len * half;
+    POINTFIX rest[3] = {Fix(b.x + nx, b.y + ny), Fix(b.x - nx, b.y - ny), Fix(a.x - nx, a.y - ny)};
+    return PATHOBJ_bMoveTo(path, Fix(a.x + nx, a.y + ny)) && PATHOBJ_bPolyLineTo(path, rest, 3) &&
+           PATHOBJ_bCloseFigure(path);
+  };
   for (const Figure& f : figures) {
     const std::vector<PointD> line = Flatten(f);
+    // The dash pattern runs on along the figure, starting with a dash at its first point;
+    // dashes and gaps alternate, so a pattern of an odd count exchanges them each round.
+    size_t taken = 0;
+    double left = dashed ? std::max(0.0f, dashes[0]) : 0;
     for (size_t i = 1; i < line.size(); ++i) {
-      const PointD a = line[i - 1], b = line[i];
-      const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-      if (len == 0) continue;
-      const double nx = -dy / len * half, ny = dx / len * half;
-      POINTFIX rest[3] = {Fix(b.x + nx, b.y + ny), Fix(b.x - nx, b.y - ny), Fix(a.x - nx, a.y - ny)};
-      if (!PATHOBJ_bMoveTo(path, Fix(a.x + nx, a.y + ny)) || !PATHOBJ_bPolyLineTo(path, rest, 3) ||
-          !PATHOBJ_bCloseFigure(path)) {
+      PointD a = line[i - 1];
+      const PointD b = line[i];
+      double len = std::hypot(b.x - a.x, b.y - a.y);
+      bool ok = true;
+      if (!dashed) {
+        ok = quad(a, b);
+      } else {
+        while (ok && len > 0) {
+          const double step = std::min(left, len);
+          const PointD m{a.x + (b.x - a.x) * step / len, a.y + (b.y - a.y) * step / len};
+          if (taken % 2 == 0) ok = quad(a, m);
+          a = m;
+          len -= step;
+          left -= step;
+          if (left <= 0) left = std::max(0.0f, dashes[++taken % dashes.size()]);
+        }
+      }
+      if (!ok) {
         EngDeletePath(path);
         return nullptr;
       }

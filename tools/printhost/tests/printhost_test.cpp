@@ -421,6 +421,28 @@ TEST_F(PrintHost, RefusedLinesAndPathsBecomePatternBlits) {
   EXPECT_EQ(CheckPageReferences(reader.Records()), "");
 }
 
+// A refused dashed stroke is blitted only under its dashes.
+TEST_F(PrintHost, RefusedDashedStrokeKeepsItsGaps) {
+  using namespace printhost;
+  std::string stream;
+  PrintResult r = PrintPage({Line{{0, 100}, {100, 100}, Pen{0, 4, {10, 10}}}}, &stream, "14");
+  EXPECT_EQ(r.fallbacks.rasterStrokes, 1);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> blits = reader.OfType(T(RecordType::BitBlt));
+  ASSERT_FALSE(blits.empty());
+  std::set<LONG> dashes;
+  for (const Record& b : blits) {
+    const RECTL rect = b.At<RECTL>(offsetof(BitBltRecord, targetRect));
+    const LONG dash = rect.left / 20;
+    dashes.insert(dash);
+    EXPECT_LE(rect.right, dash * 20 + 10) << rect.left << ".." << rect.right;
+    EXPECT_GE(rect.top, 97);
+    EXPECT_LE(rect.bottom, 103);
+  }
+  EXPECT_EQ(dashes, (std::set<LONG>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(PrintHost, RefusedStrokeAndFillIsFilledThenStroked) {
   using namespace printhost;
   Figure box;
