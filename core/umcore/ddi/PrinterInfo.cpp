@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "ddi/JournalRule.h"
 #include "ddi/Printer.h"
 #include "ddi/StringHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -56,6 +57,17 @@ bool InApplicationPrintHost() {
 void SetFace(LOGFONTW& lf, const char16_t* face) { strh::CopyWide(lf.lfFaceName, LF_FACESIZE, face); }
 
 }  // namespace
+
+bool DecideDontJournal(const JournalInputs& in) {
+  if (in.applicationHost) return false;
+  const bool a = in.modelFlags & (1u << 12), b = in.modelFlags & (1u << 24), c = in.modelFlags & (1u << 31);
+  const bool s1 = in.settingsFlags & (1u << 27);
+  const bool s2 = in.duplexWord & (1u << 1);
+  if (!a && !b) return !s2;
+  if (c) return (a && (!b || s1)) ? false : !s2;
+  if (b && s1) return !s2 && (in.language >= 4 || (in.language == 3 && (in.zpdlOptions & 4)));
+  return !s2;
+}
 
 BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   if (!m_pDevMode || !m_pSettings || !m_pModelRecord || !m_pResolutionRecord) return FALSE;
@@ -132,25 +144,14 @@ BOOL CPrinter::FillDevInfo(DEVINFO* out) {
   DEVINFO di;
   std::memset(&di, 0, sizeof di);
   di.flGraphicsCaps = IsGdiMode() ? kGraphicsCapsGdiMode : kGraphicsCaps;
-  if (!InApplicationPrintHost()) {
-    const uint32_t modelFlags = m_pModelRecord ? ReadField(m_pModelRecord, modelrec::Model::FlagsE) : 0;
-    const bool a = modelFlags & (1u << 12), b = modelFlags & (1u << 24), c = modelFlags & (1u << 31);
-    const uint32_t settingsFlags = ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags));
-    const bool s1 = settingsFlags & (1u << 27);
-    const bool s2 = ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, DuplexFlags)) & (1u << 1);
-    bool dontJournal;
-    if (!a && !b) {
-      dontJournal = !s2;
-    } else if (c) {
-      dontJournal = (a && (!b || s1)) ? false : !s2;
-    } else if (b && s1) {
-      const uint8_t language = GetPdlLanguageId();
-      dontJournal = !s2 && (language >= 4 || (language == 3 && (ReadField(m_setup, SetupField::ZpdlOptions) & 4)));
-    } else {
-      dontJournal = !s2;
-    }
-    if (dontJournal) di.flGraphicsCaps |= GCAPS_DONTJOURNAL;
-  }
+  JournalInputs journal{};
+  journal.modelFlags = m_pModelRecord ? ReadField(m_pModelRecord, modelrec::Model::FlagsE) : 0;
+  journal.settingsFlags = ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags));
+  journal.duplexWord = ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, DuplexFlags));
+  journal.language = GetPdlLanguageId();
+  journal.zpdlOptions = ReadField(m_setup, SetupField::ZpdlOptions);
+  journal.applicationHost = InApplicationPrintHost();
+  if (DecideDontJournal(journal)) di.flGraphicsCaps |= GCAPS_DONTJOURNAL;
   di.cFonts = static_cast<ULONG>(-1);
   di.iDitherFormat = BMF_24BPP;
   di.flGraphicsCaps2 = GCAPS2_JPEGSRC;

@@ -57,11 +57,11 @@ uint32_t CPrinter::WriteRecord(const void* source, uint32_t bytes, bool align, b
   const BYTE* from = static_cast<const BYTE*>(source);
   uint32_t copied = 0;
   while (copied < bytes) {
-    uint32_t piece = bytes - copied;
-    if (piece > kRecordBufferSize - m_cbUsed) piece = kRecordBufferSize - m_cbUsed;
-    std::memcpy(m_pBuffer + m_cbUsed, from + copied, piece);
-    m_cbUsed += piece;
-    copied += piece;
+    uint32_t chunk = bytes - copied;
+    if (chunk > kRecordBufferSize - m_cbUsed) chunk = kRecordBufferSize - m_cbUsed;
+    std::memcpy(m_pBuffer + m_cbUsed, from + copied, chunk);
+    m_cbUsed += chunk;
+    copied += chunk;
     if (m_cbUsed == kRecordBufferSize) FlushRecords();
   }
   if (flushAfter) FlushRecords();

@@ -9,6 +9,7 @@
 #include "PdevMachine.h"
 #include "RecordStreamReader.h"
 #include "TestMachine.h"
+#include "ddi/JournalRule.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -456,6 +457,38 @@ TEST(UserDriverFirstStage, KnowsTheSystemVersion) {
     EXPECT_EQ(CUserDriver::IsVistaOrLater(), c.vista) << c.major;
   }
   platform::ResetOsVersion();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdevJournal, TheModelAndSettingsBitsDecide) {
+  constexpr uint32_t A = 1u << 12, B = 1u << 24, C = 1u << 31, S1 = 1u << 27;
+  constexpr uint16_t S2 = 2;
+  struct Case {
+    uint32_t model, settings;
+    uint16_t duplex;
+    uint8_t language;
+    uint16_t zpdl;
+    bool host, dontJournal;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, false, true},          {0, 0, S2, 0, 0, false, false},
+      {0, 0, 0, 0, 0, true, false},          {A | C, 0, 0, 0, 0, false, false},
+      {A | B | C, S1, 0, 0, 0, false, false}, {A | B | C, 0, 0, 0, 0, false, true},
+      {B | C, 0, 0, 0, 0, false, true},      {B | C, 0, S2, 0, 0, false, false},
+      {A, 0, 0, 0, 0, false, true},          {A, 0, S2, 0, 0, false, false},
+      {B, S1, 0, 4, 0, false, true},         {B, S1, 0, 2, 0, false, false},
+      {B, S1, 0, 3, 4, false, true},         {B, S1, 0, 3, 0, false, false},
+      {B, S1, S2, 7, 0, false, false},       {B, 0, 0, 0, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    JournalInputs in{c.model, c.settings, c.duplex, c.language, c.zpdl, c.host};
+    EXPECT_EQ(DecideDontJournal(in), c.dontJournal)
+        << std::hex << c.model << " " << c.settings << " " << c.duplex << " lang " << std::dec << int(c.language)
+        << " host " << c.host;
+  }
 }
 
 }  // namespace

@@ -325,6 +325,27 @@ TEST_F(RecordStream, AVolatileBitmapIsComparedByItsBits) {
   ddi::DeleteXlate(xlate);
 }
 
+TEST_F(RecordStream, AJpegSourceGoesAsItsFileBytes) {
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  Bitmaps bitmaps(p.hdev);
+  const uint8_t file[] = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 0xFF, 0xD9};
+  ddi::BitmapDesc jpeg;
+  jpeg.size = SIZEL{16, 8};
+  jpeg.format = BMF_JPEG;
+  jpeg.bits = file;
+  jpeg.byteCount = sizeof file;
+  SURFOBJ* so = bitmaps.Make(jpeg);
+  ASSERT_NE(so, nullptr);
+  ASSERT_TRUE(p.StartDoc());
+  p.Page([&] { p.printer()->LookupCachedObject(so, nullptr, SurfaceRole::Source, 0, nullptr); });
+  std::vector<Record> bits = Read(p.EndDoc()).OfType(4);
+  ASSERT_EQ(bits.size(), 1u);
+  EXPECT_EQ(bits[0].At<uint32_t>(16), sizeof file);
+  EXPECT_EQ(std::vector<uint8_t>(bits[0].bytes.begin() + 20, bits[0].bytes.end()),
+            std::vector<uint8_t>(std::begin(file), std::end(file)));
+}
+
 TEST_F(RecordStream, BitmapPalettes) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
