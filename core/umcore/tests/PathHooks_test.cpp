@@ -257,6 +257,27 @@ TEST_F(PathHooks, StrokeAndFillPathRefusals) {
   }
 }
 
+TEST_F(PathHooks, ANeededBrushThatCannotBeRealisedRefuses) {
+  Objects o;
+  PATHOBJ* ppo = TwoFigures(o);
+  BRUSHOBJ none = UnrealisableBrush();
+  BRUSHOBJ* solid = o.Solid(0x00AA00);
+  LINEATTRS la{};
+  la.elWidth.l = 1;
+  CLIPOBJ* clip = o.Trivial(RECTL{0, 0, 40, 40});
+  RECTL rect{0, 0, 4, 4};
+  EXPECT_FALSE(DrvFillPath(device(), ppo, clip, &none, nullptr, 0x0D0D, FP_ALTERNATEMODE));
+  EXPECT_FALSE(DrvStrokePath(device(), ppo, clip, nullptr, &none, nullptr, &la, 0x0D0D));
+  EXPECT_FALSE(DrvStrokeAndFillPath(device(), ppo, clip, nullptr, &none, &la, solid, nullptr, 0x0D0D, 0));
+  EXPECT_FALSE(DrvStrokeAndFillPath(device(), ppo, clip, nullptr, solid, &la, &none, nullptr, 0x0D0D, 0));
+  EXPECT_FALSE(DrvLineTo(device(), clip, &none, 0, 0, 4, 4, nullptr, 0x0D0D));
+  EXPECT_FALSE(DrvStretchBltROP(device(), nullptr, nullptr, clip, nullptr, nullptr, nullptr, &rect, &rect, nullptr, 3,
+                                &none, 0xF0F0));
+  // A mix that does not use the pen leaves the brush alone.
+  EXPECT_TRUE(DrvFillPath(device(), ppo, clip, &none, nullptr, 0x0B0B, FP_ALTERNATEMODE));
+  EXPECT_EQ(Types(Drawn()), (std::vector<uint8_t>{25}));
+}
+
 TEST_F(PathHooks, PathHooksRefuseAComplexClipTheDeviceCannotTake) {
   SetGdiMode(false);
   SetClipPathAllowed(false);
