@@ -15,9 +15,10 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: printhost [--pages <n>] [--driver <library>] [--quiet] <printer>\n"
+               "usage: printhost [--pages <n>] [--name <document name>] [--driver <library>] [--quiet] <printer>\n"
                "Prints the built-in sample document on <printer> through its driver.\n"
                "  --pages <n>        print n pages (the sample's pages repeated)\n"
+               "  --name <text>      the document's name (default \"Sample document\")\n"
                "  --driver <library> load this driver library instead of the printer's driver file\n"
                "  --quiet            no progress on standard error\n");
 }
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   printhost::PrintOptions options;
   size_t pages = 0;
   bool quiet = false;
+  std::u16string name;
   std::string printer;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       pages = n;
+    } else if (arg == "--name" && hasValue) {
+      name = platform::Utf8ToUtf16(argv[++i]);
     } else if (arg == "--driver" && hasValue) {
       options.driverPath = platform::Utf8ToUtf16(argv[++i]);
     } else if (arg == "--quiet") {
@@ -66,9 +70,17 @@ int main(int argc, char** argv) {
     };
   try {
     const printhost::PrintResult r = printhost::PrintDocument(
-        [pages](const GDIINFO& gi, ULONG deviceFonts) { return printhost::SampleDocument(gi, deviceFonts, pages); },
+        [pages, &name](const GDIINFO& gi, ULONG deviceFonts) {
+          printhost::Document d = printhost::SampleDocument(gi, deviceFonts, pages);
+          if (!name.empty()) d.name = name;
+          return d;
+        },
         options);
     std::printf("printed %zu pages on \"%s\" (job %u)\n", r.pages, printer.c_str(), unsigned(r.jobId));
+    const printhost::FallbackCounts& f = r.fallbacks;
+    if (f.strokeAndFillAsTwo + f.lineAsPath + f.glyphBlits + f.rasterFills + f.rasterStrokes)
+      std::printf("simpler forms of refused drawing: %d stroke-and-fill, %d line, %d text, %d fill, %d stroke\n",
+                  f.strokeAndFillAsTwo, f.lineAsPath, f.glyphBlits, f.rasterFills, f.rasterStrokes);
     return 0;
   } catch (const printhost::HostError& e) {
     std::fprintf(stderr, "printhost: %s\n", e.what());

@@ -204,9 +204,13 @@ TEST_F(PrintHost, LongDocumentShowsProgressForEveryPage) {
   hostmachine::Run run = hostmachine::RunHost(machine_, {"--pages", "7", "Office"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.err.find("page 7 of 7"), std::string::npos) << run.err;
-  run = hostmachine::RunHost(machine_, {"--quiet", "--pages", "2", "Office"});
+  run = hostmachine::RunHost(machine_, {"--quiet", "--pages", "2", "--name", "Quarterly report", "Office"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(machine_.portFile))) << reader.Error();
+  ASSERT_FALSE(reader.Records().empty());
+  EXPECT_EQ(reader.Records().front().TextAt(docrec::DocumentName.offset), u"Quarterly report");
 }
 
 TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
