@@ -15,7 +15,7 @@ struct PointD {
   double x, y;
 };
 
-// A figure as a polyline; each Bézier becomes 16 straight pieces, enough for the sizes a
+// A figure as a polyline; each Bézier becomes 16 straight segments, enough for the sizes a
 // page holds when the result is only a fallback's outline.
 std::vector<PointD> Flatten(const Figure& f) {
   std::vector<PointD> out{{double(f.start.x), double(f.start.y)}};
@@ -70,7 +70,7 @@ PATHOBJ* BuildStrokeOutline(const std::vector<Figure>& figures, float width, con
   double pattern = 0;
   for (float d : dashes) pattern += std::max(0.0f, d);
   const bool dashed = pattern > 0;
-  // One four-cornered subpath of the piece from a to b.
+  // One four-cornered subpath of the segment from a to b.
   auto quad = [&](PointD a, PointD b) {
     const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len == 0) return true;

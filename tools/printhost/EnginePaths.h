@@ -13,9 +13,9 @@
 namespace printhost {
 
 PATHOBJ* BuildPath(const std::vector<Figure>& figures);
-// Each straight piece of the figures (Béziers flattened) widened to width pixels (at least
+// Each straight segment of the figures (Béziers flattened) widened to width pixels (at least
 // one) as its own four-cornered subpath, to be filled with the winding rule. With dashes
-// (on and off lengths in pixels) only the pieces under the dashes are kept.
+// (on and off lengths in pixels) only the parts under the dashes are kept.
 PATHOBJ* BuildStrokeOutline(const std::vector<Figure>& figures, float width, const std::vector<float>& dashes = {});
 
 }  // namespace printhost

@@ -100,7 +100,7 @@ void PagePlayer::FillArea(PATHOBJ* path, bool winding, BRUSHOBJ* brush) {
   }
 }
 
-// The stroke's outline (each straight piece widened to the pen's width) filled the same way.
+// The stroke's outline (each straight segment widened to the pen's width) filled the same way.
 void PagePlayer::StrokeArea(const std::vector<Figure>& figures, const Pen& pen, BRUSHOBJ* brush) {
   PathPtr outline(BuildStrokeOutline(figures, pen.width, pen.dashes));
   if (!outline) throw HostError("building a stroke outline");
