@@ -298,6 +298,21 @@ TEST_F(PrintHost, CancelledPageAbortsTheJob) {
   EXPECT_FALSE(std::filesystem::exists(machine_.portFile));
 }
 
+// The colour model: a 24-bit device, the same stream rules.
+TEST_F(PrintHost, ColourModelPrintsTheSampleDocument) {
+  machine_ = hostmachine::Make("C750MF");
+  std::string stream;
+  printhost::PrintResult r =
+      Print([](const GDIINFO& gi, ULONG fonts) { return printhost::SampleDocument(gi, fonts); }, &stream);
+  EXPECT_EQ(r.gdiInfo.cBitsPixel, 24u);
+  ASSERT_EQ(r.pageEnds.size(), 3u);
+  std::vector<std::vector<Record>> pages = Pages(stream, r.pageEnds);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(CheckPageReferences(pages[i]), "") << "page " << i + 1;
+    EXPECT_FALSE(DrawingTypes(pages[i]).empty()) << "page " << i + 1;
+  }
+}
+
 // The photograph's bits (more than one record buffer) come back whole from the stream: rows
 // bottom first, each pixel's blue and red exchanged.
 TEST_F(PrintHost, BitmapLargerThanARecordBufferReassembles) {
