@@ -88,6 +88,8 @@ struct SetClip {
 
 // Text in a TrueType face of the system, or in the driver's device font of that face
 // name when device is set and the driver offers one. angle in degrees, anticlockwise.
+// With opaque set the string's background box is filled with background first (the
+// opaque background mode of ExtTextOut).
 struct Text {
   std::u16string face;
   LONG height = 0;  // em height in pixels
@@ -96,6 +98,8 @@ struct Text {
   std::u16string text;
   float angle = 0;
   bool device = false;
+  bool opaque = false;
+  COLORREF background = 0xFFFFFF;
 };
 
 struct Line {

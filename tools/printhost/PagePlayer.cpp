@@ -202,11 +202,13 @@ void PagePlayer::operator()(const Text& t) {
   if (!str) throw HostError("laying out the string \"" + Utf8(t.text) + "\"");
   auto textOut = Drawing<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT);
   BRUSHOBJ* fore = Brush(t.color);
-  BRUSHOBJ* back = Brush(0xFFFFFF);
+  BRUSHOBJ* back = Brush(t.background);
+  RECTL box = str->rclBkGround;
+  RECTL* opaque = t.opaque ? &box : nullptr;
   POINTL org{0, 0};
-  if (textOut && textOut(device_.surface, str.get(), font, Clip(), nullptr, nullptr, fore, back, &org, kCopyPen))
-    return;
+  if (textOut && textOut(device_.surface, str.get(), font, Clip(), nullptr, opaque, fore, back, &org, kCopyPen)) return;
   ++fallbacks_.glyphBlits;
+  if (opaque) Blit(box, back);
   GlyphBlits(str.get(), font, fore);
 }
 

@@ -67,6 +67,10 @@ Page TextPage(const Layout& L, ULONG deviceFonts) {
   for (size_t i = 0; i < 4; ++i)
     c.push_back(Say(L, u"DejaVu Sans", 14, Rgb(160, 60, 0), 380 + 40 * double(i), 520, u"Rotated text", angles[i]));
   c.push_back(Say(L, u"DejaVu Serif", 11, Rgb(0, 0, 0), 36, 600, u"Accents: àéîõü ÀÉÎÕÜ ß ç ñ — “quotes” €"));
+  Text boxed = Say(L, u"Liberation Sans", 14, Rgb(255, 255, 255), 36, 570, u" White on a dark box ");
+  boxed.opaque = true;
+  boxed.background = Rgb(40, 40, 90);
+  c.push_back(boxed);
   if (deviceFonts > 0) {
     Text t = Say(L, u"", 12, Rgb(0, 0, 0), 36, 640, u"Device font text from the printer");
     t.device = true;

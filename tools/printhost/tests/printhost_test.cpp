@@ -355,6 +355,9 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
   const std::vector<Case> cases = {
       {"text", Text{u"DejaVu Sans", 40, 0, {100, 100}, u"Hello"}, {T(RecordType::TextOut)}},
       {"rotated text", Text{u"Liberation Serif", 40, 0xFF, {100, 300}, u"Turned", 90}, {T(RecordType::TextOut)}},
+      {"opaque text",
+       Text{u"DejaVu Serif", 30, 0, {100, 100}, u"Boxed", 0, false, true, 0x00FFFF},
+       {T(RecordType::TextOut)}},
       {"cosmetic line", Line{{10, 10}, {400, 300}, Pen{0}}, {T(RecordType::LineTo)}},
       {"dashed line", Line{{10, 10}, {400, 10}, Pen{0, 0, {6, 2}}}, {T(RecordType::StrokePath)}},
       {"wide line", Line{{10, 10}, {400, 300}, Pen{0xFF0000, 12}}, {T(RecordType::StrokePath)}},
@@ -386,6 +389,27 @@ TEST_F(PrintHost, EachDrawingCommandBecomesItsRecord) {
               0)
         << c.name;
   }
+}
+
+// Opaque text hands the driver the string's background box and the background brush.
+TEST_F(PrintHost, OpaqueTextCarriesItsBackgroundBox) {
+  std::string stream;
+  printhost::Text text{u"DejaVu Serif", 30, 0, {100, 100}, u"Boxed"};
+  text.opaque = true;
+  text.background = 0x00FFFF;
+  PrintPage({text}, &stream);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(stream)) << reader.Error();
+  std::vector<Record> texts = reader.OfType(T(RecordType::TextOut));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].At<uint32_t>(offsetof(TextOutRecord, opaqueBrush)), 0x00FFFFu);
+  const uint32_t at = texts[0].At<uint32_t>(offsetof(TextOutRecord, opaqueOffset));
+  ASSERT_NE(at, 0u);
+  const RECTL box = texts[0].At<RECTL>(at);
+  EXPECT_LE(box.left, 100);
+  EXPECT_LT(box.top, 100);
+  EXPECT_GT(box.right, 100 + 30);
+  EXPECT_GE(box.bottom, 100);
 }
 
 // Text in the printer's own font: the font record names the device font the driver offered
