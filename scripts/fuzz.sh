@@ -11,10 +11,12 @@ BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-5}
 SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
+# Targets of other folders, as folder/target; their seeds are in folder/corpus.
+MORE="core/umcore/fuzz/PdevDevMode_fuzz"
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j"$(nproc)" --target $TARGETS
+cmake --build "$BUILD" -j"$(nproc)" --target $TARGETS $(for m in $MORE; do basename "$m"; done)
 
 WORK="$BUILD/fuzz-work"
 FINDINGS="$BUILD/fuzz-findings"
@@ -23,12 +25,18 @@ mkdir -p "$WORK" "$FINDINGS"
 python3 scripts/fuzz_build_seeds.py "$BUILD" "$WORK/seeds"
 
 failed=""
-for t in $TARGETS; do
-  mkdir -p "$WORK/$t" "$FINDINGS/$t"
+for entry in $TARGETS $MORE; do
+  t=$(basename "$entry")
+  dir=$SRC
   seeds="$SRC/corpus/$t"
+  if [ "$entry" != "$t" ]; then
+    dir=$(dirname "$entry")
+    seeds="$dir/corpus"
+  fi
+  mkdir -p "$WORK/$t" "$FINDINGS/$t"
   [ -d "$WORK/seeds/$t" ] && seeds="$seeds $WORK/seeds/$t"
   # shellcheck disable=SC2086
-  if "$BUILD/$SRC/$t" -max_total_time="$SECONDS_EACH" -max_len=20000 -detect_leaks=0 -rss_limit_mb=2048 \
+  if "$BUILD/$dir/$t" -max_total_time="$SECONDS_EACH" -max_len=20000 -detect_leaks=0 -rss_limit_mb=2048 \
       -artifact_prefix="$FINDINGS/$t/" "$WORK/$t" $seeds >"$WORK/$t.log" 2>&1; then
     echo "fuzz $t: $(grep -o 'Done [0-9]* runs' "$WORK/$t.log" | tail -1)"
   else

@@ -82,7 +82,7 @@ void CPrinter::WriteBitmapRecords(SURFOBJ* pso, XLATEOBJ* pxlo, SurfaceRole role
   WriteField(head, bmphead::PaletteReference, paletteReference);
   WriteField(head, bmphead::PaletteBytes, paletteBytes);
   WriteRecord(head, sizeof head, true, false, kHeadRoom);
-  if (paletteBytes) WriteRecord(palette, paletteBytes, false, false, 0);
+  if (paletteBytes) WriteRecord(palette, paletteBytes, false, false, kHeadRoom);
   if (pso->pvBits && pso->cjBits) WriteBitmapBits(pso, pxlo, id);
 }
 
@@ -94,7 +94,7 @@ void CPrinter::WriteBitmapBits(SURFOBJ* pso, XLATEOBJ* pxlo, int32_t id) {
     WriteField(head, bmpbits::Id, id);
     WriteField(head, bmpbits::DataLength, pso->cjBits);
     WriteRecord(head, sizeof head, true, false, kBitmapBitsHeadRoom);
-    WriteRecord(bits, pso->cjBits, false, false, 0);
+    WriteRecord(bits, pso->cjBits, false, false, kHeadRoom);
     return;
   }
   const uint32_t stride = Stride(pso);
@@ -120,7 +120,7 @@ void CPrinter::WriteBitmapBits(SURFOBJ* pso, XLATEOBJ* pxlo, int32_t id) {
     // Bottom row first: a top-down bitmap is walked from its last row back.
     const BYTE* source = bits + static_cast<size_t>(topDown ? rows - 1 - k : k) * stride;
     if (!swap) {
-      WriteRecord(source, rowBytes, false, false, 0);
+      WriteRecord(source, rowBytes, false, false, kHeadRoom);
       continue;
     }
     std::memset(row, 0, rowBytes);
@@ -129,7 +129,7 @@ void CPrinter::WriteBitmapBits(SURFOBJ* pso, XLATEOBJ* pxlo, int32_t id) {
       row[3 * x + 1] = source[3 * x + 1];
       row[3 * x + 2] = source[3 * x];
     }
-    WriteRecord(row, rowBytes, false, false, 0);
+    WriteRecord(row, rowBytes, false, false, kHeadRoom);
   }
   std::free(row);
 }

@@ -84,7 +84,7 @@ void CPrinter::WriteClipRectangles(CLIPOBJ* pco, int32_t id) {
   WriteField(head, cliprec::Constant512, 512u);
   WriteField(head, cliprec::Form, cliprec::kFormRectangles);
   WriteRecord(head, sizeof head, true, false, kHeadRoom);
-  if (dataBytes) WriteRecord(rects.data(), dataBytes, false, false, 0);
+  if (dataBytes) WriteRecord(rects.data(), dataBytes, false, false, kHeadRoom);
 }
 
 void CPrinter::WriteClipPath(CLIPOBJ* pco, int32_t id) {
@@ -115,5 +115,5 @@ void CPrinter::WriteClipPath(CLIPOBJ* pco, int32_t id) {
   WriteField(head, cliprec::Constant512, 512u);
   WriteField(head, cliprec::Form, cliprec::kFormPath);
   WriteRecord(head, sizeof head, true, false, kHeadRoom);
-  if (!data.empty()) WriteRecord(data.data(), static_cast<uint32_t>(data.size()), false, false, 0);
+  if (!data.empty()) WriteRecord(data.data(), static_cast<uint32_t>(data.size()), false, false, kHeadRoom);
 }

@@ -30,7 +30,7 @@ BOOL CPrinter::WriteDocumentRecord(LPCWSTR documentName) {
   PutRecordHead(rec, RecordType::Document, docrec::kSize + devmodeBytes);
   std::memcpy(rec + docrec::DocumentName.offset, name, sizeof name);
   WriteRecord(rec, sizeof rec, true, false, kHeadRoom);
-  WriteRecord(m_pDevMode, devmodeBytes, false, true, 0);
+  WriteRecord(m_pDevMode, devmodeBytes, false, true, kHeadRoom);
   return TRUE;
 }
 
@@ -44,7 +44,7 @@ BOOL CPrinter::WritePageRecord() {
   PutRecordHead(rec, RecordType::PageProperties, proprec::kSize + bytes);
   WriteField(rec, proprec::Tag, proprec::kTag);
   WriteRecord(rec, sizeof rec, true, false, kHeadRoom);
-  WriteRecord(data, bytes, false, false, 0);
+  WriteRecord(data, bytes, false, false, kHeadRoom);
   std::free(data);
   return TRUE;
 }
@@ -62,5 +62,5 @@ void CPrinter::WriteColorTableRecord(XLATEOBJ* pxlo, int32_t id) {
   WriteField(rec, xlaterec::FlXlate, pxlo->flXlate);
   WriteField(rec, xlaterec::EntryCount, entries);
   WriteRecord(rec, sizeof rec, true, false, kHeadRoom);
-  if (vectorBytes) WriteRecord(vector, vectorBytes, false, false, 0);
+  if (vectorBytes) WriteRecord(vector, vectorBytes, false, false, kHeadRoom);
 }

@@ -121,7 +121,7 @@ BOOL CPrinter::WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationI
   WriteField(rec, fontrec::FaceNameOffset, offsets[2]);
   WriteField(rec, fontrec::UniqueNameOffset, offsets[3]);
   WriteRecord(rec, sizeof rec, true, false, kHeadRoom);
-  if (nameBytes) WriteRecord(names.data(), nameBytes, false, false, 0);
+  if (nameBytes) WriteRecord(names.data(), nameBytes, false, false, kHeadRoom);
   return TRUE;
 }
 
@@ -140,6 +140,6 @@ BOOL CPrinter::WriteFontFileRecord(FONTOBJ* pfo) {
   WriteField(rec, fontfilerec::FontId, pfo->iUniq);
   WriteField(rec, fontfilerec::FileBytes, fileBytes);
   WriteRecord(rec, sizeof rec, true, false, kHeadRoom);
-  if (fileBytes) WriteRecord(file, fileBytes, false, false, 0);
+  if (fileBytes) WriteRecord(file, fileBytes, false, false, kHeadRoom);
   return TRUE;
 }

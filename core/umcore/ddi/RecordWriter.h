@@ -15,6 +15,7 @@ inline void PutRecordHead(void* record, RecordType type, uint32_t length) {
   WriteField(record, rechead::Zero, uint16_t{0});
 }
 
-// Room a record head needs before it is written: heads are never split.
+// Room every write asks for: a write that finds less flushes the buffer first, so a head
+// is never split. The head of the bitmap bits record asks for its 20 bytes.
 constexpr uint32_t kHeadRoom = 12;
 constexpr uint32_t kBitmapBitsHeadRoom = 20;
