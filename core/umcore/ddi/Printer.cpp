@@ -124,9 +124,12 @@ void CPrinter::EndDoc() {
   m_pJob = nullptr;
 }
 
+// GDI is asked for glyph handles (FO_HGLYPHS) only for a job whose user driver says so;
+// without a job the glyph bits are asked for.
 bool CPrinter::GetGlyphMode() {
+  if (!m_pJob) return false;
   CUserDriver* ud = GetUserDriver();
-  return ud && !ud->GetGlyphMode(m_pJob);
+  return ud && ud->GetGlyphMode(m_pJob);
 }
 
 void CPrinter::SetProperty(uint32_t id, const void* data, uint32_t length) { m_properties.Set(id, data, length); }

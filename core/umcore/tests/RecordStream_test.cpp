@@ -638,14 +638,19 @@ TEST_F(RecordStream, ColourTranslationRecord) {
   ddi::DeleteXlate(trivial);
 }
 
+// Glyph handles (FO_HGLYPHS) for a job whose document name names the word processor,
+// glyph bits otherwise and without a job.
 TEST_F(RecordStream, GlyphModeFollowsTheDocumentName) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
+  EXPECT_EQ(DrvGetGlyphMode(reinterpret_cast<DHPDEV>(p.printer()), nullptr), FO_GLYPHBITS);
   ASSERT_TRUE(p.StartDoc(u"MICROSOFT Word - Letter.docx"));
-  EXPECT_FALSE(p.printer()->GetGlyphMode());
+  EXPECT_TRUE(p.printer()->GetGlyphMode());
+  EXPECT_EQ(DrvGetGlyphMode(reinterpret_cast<DHPDEV>(p.printer()), nullptr), FO_HGLYPHS);
   p.EndDoc();
   ASSERT_TRUE(p.StartDoc(u"Letter.txt"));
-  EXPECT_TRUE(p.printer()->GetGlyphMode());
+  EXPECT_FALSE(p.printer()->GetGlyphMode());
+  EXPECT_EQ(DrvGetGlyphMode(reinterpret_cast<DHPDEV>(p.printer()), nullptr), FO_GLYPHBITS);
   p.EndDoc();
 }
 

@@ -77,6 +77,8 @@ class CPrinterData : public CApiPrinterData {
   // back the object it displaced (release true); answers the DC, or null on release and on
   // failure.
   HDC SelectObjectIntoDC(HGDIOBJ object, bool release);
+  // The memory DC made at construction (null when it could not be made).
+  HDC GetMemoryDC() const { return m_hMemoryDC; }
 
   bool IsReadOnly() override;
   bool IsWriteAllowed() override;

@@ -346,3 +346,4 @@ PLATAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 }
 
 #include "win/fonts.h"
+#include "win/glyphs.h"

@@ -71,6 +71,7 @@ struct DcState {
   COLORREF bkColor = RGB(255, 255, 255);
   COLORREF textColor = RGB(0, 0, 0);
   int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
   int stretchMode = BLACKONWHITE;
   int mapMode = MM_TEXT;
   POINT viewportOrg{0, 0};

@@ -1,0 +1,163 @@
+// Text drawing into a DC's bitmap (ExtTextOut), text alignment and the logical-to-device
+// point conversions.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fonts/gdi_font_glyph.h"
+#include "gdi/gdi_objects.h"
+
+using namespace plat::gdi;
+using namespace plat::gdi::font;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Clip {
+  int left, top, right, bottom;  // right and bottom excluded
+  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+Clip Intersect(const Clip& a, const Clip& b) {
+  return Clip{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+// Fills the parallelogram with corner (x0, y0) spanned by length along (ux, uy) and
+// height along (vx, vy), pixel centres inside.
+void FillCell(Surface& s, const Clip& clip, double x0, double y0, double ux, double uy, double vx, double vy,
+              double length, double height, uint32_t raw) {
+  double xs[] = {x0, x0 + ux * length, x0 + vx * height, x0 + ux * length + vx * height};
+  double ys[] = {y0, y0 + uy * length, y0 + vy * height, y0 + uy * length + vy * height};
+  int left = std::max(clip.left, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
+  int right = std::min(clip.right, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
+  int top = std::max(clip.top, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
+  int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      double px = x + 0.5 - x0, py = y + 0.5 - y0;
+      double a = px * ux + py * uy, b = px * vx + py * vy;
+      if (a >= 0 && a < length && b >= 0 && b < height) s.Set(x, y, raw);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+UINT WINAPI GetTextAlign(HDC hdc) {
+  auto dc = FindDc(hdc);
+  return dc ? dc->state.textAlign : static_cast<UINT>(GDI_ERROR);
+}
+
+UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
+  auto dc = FindDc(hdc);
+  if (!dc) return static_cast<UINT>(GDI_ERROR);
+  UINT old = dc->state.textAlign;
+  dc->state.textAlign = align & TA_MASK;
+  return old;
+}
+
+BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count) {
+  auto dc = FindDc(hdc);
+  if (!dc || count < 0 || (count && !points)) return FALSE;
+  for (int i = 0; i < count; ++i) points[i] = dc->ToDevice(points[i].x, points[i].y);
+  return TRUE;
+}
+
+BOOL WINAPI DPtoLP(HDC hdc, LPPOINT points, int count) {
+  auto dc = FindDc(hdc);
+  if (!dc || count < 0 || (count && !points)) return FALSE;
+  POINT zero = dc->ToDevice(0, 0);
+  for (int i = 0; i < count; ++i) points[i] = POINT{points[i].x - zero.x, points[i].y - zero.y};
+  return TRUE;
+}
+
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                        const INT* dx) {
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (count && !text) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Surface& s = dc->Target();
+  Clip clip{0, 0, s.Width(), s.Height()};
+  if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+    POINT a = dc->ToDevice(rect->left, rect->top), b = dc->ToDevice(rect->right, rect->bottom);
+    Clip r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (options & ETO_OPAQUE) {
+      Clip fill = Intersect(clip, r);
+      uint32_t bk = s.FromColor(dc->state.bkColor);
+      for (int py = fill.top; py < fill.bottom; ++py)
+        for (int px = fill.left; px < fill.right; ++px) s.Set(px, py, bk);
+    }
+    if (options & ETO_CLIPPED) clip = Intersect(clip, r);
+  }
+  if (count == 0) return TRUE;
+  auto font = DcFont(hdc);
+  if (!font) return FALSE;
+  bool indices = (options & ETO_GLYPH_INDEX) != 0;
+
+  std::lock_guard<std::mutex> g(FtLock());
+  FT_Face face = OpenFace(*font->face);
+  if (!face) return FALSE;
+  std::vector<FT_UInt> glyphs(count);
+  std::vector<double> advances(count);
+  double total = 0;
+  for (UINT i = 0; i < count; ++i) {
+    glyphs[i] = indices ? text[i] : CharGlyph(face, text[i]);
+    advances[i] = dx ? dx[i] : std::lround(PixelAdvance(face, *font, glyphs[i]));
+    total += advances[i];
+  }
+
+  // Baseline direction (ux, uy) and the direction down the cell (vx, vy), in device space.
+  double angle = font->log.lfEscapement * kPi / 1800.0;
+  double ux = std::cos(angle), uy = -std::sin(angle), vx = std::sin(angle), vy = std::cos(angle);
+  const TEXTMETRICW& tm = font->tm;
+  UINT align = dc->state.textAlign;
+  double along = (align & TA_CENTER) == TA_CENTER ? -total / 2 : (align & TA_RIGHT) ? -total : 0;
+  double down = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -tm.tmDescent : tm.tmAscent;
+  POINT ref = dc->ToDevice(x, y);
+  double ox = ref.x + along * ux + down * vx, oy = ref.y + along * uy + down * vy;
+
+  if (dc->state.bkMode == OPAQUE)
+    FillCell(s, clip, ox - tm.tmAscent * vx, oy - tm.tmAscent * vy, ux, uy, vx, vy, total, tm.tmHeight,
+             s.FromColor(dc->state.bkColor));
+
+  uint32_t ink = s.FromColor(dc->state.textColor);
+  std::vector<BYTE> rows;
+  double pen = 0;
+  for (UINT i = 0; i < count; ++i) {
+    LoadedGlyph loaded;
+    if (LoadGlyph(face, *font, glyphs[i], nullptr, loaded)) {
+      PixelBox box = BoxOf(*loaded.outline, true);
+      if (box.width > 0 && box.height > 0) {
+        int pitch = (box.width + 7) / 8;
+        rows.assign(static_cast<size_t>(pitch) * static_cast<size_t>(box.height), 0);
+        Render(*loaded.outline, box, false, rows.data(), pitch);
+        auto gx = static_cast<int>(std::lround(ox + pen * ux));
+        auto gy = static_cast<int>(std::lround(oy + pen * uy));
+        for (int r = 0; r < box.height; ++r)
+          for (int c = 0; c < box.width; ++c) {
+            if (!(rows[static_cast<size_t>(r) * pitch + c / 8] & (0x80 >> (c % 8)))) continue;
+            int px = gx + box.left + c, py = gy - box.top + r;
+            if (clip.Contains(px, py)) s.Set(px, py, ink);
+          }
+      }
+    }
+    pen += advances[i];
+  }
+  return TRUE;
+}
+
+BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
+  if (count < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+}  // extern "C"
