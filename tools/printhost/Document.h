@@ -1,0 +1,155 @@
+// A document as the print host plays it: pages of drawing commands in device pixels of
+// the printer's surface (origin at the top left of the printable area, y downwards), in
+// the order an application's GDI calls would reach the driver. The built-in sample and
+// the tests describe their documents with these types.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "win/winddi.h"
+
+namespace printhost {
+
+// Hatch styles of a hatch brush (the values GDI hands to DrvRealizeBrush as iHatch).
+enum class Hatch : ULONG {
+  Horizontal = 0,
+  Vertical = 1,
+  ForwardDiagonal = 2,
+  BackwardDiagonal = 3,
+  Cross = 4,
+  DiagonalCross = 5
+};
+
+// One closed or open figure of a path: a start point, then straight segments and cubic
+// Bézier segments (three points each) in the order given.
+struct Figure {
+  struct Segment {
+    bool bezier = false;
+    POINTL points[3]{};  // a line uses points[0]
+  };
+  POINTL start{};
+  std::vector<Segment> segments;
+  bool closed = false;
+
+  Figure& LineTo(LONG x, LONG y);
+  Figure& BezierTo(POINTL c1, POINTL c2, POINTL end);
+  Figure& Close();
+};
+
+// Outline of a stroke: width 0 is a cosmetic (one pixel) pen; dashes are the on/off
+// lengths in pixels of a styled line.
+struct Pen {
+  Pen(COLORREF color = 0, float width = 0, std::vector<float> dashes = {}, ULONG join = JOIN_ROUND,
+      ULONG cap = ENDCAP_ROUND)
+      : color(color), width(width), dashes(std::move(dashes)), join(join), cap(cap) {}
+  COLORREF color = 0;
+  float width = 0;
+  std::vector<float> dashes;
+  ULONG join = JOIN_ROUND;
+  ULONG cap = ENDCAP_ROUND;
+};
+
+struct Fill {
+  enum class Kind { None, Solid, Hatched } kind = Kind::None;
+  COLORREF color = 0;        // solid colour, or the hatch lines
+  COLORREF back = 0xFFFFFF;  // background of a hatch
+  Hatch hatch = Hatch::Horizontal;
+  bool winding = false;  // fill mode: winding, else alternate
+
+  static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false}; }
+  static Fill Hatched(Hatch h, COLORREF fore, COLORREF back = 0xFFFFFF) {
+    return {Kind::Hatched, fore, back, h, false};
+  }
+};
+
+// A bitmap of the document. Rows are top row first, each of the format's DIB stride
+// (4-byte aligned); a 1-bit bitmap maps its bits through palette[0] and palette[1].
+struct Image {
+  LONG width = 0, height = 0;
+  ULONG format = BMF_24BPP;  // BMF_1BPP or BMF_24BPP (bytes B, G, R per pixel)
+  std::vector<BYTE> bits;
+  COLORREF palette[2] = {0x000000, 0xFFFFFF};
+
+  static LONG Stride(LONG width, ULONG format);
+};
+
+// Later drawing is clipped to these rectangles (one rectangle: a simple clip; several: a
+// complex clip), or to the inside of these figures; empty rectangles and figures: no clip.
+struct SetClip {
+  std::vector<RECTL> rects;
+  std::vector<Figure> path;
+};
+
+// Text in a TrueType face of the system, or in the driver's device font of that face
+// name when device is set and the driver offers one. angle in degrees, anticlockwise.
+// With opaque set the string's background box is filled with background first (the
+// opaque background mode of ExtTextOut).
+struct Text {
+  std::u16string face;
+  LONG height = 0;  // em height in pixels
+  COLORREF color = 0;
+  POINTL origin{};  // baseline start
+  std::u16string text;
+  float angle = 0;
+  bool device = false;
+  bool opaque = false;
+  COLORREF background = 0xFFFFFF;
+};
+
+struct Line {
+  POINTL from{}, to{};
+  Pen pen;
+};
+
+struct Shape {
+  std::vector<Figure> figures;
+  Fill fill;
+  bool stroke = false;
+  Pen pen;
+};
+
+// A rectangle filled with a brush (a pattern blit).
+struct FillRectangle {
+  RECTL rect{};
+  Fill fill;
+};
+
+// The whole clip region filled with a brush.
+struct Paint {
+  Fill fill;
+};
+
+// A bitmap drawn into dest: a plain blit when the sizes match, else a stretch. rop is the
+// raster operation (ROP3) of source, destination and the brush: a plain copy, 0xCC, goes to
+// the driver as a copy, other operations as blits with that operation.
+struct DrawImage {
+  std::shared_ptr<const Image> image;
+  RECTL dest{};
+  BYTE rop = 0xCC;
+  Fill brush = Fill::Solid(0);
+};
+
+// An application's escape to the driver (ExtEscape): its number and input bytes.
+struct Escape {
+  ULONG code = 0;
+  std::vector<BYTE> input;
+};
+
+using Command = std::variant<SetClip, Text, Line, Shape, FillRectangle, Paint, DrawImage, Escape>;
+
+struct Page {
+  std::vector<Command> commands;
+};
+
+struct Document {
+  std::u16string name;
+  std::vector<Page> pages;
+};
+
+}  // namespace printhost

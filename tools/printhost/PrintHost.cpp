@@ -1,0 +1,213 @@
+#include "PrintHost.h"
+
+#include <winspool.h>
+
+#include <memory>
+#include <vector>
+
+#include "DriverLibrary.h"
+#include "HostError.h"
+#include "platform/ddi_engine.h"
+#include "platform/text.h"
+
+namespace printhost {
+namespace {
+
+constexpr FLONG kAbortDoc = 1;  // ED_ABORTDOC
+
+std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+
+// A Get* call of the spooler into a buffer of the size it asks for.
+template <class Call>
+std::vector<BYTE> SpoolerBuffer(const std::string& what, Call call) {
+  DWORD needed = 0;
+  call(nullptr, 0, &needed);
+  if (needed == 0) throw HostError(what);
+  std::vector<BYTE> buffer(needed);
+  if (!call(buffer.data(), needed, &needed)) throw HostError(what);
+  return buffer;
+}
+
+class PrinterHandle {
+ public:
+  explicit PrinterHandle(const std::u16string& name) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &handle_, &defaults))
+      throw HostError("OpenPrinterW(\"" + Utf8(name) + "\")");
+  }
+  ~PrinterHandle() { ClosePrinter(handle_); }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// The spooler job of the document: ended at the end, aborted when the print fails.
+class SpoolerJob {
+ public:
+  SpoolerJob(HANDLE printer, const std::u16string& documentName) : printer_(printer) {
+    DOC_INFO_1W doc{const_cast<LPWSTR>(documentName.c_str()), nullptr, nullptr};
+    id_ = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    if (!id_) throw HostError("StartDocPrinterW");
+  }
+  ~SpoolerJob() {
+    if (!ended_) AbortPrinter(printer_);
+  }
+  // The spooler counts pages between these two calls; the job's size is brought up to date
+  // at the page's end.
+  void StartPage() {
+    if (!StartPagePrinter(printer_)) throw HostError("StartPagePrinter");
+  }
+  DWORD EndPage() {
+    if (!EndPagePrinter(printer_)) throw HostError("EndPagePrinter");
+    std::vector<BYTE> info = SpoolerBuffer(
+        "GetJobW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) { return GetJobW(printer_, id_, 2, b, n, need); });
+    return reinterpret_cast<const JOB_INFO_2W*>(info.data())->Size;
+  }
+  void End() {
+    ended_ = true;
+    if (!EndDocPrinter(printer_)) throw HostError("EndDocPrinter");
+  }
+  DWORD id() const { return id_; }
+
+ private:
+  HANDLE printer_;
+  DWORD id_ = 0;
+  bool ended_ = false;
+};
+
+// The PDEV and its surface, disabled in GDI's order whatever happens.
+class EnabledDevice {
+ public:
+  EnabledDevice(const DriverLibrary& driver, HANDLE printer, DEVMODEW* devmode, std::u16string port,
+                std::u16string name)
+      : driver_(driver), port_(std::move(port)), name_(std::move(name)) {
+    auto enablePdev = driver.Require<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV, "DrvEnablePDEV");
+    auto completePdev = driver.Require<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV, "DrvCompletePDEV");
+    auto enableSurface = driver.Require<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface, "DrvEnableSurface");
+    disablePdev_ = driver.Require<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV, "DrvDisablePDEV");
+    disableSurface_ = driver.Get<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+    hdev_ = ddi::CreateDevice(&driver.EnableData());
+    if (!hdev_) throw HostError("creating the engine device");
+    HSURF patterns[HS_DDI_MAX]{};
+    dhpdev_ = enablePdev(devmode, port_.data(), HS_DDI_MAX, patterns, sizeof gdiInfo,
+                         reinterpret_cast<ULONG*>(&gdiInfo), sizeof devInfo, &devInfo, hdev_, name_.data(), printer);
+    if (!dhpdev_) {
+      const DWORD error = GetLastError();
+      ddi::DeleteDevice(hdev_);
+      throw HostError("DrvEnablePDEV", error);
+    }
+    completePdev(dhpdev_, hdev_);
+    HSURF surface = enableSurface(dhpdev_);
+    surface_ = surface ? ddi::LockSurface(surface) : nullptr;
+    if (!surface_) {
+      const DWORD error = GetLastError();
+      Disable();
+      throw HostError("DrvEnableSurface", error);
+    }
+  }
+  ~EnabledDevice() { Disable(); }
+
+  Device device() const {
+    return {&driver_, hdev_, dhpdev_, surface_, {LONG(gdiInfo.ulLogPixelsX), LONG(gdiInfo.ulLogPixelsY)}};
+  }
+  SURFOBJ* surface() const { return surface_; }
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+
+ private:
+  void Disable() {
+    if (surface_ && disableSurface_) disableSurface_(dhpdev_);
+    surface_ = nullptr;
+    if (dhpdev_) disablePdev_(dhpdev_);
+    dhpdev_ = nullptr;
+    if (hdev_) ddi::DeleteDevice(hdev_);
+    hdev_ = nullptr;
+  }
+  const DriverLibrary& driver_;
+  std::u16string port_, name_;
+  PFN_DrvDisablePDEV disablePdev_ = nullptr;
+  PFN_DrvDisableSurface disableSurface_ = nullptr;
+  HDEV hdev_ = nullptr;
+  DHPDEV dhpdev_ = nullptr;
+  SURFOBJ* surface_ = nullptr;
+};
+
+}  // namespace
+
+PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions& options) {
+  PrinterHandle printer(options.printer);
+  std::vector<BYTE> info = SpoolerBuffer(
+      "GetPrinterW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) { return GetPrinterW(printer.get(), 2, b, n, need); });
+  const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+  // GDI prints with the user's own DEVMODE of the printer when there is one, else with the
+  // printer's default.
+  const DEVMODEW* dm = p2->pDevMode;
+  std::vector<BYTE> userInfo;
+  DWORD needed = 0;
+  GetPrinterW(printer.get(), 9, nullptr, 0, &needed);
+  if (needed) {
+    userInfo.resize(needed);
+    if (GetPrinterW(printer.get(), 9, userInfo.data(), needed, &needed)) {
+      const DEVMODEW* own = reinterpret_cast<const PRINTER_INFO_9W*>(userInfo.data())->pDevMode;
+      if (own) dm = own;
+    }
+  }
+  if (!dm) throw HostError::Because("the printer \"" + Utf8(options.printer) + "\" has no DEVMODE", ERROR_INVALID_DATA);
+  const BYTE* dmBytes = reinterpret_cast<const BYTE*>(dm);
+  std::vector<BYTE> devmode(dmBytes, dmBytes + dm->dmSize + dm->dmDriverExtra);
+  const std::u16string port = p2->pPortName ? p2->pPortName : u"";
+  const std::u16string name = p2->pPrinterName ? p2->pPrinterName : options.printer;
+
+  std::u16string driverPath = options.driverPath;
+  if (driverPath.empty()) {
+    std::vector<BYTE> drv = SpoolerBuffer("GetPrinterDriverW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
+      return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
+    });
+    const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
+    if (!d2->pDriverPath) throw HostError::Because("the printer's driver names no driver file", ERROR_INVALID_DATA);
+    driverPath = d2->pDriverPath;
+  }
+
+  DriverLibrary driver(driverPath);
+  EnabledDevice device(driver, printer.get(), reinterpret_cast<DEVMODEW*>(devmode.data()), port, name);
+  PrintResult result;
+  result.gdiInfo = device.gdiInfo;
+  result.devInfo = device.devInfo;
+
+  PagePlayer player(device.device());
+  result.deviceFonts = player.DeviceFontCount();
+  const Document document = makeDocument(device.gdiInfo, result.deviceFonts);
+
+  auto startDoc = driver.Require<PFN_DrvStartDoc>(INDEX_DrvStartDoc, "DrvStartDoc");
+  auto endDoc = driver.Require<PFN_DrvEndDoc>(INDEX_DrvEndDoc, "DrvEndDoc");
+  auto startPage = driver.Require<PFN_DrvStartPage>(INDEX_DrvStartPage, "DrvStartPage");
+  auto sendPage = driver.Require<PFN_DrvSendPage>(INDEX_DrvSendPage, "DrvSendPage");
+
+  SpoolerJob job(printer.get(), document.name);
+  result.jobId = job.id();
+  std::u16string docName = document.name;
+  SURFOBJ* pso = device.surface();
+  if (!startDoc(pso, docName.data(), job.id())) throw HostError("DrvStartDoc");
+  try {
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+      if (options.progress) options.progress(i + 1, document.pages.size());
+      job.StartPage();
+      if (!startPage(pso)) throw HostError("DrvStartPage (page " + std::to_string(i + 1) + ")");
+      for (const Command& c : document.pages[i].commands) player.Play(c);
+      player.EndPage();
+      if (!sendPage(pso)) throw HostError("DrvSendPage (page " + std::to_string(i + 1) + ")");
+      result.pageEnds.push_back(job.EndPage());
+      ++result.pages;
+    }
+  } catch (...) {
+    endDoc(pso, kAbortDoc);
+    throw;
+  }
+  if (!endDoc(pso, 0)) throw HostError("DrvEndDoc");
+  job.End();
+  result.fallbacks = player.Fallbacks();
+  return result;
+}
+
+}  // namespace printhost

@@ -1,0 +1,46 @@
+// Prints a document through the printer's driver as the spooler and GDI would: the printer
+// and its DEVMODE from the store, a spooler job, the driver library enabled, a PDEV and its
+// surface, the document and page calls around the drawing, then everything disabled and
+// unloaded in the reverse order. Any failed step is a HostError naming the call; the
+// document and the job are then aborted and everything made so far is released.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PagePlayer.h"
+#include "win/winddi.h"
+
+namespace printhost {
+
+struct PrintOptions {
+  std::u16string printer;
+  // The driver library to load; empty: the printer's driver file (DRIVER_INFO_2 pDriverPath).
+  std::u16string driverPath;
+  // Called before each page is played (1-based page, page count).
+  std::function<void(size_t page, size_t pages)> progress;
+};
+
+// What the device answered, for the caller's report and the tests.
+struct PrintResult {
+  DWORD jobId = 0;
+  size_t pages = 0;
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+  ULONG deviceFonts = 0;
+  FallbackCounts fallbacks;
+  // The job's size in bytes after each page, as the spooler counts it at the page's end.
+  std::vector<DWORD> pageEnds;
+};
+
+// The document is made once the device is enabled, from its GDIINFO (the surface size and
+// resolution), as an application lays out its pages for the printer DC it was given.
+using DocumentMaker = std::function<Document(const GDIINFO& gdiInfo, ULONG deviceFonts)>;
+
+PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions& options);
+
+}  // namespace printhost

@@ -1,0 +1,21 @@
+// The built-in sample document: text in several TrueType faces, sizes, colours and
+// rotations (and in the driver's device fonts when it offers some), cosmetic, dashed and
+// wide strokes, Bézier curves, solid and hatched fills, a photograph-like colour image, a
+// 1-bit bitmap, and drawing under rectangle and path clips. Laid out for the device's
+// resolution and printable area.
+#pragma once
+
+#include "Document.h"
+#include "win/winddi.h"
+
+namespace printhost {
+
+// pages 0: the sample's own pages; more: the sample's pages repeated up to that count.
+Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages = 0);
+
+// A smooth landscape picture (sky, sun, hills) of 24 bits per pixel, made procedurally.
+Image PhotoImage(LONG width, LONG height);
+// A 1-bit badge: a ring and a checkerboard, foreground on background.
+Image BadgeImage(LONG size, COLORREF fore, COLORREF back);
+
+}  // namespace printhost

@@ -1,0 +1,91 @@
+// printhost: prints a document through a printer's driver on this machine, playing the
+// parts of the spooler and GDI. The machine is the one the platform settings name
+// (ZO_STORE, ZO_ROOT, ZO_USER). Exit codes: 0 printed, 1 a step failed, 2 wrong arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "HostError.h"
+#include "PrintHost.h"
+#include "SampleDocument.h"
+#include "platform/text.h"
+
+namespace {
+
+void Usage(FILE* out) {
+  std::fprintf(out,
+               "usage: printhost [--pages <n>] [--name <document name>] [--driver <library>] [--quiet] <printer>\n"
+               "Prints the built-in sample document on <printer> through its driver.\n"
+               "  --pages <n>        print n pages (the sample's pages repeated)\n"
+               "  --name <text>      the document's name (default \"Sample document\")\n"
+               "  --driver <library> load this driver library instead of the printer's driver file\n"
+               "  --quiet            no progress on standard error\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  printhost::PrintOptions options;
+  size_t pages = 0;
+  bool quiet = false;
+  std::u16string name;
+  std::string printer;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (arg == "--pages" && hasValue) {
+      char* end = nullptr;
+      const unsigned long n = std::strtoul(argv[++i], &end, 10);
+      if (!*argv[i] || *end || n == 0 || n > 100000) {
+        std::fprintf(stderr, "printhost: --pages takes a page count from 1 to 100000\n");
+        return 2;
+      }
+      pages = n;
+    } else if (arg == "--name" && hasValue) {
+      name = platform::Utf8ToUtf16(argv[++i]);
+    } else if (arg == "--driver" && hasValue) {
+      options.driverPath = platform::Utf8ToUtf16(argv[++i]);
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else if (arg.rfind("--", 0) == 0 || !printer.empty()) {
+      std::fprintf(stderr, "printhost: unexpected argument '%s'\n", arg.c_str());
+      Usage(stderr);
+      return 2;
+    } else {
+      printer = arg;
+    }
+  }
+  if (printer.empty()) {
+    Usage(stderr);
+    return 2;
+  }
+  options.printer = platform::Utf8ToUtf16(printer);
+  if (!quiet)
+    options.progress = [](size_t page, size_t count) {
+      std::fprintf(stderr, "printhost: page %zu of %zu\n", page, count);
+    };
+  try {
+    const printhost::PrintResult r = printhost::PrintDocument(
+        [pages, &name](const GDIINFO& gi, ULONG deviceFonts) {
+          printhost::Document d = printhost::SampleDocument(gi, deviceFonts, pages);
+          if (!name.empty()) d.name = name;
+          return d;
+        },
+        options);
+    std::printf("printed %zu pages on \"%s\" (job %u)\n", r.pages, printer.c_str(), unsigned(r.jobId));
+    const printhost::FallbackCounts& f = r.fallbacks;
+    if (f.strokeAndFillAsTwo + f.lineAsPath + f.glyphBlits + f.rasterFills + f.rasterStrokes)
+      std::printf("simpler forms of refused drawing: %d stroke-and-fill, %d line, %d text, %d fill, %d stroke\n",
+                  f.strokeAndFillAsTwo, f.lineAsPath, f.glyphBlits, f.rasterFills, f.rasterStrokes);
+    return 0;
+  } catch (const printhost::HostError& e) {
+    std::fprintf(stderr, "printhost: %s\n", e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "printhost: %s\n", e.what());
+  }
+  return 1;
+}

@@ -1,0 +1,77 @@
+#include "HostMachine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "PdevMachine.h"
+#include "zotest.h"
+
+extern char** environ;
+
+namespace hostmachine {
+
+Machine Make(const char* model) {
+  Machine m;
+  m.dir = pdevtest::MakePrinter(model);
+  std::filesystem::create_directories(m.dir + "/root/out");
+  m.portFile = m.dir + "/root/out/job.prn";
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode();
+  EXPECT_FALSE(devmode.empty());
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(h);
+  // The machine was installed with a placeholder of the rendering library.
+  m.driverFile = m.dir + "/root/Windows/System32/spool/drivers/x64/3/VZUCQX64.dll";
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUCQX64.dll", m.driverFile,
+                             std::filesystem::copy_options::overwrite_existing);
+  // The device fonts of the sample models, beside the model file that names them.
+  const std::string driverDir = std::filesystem::path(m.driverFile).parent_path().string();
+  for (const char* fonts : {"VZBitPCL.fdf", "VZBitPS.fdf"})
+    std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/" + fonts, driverDir + "/" + fonts,
+                               std::filesystem::copy_options::overwrite_existing);
+  return m;
+}
+
+Run RunHost(const Machine& m, std::vector<std::string> args) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
+  env.push_back("ZO_STORE=" + m.dir + "/store.db");
+  env.push_back("ZO_ROOT=" + m.dir + "/root");
+  env.push_back("ZO_USER=tester");
+  env.push_back("ZO_ADMIN=1");
+  args.insert(args.begin(), PRINTHOST_PATH);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string outPath = m.dir + "/host.out", errPath = m.dir + "/host.err";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  Run r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = zotest::ReadHostFile(outPath);
+  r.err = zotest::ReadHostFile(errPath);
+  return r;
+}
+
+}  // namespace hostmachine

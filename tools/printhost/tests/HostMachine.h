@@ -1,0 +1,28 @@
+// A machine on which the print host prints: a printer "Office" of a sample model on the file
+// port "OUT:" (host file <machine>/root/out/job.prn), its "Setup" value and default DEVMODE
+// stored as an installed printer has them, and the built rendering library and the sample
+// device-font files in the driver directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hostmachine {
+
+struct Machine {
+  std::string dir;         // store.db and root/
+  std::string portFile;    // where the printer's jobs land
+  std::string driverFile;  // VZUCQX64.dll in the driver directory
+};
+
+Machine Make(const char* model = "M420DN");
+
+struct Run {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the print host program on that machine as an administrator.
+Run RunHost(const Machine& m, std::vector<std::string> args);
+
+}  // namespace hostmachine
