@@ -1,91 +1,11 @@
-#include <fcntl.h>
+// The main function of every test program: GoogleTest on a fresh machine of its own, whose
+// temporary folder is removed at the end.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
-#include "platform/settings.h"
 #include "zotest.h"
-
-extern char** environ;
-
-namespace zotest {
-namespace {
-int g_machines = 0;
-}
-
-const std::string& TempDir() {
-  static std::string dir = [] {
-    std::string base = std::filesystem::temp_directory_path().string() + "/zotest.XXXXXX";
-    std::vector<char> buf(base.begin(), base.end());
-    buf.push_back(0);
-    if (!mkdtemp(buf.data())) std::abort();
-    return std::string(buf.data());
-  }();
-  return dir;
-}
-
-std::string FreshMachine() {
-  std::string dir = TempDir() + "/machine" + std::to_string(++g_machines);
-  std::filesystem::create_directories(dir + "/root");
-  platform::SetStorePath(dir + "/store.db");
-  platform::SetWindowsRoot(dir + "/root");
-  platform::SetCurrentUser(u"tester", true);
-  return dir;
-}
-
-std::string DriverBuildDir() {
-  const char* d = std::getenv("ZO_DRIVER_BUILD_DIR");
-  return d ? d : "";
-}
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool admin) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
-  env.push_back("ZO_STORE=" + dir + "/store.db");
-  env.push_back("ZO_ROOT=" + dir + "/root");
-  env.push_back("ZO_USER=operator");
-  env.push_back(std::string("ZO_ADMIN=") + (admin ? "1" : "0"));
-  args.insert(args.begin(), ZOADMIN_PATH);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string outPath = dir + "/out.txt", errPath = dir + "/err.txt";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  Result r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  r.out = ReadHostFile(outPath);
-  r.err = ReadHostFile(errPath);
-  return r;
-}
-
-}  // namespace zotest
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

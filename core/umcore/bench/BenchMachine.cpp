@@ -1,0 +1,52 @@
+#include "BenchMachine.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "zotest.h"
+
+namespace benchmachine {
+
+OpenJob::OpenJob() : m_pdev(std::make_unique<pdevtest::EnabledPdev>()) {
+  m_ok = m_pdev->ok() && m_pdev->StartDoc(u"Benchmark") && DrvStartPage(m_pdev->surface);
+}
+
+OpenJob::~OpenJob() {
+  if (m_ok) {
+    DrvSendPage(m_pdev->surface);
+    DrvEndDoc(m_pdev->surface, 0);
+    EndDocPrinter(m_pdev->printerHandle);
+  }
+  std::error_code ec;
+  if (!m_pdev->outputFile.empty()) std::filesystem::remove(m_pdev->outputFile, ec);
+}
+
+void OpenJob::NextPage() {
+  DrvSendPage(m_pdev->surface);
+  DrvStartPage(m_pdev->surface);
+}
+
+}  // namespace benchmachine
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  setenv("ZO_DRIVER_BUILD_DIR", ZO_DRIVER_DIR, 0);
+  zotest::FreshMachine();
+  pdevtest::MakePrinter(benchmachine::kModel);
+  int rc = 0;
+  if (benchmachine::OpenJob().ok()) {
+    benchmark::RunSpecifiedBenchmarks();
+  } else {
+    std::fprintf(stderr, "no PDEV of a printer of the sample model %s could be enabled\n", benchmachine::kModel);
+    rc = 1;
+  }
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(zotest::TempDir(), ec);
+  return rc;
+}
