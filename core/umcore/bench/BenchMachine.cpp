@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,20 @@ OpenJob::~OpenJob() {
 void OpenJob::NextPage() {
   DrvSendPage(m_pdev->surface);
   DrvStartPage(m_pdev->surface);
+}
+
+namespace {
+double UserSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
+}  // namespace
+
+UserTime::UserTime() : m_start(UserSeconds()) {}
+
+void UserTime::Report(benchmark::State& state) const {
+  state.counters["user"] = benchmark::Counter(UserSeconds() - m_start, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace benchmachine

@@ -7,6 +7,8 @@
 // the spool files and the port's output on a tmpfs.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 
 #include "PdevMachine.h"
@@ -38,6 +40,18 @@ class OpenJob {
  private:
   std::unique_ptr<pdevtest::EnabledPdev> m_pdev;
   bool m_ok = false;
+};
+
+// The process's user-mode CPU time over a benchmark's loop, reported as the counter "user"
+// (seconds an iteration): the share of the time spent outside the kernel, whose file
+// writes for the spooled job are most of the rest.
+class UserTime {
+ public:
+  UserTime();
+  void Report(benchmark::State& state) const;
+
+ private:
+  double m_start;
 };
 
 }  // namespace benchmachine

@@ -13,6 +13,7 @@
 namespace {
 
 using benchmachine::OpenJob;
+using benchmachine::UserTime;
 
 constexpr LONG kSide = 1000;
 
@@ -59,7 +60,9 @@ class Source {
 void BM_PageOnly(benchmark::State& state) {
   OpenJob job;
   if (!job.ok()) return state.SkipWithError("no open job");
+  const UserTime user;
   for (auto _ : state) job.NextPage();
+  user.Report(state);
 }
 BENCHMARK(BM_PageOnly)->UseRealTime();
 
@@ -71,12 +74,14 @@ void BM_BitBltNewSource(benchmark::State& state) {
   CLIPOBJ* clip = ddi::CreateTrivialClip(RECTL{0, 0, 5000, 7000});
   RECTL target{100, 100, 100 + kSide, 100 + kSide};
   POINTL origin{0, 0};
+  const UserTime user;
   for (auto _ : state) {
     job.NextPage();
     if (!DrvBitBlt(job.device(), source.surface, nullptr, clip, source.xlate, &target, &origin, nullptr, nullptr,
                    nullptr, 0xCCCC))
       state.SkipWithError("DrvBitBlt refused");
   }
+  user.Report(state);
   ddi::DeleteClip(clip);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * source.bytes);
@@ -92,9 +97,11 @@ void BM_BitBltCachedSource(benchmark::State& state) {
   CLIPOBJ* clip = ddi::CreateTrivialClip(RECTL{0, 0, 5000, 7000});
   RECTL target{100, 100, 100 + kSide, 100 + kSide};
   POINTL origin{0, 0};
+  const UserTime user;
   for (auto _ : state)
     benchmark::DoNotOptimize(DrvBitBlt(job.device(), source.surface, nullptr, clip, source.xlate, &target, &origin,
                                        nullptr, nullptr, nullptr, 0xCCCC));
+  user.Report(state);
   ddi::DeleteClip(clip);
   state.SetItemsProcessed(state.iterations());
 }
@@ -108,12 +115,14 @@ void BM_StretchBltNewSource(benchmark::State& state) {
   CLIPOBJ* clip = ddi::CreateTrivialClip(RECTL{0, 0, 5000, 7000});
   RECTL target{100, 100, 100 + 2 * kSide, 100 + 2 * kSide};
   RECTL from{0, 0, kSide, kSide};
+  const UserTime user;
   for (auto _ : state) {
     job.NextPage();
     if (!DrvStretchBlt(job.device(), source.surface, nullptr, clip, source.xlate, nullptr, nullptr, &target, &from,
                        nullptr, COLORONCOLOR))
       state.SkipWithError("DrvStretchBlt refused");
   }
+  user.Report(state);
   ddi::DeleteClip(clip);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * source.bytes);

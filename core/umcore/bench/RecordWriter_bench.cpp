@@ -14,6 +14,7 @@
 namespace {
 
 using benchmachine::OpenJob;
+using benchmachine::UserTime;
 
 std::vector<BYTE> Record(uint32_t size) {
   std::vector<BYTE> record(size, 0x5A);
@@ -28,7 +29,9 @@ void BM_WriteSmallRecord(benchmark::State& state) {
   const uint32_t size = static_cast<uint32_t>(state.range(0));
   const std::vector<BYTE> record = Record(size);
   CPrinter* pdev = job.pdev();
+  const UserTime user;
   for (auto _ : state) benchmark::DoNotOptimize(pdev->WriteRecord(record.data(), size, true, false, kHeadRoom));
+  user.Report(state);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * size);
 }
@@ -41,7 +44,9 @@ void BM_WriteLargeRecord(benchmark::State& state) {
   const uint32_t size = static_cast<uint32_t>(state.range(0));
   const std::vector<BYTE> record = Record(size);
   CPrinter* pdev = job.pdev();
+  const UserTime user;
   for (auto _ : state) benchmark::DoNotOptimize(pdev->WriteRecord(record.data(), size, true, false, kHeadRoom));
+  user.Report(state);
   state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_WriteLargeRecord)->Arg(100 << 10)->Arg(200 << 10)->Arg(1 << 20)->Arg(4 << 20)->UseRealTime();
@@ -52,10 +57,12 @@ void BM_SpoolerWritePrinter(benchmark::State& state) {
   if (!job.ok()) return state.SkipWithError("no open job");
   std::vector<BYTE> buffer(kRecordBufferSize, 0x5A);
   HANDLE printer = job.printer();
+  const UserTime user;
   for (auto _ : state) {
     DWORD written = 0;
     benchmark::DoNotOptimize(WritePrinter(printer, buffer.data(), kRecordBufferSize, &written));
   }
+  user.Report(state);
   state.SetBytesProcessed(state.iterations() * kRecordBufferSize);
 }
 BENCHMARK(BM_SpoolerWritePrinter)->UseRealTime();

@@ -13,6 +13,7 @@
 namespace {
 
 using benchmachine::OpenJob;
+using benchmachine::UserTime;
 
 constexpr char16_t kLine[] =
     u"The quick brown fox jumps over the lazy dog, 0123456789 times; PACK MY BOX WITH!";
@@ -41,9 +42,11 @@ void BM_TextOutLine(benchmark::State& state) {
   CLIPOBJ* clip = ddi::CreateTrivialClip(RECTL{0, 0, 5000, 7000});
   BRUSHOBJ* brush = ddi::CreateSolidBrushObj(0x00000000);
   POINTL org{0, 0};
+  const UserTime user;
   for (auto _ : state)
     if (!DrvTextOut(job.device(), pstro, pfo, clip, nullptr, nullptr, brush, nullptr, &org, 0x0D0D))
       state.SkipWithError("DrvTextOut refused");
+  user.Report(state);
   ddi::DeleteBrushObj(brush);
   ddi::DeleteClip(clip);
   ddi::DeleteString(pstro);
