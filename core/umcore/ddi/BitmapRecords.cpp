@@ -13,6 +13,7 @@ constexpr FLONG kVolatileTestMask = XO_TRIVIAL | XO_TABLE | XO_TO_MONO | XO_FROM
 constexpr ULONG kNoUniq = 0xFFFFFFFF;
 constexpr uint32_t kVolatileCopyLimit = 128000;
 constexpr ULONG kMaxPaletteEntries = 256;
+constexpr uint32_t kRowBlockBytes = 4096;
 
 bool IsIndexed(ULONG format) { return format == BMF_1BPP || format == BMF_4BPP || format == BMF_8BPP; }
 
@@ -105,33 +106,45 @@ void CPrinter::WriteBitmapBits(SURFOBJ* pso, XLATEOBJ* pxlo, int32_t id) {
   uint32_t rowBytes = stride;
   if (pso->iBitmapFormat == BMF_32BPP && stride > 4 * width) rowBytes = 4 * width;
   const bool swap = pso->iBitmapFormat == BMF_24BPP && (!pxlo || (pxlo->flXlate & XO_TRIVIAL));
-  BYTE* row = nullptr;
-  if (swap) {
-    row = static_cast<BYTE*>(std::malloc(rowBytes ? rowBytes : 1));
-    if (!row) return;
-  }
+  // Rows are gathered in a block of whole rows and written a block at a time: one write a
+  // row costs more than the copy for the narrow rows of glyphs and 1-bit bitmaps.
+  uint32_t blockRows = rowBytes && rowBytes < kRowBlockBytes ? kRowBlockBytes / rowBytes : 1;
+  if (blockRows > rows) blockRows = rows ? rows : 1;
+  // Without the block, rows that need no swap are written one by one, straight from the bits.
+  BYTE* block = static_cast<BYTE*>(std::malloc(size_t{blockRows} * (rowBytes ? rowBytes : 1)));
+  if (!block && swap) return;
   const uint32_t dataLength = rowBytes * rows;
   PutRecordHead(head, RecordType::BitmapBits, bmpbits::kSize + dataLength);
   WriteField(head, bmpbits::Id, id);
   WriteField(head, bmpbits::DataLength, dataLength);
   WriteRecord(head, sizeof head, true, false, kBitmapBitsHeadRoom);
   const bool topDown = pso->fjBitmap & BMF_TOPDOWN;
+  uint32_t gathered = 0;
   for (uint32_t k = 0; k < rows; ++k) {
     // Bottom row first: a top-down bitmap is walked from its last row back.
     const BYTE* source = bits + static_cast<size_t>(topDown ? rows - 1 - k : k) * stride;
-    if (!swap) {
+    if (!block) {
       WriteRecord(source, rowBytes, false, false, kHeadRoom);
       continue;
     }
-    std::memset(row, 0, rowBytes);
-    for (uint32_t x = 0; x < width && 3 * x + 2 < rowBytes; ++x) {
-      row[3 * x] = source[3 * x + 2];
-      row[3 * x + 1] = source[3 * x + 1];
-      row[3 * x + 2] = source[3 * x];
+    BYTE* row = block + size_t{gathered} * rowBytes;
+    if (swap) {
+      uint32_t x = 0;
+      for (; x < width && 3 * x + 2 < rowBytes; ++x) {
+        row[3 * x] = source[3 * x + 2];
+        row[3 * x + 1] = source[3 * x + 1];
+        row[3 * x + 2] = source[3 * x];
+      }
+      std::memset(row + 3 * x, 0, rowBytes - 3 * x);
+    } else {
+      std::memcpy(row, source, rowBytes);
     }
-    WriteRecord(row, rowBytes, false, false, kHeadRoom);
+    if (++gathered == blockRows || k + 1 == rows) {
+      WriteRecord(block, gathered * rowBytes, false, false, kHeadRoom);
+      gathered = 0;
+    }
   }
-  std::free(row);
+  std::free(block);
 }
 
 bool CPrinter::IsSameVolatileBitmap(SURFOBJ* pso) {

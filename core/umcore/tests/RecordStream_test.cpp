@@ -3,6 +3,7 @@
 // rule that objects are sent once per page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -291,6 +292,62 @@ TEST_F(RecordStream, BitmapRowsGoBottomUpWithTheirColoursInRgbOrder) {
   const std::vector<uint8_t> expected = {9, 8, 7, 12, 11, 10, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(bits.bytes.begin() + 20, bits.bytes.end()), expected);
   ddi::DeleteXlate(xlate);
+}
+
+// Bitmaps larger than a record buffer, with rows of many sizes: every row arrives once, in
+// bottom-up order, 24-bit rows with red and blue exchanged and their padding zero.
+TEST_F(RecordStream, LargeBitmapRowsArriveWholeAndInOrder) {
+  struct Case {
+    const char* name;
+    ULONG format;
+    LONG width, height;
+    bool topDown;
+  };
+  const Case cases[] = {
+      {"24-bit, bottom-up, padded rows", BMF_24BPP, 301, 170, false},
+      {"24-bit, top-down", BMF_24BPP, 1000, 60, true},
+      {"1-bit, top-down, narrow rows", BMF_1BPP, 20, 40000, true},
+      {"8-bit, rows wider than a buffer", BMF_8BPP, 140000, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pdevtest::EnabledPdev p;
+    ASSERT_TRUE(p.ok());
+    Bitmaps bitmaps(p.hdev);
+    const uint32_t bitsPerPixel = c.format == BMF_24BPP ? 24 : c.format == BMF_8BPP ? 8 : 1;
+    const size_t stride = (c.width * bitsPerPixel + 31) / 32 * 4;
+    std::vector<uint8_t> pixels(stride * c.height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 31 + i / 997);
+    ddi::BitmapDesc desc;
+    desc.size = SIZEL{c.width, c.height};
+    desc.format = c.format;
+    desc.topDown = c.topDown;
+    desc.bits = pixels.data();
+    SURFOBJ* so = bitmaps.Make(desc);
+    ASSERT_NE(so, nullptr);
+    ddi::XlateDesc trivial;
+    XLATEOBJ* xlate = ddi::CreateXlate(trivial);
+    ASSERT_TRUE(p.StartDoc());
+    p.Page([&] { p.printer()->LookupCachedObject(so, xlate, SurfaceRole::Source, 0, nullptr); });
+    std::vector<Record> bits = Read(p.EndDoc()).OfType(4);
+    ddi::DeleteXlate(xlate);
+    ASSERT_EQ(bits.size(), 1u);
+    std::vector<uint8_t> expected;
+    for (LONG k = 0; k < c.height; ++k) {
+      // The bitmap as given is top row first for top-down, bottom row first otherwise.
+      const uint8_t* row = pixels.data() + stride * (c.topDown ? c.height - 1 - k : k);
+      std::vector<uint8_t> out(row, row + stride);
+      if (c.format == BMF_24BPP) {
+        std::fill(out.begin(), out.end(), 0);
+        for (LONG x = 0; x < c.width; ++x)
+          for (int b = 0; b < 3; ++b) out[3 * x + b] = row[3 * x + 2 - b];
+      }
+      expected.insert(expected.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ(bits[0].At<uint32_t>(16), expected.size());
+    ASSERT_EQ(bits[0].bytes.size(), 20 + expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bits[0].bytes.begin() + 20));
+  }
 }
 
 TEST_F(RecordStream, AVolatileBitmapIsComparedByItsBits) {
