@@ -44,7 +44,7 @@ bool CPrinter::IsFontInstalled(LPCWSTR face) {
     return false;
   }
   int count = 0;
-  EnumFontFamiliesW(dc, face, CountFaces, reinterpret_cast<LPARAM>(&count));
+  EnumFontsW(dc, face, CountFaces, reinterpret_cast<LPARAM>(&count));
   DeleteDC(dc);
   m_fontExistence.push_back(FontExistenceEntry{name, count > 0});
   return count > 0;

@@ -52,11 +52,11 @@ Bytes Lit(const char (&s)[N]) {
 }
 
 Bytes Injection(uint16_t point, const std::string& payload) {
-  Bytes in(8, 0);
+  Bytes in(8 + payload.size(), 0);
   const uint32_t size = static_cast<uint32_t>(payload.size());
   std::memcpy(in.data(), &size, 4);
   std::memcpy(in.data() + 4, &point, 2);
-  in.insert(in.end(), payload.begin(), payload.end());  // page number word 0, then the data
+  if (!payload.empty()) std::memcpy(in.data() + 8, payload.data(), payload.size());  // page number word 0, then the data
   return in;
 }
 
@@ -187,7 +187,7 @@ TEST_F(EscapeTest, InjectionsAreWrittenWhenDocumentAndPageAreOpen) {
     EXPECT_TRUE(documentSeen) << "nothing before the document record";
     const EscRec e = Decode(r);
     order.push_back(std::string(e.data.begin(), e.data.end()));
-    if (e.kind & (1u << 14)) order.back() += "@" + std::to_string(e.point);
+    if (e.kind & (1u << 14)) order.back().append(1, '@').append(std::to_string(e.point));
   }
   const std::vector<std::string> expected = {std::string("\0\0AA", 4) + "@1", "M1",
                                              std::string("\0\0BB", 4) + "@-2", "M2",

@@ -56,8 +56,12 @@ PFN Refuser(ULONG index) {
 bool Refused(ULONG index) {
   const char* list = std::getenv("ZO_REFUSE_HOOKS");
   if (!list) return false;
-  const std::string wanted = "," + std::string(list) + ",";
-  return wanted.find("," + std::to_string(index) + ",") != std::string::npos;
+  // Built by appending: g++ 12 misreads the operator+ forms at -O3 (-Wrestrict).
+  std::string wanted(1, ',');
+  wanted.append(list).push_back(',');
+  std::string key(1, ',');
+  key.append(std::to_string(index)).push_back(',');
+  return wanted.find(key) != std::string::npos;
 }
 
 template <class F>
