@@ -197,6 +197,13 @@ static_assert(offsetof(DIBSECTION, dshSection) == 88 && offsetof(DIBSECTION, dsO
 #define BS_PATTERN 3
 #define BS_DIBPATTERN 5
 #define BS_DIBPATTERNPT 6
+#define BS_DIBPATTERN8X8 8
+#define HS_HORIZONTAL 0
+#define HS_VERTICAL 1
+#define HS_FDIAGONAL 2
+#define HS_BDIAGONAL 3
+#define HS_CROSS 4
+#define HS_DIAGCROSS 5
 #define PS_SOLID 0
 #define PS_DASH 1
 #define PS_DOT 2
@@ -271,7 +278,17 @@ PLATAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 PLATAPI int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 PLATAPI int WINAPI GetObject(HGDIOBJ object, int size, LPVOID buffer);
 PLATAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+// CreateBrushIndirect takes BS_SOLID, BS_NULL, BS_HATCHED (HS_HORIZONTAL .. HS_DIAGCROSS)
+// and BS_DIBPATTERNPT (lbColor the colour usage, lbHatch the address of a packed DIB).
+// Pattern brushes keep a copy of the packed DIB; GetObject answers that copy's address in
+// lbHatch. Painting with hatch and pattern brushes is not drawn yet.
 PLATAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
+// A brush of a packed DIB (BITMAPINFOHEADER, colour table, bits), copied; usage is
+// DIB_RGB_COLORS or DIB_PAL_COLORS.
+PLATAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
+// Makes GDI align the brush to the DC's brush origin anew when it is next selected: TRUE
+// for a brush, FALSE for any other handle.
+PLATAPI BOOL WINAPI UnrealizeObject(HGDIOBJ object);
 // Pens are described only (no line drawing yet).
 PLATAPI HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 PLATAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);

@@ -412,13 +412,8 @@ typedef struct _BRUSHOBJ {
   FLONG flColorType;
 } BRUSHOBJ;
 
-// Standard hatches: the iHatch of DrvRealizeBrush for hatch brushes (below HS_DDI_MAX).
-constexpr ULONG HS_HORIZONTAL = 0;
-constexpr ULONG HS_VERTICAL = 1;
-constexpr ULONG HS_FDIAGONAL = 2;
-constexpr ULONG HS_BDIAGONAL = 3;
-constexpr ULONG HS_CROSS = 4;
-constexpr ULONG HS_DIAGCROSS = 5;
+// Standard hatches (HS_HORIZONTAL .. HS_DIAGCROSS, win/gdi.h): the iHatch of DrvRealizeBrush
+// for hatch brushes is below HS_DDI_MAX.
 constexpr ULONG HS_DDI_MAX = 6;
 
 constexpr FLONG XO_TRIVIAL = 0x00000001;

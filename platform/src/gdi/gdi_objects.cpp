@@ -26,6 +26,26 @@ int CopyOut(const T& value, int size, void* buffer) {
   return static_cast<int>(sizeof(T));
 }
 
+// The bytes of a packed DIB: header, colour table (biClrUsed entries, or all of a format of
+// 8 bits or fewer when 0; 2 bytes each for DIB_PAL_COLORS), the three masks of
+// BI_BITFIELDS, then biSizeImage bytes (or the rows the format needs when 0). 0 when the
+// header is not one this layer reads.
+size_t PackedDibSize(const BITMAPINFOHEADER& h, UINT usage) {
+  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return 0;
+  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return 0;
+  unsigned bits = h.biBitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return 0;
+  size_t colors = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? size_t{1} << bits : 0);
+  if (bits <= 8 && colors > (size_t{1} << bits)) return 0;
+  size_t table = colors * (usage == DIB_PAL_COLORS ? 2 : 4) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
+  uint64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+  uint64_t image = (static_cast<uint64_t>(h.biWidth) * bits + 31) / 32 * 4 * rows;
+  if (h.biSizeImage > image) image = h.biSizeImage;
+  if (image > (uint64_t{1} << 28)) return 0;
+  return sizeof(BITMAPINFOHEADER) + table + static_cast<size_t>(image);
+}
+
 std::shared_ptr<Brush> MakeBrush(UINT style, COLORREF color) {
   auto b = std::make_shared<Brush>();
   b->log.lbStyle = style;
@@ -245,12 +265,48 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
 }
 
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush) {
-  if (!brush || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL)) {
+  if (!brush) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto b = MakeBrush(brush->lbStyle, brush->lbStyle == BS_SOLID ? brush->lbColor : 0);
+  switch (brush->lbStyle) {
+    case BS_SOLID:
+    case BS_NULL:
+      return static_cast<HBRUSH>(AddObject(MakeBrush(brush->lbStyle, brush->lbStyle == BS_SOLID ? brush->lbColor : 0)));
+    case BS_HATCHED:
+      if (brush->lbHatch <= HS_DIAGCROSS) {
+        auto b = MakeBrush(BS_HATCHED, brush->lbColor);
+        b->log.lbHatch = brush->lbHatch;
+        return static_cast<HBRUSH>(AddObject(std::move(b)));
+      }
+      break;
+    case BS_DIBPATTERNPT:
+      return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(brush->lbHatch), brush->lbColor);
+    default:
+      break;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
+HBRUSH WINAPI CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(packedDib);
+  size_t size = header ? PackedDibSize(*header, usage) : 0;
+  if (!size) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto b = MakeBrush(BS_DIBPATTERNPT, usage);
+  const BYTE* bytes = static_cast<const BYTE*>(packedDib);
+  b->pattern.assign(bytes, bytes + size);
+  b->log.lbHatch = reinterpret_cast<ULONG_PTR>(b->pattern.data());
   return static_cast<HBRUSH>(AddObject(std::move(b)));
+}
+
+BOOL WINAPI UnrealizeObject(HGDIOBJ object) {
+  if (Find<Brush>(object)) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(AddObject(MakeBrush(BS_SOLID, color))); }

@@ -42,6 +42,7 @@ struct Brush : GdiObject {
   Brush() : GdiObject(Kind::Brush) {}
   int Describe(int size, void* buffer) const override;
   LOGBRUSH log{};
+  std::vector<BYTE> pattern;  // the packed DIB of a pattern brush (lbHatch points here)
 };
 
 struct Pen : GdiObject {

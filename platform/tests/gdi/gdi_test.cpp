@@ -179,6 +179,46 @@ TEST(GdiDc, BrushDeletedWhileSelectedPaintsUntilReplaced) {
   DeleteObject(bitmap);
 }
 
+TEST(GdiBrush, IndirectHatchAndPatternBrushesAreDescribed) {
+  LOGBRUSH hatch{BS_HATCHED, RGB(1, 2, 3), HS_DIAGCROSS};
+  HBRUSH h = CreateBrushIndirect(&hatch);
+  ASSERT_NE(h, nullptr);
+  LOGBRUSH out{};
+  ASSERT_EQ(GetObject(h, sizeof out, &out), static_cast<int>(sizeof out));
+  EXPECT_EQ(out.lbStyle, static_cast<UINT>(BS_HATCHED));
+  EXPECT_EQ(out.lbColor, RGB(1, 2, 3));
+  EXPECT_EQ(out.lbHatch, static_cast<ULONG_PTR>(HS_DIAGCROSS));
+  EXPECT_TRUE(UnrealizeObject(h));
+  DeleteObject(h);
+
+  // A 1-bit 8 x 8 packed DIB: header, two colours, eight rows of 4 bytes.
+  std::vector<BYTE> dib(40 + 8 + 32);
+  BITMAPINFOHEADER header{40, 8, 8, 1, 1, BI_RGB, 32, 0, 0, 2, 0};
+  std::memcpy(dib.data(), &header, sizeof header);
+  dib.back() = 0x5A;
+  LOGBRUSH pattern{BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(dib.data())};
+  HBRUSH p = CreateBrushIndirect(&pattern);
+  ASSERT_NE(p, nullptr);
+  dib.back() = 0;  // the brush holds its own copy
+  ASSERT_EQ(GetObject(p, sizeof out, &out), static_cast<int>(sizeof out));
+  EXPECT_EQ(out.lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+  EXPECT_EQ(reinterpret_cast<const BYTE*>(out.lbHatch)[dib.size() - 1], 0x5A);
+  DeleteObject(p);
+}
+
+TEST(GdiBrush, MalformedBrushesAreRefused) {
+  LOGBRUSH badHatch{BS_HATCHED, 0, HS_DIAGCROSS + 1};
+  EXPECT_EQ(CreateBrushIndirect(&badHatch), nullptr);
+  EXPECT_EQ(CreateDIBPatternBrushPt(nullptr, DIB_RGB_COLORS), nullptr);
+  BITMAPINFOHEADER header{40, 8, 8, 1, 3, BI_RGB, 0, 0, 0, 0, 0};  // 3 bits per pixel
+  EXPECT_EQ(CreateDIBPatternBrushPt(&header, DIB_RGB_COLORS), nullptr);
+  header.biBitCount = 1;
+  header.biClrUsed = 3;  // more colours than the format has
+  EXPECT_EQ(CreateDIBPatternBrushPt(&header, DIB_RGB_COLORS), nullptr);
+  EXPECT_FALSE(UnrealizeObject(CreatePen(PS_SOLID, 1, 0)));
+  EXPECT_FALSE(UnrealizeObject(nullptr));
+}
+
 TEST(GdiDc, SaveAndRestoreState) {
   HBITMAP bitmap = MakeDib(2, 2, 24);
   MemDc dc(bitmap);
