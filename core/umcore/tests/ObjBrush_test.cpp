@@ -1,0 +1,358 @@
+// The brush render object against a test double of its target bitmap: realisation,
+// dithering, hatch and halftone patterns checked by their exact bytes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "job/ObjBrush.h"
+#include "umcore/ApiObjBitmap.h"
+
+namespace {
+
+// A target bitmap that only describes itself: header, colour table and colour usage.
+class FakeBitmap : public CApiObjBitmap {
+ public:
+  FakeBitmap(WORD bits, std::vector<RGBQUAD> colors) : m_colors(std::move(colors)) {
+    m_header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 64, 64, 1, bits, BI_RGB, 0, 0, 0,
+                                static_cast<DWORD>(m_colors.size()), 0};
+    m_colors.resize(256);
+  }
+  HBITMAP GetHandle() override { return nullptr; }
+  bool IsValid() override { return true; }
+  uint32_t GetStride() override { return 0; }
+  HPALETTE GetPalette() override { return nullptr; }
+  HBITMAP CreateDib(HDC) override { return nullptr; }
+  BITMAPINFOHEADER* GetInfoHeader() override { return &m_header; }
+  RGBQUAD* GetColorTable() override { return m_colors.data(); }
+  BYTE* GetBits() override { return nullptr; }
+  uint32_t GetColorUsage() override { return DIB_RGB_COLORS; }
+  uint32_t GetReserved() override { return 0; }
+  void SetColorUsage(uint32_t) override {}
+  bool WriteBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool Reset(uint32_t, uint32_t, uint32_t, uint32_t) override { return true; }
+  bool SelectPalette(HDC) override { return false; }
+  HBITMAP SelectIntoDC(HDC) override { return nullptr; }
+  CApiObjBitmap* CopyFrom(CApiObjBitmap*) override { return this; }
+  bool IsPageSurface() override { return false; }
+  bool AllocBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool SetTrueColor24() override { return true; }
+
+ private:
+  BITMAPINFOHEADER m_header{};
+  std::vector<RGBQUAD> m_colors;
+};
+
+FakeBitmap MonoTarget() { return FakeBitmap(1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}}); }
+
+// Bytes of each row of a pattern (stride 4 for patterns up to 32 pixels wide, one bit a pixel).
+std::vector<BYTE> FirstBytes(CObjBrush& brush, int rows, int stride = 4) {
+  std::vector<BYTE> out;
+  for (int r = 0; r < rows; ++r) out.push_back(brush.GetPatternBits()[r * stride]);
+  return out;
+}
+
+bool PixelSet(CObjBrush& brush, int stride, int x, int y) {
+  return (brush.GetPatternBits()[y * stride + x / 8] >> (7 - x % 8)) & 1;
+}
+
+TEST(ObjBrush, SolidColourMissingFromAPaletteIsDitheredByGrey) {
+  struct Case {
+    COLORREF color;
+    std::vector<BYTE> rows;
+  };
+  const Case cases[] = {
+      {RGB(128, 128, 128), {0x78, 0x78, 0x78, 0x87, 0x87, 0x87, 0x87, 0x78}},
+      {RGB(255, 255, 255), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {RGB(0, 0, 0), {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    // Red and blue only: black, white and grey are all missing.
+    FakeBitmap target(1, {RGBQUAD{0, 0, 255, 0}, RGBQUAD{255, 0, 0, 0}});
+    CObjBrush brush(nullptr);
+    brush.SetTargetBitmap(&target);
+    *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, c.color, 0};
+    EXPECT_FALSE(brush.IsColorInPalette());
+    HBRUSH handle = brush.GetHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(brush.IsRealized());
+    EXPECT_EQ(FirstBytes(brush, 8), c.rows) << std::hex << c.color;
+    EXPECT_EQ(brush.GetPatternDib()->biClrUsed, 2u);
+    EXPECT_EQ(brush.GetPatternColorTable()[1].rgbBlue, 255);  // the target's table
+    EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+    EXPECT_EQ(brush.GetLogBrush()->lbColor, 0u);
+    LOGBRUSH described{};
+    ASSERT_TRUE(GetObject(handle, sizeof described, &described));
+    EXPECT_EQ(described.lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+    EXPECT_EQ(brush.GetHandle(), handle);  // made once
+  }
+  int set = 0;
+  for (BYTE b : std::vector<BYTE>{0x78, 0x78, 0x78, 0x87, 0x87, 0x87, 0x87, 0x78}) set += std::popcount(b);
+  EXPECT_EQ(set, 32);
+}
+
+TEST(ObjBrush, ColoursThePaletteHoldsAndDeepTargetsGetPlainBrushes) {
+  FakeBitmap mono = MonoTarget();
+  FakeBitmap deep(24, {});
+  struct Case {
+    CApiObjBitmap* target;
+    COLORREF color;
+  };
+  for (const Case& c : {Case{&mono, RGB(255, 255, 255)}, Case{&deep, RGB(128, 128, 128)}}) {
+    CObjBrush brush(nullptr);
+    brush.SetTargetBitmap(c.target);
+    *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, c.color, 0};
+    EXPECT_TRUE(brush.IsColorInPalette());
+    HBRUSH handle = brush.GetHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(brush.GetPatternDib(), nullptr);
+    LOGBRUSH described{};
+    ASSERT_TRUE(GetObject(handle, sizeof described, &described));
+    EXPECT_EQ(described.lbStyle, static_cast<UINT>(BS_SOLID));
+    EXPECT_EQ(described.lbColor, c.color);
+  }
+}
+
+TEST(ObjBrush, PaletteTestIsRememberedAndCanBeSetFromOutside) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(&target);
+  *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(0, 0, 0), 0};
+  EXPECT_TRUE(brush.IsColorInPalette());
+  brush.GetLogBrush()->lbColor = RGB(9, 9, 9);
+  EXPECT_TRUE(brush.IsColorInPalette());  // remembered
+  brush.SetPaletteMatch(false);
+  EXPECT_FALSE(brush.IsColorInPalette());
+}
+
+TEST(ObjBrush, WithoutTargetThereIsNoHandle) {
+  CObjBrush brush(nullptr);
+  *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(1, 2, 3), 0};
+  EXPECT_EQ(brush.GetHandle(), nullptr);
+  EXPECT_FALSE(brush.IsRealized());
+}
+
+TEST(ObjBrush, HatchPatternsOfSizeEight) {
+  using Rule = std::function<bool(int, int)>;
+  const std::pair<ULONG_PTR, Rule> cases[] = {
+      {HS_HORIZONTAL, [](int, int y) { return y == 4; }},
+      {HS_VERTICAL, [](int x, int) { return x == 4; }},
+      {HS_FDIAGONAL, [](int x, int y) { return (x + y) % 8 == 7; }},
+      {HS_BDIAGONAL, [](int x, int y) { return x == y; }},
+      {HS_CROSS, [](int x, int y) { return x == 4 || y == 4; }},
+      {HS_DIAGCROSS, [](int x, int y) { return x == y || (x + y) % 8 == 7; }},
+  };
+  for (const auto& [style, onLine] : cases) {
+    CObjBrush brush(nullptr);
+    *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(10, 20, 30), style};
+    brush.SetBackColor(RGB(200, 210, 220));
+    ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));
+    EXPECT_TRUE(brush.IsHatchBuilt());
+    EXPECT_EQ((brush.GetFlags() >> 9) & 7, style);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(PixelSet(brush, 4, x, y), !onLine(x, y)) << style << " " << x << "," << y;
+    EXPECT_EQ(brush.GetPatternBits()[1], 0xFF);  // the padding of a row stays set
+  }
+}
+
+TEST(ObjBrush, HatchOfSizeSixteenHasThreePixelBands) {
+  CObjBrush horizontal(nullptr);
+  *horizontal.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_HORIZONTAL};
+  ASSERT_TRUE(horizontal.BuildHatchPattern(16, 16, false, 1, 1));
+  std::vector<BYTE> rows = FirstBytes(horizontal, 16);
+  std::vector<BYTE> expected(16, 0xFF);
+  expected[7] = expected[8] = expected[9] = 0;
+  EXPECT_EQ(rows, expected);
+
+  CObjBrush vertical(nullptr);
+  *vertical.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_VERTICAL};
+  ASSERT_TRUE(vertical.BuildHatchPattern(16, 16, false, 1, 1));
+  for (int y = 0; y < 16; ++y) {
+    EXPECT_EQ(vertical.GetPatternBits()[y * 4], 0xFE);      // column 7
+    EXPECT_EQ(vertical.GetPatternBits()[y * 4 + 1], 0x3F);  // columns 8 and 9
+  }
+}
+
+TEST(ObjBrush, HatchColourTableIsRawOrRgbQuadOrder) {
+  for (bool quad : {false, true}) {
+    CObjBrush brush(nullptr);
+    brush.SetRgbQuadOrder(quad);
+    *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0x11, 0x22, 0x33), HS_CROSS};
+    brush.SetBackColor(RGB(0x44, 0x55, 0x66));
+    ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));
+    uint32_t table[2];
+    std::memcpy(table, brush.GetPatternColorTable(), sizeof table);
+    EXPECT_EQ(table[0], quad ? 0x112233u : 0x332211u);
+    EXPECT_EQ(table[1], quad ? 0x445566u : 0x665544u);
+    // GetPatternColors reads the stored table as RGBQUADs and answers COLORREFs.
+    EXPECT_EQ(brush.GetPatternColors()[0], quad ? RGB(0x11, 0x22, 0x33) : RGB(0x33, 0x22, 0x11));
+  }
+}
+
+TEST(ObjBrush, HatchIsRealisedAsItsPatternAndRefusedOnceRealised) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(&target);
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0, 0, 0), HS_BDIAGONAL};
+  HBRUSH handle = brush.GetHandle();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(brush.IsRealized());
+  EXPECT_TRUE(brush.IsHatchBuilt());
+  EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+  EXPECT_EQ(FirstBytes(brush, 8), (std::vector<BYTE>{0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE}));
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_CROSS};
+  EXPECT_FALSE(brush.BuildHatchPattern(8, 8, false, 1, 1));
+
+  CObjBrush wrongStyle(nullptr);
+  *wrongStyle.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_DIAGCROSS + 1};
+  EXPECT_FALSE(wrongStyle.BuildHatchPattern(8, 8, false, 1, 1));
+}
+
+TEST(ObjBrush, HatchShorterThanItsSizeDrawsOnlyItsRows) {
+  CObjBrush brush(nullptr);
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_VERTICAL};
+  ASSERT_TRUE(brush.BuildHatchPattern(16, 2, false, 1, 1));
+  EXPECT_EQ(brush.GetPatternDib()->biSizeImage, 8u);
+  EXPECT_EQ(FirstBytes(brush, 2), (std::vector<BYTE>{0xFE, 0xFE}));
+  EXPECT_EQ(brush.GetPatternBits()[5], 0x3F);
+}
+
+int CountSetBits(CObjBrush& brush, int width, int height) {
+  int set = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) set += PixelSet(brush, ((width + 7) / 8 + 3) / 4 * 4, x, y);
+  return set;
+}
+
+TEST(ObjBrush, HalftonePatternFollowsToneCurveAndMatrix) {
+  struct Case {
+    COLORREF fore, back;
+    int set;                 // of 256 cells
+    uint32_t entry0, entry1;
+  };
+  const Case cases[] = {
+      {RGB(255, 255, 255), 0, 256, 0, 0xFFFFFF},         // level 255
+      {RGB(128, 128, 128), 0xFFFFFF, 177, 0xFFFFFF, 0},  // level 176: cells 0 .. 176
+      {RGB(0, 0, 0), RGB(0, 0, 0), 1, 0, 0},             // level 0: the cell of 0
+  };
+  for (const Case& c : cases) {
+    CObjBrush brush(nullptr);
+    *brush.GetLogBrush() = LOGBRUSH{BS_SOLID, c.fore, 0};
+    brush.SetBackColor(c.back);
+    ASSERT_TRUE(brush.BuildHalftonePattern(16, 16, 1, 1, DIB_RGB_COLORS));
+    EXPECT_EQ(CountSetBits(brush, 16, 16), c.set);
+    uint32_t table[2];
+    std::memcpy(table, brush.GetPatternColorTable(), sizeof table);
+    EXPECT_EQ(table[0], c.entry0);
+    EXPECT_EQ(table[1], c.entry1);
+    EXPECT_TRUE(brush.IsRealized());
+  }
+  // Grey 128 at level 176: row 0 of the matrix is 145 185 177 137 107 67 75 115 | 147 ...
+  CObjBrush grey(nullptr);
+  *grey.GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0};
+  ASSERT_TRUE(grey.BuildHalftonePattern(16, 16, 1, 1, DIB_RGB_COLORS));
+  EXPECT_EQ(grey.GetPatternBits()[0], 0x9F);
+  EXPECT_EQ(grey.GetPatternBits()[1], 0x9F);
+}
+
+TEST(ObjBrush, HalftoneRefusals) {
+  CObjBrush hatch(nullptr);
+  *hatch.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_CROSS};
+  EXPECT_FALSE(hatch.BuildHalftonePattern(8, 8, 1, 1, DIB_RGB_COLORS));
+  CObjBrush big(nullptr);
+  EXPECT_FALSE(big.BuildHalftonePattern(32, 16, 1, 1, DIB_RGB_COLORS));  // beyond the 256 cells
+  CObjBrush twice(nullptr);
+  EXPECT_TRUE(twice.BuildHalftonePattern(8, 8, 1, 1, DIB_RGB_COLORS));
+  EXPECT_FALSE(twice.BuildHalftonePattern(8, 8, 1, 1, DIB_RGB_COLORS));
+}
+
+TEST(ObjBrush, AllocPatternDibLayout) {
+  CObjBrush brush(nullptr);
+  BITMAPINFOHEADER* dib = brush.AllocPatternDib(10, 3, 4, 1, DIB_PAL_COLORS);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->biClrUsed, 16u);
+  EXPECT_EQ(dib->biSizeImage, 8u * 3);  // (10 x 4 + 31) / 32 x 4 = 8 bytes a row
+  EXPECT_EQ(brush.GetPatternBits(), reinterpret_cast<BYTE*>(dib) + 40 + 16 * 2);
+  EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+  EXPECT_EQ(brush.GetLogBrush()->lbColor, static_cast<COLORREF>(DIB_PAL_COLORS));
+  EXPECT_EQ(brush.AllocPatternDib(1, 1, 24, 1, DIB_RGB_COLORS), dib);  // kept
+
+  CObjBrush deep(nullptr);
+  EXPECT_EQ(deep.AllocPatternDib(4, 4, 24, 1, DIB_RGB_COLORS)->biClrUsed, 0u);
+  EXPECT_EQ(deep.GetPatternColorTable(), nullptr);
+  EXPECT_EQ(deep.GetPatternColors(), nullptr);
+  CObjBrush none(nullptr);
+  EXPECT_EQ(none.AllocPatternDib(0, 4, 1, 1, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(none.GetPatternBits(), nullptr);
+}
+
+TEST(ObjBrush, OriginAndBandOffset) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(&target);
+  ASSERT_NE(brush.GetHandle(), nullptr);
+  brush.SetOrigin(3, 7);
+  brush.SetBandOffset(-500);
+  EXPECT_EQ(brush.GetOrigin()->y, 7 - 500);
+  brush.SetBandOffset(-1000);
+  EXPECT_EQ(brush.GetOrigin()->y, 7 - 1000);
+  EXPECT_EQ(brush.GetOrigin()->x, 3);
+}
+
+TEST(ObjBrush, PatternBrushConversionOnlyForRealisedBrushIds) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush solid(nullptr);
+  solid.SetTargetBitmap(&target);
+  solid.SetBrushValue(RGB(1, 2, 3));
+  EXPECT_FALSE(solid.IsPattern());
+  HBRUSH handle = solid.GetHandle();
+  solid.CreatePatternBrush(1, 1, 1, 1);
+  EXPECT_EQ(solid.GetHandle(), handle);  // untouched
+
+  // Without a job to ask for the render filter the pattern stays as it was and the brush
+  // is made from it unconverted.
+  CObjBrush recorded(nullptr);
+  recorded.SetTargetBitmap(&target);
+  recorded.SetBrushValue(0x1000000);
+  EXPECT_TRUE(recorded.IsPattern());
+  *recorded.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_CROSS};
+  ASSERT_NE(recorded.GetHandle(), nullptr);
+  EXPECT_FALSE(recorded.IsScaled());
+  EXPECT_EQ(recorded.GetPatternBits()[4 * 4], 0x00);  // row 4 of the cross
+}
+
+TEST(ObjBrush, CopyAndReuseStartTheBrushOver) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush source(nullptr);
+  source.SetTargetBitmap(&target);
+  source.SetBrushValue(RGB(128, 128, 128));
+  source.SetBackColor(RGB(1, 1, 1));
+  *source.GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0};
+  source.SetPatternSize(16, 16);
+  source.SetOrigin(5, 6);
+  source.SetRgbQuadOrder(true);
+
+  CObjBrush copy(nullptr);
+  copy.SetPaletteMatch(true);
+  copy.CopyFrom(&source);
+  EXPECT_EQ(copy.GetBrushValue(), RGB(128, 128, 128));
+  EXPECT_EQ(copy.GetBackColor(), RGB(1, 1, 1));
+  EXPECT_EQ(copy.GetTargetBitmap(), &target);
+  EXPECT_EQ(copy.GetOrigin()->x, 5);
+  EXPECT_FALSE(copy.IsColorInPalette());  // tested anew: grey is not in the table
+  ASSERT_NE(copy.GetHandle(), nullptr);
+  EXPECT_EQ(copy.GetPatternDib()->biWidth, 16);  // the copied cell size
+
+  source.GetHandle();
+  source.ResetForReuse();
+  EXPECT_EQ(source.GetPatternDib(), nullptr);
+  EXPECT_EQ(source.GetTargetBitmap(), nullptr);
+  EXPECT_EQ(source.GetBrushValue(), 0u);
+  EXPECT_EQ(source.GetFlags(), static_cast<uint32_t>(CObjBrush::kRgbQuadOrder));
+  EXPECT_EQ(source.GetOrigin()->x, 0);
+  EXPECT_EQ(source.GetHandle(), nullptr);
+}
+
+}  // namespace
