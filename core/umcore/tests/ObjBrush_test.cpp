@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job/ObjBrush.h"
+#include "job/PatternTile.h"
 #include "umcore/ApiObjBitmap.h"
 
 namespace {
@@ -353,6 +354,30 @@ TEST(ObjBrush, CopyAndReuseStartTheBrushOver) {
   EXPECT_EQ(source.GetFlags(), static_cast<uint32_t>(CObjBrush::kRgbQuadOrder));
   EXPECT_EQ(source.GetOrigin()->x, 0);
   EXPECT_EQ(source.GetHandle(), nullptr);
+}
+
+// Tiles are checked against a pixel-by-pixel reading of the pattern at (x mod width, y mod height).
+TEST(PatternTile, RepeatsAreBitExactAcrossByteBoundaries) {
+  struct Case {
+    uint32_t width, height, bits, repeatX, repeatY;
+  };
+  const Case cases[] = {{8, 8, 1, 1, 1}, {3, 2, 1, 5, 3}, {5, 3, 4, 3, 2}, {2, 2, 24, 3, 2}, {16, 1, 1, 2, 4}};
+  for (const Case& c : cases) {
+    uint32_t patternStride = patterntile::Stride(c.width, c.bits);
+    std::vector<BYTE> pattern(patternStride * c.height);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<BYTE>(i * 37 + 11);
+    uint32_t tileWidth = c.width * c.repeatX, tileHeight = c.height * c.repeatY;
+    uint32_t tileStride = patterntile::Stride(tileWidth, c.bits);
+    std::vector<BYTE> tile(tileStride * tileHeight, 0);
+    patterntile::Fill(pattern.data(), c.width, c.height, c.bits, c.repeatX, c.repeatY, tile.data());
+    auto bit = [](const BYTE* row, uint32_t i) { return (row[i / 8] >> (7 - i % 8)) & 1; };
+    for (uint32_t y = 0; y < tileHeight; ++y)
+      for (uint32_t x = 0; x < tileWidth; ++x)
+        for (uint32_t b = 0; b < c.bits; ++b)
+          ASSERT_EQ(bit(tile.data() + y * tileStride, x * c.bits + b),
+                    bit(pattern.data() + (y % c.height) * patternStride, (x % c.width) * c.bits + b))
+              << c.width << "x" << c.height << "@" << c.bits << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
