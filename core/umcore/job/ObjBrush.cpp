@@ -81,7 +81,9 @@ void CObjBrush::SetPaletteMatch(bool found) {
 }
 
 uint32_t CObjBrush::PatternTableBytes() const {
-  return m_patternDib ? m_patternDib->biClrUsed * (m_patternUsage == DIB_PAL_COLORS ? 2 : 4) : 0;
+  if (!m_patternDib) return 0;
+  uint32_t masks = m_patternDib->biCompression == BI_BITFIELDS && m_patternDib->biClrUsed == 0 ? 12 : 0;
+  return masks + m_patternDib->biClrUsed * (m_patternUsage == DIB_PAL_COLORS ? 2 : 4);
 }
 
 RGBQUAD* CObjBrush::GetPatternColorTable() {

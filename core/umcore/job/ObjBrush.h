@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "umcore/ApiObjBrush.h"
 
@@ -55,6 +56,16 @@ class CObjBrush : public CApiObjBrush {
   // Starts the brush over for reuse by the job's pool: handles and pattern DIB go, the
   // description is cleared; only the colour-table byte order stays.
   void ResetForReuse();
+
+  // Stretches the whole source bitmap onto the whole destination bitmap in the
+  // destination's format (the job's render filter); false when it could not.
+  using StretchFn = std::function<bool(CApiObjBitmap* source, CApiObjBitmap* destination)>;
+  // The conversion of CreatePatternBrush on two scratch bitmaps the caller owns and deletes:
+  // the pattern, tiled repeatX x repeatY into tile, is stretched by scale into result in the
+  // target's format; result's pixels become the new pattern DIB and the pattern brush is
+  // made from it. False leaves the pattern DIB as it was.
+  bool ConvertPattern(CApiObjBitmap* tile, CApiObjBitmap* result, int32_t scaleX, int32_t scaleY, int32_t repeatX,
+                      int32_t repeatY, const StretchFn& stretch);
 
   enum Flags : uint32_t {
     kRealized = 0x1,

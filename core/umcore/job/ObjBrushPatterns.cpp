@@ -124,6 +124,7 @@ bool CObjBrush::BuildHalftonePattern(int32_t width, int32_t height, uint32_t pla
 void CObjBrush::CreatePatternBrush(int32_t scaleX, int32_t scaleY, int32_t repeatX, int32_t repeatY) {
   if (!IsPattern() || !m_patternDib || scaleX < 1 || scaleY < 1 || repeatX < 1 || repeatY < 1) return;
   DeleteHandles();
-  // Tiling and stretching go through the job's render filter; a brush that has none to
-  // ask keeps its pattern unchanged, and the next GetHandle makes an indirect brush of it.
+  // Tiling and stretching go through the job's render filter and two scratch bitmaps of the
+  // job (ConvertPattern); a brush that has no job to ask keeps its pattern unchanged, and
+  // the next GetHandle makes an indirect brush of it.
 }

@@ -23,17 +23,28 @@ class FakeBitmap : public CApiObjBitmap {
   }
   HBITMAP GetHandle() override { return nullptr; }
   bool IsValid() override { return true; }
-  uint32_t GetStride() override { return 0; }
+  uint32_t GetStride() override { return (static_cast<uint32_t>(m_header.biWidth) * m_header.biBitCount + 31) / 32 * 4; }
   HPALETTE GetPalette() override { return nullptr; }
-  HBITMAP CreateDib(HDC) override { return nullptr; }
+  HBITMAP CreateDib(HDC) override {
+    m_bits.assign(GetStride() * static_cast<uint32_t>(m_header.biHeight), 0);
+    m_header.biSizeImage = static_cast<DWORD>(m_bits.size());
+    return nullptr;
+  }
   BITMAPINFOHEADER* GetInfoHeader() override { return &m_header; }
   RGBQUAD* GetColorTable() override { return m_colors.data(); }
-  BYTE* GetBits() override { return nullptr; }
+  BYTE* GetBits() override { return m_bits.empty() ? nullptr : m_bits.data(); }
   uint32_t GetColorUsage() override { return DIB_RGB_COLORS; }
   uint32_t GetReserved() override { return 0; }
   void SetColorUsage(uint32_t) override {}
   bool WriteBits(const void*, uint32_t, uint32_t) override { return false; }
-  bool Reset(uint32_t, uint32_t, uint32_t, uint32_t) override { return true; }
+  bool Reset(uint32_t width, uint32_t height, uint32_t bits, uint32_t planes) override {
+    m_bits.clear();
+    if (width) m_header.biWidth = static_cast<LONG>(width);
+    if (height) m_header.biHeight = static_cast<LONG>(height);
+    if (bits) m_header.biBitCount = static_cast<WORD>(bits);
+    if (planes) m_header.biPlanes = static_cast<WORD>(planes);
+    return true;
+  }
   bool SelectPalette(HDC) override { return false; }
   HBITMAP SelectIntoDC(HDC) override { return nullptr; }
   CApiObjBitmap* CopyFrom(CApiObjBitmap*) override { return this; }
@@ -44,6 +55,7 @@ class FakeBitmap : public CApiObjBitmap {
  private:
   BITMAPINFOHEADER m_header{};
   std::vector<RGBQUAD> m_colors;
+  std::vector<BYTE> m_bits;
 };
 
 FakeBitmap MonoTarget() { return FakeBitmap(1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}}); }
@@ -378,6 +390,59 @@ TEST(PatternTile, RepeatsAreBitExactAcrossByteBoundaries) {
                     bit(pattern.data() + (y % c.height) * patternStride, (x % c.width) * c.bits + b))
               << c.width << "x" << c.height << "@" << c.bits << " at " << x << "," << y;
   }
+}
+
+// One-bit nearest-neighbour stretch in place of the render filter.
+bool StretchMono(CApiObjBitmap* source, CApiObjBitmap* destination) {
+  const BITMAPINFOHEADER& from = *source->GetInfoHeader();
+  const BITMAPINFOHEADER& to = *destination->GetInfoHeader();
+  for (LONG y = 0; y < to.biHeight; ++y)
+    for (LONG x = 0; x < to.biWidth; ++x) {
+      LONG sx = x * from.biWidth / to.biWidth, sy = y * from.biHeight / to.biHeight;
+      if ((source->GetBits()[sy * source->GetStride() + sx / 8] >> (7 - sx % 8)) & 1)
+        destination->GetBits()[y * destination->GetStride() + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  return true;
+}
+
+TEST(ObjBrush, ConvertedPatternIsTiledStretchedAndMadeTheBrush) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(&target);
+  brush.SetBrushValue(0x1000001);
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0, 0, 0), HS_VERTICAL};
+  brush.SetBackColor(RGB(255, 255, 255));
+  ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));  // column 4 cleared: rows 0xF7
+  FakeBitmap tile(1, {}), result(1, {});
+  ASSERT_TRUE(brush.ConvertPattern(&tile, &result, 2, 1, 2, 1, StretchMono));
+  EXPECT_TRUE(brush.IsScaled());
+  EXPECT_TRUE(brush.IsRealized());
+  BITMAPINFOHEADER* dib = brush.GetPatternDib();
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(dib->biWidth, 32);  // 8 pixels, twice side by side, stretched twice as wide
+  EXPECT_EQ(dib->biHeight, 8);
+  EXPECT_EQ(dib->biClrUsed, 2u);
+  EXPECT_EQ(brush.GetPatternColorTable()[1].rgbGreen, 255);  // the target's table
+  // Columns 8-9 and 24-25 (pixel 4 of each tile, doubled) are the hatch colour.
+  for (int y = 0; y < 8; ++y)
+    EXPECT_EQ(std::vector<BYTE>(brush.GetPatternBits() + y * 4, brush.GetPatternBits() + y * 4 + 4),
+              (std::vector<BYTE>{0xFF, 0x3F, 0xFF, 0x3F}));
+  EXPECT_NE(brush.GetHandle(), nullptr);
+  EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
+}
+
+TEST(ObjBrush, FailedStretchKeepsThePattern) {
+  FakeBitmap target = MonoTarget();
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(&target);
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_CROSS};
+  ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));
+  BITMAPINFOHEADER* before = brush.GetPatternDib();
+  FakeBitmap tile(1, {}), result(1, {});
+  EXPECT_FALSE(brush.ConvertPattern(&tile, &result, 1, 1, 1, 1, [](CApiObjBitmap*, CApiObjBitmap*) { return false; }));
+  EXPECT_FALSE(brush.ConvertPattern(&tile, &result, 0, 1, 1, 1, StretchMono));
+  EXPECT_EQ(brush.GetPatternDib(), before);
+  EXPECT_FALSE(brush.IsScaled());
 }
 
 }  // namespace
