@@ -291,6 +291,9 @@ TEST(ObjBrush, AllocPatternDibLayout) {
   EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
   EXPECT_EQ(brush.GetLogBrush()->lbColor, static_cast<COLORREF>(DIB_PAL_COLORS));
   EXPECT_EQ(brush.AllocPatternDib(1, 1, 24, 1, DIB_RGB_COLORS), dib);  // kept
+  // 16 two-byte palette indexes are 32 bytes: read as colours, only 8 whole entries fit.
+  reinterpret_cast<RGBQUAD*>(dib + 1)[7] = RGBQUAD{3, 2, 1, 0};
+  EXPECT_EQ(brush.GetPatternColors()[7], RGB(1, 2, 3));
 
   CObjBrush deep(nullptr);
   EXPECT_EQ(deep.AllocPatternDib(4, 4, 24, 1, DIB_RGB_COLORS)->biClrUsed, 0u);
