@@ -8,6 +8,7 @@
 
 #include "TestMachine.h"
 #include "job/FileSink.h"
+#include "job/JobInfo.h"
 #include "job/JobOutput.h"
 #include "job/SpoolerSink.h"
 #include "zotest.h"
@@ -40,7 +41,8 @@ class SpoolerOutputTest : public ::testing::Test {
     m_outputFile = zotest::TempDir() + "/spooled" + std::to_string(++counter) + ".prn";
     std::u16string out(m_outputFile.begin(), m_outputFile.end());
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Output test"), const_cast<LPWSTR>(out.c_str()), nullptr};
-    ASSERT_NE(StartDocPrinterW(m_printer, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+    m_jobId = StartDocPrinterW(m_printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(m_jobId, 0u);
   }
   std::string EndJob() {
     EXPECT_TRUE(EndDocPrinter(m_printer));
@@ -48,6 +50,7 @@ class SpoolerOutputTest : public ::testing::Test {
   }
 
   HANDLE m_printer = nullptr;
+  DWORD m_jobId = 0;
   std::string m_outputFile;
 };
 
@@ -106,6 +109,27 @@ TEST_F(SpoolerOutputTest, MirrorFileKeepsACopyOfTheJob) {
   expected.append(body.begin(), body.end());
   EXPECT_EQ(EndJob(), expected);
   EXPECT_EQ(zotest::ReadHostFile(mirrorPath), expected);
+}
+
+TEST_F(SpoolerOutputTest, JobInformationOfBothLevels) {
+  StartJob();
+  CJobInfo info(m_printer, m_jobId);
+  JOB_INFO_1W* level1 = info.GetJobInfo1();
+  ASSERT_NE(level1, nullptr);
+  EXPECT_EQ(level1->JobId, m_jobId);
+  ASSERT_NE(level1->pDocument, nullptr);
+  EXPECT_EQ(std::u16string(level1->pDocument), u"Output test");
+  JOB_INFO_2W* level2 = info.GetJobInfo2();
+  ASSERT_NE(level2, nullptr);
+  EXPECT_EQ(level2->JobId, m_jobId);
+  ASSERT_NE(level2->pPrinterName, nullptr);
+  EXPECT_EQ(std::u16string(level2->pPrinterName), u"Office");
+  EXPECT_NE(info.GetJobInfo1(), nullptr) << "asked again";
+  EndJob();
+
+  CJobInfo unknown(m_printer, m_jobId + 1000);
+  EXPECT_EQ(unknown.GetJobInfo1(), nullptr);
+  EXPECT_EQ(unknown.GetJobInfo2(), nullptr);
 }
 
 }  // namespace
