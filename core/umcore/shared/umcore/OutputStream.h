@@ -5,9 +5,10 @@
 // plain pointer to the next stage, which its creator owns and keeps alive for as long as
 // the stream is used; the stream never deletes it, and Finish does not finish it.
 //
-// Every answer counts: false means bytes were lost and the output is damaged. A stream that
-// once answered false keeps answering false, so that a failure is seen by whoever checks
-// last and never turns into a silently short job.
+// Every answer counts: false means bytes were lost on the way. A stream that lost bytes of
+// the output keeps answering false, so that the failure is seen by whoever checks last and
+// never turns into a silently short job. (The job output also answers false for a write
+// whose bytes reached the spooler but not its mirror copy; see CJobOutput.)
 #pragma once
 
 #include <cstddef>
