@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job/ObjBrush.h"
+#include "job/PatternStretchOp.h"
 #include "job/PatternTile.h"
 #include "umcore/ApiObjBitmap.h"
 
@@ -446,6 +447,26 @@ TEST(ObjBrush, FailedStretchKeepsThePattern) {
   EXPECT_FALSE(brush.ConvertPattern(&tile, &result, 0, 1, 1, 1, StretchMono));
   EXPECT_EQ(brush.GetPatternDib(), before);
   EXPECT_FALSE(brush.IsScaled());
+}
+
+TEST(ObjBrush, PatternStretchRequestCoversBothBitmapsWhole) {
+  FakeBitmap tile(1, {}), result(8, {});
+  tile.Reset(16, 8, 1, 1);
+  result.Reset(48, 24, 8, 1);
+  StretchBltOp op = PatternStretchOp(&tile, &result);
+  EXPECT_EQ(op.source, &tile);
+  EXPECT_EQ(op.target, &result);
+  EXPECT_EQ(op.mask, nullptr);
+  EXPECT_EQ(op.brush, nullptr);
+  EXPECT_EQ(op.clip, nullptr);
+  EXPECT_EQ((std::vector<int32_t>{op.sourceX, op.sourceY, op.sourceWidth, op.sourceHeight}),
+            (std::vector<int32_t>{0, 0, 16, 8}));
+  EXPECT_EQ((std::vector<int32_t>{op.targetX, op.targetY, op.targetWidth, op.targetHeight}),
+            (std::vector<int32_t>{0, 0, 48, 24}));
+  EXPECT_EQ(op.stretchMode, 1u);
+  EXPECT_EQ(op.foregroundRop, 0x00CC0020u);
+  EXPECT_EQ(op.backgroundRop, 0x00CC0020u);
+  EXPECT_EQ(op.colorAdjustment, nullptr);
 }
 
 }  // namespace
