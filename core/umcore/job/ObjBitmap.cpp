@@ -52,8 +52,11 @@ void CObjBitmap::ReleasePixels() {
   m_pBits = nullptr;
 }
 
+// GDI refuses to delete a bitmap that is selected into a DC: the selection is undone
+// first, so that the handle is not lost and the DC gets back what it held.
 void CObjBitmap::DeleteBitmapHandle() {
   if (!m_hBitmap) return;
+  if (m_hSelectionDc && m_hSavedBitmap) SelectIntoDC(nullptr);
   DeleteObject(m_hBitmap);
   m_hBitmap = nullptr;
 }

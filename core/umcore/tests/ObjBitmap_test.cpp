@@ -191,6 +191,26 @@ TEST(ObjBitmap, SelectionIntoADcIsUndoneWithNull) {
   DeleteDC(dc);
 }
 
+TEST(ObjBitmap, ABitmapDroppedWhileSelectedGivesTheDcBackItsOwn) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ before = GetCurrentObject(dc, OBJ_BITMAP);
+  HBITMAP handle = nullptr;
+  {
+    CObjBitmap b;
+    Format(b, 8, 8, 1);
+    handle = b.SelectIntoDC(dc);
+    ASSERT_NE(handle, nullptr);
+    b.Reset(16, 0, 0, 0);
+    EXPECT_EQ(GetObjectType(handle), 0u) << "deleted, not leaked";
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), before);
+    handle = b.SelectIntoDC(dc);
+    ASSERT_NE(handle, nullptr);
+  }
+  EXPECT_EQ(GetObjectType(handle), 0u);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), before);
+  DeleteDC(dc);
+}
+
 TEST(ObjBitmap, CopyTakesTheFormatNotThePixels) {
   auto* job = reinterpret_cast<CApiPrintJob*>(0x1000);
   CObjBitmap source;
