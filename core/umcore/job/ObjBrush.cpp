@@ -96,9 +96,9 @@ BYTE* CObjBrush::GetPatternBits() {
   return reinterpret_cast<BYTE*>(m_patternDib + 1) + PatternTableBytes();
 }
 
-COLORREF* CObjBrush::GetPatternColors() {
+RGBQUAD* CObjBrush::GetPatternColors() {
   if (!m_patternDib) return nullptr;
-  if (m_patternDib->biCompression == BI_BITFIELDS) return reinterpret_cast<COLORREF*>(GetPatternColorTable());
+  if (m_patternDib->biCompression == BI_BITFIELDS) return GetPatternColorTable();
   const RGBQUAD* table = GetPatternColorTable();
   if (!table) return nullptr;
   // Two-byte palette indexes are not colours: only whole 4-byte entries inside the table
@@ -106,5 +106,5 @@ COLORREF* CObjBrush::GetPatternColors() {
   uint32_t count = PatternTableBytes() / 4;
   if (count > 256) count = 256;
   for (uint32_t i = 0; i < count; ++i) m_colorList[i] = RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
-  return m_colorList;
+  return reinterpret_cast<RGBQUAD*>(m_colorList);
 }

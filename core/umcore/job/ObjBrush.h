@@ -37,17 +37,19 @@ class CObjBrush : public CApiObjBrush {
   POINT* GetOrigin() override { return &m_origin; }
   void SetBandOffset(int32_t offset) override;
   CApiObjBrush* CopyFrom(CApiObjBrush* source) override;
-  BITMAPINFOHEADER* GetPatternDib() override { return m_patternDib; }
-  BITMAPINFOHEADER* AllocPatternDib(int32_t width, int32_t height, uint32_t bitsPerPixel, uint32_t planes,
-                                    uint32_t colorUsage) override;
+  BITMAPINFO* GetPatternDib() override { return reinterpret_cast<BITMAPINFO*>(m_patternDib); }
+  BITMAPINFO* AllocPatternDib(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t planes,
+                              uint32_t colorUsage) override;
   bool BuildHatchPattern(int32_t size, int32_t height, bool convert, int32_t repeatX, int32_t repeatY) override;
-  bool BuildHalftonePattern(int32_t width, int32_t height, uint32_t planes, uint32_t bitsPerPixel,
+  bool BuildHalftonePattern(int32_t width, int32_t height, int32_t planes, int32_t bitsPerPixel,
                             uint32_t colorUsage) override;
   void CreatePatternBrush(int32_t scaleX, int32_t scaleY, int32_t repeatX, int32_t repeatY) override;
   void SetRgbQuadOrder(bool rgbQuad) override;
   bool IsHatchBuilt() override { return (m_flags & kHatchBuilt) != 0; }
   void SetPaletteMatch(bool found) override;
-  COLORREF* GetPatternColors() override;
+  // The entries in COLORREF byte order ({red, green, blue, 0}), so read as RGBQUADs their
+  // red and blue are exchanged.
+  RGBQUAD* GetPatternColors() override;
 
   // The colour of a solid brush (at most 0xFFFFFF) or a realised-brush id (from 0x1000000).
   void SetBrushValue(uint32_t value) { m_brushValue = value; }

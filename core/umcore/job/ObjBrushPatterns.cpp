@@ -33,10 +33,11 @@ void WriteTableEntry(void* at, COLORREF color, bool rgbQuad) {
 
 }  // namespace
 
-BITMAPINFOHEADER* CObjBrush::AllocPatternDib(int32_t width, int32_t height, uint32_t bitsPerPixel, uint32_t planes,
-                                             uint32_t colorUsage) {
-  if (m_patternDib) return m_patternDib;
-  uint64_t depth = uint64_t{bitsPerPixel} * planes;
+BITMAPINFO* CObjBrush::AllocPatternDib(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t planes,
+                                       uint32_t colorUsage) {
+  if (m_patternDib) return GetPatternDib();
+  if (bitsPerPixel <= 0 || planes <= 0) return nullptr;
+  uint64_t depth = uint64_t(bitsPerPixel) * uint64_t(planes);
   // A pattern is a brush cell: refuse sizes and depths no DIB pattern has, so the sums
   // below cannot wrap.
   if (width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000 || depth == 0 || depth > 32) return nullptr;
@@ -53,7 +54,7 @@ BITMAPINFOHEADER* CObjBrush::AllocPatternDib(int32_t width, int32_t height, uint
   m_patternDib = dib;
   m_patternUsage = colorUsage;
   m_logBrush = LOGBRUSH{BS_DIBPATTERNPT, colorUsage, reinterpret_cast<ULONG_PTR>(dib)};
-  return dib;
+  return GetPatternDib();
 }
 
 bool CObjBrush::BuildHatchPattern(int32_t size, int32_t height, bool convert, int32_t repeatX, int32_t repeatY) {
@@ -61,8 +62,8 @@ bool CObjBrush::BuildHatchPattern(int32_t size, int32_t height, bool convert, in
   if (m_logBrush.lbStyle != BS_HATCHED || m_logBrush.lbHatch > HS_DIAGCROSS || (m_flags & kRealized)) return false;
   COLORREF hatchColor = m_logBrush.lbColor;
   m_flags = (m_flags & ~kHatchStyleMask) | kHatchBuilt | (style << kHatchStyleShift);
-  BITMAPINFOHEADER* dib = AllocPatternDib(size, height, 1, 1, DIB_RGB_COLORS);
-  if (!dib) return false;
+  if (!AllocPatternDib(size, height, 1, 1, DIB_RGB_COLORS)) return false;
+  BITMAPINFOHEADER* dib = m_patternDib;
   BYTE* table = reinterpret_cast<BYTE*>(dib + 1);
   bool rgbQuad = (m_flags & kRgbQuadOrder) != 0;
   if (PatternTableBytes() >= 8) {
@@ -86,14 +87,14 @@ bool CObjBrush::BuildHatchPattern(int32_t size, int32_t height, bool convert, in
   return true;
 }
 
-bool CObjBrush::BuildHalftonePattern(int32_t width, int32_t height, uint32_t planes, uint32_t bitsPerPixel,
+bool CObjBrush::BuildHalftonePattern(int32_t width, int32_t height, int32_t planes, int32_t bitsPerPixel,
                                      uint32_t colorUsage) {
   if (!IsSolid() || (m_flags & kRealized)) return false;
   // The matrix has 256 cells: a larger pattern would read past it.
   if (width <= 0 || height <= 0 || width * height > 256) return false;
   COLORREF fore = m_logBrush.lbColor;
-  BITMAPINFOHEADER* dib = AllocPatternDib(width, height, bitsPerPixel, planes, colorUsage);
-  if (!dib) return false;
+  if (!AllocPatternDib(width, height, bitsPerPixel, planes, colorUsage)) return false;
+  BITMAPINFOHEADER* dib = m_patternDib;
   uint32_t entries[2] = {fore, m_backColor};
   if (fore < m_backColor) {
     entries[0] = 0xFFFFFF;

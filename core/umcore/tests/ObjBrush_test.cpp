@@ -35,7 +35,7 @@ class FakeBitmap : public CApiObjBitmap {
   RGBQUAD* GetColorTable() override { return m_colors.data(); }
   BYTE* GetBits() override { return m_bits.empty() ? nullptr : m_bits.data(); }
   uint32_t GetColorUsage() override { return DIB_RGB_COLORS; }
-  uint32_t GetReserved() override { return 0; }
+  int32_t GetReserved() override { return 0; }
   void SetColorUsage(uint32_t) override {}
   bool WriteBits(const void*, uint32_t, uint32_t) override { return false; }
   bool Reset(uint32_t width, uint32_t height, uint32_t bits, uint32_t planes) override {
@@ -93,7 +93,7 @@ TEST(ObjBrush, SolidColourMissingFromAPaletteIsDitheredByGrey) {
     ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(brush.IsRealized());
     EXPECT_EQ(FirstBytes(brush, 8), c.rows) << std::hex << c.color;
-    EXPECT_EQ(brush.GetPatternDib()->biClrUsed, 2u);
+    EXPECT_EQ(brush.GetPatternDib()->bmiHeader.biClrUsed, 2u);
     EXPECT_EQ(brush.GetPatternColorTable()[1].rgbBlue, 255);  // the target's table
     EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
     EXPECT_EQ(brush.GetLogBrush()->lbColor, 0u);
@@ -201,7 +201,8 @@ TEST(ObjBrush, HatchColourTableIsRawOrRgbQuadOrder) {
     EXPECT_EQ(table[0], quad ? 0x112233u : 0x332211u);
     EXPECT_EQ(table[1], quad ? 0x445566u : 0x665544u);
     // GetPatternColors reads the stored table as RGBQUADs and answers COLORREFs.
-    EXPECT_EQ(brush.GetPatternColors()[0], quad ? RGB(0x11, 0x22, 0x33) : RGB(0x33, 0x22, 0x11));
+    EXPECT_EQ(reinterpret_cast<COLORREF*>(brush.GetPatternColors())[0],
+              quad ? RGB(0x11, 0x22, 0x33) : RGB(0x33, 0x22, 0x11));
   }
 }
 
@@ -228,7 +229,7 @@ TEST(ObjBrush, HatchShorterThanItsSizeDrawsOnlyItsRows) {
   CObjBrush brush(nullptr);
   *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_VERTICAL};
   ASSERT_TRUE(brush.BuildHatchPattern(16, 2, false, 1, 1));
-  EXPECT_EQ(brush.GetPatternDib()->biSizeImage, 8u);
+  EXPECT_EQ(brush.GetPatternDib()->bmiHeader.biSizeImage, 8u);
   EXPECT_EQ(FirstBytes(brush, 2), (std::vector<BYTE>{0xFE, 0xFE}));
   EXPECT_EQ(brush.GetPatternBits()[5], 0x3F);
 }
@@ -284,20 +285,21 @@ TEST(ObjBrush, HalftoneRefusals) {
 
 TEST(ObjBrush, AllocPatternDibLayout) {
   CObjBrush brush(nullptr);
-  BITMAPINFOHEADER* dib = brush.AllocPatternDib(10, 3, 4, 1, DIB_PAL_COLORS);
-  ASSERT_NE(dib, nullptr);
+  BITMAPINFO* info = brush.AllocPatternDib(10, 3, 4, 1, DIB_PAL_COLORS);
+  ASSERT_NE(info, nullptr);
+  BITMAPINFOHEADER* dib = &info->bmiHeader;
   EXPECT_EQ(dib->biClrUsed, 16u);
   EXPECT_EQ(dib->biSizeImage, 8u * 3);  // (10 x 4 + 31) / 32 x 4 = 8 bytes a row
   EXPECT_EQ(brush.GetPatternBits(), reinterpret_cast<BYTE*>(dib) + 40 + 16 * 2);
   EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
   EXPECT_EQ(brush.GetLogBrush()->lbColor, static_cast<COLORREF>(DIB_PAL_COLORS));
-  EXPECT_EQ(brush.AllocPatternDib(1, 1, 24, 1, DIB_RGB_COLORS), dib);  // kept
+  EXPECT_EQ(brush.AllocPatternDib(1, 1, 24, 1, DIB_RGB_COLORS), info);  // kept
   // 16 two-byte palette indexes are 32 bytes: read as colours, only 8 whole entries fit.
   reinterpret_cast<RGBQUAD*>(dib + 1)[7] = RGBQUAD{3, 2, 1, 0};
-  EXPECT_EQ(brush.GetPatternColors()[7], RGB(1, 2, 3));
+  EXPECT_EQ(reinterpret_cast<COLORREF*>(brush.GetPatternColors())[7], RGB(1, 2, 3));
 
   CObjBrush deep(nullptr);
-  EXPECT_EQ(deep.AllocPatternDib(4, 4, 24, 1, DIB_RGB_COLORS)->biClrUsed, 0u);
+  EXPECT_EQ(deep.AllocPatternDib(4, 4, 24, 1, DIB_RGB_COLORS)->bmiHeader.biClrUsed, 0u);
   EXPECT_EQ(deep.GetPatternColorTable(), nullptr);
   EXPECT_EQ(deep.GetPatternColors(), nullptr);
   CObjBrush none(nullptr);
@@ -360,7 +362,7 @@ TEST(ObjBrush, CopyAndReuseStartTheBrushOver) {
   EXPECT_EQ(copy.GetOrigin()->x, 5);
   EXPECT_FALSE(copy.IsColorInPalette());  // tested anew: grey is not in the table
   ASSERT_NE(copy.GetHandle(), nullptr);
-  EXPECT_EQ(copy.GetPatternDib()->biWidth, 16);  // the copied cell size
+  EXPECT_EQ(copy.GetPatternDib()->bmiHeader.biWidth, 16);  // the copied cell size
 
   source.GetHandle();
   source.ResetForReuse();
@@ -421,8 +423,8 @@ TEST(ObjBrush, ConvertedPatternIsTiledStretchedAndMadeTheBrush) {
   ASSERT_TRUE(brush.ConvertPattern(&tile, &result, 2, 1, 2, 1, StretchMono));
   EXPECT_TRUE(brush.IsScaled());
   EXPECT_TRUE(brush.IsRealized());
-  BITMAPINFOHEADER* dib = brush.GetPatternDib();
-  ASSERT_NE(dib, nullptr);
+  ASSERT_NE(brush.GetPatternDib(), nullptr);
+  BITMAPINFOHEADER* dib = &brush.GetPatternDib()->bmiHeader;
   EXPECT_EQ(dib->biWidth, 32);  // 8 pixels, twice side by side, stretched twice as wide
   EXPECT_EQ(dib->biHeight, 8);
   EXPECT_EQ(dib->biClrUsed, 2u);
@@ -441,7 +443,7 @@ TEST(ObjBrush, FailedStretchKeepsThePattern) {
   brush.SetTargetBitmap(&target);
   *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, HS_CROSS};
   ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));
-  BITMAPINFOHEADER* before = brush.GetPatternDib();
+  BITMAPINFO* before = brush.GetPatternDib();
   FakeBitmap tile(1, {}), result(1, {});
   EXPECT_FALSE(brush.ConvertPattern(&tile, &result, 1, 1, 1, 1, [](CApiObjBitmap*, CApiObjBitmap*) { return false; }));
   EXPECT_FALSE(brush.ConvertPattern(&tile, &result, 0, 1, 1, 1, StretchMono));

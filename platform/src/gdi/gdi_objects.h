@@ -13,7 +13,15 @@
 
 namespace plat::gdi {
 
-enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Dc = OBJ_DC, Font = OBJ_FONT, Bitmap = OBJ_BITMAP };
+enum class Kind {
+  Pen = OBJ_PEN,
+  Brush = OBJ_BRUSH,
+  Dc = OBJ_DC,
+  Palette = OBJ_PAL,
+  Font = OBJ_FONT,
+  Bitmap = OBJ_BITMAP,
+  ExtPen = OBJ_EXTPEN
+};
 
 struct GdiObject {
   explicit GdiObject(Kind k) : kind(k) {}
@@ -51,6 +59,23 @@ struct Pen : GdiObject {
   LOGPEN log{};
 };
 
+// A pen of ExtCreatePen; selected into a DC as its pen.
+struct ExtPen : GdiObject {
+  ExtPen() : GdiObject(Kind::ExtPen) {}
+  int Describe(int size, void* buffer) const override;  // EXTLOGPEN
+  DWORD style = 0;
+  DWORD width = 0;
+  LOGBRUSH brush{};
+  std::vector<DWORD> styleEntries;
+};
+
+struct Palette : GdiObject {
+  Palette() : GdiObject(Kind::Palette) {}
+  int Describe(int size, void* buffer) const override;  // the entry count (a WORD)
+  std::vector<PALETTEENTRY> entries;
+};
+std::shared_ptr<Palette> MakeDefaultPalette();
+
 namespace font {
 struct Realized;
 }
@@ -78,8 +103,9 @@ struct DcState {
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};
   std::shared_ptr<Brush> brush;
-  std::shared_ptr<Pen> pen;
+  std::shared_ptr<GdiObject> pen;  // a Pen or an ExtPen
   std::shared_ptr<Font> font;
+  std::shared_ptr<Palette> palette;
   std::shared_ptr<Bitmap> bitmap;
 };
 
