@@ -1,7 +1,7 @@
 // The raster encoders on one band of an A4 page at 600 dpi: 4960 pixels by 128 rows, at 1, 8
 // and 24 bits per pixel, with text-like content (white page, lines of small ink marks) and
 // photo-like content (smooth gradients with grain; ordered dither at 1 bit).
-//   build/tools/standins/VZRFQX64/rastercodec_bench --benchmark_min_time=0.2s
+//   build/tools/standins/VZRFQX64/rastercodec_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
