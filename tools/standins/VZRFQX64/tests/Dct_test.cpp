@@ -9,6 +9,7 @@
 #include <string>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include "RasterCodecs.h"
 #include "ReferenceDecoders.h"
@@ -157,7 +158,7 @@ TEST(Dct, RefusesBadCalls) {
 TEST(Dct, DjpegReadsTheOutput) {
   if (std::system("command -v djpeg > /dev/null 2>&1") != 0) GTEST_SKIP() << "djpeg is not installed";
   const Bytes jpeg = Encode({123, 45, 3, 80}, PhotoLike(123, 45, 3));
-  const std::string path = testing::TempDir() + "rastercodec_dct.jpg";
+  const std::string path = testing::TempDir() + "rastercodec_dct_" + std::to_string(getpid()) + ".jpg";
   const std::string ppm = path + ".ppm";
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "RasterCodecs.h"
 #include "ReferenceDecoders.h"
 
@@ -115,7 +117,7 @@ TEST(PackBits, GhostscriptRunLengthDecodeReadsTheOutput) {
   Bytes in = Cat(Cat(Distinct(300), Repeated(700, 0xFF)), Cat(Bytes{1, 1, 2}, Repeated(129, 3)));
   Bytes encoded = Encode(in);
   encoded.push_back(0x80);
-  const std::string dir = testing::TempDir();
+  const std::string dir = testing::TempDir() + std::to_string(getpid()) + "_";
   const std::string encodedPath = dir + "rastercodec_rle.bin";
   const std::string decodedPath = dir + "rastercodec_rle.out";
   std::ofstream(encodedPath, std::ios::binary)
