@@ -4,7 +4,10 @@
 
 #include "job/BrushTables.h"
 #include "job/ObjBrush.h"
+#include "job/PatternStretchOp.h"
+#include "job/RenderObjectJob.h"
 #include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiRenderFilter.h"
 
 namespace {
 
@@ -125,7 +128,18 @@ bool CObjBrush::BuildHalftonePattern(int32_t width, int32_t height, int32_t plan
 void CObjBrush::CreatePatternBrush(int32_t scaleX, int32_t scaleY, int32_t repeatX, int32_t repeatY) {
   if (!IsPattern() || !m_patternDib || scaleX < 1 || scaleY < 1 || repeatX < 1 || repeatY < 1) return;
   DeleteHandles();
-  // Tiling and stretching go through the job's render filter and two scratch bitmaps of the
-  // job (ConvertPattern); a brush that has no job to ask keeps its pattern unchanged, and
-  // the next GetHandle makes an indirect brush of it.
+  // Without a render filter or a target the pattern stays unchanged, and the next
+  // GetHandle makes an indirect brush of it.
+  CApiRenderFilter* filter = renderjob::GetRenderFilter(m_owner);
+  if (!filter || !m_target) return;
+  CApiObjBitmap* tile = renderjob::CreateUnpooledBitmap(m_owner);
+  CApiObjBitmap* result = renderjob::CreateUnpooledBitmap(m_owner);
+  if (tile && result)
+    ConvertPattern(tile, result, scaleX, scaleY, repeatX, repeatY, [filter](CApiObjBitmap* from, CApiObjBitmap* to) {
+      StretchBltOp op = PatternStretchOp(from, to);
+      // A stretch the filter did not draw would leave an empty result: keep the pattern.
+      return filter->RenderStretchBlt(&op, 0) == 1;
+    });
+  delete tile;
+  delete result;
 }

@@ -8,4 +8,8 @@ bool UsesDibSections(CApiPrintJob*) { return true; }
 
 CApiObjBrush* FindBrushObject(CApiPrintJob*, COLORREF, CApiObjBitmap*) { return nullptr; }
 
+CApiRenderFilter* GetRenderFilter(CApiPrintJob*) { return nullptr; }
+
+CApiObjBitmap* CreateUnpooledBitmap(CApiPrintJob*) { return nullptr; }
+
 }  // namespace renderjob

@@ -7,6 +7,7 @@
 class CApiObjBitmap;
 class CApiObjBrush;
 class CApiPrintJob;
+class CApiRenderFilter;
 
 namespace renderjob {
 
@@ -18,5 +19,11 @@ bool UsesDibSections(CApiPrintJob* job);
 // The job's pooled brush for a colour on a target bitmap (made when the pool has none);
 // null without a job or when the pool cannot give one. The pool keeps the brush.
 CApiObjBrush* FindBrushObject(CApiPrintJob* job, COLORREF color, CApiObjBitmap* target);
+
+// The job's render filter; null without a job or a filter.
+CApiRenderFilter* GetRenderFilter(CApiPrintJob* job);
+
+// A bitmap of the job outside its pool (the caller deletes it); null without a job.
+CApiObjBitmap* CreateUnpooledBitmap(CApiPrintJob* job);
 
 }  // namespace renderjob
