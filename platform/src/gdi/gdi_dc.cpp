@@ -182,6 +182,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
       return previous;
     }
     case Kind::Dc:
+    case Kind::Region:  // no clipping to regions yet
       break;
   }
   SetLastError(ERROR_INVALID_HANDLE);

@@ -10,10 +10,18 @@
 
 #include "gdi/gdi_surface.h"
 #include "win/gdi.h"
+#include "win/regions.h"
 
 namespace plat::gdi {
 
-enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Dc = OBJ_DC, Font = OBJ_FONT, Bitmap = OBJ_BITMAP };
+enum class Kind {
+  Pen = OBJ_PEN,
+  Brush = OBJ_BRUSH,
+  Dc = OBJ_DC,
+  Font = OBJ_FONT,
+  Bitmap = OBJ_BITMAP,
+  Region = OBJ_REGION
+};
 
 struct GdiObject {
   explicit GdiObject(Kind k) : kind(k) {}
@@ -50,6 +58,16 @@ struct Pen : GdiObject {
   LOGPEN log{};
 };
 
+// A region (gdi_regions.cpp): y-x banded rectangles, guarded by RegionLock().
+struct Region : GdiObject {
+  Region() : GdiObject(Kind::Region) {}
+  int Describe(int, void*) const override { return 0; }
+  std::vector<RECT> rects;
+};
+std::mutex& RegionLock();
+// Enters a region of the rectangles (any order, overlaps allowed) and answers its handle.
+HRGN AddRegion(const std::vector<RECT>& rects);
+
 namespace font {
 struct Realized;
 }
@@ -76,11 +94,14 @@ struct DcState {
   int mapMode = MM_TEXT;
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};
+  int polyFillMode = ALTERNATE;
   std::shared_ptr<Brush> brush;
   std::shared_ptr<Pen> pen;
   std::shared_ptr<Font> font;
   std::shared_ptr<Bitmap> bitmap;
 };
+
+struct DcPath;  // gdi_paths.cpp
 
 struct DeviceContext : GdiObject {
   DeviceContext() : GdiObject(Kind::Dc) {}
@@ -95,6 +116,8 @@ struct DeviceContext : GdiObject {
   bool fromGetDC = false;  // made by GetDC; ReleaseDC frees it
   DcState state;
   std::vector<DcState> saved;
+  POINT position{0, 0};           // current position, logical coordinates
+  std::shared_ptr<DcPath> path;  // the path bracket, open or ended; null without one
 };
 
 // Adds an object to the table and answers its new handle.
