@@ -1,9 +1,12 @@
 // CRangeBucketTable: a span list for every integer index (scan line) of a range
-// [low, high]. Heads live in one array; further nodes are allocated one by one and owned by
-// the table. Spans of an index stay in the order they were added.
+// [low, high]. Heads live in one array; further nodes come from blocks owned by the table
+// (a node stays valid until Clear, Reset or the table's end). Spans of an index stay in the
+// order they were added; adding appends in constant time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "umcore/ApiObjPath.h"
 
@@ -33,10 +36,14 @@ class CRangeBucketTable {
   bool HasHeads() const { return m_heads != nullptr; }
 
  private:
-  static void FreeTail(SpanNode& head);
   int64_t Count() const { return static_cast<int64_t>(m_high) - m_low + 1; }
+  SpanNode* NewNode(int32_t start, int32_t length);
 
   SpanNode* m_heads = nullptr;
+  SpanNode** m_tails = nullptr;  // the last node of each list
+  std::vector<std::unique_ptr<SpanNode[]>> m_blocks;
+  size_t m_blockUsed = 0;  // nodes taken from the last block
+  size_t m_blockSize = 0;
   int32_t m_low = 0;
   int32_t m_high = -1;
 };
