@@ -113,10 +113,35 @@ typedef struct tagLOGPEN {
   COLORREF lopnColor;
 } LOGPEN, *PLOGPEN, *LPLOGPEN;
 
+typedef struct tagEXTLOGPEN {
+  DWORD elpPenStyle;
+  DWORD elpWidth;
+  UINT elpBrushStyle;
+  COLORREF elpColor;
+  ULONG_PTR elpHatch;
+  DWORD elpNumEntries;
+  DWORD elpStyleEntry[1];
+} EXTLOGPEN, *PEXTLOGPEN, *LPEXTLOGPEN;
+
+typedef struct tagPALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+} PALETTEENTRY, *PPALETTEENTRY, *LPPALETTEENTRY;
+
+typedef struct tagLOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+} LOGPALETTE, *PLOGPALETTE, *LPLOGPALETTE;
+
 static_assert(sizeof(BITMAP) == 32 && sizeof(RGBQUAD) == 4 && sizeof(RGBTRIPLE) == 3);
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPINFO) == 44);
 static_assert(sizeof(BITMAPFILEHEADER) == 14 && sizeof(DIBSECTION) == 104);
 static_assert(sizeof(LOGBRUSH) == 16 && sizeof(LOGPEN) == 16);
+static_assert(sizeof(EXTLOGPEN) == 32 && offsetof(EXTLOGPEN, elpNumEntries) == 24);
+static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(LOGPALETTE) == 8);
 static_assert(offsetof(BITMAP, bmBits) == 24 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);
 static_assert(offsetof(DIBSECTION, dshSection) == 88 && offsetof(DIBSECTION, dsOffset) == 96);
 
@@ -187,6 +212,7 @@ static_assert(offsetof(DIBSECTION, dshSection) == 88 && offsetof(DIBSECTION, dsO
 #define SYSTEM_FONT 13
 #define DEVICE_DEFAULT_FONT 14
 #define SYSTEM_FIXED_FONT 16
+#define DEFAULT_PALETTE 15
 #define DEFAULT_GUI_FONT 17
 
 // Brush and pen styles.
@@ -204,14 +230,30 @@ static_assert(offsetof(DIBSECTION, dshSection) == 88 && offsetof(DIBSECTION, dsO
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
+#define PS_ALTERNATE 8
+#define PS_STYLE_MASK 0x0000000F
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
 
 // Object types (GetObjectType, GetCurrentObject).
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
 #define OBJ_DC 3
+#define OBJ_PAL 5
 #define OBJ_FONT 6
 #define OBJ_BITMAP 7
 #define OBJ_MEMDC 10
+#define OBJ_EXTPEN 11
 
 // GetDeviceCaps indexes and answers.
 #define DRIVERVERSION 0
@@ -273,9 +315,26 @@ PLATAPI int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 PLATAPI int WINAPI GetObject(HGDIOBJ object, int size, LPVOID buffer);
 PLATAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 PLATAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
-// Pens are described only (no line drawing yet).
+// Pens are described only (no line drawing yet). CreatePen takes PS_SOLID to
+// PS_INSIDEFRAME; end-cap and join bits are accepted and kept (they shape only geometric
+// pens).
 PLATAPI HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 PLATAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
+// A cosmetic pen has width 1 and a BS_SOLID brush; a geometric pen takes a BS_SOLID,
+// BS_HATCHED, BS_NULL or BS_DIBPATTERNPT brush (kept as described, not drawn). PS_USERSTYLE needs 1 to 16 style entries (not all 0);
+// other styles take none. The pen is an OBJ_EXTPEN described by EXTLOGPEN (GetObject
+// writes 28 bytes plus 4 per entry).
+PLATAPI HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                                 const DWORD* styles);
+
+// Logical palettes (OBJ_PAL). Every DC starts with the stock DEFAULT_PALETTE. SelectPalette
+// answers the palette selected before (null on failure); RealizePalette answers the
+// entries of the selected palette (GDI_ERROR for a bad DC). No system palette is kept:
+// drawing does not look at palettes.
+PLATAPI HPALETTE WINAPI CreatePalette(const LOGPALETTE* palette);
+PLATAPI HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+PLATAPI UINT WINAPI RealizePalette(HDC hdc);
+PLATAPI UINT WINAPI GetPaletteEntries(HPALETTE palette, UINT start, UINT count, LPPALETTEENTRY entries);
 
 // Bitmaps. CreateBitmap takes 1 plane of 1, 24 or 32 bits per pixel; bits (may be null)
 // are top-down rows aligned to 2 bytes. CreateCompatibleBitmap gives the format of the

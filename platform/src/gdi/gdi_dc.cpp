@@ -10,7 +10,8 @@ HDC NewDc(bool memory) {
   auto dc = std::make_shared<DeviceContext>();
   dc->memory = memory;
   dc->state.brush = std::static_pointer_cast<Brush>(Stock(WHITE_BRUSH));
-  dc->state.pen = std::static_pointer_cast<Pen>(Stock(BLACK_PEN));
+  dc->state.pen = Stock(BLACK_PEN);
+  dc->state.palette = std::static_pointer_cast<Palette>(Stock(DEFAULT_PALETTE));
   dc->state.font = std::static_pointer_cast<Font>(Stock(SYSTEM_FONT));
   if (memory) dc->state.bitmap = DefaultBitmap();
   return static_cast<HDC>(AddObject(std::move(dc)));
@@ -167,8 +168,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
       st.brush = std::static_pointer_cast<Brush>(o);
       return previous;
     case Kind::Pen:
+    case Kind::ExtPen:
       previous = st.pen->handle;
-      st.pen = std::static_pointer_cast<Pen>(o);
+      st.pen = o;
       return previous;
     case Kind::Font:
       previous = st.font->handle;
@@ -182,6 +184,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
       return previous;
     }
     case Kind::Dc:
+    case Kind::Palette:  // palettes go in with SelectPalette
     case Kind::Region:  // no clipping to regions yet
       break;
   }

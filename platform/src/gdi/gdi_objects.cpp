@@ -69,6 +69,8 @@ std::shared_ptr<GdiObject> MakeStock(int index) {
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
       return MakeStockFont(index);
+    case DEFAULT_PALETTE:
+      return MakeDefaultPalette();
     default:
       return nullptr;
   }
@@ -256,7 +258,9 @@ HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush) {
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return static_cast<HBRUSH>(AddObject(MakeBrush(BS_SOLID, color))); }
 
 HPEN WINAPI CreatePenIndirect(const LOGPEN* pen) {
-  if (!pen || pen->lopnStyle > PS_INSIDEFRAME) {
+  constexpr UINT kKept = PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK;
+  if (!pen || (pen->lopnStyle & PS_STYLE_MASK) > PS_INSIDEFRAME || (pen->lopnStyle & ~kKept) ||
+      (pen->lopnStyle & PS_ENDCAP_MASK) > PS_ENDCAP_FLAT || (pen->lopnStyle & PS_JOIN_MASK) > PS_JOIN_MITER) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

@@ -18,9 +18,11 @@ enum class Kind {
   Pen = OBJ_PEN,
   Brush = OBJ_BRUSH,
   Dc = OBJ_DC,
+  Palette = OBJ_PAL,
   Font = OBJ_FONT,
   Bitmap = OBJ_BITMAP,
-  Region = OBJ_REGION
+  Region = OBJ_REGION,
+  ExtPen = OBJ_EXTPEN
 };
 
 struct GdiObject {
@@ -68,6 +70,23 @@ std::mutex& RegionLock();
 // Enters a region of the rectangles (any order, overlaps allowed) and answers its handle.
 HRGN AddRegion(const std::vector<RECT>& rects);
 
+// A pen of ExtCreatePen; selected into a DC as its pen.
+struct ExtPen : GdiObject {
+  ExtPen() : GdiObject(Kind::ExtPen) {}
+  int Describe(int size, void* buffer) const override;  // EXTLOGPEN
+  DWORD style = 0;
+  DWORD width = 0;
+  LOGBRUSH brush{};
+  std::vector<DWORD> styleEntries;
+};
+
+struct Palette : GdiObject {
+  Palette() : GdiObject(Kind::Palette) {}
+  int Describe(int size, void* buffer) const override;  // the entry count (a WORD)
+  std::vector<PALETTEENTRY> entries;
+};
+std::shared_ptr<Palette> MakeDefaultPalette();
+
 namespace font {
 struct Realized;
 }
@@ -96,8 +115,9 @@ struct DcState {
   POINT windowOrg{0, 0};
   int polyFillMode = ALTERNATE;
   std::shared_ptr<Brush> brush;
-  std::shared_ptr<Pen> pen;
+  std::shared_ptr<GdiObject> pen;  // a Pen or an ExtPen
   std::shared_ptr<Font> font;
+  std::shared_ptr<Palette> palette;
   std::shared_ptr<Bitmap> bitmap;
 };
 
