@@ -1,0 +1,68 @@
+#include "RenderFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kBitFields = 3;  // BI_BITFIELDS: the colour table holds the R, G, B masks
+
+bool HasMasks(uint32_t compression, const uint32_t* table, uint32_t red, uint32_t green, uint32_t blue) {
+  return compression == kBitFields && table != nullptr && table[0] == red && table[1] == green && table[2] == blue;
+}
+
+}  // namespace
+
+int CRenderFilter::GetClipRects(CApiObjRegion*, RECT** rects) {
+  if (rects) *rects = nullptr;
+  return -1;
+}
+
+// 2: 5-6-5 pixels; 1: 5-5-5, the layout of 16-bit pixels without masks.
+int CRenderFilter::GetPixelLayout16(uint32_t compression, const uint32_t* colourTable) {
+  return HasMasks(compression, colourTable, 0xF800, 0x07E0, 0x001F) ? 2 : 1;
+}
+
+// 4: bytes R, G, B, x; 3: B, G, R, x, the layout of 32-bit pixels without masks.
+int CRenderFilter::GetRgb32Layout(uint32_t compression, const uint32_t* colourTable) {
+  return HasMasks(compression, colourTable, 0x000000FF, 0x0000FF00, 0x00FF0000) ? 4 : 3;
+}
+
+// The callers size the output for the encoder's bound (at least 1.5 x n bytes); a negative
+// count is nothing to encode.
+int CRenderFilter::EncodePackBits(const uint8_t* row, int n, uint8_t* out) {
+  if (n <= 0 || row == nullptr || out == nullptr) return 0;
+  const auto size = static_cast<std::size_t>(n);
+  return static_cast<int>(rastercodec::EncodePackBits(row, size, out, rastercodec::PackBitsBound(size)).value_or(0));
+}
+
+int CRenderFilter::EncodeDeltaRow(const uint8_t* row, const uint8_t* seed, int n, uint8_t* out) {
+  if (n <= 0 || row == nullptr || seed == nullptr || out == nullptr) return 0;
+  const auto size = static_cast<std::size_t>(n);
+  return static_cast<int>(
+      rastercodec::EncodeDeltaRow(row, seed, size, out, rastercodec::DeltaRowBound(size)).value_or(0));
+}
+
+void CRenderFilter::Rotate(const uint8_t* source, uint32_t* width, uint32_t* height, uint32_t bitCount,
+                           uint8_t* destination, int orientation) {
+  if (source == nullptr || destination == nullptr || width == nullptr || height == nullptr) return;
+  rastercodec::TurnQuarter(source, width, height, bitCount, destination, orientation);
+}
+
+// The factor is the share of quality given up: 0.2 asks for libjpeg quality 80.
+void CRenderFilter::DctBegin(int width, int height, int components, const void*, const void*, const void*,
+                             float factor, int, int, int) {
+  dct_.width = width > 0 ? static_cast<uint32_t>(width) : 0;
+  dct_.height = height > 0 ? static_cast<uint32_t>(height) : 0;
+  dct_.components = components;
+  const float quality = std::isfinite(factor) ? 100.0f * (1.0f - factor) : 80.0f;
+  dct_.quality = static_cast<int>(std::lround(std::clamp(quality, 1.0f, 100.0f)));
+}
+
+// The output block holds 2 x length + 1280 bytes (the callers' contract); nothing is written
+// past it, and 0 answers a failure or data that would not fit.
+int CRenderFilter::DctEncode(const uint8_t* samples, int length, uint8_t* out) {
+  if (length <= 0 || samples == nullptr || out == nullptr) return 0;
+  const auto size = static_cast<std::size_t>(length);
+  return static_cast<int>(rastercodec::EncodeDct(dct_, samples, size, out, 2 * size + 1280).value_or(0));
+}
