@@ -307,7 +307,8 @@ PLATAPI int WINAPI SaveDC(HDC hdc);
 PLATAPI BOOL WINAPI RestoreDC(HDC hdc, int savedDC);
 
 // Objects. SelectObject answers the object of the same kind that was selected before,
-// null on failure (unknown handle, bitmap into a screen DC, bitmap selected elsewhere).
+// null on failure (unknown handle, bitmap into a screen DC, bitmap selected elsewhere, a
+// region: no clipping yet).
 PLATAPI HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object);
 PLATAPI BOOL WINAPI DeleteObject(HGDIOBJ object);
 PLATAPI HGDIOBJ WINAPI GetStockObject(int index);
@@ -423,3 +424,4 @@ PLATAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 
 #include "win/fonts.h"
 #include "win/glyphs.h"
+#include "win/regions.h"

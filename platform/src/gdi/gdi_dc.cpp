@@ -185,6 +185,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object) {
     }
     case Kind::Dc:
     case Kind::Palette:  // palettes go in with SelectPalette
+    case Kind::Region:  // no clipping to regions yet
       break;
   }
   SetLastError(ERROR_INVALID_HANDLE);

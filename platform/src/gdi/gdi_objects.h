@@ -10,6 +10,7 @@
 
 #include "gdi/gdi_surface.h"
 #include "win/gdi.h"
+#include "win/regions.h"
 
 namespace plat::gdi {
 
@@ -20,6 +21,7 @@ enum class Kind {
   Palette = OBJ_PAL,
   Font = OBJ_FONT,
   Bitmap = OBJ_BITMAP,
+  Region = OBJ_REGION,
   ExtPen = OBJ_EXTPEN
 };
 
@@ -58,6 +60,16 @@ struct Pen : GdiObject {
   int Describe(int size, void* buffer) const override;
   LOGPEN log{};
 };
+
+// A region (gdi_regions.cpp): y-x banded rectangles, guarded by RegionLock().
+struct Region : GdiObject {
+  Region() : GdiObject(Kind::Region) {}
+  int Describe(int, void*) const override { return 0; }
+  std::vector<RECT> rects;
+};
+std::mutex& RegionLock();
+// Enters a region of the rectangles (any order, overlaps allowed) and answers its handle.
+HRGN AddRegion(const std::vector<RECT>& rects);
 
 // A pen of ExtCreatePen; selected into a DC as its pen.
 struct ExtPen : GdiObject {
@@ -102,12 +114,15 @@ struct DcState {
   int mapMode = MM_TEXT;
   POINT viewportOrg{0, 0};
   POINT windowOrg{0, 0};
+  int polyFillMode = ALTERNATE;
   std::shared_ptr<Brush> brush;
   std::shared_ptr<GdiObject> pen;  // a Pen or an ExtPen
   std::shared_ptr<Font> font;
   std::shared_ptr<Palette> palette;
   std::shared_ptr<Bitmap> bitmap;
 };
+
+struct DcPath;  // gdi_paths.cpp
 
 struct DeviceContext : GdiObject {
   DeviceContext() : GdiObject(Kind::Dc) {}
@@ -122,6 +137,8 @@ struct DeviceContext : GdiObject {
   bool fromGetDC = false;  // made by GetDC; ReleaseDC frees it
   DcState state;
   std::vector<DcState> saved;
+  POINT position{0, 0};           // current position, logical coordinates
+  std::shared_ptr<DcPath> path;  // the path bracket, open or ended; null without one
 };
 
 // Adds an object to the table and answers its new handle.

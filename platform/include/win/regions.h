@@ -1,0 +1,87 @@
+// GDI regions and path brackets.
+//
+// Regions are sets of pixels kept as y-x banded rectangles (right and bottom excluded):
+// bands top to bottom, rectangles left to right within a band, touching rectangles of a
+// band merged. A path bracket (BeginPath .. EndPath) records figures in device
+// coordinates; Bézier curves and arcs are flattened as they are recorded, and PathToRegion
+// fills the figures (each one closed) under the DC's polygon fill mode, taking the pixels
+// whose centres lie inside, and discards the path.
+#pragma once
+
+#include "win/types.h"
+
+// Region types answered by the region calls; RGN_ERROR on failure.
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+#define RDH_RECTANGLES 1
+#define OBJ_REGION 8
+// Polygon fill modes.
+#define ALTERNATE 1
+#define WINDING 2
+
+typedef struct _RGNDATAHEADER {
+  DWORD dwSize;  // 32
+  DWORD iType;   // RDH_RECTANGLES
+  DWORD nCount;
+  DWORD nRgnSize;  // bytes of the rectangles
+  RECT rcBound;
+} RGNDATAHEADER, *PRGNDATAHEADER;
+
+typedef struct _RGNDATA {
+  RGNDATAHEADER rdh;
+  char Buffer[1];  // nCount RECTs
+} RGNDATA, *PRGNDATA, *LPRGNDATA;
+
+typedef struct tagXFORM {
+  FLOAT eM11;
+  FLOAT eM12;
+  FLOAT eM21;
+  FLOAT eM22;
+  FLOAT eDx;
+  FLOAT eDy;
+} XFORM, *PXFORM, *LPXFORM;
+
+static_assert(sizeof(RGNDATAHEADER) == 32 && sizeof(XFORM) == 24);
+
+extern "C" {
+// An empty rectangle makes an empty region; swapped corners are put in order.
+PLATAPI HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+// The union of the RGNDATA's rectangles. Only a null transform is taken; a header that is
+// not RDH_RECTANGLES of 32 bytes, or rectangles beyond count bytes, fail (null).
+PLATAPI HRGN WINAPI ExtCreateRegion(const XFORM* transform, DWORD count, const RGNDATA* data);
+// Answers the region type after the move, RGN_ERROR for a bad handle.
+PLATAPI int WINAPI OffsetRgn(HRGN region, int dx, int dy);
+// The bounding box (empty for an empty region) and the region type, RGN_ERROR for a bad handle.
+PLATAPI int WINAPI GetRgnBox(HRGN region, LPRECT box);
+// The banded rectangles as RGNDATA (rcBound the bounding box). Answers the bytes needed
+// when data is null, else the bytes written; 0 when count is too small or on failure.
+PLATAPI DWORD WINAPI GetRegionData(HRGN region, DWORD count, LPRGNDATA data);
+PLATAPI BOOL WINAPI PtInRegion(HRGN region, int x, int y);
+
+// Polygon fill mode of the DC (ALTERNATE by default); Set answers the previous mode, 0 on
+// failure.
+PLATAPI int WINAPI SetPolyFillMode(HDC hdc, int mode);
+PLATAPI int WINAPI GetPolyFillMode(HDC hdc);
+
+// Path brackets. BeginPath discards any earlier path. Inside a bracket MoveToEx starts a
+// figure, LineTo, PolylineTo and PolyBezierTo (3 points a curve) extend it from the current
+// position and move that position, Arc adds the counter-clockwise arc of the ellipse in the
+// rectangle from the ray to the start point to the ray to the end point as a figure of its
+// own (the whole ellipse when they coincide), and CloseFigure closes the figure and moves
+// the current position to its start. Outside a bracket the lines and curves are not drawn
+// (no line drawing yet): those calls fail, and only MoveToEx works.
+PLATAPI BOOL WINAPI BeginPath(HDC hdc);
+PLATAPI BOOL WINAPI EndPath(HDC hdc);
+PLATAPI BOOL WINAPI AbortPath(HDC hdc);
+PLATAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
+PLATAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);
+PLATAPI BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, DWORD count);
+PLATAPI BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
+PLATAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                        int yEnd);
+PLATAPI BOOL WINAPI CloseFigure(HDC hdc);
+// The region of the path ended by EndPath; null without one.
+PLATAPI HRGN WINAPI PathToRegion(HDC hdc);
+}
