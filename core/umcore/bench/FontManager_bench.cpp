@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BenchMachine.h"
+#include "FontObjectDouble.h"
 #include "ddi/FontManager.h"
 #include "printerdata/PrinterData.h"
 
@@ -14,49 +15,8 @@ namespace {
 constexpr uint16_t kFirst = 0x20, kLast = 0x7E;
 constexpr uint32_t kGdiError = static_cast<uint32_t>(GDI_ERROR);
 
-// The job's printer data with a DEVMODE of its own (the font manager reads its vertical
-// resolution).
-class JobPrinterData : public CPrinterData {
- public:
-  DEVMODEW* GetDevMode() override { return &devmode; }
-  DEVMODEW devmode{};
-};
-
-// The job's font object as far as the font manager needs it: a TrueType GDI font of a
-// face and em height.
-class BenchFont : public CApiObjFont {
- public:
-  BenchFont(CPrinterData* printerData, const char16_t* face, int em) : m_pPrinterData(printerData) {
-    m_info.flags = kFontInfoTrueType;
-    m_hFont = CreateFontW(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_EMBEDDED,
-                          PROOF_QUALITY, 0, face);
-  }
-  ~BenchFont() override {
-    delete m_pManager;
-    if (m_hFont) {
-      m_pPrinterData->SelectObjectIntoDC(m_hFont, true);
-      DeleteObject(m_hFont);
-    }
-  }
-  BenchFont(const BenchFont&) = delete;
-  BenchFont& operator=(const BenchFont&) = delete;
-  HFONT GetHandle() override { return m_hFont; }
-  FontInfo* GetFontInfo() override { return &m_info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override {
-    if (!m_pManager) m_pManager = new CFontManager(m_pPrinterData);
-    m_pManager->SetFont(this);
-    return m_pManager;
-  }
-
- private:
-  CPrinterData* m_pPrinterData;
-  HFONT m_hFont = nullptr;
-  FontInfo m_info{};
-  CFontManager* m_pManager = nullptr;
-};
+using fonttest::JobPrinterData;
+using fonttest::TestFont;
 
 enum Call { kGetGlyphBitmap = 0, kRenderGlyphBitmap = 1 };
 
@@ -65,7 +25,7 @@ void BM_GlyphsOfAscii(benchmark::State& state) {
   if (!pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr))
     return state.SkipWithError("no printer data");
   pd.devmode.dmYResolution = 600;
-  BenchFont font(&pd, u"DejaVu Sans", static_cast<int>(state.range(1)));
+  TestFont font(&pd, u"DejaVu Sans", kFontInfoTrueType, 0, 0, static_cast<int>(state.range(1)));
   CApiFontManager* fm = font.GetFontManager();
   std::vector<BYTE> buffer(1 << 20);
   const uint32_t size = static_cast<uint32_t>(buffer.size());

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FontObjectDouble.h"
 #include "TestMachine.h"
 #include "glyph_segments.h"
 #include "platform/fonts.h"
@@ -25,54 +26,11 @@
 
 namespace {
 
-constexpr int kEm = 48;
+using fonttest::JobPrinterData;
+using fonttest::TestFont;
+
+constexpr int kEm = fonttest::kTestFontEm;
 constexpr uint32_t kGdiError = static_cast<uint32_t>(GDI_ERROR);
-
-// The job's font object as far as the font manager needs it: a GDI font made from a face
-// and em height, and a FontInfo.
-class TestFont : public CApiObjFont {
- public:
-  TestFont(CPrinterData* printerData, const char16_t* face, uint32_t flags, int32_t angle = 0, uint8_t charset = 0)
-      : m_pPrinterData(printerData) {
-    m_info.flags = flags;
-    m_info.escapement = m_info.orientation = angle;
-    m_info.charset = charset;
-    if (!(flags & kFontInfoDevice))
-      m_hFont = CreateFontW(-kEm, 0, angle, angle, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, CLIP_EMBEDDED,
-                            PROOF_QUALITY, 0, face);
-  }
-  ~TestFont() override {
-    delete m_pManager;
-    if (m_hFont) {
-      m_pPrinterData->SelectObjectIntoDC(m_hFont, true);
-      DeleteObject(m_hFont);
-    }
-  }
-  HFONT GetHandle() override { return m_hFont; }
-  FontInfo* GetFontInfo() override { return &m_info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override {
-    if (!m_pManager) m_pManager = new CFontManager(m_pPrinterData);
-    m_pManager->SetFont(this);
-    return m_pManager;
-  }
-
- private:
-  CPrinterData* m_pPrinterData;
-  HFONT m_hFont = nullptr;
-  FontInfo m_info{};
-  CFontManager* m_pManager = nullptr;
-};
-
-// The job's printer data with a DEVMODE of the test's own (the font manager reads its
-// vertical resolution).
-class JobPrinterData : public CPrinterData {
- public:
-  DEVMODEW* GetDevMode() override { return &devmode; }
-  DEVMODEW devmode{};
-};
 
 class FontManagerTest : public ::testing::Test {
  protected:
