@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ddi/RecordHead.h"
+#include "umcore/ChainOpRecords.h"
 #include "win/winddi.h"
 
 #pragma pack(push, 1)
@@ -231,10 +232,9 @@ constexpr uint32_t kPathBatchCloseFigure = 0x80;
 constexpr uint32_t kPathBatchLast = 0x100;
 
 // Fill-mode word of records 25 and 27: the base value plus the FP_* mode bits as below;
-// record 26 carries kStrokeFillMode in the same place.
+// record 26 carries kStrokeFillMode in the same place. The mode bits are those of the
+// chain's operation records (kFillModeWinding, kFillModeAlternate).
 constexpr uint32_t kFillModeBase = 0x200;
-constexpr uint32_t kFillModeAlternate = 0x2;
-constexpr uint32_t kFillModeWinding = 0x1;
 constexpr uint32_t kStrokeFillMode = 0x202;
 
 // Pen style word of records 26 and 27, in the bit positions of the Win32 pen styles.

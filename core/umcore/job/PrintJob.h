@@ -1,31 +1,266 @@
-// CPrintJob, first stage: what a spooler job of the rendering library is known by (the
-// printer handle it is written through, its job id and its document name). The print job
-// pipeline that loads the modules replaces it.
+// CPrintJob: one spooler job of the rendering library. The user driver creates one per
+// document; the record handlers drive it; every module of the job (the PDL module, the
+// render filter and the feature-set chain) receives it as CApiPrintJob.
+//
+// The job loads the modules named in the printer's module records ("FeatureSet%d",
+// "PDL%d", "Render%d") from the driver's folder and keeps their libraries loaded until it
+// is destroyed, orders the chain by the members' priority tables and runs the 16 chain
+// operations through it phase by phase, buffers its output on the way to the spooler and
+// hands out pooled render objects.
+//
+// Source files by concern: PrintJob.cpp (construction, module loading, ApplyDevMode,
+// registry helpers), PrintJobChain.cpp (chain order and dispatch), PrintJobOutput.cpp
+// (output, mirror, job information), PrintJobPools.cpp (render-object pools and factories).
+//
+// Single-threaded: the thread GDI uses for the PDEV.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-class CPrintJob {
+#include "ddi/PropertyList.h"
+#include "job/FileSink.h"
+#include "job/JobInfo.h"
+#include "job/JobOutput.h"
+#include "job/SpoolerSink.h"
+#include "printerdata/ObjArray.h"
+#include "umcore/ApiPrintJob.h"
+#include "umcore/ChainOpRecords.h"
+
+class CApiFeatureSet;
+class CObjBitmap;
+class CObjBrush;
+class CObjFont;
+class CObjPath;
+class CObjPen;
+class CObjRegion;
+class CPrinterData;
+
+// Job flags.
+enum PrintJobFlags : uint32_t {
+  kJobPageBufferActive = 0x2,
+  kJobDocumentStarted = 0x4,
+  kJobPassThrough = 0x8,
+  kJobOwnsPrinterData = 0x20,
+  kJobCaptureActive = 0x80,
+};
+
+// The document information block the document record handler fills.
+inline constexpr size_t kDocumentInfoBlockSize = 1024;
+
+class CPrintJob : public CApiPrintJob {
  public:
-  CPrintJob(HANDLE printer, DWORD jobId);
-  virtual ~CPrintJob() = default;
+  // Without an identity the job has no printer data and loads nothing. Without printer
+  // data the job makes and owns its own for the identity's printer.
+  CPrintJob(const JobIdentity* identity, int environmentKind, CApiPrinterData* printerData);
+  ~CPrintJob() override;
   CPrintJob(const CPrintJob&) = delete;
   CPrintJob& operator=(const CPrintJob&) = delete;
 
-  HANDLE GetPrinterHandle() const { return m_hPrinter; }
-  DWORD GetJobId() const { return m_dwJobId; }
-  // The document name the spooler holds for the job; empty when it cannot be read.
-  const std::u16string& GetDocumentName() const { return m_documentName; }
-  // Writes the bytes to the spooled job; false when the spooler took fewer. A failed write
-  // marks the job failed for good: the records after it would make a damaged job.
-  bool Write(const void* bytes, uint32_t length);
-  bool HasFailed() const { return m_bFailed; }
+  // CApiPrintJob
+  int Write(const void* data, uint64_t length) override;
+  const JobIdentity* GetJobIdentity() override { return &m_identity; }
+  JOB_INFO_1W* GetJobInfo1() override;
+  JOB_INFO_2W* GetJobInfo2() override;
+  WCHAR* GetDocumentName() override { return m_documentName; }
+  int GetPageNumber() override { return m_nPageNumber; }
+  uint32_t SetPassThroughFlag(bool on) override;
+  bool GetPassThroughFlag() override { return (m_dwJobFlags & kJobPassThrough) != 0; }
+  bool IsPageTransformActive() override;
+  PageTransform* GetPageState() override { return &m_pageState; }
+  int GetEnvironmentKind() override { return m_nEnvironmentKind; }
+  uint32_t* GetSheetFlags() override { return &m_dwSheetFlags; }
+  int GetSheetCounter() override { return m_nSheetCounter; }
+  void SetSheetCounter(int counter) override { m_nSheetCounter = counter; }
+  CApiPDL* GetPdl() override { return m_pdl; }
+  CApiRenderFilter* GetRenderFilter() override { return m_renderFilter; }
+  CApiPrinterData* GetPrinterData() override { return m_printerData; }
+  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return &m_chain; }
+  CApiCommonFeatureSet* FindPosterFeatureSet() override;
+  CApiCommonFeatureSet* FindSecurityFeatureSet() override;
+  CApiObjBitmap* GetPageSurface() override;
+  CApiObjBitmap* GetOverrideSurface() override { return m_overrideSurface; }
+  CApiObjBitmap* GetDrawingSurface() override;
+  void SetOverrideSurface(CApiObjBitmap* surface) override { m_overrideSurface = surface; }
+  void BeginPageBuffer() override;
+  bool IsPageBufferActive() override { return (m_dwJobFlags & kJobPageBufferActive) != 0; }
+  void ReplayPageBuffer(int top, int bottom, int offset, uint32_t kinds) override;
+  const int* GetChainOrder() override { return m_chainOrder.empty() ? nullptr : m_chainOrder.data(); }
+  CApiObjBitmap* CreateBitmap(bool pooled) override;
+  CApiObjBrush* CreateBrush(bool pooled) override;
+  CApiObjFont* CreateFont(bool pooled) override;
+  CApiObjPath* CreatePath(bool pooled) override;
+  CApiObjPen* CreatePen(bool pooled) override;
+  CApiObjRegion* CreateRegion(bool pooled) override;
+  bool ReadRegistryValueA(HKEY root, const char* key, const char* value, void* data, uint32_t* size) override;
+  bool WriteRegistryValueA(HKEY root, const char* key, const char* value, uint32_t type, const void* data,
+                           uint32_t size, bool create) override;
+  bool TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override;
+  bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override;
+  void ApplyDevMode() override;
+  int FlushQueuedDownloads() override;
+  int BeginCapture() override;
+  void EndCapture() override;
+  uint16_t GetReservedWord() override { return 0; }
+  PageOrderEntry* GetPageOrder() override { return m_pageOrder; }
+  bool IsSelectedPaperInModelSet() override;
+  int Flush() override;
+  uint32_t GetDocumentProperty(int index, void* buffer) override;
+  void SetSkipOutput(bool on) override { m_bSkipOutput = on; }
+  bool GetSkipOutput() override { return m_bSkipOutput; }
+  void SetPageNumber(int page) override { m_nPageNumber = page; }
+  void SetRecreateSurfaceOnReset(bool on) override { m_bRecreateSurfaceOnReset = on; }
+  void SetPreviewMode(bool on) override;
+  bool GetPreviewMode() override { return m_bPreviewMode; }
+  uint32_t OpenPreviewSession() override;
+  void ClosePreviewSession() override;
+  HANDLE GetPreviewPipe() override;
+  int TakeOrientation() override;
+  DEVMODEW* SetOrientation(int orientation) override;
+
+  // Module loading (PrintJob.cpp).
+  bool LoadFeatureSets();
+  bool LoadPdlModules();
+
+  // Chain order and dispatch (PrintJobChain.cpp).
+  const int* BuildChainOrder();
+  void DispatchStartDoc(bool mirrorStart);
+  void DispatchStartPage(uint64_t pageValue);
+  void DispatchEndPage(uint8_t blankPage);
+  void DispatchEndDoc();
+  void DispatchTextOut(TextOutOp* op);
+  void DispatchStretchBlt(StretchBltOp* op);
+  void DispatchBitBlt(BitBltOp* op);
+  void DispatchPaint(PaintOp* op);
+  void DispatchPolyline(PolylineOp* op);
+  void DispatchFillRects(FillRectsOp* op);
+  void DispatchFillPath(FillPathOp* op);
+  void DispatchStrokePath(StrokePathOp* op);
+  void DispatchStrokeAndFillPath(StrokeAndFillPathOp* op);
+  void DispatchPassThrough(PassThroughOp* op);
+  void DispatchDownloadFont(DownloadFontOp* op);
+  void DispatchFillRegion(FillRegionOp* op);
+  bool CloseCurrentSheet(uint8_t flag);
+  int GetEndedSheetCount() const { return m_nEndedSheets; }
+  void SetKeepQueuedData(bool on) { m_bKeepQueuedData = on; }
+  bool IsDocumentStarted() const { return (m_dwJobFlags & kJobDocumentStarted) != 0; }
+
+  // Record-handler pools (PrintJobPools.cpp).
+  CObjBitmap* GetBitmapObject(int id);
+  bool ReleaseBitmap(CObjBitmap* bitmap);
+  CObjFont* NewFontObject(CObjFont* font);
+  bool RemoveFontObject(int id);
+  CObjRegion* NextRegionObject();
+  CObjBrush* NewBrushObject();
+  CObjBrush* FindBrushObject(uint32_t key, CApiObjBitmap* target);
+  bool ReleaseBrushObject(uint32_t key, CApiObjBitmap* target);
+  CObjArray<CObjBitmap>* GetBitmapList() { return &m_bitmaps; }
+  CObjArray<CObjFont>* GetFontList() { return &m_fonts; }
+  CObjArray<CObjBrush>* GetBrushPool() { return &m_brushes; }
+  CObjArray<CObjRegion>* GetRegionPool() { return &m_regions; }
+  CObjArray<CObjRegion>* GetClipTable() { return &m_clipTable; }
+  // {slot, hash} entries of the rectangle clip table.
+  std::vector<std::pair<int32_t, uint32_t>>* GetClipIndex() { return &m_clipIndex; }
+  CObjPen* GetScratchPen();
+  CObjPath* GetScratchPath();
+  // Every list the record handlers and the factories fill is emptied.
+  void EmptyPools();
+
+  // Output (PrintJobOutput.cpp).
+  int WriteMirror(const void* data, int length);
+  void SetMirrorFile(HANDLE file);
+  CJobOutput* GetOutput() { return &m_output; }
+  // The error of the failing spooler write when the output failed, else 0.
+  DWORD GetOutputError() const;
+
+  // Documents and identity.
+  CPropertyList* GetPropertyList() { return &m_properties; }
+  uint8_t* NewDocumentInfo();
+  const uint16_t* GetRop3Table() const { return m_rop3; }
+  void SetPageOrder(PageOrderEntry* order) { m_pageOrder = order; }
+  bool DeleteUserValue(const WCHAR* key, const WCHAR* value);
+  bool IsCadApplication();
+  uint32_t GetJobFlags() const { return m_dwJobFlags; }
 
  private:
-  HANDLE m_hPrinter;
-  DWORD m_dwJobId;
-  std::u16string m_documentName;
-  bool m_bFailed = false;
+  friend class CPrintJobChain;  // chain helpers in PrintJobChain.cpp
+
+  void FillRop3Table();
+  void ResetPageTransform();
+  // The library path for a module record's rendering-side file name; empty when the
+  // driver path has no folder.
+  bool BuildModulePath(const char* fileName, char* path, size_t size);
+  HMODULE LoadModuleLibrary(const char* path);
+  void FreeLibraries();
+  // Calls operation k of every chain member in the order table, phase by phase.
+  template <class Call>
+  void Dispatch(int operation, Call&& call);
+  void EmptyPerSheetLists();
+  void EmptyRecordBitmaps();
+
+  // Identity and documents
+  JobIdentity m_identity{};
+  WCHAR m_documentName[128]{};
+  CPropertyList m_properties;
+  uint16_t m_rop3[256]{};
+  bool m_bCadTested = false;
+  bool m_bCadResult = false;
+  int m_nEnvironmentKind = 0;
+
+  // Page and sheet state
+  PageTransform m_pageState{};
+  uint32_t m_dwSheetFlags = 0;
+  int m_nSheetCounter = 0;
+  int m_nPageNumber = 0;
+  int m_nEndedSheets = 0;
+  uint32_t m_dwJobFlags = 0;
+  CObjBitmap* m_pageSurface = nullptr;
+  CApiObjBitmap* m_overrideSurface = nullptr;
+
+  // Modules
+  CApiPrinterData* m_printerData = nullptr;
+  CObjArray<CApiCommonFeatureSet> m_chain;
+  std::vector<int> m_chainOrder;
+  CApiPDL* m_pdl = nullptr;
+  CApiRenderFilter* m_renderFilter = nullptr;
+  std::vector<HMODULE> m_libraries;
+  std::vector<uint8_t> m_documentInfo;
+  PageOrderEntry* m_pageOrder = nullptr;
+
+  // Held-back data until the document starts
+  std::vector<DownloadFontOp> m_queuedDownloads;
+  std::vector<std::vector<uint8_t>> m_queuedPassThrough;
+  uint8_t m_repeatToggle = 0;
+  bool m_bKeepQueuedData = false;
+
+  // Render objects
+  CObjArray<CObjBitmap> m_bitmaps;
+  CObjArray<CObjFont> m_fonts;
+  CObjArray<CObjBrush> m_brushes;
+  CObjArray<CObjRegion> m_regions;
+  CObjArray<CObjRegion> m_clipTable;
+  std::vector<std::pair<int32_t, uint32_t>> m_clipIndex;
+  CObjArray<CObjBitmap> m_factoryBitmaps;
+  CObjArray<CObjBrush> m_factoryBrushes;
+  CObjArray<CObjFont> m_factoryFonts;
+  CObjArray<CObjPath> m_factoryPaths;
+  CObjArray<CObjPen> m_factoryPens;
+  CObjArray<CObjRegion> m_factoryRegions;
+  std::unique_ptr<CObjPen> m_scratchPen;
+  std::unique_ptr<CObjPath> m_scratchPath;
+
+  // Output
+  CSpoolerSink m_spooler{nullptr};
+  CJobOutput m_output{&m_spooler};
+  HANDLE m_hMirrorFile = INVALID_HANDLE_VALUE;
+  std::unique_ptr<CFileSink> m_mirrorSink;
+  std::unique_ptr<CJobInfo> m_jobInfo;
+
+  // Flags
+  bool m_bSkipOutput = false;
+  bool m_bRecreateSurfaceOnReset = false;
+  bool m_bPreviewMode = false;
 };

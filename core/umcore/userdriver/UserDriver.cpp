@@ -1,5 +1,6 @@
 #include "userdriver/UserDriver.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -10,8 +11,18 @@ CUserDriver::CUserDriver() = default;
 CUserDriver::~CUserDriver() = default;
 
 CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
-  auto* job = new (std::nothrow) CPrintJob(printer, jobId);
+  auto identity = std::make_unique<JobIdentity>();
+  identity->printer = printer;
+  identity->jobId = jobId;
+  auto* job = new (std::nothrow) CPrintJob(identity.get(), 2, nullptr);
   if (!job) return nullptr;
+  // Until the document record names the document, the job goes by the spooler's name.
+  if (JOB_INFO_1W* info = job->GetJobInfo1(); info && info->pDocument) {
+    WCHAR* name = job->GetDocumentName();
+    size_t n = 0;
+    for (; n + 1 < 128 && info->pDocument[n]; ++n) name[n] = info->pDocument[n];
+    name[n] = 0;
+  }
   if (m_jobs.InsertAt(job, 1, -1) == 0) {
     delete job;
     return nullptr;
@@ -24,7 +35,7 @@ bool CUserDriver::StartPage(CPrintJob*) { return true; }
 
 bool CUserDriver::EndPage(CPrintJob* job) {
   // Records of this page that did not reach the spooler end the job.
-  if (job && job->HasFailed()) {
+  if (job && job->GetOutput()->HasFailed()) {
     SetLastError(ERROR_PRINT_CANCELLED);
     return false;
   }
@@ -41,14 +52,15 @@ void CUserDriver::EndDoc(CPrintJob* job) {
 }
 
 bool CUserDriver::ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out) {
-  bool ok = job && job->Write(records, length);
+  // The stream passes through as it came, each buffer in one piece.
+  bool ok = job && job->Write(records, length) && job->Flush();
   if (out) *out = ok ? length : 0;
   return ok;
 }
 
 bool CUserDriver::GetGlyphMode(CPrintJob* job) {
   if (!job) return false;
-  std::u16string name = job->GetDocumentName();
+  std::u16string name = reinterpret_cast<const char16_t*>(job->GetDocumentName());
   for (char16_t& c : name)
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
   return name.find(u"microsoft word") != std::u16string::npos;

@@ -53,6 +53,10 @@ enum ChainOperation : uint32_t {
 // The chain's three phases, called in this order for every operation.
 inline constexpr int kChainPhaseCount = 3;
 
+// A chain member's priorities: [operation][phase]; 0 = the member is not called, a larger
+// value is called earlier, equal values keep load order.
+using PriorityTable = int[kChainOperationCount][kChainPhaseCount];
+
 // StartPage's argument: 0 when the document is not reordered; otherwise the page-order entry
 // of the page being started (page number in the lower half, its flags in the upper half)
 // with the replay bit set in the flags.
