@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ddi/PropertyList.h"
@@ -31,6 +32,7 @@
 #include "umcore/ChainOpRecords.h"
 
 class CApiFeatureSet;
+class CApiPlugInFeatureSet;
 class CObjBitmap;
 class CObjBrush;
 class CObjFont;
@@ -38,6 +40,8 @@ class CObjPath;
 class CObjPen;
 class CObjRegion;
 class CPrinterData;
+struct ModuleEntryRecord;
+struct SetupData;
 
 // Job flags.
 enum PrintJobFlags : uint32_t {
@@ -121,7 +125,8 @@ class CPrintJob : public CApiPrintJob {
   int TakeOrientation() override;
   DEVMODEW* SetOrientation(int orientation) override;
 
-  // Module loading (PrintJob.cpp).
+  // Module loading (PrintJobModules.cpp). Both answer false when a record, library, export
+  // or object is missing; what was loaded before stays.
   bool LoadFeatureSets();
   bool LoadPdlModules();
 
@@ -190,10 +195,27 @@ class CPrintJob : public CApiPrintJob {
 
   void FillRop3Table();
   void ResetPageTransform();
-  // The library path for a module record's rendering-side file name; empty when the
-  // driver path has no folder.
-  bool BuildModulePath(const char* fileName, char* path, size_t size);
-  HMODULE LoadModuleLibrary(const char* path);
+  CApiCommonFeatureSet* FindMemberOfKind(int kind);
+  // The 8-bit form of a path in the ANSI code page; empty when it has none.
+  static std::string NarrowPath(const WCHAR* text);
+  // The full path of a module record's rendering-side file in the module folder (the folder
+  // of the identity's driver path). False when the driver path has no folder or the name is
+  // not a plain file name.
+  bool BuildModulePath(const std::string& fileName, std::string* path);
+  // LoadLibraryA, then LoadLibraryW with the widened path.
+  HMODULE LoadModuleLibrary(const std::string& path);
+  // Reads module record n of a family ("FeatureSet", "PDL", "Render").
+  bool ReadModuleRecord(const char* family, int n, ModuleEntryRecord* record);
+  // Record 1 of the chain names a file of another version, or has the older layout.
+  bool IsModuleRecordStale(const ModuleEntryRecord& record, const std::string& path);
+  // Registers the modules again and brings the stored defaults up to date; false when the
+  // records could not be rebuilt.
+  bool RebuildModuleRecords();
+  // Lets the printer data choose the PDL module and language of the setup data.
+  void ChooseDefaultPdl(SetupData* setup);
+  // The chain member that stands for a plug-in of a wrappable version; null while the job
+  // cannot wrap plug-ins (the record is then left out of the chain).
+  CApiCommonFeatureSet* WrapPlugIn(CApiPlugInFeatureSet* plugIn);
   void FreeLibraries();
   // Calls operation k of every chain member in the order table, phase by phase.
   template <class Call>

@@ -1,10 +1,43 @@
 #include "userdriver/UserDriver.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "job/PrintJob.h"
+
+namespace {
+
+// Copies a spooler text into an identity field; a text that does not fit is left out
+// rather than cut into another name or path.
+template <size_t N>
+void CopyDriverText(WCHAR (&field)[N], const WCHAR* text) {
+  field[0] = 0;
+  if (!text) return;
+  size_t n = 0;
+  while (n < N && text[n]) ++n;
+  if (n == N) return;
+  std::copy_n(text, n + 1, field);
+}
+
+// The driver's name and files as the spooler reports them for the printer: the job finds
+// its module folder through the driver path.
+void FillDriverFiles(HANDLE printer, JobIdentity* identity) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  if (!needed) return;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed)) return;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+  CopyDriverText(identity->driverName, info->pName);
+  CopyDriverText(identity->driverPath, info->pDriverPath);
+  CopyDriverText(identity->dataFile, info->pDataFile);
+  CopyDriverText(identity->configFile, info->pConfigFile);
+}
+
+}  // namespace
 
 CUserDriver::CUserDriver() = default;
 
@@ -14,6 +47,7 @@ CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
   auto identity = std::make_unique<JobIdentity>();
   identity->printer = printer;
   identity->jobId = jobId;
+  FillDriverFiles(printer, identity.get());
   auto* job = new (std::nothrow) CPrintJob(identity.get(), 2, nullptr);
   if (!job) return nullptr;
   // Until the document record names the document, the job goes by the spooler's name.

@@ -85,7 +85,8 @@ constexpr TypedField<uint16_t> FixedOptions{252};
 constexpr TypedField<uint16_t> RamDiskSize{254};
 constexpr TypedField<uint16_t> DefaultPdlId{256};         // in force when FlagsE bit 21 is set
 constexpr TypedField<uint16_t> Word258{258};
-constexpr TypedField<uint16_t> Word270{270};
+constexpr TypedField<uint16_t> Word270{270};             // paper mask, items 0-15
+constexpr TypedField<uint16_t> Word272{272};             // paper mask, items 16-31
 constexpr TypedField<uint16_t> Word278{278};
 constexpr TypedField<uint16_t> TrappingValue{280};
 constexpr TypedField<uint16_t> Word282{282};
@@ -122,6 +123,7 @@ constexpr uint32_t DuplexOption = 1u << 8;        // FlagsA: duplex once the set
 constexpr uint32_t DuplexBuiltIn = 1u << 16;      // FlagsA
 constexpr uint32_t CustomSizeDuplex = 1u << 7;    // FlagsC: custom sizes may be duplexed
 constexpr uint32_t ManualDuplex = 1u << 9;        // FlagsC: the one duplex is the manual one
+constexpr uint32_t LetterA4Papers = 1u << 3;      // CodeWord: the model's paper set is Letter and A4
 constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
 constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it
 constexpr uint32_t BookletStaple = 1u << 7;       // FlagsF: booklets may be stapled

@@ -77,6 +77,9 @@ class CPrinterData : public CApiPrinterData {
   // back the object it displaced (release true); answers the DC, or null on release and on
   // failure.
   HDC SelectObjectIntoDC(HGDIOBJ object, bool release);
+  // Rendering library only: gives the memory DC back the first object SelectObjectIntoDC
+  // displaced from it and forgets the selection, so the objects selected since can be deleted.
+  void RestoreSelectedObject();
   // The memory DC made at construction (null when it could not be made).
   HDC GetMemoryDC() const { return m_hMemoryDC; }
 

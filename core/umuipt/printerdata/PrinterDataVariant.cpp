@@ -45,4 +45,12 @@ HDC CPrinterData::SelectObjectIntoDC(HGDIOBJ object, bool release) {
   m_hSelectedObject = object;
   return m_hMemoryDC;
 }
+
+void CPrinterData::RestoreSelectedObject() {
+  if (!m_hMemoryDC || !m_hInitialObject) return;
+  SelectObject(m_hMemoryDC, m_hInitialObject);
+  m_hInitialObject = nullptr;
+  m_hDisplacedObject = nullptr;
+  m_hSelectedObject = nullptr;
+}
 #endif

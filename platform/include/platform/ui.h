@@ -31,6 +31,13 @@ struct MessageBoxRecord {
 PLATAPI std::vector<MessageBoxRecord> MessageBoxLog();
 PLATAPI void ClearMessageBoxLog();
 
+// The headless window table that GetActiveWindow, GetParent and GetWindowTextW read: a test
+// makes the windows an application would have (a title and an optional parent), makes one
+// active (null: none) and destroys them when done.
+PLATAPI HWND CreateHeadlessWindow(const std::u16string& title, HWND parent);
+PLATAPI void DestroyHeadlessWindow(HWND window);
+PLATAPI void SetActiveHeadlessWindow(HWND window);
+
 // Sees every OutputDebugString text (UTF-8, as given), whether or not $ZO_DEBUG is set.
 // The sink is called under a lock that serialises debug output: it must not wait for
 // another thread that writes debug output. An empty function removes it.

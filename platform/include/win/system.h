@@ -328,6 +328,14 @@ PLATAPI int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT typ
 PLATAPI int WINAPI MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD language);
 PLATAPI int WINAPI MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD language);
 
+// Top-level windows of the headless window table (platform/ui.h). GetActiveWindow answers the
+// window made active there (null when none); GetParent answers a window's parent (null for
+// a top-level window or an unknown handle). GetWindowTextW copies at most size - 1 units of
+// the title and a terminator and answers the units copied (0 for an unknown window).
+PLATAPI HWND WINAPI GetActiveWindow(void);
+PLATAPI HWND WINAPI GetParent(HWND window);
+PLATAPI int WINAPI GetWindowTextW(HWND window, LPWSTR text, int size);
+
 // One line on standard error (UTF-8) when $ZO_DEBUG is set, and to the test sink of
 // platform/ui.h when one is set; otherwise nothing.
 PLATAPI void WINAPI OutputDebugStringW(LPCWSTR text);
