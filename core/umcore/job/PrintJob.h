@@ -217,9 +217,15 @@ class CPrintJob : public CApiPrintJob {
   // cannot wrap plug-ins (the record is then left out of the chain).
   CApiCommonFeatureSet* WrapPlugIn(CApiPlugInFeatureSet* plugIn);
   void FreeLibraries();
-  // Calls operation k of every chain member in the order table, phase by phase.
+  // Calls operation k of every chain member in the order table, phase by phase; call
+  // receives the member and the phase.
   template <class Call>
   void Dispatch(int operation, Call&& call);
+  template <class Call>
+  void DispatchPhase(int operation, int phase, Call&& call);
+  // At the end of a physical sheet: empties the factories' per-page lists, the record-handler
+  // bitmaps, the font pool except every font a queued download record (m_queuedDownloads)
+  // refers to, and the clip-region table with its index.
   void EmptyPerSheetLists();
   void EmptyRecordBitmaps();
 
@@ -254,6 +260,9 @@ class CPrintJob : public CApiPrintJob {
 
   // Held-back data until the document starts
   std::vector<DownloadFontOp> m_queuedDownloads;
+  // The font data of each queued download, copied when it was queued: the record that
+  // brought it reuses its buffer. m_queuedDownloads[i].data points into entry i.
+  std::vector<std::vector<uint8_t>> m_queuedDownloadData;
   std::vector<std::vector<uint8_t>> m_queuedPassThrough;
   uint8_t m_repeatToggle = 0;
   bool m_bKeepQueuedData = false;

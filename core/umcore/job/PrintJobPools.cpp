@@ -25,3 +25,4 @@ CApiObjPath* CPrintJob::CreatePath(bool) { return nullptr; }
 CApiObjPen* CPrintJob::CreatePen(bool) { return nullptr; }
 CApiObjRegion* CPrintJob::CreateRegion(bool) { return nullptr; }
 void CPrintJob::EmptyRecordBitmaps() { m_bitmaps.RemoveAll(); }
+void CPrintJob::EmptyPerSheetLists() { EmptyRecordBitmaps(); }
