@@ -7,6 +7,7 @@
 
 #include "JobMachine.h"
 #include "PdevMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
 #include "printerdata/ApiPrinterData.h"
 
@@ -77,6 +78,66 @@ TEST_F(JobDevMode, LandscapeIsTakenAsPortraitAndSetBack) {
   EXPECT_EQ(job->TakeOrientation(), DMORIENT_PORTRAIT);
   EXPECT_EQ(job->SetOrientation(DMORIENT_LANDSCAPE), devmode);
   EXPECT_EQ(devmode->dmOrientation, DMORIENT_LANDSCAPE);
+}
+
+// The sample model offers no A3 or B4 and lists eleven papers: Letter, Legal, Executive, A4
+// (item 3), A5, B5 (item 5), A6 and four envelopes.
+constexpr uint16_t kA4Item = 3;
+constexpr uint32_t kOutputFollowsDocument = 0x80000000u;
+
+TEST_F(JobDevMode, LargeDocumentPaperPrintsOnA4WhenTheModelHasNoLargePapers) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  CApiPrinterData* pd = job->GetPrinterData();
+  DriverSettingsRecord* settings = pd->GetDriverSettings();
+  ASSERT_NE(settings, nullptr);
+  const uint32_t flags = ReadField(settings, SETTINGS_FIELD(PrintSizeFlags));
+
+  pd->GetDevMode()->dmPaperSize = DMPAPER_A3;
+  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | kOutputFollowsDocument);
+  WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
+  job->ApplyDevMode();
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), kA4Item);
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & kOutputFollowsDocument, 0u);
+
+  // A paper the model has: the output paper follows the document paper.
+  pd->GetDevMode()->dmPaperSize = DMPAPER_LETTER;
+  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | kOutputFollowsDocument);
+  WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), uint16_t{1});
+  job->ApplyDevMode();
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), 1);
+  EXPECT_NE(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & kOutputFollowsDocument, 0u);
+}
+
+TEST_F(JobDevMode, ColourModeOfTheKeptDevModeIsCarriedOver) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  CApiPrinterData* pd = job->GetPrinterData();
+  DriverSettingsRecord* settings = pd->GetDriverSettings();
+  ASSERT_NE(settings, nullptr);
+  const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
+  ASSERT_EQ(pd->SaveDevModeCopy(), 0u);
+  // The new DEVMODE asks for another colour mode and carries a bit above the mode bits.
+  WriteField(settings, SETTINGS_FIELD(ColorMode), static_cast<uint16_t>((mode ^ 0x3) | 0x100));
+  job->ApplyDevMode();
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(ColorMode)), static_cast<uint16_t>(mode | 0x100));
+}
+
+struct PaperSetCase {
+  uint16_t item;
+  bool listed;
+};
+
+TEST_F(JobDevMode, OutputPaperIsInTheModelSetWhenItIsLetterA4OrB5) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  DriverSettingsRecord* settings = job->GetPrinterData()->GetDriverSettings();
+  ASSERT_NE(settings, nullptr);
+  const PaperSetCase cases[] = {{0, true}, {1, false}, {kA4Item, true}, {5, true}, {6, false}, {11, false}};
+  for (const PaperSetCase& c : cases) {
+    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), c.item);
+    EXPECT_EQ(job->IsSelectedPaperInModelSet(), c.listed) << "paper item " << c.item;
+  }
 }
 
 }  // namespace
