@@ -63,6 +63,7 @@ void JobMachine::WriteRecords(const std::vector<ModuleRecord>& records) {
     CopyField(record.szRenderClass, r.renderClass);
     CopyField(record.szUIFile, r.uiFile);
     record.dwFlags = r.flags;
+    record.qwFileVersion = r.fileVersion;
     ASSERT_TRUE(pd.SetModuleRecord((std::string(r.family) + std::to_string(r.n)).c_str(), &record));
   }
 }

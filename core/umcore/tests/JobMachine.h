@@ -25,6 +25,7 @@ struct ModuleRecord {
   const char* renderClass;
   uint32_t flags = ModuleActive;
   const char* uiFile = "";
+  uint64_t fileVersion = 0;  // the test modules have no version resource: 0 is theirs
 };
 
 // The chain members A and B (main feature set's and plug-in's priorities), the PDL module and

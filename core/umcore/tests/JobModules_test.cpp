@@ -8,6 +8,7 @@
 
 #include "JobMachine.h"
 #include "pdlzpdl/ApiPDL.h"
+#include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 
 namespace {
@@ -32,6 +33,18 @@ TEST_F(JobMachine, ChainMembersAreMadeInRecordOrderThenAttachedAndDestroyedWithT
 
   EndJob(job);
   EXPECT_EQ(TakeLog(), (Log{"A destroyed", "B destroyed"}));
+}
+
+// A first record whose file version differs from its file's asks for a rebuild of the
+// records; the job's handle only uses the printer, so the rebuild cannot write them and the
+// record is loaded as it is.
+TEST_F(JobMachine, FirstRecordOfAnotherVersionIsLoadedWhenTheRecordsCannotBeRebuilt) {
+  ModuleRecord stale = MemberA(1);
+  stale.fileVersion = 0x0001000200030004ull;
+  WriteRecords({stale, MemberB(2)});
+  CPrintJob* job = StartJob();
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(TakeLog(), (Log{"A SetIndex 1", "B SetIndex 2", "A Attach", "B Attach"}));
 }
 
 struct ChainCase {
