@@ -130,7 +130,12 @@ class CPrintJob : public CApiPrintJob {
   bool LoadFeatureSets();
   bool LoadPdlModules();
 
-  // Chain order and dispatch (PrintJobChain.cpp).
+  // Chain order and dispatch (PrintJobChain.cpp). The order table is built from the members'
+  // priority tables (null for an empty chain); the dispatchers ignore member results.
+  // Download records and pass-through data for the head of the job that arrive before
+  // StartDoc are held back (the downloads with a copy of their font data) until the PDL module
+  // calls FlushQueuedDownloads, which answers 0 before the document has started or when the
+  // job's output failed, else 1.
   const int* BuildChainOrder();
   void DispatchStartDoc(bool mirrorStart);
   void DispatchStartPage(uint64_t pageValue);
