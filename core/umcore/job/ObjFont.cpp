@@ -15,12 +15,18 @@ constexpr int32_t kSimulatedBoldWeight = 600;
 constexpr size_t kNarrowFaceBytes = 64;
 
 // Sizes come from transforms in font records: an extreme or broken matrix must not turn
-// into an out-of-range conversion, so the value saturates (NaN gives 0).
+// into an out-of-range conversion, so the values saturate (NaN gives 0 as an integer).
 int32_t ToInt32(double value) {
   if (std::isnan(value)) return 0;
   if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+float ToFloat(double value) {
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
 }
 
 // Rounds to the nearest integer, halves away from zero.
@@ -111,7 +117,7 @@ void CObjFont::Scale(int32_t resolution, float factor, bool rotate, int32_t orie
     m_info.orientation += tenths;
     const double height = h * m_info.emHeight;
     m_info.height = ToInt32(std::trunc(height + 0.5));
-    m_info.pointSize = static_cast<float>(height * 72 / resolution);
+    m_info.pointSize = ToFloat(height * 72 / resolution);
     m_info.width = ToInt32(std::trunc(e * m_info.width + 0.5));
     return;
   }
