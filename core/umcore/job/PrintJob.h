@@ -217,11 +217,10 @@ class CPrintJob : public CApiPrintJob {
   // Calls operation k of every chain member in the order table, phase by phase.
   template <class Call>
   void Dispatch(int operation, Call&& call);
-  // When a sheet ends: the factory lists, the record-handler bitmaps, the fonts (except
-  // those a queued download record refers to), the rectangle clip table and its index.
   void EmptyPerSheetLists();
   void EmptyRecordBitmaps();
   void MarkInUseOnPage(const void* object) { m_pageInUse.insert(object); }
+  bool IsQueuedForDownload(const CObjFont* font) const;
   // The least recently used entry of a pool that is not in use on the page; -1 when every
   // entry is.
   template <class T>
@@ -271,6 +270,9 @@ class CPrintJob : public CApiPrintJob {
   std::vector<std::pair<int32_t, uint32_t>> m_clipIndex;
   // Pooled brushes and regions handed out on the current page.
   std::unordered_set<const void*> m_pageInUse;
+  // Fonts replaced in the font list while a queued download record still names them: they
+  // live until the queue no longer does, at the latest until the job ends.
+  CObjArray<CObjFont> m_retiredFonts;
   CObjArray<CObjBitmap> m_factoryBitmaps;
   CObjArray<CObjBrush> m_factoryBrushes;
   CObjArray<CObjFont> m_factoryFonts;

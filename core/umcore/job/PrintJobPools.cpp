@@ -71,12 +71,23 @@ CObjFont* CPrintJob::NewFontObject(CObjFont* font) {
   return appended;
 }
 
+bool CPrintJob::IsQueuedForDownload(const CObjFont* font) const {
+  return std::any_of(m_queuedDownloads.begin(), m_queuedDownloads.end(),
+                     [font](const DownloadFontOp& op) { return op.font == font; });
+}
+
 bool CPrintJob::RemoveFontObject(int id) {
   for (int i = 0; i < m_fonts.GetCount(); ++i) {
-    if (m_fonts.GetAt(i)->GetFontInfo()->fontId == static_cast<uint32_t>(id)) {
+    CObjFont* font = m_fonts.GetAt(i);
+    if (font->GetFontInfo()->fontId != static_cast<uint32_t>(id)) continue;
+    // A queued download record would reach the chain with a deleted font: the font leaves
+    // the list (lookups by id find its successor) but lives on until the queue lets it go.
+    if (IsQueuedForDownload(font) && m_retiredFonts.InsertAt(font, 1, -1)) {
+      m_fonts.DetachAt(i, 1);
+    } else {
       m_fonts.RemoveAt(i, 1);
-      return true;
     }
+    return true;
   }
   return false;
 }
@@ -201,12 +212,10 @@ void CPrintJob::EmptyPerSheetLists() {
   m_factoryRegions.RemoveAll();
   EmptyRecordBitmaps();
   // The queued download records name their fonts by pointer: those fonts stay.
-  for (int i = m_fonts.GetCount() - 1; i >= 0; --i) {
-    const CObjFont* font = m_fonts.GetAt(i);
-    const bool queued = std::any_of(m_queuedDownloads.begin(), m_queuedDownloads.end(),
-                                    [font](const DownloadFontOp& op) { return op.font == font; });
-    if (!queued) m_fonts.RemoveAt(i, 1);
-  }
+  for (int i = m_fonts.GetCount() - 1; i >= 0; --i)
+    if (!IsQueuedForDownload(m_fonts.GetAt(i))) m_fonts.RemoveAt(i, 1);
+  for (int i = m_retiredFonts.GetCount() - 1; i >= 0; --i)
+    if (!IsQueuedForDownload(m_retiredFonts.GetAt(i))) m_retiredFonts.RemoveAt(i, 1);
   m_clipTable.RemoveAll();
   m_clipIndex.clear();
 }
@@ -217,6 +226,7 @@ void CPrintJob::EmptyPools() {
   m_scratchPath.reset();
   m_bitmaps.RemoveAll();
   m_fonts.RemoveAll();
+  m_retiredFonts.RemoveAll();
   m_brushes.RemoveAll();
   m_regions.RemoveAll();
   m_pageInUse.clear();
