@@ -219,6 +219,8 @@ class CPrintJob : public CApiPrintJob {
   void Dispatch(int operation, Call&& call);
   void EmptyPerSheetLists();
   void EmptyRecordBitmaps();
+  // The pools' tests reach the download queue and the end-of-sheet emptying through it.
+  friend struct PrintJobPoolsProbe;
   void MarkInUseOnPage(const void* object) { m_pageInUse.insert(object); }
   bool IsQueuedForDownload(const CObjFont* font) const;
   // The least recently used entry of a pool that is not in use on the page; -1 when every

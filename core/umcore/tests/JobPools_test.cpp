@@ -15,6 +15,17 @@
 #include "job/PrintJob.h"
 #include "umcore/ApiRenderFilter.h"
 
+// The job's download queue and its end-of-sheet emptying, which the chain's dispatchers
+// drive: DownloadFont before the document starts, EndPage at the end of a sheet, the sending
+// of the queue once the document has started.
+struct PrintJobPoolsProbe {
+  static void QueueDownload(CPrintJob& job, CObjFont* font) {
+    job.m_queuedDownloads.push_back(DownloadFontOp{font, 0, nullptr});
+  }
+  static void SendQueue(CPrintJob& job) { job.m_queuedDownloads.clear(); }
+  static void EndSheet(CPrintJob& job) { job.EmptyPerSheetLists(); }
+};
+
 namespace {
 
 constexpr uint32_t kRealizedId = 0x1000005;
@@ -257,6 +268,71 @@ TEST(JobPools, WithARenderFilterABrushMovesToAnotherTarget) {
   EXPECT_EQ(moved->GetTargetBitmap(), &c.bitmap);
   EXPECT_EQ(job.GetBrushPool()->GetAt(0), moved);
   EXPECT_EQ(job.GetBrushPool()->GetCount(), 3);
+}
+
+// A font whose GDI font exists, so that its deletion shows as the handle going.
+CObjFont* AddFont(CPrintJob& job, uint32_t id, HFONT* handle) {
+  CObjFont* font = job.NewFontObject(nullptr);
+  FontInfo* info = font->GetFontInfo();
+  info->fontId = id;
+  info->height = 20;
+  info->flags = kFontInfoWideCreate;
+  font->SetFaceName(u"Liberation Sans");
+  *handle = font->GetHandle();
+  return font;
+}
+
+bool Alive(HGDIOBJ handle) { return GetObjectType(handle) != 0; }
+
+// Before the document starts, download records wait in the job's queue and name their fonts
+// by pointer: such a font survives the end of a sheet and its replacement by a font record
+// of the same id, until the queue has been sent.
+TEST(JobPools, SheetEndEmptiesTheListsExceptFontsOfQueuedDownloads) {
+  CPrintJob job(nullptr, 2, nullptr);
+  HFONT queuedHandle, otherHandle;
+  CObjFont* queued = AddFont(job, 1, &queuedHandle);
+  AddFont(job, 2, &otherHandle);
+  ASSERT_TRUE(queuedHandle && otherHandle);
+  PrintJobPoolsProbe::QueueDownload(job, queued);
+
+  auto* pooledBitmap = static_cast<CObjBitmap*>(job.CreateBitmap(true));
+  pooledBitmap->Reset(8, 8, 24, 1);
+  HBITMAP pooledHandle = pooledBitmap->GetHandle();
+  auto* kept = static_cast<CObjBitmap*>(job.CreateBitmap(false));
+  kept->Reset(8, 8, 24, 1);
+  HBITMAP keptHandle = kept->GetHandle();
+  job.GetBitmapObject(4);
+  job.GetClipTable()->InsertAt(new CObjRegion(), 1, -1);
+  job.GetClipIndex()->push_back({0, 77});
+  GreyTarget target;
+  CObjBrush* brush = job.FindBrushObject(RGB(9, 9, 9), &target.bitmap);
+
+  PrintJobPoolsProbe::EndSheet(job);
+  ASSERT_EQ(job.GetFontList()->GetCount(), 1);
+  EXPECT_EQ(job.GetFontList()->GetAt(0), queued);
+  EXPECT_TRUE(Alive(queuedHandle));
+  EXPECT_FALSE(Alive(otherHandle));
+  EXPECT_FALSE(Alive(pooledHandle)) << "the factory list owned the pooled bitmap until the sheet ended";
+  EXPECT_TRUE(Alive(keptHandle));
+  delete kept;
+  EXPECT_EQ(job.GetBitmapList()->GetCount(), 0);
+  EXPECT_EQ(job.GetClipTable()->GetCount(), 0);
+  EXPECT_TRUE(job.GetClipIndex()->empty());
+  EXPECT_EQ(job.GetBrushPool()->GetAt(0), brush) << "the brush pool lives as long as the job";
+  EXPECT_FALSE(job.IsInUseOnPage(brush));
+
+  // A new font record for the id replaces the font in the list; the queued record's font
+  // lives until the queue has gone out.
+  EXPECT_TRUE(job.RemoveFontObject(1));
+  EXPECT_EQ(job.GetFontList()->GetCount(), 0);
+  EXPECT_TRUE(Alive(queuedHandle));
+  HFONT successorHandle;
+  AddFont(job, 1, &successorHandle);
+  PrintJobPoolsProbe::SendQueue(job);
+  EXPECT_TRUE(Alive(queuedHandle));
+  PrintJobPoolsProbe::EndSheet(job);
+  EXPECT_FALSE(Alive(queuedHandle));
+  EXPECT_FALSE(Alive(successorHandle));
 }
 
 TEST(JobPools, FactoriesMakeObjectsForTheJob) {
