@@ -135,6 +135,8 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
     const DriverSettingsRecord* settings = m_printerData ? m_printerData->GetDriverSettings() : nullptr;
     if (settings && ReadField(settings, SETTINGS_FIELD(NupPages)) != 1) EmptyRecordBitmaps();
   }
+  // Every record of the page has been played: its pooled brushes and regions may be reused.
+  EndPageObjectUse();
   Flush();
 }
 
