@@ -10,6 +10,7 @@
 #include "job/PrintJob.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/PrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 
 namespace {
@@ -130,6 +131,9 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
   DispatchPhase(kChainEndPage, 2, endPage);
 
   if (m_dwSheetFlags & kSheetEnds) {
+    // The sheet's fonts go with its lists: the printer data's memory DC first takes back the
+    // object they displaced, so that none of them is deleted while selected.
+    if (auto* printerData = dynamic_cast<CPrinterData*>(m_printerData)) printerData->RestoreSelectedObject();
     EmptyPerSheetLists();
   } else {
     const DriverSettingsRecord* settings = m_printerData ? m_printerData->GetDriverSettings() : nullptr;

@@ -9,6 +9,7 @@
 #include "JobMachine.h"
 #include "PdevMachine.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/PrinterData.h"
 
 namespace {
 
@@ -79,6 +80,31 @@ TEST_F(JobMachine, DocumentRunsThroughTheChainByPhaseAndPriority) {
 
   EndJob(job);
   EXPECT_EQ(TakeLog(), (Log{"A destroyed", "B destroyed"}));
+}
+
+TEST_F(JobMachine, EndOfASheetGivesThePrinterDataDcItsFirstObjectBack) {
+  WriteRecords({MemberA(1)});
+  CPrintJob* job = StartJob();
+  ASSERT_NE(job, nullptr);
+  auto* printerData = dynamic_cast<CPrinterData*>(job->GetPrinterData());
+  ASSERT_NE(printerData, nullptr);
+  HDC dc = printerData->GetMemoryDC();
+  ASSERT_NE(dc, nullptr);
+  HGDIOBJ own = GetCurrentObject(dc, OBJ_FONT);
+  HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
+  job->DispatchStartDoc(false);
+
+  // A page that does not end its sheet leaves the font selected.
+  job->DispatchStartPage(0);
+  ASSERT_EQ(printerData->SelectObjectIntoDC(font, false), dc);
+  *job->GetSheetFlags() &= ~kSheetEnds;
+  job->DispatchEndPage(0);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+
+  job->DispatchStartPage(0);
+  job->DispatchEndPage(0);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), own);
+  EXPECT_TRUE(DeleteObject(font));
 }
 
 }  // namespace
