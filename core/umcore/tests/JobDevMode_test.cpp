@@ -9,6 +9,7 @@
 #include "PdevMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ApiPrinterData.h"
 
 namespace {
@@ -138,6 +139,38 @@ TEST_F(JobDevMode, OutputPaperIsInTheModelSetWhenItIsLetterA4OrB5) {
     WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), c.item);
     EXPECT_EQ(job->IsSelectedPaperInModelSet(), c.listed) << "paper item " << c.item;
   }
+}
+
+// The model's own description of its paper set, set here in the loaded model record.
+TEST_F(JobDevMode, OutputPaperIsInTheSetTheModelDescribes) {
+  CPrintJob* job = StartJobWithDevMode();
+  ASSERT_NE(job, nullptr);
+  DriverSettingsRecord* settings = job->GetPrinterData()->GetDriverSettings();
+  ModelRecord* model = job->GetPrinterData()->GetModelInfo();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(model, nullptr);
+  auto listed = [&](uint16_t item) {
+    WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), item);
+    return job->IsSelectedPaperInModelSet();
+  };
+
+  // A Letter-and-A4 model: B5 is not in its set.
+  const uint32_t code = ReadField(model, modelrec::Model::CodeWord);
+  WriteField(model, modelrec::Model::CodeWord, code | modelrec::ModelBit::LetterA4Papers);
+  EXPECT_TRUE(listed(0));
+  EXPECT_TRUE(listed(kA4Item));
+  EXPECT_FALSE(listed(5));
+  EXPECT_FALSE(listed(11));
+  WriteField(model, modelrec::Model::CodeWord, code);
+
+  // Paper masks: items 1 (Legal) and 4 (A5) only.
+  WriteField(model, modelrec::Model::Word270, uint16_t{0x12});
+  EXPECT_TRUE(listed(1));
+  EXPECT_TRUE(listed(4));
+  EXPECT_FALSE(listed(0));
+  EXPECT_FALSE(listed(kA4Item));
+  EXPECT_FALSE(listed(11));
+  WriteField(model, modelrec::Model::Word270, uint16_t{0});
 }
 
 }  // namespace
