@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ddi/ddi_scan.h"
+#include "gdi/gdi_lines.h"
 #include "gdi/gdi_objects.h"
 
 namespace plat::gdi {
@@ -101,12 +102,41 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   auto dc = FindDc(hdc);
   if (!dc) return FALSE;
-  auto path = OpenPath(*dc);
-  if (!path || (count && !points)) return FALSE;
+  if (count && !points) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   if (count == 0) return TRUE;
+  auto path = dc->path && dc->path->open ? dc->path : nullptr;
+  if (!path) {
+    std::vector<POINT> line{dc->position};
+    line.insert(line.end(), points, points + count);
+    StrokeLines(*dc, line.data(), line.size());
+    dc->position = points[count - 1];
+    return TRUE;
+  }
   plat::ddi::Polygon& figure = CurrentFigure(*dc, *path);
   for (DWORD i = 0; i < count; ++i) figure.push_back(Device(*dc, points[i].x, points[i].y));
   dc->position = points[count - 1];
+  return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count) {
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (count < 0 || (count && !points)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (count < 2) return TRUE;
+  if (!dc->path || !dc->path->open) {
+    StrokeLines(*dc, points, static_cast<size_t>(count));
+    return TRUE;
+  }
+  plat::ddi::Polygon figure;
+  for (int i = 0; i < count; ++i) figure.push_back(Device(*dc, points[i].x, points[i].y));
+  dc->path->figures.push_back(std::move(figure));
+  dc->path->figureOpen = false;
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
-// CRenderFilter: the stand-in render filter. It keeps its render number and job, turns bitmaps
-// a quarter turn and runs the raster encoders; the drawing renderers and the remaining
-// services answer "not done" (0, null, nothing written) until they are built.
+// CRenderFilter: the stand-in render filter. It keeps its render number and job, draws the
+// blits and text records into their target bitmaps, turns bitmaps a quarter turn and runs the
+// raster encoders; the other drawing renderers and the remaining services answer "not done"
+// (0, null, nothing written) until they are built.
 #pragma once
 
 #include "QuarterTurn.h"
@@ -14,11 +15,11 @@ class CRenderFilter final : public CApiRenderFilter {
   void SetNumber(int renderNumber) override { number_ = renderNumber; }
   int GetNumber() override { return number_; }
 
-  int RenderBitBlt(BitBltOp*, int) override { return 0; }
+  int RenderBitBlt(BitBltOp* op, int mode) override;
   int RenderPaint(PaintOp*) override { return 0; }
-  int RenderStretchBlt(StretchBltOp*, int) override { return 0; }
+  int RenderStretchBlt(StretchBltOp* op, int mode) override;
   int RenderPolyline(PolylineOp*) override { return 0; }
-  int RenderTextOut(TextOutOp*) override { return 0; }
+  int RenderTextOut(TextOutOp* op) override;
   int RenderFillRects(FillRectsOp*) override { return 0; }
   int RenderFillPath(FillPathOp*) override { return 0; }
   int RenderStrokePath(StrokePathOp*) override { return 0; }

@@ -1,0 +1,191 @@
+// Lines: the pen's shape (cosmetic or geometric, width, caps, joins, dashes), one-pixel
+// lines stepped pixel by pixel and wide lines filled from their outline.
+#include "gdi/gdi_lines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ddi/ddi_scan.h"
+#include "gdi/gdi_stroke.h"
+
+namespace plat::gdi {
+namespace {
+
+// Built-in dash patterns: in pixels for cosmetic pens, in widths for geometric ones.
+const std::vector<double>& CosmeticDashes(DWORD kind) {
+  static const std::vector<double> kSolid, kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
+      kDashDotDot{9, 3, 3, 3, 3, 3}, kAlternate{1, 1};
+  switch (kind) {
+    case PS_DASH: return kDash;
+    case PS_DOT: return kDot;
+    case PS_DASHDOT: return kDashDot;
+    case PS_DASHDOTDOT: return kDashDotDot;
+    case PS_ALTERNATE: return kAlternate;
+    default: return kSolid;
+  }
+}
+
+std::vector<double> GeometricDashes(DWORD kind, double width) {
+  std::vector<double> units;
+  switch (kind) {
+    case PS_DASH: units = {3, 1}; break;
+    case PS_DOT: units = {1, 1}; break;
+    case PS_DASHDOT: units = {3, 1, 1, 1}; break;
+    case PS_DASHDOTDOT: units = {3, 1, 1, 1, 1, 1}; break;
+    default: break;
+  }
+  for (double& u : units) u *= width;
+  return units;
+}
+
+struct PenShape {
+  bool draws = false;
+  bool geometric = false;
+  COLORREF color = 0;
+  StrokeShape stroke;  // width, caps, joins; dashes in pixels for a cosmetic pen too
+};
+
+Cap CapOf(DWORD style) {
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Cap::Square;
+    case PS_ENDCAP_FLAT: return Cap::Flat;
+    default: return Cap::Round;
+  }
+}
+
+Join JoinOf(DWORD style) {
+  switch (style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: return Join::Bevel;
+    case PS_JOIN_MITER: return Join::Miter;
+    default: return Join::Round;
+  }
+}
+
+// A pen of CreatePen wider than one pixel is geometric and draws its styles solid; one of
+// ExtCreatePen keeps its styles. Pens with a brush other than a solid colour draw nothing
+// (patterned lines are not drawn yet).
+PenShape ShapeOf(const GdiObject& object) {
+  PenShape shape;
+  if (object.kind == Kind::Pen) {
+    const LOGPEN& log = static_cast<const Pen&>(object).log;
+    const DWORD kind = log.lopnStyle & PS_STYLE_MASK;
+    if (kind == PS_NULL) return shape;
+    shape.draws = true;
+    shape.color = log.lopnColor;
+    shape.geometric = log.lopnWidth.x > 1;
+    shape.stroke.width = shape.geometric ? log.lopnWidth.x : 1;
+    shape.stroke.cap = CapOf(log.lopnStyle);
+    shape.stroke.join = JoinOf(log.lopnStyle);
+    if (!shape.geometric) shape.stroke.dashes = CosmeticDashes(kind);
+    return shape;
+  }
+  const auto& pen = static_cast<const ExtPen&>(object);
+  const DWORD kind = pen.style & PS_STYLE_MASK;
+  if (kind == PS_NULL || pen.brush.lbStyle != BS_SOLID) return shape;
+  shape.draws = true;
+  shape.color = pen.brush.lbColor;
+  shape.geometric = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
+  shape.stroke.width = shape.geometric ? std::max<DWORD>(pen.width, 1) : 1;
+  shape.stroke.cap = CapOf(pen.style);
+  shape.stroke.join = JoinOf(pen.style);
+  if (kind == PS_USERSTYLE)
+    shape.stroke.dashes.assign(pen.styleEntries.begin(), pen.styleEntries.end());
+  else
+    shape.stroke.dashes = shape.geometric ? GeometricDashes(kind, shape.stroke.width) : CosmeticDashes(kind);
+  return shape;
+}
+
+void Plot(Surface& s, int x, int y, uint32_t raw) {
+  if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height()) s.Set(x, y, raw);
+}
+
+// The pixels of a one-pixel line, each one style unit: on pixels take the pen's colour, the
+// gaps the background colour when it is opaque.
+class CosmeticLine {
+ public:
+  CosmeticLine(Surface& s, const PenShape& pen, const DcState& state)
+      : s_(s), ink_(s.FromColor(pen.color)), paper_(s.FromColor(state.bkColor)),
+        fillGaps_(state.bkMode == OPAQUE), dashes_(pen.stroke.dashes) {
+    if (!dashes_.empty()) left_ = static_cast<long>(dashes_[0]);
+    SkipEmpty();
+  }
+
+  void Segment(POINT a, POINT b) {
+    const long dx = std::labs(static_cast<long>(b.x) - a.x), dy = std::labs(static_cast<long>(b.y) - a.y);
+    const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+    const long steps = std::max(dx, dy);
+    for (long i = 0; i < steps; ++i) {
+      // The minor coordinate rounded to the nearest pixel, halves away from the start.
+      const long minor = (2 * i * std::min(dx, dy) + steps) / (2 * steps);
+      const long x = a.x + sx * (dx >= dy ? i : minor), y = a.y + sy * (dx >= dy ? minor : i);
+      const bool on = Step();
+      if (on)
+        Plot(s_, static_cast<int>(x), static_cast<int>(y), ink_);
+      else if (fillGaps_)
+        Plot(s_, static_cast<int>(x), static_cast<int>(y), paper_);
+    }
+  }
+
+ private:
+  // Whether the next pixel is on, and the pattern moved one unit on.
+  bool Step() {
+    if (dashes_.empty()) return true;
+    const bool on = entry_ % 2 == 0;
+    if (--left_ <= 0) {
+      entry_ = (entry_ + 1) % dashes_.size();
+      left_ = static_cast<long>(dashes_[entry_]);
+      SkipEmpty();
+    }
+    return on;
+  }
+
+  void SkipEmpty() {
+    for (size_t tries = 0; !dashes_.empty() && left_ <= 0 && tries < dashes_.size(); ++tries) {
+      entry_ = (entry_ + 1) % dashes_.size();
+      left_ = static_cast<long>(dashes_[entry_]);
+    }
+    if (left_ <= 0) dashes_.clear();
+  }
+
+  Surface& s_;
+  uint32_t ink_, paper_;
+  bool fillGaps_;
+  std::vector<double> dashes_;
+  size_t entry_ = 0;
+  long left_ = 0;
+};
+
+void FillOutline(Surface& s, const std::vector<ddi::Polygon>& outline, uint32_t raw) {
+  const auto rects = ddi::ScanConvert(outline, true);
+  if (!rects) return;
+  for (const RECTL& r : *rects) {
+    const LONG top = std::max<LONG>(r.top, 0), bottom = std::min<LONG>(r.bottom, s.Height());
+    const LONG left = std::max<LONG>(r.left, 0), right = std::min<LONG>(r.right, s.Width());
+    for (LONG y = top; y < bottom; ++y)
+      for (LONG x = left; x < right; ++x) s.Set(x, y, raw);
+  }
+}
+
+}  // namespace
+
+void StrokeLines(DeviceContext& dc, const POINT* points, size_t count) {
+  if (count < 2 || !dc.state.pen) return;
+  const PenShape pen = ShapeOf(*dc.state.pen);
+  if (!pen.draws) return;
+  Surface& s = dc.Target();
+  if (!pen.geometric) {
+    CosmeticLine line(s, pen, dc.state);
+    for (size_t i = 0; i + 1 < count; ++i)
+      line.Segment(dc.ToDevice(points[i].x, points[i].y), dc.ToDevice(points[i + 1].x, points[i + 1].y));
+    return;
+  }
+  ddi::Polygon device;
+  device.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const POINT p = dc.ToDevice(points[i].x, points[i].y);
+    device.emplace_back(p.x + 0.5, p.y + 0.5);
+  }
+  FillOutline(s, StrokeOutline(device, pen.stroke), s.FromColor(pen.color));
+}
+
+}  // namespace plat::gdi

@@ -1,0 +1,160 @@
+#include "gdi/gdi_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::gdi {
+namespace {
+
+using Point = std::pair<double, double>;
+using ddi::Polygon;
+
+constexpr double kPi = 3.14159265358979323846;
+
+Point Add(Point a, Point b) { return {a.first + b.first, a.second + b.second}; }
+Point Sub(Point a, Point b) { return {a.first - b.first, a.second - b.second}; }
+Point Scale(Point a, double k) { return {a.first * k, a.second * k}; }
+double Cross(Point a, Point b) { return a.first * b.second - a.second * b.first; }
+double Length(Point a) { return std::hypot(a.first, a.second); }
+
+double SignedArea(const Polygon& p) {
+  double area = 0;
+  for (size_t i = 0; i < p.size(); ++i) area += Cross(p[i], p[(i + 1) % p.size()]);
+  return area / 2;
+}
+
+class Outline {
+ public:
+  explicit Outline(const StrokeShape& shape) : shape_(shape), half_(shape.width / 2) {}
+
+  // One dash (or the whole line): at least two distinct points.
+  void AddPiece(const Polygon& piece) {
+    for (size_t i = 0; i + 1 < piece.size(); ++i) {
+      Point a = piece[i], b = piece[i + 1];
+      const Point unit = Scale(Sub(b, a), 1 / Length(Sub(b, a)));
+      if (shape_.cap == Cap::Square) {
+        if (i == 0) a = Sub(a, Scale(unit, half_));
+        if (i + 2 == piece.size()) b = Add(b, Scale(unit, half_));
+      }
+      const Point normal = Scale(Point{-unit.second, unit.first}, half_);
+      Push({Add(a, normal), Add(b, normal), Sub(b, normal), Sub(a, normal)});
+    }
+    if (shape_.cap == Cap::Round) {
+      Circle(piece.front());
+      Circle(piece.back());
+    }
+    for (size_t i = 1; i + 1 < piece.size(); ++i) JoinAt(piece[i - 1], piece[i], piece[i + 1]);
+  }
+
+  std::vector<Polygon> Take() { return std::move(polygons_); }
+
+ private:
+  void Push(Polygon p) {
+    if (p.size() < 3) return;
+    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+    polygons_.push_back(std::move(p));
+  }
+
+  void Circle(Point c) {
+    const int n = std::max(8, static_cast<int>(std::ceil(2 * kPi * half_ / 0.5)));
+    Polygon p;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * kPi * k / n;
+      p.emplace_back(c.first + half_ * std::cos(a), c.second + half_ * std::sin(a));
+    }
+    Push(std::move(p));
+  }
+
+  // The segments' quads meet at v on the inner side; the outer side gets the join's shape.
+  void JoinAt(Point prev, Point v, Point next) {
+    if (shape_.join == Join::Round) {
+      Circle(v);
+      return;
+    }
+    const Point u1 = Scale(Sub(v, prev), 1 / Length(Sub(v, prev)));
+    const Point u2 = Scale(Sub(next, v), 1 / Length(Sub(next, v)));
+    const double turn = Cross(u1, u2);
+    if (turn == 0) return;  // straight on, or straight back (the caps' business)
+    // The outer side is to the left of the travel for a right turn and the reverse.
+    const double side = turn > 0 ? -1 : 1;
+    const Point n1 = Scale(Point{-u1.second, u1.first}, half_ * side);
+    const Point n2 = Scale(Point{-u2.second, u2.first}, half_ * side);
+    const Point a = Add(v, n1), b = Add(v, n2);
+    if (shape_.join == Join::Miter) {
+      // The miter's tip lies along the bisector of the two normals, at half / cos(theta / 2).
+      const Point bisector = Add(n1, n2);
+      const double length = Length(bisector);
+      if (length > 0) {
+        const double cosHalf = length / (2 * half_);
+        if (1 / cosHalf <= shape_.miterLimit) {
+          const Point tip = Add(v, Scale(bisector, half_ / (cosHalf * length)));
+          Push({v, a, tip, b});
+          return;
+        }
+      }
+    }
+    Push({v, a, b});
+  }
+
+  const StrokeShape& shape_;
+  const double half_;
+  std::vector<Polygon> polygons_;
+};
+
+// Splits the polyline into its dashes: pieces of two or more distinct points.
+std::vector<Polygon> Dashes(const Polygon& points, const std::vector<double>& pattern) {
+  std::vector<Polygon> pieces;
+  double total = 0;
+  for (double d : pattern) total += std::max(d, 0.0);
+  if (pattern.empty() || total <= 0) {
+    pieces.push_back(points);
+    return pieces;
+  }
+  size_t entry = 0;
+  double left = std::max(pattern[0], 0.0);
+  Polygon current{points.front()};
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const Point a = points[i], d = Sub(points[i + 1], a);
+    const double length = Length(d);
+    double at = 0;
+    while (at < length) {
+      const double step = std::min(left, length - at);
+      at += step;
+      left -= step;
+      const bool on = entry % 2 == 0;
+      const Point p = Add(a, Scale(d, at / length));
+      if (on) current.push_back(p);
+      if (left <= 0) {
+        if (on && current.size() >= 2) pieces.push_back(std::move(current));
+        current.clear();
+        // Zero lengths are skipped; the pattern is not all zeros, so this ends.
+        do {
+          entry = (entry + 1) % pattern.size();
+          left = std::max(pattern[entry], 0.0);
+        } while (left <= 0);
+        if (entry % 2 == 0) current.push_back(p);
+      }
+    }
+  }
+  if (entry % 2 == 0 && current.size() >= 2) pieces.push_back(std::move(current));
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& shape) {
+  Polygon distinct;
+  for (const Point& p : points)
+    if (distinct.empty() || p != distinct.back()) distinct.push_back(p);
+  if (distinct.size() < 2 || !(shape.width > 0)) return {};
+  Outline outline(shape);
+  for (Polygon& piece : Dashes(distinct, shape.dashes)) {
+    Polygon clean;
+    for (const Point& p : piece)
+      if (clean.empty() || Length(Sub(p, clean.back())) > 1e-9) clean.push_back(p);
+    if (clean.size() >= 2) outline.AddPiece(clean);
+  }
+  return outline.Take();
+}
+
+}  // namespace plat::gdi

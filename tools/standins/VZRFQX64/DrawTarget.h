@@ -1,0 +1,55 @@
+// What every drawing operation of the filter needs: the target's pixels, the clip test and
+// the raster operation applied to raw pixel values.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "BitmapPixels.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjRegion.h"
+
+namespace drawing {
+
+// A ternary raster operation (index in bits 16-23 of the code): bit i of the index is the
+// result for pattern bit i & 4, source bit i & 2 and destination bit i & 1.
+struct Rop3 {
+  explicit Rop3(uint32_t code) : index(static_cast<uint8_t>(code >> 16)) {}
+  bool UsesPattern() const { return ((index >> 4) ^ index) & 0x0F; }
+  bool UsesSource() const { return ((index >> 2) ^ index) & 0x33; }
+  bool UsesDestination() const { return ((index >> 1) ^ index) & 0x55; }
+  uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) const {
+    if (index == 0xCC) return s;
+    if (index == 0xF0) return p;
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i)
+      if (index & (1 << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r;
+  }
+  uint8_t index;
+};
+
+// The pixels a clip region lets through: all without a region, its rectangle, or the runs
+// of its scan lines.
+class Clip {
+ public:
+  explicit Clip(CApiObjRegion* region);
+  bool Contains(int x, int y) const;
+  // The part of the rectangle {left, top, right, bottom} that can hold visible pixels.
+  RECT Limit(RECT r) const;
+
+ private:
+  CApiObjRegion* region_ = nullptr;
+  bool rectangle_ = false;
+  RECT rect_{};
+};
+
+// The solid colour a brush paints with: its logical brush's colour when BS_SOLID, else its
+// fore colour (patterns and hatches are painted in that colour). Black without a brush.
+COLORREF BrushColor(CApiObjBrush* brush);
+
+// Intersection of two rectangles (right and bottom excluded); may come out empty.
+RECT Intersect(const RECT& a, const RECT& b);
+
+}  // namespace drawing

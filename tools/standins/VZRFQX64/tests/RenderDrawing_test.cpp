@@ -1,0 +1,293 @@
+// The built filter module drawing blits and text into the job's bitmaps: pixels read back.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job/ObjBitmap.h"
+#include "job/ObjRegion.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjFont.h"
+#include "umcore/ApiRenderFilter.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace {
+
+using GetClassFn = void* (*)(const char*, unsigned);
+
+// A brush of one solid colour; the filter reads nothing else of a brush.
+class SolidBrush : public CApiObjBrush {
+ public:
+  explicit SolidBrush(COLORREF color) : log_{BS_SOLID, color, 0} {}
+  HBRUSH GetHandle() override { return nullptr; }
+  LOGBRUSH* GetLogBrush() override { return &log_; }
+  void SetForeColor(COLORREF) override {}
+  void SetBackColor(COLORREF) override {}
+  COLORREF GetForeColor() override { return log_.lbColor; }
+  COLORREF GetBackColor() override { return 0; }
+  bool IsRealized() override { return false; }
+  bool IsColorInPalette() override { return true; }
+  bool IsHatched() override { return false; }
+  bool IsSolid() override { return true; }
+  bool IsPattern() override { return false; }
+  bool IsScaled() override { return false; }
+  void SetPatternSize(int32_t, int32_t) override {}
+  void SetTargetBitmap(CApiObjBitmap*) override {}
+  CApiObjBitmap* GetTargetBitmap() override { return nullptr; }
+  RGBQUAD* GetPatternColorTable() override { return nullptr; }
+  BYTE* GetPatternBits() override { return nullptr; }
+  void SetOrigin(int32_t, int32_t) override {}
+  POINT* GetOrigin() override { return &origin_; }
+  void SetBandOffset(int32_t) override {}
+  CApiObjBrush* CopyFrom(CApiObjBrush*) override { return this; }
+  BITMAPINFO* GetPatternDib() override { return nullptr; }
+  BITMAPINFO* AllocPatternDib(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return nullptr; }
+  bool BuildHatchPattern(int32_t, int32_t, bool, int32_t, int32_t) override { return false; }
+  bool BuildHalftonePattern(int32_t, int32_t, int32_t, int32_t, uint32_t) override { return false; }
+  void CreatePatternBrush(int32_t, int32_t, int32_t, int32_t) override {}
+  void SetRgbQuadOrder(bool) override {}
+  bool IsHatchBuilt() override { return false; }
+  void SetPaletteMatch(bool) override {}
+  RGBQUAD* GetPatternColors() override { return nullptr; }
+
+ private:
+  LOGBRUSH log_;
+  POINT origin_{};
+};
+
+// A GDI font of the platform's catalogue, as a font object hands it out.
+class GdiFont : public CApiObjFont {
+ public:
+  explicit GdiFont(int pixelsPerEm)
+      : font_(CreateFontW(-pixelsPerEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
+                          u"DejaVu Sans")) {}
+  ~GdiFont() override { DeleteObject(font_); }
+  HFONT GetHandle() override { return font_; }
+  FontInfo* GetFontInfo() override { return &info_; }
+  int32_t GetIndex() override { return 0; }
+  void SetIndex(int32_t) override {}
+  void Scale(int32_t, float, bool, int32_t) override {}
+  CApiFontManager* GetFontManager() override { return nullptr; }
+
+ private:
+  HFONT font_;
+  FontInfo info_{};
+};
+
+// A job bitmap of the given format, its pixels made, filled with one byte value.
+std::unique_ptr<CObjBitmap> Bitmap(int width, int height, int bpp, std::vector<RGBQUAD> table = {},
+                                   BYTE fill = 0) {
+  auto b = std::make_unique<CObjBitmap>();
+  b->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(bpp), 1);
+  for (size_t i = 0; i < table.size(); ++i) b->GetColorTable()[i] = table[i];
+  b->GetInfoHeader()->biClrUsed = static_cast<DWORD>(table.size());
+  b->CreateDib(nullptr);
+  EXPECT_NE(b->GetBits(), nullptr);
+  if (b->GetBits()) std::memset(b->GetBits(), fill, b->GetStride() * static_cast<uint32_t>(height));
+  return b;
+}
+
+const std::vector<RGBQUAD> kBlackWhite{{0, 0, 0, 0}, {255, 255, 255, 0}};
+
+// Rows counted from the top of a bottom-up bitmap.
+BYTE* Row(CObjBitmap& b, int y) {
+  return b.GetBits() + b.GetStride() * static_cast<uint32_t>(b.GetInfoHeader()->biHeight - 1 - y);
+}
+
+COLORREF Pixel24(CObjBitmap& b, int x, int y) {
+  const BYTE* p = Row(b, y) + 3 * x;
+  return RGB(p[2], p[1], p[0]);
+}
+
+void SetPixel24(CObjBitmap& b, int x, int y, COLORREF c) {
+  BYTE* p = Row(b, y) + 3 * x;
+  p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+}
+
+bool Bit(CObjBitmap& b, int x, int y) { return (Row(b, y)[x / 8] >> (7 - x % 8)) & 1; }
+
+// '#' for a 0 bit (black), '.' for a 1 bit, over columns [x0, x1) of row y.
+std::string MonoRow(CObjBitmap& b, int y, int x0, int x1) {
+  std::string s;
+  for (int x = x0; x < x1; ++x) s += Bit(b, x, y) ? '.' : '#';
+  return s;
+}
+
+class RenderDrawing : public testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = dlopen(ZO_STANDIN_DIR "/VZRFQX64.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+    auto getClass = reinterpret_cast<GetClassFn>(dlsym(module_, "GetClass"));
+    ASSERT_NE(getClass, nullptr);
+    filter_.reset(static_cast<CApiRenderFilter*>(getClass("CRndrF", 14)));
+    ASSERT_NE(filter_, nullptr);
+  }
+  void TearDown() override {
+    filter_.reset();
+    if (module_) dlclose(module_);
+  }
+
+  void* module_ = nullptr;
+  std::unique_ptr<CApiRenderFilter> filter_;
+};
+
+// The crop of a stretch blit: a rectangle of a 1-bit source copied into a 24-bit bitmap.
+TEST_F(RenderDrawing, BlitCopiesTheSourceRectangleConvertingToTheTargetsFormat) {
+  auto source = Bitmap(16, 8, 1, kBlackWhite, 0xFF);
+  // A black 3 x 2 block at (5, 2) in an otherwise white source.
+  for (int y : {2, 3})
+    for (int x : {5, 6, 7}) Row(*source, y)[x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+  auto target = Bitmap(6, 4, 24, {}, 0x40);
+  BitBltOp op{};
+  op.target = target.get();
+  op.source = source.get();
+  op.targetWidth = 5;
+  op.targetHeight = 3;
+  op.sourceX = 4;
+  op.sourceY = 1;
+  op.foregroundRop = SRCCOPY;
+  ASSERT_EQ(filter_->RenderBitBlt(&op, 1), 1);
+  const COLORREF w = RGB(255, 255, 255), k = RGB(0, 0, 0), old = RGB(0x40, 0x40, 0x40);
+  const COLORREF expected[4][6] = {{w, w, w, w, w, old}, {w, k, k, k, w, old}, {w, k, k, k, w, old},
+                                   {old, old, old, old, old, old}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel24(*target, x, y), expected[y][x]) << x << "," << y;
+}
+
+TEST_F(RenderDrawing, BlitHonoursTheClipAndTheRasterOperation) {
+  auto source = Bitmap(8, 8, 24, {}, 0xFF);
+  auto target = Bitmap(8, 8, 24, {}, 0x00);
+  CObjRegion clip;
+  const RECT only{2, 2, 4, 8};
+  ASSERT_TRUE(clip.SetRects(&only, 0, nullptr));
+  BitBltOp op{};
+  op.target = target.get();
+  op.source = source.get();
+  op.clip = &clip;
+  op.targetWidth = 8;
+  op.targetHeight = 8;
+  op.foregroundRop = SRCCOPY;
+  ASSERT_EQ(filter_->RenderBitBlt(&op, 1), 1);
+  EXPECT_EQ(Pixel24(*target, 2, 5), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel24(*target, 1, 5), RGB(0, 0, 0)) << "outside the clip";
+  EXPECT_EQ(Pixel24(*target, 4, 2), RGB(0, 0, 0));
+
+  // PATINVERT with a red brush over the whole target: destination XOR pattern.
+  SolidBrush red(RGB(255, 0, 0));
+  op.clip = nullptr;
+  op.source = nullptr;
+  op.brush = &red;
+  op.foregroundRop = PATINVERT;
+  ASSERT_EQ(filter_->RenderBitBlt(&op, 1), 1);
+  EXPECT_EQ(Pixel24(*target, 2, 5), RGB(0, 255, 255));
+  EXPECT_EQ(Pixel24(*target, 0, 0), RGB(255, 0, 0));
+  op.foregroundRop = SRCCOPY;
+  EXPECT_EQ(filter_->RenderBitBlt(&op, 1), 0) << "SRCCOPY without a source";
+}
+
+// A brush's tile as the brush hands it over: a 2 x 2 pattern of four colours to a 4-bit
+// target eight times its size; each colour becomes the nearest entry of the target's table.
+TEST_F(RenderDrawing, StretchEnlargesToTheDestinationsDepthAndColourTable) {
+  auto tile = Bitmap(2, 2, 24);
+  SetPixel24(*tile, 0, 0, RGB(250, 0, 0));
+  SetPixel24(*tile, 1, 0, RGB(0, 0, 200));
+  SetPixel24(*tile, 0, 1, RGB(10, 10, 10));
+  SetPixel24(*tile, 1, 1, RGB(240, 240, 240));
+  const std::vector<RGBQUAD> table{{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {255, 0, 0, 0}};
+  auto result = Bitmap(16, 16, 4, table);
+  StretchBltOp op{};
+  op.source = tile.get();
+  op.target = result.get();
+  op.sourceWidth = op.sourceHeight = 2;
+  op.targetWidth = op.targetHeight = 16;
+  op.stretchMode = BLACKONWHITE;
+  op.foregroundRop = op.backgroundRop = SRCCOPY;
+  ASSERT_EQ(filter_->RenderStretchBlt(&op, 0), 1);
+  auto nibble = [&](int x, int y) { return (Row(*result, y)[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int expected = y < 8 ? (x < 8 ? 2 : 3) : (x < 8 ? 0 : 1);
+      ASSERT_EQ(nibble(x, y), expected) << x << "," << y;
+    }
+}
+
+TEST_F(RenderDrawing, StretchShrinksByTheCentreSampleAndModeOneDrawsUnscaled) {
+  auto source = Bitmap(8, 1, 1, kBlackWhite, 0xCC);  // 11001100: pairs of white and black
+  auto target = Bitmap(8, 1, 1, kBlackWhite, 0xFF);
+  StretchBltOp op{};
+  op.source = source.get();
+  op.target = target.get();
+  op.sourceWidth = 8;
+  op.sourceHeight = 1;
+  op.targetWidth = 4;
+  op.targetHeight = 1;
+  op.foregroundRop = SRCCOPY;
+  ASSERT_EQ(filter_->RenderStretchBlt(&op, 0), 1);
+  EXPECT_EQ(MonoRow(*target, 0, 0, 8), ".#.#....") << "each target pixel takes the second of its two";
+  op.targetX = 2;
+  ASSERT_EQ(filter_->RenderStretchBlt(&op, 1), 1);
+  EXPECT_EQ(MonoRow(*target, 0, 0, 8), ".#..##..");
+  EXPECT_EQ(filter_->RenderStretchBlt(&op, 2), 0);
+}
+
+TEST_F(RenderDrawing, TextIsDrawnAtItsPositionsInTheBrushColourInsideTheClip) {
+  GdiFont font(20);
+  auto target = Bitmap(80, 40, 24, {}, 0xFF);
+  SolidBrush blue(RGB(0, 0, 255)), grey(RGB(128, 128, 128));
+  CObjRegion clip;
+  const RECT left{0, 0, 40, 40};
+  ASSERT_TRUE(clip.SetRects(&left, 0, nullptr));
+  const WCHAR text[] = u"II";
+  POINTL positions[] = {{10, 30}, {50, 30}};
+  RECTL opaque{0, 34, 80, 40};
+  TextOutOp op{};
+  op.target = target.get();
+  op.font = &font;
+  op.clip = &clip;
+  op.foregroundBrush = &blue;
+  op.opaqueBrush = &grey;
+  op.bounds = RECTL{0, 0, 80, 40};
+  op.text = text;
+  op.textLength = op.glyphCount = 2;
+  op.positions = positions;
+  op.opaqueRect = &opaque;
+  op.textMode = kTextModeRecordRun;
+  ASSERT_EQ(filter_->RenderTextOut(&op), 1);
+
+  // The same glyph drawn by GDI at the first position gives the reference.
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 80, -40, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP reference = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, reference);
+  PatBlt(dc, 0, 0, 80, 40, WHITENESS);
+  HGDIOBJ oldFont = SelectObject(dc, font.GetHandle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextAlign(dc, TA_BASELINE);
+  ExtTextOutW(dc, 10, 30, 0, nullptr, text, 1, nullptr);
+  int ink = 0;
+  for (int y = 0; y < 34; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool expected = GetPixel(dc, x, y) == RGB(0, 0, 0);
+      ink += expected;
+      ASSERT_EQ(Pixel24(*target, x, y), expected ? RGB(0, 0, 255) : RGB(255, 255, 255)) << x << "," << y;
+    }
+  EXPECT_GT(ink, 20) << "the stem of an I";
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  DeleteObject(reference);
+
+  for (int y = 0; y < 34; ++y)
+    for (int x = 40; x < 80; ++x) ASSERT_EQ(Pixel24(*target, x, y), RGB(255, 255, 255)) << "clipped " << x;
+  EXPECT_EQ(Pixel24(*target, 20, 36), RGB(128, 128, 128)) << "the opaque rectangle, clipped too";
+  EXPECT_EQ(Pixel24(*target, 60, 36), RGB(255, 255, 255));
+}
+
+}  // namespace
