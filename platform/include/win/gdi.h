@@ -338,7 +338,7 @@ PLATAPI BOOL WINAPI UnrealizeObject(HGDIOBJ object);
 PLATAPI HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 PLATAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
 // A cosmetic pen has width 1 and a BS_SOLID brush; a geometric pen takes a BS_SOLID,
-// BS_HATCHED, BS_NULL or BS_DIBPATTERNPT brush (only BS_SOLID is drawn). PS_USERSTYLE needs 1 to 16 style entries (not all 0);
+// BS_HATCHED, BS_NULL or BS_DIBPATTERNPT brush (a pattern is copied; hatches are not drawn). PS_USERSTYLE needs 1 to 16 style entries (not all 0);
 // other styles take none. The pen is an OBJ_EXTPEN described by EXTLOGPEN (GetObject
 // writes 28 bytes plus 4 per entry).
 PLATAPI HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,

@@ -84,8 +84,10 @@ PLATAPI int WINAPI GetPolyFillMode(HDC hdc);
 //   (round, bevel, miter up to a miter length of 10 widths, else bevel) at the vertices.
 //   Its styles run in widths (PS_DASH 3, 1; PS_DOT 1, 1; PS_DASHDOT 3, 1, 1, 1;
 //   PS_DASHDOTDOT 3, 1, 1, 1, 1, 1), PS_USERSTYLE in pixels; gaps stay untouched.
-// The style starts anew with every call. Pens with a brush other than BS_SOLID and PS_NULL
-// pens draw nothing; PolyBezierTo and Arc still fail outside a bracket.
+// The style starts anew with every call. Geometric pens paint a BS_SOLID colour or a
+// BS_DIBPATTERNPT pattern (BI_RGB with an RGB colour table, tiled from the device origin);
+// other brushes and PS_NULL pens draw nothing. PolyBezierTo and Arc still fail outside a
+// bracket.
 PLATAPI BOOL WINAPI BeginPath(HDC hdc);
 PLATAPI BOOL WINAPI EndPath(HDC hdc);
 PLATAPI BOOL WINAPI AbortPath(HDC hdc);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ddi/ddi_scan.h"
+#include "gdi/gdi_dib.h"
 #include "gdi/gdi_stroke.h"
 
 namespace plat::gdi {
@@ -42,6 +43,7 @@ struct PenShape {
   bool draws = false;
   bool geometric = false;
   COLORREF color = 0;
+  const std::vector<BYTE>* pattern = nullptr;  // a geometric pen's packed DIB, else null
   StrokeShape stroke;  // width, caps, joins; dashes in pixels for a cosmetic pen too
 };
 
@@ -62,8 +64,8 @@ Join JoinOf(DWORD style) {
 }
 
 // A pen of CreatePen wider than one pixel is geometric and draws its styles solid; one of
-// ExtCreatePen keeps its styles. Pens with a brush other than a solid colour draw nothing
-// (patterned lines are not drawn yet).
+// ExtCreatePen keeps its styles. Pens with a brush other than a solid colour or a readable
+// pattern draw nothing.
 PenShape ShapeOf(const GdiObject& object) {
   PenShape shape;
   if (object.kind == Kind::Pen) {
@@ -81,8 +83,10 @@ PenShape ShapeOf(const GdiObject& object) {
   }
   const auto& pen = static_cast<const ExtPen&>(object);
   const DWORD kind = pen.style & PS_STYLE_MASK;
-  if (kind == PS_NULL || pen.brush.lbStyle != BS_SOLID) return shape;
+  const bool patterned = pen.brush.lbStyle == BS_DIBPATTERNPT && !pen.pattern.empty();
+  if (kind == PS_NULL || (pen.brush.lbStyle != BS_SOLID && !patterned)) return shape;
   shape.draws = true;
+  if (patterned) shape.pattern = &pen.pattern;
   shape.color = pen.brush.lbColor;
   shape.geometric = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
   shape.stroke.width = shape.geometric ? std::max<DWORD>(pen.width, 1) : 1;
@@ -155,14 +159,47 @@ class CosmeticLine {
   long left_ = 0;
 };
 
-void FillOutline(Surface& s, const std::vector<ddi::Polygon>& outline, uint32_t raw) {
+// The value a wide pen paints at a device pixel: its colour, or the pixel of its pattern
+// tiled from the device origin, converted to the surface's format through its colour.
+class PenInk {
+ public:
+  PenInk(const PenShape& pen, const Surface& s) : s_(s), solid_(s.FromColor(pen.color)) {
+    if (!pen.pattern) return;
+    DibFormat f;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(pen.pattern->data());
+    if (!ReadDibFormat(info, DIB_RGB_COLORS, f)) return;
+    auto* bits = const_cast<BYTE*>(pen.pattern->data()) + info->bmiHeader.biSize + f.table.size() * sizeof(RGBQUAD);
+    if (bits + f.stride * static_cast<size_t>(f.height) > pen.pattern->data() + pen.pattern->size()) return;
+    pattern_ = Surface::Wrap(bits, f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table);
+  }
+  uint32_t operator()(LONG x, LONG y) {
+    if (!pattern_) return solid_;
+    const int w = pattern_->Width(), h = pattern_->Height();
+    const uint32_t raw = pattern_->Get(static_cast<int>(((x % w) + w) % w), static_cast<int>(((y % h) + h) % h));
+    if (!cached_ || raw != in_) {
+      in_ = raw;
+      out_ = s_.FromColor(pattern_->ToColor(raw));
+      cached_ = true;
+    }
+    return out_;
+  }
+
+ private:
+  const Surface& s_;
+  uint32_t solid_;
+  std::unique_ptr<Surface> pattern_;
+  bool cached_ = false;
+  uint32_t in_ = 0, out_ = 0;
+};
+
+void FillOutline(Surface& s, const std::vector<ddi::Polygon>& outline, PenInk& ink) {
   const auto rects = ddi::ScanConvert(outline, true);
   if (!rects) return;
   for (const RECTL& r : *rects) {
     const LONG top = std::max<LONG>(r.top, 0), bottom = std::min<LONG>(r.bottom, s.Height());
     const LONG left = std::max<LONG>(r.left, 0), right = std::min<LONG>(r.right, s.Width());
     for (LONG y = top; y < bottom; ++y)
-      for (LONG x = left; x < right; ++x) s.Set(x, y, raw);
+      for (LONG x = left; x < right; ++x) s.Set(x, y, ink(x, y));
   }
 }
 
@@ -185,7 +222,8 @@ void StrokeLines(DeviceContext& dc, const POINT* points, size_t count) {
     const POINT p = dc.ToDevice(points[i].x, points[i].y);
     device.emplace_back(p.x + 0.5, p.y + 0.5);
   }
-  FillOutline(s, StrokeOutline(device, pen.stroke), s.FromColor(pen.color));
+  PenInk ink(pen, s);
+  FillOutline(s, StrokeOutline(device, pen.stroke), ink);
 }
 
 }  // namespace plat::gdi

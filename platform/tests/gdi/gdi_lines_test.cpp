@@ -245,6 +245,25 @@ TEST(GdiLines, WideDashesFollowTheStyleAndCapEachDash) {
   EXPECT_EQ(Runs(c.Row(16, 0, 44)), "8#3.9#3.9#3.7#2.");
 }
 
+TEST(GdiLines, PatternPensTileTheirPatternFromTheDeviceOrigin) {
+  // A 2 x 2 one-bit checker: black at (0, 0) and (1, 1), rows top-down.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    DWORD rows[2];
+  } dib{{sizeof(BITMAPINFOHEADER), 2, -2, 1, 1, BI_RGB, 8, 0, 0, 2, 0},
+        {{0, 0, 0, 0}, {255, 255, 255, 0}},
+        {0x40, 0x80}};
+  const LOGBRUSH pattern{BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(&dib)};
+  Canvas c(16, 16);
+  c.Use(ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 4, &pattern, 0, nullptr));
+  dib.rows[0] = dib.rows[1] = 0;  // the pen keeps its own copy
+  MoveToEx(c.dc(), 2, 8, nullptr);
+  ASSERT_TRUE(LineTo(c.dc(), 10, 8));
+  for (int y : {6, 7, 8, 9}) EXPECT_EQ(c.Row(y, 0, 12), y % 2 ? "...#.#.#.#.." : "..#.#.#.#...") << y;
+  EXPECT_EQ(c.Row(5, 0, 12), "............");
+}
+
 TEST(GdiLines, NullPensDrawNothingAndBracketsRecordInsteadOfDrawing) {
   Canvas c(16, 16);
   SelectObject(c.dc(), GetStockObject(NULL_PEN));
