@@ -56,7 +56,8 @@ class Outline {
   }
 
   void Circle(Point c) {
-    const int n = std::max(8, static_cast<int>(std::ceil(2 * kPi * half_ / 0.5)));
+    // A multiple of four vertices keeps the polygon symmetric about both axes.
+    const int n = 4 * std::max(2, static_cast<int>(std::ceil(2 * kPi * half_ / 2)));
     Polygon p;
     for (int k = 0; k < n; ++k) {
       const double a = 2 * kPi * k / n;
