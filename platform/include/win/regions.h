@@ -101,4 +101,8 @@ PLATAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int x
 PLATAPI BOOL WINAPI CloseFigure(HDC hdc);
 // The region of the path ended by EndPath; null without one.
 PLATAPI HRGN WINAPI PathToRegion(HDC hdc);
+// Draws the figures of the path ended by EndPath with the DC's pen, as Polyline would, a
+// figure ended by CloseFigure back to its start (a wide pen joins it all round, without
+// caps), and discards the path; FALSE without one.
+PLATAPI BOOL WINAPI StrokePath(HDC hdc);
 }

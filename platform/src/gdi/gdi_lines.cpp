@@ -3,6 +3,7 @@
 #include "gdi/gdi_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "ddi/ddi_scan.h"
@@ -205,25 +206,35 @@ void FillOutline(Surface& s, const std::vector<ddi::Polygon>& outline, PenInk& i
 
 }  // namespace
 
-void StrokeLines(DeviceContext& dc, const POINT* points, size_t count) {
-  if (count < 2 || !dc.state.pen) return;
+void StrokeDeviceLines(DeviceContext& dc, const std::vector<std::pair<double, double>>& points, bool closed) {
+  if (points.size() < 2 || !dc.state.pen) return;
   const PenShape pen = ShapeOf(*dc.state.pen);
   if (!pen.draws) return;
   Surface& s = dc.Target();
   if (!pen.geometric) {
     CosmeticLine line(s, pen, dc.state);
-    for (size_t i = 0; i + 1 < count; ++i)
-      line.Segment(dc.ToDevice(points[i].x, points[i].y), dc.ToDevice(points[i + 1].x, points[i + 1].y));
+    auto pixel = [](const std::pair<double, double>& p) {
+      return POINT{static_cast<LONG>(std::lround(p.first)), static_cast<LONG>(std::lround(p.second))};
+    };
+    for (size_t i = 0; i + 1 < points.size(); ++i) line.Segment(pixel(points[i]), pixel(points[i + 1]));
+    if (closed) line.Segment(pixel(points.back()), pixel(points.front()));
     return;
   }
-  ddi::Polygon device;
+  ddi::Polygon centres;
+  centres.reserve(points.size());
+  for (const auto& p : points) centres.emplace_back(p.first + 0.5, p.second + 0.5);
+  PenInk ink(pen, s);
+  FillOutline(s, StrokeOutline(centres, pen.stroke, closed), ink);
+}
+
+void StrokeLines(DeviceContext& dc, const POINT* points, size_t count) {
+  std::vector<std::pair<double, double>> device;
   device.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const POINT p = dc.ToDevice(points[i].x, points[i].y);
-    device.emplace_back(p.x + 0.5, p.y + 0.5);
+    device.emplace_back(p.x, p.y);
   }
-  PenInk ink(pen, s);
-  FillOutline(s, StrokeOutline(device, pen.stroke), ink);
+  StrokeDeviceLines(dc, device, false);
 }
 
 }  // namespace plat::gdi

@@ -46,6 +46,17 @@ class Outline {
     for (size_t i = 1; i + 1 < piece.size(); ++i) JoinAt(piece[i - 1], piece[i], piece[i + 1]);
   }
 
+  void AddRing(const Polygon& ring) {
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i) {
+      const Point a = ring[i], b = ring[(i + 1) % n];
+      const Point unit = Scale(Sub(b, a), 1 / Length(Sub(b, a)));
+      const Point normal = Scale(Point{-unit.second, unit.first}, half_);
+      Push({Add(a, normal), Add(b, normal), Sub(b, normal), Sub(a, normal)});
+      JoinAt(ring[(i + n - 1) % n], a, b);
+    }
+  }
+
   std::vector<Polygon> Take() { return std::move(polygons_); }
 
  private:
@@ -143,12 +154,19 @@ std::vector<Polygon> Dashes(const Polygon& points, const std::vector<double>& pa
 
 }  // namespace
 
-std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& shape) {
+std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& shape, bool closed) {
   Polygon distinct;
   for (const Point& p : points)
     if (distinct.empty() || p != distinct.back()) distinct.push_back(p);
+  if (closed && distinct.size() > 1 && distinct.back() == distinct.front()) distinct.pop_back();
   if (distinct.size() < 2 || !(shape.width > 0)) return {};
   Outline outline(shape);
+  if (closed && distinct.size() >= 3 && shape.dashes.empty()) {
+    // A ring: every vertex is a join and there are no ends to cap.
+    outline.AddRing(distinct);
+    return outline.Take();
+  }
+  if (closed) distinct.push_back(distinct.front());
   for (Polygon& piece : Dashes(distinct, shape.dashes)) {
     Polygon clean;
     for (const Point& p : piece)

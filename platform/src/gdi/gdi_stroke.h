@@ -20,9 +20,10 @@ struct StrokeShape {
   std::vector<double> dashes;
 };
 
-// The outline of the open polyline (points in device units, a pixel's centre at + 0.5).
-// Every polygon winds the same way, so overlapping parts add up instead of cancelling. Each
-// dash gets the pen's caps at both ends; joins are made where a dash passes a vertex.
-std::vector<ddi::Polygon> StrokeOutline(const ddi::Polygon& points, const StrokeShape& shape);
+// The outline of the polyline (points in device units, a pixel's centre at + 0.5), closed
+// back to its first point when asked. Every polygon winds the same way, so overlapping parts
+// add up instead of cancelling. Each dash gets the pen's caps at both ends; joins are made
+// where a dash passes a vertex, and all round a closed figure drawn without dashes.
+std::vector<ddi::Polygon> StrokeOutline(const ddi::Polygon& points, const StrokeShape& shape, bool closed = false);
 
 }  // namespace plat::gdi

@@ -264,6 +264,32 @@ TEST(GdiLines, PatternPensTileTheirPatternFromTheDeviceOrigin) {
   EXPECT_EQ(c.Row(5, 0, 12), "............");
 }
 
+TEST(GdiLines, StrokePathClosesItsClosedFigures) {
+  Canvas c(32, 32);
+  auto square = [&](int left, int top, int size, bool close) {
+    ASSERT_TRUE(BeginPath(c.dc()));
+    MoveToEx(c.dc(), left, top, nullptr);
+    const POINT corners[] = {{left + size, top}, {left + size, top + size}, {left, top + size}};
+    PolylineTo(c.dc(), corners, 3);
+    if (close) CloseFigure(c.dc());
+    ASSERT_TRUE(EndPath(c.dc()));
+    ASSERT_TRUE(StrokePath(c.dc()));
+  };
+  square(2, 2, 6, true);
+  EXPECT_EQ(c.Row(2, 0, 10), "..#######.");
+  EXPECT_EQ(c.Row(5, 0, 10), "..#.....#.");
+  EXPECT_EQ(c.Row(8, 0, 10), "..#######.");
+  square(2, 12, 6, false);
+  EXPECT_EQ(c.Row(15, 0, 10), "........#.") << "an open figure has no left side";
+
+  // Width 4 with miter joins: a closed square ring has full corners and a hole.
+  c.Use(Geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 4));
+  square(18, 18, 10, true);
+  EXPECT_EQ(c.Row(16, 14, 32), "..##############..");
+  EXPECT_EQ(c.Row(23, 14, 32), "..####......####..");
+  EXPECT_FALSE(StrokePath(c.dc())) << "the path is used up";
+}
+
 TEST(GdiLines, NullPensDrawNothingAndBracketsRecordInsteadOfDrawing) {
   Canvas c(16, 16);
   SelectObject(c.dc(), GetStockObject(NULL_PEN));
