@@ -60,8 +60,11 @@ class Outline {
   std::vector<Polygon> Take() { return std::move(polygons_); }
 
  private:
+  // Vertices are snapped to 1/1024 pixel, so that rounding errors of the geometry do not move
+  // an edge that lies exactly on pixel centres off them.
   void Push(Polygon p) {
     if (p.size() < 3) return;
+    for (Point& q : p) q = {std::round(q.first * 1024) / 1024, std::round(q.second * 1024) / 1024};
     if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
     polygons_.push_back(std::move(p));
   }
@@ -93,14 +96,14 @@ class Outline {
     const Point n2 = Scale(Point{-u2.second, u2.first}, half_ * side);
     const Point a = Add(v, n1), b = Add(v, n2);
     if (shape_.join == Join::Miter) {
-      // The miter's tip lies along the bisector of the two normals, at half / cos(theta / 2).
+      // The miter's tip lies along the bisector of the two normals, at half / cos(theta / 2);
+      // |n1 + n2| = 2 half cos(theta / 2), so the tip is v + (n1 + n2) 2 half^2 / |n1 + n2|^2.
       const Point bisector = Add(n1, n2);
-      const double length = Length(bisector);
-      if (length > 0) {
-        const double cosHalf = length / (2 * half_);
+      const double squared = bisector.first * bisector.first + bisector.second * bisector.second;
+      if (squared > 0) {
+        const double cosHalf = std::sqrt(squared) / (2 * half_);
         if (1 / cosHalf <= shape_.miterLimit) {
-          const Point tip = Add(v, Scale(bisector, half_ / (cosHalf * length)));
-          Push({v, a, tip, b});
+          Push({v, a, Add(v, Scale(bisector, 2 * half_ * half_ / squared)), b});
           return;
         }
       }

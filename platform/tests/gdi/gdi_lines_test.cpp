@@ -288,6 +288,10 @@ TEST(GdiLines, StrokePathClosesItsClosedFigures) {
   EXPECT_EQ(c.Row(16, 14, 32), "..##############..");
   EXPECT_EQ(c.Row(23, 14, 32), "..####......####..");
   EXPECT_FALSE(StrokePath(c.dc())) << "the path is used up";
+  // Miter tips on pixel centres stay there: every corner of this ring is whole.
+  c.Use(Geometric(PS_ENDCAP_FLAT | PS_JOIN_MITER, 4));
+  square(16, 2, 8, true);
+  for (int y : {0, 1, 10, 11}) EXPECT_EQ(c.Row(y, 12, 28), "..############..") << y;
 }
 
 TEST(GdiLines, NullPensDrawNothingAndBracketsRecordInsteadOfDrawing) {

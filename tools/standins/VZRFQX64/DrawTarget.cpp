@@ -4,6 +4,19 @@
 
 namespace drawing {
 
+Rop3 Rop3::FromMix(uint32_t mix) {
+  mix &= 0xFF;
+  constexpr uint32_t kCopyPen = 13;
+  if (mix == 0 || mix > 16) mix = kCopyPen;
+  // Bit (2 x pen + destination) of mix - 1 is the result for those two bits.
+  uint32_t index = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int pen = (i >> 2) & 1, destination = i & 1;
+    if (((mix - 1) >> (2 * pen + destination)) & 1) index |= 1u << i;
+  }
+  return Rop3(index << 16);
+}
+
 Clip::Clip(CApiObjRegion* region) : region_(region) {
   if (region_ && region_->IsRectangle() && region_->GetRectangle()) {
     rectangle_ = true;
@@ -34,6 +47,15 @@ COLORREF BrushColor(CApiObjBrush* brush) {
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace drawing
+
+namespace drawing {
+
+RECT BoundsOr(const RECTL& bounds, const BitmapPixels& target) {
+  if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return RECT{0, 0, target.Width(), target.Height()};
+  return RECT{bounds.left, bounds.top, bounds.right, bounds.bottom};
 }
 
 }  // namespace drawing

@@ -16,6 +16,9 @@ namespace drawing {
 // result for pattern bit i & 4, source bit i & 2 and destination bit i & 1.
 struct Rop3 {
   explicit Rop3(uint32_t code) : index(static_cast<uint8_t>(code >> 16)) {}
+  // The operation of a mix byte (a ROP2 code 1-16: R2_BLACK .. R2_WHITE) between the pen or
+  // brush and the destination; 0 and values above 16 copy (R2_COPYPEN).
+  static Rop3 FromMix(uint32_t mix);
   bool UsesPattern() const { return ((index >> 4) ^ index) & 0x0F; }
   bool UsesSource() const { return ((index >> 2) ^ index) & 0x33; }
   bool UsesDestination() const { return ((index >> 1) ^ index) & 0x55; }
@@ -29,6 +32,9 @@ struct Rop3 {
   }
   uint8_t index;
 };
+
+// Intersection of two rectangles (right and bottom excluded); may come out empty.
+RECT Intersect(const RECT& a, const RECT& b);
 
 // The pixels a clip region lets through: all without a region, its rectangle, or the runs
 // of its scan lines.
@@ -45,11 +51,24 @@ class Clip {
   RECT rect_{};
 };
 
+// Applies the operation with the pattern value to every pixel of the area that the clip
+// lets through and inside(x, y) accepts.
+template <class Inside>
+void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, uint32_t pattern, Inside inside) {
+  area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
+  const uint32_t mask = target.ValueMask();
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x)
+      if (inside(x, y) && clip.Contains(x, y))
+        target.Set(x, y, rop.Apply(pattern, 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+}
+
 // The solid colour a brush paints with: its logical brush's colour when BS_SOLID, else its
 // fore colour (patterns and hatches are painted in that colour). Black without a brush.
 COLORREF BrushColor(CApiObjBrush* brush);
 
-// Intersection of two rectangles (right and bottom excluded); may come out empty.
-RECT Intersect(const RECT& a, const RECT& b);
+
+// A record's bounds as a RECT; the whole target when they are empty.
+RECT BoundsOr(const RECTL& bounds, const BitmapPixels& target);
 
 }  // namespace drawing

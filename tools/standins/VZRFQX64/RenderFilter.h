@@ -1,12 +1,16 @@
-// CRenderFilter: the stand-in render filter. It keeps its render number and job, draws the
-// blits and text records into their target bitmaps, turns bitmaps a quarter turn and runs the
-// raster encoders; the other drawing renderers and the remaining services answer "not done"
-// (0, null, nothing written) until they are built.
+// CRenderFilter: the stand-in render filter. It keeps its render number and job, draws every
+// drawing record into its target bitmap (answering 1 when it could read the target, 0
+// otherwise), turns bitmaps a quarter turn and runs the raster encoders; the remaining
+// services answer "not done" (0, null, nothing written) until they are built.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "QuarterTurn.h"
 #include "RasterCodecs.h"
 #include "umcore/ApiRenderFilter.h"
+
+class CApiObjBrush;
+class CApiObjPen;
 
 class CRenderFilter final : public CApiRenderFilter {
  public:
@@ -16,15 +20,15 @@ class CRenderFilter final : public CApiRenderFilter {
   int GetNumber() override { return number_; }
 
   int RenderBitBlt(BitBltOp* op, int mode) override;
-  int RenderPaint(PaintOp*) override { return 0; }
+  int RenderPaint(PaintOp* op) override;
   int RenderStretchBlt(StretchBltOp* op, int mode) override;
-  int RenderPolyline(PolylineOp*) override { return 0; }
+  int RenderPolyline(PolylineOp* op) override;
   int RenderTextOut(TextOutOp* op) override;
-  int RenderFillRects(FillRectsOp*) override { return 0; }
-  int RenderFillPath(FillPathOp*) override { return 0; }
-  int RenderStrokePath(StrokePathOp*) override { return 0; }
-  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return 0; }
-  int RenderFillRegion(FillRegionOp*) override { return 0; }
+  int RenderFillRects(FillRectsOp* op) override;
+  int RenderFillPath(FillPathOp* op) override;
+  int RenderStrokePath(StrokePathOp* op) override;
+  int RenderStrokeAndFillPath(StrokeAndFillPathOp* op) override;
+  int RenderFillRegion(FillRegionOp* op) override;
 
   int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
@@ -71,6 +75,11 @@ class CRenderFilter final : public CApiRenderFilter {
   bool UsesDibSections() override { return true; }
 
  private:
+  void FillPath(BitmapPixels& target, CApiObjPath* path, uint32_t fillMode, CApiObjBrush* brush,
+                CApiObjRegion* clip, const RECTL& bounds, uint32_t mix);
+  bool StrokePath(BitmapPixels& target, CApiObjPath* path, CApiObjPen* pen, CApiObjRegion* clip,
+                  const RECTL& bounds, uint32_t mix);
+
   CApiPrintJob* job_ = nullptr;
   int number_ = 0;
   rastercodec::DctParameters dct_{};

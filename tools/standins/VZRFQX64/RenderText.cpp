@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DrawMask.h"
 #include "DrawTarget.h"
 #include "RenderFilter.h"
 #include "umcore/ApiObjFont.h"
@@ -21,54 +22,6 @@ void FillRect(BitmapPixels& target, const Clip& clip, RECT r, COLORREF color) {
     for (LONG x = r.left; x < r.right; ++x)
       if (clip.Contains(x, y)) target.Set(x, y, raw);
 }
-
-// A one-bit DIB section selected into a memory DC, zero (no ink) everywhere.
-class GlyphMask {
- public:
-  GlyphMask(int width, int height) : width_(width), height_(height) {
-    struct {
-      BITMAPINFOHEADER header;
-      RGBQUAD colors[2];
-    } info{{sizeof(BITMAPINFOHEADER), width, -height, 1, 1, BI_RGB, 0, 0, 0, 2, 0},
-           {{0, 0, 0, 0}, {255, 255, 255, 0}}};
-    bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits_, nullptr, 0);
-    dc_ = CreateCompatibleDC(nullptr);
-    if (bitmap_ && dc_) saved_ = SelectObject(dc_, bitmap_);
-  }
-  ~GlyphMask() {
-    if (dc_) {
-      if (saved_) SelectObject(dc_, saved_);
-      DeleteDC(dc_);
-    }
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  GlyphMask(const GlyphMask&) = delete;
-  GlyphMask& operator=(const GlyphMask&) = delete;
-
-  bool Ready() const { return saved_ != nullptr && bits_ != nullptr; }
-  HDC Dc() const { return dc_; }
-  // Calls f(x, y) for every ink pixel, skipping empty bytes.
-  template <class F>
-  void ForEachInk(F f) const {
-    const size_t stride = (static_cast<size_t>(width_) + 31) / 32 * 4;
-    const auto* bytes = static_cast<const BYTE*>(bits_);
-    for (int y = 0; y < height_; ++y) {
-      const BYTE* row = bytes + stride * static_cast<size_t>(y);
-      for (int i = 0; i < (width_ + 7) / 8; ++i) {
-        if (!row[i]) continue;
-        for (int b = 0; b < 8; ++b)
-          if (row[i] & (0x80 >> b)) f(i * 8 + b, y);
-      }
-    }
-  }
-
- private:
-  int width_, height_;
-  HBITMAP bitmap_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ saved_ = nullptr;
-  void* bits_ = nullptr;
-};
 
 }  // namespace
 
@@ -90,14 +43,13 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
   const RECT area = clip.Limit(drawing::Intersect(
       noBounds ? page : RECT{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom}, page));
   if (area.left >= area.right || area.top >= area.bottom) return 1;
-  GlyphMask mask(area.right - area.left, area.bottom - area.top);
+  DrawMask mask(area, false);
   if (!mask.Ready()) return 0;
   HDC dc = mask.Dc();
   HGDIOBJ savedFont = SelectObject(dc, font);
   SetTextColor(dc, RGB(255, 255, 255));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
   const FontInfo* info = op->font->GetFontInfo();
   const UINT options = info && (info->flags & kFontInfoGlyphIndexText) ? ETO_GLYPH_INDEX : 0;
   for (uint32_t i = 0; i < count; ++i)
@@ -105,8 +57,7 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
   if (savedFont) SelectObject(dc, savedFont);
 
   const uint32_t ink = target->FromColor(drawing::BrushColor(op->foregroundBrush));
-  mask.ForEachInk([&](int mx, int my) {
-    const int x = area.left + mx, y = area.top + my;
+  mask.ForEachInk([&](int x, int y) {
     if (clip.Contains(x, y)) target->Set(x, y, ink);
   });
   return 1;

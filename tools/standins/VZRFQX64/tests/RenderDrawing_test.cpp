@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "PathFixtures.h"
 #include "job/ObjBitmap.h"
+#include "job/ObjPath.h"
+#include "job/ObjPen.h"
 #include "job/ObjRegion.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjFont.h"
@@ -288,6 +291,107 @@ TEST_F(RenderDrawing, TextIsDrawnAtItsPositionsInTheBrushColourInsideTheClip) {
     for (int x = 40; x < 80; ++x) ASSERT_EQ(Pixel24(*target, x, y), RGB(255, 255, 255)) << "clipped " << x;
   EXPECT_EQ(Pixel24(*target, 20, 36), RGB(128, 128, 128)) << "the opaque rectangle, clipped too";
   EXPECT_EQ(Pixel24(*target, 60, 36), RGB(255, 255, 255));
+}
+
+// A row of a 24-bit picture as characters: '.' white, '#' black, 'r' red, 'b' blue,
+// 'y' yellow, '?' any other colour.
+std::string Picture24(CObjBitmap& b, int y, int x0, int x1) {
+  std::string s;
+  for (int x = x0; x < x1; ++x) {
+    const COLORREF c = Pixel24(b, x, y);
+    s += c == RGB(255, 255, 255) ? '.'
+         : c == RGB(0, 0, 0)     ? '#'
+         : c == RGB(255, 0, 0)   ? 'r'
+         : c == RGB(0, 0, 255)   ? 'b'
+         : c == RGB(255, 255, 0) ? 'y'
+                                 : '?';
+  }
+  return s;
+}
+
+TEST_F(RenderDrawing, AreaFillsPaintTheBrushColourUnderTheMixInsideBoundsAndClip) {
+  auto target = Bitmap(12, 6, 24, {}, 0xFF);
+  SolidBrush red(RGB(255, 0, 0));
+  CObjRegion clip;
+  const RECT clipRect{0, 0, 6, 6};
+  ASSERT_TRUE(clip.SetRects(&clipRect, 0, nullptr));
+  RECTL rects[] = {{1, 0, 3, 2}, {4, 0, 9, 1}};
+  FillRectsOp fill{target.get(), &red, &clip, RECTL{0, 0, 12, 6}, rects, 2};
+  ASSERT_EQ(filter_->RenderFillRects(&fill), 1);
+  EXPECT_EQ(Picture24(*target, 0, 0, 12), ".rr.rr......") << "cut at the clip";
+  EXPECT_EQ(Picture24(*target, 1, 0, 12), ".rr.........");
+
+  // Paint: the clip region (two rectangles) within the bounds, inverted (R2_NOT) over the red.
+  CObjRegion painted;
+  const RECT two[] = {{0, 0, 2, 3}, {2, 2, 12, 3}};
+  const RECT box{0, 0, 12, 3};
+  ASSERT_TRUE(painted.SetRects(&box, 2, two));
+  PaintOp paint{target.get(), &painted, &red, RECTL{0, 0, 10, 6}, 6, 6};
+  ASSERT_EQ(filter_->RenderPaint(&paint), 1);
+  EXPECT_EQ(Picture24(*target, 0, 0, 12), "#?r.rr......") << "red inverted is cyan";
+  EXPECT_EQ(Picture24(*target, 2, 0, 12), "##########..") << "the bounds end at 10";
+
+  // A region filled in blue, copied (R2_COPYPEN), inside the clip.
+  SolidBrush blue(RGB(0, 0, 255));
+  CObjRegion region;
+  const RECT square{3, 3, 9, 6};
+  ASSERT_TRUE(region.SetRects(&square, 0, nullptr));
+  FillRegionOp fillRegion{target.get(), &blue, &clip, &region, RECTL{0, 0, 12, 6}, 13, 13, kFillModeAlternate};
+  ASSERT_EQ(filter_->RenderFillRegion(&fillRegion), 1);
+  EXPECT_EQ(Picture24(*target, 4, 0, 12), "...bbb......");
+}
+
+// Two squares one inside the other, drawn the same way round: the alternate rule leaves the
+// inner one empty, the winding rule fills it. The fill-mode word's bit 0x1 selects winding.
+TEST_F(RenderDrawing, PathsFillByTheRecordsRuleAndStrokeWithThePen) {
+  pathfix::Blocks blocks =
+      pathfix::Blocks::Polygons({{{2, 2}, {14, 2}, {14, 14}, {2, 14}}, {{6, 6}, {10, 6}, {10, 10}, {6, 10}}});
+  for (uint32_t mode : {kFillModeAlternate, kFillModeWinding}) {
+    auto target = Bitmap(16, 16, 24, {}, 0xFF);
+    CObjPath path;
+    ASSERT_TRUE(path.SetPoints(blocks.Length(), blocks.Count(), 0, blocks.Bytes().data(), true));
+    SolidBrush blue(RGB(0, 0, 255));
+    FillPathOp op{target.get(), &blue, nullptr, &path, RECTL{0, 0, 16, 16}, 13, 13, mode};
+    ASSERT_EQ(filter_->RenderFillPath(&op), 1);
+    EXPECT_EQ(Picture24(*target, 8, 0, 16), mode == kFillModeWinding ? "..bbbbbbbbbbbb.." : "..bbbb....bbbb..")
+        << mode;
+  }
+
+  // The outer square stroked by a pen four pixels wide with miter joins, and filled red:
+  // the stroke is drawn over the fill.
+  pathfix::Blocks square = pathfix::Blocks::Polygons({{{4, 4}, {12, 4}, {12, 12}, {4, 12}}});
+  auto target = Bitmap(16, 16, 24, {}, 0xFF);
+  CObjPath path;
+  ASSERT_TRUE(path.SetPoints(square.Length(), square.Count(), 0, square.Bytes().data(), true));
+  CObjPen pen;
+  pen.SetStyle(PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 0);
+  pen.SetColor(RGB(0, 0, 255), target.get());
+  pen.SetWidth(4);
+  SolidBrush red(RGB(255, 0, 0));
+  StrokeAndFillPathOp both{target.get(), &red, nullptr, &path, &pen, RECTL{0, 0, 16, 16}, 10.0f, 13, 13,
+                           kFillModeAlternate};
+  ASSERT_EQ(filter_->RenderStrokeAndFillPath(&both), 1);
+  EXPECT_EQ(Picture24(*target, 2, 0, 16), "..bbbbbbbbbbbb..");
+  EXPECT_EQ(Picture24(*target, 8, 0, 16), "..bbbbrrrrbbbb..");
+  EXPECT_EQ(Picture24(*target, 1, 0, 16), "................");
+  EXPECT_TRUE(pen.Realize() != nullptr) << "the pen still makes its own pen afterwards";
+  EXPECT_EQ(pen.GetColor(), RGB(0, 0, 255));
+}
+
+TEST_F(RenderDrawing, PolylinesAreOnePixelInTheBrushColourUnderTheMix) {
+  auto target = Bitmap(12, 4, 24, {}, 0xFF);
+  SolidBrush blue(RGB(0, 0, 255));
+  POINTL points[] = {{1, 1}, {11, 1}};
+  CObjRegion clip;
+  const RECT clipRect{0, 0, 8, 4};
+  ASSERT_TRUE(clip.SetRects(&clipRect, 0, nullptr));
+  PolylineOp op{target.get(), &clip, &blue, RECTL{0, 0, 12, 4}, 2, points, 0x0D0D};
+  ASSERT_EQ(filter_->RenderPolyline(&op), 1);
+  EXPECT_EQ(Picture24(*target, 1, 0, 12), ".bbbbbbb....");
+  op.mix = 0x0707;  // R2_XORPEN: blue over blue gives black
+  op.clip = nullptr;
+  ASSERT_EQ(filter_->RenderPolyline(&op), 1);
+  EXPECT_EQ(Picture24(*target, 1, 0, 12), ".#######yyy.") << "white XOR blue; the end point is not drawn";
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// Area fills in the brush's colour under the record's mix: rectangles, the clip region
+// itself (paint), a region, a path by its scan-line runs. Fills are limited to the record's
+// bounds (the whole target without them) and its clip.
+#include "DrawTarget.h"
+#include "RenderFilter.h"
+#include "umcore/ApiObjPath.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace {
+
+using drawing::Clip;
+using drawing::Rop3;
+
+bool InRuns(const SpanNode* span, LONG x) {
+  for (; span; span = span->next)
+    if (x >= span->start && int64_t{x} < int64_t{span->start} + span->length) return true;
+  return false;
+}
+
+}  // namespace
+
+int CRenderFilter::RenderFillRects(FillRectsOp* op) {
+  if (!op || (op->count && !op->rects)) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  const Clip clip(op->clip);
+  const uint32_t pattern = target->FromColor(drawing::BrushColor(op->brush));
+  for (uint32_t i = 0; i < op->count; ++i) {
+    const RECTL& r = op->rects[i];
+    drawing::Fill(*target, clip, RECT{r.left, r.top, r.right, r.bottom}, Rop3(PATCOPY), pattern,
+                  [](LONG, LONG) { return true; });
+  }
+  return 1;
+}
+
+int CRenderFilter::RenderPaint(PaintOp* op) {
+  if (!op) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  drawing::Fill(*target, Clip(op->clip), drawing::BoundsOr(op->bounds, *target), Rop3::FromMix(op->foregroundMix),
+                target->FromColor(drawing::BrushColor(op->brush)), [](LONG, LONG) { return true; });
+  return 1;
+}
+
+int CRenderFilter::RenderFillRegion(FillRegionOp* op) {
+  if (!op || !op->region) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  CApiObjRegion* region = op->region;
+  drawing::Fill(*target, Clip(op->clip), drawing::BoundsOr(op->bounds, *target), Rop3::FromMix(op->foregroundMix),
+                target->FromColor(drawing::BrushColor(op->brush)),
+                [region](LONG x, LONG y) { return region->ContainsPoint(x, y); });
+  return 1;
+}
+
+// The path object's runs under the record's fill rule.
+int CRenderFilter::RenderFillPath(FillPathOp* op) {
+  if (!op || !op->path) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  FillPath(*target, op->path, op->fillMode, op->brush, op->clip, op->bounds, op->foregroundMix);
+  return 1;
+}
+
+void CRenderFilter::FillPath(BitmapPixels& target, CApiObjPath* path, uint32_t fillMode, CApiObjBrush* brush,
+                             CApiObjRegion* clip, const RECTL& bounds, uint32_t mix) {
+  path->SetFillMode(IsWindingFill(fillMode) ? kPathFillWinding : kPathFillAlternate);
+  LONG row = -1;
+  const SpanNode* runs = nullptr;
+  drawing::Fill(target, Clip(clip), drawing::BoundsOr(bounds, target), Rop3::FromMix(mix),
+                target.FromColor(drawing::BrushColor(brush)), [&](LONG x, LONG y) {
+                  if (y != row) {
+                    row = y;
+                    runs = path->GetSpans(y);
+                  }
+                  return InRuns(runs, x);
+                });
+}

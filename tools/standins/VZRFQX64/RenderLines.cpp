@@ -1,0 +1,90 @@
+// Lines: a polyline in the brush's colour one pixel wide, and paths stroked with the pen
+// object's geometry (its black pen, drawn by GDI into a mask) in the pen's colour; both
+// under the record's mix, bounds and clip.
+#include <vector>
+
+#include "DrawMask.h"
+#include "DrawTarget.h"
+#include "RenderFilter.h"
+#include "umcore/ApiObjPath.h"
+#include "umcore/ApiObjPen.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace {
+
+using drawing::Clip;
+using drawing::Rop3;
+
+// Paints the target where the mask took ink.
+void PaintInk(BitmapPixels& target, const DrawMask& mask, const Clip& clip, Rop3 rop, uint32_t pattern) {
+  const uint32_t valueMask = target.ValueMask();
+  mask.ForEachInk([&](int x, int y) {
+    if (!clip.Contains(x, y)) return;
+    target.Set(x, y, rop.Apply(pattern, 0, rop.UsesDestination() ? target.Get(x, y) : 0) & valueMask);
+  });
+}
+
+// The pen's colour; a pen drawn with a realised brush (its value is a brush id) in black.
+COLORREF PenColor(CApiObjPen* pen) {
+  const COLORREF color = pen->GetColor();
+  return color > 0xFFFFFF ? RGB(0, 0, 0) : color;
+}
+
+}  // namespace
+
+int CRenderFilter::RenderPolyline(PolylineOp* op) {
+  if (!op || (op->pointCount && !op->points)) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  const Clip clip(op->clip);
+  const RECT area = clip.Limit(
+      drawing::Intersect(drawing::BoundsOr(op->bounds, *target), RECT{0, 0, target->Width(), target->Height()}));
+  if (area.left >= area.right || area.top >= area.bottom || op->pointCount < 2) return 1;
+  DrawMask mask(area, true);
+  if (!mask.Ready()) return 0;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ saved = SelectObject(mask.Dc(), pen);
+  std::vector<POINT> points(op->pointCount);
+  for (uint32_t i = 0; i < op->pointCount; ++i) points[i] = POINT{op->points[i].x, op->points[i].y};
+  Polyline(mask.Dc(), points.data(), static_cast<int>(points.size()));
+  SelectObject(mask.Dc(), saved);
+  DeleteObject(pen);
+  PaintInk(*target, mask, clip, Rop3::FromMix(op->mix), target->FromColor(drawing::BrushColor(op->brush)));
+  return 1;
+}
+
+int CRenderFilter::RenderStrokePath(StrokePathOp* op) {
+  if (!op || !op->path || !op->pen) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  return StrokePath(*target, op->path, op->pen, op->clip, op->bounds, op->foregroundMix) ? 1 : 0;
+}
+
+int CRenderFilter::RenderStrokeAndFillPath(StrokeAndFillPathOp* op) {
+  if (!op || !op->path || !op->pen) return 0;
+  auto target = BitmapPixels::Of(op->target);
+  if (!target) return 0;
+  FillPath(*target, op->path, op->fillMode, op->fillBrush, op->clip, op->bounds, op->foregroundMix);
+  return StrokePath(*target, op->path, op->pen, op->clip, op->bounds, op->foregroundMix) ? 1 : 0;
+}
+
+// The path's points are taken in whole pixels (28.4 coordinates are converted in the path
+// object first, as the path object asks of its callers).
+bool CRenderFilter::StrokePath(BitmapPixels& target, CApiObjPath* path, CApiObjPen* pen, CApiObjRegion* clipRegion,
+                               const RECTL& bounds, uint32_t mix) {
+  const Clip clip(clipRegion);
+  const RECT area = clip.Limit(
+      drawing::Intersect(drawing::BoundsOr(bounds, target), RECT{0, 0, target.Width(), target.Height()}));
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  DrawMask mask(area, true);
+  if (!mask.Ready()) return false;
+  path->ConvertFixedPoints();
+  HPEN black = pen->GetBlackPen();
+  if (!black) return false;
+  HGDIOBJ saved = SelectObject(mask.Dc(), black);
+  const bool drawn = path->Replay(mask.Dc()) && ::StrokePath(mask.Dc());
+  SelectObject(mask.Dc(), saved);
+  if (!drawn) return false;
+  PaintInk(target, mask, clip, Rop3::FromMix(mix), target.FromColor(PenColor(pen)));
+  return true;
+}
