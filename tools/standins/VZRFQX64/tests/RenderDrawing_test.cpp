@@ -219,6 +219,54 @@ TEST_F(RenderDrawing, StretchEnlargesToTheDestinationsDepthAndColourTable) {
     }
 }
 
+// Red, green, blue and white copied into every pixel format a target may have, read back
+// as the bytes of its first row.
+TEST_F(RenderDrawing, BlitsWriteEachTargetFormatsOwnPixelValues) {
+  auto source = Bitmap(4, 1, 24);
+  const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+  for (int x = 0; x < 4; ++x) SetPixel24(*source, x, 0, colors[x]);
+  struct Case {
+    const char* name;
+    int bpp;
+    uint32_t compression;
+    std::vector<RGBQUAD> table;  // colour table, or the three masks
+    std::vector<BYTE> row;
+  };
+  auto masks = [](DWORD r, DWORD g, DWORD b) {
+    const DWORD words[3] = {r, g, b};
+    std::vector<RGBQUAD> t(3);
+    std::memcpy(t.data(), words, sizeof words);
+    return t;
+  };
+  const Case cases[] = {
+      {"1 bit", 1, BI_RGB, kBlackWhite, {0x10, 0, 0, 0}},
+      {"4 bits", 4, BI_RGB, {{0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}},
+       {0x12, 0x34, 0, 0}},
+      {"16 bits 5-5-5", 16, BI_RGB, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F}},
+      {"16 bits 5-6-5", 16, BI_BITFIELDS, masks(0xF800, 0x07E0, 0x001F), {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF}},
+      {"32 bits", 32, BI_RGB, {}, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObjBitmap target;
+    BITMAPINFOHEADER& h = *target.GetInfoHeader();
+    h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 1, 1, static_cast<WORD>(c.bpp), c.compression,
+                         static_cast<DWORD>(c.row.size() < 4 ? 4 : c.row.size()), 0, 0,
+                         c.compression == BI_RGB ? static_cast<DWORD>(c.table.size()) : 0, 0};
+    std::memcpy(target.GetColorTable(), c.table.data(), c.table.size() * sizeof(RGBQUAD));
+    const std::vector<BYTE> zeros(h.biSizeImage, 0);
+    ASSERT_TRUE(target.AllocBits(zeros.data(), h.biSizeImage, 0));
+    BitBltOp op{};
+    op.target = &target;
+    op.source = source.get();
+    op.targetWidth = 4;
+    op.targetHeight = 1;
+    op.foregroundRop = SRCCOPY;
+    ASSERT_EQ(filter_->RenderBitBlt(&op, 1), 1);
+    EXPECT_EQ(std::vector<BYTE>(target.GetBits(), target.GetBits() + c.row.size()), c.row);
+  }
+}
+
 TEST_F(RenderDrawing, StretchShrinksByTheCentreSampleAndModeOneDrawsUnscaled) {
   auto source = Bitmap(8, 1, 1, kBlackWhite, 0xCC);  // 11001100: pairs of white and black
   auto target = Bitmap(8, 1, 1, kBlackWhite, 0xFF);
