@@ -10,12 +10,14 @@
 
 #include "PathFixtures.h"
 #include "job/ObjBitmap.h"
+#include "job/ObjBrush.h"
 #include "job/ObjPath.h"
 #include "job/ObjPen.h"
 #include "job/ObjRegion.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ApiRenderFilter.h"
+#include "job/PatternStretchOp.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -440,6 +442,43 @@ TEST_F(RenderDrawing, PolylinesAreOnePixelInTheBrushColourUnderTheMix) {
   op.clip = nullptr;
   ASSERT_EQ(filter_->RenderPolyline(&op), 1);
   EXPECT_EQ(Picture24(*target, 1, 0, 12), ".#######yyy.") << "white XOR blue; the end point is not drawn";
+}
+
+// A brush turning its hatch into a pattern for its target through the filter's stretch, as
+// the job's brushes do: a vertical hatch (column 4 in the hatch colour) tiled twice and
+// stretched twice as wide, for a one-bit and a 24-bit target.
+TEST_F(RenderDrawing, BrushPatternsConvertThroughTheStretch) {
+  for (int bpp : {1, 24}) {
+    SCOPED_TRACE(bpp);
+    auto target = Bitmap(8, 8, bpp, bpp == 1 ? kBlackWhite : std::vector<RGBQUAD>{});
+    CObjBrush brush(nullptr);
+    brush.SetTargetBitmap(target.get());
+    brush.SetBrushValue(0x1000001);
+    *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0, 0, 255), HS_VERTICAL};
+    brush.SetBackColor(RGB(255, 255, 255));
+    brush.SetRgbQuadOrder(true);  // the hatch's colour table as RGBQUADs, as the filter reads it
+    ASSERT_TRUE(brush.BuildHatchPattern(8, 8, false, 1, 1));
+    CObjBitmap tile, result;
+    ASSERT_TRUE(brush.ConvertPattern(&tile, &result, 2, 1, 2, 1, [this](CApiObjBitmap* from, CApiObjBitmap* to) {
+      StretchBltOp op = PatternStretchOp(from, to);
+      return filter_->RenderStretchBlt(&op, 0) == 1;
+    }));
+    const BITMAPINFOHEADER& dib = brush.GetPatternDib()->bmiHeader;
+    ASSERT_EQ(dib.biWidth, 32);
+    ASSERT_EQ(dib.biHeight, 8);
+    ASSERT_EQ(dib.biBitCount, bpp);
+    const BYTE* bits = brush.GetPatternBits();
+    const uint32_t stride = (32 * static_cast<uint32_t>(bpp) + 31) / 32 * 4;
+    for (int y = 0; y < 8; ++y) {
+      std::string row;
+      for (int x = 0; x < 32; ++x) {
+        const BYTE* p = bits + y * stride;
+        const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 255 && p[3 * x + 2] == 0;
+        row += hatch ? '#' : '.';
+      }
+      EXPECT_EQ(row, "........##..............##......") << y;
+    }
+  }
 }
 
 }  // namespace
