@@ -1,5 +1,6 @@
 #include "BitmapPixels.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -33,9 +34,27 @@ uint32_t Unchannel(uint32_t value, uint32_t mask) {
 
 std::optional<BitmapPixels> BitmapPixels::Of(CApiObjBitmap* bitmap) {
   if (!bitmap || !bitmap->GetBits()) return std::nullopt;
-  const BITMAPINFOHEADER& h = *bitmap->GetInfoHeader();
+  return Make(*bitmap->GetInfoHeader(), bitmap->GetColorTable(), bitmap->GetBits());
+}
+
+std::optional<BitmapPixels> BitmapPixels::OfPackedDib(const void* dib) {
+  if (!dib) return std::nullopt;
+  const auto& h = *static_cast<const BITMAPINFOHEADER*>(dib);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biBitCount == 0) return std::nullopt;
+  const auto* table = static_cast<const BYTE*>(dib) + h.biSize;
+  size_t tableBytes = 0;
+  if (h.biBitCount <= 8) {
+    const uint32_t all = 1u << std::min<uint32_t>(h.biBitCount, 8);
+    tableBytes = (h.biClrUsed && h.biClrUsed < all ? h.biClrUsed : all) * sizeof(RGBQUAD);
+  } else if (h.biCompression == kBitFields) {
+    tableBytes = 3 * sizeof(DWORD);
+  }
+  return Make(h, table, const_cast<BYTE*>(table + tableBytes));
+}
+
+std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits) {
   const int bpp = h.biBitCount;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
+  if (!bits || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) return std::nullopt;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return std::nullopt;
   if (h.biCompression != BI_RGB && !(h.biCompression == kBitFields && (bpp == 16 || bpp == 32)))
     return std::nullopt;
@@ -45,13 +64,13 @@ std::optional<BitmapPixels> BitmapPixels::Of(CApiObjBitmap* bitmap) {
   p.bpp_ = bpp;
   p.topDown_ = h.biHeight < 0;
   p.stride_ = static_cast<uint32_t>((static_cast<uint64_t>(p.width_) * bpp + 31) / 32 * 4);
-  p.bits_ = bitmap->GetBits();
+  p.bits_ = bits;
   if (bpp <= 8) {
-    p.table_ = bitmap->GetColorTable();
+    p.table_ = static_cast<const RGBQUAD*>(table);
     const uint32_t all = 1u << bpp;
     p.tableSize_ = h.biClrUsed && h.biClrUsed < all ? h.biClrUsed : all;
   } else if (h.biCompression == kBitFields) {
-    std::memcpy(p.masks_, bitmap->GetColorTable(), sizeof p.masks_);
+    std::memcpy(p.masks_, table, sizeof p.masks_);
   } else if (bpp == 16) {
     p.masks_[0] = 0x7C00, p.masks_[1] = 0x03E0, p.masks_[2] = 0x001F;
   } else {

@@ -16,6 +16,9 @@ class BitmapPixels {
   // Null for a bitmap without pixels, without a size, compressed other than BI_RGB and
   // BI_BITFIELDS, or of another bit count.
   static std::optional<BitmapPixels> Of(CApiObjBitmap* bitmap);
+  // A packed DIB (header, colour table or masks, bits) as a brush pattern holds it; its
+  // colour table in RGBQUADs.
+  static std::optional<BitmapPixels> OfPackedDib(const void* dib);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -34,6 +37,7 @@ class BitmapPixels {
 
  private:
   BitmapPixels() = default;
+  static std::optional<BitmapPixels> Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits);
   BYTE* Row(int y) const;
 
   int width_ = 0, height_ = 0, bpp_ = 0;

@@ -37,11 +37,17 @@ RECT Clip::Limit(RECT r) const {
   return r;
 }
 
-COLORREF BrushColor(CApiObjBrush* brush) {
-  if (!brush) return RGB(0, 0, 0);
+Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target) {
+  if (!brush) return Paint(target, RGB(0, 0, 0));
+  brush->GetHandle();
   const LOGBRUSH* log = brush->GetLogBrush();
-  if (log && log->lbStyle == BS_SOLID) return log->lbColor & 0xFFFFFF;
-  return brush->GetForeColor() & 0xFFFFFF;
+  if (log && log->lbStyle == BS_SOLID) return Paint(target, log->lbColor & 0xFFFFFF);
+  if (log && log->lbStyle == BS_DIBPATTERNPT)
+    if (auto pattern = BitmapPixels::OfPackedDib(reinterpret_cast<const void*>(log->lbHatch))) {
+      const POINT* origin = brush->GetOrigin();
+      return Paint(target, *pattern, origin ? *origin : POINT{0, 0});
+    }
+  return Paint(target, brush->GetForeColor() & 0xFFFFFF);
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {

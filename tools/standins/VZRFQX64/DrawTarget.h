@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "BitmapPixels.h"
 #include "umcore/ApiObjBrush.h"
@@ -51,21 +52,53 @@ class Clip {
   RECT rect_{};
 };
 
-// Applies the operation with the pattern value to every pixel of the area that the clip
-// lets through and inside(x, y) accepts.
+// What a brush or pen lays on the target at each pixel, as a raw value of the target: one
+// colour, or a pattern tiled from an origin, each of its pixels taken as the target's
+// nearest colour.
+class Paint {
+ public:
+  Paint(const BitmapPixels& target, COLORREF color) : target_(&target), solid_(target.FromColor(color)) {}
+  Paint(const BitmapPixels& target, const BitmapPixels& pattern, POINT origin)
+      : target_(&target), pattern_(pattern), origin_(origin) {}
+  uint32_t At(LONG x, LONG y) {
+    if (!pattern_) return solid_;
+    const LONG w = pattern_->Width(), h = pattern_->Height();
+    const uint32_t raw = pattern_->Get(static_cast<int>((((x - origin_.x) % w) + w) % w),
+                                       static_cast<int>((((y - origin_.y) % h) + h) % h));
+    if (!cached_ || raw != in_) {
+      in_ = raw;
+      out_ = target_->FromColor(pattern_->ToColor(raw));
+      cached_ = true;
+    }
+    return out_;
+  }
+
+ private:
+  const BitmapPixels* target_;
+  uint32_t solid_ = 0;
+  std::optional<BitmapPixels> pattern_;
+  POINT origin_{};
+  bool cached_ = false;
+  uint32_t in_ = 0, out_ = 0;
+};
+
+// A brush's paint once it is realised for its target: the pattern of a BS_DIBPATTERNPT
+// brush (dithered colours, hatches and patterns alike) from the brush's origin, else its
+// colour (the logical brush's when BS_SOLID, otherwise its fore colour). Black without a
+// brush.
+Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target);
+
+// Applies the operation with the paint as its pattern to every pixel of the area that the
+// clip lets through and inside(x, y) accepts.
 template <class Inside>
-void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, uint32_t pattern, Inside inside) {
+void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& paint, Inside inside) {
   area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
   const uint32_t mask = target.ValueMask();
   for (LONG y = area.top; y < area.bottom; ++y)
     for (LONG x = area.left; x < area.right; ++x)
       if (inside(x, y) && clip.Contains(x, y))
-        target.Set(x, y, rop.Apply(pattern, 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+        target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
 }
-
-// The solid colour a brush paints with: its logical brush's colour when BS_SOLID, else its
-// fore colour (patterns and hatches are painted in that colour). Black without a brush.
-COLORREF BrushColor(CApiObjBrush* brush);
 
 
 // A record's bounds as a RECT; the whole target when they are empty.

@@ -51,7 +51,8 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
     xs = MapAxis(to.x, to.width, from.x, from.width, source->Width(), visible.left, visible.right);
     ys = MapAxis(to.y, to.height, from.y, from.height, source->Height(), visible.top, visible.bottom);
   }
-  const uint32_t pattern = rop.UsesPattern() ? target->FromColor(drawing::BrushColor(brush)) : 0;
+  std::optional<drawing::Paint> pattern;
+  if (rop.UsesPattern()) pattern.emplace(drawing::BrushPaint(brush, *target));
   const uint32_t mask = target->ValueMask();
   std::optional<ColorConverter> convert;
   if (source) convert.emplace(*source, *target);
@@ -67,7 +68,7 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
         s = (*convert)(source->Get(sx, sy));
       }
       const uint32_t d = rop.UsesDestination() ? target->Get(x, y) : 0;
-      target->Set(x, y, rop.Apply(pattern, s, d) & mask);
+      target->Set(x, y, rop.Apply(pattern ? pattern->At(x, y) : 0, s, d) & mask);
     }
   }
   return 1;

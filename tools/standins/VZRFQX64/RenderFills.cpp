@@ -24,10 +24,10 @@ int CRenderFilter::RenderFillRects(FillRectsOp* op) {
   auto target = BitmapPixels::Of(op->target);
   if (!target) return 0;
   const Clip clip(op->clip);
-  const uint32_t pattern = target->FromColor(drawing::BrushColor(op->brush));
+  drawing::Paint paint = drawing::BrushPaint(op->brush, *target);
   for (uint32_t i = 0; i < op->count; ++i) {
     const RECTL& r = op->rects[i];
-    drawing::Fill(*target, clip, RECT{r.left, r.top, r.right, r.bottom}, Rop3(PATCOPY), pattern,
+    drawing::Fill(*target, clip, RECT{r.left, r.top, r.right, r.bottom}, Rop3(PATCOPY), paint,
                   [](LONG, LONG) { return true; });
   }
   return 1;
@@ -37,8 +37,9 @@ int CRenderFilter::RenderPaint(PaintOp* op) {
   if (!op) return 0;
   auto target = BitmapPixels::Of(op->target);
   if (!target) return 0;
+  drawing::Paint paint = drawing::BrushPaint(op->brush, *target);
   drawing::Fill(*target, Clip(op->clip), drawing::BoundsOr(op->bounds, *target), Rop3::FromMix(op->foregroundMix),
-                target->FromColor(drawing::BrushColor(op->brush)), [](LONG, LONG) { return true; });
+                paint, [](LONG, LONG) { return true; });
   return 1;
 }
 
@@ -47,8 +48,9 @@ int CRenderFilter::RenderFillRegion(FillRegionOp* op) {
   auto target = BitmapPixels::Of(op->target);
   if (!target) return 0;
   CApiObjRegion* region = op->region;
+  drawing::Paint paint = drawing::BrushPaint(op->brush, *target);
   drawing::Fill(*target, Clip(op->clip), drawing::BoundsOr(op->bounds, *target), Rop3::FromMix(op->foregroundMix),
-                target->FromColor(drawing::BrushColor(op->brush)),
+                paint,
                 [region](LONG x, LONG y) { return region->ContainsPoint(x, y); });
   return 1;
 }
@@ -67,8 +69,9 @@ void CRenderFilter::FillPath(BitmapPixels& target, CApiObjPath* path, uint32_t f
   path->SetFillMode(IsWindingFill(fillMode) ? kPathFillWinding : kPathFillAlternate);
   LONG row = -1;
   const SpanNode* runs = nullptr;
-  drawing::Fill(target, Clip(clip), drawing::BoundsOr(bounds, target), Rop3::FromMix(mix),
-                target.FromColor(drawing::BrushColor(brush)), [&](LONG x, LONG y) {
+  drawing::Paint paint = drawing::BrushPaint(brush, target);
+  drawing::Fill(target, Clip(clip), drawing::BoundsOr(bounds, target), Rop3::FromMix(mix), paint,
+                [&](LONG x, LONG y) {
                   if (y != row) {
                     row = y;
                     runs = path->GetSpans(y);

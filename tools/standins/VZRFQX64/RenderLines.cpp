@@ -1,6 +1,9 @@
 // Lines: a polyline in the brush's colour one pixel wide, and paths stroked with the pen
 // object's geometry (its black pen, drawn by GDI into a mask) in the pen's colour; both
 // under the record's mix, bounds and clip.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "DrawMask.h"
@@ -16,18 +19,31 @@ using drawing::Clip;
 using drawing::Rop3;
 
 // Paints the target where the mask took ink.
-void PaintInk(BitmapPixels& target, const DrawMask& mask, const Clip& clip, Rop3 rop, uint32_t pattern) {
+void PaintInk(BitmapPixels& target, const DrawMask& mask, const Clip& clip, Rop3 rop, drawing::Paint& paint) {
   const uint32_t valueMask = target.ValueMask();
   mask.ForEachInk([&](int x, int y) {
     if (!clip.Contains(x, y)) return;
-    target.Set(x, y, rop.Apply(pattern, 0, rop.UsesDestination() ? target.Get(x, y) : 0) & valueMask);
+    target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & valueMask);
   });
 }
 
-// The pen's colour; a pen drawn with a realised brush (its value is a brush id) in black.
-COLORREF PenColor(CApiObjPen* pen) {
+// What the pen object's own GDI pen paints: the pattern of its brush (a dithered colour or
+// a realised brush, tiled from the device origin as GDI tiles it), else the pen's colour; a
+// pen whose value is a brush id and that has no pattern paints black.
+drawing::Paint PenPaint(CApiObjPen* pen, const BitmapPixels& target) {
+  if (HPEN own = pen->Realize()) {
+    std::vector<BYTE> description(static_cast<size_t>(std::max(GetObject(own, 0, nullptr), 0)));
+    if (description.size() >= offsetof(EXTLOGPEN, elpNumEntries) &&
+        GetObject(own, static_cast<int>(description.size()), description.data()) > 0) {
+      EXTLOGPEN head{};
+      std::memcpy(&head, description.data(), std::min(description.size(), sizeof head));
+      if (head.elpBrushStyle == BS_DIBPATTERNPT)
+        if (auto pattern = BitmapPixels::OfPackedDib(reinterpret_cast<const void*>(head.elpHatch)))
+          return drawing::Paint(target, *pattern, POINT{0, 0});
+    }
+  }
   const COLORREF color = pen->GetColor();
-  return color > 0xFFFFFF ? RGB(0, 0, 0) : color;
+  return drawing::Paint(target, color > 0xFFFFFF ? RGB(0, 0, 0) : color);
 }
 
 }  // namespace
@@ -49,7 +65,8 @@ int CRenderFilter::RenderPolyline(PolylineOp* op) {
   Polyline(mask.Dc(), points.data(), static_cast<int>(points.size()));
   SelectObject(mask.Dc(), saved);
   DeleteObject(pen);
-  PaintInk(*target, mask, clip, Rop3::FromMix(op->mix), target->FromColor(drawing::BrushColor(op->brush)));
+  drawing::Paint paint = drawing::BrushPaint(op->brush, *target);
+  PaintInk(*target, mask, clip, Rop3::FromMix(op->mix), paint);
   return 1;
 }
 
@@ -79,12 +96,13 @@ bool CRenderFilter::StrokePath(BitmapPixels& target, CApiObjPath* path, CApiObjP
   DrawMask mask(area, true);
   if (!mask.Ready()) return false;
   path->ConvertFixedPoints();
+  drawing::Paint paint = PenPaint(pen, target);
   HPEN black = pen->GetBlackPen();
   if (!black) return false;
   HGDIOBJ saved = SelectObject(mask.Dc(), black);
   const bool drawn = path->Replay(mask.Dc()) && ::StrokePath(mask.Dc());
   SelectObject(mask.Dc(), saved);
   if (!drawn) return false;
-  PaintInk(target, mask, clip, Rop3::FromMix(mix), target.FromColor(PenColor(pen)));
+  PaintInk(target, mask, clip, Rop3::FromMix(mix), paint);
   return true;
 }

@@ -15,14 +15,6 @@ namespace {
 
 using drawing::Clip;
 
-void FillRect(BitmapPixels& target, const Clip& clip, RECT r, COLORREF color) {
-  r = clip.Limit(drawing::Intersect(r, RECT{0, 0, target.Width(), target.Height()}));
-  const uint32_t raw = target.FromColor(color);
-  for (LONG y = r.top; y < r.bottom; ++y)
-    for (LONG x = r.left; x < r.right; ++x)
-      if (clip.Contains(x, y)) target.Set(x, y, raw);
-}
-
 }  // namespace
 
 int CRenderFilter::RenderTextOut(TextOutOp* op) {
@@ -33,7 +25,9 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
   const RECT page{0, 0, target->Width(), target->Height()};
   if (op->opaqueRect && op->opaqueBrush) {
     const RECTL& o = *op->opaqueRect;
-    FillRect(*target, clip, RECT{o.left, o.top, o.right, o.bottom}, drawing::BrushColor(op->opaqueBrush));
+    drawing::Paint paint = drawing::BrushPaint(op->opaqueBrush, *target);
+    drawing::Fill(*target, clip, RECT{o.left, o.top, o.right, o.bottom}, drawing::Rop3(PATCOPY), paint,
+                  [](LONG, LONG) { return true; });
   }
   const uint32_t count = std::min(op->textLength, op->glyphCount);
   HFONT font = op->font->GetHandle();
@@ -56,9 +50,9 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
     ExtTextOutW(dc, op->positions[i].x, op->positions[i].y, options, nullptr, op->text + i, 1, nullptr);
   if (savedFont) SelectObject(dc, savedFont);
 
-  const uint32_t ink = target->FromColor(drawing::BrushColor(op->foregroundBrush));
+  drawing::Paint ink = drawing::BrushPaint(op->foregroundBrush, *target);
   mask.ForEachInk([&](int x, int y) {
-    if (clip.Contains(x, y)) target->Set(x, y, ink);
+    if (clip.Contains(x, y)) target->Set(x, y, ink.At(x, y));
   });
   return 1;
 }

@@ -481,4 +481,38 @@ TEST_F(RenderDrawing, BrushPatternsConvertThroughTheStretch) {
   }
 }
 
+// A mid grey on a one-bit page is painted with the brush's dither pattern, for fills and
+// for the lines of a pen drawing with such a brush.
+TEST_F(RenderDrawing, GreysOnOneBitTargetsAreDitheredByTheBrushPattern) {
+  auto target = Bitmap(16, 24, 1, kBlackWhite, 0xFF);
+  CObjBrush grey(nullptr);
+  grey.SetTargetBitmap(target.get());
+  *grey.GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(128, 128, 128), 0};
+  RECTL cell{0, 0, 8, 8};
+  FillRectsOp fill{target.get(), &grey, nullptr, RECTL{0, 0, 16, 24}, &cell, 1};
+  ASSERT_EQ(filter_->RenderFillRects(&fill), 1);
+  // The brush's bottom-up rows 0x78, 0x78, 0x78, 0x87, 0x87, 0x87, 0x87, 0x78, from the top.
+  const char* dither[] = {"#....###", ".####...", ".####...", ".####...", ".####...", "#....###", "#....###", "#....###"};
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(MonoRow(*target, y, 0, 8), dither[y]) << y;
+  EXPECT_EQ(MonoRow(*target, 0, 8, 16), "........");
+
+  // A flat pen four pixels wide along row 12 to 13 (rows 10 to 13), drawing with the brush.
+  pathfix::Blocks line;
+  line.Add(kPathBlockBeginFigure | kPathBlockLast, {{0, 12}, {16, 12}});
+  CObjPath path;
+  ASSERT_TRUE(path.SetPoints(line.Length(), line.Count(), 0, line.Bytes().data(), true));
+  CObjBrush penBrush(nullptr);
+  penBrush.SetTargetBitmap(target.get());
+  CObjPen pen;
+  pen.SetStyle(PS_GEOMETRIC | PS_ENDCAP_FLAT, 0);
+  pen.SetColor(RGB(128, 128, 128), target.get());
+  pen.SetBrush(&penBrush, false);
+  pen.SetWidth(4);
+  StrokePathOp stroke{target.get(), nullptr, &path, &pen, RECTL{0, 0, 16, 24}, 10.0f, 13, 13, kStrokePathFlags};
+  ASSERT_EQ(filter_->RenderStrokePath(&stroke), 1);
+  EXPECT_EQ(MonoRow(*target, 9, 0, 16), "................");
+  for (int y = 10; y < 14; ++y)
+    EXPECT_EQ(MonoRow(*target, y, 0, 16), std::string(dither[y % 8]) + dither[y % 8]) << "tiled from the page origin " << y;
+}
+
 }  // namespace
