@@ -34,6 +34,16 @@ class BitmapPixels {
   uint32_t FromColor(COLORREF color) const;
   // Whether raw values mean the same colours in both formats, so they copy unchanged.
   bool SameFormat(const BitmapPixels& other) const;
+  size_t ByteSize() const { return static_cast<size_t>(stride_) * static_cast<size_t>(height_); }
+  BYTE* Bits() const { return bits_; }
+  // The same format over other pixel memory of ByteSize() bytes.
+  BitmapPixels Over(BYTE* bits) const {
+    BitmapPixels p = *this;
+    p.bits_ = bits;
+    return p;
+  }
+  // The first byte of pixel (x, y) of a format of whole bytes (8 bits per pixel or more).
+  BYTE* Address(int x, int y) const { return Row(y) + static_cast<size_t>(x) * (bpp_ / 8); }
 
  private:
   BitmapPixels() = default;

@@ -43,6 +43,8 @@ class Clip {
  public:
   explicit Clip(CApiObjRegion* region);
   bool Contains(int x, int y) const;
+  // Everything, or one rectangle: Limit then leaves only visible pixels.
+  bool IsRectangular() const { return !region_ || rectangle_; }
   // The part of the rectangle {left, top, right, bottom} that can hold visible pixels.
   RECT Limit(RECT r) const;
 

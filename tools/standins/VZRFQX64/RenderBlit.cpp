@@ -3,6 +3,7 @@
 // through the colours, under the record's ternary raster operation and clip.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "DrawTarget.h"
@@ -30,6 +31,22 @@ std::vector<int> MapAxis(int origin, int extent, int sorigin, int sextent, int s
   return out;
 }
 
+// An unscaled copy between bitmaps of one format: the part of each row that has source
+// pixels is copied in one piece.
+void CopyRows(const BitmapPixels& source, BitmapPixels& target, const RECT& visible, const std::vector<int>& xs,
+              const std::vector<int>& ys) {
+  size_t first = 0, last = xs.size();
+  while (first < last && xs[first] < 0) ++first;
+  while (last > first && xs[last - 1] < 0) --last;
+  if (first == last) return;
+  const size_t bytes = (last - first) * static_cast<size_t>(target.Bpp() / 8);
+  for (LONG y = visible.top; y < visible.bottom; ++y) {
+    const int sy = ys[static_cast<size_t>(y - visible.top)];
+    if (sy < 0) continue;
+    std::memmove(target.Address(visible.left + static_cast<int>(first), y), source.Address(xs[first], sy), bytes);
+  }
+}
+
 // 1 = drawn. Extents must be positive; a source is needed only when the operation reads one.
 int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect from, uint32_t ropCode,
          CApiObjBrush* brush, CApiObjRegion* region) {
@@ -37,9 +54,15 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
   auto target = BitmapPixels::Of(targetBitmap);
   if (!target || to.width <= 0 || to.height <= 0) return 0;
   std::optional<BitmapPixels> source;
+  std::vector<BYTE> sourceCopy;
   if (rop.UsesSource()) {
     source = BitmapPixels::Of(sourceBitmap);
     if (!source || from.width <= 0 || from.height <= 0) return 0;
+    // A bitmap drawn onto itself is read from a copy taken before the first pixel changes.
+    if (source->Bits() == target->Bits()) {
+      sourceCopy.assign(source->Bits(), source->Bits() + source->ByteSize());
+      source = source->Over(sourceCopy.data());
+    }
   }
   const Clip clip(region);
   const RECT visible = clip.Limit(drawing::Intersect(
@@ -54,6 +77,11 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
   std::optional<drawing::Paint> pattern;
   if (rop.UsesPattern()) pattern.emplace(drawing::BrushPaint(brush, *target));
   const uint32_t mask = target->ValueMask();
+  if (source && rop.index == 0xCC && from.width == to.width && from.height == to.height && target->Bpp() >= 8 &&
+      source->SameFormat(*target) && clip.IsRectangular()) {
+    CopyRows(*source, *target, visible, xs, ys);
+    return 1;
+  }
   std::optional<ColorConverter> convert;
   if (source) convert.emplace(*source, *target);
   for (int y = visible.top; y < visible.bottom; ++y) {

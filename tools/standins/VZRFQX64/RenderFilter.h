@@ -1,7 +1,20 @@
 // CRenderFilter: the stand-in render filter. It keeps its render number and job, draws every
-// drawing record into its target bitmap (answering 1 when it could read the target, 0
-// otherwise), turns bitmaps a quarter turn and runs the raster encoders; the remaining
-// services answer "not done" (0, null, nothing written) until they are built.
+// drawing record into its target bitmap, turns bitmaps a quarter turn and runs the raster
+// encoders; the remaining services answer "not done" (0, null, nothing written) until they
+// are built.
+// Drawing works on the bitmaps' pixel memory in any uncompressed format (BI_RGB, or
+// BI_BITFIELDS at 16 and 32 bits), so it needs no DC and no selection of the job's bitmaps:
+// - colours convert through RGB to the target's nearest colour (its colour-table entry);
+// - blits take the ternary raster operation of the foreground ROP (masks and the background
+//   ROP are not used), stretch by sampling the source pixel under each target pixel's centre
+//   whatever the stretch mode, and skip target pixels without a source pixel;
+// - brushes paint their realised pattern (dither, hatch, pattern DIB) from their origin, or
+//   their colour; fills, paints and lines use the record's foreground mix (a ROP2 code);
+// - text and lines are drawn by GDI into a one-bit mask (text with the font object's GDI font,
+//   paths with the pen object's black pen) and the ink painted with the brush or pen;
+// - everything stays inside the record's bounds (where the record has them) and its clip.
+// A record whose target has no readable pixels, or that lacks what it must name, answers 0;
+// otherwise 1.
 #pragma once
 
 #include "BitmapPixels.h"

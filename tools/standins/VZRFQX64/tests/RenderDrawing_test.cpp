@@ -193,6 +193,24 @@ TEST_F(RenderDrawing, BlitHonoursTheClipAndTheRasterOperation) {
   EXPECT_EQ(Pixel24(*target, 0, 0), RGB(255, 0, 0));
   op.foregroundRop = SRCCOPY;
   EXPECT_EQ(filter_->RenderBitBlt(&op, 1), 0) << "SRCCOPY without a source";
+
+  // A bitmap moved onto itself, overlapping: every pixel comes from before the move.
+  for (int bpp : {8, 24}) {
+    auto self = Bitmap(1, 6, bpp, bpp == 8 ? std::vector<RGBQUAD>(6) : std::vector<RGBQUAD>{}, 0);
+    for (int y = 0; y < 6; ++y)
+      bpp == 8 ? void(Row(*self, y)[0] = static_cast<BYTE>(y + 1)) : SetPixel24(*self, 0, y, RGB(y + 1, 0, 0));
+    BitBltOp move{};
+    move.target = move.source = self.get();
+    move.targetY = 2;
+    move.targetWidth = 1;
+    move.targetHeight = 4;
+    move.foregroundRop = SRCCOPY;
+    ASSERT_EQ(filter_->RenderBitBlt(&move, 1), 1);
+    for (int y = 0; y < 6; ++y) {
+      const int expected = y < 2 ? y + 1 : y - 1;
+      EXPECT_EQ(bpp == 8 ? Row(*self, y)[0] : GetRValue(Pixel24(*self, 0, y)), expected) << bpp << " " << y;
+    }
+  }
 }
 
 // A brush's tile as the brush hands it over: a 2 x 2 pattern of four colours to a 4-bit
