@@ -100,8 +100,8 @@ PenShape ShapeOf(const GdiObject& object) {
   return shape;
 }
 
-void Plot(Surface& s, int x, int y, uint32_t raw) {
-  if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height()) s.Set(x, y, raw);
+void Plot(Surface& s, int64_t x, int64_t y, uint32_t raw) {
+  if (x >= 0 && y >= 0 && x < s.Width() && y < s.Height()) s.Set(static_cast<int>(x), static_cast<int>(y), raw);
 }
 
 // The pixels of a one-pixel line, each one style unit: on pixels take the pen's colour, the
@@ -113,22 +113,33 @@ class CosmeticLine {
         fillGaps_(state.bkMode == OPAQUE), dashes_(pen.stroke.dashes) {
     if (!dashes_.empty()) left_ = static_cast<long>(dashes_[0]);
     SkipEmpty();
+    for (double d : dashes_) period_ += static_cast<int64_t>(d);
   }
 
+  // Only the steps whose major coordinate lies on the surface are walked; the style moves on
+  // over the others at once.
   void Segment(POINT a, POINT b) {
-    const long dx = std::labs(static_cast<long>(b.x) - a.x), dy = std::labs(static_cast<long>(b.y) - a.y);
+    const int64_t dx = std::llabs(int64_t{b.x} - a.x), dy = std::llabs(int64_t{b.y} - a.y);
     const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
-    const long steps = std::max(dx, dy);
-    for (long i = 0; i < steps; ++i) {
+    const int64_t steps = std::max(dx, dy);
+    const bool xMajor = dx >= dy;
+    const int64_t start = xMajor ? a.x : a.y, step = xMajor ? sx : sy, limit = xMajor ? s_.Width() : s_.Height();
+    // i such that 0 <= start + step * i < limit.
+    int64_t first = step > 0 ? -start : start - (limit - 1), last = step > 0 ? limit - start : start + 1;
+    first = std::clamp<int64_t>(first, 0, steps);
+    last = std::clamp<int64_t>(last, first, steps);
+    Skip(first);
+    for (int64_t i = first; i < last; ++i) {
       // The minor coordinate rounded to the nearest pixel, halves away from the start.
-      const long minor = (2 * i * std::min(dx, dy) + steps) / (2 * steps);
-      const long x = a.x + sx * (dx >= dy ? i : minor), y = a.y + sy * (dx >= dy ? minor : i);
+      const int64_t minor = (2 * i * std::min(dx, dy) + steps) / (2 * steps);
+      const int64_t x = a.x + sx * (xMajor ? i : minor), y = a.y + sy * (xMajor ? minor : i);
       const bool on = Step();
       if (on)
-        Plot(s_, static_cast<int>(x), static_cast<int>(y), ink_);
+        Plot(s_, x, y, ink_);
       else if (fillGaps_)
-        Plot(s_, static_cast<int>(x), static_cast<int>(y), paper_);
+        Plot(s_, x, y, paper_);
     }
+    Skip(steps - last);
   }
 
  private:
@@ -142,6 +153,12 @@ class CosmeticLine {
       SkipEmpty();
     }
     return on;
+  }
+
+  // Moves the pattern on by n pixels: whole periods at once.
+  void Skip(int64_t n) {
+    if (dashes_.empty() || n <= 0) return;
+    for (n %= period_; n > 0; --n) Step();
   }
 
   void SkipEmpty() {
@@ -158,6 +175,7 @@ class CosmeticLine {
   std::vector<double> dashes_;
   size_t entry_ = 0;
   long left_ = 0;
+  int64_t period_ = 0;
 };
 
 // The value a wide pen paints at a device pixel: its colour, or the pixel of its pattern
@@ -224,7 +242,8 @@ void StrokeDeviceLines(DeviceContext& dc, const std::vector<std::pair<double, do
   centres.reserve(points.size());
   for (const auto& p : points) centres.emplace_back(p.first + 0.5, p.second + 0.5);
   PenInk ink(pen, s);
-  FillOutline(s, StrokeOutline(centres, pen.stroke, closed), ink);
+  const StrokeBox visible{0, 0, static_cast<double>(s.Width()), static_cast<double>(s.Height())};
+  FillOutline(s, StrokeOutline(centres, pen.stroke, visible, closed), ink);
 }
 
 void StrokeLines(DeviceContext& dc, const POINT* points, size_t count) {

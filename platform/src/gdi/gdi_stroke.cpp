@@ -116,8 +116,70 @@ class Outline {
   std::vector<Polygon> polygons_;
 };
 
-// Splits the polyline into its dashes: pieces of two or more distinct points.
-std::vector<Polygon> Dashes(const Polygon& points, const std::vector<double>& pattern) {
+// The pattern's place along the line: the entry and what is left of it.
+class DashWalker {
+ public:
+  DashWalker(const std::vector<double>& pattern, double total) : pattern_(pattern), total_(total) {
+    left_ = std::max(pattern_[0], 0.0);
+    if (left_ <= 0) Next();
+  }
+  bool On() const { return entry_ % 2 == 0; }
+  double Left() const { return left_; }
+  // Moves on by step (at most Left()); true when that ended the entry.
+  bool Consume(double step) {
+    left_ -= step;
+    if (left_ > 0) return false;
+    Next();
+    return true;
+  }
+  // Moves on by a distance without drawing, whole periods at once.
+  void Skip(double distance) {
+    distance = std::fmod(distance, total_);
+    while (distance > 0) {
+      const double step = std::min(left_, distance);
+      distance -= step;
+      Consume(step);
+    }
+  }
+
+ private:
+  // Zero lengths are skipped; the pattern is not all zeros, so this ends.
+  void Next() {
+    do {
+      entry_ = (entry_ + 1) % pattern_.size();
+      left_ = std::max(pattern_[entry_], 0.0);
+    } while (left_ <= 0);
+  }
+  const std::vector<double>& pattern_;
+  const double total_;
+  size_t entry_ = 0;
+  double left_ = 0;
+};
+
+// The part [t0, t1] of the segment a + t d, 0 <= t <= 1, that lies in the box; false when
+// none does (Liang-Barsky).
+bool ClipSegment(Point a, Point d, const StrokeBox& box, double& t0, double& t1) {
+  t0 = 0, t1 = 1;
+  const double p[4] = {-d.first, d.first, -d.second, d.second};
+  const double q[4] = {a.first - box.left, box.right - a.first, a.second - box.top, box.bottom - a.second};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  return t0 < t1;
+}
+
+// Splits the polyline into its dashes: pieces of two or more distinct points. Only the parts
+// of the segments inside the box are split; the pattern moves on over the rest without
+// making pieces, so a long line far outside the surface costs nothing per dash.
+std::vector<Polygon> Dashes(const Polygon& points, const std::vector<double>& pattern, const StrokeBox& box) {
   std::vector<Polygon> pieces;
   double total = 0;
   for (double d : pattern) total += std::max(d, 0.0);
@@ -125,39 +187,53 @@ std::vector<Polygon> Dashes(const Polygon& points, const std::vector<double>& pa
     pieces.push_back(points);
     return pieces;
   }
-  size_t entry = 0;
-  double left = std::max(pattern[0], 0.0);
-  Polygon current{points.front()};
+  DashWalker walker(pattern, total);
+  Polygon current;
+  auto close = [&] {
+    if (current.size() >= 2) pieces.push_back(std::move(current));
+    current.clear();
+  };
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const Point a = points[i], d = Sub(points[i + 1], a);
     const double length = Length(d);
-    double at = 0;
-    while (at < length) {
-      const double step = std::min(left, length - at);
+    double t0, t1;
+    if (!ClipSegment(a, d, box, t0, t1)) {
+      close();
+      walker.Skip(length);
+      continue;
+    }
+    if (t0 > 0) {
+      close();
+      walker.Skip(length * t0);
+    }
+    double at = length * t0;
+    const double end = length * t1;
+    if (walker.On() && current.empty()) current.push_back(Add(a, Scale(d, t0)));
+    while (at < end) {
+      const double step = std::min(walker.Left(), end - at);
       at += step;
-      left -= step;
-      const bool on = entry % 2 == 0;
+      const bool on = walker.On();
       const Point p = Add(a, Scale(d, at / length));
       if (on) current.push_back(p);
-      if (left <= 0) {
-        if (on && current.size() >= 2) pieces.push_back(std::move(current));
+      if (walker.Consume(step)) {
+        if (on) close();
         current.clear();
-        // Zero lengths are skipped; the pattern is not all zeros, so this ends.
-        do {
-          entry = (entry + 1) % pattern.size();
-          left = std::max(pattern[entry], 0.0);
-        } while (left <= 0);
-        if (entry % 2 == 0) current.push_back(p);
+        if (walker.On()) current.push_back(p);
       }
     }
+    if (t1 < 1) {
+      close();
+      walker.Skip(length * (1 - t1));
+    }
   }
-  if (entry % 2 == 0 && current.size() >= 2) pieces.push_back(std::move(current));
+  close();
   return pieces;
 }
 
 }  // namespace
 
-std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& shape, bool closed) {
+std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& shape, const StrokeBox& visible,
+                                   bool closed) {
   Polygon distinct;
   for (const Point& p : points)
     if (distinct.empty() || p != distinct.back()) distinct.push_back(p);
@@ -170,7 +246,9 @@ std::vector<Polygon> StrokeOutline(const Polygon& points, const StrokeShape& sha
     return outline.Take();
   }
   if (closed) distinct.push_back(distinct.front());
-  for (Polygon& piece : Dashes(distinct, shape.dashes)) {
+  const double margin = shape.width + 2;
+  const StrokeBox box{visible.left - margin, visible.top - margin, visible.right + margin, visible.bottom + margin};
+  for (Polygon& piece : Dashes(distinct, shape.dashes, box)) {
     Polygon clean;
     for (const Point& p : piece)
       if (clean.empty() || Length(Sub(p, clean.back())) > 1e-9) clean.push_back(p);

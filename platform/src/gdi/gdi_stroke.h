@@ -20,10 +20,16 @@ struct StrokeShape {
   std::vector<double> dashes;
 };
 
+struct StrokeBox {
+  double left, top, right, bottom;
+};
+
 // The outline of the polyline (points in device units, a pixel's centre at + 0.5), closed
 // back to its first point when asked. Every polygon winds the same way, so overlapping parts
 // add up instead of cancelling. Each dash gets the pen's caps at both ends; joins are made
-// where a dash passes a vertex, and all round a closed figure drawn without dashes.
-std::vector<ddi::Polygon> StrokeOutline(const ddi::Polygon& points, const StrokeShape& shape, bool closed = false);
+// where a dash passes a vertex, and all round a closed figure drawn without dashes. Dashes
+// are made only near the visible box (what lies farther out is never drawn).
+std::vector<ddi::Polygon> StrokeOutline(const ddi::Polygon& points, const StrokeShape& shape, const StrokeBox& visible,
+                                        bool closed = false);
 
 }  // namespace plat::gdi

@@ -245,6 +245,21 @@ TEST(GdiLines, WideDashesFollowTheStyleAndCapEachDash) {
   EXPECT_EQ(Runs(c.Row(16, 0, 44)), "8#3.9#3.9#3.7#2.");
 }
 
+// Lines from a billion pixels off the surface draw at once, their style in the phase the
+// whole length gives it (both lengths are whole periods before column 0).
+TEST(GdiLines, LinesFromFarOutsideKeepTheirStylePhase) {
+  Canvas c(64, 12);
+  c.Use(CreatePen(PS_DOT, 1, kInk));
+  SetBkMode(c.dc(), TRANSPARENT);
+  MoveToEx(c.dc(), -1200000000, 1, nullptr);
+  ASSERT_TRUE(LineTo(c.dc(), 60, 1));
+  EXPECT_EQ(c.Row(1, 0, 61), Styled({3, 3}, 60) + ".");
+  c.Use(Geometric(PS_USERSTYLE | PS_ENDCAP_FLAT, 2, {6, 2}));
+  MoveToEx(c.dc(), -800000000, 6, nullptr);
+  ASSERT_TRUE(LineTo(c.dc(), 64, 6));
+  EXPECT_EQ(c.Row(6, 0, 64), Styled({6, 2}, 64));
+}
+
 TEST(GdiLines, PatternPensTileTheirPatternFromTheDeviceOrigin) {
   // A 2 x 2 one-bit checker: black at (0, 0) and (1, 1), rows top-down.
   struct {
