@@ -63,7 +63,12 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
   p.height_ = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   p.bpp_ = bpp;
   p.topDown_ = h.biHeight < 0;
-  p.stride_ = static_cast<uint32_t>((static_cast<uint64_t>(p.width_) * bpp + 31) / 32 * 4);
+  const uint64_t stride = (static_cast<uint64_t>(p.width_) * bpp + 31) / 32 * 4;
+  // A header that describes more rows than the pixel memory holds (biSizeImage, when given)
+  // is not read.
+  if (h.biSizeImage && stride * static_cast<uint64_t>(p.height_) > h.biSizeImage) return std::nullopt;
+  if (stride * static_cast<uint64_t>(p.height_) > (uint64_t{1} << 32)) return std::nullopt;
+  p.stride_ = static_cast<uint32_t>(stride);
   p.bits_ = bits;
   if (bpp <= 8) {
     p.table_ = static_cast<const RGBQUAD*>(table);

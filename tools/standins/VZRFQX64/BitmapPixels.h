@@ -14,7 +14,7 @@
 class BitmapPixels {
  public:
   // Null for a bitmap without pixels, without a size, compressed other than BI_RGB and
-  // BI_BITFIELDS, or of another bit count.
+  // BI_BITFIELDS, of another bit count, or whose rows need more than its biSizeImage.
   static std::optional<BitmapPixels> Of(CApiObjBitmap* bitmap);
   // A packed DIB (header, colour table or masks, bits) as a brush pattern holds it; its
   // colour table in RGBQUADs.

@@ -65,9 +65,11 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
     }
   }
   const Clip clip(region);
-  const RECT visible = clip.Limit(drawing::Intersect(
-      RECT{to.x, to.y, static_cast<LONG>(int64_t{to.x} + to.width), static_cast<LONG>(int64_t{to.y} + to.height)},
-      RECT{0, 0, target->Width(), target->Height()}));
+  auto end = [](int origin, int extent) {
+    return static_cast<LONG>(std::min<int64_t>(int64_t{origin} + extent, INT32_MAX));
+  };
+  const RECT visible = clip.Limit(drawing::Intersect(RECT{to.x, to.y, end(to.x, to.width), end(to.y, to.height)},
+                                                     RECT{0, 0, target->Width(), target->Height()}));
   if (visible.left >= visible.right || visible.top >= visible.bottom) return 1;
   std::vector<int> xs, ys;
   if (source) {

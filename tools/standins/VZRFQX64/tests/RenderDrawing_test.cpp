@@ -162,6 +162,13 @@ TEST_F(RenderDrawing, BlitCopiesTheSourceRectangleConvertingToTheTargetsFormat) 
                                    {old, old, old, old, old, old}};
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel24(*target, x, y), expected[y][x]) << x << "," << y;
+
+  // A header made taller after its pixels were: neither read nor written.
+  target->GetInfoHeader()->biHeight = 40;
+  EXPECT_EQ(filter_->RenderBitBlt(&op, 1), 0);
+  target->GetInfoHeader()->biHeight = 4;
+  source->GetInfoHeader()->biHeight = 80;
+  EXPECT_EQ(filter_->RenderBitBlt(&op, 1), 0);
 }
 
 TEST_F(RenderDrawing, BlitHonoursTheClipAndTheRasterOperation) {
