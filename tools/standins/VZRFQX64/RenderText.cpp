@@ -3,6 +3,7 @@
 // baseline), and the mask's ink is painted on the target in the foreground brush's colour
 // where the clip lets it through. The opaque rectangle, when given, is filled first.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "DrawMask.h"
@@ -14,6 +15,26 @@
 namespace {
 
 using drawing::Clip;
+
+// Where the glyphs at the positions can put ink, whatever their turn: each origin widened by
+// the font's height and widest advance. The mask then covers a run, not a page.
+RECT GlyphReach(HFONT font, const POINTL* positions, uint32_t count) {
+  TEXTMETRICW tm{};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ saved = dc ? SelectObject(dc, font) : nullptr;
+  const bool known = saved && GetTextMetricsW(dc, &tm);
+  if (saved) SelectObject(dc, saved);
+  if (dc) DeleteDC(dc);
+  if (!known) return RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  const int64_t reach = int64_t{tm.tmHeight} + tm.tmMaxCharWidth + 2;
+  int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+  for (uint32_t i = 0; i < count; ++i) {
+    left = std::min<int64_t>(left, positions[i].x), right = std::max<int64_t>(right, positions[i].x);
+    top = std::min<int64_t>(top, positions[i].y), bottom = std::max<int64_t>(bottom, positions[i].y);
+  }
+  auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return RECT{clamp(left - reach), clamp(top - reach), clamp(right + reach + 1), clamp(bottom + reach + 1)};
+}
 
 }  // namespace
 
@@ -35,7 +56,9 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
 
   const bool noBounds = op->bounds.right <= op->bounds.left || op->bounds.bottom <= op->bounds.top;
   const RECT area = clip.Limit(drawing::Intersect(
-      noBounds ? page : RECT{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom}, page));
+      drawing::Intersect(noBounds ? page : RECT{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom},
+                         page),
+      GlyphReach(font, op->positions, count)));
   if (area.left >= area.right || area.top >= area.bottom) return 1;
   DrawMask mask(area, false);
   if (!mask.Ready()) return 0;
