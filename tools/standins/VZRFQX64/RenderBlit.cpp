@@ -24,7 +24,7 @@ std::vector<int> MapAxis(int origin, int extent, int sorigin, int sextent, int s
   std::vector<int> out;
   out.reserve(static_cast<size_t>(std::max(end - first, 0)));
   for (int d = first; d < end; ++d) {
-    const int64_t k = d - origin;
+    const int64_t k = int64_t{d} - origin;
     const int64_t s = sorigin + (2 * k + 1) * sextent / (2 * static_cast<int64_t>(extent));
     out.push_back(s >= 0 && s < slimit ? static_cast<int>(s) : -1);
   }

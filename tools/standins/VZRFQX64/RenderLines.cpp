@@ -1,6 +1,7 @@
-// Lines: a polyline in the brush's colour one pixel wide, and paths stroked with the pen
-// object's geometry (its black pen, drawn by GDI into a mask) in the pen's colour; both
-// under the record's mix, bounds and clip.
+// Lines: a polyline one pixel wide painted with its brush, and paths stroked with the pen
+// object's geometry (its black pen, drawn by GDI into a mask) painted as the pen object's
+// own pen paints (its brush's pattern or its colour); both under the record's mix, bounds
+// and clip.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
