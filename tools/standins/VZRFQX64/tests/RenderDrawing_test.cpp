@@ -280,7 +280,7 @@ TEST_F(RenderDrawing, BlitsWriteEachTargetFormatsOwnPixelValues) {
     h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 1, 1, static_cast<WORD>(c.bpp), c.compression,
                          static_cast<DWORD>(c.row.size() < 4 ? 4 : c.row.size()), 0, 0,
                          c.compression == BI_RGB ? static_cast<DWORD>(c.table.size()) : 0, 0};
-    std::memcpy(target.GetColorTable(), c.table.data(), c.table.size() * sizeof(RGBQUAD));
+    if (!c.table.empty()) std::memcpy(target.GetColorTable(), c.table.data(), c.table.size() * sizeof(RGBQUAD));
     const std::vector<BYTE> zeros(h.biSizeImage, 0);
     ASSERT_TRUE(target.AllocBits(zeros.data(), h.biSizeImage, 0));
     BitBltOp op{};
