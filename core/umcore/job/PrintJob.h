@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "ddi/PropertyList.h"
@@ -46,6 +47,12 @@ enum PrintJobFlags : uint32_t {
   kJobPassThrough = 0x8,
   kJobOwnsPrinterData = 0x20,
   kJobCaptureActive = 0x80,
+};
+
+// A list of the job's render objects whose entry array grows Step entries at a time.
+template <class T, int Step>
+struct JobList : CObjArray<T> {
+  JobList() { this->SetGrowBy(Step); }
 };
 
 // The document information block the document record handler fills.
@@ -125,7 +132,12 @@ class CPrintJob : public CApiPrintJob {
   bool LoadFeatureSets();
   bool LoadPdlModules();
 
-  // Chain order and dispatch (PrintJobChain.cpp).
+  // Chain order and dispatch (PrintJobChain.cpp). The order table is built from the members'
+  // priority tables (null for an empty chain); the dispatchers ignore member results.
+  // Download records and pass-through data for the head of the job that arrive before
+  // StartDoc are held back (the downloads with a copy of their font data) until the PDL module
+  // calls FlushQueuedDownloads, which answers 0 before the document has started or when the
+  // job's output failed, else 1.
   const int* BuildChainOrder();
   void DispatchStartDoc(bool mirrorStart);
   void DispatchStartPage(uint64_t pageValue);
@@ -148,7 +160,10 @@ class CPrintJob : public CApiPrintJob {
   void SetKeepQueuedData(bool on) { m_bKeepQueuedData = on; }
   bool IsDocumentStarted() const { return (m_dwJobFlags & kJobDocumentStarted) != 0; }
 
-  // Record-handler pools (PrintJobPools.cpp).
+  // Record-handler pools (PrintJobPools.cpp). The brush and region pools reuse their least
+  // recently used entry once they hold this many.
+  static constexpr int kBrushPoolCap = 256;
+  static constexpr int kRegionPoolCap = 128;
   CObjBitmap* GetBitmapObject(int id);
   bool ReleaseBitmap(CObjBitmap* bitmap);
   CObjFont* NewFontObject(CObjFont* font);
@@ -168,6 +183,15 @@ class CPrintJob : public CApiPrintJob {
   CObjPath* GetScratchPath();
   // Every list the record handlers and the factories fill is emptied.
   void EmptyPools();
+  // The region at index of the region pool, moved to the front and marked in use on the
+  // page (a clip lookup found it); null for a bad index.
+  CObjRegion* UseRegionAt(int index);
+  // Whether a pooled brush or region was handed out on the current page: until the page
+  // ends the pools do not reuse it, because records still to be played may refer to it.
+  bool IsInUseOnPage(const void* object) const { return m_pageInUse.count(object) != 0; }
+  // Called at every EndPage, after the page's records have been played: brushes and regions
+  // handed out on the page become reusable again. (Emptying the record bitmaps calls it too.)
+  void EndPageObjectUse();
 
   // Output (PrintJobOutput.cpp).
   int WriteMirror(const void* data, int length);
@@ -195,11 +219,25 @@ class CPrintJob : public CApiPrintJob {
   bool BuildModulePath(const char* fileName, char* path, size_t size);
   HMODULE LoadModuleLibrary(const char* path);
   void FreeLibraries();
-  // Calls operation k of every chain member in the order table, phase by phase.
+  // Calls operation k of every chain member in the order table, phase by phase; call
+  // receives the member and the phase.
   template <class Call>
   void Dispatch(int operation, Call&& call);
+  template <class Call>
+  void DispatchPhase(int operation, int phase, Call&& call);
+  // At the end of a physical sheet: empties the factories' per-page lists, the record-handler
+  // bitmaps, the font pool except every font a queued download record (m_queuedDownloads)
+  // refers to, and the clip-region table with its index.
   void EmptyPerSheetLists();
   void EmptyRecordBitmaps();
+  // The pools' tests reach the download queue and the end-of-sheet emptying through it.
+  friend struct PrintJobPoolsProbe;
+  void MarkInUseOnPage(const void* object) { m_pageInUse.insert(object); }
+  bool IsQueuedForDownload(const CObjFont* font) const;
+  // The least recently used entry of a pool that is not in use on the page; -1 when every
+  // entry is.
+  template <class T>
+  int FindReusable(const CObjArray<T>& pool) const;
 
   // Identity and documents
   JobIdentity m_identity{};
@@ -232,17 +270,25 @@ class CPrintJob : public CApiPrintJob {
 
   // Held-back data until the document starts
   std::vector<DownloadFontOp> m_queuedDownloads;
+  // The font data of each queued download, copied when it was queued: the record that
+  // brought it reuses its buffer. m_queuedDownloads[i].data points into entry i.
+  std::vector<std::vector<uint8_t>> m_queuedDownloadData;
   std::vector<std::vector<uint8_t>> m_queuedPassThrough;
   uint8_t m_repeatToggle = 0;
   bool m_bKeepQueuedData = false;
 
   // Render objects
-  CObjArray<CObjBitmap> m_bitmaps;
-  CObjArray<CObjFont> m_fonts;
-  CObjArray<CObjBrush> m_brushes;
-  CObjArray<CObjRegion> m_regions;
-  CObjArray<CObjRegion> m_clipTable;
+  JobList<CObjBitmap, 32> m_bitmaps;
+  JobList<CObjFont, 16> m_fonts;
+  JobList<CObjBrush, 16> m_brushes;
+  JobList<CObjRegion, 16> m_regions;
+  JobList<CObjRegion, 8> m_clipTable;
   std::vector<std::pair<int32_t, uint32_t>> m_clipIndex;
+  // Pooled brushes and regions handed out on the current page.
+  std::unordered_set<const void*> m_pageInUse;
+  // Fonts replaced in the font list while a queued download record still names them: they
+  // live until the queue no longer does, at the latest until the job ends.
+  CObjArray<CObjFont> m_retiredFonts;
   CObjArray<CObjBitmap> m_factoryBitmaps;
   CObjArray<CObjBrush> m_factoryBrushes;
   CObjArray<CObjFont> m_factoryFonts;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ChainMemberDouble.h"
 #include "job/PageBuffer.h"
+#include "job/PrintJob.h"
 
 namespace {
 
@@ -51,6 +53,100 @@ TEST(PageBufferTest, ReplayOfAnEmptyListSendsNothing) {
   CPageBuffer buffer;
   buffer.Replay(nullptr, 0, 100, 0, ~0u);
   EXPECT_EQ(buffer.GetBlockCount(), 0u);
+}
+
+// A job whose chain is one member that records, per call, the operation and the y
+// coordinates the record carries at that moment.
+struct ReplayJob {
+  ReplayJob() {
+    static const chaintest::Priorities all = chaintest::Uniform(0, 1000, 0);
+    member = new chaintest::ChainMemberDouble("member", &all, nullptr);
+    member->onCall = [this](int operation, int, uint64_t argument) {
+      std::vector<int32_t> ys;
+      if (operation == kChainTextOut) {
+        auto* op = reinterpret_cast<TextOutOp*>(argument);
+        for (uint32_t i = 0; i < op->glyphCount; ++i) ys.push_back(op->positions[i].y);
+        ys.push_back(op->opaqueRect->top);
+      } else if (operation == kChainFillRects) {
+        auto* op = reinterpret_cast<FillRectsOp*>(argument);
+        for (uint32_t i = 0; i < op->count; ++i) ys.push_back(op->rects[i].top);
+        ys.push_back(op->bounds.bottom);
+      } else if (operation == kChainBitBlt) {
+        ys.push_back(reinterpret_cast<BitBltOp*>(argument)->targetY);
+      }
+      calls.emplace_back(operation, ys);
+    };
+    job.GetFeatureSets()->InsertAt(member, 1, -1);
+    job.BuildChainOrder();
+  }
+  CPrintJob job{nullptr, 2, nullptr};
+  chaintest::ChainMemberDouble* member;
+  std::vector<std::pair<int, std::vector<int32_t>>> calls;
+};
+
+// A text run at rows 1000-1100 with two glyphs and an opaque rectangle, its underline as a
+// FillRects entry, and a blit far below.
+void FillPage(CPageBuffer& buffer) {
+  const uint32_t textSize = sizeof(TextOutOp) + 2 * sizeof(POINTL) + sizeof(RECTL);
+  auto* text = static_cast<TextOutOp*>(buffer.AddEntry(kPageBufferTextOut, textSize, 1000, 1100));
+  *text = TextOutOp{};
+  text->positions = reinterpret_cast<POINTL*>(text + 1);
+  text->positions[0] = {10, 1050};
+  text->positions[1] = {30, 1060};
+  text->glyphCount = 2;
+  text->opaqueRect = reinterpret_cast<RECTL*>(text->positions + 2);
+  *text->opaqueRect = {0, 1000, 50, 1100};
+
+  auto* rects = static_cast<FillRectsOp*>(buffer.AddEntry(kPageBufferFillRects, sizeof(FillRectsOp) + sizeof(RECTL),
+                                                          1090, 1092));
+  *rects = FillRectsOp{};
+  rects->rects = reinterpret_cast<RECTL*>(rects + 1);
+  rects->rects[0] = {0, 1090, 50, 1092};
+  rects->count = 1;
+  rects->bounds = {0, 1090, 50, 1092};
+
+  auto* blit = static_cast<BitBltOp*>(buffer.AddEntry(kPageBufferBitBlt, sizeof(BitBltOp), 5000, 5100));
+  *blit = BitBltOp{};
+  blit->targetY = 5000;
+}
+
+using Calls = std::vector<std::pair<int, std::vector<int32_t>>>;
+
+TEST(PageBufferTest, ReplayMovesEachEntryToTheBandItIsSentFor) {
+  ReplayJob r;
+  CPageBuffer buffer;
+  FillPage(buffer);
+
+  buffer.Replay(&r.job, 1000, 1999, 1000, ~0u);
+  EXPECT_EQ(r.calls, (Calls{{kChainTextOut, {50, 60, 0}}, {kChainFillRects, {90, 92}}}));
+
+  // The same band again: the same coordinates, not moved twice.
+  r.calls.clear();
+  buffer.Replay(&r.job, 1000, 1999, 1000, ~0u);
+  EXPECT_EQ(r.calls, (Calls{{kChainTextOut, {50, 60, 0}}, {kChainFillRects, {90, 92}}}));
+
+  // A band below moves the blit; a band no entry reaches sends nothing.
+  r.calls.clear();
+  buffer.Replay(&r.job, 4000, 5999, 4000, ~0u);
+  buffer.Replay(&r.job, 2000, 2999, 2000, ~0u);
+  EXPECT_EQ(r.calls, (Calls{{kChainBitBlt, {1000}}}));
+
+  // Offsets 1000 then 2000 move the text by -1000 and then another -1000.
+  r.calls.clear();
+  buffer.Replay(&r.job, 0, 9999, 2000, kPageBufferTextOut);
+  EXPECT_EQ(r.calls, (Calls{{kChainTextOut, {-950, -940, -1000}}}));
+}
+
+TEST(PageBufferTest, ResetPageReplaysOnlyItsOwnEntries) {
+  ReplayJob r;
+  CPageBuffer buffer;
+  FillPage(buffer);
+  buffer.Reset();
+  auto* blit = static_cast<BitBltOp*>(buffer.AddEntry(kPageBufferBitBlt, sizeof(BitBltOp), 10, 20));
+  *blit = BitBltOp{};
+  blit->targetY = 10;
+  buffer.Replay(&r.job, 0, 9999, 0, ~0u);
+  EXPECT_EQ(r.calls, (Calls{{kChainBitBlt, {10}}}));
 }
 
 }  // namespace
