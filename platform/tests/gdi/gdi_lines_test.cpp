@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "windows.h"
 
@@ -330,6 +337,73 @@ TEST(GdiLines, NullPensDrawNothingAndBracketsRecordInsteadOfDrawing) {
   EXPECT_TRUE(PtInRegion(region, 2, 2));
   DeleteObject(region);
   EXPECT_FALSE(Polyline(c.dc(), nullptr, 2));
+}
+
+// Ghostscript strokes the same path with the same width, caps and joins, filling the pixels
+// whose centres the outline covers (.setfilladjust2 0 0). Lines of odd width on whole points
+// put every straight edge between pixel centres, so both must agree pixel for pixel there;
+// round caps and joins may differ where the two flatten their arcs.
+TEST(GdiLines, WideLinesCoverThePixelsGhostscriptStrokes) {
+  if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "gs is not installed";
+  struct Case {
+    const char* name;
+    DWORD style;
+    int width;
+    std::vector<POINT> points;
+    int tolerance;  // pixels that may differ
+  };
+  const Case cases[] = {
+      {"miter L, flat ends", PS_JOIN_MITER | PS_ENDCAP_FLAT, 7, {{10, 10}, {40, 10}, {40, 40}}, 0},
+      {"square ends", PS_JOIN_MITER | PS_ENDCAP_SQUARE, 5, {{12, 30}, {50, 30}}, 0},
+      {"miter zigzag", PS_JOIN_MITER | PS_ENDCAP_FLAT, 3, {{6, 40}, {20, 8}, {34, 40}, {48, 8}}, 3},
+      {"bevel zigzag", PS_JOIN_BEVEL | PS_ENDCAP_SQUARE, 5, {{6, 40}, {20, 8}, {34, 40}, {48, 8}}, 8},
+      {"round", PS_JOIN_ROUND | PS_ENDCAP_ROUND, 9, {{12, 12}, {44, 20}, {30, 38}}, 16},
+  };
+  const int kWidth = 64, kHeight = 48;
+  const std::string base = testing::TempDir() + std::to_string(getpid()) + "_gdi_lines";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Canvas c(kWidth, kHeight);
+    c.Use(Geometric(k.style, static_cast<DWORD>(k.width)));
+    ASSERT_TRUE(Polyline(c.dc(), k.points.data(), static_cast<int>(k.points.size())));
+
+    const int cap = (k.style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT ? 0 : (k.style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE ? 2 : 1;
+    const int join = (k.style & PS_JOIN_MASK) == PS_JOIN_MITER ? 0 : (k.style & PS_JOIN_MASK) == PS_JOIN_BEVEL ? 2 : 1;
+    std::ostringstream ps;
+    ps << "%!PS\n<< /PageSize [" << kWidth << " " << kHeight << "] >> setpagedevice\n0 0 .setfilladjust2\n"
+       << "0 " << kHeight << " translate 1 -1 scale\n"
+       << k.width << " setlinewidth " << cap << " setlinecap " << join << " setlinejoin 10 setmiterlimit\nnewpath\n";
+    for (size_t i = 0; i < k.points.size(); ++i)
+      ps << k.points[i].x << ".5 " << k.points[i].y << ".5 " << (i ? "lineto\n" : "moveto\n");
+    ps << "stroke showpage\n";
+    std::ofstream(base + ".ps") << ps.str();
+    const std::string command = "gs -q -dNOSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r72 -sOutputFile=" + base +
+                                ".pbm " + base + ".ps > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(base + ".pbm", std::ios::binary);
+    const std::string pbm{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // "P4", comment lines, "width height", then the rows, one bit a pixel, 1 = black.
+    std::istringstream head(pbm);
+    std::string line, magic;
+    std::getline(head, magic);
+    do std::getline(head, line);
+    while (!line.empty() && line[0] == '#');
+    ASSERT_EQ(line, std::to_string(kWidth) + " " + std::to_string(kHeight));
+    const size_t offset = static_cast<size_t>(head.tellg());
+    const size_t stride = (kWidth + 7) / 8;
+    ASSERT_EQ(pbm.size(), offset + stride * kHeight);
+    int differ = 0, ink = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool gs = (static_cast<unsigned char>(pbm[offset + y * stride + x / 8]) >> (7 - x % 8)) & 1;
+        ink += gs;
+        differ += gs != c.Ink(x, y);
+      }
+    EXPECT_GT(ink, 50);
+    EXPECT_LE(differ, k.tolerance) << "of " << ink << " pixels";
+  }
+  std::remove((base + ".ps").c_str());
+  std::remove((base + ".pbm").c_str());
 }
 
 }  // namespace
