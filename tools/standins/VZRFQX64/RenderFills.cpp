@@ -1,6 +1,6 @@
-// Area fills in the brush's colour under the record's mix: rectangles, the clip region
-// itself (paint), a region, a path by its scan-line runs. Fills are limited to the record's
-// bounds (the whole target without them) and its clip.
+// Area fills with the record's brush (its pattern or colour): rectangles (copied), and under
+// the record's mix the clip region itself (paint), a region, and a path by its scan-line
+// runs. Fills are limited to the record's bounds (the whole target without them) and clip.
 #include "DrawTarget.h"
 #include "RenderFilter.h"
 #include "umcore/ApiObjPath.h"
