@@ -332,13 +332,13 @@ PLATAPI HBRUSH WINAPI CreateDIBPatternBrushPt(const void* packedDib, UINT usage)
 // Makes GDI align the brush to the DC's brush origin anew when it is next selected: TRUE
 // for a brush, FALSE for any other handle.
 PLATAPI BOOL WINAPI UnrealizeObject(HGDIOBJ object);
-// Pens are described only (no line drawing yet). CreatePen takes PS_SOLID to
-// PS_INSIDEFRAME; end-cap and join bits are accepted and kept (they shape only geometric
-// pens).
+// Pens draw the lines of LineTo, PolylineTo and Polyline (regions.h). CreatePen takes
+// PS_SOLID to PS_INSIDEFRAME; end-cap and join bits are accepted and kept (they shape only
+// pens wider than one pixel).
 PLATAPI HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 PLATAPI HPEN WINAPI CreatePenIndirect(const LOGPEN* pen);
 // A cosmetic pen has width 1 and a BS_SOLID brush; a geometric pen takes a BS_SOLID,
-// BS_HATCHED, BS_NULL or BS_DIBPATTERNPT brush (kept as described, not drawn). PS_USERSTYLE needs 1 to 16 style entries (not all 0);
+// BS_HATCHED, BS_NULL or BS_DIBPATTERNPT brush (a pattern is copied; hatches are not drawn). PS_USERSTYLE needs 1 to 16 style entries (not all 0);
 // other styles take none. The pen is an OBJ_EXTPEN described by EXTLOGPEN (GetObject
 // writes 28 bytes plus 4 per entry).
 PLATAPI HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,

@@ -70,18 +70,39 @@ PLATAPI int WINAPI GetPolyFillMode(HDC hdc);
 // position and move that position, Arc adds the counter-clockwise arc of the ellipse in the
 // rectangle from the ray to the start point to the ray to the end point as a figure of its
 // own (the whole ellipse when they coincide), and CloseFigure closes the figure and moves
-// the current position to its start. Outside a bracket the lines and curves are not drawn
-// (no line drawing yet): those calls fail, and only MoveToEx works.
+// the current position to its start; Polyline adds a figure of its own.
+// Outside a bracket LineTo, PolylineTo and Polyline draw with the DC's pen (LineTo and
+// PolylineTo from the current position, which moves to their last point):
+// - a cosmetic pen steps one pixel at a time from each point up to, not including, the next,
+//   and never draws the last point; its style runs one unit a pixel (PS_DASH 18 on, 6 off;
+//   PS_DOT 3, 3; PS_DASHDOT 9, 6, 3, 6; PS_DASHDOTDOT 9, 3, 3, 3, 3, 3; PS_ALTERNATE 1, 1;
+//   PS_USERSTYLE its entries) and fills the gaps with the background colour in OPAQUE mode;
+// - a geometric pen, and a pen of CreatePen wider than one pixel (drawn solid whatever its
+//   style), fills the pixels whose centres lie in the line's outline: the width across each
+//   segment around the line through the points' pixel centres, the end caps (round, square
+//   reaching half the width past the end, flat) at both ends of every dash and the joins
+//   (round, bevel, miter up to a miter length of 10 widths, else bevel) at the vertices.
+//   Its styles run in widths (PS_DASH 3, 1; PS_DOT 1, 1; PS_DASHDOT 3, 1, 1, 1;
+//   PS_DASHDOTDOT 3, 1, 1, 1, 1, 1), PS_USERSTYLE in pixels; gaps stay untouched.
+// The style starts anew with every call. Geometric pens paint a BS_SOLID colour or a
+// BS_DIBPATTERNPT pattern (BI_RGB with an RGB colour table, tiled from the device origin);
+// other brushes and PS_NULL pens draw nothing. PolyBezierTo and Arc still fail outside a
+// bracket.
 PLATAPI BOOL WINAPI BeginPath(HDC hdc);
 PLATAPI BOOL WINAPI EndPath(HDC hdc);
 PLATAPI BOOL WINAPI AbortPath(HDC hdc);
 PLATAPI BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
 PLATAPI BOOL WINAPI LineTo(HDC hdc, int x, int y);
 PLATAPI BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, DWORD count);
+PLATAPI BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count);
 PLATAPI BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 PLATAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
                         int yEnd);
 PLATAPI BOOL WINAPI CloseFigure(HDC hdc);
 // The region of the path ended by EndPath; null without one.
 PLATAPI HRGN WINAPI PathToRegion(HDC hdc);
+// Draws the figures of the path ended by EndPath with the DC's pen, as Polyline would, a
+// figure ended by CloseFigure back to its start (a wide pen joins it all round, without
+// caps), and discards the path; FALSE without one.
+PLATAPI BOOL WINAPI StrokePath(HDC hdc);
 }

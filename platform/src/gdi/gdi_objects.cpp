@@ -26,26 +26,6 @@ int CopyOut(const T& value, int size, void* buffer) {
   return static_cast<int>(sizeof(T));
 }
 
-// The bytes of a packed DIB: header, colour table (biClrUsed entries, or all of a format of
-// 8 bits or fewer when 0; 2 bytes each for DIB_PAL_COLORS), the three masks of
-// BI_BITFIELDS, then biSizeImage bytes (or the rows the format needs when 0). 0 when the
-// header is not one this layer reads.
-size_t PackedDibSize(const BITMAPINFOHEADER& h, UINT usage) {
-  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return 0;
-  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return 0;
-  unsigned bits = h.biBitCount;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
-  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return 0;
-  size_t colors = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? size_t{1} << bits : 0);
-  if (bits <= 8 && colors > (size_t{1} << bits)) return 0;
-  size_t table = colors * (usage == DIB_PAL_COLORS ? 2 : 4) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
-  uint64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
-  uint64_t image = (static_cast<uint64_t>(h.biWidth) * bits + 31) / 32 * 4 * rows;
-  if (h.biSizeImage > image) image = h.biSizeImage;
-  if (image > (uint64_t{1} << 28)) return 0;
-  return sizeof(BITMAPINFOHEADER) + table + static_cast<size_t>(image);
-}
-
 std::shared_ptr<Brush> MakeBrush(UINT style, COLORREF color) {
   auto b = std::make_shared<Brush>();
   b->log.lbStyle = style;
@@ -207,6 +187,22 @@ int Bitmap::Describe(int size, void* buffer) const {
 int Brush::Describe(int size, void* buffer) const { return CopyOut(log, size, buffer); }
 
 int Pen::Describe(int size, void* buffer) const { return CopyOut(log, size, buffer); }
+
+size_t PackedDibSize(const BITMAPINFOHEADER& h, UINT usage) {
+  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return 0;
+  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return 0;
+  unsigned bits = h.biBitCount;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return 0;
+  size_t colors = h.biClrUsed ? h.biClrUsed : (bits <= 8 ? size_t{1} << bits : 0);
+  if (bits <= 8 && colors > (size_t{1} << bits)) return 0;
+  size_t table = colors * (usage == DIB_PAL_COLORS ? 2 : 4) + (h.biCompression == BI_BITFIELDS ? 12 : 0);
+  uint64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
+  uint64_t image = (static_cast<uint64_t>(h.biWidth) * bits + 31) / 32 * 4 * rows;
+  if (h.biSizeImage > image) image = h.biSizeImage;
+  if (image > (uint64_t{1} << 28)) return 0;
+  return sizeof(BITMAPINFOHEADER) + table + static_cast<size_t>(image);
+}
 
 Surface& DeviceContext::Target() const { return memory ? *state.bitmap->surface : Screen(); }
 

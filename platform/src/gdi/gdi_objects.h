@@ -71,14 +71,21 @@ std::mutex& RegionLock();
 // Enters a region of the rectangles (any order, overlaps allowed) and answers its handle.
 HRGN AddRegion(const std::vector<RECT>& rects);
 
+// The bytes of a packed DIB: header, colour table (biClrUsed entries, or all of a format of
+// 8 bits or fewer when 0; 2 bytes each for DIB_PAL_COLORS), the three masks of
+// BI_BITFIELDS, then biSizeImage bytes (or the rows the format needs when 0). 0 when the
+// header is not one this layer reads.
+size_t PackedDibSize(const BITMAPINFOHEADER& h, UINT usage);
+
 // A pen of ExtCreatePen; selected into a DC as its pen.
 struct ExtPen : GdiObject {
   ExtPen() : GdiObject(Kind::ExtPen) {}
   int Describe(int size, void* buffer) const override;  // EXTLOGPEN
   DWORD style = 0;
   DWORD width = 0;
-  LOGBRUSH brush{};
+  LOGBRUSH brush{};  // as given: lbHatch keeps the caller's address of a pattern
   std::vector<DWORD> styleEntries;
+  std::vector<BYTE> pattern;  // a copy of the packed DIB of a BS_DIBPATTERNPT brush
 };
 
 struct Palette : GdiObject {

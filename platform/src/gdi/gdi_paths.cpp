@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ddi/ddi_scan.h"
+#include "gdi/gdi_lines.h"
 #include "gdi/gdi_objects.h"
 
 namespace plat::gdi {
@@ -11,7 +12,12 @@ namespace plat::gdi {
 struct DcPath {
   bool open = true;  // between BeginPath and EndPath
   std::vector<ddi::Polygon> figures;
+  std::vector<bool> closed;  // per figure: CloseFigure ended it
   bool figureOpen = false;  // the last figure takes further lines
+  void Add(ddi::Polygon figure) {
+    figures.push_back(std::move(figure));
+    closed.push_back(false);
+  }
 };
 
 namespace {
@@ -37,7 +43,7 @@ std::pair<double, double> Device(const DeviceContext& dc, int x, int y) {
 // The figure that lines drawn now extend, started at the current position when needed.
 ddi::Polygon& CurrentFigure(DeviceContext& dc, DcPath& path) {
   if (!path.figureOpen) {
-    path.figures.push_back({Device(dc, dc.position.x, dc.position.y)});
+    path.Add({Device(dc, dc.position.x, dc.position.y)});
     path.figureOpen = true;
   }
   return path.figures.back();
@@ -101,12 +107,41 @@ BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous) {
 BOOL WINAPI PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   auto dc = FindDc(hdc);
   if (!dc) return FALSE;
-  auto path = OpenPath(*dc);
-  if (!path || (count && !points)) return FALSE;
+  if (count && !points) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   if (count == 0) return TRUE;
+  auto path = dc->path && dc->path->open ? dc->path : nullptr;
+  if (!path) {
+    std::vector<POINT> line{dc->position};
+    line.insert(line.end(), points, points + count);
+    StrokeLines(*dc, line.data(), line.size());
+    dc->position = points[count - 1];
+    return TRUE;
+  }
   plat::ddi::Polygon& figure = CurrentFigure(*dc, *path);
   for (DWORD i = 0; i < count; ++i) figure.push_back(Device(*dc, points[i].x, points[i].y));
   dc->position = points[count - 1];
+  return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count) {
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (count < 0 || (count && !points)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (count < 2) return TRUE;
+  if (!dc->path || !dc->path->open) {
+    StrokeLines(*dc, points, static_cast<size_t>(count));
+    return TRUE;
+  }
+  plat::ddi::Polygon figure;
+  for (int i = 0; i < count; ++i) figure.push_back(Device(*dc, points[i].x, points[i].y));
+  dc->path->Add(std::move(figure));
+  dc->path->figureOpen = false;
   return TRUE;
 }
 
@@ -166,7 +201,7 @@ BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, i
     const double a = a0 + (a1 - a0) * k / n;
     figure.emplace_back(cx + rx * std::cos(a), cy - ry * std::sin(a));
   }
-  path->figures.push_back(std::move(figure));
+  path->Add(std::move(figure));
   path->figureOpen = false;
   return TRUE;
 }
@@ -178,9 +213,22 @@ BOOL WINAPI CloseFigure(HDC hdc) {
   if (!path || path->figures.empty()) return FALSE;
   // Filling closes every figure; what closing changes is where the next line starts.
   const auto start = path->figures.back().front();
+  path->closed.back() = true;
   path->figureOpen = false;
   const POINT origin = dc->ToDevice(0, 0);
   dc->position = POINT{static_cast<LONG>(start.first) - origin.x, static_cast<LONG>(start.second) - origin.y};
+  return TRUE;
+}
+
+BOOL WINAPI StrokePath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (!dc->path || dc->path->open) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  const auto path = std::move(dc->path);
+  for (size_t i = 0; i < path->figures.size(); ++i) StrokeDeviceLines(*dc, path->figures[i], path->closed[i]);
   return TRUE;
 }
 

@@ -59,6 +59,11 @@ HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD 
   p->width = width;
   p->brush = *brush;
   if (userStyle) p->styleEntries.assign(styles, styles + styleCount);
+  if (brush->lbStyle == BS_DIBPATTERNPT && brush->lbHatch) {
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(brush->lbHatch);
+    const auto* bytes = reinterpret_cast<const BYTE*>(brush->lbHatch);
+    if (const size_t size = PackedDibSize(*header, brush->lbColor)) p->pattern.assign(bytes, bytes + size);
+  }
   return static_cast<HPEN>(AddObject(std::move(p)));
 }
 

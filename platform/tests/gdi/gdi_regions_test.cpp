@@ -113,15 +113,14 @@ TEST(GdiPaths, CurvesAndArcsAreFlattened) {
   DeleteDC(dc);
 }
 
-TEST(GdiPaths, CallsOutsideABracketFail) {
+TEST(GdiPaths, PathCallsOutsideABracketFail) {
   HDC dc = CreateCompatibleDC(nullptr);
-  const POINT p{5, 5};
+  const POINT curve[3] = {{1, 1}, {2, 2}, {3, 3}};
   POINT previous{-1, -1};
   EXPECT_TRUE(MoveToEx(dc, 3, 4, nullptr));
   EXPECT_TRUE(MoveToEx(dc, 1, 1, &previous));
   EXPECT_EQ(previous.x, 3);
-  EXPECT_FALSE(PolylineTo(dc, &p, 1));
-  EXPECT_FALSE(LineTo(dc, 2, 2));
+  EXPECT_FALSE(PolyBezierTo(dc, curve, 3));
   EXPECT_FALSE(CloseFigure(dc));
   EXPECT_FALSE(EndPath(dc));
   EXPECT_EQ(PathToRegion(dc), nullptr);

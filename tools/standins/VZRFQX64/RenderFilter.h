@@ -1,11 +1,29 @@
-// CRenderFilter: the stand-in render filter. It keeps its render number and job, turns bitmaps
-// a quarter turn and runs the raster encoders; the drawing renderers and the remaining
-// services answer "not done" (0, null, nothing written) until they are built.
+// CRenderFilter: the stand-in render filter. It keeps its render number and job, draws every
+// drawing record into its target bitmap, turns bitmaps a quarter turn and runs the raster
+// encoders; the remaining services answer "not done" (0, null, nothing written) until they
+// are built.
+// Drawing works on the bitmaps' pixel memory in any uncompressed format (BI_RGB, or
+// BI_BITFIELDS at 16 and 32 bits), so it needs no DC and no selection of the job's bitmaps:
+// - colours convert through RGB to the target's nearest colour (its colour-table entry);
+// - blits take the ternary raster operation of the foreground ROP (masks and the background
+//   ROP are not used), stretch by sampling the source pixel under each target pixel's centre
+//   whatever the stretch mode, and skip target pixels without a source pixel;
+// - brushes paint their realised pattern (dither, hatch, pattern DIB) from their origin, or
+//   their colour; fills, paints and lines use the record's foreground mix (a ROP2 code);
+// - text and lines are drawn by GDI into a one-bit mask (text with the font object's GDI font,
+//   paths with the pen object's black pen) and the ink painted with the brush or pen;
+// - everything stays inside the record's bounds (where the record has them) and its clip.
+// A record whose target has no readable pixels, or that lacks what it must name, answers 0;
+// otherwise 1.
 #pragma once
 
+#include "BitmapPixels.h"
 #include "QuarterTurn.h"
 #include "RasterCodecs.h"
 #include "umcore/ApiRenderFilter.h"
+
+class CApiObjBrush;
+class CApiObjPen;
 
 class CRenderFilter final : public CApiRenderFilter {
  public:
@@ -14,16 +32,16 @@ class CRenderFilter final : public CApiRenderFilter {
   void SetNumber(int renderNumber) override { number_ = renderNumber; }
   int GetNumber() override { return number_; }
 
-  int RenderBitBlt(BitBltOp*, int) override { return 0; }
-  int RenderPaint(PaintOp*) override { return 0; }
-  int RenderStretchBlt(StretchBltOp*, int) override { return 0; }
-  int RenderPolyline(PolylineOp*) override { return 0; }
-  int RenderTextOut(TextOutOp*) override { return 0; }
-  int RenderFillRects(FillRectsOp*) override { return 0; }
-  int RenderFillPath(FillPathOp*) override { return 0; }
-  int RenderStrokePath(StrokePathOp*) override { return 0; }
-  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return 0; }
-  int RenderFillRegion(FillRegionOp*) override { return 0; }
+  int RenderBitBlt(BitBltOp* op, int mode) override;
+  int RenderPaint(PaintOp* op) override;
+  int RenderStretchBlt(StretchBltOp* op, int mode) override;
+  int RenderPolyline(PolylineOp* op) override;
+  int RenderTextOut(TextOutOp* op) override;
+  int RenderFillRects(FillRectsOp* op) override;
+  int RenderFillPath(FillPathOp* op) override;
+  int RenderStrokePath(StrokePathOp* op) override;
+  int RenderStrokeAndFillPath(StrokeAndFillPathOp* op) override;
+  int RenderFillRegion(FillRegionOp* op) override;
 
   int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
@@ -70,6 +88,11 @@ class CRenderFilter final : public CApiRenderFilter {
   bool UsesDibSections() override { return true; }
 
  private:
+  void FillPath(BitmapPixels& target, CApiObjPath* path, uint32_t fillMode, CApiObjBrush* brush,
+                CApiObjRegion* clip, const RECTL& bounds, uint32_t mix);
+  bool StrokePath(BitmapPixels& target, CApiObjPath* path, CApiObjPen* pen, CApiObjRegion* clip,
+                  const RECTL& bounds, uint32_t mix);
+
   CApiPrintJob* job_ = nullptr;
   int number_ = 0;
   rastercodec::DctParameters dct_{};

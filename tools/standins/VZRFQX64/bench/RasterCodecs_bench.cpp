@@ -86,6 +86,20 @@ void BM_PackBitsBand(benchmark::State& state) {
   Report(state, band, length);
 }
 
+// Row by row, as PCL raster method 1 is sent.
+void BM_RleBand(benchmark::State& state) {
+  const Band& band = GetBand(static_cast<int>(state.range(0)), state.range(1) != 0);
+  Bytes out(rastercodec::RleBound(band.rowBytes));
+  std::size_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (std::uint32_t y = 0; y < kRows; ++y)
+      total += *rastercodec::EncodeRle(band.data.data() + y * band.rowBytes, band.rowBytes, out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  Report(state, band, total);
+}
+
 // Every row against the row above it, the first against zeros, as the raster writers do.
 void BM_DeltaRowBand(benchmark::State& state) {
   const Band& band = GetBand(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -118,6 +132,7 @@ void BM_DctBand(benchmark::State& state) {
 
 // Arguments: bits per pixel, photo-like (1) or text-like (0).
 BENCHMARK(BM_PackBitsBand)->ArgsProduct({{1, 8, 24}, {0, 1}});
+BENCHMARK(BM_RleBand)->ArgsProduct({{1, 8, 24}, {0, 1}});
 BENCHMARK(BM_DeltaRowBand)->ArgsProduct({{1, 8, 24}, {0, 1}});
 BENCHMARK(BM_DctBand)->ArgsProduct({{8, 24}, {0, 1}});
 

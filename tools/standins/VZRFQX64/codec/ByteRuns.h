@@ -61,6 +61,20 @@ inline std::size_t CommonDifference(const std::uint8_t* a, const std::uint8_t* b
   return i;
 }
 
+// Offset from p of the first position where two equal bytes start, or end - p when none does.
+inline std::size_t FindPair(const std::uint8_t* p, const std::uint8_t* end) {
+  const std::size_t n = static_cast<std::size_t>(end - p);
+  if (n < 2) return n;
+  std::size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    const unsigned k = FirstZeroByte(Load(p + i) ^ Load(p + i + 1));
+    if (k < 8) return i + k;
+  }
+  for (; i + 1 < n; ++i)
+    if (p[i] == p[i + 1]) return i;
+  return n;
+}
+
 // Offset from p of the first position where three equal bytes start, or end - p when none does.
 inline std::size_t FindTriple(const std::uint8_t* p, const std::uint8_t* end) {
   const std::size_t n = static_cast<std::size_t>(end - p);

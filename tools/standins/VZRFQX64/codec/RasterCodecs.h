@@ -1,6 +1,7 @@
 // The render filter's raster encoders: the compressed forms the page description modules send.
 //   PackBits   the run-length form shared by PCL XL eRLECompression, PCL5e raster method 2 and
 //              TIFF; one continuous stream over the whole input (rows are not separated).
+//   RLE        PCL5e raster method 1: pairs of repeat count - 1 and the byte.
 //   Delta row  PCL5e raster method 3, also PCL XL eDeltaRowCompression once the caller has put
 //              the two-byte length before each row: the row coded against the seed row.
 //   DCT        baseline JFIF through libjpeg.
@@ -23,6 +24,14 @@ constexpr std::size_t PackBitsBound(std::size_t n) { return n + (n + 127) / 128;
 // RunLengthDecode data before its end byte. Answers the output length.
 std::optional<std::size_t> EncodePackBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
                                           std::size_t capacity);
+
+// Largest RLE output of n input bytes: a pair for every byte when no two neighbours agree.
+constexpr std::size_t RleBound(std::size_t n) { return 2 * n; }
+
+// PCL raster method 1 of in[0, n): each run of equal bytes becomes pairs {length - 1, byte} of
+// at most 256 bytes each. Answers the output length.
+std::optional<std::size_t> EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out,
+                                     std::size_t capacity);
 
 // Largest delta-row output of an n-byte row: one command byte for every 8 replaced bytes,
 // plus the offset continuation bytes (never more than the unchanged bytes they skip).

@@ -22,6 +22,14 @@ std::optional<PackBitsResult> DecodePackBits(const Bytes& encoded) {
   return result;
 }
 
+std::optional<Bytes> DecodeRle(const Bytes& encoded) {
+  if (encoded.size() % 2 != 0) return std::nullopt;
+  Bytes out;
+  for (std::size_t i = 0; i < encoded.size(); i += 2)
+    out.insert(out.end(), static_cast<std::size_t>(encoded[i]) + 1, encoded[i + 1]);
+  return out;
+}
+
 std::optional<Bytes> DecodeDeltaRow(const Bytes& encoded, const Bytes& seed) {
   Bytes row = seed;
   std::size_t pos = 0;

@@ -19,6 +19,10 @@ struct PackBitsResult {
 // 257 - c times; 128 no operation. nullopt when a group runs past the end of the data.
 std::optional<PackBitsResult> DecodePackBits(const Bytes& encoded);
 
+// PCL raster method 1: byte pairs, the first a repeat count (0-255) and the second the byte,
+// which stands count + 1 times. nullopt when the data end inside a pair.
+std::optional<Bytes> DecodeRle(const Bytes& encoded);
+
 // PCL raster method 3: the row starts as a copy of the seed; each command byte holds the
 // replacement count - 1 in bits 7-5 and an offset in bits 4-0 from the byte after the last
 // replacement; offset 31 adds the following bytes until one is not 255. nullopt when the data

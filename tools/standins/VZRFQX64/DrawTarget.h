@@ -1,0 +1,109 @@
+// What every drawing operation of the filter needs: the target's pixels, the clip test and
+// the raster operation applied to raw pixel values.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "BitmapPixels.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjRegion.h"
+
+namespace drawing {
+
+// A ternary raster operation (index in bits 16-23 of the code): bit i of the index is the
+// result for pattern bit i & 4, source bit i & 2 and destination bit i & 1.
+struct Rop3 {
+  explicit Rop3(uint32_t code) : index(static_cast<uint8_t>(code >> 16)) {}
+  // The operation of a mix byte (a ROP2 code 1-16: R2_BLACK .. R2_WHITE) between the pen or
+  // brush and the destination; 0 and values above 16 copy (R2_COPYPEN).
+  static Rop3 FromMix(uint32_t mix);
+  bool UsesPattern() const { return ((index >> 4) ^ index) & 0x0F; }
+  bool UsesSource() const { return ((index >> 2) ^ index) & 0x33; }
+  bool UsesDestination() const { return ((index >> 1) ^ index) & 0x55; }
+  uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) const {
+    if (index == 0xCC) return s;
+    if (index == 0xF0) return p;
+    uint32_t r = 0;
+    for (int i = 0; i < 8; ++i)
+      if (index & (1 << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    return r;
+  }
+  uint8_t index;
+};
+
+// Intersection of two rectangles (right and bottom excluded); may come out empty.
+RECT Intersect(const RECT& a, const RECT& b);
+
+// The pixels a clip region lets through: all without a region, its rectangle, or the runs
+// of its scan lines.
+class Clip {
+ public:
+  explicit Clip(CApiObjRegion* region);
+  bool Contains(int x, int y) const;
+  // Everything, or one rectangle: Limit then leaves only visible pixels.
+  bool IsRectangular() const { return !region_ || rectangle_; }
+  // The part of the rectangle {left, top, right, bottom} that can hold visible pixels.
+  RECT Limit(RECT r) const;
+
+ private:
+  CApiObjRegion* region_ = nullptr;
+  bool rectangle_ = false;
+  RECT rect_{};
+};
+
+// What a brush or pen lays on the target at each pixel, as a raw value of the target: one
+// colour, or a pattern tiled from an origin, each of its pixels taken as the target's
+// nearest colour.
+class Paint {
+ public:
+  Paint(const BitmapPixels& target, COLORREF color) : target_(&target), solid_(target.FromColor(color)) {}
+  Paint(const BitmapPixels& target, const BitmapPixels& pattern, POINT origin)
+      : target_(&target), pattern_(pattern), origin_(origin) {}
+  uint32_t At(LONG x, LONG y) {
+    if (!pattern_) return solid_;
+    const LONG w = pattern_->Width(), h = pattern_->Height();
+    const uint32_t raw = pattern_->Get(static_cast<int>((((x - origin_.x) % w) + w) % w),
+                                       static_cast<int>((((y - origin_.y) % h) + h) % h));
+    if (!cached_ || raw != in_) {
+      in_ = raw;
+      out_ = target_->FromColor(pattern_->ToColor(raw));
+      cached_ = true;
+    }
+    return out_;
+  }
+
+ private:
+  const BitmapPixels* target_;
+  uint32_t solid_ = 0;
+  std::optional<BitmapPixels> pattern_;
+  POINT origin_{};
+  bool cached_ = false;
+  uint32_t in_ = 0, out_ = 0;
+};
+
+// A brush's paint once it is realised for its target: the pattern of a BS_DIBPATTERNPT
+// brush (dithered colours, hatches and patterns alike) from the brush's origin, else its
+// colour (the logical brush's when BS_SOLID, otherwise its fore colour). Black without a
+// brush.
+Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target);
+
+// Applies the operation with the paint as its pattern to every pixel of the area that the
+// clip lets through and inside(x, y) accepts.
+template <class Inside>
+void Fill(BitmapPixels& target, const Clip& clip, RECT area, Rop3 rop, Paint& paint, Inside inside) {
+  area = clip.Limit(Intersect(area, RECT{0, 0, target.Width(), target.Height()}));
+  const uint32_t mask = target.ValueMask();
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x)
+      if (inside(x, y) && clip.Contains(x, y))
+        target.Set(x, y, rop.Apply(paint.At(x, y), 0, rop.UsesDestination() ? target.Get(x, y) : 0) & mask);
+}
+
+
+// A record's bounds as a RECT; the whole target when they are empty.
+RECT BoundsOr(const RECTL& bounds, const BitmapPixels& target);
+
+}  // namespace drawing
