@@ -90,6 +90,7 @@ CPrintJob::~CPrintJob() {
   m_renderFilter = nullptr;
   if (m_dwJobFlags & kJobOwnsPrinterData) delete m_printerData;
   m_printerData = nullptr;
+  m_pageBuffer.reset();
   delete m_pageSurface;
   m_pageSurface = nullptr;
   m_jobInfo.reset();
@@ -138,10 +139,24 @@ CApiCommonFeatureSet* CPrintJob::FindSecurityFeatureSet() { return FindMemberOfK
 CApiObjBitmap* CPrintJob::GetPageSurface() { return m_pageSurface; }
 CApiObjBitmap* CPrintJob::GetDrawingSurface() { return m_overrideSurface ? m_overrideSurface : GetPageSurface(); }
 
-// The page display list, the capture file and the preview link are not part of this job
-// yet: they answer that there is nothing to replay, capture or link to.
-void CPrintJob::BeginPageBuffer() {}
-void CPrintJob::ReplayPageBuffer(int, int, int, uint32_t) {}
+// A module that renders the page in bands starts the display list; the record handlers then
+// store the page's operations in it, and the module replays them band by band.
+void CPrintJob::BeginPageBuffer() {
+  if (m_pageBuffer) {
+    m_pageBuffer->Reset();
+  } else {
+    m_pageBuffer.reset(new (std::nothrow) CPageBuffer);
+    if (!m_pageBuffer) return;
+  }
+  m_dwJobFlags |= kJobPageBufferActive;
+}
+
+void CPrintJob::ReplayPageBuffer(int top, int bottom, int offset, uint32_t kinds) {
+  if (m_pageBuffer) m_pageBuffer->Replay(this, top, bottom, offset, kinds);
+}
+
+// The capture file and the preview link are not part of this job yet: they answer that
+// there is nothing to capture or link to.
 int CPrintJob::BeginCapture() { return 0; }
 void CPrintJob::EndCapture() {}
 uint32_t CPrintJob::OpenPreviewSession() { return 0; }

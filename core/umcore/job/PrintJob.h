@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ddi/PropertyList.h"
+#include "job/PageBuffer.h"
 #include "job/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
@@ -208,6 +209,8 @@ class CPrintJob : public CApiPrintJob {
   // Documents and identity.
   CPropertyList* GetPropertyList() { return &m_properties; }
   uint8_t* NewDocumentInfo();
+  // The page's display list while one is active (BeginPageBuffer), else null.
+  CPageBuffer* GetPageBuffer() { return IsPageBufferActive() ? m_pageBuffer.get() : nullptr; }
   const uint16_t* GetRop3Table() const { return m_rop3; }
   void SetPageOrder(PageOrderEntry* order) { m_pageOrder = order; }
   bool DeleteUserValue(const WCHAR* key, const WCHAR* value);
@@ -288,6 +291,7 @@ class CPrintJob : public CApiPrintJob {
   CApiRenderFilter* m_renderFilter = nullptr;
   std::vector<HMODULE> m_libraries;
   std::vector<uint8_t> m_documentInfo;
+  std::unique_ptr<CPageBuffer> m_pageBuffer;
   PageOrderEntry* m_pageOrder = nullptr;
 
   // Held-back data until the document starts

@@ -133,6 +133,7 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
   if (m_dwSheetFlags & kSheetEnds) {
     // The sheet's fonts go with its lists: the printer data's memory DC first takes back the
     // object they displaced, so that none of them is deleted while selected.
+    if (m_pageBuffer) m_pageBuffer->Reset();
     if (auto* printerData = dynamic_cast<CPrinterData*>(m_printerData)) printerData->RestoreSelectedObject();
     EmptyPerSheetLists();
   } else {

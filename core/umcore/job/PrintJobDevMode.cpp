@@ -37,6 +37,7 @@ void CPrintJob::ApplyDevMode() {
   ModelCapabilityRecord* resolution = m_printerData ? m_printerData->GetCurrentResolution() : nullptr;
   m_overrideSurface = nullptr;
   m_dwJobFlags &= ~kJobPageBufferActive;
+  m_pageBuffer.reset();
   if (!model || !settings || !resolution) return;
 
   // A sheet that holds one page ends with its DEVMODE; a sheet of several pages goes on

@@ -150,3 +150,31 @@ TEST(PageBufferTest, ResetPageReplaysOnlyItsOwnEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The job's own display list: started (or reset) by BeginPageBuffer, replayed through the
+// job, reset at the end of a sheet.
+TEST(PageBufferTest, TheJobKeepsOneListPerPage) {
+  ReplayJob r;
+  EXPECT_FALSE(r.job.IsPageBufferActive());
+  EXPECT_EQ(r.job.GetPageBuffer(), nullptr);
+  r.job.ReplayPageBuffer(0, 100, 0, ~0u);  // nothing to replay
+  r.job.BeginPageBuffer();
+  ASSERT_TRUE(r.job.IsPageBufferActive());
+  CPageBuffer* buffer = r.job.GetPageBuffer();
+  ASSERT_NE(buffer, nullptr);
+  FillPage(*buffer);
+  r.job.ReplayPageBuffer(4000, 5999, 4000, kPageBufferBitBlt);
+  EXPECT_EQ(r.calls, (Calls{{kChainBitBlt, {1000}}}));
+
+  r.calls.clear();
+  r.job.DispatchEndPage(0);  // sheet flag 1 is set: the sheet ends and the list is emptied
+  r.calls.clear();
+  r.job.ReplayPageBuffer(0, 9999, 0, ~0u);
+  EXPECT_TRUE(r.calls.empty());
+  r.job.BeginPageBuffer();
+  EXPECT_EQ(r.job.GetPageBuffer(), buffer);
+}
+
+}  // namespace
