@@ -10,6 +10,7 @@
 #include "job/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
+#include "job/PrintJob.h"
 #include "job/SpoolerSink.h"
 #include "zotest.h"
 
@@ -85,6 +86,39 @@ TEST_F(SpoolerOutputTest, RefusedWriteFailsTheJob) {
   EXPECT_FALSE(out.Finish());
   EXPECT_TRUE(spooler.HasFailed());
   EXPECT_NE(spooler.GetError(), 0u);
+}
+
+// What the modules see: the job's Write and Flush answer 1 while every byte reaches the
+// spooled job in order, and 0 once the spooler lost bytes; the job keeps the error.
+TEST_F(SpoolerOutputTest, TheJobsOutputArrivesWholeOrFailsVisibly) {
+  StartJob();
+  JobIdentity identity{};
+  identity.printer = m_printer;
+  identity.jobId = m_jobId;
+  {
+    CPrintJob job(&identity, 2, nullptr);
+    std::string expected;
+    uint8_t seed = 7;
+    for (size_t length : {size_t{12}, size_t{4096}, size_t{9000}, size_t{1}}) {
+      std::vector<uint8_t> bytes = Pattern(length, seed++);
+      ASSERT_EQ(job.Write(bytes.data(), bytes.size()), 1);
+      expected.append(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(job.GetOutput()->GetBufferedLength(), 1u);
+    ASSERT_EQ(job.Flush(), 1);
+    EXPECT_EQ(job.GetOutputError(), 0u);
+    EXPECT_EQ(EndJob(), expected);
+  }
+
+  StartJob();
+  identity.jobId = m_jobId;
+  CPrintJob job(&identity, 2, nullptr);
+  std::vector<uint8_t> bytes = Pattern(100, 1);
+  ASSERT_EQ(job.Write(bytes.data(), bytes.size()), 1);
+  ASSERT_TRUE(AbortPrinter(m_printer));
+  EXPECT_EQ(job.Flush(), 0);
+  EXPECT_EQ(job.Write(bytes.data(), bytes.size()), 0) << "a failed job takes no more bytes";
+  EXPECT_NE(job.GetOutputError(), 0u);
 }
 
 TEST_F(SpoolerOutputTest, MirrorFileKeepsACopyOfTheJob) {
