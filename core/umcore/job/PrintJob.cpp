@@ -82,6 +82,7 @@ CPrintJob::CPrintJob(const JobIdentity* identity, int environmentKind, CApiPrint
 }
 
 CPrintJob::~CPrintJob() {
+  ResetRecordAssembly();
   EmptyPools();
   m_chainOrder.clear();
   delete m_pdl;

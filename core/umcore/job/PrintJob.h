@@ -60,6 +60,22 @@ struct JobList : CObjArray<T> {
   JobList() { this->SetGrowBy(Step); }
 };
 
+// What the record dispatcher keeps between buffers: a record split over buffers is
+// collected in the assembly buffer, head first, until its last byte has arrived.
+struct RecordAssemblyState {
+  uint8_t* buffer;       // null when none
+  uint32_t capacity;
+  uint32_t assembled;    // bytes of the pending record copied so far
+  uint32_t pendingType;  // 0 = none; else the type whose rest starts the next buffer
+};
+
+// A bitmap whose bits arrive over several buffers.
+struct BitsTransferState {
+  CObjBitmap* bitmap;    // null when no transfer runs
+  uint32_t total;
+  uint32_t received;
+};
+
 // The document information block the document record handler fills.
 inline constexpr size_t kDocumentInfoBlockSize = 1024;
 
@@ -199,6 +215,25 @@ class CPrintJob : public CApiPrintJob {
   // handed out on the page become reusable again. (Emptying the record bitmaps calls it too.)
   void EndPageObjectUse();
 
+  // Record assembly and the record handlers' lookups (PrintJobRecords.cpp).
+  RecordAssemblyState* GetAssemblyState() { return &m_assembly; }
+  BitsTransferState* GetBitsTransfer() { return &m_bitsTransfer; }
+  // Bytes still to skip of a record of an unlisted type that ran past a buffer's end.
+  uint32_t* GetSkipCount() { return &m_skipCount; }
+  // A buffer of at least need bytes (capacity need + 2048, at least 4096, when it must
+  // grow; the old one is freed); null when memory runs out.
+  uint8_t* GetAssemblyBuffer(uint32_t need);
+  void ResetRecordAssembly();
+  // id 0: null; -1: the drawing surface; else the first bitmap of the bitmap list with id.
+  CApiObjBitmap* FindBitmap(int32_t id);
+  CObjFont* FindFont(uint32_t id);
+  // The region of a clip record's id (moved to the front of the pool), or the rectangle
+  // clip of rect for id -1; null when there is none.
+  CObjRegion* FindClip(int32_t id, const RECTL* rect);
+  int FindRectClip(const RECTL& rect);  // the table slot, -1 when not there
+  void IndexRectClip(int slot, CObjRegion* region);
+  int* GetRectClipCounter() { return &m_rectClipCounter; }
+
   // Output (PrintJobOutput.cpp).
   int WriteMirror(const void* data, int length);
   void SetMirrorFile(HANDLE file);
@@ -292,6 +327,12 @@ class CPrintJob : public CApiPrintJob {
   std::vector<HMODULE> m_libraries;
   std::vector<uint8_t> m_documentInfo;
   std::unique_ptr<CPageBuffer> m_pageBuffer;
+
+  // Record assembly
+  RecordAssemblyState m_assembly{};
+  BitsTransferState m_bitsTransfer{};
+  uint32_t m_skipCount = 0;
+  int m_rectClipCounter = 0;
   PageOrderEntry* m_pageOrder = nullptr;
 
   // Held-back data until the document starts

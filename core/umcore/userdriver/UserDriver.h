@@ -1,37 +1,160 @@
 // CUserDriver: the per-PDEV owner of print jobs. The PDEV hands it the document events,
-// every flushed buffer of drawing records and the glyph-mode question.
+// every flushed buffer of drawing records and the glyph-mode question. For each spooler job
+// it makes one CPrintJob and one CJobEntry; per page it sends the records to the job at
+// once (the record dispatcher and its handlers turn them into render objects and chain
+// operations) or to the spool file for replay in another order.
 //
-// This is the first stage of the user driver: it opens one job per document and passes the
-// record stream to the spooler as it is, so that the stream the DDI layer writes can be
-// read back from the spooled job. Dispatching the records to the print job comes with the
-// record dispatcher.
+// Source files by concern:
+//   UserDriver.cpp          construction, StartDoc, StartPage, EndPage, EndDoc, job removal,
+//                           one-shot per-user values, glyph mode, TakeJobs
+//   DocumentInfo.cpp        the document information file and its settings
+//   RecordDispatch.cpp      the walk over a buffer of records and record assembly
+//   StateRecords.cpp        document, bitmap, font, clip, brush, colour-table, escape,
+//                           font-file and property records
+//   DrawingRecords*.cpp     text, blit, line, path and paint records
+//   PdfOutput.cpp           where a PDF document goes; status pop-ups
+//   PolicyCheck.cpp         the policy-manager check before the first page
+//
+// Records reach the handlers in the PDEV's buffer (or the job's assembly buffer), which
+// is reused after ProcessRecords returns: handlers may rewrite a record in place (the page
+// transform) but keep no pointer into it.
+//
+// Single-threaded: the thread that drives the PDEV.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "job/ObjPath.h"
 #include "job/PrintJob.h"
 #include "printerdata/ObjArray.h"
+#include "umcore/ApiUserDriver.h"
+#include "userdriver/JobEntry.h"
 
-class CUserDriver {
+class CApiCommonFeatureSet;
+class CUserDriver;
+class CObjBitmap;
+class CObjBrush;
+class CObjFont;
+class CObjRegion;
+struct DriverSettingsRecord;
+
+// A record handler: consumes the bytes of this buffer that belong to its record (0 =
+// failure). record points at the record head, or at offset 0 when the record continues
+// from the previous buffer; available counts the bytes from there to the buffer's end.
+using RecordHandler = uint32_t (CUserDriver::*)(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+
+class CUserDriver : public CApiUserDriver {
  public:
   CUserDriver();
   virtual ~CUserDriver();
   CUserDriver(const CUserDriver&) = delete;
   CUserDriver& operator=(const CUserDriver&) = delete;
 
+  // Document events (UserDriver.cpp).
   CPrintJob* StartDoc(HANDLE printer, DWORD jobId);
   bool StartPage(CPrintJob* job);
   bool EndPage(CPrintJob* job);  // false with ERROR_PRINT_CANCELLED when the job must stop
   void EndDoc(CPrintJob* job);
   bool ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out);
   bool GetGlyphMode(CPrintJob* job);  // true: the job's document name names "microsoft word"
-  const BYTE* GetDeviceSettings();    // SetupData of the newest job; null until jobs hold printer data
+  const BYTE* GetDeviceSettings();    // SetupData of the newest job; null without a job
   bool TakeJobs(CPrintJob* job, CUserDriver* old);
   static bool IsVistaOrLater();       // the system's major version is above 5
 
+  // Job removal (UserDriver.cpp).
+  void AbortJob(CPrintJob* job);
+  void FinishJob(CPrintJob* job);
+  void DropJob(CPrintJob* job);
+  void FreeJobEntry(CJobEntry* entry);
+  bool IsRegistered(CPrintJob* job) const;
+  CJobEntry* FindJobEntry(CPrintJob* job) const;
+  // The mail-client page limit of the policy is reached for this job.
+  bool IsPageLimitReached(CPrintJob* job);
+  bool CopySpoolToPrinter(HANDLE file, CPrintJob* job, void* buffer, uint32_t size);
+
+  // Text conversions with the process's code page (when it is one of the listed ones).
+  // ToNarrow writes at most size - 1 bytes and a terminator; answers the bytes written.
+  uint32_t ToNarrow(const WCHAR* text, char* out, uint32_t size) const;
+  uint32_t ToWide(const char* text, WCHAR* out, uint32_t size) const;
+
+  // Document information file (DocumentInfo.cpp).
+  bool ReadDocumentInfoFile(uint8_t* block, const WCHAR* path, uint32_t size);
+  bool ApplyDocumentInfo(DriverSettingsRecord* settings, const uint8_t* block);
+
+  // Record dispatch (RecordDispatch.cpp).
+  bool DispatchRecords(CPrintJob* job, const void* buffer, uint32_t length, uint32_t* consumed, bool documentOnly);
+  bool DispatchDocumentRecordOnly(CPrintJob* job, const void* buffer, uint32_t length, uint32_t* consumed);
+  // The complete record (head first) when it is complete, else null; *consumed = bytes of
+  // this buffer taken.
+  uint8_t* AssembleRecord(CPrintJob* job, uint8_t* record, uint32_t available, uint32_t* consumed, uint32_t type);
+  void UpdateBitsTransfer(CPrintJob* job, BitsTransferState* state);
+  static RecordHandler HandlerOf(uint32_t type);  // null for a type without a handler
+
+  // Document and state records (StateRecords*.cpp).
+  uint32_t OnDocumentRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnBitmapRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnBitmapBitsRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnFontRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnClipRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnBrushRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnColorTableRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnEscapeRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnFontFileRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnPropertyRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  CObjBitmap* RealizeBitmap(CPrintJob* job, const uint8_t* record);
+  CObjFont* RealizeFont(CPrintJob* job, const uint8_t* record);
+  CObjRegion* RealizeClip(CPrintJob* job, const uint8_t* record);
+  CObjBrush* RealizeBrush(CPrintJob* job, const uint8_t* record);
+  bool RealizeColorTable(CPrintJob* job, const uint8_t* record);
+
+  // Drawing records (DrawingRecords*.cpp).
+  uint32_t OnTextRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnStretchBltRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnBitBltRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnLineToRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnFillPathRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnStrokePathRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnStrokeAndFillPathRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnPaintRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  uint32_t OnStretchBltRopRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+
+  // PDF file output and status pop-ups (PdfOutput.cpp).
+  bool ReadPdfOutputSettings(CPrintJob* job);
+  // The button the user pressed (IDOK, IDCANCEL ...); the default answer when no pop-up
+  // manager answers.
+  int ShowStatusPopup(CPrintJob* job, const WCHAR* caption, const WCHAR* text, uint32_t style);
+
+  // Policy check (PolicyCheck.cpp).
+  bool RunPolicyCheck(CPrintJob* job);
+  bool DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size);
+
+  // CApiUserDriver: paging through a spooled document for the print preview. Answered
+  // as "no spooled document" until documents are spooled.
+  void ReplayPhysicalPage(int index, CApiPrintJob* job) override;
+  void ReplayPosterView(int viewIndex, CApiPrintJob* job) override;
+  int GetPreviewSheets(CApiPrintJob* job, CObjArray<PreviewSheetRange>* sheets, bool* last) override;
+  int FreePreviewSheets(CObjArray<PreviewSheetRange>* sheets) override;
+  uint32_t GetPhysicalPageCount(CApiPrintJob* job) override;
+  bool IsMixedPaperAccepted(CApiPrintJob* job) override;
+
+  CObjPath* GetLinePath() { return &m_linePath; }
+  bool IsDocumentOpen() const { return m_bDocumentOpen; }
+  uint32_t GetCodePage() const { return m_dwCodePage; }
+
  private:
-  CObjArray<CPrintJob> m_jobs;
+  // The per-user key of the job's printer: "Software\Zembria Orlo\<printer>", with a
+  // leading "\\" of the printer name dropped when dropLeadingBackslashes.
+  std::u16string UserKey(CPrintJob* job, bool dropLeadingBackslashes) const;
+  void RemoveJob(CPrintJob* job);  // removes the entry (freed) and the job (deleted)
+
   bool m_bDocumentOpen = false;
+  uint32_t m_dwCodePage = 0;
+  CObjArray<CPrintJob> m_jobs;
+  CObjArray<CJobEntry> m_entries;
+  CApiCommonFeatureSet* m_securityMember = nullptr;
+  CObjPath m_linePath;
 };

@@ -27,7 +27,7 @@ class CApiObjRegion;
 class CApiPDL;
 class CApiPrinterData;
 class CApiRenderFilter;
-struct PageOrderEntry;
+struct PageOrderEntry;  // umcore/ApiUserDriver.h
 
 // What a job is known by: the spooler's printer handle and job id and the driver's files.
 // Copied whole into the job at construction; modules read it through GetJobIdentity.

@@ -1,0 +1,63 @@
+// CJobEntry: the user driver's state of one spooler job besides the job itself: spooling,
+// page order, driver-made copies and capture. Built by StartDoc (only when the printer's
+// model record exists), freed with the job.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "printerdata/ObjArray.h"
+#include "umcore/ApiUserDriver.h"
+
+class CPrintJob;
+
+// The input bin and paper size in force when a page began.
+struct PageMediaEntry {
+  int16_t inputBin;   // dmDefaultSource
+  int16_t paperSize;  // dmPaperSize
+};
+static_assert(sizeof(PageMediaEntry) == 4);
+
+struct CJobEntry {
+  CPrintJob* job = nullptr;
+
+  // Spooling for reordering
+  bool spooling = false;
+  HANDLE spoolFile = INVALID_HANDLE_VALUE;
+  uint32_t pageCount = 0;
+  uint64_t lastNodeOffset = 0;
+  uint64_t secondOffset = 0;
+  bool prologuePresent = false;
+  bool spoolFailure = false;
+  bool abortOnSpoolFailure = false;
+  uint32_t sheetThreshold = 0;  // 0 = none
+
+  // Page order and replay
+  std::vector<PageOrderEntry> pageOrder;  // empty = none
+  bool orderBuilt = false;
+  int32_t replayCounter = 0;
+  int32_t secondCounter = 0;
+  int32_t currentPage = 0;
+  bool blankPage = false;       // the next direct EndPage passes 1 and clears it
+  bool rebuildWithoutSeparator = false;
+  bool lastCopy = false;
+  bool cancelled = false;
+  bool mixedPaperAccepted = false;
+  CObjArray<PageMediaEntry> pageMedia;
+  std::vector<uint8_t> pageFlags;  // one per spooled page
+
+  // Copies and capture
+  int32_t copies = 1;           // copies the driver makes itself; 1 = none
+  int32_t replayCopies = 0;     // copies the printer makes, applied on replay when above 1
+  bool outputCapture = false;
+  HANDLE captureFile = INVALID_HANDLE_VALUE;
+
+  uint16_t modelWord = 0;       // the model record's word that StartDoc copies
+
+  // The document-record handler's own flags
+  bool decisionMade = false;
+  bool spoolDecided = false;
+  bool documentRecordSeen = false;
+};
