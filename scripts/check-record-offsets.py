@@ -23,6 +23,7 @@ LAYOUT_HEADERS = {
     "core/umcore/ddi/DrawingRecordLayout.h",
     "core/umcore/ddi/RecordHead.h",
     "core/umcore/ddi/StateRecordLayout.h",
+    "core/umcore/userdriver/DocumentInfoLayout.h",
     "core/umcore/shared/umcore/ChainOpRecords.h",
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",

@@ -244,6 +244,9 @@ class CPrintJob : public CApiPrintJob {
   // Documents and identity.
   CPropertyList* GetPropertyList() { return &m_properties; }
   uint8_t* NewDocumentInfo();
+  // The document information block, null when the job has none; dropped by DropDocumentInfo.
+  uint8_t* GetDocumentInfo() { return m_documentInfo.empty() ? nullptr : m_documentInfo.data(); }
+  void DropDocumentInfo() { std::vector<uint8_t>().swap(m_documentInfo); }
   // The page's display list while one is active (BeginPageBuffer), else null.
   CPageBuffer* GetPageBuffer() { return IsPageBufferActive() ? m_pageBuffer.get() : nullptr; }
   const uint16_t* GetRop3Table() const { return m_rop3; }

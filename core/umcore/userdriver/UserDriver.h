@@ -151,6 +151,16 @@ class CUserDriver : public CApiUserDriver {
   std::u16string UserKey(CPrintJob* job, bool dropLeadingBackslashes) const;
   void RemoveJob(CPrintJob* job);  // removes the entry (freed) and the job (deleted)
 
+  // The document record (StateRecordsDocument.cpp): a complete record; false when it is
+  // malformed or its spooling failed.
+  bool HandleDocumentRecord(CPrintJob* job, uint8_t* record);
+  // Reads the document information file a marker of the name asks for and replaces the
+  // name in the record by the marker's title.
+  void TakeDocumentInfo(CPrintJob* job, uint8_t* record, const std::u16string& name);
+  // Whether the document's records go to the spool file for reordering (and must be
+  // reordered). Documents are printed directly until the spooled order exists.
+  bool DecideRecordSpooling(CPrintJob* job, bool* mustReorder);
+
   bool m_bDocumentOpen = false;
   uint32_t m_dwCodePage = 0;
   CObjArray<CPrintJob> m_jobs;

@@ -659,6 +659,9 @@ class CPrinterData : public CApiPrinterData {
   int GetDefaultDevModeSize();
   // Replaces the current DEVMODE with a copy of devmode (size bytes readable), or leaves none.
   void SetDevModeFrom(const DEVMODEW* devmode, uint32_t size);
+  // The document's user-box fields survive a new DEVMODE of the same job while this is set.
+  bool GetHoldFlag() const { return m_bHoldFlag; }
+  void SetHoldFlag(bool on) { m_bHoldFlag = on; }
   bool IsDevModeValid();
   // Loads the printer's stored DEVMODE; true when the current DEVMODE is valid afterwards
   // (rebuilt over the default when the stored one is not).
@@ -711,6 +714,7 @@ class CPrinterData : public CApiPrinterData {
   uint32_t m_nDevModeBytes = 0;   // bytes of the current DEVMODE's block
   uint32_t m_nDevModeABytes = 0;  // bytes of the ANSI copy's block
   bool m_bBoundProfile = false;
+  bool m_bHoldFlag = false;
 
   // Application profile bindings and the default-DEVMODE snapshots.
  public:
