@@ -61,7 +61,9 @@ TEST(DocumentNameMarker, OnlyAFileOfTheTemporaryFolderIsAccepted) {
   for (const auto& c : cases) {
     std::u16string path;
     EXPECT_EQ(DocumentInfoPath(c.named, temp, &path), c.accepted) << std::string(c.named.begin(), c.named.end());
-    if (c.accepted) EXPECT_EQ(path, temp + u"zoinfo.tmp");
+    if (c.accepted) {
+      EXPECT_EQ(path, temp + u"zoinfo.tmp");
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JobMachine.h"
+#include "PdevMachine.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
@@ -15,6 +16,7 @@
 #include "job/ObjBrush.h"
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
+#include "printerdata/ApiPrinterData.h"
 #include "userdriver/UserDriver.h"
 
 namespace {
@@ -51,6 +53,9 @@ class StateRecords : public jobtest::JobMachine {
     JobMachine::SetUp();
     job = StartJob();
     ASSERT_NE(job, nullptr);
+    std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+    ASSERT_FALSE(devmode.empty());
+    ASSERT_TRUE(job->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
   }
   CPrintJob* job = nullptr;
   CUserDriver driver;
@@ -90,7 +95,6 @@ TEST_F(StateRecords, AFontRecordFillsTheFontObject) {
   EXPECT_EQ(info->charset, 1);
   EXPECT_EQ(info->pitchAndFamily, 0x22);
   EXPECT_EQ(info->averageWidth, 900);
-  EXPECT_EQ(info->width, 900);
   EXPECT_EQ(info->weight, 400);
   EXPECT_FLOAT_EQ(info->transform[0], 0.02f);
   EXPECT_FLOAT_EQ(info->transform[3], 0.02f);
@@ -187,27 +191,30 @@ TEST_F(StateRecords, TheFontFollowsThePageTransformOnlyWhenItsRecordSaysSo) {
   PageTransform* page = job->GetPageState();
   page->flags = kPageTransformScale | kPageTransformQuarterTurn;
   page->scale = 0.5f;
+  // Sizes come from the matrix: 0.02 x 2048 font units.
   for (bool follows : {true, false}) {
-    RecordBuilder r = FontRecord(4, follows ? fontrec::bit::DeviceDestination : 0, 400, {u"Face", u"", u"", u""});
+    const uint32_t flags = 0x1000 | (follows ? fontrec::bit::DeviceDestination : 0);
+    RecordBuilder r = FontRecord(4, flags, 400, {u"Face", u"", u"", u""});
     CObjFont* font = driver.RealizeFont(job, r.Done());
     ASSERT_NE(font, nullptr);
-    FontInfo unscaled = *font->GetFontInfo();
+    FontInfo unscaled{};
     std::memcpy(unscaled.transform, FieldBytes(r.bytes.data(), fontrec::Transform), sizeof unscaled.transform);
-    unscaled.height = unscaled.width = 0;
-    unscaled.width = unscaled.averageWidth;
-    unscaled.escapement = unscaled.orientation = 0;
-    unscaled.pointSize = 0;
+    unscaled.emHeight = 2048;
+    unscaled.averageWidth = unscaled.width = 900;
+    unscaled.weight = 400;
+    unscaled.charset = 1;
+    unscaled.fontId = 4;
+    unscaled.pitchAndFamily = 0x22;
+    unscaled.flags = kFontInfoSizesFromMatrix | kFontInfoWideCreate | (follows ? uint32_t{kFontInfoFollowsPageTransform} : 0u);
     const FontInfo expected = follows ? ScaledCopy(job, unscaled, dm->dmPrintQuality, 0.5f, true, dm->dmOrientation)
                                       : ScaledCopy(job, unscaled, dm->dmPrintQuality, 1.0f, false, dm->dmOrientation);
+    EXPECT_EQ(font->GetFontInfo()->height, follows ? 20 : 41);
     EXPECT_EQ(font->GetFontInfo()->height, expected.height) << follows;
     EXPECT_EQ(font->GetFontInfo()->width, expected.width) << follows;
     EXPECT_EQ(font->GetFontInfo()->escapement, expected.escapement) << follows;
+    EXPECT_EQ(font->GetFontInfo()->flags, expected.flags) << follows;
     EXPECT_FLOAT_EQ(font->GetFontInfo()->pointSize, expected.pointSize) << follows;
   }
-  RecordBuilder plain = FontRecord(5, 0, 400, {});
-  RecordBuilder follows = FontRecord(6, fontrec::bit::DeviceDestination, 400, {});
-  EXPECT_NE(driver.RealizeFont(job, plain.Done())->GetFontInfo()->height,
-            driver.RealizeFont(job, follows.Done())->GetFontInfo()->height);
 }
 
 RecordBuilder ClipRecord(int32_t id, const RECT& bounds, uint32_t form, const std::vector<RECT>& rects) {

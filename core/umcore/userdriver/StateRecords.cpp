@@ -16,6 +16,7 @@
 #include "job/ObjBrush.h"
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
+#include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "userdriver/UserDriver.h"
 
