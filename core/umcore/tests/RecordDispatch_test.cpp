@@ -133,6 +133,13 @@ TEST(RecordDispatch, ABrokenHeadEndsTheWalkAndLeavesNothingPending) {
   EXPECT_FALSE(w.Run(shortHead));
   EXPECT_FALSE(w.Run(Slice(recordbuild::PropertyRecord(2, {1}), 0, 8)));
 
+  // A record that claims more bytes than can be collected is not collected.
+  Bytes endless = recordbuild::PropertyRecord(2, {1});
+  WriteField(endless.data(), rechead::Length, uint32_t{0xFFFFFFF0});
+  EXPECT_FALSE(w.Run(endless));
+  EXPECT_EQ(w.Pending(), 0u);
+  EXPECT_EQ(w.job.GetAssemblyState()->buffer, nullptr);
+
 }
 
 TEST(RecordDispatch, DocumentOnlyModeLeavesEveryOtherRecordUnread) {

@@ -266,11 +266,14 @@ TEST(JobLookups, RectangleClipsAreSharedByTheirRectangle) {
   EXPECT_EQ(job.FindClip(10, &a), first) << "same bounds, one region";
   CObjRegion* second = job.FindClip(10, &b);
   EXPECT_NE(second, first);
-  EXPECT_EQ(job.GetClipTable()->GetCount(), 2);
+  EXPECT_EQ(job.GetClipTable()->GetCount(), 2) << "one region for each rectangle";
   const RECT* r = second->GetRectangle();
   EXPECT_EQ((std::vector<LONG>{r->left, r->top, r->right, r->bottom}), (std::vector<LONG>{5, 2, 30, 40}));
   EXPECT_EQ(job.FindRectClip(b), 1);
   EXPECT_EQ(job.FindRectClip(RECTL{9, 9, 9, 9}), -1);
+  const RECTL negativeHash{0, 0, 0x10000, 0};  // right << 15 reaches the sign bit
+  CObjRegion* plain = job.FindClip(-1, &negativeHash);
+  EXPECT_EQ(job.GetClipTable()->GetAt(job.FindRectClip(negativeHash)), plain);
   EXPECT_TRUE(std::is_sorted(job.GetClipIndex()->begin(), job.GetClipIndex()->end(),
                              [](const auto& x, const auto& y) { return static_cast<int32_t>(x.second) < static_cast<int32_t>(y.second); }));
 
@@ -280,7 +283,7 @@ TEST(JobLookups, RectangleClipsAreSharedByTheirRectangle) {
   PoolRegion(job, 13, {0, 0, 9, 9});
   EXPECT_EQ(job.FindClip(12, &a), listed) << "a region of many rectangles is used itself";
   EXPECT_EQ(job.GetRegionPool()->GetAt(0), listed) << "and moved to the front";
-  EXPECT_EQ(job.GetClipTable()->GetCount(), 2);
+  EXPECT_EQ(job.GetClipTable()->GetCount(), 3);
 }
 
 TEST(JobLookups, The129thPlainRectangleClipOverwritesSlotZero) {
