@@ -296,12 +296,3 @@ CObjBrush* CUserDriver::RealizeBrush(CPrintJob* job, const uint8_t* record) {
   }
   return brush;
 }
-
-uint32_t CUserDriver::OnBitmapRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnBitmapBitsRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnColorTableRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnEscapeRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnFontFileRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnPropertyRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-CObjBitmap* CUserDriver::RealizeBitmap(CPrintJob*, const uint8_t*) { return nullptr; }
-bool CUserDriver::RealizeColorTable(CPrintJob*, const uint8_t*) { return false; }
