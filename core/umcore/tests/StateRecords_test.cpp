@@ -9,10 +9,12 @@
 
 #include "JobMachine.h"
 #include "PdevMachine.h"
+#include "RecordBuilders.h"
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
@@ -103,6 +105,7 @@ TEST_F(StateRecords, AFontRecordFillsTheFontObject) {
   EXPECT_EQ(Text(info->familyName), u"Sans");
   EXPECT_EQ(Text(info->styleName), u"Oblique");
   EXPECT_EQ(Text(info->uniqueName), u"Sans Oblique 1.0");
+  EXPECT_EQ(job->FindFont(7), font);
 }
 
 TEST_F(StateRecords, EveryRecordFlagMapsToItsFontFlag) {
@@ -238,6 +241,7 @@ TEST_F(StateRecords, ARectangleClipIsItsBoundsOrItsRectangleList) {
   EXPECT_EQ(region->GetRegionId(), 11u);
   EXPECT_TRUE(region->IsRectangle());
   EXPECT_TRUE(SameRect(region->GetRectangle(), bounds));
+  EXPECT_EQ(job->FindClip(11, nullptr), region);
 
   const std::vector<RECT> rects = {{10, 20, 100, 200}, {150, 250, 300, 400}};
   RecordBuilder list = ClipRecord(12, bounds, cliprec::kFormRectangles, rects);
@@ -347,6 +351,26 @@ TEST_F(StateRecords, APatternRecordMakesAPatternDibOfItsPaletteAndBits) {
   EXPECT_EQ(table[0], 0x00102030u);
   EXPECT_EQ(table[1], 0x00405060u);
   EXPECT_EQ(std::memcmp(brush->GetPatternBits(), bits.data(), bits.size()), 0);
+}
+
+TEST_F(StateRecords, APatternWithoutPaletteTakesTheColoursOfItsBitmap) {
+  // A one-bit bitmap of id 5 with two colours of its own.
+  recordbuild::Bytes head = recordbuild::BitmapHead(5, 8, 8, 1, 0, {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0});
+  ASSERT_NE(driver.RealizeBitmap(job, head.data()), nullptr);
+  CApiObjBitmap* bitmap = job->FindBitmap(5);
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_NE(bitmap->GetColorTable(), nullptr);
+
+  RecordBuilder r = PatternRecord(kFirstBrushId + 5, 1, 8, 8, {}, std::vector<uint8_t>(32, 0xF0));
+  BrushRecord brushHead;
+  std::memcpy(&brushHead, r.bytes.data(), sizeof brushHead);
+  brushHead.surfaceId = 5;
+  std::memcpy(r.bytes.data(), &brushHead, sizeof brushHead);
+  CObjBrush* brush = driver.RealizeBrush(job, r.Done());
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->GetTargetBitmap(), bitmap);
+  ASSERT_NE(brush->GetPatternColorTable(), nullptr);
+  EXPECT_EQ(std::memcmp(brush->GetPatternColorTable(), bitmap->GetColorTable(), 2 * sizeof(RGBQUAD)), 0);
 }
 
 TEST_F(StateRecords, APatternWhoseBitsRunPastTheRecordMakesNoBrush) {
