@@ -295,16 +295,13 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   CJobEntry* entry = FindJobEntry(job);
   auto* pd = dynamic_cast<CPrinterData*>(job->GetPrinterData());
   if (!entry || !pd) return true;
+  // Before the first document the job's DEVMODE may still lack the settings record.
   DriverSettingsRecord* settings = pd->GetDriverSettings();
-  if (!settings) {
-    debugmsg::Failure(kOperation, "the job has no settings record");
-    return false;
-  }
-
-  const LayoutSnapshot layout = TakeLayout(settings);
-  const bool extended = (entry->decisionMade && entry->spoolDecided) ||
-                        (entry->documentRecordSeen && layout.pagesPerSheet > 1);
+  const LayoutSnapshot layout = settings ? TakeLayout(settings) : LayoutSnapshot{};
+  const bool extended = settings && ((entry->decisionMade && entry->spoolDecided) ||
+                                     (entry->documentRecordSeen && layout.pagesPerSheet > 1));
   const ExtendedSnapshot ext = extended ? TakeExtended(pd, settings) : ExtendedSnapshot{};
+  const bool hadSettings = settings != nullptr;
 
   if (units[0]) {
     WCHAR* jobName = job->GetDocumentName();
@@ -321,7 +318,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   }
   if (entry->mixedPaperAccepted) dm->dmDuplex = DMDUP_SIMPLEX;
 
-  const bool held = pd->GetHoldFlag();
+  const bool held = settings && pd->GetHoldFlag();
   HeldFields kept{};
   if (held) {
     kept.mode = ReadField(settings, SETTINGS_FIELD(UserBoxMode));
@@ -330,7 +327,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   }
   // The job's own login lives as long as the job; the first document starts without one.
   PolicyLogin login{};
-  if (entry->documentRecordSeen) SaveLogin(settings, &login);
+  if (entry->documentRecordSeen && settings) SaveLogin(settings, &login);
 
   pd->SetDevModeFrom(dm, devmodeBytes);
   settings = pd->GetDriverSettings();
@@ -362,7 +359,8 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
 
   if (extended) RestoreExtended(job, pd, settings, layout, ext, entry->mixedPaperAccepted);
 
-  if (entry->documentRecordSeen && !layout.booklet && !SameLayout(layout, TakeLayout(settings))) {
+  if (entry->documentRecordSeen && hadSettings && !layout.booklet &&
+      !SameLayout(layout, TakeLayout(settings))) {
     // The pages of the old layout end their sheet before the new layout applies.
     const bool driverCopies = entry->outputCapture || (entry->decisionMade && entry->spoolDecided);
     const short copies = jobDm->dmCopies;
