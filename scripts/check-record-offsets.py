@@ -24,6 +24,7 @@ LAYOUT_HEADERS = {
     "core/umcore/ddi/RecordHead.h",
     "core/umcore/ddi/StateRecordLayout.h",
     "core/umcore/shared/umcore/ChainOpRecords.h",
+    "core/umcore/userdriver/DocumentInfoLayout.h",
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DeviceFontFile.h",
