@@ -46,7 +46,7 @@ void JobMachine::SetUp() {
 }
 
 void JobMachine::TearDown() {
-  for (CPrintJob* job : m_jobs) m_userDriver.EndDoc(job);
+  for (CPrintJob* job : m_jobs) m_userDriver.DropJob(job);
   m_jobs.clear();
   platform::SetDebugOutputSink({});
   if (printer) ClosePrinter(printer);
@@ -83,7 +83,7 @@ CPrintJob* JobMachine::StartJob() {
 
 void JobMachine::EndJob(CPrintJob* job) {
   m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), job), m_jobs.end());
-  m_userDriver.EndDoc(job);
+  m_userDriver.DropJob(job);
 }
 
 std::vector<std::string> JobMachine::TakeLog() {

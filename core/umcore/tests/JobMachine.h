@@ -44,7 +44,7 @@ class JobMachine : public ::testing::Test {
   uint8_t PdlLanguage();
   // A job as the user driver starts it for the printer; ended with the fixture.
   CPrintJob* StartJob();
-  // Ends a job as the user driver does: the job is destroyed.
+  // Drops a job as the user driver does (no EndDoc operation): the job is destroyed.
   void EndJob(CPrintJob* job);
   // The calls the test modules logged since the last Take, oldest first.
   std::vector<std::string> TakeLog();

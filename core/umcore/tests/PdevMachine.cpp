@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -96,6 +97,8 @@ EnabledPdev::~EnabledPdev() {
 }
 
 BOOL EnabledPdev::StartDoc(const char16_t* documentName) {
+  // The user driver also writes the records it receives to the job, where they are read back.
+  setenv("ZO_TEST_RECORD_PASSTHROUGH", "1", 1);
   outputFile = zotest::TempDir() + "/job" + std::to_string(++g_jobCounter) + ".prn";
   std::u16string out(outputFile.begin(), outputFile.end());
   DOC_INFO_1W doc{const_cast<LPWSTR>(documentName), const_cast<LPWSTR>(out.c_str()), nullptr};

@@ -1,7 +1,8 @@
 // Test fixture of the rendering library: a machine with a printer of a sample model (its
 // compiled model file, "Setup" value and default DEVMODE), a PDEV enabled on it through the
 // real hooks (DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface) with an engine device, and
-// a spooled job whose bytes (the raw record stream) are read back after DrvEndDoc.
+// a spooled job whose bytes (the raw record stream, which the user driver writes to the job
+// besides dispatching it while ZO_TEST_RECORD_PASSTHROUGH is 1) are read back after DrvEndDoc.
 #pragma once
 
 #include <windows.h>

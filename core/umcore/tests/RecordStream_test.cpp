@@ -11,6 +11,7 @@
 #include "RecordStreamReader.h"
 #include "ddi/PropertyList.h"
 #include "ddi/RecordHead.h"
+#include "job/PrintJob.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
@@ -647,17 +648,17 @@ TEST_F(RecordStream, ResetMovesTheJobToTheNewPdev) {
   EXPECT_EQ(reader.Types(), (std::vector<uint8_t>{1, 1})) << "a new document record with the new DEVMODE";
 }
 
-TEST_F(RecordStream, APageWhoseRecordsDoNotReachTheSpoolerEndsTheJob) {
+TEST_F(RecordStream, APageWhoseOutputDoesNotReachTheSpoolerEndsTheJob) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   ASSERT_TRUE(p.StartDoc());
   EXPECT_TRUE(DrvStartPage(p.surface));
   EXPECT_TRUE(DrvSendPage(p.surface)) << "nothing to write";
   EXPECT_TRUE(DrvStartPage(p.surface));
-  const uint8_t outline[] = {1, 2, 3};
-  p.printer()->SetProperty(2, outline, sizeof outline);
-  p.printer()->WritePageRecord();
   EndDocPrinter(p.printerHandle);  // the spooler's document is gone
+  const uint8_t output[] = {1, 2, 3};
+  p.printer()->GetJob()->Write(output, sizeof output);
+  p.printer()->GetJob()->Flush();
   SetLastError(0);
   EXPECT_FALSE(DrvSendPage(p.surface));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));

@@ -41,6 +41,7 @@ class CObjBrush;
 class CObjFont;
 class CObjRegion;
 struct DriverSettingsRecord;
+struct SetupData;
 
 // A record handler: consumes the bytes of this buffer that belong to its record (0 =
 // failure). record points at the record head, or at offset 0 when the record continues
@@ -150,6 +151,35 @@ class CUserDriver : public CApiUserDriver {
   // leading "\\" of the printer name dropped when dropLeadingBackslashes.
   std::u16string UserKey(CPrintJob* job, bool dropLeadingBackslashes) const;
   void RemoveJob(CPrintJob* job);  // removes the entry (freed) and the job (deleted)
+  void RemoveEntry(CJobEntry* entry);  // frees and deletes the entry
+  // Deletes a job that is no longer (or never was) in the list; the security member goes
+  // with the job whose chain holds it.
+  void DeleteJob(CPrintJob* job);
+  // One-shot per-user values read at StartDoc into the setup data.
+  void TakeLoginValues(CPrintJob* job, const std::u16string& key, SetupData* setup);
+  // Reads and deletes a text value under key and stores it narrowed into field (size bytes,
+  // cut to fit); a missing value leaves the field as it was.
+  bool TakeUserText(CPrintJob* job, const std::u16string& key, const char16_t* name, uint32_t maxBytes,
+                    char* field, uint32_t size);
+  void PauseSpoolerJob(HANDLE printer, DWORD jobId);
+  // The spooler job of a PDF document saved to a file is deleted at EndDoc.
+  void DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup);
+
+  // Spooling for reordering, replay and driver-made copies come later: until then no
+  // document is spooled (the document-record handler never sets spooling) and these
+  // placeholders answer as for a direct document.
+  HANDLE CreateSpoolFile(CPrintJob* job);
+  void OnSpoolFailure(CPrintJob* job, DWORD error);
+  bool WriteSpoolEntry(CPrintJob* job, uint32_t kind, const void* data, uint32_t length);
+  bool CloseLastPageNode(CPrintJob* job, CJobEntry* entry);
+  bool ReplaySpoolInOrder(CPrintJob* job);
+  bool ReplayPages(CPrintJob* job);
+  // EndDoc's steps for a spooled document; false when EndDoc ends there. *capture tells
+  // whether the first copy's output went to a capture file as well.
+  bool EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* capture);
+  // The driver makes the copies itself (EndDoc's test on the entry's copies).
+  bool DriverMakesCopies(CPrintJob* job, CJobEntry* entry);
+  static void CloseFile(HANDLE* file);
 
   // The document record (StateRecordsDocument.cpp): a complete record; false when it is
   // malformed or its spooling failed.

@@ -74,6 +74,7 @@ constexpr TypedField<uint32_t> CodeWord{202};             // bits 7-14 the model
 constexpr TypedField<uint32_t> FlagsE{206};
 constexpr TypedField<uint32_t> FlagsF{210};
 constexpr TypedField<uint8_t> FlagsD{214};
+constexpr TypedField<uint16_t> Word226{226};             // copied into the job entry at StartDoc
 constexpr TypedField<uint16_t> PrintRate{228};            // pages per minute
 constexpr TypedField<uint16_t> CustomMinWidth{230};
 constexpr TypedField<uint16_t> CustomMinLength{232};

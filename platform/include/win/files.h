@@ -97,7 +97,9 @@
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 // Flags. DELETE_ON_CLOSE removes the file when its last handle closes; BACKUP_SEMANTICS
-// allows opening a directory (for its times); the others are accepted and ignored.
+// allows opening a directory (for its times); OPEN_REPARSE_POINT does not follow a final
+// name that is a symbolic link (here such a name cannot be opened: ERROR_PATH_NOT_FOUND);
+// the others are accepted and ignored.
 #define FILE_FLAG_WRITE_THROUGH 0x80000000
 #define FILE_FLAG_OVERLAPPED 0x40000000
 #define FILE_FLAG_NO_BUFFERING 0x20000000
@@ -105,6 +107,7 @@
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000
 
 // File pointer moves.
 #define FILE_BEGIN 0

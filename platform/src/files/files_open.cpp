@@ -141,6 +141,7 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
   bool mayTruncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
 
   int flags = O_CLOEXEC;
+  if (flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) flags |= O_NOFOLLOW;
   if (canWrite || mayTruncate) flags |= canRead ? O_RDWR : O_WRONLY;
   else flags |= O_RDONLY;
   if ((rights & FILE_APPEND_DATA) && !(rights & FILE_WRITE_DATA)) flags |= O_APPEND;
@@ -166,7 +167,7 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
       }
-      openFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+      openFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (flags & O_NOFOLLOW);
     }
     fd = open(path.c_str(), openFlags);
     if (fd >= 0) {

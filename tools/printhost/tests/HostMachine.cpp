@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -19,6 +20,9 @@ namespace hostmachine {
 
 Machine Make(const char* model) {
   Machine m;
+  // The user driver also writes the records it receives to the job: the tests read the
+  // record stream from the port file (here and in the program, see RunHost).
+  setenv("ZO_TEST_RECORD_PASSTHROUGH", "1", 1);
   m.dir = pdevtest::MakePrinter(model);
   std::filesystem::create_directories(m.dir + "/root/out");
   m.portFile = m.dir + "/root/out/job.prn";
@@ -50,6 +54,7 @@ Run RunHost(const Machine& m, std::vector<std::string> args) {
   env.push_back("ZO_ROOT=" + m.dir + "/root");
   env.push_back("ZO_USER=tester");
   env.push_back("ZO_ADMIN=1");
+  env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
   args.insert(args.begin(), PRINTHOST_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
