@@ -1,6 +1,8 @@
 // The policy check before the first page: the policy-manager module's login and policies
 // written into the job's settings record, against a scripted module.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+
+extern char** environ;
 
 namespace {
 
@@ -173,6 +177,50 @@ TEST_F(PolicyCheck, NothingHappensWithoutAnActivePolicyManager) {
   ASSERT_NE(job, nullptr);
   EXPECT_TRUE(driver.RunPolicyCheck(job));
   EXPECT_TRUE(TakeLog().empty());
+}
+
+// The mail-client limit applies only in a process whose program is a mail client: this test
+// runs itself again as "outlook.exe" and checks there.
+TEST_F(PolicyCheck, MailClientsGetAPageLimitCountedInSides) {
+  WCHAR self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  if (std::u16string(reinterpret_cast<const char16_t*>(self)).find(u"outlook.exe") == std::u16string::npos) {
+    const std::string copy = dir + "/outlook.exe";
+    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing);
+    const char* argv[] = {copy.c_str(), "--gtest_filter=PolicyCheck.MailClientsGetAPageLimitCountedInSides", nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, copy.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return;
+  }
+  struct {
+    uint16_t duplexWord;
+    uint16_t limit;
+  } cases[] = {
+      {0x0001, 6},  // duplex: two sides a sheet
+      {0x0006, 7},  // manual duplex with the second bit: one side more
+      {0x0000, 3},
+  };
+  for (const auto& c : cases) {
+    CPrintJob* job = PolicyJob("login=1,p6=3,p4=0");
+    ASSERT_NE(job, nullptr);
+    DriverSettingsRecord* s = Settings(job);
+    WriteField(s, SETTINGS_FIELD(DuplexFlags), c.duplexWord);
+    WriteField(s, SETTINGS_FIELD(OhpInsertFlags), 0u);
+    WriteField(s, SETTINGS_FIELD(PolicyChanges), 0u);
+    EXPECT_TRUE(driver.RunPolicyCheck(job));
+    const std::vector<std::string> log = TakeLog();
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(log[7], "policy GetPolicy 1");
+    EXPECT_EQ(log[8], "policy GetPolicy 6");
+    const uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_EQ(flags & 0x82u, 0x82u);  // the limit, and with it monochrome
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyChanges)) & 0x10u, 0x10u);
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyMailPageLimit)), c.limit) << c.duplexWord;
+    EndJob(job);
+  }
 }
 
 }  // namespace
