@@ -196,15 +196,17 @@ TEST_F(PolicyCheck, MailClientsGetAPageLimitCountedInSides) {
     return;
   }
   struct {
+    const char* script;
     uint16_t duplexWord;
     uint16_t limit;
   } cases[] = {
-      {0x0001, 6},  // duplex: two sides a sheet
-      {0x0006, 7},  // manual duplex with the second bit: one side more
-      {0x0000, 3},
+      {"login=1,p6=3,p4=0", 0x0001, 6},  // duplex: two sides a sheet
+      {"login=1,p6=3,p4=0", 0x0006, 7},  // manual duplex with the second bit: one side more
+      {"login=1,p6=3,p4=0", 0x0000, 3},
+      {"login=1,p6=40000,p4=0", 0x0001, 0xFFFF},  // doubled past the field: kept at its top
   };
   for (const auto& c : cases) {
-    CPrintJob* job = PolicyJob("login=1,p6=3,p4=0");
+    CPrintJob* job = PolicyJob(c.script);
     ASSERT_NE(job, nullptr);
     DriverSettingsRecord* s = Settings(job);
     WriteField(s, SETTINGS_FIELD(DuplexFlags), c.duplexWord);

@@ -222,7 +222,9 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
         (ReadField(s, SETTINGS_FIELD(OhpInsertFlags)) & kInsertOption))
       pageLimit *= 2;
     if ((duplexWord & kDuplexManual) && (duplexWord & kDuplexSecond)) pageLimit += 1;
-    WriteField(s, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(pageLimit));
+    // A doubled limit beyond the field's range stays at its largest value rather than
+    // wrapping to a small one.
+    WriteField(s, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(std::min<uint32_t>(pageLimit, 0xFFFF)));
   }
   manager->Reserved11();
 }

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -52,7 +53,7 @@ std::u16string ServerPart(CApiPrinterData* data) {
 // pop-ups at once each get their own reply mailslot, and an answer can only come from a
 // writer that read the message carrying the name.
 std::u16string UniqueSuffix() {
-  static DWORD count = 0;
+  static std::atomic<DWORD> count{0};
   std::random_device random;
   const uint64_t nonce = (static_cast<uint64_t>(random()) << 32) | random();
   char text[64];
