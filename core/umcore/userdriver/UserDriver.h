@@ -9,8 +9,9 @@
 //                           one-shot per-user values, glyph mode, TakeJobs
 //   DocumentInfo.cpp        the document information file and its settings
 //   RecordDispatch.cpp      the walk over a buffer of records and record assembly
-//   StateRecords.cpp        document, bitmap, font, clip, brush, colour-table, escape,
-//                           font-file and property records
+//   StateRecords.cpp        font, clip and brush records
+//   StateRecordsDocument.cpp the document record (DocumentNameMarker.cpp: its file marker)
+//   StateRecordsData.cpp    bitmap, bits, colour-table, escape, font-file and property records
 //   DrawingRecords*.cpp     text, blit, line, path and paint records
 //   PdfOutput.cpp           where a PDF document goes; status pop-ups
 //   PolicyCheck.cpp         the policy-manager check before the first page
