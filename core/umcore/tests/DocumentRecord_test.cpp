@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChainMemberDouble.h"
 #include "JobMachine.h"
 #include "PdevMachine.h"
 #include "RecordBuilders.h"
@@ -278,6 +279,25 @@ TEST_F(DocumentRecordTest, AcceptedMixedPaperPrintsEveryPageAloneAndSingleSided)
     EXPECT_EQ(ReadField(applied, SETTINGS_FIELD(DuplexFlags)) & 0x1, 0);
     EXPECT_EQ(ReadField(applied, SETTINGS_FIELD(NupPages)), c.pagesPerSheet) << c.policyFlags;
   }
+}
+
+TEST_F(DocumentRecordTest, ALayoutChangeInsideTheDocumentEndsTheCurrentSheet) {
+  WriteField(SettingsIn(devmode), SETTINGS_FIELD(NupPages), uint16_t{2});
+  std::vector<uint8_t> first = DocumentRecord(u"Doc", devmode);
+  ASSERT_EQ(Handle(first), first.size());
+  // The main feature set decides how the sheet ends; the double records the question.
+  auto* main = new chaintest::ChainMemberDouble("main", nullptr, nullptr, kFeatureSetMain);
+  job->GetFeatureSets()->InsertAt(main, 1, 0);
+
+  std::vector<uint8_t> same = DocumentRecord(u"", devmode);
+  ASSERT_EQ(Handle(same), same.size());
+  EXPECT_TRUE(main->flushSheetCalls.empty());
+
+  WriteField(SettingsIn(devmode), SETTINGS_FIELD(NupPages), uint16_t{1});
+  std::vector<uint8_t> changed = DocumentRecord(u"", devmode);
+  ASSERT_EQ(Handle(changed), changed.size());
+  ASSERT_EQ(main->flushSheetCalls.size(), 1u);
+  EXPECT_TRUE(main->flushSheetCalls[0]) << "the old layout held two pages a sheet";
 }
 
 }  // namespace
