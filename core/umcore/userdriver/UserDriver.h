@@ -35,6 +35,7 @@
 #include "userdriver/JobEntry.h"
 
 class CApiCommonFeatureSet;
+class CApiQvPolicyMgrDlg;
 class CUserDriver;
 class CObjBitmap;
 class CObjBrush;
@@ -123,14 +124,30 @@ class CUserDriver : public CApiUserDriver {
   uint32_t OnPaintRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
   uint32_t OnStretchBltRopRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
 
-  // PDF file output and status pop-ups (PdfOutput.cpp).
+  // PDF file output and status pop-ups (PdfOutput.cpp, StatusPopup.cpp).
+  // Merges the one-shot choice of the save-as-PDF prompt into the job's SetupData; true.
   bool ReadPdfOutputSettings(CPrintJob* job);
-  // The button the user pressed (IDOK, IDCANCEL ...); the default answer when no pop-up
-  // manager answers.
+  // Shows a message box through the pop-up manager and answers the button the user
+  // pressed (IDOK, IDCANCEL ...); 0 when the message could not be delivered or no valid
+  // answer came in time: the caller then takes its own default answer.
   int ShowStatusPopup(CPrintJob* job, const WCHAR* caption, const WCHAR* text, uint32_t style);
+  // Pauses of the pop-up exchange: attempts to open and to write the manager's mailslot,
+  // the pause after each, and how long an answer is awaited. Tests shorten them.
+  struct PopupTiming {
+    int attempts = 20;
+    DWORD pauseMs = 500;
+    DWORD answerWaitMs = 300000;
+  };
+  void SetPopupTiming(const PopupTiming& timing) { m_popupTiming = timing; }
+  // Drops the first six characters of a name that contains "\CSR|" (a client-side
+  // rendering connection), in place.
+  static void StripCsrPrefix(WCHAR* name);
 
-  // Policy check (PolicyCheck.cpp).
+  // Policy check (PolicyCheck.cpp). RunPolicyCheck answers false when the job must not
+  // print: the policy manager is on and the login was refused or cancelled. It runs once
+  // per job; the answer of that run holds for the job's later pages.
   bool RunPolicyCheck(CPrintJob* job);
+  // Writes the policy-manager key path of the printer (HKEY_CURRENT_USER\...\PolicyManager).
   bool DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size);
 
   // CApiUserDriver: paging through a spooled document for the print preview. Answered
@@ -181,10 +198,17 @@ class CUserDriver : public CApiUserDriver {
   bool DriverMakesCopies(CPrintJob* job, CJobEntry* entry);
   static void CloseFile(HANDLE* file);
 
+  // Policy check helpers (PolicyCheck.cpp).
+  void ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager);
+  void ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit);
+  bool CanApplyTonerSave(CApiPrinterData* data);
+  std::u16string ResolveLocalPrinterName(const std::u16string& name);
+
   bool m_bDocumentOpen = false;
   uint32_t m_dwCodePage = 0;
   CObjArray<CPrintJob> m_jobs;
   CObjArray<CJobEntry> m_entries;
   CApiCommonFeatureSet* m_securityMember = nullptr;
   CObjPath m_linePath;
+  PopupTiming m_popupTiming;
 };
