@@ -333,6 +333,61 @@ TEST_F(UserDriverLife, TakeJobsMovesTheJobAndDeletesTheOthers) {
   EXPECT_TRUE(third.IsRegistered(stranger));
 }
 
+// A refused policy login does not print: the first StartPage fails the job before anything
+// reaches the chain.
+TEST_F(UserDriverLife, RefusedPolicyLoginFailsTheFirstPage) {
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  setenv("ZO_TEST_POLICY", "login=0,p1=1", 1);
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  SetupData* setup = Setup(job);
+  WriteField(setup, SetupField::PolicyInstalled, uint8_t{1});
+  WriteField(setup, SetupField::PolicyOn, uint8_t{1});
+  SetLastError(0);
+  EXPECT_FALSE(driver->StartPage(job));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(Count(TakeLog(), "A StartPage 1"), 0u);
+  unsetenv("ZO_TEST_POLICY");
+  driver->AbortJob(job);
+}
+
+// A job stopped by AbortJob ends without the EndDoc operation, except for the PDF module,
+// which completes its file.
+TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
+  for (uint8_t language : {uint8_t{7}, uint8_t{3}}) {
+    CPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    WriteField(Setup(job), SetupField::PdlId, language);
+    driver->AbortJob(job);
+    EXPECT_FALSE(driver->IsRegistered(job));
+    EXPECT_EQ(driver->FindJobEntry(job), nullptr);
+    const Log log = TakeLog();
+    EXPECT_EQ(Count(log, "A EndDoc 1"), language == 7 ? 1u : 0u);
+    EXPECT_EQ(Count(log, "A destroyed"), 1u);
+  }
+}
+
+// A printer whose model data is missing cannot print: StartDoc fails instead of answering
+// a job whose pages would all be dropped.
+TEST_F(UserDriverLife, StartDocFailsWithoutTheModelRecord) {
+  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kDriverName, "--port", "OUT:"});
+  HANDLE bare = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &bare, nullptr));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), nullptr, nullptr};
+  const std::string out = zotest::TempDir() + "/bare.prn";
+  const std::u16string outputFile(out.begin(), out.end());
+  doc.pOutputFile = const_cast<LPWSTR>(outputFile.c_str());
+  const DWORD id = StartDocPrinterW(bare, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(driver->StartDoc(bare, id), nullptr);
+  EXPECT_FALSE(driver->IsDocumentOpen());
+  EXPECT_EQ(driver->GetDeviceSettings(), nullptr);
+  EndDocPrinter(bare);
+  ClosePrinter(bare);
+}
+
 // The user's temporary folder as a host path.
 std::string HostTempFolder() {
   WCHAR folder[MAX_PATH] = {};
