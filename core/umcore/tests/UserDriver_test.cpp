@@ -388,6 +388,32 @@ TEST_F(UserDriverLife, StartDocFailsWithoutTheModelRecord) {
   ClosePrinter(bare);
 }
 
+// The security watermark member of the chain is asked after every page; when the user
+// cancelled the job there, EndPage fails it. A poster member is attached only when the
+// settings ask for a poster.
+TEST_F(UserDriverLife, SecurityMemberCancelsTheJobAtEndPage) {
+  WriteRecords({jobtest::MemberA(1), {"FeatureSet", 2, "TestExtensionMembers.dll", "CTestPoster"},
+                {"FeatureSet", 3, "TestExtensionMembers.dll", "CTestSecurity"},
+                {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
+                {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  ASSERT_NE(job->FindSecurityFeatureSet(), nullptr);
+  ASSERT_TRUE(driver->StartPage(job));
+  EXPECT_TRUE(driver->EndPage(job));
+  Log log = TakeLog();
+  EXPECT_EQ(Count(log, "security IsJobCancelled"), 1u);
+  EXPECT_EQ(Count(log, "poster AttachJob"), 0u) << "no poster in the settings";
+
+  setenv("ZO_TEST_SECURITY_CANCEL", "1", 1);
+  ASSERT_TRUE(driver->StartPage(job));
+  SetLastError(0);
+  EXPECT_FALSE(driver->EndPage(job));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  unsetenv("ZO_TEST_SECURITY_CANCEL");
+  driver->EndDoc(job);
+}
+
 // The user's temporary folder as a host path.
 std::string HostTempFolder() {
   WCHAR folder[MAX_PATH] = {};
