@@ -84,6 +84,7 @@ class UserDriverLife : public jobtest::JobMachine {
     EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
     spoolerHandles.push_back(h);
     const std::string out = zotest::TempDir() + "/ud" + std::to_string(spoolerHandles.size()) + ".prn";
+    lastOutput = out;
     const std::u16string outputFile(out.begin(), out.end());
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), const_cast<LPWSTR>(outputFile.c_str()), nullptr};
     const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
@@ -123,6 +124,7 @@ class UserDriverLife : public jobtest::JobMachine {
   std::unique_ptr<CUserDriver> driver = std::make_unique<CUserDriver>();
   std::vector<BYTE> devmode;
   std::vector<HANDLE> spoolerHandles;
+  std::string lastOutput;  // where the spooler job of the last StartDoc lands
 };
 
 // A job the driver did not start (here: another PDEV's) is refused by every page call, and
@@ -412,6 +414,30 @@ TEST_F(UserDriverLife, SecurityMemberCancelsTheJobAtEndPage) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
   unsetenv("ZO_TEST_SECURITY_CANCEL");
   driver->EndDoc(job);
+}
+
+std::u16string TempPath(const char16_t* name);
+
+// A capture file goes to the printer whole, in buffer-sized pieces.
+TEST_F(UserDriverLife, CopySpoolToPrinterSendsTheWholeFile) {
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  const std::u16string path = TempPath(u"capture.bin");
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string captured = "captured output of the first copy\n";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, captured.data(), static_cast<DWORD>(captured.size()), &written, nullptr));
+  char buffer[5];
+  EXPECT_TRUE(driver->CopySpoolToPrinter(file, job, buffer, sizeof buffer));
+  EXPECT_TRUE(driver->CopySpoolToPrinter(file, job, buffer, sizeof buffer));
+  CloseHandle(file);
+  const std::string output = lastOutput;
+  driver->DropJob(job);
+  EndDocPrinter(spoolerHandles.back());
+  const std::string bytes = zotest::ReadHostFile(output);
+  EXPECT_NE(bytes.find(captured + captured), std::string::npos) << "two copies, each whole";
 }
 
 // The user's temporary folder as a host path.
