@@ -1,0 +1,526 @@
+// The drawing-record handlers: each record reaches its chain operation with the right
+// render objects, the page transform and quarter turn of their coordinates, the bit blit that
+// scaling makes empty, the display-list entries of a banded page, and the area-averaging
+// reduction of stretched images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChainMemberDouble.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "job/ObjBitmap.h"
+#include "job/ObjBrush.h"
+#include "job/ObjFont.h"
+#include "job/ObjPen.h"
+#include "job/PrintJob.h"
+#include "printerdata/PrinterData.h"
+#include "userdriver/UserDriver.h"
+
+// Reaches the handlers' drawing step directly, as a complete record arrives there.
+struct DrawingRecordsProbe {
+  static void Draw(CUserDriver& d, CPrintJob* job, std::vector<uint8_t>& r) {
+    switch (static_cast<RecordType>(r[8])) {
+      case RecordType::TextOut: d.DrawText(job, r.data()); break;
+      case RecordType::StretchBlt: d.DrawStretchBlt(job, r.data(), false); break;
+      case RecordType::StretchBltRop: d.DrawStretchBlt(job, r.data(), true); break;
+      case RecordType::BitBlt: d.DrawBitBlt(job, r.data()); break;
+      case RecordType::LineTo: d.DrawLineTo(job, r.data()); break;
+      case RecordType::FillPath: d.DrawFillPath(job, r.data()); break;
+      case RecordType::StrokePath: d.DrawStrokePath(job, r.data(), false); break;
+      case RecordType::StrokeAndFillPath: d.DrawStrokePath(job, r.data(), true); break;
+      case RecordType::Paint: d.DrawPaint(job, r.data()); break;
+      default: break;
+    }
+  }
+};
+
+namespace {
+
+using chaintest::ChainLog;
+using chaintest::ChainMemberDouble;
+
+class TestPrinterData : public CPrinterData {
+ public:
+  TestPrinterData() {
+    WriteField(&settings, SETTINGS_FIELD(NupPages), uint16_t{1});
+    devmode.dmOrientation = 1;
+  }
+  DriverSettingsRecord* GetDriverSettings() override { return &settings; }
+  DEVMODEW* GetDevMode() override { return &devmode; }
+  DriverSettingsRecord settings{};
+  DEVMODEW devmode{};
+};
+
+// What a chain member saw of one operation: the operation and a copy of its record and the
+// arrays it pointed to at the time of the call.
+struct Seen {
+  int operation;
+  std::vector<uint8_t> op;
+  std::vector<POINTL> points;
+  std::vector<RECTL> rects;
+  uint32_t brushKey = 0;  // the (fill) brush's value at the call; objects may go after it
+  uint32_t penColor = 0;
+  uint32_t penWidth = 0;
+  template <class T>
+  const T& As() const {
+    return *reinterpret_cast<const T*>(op.data());
+  }
+};
+
+template <class Record>
+std::vector<uint8_t> Bytes(RecordType type, Record fixed, const std::vector<uint8_t>& tail = {}) {
+  fixed.head = DrawingRecordHead{rechead::kMagic, uint32_t(sizeof fixed + tail.size()), uint8_t(type), 0, 0};
+  std::vector<uint8_t> bytes(sizeof fixed);
+  std::memcpy(bytes.data(), &fixed, sizeof fixed);
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  return bytes;
+}
+
+template <class T>
+void Append(std::vector<uint8_t>* bytes, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  bytes->insert(bytes->end(), p, p + sizeof value);
+}
+
+// One closed square as a path record's batches (28.4 fixed point).
+std::vector<uint8_t> SquarePath() {
+  std::vector<uint8_t> bytes;
+  Append(&bytes, PathBatchHead{kPathBatchBeginSubpath | kPathBatchCloseFigure | kPathBatchLast, 4});
+  for (POINTL p : {POINTL{0, 0}, POINTL{160, 0}, POINTL{160, 160}, POINTL{0, 160}}) Append(&bytes, p);
+  return bytes;
+}
+
+class DrawingRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const chaintest::Priorities kAll = chaintest::Uniform(0, 1000, 0);
+    auto* member = new ChainMemberDouble("pdl", &kAll, &log);
+    member->onCall = [this](int operation, int, uint64_t argument) { Record(operation, argument); };
+    job.GetFeatureSets()->InsertAt(member, 1, -1);
+    job.BuildChainOrder();
+    surface = job.GetBitmapObject(-1);
+    surface->Reset(2000, 3000, 24, 1);
+  }
+
+  void Record(int operation, uint64_t argument) {
+    const void* op = reinterpret_cast<const void*>(argument);
+    Seen s{operation, {}, {}, {}};
+    auto keep = [&](const auto& record) {
+      s.op.assign(reinterpret_cast<const uint8_t*>(&record), reinterpret_cast<const uint8_t*>(&record) + sizeof record);
+    };
+    switch (operation) {
+      case kChainTextOut: {
+        const auto& r = *static_cast<const TextOutOp*>(op);
+        keep(r);
+        s.points.assign(r.positions, r.positions + r.glyphCount);
+        break;
+      }
+      case kChainPolyline: {
+        const auto& r = *static_cast<const PolylineOp*>(op);
+        keep(r);
+        s.points.assign(r.points, r.points + r.pointCount);
+        break;
+      }
+      case kChainFillRects: {
+        const auto& r = *static_cast<const FillRectsOp*>(op);
+        keep(r);
+        s.rects.assign(r.rects, r.rects + r.count);
+        break;
+      }
+      case kChainStretchBlt: keep(*static_cast<const StretchBltOp*>(op)); break;
+      case kChainBitBlt: keep(*static_cast<const BitBltOp*>(op)); break;
+      case kChainPaint: keep(*static_cast<const PaintOp*>(op)); break;
+      case kChainFillPath: {
+        const auto& r = *static_cast<const FillPathOp*>(op);
+        keep(r);
+        if (r.brush) s.brushKey = static_cast<CObjBrush*>(r.brush)->GetBrushValue();
+        break;
+      }
+      case kChainStrokePath: {
+        const auto& r = *static_cast<const StrokePathOp*>(op);
+        keep(r);
+        s.penColor = r.pen->GetColor();
+        s.penWidth = r.pen->GetWidth();
+        break;
+      }
+      case kChainStrokeAndFillPath: {
+        const auto& r = *static_cast<const StrokeAndFillPathOp*>(op);
+        keep(r);
+        if (r.fillBrush) s.brushKey = static_cast<CObjBrush*>(r.fillBrush)->GetBrushValue();
+        s.penColor = r.pen->GetColor();
+        s.penWidth = r.pen->GetWidth();
+        break;
+      }
+      default: return;
+    }
+    seen.push_back(std::move(s));
+  }
+
+  void Draw(std::vector<uint8_t> record) { DrawingRecordsProbe::Draw(driver, &job, record); }
+
+  void SetTransform(uint32_t flags, float scale, int32_t dx, int32_t dy) {
+    PageTransform* t = job.GetPageState();
+    t->flags = flags;
+    t->scale = scale;
+    t->offsetX = dx;
+    t->offsetY = dy;
+  }
+
+  // A font in the job's font list, when the job's lookups find it; null otherwise.
+  CObjFont* AddFont(uint32_t id) {
+    auto* font = new CObjFont(&printerData);
+    font->GetFontInfo()->fontId = id;
+    job.GetFontList()->InsertAt(font, 1, -1);
+    return job.FindFont(id) == font ? font : nullptr;
+  }
+
+  JobIdentity identity{};
+  TestPrinterData printerData;
+  CPrintJob job{&identity, 2, &printerData};
+  CUserDriver driver;
+  CObjBitmap* surface = nullptr;
+  ChainLog log;
+  std::vector<Seen> seen;
+};
+
+LineToRecord Line(POINTL a, POINTL b, uint32_t brush = 0x0000FF) {
+  LineToRecord r{};
+  r.bounds = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+  r.targetId = kSurfaceDevice;
+  r.brush = brush;
+  r.x1 = a.x;
+  r.y1 = a.y;
+  r.x2 = b.x;
+  r.y2 = b.y;
+  r.mix = 0x0D0D;
+  return r;
+}
+
+TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
+  PaintRecord paint{};
+  paint.bounds = {10, 20, 30, 40};
+  paint.targetId = kSurfaceDevice;
+  paint.brush = 0x00FF00;
+  paint.mix = 0x0D0D;
+
+  FillPathRecord fill{};
+  fill.bounds = {0, 0, 11, 11};
+  fill.targetId = kSurfaceDevice;
+  fill.brush = 0x112233;
+  fill.curveCount = 4;
+  fill.fillMode = kFillModeBase | kFillModeWinding;
+  fill.mix = 0x0D0D;
+
+  StrokePathRecord stroke{};
+  stroke.bounds = {0, 0, 11, 11};
+  stroke.targetId = kSurfaceDevice;
+  stroke.brush = 0x445566;
+  stroke.curveCount = 4;
+  stroke.width = 3.0f;
+  stroke.widthScale = 1.0f;
+  stroke.miterLimit = 10.0f;
+  stroke.fillMode = kStrokeFillMode;
+  stroke.mix = 0x0D0D;
+
+  StrokeAndFillPathRecord both{};
+  both.bounds = {0, 0, 11, 11};
+  both.targetId = kSurfaceDevice;
+  both.strokeBrush = 0x010203;
+  both.fillBrush = 0x040506;
+  both.curveCount = 4;
+  both.width = 2.0f;
+  both.widthScale = 1.0f;
+  both.fillMode = kFillModeBase | kFillModeAlternate;
+  both.mix = 0x0D0D;
+
+  BitBltRecord blit{};
+  blit.bounds = {5, 5, 15, 25};
+  blit.targetId = kSurfaceDevice;
+  blit.brush = 0x0000FF;
+  blit.targetRect = {5, 5, 15, 25};
+  blit.rop4 = 0xF0F0;  // PATCOPY
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> record;
+    int operation;
+    std::function<void(const Seen&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"paint", Bytes(RecordType::Paint, paint), kChainPaint,
+       [&](const Seen& s) {
+         const auto& op = s.As<PaintOp>();
+         EXPECT_EQ(op.target, surface);
+         ASSERT_NE(op.brush, nullptr);
+         EXPECT_EQ(static_cast<CObjBrush*>(op.brush)->GetBrushValue(), 0x00FF00u);
+         EXPECT_EQ(op.foregroundMix, 0x0Du);
+         EXPECT_EQ(op.backgroundMix, 0x0Du);
+         EXPECT_EQ(op.bounds.right, 30);
+       }},
+      {"line", Bytes(RecordType::LineTo, Line({1, 2}, {50, 2})), kChainPolyline,
+       [&](const Seen& s) {
+         const auto& op = s.As<PolylineOp>();
+         EXPECT_EQ(op.target, surface);
+         ASSERT_NE(op.brush, nullptr);
+         EXPECT_EQ(static_cast<CObjBrush*>(op.brush)->GetBrushValue(), 0x0000FFu);
+         EXPECT_EQ(op.mix, 0x0D0Du);
+         ASSERT_EQ(s.points.size(), 2u);
+         EXPECT_EQ(s.points[1].x, 50);
+       }},
+      {"fill path", Bytes(RecordType::FillPath, fill, SquarePath()), kChainFillPath,
+       [&](const Seen& s) {
+         const auto& op = s.As<FillPathOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_EQ(op.path, driver.GetLinePath());
+         EXPECT_NE(op.brush, nullptr);
+         EXPECT_EQ(s.brushKey, 0x112233u);
+         EXPECT_EQ(op.fillMode, kFillModeBase | kFillModeWinding);
+       }},
+      {"stroke path", Bytes(RecordType::StrokePath, stroke, SquarePath()), kChainStrokePath,
+       [&](const Seen& s) {
+         const auto& op = s.As<StrokePathOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_EQ(op.path, static_cast<CApiObjPath*>(job.GetScratchPath()));
+         EXPECT_EQ(op.pen, static_cast<CApiObjPen*>(job.GetScratchPen()));
+         EXPECT_EQ(s.penColor, 0x445566u);
+         EXPECT_EQ(s.penWidth, 3u);
+         EXPECT_EQ(op.miterLimit, 10.0f);
+         EXPECT_EQ(op.pathFlags, kStrokeFillMode);
+       }},
+      {"stroke and fill path", Bytes(RecordType::StrokeAndFillPath, both, SquarePath()), kChainStrokeAndFillPath,
+       [&](const Seen& s) {
+         const auto& op = s.As<StrokeAndFillPathOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_NE(op.fillBrush, nullptr);
+         EXPECT_EQ(s.brushKey, 0x040506u);
+         EXPECT_EQ(s.penColor, 0x010203u);
+         EXPECT_EQ(s.penWidth, 2u);
+         EXPECT_EQ(op.fillMode, kFillModeBase | kFillModeAlternate);
+       }},
+      {"bit blit", Bytes(RecordType::BitBlt, blit), kChainBitBlt,
+       [&](const Seen& s) {
+         const auto& op = s.As<BitBltOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_EQ(op.source, nullptr);
+         ASSERT_NE(op.brush, nullptr);
+         EXPECT_EQ(op.foregroundRop, 0xF00021u);
+         EXPECT_EQ(op.backgroundRop, 0xF00021u);
+         EXPECT_EQ(op.targetWidth, 10);
+         EXPECT_EQ(op.targetHeight, 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    Draw(c.record);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].operation, c.operation);
+    c.check(seen[0]);
+  }
+}
+
+TEST_F(DrawingRecordsTest, TextRunSendsTextThenItsExtraRectanglesAndNothingWithoutFont) {
+  if (!AddFont(7)) GTEST_SKIP() << "the job's font lookup is not available";
+  std::vector<uint8_t> tail;
+  for (char16_t c : u"ab") Append(&tail, c);
+  tail.resize(tail.size() - 2);  // two characters, no terminator
+  TextOutRecord text{};
+  text.bounds = {0, 0, 40, 20};
+  text.surfaceId = kSurfaceDevice;
+  text.fontId = 7;
+  text.glyphCount = 2;
+  text.foregroundBrush = 0x000000;
+  text.opaqueBrush = kBrushNone;
+  text.mix = 0x0D0D;
+  text.positionsOffset = uint32_t(sizeof text + tail.size());
+  Append(&tail, POINTL{1, 15});
+  Append(&tail, POINTL{11, 15});
+  text.extraOffset = uint32_t(sizeof text + tail.size());
+  text.extraCount = 2;
+  Append(&tail, RECTL{1, 17, 21, 18});
+  Append(&tail, RECTL{1, 9, 21, 10});
+
+  Draw(Bytes(RecordType::TextOut, text, tail));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].operation, kChainTextOut);
+  EXPECT_EQ(seen[0].As<TextOutOp>().textMode, kTextModeRecordRun);
+  EXPECT_EQ(seen[0].points[1].x, 11);
+  EXPECT_EQ(seen[1].operation, kChainFillRects);
+  EXPECT_EQ(seen[1].As<FillRectsOp>().brush, seen[0].As<TextOutOp>().foregroundBrush);
+  ASSERT_EQ(seen[1].rects.size(), 2u);
+  EXPECT_EQ(seen[1].rects[0].top, 17);
+
+  seen.clear();
+  text.fontId = 8;
+  Draw(Bytes(RecordType::TextOut, text, tail));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST(DrawingTransformTest, PointsAndRectanglesFollowScaleAndOffset) {
+  struct Case {
+    PageTransform t;
+    RECTL in;
+    RECTL out;
+  };
+  const std::vector<Case> cases = {
+      // Scale: near() rounds halves away from zero.
+      {{kPageTransformScale, 0.5f, {}, 0, 0, {}}, {11, -3, 31, 5}, {6, -2, 16, 3}},
+      // Offset alone: the scale factor does not apply.
+      {{kPageTransformOffset, 0.25f, {}, 100, -7, {}}, {1, 2, 3, 4}, {101, -5, 103, -3}},
+      // Scale then offset.
+      {{kPageTransformScale | kPageTransformOffset, 2.0f, {}, 10, 20, {}}, {1, 2, 3, 4}, {12, 24, 16, 28}},
+      // A side that collapses keeps one pixel in its former direction.
+      {{kPageTransformScale, 0.25f, {}, 0, 0, {}}, {8, 8, 9, 10}, {2, 2, 3, 3}},
+      {{kPageTransformScale, 0.25f, {}, 0, 0, {}}, {9, 10, 8, 8}, {2, 3, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    RECTL r = c.in;
+    CUserDriver::TransformRects(&r, 1, &c.t, true, 1.0f);
+    EXPECT_EQ(r.left, c.out.left);
+    EXPECT_EQ(r.top, c.out.top);
+    EXPECT_EQ(r.right, c.out.right);
+    EXPECT_EQ(r.bottom, c.out.bottom);
+  }
+}
+
+TEST_F(DrawingRecordsTest, QuarterTurnFollowsTheOrientation) {
+  for (auto [orientation, expected] : {std::pair{2, POINTL{20, -100}}, std::pair{1, POINTL{-20, 100}}}) {
+    SCOPED_TRACE(orientation);
+    printerData.devmode.dmOrientation = short(orientation);
+    SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);
+    seen.clear();
+    Draw(Bytes(RecordType::LineTo, Line({100, 20}, {100, 20})));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].points[0].x, expected.x);
+    EXPECT_EQ(seen[0].points[0].y, expected.y);
+    const RECTL& b = seen[0].As<PolylineOp>().bounds;
+    EXPECT_LT(b.left, b.right);
+    EXPECT_LT(b.top, b.bottom);
+  }
+}
+
+TEST_F(DrawingRecordsTest, QuarterTurnThenScaleAndOffsetOfALine) {
+  printerData.devmode.dmOrientation = 2;
+  SetTransform(kPageTransformQuarterTurn | kPageTransformScale | kPageTransformOffset, 0.5f, 1000, 2000);
+  Draw(Bytes(RecordType::LineTo, Line({100, 20}, {101, 20})));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].points[0].x, 1010);  // (20, -100) x 0.5 + offsets
+  EXPECT_EQ(seen[0].points[0].y, 1950);
+}
+
+TEST_F(DrawingRecordsTest, ScaledBitBltThatBecomesEmptyIsOnePixelOrDroppedForPatInvert) {
+  SetTransform(kPageTransformScale, 0.5f, 0, 0);
+  BitBltRecord blit{};
+  blit.bounds = {11, 10, 12, 30};
+  blit.targetId = kSurfaceDevice;
+  blit.brush = 0x0000FF;
+  blit.targetRect = {11, 10, 12, 30};
+  for (auto [rop4, drawn] : {std::pair{0xF0F0u, true}, std::pair{0x5A5Au, false}}) {
+    SCOPED_TRACE(rop4);
+    seen.clear();
+    blit.rop4 = rop4;
+    Draw(Bytes(RecordType::BitBlt, blit));
+    if (!drawn) {
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    const auto& op = seen[0].As<BitBltOp>();
+    EXPECT_EQ(op.targetX, 6);  // near(5.5)
+    EXPECT_EQ(op.targetWidth, 1);
+    EXPECT_EQ(op.targetHeight, 10);
+  }
+}
+
+TEST_F(DrawingRecordsTest, BandedPageKeepsEntriesAndReplaysThemMoved) {
+  job.SetOverrideSurface(surface);
+  job.BeginPageBuffer();
+  ASSERT_NE(job.GetPageBuffer(), nullptr);
+  Draw(Bytes(RecordType::LineTo, Line({5, 100}, {50, 100})));
+  Draw(Bytes(RecordType::LineTo, Line({5, 900}, {50, 900})));
+  EXPECT_TRUE(seen.empty());
+
+  // The record buffer is reused after the handler returns.
+  job.ReplayPageBuffer(0, 499, 0, kPageBufferPolyline);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].points[0].y, 100);
+  seen.clear();
+  job.ReplayPageBuffer(500, 999, 500, kPageBufferPolyline);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].points[0].y, 400);
+}
+
+TEST_F(DrawingRecordsTest, BandedTextKeepsItsUnderlineForEachBand) {
+  if (!AddFont(7)) GTEST_SKIP() << "the job's font lookup is not available";
+  job.SetOverrideSurface(surface);
+  job.BeginPageBuffer();
+  std::vector<uint8_t> tail;
+  Append(&tail, char16_t{'a'});
+  Append(&tail, char16_t{0});  // padding to 4 bytes
+  TextOutRecord text{};
+  text.bounds = {0, 590, 20, 610};
+  text.surfaceId = kSurfaceDevice;
+  text.fontId = 7;
+  text.glyphCount = 1;
+  text.opaqueBrush = kBrushNone;
+  text.positionsOffset = uint32_t(sizeof text + tail.size());
+  Append(&tail, POINTL{0, 605});
+  text.extraOffset = uint32_t(sizeof text + tail.size());
+  text.extraCount = 1;
+  Append(&tail, RECTL{0, 607, 20, 608});
+  std::vector<uint8_t> record = Bytes(RecordType::TextOut, text, tail);
+  Draw(record);
+  std::fill(record.begin(), record.end(), uint8_t{0xEE});  // the buffer is reused
+  job.ReplayPageBuffer(500, 999, 500, kPageBufferTextOut | kPageBufferFillRects);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].points[0].y, 105);
+  ASSERT_EQ(seen[1].rects.size(), 1u);
+  EXPECT_EQ(seen[1].rects[0].top, 107);
+}
+
+TEST(ShrinkBitmap24Test, EachDestinationPixelIsTheMeanOfItsBlock) {
+  const int sw = 400, sh = 400, dw = 100, dh = 100;
+  const size_t sourceStride = sw * 3, destStride = dw * 3;
+  std::vector<uint8_t> source(sourceStride * sh);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x)
+      for (int c = 0; c < 3; ++c) source[y * sourceStride + x * 3 + c] = uint8_t((x * 7 + y * 13 + c * 50) % 256);
+  std::vector<uint8_t> dest(destStride * dh, 0xAB);
+  ASSERT_EQ(CUserDriver::ShrinkBitmap24({source.data(), sw, sh}, {dest.data(), dw, dh}, 24), 0);
+  for (int y = 0; y < dh; ++y)
+    for (int x = 0; x < dw; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int j = 0; j < 4; ++j)
+          for (int i = 0; i < 4; ++i) sum += source[(y * 4 + j) * sourceStride + (x * 4 + i) * 3 + c];
+        ASSERT_EQ(dest[y * destStride + x * 3 + c], sum / 16) << x << "," << y << "," << c;
+      }
+}
+
+TEST(ShrinkBitmap24Test, PaddedRowsAndUnevenRatios) {
+  // 5 x 3 into 2 x 2: rows of 15 and 6 bytes are padded to 16 and 8; a flat image stays flat.
+  std::vector<uint8_t> source(16 * 3, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 15; ++i) source[y * 16 + i] = 90;
+  std::vector<uint8_t> dest(8 * 2, 0xAB);
+  ASSERT_EQ(CUserDriver::ShrinkBitmap24({source.data(), 5, 3}, {dest.data(), 2, 2}, 24), 0);
+  for (int y = 0; y < 2; ++y)
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(dest[y * 8 + i], 90, 1) << y << "," << i;
+}
+
+TEST(ShrinkBitmap24Test, RefusesWhatItCannotReduce) {
+  std::vector<uint8_t> a(64 * 64 * 4), b(64 * 64 * 4);
+  struct Case {
+    int dw, dh;
+    uint32_t bits;
+  };
+  for (Case c : {Case{8, 8, 32}, Case{8, 8, 8}, Case{16, 8, 24}, Case{8, 16, 24}, Case{0, 8, 24}}) {
+    EXPECT_EQ(CUserDriver::ShrinkBitmap24({a.data(), 16, 16}, {b.data(), c.dw, c.dh}, c.bits), -1)
+        << c.dw << "x" << c.dh << " " << c.bits;
+  }
+}
+
+}  // namespace
