@@ -4,6 +4,8 @@
 // reduction of stretched images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "job/ObjPen.h"
 #include "job/PrintJob.h"
 #include "printerdata/PrinterData.h"
+#include "umcore/ApiRenderFilter.h"
 #include "userdriver/UserDriver.h"
 
 // Reaches the handlers' drawing step directly, as a complete record arrives there.
@@ -54,16 +57,39 @@ class TestPrinterData : public CPrinterData {
   DEVMODEW devmode{};
 };
 
+// A job whose render filter is the stand-in module's, loaded as the job loads it.
+class FilterJob : public CPrintJob {
+ public:
+  FilterJob(const JobIdentity* identity, CApiPrinterData* data) : CPrintJob(identity, 2, data) {
+    m_module = LoadLibraryA(ZO_STANDIN_DIR "/VZRFQX64.dll");
+    auto getClass = m_module ? reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(m_module, "GetClass"))
+                             : nullptr;
+    m_filter = getClass ? static_cast<CApiRenderFilter*>(getClass("CRndrF", 14)) : nullptr;
+  }
+  ~FilterJob() override {
+    EmptyPools();
+    delete m_filter;
+    if (m_module) FreeLibrary(m_module);
+  }
+  CApiRenderFilter* GetRenderFilter() override { return m_filter; }
+
+ private:
+  HMODULE m_module = nullptr;
+  CApiRenderFilter* m_filter = nullptr;
+};
+
 // What a chain member saw of one operation: the operation and a copy of its record and the
 // arrays it pointed to at the time of the call.
 struct Seen {
-  int operation;
+  int operation = 0;
   std::vector<uint8_t> op;
   std::vector<POINTL> points;
   std::vector<RECTL> rects;
   uint32_t brushKey = 0;  // the (fill) brush's value at the call; objects may go after it
   uint32_t penColor = 0;
   uint32_t penWidth = 0;
+  BITMAPINFOHEADER source{};  // a stretch blit's source at the call, with its pixels
+  std::vector<uint8_t> sourceBits;
   template <class T>
   const T& As() const {
     return *reinterpret_cast<const T*>(op.data());
@@ -107,7 +133,8 @@ class DrawingRecordsTest : public ::testing::Test {
 
   void Record(int operation, uint64_t argument) {
     const void* op = reinterpret_cast<const void*>(argument);
-    Seen s{operation, {}, {}, {}};
+    Seen s;
+    s.operation = operation;
     auto keep = [&](const auto& record) {
       s.op.assign(reinterpret_cast<const uint8_t*>(&record), reinterpret_cast<const uint8_t*>(&record) + sizeof record);
     };
@@ -130,7 +157,15 @@ class DrawingRecordsTest : public ::testing::Test {
         s.rects.assign(r.rects, r.rects + r.count);
         break;
       }
-      case kChainStretchBlt: keep(*static_cast<const StretchBltOp*>(op)); break;
+      case kChainStretchBlt: {
+        const auto& r = *static_cast<const StretchBltOp*>(op);
+        keep(r);
+        if (r.source && r.source->GetBits()) {
+          s.source = *r.source->GetInfoHeader();
+          s.sourceBits.assign(r.source->GetBits(), r.source->GetBits() + r.source->GetStride() * std::abs(s.source.biHeight));
+        }
+        break;
+      }
       case kChainBitBlt: keep(*static_cast<const BitBltOp*>(op)); break;
       case kChainPaint: keep(*static_cast<const PaintOp*>(op)); break;
       case kChainFillPath: {
@@ -179,7 +214,7 @@ class DrawingRecordsTest : public ::testing::Test {
 
   JobIdentity identity{};
   TestPrinterData printerData;
-  CPrintJob job{&identity, 2, &printerData};
+  FilterJob job{&identity, &printerData};
   CUserDriver driver;
   CObjBitmap* surface = nullptr;
   ChainLog log;
@@ -479,6 +514,84 @@ TEST_F(DrawingRecordsTest, BandedTextKeepsItsUnderlineForEachBand) {
   EXPECT_EQ(seen[0].points[0].y, 105);
   ASSERT_EQ(seen[1].rects.size(), 1u);
   EXPECT_EQ(seen[1].rects[0].top, 107);
+}
+
+// A bottom-up 24-bit bitmap whose pixel (x, y) is {x, y, 7}.
+void FillGradient(CApiObjBitmap* bitmap, int width, int height) {
+  bitmap->Reset(uint32_t(width), uint32_t(height), 24, 1);
+  bitmap->CreateDib(nullptr);
+  ASSERT_NE(bitmap->GetBits(), nullptr);
+  const uint32_t stride = bitmap->GetStride();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = bitmap->GetBits() + size_t(height - 1 - y) * stride + size_t(x) * 3;
+      p[0] = uint8_t(x);
+      p[1] = uint8_t(y);
+      p[2] = 7;
+    }
+}
+
+// Pixel (x, y) of a bottom-up 24-bit image.
+const uint8_t* PixelAt(const std::vector<uint8_t>& bits, const BITMAPINFOHEADER& h, int x, int y) {
+  const size_t stride = ((size_t(h.biWidth) * 3 + 3) / 4) * 4;
+  return bits.data() + size_t(h.biHeight - 1 - y) * stride + size_t(x) * 3;
+}
+
+TEST_F(DrawingRecordsTest, PartOfASourceIsSentAsA24BitCopyOfThatPart) {
+  ASSERT_NE(job.GetRenderFilter(), nullptr);
+  CObjBitmap source;
+  FillGradient(&source, 100, 100);
+  StretchBltOp op{};
+  op.source = &source;
+  op.target = surface;
+  op.sourceX = 10;
+  op.sourceY = 10;
+  op.sourceWidth = 50;
+  op.sourceHeight = 50;
+  op.targetWidth = 200;
+  op.targetHeight = 200;
+  op.foregroundRop = op.backgroundRop = 0xCC0020;
+  driver.CropAndStretch(&job, &op);
+  ASSERT_EQ(seen.size(), 1u);
+  const auto& sent = seen[0].As<StretchBltOp>();
+  EXPECT_EQ(sent.sourceX, 0);
+  EXPECT_EQ(sent.sourceY, 0);
+  EXPECT_EQ(sent.sourceWidth, 50);
+  EXPECT_EQ(sent.targetWidth, 200);
+  EXPECT_EQ(seen[0].source.biWidth, 50);
+  EXPECT_EQ(seen[0].source.biHeight, 50);
+  EXPECT_EQ(seen[0].source.biBitCount, 24);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{49, 0}, std::pair{0, 49}, std::pair{23, 31}}) {
+    const uint8_t* p = PixelAt(seen[0].sourceBits, seen[0].source, x, y);
+    EXPECT_EQ(p[0], 10 + x);
+    EXPECT_EQ(p[1], 10 + y);
+  }
+}
+
+TEST_F(DrawingRecordsTest, ShrunkStretchBltLeavesItsSourceForLaterRecords) {
+  CObjBitmap* source = job.GetBitmapObject(3);
+  source->SetOwner(&job, 3);
+  if (job.FindBitmap(3) != source) GTEST_SKIP() << "the job's bitmap lookup is not available";
+  FillGradient(source, 40, 40);
+  const std::vector<uint8_t> before(source->GetBits(), source->GetBits() + source->GetStride() * 40);
+  StretchBltRecord blit{};
+  blit.bounds = {0, 0, 10, 10};
+  blit.targetId = kSurfaceDevice;
+  blit.sourceId = 3;
+  blit.sourceRect = {0, 0, 40, 40};
+  blit.targetRect = {0, 0, 10, 10};
+  blit.stretchMode = 4;
+  for (int i = 0; i < 2; ++i) Draw(Bytes(RecordType::StretchBlt, blit));
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.As<StretchBltOp>().sourceWidth, 10);
+    EXPECT_EQ(s.source.biWidth, 10);
+    // Block (1, 2) of 4 x 4 source pixels: x 4-7, y 8-11.
+    EXPECT_EQ(PixelAt(s.sourceBits, s.source, 1, 2)[0], (4 + 5 + 6 + 7) / 4);
+    EXPECT_EQ(PixelAt(s.sourceBits, s.source, 1, 2)[1], (8 + 9 + 10 + 11) / 4);
+  }
+  EXPECT_EQ(source->GetInfoHeader()->biWidth, 40);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), source->GetBits()));
 }
 
 TEST(ShrinkBitmap24Test, EachDestinationPixelIsTheMeanOfItsBlock) {
