@@ -96,9 +96,10 @@ struct Seen {
   }
 };
 
+// A record of the fixed part (its head flags kept) and the variable part.
 template <class Record>
 std::vector<uint8_t> Bytes(RecordType type, Record fixed, const std::vector<uint8_t>& tail = {}) {
-  fixed.head = DrawingRecordHead{rechead::kMagic, uint32_t(sizeof fixed + tail.size()), uint8_t(type), 0, 0};
+  fixed.head = DrawingRecordHead{rechead::kMagic, uint32_t(sizeof fixed + tail.size()), uint8_t(type), fixed.head.flags, 0};
   std::vector<uint8_t> bytes(sizeof fixed);
   std::memcpy(bytes.data(), &fixed, sizeof fixed);
   bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -592,6 +593,79 @@ TEST_F(DrawingRecordsTest, ShrunkStretchBltLeavesItsSourceForLaterRecords) {
   }
   EXPECT_EQ(source->GetInfoHeader()->biWidth, 40);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), source->GetBits()));
+}
+
+TEST_F(DrawingRecordsTest, QuarterTurnedStretchBltSendsTheTurnedPartOfItsSource) {
+  CObjBitmap* source = job.GetBitmapObject(3);
+  source->SetOwner(&job, 3);
+  if (job.FindBitmap(3) != source) GTEST_SKIP() << "the job's bitmap lookup is not available";
+  FillGradient(source, 8, 6);
+  printerData.devmode.dmOrientation = 2;
+  SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);
+  StretchBltRecord blit{};
+  blit.bounds = {0, 0, 40, 40};
+  blit.targetId = kSurfaceDevice;
+  blit.sourceId = 3;
+  blit.sourceRect = {2, 1, 7, 4};  // 5 x 3 at (2, 1)
+  blit.targetRect = {0, 0, 40, 40};
+  blit.stretchMode = 3;
+  blit.head.flags = kBlitSourceNotKept;
+  Draw(Bytes(RecordType::StretchBlt, blit));
+  ASSERT_EQ(seen.size(), 1u);
+  // Landscape turns (x, y) into (y, -x): the part is 3 wide and 5 high, and its top-left pixel
+  // is the part's top-right one.
+  EXPECT_EQ(seen[0].source.biWidth, 3);
+  EXPECT_EQ(seen[0].source.biHeight, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x) {
+      const uint8_t* p = PixelAt(seen[0].sourceBits, seen[0].source, x, y);
+      EXPECT_EQ(p[0], 6 - y) << x << "," << y;
+      EXPECT_EQ(p[1], 1 + x) << x << "," << y;
+    }
+  const auto& op = seen[0].As<StretchBltOp>();
+  EXPECT_EQ(op.targetX, 0);
+  EXPECT_EQ(op.targetY, -40);
+  EXPECT_EQ(op.targetHeight, 40);
+  // The one-shot source is gone from the job's bitmaps.
+  EXPECT_EQ(job.FindBitmap(3), nullptr);
+}
+
+TEST_F(DrawingRecordsTest, MonochromeCadOutputDrawsLinesAndFillsBlack) {
+  WriteField(&printerData.settings, SETTINGS_FIELD(ColorMode), uint16_t{2});
+  WriteField(&printerData.settings, SETTINGS_FIELD(ImageFlags), uint16_t{0x400});
+  FillPathRecord fill{};
+  fill.bounds = {0, 0, 11, 11};
+  fill.targetId = kSurfaceDevice;
+  fill.curveCount = 4;
+  fill.fillMode = kFillModeBase | kFillModeWinding;
+  StrokeAndFillPathRecord both{};
+  both.bounds = {0, 0, 11, 11};
+  both.targetId = kSurfaceDevice;
+  both.curveCount = 4;
+  both.width = 1.0f;
+  both.widthScale = 1.0f;
+  both.fillMode = kFillModeBase | kFillModeWinding;
+  struct Case {
+    const char* name;
+    uint32_t key;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{"colour", 0x3366CC, 0}, Case{"white", 0xFFFFFF, 0xFFFFFF}}) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    Draw(Bytes(RecordType::LineTo, Line({1, 1}, {9, 1}, c.key)));
+    fill.brush = c.key;
+    Draw(Bytes(RecordType::FillPath, fill, SquarePath()));
+    both.strokeBrush = c.key;
+    both.fillBrush = c.key;
+    Draw(Bytes(RecordType::StrokeAndFillPath, both, SquarePath()));
+    ASSERT_EQ(seen.size(), 3u);
+    // A line is black whatever its colour; fills keep white.
+    EXPECT_EQ(static_cast<CObjBrush*>(seen[0].As<PolylineOp>().brush)->GetBrushValue(), 0u);
+    EXPECT_EQ(seen[1].brushKey, c.expected);
+    EXPECT_EQ(seen[2].penColor, 0u);
+    EXPECT_EQ(seen[2].brushKey, c.expected);
+  }
 }
 
 TEST(ShrinkBitmap24Test, EachDestinationPixelIsTheMeanOfItsBlock) {

@@ -166,21 +166,18 @@ void CUserDriver::DrawStretchBlt(CPrintJob* job, uint8_t* record, bool withRop) 
 
   if (place.quarterTurn) {
     Turn(&op, &bounds, place.orientation);
+    // The whole bitmap is turned (its rows are read with its own width) and the source
+    // rectangle is turned with it; for a rectangle covering the bitmap that is the exchange
+    // of width and height.
     if (op.source && !IsJpeg(op.source)) {
       const int32_t sw = Width(op.source), sh = Height(op.source);
-      const uint32_t w = withRop ? uint32_t(sw) : uint32_t(op.sourceWidth);
-      const uint32_t h = withRop ? uint32_t(sh) : uint32_t(op.sourceHeight);
-      if (CApiObjBitmap* turned = TurnedCopy(job, &temps, op.source, w, h, place.orientation)) {
+      if (CApiObjBitmap* turned = TurnedCopy(job, &temps, op.source, uint32_t(sw), uint32_t(sh), place.orientation)) {
         op.source = turned;
-        if (withRop) {
-          const RECTL s = rec->sourceRect;
-          op.sourceWidth = s.bottom - s.top;
-          op.sourceHeight = s.right - s.left;
-          op.sourceX = place.orientation == kLandscape ? s.top : sh - s.bottom;
-          op.sourceY = place.orientation == kLandscape ? sw - s.right : s.left;
-        } else {
-          std::swap(op.sourceWidth, op.sourceHeight);
-        }
+        const RECTL s = rec->sourceRect;
+        op.sourceWidth = s.bottom - s.top;
+        op.sourceHeight = s.right - s.left;
+        op.sourceX = place.orientation == kLandscape ? s.top : sh - s.bottom;
+        op.sourceY = place.orientation == kLandscape ? sw - s.right : s.left;
       }
     }
   }
