@@ -2,17 +2,9 @@
 #include "userdriver/UserDriver.h"
 
 uint32_t CUserDriver::OnDocumentRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnBitmapRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnBitmapBitsRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
 uint32_t CUserDriver::OnFontRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
 uint32_t CUserDriver::OnClipRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
 uint32_t CUserDriver::OnBrushRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnColorTableRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnEscapeRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnFontFileRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-uint32_t CUserDriver::OnPropertyRecord(CPrintJob*, uint8_t*, uint32_t, bool) { return 0; }
-CObjBitmap* CUserDriver::RealizeBitmap(CPrintJob*, const uint8_t*) { return nullptr; }
 CObjFont* CUserDriver::RealizeFont(CPrintJob*, const uint8_t*) { return nullptr; }
 CObjRegion* CUserDriver::RealizeClip(CPrintJob*, const uint8_t*) { return nullptr; }
 CObjBrush* CUserDriver::RealizeBrush(CPrintJob*, const uint8_t*) { return nullptr; }
-bool CUserDriver::RealizeColorTable(CPrintJob*, const uint8_t*) { return false; }
