@@ -22,24 +22,6 @@
 #include "umcore/ApiRenderFilter.h"
 #include "userdriver/UserDriver.h"
 
-// Reaches the handlers' drawing step directly, as a complete record arrives there.
-struct DrawingRecordsProbe {
-  static void Draw(CUserDriver& d, CPrintJob* job, std::vector<uint8_t>& r) {
-    switch (static_cast<RecordType>(r[8])) {
-      case RecordType::TextOut: d.DrawText(job, r.data()); break;
-      case RecordType::StretchBlt: d.DrawStretchBlt(job, r.data(), false); break;
-      case RecordType::StretchBltRop: d.DrawStretchBlt(job, r.data(), true); break;
-      case RecordType::BitBlt: d.DrawBitBlt(job, r.data()); break;
-      case RecordType::LineTo: d.DrawLineTo(job, r.data()); break;
-      case RecordType::FillPath: d.DrawFillPath(job, r.data()); break;
-      case RecordType::StrokePath: d.DrawStrokePath(job, r.data(), false); break;
-      case RecordType::StrokeAndFillPath: d.DrawStrokePath(job, r.data(), true); break;
-      case RecordType::Paint: d.DrawPaint(job, r.data()); break;
-      default: break;
-    }
-  }
-};
-
 namespace {
 
 using chaintest::ChainLog;
@@ -195,7 +177,12 @@ class DrawingRecordsTest : public ::testing::Test {
     seen.push_back(std::move(s));
   }
 
-  void Draw(std::vector<uint8_t> record) { DrawingRecordsProbe::Draw(driver, &job, record); }
+  // Hands a complete record to its handler as the dispatcher does; answers what it consumed.
+  uint32_t Draw(std::vector<uint8_t> record, bool skip = false) {
+    RecordHandler handler = CUserDriver::HandlerOf(record[8]);
+    EXPECT_NE(handler, nullptr);
+    return handler ? (driver.*handler)(&job, record.data(), uint32_t(record.size()), skip) : 0;
+  }
 
   void SetTransform(uint32_t flags, float scale, int32_t dx, int32_t dy) {
     PageTransform* t = job.GetPageState();
@@ -205,12 +192,17 @@ class DrawingRecordsTest : public ::testing::Test {
     t->offsetY = dy;
   }
 
-  // A font in the job's font list, when the job's lookups find it; null otherwise.
-  CObjFont* AddFont(uint32_t id) {
+  void AddFont(uint32_t id) {
     auto* font = new CObjFont(&printerData);
     font->GetFontInfo()->fontId = id;
     job.GetFontList()->InsertAt(font, 1, -1);
-    return job.FindFont(id) == font ? font : nullptr;
+  }
+
+  // A bitmap of the job's bitmap list, as a bitmap record leaves it.
+  CObjBitmap* AddBitmap(uint32_t id) {
+    CObjBitmap* bitmap = job.GetBitmapObject(int(id));
+    bitmap->SetOwner(&job, id);
+    return bitmap;
   }
 
   JobIdentity identity{};
@@ -359,7 +351,7 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
 }
 
 TEST_F(DrawingRecordsTest, TextRunSendsTextThenItsExtraRectanglesAndNothingWithoutFont) {
-  if (!AddFont(7)) GTEST_SKIP() << "the job's font lookup is not available";
+  AddFont(7);
   std::vector<uint8_t> tail;
   for (char16_t c : u"ab") Append(&tail, c);
   tail.resize(tail.size() - 2);  // two characters, no terminator
@@ -393,6 +385,17 @@ TEST_F(DrawingRecordsTest, TextRunSendsTextThenItsExtraRectanglesAndNothingWitho
   text.fontId = 8;
   Draw(Bytes(RecordType::TextOut, text, tail));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
+  const std::vector<uint8_t> line = Bytes(RecordType::LineTo, Line({1, 1}, {9, 1}));
+  EXPECT_EQ(Draw(line, true), line.size());
+  job.SetSkipOutput(true);
+  EXPECT_EQ(Draw(line), line.size());
+  EXPECT_TRUE(seen.empty());
+  job.SetSkipOutput(false);
+  EXPECT_EQ(Draw(line), line.size());
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(DrawingTransformTest, PointsAndRectanglesFollowScaleAndOffset) {
@@ -490,7 +493,7 @@ TEST_F(DrawingRecordsTest, BandedPageKeepsEntriesAndReplaysThemMoved) {
 }
 
 TEST_F(DrawingRecordsTest, BandedTextKeepsItsUnderlineForEachBand) {
-  if (!AddFont(7)) GTEST_SKIP() << "the job's font lookup is not available";
+  AddFont(7);
   job.SetOverrideSurface(surface);
   job.BeginPageBuffer();
   std::vector<uint8_t> tail;
@@ -570,9 +573,7 @@ TEST_F(DrawingRecordsTest, PartOfASourceIsSentAsA24BitCopyOfThatPart) {
 }
 
 TEST_F(DrawingRecordsTest, ShrunkStretchBltLeavesItsSourceForLaterRecords) {
-  CObjBitmap* source = job.GetBitmapObject(3);
-  source->SetOwner(&job, 3);
-  if (job.FindBitmap(3) != source) GTEST_SKIP() << "the job's bitmap lookup is not available";
+  CObjBitmap* source = AddBitmap(3);
   FillGradient(source, 40, 40);
   const std::vector<uint8_t> before(source->GetBits(), source->GetBits() + source->GetStride() * 40);
   StretchBltRecord blit{};
@@ -596,9 +597,7 @@ TEST_F(DrawingRecordsTest, ShrunkStretchBltLeavesItsSourceForLaterRecords) {
 }
 
 TEST_F(DrawingRecordsTest, QuarterTurnedStretchBltSendsTheTurnedPartOfItsSource) {
-  CObjBitmap* source = job.GetBitmapObject(3);
-  source->SetOwner(&job, 3);
-  if (job.FindBitmap(3) != source) GTEST_SKIP() << "the job's bitmap lookup is not available";
+  CObjBitmap* source = AddBitmap(3);
   FillGradient(source, 8, 6);
   printerData.devmode.dmOrientation = 2;
   SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);

@@ -174,7 +174,6 @@ class CUserDriver : public CApiUserDriver {
   void RemoveJob(CPrintJob* job);  // removes the entry (freed) and the job (deleted)
 
   // Drawing records, complete and to be drawn (DrawingRecords*.cpp).
-  friend struct DrawingRecordsProbe;
   void DrawText(CPrintJob* job, uint8_t* record);
   void DrawStretchBlt(CPrintJob* job, uint8_t* record, bool withRop);
   void DrawBitBlt(CPrintJob* job, uint8_t* record);
