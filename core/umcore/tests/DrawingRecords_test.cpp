@@ -18,6 +18,7 @@
 #include "job/ObjFont.h"
 #include "job/ObjPen.h"
 #include "job/PrintJob.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 #include "userdriver/UserDriver.h"
@@ -35,8 +36,20 @@ class TestPrinterData : public CPrinterData {
   }
   DriverSettingsRecord* GetDriverSettings() override { return &settings; }
   DEVMODEW* GetDevMode() override { return &devmode; }
+  ModelRecord* GetModelInfo() override { return hasModel ? reinterpret_cast<ModelRecord*>(model) : nullptr; }
+  // A colour model of the given model code.
+  void UseModel(uint32_t code) {
+    hasModel = true;
+    auto* head = reinterpret_cast<ModelCapabilityRecord*>(model);
+    head->wCategory = modelrec::kCatModel;
+    head->dwLength = sizeof model;
+    WriteField(model, modelrec::Model::FlagsA, modelrec::ModelBit::ColourDevice);
+    WriteField(model, modelrec::Model::CodeWord, code << 7);
+  }
   DriverSettingsRecord settings{};
   DEVMODEW devmode{};
+  bool hasModel = false;
+  alignas(8) uint8_t model[256]{};
 };
 
 // A job whose render filter is the stand-in module's, loaded as the job loads it.
@@ -227,7 +240,40 @@ LineToRecord Line(POINTL a, POINTL b, uint32_t brush = 0x0000FF) {
   return r;
 }
 
+// A one-character run in font 7 at (1, 15) with one underline rectangle.
+std::vector<uint8_t> TextRun(RECTL bounds, POINTL at, RECTL underline, uint32_t foreground = 0x0000FF) {
+  std::vector<uint8_t> tail;
+  tail.push_back('a');
+  tail.resize(4);  // one character and padding
+  TextOutRecord text{};
+  text.bounds = bounds;
+  text.surfaceId = kSurfaceDevice;
+  text.fontId = 7;
+  text.glyphCount = 1;
+  text.foregroundBrush = foreground;
+  text.opaqueBrush = kBrushNone;
+  text.mix = 0x0D0D;
+  text.positionsOffset = uint32_t(sizeof text + tail.size());
+  Append(&tail, at);
+  text.extraOffset = uint32_t(sizeof text + tail.size());
+  text.extraCount = 1;
+  Append(&tail, underline);
+  return Bytes(RecordType::TextOut, text, tail);
+}
+
 TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
+  AddFont(7);
+  CObjBitmap* source = AddBitmap(3);
+  source->Reset(16, 16, 24, 1);
+  source->CreateDib(nullptr);
+  StretchBltRecord stretch{};
+  stretch.bounds = {0, 0, 32, 32};
+  stretch.targetId = kSurfaceDevice;
+  stretch.sourceId = 3;
+  stretch.sourceRect = {0, 0, 16, 16};
+  stretch.targetRect = {0, 0, 32, 32};
+  stretch.stretchMode = 3;
+
   PaintRecord paint{};
   paint.bounds = {10, 20, 30, 40};
   paint.targetId = kSurfaceDevice;
@@ -328,6 +374,30 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
          EXPECT_EQ(s.penWidth, 2u);
          EXPECT_EQ(op.fillMode, kFillModeBase | kFillModeAlternate);
        }},
+      {"text", TextRun({0, 0, 20, 20}, {1, 15}, {1, 17, 9, 18}), kChainTextOut,
+       [&](const Seen& s) {
+         const auto& op = s.As<TextOutOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_EQ(op.font, job.FindFont(7));
+         ASSERT_NE(op.foregroundBrush, nullptr);
+         EXPECT_EQ(static_cast<CObjBrush*>(op.foregroundBrush)->GetBrushValue(), 0x0000FFu);
+         EXPECT_EQ(op.opaqueBrush, nullptr);
+         EXPECT_EQ(op.textMode, kTextModeRecordRun);
+         ASSERT_EQ(s.points.size(), 1u);
+         EXPECT_EQ(s.points[0].y, 15);
+       }},
+      {"stretch blit", Bytes(RecordType::StretchBlt, stretch), kChainStretchBlt,
+       [&](const Seen& s) {
+         const auto& op = s.As<StretchBltOp>();
+         EXPECT_EQ(op.target, surface);
+         EXPECT_EQ(op.source, source);
+         EXPECT_EQ(op.mask, nullptr);
+         EXPECT_EQ(op.brush, nullptr);
+         EXPECT_EQ(op.foregroundRop, 0xCC0020u);
+         EXPECT_EQ(op.backgroundRop, 0xCC0020u);
+         EXPECT_EQ(op.targetWidth, 32);
+         EXPECT_EQ(op.stretchMode, 3u);
+       }},
       {"bit blit", Bytes(RecordType::BitBlt, blit), kChainBitBlt,
        [&](const Seen& s) {
          const auto& op = s.As<BitBltOp>();
@@ -344,7 +414,7 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
     SCOPED_TRACE(c.name);
     seen.clear();
     Draw(c.record);
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_GE(seen.size(), 1u);
     EXPECT_EQ(seen[0].operation, c.operation);
     c.check(seen[0]);
   }
@@ -385,6 +455,26 @@ TEST_F(DrawingRecordsTest, TextRunSendsTextThenItsExtraRectanglesAndNothingWitho
   text.fontId = 8;
   Draw(Bytes(RecordType::TextOut, text, tail));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DrawingRecordsTest, BlackTextFollowsTheModelCodeAndTheSettings) {
+  AddFont(7);
+  struct Case {
+    uint32_t code;
+    uint16_t imageFlags;
+    uint32_t expected;
+  };
+  // Model code 10 blackens text for CAD documents only; other models on the settings' flag.
+  for (const Case& c : {Case{10, 0x400, 0}, Case{10, 0x1, 0x0000FF}, Case{4, 0x1, 0}, Case{4, 0x400, 0x0000FF}}) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << c.imageFlags);
+    printerData.UseModel(c.code);
+    WriteField(&printerData.settings, SETTINGS_FIELD(ImageFlags), c.imageFlags);
+    seen.clear();
+    Draw(TextRun({0, 0, 20, 20}, {1, 15}, {1, 17, 9, 18}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(static_cast<CObjBrush*>(seen[0].As<TextOutOp>().foregroundBrush)->GetBrushValue(), c.expected);
+    EXPECT_EQ(seen[1].As<FillRectsOp>().brush, seen[0].As<TextOutOp>().foregroundBrush);
+  }
 }
 
 TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
@@ -496,21 +586,7 @@ TEST_F(DrawingRecordsTest, BandedTextKeepsItsUnderlineForEachBand) {
   AddFont(7);
   job.SetOverrideSurface(surface);
   job.BeginPageBuffer();
-  std::vector<uint8_t> tail;
-  Append(&tail, char16_t{'a'});
-  Append(&tail, char16_t{0});  // padding to 4 bytes
-  TextOutRecord text{};
-  text.bounds = {0, 590, 20, 610};
-  text.surfaceId = kSurfaceDevice;
-  text.fontId = 7;
-  text.glyphCount = 1;
-  text.opaqueBrush = kBrushNone;
-  text.positionsOffset = uint32_t(sizeof text + tail.size());
-  Append(&tail, POINTL{0, 605});
-  text.extraOffset = uint32_t(sizeof text + tail.size());
-  text.extraCount = 1;
-  Append(&tail, RECTL{0, 607, 20, 608});
-  std::vector<uint8_t> record = Bytes(RecordType::TextOut, text, tail);
+  std::vector<uint8_t> record = TextRun({0, 590, 20, 610}, {0, 605}, {0, 607, 20, 608});
   Draw(record);
   std::fill(record.begin(), record.end(), uint8_t{0xEE});  // the buffer is reused
   job.ReplayPageBuffer(500, 999, 500, kPageBufferTextOut | kPageBufferFillRects);

@@ -111,7 +111,7 @@ OutputFacts ReadOutputFacts(CPrintJob* job) {
   const DriverSettingsRecord* settings = data->GetDriverSettings();
   const uint32_t flagsA = model ? modelrec::Value(model, modelrec::Model::FlagsA) : 0;
   f.monochromeModel = model && !(flagsA & modelrec::ModelBit::ColourDevice);
-  f.modelCode = model ? (modelrec::Value(model, modelrec::Model::CodeWord) >> 7) & 0xFF : 0;
+  f.modelCode = modelrec::Code(model);
   f.modelClass = model ? modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::FamilyMask : 0;
   uint16_t imageFlags = 0;
   bool monochromeMode = false;
