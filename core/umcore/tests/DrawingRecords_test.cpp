@@ -191,11 +191,13 @@ class DrawingRecordsTest : public ::testing::Test {
   }
 
   // Hands a complete record to its handler as the dispatcher does; answers what it consumed.
-  uint32_t Draw(std::vector<uint8_t> record, bool skip = false) {
+  // The handler works on the caller's bytes, which a test may overwrite afterwards.
+  uint32_t Draw(std::vector<uint8_t>& record, bool skip = false) {
     RecordHandler handler = CUserDriver::HandlerOf(record[8]);
     EXPECT_NE(handler, nullptr);
     return handler ? (driver.*handler)(&job, record.data(), uint32_t(record.size()), skip) : 0;
   }
+  uint32_t Draw(std::vector<uint8_t>&& record, bool skip = false) { return Draw(record, skip); }
 
   void SetTransform(uint32_t flags, float scale, int32_t dx, int32_t dy) {
     PageTransform* t = job.GetPageState();
@@ -413,7 +415,7 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     seen.clear();
-    Draw(c.record);
+    Draw(std::vector<uint8_t>(c.record));
     ASSERT_GE(seen.size(), 1u);
     EXPECT_EQ(seen[0].operation, c.operation);
     c.check(seen[0]);
@@ -478,7 +480,7 @@ TEST_F(DrawingRecordsTest, BlackTextFollowsTheModelCodeAndTheSettings) {
 }
 
 TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
-  const std::vector<uint8_t> line = Bytes(RecordType::LineTo, Line({1, 1}, {9, 1}));
+  std::vector<uint8_t> line = Bytes(RecordType::LineTo, Line({1, 1}, {9, 1}));
   EXPECT_EQ(Draw(line, true), line.size());
   job.SetSkipOutput(true);
   EXPECT_EQ(Draw(line), line.size());
