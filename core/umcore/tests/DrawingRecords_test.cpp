@@ -707,6 +707,51 @@ TEST_F(DrawingRecordsTest, QuarterTurnedStretchBltSendsTheTurnedPartOfItsSource)
   EXPECT_EQ(job.FindBitmap(3), nullptr);
 }
 
+TEST_F(DrawingRecordsTest, BandedTurnedStretchBltKeepsItsTurnedSourceUntilReplayed) {
+  FillGradient(AddBitmap(3), 8, 6);
+  printerData.devmode.dmOrientation = 2;
+  SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);
+  job.SetOverrideSurface(surface);
+  job.BeginPageBuffer();
+  StretchBltRecord blit{};
+  blit.bounds = {0, 0, 16, 12};
+  blit.targetId = kSurfaceDevice;
+  blit.sourceId = 3;
+  blit.sourceRect = {0, 0, 8, 6};
+  blit.targetRect = {0, 0, 16, 12};
+  Draw(Bytes(RecordType::StretchBlt, blit));
+  EXPECT_TRUE(seen.empty());
+  job.ReplayPageBuffer(-100, 100, 0, kPageBufferStretchBlt);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].source.biWidth, 6);
+  EXPECT_EQ(seen[0].source.biHeight, 8);
+  EXPECT_EQ(PixelAt(seen[0].sourceBits, seen[0].source, 2, 0)[0], 7);
+  EXPECT_EQ(PixelAt(seen[0].sourceBits, seen[0].source, 2, 0)[1], 2);
+}
+
+TEST_F(DrawingRecordsTest, RotatedBrushCopyHasTheTurnedPatternAndColours) {
+  printerData.devmode.dmOrientation = 2;
+  CObjBrush brush(&job);
+  BITMAPINFO* dib = brush.AllocPatternDib(2, 4, 8, 1, DIB_RGB_COLORS);
+  ASSERT_NE(dib, nullptr);
+  ASSERT_NE(brush.GetPatternColorTable(), nullptr);
+  brush.GetPatternColorTable()[5] = RGBQUAD{1, 2, 3, 0};
+  // Rows bottom-up, 4 bytes each: pixel (x, y) = 10 y + x.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) brush.GetPatternBits()[(3 - y) * 4 + x] = uint8_t(10 * y + x);
+  *brush.GetLogBrush() = LOGBRUSH{BS_DIBPATTERNPT, DIB_RGB_COLORS, 0};
+  CObjBrush copy(&job);
+  ASSERT_TRUE(driver.CopyRotatedBrush(&job, &brush, &copy));
+  const BITMAPINFOHEADER& turned = copy.GetPatternDib()->bmiHeader;
+  EXPECT_EQ(turned.biWidth, 4);
+  EXPECT_EQ(std::abs(turned.biHeight), 2);
+  EXPECT_EQ(copy.GetPatternColorTable()[5].rgbRed, 3);
+  EXPECT_EQ(copy.GetLogBrush()->lbStyle, uint32_t(BS_DIBPATTERNPT));
+  // Landscape: turned pixel (x, y) is source pixel (w - 1 - y, x).
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(copy.GetPatternBits()[(1 - y) * 4 + x], 10 * x + (1 - y)) << x << "," << y;
+}
+
 TEST_F(DrawingRecordsTest, MonochromeCadOutputDrawsLinesAndFillsBlack) {
   WriteField(&printerData.settings, SETTINGS_FIELD(ColorMode), uint16_t{2});
   WriteField(&printerData.settings, SETTINGS_FIELD(ImageFlags), uint16_t{0x400});

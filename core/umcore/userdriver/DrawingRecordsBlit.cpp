@@ -2,6 +2,7 @@
 // adapted on the way: turned a quarter turn with the page, cropped to the source rectangle
 // and reduced to the destination size, always into temporary bitmaps, because a source
 // bitmap may be drawn again by later records of the page.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -369,8 +370,12 @@ bool CUserDriver::CopyRotatedBrush(CPrintJob* job, CApiObjBrush* brush, CApiObjB
   const int32_t height = std::abs(h.biHeight);
   BITMAPINFO* turned = copy->AllocPatternDib(height, h.biWidth, h.biBitCount, h.biPlanes, DIB_RGB_COLORS);
   if (!turned || !copy->GetPatternBits() || !brush->GetPatternBits()) return false;
-  if (RGBQUAD* colours = copy->GetPatternColorTable(); colours && brush->GetPatternColorTable() && h.biBitCount <= 8)
-    std::memcpy(colours, brush->GetPatternColorTable(), sizeof(RGBQUAD) << h.biBitCount);
+  RGBQUAD* colours = copy->GetPatternColorTable();
+  const RGBQUAD* from = brush->GetPatternColorTable();
+  if (colours && from) {
+    const uint32_t entries = std::min(turned->bmiHeader.biClrUsed, h.biClrUsed);
+    std::memcpy(colours, from, entries * sizeof(RGBQUAD));
+  }
   uint32_t w = uint32_t(h.biWidth), hh = uint32_t(height);
   filter->Rotate(brush->GetPatternBits(), &w, &hh, h.biBitCount, copy->GetPatternBits(), Orientation(job));
   *copy->GetLogBrush() = *brush->GetLogBrush();
