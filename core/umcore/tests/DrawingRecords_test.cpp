@@ -83,7 +83,7 @@ struct Seen {
   uint32_t brushKey = 0;  // the (fill) brush's value at the call; objects may go after it
   uint32_t penColor = 0;
   uint32_t penWidth = 0;
-  BITMAPINFOHEADER source{};  // a stretch blit's source at the call, with its pixels
+  BITMAPINFOHEADER source{};  // a blit's source at the call, with its pixels  // a stretch blit's source at the call, with its pixels
   std::vector<uint8_t> sourceBits;
   template <class T>
   const T& As() const {
@@ -162,7 +162,15 @@ class DrawingRecordsTest : public ::testing::Test {
         }
         break;
       }
-      case kChainBitBlt: keep(*static_cast<const BitBltOp*>(op)); break;
+      case kChainBitBlt: {
+        const auto& r = *static_cast<const BitBltOp*>(op);
+        keep(r);
+        if (r.source && r.source->GetBits()) {
+          s.source = *r.source->GetInfoHeader();
+          s.sourceBits.assign(r.source->GetBits(), r.source->GetBits() + r.source->GetStride() * std::abs(s.source.biHeight));
+        }
+        break;
+      }
       case kChainPaint: keep(*static_cast<const PaintOp*>(op)); break;
       case kChainFillPath: {
         const auto& r = *static_cast<const FillPathOp*>(op);
@@ -705,6 +713,41 @@ TEST_F(DrawingRecordsTest, QuarterTurnedStretchBltSendsTheTurnedPartOfItsSource)
   EXPECT_EQ(op.targetHeight, 40);
   // The one-shot source is gone from the job's bitmaps.
   EXPECT_EQ(job.FindBitmap(3), nullptr);
+}
+
+TEST_F(DrawingRecordsTest, QuarterTurnedBitBltReadsTheSamePixelsFromItsTurnedSource) {
+  FillGradient(AddBitmap(3), 8, 6);
+  BitBltRecord blit{};
+  blit.bounds = {20, 30, 23, 32};
+  blit.targetId = kSurfaceDevice;
+  blit.sourceId = 3;
+  blit.targetRect = {20, 30, 23, 32};  // 3 x 2 from source (1, 2)
+  blit.sourceOrigin = {1, 2};
+  blit.rop4 = 0xCCCC;
+  for (int orientation : {2, 1}) {
+    SCOPED_TRACE(orientation);
+    printerData.devmode.dmOrientation = short(orientation);
+    SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);
+    seen.clear();
+    Draw(Bytes(RecordType::BitBlt, blit));
+    ASSERT_EQ(seen.size(), 1u);
+    const auto& op = seen[0].As<BitBltOp>();
+    ASSERT_EQ(op.targetWidth, 2);
+    ASSERT_EQ(op.targetHeight, 3);
+    // Each target pixel of the turned blit reads the source pixel the unturned blit read
+    // for the same point of the page: target (tx, ty) came from page point turned back.
+    for (int ty = 0; ty < 3; ++ty)
+      for (int tx = 0; tx < 2; ++tx) {
+        const int px = op.targetX + tx, py = op.targetY + ty;
+        // Landscape turns the pixel square at (x, y) to the one at (y, -x - 1), portrait to
+        // the one at (-y - 1, x).
+        const int ux = orientation == 2 ? -py - 1 : py;
+        const int uy = orientation == 2 ? px : -px - 1;
+        const uint8_t* p = PixelAt(seen[0].sourceBits, seen[0].source, op.sourceX + tx, op.sourceY + ty);
+        EXPECT_EQ(p[0], 1 + ux - 20) << tx << "," << ty;
+        EXPECT_EQ(p[1], 2 + uy - 30) << tx << "," << ty;
+      }
+  }
 }
 
 TEST_F(DrawingRecordsTest, BandedTurnedStretchBltKeepsItsTurnedSourceUntilReplayed) {

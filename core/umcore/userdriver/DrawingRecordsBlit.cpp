@@ -261,8 +261,8 @@ void CUserDriver::ScaledBitBltToStretchBlt(CPrintJob* job, BitBltRecord* rec) {
       if (CApiObjBitmap* turned = TurnedCopy(job, &temps, op.source, uint32_t(sw), uint32_t(sh), place.orientation)) {
         op.source = turned;
         const int32_t x = op.sourceX, y = op.sourceY;
-        op.sourceX = place.orientation == kLandscape ? y : sh - y - dw;
-        op.sourceY = place.orientation == kLandscape ? sw - x - dh : x;
+        op.sourceX = place.orientation == kLandscape ? y : sh - y - dh;
+        op.sourceY = place.orientation == kLandscape ? sw - x - dw : x;
         std::swap(op.sourceWidth, op.sourceHeight);
       }
     }
@@ -316,8 +316,8 @@ void CUserDriver::DrawBitBlt(CPrintJob* job, uint8_t* record) {
       if (CApiObjBitmap* turned = TurnedCopy(job, &temps, op.source, uint32_t(sw), uint32_t(sh), place.orientation)) {
         op.source = turned;
         const int32_t x = op.sourceX, y = op.sourceY;
-        op.sourceX = place.orientation == kLandscape ? y : sh - y - dw;
-        op.sourceY = place.orientation == kLandscape ? sw - x - dh : x;
+        op.sourceX = place.orientation == kLandscape ? y : sh - y - dh;
+        op.sourceY = place.orientation == kLandscape ? sw - x - dw : x;
       }
     }
   }
