@@ -9,6 +9,7 @@
 #include "win/registry.h"
 #include "win/files.h"
 #include "win/sync.h"
+#include "win/mailslot.h"
 #include "win/library.h"
 #include "win/version.h"
 #include "win/gdi.h"

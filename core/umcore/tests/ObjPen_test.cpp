@@ -123,7 +123,8 @@ ExtPen ReadExtPen(HPEN pen) {
   GetObject(pen, static_cast<int>(buffer.size()), buffer.data());
   std::memcpy(&out.head, buffer.data(), 28);
   out.entries.resize(out.head.elpNumEntries);
-  std::memcpy(out.entries.data(), buffer.data() + 28, out.entries.size() * sizeof(DWORD));
+  if (!out.entries.empty())
+    std::memcpy(out.entries.data(), buffer.data() + 28, out.entries.size() * sizeof(DWORD));
   return out;
 }
 

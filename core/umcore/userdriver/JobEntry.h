@@ -60,4 +60,8 @@ struct CJobEntry {
   bool decisionMade = false;
   bool spoolDecided = false;
   bool documentRecordSeen = false;
+
+  // The policy check: done once per job by the rendering side's own login
+  bool policyChecked = false;
+  bool policyRefused = false;
 };

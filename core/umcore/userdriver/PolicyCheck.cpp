@@ -1,8 +1,292 @@
-// Placeholder bodies: the policy check comes next.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "userdriver/UserDriver.h"
 
-bool CUserDriver::RunPolicyCheck(CPrintJob*) { return true; }
-bool CUserDriver::DetectRenderingSide(CPrintJob*, WCHAR* keyPath, uint32_t size) {
-  if (keyPath && size) keyPath[0] = 0;
-  return false;
+namespace {
+
+#define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
+
+// Policy flag word of the settings record.
+constexpr uint32_t kPolicyMono = 1u << 0;
+constexpr uint32_t kPolicyForceMono = 1u << 1;
+constexpr uint32_t kPolicyPaper = 1u << 2;
+constexpr uint32_t kPolicyPagesPerSheet = 1u << 3;
+constexpr uint32_t kPolicyTonerSave = 1u << 5;
+constexpr uint32_t kPolicyDuplex = 1u << 6;
+constexpr uint32_t kPolicyMailLimit = 1u << 7;
+constexpr uint32_t kMailLimitApplied = 1u << 4;  // PolicyChanges
+
+constexpr uint16_t kDuplexOn = 1u << 0;
+constexpr uint16_t kDuplexManual = 1u << 1;
+constexpr uint16_t kDuplexSecond = 1u << 2;
+constexpr uint32_t kInsertOption = 1u << 0;  // OhpInsertFlags
+
+constexpr uint32_t kModelColour = 1u << 0;          // FlagsA
+constexpr uint32_t kModelDuplexOption = 1u << 8;    // FlagsA, with the installed option
+constexpr uint32_t kModelDuplexBuiltIn = 1u << 16;  // FlagsA
+constexpr uint32_t kModelNoDuplex = 1u << 9;        // FlagsC
+constexpr uint32_t kModelNoTonerSave = 1u << 22;    // CodeWord
+constexpr uint32_t kSetupDuplexInstalled = 1u << 0;  // SetupField::Flags
+
+constexpr size_t kUserIdBytes = sizeof(DriverSettingsFields::PolicyUserName);
+constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
+
+std::u16string Text(const WCHAR* text) {
+  return text ? std::u16string(reinterpret_cast<const char16_t*>(text)) : std::u16string();
 }
+
+// Text of a fixed setup field, up to its terminator or its end.
+template <class T>
+std::u16string SetupText(const SetupData* setup, TypedField<T> field) {
+  const auto* text = reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(setup) + field.offset);
+  const size_t units = sizeof(T) / sizeof(char16_t);
+  return std::u16string(text, std::find(text, text + units, u'\0'));
+}
+
+bool IsMailClient() {
+  WCHAR path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  path[MAX_PATH - 1] = 0;
+  std::u16string name = Text(path);
+  for (char16_t& c : name)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return name.find(u"outlook.exe") != std::u16string::npos || name.find(u"msimn.exe") != std::u16string::npos;
+}
+
+// The policy-manager module, loaded from the driver directory for one check.
+class PolicyModule {
+ public:
+  explicit PolicyModule(CApiPrinterData* data) {
+    const WCHAR* directory = data->GetDriverDirectory();
+    if (!directory) return;
+    const std::u16string path = Text(directory) + u"VZPCQX64.dll";
+    m_module = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    if (!m_module) return;
+    auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(m_module, "GetClass"));
+    if (getClass) m_object = getClass();
+  }
+  ~PolicyModule() {
+    delete m_object;
+    if (m_module) FreeLibrary(m_module);
+  }
+  PolicyModule(const PolicyModule&) = delete;
+  PolicyModule& operator=(const PolicyModule&) = delete;
+  CApiQvPolicyMgrDlg* get() const { return m_object; }
+
+ private:
+  HMODULE m_module = nullptr;
+  CApiQvPolicyMgrDlg* m_object = nullptr;
+};
+
+int32_t Policy(CApiQvPolicyMgrDlg* manager, int32_t id) {
+  int32_t value = 0;
+  if (!manager->GetPolicy(id, &value, nullptr)) value = 0;
+  return value;
+}
+
+uint32_t SetBit(uint32_t word, uint32_t bit, bool on) { return on ? (word | bit) : (word & ~bit); }
+
+}  // namespace
+
+bool CUserDriver::RunPolicyCheck(CPrintJob* job) {
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
+  if (!settings) return true;
+  // The job's own check decides once; a login user ID in the DEVMODE does not, since any
+  // application can put one there (in the DEVMODE or through a private escape).
+  CJobEntry* entry = FindJobEntry(job);
+  if (entry && entry->policyChecked) return !entry->policyRefused;
+  SetupData* setup = data->GetSetupData();
+  if (!setup || !ReadField(setup, SetupField::PolicyInstalled) || !ReadField(setup, SetupField::PolicyOn))
+    return true;
+
+  PolicyModule module(data);
+  CApiQvPolicyMgrDlg* manager = module.get();
+  if (!manager) return true;
+
+  WCHAR keyPath[512] = {};
+  DetectRenderingSide(job, keyPath, 512);
+  manager->SetVzpmSetting(kPolicySettingKeyPath, keyPath);
+  const uint8_t silent = 1;
+  manager->SetVzpmSetting(kPolicySettingSilent, &silent);
+
+  // Stored credentials; the password text stays in this frame and is wiped with it.
+  char16_t userId[kUserIdBytes / sizeof(char16_t)] = {};
+  uint32_t length = kUserIdBytes;
+  manager->GetVzpmSetting(kPolicySettingUserId, userId, &length);
+  userId[std::size(userId) - 1] = 0;
+  std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyUserName).offset, userId, sizeof userId);
+  char16_t password[kPasswordBytes / sizeof(char16_t)] = {};
+  length = kPasswordBytes;
+  manager->GetVzpmSetting(kPolicySettingPasswordText, password, &length);
+  password[std::size(password) - 1] = 0;
+  uint8_t kept[kPasswordBytes] = {};
+  length = kPasswordBytes;
+  if (!manager->GetVzpmSetting(kPolicySettingStoredPassword, kept, &length)) length = 0;
+  std::memset(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, 0, kPasswordBytes);
+  std::memcpy(reinterpret_cast<uint8_t*>(settings) + SETTINGS_FIELD(PolicyPassword).offset, kept,
+              std::min<size_t>(length, kPasswordBytes));
+
+  const std::u16string server = SetupText(setup, SetupField::PolicyServer);
+  const std::u16string port = SetupText(setup, SetupField::PolicyPort);
+  bool loggedIn = false;
+  if (ReadField(setup, SetupField::Reserved4172) == 0)
+    loggedIn = manager->LoginForJob(GetDesktopWindow(), reinterpret_cast<const WCHAR*>(server.c_str()),
+                                    reinterpret_cast<const WCHAR*>(port.c_str()),
+                                    reinterpret_cast<const WCHAR*>(userId),
+                                    reinterpret_cast<const WCHAR*>(password), keyPath, nullptr);
+  else
+    loggedIn = manager->LoginWithWindowsAuth(GetDesktopWindow(), reinterpret_cast<const WCHAR*>(server.c_str()),
+                                             reinterpret_cast<const WCHAR*>(port.c_str()), keyPath, nullptr);
+  volatile char16_t* wipe = password;
+  for (size_t i = 0; i < std::size(password); ++i) wipe[i] = 0;
+  if (entry) {
+    entry->policyChecked = true;
+    entry->policyRefused = !loggedIn;
+  }
+  // With the policy manager on, a refused or cancelled login does not print.
+  if (!loggedIn) return false;
+  ApplyPolicies(job, manager);
+  return true;
+}
+
+void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
+  CApiPrinterData* data = job->GetPrinterData();
+  DriverSettingsRecord* s = data->GetDriverSettings();
+  SetupData* setup = data->GetSetupData();
+  const ModelRecord* model = data->GetModelInfo();
+  const uint32_t flagsA = modelrec::Value(model, modelrec::Model::FlagsA);
+  const uint32_t flagsC = modelrec::Value(model, modelrec::Model::FlagsC);
+  const uint32_t codeWord = modelrec::Value(model, modelrec::Model::CodeWord);
+  const bool colourModel = flagsA & kModelColour;
+  const bool mailClient = IsMailClient();
+  uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
+
+  flags = SetBit(flags, kPolicyMono, Policy(manager, kPolicyMonoPrint) == 1);
+  int32_t limit = 0;
+  if (mailClient) {
+    limit = Policy(manager, kPolicyNumberOfPagesAndBWPrinting);
+    flags = SetBit(flags, kPolicyMailLimit, limit != 0);
+  }
+  const int32_t fullColour = Policy(manager, kPolicyFullColorPrint);
+  flags = SetBit(flags, kPolicyForceMono, !colourModel || (flags & kPolicyMailLimit) || fullColour == 1);
+  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  ApplyPolicyToDevMode(data, kPolicyForceMono);
+
+  const int32_t paper = Policy(manager, kPolicySetA3ToA4Printing);
+  flags = SetBit(flags, kPolicyPaper, paper != 0);
+  if (paper != 0) WriteField(s, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
+  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  ApplyPolicyToDevMode(data, kPolicyPaper);
+
+  const int32_t pages = Policy(manager, kPolicyMultiplePagePerSheetRestriction);
+  flags = SetBit(flags, kPolicyPagesPerSheet, pages != 0 && pages != 1);
+  if (pages == 0) WriteField(s, SETTINGS_FIELD(PolicyNupPages), uint8_t{1});
+  if (flags & kPolicyPagesPerSheet) WriteField(s, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(pages));
+  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  ApplyPolicyToDevMode(data, kPolicyPagesPerSheet);
+
+  const uint8_t language = ReadField(setup, SetupField::PdlId);
+  bool tonerSave = Policy(manager, kPolicyDimPrintRestriction) == 1;
+  if ((codeWord & kModelNoTonerSave) && language != 3 && language != 11) tonerSave = false;
+  if (colourModel && modelrec::ColourClass(model) == 4) tonerSave = false;
+  if (data->IsGenericDriver() && colourModel && !CanApplyTonerSave(data)) tonerSave = false;
+  flags = SetBit(flags, kPolicyTonerSave, tonerSave);
+  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  ApplyPolicyToDevMode(data, kPolicyTonerSave);
+
+  bool duplex = Policy(manager, kPolicyDuplexRestriction) == 1;
+  const bool duplexInstalled = (flagsA & kModelDuplexBuiltIn) ||
+                               ((flagsA & kModelDuplexOption) && (ReadField(setup, SetupField::Flags) & kSetupDuplexInstalled));
+  if (!duplexInstalled || (flagsC & kModelNoDuplex)) duplex = false;
+  flags = SetBit(flags, kPolicyDuplex, duplex);
+  WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
+  ApplyPolicyToDevMode(data, kPolicyDuplex);
+
+  if (mailClient && (flags & kPolicyMailLimit)) {
+    WriteField(s, SETTINGS_FIELD(PolicyChanges), ReadField(s, SETTINGS_FIELD(PolicyChanges)) | kMailLimitApplied);
+    const uint16_t duplexWord = ReadField(s, SETTINGS_FIELD(DuplexFlags));
+    uint32_t pageLimit = static_cast<uint16_t>(limit);
+    if ((flags & kPolicyDuplex) || (duplexWord & (kDuplexOn | kDuplexManual)) ||
+        (ReadField(s, SETTINGS_FIELD(OhpInsertFlags)) & kInsertOption))
+      pageLimit *= 2;
+    if ((duplexWord & kDuplexManual) && (duplexWord & kDuplexSecond)) pageLimit += 1;
+    // A doubled limit beyond the field's range stays at its largest value rather than
+    // wrapping to a small one.
+    WriteField(s, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(std::min<uint32_t>(pageLimit, 0xFFFF)));
+  }
+  manager->Reserved11();
+}
+
+// The DEVMODE side of each policy (colour, paper, pages per sheet, toner saving, duplex)
+// belongs to the printer data; until it offers those operations the forced values stay in
+// the settings record, where the job's feature set reads them.
+void CUserDriver::ApplyPolicyToDevMode(CApiPrinterData*, uint32_t) {}
+bool CUserDriver::CanApplyTonerSave(CApiPrinterData*) { return true; }
+
+bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size) {
+  if (!keyPath || size == 0) return false;
+  keyPath[0] = 0;
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  if (!data || !data->GetRegistryPrinterName()) return false;
+  const std::u16string name = Text(data->GetRegistryPrinterName());
+  std::u16string connection = name;
+
+  const bool csr = name.find(u"\\\\CSR|") != std::u16string::npos;
+  if (csr || name.find(u"\\\\SSR|") != std::u16string::npos) {
+    uint32_t needed = 0;
+    data->GetPrinterInfo(2, nullptr, 0, &needed);
+    if (needed < sizeof(PRINTER_INFO_2W)) return false;
+    std::vector<BYTE> buffer(needed);
+    if (!data->GetPrinterInfo(2, buffer.data(), needed, &needed)) return false;
+    const std::u16string server = Text(reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pServerName);
+    const size_t brace = name.find(u'{');
+    if (server.size() > 6 && brace != std::u16string::npos) {
+      const std::u16string provider =
+          csr ? u"Client Side Rendering Print Provider" : u"Server Side Rendering Print Provider";
+      const std::u16string host = server.substr(6);
+      const std::u16string key = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\" + provider +
+                                 u"\\Servers\\" + host + u"\\Printers\\" + name.substr(brace) + u"\\DsSpooler";
+      HKEY opened = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<LPCWSTR>(key.c_str()), 0, KEY_QUERY_VALUE, &opened) ==
+          ERROR_SUCCESS) {
+        char16_t printer[260] = {};
+        DWORD bytes = sizeof printer - sizeof(char16_t);
+        if (RegQueryValueExW(opened, u"printerName", nullptr, nullptr, reinterpret_cast<BYTE*>(printer), &bytes) ==
+            ERROR_SUCCESS) {
+          printer[std::min<size_t>(bytes / sizeof(char16_t), 259)] = 0;
+          const std::u16string text = u"\\\\" + host + u"\\" + printer;
+          if (text.size() < 260) connection = text;
+        }
+        RegCloseKey(opened);
+      }
+    }
+  }
+
+  std::u16string local = ResolveLocalPrinterName(connection);
+  std::replace(local.begin(), local.end(), u'\\', u',');
+  const std::u16string key = u"SOFTWARE\\Zembria Orlo\\" + local;
+  HKEY created = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(key.c_str()), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &created, nullptr) == ERROR_SUCCESS)
+    RegCloseKey(created);
+  const std::u16string path = u"HKEY_CURRENT_USER\\" + key + u"\\PolicyManager";
+  if (path.size() >= size) return false;
+  std::copy_n(path.c_str(), path.size() + 1, reinterpret_cast<char16_t*>(keyPath));
+  return true;
+}
+
+// A connection's local name comes from the printer data, which does not resolve names yet:
+// the name is used as it is.
+std::u16string CUserDriver::ResolveLocalPrinterName(const std::u16string& name) { return name; }

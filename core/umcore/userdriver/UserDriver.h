@@ -37,6 +37,7 @@
 
 class CApiCommonFeatureSet;
 class CApiObjBrush;
+class CApiQvPolicyMgrDlg;
 class CUserDriver;
 class CObjBitmap;
 class CObjBrush;
@@ -144,14 +145,30 @@ class CUserDriver : public CApiUserDriver {
   // Area-averaging reduction of a 24-bit image into a smaller one: 0, or -1 when it cannot.
   static int ShrinkBitmap24(const BitmapSpan& source, const BitmapSpan& destination, uint32_t bitCount);
 
-  // PDF file output and status pop-ups (PdfOutput.cpp).
+  // PDF file output and status pop-ups (PdfOutput.cpp, StatusPopup.cpp).
+  // Merges the one-shot choice of the save-as-PDF prompt into the job's SetupData; true.
   bool ReadPdfOutputSettings(CPrintJob* job);
-  // The button the user pressed (IDOK, IDCANCEL ...); the default answer when no pop-up
-  // manager answers.
+  // Shows a message box through the pop-up manager and answers the button the user
+  // pressed (IDOK, IDCANCEL ...); 0 when the message could not be delivered or no valid
+  // answer came in time: the caller then takes its own default answer.
   int ShowStatusPopup(CPrintJob* job, const WCHAR* caption, const WCHAR* text, uint32_t style);
+  // Pauses of the pop-up exchange: attempts to open and to write the manager's mailslot,
+  // the pause after each, and how long an answer is awaited. Tests shorten them.
+  struct PopupTiming {
+    int attempts = 20;
+    DWORD pauseMs = 500;
+    DWORD answerWaitMs = 300000;
+  };
+  void SetPopupTiming(const PopupTiming& timing) { m_popupTiming = timing; }
+  // Drops the first six characters of a name that contains "\CSR|" (a client-side
+  // rendering connection), in place.
+  static void StripCsrPrefix(WCHAR* name);
 
-  // Policy check (PolicyCheck.cpp).
+  // Policy check (PolicyCheck.cpp). RunPolicyCheck answers false when the job must not
+  // print: the policy manager is on and the login was refused or cancelled. It runs once
+  // per job; the answer of that run holds for the job's later pages.
   bool RunPolicyCheck(CPrintJob* job);
+  // Writes the policy-manager key path of the printer (HKEY_CURRENT_USER\...\PolicyManager).
   bool DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size);
 
   // CApiUserDriver: paging through a spooled document for the print preview. Answered
@@ -172,6 +189,11 @@ class CUserDriver : public CApiUserDriver {
   // leading "\\" of the printer name dropped when dropLeadingBackslashes.
   std::u16string UserKey(CPrintJob* job, bool dropLeadingBackslashes) const;
   void RemoveJob(CPrintJob* job);  // removes the entry (freed) and the job (deleted)
+  // Policy check helpers (PolicyCheck.cpp).
+  void ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager);
+  void ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit);
+  bool CanApplyTonerSave(CApiPrinterData* data);
+  std::u16string ResolveLocalPrinterName(const std::u16string& name);
 
   // Drawing records, complete and to be drawn (DrawingRecords*.cpp).
   void DrawText(CPrintJob* job, uint8_t* record);
@@ -193,4 +215,5 @@ class CUserDriver : public CApiUserDriver {
   CObjArray<CJobEntry> m_entries;
   CApiCommonFeatureSet* m_securityMember = nullptr;
   CObjPath m_linePath;
+  PopupTiming m_popupTiming;
 };

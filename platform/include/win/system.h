@@ -333,6 +333,8 @@ PLATAPI int WINAPI MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT t
 // a top-level window or an unknown handle). GetWindowTextW copies at most size - 1 units of
 // the title and a terminator and answers the units copied (0 for an unknown window).
 PLATAPI HWND WINAPI GetActiveWindow(void);
+// The desktop: a fixed handle, the same in every process, that is no window of the table.
+PLATAPI HWND WINAPI GetDesktopWindow(void);
 PLATAPI HWND WINAPI GetParent(HWND window);
 PLATAPI int WINAPI GetWindowTextW(HWND window, LPWSTR text, int size);
 

@@ -7,6 +7,7 @@
 #include "files/files_internal.h"
 #include "files/paths.h"
 #include "strings/text.h"
+#include "sync/mailslot_internal.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     return INVALID_HANDLE_VALUE;
   }
   std::u16string_view name = plat::WView(fileName);
+  if (plat::IsMailslotName(name)) return plat::OpenMailslot(name, access);
   if (!plat::CheckPathText(name)) return INVALID_HANDLE_VALUE;
   bool existed = false;
   auto file = plat::OpenHostFile(plat::ToHostPath(name), access, shareMode, disposition, flagsAndAttributes, &existed);

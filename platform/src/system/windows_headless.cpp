@@ -66,6 +66,8 @@ HWND WINAPI GetActiveWindow(void) {
   return w.active;
 }
 
+HWND WINAPI GetDesktopWindow(void) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10000)); }
+
 HWND WINAPI GetParent(HWND window) {
   Windows& w = W();
   std::lock_guard<std::mutex> guard(w.lock);
