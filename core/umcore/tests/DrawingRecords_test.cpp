@@ -83,6 +83,7 @@ struct Seen {
   uint32_t brushKey = 0;  // the (fill) brush's value at the call; objects may go after it
   uint32_t penColor = 0;
   uint32_t penWidth = 0;
+  std::vector<POINTL> pathPoints;  // the first subpath of a path operation at the call
   BITMAPINFOHEADER source{};  // a blit's source at the call, with its pixels  // a stretch blit's source at the call, with its pixels
   std::vector<uint8_t> sourceBits;
   template <class T>
@@ -125,6 +126,13 @@ class DrawingRecordsTest : public ::testing::Test {
     job.BuildChainOrder();
     surface = job.GetBitmapObject(-1);
     surface->Reset(2000, 3000, 24, 1);
+  }
+
+  static void KeepPath(CApiObjPath* path, Seen* s) {
+    auto* head = path ? static_cast<const PathBlockHead*>(path->GetPoints()) : nullptr;
+    if (!head) return;
+    auto* points = reinterpret_cast<const POINTL*>(head + 1);
+    s->pathPoints.assign(points, points + head->count);
   }
 
   void Record(int operation, uint64_t argument) {
@@ -176,11 +184,13 @@ class DrawingRecordsTest : public ::testing::Test {
         const auto& r = *static_cast<const FillPathOp*>(op);
         keep(r);
         if (r.brush) s.brushKey = static_cast<CObjBrush*>(r.brush)->GetBrushValue();
+        KeepPath(r.path, &s);
         break;
       }
       case kChainStrokePath: {
         const auto& r = *static_cast<const StrokePathOp*>(op);
         keep(r);
+        KeepPath(r.path, &s);
         s.penColor = r.pen->GetColor();
         s.penWidth = r.pen->GetWidth();
         break;
@@ -485,6 +495,54 @@ TEST_F(DrawingRecordsTest, BlackTextFollowsTheModelCodeAndTheSettings) {
     EXPECT_EQ(static_cast<CObjBrush*>(seen[0].As<TextOutOp>().foregroundBrush)->GetBrushValue(), c.expected);
     EXPECT_EQ(seen[1].As<FillRectsOp>().brush, seen[0].As<TextOutOp>().foregroundBrush);
   }
+}
+
+TEST_F(DrawingRecordsTest, PathsAndPensFollowThePageTransform) {
+  SetTransform(kPageTransformScale | kPageTransformOffset, 0.5f, 10, 20);
+  FillPathRecord fill{};
+  fill.bounds = {0, 0, 11, 11};
+  fill.targetId = kSurfaceDevice;
+  fill.brush = 0x112233;
+  fill.curveCount = 4;
+  fill.fillMode = kFillModeBase | kFillModeWinding;
+  StrokePathRecord stroke{};
+  stroke.bounds = {0, 0, 11, 11};
+  stroke.targetId = kSurfaceDevice;
+  stroke.brush = 0x445566;
+  stroke.curveCount = 4;
+  stroke.width = 3.0f;
+  stroke.widthScale = 2.0f;
+  stroke.fillMode = kStrokeFillMode;
+  Draw(Bytes(RecordType::FillPath, fill, SquarePath()));
+  Draw(Bytes(RecordType::StrokePath, stroke, SquarePath()));
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    // (160, 160) in 28.4 is (10, 10): scaled (5, 5), offset (15, 25), back in 28.4.
+    ASSERT_EQ(s.pathPoints.size(), 4u);
+    EXPECT_EQ(s.pathPoints[2].x, 15 * 16);
+    EXPECT_EQ(s.pathPoints[2].y, 25 * 16);
+  }
+  EXPECT_EQ(seen[0].As<FillPathOp>().bounds.right, 16);  // near(5.5) + 10
+  EXPECT_EQ(seen[1].penWidth, 3u);                       // near(3 x 2) scaled by 0.5
+}
+
+TEST_F(DrawingRecordsTest, BandedPathKeepsItsOwnCopyOfThePoints) {
+  job.SetOverrideSurface(surface);
+  job.BeginPageBuffer();
+  FillPathRecord fill{};
+  fill.bounds = {0, 0, 11, 11};
+  fill.targetId = kSurfaceDevice;
+  fill.brush = 0x112233;
+  fill.curveCount = 4;
+  fill.fillMode = kFillModeBase | kFillModeWinding;
+  std::vector<uint8_t> record = Bytes(RecordType::FillPath, fill, SquarePath());
+  Draw(record);
+  std::fill(record.begin(), record.end(), uint8_t{0xEE});
+  job.ReplayPageBuffer(-100, 100, 0, kPageBufferFillPath);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].As<FillPathOp>().path, driver.GetLinePath());
+  ASSERT_EQ(seen[0].pathPoints.size(), 4u);
+  EXPECT_EQ(seen[0].pathPoints[2].x, 160);
 }
 
 TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
