@@ -92,10 +92,17 @@ struct Seen {
   }
 };
 
+template <class Record>
+DrawingRecordHead& HeadOf(Record& r) {
+  return r.head;
+}
+DrawingRecordHead& HeadOf(StretchBltRopRecord& r) { return r.stretch.head; }
+
 // A record of the fixed part (its head flags kept) and the variable part.
 template <class Record>
 std::vector<uint8_t> Bytes(RecordType type, Record fixed, const std::vector<uint8_t>& tail = {}) {
-  fixed.head = DrawingRecordHead{rechead::kMagic, uint32_t(sizeof fixed + tail.size()), uint8_t(type), fixed.head.flags, 0};
+  DrawingRecordHead& head = HeadOf(fixed);
+  head = DrawingRecordHead{rechead::kMagic, uint32_t(sizeof fixed + tail.size()), uint8_t(type), head.flags, 0};
   std::vector<uint8_t> bytes(sizeof fixed);
   std::memcpy(bytes.data(), &fixed, sizeof fixed);
   bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -294,6 +301,11 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
   stretch.targetRect = {0, 0, 32, 32};
   stretch.stretchMode = 3;
 
+  StretchBltRopRecord withRop{};
+  withRop.stretch = stretch;
+  withRop.brush = 0x00AA00;
+  withRop.rop4 = 0x5AF0;  // PATCOPY foreground, PATINVERT background
+
   PaintRecord paint{};
   paint.bounds = {10, 20, 30, 40};
   paint.targetId = kSurfaceDevice;
@@ -417,6 +429,15 @@ TEST_F(DrawingRecordsTest, EachRecordReachesItsOperationWithItsObjects) {
          EXPECT_EQ(op.backgroundRop, 0xCC0020u);
          EXPECT_EQ(op.targetWidth, 32);
          EXPECT_EQ(op.stretchMode, 3u);
+       }},
+      {"stretch blit with ROP", Bytes(RecordType::StretchBltRop, withRop), kChainStretchBlt,
+       [&](const Seen& s) {
+         const auto& op = s.As<StretchBltOp>();
+         EXPECT_EQ(op.source, source);
+         ASSERT_NE(op.brush, nullptr);
+         EXPECT_EQ(static_cast<CObjBrush*>(op.brush)->GetBrushValue(), 0x00AA00u);
+         EXPECT_EQ(op.foregroundRop, 0xF00021u);
+         EXPECT_EQ(op.backgroundRop, 0x5A0049u);
        }},
       {"bit blit", Bytes(RecordType::BitBlt, blit), kChainBitBlt,
        [&](const Seen& s) {
@@ -597,6 +618,22 @@ TEST_F(DrawingRecordsTest, QuarterTurnFollowsTheOrientation) {
     EXPECT_LT(b.left, b.right);
     EXPECT_LT(b.top, b.bottom);
   }
+}
+
+TEST_F(DrawingRecordsTest, PaintIsNeverTurned) {
+  printerData.devmode.dmOrientation = 2;
+  SetTransform(kPageTransformQuarterTurn, 1.0f, 0, 0);
+  PaintRecord paint{};
+  paint.bounds = {10, 20, 30, 40};
+  paint.targetId = kSurfaceDevice;
+  paint.brush = 0x00FF00;
+  Draw(Bytes(RecordType::Paint, paint));
+  ASSERT_EQ(seen.size(), 1u);
+  const RECTL& b = seen[0].As<PaintOp>().bounds;
+  EXPECT_EQ(b.left, 10);
+  EXPECT_EQ(b.top, 20);
+  EXPECT_EQ(b.right, 30);
+  EXPECT_EQ(b.bottom, 40);
 }
 
 TEST_F(DrawingRecordsTest, QuarterTurnThenScaleAndOffsetOfALine) {
