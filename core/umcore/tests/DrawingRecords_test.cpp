@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -564,6 +565,35 @@ TEST_F(DrawingRecordsTest, BandedPathKeepsItsOwnCopyOfThePoints) {
   EXPECT_NE(seen[0].As<FillPathOp>().path, driver.GetLinePath());
   ASSERT_EQ(seen[0].pathPoints.size(), 4u);
   EXPECT_EQ(seen[0].pathPoints[2].x, 160);
+}
+
+TEST_F(DrawingRecordsTest, RecordsWhoseArraysRunPastTheirEndAreConsumedAndNotDrawn) {
+  AddFont(7);
+  struct Case {
+    const char* name;
+    size_t at;       // offset of the u32 field to spoil, from the record's start
+    uint32_t value;
+  };
+  for (const Case& c : {Case{"positions", offsetof(TextOutRecord, positionsOffset), 0x7FFFFFF0},
+                        Case{"glyph count", offsetof(TextOutRecord, glyphCount), 0x40000000},
+                        Case{"extra count", offsetof(TextOutRecord, extraCount), 0x10000000},
+                        Case{"opaque", offsetof(TextOutRecord, opaqueOffset), 0xFFFFFFF0}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> record = TextRun({0, 0, 20, 20}, {1, 15}, {1, 17, 9, 18});
+    std::memcpy(record.data() + c.at, &c.value, sizeof c.value);
+    seen.clear();
+    EXPECT_EQ(Draw(record), record.size());
+    EXPECT_TRUE(seen.empty());
+  }
+  StrokePathRecord stroke{};
+  stroke.targetId = kSurfaceDevice;
+  stroke.curveCount = 4;
+  stroke.width = 1.0f;
+  stroke.fillMode = kStrokeFillMode;
+  stroke.styleOffset = 0x10000;
+  seen.clear();
+  Draw(Bytes(RecordType::StrokePath, stroke, SquarePath()));
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DrawingRecordsTest, SkippedRecordsAreConsumedAndNotDrawn) {
