@@ -5,15 +5,20 @@
 // operations) or to the spool file for replay in another order.
 //
 // Source files by concern:
-//   UserDriver.cpp          construction, StartDoc, StartPage, EndPage, EndDoc, job removal,
-//                           one-shot per-user values, glyph mode, TakeJobs
+//   UserDriver.cpp          construction, StartDoc, StartPage, EndPage, EndDoc, glyph mode,
+//                           TakeJobs, one-shot per-user values
+//   JobRemoval.cpp          aborting, finishing and dropping jobs; text conversions
 //   DocumentInfo.cpp        the document information file and its settings
 //   RecordDispatch.cpp      the walk over a buffer of records and record assembly
-//   StateRecords.cpp        document, bitmap, font, clip, brush, colour-table, escape,
-//                           font-file and property records
-//   DrawingRecords*.cpp     text, blit, line, path and paint records
-//   PdfOutput.cpp           where a PDF document goes; status pop-ups
+//   StateRecords.cpp        document, font, clip and brush records
+//   StateRecordsData.cpp    bitmap, bits, colour-table, escape, font-file and property records
+//   DrawingRecords*.cpp     text, blit, line, path and paint records (DrawingSupport,
+//                           DrawingTransform: their shared steps and the page transform)
+//   PdfOutput.cpp           where a PDF document goes
+//   StatusPopup.cpp         messages shown through the pop-up manager
 //   PolicyCheck.cpp         the policy-manager check before the first page
+//   SpooledDocument.cpp     the spooled document's steps (a document is not spooled yet)
+//   PreviewPaging.cpp       paging through a spooled document for the print preview
 //
 // Records reach the handlers in the PDEV's buffer (or the job's assembly buffer), which
 // is reused after ProcessRecords returns: handlers may rewrite a record in place (the page
