@@ -32,7 +32,7 @@ void JobMachine::SetUp() {
   dir = pdevtest::MakePrinter("M420DN", kPrinterName);
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
   for (const char* file : {"TestFeatureSetA.dll", "TestFeatureSetB.dll", "TestPdl.dll", "TestPlugIn122.dll",
-                           "TestPlugIn123.dll"})
+                           "TestPlugIn123.dll", "TestExtensionMembers.dll"})
     std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/" + file, driverDir + file,
                                std::filesystem::copy_options::overwrite_existing);
   std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir + "VZRFQX64.dll",

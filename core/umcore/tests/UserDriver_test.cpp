@@ -84,6 +84,7 @@ class UserDriverLife : public jobtest::JobMachine {
     EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
     spoolerHandles.push_back(h);
     const std::string out = zotest::TempDir() + "/ud" + std::to_string(spoolerHandles.size()) + ".prn";
+    lastOutput = out;
     const std::u16string outputFile(out.begin(), out.end());
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), const_cast<LPWSTR>(outputFile.c_str()), nullptr};
     const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
@@ -123,6 +124,7 @@ class UserDriverLife : public jobtest::JobMachine {
   std::unique_ptr<CUserDriver> driver = std::make_unique<CUserDriver>();
   std::vector<BYTE> devmode;
   std::vector<HANDLE> spoolerHandles;
+  std::string lastOutput;  // where the spooler job of the last StartDoc lands
 };
 
 // A job the driver did not start (here: another PDEV's) is refused by every page call, and
@@ -331,6 +333,111 @@ TEST_F(UserDriverLife, TakeJobsMovesTheJobAndDeletesTheOthers) {
   EXPECT_FALSE(older.IsRegistered(left));
   EXPECT_EQ(TakeLog(), (Log{"A destroyed"}));
   EXPECT_TRUE(third.IsRegistered(stranger));
+}
+
+// A refused policy login does not print: the first StartPage fails the job before anything
+// reaches the chain.
+TEST_F(UserDriverLife, RefusedPolicyLoginFailsTheFirstPage) {
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  setenv("ZO_TEST_POLICY", "login=0,p1=1", 1);
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  SetupData* setup = Setup(job);
+  WriteField(setup, SetupField::PolicyInstalled, uint8_t{1});
+  WriteField(setup, SetupField::PolicyOn, uint8_t{1});
+  SetLastError(0);
+  EXPECT_FALSE(driver->StartPage(job));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(Count(TakeLog(), "A StartPage 1"), 0u);
+  unsetenv("ZO_TEST_POLICY");
+  driver->AbortJob(job);
+}
+
+// A job stopped by AbortJob ends without the EndDoc operation, except for the PDF module,
+// which completes its file.
+TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
+  for (uint8_t language : {uint8_t{7}, uint8_t{3}}) {
+    CPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    WriteField(Setup(job), SetupField::PdlId, language);
+    driver->AbortJob(job);
+    EXPECT_FALSE(driver->IsRegistered(job));
+    EXPECT_EQ(driver->FindJobEntry(job), nullptr);
+    const Log log = TakeLog();
+    EXPECT_EQ(Count(log, "A EndDoc 1"), language == 7 ? 1u : 0u);
+    EXPECT_EQ(Count(log, "A destroyed"), 1u);
+  }
+}
+
+// A printer whose model data is missing cannot print: StartDoc fails instead of answering
+// a job whose pages would all be dropped.
+TEST_F(UserDriverLife, StartDocFailsWithoutTheModelRecord) {
+  testmachine::Admin(dir, {"add-printer", "Bare", "--driver", testmachine::kDriverName, "--port", "OUT:"});
+  HANDLE bare = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Bare"), &bare, nullptr));
+  DOC_INFO_1W doc{const_cast<LPWSTR>(u"Letter"), nullptr, nullptr};
+  const std::string out = zotest::TempDir() + "/bare.prn";
+  const std::u16string outputFile(out.begin(), out.end());
+  doc.pOutputFile = const_cast<LPWSTR>(outputFile.c_str());
+  const DWORD id = StartDocPrinterW(bare, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(driver->StartDoc(bare, id), nullptr);
+  EXPECT_FALSE(driver->IsDocumentOpen());
+  EXPECT_EQ(driver->GetDeviceSettings(), nullptr);
+  EndDocPrinter(bare);
+  ClosePrinter(bare);
+}
+
+// The security watermark member of the chain is asked after every page; when the user
+// cancelled the job there, EndPage fails it. A poster member is attached only when the
+// settings ask for a poster.
+TEST_F(UserDriverLife, SecurityMemberCancelsTheJobAtEndPage) {
+  WriteRecords({jobtest::MemberA(1), {"FeatureSet", 2, "TestExtensionMembers.dll", "CTestPoster"},
+                {"FeatureSet", 3, "TestExtensionMembers.dll", "CTestSecurity"},
+                {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
+                {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  ASSERT_NE(job->FindSecurityFeatureSet(), nullptr);
+  ASSERT_TRUE(driver->StartPage(job));
+  EXPECT_TRUE(driver->EndPage(job));
+  Log log = TakeLog();
+  EXPECT_EQ(Count(log, "security IsJobCancelled"), 1u);
+  EXPECT_EQ(Count(log, "poster AttachJob"), 0u) << "no poster in the settings";
+
+  setenv("ZO_TEST_SECURITY_CANCEL", "1", 1);
+  ASSERT_TRUE(driver->StartPage(job));
+  SetLastError(0);
+  EXPECT_FALSE(driver->EndPage(job));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  unsetenv("ZO_TEST_SECURITY_CANCEL");
+  driver->EndDoc(job);
+}
+
+std::u16string TempPath(const char16_t* name);
+
+// A capture file goes to the printer whole, in buffer-sized pieces.
+TEST_F(UserDriverLife, CopySpoolToPrinterSendsTheWholeFile) {
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  const std::u16string path = TempPath(u"capture.bin");
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string captured = "captured output of the first copy\n";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, captured.data(), static_cast<DWORD>(captured.size()), &written, nullptr));
+  char buffer[5];
+  EXPECT_TRUE(driver->CopySpoolToPrinter(file, job, buffer, sizeof buffer));
+  EXPECT_TRUE(driver->CopySpoolToPrinter(file, job, buffer, sizeof buffer));
+  CloseHandle(file);
+  const std::string output = lastOutput;
+  driver->DropJob(job);
+  EndDocPrinter(spoolerHandles.back());
+  const std::string bytes = zotest::ReadHostFile(output);
+  EXPECT_NE(bytes.find(captured + captured), std::string::npos) << "two copies, each whole";
 }
 
 // The user's temporary folder as a host path.

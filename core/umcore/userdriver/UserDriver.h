@@ -5,16 +5,21 @@
 // operations) or to the spool file for replay in another order.
 //
 // Source files by concern:
-//   UserDriver.cpp          construction, StartDoc, StartPage, EndPage, EndDoc, job removal,
-//                           one-shot per-user values, glyph mode, TakeJobs
+//   UserDriver.cpp          construction, StartDoc, StartPage, EndPage, EndDoc, glyph mode,
+//                           TakeJobs, one-shot per-user values
+//   JobRemoval.cpp          aborting, finishing and dropping jobs; text conversions
 //   DocumentInfo.cpp        the document information file and its settings
 //   RecordDispatch.cpp      the walk over a buffer of records and record assembly
 //   StateRecords.cpp        font, clip and brush records
 //   StateRecordsDocument.cpp the document record (DocumentNameMarker.cpp: its file marker)
 //   StateRecordsData.cpp    bitmap, bits, colour-table, escape, font-file and property records
-//   DrawingRecords*.cpp     text, blit, line, path and paint records
-//   PdfOutput.cpp           where a PDF document goes; status pop-ups
+//   DrawingRecords*.cpp     text, blit, line, path and paint records (DrawingSupport,
+//                           DrawingTransform: their shared steps and the page transform)
+//   PdfOutput.cpp           where a PDF document goes
+//   StatusPopup.cpp         messages shown through the pop-up manager
 //   PolicyCheck.cpp         the policy-manager check before the first page
+//   SpooledDocument.cpp     the spooled document's steps (a document is not spooled yet)
+//   PreviewPaging.cpp       paging through a spooled document for the print preview
 //
 // Records reach the handlers in the PDEV's buffer (or the job's assembly buffer), which
 // is reused after ProcessRecords returns: handlers may rewrite a record in place (the page
@@ -29,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "ddi/DrawingRecordLayout.h"
 #include "job/ObjPath.h"
 #include "job/PrintJob.h"
 #include "printerdata/ObjArray.h"
@@ -36,6 +42,7 @@
 #include "userdriver/JobEntry.h"
 
 class CApiCommonFeatureSet;
+class CApiObjBrush;
 class CApiQvPolicyMgrDlg;
 class CUserDriver;
 class CObjBitmap;
@@ -124,6 +131,26 @@ class CUserDriver : public CApiUserDriver {
   uint32_t OnStrokeAndFillPathRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
   uint32_t OnPaintRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
   uint32_t OnStretchBltRopRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip);
+  // Sends a stretch blit whose source rectangle is part of its bitmap through a 24-bit
+  // copy of that part.
+  void CropAndStretch(CPrintJob* job, StretchBltOp* op);
+  // A bit blit with a source onto the page while the page is scaled, sent as a stretch blit.
+  void ScaledBitBltToStretchBlt(CPrintJob* job, BitBltRecord* record);
+  // Gives copy the pattern of brush turned a quarter turn; false when it cannot be made.
+  bool CopyRotatedBrush(CPrintJob* job, CApiObjBrush* brush, CApiObjBrush* copy);
+  // The page transform (scale by transform->scale x factor when it scales, then the offsets).
+  static void TransformPoints(POINTL* points, uint32_t count, const PageTransform* transform, float factor);
+  // With keepNonEmpty a side that collapsed to nothing keeps one pixel, in the direction
+  // the rectangle had before.
+  static void TransformRects(RECTL* rects, uint32_t count, const PageTransform* transform, bool keepNonEmpty,
+                             float factor);
+  struct BitmapSpan {
+    uint8_t* bits;  // rows padded to 4 bytes
+    int32_t width;
+    int32_t height;
+  };
+  // Area-averaging reduction of a 24-bit image into a smaller one: 0, or -1 when it cannot.
+  static int ShrinkBitmap24(const BitmapSpan& source, const BitmapSpan& destination, uint32_t bitCount);
 
   // PDF file output and status pop-ups (PdfOutput.cpp, StatusPopup.cpp).
   // Merges the one-shot choice of the save-as-PDF prompt into the job's SetupData; true.
@@ -214,6 +241,20 @@ class CUserDriver : public CApiUserDriver {
   void ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit);
   bool CanApplyTonerSave(CApiPrinterData* data);
   std::u16string ResolveLocalPrinterName(const std::u16string& name);
+
+  // Drawing records, complete and to be drawn (DrawingRecords*.cpp).
+  void DrawText(CPrintJob* job, uint8_t* record);
+  void DrawStretchBlt(CPrintJob* job, uint8_t* record, bool withRop);
+  void DrawBitBlt(CPrintJob* job, uint8_t* record);
+  void DrawLineTo(CPrintJob* job, uint8_t* record);
+  void DrawFillPath(CPrintJob* job, uint8_t* record);
+  void DrawStrokePath(CPrintJob* job, uint8_t* record, bool withFill);
+  void DrawPaint(CPrintJob* job, uint8_t* record);
+  // Assembles a drawing record and draws it with draw unless it is to be skipped; answers
+  // the bytes consumed.
+  template <class Draw>
+  uint32_t HandleDrawingRecord(CPrintJob* job, uint8_t* record, uint32_t available, bool skip, RecordType type,
+                               Draw&& draw);
 
   bool m_bDocumentOpen = false;
   uint32_t m_dwCodePage = 0;
