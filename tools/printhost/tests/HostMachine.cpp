@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <windows.h>
 #include <winspool.h>
@@ -70,8 +71,10 @@ Run RunHost(const Machine& m, std::vector<std::string> args) {
   Run r;
   if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKilobytes = usage.ru_maxrss;
   }
   posix_spawn_file_actions_destroy(&fa);
   r.out = zotest::ReadHostFile(outPath);

@@ -20,6 +20,7 @@ Machine Make(const char* model = "M420DN");
 struct Run {
   int code = -1;
   std::string out, err;
+  long peakKilobytes = 0;  // the program's peak resident memory
 };
 
 // Runs the print host program on that machine as an administrator.

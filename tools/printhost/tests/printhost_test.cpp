@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,20 @@ TEST_F(PrintHost, ProgramPrintsTheSampleDocumentAsARecordStream) {
         RecordType::TextOut, RecordType::StretchBlt, RecordType::StretchBltRop, RecordType::BitBlt, RecordType::LineTo,
         RecordType::FillPath, RecordType::StrokePath, RecordType::Paint})
     EXPECT_TRUE(types.count(T(t))) << "no record of type " << int(T(t));
+}
+
+// Pages pass through the job one at a time: objects of a page are freed when its sheet
+// ends, so a document of 200 pages needs no more memory than one of 10.
+TEST_F(PrintHost, LongDocumentRunsInFlatMemory) {
+  hostmachine::Run shortRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "10", "Office"});
+  ASSERT_EQ(shortRun.code, 0) << shortRun.err;
+  hostmachine::Run longRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "200", "Office"});
+  ASSERT_EQ(longRun.code, 0) << longRun.err;
+  RecordProperty("peak_kb_10_pages", static_cast<int>(shortRun.peakKilobytes));
+  RecordProperty("peak_kb_200_pages", static_cast<int>(longRun.peakKilobytes));
+  std::printf("peak resident memory: 10 pages %ld KB, 200 pages %ld KB\n", shortRun.peakKilobytes,
+              longRun.peakKilobytes);
+  EXPECT_LT(longRun.peakKilobytes, shortRun.peakKilobytes + 4096);
 }
 
 TEST_F(PrintHost, LongDocumentShowsProgressForEveryPage) {
