@@ -165,14 +165,12 @@ void* CPageBuffer::AddEntry(uint32_t kind, uint32_t size, int32_t top, int32_t b
   uint8_t* at = block->Data() + block->used;
   *reinterpret_cast<EntryHead*>(at) = EntryHead{kind, top, bottom, 0, size, 0};
   block->used += need;
-  m_lastEntry = at;
   return at + kEntryHeadSize;
 }
 
 void CPageBuffer::Reset() {
   for (Block& b : m_blocks) b.used = 0;
   m_current = 0;
-  m_lastEntry = nullptr;
 }
 
 void CPageBuffer::Replay(CPrintJob* job, int32_t bandTop, int32_t bandBottom, int32_t bandOffset, uint32_t kinds) {

@@ -67,6 +67,5 @@ class CPageBuffer {
 
   std::vector<Block> m_blocks;
   size_t m_current = 0;
-  void* m_lastEntry = nullptr;
   uint64_t m_total = 0;
 };

@@ -256,8 +256,6 @@ class CPrintJob : public CApiPrintJob {
   uint32_t GetJobFlags() const { return m_dwJobFlags; }
 
  private:
-  friend class CPrintJobChain;  // chain helpers in PrintJobChain.cpp
-
   void FillRop3Table();
   void ResetPageTransform();
   CApiCommonFeatureSet* FindMemberOfKind(int kind);
