@@ -112,6 +112,12 @@ TEST_F(PolicyCheck, LogsInAndAsksThePoliciesInOrder) {
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyPaper)), 9);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyNupPages)), 4);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyMailPageLimit)), 0);
+  // The forced pages per sheet reached the DEVMODE's own setting, recorded as a change.
+  EXPECT_EQ(ReadField(s, SETTINGS_FIELD(NupPages)), 4);
+  EXPECT_NE(ReadField(s, SETTINGS_FIELD(PolicyChanges)) & 0x20u, 0u);
+  if (flags & 0x2u) {
+    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(ColorMode)) & 0x7u, 2u) << "monochrome forced";
+  }
   // The key the module keeps its per-user values under exists for it.
   HKEY key = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Zembria Orlo\\Office", 0, KEY_READ, &key), ERROR_SUCCESS);

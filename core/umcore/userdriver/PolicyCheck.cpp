@@ -229,11 +229,31 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
   manager->Reserved11();
 }
 
-// The DEVMODE side of each policy (colour, paper, pages per sheet, toner saving, duplex)
-// belongs to the printer data; until it offers those operations the forced values stay in
-// the settings record, where the job's feature set reads them.
-void CUserDriver::ApplyPolicyToDevMode(CApiPrinterData*, uint32_t) {}
-bool CUserDriver::CanApplyTonerSave(CApiPrinterData*) { return true; }
+// Each policy imposes itself on the job's current DEVMODE through the printer data's rule of
+// the same meaning; a rule acts only when its bit of the policy flag word is set.
+void CUserDriver::ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit) {
+  DEVMODEW* devmode = data->GetDevMode();
+  if (!devmode) return;
+  switch (policyBit) {
+    case kPolicyForceMono: data->ApplyMonochromeRule(devmode); break;
+    case kPolicyPaper: data->ApplyPhotoPaperRule(devmode); break;
+    case kPolicyPagesPerSheet: data->ApplyPagesPerSheetRule(devmode); break;
+    case kPolicyTonerSave: data->ApplyColorModeRule(devmode); break;
+    case kPolicyDuplex: data->ApplyDuplexRule(devmode); break;
+    default: break;
+  }
+}
+
+// Toner saving reaches a colour model's output only where the model describes toner-save
+// levels; monochrome output can always be dimmed.
+bool CUserDriver::CanApplyTonerSave(CApiPrinterData* data) {
+  const DriverSettingsRecord* s = data->GetDriverSettings();
+  const ModelRecord* model = data->GetModelInfo();
+  if (!s || !model) return false;
+  constexpr uint16_t kMonochrome = 2;
+  return (ReadField(s, SETTINGS_FIELD(ColorMode)) & 0x7) == kMonochrome ||
+         modelrec::Value(model, modelrec::Model::DimPrintLevels) != 0;
+}
 
 bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size) {
   if (!keyPath || size == 0) return false;
@@ -274,7 +294,7 @@ bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t s
     }
   }
 
-  std::u16string local = ResolveLocalPrinterName(connection);
+  std::u16string local = ResolveLocalPrinterName(data, connection);
   std::replace(local.begin(), local.end(), u'\\', u',');
   const std::u16string key = u"SOFTWARE\\Zembria Orlo\\" + local;
   HKEY created = nullptr;
@@ -287,6 +307,13 @@ bool CUserDriver::DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t s
   return true;
 }
 
-// A connection's local name comes from the printer data, which does not resolve names yet:
-// the name is used as it is.
-std::u16string CUserDriver::ResolveLocalPrinterName(const std::u16string& name) { return name; }
+// The local name of a connection, as the printer data finds it through the printer's port
+// (a connection reached over a network port becomes its key name on this computer).
+std::u16string CUserDriver::ResolveLocalPrinterName(CApiPrinterData* data, const std::u16string& name) {
+  char narrow[2 * MAX_PATH] = {};
+  WCHAR wide[2 * MAX_PATH] = {};
+  if (name.size() >= MAX_PATH) return name;
+  data->ToNarrow(narrow, reinterpret_cast<const WCHAR*>(name.c_str()), false);
+  data->ToWide(wide, data->ToPrinterKeyName(narrow), false);
+  return Text(wide);
+}

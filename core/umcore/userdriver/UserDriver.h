@@ -240,7 +240,7 @@ class CUserDriver : public CApiUserDriver {
   void ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager);
   void ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit);
   bool CanApplyTonerSave(CApiPrinterData* data);
-  std::u16string ResolveLocalPrinterName(const std::u16string& name);
+  std::u16string ResolveLocalPrinterName(CApiPrinterData* data, const std::u16string& name);
 
   // Drawing records, complete and to be drawn (DrawingRecords*.cpp).
   void DrawText(CPrintJob* job, uint8_t* record);
