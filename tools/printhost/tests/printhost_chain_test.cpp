@@ -1,0 +1,257 @@
+// Documents played by the print host through the whole rendering library into the job's
+// chain: a recording member takes the main feature set's place (with the test PDL module and
+// the render filter stand-in behind it) and lists every chain operation with its record's
+// fields and render objects. The sample document is compared page by page with a golden
+// listing; single drawing commands show which operation and objects each becomes.
+//
+// Set ZO_UPDATE_GOLDEN=1 to write the listing anew after a deliberate change, and review
+// the difference before committing it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HostMachine.h"
+#include "PrintHost.h"
+#include "SampleDocument.h"
+#include "platform/ui.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Office";
+constexpr char16_t kUserKey[] = u"Software\\Zembria Orlo\\Office";
+constexpr char kRecorderPrefix[] = "chain: rec ";
+
+template <size_t N>
+void CopyField(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::strncpy(field, text, N - 1);
+}
+
+class ChainHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_ = hostmachine::Make();
+    const std::filesystem::path driverDir = std::filesystem::path(machine_.driverFile).parent_path();
+    for (const char* file : {"TestRecorder.dll", "TestPdl.dll"})
+      std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/" + file, driverDir / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    WriteModuleRecords();
+    platform::SetDebugOutputSink([this](const std::string& text) {
+      if (text.rfind(kRecorderPrefix, 0) != 0) return;
+      std::lock_guard<std::mutex> guard(lock_);
+      lines_.push_back(text.substr(std::strlen(kRecorderPrefix)));
+    });
+  }
+  void TearDown() override { platform::SetDebugOutputSink({}); }
+
+  // The chain the job builds from these records: the recorder alone, the test PDL module for
+  // the setup's language and the render filter stand-in.
+  void WriteModuleRecords() {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = pd.GetSetupData();
+    ASSERT_NE(setup, nullptr);
+    const uint8_t language = ReadField(setup, SetupField::PdlId);
+    for (const char* family : {"FeatureSet", "PDL", "Render"}) ASSERT_TRUE(pd.ClearValueFamily(family));
+    struct {
+      const char* name;
+      const char* file;
+      const char* className;
+      uint32_t flags;
+    } records[] = {
+        {"FeatureSet1", "TestRecorder.dll", "CTestRecorder", ModuleActive | ModuleRequired},
+        {"PDL1", "TestPdl.dll", "CTestPdl", ModuleActive | language},
+        {"Render1", "VZRFQX64.dll", "CRndrF", ModuleActive},
+    };
+    for (const auto& r : records) {
+      ModuleEntryRecord record{};
+      record.dwSize = sizeof record;
+      CopyField(record.szRenderFile, r.file);
+      CopyField(record.szRenderClass, r.className);
+      record.dwFlags = r.flags;
+      ASSERT_TRUE(pd.SetModuleRecord(r.name, &record));
+    }
+  }
+
+  std::vector<std::string> Print(const printhost::DocumentMaker& maker) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      lines_.clear();
+    }
+    printhost::PrintOptions options;
+    options.printer = kPrinter;
+    printhost::PrintResult result = printhost::PrintDocument(maker, options);
+    EXPECT_GT(result.pages, 0u);
+    std::lock_guard<std::mutex> guard(lock_);
+    return lines_;
+  }
+
+  // The operations of a one-page document of the given commands, start and end left out.
+  std::vector<std::string> Operations(std::vector<printhost::Command> commands) {
+    std::vector<std::string> lines = Print([&](const GDIINFO&, ULONG) {
+      printhost::Document d;
+      d.name = u"One command";
+      d.pages.push_back({std::move(commands)});
+      return d;
+    });
+    std::vector<std::string> operations;
+    for (const std::string& line : lines)
+      if (line.rfind("Start", 0) != 0 && line.rfind("End", 0) != 0) operations.push_back(line);
+    return operations;
+  }
+
+  hostmachine::Machine machine_;
+  std::mutex lock_;
+  std::vector<std::string> lines_;
+};
+
+void SetUserText(const char16_t* name, const std::u16string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kUserKey), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, reinterpret_cast<LPCWSTR>(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+}
+
+bool UserValueExists(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(kUserKey), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  const bool exists = RegQueryValueExW(key, reinterpret_cast<LPCWSTR>(name), nullptr, nullptr, nullptr, nullptr) ==
+                      ERROR_SUCCESS;
+  RegCloseKey(key);
+  return exists;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The listing cut into pages: each from its StartPage to its EndPage.
+std::vector<std::string> Pages(const std::vector<std::string>& lines) {
+  std::vector<std::string> pages;
+  for (const std::string& line : lines) {
+    if (line.rfind("StartPage", 0) == 0) pages.emplace_back();
+    if (!pages.empty()) pages.back() += line + "\n";
+  }
+  return pages;
+}
+
+TEST_F(ChainHost, SampleDocumentReachesTheChainAsTheGoldenListingSays) {
+  // The print-time prompt's one-shot values are taken by the job and gone after it.
+  SetUserText(u"QvULUserID", u"alice");
+  SetUserText(u"QvManageCode", u"1234");
+
+  const std::vector<std::string> lines =
+      Print([](const GDIINFO& gdiInfo, ULONG deviceFonts) { return printhost::SampleDocument(gdiInfo, deviceFonts); });
+  for (const char16_t* name : {u"QvULUserID", u"QvManageCode"}) EXPECT_FALSE(UserValueExists(name));
+
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "StartDoc");
+  EXPECT_EQ(lines.back(), "EndDoc");
+  const std::string golden = std::string(PRINTHOST_GOLDEN_DIR) + "/sample-document-chain.txt";
+  if (const char* update = std::getenv("ZO_UPDATE_GOLDEN"); update && std::strcmp(update, "1") == 0) {
+    std::ofstream(golden, std::ios::binary) << Joined(lines);
+    GTEST_SKIP() << "golden listing written: " << golden;
+  }
+  std::ifstream in(golden, std::ios::binary);
+  ASSERT_TRUE(in) << golden;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  std::vector<std::string> expectedLines;
+  for (std::string line; std::getline(expected, line);) expectedLines.push_back(line);
+
+  const std::vector<std::string> got = Pages(lines), want = Pages(expectedLines);
+  ASSERT_EQ(got.size(), want.size()) << "pages";
+  for (size_t page = 0; page < got.size(); ++page) EXPECT_EQ(got[page], want[page]) << "page " << page + 1;
+}
+
+// Every page's operations reach the chain member and its objects are freed when the page
+// ends: a document of 200 pages of mixed content needs no more memory than one of 10.
+TEST_F(ChainHost, LongDocumentThroughTheChainRunsInFlatMemory) {
+  hostmachine::Run shortRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "10", "Office"});
+  ASSERT_EQ(shortRun.code, 0) << shortRun.err;
+  hostmachine::Run longRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "200", "Office"});
+  ASSERT_EQ(longRun.code, 0) << longRun.err;
+  RecordProperty("peak_kb_10_pages", static_cast<int>(shortRun.peakKilobytes));
+  RecordProperty("peak_kb_200_pages", static_cast<int>(longRun.peakKilobytes));
+  std::printf("peak resident memory through the chain: 10 pages %ld KB, 200 pages %ld KB\n", shortRun.peakKilobytes,
+              longRun.peakKilobytes);
+  EXPECT_LT(longRun.peakKilobytes, shortRun.peakKilobytes + 4096);
+}
+
+// Each drawing command reaches the chain as its operation, with the render objects made from
+// the command's own pen, brush, font and image.
+TEST_F(ChainHost, EachDrawingCommandReachesItsOperationWithItsObjects) {
+  using namespace printhost;
+  Figure box;
+  box.start = {100, 100};
+  box.LineTo(300, 100).LineTo(300, 200).LineTo(100, 200).Close();
+  Figure curve;
+  curve.start = {100, 300};
+  curve.BezierTo({150, 250}, {250, 350}, {300, 300});
+  auto photo = std::make_shared<const Image>(PhotoImage(40, 30));
+  auto badge = std::make_shared<const Image>(BadgeImage(32, 0, 0xFFFFFF));
+  struct Case {
+    const char* name;
+    Command command;
+    std::vector<std::string> parts;  // texts the one operation's line must hold
+  };
+  const std::vector<Case> cases = {
+      {"text",
+       Text{u"DejaVu Sans", 40, 0x0000FF, {100, 100}, u"Hello"},
+       {"TextOut 'Hello' glyphs=5", "font('DejaVu Sans'", "fg=solid(#ff0000)", "target=page"}},
+      {"opaque text",
+       Text{u"DejaVu Serif", 30, 0, {100, 100}, u"Boxed", 0, false, true, 0x00FFFF},
+       {"TextOut 'Boxed' glyphs=5", "font('DejaVu Serif'", "fg=solid(#000000)", "opaque=", "solid(#ffff00)"}},
+      {"cosmetic line", Line{{10, 10}, {400, 300}, Pen{0x00FF00}}, {"Polyline points=2 10,10 400,300", "brush=solid(#00ff00)"}},
+      {"wide line", Line{{10, 10}, {400, 300}, Pen{0xFF0000, 12}}, {"StrokePath path(figures=1 points=2", "pen(w=12", "#0000ff)"}},
+      {"filled shape",
+       Shape{{box}, Fill::Solid(0x00FF00), false, Pen{}},
+       {"FillPath path(figures=1 points=4 curves=0)", "brush=solid(#00ff00)"}},
+      {"stroked curve", Shape{{curve}, Fill{}, true, Pen{0, 3}}, {"StrokePath path(figures=1 points=4 curves=1)", "pen(w=3"}},
+      {"hatched and stroked",
+       Shape{{box}, Fill::Hatched(Hatch::Cross, 0xFF), true, Pen{0, 2}},
+       {"StrokeAndFillPath path(figures=1", "pen(w=2", "brush=hatch(4 #ff0000"}},
+      {"filled rectangle",
+       FillRectangle{{50, 50, 250, 150}, Fill::Solid(0x808080)},
+       {"BitBlt dst=50,50,200,100", "rop=0xf00021", "source=-", "brush=solid(#808080)"}},
+      {"paint", Paint{Fill::Hatched(Hatch::Vertical, 0)}, {"Paint ", "brush=hatch(1 #000000"}},
+      {"image", DrawImage{photo, {20, 20, 60, 50}}, {"BitBlt dst=20,20,40,30", "rop=0xcc0020", "source=bitmap(40x30x24)"}},
+      {"stretched image",
+       DrawImage{photo, {20, 20, 420, 320}},
+       {"StretchBlt src=0,0,40,30 dst=20,20,400,300", "source=bitmap(40x30x24)"}},
+      {"stretched with a brush ROP",
+       DrawImage{photo, {20, 20, 420, 320}, 0xE2, Fill::Hatched(Hatch::Cross, 0xFF)},
+       {"StretchBlt", "rop=0xe20746", "brush=hatch(4 #ff0000"}},
+      {"1-bit image", DrawImage{badge, {20, 20, 52, 52}}, {"BitBlt dst=20,20,32,32", "source=bitmap(32x32x1)"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> operations = Operations({c.command});
+    ASSERT_EQ(operations.size(), 1u) << c.name << ":\n" << Joined(operations);
+    for (const std::string& part : c.parts)
+      EXPECT_NE(operations.front().find(part), std::string::npos) << c.name << ": no \"" << part << "\" in\n"
+                                                                   << operations.front();
+  }
+}
+
+}  // namespace
