@@ -1,0 +1,175 @@
+// The virtual mailbox list of the printer and the ZORBITALK commands that route a job into
+// the chosen mailboxes. The list is stored as 98-byte entries: the name (UTF-16, 64 bytes),
+// the bin list (ANSI, 32 bytes, NUL-terminated: items "n", "n-m" or "n-" separated by
+// commas) and two zero bytes.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "jobcontrol/JobView.h"
+#include "jobcontrol/PDLInit.h"
+#include "printerdata/ApiPrinterData.h"
+#include "umcore/ApiPrintJob.h"
+
+using jobview::Format;
+using jobview::JobView;
+using jobview::Put;
+
+namespace {
+
+constexpr size_t kEntrySize = 98;
+constexpr size_t kBinListAt = 64;
+constexpr size_t kBinListSize = 32;
+constexpr size_t kEntryTailAt = 96;
+constexpr int kLastBin = 256;
+constexpr int kOpenRangeEnd = 255;
+// More entries than any mailbox finisher offers means a damaged value.
+constexpr uint32_t kMaxEntries = 4096;
+
+// The item without its leading spaces, ended at its first space (only the space counts).
+std::string TrimItem(std::string_view item) {
+  const size_t start = item.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  item.remove_prefix(start);
+  return std::string(item.substr(0, item.find(' ')));
+}
+
+bool IsDigits(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A decimal number of digits only; values past the bin range saturate so they are refused
+// by the range check rather than wrapping.
+int DecimalValue(const std::string& digits) {
+  int value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > 100000) return 100000;
+  }
+  return value;
+}
+
+// Reads a printer value of exactly size bytes into out; false when it is missing or of
+// another size.
+bool ReadExact(CApiPrinterData* data, const char* name, uint8_t* out, uint32_t size) {
+  uint32_t stored = 0;
+  if (!data->GetPrinterDataValue(name, nullptr, &stored) || stored != size) return false;
+  return data->GetPrinterDataValue(name, out, &stored) && stored == size;
+}
+
+}  // namespace
+
+bool CPDLInit::ParseBinRange(const char* item, int range[2]) {
+  const std::string_view text(item);
+  if (!text.empty() && text.front() == '-') return false;
+  const size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    const std::string value = TrimItem(text);
+    if (!IsDigits(value)) return false;
+    range[0] = range[1] = DecimalValue(value);
+    return true;
+  }
+  if (text.find('-', dash + 1) != std::string_view::npos) return false;
+  const std::string first = TrimItem(text.substr(0, dash));
+  const std::string last = TrimItem(text.substr(dash + 1));
+  if (!IsDigits(first) || !IsDigits(last)) return false;
+  range[0] = DecimalValue(first);
+  range[1] = last.empty() ? kOpenRangeEnd : DecimalValue(last);
+  return true;
+}
+
+void CPDLInit::AddMailboxBins(const char* list) {
+  if (!list || !*list) return;
+  std::vector<std::string> items;
+  const std::string_view text(list);
+  if (text.find(',') == std::string_view::npos) {
+    const std::string item = TrimItem(text);
+    if (item.empty()) return;
+    items.push_back(item);
+  } else {
+    for (size_t start = 0;;) {
+      const size_t comma = text.find(',', start);
+      items.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  std::vector<std::pair<int, int>> ranges;
+  for (const std::string& item : items) {
+    int range[2];
+    if (!ParseBinRange(item.c_str(), range)) return;
+    ranges.emplace_back(range[0], range[1]);
+  }
+  // The set holds bins 1-256: a range reaching past it is cut there, so a stored list can
+  // never set a bit outside the set.
+  for (const auto& [first, last] : ranges) {
+    if (first == 0) continue;
+    for (int bin = first; bin <= last && bin <= kLastBin; ++bin)
+      mailboxBins[(bin - 1) / 32] |= 1u << ((bin - 1) % 32);
+  }
+}
+
+bool CPDLInit::IsMailboxSelected(uint32_t index, const DriverSettingsRecord* settings) {
+  if (!settings || index >= 256) return false;
+  const uint8_t* selection = FieldBytes(settings, SETTINGS_FIELD(VirtualMailboxEntry));
+  return (selection[index / 8] >> (index % 8)) & 1u;
+}
+
+bool CPDLInit::LoadVirtualMailboxes(CApiPrintJob* job) {
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  if (!data) return false;
+  uint32_t count = 0;
+  uint32_t size = sizeof count;
+  if (!data->GetPrinterDataValue("JwVMBCount", &count, &size) || size != sizeof count || count == 0 ||
+      count > kMaxEntries)
+    return false;
+  uint32_t firstSize = 0;
+  if (!data->GetPrinterDataValue("JwVMBData", nullptr, &firstSize) || firstSize == 0) return false;
+  // The entries are read only as far as the count announces: a value of another size than
+  // the count gives (whole, or split into count / 2 and the rest) leaves the list unloaded.
+  const uint32_t total = count * kEntrySize;
+  std::vector<uint8_t> work(total, 0);
+  if (firstSize == total) {
+    if (!ReadExact(data, "JwVMBData", work.data(), total)) return false;
+  } else {
+    const uint32_t firstPart = count / 2 * kEntrySize;
+    if (firstSize != firstPart || !ReadExact(data, "JwVMBData", work.data(), firstPart) ||
+        !ReadExact(data, "JwVMBData2", work.data() + firstPart, total - firstPart))
+      return false;
+  }
+  delete[] mailboxEntries;
+  mailboxEntries = new uint8_t[total]();
+  mailboxCount = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* entry = mailboxEntries + i * kEntrySize;
+    std::memcpy(entry, work.data() + i * kEntrySize, kEntryTailAt);
+    // The name and the bin list always end within their fields.
+    entry[kBinListAt - 1] = 0;
+    entry[kBinListAt - 2] = 0;
+    entry[kBinListAt + kBinListSize - 1] = 0;
+    entry[kEntryTailAt] = 0;
+  }
+  return true;
+}
+
+void CPDLInit::WriteMailboxJobCommands(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  if (!view.HasSettings()) return;
+  std::memset(mailboxBins, 0, sizeof mailboxBins);
+  if (LoadVirtualMailboxes(job)) {
+    const DriverSettingsRecord* settings = job->GetPrinterData()->GetDriverSettings();
+    for (uint32_t i = 0; i < mailboxCount; ++i)
+      if (IsMailboxSelected(i, settings))
+        AddMailboxBins(reinterpret_cast<const char*>(mailboxEntries + i * kEntrySize + kBinListAt));
+  }
+  bool first = true;
+  for (int bin = 1; bin <= kLastBin; ++bin) {
+    if (!((mailboxBins[(bin - 1) / 32] >> ((bin - 1) % 32)) & 1u)) continue;
+    if (first) Put(job, Format("JOBS8,%d,%d,0,0;", view.DevCopies(), bin));
+    first = false;
+    Put(job, Format("JOBP80,%d;", bin));
+  }
+}
