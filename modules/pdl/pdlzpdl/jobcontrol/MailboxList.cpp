@@ -51,11 +51,19 @@ int DecimalValue(const std::string& digits) {
   return value;
 }
 
+// The stored size of a printer value; 0 when it is missing. (The size query itself answers
+// false: it reads no data.)
+uint32_t StoredSize(CApiPrinterData* data, const char* name) {
+  uint32_t size = 0;
+  data->GetPrinterDataValue(name, nullptr, &size);
+  return size;
+}
+
 // Reads a printer value of exactly size bytes into out; false when it is missing or of
 // another size.
 bool ReadExact(CApiPrinterData* data, const char* name, uint8_t* out, uint32_t size) {
-  uint32_t stored = 0;
-  if (!data->GetPrinterDataValue(name, nullptr, &stored) || stored != size) return false;
+  if (StoredSize(data, name) != size) return false;
+  uint32_t stored = size;
   return data->GetPrinterDataValue(name, out, &stored) && stored == size;
 }
 
@@ -125,8 +133,8 @@ bool CPDLInit::LoadVirtualMailboxes(CApiPrintJob* job) {
   if (!data->GetPrinterDataValue("JwVMBCount", &count, &size) || size != sizeof count || count == 0 ||
       count > kMaxEntries)
     return false;
-  uint32_t firstSize = 0;
-  if (!data->GetPrinterDataValue("JwVMBData", nullptr, &firstSize) || firstSize == 0) return false;
+  const uint32_t firstSize = StoredSize(data, "JwVMBData");
+  if (firstSize == 0) return false;
   // The entries are read only as far as the count announces: a value of another size than
   // the count gives (whole, or split into count / 2 and the rest) leaves the list unloaded.
   const uint32_t total = count * kEntrySize;

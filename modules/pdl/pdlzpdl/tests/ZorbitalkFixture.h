@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "PdlJobFixture.h"
 #include "PdevMachine.h"
@@ -34,12 +35,23 @@ class ZorbitalkTest : public PdlJobTest {
     if (HasFatalFailure()) return;
     if (const char* model = ColourModel()) SwitchPrinter(model);
     if (HasFatalFailure()) return;
+    TakeDefaultDevMode();
+    if (HasFatalFailure()) return;
     NeutralModel();
   }
   void TearDown() override {
     platform::ClearFixedTime();
     platform::SetLocalTimeOffset(std::nullopt);
     PdlJobTest::TearDown();
+  }
+
+  // The job's DEVMODE becomes the printer's default one as the main feature set prepares it,
+  // with its settings record (an application's DEVMODE brings it to a job the same way).
+  void TakeDefaultDevMode() {
+    std::vector<BYTE> devmode = pdevtest::DefaultDevMode(ColourModel() ? u"Colour" : u"Office");
+    ASSERT_FALSE(devmode.empty());
+    ASSERT_TRUE(Data()->StoreDevModeW(reinterpret_cast<const DEVMODEW*>(devmode.data())));
+    ASSERT_NE(Settings(), nullptr);
   }
 
   // A model name to run the job on instead of the sample printer's.

@@ -36,7 +36,8 @@ TEST(MailboxBins, BinLists) {
       {"2,x", {}},
       {"-4", {}},
       {"  6  ", {6}},
-      {"4 - 6", {4, 5, 6}},
+      {"4 - 6", {4}},  // a lone item ends at its first blank ...
+      {"4 - 6,9", {4, 5, 6, 9}},  // ... an item of a list does not
       {"0", {}},
       {"0-2,9", {9}},  // an item from bin 0 sets nothing
       {"1--3", {}},

@@ -16,6 +16,11 @@ class MediaCodes : public ZorbitalkTest {
     DevMode()->dmPaperSize = code;
   }
   void Source(int16_t bin) { DevMode()->dmDefaultSource = bin; }
+  // Hides the model's PDL command tables, so the sources come from the built-in tables.
+  void HideCommandTables() {
+    for (uint16_t item = 0; ModelCapabilityRecord* table = Data()->FindCapability(modelrec::kCatPdlCommands, item); ++item)
+      WriteField(table, modelrec::PdlCommands::PdlId, uint16_t{0xFF});
+  }
 };
 
 TEST_F(MediaCodes, SizeCodesAndPaperSizeCommand) {
@@ -84,6 +89,7 @@ TEST_F(MediaCodes, PrintSizePaperOrCustomSize) {
 }
 
 TEST_F(MediaCodes, SourceCodes) {
+  HideCommandTables();
   struct {
     int16_t bin;
     uint32_t series;  // the model's region byte
@@ -111,7 +117,21 @@ TEST_F(MediaCodes, SourceCodes) {
   }
 }
 
+TEST_F(MediaCodes, ModelCommandTablesComeFirst) {
+  // The sample model lists bin 4 for PCL XL (2) and for PCL5e: the PCL XL source is the
+  // table's, and a PCL5e entry leaves the ZORBITALK source command out.
+  Source(4);
+  uint32_t number = 0;
+  ASSERT_EQ(Data()->FindPdlCommand(0, 1, 4, &number, nullptr), 1);
+  ASSERT_EQ(Data()->FindPdlCommand(2, 1, 4, nullptr, nullptr), 1);
+  EXPECT_EQ(pdl.GetMediaSource(job), number & 0xFF);
+  EXPECT_EQ(Run(&CPDLInit::WritePaperSourceCommand), "");
+  Source(2);
+  EXPECT_EQ(Run(&CPDLInit::WritePaperSourceCommand), "PSRC3;");
+}
+
 TEST_F(MediaCodes, InsertedSheetSources) {
+  HideCommandTables();
   Source(1);
   Set(SETTINGS_FIELD(CoverFlags), 1u);
   Set(SETTINGS_FIELD(CoverBinSource), uint16_t{1u << 1});
