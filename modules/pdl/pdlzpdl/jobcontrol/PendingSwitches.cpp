@@ -8,7 +8,7 @@
 bool CPDLInit::IsZorbitalkEnabled(CApiPrintJob* job) {
   const jobview::JobView view(job);
   if (!view.Data()) return false;
-  if (view.Data()->GetUniversalFlag()) return false;
+  if (view.Data()->GetUniversalFlag()) return view.Data()->IsUniversalZembriaDevice();
   uint32_t value = 1;
   uint32_t size = sizeof value;
   if (job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", "IsZorbitalk", &value, &size) &&
