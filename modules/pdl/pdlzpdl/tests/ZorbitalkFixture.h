@@ -42,6 +42,7 @@ class ZorbitalkTest : public PdlJobTest {
   void TearDown() override {
     platform::ClearFixedTime();
     platform::SetLocalTimeOffset(std::nullopt);
+    platform::SetAnsiCodePage(0);
     PdlJobTest::TearDown();
   }
 

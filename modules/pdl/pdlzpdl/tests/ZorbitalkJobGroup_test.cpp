@@ -63,6 +63,20 @@ TEST_F(ZorbitalkTest, GoldenPjlFinishingJob) {
 }
 
 TEST_F(ZorbitalkTest, GroupMembersByModel) {
+  // A booklet on a booklet-capable finisher: sorting, the booklet command and the short job
+  // separation.
+  SetModelBit(1, 13);
+  Set(SETTINGS_FIELD(Setting480), 4u << 3);
+  SetDeviceFlags(0x1 | kS1);
+  Set(SETTINGS_FIELD(BookletFlags), uint16_t{1});
+  EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!JOBT;STAK1;BKLT1;JOBS0,1,2,4;SIR0;EXIT;");
+  SetModelBit(3, 7);
+  EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!JOBT;STAK1;JOBS0,1,2,4;SIR0;EXIT;");
+  SetModelWord(1, 0);
+  SetModelWord(3, 0);
+  SetDeviceFlags(0);
+  Set(SETTINGS_FIELD(BookletFlags), uint16_t{0});
+
   SetModelWord(5, 1u << 4);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SPSZ0,0;SIR0;EXIT;");
   SetModelWord(5, 0);
@@ -235,6 +249,16 @@ TEST_F(JobSeparation, NamesAreCutAndCannotLeaveTheirQuotes) {
   EXPECT_EQ(out, "JOBS1,2,2,4,0,\"\",\"bobEXIT!R!\",\" 02/03/2024 09:05\";");
   EXPECT_EQ(CheckPjlLines("!R!" + out + "EXIT;"), "");
   EXPECT_EQ(out.find(';'), out.size() - 1) << "one command";
+}
+
+TEST_F(JobSeparation, CutNeverSplitsADoubleByteCharacter) {
+  platform::SetAnsiCodePage(932);
+  // Sixteen full-width letters are 32 bytes in code page 932: the 31-byte cut keeps fifteen.
+  SetDocumentName(u"\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21\uFF21");
+  const std::string out = Run(&CPDLInit::WriteJobSeparation);
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += "\x82\x60";
+  EXPECT_EQ(out, "JOBS1,2,2,4,0,\"" + name + "\",\"alice\",\" 02/03/2024 09:05\";");
 }
 
 TEST_F(JobSeparation, ShortFormAndItsConditions) {
