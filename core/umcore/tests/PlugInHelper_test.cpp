@@ -15,6 +15,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
 #include "umcore/OutputStream.h"
 
 namespace {
@@ -294,6 +296,72 @@ TEST_F(PlugInMachine, DrawBitmapTurnsTheBitmapInQuarterTurns) {
     EXPECT_EQ(f["target"], "page");
   }
   DeleteObject(bitmap);
+}
+
+// One pixel of a bitmap object of 8 or 24 bits: its grey level (the blue byte at 24 bits).
+int PixelOf(CApiObjBitmap* bitmap, int x, int y) {
+  const BITMAPINFOHEADER* h = bitmap->GetInfoHeader();
+  const int height = std::abs(h->biHeight);
+  const size_t stride = ((static_cast<size_t>(h->biWidth) * h->biBitCount + 31) / 32) * 4;
+  const size_t row = static_cast<size_t>(h->biHeight > 0 ? height - 1 - y : y);
+  return bitmap->GetBits()[row * stride + static_cast<size_t>(x) * h->biBitCount / 8];
+}
+
+// When the job renders on the host, a page of the plug-in's own starts white, text and bitmaps
+// are drawn into it by the render filter, and the finished page goes to the PDL module as one
+// copy of the drawing surface.
+TEST_F(PlugInMachine, GdiModeDrawsThroughTheRenderFilterAndCopiesTheExtraPage) {
+  SetupData* setup = job->GetPrinterData()->GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  WriteField(setup, SetupField::PdlMode, ReadField(setup, SetupField::PdlMode) | 1u);
+  job->ApplyDevMode();
+  ASSERT_NE(job->GetRenderFilter(), nullptr);
+  CPlugInWrapFS* wrapper = Wrap();
+  wrapper->EndPage(2, 0);
+  TakeLog();
+  ASSERT_TRUE(helper()->BeginExtraPage(false, -1));
+  CApiObjBitmap* surface = job->GetDrawingSurface();
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(surface->GetBits(), nullptr);
+  const BITMAPINFOHEADER* header = surface->GetInfoHeader();
+  ASSERT_TRUE(header->biBitCount == 8 || header->biBitCount == 24);
+  const BYTE* bits = surface->GetBits();
+  EXPECT_TRUE(std::all_of(bits, bits + header->biSizeImage, [](BYTE b) { return b == 0xFF; })) << "starts white";
+
+  // Black over white, turned clockwise: black on top, white below.
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  const BYTE row[8] = {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0};
+  std::memcpy(pixels, row, sizeof row);
+  PlugInBitmapRequest request{bitmap, 10, 20, 40, 30, -90, SRCCOPY};
+  ASSERT_TRUE(helper()->DrawBitmap(&request));
+  DeleteObject(bitmap);
+  EXPECT_EQ(PixelOf(surface, 30, 25), 0);
+  EXPECT_EQ(PixelOf(surface, 30, 45), 0xFF);
+  EXPECT_EQ(PixelOf(surface, 9, 25), 0xFF) << "outside the rectangle";
+  EXPECT_EQ(PixelOf(surface, 50, 25), 0xFF);
+
+  PlugInTextRequest text = Text("Plug-in", kPlugInTextBold);
+  text.color = RGB(0, 0, 0);
+  ASSERT_TRUE(helper()->DrawText(&text));
+  int ink = 0;
+  for (int y = 150; y < 400; ++y)
+    for (int x = 100; x < 600; ++x) ink += PixelOf(surface, x, y) == 0;
+  EXPECT_GT(ink, 100) << "the glyphs are drawn near the text origin";
+  EXPECT_TRUE(PdlCalls(TakeLog()) == (Log{"pdl PageSettingsChanged", "pdl StartPage 1"})) << "nothing to the PDL module";
+
+  ASSERT_TRUE(helper()->EndExtraPage());
+  const Log log = TakeLog();
+  EXPECT_EQ(PdlCalls(log), (Log{"pdl BitBlt 1", "pdl EndPage 1", "pdl PageSettingsChanged"}));
+  auto f = Fields(log, "BitBlt");
+  EXPECT_EQ(f["dst"], "(0,0," + std::to_string(header->biWidth) + "," + std::to_string(std::abs(header->biHeight)) + ")");
+  EXPECT_EQ(f["srcpt"], "0,0");
+  EXPECT_EQ(f["rop"], "0xCC0020/0x0");
+  EXPECT_EQ(f["target"], "page");
+  EXPECT_EQ(f["source"], "set");
 }
 
 // The bytes join the job's buffered output, as the job's own writes do.
