@@ -1,5 +1,6 @@
 // The helper's DrawText: one line of the plug-in's text as a single TextOutOp, measured with
 // the plug-in's face on the screen DC and positioned glyph by glyph along the request's angle.
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,6 +27,8 @@ constexpr uint32_t kRightToLeftFontId = 0x88000000u;
 constexpr uint32_t kPlugInTextMix = 0x00A803A9;
 constexpr LONG kWholePageClip = 65535;
 constexpr int kPhase1 = 1;
+constexpr double kMostFontPixels = 1 << 24;
+constexpr int32_t kMostAngle = INT32_MAX / 10;
 
 // Hebrew, or a language of the Arabic group.
 bool IsRightToLeftUserLanguage() {
@@ -73,6 +76,12 @@ bool CPlugInFSHelper::DrawText(const PlugInTextRequest* request) {
   CApiPrinterData* printerData = job->GetPrinterData();
   const DEVMODEW* devmode = printerData ? printerData->GetDevMode() : nullptr;
   if (!devmode || devmode->dmPrintQuality <= 0) return false;
+  // A size whose pixel height a LOGFONT cannot hold is refused, as is an angle whose tenths
+  // of a degree overflow.
+  const double pixels = request->pointSize * devmode->dmPrintQuality / 72.0;
+  if (!std::isfinite(pixels) || std::fabs(pixels) >= kMostFontPixels || request->angle > kMostAngle ||
+      request->angle < -kMostAngle)
+    return false;
   // Nothing to draw: no glyph, no positions.
   std::u16string text = plugintext::ToWide(request->text);
   if (text.empty()) return true;

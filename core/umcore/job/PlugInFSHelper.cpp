@@ -1,5 +1,6 @@
 #include "job/PlugInFSHelper.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,17 @@ constexpr uint16_t kDuplexOn = 0x1;
 constexpr uint32_t kOutputFollowsDocumentPaper = 0x80000000u;
 constexpr int kPhase1 = 1;
 
+// Coordinates and sizes come from the plug-in: results that leave the 32-bit range stop at
+// its ends instead of overflowing.
+int32_t Saturated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
 // v x scale, rounded half away from zero.
-int32_t Scaled(int32_t v, float scale) { return static_cast<int32_t>(std::lround(static_cast<double>(v) * scale)); }
+double Scaled(int32_t v, float scale) { return std::round(static_cast<double>(v) * scale); }
 
 }  // namespace
 
@@ -54,7 +64,7 @@ int32_t CPlugInFSHelper::Orientation() const {
   return devmode ? devmode->dmOrientation : 0;
 }
 
-int32_t CPlugInFSHelper::TurnedAngle(int32_t angle) const { return Orientation() + angle == 1 ? -90 : 90; }
+int32_t CPlugInFSHelper::TurnedAngle(int32_t angle) const { return int64_t{Orientation()} + angle == 1 ? -90 : 90; }
 
 // The page is one of the plug-in's own: one page per sheet, no booklet, no turned cells, the
 // paper asked for; the chain's other members do not see it. The DEVMODE comes back with
@@ -140,11 +150,11 @@ void CPlugInFSHelper::MapPoints(const POINT* in, POINT* out, uint32_t count) {
         p.x = -p.x;
     }
     if (transform->flags & kPageTransformScale) {
-      p.x = transform->offsetX + Scaled(p.x, transform->scale);
-      p.y = transform->offsetY + Scaled(p.y, transform->scale);
+      p.x = Saturated(transform->offsetX + Scaled(p.x, transform->scale));
+      p.y = Saturated(transform->offsetY + Scaled(p.y, transform->scale));
     } else if (transform->flags & kPageTransformOffset) {
-      p.x += transform->offsetX;
-      p.y += transform->offsetY;
+      p.x = Saturated(static_cast<double>(p.x) + transform->offsetX);
+      p.y = Saturated(static_cast<double>(p.y) + transform->offsetY);
     }
     out[i] = p;
   }
@@ -176,8 +186,8 @@ bool CPlugInFSHelper::MapBitmapRequest(const PlugInBitmapRequest* in, PlugInBitm
   out->x = origin.x;
   out->y = origin.y;
   const PageTransform* transform = job->GetPageState();
-  out->width = static_cast<int32_t>(static_cast<float>(in->width) * transform->scale);
-  out->height = static_cast<int32_t>(static_cast<float>(in->height) * transform->scale);
+  out->width = Saturated(static_cast<float>(in->width) * transform->scale);
+  out->height = Saturated(static_cast<float>(in->height) * transform->scale);
   if (!(transform->flags & kPageTransformQuarterTurn)) return false;
   std::swap(out->width, out->height);
   out->angle = TurnedAngle(in->angle);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +90,10 @@ TEST_F(PlugInMachine, MapPointsTurnsThenScalesAndOffsets) {
       {"offset alone", kPageTransformOffset, 2.0f, 10, 20, DMORIENT_PORTRAIT, {3, 4}, {13, 24}},
       {"turn, scale and offset", kPageTransformQuarterTurn | kPageTransformScale | kPageTransformOffset, 0.5f, 1000, 0,
        DMORIENT_PORTRAIT, {100, 20}, {990, 50}},
+      {"far points stop at the ends of the range", kPageTransformScale, 2.0f, 0, 0, DMORIENT_PORTRAIT,
+       {2000000000, -2000000000}, {INT32_MAX, INT32_MIN}},
+      {"offsets too", kPageTransformOffset, 1.0f, 1000, -1000, DMORIENT_PORTRAIT, {INT32_MAX, INT32_MIN},
+       {INT32_MAX, INT32_MIN}},
   };
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,6 +450,14 @@ TEST_F(PlugInMachine, UnreadableRequestsAreRefused) {
   helper()->MapPoints(nullptr, &point, 5);
   helper()->MapPoints(&point, nullptr, 5);
   EXPECT_EQ(point.x, 1);
+  PlugInTextRequest huge = Text("x");
+  huge.pointSize = 1e300;
+  PlugInTextRequest notANumber = Text("x");
+  notANumber.pointSize = std::nan("");
+  PlugInTextRequest spun = Text("x", 0, INT32_MAX);
+  EXPECT_FALSE(helper()->DrawText(&huge));
+  EXPECT_FALSE(helper()->DrawText(&notANumber));
+  EXPECT_FALSE(helper()->DrawText(&spun));
   EXPECT_FALSE(helper()->WriteRaw(nullptr, 5));
   EXPECT_EQ(helper()->QueryJobValue(kPlugInJobValueJobId, nullptr), 0u);
   EXPECT_TRUE(PdlCalls(TakeLog()).empty());
