@@ -98,8 +98,9 @@ bool CPlugInFSHelper::DrawText(const PlugInTextRequest* request) {
   HDC screen = GetDC(nullptr);
   CPlugInFont measuring(devmode, request->faceName, request->pointSize, request->style);
   LOGFONTA logFont;
+  measuring.GetLogFont(&logFont);
   TEXTMETRICA metrics{};
-  if (!screen || !measuring.Create(screen) || (measuring.GetLogFont(&logFont), !GetTextMetricsA(screen, &metrics))) {
+  if (!screen || !measuring.Create(screen) || !GetTextMetricsA(screen, &metrics)) {
     measuring.ReleaseFont();
     if (screen) ReleaseDC(nullptr, screen);
     delete font;
