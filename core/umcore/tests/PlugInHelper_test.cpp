@@ -527,7 +527,7 @@ TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
   std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
   ASSERT_TRUE(doc->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
   doc->ApplyDevMode();
-  setenv("ZO_TEST_PLUGIN_SCRIPT", "StartPage0:page;StartPage2:text;StartPage2:bitmap;EndPage2:extra;EndDoc0:raw;EndDoc2:query", 1);
+  setenv("ZO_TEST_PLUGIN_SCRIPT", "StartPage0:page;StartPage2:text;StartPage2:bitmap;EndPage0:map;EndPage2:extra;EndDoc0:raw;EndDoc2:query", 1);
   TakeLog();
   doc->DispatchStartDoc(false);
   doc->DispatchStartPage(0);
@@ -542,7 +542,8 @@ TEST_F(PlugInMachine, ScriptedPlugInModuleTakesPartInTheDocument) {
   EXPECT_EQ(log, (Log{"plug-in StartDoc 0", "A StartDoc 1", "plug-in StartDoc 1", "plug-in StartDoc 2",
                       "A StartPage 0", "plug-in StartPage 0", "plug-in page 1", "A StartPage 1",
                       "plug-in StartPage 1", "plug-in StartPage 2", "pdl TextOut 1", "plug-in DrawText true",
-                      "pdl StretchBlt 1", "plug-in DrawBitmap true", "A EndPage 0", "plug-in EndPage 0", "A EndPage 1", "plug-in EndPage 1", "plug-in EndPage 2",
+                      "pdl StretchBlt 1", "plug-in DrawBitmap true", "A EndPage 0", "plug-in EndPage 0", "plug-in MapTextRequest false 100,200 0 12",
+                      "plug-in MapBitmapRequest false 10,20 40x30 0", "A EndPage 1", "plug-in EndPage 1", "plug-in EndPage 2",
                       "pdl StartPage 1", "plug-in BeginExtraPage true", "pdl TextOut 1", "plug-in DrawText true",
                       "pdl EndPage 1", "plug-in EndExtraPage true", "plug-in EndDoc 0", "plug-in WriteRaw true",
                       "A EndDoc 0", "A EndDoc 1", "plug-in EndDoc 1", "plug-in EndDoc 2",

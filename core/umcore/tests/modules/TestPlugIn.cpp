@@ -7,6 +7,7 @@
 //   bitmap  DrawBitmap of a 2 x 1 bitmap (red, blue) into (10, 20, 40, 30) with SRCCOPY
 //   extra   BeginExtraPage (mark, A4), DrawText, EndExtraPage
 //   open    BeginExtraPage (no mark, paper kept) and leave the page open
+//   map     MapTextRequest of the text above and MapBitmapRequest of the bitmap's request
 //   raw     WriteRaw "PLUG-IN RAW"
 //   query   QueryJobValue of kinds 1, 2 and 3
 //   page    the page number of GetPageInfo
@@ -75,7 +76,7 @@ class CTestPlugIn final : public CApiPlugInFeatureSet {
     return 1;
   }
 
-  bool DrawText() {
+  static PlugInTextRequest TextRequest() {
     PlugInTextRequest text{};
     text.text = "Plug-in";
     text.faceName = "DejaVu Sans";
@@ -84,6 +85,11 @@ class CTestPlugIn final : public CApiPlugInFeatureSet {
     text.color = RGB(255, 0, 0);
     text.pointSize = 12;
     text.style = kPlugInTextBold;
+    return text;
+  }
+
+  bool DrawText() {
+    const PlugInTextRequest text = TextRequest();
     return m_helper->DrawText(&text);
   }
 
@@ -107,6 +113,19 @@ class CTestPlugIn final : public CApiPlugInFeatureSet {
       LogCall("plug-in", "EndExtraPage " + Answer(m_helper->EndExtraPage()));
     } else if (action == "open") {
       LogCall("plug-in", "BeginExtraPage " + Answer(m_helper->BeginExtraPage(false, -1)));
+    } else if (action == "map") {
+      const PlugInTextRequest text = TextRequest();
+      PlugInTextRequest mappedText{};
+      const bool textTurned = m_helper->MapTextRequest(&text, &mappedText);
+      LogCall("plug-in", "MapTextRequest " + Answer(textTurned) + " " + std::to_string(mappedText.x) + "," +
+                             std::to_string(mappedText.y) + " " + std::to_string(mappedText.angle) + " " +
+                             std::to_string(static_cast<int>(mappedText.pointSize)));
+      const PlugInBitmapRequest bitmap{nullptr, 10, 20, 40, 30, 0, SRCCOPY};
+      PlugInBitmapRequest mappedBitmap{};
+      const bool bitmapTurned = m_helper->MapBitmapRequest(&bitmap, &mappedBitmap);
+      LogCall("plug-in", "MapBitmapRequest " + Answer(bitmapTurned) + " " + std::to_string(mappedBitmap.x) + "," +
+                             std::to_string(mappedBitmap.y) + " " + std::to_string(mappedBitmap.width) + "x" +
+                             std::to_string(mappedBitmap.height) + " " + std::to_string(mappedBitmap.angle));
     } else if (action == "raw") {
       static const char kRaw[] = "PLUG-IN RAW";
       LogCall("plug-in", "WriteRaw " + Answer(m_helper->WriteRaw(kRaw, sizeof kRaw - 1)));
