@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PdlJobFixture.h"
+#include "PjlLineChecker.h"
 #include "PdevMachine.h"
 #include "TestMachine.h"
 #include "jobcontrol/PDLInit.h"
@@ -133,10 +134,22 @@ class ZorbitalkTest : public PdlJobTest {
     platform::SetLocalTimeOffset(0);
   }
 
+  // Runs the writer and answers what it wrote. Every output also passes the PJL line checker:
+  // PJL lines as they are, ZORBITALK commands inside the group they are written into.
   std::string Run(Writer writer) {
     TakeOutput();
     (pdl.*writer)(job);
-    return TakeOutput();
+    const std::string out = TakeOutput();
+    EXPECT_EQ(CheckPjlLines(AsJobText(out)), "") << out;
+    return out;
+  }
+
+  static std::string AsJobText(const std::string& out) {
+    if (out.empty() || out.rfind("@PJL", 0) == 0) return out;
+    if (out.rfind(") HP-PCL XL;", 0) == 0) return "";  // the PCL XL stream's own first line
+    std::string group = out.rfind("!R!", 0) == 0 ? out : "!R!" + out;
+    if (group.size() < 5 || group.compare(group.size() - 5, 5, "EXIT;") != 0) group += "EXIT;";
+    return group;
   }
 
   TestJobControl pdl;
