@@ -110,7 +110,7 @@ PageOrderEntry* CPageOrder::Build(uint32_t* count, bool* problem, uint8_t* pageF
     ReadInputs();
     m_list.reserve(static_cast<size_t>(m_pageCount) * 2 + 8);
     for (uint32_t page = 1; page <= m_pageCount; ++page) m_list.push_back({page, OriginalFlags(page)});
-    RunSteps();
+    if (m_pageCount) RunSteps();
   } catch (const std::bad_alloc&) {
     m_list.clear();
     return nullptr;

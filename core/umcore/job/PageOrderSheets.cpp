@@ -14,15 +14,34 @@ bool Odd(int64_t value) { return (value % 2) != 0; }
 
 // A page that changes input bin must start on a front side: when its position (counted with
 // the blanks already inserted and the sides of the cover offset) is a back side, a blank goes
-// before it. Pages [firstIndex + 1, endIndex] by their 0-based index.
+// before it. Pages [firstIndex + 1, endIndex] by their 0-based index. The decisions depend only
+// on how many blanks went in before, so they are made first and the list is rebuilt once.
 void CPageOrder::InputBinBlanks(uint32_t firstIndex, uint32_t endIndex) {
   if (!m_pageFlags) return;
-  for (uint32_t i = std::max<uint32_t>(firstIndex, 1); i < endIndex && i < m_pageCount; ++i) {
-    const int64_t position = int64_t{i} + int64_t(m_list.size()) + m_coverOffset - m_pageCount;
-    if (!Odd(position) || !PageFlag(i + 1)) continue;
-    const size_t at = FindPage(i + 1);
-    if (at < m_list.size()) InsertBlank(at);
+  const uint32_t n = m_pageCount;
+  std::vector<uint8_t> blankBefore(size_t{n} + 1, 0);
+  for (const PageOrderEntry& entry : m_list)
+    if (entry.page >= 1 && entry.page <= n) blankBefore[entry.page] = 1;  // present
+  int64_t inserted = 0;
+  const int64_t length = static_cast<int64_t>(m_list.size());
+  for (uint32_t i = std::max<uint32_t>(firstIndex, 1); i < endIndex && i < n; ++i) {
+    const bool present = blankBefore[i + 1] != 0;
+    blankBefore[i + 1] = 0;
+    if (!present || !PageFlag(i + 1) || !Odd(int64_t{i} + length + inserted + m_coverOffset - n)) continue;
+    blankBefore[i + 1] = 2;
+    ++inserted;
   }
+  if (!inserted) return;
+  List rebuilt;
+  rebuilt.reserve(m_list.size() + static_cast<size_t>(inserted));
+  for (const PageOrderEntry& entry : m_list) {
+    if (entry.page >= 1 && entry.page <= n && blankBefore[entry.page] == 2) {
+      rebuilt.push_back({0, 0});
+      blankBefore[entry.page] = 0;
+    }
+    rebuilt.push_back(entry);
+  }
+  m_list.swap(rebuilt);
 }
 
 void CPageOrder::Interleave() {
@@ -67,15 +86,26 @@ void CPageOrder::PagesPerSheet() {
   // A side whose first page takes paper from another bin than the side before it would land
   // on the back of a sheet: a blank side moves it to the next front.
   if (m_pageFlags && m_inputBins && m_in.duplex) {
+    // Decided in page order; the blanks go in before the list positions of those pages'
+    // sides as they stood, then the list is rebuilt once.
+    std::vector<uint8_t> sideBefore(m_list.size() + 1, 0);
     uint64_t shift = 0;
     for (uint64_t k = per; k < n; k += per) {
       if ((shift + k - per) % (uint64_t{2} * per) != 0 || m_inputBins[k] == m_inputBins[k - per]) continue;
       m_pageFlags[k] = 1;
       for (uint64_t j = k - per + 1; j < k; ++j) m_pageFlags[j] = 0;
       m_sourcesChanged = true;
-      const size_t at = static_cast<size_t>(std::min<uint64_t>(shift + k, m_list.size()));
-      m_list.insert(m_list.begin() + static_cast<std::ptrdiff_t>(at), per, PageOrderEntry{0, 0});
+      sideBefore[static_cast<size_t>(std::min<uint64_t>(k, m_list.size()))] = 1;
       shift += per;
+    }
+    if (shift) {
+      List rebuilt;
+      rebuilt.reserve(m_list.size() + static_cast<size_t>(shift));
+      for (size_t i = 0; i <= m_list.size(); ++i) {
+        if (sideBefore[i]) rebuilt.insert(rebuilt.end(), per, PageOrderEntry{0, 0});
+        if (i < m_list.size()) rebuilt.push_back(m_list[i]);
+      }
+      m_list.swap(rebuilt);
     }
   }
   const bool faceUpReversed = m_faceUp && !m_in.alwaysReverseFaceUp;

@@ -550,6 +550,46 @@ TEST_F(PageOrder, CombinedCoversAndInserts) {
   });
 }
 
+// Face-up output in duplex turns the order round and keeps each sheet's front before its back;
+// single-sided insert sheets and a cover printed on one side are passed over.
+TEST_F(PageOrder, FaceUpDuplexKeepsSheetsTogether) {
+  CheckTable({
+      {"insert page on its own", 5, [](Settings& s) { s.Duplex().Inserts(1, {3}).FaceUp(); }, "4 5 3:801 1:10 2"},
+      {"front cover printed outside", 4, [](Settings& s) { s.Duplex().Cover(true, "C1").FaceUp(); }, "4 0 2 3 1:14"},
+  });
+}
+
+// Pages that take paper from another bin start on a front side; a page that a cover takes has
+// the cover's source and loses its flag.
+TEST_F(PageOrder, BinChangesStartOnAFront) {
+  std::vector<uint8_t> flags = {0, 1, 0, 0};
+  Built built = Build(4, [](Settings& s) { s.Duplex().FaceUp(); }, &flags);
+  EXPECT_EQ(built.order, "4 0 2 3 1:10 0");
+  EXPECT_FALSE(built.sourcesChanged);
+
+  flags = {0, 0, 1, 0, 1};
+  built = Build(5, [](Settings& s) { s.Duplex().Cover(false, "C1C4"); }, &flags);
+  EXPECT_EQ(built.order, "1:4 2 0 3 4 5:14");
+  EXPECT_TRUE(built.sourcesChanged);
+  EXPECT_EQ(flags, (std::vector<uint8_t>{0, 0, 1, 0, 0}));
+
+  // Without the page flags nothing moves.
+  EXPECT_EQ(Build(4, [](Settings& s) { s.Duplex().FaceUp(); }).order, "3 4 1:10 2");
+}
+
+TEST_F(PageOrder, WithoutSettingsOrPages) {
+  CPageOrder none(3, nullptr, job);
+  uint32_t count = 7;
+  EXPECT_EQ(none.Build(&count, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(none.GetOrder(), nullptr);
+
+  for (Setter set : {Setter(nullptr), Setter([](Settings& s) { s.Booklet(0).Cover(false, "C1"); }),
+                     Setter([](Settings& s) { s.ManualDuplex(true); }), Setter([](Settings& s) { s.Duplex().FaceUp(); })}) {
+    const Built empty = Build(0, set);
+    EXPECT_EQ(empty.count, 0u);
+  }
+}
+
 TEST_F(PageOrder, SpreadsheetsAreNotInterleavedHere) {
   WCHAR* name = job->GetDocumentName();
   const std::u16string book = u"Budget.xlsx";
