@@ -64,7 +64,8 @@ void CPageOrder::ReadInputs() {
   m_in.separator = duplex & 0x4u;
   const uint16_t booklet = ReadField(m_settings, SETTINGS_FIELD(BookletFlags));
   m_in.booklet = booklet & 0x1u;
-  m_in.bookletKind = (booklet >> 2) & 0x3u;
+  // Kinds 2 and 3 are not valid settings; they bind like kind 1 rather than print nothing.
+  m_in.bookletKind = ((booklet >> 2) & 0x3u) == 0 ? 0 : 1;
   m_in.pageInsert = ReadField(m_settings, SETTINGS_FIELD(PageInsertFlags)) & 0x1u;
   m_in.interleave = (ReadField(m_settings, SETTINGS_FIELD(OhpInsertFlags)) & 0x3u) == 0x3u;
   const uint16_t fold = ReadField(m_settings, SETTINGS_FIELD(Staple));

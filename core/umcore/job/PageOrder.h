@@ -50,7 +50,7 @@ class CPageOrder {
   struct Inputs {
     bool duplex = false, manualDuplex = false, separator = false;
     bool booklet = false;
-    uint32_t bookletKind = 0;
+    uint32_t bookletKind = 0;       // 0 left-edge, 1 right-edge binding
     bool pageInsert = false;
     bool interleave = false;
     bool foldSets = false;          // fold word bit 9 with fold-set mode 1

@@ -16,7 +16,7 @@ uint32_t Sheets(uint32_t pages) { return (pages + kSlotsPerSheet - 1) / kSlotsPe
 
 // Pages first .. last on consecutive sheets from slot start; the sheet count is rounded up with
 // blanks at the high end. Kind 0 binds so that the first page lies on the right half of the
-// outermost sheet's outer side, kind 1 on its left half; other kinds leave their slots blank.
+// outermost sheet's outer side, kind 1 on its left half.
 void FillSheets(std::vector<uint32_t>& slots, uint32_t first, uint32_t last, size_t start, uint32_t kind) {
   if (last < first) return;
   const uint32_t sheets = Sheets(last - first + 1);
@@ -29,10 +29,8 @@ void FillSheets(std::vector<uint32_t>& slots, uint32_t first, uint32_t last, siz
     const uint32_t highA = high - 2 * i, highB = high - 2 * i - 1;
     if (kind == 0) {
       slots[at] = page(highA), slots[at + 1] = page(lowA), slots[at + 2] = page(lowB), slots[at + 3] = page(highB);
-    } else if (kind == 1) {
-      slots[at] = page(lowA), slots[at + 1] = page(highA), slots[at + 2] = page(highB), slots[at + 3] = page(lowB);
     } else {
-      std::fill_n(slots.begin() + static_cast<std::ptrdiff_t>(at), kSlotsPerSheet, 0u);
+      slots[at] = page(lowA), slots[at + 1] = page(highA), slots[at + 2] = page(highB), slots[at + 3] = page(lowB);
     }
   }
 }
@@ -105,7 +103,7 @@ void CPageOrder::ImposePlain(std::vector<uint32_t>& slots, uint32_t first, uint3
 void CPageOrder::ImposeCovered(std::vector<uint32_t>& slots, uint32_t type) const {
   const CoverLayout layout = CoverFor(type, m_pageCount);
   if (slots.size() < kSlotsPerSheet) return;
-  const uint32_t kind = m_in.bookletKind == 0 ? 0 : 1;
+  const uint32_t kind = m_in.bookletKind;
   std::copy_n(layout.sheet, kSlotsPerSheet, slots.begin());
   if (kind != 0) {
     std::swap(slots[0], slots[1]);
@@ -211,13 +209,16 @@ void CPageOrder::Booklet() {
     if (tray < m_list.size()) m_list[tray].flags |= kPageOrderInsertTray;
     if (!inner) {
       // The cover's inner sides print nothing: its sheet goes through once, outside only.
+      // Settings whose inner-side bit disagrees with the printed sides could put a page there;
+      // such a side is kept rather than lose the page.
       size_t drop = 2;
       if (m_in.foldOutput)
         drop = m_list.size() - 4;
       else if (m_faceUp)
         drop = m_list.size() - 2;
-      m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(drop),
-                   m_list.begin() + static_cast<std::ptrdiff_t>(drop + 2));
+      if (m_list[drop].page == 0 && m_list[drop + 1].page == 0)
+        m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(drop),
+                     m_list.begin() + static_cast<std::ptrdiff_t>(drop + 2));
     }
   }
   m_pagesPerSheetDone = m_bookletCoverDone = m_reverseDone = m_faceUpDone = m_finalDirection = true;

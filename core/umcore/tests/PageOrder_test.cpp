@@ -323,6 +323,19 @@ TEST_F(PageOrder, CoveredBookletOfEachCoverType) {
   }
 }
 
+// Settings outside what the settings dialogs produce still print every page: booklet kinds 2
+// and 3 bind like kind 1, and a printed inner cover side kept although the inner-side bit is clear.
+TEST_F(PageOrder, BookletSettingsOutOfRangeKeepEveryPage) {
+  CheckTable({
+      {"kind 2", 4, [](Settings& s) { s.Booklet(2); }, "1:10 4 3 2"},
+      {"kind 3", 5, [](Settings& s) { s.Booklet(3); }, "1 0 0 2 3:10 0 5 4"},
+      {"front inside printed, inner-side bit clear", 8, [](Settings& s) { s.Booklet(0).Cover(false, "C2"); },
+       "0:c 0:400 1 0 0 2 3 8 7:10 4 5 6"},
+      {"front outside printed, inner-side bit clear", 8, [](Settings& s) { s.Booklet(0).Cover(false, "C1"); },
+       "0:c 1:400 0 2 3 8 7:10 4 5 6"},
+  });
+}
+
 // Every cover type keeps every page exactly once, has one cover sheet mark and whole sheets.
 TEST_F(PageOrder, CoveredBookletsKeepEveryPage) {
   static uint32_t s_code;
