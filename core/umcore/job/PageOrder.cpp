@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PrintJob.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -93,7 +94,10 @@ void CPageOrder::ReadInputs() {
 
 PageOrderEntry* CPageOrder::Build(uint32_t* count, bool* problem, uint8_t* pageFlags, bool* sourcesChanged,
                                   const uint32_t* inputBins) {
-  if (!m_settings) return nullptr;
+  if (!m_settings) {
+    debugmsg::Failure("CPageOrder::Build", "no driver settings");
+    return nullptr;
+  }
   delete[] m_result;
   m_result = nullptr;
   m_resultCount = 0;
@@ -113,12 +117,16 @@ PageOrderEntry* CPageOrder::Build(uint32_t* count, bool* problem, uint8_t* pageF
     for (uint32_t page = 1; page <= m_pageCount; ++page) m_list.push_back({page, OriginalFlags(page)});
     if (m_pageCount) RunSteps();
   } catch (const std::bad_alloc&) {
+    debugmsg::CurrentException("CPageOrder::Build");
     m_list.clear();
     return nullptr;
   }
 
   if (problem) *problem = m_problem;
-  if (!CopyResult()) return nullptr;
+  if (!CopyResult()) {
+    debugmsg::Failure("CPageOrder::Build", "out of memory", "result");
+    return nullptr;
+  }
   if (m_faceUp && !m_faceUpDone) FaceUpReversal();
   if (m_reverse && !m_reverseDone) std::reverse(m_result, m_result + m_resultCount);
   if (pageFlags && sourcesChanged) *sourcesChanged = m_sourcesChanged;

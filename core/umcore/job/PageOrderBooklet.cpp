@@ -216,9 +216,14 @@ void CPageOrder::Booklet() {
         drop = m_list.size() - 4;
       else if (m_faceUp)
         drop = m_list.size() - 2;
-      if (m_list[drop].page == 0 && m_list[drop + 1].page == 0)
+      if (m_list[drop].page == 0 && m_list[drop + 1].page == 0) {
+        // Into the fold unit the dropped sides begin the last sheet: its mark moves on to the
+        // cover's outside, which begins the last sheet now.
+        const uint32_t mark = (m_list[drop].flags | m_list[drop + 1].flags) & kPageOrderLastSheet;
         m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(drop),
                      m_list.begin() + static_cast<std::ptrdiff_t>(drop + 2));
+        if (drop < m_list.size()) m_list[drop].flags |= mark;
+      }
     }
   }
   m_pagesPerSheetDone = m_bookletCoverDone = m_reverseDone = m_faceUpDone = m_finalDirection = true;

@@ -275,6 +275,12 @@ TEST_F(PageOrder, BookletsOfOneToSeventeenPages) {
 TEST_F(PageOrder, BookletIntoTheFoldUnit) {
   CheckTable({
       {"plain", 8, [](Settings& s) { s.Booklet(0).FoldSets(0).FoldOutput(); }, "4 5 6 3 2:10 7 8 1"},
+      // The cover's blank inner sides are dropped; the last-sheet mark moves to its outside.
+      {"with a cover printed outside", 8, [](Settings& s) { s.Booklet(0).FoldSets(0).FoldOutput().Cover(false, "C1"); },
+       "5 6 7 4 3 8 0 2 0:1c 1:400"},
+      // The fold unit decides that the front cover's inside prints, though the bit was clear.
+      {"with a cover printed inside", 8, [](Settings& s) { s.Booklet(0).FoldSets(0).FoldOutput().Cover(false, "C2"); },
+       "5 6 7 4 3 8 0 2 1:1c 0 0 0:400"},
       {"not the fold unit's bin", 8, [](Settings& s) { s.Booklet(0).FoldSets(0).FoldOutput(); WriteField(s.outputBin, modelrec::OutputBin::Value, uint16_t{2}); },
        "8 1 2 7 6:10 3 4 5"},
   });
