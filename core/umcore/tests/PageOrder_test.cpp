@@ -342,6 +342,44 @@ TEST_F(PageOrder, BookletSettingsOutOfRangeKeepEveryPage) {
   });
 }
 
+// The cover types' special cases for documents of one to four pages (kind 0, no face-up, the
+// inner-side bit as the settings keep it for a booklet: C2 or C4).
+TEST_F(PageOrder, CoveredBookletsOfFewPages) {
+  struct Golden {
+    const char* sides;
+    const char* orders[4];
+  };
+  const std::vector<Golden> rows = {
+      {"", {"0:c 0:400 0:10 1 0 0", "0:c 0:400 0:10 1 2 0", "0:c 0:400 0:10 1 2 3", "0:c 0:400 4:10 1 2 3"}},
+      {"C1", {"0:1c 1:400", "0:c 1:400 0:10 2 0 0", "0:c 1:400 0:10 2 3 0", "0:c 1:400 0:10 2 3 4"}},
+      {"C2", {"0:1c 0:400 1 0", "0:c 0:400 1 0 0:10 2 0 0", "0:c 0:400 1 0 0:10 2 3 0", "0:c 0:400 1 0 0:10 2 3 4"}},
+      {"C1C2", {"0:1c 1:400 0 0", "0:1c 1:400 2 0", "0:c 1:400 2 0 0:10 3 0 0", "0:c 1:400 2 0 0:10 3 4 0"}},
+      {"C3", {"1:1c 0:400", "2:c 0:400 0:10 1 0 0", "3:c 0:400 0:10 1 2 0", "4:c 0:400 0:10 1 2 3"}},
+      {"C1C3", {"0:1c 1:400", "2:1c 1:400", "3:c 1:400 0:10 2 0 0", "4:c 1:400 0:10 2 3 0"}},
+      {"C2C3", {"0:1c 0:400 1 0", "2:1c 0:400 1 0", "3:c 0:400 1 0 0:10 2 0 0", "4:c 0:400 1 0 0:10 2 3 0"}},
+      {"C1C2C3", {"0:1c 1:400 0 0", "0:1c 1:400 2 0", "3:1c 1:400 2 0", "4:c 1:400 2 0 0:10 3 0 0"}},
+      {"C4", {"0:1c 0:400 0 1", "0:c 0:400 0 2 0:10 1 0 0", "0:c 0:400 0 3 0:10 1 2 0", "0:c 0:400 0 4 0:10 1 2 3"}},
+      {"C1C4", {"0:1c 1:400 0 0", "0:1c 1:400 0 2", "0:c 1:400 0 3 0:10 2 0 0", "0:c 1:400 0 4 0:10 2 3 0"}},
+      {"C2C4", {"0:1c 0:400 1 0", "0:1c 0:400 1 2", "0:c 0:400 1 3 0:10 2 0 0", "0:c 0:400 1 4 0:10 2 3 0"}},
+      {"C1C2C4", {"0:1c 1:400 0 0", "0:1c 1:400 2 0", "0:1c 1:400 2 3", "0:c 1:400 2 4 0:10 3 0 0"}},
+      {"C3C4", {"0:c 0:400 0 0 0:10 1 0 0", "2:1c 0:400 0 1", "3:c 0:400 0 2 0:10 1 0 0", "4:c 0:400 0 3 0:10 1 2 0"}},
+      {"C1C3C4", {"0:1c 1:400 0 0", "0:1c 1:400 0 2", "3:1c 1:400 0 2", "4:c 1:400 0 3 0:10 2 0 0"}},
+      {"C2C3C4", {"0:1c 0:400 1 0", "0:1c 0:400 1 2", "3:1c 0:400 1 2", "4:c 0:400 1 3 0:10 2 0 0"}},
+      {"C1C2C3C4", {"0:1c 1:400 0 0", "0:1c 1:400 2 0", "0:1c 1:400 2 3", "4:1c 1:400 2 3"}},
+  };
+  for (const Golden& g : rows) {
+    for (uint32_t n = 1; n <= 4; ++n) {
+      static const char* s_sides;
+      s_sides = g.sides;
+      const Built built = Build(n, [](Settings& s) {
+        s.Booklet(0).Cover(false, s_sides);
+        if (std::strstr(s_sides, "C2") || std::strstr(s_sides, "C4")) s.Or(SETTINGS_FIELD(CoverOptions), 1u << 6);
+      });
+      EXPECT_EQ(built.order, g.orders[n - 1]) << g.sides << ", " << n << " pages";
+    }
+  }
+}
+
 // Every cover type keeps every page exactly once, has one cover sheet mark and whole sheets.
 TEST_F(PageOrder, CoveredBookletsKeepEveryPage) {
   static uint32_t s_code;
