@@ -24,9 +24,9 @@ constexpr uint32_t kBlankCover = kPageOrderCoverSide | kPageOrderInsertTray;
 
 void CPageOrder::Covers() {
   const bool c1 = CoverSide(2), c2 = CoverSide(3), c3 = CoverSide(4), c4 = CoverSide(5);
+  // Only a duplex cover has inner sides that print.
   SetCoverInnerSide(m_in.duplex && (c2 || c3));
   if (!m_in.duplex) {
-    SetCoverInnerSide(false);
     if (FrontCoverOnly()) {
       if (c1)
         MarkCover(m_list, 0);

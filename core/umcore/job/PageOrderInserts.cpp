@@ -68,6 +68,8 @@ void CPageOrder::PageInserts() {
   for (uint32_t p : pages) {
     if (FindPage(p) >= m_list.size()) continue;
     if (mode <= 2) {
+      // The insert sheet has its own source. The pages before it that change bin get their
+      // blanks as everywhere else: before the page that changes bin, so that it starts a front.
       ClearPageFlag(p);
       InputBinBlanks(previous, p - 1);
     }
