@@ -183,12 +183,12 @@ class PageOrder : public jobtest::JobMachine {
     }
   }
 
-  // Every page 1 .. n appears `times` times, and nothing else but blanks.
-  static void ExpectEveryPage(const Built& built, uint32_t n, int times = 1) {
+  // Every page 1 .. n appears once, and nothing else but blanks.
+  static void ExpectEveryPage(const Built& built, uint32_t n) {
     std::map<uint32_t, int> seen;
     for (const PageOrderEntry& e : built.entries) seen[e.page]++;
-    for (uint32_t p = 1; p <= n; ++p) EXPECT_EQ(seen[p], times) << "page " << p << " in " << built.order;
-    for (const auto& [page, times_] : seen) EXPECT_LE(page, n) << built.order;
+    for (uint32_t p = 1; p <= n; ++p) EXPECT_EQ(seen[p], 1) << "page " << p << " in " << built.order;
+    for (const auto& entry : seen) EXPECT_LE(entry.first, n) << built.order;
   }
 
   CPrintJob* job = nullptr;
