@@ -647,6 +647,57 @@ TEST_F(PageOrder, WithoutSettingsOrPages) {
   }
 }
 
+// Any mix of the settings prints every page: once, or twice with transparency interleave, and
+// nothing but pages 1 .. N and blanks.
+TEST_F(PageOrder, EverySettingsMixKeepsEveryPage) {
+  static uint32_t s_seed;
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 8) & 0xFFFFFF; };
+  for (int round = 0; round < 3000; ++round) {
+    s_seed = next();
+    const uint32_t n = 1 + next() % 23;
+    // Pages that change input bin, half of the time.
+    std::vector<uint8_t> flags(n, 0);
+    std::vector<uint32_t> bins(n, 0);
+    const bool withFlags = next() & 1;
+    for (uint32_t p = 1; p < n; ++p) {
+      bins[p] = next() % 3 ? bins[p - 1] : bins[p - 1] + 1;
+      flags[p] = bins[p] != bins[p - 1];
+    }
+    const Built built = Build(n, [](Settings& s) {
+      uint32_t r = s_seed;
+      auto bit = [&r] { const bool on = r & 1; r = (r >> 1) | ((r & 1) << 23); return on; };
+      if (bit()) s.Duplex();
+      if (bit()) s.ManualDuplex(bit());
+      if (bit()) s.Booklet(bit() ? 1 : 0);
+      if (bit()) s.Reverse();
+      if (bit()) s.FaceUp();
+      if (bit()) s.FaceUpNotReversed();
+      if (bit()) s.SmartDuplex();
+      if (bit()) s.PagesPerSheet(bit() ? 2 : 4);
+      if (bit()) s.Interleave();
+      if (bit()) {
+        s.Or(SETTINGS_FIELD(CoverFlags), bit() ? 0x3 : 0x5);
+        s.Or(SETTINGS_FIELD(CoverOptions), (r & 0x1F) << 2);
+      }
+      if (bit()) s.Inserts(static_cast<int>(r & 3), {2, 3, 5});
+      if (bit()) s.FoldSets(bit() ? 0 : 1 + (r & 3));
+      if (bit()) s.FoldOutput();
+    }, withFlags ? &flags : nullptr, withFlags ? &bins : nullptr);
+    std::map<uint32_t, int> seen;
+    for (const PageOrderEntry& e : built.entries) seen[e.page]++;
+    const int times = seen[1] == 2 && ReadField(settings.s, SETTINGS_FIELD(OhpInsertFlags)) == 3 ? 2 : 1;
+    for (uint32_t p = 1; p <= n; ++p) EXPECT_EQ(seen[p], times) << "seed " << s_seed << ", page " << p << ": " << built.order;
+    for (const auto& entry : seen) EXPECT_LE(entry.first, n) << "seed " << s_seed << ": " << built.order;
+    // Duplex sheets are whole when no cover or insert side goes uncounted.
+    if ((ReadField(settings.s, SETTINGS_FIELD(DuplexFlags)) & 1u) && !(ReadField(settings.s, SETTINGS_FIELD(CoverFlags)) & 1u) &&
+        !(ReadField(settings.s, SETTINGS_FIELD(PageInsertFlags)) & 1u)) {
+      EXPECT_EQ(built.count % 2, 0u) << "seed " << s_seed << ": " << built.order;
+    }
+    ASSERT_FALSE(HasFailure()) << "seed " << s_seed << ", " << n << " pages";
+  }
+}
+
 TEST_F(PageOrder, SpreadsheetsAreNotInterleavedHere) {
   WCHAR* name = job->GetDocumentName();
   const std::u16string book = u"Budget.xlsx";
