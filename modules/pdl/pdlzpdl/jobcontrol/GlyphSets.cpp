@@ -49,11 +49,15 @@ uint32_t CBasePrinter::CountUnsentGlyphs(CApiObjFont* font, uint16_t count, cons
 int CBasePrinter::MarkGlyphCode(CFontCacheEntry* e, uint16_t glyph, int32_t bytes, bool nextCode,
                                 uint8_t* subfont, uint8_t* code) {
   const char* operation = nextCode ? "CBasePrinter::MarkGlyphSent" : "CBasePrinter::MarkGlyphSentAtCurrentCode";
-  if (!e || !subfont || !code) {
-    debugmsg::Failure(operation, "no entry or no output");
+  if (!e) {
+    debugmsg::Failure(operation, "no entry");
     return 0;
   }
   if (e->IsDeviceFont()) return 1;
+  if (!subfont || !code) {
+    debugmsg::Failure(operation, "no output");
+    return 0;
+  }
   if (bytes < 0 || uint64_t{e->downloadedBytes} + static_cast<uint32_t>(bytes) > UINT32_MAX) {
     debugmsg::Failure(operation, "byte count out of range");
     return 0;
@@ -96,8 +100,9 @@ int CBasePrinter::MarkGlyphSentAtCurrentCode(CFontCacheEntry* entry, uint16_t gl
 }
 
 int CBasePrinter::FindSentGlyph(CFontCacheEntry* entry, uint16_t glyph, uint8_t* subfont, uint8_t* code) {
-  if (!entry || !subfont || !code) return 0;
+  if (!entry) return 0;
   if (entry->IsDeviceFont()) return 1;
+  if (!subfont || !code) return 0;
   const uint8_t* block = entry->FindBlock(glyph, CFontCacheEntry::BlockForm::kCodeTable);
   if (!block) {
     *code = 0;
