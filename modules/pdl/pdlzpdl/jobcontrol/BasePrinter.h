@@ -160,6 +160,8 @@ class CBasePrinter {
   int MarkGlyphCode(CFontCacheEntry* entry, uint16_t glyph, int32_t bytes, bool nextCode, uint8_t* subfont,
                     uint8_t* code);
 
+  // Changed only by the cache's own operations and AddToMemoryTotal, so that it stays the
+  // sum of the entries' accounts.
   uint32_t memoryTotal = 0;
 
  protected:
