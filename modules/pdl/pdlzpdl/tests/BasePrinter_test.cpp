@@ -358,7 +358,9 @@ TEST(GlyphSets, LimitsAreRefused) {
 TEST(GlyphSets, EncodeGlyphCode) {
   TestPrinter printer;
   TestFont indexed(u"Index", 10, kDescGlyphIndex), codes(u"Codes", 10), device(u"Courier", 10, kDescDevice, 0, 3),
-      symbol(u"Symbol", 10, kDescDevice, 2, 4), farCodes(u"Far", 10);
+      symbol(u"Symbol", 10, kDescDevice, 2, 4), farCodes(u"Far", 10), japanese(u"Mincho", 10, kDescDevice, 128, 5),
+      chinese(u"Song", 10, kDescDevice, 134, 6), korean(u"Batang", 10, kDescDevice, 129, 7),
+      cyrillic(u"Courier", 10, kDescDevice, 204, 8), central(u"Courier", 10, kDescDevice, 238, 9);
   CFontCacheEntry* c = printer.FindOrAddFont(&codes);
   uint8_t subfont = 0, code = 0;
   for (uint16_t g = 1; g <= 256; ++g) printer.MarkGlyphSent(c, g, 0, &subfont, &code);
@@ -387,6 +389,13 @@ TEST(GlyphSets, EncodeGlyphCode) {
       {&farCodes, 0x0101, {}},
       {&device, u'A', {0x41}},
       {&symbol, 0xF041, {0x41}},
+      // Resident fonts of other charsets take their code page's bytes (Python's codecs give
+      // the same: u"\u3042".encode("cp932") and so on).
+      {&japanese, 0x3042, {0x82, 0xA0}},
+      {&chinese, 0x4E2D, {0xD6, 0xD0}},
+      {&korean, 0xAC00, {0xB0, 0xA1}},
+      {&cyrillic, 0x0416, {0x86}},
+      {&central, 0x0159, {0xF8}},
   };
   for (const auto& r : rows) {
     uint8_t out[2] = {0xEE, 0xEE};
