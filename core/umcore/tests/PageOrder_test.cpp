@@ -613,6 +613,8 @@ TEST_F(PageOrder, FaceUpDuplexKeepsSheetsTogether) {
   CheckTable({
       {"insert page on its own", 5, [](Settings& s) { s.Duplex().Inserts(1, {3}).FaceUp(); }, "4 5 3:801 1:10 2"},
       {"front cover printed outside", 4, [](Settings& s) { s.Duplex().Cover(true, "C1").FaceUp(); }, "4 0 2 3 1:14"},
+      {"covers and an insert page", 5, [](Settings& s) { s.Duplex().Cover(false, "C1C4").Inserts(1, {3}).FaceUp(); },
+       "5:4 4 0 3:801 2 0 1:14"},
   });
 }
 
