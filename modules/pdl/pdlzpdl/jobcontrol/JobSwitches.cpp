@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fsmain/ApiFeatureSet.h"
+#include "jobcontrol/JobInfoMember.h"
 #include "jobcontrol/JobRecords.h"
 #include "jobcontrol/PDLInit.h"
 #include "umcore/ApiFontManager.h"
@@ -21,15 +22,6 @@ bool SwitchOn(CApiPrintJob* job, const char* value) {
   if (!job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, kSharedFilesKey, value, &on, &size)) return true;
   return on != 0;
 }
-
-// A chain member from outside that answers kind 1 takes the job envelope at its slot 9.
-constexpr int kJobInfoMemberKind = 1;
-class CApiJobInfoMember : public CApiCommonFeatureSet {
- public:
-  virtual void Reserved7() = 0;
-  virtual void Reserved8() = 0;
-  virtual bool OnJobEnvelope(uint8_t languageId, DriverSettingsRecord* settings, int stage, int value) = 0;
-};
 
 constexpr uint32_t kFontDevice = 0x1;
 constexpr uint32_t kMaxpTag = 'm' | ('a' << 8) | ('x' << 16) | (uint32_t{'p'} << 24);  // memory order
@@ -67,7 +59,7 @@ void CPDLInit::CallJobInfoPlugIns(CApiPrintJob* job, uint32_t phase, int32_t ext
     if (!member) continue;
     if (member->IsKind(kFeatureSetPlugIn))
       static_cast<CApiPlugInWrapFS*>(member)->OnJobEnvelope(language, r.settings, stage, extra);
-    if (member->IsKind(kJobInfoMemberKind))
+    if (member->IsKind(kFeatureSetJobInfo))
       static_cast<CApiJobInfoMember*>(member)->OnJobEnvelope(language, r.settings, stage, extra);
   }
 }
