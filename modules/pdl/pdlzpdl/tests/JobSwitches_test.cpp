@@ -6,6 +6,7 @@
 #include "fsmain/ApiFeatureSet.h"
 #include "jobcontrol/JobInfoMember.h"
 #include "printerdata/PrinterData.h"
+#include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"
 
@@ -146,7 +147,57 @@ TEST_F(JobSwitches, JobInfoCallsReachThePlugInMembers) {
   EXPECT_EQ(calls, expected);
 }
 
-// A font of the text run for the glyph test: its description only (no font manager).
+// A TrueType font's tables as its font manager reads them: only the "maxp" table is there.
+class FontTablesDouble : public CApiFontManager {
+ public:
+  explicit FontTablesDouble(uint16_t glyphs) {
+    maxp = {0, 0, 0x50, 0, static_cast<uint8_t>(glyphs >> 8), static_cast<uint8_t>(glyphs & 0xFF)};
+  }
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    if (table != ('m' | 'a' << 8 | 'x' << 16 | uint32_t{'p'} << 24) || offset != 0) return 0;
+    if (!buffer) return static_cast<uint32_t>(maxp.size());
+    if (size < maxp.size()) return 0;
+    std::memcpy(buffer, maxp.data(), maxp.size());
+    return static_cast<uint32_t>(maxp.size());
+  }
+  void SetFont(CApiObjFont*) override {}
+  void ResetUsedChars() override {}
+  int32_t FilterNewChars(WCHAR*, int32_t) override { return 0; }
+  uint32_t GetMaxGlyphBufferSize(const WCHAR*, int32_t, int32_t) override { return 0; }
+  uint32_t GetMaxGlyphBufferSizeForText(const WCHAR*, const MAT2*, int32_t) override { return 0; }
+  uint32_t GetMaxGlyphDataSizeByIndex(const WCHAR*, int32_t) override { return 0; }
+  uint32_t GetMaxGlyphDataSize(const WCHAR*, int32_t, int32_t) override { return 0; }
+  uint32_t GetGlyph(uint16_t, void*, uint32_t, GLYPHMETRICS*, int32_t) override { return 0; }
+  uint32_t GetGlyphTransformed(uint16_t, void*, uint32_t, GLYPHMETRICS*, const MAT2*, int32_t) override { return 0; }
+  uint32_t RenderGlyphBitmap(uint16_t, void*, uint32_t, GLYPHMETRICS*) override { return 0; }
+  uint32_t GetGlyphData(uint16_t, int32_t, void*) override { return 0; }
+  uint32_t GetGlyphDataByIndex(uint16_t, void*) override { return 0; }
+  uint16_t GetGlyphIndex(uint16_t) override { return 0; }
+  uint16_t GetVerticalGlyphIndex(uint16_t index) override { return index; }
+  const TEXTMETRICW* GetTextMetricsWide() override { return nullptr; }
+  const TEXTMETRICA* GetTextMetricsNarrow() override { return nullptr; }
+  uint32_t GetTextAlignment() override { return 0; }
+  BOOL GetABCWidths(uint32_t, uint32_t, ABC*) override { return FALSE; }
+  BOOL GetAdvanceWidths(uint32_t, uint32_t, int32_t*) override { return FALSE; }
+  BOOL GetAdvanceWidthsFloat(uint32_t, uint32_t, float*) override { return FALSE; }
+  uint32_t GetKernPairs(uint32_t, KERNINGPAIR*) override { return 0; }
+  uint32_t GetOutlineMetricsWide(uint32_t, OUTLINETEXTMETRICW*) override { return 0; }
+  uint32_t GetOutlineMetricsNarrow(uint32_t, OUTLINETEXTMETRICA*) override { return 0; }
+  uint32_t GetLanguageInfo() override { return 0; }
+  int32_t GetFaceNameWide(int32_t, WCHAR*) override { return 0; }
+  int32_t GetFaceNameNarrow(int32_t, char*) override { return 0; }
+  uint16_t GetFontCodePage() override { return 1252; }
+  int32_t GetCharsetCodePage(uint16_t) override { return 1252; }
+  uint8_t GetFontCharset() override { return 0; }
+  bool IsBoldSimulated() override { return false; }
+  bool IsRotatedBoldSimulated() override { return false; }
+  uint32_t RenderTextBitmap(const WCHAR*, uint16_t, void*, uint32_t, GLYPHMETRICS*) override { return 0; }
+
+ private:
+  std::vector<uint8_t> maxp;
+};
+
+// A font of the text run for the glyph test: its description and, when given, its tables.
 class FontDouble : public CApiObjFont {
  public:
   HFONT GetHandle() override { return nullptr; }
@@ -154,9 +205,19 @@ class FontDouble : public CApiObjFont {
   int32_t GetIndex() override { return 0; }
   void SetIndex(int32_t) override {}
   void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return nullptr; }
+  CApiFontManager* GetFontManager() override { return tables; }
   FontInfo info{};
+  CApiFontManager* tables = nullptr;
 };
+
+bool BeyondGlyphCount(FontDouble& font, std::u16string_view codes) {
+  TextOutOp run{};
+  run.font = &font;
+  run.text = codes.data();
+  run.textLength = static_cast<uint32_t>(codes.size());
+  pdltest::JobControl pdl;
+  return pdl.HasCodesBeyondGlyphCount(&run);
+}
 
 TEST(JobSwitchesText, CodesInTheUserDefinedAreas) {
   const struct {
@@ -182,6 +243,19 @@ TEST(JobSwitchesText, CodesInTheUserDefinedAreas) {
     run.textLength = 2;
     EXPECT_EQ(pdl.HasCodesBeyondGlyphCount(&run), c.beyond) << int{c.charset} << " " << std::hex << uint32_t{c.code};
   }
+}
+
+TEST(JobSwitchesText, CodesBeyondATrueTypeFontsGlyphs) {
+  FontTablesDouble tables(0x0102);  // 258 glyphs, stored big-endian
+  FontDouble font;
+  font.info.flags = kFontInfoTrueType;
+  font.info.charset = 128;
+  font.tables = &tables;
+  EXPECT_FALSE(BeyondGlyphCount(font, u"AB\u0101"));
+  EXPECT_TRUE(BeyondGlyphCount(font, u"A\u0102"));
+  FontTablesDouble large(0xF000);
+  font.tables = &large;
+  EXPECT_FALSE(BeyondGlyphCount(font, u"\ue000")) << "a TrueType font's glyphs decide, not the user-defined area";
 }
 
 }  // namespace
