@@ -163,6 +163,49 @@ TEST_F(PjlCoreWriters, JobAndEndOfJobCarryTheDecoratedName) {
   EXPECT_EQ(CheckPjlLines(out), "");
 }
 
+// The PJL lines of a plain one-copy PCL XL job (600 dpi, no finishing, model flags all clear)
+// as the job header and trailer put the core writers together.
+TEST_F(PjlCoreWriters, PlainJobEnvelopeLines) {
+  for (TypedField<uint32_t> word : {M::FlagsA, M::FlagsB, M::FlagsC, M::CodeWord, M::FlagsE, M::FlagsF})
+    WriteField(Model(), word, uint32_t{0});
+  WriteField(Model(), M::FlagsD, uint8_t{0});
+  WriteField(Model(), M::Word288, uint16_t{0});
+  *Settings() = DriverSettingsRecord{Settings()->head, {}};
+  WriteField(Settings(), SETTINGS_FIELD(NupPages), uint16_t{1});
+  WriteField(SetupValues(), SetupField::UiFlags, uint32_t{0});
+  DevMode()->dmPrintQuality = 600;
+  SetDocumentName(u"Report");
+
+  pdl.WriteUEL(job);
+  pdl.WriteJobStart(job);
+  pdl.WriteTimeout(job);
+  pdl.WriteUserReadyMessage(job);
+  pdl.WriteResolution(job);
+  pdl.WriteBitsPerPixel(job);
+  pdl.WriteEconomode(job);
+  pdl.WriteEnterLanguage(job);
+  const std::string header = TakeOutput();
+  pdl.WriteUEL(job);
+  pdl.WriteEndOfJob(job);
+  pdl.WriteUEL(job);
+  const std::string trailer = TakeOutput();
+
+  EXPECT_EQ(header,
+            "\x1b%-12345X"
+            "@PJL JOB NAME=\"Report 121626 090507\"\r\n"
+            "@PJL SET TIMEOUT=300 \r\n"
+            "@PJL SET RESOLUTION=600\r\n"
+            "@PJL SET BITSPERPIXEL=1 \r\n"
+            "@PJL SET ECONOMODE=OFF \r\n"
+            "@PJL ENTER LANGUAGE=PCLXL \r\n");
+  EXPECT_EQ(trailer,
+            "\x1b%-12345X"
+            "@PJL EOJ NAME=\"Report 121626 090507\"\r\n"
+            "@PJL RDYMSG DISPLAY=\"\"\r\n"
+            "\x1b%-12345X");
+  EXPECT_EQ(CheckPjlLines(header + trailer), "");
+}
+
 TEST_F(PjlCoreWriters, JobLinesFollowTheModel) {
   SetDocumentName(u"Caf\u00e9");
   SetModelBit(M::FlagsE, 23);
