@@ -60,6 +60,7 @@ class JobControlTest : public PdlJobTest {
     platform::ClearFixedTime();
     platform::SetLocalTimeOffset(std::nullopt);
     platform::SetAnsiCodePage(0);
+    platform::ResetOsVersion();
     platform::SetCurrentUser(user, administrator);
   }
 

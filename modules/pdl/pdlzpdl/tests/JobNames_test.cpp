@@ -90,6 +90,18 @@ TEST_F(JobNames, NameSourcesAndTheirChecks) {
   EXPECT_EQ(NameFor(u"Report"), "Custom");
 }
 
+TEST_F(JobNames, DocumentNameInTheAnsiCodePage) {
+  platform::SetAnsiCodePage(1252);
+  EXPECT_EQ(NameFor(u"\u00e9\u0141x"), "\xe9?x 121626 090507");
+  // Outside the NT family each unit is narrowed to its low byte.
+  platform::OsVersion windows9x;
+  windows9x.major = 4;
+  windows9x.minor = 10;
+  windows9x.platformId = 1;
+  platform::SetOsVersion(windows9x);
+  EXPECT_EQ(NameFor(u"\u00e9\u0141x"), "\xe9" "Ax 121626 090507");
+}
+
 TEST_F(JobNames, NameIsBuiltOncePerJob) {
   SetModelSeries(7);
   WriteField(Model(), M::Word288, uint16_t{40});
