@@ -7,6 +7,7 @@
 #include "jobcontrol/JobInfoMember.h"
 #include "jobcontrol/JobRecords.h"
 #include "jobcontrol/PDLInit.h"
+#include "umcore/ApiPlugInWrapFS.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"

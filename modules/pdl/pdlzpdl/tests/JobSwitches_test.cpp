@@ -6,6 +6,7 @@
 #include "fsmain/ApiFeatureSet.h"
 #include "jobcontrol/JobInfoMember.h"
 #include "printerdata/PrinterData.h"
+#include "umcore/ApiPlugInWrapFS.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"
@@ -139,12 +140,27 @@ TEST_F(JobSwitches, JobInfoCallsReachThePlugInMembers) {
   WriteField(SetupValues(), SetupField::PdlId, uint8_t{3});
   chain->InsertAt(new WrappedPlugIn("main", &calls, kFeatureSetMain), 1, 0);
   chain->InsertAt(new KindOneMember(&calls), 1, -1);
-  pdl.CallJobInfoPlugIns(job, 1, -1);
-  pdl.CallJobInfoPlugIns(job, 2, -1);
+  pdl.CallJobInfoPlugIns(job, kJobEnvelopeHeader, -1);
+  pdl.CallJobInfoPlugIns(job, kJobEnvelopeEnd, -1);
   const std::vector<EnvelopeCall> expected = {
       {"plug-in", 3, Settings(), 1, -1}, {"kind 1", 3, Settings(), 1, -1},
       {"plug-in", 3, Settings(), 2, -1}, {"kind 1", 3, Settings(), 2, -1}};
   EXPECT_EQ(calls, expected);
+}
+
+TEST_F(JobSwitches, JobInfoCallsReachAPlugInModule) {
+  WriteRecords({jobtest::MemberA(1), {"FeatureSet", 2, "TestPlugIn122.dll", "CTestFeatureSet"}});
+  CPrintJob* withPlugIn = StartJob();
+  ASSERT_NE(withPlugIn, nullptr);
+  ASSERT_EQ(withPlugIn->GetFeatureSets()->GetCount(), 2);
+  WriteField(withPlugIn->GetPrinterData()->GetSetupData(), SetupField::PdlId, uint8_t{3});
+  TakeLog();
+  pdl.CallJobInfoPlugIns(withPlugIn, kJobEnvelopeHeader, -1);
+  pdl.CallJobInfoPlugIns(withPlugIn, kJobEnvelopeEnd, -1);
+  std::vector<std::string> envelope;
+  for (const std::string& line : TakeLog())
+    if (line.find("OnJobEnvelope") != std::string::npos) envelope.push_back(line);
+  EXPECT_EQ(envelope, (std::vector<std::string>{"plug-in OnJobEnvelope 3 1 -1", "plug-in OnJobEnvelope 3 2 -1"}));
 }
 
 // A TrueType font's tables as its font manager reads them: only the "maxp" table is there.

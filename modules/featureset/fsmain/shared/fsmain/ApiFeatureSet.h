@@ -62,14 +62,6 @@ class CApiFeatureSet : public CApiCommonFeatureSet {
   virtual bool IsPreviewRunning() { return false; }
 };
 
-// The job's wrapper of a feature-set plug-in (kind 10). Its one further operation takes the
-// PDL module's job envelope to the plug-in: at the job header (stage 1) and the end of the
-// job (stage 2), with the printer language and the driver settings record.
-class CApiPlugInWrapFS : public CApiFeatureSet {
- public:
-  virtual bool OnJobEnvelope(uint8_t languageId, DriverSettingsRecord* settings, int stage, int value) = 0;
-};
-
 class CApiMainFeatureSet : public CApiFeatureSet {
  public:
   bool IsKind(int kind) override { return kind == kFeatureSetMain; }
