@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiPrintJob.h"
@@ -10,26 +9,14 @@
 namespace jobview {
 
 JobView::JobView(CApiPrintJob* job) : job_(job) {
-  data_ = job ? job->GetPrinterData() : nullptr;
+  const jobrec::JobRecords records = jobrec::Read(job);
+  data_ = records.data;
   if (!data_) return;
-  settings_ = data_->GetDriverSettings();
-  setup_ = data_->GetSetupData();
-  model_ = data_->GetModelInfo();
-  devmode_ = data_->GetDevMode();
+  settings_ = records.settings;
+  setup_ = records.setup;
+  model_ = records.model;
+  devmode_ = records.devmode;
   outputBin_ = data_->GetCurrentOutputBin();
-}
-
-uint32_t JobView::ModelWord(int k) const {
-  using namespace modelrec;
-  switch (k) {
-    case 1: return Value(model_, Model::FlagsA);
-    case 2: return Value(model_, Model::FlagsB);
-    case 3: return Value(model_, Model::FlagsC);
-    case 4: return Value(model_, Model::CodeWord);
-    case 5: return Value(model_, Model::FlagsE);
-    case 6: return Value(model_, Model::FlagsF);
-    default: return 0;
-  }
 }
 
 bool JobView::DevModeCollate() const {
@@ -66,17 +53,7 @@ int JobView::EffectivePaperCode() const {
   return paper ? modelrec::Value(paper, modelrec::Paper::Code) : kPaperCustom;
 }
 
-bool JobView::IsLandscape() const {
-  if (!job_ || !data_) return false;
-  const uint32_t* sheet = job_->GetSheetFlags();
-  const int32_t code = sheet ? static_cast<int32_t>((*sheet >> 4) & 0xF) : 0;
-  return data_->GetOrientation(code) == 2;
-}
-
-std::string JobView::BoundedText(const char* text, size_t capacity) {
-  const void* end = std::memchr(text, 0, capacity);
-  return std::string(text, end ? static_cast<size_t>(static_cast<const char*>(end) - text) : capacity);
-}
+bool JobView::IsLandscape() const { return job_ && jobrec::JobOrientation(job_, data_) == 2; }
 
 std::string Format(const char* format, ...) {
   char buffer[256];

@@ -1,8 +1,8 @@
 // What the ZORBITALK and finishing writers read of a job, gathered once per call: the job's
-// printer data, its settings record, setup data, model record and DEVMODE, and the terms the
-// writers share (PJL-finishing model, staple and punch set, effective paper code, job
-// orientation, colour class). Every pointer may be null; a field of a missing record reads
-// as 0. The view keeps nothing beyond the call that made it.
+// records (jobrec::Read) and its current output bin, with the terms the writers share
+// (PJL-finishing model, staple and punch set, effective paper code, job orientation, colour
+// class). Every pointer may be null; a field of a missing record reads as 0. The view keeps
+// nothing beyond the call that made it.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "jobcontrol/JobRecords.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/RecordField.h"
 #include "printerdata/SetupDataLayout.h"
@@ -45,24 +46,24 @@ class JobView {
   }
   // A text field of the settings or the setup data, up to its first NUL and never past the
   // field's end.
-  template <class T>
-  std::string SettingText(TypedField<T> field) const {
-    return settings_ ? BoundedText(FieldText(settings_, field), sizeof(T)) : std::string();
+  template <size_t N>
+  std::string SettingText(TypedField<char[N]> field) const {
+    return std::string(jobrec::FieldString(settings_, field));
   }
-  template <class T>
-  std::string SetupText(TypedField<T> field) const {
-    return setup_ ? BoundedText(FieldText(setup_, field), sizeof(T)) : std::string();
+  template <size_t N>
+  std::string SetupText(TypedField<char[N]> field) const {
+    return std::string(jobrec::FieldString(setup_, field));
   }
 
-  // modelFlags[k], k from 1 to 6 (the words the writers read); 0 without a model record.
-  uint32_t ModelWord(int k) const;
+  // modelFlags[k]; 0 without a model record.
+  uint32_t ModelWord(int k) const { return jobrec::ModelFlags(model_, k); }
   bool ModelBit(int word, int bit) const { return (ModelWord(word) >> bit) & 1u; }
   const ModelCapabilityRecord* Model() const { return model_; }
   uint16_t PdlClass() const { return modelrec::Value(model_, modelrec::Model::Word178); }
   uint32_t ColourClass() const { return model_ ? modelrec::ColourClass(model_) : 0; }
   bool IsColourModel() const { return ModelBit(1, 0); }
   // modelSeries: bits 7-14 of modelFlags[4].
-  uint32_t ModelSeries() const { return (ModelWord(4) >> 7) & 0xFF; }
+  uint32_t ModelSeries() const { return jobrec::ModelSeries(model_); }
 
   uint32_t DeviceFlags() const { return Setup(SetupField::Flags); }
   bool DeviceFlag(int bit) const { return (DeviceFlags() >> bit) & 1u; }
@@ -93,8 +94,6 @@ class JobView {
   uint16_t DestinationCode() const { return modelrec::Value(outputBin_, modelrec::OutputBin::Value); }
 
  private:
-  static std::string BoundedText(const char* text, size_t capacity);
-
   CApiPrintJob* job_;
   CApiPrinterData* data_ = nullptr;
   const DriverSettingsRecord* settings_ = nullptr;
