@@ -193,11 +193,17 @@ TEST_F(CaptureTest, ZpdlFramesCarryTheEncipheredPieces) {
 
 // Every other PDL: the enciphered bytes go to the spooler in pieces of 8192 bytes, without
 // frame heads, and reach the mirror as they do the spooler; the keystream runs on over the
-// pieces. Keys of one character, of a few, and of the field's full 32 unterminated bytes.
+// pieces. Keys of one character, of a few, and of the field's full 32 unterminated bytes;
+// a job of the 8-bit environment (kind 3) makes its capture file with the ANSI calls.
 TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
-  const std::string keys[] = {"k", "Secret key 0123", "0123456789abcdefghijklmnopqrstuv"};
+  struct Case {
+    std::string key;
+    int environment;
+  };
+  const Case cases[] = {{"k", 2}, {"Secret key 0123", 3}, {"0123456789abcdefghijklmnopqrstuv", 2}};
   const std::string plain = Sample(20000, 7);
-  for (const std::string& key : keys) {
+  for (const Case& c : cases) {
+    const std::string& key = c.key;
     SCOPED_TRACE(key);
     StartSpoolerJob();
     std::vector<size_t> mirrorBlocks;
@@ -208,7 +214,7 @@ TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
       return std::distance(std::filesystem::directory_iterator(temp), std::filesystem::directory_iterator());
     };
     {
-      CPrintJob job(&m_identity, 2, nullptr);
+      CPrintJob job(&m_identity, c.environment, nullptr);
       Configure(job, true, key, kPclXl);
       job.GetOutput()->BeginMemoryMirror();
       job.Write("HEAD", 4);
