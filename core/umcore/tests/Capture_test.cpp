@@ -50,14 +50,19 @@ std::string Sample(size_t size, unsigned seed) {
   return bytes;
 }
 
-// What a frame told the PDL module.
-struct Frame {
-  uint32_t kind, total, length, offset;
-  bool operator==(const Frame&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Frame& f) {
-  return os << std::hex << "{0x" << f.kind << std::dec << ", " << f.total << ", " << f.length << ", " << f.offset
-            << "}";
+// A frame's 24-byte head as the PDL module receives it, in hexadecimal by 32-bit words:
+// flags, (unset), first word, capture size, piece length, piece offset.
+using Frame = std::string;
+Frame HeadBytes(const PassThroughOp* op) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(op);
+  std::string hex;
+  for (size_t i = 0; i < sizeof *op; ++i) {
+    if (i && i % 4 == 0) hex += ' ';
+    static const char digits[] = "0123456789abcdef";
+    hex += digits[bytes[i] >> 4];
+    hex += digits[bytes[i] & 0xF];
+  }
+  return hex;
 }
 
 class CaptureTest : public ::testing::Test {
@@ -110,8 +115,7 @@ class CaptureTest : public ::testing::Test {
     member->onCall = [&job, frames](int op, int, uint64_t argument) {
       if (op != kChainPassThrough) return;
       const auto* frame = reinterpret_cast<const PassThroughOp*>(argument);
-      EXPECT_EQ(frame->firstWord, 0u);
-      frames->push_back({frame->kind, frame->totalLength, frame->chunkLength, frame->chunkOffset});
+      frames->push_back(HeadBytes(frame));
       job.Write(frame->Data(), frame->chunkLength);
     };
     job.GetFeatureSets()->InsertAt(member, 1, -1);
@@ -157,10 +161,18 @@ TEST_F(CaptureTest, ZpdlFramesCarryTheEncipheredPieces) {
     std::vector<Frame> frames;
   };
   const Case cases[] = {
-      {20000, {{0x2020, 20000, 8192, 0}, {0x2000, 20000, 8192, 8192}, {0x2040, 20000, 3616, 16384}}},
-      {16384, {{0x2020, 16384, 8192, 0}, {0x2000, 16384, 8192, 8192}, {0x2040, 16384, 0, 16384}}},
-      {8192, {{0x2020, 8192, 8192, 0}, {0x2040, 8192, 0, 8192}}},
-      {100, {{0x2060, 100, 100, 0}}},
+      {20000,
+       {"20200000 00000000 00000000 204e0000 00200000 00000000",
+        "00200000 00000000 00000000 204e0000 00200000 00200000",
+        "40200000 00000000 00000000 204e0000 200e0000 00400000"}},
+      {16384,
+       {"20200000 00000000 00000000 00400000 00200000 00000000",
+        "00200000 00000000 00000000 00400000 00200000 00200000",
+        "40200000 00000000 00000000 00400000 00000000 00400000"}},
+      {8192,
+       {"20200000 00000000 00000000 00200000 00200000 00000000",
+        "40200000 00000000 00000000 00200000 00000000 00200000"}},
+      {100, {"60200000 00000000 00000000 64000000 64000000 00000000"}},
       {0, {}},
   };
   const std::string key = "Zpdl-Key";
