@@ -181,8 +181,9 @@ HANDLE CPrintJob::CreateCaptureFile() {
   return file;
 }
 
+// The output no longer writes to the file: EndCapture ended the output's capture first, and
+// the destructor's output is never written to again.
 void CPrintJob::CloseCaptureFile() {
-  if (m_output.IsCaptureActive()) m_output.EndCapture();
   if (m_hCaptureFile != INVALID_HANDLE_VALUE) CloseHandle(m_hCaptureFile);
   m_hCaptureFile = INVALID_HANDLE_VALUE;
   m_captureSink.reset();
