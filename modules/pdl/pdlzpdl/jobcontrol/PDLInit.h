@@ -204,6 +204,15 @@ class CPDLInit {
   void WriteSirCommand(CApiPrintJob* job);
   void WriteScgCommand(CApiPrintJob* job);
 
+  // --- Status, identity, device option, per-user client, policy login, user login, user box
+  //     and job-accounting values -----------------------------------------------------------
+
+  // --- Job-accounting module, colour page log, PJL output bin and finishing variables, media
+  //     type, paper size, input tray and copy values ------------------------------------------
+
+  // --- Job comments, client address, system information, job retention, mailbox
+  //     destinations and the job stamp page --------------------------------------------------
+
   uint32_t GetCodePage() const { return codePage; }
   uint32_t GetPdlKind() const { return pdlKind; }
 
