@@ -425,3 +425,4 @@ PLATAPI int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 #include "win/fonts.h"
 #include "win/glyphs.h"
 #include "win/regions.h"
+#include "win/drawing.h"

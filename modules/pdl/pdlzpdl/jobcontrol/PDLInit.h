@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+class CApiObjBitmap;
 class CApiPrintJob;
 class CApiRenderFilter;
 struct DriverSettingsRecord;
@@ -212,6 +213,48 @@ class CPDLInit {
 
   // --- Job comments, client address, system information, job retention, mailbox
   //     destinations and the job stamp page --------------------------------------------------
+
+  // The INFO and ISPM comments (pages per sheet, duplex, copies, colour mode; covers, inserted
+  // pages, interleave) and the ZPJRI job reference: 15 base-94 digits built from the client's
+  // IPv4 address, the time and pseudo-random numbers (seeded from the clock's seconds).
+  void WriteJobInfoComment(CApiPrintJob* job);
+  void WriteIspmComment(CApiPrintJob* job);
+  void WriteClientAddress(CApiPrintJob* job);
+
+  // The 36 system information lines (each ends in a line feed alone).
+  void WriteSystemInfo(CApiPrintJob* job);
+
+  // Job retention: the HOLD family of lines by the retention mode, then the user and job
+  // names and the copy count. The access code texts are digits only.
+  void WriteHoldMode(CApiPrintJob* job);
+  void WriteHoldPublic(CApiPrintJob* job);
+  void WriteHoldProof(CApiPrintJob* job);
+  void WriteHoldStore(CApiPrintJob* job, const char* accessCode);
+  void WriteHoldPrivate(CApiPrintJob* job, const char* accessCode);
+  void WriteHoldTemporary(CApiPrintJob* job, const DriverSettingsRecord* settings);
+  void WriteHoldPermanent(CApiPrintJob* job, const DriverSettingsRecord* settings);
+  void WriteHoldVirtualMailbox(CApiPrintJob* job);
+  void WriteHoldModeAndNames(CApiPrintJob* job);
+  // The chosen virtual mailboxes as the ZPDL destination list.
+  void WriteCollateDetails(CApiPrintJob* job);
+  // "@PJL SET QTY=": the copies when a storage device collates them, else 1.
+  void WriteQuantity(CApiPrintJob* job);
+  // "@PJL SET OBOX=" with the job process box.
+  void WriteBox(CApiPrintJob* job);
+
+  // The manual-duplex instruction sheet: drawn into a page bitmap (false when the job has no
+  // render filter or the bitmap no handle), or written as one string of ZORBITALK drawing
+  // commands (always true).
+  bool RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap);
+  void DrawStampArrow(HDC dc, int x, int y, float sx, float sy, bool up);
+  bool WriteZorbitalkStamp(CApiPrintJob* job);
+
+ private:
+  // Loads the mailbox list and sets mailboxBins to the bins of the chosen entries, taking the
+  // first entry once when the settings ask for it.
+  void GatherChosenMailboxBins(CApiPrintJob* job, DriverSettingsRecord* settings);
+
+ public:
 
   uint32_t GetCodePage() const { return codePage; }
   uint32_t GetPdlKind() const { return pdlKind; }

@@ -12,6 +12,8 @@ namespace pdltest {
 
 struct PjlCheckOptions {
   bool allowZorbitalkGroups = true;
+  // Lines may end in a line feed alone (the system information block's lines do).
+  bool allowLineFeedEnds = false;
 };
 
 std::string CheckPjlLines(std::string_view text, PjlCheckOptions options = {});

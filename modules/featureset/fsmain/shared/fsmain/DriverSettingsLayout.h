@@ -269,6 +269,16 @@ ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPoli
 constexpr TypedField<char[32]> kSettingsBoundProfileName{offsetof(DriverSettingsFields, reserved906)};
 static_assert(kSettingsBoundProfileName.end() == offsetof(DriverSettingsFields, Setting937) + 1);
 
+// The job storage text: the access code of the stored and private hold modes (four places,
+// each a number 0-9 or its digit character) or the document box name; 8 bytes over
+// JobStorageCode and the two bytes after it, not always terminated.
+constexpr TypedField<char[8]> kSettingsStorageText{offsetof(DriverSettingsFields, JobStorageCode)};
+static_assert(kSettingsStorageText.end() == offsetof(DriverSettingsFields, JobStorageAlt));
+// The box of the job process kind 2: 8 bytes over SecondAccessCode and the three bytes after
+// it, not always terminated.
+constexpr TypedField<char[8]> kSettingsJobProcessBox{offsetof(DriverSettingsFields, SecondAccessCode)};
+static_assert(kSettingsJobProcessBox.end() == offsetof(DriverSettingsFields, JobStorageOptions));
+
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
 constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);

@@ -1,0 +1,304 @@
+// Job retention: the HOLD family of PJL lines that keep a job in the printer (proof, stored
+// under an access code, temporary or permanent with a bar code, virtual mailboxes, document
+// boxes), the user and job names and the copy count that follow them, and the ZPDL list of
+// the virtual mailbox destinations. Access codes are secrets: they go into the job only, never
+// into a log.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "jobcontrol/JobView.h"
+#include "jobcontrol/PDLInit.h"
+#include "jobcontrol/PjlValue.h"
+#include "printerdata/ApiPrinterData.h"
+#include "umcore/ApiPrintJob.h"
+
+using jobview::Format;
+using jobview::JobView;
+using jobview::Put;
+
+namespace {
+
+constexpr uint32_t kJobModeWin9x = 3;
+constexpr int kLastBin = 256;
+constexpr size_t kMailboxEntrySize = 98;
+constexpr size_t kMailboxBinListAt = 64;
+constexpr size_t kNameBytes = 256;
+constexpr size_t kConversionBytes = 4093;
+constexpr uint8_t kPdfLanguage = 7;
+constexpr auto kSeparatorWord = SETTINGS_FIELD(Setting480);
+constexpr auto kJobProcessWord = SETTINGS_FIELD(JobStorageAlt2);
+
+enum RetentionMode : uint32_t {
+  kHoldPublic = 0,
+  kHoldProof = 1,
+  kHoldStore = 2,
+  kHoldPrivate = 3,
+  kHoldTemporary = 5,
+  kHoldPermanent = 6,
+  kHoldVirtualMailbox = 7,
+  kDocumentBoxPrivate = 8,
+  kDocumentBoxForms = 9,
+};
+
+uint32_t StorageWord(const JobView& view) { return view.Setting(SETTINGS_FIELD(JobStorage)); }
+
+bool HasStorageDevice(const JobView& view) {
+  return view.DeviceFlag(1) || view.DeviceFlag(2) || view.DeviceFlag(21) || view.ModelBit(3, 18);
+}
+
+// Collation as the installed sorter or, without one, the DEVMODE asks for it.
+bool IsCollated(const JobView& view) {
+  return view.DeviceFlag(12) ? view.SettingsFlag(7) : view.DevModeCollate();
+}
+
+// The access code: the first four bytes of the storage text, a number 0-9 becoming its
+// digit, a digit taken as it is; any other byte ends the code. A number 0 is a byte 0, so the
+// bytes are read from the field, not as a terminated text.
+std::string AccessCodeOf(const DriverSettingsRecord* settings) {
+  if (!settings) return std::string();
+  const char* text = FieldText(settings, kSettingsStorageText);
+  std::string code;
+  for (size_t i = 0; i < 4; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= 9)
+      code.push_back(static_cast<char>('0' + c));
+    else if (c >= '0' && c <= '9')
+      code.push_back(static_cast<char>(c));
+    else
+      break;
+  }
+  return code;
+}
+
+void WriteBarCodeLines(CApiPrintJob* job, const DriverSettingsRecord* settings) {
+  const uint32_t word = jobrec::Setting(settings, kSeparatorWord);
+  if (!(word & 1u)) {
+    Put(job, "@PJL SET ZBARCODEOUTPUT=OFF\r\n");
+    return;
+  }
+  Put(job, (word & 2u) ? "@PJL SET ZBARCODEOUTPUT=ALL\r\n" : "@PJL SET ZBARCODEOUTPUT=FIRST\r\n");
+  uint32_t position = (word >> 3) & 0xF;
+  if (jobrec::JobOrientation(job, job->GetPrinterData()) == 2) position = (position + 2) % 8;
+  if (word & 4u) position += 128;
+  Put(job, Format("@PJL SET ZBARCODEPOSITION=%u\r\n", position));
+}
+
+void WriteDateLine(CApiPrintJob* job) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  pjl::WriteQuotedLine(job, "@PJL SET ZDATE=\"",
+                       Format(" %02d/%02d/%4d %02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute));
+}
+
+bool HasBin(const uint32_t (&bins)[8], int bin) { return (bins[(bin - 1) / 32] >> ((bin - 1) % 32)) & 1u; }
+
+}  // namespace
+
+void CPDLInit::WriteHoldPublic(CApiPrintJob* job) {
+  Put(job, "@PJL SET HOLD=ON \r\n");
+  Put(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
+}
+
+void CPDLInit::WriteHoldProof(CApiPrintJob* job) { Put(job, "@PJL SET HOLD=PROOF \r\n"); }
+
+void CPDLInit::WriteHoldStore(CApiPrintJob* job, const char* accessCode) {
+  Put(job, "@PJL SET HOLD=STORE \r\n");
+  const JobView view(job);
+  if (!(StorageWord(view) & (1u << 21))) return;
+  Put(job, "@PJL SET HOLDTYPE=PRIVATE \r\n");
+  pjl::WriteQuotedLine(job, "@PJL SET HOLDKEY=\"", accessCode ? accessCode : "");
+}
+
+void CPDLInit::WriteHoldPrivate(CApiPrintJob* job, const char* accessCode) {
+  Put(job, "@PJL SET HOLD=ON \r\n");
+  Put(job, "@PJL SET HOLDTYPE=PRIVATE \r\n");
+  pjl::WriteQuotedLine(job, "@PJL SET HOLDKEY=\"", accessCode ? accessCode : "");
+}
+
+void CPDLInit::WriteHoldTemporary(CApiPrintJob* job, const DriverSettingsRecord* settings) {
+  Put(job, "@PJL SET HOLD=ZTEMPORARY\r\n");
+  Put(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
+  WriteBarCodeLines(job, settings);
+  WriteDateLine(job);
+}
+
+void CPDLInit::WriteHoldPermanent(CApiPrintJob* job, const DriverSettingsRecord* settings) {
+  Put(job, "@PJL SET HOLD=ZPERMANENT\r\n");
+  Put(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
+  WriteBarCodeLines(job, settings);
+  WriteDateLine(job);
+}
+
+void CPDLInit::GatherChosenMailboxBins(CApiPrintJob* job, DriverSettingsRecord* settings) {
+  if (job->GetEnvironmentKind() == static_cast<int>(kJobModeWin9x)) {
+    const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));
+    if (flags & (1u << 26)) {
+      uint8_t* selection = FieldBytes(settings, SETTINGS_FIELD(VirtualMailboxEntry));
+      selection[0] |= 1u;
+      WriteField(settings, SETTINGS_FIELD(SettingFlags), flags & ~(1u << 26));
+    }
+  }
+  const bool loaded = LoadVirtualMailboxes(job);
+  std::memset(mailboxBins, 0, sizeof mailboxBins);
+  if (!loaded) return;
+  for (uint32_t i = 0; i < mailboxCount; ++i)
+    if (IsMailboxSelected(i, settings))
+      AddMailboxBins(reinterpret_cast<const char*>(mailboxEntries + i * kMailboxEntrySize + kMailboxBinListAt));
+}
+
+void CPDLInit::WriteHoldVirtualMailbox(CApiPrintJob* job) {
+  DriverSettingsRecord* settings = job && job->GetPrinterData() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
+  if (!settings) return;
+  GatherChosenMailboxBins(job, settings);
+  Put(job, "@PJL SET HOLD=ZVIRTUALMAILBOX\r\n");
+  WriteQuantity(job);
+  bool first = true;
+  for (int bin = 1; bin <= kLastBin; ++bin) {
+    if (!HasBin(mailboxBins, bin)) continue;
+    if (first) Put(job, Format("@PJL SET ZVMBOUTBINSTART=%d\r\n", bin));
+    first = false;
+    Put(job, Format("@PJL SET ZVMBBIN=%d\r\n", bin));
+  }
+  WriteDateLine(job);
+}
+
+void CPDLInit::WriteQuantity(CApiPrintJob* job) {
+  const JobView view(job);
+  const bool storage = view.DeviceFlag(1) || view.DeviceFlag(2) || view.DeviceFlag(21);
+  const bool collate = view.SettingsFlag(7) || view.DevModeCollate();
+  Put(job, Format("@PJL SET QTY=%d\r\n", storage && collate ? view.DevCopies() : 1));
+}
+
+// The box name is outside input written without quotation marks: it is kept within its field
+// and loses every byte that could end the line.
+void CPDLInit::WriteBox(CApiPrintJob* job) {
+  const JobView view(job);
+  Put(job, "@PJL SET OBOX=");
+  Put(job, pjl::QuotedValueText(view.SettingText(kSettingsJobProcessBox)) + "\r\n");
+}
+
+void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
+  const JobView view(job);
+  if (!(view.ModelWord(5) & 0x3)) return;
+  const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
+  const uint32_t storageWord = StorageWord(view);
+  if (!(storageWord & (1u << 20))) {
+    if (view.ModelBit(5, 6)) {
+      WriteUserNameValue(job);
+      WriteJobNameValue(job);
+    }
+    if (view.Setup(SetupField::PdlId) == kPdfLanguage) return;
+    if (IsCollated(view) && HasStorageDevice(view)) Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
+    return;
+  }
+  const uint32_t mode = storageWord & 0xFFFFF;
+  const bool retentionDevice =
+      view.DeviceFlag(1) || view.DeviceFlag(21) || (view.DeviceFlag(2) && view.ModelBit(3, 25));
+  if (retentionDevice) {
+    switch (mode) {
+      case kHoldPublic: WriteHoldPublic(job); break;
+      case kHoldProof: WriteHoldProof(job); break;
+      case kHoldStore: WriteHoldStore(job, AccessCodeOf(settings).c_str()); break;
+      case kHoldPrivate: WriteHoldPrivate(job, AccessCodeOf(settings).c_str()); break;
+      case kHoldTemporary: WriteHoldTemporary(job, settings); break;
+      case kHoldPermanent: WriteHoldPermanent(job, settings); break;
+      case kHoldVirtualMailbox: WriteHoldVirtualMailbox(job); break;
+      default: break;
+    }
+  }
+  if (mode == kDocumentBoxPrivate) {
+    // The box name: at most the field's 8 bytes, never a byte that could end the line.
+    Put(job, "@PJL SET OBOX=");
+    Put(job, pjl::QuotedValueText(view.SettingText(kSettingsStorageText)) + "\r\n");
+    Put(job, "@PJL SET OJOBPROCESS=");
+    Put(job, "PRIVATEDATA \r\n");
+  } else if (mode == kDocumentBoxForms) {
+    Put(job, "@PJL SET OJOBPROCESS=");
+    Put(job, "FORMGALLERY \r\n");
+  }
+  WriteUserNameValue(job);
+  WriteJobNameValue(job);
+  const bool documentBox = mode == kDocumentBoxPrivate || mode == kDocumentBoxForms;
+  if (documentBox && !view.SettingsFlag(7))
+    Put(job, "@PJL SET QTY=1\r\n");
+  else
+    Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
+}
+
+void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
+  const JobView view(job);
+  const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
+  const uint32_t storageWord = StorageWord(view);
+  if ((storageWord & (1u << 20)) && view.DeviceFlag(1)) {
+    switch (storageWord & 0xFFFFF) {
+      case kHoldPublic: WriteHoldPublic(job); break;
+      case kHoldProof: WriteHoldProof(job); break;
+      case kHoldStore: WriteHoldStore(job, AccessCodeOf(settings).c_str()); break;
+      case kHoldPrivate: WriteHoldPrivate(job, AccessCodeOf(settings).c_str()); break;
+      case kHoldTemporary: WriteHoldTemporary(job, settings); break;
+      case kHoldPermanent: WriteHoldPermanent(job, settings); break;
+      case kHoldVirtualMailbox: WriteHoldVirtualMailbox(job); break;
+      default: break;
+    }
+  } else if (view.Setting(kJobProcessWord) & (1u << 30)) {
+    const uint32_t kind = view.Setting(kJobProcessWord) & 0x3FFFFFFF;
+    Put(job, "@PJL SET OJOBPROCESS=");
+    Put(job, kind == 2 ? "PRIVATEDATA \r\n" : kind == 3 ? "FORMGALLERY \r\n" : "OFF \r\n");
+    if (kind == 2) WriteBox(job);
+  }
+
+  std::string jobName;
+  if (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u) {
+    jobName = view.SettingText(SETTINGS_FIELD(JobNameText));
+  } else if (job) {
+    char ansi[80] = {};
+    if (WideCharToMultiByte(CP_ACP, 0, job->GetDocumentName(), -1, ansi, sizeof ansi, nullptr, nullptr) <= 0)
+      ansi[0] = 0;
+    ansi[sizeof ansi - 1] = 0;
+    jobName = ansi;
+  }
+  jobName = jobName.substr(0, 31);
+  std::string userName = view.SetupText(SetupField::UserName).substr(0, 30);
+  if (userName.empty()) userName = "No UserName";
+  if (!IsPrintableText(jobName.c_str())) jobName.clear();
+  if (!IsPrintableText(userName.c_str())) userName.clear();
+  if (view.ModelBit(5, 11) && IsUnicodeModel(job)) {
+    std::unique_ptr<char[]> converted(new char[kConversionBytes]);
+    for (std::string* name : {&userName, &jobName}) {
+      char work[kNameBytes] = {};
+      std::strncpy(work, name->c_str(), kNameBytes - 1);
+      MakeJobName(work, converted.get(), job, false);
+      *name = converted.get();
+    }
+  }
+  pjl::WriteQuotedLine(job, "@PJL SET USERNAME=\"", userName);
+  pjl::WriteQuotedLine(job, "@PJL SET JOBNAME=\"", jobName);
+  Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
+}
+
+// Each word's bins go on a line of their own; the line grows with its bins, so a word whose
+// 32 bins are all chosen is written whole.
+void CPDLInit::WriteCollateDetails(CApiPrintJob* job) {
+  DriverSettingsRecord* settings = job && job->GetPrinterData() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
+  if (!settings) return;
+  GatherChosenMailboxBins(job, settings);
+  const bool plainNumbers = jobrec::ModelBit(job->GetPrinterData()->GetModelInfo(), 6, 13);
+  Put(job, "    userdict /UICollateDetails g @ /Mode 8 put /Destination [\n");
+  bool any = false;
+  for (int word = 0; word < 8; ++word) {
+    std::string line = "      ";
+    bool wordHasBins = false;
+    for (int bit = 0; bit < 32; ++bit) {
+      if (!((mailboxBins[word] >> bit) & 1u)) continue;
+      const int bin = word * 32 + bit + 1;
+      line += plainNumbers ? Format("%d ", bin) : Format("(User %d)", bin);
+      wordHasBins = true;
+    }
+    if (!wordHasBins) continue;
+    any = true;
+    Put(job, line + "\r\n");
+  }
+  Put(job, any ? "    ] put" : "      1 ] put");
+  Put(job, "\r\n");
+}

@@ -1,0 +1,34 @@
+// Filled shapes and formatted text of a DC: Rectangle, FillPath, DrawText and the ANSI
+// TextOut. They draw with the DC's pen, brush, font and text colour through the same pixel
+// rules as the calls they are built on (FillRect, Polyline, PathToRegion, ExtTextOutW).
+#pragma once
+
+#include "win/types.h"
+
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_BOTTOM 0x00000008
+#define DT_SINGLELINE 0x00000020
+#define DT_NOCLIP 0x00000100
+#define DT_RTLREADING 0x00020000
+
+extern "C" {
+// Fills the inside (right and bottom excluded) with the DC's brush, unless it is a null
+// brush, then outlines it with the DC's pen through the corners (left, top) and
+// (right - 1, bottom - 1).
+PLATAPI BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// Fills the figures of the path ended by EndPath with the DC's brush under its polygon fill
+// mode, each figure closed, and discards the path; FALSE without one.
+PLATAPI BOOL WINAPI FillPath(HDC hdc);
+// Draws one line of text (count -1: up to the terminator) placed in the rectangle by the
+// format: DT_CENTER or DT_RIGHT across (left otherwise), DT_VCENTER or DT_BOTTOM with
+// DT_SINGLELINE down (top otherwise). Line breaks are not followed; the text is not clipped.
+// DT_RTLREADING is accepted (no reordering). Answers the text's height, 0 on failure.
+PLATAPI int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
+// The same for text in the ANSI code page.
+PLATAPI int WINAPI DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
+PLATAPI BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
+}
