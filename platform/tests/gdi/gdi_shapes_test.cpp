@@ -1,0 +1,128 @@
+// Rectangle, FillPath, DrawText and TextOutA on a memory DC, checked by their pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "windows.h"
+
+namespace {
+
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    previous_ = SelectObject(dc_, bitmap_);
+    std::memset(bits_, 0xFF, static_cast<size_t>(Stride()) * height);
+  }
+  ~Canvas() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC Dc() const { return dc_; }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // The bounding box of the pixels that are not white; empty when there are none.
+  RECT Ink() const {
+    RECT box{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        if (At(x, y) != RGB(255, 255, 255)) {
+          box.left = std::min<LONG>(box.left, x);
+          box.top = std::min<LONG>(box.top, y);
+          box.right = std::max<LONG>(box.right, x + 1);
+          box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    return box;
+  }
+
+ private:
+  int Stride() const { return (width_ * 3 + 3) & ~3; }
+  int width_;
+  int height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+  void* bits_ = nullptr;
+};
+
+TEST(GdiShapes, RectangleFillsInsideAndOutlinesWithThePen) {
+  Canvas canvas(20, 20);
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  SelectObject(canvas.Dc(), grey);
+  SelectObject(canvas.Dc(), GetStockObject(BLACK_PEN));
+  ASSERT_TRUE(Rectangle(canvas.Dc(), 2, 3, 12, 10));
+  EXPECT_EQ(canvas.At(2, 5), RGB(0, 0, 0));
+  EXPECT_EQ(canvas.At(11, 5), RGB(0, 0, 0)) << "right edge at right - 1";
+  EXPECT_EQ(canvas.At(12, 5), RGB(255, 255, 255)) << "right excluded";
+  EXPECT_EQ(canvas.At(5, 9), RGB(0, 0, 0)) << "bottom edge at bottom - 1";
+  EXPECT_EQ(canvas.At(5, 10), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(6, 6), RGB(128, 128, 128));
+  // A null brush leaves the inside as it was.
+  SelectObject(canvas.Dc(), GetStockObject(NULL_BRUSH));
+  ASSERT_TRUE(Rectangle(canvas.Dc(), 14, 14, 19, 19));
+  EXPECT_EQ(canvas.At(16, 16), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(14, 16), RGB(0, 0, 0));
+  DeleteObject(grey);
+}
+
+TEST(GdiShapes, FillPathFillsTheFigureWithTheBrushAndEndsThePath) {
+  Canvas canvas(40, 40);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(canvas.Dc(), red);
+  EXPECT_FALSE(FillPath(canvas.Dc())) << "no path yet";
+  BeginPath(canvas.Dc());
+  MoveToEx(canvas.Dc(), 20, 2, nullptr);
+  LineTo(canvas.Dc(), 38, 38);
+  LineTo(canvas.Dc(), 2, 38);
+  CloseFigure(canvas.Dc());
+  EndPath(canvas.Dc());
+  ASSERT_TRUE(FillPath(canvas.Dc()));
+  EXPECT_EQ(canvas.At(20, 30), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(canvas.At(35, 10), RGB(255, 255, 255));
+  EXPECT_FALSE(FillPath(canvas.Dc())) << "the path is used up";
+  DeleteObject(red);
+}
+
+TEST(GdiShapes, DrawTextPlacesOneLineInTheRectangle) {
+  Canvas canvas(300, 60);
+  HFONT font = CreateFontW(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+  SelectObject(canvas.Dc(), font);
+  RECT rect{0, 0, 300, 60};
+  ASSERT_GT(DrawTextW(canvas.Dc(), u"Manual", -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP), 0);
+  const RECT centred = canvas.Ink();
+  ASSERT_LT(centred.left, centred.right) << "no ink";
+  EXPECT_NEAR((centred.left + centred.right) / 2, 150, 4);
+  EXPECT_NEAR((centred.top + centred.bottom) / 2, 30, 6);
+
+  Canvas right(300, 60);
+  SelectObject(right.Dc(), font);
+  ASSERT_GT(DrawTextA(right.Dc(), "Manual", -1, &rect, DT_SINGLELINE | DT_RIGHT | DT_RTLREADING), 0);
+  const RECT placed = right.Ink();
+  EXPECT_LE(placed.right, 300);
+  EXPECT_GT(placed.right, 290);
+  EXPECT_EQ(placed.right - placed.left, centred.right - centred.left) << "the same text in both forms";
+
+  Canvas wide(300, 60), narrow(300, 60);
+  SelectObject(wide.Dc(), font);
+  SelectObject(narrow.Dc(), font);
+  ASSERT_TRUE(TextOutW(wide.Dc(), 10, 10, u"Note", 4));
+  ASSERT_TRUE(TextOutA(narrow.Dc(), 10, 10, "Note", 4));
+  const RECT a = wide.Ink(), b = narrow.Ink();
+  EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom);
+  SelectObject(wide.Dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(narrow.Dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(right.Dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+}  // namespace
