@@ -127,7 +127,7 @@ void SpoolMachine::ReverseSettings() {
   Settings()->SettingFlags |= kReverse | kCollate | kJobBuffering;
 }
 
-CPrintJob* SpoolMachine::Begin(const std::u16string& name) {
+CPrintJob* SpoolMachine::Begin(const std::u16string& name, const std::function<void(CPrintJob*)>& beforeDocument) {
   HANDLE h = nullptr;
   EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
   spoolerHandles.push_back(h);
@@ -138,6 +138,7 @@ CPrintJob* SpoolMachine::Begin(const std::u16string& name) {
   EXPECT_NE(id, 0u);
   CPrintJob* job = driver->StartDoc(h, id);
   if (!job) return nullptr;
+  if (beforeDocument) beforeDocument(job);
   Bytes record = DocumentRecord(name, devmode);
   uint32_t consumed = 0;
   EXPECT_TRUE(driver->ProcessRecords(job, record.data(), static_cast<uint32_t>(record.size()), &consumed));

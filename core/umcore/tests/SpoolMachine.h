@@ -48,8 +48,10 @@ class SpoolMachine : public jobtest::JobMachine {
   // Reverse order on a face-down bin: the document is spooled for reordering.
   void ReverseSettings();
 
-  // A spooler job and the user driver's StartDoc with the document record.
-  CPrintJob* Begin(const std::u16string& name = u"Spooled");
+  // A spooler job and the user driver's StartDoc with the document record; beforeDocument
+  // may change the job's setup data first.
+  CPrintJob* Begin(const std::u16string& name = u"Spooled",
+                   const std::function<void(CPrintJob*)>& beforeDocument = {});
   void Page(CPrintJob* job, const Bytes& buffer);
   CJobEntry* Entry(CPrintJob* job) { return driver->FindJobEntry(job); }
   // The open spool file's bytes (its position kept).
