@@ -117,8 +117,15 @@ TEST_F(SpoolFile, RecordsBetweenPagesMarkTheNextPagesPrologue) {
     at = node.next;
   }
   EXPECT_EQ(flags, (std::vector<uint32_t>{1, 0, 0, 1, 0}));
+  Recorded();
   driver->EndDoc(job);
-  EXPECT_EQ(Pages(Recorded()).size(), 5u);
+  // Page 4's prologue comes before page 4, and before page 5, which has none of its own.
+  std::vector<std::string> order;
+  for (const std::string& line : Recorded()) {
+    if (line.rfind("StartPage", 0) == 0) order.push_back("page");
+    if (line.rfind("Paint bounds=4,4,8,8", 0) == 0) order.push_back("prologue");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"page", "page", "page", "prologue", "page", "prologue", "page"}));
 }
 
 // A failed write loses the pages written so far: the document goes on into a fresh, empty

@@ -93,6 +93,25 @@ TEST_F(SpoolReplay, BlankEntriesPrintEmptyPages) {
   EXPECT_EQ(pages[2].text, "StartPage\nEndPage blank=1\n");
 }
 
+// A workbook printed with interleaved transparencies and their plain-paper copies: each
+// page twice, first on the transparency; the last entry (one copy) is the last of the job.
+TEST_F(SpoolReplay, InterleavedTransparenciesOfAWorkbookPrintEachPageTwice) {
+  ReverseSettings();
+  Settings()->OhpInsertFlags = 0x3;
+  CPrintJob* job = Begin(u"Budget.xls");
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(Entry(job)->spooling);
+  for (int page = 1; page <= 2; ++page) Page(job, Buffer({Paint({page, page, 20, 20}, 0x00FF00)}));
+  Recorded();
+  driver->EndDoc(job);
+  std::vector<std::pair<uint32_t, uint32_t>> played;
+  for (const ListedPage& page : Pages(Recorded())) played.emplace_back(page.page, page.flags);
+  const uint32_t transparency = kPageOrderTransparency | kPageOrderFromSpool;
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+      {1, transparency}, {1, kPageOrderFromSpool}, {2, transparency}, {2, kPageOrderFromSpool | kPageOrderLastOfLastCopy}};
+  EXPECT_EQ(played, expected);
+}
+
 // Whatever the damage, the job ends with the spool error: no crash, no end of document in
 // the chain, the job gone from the driver.
 TEST_F(SpoolReplay, ADamagedSpoolFileEndsTheJob) {
