@@ -276,8 +276,8 @@ class CPrintJob : public CApiPrintJob {
   bool RebuildModuleRecords();
   // Lets the printer data choose the PDL module and language of the setup data.
   void ChooseDefaultPdl(SetupData* setup);
-  // The chain member that stands for a plug-in of a wrappable version; null while the job
-  // cannot wrap plug-ins (the record is then left out of the chain).
+  // The chain member that stands for a plug-in of a wrappable version (it owns the plug-in);
+  // null when it cannot be made (the plug-in is released and the record left out).
   CApiCommonFeatureSet* WrapPlugIn(CApiPlugInFeatureSet* plugIn);
   void FreeLibraries();
   // Calls operation k of every chain member in the order table, phase by phase; call

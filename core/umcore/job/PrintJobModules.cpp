@@ -2,9 +2,11 @@
 // and the render filter ("Render%d"), each loaded by file name from the driver's folder and
 // kept loaded until the job ends.
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "fsmain/ApiFeatureSet.h"
+#include "job/PlugInWrapFS.h"
 #include "job/PrintJob.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiModuleMgr.h"
@@ -96,9 +98,14 @@ bool CPrintJob::RebuildModuleRecords() {
   return true;
 }
 
-CApiCommonFeatureSet* CPrintJob::WrapPlugIn(CApiPlugInFeatureSet*) {
-  debugmsg::Failure("CPrintJob::WrapPlugIn", "feature-set plug-ins are not wrapped by this job");
-  return nullptr;
+CApiCommonFeatureSet* CPrintJob::WrapPlugIn(CApiPlugInFeatureSet* plugIn) {
+  auto* wrapper = new (std::nothrow) CPlugInWrapFS();
+  if (!wrapper) {
+    if (CApiPlugInFeatureSet::FreeRoutine release = plugIn->GetFreeRoutine()) release(plugIn);
+    return nullptr;
+  }
+  wrapper->SetPlugIn(plugIn);
+  return wrapper;
 }
 
 bool CPrintJob::LoadFeatureSets() {

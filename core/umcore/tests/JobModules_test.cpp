@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"FeatureSet", 1, "TestPlugIn123.dll", "CTestFeatureSet"}, MemberA(2)},
                   {"plug-in GetVersion", "A SetIndex 2", "A Attach"},
                   1},
-        ChainCase{"PlugInIsLeftOutWhileTheJobCannotWrapIt",
+        ChainCase{"PlugInOfTheLastWrappableInterfaceIsWrapped",
                   {{"FeatureSet", 1, "TestPlugIn122.dll", "CTestFeatureSet"}, MemberA(2)},
-                  {"plug-in GetVersion", "A SetIndex 2", "A Attach"},
-                  1},
+                  {"plug-in GetVersion", "plug-in SetHelper", "A SetIndex 2", "A Attach"},
+                  2},
         ChainCase{"NoActiveRecordLoadsNothing", {MemberA(1, 0)}, {}, 0}),
     [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,129 @@
+// CPDLInit: the job envelope every PDL object carries as its second base. Its writers put the
+// PJL job header and trailer, the ZORBITALK job, finishing and colour commands and the job's
+// identity values into the job, each reading the job's settings afresh through the job's
+// printer data and sending complete lines through CApiPrintJob::Write. The object keeps only
+// per-module state: its code page, its PDL kind, libraries it loaded, the virtual mailbox
+// table and a few switches and caches. It serves one job on the job's thread and takes no
+// lock.
+//
+// The writers are grouped by concern below; each group is implemented in its own source file
+// of this folder.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+class CApiPrintJob;
+class CApiRenderFilter;
+struct TextOutOp;
+
+// The PDL of the derived object; the language name of "@PJL ENTER LANGUAGE=" follows it.
+enum PdlKind : uint32_t {
+  kPdlPclXl = 0,
+  kPdlPcl = 1,
+  kPdlPcl5e = 2,
+  kPdlZpdl = 3,
+  kPdlPdf = 7,
+  kPdlOakt = 9,
+};
+
+class CPDLInit {
+ public:
+  CPDLInit();
+  virtual ~CPDLInit();
+  CPDLInit(const CPDLInit&) = delete;
+  CPDLInit& operator=(const CPDLInit&) = delete;
+
+  // Text conversions in the object's code page (or the system's when asked).
+  char* ToMultiByte(char* out, const WCHAR* text, bool useCodePage);
+  WCHAR* ToWide(WCHAR* out, const char* text, bool useCodePage);
+
+  // System and cluster probes of the constructor, and the cluster lookups.
+  static bool IsServer2003OrLater();
+  bool ProbeCluster();
+  void LoadClusterApi();
+  bool FindClusterSpoolerName();
+  bool FindClusterSpoolerId();
+  bool BuildClusterDriverDirectory();
+  void CheckClusterPrinterName();
+
+  // --- Switches, text checks, plug-in calls and job names --------------------------------
+  bool IsZorbitalkEnabled(CApiPrintJob* job);
+  bool IsUnicodeModel(CApiPrintJob* job);
+  void CallJobInfoPlugIns(CApiPrintJob* job, uint32_t phase, int32_t extra);
+  bool IsPrintableText(const char* text);
+  bool HasCodesBeyondGlyphCount(const TextOutOp* run);
+  char* WideToCodePage(char* out, const WCHAR* text, uint32_t codePage);
+  WCHAR* CodePageToWide(WCHAR* out, const char* text, uint32_t codePage);
+  char* CopyText(char* out, const char* text);
+  char* WideToLowBytes(char* out, const WCHAR* text);
+  char* MakeJobName(char* name, char* out, CApiPrintJob* job, bool noDecoration);
+  void WriteJobNameValue(CApiPrintJob* job);
+  void WriteUserNameValue(CApiPrintJob* job);
+
+  // --- Document name, job time suffix and job number -------------------------------------
+  CPDLInit* GetDocumentName(char* out, CApiPrintJob* job);
+  void FormatJobTime(char* name, CApiPrintJob* job, bool advance);
+  int ReadJobNumber(CApiPrintJob* job);
+  bool StoreJobNumber(int number, CApiPrintJob* job);
+  void MakeFileNameSafe(char* name);
+  void EscapeQuotedText(const char* text, char* out);
+  static bool IsSplwow64Host();
+
+  // --- Page rotation and duplex binding decisions (read only) ----------------------------
+  uint8_t GetPageRotation(CApiPrintJob* job);
+  bool IsPageRotated(CApiPrintJob* job);
+  int16_t GetDuplexMode(CApiPrintJob* job);
+  int16_t GetDuplexBinding(CApiPrintJob* job);
+  int16_t GetDuplexPageMode(CApiPrintJob* job);
+  bool IsLetterA4ClassPaper(CApiPrintJob* job);
+
+  // --- PJL core writers ------------------------------------------------------------------
+  void WriteUEL(CApiPrintJob* job);
+  void WriteJobStart(CApiPrintJob* job);
+  void WriteEndOfJob(CApiPrintJob* job);
+  void WriteTimeout(CApiPrintJob* job);
+  void WriteUserReadyMessage(CApiPrintJob* job);
+  void WriteResolution(CApiPrintJob* job);
+  void WriteBitsPerPixel(CApiPrintJob* job);
+  void WriteEconomodeLevel(CApiPrintJob* job);
+  void WriteTonerSaveLevel(CApiPrintJob* job);
+  void WriteEconomode(CApiPrintJob* job);
+  void WriteBookletFold(CApiPrintJob* job);
+  void WriteEnterLanguage(CApiPrintJob* job);
+  void WriteDuplex(CApiPrintJob* job);
+
+  // --- ZORBITALK commands, colour commands, groups, media, finishing, job group ----------
+  // (declared by their source files' owner in this block)
+
+  uint32_t GetCodePage() const { return codePage; }
+  uint32_t GetPdlKind() const { return pdlKind; }
+
+ protected:
+  HMODULE policyModule = nullptr;
+  void* policyManager = nullptr;
+  char loginIdValue[322] = {};
+  char loginPasswordValue[66] = {};
+  uint32_t codePage = 0;
+  uint32_t pdlKind = kPdlPclXl;
+  HMODULE ipHelperModule = nullptr;
+  CApiPrintJob* job = nullptr;
+  CApiRenderFilter* renderFilter = nullptr;
+  uint32_t statusRequests = 1;
+  uint32_t colorLogStarted = 0;
+  uint8_t manualDuplexSecondPass = 0;
+  uint8_t documentNameCached = 0;
+  char documentName[259] = {};
+  uint32_t mailboxBins[8] = {};
+  uint8_t* mailboxEntries = nullptr;
+  uint32_t mailboxCount = 0;
+  bool isServer2003OrLater = false;
+  WCHAR clusterDriverDirectory[260] = {};
+  bool isClusterNode = false;
+  WCHAR clusterSpoolerId[262] = {};
+  HMODULE clusterModule = nullptr;
+  WCHAR clusterSpoolerName[260] = {};
+  // The cluster library's entry points, in the order they are looked up.
+  FARPROC clusterEntry[13] = {};
+};

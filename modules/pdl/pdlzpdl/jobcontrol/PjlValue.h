@@ -1,0 +1,27 @@
+// The one way a value from outside (job, document, user and box names, codes, texts from the
+// registry or the DEVMODE) enters a quoted PJL value or a ZORBITALK parameter. Control bytes
+// (below 0x20 and 0x7F) and the quotation mark can never appear inside the value, so a value
+// can neither end the line or the string nor start a command of its own.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CApiPrintJob;
+
+namespace pjl {
+
+// The value as it may stand between the quotation marks of a PJL line: control bytes and the
+// quotation mark are dropped, every other byte (code-page text included) is kept.
+std::string QuotedValueText(std::string_view value);
+
+// The value as it may stand in a ZORBITALK parameter: as QuotedValueText, and the command
+// separator ';' and the apostrophe are dropped too.
+std::string CommandParameterText(std::string_view value);
+
+// Writes prefix (the text up to and including the equals sign and the opening quotation
+// mark, e.g. "@PJL SET JOBNAME=\""), the cleaned value, the closing quotation mark and
+// "\r\n", each piece as its own write.
+void WriteQuotedLine(CApiPrintJob* job, std::string_view prefix, std::string_view value);
+
+}  // namespace pjl

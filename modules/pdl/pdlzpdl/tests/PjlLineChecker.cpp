@@ -1,0 +1,46 @@
+#include "PjlLineChecker.h"
+
+namespace pdltest {
+
+namespace {
+
+constexpr std::string_view kUel = "\x1b%-12345X";
+constexpr std::string_view kGroupStart = "!R!";
+constexpr std::string_view kGroupEnd = "EXIT;";
+
+std::string Fault(const char* what, std::string_view line) { return std::string(what) + ": " + std::string(line); }
+
+}  // namespace
+
+std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
+  size_t at = 0;
+  while (at < text.size()) {
+    std::string_view rest = text.substr(at);
+    if (rest.substr(0, kUel.size()) == kUel) {
+      at += kUel.size();
+      continue;
+    }
+    if (options.allowZorbitalkGroups && rest.substr(0, kGroupStart.size()) == kGroupStart) {
+      const size_t end = rest.find(kGroupEnd);
+      if (end == std::string_view::npos) return Fault("ZORBITALK group without EXIT;", rest.substr(0, 80));
+      for (char c : rest.substr(0, end))
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Fault("control byte in a ZORBITALK group", rest.substr(0, end));
+      at += end + kGroupEnd.size();
+      continue;
+    }
+    const size_t lineEnd = rest.find("\r\n");
+    if (lineEnd == std::string_view::npos) return Fault("line without CR LF", rest.substr(0, 80));
+    const std::string_view line = rest.substr(0, lineEnd);
+    if (line.substr(0, 4) != "@PJL") return Fault("line does not start with @PJL", line);
+    size_t quotes = 0;
+    for (char c : line) {
+      if (c == '"') ++quotes;
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Fault("control byte inside a line", line);
+    }
+    if (quotes % 2 != 0) return Fault("unbalanced quotation marks", line);
+    at += lineEnd + 2;
+  }
+  return "";
+}
+
+}  // namespace pdltest

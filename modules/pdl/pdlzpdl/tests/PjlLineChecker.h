@@ -1,0 +1,19 @@
+// The test side's check of PJL text: every line starts with "@PJL" and ends in CR LF, the
+// quotation marks of each line balance, and no control byte stands inside a line. The
+// Universal Exit Language sequence (ESC "%-12345X") may precede a line, and raw ZORBITALK
+// groups ("!R!...EXIT;") may stand between lines when allowed. Answers "" when the text
+// passes, else the first fault with the line it is in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pdltest {
+
+struct PjlCheckOptions {
+  bool allowZorbitalkGroups = true;
+};
+
+std::string CheckPjlLines(std::string_view text, PjlCheckOptions options = {});
+
+}  // namespace pdltest
