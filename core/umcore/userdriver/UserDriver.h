@@ -197,6 +197,19 @@ class CUserDriver : public CApiUserDriver {
   uint32_t GetPhysicalPageCount(CApiPrintJob* job) override;
   bool IsMixedPaperAccepted(CApiPrintJob* job) override;
 
+  // The media each spooled page began with (PageOrderBuild.cpp). RecordPageMedia is called
+  // for every document record of a spooled document: element i then holds the input bin
+  // and paper size in force when page i + 1 started. The Mark operations set flags[i] (one
+  // per spooled page) where page i + 1 changes from the page before and answer whether any
+  // did; GetPageSources fills one input bin per spooled page; PropagatePageSources gives
+  // every page the first page's bin (all) or the pages without a change flag their
+  // predecessor's.
+  static void RecordPageMedia(CJobEntry* entry, const DEVMODEW* dm);
+  static bool MarkSourceChanges(uint8_t* flags, const CJobEntry* entry);
+  static bool MarkPaperSizeChanges(uint8_t* flags, const CJobEntry* entry);
+  static void GetPageSources(const CJobEntry* entry, uint32_t* sources);
+  static void PropagatePageSources(CJobEntry* entry, bool all);
+
   CObjPath* GetLinePath() { return &m_linePath; }
   bool IsDocumentOpen() const { return m_bDocumentOpen; }
   uint32_t GetCodePage() const { return m_dwCodePage; }
@@ -276,11 +289,6 @@ class CUserDriver : public CApiUserDriver {
   bool BuildPageOrder(CPrintJob* job);
   bool RebuildForTransparencies(CPrintJob* job, CJobEntry* entry);
   void MarkLastEntry(CJobEntry* entry);
-  static void RecordPageMedia(CJobEntry* entry, const DEVMODEW* dm);
-  static bool MarkSourceChanges(uint8_t* flags, const CJobEntry* entry);
-  static bool MarkPaperSizeChanges(uint8_t* flags, const CJobEntry* entry);
-  static void GetPageSources(const CJobEntry* entry, uint32_t* sources);
-  static void PropagatePageSources(CJobEntry* entry, bool all);
   static bool NeedsManualDuplexCopyPrompt(const DriverSettingsRecord* settings);
 
   // Prompts of the spooled document (SpoolPrompts.cpp): the button pressed.
