@@ -1,5 +1,6 @@
-// The question of a booklet whose pages change paper size, asked through the pop-up
-// manager stand-in: Cancel prints nothing of the document, OK prints every page alone.
+// Questions and messages of spooled documents through the pop-up manager stand-in: a
+// booklet whose pages change paper size (Cancel prints nothing, OK prints every page), and
+// the spool error.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -107,6 +108,22 @@ TEST_F(SpoolPrompts, OkOnMixedBookletPaperPrintsEveryPage) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].page, 1u);
   EXPECT_EQ(pages[1].page, 2u);
+}
+
+
+// A spool file found damaged at EndDoc is reported to the user as the spool error.
+TEST_F(SpoolPrompts, ADamagedSpoolFileIsReportedAtEndDoc) {
+  ReverseSettings();
+  CPrintJob* job = Begin();
+  ASSERT_NE(job, nullptr);
+  for (int page = 1; page <= 2; ++page) Page(job, Buffer({Paint({page, page, 20, 20}, 0x00FF00)}));
+  Bytes file = SpoolBytes(job);
+  file.resize(file.size() - 10);
+  RewriteSpool(job, file);
+  StartManager("1");
+  driver->EndDoc(job);
+  EXPECT_EQ(ShownStyle(), static_cast<int32_t>(MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND));
+  EXPECT_FALSE(driver->IsRegistered(job));
 }
 
 }  // namespace
