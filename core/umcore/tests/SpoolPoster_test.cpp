@@ -72,6 +72,31 @@ TEST_F(SpoolPoster, TilesAlone) {
   EXPECT_EQ(PrintOnePage(), Views({{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
 }
 
+// The print preview's poster views: view 0 the proof sheet, views 1-4 one tile each.
+TEST_F(SpoolPoster, PreviewViewsAreTheProofSheetAndSingleTiles) {
+  setenv("ZO_TEST_POSTER", "proof,tiles", 1);
+  CPrintJob* job = Begin();
+  ASSERT_NE(job, nullptr);
+  Page(job, Buffer({Paint({1, 1, 20, 20}, 0x00FF00)}));
+  Entry(job)->spooling = false;
+  CApiUserDriver* pages = driver.get();
+  TakeLog();
+  auto view = [&](int v) {
+    pages->ReplayPosterView(v, job);
+    std::vector<std::string> out;
+    for (const std::string& line : TakeLog()) {
+      if (line.rfind("poster tile ", 0) == 0 || line.rfind("poster proof ", 0) == 0) out.push_back(line.substr(7));
+      if (line.rfind("rec StartPage", 0) == 0) out.push_back("page");
+    }
+    return out;
+  };
+  EXPECT_EQ(view(0), Views({{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+  EXPECT_EQ(view(3), Views({{2, 0}}));
+  EXPECT_EQ(pages->GetPhysicalPageCount(job), 5u);
+  EXPECT_TRUE(view(5).empty()) << "beyond the last view";
+  driver->EndDoc(job);
+}
+
 // Without poster printing on in the member the document is not spooled for the poster.
 TEST_F(SpoolPoster, APosterMemberThatIsOffPrintsThePageOnce) {
   CPrintJob* job = Begin();
