@@ -75,6 +75,7 @@ constexpr TypedField<uint32_t> FlagsE{206};
 constexpr TypedField<uint32_t> FlagsF{210};
 constexpr TypedField<uint8_t> FlagsD{214};
 constexpr TypedField<uint16_t> Word226{226};             // copied into the job entry at StartDoc
+constexpr TypedField<uint16_t> FoldSetLimit{226};        // most sheets in one fold set, 0 none
 constexpr TypedField<uint16_t> PrintRate{228};            // pages per minute
 constexpr TypedField<uint16_t> CustomMinWidth{230};
 constexpr TypedField<uint16_t> CustomMinLength{232};
@@ -124,6 +125,7 @@ constexpr uint32_t DuplexOption = 1u << 8;        // FlagsA: duplex once the set
 constexpr uint32_t DuplexBuiltIn = 1u << 16;      // FlagsA
 constexpr uint32_t CustomSizeDuplex = 1u << 7;    // FlagsC: custom sizes may be duplexed
 constexpr uint32_t ManualDuplex = 1u << 9;        // FlagsC: the one duplex is the manual one
+constexpr uint32_t FaceUpAlwaysReversed = 1u << 10; // FlagsC: face-up output is always reversed
 constexpr uint32_t LetterA4Papers = 1u << 3;      // CodeWord: the model's paper set is Letter and A4
 constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
 constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it

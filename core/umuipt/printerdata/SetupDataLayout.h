@@ -182,10 +182,13 @@ namespace SetupFlag {
 constexpr uint32_t DeviceFlag = 1u << 0;
 constexpr uint32_t StorageDevice = 1u << 1;
 constexpr uint32_t RamDisk = 1u << 2;
+constexpr uint32_t FaceUpReverseOff = 1u << 9;   // face-up output is not reversed by the driver
 constexpr uint32_t PdlChanged = 1u << 14;
 constexpr uint32_t SecurityWatermark = 1u << 16;  // the security watermark module is installed
 constexpr uint32_t VistaFeature = 1u << 17;
 constexpr uint32_t PclXlOption = 1u << 18;
+constexpr uint32_t PclXlSmartDuplex = 1u << 19;
+constexpr uint32_t ZpdlSmartDuplex = 1u << 20;
 constexpr uint32_t SecondStorage = 1u << 21;
 }  // namespace SetupFlag
 

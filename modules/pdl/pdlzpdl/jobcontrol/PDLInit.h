@@ -35,7 +35,8 @@ class CPDLInit {
   CPDLInit(const CPDLInit&) = delete;
   CPDLInit& operator=(const CPDLInit&) = delete;
 
-  // Text conversions in the object's code page (or the system's when asked).
+  // Text conversions in the object's code page (or the system's when asked); with neither,
+  // byte for byte. ToMultiByte's out holds 16,384 bytes, ToWide's 400 units.
   char* ToMultiByte(char* out, const WCHAR* text, bool useCodePage);
   WCHAR* ToWide(WCHAR* out, const char* text, bool useCodePage);
 
@@ -49,6 +50,8 @@ class CPDLInit {
   void CheckClusterPrinterName();
 
   // --- Switches, text checks, plug-in calls and job names --------------------------------
+  // WideToCodePage and CodePageToWide write up to 4,092 units and a terminator. Names travel
+  // in 256-byte buffers; MakeJobName's out holds 4,093 bytes.
   bool IsZorbitalkEnabled(CApiPrintJob* job);
   bool IsUnicodeModel(CApiPrintJob* job);
   void CallJobInfoPlugIns(CApiPrintJob* job, uint32_t phase, int32_t extra);
@@ -63,6 +66,8 @@ class CPDLInit {
   void WriteUserNameValue(CApiPrintJob* job);
 
   // --- Document name, job time suffix and job number -------------------------------------
+  // GetDocumentName builds the name once per object and copies it (at most 258 bytes and a
+  // terminator) to out.
   CPDLInit* GetDocumentName(char* out, CApiPrintJob* job);
   void FormatJobTime(char* name, CApiPrintJob* job, bool advance);
   int ReadJobNumber(CApiPrintJob* job);
@@ -80,6 +85,7 @@ class CPDLInit {
   bool IsLetterA4ClassPaper(CApiPrintJob* job);
 
   // --- PJL core writers ------------------------------------------------------------------
+  // Each writes whole lines or none; outside values go through the one quoted-value writer.
   void WriteUEL(CApiPrintJob* job);
   void WriteJobStart(CApiPrintJob* job);
   void WriteEndOfJob(CApiPrintJob* job);
