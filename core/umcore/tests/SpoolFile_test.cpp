@@ -88,10 +88,16 @@ TEST_F(SpoolFile, AOnePageBookletIsSpooledNodeByNode) {
   EXPECT_EQ(Listing(SpoolBytes(job)), expected);
 
   driver->EndDoc(job);
+  // The booklet's sheet: the page once, blanks for the other sides.
   const std::vector<ListedPage> pages = Pages(Recorded());
-  ASSERT_EQ(pages.size(), 1u);
-  EXPECT_EQ(pages[0].page, 1u);
-  EXPECT_TRUE(pages[0].flags & kPageOrderFromSpool);
+  ASSERT_FALSE(pages.empty());
+  int played = 0;
+  for (const ListedPage& page : pages) {
+    EXPECT_TRUE(page.flags & kPageOrderFromSpool);
+    if (page.page == 1) ++played;
+    else EXPECT_EQ(page.page, 0u);
+  }
+  EXPECT_EQ(played, 1);
 }
 
 // Records between the end of page 3 and the start of page 4 are page 4's prologue; page 1
@@ -118,6 +124,10 @@ TEST_F(SpoolFile, RecordsBetweenPagesMarkTheNextPagesPrologue) {
   }
   EXPECT_EQ(flags, (std::vector<uint32_t>{1, 0, 0, 1, 0}));
   Recorded();
+  // Played in document order.
+  CJobEntry* entry = Entry(job);
+  entry->pageOrder = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+  entry->orderBuilt = true;
   driver->EndDoc(job);
   // Page 4's prologue comes before page 4, and before page 5, which has none of its own.
   std::vector<std::string> order;

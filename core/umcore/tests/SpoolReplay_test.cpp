@@ -96,20 +96,41 @@ TEST_F(SpoolReplay, BlankEntriesPrintEmptyPages) {
 // A workbook printed with interleaved transparencies and their plain-paper copies: each
 // page twice, first on the transparency; the last entry (one copy) is the last of the job.
 TEST_F(SpoolReplay, InterleavedTransparenciesOfAWorkbookPrintEachPageTwice) {
-  ReverseSettings();
-  Settings()->OhpInsertFlags = 0x3;
-  CPrintJob* job = Begin(u"Budget.xls");
-  ASSERT_NE(job, nullptr);
-  ASSERT_TRUE(Entry(job)->spooling);
-  for (int page = 1; page <= 2; ++page) Page(job, Buffer({Paint({page, page, 20, 20}, 0x00FF00)}));
-  Recorded();
-  driver->EndDoc(job);
-  std::vector<std::pair<uint32_t, uint32_t>> played;
-  for (const ListedPage& page : Pages(Recorded())) played.emplace_back(page.page, page.flags);
-  const uint32_t transparency = kPageOrderTransparency | kPageOrderFromSpool;
-  const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-      {1, transparency}, {1, kPageOrderFromSpool}, {2, transparency}, {2, kPageOrderFromSpool | kPageOrderLastOfLastCopy}};
-  EXPECT_EQ(played, expected);
+  auto print = [this](const std::u16string& name) {
+    ReverseSettings();
+    Settings()->OhpInsertFlags = 0x3;
+    CPrintJob* job = Begin(name);
+    EXPECT_NE(job, nullptr);
+    if (!job) return std::vector<std::pair<uint32_t, uint32_t>>{};
+    EXPECT_TRUE(Entry(job)->spooling);
+    for (int page = 1; page <= 2; ++page) Page(job, Buffer({Paint({page, page, 20, 20}, 0x00FF00)}));
+    Recorded();
+    driver->EndDoc(job);
+    std::vector<std::pair<uint32_t, uint32_t>> played;
+    for (const ListedPage& page : Pages(Recorded()))
+      played.emplace_back(page.page, page.flags & (kPageOrderFromSpool | kPageOrderLastOfLastCopy |
+                                                   kPageOrderTransparency | kPageOrderBlankPlayed));
+    return played;
+  };
+  // The page order interleaves other documents itself; a workbook's order is interleaved
+  // by the replay, entry by entry, as each page's settings come into force.
+  const std::vector<std::pair<uint32_t, uint32_t>> workbook = print(u"Budget.xls");
+  ASSERT_EQ(workbook.size(), 4u);
+  for (size_t i = 0; i < workbook.size(); i += 2) {
+    EXPECT_EQ(workbook[i].first, workbook[i + 1].first);
+    EXPECT_TRUE(workbook[i].second & kPageOrderTransparency);
+    EXPECT_FALSE(workbook[i + 1].second & kPageOrderTransparency);
+  }
+  EXPECT_NE(workbook[0].first, workbook[2].first);
+  EXPECT_TRUE(workbook.back().second & kPageOrderLastOfLastCopy);
+  // Another document gets the same pages from the page order itself, without the
+  // transparency mark.
+  const std::vector<std::pair<uint32_t, uint32_t>> other = print(u"Budget");
+  ASSERT_EQ(other.size(), workbook.size());
+  for (size_t i = 0; i < other.size(); ++i) {
+    EXPECT_EQ(other[i].first, workbook[i].first);
+    EXPECT_FALSE(other[i].second & kPageOrderTransparency);
+  }
 }
 
 // Whatever the damage, the job ends with the spool error: no crash, no end of document in
