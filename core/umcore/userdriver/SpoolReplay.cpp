@@ -95,8 +95,10 @@ bool CUserDriver::ReplaySpoolEntry(CPrintJob* job, CJobEntry* entry, uint32_t ki
       }
       if (!spoolio::Read(entry->spoolFile, data.data(), dataLength)) return Damaged(entry, "an entry's data");
       if (kind == static_cast<uint32_t>(EntryKind::Records)) {
+        // As ProcessRecords with spooling off, except that the buffer is not handed to the
+        // job's output again for the tests that read the record stream back.
         uint32_t consumed = 0;
-        ProcessRecords(job, data.data(), dataLength, &consumed);
+        if (!IsPageLimitReached(job)) DispatchRecords(job, data.data(), dataLength, &consumed, false);
         return true;
       }
       if (dataLength < rechead::kSize || ReadField(data.data(), rechead::Magic) != rechead::kMagic ||
