@@ -135,7 +135,9 @@ bool CUserDriver::BuildPageOrder(CPrintJob* job) {
       still->spooling = false;
       still->cancelled = true;
     }
-    AbortJob(job);
+    // Inside the print preview the job's module is running: EndDoc ends the cancelled job
+    // when the preview returns.
+    if (!m_previewDepth) AbortJob(job);
     return false;
   }
   return true;
