@@ -10,6 +10,7 @@
 #include "win/files.h"
 #include "win/sync.h"
 #include "win/mailslot.h"
+#include "win/namedpipe.h"
 #include "win/library.h"
 #include "win/version.h"
 #include "win/gdi.h"

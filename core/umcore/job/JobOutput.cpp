@@ -16,6 +16,12 @@ bool CJobOutput::Write(const void* data, size_t length) {
   return true;
 }
 
+bool CJobOutput::WriteThrough(const void* data, size_t length) {
+  if (m_bPreview) return true;
+  if (!Flush()) return false;
+  return length == 0 || Deliver(data, length, false);
+}
+
 bool CJobOutput::Flush() {
   if (m_fill == 0) return !m_bFailed;
   size_t length = m_fill;

@@ -40,6 +40,9 @@ class CJobOutput : public COutputStream {
   bool Finish() override;
 
   bool HasFailed() const { return m_bFailed; }
+  // Fails the output for good, for a loss the output did not see itself (a capture that
+  // could not be kept or sent).
+  void Fail() { m_bFailed = true; }
   bool HasMirrorFailed() const { return m_bMirrorFailed; }
   size_t GetBufferedLength() const { return m_fill; }
 
@@ -63,6 +66,11 @@ class CJobOutput : public COutputStream {
   // flushes and from then on copies every spooler write to the file. False when a block
   // could not be written (the job goes on; the copy is incomplete).
   bool SetMirrorFile(COutputStream* file);
+  // Flushes, then passes data on at once without buffering, as one piece (to the capture
+  // stream while one is set, else to the spooler and the mirror). Preview mode discards.
+  // False when the bytes did not reach the stream; a failed mirror copy is only remembered.
+  bool WriteThrough(const void* data, size_t length);
+
   // Feeds the mirror after a successful spooler write; false when the mirror file failed.
   bool WriteMirror(const void* data, size_t length);
 

@@ -82,6 +82,8 @@ CPrintJob::CPrintJob(const JobIdentity* identity, int environmentKind, CApiPrint
 }
 
 CPrintJob::~CPrintJob() {
+  m_previewLink.reset();
+  CloseCaptureFile();
   ResetRecordAssembly();
   EmptyPools();
   m_chainOrder.clear();
@@ -155,14 +157,6 @@ void CPrintJob::BeginPageBuffer() {
 void CPrintJob::ReplayPageBuffer(int top, int bottom, int offset, uint32_t kinds) {
   if (m_pageBuffer) m_pageBuffer->Replay(this, top, bottom, offset, kinds);
 }
-
-// The capture file and the preview link are not part of this job yet: they answer that
-// there is nothing to capture or link to.
-int CPrintJob::BeginCapture() { return 0; }
-void CPrintJob::EndCapture() {}
-uint32_t CPrintJob::OpenPreviewSession() { return 0; }
-void CPrintJob::ClosePreviewSession() {}
-HANDLE CPrintJob::GetPreviewPipe() { return nullptr; }
 
 uint32_t CPrintJob::GetDocumentProperty(int index, void* buffer) {
   return m_properties.GetEntry(static_cast<uint32_t>(index), buffer);

@@ -10,7 +10,8 @@
 //
 // Source files by concern: PrintJob.cpp (construction, module loading, ApplyDevMode,
 // registry helpers), PrintJobChain.cpp (chain order and dispatch), PrintJobOutput.cpp
-// (output, mirror, job information), PrintJobPools.cpp (render-object pools and factories).
+// (output, mirror, job information), PrintJobPools.cpp (render-object pools and factories),
+// PrintJobCapture.cpp (enciphered transfer), PrintJobPreview.cpp (the preview link).
 //
 // Single-threaded: the thread GDI uses for the PDEV.
 #pragma once
@@ -28,6 +29,7 @@
 #include "job/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
+#include "job/PreviewPipeClient.h"
 #include "job/SpoolerSink.h"
 #include "printerdata/ObjArray.h"
 #include "umcore/ApiPrintJob.h"
@@ -241,6 +243,14 @@ class CPrintJob : public CApiPrintJob {
   // The error of the failing spooler write when the output failed, else 0.
   DWORD GetOutputError() const;
 
+  // Enciphered transfer (PrintJobCapture.cpp). Reads the capture file from its start,
+  // enciphers it with RC4 under key (its text up to the first zero byte) and sends it in
+  // pieces of 8192 bytes: framed, as pass-through records through the chain; else straight
+  // to the spooler. Answers the bytes read; 0 after a failed spooler write, and 0 with the
+  // job's output failed when the file cannot be read whole or the key is empty.
+  uint32_t SendCaptureEnciphered(HANDLE file, const char* key, bool framed);
+  bool IsCaptureActive() const { return (m_dwJobFlags & kJobCaptureActive) != 0; }
+
   // Documents and identity.
   CPropertyList* GetPropertyList() { return &m_properties; }
   uint8_t* NewDocumentInfo();
@@ -365,6 +375,16 @@ class CPrintJob : public CApiPrintJob {
   CObjArray<CObjRegion> m_factoryRegions;
   std::unique_ptr<CObjPen> m_scratchPen;
   std::unique_ptr<CObjPath> m_scratchPath;
+
+  // Enciphered transfer and the preview link
+  HANDLE CreateCaptureFile();
+  void CloseCaptureFile();
+  // Ends the job's output with the cause: nothing of the job reaches the spooler after it.
+  void FailOutput(DWORD error, const char* cause);
+  HANDLE m_hCaptureFile = INVALID_HANDLE_VALUE;
+  std::unique_ptr<CFileSink> m_captureSink;
+  DWORD m_dwTransferError = 0;  // why the enciphered transfer failed the output, 0 if it did not
+  std::unique_ptr<CPreviewPipeClient> m_previewLink;
 
   // Output
   CSpoolerSink m_spooler{nullptr};

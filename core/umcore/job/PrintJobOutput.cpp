@@ -33,6 +33,7 @@ void CPrintJob::SetMirrorFile(HANDLE file) {
 
 DWORD CPrintJob::GetOutputError() const {
   if (!m_output.HasFailed()) return 0;
+  if (m_dwTransferError) return m_dwTransferError;
   return m_spooler.HasFailed() ? m_spooler.GetError() : ERROR_WRITE_FAULT;
 }
 

@@ -209,7 +209,7 @@ void CPrinterData::ApplySetupDataUpgrades(SetupData* r, uint32_t v) {
   WriteField(r, SetupField::BuildLanguage, static_cast<int16_t>(GetUILanguage()));
   if (v <= 270) {
     Update<uint16_t>(r, SetupField::ZpdlOptions, [](uint16_t w) { return static_cast<uint16_t>(w & ~2u); });
-    std::memset(r->bytes + SetupField::Reserved376, 0, 32);
+    std::memset(r->bytes + SetupField::JobKey, 0, 32);
     WriteField(r, SetupField::Reserved408, 0);
   }
   if (v < 278) Update<uint16_t>(r, SetupField::PdfFlags, [](uint16_t w) { return static_cast<uint16_t>(w | 5u); });

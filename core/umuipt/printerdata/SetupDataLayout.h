@@ -39,7 +39,7 @@ constexpr TypedField<uint16_t> Options216{216};
 constexpr TypedField<uint32_t> Options220{220};
 constexpr TypedField<uint16_t> Options224{224};
 constexpr TypedField<uint32_t> Options228{228};
-constexpr TypedField<uint16_t> ZpdlOptions{232};
+constexpr TypedField<uint16_t> ZpdlOptions{232};  // ZpdlOption
 constexpr TypedField<uint16_t> Units{234};  // 0 or 2
 constexpr TypedField<uint16_t> Options236{236};
 constexpr TypedField<uint16_t> Value238{238};
@@ -51,7 +51,7 @@ constexpr TypedField<int16_t> BuildLanguage{260};
 constexpr TypedField<uint32_t> Flags264{264};
 constexpr TypedField<uint32_t> Value268{268};
 constexpr TypedField<uint16_t> JobStorage{368};
-constexpr TypedField<uint8_t[32]> Reserved376{376};
+constexpr TypedField<uint8_t[32]> JobKey{376};  // text of the job cipher key, not always terminated
 constexpr TypedField<uint32_t> Reserved408{408};
 constexpr TypedField<uint16_t> PdfFlags{412};
 constexpr TypedField<int16_t> PdfValue{414};
@@ -133,7 +133,7 @@ constexpr size_t kSpans[][2] = {
     {Flags264.offset, Flags264.end()},
     {Value268.offset, Value268.end()},
     {JobStorage.offset, JobStorage.end()},
-    {Reserved376.offset, Reserved376.end()},
+    {JobKey.offset, JobKey.end()},
     {Reserved408.offset, Reserved408.end()},
     {PdfFlags.offset, PdfFlags.end()},
     {PdfValue.offset, PdfValue.end()},
@@ -204,6 +204,11 @@ constexpr uint32_t LockSecurityEnable = 1u << 18;
 constexpr uint32_t SendAppName = 1u << 21;
 constexpr uint32_t LockStateTaken = 1u << 22;
 }  // namespace SetupUiFlag
+
+// ZpdlOptions (offset 232).
+namespace ZpdlOption {
+constexpr uint16_t JobEncryption = 1u << 1;  // the job travels enciphered under JobKey
+}  // namespace ZpdlOption
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;
@@ -281,7 +286,7 @@ constexpr EarlierSetupBlock kEarlierSetupBlocks[] = {
     earliersetup::Same(SetupField::BuildLanguage),
     earliersetup::Same(SetupField::Flags264, 104),
     earliersetup::Same(SetupField::JobStorage, 8),
-    earliersetup::Same(SetupField::Reserved376, 36),
+    earliersetup::Same(SetupField::JobKey, 36),
     earliersetup::Bits(SetupField::PdfFlags, 0x0007),
     earliersetup::Same(SetupField::PdfValue),
     earliersetup::Bits(SetupField::PdfSaveFlags, 0x0001),

@@ -27,6 +27,9 @@ typedef struct _CRITICAL_SECTION {
 #define SYNCHRONIZE 0x00100000L
 #define MUTEX_ALL_ACCESS 0x001F0001
 #define EVENT_ALL_ACCESS 0x001F0003
+#define STILL_ACTIVE 259L
+
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 extern "C" {
 PLATAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION cs);
@@ -55,6 +58,13 @@ PLATAPI LONG WINAPI InterlockedIncrement(LONG volatile* value);
 PLATAPI LONG WINAPI InterlockedDecrement(LONG volatile* value);
 PLATAPI LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value);
 PLATAPI LONG WINAPI InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand);
+
+// A thread of the process running start(parameter); its handle is signalled when it ends,
+// and GetExitCodeThread answers its result then (STILL_ACTIVE before). Stack size and
+// security are not used; flags must be 0 (no suspended start).
+PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                                   LPVOID parameter, DWORD flags, LPDWORD threadId);
+PLATAPI BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
 PLATAPI void WINAPI Sleep(DWORD milliseconds);
 PLATAPI DWORD WINAPI GetCurrentThreadId();

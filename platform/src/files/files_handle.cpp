@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "files/paths.h"
 #include "strings/text.h"
 #include "sync/mailslot_internal.h"
+#include "sync/namedpipe_internal.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   }
   std::u16string_view name = plat::WView(fileName);
   if (plat::IsMailslotName(name)) return plat::OpenMailslot(name, access);
+  if (plat::IsPipeName(name)) return plat::OpenPipeClient(name, access);
   if (!plat::CheckPathText(name)) return INVALID_HANDLE_VALUE;
   bool existed = false;
   auto file = plat::OpenHostFile(plat::ToHostPath(name), access, shareMode, disposition, flagsAndAttributes, &existed);
@@ -111,6 +114,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
       if (read) *read = total;
       return Fail(ReadError(errno));
     }
+    if (n == 0 && f->pipeEnd && toRead) return Fail(ERROR_BROKEN_PIPE);
     total += static_cast<DWORD>(n);
     if (n == 0 || !f->fullReads) break;
   }
@@ -132,8 +136,9 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
   DWORD total = 0;
   while (total < toWrite) {
-    ssize_t n = overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
-                           : ::write(f->fd, in + total, toWrite - total);
+    ssize_t n = f->pipeEnd  ? send(f->fd, in + total, toWrite - total, MSG_NOSIGNAL)
+                : overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
+                             : ::write(f->fd, in + total, toWrite - total);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (written) *written = total;

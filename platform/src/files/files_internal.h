@@ -68,6 +68,9 @@ struct FdObject : Object {
   bool canRead = false;
   bool canWrite = false;
   bool fullReads = false;  // ReadFile reads until the count or the end (files); else one read (pipes)
+  // A named-pipe end (a connected socket): a write to a closed other end fails instead of
+  // raising SIGPIPE, and reading the other end's close answers ERROR_BROKEN_PIPE.
+  bool pipeEnd = false;
   ~FdObject() override;
 };
 

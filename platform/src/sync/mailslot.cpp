@@ -23,13 +23,6 @@ constexpr std::u16string_view kPrefix = u"\\\\.\\mailslot\\";
 
 char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
-std::string RuntimeFolder() {
-  if (const char* env = std::getenv("ZO_RUNTIME_DIR"); env && *env) return env;
-  std::string root = platform::WindowsRoot();
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root.substr(0, root.rfind('/') + 1) + ".run";
-}
-
 // Socket paths are short; the name is folded and hashed (64-bit FNV-1a) into one.
 bool SocketAddress(std::u16string_view name, sockaddr_un* address, std::string* path) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -38,12 +31,8 @@ bool SocketAddress(std::u16string_view name, sockaddr_un* address, std::string* 
     hash = (hash ^ (c & 0xFF)) * 0x100000001b3ull;
     hash = (hash ^ (c >> 8)) * 0x100000001b3ull;
   }
-  const std::string folder = RuntimeFolder();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st;
-  // The folder is the access check: it must be this user's alone.
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
-    return false;
+  std::string folder;
+  if (!plat::PrivateRuntimeFolder(&folder)) return false;
   char file[32];
   std::snprintf(file, sizeof file, "/ms-%016llx", static_cast<unsigned long long>(hash));
   *path = folder + file;
@@ -81,6 +70,20 @@ bool IsListening(const sockaddr_un& address) {
 }  // namespace
 
 namespace plat {
+
+bool PrivateRuntimeFolder(std::string* folder) {
+  if (const char* env = std::getenv("ZO_RUNTIME_DIR"); env && *env) {
+    *folder = env;
+  } else {
+    std::string root = platform::WindowsRoot();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    *folder = root.substr(0, root.rfind('/') + 1) + ".run";
+  }
+  if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  // The folder is the access check: it must be this user's alone.
+  return stat(folder->c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && !(st.st_mode & 077);
+}
 
 bool IsMailslotName(std::u16string_view name) {
   if (name.size() <= kPrefix.size()) return false;

@@ -105,7 +105,13 @@ class CApiPrintJob {
   virtual bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) = 0;
   virtual void ApplyDevMode() = 0;
   virtual int FlushQueuedDownloads() = 0;
+  // When the setup data asks for job encryption, everything written until EndCapture is
+  // collected and then sent enciphered under the setup data's job key. 0: no capture
+  // (encryption off, or no setup data); 1: capturing; else the system error of a capture
+  // file that could not be made (the job's output has then failed).
   virtual int BeginCapture() = 0;
+  // Sends the collected part enciphered (framed through the chain's PassThrough for ZPDL,
+  // straight to the spooler otherwise); a part that cannot be sent fails the job's output.
   virtual void EndCapture() = 0;
   virtual uint16_t GetReservedWord() = 0;  // always 0
   virtual PageOrderEntry* GetPageOrder() = 0;
@@ -119,6 +125,9 @@ class CApiPrintJob {
   virtual void SetRecreateSurfaceOnReset(bool on) = 0;
   virtual void SetPreviewMode(bool on) = 0;
   virtual bool GetPreviewMode() = 0;
+  // The link to the outside preview program, made on the first call and kept alive by a
+  // thread until closed: 8 when it cannot be allocated, else 0 (also when the program cannot
+  // be reached). GetPreviewPipe answers the link's pipe, null while no link runs.
   virtual uint32_t OpenPreviewSession() = 0;
   virtual void ClosePreviewSession() = 0;
   virtual HANDLE GetPreviewPipe() = 0;

@@ -85,6 +85,7 @@ enum PassThroughKind : uint32_t {
   kPassThroughFirstChunk = 0x20,    // data begin with the escape's 16-bit count
   kPassThroughLastChunk = 0x40,
   kPassThroughSpecial2 = 0x1000,    // SPCLPASSTHROUGH2 data
+  kPassThroughEnciphered = 0x2000,  // a frame of the job's enciphered part (capture)
 };
 
 struct TextOutOp {

@@ -100,7 +100,7 @@ const Named kSetupFields[] = {
     S(Options210), S(PclXlOptions212), S(Options216), S(Options220), S(Options224), S(Options228),
     S(ZpdlOptions), S(Units), S(Options236), S(Value238), S(Value240), S(Percent242),
     S(LanguageOverrideOn), S(LanguageOverride), S(BuildLanguage), S(Flags264), S(Value268),
-    S(JobStorage), S(Reserved376), S(Reserved408), S(PdfFlags), S(PdfValue), S(PdfSaveFlags),
+    S(JobStorage), S(JobKey), S(Reserved408), S(PdfFlags), S(PdfValue), S(PdfSaveFlags),
     S(PdfEncryption), S(PdfSecurity), S(PdfFirstPassword), S(PdfSecondPassword), S(PdfPermissions),
     S(PdfSaveToFile), S(PdfPath), S(LoginOn), S(LoginCheckList), S(LoginAsk), S(LoginNameShort),
     S(LoginPasswordShort), S(Reserved1057), S(Flags1316), S(LockPasswordCopy), S(SecondPath),

@@ -13,9 +13,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class CApiPrintJob;
 class CApiRenderFilter;
+struct DriverSettingsRecord;
 struct TextOutOp;
 
 // The PDL of the derived object; the language name of "@PJL ENTER LANGUAGE=" follows it.
@@ -101,7 +103,106 @@ class CPDLInit {
   void WriteDuplex(CApiPrintJob* job);
 
   // --- ZORBITALK commands, colour commands, groups, media, finishing, job group ----------
-  // (declared by their source files' owner in this block)
+  // Every ZORBITALK writer writes nothing when ZORBITALK is disabled for the job; the PJL
+  // writers and the stream header line do not depend on it. Values from outside (names,
+  // codes) enter a parameter only through pjl::CommandParameterText.
+
+  // Single ZORBITALK commands and the PCL XL stream header line.
+  void WriteColorMatchMode(CApiPrintJob* job);
+  void WriteZorbitalkFormOn(CApiPrintJob* job);
+  void WriteZorbitalkFormOff(CApiPrintJob* job);
+  void WriteZorbitalkReset(CApiPrintJob* job);
+  void WriteJobtCommand(CApiPrintJob* job);
+  void WriteMediaTypeCommand(CApiPrintJob* job);
+  void WritePclXlStreamHeader(CApiPrintJob* job);
+  void WriteStmCommand(CApiPrintJob* job);
+  void WriteRpgCommand(CApiPrintJob* job);
+  void WriteRcltCommand(CApiPrintJob* job);
+  void WriteResCommand(CApiPrintJob* job);
+  void WriteAccountCommand(CApiPrintJob* job);
+
+  // Colour mode and colour adjustment: ZORBITALK commands (inside an open group) ...
+  void WriteZorbitalkColorCommands(CApiPrintJob* job);
+  void WriteColorModeCommand(CApiPrintJob* job);
+  void WriteColorMatchOff(CApiPrintJob* job);
+  void WriteColorMatch(CApiPrintJob* job);
+  bool WriteColorMatchKeep(CApiPrintJob* job);
+  void WriteCresCommand(CApiPrintJob* job);
+  void WriteScreenCommand(CApiPrintJob* job);
+  void WriteGrayCommand(CApiPrintJob* job);
+  void WriteGlossCommand(CApiPrintJob* job);
+  void WriteMonoColorCommand(CApiPrintJob* job);
+  void WriteContrastCommand(CApiPrintJob* job);
+  void WriteLightnessCommand(CApiPrintJob* job);
+  void WriteSaturationCommand(CApiPrintJob* job);
+  void WriteHueCommand(CApiPrintJob* job);
+  void WriteRgbLevelCommand(CApiPrintJob* job);
+  void WriteColorAdjustCommands(CApiPrintJob* job);
+  // ... and PJL variables of the job header.
+  void WriteColorMode(CApiPrintJob* job);
+  void WriteGloss(CApiPrintJob* job);
+  void WriteContrast(CApiPrintJob* job);
+  void WriteLightness(CApiPrintJob* job);
+  void WriteSaturation(CApiPrintJob* job);
+  void WriteHue(CApiPrintJob* job);
+  void WriteRgbLevel(CApiPrintJob* job);
+  void WritePjlColorAdjust(CApiPrintJob* job);
+
+  // Group envelope, legacy group and small writers.
+  void WriteZorbitalkStart(CApiPrintJob* job);
+  void WriteZorbitalkExit(CApiPrintJob* job);
+  void WriteZorbitalkSem6(CApiPrintJob* job);
+  void WriteZorbitalkSem9(CApiPrintJob* job);
+  void WriteCcpyOnCommand(CApiPrintJob* job);
+  void WriteCcpyOffCommand(CApiPrintJob* job);
+  void WriteEndcCommand(CApiPrintJob* job);
+  void WriteTermCommand(CApiPrintJob* job);
+  void WriteZorbitalkJobCommandsLegacy(CApiPrintJob* job);
+  void WriteJobtForSorting(CApiPrintJob* job);
+  void WriteFeedEdge(CApiPrintJob* job);
+
+  // Media codes, page copies and paper commands. Media size 266 is a custom size.
+  int GetMediaSize(CApiPrintJob* job);
+  int GetMediaSizeBasic(CApiPrintJob* job);
+  int GetMediaSizeExtended(CApiPrintJob* job);
+  uint8_t GetMediaSource(CApiPrintJob* job);
+  uint8_t GetInsertMediaSource(CApiPrintJob* job, bool pageInsert);
+  int16_t GetPageCopies(CApiPrintJob* job);
+  void WritePaperSizeCommand(CApiPrintJob* job);
+  void WritePaperSourceCommand(CApiPrintJob* job);
+  void WriteInsertSourceCommand(CApiPrintJob* job, bool pageInsert);
+  // Page extent in 1/720 inch at the given resolution; 0 when the size is unknown.
+  int GetPageWidth720(CApiPrintJob* job, uint16_t resolution);
+  int GetPageHeight720(CApiPrintJob* job, uint16_t resolution);
+  // The numbers of the set bits 0-14 as "1" to "15", comma-separated, then ";".
+  static std::string FormatBitList(uint32_t bits);
+
+  // Output destination, staple and punch commands.
+  void WriteStackCommand(CApiPrintJob* job);
+  void WriteStaplePosition(CApiPrintJob* job);
+  void WritePunchCommand(CApiPrintJob* job);
+
+  // The chosen virtual mailboxes as ZORBITALK commands (job separation mode 7), and the
+  // mailbox list they come from: the entries of the printer data ("JwVMBCount", "JwVMBData",
+  // "JwVMBData2"), the entries chosen in the settings, and their bin lists as the 256-bit set
+  // mailboxBins (bins 1-256).
+  void WriteMailboxJobCommands(CApiPrintJob* job);
+  bool LoadVirtualMailboxes(CApiPrintJob* job);
+  bool IsMailboxSelected(uint32_t index, const DriverSettingsRecord* settings);
+  void AddMailboxBins(const char* list);
+  // One item of a bin list: "n", "n-m" or "n-" (n to 255); false for anything else.
+  bool ParseBinRange(const char* item, int range[2]);
+
+  // The ZORBITALK job command group and its members.
+  void WriteZorbitalkJobCommands(CApiPrintJob* job);
+  void WriteJog(CApiPrintJob* job);
+  void WriteStapleSetCount(CApiPrintJob* job);
+  void WriteBookletCommand(CApiPrintJob* job);
+  void WriteSpszCommand(CApiPrintJob* job);
+  void WriteCustomPaperSize(CApiPrintJob* job);
+  void WriteJobSeparation(CApiPrintJob* job);
+  void WriteSirCommand(CApiPrintJob* job);
+  void WriteScgCommand(CApiPrintJob* job);
 
   uint32_t GetCodePage() const { return codePage; }
   uint32_t GetPdlKind() const { return pdlKind; }

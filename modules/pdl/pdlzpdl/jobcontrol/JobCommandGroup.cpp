@@ -1,0 +1,217 @@
+// The ZORBITALK job command group that follows the PJL job header: "!R!", a fixed row of
+// member writers (sorting, destination, jog, staple count, booklet, paper size, custom
+// size, media type, job separation, image refinement, colour), then "EXIT;".
+#include <string>
+
+#include "jobcontrol/JobView.h"
+#include "jobcontrol/PDLInit.h"
+#include "jobcontrol/PjlValue.h"
+#include "printerdata/ApiPrinterData.h"
+#include "umcore/ApiPrintJob.h"
+
+using jobview::Format;
+using jobview::JobView;
+using jobview::Put;
+
+namespace {
+
+constexpr uint16_t kPdlClassMediaType = 11;
+constexpr size_t kCustomNameBytes = 30;
+constexpr size_t kDocumentNameBytes = 31;
+constexpr size_t kUserNameBytes = 31;
+
+bool IsDefinedPaper(int p) { return p >= 288 && p <= 291; }
+
+// The first bytes of a text; a double-byte character of the code page that the cut would
+// split is dropped whole.
+std::string CutText(std::string text, size_t bytes, UINT codePage) {
+  if (text.size() <= bytes) return text;
+  size_t end = 0;
+  while (end < bytes) {
+    const size_t step = codePage && IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[end])) ? 2 : 1;
+    if (end + step > bytes) break;
+    end += step;
+  }
+  text.resize(end);
+  return text;
+}
+
+// The job's document name in the system's ANSI code page.
+std::string DocumentNameAnsi(CApiPrintJob* job) {
+  const WCHAR* name = job->GetDocumentName();
+  if (!name || !name[0]) return std::string();
+  char buffer[1024];
+  const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, sizeof buffer, nullptr, nullptr);
+  if (n <= 0) {
+    std::string low;
+    for (size_t i = 0; name[i] && low.size() < sizeof buffer - 1; ++i) low += static_cast<char>(name[i] & 0xFF);
+    return low;
+  }
+  return std::string(buffer);
+}
+
+}  // namespace
+
+void CPDLInit::WriteZorbitalkJobCommands(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  WriteZorbitalkStart(job);
+  WriteJobtForSorting(job);
+  WriteStackCommand(job);
+  WriteJog(job);
+  WriteStapleSetCount(job);
+  if (view.ModelBit(1, 13) && !view.ModelBit(3, 7)) WriteBookletCommand(job);
+  if (view.ModelBit(5, 4) || view.ModelBit(2, 20)) WriteSpszCommand(job);
+  if (view.ModelBit(3, 19) && (pdlKind == kPdlPcl || pdlKind == kPdlPcl5e)) WriteCustomPaperSize(job);
+  if (pdlKind == kPdlPclXl && view.PdlClass() == kPdlClassMediaType) WriteMediaTypeCommand(job);
+  WriteJobSeparation(job);
+  WriteSirCommand(job);
+  if (view.IsColourModel() && view.ColourClass() < 4) {
+    WriteScgCommand(job);
+    WriteZorbitalkColorCommands(job);
+  }
+  WriteZorbitalkExit(job);
+}
+
+void CPDLInit::WriteJog(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  if (view.SettingsFlag(10) && view.IsPjlFinishingModel()) Put(job, "JOG;");
+}
+
+void CPDLInit::WriteStapleSetCount(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  if (!view.IsPjlFinishingModel() || !view.IsStapleSet()) return;
+  int count;
+  if (view.StaplePosition() == 1)
+    count = (view.Setting(SETTINGS_FIELD(BookletFlags)) >> 4) & 0xFF;
+  else if (modelrec::Value(view.Model(), modelrec::Model::StapleCountLimit) == 0)
+    count = (view.Setting(SETTINGS_FIELD(Staple)) >> 10) & 0x3F;
+  else
+    count = view.Setting(SETTINGS_FIELD(StapleCount)) & 0xFF;
+  if (count != 0) Put(job, Format("STPC%d;", count));
+}
+
+void CPDLInit::WriteBookletCommand(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  const uint16_t booklet = view.Setting(SETTINGS_FIELD(BookletFlags));
+  if (!(booklet & 1u)) return;
+  if (!view.DeviceFlag(0) && !view.ModelBit(1, 16)) return;
+  if (!view.DeviceFlag(1) && !view.DeviceFlag(2)) return;
+  switch ((booklet >> 2) & 0x3) {
+    case 0: Put(job, "BKLT1;"); break;
+    case 1: Put(job, "BKLT2;"); break;
+    default: break;
+  }
+}
+
+void CPDLInit::WriteSpszCommand(CApiPrintJob* job) {
+  if (IsZorbitalkEnabled(job)) Put(job, "SPSZ0,0;");
+}
+
+void CPDLInit::WriteCustomPaperSize(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  const bool noPrintSize = view.NoPrintSize();
+  const ModelCapabilityRecord* paper = view.PrintSizePaper();
+  const int recordCode = paper ? modelrec::Value(paper, modelrec::Paper::Code) : 0;
+  int q;
+  if (noPrintSize) {
+    q = view.DevPaperSize();
+    if (q > jobview::kPaperCustom || IsDefinedPaper(q)) q = jobview::kPaperCustom;
+  } else {
+    q = paper ? recordCode : jobview::kPaperCustom;
+    if (IsDefinedPaper(q)) q = jobview::kPaperCustom;
+  }
+  if (q != jobview::kPaperCustom && q != jobview::kPaperUserDefined) return;
+
+  const size_t entry = noPrintSize ? 0 : 1;
+  const uint32_t unit = view.Setting(CUSTOM_PAPER_FIELD(entry, flags)) & 0xF;
+  float width;
+  float height;
+  if (paper && IsDefinedPaper(recordCode)) {
+    // Paper records hold tenths of a millimetre.
+    const float divisor = unit == 0 ? 254.0f : 10.0f;
+    width = static_cast<float>(modelrec::Value(paper, modelrec::Paper::Width)) / divisor;
+    height = static_cast<float>(modelrec::Value(paper, modelrec::Paper::Length)) / divisor;
+  } else {
+    // Custom sizes hold thousandths of an inch, or tenths of a millimetre in millimetre units.
+    const float divisor = unit == 0 ? 1000.0f : 10.0f;
+    width = static_cast<float>(view.Setting(CUSTOM_PAPER_FIELD(entry, width))) / divisor;
+    height = static_cast<float>(view.Setting(CUSTOM_PAPER_FIELD(entry, length))) / divisor;
+  }
+  Put(job, Format(unit == 0 ? "SCSZ %.2f,%.2f,i;" : "SCSZ %.2f,%.2f,m;", static_cast<double>(width),
+                  static_cast<double>(height)));
+}
+
+void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  if (!view.OutputBin() || view.IsPjlFinishingModel()) return;
+  if ((view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u) return;
+  const bool s1 = view.DeviceFlag(1);
+  const bool s2 = view.DeviceFlag(2);
+  const uint32_t jobMode = view.Setting(SETTINGS_FIELD(JobStorageAlt));
+  const bool j30 = (jobMode >> 30) & 1u;
+  const bool sortingDevice = s2 || (s1 && !j30) || view.ModelBit(3, 18);
+  const bool settingsCollate = view.SettingsFlag(7) && sortingDevice;
+  const bool devCollate = view.DevModeCollate() && sortingDevice;
+  const uint32_t separator = view.Setting(SETTINGS_FIELD(Setting480));
+  const int copies = view.DevCopies();
+  const uint32_t value = (separator >> 3) & 0xF;
+
+  const bool shortForm = (view.DeviceFlag(12) && settingsCollate) || (!view.DeviceFlag(12) && devCollate) ||
+                         ((view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u) && (s1 || s2));
+  if (shortForm) {
+    Put(job, Format("JOBS0,%d,2,%u;", copies, value));
+    return;
+  }
+  if (!s1 || !j30) return;
+  int kind;
+  switch (jobMode & 0x3FFFFFFF) {
+    case 5: kind = 1; break;
+    case 6: kind = 2; break;
+    case 7: WriteMailboxJobCommands(job); return;
+    default: return;
+  }
+
+  // Names that would leave their quotation marks (control characters, a quotation mark) go
+  // as the empty text; the rest passes the one parameter writer.
+  auto parameter = [this](std::string text) {
+    return IsPrintableText(text.c_str()) ? pjl::CommandParameterText(text) : std::string();
+  };
+  const std::string name =
+      (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u)
+          ? CutText(view.SettingText(SETTINGS_FIELD(JobNameText)), kCustomNameBytes, GetACP())
+          : CutText(DocumentNameAnsi(job), kDocumentNameBytes, GetACP());
+  const std::string user = CutText((view.Setting(SETTINGS_FIELD(JobStorage)) >> 22) & 1u
+                                       ? view.SetupText(SetupField::DepartmentName)
+                                       : view.SetupText(SetupField::UserName),
+                                   kUserNameBytes, GetACP());
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const std::string date =
+      Format(" %02d/%02d/%4d %02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute);
+  const std::string texts = "\"" + parameter(name) + "\",\"" + parameter(user) + "\",\"" + date + "\";";
+  if (!(separator & 1u)) {
+    Put(job, Format("JOBS%d,%d,2,%u,0,", kind, copies, value) + texts);
+    return;
+  }
+  uint32_t position = value;
+  if (view.IsLandscape()) position = (position + 2) % 8;
+  if (separator & (1u << 2)) position += 128;
+  Put(job, Format("JOBS%d,%d,%u,%u,0,", kind, copies, (separator >> 1) & 1u, position) + texts);
+}
+
+void CPDLInit::WriteSirCommand(CApiPrintJob* job) {
+  if (!IsZorbitalkEnabled(job)) return;
+  const JobView view(job);
+  if (view.IsColourModel() && view.ColourClass() == 1) return;
+  Put(job, view.SettingsFlag(4) ? "SIR2;" : "SIR0;");
+}
+
+void CPDLInit::WriteScgCommand(CApiPrintJob* job) {
+  if (IsZorbitalkEnabled(job)) Put(job, "SCG;");
+}
