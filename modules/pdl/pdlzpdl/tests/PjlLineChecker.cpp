@@ -28,7 +28,15 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
       at += end + kGroupEnd.size();
       continue;
     }
-    const size_t lineEnd = rest.find("\r\n");
+    size_t lineEnd = rest.find("\r\n");
+    size_t endLength = 2;
+    if (options.allowLfLineEnds) {
+      const size_t lf = rest.find('\n');
+      if (lf != std::string_view::npos && (lineEnd == std::string_view::npos || lf < lineEnd)) {
+        lineEnd = lf;
+        endLength = 1;
+      }
+    }
     if (lineEnd == std::string_view::npos) return Fault("line without CR LF", rest.substr(0, 80));
     const std::string_view line = rest.substr(0, lineEnd);
     if (line.substr(0, 4) != "@PJL") return Fault("line does not start with @PJL", line);
@@ -38,7 +46,7 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Fault("control byte inside a line", line);
     }
     if (quotes % 2 != 0) return Fault("unbalanced quotation marks", line);
-    at += lineEnd + 2;
+    at += lineEnd + endLength;
   }
   return "";
 }
