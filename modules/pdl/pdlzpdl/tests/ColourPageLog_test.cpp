@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,15 @@ TEST_F(ColourPageLog, PruneKeepsTheLastThirtyDays) {
   StoreLog(kHeader + old + "\r\n" + old);
   EXPECT_EQ(pdl.WriteColorPageLog(job, 1, 1), 1);
   EXPECT_EQ(ReadLog(), std::string(kHeader) + "2026/12/16 09:05:07, Report, Color = 3, Mono = 3");
+}
+
+TEST_F(ColourPageLog, LockLeftByAnEndedProcessIsBroken) {
+  const std::filesystem::path lock = Folder() / "VZACNT.lck";
+  std::ofstream(lock) << "";
+  std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5));
+  EXPECT_EQ(pdl.WriteColorPageLog(job, 1, 0), 1);
+  EXPECT_EQ(ReadLog(), std::string(kHeader) + "2026/12/16 09:05:07, Report, Color = 3, Mono = 0");
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST(ColourPageLogDays, DayOfYear) {
