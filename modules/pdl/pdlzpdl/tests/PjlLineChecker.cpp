@@ -30,10 +30,10 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
     }
     size_t lineEnd = rest.find("\r\n");
     size_t endLength = 2;
-    if (options.allowLineFeedEnds) {
-      const size_t feed = rest.find('\n');
-      if (feed != std::string_view::npos && (lineEnd == std::string_view::npos || feed < lineEnd)) {
-        lineEnd = feed;
+    if (options.allowLfLineEnds) {
+      const size_t lf = rest.find('\n');
+      if (lf != std::string_view::npos && (lineEnd == std::string_view::npos || lf < lineEnd)) {
+        lineEnd = lf;
         endLength = 1;
       }
     }

@@ -24,7 +24,7 @@ class SystemInfo : public pdltest::JobControlTest {
     TakeOutput();
     pdl.WriteSystemInfo(job);
     const std::string out = TakeOutput();
-    EXPECT_EQ(pdltest::CheckPjlLines(out, {.allowZorbitalkGroups = false, .allowLineFeedEnds = true}), "") << out;
+    EXPECT_EQ(pdltest::CheckPjlLines(out, {.allowZorbitalkGroups = false, .allowLfLineEnds = true}), "") << out;
     EXPECT_EQ(out.find('\r'), std::string::npos);
     return out;
   }
