@@ -1,6 +1,9 @@
 #include "jobcontrol/JobReference.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 namespace jobref {
 
@@ -8,6 +11,7 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x0100007F;  // 127.0.0.1 as stored
 constexpr size_t kReferenceLength = 15;
+constexpr DWORD kInsufficientBuffer = 122;
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -19,6 +23,22 @@ int DayOfYear(const SYSTEMTIME& date) {
   int day = kDaysBefore[month - 1] + date.wDay;
   if (month > 2 && IsLeapYear(date.wYear)) ++day;
   return day;
+}
+
+std::vector<uint32_t> ReadAddresses(GetIpAddrTableFn getTable) {
+  ULONG size = 0;
+  if (!getTable || getTable(nullptr, &size, FALSE) != kInsufficientBuffer || size < sizeof(DWORD)) return {};
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]());
+  if (!bytes) return {};
+  auto* table = reinterpret_cast<IpAddressTable*>(bytes.get());
+  ULONG filled = size;
+  if (getTable(table, &filled, FALSE) != 0) return {};
+  const ULONG usable = std::min(size, filled);
+  if (usable < offsetof(IpAddressTable, rows)) return {};
+  const size_t fits = (usable - offsetof(IpAddressTable, rows)) / sizeof(IpAddressRow);
+  std::vector<uint32_t> addresses;
+  for (size_t i = 0; i < table->count && i < fits; ++i) addresses.push_back(table->rows[i].address);
+  return addresses;
 }
 
 uint32_t ClientAddress(const std::vector<uint32_t>& table) {

@@ -13,6 +13,27 @@
 
 namespace jobref {
 
+// The IP helper's address table as GetIpAddrTable fills it.
+struct IpAddressRow {
+  DWORD address;
+  DWORD index;
+  DWORD mask;
+  DWORD broadcast;
+  DWORD reassemblySize;
+  uint16_t unused;
+  uint16_t type;
+};
+static_assert(sizeof(IpAddressRow) == 24);
+struct IpAddressTable {
+  DWORD count;
+  IpAddressRow rows[1];
+};
+using GetIpAddrTableFn = DWORD(WINAPI*)(IpAddressTable* table, ULONG* size, BOOL sorted);
+
+// The addresses of the table in table order; empty when the size query or the read fails.
+// Only rows within the bytes the helper filled are read, whatever count it states.
+std::vector<uint32_t> ReadAddresses(GetIpAddrTableFn getTable);
+
 // A number as exactly n base-94 digits, most significant first.
 using Encoder = std::function<std::string(uint32_t value, int digits)>;
 using Random = std::function<uint32_t()>;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "JobControlFixture.h"
 #include "jobcontrol/JobReference.h"
@@ -160,6 +161,39 @@ TEST(JobReference, AddressAndTimeInterleaved) {
   EXPECT_EQ(address, TestDigits(192, 2) + TestDigits(168, 2) + TestDigits(1, 2) + TestDigits(10, 2));
   const std::string computed = TestDigits(24, 1) + TestDigits(366 * 24, 2) + TestDigits(5 * 60 + 7, 2) + TestDigits(42, 2);
   EXPECT_EQ(time, std::string(computed.rbegin(), computed.rend()));
+}
+
+// Address tables as the IP helper answers them: the rows, and the count the table states.
+std::vector<uint32_t> g_rows;
+DWORD g_statedCount = 0;
+
+DWORD WINAPI FakeGetIpAddrTable(jobref::IpAddressTable* table, ULONG* size, BOOL) {
+  const ULONG needed = static_cast<ULONG>(sizeof(DWORD) + g_rows.size() * sizeof(jobref::IpAddressRow));
+  if (!table || *size < needed) {
+    *size = needed;
+    return 122;
+  }
+  table->count = g_statedCount;
+  for (size_t i = 0; i < g_rows.size(); ++i) table->rows[i] = jobref::IpAddressRow{g_rows[i], 1, 0, 0, 0, 0, 0};
+  return 0;
+}
+
+DWORD WINAPI FailingGetIpAddrTable(jobref::IpAddressTable*, ULONG*, BOOL) { return 50; }
+
+TEST(JobReference, AddressTableIsReadWithinItsBytes) {
+  const uint32_t lan = 192u | (168u << 8) | (1u << 16) | (10u << 24);
+  g_rows = {0x0100007Fu, 0u, lan};
+  g_statedCount = 3;
+  EXPECT_EQ(jobref::ReadAddresses(FakeGetIpAddrTable), g_rows);
+  EXPECT_EQ(jobref::ClientAddress(jobref::ReadAddresses(FakeGetIpAddrTable)), lan);
+  // A table that states more rows than it holds is read only as far as its bytes go.
+  g_statedCount = 1000;
+  EXPECT_EQ(jobref::ReadAddresses(FakeGetIpAddrTable), g_rows);
+  g_rows = {};
+  g_statedCount = 0;
+  EXPECT_TRUE(jobref::ReadAddresses(FakeGetIpAddrTable).empty());
+  EXPECT_TRUE(jobref::ReadAddresses(FailingGetIpAddrTable).empty());
+  EXPECT_TRUE(jobref::ReadAddresses(nullptr).empty());
 }
 
 TEST(JobReference, NoUsableAddressTakesRandomDigits) {
