@@ -1,6 +1,7 @@
 // The INFO and ISPM comments and the ZPJRI job reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,19 @@ TEST(JobReference, AddressTableIsReadWithinItsBytes) {
   EXPECT_TRUE(jobref::ReadAddresses(FakeGetIpAddrTable).empty());
   EXPECT_TRUE(jobref::ReadAddresses(FailingGetIpAddrTable).empty());
   EXPECT_TRUE(jobref::ReadAddresses(nullptr).empty());
+}
+
+// The stand-in of the system's IP helper answers the host's own addresses: the loopback
+// address is always among them and is never the one taken.
+TEST(JobReference, HostAddressesThroughTheIpHelper) {
+  HMODULE helper = LoadLibraryA((std::string(ZO_STANDIN_DIR) + "/iphlpapi.dll").c_str());
+  ASSERT_NE(helper, nullptr);
+  auto getTable = reinterpret_cast<jobref::GetIpAddrTableFn>(GetProcAddress(helper, "GetIpAddrTable"));
+  ASSERT_NE(getTable, nullptr);
+  const std::vector<uint32_t> addresses = jobref::ReadAddresses(getTable);
+  EXPECT_NE(std::find(addresses.begin(), addresses.end(), 0x0100007Fu), addresses.end());
+  EXPECT_NE(jobref::ClientAddress(addresses), 0x0100007Fu);
+  FreeLibrary(helper);
 }
 
 TEST(JobReference, NoUsableAddressTakesRandomDigits) {
