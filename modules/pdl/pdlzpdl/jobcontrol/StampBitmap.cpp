@@ -185,7 +185,10 @@ bool CPDLInit::RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap) {
   filter->PrepareBitmapForm();
   HBITMAP handle = bitmap->GetHandle();
   if (!handle) return false;
-  if (BYTE* bits = bitmap->GetBits()) std::memset(bits, 0xFF, header->biSizeImage);
+  // A BI_RGB header may leave the image size 0: the rows then count.
+  const uint32_t rows = static_cast<uint32_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
+  const size_t imageBytes = header->biSizeImage ? header->biSizeImage : static_cast<size_t>(bitmap->GetStride()) * rows;
+  if (BYTE* bits = bitmap->GetBits()) std::memset(bits, 0xFF, imageBytes);
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return false;
   HGDIOBJ previousBitmap = SelectObject(dc, handle);
