@@ -12,6 +12,9 @@ namespace pdltest {
 
 struct PjlCheckOptions {
   bool allowZorbitalkGroups = true;
+  // Inside a quoted value a backslash takes the next byte with it (the escaped values of
+  // login ids and passwords); a value must then also not end in a lone backslash.
+  bool backslashEscapes = false;
 };
 
 std::string CheckPjlLines(std::string_view text, PjlCheckOptions options = {});
