@@ -22,10 +22,6 @@ class IdentityControl : public CPDLInit {
 
 class IdentityTest : public JobControlTest {
  protected:
-  void TearDown() override {
-    JobControlTest::TearDown();
-  }
-
   // A text field set to the text, the rest of the field zero.
   template <size_t N>
   static void SetText(void* record, TypedField<char[N]> field, const std::string& text) {
@@ -47,6 +43,24 @@ class IdentityTest : public JobControlTest {
   bool HasClient(const char* name) {
     uint32_t size = 0;
     return Data()->GetUserValue(name, nullptr, &size);
+  }
+
+  // A value under a key of the current user, the key made when missing.
+  static void SetUserKeyValue(const std::u16string& path, const char16_t* name, DWORD type, const void* data,
+                              DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  static bool HasUserKeyValue(const std::u16string& path, const char16_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 0;
+    const bool found = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found;
   }
 
   static void SetMachineSetting(const char16_t* name, DWORD type, const void* data, DWORD size) {
