@@ -12,6 +12,9 @@ using pdltest::CheckPjlLines;
 namespace M = modelrec::Model;
 #define S(Member) SETTINGS_FIELD(Member)
 
+// Storage on (bit 20) in the user-box mode 10.
+constexpr uint32_t kUserBox = 1u << 20 | 10;
+
 const pdltest::PjlCheckOptions kEscaped{.allowZorbitalkGroups = true, .backslashEscapes = true};
 
 class IdentityLogin : public pdltest::IdentityTest {
@@ -115,21 +118,20 @@ TEST_F(IdentityLogin, UserLoginLines) {
 }
 
 TEST_F(IdentityLogin, UserBoxAndSpoolLines) {
-  const uint32_t userBox = 1u << 20 | 10;
   RunCases({
       {"storage device, user box 5",
-       [this, userBox] {
+       [this] {
          SetDeviceFlags(SetupFlag::StorageDevice);
-         StorageMode(userBox);
+         StorageMode(kUserBox);
          WriteField(Settings(), S(UserBoxNumber), uint16_t{5});
          SetText(Settings(), S(UserBoxPassword), "box\"pw");
        },
        &CPDLInit::WriteUserBox,
        "@PJL SET HOLD=ZUSERBOX\r\n@PJL SET ZUSERBOXID=\"0005\"\r\n@PJL SET ZUSERBOXPASSWORD=\"box\\\"pw\"\r\n"},
       {"box 12345, password cut to 31",
-       [this, userBox] {
+       [this] {
          SetDeviceFlags(SetupFlag::StorageDevice);
-         StorageMode(userBox);
+         StorageMode(kUserBox);
          WriteField(Settings(), S(UserBoxNumber), uint16_t{12345});
          SetText(Settings(), S(UserBoxPassword), std::string(33, 'p'));
        },
@@ -137,9 +139,9 @@ TEST_F(IdentityLogin, UserBoxAndSpoolLines) {
        "@PJL SET HOLD=ZUSERBOX\r\n@PJL SET ZUSERBOXID=\"12345\"\r\n@PJL SET ZUSERBOXPASSWORD=\"" +
            std::string(31, 'p') + "\"\r\n"},
       {"no storage device",
-       [this, userBox] {
+       [this] {
          SetDeviceFlags(SetupFlag::RamDisk);
-         StorageMode(userBox);
+         StorageMode(kUserBox);
        },
        &CPDLInit::WriteUserBox, ""},
       {"storage off",
