@@ -25,6 +25,7 @@ LAYOUT_HEADERS = {
     "core/umcore/ddi/StateRecordLayout.h",
     "core/umcore/shared/umcore/ChainOpRecords.h",
     "core/umcore/userdriver/DocumentInfoLayout.h",
+    "core/umcore/userdriver/SpoolFileLayout.h",
     "core/umuipt/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/DataTypes.h",
     "core/umuipt/printerdata/DeviceFontFile.h",

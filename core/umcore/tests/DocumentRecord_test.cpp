@@ -146,6 +146,9 @@ TEST_F(DocumentRecordTest, TheApplicationsDevModeBecomesTheJobsAndTheDocumentSta
   dm->dmCopies = 3;
   DriverSettingsRecord* settings = SettingsIn(devmode);
   WriteField(settings, SETTINGS_FIELD(NupPages), uint16_t{2});
+  // Neither collated by the driver nor buffered whole: the document is printed directly.
+  WriteField(settings, SETTINGS_FIELD(SettingFlags),
+             ReadField(settings, SETTINGS_FIELD(SettingFlags)) & ~((1u << 7) | (1u << 16)));
   std::vector<uint8_t> record = DocumentRecord(u"Quarterly report", devmode);
   EXPECT_EQ(Handle(record), record.size());
 

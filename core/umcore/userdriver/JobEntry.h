@@ -20,6 +20,21 @@ struct PageMediaEntry {
 };
 static_assert(sizeof(PageMediaEntry) == 4);
 
+// A brush record met while spooling, kept for the pages replayed after it in the page order
+// but before it in the document.
+struct CarriedBrush {
+  uint32_t page;                // pages started when it arrived
+  std::vector<uint8_t> record;  // the whole record, head first
+};
+
+// Where the scan of the spooled record stream for brush records stands between buffers.
+struct SpoolRecordScan {
+  uint32_t skip = 0;            // bytes of a record to pass over at the next buffer's start
+  uint32_t missing = 0;         // bytes of the brush record being collected still to come
+  std::vector<uint8_t> partial; // the brush record being collected
+  bool broken = false;          // the stream lost its record heads: no further brushes kept
+};
+
 struct CJobEntry {
   CPrintJob* job = nullptr;
 
@@ -33,6 +48,10 @@ struct CJobEntry {
   bool spoolFailure = false;
   bool abortOnSpoolFailure = false;
   uint32_t sheetThreshold = 0;  // 0 = none
+  bool spoolDamaged = false;    // a replay met a spool file it cannot read
+  SpoolRecordScan brushScan;
+  std::vector<CarriedBrush> carriedBrushes;
+  uint64_t carriedBytes = 0;
 
   // Page order and replay
   std::vector<PageOrderEntry> pageOrder;  // empty = none

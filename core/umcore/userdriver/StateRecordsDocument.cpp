@@ -9,12 +9,14 @@
 #include "ddi/RecordHead.h"
 #include "ddi/StateRecordLayout.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsposter/ApiPoster.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "userdriver/DocumentInfoLayout.h"
 #include "userdriver/DocumentNameMarker.h"
+#include "userdriver/SpoolFileLayout.h"
 #include "userdriver/UserDriver.h"
 
 namespace {
@@ -45,6 +47,10 @@ constexpr uint32_t kModelCodeShowsName = 200;
 constexpr uint32_t kModelCodeCad = 10;
 constexpr uint8_t kPdlZpdl = 3;
 constexpr uint8_t kPdl9 = 9;
+constexpr uint16_t kZpdlOutputOption = 0x4;
+constexpr uint32_t kGdiModeBit = 0x1;
+constexpr uint16_t kMailboxOn = 0x1000;
+constexpr uint16_t kBinCollates = 18;
 constexpr int kApplicationNameUnits = 260;
 
 // The page layout of the settings, compared and restored across a DEVMODE change.
@@ -243,11 +249,6 @@ uint32_t CUserDriver::OnDocumentRecord(CPrintJob* job, uint8_t* record, uint32_t
   return HandleDocumentRecord(job, complete) ? consumed : 0;
 }
 
-bool CUserDriver::DecideRecordSpooling(CPrintJob*, bool* mustReorder) {
-  if (mustReorder) *mustReorder = false;
-  return false;
-}
-
 void CUserDriver::TakeDocumentInfo(CPrintJob* job, uint8_t* record, const std::u16string& name) {
   DocumentNameMarker marker;
   if (job->GetDocumentInfo() || !ParseDocumentNameMarker(name, &marker)) return;
@@ -378,6 +379,8 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
     debugmsg::Failure(kOperation, "the job lost its settings when the modules were reloaded");
     return false;
   }
+  // A DEVMODE change inside a spooled document: the pages from here on begin with its media.
+  if (entry->spooling) RecordPageMedia(entry, jobDm);
 
   const SetupData* setup = pd->GetSetupData();
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
@@ -386,14 +389,75 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
 
   ApplyApplicationName(pd, settings);
 
+  const short receivedCopies = jobDm->dmCopies;
+  if (entry->spoolDecided) ApplySpooledCopies(job, entry);
   if (!entry->decisionMade) {
     bool mustReorder = false;
     const bool spool = DecideRecordSpooling(job, &mustReorder);
     entry->spooling = spool;
     entry->spoolDecided = spool;
+    if (spool && !mustReorder && setup) {
+      const uint8_t zpdlOutput = (ReadField(setup, SetupField::ZpdlOptions) & kZpdlOutputOption) != 0;
+      const bool gdiMode = ReadField(setup, SetupField::PdlMode) & kGdiModeBit;
+      CApiCommonFeatureSet* poster = job->FindPosterFeatureSet();
+      const bool posterActive = (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kSettingBit28) && poster &&
+                                poster->IsKind(CApiPoster::kKind) && static_cast<CApiPoster*>(poster)->IsPosterOn();
+      if ((pdl == kPdlZpdl && zpdlOutput && !gdiMode) || pdl == kPdl9 || posterActive) {
+        // Only the job's output is kept, to be sent again for each copy.
+        HANDLE capture = CreateSpoolFile(job);
+        if (capture == INVALID_HANDLE_VALUE) {
+          OnSpoolFailure(job, GetLastError());
+          return false;
+        }
+        entry->spooling = false;
+        entry->outputCapture = true;
+        entry->decisionMade = true;
+        entry->sheetThreshold = 0;
+        job->SetMirrorFile(capture);
+        entry->captureFile = capture;
+      } else {
+        entry->decisionMade = true;
+        entry->sheetThreshold = ReadField(settings, SETTINGS_FIELD(NupPages));
+      }
+    }
+    if (spool) ApplySpooledCopies(job, entry);
   }
+  if (entry->spooling && entry->spoolFile == INVALID_HANDLE_VALUE && !StartRecordSpooling(job, entry, record))
+    return false;
 
-  entry->copies = jobDm->dmCopies;
+  // The copies the application asked for: the driver makes them when the printer does not.
+  entry->copies = receivedCopies;
   entry->documentRecordSeen = true;
+  return true;
+}
+
+void CUserDriver::ApplySpooledCopies(CPrintJob* job, CJobEntry* entry) {
+  auto* pd = job->GetPrinterData();
+  DriverSettingsRecord* settings = pd->GetDriverSettings();
+  DEVMODEW* dm = pd->GetDevMode();
+  if (!settings || !dm) return;
+  const bool deviceCollates = DeviceCollates(job);
+  if (!deviceCollates) {
+    const ModelCapabilityRecord* bin = pd->GetCurrentOutputBin();
+    const bool binCollates = bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kBinCollates;
+    if (!(ReadField(settings, SETTINGS_FIELD(MailBox)) & kMailboxOn) && !binCollates) dm->dmCopies = 1;
+  }
+  if (entry->replayCopies > 1) dm->dmCopies = static_cast<short>(entry->replayCopies);
+  if (dm->dmCopies > 1 && !deviceCollates && 4u * entry->modelWord < entry->pageCount)
+    SetBits<uint16_t>(settings, SETTINGS_FIELD(BookletFlags), kBookletBits4to11, false);
+}
+
+bool CUserDriver::StartRecordSpooling(CPrintJob* job, CJobEntry* entry, const uint8_t* record) {
+  entry->spoolFile = CreateSpoolFile(job);
+  if (entry->spoolFile == INVALID_HANDLE_VALUE) {
+    OnSpoolFailure(job, GetLastError());
+    return false;
+  }
+  if (!WriteDocumentNode(job, entry)) return false;
+  entry->decisionMade = true;
+  if (!WriteSpoolEntry(job, static_cast<uint32_t>(spoolfile::EntryKind::Document), record,
+                       ReadField(record, rechead::Length)))
+    return false;
+  RecordPageMedia(entry, job->GetPrinterData()->GetDevMode());
   return true;
 }

@@ -248,8 +248,9 @@ bool CUserDriver::StartPage(CPrintJob* job) {
       return false;
     }
     ReplaySpoolInOrder(job);
-    if ((entry = FindJobEntry(job)) != nullptr) CloseFile(&entry->spoolFile);
-    return true;
+    if (!IsRegistered(job) || (entry = FindJobEntry(job)) == nullptr) return false;
+    CloseFile(&entry->spoolFile);
+    // The page being started is the first one printed directly.
   }
   if (entry->spooling) {
     ++entry->pageCount;

@@ -18,7 +18,14 @@
 //   PdfOutput.cpp           where a PDF document goes
 //   StatusPopup.cpp         messages shown through the pop-up manager
 //   PolicyCheck.cpp         the policy-manager check before the first page
-//   SpooledDocument.cpp     the spooled document's steps (a document is not spooled yet)
+//   SpoolDecision.cpp       whether a document is spooled, and who makes collated copies
+//   SpoolFile.cpp           the spool file: creation, entries, page nodes, failures
+//   SpoolReplay.cpp         playing the spool file back in order or in the page order
+//   SpoolPoster.cpp         the poster pass of the replay
+//   SpoolBrushes.cpp        brushes carried to pages replayed out of order
+//   PageOrderBuild.cpp      the page order of a spooled document and its page media
+//   SpoolPrompts.cpp        the questions and messages of spooled documents
+//   SpoolEndDoc.cpp         EndDoc of a spooled document: preview, replay and copies
 //   PreviewPaging.cpp       paging through a spooled document for the print preview
 //
 // Records reach the handlers in the PDEV's buffer (or the job's assembly buffer), which
@@ -31,6 +38,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -40,9 +48,11 @@
 #include "printerdata/ObjArray.h"
 #include "umcore/ApiUserDriver.h"
 #include "userdriver/JobEntry.h"
+#include "userdriver/SpoolFileLayout.h"
 
 class CApiCommonFeatureSet;
 class CApiObjBrush;
+class CApiPoster;
 class CApiQvPolicyMgrDlg;
 class CUserDriver;
 class CObjBitmap;
@@ -178,8 +188,8 @@ class CUserDriver : public CApiUserDriver {
   // Writes the policy-manager key path of the printer (HKEY_CURRENT_USER\...\PolicyManager).
   bool DetectRenderingSide(CPrintJob* job, WCHAR* keyPath, uint32_t size);
 
-  // CApiUserDriver: paging through a spooled document for the print preview. Answered
-  // as "no spooled document" until documents are spooled.
+  // CApiUserDriver: paging through a spooled document for the print preview
+  // (PreviewPaging.cpp).
   void ReplayPhysicalPage(int index, CApiPrintJob* job) override;
   void ReplayPosterView(int viewIndex, CApiPrintJob* job) override;
   int GetPreviewSheets(CApiPrintJob* job, CObjArray<PreviewSheetRange>* sheets, bool* last) override;
@@ -187,11 +197,27 @@ class CUserDriver : public CApiUserDriver {
   uint32_t GetPhysicalPageCount(CApiPrintJob* job) override;
   bool IsMixedPaperAccepted(CApiPrintJob* job) override;
 
+  // The media each spooled page began with (PageOrderBuild.cpp). RecordPageMedia is called
+  // for every document record of a spooled document: element i then holds the input bin
+  // and paper size in force when page i + 1 started. The Mark operations set flags[i] (one
+  // per spooled page) where page i + 1 changes from the page before and answer whether any
+  // did; GetPageSources fills one input bin per spooled page; PropagatePageSources gives
+  // every page the first page's bin (all) or the pages without a change flag their
+  // predecessor's.
+  static void RecordPageMedia(CJobEntry* entry, const DEVMODEW* dm);
+  static bool MarkSourceChanges(uint8_t* flags, const CJobEntry* entry);
+  static bool MarkPaperSizeChanges(uint8_t* flags, const CJobEntry* entry);
+  static void GetPageSources(const CJobEntry* entry, uint32_t* sources);
+  static void PropagatePageSources(CJobEntry* entry, bool all);
+
   CObjPath* GetLinePath() { return &m_linePath; }
   bool IsDocumentOpen() const { return m_bDocumentOpen; }
   uint32_t GetCodePage() const { return m_dwCodePage; }
 
  private:
+  // The spool replay's fuzz target registers a job and entry of its own and calls the replay.
+  friend struct SpoolReplayProbe;
+
   // The per-user key of the job's printer: "Software\Zembria Orlo\<printer>", with a
   // leading "\\" of the printer name dropped when dropLeadingBackslashes.
   std::u16string UserKey(CPrintJob* job, bool dropLeadingBackslashes) const;
@@ -210,18 +236,75 @@ class CUserDriver : public CApiUserDriver {
   // The spooler job of a PDF document saved to a file is deleted at EndDoc.
   void DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup);
 
-  // Spooling for reordering, replay and driver-made copies come later: until then no
-  // document is spooled (the document-record handler never sets spooling) and these
-  // placeholders answer as for a direct document.
+  // Spooling for reordering (SpoolFile.cpp, SpoolDecision.cpp). The spool file holds no
+  // addresses: replay hands every entry to the job that owns the file, and every read and
+  // seek of the file is checked (a damaged file ends the job with the spool error, never
+  // with a wild read).
   HANDLE CreateSpoolFile(CPrintJob* job);
+  // Marks the failure; before EndDoc the document goes on into a fresh, empty file, from
+  // EndDoc on the user is told and the job is abandoned.
   void OnSpoolFailure(CPrintJob* job, DWORD error);
   bool WriteSpoolEntry(CPrintJob* job, uint32_t kind, const void* data, uint32_t length);
+  // Writes the document node at offset 0 of the entry's (new) spool file.
+  bool WriteDocumentNode(CPrintJob* job, CJobEntry* entry);
   bool CloseLastPageNode(CPrintJob* job, CJobEntry* entry);
+  bool DeviceCollates(CPrintJob* job);
+  bool ModelCollates(CPrintJob* job);
+  // The spool error message (caption, second and first line string ids) through the pop-up.
+  void ShowSpoolMessage(CPrintJob* job, uint32_t captionId, uint32_t style, uint32_t secondLineId,
+                        uint32_t firstLineId);
+  // The spool file was found damaged during a replay: reported, and the job abandoned.
+  void EndDamagedSpool(CPrintJob* job, const char* what);
+
+  // Replay (SpoolReplay.cpp, SpoolPoster.cpp). All answer false when the job has no entry,
+  // left the driver's job list or the spool file is damaged (the entry's damage mark is then
+  // set and the caller ends the job).
   bool ReplaySpoolInOrder(CPrintJob* job);
   bool ReplayPages(CPrintJob* job);
-  // EndDoc's steps for a spooled document; false when EndDoc ends there. *capture tells
-  // whether the first copy's output went to a capture file as well.
+  bool ReplayPosterPages(CPrintJob* job);
+  // Replays the entry whose head was just read; the file stands at its data.
+  bool ReplaySpoolEntry(CPrintJob* job, CJobEntry* entry, uint32_t kind, uint32_t dataLength);
+  // Replays the entries from the file position up to end (an entry must end by it).
+  bool ReplayEntriesUpTo(CPrintJob* job, uint64_t end);
+  // Replays the document prologue (entries before the first page's node).
+  bool ReplayDocumentPrologue(CPrintJob* job);
+  // The node of page k; the file then stands just after it.
+  bool FindPageNode(CPrintJob* job, uint32_t page, uint64_t* at, spoolfile::PageNode* node);
+  bool ReplayPagePrologue(CPrintJob* job, uint32_t page);
+  // Prologue, then the page's own entries (its start to its end).
+  bool ReplayPage(CPrintJob* job, uint32_t page);
+  bool ReplayPageEntries(CPrintJob* job, uint32_t page);
+  // Brushes realised on earlier pages of the document, made available to a page replayed
+  // out of order.
+  void CarryBrushes(CPrintJob* job, CJobEntry* entry, uint32_t page);
+  // Keeps the brush records of a buffer written to the spool file (records may run on into
+  // the next buffer).
+  static void ScanSpooledBrushes(CJobEntry* entry, const void* data, uint32_t length);
+  bool StillOurs(CPrintJob* job) const;
+  void PlayBlankPage(CPrintJob* job, CJobEntry* entry, size_t index, bool endPagePrinter);
+  void EndPagePrinterOf(CPrintJob* job);
+  CApiPoster* ActivePoster(CPrintJob* job);
+
+  // The page order (PageOrderBuild.cpp).
+  bool BuildPageOrder(CPrintJob* job);
+  bool RebuildForTransparencies(CPrintJob* job, CJobEntry* entry);
+  void MarkLastEntry(CJobEntry* entry);
+  static bool NeedsManualDuplexCopyPrompt(const DriverSettingsRecord* settings);
+
+  // Prompts of the spooled document (SpoolPrompts.cpp): the button pressed.
+  int ConfirmMixedBookletPaper(CPrintJob* job);
+  int ConfirmPageOrderProblem(CPrintJob* job);
+  int ShowSpoolError(CPrintJob* job);
+  void ShowManualDuplexPrompt(CPrintJob* job);
+  // Lines joined with "\n" from the printer data's strings, through the pop-up manager or a
+  // message box; the button, 0 when the pop-up could not be shown.
+  int ShowSpoolPrompt(CPrintJob* job, std::initializer_list<uint32_t> lines, uint32_t captionId, uint32_t style,
+                      bool viaPopup);
+
+  // EndDoc's steps for a spooled document (SpoolEndDoc.cpp); false when EndDoc ends there.
+  // *capture tells whether the first copy's output went to a capture file as well.
   bool EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* capture);
+  bool PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool capture);
   // The driver makes the copies itself (EndDoc's test on the entry's copies).
   bool DriverMakesCopies(CPrintJob* job, CJobEntry* entry);
   static void CloseFile(HANDLE* file);
@@ -232,9 +315,13 @@ class CUserDriver : public CApiUserDriver {
   // Reads the document information file a marker of the name asks for and replaces the
   // name in the record by the marker's title.
   void TakeDocumentInfo(CPrintJob* job, uint8_t* record, const std::u16string& name);
-  // Whether the document's records go to the spool file for reordering (and must be
-  // reordered). Documents are printed directly until the spooled order exists.
+  // Whether the document's records go to the spool file (*mustReorder: for reordering,
+  // else only to hold the first sheet back for driver-made collated copies).
   bool DecideRecordSpooling(CPrintJob* job, bool* mustReorder);
+  // The document record's copies step and its spooling steps; false when the spool or
+  // capture file cannot be made or written.
+  void ApplySpooledCopies(CPrintJob* job, CJobEntry* entry);
+  bool StartRecordSpooling(CPrintJob* job, CJobEntry* entry, const uint8_t* record);
 
   // Policy check helpers (PolicyCheck.cpp).
   void ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager);
@@ -263,4 +350,7 @@ class CUserDriver : public CApiUserDriver {
   CApiCommonFeatureSet* m_securityMember = nullptr;
   CObjPath m_linePath;
   PopupTiming m_popupTiming;
+  // Inside the print preview, which a module of the job's chain runs: the job is not
+  // deleted then (its module's code is running); a cancel is marked for EndDoc instead.
+  int m_previewDepth = 0;
 };

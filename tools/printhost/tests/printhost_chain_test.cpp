@@ -8,21 +8,26 @@
 // the difference before committing it.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "HostMachine.h"
+#include "PdevMachine.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -251,6 +256,93 @@ TEST_F(ChainHost, EachDrawingCommandReachesItsOperationWithItsObjects) {
     for (const std::string& part : c.parts)
       EXPECT_NE(operations.front().find(part), std::string::npos) << c.name << ": no \"" << part << "\" in\n"
                                                                    << operations.front();
+  }
+}
+
+
+// The printer's DEVMODE with reverse order on a face-down bin (job buffering and collate
+// on, as the settings keep them together): documents are spooled and played back.
+void StoreReverseOrderDevMode() {
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(kPrinter);
+  ASSERT_FALSE(devmode.empty());
+  auto* settings = reinterpret_cast<DriverSettingsFields*>(pdevtest::SettingsIn(devmode));
+  ASSERT_NE(settings, nullptr);
+  constexpr uint32_t kReverse = 1u << 3, kCollate = 1u << 7, kFaceUp = 1u << 12, kJobBuffering = 1u << 16,
+                     kBinWithoutReverse = 1u << 19;
+  settings->SettingFlags = (settings->SettingFlags & ~(kFaceUp | kBinWithoutReverse)) | kReverse | kCollate | kJobBuffering;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, &all));
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(h);
+}
+
+// A page's listing without its StartPage line, and the page of the spooled document that
+// the StartPage line's page-order entry names (0 when the page was printed directly).
+struct PlayedPage {
+  uint32_t page = 0;
+  std::string operations;
+};
+
+// Font ids are the engine's font handles of that print, numbered anew in each: within a page
+// they are replaced by their order of appearance.
+std::string WithPageFontIds(const std::string& line, std::map<std::string, int>* ids) {
+  static const std::regex fontId(R"( id=(\d+)\))");
+  std::string out;
+  std::sregex_iterator it(line.begin(), line.end(), fontId), end;
+  size_t from = 0;
+  for (; it != end; ++it) {
+    const auto [slot, added] = ids->emplace((*it)[1].str(), static_cast<int>(ids->size()) + 1);
+    out += line.substr(from, static_cast<size_t>(it->position()) - from) + " id=f" + std::to_string(slot->second) + ")";
+    from = static_cast<size_t>(it->position() + it->length());
+  }
+  return out + line.substr(from);
+}
+
+std::vector<PlayedPage> PlayedPages(const std::vector<std::string>& lines) {
+  std::vector<PlayedPage> pages;
+  std::map<std::string, int> ids;
+  bool open = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("StartPage value=", 0) == 0) {
+      const uint64_t value = std::strtoull(line.c_str() + std::strlen("StartPage value="), nullptr, 10);
+      pages.push_back({static_cast<uint32_t>(value), ""});
+      ids.clear();
+      open = true;
+      continue;
+    }
+    if (!open) continue;
+    pages.back().operations += WithPageFontIds(line, &ids) + "\n";
+    if (line.rfind("EndPage", 0) == 0) open = false;
+  }
+  return pages;
+}
+
+// A 50-page document printed once directly and once spooled for reverse order: every
+// replayed page reaches the chain with the operations of the same page printed directly, in
+// the order the page order computed, each page once.
+TEST_F(ChainHost, SpooledDocumentReplaysEachPageAsPrintedDirectly) {
+  const printhost::DocumentMaker fiftyPages = [](const GDIINFO& gdiInfo, ULONG deviceFonts) {
+    return printhost::SampleDocument(gdiInfo, deviceFonts, 50);
+  };
+  const std::vector<PlayedPage> direct = PlayedPages(Print(fiftyPages));
+  ASSERT_EQ(direct.size(), 50u);
+  for (const PlayedPage& page : direct) EXPECT_EQ(page.page, 0u);
+
+  StoreReverseOrderDevMode();
+  const std::vector<std::string> lines = Print(fiftyPages);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "EndDoc");
+  const std::vector<PlayedPage> replayed = PlayedPages(lines);
+  ASSERT_EQ(replayed.size(), 50u);
+  std::vector<bool> seen(51, false);
+  for (const PlayedPage& page : replayed) {
+    ASSERT_GE(page.page, 1u);
+    ASSERT_LE(page.page, 50u);
+    EXPECT_FALSE(seen[page.page]) << "page " << page.page << " played twice";
+    seen[page.page] = true;
+    EXPECT_EQ(page.operations, direct[page.page - 1].operations) << "page " << page.page;
   }
 }
 

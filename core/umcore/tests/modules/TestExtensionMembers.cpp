@@ -1,12 +1,15 @@
 // Chain members that take no chain operations, for the user driver's tests: a poster
 // member (class "CTestPoster") and a security watermark member (class "CTestSecurity").
 // They log the calls the user driver makes ("chain: poster AttachJob"); the security
-// member answers IsJobCancelled with whether ZO_TEST_SECURITY_CANCEL is "1".
+// member answers IsJobCancelled with whether ZO_TEST_SECURITY_CANCEL is "1". Poster printing
+// is on while ZO_TEST_POSTER is set: "proof", "tiles" or "proof,tiles" for what is printed,
+// 2 x 2 tiles; its tile and proof-sheet settings are logged.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "ChainLog.h"
 #include "fsposter/ApiPoster.h"
@@ -33,23 +36,33 @@ class CTestPoster : public CMember<CApiPoster> {
     return true;
   }
   bool StartDoc(CApiPrintJob*) override { return true; }
-  bool IsPosterOn() override { return false; }
-  bool PrintsProofSheet() override { return false; }
-  bool PrintsPosterPages() override { return false; }
-  uint32_t GetLayout() override { return 0x10001; }
-  uint32_t GetTileCount() override { return 1; }
-  uint32_t GetTileCounter() override { return 0; }
+  bool IsPosterOn() override { return Setting() != nullptr; }
+  bool PrintsProofSheet() override { return Prints("proof"); }
+  bool PrintsPosterPages() override { return Prints("tiles"); }
+  uint32_t GetLayout() override { return IsPosterOn() ? 0x20002 : 0x10001; }
+  uint32_t GetTileCount() override { return IsPosterOn() ? 4 : 1; }
+  uint32_t GetTileCounter() override { return IsPosterOn() ? 4 : 0; }
   bool GetTileFrame(RECT*) override { return false; }
   int PrintsCropMarks() override { return 0; }
   int PrintsAssemblyMarks() override { return 0; }
-  bool SetTileIndex(uint32_t) override { return true; }
-  bool SetProofSheetPass(int) override { return true; }
+  bool SetTileIndex(uint32_t index) override {
+    LogCall("poster", "tile " + std::to_string(index));
+    return true;
+  }
+  bool SetProofSheetPass(int pass) override {
+    LogCall("poster", "proof " + std::to_string(pass));
+    return true;
+  }
   bool ComputeScale(bool, RECT*) override { return true; }
   bool SetTileOrigin(bool, RECT*) override { return true; }
   bool ComputeTileFrame(bool, RECT*) override { return true; }
   bool IntersectRects(RECT*, const RECT*, const RECT*) override { return false; }
   bool DrawTileMarks(RECT*) override { return true; }
   bool DrawTileLabels() override { return true; }
+
+ private:
+  static const char* Setting() { return std::getenv("ZO_TEST_POSTER"); }
+  static bool Prints(const char* what) { return Setting() && std::strstr(Setting(), what); }
 };
 
 class CTestSecurity : public CMember<CApiSecurityPkg> {

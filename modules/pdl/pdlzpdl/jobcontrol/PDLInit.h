@@ -263,6 +263,47 @@ class CPDLInit {
 
   // --- Job-accounting module, colour page log, PJL output bin and finishing variables, media
   //     type, paper size, input tray and copy values ------------------------------------------
+  // The job-accounting module: a feature-set module installed under the given file name
+  // (a "FeatureSet%d" record from 2 on), offered the job at the end of the document through
+  // the chain member of kind 5.
+  bool IsFeatureSetInstalled(CApiPrintJob* job, const char* moduleFile);
+  bool CallAccountingPlugIn(CApiPrintJob* job);
+
+  // The colour page counter log "VZACNT.log" of the spooler's driver folder: one line per
+  // document with its colour and monochrome page counts, the lines of the last 30 days kept.
+  // WriteColorPageLog answers 1 when done or nothing was to be done, 0 when the log could not
+  // be written (the job is not affected). The log is replaced whole under a lock file, so two
+  // jobs appending at once both keep their line and a reader never sees a half-written file.
+  bool IsColorPageCounterLog(CApiPrintJob* job);
+  int WriteColorPageLog(CApiPrintJob* job, uint32_t colorPages, uint32_t monoPages);
+  static void AppendColorPageLogHeader(std::string& log);
+  // Adds the line to the log file at path (created with its header line when missing), pruned
+  // against today first; false when the log could not be replaced.
+  static bool AppendToColorPageLog(const std::string& path, const std::string& line, const SYSTEMTIME& today);
+  // The text without the lines before the first one of the last 30 days (the first line kept).
+  static std::string PruneColorPageLog(const std::string& log, const SYSTEMTIME& today);
+  static int DayOfYear(int year, int month, int day);
+
+  // PJL output bin and finishing variables of models with PJL finishing, manual duplex,
+  // printing in greys and the job-manager code; PJL lines, independent of ZORBITALK.
+  void WritePjlOutBin(CApiPrintJob* job);
+  void WriteStapleOption(CApiPrintJob* job);
+  void WritePunchOption(CApiPrintJob* job);
+  void WriteFoldFinish(CApiPrintJob* job);
+  void WriteRotatedCollation(CApiPrintJob* job);
+  void WriteManualDuplex(CApiPrintJob* job);
+  void WritePrintGrays(CApiPrintJob* job);
+  void WriteZJobManagerCode(CApiPrintJob* job);
+  void WriteJobOffsetDefault(CApiPrintJob* job);
+
+  // Media type, paper size and input tray lines (ending in LF alone), the copy line and the
+  // copies a sorter model makes itself.
+  void WriteMediaType(CApiPrintJob* job);
+  void WritePaperSize(CApiPrintJob* job);
+  void WriteInTraySelect(CApiPrintJob* job);
+  void WriteCopies(CApiPrintJob* job);
+  int GetSorterCopyCount(CApiPrintJob* job);
+
 
   // --- Job comments, client address, system information, job retention, mailbox
   //     destinations and the job stamp page --------------------------------------------------

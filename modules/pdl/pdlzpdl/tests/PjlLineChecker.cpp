@@ -28,7 +28,15 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
       at += end + kGroupEnd.size();
       continue;
     }
-    const size_t lineEnd = rest.find("\r\n");
+    size_t lineEnd = rest.find("\r\n");
+    size_t endLength = 2;
+    if (options.allowLfLineEnds) {
+      const size_t lf = rest.find('\n');
+      if (lf != std::string_view::npos && (lineEnd == std::string_view::npos || lf < lineEnd)) {
+        lineEnd = lf;
+        endLength = 1;
+      }
+    }
     if (lineEnd == std::string_view::npos) return Fault("line without CR LF", rest.substr(0, 80));
     const std::string_view line = rest.substr(0, lineEnd);
     if (line.substr(0, 4) != "@PJL") return Fault("line does not start with @PJL", line);
@@ -47,7 +55,7 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
       if (c == '"') ++quotes;
     }
     if (quotes % 2 != 0) return Fault("unbalanced quotation marks", line);
-    at += lineEnd + 2;
+    at += lineEnd + endLength;
   }
   return "";
 }

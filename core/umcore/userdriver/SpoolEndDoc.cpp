@@ -1,0 +1,240 @@
+// EndDoc of a spooled document: the print preview when it was asked for, the replay in the
+// page order, and the copies the driver makes (by replaying again, or by sending the captured
+// output of the first copy once more).
+#include <vector>
+
+#include "fsmain/ApiFeatureSet.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsposter/ApiPoster.h"
+#include "job/ObjBrush.h"
+#include "job/PrintJob.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "userdriver/UserDriver.h"
+
+namespace {
+
+constexpr uint32_t kCopyBufferSize = 0x80000;
+constexpr uint16_t kDuplexOn = 0x1;
+constexpr uint16_t kManualDuplex = 0x2;
+constexpr uint16_t kManualDuplexSeparator = 0x4;
+constexpr uint16_t kBookletOn = 0x1;
+constexpr uint16_t kMailboxOn = 0x1000;
+constexpr uint16_t kBinCollates = 18;
+constexpr uint32_t kInterleaveOn = 0x1;
+constexpr uint32_t kPolicyKeepsLayout = 0x8;
+constexpr uint32_t kRotatedCells = 0x8;
+constexpr uint32_t kPoster = 1u << 28;
+constexpr uint32_t kSheetPreviewWanted = 0x200;
+constexpr uint32_t kGdiMode = 0x1;
+constexpr uint16_t kZpdlOutputOption = 0x4;
+constexpr uint8_t kPdlZpdl = 3;
+constexpr uint8_t kPdl9 = 9;
+
+DriverSettingsFields* SettingsOf(CPrintJob* job) {
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
+}
+
+// The selected output bin collates by itself.
+bool OutputBinCollates(CPrintJob* job) {
+  const ModelCapabilityRecord* bin = job->GetPrinterData()->GetCurrentOutputBin();
+  return bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kBinCollates;
+}
+
+}  // namespace
+
+bool CUserDriver::DriverMakesCopies(CPrintJob* job, CJobEntry* entry) {
+  const DriverSettingsFields* settings = SettingsOf(job);
+  if (!settings || entry->copies < 2 || DeviceCollates(job)) return false;
+  return !(!(settings->MailBox & kMailboxOn) && OutputBinCollates(job));
+}
+
+bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool capture) {
+  DriverSettingsFields* settings = SettingsOf(job);
+  if (settings && (settings->SettingFlags & kPoster))
+    if (CApiCommonFeatureSet* member = job->FindPosterFeatureSet(); member && member->IsKind(CApiPoster::kKind))
+      static_cast<CApiPoster*>(member)->StartDoc(job);
+  if (!BuildPageOrder(job)) {
+    DropJob(job);
+    return false;
+  }
+  if (!(settings = SettingsOf(job))) {
+    DropJob(job);
+    return false;
+  }
+  if ((settings->BookletFlags & kBookletOn) && entry->pageCount) {
+    std::vector<uint8_t> flags(entry->pageCount, 0);
+    if (MarkPaperSizeChanges(flags.data(), entry)) {
+      const int answer = ConfirmMixedBookletPaper(job);
+      if (answer == IDCANCEL) {
+        entry->spooling = false;
+        entry->cancelled = true;
+        AbortJob(job);
+        return false;
+      }
+      if (answer == IDOK) {
+        entry->mixedPaperAccepted = true;
+        settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~kBookletOn);
+        if (!(settings->PolicyFlags & kPolicyKeepsLayout)) {
+          settings->NupPages = 1;
+          settings->NupFlags &= ~kRotatedCells;
+        }
+        settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~kDuplexOn);
+      }
+    }
+  }
+  BuildPageOrder(job);
+  if (FindJobEntry(job) != entry) return false;
+  if (!job->GetPageOrder()) job->SetPageOrder(entry->pageOrder.empty() ? nullptr : entry->pageOrder.data());
+
+  // The preview belongs to the main feature set, wherever it stands in the chain.
+  CApiFeatureSet* main = nullptr;
+  CObjArray<CApiCommonFeatureSet>* chain = job->GetFeatureSets();
+  for (int i = 0; chain && i < chain->GetCount() && !main; ++i)
+    if (CApiCommonFeatureSet* member = chain->GetAt(i);
+        member && member->GetPriorityTable() && member->IsKind(kFeatureSetMain))
+      main = static_cast<CApiFeatureSet*>(member);
+  ++m_previewDepth;
+  const bool printed = main && main->RunPrintPreview(job, this);
+  --m_previewDepth;
+  if (!StillOurs(job) || FindJobEntry(job) != entry) return false;
+  if (entry->spoolDamaged) {
+    EndDamagedSpool(job, "during the print preview");
+    return false;
+  }
+  if (!printed || entry->cancelled) {
+    if (capture) CloseFile(&entry->captureFile);
+    DropJob(job);
+    m_bDocumentOpen = false;
+    return false;
+  }
+  const SetupData* setup = job->GetPrinterData()->GetSetupData();
+  if (setup && !(ReadField(setup, SetupField::PdlMode) & kGdiMode)) job->GetBrushPool()->RemoveAll();
+  return true;
+}
+
+bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* capture) {
+  *capture = false;
+  if (entry->spoolFailure) {
+    OnSpoolFailure(job, 0);
+    DropJob(job);
+    return false;
+  }
+  if (!CloseLastPageNode(job, entry)) {
+    OnSpoolFailure(job, GetLastError());
+    DropJob(job);
+    return false;
+  }
+  DriverSettingsFields* settings = SettingsOf(job);
+  const SetupData* setup = job->GetPrinterData() ? job->GetPrinterData()->GetSetupData() : nullptr;
+  if (!settings || !setup) {
+    DropJob(job);
+    return false;
+  }
+  const bool manualDuplex = settings->DuplexFlags & kManualDuplex;
+  const bool posterOn = ActivePoster(job) != nullptr;
+  const uint8_t language = ReadField(setup, SetupField::PdlId);
+  const bool zpdlOutput = ReadField(setup, SetupField::ZpdlOptions) & kZpdlOutputOption;
+  const bool gdiMode = ReadField(setup, SetupField::PdlMode) & kGdiMode;
+  const bool interleave = settings->OhpInsertFlags & kInterleaveOn;
+  bool driverCopies = DriverMakesCopies(job, entry);
+  bool captured = driverCopies && language != kPdl9 && !manualDuplex;
+
+  if (driverCopies && entry->pageCount <= settings->NupPages && entry->sheetThreshold == 0 && language != kPdlZpdl &&
+      zpdlOutput && !gdiMode && !manualDuplex && !posterOn)
+    entry->sheetThreshold = settings->NupPages;
+  const bool printerMayCopy = language != kPdlZpdl || !zpdlOutput || gdiMode;
+  if (driverCopies && entry->sheetThreshold && printerMayCopy && !interleave && !posterOn && !manualDuplex) {
+    driverCopies = captured = false;
+    entry->replayCopies = entry->copies;
+    entry->copies = 1;
+  }
+  if (captured) {
+    HANDLE file = CreateSpoolFile(job);
+    if (file == INVALID_HANDLE_VALUE) {
+      OnSpoolFailure(job, GetLastError());
+      DropJob(job);
+      return false;
+    }
+    entry->captureFile = file;
+    job->SetMirrorFile(file);
+    entry->lastCopy = true;
+  }
+  entry->spooling = false;
+
+  // A replay that stopped: the job is gone, or the file was damaged and the job is ended.
+  auto replayLost = [&] {
+    if (StillOurs(job) && FindJobEntry(job) == entry && entry->spoolDamaged) EndDamagedSpool(job, "at EndDoc");
+    return !StillOurs(job) || FindJobEntry(job) != entry;
+  };
+
+  if (settings->PrintPreview || (*job->GetSheetFlags() & kSheetPreviewWanted)) {
+    if (!PreviewSpooledDocument(job, entry, captured)) return false;
+  } else {
+    job->ClosePreviewSession();
+  }
+
+  if (!ReplayPages(job) && replayLost()) return false;
+  const int32_t copies = entry->copies;
+  if (driverCopies && job->GetEndedSheetCount() < 2 && copies > 2 && printerMayCopy && !interleave &&
+      language != kPdl9 && !posterOn && !manualDuplex) {
+    // A short document: the printer makes the further copies of one more pass.
+    driverCopies = false;
+    if (captured) {
+      captured = false;
+      job->Flush();
+      job->SetMirrorFile(INVALID_HANDLE_VALUE);
+      CloseFile(&entry->captureFile);
+    }
+    entry->replayCopies = copies - 1;
+    entry->copies = 1;
+    job->DispatchEndDoc();
+    job->ApplyDevMode();
+    job->DispatchStartDoc(false);
+    if (!ReplayPages(job) && replayLost()) return false;
+  }
+  if (entry->cancelled) {
+    if (captured) CloseFile(&entry->captureFile);
+    DropJob(job);
+    return false;
+  }
+  std::vector<uint8_t> buffer;
+  if (captured) {
+    job->DispatchEndDoc();
+    job->Flush();
+    job->SetMirrorFile(INVALID_HANDLE_VALUE);
+    CloseFile(&entry->spoolFile);
+    buffer.resize(kCopyBufferSize);
+  }
+  if (driverCopies) {
+    bool make = true;
+    if (NeedsManualDuplexCopyPrompt(reinterpret_cast<DriverSettingsRecord*>(SettingsOf(job)))) {
+      make = ShowSpoolError(job) == IDOK;
+      if (make && FindJobEntry(job) == entry) {
+        if (DriverSettingsFields* s = SettingsOf(job))
+          s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~kManualDuplexSeparator);
+        entry->rebuildWithoutSeparator = true;
+        entry->orderBuilt = false;
+      }
+    }
+    for (int32_t i = 1; make && i < copies; ++i) {
+      entry->lastCopy = i == copies - 1;
+      if (!captured) {
+        job->DispatchEndDoc();
+        job->ApplyDevMode();
+        job->DispatchStartDoc(false);
+        if (!ReplayPages(job) && replayLost()) return false;
+      } else if (!CopySpoolToPrinter(entry->captureFile, job, buffer.data(), kCopyBufferSize)) {
+        break;
+      }
+    }
+  }
+  if (captured)
+    CloseFile(&entry->captureFile);
+  else
+    CloseFile(&entry->spoolFile);
+  *capture = captured;
+  return true;
+}

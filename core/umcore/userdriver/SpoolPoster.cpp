@@ -1,0 +1,89 @@
+// The poster pass of a spooled document: each page is played once per tile and, with a
+// proof sheet, once more per tile onto one sheet of rows x columns cells.
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsposter/ApiPoster.h"
+#include "job/PrintJob.h"
+#include "printerdata/ApiPrinterData.h"
+#include "userdriver/UserDriver.h"
+
+namespace {
+
+constexpr uint32_t kFaceUp = 1u << 12;
+constexpr uint32_t kBorderLines = 0x1;
+
+DriverSettingsFields* SettingsOf(CPrintJob* job) {
+  CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+  return data ? reinterpret_cast<DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
+}
+
+void SetProofLayout(DriverSettingsFields* settings, uint32_t cells) {
+  if (!settings) return;
+  settings->NupPages = static_cast<uint16_t>(cells);
+  settings->NupFlags |= kBorderLines;
+}
+
+void ClearProofLayout(DriverSettingsFields* settings) {
+  if (!settings) return;
+  settings->NupPages = 1;
+  settings->NupFlags &= ~kBorderLines;
+}
+
+uint32_t LayoutCells(CApiPoster* poster) {
+  const uint32_t layout = poster->GetLayout();
+  return (layout >> 16) * (layout & 0xFFFF);
+}
+
+}  // namespace
+
+bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
+  CApiPoster* poster = ActivePoster(job);
+  CJobEntry* entry = FindJobEntry(job);
+  if (!poster || !entry) return true;
+  poster->StartDoc(job);
+  entry->replayCounter = 1;
+  entry->secondCounter = 0;
+  if (!ReplayDocumentPrologue(job)) return false;
+  if (!entry->orderBuilt) {
+    if (!BuildPageOrder(job) || FindJobEntry(job) != entry) return false;
+    if (entry->copies == 1) MarkLastEntry(entry);
+    entry->orderBuilt = true;
+  }
+  job->SetPageOrder(entry->pageOrder.empty() ? nullptr : entry->pageOrder.data());
+  if (entry->lastCopy) MarkLastEntry(entry);
+
+  for (size_t i = 0; i < entry->pageOrder.size(); ++i) {
+    DriverSettingsFields* settings = SettingsOf(job);
+    if (!settings) return false;
+    const PageOrderEntry current = entry->pageOrder[i];
+    if (current.page && i == 1) job->GetPrinterData()->SaveDevModeCopy();
+    if ((settings->DuplexFlags & 0x2) && (current.flags & kPageOrderSecondPass)) ShowManualDuplexPrompt(job);
+    entry->currentPage = static_cast<int32_t>(current.page);
+    if (!current.page) {
+      ++entry->replayCounter;
+      entry->pageOrder[i].flags |= kPageOrderBlankPlayed;
+      continue;
+    }
+    if (!ReplayPagePrologue(job, current.page)) return false;
+    poster->StartDoc(job);
+    const bool faceUp = (settings->SettingFlags & kFaceUp) != 0;
+    const int proof = poster->PrintsProofSheet() ? 1 : 0;
+    const int tiles = poster->PrintsPosterPages() ? 1 : 0;
+    const int passes = proof + tiles;
+    for (int k = 0; k < passes; ++k) {
+      const bool proofPass = proof && ((k == 0 && !faceUp) || (k == passes - 1 && faceUp));
+      const uint32_t n = proofPass ? LayoutCells(poster) : poster->GetTileCounter();
+      if (proofPass) SetProofLayout(SettingsOf(job), n);
+      for (uint32_t l = 0; l < n; ++l) {
+        poster->SetTileIndex(!proofPass && faceUp ? n - l - 1 : l);
+        poster->SetProofSheetPass(proofPass ? 1 : 0);
+        if (!ReplayPagePrologue(job, current.page)) return false;
+        if (proofPass) SetProofLayout(SettingsOf(job), n);
+        if (!ReplayPageEntries(job, current.page) || FindJobEntry(job) != entry) return false;
+      }
+      ClearProofLayout(SettingsOf(job));
+    }
+    ++entry->replayCounter;
+    ++entry->secondCounter;
+  }
+  return true;
+}
