@@ -154,7 +154,10 @@ void CPDLInit::WritePolicyManagerLogin(CApiPrintJob* job) {
   }
   std::string value;
   if (view.Setup(SetupField::LoginOn)) {
+    // The prepared id is a whole quoted value with its line end; when none was prepared the
+    // line still gets an empty value and its end, never a bare prefix.
     value.assign(loginIdValue, strnlen(loginIdValue, sizeof loginIdValue));
+    if (value.empty()) value = "\"\"\r\n";
   } else {
     std::string client;
     std::u16string stored;

@@ -141,10 +141,13 @@ TEST_F(IdentityPolicy, PolicyManagerLoginIdChoices) {
   id.WritePolicyManagerLogin(job);
   EXPECT_EQ(Written(), "@PJL SET VZPMLOGINID=\"erin@CORP\"\r\n");
 
-  // With the user login on, the prepared id.
+  // With the user login on, the prepared id; none prepared yet is an empty value, not half a
+  // line.
   WriteField(SetupValues(), SetupField::LoginOn, uint8_t{1});
   WriteField(Model(), M::Word258, uint16_t{1});
   SetText(SetupValues(), SetupField::LoginNameLong, "al\"ice");
+  id.WritePolicyManagerLogin(job);
+  EXPECT_EQ(Written(), "@PJL SET VZPMLOGINID=\"\"\r\n");
   id.PrepareUserLoginValues(job);
   id.WritePolicyManagerLogin(job);
   EXPECT_EQ(Written(), "@PJL SET VZPMLOGINID=\"al\\\"ice\"\r\n");
