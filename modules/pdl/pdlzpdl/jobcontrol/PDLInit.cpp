@@ -89,6 +89,9 @@ CPDLInit::CPDLInit() {
 }
 
 CPDLInit::~CPDLInit() {
+  // The prepared login password must not outlive the object in freed memory.
+  volatile char* password = loginPasswordValue;
+  for (size_t i = 0; i < sizeof loginPasswordValue; ++i) password[i] = 0;
   if (ipHelperModule) FreeLibrary(ipHelperModule);
   ipHelperModule = nullptr;
   delete[] mailboxEntries;

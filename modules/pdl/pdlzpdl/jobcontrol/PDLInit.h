@@ -208,6 +208,60 @@ class CPDLInit {
   // --- Status, identity, device option, per-user client, policy login, user login, user box
   //     and job-accounting values -----------------------------------------------------------
 
+  // The status notification group. The receiver address is checked first: an unusable one
+  // clears statusRequests, and from then on no writer of the group writes anything for the
+  // object's life. The lock key comes from the machine setting "StatusLockKey".
+  void WriteColorProduct(CApiPrintJob* job);
+  void WriteStatusRequest(CApiPrintJob* job);
+  void WriteStatusRequestOff(CApiPrintJob* job);
+  void WriteStatusAddress(CApiPrintJob* job);
+  void WriteStatusPort(CApiPrintJob* job);
+  void WriteLockKey(CApiPrintJob* job);
+  void WriteStatusJobName(CApiPrintJob* job);
+  void WriteOperatorMessage(CApiPrintJob* job);
+
+  // Device option values and the application comment.
+  void WriteTrapping(CApiPrintJob* job);
+  void WritePagesPerSheet(CApiPrintJob* job);
+  void WriteSecurityWatermark(CApiPrintJob* job);
+  void WriteHalfSpeedMode(CApiPrintJob* job);
+  void WriteApplicationComment(CApiPrintJob* job);
+  // *value as `digits` base-94 digits (1 to 15), most significant first, in the job code
+  // alphabet of the machine setting "JobCodeAlphabet"; out holds digits + 1 bytes. Always true.
+  bool WriteJobCode(const uint32_t* value, char* out, int digits);
+
+  // Per-user client values that the print-time prompts leave for one job. They are read and
+  // deleted under the job's own printer (the printer data's per-user key), never through the
+  // shared "PrinterName" value, which another job may have changed meanwhile.
+  bool ReadClientValue(const char* name, void* data, uint32_t* size, CApiPrintJob* job);
+  bool DeleteClientValue(const char* name, CApiPrintJob* job);
+  bool DeleteUserKeyValue(const char* subKey, const char* name);
+  bool TakeJobAccountClientFlag(CApiPrintJob* job);
+  bool PeekJobAccountClientFlag(CApiPrintJob* job);
+  bool TakeUserLoginClientFlag(CApiPrintJob* job);
+  bool TakePolicyClientFlag(CApiPrintJob* job);
+
+  // Policy-manager login values. The policy module is loaded for the one call and released
+  // before it returns.
+  void WritePolicyLoginCredentials(CApiPrintJob* job);
+  void WritePolicyManagerLogin(CApiPrintJob* job);
+  void PrepareUserLoginValues(CApiPrintJob* job);
+  // "HKEY_CURRENT_USER\SOFTWARE\Zembria Orlo\<printer>\PolicyManager"; empty when the
+  // printer has no name.
+  std::u16string GetPolicyKeyPath(CApiPrintJob* job);
+
+  // User login, user box, job-accounting code and spool printing values. A print-time login
+  // password is deleted from the per-user store as soon as the job has read it.
+  void WriteUserLogin(CApiPrintJob* job);
+  void WriteUserBox(CApiPrintJob* job);
+  void WriteJobManagerCode(CApiPrintJob* job);
+  void WriteJobSpoolPrint(CApiPrintJob* job);
+  // The job-accounting code of the ZJOBMANAGERCODE and OJOBMANAGERCODE lines: whether one is
+  // due for the job, and the code itself (the stored code, or the print-time client code,
+  // which this call consumes as configured). The code has at most 15 bytes.
+  bool IsJobManagerCodeDue(CApiPrintJob* job);
+  std::string TakeJobManagerCode(CApiPrintJob* job);
+
   // --- Job-accounting module, colour page log, PJL output bin and finishing variables, media
   //     type, paper size, input tray and copy values ------------------------------------------
   // The job-accounting module: a feature-set module installed under the given file name

@@ -19,9 +19,18 @@ std::string QuotedValueText(std::string_view value);
 // separator ';' and the apostrophe are dropped too.
 std::string CommandParameterText(std::string_view value);
 
+// The value as it may stand between the quotation marks of a PJL variable whose device reads
+// backslash escapes (login ids, passwords, box passwords): control bytes are dropped and a
+// backslash is put before every quotation mark and backslash. In a double-byte code page
+// (codePage, 0 for a single-byte text or UTF-8) a trail byte is never taken for a mark.
+std::string EscapedValueText(std::string_view value, unsigned codePage = 0);
+
 // Writes prefix (the text up to and including the equals sign and the opening quotation
 // mark, e.g. "@PJL SET JOBNAME=\""), the cleaned value, the closing quotation mark and
 // "\r\n", each piece as its own write.
 void WriteQuotedLine(CApiPrintJob* job, std::string_view prefix, std::string_view value);
+
+// As WriteQuotedLine with an escaped value (EscapedValueText).
+void WriteEscapedLine(CApiPrintJob* job, std::string_view prefix, std::string_view value, unsigned codePage = 0);
 
 }  // namespace pjl

@@ -41,9 +41,18 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
     const std::string_view line = rest.substr(0, lineEnd);
     if (line.substr(0, 4) != "@PJL") return Fault("line does not start with @PJL", line);
     size_t quotes = 0;
-    for (char c : line) {
-      if (c == '"') ++quotes;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Fault("control byte inside a line", line);
+      if (options.backslashEscapes && c == '\\' && quotes % 2 == 1) {
+        if (i + 1 < line.size()) {
+          const unsigned char next = static_cast<unsigned char>(line[i + 1]);
+          if (next < 0x20 || next == 0x7F) return Fault("control byte inside a line", line);
+        }
+        ++i;
+        continue;
+      }
+      if (c == '"') ++quotes;
     }
     if (quotes % 2 != 0) return Fault("unbalanced quotation marks", line);
     at += lineEnd + endLength;

@@ -15,6 +15,9 @@ struct PjlCheckOptions {
   // Lines may end in LF alone (the media, paper and tray values of the PDF wrapper, the
   // system information block).
   bool allowLfLineEnds = false;
+  // Inside a quoted value a backslash takes the next byte with it (the escaped values of
+  // login ids and passwords); a value must then also not end in a lone backslash.
+  bool backslashEscapes = false;
 };
 
 std::string CheckPjlLines(std::string_view text, PjlCheckOptions options = {});

@@ -29,6 +29,27 @@ TEST(PjlValue, HostileTextCannotLeaveItsValue) {
   }
 }
 
+// Escaped values keep quotation marks and backslashes as the device reads them back. In a
+// double-byte code page the trail byte 0x5C of a character is not a backslash: escaping it
+// would leave a lone backslash that swallows the closing quotation mark.
+TEST(PjlValue, EscapedTextKeepsMarksAndCharacters) {
+  struct {
+    const char* value;
+    unsigned codePage;
+    const char* escaped;
+  } cases[] = {
+      {"a\"b\\c", 0, "a\\\"b\\\\c"},
+      {"x\r\n@PJL SET Y=\"1\"", 0, "x@PJL SET Y=\\\"1\\\""},
+      {"\x83\x5C\"", 932, "\x83\x5C\\\""},
+      {"\x83\x5C\"", 0, "\x83\\\\\\\""},
+      {"\x83\n", 932, "\x83"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pjl::EscapedValueText(c.value, c.codePage), c.escaped) << c.value;
+  const pdltest::PjlCheckOptions escapes{.allowZorbitalkGroups = true, .backslashEscapes = true};
+  EXPECT_EQ(CheckPjlLines("@PJL SET ZLOGINID=\"a\\\"b\\\\\"\r\n", escapes), "");
+  EXPECT_NE(CheckPjlLines("@PJL SET ZLOGINID=\"a\\\"\r\n", escapes), "");
+}
+
 TEST(PjlLineChecker, FindsTheFaultsItIsThereFor) {
   EXPECT_EQ(CheckPjlLines("\x1b%-12345X@PJL JOB NAME=\"Report\"\r\n@PJL SET TIMEOUT=300 \r\n"), "");
   EXPECT_EQ(CheckPjlLines("!R!SEM6;EXIT;\x1b%-12345X@PJL EOJ\r\n"), "");

@@ -1,0 +1,114 @@
+// The user login (ZLOGINID, ZLOGINPWD), user box (HOLD=ZUSERBOX, ZUSERBOXID,
+// ZUSERBOXPASSWORD), O-family job-accounting code (OJOBMANAGERCODE) and spool printing
+// (ZJOBSPOOLPRINT) values, and the choice of the job-accounting code they share with the
+// Z family.
+#include <string>
+
+#include "jobcontrol/ClientText.h"
+#include "jobcontrol/IdentityText.h"
+#include "jobcontrol/JobView.h"
+#include "jobcontrol/LoginFields.h"
+#include "jobcontrol/PDLInit.h"
+#include "jobcontrol/PjlValue.h"
+
+namespace {
+
+using jobview::Put;
+
+constexpr size_t kLoginClientBytes = 655;
+constexpr size_t kAccountClientBytes = 15;
+constexpr size_t kBoxPasswordBytes = 31;
+constexpr uint32_t kStorageOn = 1u << 20;
+constexpr uint32_t kStorageModeMask = 0xFFFFF;
+constexpr uint32_t kStorageUserBox = 10;
+constexpr uint32_t kSeriesKeepingAccountChoice = 17;
+constexpr uint32_t kClientCodeOnce = 1u << 4;
+
+bool RemoveAfterUse(const jobview::JobView& view) {
+  return view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk);
+}
+
+// Ids and passwords travel in UTF-8, escaped after the conversion so that no byte of a
+// double-byte character is taken for a quotation mark or a backslash.
+void WriteLoginLine(CApiPrintJob* job, const char* prefix, std::string& text) {
+  std::string utf8 = identity::AnsiToUtf8(text);
+  pjl::WriteEscapedLine(job, prefix, utf8);
+  identity::Wipe(utf8);
+  identity::Wipe(text);
+}
+
+}  // namespace
+
+void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
+  const jobview::JobView view(job);
+  if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) return;
+  const bool client = TakeUserLoginClientFlag(job);
+  const bool removeAfterUse = RemoveAfterUse(view);
+
+  std::string id;
+  if (client && identity::ReadClientText(this, "QvUserLoginIDClient", kLoginClientBytes, job, &id)) {
+    if (removeAfterUse) DeleteClientValue("QvUserLoginIDClient", job);
+  } else {
+    id = identity::StoredLoginId(view);
+  }
+  WriteLoginLine(job, "@PJL SET ZLOGINID=\"", id);
+
+  // A print-time password leaves the per-user store as soon as it has been read, before
+  // anything is written that could fail.
+  std::string password;
+  if (client && identity::ReadClientText(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password))
+    DeleteClientValue("QvUserLoginPassClient", job);
+  else
+    password = identity::StoredLoginPassword(view);
+  WriteLoginLine(job, "@PJL SET ZLOGINPWD=\"", password);
+}
+
+void CPDLInit::WriteUserBox(CApiPrintJob* job) {
+  const jobview::JobView view(job);
+  const uint32_t storage = view.Setting(SETTINGS_FIELD(JobStorage));
+  if (!view.DeviceFlag(1) || !(storage & kStorageOn) || (storage & kStorageModeMask) != kStorageUserBox) return;
+  Put(job, "@PJL SET HOLD=ZUSERBOX\r\n");
+  pjl::WriteQuotedLine(job, "@PJL SET ZUSERBOXID=\"", jobview::Format("%04u", view.Setting(SETTINGS_FIELD(UserBoxNumber))));
+  std::string password = view.SettingText(SETTINGS_FIELD(UserBoxPassword)).substr(0, kBoxPasswordBytes);
+  pjl::WriteEscapedLine(job, "@PJL SET ZUSERBOXPASSWORD=\"", password, GetACP());
+  identity::Wipe(password);
+}
+
+bool CPDLInit::IsJobManagerCodeDue(CApiPrintJob* job) {
+  const jobview::JobView view(job);
+  const bool accounting = view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting;
+  const bool stored = !view.SetupText(SetupField::AccountCode).empty();
+  if (view.ModelSeries() == kSeriesKeepingAccountChoice)
+    return accounting && (stored || TakeJobAccountClientFlag(job));
+  return (accounting && stored) || PeekJobAccountClientFlag(job);
+}
+
+std::string CPDLInit::TakeJobManagerCode(CApiPrintJob* job) {
+  const jobview::JobView view(job);
+  const std::string stored = view.SetupText(SetupField::AccountCode).substr(0, kAccountClientBytes);
+  if (!TakeJobAccountClientFlag(job)) return stored;
+  std::string code;
+  if (identity::ReadClientText(this, "QvJobAccountClient", kAccountClientBytes, job, &code)) {
+    if (view.Setup(SetupField::UiFlags) & kClientCodeOnce) DeleteClientValue("QvJobAccountClient", job);
+  } else {
+    code = stored;
+  }
+  DeleteUserKeyValue("SOFTWARE\\Zembria Orlo", "PrinterName");
+  return code;
+}
+
+// The O-family code stands unquoted, as the device expects it; what could end the line or
+// open a quoted text is dropped from it.
+void CPDLInit::WriteJobManagerCode(CApiPrintJob* job) {
+  if (!IsJobManagerCodeDue(job) || jobview::JobView(job).ModelBit(3, 26)) return;
+  Put(job, "@PJL SET OJOBMANAGERCODE=");
+  Put(job, pjl::QuotedValueText(TakeJobManagerCode(job)));
+  Put(job, "\r\n");
+}
+
+void CPDLInit::WriteJobSpoolPrint(CApiPrintJob* job) {
+  const jobview::JobView view(job);
+  if (!view.DeviceFlag(1) && !view.DeviceFlag(2)) return;
+  Put(job, "@PJL SET ZJOBSPOOLPRINT=");
+  Put(job, (view.Setting(SETTINGS_FIELD(JobSpoolFlags)) & 2u) ? "ON \r\n" : "OFF \r\n");
+}
