@@ -2,6 +2,7 @@
 // a bitmap whose pixels are checked where the bars, boxes, arrows and texts must be.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,6 +190,22 @@ TEST_F(StampBitmap, ShortEdgeTurnsTheArrowsUp) {
   const double top = 4.0;
   EXPECT_EQ(Pixel(width / 2 + X(0.3), Y(top + 0.4)), kGrey) << "head of an up arrow";
   EXPECT_EQ(Pixel(width / 2 + X(0.3), Y(top + 0.9)), kWhite) << "beside its shaft";
+}
+
+// In a landscape job the paper extent and the page surface come landscape; the stamp sheet
+// is laid out on the exchanged extent, so it comes out upright as in a portrait job.
+TEST_F(StampBitmap, LandscapeJobGetsTheSheetOnTheExchangedExtent) {
+  DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
+  int32_t paper[2] = {};
+  ASSERT_TRUE(Data()->GetPhysicalPaperSize(paper, 0));
+  ASSERT_EQ(paper[0], height) << "the landscape paper extent";
+  surface->Reset(static_cast<uint32_t>(paper[0]), static_cast<uint32_t>(paper[1]), 24, 1);
+  ASSERT_TRUE(pdl.RenderJobStampBitmap(job, target));
+  EXPECT_EQ(target->GetInfoHeader()->biWidth, width);
+  EXPECT_EQ(std::abs(target->GetInfoHeader()->biHeight), height);
+  EXPECT_EQ(Pixel(X(0.7), Y(1.59)), kBlack) << "the bar under the title";
+  EXPECT_EQ(Pixel(X(7.8), Y(1.59)), kBlack);
+  EXPECT_EQ(Pixel(width / 2, Y(4.2)), kGrey) << "the top arrow";
 }
 
 TEST_F(StampBitmap, NoBitmapNoRenderFilterNoPage) {
