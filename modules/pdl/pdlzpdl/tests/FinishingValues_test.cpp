@@ -12,30 +12,17 @@ namespace {
 using pdltest::ZorbitalkTest;
 
 constexpr uint32_t kRotate = 1u << 6;
-constexpr uint32_t kJobOffset = 1u << 10;
-constexpr uint32_t kTrayOption = 1u << 11;
-constexpr uint32_t kSecondStacker = 1u << 12;
+using namespace pdltest::finishing;
 constexpr uint16_t kBinCanStaple = 1u << 8;
-constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);
-constexpr uint16_t kPunchSet = (1u << 15) | (1u << 14);
-constexpr uint16_t kMailbox = 1u << 12;
 
 class FinishingValues : public ZorbitalkTest {
  protected:
   void SetUp() override {
     ZorbitalkTest::SetUp();
     if (HasFatalFailure()) return;
-    // The paper from the DEVMODE, on a paper record that can be stapled.
-    Set(SETTINGS_FIELD(PrintSizeFlags), 1u << 31);
-    Set(SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
-    ModelCapabilityRecord* paper = Data()->FindCapability(modelrec::kCatPaper, 0);
-    ASSERT_NE(paper, nullptr);
-    WriteField(paper, modelrec::Paper::StapleAllowed, uint8_t{1});
-    DevMode()->dmPaperSize = 9;
-    Portrait(true);
+    UseStapleablePortraitA4();
     PjlFinishingModel(true);
   }
-  void Portrait(bool portrait) { DevMode()->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE; }
   void PjlFinishingModel(bool on) { SetModelWord(5, on ? 1 : 0); }
 };
 

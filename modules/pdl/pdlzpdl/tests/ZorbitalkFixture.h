@@ -121,6 +121,19 @@ class ZorbitalkTest : public PdlJobTest {
     DevMode()->dmFields |= DM_COLLATE;
   }
 
+  // A4 portrait from the DEVMODE (no print size of its own), on a paper record that can be
+  // stapled: the base of the finishing tests.
+  void UseStapleablePortraitA4() {
+    Set(SETTINGS_FIELD(PrintSizeFlags), 1u << 31);
+    Set(SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
+    ModelCapabilityRecord* paper = Data()->FindCapability(modelrec::kCatPaper, 0);
+    ASSERT_NE(paper, nullptr);
+    WriteField(paper, modelrec::Paper::StapleAllowed, uint8_t{1});
+    DevMode()->dmPaperSize = 9;
+    Portrait(true);
+  }
+  void Portrait(bool portrait) { DevMode()->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE; }
+
   // Local time of the job: the clock fixed at that instant with local time equal to UTC.
   void FixClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
     SYSTEMTIME time{};
@@ -177,6 +190,16 @@ class ZorbitalkTest : public PdlJobTest {
     ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
   }
 };
+
+// Bits of the finishing words the finishing tests set.
+namespace finishing {
+constexpr uint32_t kJobOffset = 1u << 10;    // job offset (jog) in the layout word
+constexpr uint32_t kTrayOption = 1u << 11;
+constexpr uint32_t kSecondStacker = 1u << 12;
+constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);  // staple on, the bin can staple
+constexpr uint16_t kPunchSet = (1u << 15) | (1u << 14);  // punch on, the bin can punch
+constexpr uint16_t kMailbox = 1u << 12;
+}  // namespace finishing
 
 class ColourZorbitalkTest : public ZorbitalkTest {
  protected:
