@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChainMemberDouble.h"
+#include "FilterJob.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
@@ -51,27 +52,6 @@ class TestPrinterData : public CPrinterData {
   DEVMODEW devmode{};
   bool hasModel = false;
   alignas(8) uint8_t model[256]{};
-};
-
-// A job whose render filter is the stand-in module's, loaded as the job loads it.
-class FilterJob : public CPrintJob {
- public:
-  FilterJob(const JobIdentity* identity, CApiPrinterData* data) : CPrintJob(identity, 2, data) {
-    m_module = LoadLibraryA(ZO_STANDIN_DIR "/VZRFQX64.dll");
-    auto getClass = m_module ? reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(m_module, "GetClass"))
-                             : nullptr;
-    m_filter = getClass ? static_cast<CApiRenderFilter*>(getClass("CRndrF", 14)) : nullptr;
-  }
-  ~FilterJob() override {
-    EmptyPools();
-    delete m_filter;
-    if (m_module) FreeLibrary(m_module);
-  }
-  CApiRenderFilter* GetRenderFilter() override { return m_filter; }
-
- private:
-  HMODULE m_module = nullptr;
-  CApiRenderFilter* m_filter = nullptr;
 };
 
 // What a chain member saw of one operation: the operation and a copy of its record and the

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "FilterJob.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "job/ObjFont.h"
@@ -29,27 +30,6 @@ struct PrintJobPoolsProbe {
 namespace {
 
 constexpr uint32_t kRealizedId = 0x1000005;
-
-// A job whose render filter is the stand-in module's, loaded as the job loads it.
-class FilterJob : public CPrintJob {
- public:
-  FilterJob() : CPrintJob(nullptr, 2, nullptr) {
-    m_module = LoadLibraryA(ZO_STANDIN_DIR "/VZRFQX64.dll");
-    auto getClass = m_module ? reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(m_module, "GetClass"))
-                             : nullptr;
-    m_filter = getClass ? static_cast<CApiRenderFilter*>(getClass("CRndrF", 14)) : nullptr;
-  }
-  ~FilterJob() override {
-    EmptyPools();
-    delete m_filter;
-    if (m_module) FreeLibrary(m_module);
-  }
-  CApiRenderFilter* GetRenderFilter() override { return m_filter; }
-
- private:
-  HMODULE m_module = nullptr;
-  CApiRenderFilter* m_filter = nullptr;
-};
 
 // An 8-bit target whose colour table holds the 256 greys.
 struct GreyTarget {
