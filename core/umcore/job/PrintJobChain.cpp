@@ -18,10 +18,6 @@ namespace {
 constexpr int kOperations = static_cast<int>(kChainOperationCount);
 constexpr int kEntriesPerPosition = kOperations * kChainPhaseCount;
 
-// Sheet flag bit the main feature set keeps for the sheet it fills; StartDoc clears it with
-// kSheetOpen so that a document never starts inside a sheet of the one before.
-constexpr uint32_t kSheetMainPending = 0x8;
-
 // Settings flag word bit: the queued pass-through blocks go out with two successive flushes
 // of the queued data and are then dropped.
 constexpr uint16_t kSettingsPassThroughTwice = 0x2;
@@ -103,7 +99,8 @@ void CPrintJob::DispatchStartDoc(bool mirrorStart) {
   m_nPageNumber = 0;
   m_nSheetCounter = 0;
   m_nEndedSheets = 0;
-  m_dwSheetFlags = (m_dwSheetFlags | kSheetEnds | kSheetStarts) & ~(kSheetOpen | kSheetMainPending);
+  // A document never starts inside a sheet of the one before.
+  m_dwSheetFlags = (m_dwSheetFlags | kSheetEnds | kSheetStarts) & ~(kSheetPending | kSheetBreak);
 
   m_output.DropMemoryMirror();
   if (mirrorStart) m_output.BeginMemoryMirror();

@@ -43,10 +43,10 @@ void CPrintJob::ApplyDevMode() {
   // A sheet that holds one page ends with its DEVMODE; a sheet of several pages goes on
   // unless it is full or the main feature set has marked it as ending.
   const int pagesPerSheet = ReadField(settings, SETTINGS_FIELD(NupPages));
-  if (m_pageSurface && (m_dwSheetFlags & kSheetOpen) && pagesPerSheet == 1) {
+  if (m_pageSurface && (m_dwSheetFlags & kSheetPending) && pagesPerSheet == 1) {
     m_dwSheetFlags |= kSheetEnds;
     DispatchEndPage(0);
-    m_dwSheetFlags &= ~kSheetOpen;
+    m_dwSheetFlags &= ~kSheetPending;
   }
   const bool sheetRestarts = (pagesPerSheet > 1 && (m_dwSheetFlags & kSheetEnds) && m_nPageNumber % pagesPerSheet == 0) ||
                              m_bRecreateSurfaceOnReset || pagesPerSheet == 1;

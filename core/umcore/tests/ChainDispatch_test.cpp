@@ -83,7 +83,7 @@ TEST(ChainDispatchTest, StartDocResetsTheCountersOncePerDocument) {
   ASSERT_EQ(job.GetEndedSheetCount(), 1);
   job.SetPageNumber(7);
   job.SetSheetCounter(3);
-  *job.GetSheetFlags() = kSheetOpen | 0x8 | 0x100;
+  *job.GetSheetFlags() = kSheetPending | 0x8 | 0x100;
   log.clear();
 
   job.DispatchStartDoc(false);
@@ -109,11 +109,11 @@ TEST(ChainDispatchTest, StartPageCountsThePageAndMarksASheetStart) {
   CPrintJob job(nullptr, 2, nullptr);
   job.BuildChainOrder();
   job.DispatchStartDoc(false);
-  *job.GetSheetFlags() = kSheetOpen;
+  *job.GetSheetFlags() = kSheetPending;
   job.DispatchStartPage(0);
   job.DispatchStartPage(0);
   EXPECT_EQ(job.GetPageNumber(), 2);
-  EXPECT_EQ(*job.GetSheetFlags(), kSheetEnds | kSheetStarts | kSheetOpen);
+  EXPECT_EQ(*job.GetSheetFlags(), kSheetEnds | kSheetStarts | kSheetPending);
 }
 
 // The ended-sheet count moves between phase 0 and phase 1, and only when the main feature set

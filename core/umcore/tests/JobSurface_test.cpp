@@ -69,7 +69,7 @@ TEST_F(JobSurface, SheetOfFourPagesKeepsItsSurfaceUntilItEnds) {
 
   // After page 6 the sheet is open and the main feature set has not marked it as ending.
   job->SetPageNumber(6);
-  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetOpen) & ~kSheetEnds;
+  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetPending) & ~kSheetEnds;
   SelectPaper(job, DMPAPER_LETTER, 0);
   TakeLog();
   job->ApplyDevMode();
@@ -93,14 +93,14 @@ TEST_F(JobSurface, SheetOfOnePageEndsWithItsDevMode) {
   job->ApplyDevMode();
   job->DispatchStartDoc(false);
   job->DispatchStartPage(0);
-  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetOpen) & ~kSheetEnds;
+  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetPending) & ~kSheetEnds;
   job->GetPageSurface()->SetColorUsage(kMarkedUsage);
   SelectPaper(job, DMPAPER_LETTER, 0);
   TakeLog();
 
   job->ApplyDevMode();
   EXPECT_EQ(TakeLog(), (Log{"A EndPage 0", "A EndPage 1", "pdl PageSettingsChanged", "A PageSettingsChanged"}));
-  EXPECT_EQ(*job->GetSheetFlags() & kSheetOpen, 0u);
+  EXPECT_EQ(*job->GetSheetFlags() & kSheetPending, 0u);
   ASSERT_NE(job->GetPageSurface(), nullptr);
   EXPECT_NE(job->GetPageSurface()->GetColorUsage(), kMarkedUsage);
   ExpectSize(job->GetPageSurface(), kLetterWidth, kLetterHeight);
@@ -112,7 +112,7 @@ TEST_F(JobSurface, RecreateOnResetStartsANewSurfaceInsideASheet) {
   job->ApplyDevMode();
   job->GetPageSurface()->SetColorUsage(kMarkedUsage);
   job->SetPageNumber(2);
-  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetOpen) & ~kSheetEnds;
+  *job->GetSheetFlags() = (*job->GetSheetFlags() | kSheetPending) & ~kSheetEnds;
   job->SetRecreateSurfaceOnReset(true);
   SelectPaper(job, DMPAPER_LETTER, 0);
   job->ApplyDevMode();

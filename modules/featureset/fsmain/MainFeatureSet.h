@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "fsmain/ApiFeatureSet.h"
+#include "umcore/ApiPrintJob.h"
 #include "umcore/PageTransform.h"
 
 class CApiPDL;
@@ -45,16 +46,6 @@ enum CaptureBits : uint32_t {
   kCaptureStrokeAndFillPath = 0x800,
   kCaptureFillRegion = 0x1000,
   kCaptureAll = 0x1FF1,
-};
-
-// Bits of the job's page flags word (CApiPrintJob::GetPageFlags).
-enum SheetFlags : uint32_t {
-  kSheetEnds = 0x1,
-  kSheetStarts = 0x2,
-  kSheetPending = 0x4,
-  kSheetBreak = 0x8,
-  kSheetOrientationMask = 0xF0,  // bits 4-7: orientation of the current sheet
-  kPreviewRequested = 0x200,
 };
 
 // Flags of the page descriptor handed to StartPage (high 32 bits of the 64-bit value).

@@ -45,11 +45,16 @@ struct JobIdentity {
 static_assert(offsetof(JobIdentity, driverName) == 24 && offsetof(JobIdentity, driverPath) == 800);
 static_assert(sizeof(JobIdentity) == 2880);
 
-// Sheet flags the job itself sets; the other bits of the word belong to the main feature set.
+// The job's page flags word (GetSheetFlags). The job sets kSheetEnds and kSheetStarts before
+// every StartPage; the main feature set adjusts them per cell and owns the other bits.
 enum SheetFlags : uint32_t {
-  kSheetEnds = 0x1,    // the coming EndPage ends a physical sheet
-  kSheetStarts = 0x2,  // a physical sheet starts with the coming StartPage
-  kSheetOpen = 0x4,
+  kSheetEnds = 0x1,     // the coming EndPage ends a physical sheet
+  kSheetStarts = 0x2,   // a physical sheet starts with the coming StartPage
+  kSheetPending = 0x4,  // a sheet holds pages that have not gone out yet
+  kSheetBreak = 0x8,
+  kSheetOrientationMask = 0xF0,  // orientation of the current sheet (1 portrait, 2 landscape)
+  kSheetOrientationShift = 4,
+  kPreviewRequested = 0x200,
 };
 
 class CApiPrintJob {
