@@ -1,0 +1,2 @@
+// The main feature set: cell placement and scaling.
+#include "MainFeatureSet.h"

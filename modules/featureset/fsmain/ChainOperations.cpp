@@ -1,0 +1,2 @@
+// The main feature set: the chain operations.
+#include "MainFeatureSet.h"

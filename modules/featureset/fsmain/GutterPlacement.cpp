@@ -1,0 +1,2 @@
+// The main feature set: gutter placement.
+#include "MainFeatureSet.h"

@@ -1,0 +1,2 @@
+// The main feature set: the page bitmap output.
+#include "MainFeatureSet.h"

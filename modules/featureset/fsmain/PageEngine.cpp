@@ -1,0 +1,2 @@
+// The main feature set: page sequencing.
+#include "MainFeatureSet.h"

@@ -1,0 +1,2 @@
+// The main feature set: the administrator's locks on the job's settings.
+#include "MainFeatureSet.h"
