@@ -99,18 +99,24 @@ uint32_t CPdfWriter::Printf(const char* format, ...) {
   return Write(text, n);
 }
 
+int PdfFormatTwoDecimals(double value, char* out) {
+  if (value == 0.0 || value == 1.0 || !(value - value == 0.0))
+    return std::snprintf(out, 48, "%d", value == 1.0 ? 1 : 0);
+  return PdfFormatFixed2(value, out);
+}
+
+int PdfFormatFixed2(double value, char* out) {
+  if (!(value - value == 0.0)) value = 0.0;
+  if (value > 1e30 || value < -1e30) value = value > 0 ? 1e30 : -1e30;
+  int n = std::snprintf(out, 48, "%0.2f", value);
+  for (char* p = out; *p; ++p)
+    if (*p == ',') *p = '.';  // a decimal comma of the C locale never reaches the file
+  return n;
+}
+
 uint32_t CPdfWriter::WriteNumber(float value, bool trailingSpace) {
   char text[64];
-  int n;
-  if (value == 0.0f || value == 1.0f) {
-    n = std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  } else {
-    // A value that is not a number would make the content unreadable: it goes out as 0.
-    double v = (value == value && value - value == 0.0f) ? static_cast<double>(value) : 0.0;
-    n = std::snprintf(text, sizeof text, "%0.2f", v);
-    for (char* p = text; *p; ++p)
-      if (*p == ',') *p = '.';  // a decimal comma of the C locale never reaches the file
-  }
+  int n = PdfFormatTwoDecimals(value, text);
   if (trailingSpace) text[n++] = ' ';
   return Write(text, n);
 }

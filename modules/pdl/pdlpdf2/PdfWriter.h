@@ -104,6 +104,13 @@ class CPdfWriter {
   bool m_failed = false;
 };
 
+// The two-decimal form of a number: exactly 0 and 1 as "0" and "1", any other value rounded to
+// two decimals ("0.50", "2.00", "-1.25"), a value that is not a finite number as "0"; with a
+// point whatever the C locale says. Answers the length written into out (at least 48 bytes).
+int PdfFormatTwoDecimals(double value, char* out);
+// "%0.2f" alone (1 gives "1.00"), with the same point and the same guard.
+int PdfFormatFixed2(double value, char* out);
+
 // Sort comparators for qsort: 16-bit values ascending; records of two 16-bit values by the
 // second, ascending.
 int CompareUInt16(const void* a, const void* b);
