@@ -86,11 +86,6 @@ class Provider {
   ULONG objectLength_ = 0;
 };
 
-bool RandomIv(const BCryptBinding& binding, uint8_t iv[kBlock]) {
-  Provider rng(binding);
-  return rng.Open(BCRYPT_RNG_ALGORITHM) && BCRYPT_SUCCESS(binding.GenRandom(rng.algorithm(), iv, kBlock, 0));
-}
-
 bool ValidAesArguments(const uint8_t* key, uint32_t keyLength, const uint8_t* input, uint32_t inputLength,
                        const uint8_t* output) {
   return key && (keyLength == 16 || keyLength == 32) && (input || inputLength == 0) && output &&
@@ -146,7 +141,7 @@ uint32_t AesEncrypt(const BCryptBinding* binding, const uint8_t* key, uint32_t k
   }
   Provider aes(*binding);
   uint8_t iv[kBlock];
-  if (!aes.MakeKey(key, keyLength, BCRYPT_CHAIN_MODE_CBC) || !RandomIv(*binding, iv)) {
+  if (!aes.MakeKey(key, keyLength, BCRYPT_CHAIN_MODE_CBC) || !CipherRandom(binding, iv, kBlock)) {
     debugmsg::Failure("AesEncrypt", "AES key or IV not made");
     return 0;
   }
@@ -177,6 +172,16 @@ uint32_t AesEcbEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, u
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize) {
   return EncryptBlocks(binding, false, "AesEcbEncryptBlocks", key, keyLength, input, inputLength,
                        output, outputSize);
+}
+
+bool CipherRandom(const BCryptBinding* binding, uint8_t* output, uint32_t n) {
+  if (!output || !Usable(binding, "CipherRandom")) return false;
+  Provider rng(*binding);
+  if (!rng.Open(BCRYPT_RNG_ALGORITHM) || !BCRYPT_SUCCESS(binding->GenRandom(rng.algorithm(), output, n, 0))) {
+    debugmsg::Failure("CipherRandom", "no random bytes");
+    return false;
+  }
+  return true;
 }
 
 bool Sha2Digest(const BCryptBinding* binding, ALG_ID algorithm, const uint8_t* input, uint32_t inputLength,

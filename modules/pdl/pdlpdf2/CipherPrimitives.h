@@ -117,6 +117,8 @@ uint32_t AesCbcEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, u
 // AES-ECB with the same length rule.
 uint32_t AesEcbEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize);
+// n bytes of the system's random generator ("RNG" provider). False on failure.
+bool CipherRandom(const BCryptBinding* binding, uint8_t* output, uint32_t n);
 // SHA-256, -384 or -512 by CALG_SHA_256, CALG_SHA_384 or CALG_SHA_512 into 32, 48 or 64
 // bytes. False for a null or empty input, a null or too small output, another selector or a
 // failing provider.

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "PdfWriter.h"
+
+TEST(PdfWriter, Builds) { SUCCEED(); }
