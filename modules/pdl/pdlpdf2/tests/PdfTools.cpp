@@ -29,7 +29,7 @@ std::string SaveTemp(const std::string& name, const std::string& bytes) {
 
 ::testing::AssertionResult QpdfCheckClean(const std::string& path) {
   ToolResult r = Run("qpdf --check '" + path + "'");
-  if (r.code != 0 || r.out.find("WARNING") != std::string::npos || r.out.find("rror") != std::string::npos)
+  if (r.code != 0 || r.out.find("WARNING") != std::string::npos || r.out.find("No syntax or stream encoding errors found") == std::string::npos)
     return ::testing::AssertionFailure() << "qpdf --check " << path << " (exit " << r.code << "):\n" << r.out;
   return ::testing::AssertionSuccess();
 }
