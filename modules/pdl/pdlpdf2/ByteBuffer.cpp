@@ -17,12 +17,9 @@ void CByteBuffer::Reset() {
 
 bool CByteBuffer::Grow(uint32_t needed) {
   if (needed <= m_free) return true;
-  uint64_t minBlocks = (static_cast<uint64_t>(m_used) + needed + kBlockSize - 1) / kBlockSize;
-  uint64_t blocks = static_cast<uint64_t>(m_blocks) * 2;
-  if (blocks < minBlocks) blocks = minBlocks;
+  uint64_t blocks = (static_cast<uint64_t>(m_used) + needed + kBlockSize - 1) / kBlockSize;
   constexpr uint64_t kMaxBlocks = 0xFFFFFFFFull / kBlockSize;  // capacity stays a u32
-  if (minBlocks > kMaxBlocks) return false;
-  if (blocks > kMaxBlocks) blocks = kMaxBlocks;
+  if (blocks > kMaxBlocks) return false;
   size_t bytes = static_cast<size_t>(blocks * kBlockSize);
   auto* grown = static_cast<uint8_t*>(std::realloc(m_data, bytes));
   if (!grown) return false;

@@ -1,7 +1,7 @@
 // CByteBuffer: the growable buffer in which a stream's data collect before they are encoded
-// and written. Storage comes in whole blocks of 65536 bytes (capacity = used + free), new
-// blocks are zero-filled, and the number of blocks at least doubles on every growth so that
-// appending a large image costs linear time. A failed growth leaves the buffer as it was.
+// and written. Storage comes in whole blocks of 65536 bytes (capacity = used + free); a growth
+// adds just the blocks the new bytes need, zero-filled, so memory stays bounded by the data.
+// A failed growth leaves the buffer as it was.
 #pragma once
 
 #include <cstdint>

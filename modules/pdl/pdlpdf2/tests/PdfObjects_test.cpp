@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CaptureJob.h"
+#include "DctRecorder.h"
 #include "PdfFile.h"
 #include "PdfObject.h"
 #include "PdfWriter.h"
@@ -270,4 +271,29 @@ TEST(PdfObjects, TrailerCatalogAndNothingToWrite) {
                 "trailer\r\n<</Size 12/Root 3 0 R/Encrypt 5 0 R/Info 4 0 R/ID[<" + kIdHex + "><" + kIdHex +
                 ">]>>\r\nstartxref\r\n1234\r\n%%EOF\r\n",
             doc.Bytes());
+}
+
+TEST(PdfObjects, DctGoesThroughTheRenderFilterOnlyForImages) {
+  DctRecorder filter;
+  Doc doc;
+  doc.job.renderFilter = &filter;
+  CPdfStream image(&doc.writer, 8);
+  std::string samples(300, '\x80');
+  image.AppendBytes(samples.data(), 300);
+  image.AddFilter(kPdfFilterDct);
+  PdfImageParams params{10, 10};
+  EXPECT_EQ(4u, image.WriteStreamData(&params));
+  EXPECT_EQ((std::vector<int>{10, 10, 3, 0, 0, 0, 1}), filter.begun);
+  EXPECT_FLOAT_EQ(0.2f, filter.beginFactor);
+  EXPECT_EQ(300, filter.inputLength);
+  EXPECT_EQ(1u, image.GetFilterCount());
+  EXPECT_EQ(std::string("\xFF\xD8\xFF\xD9"), std::string(reinterpret_cast<const char*>(image.GetData().Data()), 4));
+
+  uint32_t n = 0;
+  EXPECT_FALSE(doc.writer.DctEncode(reinterpret_cast<const uint8_t*>(samples.data()), &n, 10, 10));
+  n = 300;
+  EXPECT_FALSE(doc.writer.DctEncode(reinterpret_cast<const uint8_t*>(samples.data()), &n, 0, 10));
+  filter.answer.clear();  // the filter failed
+  EXPECT_FALSE(doc.writer.DctEncode(reinterpret_cast<const uint8_t*>(samples.data()), &n, 10, 10));
+  EXPECT_EQ(300u, n);
 }

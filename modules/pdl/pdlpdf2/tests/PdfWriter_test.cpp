@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "ByteBuffer.h"
 #include "CaptureJob.h"
 #include "PdfTools.h"
 #include "PdfWriter.h"
@@ -243,4 +244,32 @@ TEST(PdfEncoders, EmptyInputAndMissingRenderFilterGiveNothing) {
   EXPECT_FALSE(writer.DctEncode(&byte, &n, 1, 1));
   EXPECT_EQ(1u, n);
   EXPECT_FALSE(writer.HasFailed());
+}
+
+TEST(ByteBuffer, GrowsByWholeBlocksAndCopiesOut) {
+  CByteBuffer buffer;
+  EXPECT_EQ(1u, buffer.Blocks());
+  EXPECT_EQ(CByteBuffer::kBlockSize, buffer.FreeBytes());
+  std::string data(CByteBuffer::kBlockSize - 1, 'a');
+  EXPECT_EQ(data.size(), buffer.Append(data.data(), static_cast<uint32_t>(data.size())));
+  EXPECT_EQ(1, buffer.AppendByte('b'));
+  EXPECT_EQ(1u, buffer.Blocks());
+  EXPECT_EQ(1, buffer.AppendByte('c'));  // one block more for one byte more
+  EXPECT_EQ(2u, buffer.Blocks());
+  std::string big(3 * CByteBuffer::kBlockSize, 'd');
+  buffer.Append(big.data(), static_cast<uint32_t>(big.size()));
+  EXPECT_EQ(5u, buffer.Blocks());
+  EXPECT_EQ(buffer.Blocks() * CByteBuffer::kBlockSize, buffer.Size() + buffer.FreeBytes());
+  EXPECT_EQ(0u, buffer.Append(nullptr, 5));
+  EXPECT_EQ(0u, buffer.Append("x", 0));
+
+  std::string copy(buffer.Size(), '\0');
+  EXPECT_EQ(buffer.Size(), buffer.CopyOut(nullptr, 0));
+  EXPECT_EQ(buffer.Size(), buffer.CopyOut(copy.data(), 10));  // too small: nothing copied
+  EXPECT_EQ(std::string(10, '\0'), copy.substr(0, 10));
+  buffer.CopyOut(copy.data(), static_cast<uint32_t>(copy.size()));
+  EXPECT_EQ(data + "bc" + big, copy);
+  buffer.Reset();
+  EXPECT_EQ(0u, buffer.Size());
+  EXPECT_EQ(1u, buffer.Blocks());
 }
