@@ -1,4 +1,4 @@
-#include <cmath>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -64,21 +64,20 @@ int PdfFormatThreeDecimals(float value, char* out) {
   if (scaled > 2e12f) scaled = 2e12f;
   if (scaled < -2e12f) scaled = -2e12f;
   long long d = static_cast<long long>(scaled);
-  if (d == 0) return std::snprintf(out, 24, "0");
+  char* p = out;
+  if (d < 0) *p++ = '-';
   unsigned long long m = d < 0 ? 0ull - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
-  const char* sign = d < 0 ? "-" : "";
-  int n;
-  if (m >= 1000 && m % 1000 == 0) return std::snprintf(out, 24, "%s%llu", sign, m / 1000);
-  if (m <= 9)
-    n = std::snprintf(out, 24, "%s0.00%llu", sign, m);
-  else if (m <= 99)
-    n = std::snprintf(out, 24, "%s0.0%llu", sign, m);
-  else if (m <= 999)
-    n = std::snprintf(out, 24, "%s0.%llu", sign, m);
-  else
-    n = std::snprintf(out, 24, "%s%llu.%03llu", sign, m / 1000, m % 1000);
-  while (out[n - 1] == '0') out[--n] = '\0';
-  return n;
+  p = std::to_chars(p, out + 20, m / 1000).ptr;
+  unsigned thousandths = static_cast<unsigned>(m % 1000);
+  if (thousandths != 0) {
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + thousandths / 100);
+    *p++ = static_cast<char>('0' + thousandths / 10 % 10);
+    *p++ = static_cast<char>('0' + thousandths % 10);
+    while (p[-1] == '0') --p;
+  }
+  *p = '\0';
+  return static_cast<int>(p - out);
 }
 
 uint32_t CPage::WriteNumber(float value, bool trailingSpace, bool precise) {

@@ -1,5 +1,6 @@
 #include "PdfWriter.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -108,10 +109,10 @@ int PdfFormatTwoDecimals(double value, char* out) {
 int PdfFormatFixed2(double value, char* out) {
   if (!(value - value == 0.0)) value = 0.0;
   if (value > 1e30 || value < -1e30) value = value > 0 ? 1e30 : -1e30;
-  int n = std::snprintf(out, 48, "%0.2f", value);
-  for (char* p = out; *p; ++p)
-    if (*p == ',') *p = '.';  // a decimal comma of the C locale never reaches the file
-  return n;
+  // to_chars rounds the exact binary value as printf does, and never uses a decimal comma.
+  std::to_chars_result r = std::to_chars(out, out + 47, value, std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  return static_cast<int>(r.ptr - out);
 }
 
 uint32_t CPdfWriter::WriteNumber(float value, bool trailingSpace) {
