@@ -46,7 +46,7 @@ int Rc4PreKeyedCrypt(const uint8_t* input, uint32_t inputLength, uint8_t* output
 // The binding of BCrypt.dll: the module and its twelve entry points, all or none. Forwarders
 // pass their arguments through unchanged; on an unloaded binding they answer
 // STATUS_INVALID_HANDLE.
-class BCryptBinding {
+struct BCryptBinding {
  public:
   BCryptBinding() = default;
   ~BCryptBinding() { Free(); }

@@ -18,7 +18,7 @@
 #include "PdfObject.h"
 #include "printerdata/DataTypes.h"
 
-class BCryptBinding;
+struct BCryptBinding;
 
 class CStdEncrypt : public CPdfObject {
  public:
