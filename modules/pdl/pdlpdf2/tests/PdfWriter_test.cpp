@@ -273,3 +273,29 @@ TEST(ByteBuffer, GrowsByWholeBlocksAndCopiesOut) {
   EXPECT_EQ(0u, buffer.Size());
   EXPECT_EQ(1u, buffer.Blocks());
 }
+
+namespace {
+class DiscardJob : public CaptureJob {
+ public:
+  int Write(const void*, uint64_t length) override {
+    written += length;
+    return 1;
+  }
+  uint64_t written = 0;
+};
+}  // namespace
+
+TEST(PdfWriter, DocumentReachingFourGibibytesFailsInsteadOfWrappingItsOffsets) {
+  DiscardJob job;
+  CPdfWriter writer(nullptr, &job);
+  std::string chunk(64 << 20, 'z');
+  uint32_t offset = 0;
+  for (int i = 0; i < 63; ++i) offset = writer.Write(chunk.data(), static_cast<int>(chunk.size()));
+  EXPECT_EQ(62u * (64u << 20), offset);
+  EXPECT_FALSE(writer.HasFailed());
+  std::string rest((64 << 20) - 2, 'z');  // up to the last offset that can be written
+  EXPECT_EQ(63u * (64u << 20), writer.Write(rest.data(), static_cast<int>(rest.size())));
+  EXPECT_EQ(0xFFFFFFFEu, writer.GetByteCount());
+  EXPECT_EQ(CPdfWriter::kWriteFailed, writer.Write("x", 1));
+  EXPECT_TRUE(writer.HasFailed());
+}
