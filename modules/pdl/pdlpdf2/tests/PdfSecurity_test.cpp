@@ -78,6 +78,7 @@ class PdfSecurity : public ::testing::Test {
   void TearDown() override {
     platform::SetRandomSeed(std::nullopt);
     platform::ResetOsVersion();
+    platform::ClearFixedTime();
   }
 };
 
@@ -250,22 +251,27 @@ TEST_F(PdfSecurity, MissingCipherFailsTheDocument) {
   for (uint16_t level : {3, 5}) {
     SecureDocumentOptions options;
     options.security = {level, 0, kOwnerAnsi, kUser, -4};
-    EXPECT_EQ(pdftest::WriteSecureDocument(options), "") << level;
+    EXPECT_EQ(pdftest::WriteSecureDocument(options).bytes, "") << level;
   }
 }
 
+// With the clock and the random source fixed, a secured document comes out the same twice
+// (golden files); with the host's random source, never.
 TEST_F(PdfSecurity, SeededRandomSourceGivesTheSameFileTwice) {
+  platform::SetFixedTime(FILETIME{0xD53E8000u, 0x01D9A5C1u});
   for (uint16_t level : {2, 3, 5}) {
     SecureDocumentOptions options;
+    options.version = 17;
+    options.compress = true;
     options.security = {level, 0, kOwnerAnsi, kUser, -4};
     platform::SetRandomSeed(18);
-    std::string first = pdftest::WriteSecureDocument(options);
+    std::string first = pdftest::WriteSecureDocument(options).bytes;
     platform::SetRandomSeed(18);
-    std::string second = pdftest::WriteSecureDocument(options);
+    std::string second = pdftest::WriteSecureDocument(options).bytes;
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second) << level;
     platform::SetRandomSeed(std::nullopt);
-    EXPECT_NE(pdftest::WriteSecureDocument(options), first) << level;
+    EXPECT_NE(pdftest::WriteSecureDocument(options).bytes, first) << level;
   }
 }
 
@@ -287,7 +293,7 @@ TEST_F(PdfSecurity, PrinterPasswordHexRoundTripsThroughTheSharedState) {
 TEST_F(PdfSecurity, NoPasswordsOpenWithoutOne) {
   SecureDocumentOptions options;
   options.security = {1, 0, "", "", -4};
-  std::string path = Quote(pdftest::SaveTemp("open.pdf", pdftest::WriteSecureDocument(options)));
+  std::string path = Quote(pdftest::SaveTemp("open.pdf", pdftest::WriteSecureDocument(options).bytes));
   EXPECT_TRUE(QpdfChecksClean(path, ""));
   EXPECT_EQ(pdftest::Run("pdfinfo " + path).code, 0);
 }
@@ -302,7 +308,8 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
   options.version = version;
   options.compress = compress;
   options.security = {level, 0, kOwnerAnsi, kUser, -4};
-  std::string bytes = pdftest::WriteSecureDocument(options);
+  pdftest::SecureDocument document = pdftest::WriteSecureDocument(options);
+  const std::string& bytes = document.bytes;
   ASSERT_FALSE(bytes.empty());
   std::string name = "m" + std::to_string(version) + (compress ? "c" : "p") + std::to_string(level) + ".pdf";
   std::string path = Quote(pdftest::SaveTemp(name, bytes));
@@ -320,8 +327,10 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
     if (method) {
       EXPECT_NE(shown.out.find(std::string("stream encryption method: ") + method), std::string::npos);
     }
-    EXPECT_EQ(pdftest::Run("qpdf --password=" + Quote(password) + " --show-object=4 --filtered-stream-data " + path).out,
-              pdftest::kSecureContent);
+    std::string content = pdftest::Run("qpdf --password=" + Quote(password) + " --show-object=" +
+                                       std::to_string(document.contentObject) + " --filtered-stream-data " + path)
+                              .out;
+    EXPECT_NE(content.find(pdftest::kSecureContent), std::string::npos) << content;
   }
   pdftest::ToolResult refused = pdftest::Run("qpdf --check " + path);
   EXPECT_NE(refused.code, 0);
@@ -332,10 +341,10 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
   for (const std::string& flag : {"-upw " + Quote(kUser), "-opw " + Quote(ownerBytes)}) {
     pdftest::ToolResult info = pdftest::Run("pdfinfo " + flag + " " + path);
     EXPECT_EQ(info.code, 0) << flag << info.out;
-    EXPECT_NE(info.out.find(std::string("Title:           ") + pdftest::kSecureTitle), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(std::string("Title:           ") + pdftest::kSecureTitleUtf8), std::string::npos) << info.out;
   }
   pdftest::ToolResult text = pdftest::Run("pdftotext -upw " + Quote(kUser) + " " + path + " -");
-  EXPECT_NE(text.out.find("Sealed words"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Sealed (words)"), std::string::npos) << text.out;
   pdftest::ToolResult locked = pdftest::Run("pdfinfo " + path);
   EXPECT_NE(locked.code, 0);
   EXPECT_NE(locked.out.find("Incorrect password"), std::string::npos) << locked.out;
@@ -346,7 +355,7 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
     pdftest::ToolResult gs = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sPDFPassword=" +
                                           Quote(kUser) + " -sDEVICE=txtwrite -sOutputFile=- " + path);
     EXPECT_EQ(gs.code, 0) << gs.out;
-    EXPECT_NE(gs.out.find("Sealed words"), std::string::npos) << gs.out;
+    EXPECT_NE(gs.out.find("Sealed (words)"), std::string::npos) << gs.out;
   }
 }
 

@@ -1,7 +1,7 @@
-// A small secured document for the security tests: one page with a filled square and a line
-// of text in its content stream, a document information dictionary with a title, the
-// encryption dictionary, a classic cross-reference table and trailer. The header, objects
-// and trailer follow the writer's file form; the cross-reference section is written here.
+// A secured document made the way the page writer makes one: header, cross-reference object,
+// trailer, document information, then the encryption dictionary whose key the writer's
+// encryption head receives; one page with a filled square and a line of text, the page tree,
+// and the cross-reference section, classic or stream.
 #pragma once
 
 #include <cstdint>
@@ -22,19 +22,24 @@ struct SecuritySettings {
 SetupData MakeSecuritySetup(const SecuritySettings& settings);
 
 struct SecureDocumentOptions {
-  uint16_t version = 0;    // 0 = PDF 1.4, 17 = PDF 1.7, 18 = PDF 1.8
-  bool compress = false;   // Flate on the content stream
+  uint16_t version = 0;   // 0 = PDF 1.4, 17 = PDF 1.7, 18 = PDF 1.8
+  bool compress = false;  // Flate on the content stream, and a cross-reference stream for 1.7/1.8
   SecuritySettings security;
 };
 
-// The text the page's content stream and the document title carry.
+struct SecureDocument {
+  std::string bytes;  // empty when the handler made no key or the writer failed
+  uint32_t contentObject = 0;
+};
+
+// The text of the page's content stream and the document's title.
 extern const char kSecureContent[];
-extern const char kSecureTitle[];
+extern const char16_t kSecureTitle[];
+extern const char kSecureTitleUtf8[];
 
-// The file's bytes; empty when the handler made no key or the writer failed.
-std::string WriteSecureDocument(const SecureDocumentOptions& options);
+SecureDocument WriteSecureDocument(const SecureDocumentOptions& options);
 
-// The fixed file identifier of the test documents.
+// The file identifier of the test documents, fixed so that their keys are reproducible.
 const uint8_t* SecureDocumentId();
 
 }  // namespace pdftest
