@@ -104,8 +104,10 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
 
   bool made;
   if (m_r == 5) {
+    // An empty owner password would open the document as its owner without any password;
+    // like the older revisions, the user password stands in for it.
     std::string ownerUtf8, userUtf8;
-    made = PrepareAes256Password(owner, ownerUtf8) && PrepareAes256Password(user, userUtf8) &&
+    made = PrepareAes256Password(owner.empty() ? user : owner, ownerUtf8) && PrepareAes256Password(user, userUtf8) &&
            ComputeAes256Entries(ownerUtf8, userUtf8) && ComputePermsEntry();
     std::fill(ownerUtf8.begin(), ownerUtf8.end(), '\0');
     std::fill(userUtf8.begin(), userUtf8.end(), '\0');

@@ -6,7 +6,8 @@
 // Levels (SetupData PdfEncryption): 1 RC4 40-bit (V1 R2), 2 RC4 128-bit (V2 R3), 3 AES-128
 // (V4 R4, AESV2), 5 AES-256 (V5 R5, AESV3 of extension level 3: one plain SHA-256 per hash);
 // any other value counts as 1. Revisions 2 to 4 take the passwords as the bytes of their ANSI
-// text; revision 5 takes them as UTF-8 after SASLprep, as readers do.
+// text; revision 5 takes them as UTF-8 after SASLprep, as readers do. An empty owner password
+// is replaced by the user password at every revision.
 //
 // The random values (the revision 5 key and salts, the arbitrary half of the revision 3 and 4
 // U entry) come from the system's random generator through the writer's cipher binding.

@@ -150,6 +150,17 @@ TEST_F(PdfSecurity, EmptyOwnerPasswordBelowRevision5TakesTheUserPassword) {
   }
 }
 
+// Hashed as empty, an empty owner password would let every reader in as the owner without a
+// password; the user password stands in for it at revision 5 too.
+TEST_F(PdfSecurity, EmptyOwnerPasswordAtRevision5StillNeedsThePassword) {
+  SecureDocumentOptions options;
+  options.security = {5, 0, "", kUser, -4};
+  std::string path = Quote(pdftest::SaveTemp("owner5.pdf", pdftest::WriteSecureDocument(options).bytes));
+  pdftest::ToolResult refused = pdftest::Run("qpdf --check " + path);
+  EXPECT_NE(refused.out.find("invalid password"), std::string::npos) << refused.out;
+  EXPECT_TRUE(QpdfChecksClean(path, kUser));
+}
+
 // A password that cannot be read, or a required one that is empty, makes no key: the
 // document fails instead of going out under an empty password.
 TEST_F(PdfSecurity, UnreadableOrMissingRequiredPasswordsMakeNoKey) {
