@@ -114,7 +114,8 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
   } else {
     ComputeOwnerEntry(owner, user);
     ComputeFileKey(user, fileId);
-    made = m_keyLength && ComputeUserEntry(fileId);
+    made = m_keyLength != 0;
+    if (made) ComputeUserEntry(fileId);
   }
   std::fill(owner.begin(), owner.end(), '\0');
   std::fill(user.begin(), user.end(), '\0');
@@ -156,19 +157,20 @@ void CStdEncrypt::ComputeFileKey(const std::string& user, const uint8_t fileId[1
   std::memset(digest, 0, sizeof(digest));
 }
 
-bool CStdEncrypt::ComputeUserEntry(const uint8_t fileId[16]) {
+void CStdEncrypt::ComputeUserEntry(const uint8_t fileId[16]) {
   if (m_r == 2) {
     std::memcpy(m_u, kPadding, 32);
     Rc4Crypt(m_fileKey, m_keyLength, m_u, 32, m_u);
-    return true;
+    return;
   }
   uint8_t material[32 + 16];
   std::memcpy(material, kPadding, 32);
   std::memcpy(material + 32, fileId, 16);
   Md5Digest(material, sizeof(material), m_u);
   Rc4Passes(m_fileKey, m_keyLength, m_u, 16, true);
-  // The second half is arbitrary: random bytes, so that it says nothing.
-  return CipherRandom(Binding(), m_u + 16, 16);
+  // The second half is arbitrary and no reader checks it: random bytes where the system has a
+  // generator, else zeros, so that RC4 documents need no AES provider.
+  if (!CipherRandom(Binding(), m_u + 16, 16)) std::memset(m_u + 16, 0, 16);
 }
 
 bool CStdEncrypt::ComputeAes256Entries(const std::string& owner, const std::string& user) {

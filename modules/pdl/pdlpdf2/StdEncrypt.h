@@ -10,7 +10,8 @@
 // is replaced by the user password at every revision.
 //
 // The random values (the revision 5 key and salts, the arbitrary half of the revision 3 and 4
-// U entry) come from the system's random generator through the writer's cipher binding.
+// U entry) come from the system's random generator through the writer's cipher binding;
+// without one only the RC4 levels can be made.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ class CStdEncrypt : public CPdfObject {
  private:
   void ComputeOwnerEntry(const std::string& owner, const std::string& user);
   void ComputeFileKey(const std::string& user, const uint8_t fileId[16]);
-  bool ComputeUserEntry(const uint8_t fileId[16]);
+  void ComputeUserEntry(const uint8_t fileId[16]);
   bool ComputeAes256Entries(const std::string& owner, const std::string& user);
   bool ComputePermsEntry();
   const BCryptBinding* Binding() const;

@@ -252,17 +252,21 @@ TEST_F(PdfSecurity, ObjectDataLengthsAndUnencryptedCases) {
   EXPECT_EQ(out, nullptr);
 }
 
-// Without an AES provider nothing secured goes out: no AES-256 key can be made, and AES-128
-// strings and streams cannot be encrypted, which fails the writer.
-TEST_F(PdfSecurity, MissingCipherFailsTheDocument) {
+// Without an AES provider no AES document goes out: no AES-256 key can be made, and AES-128
+// strings and streams cannot be encrypted, which fails the writer. RC4 needs no provider.
+TEST_F(PdfSecurity, MissingCipherFailsAesDocumentsOnly) {
   platform::OsVersion old;
   old.major = 5;
   old.minor = 1;
   platform::SetOsVersion(old);
-  for (uint16_t level : {3, 5}) {
+  for (uint16_t level : {1, 2, 3, 5}) {
     SecureDocumentOptions options;
     options.security = {level, 0, kOwnerAnsi, kUser, -4};
-    EXPECT_EQ(pdftest::WriteSecureDocument(options).bytes, "") << level;
+    pdftest::SecureDocument document = pdftest::WriteSecureDocument(options);
+    EXPECT_EQ(document.bytes.empty(), level >= 3) << level;
+    if (!document.bytes.empty()) {
+      EXPECT_TRUE(QpdfChecksClean(Quote(pdftest::SaveTemp("old.pdf", document.bytes)), kUser));
+    }
   }
 }
 
