@@ -54,6 +54,42 @@ bool CopyDefaultSnapshot(CPrinterData* printerData, DEVMODEW* output) {
   return true;
 }
 
+// The conversion with a printer data bound for it; answers the last error (0 on success),
+// set by the caller once the printer data is gone.
+DWORD ConvertWithPrinterData(LPWSTR printerName, PDEVMODEW input, PDEVMODEW output, PLONG size, DWORD mode) {
+  std::unique_ptr<CPrinterData> printerData(new (std::nothrow) CPrinterData);
+  if (!printerData) return ERROR_NOT_ENOUGH_MEMORY;
+  if (!printerData->InitializeForConversion(nullptr, printerName, kEnvironmentX64, true, true, nullptr))
+    return ERROR_INVALID_PRINTER_NAME;
+  EnsureUserModeDriverRegistered(printerData.get());
+
+  switch (mode) {
+    case CDM_CONVERT: {
+      int converted = *size;
+      const DWORD error = printerData->MergeDevMode(input, SuppliedSize(input), output, &converted);
+      if (error == ERROR_INSUFFICIENT_BUFFER) *size = converted;
+      return error;
+    }
+    case CDM_CONVERT351: {
+      const LONG needed = printerData->GetDefaultDevModeSize();
+      if (needed <= 0) return ERROR_INVALID_PARAMETER;
+      if (*size < needed || !output) {
+        *size = needed;
+        return ERROR_INSUFFICIENT_BUFFER;
+      }
+      // A conversion that could not read the input or write the output is a failure.
+      if (!printerData->ConvertDevMode(input, SuppliedSize(input), output, *size, DM_MODIFY | DM_COPY, true))
+        return ERROR_INVALID_PARAMETER;
+      return 0;
+    }
+    default:
+      if (CopyDefaultSnapshot(printerData.get(), output)) return 0;
+      return printerData->ConvertDevMode(nullptr, 0, output, static_cast<int>(kDriverDevModeSize), DM_COPY, true)
+                 ? 0
+                 : ERROR_INVALID_PARAMETER;
+  }
+}
+
 }  // namespace
 
 extern "C" DRVEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut,
@@ -66,42 +102,15 @@ extern "C" DRVEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODE
     return NeedsBuffer(pcbNeeded, driverSize);
   if (fMode == CDM_DRIVER_DEFAULT && (!pdmOut || *pcbNeeded < driverSize)) return NeedsBuffer(pcbNeeded, driverSize);
 
+  DWORD error = 0;
   try {
-    std::unique_ptr<CPrinterData> printerData(new (std::nothrow) CPrinterData);
-    if (!printerData) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    if (!printerData->InitializeForConversion(nullptr, pPrinterName, kEnvironmentX64, true, true, nullptr))
-      return Fail(ERROR_INVALID_PRINTER_NAME);
-    EnsureUserModeDriverRegistered(printerData.get());
-
-    switch (fMode) {
-      case CDM_CONVERT: {
-        int size = *pcbNeeded;
-        DWORD error = printerData->MergeDevMode(pdmIn, SuppliedSize(pdmIn), pdmOut, &size);
-        if (error == ERROR_INSUFFICIENT_BUFFER) *pcbNeeded = size;
-        if (error) return Fail(error);
-        return TRUE;
-      }
-      case CDM_CONVERT351: {
-        const LONG needed = printerData->GetDefaultDevModeSize();
-        if (needed <= 0) return Fail(ERROR_INVALID_PARAMETER);
-        if (*pcbNeeded < needed || !pdmOut) return NeedsBuffer(pcbNeeded, needed);
-        // A conversion that could not read the input or write the output is a failure.
-        if (!printerData->ConvertDevMode(pdmIn, SuppliedSize(pdmIn), pdmOut, *pcbNeeded, DM_MODIFY | DM_COPY, true))
-          return Fail(ERROR_INVALID_PARAMETER);
-        return TRUE;
-      }
-      default: {
-        if (!CopyDefaultSnapshot(printerData.get(), pdmOut) &&
-            !printerData->ConvertDevMode(nullptr, 0, pdmOut, driverSize, DM_COPY, true))
-          return Fail(ERROR_INVALID_PARAMETER);
-        SetLastError(0);
-        return TRUE;
-      }
-    }
+    error = ConvertWithPrinterData(pPrinterName, pdmIn, pdmOut, pcbNeeded, fMode);
   } catch (...) {
     debugmsg::CurrentException("DrvConvertDevMode");
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    error = ERROR_NOT_ENOUGH_MEMORY;
   }
+  SetLastError(error);
+  return error == 0;
 }
 
 // Every job is printable on this driver.

@@ -44,49 +44,55 @@ class MergeMutex {
   bool m_owned = false;
 };
 
+// The merge's answer and the last error it leaves; the error is set once the printer data is
+// gone, whose release would otherwise overwrite it.
+struct Outcome {
+  LONG result = 0;
+  DWORD error = 0;
+};
+
+Outcome Merge(PDOCUMENTPROPERTYHEADER header) {
+  CPrinterData printerData;
+  printerData.Initialize(header->hPrinter, header->pszPrinterName, kEnvironmentX64, true, true, nullptr);
+  const DEVMODEW* current = printerData.GetDevMode();
+  if (!current) return {};
+  const DWORD needed = devmode::kPublicSize + current->dmDriverExtra;
+  const DWORD given = header->cbOut;
+  header->cbOut = needed;
+  if (header->fMode == 0 || !header->pdmOut) return {static_cast<LONG>(needed), 0};
+  if (printerData.HasPrinterDataWriteFailed()) return {0, ERROR_INVALID_DATA};
+  if ((header->fMode & DM_OUT_BUFFER) && given < needed) return {0, ERROR_INSUFFICIENT_BUFFER};
+
+  const DEVMODEW* input = header->pdmIn;
+  const uint32_t inputSize = input ? static_cast<uint32_t>(input->dmSize) + input->dmDriverExtra : 0;
+  bool merged = false;
+  {
+    MergeMutex mutex;
+    if (!mutex.Owned()) return {};
+    merged = printerData.ConvertDevMode(input, inputSize, header->pdmOut, static_cast<int>(given), header->fMode,
+                                        true);
+    if (!mutex.Release()) return {};
+  }
+  if (!merged) {
+    debugmsg::Failure("ProcessDocumentProperties", "the DEVMODE cannot be merged");
+    return {0, ERROR_INVALID_PARAMETER};
+  }
+  if (input && input->dmSize >= kThroughDuplex && input->dmFields == kFieldsKeepingDuplex && given >= kThroughDuplex)
+    header->pdmOut->dmDuplex = input->dmDuplex;
+  return {1, 0};
+}
+
 }  // namespace
 
 LONG ProcessDocumentProperties(PDOCUMENTPROPERTYHEADER header) {
   if (!header) return 0;
+  Outcome outcome;
   try {
-    CPrinterData printerData;
-    printerData.Initialize(header->hPrinter, header->pszPrinterName, kEnvironmentX64, true, true, nullptr);
-    const DEVMODEW* current = printerData.GetDevMode();
-    if (!current) return 0;
-    const DWORD needed = devmode::kPublicSize + current->dmDriverExtra;
-    const DWORD given = header->cbOut;
-    header->cbOut = needed;
-    if (header->fMode == 0 || !header->pdmOut) return static_cast<LONG>(needed);
-    if (printerData.HasPrinterDataWriteFailed()) {
-      SetLastError(ERROR_INVALID_DATA);
-      return 0;
-    }
-    if ((header->fMode & DM_OUT_BUFFER) && given < needed) {
-      SetLastError(ERROR_INSUFFICIENT_BUFFER);
-      return 0;
-    }
-
-    const DEVMODEW* input = header->pdmIn;
-    const uint32_t inputSize = input ? static_cast<uint32_t>(input->dmSize) + input->dmDriverExtra : 0;
-    bool merged = false;
-    {
-      MergeMutex mutex;
-      if (!mutex.Owned()) return 0;
-      merged = printerData.ConvertDevMode(input, inputSize, header->pdmOut, static_cast<int>(given), header->fMode,
-                                          true);
-      if (!mutex.Release()) return 0;
-    }
-    if (!merged) {
-      debugmsg::Failure("ProcessDocumentProperties", "the DEVMODE cannot be merged");
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-    if (input && input->dmSize >= kThroughDuplex && input->dmFields == kFieldsKeepingDuplex &&
-        given >= kThroughDuplex)
-      header->pdmOut->dmDuplex = input->dmDuplex;
-    return 1;
+    outcome = Merge(header);
   } catch (...) {
     debugmsg::CurrentException("ProcessDocumentProperties");
     return 0;
   }
+  if (outcome.error) SetLastError(outcome.error);
+  return outcome.result;
 }

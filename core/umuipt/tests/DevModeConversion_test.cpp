@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "EntryMachine.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/ResourceStrings.h"
 #include "platform/settings.h"
+#include "zotest.h"
 
 namespace {
 
@@ -22,10 +25,13 @@ DEVMODEW* AsDevMode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW
 class DevModeConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testmachine::Make();
+    dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
     entrymachine::AddModelPrinter(dir, "Office");
   }
-  void TearDown() override { platform::SetUserLangId(0); }
+  void TearDown() override {
+    platform::SetUserLangId(0);
+    CResourceManager::SetFontProbe(nullptr);
+  }
 
   // The printer's current DEVMODE as the printer data builds it.
   std::vector<BYTE> PrinterDevMode() {
@@ -74,35 +80,34 @@ TEST_F(DevModeConversionTest, ConvertRefusesOutputsThatAreNotTheDriversSize) {
   }
 }
 
-// Inputs of other sizes and versions come up to the driver's form in the output.
+// Inputs of other sizes and versions: the output keeps the driver's form; an input with a
+// private record chain of the driver is merged into it, a public part alone leaves it as it was.
 TEST_F(DevModeConversionTest, ConvertBringsInputsOfOtherSizesAndVersions) {
-  const std::vector<BYTE> current = PrinterDevMode();
+  const std::vector<BYTE> current = entrymachine::DevModeWithSettings(u"Office");
+  ASSERT_EQ(current.size(), 9436u);
   struct Case {
     const char* what;
     WORD publicSize;
     WORD privateSize;
     DWORD expectedError;  // 0: converted
+    bool merged;
   };
   const Case cases[] = {
-      {"the driver's own DEVMODE", 220, 9216, 0},
-      {"public part only", 220, 0, 0},
-      {"shorter public part of an earlier version", 188, 0, 0},
-      {"public part too short to say its fields", 40, 0, ERROR_INVALID_PARAMETER},
+      {"the driver's own DEVMODE", 220, 9216, 0, true},
+      {"the private part of an earlier, shorter chain", 220, 2048, 0, true},
+      {"public part only", 220, 0, 0, false},
+      {"shorter public part of an earlier version", 188, 0, 0, false},
+      {"public part too short to say its fields", 40, 0, ERROR_INVALID_PARAMETER, false},
   };
   for (const Case& c : cases) {
-    std::vector<BYTE> input(current.begin(), current.begin() + 220);
+    std::vector<BYTE> input(current.begin(), current.begin() + c.publicSize);
     input.insert(input.end(), current.begin() + 220, current.begin() + 220 + c.privateSize);
+    input.resize(std::max<size_t>(input.size(), sizeof(DEVMODEW)), 0);
     DEVMODEW* in = AsDevMode(input);
-    if (c.publicSize < 220) {
-      input.erase(input.begin() + c.publicSize, input.begin() + 220);
-      in = AsDevMode(input);
-    }
     in->dmSize = c.publicSize;
     in->dmDriverExtra = c.privateSize;
-    if (c.publicSize >= 80) {
-      in->dmFields = DM_ORIENTATION;
-      in->dmOrientation = DMORIENT_LANDSCAPE;
-    }
+    in->dmFields = DM_ORIENTATION;
+    in->dmOrientation = DMORIENT_LANDSCAPE;
     std::vector<BYTE> out = current;
     LONG size = kDriverSize;
     BOOL ok = Convert(in, AsDevMode(out), &size, CDM_CONVERT);
@@ -114,7 +119,7 @@ TEST_F(DevModeConversionTest, ConvertBringsInputsOfOtherSizesAndVersions) {
     ASSERT_TRUE(ok) << c.what << " error " << GetLastError();
     EXPECT_EQ(AsDevMode(out)->dmSize, 220) << c.what;
     EXPECT_EQ(AsDevMode(out)->dmDriverExtra, 9216) << c.what;
-    EXPECT_EQ(AsDevMode(out)->dmOrientation, DMORIENT_LANDSCAPE) << c.what;
+    EXPECT_EQ(AsDevMode(out)->dmOrientation, c.merged ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT) << c.what;
   }
 
   std::vector<BYTE> out = current;
@@ -142,7 +147,7 @@ TEST_F(DevModeConversionTest, Convert351ReportsTheDefaultSizeAndFailsWhenItCanno
   EXPECT_EQ(AsDevMode(out)->dmSize + AsDevMode(out)->dmDriverExtra, kDriverSize);
   EXPECT_EQ(AsDevMode(out)->dmCopies, 3);
 
-  std::vector<BYTE> garbage(16, 0);  // dmSize 0: nothing of it can be read
+  std::vector<BYTE> garbage(220, 0);  // dmSize 0: nothing of it can be read
   EXPECT_FALSE(Convert(AsDevMode(garbage), AsDevMode(out), &size, CDM_CONVERT351));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
@@ -150,6 +155,11 @@ TEST_F(DevModeConversionTest, Convert351ReportsTheDefaultSizeAndFailsWhenItCanno
 // The stored default snapshot is answered when it has exactly the driver's size, with the
 // TrueType option of the user-interface language; otherwise the printer's default.
 TEST_F(DevModeConversionTest, DriverDefaultAnswersAnExactSnapshot) {
+  // Registered first: the registration rebuilds the stored snapshots.
+  std::u16string office = u"Office";
+  ASSERT_TRUE(DrvPrinterEvent(office.data(), PRINTER_EVENT_INITIALIZE, 0, 0));
+  // The East Asian interfaces count only where their fonts are installed.
+  CResourceManager::SetFontProbe([](const WCHAR*, uint8_t) { return true; });
   std::vector<BYTE> snapshot = PrinterDevMode();
   AsDevMode(snapshot)->dmCopies = 77;
   struct Case {

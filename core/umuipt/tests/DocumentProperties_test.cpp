@@ -102,19 +102,23 @@ TEST_F(DocumentPropertiesTest, NeverWritesPastTheCallersBuffer) {
   EXPECT_EQ(out, std::vector<BYTE>(kDriverSize, 0xA5));
 }
 
-// Fields 0x2F03 (no DM_DUPLEX) keep the application's duplex; with 0x3F03 the merge decides.
+// Fields 0x2F03 (no DM_DUPLEX) keep the application's duplex all the same; other fields
+// without DM_DUPLEX leave the printer's.
 TEST_F(DocumentPropertiesTest, FieldsWithoutDuplexKeepTheApplicationsDuplex) {
-  for (DWORD fields : {0x2F03u, 0x3F03u}) {
+  const short printerDuplex = AsDevMode(application)->dmDuplex;
+  ASSERT_NE(printerDuplex, DMDUP_HORIZONTAL);
+  struct Case {
+    DWORD fields;
+    short duplex;
+  };
+  for (const Case& c : {Case{0x2F03, DMDUP_HORIZONTAL}, Case{0x2F01, printerDuplex}, Case{0x3F03, DMDUP_HORIZONTAL}}) {
     std::vector<BYTE> in = application;
-    AsDevMode(in)->dmFields = fields;
-    AsDevMode(in)->dmDuplex = 7;  // no duplex value the merge would take over
+    AsDevMode(in)->dmFields = c.fields;
+    AsDevMode(in)->dmDuplex = DMDUP_HORIZONTAL;
     std::vector<BYTE> out(kDriverSize, 0);
     DOCUMENTPROPERTYHEADER h = Header(AsDevMode(in), AsDevMode(out), kDriverSize, DM_IN_BUFFER | DM_OUT_BUFFER);
     ASSERT_EQ(ProcessDocumentProperties(&h), 1);
-    if (fields == 0x2F03)
-      EXPECT_EQ(AsDevMode(out)->dmDuplex, 7);
-    else
-      EXPECT_NE(AsDevMode(out)->dmDuplex, 7);
+    EXPECT_EQ(AsDevMode(out)->dmDuplex, c.duplex) << std::hex << c.fields;
   }
 }
 

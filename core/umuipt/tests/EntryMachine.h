@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "TestMachine.h"
+#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/PrinterData.h"
 
 namespace entrymachine {
 
@@ -74,6 +78,31 @@ inline bool ReadUserDword(const std::u16string& path, const char16_t* name, DWOR
   LONG status = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
+}
+
+// The printer's DEVMODE with the settings record that the main feature set of the driver
+// directory builds when a host binds it (the machine made with VZFSQX64.dll installed).
+inline std::vector<BYTE> DevModeWithSettings(const char16_t* printer) {
+  CPrinterData pd;
+  if (!pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr) || !pd.GetDevMode()) return {};
+  HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZFSQX64.dll");
+  using GetClassFn = void* (*)(const char*, unsigned);
+  auto getClass = module ? reinterpret_cast<GetClassFn>(GetProcAddress(module, "GetClass")) : nullptr;
+  auto* collection = getClass ? static_cast<CApiCtrlSetCollection*>(getClass("cmaincontrolsets", kModuleHostVersion))
+                              : nullptr;
+  EXPECT_NE(collection, nullptr) << "the main feature set of the driver directory";
+  if (collection) {
+    pd.SetPrivateRecordsEditable(true);
+    pd.DeleteDevModeRecord(kDriverSettingsId, 0);
+    collection->SetPrinterData(&pd);
+    EXPECT_NE(collection->PreparePrivateBlock(&pd), nullptr);
+    pd.SetPrivateRecordsEditable(false);
+    delete collection;
+  }
+  if (module) FreeLibrary(module);
+  const DEVMODEW* dm = pd.GetDevMode();
+  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+  return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
 }
 
 }  // namespace entrymachine

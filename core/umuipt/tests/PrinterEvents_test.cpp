@@ -140,7 +140,7 @@ TEST_F(PrinterEventsTest, DeleteStopsAtTheFirstRefusedValue) {
 
 // The BIDI Support key goes with the printer only when the driver name equals the printer's.
 TEST_F(PrinterEventsTest, BidiKeyGoesWhenTheDriverNameIsThePrintersName) {
-  AddPrinter("Zembria Orlo Test");
+  testmachine::AddPrinter(dir, "Zembria Orlo Test");  // its driver is "Zembria Orlo Test"
   AddPrinter("Office");
   for (const char* name : {"Zembria Orlo Test", "Office"})
     entrymachine::MakeUserValue(u"SOFTWARE\\Zembria Orlo\\BIDI Support\\" + Wide(name), u"Marker", 1);
