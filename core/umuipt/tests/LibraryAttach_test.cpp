@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "PrinterDataCache.h"
+#include "TestMachine.h"
+#include "UiEntryPoints.h"
 
 namespace {
 
@@ -31,6 +33,33 @@ TEST(LibraryAttach, TheTwoLocksAreDistinctAndReentrant) {
   ASSERT_NE(GetUpgradeLock(), GetRegistrationLock());
   CriticalSectionScope outer(GetRegistrationLock());
   CriticalSectionScope inner(GetRegistrationLock());
+}
+
+}  // namespace
+
+namespace {
+
+// The library as the printing system loads it: by file name from the driver directory, its
+// entry point run, its exports found by name.
+TEST(LibraryAttach, LoadsWithItsExports) {
+  std::string dir = testmachine::Make();
+  testmachine::AddPrinter(dir, "Office");
+  HMODULE library = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUUQX64.dll");
+  ASSERT_NE(library, nullptr);
+  for (const char* name :
+       {"DllMain", "DrvConvertDevMode", "DevQueryPrintEx", "DrvDocumentPropertySheets", "DrvPrinterEvent",
+        "DrvUpgradePrinter"})
+    EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
+  using SheetsFn = LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM);
+  auto sheets = reinterpret_cast<SheetsFn>(GetProcAddress(library, "DrvDocumentPropertySheets"));
+  ASSERT_NE(sheets, nullptr);
+  std::u16string name = u"Office";
+  DOCUMENTPROPERTYHEADER header = {};
+  header.cbSize = sizeof header;
+  header.pszPrinterName = name.data();
+  EXPECT_EQ(sheets(nullptr, reinterpret_cast<LPARAM>(&header)), 9436);
+  EXPECT_EQ(header.cbOut, 9436u);
+  EXPECT_TRUE(FreeLibrary(library));
 }
 
 }  // namespace

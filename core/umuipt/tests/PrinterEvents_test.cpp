@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EntryMachine.h"
+#include "DriverRegistration.h"
 #include "PrinterDataCache.h"
 #include "platform/settings.h"
 
@@ -156,6 +157,30 @@ TEST_F(PrinterEventsTest, CacheRefreshEmptiesTheThreadsCache) {
   ASSERT_EQ(GetPrinterDataCache()->GetCount(), 1);
   EXPECT_TRUE(Event("Office", PRINTER_EVENT_CACHE_REFRESH));
   EXPECT_EQ(GetPrinterDataCache()->GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A printer data whose setup data cannot be saved.
+class UnsavedSetup : public CPrinterData {
+ public:
+  bool SaveSetupData() override { return false; }
+};
+
+// The registration is marked done only after the setup data was saved, so that it runs again.
+TEST_F(PrinterEventsTest, RegistrationThatCannotSaveIsNotMarked) {
+  AddPrinter("Office");
+  {
+    UnsavedSetup pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    EXPECT_FALSE(RegisterUserModeDriver(&pd));
+  }
+  EXPECT_TRUE(PrinterValue("Office", u"SPLUserModePrinterDriver").found);
+  EXPECT_FALSE(PrinterValue("Office", u"UMDriverInstalled").found);
+  EXPECT_TRUE(Event("Office", PRINTER_EVENT_INITIALIZE));
+  EXPECT_TRUE(PrinterValue("Office", u"UMDriverInstalled").found) << "the next event registers again";
 }
 
 }  // namespace
