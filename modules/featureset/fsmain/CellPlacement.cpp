@@ -330,7 +330,7 @@ void PlaceSingleCell(CMainFeatureSet& fs, SIZE sheetSize, PageTransform* transfo
 // Two half-sheet cells on either side of the fold; the document's printable area is scaled
 // into its cell and centred on the axis that does not limit the scale.
 void PlaceBookletCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, PageTransform* transform, SIZE printableSize,
-                      RECT* cell) {
+                      int32_t columns, int32_t rows, RECT* cell) {
   SIZE paper, printable;
   fs.GetDocumentPaperSizes(&paper, &printable);
   const int32_t mx = (sheetSize.cx - printableSize.cx) / 2;
@@ -359,8 +359,10 @@ void PlaceBookletCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, PageTran
   const int32_t tw = static_cast<int32_t>(docWidth * s + 0.5);
   const int32_t th = static_cast<int32_t>(docHeight * s + 0.5);
 
-  int32_t x = sheetSize.cx * fs.GetCellColumn() / 2;
-  int32_t y = sheetSize.cy * fs.GetCellRow() / 2;
+  int32_t col = 0, row = 0;
+  CellOfPosition(ReadField(fs.settings, kPageOrder), fs.cellIndex, columns, rows, &col, &row);
+  int32_t x = sheetSize.cx * col / 2;
+  int32_t y = sheetSize.cy * row / 2;
   if (turned) {
     if (fs.devMode->dmOrientation == 1)
       x += tw;
@@ -401,7 +403,8 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
   const int32_t w = printableSize.cx, h = printableSize.cy;
   const int32_t c = columns > 0 ? columns : 1, r = rows > 0 ? rows : 1;
   if (W <= 0 || H <= 0) return;
-  const int32_t col = fs.GetCellColumn(), row = fs.GetCellRow();
+  int32_t col = 0, row = 0;
+  CellOfPosition(ReadField(fs.settings, kPageOrder), fs.cellIndex, c, r, &col, &row);
   const int32_t m = ReadField(fs.settings, kCellSpacing);
   const bool reduce = IsReduceModeIn(fs.settings);
   const bool gridTurned = ReadField(fs.settings, kNupFlags) & kGridTurned;
@@ -496,6 +499,8 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
 
 }  // namespace
 
+// The page's cell is taken on the grid the page engine passes (columns x rows), so that it
+// always lies on the grid the sheet is laid out with.
 void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool restoreGridTurned, int32_t gutterX,
                                 int32_t gutterY, int32_t orientation, PageTransform* transform, SIZE printableSize,
                                 int32_t columns, int32_t rows, RECT* cell) {
@@ -524,7 +529,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
     return;
   }
   if (ReadField(settings, kBookletFlags) & 0x1) {
-    PlaceBookletCell(*this, sheetSize, turned, transform, printableSize, cell);
+    PlaceBookletCell(*this, sheetSize, turned, transform, printableSize, std::max(columns, 1), std::max(rows, 1), cell);
     return;
   }
   if (ReadField(settings, kNupFlags) & kGridTurned) std::swap(sheetSize.cx, sheetSize.cy);

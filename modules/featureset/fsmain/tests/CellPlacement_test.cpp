@@ -532,6 +532,27 @@ TEST_F(CellPlacement, GutterSideRule) {
         << c.listed << " long edge " << c.longEdge;
     EXPECT_EQ(fs.cellRect.left, 300 * c.shift) << "the cell moves with the page";
   }
+  // GridTurned counts like a listed paper; nupGutterSwapped picks edge code B (listed) or D.
+  Set(field::Duplex, 1);
+  Set(field::DuplexDirection, 2);
+  fs.pageCounter = 1;
+  job.listedPaper = false;
+  Set(field::Binding, 0x200 | (1 << 10));
+  Set(field::NupFlags, kGridTurned);
+  Place(sheet, printable, 300, 0);
+  EXPECT_EQ(fs.cellRect.left, 300) << "choice 0, front side, GridTurned";
+  Set(field::NupFlags, 0);
+  Set(field::Binding, 0x200 | 4 | (1 << 10) | (2 << 12));
+  Set(field::Binding2, 2);  // C = 2, D = 0
+  fs.nupGutterSwapped = true;
+  Place(sheet, printable, 300, 0);
+  EXPECT_EQ(fs.cellRect.left, -300) << "edge code D decides";
+  job.listedPaper = true;
+  Place(sheet, printable, 300, 0);
+  EXPECT_EQ(fs.cellRect.left, 300) << "edge code B (0) decides";
+  fs.nupGutterSwapped = false;
+  job.listedPaper = false;
+
   // Reduce mode: the minus shift leaves the page where it is.
   Set(field::Flags, 0);
   Set(field::Binding, 0);
