@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MainFeatureSet.h"
+#include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
@@ -916,6 +917,112 @@ TEST_F(CellLayouts, MatchGolden) {
     ASSERT_EQ(lineA, lineG) << "line " << n << " of " << GoldenPath();
   }
   EXPECT_FALSE(std::getline(a, lineA)) << "output beyond the golden: " << lineA;
+}
+
+// The sample A4 printer's own paper data: the document sizes agree with what the printer data
+// computes for the same DEVMODE, and every N-up layout keeps each page's printable area inside
+// the sheet's printable area, apart from every other page of the sheet.
+class SamplePrinterData : public CPrinterData {
+ public:
+  SamplePrinterData() {
+    devmode.dmSize = sizeof(DEVMODEW);
+    devmode.dmOrientation = 1;
+    devmode.dmPaperSize = DMPAPER_A4;
+    devmode.dmPrintQuality = 600;
+    devmode.dmYResolution = 600;
+  }
+  DEVMODEW* GetDevMode() override { return &devmode; }
+  DriverSettingsRecord* GetDriverSettings() override { return &settings; }
+  SetupData* GetSetupData() override { return &setup; }
+
+  DEVMODEW devmode = {};
+  DriverSettingsRecord settings = {};
+  SetupData setup = {};
+};
+
+class SamplePrinterCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir = testmachine::Make();
+    testmachine::AddPrinter(dir, "Mono", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Mono", kEnvironmentX64, true, true, nullptr));
+    for (uint16_t i = 0; ModelCapabilityRecord* p = pd.FindCapability(modelrec::kCatPaper, i); ++i)
+      if (ReadField(p, modelrec::Paper::Code) == DMPAPER_A4) a4 = i;
+    WriteField(&pd.settings, field::OutputPaper, a4);
+    WriteField(&pd.settings, field::DocumentPaper, a4);
+    WriteField(&pd.settings, SETTINGS_FIELD(ModelResolutionCode), 1);  // 600 dpi
+    WriteField(&pd.settings, field::Percent, 100);
+    WriteField(&pd.settings, field::Zoom, 1.0f);
+    WriteField(&pd.settings, field::PrintSize, kOutputIsDocument);
+    job.printerData = &pd;
+    fs.job = &job;
+    fs.settings = &pd.settings;
+    fs.devMode = &pd.devmode;
+  }
+  SIZE Query(bool (CPrinterData::*query)(int32_t*, int32_t)) {
+    int32_t out[2] = {0, 0};
+    EXPECT_TRUE((pd.*query)(out, 0));
+    return {out[0], out[1]};
+  }
+
+  SamplePrinterData pd;
+  uint16_t a4 = 0;
+  JobDouble job;
+  CMainFeatureSet fs;
+};
+
+TEST_F(SamplePrinterCells, DocumentSizesAgreeWithThePrinterData) {
+  for (short orientation : {1, 2}) {
+    pd.devmode.dmOrientation = orientation;
+    SIZE paper, printable;
+    fs.GetDocumentPaperSizes(&paper, &printable);
+    const SIZE physical = Query(&CPrinterData::GetPhysicalPaperSize);
+    const SIZE area = Query(&CPrinterData::GetPrintableSize);
+    EXPECT_EQ(paper.cx, physical.cx) << "orientation " << orientation;
+    EXPECT_EQ(paper.cy, physical.cy) << "orientation " << orientation;
+    EXPECT_EQ(printable.cx, area.cx) << "orientation " << orientation;
+    EXPECT_EQ(printable.cy, area.cy) << "orientation " << orientation;
+  }
+}
+
+TEST_F(SamplePrinterCells, PagesStayInsideThePrintableAreaApart) {
+  for (uint16_t pages : {2, 4, 6, 9, 12, 16, 25}) {
+    for (short orientation : {1, 2}) {
+      for (uint16_t spacing : {0, 100}) {
+        WriteField(&pd.settings, field::Pages, pages);
+        WriteField(&pd.settings, field::NupFlags, (pages == 2 || pages == 6 || pages == 12) ? kGridTurned : 0u);
+        WriteField(&pd.settings, field::Spacing, spacing);
+        pd.devmode.dmOrientation = orientation;
+        const SIZE sheet = Query(&CPrinterData::GetPhysicalPaperSize);
+        const SIZE area = Query(&CPrinterData::GetPrintableSize);
+        SIZE paper, page;
+        fs.GetDocumentPaperSizes(&paper, &page);
+        std::vector<RECT> drawn;
+        for (int32_t i = 0; i < pages; ++i) {
+          fs.cellIndex = i;
+          job.transform = {};
+          job.transform.scale = 1.0f;
+          fs.PlaceCell(sheet, true, false, false, 0, 0, orientation, &job.transform, area, fs.GetGridColumns(),
+                       fs.GetGridRows(), &fs.cellRect);
+          const PageTransform& t = job.transform;
+          const RECT r = {t.offsetX, t.offsetY, t.offsetX + static_cast<LONG>(page.cx * t.scale),
+                          t.offsetY + static_cast<LONG>(page.cy * t.scale)};
+          const std::string where = std::to_string(pages) + " pages, orientation " + std::to_string(orientation) +
+                                    ", spacing " + std::to_string(spacing) + ", cell " + std::to_string(i) + " " +
+                                    Rect(r) + " in " + std::to_string(area.cx) + "x" + std::to_string(area.cy);
+          EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= area.cx && r.bottom <= area.cy) << where;
+          EXPECT_TRUE(fs.cellRect.left >= 0 && fs.cellRect.top >= 0 && fs.cellRect.right <= area.cx &&
+                      fs.cellRect.bottom <= area.cy)
+              << where << " cell " << Rect(fs.cellRect);
+          for (const RECT& other : drawn)
+            EXPECT_TRUE(r.left >= other.right || other.left >= r.right || r.top >= other.bottom ||
+                        other.top >= r.bottom)
+                << where << " meets " << Rect(other);
+          drawn.push_back(r);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
