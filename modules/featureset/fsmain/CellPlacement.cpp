@@ -111,26 +111,23 @@ Grid GridOf(uint16_t pagesPerSheet) {
   }
 }
 
+// The grid of the current page: portrait pages (a portrait DEVMODE, or a landscape one turned
+// against the sheet) take the table's columns and rows, others the exchange. Without settings
+// or DEVMODE the grid is 1 x 1.
+Grid PageGrid(CMainFeatureSet& fs) {
+  if (!fs.settings || !fs.devMode) return {1, 1};
+  const PageTransform* transform = fs.job ? fs.job->GetPageState() : nullptr;
+  const bool turned = transform && (transform->flags & kPageTransformQuarterTurn);
+  const bool portrait = (fs.devMode->dmOrientation == 1) != turned;
+  const Grid g = GridOf(ReadField(fs.settings, kPagesPerSheet));
+  return portrait ? g : Grid{g.rows, g.columns};
+}
+
 }  // namespace
 
-int32_t CMainFeatureSet::GetGridColumns() {
-  if (!settings || !devMode) return 1;
-  const PageTransform* transform = job ? job->GetPageState() : nullptr;
-  const bool turned = transform && (transform->flags & kPageTransformQuarterTurn);
-  const bool portrait = (devMode->dmOrientation == 1) != turned;
-  Grid g = GridOf(ReadField(settings, kPagesPerSheet));
-  return portrait ? g.columns : g.rows;
-}
+int32_t CMainFeatureSet::GetGridColumns() { return PageGrid(*this).columns; }
 
-// Needs the DEVMODE as the columns do; without one the grid is 1 x 1.
-int32_t CMainFeatureSet::GetGridRows() {
-  if (!settings || !devMode) return 1;
-  const PageTransform* transform = job ? job->GetPageState() : nullptr;
-  const bool turned = transform && (transform->flags & kPageTransformQuarterTurn);
-  const bool portrait = (devMode->dmOrientation == 1) != turned;
-  Grid g = GridOf(ReadField(settings, kPagesPerSheet));
-  return portrait ? g.rows : g.columns;
-}
+int32_t CMainFeatureSet::GetGridRows() { return PageGrid(*this).rows; }
 
 int32_t CMainFeatureSet::GetCellColumn() {
   if (!settings) return 0;
