@@ -14,10 +14,13 @@
 #include "MainFeatureSet.h"
 #include "ModelFixtures.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "fsposter/ApiPoster.h"
+#include "fssecurity/ApiSecurityPkg.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 
 namespace enginetest {
@@ -236,6 +239,115 @@ class PdlDouble : public CApiPDL {
   std::vector<Notice> notices;
 };
 
+// The poster member: a tile frame, switches for its marks, and a log of the marks drawn.
+class PosterDouble : public CApiPoster {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool AttachJob(CApiPrintJob*) override { return true; }
+  bool StartDoc(CApiPrintJob*) override { return true; }
+  bool IsPosterOn() override { return on; }
+  bool PrintsProofSheet() override { return false; }
+  bool PrintsPosterPages() override { return true; }
+  uint32_t GetLayout() override { return 0x20002; }
+  uint32_t GetTileCount() override { return 4; }
+  uint32_t GetTileCounter() override { return 0; }
+  bool GetTileFrame(RECT* out) override {
+    *out = frame;
+    return true;
+  }
+  int PrintsCropMarks() override { return cropMarks; }
+  int PrintsAssemblyMarks() override { return assemblyMarks; }
+  bool SetTileIndex(uint32_t) override { return true; }
+  bool SetProofSheetPass(int) override { return true; }
+  bool ComputeScale(bool, RECT*) override { return true; }
+  bool SetTileOrigin(bool, RECT*) override { return true; }
+  bool ComputeTileFrame(bool, RECT*) override { return true; }
+  bool IntersectRects(RECT*, const RECT*, const RECT*) override { return true; }
+  bool DrawTileMarks(RECT* r) override {
+    log.push_back("marks " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                  "," + std::to_string(r->bottom));
+    r->left = -1;  // the callee may change what it is given
+    return true;
+  }
+  bool DrawTileLabels() override {
+    log.push_back("labels");
+    return true;
+  }
+
+  bool on = true;
+  int cropMarks = 1;
+  int assemblyMarks = 1;
+  RECT frame{10, 20, 1010, 2020};
+  std::vector<std::string> log;
+};
+
+// The security watermark member: ScaleRect doubles the rectangle, as in ID-tracking mode.
+class SecurityDouble : public CApiSecurityPkg {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override { return true; }
+  void Init() override {}
+  void SetDocumentName(const char*) override {}
+  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
+  bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return false; }
+  void EmbedIDTracking(bool, bool, RECT*) override {}
+  bool ScaleRect(RECT* r) override {
+    *r = RECT{r->left * 2, r->top * 2, r->right * 2, r->bottom * 2};
+    return true;
+  }
+  bool IsActiveFlag() override { return false; }
+  bool IsJobCancelled() override { return false; }
+};
+
+// A page bitmap that only keeps its header; Reset records the new geometry.
+class SurfaceDouble : public CApiObjBitmap {
+ public:
+  SurfaceDouble(int32_t width, int32_t height) {
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+  }
+  HBITMAP GetHandle() override { return nullptr; }
+  bool IsValid() override { return true; }
+  uint32_t GetStride() override { return 0; }
+  HPALETTE GetPalette() override { return nullptr; }
+  HBITMAP CreateDib(HDC) override { return nullptr; }
+  BITMAPINFOHEADER* GetInfoHeader() override { return &header; }
+  RGBQUAD* GetColorTable() override { return nullptr; }
+  BYTE* GetBits() override { return nullptr; }
+  uint32_t GetColorUsage() override { return 0; }
+  int32_t GetReserved() override { return 0; }
+  void SetColorUsage(uint32_t) override {}
+  bool WriteBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool Reset(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t planes) override {
+    resets.push_back({width, height, bitsPerPixel, planes});
+    header.biWidth = static_cast<LONG>(width);
+    header.biHeight = static_cast<LONG>(height);
+    return true;
+  }
+  bool SelectPalette(HDC) override { return false; }
+  HBITMAP SelectIntoDC(HDC) override { return nullptr; }
+  CApiObjBitmap* CopyFrom(CApiObjBitmap*) override { return this; }
+  bool IsPageSurface() override { return true; }
+  bool AllocBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool SetTrueColor24() override { return false; }
+
+  BITMAPINFOHEADER header{};
+  std::vector<std::vector<uint32_t>> resets;
+};
+
 class JobDouble : public CApiPrintJob {
  public:
   explicit JobDouble(FakePrinterData* data, CApiPDL* pdl) : m_data(data), m_pdl(pdl) {}
@@ -260,7 +372,7 @@ class JobDouble : public CApiPrintJob {
   CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return nullptr; }
   CApiCommonFeatureSet* FindPosterFeatureSet() override { return nullptr; }
   CApiCommonFeatureSet* FindSecurityFeatureSet() override { return nullptr; }
-  CApiObjBitmap* GetPageSurface() override { return nullptr; }
+  CApiObjBitmap* GetPageSurface() override { return pageSurface; }
   CApiObjBitmap* GetOverrideSurface() override { return nullptr; }
   CApiObjBitmap* GetDrawingSurface() override { return drawingSurface; }
   void SetOverrideSurface(CApiObjBitmap*) override {}
@@ -322,6 +434,7 @@ class JobDouble : public CApiPrintJob {
   int brushesPooled = 0;
   int applyDevModeCalls = 0;
   CApiObjBitmap* drawingSurface = reinterpret_cast<CApiObjBitmap*>(0x5000);
+  CApiObjBitmap* pageSurface = nullptr;
 
  private:
   FakePrinterData* m_data;

@@ -512,6 +512,72 @@ TEST_F(PageEngine, SinglePageGutterReachesTheTransform) {
   }
 }
 
+TEST_F(PageEngine, PosterTileMarksAtTheEndOfThePage) {
+  struct Case {
+    const char* name;
+    uint16_t pagesPerSheet;
+    bool posterBit, posterOn, security;
+    int cropMarks, assemblyMarks;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"one page: crop marks of the tile, then labels", 1, true, true, false, 1, 1,
+       {"marks 10,20,1010,2020", "labels"}},
+      {"one page: the security package scales the frame", 1, true, true, true, 1, 0, {"marks 20,40,2020,4040"}},
+      {"one page: labels only", 1, true, true, false, 0, 1, {"labels"}},
+      {"N-up: the cell, then the tile frame", 2, true, true, true, 0, 0,
+       {"marks 100,200,300,400", "marks 20,40,2020,4040"}},
+      {"poster bit off", 1, false, true, false, 1, 1, {}},
+      {"poster not on", 1, true, false, false, 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFixture f;
+    PosterDouble poster;
+    SecurityDouble security;
+    poster.on = c.posterOn;
+    poster.cropMarks = c.cropMarks;
+    poster.assemblyMarks = c.assemblyMarks;
+    f.fs.poster = &poster;
+    f.fs.securityPkg = c.security ? &security : nullptr;
+    f.data.Set(SETTINGS_FIELD(NupPages), c.pagesPerSheet);
+    f.data.Set(SETTINGS_FIELD(SettingFlags), c.posterBit ? 1u << 28 : 0u);
+    f.fs.cellRect = {100, 200, 300, 400};
+    f.fs.EndPagePhase0(0);
+    EXPECT_EQ(poster.log, c.log);
+    EXPECT_EQ(f.fs.cellRect.left, 100) << "the poster draws around copies";
+    EXPECT_EQ(poster.frame.left, 10);
+    EXPECT_EQ(f.pdl.log, std::vector<std::string>{"EndPage 0 0"});
+  }
+  EngineFixture f;
+  f.data.Set(SETTINGS_FIELD(SettingFlags), 1u << 28);
+  f.fs.EndPagePhase0(0);
+  EXPECT_EQ(f.pdl.log, std::vector<std::string>{"EndPage 0 0"}) << "no poster member";
+}
+
+TEST_F(PageEngine, PageSurfaceFollowsTheSheet) {
+  data.Set(SETTINGS_FIELD(NupPages), 2);
+  // The job's surface turned against the portrait A4 sheet (4760 x 6816) is reset to it.
+  SurfaceDouble jobSurface(7000, 4000);
+  job.pageSurface = &jobSurface;
+  Play({Page{kA4}});
+  EXPECT_EQ(jobSurface.resets, (std::vector<std::vector<uint32_t>>{{4760, 6816, 8, 1}}));
+  Play({Page{kA4}});
+  EXPECT_EQ(jobSurface.resets.size(), 1u) << "same orientation: kept";
+  job.pageSurface = nullptr;
+
+  // The object's page surface takes the size of a sheet whose first cell changed the paper.
+  SurfaceDouble sheetSurface(4760, 6816);
+  fs.pageSurface = &sheetSurface;
+  Play({Page{kA4}, Page{kA4}});
+  EXPECT_TRUE(sheetSurface.resets.empty());
+  EXPECT_EQ(job.applyDevModeCalls, 0);
+  data.Set(SETTINGS_FIELD(PrintSizeIndex), kA3Item);
+  Play({Page{kA3}});
+  EXPECT_EQ(sheetSurface.resets, (std::vector<std::vector<uint32_t>>{{6816, 9720, 8, 1}}));
+  EXPECT_EQ(job.applyDevModeCalls, 1);
+}
+
 TEST_F(PageEngine, PredicatesFollowThePagesPerSheet) {
   struct Case {
     uint16_t pages;
