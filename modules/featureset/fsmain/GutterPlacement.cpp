@@ -42,7 +42,8 @@ struct Binding {
 Binding ReadBinding(const DriverSettingsRecord* settings) {
   const uint16_t word = ReadField(settings, kBindingWord);
   const uint16_t word2 = ReadField(settings, kBindingWord2);
-  return Binding{word & 0xFF, (word >> 10) & 0x3, (word >> 12) & 0x3, (word >> 14) & 0x3, word2 & 0x3, (word2 >> 2) & 0x3};
+  return Binding{word & 0xFF,       (word >> 10) & 0x3, (word >> 12) & 0x3,
+                 (word >> 14) & 0x3, word2 & 0x3,        (word2 >> 2) & 0x3};
 }
 
 bool BindingApplies(CApiPrintJob* job, const DriverSettingsRecord* settings) {

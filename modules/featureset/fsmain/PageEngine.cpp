@@ -103,7 +103,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     DriverSettingsRecord* record = data->GetDriverSettings();
     if (record && (ReadField(record, kCoverFlags) & 0x1)) {
       const ModelCapabilityRecord* model = data->FindCapability(modelrec::kCatModel, 0);
-      if ((modelrec::Value(model, modelrec::Model::FlagsF) & kModelCoverQuery) && (ReadField(record, kBookletFlags) & 0x1)) {
+      const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & kModelCoverQuery;
+      if (coverQuery && (ReadField(record, kBookletFlags) & 0x1)) {
         uint32_t options = ReadField(record, kCoverOptions);
         SetFlag(&options, kPrintOnCover, data->IsCoverInsidePrinted());
         WriteField(record, kCoverOptions, options);
@@ -118,7 +119,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   if (settings) WriteField(settings, kCellSpacing, 0);
 
   // A cover page on the first side leaves the side after it blank.
-  int32_t coverSide = ((descriptorFlags & kPageCover) && !(descriptorFlags & kPageCoverBack)) ? 1 : 0;
+  const int32_t coverSide = ((descriptorFlags & kPageCover) && !(descriptorFlags & kPageCoverBack)) ? 1 : 0;
 
   // Paper and media runs: a new paper or media starts a new sheet.
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
@@ -160,10 +161,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     ++sideCounter;
     skipSidePending = false;
   }
-  if (((descriptorFlags & kPageAloneOnSide) && (descriptorFlags & kPageSideAfterBlank)) || sideCounter == coverSide) {
+  if (((descriptorFlags & kPageAloneOnSide) && (descriptorFlags & kPageSideAfterBlank)) || sideCounter == coverSide)
     skipSidePending = true;
-    coverSide = 0;
-  }
   if (sideCounter == 1 && backFirst && duplex) ++sideCounter;
 
   if (!settings || !devMode || !data) return 0;
@@ -172,8 +171,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   const ModelRecord* model = data->GetModelInfo();
   gutterSwapped = false;
   if (bindingPaperSize == 0) bindingPaperSize = devMode->dmPaperSize;
-  const bool bindingApplies =
-      (modelrec::Value(model, modelrec::Model::FlagsF) & kModelBindingEdge) && (ReadField(settings, kBindingWord) & kBindingEdgeSet);
+  const bool bindingApplies = (modelrec::Value(model, modelrec::Model::FlagsF) & kModelBindingEdge) &&
+                              (ReadField(settings, kBindingWord) & kBindingEdgeSet);
   bool paperChanged = false;
   if (bindingApplies) {
     paperChanged = bindingPaperSize != devMode->dmPaperSize;
@@ -242,7 +241,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   bool restoreGridTurned = false;
   if (IsNup()) {
     orientation = devMode->dmOrientation;
-    const int32_t sheetOrientation = sheetFlags ? static_cast<int32_t>((*sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
+    const int32_t sheetOrientation =
+        sheetFlags ? static_cast<int32_t>((*sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
     turned = sheetOrientation != devMode->dmOrientation;
     if (turned) {
       const uint32_t nupFlags = ReadField(settings, kNupFlags);
@@ -283,10 +283,11 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   const int32_t columns = std::max(GetGridColumns(), 1);
   const int32_t rows = std::max(GetGridRows(), 1);
   transform->scale = ReadField(settings, kZoomFactor);
-  transform->offsetX =
-      static_cast<int32_t>(ReadField(settings, kImageShiftX) / static_cast<float>(columns) * static_cast<float>(printable[0]) * 0.01f + 0.5f);
-  transform->offsetY =
-      static_cast<int32_t>(ReadField(settings, kImageShiftY) / static_cast<float>(rows) * static_cast<float>(printable[1]) * 0.01f + 0.5f);
+  // Image shift: percent of the printable size per grid column (row), in single precision.
+  const float shiftX = ReadField(settings, kImageShiftX) / static_cast<float>(columns);
+  const float shiftY = ReadField(settings, kImageShiftY) / static_cast<float>(rows);
+  transform->offsetX = static_cast<int32_t>(shiftX * static_cast<float>(printable[0]) * 0.01f + 0.5f);
+  transform->offsetY = static_cast<int32_t>(shiftY * static_cast<float>(printable[1]) * 0.01f + 0.5f);
   int32_t gutterX = 0;
   int32_t gutterY = 0;
   if (!(ReadField(settings, kBookletFlags) & 0x1)) {
@@ -461,7 +462,9 @@ void SendFrameLines(CMainFeatureSet* self, const RECTL& bounds, const Line* line
   delete brush;
 }
 
-RECTL Bounds(const RECT& r, int32_t grow) { return RECTL{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow}; }
+RECTL Bounds(const RECT& r, int32_t grow) {
+  return RECTL{r.left - grow, r.top - grow, r.right + grow, r.bottom + grow};
+}
 
 void FrameLines(const RECT& r, Line out[4]) {
   out[0] = {{r.left, r.top}, {r.right, r.top}};
