@@ -227,7 +227,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     transform->scale = 1.0f;
     transform->offsetX = x;
     transform->offsetY = y;
-    transform->flags = (transform->flags | kPageTransformScale | kPageTransformOffset) & ~kPageTransformQuarterTurn;
+    transform->flags |= kPageTransformScale | kPageTransformOffset;
     cellRect = {x, y, static_cast<LONG>(x + pageWidth), static_cast<LONG>(y + pageHeight)};
     placedRect = cellRect;
     return 0;
@@ -245,6 +245,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
         sheetFlags ? static_cast<int32_t>((*sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
     turned = sheetOrientation != devMode->dmOrientation;
     if (turned) {
+      // The phase-1 end of page clears the mark again.
+      transform->flags |= kPageTransformQuarterTurn;
       const uint32_t nupFlags = ReadField(settings, kNupFlags);
       if (!(nupFlags & kGridTurned)) {
         devMode->dmOrientation = static_cast<SHORT>(sheetOrientation);
@@ -254,8 +256,6 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
       }
     }
   }
-  // The transform outlives the page: the turn mark must describe this page, not an earlier one.
-  SetFlag(&transform->flags, kPageTransformQuarterTurn, turned);
 
   // Sheet sizes; the long paper is measured turned to portrait.
   const bool longPaper = ReadField(settings, kLongPaper) != 0;

@@ -31,23 +31,21 @@ class PageEngine : public ::testing::Test, public EngineFixture {
   // page was counted on.
   std::vector<int> Play(const std::vector<Page>& pages) {
     std::vector<int> sides;
-    const int perSheet = std::max<int>(data.Get(SETTINGS_FIELD(NupPages)), 1);
     for (const Page& p : pages) {
       data.devmode.dmPaperSize = static_cast<int16_t>(p.paper);
       data.devmode.dmMediaType = p.media;
       data.devmode.dmOrientation = p.orientation;
       fs.RunPageEngine(StartPageValue(static_cast<uint32_t>(fs.pageCounter), p.flags));
       sides.push_back(fs.sideCounter);
-      ++fs.pageCounter;
-      fs.cellIndex = (fs.cellIndex + 1) % perSheet;
+      EndPage();
     }
     return sides;
   }
-  void Duplex(bool on) { data.Set(SETTINGS_FIELD(DuplexFlags), on ? 1 : 0); }
-  void Flags(uint32_t flags) { data.Set(SETTINGS_FIELD(SettingFlags), flags); }
-  void BindingOn() {
-    data.SetModelFlagsF(1u << 17);
-    data.Set(SETTINGS_FIELD(BindingEdge), static_cast<uint16_t>(1u << 9 | 1u << 10));
+  // What the phase-1 end of page does for the engine.
+  void EndPage() {
+    ++fs.pageCounter;
+    fs.cellIndex = (fs.cellIndex + 1) % std::max<int>(data.Get(SETTINGS_FIELD(NupPages)), 1);
+    job.transform.flags &= ~kPageTransformQuarterTurn;
   }
 };
 
@@ -156,11 +154,13 @@ TEST_F(PageEngine, TurnsOnlyThePagesWhoseOrientationDiffersFromTheirSheet) {
   data.Set(kPrintSize, kKeepPaper);
   Play({Page{kA4, 1, 0, 1}});
   EXPECT_EQ((job.sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift, 1u) << "the first cell sets the sheet";
-  EXPECT_EQ(job.transform.flags & kPageTransformQuarterTurn, 0u);
-  Play({Page{kA4, 1, 0, 2}});
+  data.devmode.dmOrientation = 2;
+  fs.RunPageEngine(StartPageValue(2, 0));
   EXPECT_NE(job.transform.flags & kPageTransformQuarterTurn, 0u) << "landscape page on a portrait sheet";
   EXPECT_EQ(data.devmode.dmOrientation, 2) << "given back by the cell placement";
-  Play({Page{kA4, 1, 0, 1}});
+  EndPage();
+  data.devmode.dmOrientation = 1;
+  fs.RunPageEngine(StartPageValue(3, 0));
   EXPECT_EQ(job.transform.flags & kPageTransformQuarterTurn, 0u) << "the next portrait page is not turned";
   EXPECT_EQ(data.Get(SETTINGS_FIELD(Setting502)), 0) << "cell spacing is cleared at every page";
 }
@@ -290,7 +290,6 @@ TEST_F(PageEngine, CentredModePlacesTheDocumentPageInTheMiddleOfTheSheet) {
     f.data.Set(SETTINGS_FIELD(Setting1030), 1);
     f.data.Set(SETTINGS_FIELD(ScalingFactor), 0.5f);
     f.data.devmode.dmOrientation = c.orientation;
-    f.job.transform.flags = kPageTransformQuarterTurn;
     f.fs.RunPageEngine(StartPageValue(1, 0));
     EXPECT_EQ(f.job.transform.scale, 1.0f);
     EXPECT_EQ(f.job.transform.flags, kPageTransformScale | kPageTransformOffset);
@@ -473,6 +472,7 @@ TEST_F(PageEngine, LongPaperLandscapePageIsFlipped) {
       EXPECT_EQ(f.job.transform.flags & kPageTransformQuarterTurn, c.turn) << "page " << page;
       EXPECT_EQ(std::bit_cast<uint32_t>(f.job.transform.scale), c.scaleBits) << "page " << page;
       EXPECT_EQ(f.data.devmode.dmOrientation, c.orientation) << "orientation given back";
+      f.job.transform.flags &= ~kPageTransformQuarterTurn;  // as the phase-1 end of page
     }
     if (c.orientation == 2) {
       EXPECT_NE(f.job.transform.flags & kPageTransformScale, 0u);
