@@ -163,6 +163,37 @@ TEST_F(PageEngine, TurnsOnlyThePagesWhoseOrientationDiffersFromTheirSheet) {
   fs.RunPageEngine(StartPageValue(3, 0));
   EXPECT_EQ(job.transform.flags & kPageTransformQuarterTurn, 0u) << "the next portrait page is not turned";
   EXPECT_EQ(data.Get(SETTINGS_FIELD(Setting502)), 0) << "cell spacing is cleared at every page";
+  EndPage();
+  Play({Page{kA4, 1, 0, 1}});
+  // After a flushed sheet the next first cell sets the sheet's orientation again.
+  fs.sheetFlushed = true;
+  data.devmode.dmOrientation = 2;
+  fs.RunPageEngine(StartPageValue(5, 0));
+  EXPECT_EQ((job.sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift, 2u);
+  EXPECT_EQ(job.transform.flags & kPageTransformQuarterTurn, 0u);
+}
+
+TEST_F(PageEngine, ImageShiftAndTheSavedOffsets) {
+  data.Set(kPrintSize, kKeepPaper);
+  data.Set(SETTINGS_FIELD(Float516), 5.0f);
+  data.Set(SETTINGS_FIELD(Float520), 10.0f);
+  data.Set(SETTINGS_FIELD(ScalingFactor), 0.8f);
+  fs.RunPageEngine(StartPageValue(1, 0));
+  const PageTransform& t = job.transform;
+  EXPECT_EQ(std::vector<int32_t>({t.offsetX, t.offsetY, t.reserved1[0], t.reserved1[1]}),
+            std::vector<int32_t>({238, 682, 0, 0}))
+      << "5 % of 4760 and 10 % of 6816 pixels";
+  EXPECT_EQ(t.scale, 0.8f);
+  EXPECT_EQ(t.flags & (kPageTransformScale | kPageTransformOffset), kPageTransformScale | kPageTransformOffset);
+  EndPage();
+  data.Set(SETTINGS_FIELD(Float516), 0.0f);
+  data.Set(SETTINGS_FIELD(Float520), 0.0f);
+  data.Set(SETTINGS_FIELD(ScalingFactor), 1.0f);
+  fs.RunPageEngine(StartPageValue(2, 0));
+  EXPECT_EQ(std::vector<int32_t>({t.offsetX, t.offsetY, t.reserved1[0], t.reserved1[1]}),
+            std::vector<int32_t>({0, 0, 238, 682}))
+      << "the previous page's offsets are kept";
+  EXPECT_EQ(t.flags & (kPageTransformScale | kPageTransformOffset), 0u);
 }
 
 TEST_F(PageEngine, RefreshesTheCoverPrintingBitOnBooklets) {
