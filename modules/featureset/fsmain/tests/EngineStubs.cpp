@@ -1,9 +1,7 @@
-// Stand-ins for the operations of the main feature set that live in the other source files of
-// the object, so that the page engine links alone. They do what the engine's tests rely on:
-// Polyline forwards to the PDL module, the grid follows the pages per sheet, and PlaceCell
-// gives back the orientation and grid turn the engine changed for a turned page.
+// Stand-ins for the operations of the main feature set that live in the object's construction
+// and chain-operation source files, so that the page engine links without them. Polyline
+// forwards to the PDL module as the chain operation does outside raster mode and posters.
 #include "MainFeatureSet.h"
-#include "fsmain/DriverSettingsLayout.h"
 #include "pdlzpdl/ApiPDL.h"
 
 CMainFeatureSet::CMainFeatureSet() {}
@@ -32,25 +30,3 @@ int CMainFeatureSet::PassThrough(int, PassThroughOp*) { return 0; }
 int CMainFeatureSet::DownloadFont(int, DownloadFontOp*) { return 0; }
 int CMainFeatureSet::FillRegion(int, FillRegionOp*) { return 0; }
 bool CMainFeatureSet::FlushSheet(bool) { return false; }
-
-int32_t CMainFeatureSet::GetGridColumns() {
-  const uint16_t pages = settings ? ReadField(settings, SETTINGS_FIELD(NupPages)) : 1;
-  return pages == 2 || pages == 4 ? 2 : 1;
-}
-int32_t CMainFeatureSet::GetGridRows() {
-  const uint16_t pages = settings ? ReadField(settings, SETTINGS_FIELD(NupPages)) : 1;
-  return pages == 4 ? 2 : 1;
-}
-
-void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool restoreGridTurned, int32_t, int32_t,
-                                int32_t orientation, PageTransform* transform, SIZE, int32_t, int32_t, RECT* cell) {
-  if (nup && turned) {
-    devMode->dmOrientation = static_cast<SHORT>(orientation);
-    if (restoreGridTurned)
-      WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) | 0x8u);
-  }
-  const int32_t x = transform->offsetX;
-  const int32_t y = transform->offsetY;
-  *cell = RECT{x, y, x + static_cast<int32_t>(sheetSize.cx * transform->scale + 0.5f),
-               y + static_cast<int32_t>(sheetSize.cy * transform->scale + 0.5f)};
-}
