@@ -2,9 +2,11 @@
 // the sample printer, finishing, retention, login, user box, accounting, mailbox bins, colour
 // classes, the system information block, the O-variable header and hostile names. Every
 // header also passes the PJL line checker.
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "JobHeaderFixture.h"
 #include "printerdata/LoadedLibraryCache.h"
@@ -65,6 +67,25 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
     SetDocumentName(u"Report");
   }
 
+  // The printer's virtual mailbox list (98-byte entries: a UTF-16 name, the bin list at 64)
+  // and the entries chosen for the job.
+  void StoreMailboxes(const std::vector<const char*>& lists, std::initializer_list<int> chosen) {
+    std::vector<uint8_t> entries(lists.size() * 98, 0);
+    for (size_t i = 0; i < lists.size(); ++i) {
+      const char16_t name[] = u"Box";
+      std::memcpy(&entries[i * 98], name, sizeof name);
+      std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+    }
+    const uint32_t count = static_cast<uint32_t>(lists.size());
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBCount", REG_BINARY, &count, sizeof count));
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwVMBData", REG_BINARY, entries.data(), static_cast<uint32_t>(entries.size())));
+    uint8_t* selection = FieldBytes(Settings(), SETTINGS_FIELD(VirtualMailboxEntry));
+    std::memset(selection, 0, 32);
+    for (int i : chosen) selection[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+  }
+
   void StapleablePortraitA4() {
     Set(SETTINGS_FIELD(PrintSizeFlags), 1u << 31);
     Set(SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
@@ -92,6 +113,16 @@ const GoldenCase kCases[] = {
      "The default setup data asks for the INFO and APP comments; the APP comment's program path\n"
      "is compared as \"*\".",
      [](GoldenHeader&) {}, false, {}},
+
+    {"plain-neutral",
+     "The plain one-copy job of the sample printer with the settings and setup flags that change\n"
+     "header lines cleared (no INFO or APP comment, one bit per pixel): the lines of the worked\n"
+     "plain job.",
+     [](GoldenHeader& t) {
+       t.SetUiFlags(0);
+       t.Set(SETTINGS_FIELD(ResolutionFlags), 0u);
+     },
+     false, {}},
 
     {"colour-finishing-retention",
      "Printer \"Colour\" (model C750MF), colour class 4, PJL finishing (model flag word 5 bit 0):\n"
@@ -173,6 +204,20 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 1);
        t.SetDestination(61);
        t.Set(SETTINGS_FIELD(MailBox), static_cast<uint16_t>((1u << 12) | 2));
+     },
+     false, {}},
+
+    {"retention-virtual-mailbox",
+     "Sample printer with PJL finishing and a hard disk: the job kept in the virtual mailboxes\n"
+     "(storage mode 7) of the chosen list entries 0 and 2 (bins \"3,4\" and \"10-11\"), two\n"
+     "collated copies.",
+     [](GoldenHeader& t) {
+       t.SetBit(5, 0);
+       t.SetDeviceFlags(1u << 1);
+       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 7);
+       t.StoreMailboxes({"3,4", "6", "10-11"}, {0, 2});
+       t.DevMode()->dmCopies = 2;
+       t.Set(SETTINGS_FIELD(CopyCount), uint16_t{2});
      },
      false, {}},
 
