@@ -4,6 +4,7 @@
 // header also passes the PJL line checker.
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -121,6 +122,18 @@ const GoldenCase kCases[] = {
      [](GoldenHeader& t) {
        t.SetUiFlags(0);
        t.Set(SETTINGS_FIELD(ResolutionFlags), 0u);
+     },
+     false, {}},
+
+    {"status-notification",
+     "Sample printer with job status notification to 192.168.1.10 on the default port and the\n"
+     "lock key line (the machine setting's default key): the address, port and lock key before\n"
+     "and after the job start, the status requests before it and the status job name after it.",
+     [](GoldenHeader& t) {
+       t.Set(SETTINGS_FIELD(StatusSendFlags), 1u);
+       t.Set(SETTINGS_FIELD(StatusSendPort), 0u);
+       GoldenHeader::SetText(t.Settings(), SETTINGS_FIELD(StatusSendAddress), "192168001010");
+       t.Set(SETTINGS_FIELD(LockKeyFlags), 1u);
      },
      false, {}},
 
@@ -357,7 +370,21 @@ const GoldenCase kCases[] = {
      true, {}},
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class JobHeaderGolden : public GoldenHeader {};
+
+// The golden files' text form gives back every byte it was made from.
+TEST(GoldenText, EveryByteRoundTrips) {
+  std::string bytes;
+  for (int c = 0; c < 256; ++c) bytes += static_cast<char>(c);
+  bytes += "#\\x1b\r\n!R!A;EXIT;\x1b%-12345X@PJL\r\n#";
+  std::string back;
+  ASSERT_TRUE(golden::Parse(golden::Render(bytes), &back));
+  EXPECT_EQ(back, bytes);
+  EXPECT_FALSE(golden::Parse("\\x4", &back));
+  EXPECT_FALSE(golden::Parse("\\q", &back));
+}
 
 TEST_P(JobHeaderGolden, HeaderIsTheGoldenOne) {
   const GoldenCase& c = GetParam();
