@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "IdentityFixture.h"
+#include "jobcontrol/JobRecords.h"
 #include "ModelFixtures.h"
 #include "TestMachine.h"
 #include "printerdata/PrinterData.h"
@@ -193,11 +194,12 @@ class JobHeaderTest : public IdentityTest {
     SetModelBit(modelrec::Model::FlagsA, 14);
   }
 
-  // Flag word k of the model (1-6 as the writers count them; 7 is one byte).
+  // Flag word k of the model (1-7 as the writers count them).
   static TypedField<uint32_t> Word(int k) {
     static constexpr TypedField<uint32_t> kWords[] = {modelrec::Model::FlagsA, modelrec::Model::FlagsB,
                                                       modelrec::Model::FlagsC, modelrec::Model::CodeWord,
-                                                      modelrec::Model::FlagsE, modelrec::Model::FlagsF};
+                                                      modelrec::Model::FlagsE, modelrec::Model::FlagsF,
+                                                      jobrec::kModelFlagWord7};
     return kWords[k - 1];
   }
   void SetBit(int k, int bit, bool on = true) { SetModelBit(Word(k), bit, on); }

@@ -236,7 +236,8 @@ const GoldenCase kCases[] = {
 
     {"colour-class-4-adjustments",
      "Printer \"Colour\" (model C750MF) as colour class 4: colour, gloss, the lightness, contrast,\n"
-     "saturation and hue adjustments (kind 3, hue mode 0) and the colour product value.",
+     "saturation and hue adjustments (kind 3, hue mode 0), the colour product value, and printing\n"
+     "in greys (settings flag bit 30 on a model with flag word 7 bit 12).",
      [](GoldenHeader& t) {
        t.UseColourPrinter();
        t.SetBit(1, 0);
@@ -249,6 +250,8 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 6), 5.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 7), -10.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 8), 2.5f);
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 30));
+       t.SetBit(7, 12);
      },
      false, {}},
 
