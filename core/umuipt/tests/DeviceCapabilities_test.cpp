@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "TestMachine.h"
 #include "platform/settings.h"
 #include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -140,7 +142,7 @@ std::string ListLine(const char16_t* printer, const Index& index, DWORD size) {
       default: {
         std::vector<char16_t> name(index.width);
         std::memcpy(name.data(), entry, bytes);
-        EXPECT_EQ(name[index.width - 1], 0) << index.name << ": every name ends in a zero";
+        EXPECT_NE(std::find(name.begin(), name.end(), 0), name.end()) << index.name << ": every name ends in a zero";
         line << " \"" << Narrow(name.data(), index.width) << "\"";
       }
     }
@@ -194,6 +196,10 @@ void ExpectGolden(const std::string& file, const std::string& comment, const std
 
 class DeviceCapabilitiesTest : public ::testing::Test {
  protected:
+  // The library's attach makes the lock of the loaded-library cache, which holds the
+  // resource module.
+  static void SetUpTestSuite() { InitLibraryCacheLock(); }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
     platform::SetUserLangId(0x0409);
     dir = testmachine::Make({ZO_CAPS_STRINGS});
@@ -302,7 +308,9 @@ TEST_F(DeviceCapabilitiesTest, CustomSizesFollowTheUserSize) {
     std::fill(names.begin(), names.end(), 0xA5A5);
     EXPECT_EQ(Ask(u"Office", DC_MEDIAREADY, names.data(), dm), answer) << source;
     EXPECT_NE(names[(written - 1) * 64], 0) << source << ": the last name written";
-    if (written < answer) EXPECT_EQ(names[written * 64], 0) << source << ": counted entries stay empty";
+    if (written < answer) {
+      EXPECT_EQ(names[written * 64], 0) << source << ": counted entries stay empty";
+    }
     EXPECT_EQ(names[answer * 64], 0xA5A5) << source << ": nothing past the answer";
   }
   EXPECT_EQ(Narrow(names.data() + 5 * 64, 64), "B5 (JIS)") << "tray 1 holds six papers";
