@@ -4,3 +4,4 @@
 #include "windows.h"
 #include "win/spooler.h"
 #include "win/printui.h"
+#include "win/devcaps.h"

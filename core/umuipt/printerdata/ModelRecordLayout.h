@@ -116,6 +116,8 @@ constexpr uint32_t ResolutionHigh = 1u << 21;     // FlagsC
 constexpr uint32_t StapleCapable = 1u << 23;      // FlagsC
 constexpr uint32_t SubKindAt250 = 1u << 30;       // FlagsC
 constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
+constexpr uint32_t EmfCompliant = 1u << 12;       // FlagsE: either this bit or the next
+constexpr uint32_t EmfCompliantToo = 1u << 24;    // FlagsE
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
 constexpr uint32_t BidiModelCheck = 1u << 20;     // FlagsF: the recorded bidirectional model name decides
@@ -168,6 +170,8 @@ namespace PaperExtra {
 constexpr TypedField<uint16_t> Variant{12};       // a PDL id
 constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
+constexpr TypedField<uint16_t> PortraitLeft{16};  // 0.1 mm
+constexpr TypedField<uint16_t> PortraitTop{18};   // 0.1 mm
 constexpr size_t kReplacementWords = 8;
 // The replacements of the printable extents (Paper::PortraitWidth and onward).
 constexpr TypedField<uint16_t> PortraitWidth{20};

@@ -182,8 +182,10 @@ namespace SetupFlag {
 constexpr uint32_t DeviceFlag = 1u << 0;
 constexpr uint32_t StorageDevice = 1u << 1;
 constexpr uint32_t RamDisk = 1u << 2;
+constexpr uint32_t BinReassignment = 1u << 8;    // the printer value "BinReassign" renames the bins
 constexpr uint32_t FaceUpReverseOff = 1u << 9;   // face-up output is not reversed by the driver
 constexpr uint32_t PdlChanged = 1u << 14;
+constexpr uint32_t MediaTypeSources = 1u << 15;  // media types are offered as paper sources
 constexpr uint32_t SecurityWatermark = 1u << 16;  // the security watermark module is installed
 constexpr uint32_t VistaFeature = 1u << 17;
 constexpr uint32_t AutoConfiguration = 1u << 17;  // the same bit: device option auto-configuration on
