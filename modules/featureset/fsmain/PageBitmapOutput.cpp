@@ -48,6 +48,12 @@ uint32_t FileColourEntries(const BITMAPINFOHEADER& h) {
   return h.biBitCount >= 1 && h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
 }
 
+// The name of page file n in the folder; false when it would not fit.
+bool PageFileName(const char* folder, int n, char (&name)[MAX_PATH]) {
+  const int length = std::snprintf(name, sizeof name, kPageFileFormat, folder, n);
+  return length > 0 && static_cast<size_t>(length) < sizeof name;
+}
+
 bool WriteAt(HANDLE file, LONG offset, const void* data, DWORD size) {
   DWORD written = 0;
   return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
@@ -70,7 +76,7 @@ void CMainFeatureSet::ClearPageBitmap() {
 
 void CMainFeatureSet::OutputPageBitmap() {
   char fileName[MAX_PATH] = {};
-  if (deletePreviewPages) std::snprintf(fileName, sizeof fileName, kPageFileFormat, previewFolder, previewPageNumber);
+  const bool writeFile = deletePreviewPages && PageFileName(previewFolder, previewPageNumber, fileName);
 
   if (pageSurface && captureMask) {
     const BITMAPINFOHEADER header = *pageSurface->GetInfoHeader();
@@ -132,7 +138,7 @@ void CMainFeatureSet::OutputPageBitmap() {
     } else {
       OutputWholeBitmap(0, height);
     }
-    if (deletePreviewPages) WriteBmpFile(fileName, pageSurface);
+    if (writeFile) WriteBmpFile(fileName, pageSurface);
   }
 
   ++previewPageNumber;
@@ -151,8 +157,7 @@ bool CMainFeatureSet::DeletePreviewPages() {
   previewPageNumber = 1;
   for (int n = 1;; ++n) {
     char fileName[MAX_PATH];
-    std::snprintf(fileName, sizeof fileName, kPageFileFormat, previewFolder, n);
-    if (!DeleteFileA(fileName)) break;
+    if (!PageFileName(previewFolder, n, fileName) || !DeleteFileA(fileName)) break;
   }
   return true;
 }

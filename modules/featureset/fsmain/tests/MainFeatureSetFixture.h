@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FeatureSetDoubles.h"
+#include "MainControlSets.h"
 #include "MainFeatureSet.h"
 #include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -21,6 +22,13 @@ class MainFeatureSetTest : public ::testing::Test {
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetDevMode(), nullptr);
+    // The settings record as the basic feature set's collection prepares it when the
+    // printer data binds the module.
+    pd.SetPrivateRecordsEditable(true);
+    if (!pd.GetDriverSettings()) {
+      CMainControlSets collection(nullptr);
+      ASSERT_NE(collection.PreparePrivateBlock(&pd), nullptr);
+    }
     ASSERT_NE(pd.GetDriverSettings(), nullptr);
     ASSERT_NE(pd.GetSetupData(), nullptr);
     ASSERT_NE(pd.GetModelInfo(), nullptr);
