@@ -41,6 +41,28 @@ BitBltOp PageBlit(CApiPrintJob* job, CApiObjBitmap* source, int32_t width, int32
   return op;
 }
 
+// A 1-bit bitmap of the job for a band of the page (entry 0 black, entry 1 white), owned by
+// the caller; null when the job gives none.
+CApiObjBitmap* MakeBandBitmap(CApiPrintJob* job, int32_t width, int32_t rows) {
+  CApiObjBitmap* band = job ? job->CreateBitmap(false) : nullptr;
+  if (!band) return nullptr;
+  BITMAPINFOHEADER* h = band->GetInfoHeader();
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = width;
+  h->biHeight = rows;
+  h->biPlanes = 1;
+  h->biBitCount = 1;
+  h->biCompression = BI_RGB;
+  h->biClrUsed = 2;
+  h->biClrImportant = 0;
+  h->biSizeImage = (static_cast<uint32_t>(width) + 31) / 32 * 4 * static_cast<uint32_t>(rows);
+  RGBQUAD* colours = band->GetColorTable();
+  colours[0] = RGBQUAD{0, 0, 0, 0};
+  colours[1] = RGBQUAD{255, 255, 255, 0};
+  band->CreateDib(nullptr);
+  return band;
+}
+
 // Colour-table entries written to a BMP file: biClrUsed, or the whole table of a palette
 // format that leaves biClrUsed 0 (readers then expect 2 to the bit count entries).
 uint32_t FileColourEntries(const BITMAPINFOHEADER& h) {
@@ -98,23 +120,11 @@ void CMainFeatureSet::OutputPageBitmap() {
       for (int32_t top = 0; top < height; top += rows) {
         rows = (top == 0 && singleBand) ? height : std::min(kBandRows, height - top);
         if (header.biBitCount == 8) {
-          CApiObjBitmap* band = job ? job->CreateBitmap(false) : nullptr;
+          // A band goes out only as the render filter converted it: an unconverted band
+          // would print as a black block.
+          CApiObjBitmap* band = renderFilter ? MakeBandBitmap(job, width, rows) : nullptr;
           if (!band) continue;
-          BITMAPINFOHEADER* b = band->GetInfoHeader();
-          b->biSize = sizeof(BITMAPINFOHEADER);
-          b->biWidth = width;
-          b->biHeight = rows;
-          b->biPlanes = 1;
-          b->biBitCount = 1;
-          b->biCompression = BI_RGB;
-          b->biClrUsed = 2;
-          b->biClrImportant = 0;
-          b->biSizeImage = (static_cast<uint32_t>(width) + 31) / 32 * 4 * static_cast<uint32_t>(rows);
-          RGBQUAD* colours = band->GetColorTable();
-          colours[0] = RGBQUAD{0, 0, 0, 0};
-          colours[1] = RGBQUAD{255, 255, 255, 0};
-          band->CreateDib(nullptr);
-          if (renderFilter && band->GetBits()) {
+          if (band->GetBits()) {
             BandConversion block{bits + uint64_t{stride8} * static_cast<uint64_t>(height - top - rows),
                                  band->GetBits(),
                                  8,
@@ -124,10 +134,10 @@ void CMainFeatureSet::OutputPageBitmap() {
                                  settings ? ReadField(settings, SETTINGS_FIELD(GrayscaleB)) : 0,
                                  settings ? ReadField(settings, SETTINGS_FIELD(GrayscaleA)) : 0};
             renderFilter->ConvertBand(&block);
-          }
-          if (pdl) {
-            BitBltOp op = PageBlit(job, band, width, top, rows, 0);
-            pdl->BitBlt(1, &op);
+            if (pdl) {
+              BitBltOp op = PageBlit(job, band, width, top, rows, 0);
+              pdl->BitBlt(1, &op);
+            }
           }
           delete band;
         } else if (!previewWindow && pdl) {

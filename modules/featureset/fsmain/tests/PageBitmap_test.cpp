@@ -136,6 +136,17 @@ TEST_F(PageBitmap, EachBandCarriesItsOwnRowsOfThePage) {
   EXPECT_EQ(storedRow(2, 0), white);
 }
 
+TEST_F(PageBitmap, WithoutARenderFilterNoUnconvertedBandIsSent) {
+  auto page = TestBitmap::Make(40, 600, 8, 0xFF);
+  Raster(page.get());
+  fs.renderFilter = nullptr;
+  fs.OutputPageBitmap();
+  EXPECT_TRUE(pdl.blits.empty());
+  EXPECT_EQ(job.bitmapsCreated, 0);
+  EXPECT_EQ(fs.previewPageNumber, 2);
+  EXPECT_EQ(job.sheetFlags, kSheetEnds);
+}
+
 TEST_F(PageBitmap, AShortImageIsNotSentAndTheSheetStaysPending) {
   auto page = TestBitmap::Make(40, 600, 8, 0xFF);
   page->GetInfoHeader()->biSizeImage = 40 * 600 - 1;
