@@ -100,7 +100,7 @@ void CMainFeatureSet::OutputPageBitmap() {
   char fileName[MAX_PATH] = {};
   const bool writeFile = deletePreviewPages && PageFileName(previewFolder, previewPageNumber, fileName);
 
-  if (pageSurface && captureMask) {
+  if (pageSurface && captureMask && job) {
     const BITMAPINFOHEADER header = *pageSurface->GetInfoHeader();
     const uint32_t stride = pageSurface->GetStride();
     const int32_t height = RowsOf(header);
