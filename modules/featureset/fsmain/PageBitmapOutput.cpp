@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kBandRows = 256;
 constexpr uint32_t kSourceCopy = 0xCC0020;  // SRCCOPY
 constexpr uint8_t kWhite = 0xFF;
-constexpr uint8_t kWhite4 = 0x77;  // two pixels of entry 7, white in the 16-colour palette
+constexpr uint8_t kWhite4 = 0x77;  // the 4-bit page's background: entry 7 in both pixels of a byte
 constexpr char kPageFileFormat[] = "%spage%03d.bmp";
 
 // Rows of a page bitmap as it is stored: the height without the top-down sign.
@@ -109,7 +109,7 @@ void CMainFeatureSet::OutputPageBitmap() {
     // the next output tries again.
     if (!bits || uint64_t{header.biSizeImage} < uint64_t{stride} * static_cast<uint64_t>(height)) return;
 
-    CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
+    CApiPrinterData* data = job->GetPrinterData();
     const ModelRecord* model = data ? data->GetModelInfo() : nullptr;
     const bool banded = modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice;
     const bool singleBand = modelrec::Value(model, modelrec::Model::FlagsE) & modelrec::ModelBit::SingleRasterBand;
