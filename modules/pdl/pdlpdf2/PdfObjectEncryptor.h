@@ -29,8 +29,17 @@ class PdfObjectEncryptor {
 
   // Encrypts data of object (number, generation). The output is allocated with new[] and
   // freed by the caller with delete[]; the result is its length, 0 when nothing was produced.
+  // RC4 keeps the length (an empty input gives 0 and no output); AES gives a random 16-byte
+  // IV and the PKCS#7-padded cipher text (PdfEncryptedLength). *output is null on failure:
+  // object number 0, no key, no mode, or a cipher that failed.
   uint32_t EncryptObjectData(uint32_t objectNumber, uint32_t generation, const uint8_t* input,
                              uint32_t count, uint8_t** output);
+
+  // The password for a printer that prints the PDF itself: the n bytes of text through the
+  // RC4 state shared with the printers, as upper-case hexadecimal (two digits a byte) and a
+  // terminator. The printers undo it with that shared state, so it protects nothing against
+  // a reader of the job. False, out untouched, for a missing argument or outSize below 2n + 1.
+  static bool EncipherToHex(const char* text, uint32_t n, char* out, uint32_t outSize);
 
   uint8_t fileKey[32] = {};
   uint32_t keyLength = 0;

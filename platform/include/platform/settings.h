@@ -4,6 +4,8 @@
 // administration tool switch them; everything else reads them through the Windows APIs.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <optional>
 
@@ -73,5 +75,12 @@ PLATAPI std::optional<FILETIME> FixedTime();
 // without one, the host's time zone rules apply.
 PLATAPI void SetLocalTimeOffset(std::optional<int> minutesEastOfUtc);
 PLATAPI std::optional<int> LocalTimeOffset();
+
+// Random bytes of the cryptographic stand-ins (BCryptGenRandom): the host's CSPRNG, or, with
+// a seed set, a reproducible stream that starts afresh from that seed, so that golden files
+// of encrypted documents come out the same on every run. A seeded stream is for tests only.
+PLATAPI void SetRandomSeed(std::optional<uint64_t> seed);
+// Fills count bytes; false when the host generator fails (the bytes are then no secret).
+PLATAPI bool RandomBytes(void* buffer, size_t count);
 
 }  // namespace platform

@@ -56,7 +56,11 @@ inline std::string_view FieldString(const void* record, TypedField<char[N]> fiel
   return std::string_view(text, n);
 }
 
-// The model record's flag words 1 to 7 (word 7 is stored as one byte: bits 0-7 only).
+// Flag word 7 is a 32-bit word like the others (bits 8 and up are read too, e.g. bit 12 of
+// the print-greys value); the model layout names only its first byte, FlagsD.
+inline constexpr TypedField<uint32_t> kModelFlagWord7{modelrec::Model::FlagsD.offset};
+
+// The model record's flag words 1 to 7.
 inline uint32_t ModelFlags(const ModelCapabilityRecord* model, int word) {
   namespace M = modelrec::Model;
   switch (word) {
@@ -66,7 +70,7 @@ inline uint32_t ModelFlags(const ModelCapabilityRecord* model, int word) {
     case 4: return modelrec::Value(model, M::CodeWord);
     case 5: return modelrec::Value(model, M::FlagsE);
     case 6: return modelrec::Value(model, M::FlagsF);
-    case 7: return modelrec::Value(model, M::FlagsD);
+    case 7: return modelrec::Value(model, kModelFlagWord7);
     default: return 0;
   }
 }

@@ -1,7 +1,7 @@
 // The user login (ZLOGINID, ZLOGINPWD), user box (HOLD=ZUSERBOX, ZUSERBOXID,
 // ZUSERBOXPASSWORD), O-family job-accounting code (OJOBMANAGERCODE) and spool printing
-// (ZJOBSPOOLPRINT) values, and the choice of the job-accounting code they share with the
-// Z family.
+// (ZJOBSPOOLPRINT) values. The accounting code is read as for the Z family
+// (JobManagerCode.cpp).
 #include <string>
 
 #include "jobcontrol/ClientText.h"
@@ -16,13 +16,10 @@ namespace {
 using jobview::Put;
 
 constexpr size_t kLoginClientBytes = 655;
-constexpr size_t kAccountClientBytes = 15;
 constexpr size_t kBoxPasswordBytes = 31;
 constexpr uint32_t kStorageOn = 1u << 20;
 constexpr uint32_t kStorageModeMask = 0xFFFFF;
 constexpr uint32_t kStorageUserBox = 10;
-constexpr uint32_t kSeriesKeepingAccountChoice = 17;
-constexpr uint32_t kClientCodeOnce = 1u << 4;
 
 bool RemoveAfterUse(const jobview::JobView& view) {
   return view.Setup(SetupField::LoginCheckList) || view.Setup(SetupField::LoginAsk);
@@ -74,35 +71,12 @@ void CPDLInit::WriteUserBox(CApiPrintJob* job) {
   identity::Wipe(password);
 }
 
-bool CPDLInit::IsJobManagerCodeDue(CApiPrintJob* job) {
-  const jobview::JobView view(job);
-  const bool accounting = view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting;
-  const bool stored = !view.SetupText(SetupField::AccountCode).empty();
-  if (view.ModelSeries() == kSeriesKeepingAccountChoice)
-    return accounting && (stored || TakeJobAccountClientFlag(job));
-  return (accounting && stored) || PeekJobAccountClientFlag(job);
-}
-
-std::string CPDLInit::TakeJobManagerCode(CApiPrintJob* job) {
-  const jobview::JobView view(job);
-  const std::string stored = view.SetupText(SetupField::AccountCode).substr(0, kAccountClientBytes);
-  if (!TakeJobAccountClientFlag(job)) return stored;
-  std::string code;
-  if (identity::ReadClientText(this, "QvJobAccountClient", kAccountClientBytes, job, &code)) {
-    if (view.Setup(SetupField::UiFlags) & kClientCodeOnce) DeleteClientValue("QvJobAccountClient", job);
-  } else {
-    code = stored;
-  }
-  DeleteUserKeyValue("SOFTWARE\\Zembria Orlo", "PrinterName");
-  return code;
-}
-
 // The O-family code stands unquoted, as the device expects it; what could end the line or
 // open a quoted text is dropped from it.
 void CPDLInit::WriteJobManagerCode(CApiPrintJob* job) {
   if (!IsJobManagerCodeDue(job) || jobview::JobView(job).ModelBit(3, 26)) return;
   Put(job, "@PJL SET OJOBMANAGERCODE=");
-  Put(job, pjl::QuotedValueText(TakeJobManagerCode(job)));
+  Put(job, pjl::QuotedValueText(TakeJobManagerCode(job, AccountCodeLine::kOFamily)));
   Put(job, "\r\n");
 }
 

@@ -256,11 +256,15 @@ class CPDLInit {
   void WriteUserBox(CApiPrintJob* job);
   void WriteJobManagerCode(CApiPrintJob* job);
   void WriteJobSpoolPrint(CApiPrintJob* job);
-  // The job-accounting code of the ZJOBMANAGERCODE and OJOBMANAGERCODE lines: whether one is
-  // due for the job, and the code itself (the stored code, or the print-time client code,
-  // which this call consumes as configured). The code has at most 15 bytes.
+  // The job-accounting code of the OJOBMANAGERCODE and ZJOBMANAGERCODE lines, read one way for
+  // both: whether one is due for the job, and the code itself: the stored code, or the
+  // print-time code of the job's own printer, which this call consumes as configured (and
+  // after which the prompt's "PrinterName" hand-over is removed). The O line takes at most 15
+  // bytes of a print-time code; the Z line takes one of up to 256 bytes whole and refuses a
+  // longer one, so that the stored code stands.
+  enum class AccountCodeLine { kOFamily, kZFamily };
   bool IsJobManagerCodeDue(CApiPrintJob* job);
-  std::string TakeJobManagerCode(CApiPrintJob* job);
+  std::string TakeJobManagerCode(CApiPrintJob* job, AccountCodeLine line);
 
   // --- Job-accounting module, colour page log, PJL output bin and finishing variables, media
   //     type, paper size, input tray and copy values ------------------------------------------
@@ -343,6 +347,48 @@ class CPDLInit {
   bool RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap);
   void DrawStampArrow(HDC dc, int x, int y, float sx, float sy, bool up);
   bool WriteZorbitalkStamp(CApiPrintJob* job);
+
+  // --- Legacy PJL job header and the O-variable family -----------------------------------
+  // The header of the model families that take finishing and job options through the
+  // O-variables (model flag word 1 bit 14). The model's command-order record gates each
+  // O-variable: a writer of an entry whose bit 15 is clear, or past the record's count, is
+  // not called. The writers themselves do not look at the record.
+  void WriteJobHeaderLegacy(CApiPrintJob* job);
+  // Whether command-order entry `entry` asks for its line; false without the record.
+  bool IsCommandOrdered(CApiPrintJob* job, int entry);
+  void WritePageProtect(CApiPrintJob* job);
+  void WriteSort(CApiPrintJob* job);
+  void WriteBooklet(CApiPrintJob* job);
+  void WriteBookletDirection(CApiPrintJob* job);
+  void WriteBookletSize(CApiPrintJob* job);
+  void WriteStapler(CApiPrintJob* job);
+  void WriteHolePunch(CApiPrintJob* job);
+  void WriteOutputBin(CApiPrintJob* job);
+  void WriteCover(CApiPrintJob* job);
+  void WriteCoverTray(CApiPrintJob* job);
+  void WriteInsertTray(CApiPrintJob* job);
+  void WriteInsertType(CApiPrintJob* job);
+  void WriteInsertSheets(CApiPrintJob* job);
+  void WriteInputTray(CApiPrintJob* job);
+  void WriteInsertCopy(CApiPrintJob* job);
+  void WriteSeparationTray(CApiPrintJob* job);
+  void WriteTandem(CApiPrintJob* job);
+  void WriteJobProcess(CApiPrintJob* job);
+  // USERNAME and JOBNAME, each at most 16 bytes, never ending inside a double-byte character;
+  // a name with a control byte or a quotation mark is sent empty.
+  void WriteUserAndJobName(CApiPrintJob* job);
+  void WriteJobReserve(CApiPrintJob* job);
+  void WriteFinishStaple(CApiPrintJob* job);
+  void WriteOutBinLegacy(CApiPrintJob* job);
+  void WriteRet(CApiPrintJob* job);
+
+  // --- PJL job header sequence -------------------------------------------------------------
+  // The whole PJL header of a PCL XL or PCL5e job, from the Universal Exit Language to
+  // "@PJL ENTER LANGUAGE=", for models without model flag word 1 bit 14. Between headers the
+  // object keeps the IP helper library (loaded from the system directory on the first header
+  // that needs it) and the manual-duplex toggle: with manual duplex a PCL5e object writes
+  // ZMANUALDUPLEX on every second header.
+  void WriteJobHeader(CApiPrintJob* job);
 
  private:
   // Loads the mailbox list and sets mailboxBins to the bins of the chosen entries, taking the

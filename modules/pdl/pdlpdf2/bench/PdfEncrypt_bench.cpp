@@ -1,0 +1,55 @@
+// Encrypted throughput: every string and stream of a secured document goes through
+// EncryptObjectData, which opens and closes the AES provider, its key and the random
+// generator on each call. Short strings (a title, a font family) show that per-call cost,
+// 64 KB streams the cipher itself.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "CipherPrimitives.h"
+#include "PdfObjectEncryptor.h"
+
+namespace {
+
+void Encrypt(benchmark::State& state, uint32_t mode, uint32_t keyLength) {
+  PdfObjectEncryptor encryptor;
+  uint8_t key[32];
+  for (int k = 0; k < 32; ++k) key[k] = static_cast<uint8_t>(k * 11 + 5);
+  encryptor.SetKey(key, keyLength);
+  encryptor.SetMode(mode);
+  std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 'x');
+  uint32_t object = 1;
+  for (auto _ : state) {
+    uint8_t* out = nullptr;
+    uint32_t n = encryptor.EncryptObjectData(object++, 0, data.data(), static_cast<uint32_t>(data.size()), &out);
+    if (!out && !data.empty()) state.SkipWithError("encryption failed");
+    benchmark::DoNotOptimize(n);
+    delete[] out;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Rc4_128(benchmark::State& state) { Encrypt(state, kPdfCryptRc4, 16); }
+void BM_Aes128(benchmark::State& state) { Encrypt(state, kPdfCryptAes128, 16); }
+void BM_Aes256(benchmark::State& state) { Encrypt(state, kPdfCryptAes256, 32); }
+
+void BM_Md5(benchmark::State& state) {
+  std::vector<uint8_t> data(static_cast<size_t>(state.range(0)), 'x');
+  uint8_t digest[16];
+  for (auto _ : state) {
+    Md5Digest(data.data(), static_cast<uint32_t>(data.size()), digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(BM_Rc4_128)->Arg(40)->Arg(65536);
+BENCHMARK(BM_Aes128)->Arg(40)->Arg(65536);
+BENCHMARK(BM_Aes256)->Arg(40)->Arg(65536);
+BENCHMARK(BM_Md5)->Arg(65536);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,165 @@
+// The PJL job header of a PCL XL or PCL5e job: a fixed sequence of the job control's writers,
+// each step guarded by model flags, settings or the PDL kind; most writers decide for
+// themselves whether they have a line to write.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "jobcontrol/JobView.h"
+#include "jobcontrol/PDLInit.h"
+#include "printerdata/ApiPrinterData.h"
+#include "umcore/ApiPrintJob.h"
+
+using jobview::JobView;
+
+namespace {
+
+constexpr int kEnvironmentWin9x = 3;
+constexpr uint32_t kSelectionMono = 2;
+constexpr uint32_t kColourModeGrey = 14;
+constexpr uint32_t kInfoComment = 1u << 6;
+constexpr uint32_t kNoPjlColourAdjust = 1u << 7;
+constexpr uint32_t kApplicationComment = 1u << 21;
+
+bool StorageDevice(const JobView& view) { return view.DeviceFlag(1) || (view.DeviceFlag(2) && view.ModelBit(3, 25)); }
+
+bool JobStoredOrProcessed(const JobView& view) {
+  return (view.Setting(SETTINGS_FIELD(JobStorage)) & (1u << 20)) ||
+         (view.Setting(SETTINGS_FIELD(JobStorageAlt)) & (1u << 30)) ||
+         (view.Setting(SETTINGS_FIELD(JobStorageAlt2)) & (1u << 30));
+}
+
+// The IP helper library from the system directory only: found along the search path, a
+// planted copy could stand in for it inside the printing application.
+HMODULE LoadIpHelper(int environmentKind) {
+  if (environmentKind == kEnvironmentWin9x) {
+    char path[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + sizeof "\\iphlpapi.dll" > MAX_PATH) return nullptr;
+    std::strcat(path, "\\iphlpapi.dll");
+    return LoadLibraryA(path);
+  }
+  WCHAR path[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  static constexpr char16_t kName[] = u"\\iphlpapi.dll";
+  if (length == 0 || length + std::size(kName) > MAX_PATH) return nullptr;
+  std::copy(std::begin(kName), std::end(kName), path + length);
+  return LoadLibraryW(path);
+}
+
+bool ColourHeaderModel(const JobView& view) { return view.IsColourModel() && view.ColourClass() >= 4; }
+
+}  // namespace
+
+void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
+  const JobView view(job);
+  const uint32_t accounting = view.Setup(SetupField::UiFlags);
+  const bool status = view.Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
+
+  if (view.ModelBit(5, 28)) WriteZorbitalkFormOff(job);
+  CallJobInfoPlugIns(job, 1, -1);
+  WriteZorbitalkSem6(job);
+  WriteUEL(job);
+  WriteOperatorMessage(job);
+  if (status) {
+    WriteStatusAddress(job);
+    WriteStatusPort(job);
+    WriteLockKey(job);
+    WriteStatusRequest(job);
+  }
+  WriteJobStart(job);
+  if (status) {
+    WriteStatusJobName(job);
+    WriteStatusAddress(job);
+    WriteStatusPort(job);
+    WriteLockKey(job);
+  }
+  if (pdlKind == kPdlPcl5e || pdlKind == kPdlPcl) WriteDuplex(job);
+  WriteTimeout(job);
+  WriteUserReadyMessage(job);
+  WriteResolution(job);
+  WriteBitsPerPixel(job);
+  if (accounting & kInfoComment) WriteJobInfoComment(job);
+  if (accounting & kApplicationComment) WriteApplicationComment(job);
+
+  if (view.ModelBit(5, 18)) {
+    const int environment = view.Data() ? view.Data()->GetEnvironmentKind() : 0;
+    if (!ipHelperModule) ipHelperModule = LoadIpHelper(environment);
+    bool skip = !ipHelperModule;
+    if (!skip && environment == kEnvironmentWin9x) {
+      OSVERSIONINFOA version{};
+      version.dwOSVersionInfoSize = sizeof version;
+      skip = GetVersionExA(&version) && version.dwMinorVersion == 0;
+    }
+    if (!skip && !(JobStoredOrProcessed(view) && StorageDevice(view))) {
+      WriteClientAddress(job);
+      WriteIspmComment(job);
+    }
+  }
+
+  if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels))
+    WriteEconomodeLevel(job);
+  else if (view.ModelBit(4, 22))
+    WriteTonerSaveLevel(job);
+  else
+    WriteEconomode(job);
+  WriteBookletFold(job);
+  if (view.ModelBit(6, 17)) WriteFeedEdge(job);
+  WritePjlOutBin(job);
+  WriteFoldFinish(job);
+  WriteStapleOption(job);
+  WritePunchOption(job);
+  WriteRotatedCollation(job);
+  WriteZJobManagerCode(job);
+  if (view.ModelBit(1, 12)) WriteJobManagerCode(job);
+  WritePolicyLoginCredentials(job);
+  WriteUserLogin(job);
+  WriteUserBox(job);
+  WriteHoldMode(job);
+  if (view.ModelBit(6, 12)) WriteJobSpoolPrint(job);
+  if (view.ModelBit(1, 26)) WriteTandem(job);
+
+  const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7;
+  if (ColourHeaderModel(view)) {
+    WriteColorMode(job);
+    WriteGloss(job);
+    const bool adjustmentsAllowed =
+        !(accounting & kNoPjlColourAdjust) || view.Setting(kSettingsColourLockLifted) != 0;
+    if (view.Setting(SETTINGS_FIELD(ColorAdj)) != 0 && selection != kSelectionMono && adjustmentsAllowed) {
+      switch (view.Setting(SETTINGS_FIELD(ColorAdjFlags)) & 0x3) {
+        case 3:
+          WriteHue(job);
+          WriteSaturation(job);
+          WriteLightness(job);
+          WriteContrast(job);
+          break;
+        case 1:
+          WriteRgbLevel(job);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (view.ModelBit(6, 22)) WriteTrapping(job);
+  if (view.ModelBit(6, 24)) WritePagesPerSheet(job);
+  if (view.ModelBit(6, 29)) WriteSecurityWatermark(job);
+  if (view.ModelBit(6, 30)) WriteHalfSpeedMode(job);
+  if (ColourHeaderModel(view)) WriteColorProduct(job);
+  if (view.SettingsFlag(24)) WriteSystemInfo(job);
+
+  if ((view.Setting(SETTINGS_FIELD(DuplexFlags)) & 2u) && pdlKind == kPdlPcl5e) {
+    if (manualDuplexSecondPass) {
+      WriteManualDuplex(job);
+      manualDuplexSecondPass = 0;
+    } else {
+      manualDuplexSecondPass = 1;
+    }
+  }
+  if (view.IsColourModel() && selection != kSelectionMono && view.Setting(SETTINGS_FIELD(ColorReprod)) != kColourModeGrey &&
+      view.SettingsFlag(30) && view.ModelBit(7, 12))
+    WritePrintGrays(job);
+  WriteEnterLanguage(job);
+}
