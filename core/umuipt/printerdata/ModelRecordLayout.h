@@ -119,6 +119,8 @@ constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
 constexpr uint32_t EmfCompliant = 1u << 12;       // FlagsE: either this bit or the next
 constexpr uint32_t EmfCompliantToo = 1u << 24;    // FlagsE
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
+constexpr uint32_t SingleRasterBand = 1u << 31;   // FlagsE: raster output sends the page as one band
+constexpr uint32_t QualityByDefaultResolution = 1u << 31;  // FlagsB: the security lock may keep a 600-dpi quality mode
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
 constexpr uint32_t BidiModelCheck = 1u << 20;     // FlagsF: the recorded bidirectional model name decides
                                                   // whether the auto-configuration timer is asked
@@ -304,6 +306,9 @@ constexpr TypedField<uint16_t> Proof{40};
 constexpr TypedField<uint16_t> Draft{42};
 constexpr TypedField<uint16_t> Custom{44};
 constexpr size_t kSize = 46;
+// The resolution kind of quality mode 0-3 (HighQuality, Proof, Draft, Custom): 0 1200 dpi,
+// 1 600 dpi fine, 2 600 dpi, 3 300 dpi. Count is 1 for a record whose modes follow these kinds.
+constexpr TypedField<uint16_t> QualityModeKind(size_t mode) { return FieldElement(HighQuality, mode); }
 }  // namespace DefaultResolution
 
 // Help file (category 20).

@@ -22,7 +22,8 @@ constexpr TypedField<uint16_t> UserNameSource{32};
 constexpr TypedField<uint32_t> InstalledOptions{36};  // bit i = installable option i
 constexpr TypedField<uint32_t> MemorySize{40};
 constexpr TypedField<uint32_t> RamDiskSize{44};
-constexpr TypedField<uint32_t> PdlMode{48};  // bit 0 GDI-compatible mode
+constexpr TypedField<uint32_t> PdlMode{48};  // SetupPdlMode
+constexpr TypedField<char[40]> PageFileFolder{52};  // folder of the page bitmap files, narrow, NUL-terminated
 constexpr TypedField<uint32_t> PdlCapabilities{92};
 constexpr TypedField<char[32]> UserName{96};
 constexpr TypedField<char[32]> DepartmentName{128};
@@ -105,6 +106,7 @@ constexpr size_t kSpans[][2] = {
     {MemorySize.offset, MemorySize.end()},
     {RamDiskSize.offset, RamDiskSize.end()},
     {PdlMode.offset, PdlMode.end()},
+    {PageFileFolder.offset, PageFileFolder.end()},
     {PdlCapabilities.offset, PdlCapabilities.end()},
     {UserName.offset, UserName.end()},
     {DepartmentName.offset, DepartmentName.end()},
@@ -202,11 +204,18 @@ constexpr uint32_t JpegPassThroughOff = 1u << 5;  // set by default: JPEG source
 constexpr uint32_t ColorCounting = 1u << 6;
 constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;
+constexpr uint32_t MonochromeLock = 1u << 7;       // the administrator locked black and white
 constexpr uint32_t QuickPrintStart = 1u << 10;
-constexpr uint32_t LockSecurityEnable = 1u << 18;
+constexpr uint32_t LockSecurityEnable = 1u << 18;  // the security-settings lock
 constexpr uint32_t SendAppName = 1u << 21;
 constexpr uint32_t LockStateTaken = 1u << 22;
 }  // namespace SetupUiFlag
+
+// SetupPdlMode (offset 48).
+namespace SetupPdlMode {
+constexpr uint32_t RasterMode = 1u << 0;  // GDI-compatible mode: the driver renders every page as an image
+constexpr uint32_t PageFiles = 1u << 2;   // raster pages are also saved as BMP files in PageFileFolder
+}  // namespace SetupPdlMode
 
 // ZpdlOptions (offset 232).
 namespace ZpdlOption {

@@ -11,6 +11,7 @@
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/DebugMessage.h"
 #include "MainControlSets.h"
+#include "MainFeatureSet.h"
 
 #define FSEXPORT extern "C" DRVEXPORT
 
@@ -74,10 +75,12 @@ FSEXPORT void* GetClass(const char* className, unsigned hostVersion) {
       MessageBoxA(nullptr, text, "Driver version mismatch!", MB_ICONERROR);
       return nullptr;
     }
-    // Only the control-set collection is built so far. The rendering side's "CMainFeatureSet"
-    // and the about box "CAboutDlg" come with the main feature set and the about box; until
-    // then they are answered like any unknown class.
-    if (className && lstrcmpiA(className, "CMainControlSets") == 0)
+    // The about box "CAboutDlg" has no class in this library yet; it is answered like any
+    // unknown class. Each object is handed out as the interface its host reads it through.
+    if (!className) return nullptr;
+    if (lstrcmpiA(className, "CMainFeatureSet") == 0)
+      return static_cast<CApiCommonFeatureSet*>(new (std::nothrow) CMainFeatureSet());
+    if (lstrcmpiA(className, "CMainControlSets") == 0)
       return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CMainControlSets(g_hModule));
     return nullptr;
   } catch (...) {

@@ -66,3 +66,22 @@ int CRenderFilter::DctEncode(const uint8_t* samples, int length, uint8_t* out) {
   const auto size = static_cast<std::size_t>(length);
   return static_cast<int>(rastercodec::EncodeDct(dct_, samples, size, out, 2 * size + 1280).value_or(0));
 }
+
+// A plain threshold: grey values from 128 up become white (bit 1). The grey-scale
+// adjustments are not used by the stand-in.
+int CRenderFilter::ConvertBand(BandConversion* block) {
+  if (block == nullptr || block->source == nullptr || block->destination == nullptr || block->width <= 0 ||
+      block->rows <= 0 || block->sourceBitsPerPixel != 8 || block->destinationBitsPerPixel != 1)
+    return 0;
+  const auto width = static_cast<std::size_t>(block->width);
+  const std::size_t sourceStride = (width + 3) / 4 * 4;
+  const std::size_t targetStride = (width + 31) / 32 * 4;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(block->rows); ++y) {
+    const uint8_t* from = block->source + y * sourceStride;
+    uint8_t* to = block->destination + y * targetStride;
+    std::fill(to, to + targetStride, uint8_t{0});
+    for (std::size_t x = 0; x < width; ++x)
+      if (from[x] >= 128) to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80u >> (x % 8)));
+  }
+  return 1;
+}

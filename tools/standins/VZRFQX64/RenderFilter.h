@@ -66,7 +66,7 @@ class CRenderFilter final : public CApiRenderFilter {
   void OffsetPoints(void*, int, int) override {}
   uint32_t MixToRop(uint32_t) override { return 0; }
   void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
-  void Reserved36() override {}
+  int ConvertBand(BandConversion* block) override;
   void Reserved37() override {}
   void Reserved38() override {}
   void Reserved39() override {}

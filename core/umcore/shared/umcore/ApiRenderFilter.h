@@ -25,6 +25,21 @@ struct StrokeAndFillPathOp;
 struct StrokePathOp;
 struct TextOutOp;
 
+// What ConvertBand turns: rows of an 8-bit grey band into a 1-bit band (palette entry 0 black,
+// 1 white). Both bitmaps keep their rows bottom-up with rows padded to 4 bytes; row i of the
+// source becomes row i of the destination.
+struct BandConversion {
+  const uint8_t* source;        // the band's first stored row in the 8-bit page bitmap
+  uint8_t* destination;         // the bits of the 1-bit band bitmap
+  int32_t sourceBitsPerPixel;   // 8
+  int32_t destinationBitsPerPixel;  // 1
+  int32_t width;                // pixels
+  int32_t rows;
+  int32_t grayscaleSecond;      // the settings' two grey-scale adjustments, -100 to 100
+  int32_t grayscaleFirst;
+};
+static_assert(sizeof(BandConversion) == 40);
+
 class CApiRenderFilter {
  public:
   virtual ~CApiRenderFilter() = default;
@@ -86,7 +101,8 @@ class CApiRenderFilter {
   virtual uint32_t MixToRop(uint32_t mix) = 0;
   virtual void CopyBitsFromOffset(int bitCount, int offset, int count, const uint8_t* row, uint8_t* target,
                                   int stride) = 0;
-  virtual void Reserved36() = 0;
+  // Converts a raster band for the main feature set's raster output; 1 = converted.
+  virtual int ConvertBand(BandConversion* block) = 0;
   virtual void Reserved37() = 0;
   virtual void Reserved38() = 0;
   virtual void Reserved39() = 0;

@@ -54,7 +54,7 @@ class DctRecorder : public CApiRenderFilter {
   void OffsetPoints(void*, int, int) override { }
   uint32_t MixToRop(uint32_t) override { return {}; }
   void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override { }
-  void Reserved36() override { }
+  int ConvertBand(BandConversion*) override { return {}; }
   void Reserved37() override { }
   void Reserved38() override { }
   void Reserved39() override { }

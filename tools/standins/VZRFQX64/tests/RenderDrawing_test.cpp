@@ -540,4 +540,18 @@ TEST_F(RenderDrawing, GreysOnOneBitTargetsAreDitheredByTheBrushPattern) {
     EXPECT_EQ(MonoRow(*target, y, 0, 16), std::string(dither[y % 8]) + dither[y % 8]) << "tiled from the page origin " << y;
 }
 
+TEST_F(RenderDrawing, BandConversionThresholdsGreyRowsIntoPaddedOneBitRows) {
+  // Two rows of 10 grey pixels (stride 12) into two 1-bit rows (stride 4).
+  const uint8_t grey[24] = {0, 127, 128, 255, 200, 10, 250, 130, 0, 255, 0, 0,
+                            255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0};
+  uint8_t mono[8];
+  std::memset(mono, 0xAA, sizeof mono);
+  BandConversion block{grey, mono, 8, 1, 10, 2, 0, 0};
+  ASSERT_EQ(filter_->ConvertBand(&block), 1);
+  const uint8_t expected[8] = {0x3B, 0x40, 0, 0, 0xFF, 0x80, 0, 0};
+  EXPECT_EQ(0, std::memcmp(mono, expected, sizeof expected));
+  block.sourceBitsPerPixel = 4;
+  EXPECT_EQ(filter_->ConvertBand(&block), 0);
+}
+
 }  // namespace
