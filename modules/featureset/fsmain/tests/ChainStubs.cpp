@@ -1,0 +1,125 @@
+// Test-only stand-ins of the main feature set's operations that the chain operations call and
+// other source files of the object define (construction, page sequencing, cell placement,
+// settings locks, page bitmap output). Each does the least of its contract that the chain
+// tests observe: the plug-in notices reach the PDL module, the page bitmap output advances
+// the file number and ends the pending state, clearing empties the page, the tile clip
+// narrows a single-rectangle region. The page engine only makes its sheet decision.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ChainDoubles.h"
+#include "MainFeatureSet.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "fsposter/ApiPoster.h"
+#include "fssecurity/ApiSecurityPkg.h"
+#include "pdlzpdl/ApiPDL.h"
+#include "umcore/ApiObjRegion.h"
+
+namespace {
+int PagesPerSheet(const DriverSettingsRecord* settings) {
+  const int pages = settings ? ReadField(settings, SETTINGS_FIELD(NupPages)) : 1;
+  return pages > 0 ? pages : 1;
+}
+void Note(const std::string& call) { chaintest::stubCalls.push_back(call); }
+}  // namespace
+
+CMainFeatureSet::CMainFeatureSet() {
+  for (auto& row : priorityTable) row[1] = 1000;
+  for (int op : {kChainStartPage, kChainEndPage, kChainEndDoc}) priorityTable[op][0] = 5000;
+}
+
+CMainFeatureSet::~CMainFeatureSet() = default;
+
+void CMainFeatureSet::Attach(CApiPrintJob* printJob) {
+  job = printJob;
+  pdl = job ? job->GetPdl() : nullptr;
+  renderFilter = job ? job->GetRenderFilter() : nullptr;
+}
+
+void CMainFeatureSet::PageSettingsChanged() {}
+
+const PriorityTable* CMainFeatureSet::GetPriorityTable() { return &priorityTable; }
+
+// Of the page engine only its sheet decision: a page that shares its sheet neither starts
+// it (unless it is the first cell) nor ends it (unless it is the last).
+int CMainFeatureSet::RunPageEngine(uint64_t) {
+  Note("RunPageEngine");
+  const int pages = PagesPerSheet(settings);
+  uint32_t* flags = job ? job->GetSheetFlags() : nullptr;
+  if (pages > 1 && flags) {
+    if (cellIndex != 0) *flags &= ~kSheetStarts;
+    if (cellIndex != pages - 1) *flags &= ~kSheetEnds;
+  }
+  return 0;
+}
+
+int CMainFeatureSet::EndPagePhase0(uint8_t) {
+  Note("EndPagePhase0");
+  return 0;
+}
+
+int CMainFeatureSet::EndDocPhase0() {
+  Note("EndDocPhase0");
+  return 0;
+}
+
+bool CMainFeatureSet::NotifyWatermark(int event, const uint64_t* descriptor) {
+  if (pdl && !(job && job->GetSkipOutput()))
+    pdl->NotifyWatermarkPlugIn(event, &placedRect, cellScale, pageCounter, descriptor);
+  return true;
+}
+
+bool CMainFeatureSet::NotifySecurity(int event, const uint64_t* descriptor) {
+  if (pdl && !(job && job->GetSkipOutput()))
+    pdl->NotifySecurityPlugIn(event, &placedRect, cellScale, pageCounter, descriptor);
+  return true;
+}
+
+void CMainFeatureSet::InitSecurity() {
+  if (pdl && !(job && job->GetSkipOutput())) pdl->InitSecurityPlugIn();
+}
+
+bool CMainFeatureSet::IsNup() { return PagesPerSheet(settings) > 1; }
+
+bool CMainFeatureSet::IsFirstCellOfSheet() { return PagesPerSheet(settings) >= 2 && cellIndex == 0; }
+
+void CMainFeatureSet::ClipToPosterTile(CApiObjRegion* clip) {
+  Note("ClipToPosterTile");
+  RECT tile = {};
+  if (!poster || !clip || !clip->IsRectangle()) return;
+  poster->GetTileFrame(&tile);
+  if (securityPkg) securityPkg->ScaleRect(&tile);
+  const RECT* r = clip->GetRectangle();
+  const RECT cut = {std::max(r->left, tile.left), std::max(r->top, tile.top), std::min(r->right, tile.right),
+                    std::min(r->bottom, tile.bottom)};
+  if (cut.left < cut.right && cut.top < cut.bottom) {
+    clip->SetRects(&cut, 0, nullptr);
+    clip->GetHandle();
+  }
+}
+
+void CMainFeatureSet::ForceMonochrome() {
+  Note("ForceMonochrome");
+  if (settings)
+    WriteField(settings, SETTINGS_FIELD(ColorMode),
+               static_cast<uint16_t>((ReadField(settings, SETTINGS_FIELD(ColorMode)) & ~0x7) | 2));
+}
+
+void CMainFeatureSet::ApplySecurityLockSettings() { Note("ApplySecurityLockSettings"); }
+
+void CMainFeatureSet::ClearPageBitmap() {
+  if (!pageSurface) return;
+  pageHasContent = false;
+}
+
+void CMainFeatureSet::OutputPageBitmap() {
+  Note("OutputPageBitmap");
+  ++previewPageNumber;
+  if (uint32_t* flags = job ? job->GetSheetFlags() : nullptr) *flags &= ~kSheetPending;
+}
+
+bool CMainFeatureSet::DeletePreviewPages() {
+  Note("DeletePreviewPages");
+  return false;
+}
