@@ -415,7 +415,11 @@ int CMainFeatureSet::EndDoc(int phase) {
     CApiPrinterData* printerData = job->GetPrinterData();
     if (DriverSettingsRecord* current = printerData ? printerData->GetDriverSettings() : nullptr)
       WriteField(current, kSettingsColourLockLifted, 0);
+    // The pending sheet still goes out below as the next page file of this document: the
+    // settings the DEVMODE brings again do not restart the file numbers.
+    const int32_t nextPageFile = previewPageNumber;
     job->ApplyDevMode();
+    previewPageNumber = nextPageFile;
   }
   if (!pdl || !renderFilter) return 0;
 
@@ -548,6 +552,9 @@ bool CMainFeatureSet::FlushSheet(bool severalPagesPerSheetBefore) {
     }
     NotifySecurity(1, nullptr);
     if (!previewWindow && pdl) pdl->EndPage(1, 0);
+    // Ended here, the sheet is no longer pending, also when it had nothing to output: the
+    // end of the document must not finish it a second time.
+    if (uint32_t* sheetFlags = SheetFlagsOf(job)) *sheetFlags &= ~kSheetPending;
     ended = true;
   }
   cellIndex = 0;

@@ -319,12 +319,17 @@ class ChainJob : public CPrintJob {
   CApiRenderFilter* GetRenderFilter() override { return filter; }
   CApiCommonFeatureSet* FindPosterFeatureSet() override { return poster; }
   CApiCommonFeatureSet* FindSecurityFeatureSet() override { return security; }
-  void ApplyDevMode() override { ++applied; }
+  // As the job does, every member re-reads its settings.
+  void ApplyDevMode() override {
+    ++applied;
+    if (member) member->PageSettingsChanged();
+  }
 
   CApiPDL* pdl = nullptr;
   CApiRenderFilter* filter = nullptr;
   CApiPoster* poster = nullptr;
   CApiSecurityPkg* security = nullptr;
+  CApiCommonFeatureSet* member = nullptr;
   int applied = 0;
 
  private:

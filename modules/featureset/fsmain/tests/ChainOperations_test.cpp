@@ -42,6 +42,7 @@ class ChainOps : public FsMainPrinter {
     job->pdl = &pdl;
     job->filter = &filter;
     fs.Attach(job.get());
+    job->member = &fs;
     fs.devMode = pd.GetDevMode();
     chaintest::stubCalls.clear();
   }
@@ -535,6 +536,36 @@ TEST_F(ChainOps, FlushSheetEndsOnlyAPartlyFilledSheet) {
   // The next page clears the flushed mark.
   PlayPage();
   EXPECT_FALSE(fs.sheetFlushed);
+}
+
+TEST_F(ChainOps, ASheetFlushedWithoutContentIsNotFinishedAgainByEndDoc) {
+  settings->NupPages = 4;
+  fs.StartDoc(1);
+  fs.captureMask = kCaptureAll;  // raster mode: a pending sheet would go out as a blank bitmap
+  PlayPage();
+  PlayPage();
+  ASSERT_NE(SheetFlags() & kSheetPending, 0u);
+  const int page = fs.previewPageNumber;
+  EXPECT_TRUE(fs.FlushSheet(true));
+  EXPECT_EQ(SheetFlags() & kSheetPending, 0u);
+  pdl.calls.clear();
+  fs.EndDoc(1);
+  EXPECT_EQ(pdl.Names(), (Names{"EndDoc"}));
+  EXPECT_EQ(fs.previewPageNumber, page);
+}
+
+TEST_F(ChainOps, PageFilesAreNumberedPerDocument) {
+  settings->NupPages = 4;
+  fs.previewPageNumber = 9;  // left by an earlier document
+  fs.StartDoc(1);
+  EXPECT_EQ(fs.previewPageNumber, 1);
+  for (int page = 0; page < 6; ++page) PlayPage([&] { FillSomething(); });
+  ASSERT_EQ(fs.previewPageNumber, 2);
+  // The settings re-read at the end of the document do not make the pending sheet the
+  // first page file again.
+  fs.EndDoc(0);
+  fs.EndDoc(1);
+  EXPECT_EQ(fs.previewPageNumber, 3);
 }
 
 TEST_F(ChainOps, PageAndDocumentPhaseZeroRunThePageEngine) {

@@ -37,7 +37,8 @@ void CMainFeatureSet::Attach(CApiPrintJob* printJob) {
   renderFilter = job ? job->GetRenderFilter() : nullptr;
 }
 
-void CMainFeatureSet::PageSettingsChanged() {}
+// Of the settings re-read only the restart of the page file numbers that comes with them.
+void CMainFeatureSet::PageSettingsChanged() { previewPageNumber = 1; }
 
 const PriorityTable* CMainFeatureSet::GetPriorityTable() { return &priorityTable; }
 
