@@ -271,14 +271,18 @@ int CMainFeatureSet::StartDoc(int phase) {
   previewPageNumber = 1;
 
   if (job && (SettingsFlags(settings) & kSettingsPosterOn)) {
-    poster = static_cast<CApiPoster*>(job->FindPosterFeatureSet());
+    CApiCommonFeatureSet* member = job->FindPosterFeatureSet();
+    poster = member && member->IsKind(CApiPoster::kKind) ? static_cast<CApiPoster*>(member) : nullptr;
     if (poster) {
       // The poster takes its settings record when asked for its layout.
       poster->GetLayout();
       poster->GetLayout();
     }
   }
-  if (job) securityPkg = static_cast<CApiSecurityPkg*>(job->FindSecurityFeatureSet());
+  if (job) {
+    CApiCommonFeatureSet* member = job->FindSecurityFeatureSet();
+    securityPkg = member && member->IsKind(CApiSecurityPkg::kKind) ? static_cast<CApiSecurityPkg*>(member) : nullptr;
+  }
 
   if (job && printerData && settings) {
     const WCHAR* printerName = printerData->GetRegistryPrinterName();
