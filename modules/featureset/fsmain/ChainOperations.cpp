@@ -531,6 +531,9 @@ void CMainFeatureSet::MarkEmptyPage() {
     brush->SetTargetBitmap(pageSurface);
     brush->SetForeColor(kWhite);
     brush->SetBackColor(kWhite);
+    // A fresh brush describes solid black: the description is made white as well, for the
+    // modules that draw from it.
+    if (LOGBRUSH* log = brush->GetLogBrush()) *log = LOGBRUSH{BS_SOLID, kWhite, 0};
     const RECT dot = {0, 0, 2, 2};
     region->SetRects(&dot, 0, nullptr);
     PaintOp op = {};

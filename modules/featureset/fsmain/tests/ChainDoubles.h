@@ -51,6 +51,7 @@ class RecordingPdl : public CApiPDL {
   std::vector<Call> calls;
   // The empty-page paint: brush colours and mixes as they were at the call.
   COLORREF paintFore = 0, paintBack = 0;
+  LOGBRUSH paintLog = {};
   uint32_t paintMix = 0;
   CApiObjBitmap* paintTarget = nullptr;
 
@@ -84,6 +85,7 @@ class RecordingPdl : public CApiPDL {
     if (op->brush) {
       paintFore = op->brush->GetForeColor();
       paintBack = op->brush->GetBackColor();
+      if (const LOGBRUSH* log = op->brush->GetLogBrush()) paintLog = *log;
     }
     paintMix = op->foregroundMix;
     paintTarget = op->target;

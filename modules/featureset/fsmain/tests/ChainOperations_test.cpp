@@ -270,6 +270,8 @@ TEST_F(ChainOps, AnEmptyPageIsMarkedWithAWhitePaintOnlyWithTheSetting) {
       EXPECT_EQ(paint->clip, "0,0,2,2");
       EXPECT_EQ(pdl.paintFore, 0xFFFFFFu);
       EXPECT_EQ(pdl.paintBack, 0xFFFFFFu);
+      EXPECT_EQ(pdl.paintLog.lbStyle, static_cast<UINT>(BS_SOLID));
+      EXPECT_EQ(pdl.paintLog.lbColor, 0xFFFFFFu);
       EXPECT_EQ(pdl.paintMix, 13u);
       EXPECT_EQ(pdl.paintTarget, fs.pageSurface);
     } else {
