@@ -336,7 +336,8 @@ int CMainFeatureSet::StartPage(int phase, uint64_t pageDescriptor) {
   if (phase == 0) {
     const bool nup = PagesPerSheet(settings) > 1;
     if ((SettingsFlags(settings) & kSettingsPosterOn) && poster && poster->IsPosterOn() && nup && sheetFlags) {
-      const DEVMODEW* dm = devMode ? devMode : (job && job->GetPrinterData() ? job->GetPrinterData()->GetDevMode() : nullptr);
+      CApiPrinterData* printerData = job->GetPrinterData();
+      const DEVMODEW* dm = devMode ? devMode : (printerData ? printerData->GetDevMode() : nullptr);
       if (dm) {
         const uint32_t orientation = static_cast<uint32_t>(dm->dmOrientation) & 0xF;
         if (((*sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift) != orientation)

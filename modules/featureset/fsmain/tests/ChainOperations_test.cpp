@@ -154,9 +154,11 @@ class UserBoxValues : public ChainOps {
  protected:
   void SetUp() override {
     ChainOps::SetUp();
-    key = u"Software\\Zembria Orlo\\" + std::u16string(reinterpret_cast<const char16_t*>(pd.GetRegistryPrinterName()));
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, W(key.c_str()), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hkey, nullptr),
-              ERROR_SUCCESS);
+    key = u"Software\\Zembria Orlo\\";
+    key += reinterpret_cast<const char16_t*>(pd.GetRegistryPrinterName());
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, W(key.c_str()), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hkey, nullptr),
+        ERROR_SUCCESS);
     std::strcpy(settings->UserBoxPassword, "before");
     settings->UserBoxNumber = 3;
   }
@@ -258,7 +260,8 @@ TEST_F(ChainOps, EndPageClearsTheTurnedBitOfThePageTransform) {
 
 TEST_F(ChainOps, AnEmptyPageIsMarkedWithAWhitePaintOnlyWithTheSetting) {
   for (bool mark : {true, false}) {
-    settings->SettingFlags = mark ? (settings->SettingFlags | kMarkEmptyPages) : (settings->SettingFlags & ~kMarkEmptyPages);
+    settings->SettingFlags = mark ? settings->SettingFlags | kMarkEmptyPages
+                                  : settings->SettingFlags & ~kMarkEmptyPages;
     fs.StartDoc(1);
     pdl.calls.clear();
     PlayPage();
@@ -307,40 +310,42 @@ class PosterClipping : public ChainOps {
     op.bounds = bounds;
     return op;
   }
+  // Draws a record of the operation with the given bounds and nothing else.
+  template <class Op>
+  std::function<void(RECTL)> Drawer(int (CMainFeatureSet::*operation)(int, Op*)) {
+    return [this, operation](RECTL bounds) {
+      Op op = WithBounds<Op>(bounds);
+      (fs.*operation)(1, &op);
+    };
+  }
 };
 
 TEST_F(PosterClipping, BoundsMeetTheTileThePosterWayOrTheWin32Way) {
   const RECTL outside = {100, 100, 200, 200};
   const RECTL across = {500, 500, 1500, 1500};
+  const std::string tile = "1000,1000,3000,4000";  // the poster's answer for disjoint bounds
   struct Case {
     const char* op;
     RECTL bounds;
-    const char* expected;
+    std::string expected;
+    std::function<void(RECTL)> draw;
   } cases[] = {
-      {"FillPath", outside, "0,0,0,0"},
-      {"StrokePath", outside, "0,0,0,0"},
-      {"StrokeAndFillPath", outside, "0,0,0,0"},
-      {"FillRects", outside, "1000,1000,3000,4000"},  // the poster answers the tile for disjoint bounds
-      {"TextOut", outside, "1000,1000,3000,4000"},
-      {"Paint", outside, "1000,1000,3000,4000"},
-      {"Polyline", outside, "1000,1000,3000,4000"},
-      {"FillRegion", outside, "1000,1000,3000,4000"},
-      {"FillPath", across, "1000,1000,1500,1500"},
-      {"FillRects", across, "1000,1000,1500,1500"},
+      {"FillPath", outside, "0,0,0,0", Drawer(&CMainFeatureSet::FillPath)},
+      {"StrokePath", outside, "0,0,0,0", Drawer(&CMainFeatureSet::StrokePath)},
+      {"StrokeAndFillPath", outside, "0,0,0,0", Drawer(&CMainFeatureSet::StrokeAndFillPath)},
+      {"FillRects", outside, tile, Drawer(&CMainFeatureSet::FillRects)},
+      {"TextOut", outside, tile, Drawer(&CMainFeatureSet::TextOut)},
+      {"Paint", outside, tile, Drawer(&CMainFeatureSet::Paint)},
+      {"Polyline", outside, tile, Drawer(&CMainFeatureSet::Polyline)},
+      {"FillRegion", outside, tile, Drawer(&CMainFeatureSet::FillRegion)},
+      {"FillPath", across, "1000,1000,1500,1500", Drawer(&CMainFeatureSet::FillPath)},
+      {"FillRects", across, "1000,1000,1500,1500", Drawer(&CMainFeatureSet::FillRects)},
   };
   for (const Case& c : cases) {
     pdl.calls.clear();
-    const std::string name = c.op;
-    if (name == "FillPath") { auto op = WithBounds<FillPathOp>(c.bounds); fs.FillPath(1, &op); }
-    if (name == "StrokePath") { auto op = WithBounds<StrokePathOp>(c.bounds); fs.StrokePath(1, &op); }
-    if (name == "StrokeAndFillPath") { auto op = WithBounds<StrokeAndFillPathOp>(c.bounds); fs.StrokeAndFillPath(1, &op); }
-    if (name == "FillRects") { auto op = WithBounds<FillRectsOp>(c.bounds); fs.FillRects(1, &op); }
-    if (name == "TextOut") { auto op = WithBounds<TextOutOp>(c.bounds); fs.TextOut(1, &op); }
-    if (name == "Paint") { auto op = WithBounds<PaintOp>(c.bounds); fs.Paint(1, &op); }
-    if (name == "Polyline") { auto op = WithBounds<PolylineOp>(c.bounds); fs.Polyline(1, &op); }
-    if (name == "FillRegion") { auto op = WithBounds<FillRegionOp>(c.bounds); fs.FillRegion(1, &op); }
+    c.draw(c.bounds);
     ASSERT_EQ(pdl.calls.size(), 1u) << c.op;
-    EXPECT_EQ(pdl.calls[0].name, name);
+    EXPECT_EQ(pdl.calls[0].name, c.op);
     EXPECT_EQ(pdl.calls[0].bounds, c.expected) << c.op << " " << chaintest::Box(c.bounds);
   }
 }
