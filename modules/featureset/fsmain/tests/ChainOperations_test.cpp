@@ -497,6 +497,13 @@ TEST_F(RasterMode, BrushDescriptionsSurviveTheFilter) {
   EXPECT_EQ(opaque->GetLogBrush()->lbHatch, 3u);
 }
 
+TEST_F(RasterMode, TheEmptyPageMarkIsDrawnIntoThePageBitmap) {
+  settings->SettingFlags |= kMarkEmptyPages;
+  PlayPage();
+  EXPECT_EQ(filter.calls, (Names{"Paint"}));
+  EXPECT_EQ(pdl.Count("Paint"), 0);
+}
+
 TEST_F(RasterMode, PagesAreOutputEvenWithoutDrawing) {
   PlayPage();
   EXPECT_EQ(fs.previewPageNumber, 2);
