@@ -1,20 +1,16 @@
 // Test-only stand-ins of the main feature set's operations that the chain operations call and
-// other source files of the object define (construction, page sequencing, cell placement,
-// settings locks, page bitmap output). Each does the least of its contract that the chain
-// tests observe: the plug-in notices reach the PDL module, the page bitmap output advances
-// the file number and ends the pending state, clearing empties the page, the tile clip
-// narrows a single-rectangle region. The page engine only makes its sheet decision.
-#include <algorithm>
+// other source files of the object define (construction, page sequencing, settings locks,
+// page bitmap output). Each does the least of its contract that the chain tests observe: the
+// plug-in notices reach the PDL module, the page bitmap output advances the file number and
+// ends the pending state, clearing empties the page. The page engine only makes its sheet
+// decision.
 #include <string>
 #include <vector>
 
 #include "ChainDoubles.h"
 #include "MainFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
-#include "fsposter/ApiPoster.h"
-#include "fssecurity/ApiSecurityPkg.h"
 #include "pdlzpdl/ApiPDL.h"
-#include "umcore/ApiObjRegion.h"
 
 namespace {
 int PagesPerSheet(const DriverSettingsRecord* settings) {
@@ -83,22 +79,11 @@ void CMainFeatureSet::InitSecurity() {
 
 bool CMainFeatureSet::IsNup() { return PagesPerSheet(settings) > 1; }
 
-bool CMainFeatureSet::IsFirstCellOfSheet() { return PagesPerSheet(settings) >= 2 && cellIndex == 0; }
-
-void CMainFeatureSet::ClipToPosterTile(CApiObjRegion* clip) {
-  Note("ClipToPosterTile");
-  RECT tile = {};
-  if (!poster || !clip || !clip->IsRectangle()) return;
-  poster->GetTileFrame(&tile);
-  if (securityPkg) securityPkg->ScaleRect(&tile);
-  const RECT* r = clip->GetRectangle();
-  const RECT cut = {std::max(r->left, tile.left), std::max(r->top, tile.top), std::min(r->right, tile.right),
-                    std::min(r->bottom, tile.bottom)};
-  if (cut.left < cut.right && cut.top < cut.bottom) {
-    clip->SetRects(&cut, 0, nullptr);
-    clip->GetHandle();
-  }
+bool CMainFeatureSet::IsReduceMode() {
+  return settings && !(ReadField(settings, SETTINGS_FIELD(SettingFlags)) & (1u << 17));
 }
+
+bool CMainFeatureSet::IsFirstCellOfSheet() { return PagesPerSheet(settings) >= 2 && cellIndex == 0; }
 
 void CMainFeatureSet::ForceMonochrome() {
   Note("ForceMonochrome");
