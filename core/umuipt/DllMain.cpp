@@ -1,26 +1,19 @@
-// Entry point of the user-interface library: keeps the module handle and owns the
-// process-wide cache of libraries loaded by name.
+// Entry point of the user-interface library: the process-wide objects by reason.
 #include <windows.h>
 
-#include "printerdata/LoadedLibraryCache.h"
-
-namespace {
-HINSTANCE g_hModule = nullptr;
-WCHAR g_szModulePath[MAX_PATH];
-}  // namespace
+#include "LibraryAttach.h"
 
 extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
-      g_hModule = hModule;
-      GetModuleFileNameW(hModule, g_szModulePath, MAX_PATH);
-      InitLibraryCacheLock();
-      break;
+      return LibraryProcessAttach(hModule);
+    case DLL_THREAD_DETACH:
+      LibraryThreadDetach();
+      return TRUE;
     case DLL_PROCESS_DETACH:
-      DeleteLibraryCacheLock();
-      break;
+      LibraryProcessDetach();
+      return TRUE;
     default:
-      break;
+      return TRUE;
   }
-  return TRUE;
 }

@@ -118,6 +118,8 @@ constexpr uint32_t SubKindAt250 = 1u << 30;       // FlagsC
 constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
+constexpr uint32_t BidiModelCheck = 1u << 20;     // FlagsF: the recorded bidirectional model name decides
+                                                  // whether the auto-configuration timer is asked
 constexpr uint32_t UserMediaType = 1u << 27;      // FlagsF
 constexpr uint32_t ColourClassShift = 26;         // FlagsB bits 26-29: the colour class
 constexpr uint32_t ColourClassMask = 0xF;

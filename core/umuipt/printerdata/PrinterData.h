@@ -570,13 +570,16 @@ class CPrinterData : public CApiPrinterData {
   // The editable state: private records may be added or deleted.
   void SetPrivateRecordsEditable(bool on) { SetFlag(kStatePrivateRecordsEditable, on); }
 
+ public:
+  // Switches plug-in support on (the first step of the user-mode driver registration).
+  virtual bool EnablePlugInSupport();
+
  protected:
   // Supplied by the module binding: binds every active module's user-interface side into the
-  // bound collections (true at once when bound); switches plug-in support on; reports the
-  // claimed private record ids ((id << 16) | sub-id) with the module manager's size protocol
-  // (null ids: *count becomes the number; else at most *count are written).
+  // bound collections (true at once when bound); reports the claimed private record ids
+  // ((id << 16) | sub-id) with the module manager's size protocol (null ids: *count becomes
+  // the number; else at most *count are written).
   virtual bool BindModules();
-  virtual bool EnablePlugInSupport();
   virtual bool GetClaimedRecordIds(uint32_t* ids, uint32_t* count);
   // Supplied by the DEVMODE store: frees the current DEVMODE and makes a zeroed one of size
   // bytes the current one; rebuilds the ANSI copy from the wide DEVMODE.

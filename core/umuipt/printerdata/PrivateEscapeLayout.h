@@ -82,6 +82,14 @@ struct TextPathHead {
 };
 static_assert(sizeof(TextPathHead) == 16);
 
+// The text path's outline as the sender lays it out: the point count, then n points (two
+// i32 each) and n point-type bytes; the block is 9n + 20 bytes.
+struct TextPathOutline {
+  TextPathHead head;
+  uint32_t PointCount;  // 16
+};
+static_assert(sizeof(TextPathOutline) == 20);
+
 // Outputs of the escapes without an input block.
 struct JobFlagsOutput {
   uint8_t VirtualMailboxSelected;  // 0
@@ -129,6 +137,7 @@ PRIVESC_AT(JobInfoBlock, GroupPolicyPaper, 812);
 PRIVESC_AT(JobInfoBlock, GroupPolicyNupPages, 814);
 PRIVESC_AT(JobInfoBlock, GroupPolicyMailPageLimit, 816);
 PRIVESC_AT(TextPathHead, PropertyId, 12);
+PRIVESC_AT(TextPathOutline, PointCount, 16);
 PRIVESC_AT(SettingPairOutput, MediaType, 4);
 #undef PRIVESC_AT
 

@@ -186,6 +186,7 @@ constexpr uint32_t FaceUpReverseOff = 1u << 9;   // face-up output is not revers
 constexpr uint32_t PdlChanged = 1u << 14;
 constexpr uint32_t SecurityWatermark = 1u << 16;  // the security watermark module is installed
 constexpr uint32_t VistaFeature = 1u << 17;
+constexpr uint32_t AutoConfiguration = 1u << 17;  // the same bit: device option auto-configuration on
 constexpr uint32_t PclXlOption = 1u << 18;
 constexpr uint32_t PclXlSmartDuplex = 1u << 19;
 constexpr uint32_t ZpdlSmartDuplex = 1u << 20;
