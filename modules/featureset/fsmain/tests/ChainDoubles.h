@@ -1,0 +1,341 @@
+// Doubles of the chain operations' partners: a PDL module and a render filter that list the
+// calls they receive (with what the records carried at the time of the call), a poster
+// member that clips as the poster plug-in does, a security member, and a print job (the
+// rendering library's own) that answers them in place of loaded modules.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fsposter/ApiPoster.h"
+#include "fssecurity/ApiSecurityPkg.h"
+#include "job/PrintJob.h"
+#include "pdlzpdl/ApiPDL.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjRegion.h"
+#include "umcore/ApiRenderFilter.h"
+
+namespace chaintest {
+
+// Operations of the object's other source files that their test stand-ins were asked for.
+inline std::vector<std::string> stubCalls;
+
+inline std::string Box(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+inline std::string Box(const RECTL& r) { return Box(RECT{r.left, r.top, r.right, r.bottom}); }
+
+// What a record's clip region held when the record was handed on: "-" without a region.
+inline std::string ClipOf(CApiObjRegion* clip) {
+  if (!clip) return "-";
+  RECT box = {};
+  clip->GetBox(&box);
+  return Box(box);
+}
+
+// One call a double received.
+struct Call {
+  std::string name;
+  int phase = 0;
+  std::string bounds;  // the record's bounds rectangle, "" when it has none
+  std::string clip;    // see ClipOf; "" for records without a clip field
+};
+
+class RecordingPdl : public CApiPDL {
+ public:
+  std::vector<Call> calls;
+  // The empty-page paint: brush colours and mixes as they were at the call.
+  COLORREF paintFore = 0, paintBack = 0;
+  LOGBRUSH paintLog = {};
+  uint32_t paintMix = 0;
+  CApiObjBitmap* paintTarget = nullptr;
+
+  // Names of the calls, in order; phases and flags appended where they tell something.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls) out.push_back(c.name);
+    return out;
+  }
+  int Count(const std::string& name) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == name; }));
+  }
+  const Call* Last(const std::string& name) const {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
+  }
+
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetPdlNumber(int) override {}
+  int GetPdlNumber() override { return 1; }
+  int StartDoc(int phase) override { return Add("StartDoc", phase); }
+  int StartPage(int phase, uint64_t) override { return Add("StartPage", phase); }
+  int EndPage(int phase, uint8_t blank) override { return Add(blank ? "EndPage(blank)" : "EndPage", phase); }
+  int EndDoc(int phase) override { return Add("EndDoc", phase); }
+  int TextOut(int phase, TextOutOp* op) override { return Add("TextOut", phase, Box(op->bounds), ClipOf(op->clip)); }
+  int StretchBlt(int phase, StretchBltOp* op) override { return Add("StretchBlt", phase, "", ClipOf(op->clip)); }
+  int BitBlt(int phase, BitBltOp* op) override { return Add("BitBlt", phase, "", ClipOf(op->clip)); }
+  int Paint(int phase, PaintOp* op) override {
+    if (op->brush) {
+      paintFore = op->brush->GetForeColor();
+      paintBack = op->brush->GetBackColor();
+      if (const LOGBRUSH* log = op->brush->GetLogBrush()) paintLog = *log;
+    }
+    paintMix = op->foregroundMix;
+    paintTarget = op->target;
+    return Add("Paint", phase, Box(op->bounds), ClipOf(op->clip));
+  }
+  int Polyline(int phase, PolylineOp* op) override { return Add("Polyline", phase, Box(op->bounds), ClipOf(op->clip)); }
+  int FillRects(int phase, FillRectsOp* op) override { return Add("FillRects", phase, Box(op->bounds), ""); }
+  int FillPath(int phase, FillPathOp* op) override { return Add("FillPath", phase, Box(op->bounds), ClipOf(op->clip)); }
+  int StrokePath(int phase, StrokePathOp* op) override {
+    return Add("StrokePath", phase, Box(op->bounds), ClipOf(op->clip));
+  }
+  int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override {
+    return Add("StrokeAndFillPath", phase, Box(op->bounds), ClipOf(op->clip));
+  }
+  int PassThrough(int phase, PassThroughOp*) override { return Add("PassThrough", phase); }
+  int DownloadFont(int phase, DownloadFontOp*) override { return Add("DownloadFont", phase); }
+  int FillRegion(int phase, FillRegionOp* op) override { return Add("FillRegion", phase, Box(op->bounds), ""); }
+  bool NotifyWatermarkPlugIn(int kind, const RECT*, float, int, const uint64_t*) override {
+    Add("watermark " + std::to_string(kind), 1);
+    return true;
+  }
+  bool IsOptionDialogEnabled() override { return false; }
+  bool Reserved23() override { return false; }
+  bool BeginPageFrame() override { return false; }
+  void EndPageFrame() override {}
+  bool BeginWatermark() override { return false; }
+  void EndWatermark() override {}
+  void InitSecurityPlugIn() override { Add("InitSecurity", 1); }
+  bool NotifySecurityPlugIn(int kind, const RECT*, float, int, const uint64_t*) override {
+    Add("security " + std::to_string(kind), 1);
+    return true;
+  }
+  bool BeginSecurityOverlay() override { return false; }
+  void EndSecurityOverlay() override {}
+  bool IsColorPage() override { return false; }
+
+ private:
+  int Add(std::string name, int phase, std::string bounds = "", std::string clip = "") {
+    calls.push_back(Call{std::move(name), phase, std::move(bounds), std::move(clip)});
+    return 0;
+  }
+};
+
+// Draws nothing: lists the operations it was asked to draw. TextOut and FillPath change the
+// descriptions of their brushes, as a filter may while it draws.
+class RecordingFilter : public CApiRenderFilter {
+ public:
+  std::vector<std::string> calls;
+
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetNumber(int) override {}
+  int GetNumber() override { return 1; }
+  int RenderBitBlt(BitBltOp*, int mode) override { return Add("BitBlt " + std::to_string(mode)); }
+  int RenderPaint(PaintOp*) override { return Add("Paint"); }
+  int RenderStretchBlt(StretchBltOp*, int mode) override { return Add("StretchBlt " + std::to_string(mode)); }
+  int RenderPolyline(PolylineOp*) override { return Add("Polyline"); }
+  int RenderTextOut(TextOutOp* op) override {
+    Scribble(op->foregroundBrush);
+    Scribble(op->opaqueBrush);
+    return Add("TextOut");
+  }
+  int RenderFillRects(FillRectsOp*) override { return Add("FillRects"); }
+  int RenderFillPath(FillPathOp* op) override {
+    Scribble(op->brush);
+    return Add("FillPath");
+  }
+  int RenderStrokePath(StrokePathOp*) override { return Add("StrokePath"); }
+  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return Add("StrokeAndFillPath"); }
+  int RenderFillRegion(FillRegionOp*) override { return Add("FillRegion"); }
+  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
+  void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
+  void EndOperation() override {}
+  int GetClipRects(CApiObjRegion*, RECT**) override { return 0; }
+  int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
+  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
+  int GetPixelLayout16(uint32_t, const uint32_t*) override { return 0; }
+  int GetRgb32Layout(uint32_t, const uint32_t*) override { return 0; }
+  int StretchToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, int, int, const uint32_t*, int,
+                    int, int, int, int, uint32_t, int, int, int) override {
+    return 0;
+  }
+  int ConvertPatternToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, const uint32_t*, int,
+                           int, int, int, int, uint32_t, int) override {
+    return 0;
+  }
+  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
+                      int) override {
+    return 0;
+  }
+  void MirrorCopy(int, int, int, int, int, int, CApiObjBitmap*, uint8_t*) override {}
+  int EncodePackBits(const uint8_t*, int, uint8_t*) override { return 0; }
+  int EncodeDeltaRow(const uint8_t*, const uint8_t*, int, uint8_t*) override { return 0; }
+  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
+  CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
+  void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
+  void OffsetPoints(void*, int, int) override {}
+  uint32_t MixToRop(uint32_t) override { return 0; }
+  void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
+  int ConvertBand(BandConversion*) override { return 0; }
+  void Reserved37() override {}
+  void Reserved38() override {}
+  void Reserved39() override {}
+  void Reserved40() override {}
+  void Reserved41() override {}
+  void Reserved42() override {}
+  void Reserved43() override {}
+  void Reserved44() override {}
+  void Reserved45() override {}
+  void Reserved46() override {}
+  void Reserved47() override {}
+  void Rotate(const uint8_t*, uint32_t*, uint32_t*, uint32_t, uint8_t*, int) override {}
+  void DctBegin(int, int, int, const void*, const void*, const void*, float, int, int, int) override {}
+  int DctEncode(const uint8_t*, int, uint8_t*) override { return 0; }
+  void PrepareBitmapForm() override {}
+  bool UsesDibSections() override { return false; }
+
+ private:
+  int Add(std::string name) {
+    calls.push_back(std::move(name));
+    return 1;
+  }
+  static void Scribble(CApiObjBrush* brush) {
+    if (LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr) {
+      log->lbStyle = 0x5A5A;
+      log->lbColor = 0x123456;
+      log->lbHatch = 0x77;
+    }
+  }
+};
+
+// The poster member on a fixed tile, clipping bounds as the poster plug-in does: where a
+// drawing's bounds meet the frame, their overlap; where they do not, the frame itself.
+class PosterDouble : public CApiPoster {
+ public:
+  RECT tile = {1000, 1000, 3000, 4000};
+  bool on = true;
+  int layoutCalls = 0;
+  std::vector<std::string> calls;
+
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool AttachJob(CApiPrintJob*) override { return true; }
+  bool StartDoc(CApiPrintJob*) override { return true; }
+  bool IsPosterOn() override { return on; }
+  bool PrintsProofSheet() override { return false; }
+  bool PrintsPosterPages() override { return true; }
+  uint32_t GetLayout() override {
+    ++layoutCalls;
+    return 0x20002;
+  }
+  uint32_t GetTileCount() override { return 4; }
+  uint32_t GetTileCounter() override { return 0; }
+  bool GetTileFrame(RECT* out) override {
+    *out = tile;
+    return true;
+  }
+  int PrintsCropMarks() override { return 0; }
+  int PrintsAssemblyMarks() override { return 0; }
+  bool SetTileIndex(uint32_t) override { return true; }
+  bool SetProofSheetPass(int) override { return true; }
+  bool ComputeScale(bool nup, RECT* page) override { return Add("ComputeScale", nup, page); }
+  bool SetTileOrigin(bool nup, RECT* page) override { return Add("SetTileOrigin", nup, page); }
+  bool ComputeTileFrame(bool nup, RECT* frame) override { return Add("ComputeTileFrame", nup, frame); }
+  bool IntersectRects(RECT* out, const RECT* a, const RECT* b) override {
+    const bool overlap = (a->bottom < b->bottom && a->bottom > b->top && a->right < b->right && a->right > b->left) ||
+                         (a->top > b->top && a->top < b->bottom && a->left < b->right && a->right < b->left);
+    if (!overlap) {
+      *out = *b;
+      return true;
+    }
+    *out = RECT{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+                std::min(a->bottom, b->bottom)};
+    return true;
+  }
+  bool DrawTileMarks(RECT*) override { return true; }
+  bool DrawTileLabels() override { return true; }
+
+ private:
+  bool Add(const char* name, bool nup, const RECT* r) {
+    calls.push_back(std::string(name) + (nup ? " nup " : " ") + Box(*r));
+    return true;
+  }
+};
+
+// The security member: scales the tile frame by one half, as a package with a reduced
+// embedding would, and lists the page calls.
+class SecurityDouble : public CApiSecurityPkg {
+ public:
+  bool embeds = true;
+  std::vector<std::string> calls;
+
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override {
+    return true;
+  }
+  void Init() override {}
+  void SetDocumentName(const char*) override {}
+  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
+  bool StartPage(CApiPrintJob*, int pageCounter, const uint64_t*) override {
+    calls.push_back("StartPage " + std::to_string(pageCounter));
+    return embeds;
+  }
+  void EmbedIDTracking(bool nup, bool first, RECT* cell) override {
+    calls.push_back(std::string("Embed") + (nup ? " nup" : "") + (first ? " first " : " ") + Box(*cell));
+  }
+  bool ScaleRect(RECT* rect) override {
+    *rect = RECT{rect->left / 2, rect->top / 2, rect->right / 2, rect->bottom / 2};
+    return true;
+  }
+  bool IsActiveFlag() override { return true; }
+  bool IsJobCancelled() override { return false; }
+};
+
+// The rendering library's print job without loaded modules: the doubles stand in for its PDL
+// module, render filter and poster and security members, and the test's printer data for its
+// own. Everything else (sheet flags, page transform, render objects, per-user values) is the
+// job's.
+class ChainJob : public CPrintJob {
+ public:
+  explicit ChainJob(CApiPrinterData* data) : CPrintJob(nullptr, 2, nullptr), m_data(data) {}
+  CApiPrinterData* GetPrinterData() override { return m_data; }
+  CApiPDL* GetPdl() override { return pdl; }
+  CApiRenderFilter* GetRenderFilter() override { return filter; }
+  CApiCommonFeatureSet* FindPosterFeatureSet() override { return poster; }
+  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return security; }
+  // As the job does, every member re-reads its settings.
+  void ApplyDevMode() override {
+    ++applied;
+    if (member) member->PageSettingsChanged();
+  }
+
+  CApiPDL* pdl = nullptr;
+  CApiRenderFilter* filter = nullptr;
+  CApiPoster* poster = nullptr;
+  CApiSecurityPkg* security = nullptr;
+  CApiCommonFeatureSet* member = nullptr;
+  int applied = 0;
+
+ private:
+  CApiPrinterData* m_data;
+};
+
+}  // namespace chaintest
