@@ -21,9 +21,6 @@
 
 namespace chaintest {
 
-// Operations of the object's other source files that their test stand-ins were asked for.
-inline std::vector<std::string> stubCalls;
-
 inline std::string Box(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
@@ -63,6 +60,10 @@ class RecordingPdl : public CApiPDL {
   }
   int Count(const std::string& name) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == name; }));
+  }
+  int Count(const std::string& name, int phase) const {
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == name && c.phase == phase; }));
   }
   const Call* Last(const std::string& name) const {
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)

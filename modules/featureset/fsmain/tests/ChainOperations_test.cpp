@@ -43,10 +43,12 @@ class ChainOps : public FsMainPrinter {
     job->filter = &filter;
     fs.Attach(job.get());
     job->member = &fs;
-    fs.devMode = pd.GetDevMode();
-    chaintest::stubCalls.clear();
+    // As the job does when it starts the document: the sheet ends and starts, and the member
+    // reads the DEVMODE's settings (adopting the sheet's orientation and printable size).
+    SheetFlags() = kSheetEnds | kSheetStarts;
+    fs.PageSettingsChanged();
+    ASSERT_EQ(fs.devMode, pd.GetDevMode());
   }
-  void TearDown() override { chaintest::stubCalls.clear(); }
 
   uint32_t& SheetFlags() { return *job->GetSheetFlags(); }
 
@@ -230,7 +232,8 @@ TEST_F(ChainOps, FourPagesPerSheetFillTheCellsAndEndDocFinishesThePendingSheet) 
   EXPECT_EQ(pendingAfter, (std::vector<bool>{true, true, true, false, true, true}));
   EXPECT_EQ(fs.pageCounter, 7);
   EXPECT_EQ(fs.cellIndex, 2);
-  EXPECT_EQ(pdl.Count("EndPage"), 6);
+  EXPECT_EQ(pdl.Count("EndPage", 0), 6);
+  EXPECT_EQ(pdl.Count("EndPage", 1), 6);
   EXPECT_EQ(fs.previewPageNumber, 2);  // the full sheet went out
 
   pdl.calls.clear();
@@ -246,15 +249,18 @@ TEST_F(ChainOps, PagesAreBracketedByThePlugInNotices) {
   fs.StartDoc(1);
   pdl.calls.clear();
   PlayPage([&] { FillSomething(); });
-  EXPECT_EQ(pdl.Names(), (Names{"StartPage", "watermark 1", "security 0", "FillRects", "watermark 2", "security 1",
-                                "EndPage"}));
-  EXPECT_EQ(pdl.Last("EndPage")->phase, 1);
+  EXPECT_EQ(pdl.Names(), (Names{"StartPage", "watermark 1", "security 0", "FillRects", "EndPage", "watermark 2",
+                                "security 1", "EndPage"}));
+  std::vector<int> endPhases;
+  for (const Call& c : pdl.calls)
+    if (c.name == "EndPage") endPhases.push_back(c.phase);
+  EXPECT_EQ(endPhases, (std::vector<int>{0, 1}));
 }
 
 TEST_F(ChainOps, EndPageClearsTheTurnedBitOfThePageTransform) {
   fs.StartDoc(1);
-  job->GetPageState()->flags = kPageTransformScale | kPageTransformQuarterTurn;
-  PlayPage();
+  // The page engine writes the transform at the start of the page; a turned, scaled page.
+  PlayPage([&] { job->GetPageState()->flags = kPageTransformScale | kPageTransformQuarterTurn; });
   EXPECT_EQ(job->GetPageState()->flags, kPageTransformScale);
 }
 
@@ -405,13 +411,15 @@ TEST_F(PosterClipping, StartPageTellsThePosterAndTheSecurityPackageTheCell) {
   const int layoutCalls = poster.layoutCalls;
   fs.devMode->dmOrientation = 2;
   SheetFlags() = (SheetFlags() & ~kSheetOrientationMask) | (1u << kSheetOrientationShift) | kSheetEnds | kSheetStarts;
-  fs.cellRect = RECT{0, 0, 2386, 3400};
   fs.StartPage(0, 0);
   EXPECT_EQ((SheetFlags() & kSheetOrientationMask) >> kSheetOrientationShift, 2u);
   EXPECT_EQ(poster.layoutCalls, layoutCalls + 2);
-  EXPECT_EQ(poster.calls, (Names{"ComputeTileFrame nup 0,0,2386,3400", "ComputeScale nup 0,0,2386,3400",
-                                 "SetTileOrigin nup 0,0,2386,3400"}));
-  EXPECT_EQ(security.calls, (Names{"StartPage 1", "Embed nup first 0,0,2386,3400"}));
+  // The cell the page engine placed the first page in: a landscape quarter of the sheet.
+  const std::string cell = chaintest::Box(fs.cellRect);
+  EXPECT_GT(fs.cellRect.right - fs.cellRect.left, fs.cellRect.bottom - fs.cellRect.top);
+  EXPECT_EQ(poster.calls, (Names{"ComputeTileFrame nup " + cell, "ComputeScale nup " + cell,
+                                 "SetTileOrigin nup " + cell}));
+  EXPECT_EQ(security.calls, (Names{"StartPage 1", "Embed nup first " + cell}));
 }
 
 class RasterMode : public ChainOps {
@@ -507,7 +515,7 @@ TEST_F(RasterMode, TheEmptyPageMarkIsDrawnIntoThePageBitmap) {
 TEST_F(RasterMode, PagesAreOutputEvenWithoutDrawing) {
   PlayPage();
   EXPECT_EQ(fs.previewPageNumber, 2);
-  EXPECT_EQ(pdl.Count("EndPage"), 1);
+  EXPECT_EQ(pdl.Count("EndPage", 1), 1);
 }
 
 TEST_F(ChainOps, DrawingOutsidePhaseOneDrawsNothingButMarksThePage) {
@@ -583,10 +591,32 @@ TEST_F(ChainOps, PageFilesAreNumberedPerDocument) {
 }
 
 TEST_F(ChainOps, PageAndDocumentPhaseZeroRunThePageEngine) {
+  settings->NupPages = 4;
   fs.StartDoc(1);
-  PlayPage();
+  pdl.calls.clear();
+  SheetFlags() |= kSheetEnds | kSheetStarts;
+  fs.StartPage(0, 0);
+  // The engine placed the page in the first of four cells: scaled down, not ending the sheet.
+  const PageTransform* transform = job->GetPageState();
+  EXPECT_NE(transform->flags & kPageTransformScale, 0u);
+  EXPECT_LT(transform->scale, 0.6f);
+  EXPECT_EQ(SheetFlags() & (kSheetEnds | kSheetStarts), kSheetStarts);
+  EXPECT_TRUE(pdl.calls.empty());
+
+  fs.EndPage(0, 0);
+  ASSERT_EQ(pdl.Names(), (Names{"EndPage"}));
+  EXPECT_EQ(pdl.calls.back().phase, 0);
+  // A requested sheet break is honoured by the engine itself; the PDL module is not told.
+  pdl.calls.clear();
+  SheetFlags() |= kSheetBreak;
+  fs.EndPage(0, 0);
+  EXPECT_TRUE(pdl.calls.empty());
+  EXPECT_EQ(SheetFlags() & (kSheetEnds | kSheetStarts | kSheetBreak), kSheetEnds | kSheetStarts);
+
+  SheetFlags() = (SheetFlags() & ~(kSheetEnds | kSheetStarts)) | kSheetBreak;
   fs.EndDoc(0);
-  EXPECT_EQ(chaintest::stubCalls, (Names{"RunPageEngine", "EndPagePhase0", "EndDocPhase0"}));
+  EXPECT_EQ(SheetFlags() & (kSheetEnds | kSheetStarts | kSheetBreak), kSheetEnds | kSheetStarts);
+  EXPECT_TRUE(pdl.calls.empty());
 }
 
 // A document played through the job's own chain dispatch, with the main feature set as the
@@ -620,7 +650,8 @@ TEST_F(ChainOps, ADocumentThroughTheJobsChain) {
   EXPECT_EQ(pdl.Count("StartDoc"), 1);
   EXPECT_EQ(pdl.Count("StartPage"), 6);
   EXPECT_EQ(pdl.Count("FillRects"), 6);
-  EXPECT_EQ(pdl.Count("EndPage"), 6);
+  EXPECT_EQ(pdl.Count("EndPage", 0), 6);
+  EXPECT_EQ(pdl.Count("EndPage", 1), 6);
   const Names tail = PdlFrom("EndDoc");
   EXPECT_EQ(tail, (Names{"EndDoc"}));
   const Names all = pdl.Names();
