@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FeatureSetDoubles.h"
 #include "MainFeatureSet.h"
 #include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -55,77 +56,13 @@ constexpr uint32_t kGridTurned = 0x8;
 constexpr uint32_t kOutputIsDocument = 0x80000000;
 constexpr uint32_t kModelBindingEdge = 1u << 17;
 
-// The job as cell placement sees it: its page transform, page flags word, printer data,
-// sheet counter and whether the output paper is a listed one.
-class JobDouble : public CApiPrintJob {
- public:
-  PageTransform transform = {};
-  uint32_t sheetFlags = 0;
-  CApiPrinterData* printerData = nullptr;
-  int sheetCounter = 0;
-  bool listedPaper = false;
-
-  PageTransform* GetPageState() override { return &transform; }
-  uint32_t* GetSheetFlags() override { return &sheetFlags; }
-  int GetSheetCounter() override { return sheetCounter; }
-  CApiPrinterData* GetPrinterData() override { return printerData; }
-  bool IsSelectedPaperInModelSet() override { return listedPaper; }
-
-  int Write(const void*, uint64_t) override { return 0; }
-  const JobIdentity* GetJobIdentity() override { return nullptr; }
-  JOB_INFO_1W* GetJobInfo1() override { return nullptr; }
-  JOB_INFO_2W* GetJobInfo2() override { return nullptr; }
-  WCHAR* GetDocumentName() override { return nullptr; }
-  int GetPageNumber() override { return 0; }
-  uint32_t SetPassThroughFlag(bool) override { return 0; }
-  bool GetPassThroughFlag() override { return false; }
-  bool IsPageTransformActive() override { return false; }
-  int GetEnvironmentKind() override { return 0; }
-  void SetSheetCounter(int) override {}
-  CApiPDL* GetPdl() override { return nullptr; }
-  CApiRenderFilter* GetRenderFilter() override { return nullptr; }
-  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return nullptr; }
-  CApiCommonFeatureSet* FindPosterFeatureSet() override { return nullptr; }
-  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return nullptr; }
-  CApiObjBitmap* GetPageSurface() override { return nullptr; }
-  CApiObjBitmap* GetOverrideSurface() override { return nullptr; }
-  CApiObjBitmap* GetDrawingSurface() override { return nullptr; }
-  void SetOverrideSurface(CApiObjBitmap*) override {}
-  void BeginPageBuffer() override {}
-  bool IsPageBufferActive() override { return false; }
-  void ReplayPageBuffer(int, int, int, uint32_t) override {}
-  const int* GetChainOrder() override { return nullptr; }
-  CApiObjBitmap* CreateBitmap(bool) override { return nullptr; }
-  CApiObjBrush* CreateBrush(bool) override { return nullptr; }
-  CApiObjFont* CreateFont(bool) override { return nullptr; }
-  CApiObjPath* CreatePath(bool) override { return nullptr; }
-  CApiObjPen* CreatePen(bool) override { return nullptr; }
-  CApiObjRegion* CreateRegion(bool) override { return nullptr; }
-  bool ReadRegistryValueA(HKEY, const char*, const char*, void*, uint32_t*) override { return false; }
-  bool WriteRegistryValueA(HKEY, const char*, const char*, uint32_t, const void*, uint32_t, bool) override {
-    return false;
+// The job as cell placement sees it: the page flags word clear and the output paper not a
+// listed one until a test says otherwise.
+struct JobDouble : fsdouble::RecordingJob {
+  JobDouble() {
+    sheetFlags = 0;
+    listedPaper = false;
   }
-  bool TakeUserValue(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  bool TakeUserValueW(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  void ApplyDevMode() override {}
-  int FlushQueuedDownloads() override { return 0; }
-  int BeginCapture() override { return 0; }
-  void EndCapture() override {}
-  uint16_t GetReservedWord() override { return 0; }
-  PageOrderEntry* GetPageOrder() override { return nullptr; }
-  int Flush() override { return 0; }
-  uint32_t GetDocumentProperty(int, void*) override { return 0; }
-  void SetSkipOutput(bool) override {}
-  bool GetSkipOutput() override { return false; }
-  void SetPageNumber(int) override {}
-  void SetRecreateSurfaceOnReset(bool) override {}
-  void SetPreviewMode(bool) override {}
-  bool GetPreviewMode() override { return false; }
-  uint32_t OpenPreviewSession() override { return 0; }
-  void ClosePreviewSession() override {}
-  HANDLE GetPreviewPipe() override { return nullptr; }
-  int TakeOrientation() override { return 0; }
-  DEVMODEW* SetOrientation(int) override { return nullptr; }
 };
 
 // The printer data's answers that cell placement reads: the model record (dot unit 600, the
@@ -626,68 +563,20 @@ class RegionDouble : public CApiObjRegion {
   bool ContainsPoint(int32_t, int32_t) override { return false; }
 };
 
-class PosterDouble : public CApiPoster {
+// The poster member on its fixed tile; rectangles meet as a plain intersection, empty when
+// they do not overlap.
+class PosterDouble : public fsdouble::PosterDouble {
  public:
-  RECT frame = {1000, 1000, 3000, 4000};
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool AttachJob(CApiPrintJob*) override { return true; }
-  bool StartDoc(CApiPrintJob*) override { return true; }
-  bool IsPosterOn() override { return true; }
-  bool PrintsProofSheet() override { return false; }
-  bool PrintsPosterPages() override { return true; }
-  uint32_t GetLayout() override { return 0x20002; }
-  uint32_t GetTileCount() override { return 4; }
-  uint32_t GetTileCounter() override { return 0; }
-  bool GetTileFrame(RECT* out) override {
-    *out = frame;
-    return true;
-  }
-  int PrintsCropMarks() override { return 0; }
-  int PrintsAssemblyMarks() override { return 0; }
-  bool SetTileIndex(uint32_t) override { return true; }
-  bool SetProofSheetPass(int) override { return true; }
-  bool ComputeScale(bool, RECT*) override { return true; }
-  bool SetTileOrigin(bool, RECT*) override { return true; }
-  bool ComputeTileFrame(bool, RECT*) override { return true; }
   bool IntersectRects(RECT* out, const RECT* a, const RECT* b) override {
     *out = {std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
             std::min(a->bottom, b->bottom)};
     if (out->left >= out->right || out->top >= out->bottom) *out = {};
     return out->right != 0;
   }
-  bool DrawTileMarks(RECT*) override { return true; }
-  bool DrawTileLabels() override { return true; }
 };
 
 // Halves the frame, as a security package printing at a reduced size would.
-class SecurityDouble : public CApiSecurityPkg {
- public:
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override {
-    return true;
-  }
-  void Init() override {}
-  void SetDocumentName(const char*) override {}
-  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
-  bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return true; }
-  void EmbedIDTracking(bool, bool, RECT*) override {}
-  bool ScaleRect(RECT* rect) override {
-    *rect = {rect->left / 2, rect->top / 2, rect->right / 2, rect->bottom / 2};
-    return true;
-  }
-  bool IsActiveFlag() override { return true; }
-  bool IsJobCancelled() override { return false; }
-};
+using fsdouble::SecurityDouble;
 
 TEST_F(CellPlacement, PosterTileClip) {
   PosterDouble poster;

@@ -1,7 +1,8 @@
-// Doubles of the chain operations' partners: a PDL module and a render filter that list the
-// calls they receive (with what the records carried at the time of the call), a poster
-// member that clips as the poster plug-in does, a security member, and a print job (the
-// rendering library's own) that answers them in place of loaded modules.
+// Doubles of the chain operations' partners: a PDL module that lists the calls it receives
+// (with what the records carried at the time of the call), a poster member that clips as the
+// poster plug-in does, a security member, and a print job (the rendering library's own) that
+// answers them and the render filter (fsdouble::RecordingRenderFilter) in place of loaded
+// modules.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FeatureSetDoubles.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "job/PrintJob.h"
@@ -130,128 +132,17 @@ class RecordingPdl : public CApiPDL {
   }
 };
 
-// Draws nothing: lists the operations it was asked to draw. TextOut and FillPath change the
-// descriptions of their brushes, as a filter may while it draws.
-class RecordingFilter : public CApiRenderFilter {
- public:
-  std::vector<std::string> calls;
-
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetNumber(int) override {}
-  int GetNumber() override { return 1; }
-  int RenderBitBlt(BitBltOp*, int mode) override { return Add("BitBlt " + std::to_string(mode)); }
-  int RenderPaint(PaintOp*) override { return Add("Paint"); }
-  int RenderStretchBlt(StretchBltOp*, int mode) override { return Add("StretchBlt " + std::to_string(mode)); }
-  int RenderPolyline(PolylineOp*) override { return Add("Polyline"); }
-  int RenderTextOut(TextOutOp* op) override {
-    Scribble(op->foregroundBrush);
-    Scribble(op->opaqueBrush);
-    return Add("TextOut");
-  }
-  int RenderFillRects(FillRectsOp*) override { return Add("FillRects"); }
-  int RenderFillPath(FillPathOp* op) override {
-    Scribble(op->brush);
-    return Add("FillPath");
-  }
-  int RenderStrokePath(StrokePathOp*) override { return Add("StrokePath"); }
-  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return Add("StrokeAndFillPath"); }
-  int RenderFillRegion(FillRegionOp*) override { return Add("FillRegion"); }
-  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
-  void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
-  void EndOperation() override {}
-  int GetClipRects(CApiObjRegion*, RECT**) override { return 0; }
-  int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
-  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
-  int GetPixelLayout16(uint32_t, const uint32_t*) override { return 0; }
-  int GetRgb32Layout(uint32_t, const uint32_t*) override { return 0; }
-  int StretchToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, int, int, const uint32_t*, int,
-                    int, int, int, int, uint32_t, int, int, int) override {
-    return 0;
-  }
-  int ConvertPatternToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, const uint32_t*, int,
-                           int, int, int, int, uint32_t, int) override {
-    return 0;
-  }
-  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
-                      int) override {
-    return 0;
-  }
-  void MirrorCopy(int, int, int, int, int, int, CApiObjBitmap*, uint8_t*) override {}
-  int EncodePackBits(const uint8_t*, int, uint8_t*) override { return 0; }
-  int EncodeDeltaRow(const uint8_t*, const uint8_t*, int, uint8_t*) override { return 0; }
-  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
-  CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
-  void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
-  void OffsetPoints(void*, int, int) override {}
-  uint32_t MixToRop(uint32_t) override { return 0; }
-  void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
-  int ConvertBand(BandConversion*) override { return 0; }
-  void Reserved37() override {}
-  void Reserved38() override {}
-  void Reserved39() override {}
-  void Reserved40() override {}
-  void Reserved41() override {}
-  void Reserved42() override {}
-  void Reserved43() override {}
-  void Reserved44() override {}
-  void Reserved45() override {}
-  void Reserved46() override {}
-  void Reserved47() override {}
-  void Rotate(const uint8_t*, uint32_t*, uint32_t*, uint32_t, uint8_t*, int) override {}
-  void DctBegin(int, int, int, const void*, const void*, const void*, float, int, int, int) override {}
-  int DctEncode(const uint8_t*, int, uint8_t*) override { return 0; }
-  void PrepareBitmapForm() override {}
-  bool UsesDibSections() override { return false; }
-
- private:
-  int Add(std::string name) {
-    calls.push_back(std::move(name));
-    return 1;
-  }
-  static void Scribble(CApiObjBrush* brush) {
-    if (LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr) {
-      log->lbStyle = 0x5A5A;
-      log->lbColor = 0x123456;
-      log->lbHatch = 0x77;
-    }
-  }
-};
-
 // The poster member on a fixed tile, clipping bounds as the poster plug-in does: where a
 // drawing's bounds meet the frame, their overlap; where they do not, the frame itself.
-class PosterDouble : public CApiPoster {
+class PosterDouble : public fsdouble::PosterDouble {
  public:
-  RECT tile = {1000, 1000, 3000, 4000};
-  bool on = true;
   int layoutCalls = 0;
   std::vector<std::string> calls;
 
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool AttachJob(CApiPrintJob*) override { return true; }
-  bool StartDoc(CApiPrintJob*) override { return true; }
-  bool IsPosterOn() override { return on; }
-  bool PrintsProofSheet() override { return false; }
-  bool PrintsPosterPages() override { return true; }
   uint32_t GetLayout() override {
     ++layoutCalls;
-    return 0x20002;
+    return fsdouble::PosterDouble::GetLayout();
   }
-  uint32_t GetTileCount() override { return 4; }
-  uint32_t GetTileCounter() override { return 0; }
-  bool GetTileFrame(RECT* out) override {
-    *out = tile;
-    return true;
-  }
-  int PrintsCropMarks() override { return 0; }
-  int PrintsAssemblyMarks() override { return 0; }
-  bool SetTileIndex(uint32_t) override { return true; }
-  bool SetProofSheetPass(int) override { return true; }
   bool ComputeScale(bool nup, RECT* page) override { return Add("ComputeScale", nup, page); }
   bool SetTileOrigin(bool nup, RECT* page) override { return Add("SetTileOrigin", nup, page); }
   bool ComputeTileFrame(bool nup, RECT* frame) override { return Add("ComputeTileFrame", nup, frame); }
@@ -266,8 +157,6 @@ class PosterDouble : public CApiPoster {
                 std::min(a->bottom, b->bottom)};
     return true;
   }
-  bool DrawTileMarks(RECT*) override { return true; }
-  bool DrawTileLabels() override { return true; }
 
  private:
   bool Add(const char* name, bool nup, const RECT* r) {
@@ -278,23 +167,11 @@ class PosterDouble : public CApiPoster {
 
 // The security member: scales the tile frame by one half, as a package with a reduced
 // embedding would, and lists the page calls.
-class SecurityDouble : public CApiSecurityPkg {
+class SecurityDouble : public fsdouble::SecurityDouble {
  public:
   bool embeds = true;
   std::vector<std::string> calls;
 
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override {
-    return true;
-  }
-  void Init() override {}
-  void SetDocumentName(const char*) override {}
-  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
   bool StartPage(CApiPrintJob*, int pageCounter, const uint64_t*) override {
     calls.push_back("StartPage " + std::to_string(pageCounter));
     return embeds;
@@ -302,12 +179,6 @@ class SecurityDouble : public CApiSecurityPkg {
   void EmbedIDTracking(bool nup, bool first, RECT* cell) override {
     calls.push_back(std::string("Embed") + (nup ? " nup" : "") + (first ? " first " : " ") + Box(*cell));
   }
-  bool ScaleRect(RECT* rect) override {
-    *rect = RECT{rect->left / 2, rect->top / 2, rect->right / 2, rect->bottom / 2};
-    return true;
-  }
-  bool IsActiveFlag() override { return true; }
-  bool IsJobCancelled() override { return false; }
 };
 
 // The rendering library's print job without loaded modules: the doubles stand in for its PDL

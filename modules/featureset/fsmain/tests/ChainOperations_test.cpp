@@ -80,7 +80,7 @@ class ChainOps : public FsMainPrinter {
   CMainControlSets collection{nullptr};
   DriverSettingsFields* settings = nullptr;
   chaintest::RecordingPdl pdl;
-  chaintest::RecordingFilter filter;
+  fsdouble::RecordingRenderFilter filter;
   chaintest::PosterDouble poster;
   chaintest::SecurityDouble security;
   std::unique_ptr<chaintest::ChainJob> job;

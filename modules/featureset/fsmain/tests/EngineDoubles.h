@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FeatureSetDoubles.h"
 #include "MainFeatureSet.h"
 #include "ModelFixtures.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -240,34 +241,11 @@ class PdlDouble : public CApiPDL {
 };
 
 // The poster member: a tile frame, switches for its marks, and a log of the marks drawn.
-class PosterDouble : public CApiPoster {
+class PosterDouble : public fsdouble::PosterDouble {
  public:
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool AttachJob(CApiPrintJob*) override { return true; }
-  bool StartDoc(CApiPrintJob*) override { return true; }
-  bool IsPosterOn() override { return on; }
-  bool PrintsProofSheet() override { return false; }
-  bool PrintsPosterPages() override { return true; }
-  uint32_t GetLayout() override { return 0x20002; }
-  uint32_t GetTileCount() override { return 4; }
-  uint32_t GetTileCounter() override { return 0; }
-  bool GetTileFrame(RECT* out) override {
-    *out = frame;
-    return true;
-  }
+  PosterDouble() { frame = RECT{10, 20, 1010, 2020}; }
   int PrintsCropMarks() override { return cropMarks; }
   int PrintsAssemblyMarks() override { return assemblyMarks; }
-  bool SetTileIndex(uint32_t) override { return true; }
-  bool SetProofSheetPass(int) override { return true; }
-  bool ComputeScale(bool, RECT*) override { return true; }
-  bool SetTileOrigin(bool, RECT*) override { return true; }
-  bool ComputeTileFrame(bool, RECT*) override { return true; }
-  bool IntersectRects(RECT*, const RECT*, const RECT*) override { return true; }
   bool DrawTileMarks(RECT* r) override {
     log.push_back("marks " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
                   "," + std::to_string(r->bottom));
@@ -279,34 +257,20 @@ class PosterDouble : public CApiPoster {
     return true;
   }
 
-  bool on = true;
   int cropMarks = 1;
   int assemblyMarks = 1;
-  RECT frame{10, 20, 1010, 2020};
   std::vector<std::string> log;
 };
 
 // The security watermark member: ScaleRect doubles the rectangle, as in ID-tracking mode.
-class SecurityDouble : public CApiSecurityPkg {
+class SecurityDouble : public fsdouble::SecurityDouble {
  public:
-  void Attach(CApiPrintJob*) override {}
-  void PageSettingsChanged() override {}
-  void SetIndex(int) override {}
-  int GetIndex() override { return 0; }
-  const PriorityTable* GetPriorityTable() override { return nullptr; }
-  bool IsKind(int kind) override { return kind == kKind; }
-  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override { return true; }
-  void Init() override {}
-  void SetDocumentName(const char*) override {}
-  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
   bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return false; }
-  void EmbedIDTracking(bool, bool, RECT*) override {}
   bool ScaleRect(RECT* r) override {
     *r = RECT{r->left * 2, r->top * 2, r->right * 2, r->bottom * 2};
     return true;
   }
   bool IsActiveFlag() override { return false; }
-  bool IsJobCancelled() override { return false; }
 };
 
 // A page bitmap that only keeps its header; Reset records the new geometry.
@@ -348,97 +312,24 @@ class SurfaceDouble : public CApiObjBitmap {
   std::vector<std::vector<uint32_t>> resets;
 };
 
-class JobDouble : public CApiPrintJob {
+// The job of the page engine's tests: its printer data and PDL given, a drawing surface of
+// its own, the output paper not a listed one, and brushes that count their deletions.
+class JobDouble : public fsdouble::RecordingJob {
  public:
-  explicit JobDouble(FakePrinterData* data, CApiPDL* pdl) : m_data(data), m_pdl(pdl) {}
-
-  int Write(const void*, uint64_t) override { return 1; }
-  const JobIdentity* GetJobIdentity() override { return nullptr; }
-  JOB_INFO_1W* GetJobInfo1() override { return nullptr; }
-  JOB_INFO_2W* GetJobInfo2() override { return nullptr; }
-  WCHAR* GetDocumentName() override { return nullptr; }
-  int GetPageNumber() override { return pageNumber; }
-  uint32_t SetPassThroughFlag(bool) override { return 0; }
-  bool GetPassThroughFlag() override { return false; }
-  bool IsPageTransformActive() override { return true; }
-  PageTransform* GetPageState() override { return &transform; }
-  int GetEnvironmentKind() override { return 2; }
-  uint32_t* GetSheetFlags() override { return &sheetFlags; }
-  int GetSheetCounter() override { return sheetCounter; }
-  void SetSheetCounter(int counter) override { sheetCounter = counter; }
-  CApiPDL* GetPdl() override { return m_pdl; }
-  CApiRenderFilter* GetRenderFilter() override { return nullptr; }
-  CApiPrinterData* GetPrinterData() override { return m_data; }
-  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return nullptr; }
-  CApiCommonFeatureSet* FindPosterFeatureSet() override { return nullptr; }
-  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return nullptr; }
-  CApiObjBitmap* GetPageSurface() override { return pageSurface; }
-  CApiObjBitmap* GetOverrideSurface() override { return nullptr; }
-  CApiObjBitmap* GetDrawingSurface() override { return drawingSurface; }
-  void SetOverrideSurface(CApiObjBitmap*) override {}
-  void BeginPageBuffer() override {}
-  bool IsPageBufferActive() override { return false; }
-  void ReplayPageBuffer(int, int, int, uint32_t) override {}
-  const int* GetChainOrder() override { return nullptr; }
-  CApiObjBitmap* CreateBitmap(bool) override { return nullptr; }
+  JobDouble(FakePrinterData* data, CApiPDL* pdlObject) {
+    printerData = data;
+    pdl = pdlObject;
+    listedPaper = false;
+    drawingSurface = reinterpret_cast<CApiObjBitmap*>(0x5000);
+  }
   CApiObjBrush* CreateBrush(bool pooled) override {
     brushesPooled += pooled ? 1 : 0;
     return brushAvailable ? new BrushDouble(&brushDeletes) : nullptr;
   }
-  CApiObjFont* CreateFont(bool) override { return nullptr; }
-  CApiObjPath* CreatePath(bool) override { return nullptr; }
-  CApiObjPen* CreatePen(bool) override { return nullptr; }
-  CApiObjRegion* CreateRegion(bool) override { return nullptr; }
-  bool ReadRegistryValueA(HKEY, const char*, const char*, void*, uint32_t*) override { return false; }
-  bool WriteRegistryValueA(HKEY, const char*, const char*, uint32_t, const void*, uint32_t, bool) override {
-    return false;
-  }
-  bool TakeUserValue(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  bool TakeUserValueW(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  void ApplyDevMode() override { ++applyDevModeCalls; }
-  int FlushQueuedDownloads() override { return 0; }
-  int BeginCapture() override { return 0; }
-  void EndCapture() override {}
-  uint16_t GetReservedWord() override { return 0; }
-  PageOrderEntry* GetPageOrder() override { return nullptr; }
-  bool IsSelectedPaperInModelSet() override { return listedPaper; }
-  int Flush() override { return 1; }
-  uint32_t GetDocumentProperty(int, void*) override { return 0; }
-  void SetSkipOutput(bool on) override { skipOutput = on; }
-  bool GetSkipOutput() override { return skipOutput; }
-  void SetPageNumber(int page) override { pageNumber = page; }
-  void SetRecreateSurfaceOnReset(bool) override {}
-  void SetPreviewMode(bool) override {}
-  bool GetPreviewMode() override { return false; }
-  uint32_t OpenPreviewSession() override { return 0; }
-  void ClosePreviewSession() override {}
-  HANDLE GetPreviewPipe() override { return nullptr; }
-  int TakeOrientation() override {
-    const int o = m_data->devmode.dmOrientation;
-    if (o == 2) m_data->devmode.dmOrientation = 1;
-    return o;
-  }
-  DEVMODEW* SetOrientation(int orientation) override {
-    m_data->devmode.dmOrientation = static_cast<SHORT>(orientation);
-    return &m_data->devmode;
-  }
 
-  PageTransform transform{};
-  uint32_t sheetFlags = kSheetEnds | kSheetStarts;
-  int sheetCounter = 0;
-  int pageNumber = 0;
-  bool listedPaper = false;
-  bool skipOutput = false;
   bool brushAvailable = true;
   int brushDeletes = 0;
   int brushesPooled = 0;
-  int applyDevModeCalls = 0;
-  CApiObjBitmap* drawingSurface = reinterpret_cast<CApiObjBitmap*>(0x5000);
-  CApiObjBitmap* pageSurface = nullptr;
-
- private:
-  FakePrinterData* m_data;
-  CApiPDL* m_pdl;
 };
 
 // A main feature set wired to the doubles as Attach and PageSettingsChanged leave it.

@@ -9,12 +9,16 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fsmain/ApiFeatureSet.h"
+#include "fsposter/ApiPoster.h"
+#include "fssecurity/ApiSecurityPkg.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
@@ -149,24 +153,33 @@ class RecordingPdl : public CApiPDL {
   }
 };
 
-// Records the drawing calls and the band conversions; a band is converted with a plain
-// threshold (grey 128 and up is white).
+// Draws nothing: lists the operations it was asked to draw (BitBlt and StretchBlt with their
+// mode), and TextOut and FillPath change the descriptions of their brushes, as a filter may
+// while it draws. Records the band conversions; a band is converted with a plain threshold
+// (grey 128 and up is white).
 class RecordingRenderFilter : public CApiRenderFilter {
  public:
   void Attach(CApiPrintJob*) override {}
   void PageSettingsChanged() override {}
   void SetNumber(int) override {}
   int GetNumber() override { return 1; }
-  int RenderBitBlt(BitBltOp*, int) override { return Record("RenderBitBlt"); }
-  int RenderPaint(PaintOp*) override { return Record("RenderPaint"); }
-  int RenderStretchBlt(StretchBltOp*, int) override { return Record("RenderStretchBlt"); }
-  int RenderPolyline(PolylineOp*) override { return Record("RenderPolyline"); }
-  int RenderTextOut(TextOutOp*) override { return Record("RenderTextOut"); }
-  int RenderFillRects(FillRectsOp*) override { return Record("RenderFillRects"); }
-  int RenderFillPath(FillPathOp*) override { return Record("RenderFillPath"); }
-  int RenderStrokePath(StrokePathOp*) override { return Record("RenderStrokePath"); }
-  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return Record("RenderStrokeAndFillPath"); }
-  int RenderFillRegion(FillRegionOp*) override { return Record("RenderFillRegion"); }
+  int RenderBitBlt(BitBltOp*, int mode) override { return Record("BitBlt " + std::to_string(mode)); }
+  int RenderPaint(PaintOp*) override { return Record("Paint"); }
+  int RenderStretchBlt(StretchBltOp*, int mode) override { return Record("StretchBlt " + std::to_string(mode)); }
+  int RenderPolyline(PolylineOp*) override { return Record("Polyline"); }
+  int RenderTextOut(TextOutOp* op) override {
+    Scribble(op->foregroundBrush);
+    Scribble(op->opaqueBrush);
+    return Record("TextOut");
+  }
+  int RenderFillRects(FillRectsOp*) override { return Record("FillRects"); }
+  int RenderFillPath(FillPathOp* op) override {
+    Scribble(op->brush);
+    return Record("FillPath");
+  }
+  int RenderStrokePath(StrokePathOp*) override { return Record("StrokePath"); }
+  int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return Record("StrokeAndFillPath"); }
+  int RenderFillRegion(FillRegionOp*) override { return Record("FillRegion"); }
   int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
   void EndOperation() override {}
@@ -223,16 +236,24 @@ class RecordingRenderFilter : public CApiRenderFilter {
   std::vector<BandConversion> bands;
 
  private:
-  int Record(const char* name) {
-    calls.push_back(name);
+  int Record(std::string name) {
+    calls.push_back(std::move(name));
     return 1;
+  }
+  static void Scribble(CApiObjBrush* brush) {
+    if (LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr) {
+      log->lbStyle = 0x5A5A;
+      log->lbColor = 0x123456;
+      log->lbHatch = 0x77;
+    }
   }
 };
 
-// A print job over a given printer data. The PDL object, render filter, page surface, page
-// number and page flags are set by the test; bitmaps it creates are TestBitmaps the caller
-// owns. TakeOrientation and SetOrientation work on the printer data's current DEVMODE, and
-// ApplyDevMode calls PageSettingsChanged of the member set in applyTo.
+// A print job over a given printer data. The PDL object, render filter, surfaces, page
+// number, page flags and the answer whether the output paper is a listed one are set by the
+// test; bitmaps it creates are TestBitmaps the caller owns, brushes it does not make.
+// TakeOrientation and SetOrientation work on the printer data's current DEVMODE, and
+// ApplyDevMode counts its calls and calls PageSettingsChanged of the member set in applyTo.
 class RecordingJob : public CApiPrintJob {
  public:
   int Write(const void*, uint64_t) override { return 1; }
@@ -243,8 +264,10 @@ class RecordingJob : public CApiPrintJob {
   int GetPageNumber() override { return pageNumber; }
   uint32_t SetPassThroughFlag(bool) override { return 0; }
   bool GetPassThroughFlag() override { return false; }
-  bool IsPageTransformActive() override { return false; }
-  PageTransform* GetPageState() override { return &pageState; }
+  bool IsPageTransformActive() override {
+    return (transform.flags & (kPageTransformScale | kPageTransformOffset)) != 0;
+  }
+  PageTransform* GetPageState() override { return &transform; }
   int GetEnvironmentKind() override { return 2; }
   uint32_t* GetSheetFlags() override { return &sheetFlags; }
   int GetSheetCounter() override { return sheetCounter; }
@@ -257,7 +280,7 @@ class RecordingJob : public CApiPrintJob {
   CApiCommonFeatureSet* FindSecurityFeatureSet() override { return security; }
   CApiObjBitmap* GetPageSurface() override { return pageSurface; }
   CApiObjBitmap* GetOverrideSurface() override { return nullptr; }
-  CApiObjBitmap* GetDrawingSurface() override { return pageSurface; }
+  CApiObjBitmap* GetDrawingSurface() override { return drawingSurface ? drawingSurface : pageSurface; }
   void SetOverrideSurface(CApiObjBitmap*) override {}
   void BeginPageBuffer() override {}
   bool IsPageBufferActive() override { return false; }
@@ -279,6 +302,7 @@ class RecordingJob : public CApiPrintJob {
   bool TakeUserValue(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
   bool TakeUserValueW(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
   void ApplyDevMode() override {
+    ++applyDevModeCalls;
     if (applyTo) applyTo->PageSettingsChanged();
   }
   int FlushQueuedDownloads() override { return 0; }
@@ -286,7 +310,7 @@ class RecordingJob : public CApiPrintJob {
   void EndCapture() override {}
   uint16_t GetReservedWord() override { return 0; }
   PageOrderEntry* GetPageOrder() override { return nullptr; }
-  bool IsSelectedPaperInModelSet() override { return true; }
+  bool IsSelectedPaperInModelSet() override { return listedPaper; }
   int Flush() override { return 1; }
   uint32_t GetDocumentProperty(int, void*) override { return 0; }
   void SetSkipOutput(bool on) override { skipOutput = on; }
@@ -316,16 +340,82 @@ class RecordingJob : public CApiPrintJob {
   CApiPDL* pdl = nullptr;
   CApiRenderFilter* renderFilter = nullptr;
   CApiObjBitmap* pageSurface = nullptr;
+  CApiObjBitmap* drawingSurface = nullptr;  // the page surface when not set
   CApiCommonFeatureSet* poster = nullptr;
   CApiCommonFeatureSet* security = nullptr;
   CApiCommonFeatureSet* applyTo = nullptr;
-  PageTransform pageState{};
+  PageTransform transform{};
   uint32_t sheetFlags = kSheetEnds | kSheetStarts;
   int pageNumber = 0;
   int sheetCounter = 0;
   int bitmapsCreated = 0;
   int orientationsTaken = 0;
+  int applyDevModeCalls = 0;
+  bool listedPaper = true;
   bool skipOutput = false;
+};
+
+// A poster member with neutral answers: on, a fixed tile frame, a 2 x 2 layout, no marks; it
+// moves and intersects nothing. Tests override what they watch.
+class PosterDouble : public CApiPoster {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool AttachJob(CApiPrintJob*) override { return true; }
+  bool StartDoc(CApiPrintJob*) override { return true; }
+  bool IsPosterOn() override { return on; }
+  bool PrintsProofSheet() override { return false; }
+  bool PrintsPosterPages() override { return true; }
+  uint32_t GetLayout() override { return 0x20002; }
+  uint32_t GetTileCount() override { return 4; }
+  uint32_t GetTileCounter() override { return 0; }
+  bool GetTileFrame(RECT* out) override {
+    *out = frame;
+    return true;
+  }
+  int PrintsCropMarks() override { return 0; }
+  int PrintsAssemblyMarks() override { return 0; }
+  bool SetTileIndex(uint32_t) override { return true; }
+  bool SetProofSheetPass(int) override { return true; }
+  bool ComputeScale(bool, RECT*) override { return true; }
+  bool SetTileOrigin(bool, RECT*) override { return true; }
+  bool ComputeTileFrame(bool, RECT*) override { return true; }
+  bool IntersectRects(RECT*, const RECT*, const RECT*) override { return true; }
+  bool DrawTileMarks(RECT*) override { return true; }
+  bool DrawTileLabels() override { return true; }
+
+  bool on = true;
+  RECT frame = {1000, 1000, 3000, 4000};
+};
+
+// A security member with neutral answers: active, embedding on every page, and halving the
+// rectangles it scales. Tests override what they watch.
+class SecurityDouble : public CApiSecurityPkg {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override {
+    return true;
+  }
+  void Init() override {}
+  void SetDocumentName(const char*) override {}
+  bool AttachJob(int, CApiPDL*, CApiPrintJob*, int) override { return true; }
+  bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return true; }
+  void EmbedIDTracking(bool, bool, RECT*) override {}
+  bool ScaleRect(RECT* rect) override {
+    *rect = RECT{rect->left / 2, rect->top / 2, rect->right / 2, rect->bottom / 2};
+    return true;
+  }
+  bool IsActiveFlag() override { return true; }
+  bool IsJobCancelled() override { return false; }
 };
 
 }  // namespace fsdouble
