@@ -2,6 +2,9 @@
 // calls the job makes on it (its number, attach, page settings, destruction). With the
 // environment variable ZO_TEST_PDL_FIELDS set, TextOut, StretchBlt and BitBlt also log the
 // fields of their operation record and of the objects it refers to, as "|name=value" items.
+// With ZO_TEST_PDL_PLACEMENT set, the phase-1 page start logs the page value, the job's page
+// transform and the main feature set's placed rectangle, and every phase-1 drawing operation
+// logs its bounds (see LogPlacement and LogBounds).
 #include <windows.h>
 
 #include <cstdio>
@@ -11,7 +14,10 @@
 #include <string>
 
 #include "ChainLog.h"
+#include "fsmain/ApiFeatureSet.h"
 #include "pdlzpdl/ApiPDL.h"
+#include "umcore/ApiPrintJob.h"
+#include "umcore/PageTransform.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjFont.h"
@@ -20,6 +26,7 @@
 namespace {
 
 bool LogsFields() { return std::getenv("ZO_TEST_PDL_FIELDS") != nullptr; }
+bool LogsPlacement() { return std::getenv("ZO_TEST_PDL_PLACEMENT") != nullptr; }
 
 std::string Narrow(const WCHAR* text, size_t length = static_cast<size_t>(-1)) {
   std::string out;
@@ -100,10 +107,40 @@ void LogBitBltFields(BitBltOp* op) {
                      "|source=" + (op->source ? "set" : "none"));
 }
 
+// "place value=<page value> transform=<flags>/<scale>/<x>,<y> placed=(l,t,r,b)": what the page
+// engine decided for the page that starts, read from the job and its main feature set.
+void LogPlacement(CApiPrintJob* job, uint64_t value) {
+  if (!job) return;
+  char text[160];
+  const PageTransform* t = job->GetPageState();
+  std::snprintf(text, sizeof text, "place value=%u transform=%u/%.6f/%d,%d", static_cast<uint32_t>(value),
+                t ? t->flags : 0u, t ? static_cast<double>(t->scale) : 1.0, t ? t->offsetX : 0, t ? t->offsetY : 0);
+  std::string line = text;
+  CObjArray<CApiCommonFeatureSet>* chain = job->GetFeatureSets();
+  for (int i = 0; chain && i < chain->GetCount(); ++i) {
+    CApiCommonFeatureSet* member = chain->GetAt(i);
+    if (!member || !member->IsKind(kFeatureSetMain)) continue;
+    const RECT* placed = static_cast<CApiMainFeatureSet*>(member)->GetPlacedRect();
+    if (placed) line += " placed=" + Rect4(placed->left, placed->top, placed->right, placed->bottom);
+    break;
+  }
+  LogCall("pdl", line);
+}
+
+// "bounds <operation> (l,t,r,b)" of a phase-1 drawing operation: its bounds rectangle, for the
+// blits their target rectangle.
+void LogBounds(const char* operation, int phase, const RECTL& r) {
+  if (phase != 1 || !LogsPlacement()) return;
+  LogCall("pdl", std::string("bounds ") + operation + " " + Rect4(r.left, r.top, r.right, r.bottom));
+}
+
 class CTestPdl : public CApiPDL {
  public:
   ~CTestPdl() override { LogCall("pdl", "destroyed"); }
-  void Attach(CApiPrintJob*) override { LogCall("pdl", "Attach"); }
+  void Attach(CApiPrintJob* job) override {
+    m_job = job;
+    LogCall("pdl", "Attach");
+  }
   void PageSettingsChanged() override { LogCall("pdl", "PageSettingsChanged"); }
   void SetPdlNumber(int number) override {
     m_number = number;
@@ -111,27 +148,55 @@ class CTestPdl : public CApiPDL {
   }
   int GetPdlNumber() override { return m_number; }
   int StartDoc(int phase) override { return Log("StartDoc", phase); }
-  int StartPage(int phase, uint64_t) override { return Log("StartPage", phase); }
+  int StartPage(int phase, uint64_t value) override {
+    if (phase == 1 && LogsPlacement()) LogPlacement(m_job, value);
+    return Log("StartPage", phase);
+  }
   int EndPage(int phase, uint8_t) override { return Log("EndPage", phase); }
   int EndDoc(int phase) override { return Log("EndDoc", phase); }
   int TextOut(int phase, TextOutOp* op) override {
+    if (op) LogBounds("TextOut", phase, op->bounds);
     if (op && LogsFields()) LogTextFields(op);
     return Log("TextOut", phase);
   }
   int StretchBlt(int phase, StretchBltOp* op) override {
+    if (op)
+      LogBounds("StretchBlt", phase,
+                RECTL{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight});
     if (op && LogsFields()) LogStretchFields(op);
     return Log("StretchBlt", phase);
   }
   int BitBlt(int phase, BitBltOp* op) override {
+    if (op)
+      LogBounds("BitBlt", phase,
+                RECTL{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight});
     if (op && LogsFields()) LogBitBltFields(op);
     return Log("BitBlt", phase);
   }
-  int Paint(int phase, PaintOp*) override { return Log("Paint", phase); }
-  int Polyline(int phase, PolylineOp*) override { return Log("Polyline", phase); }
-  int FillRects(int phase, FillRectsOp*) override { return Log("FillRects", phase); }
-  int FillPath(int phase, FillPathOp*) override { return Log("FillPath", phase); }
-  int StrokePath(int phase, StrokePathOp*) override { return Log("StrokePath", phase); }
-  int StrokeAndFillPath(int phase, StrokeAndFillPathOp*) override { return Log("StrokeAndFillPath", phase); }
+  int Paint(int phase, PaintOp* op) override {
+    if (op) LogBounds("Paint", phase, op->bounds);
+    return Log("Paint", phase);
+  }
+  int Polyline(int phase, PolylineOp* op) override {
+    if (op) LogBounds("Polyline", phase, op->bounds);
+    return Log("Polyline", phase);
+  }
+  int FillRects(int phase, FillRectsOp* op) override {
+    if (op) LogBounds("FillRects", phase, op->bounds);
+    return Log("FillRects", phase);
+  }
+  int FillPath(int phase, FillPathOp* op) override {
+    if (op) LogBounds("FillPath", phase, op->bounds);
+    return Log("FillPath", phase);
+  }
+  int StrokePath(int phase, StrokePathOp* op) override {
+    if (op) LogBounds("StrokePath", phase, op->bounds);
+    return Log("StrokePath", phase);
+  }
+  int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override {
+    if (op) LogBounds("StrokeAndFillPath", phase, op->bounds);
+    return Log("StrokeAndFillPath", phase);
+  }
   int PassThrough(int phase, PassThroughOp*) override { return Log("PassThrough", phase); }
   int DownloadFont(int phase, DownloadFontOp*) override { return Log("DownloadFont", phase); }
   int FillRegion(int phase, FillRegionOp*) override { return Log("FillRegion", phase); }
@@ -155,6 +220,7 @@ class CTestPdl : public CApiPDL {
     return 1;
   }
   int m_number = 0;
+  CApiPrintJob* m_job = nullptr;
 };
 
 }  // namespace
