@@ -1,7 +1,7 @@
 // Test doubles for the page engine and the gutter placement: a printer data whose DEVMODE,
 // settings record, setup data and model records the test writes (the geometry itself is the
-// printer data's own arithmetic), a job that answers the page transform, the sheet flags and
-// the objects the engine asks for, and a PDL module that records what reaches it.
+// printer data's own arithmetic), the shared job double with the brushes the engine asks for,
+// and a PDL module that records what reaches it.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,8 @@
-// Recording doubles of what the main feature set talks to: a print job over a real printer
-// data, a PDL object, a render filter and a bitmap in plain memory. Every call the feature set
-// makes into them is answered simply and recorded for the tests to read.
+// Recording doubles of what the main feature set talks to, shared by its test programs: a print
+// job over a given printer data, a PDL object, a render filter, a bitmap in plain memory, and
+// poster and security members with neutral answers. Every call the feature set makes into them
+// is answered simply and recorded for the tests to read; a test derives from them where it
+// watches more.
 #pragma once
 
 #include <windows.h>
