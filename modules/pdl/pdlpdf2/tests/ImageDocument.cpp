@@ -1,5 +1,6 @@
 #include "ImageDocument.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -51,9 +52,16 @@ Raster RenderPage(const std::string& path) {
                      "-sDEVICE=ppmraw -o '" + out + "' '" + path + "'");
   if (r.code != 0) return raster;
   std::ifstream in(out, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> raster.width >> raster.height >> maxValue;
+  // Header fields, with the comment lines Ghostscript puts between them skipped.
+  auto field = [&in]() {
+    std::string token;
+    while (in >> token && token[0] == '#') std::getline(in, token);
+    return token;
+  };
+  const std::string magic = field();
+  raster.width = std::atoi(field().c_str());
+  raster.height = std::atoi(field().c_str());
+  const int maxValue = std::atoi(field().c_str());
   in.get();
   if (magic != "P6" || maxValue != 255 || raster.width <= 0 || raster.height <= 0) return Raster{};
   raster.rgb.resize(static_cast<size_t>(raster.width) * raster.height * 3);
