@@ -435,6 +435,28 @@ TEST(PdfImages, OneBitImagesAreGreyWithoutUsedColoursAndIndexedWithThem) {
   EXPECT_EQ(10u, indexed.samples.size());
 }
 
+TEST(PdfImages, ColourTableIsReadNoFurtherThanItsUsedEntries) {
+  WrittenImage w = WriteAlone(Indexed(8, 9, 7, 20), 0);
+  const std::string head = "6 0 obj\r<</Length 768>>stream\r\n";
+  const size_t at = w.bytes.find(head);
+  ASSERT_NE(std::string::npos, at) << w.bytes;
+  const std::string table = w.bytes.substr(at + head.size(), 768);
+  EXPECT_EQ(std::string("\x00\xFF\x00\x25\xF4\x05", 6), table.substr(0, 6));
+  EXPECT_EQ(std::string(768 - 60, '\0'), table.substr(60));
+}
+
+TEST(PdfImages, SixteenBitsAreDeflatedRgbAndTopDownRowsKeepTheirOrder) {
+  WrittenImage w = WriteAlone(Rgb16(true), 0);
+  EXPECT_NE(std::string::npos, w.bytes.find("/Filter/FlateDecode/BitsPerComponent 8/ColorSpace/DeviceRGB/Width 9/Height 4"));
+  EXPECT_EQ(9u * 4 * 3, w.samples.size());
+
+  TestBitmap topDown = Rgb24(false);
+  topDown.header.biHeight = -topDown.header.biHeight;
+  WrittenImage flipped = WriteAlone(topDown, 0), plain = WriteAlone(Rgb24(false), 0);
+  EXPECT_NE(std::string::npos, flipped.bytes.find("/Width 10/Height 7/"));
+  EXPECT_EQ(plain.samples, flipped.samples);
+}
+
 TEST(PdfImages, GreyConversionWeighsTheChannels) {
   TestBitmap red(2, 1, 24);
   red.SetBgr(0, 0, 255, 0, 0);
