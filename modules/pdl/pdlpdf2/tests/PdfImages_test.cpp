@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "PdfImagePixels.h"
 #include "PdfPattern.h"
 #include "PdfTools.h"
+#include "RasterCodecs.h"
 #include "umcore/ApiObjBrush.h"
 
 namespace {
@@ -418,6 +421,66 @@ TEST(PdfImages, TwentyFourBitsGoToTheDctEncoderWithTheirSize) {
             "/Width 10/Height 7/Type/XObject>>stream\r\n\xFF\xD8\xFF\xD9" "endstream\rendobj\r",
             w.bytes);
   EXPECT_TRUE(w.color);
+}
+
+// The render filter's real JPEG encoder behind the writer's DCT path.
+class JpegFilter : public DctRecorder {
+ public:
+  void DctBegin(int width, int height, int components, const void*, const void*, const void*, float factor, int, int,
+                int) override {
+    params = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), components,
+              static_cast<int>(100 * (1 - factor) + 0.5f)};
+  }
+  int DctEncode(const uint8_t* samples, int length, uint8_t* out) override {
+    const size_t n = static_cast<size_t>(length);
+    return static_cast<int>(rastercodec::EncodeDct(params, samples, n, out, 2 * n + 1280).value_or(0));
+  }
+  rastercodec::DctParameters params;
+};
+
+TEST(PdfImages, JpegCodedImageRendersCloseToItsSource) {
+  TestBitmap bitmap(16, 12, 24);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const Rgb c{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 20), 128};
+      bitmap.SetBgr(x, y, c.r, c.g, c.b);
+      bitmap.Expect(x, y, c);
+    }
+  JpegFilter jpeg;
+  ImageDocument doc;
+  doc.Job().renderFilter = &jpeg;
+  CPage* page = doc.Page();
+  CImage image(&doc.Writer(), doc.NextNumber());
+  image.SetIndex(1);
+  ASSERT_EQ(kProcSetImageC, image.SetImageData(&bitmap.header, bitmap.bits.data(), nullptr));
+  page->AddResource(1, image.GetObjectNumber(), kPdfResourceXObject, kProcSetImageC);
+  page->AppendText("64 0 0 48 0 0 cm /Im1 Do\n");
+  doc.Put(&image);
+  std::string path = pdftest::SaveTemp("jpeg24.pdf", doc.Finish(64, 48));
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_TRUE(pdftest::GhostscriptRenders(path));
+  std::vector<pdftest::ListedImage> listed = pdftest::ListImages(path);
+  ASSERT_EQ(1u, listed.size());
+  EXPECT_EQ("jpeg", listed[0].encoding);
+  EXPECT_EQ("rgb", listed[0].color);
+  EXPECT_EQ(16, listed[0].width);
+  EXPECT_EQ(12, listed[0].height);
+
+  Raster raster = pdftest::RenderPage(path);
+  ASSERT_EQ(64, raster.width);
+  // Lossy coding at the writer's quality: small errors, larger only at a few chroma edges.
+  int worst = 0, total = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint8_t* p = raster.At(x * kScale + 2, y * kScale + 2);
+      const Rgb& want = bitmap.expected[static_cast<size_t>(y) * 16 + x];
+      for (int d : {p[0] - want.r, p[1] - want.g, p[2] - want.b}) {
+        worst = std::max(worst, std::abs(d));
+        total += std::abs(d);
+      }
+    }
+  EXPECT_LE(worst, 24);
+  EXPECT_LE(total / (16 * 12 * 3), 4) << total;
 }
 
 TEST(PdfImages, OneBitImagesAreGreyWithoutUsedColoursAndIndexedWithThem) {
