@@ -92,6 +92,7 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
   m_data->Reset();
   m_length = 0;
   m_filterCount = 0;
+  m_encoded = false;
   if (AppendBytes(samples.data.data(), static_cast<uint32_t>(samples.data.size())) != samples.data.size()) return 0;
   m_palette = std::move(entries);
   m_paletteStream.reset();
@@ -159,8 +160,13 @@ void CImage::WriteDecode() {
 }
 
 uint32_t CImage::WriteBody() {
+  // The samples are encoded once: an image written again (reused on a later page) must not
+  // pass its encoded bytes through the filters a second time.
   const PdfImageParams params{m_width, m_height};
-  if (WriteStreamData(&params) == 0) return 0;
+  if (!m_encoded) {
+    if (WriteStreamData(&params) == 0) return 0;
+    m_encoded = true;
+  }
   uint32_t offset = WriteObjectHeader();
   WriteNameEntry("Subtype", "Image");
   WriteLengthAndFilter();

@@ -108,6 +108,7 @@ class CImage : public CPdfStream {
   bool m_imageMask = false;
   bool m_grey = false;
   bool m_color = false;
+  bool m_encoded = false;
   uint32_t m_width = 0, m_height = 0;
   uint32_t m_colorSpace = kPdfColorSpaceUnknown;
   uint32_t m_bitsPerComponent = 0;

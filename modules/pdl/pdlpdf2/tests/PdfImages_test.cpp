@@ -520,6 +520,20 @@ TEST(PdfImages, SixteenBitsAreDeflatedRgbAndTopDownRowsKeepTheirOrder) {
   EXPECT_EQ(plain.samples, flipped.samples);
 }
 
+TEST(PdfImages, WritingAgainRepeatsTheSameObject) {
+  TestBitmap bitmap = Indexed(4, 11, 6, 0);
+  CaptureJob job;
+  CPdfWriter writer(nullptr, &job);
+  writer.WriteString("%PDF-1.4\r");
+  CImage image(&writer, 3);
+  ASSERT_EQ(kProcSetImageI, image.SetImageData(&bitmap.header, bitmap.bits.data(), bitmap.Palette()));
+  const uint32_t first = image.WriteBody(), middle = writer.GetByteCount();
+  EXPECT_EQ(9u, first);
+  EXPECT_EQ(middle, image.WriteBody());
+  writer.Flush();
+  EXPECT_EQ(job.bytes.substr(first, middle - first), job.bytes.substr(middle));
+}
+
 TEST(PdfImages, GreyConversionWeighsTheChannels) {
   TestBitmap red(2, 1, 24);
   red.SetBgr(0, 0, 255, 0, 0);
