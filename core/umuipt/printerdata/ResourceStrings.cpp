@@ -243,16 +243,16 @@ bool CResourceManager::SelectLanguage(uint16_t language) {
 
 bool CResourceManager::SelectLanguage2(uint16_t language) { return Select(&m_wide2, &m_narrow2, language, nullptr) >= 0; }
 
-int32_t CResourceManager::FindString(uint16_t id, WCHAR* out, uint32_t capacity, uint8_t* form) {
+int32_t CResourceManager::FindString(uint16_t id, WCHAR* out, uint32_t capacity, uint8_t* form, uint32_t maxLength) {
   if (capacity == 0) return 0;
   out[0] = 0;
   int32_t result = -1;
   if (!m_bWideSelected && m_narrow.text && m_narrow.selected >= 0)
     result = resource_strings::CopyEntry(m_narrow.text, m_narrow.length, m_narrow.selected, id, out, capacity,
-                                         kMaxResourceStringLength);
+                                         maxLength);
   else if (m_bWideSelected && m_wide.text && m_wide.selected >= 0)
     result = resource_strings::CopyEntry(m_wide.text, m_wide.length, m_wide.selected, id, out, capacity,
-                                         kMaxResourceStringLength);
+                                         maxLength);
   if (result >= 0 && form) *form = m_bWideSelected ? 1 : 0;
   return result;
 }

@@ -103,11 +103,12 @@ class CResourceManager {
   // The same on the second table; changes neither the selected language nor the form.
   bool SelectLanguage2(uint16_t language);
 
-  // The text of id in the selected section of the main table (at most 400 characters) or
-  // the second table (bounded by capacity only); -1 with out empty when it is not there.
+  // The text of id in the selected section of the main table (at most maxLength characters)
+  // or the second table (bounded by capacity only); -1 with out empty when it is not there.
   // *form (when given) receives 1 for a UTF-16 table, 0 for an 8-bit one, only on success.
   // capacity 0 writes nothing and answers 0.
-  int32_t FindString(uint16_t id, WCHAR* out, uint32_t capacity, uint8_t* form);
+  int32_t FindString(uint16_t id, WCHAR* out, uint32_t capacity, uint8_t* form,
+                     uint32_t maxLength = kMaxResourceStringLength);
   int32_t FindString2(uint16_t id, WCHAR* out, uint32_t capacity, uint8_t* form);
   // The 8-bit base text without its last two bytes (the id is not used): answers the
   // characters written with the terminator's place, 0 for a text shorter than 2 bytes or a
