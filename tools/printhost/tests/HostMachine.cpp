@@ -13,6 +13,9 @@
 #include <filesystem>
 
 #include "PdevMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
 
 extern char** environ;
@@ -80,6 +83,64 @@ Run RunHost(const Machine& m, std::vector<std::string> args) {
   r.out = zotest::ReadHostFile(outPath);
   r.err = zotest::ReadHostFile(errPath);
   return r;
+}
+
+namespace {
+
+template <size_t N>
+void CopyField(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::strncpy(field, text, N - 1);
+}
+
+}  // namespace
+
+void UseChainModules(const Machine& m, const std::string& featureSetPath, const char* featureSetFile,
+                     const char* featureSetClass) {
+  const std::filesystem::path driverDir = std::filesystem::path(m.driverFile).parent_path();
+  const auto over = std::filesystem::copy_options::overwrite_existing;
+  std::filesystem::copy_file(featureSetPath, driverDir / featureSetFile, over);
+  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestPdl.dll", driverDir / "TestPdl.dll", over);
+  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll", over);
+
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  SetupData* setup = pd.GetSetupData();
+  ASSERT_NE(setup, nullptr);
+  const uint8_t language = ReadField(setup, SetupField::PdlId);
+  for (const char* family : {"FeatureSet", "PDL", "Render"}) ASSERT_TRUE(pd.ClearValueFamily(family));
+  struct {
+    const char* name;
+    const char* file;
+    const char* className;
+    uint32_t flags;
+  } records[] = {
+      {"FeatureSet1", featureSetFile, featureSetClass, ModuleActive | ModuleRequired},
+      {"PDL1", "TestPdl.dll", "CTestPdl", ModuleActive | language},
+      {"Render1", "VZRFQX64.dll", "CRndrF", ModuleActive},
+  };
+  for (const auto& r : records) {
+    ModuleEntryRecord record{};
+    record.dwSize = sizeof record;
+    CopyField(record.szRenderFile, r.file);
+    CopyField(record.szRenderClass, r.className);
+    record.dwFlags = r.flags;
+    ASSERT_TRUE(pd.SetModuleRecord(r.name, &record));
+  }
+}
+
+void StoreDevMode(const std::function<void(DriverSettingsFields*)>& edit) {
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_FALSE(devmode.empty());
+  auto* settings = reinterpret_cast<DriverSettingsFields*>(pdevtest::SettingsIn(devmode));
+  ASSERT_NE(settings, nullptr);
+  edit(settings);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(h);
 }
 
 }  // namespace hostmachine

@@ -4,8 +4,11 @@
 // device-font files in the driver directory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+struct DriverSettingsFields;
 
 namespace hostmachine {
 
@@ -25,5 +28,15 @@ struct Run {
 
 // Runs the print host program on that machine as an administrator.
 Run RunHost(const Machine& m, std::vector<std::string> args);
+
+// Puts the given feature-set module (built into the driver build directory, or a job test
+// module) into the driver directory with the test PDL module and the render filter stand-in,
+// and writes the printer's module records so that the job's chain is that member alone as
+// "FeatureSet1", the test PDL module for the setup's language and the render filter.
+void UseChainModules(const Machine& m, const std::string& featureSetPath, const char* featureSetFile,
+                     const char* featureSetClass);
+
+// Stores the printer's default DEVMODE with its driver settings changed by edit.
+void StoreDevMode(const std::function<void(DriverSettingsFields*)>& edit);
 
 }  // namespace hostmachine

@@ -39,23 +39,12 @@ constexpr char16_t kPrinter[] = u"Office";
 constexpr char16_t kUserKey[] = u"Software\\Zembria Orlo\\Office";
 constexpr char kRecorderPrefix[] = "chain: rec ";
 
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
-}
-
 class ChainHost : public ::testing::Test {
  protected:
   void SetUp() override {
     machine_ = hostmachine::Make();
-    const std::filesystem::path driverDir = std::filesystem::path(machine_.driverFile).parent_path();
-    for (const char* file : {"TestRecorder.dll", "TestPdl.dll"})
-      std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/" + file, driverDir / file,
-                                 std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
-    WriteModuleRecords();
+    hostmachine::UseChainModules(machine_, std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestRecorder.dll",
+                                 "TestRecorder.dll", "CTestRecorder");
     platform::SetDebugOutputSink([this](const std::string& text) {
       if (text.rfind(kRecorderPrefix, 0) != 0) return;
       std::lock_guard<std::mutex> guard(lock_);
@@ -63,35 +52,6 @@ class ChainHost : public ::testing::Test {
     });
   }
   void TearDown() override { platform::SetDebugOutputSink({}); }
-
-  // The chain the job builds from these records: the recorder alone, the test PDL module for
-  // the setup's language and the render filter stand-in.
-  void WriteModuleRecords() {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
-    SetupData* setup = pd.GetSetupData();
-    ASSERT_NE(setup, nullptr);
-    const uint8_t language = ReadField(setup, SetupField::PdlId);
-    for (const char* family : {"FeatureSet", "PDL", "Render"}) ASSERT_TRUE(pd.ClearValueFamily(family));
-    struct {
-      const char* name;
-      const char* file;
-      const char* className;
-      uint32_t flags;
-    } records[] = {
-        {"FeatureSet1", "TestRecorder.dll", "CTestRecorder", ModuleActive | ModuleRequired},
-        {"PDL1", "TestPdl.dll", "CTestPdl", ModuleActive | language},
-        {"Render1", "VZRFQX64.dll", "CRndrF", ModuleActive},
-    };
-    for (const auto& r : records) {
-      ModuleEntryRecord record{};
-      record.dwSize = sizeof record;
-      CopyField(record.szRenderFile, r.file);
-      CopyField(record.szRenderClass, r.className);
-      record.dwFlags = r.flags;
-      ASSERT_TRUE(pd.SetModuleRecord(r.name, &record));
-    }
-  }
 
   std::vector<std::string> Print(const printhost::DocumentMaker& maker) {
     {
@@ -263,19 +223,12 @@ TEST_F(ChainHost, EachDrawingCommandReachesItsOperationWithItsObjects) {
 // The printer's DEVMODE with reverse order on a face-down bin (job buffering and collate
 // on, as the settings keep them together): documents are spooled and played back.
 void StoreReverseOrderDevMode() {
-  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(kPrinter);
-  ASSERT_FALSE(devmode.empty());
-  auto* settings = reinterpret_cast<DriverSettingsFields*>(pdevtest::SettingsIn(devmode));
-  ASSERT_NE(settings, nullptr);
-  constexpr uint32_t kReverse = 1u << 3, kCollate = 1u << 7, kFaceUp = 1u << 12, kJobBuffering = 1u << 16,
-                     kBinWithoutReverse = 1u << 19;
-  settings->SettingFlags = (settings->SettingFlags & ~(kFaceUp | kBinWithoutReverse)) | kReverse | kCollate | kJobBuffering;
-  HANDLE h = nullptr;
-  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, &all));
-  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
-  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
-  ClosePrinter(h);
+  hostmachine::StoreDevMode([](DriverSettingsFields* settings) {
+    constexpr uint32_t kReverse = 1u << 3, kCollate = 1u << 7, kFaceUp = 1u << 12, kJobBuffering = 1u << 16,
+                       kBinWithoutReverse = 1u << 19;
+    settings->SettingFlags =
+        (settings->SettingFlags & ~(kFaceUp | kBinWithoutReverse)) | kReverse | kCollate | kJobBuffering;
+  });
 }
 
 // A page's listing without its StartPage line, and the page of the spooled document that

@@ -34,12 +34,6 @@ namespace {
 constexpr char16_t kPrinter[] = u"Office";
 constexpr char kPdlPrefix[] = "chain: pdl ";
 
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
-}
-
 struct Box {
   long left = 0, top = 0, right = 0, bottom = 0;
   bool Inside(const Box& outer, long slack) const {
@@ -96,12 +90,8 @@ class LayoutHost : public ::testing::Test {
  protected:
   void SetUp() override {
     machine_ = hostmachine::Make();
-    const std::filesystem::path driverDir = std::filesystem::path(machine_.driverFile).parent_path();
-    const auto over = std::filesystem::copy_options::overwrite_existing;
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZFSQX64.dll", driverDir / "VZFSQX64.dll", over);
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestPdl.dll", driverDir / "TestPdl.dll", over);
-    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll", over);
-    WriteModuleRecords();
+    hostmachine::UseChainModules(machine_, zotest::DriverBuildDir() + "/VZFSQX64.dll", "VZFSQX64.dll",
+                                 "CMainFeatureSet");
     setenv("ZO_TEST_PDL_PLACEMENT", "1", 1);
     platform::SetDebugOutputSink([this](const std::string& text) {
       if (text.rfind(kPdlPrefix, 0) != 0) return;
@@ -112,50 +102,6 @@ class LayoutHost : public ::testing::Test {
   void TearDown() override {
     platform::SetDebugOutputSink({});
     unsetenv("ZO_TEST_PDL_PLACEMENT");
-  }
-
-  // The real main feature set, the test PDL module for the setup's language and the render
-  // filter stand-in.
-  void WriteModuleRecords() {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
-    SetupData* setup = pd.GetSetupData();
-    ASSERT_NE(setup, nullptr);
-    const uint8_t language = ReadField(setup, SetupField::PdlId);
-    for (const char* family : {"FeatureSet", "PDL", "Render"}) ASSERT_TRUE(pd.ClearValueFamily(family));
-    struct {
-      const char* name;
-      const char* file;
-      const char* className;
-      uint32_t flags;
-    } records[] = {
-        {"FeatureSet1", "VZFSQX64.dll", "CMainFeatureSet", ModuleActive | ModuleRequired},
-        {"PDL1", "TestPdl.dll", "CTestPdl", ModuleActive | language},
-        {"Render1", "VZRFQX64.dll", "CRndrF", ModuleActive},
-    };
-    for (const auto& r : records) {
-      ModuleEntryRecord record{};
-      record.dwSize = sizeof record;
-      CopyField(record.szRenderFile, r.file);
-      CopyField(record.szRenderClass, r.className);
-      record.dwFlags = r.flags;
-      ASSERT_TRUE(pd.SetModuleRecord(r.name, &record));
-    }
-  }
-
-  // Stores the printer's DEVMODE with its driver settings changed by edit.
-  void StoreDevMode(const std::function<void(DriverSettingsFields*)>& edit) {
-    std::vector<BYTE> devmode = pdevtest::DefaultDevMode(kPrinter);
-    ASSERT_FALSE(devmode.empty());
-    auto* settings = reinterpret_cast<DriverSettingsFields*>(pdevtest::SettingsIn(devmode));
-    ASSERT_NE(settings, nullptr);
-    edit(settings);
-    HANDLE h = nullptr;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, &all));
-    PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
-    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
-    ClosePrinter(h);
   }
 
   std::vector<std::string> PrintSample(size_t pages) {
@@ -238,7 +184,7 @@ TEST_F(LayoutHost, FourPagesPerSheetPlaceEachPageInItsQuarter) {
   const std::vector<PlacedPage> alone = PagesAlone(PrintSample(kPages), kPages);
   ASSERT_EQ(alone.size(), kPages);
 
-  StoreDevMode([](DriverSettingsFields* s) { s->NupPages = 4; });
+  hostmachine::StoreDevMode([](DriverSettingsFields* s) { s->NupPages = 4; });
   const std::vector<PlacedPage> pages = ParsePages(PrintSample(kPages));
   ASSERT_EQ(pages.size(), kPages);
   // Order code 0: left to right, then top to bottom, on the printable area of a portrait sheet.
@@ -254,7 +200,7 @@ TEST_F(LayoutHost, BookletPlacesEachPageInItsHalfOfTheSheet) {
   const std::vector<PlacedPage> alone = PagesAlone(PrintSample(kPages), kPages);
   ASSERT_EQ(alone.size(), kPages);
 
-  StoreDevMode([](DriverSettingsFields* s) {
+  hostmachine::StoreDevMode([](DriverSettingsFields* s) {
     s->NupPages = 2;
     s->NupOrder = 12;
     s->NupFlags |= 0x8;  // the grid on the sheet turned
