@@ -53,12 +53,8 @@ bool ColourHeaderModel(const JobView& view) { return view.IsColourModel() && vie
 
 }  // namespace
 
-void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
-  const JobView view(job);
-  const uint32_t accounting = view.Setup(SetupField::UiFlags);
-  const bool status = view.Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
-
-  if (view.ModelBit(5, 28)) WriteZorbitalkFormOff(job);
+void CPDLInit::WriteHeaderOpening(CApiPrintJob* job) {
+  const bool status = JobView(job).Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
   CallJobInfoPlugIns(job, 1, -1);
   WriteZorbitalkSem6(job);
   WriteUEL(job);
@@ -79,6 +75,14 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
   if (pdlKind == kPdlPcl5e || pdlKind == kPdlPcl) WriteDuplex(job);
   WriteTimeout(job);
   WriteUserReadyMessage(job);
+}
+
+void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
+  const JobView view(job);
+  const uint32_t accounting = view.Setup(SetupField::UiFlags);
+
+  if (view.ModelBit(5, 28)) WriteZorbitalkFormOff(job);
+  WriteHeaderOpening(job);
   WriteResolution(job);
   WriteBitsPerPixel(job);
   if (accounting & kInfoComment) WriteJobInfoComment(job);

@@ -85,27 +85,7 @@ bool CPDLInit::IsCommandOrdered(CApiPrintJob* job, int entry) {
 
 void CPDLInit::WriteJobHeaderLegacy(CApiPrintJob* job) {
   const JobView view(job);
-  CallJobInfoPlugIns(job, 1, -1);
-  WriteZorbitalkSem6(job);
-  WriteUEL(job);
-  WriteOperatorMessage(job);
-  const bool status = view.Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
-  if (status) {
-    WriteStatusAddress(job);
-    WriteStatusPort(job);
-    WriteLockKey(job);
-    WriteStatusRequest(job);
-  }
-  WriteJobStart(job);
-  if (status) {
-    WriteStatusJobName(job);
-    WriteStatusAddress(job);
-    WriteStatusPort(job);
-    WriteLockKey(job);
-  }
-  if (pdlKind == kPdlPcl || pdlKind == kPdlPcl5e) WriteDuplex(job);
-  WriteTimeout(job);
-  WriteUserReadyMessage(job);
+  WriteHeaderOpening(job);
   if (IsCommandOrdered(job, kOrderPageProtect)) WritePageProtect(job);
   WriteResolution(job);
   WriteBitsPerPixel(job);

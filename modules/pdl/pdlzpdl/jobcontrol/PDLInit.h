@@ -389,6 +389,9 @@ class CPDLInit {
   // that needs it) and the manual-duplex toggle: with manual duplex a PCL5e object writes
   // ZMANUALDUPLEX on every second header.
   void WriteJobHeader(CApiPrintJob* job);
+  // The opening both job headers share: the plug-in lines, SEM6, UEL, the operator message,
+  // the status group around JOB NAME, the PCL duplex lines, TIMEOUT and RDYMSG.
+  void WriteHeaderOpening(CApiPrintJob* job);
 
  private:
   // Loads the mailbox list and sets mailboxBins to the bins of the chosen entries, taking the
