@@ -4,12 +4,18 @@
 #include "ddi/EscapeRules.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/PrivateEscapeTransfer.h"
 
 namespace {
 
 using privesc::Head;
 using privesc::JobInfoBlock;
 using privesc::PromptBlock;
+using privesc::CopyText;
+using privesc::CopyWide;
+using privesc::kJobInfoFields;
+using privesc::kPolicyBitsCarried;
+using privesc::Transfer;
 
 constexpr uint32_t kJobStorageOn = 1u << 20;
 constexpr uint32_t kJobFlag26 = 1u << 26;
@@ -17,48 +23,11 @@ constexpr uint16_t kManualDuplex = 1u << 1;
 constexpr uint16_t kDuplexSeparator = 1u << 2;
 constexpr uint16_t kLow14Bits = 0x3FFF;
 constexpr uint16_t kStatusMonitorBits = 3;
-constexpr uint32_t kPolicyBitsCarried = 0xFF;
 
 bool HeadIs(const void* block, uint32_t subCode) {
   return ReadField(block, PRIVESC_FIELD(Head, Tag)) == privesc::kTag &&
          ReadField(block, PRIVESC_FIELD(Head, SubCode)) == subCode;
 }
-
-// Copies an 8-bit text of at most room bytes with its terminator; the target is always
-// terminated.
-void CopyText(char* to, const char* from, size_t room) {
-  size_t n = 0;
-  while (n + 1 < room && from[n]) ++n;
-  std::memmove(to, from, n);
-  to[n] = 0;
-}
-
-// The same for UTF-16 texts, unit by unit (neither side need be aligned).
-void CopyWide(uint8_t* to, const uint8_t* from, size_t units) {
-  size_t n = 0;
-  while (n + 1 < units && (from[2 * n] || from[2 * n + 1])) ++n;
-  std::memmove(to, from, 2 * n);
-  to[2 * n] = to[2 * n + 1] = 0;
-}
-
-// The job-information fields: block field, settings field, byte count.
-struct Transfer {
-  size_t block;
-  size_t settings;
-  size_t bytes;
-};
-constexpr Transfer kJobInfoFields[] = {
-    {PRIVESC_FIELD(JobInfoBlock, PolicyPassword), SETTINGS_FIELD(PolicyPassword), sizeof(JobInfoBlock::PolicyPassword)},
-    {PRIVESC_FIELD(JobInfoBlock, PolicyPaper), SETTINGS_FIELD(PolicyPaper), 2},
-    {PRIVESC_FIELD(JobInfoBlock, PolicyNupPages), SETTINGS_FIELD(PolicyNupPages), 1},
-    {PRIVESC_FIELD(JobInfoBlock, PolicyMailPageLimit), SETTINGS_FIELD(PolicyMailPageLimit), 2},
-    {PRIVESC_FIELD(JobInfoBlock, PolicyChanges), SETTINGS_FIELD(PolicyChanges), 4},
-    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyMarkers), SETTINGS_FIELD(GroupPolicyMarkers),
-     sizeof(JobInfoBlock::GroupPolicyMarkers)},
-    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyPaper), SETTINGS_FIELD(GroupPolicyPaper), 2},
-    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyNupPages), SETTINGS_FIELD(GroupPolicyNupPages), 1},
-    {PRIVESC_FIELD(JobInfoBlock, GroupPolicyMailPageLimit), SETTINGS_FIELD(GroupPolicyMailPageLimit), 2},
-};
 
 // Moves the job-information fields between a block and the settings record; toSettings
 // picks the direction. Only bits 0-7 of the policy flags travel.
