@@ -49,7 +49,7 @@ BYTE* FindSettingsRecord(BYTE* privatePart, uint32_t size) {
     head = HeadAt(privatePart + at);
     if (head.dwTag != kDevmodeRecordTag || head.dwLength < kHeadSize || head.dwLength > size - at) return nullptr;
     if (head.wId == kDriverSettingsId)
-      return head.dwLength >= RECORD_FIELD(DriverSettingsFields, Setting1030).end() ? privatePart + at : nullptr;
+      return head.dwLength >= RECORD_FIELD(DriverSettingsFields, CentringWord).end() ? privatePart + at : nullptr;
     at += head.dwLength;
   }
   return nullptr;

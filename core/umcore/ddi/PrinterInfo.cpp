@@ -123,7 +123,7 @@ BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   gi.flHTFlags = HT_FLAG_HAS_BLACK_DYE;
   gi.ulPanningHorzRes = gi.ulHorzRes;
   gi.ulPanningVertRes = gi.ulVertRes;
-  if (ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, Setting1030)) & 1) {
+  if (ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, CentringWord)) & 1) {
     // No margins: the printable area is the whole sheet.
     gi.ptlPhysOffset = POINTL{0, 0};
     gi.ulHorzRes = gi.szlPhysSize.cx;

@@ -138,7 +138,7 @@ TEST(Pdev, LandscapeTakesTheLandscapeAreaAndTurnsTheSheet) {
 TEST(Pdev, NoMarginsMakesTheWholeSheetPrintable) {
   pdevtest::MakePrinter("M420DN");
   std::vector<BYTE> dm = pdevtest::DefaultDevMode();
-  WriteField(pdevtest::SettingsIn(dm), RECORD_FIELD(DriverSettingsFields, Setting1030), uint16_t{1});
+  WriteField(pdevtest::SettingsIn(dm), RECORD_FIELD(DriverSettingsFields, CentringWord), uint16_t{1});
   pdevtest::EnabledPdev p(u"Office", dm);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.gdiInfo.ptlPhysOffset.x, 0);

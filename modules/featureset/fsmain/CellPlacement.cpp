@@ -27,14 +27,14 @@ constexpr auto kOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto kPrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kScalingPercent = SETTINGS_FIELD(ScalingPercent);
 constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kCellSpacing = SETTINGS_FIELD(Setting502);  // thousandths of the page size
+constexpr auto kCellSpacing = SETTINGS_FIELD(CellSpacing);  // thousandths of the page size
 constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
 constexpr auto kPageOrder = SETTINGS_FIELD(NupOrder);
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kGutterX = SETTINGS_FIELD(GutterA);  // inches
 constexpr auto kGutterY = SETTINGS_FIELD(GutterB);
 constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr auto kBindingWord2 = SETTINGS_FIELD(Setting904);  // bits 0-1 edge code C, 2-3 edge code D
+constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);  // bits 0-1 edge code C, 2-3 edge code D
 constexpr auto kLongPaperFlag = SETTINGS_FIELD(LongPaperFlag);
 
 constexpr uint32_t kShiftMode = 1u << 17;        // settings flags: gutters move pages, clear: reduce them

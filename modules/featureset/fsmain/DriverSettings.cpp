@@ -82,8 +82,8 @@ void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) >> 7) & 1;
   r->ColorMode = colourDefault ? 2 : 0;
   r->ColorCorrect = colourDefault ? 0 : 1;
-  r->Setting416 = colourDefault ? 0 : 1;
-  r->Setting424 = colourDefault ? 0 : 1;
+  r->ColorOption1 = colourDefault ? 0 : 1;
+  r->ColorOption2 = colourDefault ? 0 : 1;
   uint16_t flags = 0;
   const bool bit13 = ModelBit(pd, Model::FlagsC, 13);
   if (colourDefault) {
@@ -189,7 +189,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->Setting480 = 4u << 3;
   r->Factor492 = 1.0f;
   r->NupPages = 1;
-  r->Setting502 = 30;
+  r->CellSpacing = 30;
   r->NupOrder = 12;
   r->ScalingFactor = 1.0f;
 
@@ -225,7 +225,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->PdlCode = static_cast<uint16_t>(pdl);
   r->JobSpoolFlags = pdl == 11 ? 0 : 1;
   r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
-  r->Setting904 = 2 | (2 << 2);
+  r->BindingWord2 = 2 | (2 << 2);
   r->BindingEdge = 1u << 10;
   r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
   r->TrappingValue = ModelBit(pd, Model::FlagsF, 22) ? ModelField(pd, Model::TrappingValue) : 0;
@@ -247,7 +247,7 @@ void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, c
   if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= 1;
   if (v <= 300) {
     t->BindingEdge = 1u << 10;
-    t->Setting904 = static_cast<uint16_t>((t->Setting904 & ~0xFu) | 2u | (2u << 2));
+    t->BindingWord2 = static_cast<uint16_t>((t->BindingWord2 & ~0xFu) | 2u | (2u << 2));
   }
   if (v <= 303) t->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
   if (v < 306) {
@@ -344,9 +344,9 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->SettingFlags &= ~(1u << 27);
     r->ColorMode &= static_cast<uint16_t>(~7u);
     r->ColorCorrect = (r->ColorCorrect & ~7u) | 1u;
-    r->Setting420 &= ~1u;
-    r->Setting416 = static_cast<uint16_t>((r->Setting416 & ~7u) | 1u);
-    r->Setting424 = static_cast<uint16_t>((r->Setting424 & ~0xFu) | 1u);
+    r->ColorCorrectExtra &= ~1u;
+    r->ColorOption1 = static_cast<uint16_t>((r->ColorOption1 & ~7u) | 1u);
+    r->ColorOption2 = static_cast<uint16_t>((r->ColorOption2 & ~0xFu) | 1u);
     r->ColorFlags = 0;
   }
   r->PdlCode = static_cast<uint16_t>(pdl);
@@ -474,8 +474,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
   if (r->Setting400 > 1) r->Setting400 = 0;
   if (r->ColorMode & 4) r->ColorMode &= static_cast<uint16_t>(~7u);
-  if (r->Setting416 > 4) r->Setting416 = 1;
-  if (r->Setting424 > 6) r->Setting424 = 1;
+  if (r->ColorOption1 > 4) r->ColorOption1 = 1;
+  if (r->ColorOption2 > 6) r->ColorOption2 = 1;
 
   if ((r->Staple & 0xFF) > 7) r->Staple = static_cast<uint16_t>((r->Staple & 0xFF00) | 2);
   const uint16_t stapleLimit = ModelField(pd, Model::StapleCountLimit);
@@ -533,7 +533,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     const uint32_t sheets = (r->BookletFold >> shift) & 0x3F;
     if (sheets == 0 || sheets > 5) r->BookletFold = (r->BookletFold & ~(0x3Fu << shift)) | (1u << shift);
   }
-  if (((r->Setting1030 >> 1) & 0xF) > 2) r->Setting1030 &= static_cast<uint16_t>(~0x1Eu);
+  if (((r->CentringWord >> 1) & 0xF) > 2) r->CentringWord &= static_cast<uint16_t>(~0x1Eu);
   r->PolicyUserName[321] = 0;
   r->PolicyPassword[128] = r->PolicyPassword[129] = 0;
   static const uint8_t kNup[] = {2, 4, 6, 9, 12, 16, 25};

@@ -20,7 +20,7 @@ constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
 constexpr uint32_t kGridTurned = 0x8;
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr auto kBindingWord2 = SETTINGS_FIELD(Setting904);
+constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);
 constexpr uint16_t kBindingEdgeSet = 1u << 9;
 constexpr uint32_t kModelBindingEdge = 1u << 17;  // model record, flags word at 210
 

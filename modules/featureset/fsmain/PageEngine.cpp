@@ -40,7 +40,7 @@ constexpr int kFitXShift = 7;
 constexpr int kFitYShift = 19;
 constexpr auto kScalingPercent = SETTINGS_FIELD(ScalingPercent);
 constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
-constexpr auto kCellSpacing = SETTINGS_FIELD(Setting502);
+constexpr auto kCellSpacing = SETTINGS_FIELD(CellSpacing);
 constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
 constexpr uint32_t kCellBorders = 0x1;
 constexpr uint32_t kGridTurned = 0x8;
@@ -52,7 +52,7 @@ constexpr auto kGutterY = SETTINGS_FIELD(GutterB);
 constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
 constexpr uint16_t kBindingEdgeSet = 1u << 9;
 constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
-constexpr auto kCentringWord = SETTINGS_FIELD(Setting1030);
+constexpr auto kCentringWord = SETTINGS_FIELD(CentringWord);
 constexpr uint16_t kCentred = 0x1;
 
 // Model record, flags word at 210.

@@ -41,14 +41,14 @@ constexpr auto OutputPaper = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto PrintSize = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto Percent = SETTINGS_FIELD(ScalingPercent);
 constexpr auto Pages = SETTINGS_FIELD(NupPages);
-constexpr auto Spacing = SETTINGS_FIELD(Setting502);
+constexpr auto Spacing = SETTINGS_FIELD(CellSpacing);
 constexpr auto NupFlags = SETTINGS_FIELD(NupFlags);
 constexpr auto Order = SETTINGS_FIELD(NupOrder);
 constexpr auto Zoom = SETTINGS_FIELD(ScalingFactor);
 constexpr auto GutterX = SETTINGS_FIELD(GutterA);
 constexpr auto GutterY = SETTINGS_FIELD(GutterB);
 constexpr auto Binding = SETTINGS_FIELD(BindingEdge);
-constexpr auto Binding2 = SETTINGS_FIELD(Setting904);
+constexpr auto Binding2 = SETTINGS_FIELD(BindingWord2);
 }  // namespace field
 
 constexpr uint32_t kShiftMode = 1u << 17;

@@ -64,10 +64,10 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(r->PdlCode, ReadField(setup, SetupField::PdlId));
   EXPECT_EQ(Differences(r, {F(DuplexBinding, 2), F(PageListMode, 4), F(ZoomPercent, 100), F(ScalingPercent, 100),
-                            F(CopyCount, 1), F(NupPages, 1), F(NupOrder, 12), F(Setting502, 30), F(Staple, 2),
+                            F(CopyCount, 1), F(NupPages, 1), F(NupOrder, 12), F(CellSpacing, 30), F(Staple, 2),
                             F(Punch, 2), F(Setting544, -1), F(ColorAdjListId, 2), F(StatusMonitor, 2),
                             F(UniversalPaperCode, 999), F(Setting1004, 3), F(BindingEdge, 1 << 10),
-                            F(Setting904, 10), F(BookletFold, 0x104), F(ColorProfileChoice, 0x30)}),
+                            F(BindingWord2, 10), F(BookletFold, 0x104), F(ColorProfileChoice, 0x30)}),
             "");
   EXPECT_STREQ(r->JobStorageCode, "4716");
   // A4 monochrome model: the paper matches the DEVMODE's paper, the metrics come from it.
@@ -173,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         // fails validation, image bit 13 for one, is relabelled without these steps.)
         UpgradeCase{284,
                     {F(HalftoneFlags, 0x3055552), F(ImageFlags, 0x1C01), F(ColorFlags, 0xF810), F(Setting840, 9),
-                     F(Setting844, 9), F(JobNameAppFlags, 0), F(Setting904, 0xF0), F(JobNameOverwrite, 1),
+                     F(Setting844, 9), F(JobNameAppFlags, 0), F(BindingWord2, 0xF0), F(JobNameOverwrite, 1),
                      F(WatermarkExtentX, 1234), F(JobStorage, 2), F(PolicyFlags, 0x7F), F(PolicyChanges, 3)},
                     {F(ImageFlags, 0x0001), F(ColorFlags, 0x0010), F(Setting840, 0), F(Setting844, 0),
-                     F(JobNameAppFlags, 1), F(BindingEdge, 1 << 10), F(Setting904, 0xFA), F(JobNameOverwrite, 0),
+                     F(JobNameAppFlags, 1), F(BindingEdge, 1 << 10), F(BindingWord2, 0xFA), F(JobNameOverwrite, 0),
                      F(WatermarkExtentX, 0), F(PolicyFlags, 0), F(PolicyChanges, 0)}},
         // 300: only the 300, 303, 306, 313 and 324 steps; older steps leave their fields.
         UpgradeCase{300,

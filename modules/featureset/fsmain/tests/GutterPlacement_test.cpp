@@ -30,7 +30,7 @@ void SetBinding(FakePrinterData& data, const BindingSpec& b) {
   data.SetModelFlagsF(b.applies && b.modelSupports ? 1u << 17 : 0);
   data.Set(SETTINGS_FIELD(BindingEdge), static_cast<uint16_t>(b.choice | (edgeSet ? 1 << 9 : 0) | b.frame << 10 |
                                                                 b.a << 12 | b.b << 14));
-  data.Set(SETTINGS_FIELD(Setting904), static_cast<uint16_t>(b.c | b.d << 2));
+  data.Set(SETTINGS_FIELD(BindingWord2), static_cast<uint16_t>(b.c | b.d << 2));
 }
 
 struct SingleCase {

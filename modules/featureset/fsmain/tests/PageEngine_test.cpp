@@ -162,7 +162,7 @@ TEST_F(PageEngine, TurnsOnlyThePagesWhoseOrientationDiffersFromTheirSheet) {
   data.devmode.dmOrientation = 1;
   fs.RunPageEngine(StartPageValue(3, 0));
   EXPECT_EQ(job.transform.flags & kPageTransformQuarterTurn, 0u) << "the next portrait page is not turned";
-  EXPECT_EQ(data.Get(SETTINGS_FIELD(Setting502)), 0) << "cell spacing is cleared at every page";
+  EXPECT_EQ(data.Get(SETTINGS_FIELD(CellSpacing)), 0) << "cell spacing is cleared at every page";
   EndPage();
   Play({Page{kA4, 1, 0, 1}});
   // After a flushed sheet the next first cell sets the sheet's orientation again.
@@ -220,11 +220,11 @@ TEST_F(PageEngine, RefreshesTheCoverPrintingBitOnBooklets) {
 
 TEST_F(PageEngine, WithoutSettingsOnlyCountsTheSide) {
   fs.settings = nullptr;
-  data.Set(SETTINGS_FIELD(Setting502), 30);
+  data.Set(SETTINGS_FIELD(CellSpacing), 30);
   job.transform.offsetX = 77;
   fs.RunPageEngine(StartPageValue(1, 0));
   EXPECT_EQ(fs.sideCounter, 1);
-  EXPECT_EQ(data.Get(SETTINGS_FIELD(Setting502)), 30);
+  EXPECT_EQ(data.Get(SETTINGS_FIELD(CellSpacing)), 30);
   EXPECT_EQ(job.transform.offsetX, 77);
 }
 
@@ -318,7 +318,7 @@ TEST_F(PageEngine, CentredModePlacesTheDocumentPageInTheMiddleOfTheSheet) {
     EngineFixture f;
     f.data.Set(SETTINGS_FIELD(PrintSizeIndex), kA3Item);
     f.data.Set(kPrintSize, kKeepPaper);
-    f.data.Set(SETTINGS_FIELD(Setting1030), 1);
+    f.data.Set(SETTINGS_FIELD(CentringWord), 1);
     f.data.Set(SETTINGS_FIELD(ScalingFactor), 0.5f);
     f.data.devmode.dmOrientation = c.orientation;
     f.fs.RunPageEngine(StartPageValue(1, 0));
@@ -365,7 +365,7 @@ TEST_F(PageEngine, CropMarksOfACentredPage) {
     SCOPED_TRACE(c.kind);
     EngineFixture f;
     f.data.Set(SETTINGS_FIELD(PrintSizeIndex), kA3Item);
-    f.data.Set(SETTINGS_FIELD(Setting1030), static_cast<uint16_t>(1 | c.kind << 1));
+    f.data.Set(SETTINGS_FIELD(CentringWord), static_cast<uint16_t>(1 | c.kind << 1));
     f.fs.RunPageEngine(StartPageValue(1, 0));
     ASSERT_EQ(f.fs.cellRect.left, a4.left);
     f.fs.EndPagePhase0(0);

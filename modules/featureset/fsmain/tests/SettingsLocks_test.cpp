@@ -12,7 +12,7 @@ namespace {
 constexpr auto kColourMode = SETTINGS_FIELD(ColorMode);
 constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);
 constexpr auto kCorrection = SETTINGS_FIELD(ColorCorrect);
-constexpr auto kCorrectionExtra = SETTINGS_FIELD(Setting420);
+constexpr auto kCorrectionExtra = SETTINGS_FIELD(ColorCorrectExtra);
 constexpr auto kReproduction = SETTINGS_FIELD(ColorReprod);
 constexpr auto kQualityMode = SETTINGS_FIELD(DefaultPrintQuality);
 
@@ -134,8 +134,8 @@ TEST_F(SettingsLocks, SecurityLockPrintsAt600DpiWithFixedColourValues) {
   WriteField(Settings(), SETTINGS_FIELD(ColorAdjFlags), uint32_t{0xFF});
   WriteField(Settings(), SETTINGS_FIELD(ColorAdj), 3);
   WriteField(Settings(), SETTINGS_FIELD(ColorProfileChoice), uint16_t{0xFFFF});
-  WriteField(Settings(), SETTINGS_FIELD(Setting416), uint16_t{0xFF});
-  WriteField(Settings(), SETTINGS_FIELD(Setting424), uint16_t{0xFF});
+  WriteField(Settings(), SETTINGS_FIELD(ColorOption1), uint16_t{0xFF});
+  WriteField(Settings(), SETTINGS_FIELD(ColorOption2), uint16_t{0xFF});
   WriteField(Settings(), kCorrection, uint32_t{0xE});
   WriteField(Settings(), kReproduction, uint16_t{100});
   WriteField(Settings(), SETTINGS_FIELD(CustomResolutionFlag), uint8_t{1});
@@ -168,8 +168,8 @@ TEST_F(SettingsLocks, SecurityLockPrintsAt600DpiWithFixedColourValues) {
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(ColorProfilePrimaries, i)), values[i]) << i;
   EXPECT_EQ(ReadField(r, kCorrection), 0x1u);
   EXPECT_EQ(Dm()->dmICMMethod, 1u);
-  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(Setting416)), 0xF9);
-  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(Setting424)), 0xF1);
+  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(ColorOption1)), 0xF9);
+  EXPECT_EQ(ReadField(r, SETTINGS_FIELD(ColorOption2)), 0xF1);
   EXPECT_EQ(ReadField(r, kReproduction), 0);
 }
 

@@ -59,7 +59,7 @@ void CPDLInit::WriteZorbitalkColorCommands(CApiPrintJob* job) {
   const JobView view(job);
   WriteColorModeCommand(job);
   if (!(Options(view) & kOptionMono)) {
-    if (view.Setting(SETTINGS_FIELD(Setting420)) & 1u)
+    if (view.Setting(SETTINGS_FIELD(ColorCorrectExtra)) & 1u)
       WriteColorMatch(job);
     else if (view.Setting(SETTINGS_FIELD(ColorCorrect)) & (1u << 2))
       WriteColorMatchKeep(job);
@@ -102,7 +102,7 @@ void CPDLInit::WriteColorMatchOff(CApiPrintJob* job) {
 
 void CPDLInit::WriteColorMatch(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
-  const uint32_t choice = JobView(job).Setting(SETTINGS_FIELD(Setting424)) & 0xF;
+  const uint32_t choice = JobView(job).Setting(SETTINGS_FIELD(ColorOption2)) & 0xF;
   if (choice == 6) {
     WriteColorMatchMode(job);
     return;

@@ -45,7 +45,7 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   in.s10 = (feed >> 10) & 3;
   in.s12 = (feed >> 12) & 3;
   in.s14 = (feed >> 14) & 3;
-  const uint16_t extra = jobrec::Setting(s, SETTINGS_FIELD(Setting904));
+  const uint16_t extra = jobrec::Setting(s, SETTINGS_FIELD(BindingWord2));
   in.t0 = extra & 3;
   in.t2 = (extra >> 2) & 3;
   in.pages = jobrec::Setting(s, SETTINGS_FIELD(NupPages));

@@ -28,7 +28,7 @@ class PageRotation : public pdltest::JobControlTest {
     Set(SETTINGS_FIELD(NupPages), uint16_t{1});
     Set(SETTINGS_FIELD(NupFlags), uint32_t{0});
     Set(SETTINGS_FIELD(BindingEdge), uint16_t{0});
-    Set(SETTINGS_FIELD(Setting904), uint16_t{0});
+    Set(SETTINGS_FIELD(BindingWord2), uint16_t{0});
     Set(SETTINGS_FIELD(LongPaperFlag), uint8_t{0});
     WriteField(Model(), M::FlagsA, uint32_t{0});
     WriteField(Model(), M::FlagsC, uint32_t{0});

@@ -24,8 +24,8 @@ class ColourCommands : public ColourZorbitalkTest {
     Set(SETTINGS_FIELD(ColorMode), uint16_t{0});
     Set(SETTINGS_FIELD(ColorFlags), uint16_t{0});
     Set(SETTINGS_FIELD(ColorCorrect), 0u);
-    Set(SETTINGS_FIELD(Setting420), 0u);
-    Set(SETTINGS_FIELD(Setting424), uint16_t{0});
+    Set(SETTINGS_FIELD(ColorCorrectExtra), 0u);
+    Set(SETTINGS_FIELD(ColorOption2), uint16_t{0});
     Set(SETTINGS_FIELD(ColorAdjFlags), 0u);
     Set(SETTINGS_FIELD(ColorAdj), 0);
     Set(SETTINGS_FIELD(ColorAdjHue), 0.0f);
@@ -78,7 +78,7 @@ TEST_F(ColourCommands, ColourMatchChoice) {
                {9, "SMNT 0;"}, {6, "!R!SMNT4;EXIT;"}};
   Set(SETTINGS_FIELD(ColorProfileChoice), uint16_t{3});
   for (const auto& c : cases) {
-    Set(SETTINGS_FIELD(Setting424), c.choice);
+    Set(SETTINGS_FIELD(ColorOption2), c.choice);
     EXPECT_EQ(Run(&CPDLInit::WriteColorMatch), c.text) << c.choice;
   }
 }
@@ -121,11 +121,11 @@ TEST_F(ColourCommands, ZorbitalkColourGroup) {
   SetColourClass(2);
   Set(SETTINGS_FIELD(ColorMode), uint16_t{1});
   Set(SETTINGS_FIELD(ColorFlags), uint16_t{kOptionGloss | kOptionMclr2 | (1u << 3)});
-  Set(SETTINGS_FIELD(Setting420), 1u);
-  Set(SETTINGS_FIELD(Setting424), uint16_t{1});
+  Set(SETTINGS_FIELD(ColorCorrectExtra), 1u);
+  Set(SETTINGS_FIELD(ColorOption2), uint16_t{1});
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkColorCommands), "CMOD 2;SMNT 2;MCLR 2;GLOS 1;CRES;GRAY 1;");
   // The printer keeps its own matching: nothing for it; matching off: SMNT 0.
-  Set(SETTINGS_FIELD(Setting420), 0u);
+  Set(SETTINGS_FIELD(ColorCorrectExtra), 0u);
   Set(SETTINGS_FIELD(ColorCorrect), (1u << 2) | (1u << 1));
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkColorCommands), "CMOD 2;MCLR 2;GLOS 1;CRES;GRAY 1;");
   Set(SETTINGS_FIELD(ColorCorrect), 1u << 1);

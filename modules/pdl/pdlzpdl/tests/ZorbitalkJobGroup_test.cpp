@@ -39,7 +39,7 @@ TEST_F(ColourZorbitalkTest, GoldenColourJobWithFinishing) {
   WriteField(Data()->FindCapability(modelrec::kCatPaper, 0), modelrec::Paper::StapleAllowed, uint8_t{1});
   Set(SETTINGS_FIELD(ColorMode), uint16_t{1});
   Set(SETTINGS_FIELD(ColorFlags), uint16_t{0});
-  Set(SETTINGS_FIELD(Setting420), 0u);
+  Set(SETTINGS_FIELD(ColorCorrectExtra), 0u);
   Set(SETTINGS_FIELD(ColorCorrect), 0u);
   Set(SETTINGS_FIELD(ColorAdj), 0);
   DevMode()->dmPaperSize = 9;
@@ -89,7 +89,7 @@ TEST_F(ZorbitalkTest, GroupMembersByModel) {
   Set(SETTINGS_FIELD(ColorMode), uint16_t{0});
   Set(SETTINGS_FIELD(ColorFlags), uint16_t{0});
   Set(SETTINGS_FIELD(ColorCorrect), 0u);
-  Set(SETTINGS_FIELD(Setting420), 0u);
+  Set(SETTINGS_FIELD(ColorCorrectExtra), 0u);
   SetModelBit(1, 0);
   SetColourClass(1);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SCG;CMOD 1;EXIT;");

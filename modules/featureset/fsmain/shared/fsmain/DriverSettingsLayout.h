@@ -90,10 +90,10 @@ struct DriverSettingsFields {
   uint16_t ColorMode;             // 408
   uint16_t reserved410;
   uint32_t ColorCorrect;          // 412
-  uint16_t Setting416;
+  uint16_t ColorOption1;
   uint8_t reserved418[2];
-  uint32_t Setting420;
-  uint16_t Setting424;
+  uint32_t ColorCorrectExtra;
+  uint16_t ColorOption2;
   uint8_t reserved426[2];
   uint16_t ColorFlags;            // 428
   uint16_t Staple;                // 430
@@ -115,7 +115,7 @@ struct DriverSettingsFields {
   uint16_t Setting496;
   uint16_t reserved498;
   uint16_t NupPages;              // 500
-  uint16_t Setting502;
+  uint16_t CellSpacing;
   uint32_t NupFlags;              // 504
   uint16_t NupOrder;              // 508
   uint16_t reserved510;
@@ -170,7 +170,7 @@ struct DriverSettingsFields {
   uint16_t JobNameAppFlags;       // 898
   uint16_t reserved900;
   uint16_t BindingEdge;           // 902
-  uint16_t Setting904;
+  uint16_t BindingWord2;
   uint8_t reserved906[31];
   uint8_t Setting937;
   uint8_t JobNameOverwrite;       // 938
@@ -191,7 +191,7 @@ struct DriverSettingsFields {
   uint8_t reserved1006[22];
   uint8_t LongPaperFlag;          // 1028
   uint8_t reserved1029;
-  uint16_t Setting1030;
+  uint16_t CentringWord;
   uint32_t BookletFold;           // 1032
   uint16_t StapleCount;           // 1036
   uint16_t reserved1038;
@@ -233,11 +233,11 @@ ZO_AT(JobStorageOptions, 268); ZO_AT(CustomPaper, 272); ZO_AT(InputBinIndex, 368
 ZO_AT(PaperSizeIndex, 372); ZO_AT(PrintSizeIndex, 376); ZO_AT(PrintSizeFlags, 380); ZO_AT(ZoomPercent, 384);
 ZO_AT(ScalingPercent, 386); ZO_AT(FractionSetting, 392); ZO_AT(Setting400, 400); ZO_AT(MailBox, 402);
 ZO_AT(OutputBin, 404); ZO_AT(ModelResolutionCode, 406); ZO_AT(ColorMode, 408); ZO_AT(ColorCorrect, 412);
-ZO_AT(Setting416, 416); ZO_AT(Setting420, 420); ZO_AT(Setting424, 424); ZO_AT(ColorFlags, 428);
+ZO_AT(ColorOption1, 416); ZO_AT(ColorCorrectExtra, 420); ZO_AT(ColorOption2, 424); ZO_AT(ColorFlags, 428);
 ZO_AT(Staple, 430); ZO_AT(Punch, 432); ZO_AT(CopyCount, 436); ZO_AT(Setting440, 440);
 ZO_AT(VirtualMailboxEntry, 444); ZO_AT(Setting476, 476); ZO_AT(VirtualMailboxSelected, 477);
 ZO_AT(Setting480, 480); ZO_AT(Setting484, 484); ZO_AT(GrayscaleA, 486); ZO_AT(GrayscaleB, 488);
-ZO_AT(Factor492, 492); ZO_AT(Setting496, 496); ZO_AT(NupPages, 500); ZO_AT(Setting502, 502);
+ZO_AT(Factor492, 492); ZO_AT(Setting496, 496); ZO_AT(NupPages, 500); ZO_AT(CellSpacing, 502);
 ZO_AT(NupFlags, 504); ZO_AT(NupOrder, 508); ZO_AT(ScalingFactor, 512); ZO_AT(Float516, 516);
 ZO_AT(Float520, 520); ZO_AT(ResolutionCode, 524); ZO_AT(ResolutionFlags, 528); ZO_AT(ResolutionX, 532);
 ZO_AT(ResolutionY, 536); ZO_AT(DefaultPrintQuality, 540); ZO_AT(Setting544, 544);
@@ -250,10 +250,10 @@ ZO_AT(StatusSendAddress, 688); ZO_AT(Text704, 704); ZO_AT(Text737, 737); ZO_AT(L
 ZO_AT(GutterA, 824); ZO_AT(GutterB, 832); ZO_AT(Setting840, 840); ZO_AT(Setting844, 844);
 ZO_AT(JobSpoolFlags, 848); ZO_AT(UserBoxMode, 850); ZO_AT(UserBoxNumber, 852); ZO_AT(UserBoxPassword, 854);
 ZO_AT(Setting888, 888); ZO_AT(Setting892, 892); ZO_AT(JobNameAppFlags, 898); ZO_AT(BindingEdge, 902);
-ZO_AT(Setting904, 904); ZO_AT(Setting937, 937); ZO_AT(JobNameOverwrite, 938); ZO_AT(TrappingValue, 940);
+ZO_AT(BindingWord2, 904); ZO_AT(Setting937, 937); ZO_AT(JobNameOverwrite, 938); ZO_AT(TrappingValue, 940);
 ZO_AT(WatermarkExtentX, 944); ZO_AT(WatermarkExtentY, 948); ZO_AT(HalfSpeedMode, 952);
 ZO_AT(UniversalPaperCode, 954); ZO_AT(Bytes956, 956); ZO_AT(Setting996, 996); ZO_AT(PrintPreview, 997);
-ZO_AT(StatusMonitor, 998); ZO_AT(Setting1004, 1004); ZO_AT(LongPaperFlag, 1028); ZO_AT(Setting1030, 1030);
+ZO_AT(StatusMonitor, 998); ZO_AT(Setting1004, 1004); ZO_AT(LongPaperFlag, 1028); ZO_AT(CentringWord, 1030);
 ZO_AT(BookletFold, 1032); ZO_AT(StapleCount, 1036); ZO_AT(PolicyUserName, 1040); ZO_AT(PolicyPassword, 1684);
 ZO_AT(PolicyFlags, 1816); ZO_AT(PolicyPaper, 1820); ZO_AT(PolicyNupPages, 1822);
 ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyMarkers, 1836);
