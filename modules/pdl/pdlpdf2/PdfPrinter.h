@@ -1,0 +1,238 @@
+// CPdfPrinter: the writer of one PDF document for the PDF module. The page level turns the
+// drawing of a page into content-stream operators with a tracked graphics state and makes the
+// resource objects the stream names (fonts, images, patterns, ExtGStates); the document level
+// reads the job's flags, makes the temporary file and the document objects, finishes the file
+// (page tree, fonts, information, encryption, cross-reference section) and hands it back
+// (saved at a path, passed through the job, or sent to a printer that prints PDF).
+//
+// Coordinates given to the path operators are device pixels with y growing downward; the
+// page's base matrix maps them to PDF space. One job, one thread, no lock.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PdfImage.h"
+#include "jobcontrol/BasePrinter.h"
+
+class CApiObjBitmap;
+class CApiObjBrush;
+class CApiObjFont;
+class CApiPrintJob;
+class CCatalog;
+class CColorSpace;
+class CExtGState;
+class CFile_Header;
+class CFile_Trailer;
+class CFile_XRefTable;
+class CFont;
+class CInfo;
+class CPage;
+class CPageTree;
+class CPattern;
+class CPdfPageList;
+class CPdfWriter;
+class CStdEncrypt;
+
+// The tracked state of one save level ("q"). A fresh level knows nothing: the first setting
+// inside it is always written.
+struct PdfGraphicsState {
+  static constexpr uint32_t kTextOpen = 0x1;  // a BT is open
+  static constexpr uint32_t kClipSet = 0x2;   // a clip path was set on this level
+
+  uint32_t flags = 0;
+  float textMatrix[6] = {};
+  uint32_t textRenderMode = 0;
+  int32_t fontId = -1;
+  float matrix[6] = {};
+  int32_t fillColor = -1;    // 0x00BBGGRR, -1 unknown
+  int32_t strokeColor = -1;
+  int32_t lineCap = -1;
+  int32_t lineJoin = -1;
+  char dash[32] = {};
+  uint16_t dashPhase = 0;
+  uint16_t lineWidth = 0;
+};
+
+// The opacities of an ExtGState, in thousandths (1000 opaque).
+struct PdfExtGStateParams {
+  int32_t fillAlpha;
+  int32_t strokeAlpha;
+};
+
+// A glyph or point position in device pixels.
+struct PdfPoint {
+  int32_t x;
+  int32_t y;
+};
+
+class CPdfPrinter : public CBasePrinter {
+ public:
+  // Job flags.
+  static constexpr uint32_t kFilePort = 0x1;
+  static constexpr uint32_t kFileBySetting = 0x2;
+  static constexpr uint32_t kSaveToPath = 0x4;
+  static constexpr uint32_t kFileOutput = 0x100;
+  static constexpr uint32_t kDirectPrint = 0x200;
+  static constexpr uint32_t kDefaultFileName = 0x1000;
+  static constexpr uint32_t kDateTimeSuffix = 0x2000;
+  static constexpr uint32_t kKeyClass40 = 0x10000;
+  static constexpr uint32_t kKeyClass128 = 0x20000;
+  static constexpr uint32_t kKeyClass256 = 0x80000;
+  static constexpr uint32_t kCompress = 0x1000000;
+  static constexpr uint32_t kEmbedFonts = 0x2000000;
+  static constexpr uint32_t kSecurity = 0x4000000;
+  static constexpr uint32_t kColorCounting = 0x8000000;
+  static constexpr uint32_t kGrayOutput = 0x10000000;
+  // Image flags of DrawImage and DrawBitmap are ImageOptions::flags (PdfImage.h).
+
+  CPdfPrinter();
+  ~CPdfPrinter() override;
+
+  // --- CBasePrinter slots ---------------------------------------------------------------
+  int IsSamePattern(const CPatternCacheEntry* cached, const CPatternCacheEntry* candidate) override;
+  int IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) override;
+  void ReleaseFont(CFontCacheEntry* entry) override;
+  uint32_t HashFont(CApiObjFont* font) override;
+  uint32_t HashPattern(const CPatternCacheEntry* entry) override;
+  int TouchPattern(CPatternCacheEntry* entry) override;
+
+  // --- Document level ---------------------------------------------------------------------
+  void SetJob(CApiPrintJob* job) { m_job = job; }
+  CApiPrintJob* GetJob() const { return m_job; }
+  void ReadJobFlags();
+  // Temporary file, writer, header, cross-reference, trailer, information and security
+  // objects. Answers 0, or non-zero when the document cannot be started (the job fails).
+  int OpenOutput();
+  int MakeDefaultFileName();
+  // Page tree and catalog, fonts, information, encryption, cross-reference section and
+  // trailer, then a flush. Answers 0, or non-zero when the file could not be written whole.
+  int FinishDocument();
+  void BuildPageTree(std::vector<CPageTree*>& nodes);
+  void WriteFonts();
+  int SendFileToJob();
+  int SaveFileAs();
+  uint32_t GetFileSize() const;
+  // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
+  int GetPasswordHex(char* out);
+  int GetPortName(char* out, size_t size);
+  char* ToNarrow(char* out, const WCHAR* text, bool useCodePage);
+
+  uint32_t GetJobFlags() const { return m_jobFlags; }
+  bool IsFileOutput() const { return (m_jobFlags & kFileOutput) != 0; }
+  bool IsDirectPrint() const { return (m_jobFlags & kDirectPrint) != 0; }
+  bool IsPrintOnly() const { return (m_jobFlags & 0xF00) == kDirectPrint; }
+  bool IsSaveToPath() const { return (m_jobFlags & 0xFF) == kSaveToPath; }
+  bool IsEmbedFonts() const { return (m_jobFlags & kEmbedFonts) != 0; }
+  bool IsEncrypted() const { return (m_jobFlags & kSecurity) != 0; }
+  bool IsColorCounting() const { return (m_jobFlags & kColorCounting) != 0; }
+  bool IsGrayOutput() const { return (m_jobFlags & kGrayOutput) != 0; }
+  uint16_t GetPdfVersion() const { return m_version; }
+  // 257 RC4, 513 AES-128, 514 AES-256, 0 without a mode.
+  uint32_t GetEncryptionMode() const;
+  const WCHAR* GetOutputPath() const { return m_outputPath; }
+  CPdfWriter* GetWriter() const { return m_writer.get(); }
+
+  // --- Page and content -------------------------------------------------------------------
+  void BeginPage();
+  void SetPageSize();
+  void SetPageMatrix();
+  // Called first by every drawing operation: creates the page's content stream and resource
+  // dictionary at the first drawing and closes an open text object unless text follows.
+  void OpenPageContent(bool textFollows);
+  void ClosePageContent();
+  void EndPage();
+  void WritePageResources();
+  CPage* GetCurrentPage() const { return m_page; }
+
+  // --- Graphics state and path ------------------------------------------------------------
+  void SaveState();
+  void RestoreState();
+  bool IsClipActive() const;
+  void ClipPath(bool nonzeroWinding);
+  void ConcatMatrix(const float m[6]);
+  void SetLineCap(int cap);
+  void SetLineJoin(int join);
+  void SetDash(const char* array, uint16_t phase);
+  void SetLineWidth(uint16_t width);
+  void SetStrokeColor(COLORREF color);
+  void SetFillColor(COLORREF color);
+  void MoveTo(int32_t x, int32_t y);
+  void LineTo(int32_t x, int32_t y);
+  void PolyLineTo(const PdfPoint* points, uint32_t count);
+  void CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3);
+  void Rectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+  void Rectangles(const RECTL* rects, uint32_t count);
+  void ClosePath();
+  void Stroke();
+  void Fill(int rule);        // 1 "f", 2 "f*"
+  void FillStroke(int rule);  // 1 "b", 2 "b*"
+
+  // --- Text -------------------------------------------------------------------------------
+  // 1 when a text object was already open, else 0.
+  int BeginText();
+  // 1 when none was open.
+  int EndText();
+  CFont* SelectFont(CApiObjFont* font);
+  void AddGlyphs(const WCHAR* codes, int32_t count);
+  void SetTextMatrix(const float m[6]);
+  void SetTextRenderMode(uint32_t mode);
+  void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count);
+  void ShowText(const WCHAR* text, uint32_t count);
+  // "Bold", "Italic", ... of the current font; null without fonts.
+  const char* GetFontStyleName() const;
+
+  // --- Images, patterns, transparency -----------------------------------------------------
+  CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage);
+  CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options);
+  CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                     const float* matrix, const ImageOptions* options);
+  CExtGState* UseExtGState(const PdfExtGStateParams& params);
+
+  // --- Colour pages -----------------------------------------------------------------------
+  void MarkColorPage(COLORREF color);
+  void MarkColorImage(const CImage* image);
+  // One int per page (1 colour, 0 otherwise; at most 65536) into out when given; answers the
+  // number of pages.
+  int GetColorPages(int* out) const;
+
+ private:
+  uint32_t NextObjectNumber() { return ++m_lastObject; }
+  PdfGraphicsState& State();
+
+  // Document level (owned here, made by OpenOutput).
+  CApiPrintJob* m_job = nullptr;
+  uint32_t m_jobFlags = 0;
+  uint32_t m_securityMode = 0;  // 1 RC4, 2 AES
+  bool m_colorReport = false;
+  uint16_t m_xdpi = 0, m_ydpi = 0;
+  uint16_t m_version = 0;
+  uint32_t m_pageWidth = 0, m_pageHeight = 0;  // the document's default page size in points
+  HANDLE m_tempFile = nullptr;
+  WCHAR m_tempPath[260] = {};
+  WCHAR m_outputPath[260] = {};
+  std::unique_ptr<CPdfWriter> m_writer;
+  std::unique_ptr<CFile_Header> m_header;
+  std::unique_ptr<CFile_XRefTable> m_xref;
+  std::unique_ptr<CFile_Trailer> m_trailer;
+  std::unique_ptr<CCatalog> m_catalog;
+  std::unique_ptr<CInfo> m_info;
+  std::unique_ptr<CStdEncrypt> m_encrypt;
+  std::unique_ptr<CPdfPageList> m_pages;
+  uint32_t m_lastObject = 0;
+
+  // Page level.
+  CPage* m_page = nullptr;
+  uint32_t m_pageState = 0;  // bit 0 content open, bit 1 resources exist, bits 2-5 save depth
+  std::vector<PdfGraphicsState> m_states;
+  std::vector<std::unique_ptr<CFont>> m_fonts;
+  std::vector<std::unique_ptr<CPattern>> m_patterns;
+  std::vector<std::unique_ptr<CImage>> m_images;
+  std::vector<std::unique_ptr<CExtGState>> m_extGStates;
+  std::unique_ptr<CColorSpace> m_patternColorSpace;
+  uint32_t m_maskImageNumber = 0;
+  float m_deviceMatrix[6] = {};
+};

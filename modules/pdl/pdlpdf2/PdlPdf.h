@@ -1,0 +1,126 @@
+// CPdlPdf: the PDL object of the PDF module. The print job calls it through CApiPDL; it owns
+// the document writer CPdfPrinter, turns the drawing operations into page content (including
+// the raster-operation sequences applications use for transparent output), and at the end of
+// the document saves the file, hands it to the spooler's port, or sends it behind a PJL job
+// header to a printer that prints PDF itself.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "PdfImage.h"
+#include "PdfPrinter.h"
+#include "jobcontrol/PDLInit.h"
+#include "pdlzpdl/ApiPDL.h"
+
+class CApiObjBitmap;
+class CApiObjBrush;
+class CApiObjFont;
+class CApiObjPath;
+class CApiObjPen;
+class CApiObjRegion;
+struct FontInfo;
+
+class CPdlPdf : public CApiPDL, public CPDLInit {
+ public:
+  // Raster state bits.
+  static constexpr uint32_t kMasked = 0x10;
+  static constexpr uint32_t kMaskPending = 0x20;
+  static constexpr uint32_t kXorPending = 0x40;
+  static constexpr uint32_t kPatternAnd = 0x80;
+  // Settings flags.
+  static constexpr uint32_t kPageSettingsRead = 0x1;
+  static constexpr uint32_t kHalfSpeed = 0x2;
+
+  CPdlPdf();
+  ~CPdlPdf() override;
+
+  // --- CApiPDL ----------------------------------------------------------------------------
+  void Attach(CApiPrintJob* job) override;
+  void PageSettingsChanged() override;
+  void SetPdlNumber(int number) override;
+  int GetPdlNumber() override;
+  int StartDoc(int phase) override;
+  int StartPage(int phase, uint64_t pageValue) override;
+  int EndPage(int phase, uint8_t blankPage) override;
+  int EndDoc(int phase) override;
+  int TextOut(int phase, TextOutOp* op) override;
+  int StretchBlt(int phase, StretchBltOp* op) override;
+  int BitBlt(int phase, BitBltOp* op) override;
+  int Paint(int phase, PaintOp* op) override;
+  int Polyline(int phase, PolylineOp* op) override;
+  int FillRects(int phase, FillRectsOp* op) override;
+  int FillPath(int phase, FillPathOp* op) override;
+  int StrokePath(int phase, StrokePathOp* op) override;
+  int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
+  int PassThrough(int phase, PassThroughOp* op) override;
+  int DownloadFont(int phase, DownloadFontOp* op) override;
+  int FillRegion(int phase, FillRegionOp* op) override;
+  bool NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                             const uint64_t* startPageValue) override;
+  bool IsOptionDialogEnabled() override;
+  bool Reserved23() override;
+  bool BeginPageFrame() override;
+  void EndPageFrame() override;
+  bool BeginWatermark() override;
+  void EndWatermark() override;
+  void InitSecurityPlugIn() override;
+  bool NotifySecurityPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                            const uint64_t* startPageValue) override;
+  bool BeginSecurityOverlay() override;
+  void EndSecurityOverlay() override;
+  bool IsColorPage() override;
+
+  // --- Page settings and the direct-print envelope ----------------------------------------
+  void ReadPageSettings();
+  int WriteJobHeader();
+  int WriteJobTrailer();
+  void WriteFileSizeParameter();
+  void WritePasswordParameter();
+  void WriteMediaType();
+  void WritePaperName();
+  void WriteDuplex();
+  void WriteColorPageComments();
+
+  // --- Drawing helpers --------------------------------------------------------------------
+  void ResetRasterState() { m_rasterState = 0; }
+  void ApplyClip(CApiObjRegion* clip);
+  void ClipToRectangles(CApiObjRegion* clip);
+  void ClipToPath(CApiObjRegion* clip);
+  void DrawPath(CApiObjPath* path);
+  void WritePathRecords(const uint8_t* records, uint32_t size);
+  void DrawRectangles(const RECTL* rects, uint32_t count);
+  void DrawPolylinePoints(const PdfPoint* points, int32_t count);
+  void SetDashFromPen(CApiObjPen* pen);
+  void SetLineCapFromStyle(uint32_t style);
+  void SetLineJoinFromStyle(uint32_t style);
+  void SetLineWidthChecked(uint32_t width);
+  void SetTextTransform(const FontInfo* font, const PdfPoint& first);
+  void SetTextRendering(const FontInfo* font, COLORREF color);
+  bool IsOutlinedFontFace(const FontInfo* font) const;
+  int DrawTextOutlines(TextOutOp* op);
+  int DrawCheckeredTextOutlines(TextOutOp* op);
+  void WriteGlyphOutline(const uint8_t* outline, uint32_t size, const PdfPoint& origin);
+  int FillPathWithPatternImage(FillPathOp* op);
+  static uint32_t MapBitBltRop(uint32_t rop);
+  void RememberBrushColor(CApiObjBrush* brush);
+  CApiObjBitmap* MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source);
+
+  CPdfPrinter* GetPrinter() const { return m_printer; }
+  CApiPrintJob* GetJob() const { return m_job; }
+
+ private:
+  CApiPrintJob* m_job = nullptr;
+  CPdfPrinter* m_printer = nullptr;
+  int32_t m_pdlNumber = 0;
+  uint32_t m_settingsFlags = 0;
+  uint16_t m_paperCode = 0;
+  uint16_t m_duplexBinding = 0;
+  int32_t m_resendCount = 0;
+  uint16_t m_mediaType = 0;
+  uint16_t m_economyLevel = 0;
+  int32_t m_brushColorMemo = -1;
+  uint32_t m_rasterState = 0;
+  uint8_t m_sheetContinues = 0;
+};
