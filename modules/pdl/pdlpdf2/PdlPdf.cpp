@@ -1,1 +1,3 @@
 // Placeholder until this part is written.
+#include "PdlPdf.h"
+#include "PdfFont.h"
