@@ -5,21 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libsqlite3-dev sqlite3 \
-zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev libxml2-dev libssl-dev libicu-dev libjpeg-dev libjpeg62-turbo-dev libjpeg-turbo-progs fontconfig \
-fonts-dejavu-core fonts-liberation ghostscript qpdf poppler-utils python3 libbenchmark-dev \
-clang libclang-rt-14-dev llvm"
-
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends $missing
-fi
+scripts/install-packages.sh
 
 # No numeric record offset outside the record layout headers.
 python3 scripts/check-record-offsets.py

@@ -8,8 +8,7 @@
 #include <map>
 
 #include "platform/admin.h"
-#include "platform/text.h"
-#include "winspool.h"
+#include "support.h"
 
 namespace zoadmin {
 namespace {
@@ -17,99 +16,6 @@ namespace {
 const char16_t kDriverFile[] = u"VZUCQX64.dll";
 const char16_t kConfigFile[] = u"VZUUQX64.dll";
 const char16_t kDefaultDriverName[] = u"Zembria Orlo Printer Driver";
-
-std::u16string U16(const std::string& s) { return platform::Utf8ToUtf16(s); }
-
-std::string U8(std::u16string_view s) { return platform::Utf16ToUtf8(s); }
-
-std::string U8(const WCHAR* s) { return s ? U8(std::u16string_view(s)) : std::string(); }
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-const char* ErrorText(DWORD e) {
-  switch (e) {
-    case ERROR_FILE_NOT_FOUND: return "not found";
-    case ERROR_PATH_NOT_FOUND: return "folder not found";
-    case ERROR_ACCESS_DENIED: return "access denied (administrator rights needed)";
-    case ERROR_INVALID_PARAMETER: return "invalid parameter";
-    case ERROR_ALREADY_EXISTS: return "already exists";
-    case ERROR_WRITE_FAULT: return "write failed";
-    case ERROR_CANTOPEN: return "the store cannot be opened";
-    case ERROR_CANTWRITE: return "the store cannot be written";
-    case ERROR_INVALID_PRINTER_NAME: return "no such printer, or an invalid printer name";
-    case ERROR_PRINTER_ALREADY_EXISTS: return "the printer already exists";
-    case ERROR_UNKNOWN_PORT: return "no such port";
-    case ERROR_UNKNOWN_PRINTER_DRIVER: return "no such driver";
-    case ERROR_PRINTER_DRIVER_IN_USE: return "the driver is in use";
-    case ERROR_INVALID_ENVIRONMENT: return "invalid environment";
-  }
-  return "error";
-}
-
-int Failed(const char* what, DWORD e) {
-  std::fprintf(stderr, "zoadmin: %s: %s (error %" PRIu32 ")\n", what, ErrorText(e), e);
-  return 1;
-}
-
-int Failed(const std::string& what, DWORD e) { return Failed(what.c_str(), e); }
-
-// Positional arguments and "--key value" options.
-struct Parsed {
-  Args positional;
-  std::map<std::string, std::string> options;
-  bool ok = true;
-};
-
-Parsed Parse(const Args& args, std::initializer_list<const char*> known) {
-  Parsed p;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].rfind("--", 0) != 0) {
-      p.positional.push_back(args[i]);
-      continue;
-    }
-    bool isKnown = false;
-    for (const char* k : known) isKnown = isKnown || args[i] == k;
-    if (!isKnown || i + 1 >= args.size()) {
-      std::fprintf(stderr, "zoadmin: unknown option or missing value: %s\n", args[i].c_str());
-      p.ok = false;
-      return p;
-    }
-    p.options[args[i]] = args[i + 1];
-    ++i;
-  }
-  return p;
-}
-
-// Runs a sizing Get/Enum call twice; answers the filled buffer or empty (error in last error).
-template <class Call>
-std::vector<BYTE> Fetch(Call call) {
-  DWORD needed = 0;
-  if (call(nullptr, 0, &needed)) return std::vector<BYTE>(1);
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
-  std::vector<BYTE> buf(needed);
-  if (!call(buf.data(), needed, &needed)) return {};
-  return buf;
-}
-
-struct Printer {
-  HANDLE h = nullptr;
-  ~Printer() {
-    if (h) ClosePrinter(h);
-  }
-};
-
-bool Open(const std::string& name, DWORD access, Printer* p) {
-  std::u16string w = U16(name);
-  PRINTER_DEFAULTSW d{nullptr, nullptr, access};
-  return OpenPrinterW(w.data(), &p->h, &d);
-}
 
 std::vector<DRIVER_INFO_3W> Drivers(std::vector<BYTE>* storage) {
   DWORD count = 0;

@@ -20,5 +20,11 @@ int ListPorts(const Args& args);
 int ListDrivers(const Args& args);
 int GetData(const Args& args);
 int SetData(const Args& args);
+int InitializePrinter(const Args& args);
+int InstallModule(const Args& args);
+int AddModuleRecord(const Args& args);
+int ListModules(const Args& args);
+int GetSetup(const Args& args);
+int SetSetup(const Args& args);
 
 }  // namespace zoadmin

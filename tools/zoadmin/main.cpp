@@ -25,6 +25,12 @@ const Command kCommands[] = {
     {"list-drivers", zoadmin::ListDrivers, "list-drivers"},
     {"get-data", zoadmin::GetData, "get-data <printer> <value>"},
     {"set-data", zoadmin::SetData, "set-data <printer> <value> sz|dword|binary-hex|multi <data>..."},
+    {"initialize-printer", zoadmin::InitializePrinter, "initialize-printer <printer>"},
+    {"install-module", zoadmin::InstallModule, "install-module <printer> <module file>"},
+    {"add-module-record", zoadmin::AddModuleRecord, "add-module-record <printer> FeatureSet|PDL|Render <file> <class>"},
+    {"list-modules", zoadmin::ListModules, "list-modules <printer>"},
+    {"get-setup", zoadmin::GetSetup, "get-setup <printer> [<field>]"},
+    {"set-setup", zoadmin::SetSetup, "set-setup <printer> <field> <number>"},
 };
 
 void Usage(FILE* out) {
@@ -33,8 +39,14 @@ void Usage(FILE* out) {
   std::fprintf(out,
                "install-driver copies every file of <folder> into the driver directory and registers the driver\n"
                "(VZUCQX64.dll driver, VZUUQX64.dll configuration, the data file given, the other files as\n"
-               "dependent files). multi takes one argument per string. The machine is the one of ZO_STORE and\n"
-               "ZO_ROOT.\n");
+               "dependent files). multi takes one argument per string.\n"
+               "initialize-printer does what the spooler does for a new printer: the driver stores the printer's\n"
+               "setup data and installs its automatic modules, and the driver's default DEVMODE becomes the\n"
+               "printer's when it has none. install-module has a module library of the driver directory write its\n"
+               "own record (e.g. VZPDQX64.dll, the PDF module); add-module-record writes the record of an outside\n"
+               "library (e.g. Render VZRFQX64.dll CRndrF). get-setup and set-setup read and write fields of the\n"
+               "setup data by name; PdlId is the output language (7: PDF).\n"
+               "The machine is the one of ZO_STORE and ZO_ROOT.\n");
 }
 
 }  // namespace
