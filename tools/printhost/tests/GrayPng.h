@@ -1,0 +1,28 @@
+// 8-bit grey PNG files (as Ghostscript's pnggray device writes them), read and written
+// through libpng, and the comparison of two renderings of a page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace graypng {
+
+struct Image {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // rows top to bottom, one byte a pixel
+};
+
+// False when the file is missing or not a PNG; other formats are converted to 8-bit grey.
+bool Read(const std::string& path, Image* image);
+bool Write(const std::string& path, const Image& image);
+
+struct Difference {
+  double meanAbsolute = 0;  // mean of |a - b| over all pixels, in grey levels
+  double farFraction = 0;   // fraction of pixels that differ by more than a quarter of the scale
+};
+
+// Images of different sizes differ wholly.
+Difference Compare(const Image& a, const Image& b);
+
+}  // namespace graypng
