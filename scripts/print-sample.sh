@@ -3,7 +3,7 @@
 # language, then renders each page of the result to PNG with Ghostscript and prints where
 # the files are.
 #
-#   scripts/print-sample.sh [--printer M420DN] [--language pdf] [--document sample] [--pages n]
+#   scripts/print-sample.sh [--printer M420DN] [--language pdf] [--document sample|letter] [--pages n]
 #
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
 # build/main-job/machine). Only PDF has its module yet; the other languages of the sample
@@ -19,7 +19,7 @@ MACHINE="$OUT/machine"
 printer=M420DN language=pdf document=sample pages=""
 
 usage() {
-  echo "usage: $0 [--printer <name>] [--language pdf|pclxl|pcl5e|zpdl] [--document sample] [--pages <n>]" >&2
+  echo "usage: $0 [--printer <name>] [--language pdf|pclxl|pcl5e|zpdl] [--document sample|letter] [--pages <n>]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -44,8 +44,8 @@ case "$language" in
     exit 2 ;;
 esac
 case "$document" in
-  sample) ;;
-  *) echo "$0: unknown sample document '$document' (there is: sample)" >&2; exit 2 ;;
+  sample | letter) ;;
+  *) echo "$0: unknown sample document '$document' (there are: sample, letter)" >&2; exit 2 ;;
 esac
 if [ ! -f "$MACHINE/store.db" ]; then
   echo "$0: no machine in $MACHINE: run scripts/main-job.sh (or scripts/sample-printers.sh) first" >&2
@@ -56,7 +56,7 @@ export ZO_STORE="$MACHINE/store.db" ZO_ROOT="$MACHINE/root"
 "$BUILD/bin/zoadmin" set-setup "$printer" PdlId "$pdl_id"
 output="$MACHINE/root/out/$printer.$extension"
 rm -f "$output"
-set -- --quiet
+set -- --quiet --document "$document"
 [ -z "$pages" ] || set -- "$@" --pages "$pages"
 "$BUILD/bin/printhost" "$@" "$printer"
 if [ ! -s "$output" ]; then

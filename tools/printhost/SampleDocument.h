@@ -12,6 +12,9 @@ namespace printhost {
 
 // pages 0: the sample's own pages; more: the sample's pages repeated up to that count.
 Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages = 0);
+// A business letter of one page, text only (a letterhead, an address block, paragraphs, a
+// rule); pages as for SampleDocument.
+Document LetterDocument(const GDIINFO& gdiInfo, size_t pages = 0);
 
 // A smooth landscape picture (sky, sun, hills) of 24 bits per pixel, made procedurally.
 Image PhotoImage(LONG width, LONG height);

@@ -15,10 +15,13 @@ namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: printhost [--pages <n>] [--name <document name>] [--driver <library>] [--quiet] <printer>\n"
-               "Prints the built-in sample document on <printer> through its driver.\n"
-               "  --pages <n>        print n pages (the sample's pages repeated)\n"
-               "  --name <text>      the document's name (default \"Sample document\")\n"
+               "usage: printhost [--document sample|letter] [--pages <n>] [--name <document name>] [--driver <library>]\n"
+               "                 [--quiet] <printer>\n"
+               "Prints a built-in document on <printer> through its driver.\n"
+               "  --document <name>  sample: three pages of text, lines, fills and images (the default);\n"
+               "                     letter: a business letter of one page\n"
+               "  --pages <n>        print n pages (the document's pages repeated)\n"
+               "  --name <text>      the document's name (default \"Sample document\", \"Letter\")\n"
                "  --driver <library> load this driver library instead of the printer's driver file\n"
                "  --quiet            no progress on standard error\n");
 }
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
   printhost::PrintOptions options;
   size_t pages = 0;
   bool quiet = false;
+  bool letter = false;
   std::u16string name;
   std::string printer;
   for (int i = 1; i < argc; ++i) {
@@ -45,6 +49,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       pages = n;
+    } else if (arg == "--document" && hasValue) {
+      const std::string document = argv[++i];
+      if (document != "sample" && document != "letter") {
+        std::fprintf(stderr, "printhost: no built-in document '%s' (there are: sample, letter)\n", document.c_str());
+        return 2;
+      }
+      letter = document == "letter";
     } else if (arg == "--name" && hasValue) {
       name = platform::Utf8ToUtf16(argv[++i]);
     } else if (arg == "--driver" && hasValue) {
@@ -70,8 +81,9 @@ int main(int argc, char** argv) {
     };
   try {
     const printhost::PrintResult r = printhost::PrintDocument(
-        [pages, &name](const GDIINFO& gi, ULONG deviceFonts) {
-          printhost::Document d = printhost::SampleDocument(gi, deviceFonts, pages);
+        [pages, letter, &name](const GDIINFO& gi, ULONG deviceFonts) {
+          printhost::Document d = letter ? printhost::LetterDocument(gi, pages)
+                                         : printhost::SampleDocument(gi, deviceFonts, pages);
           if (!name.empty()) d.name = name;
           return d;
         },

@@ -81,12 +81,24 @@ Machine MakeWithTcpPort(const std::string& host, int port, const char* model) {
   return Make("IP_1", {"tcp", host, std::to_string(port)}, model);
 }
 
-printhost::PrintResult PrintSample(size_t pages) {
+namespace {
+
+printhost::PrintResult Print(const printhost::DocumentMaker& document) {
   printhost::PrintOptions options;
   options.printer = std::u16string(kPrinter, kPrinter + sizeof kPrinter - 1);
-  return printhost::PrintDocument(
-      [pages](const GDIINFO& gdiInfo, ULONG deviceFonts) { return printhost::SampleDocument(gdiInfo, deviceFonts, pages); },
-      options);
+  return printhost::PrintDocument(document, options);
+}
+
+}  // namespace
+
+printhost::PrintResult PrintSample(size_t pages) {
+  return Print([pages](const GDIINFO& gdiInfo, ULONG deviceFonts) {
+    return printhost::SampleDocument(gdiInfo, deviceFonts, pages);
+  });
+}
+
+printhost::PrintResult PrintLetter() {
+  return Print([](const GDIINFO& gdiInfo, ULONG) { return printhost::LetterDocument(gdiInfo); });
 }
 
 }  // namespace pdfmachine

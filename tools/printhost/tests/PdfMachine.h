@@ -32,6 +32,8 @@ Machine MakeWithTcpPort(const std::string& host, int port, const char* model = "
 // Prints the built-in sample document (pages 0: its own three pages) on "Office" in this
 // process, as the print host program does.
 printhost::PrintResult PrintSample(size_t pages = 0);
+// The built-in letter, likewise.
+printhost::PrintResult PrintLetter();
 
 }  // namespace pdfmachine
 

@@ -129,6 +129,18 @@ TEST_F(PdfPrint, TheSampleDocumentBecomesACleanPdfWithEmbeddedSubsetFontsAndItsT
     EXPECT_NE(text.out.find(expected), std::string::npos) << "\"" << expected << "\" in:\n" << text.out;
 }
 
+TEST_F(PdfPrint, TheLetterKeepsItsLinesOfText) {
+  ASSERT_EQ(pdfmachine::PrintLetter().pages, 1u);
+  EXPECT_TRUE(pdftest::QpdfCheckClean(machine_.portFile));
+  const pdftest::ToolResult text = pdftest::Run("pdftotext -layout -enc UTF-8 '" + machine_.portFile + "' -");
+  ASSERT_EQ(text.code, 0) << text.out;
+  for (const char* expected :
+       {"Zembria Orlo Office Supplies", "12 Harbour Lane · Port Orlo · orders@zembria.example", "Dear Ms. Quill,",
+        "Thank you for your order of twelve reams of archival paper and the linen thread.",
+        "will replace it at once, free of charge.", "Tomas Veld, Order Desk"})
+    EXPECT_NE(text.out.find(expected), std::string::npos) << "\"" << expected << "\" in:\n" << text.out;
+}
+
 // Each page rendered at 50 dpi in grey matches its reference (made once with
 // ZO_UPDATE_GOLDEN=1 and checked by eye) within a small tolerance.
 TEST_F(PdfPrint, EveryPageRendersAsItsReference) {

@@ -228,6 +228,20 @@ TEST_F(PrintHost, LongDocumentShowsProgressForEveryPage) {
   EXPECT_EQ(reader.Records().front().TextAt(docrec::DocumentName.offset), u"Quarterly report");
 }
 
+// The documents to choose from: the letter is a page of text under its own name.
+TEST_F(PrintHost, TheLetterIsADocumentToChoose) {
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"--document", "letter", "--pages", "2", "Office"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("page 2 of 2"), std::string::npos) << run.err;
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(machine_.portFile))) << reader.Error();
+  ASSERT_FALSE(reader.Records().empty());
+  EXPECT_EQ(reader.Records().front().TextAt(docrec::DocumentName.offset), u"Letter");
+  run = hostmachine::RunHost(machine_, {"--document", "poster", "Office"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("no built-in document 'poster' (there are: sample, letter)"), std::string::npos) << run.err;
+}
+
 TEST_F(PrintHost, FailuresNameTheCallAndExitNonZero) {
   hostmachine::Run run = hostmachine::RunHost(machine_, {"Nobody"});
   EXPECT_EQ(run.code, 1);
