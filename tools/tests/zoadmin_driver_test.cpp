@@ -6,11 +6,13 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -60,7 +62,17 @@ TEST_F(ZoadminDriver, InitializeStoresSetupModuleRecordsAndTheDefaultDevMode) {
   ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
   const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pDevMode;
   ASSERT_NE(dm, nullptr) << "the driver's default DEVMODE became the printer's";
-  EXPECT_GT(dm->dmDriverExtra, 0) << "with the driver's private part";
+  // Its private part holds the main feature set's settings record, which lays out the sheets.
+  bool settings = false;
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(dm);
+  for (size_t at = dm->dmSize, end = at + dm->dmDriverExtra; at + sizeof(DevmodePrivateRecord) <= end;) {
+    DevmodePrivateRecord head;
+    std::memcpy(&head, bytes + at, sizeof head);
+    if (head.dwTag != kDevmodeRecordTag || head.dwLength < sizeof head) break;
+    settings = settings || head.wId == kDriverSettingsId;
+    at += head.dwLength;
+  }
+  EXPECT_TRUE(settings) << "the driver settings record in the DEVMODE";
   ClosePrinter(h);
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, false, false, nullptr));
