@@ -3,7 +3,7 @@
 // printer's file port. Beside it, in the same run, Ghostscript's pdfwrite re-writes the PDF
 // the driver made (the same pages and content) into a new PDF file.
 //
-//   build/tools/printhost/bench/printhost_pdf_bench --benchmark_min_time=2s
+//   build/tools/printhost/bench/printhost_pdf_bench --benchmark_min_time=2
 //
 // TMPDIR=/dev/shm puts the machine, the spool files and the outputs on a tmpfs.
 #include <benchmark/benchmark.h>

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // The title each page of the sample document starts with: its first word identifies the
 // page wherever the layout put it.
-constexpr const char* kTitleWords[] = {"Sample", "Lines", "Images"};
+constexpr const char* kTitleWords[] = {"Sample", "Lines,", "Images"};
 
 struct Word {
   double xMin, yMin, xMax, yMax;  // points, y downwards from the page's top
@@ -80,11 +80,9 @@ class PdfPrint : public ::testing::Test {
     fs::remove(machine_.portFile, ignored);
     const printhost::PrintResult result = pdfmachine::PrintSample(pages);
     EXPECT_EQ(result.pages, pages ? pages : 3u);
-    gdiInfo_ = result.gdiInfo;
     return machine_.portFile;
   }
   pdfmachine::Machine machine_;
-  GDIINFO gdiInfo_{};
 };
 
 TEST_F(PdfPrint, TheSampleDocumentBecomesACleanPdfWithEmbeddedSubsetFontsAndItsText) {
@@ -165,8 +163,9 @@ TEST_F(PdfPrint, EveryPageRendersAsItsReference) {
     ASSERT_TRUE(graypng::Read(reference, &want)) << "no reference " << reference
                                                  << ": make it with ZO_UPDATE_GOLDEN=1 and check it by eye";
     const graypng::Difference d = graypng::Compare(got, want);
-    EXPECT_LT(d.meanAbsolute, 2.0) << name << ": mean difference in grey levels";
-    EXPECT_LT(d.farFraction, 0.005) << name << ": share of pixels far off";
+    // A missing title line alone puts about 0.3 % of the pixels far off.
+    EXPECT_LT(d.meanAbsolute, 1.0) << name << ": mean difference in grey levels";
+    EXPECT_LT(d.farFraction, 0.002) << name << ": share of pixels far off";
   }
   EXPECT_FALSE(fs::exists(out + "/page-4.png")) << "no fourth page";
 }
@@ -182,6 +181,7 @@ Cell CellOf(const Word& w, const PageWords& page, int columns, int rows) {
 }
 
 TEST_F(PdfPrint, FourPagesPerSheetPutEachPageInItsQuarter) {
+  const std::vector<PageWords> alone = WordsOf(Print());
   hostmachine::StoreDevMode([](DriverSettingsFields* s) { s->NupPages = 4; });
   const std::string pdf = Print(6);
   EXPECT_TRUE(pdftest::QpdfCheckClean(pdf));
@@ -195,9 +195,9 @@ TEST_F(PdfPrint, FourPagesPerSheetPutEachPageInItsQuarter) {
     std::vector<Cell> cells;
   } expected[] = {
       {0, "Sample", {{0, 0}, {1, 1}}},
-      {0, "Lines", {{1, 0}}},
+      {0, "Lines,", {{1, 0}}},
       {0, "Images", {{0, 1}}},
-      {1, "Lines", {{0, 0}}},
+      {1, "Lines,", {{0, 0}}},
       {1, "Images", {{1, 0}}},
       {1, "Sample", {}},
   };
@@ -210,7 +210,6 @@ TEST_F(PdfPrint, FourPagesPerSheetPutEachPageInItsQuarter) {
     EXPECT_EQ(cells, e.cells) << "sheet " << e.sheet + 1 << ", \"" << e.title << "\"";
   }
   // Each page is scaled down: a title is about half as wide as on a page printed alone.
-  const std::vector<PageWords> alone = WordsOf(Print());
   ASSERT_FALSE(alone.empty());
   ASSERT_FALSE(alone[0].Find("Sample").empty());
   ASSERT_FALSE(sheets[0].Find("Sample").empty());
@@ -234,7 +233,7 @@ TEST_F(PdfPrint, BookletPutsThePagesInSaddleStitchOrderOnTheHalvesOfEachSide) {
   // Halves in playing order: (blank, 1), (2, blank), (6, 3), (4, 5); the document's pages
   // 1-3 and 4-6 carry the titles Sample, Lines, Images.
   const std::vector<std::vector<const char*>> halves = {
-      {nullptr, "Sample"}, {"Lines", nullptr}, {"Images", "Images"}, {"Sample", "Lines"}};
+      {nullptr, "Sample"}, {"Lines,", nullptr}, {"Images", "Images"}, {"Sample", "Lines,"}};
   for (size_t side = 0; side < sides.size(); ++side) {
     const PageWords& p = sides[side];
     // The halves lie along the side's longer edge.
@@ -261,7 +260,12 @@ Word Extent(const std::vector<Word>& words) {
 
 TEST_F(PdfPrint, ScalingShrinksEveryPage) {
   const std::vector<PageWords> full = WordsOf(Print());
-  hostmachine::StoreDevMode([](DriverSettingsFields* s) { s->ScalingPercent = 50; });
+  // Fitted to the output paper, here the document's own, at half the fitting size.
+  hostmachine::StoreDevMode([](DriverSettingsFields* s) {
+    s->PrintSizeFlags = 0;
+    s->PrintSizeIndex = s->PaperSizeIndex;
+    s->ScalingPercent = 50;
+  });
   const std::string pdf = Print();
   EXPECT_TRUE(pdftest::QpdfCheckClean(pdf));
   ASSERT_EQ(pdftest::PdfinfoPages(pdf), 3);
