@@ -1,12 +1,15 @@
 #include "FontDocument.h"
 
 #include <cstring>
+#include <memory>
 
 #include "CaptureJob.h"
 #include "PdfFile.h"
 #include "PdfFont.h"
 #include "PdfPageTree.h"
 #include "PdfWriter.h"
+#include "SecureDocument.h"
+#include "StdEncrypt.h"
 #include "jobcontrol/CacheEntries.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
@@ -103,6 +106,15 @@ FontDocument WriteFontDocument(const FontDocumentOptions& options) {
   uint32_t last = 0;
   CFile_XRefTable xref(&writer, 0);
   CFile_Trailer trailer(&writer);
+  std::unique_ptr<CStdEncrypt> encrypt;
+  if (options.securityLevel != 0) {
+    encrypt.reset(new CStdEncrypt(&writer, ++last));
+    SetupData setup = MakeSecuritySetup({options.securityLevel, 0, "owner", "", -4});
+    if (!encrypt->ComputeOwnerUserEntries(&setup, SecureDocumentId())) return result;
+    uint8_t key[32];
+    writer.GetEncryptor().SetKey(key, encrypt->GetFileKey(key, sizeof(key)));
+    writer.GetEncryptor().SetMode(encrypt->GetCryptMode());
+  }
 
   std::u16string family = options.family, style = options.style, unique = options.uniqueName;
   FontInfo info{};
@@ -172,6 +184,11 @@ FontDocument WriteFontDocument(const FontDocumentOptions& options) {
     xref.SetObjectOffset(font.GetFontFileNumber(), font.WriteFontFile());
   }
 
+  if (encrypt) {
+    xref.SetObjectOffset(encrypt->GetObjectNumber(), encrypt->WriteBody());
+    trailer.SetEncrypt(encrypt->GetObjectNumber());
+    trailer.SetID(SecureDocumentId());
+  }
   xref.SetObjectCount(last);
   xref.SetRoot(catalog);
   xref.WriteBody();

@@ -18,6 +18,7 @@ struct FontDocumentOptions {
   bool glyphIndexText = false;  // the codes are glyph indices
   bool italic = false;
   int size = 24;                // the text's size in points, on one line from (72, 700)
+  uint16_t securityLevel = 0;   // not 0: secured at this level, owner password only
   uint16_t version = 17;        // PDF 1.7 (OpenType programs need 1.6)
 };
 

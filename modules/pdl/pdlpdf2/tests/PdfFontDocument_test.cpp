@@ -233,3 +233,22 @@ TEST(PdfFontDocument, ItalicFaceAndItsAngle) {
   EXPECT_NE(doc.bytes.find("/ItalicAngle -11"), std::string::npos);
   EXPECT_NE(doc.bytes.find("/Flags 68"), std::string::npos);  // Symbolic, Italic
 }
+
+// Secured documents encipher the font's strings and streams under their own object numbers:
+// the readers decipher the map, the widths' system info and the program.
+TEST(PdfFontDocument, SecuredDocumentsStayReadable) {
+  for (uint16_t level : {2, 3}) {
+    FontDocumentOptions options;
+    options.securityLevel = level;
+    options.text = u"Secured \u0416";
+    FontDocument doc = pdftest::WriteFontDocument(options);
+    ASSERT_FALSE(doc.bytes.empty()) << level;
+    EXPECT_EQ(doc.bytes.find("(Identity)"), std::string::npos) << level;
+    std::string path = pdftest::SaveTemp("secured.pdf", doc.bytes);
+    EXPECT_TRUE(pdftest::QpdfCheckClean(path)) << level;
+    EXPECT_NE(PdffontsLine(path, doc.baseFont).find("yes yes yes"), std::string::npos) << level;
+    EXPECT_EQ(Pdftotext(path), Utf8(options.text)) << level;
+    EXPECT_EQ(Line(FontToolsReport(path, doc.fontFileNumber), "version"), "00010000") << level;
+    EXPECT_TRUE(pdftest::GhostscriptRenders(path)) << level;
+  }
+}
