@@ -86,7 +86,8 @@ uint32_t CFont::WriteToUnicode() {
   const bool glyphIndexText = m->GlyphIndexText();
   for (const CidEntry& c : m->cidList) {
     if (!glyphIndexText) {
-      mappings.push_back({c.glyph, c.code});
+      // A lone surrogate is no character: a reader would extract it as damaged text.
+      if (c.code < 0xD800 || c.code > 0xDFFF) mappings.push_back({c.glyph, c.code});
       continue;
     }
     auto found = m->glyphChars.find(c.glyph);

@@ -252,3 +252,43 @@ TEST(PdfFontDocument, SecuredDocumentsStayReadable) {
     EXPECT_TRUE(pdftest::GhostscriptRenders(path)) << level;
   }
 }
+
+// The face is realised from the entry's family, its style name and its flags: weight 700 for
+// the bold names or simulated bold, italic for the italic names or either italic flag.
+TEST(PdfFontDocument, StyleNamesAndFlagsChooseTheFace) {
+  struct Case {
+    const char16_t* style;
+    bool italic;
+    const char* baseName;
+    const char* styleName;
+  } cases[] = {
+      {u"Book", false, "DejaVuSans", "Book"},
+      {u"Bold", false, "DejaVuSans-Bold", "Bold"},
+      {u"Halbfett", false, "DejaVuSans-Bold", "Bold"},
+      {u"Fett Kursiv", false, "DejaVuSans-BoldOblique", "Bold Oblique"},
+      {u"Kursiv", false, "DejaVuSans-Oblique", "Oblique"},
+      {u"Oblique", false, "DejaVuSans", "Book"},  // not a name the mapping knows, no flag
+      {u"Oblique", true, "DejaVuSans-Oblique", "Oblique"},
+      {u"bold", false, "DejaVuSans", "Book"},  // names compare exactly
+  };
+  for (const Case& c : cases) {
+    FontDocumentOptions options;
+    options.style = c.style;
+    options.italic = c.italic;
+    FontDocument doc = pdftest::WriteFontDocument(options);
+    EXPECT_EQ(doc.baseFont.substr(7), c.baseName) << Utf8(c.style);
+    EXPECT_EQ(doc.styleName, c.styleName) << Utf8(c.style);
+  }
+}
+
+// A composite font that showed no glyph names no map and no program it does not write.
+TEST(PdfFontDocument, NothingUnwrittenIsNamed) {
+  FontDocumentOptions options;
+  options.text = u"";
+  FontDocument doc = pdftest::WriteFontDocument(options);
+  std::string path = pdftest::SaveTemp("empty.pdf", doc.bytes);
+  EXPECT_EQ(doc.bytes.find("/ToUnicode"), std::string::npos);
+  EXPECT_EQ(doc.bytes.find("/W["), std::string::npos);
+  EXPECT_NE(doc.bytes.find("/FontFile2"), std::string::npos);  // glyph 0 is always there
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+}
