@@ -208,14 +208,14 @@ TEST(PdfFontCmap, DamagedSubtablesStayBounded) {
   // Format 4 whose segments all claim the whole range, and a glyph id array beyond the table.
   Be sub;
   const uint16_t n = 2000;
-  sub.U16(4).U16(static_cast<uint16_t>(16 + 8 * n)).U16(0).U16(2 * n).U16(0).U16(0).U16(0);
-  for (int i = 0; i < n; ++i) sub.U16(0xFFFF);
-  sub.U16(0);
-  for (int i = 0; i < n; ++i) sub.U16(0);
-  for (int i = 0; i < n; ++i) sub.U16(1);
-  for (int i = 0; i < n; ++i) sub.U16(i % 2 ? 0xFFF0 : 0);
+  sub.Uint16(4).Uint16(static_cast<uint16_t>(16 + 8 * n)).Uint16(0).Uint16(2 * n).Uint16(0).Uint16(0).Uint16(0);
+  for (int i = 0; i < n; ++i) sub.Uint16(0xFFFF);
+  sub.Uint16(0);
+  for (int i = 0; i < n; ++i) sub.Uint16(0);
+  for (int i = 0; i < n; ++i) sub.Uint16(1);
+  for (int i = 0; i < n; ++i) sub.Uint16(i % 2 ? 0xFFF0 : 0);
   Be cmap;
-  cmap.U16(0).U16(1).U16(3).U16(1).U32(12).Raw(sub.bytes);
+  cmap.Uint16(0).Uint16(1).Uint16(3).Uint16(1).Uint32(12).Raw(sub.bytes);
   auto chars = pdffont::CmapCharsOf(cmap.bytes, {66});
   EXPECT_EQ(chars[66], 65u);
   // Format 12 announcing more groups than it holds, overlapping groups, and a subtable

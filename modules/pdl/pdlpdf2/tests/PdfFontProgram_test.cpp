@@ -79,12 +79,12 @@ TEST(PdfFontProgram, ClosureFollowsNestedCompositesAndEndsOnLoops) {
 TEST(PdfFontProgram, ComponentRecordsOfEveryArgumentAndScaleForm) {
   // Flags: words, scale, x-y scale, two-by-two; each record's size must be stepped exactly.
   Be g;
-  g.S16(-1).Zeros(8);
-  g.U16(0x0001 | 0x0020).U16(1).U32(0);                 // word arguments
-  g.U16(0x0008 | 0x0020).U16(2).U16(0).U16(0x4000);     // byte arguments, scale
-  g.U16(0x0040 | 0x0020).U16(3).U16(0).U32(0);          // x and y scale
-  g.U16(0x0080).U16(4).U16(0).U32(0).U32(0);            // two by two, last
-  g.U16(0x0000).U16(7);                                 // after the last record: not read
+  g.Int16(-1).Zeros(8);
+  g.Uint16(0x0001 | 0x0020).Uint16(1).Uint32(0);                 // word arguments
+  g.Uint16(0x0008 | 0x0020).Uint16(2).Uint16(0).Uint16(0x4000);     // byte arguments, scale
+  g.Uint16(0x0040 | 0x0020).Uint16(3).Uint16(0).Uint32(0);          // x and y scale
+  g.Uint16(0x0080).Uint16(4).Uint16(0).Uint32(0).Uint32(0);            // two by two, last
+  g.Uint16(0x0000).Uint16(7);                                 // after the last record: not read
   std::vector<Bytes> glyphs = {SimpleGlyph(), SimpleGlyph(), SimpleGlyph(), SimpleGlyph(), SimpleGlyph(),
                                g.bytes,       SimpleGlyph(), SimpleGlyph()};
   Bytes loca, glyf;
@@ -109,7 +109,7 @@ TEST(PdfFontProgram, SubsetLocaKeepsIdsAndNeverRunsBackwards) {
   EXPECT_EQ(ReadU16(newGlyf, 22), 3);  // glyph 2's xMin follows glyph 0
   // Short offsets hold half the offset.
   Be shortLoca;
-  shortLoca.U16(0).U16(10).U16(20).U16(30).U16(40);
+  shortLoca.Uint16(0).Uint16(10).Uint16(20).Uint16(30).Uint16(40);
   pdffont::SubsetGlyphs(shortLoca.bytes, glyf, false, {0, 3}, &newLoca, &newGlyf);
   EXPECT_EQ(Hex(newLoca, 0, 10), "00 00 00 0A 00 0A 00 0A 00 14");
 }
@@ -136,8 +136,8 @@ TEST(PdfFontProgram, CmapKeepsWindowsSubtablesWithTheirOwnLengths) {
   Bytes twelve = Cmap12({{0x41, 0x42, 1}});
   Bytes sub4(four.begin() + 12, four.end()), sub12(twelve.begin() + 12, twelve.end());
   Be cmap;
-  cmap.U16(0).U16(3);
-  cmap.U16(3).U16(1).U32(28).U16(0).U16(3).U32(28).U16(3).U16(10).U32(static_cast<uint32_t>(28 + sub4.size()));
+  cmap.Uint16(0).Uint16(3);
+  cmap.Uint16(3).Uint16(1).Uint32(28).Uint16(0).Uint16(3).Uint32(28).Uint16(3).Uint16(10).Uint32(static_cast<uint32_t>(28 + sub4.size()));
   cmap.Raw(sub4).Raw(sub12);
   Bytes out = pdffont::SubsetCmap(cmap.bytes);
   EXPECT_EQ(ReadU16(out, 2), 2);

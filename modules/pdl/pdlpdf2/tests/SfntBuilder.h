@@ -17,9 +17,9 @@ using pdffont::Bytes;
 // Appends big-endian fields.
 class Be {
  public:
-  Be& U16(uint16_t v);
-  Be& S16(int16_t v) { return U16(static_cast<uint16_t>(v)); }
-  Be& U32(uint32_t v);
+  Be& Uint16(uint16_t v);
+  Be& Int16(int16_t v) { return Uint16(static_cast<uint16_t>(v)); }
+  Be& Uint32(uint32_t v);
   Be& Raw(const Bytes& more);
   Be& Zeros(size_t n);
   Bytes bytes;
