@@ -11,6 +11,14 @@
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 
+static_assert(PdfFontFlags::kInfoOutlines == kFontInfoTrueType);
+static_assert(PdfFontFlags::kInfoGlyphIndexText == kFontInfoGlyphIndexText);
+static_assert(PdfFontFlags::kEntryGlyphIndexText == CFontCacheEntry::kGlyphIndexCodes);
+static_assert(PdfFontFlags::kEntryItalic == CFontCacheEntry::kItalic);
+static_assert(PdfFontFlags::kEntrySimulatedBold == CFontCacheEntry::kBold);
+static_assert(PdfFontFlags::kEntrySimulatedItalic == CFontCacheEntry::kModuleFlag6);
+static_assert(PdfFontFlags::kEntrySimpleFont == CFontCacheEntry::kModuleFlag8);
+
 namespace {
 
 const char16_t* const kBoldStyles[] = {u"Bold",        u"Bold Italic", u"Demi",        u"Demi Italic",

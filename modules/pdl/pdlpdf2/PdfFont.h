@@ -4,6 +4,10 @@
 // the subset of the glyphs the document used). The program is assembled from the font's own
 // tables, read through GDI on a memory device context.
 //
+// A composite font's ToUnicode map gives each glyph id of its text the character that showed
+// it; for glyph-index text, which carries no characters, the character the font's own cmap
+// maps to the glyph.
+//
 // Call order of the page writer: construct, number the font and the descriptor,
 // SetCacheEntry, SetResourceNumber, LoadFontInfo, for a composite font number the CID font
 // and the ToUnicode map; SetFontManager on every selection; AddGlyph for every code; at the

@@ -227,7 +227,7 @@ void SubsetGlyphs(const Bytes& loca, const Bytes& glyf, bool longOffsets, const 
 Bytes SubsetCmap(const Bytes& cmap) {
   if (cmap.empty()) return {};
   struct Kept {
-    uint16_t platform, encoding;
+    uint16_t encoding;
     size_t at;
     size_t length;
   };
@@ -239,29 +239,38 @@ Bytes SubsetCmap(const Bytes& cmap) {
     size_t at = ReadU32(cmap, record + 4);
     uint64_t length = CmapSubtableLength(cmap, at);
     if (length == 0 || at >= cmap.size() || length > cmap.size() - at) continue;
-    kept.push_back({kPlatformWindows, ReadU16(cmap, record + 2), at, static_cast<size_t>(length)});
+    kept.push_back({ReadU16(cmap, record + 2), at, static_cast<size_t>(length)});
+  }
+  // Records that share a subtable keep sharing one copy. Sound subtables never overlap, so
+  // their copies never outgrow the table; records of a damaged one that name overlapping
+  // ranges are held to that size.
+  struct Placed {
+    uint16_t encoding;
+    size_t at;  // in the copies
+  };
+  std::vector<Placed> placed;
+  std::map<size_t, size_t> copied;
+  Bytes subtables;
+  for (const Kept& k : kept) {
+    auto found = copied.find(k.at);
+    if (found != copied.end()) {
+      placed.push_back({k.encoding, found->second});
+      continue;
+    }
+    if (subtables.size() + k.length > cmap.size()) continue;
+    copied[k.at] = subtables.size();
+    placed.push_back({k.encoding, subtables.size()});
+    subtables.insert(subtables.end(), cmap.begin() + static_cast<ptrdiff_t>(k.at),
+                     cmap.begin() + static_cast<ptrdiff_t>(k.at + k.length));
   }
   Bytes out;
   AppendU16(out, 0);
-  AppendU16(out, static_cast<uint16_t>(kept.size()));
-  // Records that share a subtable keep sharing one copy.
-  std::map<size_t, uint32_t> copied;
-  Bytes subtables;
-  const size_t head = 4 + 8 * kept.size();
-  for (const Kept& k : kept) {
-    auto found = copied.find(k.at);
-    uint32_t offset = 0;
-    if (found != copied.end()) {
-      offset = found->second;
-    } else {
-      offset = static_cast<uint32_t>(head + subtables.size());
-      copied[k.at] = offset;
-      subtables.insert(subtables.end(), cmap.begin() + static_cast<ptrdiff_t>(k.at),
-                       cmap.begin() + static_cast<ptrdiff_t>(k.at + k.length));
-    }
-    AppendU16(out, k.platform);
-    AppendU16(out, k.encoding);
-    AppendU32(out, offset);
+  AppendU16(out, static_cast<uint16_t>(placed.size()));
+  const size_t head = 4 + 8 * placed.size();
+  for (const Placed& p : placed) {
+    AppendU16(out, kPlatformWindows);
+    AppendU16(out, p.encoding);
+    AppendU32(out, static_cast<uint32_t>(head + p.at));
   }
   Append(out, subtables);
   return out;

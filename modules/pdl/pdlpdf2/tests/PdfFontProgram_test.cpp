@@ -150,6 +150,16 @@ TEST(PdfFontProgram, CmapKeepsWindowsSubtablesWithTheirOwnLengths) {
   pdffont::PutU32(cmap.bytes, 28 + sub4.size() + 4, 0xFFFF);
   EXPECT_EQ(ReadU16(pdffont::SubsetCmap(cmap.bytes), 2), 1);
   EXPECT_TRUE(pdffont::SubsetCmap({}).empty());
+
+  // A hundred records naming overlapping 4 KB subtables: the copies stay within the table.
+  Be overlapping;
+  const uint32_t records = 100, head = 4 + 8 * records;
+  overlapping.Uint16(0).Uint16(records);
+  for (uint32_t i = 0; i < records; ++i) overlapping.Uint16(3).Uint16(1).Uint32(head + 4 * i);
+  for (int i = 0; i < 0x800; ++i) overlapping.Uint16(0).Uint16(0x1000);  // format 0, length 4096
+  out = pdffont::SubsetCmap(overlapping.bytes);
+  EXPECT_LE(out.size(), overlapping.bytes.size());
+  EXPECT_EQ(ReadU16(out, 2), 2);
 }
 
 TEST(PdfFontProgram, NameKeepsWindowsEnglishNamesOneToSix) {
