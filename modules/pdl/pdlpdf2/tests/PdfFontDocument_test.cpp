@@ -219,6 +219,13 @@ TEST(PdfFontDocument, CffFontIsAnOpenTypeProgram) {
   EXPECT_EQ(Line(report, "version"), "OTTO") << report;
   EXPECT_EQ(Line(report, "cff_font"), "NimbusSans-Regular");
   EXPECT_EQ(Line(report, "tables"), "CFF,OS/2,cmap,head,hhea,hmtx,maxp,name,post");
+
+  // Readers take the program in a PDF 1.4 file too.
+  options.version = 0;
+  path = pdftest::SaveTemp("cff14.pdf", pdftest::WriteFontDocument(options).bytes);
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_EQ(Pdftotext(path), "CFF outlines");
+  EXPECT_TRUE(pdftest::GhostscriptRenders(path));
 }
 
 TEST(PdfFontDocument, ItalicFaceAndItsAngle) {
