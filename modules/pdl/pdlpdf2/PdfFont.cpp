@@ -219,6 +219,9 @@ void CFont::AddGlyph(uint16_t code) {
 }
 
 bool CFont::PrepareEmbedding() {
+  // Once per font: a second program would be appended to the first.
+  if (m->prepared) return m->realised;
+  m->prepared = true;
   pdffont::MakeSubsetTag(m->prefix);
 
   m->cidList.clear();
@@ -247,5 +250,6 @@ bool CFont::PrepareEmbedding() {
     m->glyphChars = pdffont::CmapCharsOf(source.ReadTable(pdffont::MakeTag("cmap")), glyphs);
   }
   Impl::Release(dc, handle, previous);
+  m->realised = true;
   return true;
 }

@@ -9,8 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "CaptureJob.h"
 #include "FontDocument.h"
+#include "PdfFont.h"
 #include "PdfTools.h"
+#include "PdfWriter.h"
+#include "jobcontrol/CacheEntries.h"
+#include "umcore/ApiObjFont.h"
 
 using pdftest::FontDocument;
 using pdftest::FontDocumentOptions;
@@ -298,4 +303,46 @@ TEST(PdfFontDocument, NothingUnwrittenIsNamed) {
   EXPECT_EQ(doc.bytes.find("/W["), std::string::npos);
   EXPECT_NE(doc.bytes.find("/FontFile2"), std::string::npos);  // glyph 0 is always there
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+}
+
+// The font's calls without their preconditions: no entry or record, no writer, a second
+// preparation.
+TEST(PdfFontDocument, CallsOutOfOrderDoNoHarm) {
+  CFont font;
+  FontInfo info{};
+  EXPECT_FALSE(font.LoadFontInfo(&info));
+  CFontCacheEntry entry;
+  font.SetCacheEntry(&entry);
+  EXPECT_FALSE(font.LoadFontInfo(nullptr));
+  EXPECT_EQ(font.WriteBody(), 0u);
+  EXPECT_EQ(font.WriteToUnicode(), 0u);
+  EXPECT_EQ(font.WriteFontFile(), 0u);
+
+  std::u16string family = u"DejaVu Sans", style = u"Book";
+  info.familyName = info.faceName = family.data();
+  info.styleName = style.data();
+  info.flags = PdfFontFlags::kInfoOutlines;
+  entry.ApplyRealisation(info);
+  entry.MarkGlyphDownloaded(u'A', 0);
+  // The program of a font prepared twice is the program of a font prepared once.
+  std::string length1[2];
+  for (int times = 1; times <= 2; ++times) {
+    CFont prepared;
+    prepared.SetCacheEntry(&entry);
+    ASSERT_TRUE(prepared.LoadFontInfo(&info));
+    EXPECT_TRUE(prepared.IsComposite());
+    prepared.AddGlyph(u'A');
+    prepared.SetFontFileNumber(9);
+    for (int i = 0; i < times; ++i) EXPECT_TRUE(prepared.PrepareEmbedding());
+    CaptureJob job;
+    CPdfWriter writer(nullptr, &job);
+    writer.WriteString("%\n");  // the object's offset is then not 0
+    prepared.SetWriter(&writer);
+    EXPECT_EQ(prepared.WriteFontFile(), 2u);
+    writer.Flush();
+    size_t at = job.bytes.find("/Length1 ");
+    ASSERT_NE(at, std::string::npos);
+    length1[times - 1] = job.bytes.substr(at, job.bytes.find('>', at) - at);
+  }
+  EXPECT_EQ(length1[0], length1[1]);
 }
