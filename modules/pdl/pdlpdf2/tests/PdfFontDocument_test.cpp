@@ -235,15 +235,17 @@ TEST(PdfFontDocument, CffFontIsAnOpenTypeProgram) {
 
 TEST(PdfFontDocument, ItalicFaceAndItsAngle) {
   FontDocumentOptions options;
-  options.style = u"Oblique";
+  options.family = u"Liberation Sans";
+  options.style = u"Italic";
   options.italic = true;
   FontDocument doc = pdftest::WriteFontDocument(options);
-  std::string path = pdftest::SaveTemp("oblique.pdf", doc.bytes);
+  std::string path = pdftest::SaveTemp("italic.pdf", doc.bytes);
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
-  EXPECT_EQ(doc.baseFont.substr(7), "DejaVuSans-Oblique");
-  EXPECT_EQ(doc.styleName, "Oblique");
-  EXPECT_NE(doc.bytes.find("/ItalicAngle -11"), std::string::npos);
+  EXPECT_EQ(doc.baseFont.substr(7), "LiberationSans-Italic");
+  EXPECT_EQ(doc.styleName, "Italic");
+  EXPECT_NE(doc.bytes.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_NE(doc.bytes.find("/Flags 68"), std::string::npos);  // Symbolic, Italic
+  EXPECT_EQ(Pdftotext(path), "Hello");
 }
 
 // Secured documents encipher the font's strings and streams under their own object numbers:
@@ -274,17 +276,18 @@ TEST(PdfFontDocument, StyleNamesAndFlagsChooseTheFace) {
     const char* baseName;
     const char* styleName;
   } cases[] = {
-      {u"Book", false, "DejaVuSans", "Book"},
-      {u"Bold", false, "DejaVuSans-Bold", "Bold"},
-      {u"Halbfett", false, "DejaVuSans-Bold", "Bold"},
-      {u"Fett Kursiv", false, "DejaVuSans-BoldOblique", "Bold Oblique"},
-      {u"Kursiv", false, "DejaVuSans-Oblique", "Oblique"},
-      {u"Oblique", false, "DejaVuSans", "Book"},  // not a name the mapping knows, no flag
-      {u"Oblique", true, "DejaVuSans-Oblique", "Oblique"},
-      {u"bold", false, "DejaVuSans", "Book"},  // names compare exactly
+      {u"Regular", false, "LiberationSans", "Regular"},
+      {u"Bold", false, "LiberationSans-Bold", "Bold"},
+      {u"Halbfett", false, "LiberationSans-Bold", "Bold"},
+      {u"Fett Kursiv", false, "LiberationSans-BoldItalic", "Bold Italic"},
+      {u"Kursiv", false, "LiberationSans-Italic", "Italic"},
+      {u"Italic", false, "LiberationSans", "Regular"},  // not a name of the lists, no flag
+      {u"Italic", true, "LiberationSans-Italic", "Italic"},
+      {u"bold", false, "LiberationSans", "Regular"},  // names compare exactly
   };
   for (const Case& c : cases) {
     FontDocumentOptions options;
+    options.family = u"Liberation Sans";
     options.style = c.style;
     options.italic = c.italic;
     FontDocument doc = pdftest::WriteFontDocument(options);
