@@ -235,4 +235,29 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CColorSpace> m_patternColorSpace;
   uint32_t m_maskImageNumber = 0;
   float m_deviceMatrix[6] = {};
+
+  // Page-level helpers.
+  static constexpr uint32_t kContentOpen = 0x1;
+  static constexpr uint32_t kResourcesMade = 0x2;
+  static constexpr uint32_t kDepthShift = 2;
+  static constexpr uint32_t kDepthMask = 0xF << kDepthShift;
+  uint32_t SaveDepth() const { return (m_pageState & kDepthMask) >> kDepthShift; }
+  void SetSaveDepth(uint32_t depth) { m_pageState = (m_pageState & ~kDepthMask) | (depth << kDepthShift & kDepthMask); }
+  void ResetPageObjects();
+  void ResetState(PdfGraphicsState& state) const;
+  // The orientation code of the page queries; *taken is set when the job's orientation was
+  // taken for them and must be given back.
+  int32_t QueryOrientation(bool* taken, int* takenValue);
+  void EnterOffset(uint32_t objectNumber, uint32_t offset);
+  void WriteGrey(COLORREF color);
+  CFont* CurrentFont() const;
+  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                         const ImageOptions* options);
+  CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);
+  CImage* AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                   const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource);
+  CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
+  CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
+  CExtGState* NewExtGState(const PdfExtGStateParams& params);
 };
