@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageDocument.h"
 #include "PageDoubles.h"
 #include "PdfImage.h"
 #include "PdfPageTree.h"
@@ -53,6 +54,31 @@ TEST(PdfPageBase, FirstDrawingWritesTheBaseMatrix) {
     w.StartPage();
     EXPECT_EQ(c.line, w.Content()) << c.offsetX << " at " << c.dpi;
   }
+}
+
+// Device pixels with y growing downward land where the printable area puts them: at 600 dpi
+// with the area 100 pixels in from the left and the top, device (600, 600)-(1200, 1200) is
+// points 84-156 from the left and 86-158 from the top of the 842-point page.
+TEST(PdfPageBase, DevicePixelsLandInThePrintableArea) {
+  PageWriter w;
+  w.StartPage();
+  w.printer.SetFillColor(RGB(255, 0, 0));
+  w.printer.Rectangle(600, 600, 600, 600);
+  w.printer.Fill(1);
+  w.printer.ClosePageContent();
+  const pdftest::Raster raster = pdftest::RenderPage(pdftest::SaveTemp("placement.pdf", w.Finish()));
+  ASSERT_EQ(595, raster.width);
+  ASSERT_EQ(842, raster.height);
+  auto red = [&raster](int x, int y) {
+    const uint8_t* p = raster.At(x, y);
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+  };
+  EXPECT_TRUE(red(86, 88));
+  EXPECT_TRUE(red(154, 156));
+  EXPECT_FALSE(red(82, 120));
+  EXPECT_FALSE(red(158, 120));
+  EXPECT_FALSE(red(120, 84));
+  EXPECT_FALSE(red(120, 160));
 }
 
 TEST(PdfPageBase, PageWithoutDrawingHasNoContent) {
