@@ -63,10 +63,13 @@ class PageJob : public CaptureJob {
   std::vector<int> given;
 };
 
+// An installed face; single-byte text (the simple form) unless told otherwise.
 class TestFont : public CApiObjFont {
  public:
-  explicit TestFont(const char16_t* family, const char16_t* style = u"Regular", float size = 12,
-                    uint32_t flags = kFontInfoTrueType)
+  static constexpr uint32_t kSimpleFont = 0x80000;
+
+  explicit TestFont(const char16_t* family = u"DejaVu Sans", const char16_t* style = u"Book", float size = 12,
+                    uint32_t flags = kFontInfoTrueType | kSimpleFont)
       : familyName(family), styleName(style) {
     info.familyName = familyName.data();
     info.faceName = familyName.data();

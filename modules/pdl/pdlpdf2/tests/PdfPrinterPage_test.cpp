@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FontDocument.h"
 #include "ImageDocument.h"
 #include "PageDoubles.h"
 #include "PdfImage.h"
@@ -231,7 +232,7 @@ TEST(PdfPageOperators, PathsAndPainting) {
 TEST(PdfPageText, RunsShareTextObjectAndFontUntilOtherDrawing) {
   PageWriter w;
   w.StartPage();
-  TestFont font(u"Arial");
+  TestFont font;
   const float tm[6] = {12, 0, 0, -12, 100, 200};
   auto run = [&](const char16_t* text) {
     w.printer.OpenPageContent(true);
@@ -262,7 +263,7 @@ TEST(PdfPageText, RunsShareTextObjectAndFontUntilOtherDrawing) {
 TEST(PdfPageText, GlyphRunWritesTdBeforeEveryGlyphButTheFirst) {
   PageWriter w;
   w.StartPage();
-  TestFont font(u"Arial");
+  TestFont font(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType);
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   w.printer.SelectFont(&font);
@@ -278,7 +279,7 @@ TEST(PdfPageText, GlyphRunWritesTdBeforeEveryGlyphButTheFirst) {
 TEST(PdfPageText, LongTextIsWrittenWhole) {
   PageWriter w;
   w.StartPage();
-  TestFont font(u"Arial");
+  TestFont font;
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   w.printer.SelectFont(&font);
@@ -291,20 +292,20 @@ TEST(PdfPageText, LongTextIsWrittenWhole) {
 TEST(PdfPageText, FontsAreOnePerDistinctRealisation) {
   PageWriter w;
   w.StartPage();
-  TestFont arial(u"Arial"), arialAgain(u"Arial"), bigger(u"Arial", u"Regular", 14), bold(u"Arial", u"Bold"),
-      simple(u"Arial", u"Regular", 12, kFontInfoTrueType | 0x80000);
+  TestFont arial, arialAgain, bigger(u"DejaVu Sans", u"Book", 14), bold(u"DejaVu Sans", u"Bold"),
+      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType);
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
-  for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &simple, &arial}) w.printer.SelectFont(f);
+  for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &composite, &arial}) w.printer.SelectFont(f);
   EXPECT_EQ("BT\n/TT1 1 Tf\r\n/TT2 1 Tf\r\n/TT3 1 Tf\r\n/TT4 1 Tf\r\n/TT1 1 Tf\r\n", w.Drawn());
   EXPECT_EQ(4, w.printer.GetFontCount());
-  EXPECT_STREQ("Regular", w.printer.GetFontStyleName());
+  EXPECT_STREQ("Book", w.printer.GetFontStyleName());
 }
 
 TEST(PdfPageText, UsedCodesAreMarkedInTheCacheEntry) {
   PageWriter w;
   w.StartPage();
-  TestFont font(u"Arial");
+  TestFont font;
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   w.printer.SelectFont(&font);
@@ -327,7 +328,7 @@ TEST(PdfPageText, ManyFontsKeepTheirCacheEntries) {
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   for (int i = 0; i < 260; ++i) {
-    fonts.push_back(std::make_unique<TestFont>(u"Arial", u"Regular", 4.0f + i));
+    fonts.push_back(std::make_unique<TestFont>(u"DejaVu Sans", u"Book", 4.0f + i));
     w.printer.SelectFont(fonts.back().get());
   }
   EXPECT_EQ(260, w.printer.GetFontCount());
@@ -342,7 +343,7 @@ TEST(PdfPageText, ManyFontsKeepTheirCacheEntries) {
 TEST(PdfPageText, DeviceFontTextNamesNoFont) {
   PageWriter w;
   w.StartPage();
-  TestFont device(u"", u"", 12, kFontInfoDevice), arial(u"Arial");
+  TestFont device(u"", u"", 12, kFontInfoDevice), arial;
   device.info.deviceFace = 3;
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
@@ -372,6 +373,57 @@ TEST(PdfPageText, FontHashFollowsItsBitRules) {
   TestFont bitmap(u"abcd", u"xyz", 2, 0x20000 | 0x200);
   const uint32_t a = ((u'a' | u'b' << 16) ^ (u'c' | u'd' << 16)) ^ ((u'x' | u'y' << 16) << 8);
   EXPECT_EQ((a ^ 1200u) ^ ((4u + 64) * 1365 + 286327841u), p.HashFont(&bitmap));
+}
+
+// Text through the font objects and the page writer together: single-byte text in the
+// simple form, glyph-index text in an embedded subset, both extracted again.
+TEST(PdfPageText, TextOfBothFormsExtracts) {
+  PageWriter w(CPdfPrinter::kCompress);
+  TestFont simple, glyphs(u"DejaVu Sans", u"Book", 24, kFontInfoTrueType | kFontInfoGlyphIndexText);
+  const float tm[6] = {200, 0, 0, -200, 600, 1200};
+  w.StartPage();
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&simple);
+  const std::u16string hello = u"Hello (simple) text";
+  const auto* units = reinterpret_cast<const WCHAR*>(hello.data());
+  w.printer.AddGlyphs(units, static_cast<int32_t>(hello.size()));
+  w.printer.SetTextMatrix(tm);
+  w.printer.ShowText(units, static_cast<uint32_t>(hello.size()));
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+
+  w.StartPage();
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&glyphs);
+  const std::u16string word = u"Glyphs";
+  std::vector<uint16_t> ids;
+  std::vector<WCHAR> codes;
+  std::vector<PdfPoint> at;
+  for (size_t i = 0; i < word.size(); ++i) {
+    ids.push_back(pdftest::GlyphOf(u"DejaVu Sans", false, word[i]));
+    codes.push_back(ids.back());
+    at.push_back({600 + static_cast<int32_t>(i) * 150, 1200});
+  }
+  ASSERT_NE(0, ids[0]);
+  w.printer.AddGlyphs(codes.data(), static_cast<int32_t>(codes.size()));
+  w.printer.SetTextMatrix(tm);
+  w.printer.ShowGlyphs(ids.data(), at.data(), static_cast<uint32_t>(ids.size()));
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+
+  const std::string path = pdftest::SaveTemp("text-forms.pdf", w.Finish());
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_TRUE(pdftest::GhostscriptRenders(path));
+  std::string text = pdftest::Run("pdftotext -enc UTF-8 '" + path + "' -").out;
+  EXPECT_NE(std::string::npos, text.find("Hello (simple) text")) << text;
+  std::erase(text, ' ');  // the glyphs stand wider apart than their advances
+  EXPECT_NE(std::string::npos, text.find("Glyphs")) << text;
+  // The simple font is not embedded; the composite one is an embedded subset with ToUnicode.
+  const std::string fonts = pdftest::Run("pdffonts '" + path + "'").out;
+  EXPECT_NE(std::string::npos, fonts.find("WinAnsi          no  no  no")) << fonts;
+  EXPECT_NE(std::string::npos, fonts.find("Identity-H       yes yes yes")) << fonts;
 }
 
 // --- Images, patterns, ExtGStates -----------------------------------------------------------
@@ -524,7 +576,7 @@ TEST(PdfPageTree, UnendedPagesAreEndedWhole) {
   w.StartPage();  // without ClosePageContent and EndPage
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
-  TestFont font(u"Arial");
+  TestFont font;
   w.printer.SelectFont(&font);
   w.printer.EndPage();  // without ClosePageContent
   const std::string file = w.Finish();
@@ -563,7 +615,7 @@ TEST(PdfPageColor, ColourPagesAreCounted) {
 TEST(PdfPageDocument, DrawingOfEveryKindReadsBack) {
   for (uint32_t flags : {0u, CPdfPrinter::kCompress | CPdfPrinter::kGrayOutput}) {
     PageWriter w(flags);
-    TestFont font(u"Arial");
+    TestFont font;
     TestBitmap bitmap(16, 16, 24, 0x30);
     const uint8_t rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     const RGBQUAD colors[2] = {{0, 128, 0, 0}, {255, 255, 255, 0}};
