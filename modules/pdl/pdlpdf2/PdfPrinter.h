@@ -33,9 +33,11 @@ class CInfo;
 class CPage;
 class CPageTree;
 class CPattern;
+class CPdfObject;
 class CPdfPageList;
 class CPdfWriter;
 class CStdEncrypt;
+struct SetupData;
 
 // The tracked state of one save level ("q"). A fresh level knows nothing: the first setting
 // inside it is always written.
@@ -223,6 +225,20 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CStdEncrypt> m_encrypt;
   std::unique_ptr<CPdfPageList> m_pages;
   uint32_t m_lastObject = 0;
+  uint32_t m_catalogNumber = 0;
+  // No temporary file could be made and the document goes to the spooler byte for byte as it
+  // is written: there is nothing left to send at the end.
+  bool m_throughJob = false;
+
+  // Writes the object and enters its offset; false (writer failed) when it could not be written.
+  bool WriteObject(CPdfObject* object);
+  int OpenTemporaryFile();
+  // The temporary file at its start, reopened by name when it was closed; null without one.
+  HANDLE RewindTemporaryFile();
+  // The output path of a default-name job; false when the name does not fit.
+  bool MakeDefaultOutputPath(const SetupData* setup);
+  int StartSecurity();
+  int NarrowInto(char* out, size_t size, const WCHAR* text, bool useCodePage);
 
   // Page level.
   CPage* m_page = nullptr;
