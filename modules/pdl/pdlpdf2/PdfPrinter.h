@@ -22,7 +22,6 @@ class CApiObjBitmap;
 class CApiObjBrush;
 class CApiObjFont;
 class CApiPrintJob;
-class CCatalog;
 class CColorSpace;
 class CExtGState;
 class CFile_Header;
@@ -113,7 +112,6 @@ class CPdfPrinter : public CBasePrinter {
   // Page tree and catalog, fonts, information, encryption, cross-reference section and
   // trailer, then a flush. Answers 0, or non-zero when the file could not be written whole.
   int FinishDocument();
-  void BuildPageTree(std::vector<CPageTree*>& nodes);
   void WriteFonts();
   int SendFileToJob();
   int SaveFileAs();
@@ -220,7 +218,6 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CFile_Header> m_header;
   std::unique_ptr<CFile_XRefTable> m_xref;
   std::unique_ptr<CFile_Trailer> m_trailer;
-  std::unique_ptr<CCatalog> m_catalog;
   std::unique_ptr<CInfo> m_info;
   std::unique_ptr<CStdEncrypt> m_encrypt;
   std::unique_ptr<CPdfPageList> m_pages;

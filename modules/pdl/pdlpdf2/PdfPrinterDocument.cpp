@@ -104,6 +104,8 @@ int CPdfPrinter::FinishDocument() {
     return 1;
   }
   if (m_writer->HasFailed()) return 1;
+  // A page left open is a kid of its leaf already: it is ended so the tree names no missing page.
+  if (m_page) EndPage();
 
   // The tree is written catalog and root first, the leaves last; no node holds more than 10 kids.
   m_catalogNumber = m_pages->WriteTree(m_pageWidth, m_pageHeight);
@@ -135,42 +137,6 @@ int CPdfPrinter::FinishDocument() {
   }
   m_writer->Flush();
   return m_writer->HasFailed() ? 1 : 0;
-}
-
-void CPdfPrinter::BuildPageTree(std::vector<CPageTree*>& nodes) {
-  if (!m_writer) return;
-  if (nodes.size() > CPageTree::kMaxKids) {
-    std::vector<std::unique_ptr<CPageTree>> owned;
-    std::vector<CPageTree*> parents;
-    for (CPageTree* node : nodes) {
-      if (parents.empty() || parents.back()->IsFull()) {
-        owned.push_back(std::make_unique<CPageTree>(m_writer.get(), NextObjectNumber()));
-        parents.push_back(owned.back().get());
-      }
-      parents.back()->AddKid(node->GetObjectNumber());
-      parents.back()->AddCount(node->GetCount());
-      node->SetParent(parents.back()->GetObjectNumber());
-    }
-    BuildPageTree(parents);
-    for (CPageTree* node : nodes)
-      if (!WriteObject(node)) return;
-    return;
-  }
-  CPageTree root(m_writer.get(), NextObjectNumber());
-  for (CPageTree* node : nodes) {
-    root.AddKid(node->GetObjectNumber());
-    root.AddCount(node->GetCount());
-    node->SetParent(root.GetObjectNumber());
-  }
-  m_catalog = std::make_unique<CCatalog>(m_writer.get(), NextObjectNumber());
-  m_catalog->SetPages(root.GetObjectNumber());
-  m_catalogNumber = m_catalog->GetObjectNumber();
-  if (!WriteObject(m_catalog.get())) return;
-  root.MarkRoot();
-  root.SetMediaBox(m_pageWidth, m_pageHeight);
-  if (!WriteObject(&root)) return;
-  for (CPageTree* node : nodes)
-    if (!WriteObject(node)) return;
 }
 
 // Each font once, in the order the pages name them. A font a page names that is not written

@@ -1,52 +1,26 @@
 // The document level of the PDF writer against a real job of the sample printer: what the
 // job produces (flags from the settings and the port), the names of saved files, whole
-// documents (page tree, cross-reference form, security) read back by qpdf, and where the
-// finished file goes, including the failures that must fail the job.
-#include <gtest/gtest.h>
-
+// documents (page tree, cross-reference form, security) read back by qpdf and poppler, and
+// where the finished file goes, including the failures that must fail the job.
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
-#include <string>
-#include <vector>
 
-#include "CaptureJob.h"
-#include "JobMachine.h"
-#include "PdevMachine.h"
-#include "PdfFont.h"
 #include "PdfObjectEncryptor.h"
-#include "PdfPrinter.h"
+#include "PdfPrinterFixture.h"
 #include "PdfTools.h"
-#include "PrinterPageStub.h"
-#include "jobcontrol/CacheEntries.h"
-#include "platform/admin.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
-#include "printerdata/ApiPrinterData.h"
-#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
-#include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 #include "zotest.h"
 
 namespace {
 
-template <class T>
-void SetText(SetupData* setup, TypedField<T> field, const std::u16string& text) {
-  auto* out = reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(setup) + field.offset);
-  std::memset(out, 0, sizeof(T));
-  std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
-}
-
-void StorePassword(SetupData* setup, TypedField<uint8_t[32]> field, const char* text) {
-  CStoredStringCipher cipher;
-  cipher.Encode(reinterpret_cast<uint8_t*>(setup) + field.offset, text, 32);
-}
+using pdfdoctest::SetText;
+using pdfdoctest::StorePassword;
+using PdfPrinterDoc = pdfdoctest::PdfPrinterFixture;
 
 std::string ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -97,104 +71,6 @@ struct PdfObjects {
     for (size_t i = 0; i < kids.size(); ++i) out += (i ? "," : "") + Shape(kids[i]);
     return out + "]";
   }
-};
-
-class PdfPrinterDoc : public jobtest::JobMachine {
- protected:
-  void SetUp() override {
-    JobMachine::SetUp();
-    platform::AddPort(u"LPT1:", platform::PortKind::File, u"C:\\ports\\lpt1.bin");
-    platform::SetDebugOutputSink([this](const std::string& text) { messages += text; });
-    pagestub::fontCalls.clear();
-    pagestub::nextFontComposite = false;
-  }
-  void TearDown() override {
-    platform::ClearFixedTime();
-    platform::SetLocalTimeOffset(std::nullopt);
-    unsetenv("ZO_TEMP");
-    JobMachine::TearDown();
-  }
-
-  void UsePort(const std::u16string& port) {
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE admin = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &admin, &all));
-    DWORD needed = 0;
-    GetPrinterW(admin, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed);
-    ASSERT_TRUE(GetPrinterW(admin, 2, buffer.data(), needed, &needed));
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    info->pPortName = const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(port.c_str()));
-    ASSERT_TRUE(SetPrinterW(admin, 2, buffer.data(), 0));
-    ClosePrinter(admin);
-  }
-
-  // A job on the port with every PDF setting off; its output is captured.
-  void Start(const std::u16string& port) {
-    UsePort(port);
-    CPrintJob* job = StartJob();
-    ASSERT_NE(job, nullptr);
-    std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
-    ASSERT_FALSE(devmode.empty());
-    ASSERT_TRUE(job->GetPrinterData()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
-    capture = std::make_unique<CaptureJob>();
-    capture->printerData = job->GetPrinterData();
-    capture->identity = *job->GetJobIdentity();
-    std::memcpy(capture->documentName, u"Quarterly report", sizeof u"Quarterly report");
-    setup = capture->printerData->GetSetupData();
-    ASSERT_NE(setup, nullptr);
-    WriteField(setup, SetupField::PdfFlags, uint16_t{0});
-    WriteField(setup, SetupField::PdfSaveFlags, uint16_t{0});
-    WriteField(setup, SetupField::Flags1916, uint16_t{0});
-    WriteField(setup, SetupField::PdfSaveToFile, 0u);
-    WriteField(setup, SetupField::PdfEncryption, uint16_t{0});
-    WriteField(setup, SetupField::LanguageOverrideOn, uint8_t{0});
-    SetText(setup, SetupField::PdfPath, u"");
-    SetText(setup, SetupField::SecondPath, u"");
-    model = capture->printerData->FindCapability(modelrec::kCatModel, 0);
-    ASSERT_NE(model, nullptr);
-    WriteField(model, modelrec::Model::PdfVersion, uint16_t{0});
-  }
-  void SaveTo(const std::u16string& path) {
-    WriteField(setup, SetupField::PdfSaveFlags, uint16_t{1});
-    SetText(setup, SetupField::SecondPath, path);
-  }
-  void Secure(uint16_t level, const char* user) {
-    WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(ReadField(setup, SetupField::PdfFlags) | 0x2));
-    WriteField(setup, SetupField::PdfEncryption, level);
-    StorePassword(setup, SetupField::PdfFirstPassword, "owner-pw");
-    StorePassword(setup, SetupField::PdfSecondPassword, user);
-  }
-
-  std::unique_ptr<CPdfPrinter> NewPrinter() {
-    auto printer = std::make_unique<CPdfPrinter>();
-    printer->SetJob(capture.get());
-    printer->ReadJobFlags();
-    return printer;
-  }
-  // Flags, output, pages, finish: 0 or the first non-zero answer.
-  int Write(CPdfPrinter& printer, int pages) {
-    if (int r = printer.OpenOutput()) return r;
-    for (int k = 0; k < pages; ++k) {
-      printer.BeginPage();
-      printer.EndPage();
-    }
-    return printer.FinishDocument();
-  }
-  // The whole document handed to the job.
-  std::string Document(int pages, int* answer = nullptr) {
-    auto printer = NewPrinter();
-    int r = Write(*printer, pages);
-    if (r == 0) r = printer->SendFileToJob();
-    if (answer) *answer = r;
-    return capture->bytes;
-  }
-  std::string HostPath(const std::string& windowsTail) { return platform::WindowsRoot() + "/" + windowsTail; }
-
-  std::unique_ptr<CaptureJob> capture;
-  SetupData* setup = nullptr;
-  ModelCapabilityRecord* model = nullptr;
-  std::string messages;
 };
 
 TEST_F(PdfPrinterDoc, JobFlagsFollowThePortAndTheSettings) {
@@ -395,6 +271,18 @@ TEST_F(PdfPrinterDoc, PageTreesHoldAtMostTenKidsAndAreWrittenTopDown) {
   }
 }
 
+TEST_F(PdfPrinterDoc, APageLeftOpenIsEndedBeforeTheTree) {
+  Start(u"FILE:");
+  auto printer = NewPrinter();
+  ASSERT_EQ(printer->OpenOutput(), 0);
+  printer->BeginPage();
+  ASSERT_EQ(printer->FinishDocument(), 0);
+  ASSERT_EQ(printer->SendFileToJob(), 0);
+  const std::string path = pdftest::SaveTemp("open-page.pdf", capture->bytes);
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_EQ(pdftest::PdfinfoPages(path), 1);
+}
+
 TEST_F(PdfPrinterDoc, CrossReferenceStreamOnlyForCompressedNewerVersions) {
   struct Case {
     uint16_t version;
@@ -518,6 +406,16 @@ TEST_F(PdfPrinterDoc, ASaveJobWithoutAPathFailsInsteadOfPrinting) {
   EXPECT_NE(printer->SaveFileAs(), 0);
   EXPECT_NE(printer->SendFileToJob(), 0);
   EXPECT_TRUE(capture->bytes.empty()) << "nothing reached the printer";
+
+  // A default name that would not fit the path is not cut to some other path.
+  messages.clear();
+  WriteField(setup, SetupField::PdfSaveToFile, 0x10100u);
+  SetText(setup, SetupField::PdfPath, u"C:\\" + std::u16string(240, u'd'));
+  auto longName = NewPrinter();
+  EXPECT_NE(longName->OpenOutput(), 0);
+  EXPECT_NE(messages.find("CPdfPrinter::MakeDefaultFileName: the output path is too long"), std::string::npos)
+      << messages;
+  EXPECT_TRUE(capture->bytes.empty());
 }
 
 TEST_F(PdfPrinterDoc, AnOutputFileThatCannotBeWrittenFailsTheJob) {
@@ -602,65 +500,6 @@ TEST_F(PdfPrinterDoc, AJobThatCannotTakeTheDocumentFailsIt) {
   ASSERT_EQ(Write(*second, 1), 0);
   capture->failFromWrite = 0;
   EXPECT_NE(second->SendFileToJob(), 0);
-}
-
-TEST_F(PdfPrinterDoc, FontsAreWrittenOnceInPageOrderByTheirForm) {
-  Start(u"FILE:");
-  int a = 0, b = 0, c = 0;
-  auto* fontA = reinterpret_cast<CApiObjFont*>(&a);
-  auto* fontB = reinterpret_cast<CApiObjFont*>(&b);
-  auto* fontC = reinterpret_cast<CApiObjFont*>(&c);
-  // Info 1; page 1 is 2 in leaf 3; B is 4 (descriptor 5), page 1's resources 6, A 7 (8); page 2
-  // is 9, its resources 10; the composite C 11 (descriptor 12, CID font 13, ToUnicode 14).
-  struct Case {
-    bool embed;
-    std::vector<std::string> calls;
-  } cases[] = {
-      {false, {"Body 4", "Descriptor 4", "Body 7", "Descriptor 7", "Prepare 11", "Body 11", "ToUnicode 11",
-               "CidFont 11", "Descriptor 11", "FontFile 11"}},
-      {true, {"Prepare 4", "Body 4", "Descriptor 4", "FontFile 4", "Prepare 7", "Body 7", "Descriptor 7", "FontFile 7",
-              "Prepare 11", "Body 11", "ToUnicode 11", "CidFont 11", "Descriptor 11", "FontFile 11"}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.embed ? "embedded" : "not embedded");
-    Start(u"FILE:");
-    WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(k.embed ? 0x1 : 0));
-    pagestub::fontCalls.clear();
-    auto printer = NewPrinter();
-    ASSERT_EQ(printer->OpenOutput(), 0);
-    // Page 1 names B then A; page 2 names A again and C.
-    printer->BeginPage();
-    pagestub::nextFontComposite = false;
-    printer->SelectFont(fontB);
-    printer->SelectFont(fontA);
-    printer->EndPage();
-    printer->BeginPage();
-    printer->SelectFont(fontA);
-    pagestub::nextFontComposite = true;
-    printer->SelectFont(fontC);
-    pagestub::nextFontComposite = false;
-    printer->EndPage();
-    ASSERT_EQ(printer->FinishDocument(), 0) << messages;
-    ASSERT_EQ(printer->SendFileToJob(), 0);
-    EXPECT_EQ(pagestub::fontCalls, k.calls);
-    EXPECT_TRUE(pdftest::QpdfCheckClean(pdftest::SaveTemp("fonts.pdf", capture->bytes)));
-  }
-}
-
-TEST_F(PdfPrinterDoc, ADeviceFontNamedByAPageFailsTheDocument) {
-  Start(u"FILE:");
-  int a = 0;
-  CFontCacheEntry entry;
-  entry.flags |= CFontCacheEntry::kDeviceFont;
-  auto printer = NewPrinter();
-  ASSERT_EQ(printer->OpenOutput(), 0);
-  printer->BeginPage();
-  printer->SelectFont(reinterpret_cast<CApiObjFont*>(&a))->SetCacheEntry(&entry);
-  printer->EndPage();
-  EXPECT_NE(printer->FinishDocument(), 0);
-  EXPECT_TRUE(pagestub::fontCalls.empty()) << "nothing of a device font is written";
-  EXPECT_NE(messages.find("CPdfPrinter::WriteFonts: a page names a font that is not written"), std::string::npos);
-  EXPECT_NE(printer->SendFileToJob(), 0);
 }
 
 TEST_F(PdfPrinterDoc, PortNamesAndNarrowTexts) {
