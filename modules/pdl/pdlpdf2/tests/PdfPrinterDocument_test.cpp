@@ -306,9 +306,11 @@ TEST_F(PdfPrinterDoc, CrossReferenceStreamOnlyForCompressedNewerVersions) {
     EXPECT_EQ(bytes.compare(0, 8, c.header), 0);
     const bool hasStream = bytes.find("/Type/XRef") != std::string::npos;
     EXPECT_EQ(hasStream, c.stream);
-    if (c.stream) {
-      EXPECT_NE(bytes.find("1 0 obj"), std::string::npos);
-    }
+    // The cross-reference stream is the document's first object, the information dictionary next.
+    PdfObjects objects(bytes);
+    ASSERT_TRUE(objects.body.count(1));
+    EXPECT_EQ(objects.body[1].find("/Type/XRef") != std::string::npos, c.stream);
+    EXPECT_NE(bytes.find(c.stream ? "/Info 2 0 R" : "/Info 1 0 R"), std::string::npos);
     EXPECT_EQ(bytes.find("trailer") == std::string::npos, c.stream);
     EXPECT_TRUE(pdftest::QpdfCheckClean(pdftest::SaveTemp("xref.pdf", bytes)));
   }
@@ -335,6 +337,7 @@ TEST_F(PdfPrinterDoc, SecuredDocumentsOpenOnlyWithThePassword) {
     EXPECT_NE(pdftest::Run("qpdf --show-encryption --password=owner-pw '" + path + "'").out.find(c.revision),
               std::string::npos);
     EXPECT_NE(pdftest::Run("qpdf --check '" + path + "'").code, 0) << "no password, no document";
+    EXPECT_NE(bytes.find("/Encrypt 2 0 R"), std::string::npos) << "the security handler follows the information";
     // Poppler as the second reader (Ghostscript 10.0 decrypts no revision 5 file).
     EXPECT_EQ(pdftest::Run("pdfinfo -upw user-pw '" + path + "'").code, 0);
   }
