@@ -69,15 +69,6 @@ void FillLogFont(const CFontCacheEntry& entry, const FontInfo& font, LOGFONTW* l
   for (size_t i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) log->lfFaceName[i] = face[i];
 }
 
-// A base font name for a font without a Windows PostScript name: the face name's printable
-// ASCII characters without blanks.
-void NameFromFace(const WCHAR* face, char (&name)[80]) {
-  size_t n = 0;
-  for (size_t i = 0; face && face[i] && n < sizeof name - 1; ++i)
-    if (face[i] > 0x20 && face[i] < 0x7F) name[n++] = static_cast<char>(face[i]);
-  name[n] = 0;
-}
-
 }  // namespace
 
 bool CFont::Impl::GlyphIndexText() const { return entry && (entry->flags & PdfFontFlags::kEntryGlyphIndexText); }
@@ -165,15 +156,10 @@ bool CFont::LoadFontInfo(const FontInfo* font) {
   const bool simple = (font->flags & PdfFontFlags::kInfoSimpleFont) != 0;
   pdffont::GdiFontSource source(dc);
   pdffont::LoadedFont loaded;
-  ReadFontTables(source, simple, &loaded);
+  ReadFontTables(source, simple, m->logFont->lfFaceName, &loaded);
   Impl::Release(dc, handle, previous);
 
   std::memcpy(m->baseName, loaded.baseName, sizeof m->baseName);
-  // A font without a Windows English PostScript name would otherwise be written as "/".
-  if (m->baseName[0] == 0) {
-    NameFromFace(m->logFont->lfFaceName, m->baseName);
-    std::memcpy(loaded.values.fontName, m->baseName, sizeof m->baseName);
-  }
   m->facts = loaded.facts;
   m->hmtx = std::move(loaded.hmtx);
   m->hasCff = loaded.hasCff;
@@ -219,6 +205,9 @@ void CFont::AddGlyph(uint16_t code) {
 }
 
 bool CFont::PrepareEmbedding() {
+  // Once per font: a second program would be appended to the first.
+  if (m->prepared) return m->realised;
+  m->prepared = true;
   pdffont::MakeSubsetTag(m->prefix);
 
   m->cidList.clear();
@@ -247,5 +236,6 @@ bool CFont::PrepareEmbedding() {
     m->glyphChars = pdffont::CmapCharsOf(source.ReadTable(pdffont::MakeTag("cmap")), glyphs);
   }
   Impl::Release(dc, handle, previous);
+  m->realised = true;
   return true;
 }

@@ -64,6 +64,8 @@ struct CFont::Impl {
   uint32_t options = kOptionSubset;
   char prefix[8] = {};
   bool hasCff = false;
+  bool prepared = false;  // PrepareEmbedding ran
+  bool realised = false;  // and could realise the font
   // Glyph-index text: the character of each glyph of the CID list, from the font's cmap.
   std::map<uint16_t, uint32_t> glyphChars;
 

@@ -74,7 +74,7 @@ uint16_t AdvanceOf(const Bytes& hmtx, uint16_t glyph, uint16_t unitsPerEm) {
   return static_cast<uint16_t>(ToTextSpace(ReadU16(hmtx, 4 * entry), unitsPerEm));
 }
 
-void ReadFontTables(SfntSource& source, bool simpleFont, LoadedFont* out) {
+void ReadFontTables(SfntSource& source, bool simpleFont, const WCHAR* face, LoadedFont* out) {
   std::memset(out->baseName, 0, sizeof out->baseName);
   std::memset(&out->facts, 0, sizeof out->facts);
   std::memset(&out->values, 0, sizeof out->values);
@@ -85,6 +85,11 @@ void ReadFontTables(SfntSource& source, bool simpleFont, LoadedFont* out) {
   FontFacts& f = out->facts;
 
   ReadNames(source.ReadTable(MakeTag("name")), out);
+  if (out->baseName[0] == 0) {
+    size_t n = 0;
+    for (size_t i = 0; face && face[i] && n < sizeof out->baseName - 1; ++i)
+      if (face[i] > 0x20 && face[i] < 0x7F) out->baseName[n++] = static_cast<char>(face[i]);
+  }
   std::memcpy(v.fontName, out->baseName, sizeof v.fontName);
 
   Bytes head = source.ReadTable(MakeTag("head"));

@@ -27,8 +27,9 @@ int16_t StemVOf(int32_t weight);
 // Reads the tables. simpleFont chooses the Nonsymbolic flag over Symbolic. Names are taken
 // from the Windows English (platform 3, language 0x0409) records, one byte a UTF-16 unit (its
 // low byte), at most 79 bytes; the PostScript name ends at a blank, the family and subfamily
-// keep theirs.
-void ReadFontTables(SfntSource& source, bool simpleFont, LoadedFont* out);
+// keep theirs. A font without a PostScript name there is named after face (its printable
+// ASCII characters without blanks), so that its PDF name is never empty.
+void ReadFontTables(SfntSource& source, bool simpleFont, const WCHAR* face, LoadedFont* out);
 
 // The advance width of a glyph in text space: the glyph's own long metric, beyond the last
 // long metric the last one; 0 without metrics.

@@ -18,7 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdffont::MemoryFontSource source(pdffont::Bytes(data, data + size));
   pdffont::LoadedFont loaded;
-  pdffont::ReadFontTables(source, size % 2 == 0, &loaded);
+  pdffont::ReadFontTables(source, size % 2 == 0, u"Fuzz Face", &loaded);
   for (uint16_t g = 0; g < 4; ++g) pdffont::AdvanceOf(loaded.hmtx, g * 1000, loaded.facts.unitsPerEm);
 
   std::vector<uint16_t> glyphs;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdffont::Bytes subset = pdffont::BuildTrueTypeSubset(source, loaded.facts.indexToLocFormat == 1, glyphs);
   // The subset is a font the same readers must take again.
   pdffont::MemoryFontSource again(subset);
-  pdffont::ReadFontTables(again, false, &loaded);
+  pdffont::ReadFontTables(again, false, nullptr, &loaded);
   pdffont::BuildWholeTrueType(source);
   pdffont::BuildOpenTypeWrapper(source);
   return 0;

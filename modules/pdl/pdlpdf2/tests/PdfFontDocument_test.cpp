@@ -9,8 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "CaptureJob.h"
 #include "FontDocument.h"
+#include "PdfFont.h"
 #include "PdfTools.h"
+#include "PdfWriter.h"
+#include "jobcontrol/CacheEntries.h"
+#include "umcore/ApiObjFont.h"
 
 using pdftest::FontDocument;
 using pdftest::FontDocumentOptions;
@@ -230,15 +235,17 @@ TEST(PdfFontDocument, CffFontIsAnOpenTypeProgram) {
 
 TEST(PdfFontDocument, ItalicFaceAndItsAngle) {
   FontDocumentOptions options;
-  options.style = u"Oblique";
+  options.family = u"Liberation Sans";
+  options.style = u"Italic";
   options.italic = true;
   FontDocument doc = pdftest::WriteFontDocument(options);
-  std::string path = pdftest::SaveTemp("oblique.pdf", doc.bytes);
+  std::string path = pdftest::SaveTemp("italic.pdf", doc.bytes);
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
-  EXPECT_EQ(doc.baseFont.substr(7), "DejaVuSans-Oblique");
-  EXPECT_EQ(doc.styleName, "Oblique");
-  EXPECT_NE(doc.bytes.find("/ItalicAngle -11"), std::string::npos);
+  EXPECT_EQ(doc.baseFont.substr(7), "LiberationSans-Italic");
+  EXPECT_EQ(doc.styleName, "Italic");
+  EXPECT_NE(doc.bytes.find("/ItalicAngle -12"), std::string::npos);
   EXPECT_NE(doc.bytes.find("/Flags 68"), std::string::npos);  // Symbolic, Italic
+  EXPECT_EQ(Pdftotext(path), "Hello");
 }
 
 // Secured documents encipher the font's strings and streams under their own object numbers:
@@ -269,17 +276,18 @@ TEST(PdfFontDocument, StyleNamesAndFlagsChooseTheFace) {
     const char* baseName;
     const char* styleName;
   } cases[] = {
-      {u"Book", false, "DejaVuSans", "Book"},
-      {u"Bold", false, "DejaVuSans-Bold", "Bold"},
-      {u"Halbfett", false, "DejaVuSans-Bold", "Bold"},
-      {u"Fett Kursiv", false, "DejaVuSans-BoldOblique", "Bold Oblique"},
-      {u"Kursiv", false, "DejaVuSans-Oblique", "Oblique"},
-      {u"Oblique", false, "DejaVuSans", "Book"},  // not a name the mapping knows, no flag
-      {u"Oblique", true, "DejaVuSans-Oblique", "Oblique"},
-      {u"bold", false, "DejaVuSans", "Book"},  // names compare exactly
+      {u"Regular", false, "LiberationSans", "Regular"},
+      {u"Bold", false, "LiberationSans-Bold", "Bold"},
+      {u"Halbfett", false, "LiberationSans-Bold", "Bold"},
+      {u"Fett Kursiv", false, "LiberationSans-BoldItalic", "Bold Italic"},
+      {u"Kursiv", false, "LiberationSans-Italic", "Italic"},
+      {u"Italic", false, "LiberationSans", "Regular"},  // not a name of the lists, no flag
+      {u"Italic", true, "LiberationSans-Italic", "Italic"},
+      {u"bold", false, "LiberationSans", "Regular"},  // names compare exactly
   };
   for (const Case& c : cases) {
     FontDocumentOptions options;
+    options.family = u"Liberation Sans";
     options.style = c.style;
     options.italic = c.italic;
     FontDocument doc = pdftest::WriteFontDocument(options);
@@ -298,4 +306,46 @@ TEST(PdfFontDocument, NothingUnwrittenIsNamed) {
   EXPECT_EQ(doc.bytes.find("/W["), std::string::npos);
   EXPECT_NE(doc.bytes.find("/FontFile2"), std::string::npos);  // glyph 0 is always there
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+}
+
+// The font's calls without their preconditions: no entry or record, no writer, a second
+// preparation.
+TEST(PdfFontDocument, CallsOutOfOrderDoNoHarm) {
+  CFont font;
+  FontInfo info{};
+  EXPECT_FALSE(font.LoadFontInfo(&info));
+  CFontCacheEntry entry;
+  font.SetCacheEntry(&entry);
+  EXPECT_FALSE(font.LoadFontInfo(nullptr));
+  EXPECT_EQ(font.WriteBody(), 0u);
+  EXPECT_EQ(font.WriteToUnicode(), 0u);
+  EXPECT_EQ(font.WriteFontFile(), 0u);
+
+  std::u16string family = u"DejaVu Sans", style = u"Book";
+  info.familyName = info.faceName = family.data();
+  info.styleName = style.data();
+  info.flags = PdfFontFlags::kInfoOutlines;
+  entry.ApplyRealisation(info);
+  entry.MarkGlyphDownloaded(u'A', 0);
+  // The program of a font prepared twice is the program of a font prepared once.
+  std::string length1[2];
+  for (int times = 1; times <= 2; ++times) {
+    CFont prepared;
+    prepared.SetCacheEntry(&entry);
+    ASSERT_TRUE(prepared.LoadFontInfo(&info));
+    EXPECT_TRUE(prepared.IsComposite());
+    prepared.AddGlyph(u'A');
+    prepared.SetFontFileNumber(9);
+    for (int i = 0; i < times; ++i) EXPECT_TRUE(prepared.PrepareEmbedding());
+    CaptureJob job;
+    CPdfWriter writer(nullptr, &job);
+    writer.WriteString("%\n");  // the object's offset is then not 0
+    prepared.SetWriter(&writer);
+    EXPECT_EQ(prepared.WriteFontFile(), 2u);
+    writer.Flush();
+    size_t at = job.bytes.find("/Length1 ");
+    ASSERT_NE(at, std::string::npos);
+    length1[times - 1] = job.bytes.substr(at, job.bytes.find('>', at) - at);
+  }
+  EXPECT_EQ(length1[0], length1[1]);
 }

@@ -19,7 +19,7 @@ namespace {
 LoadedFont Read(const std::map<std::string, Bytes>& tables, bool simple = false) {
   MemoryFontSource source(Sfnt(0x00010000, tables));
   LoadedFont loaded;
-  ReadFontTables(source, simple, &loaded);
+  ReadFontTables(source, simple, u"Face Name", &loaded);
   return loaded;
 }
 
@@ -134,6 +134,15 @@ TEST(PdfFontInfo, StyleNamesKeepTheirBlanksPostScriptNamesEndAtOne) {
   EXPECT_STREQ(f.values.fontFamily, "Family Name");
 }
 
+TEST(PdfFontInfo, WithoutAWindowsPostScriptNameTheFaceNamesTheFont) {
+  auto t = Font();
+  t["name"] = Name({{1, 0, 0, 6, u"MacName"}, {3, 1, 0x0407, 6, u"German"}, {3, 1, 0x0409, 1, u"Family"}});
+  LoadedFont f = Read(t);
+  EXPECT_STREQ(f.baseName, "FaceName");
+  EXPECT_STREQ(f.values.fontName, "FaceName");
+  EXPECT_STREQ(f.values.fontFamily, "Family");
+}
+
 TEST(PdfFontInfo, LongNamesAndManyRecordsStayInTheirFields) {
   auto t = Font();
   std::vector<NameRecord> records;
@@ -156,9 +165,9 @@ TEST(PdfFontInfo, NameRecordsPointingOutsideTheTableAreCut) {
   EXPECT_STREQ(Read(t).baseName, "Abc");
   PutU16(name, 6 + 10, 0xFFF0);  // offset beyond the table
   t["name"] = name;
-  EXPECT_STREQ(Read(t).baseName, "");
+  EXPECT_STREQ(Read(t).baseName, "FaceName");  // no name read: the face names the font
   t["name"] = Bytes{0, 0, 0x7F, 0xFF, 0, 6};  // 32767 records announced, none there
-  EXPECT_STREQ(Read(t).baseName, "");
+  EXPECT_STREQ(Read(t).baseName, "FaceName");
 }
 
 TEST(PdfFontInfo, TruncatedTablesReadAsZero) {
