@@ -157,6 +157,7 @@ class CPdfPrinter : public CBasePrinter {
   CPage* GetCurrentPage() const { return m_page; }
 
   // --- Graphics state and path ------------------------------------------------------------
+  // At most 15 levels are open at once; a 16th "q" is not written.
   void SaveState();
   void RestoreState();
   bool IsClipActive() const;
@@ -184,11 +185,16 @@ class CPdfPrinter : public CBasePrinter {
   int BeginText();
   // 1 when none was open.
   int EndText();
+  // The font's CFont, named "TT" (cache id + 1). Null for a device font: the document cannot
+  // carry it, so it is never named and the text shown in it is not written.
   CFont* SelectFont(CApiObjFont* font);
   void AddGlyphs(const WCHAR* codes, int32_t count);
   void SetTextMatrix(const float m[6]);
   void SetTextRenderMode(uint32_t mode);
+  // Both write nothing while no font is selected in the text object.
   void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count);
+  // One literal string of the whole text in the simple font's WinAnsiEncoding (units up to
+  // 0xFF are their own codes).
   void ShowText(const WCHAR* text, uint32_t count);
   // "Bold", "Italic", ... of the current font; null without fonts.
   const char* GetFontStyleName() const;
