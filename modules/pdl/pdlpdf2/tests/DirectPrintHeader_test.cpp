@@ -21,13 +21,16 @@ class DirectPrintHeader : public PdfJobTest {
     EXPECT_EQ(pdl->EndDoc(1), 0);
     return TakeOutput();
   }
-  // Header and trailer around the file, each checked as PJL text.
+  // Header and trailer around the file, each checked as PJL text; the trailer ends in the line
+  // feed that follows its last UEL.
   void ExpectEnvelope(const std::string& out) {
     const std::string& file = pdfstub::Current().file;
     const size_t at = out.find(file);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(pdltest::CheckPjlLines(out.substr(0, at), {.allowLfLineEnds = true}), "");
-    EXPECT_EQ(pdltest::CheckPjlLines(out.substr(at + file.size()), {.allowLfLineEnds = true}), "");
+    const std::string trailer = out.substr(at + file.size());
+    ASSERT_EQ(trailer.substr(trailer.size() - 10), "\x1b%-12345X\n");
+    EXPECT_EQ(pdltest::CheckPjlLines(trailer.substr(0, trailer.size() - 1), {.allowLfLineEnds = true}), "");
   }
   // What the writer alone puts into the job.
   template <class Writer>
