@@ -1,15 +1,19 @@
 // The PDL object's lifecycle on a real job over the stand-in of the document writer: logical
 // pages gathered into sheets, the end of the document by job mode (direct print with resends,
 // saving, passing the file to the port), failures passed on, the slots that draw nothing, the
-// watermark events and the control-set collection's capabilities.
+// watermark events, the control-set collection's capabilities and the built module installed
+// by the printer's module manager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PdfJobFixture.h"
 #include "PdlPdfControlSet.h"
 #include "fsmain/ApiWatermark.h"
+#include "printerdata/ModuleMgr.h"
+#include "zotest.h"
 
 namespace pdftest {
 namespace {
@@ -294,6 +298,48 @@ TEST_F(PdlPdfLifecycle, ControlSetSetsThePdfCapabilitiesOnlyForItsOwnRecord) {
   EXPECT_EQ(collection.GetControlSet(0, kSheetDevice), nullptr);
   EXPECT_EQ(collection.PreparePrivateBlock(Data()), nullptr);
   EXPECT_EQ(collection.BuildSummary(), nullptr);
+}
+
+// The built module file installed by the printer's module manager, as the driver does it: it
+// loads the file by path and sends it the install command; the record names the file.
+TEST_F(PdlPdfLifecycle, TheBuiltModuleInstallsThroughTheModuleManager) {
+  const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZPDQX64.dll", hostDir + "VZPDQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  const WCHAR* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPDQX64.dll";
+  WriteRecords({{"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | 0}});
+  CModuleMgr manager(u"Office");
+  EXPECT_EQ(manager.InstallModule(path, 0), 0u);
+  EXPECT_EQ(manager.InstallModule(path, 0), 0u);
+  ModuleEntryRecord record{};
+  ASSERT_TRUE(manager.GetModuleRecord("PDL2", &record));
+  EXPECT_FALSE(manager.GetModuleRecord("PDL3", &record)) << "the second install rewrites PDL2";
+  ASSERT_TRUE(manager.GetModuleRecord("PDL2", &record));
+  EXPECT_STREQ(record.szRenderFile, "VZPDQX64.dll");
+  EXPECT_STREQ(record.szRenderClass, "CPdlPdf");
+  EXPECT_STREQ(record.szUIClass, "CPdlPdfControlSet");
+  EXPECT_EQ(record.dwKind, 1216u);
+  EXPECT_EQ(record.dwFlags, 0x107u);
+  EXPECT_EQ(record.qwFileVersion, manager.GetFileVersion(path));
+  EXPECT_NE(record.qwFileVersion, 0u) << "the module file carries its version";
+
+  // The printer's PDF module is this record.
+  EXPECT_EQ(Data()->FindPdlModuleNumber(7), 2u);
+
+  HMODULE module = LoadLibraryW(path);
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* object = static_cast<CApiPDL*>(getClass("CPdlPdf", kModuleHostVersion));
+  ASSERT_NE(object, nullptr);
+  object->SetPdlNumber(2);
+  EXPECT_EQ(object->GetPdlNumber(), 2);
+  delete object;
+  FreeLibrary(module);
+
+  EXPECT_EQ(manager.UninstallModule(path, 0), 0u);
+  EXPECT_FALSE(manager.GetModuleRecord("PDL2", &record));
+  EXPECT_TRUE(manager.GetModuleRecord("PDL1", &record));
 }
 
 }  // namespace
