@@ -2,7 +2,10 @@
 // operators each GDI operation and raster-operation sequence turns into.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "DrawDoubles.h"
 #include "DrawRecorder.h"
 #include "PdevMachine.h"
+#include "PdfTools.h"
 #include "PdlPdf.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
@@ -70,11 +74,78 @@ std::unique_ptr<CObjBitmap> Bitmap(int w, int h, int bpp, std::vector<RGBQUAD> t
 const std::vector<RGBQUAD> kBlackWhite{{0, 0, 0, 0}, {255, 255, 255, 0}};
 const std::vector<RGBQUAD> kWhiteBlack{{255, 255, 255, 0}, {0, 0, 0, 0}};
 
+// The recorded path operators as the content of a 100 x 100 point page whose y grows
+// downward, one device pixel a point; the recorder's "rect" and "rg"/"RG" lines become
+// "re" and colour operators.
+std::string PagePdf(const Log& log) {
+  std::string content = "1 0 0 -1 0 100 cm\n";
+  for (const std::string& line : log) {
+    int l, t, r, b;
+    unsigned c;
+    char op[3];
+    if (std::sscanf(line.c_str(), "rect %d %d %d %d", &l, &t, &r, &b) == 4) {
+      content += std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r - l) + " " +
+                 std::to_string(b - t) + " re\n";
+    } else if (std::sscanf(line.c_str(), "%2s %x", op, &c) == 2 && (std::string(op) == "rg" || std::string(op) == "RG")) {
+      char rgb[64];
+      std::snprintf(rgb, sizeof rgb, "%.3f %.3f %.3f %s\n", (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                    ((c >> 16) & 0xFF) / 255.0, op);
+      content += rgb;
+    } else {
+      content += line + "\n";
+    }
+  }
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object("<</Type/Catalog/Pages 2 0 R>>");
+  object("<</Type/Pages/Kids[3 0 R]/Count 1>>");
+  object("<</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]/Contents 4 0 R/Resources<<>>>>");
+  object("<</Length " + std::to_string(content.size()) + ">>\nstream\n" + content + "endstream");
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  pdf += "trailer\n<</Size 5/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// Ghostscript's rendering of the page at 72 dpi: 100 x 100 RGB pixels, rows from the top.
+std::string Render(const Log& log, const std::string& name) {
+  const std::string pdf = pdftest::SaveTemp(name + ".pdf", PagePdf(log));
+  const std::string ppm = pdf + ".ppm";
+  const pdftest::ToolResult r =
+      pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=ppmraw -r72 -o '" + ppm + "' '" + pdf + "'");
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The pixels close the file, after the "P6" header and Ghostscript's comment line.
+  constexpr size_t kPixels = 100 * 100 * 3;
+  if (data.rfind("P6\n", 0) != 0 || data.find("\n100 100\n255\n") == std::string::npos || data.size() < kPixels)
+    return {};
+  return data.substr(data.size() - kPixels);
+}
+
+COLORREF PixelAt(const std::string& image, int x, int y) {
+  if (image.empty()) return 0xFFFFFFFF;
+  const size_t at = (static_cast<size_t>(y) * 100 + static_cast<size_t>(x)) * 3;
+  return RGB(uint8_t(image[at]), uint8_t(image[at + 1]), uint8_t(image[at + 2]));
+}
+
 class PdfDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     pdevtest::MakePrinter("M420DN");
     ASSERT_TRUE(printerData.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+    ASSERT_FALSE(devmode.empty());
+    ASSERT_TRUE(printerData.StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
     job.printerData = &printerData;
     job.renderFilter = &filter;
     Attach();
@@ -397,6 +468,47 @@ TEST_F(PdfDrawing, XorAndXorPathFillsBecomeAClipAndAFill) {
   EXPECT_EQ(drawrecorder::SaveDepth(), 0);
 }
 
+// Rendered, the sequence paints the shape in A and leaves the rest of the box untouched.
+TEST_F(PdfDrawing, XorAndXorPathFillsRenderAsTheShapeInTheXorColour) {
+  auto a = Brush(BS_SOLID, RGB(255, 0, 0));
+  auto black = Brush(BS_SOLID, 0);
+  std::vector<int32_t> d;
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast, {{10, 10}, {60, 10}, {10, 60}});
+  auto shape = Path(d);
+  d.clear();
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast, {{0, 0}, {90, 0}, {90, 90}, {0, 90}});
+  auto box = Path(d);
+  FillPath(box.get(), a.get(), 7);
+  FillPath(shape.get(), black.get(), 9);
+  FillPath(box.get(), a.get(), 7);
+  auto blue = Brush(BS_SOLID, RGB(0, 0, 255));
+  FillRect(blue.get(), {80, 80, 95, 95});
+  const std::string image = Render(drawrecorder::Take(), "xor-and-xor");
+  EXPECT_EQ(PixelAt(image, 15, 15), RGB(255, 0, 0)) << "inside the shape";
+  EXPECT_EQ(PixelAt(image, 70, 20), RGB(255, 255, 255)) << "in the box, outside the shape";
+  EXPECT_EQ(PixelAt(image, 92, 92), RGB(0, 0, 255)) << "the next fill is not clipped";
+}
+
+// An empty rectangle list clips everything away; a one-point polyline leaves no open path.
+TEST_F(PdfDrawing, EmptyClipsAndLonePointsRenderCleanly) {
+  RawRegion empty;
+  RGNDATAHEADER head{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 0, 0, {0, 0, 0, 0}};
+  empty.bytes.resize(sizeof head);
+  std::memcpy(empty.bytes.data(), &head, sizeof head);
+  auto green = Brush(BS_SOLID, RGB(0, 255, 0));
+  FillRect(green.get(), {0, 0, 50, 50}, &empty);
+  POINTL point{5, 5};
+  PolylineOp line{};
+  line.brush = green.get();
+  line.points = &point;
+  line.pointCount = 1;
+  pdl->Polyline(0, &line);
+  FillRect(green.get(), {60, 60, 70, 70});
+  const std::string image = Render(drawrecorder::Take(), "empty-clip");
+  EXPECT_EQ(PixelAt(image, 20, 20), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(image, 65, 65), RGB(0, 255, 0));
+}
+
 TEST_F(PdfDrawing, InvisiblePathsAreNotDrawnAndNoFilterMeansVisible) {
   auto brush = Brush(BS_SOLID, RGB(9, 9, 9));
   auto path = Triangle();
@@ -504,7 +616,7 @@ TEST_F(PdfText, SimulatedBoldAndItalicOnlyWhereTheFaceLacksThem) {
   }
   drawrecorder::NextSettings().styleName = "Regular";
   Attach();
-  for (auto [escapement, matrix] : {std::pair{0, "1 0 29.169 -1 100 200 Tm"}, {900, "1 0 0 -30.169 100 200 Tm"},
+  for (auto [escapement, matrix] : {std::pair{0, "1 0 29.169 -1 100 200 Tm"}, {900, "1 0 0 -29.169 100 200 Tm"},
                                     {1800, "1 0 -29.169 -1 100 200 Tm"}, {450, "1 0 0 29.169 100 200 Tm"}}) {
     TestFont font;
     font.info.flags |= kFontInfoSimulatedItalic;
@@ -586,7 +698,7 @@ TEST_F(PdfDrawing, GlyphOutlinesBecomeOnePath) {
   const std::vector<uint8_t> glyph = SampleGlyph();
   pdl->WriteGlyphOutline(glyph.data(), static_cast<uint32_t>(glyph.size()), PdfPoint{100, 200});
   EXPECT_EQ(drawrecorder::Take(), (Log{"100 200 m", "100 200 m", "110 200 l", "110 200 120 200 120 195 c",
-                                        "120 195 120 190 115 185 c", "115 185 110 179 c", "105 170 100 180 100 200 c",
+                                        "120 195 120 190 110 179 c", "105 170 100 180 100 200 c",
                                         "h", "103 197 m", "103 197 104 196 105 197 c", "h"}));
   for (uint32_t empty : {0u, 0xFFFFFFFFu}) {
     pdl->WriteGlyphOutline(glyph.data(), empty, PdfPoint{0, 0});
@@ -598,13 +710,10 @@ TEST_F(PdfDrawing, GlyphOutlinesBecomeOnePath) {
 // outline and outlines with lying counts end the glyph without reading past the data.
 TEST_F(PdfDrawing, DamagedOutlinesAreReadOnlyWithinTheBuffer) {
   const std::vector<uint8_t> glyph = SampleGlyph();
-  const size_t whole = drawrecorder::Take().size();
-  (void)whole;
   for (size_t size = 0; size <= glyph.size(); ++size) {
     std::vector<uint8_t> prefix(glyph.begin(), glyph.begin() + static_cast<std::ptrdiff_t>(size));
     pdl->WriteGlyphOutline(prefix.data(), static_cast<uint32_t>(size), PdfPoint{0, 0});
-    const Log log = drawrecorder::Take();
-    EXPECT_LE(log.size(), 11u) << size;
+    EXPECT_LE(drawrecorder::Take().size(), 10u) << size;
   }
   struct Damage {
     const char* name;
@@ -647,7 +756,6 @@ TEST_F(PdfText, OutlinedFacesAndPlugInTextArePaintedOnce) {
   EXPECT_EQ(drawrecorder::Take(), (Log{"pattern coloured mask entry0 0000FF", "100 200 m", "100 200 m", "104 200 l",
                                        "104 196 l", "h", "f"}));
   EXPECT_EQ(job.brushesMade, brushes + 1);
-  positions.clear();
   TextOutOp op{};
   op.font = &plugIn;
   op.bounds = RECTL{0, 0, 50, 50};
