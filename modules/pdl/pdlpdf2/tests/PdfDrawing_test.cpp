@@ -431,6 +431,11 @@ TEST_F(PdfDrawing, RectangleFillsByBrushStyle) {
   auto hollow = Brush(BS_NULL, 0);
   FillRect(hollow.get(), {0, 0, 4, 4});
   EXPECT_TRUE(drawrecorder::Take().empty());
+  // No rectangles: no fill operator without a path.
+  FillRectsOp none{};
+  none.brush = solid.get();
+  pdl->FillRects(0, &none);
+  EXPECT_EQ(drawrecorder::Take(), (Log{"rg 030201"}));
 }
 
 // A white background would leave the level's last fill colour: the hatch itself is painted.
@@ -589,6 +594,25 @@ TEST_F(PdfText, SingleByteRunsAreLiteralStringsOtherwiseGlyphCodes) {
     EXPECT_EQ(log, (Log{"BT", "Tf", "glyphs 2", "1 0 0 -1 100 200 Tm", "rg 000000", "0 Tr", c.shown})) << c.name;
     EXPECT_EQ((font.info.flags & 0x80000) != 0, c.singleByte) << c.name;
   }
+}
+
+// A run has as many glyphs as it has both codes and positions for.
+TEST_F(PdfText, RunsAreAsLongAsTheirCodesAndPositions) {
+  TestFont font;
+  std::u16string text = u"Abc";
+  POINTL at[2] = {{1, 2}, {3, 4}};
+  TextOutOp op{};
+  op.font = &font;
+  op.text = text.data();
+  op.textLength = 3;
+  op.positions = at;
+  op.glyphCount = 2;
+  pdl->TextOut(0, &op);
+  EXPECT_EQ(drawrecorder::Take(), (Log{"BT", "Tf", "glyphs 2", "1 0 0 -1 1 2 Tm", "rg 000000", "0 Tr", "(Ab) Tj"}));
+  op.textLength = 1;
+  op.glyphCount = 5;
+  pdl->TextOut(0, &op);
+  EXPECT_EQ(drawrecorder::Take().back(), "(A) Tj");
 }
 
 TEST_F(PdfText, SimulatedBoldAndItalicOnlyWhereTheFaceLacksThem) {
