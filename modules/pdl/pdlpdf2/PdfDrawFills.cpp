@@ -89,13 +89,18 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     }
   }
 
+  // A painting or clipping operator without a path is not valid content: a record without
+  // points paints nothing but still takes its place in a sequence.
+  const bool hasPath = HasPoints(op->path);
   if (mix == kMixXor) {
-    DrawPath(op->path);
     if (m_rasterState & kSkippedXorMask) m_rasterState -= kSkippedXorUnit;
     if (!(m_rasterState & kSkippedXorMask)) m_rasterState &= ~kMasked;
+    if (!hasPath) return 0;
+    DrawPath(op->path);
     m_printer->Fill(FillRuleOf(op->fillMode));
     return 0;
   }
+  if (!hasPath) return 0;
   if (mix == kMixAnd && (style == BS_SOLID || (pattern && sequenceShape))) {
     m_printer->SaveState();
     DrawPath(op->path);
@@ -110,7 +115,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
 }
 
 int CPdlPdf::FillPathWithPatternImage(FillPathOp* op) {
-  if (!op || !op->path || !op->brush) return 0;
+  if (!op || !HasPoints(op->path) || !op->brush) return 0;
   CApiObjBrush* brush = op->brush;
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);

@@ -123,7 +123,7 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
 }
 
 int CPdlPdf::StrokePath(int, StrokePathOp* op) {
-  if (!op || op->foregroundMix == kMixNop || !op->pen) return 0;
+  if (!op || op->foregroundMix == kMixNop || !op->pen || !HasPoints(op->path)) return 0;
   CApiObjPen* pen = op->pen;
   // A null pen paints nothing whatever its cap, join or record bits say.
   if ((pen->GetStyle() & PS_STYLE_MASK) == PS_NULL) return 0;
@@ -137,7 +137,8 @@ int CPdlPdf::StrokePath(int, StrokePathOp* op) {
 }
 
 int CPdlPdf::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
-  if (!op || op->foregroundMix == kMixNop) return 0;
+  // Without points there is nothing to paint, and a painting operator needs a path.
+  if (!op || op->foregroundMix == kMixNop || !HasPoints(op->path)) return 0;
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);
   if (op->pen) ApplyPenStyle(*this, op->pen);

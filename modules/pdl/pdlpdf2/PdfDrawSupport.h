@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CApiObjBrush;
+class CApiObjPath;
 class CApiObjPen;
 class CPdfPrinter;
 struct FontInfo;
@@ -67,6 +68,9 @@ BITMAPINFO* FetchPatternDib(CApiObjBrush* brush);
 // The stroke colour of a pen: its brush's colour when that brush is solid (no change for
 // another brush), else the colour of its logical brush.
 void SetStrokeColorOfPen(CPdfPrinter* printer, CApiObjPen* pen);
+
+// Whether the path has subpath blocks: a painting or clipping operator needs a path.
+bool HasPoints(CApiObjPath* path);
 
 // The glyphs of a text run: those that have both a code and a position.
 uint32_t RunLength(const TextOutOp* op);

@@ -34,6 +34,8 @@ RGBQUAD* PatternEntries(CApiObjBrush* brush, uint32_t needed) {
 
 BITMAPINFO* FetchPatternDib(CApiObjBrush* brush) { return brush->AllocPatternDib(8, 8, 1, 1, DIB_RGB_COLORS); }
 
+bool HasPoints(CApiObjPath* path) { return path && path->GetPoints(); }
+
 void SetStrokeColorOfPen(CPdfPrinter* printer, CApiObjPen* pen) {
   if (CApiObjBrush* brush = pen->GetSolidBrush()) {
     if (BrushStyle(brush) == BS_SOLID) printer->SetStrokeColor(brush->GetForeColor());

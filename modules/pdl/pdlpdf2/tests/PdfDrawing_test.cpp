@@ -525,6 +525,29 @@ TEST_F(PdfDrawing, InvisiblePathsAreNotDrawnAndNoFilterMeansVisible) {
   EXPECT_EQ(drawrecorder::Take(), (Log{"rg 090909", "0 0 m", "10 0 l", "0 10 l", "h", "f*"}));
 }
 
+// A fill, stroke or clip operator needs a path: records without points paint nothing.
+TEST_F(PdfDrawing, RecordsWithoutPointsPaintNothing) {
+  auto brush = Brush(BS_SOLID, RGB(9, 9, 9));
+  CObjPath empty;
+  for (CApiObjPath* path : {static_cast<CApiObjPath*>(nullptr), static_cast<CApiObjPath*>(&empty)}) {
+    FillPath(path, brush.get(), 13);
+    EXPECT_EQ(drawrecorder::Take(), (Log{"rg 090909"}));
+    FillPath(path, brush.get(), 9);
+    EXPECT_EQ(drawrecorder::Take(), (Log{"rg 090909"}));
+    CObjPen pen;
+    StrokePathOp stroke{};
+    stroke.path = path;
+    stroke.pen = &pen;
+    pdl->StrokePath(0, &stroke);
+    StrokeAndFillPathOp both{};
+    both.path = path;
+    both.pen = &pen;
+    both.fillBrush = brush.get();
+    pdl->StrokeAndFillPath(0, &both);
+    EXPECT_TRUE(drawrecorder::Take().empty());
+  }
+}
+
 // AND with a hatched brush outside a sequence paints the path instead of leaving it open.
 TEST_F(PdfDrawing, AndWithAHatchIsPainted) {
   auto hatch = Brush(BS_HATCHED, RGB(255, 0, 0), HS_CROSS);
