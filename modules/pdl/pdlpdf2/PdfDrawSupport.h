@@ -44,10 +44,6 @@ constexpr uint32_t kPlugInOutlineTextMix = 0xA803A9;
 // FillPathOp::fillMode bit: fill with the brush's pattern image as a mask.
 constexpr uint32_t kFillWithPatternImage = 0x10000;
 
-// FontInfo::flags bit set by TextOut while a run is written as single-byte text (the font
-// resource is then a simple font); cleared for glyph-code text.
-constexpr uint32_t kFontInfoSingleByteText = 0x80000;
-
 // The run-length and path-record walkers take this size for data whose length the render
 // object does not hand out (a path object's blocks end with the block flagged last).
 constexpr uint32_t kSizeNotStated = 0xFFFFFFFF;

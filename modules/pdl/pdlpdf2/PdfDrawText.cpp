@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PdfDrawSupport.h"
+#include "PdfFont.h"
 #include "PdlPdf.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjBrush.h"
@@ -85,10 +86,11 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   const bool glyphIndices = (font->flags & kFontInfoGlyphIndexText) != 0;
   const bool glyphCodes = glyphIndices || m_printer->IsEmbedFonts() ||
                           std::any_of(op->text, op->text + n, [](WCHAR c) { return c > 255 || c < 32; });
+  // The flag chooses the font resource's form: simple for single-byte text, else composite.
   if (glyphCodes)
-    font->flags &= ~kFontInfoSingleByteText;
+    font->flags &= ~PdfFontFlags::kInfoSimpleFont;
   else
-    font->flags |= kFontInfoSingleByteText;
+    font->flags |= PdfFontFlags::kInfoSimpleFont;
   m_printer->SelectFont(op->font);
   m_printer->AddGlyphs(op->text, static_cast<int32_t>(n));
   SetTextTransform(font, PdfPoint{op->positions[0].x, op->positions[0].y});

@@ -13,6 +13,7 @@
 #include "DrawDoubles.h"
 #include "DrawRecorder.h"
 #include "PdevMachine.h"
+#include "PdfFont.h"
 #include "PdfTools.h"
 #include "PdlPdf.h"
 #include "job/ObjBitmap.h"
@@ -615,7 +616,7 @@ TEST_F(PdfText, SingleByteRunsAreLiteralStringsOtherwiseGlyphCodes) {
     Text(c.text, font);
     const Log log = drawrecorder::Take();
     EXPECT_EQ(log, (Log{"BT", "Tf", "glyphs 2", "1 0 0 -1 100 200 Tm", "rg 000000", "0 Tr", c.shown})) << c.name;
-    EXPECT_EQ((font.info.flags & 0x80000) != 0, c.singleByte) << c.name;
+    EXPECT_EQ((font.info.flags & PdfFontFlags::kInfoSimpleFont) != 0, c.singleByte) << c.name;
   }
 }
 
