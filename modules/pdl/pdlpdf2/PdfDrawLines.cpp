@@ -2,6 +2,7 @@
 // StrokePath and StrokeAndFillPath operations.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,12 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
   SetLineJoinFromStyle(kPenJoinMiter);
   m_printer->SetLineWidth(1);
   if (!op->points) return 0;
-  std::vector<PdfPoint> points(op->pointCount);
+  std::vector<PdfPoint> points;
+  try {
+    points.resize(op->pointCount);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   for (uint32_t i = 0; i < op->pointCount; ++i) points[i] = PdfPoint{op->points[i].x, op->points[i].y};
   DrawPolylinePoints(points.data(), static_cast<int32_t>(std::min<uint32_t>(op->pointCount, INT32_MAX)));
   return 0;

@@ -44,8 +44,8 @@ constexpr uint32_t kPlugInOutlineTextMix = 0xA803A9;
 // FillPathOp::fillMode bit: fill with the brush's pattern image as a mask.
 constexpr uint32_t kFillWithPatternImage = 0x10000;
 
-// The run-length and path-record walkers take this size for data whose length the render
-// object does not hand out (a path object's blocks end with the block flagged last).
+// The size WritePathRecords takes for a path object's blocks, whose length the object does not
+// hand out: the walk then ends at the block flagged last.
 constexpr uint32_t kSizeNotStated = 0xFFFFFFFF;
 
 // LOGBRUSH style of the brush; BS_NULL for a brush without one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -100,8 +101,14 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     return 0;
   }
   CApiFontManager* manager = glyphIndices ? nullptr : op->font->GetFontManager();
-  std::vector<uint16_t> indices(n);
-  std::vector<PdfPoint> positions(n);
+  std::vector<uint16_t> indices;
+  std::vector<PdfPoint> positions;
+  try {
+    indices.resize(n);
+    positions.resize(n);
+  } catch (const std::bad_alloc&) {
+    return 0;  // a run whose arrays cannot be had is skipped
+  }
   for (uint32_t i = 0; i < n; ++i) {
     indices[i] = manager ? manager->GetGlyphIndex(op->text[i]) : op->text[i];
     positions[i] = PdfPoint{op->positions[i].x, op->positions[i].y};

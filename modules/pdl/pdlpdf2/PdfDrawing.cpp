@@ -2,6 +2,7 @@
 // share.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "PdfDrawSupport.h"
@@ -106,7 +107,12 @@ void CPdlPdf::ClipToRectangles(CApiObjRegion* clip) {
     return;
   }
   const uint8_t* first = reinterpret_cast<const uint8_t*>(data) + head.dwSize;
-  std::vector<RECTL> rects(count);
+  std::vector<RECTL> rects;
+  try {
+    rects.resize(count);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     RECT r;
     std::memcpy(&r, first + i * sizeof(RECT), sizeof(RECT));
@@ -154,7 +160,11 @@ void CPdlPdf::WritePathRecords(const uint8_t* records, uint32_t size) {
         }
       }
     } else if (!(head.flags & kNotLinePoints) && rest > 0) {
-      line.resize(rest);
+      try {
+        line.resize(rest);
+      } catch (const std::bad_alloc&) {
+        return;
+      }
       for (uint32_t i = 0; i < rest; ++i) {
         const PdfPoint p = ReadPoint(points + (first + i) * sizeof(PdfPoint));
         line[i] = PdfPoint{Limit(p.x), Limit(p.y)};
