@@ -95,6 +95,7 @@ constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
 constexpr TypedField<uint16_t> Word292{292};
 constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
+constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
 constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
 constexpr TypedField<uint16_t> Word298{298};
 constexpr TypedField<uint16_t> StapleCountLimit{302};
@@ -119,6 +120,7 @@ constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
 constexpr uint32_t EmfCompliant = 1u << 12;       // FlagsE: either this bit or the next
 constexpr uint32_t EmfCompliantToo = 1u << 24;    // FlagsE
 constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
+constexpr uint32_t ColourPageCounting = 1u << 22; // FlagsE: the model counts colour pages per job
 constexpr uint32_t SingleRasterBand = 1u << 31;   // FlagsE: raster output sends the page as one band
 constexpr uint32_t QualityByDefaultResolution = 1u << 31;  // FlagsB: the security lock may keep a 600-dpi quality mode
 constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF

@@ -22,7 +22,6 @@ class CApiObjBitmap;
 class CApiObjBrush;
 class CApiObjFont;
 class CApiPrintJob;
-class CCatalog;
 class CColorSpace;
 class CExtGState;
 class CFile_Header;
@@ -33,9 +32,11 @@ class CInfo;
 class CPage;
 class CPageTree;
 class CPattern;
+class CPdfObject;
 class CPdfPageList;
 class CPdfWriter;
 class CStdEncrypt;
+struct SetupData;
 
 // The tracked state of one save level ("q"). A fresh level knows nothing: the first setting
 // inside it is always written.
@@ -107,13 +108,20 @@ class CPdfPrinter : public CBasePrinter {
   // Temporary file, writer, header, cross-reference, trailer, information and security
   // objects. Answers 0, or non-zero when the document cannot be started (the job fails).
   int OpenOutput();
+  // The output path of a job that saves the document, then the temporary file. Answers 0, or
+  // 1 when the path is missing or too long or the temporary file cannot be opened.
   int MakeDefaultFileName();
   // Page tree and catalog, fonts, information, encryption, cross-reference section and
   // trailer, then a flush. Answers 0, or non-zero when the file could not be written whole.
   int FinishDocument();
-  void BuildPageTree(std::vector<CPageTree*>& nodes);
+  // Every font the pages name, once, in page order; a font that cannot be written (a device
+  // font) fails the writer, as the page would name a missing object.
   void WriteFonts();
+  // The finished file through the job (once per call: once per copy). Answers 0, or 1 when
+  // there is no file or the document or the job output failed.
   int SendFileToJob();
+  // The finished file copied to the output path; 0 without a save job. Answers 1 when the
+  // document failed or the copy cannot be made whole (no partial file is left).
   int SaveFileAs();
   uint32_t GetFileSize() const;
   // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
@@ -149,6 +157,7 @@ class CPdfPrinter : public CBasePrinter {
   CPage* GetCurrentPage() const { return m_page; }
 
   // --- Graphics state and path ------------------------------------------------------------
+  // At most 15 levels are open at once; a 16th "q" is not written.
   void SaveState();
   void RestoreState();
   bool IsClipActive() const;
@@ -176,11 +185,16 @@ class CPdfPrinter : public CBasePrinter {
   int BeginText();
   // 1 when none was open.
   int EndText();
+  // The font's CFont, named "TT" (cache id + 1). Null for a device font: the document cannot
+  // carry it, so it is never named and the text shown in it is not written.
   CFont* SelectFont(CApiObjFont* font);
   void AddGlyphs(const WCHAR* codes, int32_t count);
   void SetTextMatrix(const float m[6]);
   void SetTextRenderMode(uint32_t mode);
+  // Both write nothing while no font is selected in the text object.
   void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count);
+  // One literal string of the whole text in the simple font's WinAnsiEncoding (units up to
+  // 0xFF are their own codes).
   void ShowText(const WCHAR* text, uint32_t count);
   // "Bold", "Italic", ... of the current font; null without fonts.
   const char* GetFontStyleName() const;
@@ -218,11 +232,24 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CFile_Header> m_header;
   std::unique_ptr<CFile_XRefTable> m_xref;
   std::unique_ptr<CFile_Trailer> m_trailer;
-  std::unique_ptr<CCatalog> m_catalog;
   std::unique_ptr<CInfo> m_info;
   std::unique_ptr<CStdEncrypt> m_encrypt;
   std::unique_ptr<CPdfPageList> m_pages;
   uint32_t m_lastObject = 0;
+  uint32_t m_catalogNumber = 0;
+  // No temporary file could be made and the document goes to the spooler byte for byte as it
+  // is written: there is nothing left to send at the end.
+  bool m_throughJob = false;
+
+  // Writes the object and enters its offset; false (writer failed) when it could not be written.
+  bool WriteObject(CPdfObject* object);
+  int OpenTemporaryFile();
+  // The temporary file at its start, reopened by name when it was closed; null without one.
+  HANDLE RewindTemporaryFile();
+  // The output path of a default-name job; false when the name does not fit.
+  bool MakeDefaultOutputPath(const SetupData* setup);
+  int StartSecurity();
+  int NarrowInto(char* out, size_t size, const WCHAR* text, bool useCodePage);
 
   // Page level.
   CPage* m_page = nullptr;
@@ -235,4 +262,29 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CColorSpace> m_patternColorSpace;
   uint32_t m_maskImageNumber = 0;
   float m_deviceMatrix[6] = {};
+
+  // Page-level helpers.
+  static constexpr uint32_t kContentOpen = 0x1;
+  static constexpr uint32_t kResourcesMade = 0x2;
+  static constexpr uint32_t kDepthShift = 2;
+  static constexpr uint32_t kDepthMask = 0xF << kDepthShift;
+  uint32_t SaveDepth() const { return (m_pageState & kDepthMask) >> kDepthShift; }
+  void SetSaveDepth(uint32_t depth) { m_pageState = (m_pageState & ~kDepthMask) | (depth << kDepthShift & kDepthMask); }
+  void ResetPageObjects();
+  void ResetState(PdfGraphicsState& state) const;
+  // The orientation code of the page queries; *taken is set when the job's orientation was
+  // taken for them and must be given back.
+  int32_t QueryOrientation(bool* taken, int* takenValue);
+  void EnterOffset(uint32_t objectNumber, uint32_t offset);
+  void WriteGrey(COLORREF color);
+  CFont* CurrentFont() const;
+  CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                         const ImageOptions* options);
+  CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);
+  CImage* AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                   const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource);
+  CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
+  CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
+  CExtGState* NewExtGState(const PdfExtGStateParams& params);
 };

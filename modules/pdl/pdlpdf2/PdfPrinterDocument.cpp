@@ -1,1 +1,183 @@
-// Placeholder until this part is written.
+// The document objects of CPdfPrinter: what StartDoc writes first (header, information,
+// security handler) and what EndDoc writes last (page tree, fonts, information, security
+// handler, cross-reference section and trailer).
+#include <algorithm>
+#include <cstring>
+
+#include "PdfColorSpace.h"
+#include "PdfFile.h"
+#include "PdfFont.h"
+#include "PdfImage.h"
+#include "PdfInfo.h"
+#include "PdfPageTree.h"
+#include "PdfPattern.h"
+#include "PdfPrinter.h"
+#include "PdfWriter.h"
+#include "StdEncrypt.h"
+#include "jobcontrol/CacheEntries.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "umcore/ApiPrintJob.h"
+
+CPdfPrinter::CPdfPrinter() = default;
+
+CPdfPrinter::~CPdfPrinter() {
+  // The writer borrows the temporary file: it goes first. Closing the file deletes it.
+  m_writer.reset();
+  if (m_tempFile) CloseHandle(m_tempFile);
+  m_tempFile = nullptr;
+}
+
+uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteCount() : 0; }
+
+bool CPdfPrinter::WriteObject(CPdfObject* object) {
+  const uint32_t offset = object->WriteBody();
+  if (offset == CPdfWriter::kWriteFailed || m_writer->HasFailed()) return false;
+  if (offset != 0) m_xref->SetObjectOffset(object->GetObjectNumber(), offset);
+  return !m_writer->HasFailed();
+}
+
+int CPdfPrinter::OpenOutput() {
+  if (!m_job || !m_job->GetPrinterData()) {
+    debugmsg::Failure("CPdfPrinter::OpenOutput", "no print job");
+    return 1;
+  }
+  MakeDefaultFileName();
+  if (IsSaveToPath() && m_outputPath[0] == 0) {
+    debugmsg::Failure("CPdfPrinter::OpenOutput", "the document is to be saved, but no path is set");
+    return 1;
+  }
+  if (!m_tempFile) {
+    // Only a document the spooler receives unchanged may go out as it is written: a direct
+    // print job needs its header first, and a document saved at a path must not reach the
+    // printer instead.
+    if (IsDirectPrint() || IsSaveToPath()) {
+      debugmsg::Failure("CPdfPrinter::OpenOutput", "no temporary file for the document");
+      return 1;
+    }
+    m_throughJob = true;
+  }
+  if (!m_writer) m_writer = std::make_unique<CPdfWriter>(m_tempFile, m_job);
+  CPdfWriter* writer = m_writer.get();
+
+  m_header = std::make_unique<CFile_Header>(writer);
+  m_header->SetVersion(m_version);
+  m_header->WriteBody();
+  const bool stream = PdfUsesXrefStream(m_version, (m_jobFlags & kCompress) != 0);
+  m_xref = std::make_unique<CFile_XRefTable>(writer, stream ? NextObjectNumber() : 0);
+  m_trailer = std::make_unique<CFile_Trailer>(writer);
+  m_info = std::make_unique<CInfo>(writer, NextObjectNumber());
+  m_info->Collect(m_job);
+  m_pages = std::make_unique<CPdfPageList>(writer, m_xref.get(), &m_lastObject);
+  if (IsEncrypted() && StartSecurity() != 0) return 1;
+  return writer->HasFailed() ? 1 : 0;
+}
+
+// The security handler and the writer's encryption head: from here on every string and
+// stream of an object is enciphered for that object.
+int CPdfPrinter::StartSecurity() {
+  m_encrypt = std::make_unique<CStdEncrypt>(m_writer.get(), NextObjectNumber());
+  const SetupData* setup = m_job->GetPrinterData()->GetSetupData();
+  const uint8_t* id = m_info->GetID();
+  if (!setup || !id || !m_encrypt->ComputeOwnerUserEntries(setup, id) ||
+      m_encrypt->GetCryptMode() != GetEncryptionMode()) {
+    m_writer->SetFailed("CPdfPrinter::OpenOutput", "the document's security handler cannot be made");
+    return 1;
+  }
+  uint8_t key[32] = {};
+  const uint32_t length = m_encrypt->GetFileKey(key, sizeof key);
+  if (length == 0 || length > sizeof key) {
+    m_writer->SetFailed("CPdfPrinter::OpenOutput", "the document has no file key");
+    return 1;
+  }
+  PdfObjectEncryptor& head = m_writer->GetEncryptor();
+  head.SetKey(key, length);
+  head.SetMode(GetEncryptionMode());
+  volatile uint8_t* wipe = key;
+  for (size_t i = 0; i < sizeof key; ++i) wipe[i] = 0;
+  return 0;
+}
+
+int CPdfPrinter::FinishDocument() {
+  if (!m_writer || !m_pages) {
+    debugmsg::Failure("CPdfPrinter::FinishDocument", "the document was not started");
+    return 1;
+  }
+  if (m_writer->HasFailed()) return 1;
+  // A page left open is a kid of its leaf already: it is ended so the tree names no missing page.
+  if (m_page) EndPage();
+
+  // The tree is written catalog and root first, the leaves last; no node holds more than 10 kids.
+  m_catalogNumber = m_pages->WriteTree(m_pageWidth, m_pageHeight);
+  if (m_catalogNumber == 0) {
+    m_writer->SetFailed("CPdfPrinter::FinishDocument", "the page tree cannot be written");
+    return 1;
+  }
+  WriteFonts();
+  if (!WriteObject(m_info.get())) return 1;
+  if (m_encrypt && !WriteObject(m_encrypt.get())) return 1;
+
+  m_xref->SetObjectCount(m_lastObject);
+  m_xref->SetRoot(m_catalogNumber);
+  m_xref->SetInfo(m_info->GetObjectNumber());
+  m_xref->SetID(m_info->GetID());
+  if (m_encrypt) m_xref->SetEncrypt(m_encrypt->GetObjectNumber());
+  if (m_xref->GetObjectNumber() != 0) {
+    m_trailer->SetStartXref(m_xref->WriteBody());
+    m_trailer->WriteStartXref();
+  } else {
+    m_xref->WriteBody();
+    m_trailer->SetSize(m_xref->GetEntryCount());
+    m_trailer->SetStartXref(m_xref->GetOffset());
+    m_trailer->SetRoot(m_catalogNumber);
+    m_trailer->SetInfo(m_info->GetObjectNumber());
+    m_trailer->SetID(m_info->GetID());
+    if (m_encrypt) m_trailer->SetEncrypt(m_encrypt->GetObjectNumber());
+    m_trailer->WriteBody();
+  }
+  m_writer->Flush();
+  return m_writer->HasFailed() ? 1 : 0;
+}
+
+// Each font once, in the order the pages name them. A font a page names that is not written
+// here (a device font, or one the list does not hold) would leave a reference to nothing in
+// the page's resources: the document fails instead.
+void CPdfPrinter::WriteFonts() {
+  if (!m_writer || !m_pages) return;
+  std::vector<CFont*> written;
+  auto record = [this](uint32_t number, uint32_t offset) {
+    if (offset != 0 && offset != CPdfWriter::kWriteFailed && number != 0) m_xref->SetObjectOffset(number, offset);
+  };
+  for (int p = 0; p < m_pages->GetPageCount() && !m_writer->HasFailed(); ++p) {
+    uint32_t count = 0;
+    const PdfResourceEntry* entries = m_pages->GetPage(p)->GetResourceEntries(kPdfResourceFont, &count);
+    for (uint32_t e = 0; e < count && entries; ++e) {
+      CFont* font = nullptr;
+      for (const auto& candidate : m_fonts)
+        if (candidate && candidate->GetObjectNumber() == entries[e].objectNumber) font = candidate.get();
+      const CFontCacheEntry* cached = font ? font->GetCacheEntry() : nullptr;
+      if (!font || (cached && cached->IsDeviceFont())) {
+        m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
+        break;
+      }
+      if (std::find(written.begin(), written.end(), font) != written.end()) continue;
+      written.push_back(font);
+      font->SetWriter(m_writer.get());
+      if (!IsEmbedFonts() && !font->IsComposite()) {
+        record(font->GetObjectNumber(), font->WriteBody());
+        record(font->GetDescriptorNumber(), font->WriteDescriptor());
+        continue;
+      }
+      font->PrepareEmbedding();
+      font->SetFontFileNumber(NextObjectNumber());
+      record(font->GetObjectNumber(), font->WriteBody());
+      if (font->IsComposite()) {
+        record(font->GetToUnicodeNumber(), font->WriteToUnicode());
+        record(font->GetCidFontNumber(), font->WriteCidFont());
+      }
+      record(font->GetDescriptorNumber(), font->WriteDescriptor());
+      record(font->GetFontFileNumber(), font->WriteFontFile());
+    }
+  }
+  m_fonts.clear();
+}

@@ -1,1 +1,188 @@
-// Placeholder until this part is written.
+// The page level of CPdfPrinter: starting a page in the page tree, its size and base matrix,
+// the content stream and resource dictionary of the first drawing, and the end of the page,
+// where the page and every resource object it made are written and dropped.
+#include <cstring>
+
+#include "PdfColorSpace.h"
+#include "PdfFile.h"
+#include "PdfFont.h"
+#include "PdfImage.h"
+#include "PdfPageTree.h"
+#include "PdfPattern.h"
+#include "PdfPrinter.h"
+#include "PdfWriter.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiPrinterData.h"
+#include "umcore/ApiPrintJob.h"
+
+namespace {
+
+constexpr auto kLongPaperFlag = SETTINGS_FIELD(LongPaperFlag);
+constexpr int kMaxColorPages = 65536;
+
+// A printable offset of exactly 10 points is written as 10.05.
+float BaseOffset(int points) { return points == 10 ? 10.05f : static_cast<float>(points); }
+
+}  // namespace
+
+void CPdfPrinter::ResetState(PdfGraphicsState& state) const {
+  state = PdfGraphicsState{};
+  std::memcpy(state.textMatrix, m_deviceMatrix, sizeof state.textMatrix);
+  std::memcpy(state.matrix, m_deviceMatrix, sizeof state.matrix);
+}
+
+PdfGraphicsState& CPdfPrinter::State() {
+  if (m_states.empty()) {
+    m_states.emplace_back();
+    ResetState(m_states.back());
+  }
+  return m_states.back();
+}
+
+void CPdfPrinter::ResetPageObjects() {
+  m_page = nullptr;
+  m_pageState = 0;
+  m_states.clear();
+  m_patterns.clear();
+  m_images.clear();
+  m_extGStates.clear();
+  m_patternColorSpace.reset();
+  m_maskImageNumber = 0;
+}
+
+void CPdfPrinter::EnterOffset(uint32_t objectNumber, uint32_t offset) {
+  // 0: nothing was written; kWriteFailed: the writer failed and the document fails with it.
+  if (m_xref && objectNumber != 0 && offset != 0 && offset != CPdfWriter::kWriteFailed)
+    m_xref->SetObjectOffset(objectNumber, offset);
+}
+
+void CPdfPrinter::BeginPage() {
+  // A page that was begun and never ended is ended now: its page object is already a kid of
+  // the tree and must be written.
+  if (m_page) EndPage();
+  ResetPageObjects();
+  if (!m_pages) return;
+  m_page = m_pages->AddPage();
+  if (!m_page) return;
+  const double xdpi = m_xdpi ? m_xdpi : 72, ydpi = m_ydpi ? m_ydpi : 72;
+  const float device[6] = {static_cast<float>(72.0 / xdpi), 0, 0, static_cast<float>(-72.0 / ydpi), 0, 0};
+  std::memcpy(m_deviceMatrix, device, sizeof m_deviceMatrix);
+  m_states.emplace_back();
+  ResetState(m_states.back());
+  SetPageSize();
+}
+
+int32_t CPdfPrinter::QueryOrientation(bool* taken, int* takenValue) {
+  *taken = false;
+  *takenValue = 0;
+  if (!m_job) return 0;
+  const uint32_t* geometry = m_job->GetSheetFlags();
+  int32_t orientation = geometry ? static_cast<int32_t>((*geometry & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
+  CApiPrinterData* data = m_job->GetPrinterData();
+  const DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
+  if (settings && ReadField(settings, kLongPaperFlag)) {
+    *takenValue = m_job->TakeOrientation();
+    *taken = true;
+    orientation = *takenValue;
+  }
+  return orientation;
+}
+
+void CPdfPrinter::SetPageSize() {
+  if (!m_page || !m_job || !m_job->GetPrinterData()) return;
+  bool taken;
+  int takenValue;
+  const int32_t orientation = QueryOrientation(&taken, &takenValue);
+  int32_t size[2] = {0, 0};
+  m_job->GetPrinterData()->GetPhysicalPaperSize(size, orientation);
+  if (taken) m_job->SetOrientation(takenValue);
+  const uint32_t width = static_cast<uint32_t>(MulDiv(size[0], 72, m_xdpi));
+  const uint32_t height = static_cast<uint32_t>(MulDiv(size[1], 72, m_ydpi));
+  if (m_pages->GetPageCount() == 1) {
+    m_pageWidth = width;
+    m_pageHeight = height;
+  } else if (width != m_pageWidth || height != m_pageHeight) {
+    m_page->SetMediaBox(width, height, true);
+  }
+}
+
+void CPdfPrinter::SetPageMatrix() {
+  if (!m_page || !m_job || !m_job->GetPrinterData()) return;
+  bool taken;
+  int takenValue;
+  const int32_t orientation = QueryOrientation(&taken, &takenValue);
+  CApiPrinterData* data = m_job->GetPrinterData();
+  int32_t offset[2] = {0, 0}, printable[2] = {0, 0};
+  data->GetPrintableOffset(offset, orientation);
+  data->GetPrintableSize(printable, orientation);
+  if (taken) m_job->SetOrientation(takenValue);
+  const float matrix[6] = {m_deviceMatrix[0], 0, 0, m_deviceMatrix[3], BaseOffset(MulDiv(offset[0], 72, m_xdpi)),
+                           BaseOffset(MulDiv(offset[1] + printable[1], 72, m_ydpi))};
+  m_page->SetBaseMatrix(matrix);
+}
+
+void CPdfPrinter::OpenPageContent(bool textFollows) {
+  if (!m_page) return;
+  if (!(m_pageState & kContentOpen)) {
+    m_page->SetContents(NextObjectNumber());
+    if (!(m_pageState & kResourcesMade)) {
+      m_page->SetResources(NextObjectNumber());
+      m_pageState |= kResourcesMade;
+    }
+    if (m_jobFlags & kCompress) m_page->AddContentFilter(kPdfFilterFlate);
+    m_pageState |= kContentOpen;
+  } else if (!textFollows) {
+    EndText();
+  }
+}
+
+void CPdfPrinter::ClosePageContent() {
+  if (!m_page || !(m_pageState & kContentOpen)) return;
+  EndText();
+  while (SaveDepth() > 0) RestoreState();
+  ResetState(State());
+  EnterOffset(m_page->GetContentsNumber(), m_page->WriteContents());
+  m_pageState &= ~kContentOpen;
+}
+
+void CPdfPrinter::EndPage() {
+  if (!m_page) return;
+  ClosePageContent();
+  EnterOffset(m_page->GetObjectNumber(), m_page->WriteBody());
+  EnterOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
+  WritePageResources();
+  ResetPageObjects();
+}
+
+void CPdfPrinter::WritePageResources() {
+  if (m_patternColorSpace) EnterOffset(m_patternColorSpace->GetObjectNumber(), m_patternColorSpace->WriteBody());
+  for (const auto& pattern : m_patterns) {
+    EnterOffset(pattern->GetObjectNumber(), pattern->WriteBody());
+    EnterOffset(pattern->GetResourcesNumber(), pattern->WriteResources());
+  }
+  for (const auto& image : m_images) {
+    EnterOffset(image->GetObjectNumber(), image->WriteBody());
+    if (image->GetPaletteNumber()) EnterOffset(image->GetPaletteNumber(), image->WritePalette());
+  }
+  for (const auto& state : m_extGStates) EnterOffset(state->GetObjectNumber(), state->WriteBody());
+}
+
+void CPdfPrinter::MarkColorPage(COLORREF color) {
+  if (!IsColorCounting() || !m_page || m_page->IsColor() || color == 0) return;
+  if (GetRValue(color) == GetGValue(color) && GetGValue(color) == GetBValue(color)) return;
+  m_page->MarkColor();
+}
+
+void CPdfPrinter::MarkColorImage(const CImage* image) {
+  if (!IsColorCounting() || !m_page || m_page->IsColor() || !image || !image->IsColor()) return;
+  m_page->MarkColor();
+}
+
+int CPdfPrinter::GetColorPages(int* out) const {
+  const int count = m_pages ? m_pages->GetPageCount() : 0;
+  if (out) {
+    const int filled = count < kMaxColorPages ? count : kMaxColorPages;
+    for (int i = 0; i < filled; ++i) out[i] = m_colorReport && m_pages->GetPage(i)->IsColor() ? 1 : 0;
+  }
+  return count;
+}

@@ -4,15 +4,12 @@
 // the calls that are not operators are logged by name ("pattern coloured mask", "image ...").
 // Save levels and their clip bits are tracked as the page writer tracks them, so
 // IsClipActive answers as it would. Linked only into the drawing test, in place of the page
-// writer, together with the lifecycle of CPdlPdf that the drawing operations need.
+// writer.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class CApiPrintJob;
-class CPdlPdf;
 
 namespace drawrecorder {
 
@@ -22,7 +19,7 @@ struct Settings {
   const char* styleName = nullptr;  // GetFontStyleName of the current font
 };
 
-// Settings for the printer made by the next Attach.
+// Settings that the next printer's ReadJobFlags takes.
 Settings& NextSettings();
 // The lines logged since the last Take.
 std::vector<std::string> Take();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DrawDoubles.h"
+#include "DrawHost.h"
 #include "DrawRecorder.h"
 #include "PdevMachine.h"
 #include "PdfFont.h"
@@ -153,6 +154,10 @@ class PdfDrawing : public ::testing::Test {
   }
   // A new PDL object with the settings of drawrecorder::NextSettings.
   void Attach() {
+    pdl.reset();
+    printer = std::make_unique<CPdfPrinter>();
+    printer->ReadJobFlags();
+    drawhost::nextPrinter = printer.get();
     pdl = std::make_unique<CPdlPdf>();
     pdl->Attach(&job);
     drawrecorder::Take();
@@ -202,6 +207,7 @@ class PdfDrawing : public ::testing::Test {
   CPrinterData printerData;
   BlitFilter filter;
   DrawJob job;
+  std::unique_ptr<CPdfPrinter> printer;
   std::unique_ptr<CPdlPdf> pdl;
 };
 

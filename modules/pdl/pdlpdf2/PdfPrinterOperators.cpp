@@ -1,0 +1,186 @@
+// The graphics-state and path operators of CPdfPrinter. Every setting is compared with the
+// tracked state of the current save level and written only when it changes; a fresh level
+// ("q") knows nothing, so its first settings are always written.
+#include <cstdint>
+#include <cstring>
+
+#include "PdfPageTree.h"
+#include "PdfPrinter.h"
+
+namespace {
+
+// Path coordinates are written as their low 16 bits read as a signed value.
+int Coordinate(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+double Component(uint32_t value) { return value / 255.0; }
+
+}  // namespace
+
+void CPdfPrinter::SaveState() {
+  if (!m_page) return;
+  EndText();
+  const uint32_t depth = SaveDepth();
+  if (depth >= 15) return;  // the depth is kept in four bits
+  m_page->Printf("%s%s", "q", "\n");
+  const int32_t fontId = State().fontId;
+  m_states.emplace_back();
+  ResetState(m_states.back());
+  m_states.back().fontId = fontId;
+  SetSaveDepth(depth + 1);
+}
+
+void CPdfPrinter::RestoreState() {
+  if (!m_page || SaveDepth() == 0) return;
+  EndText();
+  m_page->Printf("%s%s", "Q", "\n");
+  const int32_t fontId = State().fontId;
+  m_states.pop_back();
+  SetSaveDepth(SaveDepth() - 1);
+  State().fontId = fontId;
+}
+
+bool CPdfPrinter::IsClipActive() const {
+  return !m_states.empty() && (m_states.back().flags & PdfGraphicsState::kClipSet) != 0;
+}
+
+void CPdfPrinter::ClipPath(bool nonzeroWinding) {
+  if (!m_page) return;
+  m_page->Printf("%s %s%s", nonzeroWinding ? "W" : "W*", "n", "\n");
+  State().flags |= PdfGraphicsState::kClipSet;
+}
+
+void CPdfPrinter::ConcatMatrix(const float m[6]) {
+  if (!m_page || !m) return;
+  PdfGraphicsState& state = State();
+  bool same = true;
+  for (int i = 0; i < 6; ++i) same = same && state.matrix[i] == m[i];
+  if (same) return;
+  std::memcpy(state.matrix, m, sizeof state.matrix);
+  for (int i = 0; i < 6; ++i) m_page->WriteNumber(m[i], true, true);
+  m_page->Printf("%s%s", "cm", "\n");
+}
+
+void CPdfPrinter::SetLineCap(int cap) {
+  if (!m_page || State().lineCap == cap) return;
+  State().lineCap = cap;
+  m_page->Printf("%d %s %s", cap, "J", "\n");
+}
+
+void CPdfPrinter::SetLineJoin(int join) {
+  if (!m_page || State().lineJoin == join) return;
+  State().lineJoin = join;
+  m_page->Printf("%d %s %s", join, "j", "\n");
+}
+
+void CPdfPrinter::SetDash(const char* array, uint16_t phase) {
+  if (!m_page || !array) return;
+  PdfGraphicsState& state = State();
+  // A text longer than the 31 characters kept is never taken as unchanged.
+  if (state.dashPhase == phase && std::strlen(array) < sizeof state.dash && std::strcmp(state.dash, array) == 0)
+    return;
+  std::strncpy(state.dash, array, sizeof state.dash - 1);
+  state.dash[sizeof state.dash - 1] = '\0';
+  state.dashPhase = phase;
+  m_page->Printf("%s %d %s %s", array, phase, "d", "\n");
+}
+
+void CPdfPrinter::SetLineWidth(uint16_t width) {
+  if (!m_page || State().lineWidth == width) return;
+  State().lineWidth = width;
+  m_page->Printf("%d %s %s", width, "w", "\n");
+}
+
+// The grey level of a colour: 0.3 R + 0.59 G + 0.11 B, and exactly 1 for white.
+void CPdfPrinter::WriteGrey(COLORREF color) {
+  const double r = Component(GetRValue(color)), g = Component(GetGValue(color)), b = Component(GetBValue(color));
+  const double grey = r == 1 && g == 1 && b == 1 ? 1.0 : 0.3 * r + 0.59 * g + 0.11 * b;
+  m_page->WriteNumber(static_cast<float>(grey), true, true);
+}
+
+void CPdfPrinter::SetStrokeColor(COLORREF color) {
+  if (!m_page || State().strokeColor == static_cast<int32_t>(color)) return;
+  MarkColorPage(color);
+  if (IsGrayOutput()) {
+    WriteGrey(color);
+    m_page->Printf("%s%s", "G", "\n");
+  } else {
+    m_page->WriteNumber(static_cast<float>(Component(GetRValue(color))), true, false);
+    m_page->WriteNumber(static_cast<float>(Component(GetGValue(color))), true, false);
+    m_page->WriteNumber(static_cast<float>(Component(GetBValue(color))), true, false);
+    m_page->Printf("%s%s", "RG", "\n");
+  }
+  State().strokeColor = static_cast<int32_t>(color);
+}
+
+void CPdfPrinter::SetFillColor(COLORREF color) {
+  if (!m_page || State().fillColor == static_cast<int32_t>(color)) return;
+  MarkColorPage(color);
+  if (IsGrayOutput()) {
+    WriteGrey(color);
+    m_page->Printf("%s%s", "g", "\n");
+  } else {
+    m_page->WriteNumber(static_cast<float>(Component(GetRValue(color))), true, true);
+    m_page->WriteNumber(static_cast<float>(Component(GetGValue(color))), true, true);
+    m_page->WriteNumber(static_cast<float>(Component(GetBValue(color))), true, true);
+    m_page->Printf("%s%s", "rg", "\n");
+  }
+  State().fillColor = static_cast<int32_t>(color);
+}
+
+void CPdfPrinter::MoveTo(int32_t x, int32_t y) {
+  if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "m");
+}
+
+void CPdfPrinter::LineTo(int32_t x, int32_t y) {
+  if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "l");
+}
+
+void CPdfPrinter::PolyLineTo(const PdfPoint* points, uint32_t count) {
+  if (!points) return;
+  for (uint32_t i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
+}
+
+void CPdfPrinter::CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3) {
+  if (!m_page) return;
+  if (p2.x == p3.x && p2.y == p3.y) {
+    m_page->Printf("%d %d %d %d ", p1.x, p1.y, p3.x, p3.y);
+    m_page->Printf("%s%s", "y", "\n");
+  } else {
+    m_page->Printf("%d %d %d %d %d %d ", p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+    m_page->Printf("%s%s", "c", "\n");
+  }
+}
+
+void CPdfPrinter::Rectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (m_page)
+    m_page->Printf("%d %d %d %d %s ", Coordinate(x), Coordinate(y), Coordinate(width), Coordinate(height), "re");
+}
+
+void CPdfPrinter::Rectangles(const RECTL* rects, uint32_t count) {
+  if (!rects) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    const RECTL& r = rects[i];
+    const int64_t top = r.top;
+    const int64_t bottom = r.bottom <= r.top ? top + 1 : r.bottom;
+    const int64_t y = top > 32767 ? 32767 : top;
+    const int64_t width = r.left < r.right ? int64_t{r.right} - r.left : 1;
+    const int64_t height = (bottom > 32767 ? 32767 : bottom) - y;
+    Rectangle(r.left, static_cast<int32_t>(y), static_cast<int32_t>(width), static_cast<int32_t>(height));
+  }
+}
+
+void CPdfPrinter::ClosePath() {
+  if (m_page) m_page->Printf("%s%s", "h", "\n");
+}
+
+void CPdfPrinter::Stroke() {
+  if (m_page) m_page->Printf("%s%s", "S", "\n");
+}
+
+void CPdfPrinter::Fill(int rule) {
+  if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "f" : "f*", "\n");
+}
+
+void CPdfPrinter::FillStroke(int rule) {
+  if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "b" : "b*", "\n");
+}

@@ -1,0 +1,167 @@
+// The files of a PDF job: the temporary file that receives the document, the output path
+// of a job that saves the document, and handing the finished file back (through the job or
+// copied to the output path).
+#include <cstdio>
+#include <string>
+
+#include "PdfPrinter.h"
+#include "PdfWriter.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiPrintJob.h"
+
+namespace {
+
+constexpr size_t kPathSize = 260;
+constexpr char16_t kDefaultName[] = u"QvPdf";
+constexpr char16_t kTempPrefix[] = u"~QV";
+
+template <class T>
+std::u16string FieldText(const SetupData* setup, TypedField<T> field) {
+  const auto* text = reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(setup) + field.offset);
+  const size_t units = sizeof(T) / sizeof(char16_t);
+  size_t n = 0;
+  while (n < units && text[n]) ++n;
+  return std::u16string(text, n);
+}
+
+// Languages whose dates read day, month, year; Japanese reads year, month, day.
+bool IsDayFirst(uint8_t language) {
+  switch (language) {
+    case 7: case 10: case 12: case 16: case 19: case 22: return true;
+    default: return false;
+  }
+}
+constexpr uint8_t kJapanese = 17;
+
+}  // namespace
+
+int CPdfPrinter::MakeDefaultFileName() {
+  if (IsSaveToPath()) {
+    CApiPrinterData* data = m_job ? m_job->GetPrinterData() : nullptr;
+    const SetupData* setup = data ? data->GetSetupData() : nullptr;
+    if (!setup) return 1;
+    if (m_jobFlags & kDefaultFileName) {
+      if (!MakeDefaultOutputPath(setup)) return 1;
+    } else {
+      const std::u16string stored = FieldText(setup, SetupField::SecondPath);
+      if (stored.empty() || stored.size() >= kPathSize) return 1;
+      stored.copy(m_outputPath, stored.size());
+      m_outputPath[stored.size()] = 0;
+    }
+  }
+  return OpenTemporaryFile();
+}
+
+bool CPdfPrinter::MakeDefaultOutputPath(const SetupData* setup) {
+  std::u16string path = FieldText(setup, SetupField::PdfPath);
+  if (path.empty() || path.back() != u'\\') path += u'\\';
+  path += kDefaultName;
+  if (m_jobFlags & kDateTimeSuffix) {
+    uint16_t language = ReadField(setup, SetupField::LanguageOverrideOn)
+                            ? static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF)
+                            : m_job->GetPrinterData()->GetUILanguage();
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    int first = now.wMonth, second = now.wDay, third = now.wYear % 100;
+    if (IsDayFirst(language & 0xFF)) {
+      first = now.wDay;
+      second = now.wMonth;
+    } else if ((language & 0xFF) == kJapanese) {
+      first = now.wYear % 100;
+      second = now.wMonth;
+      third = now.wDay;
+    }
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "_%02d%02d%02d_%02d%02d%02d", first, second, third, now.wHour, now.wMinute,
+                  now.wSecond);
+    for (const char* c = suffix; *c; ++c) path += static_cast<char16_t>(*c);
+  }
+  path += u".pdf";
+  if (path.size() >= kPathSize) {
+    debugmsg::Failure("CPdfPrinter::MakeDefaultFileName", "the output path is too long");
+    return false;
+  }
+  path.copy(m_outputPath, path.size());
+  m_outputPath[path.size()] = 0;
+  return true;
+}
+
+// The empty file that receives the document, deleted by the system when its handle closes.
+// Answers 0 with a file or when no name could be made, 1 when the named file cannot be opened.
+int CPdfPrinter::OpenTemporaryFile() {
+  if (m_tempFile) return 0;
+  WCHAR folder[kPathSize] = {};
+  const DWORD length = GetTempPathW(kPathSize, folder);
+  if (length == 0 || length >= kPathSize || GetTempFileNameW(folder, kTempPrefix, 0, m_tempPath) == 0) {
+    m_tempPath[0] = 0;
+    debugmsg::Failure("CPdfPrinter::MakeDefaultFileName", "no temporary file name");
+    return 0;
+  }
+  HANDLE file = CreateFileW(m_tempPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DeleteFileW(m_tempPath);
+    m_tempPath[0] = 0;
+    debugmsg::Failure("CPdfPrinter::MakeDefaultFileName", "the temporary file cannot be opened");
+    return 1;
+  }
+  m_tempFile = file;
+  return 0;
+}
+
+HANDLE CPdfPrinter::RewindTemporaryFile() {
+  if (m_tempFile) return SetFilePointer(m_tempFile, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ? nullptr
+                                                                                                      : m_tempFile;
+  if (m_tempPath[0] == 0) return nullptr;
+  HANDLE file = CreateFileW(m_tempPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  m_tempFile = file;
+  return file;
+}
+
+int CPdfPrinter::SendFileToJob() {
+  if (!m_writer || m_writer->HasFailed()) return 1;
+  if (m_throughJob) return 0;  // every byte went through the job as it was written
+  HANDLE file = RewindTemporaryFile();
+  if (!file) {
+    debugmsg::Failure("CPdfPrinter::SendFileToJob", "no file to send");
+    return 1;
+  }
+  const uint64_t sent = m_writer->CopyFileToJob(file);
+  if (!m_writer->HasFailed() && sent != m_writer->GetByteCount())
+    m_writer->SetFailed("CPdfPrinter::SendFileToJob", "the temporary file does not hold the whole document");
+  return m_writer->HasFailed() ? 1 : 0;
+}
+
+int CPdfPrinter::SaveFileAs() {
+  if (!m_writer || m_writer->HasFailed()) return 1;
+  if (!IsSaveToPath()) return 0;
+  if (m_outputPath[0] == 0) {
+    debugmsg::Failure("CPdfPrinter::SaveFileAs", "no output path");
+    return 1;
+  }
+  HANDLE file = RewindTemporaryFile();
+  if (!file) {
+    debugmsg::Failure("CPdfPrinter::SaveFileAs", "no file to save");
+    return 1;
+  }
+  HANDLE output = CreateFileW(m_outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) {
+    debugmsg::Failure("CPdfPrinter::SaveFileAs", "the output file cannot be created");
+    return 1;
+  }
+  const uint64_t copied = m_writer->CopyFile(file, output);
+  const bool closed = CloseHandle(output) != 0;
+  if (!m_writer->HasFailed() && (copied != m_writer->GetByteCount() || !closed))
+    m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the output file was not written whole");
+  if (m_writer->HasFailed()) {
+    // A cut-off copy would look like the document: none is left behind.
+    DeleteFileW(m_outputPath);
+    return 1;
+  }
+  return 0;
+}

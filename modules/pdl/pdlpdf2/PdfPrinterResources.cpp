@@ -1,0 +1,242 @@
+// The resource objects of a page made by CPdfPrinter: images (shared within the page by the
+// MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
+// from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
+// when made, named in the page's resource dictionary and written at the end of the page.
+#include <cstring>
+#include <new>
+
+#include "CipherPrimitives.h"
+#include "PdfColorSpace.h"
+#include "PdfImage.h"
+#include "PdfPageTree.h"
+#include "PdfPattern.h"
+#include "PdfPrinter.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiObjBrush.h"
+
+namespace {
+
+// The pattern tile's pixels are three times the page unit.
+constexpr double kPatternScale = 72.0 * 3;
+
+void Md5Put(Md5Context* md5, uint64_t value, int bytes) {
+  uint8_t le[8];
+  for (int i = 0; i < bytes; ++i) le[i] = static_cast<uint8_t>(value >> (8 * i));
+  Md5Update(md5, le, static_cast<uint32_t>(bytes));
+}
+
+// The bytes of the bitmap's samples: the header's image size, or for an uncompressed bitmap
+// that leaves it 0 the size of its rows, so that such bitmaps are told apart by their pixels.
+uint64_t SampleBytes(const BITMAPINFOHEADER& header) {
+  if (header.biSizeImage != 0) return header.biSizeImage;
+  if (header.biCompression != BI_RGB && header.biCompression != BI_BITFIELDS) return 0;
+  const uint64_t width = header.biWidth > 0 ? static_cast<uint64_t>(header.biWidth) : 0;
+  const uint64_t height = header.biHeight < 0 ? 0ull - static_cast<int64_t>(header.biHeight)
+                                              : static_cast<uint64_t>(header.biHeight);
+  return (width * header.biBitCount + 31) / 32 * 4 * height;
+}
+
+// The colour-table entries read: those the header says are used, at most 2^bitcount.
+uint32_t TableEntries(const BITMAPINFOHEADER& header) {
+  if (header.biBitCount > 8) return 0;
+  const uint32_t full = 1u << header.biBitCount;
+  return header.biClrUsed != 0 && header.biClrUsed < full ? header.biClrUsed : full;
+}
+
+// Identifies a bitmap with its options: sizes, depth, image size, samples, colour table, and
+// the count of the option bits 0-6 with the colour that follows them.
+void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                        const ImageOptions* options, uint8_t digest[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  Md5Put(&md5, static_cast<uint32_t>(header.biWidth), 4);
+  Md5Put(&md5, static_cast<uint32_t>(header.biHeight), 4);
+  Md5Put(&md5, header.biBitCount, 2);
+  Md5Put(&md5, header.biSizeImage, 4);
+  if (bits) {
+    // Md5Update takes 32-bit counts.
+    uint64_t left = SampleBytes(header);
+    for (const uint8_t* p = bits; left > 0;) {
+      const uint32_t n = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
+      Md5Update(&md5, p, n);
+      p += n;
+      left -= n;
+    }
+  }
+  if (colors) Md5Update(&md5, reinterpret_cast<const uint8_t*>(colors), TableEntries(header) * 4);
+  if (options) {
+    Md5Put(&md5, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
+    Md5Put(&md5, options->color, 4);
+  }
+  Md5Final(digest, &md5);
+}
+
+}  // namespace
+
+CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                              const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber,
+                              bool pageResource) {
+  if (!m_page) return nullptr;
+  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), NextObjectNumber()));
+  if (!made) return nullptr;
+  try {
+    m_images.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  CImage* image = m_images.back().get();
+  image->SetIndex(static_cast<int32_t>(m_images.size()));
+  image->SetDigest(digest);
+  image->SetMaskNumber(maskNumber);
+  image->SetOptions(options);
+  image->SetGrey(IsGrayOutput());
+  const uint16_t kind = image->SetImageData(header, bits, colors);
+  if (kind == 0) {
+    m_images.pop_back();
+    return nullptr;
+  }
+  MarkColorImage(image);
+  if (image->NeedsPaletteObject()) image->MakePaletteObject(NextObjectNumber());
+  if (pageResource)
+    m_page->AddResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber(), kPdfResourceXObject, kind);
+  return image;
+}
+
+CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options) {
+  const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
+  if (!m_page || !header) return nullptr;
+  const uint8_t* bits = bitmap->GetBits();
+  const RGBQUAD* colors = bitmap->GetColorTable();
+  uint8_t digest[16];
+  ComputeImageDigest(*header, bits, colors, options, digest);
+  for (const auto& image : m_images)
+    if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
+  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, digest, m_maskImageNumber, true);
+}
+
+CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                                    const ImageOptions* options) {
+  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, nullptr, m_maskImageNumber, true);
+}
+
+// The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
+CImage* CPdfPrinter::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
+  const BITMAPINFO* dib = brush ? brush->GetPatternDib() : nullptr;
+  if (!dib) return nullptr;
+  ImageOptions options;
+  options.flags = flags;
+  return AddImage(&dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), options, nullptr, 0, false);
+}
+
+CImage* CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel) {
+  if (!image) return nullptr;
+  const uint32_t flags = options ? options->flags : 0;
+  if (flags & kImageOptionKeepAsMask) {
+    m_maskImageNumber = image->GetObjectNumber();
+    return image;
+  }
+  if (ownLevel) SaveState();
+  if (matrix) ConcatMatrix(matrix);
+  m_page->Printf("/%s%d %s%s", "Im", image->GetIndex(), "Do", "\n");
+  RestoreState();
+  return image;
+}
+
+CImage* CPdfPrinter::DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
+  const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
+  return PlaceImage(NewImage(bitmap, options), matrix, options, ownLevel);
+}
+
+CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                                const float* matrix, const ImageOptions* options) {
+  return PlaceImage(NewBitmapImage(header, bits, colors, options), matrix, options, true);
+}
+
+CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
+  const LOGBRUSH* logBrush = brush ? brush->GetLogBrush() : nullptr;
+  if (!m_page || !logBrush) return nullptr;
+  std::unique_ptr<CPattern> made(new (std::nothrow) CPattern(m_writer.get(), NextObjectNumber()));
+  if (!made) return nullptr;
+  try {
+    m_patterns.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  CPattern* pattern = m_patterns.back().get();
+  pattern->SetIndex(static_cast<uint32_t>(m_patterns.size()));
+  pattern->MakeResources(NextObjectNumber());
+  pattern->SetGrey(IsGrayOutput());
+  const float xdpi = m_xdpi ? m_xdpi : 72, ydpi = m_ydpi ? m_ydpi : 72;
+  const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(kPatternScale / ydpi), 0,
+                           0};
+  pattern->SetMatrix(matrix);
+  CImage* image = nullptr;
+  if (logBrush->lbStyle == BS_DIBPATTERNPT) {
+    image = NewBrushImage(brush, brushImage ? uint32_t{kImageOptionImageMask} : 0u);
+    if (!image) {
+      m_patterns.pop_back();
+      return nullptr;
+    }
+  }
+  pattern->BuildContent(brush, image, coloured, brushImage);
+  if (image) pattern->AddImageResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber());
+  if (!coloured && !m_patternColorSpace) {
+    m_patternColorSpace.reset(new (std::nothrow) CColorSpace(m_writer.get(), NextObjectNumber()));
+    if (m_patternColorSpace)
+      m_page->AddResource(m_patternColorSpace->GetIndex(), m_patternColorSpace->GetObjectNumber(),
+                          kPdfResourceColorSpace, 0);
+  }
+  m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
+  return pattern;
+}
+
+CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
+  CPattern* pattern = NewPattern(brush, coloured, brushImage);
+  if (!pattern) return nullptr;
+  if (coloured || !m_patternColorSpace) {
+    m_page->Printf("/%s %s%s", "Pattern", "cs", "\n");
+  } else {
+    // A pattern painted in the brush's colour takes the colour before its name.
+    const COLORREF color = brush->GetLogBrush()->lbColor;
+    m_page->Printf("/%s%u %s%s", "Cs", m_patternColorSpace->GetIndex(), "cs", "\n");
+    m_page->WriteNumber(GetRValue(color) / 255.0f, true, true);
+    m_page->WriteNumber(GetGValue(color) / 255.0f, true, true);
+    m_page->WriteNumber(GetBValue(color) / 255.0f, true, true);
+  }
+  m_page->Printf("/%s%d %s%s", "P", static_cast<int>(pattern->GetIndex()), "scn", "\n");
+  State().fillColor = -1;
+  return pattern;
+}
+
+CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params) {
+  if (!m_page) return nullptr;
+  Md5Context md5;
+  Md5Init(&md5);
+  Md5Put(&md5, static_cast<uint32_t>(params.strokeAlpha), 4);
+  Md5Put(&md5, static_cast<uint32_t>(params.fillAlpha), 4);
+  uint8_t digest[16];
+  Md5Final(digest, &md5);
+  for (const auto& state : m_extGStates)
+    if (std::memcmp(state->GetKey(), digest, sizeof digest) == 0) return state.get();
+  std::unique_ptr<CExtGState> made(new (std::nothrow) CExtGState());
+  if (!made) return nullptr;
+  try {
+    m_extGStates.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  CExtGState* state = m_extGStates.back().get();
+  state->SetWriter(m_writer.get());
+  state->SetObjectNumber(NextObjectNumber());
+  state->SetIndex(static_cast<uint32_t>(m_extGStates.size()));
+  state->SetKey(digest);
+  state->SetOpacity(static_cast<uint32_t>(params.fillAlpha), static_cast<uint32_t>(params.strokeAlpha));
+  m_page->AddResource(state->GetIndex(), state->GetObjectNumber(), kPdfResourceExtGState, 0);
+  return state;
+}
+
+CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams& params) {
+  CExtGState* state = NewExtGState(params);
+  if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
+  return state;
+}

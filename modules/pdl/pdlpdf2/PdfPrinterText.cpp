@@ -1,0 +1,260 @@
+// Text objects of CPdfPrinter: BT/ET, the font selection with one CFont per font-cache id,
+// the used-code sets, the text matrix and the glyph and literal text operators. Also the font
+// identity of the printer resource cache (HashFont, IsSameFont) and its other slots, which
+// PDF output does not use.
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "PdfFont.h"
+#include "PdfPageTree.h"
+#include "PdfPrinter.h"
+#include "printerdata/DebugMessage.h"
+#include "umcore/ApiObjFont.h"
+
+namespace {
+
+constexpr uint32_t kFlagDevice = 1u << 0;
+constexpr uint32_t kFlagGlyphIndex = 1u << 4;
+constexpr uint32_t kFlagItalic = 1u << 6;
+constexpr uint32_t kFlagBold = 1u << 9;
+constexpr uint32_t kFlagSimulatedItalic = 1u << 10;
+constexpr uint32_t kFlagBitmapDownload = 1u << 17;
+constexpr uint32_t kFlagSimpleFont = 1u << 19;
+
+// The code page of the simple fonts' WinAnsiEncoding.
+constexpr uint32_t kWinAnsiCodePage = 1252;
+
+uint32_t NameLength(const WCHAR* name) {
+  uint32_t n = 0;
+  if (name)
+    while (name[n]) ++n;
+  return n;
+}
+
+// Two UTF-16 units as one little-endian 32-bit value.
+uint32_t UnitPair(const WCHAR* units) { return uint32_t{units[0]} | uint32_t{units[1]} << 16; }
+
+bool SameName(const WCHAR* a, const WCHAR* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
+  return std::u16string_view(reinterpret_cast<const char16_t*>(a)) ==
+         std::u16string_view(reinterpret_cast<const char16_t*>(b));
+}
+
+// The size times 600, truncated toward zero; 0 for a value beyond 32 bits.
+uint32_t ScaledSize(float size) {
+  const double scaled = static_cast<double>(size) * 600.0;
+  if (!std::isfinite(scaled) || scaled >= 2147483648.0 || scaled <= -2147483649.0) return 0;
+  return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+}
+
+uint32_t Bit(uint32_t value, int n) { return (value >> n) & 1; }
+
+}  // namespace
+
+int CPdfPrinter::BeginText() {
+  if (!m_page) return 0;
+  PdfGraphicsState& state = State();
+  if (state.flags & PdfGraphicsState::kTextOpen) return 1;
+  m_page->Printf("%s%s", "BT", "\n");
+  state.flags |= PdfGraphicsState::kTextOpen;
+  return 0;
+}
+
+int CPdfPrinter::EndText() {
+  if (!m_page || m_states.empty()) return 1;
+  PdfGraphicsState& state = State();
+  if (!(state.flags & PdfGraphicsState::kTextOpen)) return 1;
+  m_page->Printf("%s%s", "ET", "\n");
+  state.flags &= ~PdfGraphicsState::kTextOpen;
+  state.fontId = -1;
+  return 0;
+}
+
+CFont* CPdfPrinter::CurrentFont() const {
+  const CFontCacheEntry* entry = GetSelectedFont();
+  if (!entry || entry->GetDownloadId() >= m_fonts.size()) return nullptr;
+  return m_fonts[entry->GetDownloadId()].get();
+}
+
+CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
+  const FontInfo* info = font ? font->GetFontInfo() : nullptr;
+  if (!m_page || !info) return nullptr;
+  CFontCacheEntry* entry = FindOrAddFont(font);
+  if (!entry) return nullptr;
+  const uint32_t id = entry->GetDownloadId();
+  if (id > m_fonts.size()) return nullptr;  // an earlier font of the document could not be made
+  if (id == m_fonts.size()) {
+    std::unique_ptr<CFont> made(new (std::nothrow) CFont());
+    if (!made) return nullptr;
+    made->SetWriter(m_writer.get());
+    made->SetVersion(m_version);
+    made->SetCacheEntry(entry);
+    made->SetResourceNumber(static_cast<int32_t>(id + 1));
+    // A device font has no program the document could carry: it gets no objects and is
+    // never named in a page (see below).
+    if (!entry->IsDeviceFont()) {
+      made->SetObjectNumber(NextObjectNumber());
+      made->SetDescriptorNumber(NextObjectNumber());
+      made->LoadFontInfo(info);
+      if (made->IsComposite()) {
+        made->SetCidFontNumber(NextObjectNumber());
+        made->SetToUnicodeNumber(NextObjectNumber());
+      }
+    }
+    try {
+      m_fonts.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  CFont* pdfFont = m_fonts[id].get();
+  pdfFont->SetFontManager(font->GetFontManager());
+
+  PdfGraphicsState& state = State();
+  // The entry is also named as the one being downloaded, which keeps the cache from evicting
+  // it: the CFont holds the entry until the end of the document.
+  if (entry->IsDeviceFont()) {
+    CBasePrinter::SelectFont(entry);
+    SetDownloadFont(entry);
+    state.fontId = -1;
+    debugmsg::Failure("CPdfPrinter::SelectFont", "device font", "its text is not written");
+    return nullptr;
+  }
+  if (static_cast<int32_t>(id) == state.fontId) return pdfFont;
+  CBasePrinter::SelectFont(entry);
+  SetDownloadFont(entry);
+  state.fontId = static_cast<int32_t>(id);
+  m_page->Printf("/%s%u %u %s", "TT", id + 1, 1u, "Tf");
+  m_page->AppendText("\r\n");
+  m_page->AddResource(id + 1, pdfFont->GetObjectNumber(), kPdfResourceFont, kProcSetText);
+  return pdfFont;
+}
+
+void CPdfPrinter::AddGlyphs(const WCHAR* codes, int32_t count) {
+  CFontCacheEntry* entry = GetSelectedFont();
+  if (count < 0 || !codes || !entry) return;
+  CFont* pdfFont = entry->IsDeviceFont() ? nullptr : CurrentFont();
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t code = codes[i];
+    if (!entry->IsGlyphDownloaded(code)) entry->MarkGlyphDownloaded(code, 0);
+    if (pdfFont) pdfFont->AddGlyph(code);
+  }
+}
+
+void CPdfPrinter::SetTextMatrix(const float m[6]) {
+  if (!m_page || !m) return;
+  PdfGraphicsState& state = State();
+  for (int i = 0; i < 6; ++i) {
+    state.textMatrix[i] = m[i];
+    m_page->WriteNumber(m[i], true, true);
+  }
+  m_page->Printf("%s%s", "Tm", "\n");
+}
+
+void CPdfPrinter::SetTextRenderMode(uint32_t mode) {
+  if (!m_page || State().textRenderMode == mode) return;
+  State().textRenderMode = mode;
+  m_page->Printf("%u %s%s", mode, "Tr", "\n");
+}
+
+void CPdfPrinter::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
+  // Without a font selected in the text object a "Tj" would be an error in the content.
+  if (!m_page || !codes || !positions || State().fontId < 0) return;
+  const float* m = State().textMatrix;
+  const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      const double dx = static_cast<double>(positions[i].x) - positions[i - 1].x;
+      const double dy = static_cast<double>(positions[i].y) - positions[i - 1].y;
+      m_page->WriteNumber(static_cast<float>((dx * m[3] - dy * m[2]) / det), true, true);
+      m_page->WriteNumber(static_cast<float>((dy * m[0] - dx * m[1]) / det), true, true);
+      m_page->Printf("%s ", "Td");
+    }
+    m_page->Printf("%s%04x%s", "<", codes[i], ">");
+    m_page->Printf("%s%s", "Tj", "\n");
+  }
+}
+
+// The text goes out as one literal string whatever its length, in the code page of the simple
+// font's WinAnsiEncoding: the drawing operations send only texts whose units lie in 32-255,
+// which are the font's codes themselves.
+void CPdfPrinter::ShowText(const WCHAR* text, uint32_t count) {
+  if (!m_page || !text || count == 0 || State().fontId < 0) return;
+  std::string bytes;
+  try {
+    bytes.resize(count);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    char converted[4] = {'?'};
+    if (text[i] <= 0xFF)
+      converted[0] = static_cast<char>(text[i]);
+    else if (WideToCodePage(kWinAnsiCodePage, text + i, 1, converted, sizeof converted) != 1)
+      converted[0] = '?';
+    bytes[i] = converted[0];
+  }
+  m_page->WriteLiteral(bytes.data(), count);
+  m_page->Printf("%s%s", "Tj", "\n");
+}
+
+const char* CPdfPrinter::GetFontStyleName() const {
+  const CFont* font = CurrentFont();
+  return font ? font->GetFontFacts().styleName : nullptr;
+}
+
+uint32_t CPdfPrinter::HashFont(CApiObjFont* font) {
+  const FontInfo* info = font ? font->GetFontInfo() : nullptr;
+  if (!info) return 0;
+  const uint32_t flags = info->flags;
+  const bool device = (flags & kFlagDevice) != 0;
+  const uint32_t length = device ? 0 : NameLength(info->familyName);
+  const uint32_t styleLength = device ? 0 : NameLength(info->styleName);
+  uint32_t a = 0;
+  if (length > 2) a = UnitPair(info->familyName) ^ UnitPair(info->familyName + length - 2);
+  if (styleLength > 2) a ^= UnitPair(info->styleName) << 8;
+  a += Bit(flags, 4);
+  if (flags & kFlagBitmapDownload) {
+    a ^= ScaledSize(info->pointSize);
+    return a ^ ((length + 64 * Bit(flags, 9) + 128 * Bit(flags, 10)) * 1365 + 286327841);
+  }
+  if (device) a = (a + info->deviceFace) ^ ScaledSize(info->pointSize);
+  return a ^ (length * 1365 + 286327841);
+}
+
+// Font realisation bits and the cache entry bits the cache copied them to.
+int CPdfPrinter::IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) {
+  const FontInfo* info = font ? font->GetFontInfo() : nullptr;
+  if (!cached || !info || cached->GetHash() != hash) return 0;
+  const bool device = (info->flags & kFlagDevice) != 0;
+  if (device != cached->IsDeviceFont()) return 0;
+  if (device)
+    return cached->fontNumber == static_cast<int32_t>(info->deviceFace) && cached->escapement == info->escapement;
+  constexpr struct {
+    uint32_t realisation;
+    uint32_t entry;
+  } kCompared[] = {{kFlagBitmapDownload, CFontCacheEntry::kModuleFlag1},
+                   {kFlagGlyphIndex, CFontCacheEntry::kGlyphIndexCodes},
+                   {kFlagSimpleFont, CFontCacheEntry::kModuleFlag8},
+                   {kFlagBold, CFontCacheEntry::kBold},
+                   {kFlagSimulatedItalic, CFontCacheEntry::kModuleFlag6}};
+  for (const auto& c : kCompared)
+    if (((info->flags & c.realisation) != 0) != ((cached->flags & c.entry) != 0)) return 0;
+  const bool italic = (info->flags & (kFlagSimulatedItalic | kFlagItalic)) != 0;
+  const bool cachedItalic = (cached->flags & (CFontCacheEntry::kModuleFlag6 | CFontCacheEntry::kItalic)) != 0;
+  if (italic != cachedItalic) return 0;
+  if (!SameName(info->familyName, cached->GetFamilyName()) || !SameName(info->styleName, cached->GetStyleName()))
+    return 0;
+  return cached->size == info->pointSize ? 1 : 0;
+}
+
+int CPdfPrinter::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
+
+void CPdfPrinter::ReleaseFont(CFontCacheEntry*) {}
+
+uint32_t CPdfPrinter::HashPattern(const CPatternCacheEntry*) { return 0; }
+
+int CPdfPrinter::TouchPattern(CPatternCacheEntry*) { return 0; }

@@ -1,0 +1,663 @@
+// The page level of CPdfPrinter: the exact content text of its operators and the state that
+// keeps unchanged settings out of the stream, the resources it makes and shares, the page
+// tree leaves, and whole documents read back by qpdf and Ghostscript.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FontDocument.h"
+#include "ImageDocument.h"
+#include "PageDoubles.h"
+#include "PdfImage.h"
+#include "PdfPageTree.h"
+#include "PdfPrinter.h"
+#include "PdfTools.h"
+
+namespace pdfpagetest {
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+::testing::AssertionResult ReadersAccept(const std::string& name, const std::string& bytes) {
+  const std::string path = pdftest::SaveTemp(name, bytes);
+  ::testing::AssertionResult qpdf = pdftest::QpdfCheckClean(path);
+  if (!qpdf) return qpdf;
+  return pdftest::GhostscriptRenders(path);
+}
+
+// --- Page base matrix ------------------------------------------------------------------
+
+struct BaseMatrixCase {
+  int32_t offsetX, offsetY, printableHeight;
+  uint16_t dpi;
+  const char* line;
+};
+
+TEST(PdfPageBase, FirstDrawingWritesTheBaseMatrix) {
+  const BaseMatrixCase cases[] = {
+      {100, 100, 6800, 600, "0.12 0 0 -0.12 12 828 cm\n"},
+      {84, 0, 84, 600, "0.12 0 0 -0.12 10.05 10.05 cm\n"},  // exactly 10 points
+      {75, 0, 75, 600, "0.12 0 0 -0.12 9 9 cm\n"},
+      {92, 0, 92, 600, "0.12 0 0 -0.12 11 11 cm\n"},
+      {50, 50, 3400, 300, "0.24 0 0 -0.24 12 828 cm\n"},
+  };
+  for (const BaseMatrixCase& c : cases) {
+    PageWriter w(0, c.dpi);
+    w.data.offset[0] = c.offsetX;
+    w.data.offset[1] = c.offsetY;
+    w.data.printable[1] = c.printableHeight;
+    w.StartPage();
+    EXPECT_EQ(c.line, w.Content()) << c.offsetX << " at " << c.dpi;
+  }
+}
+
+// Device pixels with y growing downward land where the printable area puts them: at 600 dpi
+// with the area 100 pixels in from the left and the top, device (600, 600)-(1200, 1200) is
+// points 84-156 from the left and 86-158 from the top of the 842-point page.
+TEST(PdfPageBase, DevicePixelsLandInThePrintableArea) {
+  PageWriter w;
+  w.StartPage();
+  w.printer.SetFillColor(RGB(255, 0, 0));
+  w.printer.Rectangle(600, 600, 600, 600);
+  w.printer.Fill(1);
+  w.printer.ClosePageContent();
+  const pdftest::Raster raster = pdftest::RenderPage(pdftest::SaveTemp("placement.pdf", w.Finish()));
+  ASSERT_EQ(595, raster.width);
+  ASSERT_EQ(842, raster.height);
+  auto red = [&raster](int x, int y) {
+    const uint8_t* p = raster.At(x, y);
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+  };
+  EXPECT_TRUE(red(86, 88));
+  EXPECT_TRUE(red(154, 156));
+  EXPECT_FALSE(red(82, 120));
+  EXPECT_FALSE(red(158, 120));
+  EXPECT_FALSE(red(120, 84));
+  EXPECT_FALSE(red(120, 160));
+}
+
+TEST(PdfPageBase, PageWithoutDrawingHasNoContent) {
+  PageWriter w;
+  w.printer.BeginPage();
+  w.printer.SetPageMatrix();
+  EXPECT_EQ("", w.Content());
+  w.printer.EndPage();
+  const std::string file = w.Finish();
+  EXPECT_EQ(std::string::npos, file.find("/Contents"));
+  EXPECT_TRUE(ReadersAccept("empty-page.pdf", file));
+}
+
+// --- Graphics state and path operators -------------------------------------------------
+
+struct OperatorCase {
+  const char* name;
+  std::function<void(CPdfPrinter&)> draw;
+  const char* written;
+};
+
+void CheckOperators(const std::vector<OperatorCase>& cases, uint32_t jobFlags = 0) {
+  for (const OperatorCase& c : cases) {
+    PageWriter w(jobFlags);
+    w.StartPage();
+    c.draw(w.printer);
+    EXPECT_EQ(c.written, w.Drawn()) << c.name;
+  }
+}
+
+TEST(PdfPageOperators, ColoursInTheirNumberForms) {
+  CheckOperators({
+      {"stroke red", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "1 0 0 RG\n"},
+      {"fill red", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 0, 0)); }, "1 0 0 rg\n"},
+      {"stroke grey", [](CPdfPrinter& p) { p.SetStrokeColor(0x808080); }, "0.50 0.50 0.50 RG\n"},
+      {"fill grey", [](CPdfPrinter& p) { p.SetFillColor(0x808080); }, "0.501 0.501 0.501 rg\n"},
+      {"fill black", [](CPdfPrinter& p) { p.SetFillColor(0); }, "0 0 0 rg\n"},
+  });
+}
+
+TEST(PdfPageOperators, GreyOutputWritesOneLevel) {
+  CheckOperators(
+      {
+          {"red", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 0, 0)); }, "0.3 g\n"},
+          {"white", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 255, 255)); }, "1 g\n"},
+          {"stroke red", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "0.3 G\n"},
+          {"stroke white", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 255, 255)); }, "1 G\n"},
+      },
+      CPdfPrinter::kGrayOutput);
+}
+
+TEST(PdfPageOperators, UnchangedStateIsWrittenOncePerLevel) {
+  const float m[6] = {1, 0, 0, 1, 5, 5};
+  CheckOperators({
+      {"fill twice, again after q, not after Q",
+       [](CPdfPrinter& p) {
+         p.SetFillColor(RGB(255, 0, 0));
+         p.SetFillColor(RGB(255, 0, 0));
+         p.SaveState();
+         p.SetFillColor(RGB(255, 0, 0));
+         p.RestoreState();
+         p.SetFillColor(RGB(255, 0, 0));
+       },
+       "1 0 0 rg\nq\n1 0 0 rg\nQ\n"},
+      {"stroke colour twice", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(0, 0, 255)); p.SetStrokeColor(RGB(0, 0, 255)); },
+       "0 0 1 RG\n"},
+      {"line style",
+       [](CPdfPrinter& p) {
+         p.SetLineCap(1);
+         p.SetLineCap(1);
+         p.SetLineJoin(2);
+         p.SetLineJoin(2);
+         p.SetLineWidth(3);
+         p.SetLineWidth(3);
+         p.SetDash("[75 50]", 0);
+         p.SetDash("[75 50]", 0);
+         p.SetDash("[75 50]", 4);
+         p.SetDash("[]", 0);
+       },
+       "1 J \n2 j \n3 w \n[75 50] 0 d \n[75 50] 4 d \n[] 0 d \n"},
+      {"matrix twice",
+       [&m](CPdfPrinter& p) {
+         p.ConcatMatrix(m);
+         p.ConcatMatrix(m);
+       },
+       "1 0 0 1 5 5 cm\n"},
+      {"three-decimal form",
+       [](CPdfPrinter& p) {
+         const float small[6] = {0.0005f, 0, 0, -0.5f, 1234.5f, -0.0049f};
+         p.ConcatMatrix(small);
+       },
+       "0 0 0 -0.5 1234.5 -0.004 cm\n"},
+      {"render mode", [](CPdfPrinter& p) { p.SetTextRenderMode(0); p.SetTextRenderMode(2); p.SetTextRenderMode(2); },
+       "2 Tr\n"},
+      {"restore without a level", [](CPdfPrinter& p) { p.RestoreState(); }, ""},
+  });
+}
+
+TEST(PdfPageOperators, PathsAndPainting) {
+  CheckOperators({
+      {"line and stroke",
+       [](CPdfPrinter& p) {
+         p.MoveTo(10, 20);
+         p.LineTo(30, 40);
+         p.Stroke();
+       },
+       "10 20 m 30 40 l S\n"},
+      {"coordinates cut to 16 bits", [](CPdfPrinter& p) { p.MoveTo(70000, -1); }, "4464 -1 m "},
+      {"polyline",
+       [](CPdfPrinter& p) {
+         const PdfPoint points[] = {{1, 2}, {3, 4}};
+         p.PolyLineTo(points, 2);
+         p.ClosePath();
+       },
+       "1 2 l 3 4 l h\n"},
+      {"curve with y", [](CPdfPrinter& p) { p.CurveTo({1, 2}, {5, 6}, {5, 6}); }, "1 2 5 6 y\n"},
+      {"curve with c", [](CPdfPrinter& p) { p.CurveTo({1, 2}, {3, 4}, {5, 6}); }, "1 2 3 4 5 6 c\n"},
+      {"flat and thin rectangles",
+       [](CPdfPrinter& p) {
+         const RECTL rects[] = {{10, 20, 30, 20}, {10, 20, 10, 40}, {0, 40000, 5, 40010}};
+         p.Rectangles(rects, 3);
+       },
+       "10 20 20 1 re 10 20 1 20 re 0 32767 5 0 re "},
+      {"fill rules",
+       [](CPdfPrinter& p) {
+         p.Fill(1);
+         p.Fill(2);
+         p.Fill(3);
+         p.FillStroke(1);
+         p.FillStroke(2);
+         p.FillStroke(0);
+       },
+       "f\nf*\nb\nb*\n"},
+      {"clips",
+       [](CPdfPrinter& p) {
+         p.SaveState();
+         p.Rectangle(0, 0, 5, 5);
+         p.ClipPath(true);
+         EXPECT_TRUE(p.IsClipActive());
+         p.RestoreState();
+         EXPECT_FALSE(p.IsClipActive());
+         p.ClipPath(false);
+       },
+       "q\n0 0 5 5 re W n\nQ\nW* n\n"},
+  });
+}
+
+// --- Text ---------------------------------------------------------------------------------
+
+TEST(PdfPageText, RunsShareTextObjectAndFontUntilOtherDrawing) {
+  PageWriter w;
+  w.StartPage();
+  TestFont font;
+  const float tm[6] = {12, 0, 0, -12, 100, 200};
+  auto run = [&](const char16_t* text) {
+    w.printer.OpenPageContent(true);
+    const int wasOpen = w.printer.BeginText();
+    EXPECT_NE(nullptr, w.printer.SelectFont(&font));
+    w.printer.SetTextMatrix(tm);
+    w.printer.ShowText(reinterpret_cast<const WCHAR*>(text), static_cast<uint32_t>(std::char_traits<char16_t>::length(text)));
+    return wasOpen;
+  };
+  EXPECT_EQ(0, run(u"Hello"));
+  EXPECT_EQ(1, run(u"(x)\\"));
+  w.printer.OpenPageContent(false);
+  w.printer.Rectangle(0, 0, 1, 1);
+  w.printer.Fill(1);
+  EXPECT_EQ(0, run(u"Again"));
+  EXPECT_EQ(
+      "BT\n/TT1 1 Tf\r\n12 0 0 -12 100 200 Tm\n(Hello)Tj\n"
+      "12 0 0 -12 100 200 Tm\n(\\(x\\)\\\\)Tj\n"
+      "ET\n0 0 1 1 re f\n"
+      "BT\n/TT1 1 Tf\r\n12 0 0 -12 100 200 Tm\n(Again)Tj\n",
+      w.Drawn());
+  w.printer.ClosePageContent();
+  const std::string file = w.Finish();
+  EXPECT_NE(std::string::npos, file.find("/Font<</TT1 "));
+  EXPECT_TRUE(ReadersAccept("text-runs.pdf", file));
+}
+
+TEST(PdfPageText, GlyphRunWritesTdBeforeEveryGlyphButTheFirst) {
+  PageWriter w;
+  w.StartPage();
+  TestFont font(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType);
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&font);
+  const float tm[6] = {12, 0, 0, -12, 100, 200};
+  w.printer.SetTextMatrix(tm);
+  const uint16_t codes[] = {0x41, 0x42, 0x1234};
+  const PdfPoint positions[] = {{100, 200}, {110, 200}, {125, 205}};
+  w.printer.ShowGlyphs(codes, positions, 3);
+  EXPECT_EQ("BT\n/TT1 1 Tf\r\n12 0 0 -12 100 200 Tm\n<0041>Tj\n0.833 0 Td <0042>Tj\n1.25 -0.416 Td <1234>Tj\n",
+            w.Drawn());
+}
+
+TEST(PdfPageText, LongTextIsWrittenWhole) {
+  PageWriter w;
+  w.StartPage();
+  TestFont font;
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&font);
+  std::u16string text(700, u'a');
+  text += u"\u00e9)";
+  w.printer.ShowText(reinterpret_cast<const WCHAR*>(text.data()), static_cast<uint32_t>(text.size()));
+  EXPECT_EQ("BT\n/TT1 1 Tf\r\n(" + std::string(700, 'a') + "\xe9\\))Tj\n", w.Drawn());
+}
+
+TEST(PdfPageText, FontsAreOnePerDistinctRealisation) {
+  PageWriter w;
+  w.StartPage();
+  TestFont arial, arialAgain, bigger(u"DejaVu Sans", u"Book", 14), bold(u"DejaVu Sans", u"Bold"),
+      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType);
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &composite, &arial}) w.printer.SelectFont(f);
+  EXPECT_EQ("BT\n/TT1 1 Tf\r\n/TT2 1 Tf\r\n/TT3 1 Tf\r\n/TT4 1 Tf\r\n/TT1 1 Tf\r\n", w.Drawn());
+  EXPECT_EQ(4, w.printer.GetFontCount());
+  EXPECT_STREQ("Book", w.printer.GetFontStyleName());
+}
+
+TEST(PdfPageText, UsedCodesAreMarkedInTheCacheEntry) {
+  PageWriter w;
+  w.StartPage();
+  TestFont font;
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&font);
+  const WCHAR codes[] = {0x41, 0x4E00};
+  w.printer.AddGlyphs(codes, 2);
+  w.printer.AddGlyphs(codes, -1);
+  const CFontCacheEntry* entry = w.printer.GetSelectedFont();
+  ASSERT_NE(nullptr, entry);
+  EXPECT_EQ(1, entry->IsGlyphDownloaded(0x41));
+  EXPECT_EQ(1, entry->IsGlyphDownloaded(0x4E00));
+  EXPECT_EQ(0, entry->IsGlyphDownloaded(0x42));
+}
+
+// The cache evicts its least recently used font beyond 256; the PDF fonts keep their entries
+// to the end of the document, so none may go.
+TEST(PdfPageText, ManyFontsKeepTheirCacheEntries) {
+  PageWriter w;
+  w.StartPage();
+  std::vector<std::unique_ptr<TestFont>> fonts;
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  for (int i = 0; i < 260; ++i) {
+    fonts.push_back(std::make_unique<TestFont>(u"DejaVu Sans", u"Book", 4.0f + i));
+    w.printer.SelectFont(fonts.back().get());
+  }
+  EXPECT_EQ(260, w.printer.GetFontCount());
+  w.printer.SelectFont(fonts.front().get());
+  ASSERT_NE(nullptr, w.printer.GetSelectedFont());
+  EXPECT_EQ(0u, w.printer.GetSelectedFont()->GetDownloadId());
+  EXPECT_NE(std::string::npos, w.Drawn().find("/TT260 1 Tf\r\n/TT1 1 Tf\r\n"));
+}
+
+// A device font has no program the file could carry: naming it would leave a font resource
+// that is never written.
+TEST(PdfPageText, DeviceFontTextNamesNoFont) {
+  PageWriter w;
+  w.StartPage();
+  TestFont device(u"", u"", 12, kFontInfoDevice), arial;
+  device.info.deviceFace = 3;
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  EXPECT_NE(nullptr, w.printer.SelectFont(&arial));
+  EXPECT_EQ(nullptr, w.printer.SelectFont(&device));
+  const WCHAR text[] = {'a', 'b'};
+  w.printer.AddGlyphs(text, 2);
+  w.printer.ShowText(text, 2);
+  const uint16_t codes[] = {1};
+  const PdfPoint at[] = {{0, 0}};
+  w.printer.ShowGlyphs(codes, at, 1);
+  EXPECT_EQ("BT\n/TT1 1 Tf\r\n", w.Drawn());
+  EXPECT_TRUE(w.printer.GetSelectedFont()->IsDeviceFont());
+  w.printer.ClosePageContent();
+  const std::string file = w.Finish();
+  EXPECT_EQ(std::string::npos, file.find("/TT2"));
+  EXPECT_TRUE(ReadersAccept("device-font.pdf", file));
+}
+
+TEST(PdfPageText, FontHashFollowsItsBitRules) {
+  CPdfPrinter p;  // the slots only; no document
+  TestFont device(u"Ignored", u"Ignored", 10, kFontInfoDevice);
+  device.info.deviceFace = 3;
+  EXPECT_EQ((3u ^ 6000u) ^ 286327841u, p.HashFont(&device));
+  TestFont ab(u"ab", u"x", 1, 0x10);  // names of two units take no part
+  EXPECT_EQ(1u ^ (2u * 1365 + 286327841u), p.HashFont(&ab));
+  TestFont bitmap(u"abcd", u"xyz", 2, 0x20000 | 0x200);
+  const uint32_t a = ((u'a' | u'b' << 16) ^ (u'c' | u'd' << 16)) ^ ((u'x' | u'y' << 16) << 8);
+  EXPECT_EQ((a ^ 1200u) ^ ((4u + 64) * 1365 + 286327841u), p.HashFont(&bitmap));
+}
+
+// Text through the font objects and the page writer together: single-byte text in the
+// simple form, glyph-index text in an embedded subset, both extracted again.
+TEST(PdfPageText, TextOfBothFormsExtracts) {
+  PageWriter w(CPdfPrinter::kCompress);
+  TestFont simple, glyphs(u"DejaVu Sans", u"Book", 24, kFontInfoTrueType | kFontInfoGlyphIndexText);
+  const float tm[6] = {200, 0, 0, -200, 600, 1200};
+  w.StartPage();
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&simple);
+  const std::u16string hello = u"Hello (simple) text";
+  const auto* units = reinterpret_cast<const WCHAR*>(hello.data());
+  w.printer.AddGlyphs(units, static_cast<int32_t>(hello.size()));
+  w.printer.SetTextMatrix(tm);
+  w.printer.ShowText(units, static_cast<uint32_t>(hello.size()));
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+
+  w.StartPage();
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  w.printer.SelectFont(&glyphs);
+  const std::u16string word = u"Glyphs";
+  std::vector<uint16_t> ids;
+  std::vector<WCHAR> codes;
+  std::vector<PdfPoint> at;
+  for (size_t i = 0; i < word.size(); ++i) {
+    ids.push_back(pdftest::GlyphOf(u"DejaVu Sans", false, word[i]));
+    codes.push_back(ids.back());
+    at.push_back({600 + static_cast<int32_t>(i) * 150, 1200});
+  }
+  ASSERT_NE(0, ids[0]);
+  w.printer.AddGlyphs(codes.data(), static_cast<int32_t>(codes.size()));
+  w.printer.SetTextMatrix(tm);
+  w.printer.ShowGlyphs(ids.data(), at.data(), static_cast<uint32_t>(ids.size()));
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+
+  const std::string path = pdftest::SaveTemp("text-forms.pdf", w.Finish());
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_TRUE(pdftest::GhostscriptRenders(path));
+  std::string text = pdftest::Run("pdftotext -enc UTF-8 '" + path + "' -").out;
+  EXPECT_NE(std::string::npos, text.find("Hello (simple) text")) << text;
+  std::erase(text, ' ');  // the glyphs stand wider apart than their advances
+  EXPECT_NE(std::string::npos, text.find("Glyphs")) << text;
+  // The simple font is not embedded; the composite one is an embedded subset with ToUnicode.
+  const std::string fonts = pdftest::Run("pdffonts '" + path + "'").out;
+  EXPECT_NE(std::string::npos, fonts.find("WinAnsi          no  no  no")) << fonts;
+  EXPECT_NE(std::string::npos, fonts.find("Identity-H       yes yes yes")) << fonts;
+}
+
+// --- Images, patterns, ExtGStates -----------------------------------------------------------
+
+TEST(PdfPageImages, SameBitmapIsOneImagePerPage) {
+  PageWriter w;
+  TestBitmap bitmap(4, 4, 24, 0x40);
+  for (int page = 0; page < 2; ++page) {
+    w.StartPage();
+    CImage* first = w.printer.DrawImage(&bitmap, nullptr, nullptr);
+    CImage* second = w.printer.DrawImage(&bitmap, nullptr, nullptr);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ("q\n/Im1 Do\nQ\nq\n/Im1 Do\nQ\n", w.Drawn());
+    w.printer.ClosePageContent();
+    w.printer.EndPage();
+  }
+  const std::string file = w.Finish();
+  EXPECT_EQ(2u, Count(file, "/Subtype/Image"));
+  EXPECT_TRUE(ReadersAccept("same-bitmap.pdf", file));
+}
+
+// Bitmaps that leave the image size 0 are told apart by their pixels.
+TEST(PdfPageImages, BitmapsWithoutImageSizeDifferByPixels) {
+  PageWriter w;
+  w.StartPage();
+  TestBitmap dark(4, 4, 24, 0x10), light(4, 4, 24, 0xE0);
+  EXPECT_NE(w.printer.DrawImage(&dark, nullptr, nullptr), w.printer.DrawImage(&light, nullptr, nullptr));
+  ImageOptions options;
+  options.color = 0x0000FF;
+  EXPECT_NE(w.printer.DrawImage(&dark, nullptr, nullptr), w.printer.DrawImage(&dark, nullptr, &options));
+}
+
+TEST(PdfPageImages, MaskIsKeptForTheNextImages) {
+  PageWriter w;
+  w.StartPage();
+  TestBitmap mask(8, 8, 1, 0xAA), picture(8, 8, 24, 0x80);
+  ImageOptions keep;
+  keep.flags = kImageOptionKeepAsMask | kImageOptionImageMask;
+  CImage* maskImage = w.printer.DrawImage(&mask, nullptr, &keep);
+  ASSERT_NE(nullptr, maskImage);
+  EXPECT_EQ("", w.Drawn());
+  ImageOptions masked;
+  masked.flags = kImageOptionExplicitMask;
+  const float m[6] = {0.5f, 0, 0, 0.5f, 10, 20};
+  CImage* image = w.printer.DrawImage(&picture, m, &masked);
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(maskImage->GetObjectNumber(), image->GetMaskNumber());
+  EXPECT_EQ("q\n0.5 0 0 0.5 10 20 cm\n/Im2 Do\nQ\n", w.Drawn());
+  w.printer.ClosePageContent();
+  EXPECT_TRUE(ReadersAccept("mask.pdf", w.Finish()));
+}
+
+TEST(PdfPageImages, PlacedImageClosesTheCallersLevel) {
+  PageWriter w;
+  w.StartPage();
+  TestBitmap bitmap(2, 2, 24, 0x80);
+  w.printer.SaveState();
+  ImageOptions placed;
+  placed.flags = kImageOptionPlaced;
+  w.printer.DrawImage(&bitmap, nullptr, &placed);
+  const BITMAPINFOHEADER bad = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 3, BI_RGB, 0, 0, 0, 0, 0};
+  const uint8_t bits[8] = {};
+  EXPECT_EQ(nullptr, w.printer.DrawBitmap(&bad, bits, nullptr, nullptr, nullptr));
+  EXPECT_EQ("q\n/Im1 Do\nQ\n", w.Drawn());
+}
+
+TEST(PdfPageImages, ExtGStatesAreNamedPerPage) {
+  PageWriter w;
+  w.StartPage();
+  TestBitmap bitmap(2, 2, 24, 0x80);
+  w.printer.DrawImage(&bitmap, nullptr, nullptr);
+  w.printer.UseExtGState({500, 1000});
+  w.printer.UseExtGState({250, 250});
+  w.printer.UseExtGState({500, 1000});
+  EXPECT_EQ("q\n/Im1 Do\nQ\n/GS1 gs\n/GS2 gs\n/GS1 gs\n", w.Drawn());
+  w.printer.ClosePageContent();
+  const std::string file = w.Finish();
+  EXPECT_EQ(2u, Count(file, "/Type/ExtGState"));
+  EXPECT_TRUE(ReadersAccept("extgstates.pdf", file));
+}
+
+TEST(PdfPageImages, PatternBecomesTheFillColour) {
+  PageWriter w;
+  w.StartPage();
+  const uint8_t rows[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+  const RGBQUAD colors[2] = {{0, 0, 255, 0}, {255, 255, 255, 0}};
+  PatternBrush brush(BS_DIBPATTERNPT, RGB(255, 0, 0), rows, colors);
+  w.printer.SetFillColor(RGB(255, 0, 0));
+  ASSERT_NE(nullptr, w.printer.UsePattern(&brush, true, true));
+  w.printer.Rectangle(0, 0, 100, 100);
+  w.printer.Fill(1);
+  w.printer.SetFillColor(RGB(255, 0, 0));
+  PatternBrush empty(BS_DIBPATTERNPT, 0, nullptr, nullptr);
+  EXPECT_EQ(nullptr, w.printer.UsePattern(&empty, true, true));
+  EXPECT_EQ("1 0 0 rg\n/Pattern cs\n/P1 scn\n0 0 100 100 re f\n1 0 0 rg\n", w.Drawn());
+  w.printer.ClosePageContent();
+  const std::string file = w.Finish();
+  EXPECT_EQ(1u, Count(file, "/PatternType 1"));
+  EXPECT_TRUE(ReadersAccept("pattern.pdf", file));
+}
+
+// --- Pages ----------------------------------------------------------------------------------
+
+TEST(PdfPageTree, EleventhPageStartsASecondLeaf) {
+  for (int pages : {10, 11}) {
+    PageWriter w;
+    for (int i = 0; i < pages; ++i) {
+      w.StartPage();
+      w.printer.Rectangle(100, 100, 50 + i, 50);
+      w.printer.Fill(1);
+      w.printer.ClosePageContent();
+      w.printer.EndPage();
+    }
+    const std::string file = w.Finish();
+    EXPECT_EQ(pages == 10 ? 1u : 3u, Count(file, "/Type/Pages")) << pages;
+    const std::string path = pdftest::SaveTemp("pages" + std::to_string(pages) + ".pdf", file);
+    EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+    EXPECT_EQ(pages, pdftest::PdfinfoPages(path));
+  }
+}
+
+TEST(PdfPageTree, PageSizeFollowsOrientation) {
+  PageWriter w;
+  w.StartPage();
+  EXPECT_EQ(1, w.data.lastOrientation);
+  w.job.sheetFlags = 2u << kSheetOrientationShift;
+  w.StartPage();
+  EXPECT_EQ(2, w.data.lastOrientation);
+  // The long-paper flag takes the DEVMODE orientation and gives the job's back.
+  WriteField(&w.data.settings, SETTINGS_FIELD(LongPaperFlag), uint8_t{1});
+  w.job.sheetFlags = 1u << kSheetOrientationShift;
+  w.StartPage();
+  EXPECT_EQ(2, w.data.lastOrientation);
+  EXPECT_EQ(2, w.job.taken);
+  EXPECT_EQ((std::vector<int>{2, 2}), w.job.given);
+  const std::string file = w.Finish();
+  // The first page's size is the document's; the landscape pages carry their own.
+  EXPECT_EQ(2u, Count(file, "/MediaBox[0 0 842 595]"));
+  EXPECT_EQ(1u, Count(file, "/MediaBox[0 0 595 842]"));
+  EXPECT_TRUE(ReadersAccept("orientation.pdf", file));
+}
+
+TEST(PdfPageTree, UnendedPagesAreEndedWhole) {
+  PageWriter w;
+  w.StartPage();
+  w.printer.SaveState();
+  w.printer.Rectangle(10, 10, 100, 100);
+  w.printer.Fill(1);
+  w.StartPage();  // without ClosePageContent and EndPage
+  w.printer.OpenPageContent(true);
+  w.printer.BeginText();
+  TestFont font;
+  w.printer.SelectFont(&font);
+  w.printer.EndPage();  // without ClosePageContent
+  const std::string file = w.Finish();
+  EXPECT_NE(std::string::npos, file.find("re f\nQ\n"));
+  EXPECT_NE(std::string::npos, file.find("Tf\r\nET\n"));
+  EXPECT_TRUE(ReadersAccept("unended.pdf", file));
+}
+
+TEST(PdfPageColor, ColourPagesAreCounted) {
+  for (bool report : {true, false}) {
+    PageWriter w(CPdfPrinter::kColorCounting, 600, report);
+    const COLORREF fills[] = {RGB(255, 0, 0), 0x808080, 0};
+    for (COLORREF fill : fills) {
+      w.StartPage();
+      w.printer.SetFillColor(fill);
+      w.printer.EndPage();
+    }
+    TestBitmap colour(2, 2, 24, 0), grey(2, 2, 24, 0x80);
+    colour.bits[2] = 0xFF;
+    w.StartPage();
+    w.printer.DrawImage(&grey, nullptr, nullptr);
+    w.StartPage();
+    w.printer.DrawImage(&colour, nullptr, nullptr);
+    w.printer.EndPage();
+    int pages[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(5, w.printer.GetColorPages(nullptr));
+    EXPECT_EQ(5, w.printer.GetColorPages(pages));
+    const std::vector<int> expected = report ? std::vector<int>{1, 0, 0, 0, 1} : std::vector<int>{0, 0, 0, 0, 0};
+    EXPECT_EQ(expected, std::vector<int>(pages, pages + 5)) << report;
+    EXPECT_EQ(9, pages[5]);
+  }
+}
+
+// --- Whole documents ------------------------------------------------------------------------
+
+TEST(PdfPageDocument, DrawingOfEveryKindReadsBack) {
+  for (uint32_t flags : {0u, CPdfPrinter::kCompress | CPdfPrinter::kGrayOutput}) {
+    PageWriter w(flags);
+    TestFont font;
+    TestBitmap bitmap(16, 16, 24, 0x30);
+    const uint8_t rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    const RGBQUAD colors[2] = {{0, 128, 0, 0}, {255, 255, 255, 0}};
+    PatternBrush brush(BS_DIBPATTERNPT, RGB(0, 128, 0), rows, colors);
+    for (int page = 0; page < 2; ++page) {
+      w.StartPage();
+      w.printer.SetStrokeColor(RGB(0, 0, 255));
+      w.printer.SetLineWidth(5);
+      w.printer.SetDash("[75 50]", 0);
+      w.printer.MoveTo(300, 300);
+      w.printer.CurveTo({600, 300}, {600, 900}, {900, 900});
+      w.printer.Stroke();
+      w.printer.SaveState();
+      const RECTL clip = {200, 1000, 2000, 2000};
+      w.printer.Rectangles(&clip, 1);
+      w.printer.ClipPath(true);
+      w.printer.UsePattern(&brush, true, true);
+      w.printer.Rectangle(0, 0, 3000, 3000);
+      w.printer.Fill(1);
+      w.printer.RestoreState();
+      w.printer.UseExtGState({500, 500});
+      const float m[6] = {500, 0, 0, 500, 1000, 2500};
+      w.printer.DrawImage(&bitmap, m, nullptr);
+      w.printer.OpenPageContent(true);
+      w.printer.BeginText();
+      w.printer.SelectFont(&font);
+      const WCHAR text[] = {'P', 'a', 'g', 'e'};
+      w.printer.AddGlyphs(text, 4);
+      const float tm[6] = {100, 0, 0, -100, 300, 3500};
+      w.printer.SetTextMatrix(tm);
+      w.printer.SetFillColor(RGB(200, 0, 0));
+      w.printer.ShowText(text, 4);
+      w.printer.ClosePageContent();
+      w.printer.EndPage();
+    }
+    const std::string file = w.Finish();
+    EXPECT_TRUE(ReadersAccept("every-kind-" + std::to_string(flags) + ".pdf", file)) << flags;
+    if (flags & CPdfPrinter::kCompress) {
+      EXPECT_NE(std::string::npos, file.find("/FlateDecode"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pdfpagetest

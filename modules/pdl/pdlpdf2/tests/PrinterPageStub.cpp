@@ -1,0 +1,121 @@
+#include "PrinterPageStub.h"
+
+#include "PdfFile.h"
+#include "PdfFont.h"
+#include "PdfPageTree.h"
+#include "PdfPrinter.h"
+#include "PdfWriter.h"
+
+namespace pagestub {
+std::vector<std::string> fontCalls;
+bool nextFontComposite = false;
+}  // namespace pagestub
+
+using pagestub::fontCalls;
+
+int CPdfPrinter::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
+int CPdfPrinter::IsSameFont(const CFontCacheEntry*, uint32_t, CApiObjFont*) { return 0; }
+void CPdfPrinter::ReleaseFont(CFontCacheEntry*) {}
+uint32_t CPdfPrinter::HashFont(CApiObjFont*) { return 0; }
+uint32_t CPdfPrinter::HashPattern(const CPatternCacheEntry*) { return 0; }
+int CPdfPrinter::TouchPattern(CPatternCacheEntry*) { return 0; }
+
+void CPdfPrinter::BeginPage() {
+  if (!m_pages) return;
+  m_page = m_pages->AddPage();
+  SetPageSize();
+}
+
+void CPdfPrinter::SetPageSize() {
+  if (m_pageWidth == 0) {
+    m_pageWidth = 612;
+    m_pageHeight = 792;
+  }
+}
+
+void CPdfPrinter::EndPage() {
+  if (!m_page) return;
+  if (m_page->GetResourcesNumber()) m_xref->SetObjectOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
+  m_xref->SetObjectOffset(m_page->GetObjectNumber(), m_page->WriteBody());
+  m_page = nullptr;
+}
+
+// The font object stands for the font's identity only; it is never read.
+CFont* CPdfPrinter::SelectFont(CApiObjFont* key) {
+  if (!m_page) return nullptr;
+  const auto id = static_cast<int32_t>(reinterpret_cast<uintptr_t>(key) & 0x7FFFFFFF);
+  CFont* font = nullptr;
+  uint32_t index = 0;
+  for (size_t i = 0; i < m_fonts.size(); ++i)
+    if (m_fonts[i]->GetResourceNumber() == id) font = m_fonts[i].get(), index = static_cast<uint32_t>(i + 1);
+  if (!font) {
+    m_fonts.push_back(std::make_unique<CFont>());
+    font = m_fonts.back().get();
+    font->SetWriter(m_writer.get());
+    font->SetObjectNumber(NextObjectNumber());
+    font->SetDescriptorNumber(NextObjectNumber());
+    font->SetResourceNumber(id);
+    index = static_cast<uint32_t>(m_fonts.size());
+    if (pagestub::nextFontComposite) {
+      font->SetCidFontNumber(NextObjectNumber());
+      font->SetToUnicodeNumber(NextObjectNumber());
+    }
+  }
+  if (!m_page->GetResourcesNumber()) m_page->SetResources(NextObjectNumber());
+  m_page->AddResource(index, font->GetObjectNumber(), kPdfResourceFont, kProcSetText);
+  return font;
+}
+
+struct CFont::Impl {
+  CFontCacheEntry* entry = nullptr;
+  int32_t resource = 0;
+  uint32_t descriptor = 0, cid = 0, toUnicode = 0, fontFile = 0;
+};
+
+CFont::CFont() : m(std::make_unique<Impl>()) {}
+CFont::~CFont() = default;
+void CFont::SetCacheEntry(CFontCacheEntry* entry) { m->entry = entry; }
+CFontCacheEntry* CFont::GetCacheEntry() const { return m->entry; }
+void CFont::SetResourceNumber(int32_t n) { m->resource = n; }
+int32_t CFont::GetResourceNumber() const { return m->resource; }
+void CFont::SetDescriptorNumber(uint32_t number) { m->descriptor = number; }
+void CFont::SetCidFontNumber(uint32_t number) { m->cid = number; }
+void CFont::SetToUnicodeNumber(uint32_t number) { m->toUnicode = number; }
+void CFont::SetFontFileNumber(uint32_t number) { m->fontFile = number; }
+uint32_t CFont::GetDescriptorNumber() const { return m->descriptor; }
+uint32_t CFont::GetFontFileNumber() const { return m->fontFile; }
+uint32_t CFont::GetCidFontNumber() const { return m->cid; }
+uint32_t CFont::GetToUnicodeNumber() const { return m->toUnicode; }
+bool CFont::IsComposite() const { return m->cid != 0; }
+
+bool CFont::PrepareEmbedding() {
+  fontCalls.push_back("Prepare " + std::to_string(GetObjectNumber()));
+  return true;
+}
+
+uint32_t CFont::WriteBody() {
+  fontCalls.push_back("Body " + std::to_string(GetObjectNumber()));
+  const uint32_t offset = WriteObjectHeader();
+  WriteNameEntry("Type", "Font");
+  WriteNameEntry("Subtype", "Type1");
+  WriteNameEntry("BaseFont", "Helvetica");
+  WriteObjectTrailer();
+  return offset;
+}
+
+uint32_t CFont::WriteDescriptor() {
+  fontCalls.push_back("Descriptor " + std::to_string(GetObjectNumber()));
+  return 0;
+}
+uint32_t CFont::WriteFontFile() {
+  fontCalls.push_back("FontFile " + std::to_string(GetObjectNumber()));
+  return 0;
+}
+uint32_t CFont::WriteCidFont() {
+  fontCalls.push_back("CidFont " + std::to_string(GetObjectNumber()));
+  return 0;
+}
+uint32_t CFont::WriteToUnicode() {
+  fontCalls.push_back("ToUnicode " + std::to_string(GetObjectNumber()));
+  return 0;
+}
