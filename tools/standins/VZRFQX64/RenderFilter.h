@@ -47,7 +47,9 @@ class CRenderFilter final : public CApiRenderFilter {
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
   void EndOperation() override {}
   int GetClipRects(CApiObjRegion*, RECT** rects) override;
-  int GetClipBounds(CApiObjRegion*, RECT*) override { return -1; }
+  // Everything counts as visible (0: the bounds stay as given); the PDF module draws a path
+  // fill only when this answers 0 or more.
+  int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
   RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
   int GetPixelLayout16(uint32_t compression, const uint32_t* colourTable) override;
   int GetRgb32Layout(uint32_t compression, const uint32_t* colourTable) override;
