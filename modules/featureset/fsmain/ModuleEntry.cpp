@@ -10,6 +10,7 @@
 
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/ModuleEntryCommon.h"
 #include "MainControlSets.h"
 #include "MainFeatureSet.h"
 
@@ -20,44 +21,10 @@ namespace {
 HMODULE g_hModule = nullptr;
 constexpr uint32_t kOwnKind = 1;
 constexpr char kOwnFile[] = "VZFsQX64.dll";
+constexpr char kFamily[] = "FeatureSet";
 
-std::string RecordName(uint32_t n) { return "FeatureSet" + std::to_string(n); }
-
-// The number of this module's record; with stopAtFree the first free number when it has none,
-// else 0 when it has none.
 uint32_t FindOwnRecord(CApiModuleMgr* host, bool stopAtFree) {
-  for (uint32_t n = 1;; ++n) {
-    ModuleEntryRecord record = {};
-    if (!host->GetModuleRecord(RecordName(n).c_str(), &record)) return stopAtFree ? n : 0;
-    if (record.dwKind == kOwnKind) return n;
-  }
-}
-
-void OwnPath(CApiModuleMgr* host, WCHAR* path) {
-  path[0] = 0;
-  if (host->IsWindows9x()) {
-    char narrow[MAX_PATH] = {};
-    GetModuleFileNameA(g_hModule, narrow, MAX_PATH);
-    host->NarrowToWide(path, narrow, true);
-  } else {
-    GetModuleFileNameW(g_hModule, path, MAX_PATH);
-  }
-}
-
-uint32_t Query(CApiModuleMgr* host, ModuleQueryRecord* answer) {
-  if (!answer) return ModuleResultNoAnswer;
-  std::memset(answer, 0, sizeof *answer);
-  answer->dwState = ModuleStateNotInstalled;
-  answer->dwAutoInstall = 1;
-  OwnPath(host, answer->szModulePath);
-  answer->qwFileVersion = host->GetFileVersion(answer->szModulePath);
-  if (uint32_t n = FindOwnRecord(host, false)) {
-    ModuleEntryRecord record = {};
-    host->GetModuleRecord(RecordName(n).c_str(), &record);
-    answer->dwState = (record.dwFlags & ModuleActive) ? ModuleStateActive : ModuleStateInactive;
-    answer->qwRecordVersion = record.qwFileVersion;
-  }
-  return ModuleResultOk;
+  return moduleentry::FindOwnRecord(host, kFamily, kOwnKind, stopAtFree);
 }
 
 }  // namespace
@@ -69,12 +36,7 @@ FSEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 
 FSEXPORT void* GetClass(const char* className, unsigned hostVersion) {
   try {
-    if (hostVersion != static_cast<unsigned>(kModuleHostVersion)) {
-      char text[128];
-      std::snprintf(text, sizeof text, "Driver Version:\t%.2f\nModule Version:\t%.2f", hostVersion / 100.0, 0.14);
-      MessageBoxA(nullptr, text, "Driver version mismatch!", MB_ICONERROR);
-      return nullptr;
-    }
+    if (!moduleentry::CheckHostVersion(hostVersion)) return nullptr;
     // The about box "CAboutDlg" has no class in this library yet; it is answered like any
     // unknown class. Each object is handed out as the interface its host reads it through.
     if (!className) return nullptr;
@@ -101,10 +63,10 @@ FSEXPORT int InstallModule(CApiModuleMgr* host, int) {
   record.dwKind = kOwnKind;
   record.dwFlags = ModuleActive | ModuleRequired;
   WCHAR path[MAX_PATH];
-  OwnPath(host, path);
+  moduleentry::OwnPath(host, g_hModule, path);
   record.qwFileVersion = host->GetFileVersion(path);
   record.wPrivateRecordId = 1;
-  if (!host->SetModuleRecord(RecordName(n).c_str(), &record)) return ModuleResultWriteFailed;
+  if (!host->SetModuleRecord(moduleentry::RecordName(kFamily, n).c_str(), &record)) return ModuleResultWriteFailed;
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", 0, nullptr, 0, KEY_ALL_ACCESS,
                       nullptr, &key, nullptr) == ERROR_SUCCESS) {
@@ -128,9 +90,10 @@ FSEXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...)
       result = InstallModule(host, argument);
     } else if (command == ModuleCmdUninstall) {
       const uint32_t n = FindOwnRecord(host, false);
-      result = n ? (host->RemoveModuleRecordAt("FeatureSet", n), ModuleResultOk) : ModuleResultNotRegistered;
+      result = n ? (host->RemoveModuleRecordAt(kFamily, n), ModuleResultOk) : ModuleResultNotRegistered;
     } else if (command == ModuleCmdQuery) {
-      result = static_cast<int>(Query(host, va_arg(rest, ModuleQueryRecord*)));
+      result = static_cast<int>(
+          moduleentry::Query(host, g_hModule, kFamily, kOwnKind, true, va_arg(rest, ModuleQueryRecord*)));
     } else if (command == ModuleCmdPrivateSize) {
       if (uint32_t* size = va_arg(rest, uint32_t*)) *size = kDriverSettingsSize;
       result = ModuleResultOk;

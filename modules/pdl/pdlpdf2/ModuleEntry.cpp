@@ -13,6 +13,7 @@
 #include "PdlPdfControlSet.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/ModuleEntryCommon.h"
 
 #define PDFEXPORT extern "C" DRVEXPORT
 
@@ -24,44 +25,8 @@ constexpr uint32_t kOwnFlags = ModuleActive | kPdlPdf;
 constexpr char kOwnFile[] = "VZPDQX64.dll";
 constexpr char kFamily[] = "PDL";
 
-std::string RecordName(uint32_t n) { return kFamily + std::to_string(n); }
-
-// The number of this module's record; with stopAtFree the first free number when it has none,
-// else 0 when it has none.
 uint32_t FindOwnRecord(CApiModuleMgr* host, bool stopAtFree) {
-  for (uint32_t n = 1;; ++n) {
-    ModuleEntryRecord record = {};
-    if (!host->GetModuleRecord(RecordName(n).c_str(), &record)) return stopAtFree ? n : 0;
-    if (record.dwKind == kOwnKind) return n;
-  }
-}
-
-void OwnPath(CApiModuleMgr* host, WCHAR* path) {
-  path[0] = 0;
-  if (host->IsWindows9x()) {
-    char narrow[MAX_PATH] = {};
-    GetModuleFileNameA(g_hModule, narrow, MAX_PATH);
-    host->NarrowToWide(path, narrow, true);
-  } else {
-    GetModuleFileNameW(g_hModule, path, MAX_PATH);
-  }
-}
-
-// The module is not installed by the driver directory scan on its own: the byte after the
-// path (dwAutoInstall) stays 0.
-uint32_t Query(CApiModuleMgr* host, ModuleQueryRecord* answer) {
-  if (!answer) return ModuleResultNoAnswer;
-  std::memset(answer, 0, sizeof *answer);
-  answer->dwState = ModuleStateNotInstalled;
-  OwnPath(host, answer->szModulePath);
-  answer->qwFileVersion = host->GetFileVersion(answer->szModulePath);
-  if (uint32_t n = FindOwnRecord(host, false)) {
-    ModuleEntryRecord record = {};
-    host->GetModuleRecord(RecordName(n).c_str(), &record);
-    answer->dwState = (record.dwFlags & ModuleActive) ? ModuleStateActive : ModuleStateInactive;
-    answer->qwRecordVersion = record.qwFileVersion;
-  }
-  return ModuleResultOk;
+  return moduleentry::FindOwnRecord(host, kFamily, kOwnKind, stopAtFree);
 }
 
 }  // namespace
@@ -73,12 +38,7 @@ PDFEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 
 PDFEXPORT void* GetClass(const char* className, unsigned hostVersion) {
   try {
-    if (hostVersion != static_cast<unsigned>(kModuleHostVersion)) {
-      char text[128];
-      std::snprintf(text, sizeof text, "Driver Version:\t%.2f\nModule Version:\t%.2f", hostVersion / 100.0, 0.14);
-      MessageBoxA(nullptr, text, "Driver version mismatch!", MB_ICONERROR);
-      return nullptr;
-    }
+    if (!moduleentry::CheckHostVersion(hostVersion)) return nullptr;
     // The options dialog "PDLDLG" has no class in this library yet; it is answered like any
     // unknown class. Each object is handed out as the interface its host reads it through.
     if (!className) return nullptr;
@@ -103,9 +63,9 @@ PDFEXPORT int InstallModule(CApiModuleMgr* host, int) {
   record.dwKind = kOwnKind;
   record.dwFlags = kOwnFlags;
   WCHAR path[MAX_PATH];
-  OwnPath(host, path);
+  moduleentry::OwnPath(host, g_hModule, path);
   record.qwFileVersion = host->GetFileVersion(path);
-  if (!host->SetModuleRecord(RecordName(n).c_str(), &record)) return ModuleResultWriteFailed;
+  if (!host->SetModuleRecord(moduleentry::RecordName(kFamily, n).c_str(), &record)) return ModuleResultWriteFailed;
   return ModuleResultOk;
 }
 
@@ -121,7 +81,9 @@ PDFEXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...
       const uint32_t n = FindOwnRecord(host, false);
       result = n ? (host->RemoveModuleRecordAt(kFamily, n), ModuleResultOk) : ModuleResultNotRegistered;
     } else if (command == ModuleCmdQuery) {
-      result = static_cast<int>(Query(host, va_arg(rest, ModuleQueryRecord*)));
+      // Not installed by the driver directory scan on its own: only on request.
+      result = static_cast<int>(
+          moduleentry::Query(host, g_hModule, kFamily, kOwnKind, false, va_arg(rest, ModuleQueryRecord*)));
     }
     va_end(rest);
     return result;
