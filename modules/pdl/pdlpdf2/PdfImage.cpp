@@ -29,7 +29,7 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
   const uint32_t width = static_cast<uint32_t>(header->biWidth);
   const uint32_t height = static_cast<uint32_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
 
-  pdfimage::Bitmap source{header, bits, palette};
+  pdfimage::Bitmap source{header, bits, palette, m_rgbPixels};
   pdfimage::WhiteMask mask;
   if ((m_options.flags & kImageOptionWhiteMask) && (header->biBitCount == 8 || header->biBitCount == 24) &&
       header->biCompression == BI_RGB && pdfimage::MakeWhiteMask(source, width, height, &mask))

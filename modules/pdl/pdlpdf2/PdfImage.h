@@ -68,6 +68,10 @@ class CImage : public CPdfStream {
   const ImageOptions& GetOptions() const { return m_options; }
   // Convert the samples and the palette to grey (set before SetImageData).
   void SetGrey(bool grey) { m_grey = grey; }
+  // The 24-bit pixels come in red-green-blue order, as the job's bitmaps hold them (the
+  // record stream turns GDI's blue-green-red rows around); GDI bitmaps and brush patterns keep
+  // blue-green-red. Set before SetImageData.
+  void SetRgbPixels(bool rgb) { m_rgbPixels = rgb; }
 
   // Converts and stores the samples and the palette and chooses colour space, depth and
   // filters. palette: the RGBQUAD colour table (for BI_BITFIELDS the three masks), or null.
@@ -107,6 +111,7 @@ class CImage : public CPdfStream {
   ImageOptions m_options;
   bool m_imageMask = false;
   bool m_grey = false;
+  bool m_rgbPixels = false;
   bool m_color = false;
   bool m_encoded = false;
   uint32_t m_width = 0, m_height = 0;

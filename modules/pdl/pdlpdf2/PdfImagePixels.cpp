@@ -62,11 +62,12 @@ bool Convert24(const Bitmap& source, uint32_t width, uint32_t height, COLORREF o
   if (stride == 0 || !Reserve(&out->data, uint64_t{width} * height * 3)) return false;
   const uint8_t orRed = GetRValue(orColor), orGreen = GetGValue(orColor), orBlue = GetBValue(orColor);
   if (!grey && orColor != 0 && (orRed != orGreen || orGreen != orBlue)) out->color = true;
+  const uint32_t redAt = source.rgbPixels ? 0 : 2;
   uint8_t* to = out->data.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* from = source.bits + uint64_t{y} * stride;
     for (uint32_t x = 0; x < width; ++x, from += 3, to += 3) {
-      uint8_t red = from[2] | orRed, green = from[1] | orGreen, blue = from[0] | orBlue;
+      const uint8_t red = from[redAt] | orRed, green = from[1] | orGreen, blue = from[2 - redAt] | orBlue;
       if (grey) {
         to[0] = to[1] = to[2] = GreyOf(red, green, blue);
         continue;

@@ -15,6 +15,8 @@ struct Bitmap {
   const BITMAPINFOHEADER* header;
   const uint8_t* bits;
   const RGBQUAD* palette;
+  // 24-bit pixels already in red-green-blue order (the job's bitmaps hold them so).
+  bool rgbPixels = false;
 };
 
 // Bytes of one source row: width x bits rounded up to 4 bytes. 0 when that exceeds 2 GiB.

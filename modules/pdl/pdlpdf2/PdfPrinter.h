@@ -282,8 +282,11 @@ class CPdfPrinter : public CBasePrinter {
   CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                          const ImageOptions* options);
   CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);
+  // rgbPixels: 24-bit pixels in red-green-blue order (the job's bitmaps); GDI data keeps
+  // blue-green-red.
   CImage* AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
-                   const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource);
+                   const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource,
+                   bool rgbPixels);
   CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
   CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
   CExtGState* NewExtGState(const PdfExtGStateParams& params);

@@ -75,7 +75,7 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
 
 CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                               const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber,
-                              bool pageResource) {
+                              bool pageResource, bool rgbPixels) {
   if (!m_page) return nullptr;
   std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), NextObjectNumber()));
   if (!made) return nullptr;
@@ -90,6 +90,7 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
   image->SetMaskNumber(maskNumber);
   image->SetOptions(options);
   image->SetGrey(IsGrayOutput());
+  image->SetRgbPixels(rgbPixels);
   const uint16_t kind = image->SetImageData(header, bits, colors);
   if (kind == 0) {
     m_images.pop_back();
@@ -111,12 +112,12 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   ComputeImageDigest(*header, bits, colors, options, digest);
   for (const auto& image : m_images)
     if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, digest, m_maskImageNumber, true);
+  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, digest, m_maskImageNumber, true, true);
 }
 
 CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                                     const ImageOptions* options) {
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, nullptr, m_maskImageNumber, true);
+  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, nullptr, m_maskImageNumber, true, false);
 }
 
 // The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
@@ -125,7 +126,8 @@ CImage* CPdfPrinter::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
   if (!dib) return nullptr;
   ImageOptions options;
   options.flags = flags;
-  return AddImage(&dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), options, nullptr, 0, false);
+  return AddImage(&dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), options, nullptr, 0, false,
+                  false);
 }
 
 CImage* CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel) {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -289,3 +292,48 @@ TEST_F(PdfPrint, ScalingShrinksEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The next number of a PPM header, past blanks and "#" comment lines.
+int PpmNumber(std::istringstream& in) {
+  while (in && (std::isspace(in.peek()) || in.peek() == '#'))
+    if (in.get() == '#') in.ignore(1 << 20, '\n');
+  int n = -1;
+  in >> n;
+  return n;
+}
+
+// One pixel of a binary PPM (P6, maxval 255) as red, green, blue; all -1 when it is not there.
+std::array<int, 3> PpmPixel(const std::string& ppm, int x, int y) {
+  std::istringstream in(ppm);
+  std::string magic(2, 0);
+  in.read(magic.data(), 2);
+  const int width = PpmNumber(in), height = PpmNumber(in), maxval = PpmNumber(in);
+  in.get();
+  const size_t at = static_cast<size_t>(in.tellg()) + 3 * (static_cast<size_t>(y) * width + x);
+  if (magic != "P6" || maxval != 255 || x >= width || y >= height || at + 3 > ppm.size()) return {-1, -1, -1};
+  return {static_cast<uint8_t>(ppm[at]), static_cast<uint8_t>(ppm[at + 1]), static_cast<uint8_t>(ppm[at + 2])};
+}
+
+}  // namespace
+
+// The sample's photograph on a colour printer keeps its colours: a blue sky and a yellow sun.
+// The job's 24-bit bitmaps hold red-green-blue pixels, so the image must not turn them around
+// a second time.
+TEST(PdfPrintColour, ImagesKeepTheirColours) {
+  SKIP_UNLESS_PDF_MODULE();
+  const pdfmachine::Machine machine = pdfmachine::MakeWithFilePort("PDF_FILE:", "colour.pdf", "C750MF");
+  ASSERT_EQ(pdfmachine::PrintSample().pages, 3u);
+  const std::string ppm = zotest::TempDir() + "/photo.ppm";
+  const pdftest::ToolResult r = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=3 -dLastPage=3 "
+                                             "-sDEVICE=ppmraw -r72 -sOutputFile='" + ppm + "' '" +
+                                             machine.portFile + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string pixels = zotest::ReadHostFile(ppm);
+  // Points from the page's top left: the sky near the photograph's top left corner, the sun
+  // three quarters across and a quarter down.
+  const std::array<int, 3> sky = PpmPixel(pixels, 320, 100), sun = PpmPixel(pixels, 495, 125);
+  EXPECT_GT(sky[2], sky[0] + 100) << "sky " << sky[0] << "," << sky[1] << "," << sky[2];
+  EXPECT_GT(sun[0], sun[2] + 80) << "sun " << sun[0] << "," << sun[1] << "," << sun[2];
+}
