@@ -61,13 +61,14 @@ uint16_t BoldLineWidth(const FontInfo* font) {
 int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   if (!op || !op->font) return 0;
   const uint32_t n = RunLength(op);
-  if (std::all_of(op->text, op->text + n, [](WCHAR c) { return c == kSpace; })) {
-    if (op->opaqueRect) {
-      FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, op->opaqueRect, 1};
-      FillRects(phase, &fill);
-    }
-    return 0;
+  // The opaque rectangle is painted behind the run whatever it holds, as GDI paints it: text
+  // drawn on its own background box (white on a dark box) would otherwise vanish. A run of
+  // spaces draws nothing more.
+  if (op->opaqueRect) {
+    FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, op->opaqueRect, 1};
+    FillRects(phase, &fill);
   }
+  if (std::all_of(op->text, op->text + n, [](WCHAR c) { return c == kSpace; })) return 0;
   FontInfo* font = op->font->GetFontInfo();
   if (!font) return 0;
   if (op->foregroundMix == kPlugInOutlineTextMix) {

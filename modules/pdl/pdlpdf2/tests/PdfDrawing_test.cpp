@@ -600,6 +600,19 @@ TEST_F(PdfText, RunsOfSpacesFillOnlyTheirOpaqueRectangle) {
   EXPECT_TRUE(drawrecorder::Take().empty());
 }
 
+// Text on its own background box: the box is filled first, then the text is written over it.
+TEST_F(PdfText, TheOpaqueRectangleIsFilledBehindTheText) {
+  TestFont font;
+  auto back = Brush(BS_SOLID, RGB(40, 40, 90));
+  auto white = Brush(BS_SOLID, RGB(255, 255, 255));
+  RECTL opaque{5, 6, 50, 60};
+  Text(u"Ab", font, white.get(), &opaque, 13, back.get());
+  const Log log = drawrecorder::Take();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ((Log{log[0], log[1], log[2], log[3]}), (Log{"rg 5A2828", "rect 5 6 50 60", "f", "BT"}));
+  EXPECT_EQ(log.back(), "(Ab) Tj");
+}
+
 TEST_F(PdfText, SingleByteRunsAreLiteralStringsOtherwiseGlyphCodes) {
   struct Case {
     const char* name;
