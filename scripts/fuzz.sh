@@ -13,7 +13,7 @@ SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
-  core/umcore/fuzz/SpoolReplay_fuzz modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz"
+  core/umcore/fuzz/SpoolReplay_fuzz modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz"
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON >/dev/null
 # shellcheck disable=SC2086

@@ -32,6 +32,13 @@ def main(build, out):
         if os.path.exists(pool) and os.path.getsize(index) < 0x10000:
             data = read(index)
             write("UniversalModelConverter_fuzz", os.path.basename(pool), struct.pack("<H", len(data)) + data + read(pool))
+    # The PDF fonts' table readers: the installed test fonts, cut to the fuzz run's input size
+    # (the cut tables exercise the damaged-font paths from the first run on).
+    for path in ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                 "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"]:
+        if os.path.exists(path):
+            write("FontTables_fuzz", os.path.basename(path), read(path)[:20000])
 
 
 if __name__ == "__main__":
