@@ -11,6 +11,7 @@
 
 #include "CaptureJob.h"
 #include "DctRecorder.h"
+#include "NullFontManager.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "umcore/ApiFontManager.h"
@@ -19,7 +20,7 @@
 #include "umcore/ChainOpRecords.h"
 
 // Glyph indices are the codes plus 0x100; outlines are those set per code.
-class OutlineFontManager : public CApiFontManager {
+class OutlineFontManager : public NullFontManager {
  public:
   std::map<uint16_t, std::vector<uint8_t>> outlines;
 
@@ -35,37 +36,6 @@ class OutlineFontManager : public CApiFontManager {
     return static_cast<uint32_t>(it->second.size());
   }
   uint16_t GetGlyphIndex(uint16_t code) override { return static_cast<uint16_t>(code + 0x100); }
-
-  void SetFont(CApiObjFont*) override {}
-  void ResetUsedChars() override {}
-  int32_t FilterNewChars(WCHAR*, int32_t) override { return 0; }
-  uint32_t GetMaxGlyphBufferSizeForText(const WCHAR*, const MAT2*, int32_t) override { return 0; }
-  uint32_t GetMaxGlyphDataSizeByIndex(const WCHAR*, int32_t) override { return 0; }
-  uint32_t GetMaxGlyphDataSize(const WCHAR*, int32_t, int32_t) override { return 0; }
-  uint32_t GetGlyphTransformed(uint16_t, void*, uint32_t, GLYPHMETRICS*, const MAT2*, int32_t) override { return 0; }
-  uint32_t RenderGlyphBitmap(uint16_t, void*, uint32_t, GLYPHMETRICS*) override { return 0; }
-  uint32_t GetGlyphData(uint16_t, int32_t, void*) override { return 0; }
-  uint32_t GetGlyphDataByIndex(uint16_t, void*) override { return 0; }
-  uint16_t GetVerticalGlyphIndex(uint16_t index) override { return index; }
-  uint32_t ReadFontData(uint32_t, uint32_t, void*, uint32_t) override { return 0; }
-  const TEXTMETRICW* GetTextMetricsWide() override { return nullptr; }
-  const TEXTMETRICA* GetTextMetricsNarrow() override { return nullptr; }
-  uint32_t GetTextAlignment() override { return 0; }
-  BOOL GetABCWidths(uint32_t, uint32_t, ABC*) override { return FALSE; }
-  BOOL GetAdvanceWidths(uint32_t, uint32_t, int32_t*) override { return FALSE; }
-  BOOL GetAdvanceWidthsFloat(uint32_t, uint32_t, float*) override { return FALSE; }
-  uint32_t GetKernPairs(uint32_t, KERNINGPAIR*) override { return 0; }
-  uint32_t GetOutlineMetricsWide(uint32_t, OUTLINETEXTMETRICW*) override { return 0; }
-  uint32_t GetOutlineMetricsNarrow(uint32_t, OUTLINETEXTMETRICA*) override { return 0; }
-  uint32_t GetLanguageInfo() override { return 0; }
-  int32_t GetFaceNameWide(int32_t, WCHAR*) override { return 0; }
-  int32_t GetFaceNameNarrow(int32_t, char*) override { return 0; }
-  uint16_t GetFontCodePage() override { return 1252; }
-  int32_t GetCharsetCodePage(uint16_t) override { return 1252; }
-  uint8_t GetFontCharset() override { return 0; }
-  bool IsBoldSimulated() override { return false; }
-  bool IsRotatedBoldSimulated() override { return false; }
-  uint32_t RenderTextBitmap(const WCHAR*, uint16_t, void*, uint32_t, GLYPHMETRICS*) override { return 0; }
 };
 
 // A TrueType font of 1/2048 em per unit, 2048 units per em and a 12-point size.
