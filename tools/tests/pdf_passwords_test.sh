@@ -5,7 +5,7 @@
 # host program, and the file opened by qpdf and poppler with the user password and refused
 # with a wrong one or none, at each of the four levels. Then scripts/print-sample.sh on a
 # secured printer: it renders every page with the password, and without it fails instead of
-# reporting pages it never rendered.
+# reporting pages it never rendered. Last, the platform without its system libraries.
 #
 #   pdf_passwords_test.sh <build folder>
 set -eu
@@ -88,6 +88,20 @@ if "$SOURCE/scripts/print-sample.sh" --printer "$printer" >"$WORK/sample.txt" 2>
 fi
 if grep -q "page: " "$WORK/sample.txt"; then fail "print-sample.sh names pages it did not render"; fi
 grep -q "does not open with the user password" "$WORK/sample.txt" || fail "no reason given: $(cat "$WORK/sample.txt")"
+
+# The platform library alone, without the system libraries built beside it: the needed one
+# (BCrypt.dll, for AES) is reported without debug output, the optional one (ClusApi.dll) is
+# not reported at all. (The programs find the platform library through their run path, which
+# LD_LIBRARY_PATH overrides.)
+if readelf -d "$BUILD/bin/printhost" | grep -q RUNPATH; then
+  mkdir -p "$WORK/bare/system"
+  cp "$BUILD/lib/libplatform.so" "$WORK/bare/"
+  zoadmin set-option "$printer" pdf-security aes-256
+  LD_LIBRARY_PATH="$WORK/bare" "$BUILD/bin/printhost" --quiet "$printer" >"$WORK/bare.txt" 2>&1 || true
+  grep -q "the system library BCrypt.dll is missing from $WORK/bare/system" "$WORK/bare.txt" ||
+    fail "a missing BCrypt.dll is not reported: $(cat "$WORK/bare.txt")"
+  if grep -qi "clusapi" "$WORK/bare.txt"; then fail "the optional ClusApi.dll is reported: $(cat "$WORK/bare.txt")"; fi
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "secured PDF documents at four levels open with the user password and refuse a wrong one"
