@@ -3,7 +3,8 @@
 # (scripts/sample-printers.sh), the security level and both passwords set with zoadmin (the
 # passwords on its standard input, stored scrambled), the sample document printed by the print
 # host program, and the file opened by qpdf and poppler with the user password and refused
-# with a wrong one or none, at each of the four levels. Then scripts/print-sample.sh on a
+# with a wrong one or none, at each of the four levels; the layout options set with zoadmin
+# (pages per sheet, booklet) in the printed file. Then scripts/print-sample.sh on a
 # secured printer: it renders every page with the password, and without it fails instead of
 # reporting pages it never rendered. Last, the platform without its system libraries.
 #
@@ -72,6 +73,21 @@ for case in "rc4-40 2" "rc4-128 3" "aes-128 4" "aes-256 5"; do
     grep -q "invalid password" "$WORK/refused.txt" || fail "$level: '$wrong' not refused as a password: $(cat "$WORK/refused.txt")"
   done
 done
+
+# The layout options zoadmin sets reach the driver: the three pages on one sheet, then as a
+# booklet on the two sides of one folded sheet.
+zoadmin set-option "$printer" pdf-security off
+for case in "pages-per-sheet 4 1" "booklet on 2"; do
+  set -- $case
+  zoadmin set-option "$printer" "$1" "$2"
+  rm -f "$output"
+  "$BUILD/bin/printhost" --quiet "$printer" >"$WORK/host.log" 2>&1 || fail "$1 $2: $(cat "$WORK/host.log")"
+  sides=$(qpdf --show-npages "$output" 2>&1) || true
+  [ "$sides" = "$3" ] || fail "$1 $2: $sides sides, not $3"
+done
+zoadmin set-option "$printer" booklet off
+zoadmin set-option "$printer" pages-per-sheet 1
+zoadmin set-option "$printer" duplex off
 
 # The main job's print command on the secured printer: every page rendered with the password.
 "$SOURCE/scripts/print-sample.sh" --printer "$printer" --pdf-security aes-256 --user-password "$user" \
