@@ -1,9 +1,19 @@
 #!/bin/sh
 # Prints a sample document to a sample printer of the main job's machine in an output
 # language, then renders each page of the result to PNG with Ghostscript and prints where
-# the files are.
+# the files are. Fails (exit 1) when the printer's port received nothing or when a page of the
+# file did not render.
 #
 #   scripts/print-sample.sh [--printer M420DN] [--language pdf] [--document sample|letter] [--pages n]
+#       [--pages-per-sheet 1|2|4|6|9|12|16|25] [--booklet on|off] [--duplex off|long-edge|short-edge]
+#       [--copies n] [--pdf-security off|rc4-40|rc4-128|aes-128|aes-256]
+#       [--user-password <text>] [--owner-password <text>]
+#
+# The job options are set on the printer with zoadmin and stay set for the printer's later
+# jobs (scripts/sample-printers.sh makes the printers afresh). The passwords reach zoadmin on
+# its standard input, never on zoadmin's command line (this script's own command line shows
+# them to the machine's process list); an empty text removes one. A secured file is rendered
+# with its user password: give --user-password again when the printer already has one.
 #
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
 # build/main-job/machine). Only PDF has its module yet; the other languages of the sample
@@ -13,13 +23,13 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build}
 OUT=${OUT_DIR:-$BUILD/main-job}
-mkdir -p "$OUT"
-OUT=$(realpath "$OUT")
-MACHINE="$OUT/machine"
 printer=M420DN language=pdf document=sample pages=""
+options="" user_password="" owner_password="" user_given=no owner_given=no
 
 usage() {
   echo "usage: $0 [--printer <name>] [--language pdf|pclxl|pcl5e|zpdl] [--document sample|letter] [--pages <n>]" >&2
+  echo "    [--pages-per-sheet <n>] [--booklet on|off] [--duplex off|long-edge|short-edge] [--copies <n>]" >&2
+  echo "    [--pdf-security off|rc4-40|rc4-128|aes-128|aes-256] [--user-password <text>] [--owner-password <text>]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -29,13 +39,20 @@ while [ $# -gt 0 ]; do
     --language) language=$2 ;;
     --document) document=$2 ;;
     --pages) pages=$2 ;;
+    --pages-per-sheet | --booklet | --duplex | --copies | --pdf-security)
+      case "$2" in
+        "" | *[!A-Za-z0-9-]*) echo "$0: $1 takes a plain value, not '$2'" >&2; exit 2 ;;
+      esac
+      options="$options ${1#--} $2" ;;
+    --user-password) user_password=$2 user_given=yes ;;
+    --owner-password) owner_password=$2 owner_given=yes ;;
     *) usage ;;
   esac
   shift 2
 done
 
 case "$language" in
-  pdf) pdl_id=7 extension=pdf ;;
+  pdf) extension=pdf ;;
   pclxl | pcl5e | zpdl)
     echo "$0: the $language output module is not built yet: only pdf can be printed now" >&2
     exit 2 ;;
@@ -47,13 +64,25 @@ case "$document" in
   sample | letter) ;;
   *) echo "$0: unknown sample document '$document' (there are: sample, letter)" >&2; exit 2 ;;
 esac
+mkdir -p "$OUT"
+OUT=$(realpath "$OUT")
+MACHINE="$OUT/machine"
 if [ ! -f "$MACHINE/store.db" ]; then
   echo "$0: no machine in $MACHINE: run scripts/main-job.sh (or scripts/sample-printers.sh) first" >&2
   exit 1
 fi
 
 export ZO_STORE="$MACHINE/store.db" ZO_ROOT="$MACHINE/root"
-"$BUILD/bin/zoadmin" set-setup "$printer" PdlId "$pdl_id"
+zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
+zoadmin set-option "$printer" language "$language"
+set -- $options
+while [ $# -gt 0 ]; do
+  zoadmin set-option "$printer" "$1" "$2"
+  shift 2
+done
+[ "$owner_given" = no ] || printf '%s\n' "$owner_password" | zoadmin set-pdf-password "$printer" owner
+[ "$user_given" = no ] || printf '%s\n' "$user_password" | zoadmin set-pdf-password "$printer" user
+
 output="$MACHINE/root/out/$printer.$extension"
 rm -f "$output"
 set -- --quiet --document "$document"
@@ -64,9 +93,44 @@ if [ ! -s "$output" ]; then
   exit 1
 fi
 
+# A secured file is opened with its user password (from a file only this user reads, never
+# on a command line) and rendered from a decrypted copy; qpdf counts the pages to expect.
+work=$(mktemp -d "$OUT/.print-sample.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+(umask 077; printf '%s\n' "$user_password" >"$work/password")
+readable="$output"
+if qpdf --is-encrypted "$output"; then
+  readable="$work/decrypted.pdf"
+  if ! qpdf --password-file="$work/password" --decrypt "$output" "$readable" 2>"$work/qpdf.err"; then
+    if grep -q "invalid password" "$work/qpdf.err"; then
+      echo "$0: $output is secured and does not open with the user password given (--user-password)" >&2
+    else
+      echo "$0: qpdf cannot read $output:" >&2
+      cat "$work/qpdf.err" >&2
+    fi
+    exit 1
+  fi
+fi
+if ! count=$(qpdf --show-npages "$readable" 2>"$work/qpdf.err"); then
+  echo "$0: qpdf cannot read $output:" >&2
+  cat "$work/qpdf.err" >&2
+  exit 1
+fi
+
 pngs="$OUT/pages"
 mkdir -p "$pngs"
 rm -f "$pngs/$printer"-page-*.png
-gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$pngs/$printer-page-%d.png" "$output"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$pngs/$printer-page-%d.png" "$readable"
+missing=0
+page=1
+while [ "$page" -le "$count" ]; do
+  [ -s "$pngs/$printer-page-$page.png" ] || { echo "$0: page $page of $output did not render" >&2; missing=1; }
+  page=$((page + 1))
+done
+[ "$missing" = 0 ] || exit 1
 echo "$printer: $(realpath "$output")"
-for png in "$pngs/$printer"-page-*.png; do echo "  page: $(realpath "$png")"; done
+page=1
+while [ "$page" -le "$count" ]; do
+  echo "  page: $pngs/$printer-page-$page.png"
+  page=$((page + 1))
+done

@@ -52,7 +52,9 @@ std::string ReadHostFile(const std::string& path) {
   return s.str();
 }
 
-Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool admin) {
+namespace {
+
+Result Spawn(const std::string& dir, std::vector<std::string> args, bool admin, const std::string* input) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
@@ -71,6 +73,11 @@ Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool ad
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string inPath = dir + "/in.txt";
+  if (input) {
+    std::ofstream(inPath, std::ios::binary) << *input;
+    posix_spawn_file_actions_addopen(&fa, 0, inPath.c_str(), O_RDONLY, 0);
+  }
   pid_t pid;
   Result r;
   if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
@@ -81,7 +88,18 @@ Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool ad
   posix_spawn_file_actions_destroy(&fa);
   r.out = ReadHostFile(outPath);
   r.err = ReadHostFile(errPath);
+  if (input) std::filesystem::remove(inPath);
   return r;
+}
+
+}  // namespace
+
+Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool admin) {
+  return Spawn(dir, std::move(args), admin, nullptr);
+}
+
+Result RunZoadminWithInput(const std::string& dir, std::vector<std::string> args, const std::string& input) {
+  return Spawn(dir, std::move(args), true, &input);
 }
 
 }  // namespace zotest

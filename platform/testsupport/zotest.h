@@ -25,5 +25,7 @@ struct Result {
 // Runs the administration tool as its own process on the machine of folder dir (its
 // store.db and root), as user "operator", an administrator unless admin is false.
 Result RunZoadmin(const std::string& dir, std::vector<std::string> args, bool admin = true);
+// The same with input as the program's standard input.
+Result RunZoadminWithInput(const std::string& dir, std::vector<std::string> args, const std::string& input);
 
 }  // namespace zotest

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "zotest.h"
 
 namespace {
@@ -159,6 +161,157 @@ TEST_F(ZoadminDriver, SetupFieldsByName) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(Zo({"get-setup", "Office", "PdlId"}).out, "PdlId\t7\n") << "a refused value changes nothing";
+}
+
+// The printer's default DEVMODE as the print host reads it, and the driver's settings in it.
+struct StoredDevMode {
+  std::vector<BYTE> info;
+  const DEVMODEW* dm = nullptr;
+  const DriverSettingsFields* settings = nullptr;
+};
+
+StoredDevMode ReadDevMode() {
+  StoredDevMode d;
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  d.info.resize(needed);
+  EXPECT_TRUE(GetPrinterW(h, 2, d.info.data(), needed, &needed));
+  ClosePrinter(h);
+  d.dm = reinterpret_cast<const PRINTER_INFO_2W*>(d.info.data())->pDevMode;
+  CPrinterData reader;
+  if (d.dm) d.settings = reinterpret_cast<const DriverSettingsFields*>(reader.GetDriverSettingsIn(d.dm));
+  return d;
+}
+
+TEST_F(ZoadminDriver, JobOptionsByName) {
+  Ok({"initialize-printer", "Office"});
+  Ok({"set-option", "Office", "pages-per-sheet", "6"});
+  Ok({"set-option", "Office", "duplex", "short-edge"});
+  Ok({"set-option", "Office", "copies", "12"});
+  Ok({"set-option", "Office", "language", "pdf"});
+  Ok({"set-option", "Office", "pdf-security", "aes-256"});
+  StoredDevMode d = ReadDevMode();
+  ASSERT_NE(d.settings, nullptr);
+  EXPECT_EQ(d.settings->NupPages, 6);
+  EXPECT_TRUE(d.settings->NupFlags & settingsbit::NupGridTurned) << "six pages per sheet turn the cells";
+  EXPECT_TRUE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  EXPECT_EQ(d.settings->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+  EXPECT_EQ(d.dm->dmDuplex, DMDUP_HORIZONTAL);
+  EXPECT_EQ(d.settings->CopyCount, 12);
+  EXPECT_EQ(d.dm->dmCopies, 12);
+  EXPECT_EQ(Zo({"get-options", "Office"}).out,
+            "language\tpdf\npdf-security\taes-256\npdf-user-password\tnot set\npdf-owner-password\tnot set\n"
+            "pages-per-sheet\t6\nbooklet\toff\nduplex\tshort-edge\ncopies\t12\n");
+
+  // A booklet: two pages on each side; off again, the layout stays as the booklet left it.
+  Ok({"set-option", "Office", "booklet", "on"});
+  d = ReadDevMode();
+  EXPECT_TRUE(d.settings->BookletFlags & settingsbit::BookletOn);
+  EXPECT_EQ(d.settings->NupPages, 2);
+  EXPECT_TRUE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  Ok({"set-option", "Office", "booklet", "off"});
+  Ok({"set-option", "Office", "duplex", "off"});
+  Ok({"set-option", "Office", "pages-per-sheet", "4"});
+  d = ReadDevMode();
+  EXPECT_FALSE(d.settings->BookletFlags & settingsbit::BookletOn);
+  EXPECT_FALSE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  EXPECT_EQ(d.dm->dmDuplex, DMDUP_SIMPLEX);
+  EXPECT_FALSE(d.settings->NupFlags & settingsbit::NupGridTurned);
+
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, false, false, nullptr));
+  ASSERT_NE(pd.GetSetupData(), nullptr);
+  EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdlId), 7);
+  EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdfEncryption), 5);
+  EXPECT_TRUE(ReadField(pd.GetSetupData(), SetupField::PdfFlags) & SetupPdfFlag::Security);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"set-option", "Office", "pages-per-sheet", "3"}, "pages-per-sheet takes 1, 2, 4"},
+      {{"set-option", "Office", "pages-per-sheet", "04x"}, "pages-per-sheet takes"},
+      {{"set-option", "Office", "copies", "0"}, "copies takes a number from 1 to 999"},
+      {{"set-option", "Office", "copies", "1000"}, "copies takes"},
+      {{"set-option", "Office", "copies", "-1"}, "copies takes"},
+      {{"set-option", "Office", "duplex", "on"}, "no duplex 'on' (there are: off, long-edge, short-edge)"},
+      {{"set-option", "Office", "booklet", "yes"}, "booklet takes on or off"},
+      {{"set-option", "Office", "language", "pcl6"}, "no output language 'pcl6'"},
+      {{"set-option", "Office", "pdf-security", "aes"}, "no PDF security level 'aes'"},
+      {{"set-option", "Office", "colour", "on"}, "no option colour; the options are"},
+  };
+  for (const Case& c : cases) {
+    Result r = Zo(c.args);
+    EXPECT_EQ(r.code, 2) << c.args[2] << " " << c.args[3];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadDevMode().settings->NupPages, 4) << "a refused value changes nothing";
+}
+
+// The PDF passwords come from standard input, are stored scrambled as the driver's setup
+// writer stores them and read back plain through the printer data, and are never shown.
+TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
+  Ok({"initialize-printer", "Office"});
+  auto password = [&](const char* which, const std::string& line) {
+    return zotest::RunZoadminWithInput(dir_, {"set-pdf-password", "Office", which}, line);
+  };
+  Result r = password("owner", "0wner pass\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(password("user", "us(er\r\n").code, 0);
+  EXPECT_EQ(r.out.find("0wner"), std::string::npos);
+  EXPECT_EQ(r.err.find("0wner"), std::string::npos);
+  Result shown = Zo({"get-options", "Office"});
+  EXPECT_NE(shown.out.find("pdf-user-password\tset\npdf-owner-password\tset\n"), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("us(er"), std::string::npos);
+
+  auto check = [](const std::string& owner, const std::string& user, uint16_t flags, int32_t permissions) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, false, false, nullptr));
+    std::vector<uint8_t> stored(kSetupDataSize);
+    uint32_t size = kSetupDataSize;
+    ASSERT_TRUE(pd.GetPrinterDataValue("Setup", stored.data(), &size));
+    const SetupData* plain = pd.GetSetupData();
+    ASSERT_NE(plain, nullptr);
+    for (const auto& [field, text] : {std::pair{SetupField::PdfFirstPassword, owner},
+                                      std::pair{SetupField::PdfSecondPassword, user}}) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain->bytes + field.offset)), text);
+      char decoded[32] = {};
+      if (!text.empty()) {
+        EXPECT_NE(std::memcmp(stored.data() + field.offset, text.data(), text.size()), 0) << "scrambled";
+      }
+      ASSERT_EQ(CStoredStringCipher().Decode(decoded, stored.data() + field.offset, 32), static_cast<int>(text.size()));
+      EXPECT_EQ(std::string(decoded), text);
+    }
+    EXPECT_EQ(ReadField(plain, SetupField::PdfSecurity) & 0x3, flags);
+    EXPECT_EQ(ReadField(plain, SetupField::PdfPermissions), permissions);
+  };
+  check("0wner pass", "us(er",
+        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+
+  struct Case {
+    const char* which;
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"user", "seventeen-chars-x\n", "at most 16 characters"},
+      {"user", "tab\there\n", "no control characters"},
+      {"user", "\xE6\xBC\xA2\n", "a character that the machine's code page lacks"},
+      {"user", "0wner pass\n", "the owner and user passwords must be different"},
+      {"user", "", "no password on standard input"},
+  };
+  for (const Case& c : cases) {
+    Result refused = password(c.which, c.line);
+    EXPECT_EQ(refused.code, 2) << c.message;
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+  }
+  check("0wner pass", "us(er",
+        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+
+  // An empty line removes a password and its flag.
+  ASSERT_EQ(password("owner", "\n").code, 0);
+  check("", "us(er", SetupPdfFlag::UserPasswordRequired, SetupPdfFlag::PermissionsGranted);
 }
 
 }  // namespace

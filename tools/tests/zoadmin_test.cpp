@@ -97,6 +97,8 @@ TEST_F(Zoadmin, PrinterWithItsOwnDataFile) {
   Result r = Zo(dir_, {"add-printer", "Other", "--driver", "Zembria Orlo Printer Driver", "--port", "P",
                         "--data-file", model});
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "added printer Other (driver \"Zembria Orlo Printer Driver\" with data file other.mdl, port P)\n")
+      << "the driver named as it was given";
   EXPECT_NE(Zo(dir_, {"list-drivers"}).out.find("Zembria Orlo Printer Driver (other.mdl)\t"), std::string::npos);
   EXPECT_EQ(zotest::ReadHostFile(dir_ + "/root/Windows/System32/spool/drivers/x64/3/other.mdl"), "other model");
 }

@@ -126,6 +126,8 @@ int AddPrinter(const Args& args) {
   Parsed p = Parse(args, {"--driver", "--port", "--data-file"});
   if (!p.ok || p.positional.size() != 1 || !p.options.count("--driver") || !p.options.count("--port")) return 2;
   std::u16string driver = U16(p.options["--driver"]);
+  const std::string given = p.options["--driver"];
+  std::string dataNote;
   if (p.options.count("--data-file")) {
     // A printer with a data file of its own uses a driver entry of its own: the same files
     // with that data file, named "<driver> (<data file name>)".
@@ -143,6 +145,7 @@ int AddPrinter(const Args& args) {
     if (!Register(variant, BaseName(base->pDriverPath), data, BaseName(base->pConfigFile), dependent))
       return Failed("registering the driver for " + U8(BaseName(data)), GetLastError());
     driver = variant;
+    dataNote = " with data file " + U8(BaseName(data));
   }
   std::u16string name = U16(p.positional[0]), port = U16(p.options["--port"]);
   PRINTER_INFO_2W info{};
@@ -152,8 +155,9 @@ int AddPrinter(const Args& args) {
   HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   if (!h) return Failed("adding printer " + p.positional[0], GetLastError());
   ClosePrinter(h);
-  std::printf("added printer %s (driver \"%s\", port %s)\n", p.positional[0].c_str(), U8(driver).c_str(),
-              U8(port).c_str());
+  // The driver as the administrator named it; a data file of the printer's own is named beside it.
+  std::printf("added printer %s (driver \"%s\"%s, port %s)\n", p.positional[0].c_str(), given.c_str(),
+              dataNote.c_str(), U8(port).c_str());
   return 0;
 }
 

@@ -26,5 +26,8 @@ int AddModuleRecord(const Args& args);
 int ListModules(const Args& args);
 int GetSetup(const Args& args);
 int SetSetup(const Args& args);
+int GetOptions(const Args& args);
+int SetOption(const Args& args);
+int SetPdfPassword(const Args& args);
 
 }  // namespace zoadmin

@@ -31,6 +31,9 @@ const Command kCommands[] = {
     {"list-modules", zoadmin::ListModules, "list-modules <printer>"},
     {"get-setup", zoadmin::GetSetup, "get-setup <printer> [<field>]"},
     {"set-setup", zoadmin::SetSetup, "set-setup <printer> <field> <number>"},
+    {"get-options", zoadmin::GetOptions, "get-options <printer>"},
+    {"set-option", zoadmin::SetOption, "set-option <printer> <option> <value>"},
+    {"set-pdf-password", zoadmin::SetPdfPassword, "set-pdf-password <printer> user|owner   (the password on standard input)"},
 };
 
 void Usage(FILE* out) {
@@ -46,6 +49,14 @@ void Usage(FILE* out) {
                "own record (e.g. VZPDQX64.dll, the PDF module); add-module-record writes the record of an outside\n"
                "library (e.g. Render VZRFQX64.dll CRndrF). get-setup and set-setup read and write fields of the\n"
                "setup data by name; PdlId is the output language (7: PDF).\n"
+               "get-options and set-option read and set what a user chooses for the printer's jobs, by name:\n"
+               "  language pdf|pclxl|pcl5e|zpdl          pdf-security off|rc4-40|rc4-128|aes-128|aes-256\n"
+               "  pages-per-sheet 1|2|4|6|9|12|16|25     booklet on|off (on: two pages per sheet, both sides)\n"
+               "  duplex off|long-edge|short-edge        copies 1-999\n"
+               "(language and pdf-security in the printer's setup data, the others in its default DEVMODE).\n"
+               "set-pdf-password reads the open (user) or permissions (owner) password of secured PDF documents\n"
+               "from one line of standard input, without echo on a terminal (an empty line removes it; at most\n"
+               "16 characters of the machine's code page); it is stored scrambled and never shown.\n"
                "The machine is the one of ZO_STORE and ZO_ROOT.\n");
 }
 

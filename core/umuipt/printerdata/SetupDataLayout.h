@@ -211,6 +211,19 @@ constexpr uint32_t SendAppName = 1u << 21;
 constexpr uint32_t LockStateTaken = 1u << 22;
 }  // namespace SetupUiFlag
 
+// The PDF options (PdfFlags, offset 412) and password flags (PdfSecurity, offset 420).
+namespace SetupPdfFlag {
+constexpr uint16_t EmbedFonts = 1u << 0;
+constexpr uint16_t Security = 1u << 1;  // the document is encrypted at the level PdfEncryption
+constexpr uint16_t Compress = 1u << 2;
+constexpr uint16_t UserPasswordRequired = 1u << 0;   // in PdfSecurity: an open password is set
+constexpr uint16_t OwnerPasswordRequired = 1u << 1;  // in PdfSecurity: a permissions password is set
+// PdfPermissions: every permission withheld (only the reserved bits 7 and 8) while a
+// permissions password is set, else every permission granted.
+constexpr int32_t PermissionsWithheld = 192;
+constexpr int32_t PermissionsGranted = -4;
+}  // namespace SetupPdfFlag
+
 // SetupPdlMode (offset 48).
 namespace SetupPdlMode {
 constexpr uint32_t RasterMode = 1u << 0;  // GDI-compatible mode: the driver renders every page as an image

@@ -8,19 +8,14 @@
 #include <windows.h>
 
 #include "printerdata/DebugMessage.h"
-#include "printerdata/StoredStringCipher.h"
 
-bool DecodeStoredPassword(const uint8_t* field, size_t fieldLength, std::string& text) {
+bool ReadPasswordField(const uint8_t* field, size_t fieldLength, std::string& text) {
   text.clear();
-  if (!field || fieldLength == 0 || fieldLength > 256) return false;
-  if (!CStoredStringCipher::IsSet(field, static_cast<int>(fieldLength))) return true;
-  char decoded[256];
-  CStoredStringCipher cipher;
-  int length = cipher.Decode(decoded, field, static_cast<int>(fieldLength));
-  bool ok = length >= 0;
-  if (ok) text.assign(decoded, static_cast<size_t>(length));
-  std::memset(decoded, 0, sizeof(decoded));
-  return ok;
+  if (!field || fieldLength == 0) return false;
+  const auto* end = static_cast<const uint8_t*>(std::memchr(field, 0, fieldLength));
+  if (!end) return false;
+  text.assign(reinterpret_cast<const char*>(field), static_cast<size_t>(end - field));
+  return true;
 }
 
 namespace {

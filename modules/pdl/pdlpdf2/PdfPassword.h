@@ -1,15 +1,19 @@
-// The two passwords of a secured document: read from their scrambled SetupData fields, and
-// prepared as the bytes that enter the key computations.
+// The two passwords of a secured document: read from their SetupData fields, and prepared as
+// the bytes that enter the key computations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// A stored password field: 32 zero bytes are the empty password; any other content is
-// unscrambled with CStoredStringCipher. False (text empty) when the field is set but does not
-// decode: the document must then fail, never be written under an empty password.
-bool DecodeStoredPassword(const uint8_t* field, size_t fieldLength, std::string& text);
+// A password field of the setup data as the printer data hands it out. The fields are
+// scrambled only in the stored "Setup" value: the printer data's GetSetupData decodes them
+// once, when it reads the value, and SaveSetupData encodes them again, so the record the
+// module reads holds plain text and is never decoded here. The text is the field's bytes up
+// to the first zero (32 zero bytes are the empty password). False (text empty) when the field
+// has no terminator, which no record read through the printer data has: the document must
+// then fail, never be written under a password nobody set.
+bool ReadPasswordField(const uint8_t* field, size_t fieldLength, std::string& text);
 
 // The password of an AES-256 document as readers compute it: the ANSI text (system code page)
 // as Unicode, prepared with SASLprep (RFC 4013, stored-string rules), in UTF-8 and cut to

@@ -107,7 +107,7 @@ int CPdfPrinter::GetPasswordHex(char* out) {
   if (!setup) return 0;
   const auto* field = reinterpret_cast<const uint8_t*>(setup) + SetupField::PdfSecondPassword.offset;
   std::string text;
-  if (!DecodeStoredPassword(field, sizeof(decltype(SetupField::PdfSecondPassword)::type), text) || text.empty())
+  if (!ReadPasswordField(field, sizeof(decltype(SetupField::PdfSecondPassword)::type), text) || text.empty())
     return 0;
   const uint32_t length = static_cast<uint32_t>(text.size());
   const bool made = PdfObjectEncryptor::EncipherToHex(text.data(), length, out, 2 * length + 1);

@@ -91,9 +91,9 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
 
   const auto* bytes = reinterpret_cast<const uint8_t*>(setup);
   std::string owner, user;
-  if (!DecodeStoredPassword(bytes + kOwnerPasswordField.offset, sizeof(decltype(kOwnerPasswordField)::type), owner) ||
-      !DecodeStoredPassword(bytes + kUserPasswordField.offset, sizeof(decltype(kUserPasswordField)::type), user)) {
-    debugmsg::Failure("CStdEncrypt::ComputeOwnerUserEntries", "a stored password does not decode");
+  if (!ReadPasswordField(bytes + kOwnerPasswordField.offset, sizeof(decltype(kOwnerPasswordField)::type), owner) ||
+      !ReadPasswordField(bytes + kUserPasswordField.offset, sizeof(decltype(kUserPasswordField)::type), user)) {
+    debugmsg::Failure("CStdEncrypt::ComputeOwnerUserEntries", "a password field holds no terminated text");
     return false;
   }
   uint16_t flags = ReadField(setup, SetupField::PdfSecurity);

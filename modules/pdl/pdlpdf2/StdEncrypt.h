@@ -28,8 +28,9 @@ class CStdEncrypt : public CPdfObject {
   ~CStdEncrypt() override;
 
   // Sets V, R, the key length, P and the crypt mode from the settings and computes the entries
-  // and the file key. False, with no key made, for null arguments, a password field that is
-  // set but does not decode, a password required by the password flags but empty, a revision
+  // and the file key. The passwords are the plain text of the record as the printer data hands
+  // it out (ReadPasswordField). False, with no key made, for null arguments, a password field
+  // without a terminator, a password required by the password flags but empty, a revision
   // 5 password that SASLprep refuses, or a failing cipher or random source: the document must
   // then fail instead of going out under a key nobody asked for.
   bool ComputeOwnerUserEntries(const SetupData* setup, const uint8_t fileId[16]);

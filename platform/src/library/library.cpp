@@ -276,7 +276,7 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
   std::string host = plat::FindLibraryFile(plat::WView(fileName));
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0) {
-    plat::LibraryDebug("LoadLibrary " + plat::Utf16ToUtf8(plat::WView(fileName)) + ": not found");
+    plat::ReportMissingLibrary(plat::WView(fileName));
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }

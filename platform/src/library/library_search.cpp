@@ -2,8 +2,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "files/paths.h"
 #include "library/modules.h"
@@ -58,6 +61,19 @@ std::u16string WithDefaultExtension(std::u16string name) {
   return name;
 }
 
+// The stand-ins of Windows system libraries that the platform builds into its system folder.
+struct SystemLibrary {
+  const char* name;
+  bool needed;  // every Windows has it; false: only some editions do, and callers do without
+};
+constexpr SystemLibrary kSystemLibraries[] = {{"BCrypt.dll", true}, {"ClusApi.dll", false}};
+
+const SystemLibrary* FindSystemLibrary(const std::string& file) {
+  for (const SystemLibrary& s : kSystemLibraries)
+    if (FoldUtf8(s.name) == FoldUtf8(file)) return &s;
+  return nullptr;
+}
+
 }  // namespace
 
 // The folder of the system libraries that come with the platform (stand-ins of Windows
@@ -79,7 +95,14 @@ std::string FindLibraryFile(std::u16string_view given) {
   bool isPath = name.find_first_of(u"\\/") != std::u16string::npos || (name.size() >= 2 && name[1] == u':');
   if (isPath) {
     std::string host = ToHostPath(name);
-    return IsRegularFile(host) ? host : std::string();
+    if (IsRegularFile(host)) return host;
+    // The platform's system libraries stand in the system directory for Windows code that
+    // names them by their full path there.
+    const size_t sep = name.find_last_of(u"\\/");
+    if (sep == std::u16string::npos) return {};
+    const std::string folder = Utf16ToUtf8(name.substr(0, sep)), file = Utf16ToUtf8(name.substr(sep + 1));
+    if (!FindSystemLibrary(file) || FoldUtf8(folder) != FoldUtf8(Utf16ToUtf8(SystemDirectory()))) return {};
+    return FindInFolder(PlatformSystemFolder(), file);
   }
   std::string file = Utf16ToUtf8(name);
   std::u16string dllDirectory;
@@ -96,6 +119,26 @@ std::string FindLibraryFile(std::u16string_view given) {
   for (const std::string& folder : folders)
     if (std::string found = FindInFolder(folder, file); !found.empty()) return found;
   return {};
+}
+
+void ReportMissingLibrary(std::u16string_view given) {
+  std::u16string name = WithDefaultExtension(std::u16string(given));
+  size_t sep = name.find_last_of(u"\\/");
+  const std::string file = Utf16ToUtf8(sep == std::u16string::npos ? name : name.substr(sep + 1));
+  const SystemLibrary* system = FindSystemLibrary(file);
+  if (!system) {
+    LibraryDebug("LoadLibrary " + Utf16ToUtf8(given) + ": not found");
+    return;
+  }
+  if (!system->needed) return;
+  static std::mutex lock;
+  static std::vector<std::string>* reported = new std::vector<std::string>;
+  std::lock_guard<std::mutex> g(lock);
+  for (const std::string& r : *reported)
+    if (r == system->name) return;
+  reported->push_back(system->name);
+  std::fprintf(stderr, "platform: the system library %s is missing from %s: the platform is not completely built\n",
+               system->name, PlatformSystemFolder().c_str());
 }
 
 }  // namespace plat

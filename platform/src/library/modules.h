@@ -17,6 +17,13 @@ bool ModuleHostPath(HMODULE module, std::string* hostPath);
 // win/library.h); empty when there is none.
 std::string FindLibraryFile(std::u16string_view name);
 
+// Reports that name, which LoadLibrary did not find, is missing. A system library that the
+// platform provides and every Windows has (BCrypt.dll) is an incomplete installation: said
+// once a process on standard error, debug output or not. An optional one, which some Windows
+// editions lack and whose callers do without it (ClusApi.dll), is not reported at all. Any
+// other name goes to the debug output.
+void ReportMissingLibrary(std::u16string_view name);
+
 // Writes text to the debug output (stderr when the environment sets ZO_DEBUG).
 void LibraryDebug(const std::string& text);
 

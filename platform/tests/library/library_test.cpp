@@ -113,6 +113,22 @@ TEST_F(Library, WindowsPathAndBareNameFindTheDriverDirectory) {
   EXPECT_EQ(Log(), "attach\ndetach\n");
 }
 
+// The platform's stand-ins of Windows system libraries answer for the system directory too,
+// where Windows code names them by full path; other names there are not found.
+TEST_F(Library, SystemLibrariesAreFoundInTheSystemDirectory) {
+  HMODULE byName = LoadLibraryW(u"ClusApi.dll");
+  ASSERT_NE(byName, nullptr) << "the platform's system stand-in is built with the platform";
+  HMODULE byPath = LoadLibraryW(u"C:\\Windows\\System32\\clusapi.dll");
+  EXPECT_EQ(byPath, byName);
+  EXPECT_EQ(LoadLibraryW(u"C:\\Windows\\System32\\NoSuchSystem.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(LoadLibraryW(u"C:\\Windows\\Temp\\ClusApi.dll"), nullptr) << "only the system directory";
+  EXPECT_TRUE(FreeLibrary(byName));
+  if (byPath) {
+    EXPECT_TRUE(FreeLibrary(byPath));
+  }
+}
+
 TEST_F(Library, EnvironmentFolderIsSearched) {
   setenv("ZO_DLL_DIR", kModules.c_str(), 1);
   HMODULE m = LoadLibraryW(u"ZoTestVer.dll");

@@ -19,7 +19,7 @@
 namespace {
 
 using pdfdoctest::SetText;
-using pdfdoctest::StorePassword;
+using pdfdoctest::SetPassword;
 using PdfPrinterDoc = pdfdoctest::PdfPrinterFixture;
 
 std::string ReadHostFile(const std::string& path) {
@@ -368,7 +368,7 @@ TEST_F(PdfPrinterDoc, SaveAndPrintSendsTheEncipheredOpenPassword) {
   EXPECT_STREQ(hex, expected);
   EXPECT_EQ(std::strlen(hex), 14u);
   EXPECT_EQ(printer->GetPasswordHex(nullptr), 0);
-  StorePassword(setup, SetupField::PdfSecondPassword, "");
+  SetPassword(setup, SetupField::PdfSecondPassword, "");
   EXPECT_EQ(printer->GetPasswordHex(hex), 0) << "an empty password is not sent";
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,7 +21,6 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 
 namespace pdfdoctest {
 
@@ -31,9 +31,11 @@ void SetText(SetupData* setup, TypedField<T> field, const std::u16string& text) 
   std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
 }
 
-inline void StorePassword(SetupData* setup, TypedField<uint8_t[32]> field, const char* text) {
-  CStoredStringCipher cipher;
-  cipher.Encode(reinterpret_cast<uint8_t*>(setup) + field.offset, text, 32);
+// A password as the printer data's record holds it: plain text (scrambled only when stored).
+inline void SetPassword(SetupData* setup, TypedField<uint8_t[32]> field, const char* text) {
+  auto* out = reinterpret_cast<uint8_t*>(setup) + field.offset;
+  std::memset(out, 0, 32);
+  std::memcpy(out, text, std::min<size_t>(std::strlen(text), 31));
 }
 
 class PdfPrinterFixture : public jobtest::JobMachine {
@@ -97,8 +99,8 @@ class PdfPrinterFixture : public jobtest::JobMachine {
   void Secure(uint16_t level, const char* user) {
     WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(ReadField(setup, SetupField::PdfFlags) | 0x2));
     WriteField(setup, SetupField::PdfEncryption, level);
-    StorePassword(setup, SetupField::PdfFirstPassword, "owner-pw");
-    StorePassword(setup, SetupField::PdfSecondPassword, user);
+    SetPassword(setup, SetupField::PdfFirstPassword, "owner-pw");
+    SetPassword(setup, SetupField::PdfSecondPassword, user);
   }
 
   std::unique_ptr<CPdfPrinter> NewPrinter() {

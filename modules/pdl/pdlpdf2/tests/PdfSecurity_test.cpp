@@ -17,7 +17,6 @@
 #include "StdEncrypt.h"
 #include "platform/settings.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 
 namespace {
 
@@ -161,14 +160,12 @@ TEST_F(PdfSecurity, EmptyOwnerPasswordAtRevision5StillNeedsThePassword) {
   EXPECT_TRUE(QpdfChecksClean(path, kUser));
 }
 
-// A password that cannot be read, or a required one that is empty, makes no key: the
-// document fails instead of going out under an empty password.
-TEST_F(PdfSecurity, UnreadableOrMissingRequiredPasswordsMakeNoKey) {
+// A password field without a terminator, or a required password that is empty, makes no
+// key: the document fails instead of going out under a password nobody set.
+TEST_F(PdfSecurity, UnterminatedOrMissingRequiredPasswordsMakeNoKey) {
   SetupData setup = pdftest::MakeSecuritySetup({2, 0, kOwnerAnsi, kUser, -4});
   uint8_t* userField = setup.bytes + SetupField::PdfSecondPassword.offset;
   for (int k = 0; k < 32; ++k) userField[k] = static_cast<uint8_t>(k + 1);
-  char probe[32];
-  ASSERT_EQ(CStoredStringCipher().Decode(probe, userField, 32), -1) << "the fixture field must not decode";
   Handler unreadable;
   EXPECT_FALSE(unreadable.encrypt.ComputeOwnerUserEntries(&setup, pdftest::SecureDocumentId()));
   EXPECT_EQ(unreadable.encrypt.GetFileKey(nullptr, 0), 0u);
@@ -215,14 +212,20 @@ TEST_F(PdfSecurity, Aes256PasswordsArePreparedAsReadersPrepareThem) {
   platform::SetAnsiCodePage(0);
 }
 
-TEST_F(PdfSecurity, StoredPasswordsDecodeAndAZeroFieldIsEmpty) {
+// The record holds the passwords as plain text (the printer data decoded them when it read
+// the stored value): they are taken as they are, never decoded a second time.
+TEST_F(PdfSecurity, PasswordFieldsAreReadAsPlainText) {
   uint8_t field[32] = {};
   std::string text = "x";
-  EXPECT_TRUE(DecodeStoredPassword(field, 32, text));
+  EXPECT_TRUE(ReadPasswordField(field, 32, text));
   EXPECT_EQ(text, "");
-  CStoredStringCipher().Encode(field, kOwnerAnsi, 32);
-  EXPECT_TRUE(DecodeStoredPassword(field, 32, text));
+  std::memcpy(field, kOwnerAnsi, std::strlen(kOwnerAnsi));
+  EXPECT_TRUE(ReadPasswordField(field, 32, text));
   EXPECT_EQ(text, kOwnerAnsi);
+  std::memset(field, 'a', 32);
+  EXPECT_FALSE(ReadPasswordField(field, 32, text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(ReadPasswordField(nullptr, 32, text));
 }
 
 TEST_F(PdfSecurity, ObjectDataLengthsAndUnencryptedCases) {

@@ -7,7 +7,6 @@
 #include "PdfWriter.h"
 #include "StdEncrypt.h"
 #include "printerdata/SetupDataLayout.h"
-#include "printerdata/StoredStringCipher.h"
 
 namespace pdftest {
 
@@ -27,11 +26,9 @@ SetupData MakeSecuritySetup(const SecuritySettings& settings) {
   WriteField(&setup, SetupField::PdfEncryption, settings.level);
   WriteField(&setup, SetupField::PdfSecurity, settings.passwordFlags);
   WriteField(&setup, SetupField::PdfPermissions, settings.permissions);
-  CStoredStringCipher cipher;
-  if (!settings.owner.empty())
-    cipher.Encode(setup.bytes + SetupField::PdfFirstPassword.offset, settings.owner.c_str(), 32);
-  if (!settings.user.empty())
-    cipher.Encode(setup.bytes + SetupField::PdfSecondPassword.offset, settings.user.c_str(), 32);
+  // The record as the printer data hands it out: plain text, decoded when it was read.
+  settings.owner.copy(reinterpret_cast<char*>(setup.bytes + SetupField::PdfFirstPassword.offset), 31);
+  settings.user.copy(reinterpret_cast<char*>(setup.bytes + SetupField::PdfSecondPassword.offset), 31);
   return setup;
 }
 

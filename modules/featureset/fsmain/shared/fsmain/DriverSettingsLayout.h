@@ -260,6 +260,16 @@ ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyM
 ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
 #undef ZO_AT
 
+// Bits and values of the layout fields that tools outside the sheets set by name.
+namespace settingsbit {
+constexpr uint16_t DuplexOn = 0x1;              // DuplexFlags bit 0: duplex on (a booklet sets it too)
+constexpr uint16_t DuplexBindingEdge = 0x3FFF;  // DuplexBinding bits 0-13: the binding edge
+constexpr uint16_t BindingLongEdge = 2;
+constexpr uint16_t BindingShortEdge = 3;
+constexpr uint16_t BookletOn = 0x1;             // BookletFlags bit 0
+constexpr uint32_t NupGridTurned = 0x8;         // NupFlags bit 3: cells turned, for 2, 6 and 12 pages per sheet
+}  // namespace settingsbit
+
 // Typed names of the record's fields, for ReadField/WriteField on a record given as bytes.
 #define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
 #define SETTINGS_ELEMENT(Member, i) RECORD_ELEMENT(DriverSettingsFields, Member, i)
