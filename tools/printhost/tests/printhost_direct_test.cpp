@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -93,10 +94,10 @@ TEST(DirectPdf, HostileNamesReachThePortWithoutACommandStartOrAnOpenEscape) {
   const struct {
     const char16_t* document;
     const char* user;
-    const char* jobName;  // the start of the JOB NAME value (the date decoration follows)
+    const char* jobName;  // the start of the JOB NAME value (cut; the date decoration follows)
     const char* display;  // the ready message: the user name as sent
   } rows[] = {
-      {u"A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R DELF ALL; 'B", "A;EXIT;!R DELF ALL; 'B"},
+      {u"A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R DELF ", "A;EXIT;!R DELF ALL; 'B"},
       {u"!r!!R!R!", "DOMAIN\\", "!rR!R", "DOMAIN\\ "},
       {u"Q4\\", "a\\b\\\\", "Q4\\", "a\\b\\\\ "},
       {u"Report", "!R!PAGE;!r!EXIT;", "Report", "!RPAGE;!rEXIT;"},
@@ -132,17 +133,21 @@ TEST(DirectPdf, HostileNamesReachThePortWithoutACommandStartOrAnOpenEscape) {
     const std::string job = zotest::ReadHostFile(m.portFile);
     DirectJob parts;
     ASSERT_TRUE(Split(job, &parts));
+    // The checker refuses a ZORBITALK start inside a PJL line and a quoted value that ends in
+    // a backslash; the header has no ZORBITALK group of its own, the trailer only the page
+    // counting's comments.
     pdltest::PjlCheckOptions checks;
     checks.allowLfLineEnds = true;
     checks.allowZorbitalkGroups = false;
     EXPECT_EQ(pdltest::CheckPjlLines(parts.header, checks), "") << parts.header;
     const size_t eoj = parts.trailer.find("@PJL EOJ");
+    const size_t lastLineEnd = parts.trailer.rfind("\r\n");
     ASSERT_NE(eoj, std::string::npos);
-    const std::string trailerLines = parts.trailer.substr(eoj, parts.trailer.rfind("
-") + 2 - eoj);
-    EXPECT_EQ(pdltest::CheckPjlLines(trailerLines, checks), "") << trailerLines;
-    static const std::regex start("![Rr]!");
-    EXPECT_FALSE(std::regex_search(parts.header + parts.trailer, start)) << parts.header << parts.trailer;
+    ASSERT_NE(lastLineEnd, std::string::npos);
+    EXPECT_EQ(pdltest::CheckPjlLines(parts.trailer.substr(eoj, lastLineEnd + 2 - eoj), checks), "") << parts.trailer;
+    std::istringstream comments(parts.trailer.substr(0, parts.trailer.find(kUel)));
+    for (std::string line; std::getline(comments, line);)
+      EXPECT_TRUE(line.rfind("!R! CMNT ", 0) == 0 && line.find("!R!", 1) == std::string::npos) << line;
     EXPECT_NE(parts.header.find(std::string("@PJL JOB NAME=\"") + row.jobName), std::string::npos) << parts.header;
     EXPECT_NE(parts.trailer.find(std::string("@PJL EOJ NAME=\"") + row.jobName), std::string::npos) << parts.trailer;
     EXPECT_NE(parts.header.find(std::string("@PJL RDYMSG DISPLAY=\"") + row.display + "\"\r\n"), std::string::npos)
