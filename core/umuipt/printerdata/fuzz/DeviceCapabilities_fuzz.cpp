@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceCapabilities.h"
 #include "FuzzDevMode.h"
 #include "FuzzMachine.h"
 #include "win/devcaps.h"
@@ -27,10 +28,11 @@ struct ListIndex {
   size_t entryBytes;
 };
 constexpr ListIndex kLists[] = {
-    {DC_PAPERS, 2},          {DC_PAPERSIZE, 8},     {DC_BINS, 2},           {DC_BINNAMES, 48},
-    {DC_ENUMRESOLUTIONS, 8}, {DC_FILEDEPENDENCIES, 128}, {DC_PAPERNAMES, 128}, {DC_PERSONALITY, 64},
-    {DC_MEDIAREADY, 128},    {DC_NUP, 4},           {DC_MEDIATYPENAMES, 128}, {DC_MEDIATYPES, 4},
-    {1001, 2},  // the output bins
+    {DC_PAPERS, 2},          {DC_PAPERSIZE, 8},          {DC_BINS, 2},
+    {DC_BINNAMES, 48},       {DC_ENUMRESOLUTIONS, 8},    {DC_FILEDEPENDENCIES, 128},
+    {DC_PAPERNAMES, 128},    {DC_PERSONALITY, 64},       {DC_MEDIAREADY, 128},
+    {DC_NUP, 4},             {DC_MEDIATYPENAMES, 128},   {DC_MEDIATYPES, 4},
+    {kCapabilityOutputBins, 2},
 };
 constexpr DWORD kMostEntries = 4096;
 
