@@ -4,11 +4,64 @@
 usage: fuzz_build_seeds.py <build folder> <output folder>. Each seed is shaped as its target's
 input: ModelChain_fuzz takes 9 option bytes before a compiled model file,
 UniversalModelConverter_fuzz a u16 index length, the index file and the model pool,
-DeviceFonts_fuzz a font description file as it is."""
+DeviceFonts_fuzz a font description file as it is. Beside each sample goes a copy with one
+field damaged the way a fault once found by fuzzing needed it."""
 import glob
 import os
 import struct
 import sys
+
+
+# Font description file (printerdata/DeviceFontFile.h): font entry offsets from byte 40; an
+# entry's stored metrics at the entry's offset + its u32 at +4; the character-set list, 16
+# bytes, behind the 184 fixed bytes of the metrics.
+FDF_ENTRY_OFFSETS, FDF_ENTRY_METRICS, FDF_FIXED_METRICS, FDF_CHARSET_LIST = 40, 4, 184, 16
+DEFAULT_CHARSET = 1
+
+
+def list_without_end(fdf):
+    if len(fdf) < FDF_ENTRY_OFFSETS + 4:
+        return None
+    entry = struct.unpack_from("<I", fdf, FDF_ENTRY_OFFSETS)[0]
+    if entry + FDF_ENTRY_METRICS + 4 > len(fdf):
+        return None
+    at = entry + struct.unpack_from("<I", fdf, entry + FDF_ENTRY_METRICS)[0] + FDF_FIXED_METRICS
+    if at + FDF_CHARSET_LIST > len(fdf):
+        return None
+    out = bytearray(fdf)
+    for k in range(at, at + FDF_CHARSET_LIST):
+        if out[k] == DEFAULT_CHARSET:
+            out[k] = 0
+    return bytes(out)
+
+
+# Universal model pool (printerdata/UniversalFilesLayout.h, UniversalModelLayout.h): u32 block
+# mask at 4, directory of 20-byte entries from 12 (u32 type, u16 count, ..., u32 start at
+# +12); a font-file table item (type 11) holds u32 length, u16 count at 4, then 6-byte
+# entries from 8 (u16 value, u32 text offset).
+POOL_MASK, POOL_DIRECTORY, DIRECTORY_ENTRY, DIRECTORY_START = 4, 12, 20, 12
+TYPE_FONT_FILES, TEXT_ENTRIES, TEXT_OFFSET = 11, 8, 2
+
+
+def text_offset_zero(pool):
+    if len(pool) < POOL_DIRECTORY:
+        return None
+    blocks = bin(struct.unpack_from("<I", pool, POOL_MASK)[0]).count("1")
+    for i in range(blocks):
+        at = POOL_DIRECTORY + DIRECTORY_ENTRY * i
+        if at + DIRECTORY_ENTRY > len(pool):
+            return None
+        kind, count = struct.unpack_from("<IH", pool, at)
+        start = struct.unpack_from("<I", pool, at + DIRECTORY_START)[0]
+        item = start
+        field = item + TEXT_ENTRIES + TEXT_OFFSET
+        if kind == TYPE_FONT_FILES and count and field + 4 <= len(pool):
+            if struct.unpack_from("<H", pool, item + 4)[0] == 0:
+                return None
+            out = bytearray(pool)
+            struct.pack_into("<I", out, field, 0)
+            return bytes(out)
+    return None
 
 
 def main(build, out):
@@ -27,11 +80,22 @@ def main(build, out):
         write("ModelChain_fuzz", os.path.basename(path), bytes(9) + read(path))
     for path in glob.glob(os.path.join(models, "*.fdf")):
         write("DeviceFonts_fuzz", os.path.basename(path), read(path))
+        # The same file with its first font's character-set list left without its
+        # DEFAULT_CHARSET end: the converted list would be walked past its block.
+        damaged = list_without_end(read(path))
+        if damaged:
+            write("DeviceFonts_fuzz", os.path.basename(path) + "-list-without-end", damaged)
     for index in glob.glob(os.path.join(models, "*.BIN")):
         pool = index[:-4] + ".MDU"
         if os.path.exists(pool) and os.path.getsize(index) < 0x10000:
             data = read(index)
-            write("UniversalModelConverter_fuzz", os.path.basename(pool), struct.pack("<H", len(data)) + data + read(pool))
+            head = struct.pack("<H", len(data)) + data
+            write("UniversalModelConverter_fuzz", os.path.basename(pool), head + read(pool))
+            # The pool with the first text of its first font-file table at offset 0 (inside the
+            # table's head): the text would be copied over the record's length.
+            damaged = text_offset_zero(read(pool))
+            if damaged:
+                write("UniversalModelConverter_fuzz", os.path.basename(pool) + "-text-offset-0", head + damaged)
     # The PDF fonts' table readers: the installed test fonts, cut to the fuzz run's input size
     # (the cut tables exercise the damaged-font paths from the first run on).
     for path in ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",

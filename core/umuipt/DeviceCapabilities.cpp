@@ -57,9 +57,9 @@ DWORD Answer(const Printer& printer, WORD index, void* output) {
     case DC_DRIVER: return dm ? dm->dmDriverVersion : 0;
     case DC_BINNAMES: return capabilities::BinNames(printer, output);
     case DC_ENUMRESOLUTIONS: return capabilities::Resolutions(printer, output);
-    case DC_FILEDEPENDENCIES:
-      if (output) std::memset(output, 0, sizeof(WCHAR));
-      return 0;
+    // No dependent files: zero entries, and nothing written (a caller that asked the count
+    // first hands in a buffer of no bytes).
+    case DC_FILEDEPENDENCIES: return 0;
     case DC_TRUETYPE: return kTrueTypeAnswer;
     case DC_PAPERNAMES: return capabilities::PaperNames(printer, output);
     case DC_ORIENTATION: return kOrientationAngle;

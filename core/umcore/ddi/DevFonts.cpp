@@ -40,6 +40,16 @@ int64_t WideLength(const BYTE* base, uint64_t at, uint64_t limit) {
   return -1;
 }
 
+// The stored character-set list of tailBytes bytes: ended by DEFAULT_CHARSET within the
+// list's 16 bytes and the tail, or a SYMBOL_CHARSET list with room for its end.
+bool CharSetListEnds(const BYTE* list, uint32_t tailBytes) {
+  const uint32_t n = std::min<uint32_t>(tailBytes, fdf::kCharSetListSize);
+  if (n >= 2 && list[0] == kSymbolCharSet) return true;
+  for (uint32_t k = 0; k < n; ++k)
+    if (list[k] == kDefaultCharSet) return true;
+  return false;
+}
+
 bool Contains(const WCHAR* text, const char* ascii) {
   const size_t n = std::strlen(ascii);
   for (; *text; ++text) {
@@ -181,6 +191,11 @@ bool CDevFonts::Convert() {
       // GDI reads the names as UTF-16 from the 8-aligned converted block: they must be even.
       if (name < kStoredSize || (name & 1) || WideLength(file + metrics, name, cjThis) < 0) return false;
     }
+    // The character-set list opens the tail behind the fixed fields and is counted by cjThis:
+    // it ends with DEFAULT_CHARSET within its 16 bytes, or starts with SYMBOL_CHARSET and
+    // has room for the DEFAULT_CHARSET the conversion puts after it. GDI walks the list to
+    // its end, so a list without one would be read past the block.
+    if (!CharSetListEnds(file + metrics + kStoredSize, cjThis - kStoredSize)) return false;
     // Room for the converted block and its 16-byte character-set list.
     blockBytes[i] = RoundUp8(std::max<size_t>(cjThis, kStoredSize + fdf::kCharSetListSize) + kTailGrowth);
     metricsTotal += blockBytes[i];

@@ -51,11 +51,12 @@ BOOL CPrinter::OnEndDoc() {
 BOOL CPrinter::Reset(CPrinter* oldPdev) {
   strh::CopyWide(m_szPort, sizeof m_szPort / sizeof m_szPort[0], oldPdev->m_szPort);
   m_pJob = oldPdev->m_pJob;
+  // The old PDEV's last records reach the job while its own user driver still holds it
+  // (after the move that driver would refuse them as a job it does not know).
+  oldPdev->FlushRecords();
   if (oldPdev->m_pUserDriver && m_pJob) {
     if (CUserDriver* ud = GetUserDriver()) ud->TakeJobs(m_pJob, oldPdev->m_pUserDriver);
   }
-  // The old PDEV's last records still reach the job; then it lets the job go.
-  oldPdev->FlushRecords();
   oldPdev->m_pJob = nullptr;
   FlushRecords();
   m_cache.Reset();

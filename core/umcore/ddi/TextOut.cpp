@@ -94,9 +94,11 @@ bool IsTurnedOrVertical(CPrinter* pdev, FONTOBJ* pfo, const WCHAR* face) {
   return v < -kRotationEpsilon || v > kRotationEpsilon || vertical;
 }
 
-// Right-to-left scripts with simulated italics.
+// Right-to-left scripts with simulated italics. The list's second byte is read only when it
+// lies inside the metrics block (cjThis).
 bool IsSlantedRightToLeft(const IFIMETRICS* pifi, const FONTOBJ* pfo) {
-  if (!pifi || pifi->dpCharSets == 0 || pifi->jWinCharSet == kSymbolCharset) return false;
+  if (!pifi || pifi->dpCharSets <= 0 || pifi->jWinCharSet == kSymbolCharset) return false;
+  if (static_cast<uint64_t>(pifi->dpCharSets) + 2 > pifi->cjThis) return false;
   const BYTE second = reinterpret_cast<const BYTE*>(pifi)[pifi->dpCharSets + 1];
   return (second == kHebrewCharset || second == kArabicCharset) && (pfo->flFontType & FO_SIM_ITALIC);
 }

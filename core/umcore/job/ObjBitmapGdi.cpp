@@ -22,10 +22,13 @@ HBITMAP CObjBitmap::CreateDib(HDC hdc) {
     return m_hBitmap;
   }
   ReleasePixels();
-  const uint32_t size = ImageSize();
+  // A header without width, height or depth (or too large) has no pixels to give, and a
+  // failed allocation none either: both answer failure, never the flag without pixels.
+  const uint32_t size = IsValid() ? ImageSize() : 0;
   m_pBits = size ? static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, size)) : nullptr;
-  if (m_pBits) std::memset(m_pBits, 0xFF, size);
   m_info.header.biSizeImage = m_globalSize = m_pBits ? size : 0;
+  if (!m_pBits) return nullptr;
+  std::memset(m_pBits, 0xFF, size);
   m_bGlobalMemory = true;
   return reinterpret_cast<HBITMAP>(1);
 }

@@ -205,6 +205,11 @@ TEST(DevFonts, MalformedFilesLeaveNoFonts) {
     SetFieldAt<uint16_t>(b.data(), at, value);
     return b;
   };
+  auto with8 = [&](size_t at, uint8_t value) {
+    Bytes b = good;
+    b[at] = value;
+    return b;
+  };
   const size_t firstRun = glyphSet + fdf::RunAt(0);
   struct Row {
     const char* name;
@@ -225,6 +230,9 @@ TEST(DevFonts, MalformedFilesLeaveNoFonts) {
       {"glyph set past the end", with32(fdf::kGlyphSetOffsets, 0x7FFFFFFF)},
       {"run count past the end", with32(glyphSet + fdf::GlyphSetRunCount, 0x10000000)},
       {"run handles past the end", with32(firstRun + fdf::RunHandles, 0x7FFFFFF0)},
+      // GDI walks the character-set list to its DEFAULT_CHARSET: a list without one in its 16
+      // bytes (here the end made ANSI_CHARSET) would be walked past the converted block.
+      {"character-set list without its end", with8(metrics + fdf::kStoredCharSets + 1, 0)},
       {"cut in the middle", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
       {"cut in the head", Bytes(good.begin(), good.begin() + 30)},
   };

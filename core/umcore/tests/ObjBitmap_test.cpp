@@ -70,6 +70,24 @@ TEST(ObjBitmap, GlobalMemoryPixelsStartWhiteAndHaveNoHandle) {
   EXPECT_EQ(b.SelectIntoDC(nullptr), nullptr);
 }
 
+TEST(ObjBitmap, GlobalMemoryWithoutPixelsAnswersFailure) {
+  Filter filter(false);
+  const struct {
+    LONG width, height;
+    WORD bits;
+  } cases[] = {{0, 10, 1}, {100, 0, 1}, {0, 0, 24}, {100, 10, 0}};
+  for (const auto& c : cases) {
+    CObjBitmap b;
+    Format(b, c.width, c.height, c.bits);
+    EXPECT_EQ(b.CreateDib(nullptr), nullptr) << c.width << " x " << c.height << " x " << c.bits;
+    EXPECT_EQ(b.GetBits(), nullptr);
+    EXPECT_FALSE(b.UsesGlobalMemory());
+    EXPECT_EQ(b.GetInfoHeader()->biSizeImage, 0u);
+    const BYTE one = 0;
+    EXPECT_FALSE(b.WriteBits(&one, 1, 0));
+  }
+}
+
 TEST(ObjBitmap, DibSectionPixelsAreWhatTheDcShows) {
   CObjBitmap b;
   Format(b, 2, 2, 24);

@@ -648,6 +648,30 @@ TEST_F(RecordStream, ResetMovesTheJobToTheNewPdev) {
   EXPECT_EQ(reader.Types(), (std::vector<uint8_t>{1, 1})) << "a new document record with the new DEVMODE";
 }
 
+// Records the old PDEV still buffers when the PDEV is replaced (an escape between the page's
+// end and ResetDC) reach the job ahead of the new document record.
+TEST_F(RecordStream, ResetKeepsTheOldPdevsBufferedRecords) {
+  pdevtest::EnabledPdev first;
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(first.StartDoc(u"Moved"));
+  first.Page([] {});
+  DrvEscape(first.surface, 4096, 0, nullptr, 0, nullptr);  // BEGIN_PATH: one escape-data record
+  ASSERT_GT(first.printer()->GetUsedBytes(), 0u) << "the record is still in the old PDEV's buffer";
+  {
+    pdevtest::EnabledPdev second;
+    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(DrvResetPDEV(first.pdev, second.pdev));
+    EXPECT_EQ(first.printer()->GetUsedBytes(), 0u);
+    ASSERT_TRUE(DrvStartDoc(second.surface, const_cast<LPWSTR>(u"Moved"), first.jobId));
+    second.Page([] {});
+    DrvEndDoc(second.surface, 0);
+  }
+  EndDocPrinter(first.printerHandle);
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(first.outputFile))) << reader.Error();
+  EXPECT_EQ(reader.Types(), (std::vector<uint8_t>{1, 9, 1}));
+}
+
 TEST_F(RecordStream, APageWhoseOutputDoesNotReachTheSpoolerEndsTheJob) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());

@@ -300,6 +300,21 @@ class CPrinterData : public CApiPrinterData {
   bool ConvertDevMode(const DEVMODEW* source, DEVMODEW* target);
 
   CObjArray<CApiCtrlSetCollection> m_boundModules;  // bound modules' collections, owned
+  // Calls into the bound collections under way. A collection may reach back into this object
+  // (its PreparePrivateBlock reads the setup data, which may run the first-installation step
+  // and the setup data check); while a call runs the collections stay bound, and the release
+  // is left to the outermost caller, so no module is freed inside its own call.
+  int m_moduleCallDepth = 0;
+  struct ModuleCallScope {
+    explicit ModuleCallScope(CPrinterData& pd) : m_pd(pd) { ++m_pd.m_moduleCallDepth; }
+    ~ModuleCallScope() { --m_pd.m_moduleCallDepth; }
+    ModuleCallScope(const ModuleCallScope&) = delete;
+    ModuleCallScope& operator=(const ModuleCallScope&) = delete;
+    CPrinterData& m_pd;
+  };
+  // Frees the bound collections and clears the bound state, unless a call into them is under
+  // way (then the outermost caller's release does it).
+  void ReleaseBoundModules();
   CObjArray<HMODULE> m_libraryHandles;        // cells with the handles of libraries this object loaded
 
   HANDLE m_hPrinter = nullptr;

@@ -241,12 +241,12 @@ bool CPrinterData::ConvertModuleBlocks(const DEVMODEW* source, DEVMODEW* target)
   if (!source || !target) return false;
   const bool bound = BindModules();
   if (bound) {
+    ModuleCallScope calling(*this);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i))
         collection->ConvertPrivateBlock(this, source, target);
   }
-  m_boundModules.RemoveAll();
-  SetFlag(kStateModulesBound, false);
+  ReleaseBoundModules();
   m_pDriverSettings = nullptr;
   return bound;
 }

@@ -228,6 +228,7 @@ bool CPrinterData::PrepareModulePrivateBlocks() {
   if (!(m_dwState & kStateModulesBound) && !BindModules()) return false;
   bool ok = true;
   try {
+    ModuleCallScope calling(*this);
     SetFlag(kStatePrivateRecordsEditable, true);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->PreparePrivateBlock(this);
@@ -239,19 +240,24 @@ bool CPrinterData::PrepareModulePrivateBlocks() {
     ok = false;
   }
   SetFlag(kStatePrivateRecordsEditable, false);
+  ReleaseBoundModules();
+  return ok;
+}
+
+void CPrinterData::ReleaseBoundModules() {
+  if (m_moduleCallDepth > 0) return;
   m_boundModules.RemoveAll();
   SetFlag(kStateModulesBound, false);
-  return ok;
 }
 
 void CPrinterData::MarkModifiedAndRefreshModules() {
   SetFlag(kStateModified, true);
   if ((m_dwState & kStateModulesBound) || BindModules()) {
+    ModuleCallScope calling(*this);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
-    SetFlag(kStateModulesBound, false);
   }
-  m_boundModules.RemoveAll();
+  ReleaseBoundModules();
 }
 
 void CPrinterData::RefreshModules() {
@@ -260,11 +266,11 @@ void CPrinterData::RefreshModules() {
   ModelRecord* model = GetModelInfo();
   if (!(modelrec::Value(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ResolutionHigh)) SyncResolution();
   if ((m_dwState & kStateModulesBound) || BindModules()) {
+    ModuleCallScope calling(*this);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
-    SetFlag(kStateModulesBound, false);
   }
-  m_boundModules.RemoveAll();
+  ReleaseBoundModules();
 }
 
 bool CPrinterData::GetClaimedRecordIds(uint32_t* ids, uint32_t* count) {

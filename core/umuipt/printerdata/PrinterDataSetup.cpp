@@ -209,10 +209,12 @@ bool CPrinterData::CheckSetupData() {
   if (!record || !IsCurrentRecord(record->bytes, ReadField(record, SetupField::Size))) UpgradeSetupData();
   if (!m_pSetupData) return false;
   if (!BindModules()) return false;
-  for (int i = 0; i < m_boundModules.GetCount(); ++i)
-    if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->SetPdlCapabilities(this);
-  m_boundModules.RemoveAll();
-  SetFlag(kStateModulesBound, false);
+  {
+    ModuleCallScope calling(*this);
+    for (int i = 0; i < m_boundModules.GetCount(); ++i)
+      if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->SetPdlCapabilities(this);
+  }
+  ReleaseBoundModules();
   return true;
 }
 

@@ -385,10 +385,18 @@ bool CUniversalModelConverter::ConvertTextTable(uint32_t type) {
       debugmsg::Failure("CUniversalModelConverter::ConvertTextTable", "a text table's entries run past its item");
       return false;
     }
+    // Texts lie after the entry table: one inside it (or in the head) would be copied over
+    // the record's own head and entries.
+    const size_t tableEnd = entries + uitem::TextEntry::kSize * count;
     uint8_t* r = AppendRecord(static_cast<uint16_t>(type), static_cast<uint16_t>(pos), item.size() + shift);
     CopyRuns(r, item, fonts ? std::span<const uitem::Run>(uitem::FontFiles::kRuns) : uitem::TextTable::kRuns);
     for (size_t j = 0; j < count; ++j) {
       const uint32_t offset = Get(item, uitem::TextOffset(entries, j));
+      if (offset < tableEnd) {
+        debugmsg::Failure("CUniversalModelConverter::ConvertTextTable",
+                          "a text of a text table lies inside its entry table");
+        return false;
+      }
       const size_t length = TextLength(item, offset, sizeof(char16_t));
       if (length == 0) {
         debugmsg::Failure("CUniversalModelConverter::ConvertTextTable",

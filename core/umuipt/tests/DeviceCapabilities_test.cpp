@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -277,11 +278,17 @@ TEST_F(DeviceCapabilitiesTest, UnknownPrintersAndIndicesFail) {
   EXPECT_EQ(Ask(u"Nowhere", DC_PAPERS), kFailed);
   EXPECT_EQ(Ask(u"Nowhere", DC_NUP), kFailed);
   for (WORD index : {0, 36, 1000, 1002, 0xFFFF}) EXPECT_EQ(Ask(u"Office", index), kFailed) << index;
-  WCHAR dependencies[64];
-  std::memset(dependencies, 0xA5, sizeof dependencies);
-  EXPECT_EQ(Ask(u"Office", DC_FILEDEPENDENCIES, dependencies), 0u);
-  EXPECT_EQ(dependencies[0], 0) << "an empty string";
-  EXPECT_EQ(dependencies[1], 0xA5A5) << "and nothing more";
+  // No dependent files: the count is 0, and the buffer an application makes for that count
+  // (the usual two calls: no bytes at all) is never written; the guard stands where the
+  // caller's block ends.
+  const DWORD count = Ask(u"Office", DC_FILEDEPENDENCIES);
+  EXPECT_EQ(count, 0u);
+  std::unique_ptr<WCHAR[]> exact(new WCHAR[count * 64]);
+  EXPECT_EQ(Ask(u"Office", DC_FILEDEPENDENCIES, exact.get()), 0u);
+  WCHAR guard[64];
+  std::memset(guard, 0xA5, sizeof guard);
+  EXPECT_EQ(Ask(u"Office", DC_FILEDEPENDENCIES, guard), 0u);
+  EXPECT_EQ(guard[0], 0xA5A5) << "nothing written into a buffer of no entries";
 }
 
 // Custom sizes follow the user size in the paper lists (codes from 296), converted from

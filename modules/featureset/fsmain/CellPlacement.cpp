@@ -217,8 +217,8 @@ void CMainFeatureSet::GetGutterReduction(double* factor) {
   if (gutterX == 0 && gutterY == 0) return;
   int32_t gx = 0, gy = 0;
   if (ReadField(settings, kPagesPerSheet) <= 1 && IsReduceModeIn(settings)) {
-    gx = static_cast<int32_t>(gutterX * devMode->dmPrintQuality);
-    gy = static_cast<int32_t>(gutterY * devMode->dmPrintQuality);
+    gx = GutterPixels(gutterX, devMode->dmPrintQuality);
+    gy = GutterPixels(gutterY, devMode->dmPrintQuality);
   }
   SIZE paper, printable;
   GetDocumentPaperSizes(&paper, &printable);

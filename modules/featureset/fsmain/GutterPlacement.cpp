@@ -97,6 +97,12 @@ Placement FrontPlacement(const Binding& b, bool landscape, bool listed) {
 
 }  // namespace
 
+int32_t CMainFeatureSet::GutterPixels(double inches, int dotsPerInch) {
+  // Written so that NaN fails the range test too.
+  if (!(inches >= 0.0 && inches <= kMaxGutterInches) || dotsPerInch <= 0) return 0;
+  return static_cast<int32_t>(inches * dotsPerInch);
+}
+
 void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_t* y, int32_t* gx, int32_t* gy) {
   gutterSwapped = false;
   if (!settings || !devMode || !x || !y || !gx || !gy) return;

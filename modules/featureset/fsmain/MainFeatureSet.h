@@ -124,6 +124,12 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   // gutter widths); the several-pages case recomputes nupGutterSwapped.
   void ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_t* y, int32_t* gx, int32_t* gy);
   void ComputeNupGutterSwapped();
+  // A gutter width (inches) in pixels of dotsPerInch, truncated. The width comes from the
+  // settings record as a DEVMODE or a spool file brings it: a width outside 0 to
+  // kMaxGutterInches (the settings validation's limit; NaN included) or a resolution that is
+  // not positive gives no gutter.
+  static constexpr double kMaxGutterInches = 1.0;
+  static int32_t GutterPixels(double inches, int dotsPerInch);
 
   // Cell placement and scaling.
   void PlaceCell(SIZE sheetSize, bool nup, bool turned, bool restoreGridTurned, int32_t gutterX,

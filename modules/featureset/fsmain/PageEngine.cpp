@@ -72,8 +72,6 @@ constexpr float kLongPaperScale = std::bit_cast<float>(0x3F7FFFDEu);
 
 void SetFlag(uint32_t* flags, uint32_t bit, bool on) { *flags = on ? (*flags | bit) : (*flags & ~bit); }
 
-int32_t GutterPixels(double inches, int dpi) { return static_cast<int32_t>(inches * dpi); }
-
 struct Line {
   POINTL from;
   POINTL to;

@@ -12,7 +12,10 @@
 #include <winspool.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,9 @@
 #include "PdfTools.h"
 #include "PjlLineChecker.h"
 #include "platform/admin.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "SampleDocument.h"
 #include "zotest.h"
 
 namespace {
@@ -76,6 +82,77 @@ TEST(DirectPdf, APortWithoutFileInItsNameGetsThePdfInsideAPjlJob) {
   const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
   ASSERT_EQ(pdfmachine::PrintSample().pages, 3u);
   ExpectDirectJob(zotest::ReadHostFile(m.portFile), "direct");
+}
+
+// Names from outside (the document's name, the user name of the setup data) printed through
+// the whole path: in the job that reaches the port no ZORBITALK start stands anywhere in the
+// PJL envelope, no quoted value ends in a backslash, and every other character of the names
+// arrives as it was given.
+TEST(DirectPdf, HostileNamesReachThePortWithoutACommandStartOrAnOpenEscape) {
+  SKIP_UNLESS_PDF_MODULE();
+  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "names.prn");
+  const struct {
+    const char16_t* document;
+    const char* user;
+    const char* jobName;  // the start of the JOB NAME value (cut; the date decoration follows)
+    const char* display;  // the ready message: the user name as sent
+  } rows[] = {
+      {u"A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R DELF ", "A;EXIT;!R DELF ALL; 'B"},
+      {u"!r!!R!R!", "DOMAIN\\", "!rR!R", "DOMAIN\\ "},
+      {u"Q4\\", "a\\b\\\\", "Q4\\", "a\\b\\\\ "},
+      {u"Report", "!R!PAGE;!r!EXIT;", "Report", "!RPAGE;!rEXIT;"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.user);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+      SetupData* setup = pd.GetSetupData();
+      ASSERT_NE(setup, nullptr);
+      char* user = FieldText(setup->bytes, SetupField::UserName);
+      std::memset(user, 0, sizeof(decltype(SetupField::UserName)::type));
+      std::memcpy(user, row.user, std::strlen(row.user));
+      WriteField(setup->bytes, SetupField::UserNameSource, uint16_t{1});
+      // UiFlags bit 3: the user's ready message goes to the panel.
+      WriteField(setup->bytes, SetupField::UiFlags, ReadField(setup->bytes, SetupField::UiFlags) | (1u << 3));
+      ASSERT_TRUE(pd.SaveSetupData());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(m.portFile, ignored);
+    printhost::PrintOptions options;
+    options.printer = u"Office";
+    const std::u16string name = row.document;
+    const printhost::PrintResult result = printhost::PrintDocument(
+        [&name](const GDIINFO& gdiInfo, ULONG) {
+          printhost::Document d = printhost::LetterDocument(gdiInfo);
+          d.name = name;
+          return d;
+        },
+        options);
+    ASSERT_EQ(result.pages, 1u);
+    const std::string job = zotest::ReadHostFile(m.portFile);
+    DirectJob parts;
+    ASSERT_TRUE(Split(job, &parts));
+    // The checker refuses a ZORBITALK start inside a PJL line and a quoted value that ends in
+    // a backslash; the header has no ZORBITALK group of its own, the trailer only the page
+    // counting's comments.
+    pdltest::PjlCheckOptions checks;
+    checks.allowLfLineEnds = true;
+    checks.allowZorbitalkGroups = false;
+    EXPECT_EQ(pdltest::CheckPjlLines(parts.header, checks), "") << parts.header;
+    const size_t eoj = parts.trailer.find("@PJL EOJ");
+    const size_t lastLineEnd = parts.trailer.rfind("\r\n");
+    ASSERT_NE(eoj, std::string::npos);
+    ASSERT_NE(lastLineEnd, std::string::npos);
+    EXPECT_EQ(pdltest::CheckPjlLines(parts.trailer.substr(eoj, lastLineEnd + 2 - eoj), checks), "") << parts.trailer;
+    std::istringstream comments(parts.trailer.substr(0, parts.trailer.find(kUel)));
+    for (std::string line; std::getline(comments, line);)
+      EXPECT_TRUE(line.rfind("!R! CMNT ", 0) == 0 && line.find("!R!", 1) == std::string::npos) << line;
+    EXPECT_NE(parts.header.find(std::string("@PJL JOB NAME=\"") + row.jobName), std::string::npos) << parts.header;
+    EXPECT_NE(parts.trailer.find(std::string("@PJL EOJ NAME=\"") + row.jobName), std::string::npos) << parts.trailer;
+    EXPECT_NE(parts.header.find(std::string("@PJL RDYMSG DISPLAY=\"") + row.display + "\"\r\n"), std::string::npos)
+        << parts.header;
+  }
 }
 
 // Accepts one connection on 127.0.0.1 at a free port and collects what arrives until the

@@ -62,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Touch(block, ifi->cjThis);
       for (PTRDIFF name : {ifi->dpwszFamilyName, ifi->dpwszStyleName, ifi->dpwszFaceName, ifi->dpwszUniqueName})
         Text(reinterpret_cast<const WCHAR*>(block + name));
-      Touch(block + ifi->dpCharSets, 16);
+      // GDI walks the character-set list to its DEFAULT_CHARSET (1): the end must lie
+      // inside the block that cjThis counts.
+      PTRDIFF at = ifi->dpCharSets;
+      while (at >= 0 && static_cast<uint64_t>(at) < ifi->cjThis && block[at] != 1) ++at;
+      if (at < 0 || static_cast<uint64_t>(at) >= ifi->cjThis) __builtin_trap();
     }
     Text(converted.GetDeviceName(i));
     if (const uint16_t* widths = converted.GetWidthTable(i)) Touch(widths, 2ull * converted.GetWidthCount(i));

@@ -159,6 +159,14 @@ def main():
     write("PrinterDataA_fuzz", "dword", bytes([4]) + u32(7))
     write("PrinterDataA_fuzz", "binary", bytes([3]) + bytes(range(16)))
 
+    # Device capabilities: each list index asked without a DEVMODE (u8 list choice in the
+    # target's order, u8 flags); the file dependencies answer no entries.
+    lists = ["papers", "paper-sizes", "bins", "bin-names", "resolutions", "file-dependencies", "paper-names",
+             "personalities", "media-ready", "pages-per-sheet", "media-type-names", "media-types", "output-bins"]
+    for n, name in enumerate(lists):
+        write("DeviceCapabilities_fuzz", name, bytes([n, 0]))
+    write("DeviceCapabilities_fuzz", "papers-with-devmode", bytes([0, 1]) + wide["full"])
+
     # Model readers: a model list of two lines; an empty compiled file; an index of size 0.
     write("ModelListFile_fuzz", "two-lines", b"M420DN,Zembria M420DN,1\r\nC750MF,Zembria C750MF,2\r\n")
     write("ModelChain_fuzz", "empty-file", bytes(9))

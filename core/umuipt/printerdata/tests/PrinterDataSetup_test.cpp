@@ -562,6 +562,48 @@ TEST_F(SetupDataTest, CheckAppliesEveryBoundModulesCapabilities) {
   EXPECT_EQ(Text(pd.GetSetupData(), SetupField::UserName), "") << "read again from storage";
 }
 
+// A collection whose preparation reads the setup data, as the basic feature set's adjustment
+// to the PDL does; it notes whether it was freed while its own call ran.
+class ReadingCollection : public CCtrlSetCollectionBase {
+ public:
+  struct Log {
+    bool freed = false;
+    bool freedDuringPreparation = false;
+    int preparations = 0;
+  };
+  explicit ReadingCollection(Log* log) : m_log(log) {}
+  ~ReadingCollection() override { m_log->freed = true; }
+  void* PreparePrivateBlock(CApiPrinterData* printerData) override {
+    Log* log = m_log;  // kept in a local: the test reads nothing of this object after the call
+    ++log->preparations;
+    printerData->GetSetupData();
+    if (log->freed) log->freedDuringPreparation = true;
+    return log->freed ? nullptr : printerData;
+  }
+
+ private:
+  Log* m_log;
+};
+
+// On the ANSI environment before the first installation, a module's preparation that reads
+// the setup data runs the first-installation step and its setup data check; the module stays
+// bound until its own call has returned, and is released after it.
+TEST_F(SetupDataTest, AModuleIsNeverFreedInsideItsOwnCall) {
+  SetupPrinterData pd;
+  pd.kind = kEnvironmentWin9x;
+  Bind(pd);
+  ASSERT_FALSE(pd.IsInstalledMarked());
+  ReadingCollection::Log log;
+  ASSERT_EQ(pd.Bound().Insert(new ReadingCollection(&log), 1, -1), 1);
+  pd.PrepareModulePrivateBlocks();
+  EXPECT_EQ(log.preparations, 1);
+  EXPECT_TRUE(pd.IsInstalledMarked()) << "the first-installation step ran inside the call";
+  EXPECT_FALSE(log.freedDuringPreparation);
+  EXPECT_TRUE(log.freed) << "released once the call returned";
+  EXPECT_EQ(pd.Bound().GetCount(), 0);
+  EXPECT_FALSE(pd.GetStateFlags() & kStateModulesBound);
+}
+
 // The first-installation step runs from the first read on the ANSI environment, once, and
 // also when "Installed" cannot be written.
 TEST_F(SetupDataTest, FirstReadMarksTheInstallation) {

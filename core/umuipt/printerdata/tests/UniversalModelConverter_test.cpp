@@ -540,6 +540,52 @@ TEST_F(UniversalConverterTest, ArgumentsAndFilesGiveTheirResultCodes) {
   EXPECT_EQ(missingIndex.Convert("MODEL", out.c_str()), kConvertBadIndexFile);
 }
 
+// A text table whose text offset points into its own head or entry table (offset 0 would
+// copy the text over the record's length) is refused, for both kinds of table; a text right
+// after the entries converts.
+TEST_F(UniversalConverterTest, TextsInsideTheEntryTableAreRefused) {
+  const size_t entries = Item::TextTable::kEntries;
+  const size_t tableEnd = entries + 2 * Item::TextEntry::kSize;
+  const struct {
+    uint32_t type;
+    uint32_t offset;
+    int code;
+  } cases[] = {
+      {Item::kTypeTextTable, 0, kConvertBadModelData},
+      {Item::kTypeTextTable, static_cast<uint32_t>(entries + 2), kConvertBadModelData},
+      {Item::kTypeTextTable, static_cast<uint32_t>(tableEnd - 1), kConvertBadModelData},
+      {Item::kTypeTextTable, static_cast<uint32_t>(tableEnd), kConvertOk},
+      {Item::kTypeFontFiles, 0, kConvertBadModelData},
+      {Item::kTypeFontFiles, static_cast<uint32_t>(tableEnd), kConvertOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type << ", offset " << c.offset);
+    pool = {};
+    index = {};
+    auto& model = MinimalModel("MODEL", ModelItem(999, {0}));
+    // Two entries, each naming a text; the first one's offset is the case's, the second's is
+    // the text after the table.
+    Bytes table(tableEnd, 0);
+    if (c.type == Item::kTypeFontFiles) {
+      Put(table, Item::FontFiles::Count, 2);
+    } else {
+      Put(table, Item::TextTable::Count, 2);
+    }
+    Put(table, Item::TextOffset(entries, 0), c.offset);
+    Put(table, Item::TextOffset(entries, 1), static_cast<uint32_t>(tableEnd));
+    const uint8_t textAB[] = {'A', 0, 'B', 0, 0, 0};
+    for (uint8_t unit : textAB) table.push_back(unit);
+    Put(table, Item::TextTable::Length, table.size());
+    model.lists.push_back({c.type, {pool.Add(c.type, table)}});
+    std::filesystem::remove(out);
+    EXPECT_EQ(Convert(), c.code);
+    EXPECT_EQ(std::filesystem::exists(out), c.code == kConvertOk);
+    if (c.code == kConvertOk) {
+      EXPECT_TRUE(Output().ok) << "the converted record reads back";
+    }
+  }
+}
+
 // Corrupt inputs: every truncation of both files and a table of damaged heads, lengths and
 // counts. Conversions either refuse or give a chain that walks cleanly; nothing is read
 // outside the files (the sanitizer build of the fuzz target checks the same readers).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -541,6 +542,34 @@ TEST_F(PageEngine, SinglePageGutterReachesTheTransform) {
     EXPECT_EQ(x, c.x);
     EXPECT_FALSE(f.fs.gutterSwapped);
   }
+}
+
+// Gutter widths a damaged spool file or DEVMODE brings (outside 0 to 1 inch, not a number)
+// move nothing and take nothing off the page: they count as no gutter.
+TEST_F(PageEngine, DamagedGutterWidthsActAsNoGutter) {
+  const double damaged[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 3e9, -0.5, 1.5};
+  for (double width : damaged) {
+    SCOPED_TRACE(width);
+    for (bool axisY : {false, true}) {
+      EngineFixture f;
+      f.data.Set(SETTINGS_FIELD(SettingFlags), kShiftMode);
+      f.data.Set(kPrintSize, kKeepPaper);
+      f.data.Set(axisY ? SETTINGS_FIELD(GutterB) : SETTINGS_FIELD(GutterA), width);
+      f.fs.RunPageEngine(StartPageValue(1, 0));
+      EXPECT_EQ(f.job.transform.offsetX, 0);
+      EXPECT_EQ(f.job.transform.offsetY, 0);
+    }
+    EngineFixture reduce;
+    reduce.data.Set(SETTINGS_FIELD(PrintSizeIndex), kA3Item);
+    reduce.data.Set(SETTINGS_FIELD(GutterA), width);
+    reduce.data.SetResolution(600);
+    reduce.fs.ComputeFitScale();
+    EXPECT_FLOAT_EQ(reduce.data.Get(SETTINGS_FIELD(ScalingFactor)), 1.42f) << "A4 on A3 as without a gutter";
+  }
+  EXPECT_EQ(CMainFeatureSet::GutterPixels(0.5, 600), 300);
+  EXPECT_EQ(CMainFeatureSet::GutterPixels(1.0, 1200), 1200);
+  EXPECT_EQ(CMainFeatureSet::GutterPixels(0.5, 0), 0);
+  EXPECT_EQ(CMainFeatureSet::GutterPixels(0.5, -4), 0) << "a print quality code, not a resolution";
 }
 
 TEST_F(PageEngine, PosterTileMarksAtTheEndOfThePage) {

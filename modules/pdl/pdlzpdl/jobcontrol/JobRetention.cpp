@@ -175,7 +175,7 @@ void CPDLInit::WriteQuantity(CApiPrintJob* job) {
 void CPDLInit::WriteBox(CApiPrintJob* job) {
   const JobView view(job);
   Put(job, "@PJL SET OBOX=");
-  Put(job, pjl::QuotedValueText(view.SettingText(kSettingsJobProcessBox)) + "\r\n");
+  Put(job, pjl::LineValueText(view.SettingText(kSettingsJobProcessBox)) + "\r\n");
 }
 
 void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
@@ -210,7 +210,7 @@ void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
   if (mode == kDocumentBoxPrivate) {
     // The box name: at most the field's 8 bytes, never a byte that could end the line.
     Put(job, "@PJL SET OBOX=");
-    Put(job, pjl::QuotedValueText(view.SettingText(kSettingsStorageText)) + "\r\n");
+    Put(job, pjl::LineValueText(view.SettingText(kSettingsStorageText)) + "\r\n");
     Put(job, "@PJL SET OJOBPROCESS=");
     Put(job, "PRIVATEDATA \r\n");
   } else if (mode == kDocumentBoxForms) {

@@ -76,7 +76,7 @@ void CPDLInit::WriteUserBox(CApiPrintJob* job) {
 void CPDLInit::WriteJobManagerCode(CApiPrintJob* job) {
   if (!IsJobManagerCodeDue(job) || jobview::JobView(job).ModelBit(3, 26)) return;
   Put(job, "@PJL SET OJOBMANAGERCODE=");
-  Put(job, pjl::QuotedValueText(TakeJobManagerCode(job, AccountCodeLine::kOFamily)));
+  Put(job, pjl::LineValueText(TakeJobManagerCode(job, AccountCodeLine::kOFamily)));
   Put(job, "\r\n");
 }
 

@@ -39,7 +39,8 @@ class CPDLInit {
   CPDLInit& operator=(const CPDLInit&) = delete;
 
   // Text conversions in the object's code page (or the system's when asked); with neither,
-  // byte for byte. ToMultiByte's out holds 16,384 bytes, ToWide's 400 units.
+  // byte for byte. ToMultiByte's out holds 16,384 bytes, ToWide's 400 units; longer texts
+  // are cut there, terminator included.
   char* ToMultiByte(char* out, const WCHAR* text, bool useCodePage);
   WCHAR* ToWide(WCHAR* out, const char* text, bool useCodePage);
 
@@ -62,8 +63,9 @@ class CPDLInit {
   bool HasCodesBeyondGlyphCount(const TextOutOp* run);
   char* WideToCodePage(char* out, const WCHAR* text, uint32_t codePage);
   WCHAR* CodePageToWide(WCHAR* out, const char* text, uint32_t codePage);
-  char* CopyText(char* out, const char* text);
-  char* WideToLowBytes(char* out, const WCHAR* text);
+  // The plain copies write at most outSize bytes, terminator included (a longer text is cut).
+  char* CopyText(char* out, size_t outSize, const char* text);
+  char* WideToLowBytes(char* out, size_t outSize, const WCHAR* text);
   char* MakeJobName(char* name, char* out, CApiPrintJob* job, bool noDecoration);
   void WriteJobNameValue(CApiPrintJob* job);
   void WriteUserNameValue(CApiPrintJob* job);

@@ -10,21 +10,48 @@ namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// Appends c unless it would complete the ZORBITALK start sequence "!R!" (either case) at the
+// end of out: that closing mark is left out, so out never holds the sequence ("!R!R!" becomes
+// "!RR!"). The mark is a single byte in every code page (0x21 is no trail byte), so no
+// character is cut.
+void Append(std::string& out, char c) {
+  const size_t n = out.size();
+  if (c == '!' && n >= 2 && out[n - 2] == '!' && (out[n - 1] == 'R' || out[n - 1] == 'r')) return;
+  out += c;
+}
+
+// A value that is not escaped never ends in a backslash: the closing quotation mark after it
+// would be taken for an escaped one by a device that reads escapes. A blank after it keeps
+// every character (a double-byte character whose trail byte is 0x5C included).
+void CloseUnescaped(std::string& out) {
+  if (!out.empty() && out.back() == '\\') out += ' ';
+}
+
 }  // namespace
 
 std::string QuotedValueText(std::string_view value) {
   std::string out;
-  out.reserve(value.size());
+  out.reserve(value.size() + 1);
   for (char c : value)
-    if (!IsControl(static_cast<unsigned char>(c)) && c != '"') out += c;
+    if (!IsControl(static_cast<unsigned char>(c)) && c != '"') Append(out, c);
+  CloseUnescaped(out);
   return out;
 }
 
 std::string CommandParameterText(std::string_view value) {
   std::string out;
+  out.reserve(value.size() + 1);
+  for (char c : value)
+    if (!IsControl(static_cast<unsigned char>(c)) && c != '"' && c != ';' && c != '\'') Append(out, c);
+  CloseUnescaped(out);
+  return out;
+}
+
+std::string LineValueText(std::string_view value) {
+  std::string out;
   out.reserve(value.size());
   for (char c : value)
-    if (!IsControl(static_cast<unsigned char>(c)) && c != '"' && c != ';' && c != '\'') out += c;
+    if (!IsControl(static_cast<unsigned char>(c)) && c != '"') Append(out, c);
   return out;
 }
 
@@ -36,12 +63,12 @@ std::string EscapedValueText(std::string_view value, unsigned codePage) {
     if (codePage && i + 1 < value.size() && IsDBCSLeadByteEx(codePage, c) &&
         !IsControl(static_cast<unsigned char>(value[i + 1]))) {
       out += value[i];
-      out += value[++i];
+      Append(out, value[++i]);
       continue;
     }
     if (IsControl(c)) continue;
     if (c == '"' || c == '\\') out += '\\';
-    out += static_cast<char>(c);
+    Append(out, static_cast<char>(c));
   }
   return out;
 }

@@ -1,5 +1,6 @@
 // The job stamp page drawn with GDI into a page bitmap: the page is laid out on an 8.5 x 11
 // inch grid stretched to the paper, so the same drawing fits every paper size.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -183,12 +184,16 @@ bool CPDLInit::RenderJobStampBitmap(CApiPrintJob* job, CApiObjBitmap* bitmap) {
   CApiRenderFilter* filter = job->GetRenderFilter();
   if (!filter) return false;
   filter->PrepareBitmapForm();
+  // The pixels are made afresh for the header just copied: a DIB section the target already
+  // owns was made for its old header and may be smaller. They are cleared over the target's
+  // own rows, never over the surface's image size.
+  bitmap->CreateDib(nullptr);
   HBITMAP handle = bitmap->GetHandle();
   if (!handle) return false;
-  // A BI_RGB header may leave the image size 0: the rows then count.
-  const uint32_t rows = static_cast<uint32_t>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
-  const size_t imageBytes = header->biSizeImage ? header->biSizeImage : static_cast<size_t>(bitmap->GetStride()) * rows;
-  if (BYTE* bits = bitmap->GetBits()) std::memset(bits, 0xFF, imageBytes);
+  const uint64_t rows = static_cast<uint64_t>(header->biHeight < 0 ? -int64_t{header->biHeight} : header->biHeight);
+  const uint64_t imageBytes = uint64_t{bitmap->GetStride()} * rows;
+  if (imageBytes > header->biSizeImage) return false;
+  if (BYTE* bits = bitmap->GetBits()) std::memset(bits, 0xFF, static_cast<size_t>(imageBytes));
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return false;
   HGDIOBJ previousBitmap = SelectObject(dc, handle);

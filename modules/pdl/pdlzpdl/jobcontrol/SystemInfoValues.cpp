@@ -6,6 +6,7 @@
 
 #include "jobcontrol/JobView.h"
 #include "jobcontrol/PDLInit.h"
+#include "jobcontrol/PjlValue.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SystemInfoRecord.h"
 #include "umcore/ApiPrintJob.h"
@@ -76,16 +77,11 @@ static_assert(sizeof kRows / sizeof kRows[0] == 36);
 #undef GUTTER_ROW
 
 // A record text as one line's value: the texts come partly from outside (the DEVMODE's device
-// name, the port name), so a control byte inside one never starts a line of its own; the
-// value always ends in exactly the one line feed that closes its line.
+// name, the port name), so they pass the line-value writer; the value always ends in exactly
+// the one line feed that closes its line.
 std::string LineValue(std::string text) {
-  const bool endsWithLineFeed = !text.empty() && text.back() == '\n';
-  if (endsWithLineFeed) text.pop_back();
-  std::string value;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) value.push_back(c);
-  value.push_back('\n');
-  return value;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return pjl::LineValueText(text) + '\n';
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // Text conversions of the job control: in the object's code page (ToWide, ToMultiByte), in a
 // given code page with a byte-for-byte fallback (WideToCodePage, CodePageToWide), and the
-// plain copies.
+// plain copies. Every form stops at its output's size, terminator included.
 #include <cstring>
 
 #include "jobcontrol/PDLInit.h"
 
 namespace {
 
-// Output sizes the conversions are specified with: callers hand in buffers of at least this.
-constexpr int kToWideUnits = 400;
-constexpr int kToMultiByteBytes = 16384;
+// Output sizes of ToWide and ToMultiByte: callers hand in buffers of at least this.
+constexpr size_t kToWideUnits = 400;
+constexpr size_t kToMultiByteBytes = 16384;
 constexpr int kCodePageLimit = 4092;
 
 }  // namespace
@@ -18,13 +18,13 @@ WCHAR* CPDLInit::ToWide(WCHAR* out, const char* text, bool useCodePage) {
   if (!out) return out;
   if (!text) text = "";
   if (useCodePage || codePage != 0) {
-    const int n = MultiByteToWideChar(codePage, 0, text, -1, out, kToWideUnits);
+    const int n = MultiByteToWideChar(codePage, 0, text, -1, out, static_cast<int>(kToWideUnits));
     if (n <= 0) out[0] = 0;
     out[kToWideUnits - 1] = 0;
     return out;
   }
   size_t i = 0;
-  for (; text[i]; ++i) out[i] = static_cast<unsigned char>(text[i]);
+  for (; i + 1 < kToWideUnits && text[i]; ++i) out[i] = static_cast<unsigned char>(text[i]);
   out[i] = 0;
   return out;
 }
@@ -34,13 +34,13 @@ char* CPDLInit::ToMultiByte(char* out, const WCHAR* text, bool useCodePage) {
   static const WCHAR kEmpty[1] = {0};
   if (!text) text = kEmpty;
   if (useCodePage || codePage != 0) {
-    const int n = WideCharToMultiByte(codePage, 0, text, -1, out, kToMultiByteBytes, nullptr, nullptr);
+    const int n = WideCharToMultiByte(codePage, 0, text, -1, out, static_cast<int>(kToMultiByteBytes), nullptr, nullptr);
     if (n <= 0) out[0] = 0;
     out[kToMultiByteBytes - 1] = 0;
     return out;
   }
   size_t i = 0;
-  for (; text[i]; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  for (; i + 1 < kToMultiByteBytes && text[i]; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
   out[i] = 0;
   return out;
 }
@@ -73,15 +73,18 @@ WCHAR* CPDLInit::CodePageToWide(WCHAR* out, const char* text, uint32_t sourceCod
   return out;
 }
 
-char* CPDLInit::CopyText(char* out, const char* text) {
-  if (out && text) std::strcpy(out, text);
+char* CPDLInit::CopyText(char* out, size_t outSize, const char* text) {
+  if (!out || !outSize) return out;
+  size_t i = 0;
+  for (; text && i + 1 < outSize && text[i]; ++i) out[i] = text[i];
+  out[i] = 0;
   return out;
 }
 
-char* CPDLInit::WideToLowBytes(char* out, const WCHAR* text) {
-  if (!out) return out;
+char* CPDLInit::WideToLowBytes(char* out, size_t outSize, const WCHAR* text) {
+  if (!out || !outSize) return out;
   size_t i = 0;
-  for (; text && text[i]; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
+  for (; text && i + 1 < outSize && text[i]; ++i) out[i] = static_cast<char>(text[i] & 0xFF);
   out[i] = 0;
   return out;
 }

@@ -2,6 +2,11 @@
 // text conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "JobControlFixture.h"
 
 namespace {
@@ -73,7 +78,48 @@ TEST_F(PdlInit, Conversions) {
   EXPECT_STREQ(plain.WideToCodePage(narrow, accented, 12345), "c\xe9");
   EXPECT_EQ(std::u16string(plain.CodePageToWide(wide, "c\xc3\xa9", 65001)), u"c\u00e9");
   EXPECT_EQ(std::u16string(plain.CodePageToWide(wide, "c\xe9", 12345)), u"c\u00e9");
-  EXPECT_STREQ(plain.WideToLowBytes(narrow, cyrillic), "\x10z");
+  EXPECT_STREQ(plain.WideToLowBytes(narrow, sizeof narrow, cyrillic), "\x10z");
+  EXPECT_STREQ(plain.CopyText(narrow, sizeof narrow, "abc"), "abc");
+}
+
+// Every conversion stops at its output's size: the byte-for-byte forms at the 400 units and
+// 16,384 bytes they promise, the plain copies at the size they are given. A guard after the
+// output shows any write beyond it.
+TEST_F(PdlInit, ConversionsStopAtTheOutputsSize) {
+  platform::SetAnsiCodePage(1252);
+  JobControl plain;
+  constexpr size_t kGuard = 64;
+  const std::string longNarrow(20000, 'n');
+  const std::u16string longWide(20000, u'w');
+  const auto* wideText = reinterpret_cast<const WCHAR*>(longWide.c_str());
+
+  std::vector<WCHAR> wide(400 + kGuard, 0x5A5A);
+  for (bool useCodePage : {false, true}) {
+    std::fill(wide.begin(), wide.end(), 0x5A5A);
+    plain.ToWide(wide.data(), longNarrow.c_str(), useCodePage);
+    EXPECT_LE(std::u16string(wide.data()).size(), 399u) << useCodePage;
+    EXPECT_TRUE(std::all_of(wide.begin() + 400, wide.end(), [](WCHAR c) { return c == 0x5A5A; })) << useCodePage;
+  }
+  EXPECT_EQ(std::u16string(plain.ToWide(wide.data(), longNarrow.c_str(), false)), std::u16string(399, u'n'));
+
+  std::vector<char> narrow(16384 + kGuard, '#');
+  for (bool useCodePage : {false, true}) {
+    std::fill(narrow.begin(), narrow.end(), '#');
+    plain.ToMultiByte(narrow.data(), wideText, useCodePage);
+    EXPECT_LE(std::strlen(narrow.data()), 16383u) << useCodePage;
+    EXPECT_TRUE(std::all_of(narrow.begin() + 16384, narrow.end(), [](char c) { return c == '#'; })) << useCodePage;
+  }
+  EXPECT_EQ(std::string(plain.ToMultiByte(narrow.data(), wideText, false)), std::string(16383, 'w'));
+
+  char small[8 + kGuard];
+  std::memset(small, '#', sizeof small);
+  EXPECT_STREQ(plain.CopyText(small, 8, longNarrow.c_str()), "nnnnnnn");
+  EXPECT_STREQ(plain.WideToLowBytes(small, 8, wideText), "wwwwwww");
+  EXPECT_TRUE(std::all_of(small + 8, small + sizeof small, [](char c) { return c == '#'; }));
+  char none = '#';
+  plain.CopyText(&none, 0, "x");
+  plain.WideToLowBytes(&none, 0, wideText);
+  EXPECT_EQ(none, '#') << "no room, nothing written";
 }
 
 }  // namespace

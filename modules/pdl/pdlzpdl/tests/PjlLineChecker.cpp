@@ -10,6 +10,13 @@ constexpr std::string_view kGroupEnd = "EXIT;";
 
 std::string Fault(const char* what, std::string_view line) { return std::string(what) + ": " + std::string(line); }
 
+// The group start in either case, as a device that scans for it would find it.
+bool HasGroupStart(std::string_view text) {
+  for (size_t i = 0; i + 3 <= text.size(); ++i)
+    if (text[i] == '!' && (text[i + 1] == 'R' || text[i + 1] == 'r') && text[i + 2] == '!') return true;
+  return false;
+}
+
 }  // namespace
 
 std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
@@ -40,6 +47,7 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
     if (lineEnd == std::string_view::npos) return Fault("line without CR LF", rest.substr(0, 80));
     const std::string_view line = rest.substr(0, lineEnd);
     if (line.substr(0, 4) != "@PJL") return Fault("line does not start with @PJL", line);
+    if (HasGroupStart(line)) return Fault("ZORBITALK start inside a line", line);
     size_t quotes = 0;
     for (size_t i = 0; i < line.size(); ++i) {
       const char c = line[i];
@@ -52,6 +60,10 @@ std::string CheckPjlLines(std::string_view text, PjlCheckOptions options) {
         ++i;
         continue;
       }
+      // Without escapes a backslash before the closing mark would still be read as one by a
+      // device that reads them.
+      if (!options.backslashEscapes && c == '"' && quotes % 2 == 1 && line[i - 1] == '\\')
+        return Fault("a quoted value ends in a backslash", line);
       if (c == '"') ++quotes;
     }
     if (quotes % 2 != 0) return Fault("unbalanced quotation marks", line);

@@ -1,5 +1,6 @@
 // The test side's check of PJL text: every line starts with "@PJL" and ends in CR LF (or LF
-// alone when allowed), the quotation marks of each line balance, and no control byte stands
+// alone when allowed), the quotation marks of each line balance, no quoted value ends in a
+// backslash, and neither a control byte nor a ZORBITALK start ("!R!", either case) stands
 // inside a line. The Universal Exit Language sequence (ESC "%-12345X") may precede a line,
 // and raw ZORBITALK groups ("!R!...EXIT;") may stand between lines when allowed. Answers ""
 // when the text passes, else the first fault with the line it is in.

@@ -15,17 +15,33 @@ TEST(PjlValue, HostileTextCannotLeaveItsValue) {
     const char* value;
     const char* quoted;
     const char* parameter;
+    const char* line;
   } cases[] = {
-      {"Report", "Report", "Report"},
-      {"a\"b", "ab", "ab"},
-      {"x\r\n@PJL SET JOBATTR=\"evil\"", "x@PJL SET JOBATTR=evil", "x@PJL SET JOBATTR=evil"},
-      {"tab\there\x7f", "tabhere", "tabhere"},
-      {"a;b'c", "a;b'c", "abc"},
-      {"\xe4\xf6\xfc", "\xe4\xf6\xfc", "\xe4\xf6\xfc"},  // code-page text is kept
+      {"Report", "Report", "Report", "Report"},
+      {"a\"b", "ab", "ab", "ab"},
+      {"x\r\n@PJL SET JOBATTR=\"evil\"", "x@PJL SET JOBATTR=evil", "x@PJL SET JOBATTR=evil", "x@PJL SET JOBATTR=evil"},
+      {"tab\there\x7f", "tabhere", "tabhere", "tabhere"},
+      {"a;b'c", "a;b'c", "abc", "a;b'c"},
+      {"\xe4\xf6\xfc", "\xe4\xf6\xfc", "\xe4\xf6\xfc", "\xe4\xf6\xfc"},  // code-page text is kept
+      // The ZORBITALK start loses its closing mark wherever it stands, in either case and
+      // however its marks are shared; other exclamation marks stay.
+      {"A;EXIT;!R! DELF ALL; 'B", "A;EXIT;!R DELF ALL; 'B", "AEXIT!R DELF ALL B", "A;EXIT;!R DELF ALL; 'B"},
+      {"!r!!R!R!", "!rR!R", "!rR!R", "!rR!R"},
+      {"!R\r\n!x!R\"!", "!Rx!R", "!Rx!R", "!Rx!R"},
+      {"Hi! Rita!", "Hi! Rita!", "Hi! Rita!", "Hi! Rita!"},
+      // A quoted value never ends in a backslash; a line value has no closing mark to guard.
+      {"DOMAIN\\", "DOMAIN\\ ", "DOMAIN\\ ", "DOMAIN\\"},
+      {"a\\b\\\\", "a\\b\\\\ ", "a\\b\\\\ ", "a\\b\\\\"},
+      {"\x95\x5C", "\x95\x5C ", "\x95\x5C ", "\x95\x5C"},  // a double-byte character keeps its trail byte
+      {"x\\\"", "x\\ ", "x\\ ", "x\\"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pjl::QuotedValueText(c.value), c.quoted) << c.value;
     EXPECT_EQ(pjl::CommandParameterText(c.value), c.parameter) << c.value;
+    EXPECT_EQ(pjl::LineValueText(c.value), c.line) << c.value;
+    EXPECT_EQ(CheckPjlLines("@PJL SET USERNAME=\"" + pjl::QuotedValueText(c.value) + "\"\r\n"), "") << c.value;
+    EXPECT_EQ(CheckPjlLines("@PJL SET OBOX=" + pjl::LineValueText(c.value) + "\r\n"), "") << c.value;
+    EXPECT_EQ(CheckPjlLines("!R!JOBS1,\"" + pjl::CommandParameterText(c.value) + "\";EXIT;"), "") << c.value;
   }
 }
 
@@ -43,6 +59,8 @@ TEST(PjlValue, EscapedTextKeepsMarksAndCharacters) {
       {"\x83\x5C\"", 932, "\x83\x5C\\\""},
       {"\x83\x5C\"", 0, "\x83\\\\\\\""},
       {"\x83\n", 932, "\x83"},
+      {"pw!R!x", 0, "pw!Rx"},
+      {"\x83!R!", 932, "\x83!R"},
   };
   for (const auto& c : cases) EXPECT_EQ(pjl::EscapedValueText(c.value, c.codePage), c.escaped) << c.value;
   const pdltest::PjlCheckOptions escapes{.allowZorbitalkGroups = true, .backslashEscapes = true};
@@ -58,6 +76,9 @@ TEST(PjlLineChecker, FindsTheFaultsItIsThereFor) {
   EXPECT_NE(CheckPjlLines("@PJL JOB NAME=\"a\rb\"\r\n"), "");
   EXPECT_NE(CheckPjlLines("PJL JOB\r\n"), "");
   EXPECT_NE(CheckPjlLines("!R!SEM6;"), "");
+  EXPECT_NE(CheckPjlLines("@PJL SET USERNAME=\"A;EXIT;!R! DELF ALL; 'B\"\r\n"), "");
+  EXPECT_NE(CheckPjlLines("@PJL SET OBOX=a!r!b\r\n"), "");
+  EXPECT_NE(CheckPjlLines("@PJL SET USERNAME=\"DOMAIN\\\"\r\n"), "");
 }
 
 class PjlValueJob : public pdltest::PdlJobTest {};

@@ -208,6 +208,21 @@ TEST_F(StampBitmap, LandscapeJobGetsTheSheetOnTheExchangedExtent) {
   EXPECT_EQ(Pixel(width / 2, Y(4.2)), kGrey) << "the top arrow";
 }
 
+// A target that already owns a smaller DIB section gets pixels for the page's header: the
+// page is cleared and drawn within the target's own pixels.
+TEST_F(StampBitmap, ATargetWithASmallerDibSectionGetsPixelsOfThePagesSize) {
+  target->Reset(16, 16, 24, 1);
+  ASSERT_NE(target->GetHandle(), nullptr);
+  ASSERT_TRUE(pdl.RenderJobStampBitmap(job, target));
+  BITMAP made{};
+  ASSERT_EQ(GetObjectW(target->GetHandle(), sizeof made, &made), static_cast<int>(sizeof made));
+  EXPECT_EQ(made.bmWidth, width);
+  EXPECT_EQ(made.bmHeight, height);
+  EXPECT_EQ(target->GetInfoHeader()->biSizeImage, target->GetStride() * static_cast<uint32_t>(height));
+  EXPECT_EQ(Pixel(width / 2, Y(1.5 + 0.09)), kBlack) << "the bar under the title";
+  EXPECT_EQ(Pixel(width - 1, height - 1), kWhite);
+}
+
 TEST_F(StampBitmap, NoBitmapNoRenderFilterNoPage) {
   EXPECT_FALSE(pdl.RenderJobStampBitmap(job, nullptr));
   job->SetOverrideSurface(nullptr);

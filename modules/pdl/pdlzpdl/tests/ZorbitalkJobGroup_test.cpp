@@ -246,7 +246,7 @@ TEST_F(JobSeparation, NamesAreCutAndCannotLeaveTheirQuotes) {
   SetCustomName("Q3 \"final\"\r\n@PJL");
   CopyText(FieldText(SetupValues(), SetupField::UserName), 32, "bob;EXIT;!R!");
   const std::string out = Run(&CPDLInit::WriteJobSeparation);
-  EXPECT_EQ(out, "JOBS1,2,2,4,0,\"\",\"bobEXIT!R!\",\" 02/03/2024 09:05\";");
+  EXPECT_EQ(out, "JOBS1,2,2,4,0,\"\",\"bobEXIT!R\",\" 02/03/2024 09:05\";");
   EXPECT_EQ(CheckPjlLines("!R!" + out + "EXIT;"), "");
   EXPECT_EQ(out.find(';'), out.size() - 1) << "one command";
 }
