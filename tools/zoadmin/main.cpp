@@ -18,6 +18,7 @@ const Command kCommands[] = {
      "install-driver <folder> [--name <driver name>] [--data-file <file>]"},
     {"add-port", zoadmin::AddPort, "add-port <name> file <path> | add-port <name> tcp <host> [port]"},
     {"delete-port", zoadmin::DeletePort, "delete-port <name>"},
+    {"set-port-timeout", zoadmin::SetPortTimeout, "set-port-timeout <name> <seconds>"},
     {"add-printer", zoadmin::AddPrinter, "add-printer <name> --driver <driver> --port <port> [--data-file <file>]"},
     {"delete-printer", zoadmin::DeletePrinter, "delete-printer <name>"},
     {"list-printers", zoadmin::ListPrinters, "list-printers"},
@@ -46,6 +47,8 @@ void Usage(FILE* out) {
                "own record (e.g. VZPDQX64.dll, the PDF module); add-module-record writes the record of an outside\n"
                "library (e.g. Render VZRFQX64.dll CRndrF). get-setup and set-setup read and write fields of the\n"
                "setup data by name; PdlId is the output language (7: PDF).\n"
+               "set-port-timeout limits the time one job may take on the port (connection, every byte and\n"
+               "the printer's close, or the wait for a device or pipe); 0 restores the default of 300 seconds.\n"
                "The machine is the one of ZO_STORE and ZO_ROOT.\n");
 }
 

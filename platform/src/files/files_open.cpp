@@ -200,6 +200,14 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
     return nullptr;
   }
   if (*existed && mayTruncate && ftruncate(fd, 0) != 0) return FailOpen(errno, path);
+  // A file to delete on close that is shared with nobody can never be opened again by its
+  // name: its name goes now, so that the file never outlives this process, even one that is
+  // killed (a temporary file with a document in it).
+  if (deleteOnClose && share == 0 && !S_ISDIR(st.st_mode)) {
+    struct stat named;
+    if (lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      unlink(path.c_str());
+  }
   DWORD attributes = flagsAndAttributes & 0xFFFF;
   if ((!*existed && (attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY))) ||
       (*existed && disposition == CREATE_ALWAYS))
