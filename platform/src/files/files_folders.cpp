@@ -160,6 +160,8 @@ UINT TempFileName(std::u16string_view path, std::u16string_view prefix, UINT uni
       plat::SetPathError(errno, host);
       return 0;
     }
+    struct stat made;
+    if (fstat(fd, &made) == 0) plat::NoteNewTemporaryFile(host, made);
     close(fd);
     *out = base + hex + u".tmp";
     return number;

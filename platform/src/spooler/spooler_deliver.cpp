@@ -122,6 +122,7 @@ DWORD StreamError(int err) {
     case ECONNRESET:
     case EPIPE:
     case ECONNABORTED:
+    case ENOTCONN:  // a shutdown after the peer's reset
       return ERROR_NETNAME_DELETED;
     case ETIMEDOUT:
       return ERROR_TIMEOUT;

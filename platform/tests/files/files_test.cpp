@@ -608,10 +608,12 @@ TEST_F(Files, DeleteOnCloseWaitsForTheLastHandle) {
   EXPECT_FALSE(fs::exists(Host("scratch.tmp")));
 }
 
-// A file to delete on close that nobody may open besides its one handle (a temporary file
-// of a document) loses its name at once, so that no process end, not even a kill, leaves
-// it behind; its handle reads and writes it as before.
-TEST_F(Files, UnsharedDeleteOnCloseFileHasNoNameToLeaveBehind) {
+// A temporary file (made by GetTempFileName in this process) opened to be deleted on close
+// without letting others delete it loses its name at once, so that no process end, not
+// even a kill, leaves the document in it behind; its handle reads and writes it as before.
+// Any other file to delete on close keeps its name until it closes: a lock file's name is
+// its lock.
+TEST_F(Files, TemporaryFileToDeleteOnCloseHasNoNameToLeaveBehind) {
   WCHAR folder[MAX_PATH], name[MAX_PATH];
   ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
   ASSERT_NE(GetTempFileNameW(folder, u"buf", 0, name), 0u);
@@ -630,6 +632,13 @@ TEST_F(Files, UnsharedDeleteOnCloseFileHasNoNameToLeaveBehind) {
   Put(name, "other");
   EXPECT_TRUE(CloseHandle(h));
   EXPECT_EQ(Get(name), "other");
+
+  HANDLE lock = Open(u"C:\\log.lck", GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(u"C:\\log.lck", GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+  EXPECT_TRUE(CloseHandle(lock));
+  EXPECT_FALSE(fs::exists(Host("log.lck")));
 }
 
 class CurrentDirectory : public Files {

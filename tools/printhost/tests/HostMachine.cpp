@@ -59,6 +59,7 @@ int StartHost(const std::string& dir, std::vector<std::string> args, bool record
   env.push_back("ZO_USER=tester");
   env.push_back("ZO_ADMIN=1");
   if (recordStream) env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
+  if (const char* debug = std::getenv("ZO_DEBUG")) env.push_back(std::string("ZO_DEBUG=") + debug);
   args.insert(args.begin(), PRINTHOST_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
