@@ -100,7 +100,7 @@ bool Store::EnsureSchema(const char* area, const char* sql, const std::function<
   std::string tag = std::string("[") + area + "]";
   if (schemas_.find(tag) != std::string::npos) return true;
   if (!Exec(sql)) return false;
-  if (upgrade && !Transact(upgrade)) return false;
+  if (upgrade && !upgrade()) return false;
   schemas_ += tag;
   return true;
 }

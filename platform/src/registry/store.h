@@ -32,7 +32,7 @@ class Store {
 
   // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS), then
   // runs upgrade when given: the changes that a store made by an earlier version needs and
-  // CREATE ... IF NOT EXISTS cannot make (a column added since).
+  // CREATE ... IF NOT EXISTS cannot make (a column added since), in a transaction of its own.
   bool EnsureSchema(const char* area, const char* sql, const std::function<bool()>& upgrade = nullptr);
   // Whether the table has the column.
   bool HasColumn(const char* table, const char* column);

@@ -219,36 +219,46 @@ bool OwnerAlive(const std::string& owner) {
 
 bool RecoverIfOrphaned(Job& job) {
   if (!(job.status & kInProgress) || OwnerAlive(job.owner)) return false;
-  Debug("recovery", "job " + std::to_string(job.id) + " was left by a process that ended (" + job.owner + ")");
-  if (job.status & JOB_STATUS_SPOOLING) {
-    // Part of a document: it can never be completed or delivered.
-    if (!job.spoolFile.empty()) unlink(job.spoolFile.c_str());
-    job.spoolFile.clear();
-    job.spooled = false;
-  }
-  job.status = (job.status & ~kInProgress) | JOB_STATUS_ERROR;
-  job.owner.clear();
-  SaveJob(job);
-  return true;
+  Store* s = Db();
+  if (!s) return false;
+  bool recovered = false;
+  // Read again inside one transaction: another process may have recovered or taken it.
+  s->Transact([&] {
+    auto fresh = FindJob(job.id);
+    if (!fresh || !(fresh->status & kInProgress) || OwnerAlive(fresh->owner)) return true;
+    Debug("recovery", "job " + std::to_string(fresh->id) + " was left by a process that ended (" + fresh->owner + ")");
+    if (fresh->status & JOB_STATUS_SPOOLING) {
+      // Part of a document: it can never be completed or delivered.
+      if (!fresh->spoolFile.empty()) unlink(fresh->spoolFile.c_str());
+      fresh->spoolFile.clear();
+      fresh->spooled = false;
+    }
+    fresh->status = (fresh->status & ~kInProgress) | JOB_STATUS_ERROR;
+    fresh->owner.clear();
+    recovered = SaveJob(*fresh);
+    if (recovered) job = *fresh;
+    return recovered;
+  });
+  return recovered;
 }
 
 void RecoverOrphanedJobs() {
   Store* s = Db();
   if (!s) return;
-  std::vector<int64_t> ids;
+  std::vector<Job> jobs;
   {
     std::lock_guard<std::recursive_mutex> g(s->Lock());
-    Stmt q(s, "SELECT id FROM spl_jobs WHERE (status & ?1) != 0");
+    Stmt q(s, "SELECT id, status, owner FROM spl_jobs WHERE (status & ?1) != 0");
     q.Bind(1, kInProgress);
-    while (q.Step() == SQLITE_ROW) ids.push_back(q.Int(0));
+    while (q.Step() == SQLITE_ROW) {
+      Job j;
+      j.id = q.Int(0);
+      j.status = static_cast<DWORD>(q.Int(1));
+      j.owner = q.Text(2);
+      jobs.push_back(std::move(j));
+    }
   }
-  for (int64_t id : ids) {
-    // Read again inside one transaction: the owner may have moved on meanwhile.
-    s->Transact([&] {
-      if (auto j = FindJob(id)) RecoverIfOrphaned(*j);
-      return true;
-    });
-  }
+  for (Job& j : jobs) RecoverIfOrphaned(j);
 }
 
 void RemoveJob(const Job& job) {

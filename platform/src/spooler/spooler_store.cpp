@@ -41,11 +41,21 @@ const AddedColumn kAddedColumns[] = {
     {"spl_jobs", "owner", "ALTER TABLE spl_jobs ADD COLUMN owner TEXT NOT NULL DEFAULT ''"},
 };
 
-// Runs inside the schema's transaction, so that two processes do not both add a column.
-bool AddMissingColumns(Store* s) {
+bool HasAddedColumns(Store* s) {
   for (const AddedColumn& c : kAddedColumns)
-    if (!s->HasColumn(c.table, c.column) && !s->Exec(c.alter)) return false;
+    if (!s->HasColumn(c.table, c.column)) return false;
   return true;
+}
+
+// Adds what a store of an earlier version lacks, in one transaction, so that two processes
+// do not both add a column.
+bool AddMissingColumns(Store* s) {
+  if (HasAddedColumns(s)) return true;
+  return s->Transact([s] {
+    for (const AddedColumn& c : kAddedColumns)
+      if (!s->HasColumn(c.table, c.column) && !s->Exec(c.alter)) return false;
+    return true;
+  });
 }
 
 const char16_t kPrintersPath[] = u"System\\CurrentControlSet\\Control\\Print\\Printers";
