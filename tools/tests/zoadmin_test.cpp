@@ -48,6 +48,7 @@ TEST_F(Zoadmin, InstallsADriverAndAPrinterThatPrints) {
   std::string out = dir_ + "/job.prn";
   ASSERT_EQ(Zo(dir_, {"add-port", "OutFile", "file", out}).code, 0);
   ASSERT_EQ(Zo(dir_, {"add-port", "Net", "tcp", "192.0.2.1"}).code, 0);
+  ASSERT_EQ(Zo(dir_, {"set-port-timeout", "Net", "45"}).code, 0);
   r = Zo(dir_, {"add-printer", "Office", "--driver", "ZO Office", "--port", "OutFile"});
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(Zo(dir_, {"set-data", "Office", "Copies", "dword", "0x2A"}).code, 0);
@@ -147,6 +148,8 @@ TEST_F(Zoadmin, ErrorsAreReportedWithNonZeroExit) {
       {{"get-data", "Nobody", "x"}, 1, "no such printer"},
       {{"set-data", "Nobody", "x", "dword", "12z"}, 2, "not a 32-bit number"},
       {{"delete-port", "Nothing"}, 1, "no such port"},
+      {{"set-port-timeout", "Nothing", "30"}, 1, "no such port"},
+      {{"set-port-timeout", "FILE:", "half"}, 2, "invalid time limit"},
   };
   for (const auto& c : cases) {
     Result r = Zo(dir_, c.args);

@@ -116,6 +116,19 @@ int AddPort(const Args& args) {
   return 0;
 }
 
+int SetPortTimeout(const Args& args) {
+  if (args.size() != 2) return 2;
+  char* end = nullptr;
+  const unsigned long seconds = std::strtoul(args[1].c_str(), &end, 10);
+  if (args[1].empty() || *end || seconds > 7 * 24 * 3600) {
+    std::fprintf(stderr, "zoadmin: invalid time limit in seconds: %s\n", args[1].c_str());
+    return 2;
+  }
+  if (DWORD e = platform::SetPortTimeout(U16(args[0]), static_cast<DWORD>(seconds)))
+    return Failed("setting the time limit of port " + args[0], e);
+  return 0;
+}
+
 int DeletePort(const Args& args) {
   if (args.size() != 1) return 2;
   if (DWORD e = platform::DeletePort(U16(args[0]))) return Failed("deleting port " + args[0], e);

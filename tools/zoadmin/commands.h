@@ -13,6 +13,7 @@ using Args = std::vector<std::string>;
 int InstallDriver(const Args& args);
 int AddPort(const Args& args);
 int DeletePort(const Args& args);
+int SetPortTimeout(const Args& args);
 int AddPrinter(const Args& args);
 int DeletePrinter(const Args& args);
 int ListPrinters(const Args& args);

@@ -18,6 +18,7 @@ const Command kCommands[] = {
      "install-driver <folder> [--name <driver name>] [--data-file <file>]"},
     {"add-port", zoadmin::AddPort, "add-port <name> file <path> | add-port <name> tcp <host> [port]"},
     {"delete-port", zoadmin::DeletePort, "delete-port <name>"},
+    {"set-port-timeout", zoadmin::SetPortTimeout, "set-port-timeout <name> <seconds>"},
     {"add-printer", zoadmin::AddPrinter, "add-printer <name> --driver <driver> --port <port> [--data-file <file>]"},
     {"delete-printer", zoadmin::DeletePrinter, "delete-printer <name>"},
     {"list-printers", zoadmin::ListPrinters, "list-printers"},
@@ -57,6 +58,8 @@ void Usage(FILE* out) {
                "set-pdf-password reads the open (user) or permissions (owner) password of secured PDF documents\n"
                "from one line of standard input, without echo on a terminal (an empty line removes it; at most\n"
                "16 characters of the machine's code page); it is stored scrambled and never shown.\n"
+               "set-port-timeout limits the time one job may take on the port (connection, every byte and\n"
+               "the printer's close, or the wait for a device or pipe); 0 restores the default of 300 seconds.\n"
                "The machine is the one of ZO_STORE and ZO_ROOT.\n");
 }
 

@@ -231,7 +231,9 @@ TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
       job.GetOutput()->BeginMemoryMirror();
       job.Write("HEAD", 4);
       EXPECT_NE(job.BeginCapture(), 0);
-      EXPECT_EQ(entries(), 1) << "the capture file";
+      // The capture file (a temporary file deleted on close) has no name in the folder while
+      // it is open, so that not even a killed process leaves the document behind.
+      EXPECT_EQ(entries(), 0) << "the capture file";
       WriteInPieces(job, plain);
       EXPECT_TRUE(job.GetOutput()->GetMemoryMirror().size() == 1) << "the mirror takes nothing of the capture";
       job.EndCapture();

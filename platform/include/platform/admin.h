@@ -25,6 +25,11 @@ enum class PortKind {
 // ERROR_INVALID_PARAMETER for an empty name, a TCP port without host or a port number of 0
 // or above 65535.
 PLATAPI DWORD AddPort(const std::u16string& name, PortKind kind, const std::u16string& target, DWORD tcpPort = 9100);
+// Sets how long one job may take on the port, in seconds: the connection, every byte and
+// the printer's close of the connection for a TCP port, the wait for a reader and for room
+// for a device or pipe. A job not delivered in that time fails. 0 restores the default
+// (300 seconds). ERROR_UNKNOWN_PORT when the port does not exist.
+PLATAPI DWORD SetPortTimeout(const std::u16string& name, DWORD seconds);
 // Removes a port. ERROR_UNKNOWN_PORT when it does not exist; a port that a printer uses
 // answers ERROR_INVALID_PARAMETER and stays.
 PLATAPI DWORD DeletePort(const std::u16string& name);

@@ -102,7 +102,13 @@ std::u16string TempFolder() {
     text = u"C:\\Users\\" + platform::CurrentUser() + u"\\AppData\\Local\\Temp\\";
   }
   if (text.back() != u'\\') text += u'\\';
-  plat::MakeHostDirectories(plat::ToHostPath(text));
+  // A temporary folder made here is its user's alone: temporary files hold documents.
+  std::string host = plat::ToHostPath(text);
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  if (mkdir(host.c_str(), 0700) != 0 && errno == ENOENT) {
+    plat::MakeHostDirectories(host.substr(0, host.rfind('/')));
+    mkdir(host.c_str(), 0700);
+  }
   return text;
 }
 
@@ -154,6 +160,8 @@ UINT TempFileName(std::u16string_view path, std::u16string_view prefix, UINT uni
       plat::SetPathError(errno, host);
       return 0;
     }
+    struct stat made;
+    if (fstat(fd, &made) == 0) plat::NoteNewTemporaryFile(host, made);
     close(fd);
     *out = base + hex + u".tmp";
     return number;

@@ -94,4 +94,11 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExi
 // ERROR_SHARING_VIOLATION (set) when an open handle of the file does not share deletion.
 bool CheckDeleteShare(const struct stat& st);
 
+// The files that GetTempFileName made in this process and that no handle has opened yet:
+// a temporary file opened to be deleted on close and shared with nobody who could delete it
+// loses its name at once (OpenHostFile), so that it never outlives the process.
+void NoteNewTemporaryFile(const std::string& hostPath, const struct stat& st);
+// Whether the file at that path is one of them; it is one no more.
+bool TakeNewTemporaryFile(const std::string& hostPath, const struct stat& st);
+
 }  // namespace plat

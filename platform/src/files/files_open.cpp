@@ -110,6 +110,35 @@ FileObject::~FileObject() {
   if (registered) Unregister(*this);
 }
 
+namespace {
+
+struct NewTemporaryFiles {
+  std::mutex lock;
+  std::map<std::pair<dev_t, ino_t>, std::string> files;  // and the host path it was made at
+};
+
+NewTemporaryFiles& NewTemporaries() {
+  static NewTemporaryFiles* t = new NewTemporaryFiles;
+  return *t;
+}
+
+}  // namespace
+
+void NoteNewTemporaryFile(const std::string& hostPath, const struct stat& st) {
+  std::lock_guard<std::mutex> g(NewTemporaries().lock);
+  NewTemporaries().files[{st.st_dev, st.st_ino}] = hostPath;
+}
+
+bool TakeNewTemporaryFile(const std::string& hostPath, const struct stat& st) {
+  std::lock_guard<std::mutex> g(NewTemporaries().lock);
+  auto it = NewTemporaries().files.find({st.st_dev, st.st_ino});
+  if (it == NewTemporaries().files.end()) return false;
+  // The same file at the same name: not a later file that reuses the number of one deleted.
+  bool same = it->second == hostPath;
+  NewTemporaries().files.erase(it);
+  return same;
+}
+
 bool CheckDeleteShare(const struct stat& st) {
   std::lock_guard<std::mutex> g(Shares().lock);
   auto it = Shares().files.find({st.st_dev, st.st_ino});
@@ -200,6 +229,15 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
     return nullptr;
   }
   if (*existed && mayTruncate && ftruncate(fd, 0) != 0) return FailOpen(errno, path);
+  // A temporary file of this process (a document's data) opened to be deleted on close,
+  // without letting others delete it: it is this handle's alone, so its name goes now and the
+  // file never outlives the process, even one that is killed. Other files keep their names
+  // until they close (a lock file's name is its lock).
+  if (TakeNewTemporaryFile(path, st) && deleteOnClose && !(share & FILE_SHARE_DELETE)) {
+    struct stat named;
+    if (lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      unlink(path.c_str());
+  }
   DWORD attributes = flagsAndAttributes & 0xFFFF;
   if ((!*existed && (attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY))) ||
       (*existed && disposition == CREATE_ALWAYS))

@@ -1,5 +1,6 @@
 #include "registry/store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,28 @@ void MakeParents(const std::string& path) {
   }
 }
 
+// Takes the group's and others' permissions from a file of this user (a store made by an
+// earlier version was created readable by everyone).
+void OwnerOnly(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077)) fchmod(fd, st.st_mode & 0700);
+}
+
+// Creates the database file for its owner alone before SQLite opens it: SQLite makes its
+// journal, log and shared-memory files with the database's permissions.
+void PrepareStoreFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return;  // SQLite reports why it cannot open the file
+  OwnerOnly(fd);
+  close(fd);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    int f = open((path + suffix).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (f < 0) continue;
+    OwnerOnly(f);
+    close(f);
+  }
+}
+
 }  // namespace
 
 Store* Store::Get() {
@@ -37,6 +60,7 @@ Store* Store::Get() {
   if (g_store) return g_store;
   std::string path = platform::StorePath();
   MakeParents(path);
+  PrepareStoreFile(path);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -71,13 +95,21 @@ bool Store::Exec(const char* sql) {
   return true;
 }
 
-bool Store::EnsureSchema(const char* area, const char* sql) {
+bool Store::EnsureSchema(const char* area, const char* sql, const std::function<bool()>& upgrade) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   std::string tag = std::string("[") + area + "]";
   if (schemas_.find(tag) != std::string::npos) return true;
   if (!Exec(sql)) return false;
+  if (upgrade && !upgrade()) return false;
   schemas_ += tag;
   return true;
+}
+
+bool Store::HasColumn(const char* table, const char* column) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  Stmt q(this, "SELECT 1 FROM pragma_table_info(?1) WHERE name=?2");
+  q.Bind(1, std::string(table)).Bind(2, std::string(column));
+  return q.Step() == SQLITE_ROW;
 }
 
 bool Store::Transact(const std::function<bool()>& fn) {

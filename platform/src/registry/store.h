@@ -1,6 +1,8 @@
 // The store: one SQLite database that holds the registry hives and the spooler's
 // printers, drivers, ports and jobs. One connection per process; every change runs in a
-// transaction, so a process killed mid-write leaves the previous state whole.
+// transaction, so a process killed mid-write leaves the previous state whole. The store
+// and its journal files are readable and writable by their owner only: they hold every
+// user's values and the printers' secrets.
 #pragma once
 
 #include <sqlite3.h>
@@ -28,8 +30,12 @@ class Store {
   // or when the commit fails.
   bool Transact(const std::function<bool()>& fn);
 
-  // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS).
-  bool EnsureSchema(const char* area, const char* sql);
+  // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS), then
+  // runs upgrade when given: the changes that a store made by an earlier version needs and
+  // CREATE ... IF NOT EXISTS cannot make (a column added since), in a transaction of its own.
+  bool EnsureSchema(const char* area, const char* sql, const std::function<bool()>& upgrade = nullptr);
+  // Whether the table has the column.
+  bool HasColumn(const char* table, const char* column);
 
   bool Exec(const char* sql);
 

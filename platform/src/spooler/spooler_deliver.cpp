@@ -1,12 +1,17 @@
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "files/paths.h"
@@ -16,11 +21,22 @@
 namespace plat::spl {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
-constexpr int kSendTimeoutMs = 60000;
-// After the last byte the printer may keep the connection a little; its close (or this
-// wait) ends the job. The bytes were acknowledged by then, so the wait decides nothing.
-constexpr int kDrainTimeoutMs = 10000;
+constexpr int kPollSliceMs = 50;
+
+// The end of a job's delivery: one limit for the whole of it, whatever the peer does.
+class Deadline {
+ public:
+  explicit Deadline(DWORD seconds) : end_(NowMs() + int64_t(seconds) * 1000) {}
+  // Milliseconds left, at least 0.
+  int Left() const {
+    int64_t left = end_ - NowMs();
+    return left <= 0 ? 0 : left > 3600000 ? 3600000 : static_cast<int>(left);
+  }
+  bool Passed() const { return Left() == 0; }
+
+ private:
+  int64_t end_;
+};
 
 class Fd {
  public:
@@ -40,6 +56,38 @@ class Fd {
 
  private:
   int fd_;
+};
+
+// Writing to a pipe whose reader has gone raises SIGPIPE, which would end the process: the
+// signal is held for the delivering thread while it writes, and one raised is taken back.
+class HoldBrokenPipe {
+ public:
+  HoldBrokenPipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe, &old_);
+  }
+  ~HoldBrokenPipe() {
+    if (!wasPending_) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      timespec none{0, 0};
+      while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  HoldBrokenPipe(const HoldBrokenPipe&) = delete;
+  HoldBrokenPipe& operator=(const HoldBrokenPipe&) = delete;
+
+ private:
+  sigset_t old_;
+  bool wasPending_ = false;
 };
 
 // Calls sink(data, size) for each chunk of the spool file; stops at the first false.
@@ -68,26 +116,82 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
+// The error of a connection or pipe that failed with errno err.
+DWORD StreamError(int err) {
+  switch (err) {
+    case ECONNRESET:
+    case EPIPE:
+    case ECONNABORTED:
+    case ENOTCONN:  // a shutdown after the peer's reset
+      return ERROR_NETNAME_DELETED;
+    case ETIMEDOUT:
+      return ERROR_TIMEOUT;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    default:
+      return ERROR_WRITE_FAULT;
+  }
+}
+
+// Writes everything to a descriptor that does not block, waiting for room until the
+// deadline.
+DWORD WriteBounded(int fd, const char* p, size_t n, const Deadline& deadline) {
+  while (n) {
+    ssize_t w = write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return StreamError(errno);
+    pollfd pfd{fd, POLLOUT, 0};
+    int r = poll(&pfd, 1, deadline.Left());
+    if (r < 0 && errno != EINTR) return ERROR_WRITE_FAULT;
+    if (r == 0) return ERROR_TIMEOUT;
+  }
+  return ERROR_SUCCESS;
+}
+
+// A device or pipe: opened without waiting (a pipe nobody reads has no writer end yet, so
+// the open is tried again until the deadline) and written with a bounded wait for room.
+DWORD ToDevice(const Job& job, const std::string& target, const Deadline& deadline) {
+  int fd = -1;
+  for (;;) {
+    fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno != ENXIO) return ERROR_ACCESS_DENIED;
+    if (deadline.Passed()) {
+      Debug("EndDocPrinter", "nobody reads " + target);
+      return ERROR_TIMEOUT;
+    }
+    poll(nullptr, 0, std::min(kPollSliceMs, deadline.Left()));
+  }
+  Fd out(fd);
+  HoldBrokenPipe hold;
+  DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) { return WriteBounded(out.get(), p, n, deadline); });
+  if (e) {
+    Debug("EndDocPrinter", "writing " + target + " failed, error " + std::to_string(e));
+    return e;
+  }
+  return out.Close() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
 // Replaces the file's contents with the spooled bytes. A regular file (or a new one) is
 // written beside the target and renamed over it, so the file is either the old one or the
 // whole new job; a device or pipe is written directly.
-DWORD ToFile(const Job& job, const std::string& target) {
+DWORD ToFile(const Job& job, const std::string& target, const Deadline& deadline) {
   struct stat st;
-  bool special = stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-  if (special) {
-    Fd out(open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (out.get() < 0) return ERROR_ACCESS_DENIED;
-    DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) {
-      return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_WRITE_FAULT);
-    });
-    if (e) return e;
-    return out.Close() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    return ToDevice(job, target, deadline);
   }
   std::string tmp = target + ".XXXXXX";
   Fd out(mkstemp(tmp.data()));
   if (out.get() < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
   DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) {
-    return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_WRITE_FAULT);
+    return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
   if (!e && (fchmod(out.get(), 0644) != 0 || fsync(out.get()) != 0)) e = ERROR_WRITE_FAULT;
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
@@ -96,8 +200,8 @@ DWORD ToFile(const Job& job, const std::string& target) {
   return e;
 }
 
-// Connects with a time limit; answers the socket or -1 with errno set.
-int Connect(const addrinfo* a) {
+// Connects before the deadline; answers the socket (not blocking) or -1 with errno set.
+int Connect(const addrinfo* a, const Deadline& deadline) {
   int s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
   if (s < 0) return -1;
   if (connect(s, a->ai_addr, a->ai_addrlen) != 0) {
@@ -108,7 +212,7 @@ int Connect(const addrinfo* a) {
       return -1;
     }
     pollfd pfd{s, POLLOUT, 0};
-    int r = poll(&pfd, 1, kConnectTimeoutMs);
+    int r = poll(&pfd, 1, deadline.Left());
     int err = 0;
     socklen_t len = sizeof err;
     if (r <= 0) err = r == 0 ? ETIMEDOUT : errno;
@@ -119,58 +223,105 @@ int Connect(const addrinfo* a) {
       return -1;
     }
   }
-  int flags = fcntl(s, F_GETFL);
-  fcntl(s, F_SETFL, flags & ~O_NONBLOCK);
-  timeval tv{kSendTimeoutMs / 1000, 0};
-  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   return s;
 }
 
-DWORD ToSocket(const Job& job, const std::string& host, DWORD port) {
+// The pending error of a socket, 0 when none.
+int SocketError(int s) {
+  int err = 0;
+  socklen_t len = sizeof err;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return errno;
+  return err;
+}
+
+// Reads and drops what the printer sends (status, acknowledgements). Answers 1 while the
+// connection is open, 0 at the printer's end of its data, -1 with errno at an error.
+int DrainInput(int s) {
+  char sink[4096];
+  for (;;) {
+    ssize_t n = recv(s, sink, sizeof sink, MSG_DONTWAIT);
+    if (n > 0) continue;
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 1 : -1;
+  }
+}
+
+// Sends the job over one connection. The job is delivered only when every byte was sent
+// and acknowledged and the printer then ended the connection in order: a reset, a printer
+// that ends the connection before the last byte, and the deadline passing all fail it.
+DWORD ToSocket(const Job& job, const std::string& host, DWORD port, const Deadline& deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   std::string service = std::to_string(port);
+  std::string where = host + ":" + service;
   if (int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list); r != 0) {
     Debug("EndDocPrinter", "cannot resolve " + host + ": " + gai_strerror(r));
     return ERROR_NOT_FOUND;
   }
   int s = -1, err = 0;
   for (addrinfo* a = list; a && s < 0; a = a->ai_next) {
-    s = Connect(a);
+    s = Connect(a, deadline);
     if (s < 0) err = errno;
   }
   freeaddrinfo(list);
   if (s < 0) {
-    Debug("EndDocPrinter", "cannot connect to " + host + ":" + service + ": " + std::strerror(err));
-    return ERROR_CONNECTION_REFUSED;
+    Debug("EndDocPrinter", "cannot connect to " + where + ": " + std::strerror(err));
+    return err == ETIMEDOUT ? ERROR_TIMEOUT : ERROR_CONNECTION_REFUSED;
   }
   Fd sock(s);
+  auto fail = [&](DWORD e, const std::string& why) {
+    Debug("EndDocPrinter", "sending to " + where + " failed: " + why);
+    return e;
+  };
   DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) -> DWORD {
     while (n) {
-      ssize_t w = send(sock.get(), p, n, MSG_NOSIGNAL);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        Debug("EndDocPrinter", "send to " + host + ":" + service + " failed: " + std::strerror(errno));
-        return ERROR_WRITE_FAULT;
+      ssize_t w = send(s, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (w > 0) {
+        p += w;
+        n -= static_cast<size_t>(w);
+        continue;
       }
-      p += w;
-      n -= static_cast<size_t>(w);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(StreamError(errno), std::strerror(errno));
+      pollfd pfd{s, POLLOUT | POLLIN, 0};
+      int r = poll(&pfd, 1, deadline.Left());
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return fail(ERROR_WRITE_FAULT, std::strerror(errno));
+      if (r == 0) return fail(ERROR_TIMEOUT, "the printer took no data before the port's time limit");
+      if (pfd.revents & POLLIN) {
+        int open = DrainInput(s);
+        if (open < 0) return fail(StreamError(errno), std::strerror(errno));
+        if (open == 0) return fail(ERROR_GRACEFUL_DISCONNECT, "the printer closed the connection before the end");
+      }
     }
     return ERROR_SUCCESS;
   });
   if (e) return e;
-  if (shutdown(sock.get(), SHUT_WR) != 0) return ERROR_WRITE_FAULT;
-  char sink[4096];
+  if (shutdown(s, SHUT_WR) != 0) return fail(StreamError(errno), std::strerror(errno));
+  // The printer ends the connection when it has the job; until then every byte must be
+  // acknowledged and no reset may come.
+  bool ended = false;
   for (;;) {
-    pollfd pfd{sock.get(), POLLIN, 0};
-    if (poll(&pfd, 1, kDrainTimeoutMs) <= 0) break;
-    ssize_t n = recv(sock.get(), sink, sizeof sink, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (int pending = SocketError(s)) return fail(StreamError(pending), std::strerror(pending));
+    int unacknowledged = 0;
+    if (ioctl(s, SIOCOUTQ, &unacknowledged) != 0) return fail(ERROR_WRITE_FAULT, std::strerror(errno));
+    if (ended && unacknowledged == 0) return ERROR_SUCCESS;
+    if (deadline.Passed())
+      return fail(ERROR_TIMEOUT, ended ? "the printer did not acknowledge every byte before the port's time limit"
+                                       : "the printer did not end the connection before the port's time limit");
+    // After the printer's end only the acknowledgements are awaited, which no poll shows.
+    pollfd pfd{s, POLLIN, 0};
+    int r = poll(ended ? nullptr : &pfd, ended ? 0 : 1, std::min(ended ? 5 : kPollSliceMs, deadline.Left()));
+    if (r < 0 && errno != EINTR) return fail(ERROR_WRITE_FAULT, std::strerror(errno));
+    if (r > 0 && !ended) {
+      int open = DrainInput(s);
+      if (open < 0) return fail(StreamError(errno), std::strerror(errno));
+      ended = open == 0;
+    }
   }
-  return ERROR_SUCCESS;
 }
 
 // Marks the job as printing unless another caller already does; false when it does.
@@ -178,10 +329,12 @@ bool Claim(Job& job) {
   Store* s = Db();
   if (!s) return false;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "UPDATE spl_jobs SET status=(status | ?2) & ~?3 WHERE id=?1 AND (status & ?2)=0");
+  Stmt q(s, "UPDATE spl_jobs SET status=(status | ?2) & ~?3, owner=?4 WHERE id=?1 AND (status & ?2)=0");
   q.Bind(1, job.id).Bind(2, JOB_STATUS_PRINTING).Bind(3, JOB_STATUS_ERROR | JOB_STATUS_PRINTED);
+  q.Bind(4, ProcessIdentity());
   if (!q.Run() || sqlite3_changes(s->Db()) != 1) return false;
   job.status = (job.status | JOB_STATUS_PRINTING) & ~static_cast<DWORD>(JOB_STATUS_ERROR | JOB_STATUS_PRINTED);
+  job.owner = ProcessIdentity();
   return true;
 }
 
@@ -190,24 +343,26 @@ bool Claim(Job& job) {
 DWORD DeliverJob(Job& job) {
   if (!Claim(job)) return ERROR_INVALID_PRINTER_STATE;
   auto printer = PrinterById(job.printer);
+  auto port = printer ? FindPort(printer->port) : std::nullopt;
   int64_t start = NowMs();
+  Deadline deadline(port && port->timeoutSeconds ? port->timeoutSeconds : kDefaultPortTimeoutSeconds);
   DWORD error = ERROR_SUCCESS;
   std::string where;
   if (!printer) {
     error = ERROR_INVALID_PRINTER_NAME;
   } else if (!job.output.empty()) {
     where = ToHostPath(job.output);
-    error = ToFile(job, where);
-  } else if (auto port = FindPort(printer->port); !port) {
+    error = ToFile(job, where, deadline);
+  } else if (!port) {
     error = ERROR_UNKNOWN_PORT;
   } else if (port->kind == kTcpPort) {
     where = Utf16ToUtf8(port->target) + ":" + std::to_string(port->number);
-    error = ToSocket(job, Utf16ToUtf8(port->target), port->number);
+    error = ToSocket(job, Utf16ToUtf8(port->target), port->number, deadline);
   } else if (IsFilePseudoPort(*port)) {
     error = ERROR_INVALID_PARAMETER;
   } else {
     where = ToHostPath(port->target.empty() ? port->name : port->target);
-    error = ToFile(job, where);
+    error = ToFile(job, where, deadline);
   }
   job.elapsed = NowMs() - start;
   job.status &= ~static_cast<DWORD>(JOB_STATUS_PRINTING);

@@ -58,11 +58,15 @@ bool SaveDriver(const Driver& d);
 std::u16string DriverFilePath(std::u16string_view file);
 
 enum PortKindCode : int { kFilePort = 0, kTcpPort = 1 };
+// How long one job may take on a port whose timeout is not set: the connection, every byte
+// and the printer's close of the connection, or the wait for a device or pipe.
+inline constexpr DWORD kDefaultPortTimeoutSeconds = 300;
 struct Port {
   std::u16string name;
   int kind = kFilePort;
   std::u16string target;  // file path, or host of a TCP port
   DWORD number = 0;       // TCP port number
+  DWORD timeoutSeconds = 0;  // the whole delivery of one job; 0: kDefaultPortTimeoutSeconds
 };
 std::optional<Port> FindPort(std::u16string_view name);
 std::vector<Port> AllPorts();
@@ -76,11 +80,26 @@ struct Job {
   bool spooled = false;  // EndDocPrinter ran: the spool file is complete
   std::string spoolFile;  // host path
   std::vector<BYTE> devmode;
+  // The process that spools or delivers the job (ProcessIdentity), so that a job whose
+  // process is gone can be told from one in progress.
+  std::string owner;
 };
 std::optional<Job> FindJob(int64_t id);
 std::vector<Job> JobsOf(int64_t printerId);
 bool SaveJob(Job& j);
 bool DeleteJobRow(int64_t id);
+
+// This process as a job's owner: the boot, the process id and its start time, so that a
+// later process with the same id is not taken for it.
+const std::string& ProcessIdentity();
+// Whether the process a job's owner names still runs (false for an empty owner).
+bool OwnerAlive(const std::string& owner);
+// A job left spooling or printing by a process that is gone is failed: its status becomes
+// an error, and the spool file of a job that was still spooling is removed (it holds part
+// of a document that will never be complete). Answers whether the job was changed.
+bool RecoverIfOrphaned(Job& job);
+// Recovers every such job of the store.
+void RecoverOrphanedJobs();
 
 // Registry: HKLM "System\CurrentControlSet\Control\Print\Printers\<printer>" and its keys.
 reg::KeyId PrinterKey(std::u16string_view printer, bool create);
@@ -113,6 +132,9 @@ struct PrinterHandle : Object {
   int64_t written = 0;
   DWORD pages = 0;
   bool inPage = false;
+  // The first WritePrinter failure of the document: the spool file misses bytes, so the
+  // document is refused from then on and never delivered.
+  DWORD spoolError = 0;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.

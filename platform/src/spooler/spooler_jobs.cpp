@@ -1,7 +1,12 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "files/paths.h"
 #include "platform/admin.h"
@@ -43,6 +48,17 @@ void EndDocument(PrinterHandle& h) {
   h.written = 0;
   h.pages = 0;
   h.inPage = false;
+  h.spoolError = 0;
+}
+
+// The spool folder holds documents: it is the store's owner's alone, also when an earlier
+// version made it readable by everyone.
+bool MakeSpoolDirectory(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST && !plat::MakeHostDirectories(dir)) return false;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & 077) && st.st_uid == geteuid()) chmod(dir.c_str(), st.st_mode & 0700);
+  return true;
 }
 
 DWORD Position(const Job& job) {
@@ -144,7 +160,106 @@ DWORD RunCommand(Job& job, DWORD command) {
   return ERROR_INVALID_PARAMETER;
 }
 
+// The kernel's identity of this boot; empty when it cannot be read.
+std::string BootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
+}
+
+// The start time of a running process (clock ticks after boot), or empty when there is no
+// such process or it has ended (a zombie).
+std::string StartTime(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return "";
+  // The command name in parentheses may hold spaces; the fields after it are plain.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return "";
+  std::istringstream fields(line.substr(close + 1));
+  std::string field, state;
+  fields >> state;
+  if (state == "Z" || state == "X" || state == "x") return "";
+  // The state is field 3; the start time is field 22.
+  for (int i = 4; i <= 22; ++i)
+    if (!(fields >> field)) return "";
+  return field;
+}
+
+// The spooling and printing states that a live process holds.
+constexpr DWORD kInProgress = JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING;
+
 }  // namespace
+
+const std::string& ProcessIdentity() {
+  // A forked child is another process: the identity is made afresh when the id changes.
+  static thread_local pid_t pid = 0;
+  static thread_local std::string identity;
+  if (pid != getpid()) {
+    pid = getpid();
+    identity = BootId() + "/" + std::to_string(pid) + "/" + StartTime(pid);
+  }
+  return identity;
+}
+
+bool OwnerAlive(const std::string& owner) {
+  if (!owner.empty() && owner == ProcessIdentity()) return true;
+  size_t first = owner.find('/');
+  size_t second = first == std::string::npos ? std::string::npos : owner.find('/', first + 1);
+  if (second == std::string::npos) return false;
+  if (owner.compare(0, first, BootId()) != 0) return false;
+  std::string pidText = owner.substr(first + 1, second - first - 1);
+  char* end = nullptr;
+  long pid = std::strtol(pidText.c_str(), &end, 10);
+  if (pidText.empty() || *end || pid <= 0) return false;
+  std::string start = StartTime(static_cast<pid_t>(pid));
+  return !start.empty() && owner.compare(second + 1, std::string::npos, start) == 0;
+}
+
+bool RecoverIfOrphaned(Job& job) {
+  if (!(job.status & kInProgress) || OwnerAlive(job.owner)) return false;
+  Store* s = Db();
+  if (!s) return false;
+  bool recovered = false;
+  // Read again inside one transaction: another process may have recovered or taken it.
+  s->Transact([&] {
+    auto fresh = FindJob(job.id);
+    if (!fresh || !(fresh->status & kInProgress) || OwnerAlive(fresh->owner)) return true;
+    Debug("recovery", "job " + std::to_string(fresh->id) + " was left by a process that ended (" + fresh->owner + ")");
+    if (fresh->status & JOB_STATUS_SPOOLING) {
+      // Part of a document: it can never be completed or delivered.
+      if (!fresh->spoolFile.empty()) unlink(fresh->spoolFile.c_str());
+      fresh->spoolFile.clear();
+      fresh->spooled = false;
+    }
+    fresh->status = (fresh->status & ~kInProgress) | JOB_STATUS_ERROR;
+    fresh->owner.clear();
+    recovered = SaveJob(*fresh);
+    if (recovered) job = *fresh;
+    return recovered;
+  });
+  return recovered;
+}
+
+void RecoverOrphanedJobs() {
+  Store* s = Db();
+  if (!s) return;
+  std::vector<Job> jobs;
+  {
+    std::lock_guard<std::recursive_mutex> g(s->Lock());
+    Stmt q(s, "SELECT id, status, owner FROM spl_jobs WHERE (status & ?1) != 0");
+    q.Bind(1, kInProgress);
+    while (q.Step() == SQLITE_ROW) {
+      Job j;
+      j.id = q.Int(0);
+      j.status = static_cast<DWORD>(q.Int(1));
+      j.owner = q.Text(2);
+      jobs.push_back(std::move(j));
+    }
+  }
+  for (Job& j : jobs) RecoverIfOrphaned(j);
+}
 
 void RemoveJob(const Job& job) {
   if (!job.spoolFile.empty()) unlink(job.spoolFile.c_str());
@@ -207,8 +322,11 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   job.priority = p->defaultPriority ? p->defaultPriority : DEF_PRIORITY;
   job.submitted = NowMs();
   job.devmode = !h->devmode.empty() ? h->devmode : DefaultDevMode(p->name);
+  job.owner = ProcessIdentity();
+  // Jobs that a killed process left spooling are failed and their spool files removed.
+  RecoverOrphanedJobs();
   std::string dir = platform::SpoolDirectory();
-  if (!plat::MakeHostDirectories(dir)) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!MakeSpoolDirectory(dir)) return Fail(ERROR_PATH_NOT_FOUND);
   if (!SaveJob(job)) return Fail(ERROR_CANTWRITE);
   job.spoolFile = dir + "/" + std::to_string(job.id) + ".spl";
   int fd = open(job.spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -223,6 +341,7 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   h->written = 0;
   h->pages = 0;
   h->inPage = false;
+  h->spoolError = 0;
   return static_cast<DWORD>(job.id);
 }
 
@@ -262,6 +381,7 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   if (!pcWritten || (cbBuf && !pBuf)) return Fail(ERROR_INVALID_PARAMETER);
   auto job = FindJob(h->job);
   if (!job || (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
+  if (h->spoolError) return Fail(h->spoolError);
   const BYTE* p = static_cast<const BYTE*>(pBuf);
   DWORD done = 0;
   while (done < cbBuf) {
@@ -271,8 +391,9 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
       int err = errno;
       h->written += done;
       *pcWritten = done;
-      Debug("WritePrinter", "cannot write " + job->spoolFile);
-      return Fail(err == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      Debug("WritePrinter", "cannot write " + job->spoolFile + ": " + std::strerror(err));
+      h->spoolError = err == ENOSPC || err == EFBIG || err == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+      return Fail(h->spoolError);
     }
     done += static_cast<DWORD>(n);
   }
@@ -295,11 +416,19 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
     EndDocument(*h);
     return Fail(ERROR_PRINT_CANCELLED);
   }
+  DWORD spoolError = h->spoolError ? h->spoolError : flushed ? 0 : DWORD(ERROR_WRITE_FAULT);
   EndDocument(*h);
-  if (!flushed) {
+  if (spoolError) {
+    // The spool file misses bytes: the job fails and what it holds is never delivered.
+    Debug("EndDocPrinter", "job " + std::to_string(job->id) + " was not spooled whole, error " +
+                               std::to_string(spoolError));
+    unlink(job->spoolFile.c_str());
+    job->spoolFile.clear();
+    job->size = written;
+    job->pages = pages;
     job->status = (job->status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_ERROR;
     SaveJob(*job);
-    return Fail(ERROR_WRITE_FAULT);
+    return Fail(spoolError);
   }
   job->size = written;
   job->pages = pages;
@@ -325,6 +454,7 @@ extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
   if (!p) return FALSE;
   auto job = FindJob(JobId);
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
+  RecoverIfOrphaned(*job);
   return PackJobs(Level, {*job}, *p, pJob, cbBuf, pcbNeeded);
 }
 
@@ -336,6 +466,7 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
   if (!h) return FALSE;
   auto p = HandlePrinter(*h);
   if (!p) return FALSE;
+  RecoverOrphanedJobs();
   std::vector<Job> all = JobsOf(p->id), jobs;
   for (size_t i = FirstJob; i < all.size() && jobs.size() < NoJobs; ++i) jobs.push_back(all[i]);
   if (!PackJobs(Level, jobs, *p, pJob, cbBuf, pcbNeeded)) return FALSE;
@@ -350,6 +481,7 @@ extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
   if (!p) return FALSE;
   auto job = FindJob(JobId);
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
+  RecoverIfOrphaned(*job);
   if (!h->administer && !plat::EqualNoCase(job->user, platform::CurrentUser())) return Fail(ERROR_ACCESS_DENIED);
   if (Level == 1 || Level == 2) {
     if (!pJob) return Fail(ERROR_INVALID_PARAMETER);

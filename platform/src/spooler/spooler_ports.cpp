@@ -56,6 +56,18 @@ DWORD AddPort(const std::u16string& name, PortKind kind, const std::u16string& t
   return ok ? ERROR_SUCCESS : error;
 }
 
+DWORD SetPortTimeout(const std::u16string& name, DWORD seconds) {
+  if (!CurrentUserIsAdministrator()) return ERROR_ACCESS_DENIED;
+  if (seconds > 7 * 24 * 3600) return ERROR_INVALID_PARAMETER;
+  plat::Store* s = Db();
+  if (!s) return ERROR_CANTOPEN;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  plat::Stmt q(s, "UPDATE spl_ports SET timeout=?2 WHERE lname=?1");
+  q.Bind(1, plat::Utf16ToUtf8(plat::Fold(name))).Bind(2, seconds);
+  if (!q.Run()) return ERROR_CANTWRITE;
+  return sqlite3_changes(s->Db()) == 1 ? ERROR_SUCCESS : ERROR_UNKNOWN_PORT;
+}
+
 DWORD DeletePort(const std::u16string& name) {
   if (!CurrentUserIsAdministrator()) return ERROR_ACCESS_DENIED;
   plat::Store* s = Db();

@@ -21,13 +21,42 @@ const char* kSchema =
     " version INTEGER NOT NULL, driver_file TEXT NOT NULL, data_file TEXT NOT NULL, config_file TEXT NOT NULL,"
     " help_file TEXT NOT NULL, dependent TEXT NOT NULL, monitor TEXT NOT NULL, datatype TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS spl_ports(lname TEXT PRIMARY KEY, name TEXT NOT NULL, kind INTEGER NOT NULL,"
-    " target TEXT NOT NULL, number INTEGER NOT NULL);"
-    "INSERT OR IGNORE INTO spl_ports VALUES('file:', 'FILE:', 0, '', 0);"
+    " target TEXT NOT NULL, number INTEGER NOT NULL, timeout INTEGER NOT NULL DEFAULT 0);"
+    "INSERT OR IGNORE INTO spl_ports(lname, name, kind, target, number) VALUES('file:', 'FILE:', 0, '', 0);"
     "CREATE TABLE IF NOT EXISTS spl_jobs(id INTEGER PRIMARY KEY AUTOINCREMENT, printer INTEGER NOT NULL,"
     " document TEXT NOT NULL, user TEXT NOT NULL, machine TEXT NOT NULL, datatype TEXT NOT NULL,"
     " output TEXT NOT NULL, status INTEGER NOT NULL, status_text TEXT NOT NULL, priority INTEGER NOT NULL,"
     " pages INTEGER NOT NULL, pages_printed INTEGER NOT NULL, size INTEGER NOT NULL, submitted INTEGER NOT NULL,"
-    " elapsed INTEGER NOT NULL, spooled INTEGER NOT NULL, spool_file TEXT NOT NULL, devmode BLOB NOT NULL);";
+    " elapsed INTEGER NOT NULL, spooled INTEGER NOT NULL, spool_file TEXT NOT NULL, devmode BLOB NOT NULL,"
+    " owner TEXT NOT NULL DEFAULT '');";
+
+// Columns added since the first version of the tables, with the definitions above.
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* alter;
+};
+const AddedColumn kAddedColumns[] = {
+    {"spl_ports", "timeout", "ALTER TABLE spl_ports ADD COLUMN timeout INTEGER NOT NULL DEFAULT 0"},
+    {"spl_jobs", "owner", "ALTER TABLE spl_jobs ADD COLUMN owner TEXT NOT NULL DEFAULT ''"},
+};
+
+bool HasAddedColumns(Store* s) {
+  for (const AddedColumn& c : kAddedColumns)
+    if (!s->HasColumn(c.table, c.column)) return false;
+  return true;
+}
+
+// Adds what a store of an earlier version lacks, in one transaction, so that two processes
+// do not both add a column.
+bool AddMissingColumns(Store* s) {
+  if (HasAddedColumns(s)) return true;
+  return s->Transact([s] {
+    for (const AddedColumn& c : kAddedColumns)
+      if (!s->HasColumn(c.table, c.column) && !s->Exec(c.alter)) return false;
+    return true;
+  });
+}
 
 const char16_t kPrintersPath[] = u"System\\CurrentControlSet\\Control\\Print\\Printers";
 
@@ -75,7 +104,7 @@ std::optional<Printer> QueryPrinter(const std::string& where, const std::functio
 
 const char* kJobColumns =
     "id, printer, document, user, machine, datatype, output, status, status_text, priority, pages,"
-    " pages_printed, size, submitted, elapsed, spooled, spool_file, devmode";
+    " pages_printed, size, submitted, elapsed, spooled, spool_file, devmode, owner";
 
 Job ReadJob(Stmt& q) {
   Job j;
@@ -98,6 +127,7 @@ Job ReadJob(Stmt& q) {
   j.spoolFile = q.Text(16);
   const BYTE* dm = static_cast<const BYTE*>(q.Blob(17));
   j.devmode.assign(dm, dm + q.Bytes(17));
+  j.owner = q.Text(18);
   return j;
 }
 
@@ -117,7 +147,7 @@ std::vector<std::u16string> SplitList(const std::u16string& s) {
 
 Store* Db() {
   Store* s = Store::Get();
-  if (!s || !s->EnsureSchema("spooler", kSchema)) {
+  if (!s || !s->EnsureSchema("spooler", kSchema, [s] { return AddMissingColumns(s); })) {
     SetLastError(ERROR_CANTOPEN);
     return nullptr;
   }
@@ -273,10 +303,10 @@ std::optional<Port> FindPort(std::u16string_view name) {
   Store* s = Db();
   if (!s) return std::nullopt;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "SELECT name, kind, target, number FROM spl_ports WHERE lname=?1");
+  Stmt q(s, "SELECT name, kind, target, number, timeout FROM spl_ports WHERE lname=?1");
   q.Bind(1, Key(name));
   if (q.Step() != SQLITE_ROW) return std::nullopt;
-  return Port{U16(q, 0), static_cast<int>(q.Int(1)), U16(q, 2), D(q, 3)};
+  return Port{U16(q, 0), static_cast<int>(q.Int(1)), U16(q, 2), D(q, 3), D(q, 4)};
 }
 
 std::vector<Port> AllPorts() {
@@ -284,8 +314,9 @@ std::vector<Port> AllPorts() {
   Store* s = Db();
   if (!s) return out;
   std::lock_guard<std::recursive_mutex> g(s->Lock());
-  Stmt q(s, "SELECT name, kind, target, number FROM spl_ports ORDER BY lname");
-  while (q.Step() == SQLITE_ROW) out.push_back(Port{U16(q, 0), static_cast<int>(q.Int(1)), U16(q, 2), D(q, 3)});
+  Stmt q(s, "SELECT name, kind, target, number, timeout FROM spl_ports ORDER BY lname");
+  while (q.Step() == SQLITE_ROW)
+    out.push_back(Port{U16(q, 0), static_cast<int>(q.Int(1)), U16(q, 2), D(q, 3), D(q, 4)});
   return out;
 }
 
@@ -319,12 +350,12 @@ bool SaveJob(Job& j) {
   const char* sql = j.id == 0
                         ? "INSERT INTO spl_jobs(printer, document, user, machine, datatype, output, status,"
                           " status_text, priority, pages, pages_printed, size, submitted, elapsed, spooled,"
-                          " spool_file, devmode) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13,"
-                          " ?14, ?15, ?16, ?17)"
+                          " spool_file, devmode, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
+                          " ?13, ?14, ?15, ?16, ?17, ?19)"
                         : "UPDATE spl_jobs SET printer=?1, document=?2, user=?3, machine=?4, datatype=?5,"
                           " output=?6, status=?7, status_text=?8, priority=?9, pages=?10, pages_printed=?11,"
-                          " size=?12, submitted=?13, elapsed=?14, spooled=?15, spool_file=?16, devmode=?17"
-                          " WHERE id=?18";
+                          " size=?12, submitted=?13, elapsed=?14, spooled=?15, spool_file=?16, devmode=?17,"
+                          " owner=?19 WHERE id=?18";
   Stmt q(s, sql);
   q.Bind(1, j.printer).Bind(2, U8(j.document)).Bind(3, U8(j.user)).Bind(4, U8(j.machine));
   q.Bind(5, U8(j.datatype)).Bind(6, U8(j.output)).Bind(7, j.status).Bind(8, U8(j.statusText));
@@ -332,6 +363,7 @@ bool SaveJob(Job& j) {
   q.Bind(14, j.elapsed).Bind(15, j.spooled ? 1 : 0).Bind(16, j.spoolFile);
   q.BindBlob(17, j.devmode.data(), j.devmode.size());
   if (j.id != 0) q.Bind(18, j.id);
+  q.Bind(19, j.owner);
   if (!q.Run()) return false;
   if (j.id == 0) j.id = sqlite3_last_insert_rowid(s->Db());
   return true;

@@ -318,6 +318,8 @@ TEST_F(Files, TempPathIsTheUsersTempFolder) {
   DWORD n = GetTempPathW(MAX_PATH, buf);
   EXPECT_EQ(std::u16string(buf, n), u"C:\\Users\\tester\\AppData\\Local\\Temp\\");
   EXPECT_TRUE(fs::is_directory(Host("Users/tester/AppData/Local/Temp")));
+  // Temporary files hold documents: the folder is its user's alone.
+  EXPECT_EQ(fs::status(Host("Users/tester/AppData/Local/Temp")).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(GetTempPathW(10, buf), n + 1);  // too small: the size needed
   char abuf[MAX_PATH];
   EXPECT_EQ(GetTempPathA(MAX_PATH, abuf), n);
@@ -604,6 +606,39 @@ TEST_F(Files, DeleteOnCloseWaitsForTheLastHandle) {
   EXPECT_TRUE(fs::exists(Host("scratch.tmp")));
   CloseHandle(b);
   EXPECT_FALSE(fs::exists(Host("scratch.tmp")));
+}
+
+// A temporary file (made by GetTempFileName in this process) opened to be deleted on close
+// without letting others delete it loses its name at once, so that no process end, not
+// even a kill, leaves the document in it behind; its handle reads and writes it as before.
+// Any other file to delete on close keeps its name until it closes: a lock file's name is
+// its lock.
+TEST_F(Files, TemporaryFileToDeleteOnCloseHasNoNameToLeaveBehind) {
+  WCHAR folder[MAX_PATH], name[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameW(folder, u"buf", 0, name), 0u);
+  HANDLE h = Open(name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(fs::is_empty(Host("Users/tester/AppData/Local/Temp")));
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(h, "document", 8, &done, nullptr));
+  ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+  char back[8] = {};
+  ASSERT_TRUE(ReadFile(h, back, sizeof back, &done, nullptr));
+  EXPECT_EQ(std::string(back, done), "document");
+  // A new file that takes the free name is not touched by the close.
+  Put(name, "other");
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_EQ(Get(name), "other");
+
+  HANDLE lock = Open(u"C:\\log.lck", GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(u"C:\\log.lck", GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+  EXPECT_TRUE(CloseHandle(lock));
+  EXPECT_FALSE(fs::exists(Host("log.lck")));
 }
 
 class CurrentDirectory : public Files {

@@ -1,12 +1,23 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -121,6 +132,142 @@ class Listener {
   std::thread thread_;
   std::string received_;
 };
+
+// A printer on a loopback port that misbehaves in one way, until the test ends.
+class BadPrinter {
+ public:
+  enum Kind {
+    kClosesAtOnce,     // accepts the connection and closes it
+    kResets,           // accepts the connection and resets it
+    kClosesAfter64K,   // reads 64 KiB and closes
+    kStopsReading,     // reads 64 KiB and then nothing, keeping the connection
+    kNeverCloses,      // reads everything, then keeps sending status and never closes
+    kChattyButSound,   // sends status while it reads everything, then closes: a good printer
+  };
+  explicit BadPrinter(Kind kind) : kind_(kind) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "cannot listen";
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~BadPrinter() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  DWORD port() const { return port_; }
+  size_t received() const { return received_; }
+
+ private:
+  void Serve() {
+    int c = accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    if (kind_ == kResets) {
+      linger hard{1, 0};
+      setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+    if (kind_ == kClosesAtOnce || kind_ == kResets) {
+      close(c);
+      return;
+    }
+    char buf[65536];
+    const bool chatty = kind_ == kNeverCloses || kind_ == kChattyButSound;
+    const size_t limit = kind_ == kClosesAfter64K || kind_ == kStopsReading ? sizeof buf : SIZE_MAX;
+    bool senderDone = false;
+    while (!stop_) {
+      if (kind_ == kClosesAfter64K && received_ == limit) break;
+      if (kind_ == kChattyButSound && senderDone) break;
+      pollfd p{c, POLLIN, 0};
+      poll(&p, 1, 20);
+      if (chatty) send(c, "@PJL USTATUS\r\n", 14, MSG_NOSIGNAL);
+      if (senderDone || received_ == limit || !(p.revents & (POLLIN | POLLHUP))) continue;
+      ssize_t n = read(c, buf, std::min(sizeof buf, limit - received_));
+      if (n > 0) received_ += static_cast<size_t>(n);
+      else senderDone = true;
+    }
+    close(c);
+  }
+
+  Kind kind_;
+  int fd_ = -1;
+  DWORD port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<size_t> received_{0};
+  std::thread thread_;
+};
+
+// Reads a FIFO in a thread: opens it after openAfterMs, reads at most limit bytes, and
+// from liftAfterMs on reads everything, so that a writer that waits without end is freed
+// in the end and the test ends either way.
+class FifoReader {
+ public:
+  FifoReader(std::string path, int openAfterMs, size_t limit, int liftAfterMs)
+      : path_(std::move(path)), openAfterMs_(openAfterMs), liftAfterMs_(liftAfterMs), limit_(limit) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FifoReader() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  // What was read until the writer closed the FIFO.
+  const std::string& Received() {
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  void Run() {
+    using namespace std::chrono;
+    auto start = steady_clock::now();
+    {
+      std::unique_lock<std::mutex> l(lock_);
+      if (wake_.wait_until(l, start + milliseconds(openAfterMs_), [&] { return stop_; })) return;
+    }
+    int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return;
+    char buf[65536];
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (stop_) break;
+      }
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      size_t cap = steady_clock::now() - start >= milliseconds(liftAfterMs_) ? SIZE_MAX : limit_;
+      if (received_.size() >= cap || !(p.revents & (POLLIN | POLLHUP))) continue;
+      ssize_t n = read(fd, buf, std::min(sizeof buf, cap - received_.size()));
+      if (n > 0) received_.append(buf, static_cast<size_t>(n));
+      if (n == 0) break;
+    }
+    close(fd);
+  }
+
+  std::string path_;
+  int openAfterMs_, liftAfterMs_;
+  size_t limit_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::string received_;
+  std::thread thread_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+fs::perms Permissions(const std::string& path) { return fs::status(path).permissions() & fs::perms::all; }
 
 // A port number on which nothing listens.
 DWORD ClosedPort() {
@@ -744,6 +891,236 @@ TEST_F(Spooler, JobControlByOwnerOnly) {
   EXPECT_FALSE(GetJobW(alice, job, 1, nullptr, 0, &needed));
   EXPECT_TRUE(fs::is_empty(platform::SpoolDirectory()));
   ClosePrinter(alice);
+}
+
+// A job reaches the printer only when the printer took every byte and then ended the
+// connection in order; every other ending fails the job, with the error for the caller
+// and in the job's status, within the port's time limit.
+TEST_F(Spooler, TcpJobIsPrintedOnlyWhenThePrinterTookEveryByteAndClosedInOrder) {
+  struct Case {
+    BadPrinter::Kind kind;
+    const char* what;
+    std::vector<DWORD> errors;  // empty: printed
+  };
+  const std::vector<DWORD> broken = {ERROR_NETNAME_DELETED, ERROR_GRACEFUL_DISCONNECT};
+  const Case cases[] = {
+      {BadPrinter::kClosesAtOnce, "closes at once", broken},
+      {BadPrinter::kResets, "resets", broken},
+      {BadPrinter::kClosesAfter64K, "closes after 64 KiB", broken},
+      {BadPrinter::kStopsReading, "stops reading", {ERROR_TIMEOUT}},
+      {BadPrinter::kNeverCloses, "keeps sending status and never closes", {ERROR_TIMEOUT}},
+      {BadPrinter::kChattyButSound, "sends status and closes at the end", {}},
+  };
+  const std::string data = RandomBytes(206913, 3);
+  char16_t n = u'0';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BadPrinter printer(c.kind);
+    std::u16string port = u"Raw" + std::u16string(1, ++n), name = u"Net" + std::u16string(1, n);
+    ASSERT_EQ(platform::AddPort(port, platform::PortKind::Tcp, u"127.0.0.1", printer.port()), DWORD(ERROR_SUCCESS));
+    ASSERT_EQ(platform::SetPortTimeout(port, 2), DWORD(ERROR_SUCCESS));
+    ASSERT_TRUE(AddTestPrinter(name.c_str(), port.c_str()));
+    HANDLE h = Open(name.c_str(), PRINTER_ACCESS_USE);
+    auto start = std::chrono::steady_clock::now();
+    auto [job, ok] = Print(h, data);
+    DWORD error = ok ? 0 : GetLastError();
+    EXPECT_LT(SecondsSince(start), 8.0) << "the port's time limit is 2 seconds for the whole job";
+    std::vector<BYTE> buf;
+    DWORD status = Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR);
+    if (c.errors.empty()) {
+      EXPECT_TRUE(ok) << error;
+      EXPECT_EQ(printer.received(), data.size());
+      EXPECT_EQ(status, DWORD(JOB_STATUS_PRINTED));
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), error), c.errors.end()) << "error " << error;
+      EXPECT_EQ(status, DWORD(JOB_STATUS_ERROR));
+    }
+    ClosePrinter(h);
+  }
+  EXPECT_EQ(platform::SetPortTimeout(u"Nowhere", 5), DWORD(ERROR_UNKNOWN_PORT));
+}
+
+// Devices and pipes are valid targets of a file port (a printer's device node): they are
+// written with a bounded wait, and a pipe nobody reads, or a reader that stops, fails the
+// job at the port's time limit instead of holding it for ever.
+TEST_F(Spooler, DeviceOrPipeIsWrittenWithinThePortsTimeLimit) {
+  std::string fifo = dir_ + "/out/printer.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(platform::AddPort(u"Pipe", platform::PortKind::File, plat_u16(fifo)), DWORD(ERROR_SUCCESS));
+  ASSERT_EQ(platform::SetPortTimeout(u"Pipe", 1), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Device", u"Pipe"));
+  HANDLE h = Open(u"Device", PRINTER_ACCESS_USE);
+  const std::string data = RandomBytes(1 << 20, 5);
+  std::vector<BYTE> buf;
+  {
+    FifoReader reader(fifo, 0, SIZE_MAX, 0);
+    auto [job, ok] = Print(h, data);
+    EXPECT_TRUE(ok) << GetLastError();
+    EXPECT_TRUE(reader.Received() == data) << reader.Received().size() << " bytes read";
+    EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_PRINTED));
+  }
+  struct Case {
+    const char* what;
+    int openAfterMs;
+    size_t limit;
+  };
+  for (const Case& c : {Case{"nobody reads", 8000, 0}, Case{"the reader stops after 64 KiB", 0, 65536}}) {
+    SCOPED_TRACE(c.what);
+    // The reader takes everything after 8 seconds, so that a wait without a limit ends too.
+    FifoReader reader(fifo, c.openAfterMs, c.limit, 8000);
+    auto start = std::chrono::steady_clock::now();
+    auto [job, ok] = Print(h, data);
+    DWORD error = ok ? 0 : GetLastError();
+    EXPECT_LT(SecondsSince(start), 6.0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, DWORD(ERROR_TIMEOUT));
+    EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
+  }
+  ClosePrinter(h);
+}
+
+// A document whose spool file could not take every byte (a full disk) is never delivered:
+// later writes are refused, EndDocPrinter fails with the cause, the job is an error and its
+// partial spool file is gone. The file size limit stands in for a full disk here.
+TEST_F(Spooler, DocumentThatCouldNotBeSpooledWholeIsNeverDelivered) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  std::string data = RandomBytes(300000, 9);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, data.data(), 50000, &written));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  BOOL full = WritePrinter(h, data.data() + 50000, 250000, &written);
+  DWORD fullError = GetLastError();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(full);
+  EXPECT_EQ(fullError, DWORD(ERROR_DISK_FULL));
+  EXPECT_LT(written, 250000u);
+
+  // Room again: the document stays refused, since its spool file misses bytes.
+  EXPECT_FALSE(WritePrinter(h, data.data(), 10, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+  EXPECT_FALSE(EndDocPrinter(h));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+  EXPECT_FALSE(fs::exists(outFile_));
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR | JOB_STATUS_SPOOLING),
+            DWORD(JOB_STATUS_ERROR));
+  EXPECT_TRUE(fs::is_empty(platform::SpoolDirectory()));
+  EXPECT_FALSE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART));
+
+  // The next document prints as usual.
+  auto [next, ok] = Print(h, "next");
+  EXPECT_TRUE(ok) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "next");
+  ClosePrinter(h);
+}
+
+// A process that ends while it spools a document (killed, or ended without EndDocPrinter)
+// leaves a job that no one will finish: the spooler fails it and removes its spool file
+// when it next looks at the jobs. A job that a running process spools is left alone.
+TEST_F(Spooler, JobOfAProcessThatIsGoneIsFailedAndItsSpoolFileRemoved) {
+  HANDLE mine = Open(u"Office", PRINTER_ACCESS_USE);
+  DOC_INFO_1W doc{W(u"Mine"), nullptr, W(u"RAW")};
+  DWORD own = StartDocPrinterW(mine, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(own, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(mine, const_cast<char*>("still going"), 11, &written));
+
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The store's connection is the parent's; the platform opens its own in the child.
+    HANDLE h = nullptr;
+    DOC_INFO_1W d{W(u"Killed"), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&d)) : 0;
+    DWORD n = 0;
+    if (id) WritePrinter(h, const_cast<char*>("secret document"), 15, &n);
+    if (write(link[1], &id, sizeof id) != sizeof id) _exit(2);
+    raise(SIGKILL);
+    _exit(1);
+  }
+  close(link[1]);
+  DWORD orphan = 0;
+  ASSERT_EQ(read(link[0], &orphan, sizeof orphan), ssize_t(sizeof orphan));
+  close(link[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_NE(orphan, 0u);
+  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+  std::string orphanFile = platform::SpoolDirectory() + "/" + std::to_string(orphan) + ".spl";
+
+  DWORD count = 0;
+  auto jobs = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(mine, 0, 10, 1, b, cb, n, &count); },
+                         sizeof(JOB_INFO_1W));
+  ASSERT_EQ(count, 2u);
+  for (DWORD i = 0; i < count; ++i) {
+    const JOB_INFO_1W& j = reinterpret_cast<JOB_INFO_1W*>(jobs.data())[i];
+    DWORD state = j.Status & (JOB_STATUS_SPOOLING | JOB_STATUS_ERROR | JOB_STATUS_PRINTED);
+    EXPECT_EQ(state, DWORD(j.JobId == orphan ? JOB_STATUS_ERROR : JOB_STATUS_SPOOLING)) << "job " << j.JobId;
+  }
+  EXPECT_FALSE(fs::exists(orphanFile));
+  // The live document goes on and prints.
+  ASSERT_TRUE(WritePrinter(mine, const_cast<char*>("!"), 1, &written));
+  EXPECT_TRUE(EndDocPrinter(mine)) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "still going!");
+  ClosePrinter(mine);
+}
+
+// The store and the spool files hold every user's values, secrets and documents: they are
+// their owner's alone, and a store that an earlier version made readable by everyone, with
+// the tables of that version, is upgraded and made private when it is opened.
+TEST_F(Spooler, StoreAndSpoolFilesAreTheOwnersAlone) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  DOC_INFO_1W doc{W(u"Report"), nullptr, W(u"RAW")};
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u);
+  std::string store = platform::StorePath();
+  EXPECT_EQ(Permissions(store), fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    ASSERT_TRUE(fs::exists(store + suffix)) << suffix;
+    EXPECT_EQ(Permissions(store + suffix), Permissions(store)) << suffix;
+  }
+  EXPECT_EQ(Permissions(platform::SpoolDirectory()), fs::perms::owner_all);
+  EXPECT_EQ(Permissions(platform::SpoolDirectory() + "/" + std::to_string(job) + ".spl"),
+            fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(AbortPrinter(h));
+  ClosePrinter(h);
+
+  // The store as an earlier version left it: its tables without the columns added since,
+  // readable by everyone, and so is the spool folder.
+  platform::SetStorePath(store);  // closes this process's connection
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE spl_ports DROP COLUMN timeout; ALTER TABLE spl_jobs DROP COLUMN owner;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const fs::perms everyone = fs::perms::others_read | fs::perms::group_read;
+  fs::permissions(store, everyone, fs::perm_options::add);
+  fs::permissions(platform::SpoolDirectory(), everyone | fs::perms::others_exec | fs::perms::group_exec,
+                  fs::perm_options::add);
+
+  h = Open(u"Office", PRINTER_ACCESS_USE);
+  EXPECT_EQ(Permissions(store), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(platform::SetPortTimeout(u"OutPort", 30), DWORD(ERROR_SUCCESS));
+  auto [printed, ok] = Print(h, "after the upgrade");
+  EXPECT_TRUE(ok) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "after the upgrade");
+  EXPECT_EQ(Permissions(platform::SpoolDirectory()), fs::perms::owner_all);
+  ClosePrinter(h);
 }
 
 }  // namespace

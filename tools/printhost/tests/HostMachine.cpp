@@ -50,40 +50,49 @@ Machine Make(const char* model) {
   return m;
 }
 
-Run RunHost(const Machine& m, std::vector<std::string> args) {
+int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
-  env.push_back("ZO_STORE=" + m.dir + "/store.db");
-  env.push_back("ZO_ROOT=" + m.dir + "/root");
+  env.push_back("ZO_STORE=" + dir + "/store.db");
+  env.push_back("ZO_ROOT=" + dir + "/root");
   env.push_back("ZO_USER=tester");
   env.push_back("ZO_ADMIN=1");
-  env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
+  if (recordStream) env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
+  if (const char* debug = std::getenv("ZO_DEBUG")) env.push_back(std::string("ZO_DEBUG=") + debug);
   args.insert(args.begin(), PRINTHOST_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string outPath = m.dir + "/host.out", errPath = m.dir + "/host.err";
+  const std::string outPath = dir + "/host.out", errPath = dir + "/host.err";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream) {
   Run r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+  const pid_t pid = StartHost(dir, std::move(args), recordStream);
+  if (pid > 0) {
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.peakKilobytes = usage.ru_maxrss;
   }
-  posix_spawn_file_actions_destroy(&fa);
-  r.out = zotest::ReadHostFile(outPath);
-  r.err = zotest::ReadHostFile(errPath);
+  r.out = zotest::ReadHostFile(dir + "/host.out");
+  r.err = zotest::ReadHostFile(dir + "/host.err");
   return r;
 }
+
+Run RunHost(const Machine& m, std::vector<std::string> args) { return RunHostIn(m.dir, std::move(args), true); }
 
 namespace {
 

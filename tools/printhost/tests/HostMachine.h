@@ -28,6 +28,12 @@ struct Run {
 
 // Runs the print host program on that machine as an administrator.
 Run RunHost(const Machine& m, std::vector<std::string> args);
+// Runs it on the machine whose store and root are in dir; recordStream: the user driver
+// also writes the records it receives to the job, as on the machines Make makes.
+Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream);
+// Starts it and answers at once with its process id (-1 when it cannot start); its output
+// goes to dir/host.out and dir/host.err.
+int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream);
 
 // Puts the given feature-set module (built into the driver build directory, or a job test
 // module) into the driver directory with the test PDL module and the render filter stand-in,

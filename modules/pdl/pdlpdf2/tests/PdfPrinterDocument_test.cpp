@@ -218,7 +218,9 @@ TEST_F(PdfPrinterDoc, TheTemporaryFileLivesAsLongAsThePrinter) {
   {
     auto printer = NewPrinter();
     ASSERT_EQ(Write(*printer, 2), 0);
-    EXPECT_EQ(count(), before + 1);
+    // The temporary file is deleted on close and shares no deletion: it has no name in the
+    // folder while open, so that not even a killed process leaves the document behind.
+    EXPECT_EQ(count(), before);
     EXPECT_TRUE(capture->bytes.empty()) << "the document waits in the temporary file";
     EXPECT_EQ(printer->SendFileToJob(), 0);
     EXPECT_EQ(capture->bytes.size(), printer->GetFileSize());
