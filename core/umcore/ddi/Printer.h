@@ -57,7 +57,9 @@ class CPrinter {
   BOOL StartDoc(DWORD jobId);
   BOOL StartPage();
   BOOL EndPage();
-  void EndDoc();
+  // Ends the document in the user driver and forgets the job; FALSE when the document did
+  // not reach its output whole (the user driver has marked the spooler job failed).
+  [[nodiscard]] BOOL EndDoc();
   bool GetGlyphMode();  // true: FO_HGLYPHS for the current job
   CPrintJob* GetJob() const { return m_pJob; }
 

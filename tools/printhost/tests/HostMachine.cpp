@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "PdevMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -50,7 +53,10 @@ Machine Make(const char* model) {
   return m;
 }
 
-Run RunHost(const Machine& m, std::vector<std::string> args) {
+namespace {
+
+Run Spawn(const Machine& m, std::vector<std::string> args, bool recordPassThrough,
+          const std::vector<std::string>& environment) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
@@ -58,7 +64,12 @@ Run RunHost(const Machine& m, std::vector<std::string> args) {
   env.push_back("ZO_ROOT=" + m.dir + "/root");
   env.push_back("ZO_USER=tester");
   env.push_back("ZO_ADMIN=1");
-  env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
+  if (recordPassThrough) env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
+  for (const std::string& extra : environment) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+    env.push_back(extra);
+  }
   args.insert(args.begin(), PRINTHOST_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
@@ -83,6 +94,14 @@ Run RunHost(const Machine& m, std::vector<std::string> args) {
   r.out = zotest::ReadHostFile(outPath);
   r.err = zotest::ReadHostFile(errPath);
   return r;
+}
+
+}  // namespace
+
+Run RunHost(const Machine& m, std::vector<std::string> args) { return Spawn(m, std::move(args), true, {}); }
+
+Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std::vector<std::string>& environment) {
+  return Spawn(m, std::move(args), false, environment);
 }
 
 namespace {

@@ -26,8 +26,13 @@ struct Run {
   long peakKilobytes = 0;  // the program's peak resident memory
 };
 
-// Runs the print host program on that machine as an administrator.
+// Runs the print host program on that machine as an administrator, as the user "tester".
 Run RunHost(const Machine& m, std::vector<std::string> args);
+
+// The same with the driver's real output (no record stream written to the job) and further
+// variables of the program's environment ("NAME=value"; a later one replaces an earlier one,
+// so "ZO_USER=..." names another user).
+Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std::vector<std::string>& environment);
 
 // Puts the given feature-set module (built into the driver build directory, or a job test
 // module) into the driver directory with the test PDL module and the render filter stand-in,

@@ -63,7 +63,12 @@ SYSTEMTIME SubmissionTime(CApiPrintJob* job) {
 // "HHmmss" on the 24-hour clock; false for a time that is not one.
 bool FormatTime(const SYSTEMTIME& t, char (&out)[7]) {
   if (t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59) return false;
-  std::snprintf(out, sizeof out, "%02u%02u%02u", t.wHour, t.wMinute, t.wSecond);
+  // Formatted wide enough for any 16-bit values, so that no compiler sees a cut; the checks
+  // above keep the text at six digits.
+  char text[24];
+  std::snprintf(text, sizeof text, "%02u%02u%02u", t.wHour, t.wMinute, t.wSecond);
+  std::memcpy(out, text, sizeof out);
+  out[sizeof out - 1] = 0;
   return true;
 }
 
