@@ -78,7 +78,8 @@ class CPrinter {
                              BOOL* recentlySeen);
   void WriteBitmapRecords(SURFOBJ* pso, XLATEOBJ* pxlo, SurfaceRole role, int32_t reference, int32_t id);
   int32_t WriteClipRecord(CLIPOBJ* pco);
-  BOOL WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationId);
+  // FALSE when the font has no metrics to describe (no record is written).
+  [[nodiscard]] BOOL WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationId);
   BOOL WriteFontFileRecord(FONTOBJ* pfo);
   ULONG WriteEscapeRecord(ULONG escape, const void* data, ULONG length, void* output, ULONG outputSize,
                           int32_t injectionPoint);

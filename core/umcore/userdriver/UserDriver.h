@@ -82,7 +82,7 @@ class CUserDriver : public CApiUserDriver {
   // job is marked failed (JOB_STATUS_ERROR), so that it is never delivered as printed.
   bool EndPage(CPrintJob* job);
   // True only when the whole document reached the job's output.
-  [[nodiscard]] bool EndDoc(CPrintJob* job);
+  bool EndDoc(CPrintJob* job);
   bool ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out);
   bool GetGlyphMode(CPrintJob* job);  // true: the job's document name names "microsoft word"
   const BYTE* GetDeviceSettings();    // SetupData of the newest job; null without a job
