@@ -68,7 +68,15 @@ class SpoolerJob {
   }
   void End() {
     ended_ = true;
-    if (!EndDocPrinter(printer_)) throw HostError("EndDocPrinter");
+    if (EndDocPrinter(printer_)) return;
+    const DWORD error = GetLastError();
+    // A driver that delivered the document itself (a PDF saved to a file) deletes its spooler
+    // job at the end of the document: the job is gone, and nothing is left to deliver.
+    DWORD size = 0;
+    if (error == ERROR_PRINT_CANCELLED && !GetJobW(printer_, id_, 1, nullptr, 0, &size) &&
+        GetLastError() == ERROR_INVALID_PARAMETER)
+      return;
+    throw HostError("EndDocPrinter", error);
   }
   // The driver could not complete the document: the job is kept, marked failed (the driver
   // marks it too; the mark here also covers a driver that could not), and so never delivered.

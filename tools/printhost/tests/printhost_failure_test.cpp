@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ struct NoTemporaryFile {
   bool blockTempFolder;    // the user's temporary folder is a regular file
 };
 
+void PrintTo(const NoTemporaryFile& c, std::ostream* out) { *out << c.what; }
+
 class FailedPdfWithoutTemporaryFile : public ::testing::TestWithParam<NoTemporaryFile> {};
 
 TEST_P(FailedPdfWithoutTemporaryFile, SendsNothingAndFailsTheJob) {
@@ -170,6 +173,7 @@ TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   SaveDocumentsIn(u"C:\\out");
 
   const hostmachine::Run run = PrintThroughHost(m);
+  EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(HoldsOldContent(target)) << run.err;
   EXPECT_FALSE(fs::is_symlink(link));
   const std::string saved = zotest::ReadHostFile(link);
