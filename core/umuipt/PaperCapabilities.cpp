@@ -68,6 +68,7 @@ bool ReadCustomSizes(const Printer& printer, std::vector<CustomSize>* sizes) {
   try {
     sizes->reserve(entries);
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("ReadCustomSizes", "out of memory for the custom paper sizes");
     return false;
   }
   for (size_t i = 0; i < entries; ++i) {

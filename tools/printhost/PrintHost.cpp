@@ -42,7 +42,9 @@ class PrinterHandle {
   HANDLE handle_ = nullptr;
 };
 
-// The spooler job of the document: ended at the end, aborted when the print fails.
+// The spooler job of the document: ended at the end; ended as failed (kept, never delivered)
+// when the print stops on the way or the driver could not complete the document; dropped
+// when the host stops before either.
 class SpoolerJob {
  public:
   SpoolerJob(HANDLE printer, const std::u16string& documentName) : printer_(printer) {
@@ -66,7 +68,39 @@ class SpoolerJob {
   }
   void End() {
     ended_ = true;
-    if (!EndDocPrinter(printer_)) throw HostError("EndDocPrinter");
+    if (EndDocPrinter(printer_)) return;
+    const DWORD error = GetLastError();
+    // A driver that delivered the document itself (a PDF saved to a file) deletes its spooler
+    // job at the end of the document: the job is gone, and nothing is left to deliver.
+    DWORD size = 0;
+    if (error == ERROR_PRINT_CANCELLED && !GetJobW(printer_, id_, 1, nullptr, 0, &size) &&
+        GetLastError() == ERROR_INVALID_PARAMETER)
+      return;
+    throw HostError("EndDocPrinter", error);
+  }
+  // The driver could not complete the document: the job is kept, marked failed (the driver
+  // marks it too; the mark here also covers a driver that could not), and so never delivered.
+  void EndFailed() {
+    ended_ = true;
+    DWORD size = 0;
+    GetJobW(printer_, id_, 1, nullptr, 0, &size);
+    std::vector<BYTE> info(size);
+    if (size && GetJobW(printer_, id_, 1, info.data(), size, &size)) {
+      auto* record = reinterpret_cast<JOB_INFO_1W*>(info.data());
+      if (!(record->Status & JOB_STATUS_ERROR)) {
+        record->Status |= JOB_STATUS_ERROR;
+        record->Position = JOB_POSITION_UNSPECIFIED;
+        if (!SetJobW(printer_, id_, 1, info.data(), 0)) {
+          // A job that cannot be marked is dropped rather than delivered.
+          AbortPrinter(printer_);
+          return;
+        }
+      }
+    } else {
+      AbortPrinter(printer_);
+      return;
+    }
+    EndDocPrinter(printer_);
   }
   DWORD id() const { return id_; }
 
@@ -201,10 +235,17 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
       ++result.pages;
     }
   } catch (...) {
+    // The document stops here: the driver ends it as aborted, and the spooler keeps the job
+    // marked failed instead of delivering what was spooled of it.
     endDoc(pso, kAbortDoc);
+    job.EndFailed();
     throw;
   }
-  if (!endDoc(pso, 0)) throw HostError("DrvEndDoc");
+  if (!endDoc(pso, 0)) {
+    const HostError failed("DrvEndDoc");
+    job.EndFailed();
+    throw failed;
+  }
   job.End();
   result.fallbacks = player.Fallbacks();
   return result;

@@ -5,6 +5,7 @@
 #include "ddi/Printer.h"
 #include "ddi/RecordWriter.h"
 #include "ddi/StateRecordLayout.h"
+#include "printerdata/DebugMessage.h"
 
 namespace {
 
@@ -134,7 +135,10 @@ BOOL CPrinter::WriteFontFileRecord(FONTOBJ* pfo) {
     file = FONTOBJ_pvTrueTypeFontFile(pfo, &fileBytes);
     if (!file || !fileBytes) return FALSE;
   }
-  if (!m_cache.FindOrAddFont(pfo)) WriteFontRecord(pfo, nullptr, kSurfaceDevice);
+  if (!m_cache.FindOrAddFont(pfo) && !WriteFontRecord(pfo, nullptr, kSurfaceDevice)) {
+    debugmsg::Failure("CPrinter::WriteFontFileRecord", "the font cannot be described to the job");
+    return FALSE;
+  }
   BYTE rec[fontfilerec::kSize] = {};
   PutRecordHead(rec, RecordType::FontFile, fontfilerec::kSize + fileBytes);
   WriteField(rec, fontfilerec::FontId, pfo->iUniq);

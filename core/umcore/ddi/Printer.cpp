@@ -119,9 +119,10 @@ BOOL CPrinter::StartPage() { return m_pUserDriver && m_pJob ? m_pUserDriver->Sta
 
 BOOL CPrinter::EndPage() { return m_pUserDriver && m_pJob ? m_pUserDriver->EndPage(m_pJob) : FALSE; }
 
-void CPrinter::EndDoc() {
-  if (m_pUserDriver && m_pJob) m_pUserDriver->EndDoc(m_pJob);
+BOOL CPrinter::EndDoc() {
+  const bool ended = m_pUserDriver && m_pJob && m_pUserDriver->EndDoc(m_pJob);
   m_pJob = nullptr;
+  return ended ? TRUE : FALSE;
 }
 
 // GDI is asked for glyph handles (FO_HGLYPHS) only for a job whose user driver says so;

@@ -57,7 +57,9 @@ class CPrinter {
   BOOL StartDoc(DWORD jobId);
   BOOL StartPage();
   BOOL EndPage();
-  void EndDoc();
+  // Ends the document in the user driver and forgets the job; FALSE when the document did
+  // not reach its output whole (the user driver has marked the spooler job failed).
+  [[nodiscard]] BOOL EndDoc();
   bool GetGlyphMode();  // true: FO_HGLYPHS for the current job
   CPrintJob* GetJob() const { return m_pJob; }
 
@@ -76,7 +78,8 @@ class CPrinter {
                              BOOL* recentlySeen);
   void WriteBitmapRecords(SURFOBJ* pso, XLATEOBJ* pxlo, SurfaceRole role, int32_t reference, int32_t id);
   int32_t WriteClipRecord(CLIPOBJ* pco);
-  BOOL WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationId);
+  // FALSE when the font has no metrics to describe (no record is written).
+  [[nodiscard]] BOOL WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationId);
   BOOL WriteFontFileRecord(FONTOBJ* pfo);
   ULONG WriteEscapeRecord(ULONG escape, const void* data, ULONG length, void* output, ULONG outputSize,
                           int32_t injectionPoint);

@@ -44,7 +44,12 @@ BOOL CPrinter::OnEndDoc() {
   m_bDocumentOpen = false;
   ReleaseVolatileBitmap();
   m_cache.Reset();
-  EndDoc();
+  // The document's result reaches GDI: a document that did not reach its output whole (a
+  // failed PDL module, a failed output) is not reported as printed.
+  if (!EndDoc()) {
+    debugmsg::Failure("DrvEndDoc", "the document was not completed");
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -207,7 +207,12 @@ BOOL RecordText(CPrinter* pdev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPO
   const uint32_t opaque = GetBrushId(pdev, pboOpaque);
   // A GDI font is described once a page; a device font before every string, since the
   // font record carries the string's own device-font decision.
-  if (!pdev->GetCache().FindOrAddFont(pfo) || IsDeviceFont(pfo)) pdev->WriteFontRecord(pfo, pstro, target);
+  // Text whose font the job cannot know would be dropped there: the call fails here instead,
+  // so that GDI draws the text in a simpler form.
+  if ((!pdev->GetCache().FindOrAddFont(pfo) || IsDeviceFont(pfo)) && !pdev->WriteFontRecord(pfo, pstro, target)) {
+    debugmsg::Failure(op, "the font cannot be described to the job");
+    return FALSE;
+  }
   const int32_t clip = pco->iDComplexity == DC_TRIVIAL ? kClipNone : pdev->WriteClipRecord(pco);
   const IFIMETRICS* pifi = FONTOBJ_pifi(pfo);
   const RECTL bounds = TextBounds(pstro, pco, pifi, pfo);

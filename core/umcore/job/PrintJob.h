@@ -157,7 +157,12 @@ class CPrintJob : public CApiPrintJob {
   bool LoadPdlModules();
 
   // Chain order and dispatch (PrintJobChain.cpp). The order table is built from the members'
-  // priority tables (null for an empty chain); the dispatchers ignore member results.
+  // priority tables (null for an empty chain). A failure the main feature set answers for a
+  // document or page operation (its PDL module could not start, write or hand back the
+  // document) fails the job for good: HasChainFailed then answers true and the user driver
+  // fails the page or document the caller is ending. A drawing operation the main feature set
+  // could not carry out is reported through the debug output; the job goes on. Plug-in
+  // members' answers have no defined meaning and are not read.
   // Download records and pass-through data for the head of the job that arrive before
   // StartDoc are held back (the downloads with a copy of their font data) until the PDL module
   // calls FlushQueuedDownloads, which answers 0 before the document has started or when the
@@ -180,6 +185,7 @@ class CPrintJob : public CApiPrintJob {
   void DispatchDownloadFont(DownloadFontOp* op);
   void DispatchFillRegion(FillRegionOp* op);
   bool CloseCurrentSheet(uint8_t flag);
+  [[nodiscard]] bool HasChainFailed() const { return m_bChainFailed; }
   int GetEndedSheetCount() const { return m_nEndedSheets; }
   void SetKeepQueuedData(bool on) { m_bKeepQueuedData = on; }
   bool IsDocumentStarted() const { return (m_dwJobFlags & kJobDocumentStarted) != 0; }
@@ -296,6 +302,8 @@ class CPrintJob : public CApiPrintJob {
   void Dispatch(int operation, Call&& call);
   template <class Call>
   void DispatchPhase(int operation, int phase, Call&& call);
+  // Takes a member's answer to an operation (see the dispatch comment above).
+  void TakeChainAnswer(int operation, int index, int answer);
   // At the end of a physical sheet: empties the factories' per-page lists, the record-handler
   // bitmaps, the font pool except every font a queued download record (m_queuedDownloads)
   // refers to, and the clip-region table with its index.
@@ -333,6 +341,9 @@ class CPrintJob : public CApiPrintJob {
   CApiPrinterData* m_printerData = nullptr;
   CObjArray<CApiCommonFeatureSet> m_chain;
   std::vector<int> m_chainOrder;
+  // Per chain member: its answers are read (the main feature set).
+  std::vector<uint8_t> m_chainAnswersRead;
+  bool m_bChainFailed = false;
   CApiPDL* m_pdl = nullptr;
   CApiRenderFilter* m_renderFilter = nullptr;
   std::vector<HMODULE> m_libraries;

@@ -3,6 +3,8 @@
 // operation (counters, sheet flags, per-sheet emptying, held-back downloads and
 // pass-through data).
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "fsmain/ApiFeatureSet.h"
@@ -10,6 +12,7 @@
 #include "job/PrintJob.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 
@@ -25,6 +28,21 @@ constexpr uint16_t kSettingsPassThroughTwice = 0x2;
 constexpr char kQueuedDownloadsBegin[] = "ZOZAVOZU begin\n";
 constexpr char kQueuedDownloadsEnd[] = "end\n";
 
+// The dispatcher named in the debug output, by chain operation.
+constexpr const char* kDispatcherNames[] = {
+    "CPrintJob::DispatchStartDoc",   "CPrintJob::DispatchStartPage",  "CPrintJob::DispatchEndPage",
+    "CPrintJob::DispatchEndDoc",     "CPrintJob::DispatchTextOut",    "CPrintJob::DispatchStretchBlt",
+    "CPrintJob::DispatchBitBlt",     "CPrintJob::DispatchPaint",      "CPrintJob::DispatchPolyline",
+    "CPrintJob::DispatchFillRects",  "CPrintJob::DispatchFillPath",   "CPrintJob::DispatchStrokePath",
+    "CPrintJob::DispatchStrokeAndFillPath", "CPrintJob::DispatchPassThrough", "CPrintJob::DispatchDownloadFont",
+    "CPrintJob::DispatchFillRegion"};
+static_assert(static_cast<int>(std::size(kDispatcherNames)) == kOperations);
+
+bool IsDocumentOrPageOperation(int operation) {
+  return operation == kChainStartDoc || operation == kChainStartPage || operation == kChainEndPage ||
+         operation == kChainEndDoc;
+}
+
 inline size_t OrderIndex(int position, int operation, int phase) {
   return static_cast<size_t>(position) * kEntriesPerPosition + static_cast<size_t>(operation) * kChainPhaseCount +
          static_cast<size_t>(phase);
@@ -35,6 +53,7 @@ inline size_t OrderIndex(int position, int operation, int phase) {
 const int* CPrintJob::BuildChainOrder() {
   const int n = m_chain.GetCount();
   m_chainOrder.assign(static_cast<size_t>(n) * kEntriesPerPosition, -1);
+  m_chainAnswersRead.assign(static_cast<size_t>(n), 0);
   if (n == 0) return nullptr;
   std::vector<int> priorities(m_chainOrder.size(), 0);
 
@@ -42,6 +61,7 @@ const int* CPrintJob::BuildChainOrder() {
     CApiCommonFeatureSet* member = m_chain.GetAt(i);
     const PriorityTable* table = member ? member->GetPriorityTable() : nullptr;
     if (!table) continue;
+    m_chainAnswersRead[static_cast<size_t>(i)] = member->IsKind(kFeatureSetMain) ? 1 : 0;
     for (int op = 0; op < kOperations; ++op) {
       for (int phase = 0; phase < kChainPhaseCount; ++phase) {
         int priority = (*table)[op][phase];
@@ -84,8 +104,26 @@ void CPrintJob::DispatchPhase(int operation, int phase, Call&& call) {
     if (index < 0) return;
     // Only members with a priority table get an index, and those take the chain operations.
     auto* member = static_cast<CApiFeatureSet*>(m_chain.GetAt(index));
-    if (member) call(member, phase);
+    if (!member) continue;
+    const int answer = call(member, phase);
+    if (answer != 0) TakeChainAnswer(operation, index, answer);
   }
+}
+
+void CPrintJob::TakeChainAnswer(int operation, int index, int answer) {
+  // A plug-in's answer is its own 32-bit value, with no meaning the job could read.
+  if (index < 0 || static_cast<size_t>(index) >= m_chainAnswersRead.size() ||
+      !m_chainAnswersRead[static_cast<size_t>(index)])
+    return;
+  const char* dispatcher = operation >= 0 && operation < kOperations ? kDispatcherNames[operation] : "CPrintJob::Dispatch";
+  const std::string detail = "answer " + std::to_string(answer);
+  if (!IsDocumentOrPageOperation(operation)) {
+    debugmsg::Failure(dispatcher, "the main feature set did not carry out a drawing operation", detail.c_str());
+    return;
+  }
+  if (!m_bChainFailed)
+    debugmsg::Failure(dispatcher, "the main feature set reports a failure; the job fails", detail.c_str());
+  m_bChainFailed = true;
 }
 
 template <class Call>
@@ -104,7 +142,7 @@ void CPrintJob::DispatchStartDoc(bool mirrorStart) {
 
   m_output.DropMemoryMirror();
   if (mirrorStart) m_output.BeginMemoryMirror();
-  Dispatch(kChainStartDoc, [](CApiFeatureSet* m, int phase) { m->StartDoc(phase); });
+  Dispatch(kChainStartDoc, [](CApiFeatureSet* m, int phase) { return m->StartDoc(phase); });
   if (mirrorStart) {
     // Everything the modules wrote at StartDoc goes out now, so that the mirror holds it.
     Flush();
@@ -116,11 +154,11 @@ void CPrintJob::DispatchStartPage(uint64_t pageValue) {
   m_output.DropMemoryMirror();
   ++m_nPageNumber;
   m_dwSheetFlags |= kSheetEnds | kSheetStarts;
-  Dispatch(kChainStartPage, [pageValue](CApiFeatureSet* m, int phase) { m->StartPage(phase, pageValue); });
+  Dispatch(kChainStartPage, [pageValue](CApiFeatureSet* m, int phase) { return m->StartPage(phase, pageValue); });
 }
 
 void CPrintJob::DispatchEndPage(uint8_t blankPage) {
-  auto endPage = [blankPage](CApiFeatureSet* m, int phase) { m->EndPage(phase, blankPage); };
+  auto endPage = [blankPage](CApiFeatureSet* m, int phase) { return m->EndPage(phase, blankPage); };
   DispatchPhase(kChainEndPage, 0, endPage);
   // The main feature set decides in phase 0 whether this page ends a physical sheet.
   if (m_dwSheetFlags & kSheetEnds) ++m_nEndedSheets;
@@ -144,7 +182,7 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
 
 void CPrintJob::DispatchEndDoc() {
   m_dwJobFlags &= ~kJobDocumentStarted;
-  Dispatch(kChainEndDoc, [](CApiFeatureSet* m, int phase) { m->EndDoc(phase); });
+  Dispatch(kChainEndDoc, [](CApiFeatureSet* m, int phase) { return m->EndDoc(phase); });
   // The modules stay loaded until the job ends; only their objects go.
   delete m_pdl;
   m_pdl = nullptr;
@@ -156,43 +194,43 @@ void CPrintJob::DispatchEndDoc() {
 }
 
 void CPrintJob::DispatchTextOut(TextOutOp* op) {
-  Dispatch(kChainTextOut, [op](CApiFeatureSet* m, int phase) { m->TextOut(phase, op); });
+  Dispatch(kChainTextOut, [op](CApiFeatureSet* m, int phase) { return m->TextOut(phase, op); });
 }
 
 void CPrintJob::DispatchStretchBlt(StretchBltOp* op) {
-  Dispatch(kChainStretchBlt, [op](CApiFeatureSet* m, int phase) { m->StretchBlt(phase, op); });
+  Dispatch(kChainStretchBlt, [op](CApiFeatureSet* m, int phase) { return m->StretchBlt(phase, op); });
 }
 
 void CPrintJob::DispatchBitBlt(BitBltOp* op) {
-  Dispatch(kChainBitBlt, [op](CApiFeatureSet* m, int phase) { m->BitBlt(phase, op); });
+  Dispatch(kChainBitBlt, [op](CApiFeatureSet* m, int phase) { return m->BitBlt(phase, op); });
 }
 
 void CPrintJob::DispatchPaint(PaintOp* op) {
-  Dispatch(kChainPaint, [op](CApiFeatureSet* m, int phase) { m->Paint(phase, op); });
+  Dispatch(kChainPaint, [op](CApiFeatureSet* m, int phase) { return m->Paint(phase, op); });
 }
 
 void CPrintJob::DispatchPolyline(PolylineOp* op) {
-  Dispatch(kChainPolyline, [op](CApiFeatureSet* m, int phase) { m->Polyline(phase, op); });
+  Dispatch(kChainPolyline, [op](CApiFeatureSet* m, int phase) { return m->Polyline(phase, op); });
 }
 
 void CPrintJob::DispatchFillRects(FillRectsOp* op) {
-  Dispatch(kChainFillRects, [op](CApiFeatureSet* m, int phase) { m->FillRects(phase, op); });
+  Dispatch(kChainFillRects, [op](CApiFeatureSet* m, int phase) { return m->FillRects(phase, op); });
 }
 
 void CPrintJob::DispatchFillPath(FillPathOp* op) {
-  Dispatch(kChainFillPath, [op](CApiFeatureSet* m, int phase) { m->FillPath(phase, op); });
+  Dispatch(kChainFillPath, [op](CApiFeatureSet* m, int phase) { return m->FillPath(phase, op); });
 }
 
 void CPrintJob::DispatchStrokePath(StrokePathOp* op) {
-  Dispatch(kChainStrokePath, [op](CApiFeatureSet* m, int phase) { m->StrokePath(phase, op); });
+  Dispatch(kChainStrokePath, [op](CApiFeatureSet* m, int phase) { return m->StrokePath(phase, op); });
 }
 
 void CPrintJob::DispatchStrokeAndFillPath(StrokeAndFillPathOp* op) {
-  Dispatch(kChainStrokeAndFillPath, [op](CApiFeatureSet* m, int phase) { m->StrokeAndFillPath(phase, op); });
+  Dispatch(kChainStrokeAndFillPath, [op](CApiFeatureSet* m, int phase) { return m->StrokeAndFillPath(phase, op); });
 }
 
 void CPrintJob::DispatchFillRegion(FillRegionOp* op) {
-  Dispatch(kChainFillRegion, [op](CApiFeatureSet* m, int phase) { m->FillRegion(phase, op); });
+  Dispatch(kChainFillRegion, [op](CApiFeatureSet* m, int phase) { return m->FillRegion(phase, op); });
 }
 
 void CPrintJob::DispatchPassThrough(PassThroughOp* op) {
@@ -212,7 +250,7 @@ void CPrintJob::DispatchPassThrough(PassThroughOp* op) {
     if (length > 0) m_queuedPassThrough.emplace_back(data, data + length);
     return;
   }
-  Dispatch(kChainPassThrough, [op](CApiFeatureSet* m, int phase) { m->PassThrough(phase, op); });
+  Dispatch(kChainPassThrough, [op](CApiFeatureSet* m, int phase) { return m->PassThrough(phase, op); });
 }
 
 void CPrintJob::DispatchDownloadFont(DownloadFontOp* op) {
@@ -228,7 +266,7 @@ void CPrintJob::DispatchDownloadFont(DownloadFontOp* op) {
     m_queuedDownloads.push_back(queued);
     return;
   }
-  Dispatch(kChainDownloadFont, [op](CApiFeatureSet* m, int phase) { m->DownloadFont(phase, op); });
+  Dispatch(kChainDownloadFont, [op](CApiFeatureSet* m, int phase) { return m->DownloadFont(phase, op); });
 }
 
 int CPrintJob::FlushQueuedDownloads() {

@@ -74,7 +74,7 @@ class DeviceFontRecord : public ::testing::Test {
     string.flAccel = SO_HORIZONTAL;
     string.pwszOrg = chars.data();
     EXPECT_TRUE(p.StartDoc());
-    p.Page([&] { p.printer()->WriteFontRecord(font, text ? &string : nullptr, 4); });
+    p.Page([&] { EXPECT_TRUE(p.printer()->WriteFontRecord(font, text ? &string : nullptr, 4)); });
     recordtest::RecordStreamReader reader;
     EXPECT_TRUE(reader.FromStream(p.EndDoc())) << reader.Error();
     ddi::DeleteFontObj(font);

@@ -3,6 +3,7 @@
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
 #include "job/ObjBrush.h"
+#include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjBrush.h"
 #include "userdriver/DrawingSupport.h"
 #include "userdriver/UserDriver.h"
@@ -47,8 +48,10 @@ void CUserDriver::DrawText(CPrintJob* job, uint8_t* record) {
   if (length < sizeof(TextOutRecord) || !Fits(length, sizeof(TextOutRecord), glyphs, sizeof(WCHAR)) ||
       !Fits(length, rec->positionsOffset, glyphs, sizeof(POINTL)) ||
       (rec->extraOffset && !Fits(length, rec->extraOffset, rec->extraCount, sizeof(RECTL))) ||
-      (rec->opaqueOffset && !Fits(length, rec->opaqueOffset, 1, sizeof(RECTL))))
+      (rec->opaqueOffset && !Fits(length, rec->opaqueOffset, 1, sizeof(RECTL)))) {
+    debugmsg::Failure("CUserDriver::DrawText", "a text record's arrays do not fit in it; the text is dropped");
     return;
+  }
 
   const OutputFacts facts = ReadOutputFacts(job);
   uint32_t foregroundKey = rec->foregroundBrush;
@@ -56,7 +59,10 @@ void CUserDriver::DrawText(CPrintJob* job, uint8_t* record) {
 
   const Placement place = Place(job, rec->surfaceId);
   CObjFont* font = job->FindFont(rec->fontId);
-  if (!font) return;
+  if (!font) {
+    debugmsg::Failure("CUserDriver::DrawText", "a text record names a font the job does not know; the text is dropped");
+    return;
+  }
 
   auto* text = reinterpret_cast<WCHAR*>(record + sizeof(TextOutRecord));
   auto* positions = reinterpret_cast<POINTL*>(record + rec->positionsOffset);

@@ -29,6 +29,9 @@ constexpr uint32_t kCopyBufferSize = 0x80000;
 constexpr uint8_t kPdlLanguagePdf = 7;
 
 constexpr uint32_t kSheetFlagDocumentEnds = 0x100;
+
+// The status text of a spooler job whose document did not reach its output whole.
+constexpr WCHAR kFailedJobStatus[] = u"Error: the document could not be completed";
 constexpr uint32_t kSheetFlagPreviewWanted = 0x200;
 constexpr uint32_t kSettingsPosterBit = 1u << 28;
 
@@ -267,7 +270,7 @@ bool CUserDriver::StartPage(CPrintJob* job) {
   uint64_t value = 0;
   std::memcpy(&value, &page, sizeof value);
   job->DispatchStartPage(value);
-  return true;
+  return !HasJobFailed(job);
 }
 
 bool CUserDriver::EndPage(CPrintJob* job) {
@@ -293,8 +296,10 @@ bool CUserDriver::EndPage(CPrintJob* job) {
     job->ResetRecordAssembly();
   }
 
-  // Output of this page that did not reach the spooler ends the job.
-  if (job->GetOutput()->HasFailed()) {
+  // Output of this page that did not reach the spooler, or a page or document the PDL module
+  // could not make, ends the job: the spooler job is marked failed.
+  if (HasJobFailed(job)) {
+    MarkSpoolerJobFailed(job);
     SetLastError(ERROR_PRINT_CANCELLED);
     return false;
   }
@@ -323,17 +328,26 @@ bool CUserDriver::ProcessRecords(CPrintJob* job, const void* records, uint32_t l
   return DispatchRecords(job, records, length, out, false);
 }
 
-void CUserDriver::EndDoc(CPrintJob* job) {
+bool CUserDriver::EndDoc(CPrintJob* job) {
   if (!IsRegistered(job)) {
+    // The job was ended before its document (cancelled, or stopped by a failure): nothing of
+    // this document reached the printer.
     if (CJobEntry* entry = FindJobEntry(job)) RemoveEntry(entry);
     DeleteJob(job);
-    return;
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return false;
   }
   CJobEntry* entry = FindJobEntry(job);
   if (entry) entry->abortOnSpoolFailure = true;
   *job->GetSheetFlags() |= kSheetFlagDocumentEnds;
   bool capture = false;
-  if (entry && entry->spooling && !EndSpooledDocument(job, entry, &capture)) return;
+  if (entry && entry->spooling && !EndSpooledDocument(job, entry, &capture)) {
+    // The document ended there (cancelled in the preview, a damaged spool file, a failed
+    // replay): it was not printed whole.
+    if (IsRegistered(job) && HasJobFailed(job)) MarkSpoolerJobFailed(job);
+    SetLastError(ERROR_PRINT_CANCELLED);
+    return false;
+  }
 
   if (!capture) job->DispatchEndDoc();
   if (entry && entry->outputCapture) {
@@ -348,14 +362,51 @@ void CUserDriver::EndDoc(CPrintJob* job) {
     entry->outputCapture = false;
   }
 
+  const bool failed = HasJobFailed(job);
+  if (failed) {
+    debugmsg::Failure("CUserDriver::EndDoc", "the document did not reach its output whole; the job fails");
+    MarkSpoolerJobFailed(job);
+  }
   const SetupData* setup = SetupOf(job);
   if (!setup) {
     DropJob(job);
-    return;
+    SetLastError(ERROR_INVALID_DATA);
+    return false;
   }
-  DeleteSpoolerJobOfSavedPdf(job, setup);
+  // A saved PDF whose save failed keeps its spooler job, marked failed, as the record of it.
+  if (!failed) DeleteSpoolerJobOfSavedPdf(job, setup);
   RemoveJob(job);
   m_bDocumentOpen = false;
+  if (failed) SetLastError(ERROR_PRINT_CANCELLED);
+  return !failed;
+}
+
+bool CUserDriver::HasJobFailed(CPrintJob* job) {
+  return job && (job->HasChainFailed() || job->GetOutput()->HasFailed());
+}
+
+void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
+  const JobIdentity* identity = job ? job->GetJobIdentity() : nullptr;
+  if (!identity || !identity->printer) return;
+  const auto jobId = static_cast<DWORD>(identity->jobId);
+  DWORD size = 0;
+  if (GetJobW(identity->printer, jobId, 1, nullptr, 0, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    debugmsg::Failure("CUserDriver::MarkSpoolerJobFailed", "the spooler job cannot be read");
+    return;
+  }
+  std::vector<BYTE> info(size);
+  if (!GetJobW(identity->printer, jobId, 1, info.data(), size, &size)) {
+    debugmsg::Failure("CUserDriver::MarkSpoolerJobFailed", "the spooler job cannot be read");
+    return;
+  }
+  auto* record = reinterpret_cast<JOB_INFO_1W*>(info.data());
+  if (record->Status & JOB_STATUS_ERROR) return;
+  record->Status |= JOB_STATUS_ERROR;
+  record->pStatus = const_cast<LPWSTR>(kFailedJobStatus);
+  // Neither position nor priority changes.
+  record->Position = JOB_POSITION_UNSPECIFIED;
+  if (!SetJobW(identity->printer, jobId, 1, info.data(), 0))
+    debugmsg::Failure("CUserDriver::MarkSpoolerJobFailed", "the spooler job cannot be marked failed");
 }
 
 void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup) {

@@ -77,8 +77,12 @@ class CUserDriver : public CApiUserDriver {
   // Document events (UserDriver.cpp).
   CPrintJob* StartDoc(HANDLE printer, DWORD jobId);
   bool StartPage(CPrintJob* job);
-  bool EndPage(CPrintJob* job);  // false with ERROR_PRINT_CANCELLED when the job must stop
-  void EndDoc(CPrintJob* job);
+  // False with ERROR_PRINT_CANCELLED when the job must stop: its output failed, a member of
+  // its chain failed the page or the document, or it was cancelled. A failed job's spooler
+  // job is marked failed (JOB_STATUS_ERROR), so that it is never delivered as printed.
+  bool EndPage(CPrintJob* job);
+  // True only when the whole document reached the job's output.
+  bool EndDoc(CPrintJob* job);
   bool ProcessRecords(CPrintJob* job, const void* records, uint32_t length, uint32_t* out);
   bool GetGlyphMode(CPrintJob* job);  // true: the job's document name names "microsoft word"
   const BYTE* GetDeviceSettings();    // SetupData of the newest job; null without a job
@@ -233,6 +237,11 @@ class CUserDriver : public CApiUserDriver {
   bool TakeUserText(CPrintJob* job, const std::u16string& key, const char16_t* name, uint32_t maxBytes,
                     char* field, uint32_t size);
   void PauseSpoolerJob(HANDLE printer, DWORD jobId);
+  // The job's output or a chain member failed it (see EndPage).
+  static bool HasJobFailed(CPrintJob* job);
+  // Sets JOB_STATUS_ERROR and a status text on the job's spooler job; a failure to do so is
+  // reported through the debug output.
+  void MarkSpoolerJobFailed(CPrintJob* job);
   // The spooler job of a PDF document saved to a file is deleted at EndDoc.
   void DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup);
 

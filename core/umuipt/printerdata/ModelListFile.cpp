@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "printerdata/DebugMessage.h"
+
 std::string ModelListLine::FieldWithoutLineEnd(size_t n) const {
   const std::string* field = Field(n);
   if (!field) return {};
@@ -31,6 +33,7 @@ bool CModelListFile::Open(const char* path) {
            ReadFile(file, m_bytes.data(), static_cast<DWORD>(m_bytes.size()), &got, nullptr);
       if (ok) m_bytes.resize(got);
     } catch (const std::bad_alloc&) {
+      debugmsg::Failure("CModelListFile::Open", "out of memory for the list's text");
       ok = false;
     }
   }

@@ -17,6 +17,7 @@
 #include "fssecurity/ApiSecurityPkg.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjRegion.h"
@@ -243,16 +244,18 @@ bool PosterClipsDrawing(CMainFeatureSet* set) {
   return (SettingsFlags(set->settings) & kSettingsPosterOn) && set->poster && set->poster->IsPosterOn();
 }
 
+// Answers the PDL module's answer (0 when the render filter drew the operation or nothing
+// did).
 template <class Op>
-void DrawOperation(CMainFeatureSet* set, int phase, Op* op) {
-  if (phase != 1 || !op) return;
+int DrawOperation(CMainFeatureSet* set, int phase, Op* op) {
+  if (phase != 1 || !op) return 0;
   std::optional<PosterClip<Op>> clip;
   if (PosterClipsDrawing(set)) clip.emplace(set, op);
   if (set->captureMask & DrawTraits<Op>::kBit) {
     if (set->renderFilter) DrawTraits<Op>::Render(set->renderFilter, op);
-  } else if (set->pdl) {
-    DrawTraits<Op>::Pdl(set->pdl, phase, op);
+    return 0;
   }
+  return set->pdl ? DrawTraits<Op>::Pdl(set->pdl, phase, op) : 0;
 }
 
 uint32_t* SheetFlagsOf(CApiPrintJob* job) { return job ? job->GetSheetFlags() : nullptr; }
@@ -321,11 +324,10 @@ int CMainFeatureSet::StartDoc(int phase) {
 
   if (!pdl || !renderFilter) return 0;
   if (deletePreviewPages) DeletePreviewPages();
-  if (phase == 1) {
-    InitSecurity();
-    pdl->StartDoc(1);
-  }
-  return 0;
+  if (phase != 1) return 0;
+  InitSecurity();
+  // The PDL module's answer goes to the job: a document that cannot be started fails it.
+  return pdl->StartDoc(1);
 }
 
 int CMainFeatureSet::StartPage(int phase, uint64_t pageDescriptor) {
@@ -361,13 +363,12 @@ int CMainFeatureSet::StartPage(int phase, uint64_t pageDescriptor) {
     return 0;
   }
 
-  if (phase == 1) {
-    if (sheetFlags && (*sheetFlags & kSheetStarts)) ClearPageBitmap();
-    if (!previewWindow) pdl->StartPage(1, pageDescriptor);
-    NotifyWatermark(1, &pageDescriptor);
-    NotifySecurity(0, &pageDescriptor);
-  }
-  return 0;
+  if (phase != 1) return 0;
+  if (sheetFlags && (*sheetFlags & kSheetStarts)) ClearPageBitmap();
+  const int started = previewWindow ? 0 : pdl->StartPage(1, pageDescriptor);
+  NotifyWatermark(1, &pageDescriptor);
+  NotifySecurity(0, &pageDescriptor);
+  return started;
 }
 
 int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
@@ -375,10 +376,7 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
   if (CApiPrinterData* printerData = job ? job->GetPrinterData() : nullptr)
     if (DriverSettingsRecord* current = printerData->GetDriverSettings()) settings = current;
 
-  if (phase == 0) {
-    EndPagePhase0(blankPage);
-    return 0;
-  }
+  if (phase == 0) return EndPagePhase0(blankPage);
   if (phase != 1) return 0;
 
   NotifyWatermark(2, nullptr);
@@ -406,12 +404,12 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
   if (!previewWindow) NotifySecurity(1, nullptr);
   if ((pageHasContent || raster) && (*sheetFlags & (kSheetEnds | kSheetStarts)) == (kSheetEnds | kSheetStarts))
     ClearPageBitmap();
-  if (!previewWindow) pdl->EndPage(phase, blankPage);
+  const int ended = previewWindow ? 0 : pdl->EndPage(phase, blankPage);
 
   ++pageCounter;
   sheetFlushed = false;
   if (pagesPerSheet > 1 && ++cellIndex >= pagesPerSheet) cellIndex = 0;
-  return 0;
+  return ended;
 }
 
 int CMainFeatureSet::EndDoc(int phase) {
@@ -441,84 +439,84 @@ int CMainFeatureSet::EndDoc(int phase) {
     if (!previewWindow) OutputPageBitmap();
     if (raster) NotifySecurity(1, nullptr);
   }
-  pdl->EndDoc(1);
-  return 0;
+  // The PDL module's answer says whether the document reached its output whole.
+  return pdl->EndDoc(1);
 }
 
 int CMainFeatureSet::TextOut(int phase, TextOutOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::StretchBlt(int phase, StretchBltOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::BitBlt(int phase, BitBltOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::Paint(int phase, PaintOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::Polyline(int phase, PolylineOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::FillRects(int phase, FillRectsOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::FillPath(int phase, FillPathOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::StrokePath(int phase, StrokePathOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 int CMainFeatureSet::FillRegion(int phase, FillRegionOp* op) {
-  DrawOperation(this, phase, op);
+  const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
-  return 0;
+  return drawn;
 }
 
 // Raw printer data and font downloads have no place in a page bitmap: in raster mode they
 // are dropped and leave the page as empty as it was.
 int CMainFeatureSet::PassThrough(int phase, PassThroughOp* op) {
   if (phase == 1 && captureMask != 0) return 0;
-  if (pdl && !previewWindow) pdl->PassThrough(phase, op);
+  const int passed = pdl && !previewWindow ? pdl->PassThrough(phase, op) : 0;
   pageHasContent = true;
-  return 0;
+  return passed;
 }
 
 int CMainFeatureSet::DownloadFont(int phase, DownloadFontOp* op) {
   if (phase == 1 && captureMask != 0) return 0;
-  if (pdl && !previewWindow) pdl->DownloadFont(phase, op);
+  const int downloaded = pdl && !previewWindow ? pdl->DownloadFont(phase, op) : 0;
   pageHasContent = true;
-  return 0;
+  return downloaded;
 }
 
 // An empty page is given one white 2 x 2 paint at the sheet origin, so that the printer
@@ -544,7 +542,7 @@ void CMainFeatureSet::MarkEmptyPage() {
     op.bounds = ToRectl(dot);
     op.foregroundMix = kMixCopyPen;
     op.backgroundMix = kMixCopyPen;
-    Paint(1, &op);
+    if (Paint(1, &op) != 0) debugmsg::Failure("CMainFeatureSet::MarkEmptyPage", "the empty page's mark was not drawn");
   }
   delete brush;
   delete region;
@@ -559,7 +557,10 @@ bool CMainFeatureSet::FlushSheet(bool severalPagesPerSheetBefore) {
       pageHasContent = false;
     }
     NotifySecurity(1, nullptr);
-    if (!previewWindow && pdl) pdl->EndPage(1, 0);
+    // FlushSheet answers whether a sheet ended, not how: a PDL module that could not end the
+    // sheet keeps its failure and answers it again at the end of the document.
+    if (!previewWindow && pdl && pdl->EndPage(1, 0) != 0)
+      debugmsg::Failure("CMainFeatureSet::FlushSheet", "the PDL module could not end the sheet");
     // Ended here, the sheet is no longer pending, also when it had nothing to output: the
     // end of the document must not finish it a second time.
     if (uint32_t* sheetFlags = SheetFlagsOf(job)) *sheetFlags &= ~kSheetPending;

@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "pdlzpdl/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiRenderFilter.h"
@@ -82,6 +83,12 @@ bool WriteAt(HANDLE file, LONG offset, const void* data, DWORD size) {
          WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
+// A band of the page bitmap the PDL module could not take is missing from the page; the
+// module keeps a write failure and answers it again when the page or document ends.
+void ReportLostBand(int answer) {
+  if (answer != 0) debugmsg::Failure("CMainFeatureSet::OutputPageBitmap", "the PDL module did not take a band");
+}
+
 }  // namespace
 
 void CMainFeatureSet::ClearPageBitmap() {
@@ -136,13 +143,13 @@ void CMainFeatureSet::OutputPageBitmap() {
             renderFilter->ConvertBand(&block);
             if (pdl) {
               BitBltOp op = PageBlit(job, band, width, top, rows, 0);
-              pdl->BitBlt(1, &op);
+              ReportLostBand(pdl->BitBlt(1, &op));
             }
           }
           delete band;
         } else if (!previewWindow && pdl) {
           BitBltOp op = PageBlit(job, pageSurface, width, top, rows, top);
-          pdl->BitBlt(1, &op);
+          ReportLostBand(pdl->BitBlt(1, &op));
         }
       }
     } else {
@@ -158,7 +165,7 @@ void CMainFeatureSet::OutputPageBitmap() {
 void CMainFeatureSet::OutputWholeBitmap(int firstRow, int rowCount) {
   if (previewWindow || !pdl || !pageSurface || !job) return;
   BitBltOp op = PageBlit(job, pageSurface, pageSurface->GetInfoHeader()->biWidth, firstRow, rowCount, firstRow);
-  pdl->BitBlt(1, &op);
+  ReportLostBand(pdl->BitBlt(1, &op));
 }
 
 bool CMainFeatureSet::DeletePreviewPages() {

@@ -424,8 +424,7 @@ int CMainFeatureSet::EndPagePhase0(uint8_t endOfPageFlag) {
     cellIndex = 0;
     return 0;
   }
-  if (!previewWindow && pdl) pdl->EndPage(0, endOfPageFlag);
-  return 0;
+  return !previewWindow && pdl ? pdl->EndPage(0, endOfPageFlag) : 0;
 }
 
 int CMainFeatureSet::EndDocPhase0() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PdfDrawSupport.h"
+#include "PdfWriter.h"
 #include "PdlPdf.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -121,7 +122,10 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
   try {
     points.resize(op->pointCount);
   } catch (const std::bad_alloc&) {
-    return 0;
+    // The line would be missing from the page: the document fails instead.
+    if (CPdfWriter* writer = m_printer->GetWriter())
+      writer->SetFailed("CPdlPdf::Polyline", "out of memory for the line's points");
+    return 1;
   }
   for (uint32_t i = 0; i < op->pointCount; ++i) points[i] = PdfPoint{op->points[i].x, op->points[i].y};
   DrawPolylinePoints(points.data(), static_cast<int32_t>(std::min<uint32_t>(op->pointCount, INT32_MAX)));

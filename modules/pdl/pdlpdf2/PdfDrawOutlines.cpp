@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PdfDrawSupport.h"
+#include "PdfWriter.h"
 #include "PdlPdf.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjBrush.h"
@@ -34,6 +35,9 @@ void WriteRunOutlines(CPdlPdf& pdl, TextOutOp* op) {
   try {
     buffer.resize(size);
   } catch (const std::bad_alloc&) {
+    // The run's outlines would be missing from the page: the document fails instead.
+    if (CPdfWriter* writer = pdl.GetPrinter()->GetWriter())
+      writer->SetFailed("CPdlPdf::DrawTextOutlines", "out of memory for the glyph outlines");
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {

@@ -10,6 +10,7 @@
 
 #include "PdfDrawSupport.h"
 #include "PdfFont.h"
+#include "PdfWriter.h"
 #include "PdlPdf.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjBrush.h"
@@ -108,7 +109,10 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     indices.resize(n);
     positions.resize(n);
   } catch (const std::bad_alloc&) {
-    return 0;  // a run whose arrays cannot be had is skipped
+    // The run would be missing from the page: the document fails instead.
+    if (CPdfWriter* writer = m_printer->GetWriter())
+      writer->SetFailed("CPdlPdf::TextOut", "out of memory for the run's glyphs");
+    return 1;
   }
   for (uint32_t i = 0; i < n; ++i) {
     indices[i] = manager ? manager->GetGlyphIndex(op->text[i]) : op->text[i];

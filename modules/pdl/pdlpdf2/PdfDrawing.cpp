@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdfDrawSupport.h"
+#include "PdfWriter.h"
 #include "PdlPdf.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
@@ -111,6 +112,9 @@ void CPdlPdf::ClipToRectangles(CApiObjRegion* clip) {
   try {
     rects.resize(count);
   } catch (const std::bad_alloc&) {
+    // Drawing on without the clip would paint outside it: the document fails instead.
+    if (CPdfWriter* writer = m_printer->GetWriter())
+      writer->SetFailed("CPdlPdf::ClipToRectangles", "out of memory for the clip's rectangles");
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
@@ -163,6 +167,9 @@ void CPdlPdf::WritePathRecords(const uint8_t* records, uint32_t size) {
       try {
         line.resize(rest);
       } catch (const std::bad_alloc&) {
+        // The rest of the path would be missing: the document fails instead.
+        if (CPdfWriter* writer = m_printer->GetWriter())
+          writer->SetFailed("CPdlPdf::WritePathRecords", "out of memory for the path's points");
         return;
       }
       for (uint32_t i = 0; i < rest; ++i) {

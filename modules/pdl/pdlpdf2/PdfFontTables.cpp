@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "printerdata/DebugMessage.h"
+
 namespace pdffont {
 
 namespace {
@@ -112,6 +114,7 @@ Bytes GdiFontSource::ReadTable(uint32_t tag) {
   try {
     table.resize(size);
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("GdiFontSource::ReadTable", "out of memory for a font table; it is read as missing");
     return {};
   }
   DWORD read = GetFontData(m_dc, GdiTag(tag), 0, table.data(), size);

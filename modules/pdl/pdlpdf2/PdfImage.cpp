@@ -7,6 +7,7 @@
 #include "PdfImagePixels.h"
 #include "PdfPageTree.h"
 #include "PdfWriter.h"
+#include "printerdata/DebugMessage.h"
 
 const char* PdfColorSpaceName(uint32_t code) {
   static const char* const kNames[] = {"Unknown", "DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray",    "CalRGB",
@@ -77,6 +78,7 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
     try {
       entries.assign(count, RGBQUAD{0, 0, 0, 0});
     } catch (const std::bad_alloc&) {
+      debugmsg::Failure("CImage::SetImageData", "out of memory for the image's palette");
       return 0;
     }
     std::memcpy(entries.data(), source.palette, available * sizeof(RGBQUAD));

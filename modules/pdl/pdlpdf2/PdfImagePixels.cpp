@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "printerdata/DebugMessage.h"
+
 namespace pdfimage {
 
 namespace {
@@ -31,6 +33,7 @@ bool Reserve(std::vector<uint8_t>* data, uint64_t n) {
   try {
     data->resize(static_cast<size_t>(n));
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("CImage::SetImageData", "out of memory for the image's samples");
     return false;
   }
   return true;

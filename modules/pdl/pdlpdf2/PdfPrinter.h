@@ -107,23 +107,25 @@ class CPdfPrinter : public CBasePrinter {
   void ReadJobFlags();
   // Temporary file, writer, header, cross-reference, trailer, information and security
   // objects. Answers 0, or non-zero when the document cannot be started (the job fails).
-  int OpenOutput();
+  [[nodiscard]] int OpenOutput();
   // The output path of a job that saves the document, then the temporary file. Answers 0, or
   // 1 when the path is missing or too long or the temporary file cannot be opened.
-  int MakeDefaultFileName();
+  [[nodiscard]] int MakeDefaultFileName();
   // Page tree and catalog, fonts, information, encryption, cross-reference section and
   // trailer, then a flush. Answers 0, or non-zero when the file could not be written whole.
-  int FinishDocument();
+  [[nodiscard]] int FinishDocument();
   // Every font the pages name, once, in page order; a font that cannot be written (a device
   // font) fails the writer, as the page would name a missing object.
   void WriteFonts();
   // The finished file through the job (once per call: once per copy). Answers 0, or 1 when
   // there is no file or the document or the job output failed.
-  int SendFileToJob();
+  [[nodiscard]] int SendFileToJob();
   // The finished file copied to the output path; 0 without a save job. Answers 1 when the
   // document failed or the copy cannot be made whole (no partial file is left).
-  int SaveFileAs();
+  [[nodiscard]] int SaveFileAs();
   uint32_t GetFileSize() const;
+  // The document failed (a write, an allocation or a hand-back): it cannot be completed.
+  [[nodiscard]] bool HasFailed() const;
   // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
   int GetPasswordHex(char* out);
   int GetPortName(char* out, size_t size);
@@ -242,13 +244,13 @@ class CPdfPrinter : public CBasePrinter {
   bool m_throughJob = false;
 
   // Writes the object and enters its offset; false (writer failed) when it could not be written.
-  bool WriteObject(CPdfObject* object);
-  int OpenTemporaryFile();
+  [[nodiscard]] bool WriteObject(CPdfObject* object);
+  [[nodiscard]] int OpenTemporaryFile();
   // The temporary file at its start, reopened by name when it was closed; null without one.
   HANDLE RewindTemporaryFile();
   // The output path of a default-name job; false when the name does not fit.
   bool MakeDefaultOutputPath(const SetupData* setup);
-  int StartSecurity();
+  [[nodiscard]] int StartSecurity();
   int NarrowInto(char* out, size_t size, const WCHAR* text, bool useCodePage);
 
   // Page level.

@@ -30,6 +30,8 @@ CPdfPrinter::~CPdfPrinter() {
 
 uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteCount() : 0; }
 
+bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
+
 bool CPdfPrinter::WriteObject(CPdfObject* object) {
   const uint32_t offset = object->WriteBody();
   if (offset == CPdfWriter::kWriteFailed || m_writer->HasFailed()) return false;
@@ -42,7 +44,9 @@ int CPdfPrinter::OpenOutput() {
     debugmsg::Failure("CPdfPrinter::OpenOutput", "no print job");
     return 1;
   }
-  MakeDefaultFileName();
+  // Its answer is not needed here: a missing path or temporary file is found just below and
+  // fails the document where it matters.
+  static_cast<void>(MakeDefaultFileName());
   if (IsSaveToPath() && m_outputPath[0] == 0) {
     debugmsg::Failure("CPdfPrinter::OpenOutput", "the document is to be saved, but no path is set");
     return 1;

@@ -35,6 +35,34 @@ bool IsDayFirst(uint8_t language) {
 }
 constexpr uint8_t kJapanese = 17;
 
+// Names tried for the file that receives a saved document beside its output path.
+constexpr unsigned kBesideNameAttempts = 0x10000;
+
+// Creates a new, empty file in the folder of path (exclusively: an existing file or link of
+// that name is never opened) and writes its name into name (kPathSize units). Answers its
+// handle, or INVALID_HANDLE_VALUE.
+HANDLE CreateFileBeside(const WCHAR* path, WCHAR* name) {
+  std::u16string folder(reinterpret_cast<const char16_t*>(path));
+  const size_t separator = folder.find_last_of(u"\\/");
+  folder.resize(separator == std::u16string::npos ? 0 : separator + 1);
+  const unsigned seed = static_cast<unsigned>(GetTickCount()) ^ static_cast<unsigned>(GetCurrentProcessId());
+  for (unsigned attempt = 0; attempt < kBesideNameAttempts; ++attempt) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", (seed + attempt) & 0xFFFF);
+    std::u16string candidate = folder + kTempPrefix;
+    for (const char* c = hex; *c; ++c) candidate += static_cast<char16_t>(*c);
+    candidate += u".tmp";
+    if (candidate.size() >= kPathSize) return INVALID_HANDLE_VALUE;
+    candidate.copy(reinterpret_cast<char16_t*>(name), candidate.size());
+    name[candidate.size()] = 0;
+    HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  name[0] = 0;
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 int CPdfPrinter::MakeDefaultFileName() {
@@ -148,19 +176,26 @@ int CPdfPrinter::SaveFileAs() {
     debugmsg::Failure("CPdfPrinter::SaveFileAs", "no file to save");
     return 1;
   }
-  HANDLE output = CreateFileW(m_outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The document is written to a new file beside the output path and takes the path's place
+  // by one rename once it is complete: a failed save leaves whatever was at the path as it
+  // was, and a path that is a symbolic link gets the document in place of the link, never
+  // written through it into the link's target.
+  WCHAR partial[kPathSize] = {};
+  HANDLE output = CreateFileBeside(m_outputPath, partial);
   if (output == INVALID_HANDLE_VALUE) {
-    debugmsg::Failure("CPdfPrinter::SaveFileAs", "the output file cannot be created");
+    m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the output file cannot be created");
     return 1;
   }
   const uint64_t copied = m_writer->CopyFile(file, output);
+  const bool flushed = FlushFileBuffers(output) != 0;
   const bool closed = CloseHandle(output) != 0;
-  if (!m_writer->HasFailed() && (copied != m_writer->GetByteCount() || !closed))
+  if (!m_writer->HasFailed() && (copied != m_writer->GetByteCount() || !flushed || !closed))
     m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the output file was not written whole");
+  if (!m_writer->HasFailed() && !MoveFileExW(partial, m_outputPath, MOVEFILE_REPLACE_EXISTING))
+    m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the saved file cannot take the output path's place");
   if (m_writer->HasFailed()) {
-    // A cut-off copy would look like the document: none is left behind.
-    DeleteFileW(m_outputPath);
+    // Only the file made here goes: the path keeps what it had.
+    DeleteFileW(partial);
     return 1;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "PdfPageTree.h"
 #include "PdfPattern.h"
 #include "PdfPrinter.h"
+#include "PdfWriter.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 
@@ -82,6 +83,7 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
   try {
     m_images.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddImage", "out of memory for the resource list");
     return nullptr;
   }
   CImage* image = m_images.back().get();
@@ -162,6 +164,7 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
   try {
     m_patterns.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddPattern", "out of memory for the resource list");
     return nullptr;
   }
   CPattern* pattern = m_patterns.back().get();
@@ -225,6 +228,7 @@ CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params) {
   try {
     m_extGStates.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddExtGState", "out of memory for the resource list");
     return nullptr;
   }
   CExtGState* state = m_extGStates.back().get();

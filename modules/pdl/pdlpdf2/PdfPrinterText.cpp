@@ -10,6 +10,7 @@
 #include "PdfFont.h"
 #include "PdfPageTree.h"
 #include "PdfPrinter.h"
+#include "PdfWriter.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjFont.h"
 
@@ -107,6 +108,7 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
     try {
       m_fonts.push_back(std::move(made));
     } catch (const std::bad_alloc&) {
+      if (m_writer) m_writer->SetFailed("CPdfPrinter::SelectFont", "out of memory for the font list");
       return nullptr;
     }
   }
@@ -187,6 +189,8 @@ void CPdfPrinter::ShowText(const WCHAR* text, uint32_t count) {
   try {
     bytes.resize(count);
   } catch (const std::bad_alloc&) {
+    // The text would be missing from the page: the document fails instead.
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::ShowText", "out of memory for the text's bytes");
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {

@@ -3,6 +3,7 @@
 
 #include "PdfPageTree.h"
 #include "PdfWriter.h"
+#include "printerdata/DebugMessage.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ PdfResourceEntry* CResource::AddEntry(uint32_t index, uint32_t objectNumber, uin
     if (table.size() == table.capacity()) table.reserve(table.size() + kGrowthStep);
     table.push_back({index, objectNumber});
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("CResource::AddEntry", "out of memory for a resource entry");
     return nullptr;
   }
   return &table.back();

@@ -6,7 +6,9 @@
 //
 // Errors are sticky: once a flush, an encoding, an encryption or a count beyond 4 GiB has
 // failed, HasFailed() stays true and every later write answers kWriteFailed, so the document
-// can be failed as a whole instead of ending as a damaged file that looks complete.
+// can be failed as a whole instead of ending as a damaged file that looks complete. The
+// content writers therefore keep the offsets they need and leave the rest of the answers: the
+// PDL object reads HasFailed at every page end and at the document's end, and fails the job.
 #pragma once
 
 #include <windows.h>
@@ -63,17 +65,17 @@ class CPdfWriter {
   // Sends the pending bytes; answers how many were sent, 0 when none were pending or on failure.
   uint32_t Flush();
   uint32_t GetByteCount() const { return static_cast<uint32_t>(m_count); }
-  bool HasFailed() const { return m_failed; }
+  [[nodiscard]] bool HasFailed() const { return m_failed; }
   // Fails the writer from outside (a part of the document that could not be made); operation
   // names the failing step for the debug message.
   void SetFailed(const char* operation, const char* cause);
 
   // Reads the file from its current position in 65536-byte blocks and passes each to the job;
   // answers the bytes read. A failed read or job write fails the writer.
-  uint64_t CopyFileToJob(HANDLE file);
+  [[nodiscard]] uint64_t CopyFileToJob(HANDLE file);
   // Copies source to destination in 65536-byte blocks until a read returns nothing; answers
   // the bytes written. A failed read or short write fails the writer.
-  uint64_t CopyFile(HANDLE source, HANDLE destination);
+  [[nodiscard]] uint64_t CopyFile(HANDLE source, HANDLE destination);
 
   // Two upper-case hexadecimal digits a byte, high nibble first, then a terminating zero:
   // out holds 2 x length + 1 characters.

@@ -42,16 +42,19 @@ int CPdlPdf::StartDoc(int) {
 }
 
 // A logical page that continues a sheet is drawn into the PDF page already open.
+// Answers 1 once the document has failed, so that the job stops at this page.
 int CPdlPdf::StartPage(int, uint64_t) {
+  if (m_printer->HasFailed()) return 1;
   if (m_sheetContinues) return 0;
   m_printer->BeginPage();
   m_printer->SetPageMatrix();
   if (!(m_settingsFlags & kPageSettingsRead)) ReadPageSettings();
-  return 0;
+  return m_printer->HasFailed() ? 1 : 0;
 }
 
 // The main feature set marks in the job's sheet flags whether this logical page completes
-// the physical sheet; only then does the PDF page end.
+// the physical sheet; only then does the PDF page end. Answers 1 once the document has failed
+// (a write of this page or an earlier one), so that the page's end reports it.
 int CPdlPdf::EndPage(int phase, uint8_t) {
   if (phase == 0) return 0;
   const uint32_t* sheet = m_job ? m_job->GetSheetFlags() : nullptr;
@@ -63,7 +66,7 @@ int CPdlPdf::EndPage(int phase, uint8_t) {
   } else {
     m_sheetContinues = 1;
   }
-  return 0;
+  return m_printer->HasFailed() ? 1 : 0;
 }
 
 // Answers 0 when every hand-back that the job mode asks for went through, else the first
@@ -82,10 +85,11 @@ int CPdlPdf::EndDoc(int) {
   int failure = 0;
   if (m_printer->IsDirectPrint()) {
     for (int copy = 0; copy < m_resendCount; ++copy) {
-      WriteJobHeader();
+      // The envelope goes through the job's output, whose failure fails the job by itself.
+      static_cast<void>(WriteJobHeader());
       const int sent = m_printer->SendFileToJob();
       // The trailer still closes the PJL job the header opened.
-      WriteJobTrailer();
+      static_cast<void>(WriteJobTrailer());
       if (sent != 0) {
         debugmsg::Failure("CPdlPdf::EndDoc", "the PDF file could not be sent to the printer");
         failure = sent;

@@ -469,7 +469,9 @@ PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
 // Levels 1 and 2. Jobs stay listed after they were printed until deleted (JOB_CONTROL_DELETE).
 PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
 // Level 0 with a JOB_CONTROL_ command (pause, resume, cancel, delete, restart: delivers the
-// spooled job again); levels 1 and 2 change the document name, status text and priority.
+// spooled job again); levels 1 and 2 change the document name, status text and priority,
+// and the reported states of Status (JOB_STATUS_ERROR, _OFFLINE, _PAPEROUT, _BLOCKED_DEVQ,
+// _USER_INTERVENTION); a job in error is not delivered.
 // Only the job's owner or an administrator handle may control a job.
 PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
 PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,

@@ -487,17 +487,23 @@ extern "C" BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
     if (!pJob) return Fail(ERROR_INVALID_PARAMETER);
     // Both levels start with the same members up to pDocument; the rest is read by level.
     LPWSTR document, status;
-    DWORD priority;
+    DWORD priority, state;
     if (Level == 1) {
       const auto* i1 = reinterpret_cast<const JOB_INFO_1W*>(pJob);
-      document = i1->pDocument, status = i1->pStatus, priority = i1->Priority;
+      document = i1->pDocument, status = i1->pStatus, priority = i1->Priority, state = i1->Status;
     } else {
       const auto* i2 = reinterpret_cast<const JOB_INFO_2W*>(pJob);
-      document = i2->pDocument, status = i2->pStatus, priority = i2->Priority;
+      document = i2->pDocument, status = i2->pStatus, priority = i2->Priority, state = i2->Status;
     }
     if (priority > MAX_PRIORITY) return Fail(ERROR_INVALID_PARAMETER);
     if (document) job->document = plat::WView(document);
     job->statusText = plat::WView(status);
+    // The states a driver or port monitor reports on a job are taken from the record (a
+    // driver marks the job of a document it could not complete JOB_STATUS_ERROR); the
+    // spooler's own states are not.
+    constexpr DWORD kReportedStates = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE | JOB_STATUS_PAPEROUT |
+                                      JOB_STATUS_BLOCKED_DEVQ | JOB_STATUS_USER_INTERVENTION;
+    job->status = (job->status & ~kReportedStates) | (state & kReportedStates);
     if (priority) job->priority = priority;
   } else if (Level != 0) {
     return Fail(ERROR_INVALID_LEVEL);

@@ -50,7 +50,8 @@ Machine Make(const char* model) {
   return m;
 }
 
-int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream) {
+int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream,
+              const std::vector<std::string>& environment) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "ZO_", 3) != 0) env.push_back(*e);
@@ -60,6 +61,11 @@ int StartHost(const std::string& dir, std::vector<std::string> args, bool record
   env.push_back("ZO_ADMIN=1");
   if (recordStream) env.push_back("ZO_TEST_RECORD_PASSTHROUGH=1");  // the record stream is read from the job
   if (const char* debug = std::getenv("ZO_DEBUG")) env.push_back(std::string("ZO_DEBUG=") + debug);
+  for (const std::string& extra : environment) {
+    const std::string name = extra.substr(0, extra.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+    env.push_back(extra);
+  }
   args.insert(args.begin(), PRINTHOST_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
@@ -77,9 +83,10 @@ int StartHost(const std::string& dir, std::vector<std::string> args, bool record
   return pid;
 }
 
-Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream) {
+Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream,
+              const std::vector<std::string>& environment) {
   Run r;
-  const pid_t pid = StartHost(dir, std::move(args), recordStream);
+  const pid_t pid = StartHost(dir, std::move(args), recordStream, environment);
   if (pid > 0) {
     int status = 0;
     struct rusage usage {};
@@ -93,6 +100,10 @@ Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool record
 }
 
 Run RunHost(const Machine& m, std::vector<std::string> args) { return RunHostIn(m.dir, std::move(args), true); }
+
+Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std::vector<std::string>& environment) {
+  return RunHostIn(m.dir, std::move(args), false, environment);
+}
 
 namespace {
 

@@ -26,14 +26,21 @@ struct Run {
   long peakKilobytes = 0;  // the program's peak resident memory
 };
 
-// Runs the print host program on that machine as an administrator.
+// Runs the print host program on that machine as an administrator, as the user "tester".
 Run RunHost(const Machine& m, std::vector<std::string> args);
 // Runs it on the machine whose store and root are in dir; recordStream: the user driver
 // also writes the records it receives to the job, as on the machines Make makes.
-Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream);
+Run RunHostIn(const std::string& dir, std::vector<std::string> args, bool recordStream,
+              const std::vector<std::string>& environment = {});
 // Starts it and answers at once with its process id (-1 when it cannot start); its output
 // goes to dir/host.out and dir/host.err.
-int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream);
+int StartHost(const std::string& dir, std::vector<std::string> args, bool recordStream,
+              const std::vector<std::string>& environment = {});
+
+// The same with the driver's real output (no record stream written to the job) and further
+// variables of the program's environment ("NAME=value"; a later one replaces an earlier one,
+// so "ZO_USER=..." names another user).
+Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std::vector<std::string>& environment);
 
 // Puts the given feature-set module (built into the driver build directory, or a job test
 // module) into the driver directory with the test PDL module and the render filter stand-in,

@@ -18,10 +18,10 @@ class COutputStream {
   virtual ~COutputStream() = default;
   // Takes all length bytes (length 0 is a success that changes nothing); false when any of
   // them cannot be delivered.
-  virtual bool Write(const void* data, size_t length) = 0;
+  [[nodiscard]] virtual bool Write(const void* data, size_t length) = 0;
   // Passes on everything taken so far; true also when nothing was waiting.
-  virtual bool Flush() = 0;
+  [[nodiscard]] virtual bool Flush() = 0;
   // Flushes and ends this stream's part of the output; true when every byte written to the
   // stream was delivered. Nothing may be written after it.
-  virtual bool Finish() = 0;
+  [[nodiscard]] virtual bool Finish() = 0;
 };

@@ -69,7 +69,7 @@ class CTestFeatureSet : public CApiFeatureSet {
  private:
   int Log(const char* operation, int phase) {
     LogPhase(kMember, operation, phase);
-    return 1;
+    return 0;  // went through
   }
   PriorityTable m_table{};
   int m_index = 0;

@@ -217,7 +217,7 @@ class CTestPdl : public CApiPDL {
  private:
   int Log(const char* operation, int phase) {
     LogPhase("pdl", operation, phase);
-    return 1;
+    return 0;  // went through
   }
   int m_number = 0;
   CApiPrintJob* m_job = nullptr;

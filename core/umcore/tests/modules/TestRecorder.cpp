@@ -196,7 +196,7 @@ class CTestRecorder : public CApiMainFeatureSet {
   }
   int Log(const std::string& line) {
     LogCall("rec", line);
-    return 1;
+    return 0;  // went through
   }
   PriorityTable m_table{};
   RECT m_placed{};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct Call {
 class RecordingPdl : public CApiPDL {
  public:
   std::vector<Call> calls;
+  // What an operation answers, by call name (0 when not named).
+  std::map<std::string, int> answers;
   // The empty-page paint: brush colours and mixes as they were at the call.
   COLORREF paintFore = 0, paintBack = 0;
   LOGBRUSH paintLog = {};
@@ -127,8 +130,9 @@ class RecordingPdl : public CApiPDL {
 
  private:
   int Add(std::string name, int phase, std::string bounds = "", std::string clip = "") {
+    const auto answer = answers.find(name);
     calls.push_back(Call{std::move(name), phase, std::move(bounds), std::move(clip)});
-    return 0;
+    return answer == answers.end() ? 0 : answer->second;
   }
 };
 

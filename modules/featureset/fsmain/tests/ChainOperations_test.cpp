@@ -619,6 +619,42 @@ TEST_F(ChainOps, PageAndDocumentPhaseZeroRunThePageEngine) {
   EXPECT_TRUE(pdl.calls.empty());
 }
 
+// The PDL module's answers pass through the main feature set to the job: a failed document or
+// page operation fails the job for good, a drawing the module did not make is only reported.
+TEST_F(ChainOps, APdlFailureReachesTheJob) {
+  struct Case {
+    const char* failing;
+    bool jobFails;
+  } cases[] = {{"StartDoc", true}, {"StartPage", true}, {"EndPage", true}, {"EndDoc", true}, {"FillRects", false}};
+  for (const Case& c : cases) {
+    pdl.calls.clear();
+    pdl.answers = {{c.failing, 1}};
+    auto testJob = std::make_unique<chaintest::ChainJob>(&pd);
+    testJob->pdl = &pdl;
+    testJob->filter = &filter;
+    auto* member = new CMainFeatureSet;  // the job's chain owns its members
+    ASSERT_NE(testJob->GetFeatureSets()->InsertAt(member, 1, -1), 0);
+    member->Attach(testJob.get());
+    member->devMode = pd.GetDevMode();
+    ASSERT_NE(testJob->BuildChainOrder(), nullptr);
+
+    testJob->DispatchStartDoc(false);
+    testJob->DispatchStartPage(0);
+    RECTL rect = {10, 10, 20, 20};
+    FillRectsOp op = {};
+    op.bounds = rect;
+    op.rects = &rect;
+    op.count = 1;
+    EXPECT_EQ(member->FillRects(1, &op), c.jobFails ? 0 : 1) << c.failing;
+    testJob->DispatchFillRects(&op);
+    testJob->DispatchEndPage(0);
+    testJob->DispatchEndDoc();
+    EXPECT_EQ(testJob->HasChainFailed(), c.jobFails) << c.failing;
+    EXPECT_EQ(pdl.Count("EndDoc"), 1) << c.failing;
+  }
+  pdl.answers.clear();
+}
+
 // A document played through the job's own chain dispatch, with the main feature set as the
 // chain's only member taking operations.
 TEST_F(ChainOps, ADocumentThroughTheJobsChain) {

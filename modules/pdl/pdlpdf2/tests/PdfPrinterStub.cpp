@@ -74,6 +74,8 @@ int CPdfPrinter::SaveFileAs() {
 
 uint32_t CPdfPrinter::GetFileSize() const { return static_cast<uint32_t>(pdfstub::Current().file.size()); }
 
+bool CPdfPrinter::HasFailed() const { return pdfstub::Current().failed; }
+
 int CPdfPrinter::GetPasswordHex(char* out) {
   const std::string& text = pdfstub::Current().password;
   std::memcpy(out, text.c_str(), text.size() + 1);

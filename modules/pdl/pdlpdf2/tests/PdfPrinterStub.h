@@ -14,6 +14,7 @@ struct State {
   std::vector<std::string> calls;
   uint32_t jobFlags = 0;
   int openResult = 0;
+  bool failed = false;  // what HasFailed answers: the document failed on the way
   int finishResult = 0;
   int sendResult = 0;
   int saveResult = 0;

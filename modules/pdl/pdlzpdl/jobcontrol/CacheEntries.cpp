@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjFont.h"
 
 namespace {
@@ -74,6 +75,7 @@ uint8_t* CFontCacheEntry::BlockFor(uint16_t glyph, BlockForm form) {
   try {
     glyphBlocks.push_back(std::move(block));
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("CFontCacheEntry::BlockFor", "out of memory for a glyph block");
     return nullptr;
   }
   blockForm = form;

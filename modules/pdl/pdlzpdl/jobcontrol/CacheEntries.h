@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "printerdata/DebugMessage.h"
+
 struct FontInfo;
 
 // Owned entries of one type in insertion order. Appending or removing never moves an entry.
@@ -30,6 +32,7 @@ class CCacheArray {
     try {
       m_items.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
+      debugmsg::Failure("CCacheArray::Append", "out of memory for a cache entry; it is not kept");
       return nullptr;
     }
     return m_items.back().get();

@@ -36,25 +36,27 @@ class CApiCommonFeatureSet {
   virtual bool IsKind(int kind) = 0;
 };
 
-// The chain operations; results are ignored by the chain.
+// The chain operations. Each answers 0 when it went through. The main feature set answers
+// what its PDL module answered: a failure of a document or page operation fails the job
+// (the job's dispatchers, umcore job/PrintJob.h, say how answers are read).
 class CApiFeatureSet : public CApiCommonFeatureSet {
  public:
-  virtual int StartDoc(int phase) = 0;
-  virtual int StartPage(int phase, uint64_t pageValue) = 0;
-  virtual int EndPage(int phase, uint8_t blankPage) = 0;
-  virtual int EndDoc(int phase) = 0;
-  virtual int TextOut(int phase, TextOutOp* op) = 0;
-  virtual int StretchBlt(int phase, StretchBltOp* op) = 0;
-  virtual int BitBlt(int phase, BitBltOp* op) = 0;
-  virtual int Paint(int phase, PaintOp* op) = 0;
-  virtual int Polyline(int phase, PolylineOp* op) = 0;
-  virtual int FillRects(int phase, FillRectsOp* op) = 0;
-  virtual int FillPath(int phase, FillPathOp* op) = 0;
-  virtual int StrokePath(int phase, StrokePathOp* op) = 0;
-  virtual int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) = 0;
-  virtual int PassThrough(int phase, PassThroughOp* op) = 0;
-  virtual int DownloadFont(int phase, DownloadFontOp* op) = 0;
-  virtual int FillRegion(int phase, FillRegionOp* op) = 0;
+  [[nodiscard]] virtual int StartDoc(int phase) = 0;
+  [[nodiscard]] virtual int StartPage(int phase, uint64_t pageValue) = 0;
+  [[nodiscard]] virtual int EndPage(int phase, uint8_t blankPage) = 0;
+  [[nodiscard]] virtual int EndDoc(int phase) = 0;
+  [[nodiscard]] virtual int TextOut(int phase, TextOutOp* op) = 0;
+  [[nodiscard]] virtual int StretchBlt(int phase, StretchBltOp* op) = 0;
+  [[nodiscard]] virtual int BitBlt(int phase, BitBltOp* op) = 0;
+  [[nodiscard]] virtual int Paint(int phase, PaintOp* op) = 0;
+  [[nodiscard]] virtual int Polyline(int phase, PolylineOp* op) = 0;
+  [[nodiscard]] virtual int FillRects(int phase, FillRectsOp* op) = 0;
+  [[nodiscard]] virtual int FillPath(int phase, FillPathOp* op) = 0;
+  [[nodiscard]] virtual int StrokePath(int phase, StrokePathOp* op) = 0;
+  [[nodiscard]] virtual int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) = 0;
+  [[nodiscard]] virtual int PassThrough(int phase, PassThroughOp* op) = 0;
+  [[nodiscard]] virtual int DownloadFont(int phase, DownloadFontOp* op) = 0;
+  [[nodiscard]] virtual int FillRegion(int phase, FillRegionOp* op) = 0;
   virtual bool RunPrintPreview(CApiPrintJob* job, CApiUserDriver* pageSource) {
     (void)job, (void)pageSource;
     return false;

@@ -19,23 +19,25 @@ class CApiPDL {
   virtual void PageSettingsChanged() = 0;      // after every ApplyDevMode
   virtual void SetPdlNumber(int number) = 0;   // the n of "PDL%d"; before Attach
   virtual int GetPdlNumber() = 0;
-  // The chain operations (records: umcore/ChainOpRecords.h).
-  virtual int StartDoc(int phase) = 0;
-  virtual int StartPage(int phase, uint64_t pageValue) = 0;
-  virtual int EndPage(int phase, uint8_t blankPage) = 0;
-  virtual int EndDoc(int phase) = 0;
-  virtual int TextOut(int phase, TextOutOp* op) = 0;
-  virtual int StretchBlt(int phase, StretchBltOp* op) = 0;
-  virtual int BitBlt(int phase, BitBltOp* op) = 0;
-  virtual int Paint(int phase, PaintOp* op) = 0;
-  virtual int Polyline(int phase, PolylineOp* op) = 0;
-  virtual int FillRects(int phase, FillRectsOp* op) = 0;
-  virtual int FillPath(int phase, FillPathOp* op) = 0;
-  virtual int StrokePath(int phase, StrokePathOp* op) = 0;
-  virtual int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) = 0;
-  virtual int PassThrough(int phase, PassThroughOp* op) = 0;
-  virtual int DownloadFont(int phase, DownloadFontOp* op) = 0;
-  virtual int FillRegion(int phase, FillRegionOp* op) = 0;
+  // The chain operations (records: umcore/ChainOpRecords.h). Each answers 0 when it went
+  // through; StartDoc, StartPage, EndPage and EndDoc answer non-zero when the document
+  // cannot be made or handed back whole, which fails the job.
+  [[nodiscard]] virtual int StartDoc(int phase) = 0;
+  [[nodiscard]] virtual int StartPage(int phase, uint64_t pageValue) = 0;
+  [[nodiscard]] virtual int EndPage(int phase, uint8_t blankPage) = 0;
+  [[nodiscard]] virtual int EndDoc(int phase) = 0;
+  [[nodiscard]] virtual int TextOut(int phase, TextOutOp* op) = 0;
+  [[nodiscard]] virtual int StretchBlt(int phase, StretchBltOp* op) = 0;
+  [[nodiscard]] virtual int BitBlt(int phase, BitBltOp* op) = 0;
+  [[nodiscard]] virtual int Paint(int phase, PaintOp* op) = 0;
+  [[nodiscard]] virtual int Polyline(int phase, PolylineOp* op) = 0;
+  [[nodiscard]] virtual int FillRects(int phase, FillRectsOp* op) = 0;
+  [[nodiscard]] virtual int FillPath(int phase, FillPathOp* op) = 0;
+  [[nodiscard]] virtual int StrokePath(int phase, StrokePathOp* op) = 0;
+  [[nodiscard]] virtual int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) = 0;
+  [[nodiscard]] virtual int PassThrough(int phase, PassThroughOp* op) = 0;
+  [[nodiscard]] virtual int DownloadFont(int phase, DownloadFontOp* op) = 0;
+  [[nodiscard]] virtual int FillRegion(int phase, FillRegionOp* op) = 0;
   // Forwards a page event to the watermark member with the module's language id.
   virtual bool NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
                                      const uint64_t* startPageValue) = 0;
