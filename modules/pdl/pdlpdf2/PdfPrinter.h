@@ -17,6 +17,7 @@
 
 #include "PdfImage.h"
 #include "PdfPageWriter.h"
+#include "umcore/OutputStream.h"
 #include "jobcontrol/BasePrinter.h"
 
 class CApiObjBitmap;
@@ -229,6 +230,11 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   HANDLE m_tempFile = nullptr;
   WCHAR m_tempPath[260] = {};
   WCHAR m_outputPath[260] = {};
+  // The streams the writer sends the document to: the temporary file, the stage it waits in
+  // until the end of the document, or without one the job's output itself, which also takes
+  // the finished file from the stage.
+  std::unique_ptr<COutputStream> m_fileStage;
+  std::unique_ptr<COutputStream> m_jobSink;
   std::unique_ptr<CPdfWriter> m_writer;
   std::unique_ptr<CFile_Header> m_header;
   std::unique_ptr<CFile_XRefTable> m_xref;
