@@ -15,7 +15,8 @@ void CopyName(char (&field)[32], const char* name) {
 }
 
 bool LanguageOffered(const ModuleTable& table, CApiModuleMgr* host) {
-  return table.languageCheck == kNoLanguageCheck || host->IsPdlSupportedByModel(static_cast<uint16_t>(table.languageCheck));
+  return table.languageCheck == kNoLanguageCheck ||
+         host->IsPdlSupportedByModel(static_cast<uint16_t>(table.languageCheck));
 }
 
 int Uninstall(const ModuleTable& table, CApiModuleMgr* host) {

@@ -31,8 +31,9 @@ class CPdfWriter {
   static constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;
 
   // sink: the stream the bytes go to (not owned; its creator keeps it alive as long as the
-  // writer). Null fails the first flush.
-  explicit CPdfWriter(COutputStream* sink);
+  // writer); null fails the first flush. job: the print job whose render filter encodes DCT
+  // images (not owned; may be null).
+  CPdfWriter(COutputStream* sink, CApiPrintJob* job);
   // Writes through the job's output (the job is not owned).
   explicit CPdfWriter(CApiPrintJob* job);
   ~CPdfWriter();
@@ -103,6 +104,7 @@ class CPdfWriter {
                 PdfBlock* out, uint32_t* outLength);
 
   PdfObjectEncryptor m_encryptor;
+  CApiPrintJob* m_job;
   std::unique_ptr<CPrintJobSink> m_jobSink;  // the sink of a writer made for a job
   COutputStream* m_sink;
   std::unique_ptr<uint8_t[]> m_buffer;

@@ -52,7 +52,6 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   int TextOut(int phase, TextOutOp* op) override;
   int StretchBlt(int phase, StretchBltOp* op) override;
   int BitBlt(int phase, BitBltOp* op) override;
-  int Paint(int phase, PaintOp* op) override;
   int Polyline(int phase, PolylineOp* op) override;
   int FillRects(int phase, FillRectsOp* op) override;
   int FillPath(int phase, FillPathOp* op) override;

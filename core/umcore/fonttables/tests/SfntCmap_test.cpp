@@ -107,12 +107,16 @@ TEST(SfntCmap, AGroupInsideAnEarlierOneReachesNothing) {
 }
 
 TEST(SfntCmap, SurrogateCodesAreNoGlyphsCharacters) {
-  // A segment over the surrogate range maps glyphs 1..; glyph 0x1920 also has a real character.
-  const Bytes cmap =
-      Format4Cmap(3, 1, {{0xD800, 0xDFFF, static_cast<uint16_t>(1 - 0xD800)}, {0xE000, 0xE000, 0x3920}, {0xFFFF, 0xFFFF, 1}});
-  const auto chars = sfnt::CmapCharsOf(cmap, {0x11A, 0x120, 0x5920 & 0xFFFF});
-  EXPECT_EQ(chars.count(0x11A), 0u) << "only a lone surrogate reaches it";
-  EXPECT_EQ(chars.count(0x120), 0u);
+  // A segment over the surrogate range maps glyphs 1 to 0x800; glyph 0x11A is also reached
+  // from U+E000, a real character above its surrogate D919.
+  const Bytes cmap = Format4Cmap(3, 1,
+                                 {{0xD800, 0xDFFF, static_cast<uint16_t>(1 - 0xD800)},
+                                  {0xE000, 0xE000, static_cast<uint16_t>(0x11A - 0xE000)},
+                                  {0xFFFF, 0xFFFF, 1}});
+  EXPECT_EQ(sfnt::CmapGlyphOf(cmap, 0xD919), 0x11A);
+  const auto chars = sfnt::CmapCharsOf(cmap, {0x11A, 0x120});
+  EXPECT_EQ(chars.at(0x11A), 0xE000u);
+  EXPECT_EQ(chars.count(0x120), 0u) << "only the lone surrogate D91F reaches it";
   const Bytes wide = Format12Cmap({{0xD900, 0xD9FF, 7}, {0x10000, 0x10000, 0x20}});
   const auto wideChars = sfnt::CmapCharsOf(wide, {0x20, 7 + 0x19});
   EXPECT_EQ(wideChars.at(0x20), 0x10000u);

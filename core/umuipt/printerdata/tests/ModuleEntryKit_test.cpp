@@ -146,7 +146,13 @@ TEST(ModuleEntryKit, GetClassByNameWithoutCaseAndNothingThrownOut) {
   Made::count = 0;
   EXPECT_EQ(moduleentry::GetClass(kTable, nullptr, "cpdlsample", 14), nullptr);
   EXPECT_EQ(Made::count, 1);
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
   EXPECT_EQ(moduleentry::GetClass(kTable, nullptr, "Throwing", 14), nullptr);
+  platform::SetDebugOutputSink(nullptr);
+  // The module's own line, then the cause.
+  EXPECT_EQ(debug.rfind("PdlSample.dll Caught any exception!", 0), 0u) << debug;
+  EXPECT_NE(debug.find("out of memory"), std::string::npos) << debug;
   EXPECT_EQ(moduleentry::GetClass(kTable, nullptr, nullptr, 14), nullptr);
   EXPECT_TRUE(platform::MessageBoxLog().empty());
   EXPECT_EQ(moduleentry::GetClass(kTable, nullptr, "CPdlSample", 15), nullptr);
