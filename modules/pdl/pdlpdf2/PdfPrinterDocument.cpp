@@ -61,7 +61,7 @@ int CPdfPrinter::OpenOutput() {
   if (!m_writer) {
     m_jobSink = std::make_unique<CPrintJobSink>(m_job);
     if (m_tempFile) m_fileStage = std::make_unique<CFileSink>(m_tempFile);
-    m_writer = std::make_unique<CPdfWriter>(m_tempFile ? m_fileStage.get() : m_jobSink.get(), m_job);
+    m_writer = std::make_unique<CPdfWriter>(m_tempFile ? *m_fileStage : *m_jobSink, m_job);
   }
   CPdfWriter* writer = m_writer.get();
 

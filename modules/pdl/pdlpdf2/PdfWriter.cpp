@@ -14,14 +14,17 @@ namespace {
 constexpr uint64_t kMaxOffset = 0xFFFFFFFEull;  // kWriteFailed is never an offset
 }
 
-CPdfWriter::CPdfWriter(COutputStream* sink, CApiPrintJob* job)
-    : m_job(job), m_sink(sink), m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
+CPdfWriter::CPdfWriter(COutputStream& sink, CApiPrintJob* job)
+    : m_job(job), m_sink(&sink), m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
   if (!m_buffer) Fail("CPdfWriter::CPdfWriter", "no memory for the output buffer");
 }
 
-CPdfWriter::CPdfWriter(CApiPrintJob* job) : CPdfWriter(nullptr, job) {
-  m_jobSink = std::make_unique<CPrintJobSink>(job);
-  m_sink = m_jobSink.get();
+CPdfWriter::CPdfWriter(CApiPrintJob* job)
+    : m_job(job),
+      m_jobSink(std::make_unique<CPrintJobSink>(job)),
+      m_sink(m_jobSink.get()),
+      m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
+  if (!m_buffer) Fail("CPdfWriter::CPdfWriter", "no memory for the output buffer");
 }
 
 CPdfWriter::~CPdfWriter() = default;

@@ -31,9 +31,8 @@ class CPdfWriter {
   static constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;
 
   // sink: the stream the bytes go to (not owned; its creator keeps it alive as long as the
-  // writer); null fails the first flush. job: the print job whose render filter encodes DCT
-  // images (not owned; may be null).
-  CPdfWriter(COutputStream* sink, CApiPrintJob* job);
+  // writer). job: the print job whose render filter encodes DCT images (not owned; may be null).
+  CPdfWriter(COutputStream& sink, CApiPrintJob* job);
   // Writes through the job's output (the job is not owned).
   explicit CPdfWriter(CApiPrintJob* job);
   ~CPdfWriter();

@@ -85,14 +85,14 @@ TEST(SfntCmap, OverlappingGroupsAreReadAsTheLookupReadsThem) {
   EXPECT_EQ(sfnt::CmapGlyphOf(cmap, 0x41), 10);
   EXPECT_EQ(sfnt::CmapGlyphOf(cmap, 0x30), 100);
   EXPECT_EQ(sfnt::CmapGlyphOf(cmap, 0x42), 11);
-  const auto chars = sfnt::CmapCharsOf(cmap, {10, 100, 111, 112, 113, 110});
+  const auto chars = sfnt::CmapCharsOf(cmap, {10, 100, 116, 117, 118, 119});
   EXPECT_EQ(chars.at(10), 0x41u);
   EXPECT_EQ(chars.at(100), 0x30u);
-  EXPECT_EQ(chars.at(110), 0x3Au);
-  // Glyphs 111-113 would come from codes 0x41-0x43, which the first group holds.
-  EXPECT_EQ(chars.count(111), 0u);
-  EXPECT_EQ(chars.count(113), 0u);
-  ExpectOneReading(cmap, {10, 11, 12, 100, 105, 110, 111, 112, 113});
+  EXPECT_EQ(chars.at(116), 0x40u);
+  // Glyphs 117-119 would come from codes 0x41-0x43, which the first group holds.
+  EXPECT_EQ(chars.count(117), 0u);
+  EXPECT_EQ(chars.count(119), 0u);
+  ExpectOneReading(cmap, {10, 11, 12, 100, 105, 116, 117, 118, 119});
 }
 
 TEST(SfntCmap, AGroupInsideAnEarlierOneReachesNothing) {
@@ -117,9 +117,9 @@ TEST(SfntCmap, SurrogateCodesAreNoGlyphsCharacters) {
   const auto chars = sfnt::CmapCharsOf(cmap, {0x11A, 0x120});
   EXPECT_EQ(chars.at(0x11A), 0xE000u);
   EXPECT_EQ(chars.count(0x120), 0u) << "only the lone surrogate D91F reaches it";
-  const Bytes wide = Format12Cmap({{0xD900, 0xD9FF, 7}, {0x10000, 0x10000, 0x20}});
-  const auto wideChars = sfnt::CmapCharsOf(wide, {0x20, 7 + 0x19});
-  EXPECT_EQ(wideChars.at(0x20), 0x10000u);
+  const Bytes wide = Format12Cmap({{0xD900, 0xD9FF, 7}, {0x10000, 0x10000, 0x300}});
+  const auto wideChars = sfnt::CmapCharsOf(wide, {0x300, 7 + 0x19});
+  EXPECT_EQ(wideChars.at(0x300), 0x10000u);
   EXPECT_EQ(wideChars.count(7 + 0x19), 0u);
 }
 

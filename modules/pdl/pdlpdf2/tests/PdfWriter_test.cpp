@@ -98,7 +98,7 @@ TEST(PdfWriter, WritesToAFileHandle) {
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   {
     CFileSink sink(file);
-    CPdfWriter writer(&sink, nullptr);
+    CPdfWriter writer(sink, nullptr);
     writer.WriteString("%PDF-1.7\r");
     std::string big(100000, 'b');
     EXPECT_EQ(9u, writer.Write(big.data(), static_cast<int>(big.size())));
