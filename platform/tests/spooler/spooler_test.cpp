@@ -596,7 +596,8 @@ TEST_F(Spooler, JobToFilePortArrivesByteExact) {
   EXPECT_EQ(zotest::ReadHostFile(outFile_), data);
 
   // A job handle reads its job.
-  std::u16string jobName = u"Office,Job " + std::u16string(std::to_string(job).begin(), std::to_string(job).end());
+  const std::string jobNumber = std::to_string(job);
+  std::u16string jobName = u"Office,Job " + std::u16string(jobNumber.begin(), jobNumber.end());
   HANDLE jh = nullptr;
   ASSERT_TRUE(OpenPrinterW(jobName.data(), &jh, nullptr));
   EXPECT_EQ(Job2(jh, job, &buf)->Size, data.size());
