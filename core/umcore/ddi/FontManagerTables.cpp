@@ -5,16 +5,12 @@
 #include <algorithm>
 
 #include "ddi/FontManager.h"
+#include "sfnt/SfntTables.h"
 
 namespace {
 
 // A table tag as GetFontData takes it: the four characters in memory order.
-constexpr uint32_t Tag(const char (&name)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(name[0])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(name[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(name[2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(name[3])) << 24;
-}
+constexpr uint32_t Tag(const char (&name)[5]) { return sfnt::GdiTag(sfnt::MakeTag(name)); }
 
 constexpr uint32_t kHead = Tag("head");
 constexpr uint32_t kLoca = Tag("loca");
@@ -25,11 +21,8 @@ constexpr uint32_t kOs2 = Tag("OS/2");
 
 constexpr uint32_t kGdiError = static_cast<uint32_t>(GDI_ERROR);
 
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
+using sfnt::ReadU16;
+using sfnt::ReadU32;
 
 // Byte layout of the tables read here.
 constexpr uint32_t kHeadIndexToLocFormat = 50;
@@ -42,22 +35,23 @@ constexpr uint32_t kOs2CodePageRange1 = 78;
 // lookup is a single substitution of format 2 with one subtable whose coverage (format 1)
 // lists as many glyphs as it has substitutes.
 bool GsubSubstitute(const uint8_t* t, uint32_t length, uint16_t glyph, uint16_t& out) {
+  const sfnt::View v(t, length);
   auto fits = [&](uint64_t at, uint64_t bytes) { return at + bytes <= length; };
   if (!fits(kGsubLookupList, 2)) return false;
-  uint32_t list = Be16(t + kGsubLookupList);
-  if (!fits(list, 4) || Be16(t + list) == 0) return false;
-  uint32_t lookup = list + Be16(t + list + 2);
+  uint32_t list = ReadU16(v, kGsubLookupList);
+  if (!fits(list, 4) || ReadU16(v, list) == 0) return false;
+  uint32_t lookup = list + ReadU16(v, list + 2);
   if (!fits(lookup, 8)) return false;
-  if (Be16(t + lookup) != 1 || Be16(t + lookup + 4) != 1) return false;
-  uint32_t sub = lookup + Be16(t + lookup + 6);
-  if (!fits(sub, 6) || Be16(t + sub) != 2) return false;
-  uint32_t coverage = sub + Be16(t + sub + 2);
-  uint32_t count = Be16(t + sub + 4);
+  if (ReadU16(v, lookup) != 1 || ReadU16(v, lookup + 4) != 1) return false;
+  uint32_t sub = lookup + ReadU16(v, lookup + 6);
+  if (!fits(sub, 6) || ReadU16(v, sub) != 2) return false;
+  uint32_t coverage = sub + ReadU16(v, sub + 2);
+  uint32_t count = ReadU16(v, sub + 4);
   if (!fits(sub + 6, 2ull * count) || !fits(coverage, 4)) return false;
-  if (Be16(t + coverage) != 1 || Be16(t + coverage + 2) != count || !fits(coverage + 4, 2ull * count)) return false;
+  if (ReadU16(v, coverage) != 1 || ReadU16(v, coverage + 2) != count || !fits(coverage + 4, 2ull * count)) return false;
   for (uint32_t i = 0; i < count; ++i)
-    if (Be16(t + coverage + 4 + 2 * i) == glyph) {
-      out = Be16(t + sub + 6 + 2 * i);
+    if (ReadU16(v, coverage + 4 + 2 * i) == glyph) {
+      out = ReadU16(v, sub + 6 + 2 * i);
       return true;
     }
   return false;
@@ -96,10 +90,11 @@ uint16_t CFontManager::GetVerticalGlyphIndex(uint16_t index) {
   uint32_t length = 0;
   if (ReadFontData(kMort, 0, nullptr, 0) != 0) {
     if (!ReadTable(kMort, table, length) || length < kMortPairs) return index;
-    uint32_t pairs = std::min<uint32_t>(Be16(table.get() + kMortPairCount), (length - kMortPairs) / 4);
+    const sfnt::View mort(table.get(), length);
+    uint32_t pairs = std::min<uint32_t>(ReadU16(mort, kMortPairCount), (length - kMortPairs) / 4);
     for (uint32_t i = 0; i < pairs; ++i) {
-      const uint8_t* p = table.get() + kMortPairs + 4 * i;
-      if (Be16(p) == index) return Be16(p + 2);
+      const size_t pair = kMortPairs + 4 * size_t{i};
+      if (ReadU16(mort, pair) == index) return ReadU16(mort, pair + 2);
     }
     return index;
   }
@@ -112,16 +107,16 @@ uint32_t CFontManager::GetGlyphDataByIndex(uint16_t index, void* buffer) {
   uint8_t head[kHeadIndexToLocFormat + 2];
   if (ReadFontData(kHead, 0, head, sizeof head) != sizeof head) return 0;
   uint32_t start = 0, end = 0;
-  if (Be16(head + kHeadIndexToLocFormat) == 1) {
+  if (ReadU16(head, kHeadIndexToLocFormat) == 1) {
     uint8_t loca[8];
     if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 4, loca, sizeof loca) != sizeof loca) return 0;
-    start = Be32(loca);
-    end = Be32(loca + 4);
+    start = ReadU32(loca, 0);
+    end = ReadU32(loca, 4);
   } else {
     uint8_t loca[4];
     if (ReadFontData(kLoca, static_cast<uint32_t>(index) * 2, loca, sizeof loca) != sizeof loca) return 0;
-    start = Be16(loca) * 2u;
-    end = Be16(loca + 2) * 2u;
+    start = ReadU16(loca, 0) * 2u;
+    end = ReadU16(loca, 2) * 2u;
   }
   if (end <= start) return 0;
   // An entry that points past the glyph table names no data.
@@ -159,7 +154,7 @@ uint16_t CFontManager::GetFontCodePage() {
   uint32_t length = 0;
   uint32_t ranges = 0;
   if (ReadTable(kOs2, table, length) && length >= kOs2CodePageRange1 + 4)
-    ranges = Be32(table.get() + kOs2CodePageRange1);
+    ranges = ReadU32(sfnt::View(table.get(), length), kOs2CodePageRange1);
   static constexpr struct {
     uint32_t bit;
     uint16_t codePage;

@@ -3,20 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "sfnt/SfntCmap.h"
+#include "sfnt/SfntTables.h"
 #include "umcore/ApiPlugInFSHelper.h"
 
 namespace {
 
 constexpr LONG kTurnedEscapement = 2700;  // the text runs down: turned back by the glyph matrix
-constexpr uint16_t kWindowsPlatform = 3;
 constexpr uint16_t kSegmentMappingFormat = 4;
-// The 'cmap' tag as its characters lie in memory.
-constexpr DWORD kCmapTag = 0x70616d63;
-
-uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Big32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
 
 BYTE CharsetOfCodePage(uint32_t codePage) {
   switch (codePage) {
@@ -54,25 +48,19 @@ void CPlugInFont::GetLogFont(LOGFONTA* font) const {
   if (m_faceName) std::strncpy(font->lfFaceName, m_faceName, sizeof font->lfFaceName - 1);
 }
 
+// The first Windows encoding record decides; only a segment-mapping subtable names a code page.
 uint32_t CPlugInFont::CodePageOfCmap(const uint8_t* table, size_t size) {
-  if (!table || size < 4) return 0;
-  const uint16_t count = Big16(table + 2);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t at = 4 + size_t{i} * 8;
-    if (at + 8 > size) return 0;
-    if (Big16(table + at) != kWindowsPlatform) continue;
-    const uint32_t offset = Big32(table + at + 4);
-    if (offset > size || size - offset < 2 || Big16(table + offset) != kSegmentMappingFormat) return 0;
-    switch (Big16(table + at + 2)) {
-      case 2: return 932;
-      case 3: return 936;
-      case 4: return 950;
-      case 5: return 949;
-      case 6: return 1361;
-      default: return 0;
-    }
+  if (!table) return 0;
+  const auto first = sfnt::FirstWindowsEncoding(sfnt::View(table, size));
+  if (!first || first->format != kSegmentMappingFormat) return 0;
+  switch (first->encoding) {
+    case 2: return 932;
+    case 3: return 936;
+    case 4: return 950;
+    case 5: return 949;
+    case 6: return 1361;
+    default: return 0;
   }
-  return 0;
 }
 
 bool CPlugInFont::Create(HDC dc) {
@@ -86,12 +74,8 @@ bool CPlugInFont::Create(HDC dc) {
   if (!m_font) return false;
   m_previous = SelectObject(dc, m_font);
 
-  uint32_t codePage = 0;
-  const DWORD size = GetFontData(dc, kCmapTag, 0, nullptr, 0);
-  if (size != GDI_ERROR && size != 0) {
-    std::vector<uint8_t> table(size);
-    if (GetFontData(dc, kCmapTag, 0, table.data(), size) == size) codePage = CodePageOfCmap(table.data(), size);
-  }
+  const sfnt::Bytes cmap = sfnt::ReadFontTable(dc, sfnt::MakeTag("cmap"));
+  const uint32_t codePage = CodePageOfCmap(cmap.data(), cmap.size());
   font.lfCharSet = CharsetOfCodePage(codePage);
   if (weightCapped) font.lfWeight = FW_BOLD;
 

@@ -26,7 +26,7 @@
 
 #include "ddi/PropertyList.h"
 #include "job/PageBuffer.h"
-#include "job/FileSink.h"
+#include "umcore/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
 #include "job/PreviewPipeClient.h"

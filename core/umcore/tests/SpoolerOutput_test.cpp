@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestMachine.h"
-#include "job/FileSink.h"
+#include "umcore/FileSink.h"
 #include "job/JobInfo.h"
 #include "job/JobOutput.h"
 #include "job/PrintJob.h"

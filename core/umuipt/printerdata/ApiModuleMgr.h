@@ -1,10 +1,8 @@
 // The module protocol between the driver and its module libraries, and the module manager
 // interface that the host lends to a module while it runs one of its commands.
 //
-// Every module exports two entries, found by name after loading:
-//   GetClass(class name, host interface version 14) -> new object or null;
-//   RunQVModuleCmd(command, host, argument, ...) -> result; the variable argument of the
-//   query (604) and private-size (605) commands is the answer pointer.
+// Every module exports the entries of printerdata/ModuleEntryTypes.h, found by name after
+// loading; their answers to the commands below are ModuleResult values.
 // The order of the operations of each interface is the contract between separately built
 // libraries: never reorder, never add in the middle.
 #pragma once
@@ -15,6 +13,7 @@
 #include <cstdint>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/ModuleEntryTypes.h"
 
 // The host interface version every GetClass call passes.
 constexpr int kModuleHostVersion = 14;
@@ -40,7 +39,6 @@ enum ModuleResult : uint32_t {
 
 class CApiModuleMgr;
 
-typedef uint32_t (*PFN_RunQVModuleCmd)(int command, CApiModuleMgr* host, int argument, ...);
 // Exported by user plug-ins built on the plug-in SDK; versions from 123 are refused.
 typedef int (*PFN_GetQvpSDKVersion)();
 constexpr int kPlugInSdkVersionLimit = 123;

@@ -13,14 +13,12 @@
 #include <cstdint>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/ModuleEntryTypes.h"
 
 class CApiUIManager;
 class CDeviceFonts;
 class CPrinterData;
 
-// A module library's class factory: creates an object of a named class for host
-// interface version 14; null for another version or an unknown class.
-typedef void* (*PFN_GetClass)(const char* className, int version);
 
 class CApiPrinterData {
  public:

@@ -132,7 +132,7 @@ uint32_t CModuleMgr::RunCommand(const WCHAR* path, int command) {
     FreeModule(module);
     return ModuleResultPrinterNotOpened;
   }
-  result = entry(command, this, 1);
+  result = static_cast<uint32_t>(entry(command, this, 1));
   ClosePrinterIfOwned();
   FreeModule(module);
   return result;
@@ -148,7 +148,7 @@ uint32_t CModuleMgr::QueryModule(const WCHAR* path, ModuleQueryRecord* record) {
   if (result == ModuleResultOk) {
     // A printer that cannot be opened leaves the record unfilled: that is not reported as 0.
     if (OpenPrinterOnDemand()) {
-      result = entry(ModuleCmdQuery, this, 0, record);
+      result = static_cast<uint32_t>(entry(ModuleCmdQuery, this, 0, record));
       ClosePrinterIfOwned();
     } else {
       result = ModuleResultPrinterNotOpened;
@@ -179,7 +179,7 @@ bool CModuleMgr::GetPrivateBlockSize(const WCHAR* path, uint32_t* size) {
     }
     if (!found) {
       uint32_t answer = 0;
-      if (entry(ModuleCmdPrivateSize, this, 0, &answer) == ModuleResultOk) {
+      if (entry(ModuleCmdPrivateSize, this, 0, &answer) == static_cast<int>(ModuleResultOk)) {
         *size = answer;
         found = true;
       }

@@ -111,7 +111,7 @@ int CPdlPdf::WriteJobHeader() {
 }
 
 int CPdlPdf::WriteJobTrailer() {
-  if (m_printer->IsColorCounting()) WriteColorPageComments();
+  if (m_document->IsColorCounting()) WriteColorPageComments();
   WriteUEL(m_job);
   WriteEndOfJob(m_job);
   WriteUEL(m_job);
@@ -121,15 +121,15 @@ int CPdlPdf::WriteJobTrailer() {
 
 void CPdlPdf::WriteFileSizeParameter() {
   Put(m_job, "@PJL SET LPARM:PDF ZFILESIZE=");
-  Put(m_job, Format("%u\r\n", m_printer->GetFileSize()));
+  Put(m_job, Format("%u\r\n", m_document->GetFileSize()));
 }
 
 // The open password goes to the printer enciphered, two hexadecimal digits a byte; a file
 // that is not encrypted, or has no open password, has no line.
 void CPdlPdf::WritePasswordParameter() {
-  if (!m_printer->IsEncrypted()) return;
+  if (!m_document->IsEncrypted()) return;
   char hex[2 * 64 + 1] = {};
-  if (m_printer->GetPasswordHex(hex) != 1 || hex[0] == 0) return;
+  if (m_document->GetPasswordHex(hex) != 1 || hex[0] == 0) return;
   Put(m_job, "@PJL SET LPARM:PDF ZPASSWORD=");
   Put(m_job, Format("%s\r\n", hex));
 }
@@ -162,8 +162,8 @@ void CPdlPdf::WriteDuplex() {
 
 void CPdlPdf::WriteColorPageComments() {
   const JobView view(m_job);
-  std::vector<int> pages(static_cast<size_t>(m_printer->GetColorPages(nullptr)));
-  if (!pages.empty()) pages.resize(static_cast<size_t>(m_printer->GetColorPages(pages.data())));
+  std::vector<int> pages(static_cast<size_t>(m_document->GetColorPages(nullptr)));
+  if (!pages.empty()) pages.resize(static_cast<size_t>(m_document->GetColorPages(pages.data())));
 
   const uint32_t device = view.DeviceFlags();
   const bool collateSetting = view.SettingsFlags() & kCollate;

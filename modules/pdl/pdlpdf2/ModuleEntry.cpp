@@ -1,94 +1,62 @@
 // Module entry layer of the PDF module: the class factory and the module commands the module
-// manager sends (install, uninstall, query). The module's record is a "PDL%d" record of kind
-// 1216 for the language PDF; installing it checks no precondition of the printer.
+// manager sends (install, uninstall, query), run by the shared entry from this module's table.
+// The module's record is a "PDL%d" record of kind 1216 for the language PDF; installing it
+// checks no precondition of the printer, and the driver directory scan leaves it alone.
 #include <windows.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <new>
-#include <string>
 
 #include "PdlPdf.h"
 #include "PdlPdfControlSet.h"
-#include "printerdata/ApiModuleMgr.h"
-#include "printerdata/DebugMessage.h"
-#include "printerdata/ModuleEntryCommon.h"
-
-#define PDFEXPORT extern "C" DRVEXPORT
+#include "printerdata/ModuleEntry.h"
 
 namespace {
 
 HMODULE g_hModule = nullptr;
-constexpr uint32_t kOwnKind = 1216;
-constexpr uint32_t kOwnFlags = ModuleActive | kPdlPdf;
-constexpr char kOwnFile[] = "VZPDQX64.dll";
-constexpr char kFamily[] = "PDL";
 
-uint32_t FindOwnRecord(CApiModuleMgr* host, bool stopAtFree) {
-  return moduleentry::FindOwnRecord(host, kFamily, kOwnKind, stopAtFree);
-}
+// The options dialog "PDLDLG" has no class in this library yet; it is answered like any
+// unknown class. Each object is handed out as the interface its host reads it through.
+constexpr moduleentry::ClassEntry kClasses[] = {
+    {"CPdlPdf", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPdf()); }},
+    {"CPdlPdfControlSet",
+     [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlPdfControlSet()); }},
+};
+
+constexpr moduleentry::ModuleTable kTable = {
+    .exceptionText = "PdlPDF.dll Caught any exception!",
+    .family = "PDL",
+    .kind = 1216,
+    .flags = ModuleActive | kPdlPdf,
+    .file = "VZPDQX64.dll",
+    .renderClass = "CPdlPdf",
+    .uiClass = "CPdlPdfControlSet",
+    .privateRecordId = 0,
+    .needsPlugInSupport = false,
+    .languageCheck = moduleentry::kNoLanguageCheck,
+    .autoInstall = 0,
+    .privateBlockSize = 0,
+    .classes = kClasses,
+    .afterInstall = nullptr,
+};
 
 }  // namespace
 
-PDFEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) g_hModule = module;
   return TRUE;
 }
 
-PDFEXPORT void* GetClass(const char* className, unsigned hostVersion) {
-  try {
-    if (!moduleentry::CheckHostVersion(hostVersion)) return nullptr;
-    // The options dialog "PDLDLG" has no class in this library yet; it is answered like any
-    // unknown class. Each object is handed out as the interface its host reads it through.
-    if (!className) return nullptr;
-    if (lstrcmpiA(className, "CPdlPdf") == 0) return static_cast<CApiPDL*>(new (std::nothrow) CPdlPdf());
-    if (lstrcmpiA(className, "CPdlPdfControlSet") == 0)
-      return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlPdfControlSet());
-    return nullptr;
-  } catch (...) {
-    debugmsg::CurrentException("VZPDQX64::GetClass");
-    return nullptr;
-  }
+void* GetClass(const char* className, unsigned hostVersion) {
+  return moduleentry::GetClass(kTable, g_hModule, className, hostVersion);
 }
 
-PDFEXPORT int InstallModule(CApiModuleMgr* host, int) {
-  const uint32_t n = FindOwnRecord(host, true);
-  ModuleEntryRecord record = {};
-  record.dwSize = sizeof record;
-  std::strcpy(record.szRenderFile, kOwnFile);
-  std::strcpy(record.szRenderClass, "CPdlPdf");
-  std::strcpy(record.szUIFile, kOwnFile);
-  std::strcpy(record.szUIClass, "CPdlPdfControlSet");
-  record.dwKind = kOwnKind;
-  record.dwFlags = kOwnFlags;
-  WCHAR path[MAX_PATH];
-  moduleentry::OwnPath(host, g_hModule, path);
-  record.qwFileVersion = host->GetFileVersion(path);
-  if (!host->SetModuleRecord(moduleentry::RecordName(kFamily, n).c_str(), &record)) return ModuleResultWriteFailed;
-  return ModuleResultOk;
-}
+int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(kTable, g_hModule, host); }
 
-// Variadic: the answer pointer of 604 is the first variable argument.
-PDFEXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
-  try {
-    va_list rest;
-    va_start(rest, argument);
-    int result = ModuleResultUnknownCommand;
-    if (command == ModuleCmdInstall) {
-      result = InstallModule(host, argument);
-    } else if (command == ModuleCmdUninstall) {
-      const uint32_t n = FindOwnRecord(host, false);
-      result = n ? (host->RemoveModuleRecordAt(kFamily, n), ModuleResultOk) : ModuleResultNotRegistered;
-    } else if (command == ModuleCmdQuery) {
-      // Not installed by the driver directory scan on its own: only on request.
-      result = static_cast<int>(
-          moduleentry::Query(host, g_hModule, kFamily, kOwnKind, false, va_arg(rest, ModuleQueryRecord*)));
-    }
-    va_end(rest);
-    return result;
-  } catch (...) {
-    debugmsg::CurrentException("VZPDQX64::RunQVModuleCmd");
-    return ModuleResultUnknownCommand;
-  }
+int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+  va_list rest;
+  va_start(rest, argument);
+  const int result = moduleentry::RunCommand(kTable, g_hModule, command, host, argument, rest);
+  va_end(rest);
+  return result;
 }

@@ -53,7 +53,7 @@ std::string DashArray(const std::vector<int32_t>& numbers, bool spaceAfterEach) 
 }
 
 void ApplyPenStyle(CPdlPdf& pdl, CApiObjPen* pen) {
-  CPdfPrinter* printer = pdl.GetPrinter();
+  CApiPdfPageWriter* printer = pdl.GetPrinter();
   SetStrokeColorOfPen(printer, pen);
   pdl.SetDashFromPen(pen);
   const uint32_t style = pen->GetStyle();

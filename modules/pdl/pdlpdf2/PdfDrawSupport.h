@@ -10,6 +10,7 @@
 class CApiObjBrush;
 class CApiObjPath;
 class CApiObjPen;
+class CApiPdfPageWriter;
 class CPdfPrinter;
 struct FontInfo;
 struct TextOutOp;
@@ -63,7 +64,7 @@ BITMAPINFO* FetchPatternDib(CApiObjBrush* brush);
 
 // The stroke colour of a pen: its brush's colour when that brush is solid (no change for
 // another brush), else the colour of its logical brush.
-void SetStrokeColorOfPen(CPdfPrinter* printer, CApiObjPen* pen);
+void SetStrokeColorOfPen(CApiPdfPageWriter* printer, CApiObjPen* pen);
 
 // Whether the path has subpath blocks: a painting or clipping operator needs a path.
 bool HasPoints(CApiObjPath* path);

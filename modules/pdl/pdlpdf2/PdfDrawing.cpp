@@ -38,7 +38,7 @@ BITMAPINFO* FetchPatternDib(CApiObjBrush* brush) { return brush->AllocPatternDib
 
 bool HasPoints(CApiObjPath* path) { return path && path->GetPoints(); }
 
-void SetStrokeColorOfPen(CPdfPrinter* printer, CApiObjPen* pen) {
+void SetStrokeColorOfPen(CApiPdfPageWriter* printer, CApiObjPen* pen) {
   if (CApiObjBrush* brush = pen->GetSolidBrush()) {
     if (BrushStyle(brush) == BS_SOLID) printer->SetStrokeColor(brush->GetForeColor());
     return;

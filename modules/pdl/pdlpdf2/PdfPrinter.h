@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "PdfImage.h"
+#include "PdfPageWriter.h"
+#include "umcore/OutputStream.h"
 #include "jobcontrol/BasePrinter.h"
 
 class CApiObjBitmap;
@@ -70,7 +72,7 @@ struct PdfPoint {
   int32_t y;
 };
 
-class CPdfPrinter : public CBasePrinter {
+class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
  public:
   // Job flags.
   static constexpr uint32_t kFilePort = 0x1;
@@ -136,77 +138,77 @@ class CPdfPrinter : public CBasePrinter {
   bool IsDirectPrint() const { return (m_jobFlags & kDirectPrint) != 0; }
   bool IsPrintOnly() const { return (m_jobFlags & 0xF00) == kDirectPrint; }
   bool IsSaveToPath() const { return (m_jobFlags & 0xFF) == kSaveToPath; }
-  bool IsEmbedFonts() const { return (m_jobFlags & kEmbedFonts) != 0; }
+  bool IsEmbedFonts() const override { return (m_jobFlags & kEmbedFonts) != 0; }
   bool IsEncrypted() const { return (m_jobFlags & kSecurity) != 0; }
   bool IsColorCounting() const { return (m_jobFlags & kColorCounting) != 0; }
   bool IsGrayOutput() const { return (m_jobFlags & kGrayOutput) != 0; }
-  uint16_t GetPdfVersion() const { return m_version; }
+  uint16_t GetPdfVersion() const override { return m_version; }
   // 257 RC4, 513 AES-128, 514 AES-256, 0 without a mode.
   uint32_t GetEncryptionMode() const;
   const WCHAR* GetOutputPath() const { return m_outputPath; }
   CPdfWriter* GetWriter() const { return m_writer.get(); }
 
   // --- Page and content -------------------------------------------------------------------
-  void BeginPage();
+  void BeginPage() override;
   void SetPageSize();
-  void SetPageMatrix();
+  void SetPageMatrix() override;
   // Called first by every drawing operation: creates the page's content stream and resource
   // dictionary at the first drawing and closes an open text object unless text follows.
-  void OpenPageContent(bool textFollows);
-  void ClosePageContent();
-  void EndPage();
+  void OpenPageContent(bool textFollows) override;
+  void ClosePageContent() override;
+  void EndPage() override;
   void WritePageResources();
   CPage* GetCurrentPage() const { return m_page; }
 
   // --- Graphics state and path ------------------------------------------------------------
   // At most 15 levels are open at once; a 16th "q" is not written.
-  void SaveState();
-  void RestoreState();
-  bool IsClipActive() const;
-  void ClipPath(bool nonzeroWinding);
+  void SaveState() override;
+  void RestoreState() override;
+  bool IsClipActive() const override;
+  void ClipPath(bool nonzeroWinding) override;
   void ConcatMatrix(const float m[6]);
-  void SetLineCap(int cap);
-  void SetLineJoin(int join);
-  void SetDash(const char* array, uint16_t phase);
-  void SetLineWidth(uint16_t width);
-  void SetStrokeColor(COLORREF color);
-  void SetFillColor(COLORREF color);
-  void MoveTo(int32_t x, int32_t y);
-  void LineTo(int32_t x, int32_t y);
-  void PolyLineTo(const PdfPoint* points, uint32_t count);
-  void CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3);
-  void Rectangle(int32_t x, int32_t y, int32_t width, int32_t height);
-  void Rectangles(const RECTL* rects, uint32_t count);
-  void ClosePath();
-  void Stroke();
-  void Fill(int rule);        // 1 "f", 2 "f*"
-  void FillStroke(int rule);  // 1 "b", 2 "b*"
+  void SetLineCap(int cap) override;
+  void SetLineJoin(int join) override;
+  void SetDash(const char* array, uint16_t phase) override;
+  void SetLineWidth(uint16_t width) override;
+  void SetStrokeColor(COLORREF color) override;
+  void SetFillColor(COLORREF color) override;
+  void MoveTo(int32_t x, int32_t y) override;
+  void LineTo(int32_t x, int32_t y) override;
+  void PolyLineTo(const PdfPoint* points, uint32_t count) override;
+  void CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3) override;
+  void Rectangle(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void Rectangles(const RECTL* rects, uint32_t count) override;
+  void ClosePath() override;
+  void Stroke() override;
+  void Fill(int rule) override;        // 1 "f", 2 "f*"
+  void FillStroke(int rule) override;  // 1 "b", 2 "b*"
 
   // --- Text -------------------------------------------------------------------------------
   // 1 when a text object was already open, else 0.
-  int BeginText();
+  int BeginText() override;
   // 1 when none was open.
   int EndText();
   // The font's CFont, named "TT" (cache id + 1). Null for a device font: the document cannot
   // carry it, so it is never named and the text shown in it is not written.
-  CFont* SelectFont(CApiObjFont* font);
-  void AddGlyphs(const WCHAR* codes, int32_t count);
-  void SetTextMatrix(const float m[6]);
-  void SetTextRenderMode(uint32_t mode);
+  CFont* SelectFont(CApiObjFont* font) override;
+  void AddGlyphs(const WCHAR* codes, int32_t count) override;
+  void SetTextMatrix(const float m[6]) override;
+  void SetTextRenderMode(uint32_t mode) override;
   // Both write nothing while no font is selected in the text object.
-  void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count);
+  void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) override;
   // One literal string of the whole text in the simple font's WinAnsiEncoding (units up to
   // 0xFF are their own codes).
-  void ShowText(const WCHAR* text, uint32_t count);
+  void ShowText(const WCHAR* text, uint32_t count) override;
   // "Bold", "Italic", ... of the current font; null without fonts.
-  const char* GetFontStyleName() const;
+  const char* GetFontStyleName() const override;
 
   // --- Images, patterns, transparency -----------------------------------------------------
-  CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage);
-  CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options);
+  CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
+  CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options);
-  CExtGState* UseExtGState(const PdfExtGStateParams& params);
+  CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
 
   // --- Colour pages -----------------------------------------------------------------------
   void MarkColorPage(COLORREF color);
@@ -230,6 +232,11 @@ class CPdfPrinter : public CBasePrinter {
   HANDLE m_tempFile = nullptr;
   WCHAR m_tempPath[260] = {};
   WCHAR m_outputPath[260] = {};
+  // The streams the writer sends the document to: the temporary file, the stage it waits in
+  // until the end of the document, or without one the job's output itself, which also takes
+  // the finished file from the stage.
+  std::unique_ptr<COutputStream> m_fileStage;
+  std::unique_ptr<COutputStream> m_jobSink;
   std::unique_ptr<CPdfWriter> m_writer;
   std::unique_ptr<CFile_Header> m_header;
   std::unique_ptr<CFile_XRefTable> m_xref;

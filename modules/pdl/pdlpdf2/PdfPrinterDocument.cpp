@@ -18,6 +18,7 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiPrintJob.h"
+#include "umcore/FileSink.h"
 
 CPdfPrinter::CPdfPrinter() = default;
 
@@ -61,7 +62,11 @@ int CPdfPrinter::OpenOutput() {
     }
     m_throughJob = true;
   }
-  if (!m_writer) m_writer = std::make_unique<CPdfWriter>(m_tempFile, m_job);
+  if (!m_writer) {
+    m_jobSink = std::make_unique<CPrintJobSink>(m_job);
+    if (m_tempFile) m_fileStage = std::make_unique<CFileSink>(m_tempFile);
+    m_writer = std::make_unique<CPdfWriter>(m_tempFile ? *m_fileStage : *m_jobSink, m_job);
+  }
   CPdfWriter* writer = m_writer.get();
 
   m_header = std::make_unique<CFile_Header>(writer);

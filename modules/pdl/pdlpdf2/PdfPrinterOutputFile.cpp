@@ -158,7 +158,8 @@ int CPdfPrinter::SendFileToJob() {
     debugmsg::Failure("CPdfPrinter::SendFileToJob", "no file to send");
     return 1;
   }
-  const uint64_t sent = m_writer->CopyFileToJob(file);
+  const uint64_t sent =
+      m_writer->CopyFileTo(file, m_jobSink.get(), "CPdfPrinter::SendFileToJob", "the job output failed");
   if (!m_writer->HasFailed() && sent != m_writer->GetByteCount())
     m_writer->SetFailed("CPdfPrinter::SendFileToJob", "the temporary file does not hold the whole document");
   return m_writer->HasFailed() ? 1 : 0;

@@ -8,13 +8,22 @@
 #include "PdfObject.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiPrintJob.h"
+#include "umcore/FileSink.h"
 
 namespace {
 constexpr uint64_t kMaxOffset = 0xFFFFFFFEull;  // kWriteFailed is never an offset
 }
 
-CPdfWriter::CPdfWriter(HANDLE file, CApiPrintJob* job)
-    : m_job(job), m_file(file), m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
+CPdfWriter::CPdfWriter(COutputStream& sink, CApiPrintJob* job)
+    : m_job(job), m_sink(&sink), m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
+  if (!m_buffer) Fail("CPdfWriter::CPdfWriter", "no memory for the output buffer");
+}
+
+CPdfWriter::CPdfWriter(CApiPrintJob* job)
+    : m_job(job),
+      m_jobSink(std::make_unique<CPrintJobSink>(job)),
+      m_sink(m_jobSink.get()),
+      m_buffer(new (std::nothrow) uint8_t[kBufferSize]()) {
   if (!m_buffer) Fail("CPdfWriter::CPdfWriter", "no memory for the output buffer");
 }
 
@@ -31,15 +40,11 @@ void CPdfWriter::SetFailed(const char* operation, const char* cause) { Fail(oper
 bool CPdfWriter::SendBuffer() {
   if (m_pending == 0) return true;
   bool sent = false;
-  if (m_file) {
-    DWORD written = 0;
-    sent = WriteFile(m_file, m_buffer.get(), m_pending, &written, nullptr) && written == m_pending;
-    if (!sent) Fail("CPdfWriter::Flush", "the file write failed");
-  } else if (m_job) {
-    sent = m_job->Write(m_buffer.get(), m_pending) != 0;
-    if (!sent) Fail("CPdfWriter::Flush", "the job output failed");
+  if (!m_sink) {
+    Fail("CPdfWriter::Flush", "no output to write to");
   } else {
-    Fail("CPdfWriter::Flush", "no file and no job to write to");
+    sent = m_sink->Write(m_buffer.get(), m_pending);
+    if (!sent) Fail("CPdfWriter::Flush", "the output stream failed");
   }
   std::memset(m_buffer.get(), 0, m_pending);
   m_pending = 0;
@@ -207,52 +212,32 @@ uint32_t CPdfWriter::WriteUnicodeString(const WCHAR* text, uint32_t length, uint
   return WriteLiteralString(reinterpret_cast<const char*>(bytes.get()), count, objectNumber, generation);
 }
 
-uint64_t CPdfWriter::CopyFileToJob(HANDLE file) {
+uint64_t CPdfWriter::CopyFileTo(HANDLE file, COutputStream* next, const char* operation, const char* refused) {
   std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBufferSize]);
   if (!block) {
-    Fail("CPdfWriter::CopyFileToJob", "no memory");
+    Fail(operation, "no memory");
     return 0;
   }
   uint64_t total = 0;
   for (;;) {
     DWORD read = 0;
     if (!ReadFile(file, block.get(), kBufferSize, &read, nullptr)) {
-      Fail("CPdfWriter::CopyFileToJob", "the file read failed");
+      Fail(operation, "the file read failed");
       break;
     }
     if (read == 0) break;
-    total += read;
-    if (!m_job || m_job->Write(block.get(), read) == 0) {
-      Fail("CPdfWriter::CopyFileToJob", "the job output failed");
+    if (!next || !next->Write(block.get(), read)) {
+      Fail(operation, refused);
       break;
     }
+    total += read;
   }
   return total;
 }
 
 uint64_t CPdfWriter::CopyFile(HANDLE source, HANDLE destination) {
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBufferSize]);
-  if (!block) {
-    Fail("CPdfWriter::CopyFile", "no memory");
-    return 0;
-  }
-  uint64_t total = 0;
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(source, block.get(), kBufferSize, &read, nullptr)) {
-      Fail("CPdfWriter::CopyFile", "the file read failed");
-      break;
-    }
-    if (read == 0) break;
-    DWORD written = 0;
-    if (!WriteFile(destination, block.get(), read, &written, nullptr) || written != read) {
-      Fail("CPdfWriter::CopyFile", "the file write failed");
-      total += written;
-      break;
-    }
-    total += written;
-  }
-  return total;
+  CFileSink output(destination);
+  return CopyFileTo(source, &output, "CPdfWriter::CopyFile", "the file write failed");
 }
 
 void CPdfWriter::HexEncode(const uint8_t* data, uint32_t length, char* out) {

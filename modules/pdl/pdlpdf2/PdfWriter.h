@@ -1,8 +1,8 @@
 // CPdfWriter: every byte of one PDF document passes through it. It buffers 64 KB and sends
-// the bytes to the document's file or, without a file, through the print job; it counts the
-// bytes so that each write answers the file offset at which its bytes begin, enciphers the
-// strings and streams of a secured document through its encryption head, and owns the stream
-// encoders.
+// the bytes on to one output stream (the document's temporary file, a stage in front of the
+// print job, or the print job's output itself); it counts the bytes so that each write answers
+// the file offset at which its bytes begin, enciphers the strings and streams of a secured
+// document through its encryption head, and owns the stream encoders.
 //
 // Errors are sticky: once a flush, an encoding, an encryption or a count beyond 4 GiB has
 // failed, HasFailed() stays true and every later write answers kWriteFailed, so the document
@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "PdfObjectEncryptor.h"
+#include "pdlkit/PrintJobSink.h"
+#include "umcore/OutputStream.h"
 
 class CApiPrintJob;
 
@@ -30,8 +32,11 @@ class CPdfWriter {
   // of 4 GiB and more fail the writer).
   static constexpr uint32_t kWriteFailed = 0xFFFFFFFFu;
 
-  // file: the document's file (not owned), or null to write through job (not owned).
-  CPdfWriter(HANDLE file, CApiPrintJob* job);
+  // sink: the stream the bytes go to (not owned; its creator keeps it alive as long as the
+  // writer). job: the print job whose render filter encodes DCT images (not owned; may be null).
+  CPdfWriter(COutputStream& sink, CApiPrintJob* job);
+  // Writes through the job's output (the job is not owned).
+  explicit CPdfWriter(CApiPrintJob* job);
   ~CPdfWriter();
   CPdfWriter(const CPdfWriter&) = delete;
   CPdfWriter& operator=(const CPdfWriter&) = delete;
@@ -70,11 +75,13 @@ class CPdfWriter {
   // names the failing step for the debug message.
   void SetFailed(const char* operation, const char* cause);
 
-  // Reads the file from its current position in 65536-byte blocks and passes each to the job;
-  // answers the bytes read. A failed read or job write fails the writer.
-  [[nodiscard]] uint64_t CopyFileToJob(HANDLE file);
-  // Copies source to destination in 65536-byte blocks until a read returns nothing; answers
-  // the bytes written. A failed read or short write fails the writer.
+  // Reads the file from its current position in 65536-byte blocks until a read returns
+  // nothing and passes each to next (not owned): the temporary file's stage handing the
+  // document on. Answers the bytes passed on. A failed read, or a block next refuses, fails
+  // the writer (reported as operation's, with refused as the cause of a refused block).
+  [[nodiscard]] uint64_t CopyFileTo(HANDLE file, COutputStream* next, const char* operation = "CPdfWriter::CopyFileTo",
+                      const char* refused = "the output stream failed");
+  // CopyFileTo with a file sink over destination: the bytes written.
   [[nodiscard]] uint64_t CopyFile(HANDLE source, HANDLE destination);
 
   // Two upper-case hexadecimal digits a byte, high nibble first, then a terminating zero:
@@ -99,7 +106,8 @@ class CPdfWriter {
 
   PdfObjectEncryptor m_encryptor;
   CApiPrintJob* m_job;
-  HANDLE m_file;
+  std::unique_ptr<CPrintJobSink> m_jobSink;  // the sink of a writer made for a job
+  COutputStream* m_sink;
   std::unique_ptr<uint8_t[]> m_buffer;
   uint32_t m_pending = 0;
   uint64_t m_count = 0;

@@ -1,34 +1,31 @@
 // The PDL object's lifecycle: the document writer it owns, the page and sheet bracketing of the
 // main feature set's logical pages, and the hand-back of the finished file at the end of the
-// document. The operations a PDF file has no use for answer without drawing.
+// document.
 #include "PdlPdf.h"
 
 #include <windows.h>
 
-#include "fsmain/ApiWatermark.h"
 #include "printerdata/DebugMessage.h"
-#include "printerdata/ObjArray.h"
 #include "umcore/ApiPrintJob.h"
 
-CPdlPdf::CPdlPdf() {
+// The page events reach the watermark member with the PDF language id.
+CPdlPdf::CPdlPdf() : CPdlBase(kPdlPdf) {
   pdlKind = kPdlPdf;
-  m_printer = new CPdfPrinter();
+  m_document = new CPdfPrinter();
+  m_printer = m_document;
 }
 
-CPdlPdf::~CPdlPdf() { delete m_printer; }
+CPdlPdf::CPdlPdf(CApiPdfPageWriter* pageWriter) : CPdlPdf() { m_printer = pageWriter; }
+
+CPdlPdf::~CPdlPdf() { delete m_document; }
 
 void CPdlPdf::Attach(CApiPrintJob* printJob) {
+  CPdlBase::Attach(printJob);
   job = printJob;
   m_job = printJob;
-  m_printer->SetJob(printJob);
+  m_document->SetJob(printJob);
   if (printJob) renderFilter = printJob->GetRenderFilter();
 }
-
-void CPdlPdf::PageSettingsChanged() {}
-
-void CPdlPdf::SetPdlNumber(int number) { m_pdlNumber = number; }
-
-int CPdlPdf::GetPdlNumber() { return m_pdlNumber; }
 
 // The page settings, the sheet bracketing and the raster state belong to one document: a
 // second document of the same job reads its own settings at its first page.
@@ -37,19 +34,19 @@ int CPdlPdf::StartDoc(int) {
   m_settingsFlags = 0;
   m_sheetContinues = 0;
   m_rasterState = 0;
-  m_printer->ReadJobFlags();
-  return m_printer->OpenOutput();
+  m_document->ReadJobFlags();
+  return m_document->OpenOutput();
 }
 
 // A logical page that continues a sheet is drawn into the PDF page already open.
 // Answers 1 once the document has failed, so that the job stops at this page.
 int CPdlPdf::StartPage(int, uint64_t) {
-  if (m_printer->HasFailed()) return 1;
+  if (m_document->HasFailed()) return 1;
   if (m_sheetContinues) return 0;
   m_printer->BeginPage();
   m_printer->SetPageMatrix();
   if (!(m_settingsFlags & kPageSettingsRead)) ReadPageSettings();
-  return m_printer->HasFailed() ? 1 : 0;
+  return m_document->HasFailed() ? 1 : 0;
 }
 
 // The main feature set marks in the job's sheet flags whether this logical page completes
@@ -66,7 +63,7 @@ int CPdlPdf::EndPage(int phase, uint8_t) {
   } else {
     m_sheetContinues = 1;
   }
-  return m_printer->HasFailed() ? 1 : 0;
+  return m_document->HasFailed() ? 1 : 0;
 }
 
 // Answers 0 when every hand-back that the job mode asks for went through, else the first
@@ -77,17 +74,17 @@ int CPdlPdf::EndDoc(int) {
     m_printer->EndPage();
     m_sheetContinues = 0;
   }
-  const int finished = m_printer->FinishDocument();
+  const int finished = m_document->FinishDocument();
   if (finished != 0) {
     debugmsg::Failure("CPdlPdf::EndDoc", "the PDF file could not be written whole; nothing is sent");
     return finished;
   }
   int failure = 0;
-  if (m_printer->IsDirectPrint()) {
+  if (m_document->IsDirectPrint()) {
     for (int copy = 0; copy < m_resendCount; ++copy) {
       // The envelope goes through the job's output, whose failure fails the job by itself.
       static_cast<void>(WriteJobHeader());
-      const int sent = m_printer->SendFileToJob();
+      const int sent = m_document->SendFileToJob();
       // The trailer still closes the PJL job the header opened.
       static_cast<void>(WriteJobTrailer());
       if (sent != 0) {
@@ -97,8 +94,8 @@ int CPdlPdf::EndDoc(int) {
       }
     }
   }
-  if (m_printer->IsFileOutput()) {
-    const int handed = m_printer->IsSaveToPath() ? m_printer->SaveFileAs() : m_printer->SendFileToJob();
+  if (m_document->IsFileOutput()) {
+    const int handed = m_document->IsSaveToPath() ? m_document->SaveFileAs() : m_document->SendFileToJob();
     if (handed != 0) {
       debugmsg::Failure("CPdlPdf::EndDoc", "the PDF file could not be saved or passed to the port");
       if (failure == 0) failure = handed;
@@ -106,53 +103,3 @@ int CPdlPdf::EndDoc(int) {
   }
   return failure;
 }
-
-int CPdlPdf::Paint(int, PaintOp*) { return 0; }
-
-// Escape data of the application never reach a PDF file.
-int CPdlPdf::PassThrough(int, PassThroughOp*) { return 0; }
-
-int CPdlPdf::DownloadFont(int, DownloadFontOp*) { return 0; }
-
-int CPdlPdf::FillRegion(int, FillRegionOp*) { return 0; }
-
-// With a watermark member in the chain, the page events go to it with the PDF language id, so
-// that it draws into the page through this object.
-bool CPdlPdf::NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
-                                    const uint64_t* startPageValue) {
-  CObjArray<CApiCommonFeatureSet>* members = m_job ? m_job->GetFeatureSets() : nullptr;
-  if (!members || members->GetCount() <= 1) return true;
-  for (int i = 0; i < members->GetCount(); ++i) {
-    CApiCommonFeatureSet* member = members->GetAt(i);
-    if (!member || !member->IsKind(CApiWatermark::kKind)) continue;
-    RECT copy = cell ? *cell : RECT{};
-    static_cast<CApiWatermark*>(member)->OnPageEvent(kPdlPdf, this, m_job, kind, &copy, scale, pageCounter,
-                                                     startPageValue);
-    break;
-  }
-  return true;
-}
-
-bool CPdlPdf::IsOptionDialogEnabled() { return true; }
-
-bool CPdlPdf::Reserved23() { return false; }
-
-bool CPdlPdf::BeginPageFrame() { return true; }
-
-void CPdlPdf::EndPageFrame() {}
-
-bool CPdlPdf::BeginWatermark() { return true; }
-
-void CPdlPdf::EndWatermark() {}
-
-void CPdlPdf::InitSecurityPlugIn() {}
-
-bool CPdlPdf::NotifySecurityPlugIn(int, const RECT*, float, int, const uint64_t*) { return true; }
-
-bool CPdlPdf::BeginSecurityOverlay() { return true; }
-
-void CPdlPdf::EndSecurityOverlay() {}
-
-// Colour pages are counted by the document writer (the colour comments of the direct-print
-// trailer), not by the job.
-bool CPdlPdf::IsColorPage() { return false; }

@@ -2,7 +2,8 @@
 // the document writer CPdfPrinter, turns the drawing operations into page content (including
 // the raster-operation sequences applications use for transparent output), and at the end of
 // the document saves the file, hands it to the spooler's port, or sends it behind a PJL job
-// header to a printer that prints PDF itself.
+// header to a printer that prints PDF itself. The answers every PDL module shares (the
+// operations a PDF file has no use for, the watermark walk) come from CPdlBase.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,10 @@
 #include <cstdint>
 
 #include "PdfImage.h"
+#include "PdfPageWriter.h"
 #include "PdfPrinter.h"
 #include "jobcontrol/PDLInit.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/PdlBase.h"
 
 class CApiObjBitmap;
 class CApiObjBrush;
@@ -22,7 +24,7 @@ class CApiObjPen;
 class CApiObjRegion;
 struct FontInfo;
 
-class CPdlPdf : public CApiPDL, public CPDLInit {
+class CPdlPdf : public CPdlBase, public CPDLInit {
  public:
   // Raster state bits.
   static constexpr uint32_t kMasked = 0x10;
@@ -33,14 +35,16 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   static constexpr uint32_t kPageSettingsRead = 0x1;
   static constexpr uint32_t kHalfSpeed = 0x2;
 
+  // The document writer is made here and owned; it is also the page writer the drawing
+  // operations write through.
   CPdlPdf();
+  // The same, with the drawing operations writing through pageWriter (not owned, kept alive
+  // by the caller as long as this object): the seam a test hands its own page writer in by.
+  explicit CPdlPdf(CApiPdfPageWriter* pageWriter);
   ~CPdlPdf() override;
 
   // --- CApiPDL ----------------------------------------------------------------------------
   void Attach(CApiPrintJob* job) override;
-  void PageSettingsChanged() override;
-  void SetPdlNumber(int number) override;
-  int GetPdlNumber() override;
   int StartDoc(int phase) override;
   int StartPage(int phase, uint64_t pageValue) override;
   int EndPage(int phase, uint8_t blankPage) override;
@@ -48,29 +52,11 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   int TextOut(int phase, TextOutOp* op) override;
   int StretchBlt(int phase, StretchBltOp* op) override;
   int BitBlt(int phase, BitBltOp* op) override;
-  int Paint(int phase, PaintOp* op) override;
   int Polyline(int phase, PolylineOp* op) override;
   int FillRects(int phase, FillRectsOp* op) override;
   int FillPath(int phase, FillPathOp* op) override;
   int StrokePath(int phase, StrokePathOp* op) override;
   int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
-  int PassThrough(int phase, PassThroughOp* op) override;
-  int DownloadFont(int phase, DownloadFontOp* op) override;
-  int FillRegion(int phase, FillRegionOp* op) override;
-  bool NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
-                             const uint64_t* startPageValue) override;
-  bool IsOptionDialogEnabled() override;
-  bool Reserved23() override;
-  bool BeginPageFrame() override;
-  void EndPageFrame() override;
-  bool BeginWatermark() override;
-  void EndWatermark() override;
-  void InitSecurityPlugIn() override;
-  bool NotifySecurityPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
-                            const uint64_t* startPageValue) override;
-  bool BeginSecurityOverlay() override;
-  void EndSecurityOverlay() override;
-  bool IsColorPage() override;
 
   // --- Page settings and the direct-print envelope ----------------------------------------
   void ReadPageSettings();
@@ -107,13 +93,15 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void RememberBrushColor(CApiObjBrush* brush);
   CApiObjBitmap* MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source);
 
-  CPdfPrinter* GetPrinter() const { return m_printer; }
+  // The page writer the drawing operations write through.
+  CApiPdfPageWriter* GetPrinter() const { return m_printer; }
+  CPdfPrinter* GetDocument() const { return m_document; }
   CApiPrintJob* GetJob() const { return m_job; }
 
  private:
   CApiPrintJob* m_job = nullptr;
-  CPdfPrinter* m_printer = nullptr;
-  int32_t m_pdlNumber = 0;
+  CPdfPrinter* m_document = nullptr;
+  CApiPdfPageWriter* m_printer = nullptr;
   uint32_t m_settingsFlags = 0;
   uint16_t m_paperCode = 0;
   uint16_t m_duplexBinding = 0;

@@ -202,7 +202,7 @@ TEST_F(ModuleRegistryTest, AThrowingGetClassIsReported) {
   std::string debug;
   platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
   CPrinterData pd;
-  PFN_GetClass throwing = [](const char*, int) -> void* { throw std::runtime_error("class table damaged"); };
+  PFN_GetClass throwing = [](const char*, unsigned) -> void* { throw std::runtime_error("class table damaged"); };
   EXPECT_EQ(pd.CreateModuleObject(throwing, "CMainControlSets"), nullptr);
   platform::SetDebugOutputSink(nullptr);
   EXPECT_NE(debug.find("CPrinterData::CreateModuleObject: exception (class table damaged)"), std::string::npos) << debug;

@@ -37,7 +37,7 @@ std::string PageContent() {
 
 void BM_PreciseNumber(benchmark::State& state) {
   DiscardJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   CPage page;
   page.SetWriter(&writer);
   page.SetContents(3);
@@ -54,7 +54,7 @@ BENCHMARK(BM_PreciseNumber);
 
 void BM_TwoDecimalNumber(benchmark::State& state) {
   DiscardJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   float value = 0.37f;
   for (auto _ : state) {
     writer.WriteNumber(value, true);
@@ -66,7 +66,7 @@ BENCHMARK(BM_TwoDecimalNumber);
 
 void BM_FlatePageContent(benchmark::State& state) {
   DiscardJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string content = PageContent();
   uint32_t compressed = 0;
   for (auto _ : state) {
@@ -96,13 +96,13 @@ BENCHMARK(BM_ByteBufferAppend)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_BufferedWrite(benchmark::State& state) {
   DiscardJob job;
-  auto writer = std::make_unique<CPdfWriter>(nullptr, &job);
+  auto writer = std::make_unique<CPdfWriter>(&job);
   std::string piece(static_cast<size_t>(state.range(0)), 'w');
   for (auto _ : state) {
     benchmark::DoNotOptimize(writer->Write(piece.data(), static_cast<int>(piece.size())));
     if (writer->GetByteCount() > (1u << 30)) {  // a new document long before the 4 GiB limit
       state.PauseTiming();
-      writer = std::make_unique<CPdfWriter>(nullptr, &job);
+      writer = std::make_unique<CPdfWriter>(&job);
       state.ResumeTiming();
     }
   }

@@ -2,7 +2,8 @@
 // the PDF fonts do with a font's tables runs on it: the names, metrics and flags, both cmap
 // directions, the glyph closure and subset, the whole-font copy and the OpenType wrapper. The
 // tables are copied into buffers of exactly their size, so AddressSanitizer catches any read
-// past one, and a damaged composite or character map must end in bounded time.
+// past one, and a damaged composite or character map must end in bounded time. A character
+// map read two ways (a glyph's character that does not map back to it) stops the run.
 //
 // Seeds: any folder of TrueType and OpenType fonts, e.g.
 //   build-fuzz/modules/pdl/pdlpdf2/fuzz/FontTables_fuzz -max_total_time=60 -max_len=200000 \
@@ -25,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t c = 0x20; c < 0x80; ++c) glyphs.push_back(source.GlyphOfChar(c));
   for (size_t i = 0; i + 1 < size && i < 64; i += 2) glyphs.push_back(static_cast<uint16_t>(data[i] << 8 | data[i + 1]));
   pdffont::Bytes cmap = source.ReadTable(pdffont::MakeTag("cmap"));
-  pdffont::CmapCharsOf(cmap, glyphs);
+  // The character map is read one way: every character answered for a glyph maps back to that
+  // glyph, and none is a lone surrogate.
+  for (const auto& [glyph, code] : pdffont::CmapCharsOf(cmap, glyphs))
+    if ((code >= 0xD800 && code <= 0xDFFF) || pdffont::CmapGlyphOf(cmap, code) != glyph) __builtin_trap();
 
   pdffont::Bytes subset = pdffont::BuildTrueTypeSubset(source, loaded.facts.indexToLocFormat == 1, glyphs);
   // The subset is a font the same readers must take again.

@@ -2,19 +2,13 @@
 
 #include "PdlPdf.h"
 
-namespace drawhost {
-CPdfPrinter* nextPrinter = nullptr;
-}
-
-CPdlPdf::CPdlPdf() = default;
+CPdlPdf::CPdlPdf() : CPdlBase(kPdlPdf) {}
+CPdlPdf::CPdlPdf(CApiPdfPageWriter* pageWriter) : CPdlBase(kPdlPdf) { m_printer = pageWriter; }
 CPdlPdf::~CPdlPdf() = default;
 void CPdlPdf::Attach(CApiPrintJob* job) {
+  CPdlBase::Attach(job);
   m_job = job;
-  m_printer = drawhost::nextPrinter;
 }
-void CPdlPdf::PageSettingsChanged() {}
-void CPdlPdf::SetPdlNumber(int number) { m_pdlNumber = number; }
-int CPdlPdf::GetPdlNumber() { return m_pdlNumber; }
 int CPdlPdf::StartDoc(int) { return 0; }
 int CPdlPdf::StartPage(int, uint64_t) { return 0; }
 int CPdlPdf::EndPage(int, uint8_t) {
@@ -22,19 +16,3 @@ int CPdlPdf::EndPage(int, uint8_t) {
   return 0;
 }
 int CPdlPdf::EndDoc(int) { return 0; }
-int CPdlPdf::Paint(int, PaintOp*) { return 0; }
-int CPdlPdf::PassThrough(int, PassThroughOp*) { return 0; }
-int CPdlPdf::DownloadFont(int, DownloadFontOp*) { return 0; }
-int CPdlPdf::FillRegion(int, FillRegionOp*) { return 0; }
-bool CPdlPdf::NotifyWatermarkPlugIn(int, const RECT*, float, int, const uint64_t*) { return false; }
-bool CPdlPdf::IsOptionDialogEnabled() { return false; }
-bool CPdlPdf::Reserved23() { return false; }
-bool CPdlPdf::BeginPageFrame() { return false; }
-void CPdlPdf::EndPageFrame() {}
-bool CPdlPdf::BeginWatermark() { return false; }
-void CPdlPdf::EndWatermark() {}
-void CPdlPdf::InitSecurityPlugIn() {}
-bool CPdlPdf::NotifySecurityPlugIn(int, const RECT*, float, int, const uint64_t*) { return false; }
-bool CPdlPdf::BeginSecurityOverlay() { return false; }
-void CPdlPdf::EndSecurityOverlay() {}
-bool CPdlPdf::IsColorPage() { return false; }

@@ -1,13 +1,6 @@
-// The PDL object's lifecycle as the drawing tests need it: Attach keeps the job and takes the
-// page writer a test hands over (not owned); EndPage clears the raster state; every other
-// slot does nothing. Linked only into the drawing tests, in place of the PDL object's own.
+// The PDL object's lifecycle as the drawing content test needs it, whose document level is a
+// stand-in (PrinterDocumentStub): the constructor takes the page writer the test hands in (not
+// owned) and makes no document writer; Attach keeps the job; EndPage clears the raster state;
+// the other document and page operations do nothing. The answers every PDL module shares
+// come from the kit's CPdlBase as in the module.
 #pragma once
-
-class CPdfPrinter;
-
-namespace drawhost {
-
-// The page writer the next CPdlPdf::Attach takes.
-extern CPdfPrinter* nextPrinter;
-
-}  // namespace drawhost

@@ -54,98 +54,93 @@ int SaveDepth() { return static_cast<int>(g_levels.size()); }
 
 }  // namespace drawrecorder
 
+using drawrecorder::Recorder;
 using namespace drawrecorder;
 
 // --- The recording page writer ------------------------------------------------------------
-CPdfPrinter::CPdfPrinter() { g_levels.clear(); }
-CPdfPrinter::~CPdfPrinter() = default;
-int CPdfPrinter::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
-int CPdfPrinter::IsSameFont(const CFontCacheEntry*, uint32_t, CApiObjFont*) { return 0; }
-void CPdfPrinter::ReleaseFont(CFontCacheEntry*) {}
-uint32_t CPdfPrinter::HashFont(CApiObjFont*) { return 0; }
-uint32_t CPdfPrinter::HashPattern(const CPatternCacheEntry*) { return 0; }
-int CPdfPrinter::TouchPattern(CPatternCacheEntry*) { return 0; }
-void CPdfPrinter::ReadJobFlags() {
+Recorder::Recorder() { g_levels.clear(); }
+void Recorder::ReadJobFlags() {
   m_jobFlags = g_next.jobFlags;
   m_version = g_next.version;
 }
+bool Recorder::IsEmbedFonts() const { return (m_jobFlags & CPdfPrinter::kEmbedFonts) != 0; }
 
-void CPdfPrinter::OpenPageContent(bool) {}
-void CPdfPrinter::SaveState() {
+void Recorder::OpenPageContent(bool) {}
+void Recorder::SaveState() {
   Log("q");
   g_levels.push_back(false);
 }
-void CPdfPrinter::RestoreState() {
+void Recorder::RestoreState() {
   if (g_levels.empty()) return;
   Log("Q");
   g_levels.pop_back();
 }
-bool CPdfPrinter::IsClipActive() const { return !g_levels.empty() && g_levels.back(); }
-void CPdfPrinter::ClipPath(bool nonzero) {
+bool Recorder::IsClipActive() const { return !g_levels.empty() && g_levels.back(); }
+void Recorder::ClipPath(bool nonzero) {
   Log(nonzero ? "W n" : "W* n");
   if (!g_levels.empty()) g_levels.back() = true;
 }
-void CPdfPrinter::SetLineCap(int cap) { Log(Format("%d J", cap)); }
-void CPdfPrinter::SetLineJoin(int join) { Log(Format("%d j", join)); }
-void CPdfPrinter::SetDash(const char* array, uint16_t phase) { Log(Format("%s %u d", array, phase)); }
-void CPdfPrinter::SetLineWidth(uint16_t width) { Log(Format("%u w", width)); }
-void CPdfPrinter::SetStrokeColor(COLORREF color) { Log("RG " + Hex(color)); }
-void CPdfPrinter::SetFillColor(COLORREF color) { Log("rg " + Hex(color)); }
-void CPdfPrinter::MoveTo(int32_t x, int32_t y) { Log(Format("%d %d m", x, y)); }
-void CPdfPrinter::LineTo(int32_t x, int32_t y) { Log(Format("%d %d l", x, y)); }
-void CPdfPrinter::PolyLineTo(const PdfPoint* points, uint32_t count) {
+void Recorder::SetLineCap(int cap) { Log(Format("%d J", cap)); }
+void Recorder::SetLineJoin(int join) { Log(Format("%d j", join)); }
+void Recorder::SetDash(const char* array, uint16_t phase) { Log(Format("%s %u d", array, phase)); }
+void Recorder::SetLineWidth(uint16_t width) { Log(Format("%u w", width)); }
+void Recorder::SetStrokeColor(COLORREF color) { Log("RG " + Hex(color)); }
+void Recorder::SetFillColor(COLORREF color) { Log("rg " + Hex(color)); }
+void Recorder::MoveTo(int32_t x, int32_t y) { Log(Format("%d %d m", x, y)); }
+void Recorder::LineTo(int32_t x, int32_t y) { Log(Format("%d %d l", x, y)); }
+void Recorder::PolyLineTo(const PdfPoint* points, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
 }
-void CPdfPrinter::CurveTo(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c) {
+void Recorder::CurveTo(const PdfPoint& a, const PdfPoint& b, const PdfPoint& c) {
   Log(Format("%d %d %d %d %d %d c", a.x, a.y, b.x, b.y, c.x, c.y));
 }
-void CPdfPrinter::Rectangle(int32_t x, int32_t y, int32_t w, int32_t h) { Log(Format("%d %d %d %d re", x, y, w, h)); }
-void CPdfPrinter::Rectangles(const RECTL* rects, uint32_t count) {
+void Recorder::Rectangle(int32_t x, int32_t y, int32_t w, int32_t h) { Log(Format("%d %d %d %d re", x, y, w, h)); }
+void Recorder::Rectangles(const RECTL* rects, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i)
     Log(Format("rect %d %d %d %d", rects[i].left, rects[i].top, rects[i].right, rects[i].bottom));
 }
-void CPdfPrinter::ClosePath() { Log("h"); }
-void CPdfPrinter::Stroke() { Log("S"); }
-void CPdfPrinter::Fill(int rule) { Log(rule == 1 ? "f" : "f*"); }
-void CPdfPrinter::FillStroke(int rule) { Log(rule == 1 ? "b" : "b*"); }
+void Recorder::ClosePath() { Log("h"); }
+void Recorder::Stroke() { Log("S"); }
+void Recorder::Fill(int rule) { Log(rule == 1 ? "f" : "f*"); }
+void Recorder::FillStroke(int rule) { Log(rule == 1 ? "b" : "b*"); }
 
-int CPdfPrinter::BeginText() {
+int Recorder::BeginText() {
   Log("BT");
   return 0;
 }
-CFont* CPdfPrinter::SelectFont(CApiObjFont*) {
+CFont* Recorder::SelectFont(CApiObjFont*) {
   Log("Tf");
   return nullptr;
 }
-void CPdfPrinter::AddGlyphs(const WCHAR*, int32_t count) { Log(Format("glyphs %d", count)); }
-void CPdfPrinter::SetTextMatrix(const float m[6]) {
+void Recorder::AddGlyphs(const WCHAR*, int32_t count) { Log(Format("glyphs %d", count)); }
+void Recorder::SetTextMatrix(const float m[6]) {
   std::string line;
   for (int i = 0; i < 6; ++i) line += Number(m[i]) + " ";
   Log(line + "Tm");
 }
-void CPdfPrinter::SetTextRenderMode(uint32_t mode) { Log(Format("%u Tr", mode)); }
-void CPdfPrinter::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
+void Recorder::SetTextRenderMode(uint32_t mode) { Log(Format("%u Tr", mode)); }
+void Recorder::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
   std::string line = "<";
   for (uint32_t i = 0; i < count; ++i) line += Format("%04X", codes[i]);
   line += "> at";
   for (uint32_t i = 0; i < count; ++i) line += Format(" %d,%d", positions[i].x, positions[i].y);
   Log(line);
 }
-void CPdfPrinter::ShowText(const WCHAR* text, uint32_t count) {
+void Recorder::ShowText(const WCHAR* text, uint32_t count) {
   std::string line = "(";
   for (uint32_t i = 0; i < count; ++i) line += static_cast<char>(text[i]);
   Log(line + ") Tj");
 }
-const char* CPdfPrinter::GetFontStyleName() const { return g_next.styleName; }
+const char* Recorder::GetFontStyleName() const { return g_next.styleName; }
 
-CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
+CPattern* Recorder::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   std::string line = Format("pattern%s%s", coloured ? " coloured" : "", brushImage ? " mask" : "");
   if (const RGBQUAD* e = brush ? brush->GetPatternColorTable() : nullptr)
     line += Format(" entry0 %02X%02X%02X", e[0].rgbBlue, e[0].rgbGreen, e[0].rgbRed);
   Log(line);
   return nullptr;
 }
-CImage* CPdfPrinter::DrawImage(CApiObjBitmap* bitmap, const float* m, const ImageOptions* o) {
+CImage* Recorder::DrawImage(CApiObjBitmap* bitmap, const float* m, const ImageOptions* o) {
   const BITMAPINFOHEADER* h = bitmap->GetInfoHeader();
   std::string line = Format("image %dx%dx%d flags %X", h->biWidth, h->biHeight, h->biBitCount, o->flags);
   if (o->flags & kImageOptionDecode) line += Format(" decode %d %d", o->decode[0], o->decode[1]);
@@ -155,7 +150,7 @@ CImage* CPdfPrinter::DrawImage(CApiObjBitmap* bitmap, const float* m, const Imag
   Log(line);
   return nullptr;
 }
-CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams& p) {
+CExtGState* Recorder::UseExtGState(const PdfExtGStateParams& p) {
   Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha));
   return nullptr;
 }

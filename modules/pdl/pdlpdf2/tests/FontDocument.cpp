@@ -67,7 +67,7 @@ uint16_t GlyphOf(const std::u16string& family, bool bold, char16_t c) {
 FontDocument WriteFontDocument(const FontDocumentOptions& options) {
   FontDocument result;
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   CFile_Header header(&writer);
   header.SetVersion(options.version);
   header.WriteBody();

@@ -10,7 +10,7 @@
 
 namespace pdftest {
 
-ImageDocument::ImageDocument() : m_writer(nullptr, &m_job), m_xref(&m_writer, 0), m_pages(&m_writer, &m_xref, &m_last) {
+ImageDocument::ImageDocument() : m_writer(&m_job), m_xref(&m_writer, 0), m_pages(&m_writer, &m_xref, &m_last) {
   CFile_Header header(&m_writer);
   header.WriteBody();
 }

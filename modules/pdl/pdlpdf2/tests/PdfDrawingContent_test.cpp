@@ -46,7 +46,6 @@ class PdfDrawingContent : public ::testing::Test {
  protected:
   void SetUp() override {
     w.StartPage();
-    drawhost::nextPrinter = &w.printer;
     pdl.Attach(&w.job);
   }
   int FillPath(CApiObjPath* path, CApiObjBrush* brush, uint32_t mix, uint32_t fillMode = kFillModeWinding) {
@@ -66,7 +65,7 @@ class PdfDrawingContent : public ::testing::Test {
   }
 
   PageWriter w;
-  CPdlPdf pdl;
+  CPdlPdf pdl{&w.printer};
 };
 
 TEST_F(PdfDrawingContent, XorAndXorPathFillsBecomeAClipAndAFillInside) {

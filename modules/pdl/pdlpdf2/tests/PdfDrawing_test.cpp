@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "DrawDoubles.h"
-#include "DrawHost.h"
 #include "DrawRecorder.h"
 #include "PdevMachine.h"
 #include "PdfFont.h"
@@ -155,10 +154,9 @@ class PdfDrawing : public ::testing::Test {
   // A new PDL object with the settings of drawrecorder::NextSettings.
   void Attach() {
     pdl.reset();
-    printer = std::make_unique<CPdfPrinter>();
+    printer = std::make_unique<drawrecorder::Recorder>();
     printer->ReadJobFlags();
-    drawhost::nextPrinter = printer.get();
-    pdl = std::make_unique<CPdlPdf>();
+    pdl = std::make_unique<CPdlPdf>(printer.get());
     pdl->Attach(&job);
     drawrecorder::Take();
   }
@@ -207,7 +205,7 @@ class PdfDrawing : public ::testing::Test {
   CPrinterData printerData;
   BlitFilter filter;
   DrawJob job;
-  std::unique_ptr<CPdfPrinter> printer;
+  std::unique_ptr<drawrecorder::Recorder> printer;
   std::unique_ptr<CPdlPdf> pdl;
 };
 
@@ -904,7 +902,7 @@ TEST_F(PdfDrawing, StretchedXorAndXorMakesOneMaskAndOneImage) {
   auto whiteFirst = Bitmap(8, 4, 1, kWhiteBlack);
   StretchBlt(0x8800C6, whiteFirst.get());
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 1 0 at 80 0 0 40 10 20"}));
-  pdl->EndPage(0, 0);
+  pdl->ResetRasterState();  // as at the end of the page
   StretchBlt(0x8800C6, mask.get());
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 0 at 80 0 0 40 10 20"}));
 }

@@ -338,7 +338,7 @@ TEST(PdfFontDocument, CallsOutOfOrderDoNoHarm) {
     prepared.SetFontFileNumber(9);
     for (int i = 0; i < times; ++i) EXPECT_TRUE(prepared.PrepareEmbedding());
     CaptureJob job;
-    CPdfWriter writer(nullptr, &job);
+    CPdfWriter writer(&job);
     writer.WriteString("%\n");  // the object's offset is then not 0
     prepared.SetWriter(&writer);
     EXPECT_EQ(prepared.WriteFontFile(), 2u);

@@ -18,7 +18,7 @@ namespace {
 template <class Object>
 std::string Written(Object& object) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   object.SetWriter(&writer);
   object.WriteBody();
   writer.Flush();

@@ -390,7 +390,7 @@ struct WrittenImage {
 WrittenImage WriteAlone(const TestBitmap& bitmap, uint32_t flags, bool grey = false, CApiRenderFilter* filter = nullptr) {
   CaptureJob job;
   job.renderFilter = filter;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   writer.WriteString("%PDF-1.4\r");
   CImage image(&writer, 5);
   image.SetIndex(1);
@@ -523,7 +523,7 @@ TEST(PdfImages, SixteenBitsAreDeflatedRgbAndTopDownRowsKeepTheirOrder) {
 TEST(PdfImages, WritingAgainRepeatsTheSameObject) {
   TestBitmap bitmap = Indexed(4, 11, 6, 0);
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   writer.WriteString("%PDF-1.4\r");
   CImage image(&writer, 3);
   ASSERT_EQ(kProcSetImageI, image.SetImageData(&bitmap.header, bitmap.bits.data(), bitmap.Palette()));
@@ -553,7 +553,7 @@ TEST(PdfImages, OptionColourIsCombinedIntoEveryPixel) {
   TestBitmap bitmap(1, 1, 24);
   bitmap.SetBgr(0, 0, 0x10, 0x20, 0x30);
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   CImage image(&writer, 3);
   ImageOptions options;
   options.color = RGB(0x01, 0x02, 0x04);
@@ -581,7 +581,7 @@ TEST(PdfImages, RefusesBitmapsItCannotRead) {
   for (const Case& c : cases) {
     TestBitmap bitmap = c.make();
     CaptureJob job;
-    CPdfWriter writer(nullptr, &job);
+    CPdfWriter writer(&job);
     CImage image(&writer, 3);
     EXPECT_EQ(0, image.SetImageData(&bitmap.header, bitmap.bits.data(), bitmap.Palette())) << c.name;
   }
@@ -754,7 +754,7 @@ TEST(PdfPatterns, DictionaryAndContentBytes) {
 
 TEST(PdfPatterns, BrushesWithoutPatternBitmapBuildNothing) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   CPattern pattern(&writer, 4);
   EXPECT_EQ(1u, pattern.BuildContent(nullptr, nullptr, true, false));
   PatternBrush solid(BS_SOLID, RGB(1, 2, 3), nullptr, nullptr);
@@ -770,7 +770,7 @@ TEST(PdfPatterns, BrushesWithoutPatternBitmapBuildNothing) {
 
 TEST(PdfPatterns, ColourSpaceObjectBytes) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   writer.WriteString("%PDF-1.4\r");
   CColorSpace space(&writer, 12);
   EXPECT_EQ(9u, space.WriteBody());

@@ -16,7 +16,7 @@ namespace {
 struct Doc {
   Doc() { writer.WriteString("%PDF-1.4\r"); }
   CaptureJob job;
-  CPdfWriter writer{nullptr, &job};
+  CPdfWriter writer{&job};
   std::string Bytes() {
     writer.Flush();
     return job.bytes.substr(9);
@@ -60,7 +60,7 @@ TEST(PdfInfo, CollectsFromTheJobTheUserAndTheClock) {
   ASSERT_TRUE(SystemTimeToFileTime(&at, &utc));
   platform::SetFixedTime(utc);
   platform::SetLocalTimeOffset(540);
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   writer.WriteString("%PDF-1.4\r");
   CInfo info(&writer, 2);
   info.Collect(&job);

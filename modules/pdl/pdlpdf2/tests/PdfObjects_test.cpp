@@ -16,7 +16,7 @@ namespace {
 struct Doc {
   Doc() { writer.WriteString("%PDF-1.4\r"); }
   CaptureJob job;
-  CPdfWriter writer{nullptr, &job};
+  CPdfWriter writer{&job};
   std::string Bytes() {
     writer.Flush();
     return job.bytes.substr(9);
@@ -52,7 +52,7 @@ std::string Inflate(const std::string& data) {
 
 TEST(PdfObjects, DictionaryAndHeaderBytes) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   CFile_Header header(&writer);
   header.SetVersion(17);
   EXPECT_EQ(1u, header.WriteBody());
@@ -65,7 +65,7 @@ TEST(PdfObjects, DictionaryAndHeaderBytes) {
 
   for (auto [version, line] : {std::pair<uint16_t, const char*>{0, "%PDF-1.4\r"}, {18, "%PDF-1.8\r"}, {15, "%PDF-1.4\r"}}) {
     CaptureJob j;
-    CPdfWriter w(nullptr, &j);
+    CPdfWriter w(&j);
     CFile_Header h(&w);
     h.SetVersion(version);
     h.WriteBody();

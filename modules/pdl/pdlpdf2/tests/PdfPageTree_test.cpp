@@ -11,7 +11,7 @@ namespace {
 
 struct Doc {
   CaptureJob job;
-  CPdfWriter writer{nullptr, &job};
+  CPdfWriter writer{&job};
   std::string Bytes() {
     writer.Flush();
     return job.bytes;

@@ -86,6 +86,40 @@ void CPdfPrinter::BeginPage() { Log("BeginPage"); }
 void CPdfPrinter::SetPageMatrix() { Log("SetPageMatrix"); }
 void CPdfPrinter::ClosePageContent() { Log("ClosePageContent"); }
 void CPdfPrinter::EndPage() { Log("EndPage"); }
+void CPdfPrinter::OpenPageContent(bool) {}
+CFont* CPdfPrinter::SelectFont(CApiObjFont*) { return nullptr; }
+
+// The rest of the page writer: the lifecycle does not draw, so nothing is written.
+bool CPdfPrinter::IsClipActive() const { return false; }
+void CPdfPrinter::SaveState() {}
+void CPdfPrinter::RestoreState() {}
+void CPdfPrinter::ClipPath(bool) {}
+void CPdfPrinter::SetLineCap(int) {}
+void CPdfPrinter::SetLineJoin(int) {}
+void CPdfPrinter::SetDash(const char*, uint16_t) {}
+void CPdfPrinter::SetLineWidth(uint16_t) {}
+void CPdfPrinter::SetStrokeColor(COLORREF) {}
+void CPdfPrinter::SetFillColor(COLORREF) {}
+void CPdfPrinter::MoveTo(int32_t, int32_t) {}
+void CPdfPrinter::LineTo(int32_t, int32_t) {}
+void CPdfPrinter::PolyLineTo(const PdfPoint*, uint32_t) {}
+void CPdfPrinter::CurveTo(const PdfPoint&, const PdfPoint&, const PdfPoint&) {}
+void CPdfPrinter::Rectangle(int32_t, int32_t, int32_t, int32_t) {}
+void CPdfPrinter::Rectangles(const RECTL*, uint32_t) {}
+void CPdfPrinter::ClosePath() {}
+void CPdfPrinter::Stroke() {}
+void CPdfPrinter::Fill(int) {}
+void CPdfPrinter::FillStroke(int) {}
+int CPdfPrinter::BeginText() { return 0; }
+void CPdfPrinter::AddGlyphs(const WCHAR*, int32_t) {}
+void CPdfPrinter::SetTextMatrix(const float[6]) {}
+void CPdfPrinter::SetTextRenderMode(uint32_t) {}
+void CPdfPrinter::ShowGlyphs(const uint16_t*, const PdfPoint*, uint32_t) {}
+void CPdfPrinter::ShowText(const WCHAR*, uint32_t) {}
+const char* CPdfPrinter::GetFontStyleName() const { return nullptr; }
+CPattern* CPdfPrinter::UsePattern(CApiObjBrush*, bool, bool) { return nullptr; }
+CImage* CPdfPrinter::DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) { return nullptr; }
+CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams&) { return nullptr; }
 
 int CPdfPrinter::GetColorPages(int* out) const {
   const std::vector<int>& pages = pdfstub::Current().colorPages;

@@ -59,7 +59,7 @@ std::string Escaped(const uint8_t* bytes, size_t n) {
 
 struct Handler {
   CaptureJob job;
-  CPdfWriter writer{nullptr, &job};
+  CPdfWriter writer{&job};
   CStdEncrypt encrypt{&writer, 9};
   bool Compute(const SecuritySettings& settings) {
     SetupData setup = pdftest::MakeSecuritySetup(settings);

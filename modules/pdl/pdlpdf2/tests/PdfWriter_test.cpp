@@ -10,6 +10,7 @@
 #include "CaptureJob.h"
 #include "PdfTools.h"
 #include "PdfWriter.h"
+#include "umcore/FileSink.h"
 #include "zotest.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string Str(const PdfBlock& block, uint32_t n) { return std::string(reinterp
 template <class F>
 std::string Written(F&& write) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   write(writer);
   writer.Flush();
   EXPECT_FALSE(writer.HasFailed());
@@ -37,7 +38,7 @@ std::string Written(F&& write) {
 
 TEST(PdfWriter, LargeWriteGoesOutInPiecesAndAnswersItsOffset) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string data(70000, 'a');
   EXPECT_EQ(0u, writer.Write(data.data(), 70000));
   ASSERT_EQ(std::vector<uint64_t>{65535}, job.writes);
@@ -49,7 +50,7 @@ TEST(PdfWriter, LargeWriteGoesOutInPiecesAndAnswersItsOffset) {
 
 TEST(PdfWriter, WriteThatFillsTheBufferFlushesFirst) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string head(100, 'h'), fill(CPdfWriter::kBufferSize - 100, 'f');
   writer.Write(head.data(), 100);
   EXPECT_EQ(100u, writer.Write(fill.data(), static_cast<int>(fill.size())));
@@ -60,7 +61,7 @@ TEST(PdfWriter, WriteThatFillsTheBufferFlushesFirst) {
 
 TEST(PdfWriter, NegativeLengthFailsTheWriter) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   EXPECT_EQ(CPdfWriter::kWriteFailed, writer.Write("x", -1));
   EXPECT_TRUE(writer.HasFailed());
 }
@@ -68,7 +69,7 @@ TEST(PdfWriter, NegativeLengthFailsTheWriter) {
 TEST(PdfWriter, FailedOutputIsStickyAndNeverLooksLikeOffsetZero) {
   CaptureJob job;
   job.failFromWrite = 0;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   EXPECT_EQ(0u, writer.WriteString("%PDF-1.4"));  // offset 0 is a real answer
   EXPECT_FALSE(writer.HasFailed());
   EXPECT_EQ(0u, writer.Flush());
@@ -82,7 +83,7 @@ TEST(PdfWriter, FailedOutputIsStickyAndNeverLooksLikeOffsetZero) {
 TEST(PdfWriter, FailedWriteInsideALargeWriteFailsIt) {
   CaptureJob job;
   job.failFromWrite = 1;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string data(3 * CPdfWriter::kBufferSize, 'a');
   EXPECT_EQ(CPdfWriter::kWriteFailed, writer.Write(data.data(), static_cast<int>(data.size())));
   EXPECT_TRUE(writer.HasFailed());
@@ -96,7 +97,8 @@ TEST(PdfWriter, WritesToAFileHandle) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, file);
   {
-    CPdfWriter writer(file, nullptr);
+    CFileSink sink(file);
+    CPdfWriter writer(sink, nullptr);
     writer.WriteString("%PDF-1.7\r");
     std::string big(100000, 'b');
     EXPECT_EQ(9u, writer.Write(big.data(), static_cast<int>(big.size())));
@@ -111,8 +113,9 @@ TEST(PdfWriter, WritesToAFileHandle) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, source);
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
-  EXPECT_EQ(100009u, writer.CopyFileToJob(source));
+  CPdfWriter writer(&job);
+  CPrintJobSink toJob(&job);
+  EXPECT_EQ(100009u, writer.CopyFileTo(source, &toJob));
   EXPECT_EQ((std::vector<uint64_t>{65536, 100009 - 65536}), job.writes);
   EXPECT_EQ(zotest::ReadHostFile(host), job.bytes);
   CloseHandle(source);
@@ -206,7 +209,7 @@ TEST(PdfEncoders, Ascii85GoldenValues) {
 
 TEST(PdfEncoders, FlateOutputInflatesBackAcrossManyChunks) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string input;
   std::mt19937 random(7);
   for (int i = 0; i < 400000; ++i) input.push_back(static_cast<char>('a' + random() % 4));
@@ -234,7 +237,7 @@ TEST(PdfEncoders, FlateOutputInflatesBackAcrossManyChunks) {
 
 TEST(PdfEncoders, EmptyInputAndMissingRenderFilterGiveNothing) {
   CaptureJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   const uint8_t byte = 1;
   uint32_t n = 0;
   EXPECT_FALSE(writer.FlateEncode(&byte, &n));
@@ -287,7 +290,7 @@ class DiscardJob : public CaptureJob {
 
 TEST(PdfWriter, DocumentReachingFourGibibytesFailsInsteadOfWrappingItsOffsets) {
   DiscardJob job;
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
   std::string chunk(64 << 20, 'z');
   uint32_t offset = 0;
   for (int i = 0; i < 63; ++i) offset = writer.Write(chunk.data(), static_cast<int>(chunk.size()));

@@ -24,7 +24,7 @@ int CPdfPrinter::OpenOutput() {
   m_ydpi = stub.ydpi;
   m_version = stub.version;
   m_colorReport = stub.colorReport;
-  m_writer = std::make_unique<CPdfWriter>(nullptr, m_job);
+  m_writer = std::make_unique<CPdfWriter>(m_job);
   m_header = std::make_unique<CFile_Header>(m_writer.get());
   m_header->WriteBody();
   m_xref = std::make_unique<CFile_XRefTable>(m_writer.get(), 0);

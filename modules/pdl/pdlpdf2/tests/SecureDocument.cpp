@@ -54,7 +54,7 @@ SecureDocument WriteSecureDocument(const SecureDocumentOptions& options) {
   CaptureJob job;
   std::u16string title = kSecureTitle;
   std::copy(title.begin(), title.end() + 1, job.documentName);
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
 
   CFile_Header header(&writer);
   header.SetVersion(options.version);

@@ -41,7 +41,7 @@ std::string WriteSkeleton(const SkeletonOptions& options) {
   CopyText(job.documentName, u"Skeleton document");
   CopyText(job.identity.driverPath, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.DLL");
   CopyText(job.identity.driverName, u"Zembria Orlo Printer Driver");
-  CPdfWriter writer(nullptr, &job);
+  CPdfWriter writer(&job);
 
   CFile_Header header(&writer);
   header.SetVersion(options.version);

@@ -4,4 +4,4 @@
 
 __attribute__((constructor)) static void MarkLoaded() { setenv("ZO_TEST_NOENTRY_LOADED", "1", 1); }
 
-extern "C" __attribute__((visibility("default"))) void* GetClass(const char*, int) { return nullptr; }
+extern "C" __attribute__((visibility("default"))) void* GetClass(const char*, unsigned) { return nullptr; }

@@ -9,6 +9,7 @@
 
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModuleEntry.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/DataTypes.h"
@@ -104,9 +105,9 @@ uint32_t Query(CApiModuleMgr* host, ModuleQueryRecord* answer) {
 
 }  // namespace
 
-EXPORT void* GetClass(const char* className, int version) {
+EXPORT void* GetClass(const char* className, unsigned version) {
   try {
-    if (version != kModuleHostVersion || !className) return nullptr;
+    if (version != static_cast<unsigned>(kModuleHostVersion) || !className) return nullptr;
     if (lstrcmpiA(className, MODULE_UI_CLASS) == 0) return static_cast<CApiCtrlSetCollection*>(new Collection);
     if (MODULE_PLUGIN_OBJECT && lstrcmpiA(className, "CApiPlugInModule") == 0)
       return static_cast<CApiPlugInModule_110*>(new PlugInModule);
@@ -117,7 +118,7 @@ EXPORT void* GetClass(const char* className, int version) {
   }
 }
 
-EXPORT uint32_t RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+EXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
   try {
     va_list rest;
     va_start(rest, argument);

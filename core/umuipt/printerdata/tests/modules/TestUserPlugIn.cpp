@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModuleEntry.h"
 #include "printerdata/ApiPlugInModule.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -37,13 +38,13 @@ __attribute__((constructor)) static void MarkLoaded() { setenv("ZO_TEST_PLUGIN_L
 
 EXPORT int GetQvpSDKVersion() { return PLUGIN_SDK_VERSION; }
 
-EXPORT void* GetClass(const char* className, int version) {
-  if (version != kModuleHostVersion || !className) return nullptr;
+EXPORT void* GetClass(const char* className, unsigned version) {
+  if (version != static_cast<unsigned>(kModuleHostVersion) || !className) return nullptr;
   if (lstrcmpiA(className, "CApiPlugInModule") == 0) return static_cast<CApiPlugInModule_110*>(new PlugInModule);
   return nullptr;
 }
 
-EXPORT uint32_t RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+EXPORT int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
   if (!host) return ModuleResultNotLoadable;
   auto* installer = static_cast<CApiUserPlugInInstaller_110*>(host->GetInterface(kUserPlugInInstallerInterface));
   if (!installer) return ModuleResultNotLoadable;
