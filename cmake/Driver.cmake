@@ -23,13 +23,61 @@ function(zo_add_driver_library target filename)
   zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 
-# zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest.
+# zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest,
+# compiled as test code (zo_test_code). Programs named in ZO_SANITIZER_TESTS carry the CTest
+# label "sanitizer": the instrumented build runs them (scripts/fuzz.sh).
 function(zo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE platform platform_testsupport GTest::gtest ${ARG_LIBS})
+  zo_test_code(${name})
+  set(_labels "")
+  if(name IN_LIST ZO_SANITIZER_TESTS)
+    set(_labels LABELS sanitizer)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}")
+    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" ${_labels})
+endfunction()
+
+# Test code: the test programs, the fixtures and doubles they share, and the modules they
+# load. It is compiled with ZO_TEST_COMPILE_OPTIONS whatever the build type (the libraries
+# keep theirs), and programs and object or static libraries of test code share one
+# precompiled header of GoogleTest and the standard headers tests use most, made once for
+# programs (zo_test_pch) and once for position-independent code (zo_test_pch_pic).
+set(_zo_test_options "-O0;-g0")
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_zo_test_options "")
+endif()
+set(ZO_TEST_COMPILE_OPTIONS "${_zo_test_options}" CACHE STRING
+  "Compile options of test code, after the build type's (default -O0;-g0, none for Debug)")
+set(ZO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <set> <sstream> <string> <utility> <vector>)
+
+add_executable(zo_test_pch ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
+add_library(zo_test_pch_pic OBJECT ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp)
+foreach(_pch zo_test_pch zo_test_pch_pic)
+  target_link_libraries(${_pch} PRIVATE GTest::gtest)
+  target_compile_options(${_pch} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${_pch} PRIVATE ${ZO_TEST_PRECOMPILED_HEADERS})
+endforeach()
+
+# zo_test_code(<target>...): compiles the targets as test code. Modules that tests load
+# (shared libraries) and code with hidden symbols take the options only: clang refuses a
+# precompiled header made with other visibility.
+function(zo_test_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+    get_target_property(_type ${target} TYPE)
+    get_target_property(_visibility ${target} CXX_VISIBILITY_PRESET)
+    # The header holds GoogleTest, so its users take GoogleTest's definitions.
+    if(_type STREQUAL "EXECUTABLE" AND NOT _visibility)
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      target_precompile_headers(${target} REUSE_FROM zo_test_pch)
+    elseif(_type MATCHES "^(OBJECT|STATIC)_LIBRARY$" AND NOT _visibility)
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      target_precompile_headers(${target} REUSE_FROM zo_test_pch_pic)
+    endif()
+  endforeach()
 endfunction()
 
 # Resources of our libraries are linked in as an assembler source that includes the blob.
