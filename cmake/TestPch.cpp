@@ -1,3 +1,0 @@
-// The one source of the targets that make the test code's precompiled headers
-// (cmake/Driver.cmake): a program that does nothing.
-int main() { return 0; }
