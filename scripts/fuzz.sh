@@ -23,12 +23,12 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
 
 SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 
-# Line tables only: the sanitizers' reports name files and lines at a fraction of the cost of
-# full debug information.
+# Without optimisation and with line tables only: the sanitizers' reports name files and lines,
+# and the build costs about half of an optimised one with full debug information.
 stage_begin "instrumented configure"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON \
-  -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" >/dev/null
+  -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" >/dev/null
 SANITIZER_TARGET=""
 [ "$SANITIZER_TESTS" = off ] || SANITIZER_TARGET=zo_sanitizer_tests
 stage_begin "instrumented build"

@@ -2,9 +2,11 @@
 # every program it waited for) and the wall time of each stage, printed when the stage ends.
 #   stage_begin <name>   starts a stage (ending the one before)
 #   stage_end            ends the current stage and prints its line
+#   stage_total <name>   prints the cost of the whole script so far
 # Each line reads "cost <name>: <cpu> CPU-minutes, <wall> minutes".
 
 _stage_name=""
+_stage_start=$(date +%s)
 _stage_file=$(mktemp)
 trap 'rm -f "$_stage_file"' EXIT
 
@@ -29,4 +31,11 @@ stage_end() {
   awk -v name="$_stage_name" -v c0="$_stage_cpu0" -v c1="$(_stage_cpu)" -v w0="$_stage_wall0" -v w1="$(date +%s)" \
     'BEGIN { printf "cost %s: %.2f CPU-minutes, %.2f minutes\n", name, (c1 - c0) / 60, (w1 - w0) / 60 }'
   _stage_name=""
+}
+
+stage_total() {
+  stage_end
+  times >"$_stage_file"
+  awk -v name="$1" -v c1="$(_stage_cpu)" -v w0="$_stage_start" -v w1="$(date +%s)" \
+    'BEGIN { printf "cost %s: %.2f CPU-minutes, %.2f minutes\n", name, c1 / 60, (w1 - w0) / 60 }'
 }

@@ -30,3 +30,4 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 # The instrumented build: the print path's tests under the sanitizers, and the readers of
 # outside data fuzzed briefly over their seed corpora. A finding fails the run.
 scripts/fuzz.sh
+stage_total "the test command"
