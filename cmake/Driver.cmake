@@ -51,11 +51,13 @@ set(ZO_TEST_COMPILE_OPTIONS "${_zo_test_options}" CACHE STRING
 
 # Precompiled headers: most of a source's compile time goes to the standard headers (and
 # GoogleTest's). Test code shares one precompiled header of GoogleTest and the standard
-# headers tests use most; every other C++ target (libraries, tools, fuzz targets,
-# benchmarks) one of the standard headers the libraries use most. Each is made once for each
-# kind of code that can use it: clang refuses a header made with other options, for one
-# position-independent code or hidden symbols. With a compiler launcher (ccache) they only
-# stand in the cache's way, so they are off then.
+# headers tests use most; with clang every other C++ target (libraries, tools, fuzz targets,
+# benchmarks) one of the standard headers the libraries use most (g++ 12 reports false
+# array-bounds warnings inside the standard headers of a precompiled header when it
+# optimises, so with g++ only test code, compiled without optimisation, has one). Each is made
+# once for each kind of code that can use it: clang refuses a header made with other options,
+# for one position-independent code or hidden symbols. With a compiler launcher (ccache) they
+# only stand in the cache's way, so they are off then.
 set(_zo_pch_default ON)
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(_zo_pch_default OFF)
@@ -156,6 +158,9 @@ function(zo_precompile_headers)
       get_target_property(_test ${_target} ZO_TEST_CODE)
       # Modules that tests load are few, small and of their own kind.
       if(_test AND _type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+        continue()
+      endif()
+      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         continue()
       endif()
       _zo_pch_kind(${_target} _kind)
