@@ -23,13 +23,164 @@ function(zo_add_driver_library target filename)
   zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 
-# zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest.
+# zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest,
+# compiled as test code (zo_test_code). Programs named in ZO_SANITIZER_TESTS carry the CTest
+# label "sanitizer": the instrumented build runs them (scripts/fuzz.sh).
 function(zo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE platform platform_testsupport GTest::gtest ${ARG_LIBS})
+  zo_test_code(${name})
+  set(_labels "")
+  if(name IN_LIST ZO_SANITIZER_TESTS)
+    set(_labels LABELS sanitizer)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}")
+    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" ${_labels})
+endfunction()
+
+# Test code: the test programs, the fixtures and doubles they share, and the modules they
+# load. It is compiled with ZO_TEST_COMPILE_OPTIONS whatever the build type (the libraries
+# keep theirs): without optimisation and debug information it compiles in about half the time.
+set(_zo_test_options "-O0;-g0")
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(_zo_test_options "")
+endif()
+set(ZO_TEST_COMPILE_OPTIONS "${_zo_test_options}" CACHE STRING
+  "Compile options of test code, after the build type's (default -O0;-g0, none for Debug)")
+
+# Precompiled headers: most of a source's compile time goes to the standard headers (and
+# GoogleTest's). Test code shares one precompiled header of GoogleTest and the standard
+# headers tests use most; with clang every other C++ target (libraries, tools, fuzz targets,
+# benchmarks) one of the standard headers the libraries use most (g++ 12 reports false
+# array-bounds warnings inside the standard headers of a precompiled header when it
+# optimises, so with g++ only test code, compiled without optimisation, has one). Each is made
+# once for each kind of code that can use it: clang refuses a header made with other options,
+# for one position-independent code or hidden symbols. With a compiler launcher (ccache) they
+# only stand in the cache's way, so they are off then.
+set(_zo_pch_default ON)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(_zo_pch_default OFF)
+endif()
+option(ZO_PRECOMPILED_HEADERS "Precompiled headers (off by default with a compiler launcher)" ${_zo_pch_default})
+set(ZO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <fstream> <functional> <map> <memory> <set> <sstream> <string> <utility> <vector>)
+set(ZO_LIBRARY_PRECOMPILED_HEADERS <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <map>
+  <memory> <mutex> <new> <string> <string_view> <utility> <vector>)
+
+# _zo_pch_kind(<target> <out>): the kind of code of <target> as far as a precompiled header is
+# concerned (test code or not, program or library, its symbol visibility).
+function(_zo_pch_kind target out)
+  get_target_property(_type ${target} TYPE)
+  get_target_property(_test ${target} ZO_TEST_CODE)
+  get_target_property(_visibility ${target} CXX_VISIBILITY_PRESET)
+  get_target_property(_inlines ${target} VISIBILITY_INLINES_HIDDEN)
+  set(_kind zo_pch)
+  if(_test)
+    string(APPEND _kind _test)
+  endif()
+  if(_type STREQUAL "EXECUTABLE")
+    string(APPEND _kind _program)
+  endif()
+  if(_visibility)
+    string(APPEND _kind _${_visibility})
+  endif()
+  if(_inlines)
+    string(APPEND _kind _inlines_hidden)
+  endif()
+  set(${out} ${_kind} PARENT_SCOPE)
+endfunction()
+
+# _zo_pch_donor(<target> <kind>): the target that makes the precompiled header of one kind of
+# code, like <target>.
+function(_zo_pch_donor target kind)
+  get_target_property(_type ${target} TYPE)
+  get_target_property(_test ${target} ZO_TEST_CODE)
+  get_target_property(_visibility ${target} CXX_VISIBILITY_PRESET)
+  get_target_property(_inlines ${target} VISIBILITY_INLINES_HIDDEN)
+  if(_type STREQUAL "EXECUTABLE")
+    add_executable(${kind} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/PchDonor.cpp)
+  else()
+    add_library(${kind} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/PchDonor.cpp)
+  endif()
+  if(_visibility)
+    set_target_properties(${kind} PROPERTIES CXX_VISIBILITY_PRESET ${_visibility})
+  endif()
+  if(_inlines)
+    set_target_properties(${kind} PROPERTIES VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  if(_test)
+    target_link_libraries(${kind} PRIVATE GTest::gtest)
+    target_compile_options(${kind} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${kind} PRIVATE ${ZO_TEST_PRECOMPILED_HEADERS})
+  else()
+    target_precompile_headers(${kind} PRIVATE ${ZO_LIBRARY_PRECOMPILED_HEADERS})
+  endif()
+endfunction()
+
+# zo_test_code(<target>...): compiles the targets as test code.
+function(zo_test_code)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES ZO_TEST_CODE ON)
+    target_compile_options(${target} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+    # Its precompiled header holds GoogleTest, so it takes GoogleTest's definitions.
+    get_target_property(_type ${target} TYPE)
+    if(NOT _type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+    endif()
+  endforeach()
+endfunction()
+
+# zo_precompile_headers(): gives the C++ targets of the build their precompiled headers (called
+# once, at the end of the root CMakeLists.txt, when every target is known). A kind of code
+# with fewer than 8 sources gets none: making the header would cost more than it saves.
+function(_zo_targets_of dir out)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_sub ${_subdirs})
+    _zo_targets_of(${_sub} _more)
+    list(APPEND _targets ${_more})
+  endforeach()
+  set(${out} ${_targets} PARENT_SCOPE)
+endfunction()
+function(zo_precompile_headers)
+  if(NOT ZO_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  _zo_targets_of(${CMAKE_SOURCE_DIR} _targets)
+  set(_users)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    get_target_property(_sources ${_target} SOURCES)
+    list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH _sources _count)
+    if(_type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$" AND _count GREATER 0)
+      get_target_property(_test ${_target} ZO_TEST_CODE)
+      # Modules that tests load are few, small and of their own kind.
+      if(_test AND _type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+        continue()
+      endif()
+      if(NOT _test AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        continue()
+      endif()
+      _zo_pch_kind(${_target} _kind)
+      if(NOT DEFINED _sources_${_kind})
+        set(_sources_${_kind} 0)
+      endif()
+      math(EXPR _sources_${_kind} "${_sources_${_kind}} + ${_count}")
+      list(APPEND _users ${_target})
+    endif()
+  endforeach()
+  foreach(_target ${_users})
+    _zo_pch_kind(${_target} _kind)
+    if(_sources_${_kind} LESS 8)
+      continue()
+    endif()
+    if(NOT TARGET ${_kind})
+      _zo_pch_donor(${_target} ${_kind})
+    endif()
+    target_precompile_headers(${_target} REUSE_FROM ${_kind})
+  endforeach()
 endfunction()
 
 # Resources of our libraries are linked in as an assembler source that includes the blob.

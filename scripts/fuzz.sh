@@ -1,11 +1,17 @@
 #!/bin/sh
-# Builds the fuzz targets with clang in their own build folder (every target instrumented:
-# see ZO_FUZZ in the root CMakeLists.txt) and runs each for FUZZ_SECONDS (default 5) over its
-# seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>) and, for the model and font
-# readers, the samples the build generates. Fails on the first target that finds a fault;
-# its reproducer is left in $FUZZ_BUILD_DIR/fuzz-findings/<target>/.
+# The instrumented build: clang with AddressSanitizer, UndefinedBehaviorSanitizer and
+# libFuzzer's coverage on every target (see ZO_FUZZ in the root CMakeLists.txt), in a build
+# folder of its own, with warnings as errors. It runs the print path's tests there (the CTest
+# label "sanitizer"; see SANITIZER_TESTS below), then each fuzz target for
+# FUZZ_SECONDS (default 5) over its seed corpus (core/umuipt/printerdata/fuzz/corpus/<target>)
+# and, for the model and font readers, the samples the build generates. Fails when a test
+# fails or a target finds a fault; the reproducer is left in
+# $FUZZ_BUILD_DIR/fuzz-findings/<target>/. JOBS (default: all cores) is the number of
+# parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+. scripts/stage-cost.sh
 
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-5}
@@ -15,9 +21,39 @@ TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' |
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
   core/umcore/fuzz/SpoolReplay_fuzz modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz"
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON >/dev/null
+# The print path's tests under the sanitizers: "on" fails the run when one fails, "report"
+# runs them and lists the failures without failing, "off" builds and runs none. The default
+# stays "report" while module entries are still called through pointers of another function
+# type and the PDF module still reads records at unaligned offsets (both stop every printing
+# test under the sanitizers); make it "on" once they are mended.
+SANITIZER_TESTS=${SANITIZER_TESTS:-report}
+
+# Without optimisation and with line tables only: the sanitizers' reports name files and lines,
+# and the build costs about half of an optimised one with full debug information.
+stage_begin "instrumented configure"
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON \
+  -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" >/dev/null
+SANITIZER_TARGET=""
+[ "$SANITIZER_TESTS" = off ] || SANITIZER_TARGET=zo_sanitizer_tests
+stage_begin "instrumented build"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j"$(nproc)" --target $TARGETS $(for m in $MORE; do basename "$m"; done)
+cmake --build "$BUILD" -j"$JOBS" --target $TARGETS $(for m in $MORE; do basename "$m"; done) $SANITIZER_TARGET
+
+sanitizer_failed=""
+if [ -n "$SANITIZER_TARGET" ]; then
+  stage_begin "sanitizer tests"
+  # Leaks are not looked for (the fuzz targets do not either); undefined behaviour stops the
+  # program with its stack.
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$BUILD" -L sanitizer --output-on-failure -j"$JOBS" --timeout 600 || sanitizer_failed=yes
+  if [ -n "$sanitizer_failed" ] && [ "$SANITIZER_TESTS" = report ]; then
+    echo "tests that failed under the sanitizers: listed above (SANITIZER_TESTS=report: the run goes on)"
+    sanitizer_failed=""
+  fi
+fi
+
+stage_begin "fuzz smoke"
 
 WORK="$BUILD/fuzz-work"
 FINDINGS="$BUILD/fuzz-findings"
@@ -46,7 +82,7 @@ for entry in $TARGETS $MORE; do
     failed="$failed $t"
   fi
 done
-if [ -n "$failed" ]; then
-  echo "fuzz targets with findings:$failed"
-  exit 1
-fi
+stage_end
+[ -z "$sanitizer_failed" ] || echo "tests that failed under the sanitizers: listed above"
+[ -z "$failed" ] || echo "fuzz targets with findings:$failed"
+[ -z "$sanitizer_failed$failed" ] || exit 1

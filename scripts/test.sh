@@ -1,19 +1,33 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need (only those missing),
-# configures, builds with all cores and runs every test with CTest, then builds the fuzz
-# targets with clang and runs each for a few seconds (scripts/fuzz.sh).
+# configures, builds with warnings as errors and runs every test with CTest, then makes the
+# instrumented clang build, runs the print path's tests under the sanitizers there and the
+# fuzz targets for a few seconds each (scripts/fuzz.sh). Each stage prints its cost
+# ("cost <stage>: ... CPU-minutes"), and the end the build's cost per folder
+# (scripts/build-cost.py). JOBS (default: all cores) is the number of parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+export JOBS
+. scripts/stage-cost.sh
 
+stage_begin install
 scripts/install-packages.sh
 
 # No numeric record offset outside the record layout headers.
 python3 scripts/check-record-offsets.py
 
 BUILD=${BUILD_DIR:-build}
+stage_begin configure
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_WARNINGS_AS_ERRORS=ON
-cmake --build "$BUILD" -j"$(nproc)"
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)" --timeout 600
+stage_begin build
+cmake --build "$BUILD" -j"$JOBS"
+stage_begin tests
+ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
+stage_end
+python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
-# The readers of outside data, fuzzed briefly over their seed corpora: a finding fails the run.
+# The instrumented build: the print path's tests under the sanitizers, and the readers of
+# outside data fuzzed briefly over their seed corpora. A finding fails the run.
 scripts/fuzz.sh
+stage_total "the test command"
