@@ -123,8 +123,7 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
     points.resize(op->pointCount);
   } catch (const std::bad_alloc&) {
     // The line would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = m_printer->GetWriter())
-      writer->SetFailed("CPdlPdf::Polyline", "out of memory for the line's points");
+    m_printer->FailDocument("CPdlPdf::Polyline", "out of memory for the line's points");
     return 1;
   }
   for (uint32_t i = 0; i < op->pointCount; ++i) points[i] = PdfPoint{op->points[i].x, op->points[i].y};

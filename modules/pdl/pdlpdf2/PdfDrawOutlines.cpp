@@ -36,8 +36,7 @@ void WriteRunOutlines(CPdlPdf& pdl, TextOutOp* op) {
     buffer.resize(size);
   } catch (const std::bad_alloc&) {
     // The run's outlines would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = pdl.GetPrinter()->GetWriter())
-      writer->SetFailed("CPdlPdf::DrawTextOutlines", "out of memory for the glyph outlines");
+    pdl.GetPrinter()->FailDocument("CPdlPdf::DrawTextOutlines", "out of memory for the glyph outlines");
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {

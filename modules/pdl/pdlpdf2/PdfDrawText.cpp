@@ -110,8 +110,7 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     positions.resize(n);
   } catch (const std::bad_alloc&) {
     // The run would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = m_printer->GetWriter())
-      writer->SetFailed("CPdlPdf::TextOut", "out of memory for the run's glyphs");
+    m_printer->FailDocument("CPdlPdf::TextOut", "out of memory for the run's glyphs");
     return 1;
   }
   for (uint32_t i = 0; i < n; ++i) {

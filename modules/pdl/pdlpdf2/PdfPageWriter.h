@@ -75,4 +75,8 @@ class CApiPdfPageWriter {
   virtual CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) = 0;
   virtual CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) = 0;
   virtual CExtGState* UseExtGState(const PdfExtGStateParams& params) = 0;
+
+  // Fails the document: a drawing that could not be written whole (out of memory) would be
+  // missing from the page, so the document is not finished and the job reports the failure.
+  virtual void FailDocument(const char* operation, const char* cause) = 0;
 };

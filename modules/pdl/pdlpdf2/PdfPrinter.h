@@ -128,6 +128,7 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   uint32_t GetFileSize() const;
   // The document failed (a write, an allocation or a hand-back): it cannot be completed.
   [[nodiscard]] bool HasFailed() const;
+  void FailDocument(const char* operation, const char* cause) override;
   // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
   int GetPasswordHex(char* out);
   int GetPortName(char* out, size_t size);

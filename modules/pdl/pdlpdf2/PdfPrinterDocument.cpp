@@ -33,6 +33,10 @@ uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteC
 
 bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
 
+void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
+  if (m_writer) m_writer->SetFailed(operation, cause);
+}
+
 bool CPdfPrinter::WriteObject(CPdfObject* object) {
   const uint32_t offset = object->WriteBody();
   if (offset == CPdfWriter::kWriteFailed || m_writer->HasFailed()) return false;

@@ -154,3 +154,4 @@ CExtGState* Recorder::UseExtGState(const PdfExtGStateParams& p) {
   Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha));
   return nullptr;
 }
+void Recorder::FailDocument(const char* operation, const char*) { Log(std::string("failed ") + operation); }

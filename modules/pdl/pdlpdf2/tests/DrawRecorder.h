@@ -73,6 +73,7 @@ class Recorder : public CApiPdfPageWriter {
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
+  void FailDocument(const char* operation, const char* cause) override;
 
  private:
   uint32_t m_jobFlags = 0;

@@ -75,6 +75,7 @@ int CPdfPrinter::SaveFileAs() {
 uint32_t CPdfPrinter::GetFileSize() const { return static_cast<uint32_t>(pdfstub::Current().file.size()); }
 
 bool CPdfPrinter::HasFailed() const { return pdfstub::Current().failed; }
+void CPdfPrinter::FailDocument(const char*, const char*) { pdfstub::Current().failed = true; }
 
 int CPdfPrinter::GetPasswordHex(char* out) {
   const std::string& text = pdfstub::Current().password;
