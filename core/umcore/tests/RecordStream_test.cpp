@@ -685,7 +685,7 @@ TEST_F(RecordStream, APageWhoseOutputDoesNotReachTheSpoolerEndsTheJob) {
   p.printer()->GetJob()->Flush();
   SetLastError(0);
   EXPECT_FALSE(DrvSendPage(p.surface));
-  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC)) << "the spooler's cause reaches the application";
   DrvEndDoc(p.surface, 0);
 }
 

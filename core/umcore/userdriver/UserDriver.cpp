@@ -300,7 +300,7 @@ bool CUserDriver::EndPage(CPrintJob* job) {
   // could not make, ends the job: the spooler job is marked failed.
   if (HasJobFailed(job)) {
     MarkSpoolerJobFailed(job);
-    SetLastError(ERROR_PRINT_CANCELLED);
+    SetLastError(FailureError(job));
     return false;
   }
   if (m_securityMember && m_securityMember->IsKind(CApiSecurityPkg::kKind) &&
@@ -375,14 +375,22 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
   }
   // A saved PDF whose save failed keeps its spooler job, marked failed, as the record of it.
   if (!failed) DeleteSpoolerJobOfSavedPdf(job, setup);
+  const DWORD error = failed ? FailureError(job) : 0;
   RemoveJob(job);
   m_bDocumentOpen = false;
-  if (failed) SetLastError(ERROR_PRINT_CANCELLED);
+  if (failed) SetLastError(error);
   return !failed;
 }
 
 bool CUserDriver::HasJobFailed(CPrintJob* job) {
   return job && (job->HasChainFailed() || job->GetOutput()->HasFailed());
+}
+
+DWORD CUserDriver::FailureError(CPrintJob* job) {
+  // The spooler's own cause (a full disk, a lost printer) tells the application more than
+  // "cancelled"; a page or document the PDL module could not make has no other cause.
+  const DWORD output = job ? job->GetOutputError() : 0;
+  return output ? output : ERROR_PRINT_CANCELLED;
 }
 
 void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
