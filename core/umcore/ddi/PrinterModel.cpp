@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kDeviceFontsOnlyPcl = 1u << 18;  // settings flags: device fonts for PCL only
 
 bool IsPcl(uint8_t language) { return language == 1 || language == 2; }
 
@@ -128,7 +127,7 @@ void CPrinter::ChooseDeviceFontFile(LPCWSTR modelPath) {
     name = RecordText(record, modelrec::FontFiles::SingleName);
   }
   uint8_t language = GetPdlLanguageId();
-  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & kDeviceFontsOnlyPcl) &&
+  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & SettingsBit::TrueTypeHandling) &&
       IsPcl(language))
     name = u"VzPre2.fdf";
   if (SameNameNoCase(name, u"VzBitPCL.fdf") && language == 3) name = u"VzBitPS.fdf";

@@ -80,7 +80,7 @@ void CPageOrder::ReadInputs() {
                (language == kLanguagePclXl && (setupFlags & SetupFlag::PclXlSmartDuplex));
 
   // The fold unit decides whether a cover prints an inner side before anything reads it.
-  const bool foldUnit = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletStaple;
+  const bool foldUnit = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
   if (pd && CoverOn() && foldUnit && m_in.booklet) SetCoverInnerSide(pd->IsCoverInsidePrinted());
   m_in.foldOutput = pd && pd->IsBookletStapled();
 

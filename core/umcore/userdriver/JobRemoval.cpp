@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPolicyMailPageLimitBit = 1u << 7;
 constexpr uint8_t kPdlLanguagePdf = 7;
 
 // Processes whose documents the mail-client page limit of the policy applies to.
@@ -137,7 +136,7 @@ CJobEntry* CUserDriver::FindJobEntry(CPrintJob* job) const {
 bool CUserDriver::IsPageLimitReached(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   const auto* settings = data ? reinterpret_cast<const DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
-  if (!settings || !(settings->PolicyFlags & kPolicyMailPageLimitBit)) return false;
+  if (!settings || !(settings->PolicyFlags & SettingsBit::MailPageLimit)) return false;
   if (job->GetEndedSheetCount() < static_cast<int>(settings->PolicyMailPageLimit)) return false;
   return IsMailClientProcess();
 }

@@ -28,9 +28,6 @@ constexpr uint32_t kTextValueBytes = 260;
 constexpr uint32_t kCopyBufferSize = 0x80000;
 constexpr uint8_t kPdlLanguagePdf = 7;
 
-constexpr uint32_t kSheetFlagDocumentEnds = 0x100;
-constexpr uint32_t kSheetFlagPreviewWanted = 0x200;
-constexpr uint32_t kSettingsPosterBit = 1u << 28;
 
 // Tests of the drawing hooks read the record stream back from the spooled job: with this
 // variable set to 1 each buffer is also written to the job as it came. Never set in use.
@@ -139,7 +136,7 @@ CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
   if (job->GetPrinterData()->GetPrinterDataValue("QVKioskSessionActive", &kiosk, &size) && kiosk)
     PauseSpoolerJob(printer, jobId);
 
-  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & kSettingsPosterBit))
+  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & SettingsBit::PosterOn))
     if (CApiCommonFeatureSet* poster = job->FindPosterFeatureSet(); poster && poster->IsKind(CApiPoster::kKind))
       static_cast<CApiPoster*>(poster)->AttachJob(job);
 
@@ -276,7 +273,7 @@ bool CUserDriver::EndPage(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry) return false;
   if (DriverSettingsFields* settings = SettingsOf(job); settings && settings->PrintPreview)
-    *job->GetSheetFlags() |= kSheetFlagPreviewWanted;
+    *job->GetSheetFlags() |= kPreviewRequested;
 
   if (entry->spooling) {
     WriteSpoolEntry(job, 3, nullptr, 0);
@@ -331,7 +328,7 @@ void CUserDriver::EndDoc(CPrintJob* job) {
   }
   CJobEntry* entry = FindJobEntry(job);
   if (entry) entry->abortOnSpoolFailure = true;
-  *job->GetSheetFlags() |= kSheetFlagDocumentEnds;
+  *job->GetSheetFlags() |= kSheetDocumentEnds;
   bool capture = false;
   if (entry && entry->spooling && !EndSpooledDocument(job, entry, &capture)) return;
 

@@ -269,9 +269,9 @@ bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
     if (m_pPageSizePaper) {
       ModelCapabilityRecord* paper = GetCurrentPageSize();
       DriverSettingsRecord* settings = GetDriverSettings();
-      if (paper && settings && !ansi && paper->dwLength >= 44)
-        std::memcpy(reinterpret_cast<uint8_t*>(settings) + settings::PageGeometry,
-                    reinterpret_cast<uint8_t*>(paper) + 24, 20);
+      if (paper && settings && !ansi && paper->dwLength >= modelrec::Paper::LandscapeLength.end())
+        std::memcpy(FieldBytes(settings, settings::PageGeometry), FieldBytes(paper, modelrec::Paper::Geometry),
+                    sizeof(decltype(settings::PageGeometry)::type));
     }
     return true;
   } catch (...) {

@@ -32,7 +32,6 @@ constexpr auto Punch = SETTINGS_FIELD(Punch);
 constexpr auto ProfileName = kSettingsBoundProfileName;
 }  // namespace bound
 
-constexpr uint32_t kBoundProfileBit = 1u << 12;
 constexpr uint16_t kStoredBinBase = 1000;
 constexpr uint8_t kPdlPdf = 7;
 
@@ -84,8 +83,8 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
     std::memcpy(m_szBoundProfileName, FieldBytes(entry, binding::ProfileName), sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
     if (SetupData* setup = GetSetupData()) {
-      uint32_t flags = FieldAt<uint32_t>(setup, SetupField::UiFlags) & ~kBoundProfileBit;
-      if (ReadField(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
+      uint32_t flags = FieldAt<uint32_t>(setup, SetupField::UiFlags) & ~SetupUiFlag::ProfileBound;
+      if (ReadField(entry, binding::Flags) & 1) flags |= SetupUiFlag::ProfileBound;
       SetFieldAt<uint32_t>(setup, SetupField::UiFlags, flags);
     }
     return true;

@@ -46,12 +46,8 @@ constexpr auto kReproduction = SETTINGS_FIELD(ColorReprod);
 
 constexpr uint16_t kMonochrome = 2;
 constexpr uint16_t kColourModeMask = 0x7;
-constexpr uint32_t kQualityFlag = 1u << 4;
 constexpr uint32_t kQualityKindMask = 0xFu << 20;
-constexpr uint32_t kCorrectionDriver = 1u << 0;
 constexpr uint32_t kCorrectionOffAndOthers = 0xE;  // bits 1-3: off, bit 2, system correction
-constexpr uint32_t kCorrectionSystem = 1u << 3;
-constexpr uint32_t kFineFlag = 1u << 0;
 constexpr uint16_t kResolutionChoice600 = 2;
 constexpr uint16_t kQualityModeKind600 = 2;
 constexpr int32_t kQualityModeCount = 4;
@@ -79,7 +75,7 @@ void ResetReproduction(DriverSettingsRecord* r, const ModelRecord* model) {
 
 // The driver's own colour correction in place of the others.
 void UseDriverCorrection(DriverSettingsRecord* r) {
-  SetBits(r, kColourCorrection, kCorrectionDriver, kCorrectionOffAndOthers);
+  SetBits(r, kColourCorrection, SettingsBit::CorrectionDriver, kCorrectionOffAndOthers);
   SetBits<uint32_t>(r, kColourCorrectionExtra, 0, 1);
 }
 
@@ -122,7 +118,7 @@ void CMainFeatureSet::ForceMonochrome() {
     SetBits<uint16_t>(r, kColourDetail, 0, bit7);
   SetBits<uint16_t>(r, kColourDetail, bit6, 0);
 
-  if (ReadField(r, kColourCorrection) & kCorrectionSystem) {
+  if (ReadField(r, kColourCorrection) & SettingsBit::CorrectionSystem) {
     UseDriverCorrection(r);
     ResetReproduction(r, model);
   }
@@ -152,9 +148,9 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   if (IsOn(watermark, watermarkblock::Enabled) && (!security || IsOn(security, securityblock::On)))
     WriteFieldIn(watermark, watermark->dwLength, watermarkblock::Enabled, 0);
 
-  SetBits<uint32_t>(r, kSettingFlags, 0, kQualityFlag | kQualityKindMask);
+  SetBits<uint32_t>(r, kSettingFlags, 0, SettingsBit::QualityFlag | kQualityKindMask);
   WriteField(r, kResolution, kLockedDpi);
-  SetBits<uint32_t>(r, kResolutionFlags, 0, kFineFlag);
+  SetBits<uint32_t>(r, kResolutionFlags, 0, SettingsBit::ResolutionFine);
   const uint16_t index600 = modelrec::Value(model, FieldElement(Model::ResolutionCodeItems, kResolutionChoice600));
   WriteField(r, kModelResolution, index600);
   WriteField(r, kResolutionChoice, kResolutionChoice600);

@@ -18,7 +18,7 @@ class Finishing : public ZorbitalkTest {
     if (HasFatalFailure()) return;
     UseStapleablePortraitA4();
   }
-  void PjlFinishingModel() { SetModelWord(5, 1); }
+  void PjlFinishingModel() { SetModelWord(modelrec::Model::FlagsE, 1); }
 };
 
 struct StackCase {
@@ -104,7 +104,7 @@ TEST_F(Finishing, StapleOnOrientationAndTrays) {
   };
   for (const auto& t : trays) {
     SetDestination(t.code, t.binKind);
-    SetModelWord(2, t.finisherClass << 9);
+    SetModelWord(modelrec::Model::FlagsB, t.finisherClass << 9);
     Set(SETTINGS_FIELD(SettingFlags), t.flags);
     Set(SETTINGS_FIELD(Staple), t.staple);
     DevMode()->dmPaperSize = t.paper;
