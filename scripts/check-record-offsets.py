@@ -102,6 +102,11 @@ PATTERNS = [
      re.compile(r"\breinterpret_cast\s*<\s*" + BYTE_POINTER + r"\s*>\s*\(\s*&?[\w.>-]+\s*\)\s*\+\s*" + NUMBER + r"\b")),
     ("numeric offset added to a record",
      re.compile(r"\bGet\w*(?:Record|Info|Settings|SetupData|DevMode)\s*\(\s*\)\s*\+\s*" + NUMBER + r"\b")),
+    ("numeric PDL language id",
+     re.compile(r"(?:\b(?:pdl|pdlId|pdlCode|language|languageId)|PdlCodeOf\s*\([^()]*\)|SetupField::PdlId\s*\))\s*(?:[!=]=|<=|>=)\s*"
+                r"(?:[0-9]|1[01])\b(?!\s*[.x'])")),
+    ("numeric PDL language id",
+     re.compile(r"\bconstexpr\s+uint8_t\s+k\w*(?:Pdl|Language|Pdf)\w*\s*=\s*(?:[0-9]|1[01])\s*[;,]")),
     ("private record offset constant",
      re.compile(r"\bconstexpr\s+(?:size_t|auto)\s+k(?:Model|Setup|Settings)\w*(?<!Size)(?<!Count)(?<!Max)(?<!Compare)(?<!Buffer)\s*=\s*"
                 + NUMBER + r"\s*;")),

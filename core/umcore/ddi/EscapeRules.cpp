@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint8_t kZpdl = 3;
 
-bool IsPcl(uint8_t language) { return language == 1 || language == 2; }
+bool IsPcl(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
 
 void PutU32s(void* out, const uint32_t* values, size_t count) {
   std::memcpy(out, values, count * sizeof(uint32_t));

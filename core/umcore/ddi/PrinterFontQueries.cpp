@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kLanguagePdf = 7;
 // Entries of the printer value "JwFontSubW": {TrueType face, 32 units; u16 device-font
 // index} or, when the value's size is a multiple of 128, {TrueType face, device face}.
 constexpr size_t kFaceUnits = kFaceNameChars;
@@ -26,9 +25,9 @@ int CALLBACK CountFaces(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count
 bool CPrinter::CanUseDeviceFonts() {
   if (!m_pSettings || IsGdiMode()) return false;
   const uint8_t language = GetPdlLanguageId();
-  if (language == kLanguagePdf) return false;
+  if (language == PdlLanguage::Pdf) return false;
   if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & SettingsBit::TrueTypeHandling) &&
-      language != 1 && language != 2)
+      language != PdlLanguage::Pcl && language != PdlLanguage::Pcl5e)
     return false;
   return true;
 }

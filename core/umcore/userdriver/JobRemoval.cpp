@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kPdlLanguagePdf = 7;
 
 // Processes whose documents the mail-client page limit of the policy applies to.
 constexpr const char16_t* kMailClientModules[] = {u"outlook.exe", u"msimn.exe", u"spoolsv.exe"};
@@ -52,7 +51,7 @@ void CUserDriver::AbortJob(CPrintJob* job) {
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
   if (!setup) return;
   // The PDF module completes its file even for a document that stops here.
-  if (ReadField(setup, SetupField::PdlId) == kPdlLanguagePdf) job->DispatchEndDoc();
+  if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf) job->DispatchEndDoc();
   RemoveJob(job);
 }
 

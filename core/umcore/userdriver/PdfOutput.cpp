@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kLanguagePdf = 7;
 constexpr size_t kPdfPathUnits = sizeof(decltype(SetupField::SecondPath)::type) / sizeof(char16_t);
 
 std::u16string Lower(std::u16string text) {
@@ -54,7 +53,7 @@ bool CUserDriver::ReadPdfOutputSettings(CPrintJob* job) {
   if (!job) return true;
   CApiPrinterData* data = job->GetPrinterData();
   SetupData* setup = data ? data->GetSetupData() : nullptr;
-  if (!setup || ReadField(setup, SetupField::PdlId) != kLanguagePdf) return true;
+  if (!setup || ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf) return true;
 
   const std::u16string port = PortName(data);
   const bool filePort = port.find(u"FILE") != std::u16string::npos;

@@ -181,7 +181,7 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
 
   const uint8_t language = ReadField(setup, SetupField::PdlId);
   bool tonerSave = Policy(manager, kPolicyDimPrintRestriction) == 1;
-  if ((codeWord & modelrec::ModelBit::MonochromeOption) && language != 3 && language != 11) tonerSave = false;
+  if ((codeWord & modelrec::ModelBit::MonochromeOption) && language != PdlLanguage::Zpdl && language != PdlLanguage::None) tonerSave = false;
   if (colourModel && modelrec::ColourClass(model) == 4) tonerSave = false;
   if (data->IsGenericDriver() && colourModel && !CanApplyTonerSave(data)) tonerSave = false;
   flags = SetBit(flags, SettingsBit::TonerSaveForced, tonerSave);

@@ -16,8 +16,6 @@ constexpr uint32_t kInterleaveWithCopy = 0x3;
 // Sheet flags: the print preview was on at a page end.
 
 // Setup data device flags.
-constexpr uint8_t kPdlPclXl = 0;
-constexpr uint8_t kPdlZpdl = 3;
 
 // Model record flag words.
 
@@ -82,8 +80,8 @@ bool CUserDriver::DecideRecordSpooling(CPrintJob* job, bool* mustReorder) {
   const bool cover = s->CoverFlags & SettingsBit::CoverOn;
   const bool insert = s->PageInsertFlags & SettingsBit::PageInsertsOn;
   const bool duplex = s->DuplexFlags & SettingsBit::DuplexOn;
-  const bool smartDuplex = duplex && ((language == kPdlZpdl && (device & SetupFlag::ZpdlSmartDuplex)) ||
-                                      (language == kPdlPclXl && (device & SetupFlag::PclXlSmartDuplex)));
+  const bool smartDuplex = duplex && ((language == PdlLanguage::Zpdl && (device & SetupFlag::ZpdlSmartDuplex)) ||
+                                      (language == PdlLanguage::PclXl && (device & SetupFlag::PclXlSmartDuplex)));
   const bool c5a = booklet || cover || insert || (s->OhpInsertFlags & kInterleaveWithCopy) == kInterleaveWithCopy;
   const bool c5c = (s->DuplexFlags & SettingsBit::ManualDuplex) != 0;
   const bool c5d = !faceUp && !(flags & SettingsBit::BinWithoutReverse) && reverse;

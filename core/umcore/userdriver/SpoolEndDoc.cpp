@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint32_t kCopyBufferSize = 0x80000;
 constexpr uint16_t kBinCollates = 18;
-constexpr uint8_t kPdlZpdl = 3;
-constexpr uint8_t kPdl9 = 9;
 
 DriverSettingsFields* SettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -128,12 +126,12 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
   const bool gdiMode = ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode;
   const bool interleave = settings->OhpInsertFlags & SettingsBit::OhpInsertOn;
   bool driverCopies = DriverMakesCopies(job, entry);
-  bool captured = driverCopies && language != kPdl9 && !manualDuplex;
+  bool captured = driverCopies && language != PdlLanguage::Oakt && !manualDuplex;
 
-  if (driverCopies && entry->pageCount <= settings->NupPages && entry->sheetThreshold == 0 && language != kPdlZpdl &&
+  if (driverCopies && entry->pageCount <= settings->NupPages && entry->sheetThreshold == 0 && language != PdlLanguage::Zpdl &&
       zpdlOutput && !gdiMode && !manualDuplex && !posterOn)
     entry->sheetThreshold = settings->NupPages;
-  const bool printerMayCopy = language != kPdlZpdl || !zpdlOutput || gdiMode;
+  const bool printerMayCopy = language != PdlLanguage::Zpdl || !zpdlOutput || gdiMode;
   if (driverCopies && entry->sheetThreshold && printerMayCopy && !interleave && !posterOn && !manualDuplex) {
     driverCopies = captured = false;
     entry->replayCopies = entry->copies;
@@ -167,7 +165,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
   if (!ReplayPages(job) && replayLost()) return false;
   const int32_t copies = entry->copies;
   if (driverCopies && job->GetEndedSheetCount() < 2 && copies > 2 && printerMayCopy && !interleave &&
-      language != kPdl9 && !posterOn && !manualDuplex) {
+      language != PdlLanguage::Oakt && !posterOn && !manualDuplex) {
     // A short document: the printer makes the further copies of one more pass.
     driverCopies = false;
     if (captured) {

@@ -35,8 +35,6 @@ constexpr int16_t kCustomPaperSize = 396;
 constexpr double kSmallestBinding = 0.2;
 constexpr uint32_t kModelCodeShowsName = 200;
 constexpr uint32_t kModelCodeCad = 10;
-constexpr uint8_t kPdlZpdl = 3;
-constexpr uint8_t kPdl9 = 9;
 constexpr uint16_t kBinCollates = 18;
 constexpr int kApplicationNameUnits = 260;
 
@@ -372,7 +370,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   const SetupData* setup = pd->GetSetupData();
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
   const bool manualDuplex = (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::ManualDuplex) != 0;
-  job->DispatchStartDoc(!entry->decisionMade && (pdl == kPdlZpdl || pdl == kPdl9) && !manualDuplex);
+  job->DispatchStartDoc(!entry->decisionMade && (pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Oakt) && !manualDuplex);
 
   ApplyApplicationName(pd, settings);
 
@@ -389,7 +387,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
       CApiCommonFeatureSet* poster = job->FindPosterFeatureSet();
       const bool posterActive = (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) && poster &&
                                 poster->IsKind(CApiPoster::kKind) && static_cast<CApiPoster*>(poster)->IsPosterOn();
-      if ((pdl == kPdlZpdl && zpdlOutput && !gdiMode) || pdl == kPdl9 || posterActive) {
+      if ((pdl == PdlLanguage::Zpdl && zpdlOutput && !gdiMode) || pdl == PdlLanguage::Oakt || posterActive) {
         // Only the job's output is kept, to be sent again for each copy.
         HANDLE capture = CreateSpoolFile(job);
         if (capture == INVALID_HANDLE_VALUE) {

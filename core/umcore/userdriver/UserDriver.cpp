@@ -26,7 +26,6 @@ constexpr uint32_t kLoginIdBytesLong = 1040;
 constexpr uint32_t kTextValueBytes = 260;
 
 constexpr uint32_t kCopyBufferSize = 0x80000;
-constexpr uint8_t kPdlLanguagePdf = 7;
 
 
 // Tests of the drawing hooks read the record stream back from the spooled job: with this
@@ -356,7 +355,7 @@ void CUserDriver::EndDoc(CPrintJob* job) {
 }
 
 void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup) {
-  if (ReadField(setup, SetupField::PdlId) != kPdlLanguagePdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
+  if (ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
     return;
   CApiPrinterData* data = job->GetPrinterData();
   uint32_t needed = 0;

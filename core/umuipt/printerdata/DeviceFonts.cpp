@@ -14,9 +14,8 @@
 namespace {
 
 // SettingFlags bit 18: device fonts disabled.
-constexpr uint8_t kPdlZpdl = 3;
 
-bool IsPcl(uint8_t pdl) { return pdl == 1 || pdl == 2; }
+bool IsPcl(uint8_t pdl) { return pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e; }
 
 }  // namespace
 
@@ -52,7 +51,7 @@ std::u16string CDeviceFonts::ChooseFileName() {
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
   if (settings && (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::TrueTypeHandling) && IsPcl(pdl))
     name = u"VZPre2.fdf";
-  if (name == u"VZBitPCL.fdf" && pdl == kPdlZpdl) name = u"VZBitPS.fdf";
+  if (name == u"VZBitPCL.fdf" && pdl == PdlLanguage::Zpdl) name = u"VZBitPS.fdf";
   return name;
 }
 

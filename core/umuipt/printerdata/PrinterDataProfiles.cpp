@@ -33,7 +33,6 @@ constexpr auto ProfileName = kSettingsBoundProfileName;
 }  // namespace bound
 
 constexpr uint16_t kStoredBinBase = 1000;
-constexpr uint8_t kPdlPdf = 7;
 
 // Whether the record holds the whole field.
 template <class T>
@@ -142,7 +141,7 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
   CopyRecordsById(work, snapshot);
 
   SetupData* setup = GetSetupData();
-  if (setup && setup->bytes[SetupField::PdlId] == kPdlPdf) {
+  if (setup && setup->bytes[SetupField::PdlId] == PdlLanguage::Pdf) {
     if (DevmodePrivateRecord* r = FindRecordById(work, proepiblock::kId); Holds(r, proepiblock::On))
       WriteField(r, proepiblock::On, 0);
     if (DevmodePrivateRecord* r = FindRecordById(work, securityselection::kId); Holds(r, securityselection::On))

@@ -74,7 +74,6 @@ namespace Paper = modelrec::Paper;
 namespace PaperExtra = modelrec::PaperExtra;
 
 // PDL codes of the setup data under which a model with the monochrome option prints colour.
-constexpr uint8_t kPdlZpdl = 3, kPdlNone = 11;
 
 constexpr uint32_t kRuleMono = 0x02, kRulePhoto = 0x04, kRulePagesPerSheet = 0x08, kRule10 = 0x10,
                    kRuleColour = 0x20, kRuleDuplex = 0x40, kRule80Flag = 0x80;
@@ -122,7 +121,7 @@ void CPrinterData::PrepareDeviceRules(DEVMODEW* devmode) {
   if (ReadField(r, kRequestMono) || !colourDevice) rules |= kRuleMono;
   if (ReadField(r, kRequestColour)) {
     rules |= kRuleColour;
-    if (((word202 & ModelBit::MonochromeOption) && deviceType != kPdlZpdl && deviceType != kPdlNone) ||
+    if (((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) ||
         (colourDevice && modelrec::ColourClass(model) == 4))
       rules &= ~kRuleColour;
   }
@@ -435,7 +434,7 @@ bool CPrinterData::IsMonochromeForced(DEVMODEW* devmode) {
   if (ReadField(setup, SetupField::LockItems) & kLockItemSecurity) return false;
   uint32_t word202 = modelrec::Value(model, Model::CodeWord);
   uint8_t deviceType = ReadField(setup, SetupField::PdlId);
-  if ((word202 & ModelBit::MonochromeOption) && deviceType != kPdlZpdl && deviceType != kPdlNone) return false;
+  if ((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) return false;
   if (!(modelrec::Value(model, Model::FlagsA) & ModelBit::ColourDevice) || (word202 & ModelBit::MonochromeOption) ||
       (modelrec::Value(model, Model::FlagsF) & ModelBit::MonochromeOnly))
     return true;

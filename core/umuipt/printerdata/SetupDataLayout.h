@@ -179,6 +179,19 @@ constexpr uint32_t kSetupDataVersion = 290;
 static_assert(sizeof(SetupData) == kSetupDataSize);
 static_assert(SetupField::Reserved4172.end() == kSetupDataSize);
 
+// PDL language ids: the setup data's PdlId (offset 193), the settings record's PdlCode and the
+// model's PDL id lists.
+namespace PdlLanguage {
+constexpr uint8_t PclXl = 0;
+constexpr uint8_t Pcl = 1;
+constexpr uint8_t Pcl5e = 2;
+constexpr uint8_t Zpdl = 3;
+constexpr uint8_t Zorbitalk = 4;
+constexpr uint8_t Pdf = 7;
+constexpr uint8_t Oakt = 9;
+constexpr uint8_t None = 11;
+}  // namespace PdlLanguage
+
 // SetupFlags (offset 8).
 namespace SetupFlag {
 using Bit = FieldBit<uint32_t>;

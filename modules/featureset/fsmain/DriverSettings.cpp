@@ -117,7 +117,7 @@ bool TrueTypeFlag(CApiPrinterData* pd, const DEVMODEW* devmode) {
   const bool setupBit = SetupValue(setup, SetupField::PdlMode) & 1;
   bool lastByteOne = false;
   if (devmode) lastByteOne = reinterpret_cast<const uint8_t*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1] == 1;
-  const bool allHold = ModelHas(pd, ModelBit::ColourDevice) && kindOk && PdlCodeOf(pd) == 3 && !setupBit && lastByteOne && devmode &&
+  const bool allHold = ModelHas(pd, ModelBit::ColourDevice) && kindOk && PdlCodeOf(pd) == PdlLanguage::Zpdl && !setupBit && lastByteOne && devmode &&
                        devmode->dmTTOption == 3;
   return !allHold;
 }
@@ -224,7 +224,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     r->ScreenSettings[2 * i + 1] = 450;
   }
   r->PdlCode = static_cast<uint16_t>(pdl);
-  r->JobSpoolFlags = pdl == 11 ? 0 : 1;
+  r->JobSpoolFlags = pdl == PdlLanguage::None ? 0 : 1;
   r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
   r->BindingWord2 = 2 | (2 << 2);
   r->BindingEdge = 1u << 10;
@@ -292,7 +292,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
   r->SettingFlags &= ~(0xFu << 20);
   r->DimPrintChoice = 0;
   DEVMODEW* dm = publicDevmode ? publicDevmode : pd->GetDevMode();
-  if (pdl == 4) {
+  if (pdl == PdlLanguage::Zorbitalk) {
     r->GrayscaleA = r->GrayscaleB = 0;
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
@@ -315,12 +315,13 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
                 offsetof(DriverSettingsFields, reserved478) - offsetof(DriverSettingsFields, VirtualMailboxEntry));
     r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
   }
-  if (pdl == 3 && !ModelHas(pd, ModelBit::ZpdlJobStorage)) {
-    if ((r->JobStorageAlt & (1u << 30)) && (r->JobStorageAlt & 0x3FFFFFFF) == 7)
-      r->JobStorageAlt = (r->JobStorageAlt & ~0x3FFFFFFFu) | 5;
-    if ((r->JobStorage & (1u << 20)) && (r->JobStorage & 0xFFFFF) == 7) r->JobStorage = (r->JobStorage & ~0xFFFFFu) | 5;
+  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::ZpdlJobStorage)) {
+    if ((r->JobStorageAlt & SettingsBit::JobStorageAltOn) && (r->JobStorageAlt & SettingsBit::JobStorageAltModeMask) == 7)
+      r->JobStorageAlt = (r->JobStorageAlt & ~SettingsBit::JobStorageAltModeMask) | 5;
+    if ((r->JobStorage & SettingsBit::JobStorageOn) && (r->JobStorage & SettingsBit::JobStorageModeMask) == 7)
+      r->JobStorage = (r->JobStorage & ~SettingsBit::JobStorageModeMask) | 5;
   }
-  if (pdl == 4) {
+  if (pdl == PdlLanguage::Zorbitalk) {
     const uint16_t type = InsertMediaType(pd);
     r->PageInsertFlags &= ~7u;
     SetMediaSource(&r->PageInsertMediaSource, type, 2);
@@ -420,7 +421,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   }
 
   const int pdl = PdlCodeOf(pd);
-  if (pdl == 7) {
+  if (pdl == PdlLanguage::Pdf) {
     r->CoverFlags &= ~1u;
     r->PageInsertFlags &= ~1u;
     r->OhpInsertFlags &= ~1u;

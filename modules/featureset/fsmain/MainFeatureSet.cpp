@@ -25,7 +25,7 @@ constexpr uint16_t kPaperA4 = 9;
 bool UsesPageSurface(const SetupData* setup) {
   if (!setup) return true;
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
-  return pdl == 0 || pdl == 1 || pdl == 2 || pdl == 4;
+  return pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Zorbitalk;
 }
 
 // Documents on A3, B4 or wide A3 are moved to the model's A4 paper record when the model does

@@ -47,7 +47,6 @@ constexpr auto kCentringWord = SETTINGS_FIELD(CentringWord);
 
 // Model record, flags word at 210.
 
-constexpr uint8_t kPdfOutput = 7;
 
 // Crop marks of kind 1 are 100 pixels long and start 20 pixels outside the corner.
 constexpr int32_t kMarkGap = 20;
@@ -113,7 +112,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
   const uint8_t pdlCode = setup ? ReadField(setup, SetupField::PdlId) : 0;
   if (settings && devMode) {
-    if (!IsNup() && pdlCode != kPdfOutput) {
+    if (!IsNup() && pdlCode != PdlLanguage::Pdf) {
       if (!mediaSeen) {
         lastMediaType = static_cast<int32_t>(devMode->dmMediaType);
         lastPaperSize = devMode->dmPaperSize;

@@ -53,7 +53,6 @@ constexpr uint16_t kQualityModeKind600 = 2;
 constexpr int32_t kQualityModeCount = 4;
 constexpr int32_t kLockedQualityMode = 3;
 constexpr uint32_t kLockedDpi = 600;
-constexpr uint8_t kPdlIdNone = 11;
 constexpr int32_t kLockedAdjustValues[7] = {640, 330, 300, 600, 150, 60, 22};
 
 template <class T>
@@ -138,7 +137,7 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   const uint8_t pdlId = ReadField(setup, SetupField::PdlId);
   const ModelCapabilityRecord* defaults = DefaultResolutionFor(data, pdlId);
   const bool recordApplies = ((modelrec::Value(model, Model::FlagsB) & Bit::QualityByDefaultResolution) ||
-                              pdlId == kPdlIdNone) &&
+                              pdlId == PdlLanguage::None) &&
                              (modelrec::Value(model, Model::CodeWord) & Bit::CodeWordBit15) && defaults &&
                              modelrec::Value(defaults, DefaultResolution::Count) == 1;
 

@@ -199,7 +199,7 @@ TEST_F(MainFeatureSetTest, OutsideRasterModeThePageSurfaceDependsOnThePrinterLan
     fs.PageSettingsChanged();
     EXPECT_EQ(fs.captureMask, 0u);
     EXPECT_FALSE(fs.deletePreviewPages);
-    const bool surfaceUsed = language == 0 || language == 1 || language == 2 || language == 4;
+    const bool surfaceUsed = language == PdlLanguage::PclXl || language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e || language == PdlLanguage::Zorbitalk;
     EXPECT_EQ(fs.pageSurface, surfaceUsed ? &surface : nullptr) << int(language);
   }
 }

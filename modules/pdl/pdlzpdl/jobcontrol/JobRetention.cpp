@@ -24,7 +24,6 @@ constexpr uint32_t kJobModeWin9x = 3;
 constexpr int kLastBin = 256;
 constexpr size_t kNameBytes = 256;
 constexpr size_t kConversionBytes = 4093;
-constexpr uint8_t kPdfLanguage = 7;
 constexpr auto kSeparatorWord = SETTINGS_FIELD(Setting480);
 constexpr auto kJobProcessWord = SETTINGS_FIELD(JobStorageAlt2);
 
@@ -187,7 +186,7 @@ void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
       WriteUserNameValue(job);
       WriteJobNameValue(job);
     }
-    if (view.Setup(SetupField::PdlId) == kPdfLanguage) return;
+    if (view.Setup(SetupField::PdlId) == PdlLanguage::Pdf) return;
     if (IsCollated(view) && HasStorageDevice(view)) Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
     return;
   }

@@ -314,6 +314,9 @@ constexpr Bit OhpInsertOption{SETTINGS_FIELD(OhpInsertFlags), 1u << 1};  // a co
 constexpr uint32_t JobStorageModeMask = 0xFFFFF;                        // bits 0-19: the job storage mode
 constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
 constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};
+// JobStorageAlt (+252).
+constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
+constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
 // MailBox (+402).
