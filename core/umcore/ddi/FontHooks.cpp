@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint8_t kSymbolCharSet = 2;
-// Setup word at 256, bit 3: symbol fonts take the first font's glyph set outside documents
-// of the word processor's own extension.
 
 namespace fm {
 constexpr ULONG QueryEscSupport = 8;

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Entries of the printer value "JwFontSubW": {TrueType face, 32 units; u16 device-font
-// index} or, when the value's size is a multiple of 128, {TrueType face, device face}.
 constexpr size_t kFaceUnits = kFaceNameChars;
 constexpr size_t kIndexEntrySize = sizeof(FontSubstitutionEntry);
 constexpr size_t kFaceEntrySize = sizeof(StoredFontSubstitutionEntry);

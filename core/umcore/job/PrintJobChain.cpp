@@ -18,9 +18,6 @@ namespace {
 constexpr int kOperations = static_cast<int>(kChainOperationCount);
 constexpr int kEntriesPerPosition = kOperations * kChainPhaseCount;
 
-// Settings flag word bit: the queued pass-through blocks go out with two successive flushes
-// of the queued data and are then dropped.
-
 constexpr char kQueuedDownloadsBegin[] = "ZOZAVOZU begin\n";
 constexpr char kQueuedDownloadsEnd[] = "end\n";
 

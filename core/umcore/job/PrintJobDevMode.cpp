@@ -16,7 +16,6 @@
 
 namespace {
 
-// Bit 31 of the print-size flags: the output paper follows the document paper.
 constexpr uint16_t kColourModeBits = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
 constexpr uint8_t kResolutionColourFormat = 2;

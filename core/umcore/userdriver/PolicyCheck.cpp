@@ -17,10 +17,6 @@ namespace {
 
 #define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
 
-// Policy flag word of the settings record.
-
-
-
 constexpr size_t kUserIdBytes = sizeof(DriverSettingsFields::PolicyUserName);
 constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
 

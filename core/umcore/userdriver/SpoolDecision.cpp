@@ -11,13 +11,8 @@
 
 namespace {
 
-// Driver settings flag word.
-constexpr uint32_t kInterleaveWithCopy = 0x3;
-// Sheet flags: the print preview was on at a page end.
-
-// Setup data device flags.
-
-// Model record flag words.
+// Transparency interleaving with a copy of each page.
+constexpr uint32_t kInterleaveWithCopy = SettingsBit::OhpInsertOn | SettingsBit::OhpInsertOption;
 
 }  // namespace
 

@@ -91,7 +91,6 @@ bool IsPreviewRunning(CPrintJob* job) {
   return false;
 }
 
-// Sheet-flag bit of the main feature set: brushes are made afresh for the sheet.
 constexpr uint32_t kLargestHatchStyle = 5;
 
 // A pooled brush of this key made for this bitmap, or null.

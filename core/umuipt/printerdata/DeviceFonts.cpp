@@ -13,8 +13,6 @@
 
 namespace {
 
-// SettingFlags bit 18: device fonts disabled.
-
 bool IsPcl(uint8_t pdl) { return pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e; }
 
 }  // namespace

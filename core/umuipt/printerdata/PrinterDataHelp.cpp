@@ -9,9 +9,6 @@
 
 namespace {
 
-// Model record flag bits: FlagsA bit 27 help family "VZGO" instead of "VZGK"; FlagsC bit 0
-// the model lists CHM help files.
-
 constexpr uint16_t kHelpFileCategory = modelrec::kCatHelpFile;
 constexpr size_t kHelpNameUnits = modelrec::HelpFile::kNameUnits;
 

@@ -73,8 +73,6 @@ using modelrec::kCatPaperExtra;
 namespace Paper = modelrec::Paper;
 namespace PaperExtra = modelrec::PaperExtra;
 
-// PDL codes of the setup data under which a model with the monochrome option prints colour.
-
 constexpr uint32_t kRuleMono = 0x02, kRulePhoto = 0x04, kRulePagesPerSheet = 0x08, kRule10 = 0x10,
                    kRuleColour = 0x20, kRuleDuplex = 0x40, kRule80Flag = 0x80;
 constexpr uint32_t kChangedColourMode = 0x01, kChangedNibble = 0x02, kChangedDuplex = 0x04, kChangedPaper = 0x08,
@@ -94,7 +92,6 @@ void SetBits(BYTE* r, TypedField<T> field, std::type_identity_t<T> bits, bool on
 
 // A private record's length from its head.
 uint32_t LengthOf(const BYTE* record) { return ReadField(record, PrivateHead::Length); }
-
 
 bool IsPhotoViewer() {
   char path[MAX_PATH] = {};

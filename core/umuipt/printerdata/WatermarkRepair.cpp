@@ -11,8 +11,6 @@
 
 namespace {
 
-// The model flag bit read here besides the colour-device bit: FlagsC bit 22.
-
 // Resource strings of the built-in entries and of the colours.
 constexpr uint32_t kTextConfidential = 1910;
 constexpr uint32_t kTextDraft = 1911;

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Driver settings flags word.
-// Setup data lock flags word: the administrator's black-and-white lock.
 constexpr uint16_t kColourModeMask = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
 

@@ -45,9 +45,6 @@ constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
 constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
 constexpr auto kCentringWord = SETTINGS_FIELD(CentringWord);
 
-// Model record, flags word at 210.
-
-
 // Crop marks of kind 1 are 100 pixels long and start 20 pixels outside the corner.
 constexpr int32_t kMarkGap = 20;
 constexpr int32_t kMarkReach = 120;

@@ -18,12 +18,10 @@ namespace {
 constexpr uint32_t kModeRc4 = 1;
 constexpr uint32_t kModeAes = 2;
 
-// PdfFlags (SetupData).
 // PdfSaveToFile (SetupData): byte 0 the output choice, byte 1 the name suffix, bit 16 the
 // default name.
 constexpr uint32_t kSaveAndPrint = 2;
 constexpr uint32_t kSuffixDateTime = 1;
-// UiFlags bit 5 of the stored "Setup" value: colour counting stays on (set by default).
 constexpr uint8_t kColourResolution = 2;  // Resolution::ColourFormat of a colour resolution
 constexpr uint16_t kColorModeMask = 0x7;
 constexpr uint16_t kColorModeMono = 2;
@@ -70,6 +68,7 @@ void CPdfPrinter::ReadJobFlags() {
     std::vector<uint8_t> stored(sizeof(SetupData));
     uint32_t size = static_cast<uint32_t>(stored.size());
     if (data->GetPrinterDataValue("Setup", stored.data(), &size) && size >= SetupField::UiFlags.end())
+      // Bit 5 of the stored value's UiFlags (set by default) keeps colour counting on.
       freshCounting = (ReadField(stored.data(), SetupField::UiFlags) & SetupUiFlag::JpegPassThroughOff) != 0;
   }
   const bool cachedCounting = setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::ColorCounting);

@@ -5,8 +5,6 @@
 
 namespace {
 
-// The PDF module can take clip paths (bit 0) and none of the PostScript escapes.
-
 }  // namespace
 
 // Only the module of the printer's current language sets the capabilities: the number of the

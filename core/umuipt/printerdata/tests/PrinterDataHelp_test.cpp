@@ -22,7 +22,6 @@ std::string Narrow(const WCHAR* text) {
   return out;
 }
 
-// Model flags used by the help choice.
 constexpr uint32_t KindBits(uint32_t kind) { return kind << 5; }  // flags B (194) bits 5-8
 
 struct HelpFile {

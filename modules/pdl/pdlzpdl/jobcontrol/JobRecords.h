@@ -76,7 +76,7 @@ inline uint32_t DocNameMaxLength(const ModelCapabilityRecord* model) {
 inline int JobOrientation(CApiPrintJob* job, CApiPrinterData* data) {
   if (!data) return 1;
   const uint32_t* flags = job->GetSheetFlags();
-  return data->GetOrientation(flags ? static_cast<int32_t>((*flags >> 4) & 0xF) : 0);
+  return data->GetOrientation(flags ? static_cast<int32_t>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0);
 }
 
 }  // namespace jobrec

@@ -36,7 +36,7 @@ class PageRotation : public pdltest::JobControlTest {
     WriteField(Model(), M::CodeWord, uint32_t{1u << 3});  // Letter and A4 are the long-edge papers
     DevMode()->dmOrientation = DMORIENT_PORTRAIT;
     DevMode()->dmDuplex = DMDUP_SIMPLEX;
-    *job->GetSheetFlags() &= ~0xF0u;  // no page orientation code: the DEVMODE's decides
+    *job->GetSheetFlags() &= ~static_cast<uint32_t>(kSheetOrientationMask);  // no page orientation code: the DEVMODE's decides
   }
   template <class T>
   void Set(TypedField<T> field, T value) {
