@@ -6,6 +6,7 @@
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/HookSupport.h"
 #include "ddi/Printer.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

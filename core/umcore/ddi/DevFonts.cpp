@@ -7,6 +7,7 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DeviceFontFile.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

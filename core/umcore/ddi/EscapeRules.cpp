@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

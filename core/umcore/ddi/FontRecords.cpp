@@ -5,6 +5,7 @@
 #include "ddi/Printer.h"
 #include "ddi/RecordWriter.h"
 #include "ddi/StateRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "ddi/HookSupport.h"
 #include "ddi/Printer.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

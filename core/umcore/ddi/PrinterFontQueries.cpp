@@ -6,6 +6,7 @@
 #include "ddi/Printer.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/FontSubstitution.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include "ddi/Printer.h"
 #include "ddi/StringHelpers.h"
-#include "printerdata/DebugMessage.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/FontFileRecord.h"
 #include "printerdata/ModelChain.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 

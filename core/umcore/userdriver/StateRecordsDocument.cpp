@@ -103,7 +103,7 @@ ExtendedSnapshot TakeExtended(CApiPrinterData* pd, const DriverSettingsRecord* s
 }
 
 template <class T>
-void SetBits(DriverSettingsRecord* s, TypedField<T> field, T bits, bool on) {
+void SetBits(DriverSettingsRecord* s, TypedField<T> field, std::type_identity_t<T> bits, bool on) {
   const T value = ReadField(s, field);
   WriteField(s, field, static_cast<T>(on ? (value | bits) : (value & ~bits)));
 }

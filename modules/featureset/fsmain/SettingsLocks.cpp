@@ -56,7 +56,7 @@ constexpr uint32_t kLockedDpi = 600;
 constexpr int32_t kLockedAdjustValues[7] = {640, 330, 300, 600, 150, 60, 22};
 
 template <class T>
-void SetBits(DriverSettingsRecord* r, TypedField<T> field, T set, T clear) {
+void SetBits(DriverSettingsRecord* r, TypedField<T> field, std::type_identity_t<T> set, std::type_identity_t<T> clear) {
   WriteField(r, field, static_cast<T>((ReadField(r, field) & ~clear) | set));
 }
 

@@ -62,7 +62,7 @@ SYSTEMTIME SubmissionTime(CApiPrintJob* job) {
 // "HHmmss" on the 24-hour clock; false for a time that is not one.
 bool FormatTime(const SYSTEMTIME& t, char (&out)[7]) {
   if (t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59) return false;
-  std::snprintf(out, sizeof out, "%02u%02u%02u", t.wHour, t.wMinute, t.wSecond);
+  std::snprintf(out, sizeof out, "%02u%02u%02u", t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
   return true;
 }
 

@@ -22,9 +22,6 @@ constexpr const char* kFaceDown = "OPTIONFACEDOWN \r\n";
 constexpr const char* kOne = "ONE\r\n";
 constexpr const char* kOneOpposed = "ONEOPPOSED\r\n";
 
-constexpr int kSettingsSecondStacker = 12;
-constexpr int kSettingsTrayOption = 11;
-
 bool IsFirstPaperGroup(int p) { return p == 1 || p == 9 || p == 13; }
 
 // Destination codes of the staple positions' corner rule.
@@ -39,7 +36,7 @@ bool IsSaddleDestination(uint16_t d) {
 // value; otherwise the bin kind decides, and a fold finisher takes the given value too.
 const char* TrayOutBin(const JobView& view, const char* value) {
   const bool binCanStaple = view.Setting(SETTINGS_FIELD(Staple)) & SettingsBit::BinCanStaple;
-  if (binCanStaple || view.SettingsFlag(kSettingsTrayOption)) return value;
+  if (binCanStaple || view.SettingsFlag(SettingsBit::OutputBinFlag1)) return value;
   switch (modelrec::Value(view.OutputBin(), modelrec::OutputBin::Direction)) {
     case 4: return kFaceDown;
     case 5: return kLower;
@@ -61,7 +58,7 @@ std::string OutBinValue(const JobView& view) {
   const uint16_t mailbox = view.Setting(SETTINGS_FIELD(MailBox));
   const bool mailboxChosen = mailbox & SettingsBit::MailboxOn;
   const uint32_t mailboxNumber = mailbox & 0xFFF;
-  const char* secondStacker = view.SettingsFlag(kSettingsSecondStacker) ? kLower : kFaceDown;
+  const char* secondStacker = view.SettingsFlag(SettingsBit::OutputBinFlag5) ? kLower : kFaceDown;
   const char* value = nullptr;
   switch (d) {
     case 1: case 5: case 8: case 10: case 11: case 12: case 13: case 14: case 15: case 20: case 22: case 34:
