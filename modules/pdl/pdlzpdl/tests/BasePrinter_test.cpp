@@ -145,7 +145,7 @@ TEST(FontCache, EvictionChoice) {
     std::vector<CFontCacheEntry*> e;
     for (unsigned i = 0; i < 4; ++i)
       e.push_back(set.Download(static_cast<float>(i + 1), row.noBytes & (1u << i) ? 0 : 50,
-                               row.device & (1u << i) ? kFontInfoDevice : 0));
+                               row.device & (1u << i) ? uint32_t{kFontInfoDevice} : 0u));
     // Selecting stamps the font as used; using the others again in order makes the selected
     // one the least recently used.
     if (row.selected >= 0) printer.SelectFont(e[static_cast<size_t>(row.selected)]);
@@ -529,7 +529,7 @@ TEST(ResourceCache, InvariantsHoldOverAMixedRun) {
   std::vector<std::unique_ptr<TestFont>> fonts;
   for (int i = 0; i < 400; ++i)
     fonts.push_back(std::make_unique<TestFont>(i % 2 ? u"Serif" : u"Sans", static_cast<float>(i / 2 + 1),
-                                               i % 37 == 0 ? kFontInfoDevice : 0));
+                                               i % 37 == 0 ? uint32_t{kFontInfoDevice} : 0u));
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t bound) {
     seed = seed * 1664525u + 1013904223u;

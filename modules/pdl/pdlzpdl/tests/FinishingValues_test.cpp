@@ -41,17 +41,17 @@ TEST_F(FinishingValues, OutputBinByDestination) {
       {76, 0, 0, 0, 0, 0, 0, "UPPER "},
       {45, 0, 0, 0, 0, 0, 0, "LOWER "},
       {63, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
-      {6, 0, kMailbox | 2, 0, 0, 0, 0, ""},
-      {6, kSecondStacker, 0, 0, 0, 0, 0, "LOWER "},
+      {6, 0, SettingsBit::MailboxOn | 2, 0, 0, 0, 0, ""},
+      {6, SettingsBit::OutputBinFlag5, 0, 0, 0, 0, 0, "LOWER "},
       {6, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
-      {9, kSecondStacker, 0, 0, 0, 0, 0, "LOWER "},
+      {9, SettingsBit::OutputBinFlag5, 0, 0, 0, 0, 0, "LOWER "},
       {18, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
       {18, 0, 0, 0, 1, 0, 0, ""},
       {19, 0, 0, 0, 0, 0, SettingsBit::BinCanStaple, "OPTIONFACEDOWN "},
       {19, 0, 0, 5, 0, 0, 0, "LOWER "},
       {19, 0, 0, 0, 0, 0, 0, ""},
       {47, 0, 0, 0, 0, 13, 0, "OPTIONFACEDOWN "},
-      {23, kTrayOption, 0, 0, 0, 0, 0, "LOWER "},
+      {23, SettingsBit::OutputBinFlag1, 0, 0, 0, 0, 0, "LOWER "},
       {23, 0, 0, 4, 0, 0, 0, "OPTIONFACEDOWN "},
       {23, 0, 0, 0, 0, 5, 0, "LOWER "},
       {37, 0, 0, 0, 0, 0, 0, "ZMAILBOXFACEUP "},
@@ -61,10 +61,10 @@ TEST_F(FinishingValues, OutputBinByDestination) {
       {51, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEUP "},
       {56, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEDOWN "},
       {66, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEDOWN "},
-      {61, 0, kMailbox | 9, 0, 0, 0, 0, "ZTRAY7FACEUP "},
-      {61, 0, kMailbox | 0, 0, 0, 0, 0, "ZTRAY1FACEUP "},
+      {61, 0, SettingsBit::MailboxOn | 9, 0, 0, 0, 0, "ZTRAY7FACEUP "},
+      {61, 0, SettingsBit::MailboxOn | 0, 0, 0, 0, 0, "ZTRAY1FACEUP "},
       {61, 0, 9, 0, 0, 0, 0, ""},
-      {62, 0, kMailbox | 5, 0, 0, 0, 0, "ZTRAY6FACEDOWN "},
+      {62, 0, SettingsBit::MailboxOn | 5, 0, 0, 0, 0, "ZTRAY6FACEDOWN "},
       {70, 0, 0, 0, 0, 0, 0, "ZOPTIONSUB2FACEUP "},
       {75, 0, 0, 0, 0, 0, 0, "ZOPTIONSUB2FACEDOWN "},
       {73, 0, 0, 0, 0, 0, 0, "ZJOBSEPARATOR2FACEDOWN "},
@@ -223,7 +223,7 @@ TEST_F(FinishingValues, FoldRotationDuplexAndOffsetSwitches) {
     EXPECT_EQ(Run(&CPDLInit::WriteFoldFinish), expected) << "destination " << f.code << " position " << f.position;
   }
 
-  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::SeparationByRotation | kJobOffset);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::SeparationByRotation | SettingsBit::SeparationByOffset);
   EXPECT_EQ(Run(&CPDLInit::WriteRotatedCollation), "@PJL SET ZROTATEDCOLLATION=ON \r\n");
   EXPECT_EQ(Run(&CPDLInit::WriteJobOffsetDefault), "@PJL DEFAULT JOBOFFSET=ON \r\n");
   PjlFinishingModel(false);

@@ -35,7 +35,7 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
   using JobHeaderTest::DevMode;
   using JobHeaderTest::Model;
   using JobHeaderTest::Set;
-  using JobHeaderTest::SetBit;
+  using JobHeaderTest::SetModelBit;
   using JobHeaderTest::SetClient;
   using JobHeaderTest::SetColourClass;
   using JobHeaderTest::SetDestination;
