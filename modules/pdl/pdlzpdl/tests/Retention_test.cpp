@@ -117,9 +117,8 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
   };
   for (const Case& c : cases) {
     SetStorage(SettingsBit::JobStorageOn | c.word);
-    // The text's bytes from the field's start, over the reserved bytes after it when longer.
-    std::memset(FieldBytes(Settings(), kSettingsStorageText), 0, SETTINGS_FIELD(JobStorageAlt).offset - kSettingsStorageText.offset);
-    std::memcpy(FieldBytes(Settings(), kSettingsStorageText), c.text, std::strlen(c.text));
+    // Eight bytes from the field's start: the field's six and the two reserved bytes after it.
+    std::memcpy(FieldBytes(Settings(), kSettingsStorageText), c.text, 8);
     WriteField(Settings(), SETTINGS_FIELD(Setting480), c.separator);
     EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), c.lines + names + "@PJL SET QTY=" + c.copies + "\r\n")
         << "mode word " << std::hex << c.word;
