@@ -113,16 +113,16 @@ using Bit = FieldBit<uint32_t>;
 // FlagsA (+190).
 constexpr Bit ColourDevice{Model::FlagsA, 1u << 0};
 constexpr Bit MediaTypesOffered{Model::FlagsA, 1u << 3};
-constexpr Bit SorterBinsNumbered{Model::FlagsA, 1u << 7};  // sorter bins take the copies themselves
+constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies
 constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set
-constexpr Bit ResolutionFlagClear{Model::FlagsA, 1u << 10}; // a fresh settings record starts with ResolutionFlags 0
+constexpr Bit NoFineMode{Model::FlagsA, 1u << 10};         // no 600-dpi fine mode by default (ResolutionFlags bit 0)
 constexpr Bit JobManagerCode{Model::FlagsA, 1u << 12};     // the job-manager code line of the job header
 constexpr Bit BookletDevice{Model::FlagsA, 1u << 13};      // the device makes booklets (booklet command, duplex rule)
 constexpr Bit LegacyJobHeader{Model::FlagsA, 1u << 14};    // the older job header and finishing terms
 constexpr Bit DuplexBuiltIn{Model::FlagsA, 1u << 16};
 constexpr Bit CollatesItself{Model::FlagsA, 1u << 17};     // the device collates by itself; either this bit
 constexpr Bit CollatesItselfToo{Model::FlagsA, 1u << 18};  // or this one
-constexpr Bit ZpdlJobStorage{Model::FlagsA, 1u << 22};     // ZPDL keeps the stored-job settings as they are
+constexpr Bit VirtualMailboxStorage{Model::FlagsA, 1u << 22}; // ZPDL keeps job storage mode 7; clear: mode 5
 constexpr Bit PjlTimeoutOff{Model::FlagsA, 1u << 24};      // no PJL timeout line
 constexpr Bit Tandem{Model::FlagsA, 1u << 26};             // tandem printing
 constexpr Bit FamilyInForce{Model::FlagsA, 1u << 27};      // FlagsB bits 0-4 are the family
@@ -139,7 +139,7 @@ constexpr uint32_t ColourClassMask = 0xF;
 constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the security lock may keep a 600-dpi quality mode
 // FlagsC (+198).
 constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
-constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};
+constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};    // the setup data's finisher kind overrides the model's
 constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
@@ -200,7 +200,7 @@ constexpr Bit ReadyMessageResetToo{Model::FlagsF, 1u << 28};
 constexpr Bit SecurityWatermark{Model::FlagsF, 1u << 29};  // the security watermark line
 constexpr Bit HalfSpeedMode{Model::FlagsF, 1u << 30};
 // FlagsD (+214), read as a 16-bit word.
-constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};
+constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
 }  // namespace ModelBit

@@ -198,7 +198,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   int code;
   DefaultResolution(pd, pdl, &quality, &code);
   r->DefaultPrintQuality = quality;
-  r->ResolutionFlags = ModelHas(pd, ModelBit::ResolutionFlagClear) ? 0 : 1;
+  r->ResolutionFlags = ModelHas(pd, ModelBit::NoFineMode) ? 0 : 1;
   uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
   r->ResolutionX = r->ResolutionY = dpi;
   r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & 1) ? 1 : 2;
@@ -315,7 +315,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
                 offsetof(DriverSettingsFields, reserved478) - offsetof(DriverSettingsFields, VirtualMailboxEntry));
     r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
   }
-  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::ZpdlJobStorage)) {
+  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::VirtualMailboxStorage)) {
     if ((r->JobStorageAlt & SettingsBit::JobStorageAltOn) && (r->JobStorageAlt & SettingsBit::JobStorageAltModeMask) == 7)
       r->JobStorageAlt = (r->JobStorageAlt & ~SettingsBit::JobStorageAltModeMask) | 5;
     if ((r->JobStorage & SettingsBit::JobStorageOn) && (r->JobStorage & SettingsBit::JobStorageModeMask) == 7)

@@ -286,7 +286,7 @@ int16_t CPDLInit::GetPageCopies(CApiPrintJob* job) {
   int16_t result = hostCopies ? 1 : copies;
   const ModelCapabilityRecord* bin = view.OutputBin();
   const uint16_t destination = view.DestinationCode();
-  if (!view.ModelBit(modelrec::ModelBit::SorterBinsNumbered) && bin && modelrec::Value(bin, modelrec::OutputBin::Sorter) &&
+  if (!view.ModelBit(modelrec::ModelBit::SorterCopiesOff) && bin && modelrec::Value(bin, modelrec::OutputBin::Sorter) &&
       (destination == 19 || destination == 47 || destination == 18))
     result = copies;
   if ((view.ModelBit(modelrec::ModelBit::CollatesItself) || view.ModelBit(modelrec::ModelBit::CollatesItselfToo)) && view.ModelBit(modelrec::ModelBit::LegacyJobHeader)) result = copies;
