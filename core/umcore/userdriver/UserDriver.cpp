@@ -26,14 +26,9 @@ constexpr uint32_t kLoginIdBytesLong = 1040;
 constexpr uint32_t kTextValueBytes = 260;
 
 constexpr uint32_t kCopyBufferSize = 0x80000;
-constexpr uint8_t kPdlLanguagePdf = 7;
-
-constexpr uint32_t kSheetFlagDocumentEnds = 0x100;
 
 // The status text of a spooler job whose document did not reach its output whole.
 constexpr WCHAR kFailedJobStatus[] = u"Error: the document could not be completed";
-constexpr uint32_t kSheetFlagPreviewWanted = 0x200;
-constexpr uint32_t kSettingsPosterBit = 1u << 28;
 
 // Tests of the drawing hooks read the record stream back from the spooled job: with this
 // variable set to 1 each buffer is also written to the job as it came. Never set in use.
@@ -142,7 +137,7 @@ CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
   if (job->GetPrinterData()->GetPrinterDataValue("QVKioskSessionActive", &kiosk, &size) && kiosk)
     PauseSpoolerJob(printer, jobId);
 
-  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & kSettingsPosterBit))
+  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & SettingsBit::PosterOn))
     if (CApiCommonFeatureSet* poster = job->FindPosterFeatureSet(); poster && poster->IsKind(CApiPoster::kKind))
       static_cast<CApiPoster*>(poster)->AttachJob(job);
 
@@ -279,7 +274,7 @@ bool CUserDriver::EndPage(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry) return false;
   if (DriverSettingsFields* settings = SettingsOf(job); settings && settings->PrintPreview)
-    *job->GetSheetFlags() |= kSheetFlagPreviewWanted;
+    *job->GetSheetFlags() |= kPreviewRequested;
 
   if (entry->spooling) {
     WriteSpoolEntry(job, 3, nullptr, 0);
@@ -339,7 +334,7 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
   }
   CJobEntry* entry = FindJobEntry(job);
   if (entry) entry->abortOnSpoolFailure = true;
-  *job->GetSheetFlags() |= kSheetFlagDocumentEnds;
+  *job->GetSheetFlags() |= kSheetDocumentEnds;
   bool capture = false;
   if (entry && entry->spooling && !EndSpooledDocument(job, entry, &capture)) {
     // The document ended there (cancelled in the preview, a damaged spool file, a failed
@@ -418,7 +413,7 @@ void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
 }
 
 void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup) {
-  if (ReadField(setup, SetupField::PdlId) != kPdlLanguagePdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
+  if (ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
     return;
   CApiPrinterData* data = job->GetPrinterData();
   uint32_t needed = 0;
