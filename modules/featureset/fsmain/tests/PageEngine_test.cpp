@@ -549,8 +549,8 @@ TEST_F(PageEngine, DamagedGutterWidthsActAsNoGutter) {
     SCOPED_TRACE(width);
     for (bool axisY : {false, true}) {
       EngineFixture f;
-      f.data.Set(SETTINGS_FIELD(SettingFlags), kShiftMode);
-      f.data.Set(kPrintSize, kKeepPaper);
+      f.data.Set(SETTINGS_FIELD(SettingFlags), SettingsBit::GutterNoReduce);
+      f.data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
       f.data.Set(axisY ? SETTINGS_FIELD(GutterB) : SETTINGS_FIELD(GutterA), width);
       f.fs.RunPageEngine(StartPageValue(1, 0));
       EXPECT_EQ(f.job.transform.offsetX, 0);
