@@ -103,8 +103,6 @@ int CPdlPdf::EndDoc(int) {
   return failure;
 }
 
-int CPdlPdf::Paint(int, PaintOp*) { return 0; }
-
 // Escape data of the application never reach a PDF file.
 int CPdlPdf::PassThrough(int, PassThroughOp*) { return 0; }
 
