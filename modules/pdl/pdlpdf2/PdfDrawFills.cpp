@@ -85,6 +85,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
     if (filter->GetClipBounds(op->clip, &bounds) < 0) return 0;
   }
+  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
   if (mix == kMixXor && !(m_rasterState & kMasked)) {
     if ((m_rasterState & kSkippedXorMask) != kSkippedXorMask) m_rasterState += kSkippedXorUnit;
     return 0;
@@ -97,6 +98,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
 
   const bool pattern = style == BS_HATCHED || style == BS_DIBPATTERNPT;
   const bool sequenceShape = mix == kMixAnd && op->path && (m_rasterState & kXorPending);
+  if (sequenceShape) HideProvisionalXor();
   if (style == BS_SOLID) {
     m_printer->SetFillColor(brush->GetForeColor());
   } else if (pattern) {

@@ -58,10 +58,12 @@ struct PdfGraphicsState {
   uint16_t lineWidth = 0;
 };
 
-// The opacities of an ExtGState, in thousandths (1000 opaque).
+// The opacities of an ExtGState, in thousandths (1000 opaque), and its blend mode (a PDF name
+// such as "Difference"; null for the normal mode, which is not written).
 struct PdfExtGStateParams {
   int32_t fillAlpha;
   int32_t strokeAlpha;
+  const char* blendMode = nullptr;
 };
 
 // A glyph or point position in device pixels.
@@ -205,6 +207,11 @@ class CPdfPrinter : public CBasePrinter {
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options);
   CExtGState* UseExtGState(const PdfExtGStateParams& params);
+  // Like UseExtGState with a state of its own that no other use shares, so that the caller may
+  // still change it (CExtGState::SetOpacity, SetBlendMode) until the page ends.
+  CExtGState* UseOwnExtGState(const PdfExtGStateParams& params);
+  // The bytes of the page's content so far; 0 without a content stream.
+  uint32_t GetContentLength() const;
 
   // --- Colour pages -----------------------------------------------------------------------
   void MarkColorPage(COLORREF color);
@@ -289,5 +296,5 @@ class CPdfPrinter : public CBasePrinter {
                    bool rgbPixels);
   CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
   CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
-  CExtGState* NewExtGState(const PdfExtGStateParams& params);
+  CExtGState* NewExtGState(const PdfExtGStateParams& params, bool shared = true);
 };
