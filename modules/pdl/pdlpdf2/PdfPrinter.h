@@ -187,8 +187,8 @@ class CPdfPrinter : public CBasePrinter {
   int BeginText();
   // 1 when none was open.
   int EndText();
-  // The font's CFont, named "TT" (cache id + 1). Null for a device font: the document cannot
-  // carry it, so it is never named and the text shown in it is not written.
+  // The font's CFont, named "TT" (cache id + 1). A device font, whose program the document
+  // cannot carry, gets a standard font of the reader in its place (CFont::UseStandardFont).
   CFont* SelectFont(CApiObjFont* font);
   void AddGlyphs(const WCHAR* codes, int32_t count);
   void SetTextMatrix(const float m[6]);
@@ -198,6 +198,10 @@ class CPdfPrinter : public CBasePrinter {
   // One literal string of the whole text in the simple font's WinAnsiEncoding (units up to
   // 0xFF are their own codes).
   void ShowText(const WCHAR* text, uint32_t count);
+  // The text in WinAnsiEncoding one code at a time, each at its own position (the text of a
+  // device font's stand-in, whose advances are the device font's, not the stand-in's); a unit
+  // the code page lacks becomes "?".
+  void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count);
   // "Bold", "Italic", ... of the current font; null without fonts.
   const char* GetFontStyleName() const;
 
