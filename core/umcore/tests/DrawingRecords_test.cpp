@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -677,6 +679,47 @@ TEST_F(DrawingRecordsTest, ScaledBitBltThatBecomesEmptyIsOnePixelOrDroppedForPat
     EXPECT_EQ(op.targetWidth, 1);
     EXPECT_EQ(op.targetHeight, 10);
   }
+}
+
+// A damaged record whose rectangle or origins lie beyond any page draws nothing: their
+// extents and turns would overflow.
+TEST_F(DrawingRecordsTest, BlitRecordsWithCoordinatesBeyondAnyPageAreNotDrawn) {
+  BitBltRecord blit{};
+  blit.bounds = {0, 0, 10, 10};
+  blit.targetId = kSurfaceDevice;
+  blit.brush = 0x0000FF;
+  blit.rop4 = 0xF0F0;
+  struct Case {
+    const char* name;
+    RECTL target;
+    POINTL source;
+  };
+  for (const Case& c : {Case{"right", {-2, 0, INT32_MAX, 10}, {0, 0}},
+                        Case{"bottom", {0, INT32_MIN, 10, INT32_MAX}, {0, 0}},
+                        Case{"source", {0, 0, 10, 10}, {INT32_MIN, 0}}}) {
+    SCOPED_TRACE(c.name);
+    blit.targetRect = c.target;
+    blit.sourceOrigin = c.source;
+    seen.clear();
+    std::vector<uint8_t> record = Bytes(RecordType::BitBlt, blit);
+    EXPECT_EQ(Draw(record), record.size());
+    EXPECT_TRUE(seen.empty());
+  }
+  blit.targetRect = {0, 0, 10, 10};
+  blit.sourceOrigin = {0, 0};
+  seen.clear();
+  Draw(Bytes(RecordType::BitBlt, blit));
+  ASSERT_EQ(seen.size(), 1u) << "the same record in range is drawn";
+  EXPECT_EQ(seen[0].As<BitBltOp>().targetWidth, 10);
+
+  StretchBltRecord stretch{};
+  stretch.bounds = {0, 0, 10, 10};
+  stretch.targetId = kSurfaceDevice;
+  stretch.sourceRect = {0, 0, 4, 4};
+  stretch.targetRect = {0, INT32_MIN, 10, 10};
+  seen.clear();
+  Draw(Bytes(RecordType::StretchBlt, stretch));
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DrawingRecordsTest, BandedPageKeepsEntriesAndReplaysThemMoved) {
