@@ -22,7 +22,6 @@ int CPdlPdf::EndPage(int, uint8_t) {
   return 0;
 }
 int CPdlPdf::EndDoc(int) { return 0; }
-int CPdlPdf::Paint(int, PaintOp*) { return 0; }
 int CPdlPdf::PassThrough(int, PassThroughOp*) { return 0; }
 int CPdlPdf::DownloadFont(int, DownloadFontOp*) { return 0; }
 int CPdlPdf::FillRegion(int, FillRegionOp*) { return 0; }

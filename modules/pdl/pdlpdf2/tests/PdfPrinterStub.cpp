@@ -97,5 +97,6 @@ int CPdlPdf::BitBlt(int, BitBltOp*) { Log("BitBlt"); return 0; }
 int CPdlPdf::Polyline(int, PolylineOp*) { Log("Polyline"); return 0; }
 int CPdlPdf::FillRects(int, FillRectsOp*) { Log("FillRects"); return 0; }
 int CPdlPdf::FillPath(int, FillPathOp*) { Log("FillPath"); return 0; }
+int CPdlPdf::Paint(int, PaintOp*) { Log("Paint"); return 0; }
 int CPdlPdf::StrokePath(int, StrokePathOp*) { Log("StrokePath"); return 0; }
 int CPdlPdf::StrokeAndFillPath(int, StrokeAndFillPathOp*) { Log("StrokeAndFillPath"); return 0; }

@@ -70,6 +70,7 @@ struct CFont::Impl {
   CFontCacheEntry* entry = nullptr;
   int32_t resource = 0;
   uint32_t descriptor = 0, cid = 0, toUnicode = 0, fontFile = 0;
+  bool standard = false;
 };
 
 CFont::CFont() : m(std::make_unique<Impl>()) {}
@@ -87,6 +88,8 @@ uint32_t CFont::GetFontFileNumber() const { return m->fontFile; }
 uint32_t CFont::GetCidFontNumber() const { return m->cid; }
 uint32_t CFont::GetToUnicodeNumber() const { return m->toUnicode; }
 bool CFont::IsComposite() const { return m->cid != 0; }
+void CFont::UseStandardFont(const char*) { m->standard = true; }
+bool CFont::IsStandardFont() const { return m->standard; }
 
 bool CFont::PrepareEmbedding() {
   fontCalls.push_back("Prepare " + std::to_string(GetObjectNumber()));
