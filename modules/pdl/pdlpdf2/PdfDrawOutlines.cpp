@@ -44,7 +44,7 @@ void WriteRunOutlines(CPdlPdf& pdl, TextOutOp* op) {
     uint32_t length = manager->GetGlyph(op->text[i], buffer.data(), size, &metrics, GGO_NATIVE);
     if (length == kNoOutline) continue;
     length = std::min(length, size);  // never past what the buffer holds
-    pdl.WriteGlyphOutline(buffer.data(), length, PdfPoint{op->positions[i].x, op->positions[i].y});
+    pdl.WriteGlyphOutline(buffer.data(), length, GlyphPosition(op, i));
   }
 }
 
