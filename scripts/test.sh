@@ -14,7 +14,8 @@ export JOBS
 stage_begin install
 scripts/install-packages.sh
 
-# No numeric record offset outside the record layout headers.
+# No numeric record offset or bit outside the record layout headers (the checker itself is
+# tested on planted files by CTest: record_layout_check_planted).
 python3 scripts/check-record-offsets.py
 
 BUILD=${BUILD_DIR:-build}

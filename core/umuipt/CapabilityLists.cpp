@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint16_t kHighResolution = 1200;
 // PCL 5c, PCL5e and PDF print at most 600 dots per inch.
-bool LeavesOutHighResolution(uint8_t pdl) { return pdl == 1 || pdl == 2 || pdl == 7; }
+bool LeavesOutHighResolution(uint8_t pdl) { return pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Pdf; }
 
 struct Language {
   uint16_t id;

@@ -16,7 +16,6 @@
 namespace capabilities {
 namespace {
 
-constexpr uint8_t kPdlPdf = 7;
 constexpr int kMediaSourceBase = 10000;
 constexpr uint16_t kFirstCustomPaperCode = 296;
 constexpr WCHAR kUserSizeName[] = u"Custom";
@@ -48,7 +47,7 @@ bool CollectPapers(CPrinterData* data, std::vector<ModelCapabilityRecord*>* pape
 // 48-byte entries that the stored value holds count, at most "JwCPSCount" of them. False
 // when the list cannot be read: "JwCPSData" missing while the count is not 0, or no memory.
 bool ReadCustomSizes(const Printer& printer, std::vector<CustomSize>* sizes) {
-  if (ReadField(printer.setup, SetupField::PdlId) == kPdlPdf) return true;
+  if (ReadField(printer.setup, SetupField::PdlId) == PdlLanguage::Pdf) return true;
   uint32_t count = 0;
   uint32_t size = sizeof count;
   if (!printer.data->GetPrinterDataValue("JwCPSCount", &count, &size) || size != sizeof count) count = 0;

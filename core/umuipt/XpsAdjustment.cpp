@@ -18,7 +18,6 @@ namespace {
 
 constexpr WCHAR kImageableArea[] = u"MxdcImageableArea";
 constexpr WCHAR kDotsPerInch[] = u"MxdcDotsPerInch";
-constexpr uint8_t kNoPdl = 11;
 constexpr int32_t kMicrometresPerTenth = 100;
 constexpr int32_t kTenthsPerInch = 254;
 // A custom paper keeps a 4.2 mm margin on every side.
@@ -96,7 +95,7 @@ Area ImageableArea(CPrinterData* data, const DEVMODEW* devmode, const DriverSett
   area.bottom = (length - topMargin) * kMicrometresPerTenth;
 
   SetupData* setup = data->GetSetupData();
-  const uint16_t pdl = setup ? ReadField(setup, SetupField::PdlId) : kNoPdl;
+  const uint16_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
   ModelCapabilityRecord* extra = FindPaperExtra(data, pdl, static_cast<uint16_t>(devmode->dmPaperSize));
   if (!extra) return area;
   area.left = modelrec::Value(extra, modelrec::PaperExtra::PortraitLeft) * kMicrometresPerTenth;

@@ -279,7 +279,7 @@ int SetData(const Args& args) {
     }
     regType = REG_DWORD;
     DWORD d = static_cast<DWORD>(v);
-    data.assign(reinterpret_cast<BYTE*>(&d), reinterpret_cast<BYTE*>(&d) + 4);
+    data.assign(reinterpret_cast<BYTE*>(&d), reinterpret_cast<BYTE*>(&d) + sizeof d);
   } else if (type == "binary-hex" && args.size() == 4) {
     regType = REG_BINARY;
     if (!ParseHex(args[3], &data)) {

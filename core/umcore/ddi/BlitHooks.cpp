@@ -6,6 +6,7 @@
 #include "ddi/DrawingRecordLayout.h"
 #include "ddi/HookSupport.h"
 #include "ddi/Printer.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ BOOL EraseTarget(SURFOBJ* psoTrg, RECTL* prclTrg) {
 bool JpegPassThroughAllowed(CPrinter* pdev) {
   if (pdev->IsGdiMode()) return false;
   const uint8_t pdl = pdev->GetPdlLanguageId();
-  if (pdl == hooks::kPdlZpdl) return true;
-  return pdl == hooks::kPdlPclXl && hooks::IsModelColour(pdev) && hooks::ColourMode(pdev) != 2;
+  if (pdl == PdlLanguage::Zpdl) return true;
+  return pdl == PdlLanguage::PclXl && hooks::IsModelColour(pdev) && hooks::ColourMode(pdev) != 2;
 }
 
 struct BlitSurfaces {

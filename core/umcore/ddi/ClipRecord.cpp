@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kPosterOn = 1u << 28;  // settings flags
 constexpr ULONG kRectsPerCall = 32;
 
 struct RectBatch {
@@ -64,7 +63,7 @@ int32_t CPrinter::WriteClipRecord(CLIPOBJ* pco) {
   }
   if (!m_pSettings) return kClipNone;
   const bool pathForm = pco->iFComplexity == FC_COMPLEX &&
-                        !(ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & kPosterOn) &&
+                        !(ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & SettingsBit::PosterOn) &&
                         (IsGdiMode() || (GetEscapePermissionBits() & 1));
   if (pathForm) WriteClipPath(pco, id);
   else WriteClipRectangles(pco, id);

@@ -7,6 +7,7 @@
 #include "printerdata/DataTypes.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/DeviceFontFile.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ uint16_t CDevFonts::GetFontCount(uint8_t languageId, bool flag) {
   if (!m_pFile || m_fonts.empty()) return 0;
   const auto n = static_cast<uint16_t>(m_fonts.size());
   if (flag && !Contains(m_szPath, "vzagjp.fdf")) return n;
-  return (languageId == 1 || languageId == 2) ? n : static_cast<uint16_t>(n - 1);
+  return (languageId == PdlLanguage::Pcl || languageId == PdlLanguage::Pcl5e) ? n : static_cast<uint16_t>(n - 1);
 }
 
 IFIMETRICS* CDevFonts::GetIfiMetrics(uint32_t index) {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr uint32_t kPosterOn = 1u << 28;  // settings flag word: escapes are not offered
 constexpr uint8_t kZpdl = 3;
 
-bool IsPcl(uint8_t language) { return language == 1 || language == 2; }
+bool IsPcl(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
 
 void PutU32s(void* out, const uint32_t* values, size_t count) {
   std::memcpy(out, values, count * sizeof(uint32_t));
@@ -59,7 +59,7 @@ ULONG EscapeSupportFor(ULONG number, const EscapeContext& context) {
     default:
       return 0;
   }
-  return answer && !(context.settingsFlags & kPosterOn) ? 1 : 0;
+  return answer && !(context.settingsFlags & SettingsBit::PosterOn) ? 1 : 0;
 }
 
 ULONG PsFeatureSetting(uint32_t index, const BYTE* settings, ULONG cjOut, void* out) {

@@ -10,6 +10,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ ULONG WINAPI DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG c
       return 1;
     case escape::PassThrough:
       if (!EscapeAllowedBy(context, 1) || !NeedInput(cjIn, in)) return 0;
-      if ((context.language == 1 || context.language == 2) && (cjIn < 5 || std::memcmp(in + 2, "!R!", 3) != 0))
+      if ((context.language == PdlLanguage::Pcl || context.language == PdlLanguage::Pcl5e) && (cjIn < 5 || std::memcmp(in + 2, "!R!", 3) != 0))
         return 0;
       return Record(pdev, iEsc, cjIn, in, cjOut, pvOut);
     case escape::GetTechnology:

@@ -9,9 +9,6 @@
 namespace {
 
 constexpr uint8_t kSymbolCharSet = 2;
-// Setup word at 256, bit 3: symbol fonts take the first font's glyph set outside documents
-// of the word processor's own extension.
-constexpr uint32_t kSymbolFontsShareGlyphSet = 1u << 3;
 
 namespace fm {
 constexpr ULONG QueryEscSupport = 8;
@@ -115,7 +112,7 @@ PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode
   const uint32_t index = iFace - 1;
   const IFIMETRICS* ifi = fonts.GetIfiMetrics(index);
   if (!ifi) return nullptr;
-  const bool shared = (ReadField(pdev->GetSetupData(), SetupField::LanguageOverride) & kSymbolFontsShareGlyphSet) &&
+  const bool shared = (ReadField(pdev->GetSetupData(), SetupField::LanguageOverride) & kSetupSymbolFontsShareGlyphSet) &&
                       ifi->jWinCharSet == kSymbolCharSet && !HasWordProcessorExtension(pdev->GetDocumentName());
   return fonts.GetGlyphSet(shared ? 0 : index);
 }

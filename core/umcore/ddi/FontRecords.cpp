@@ -6,6 +6,7 @@
 #include "ddi/RecordWriter.h"
 #include "ddi/StateRecordLayout.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ BOOL CPrinter::WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationI
   if (flags & fontrec::bit::DeviceFont) {
     const uint8_t language = GetPdlLanguageId();
     if ((pifi->jWinCharSet == kShiftJisCharSet && !SquareForm(xf) && xf.eM11 != 0 && xf.eM22 != 0) ||
-        ((language == 1 || language == 2) && !SquareForm(xf)) || (pstro && HasUnmappableChar(pstro)))
+        ((language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e) && !SquareForm(xf)) || (pstro && HasUnmappableChar(pstro)))
       flags &= ~fontrec::bit::DeviceFont;
   }
 

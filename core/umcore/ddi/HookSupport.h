@@ -78,9 +78,4 @@ bool IsTextInBlack(CPrinter* pdev);
 uint32_t ModelCode(const CPrinter* pdev);       // bits 7-14 of the model's code word
 bool ModelPrintsPdfCffFonts(const CPrinter* pdev);
 
-// PDL language ids the hooks compare against.
-constexpr uint8_t kPdlPclXl = 0;
-constexpr uint8_t kPdlZpdl = 3;
-constexpr uint8_t kPdlPdf = 7;
-
 }  // namespace hooks

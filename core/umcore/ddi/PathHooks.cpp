@@ -10,6 +10,7 @@
 #include "ddi/HookSupport.h"
 #include "ddi/Printer.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORM
   // The refusal comes before the record is written: written and then refused, GDI would
   // send the fill and the stroke again and the path would be drawn twice.
   const uint8_t pdl = pdev->GetPdlLanguageId();
-  if ((pdl == 1 || pdl == 2 || pdl == 4) && pco && pco->iMode == TC_RECTANGLES && pco->iDComplexity == DC_COMPLEX)
+  if ((pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Zorbitalk) && pco && pco->iMode == TC_RECTANGLES && pco->iDComplexity == DC_COMPLEX)
     return FALSE;
 
   const uint32_t styleBytes = StyleBytes(la);

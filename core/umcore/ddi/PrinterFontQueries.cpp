@@ -5,16 +5,14 @@
 
 #include "ddi/Printer.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/FontSubstitution.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr uint32_t kDeviceFontsOnlyPcl = 1u << 18;  // settings flags
-constexpr uint8_t kLanguagePdf = 7;
-// Entries of the printer value "JwFontSubW": {TrueType face, 32 units; u16 device-font
-// index} or, when the value's size is a multiple of 128, {TrueType face, device face}.
-constexpr size_t kFaceUnits = 32;
-constexpr size_t kIndexEntrySize = 66;
-constexpr size_t kFaceEntrySize = 128;
+constexpr size_t kFaceUnits = kFaceNameChars;
+constexpr size_t kIndexEntrySize = sizeof(FontSubstitutionEntry);
+constexpr size_t kFaceEntrySize = sizeof(StoredFontSubstitutionEntry);
 
 int CALLBACK CountFaces(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count) {
   ++*reinterpret_cast<int*>(count);
@@ -26,9 +24,9 @@ int CALLBACK CountFaces(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM count
 bool CPrinter::CanUseDeviceFonts() {
   if (!m_pSettings || IsGdiMode()) return false;
   const uint8_t language = GetPdlLanguageId();
-  if (language == kLanguagePdf) return false;
-  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & kDeviceFontsOnlyPcl) &&
-      language != 1 && language != 2)
+  if (language == PdlLanguage::Pdf) return false;
+  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & SettingsBit::TrueTypeHandling) &&
+      language != PdlLanguage::Pcl && language != PdlLanguage::Pcl5e)
     return false;
   return true;
 }

@@ -65,7 +65,7 @@ bool DecideDontJournal(const JournalInputs& in) {
   const bool s2 = in.duplexWord & (1u << 1);
   if (!a && !b) return !s2;
   if (c) return (a && (!b || s1)) ? false : !s2;
-  if (b && s1) return !s2 && (in.language >= 4 || (in.language == 3 && (in.zpdlOptions & 4)));
+  if (b && s1) return !s2 && (in.language >= PdlLanguage::Zorbitalk || (in.language == PdlLanguage::Zpdl && (in.zpdlOptions & 4)));
   return !s2;
 }
 

@@ -6,17 +6,17 @@
 
 #include "ddi/Printer.h"
 #include "ddi/StringHelpers.h"
-#include "printerdata/DebugMessage.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/FontFileRecord.h"
 #include "printerdata/ModelChain.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
-constexpr uint32_t kDeviceFontsOnlyPcl = 1u << 18;  // settings flags: device fonts for PCL only
 
-bool IsPcl(uint8_t language) { return language == 1 || language == 2; }
+bool IsPcl(uint8_t language) { return language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e; }
 
 bool SameNameNoCase(const std::u16string& a, const char16_t* b) {
   size_t n = std::char_traits<char16_t>::length(b);
@@ -128,10 +128,10 @@ void CPrinter::ChooseDeviceFontFile(LPCWSTR modelPath) {
     name = RecordText(record, modelrec::FontFiles::SingleName);
   }
   uint8_t language = GetPdlLanguageId();
-  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & kDeviceFontsOnlyPcl) &&
+  if ((ReadField(m_pSettings, RECORD_FIELD(DriverSettingsFields, SettingFlags)) & SettingsBit::TrueTypeHandling) &&
       IsPcl(language))
     name = u"VzPre2.fdf";
-  if (SameNameNoCase(name, u"VzBitPCL.fdf") && language == 3) name = u"VzBitPS.fdf";
+  if (SameNameNoCase(name, u"VzBitPCL.fdf") && language == PdlLanguage::Zpdl) name = u"VzBitPS.fdf";
   if (name.empty()) return;
   std::u16string dir(reinterpret_cast<const char16_t*>(modelPath));
   size_t slash = dir.rfind(u'\\');

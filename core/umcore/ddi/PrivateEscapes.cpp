@@ -17,10 +17,6 @@ using privesc::kJobInfoFields;
 using privesc::kPolicyBitsCarried;
 using privesc::Transfer;
 
-constexpr uint32_t kJobStorageOn = 1u << 20;
-constexpr uint32_t kJobFlag26 = 1u << 26;
-constexpr uint16_t kManualDuplex = 1u << 1;
-constexpr uint16_t kDuplexSeparator = 1u << 2;
 constexpr uint16_t kLow14Bits = 0x3FFF;
 constexpr uint16_t kStatusMonitorBits = 3;
 
@@ -93,7 +89,7 @@ ULONG PrivateSettingsEscape(ULONG number, BYTE* settings, const DEVMODEW* devmod
     case privesc::kGetPromptFields: {
       if (!HeadIs(input, privesc::kPromptSubCode)) return 1;
       const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
-      WriteField(output, PRIVESC_FIELD(PromptBlock, JobStorageOn), (storage & kJobStorageOn) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(PromptBlock, JobStorageOn), (storage & SettingsBit::JobStorageOn) ? 1 : 0);
       WriteField(output, PRIVESC_FIELD(PromptBlock, JobStorageMode), static_cast<uint16_t>(storage & 0xFFFF));
       WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxMode), ReadField(settings, SETTINGS_FIELD(UserBoxMode)));
       WriteField(output, PRIVESC_FIELD(PromptBlock, UserBoxNumber), ReadField(settings, SETTINGS_FIELD(UserBoxNumber)));
@@ -111,14 +107,14 @@ ULONG PrivateSettingsEscape(ULONG number, BYTE* settings, const DEVMODEW* devmod
       WriteField(output, PRIVESC_FIELD(JobFlagsOutput, VirtualMailboxSelected),
                  ReadField(settings, SETTINGS_FIELD(VirtualMailboxSelected)));
       WriteField(output, PRIVESC_FIELD(JobFlagsOutput, JobFlag26),
-                 (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kJobFlag26) ? 1 : 0);
+                 (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::VirtualMailbox) ? 1 : 0);
       WriteField(output, PRIVESC_FIELD(JobFlagsOutput, JobStorageMode),
                  static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(JobStorage)) & 0xFFFF));
       return 1;
     case privesc::kGetSettingBits: {
       const uint16_t duplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags));
-      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (duplex & kManualDuplex) ? 1 : 0);
-      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, DuplexSeparator), (duplex & kDuplexSeparator) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, ManualDuplex), (duplex & SettingsBit::ManualDuplex) ? 1 : 0);
+      WriteField(output, PRIVESC_FIELD(SettingBitsOutput, DuplexSeparator), (duplex & SettingsBit::DuplexSeparator) ? 1 : 0);
       WriteField(output, PRIVESC_FIELD(SettingBitsOutput, Binding14),
                  static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexBinding)) & kLow14Bits));
       return 1;

@@ -121,13 +121,13 @@ BOOL WINAPI DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
   const bool device = IsDeviceFont(pfo);
   const bool vista = CUserDriver::IsVistaOrLater();
   if (!pdev->HasMemoryDC() && !(device && pifi && pifi->jWinCharSet != kShiftJisCharset && !vista)) return glyphs();
-  if (!vista && pdev->GetPdlLanguageId() == hooks::kPdlPdf && PdfWantsGlyphs(pdev)) return glyphs();
+  if (!vista && pdev->GetPdlLanguageId() == PdlLanguage::Pdf && PdfWantsGlyphs(pdev)) return glyphs();
   if (pdev->IsPostScriptIgnore()) return TRUE;
 
   const WCHAR* face = FaceName(pifi);
   if (face) {
     if (IsEudcFace(face, japanese) && glyphs()) return TRUE;
-    if (pdev->GetPdlLanguageId() == hooks::kPdlPdf && !(pfo->flFontType & FO_TYPE_TRUETYPE) &&
+    if (pdev->GetPdlLanguageId() == PdlLanguage::Pdf && !(pfo->flFontType & FO_TYPE_TRUETYPE) &&
         (pifi->flInfo & FM_INFO_TECH_CFF) && !hooks::ModelPrintsPdfCffFonts(pdev) && glyphs())
       return TRUE;
     if (!device && !pdev->IsFontInstalled(face) && !pdev->IsFontSubstituted(face)) return glyphs();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kLanguagePclXl = 0;
-constexpr uint8_t kLanguageZpdl = 3;
 
 // The bits of the working list that reach the result; 0x100 only with smart or manual duplex.
 constexpr uint32_t kResultFlags = kPageOrderInsertSheet | kPageOrderCoverSide | kPageOrderCoverSheet |
@@ -76,11 +74,11 @@ void CPageOrder::ReadInputs() {
   m_in.foldCountInStapleCount = modelrec::Value(model, modelrec::Model::StapleCountLimit) != 0;
   m_in.alwaysReverseFaceUp = modelrec::Value(model, modelrec::Model::FlagsC) & modelrec::ModelBit::FaceUpAlwaysReversed;
   const uint8_t language = setup ? ReadField(setup, SetupField::PdlId) : 0xFF;
-  m_in.smart = (language == kLanguageZpdl && (setupFlags & SetupFlag::ZpdlSmartDuplex)) ||
-               (language == kLanguagePclXl && (setupFlags & SetupFlag::PclXlSmartDuplex));
+  m_in.smart = (language == PdlLanguage::Zpdl && (setupFlags & SetupFlag::ZpdlSmartDuplex)) ||
+               (language == PdlLanguage::PclXl && (setupFlags & SetupFlag::PclXlSmartDuplex));
 
   // The fold unit decides whether a cover prints an inner side before anything reads it.
-  const bool foldUnit = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletStaple;
+  const bool foldUnit = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
   if (pd && CoverOn() && foldUnit && m_in.booklet) SetCoverInnerSide(pd->IsCoverInsidePrinted());
   m_in.foldOutput = pd && pd->IsBookletStapled();
 

@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kGdiModeBit = 0x1;
-constexpr uint32_t kRotatedCells = 0x8;
-constexpr uint16_t kBookletOn = 0x1;
-constexpr uint16_t kDuplexOn = 0x1;
-constexpr uint32_t kOutputFollowsDocumentPaper = 0x80000000u;
 constexpr int kPhase1 = 1;
 
 // Coordinates and sizes come from the plug-in: results that leave the 32-bit range stop at
@@ -54,7 +49,7 @@ bool CPlugInFSHelper::IsGdiMode() const {
   CApiPrintJob* job = m_wrapper->GetJob();
   CApiPrinterData* printerData = job ? job->GetPrinterData() : nullptr;
   const SetupData* setup = printerData ? printerData->GetSetupData() : nullptr;
-  return setup && (ReadField(setup, SetupField::PdlMode) & kGdiModeBit);
+  return setup && (ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode);
 }
 
 int32_t CPlugInFSHelper::Orientation() const {
@@ -79,14 +74,14 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   if (!settings || !devmode || !snapshot->Take(job)) return false;
 
   WriteField(settings, SETTINGS_FIELD(NupPages), uint16_t{1});
-  WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) & ~kRotatedCells);
+  WriteField(settings, SETTINGS_FIELD(NupFlags), ReadField(settings, SETTINGS_FIELD(NupFlags)) & ~SettingsBit::CellsTurned);
   WriteField(settings, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~kBookletOn));
+             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & ~SettingsBit::BookletOn));
   WriteField(settings, SETTINGS_FIELD(DuplexFlags),
-             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & ~kDuplexOn));
+             static_cast<uint16_t>(ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & ~SettingsBit::DuplexOn));
   if (mark)
     WriteField(settings, SETTINGS_FIELD(PrintSizeFlags),
-               ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | kOutputFollowsDocumentPaper);
+               ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) | SettingsBit::PrintSizeIsPaper);
   if (paperSize != -1) devmode->dmPaperSize = static_cast<short>(paperSize);
   printerData->RefreshModules();
   job->ApplyDevMode();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kRotatedCells = 0x8;  // pages turned in their cells
 
 // Orientation 1 takes the portrait set, any other the landscape set with width and length
 // exchanged. Sizes and the set's left and top are tenths of a millimetre.
@@ -80,7 +79,7 @@ PaperInfo* CPlugInUtil::GetPrintPaperInfo() {
   int orientation = devmode->dmOrientation;
   if (const DriverSettingsRecord* settings = m_printerData->GetDriverSettings();
       settings && ReadField(settings, SETTINGS_FIELD(NupPages)) > 1 &&
-      (ReadField(settings, SETTINGS_FIELD(NupFlags)) & kRotatedCells))
+      (ReadField(settings, SETTINGS_FIELD(NupFlags)) & SettingsBit::CellsTurned))
     orientation = orientation == DMORIENT_PORTRAIT ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   FillPaperInfo(&m_printPaper, m_printerData->GetCurrentPaperSize(), orientation);
   return &m_printPaper;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kPdlLanguageZpdl = 3;
 constexpr uint32_t kPieceSize = 8192;
 constexpr size_t kJobKeyUnits = sizeof(decltype(SetupField::JobKey)::type);
 constexpr int kEnvironmentWindows9x = 3;
@@ -65,7 +64,7 @@ void CPrintJob::EndCapture() {
     char key[kJobKeyUnits + 1] = {};
     SetupData* setup = m_printerData ? m_printerData->GetSetupData() : nullptr;
     if (setup) std::memcpy(key, FieldBytes(setup, SetupField::JobKey), kJobKeyUnits);
-    const bool framed = setup && ReadField(setup, SetupField::PdlId) == kPdlLanguageZpdl;
+    const bool framed = setup && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl;
     SendCaptureEnciphered(m_hCaptureFile, key, framed);
     WipeSecret(key, sizeof key);
   }

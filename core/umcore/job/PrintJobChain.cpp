@@ -21,10 +21,6 @@ namespace {
 constexpr int kOperations = static_cast<int>(kChainOperationCount);
 constexpr int kEntriesPerPosition = kOperations * kChainPhaseCount;
 
-// Settings flag word bit: the queued pass-through blocks go out with two successive flushes
-// of the queued data and are then dropped.
-constexpr uint16_t kSettingsPassThroughTwice = 0x2;
-
 constexpr char kQueuedDownloadsBegin[] = "ZOZAVOZU begin\n";
 constexpr char kQueuedDownloadsEnd[] = "end\n";
 
@@ -293,7 +289,7 @@ int CPrintJob::FlushQueuedDownloads() {
   if (!m_bKeepQueuedData && m_repeatToggle) m_queuedPassThrough.clear();
 
   const DriverSettingsRecord* settings = m_printerData ? m_printerData->GetDriverSettings() : nullptr;
-  bool twice = settings && (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & kSettingsPassThroughTwice) != 0;
+  bool twice = settings && (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::ManualDuplex) != 0;
   m_repeatToggle = twice ? static_cast<uint8_t>(m_repeatToggle ^ 1) : 0;
   return written ? 1 : 0;
 }

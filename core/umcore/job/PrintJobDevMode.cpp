@@ -16,12 +16,9 @@
 
 namespace {
 
-// Bit 31 of the print-size flags: the output paper follows the document paper.
-constexpr uint32_t kOutputFollowsDocumentPaper = 0x80000000u;
 constexpr uint16_t kColourModeBits = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
 constexpr uint8_t kResolutionColourFormat = 2;
-constexpr uint32_t kGdiModeBit = 0x1;
 constexpr uint16_t kPaperCategory = 3;
 constexpr uint16_t kDmPaperSize266 = 266;
 // The page surface's id in the drawing records.
@@ -70,14 +67,14 @@ void CPrintJob::ApplyDevMode() {
   DEVMODEW* devmode = m_printerData->GetDevMode();
   uint32_t sizeFlags = ReadField(settings, SETTINGS_FIELD(PrintSizeFlags));
   if (!(modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::LargePapers) &&
-      (sizeFlags & kOutputFollowsDocumentPaper) && devmode &&
+      (sizeFlags & SettingsBit::PrintSizeIsPaper) && devmode &&
       (devmode->dmPaperSize == DMPAPER_A3 || devmode->dmPaperSize == DMPAPER_B4 ||
        devmode->dmPaperSize == kDmPaperSize266)) {
     const int papers = m_printerData->CountCapabilities(kPaperCategory);
     for (int i = 0; i < papers; ++i)
       if (PaperCode(m_printerData->FindCapability(kPaperCategory, static_cast<uint16_t>(i))) == DMPAPER_A4) {
         WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(i));
-        sizeFlags &= ~kOutputFollowsDocumentPaper;
+        sizeFlags &= ~SettingsBit::PrintSizeIsPaper;
         WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), sizeFlags);
         break;
       }
@@ -85,7 +82,7 @@ void CPrintJob::ApplyDevMode() {
 
   const bool surfaceIsNew = !m_pageSurface;
   if (surfaceIsNew) GetBitmapObject(-1);
-  if (sizeFlags & kOutputFollowsDocumentPaper)
+  if (sizeFlags & SettingsBit::PrintSizeIsPaper)
     WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), ReadField(settings, SETTINGS_FIELD(PaperSizeIndex)));
 
   // Long papers are measured upright.
@@ -106,7 +103,7 @@ void CPrintJob::ApplyDevMode() {
         modelrec::Value(resolution, modelrec::Resolution::ColourFormat) == kResolutionColourFormat &&
         (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) &&
         (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColourModeBits) != kColourModeMonochrome && setup &&
-        (ReadField(setup, SetupField::PdlMode) & kGdiModeBit);
+        (ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode);
     if (trueColour) {
       header->biBitCount = 24;
       header->biClrUsed = 0;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -479,6 +481,49 @@ TEST_F(DrawingRecordsTest, TextRunSendsTextThenItsExtraRectanglesAndNothingWitho
   EXPECT_TRUE(seen.empty());
 }
 
+// A run of three characters puts its positions, and the rectangles after them, two bytes off
+// their alignment in the record: the operations get aligned copies, moved with the page.
+TEST_F(DrawingRecordsTest, TextRunHandsOnAlignedCopiesOfItsUnalignedPositionsAndRectangles) {
+  AddFont(7);
+  SetTransform(kPageTransformScale | kPageTransformOffset, 0.5f, 100, 0);
+  std::vector<uint8_t> tail;
+  for (char16_t c : u"abc") Append(&tail, c);
+  tail.resize(tail.size() - 2);  // three characters, no terminator: 6 bytes
+  TextOutRecord text{};
+  text.bounds = {0, 0, 60, 20};
+  text.surfaceId = kSurfaceDevice;
+  text.fontId = 7;
+  text.glyphCount = 3;
+  text.foregroundBrush = 0x000000;
+  text.opaqueBrush = 0xFFFFFF;
+  text.mix = 0x0D0D;
+  text.positionsOffset = uint32_t(sizeof text + tail.size());
+  for (POINTL p : {POINTL{2, 16}, POINTL{12, 16}, POINTL{22, 16}}) Append(&tail, p);
+  text.opaqueOffset = uint32_t(sizeof text + tail.size());
+  Append(&tail, RECTL{0, 2, 40, 20});
+  text.extraOffset = uint32_t(sizeof text + tail.size());
+  text.extraCount = 1;
+  Append(&tail, RECTL{2, 18, 32, 20});
+  ASSERT_NE(text.positionsOffset % alignof(POINTL), 0u) << "the case needs unaligned positions";
+
+  std::vector<uint8_t> record = Bytes(RecordType::TextOut, text, tail);
+  const std::vector<uint8_t> before = record;
+  Draw(record);
+  ASSERT_EQ(seen.size(), 2u);
+  const auto& op = seen[0].As<TextOutOp>();
+  const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % alignof(POINTL) == 0; };
+  EXPECT_TRUE(aligned(op.positions));
+  EXPECT_TRUE(aligned(op.opaqueRect));
+  EXPECT_TRUE(aligned(seen[1].As<FillRectsOp>().rects));
+  ASSERT_EQ(seen[0].points.size(), 3u);
+  EXPECT_EQ(seen[0].points[2].x, 111);  // 22 x 0.5 + 100
+  EXPECT_EQ(seen[0].points[2].y, 8);
+  ASSERT_EQ(seen[1].rects.size(), 1u);
+  EXPECT_EQ(seen[1].rects[0].left, 101);
+  EXPECT_TRUE(std::equal(record.begin() + text.positionsOffset, record.end(), before.begin() + text.positionsOffset))
+      << "the record's arrays are read, not written";
+}
+
 TEST_F(DrawingRecordsTest, BlackTextFollowsTheModelCodeAndTheSettings) {
   AddFont(7);
   struct Case {
@@ -677,6 +722,47 @@ TEST_F(DrawingRecordsTest, ScaledBitBltThatBecomesEmptyIsOnePixelOrDroppedForPat
     EXPECT_EQ(op.targetWidth, 1);
     EXPECT_EQ(op.targetHeight, 10);
   }
+}
+
+// A damaged record whose rectangle or origins lie beyond any page draws nothing: their
+// extents and turns would overflow.
+TEST_F(DrawingRecordsTest, BlitRecordsWithCoordinatesBeyondAnyPageAreNotDrawn) {
+  BitBltRecord blit{};
+  blit.bounds = {0, 0, 10, 10};
+  blit.targetId = kSurfaceDevice;
+  blit.brush = 0x0000FF;
+  blit.rop4 = 0xF0F0;
+  struct Case {
+    const char* name;
+    RECTL target;
+    POINTL source;
+  };
+  for (const Case& c : {Case{"right", {-2, 0, INT32_MAX, 10}, {0, 0}},
+                        Case{"bottom", {0, INT32_MIN, 10, INT32_MAX}, {0, 0}},
+                        Case{"source", {0, 0, 10, 10}, {INT32_MIN, 0}}}) {
+    SCOPED_TRACE(c.name);
+    blit.targetRect = c.target;
+    blit.sourceOrigin = c.source;
+    seen.clear();
+    std::vector<uint8_t> record = Bytes(RecordType::BitBlt, blit);
+    EXPECT_EQ(Draw(record), record.size());
+    EXPECT_TRUE(seen.empty());
+  }
+  blit.targetRect = {0, 0, 10, 10};
+  blit.sourceOrigin = {0, 0};
+  seen.clear();
+  Draw(Bytes(RecordType::BitBlt, blit));
+  ASSERT_EQ(seen.size(), 1u) << "the same record in range is drawn";
+  EXPECT_EQ(seen[0].As<BitBltOp>().targetWidth, 10);
+
+  StretchBltRecord stretch{};
+  stretch.bounds = {0, 0, 10, 10};
+  stretch.targetId = kSurfaceDevice;
+  stretch.sourceRect = {0, 0, 4, 4};
+  stretch.targetRect = {0, INT32_MIN, 10, 10};
+  seen.clear();
+  Draw(Bytes(RecordType::StretchBlt, stretch));
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DrawingRecordsTest, BandedPageKeepsEntriesAndReplaysThemMoved) {

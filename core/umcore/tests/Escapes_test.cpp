@@ -253,18 +253,17 @@ TEST_F(EscapeTest, QueryEscSupportAnswersForThePrinter) {
 }
 
 TEST(EscapeSupport, TableOfAnswers) {
-  constexpr uint32_t kPoster = 1u << 28;
   struct Row {
     ULONG number;
     EscapeContext context;
     ULONG answer;
   } rows[] = {
-      {8, {0, true, 0, kPoster}, 1},
+      {8, {0, true, 0, SettingsBit::PosterOn}, 1},
       {17, {0, false, 0, 0}, 1},
       {20, {0, false, 0, 0}, 1},
       {19, {1u << 1, false, 0, 0}, 1},
       {19, {1u << 1, true, 0, 0}, 0},
-      {19, {1u << 1, false, 0, kPoster}, 0},
+      {19, {1u << 1, false, 0, SettingsBit::PosterOn}, 0},
       {33, {1u << 1, false, 3, 0}, 1},
       {33, {1u << 1, false, 2, 0}, 0},
       {4568, {1u << 1, false, 1, 0}, 0},
@@ -276,8 +275,8 @@ TEST(EscapeSupport, TableOfAnswers) {
       {4115, {1u << 1, false, 0, 0}, 0},
       {4117, {1u << 1, false, 3, 0}, 1},
       {4118, {1u << 1, false, 0, 0}, 0},
-      {4121, {1u << 1, false, 3, kPoster}, 0},
-      {4096, {0, false, 3, kPoster}, 1},
+      {4121, {1u << 1, false, 3, SettingsBit::PosterOn}, 0},
+      {4096, {0, false, 3, SettingsBit::PosterOn}, 1},
       {4097, {0, true, 3, 0}, 0},
       {4098, {0, false, 2, 0}, 0},
       {12001, {0x3E, false, 3, 0}, 0},

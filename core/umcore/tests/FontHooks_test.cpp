@@ -296,7 +296,7 @@ TEST(DeviceFontFiles, ThePdevLoadsTheModelsFileForItsLanguage) {
     pdevtest::EnabledPdev p(u"Fonts");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.printer()->GetPdlLanguageId(), language);
-    const ULONG_PTR expected = language == 3 ? 6 : 8;  // VZBitPS.fdf for ZPDL, else VZBitPCL.fdf
+    const ULONG_PTR expected = language == PdlLanguage::Zpdl ? 6 : 8;  // VZBitPS.fdf for ZPDL, else VZBitPCL.fdf
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(DrvQueryFont(p.pdev, 0, 0, nullptr)), expected);
     FONTOBJ* courier = ddi::CreateDeviceFontObj(p.hdev, p.pdev, 1, 500, XFORML{1, 0, 0, 1, 0, 0});
     ASSERT_NE(courier, nullptr);

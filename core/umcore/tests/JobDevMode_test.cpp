@@ -84,7 +84,6 @@ TEST_F(JobDevMode, LandscapeIsTakenAsPortraitAndSetBack) {
 // The sample model offers no A3 or B4 and lists eleven papers: Letter, Legal, Executive, A4
 // (item 3), A5, B5 (item 5), A6 and four envelopes.
 constexpr uint16_t kA4Item = 3;
-constexpr uint32_t kOutputFollowsDocument = 0x80000000u;
 
 TEST_F(JobDevMode, LargeDocumentPaperPrintsOnA4WhenTheModelHasNoLargePapers) {
   CPrintJob* job = StartJobWithDevMode();
@@ -95,19 +94,19 @@ TEST_F(JobDevMode, LargeDocumentPaperPrintsOnA4WhenTheModelHasNoLargePapers) {
   const uint32_t flags = ReadField(settings, SETTINGS_FIELD(PrintSizeFlags));
 
   pd->GetDevMode()->dmPaperSize = DMPAPER_A3;
-  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | kOutputFollowsDocument);
+  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | SettingsBit::PrintSizeIsPaper);
   WriteField(settings, SETTINGS_FIELD(PrintSizeIndex), uint16_t{0});
   job->ApplyDevMode();
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), kA4Item);
-  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & kOutputFollowsDocument, 0u);
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & SettingsBit::PrintSizeIsPaper, 0u);
 
   // A paper the model has: the output paper follows the document paper.
   pd->GetDevMode()->dmPaperSize = DMPAPER_LETTER;
-  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | kOutputFollowsDocument);
+  WriteField(settings, SETTINGS_FIELD(PrintSizeFlags), flags | SettingsBit::PrintSizeIsPaper);
   WriteField(settings, SETTINGS_FIELD(PaperSizeIndex), uint16_t{1});
   job->ApplyDevMode();
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)), 1);
-  EXPECT_NE(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & kOutputFollowsDocument, 0u);
+  EXPECT_NE(ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) & SettingsBit::PrintSizeIsPaper, 0u);
 }
 
 TEST_F(JobDevMode, ColourModeOfTheKeptDevModeIsCarriedOver) {

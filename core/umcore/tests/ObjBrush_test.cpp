@@ -290,7 +290,7 @@ TEST(ObjBrush, AllocPatternDibLayout) {
   BITMAPINFOHEADER* dib = &info->bmiHeader;
   EXPECT_EQ(dib->biClrUsed, 16u);
   EXPECT_EQ(dib->biSizeImage, 8u * 3);  // (10 x 4 + 31) / 32 x 4 = 8 bytes a row
-  EXPECT_EQ(brush.GetPatternBits(), reinterpret_cast<BYTE*>(dib) + 40 + 16 * 2);
+  EXPECT_EQ(brush.GetPatternBits(), reinterpret_cast<BYTE*>(dib) + sizeof(BITMAPINFOHEADER) + 16 * 2);
   EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_DIBPATTERNPT));
   EXPECT_EQ(brush.GetLogBrush()->lbColor, static_cast<COLORREF>(DIB_PAL_COLORS));
   EXPECT_EQ(brush.AllocPatternDib(1, 1, 24, 1, DIB_RGB_COLORS), info);  // kept

@@ -85,7 +85,7 @@ struct Settings {
   }
   // The model's fold unit and its output bin chosen.
   Settings& FoldOutput() {
-    WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::BookletStaple);
+    WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::BookletFoldUnit);
     WriteField(outputBin, modelrec::OutputBin::Value, uint16_t{69});
     return *this;
   }
@@ -135,7 +135,7 @@ class PageOrder : public jobtest::JobMachine {
     WriteField(settings.model, modelrec::Model::FlagsC,
                ReadField(settings.model, modelrec::Model::FlagsC) & ~modelrec::ModelBit::FaceUpAlwaysReversed);
     WriteField(settings.model, modelrec::Model::FlagsF,
-               ReadField(settings.model, modelrec::Model::FlagsF) & ~modelrec::ModelBit::BookletStaple);
+               ReadField(settings.model, modelrec::Model::FlagsF) & ~modelrec::ModelBit::BookletFoldUnit);
     WriteField(settings.model, modelrec::Model::FoldSetLimit, uint16_t{0});
     WriteField(settings.model, modelrec::Model::StapleCountLimit, uint16_t{0});
     WriteField(settings.outputBin, modelrec::OutputBin::Value, uint16_t{1});

@@ -81,7 +81,7 @@ TEST_P(GoldenModels, AnswerGdiInfoAndDevInfo) {
   EXPECT_EQ(g.szlPhysSize.cx, e.physX);
   EXPECT_EQ(g.szlPhysSize.cy, e.physY);
   EXPECT_EQ(g.ulNumPalReg, 8u);
-  EXPECT_EQ(std::memcmp(&g.ciDevice, p.printer()->GetModelRecord() + 54, sizeof g.ciDevice), 0)
+  EXPECT_EQ(std::memcmp(&g.ciDevice, FieldBytes(p.printer()->GetModelRecord(), modelrec::Model::ColorInfo), sizeof g.ciDevice), 0)
       << "the model record's COLORINFO";
   EXPECT_EQ(g.ulDevicePelsDPI, e.logPixels);
   EXPECT_EQ(g.ulPrimaryOrder, 0u);

@@ -111,12 +111,12 @@ TEST_F(PdfOutput, MergesThePromptsChoiceWithTheSetup) {
 
     EXPECT_TRUE(driver.ReadPdfOutputSettings(job));
     EXPECT_EQ(ReadField(setup, SetupField::PdfSaveFlags), c.toFile ? 0x8001 : 0x8000);
-    if (c.language == 7) {
+    if (c.language == PdlLanguage::Pdf) {
       EXPECT_EQ(ReadField(setup, SetupField::Flags1916), c.applicationFile ? 0x8001 : 0x8000);
     }
     EXPECT_EQ(FieldText(setup, SetupField::SecondPath), c.path);
     EXPECT_EQ(HasUserValue(u"QvPDFFile"), c.fileValueLeft);
-    EXPECT_EQ(HasUserValue(u"QvPDFFileState"), c.language != 7 && c.state.has_value());
+    EXPECT_EQ(HasUserValue(u"QvPDFFileState"), c.language != PdlLanguage::Pdf && c.state.has_value());
     EndJob(job);
   }
 }

@@ -11,6 +11,7 @@
 #include "RecordStreamReader.h"
 #include "ddi/PropertyList.h"
 #include "ddi/RecordHead.h"
+#include "ddi/StateRecordLayout.h"
 #include "job/PrintJob.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -45,7 +46,7 @@ class RecordStream : public ::testing::Test {
   }
   static size_t DocumentBufferSize(const pdevtest::EnabledPdev& p) {
     const DEVMODEW* dm = p.printer()->GetDevMode();
-    return 536 + dm->dmSize + dm->dmDriverExtra;
+    return docrec::kSize + dm->dmSize + dm->dmDriverExtra;
   }
 };
 
@@ -685,7 +686,7 @@ TEST_F(RecordStream, APageWhoseOutputDoesNotReachTheSpoolerEndsTheJob) {
   p.printer()->GetJob()->Flush();
   SetLastError(0);
   EXPECT_FALSE(DrvSendPage(p.surface));
-  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC)) << "the spooler's cause reaches the application";
   DrvEndDoc(p.surface, 0);
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 using namespace spooltest;
 
-constexpr uint16_t kManualDuplex = 0x2;
-constexpr uint32_t kAppCollateIgnored = 1u << 12;  // setup data device flags
 constexpr uint32_t kReplayFlags = kPageOrderFromSpool | kPageOrderLastOfLastCopy | kPageOrderBlankPlayed;
 constexpr uint32_t kFlagsOfPlayedPage = kPageOrderFromSpool;
 constexpr uint32_t kFlagsOfLastPage = kPageOrderFromSpool | kPageOrderLastOfLastCopy;
@@ -57,7 +55,7 @@ class SpoolCopies : public SpoolMachine {
     ASSERT_NE(setup, nullptr);
     WriteField(setup, SetupField::Flags,
                ReadField(setup, SetupField::Flags) &
-                   ~(SetupFlag::StorageDevice | SetupFlag::RamDisk | SetupFlag::SecondStorage | kAppCollateIgnored));
+                   ~(SetupFlag::StorageDevice | SetupFlag::RamDisk | SetupFlag::SecondStorage | SetupFlag::AppCollateIgnored));
     ASSERT_TRUE(pd.SaveSetupData());
   }
   // Copies with collation asked by the application, not set in the driver's settings.
@@ -113,7 +111,7 @@ TEST_F(SpoolCopies, DriverCopiesReplayTheWholeOrderPerCopy) {
   ReverseSettings();
   DevMode()->dmCopies = 3;
   DevMode()->dmCollate = DMCOLLATE_TRUE;
-  Settings()->DuplexFlags = kManualDuplex;
+  Settings()->DuplexFlags = SettingsBit::ManualDuplex;
   const std::vector<std::string> passes = Print(2);
   // The computed order of the two pages (reverse), the same in every copy.
   ASSERT_EQ(passes.size(), 12u);

@@ -15,8 +15,6 @@ namespace {
 
 using namespace spooltest;
 
-constexpr uint32_t kCollate = 1u << 7;
-constexpr uint32_t kJobBuffering = 1u << 16;
 
 std::string Format(const char* format, auto... values) {
   char text[160];
@@ -53,7 +51,7 @@ std::string Listing(const Bytes& file) {
 
 class SpoolFile : public SpoolMachine {
  protected:
-  void SpooledSettings() { Settings()->SettingFlags |= kCollate | kJobBuffering; }
+  void SpooledSettings() { Settings()->SettingFlags |= SettingsBit::Collate | SettingsBit::JobBuffered; }
 };
 
 TEST_F(SpoolFile, ADocumentThatNeedsNoReorderingIsNeverSpooled) {

@@ -18,12 +18,6 @@ namespace spooltest {
 
 namespace {
 
-constexpr uint32_t kReverse = 1u << 3;
-constexpr uint32_t kCollate = 1u << 7;
-constexpr uint32_t kFaceUp = 1u << 12;
-constexpr uint32_t kJobBuffering = 1u << 16;
-constexpr uint32_t kBinWithoutReverse = 1u << 19;
-constexpr uint32_t kPoster = 1u << 28;
 constexpr char kRecorderPrefix[] = "rec ";
 
 }  // namespace
@@ -110,7 +104,7 @@ DriverSettingsFields* SpoolMachine::Settings() {
 
 void SpoolMachine::PlainSettings() {
   DriverSettingsFields* s = Settings();
-  s->SettingFlags &= ~(kReverse | kCollate | kFaceUp | kJobBuffering | kBinWithoutReverse | kPoster);
+  s->SettingFlags &= ~(SettingsBit::ReverseOrder | SettingsBit::Collate | SettingsBit::OutputBinFlag5 | SettingsBit::JobBuffered | SettingsBit::BinWithoutReverse | SettingsBit::PosterOn);
   s->BookletFlags = 0;
   s->CoverFlags = 0;
   s->PageInsertFlags = 0;
@@ -124,7 +118,7 @@ void SpoolMachine::PlainSettings() {
 
 void SpoolMachine::ReverseSettings() {
   PlainSettings();
-  Settings()->SettingFlags |= kReverse | kCollate | kJobBuffering;
+  Settings()->SettingFlags |= SettingsBit::ReverseOrder | SettingsBit::Collate | SettingsBit::JobBuffered;
 }
 
 CPrintJob* SpoolMachine::Begin(const std::u16string& name, const std::function<void(CPrintJob*)>& beforeDocument) {

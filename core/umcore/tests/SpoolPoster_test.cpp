@@ -12,8 +12,6 @@ namespace {
 
 using namespace spooltest;
 
-constexpr uint32_t kFaceUp = 1u << 12;
-constexpr uint32_t kPoster = 1u << 28;
 
 class SpoolPoster : public SpoolMachine {
  protected:
@@ -23,7 +21,7 @@ class SpoolPoster : public SpoolMachine {
                   {"FeatureSet", 2, "TestExtensionMembers.dll", "CTestPoster", ModuleActive},
                   {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                   {"Render", 1, "VZRFQX64.dll", "CRndrF"}});
-    Settings()->SettingFlags |= kPoster;
+    Settings()->SettingFlags |= SettingsBit::PosterOn;
   }
   void TearDown() override {
     unsetenv("ZO_TEST_POSTER");
@@ -63,7 +61,7 @@ TEST_F(SpoolPoster, FaceDownPrintsTheProofSheetFirstThenTheTiles) {
 
 TEST_F(SpoolPoster, FaceUpPrintsTheTilesBackwardsThenTheProofSheet) {
   setenv("ZO_TEST_POSTER", "proof,tiles", 1);
-  Settings()->SettingFlags |= kFaceUp;
+  Settings()->SettingFlags |= SettingsBit::OutputBinFlag5;
   EXPECT_EQ(PrintOnePage(), Views({{3, 0}, {2, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}}));
 }
 

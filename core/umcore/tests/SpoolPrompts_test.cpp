@@ -24,8 +24,6 @@ namespace {
 
 using namespace spooltest;
 
-constexpr uint32_t kCollate = 1u << 7;
-constexpr uint32_t kJobBuffering = 1u << 16;
 
 class SpoolPrompts : public SpoolMachine {
  protected:
@@ -68,7 +66,7 @@ class SpoolPrompts : public SpoolMachine {
   // between the pages).
   CPrintJob* MixedBooklet() {
     Settings()->BookletFlags = 1;
-    Settings()->SettingFlags |= kCollate | kJobBuffering;
+    Settings()->SettingFlags |= SettingsBit::Collate | SettingsBit::JobBuffered;
     DevMode()->dmFields |= DM_PAPERSIZE;
     DevMode()->dmPaperSize = DMPAPER_LETTER;
     CPrintJob* job = Begin();

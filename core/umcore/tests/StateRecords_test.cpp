@@ -400,7 +400,7 @@ TEST_F(StateRecords, ARepeatedBrushRecordReusesItsBrushUnlessThePreviewAsksForFr
   EXPECT_NE(fresh, nullptr);
   WriteField(settings, SETTINGS_FIELD(PrintPreview), uint8_t{0});
 
-  *job->GetSheetFlags() |= 0x200;
+  *job->GetSheetFlags() |= kPreviewRequested;
   CObjBrush* forSheet = driver.RealizeBrush(job, r.bytes.data());
   EXPECT_NE(forSheet, fresh);
   EXPECT_NE(forSheet, first);

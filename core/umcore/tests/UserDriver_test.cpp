@@ -366,7 +366,7 @@ TEST_F(UserDriverLife, AbortJobRunsEndDocOnlyForPdf) {
     EXPECT_FALSE(driver->IsRegistered(job));
     EXPECT_EQ(driver->FindJobEntry(job), nullptr);
     const Log log = TakeLog();
-    EXPECT_EQ(Count(log, "A EndDoc 1"), language == 7 ? 1u : 0u);
+    EXPECT_EQ(Count(log, "A EndDoc 1"), language == PdlLanguage::Pdf ? 1u : 0u);
     EXPECT_EQ(Count(log, "A destroyed"), 1u);
   }
 }

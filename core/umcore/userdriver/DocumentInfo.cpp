@@ -16,9 +16,6 @@ namespace {
 constexpr char kCustomPaperName[] = "PellorCustom";
 constexpr uint32_t kCustomPaperUnitsMask = 0xF;
 constexpr uint32_t kCustomPaperMillimetres = 2;
-constexpr uint32_t kSettingFlag17 = 1u << 17;
-constexpr uint32_t kPrintSizeSamePaper = 1u << 31;
-constexpr uint32_t kNupTwoUp = 1u << 3;
 
 // A name an application may give: a plain file name, no folder, no drive, no stream.
 bool IsPlainFileName(const std::u16string& name) {
@@ -91,8 +88,8 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   if (!block || !record) return false;
   auto* s = reinterpret_cast<DriverSettingsFields*>(record);
 
-  if (ReadField(block, docinfo::SettingFlag17Off) == 0) s->SettingFlags |= kSettingFlag17;
-  else s->SettingFlags &= ~kSettingFlag17;
+  if (ReadField(block, docinfo::SettingFlag17Off) == 0) s->SettingFlags |= SettingsBit::GutterNoReduce;
+  else s->SettingFlags &= ~SettingsBit::GutterNoReduce;
 
   const uint16_t colorFlags = ReadField(block, docinfo::ColorFlags);
   if (colorFlags & 1) s->ColorFlags |= 1u << 4;
@@ -122,24 +119,24 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
     setCustom(s->CustomPaper[0], ReadField(block, docinfo::CustomWidth), ReadField(block, docinfo::CustomLength));
 
   if (firstOn != secondOn) {
-    s->PrintSizeFlags &= ~kPrintSizeSamePaper;
+    s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
   } else if (firstOn) {
     if (ReadField(block, docinfo::PrintSizeLength) != ReadField(block, docinfo::CustomLength))
-      s->PrintSizeFlags &= ~kPrintSizeSamePaper;
+      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
     if (ReadField(block, docinfo::PrintSizeWidth) != ReadField(block, docinfo::CustomWidth))
-      s->PrintSizeFlags &= ~kPrintSizeSamePaper;
+      s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
   }
   const uint16_t paper = ReadField(block, docinfo::ModelPaperCode);
   if (paper && !firstOn && !secondOn) {
-    if (paper == ReadField(block, docinfo::PrintPaperCode)) s->PrintSizeFlags |= kPrintSizeSamePaper;
-    else s->PrintSizeFlags &= ~kPrintSizeSamePaper;
+    if (paper == ReadField(block, docinfo::PrintPaperCode)) s->PrintSizeFlags |= SettingsBit::PrintSizeIsPaper;
+    else s->PrintSizeFlags &= ~SettingsBit::PrintSizeIsPaper;
   }
 
   if (const uint16_t scaling = ReadField(block, docinfo::ScalingPercent)) s->ScalingFactor = scaling / 100.0f;
   if (const uint16_t bin = ReadField(block, docinfo::OutputBin)) s->OutputBin = bin;
   if (const uint16_t pages = ReadField(block, docinfo::PagesPerSheet)) {
     s->NupPages = pages;
-    if (pages == 2) s->NupFlags |= kNupTwoUp;
+    if (pages == 2) s->NupFlags |= SettingsBit::CellsTurned;
   }
   if (ReadField(block, docinfo::ColorModeOn))
     s->ColorMode = static_cast<uint16_t>((s->ColorMode & ~7u) | (ReadField(block, docinfo::ColorMode) & 7u));

@@ -131,6 +131,9 @@ void CUserDriver::DrawStretchBlt(CPrintJob* job, uint8_t* record, bool withRop) 
   const uint32_t length = rec->head.length;
   if (length < (withRop ? sizeof(StretchBltRopRecord) : sizeof(StretchBltRecord))) return;
   if (rec->colorAdjustOffset && !Fits(length, rec->colorAdjustOffset, 1, sizeof(COLORADJUSTMENT))) return;
+  if (!InRecordRange(rec->sourceRect) || !InRecordRange(rec->targetRect) || !InRecordRange(rec->bounds) ||
+      !InRecordRange(rec->maskOrigin))
+    return;
   const Placement place = Place(job, rec->targetId);
   Temporaries temps;
   temps.pooled = place.buffer != nullptr;
@@ -279,6 +282,11 @@ void CUserDriver::ScaledBitBltToStretchBlt(CPrintJob* job, BitBltRecord* rec) {
 void CUserDriver::DrawBitBlt(CPrintJob* job, uint8_t* record) {
   auto* rec = reinterpret_cast<BitBltRecord*>(record);
   if (rec->head.length < sizeof(BitBltRecord)) return;
+  // A damaged record's rectangle or origins would overflow the extents and turns worked out
+  // from them: such a record draws nothing.
+  if (!InRecordRange(rec->targetRect) || !InRecordRange(rec->bounds) || !InRecordRange(rec->sourceOrigin) ||
+      !InRecordRange(rec->maskOrigin) || !InRecordRange(rec->brushOrigin))
+    return;
   const PageTransform* state = job->GetPageState();
   if ((state->flags & kPageTransformScale) && rec->targetId == kSurfaceDevice && rec->sourceId != kSurfaceNone &&
       rec->sourceId != kSurfaceDevice) {

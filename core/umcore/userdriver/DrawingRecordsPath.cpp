@@ -15,10 +15,8 @@ namespace {
 
 using namespace drawing;
 
-constexpr uint32_t kDashesAsFloats = 0x10000;
 constexpr uint32_t kStyleFromArray = 0x7;
 constexpr uint32_t kThinLineFlags = 0x200000 | 0x800000;
-constexpr uint32_t kPreviewReleaseSheetFlag = 0x200;
 
 void TransformClip(CApiObjRegion* clip, const Placement& place) {
   if (clip && place.transform) clip->ApplyPageTransform(place.transform);
@@ -53,7 +51,7 @@ bool PreviewReleaseAsked(CPrintJob* job) {
   CApiPrinterData* data = job->GetPrinterData();
   const DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
   const bool byte = settings && ReadField(settings, SETTINGS_FIELD(PrintPreview)) != 0;
-  return byte || (*job->GetSheetFlags() & kPreviewReleaseSheetFlag);
+  return byte || (*job->GetSheetFlags() & kPreviewRequested);
 }
 
 // A stroke record's fields common to types 26 and 27.
@@ -233,7 +231,7 @@ void CUserDriver::DrawStrokePath(CPrintJob* job, uint8_t* record, bool withFill)
   pen->SetOwner(job);
   if (f.styleOffset) {
     const uint32_t count = (length - f.styleOffset) / 4;
-    if (f.penStyle & kDashesAsFloats)
+    if (f.penStyle & kPenGeometric)
       pen->SetDashesFloat(f.widthScale, reinterpret_cast<float*>(record + f.styleOffset), count, buffered);
     else
       pen->SetDashes(reinterpret_cast<int32_t*>(record + f.styleOffset), count, buffered);

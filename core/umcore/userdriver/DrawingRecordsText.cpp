@@ -1,5 +1,9 @@
 // Text records: one TextOut, then the run's underline and strike-out rectangles as one
 // FillRects drawn with the text's brush and clip.
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
 #include "job/ObjBrush.h"
@@ -65,8 +69,24 @@ void CUserDriver::DrawText(CPrintJob* job, uint8_t* record) {
   }
 
   auto* text = reinterpret_cast<WCHAR*>(record + sizeof(TextOutRecord));
-  auto* positions = reinterpret_cast<POINTL*>(record + rec->positionsOffset);
-  RECTL* opaque = rec->opaqueOffset ? reinterpret_cast<RECTL*>(record + rec->opaqueOffset) : nullptr;
+  // The positions follow the text (two bytes a character) and the rectangles follow them, so
+  // none of them need be aligned: they are copied out of the record, turned and moved in the
+  // copies, which the operation hands on.
+  std::vector<POINTL> positionCopy;
+  std::vector<RECTL> extraCopy;
+  try {
+    positionCopy.resize(glyphs);
+    if (rec->extraOffset) extraCopy.resize(rec->extraCount);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  if (glyphs) std::memcpy(positionCopy.data(), record + rec->positionsOffset, size_t{glyphs} * sizeof(POINTL));
+  if (!extraCopy.empty())
+    std::memcpy(extraCopy.data(), record + rec->extraOffset, extraCopy.size() * sizeof(RECTL));
+  RECTL opaqueCopy{};
+  if (rec->opaqueOffset) std::memcpy(&opaqueCopy, record + rec->opaqueOffset, sizeof opaqueCopy);
+  POINTL* positions = positionCopy.data();
+  RECTL* opaque = rec->opaqueOffset ? &opaqueCopy : nullptr;
 
   TextOutOp op{};
   op.target = place.target;
@@ -114,6 +134,5 @@ void CUserDriver::DrawText(CPrintJob* job, uint8_t* record) {
     job->DispatchTextOut(&op);
   }
 
-  if (rec->extraOffset)
-    DrawExtraRects(job, op, reinterpret_cast<RECTL*>(record + rec->extraOffset), rec->extraCount, place);
+  if (rec->extraOffset) DrawExtraRects(job, op, extraCopy.data(), rec->extraCount, place);
 }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr uint16_t kColourModeBits = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
-constexpr uint16_t kImageTextBlack = 0x1;
-constexpr uint16_t kImageCad = 0x400;
 
 }  // namespace
 
@@ -120,8 +118,8 @@ OutputFacts ReadOutputFacts(CPrintJob* job) {
     monochromeMode = (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColourModeBits) == kColourModeMonochrome;
   }
   f.monochromeOutput = f.monochromeModel || monochromeMode;
-  f.cadFlag = (imageFlags & kImageCad) != 0;
-  f.textBlackFlag = (imageFlags & kImageTextBlack) != 0;
+  f.cadFlag = (imageFlags & SettingsBit::ImageCad) != 0;
+  f.textBlackFlag = (imageFlags & SettingsBit::ImageTextBlack) != 0;
   return f;
 }
 

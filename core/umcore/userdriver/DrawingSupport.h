@@ -22,6 +22,15 @@ constexpr uint32_t kWhiteKey = 0xFFFFFF;
 constexpr uint32_t kPatInvertIndex = 0x5A;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kJpegCompression = 4;  // BI_JPEG
+
+// The largest device coordinate a blit record may carry: 2^27 pixels is far beyond any paper
+// at any resolution, and sums and differences of a few such values stay within 32 bits.
+constexpr int32_t kMaxRecordCoordinate = 1 << 27;
+inline bool InRecordRange(int32_t v) { return v >= -kMaxRecordCoordinate && v <= kMaxRecordCoordinate; }
+inline bool InRecordRange(const RECTL& r) {
+  return InRecordRange(r.left) && InRecordRange(r.top) && InRecordRange(r.right) && InRecordRange(r.bottom);
+}
+inline bool InRecordRange(const POINTL& p) { return InRecordRange(p.x) && InRecordRange(p.y); }
 constexpr int kLandscape = 2;             // DMORIENT_LANDSCAPE
 
 // The record's head flags as one word of the record's type byte and flags byte.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPolicyMailPageLimitBit = 1u << 7;
-constexpr uint8_t kPdlLanguagePdf = 7;
 
 // Processes whose documents the mail-client page limit of the policy applies to.
 constexpr const char16_t* kMailClientModules[] = {u"outlook.exe", u"msimn.exe", u"spoolsv.exe"};
@@ -53,7 +51,7 @@ void CUserDriver::AbortJob(CPrintJob* job) {
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
   if (!setup) return;
   // The PDF module completes its file even for a document that stops here.
-  if (ReadField(setup, SetupField::PdlId) == kPdlLanguagePdf) job->DispatchEndDoc();
+  if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Pdf) job->DispatchEndDoc();
   RemoveJob(job);
 }
 
@@ -137,7 +135,7 @@ CJobEntry* CUserDriver::FindJobEntry(CPrintJob* job) const {
 bool CUserDriver::IsPageLimitReached(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   const auto* settings = data ? reinterpret_cast<const DriverSettingsFields*>(data->GetDriverSettings()) : nullptr;
-  if (!settings || !(settings->PolicyFlags & kPolicyMailPageLimitBit)) return false;
+  if (!settings || !(settings->PolicyFlags & SettingsBit::MailPageLimit)) return false;
   if (job->GetEndedSheetCount() < static_cast<int>(settings->PolicyMailPageLimit)) return false;
   return IsMailClientProcess();
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kBookletOn = 0x1;
-constexpr uint16_t kManualDuplex = 0x2;
-constexpr uint16_t kManualDuplexSeparator = 0x4;
 
 DriverSettingsFields* SettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -87,7 +84,7 @@ void CUserDriver::PropagatePageSources(CJobEntry* entry, bool all) {
 bool CUserDriver::NeedsManualDuplexCopyPrompt(const DriverSettingsRecord* settings) {
   if (!settings) return false;
   const uint16_t duplex = reinterpret_cast<const DriverSettingsFields*>(settings)->DuplexFlags;
-  return (duplex & kManualDuplex) && (duplex & kManualDuplexSeparator);
+  return (duplex & SettingsBit::ManualDuplex) && (duplex & SettingsBit::DuplexSeparator);
 }
 
 void CUserDriver::MarkLastEntry(CJobEntry* entry) {
@@ -100,7 +97,7 @@ bool CUserDriver::BuildPageOrder(CPrintJob* job) {
   DriverSettingsFields* settings = SettingsOf(job);
   if (!settings) return false;
   if (entry->rebuildWithoutSeparator) {
-    settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~kManualDuplexSeparator);
+    settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~SettingsBit::DuplexSeparator);
     entry->rebuildWithoutSeparator = false;
   }
   auto* record = reinterpret_cast<DriverSettingsRecord*>(settings);
@@ -126,7 +123,7 @@ bool CUserDriver::BuildPageOrder(CPrintJob* job) {
   if (sourcesChange) {
     entry->pageFlags = std::move(flags);
     if (sourcesChanged) PropagatePageSources(entry, false);
-    if (settings->BookletFlags & kBookletOn) PropagatePageSources(entry, true);
+    if (settings->BookletFlags & SettingsBit::BookletOn) PropagatePageSources(entry, true);
   } else {
     entry->pageFlags.clear();
   }

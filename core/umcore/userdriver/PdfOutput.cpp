@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kLanguagePdf = 7;
-constexpr uint16_t kPdfToFile = 1u << 0;             // SetupField::PdfSaveFlags
-constexpr uint32_t kPdfGeneratorOwnsFile = 1u << 16;  // SetupField::PdfSaveToFile
-constexpr uint16_t kApplicationOutputFile = 1u << 0;  // SetupField::Flags1916
 constexpr size_t kPdfPathUnits = sizeof(decltype(SetupField::SecondPath)::type) / sizeof(char16_t);
 
 std::u16string Lower(std::u16string text) {
@@ -57,13 +53,13 @@ bool CUserDriver::ReadPdfOutputSettings(CPrintJob* job) {
   if (!job) return true;
   CApiPrinterData* data = job->GetPrinterData();
   SetupData* setup = data ? data->GetSetupData() : nullptr;
-  if (!setup || ReadField(setup, SetupField::PdlId) != kLanguagePdf) return true;
+  if (!setup || ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf) return true;
 
   const std::u16string port = PortName(data);
   const bool filePort = port.find(u"FILE") != std::u16string::npos;
   uint16_t pdfFlags = ReadField(setup, SetupField::PdfSaveFlags);
   // The spooler writes the default file through the port: no second file is made.
-  if (!port.empty() && NormalisePort(port) == DefaultPdfFile(setup)) pdfFlags &= ~kPdfToFile;
+  if (!port.empty() && NormalisePort(port) == DefaultPdfFile(setup)) pdfFlags &= ~SetupPdfBit::SaveToFile;
   WriteField(setup, SetupField::PdfSaveFlags, pdfFlags);
 
   const std::u16string key = u"Software\\Zembria Orlo\\" +
@@ -73,11 +69,11 @@ bool CUserDriver::ReadPdfOutputSettings(CPrintJob* job) {
   uint32_t stateSize = sizeof state;
   uint16_t word1916 = ReadField(setup, SetupField::Flags1916);
   const bool applicationFile = job->TakeUserValue(keyText, u"QvPDFFileState", &state, &stateSize) && (state & 1);
-  word1916 = applicationFile ? (word1916 | kApplicationOutputFile) : (word1916 & ~kApplicationOutputFile);
+  word1916 = applicationFile ? (word1916 | SetupPdfBit::ApplicationOutputFile) : (word1916 & ~SetupPdfBit::ApplicationOutputFile);
   WriteField(setup, SetupField::Flags1916, word1916);
 
-  if (filePort || applicationFile || !(pdfFlags & kPdfToFile) ||
-      (ReadField(setup, SetupField::PdfSaveToFile) & kPdfGeneratorOwnsFile))
+  if (filePort || applicationFile || !(pdfFlags & SetupPdfBit::SaveToFile) ||
+      (ReadField(setup, SetupField::PdfSaveToFile) & SetupPdfBit::SavePathGiven))
     return true;
 
   // The path stays terminated: at most one unit less than the field holds.
@@ -90,7 +86,7 @@ bool CUserDriver::ReadPdfOutputSettings(CPrintJob* job) {
   // asked for it.
   if (!taken || path[0] == 0) {
     std::memset(path, 0, sizeof path);
-    WriteField(setup, SetupField::PdfSaveFlags, static_cast<uint16_t>(pdfFlags & ~kPdfToFile));
+    WriteField(setup, SetupField::PdfSaveFlags, static_cast<uint16_t>(pdfFlags & ~SetupPdfBit::SaveToFile));
   }
   std::memcpy(reinterpret_cast<uint8_t*>(setup) + SetupField::SecondPath.offset, path, sizeof path);
   return true;

@@ -17,28 +17,6 @@ namespace {
 
 #define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
 
-// Policy flag word of the settings record.
-constexpr uint32_t kPolicyMono = 1u << 0;
-constexpr uint32_t kPolicyForceMono = 1u << 1;
-constexpr uint32_t kPolicyPaper = 1u << 2;
-constexpr uint32_t kPolicyPagesPerSheet = 1u << 3;
-constexpr uint32_t kPolicyTonerSave = 1u << 5;
-constexpr uint32_t kPolicyDuplex = 1u << 6;
-constexpr uint32_t kPolicyMailLimit = 1u << 7;
-constexpr uint32_t kMailLimitApplied = 1u << 4;  // PolicyChanges
-
-constexpr uint16_t kDuplexOn = 1u << 0;
-constexpr uint16_t kDuplexManual = 1u << 1;
-constexpr uint16_t kDuplexSecond = 1u << 2;
-constexpr uint32_t kInsertOption = 1u << 0;  // OhpInsertFlags
-
-constexpr uint32_t kModelColour = 1u << 0;          // FlagsA
-constexpr uint32_t kModelDuplexOption = 1u << 8;    // FlagsA, with the installed option
-constexpr uint32_t kModelDuplexBuiltIn = 1u << 16;  // FlagsA
-constexpr uint32_t kModelNoDuplex = 1u << 9;        // FlagsC
-constexpr uint32_t kModelNoTonerSave = 1u << 22;    // CodeWord
-constexpr uint32_t kSetupDuplexInstalled = 1u << 0;  // SetupField::Flags
-
 constexpr size_t kUserIdBytes = sizeof(DriverSettingsFields::PolicyUserName);
 constexpr size_t kPasswordBytes = sizeof(DriverSettingsFields::PolicyPassword);
 
@@ -169,59 +147,59 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
   const uint32_t flagsA = modelrec::Value(model, modelrec::Model::FlagsA);
   const uint32_t flagsC = modelrec::Value(model, modelrec::Model::FlagsC);
   const uint32_t codeWord = modelrec::Value(model, modelrec::Model::CodeWord);
-  const bool colourModel = flagsA & kModelColour;
+  const bool colourModel = flagsA & modelrec::ModelBit::ColourDevice;
   const bool mailClient = IsMailClient();
   uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
 
-  flags = SetBit(flags, kPolicyMono, Policy(manager, kPolicyMonoPrint) == 1);
+  flags = SetBit(flags, SettingsBit::PrintingRefused, Policy(manager, kPolicyMonoPrint) == 1);
   int32_t limit = 0;
   if (mailClient) {
     limit = Policy(manager, kPolicyNumberOfPagesAndBWPrinting);
-    flags = SetBit(flags, kPolicyMailLimit, limit != 0);
+    flags = SetBit(flags, SettingsBit::MailPageLimit, limit != 0);
   }
   const int32_t fullColour = Policy(manager, kPolicyFullColorPrint);
-  flags = SetBit(flags, kPolicyForceMono, !colourModel || (flags & kPolicyMailLimit) || fullColour == 1);
+  flags = SetBit(flags, SettingsBit::MonochromeForced, !colourModel || (flags & SettingsBit::MailPageLimit) || fullColour == 1);
   WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
-  ApplyPolicyToDevMode(data, kPolicyForceMono);
+  ApplyPolicyToDevMode(data, SettingsBit::MonochromeForced);
 
   const int32_t paper = Policy(manager, kPolicySetA3ToA4Printing);
-  flags = SetBit(flags, kPolicyPaper, paper != 0);
+  flags = SetBit(flags, SettingsBit::PaperForced, paper != 0);
   if (paper != 0) WriteField(s, SETTINGS_FIELD(PolicyPaper), static_cast<uint16_t>(paper));
   WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
-  ApplyPolicyToDevMode(data, kPolicyPaper);
+  ApplyPolicyToDevMode(data, SettingsBit::PaperForced);
 
   const int32_t pages = Policy(manager, kPolicyMultiplePagePerSheetRestriction);
-  flags = SetBit(flags, kPolicyPagesPerSheet, pages != 0 && pages != 1);
+  flags = SetBit(flags, SettingsBit::PagesPerSheetForced, pages != 0 && pages != 1);
   if (pages == 0) WriteField(s, SETTINGS_FIELD(PolicyNupPages), uint8_t{1});
-  if (flags & kPolicyPagesPerSheet) WriteField(s, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(pages));
+  if (flags & SettingsBit::PagesPerSheetForced) WriteField(s, SETTINGS_FIELD(PolicyNupPages), static_cast<uint8_t>(pages));
   WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
-  ApplyPolicyToDevMode(data, kPolicyPagesPerSheet);
+  ApplyPolicyToDevMode(data, SettingsBit::PagesPerSheetForced);
 
   const uint8_t language = ReadField(setup, SetupField::PdlId);
   bool tonerSave = Policy(manager, kPolicyDimPrintRestriction) == 1;
-  if ((codeWord & kModelNoTonerSave) && language != 3 && language != 11) tonerSave = false;
+  if ((codeWord & modelrec::ModelBit::MonochromeOption) && language != PdlLanguage::Zpdl && language != PdlLanguage::None) tonerSave = false;
   if (colourModel && modelrec::ColourClass(model) == 4) tonerSave = false;
   if (data->IsGenericDriver() && colourModel && !CanApplyTonerSave(data)) tonerSave = false;
-  flags = SetBit(flags, kPolicyTonerSave, tonerSave);
+  flags = SetBit(flags, SettingsBit::TonerSaveForced, tonerSave);
   WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
-  ApplyPolicyToDevMode(data, kPolicyTonerSave);
+  ApplyPolicyToDevMode(data, SettingsBit::TonerSaveForced);
 
   bool duplex = Policy(manager, kPolicyDuplexRestriction) == 1;
-  const bool duplexInstalled = (flagsA & kModelDuplexBuiltIn) ||
-                               ((flagsA & kModelDuplexOption) && (ReadField(setup, SetupField::Flags) & kSetupDuplexInstalled));
-  if (!duplexInstalled || (flagsC & kModelNoDuplex)) duplex = false;
-  flags = SetBit(flags, kPolicyDuplex, duplex);
+  const bool duplexInstalled = (flagsA & modelrec::ModelBit::DuplexBuiltIn) ||
+                               ((flagsA & modelrec::ModelBit::DuplexOption) && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag));
+  if (!duplexInstalled || (flagsC & modelrec::ModelBit::ManualDuplex)) duplex = false;
+  flags = SetBit(flags, SettingsBit::DuplexForced, duplex);
   WriteField(s, SETTINGS_FIELD(PolicyFlags), flags);
-  ApplyPolicyToDevMode(data, kPolicyDuplex);
+  ApplyPolicyToDevMode(data, SettingsBit::DuplexForced);
 
-  if (mailClient && (flags & kPolicyMailLimit)) {
-    WriteField(s, SETTINGS_FIELD(PolicyChanges), ReadField(s, SETTINGS_FIELD(PolicyChanges)) | kMailLimitApplied);
+  if (mailClient && (flags & SettingsBit::MailPageLimit)) {
+    WriteField(s, SETTINGS_FIELD(PolicyChanges), ReadField(s, SETTINGS_FIELD(PolicyChanges)) | SettingsBit::MailPageLimitApplied);
     const uint16_t duplexWord = ReadField(s, SETTINGS_FIELD(DuplexFlags));
     uint32_t pageLimit = static_cast<uint16_t>(limit);
-    if ((flags & kPolicyDuplex) || (duplexWord & (kDuplexOn | kDuplexManual)) ||
-        (ReadField(s, SETTINGS_FIELD(OhpInsertFlags)) & kInsertOption))
+    if ((flags & SettingsBit::DuplexForced) || (duplexWord & (SettingsBit::DuplexOn | SettingsBit::ManualDuplex)) ||
+        (ReadField(s, SETTINGS_FIELD(OhpInsertFlags)) & SettingsBit::OhpInsertOn))
       pageLimit *= 2;
-    if ((duplexWord & kDuplexManual) && (duplexWord & kDuplexSecond)) pageLimit += 1;
+    if ((duplexWord & SettingsBit::ManualDuplex) && (duplexWord & SettingsBit::DuplexSeparator)) pageLimit += 1;
     // A doubled limit beyond the field's range stays at its largest value rather than
     // wrapping to a small one.
     WriteField(s, SETTINGS_FIELD(PolicyMailPageLimit), static_cast<uint16_t>(std::min<uint32_t>(pageLimit, 0xFFFF)));
@@ -235,11 +213,11 @@ void CUserDriver::ApplyPolicyToDevMode(CApiPrinterData* data, uint32_t policyBit
   DEVMODEW* devmode = data->GetDevMode();
   if (!devmode) return;
   switch (policyBit) {
-    case kPolicyForceMono: data->ApplyMonochromeRule(devmode); break;
-    case kPolicyPaper: data->ApplyPhotoPaperRule(devmode); break;
-    case kPolicyPagesPerSheet: data->ApplyPagesPerSheetRule(devmode); break;
-    case kPolicyTonerSave: data->ApplyColorModeRule(devmode); break;
-    case kPolicyDuplex: data->ApplyDuplexRule(devmode); break;
+    case SettingsBit::MonochromeForced: data->ApplyMonochromeRule(devmode); break;
+    case SettingsBit::PaperForced: data->ApplyPhotoPaperRule(devmode); break;
+    case SettingsBit::PagesPerSheetForced: data->ApplyPagesPerSheetRule(devmode); break;
+    case SettingsBit::TonerSaveForced: data->ApplyColorModeRule(devmode); break;
+    case SettingsBit::DuplexForced: data->ApplyDuplexRule(devmode); break;
     default: break;
   }
 }

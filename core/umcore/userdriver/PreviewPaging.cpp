@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kBookletOn = 0x1;
-constexpr uint32_t kCoverOn = 0x1;
-constexpr uint32_t kCoverFrontOnly = 0x2;
-constexpr uint32_t kCoverFrontAndBack = 0x4;
-constexpr uint32_t kCoverBit3 = 0x8;
-constexpr uint32_t kBorderLines = 0x1;
-constexpr uint32_t kInterleaveCopy = 0x2;
 
 DriverSettingsFields* SettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -56,10 +49,10 @@ void CUserDriver::ReplayPhysicalPage(int index, CApiPrintJob* apiJob) {
     return;
   }
   const DriverSettingsFields* settings = SettingsOf(job);
-  const bool cover = settings && (settings->CoverFlags & kCoverOn) &&
-                     (settings->CoverFlags & (kCoverFrontOnly | kCoverFrontAndBack)) &&
-                     !(settings->CoverFlags & kCoverBit3);
-  if (settings && ((settings->BookletFlags & kBookletOn) || cover)) {
+  const bool cover = settings && (settings->CoverFlags & SettingsBit::CoverOn) &&
+                     (settings->CoverFlags & (SettingsBit::CoverFrontOnly | SettingsBit::CoverBack)) &&
+                     !(settings->CoverFlags & SettingsBit::CoverBit3);
+  if (settings && ((settings->BookletFlags & SettingsBit::BookletOn) || cover)) {
     // The blank takes the document's own settings: its record is the entry after the
     // document node.
     uint8_t head[spoolfile::entry::kSize];
@@ -108,7 +101,7 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
     for (uint32_t l = 0; l < n; ++l) {
       if ((settings = SettingsOf(job)) != nullptr) {
         settings->NupPages = static_cast<uint16_t>(n);
-        settings->NupFlags |= kBorderLines;
+        settings->NupFlags |= SettingsBit::NupBorders;
       }
       poster->SetTileIndex(l);
       poster->SetProofSheetPass(1);
@@ -121,7 +114,7 @@ void CUserDriver::ReplayPosterView(int viewIndex, CApiPrintJob* apiJob) {
   }
   if ((settings = SettingsOf(job)) != nullptr) {
     settings->NupPages = 1;
-    settings->NupFlags &= ~kBorderLines;
+    settings->NupFlags &= ~SettingsBit::NupBorders;
   }
 }
 
@@ -160,12 +153,12 @@ int CUserDriver::GetPreviewSheets(CApiPrintJob* apiJob, CObjArray<PreviewSheetRa
       job->GetPrinterData()->SaveDevModeCopy();
     }
     if (!current->PrintPreview) continue;
-    const bool repeated = (current->OhpInsertFlags & kInterleaveCopy) && j > 0 && j < entry->pageOrder.size() &&
+    const bool repeated = (current->OhpInsertFlags & SettingsBit::OhpInsertOption) && j > 0 && j < entry->pageOrder.size() &&
                           entry->pageOrder[j].page == entry->pageOrder[j - 1].page;
     if (repeated) continue;
     const uint16_t perSheet = current->NupPages;
     const bool newSheet = perSheet == 1 || perSheet != reference.NupPages ||
-                          (placed >= perSheet || (current->NupFlags & kBorderLines) != (reference.NupFlags & kBorderLines) ||
+                          (placed >= perSheet || (current->NupFlags & SettingsBit::NupBorders) != (reference.NupFlags & SettingsBit::NupBorders) ||
                            current->NupOrder != reference.NupOrder);
     if (newSheet) {
       if (j >= 1 && !append(j)) {

@@ -16,21 +16,7 @@
 namespace {
 
 constexpr uint32_t kCopyBufferSize = 0x80000;
-constexpr uint16_t kDuplexOn = 0x1;
-constexpr uint16_t kManualDuplex = 0x2;
-constexpr uint16_t kManualDuplexSeparator = 0x4;
-constexpr uint16_t kBookletOn = 0x1;
-constexpr uint16_t kMailboxOn = 0x1000;
 constexpr uint16_t kBinCollates = 18;
-constexpr uint32_t kInterleaveOn = 0x1;
-constexpr uint32_t kPolicyKeepsLayout = 0x8;
-constexpr uint32_t kRotatedCells = 0x8;
-constexpr uint32_t kPoster = 1u << 28;
-constexpr uint32_t kSheetPreviewWanted = 0x200;
-constexpr uint32_t kGdiMode = 0x1;
-constexpr uint16_t kZpdlOutputOption = 0x4;
-constexpr uint8_t kPdlZpdl = 3;
-constexpr uint8_t kPdl9 = 9;
 
 DriverSettingsFields* SettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -48,12 +34,12 @@ bool OutputBinCollates(CPrintJob* job) {
 bool CUserDriver::DriverMakesCopies(CPrintJob* job, CJobEntry* entry) {
   const DriverSettingsFields* settings = SettingsOf(job);
   if (!settings || entry->copies < 2 || DeviceCollates(job)) return false;
-  return !(!(settings->MailBox & kMailboxOn) && OutputBinCollates(job));
+  return !(!(settings->MailBox & SettingsBit::MailboxOn) && OutputBinCollates(job));
 }
 
 bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool capture) {
   DriverSettingsFields* settings = SettingsOf(job);
-  if (settings && (settings->SettingFlags & kPoster))
+  if (settings && (settings->SettingFlags & SettingsBit::PosterOn))
     if (CApiCommonFeatureSet* member = job->FindPosterFeatureSet(); member && member->IsKind(CApiPoster::kKind))
       static_cast<CApiPoster*>(member)->StartDoc(job);
   if (!BuildPageOrder(job)) {
@@ -64,7 +50,7 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
     DropJob(job);
     return false;
   }
-  if ((settings->BookletFlags & kBookletOn) && entry->pageCount) {
+  if ((settings->BookletFlags & SettingsBit::BookletOn) && entry->pageCount) {
     std::vector<uint8_t> flags(entry->pageCount, 0);
     if (MarkPaperSizeChanges(flags.data(), entry)) {
       const int answer = ConfirmMixedBookletPaper(job);
@@ -76,12 +62,12 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
       }
       if (answer == IDOK) {
         entry->mixedPaperAccepted = true;
-        settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~kBookletOn);
-        if (!(settings->PolicyFlags & kPolicyKeepsLayout)) {
+        settings->BookletFlags = static_cast<uint16_t>(settings->BookletFlags & ~SettingsBit::BookletOn);
+        if (!(settings->PolicyFlags & SettingsBit::PagesPerSheetForced)) {
           settings->NupPages = 1;
-          settings->NupFlags &= ~kRotatedCells;
+          settings->NupFlags &= ~SettingsBit::CellsTurned;
         }
-        settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~kDuplexOn);
+        settings->DuplexFlags = static_cast<uint16_t>(settings->DuplexFlags & ~SettingsBit::DuplexOn);
       }
     }
   }
@@ -111,7 +97,7 @@ bool CUserDriver::PreviewSpooledDocument(CPrintJob* job, CJobEntry* entry, bool 
     return false;
   }
   const SetupData* setup = job->GetPrinterData()->GetSetupData();
-  if (setup && !(ReadField(setup, SetupField::PdlMode) & kGdiMode)) job->GetBrushPool()->RemoveAll();
+  if (setup && !(ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode)) job->GetBrushPool()->RemoveAll();
   return true;
 }
 
@@ -133,19 +119,19 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     DropJob(job);
     return false;
   }
-  const bool manualDuplex = settings->DuplexFlags & kManualDuplex;
+  const bool manualDuplex = settings->DuplexFlags & SettingsBit::ManualDuplex;
   const bool posterOn = ActivePoster(job) != nullptr;
   const uint8_t language = ReadField(setup, SetupField::PdlId);
-  const bool zpdlOutput = ReadField(setup, SetupField::ZpdlOptions) & kZpdlOutputOption;
-  const bool gdiMode = ReadField(setup, SetupField::PdlMode) & kGdiMode;
-  const bool interleave = settings->OhpInsertFlags & kInterleaveOn;
+  const bool zpdlOutput = ReadField(setup, SetupField::ZpdlOptions) & ZpdlOption::ZpdlOutput;
+  const bool gdiMode = ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode;
+  const bool interleave = settings->OhpInsertFlags & SettingsBit::OhpInsertOn;
   bool driverCopies = DriverMakesCopies(job, entry);
-  bool captured = driverCopies && language != kPdl9 && !manualDuplex;
+  bool captured = driverCopies && language != PdlLanguage::Oakt && !manualDuplex;
 
-  if (driverCopies && entry->pageCount <= settings->NupPages && entry->sheetThreshold == 0 && language != kPdlZpdl &&
+  if (driverCopies && entry->pageCount <= settings->NupPages && entry->sheetThreshold == 0 && language != PdlLanguage::Zpdl &&
       zpdlOutput && !gdiMode && !manualDuplex && !posterOn)
     entry->sheetThreshold = settings->NupPages;
-  const bool printerMayCopy = language != kPdlZpdl || !zpdlOutput || gdiMode;
+  const bool printerMayCopy = language != PdlLanguage::Zpdl || !zpdlOutput || gdiMode;
   if (driverCopies && entry->sheetThreshold && printerMayCopy && !interleave && !posterOn && !manualDuplex) {
     driverCopies = captured = false;
     entry->replayCopies = entry->copies;
@@ -170,7 +156,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     return !StillOurs(job) || FindJobEntry(job) != entry;
   };
 
-  if (settings->PrintPreview || (*job->GetSheetFlags() & kSheetPreviewWanted)) {
+  if (settings->PrintPreview || (*job->GetSheetFlags() & kPreviewRequested)) {
     if (!PreviewSpooledDocument(job, entry, captured)) return false;
   } else {
     job->ClosePreviewSession();
@@ -179,7 +165,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
   if (!ReplayPages(job) && replayLost()) return false;
   const int32_t copies = entry->copies;
   if (driverCopies && job->GetEndedSheetCount() < 2 && copies > 2 && printerMayCopy && !interleave &&
-      language != kPdl9 && !posterOn && !manualDuplex) {
+      language != PdlLanguage::Oakt && !posterOn && !manualDuplex) {
     // A short document: the printer makes the further copies of one more pass.
     driverCopies = false;
     if (captured) {
@@ -214,7 +200,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
       make = ShowSpoolError(job) == IDOK;
       if (make && FindJobEntry(job) == entry) {
         if (DriverSettingsFields* s = SettingsOf(job))
-          s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~kManualDuplexSeparator);
+          s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags & ~SettingsBit::DuplexSeparator);
         entry->rebuildWithoutSeparator = true;
         entry->orderBuilt = false;
       }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kFaceUp = 1u << 12;
-constexpr uint32_t kBorderLines = 0x1;
 
 DriverSettingsFields* SettingsOf(CPrintJob* job) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -19,13 +17,13 @@ DriverSettingsFields* SettingsOf(CPrintJob* job) {
 void SetProofLayout(DriverSettingsFields* settings, uint32_t cells) {
   if (!settings) return;
   settings->NupPages = static_cast<uint16_t>(cells);
-  settings->NupFlags |= kBorderLines;
+  settings->NupFlags |= SettingsBit::NupBorders;
 }
 
 void ClearProofLayout(DriverSettingsFields* settings) {
   if (!settings) return;
   settings->NupPages = 1;
-  settings->NupFlags &= ~kBorderLines;
+  settings->NupFlags &= ~SettingsBit::NupBorders;
 }
 
 uint32_t LayoutCells(CApiPoster* poster) {
@@ -65,7 +63,7 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
     }
     if (!ReplayPagePrologue(job, current.page)) return false;
     poster->StartDoc(job);
-    const bool faceUp = (settings->SettingFlags & kFaceUp) != 0;
+    const bool faceUp = (settings->SettingFlags & SettingsBit::OutputBinFlag5) != 0;
     const int proof = poster->PrintsProofSheet() ? 1 : 0;
     const int tiles = poster->PrintsPosterPages() ? 1 : 0;
     const int passes = proof + tiles;

@@ -28,10 +28,6 @@ using spoolfile::PageNode;
 // The writer stores record buffers as the PDEV flushed them and the document record whole;
 // an entry claiming more is damage, not data.
 constexpr uint32_t kLargestEntryData = 4 * kRecordBufferSize;
-constexpr uint16_t kManualDuplex = 0x2;
-constexpr uint16_t kBookletOn = 0x1;
-constexpr uint32_t kInterleaveOn = 0x1;
-constexpr uint32_t kInterleaveCopy = 0x2;
 // Flags of an order entry that the interleave pass keeps.
 constexpr uint32_t kInterleaveKeptFlags = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x100 | 0x400 | 0x800;
 
@@ -253,11 +249,11 @@ bool CUserDriver::RebuildForTransparencies(CPrintJob* job, CJobEntry* entry) {
     if (FindJobEntry(job) != entry) return false;
     const DriverSettingsFields* settings = SettingsOf(job);
     PageOrderEntry copy{e.page, e.flags & kInterleaveKeptFlags};
-    if (settings && (settings->OhpInsertFlags & kInterleaveOn)) {
+    if (settings && (settings->OhpInsertFlags & SettingsBit::OhpInsertOn)) {
       copy.flags |= kPageOrderTransparency;
       interleaved = true;
       rebuilt.push_back(copy);
-      if (settings->OhpInsertFlags & kInterleaveCopy) rebuilt.push_back({e.page, 0});
+      if (settings->OhpInsertFlags & SettingsBit::OhpInsertOption) rebuilt.push_back({e.page, 0});
     } else {
       rebuilt.push_back(copy);
     }
@@ -270,7 +266,7 @@ bool CUserDriver::ReplayPages(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry) return false;
   DriverSettingsFields* settings = SettingsOf(job);
-  if (settings && (settings->BookletFlags & kBookletOn) && entry->pageCount) {
+  if (settings && (settings->BookletFlags & SettingsBit::BookletOn) && entry->pageCount) {
     std::vector<uint8_t> flags(entry->pageCount, 0);
     if (MarkPaperSizeChanges(flags.data(), entry)) {
       const int answer = ConfirmMixedBookletPaper(job);
@@ -305,7 +301,7 @@ bool CUserDriver::ReplayPages(CPrintJob* job) {
     if (!settings) return false;
     const PageOrderEntry current = entry->pageOrder[i];
     if (current.page && ++physicalPages == 2) job->GetPrinterData()->SaveDevModeCopy();
-    if ((settings->DuplexFlags & kManualDuplex) && (current.flags & kPageOrderSecondPass)) ShowManualDuplexPrompt(job);
+    if ((settings->DuplexFlags & SettingsBit::ManualDuplex) && (current.flags & kPageOrderSecondPass)) ShowManualDuplexPrompt(job);
     entry->currentPage = static_cast<int32_t>(current.page);
     if (current.page) {
       if (!ReplayPage(job, current.page)) return false;

@@ -91,8 +91,6 @@ bool IsPreviewRunning(CPrintJob* job) {
   return false;
 }
 
-// Sheet-flag bit of the main feature set: brushes are made afresh for the sheet.
-constexpr uint32_t kSheetFreshBrushes = 0x200;
 constexpr uint32_t kLargestHatchStyle = 5;
 
 // A pooled brush of this key made for this bitmap, or null.
@@ -269,7 +267,7 @@ CObjBrush* CUserDriver::RealizeBrush(CPrintJob* job, const uint8_t* record) {
   if (CObjBrush* pooled = PooledBrush(job, head.brushId, bitmap)) {
     const DriverSettingsRecord* settings = job->GetPrinterData() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
     const bool freshForPreview = settings && ReadField(settings, SETTINGS_FIELD(PrintPreview)) != 0;
-    const bool freshForSheet = (*job->GetSheetFlags() & kSheetFreshBrushes) && !IsPreviewRunning(job);
+    const bool freshForSheet = (*job->GetSheetFlags() & kPreviewRequested) && !IsPreviewRunning(job);
     if (!freshForPreview && !freshForSheet) return pooled;
   }
   CObjBrush* brush = job->NewBrushObject();

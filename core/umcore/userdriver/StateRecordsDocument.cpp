@@ -25,31 +25,16 @@ constexpr char kOperation[] = "CUserDriver::OnDocumentRecord";
 
 // Settings bits the layout snapshot reads.
 constexpr uint32_t kNupFlagBits = 0x1 | 0x8;
-constexpr uint32_t kSettingBit17 = 1u << 17;
-constexpr uint32_t kSettingBit28 = 1u << 28;
-constexpr uint16_t kBookletOn = 0x1;
 constexpr uint16_t kBookletBits4to11 = 0x0FF0;
-constexpr uint32_t kPageListBit0 = 0x1;
-constexpr uint16_t kDuplexOn = 0x1;
-constexpr uint16_t kManualDuplex = 0x2;
-constexpr uint16_t kDuplexBit2 = 0x4;
 constexpr uint16_t kFoldCountShift = 10;
 constexpr uint16_t kFoldCountMask = 0x3F;
-constexpr uint32_t kPolicyKeepsLayout = 0x8;
-constexpr uint32_t kHoldStorageBit = 0x100000;
 constexpr uint32_t kHoldStorageKindMask = 0xFFFFF;
 constexpr uint32_t kHoldStorageKind = 10;
 constexpr uint16_t kQualityOverrideIndex = 100;
 constexpr int16_t kCustomPaperSize = 396;
 constexpr double kSmallestBinding = 0.2;
-constexpr uint16_t kImageCadLinesBlack = 0x400;
 constexpr uint32_t kModelCodeShowsName = 200;
 constexpr uint32_t kModelCodeCad = 10;
-constexpr uint8_t kPdlZpdl = 3;
-constexpr uint8_t kPdl9 = 9;
-constexpr uint16_t kZpdlOutputOption = 0x4;
-constexpr uint32_t kGdiModeBit = 0x1;
-constexpr uint16_t kMailboxOn = 0x1000;
 constexpr uint16_t kBinCollates = 18;
 constexpr int kApplicationNameUnits = 260;
 
@@ -79,8 +64,8 @@ LayoutSnapshot TakeLayout(const DriverSettingsRecord* s) {
           ReadField(s, SETTINGS_FIELD(NupOrder)),
           ReadField(s, SETTINGS_FIELD(GutterA)),
           ReadField(s, SETTINGS_FIELD(GutterB)),
-          (ReadField(s, SETTINGS_FIELD(SettingFlags)) & kSettingBit17) != 0,
-          (ReadField(s, SETTINGS_FIELD(BookletFlags)) & kBookletOn) != 0};
+          (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::GutterNoReduce) != 0,
+          (ReadField(s, SETTINGS_FIELD(BookletFlags)) & SettingsBit::BookletOn) != 0};
 }
 
 bool SameLayout(const LayoutSnapshot& a, const LayoutSnapshot& b) {
@@ -113,21 +98,21 @@ void WriteFoldCount(CApiPrinterData* pd, DriverSettingsRecord* s, uint16_t count
 ExtendedSnapshot TakeExtended(CApiPrinterData* pd, const DriverSettingsRecord* s) {
   return {static_cast<uint16_t>(ReadField(s, SETTINGS_FIELD(BookletFlags)) & kBookletBits4to11),
           ReadField(s, SETTINGS_FIELD(Setting72)),
-          (ReadField(s, SETTINGS_FIELD(PageListFlags)) & kPageListBit0) != 0, ReadFoldCount(pd, s),
-          (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & kDuplexBit2) != 0};
+          (ReadField(s, SETTINGS_FIELD(PageListFlags)) & SettingsBit::PageListFlag0) != 0, ReadFoldCount(pd, s),
+          (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexSeparator) != 0};
 }
 
 template <class T>
-void SetBits(DriverSettingsRecord* s, TypedField<T> field, T bits, bool on) {
+void SetBits(DriverSettingsRecord* s, TypedField<T> field, std::type_identity_t<T> bits, bool on) {
   const T value = ReadField(s, field);
   WriteField(s, field, static_cast<T>(on ? (value | bits) : (value & ~bits)));
 }
 
 // The mixed-paper answer prints every page on its own sheet, single-sided.
 void ApplyMixedPaper(DriverSettingsRecord* s) {
-  SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), kBookletOn, false);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), kDuplexOn, false);
-  if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & kPolicyKeepsLayout) return;
+  SetBits<uint16_t>(s, SETTINGS_FIELD(BookletFlags), SettingsBit::BookletOn, false);
+  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn, false);
+  if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
   WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
   SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), 0x8, false);
 }
@@ -136,15 +121,15 @@ void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* 
                      const ExtendedSnapshot& ext, bool mixedPaper) {
   const uint16_t booklet = ReadField(s, SETTINGS_FIELD(BookletFlags));
   WriteField(s, SETTINGS_FIELD(BookletFlags),
-             static_cast<uint16_t>((booklet & ~(kBookletBits4to11 | kBookletOn)) | ext.bookletBits |
-                                   (layout.booklet ? kBookletOn : 0)));
+             static_cast<uint16_t>((booklet & ~(kBookletBits4to11 | SettingsBit::BookletOn)) | ext.bookletBits |
+                                   (layout.booklet ? SettingsBit::BookletOn : 0)));
   WriteField(s, SETTINGS_FIELD(Setting72), ext.setting72);
-  SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), kPageListBit0, ext.pageListBit);
+  SetBits<uint32_t>(s, SETTINGS_FIELD(PageListFlags), SettingsBit::PageListFlag0, ext.pageListBit);
   WriteFoldCount(pd, s, ext.foldCount);
-  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), kDuplexBit2, ext.duplexBit2);
+  SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexSeparator, ext.duplexBit2);
   // The page layout stays as the document began only where a booklet, the poster or a
   // setting of the document's own depends on it.
-  const bool keepLayout = layout.booklet || (ReadField(s, SETTINGS_FIELD(SettingFlags)) & kSettingBit28) ||
+  const bool keepLayout = layout.booklet || (ReadField(s, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) ||
                           job->FindPosterFeatureSet() != nullptr;
   if (keepLayout) {
     WriteField(s, SETTINGS_FIELD(NupPages), layout.pagesPerSheet);
@@ -213,7 +198,7 @@ void ApplyApplicationName(CApiPrinterData* pd, DriverSettingsRecord* s) {
   }
   const bool cad = std::any_of(std::begin(kCadNames), std::end(kCadNames),
                                [&name](const char16_t* word) { return name.find(word) != std::u16string::npos; });
-  if (cad) SetBits<uint16_t>(s, SETTINGS_FIELD(ImageFlags), kImageCadLinesBlack, true);
+  if (cad) SetBits<uint16_t>(s, SETTINGS_FIELD(ImageFlags), SettingsBit::ImageCad, true);
 }
 
 // The user-box fields a held job keeps over a new DEVMODE.
@@ -346,7 +331,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   if (entry->mixedPaperAccepted) ApplyMixedPaper(settings);
   if (!held) {
     const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
-    if ((storage & kHoldStorageBit) && (storage & kHoldStorageKindMask) == kHoldStorageKind) pd->SetHoldFlag(true);
+    if ((storage & SettingsBit::JobStorageOn) && (storage & kHoldStorageKindMask) == kHoldStorageKind) pd->SetHoldFlag(true);
   }
 
   if (const uint8_t* block = job->GetDocumentInfo()) {
@@ -384,8 +369,8 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
 
   const SetupData* setup = pd->GetSetupData();
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
-  const bool manualDuplex = (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & kManualDuplex) != 0;
-  job->DispatchStartDoc(!entry->decisionMade && (pdl == kPdlZpdl || pdl == kPdl9) && !manualDuplex);
+  const bool manualDuplex = (ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::ManualDuplex) != 0;
+  job->DispatchStartDoc(!entry->decisionMade && (pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Oakt) && !manualDuplex);
 
   ApplyApplicationName(pd, settings);
 
@@ -397,12 +382,12 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
     entry->spooling = spool;
     entry->spoolDecided = spool;
     if (spool && !mustReorder && setup) {
-      const uint8_t zpdlOutput = (ReadField(setup, SetupField::ZpdlOptions) & kZpdlOutputOption) != 0;
-      const bool gdiMode = ReadField(setup, SetupField::PdlMode) & kGdiModeBit;
+      const uint8_t zpdlOutput = (ReadField(setup, SetupField::ZpdlOptions) & ZpdlOption::ZpdlOutput) != 0;
+      const bool gdiMode = ReadField(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode;
       CApiCommonFeatureSet* poster = job->FindPosterFeatureSet();
-      const bool posterActive = (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kSettingBit28) && poster &&
+      const bool posterActive = (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::PosterOn) && poster &&
                                 poster->IsKind(CApiPoster::kKind) && static_cast<CApiPoster*>(poster)->IsPosterOn();
-      if ((pdl == kPdlZpdl && zpdlOutput && !gdiMode) || pdl == kPdl9 || posterActive) {
+      if ((pdl == PdlLanguage::Zpdl && zpdlOutput && !gdiMode) || pdl == PdlLanguage::Oakt || posterActive) {
         // Only the job's output is kept, to be sent again for each copy.
         HANDLE capture = CreateSpoolFile(job);
         if (capture == INVALID_HANDLE_VALUE) {
@@ -440,7 +425,7 @@ void CUserDriver::ApplySpooledCopies(CPrintJob* job, CJobEntry* entry) {
   if (!deviceCollates) {
     const ModelCapabilityRecord* bin = pd->GetCurrentOutputBin();
     const bool binCollates = bin && modelrec::Value(bin, modelrec::OutputBin::Value) == kBinCollates;
-    if (!(ReadField(settings, SETTINGS_FIELD(MailBox)) & kMailboxOn) && !binCollates) dm->dmCopies = 1;
+    if (!(ReadField(settings, SETTINGS_FIELD(MailBox)) & SettingsBit::MailboxOn) && !binCollates) dm->dmCopies = 1;
   }
   if (entry->replayCopies > 1) dm->dmCopies = static_cast<short>(entry->replayCopies);
   if (dm->dmCopies > 1 && !deviceCollates && 4u * entry->modelWord < entry->pageCount)

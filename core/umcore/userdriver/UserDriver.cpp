@@ -26,14 +26,9 @@ constexpr uint32_t kLoginIdBytesLong = 1040;
 constexpr uint32_t kTextValueBytes = 260;
 
 constexpr uint32_t kCopyBufferSize = 0x80000;
-constexpr uint8_t kPdlLanguagePdf = 7;
-
-constexpr uint32_t kSheetFlagDocumentEnds = 0x100;
 
 // The status text of a spooler job whose document did not reach its output whole.
 constexpr WCHAR kFailedJobStatus[] = u"Error: the document could not be completed";
-constexpr uint32_t kSheetFlagPreviewWanted = 0x200;
-constexpr uint32_t kSettingsPosterBit = 1u << 28;
 
 // Tests of the drawing hooks read the record stream back from the spooled job: with this
 // variable set to 1 each buffer is also written to the job as it came. Never set in use.
@@ -142,7 +137,7 @@ CPrintJob* CUserDriver::StartDoc(HANDLE printer, DWORD jobId) {
   if (job->GetPrinterData()->GetPrinterDataValue("QVKioskSessionActive", &kiosk, &size) && kiosk)
     PauseSpoolerJob(printer, jobId);
 
-  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & kSettingsPosterBit))
+  if (DriverSettingsFields* settings = SettingsOf(job); settings && (settings->SettingFlags & SettingsBit::PosterOn))
     if (CApiCommonFeatureSet* poster = job->FindPosterFeatureSet(); poster && poster->IsKind(CApiPoster::kKind))
       static_cast<CApiPoster*>(poster)->AttachJob(job);
 
@@ -279,7 +274,7 @@ bool CUserDriver::EndPage(CPrintJob* job) {
   CJobEntry* entry = FindJobEntry(job);
   if (!entry) return false;
   if (DriverSettingsFields* settings = SettingsOf(job); settings && settings->PrintPreview)
-    *job->GetSheetFlags() |= kSheetFlagPreviewWanted;
+    *job->GetSheetFlags() |= kPreviewRequested;
 
   if (entry->spooling) {
     WriteSpoolEntry(job, 3, nullptr, 0);
@@ -300,7 +295,7 @@ bool CUserDriver::EndPage(CPrintJob* job) {
   // could not make, ends the job: the spooler job is marked failed.
   if (HasJobFailed(job)) {
     MarkSpoolerJobFailed(job);
-    SetLastError(ERROR_PRINT_CANCELLED);
+    SetLastError(FailureError(job));
     return false;
   }
   if (m_securityMember && m_securityMember->IsKind(CApiSecurityPkg::kKind) &&
@@ -339,7 +334,7 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
   }
   CJobEntry* entry = FindJobEntry(job);
   if (entry) entry->abortOnSpoolFailure = true;
-  *job->GetSheetFlags() |= kSheetFlagDocumentEnds;
+  *job->GetSheetFlags() |= kSheetDocumentEnds;
   bool capture = false;
   if (entry && entry->spooling && !EndSpooledDocument(job, entry, &capture)) {
     // The document ended there (cancelled in the preview, a damaged spool file, a failed
@@ -375,14 +370,22 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
   }
   // A saved PDF whose save failed keeps its spooler job, marked failed, as the record of it.
   if (!failed) DeleteSpoolerJobOfSavedPdf(job, setup);
+  const DWORD error = failed ? FailureError(job) : 0;
   RemoveJob(job);
   m_bDocumentOpen = false;
-  if (failed) SetLastError(ERROR_PRINT_CANCELLED);
+  if (failed) SetLastError(error);
   return !failed;
 }
 
 bool CUserDriver::HasJobFailed(CPrintJob* job) {
   return job && (job->HasChainFailed() || job->GetOutput()->HasFailed());
+}
+
+DWORD CUserDriver::FailureError(CPrintJob* job) {
+  // The spooler's own cause (a full disk, a lost printer) tells the application more than
+  // "cancelled"; a page or document the PDL module could not make has no other cause.
+  const DWORD output = job ? job->GetOutputError() : 0;
+  return output ? output : ERROR_PRINT_CANCELLED;
 }
 
 void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
@@ -410,7 +413,7 @@ void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
 }
 
 void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup) {
-  if (ReadField(setup, SetupField::PdlId) != kPdlLanguagePdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
+  if (ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
     return;
   CApiPrinterData* data = job->GetPrinterData();
   uint32_t needed = 0;

@@ -239,6 +239,8 @@ class CUserDriver : public CApiUserDriver {
   void PauseSpoolerJob(HANDLE printer, DWORD jobId);
   // The job's output or a chain member failed it (see EndPage).
   static bool HasJobFailed(CPrintJob* job);
+  // The error a failed job reports: the output's cause, else ERROR_PRINT_CANCELLED.
+  static DWORD FailureError(CPrintJob* job);
   // Sets JOB_STATUS_ERROR and a status text on the job's spooler job; a failure to do so is
   // reported through the debug output.
   void MarkSpoolerJobFailed(CPrintJob* job);

@@ -13,11 +13,7 @@
 
 namespace {
 
-// SettingFlags bit 18: device fonts disabled.
-constexpr uint32_t kDeviceFontsDisabled = 0x40000;
-constexpr uint8_t kPdlZpdl = 3;
-
-bool IsPcl(uint8_t pdl) { return pdl == 1 || pdl == 2; }
+bool IsPcl(uint8_t pdl) { return pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e; }
 
 }  // namespace
 
@@ -29,7 +25,7 @@ CDeviceFonts::CDeviceFonts(CPrinterData* printerData) : m_pPrinterData(printerDa
 
 bool CDeviceFonts::IsAvailable() {
   DriverSettingsRecord* settings = m_pPrinterData ? m_pPrinterData->GetDriverSettings() : nullptr;
-  if (!settings || !(ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kDeviceFontsDisabled)) return true;
+  if (!settings || !(ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::TrueTypeHandling)) return true;
   SetupData* setup = m_pPrinterData->GetSetupData();
   return setup && IsPcl(ReadField(setup, SetupField::PdlId));
 }
@@ -51,9 +47,9 @@ std::u16string CDeviceFonts::ChooseFileName() {
   DriverSettingsRecord* settings = m_pPrinterData->GetDriverSettings();
   SetupData* setup = m_pPrinterData->GetSetupData();
   const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : 0;
-  if (settings && (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & kDeviceFontsDisabled) && IsPcl(pdl))
+  if (settings && (ReadField(settings, SETTINGS_FIELD(SettingFlags)) & SettingsBit::TrueTypeHandling) && IsPcl(pdl))
     name = u"VZPre2.fdf";
-  if (name == u"VZBitPCL.fdf" && pdl == kPdlZpdl) name = u"VZBitPS.fdf";
+  if (name == u"VZBitPCL.fdf" && pdl == PdlLanguage::Zpdl) name = u"VZBitPS.fdf";
   return name;
 }
 

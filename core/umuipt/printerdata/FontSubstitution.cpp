@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kValueName = "JwFontSubW";
-constexpr uint8_t kPdlZpdl = 3;
 
 // TrueType faces and the resident faces that stand for them in the ZPDL printer language.
 struct FacePair {
@@ -217,7 +216,7 @@ int CFontSubstitution::BuildDefaultTable() {
   for (uint32_t i = 0; i < m_nTrueType; ++i) {
     const WCHAR* face = m_trueTypeFaces[i];
     const WCHAR* device = face;
-    if (pdl == kPdlZpdl) {
+    if (pdl == PdlLanguage::Zpdl) {
       const FacePair* row = std::find_if(std::begin(kZpdlPairs), std::end(kZpdlPairs),
                                          [&](const FacePair& p) { return CompareFaceNames(p.trueType, face) == 0; });
       if (row == std::end(kZpdlPairs)) continue;

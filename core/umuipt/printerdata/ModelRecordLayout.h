@@ -74,6 +74,7 @@ constexpr TypedField<uint32_t> CodeWord{202};             // bits 7-14 the model
 constexpr TypedField<uint32_t> FlagsE{206};
 constexpr TypedField<uint32_t> FlagsF{210};
 constexpr TypedField<uint8_t> FlagsD{214};
+constexpr TypedField<uint16_t> FlagsDWord{214};          // FlagsD and the byte after it: bits 0-15
 constexpr TypedField<uint16_t> Word226{226};             // copied into the job entry at StartDoc
 constexpr TypedField<uint16_t> FoldSetLimit{226};        // most sheets in one fold set, 0 none
 constexpr TypedField<uint16_t> PrintRate{228};            // pages per minute
@@ -105,44 +106,103 @@ constexpr size_t kSetupDefaultEnd = 256;
 constexpr TypedField<uint16_t> FormatNumber{16};          // the model data's format
 }  // namespace Model
 
-// Bits of the model record's flag words.
+// Bits of the model record's flag words, each with the word it lives in. Multi-bit values
+// give their shift and mask.
 namespace ModelBit {
-constexpr uint32_t ColourDevice = 1u << 0;        // FlagsA
-constexpr uint32_t MediaTypesOffered = 1u << 3;   // FlagsA
-constexpr uint32_t FamilyInForce = 1u << 27;      // FlagsA: FlagsB bits 0-4 are the family
-constexpr uint32_t FamilyMask = 0x1F;             // FlagsB bits 0-4
-constexpr uint32_t LargePapers = 1u << 19;        // FlagsB: A3 and B4
-constexpr uint32_t TwoFontFiles = 1u << 20;       // FlagsB
-constexpr uint32_t ResolutionHigh = 1u << 21;     // FlagsC
-constexpr uint32_t StapleCapable = 1u << 23;      // FlagsC
-constexpr uint32_t SubKindAt250 = 1u << 30;       // FlagsC
-constexpr uint32_t PaperExtrasVariant = 1u << 31; // FlagsC
-constexpr uint32_t EmfCompliant = 1u << 12;       // FlagsE: either this bit or the next
-constexpr uint32_t EmfCompliantToo = 1u << 24;    // FlagsE
-constexpr uint32_t SingleDefaultPdl = 1u << 21;   // FlagsE
-constexpr uint32_t ColourPageCounting = 1u << 22; // FlagsE: the model counts colour pages per job
-constexpr uint32_t SingleRasterBand = 1u << 31;   // FlagsE: raster output sends the page as one band
-constexpr uint32_t QualityByDefaultResolution = 1u << 31;  // FlagsB: the security lock may keep a 600-dpi quality mode
-constexpr uint32_t StringIdRules = 1u << 15;      // FlagsF
-constexpr uint32_t BidiModelCheck = 1u << 20;     // FlagsF: the recorded bidirectional model name decides
-                                                  // whether the auto-configuration timer is asked
-constexpr uint32_t UserMediaType = 1u << 27;      // FlagsF
-constexpr uint32_t ColourClassShift = 26;         // FlagsB bits 26-29: the colour class
-constexpr uint32_t ColourClassMask = 0xF;
-constexpr uint32_t DuplexOption = 1u << 8;        // FlagsA: duplex once the setup data's DeviceFlag is set
-constexpr uint32_t DuplexBuiltIn = 1u << 16;      // FlagsA
-constexpr uint32_t CustomSizeDuplex = 1u << 7;    // FlagsC: custom sizes may be duplexed
-constexpr uint32_t ManualDuplex = 1u << 9;        // FlagsC: the one duplex is the manual one
-constexpr uint32_t FaceUpAlwaysReversed = 1u << 10; // FlagsC: face-up output is always reversed
-constexpr uint32_t LetterA4Papers = 1u << 3;      // CodeWord: the model's paper set is Letter and A4
-constexpr uint32_t CodeWordBit15 = 1u << 15;      // CodeWord
-constexpr uint32_t MonochromeOption = 1u << 22;   // CodeWord: colour only with the PDLs that offer it
-constexpr uint32_t BookletStaple = 1u << 7;       // FlagsF: booklets may be stapled
-constexpr uint32_t MonochromeOnly = 1u << 25;     // FlagsF
-constexpr uint32_t KindShift = 5;                 // FlagsB bits 5-8: the model kind
+using Bit = FieldBit<uint32_t>;
+// FlagsA (+190).
+constexpr Bit ColourDevice{Model::FlagsA, 1u << 0};
+constexpr Bit MediaTypesOffered{Model::FlagsA, 1u << 3};
+constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies
+constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set
+constexpr Bit NoFineMode{Model::FlagsA, 1u << 10};         // no 600-dpi fine mode by default (ResolutionFlags bit 0)
+constexpr Bit JobManagerCode{Model::FlagsA, 1u << 12};     // the job-manager code line of the job header
+constexpr Bit BookletDevice{Model::FlagsA, 1u << 13};      // the device makes booklets (booklet command, duplex rule)
+constexpr Bit LegacyJobHeader{Model::FlagsA, 1u << 14};    // the older job header and finishing terms
+constexpr Bit DuplexBuiltIn{Model::FlagsA, 1u << 16};
+constexpr Bit CollatesItself{Model::FlagsA, 1u << 17};     // the device collates by itself; either this bit
+constexpr Bit CollatesItselfToo{Model::FlagsA, 1u << 18};  // or this one
+constexpr Bit VirtualMailboxStorage{Model::FlagsA, 1u << 22}; // ZPDL keeps job storage mode 7; clear: mode 5
+constexpr Bit PjlTimeoutOff{Model::FlagsA, 1u << 24};      // no PJL timeout line
+constexpr Bit Tandem{Model::FlagsA, 1u << 26};             // tandem printing
+constexpr Bit FamilyInForce{Model::FlagsA, 1u << 27};      // FlagsB bits 0-4 are the family
+// FlagsB (+194).
+constexpr uint32_t FamilyMask = 0x1F;                      // bits 0-4
+constexpr uint32_t KindShift = 5;                          // bits 5-8: the model kind
 constexpr uint32_t KindMask = 0xF;
-constexpr uint32_t SubKindShift = 9;              // FlagsB bits 9-12: the sub-kind unless FlagsC bit 30
+constexpr uint32_t SubKindShift = 9;                       // bits 9-12: the sub-kind unless FlagsC bit 30
 constexpr uint32_t SubKindMask = 0xF;
+constexpr Bit LargePapers{Model::FlagsB, 1u << 19};        // A3 and B4
+constexpr Bit TwoFontFiles{Model::FlagsB, 1u << 20};       // two device-font files (the Japanese fonts)
+constexpr uint32_t ColourClassShift = 26;                  // bits 26-29: the colour class
+constexpr uint32_t ColourClassMask = 0xF;
+constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the security lock may keep a 600-dpi quality mode
+// FlagsC (+198).
+constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
+constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};    // the setup data's finisher kind overrides the model's
+constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
+constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
+constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
+constexpr Bit ManualDuplex{Model::FlagsC, 1u << 9};        // the one duplex is the manual one
+constexpr Bit FaceUpAlwaysReversed{Model::FlagsC, 1u << 10};
+constexpr Bit ColourFlagsRule{Model::FlagsC, 1u << 13};    // the colour flags of a fresh settings record
+constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 99 is sent as 4
+constexpr Bit StorageDevice{Model::FlagsC, 1u << 18};      // a storage device counts as present
+constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper size command of PCL jobs
+constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
+constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
+constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
+constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
+constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
+constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
+// CodeWord (+202).
+constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4
+constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
+constexpr Bit MonochromeOption{Model::CodeWord, 1u << 22}; // colour only with the PDLs that offer it; toner-save level line
+constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits per pixel for pre-rendering
+// FlagsE (+206).
+constexpr Bit JobRetention{Model::FlagsE, 1u << 0};        // the model keeps jobs (PJL finishing): this bit
+constexpr Bit JobRetentionToo{Model::FlagsE, 1u << 1};     // or this one
+constexpr uint32_t JobRetentionMask = JobRetention.mask | JobRetentionToo.mask;
+constexpr Bit SpszCommand{Model::FlagsE, 1u << 4};         // the SPSZ command of the job group
+constexpr Bit PanelTextAlways{Model::FlagsE, 1u << 5};     // the panel message is sent even when empty
+constexpr Bit UserAndJobNames{Model::FlagsE, 1u << 6};     // user and job name values of jobs not stored
+constexpr Bit Utf8Names{Model::FlagsE, 1u << 11};          // names go as UTF-8 on Unicode models
+constexpr Bit EmfCompliant{Model::FlagsE, 1u << 12};       // either this bit or EmfCompliantToo
+constexpr Bit ImageRefinementDefault{Model::FlagsE, 1u << 13}; // a fresh settings record sets ImageFlags bit 0
+constexpr Bit ImageBit10Default{Model::FlagsE, 1u << 14};  // a fresh settings record sets ImageFlags bit 10
+constexpr Bit ManualDuplexCommand{Model::FlagsE, 1u << 17}; // the manual-duplex PJL line
+constexpr Bit HostAddress{Model::FlagsE, 1u << 18};        // the host's address goes into the job header
+constexpr Bit LogonUserName{Model::FlagsE, 1u << 19};      // the logged-on user names the job
+constexpr Bit InsertTrayRule{Model::FlagsE, 1u << 20};     // inserts come from tray 7
+constexpr Bit SingleDefaultPdl{Model::FlagsE, 1u << 21};
+constexpr Bit ColourPageCounting{Model::FlagsE, 1u << 22}; // the model counts colour pages per job
+constexpr Bit ReadyMessageReset{Model::FlagsE, 1u << 23};  // clears the ready message; or FlagsF bit 28
+constexpr Bit EmfCompliantToo{Model::FlagsE, 1u << 24};
+constexpr Bit ZorbitalkFormOff{Model::FlagsE, 1u << 28};   // the job header switches ZORBITALK forms off
+constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user name value
+constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
+constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
+// FlagsF (+210).
+constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
+constexpr Bit JobSpoolPrint{Model::FlagsF, 1u << 12};
+constexpr Bit PlainBinNumbers{Model::FlagsF, 1u << 13};    // plain bin numbers in the ZPDL destination list
+constexpr Bit StringIdRules{Model::FlagsF, 1u << 15};
+constexpr Bit BindingEdges{Model::FlagsF, 1u << 17};       // binding edges (feed edge, gutters by edge)
+constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
+                                                           // whether the auto-configuration timer is asked
+constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
+constexpr Bit Trapping{Model::FlagsF, 1u << 22};           // trapping value and line
+constexpr Bit PagesPerSheetLine{Model::FlagsF, 1u << 24};  // the pages-per-sheet value
+constexpr Bit MonochromeOnly{Model::FlagsF, 1u << 25};
+constexpr Bit UserMediaType{Model::FlagsF, 1u << 27};      // user media type 290; media type NONE
+constexpr Bit ReadyMessageResetToo{Model::FlagsF, 1u << 28};
+constexpr Bit SecurityWatermark{Model::FlagsF, 1u << 29};  // the security watermark line
+constexpr Bit HalfSpeedMode{Model::FlagsF, 1u << 30};
+// FlagsD (+214), read as a 16-bit word.
+constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
+constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
+constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -278,6 +338,7 @@ constexpr TypedField<uint32_t> Value(size_t k) { return FieldWithin(kEntries + k
 namespace CountedList {
 constexpr TypedField<uint16_t> Count{12};
 constexpr TypedField<uint16_t> Entries{14};
+constexpr uint16_t kOrderedFlag = 0x8000;  // command order entries: the command is ordered
 }  // namespace CountedList
 
 // Finisher (category 16, 36 bytes).

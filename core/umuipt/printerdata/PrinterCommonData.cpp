@@ -75,7 +75,7 @@ int CPrinterCommonData::CountMediaTypes() {
   if (!m_pPrinterData) return m_nMediaTypes = 0;
   int count = m_pPrinterData->CountCapabilities(kCatMediaType);
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  if (setup && (ReadField(setup, SetupField::UiFlags) & kSetupFewerMediaTypes)) count = std::max(count - 8, 0);
+  if (setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::FewerMediaTypes)) count = std::max(count - 8, 0);
   return m_nMediaTypes = count;
 }
 
@@ -133,7 +133,7 @@ bool CPrinterCommonData::GetOutputBins(InstallItem** list, int* count) {
 
 bool CPrinterCommonData::FillPaperSizes(InstallItem* items, int count) {
   const DriverSettingsRecord* settings = m_pPrinterData->GetDriverSettings();
-  const bool largePaperBarred = (settings && (ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & kSettingsNoLargePaper)) ||
+  const bool largePaperBarred = (settings && (ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PaperForced)) ||
                                 (m_pModelRecord && !(ModelField(modelrec::Model::FlagsB) & modelrec::ModelBit::LargePapers));
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kCatPaper, static_cast<uint16_t>(i));
@@ -223,7 +223,7 @@ bool CPrinterCommonData::GetInstalledOptionItems(OptionItem** list, int* count) 
 
 bool CPrinterCommonData::FillFinishers(FinisherCopy* items, int count) {
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  const bool override = m_pModelRecord && setup && (ModelField(modelrec::Model::FlagsC) & kModelFinisherOverride);
+  const bool override = m_pModelRecord && setup && (ModelField(modelrec::Model::FlagsC) & modelrec::ModelBit::FinisherOverride);
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* record = m_pPrinterData->FindCapability(kCatFinisher, static_cast<uint16_t>(i));
     if (!record) return false;
@@ -332,7 +332,7 @@ bool CPrinterCommonData::SetOutputBinInstallFlags(InstallItem* items, int count,
 bool CPrinterCommonData::GetBinReassignTable(const uint32_t** table) {
   if (!table || !m_pPrinterData) return false;
   const SetupData* setup = m_pPrinterData->GetSetupData();
-  if (!setup || !(ReadField(setup, SetupField::Flags) & kSetupBinReassignInForce) || m_pBinReassign) {
+  if (!setup || !(ReadField(setup, SetupField::Flags) & SetupFlag::BinReassignment) || m_pBinReassign) {
     *table = m_pBinReassign.get();
     return true;
   }

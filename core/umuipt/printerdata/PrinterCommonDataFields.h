@@ -22,16 +22,4 @@ using modelrec::kCatOutputBin;
 using modelrec::kCatPaper;
 using modelrec::kCatPaperExtra;
 
-// Setup data bits.
-constexpr uint32_t kSetupBinReassignInForce = 1u << 8;  // SetupField::Flags
-constexpr uint32_t kSetupFewerMediaTypes = 1u << 1;     // SetupField::UiFlags: eight media types fewer
-
-// Settings record PolicyFlags: A3 and B4 not usable.
-constexpr uint32_t kSettingsNoLargePaper = 1u << 2;
-
-// Model record bits.
-constexpr uint32_t kModelFinisherOverride = 1u << 1;  // FlagsC
-constexpr uint32_t kModelFlagsCBasePart = 1u << 2;    // FlagsC
-constexpr uint8_t kModelFlagsDWide = 1u << 1;         // FlagsD
-
 }  // namespace commondata

@@ -153,7 +153,7 @@ uint32_t CPrinterCommonData::ComputeBinFeatureMask(const InstallItem* items, int
     }
   }
   if (!m_pModelRecord) return mask;
-  if (ModelField(modelrec::Model::FlagsC) & kModelFlagsCBasePart) mask |= 1;
+  if (ModelField(modelrec::Model::FlagsC) & modelrec::ModelBit::FlagsCBasePart) mask |= 1;
   if (m.k == 2) {
     if (m.s == 16)
       mask |= 0x800;
@@ -161,7 +161,7 @@ uint32_t CPrinterCommonData::ComputeBinFeatureMask(const InstallItem* items, int
       mask |= 0x4000000;
     else if (m.s == 23)
       mask |= 0x2000000;
-    if (m.s == 29 || m.s > 36) mask |= (ModelField(modelrec::Model::FlagsD) & kModelFlagsDWide) ? 0x4000000 : 0x2000000;
+    if (m.s == 29 || m.s > 36) mask |= (ModelField(modelrec::Model::FlagsD) & modelrec::ModelBit::WideMasks) ? 0x4000000 : 0x2000000;
     if (In(m.s, {37, 38, 51})) mask |= 0x400000;
   }
   return mask;

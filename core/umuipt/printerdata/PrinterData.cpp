@@ -458,7 +458,7 @@ bool CPrinterData::IsBookletStapled() {
   DriverSettingsRecord* settings = GetDriverSettings();
   if (!settings) return false;
   ModelRecord* model = GetModelInfo();
-  if (!model || !(ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletStaple)) return false;
+  if (!model || !(ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit)) return false;
   if (!(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 0x1)) return false;
   ModelCapabilityRecord* bin = GetCurrentOutputBin();
   if (!bin || ReadField(bin, modelrec::OutputBin::Value) != 69) return false;

@@ -114,7 +114,7 @@ void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
   if (fast && code != 16) {
     SetupData* setup = GetSetupData();
     if (setup) {
-      if (ReadField(setup, SetupField::PdlId) == 3 && !(ReadField(setup, SetupField::PdlMode) & 1)) {
+      if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl && !(ReadField(setup, SetupField::PdlMode) & 1)) {
         if (marker == 0 && mayChange) {
           devmode->dmTTOption = DMTT_SUBDEV;
           // The settings record is found by its id pair: another record may come first.
@@ -299,7 +299,7 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     const uint32_t flagsA = ModelFlags(Model::FlagsA);
     if (flagsA & ModelBit::MediaTypesOffered) fields |= DM_MEDIATYPE;
     fields |= DM_COLLATE;
-    if (setup && pdl == 11) fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+    if (setup && pdl == PdlLanguage::None) fields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
     dm->dmFields = fields;
 
     dm->dmCollate = DMCOLLATE_TRUE;
@@ -315,11 +315,11 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     const uint8_t language = static_cast<uint8_t>(GetUILanguage() & 0xFF);
     const bool eastAsian = language == 0x11 || language == 0x12 || language == 0xC0 || language == 0xC1;
     dm->dmTTOption = (code == 16 || eastAsian) ? DMTT_BITMAP : DMTT_DOWNLOAD;
-    if (IsFastColourModel() && setup && pdl == 3 && !(ReadField(setup, SetupField::PdlMode) & 1))
+    if (IsFastColourModel() && setup && pdl == PdlLanguage::Zpdl && !(ReadField(setup, SetupField::PdlMode) & 1))
       dm->dmTTOption = DMTT_SUBDEV;
 
     const bool userMedia = (ModelFlags(Model::FlagsF) & ModelBit::UserMediaType) && setup &&
-                           (pdl <= 4 || pdl == 7 || pdl == 11);
+                           (pdl <= PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf || pdl == PdlLanguage::None);
     dm->dmMediaType = userMedia ? 290 : 284;
     if (code) {
       if (ModelCapabilityRecord* media =

@@ -269,9 +269,9 @@ bool CPrinterData::ApplyPrivateRecords(const DEVMODEW* source) {
     if (m_pPageSizePaper) {
       ModelCapabilityRecord* paper = GetCurrentPageSize();
       DriverSettingsRecord* settings = GetDriverSettings();
-      if (paper && settings && !ansi && paper->dwLength >= 44)
-        std::memcpy(reinterpret_cast<uint8_t*>(settings) + settings::PageGeometry,
-                    reinterpret_cast<uint8_t*>(paper) + 24, 20);
+      if (paper && settings && !ansi && paper->dwLength >= modelrec::Paper::LandscapeLength.end())
+        std::memcpy(FieldBytes(settings, settings::PageGeometry), FieldBytes(paper, modelrec::Paper::Geometry),
+                    sizeof(decltype(settings::PageGeometry)::type));
     }
     return true;
   } catch (...) {
@@ -305,8 +305,8 @@ bool CPrinterData::SyncResolution() {
     auto pdlLimits = [&](SetupData* setup) {
       const uint8_t pdl = ReadField(setup, SetupField::PdlId);
       const int16_t quality = m_pDevMode ? m_pDevMode->dmPrintQuality : m_pDevModeA->dmPrintQuality;
-      if ((pdl == 1 || pdl == 2) && quality > 600) SetResolutionFields(600, 600);
-      if (pdl == 7) {
+      if ((pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e) && quality > 600) SetResolutionFields(600, 600);
+      if (pdl == PdlLanguage::Pdf) {
         SetResolutionFields(600, 600);
         WriteField(settings, settings::PdfFlags, ReadField(settings, settings::PdfFlags) & ~1u);
       }
@@ -422,7 +422,7 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
         WriteField(found.record, settings::ColourMode, static_cast<uint16_t>((mode & ~7u) | 2));
       }
     }
-    if (setup && IsFastColourModel() && ReadField(setup, SetupField::PdlId) == 3 &&
+    if (setup && IsFastColourModel() && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl &&
         !(ReadField(setup, SetupField::PdlMode) & 1)) {
       DWORD subDev = 0;
       uint32_t got = sizeof subDev;

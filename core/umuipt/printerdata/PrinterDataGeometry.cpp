@@ -55,7 +55,7 @@ bool CPrinterData::GetPhysicalPaperSize(int32_t out[2], int32_t orientation) {
   if (g.turned) SwapInt(&out[0], &out[1]);
   SetupData* setup = GetSetupData();
   if (!setup) return false;
-  if (ReadField(setup, SetupField::PdlId) == 3 && g.orientation == 2 && g.devmode->dmPaperSize == DMPAPER_USER) SwapInt(&out[0], &out[1]);
+  if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl && g.orientation == 2 && g.devmode->dmPaperSize == DMPAPER_USER) SwapInt(&out[0], &out[1]);
   return true;
 }
 
@@ -71,7 +71,7 @@ bool CPrinterData::GetPrintableOffset(int32_t out[2], int32_t orientation) {
       SetupData* setup = GetSetupData();
       if (!setup) return false;
       uint8_t pdl = ReadField(setup, SetupField::PdlId);
-      int margin = (pdl == 0 || pdl == 3 || pdl == 7) ? 42 : 50;
+      int margin = (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Pdf) ? 42 : 50;
       out[0] = MulDiv(margin, g.devmode->dmPrintQuality, 254);
       out[1] = MulDiv(margin, g.devmode->dmYResolution, 254);
       return true;

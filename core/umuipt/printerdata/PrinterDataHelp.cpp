@@ -9,11 +9,6 @@
 
 namespace {
 
-// Model record flag bits: FlagsA bit 27 help family "VZGO" instead of "VZGK"; FlagsC bit 0
-// the model lists CHM help files.
-constexpr uint32_t kAlternateHelpFamily = 1u << 27;
-constexpr uint32_t kListsHelpFiles = 1u << 0;
-
 constexpr uint16_t kHelpFileCategory = modelrec::kCatHelpFile;
 constexpr size_t kHelpNameUnits = modelrec::HelpFile::kNameUnits;
 
@@ -165,7 +160,7 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
     return false;
   }
 
-  if (ModelField(model, modelrec::Model::FlagsC) & kListsHelpFiles) {
+  if (ModelField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ListsHelpFiles) {
     const uint16_t wanted = HelpLanguageId(static_cast<uint8_t>(language & 0xFF));
     const int count = CountCapabilities(kHelpFileCategory);
     HelpRecord help;
@@ -200,7 +195,7 @@ bool CPrinterData::SelectHelpFile(uint16_t language) {
 
 void CPrinterData::SelectHelpFiles(char* path) {
   ModelRecord* model = GetModelInfo();
-  const char* family = (model && (ModelField(model, modelrec::Model::FlagsA) & kAlternateHelpFamily)) ? "VZGO" : "VZGK";
+  const char* family = (model && (ModelField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::FamilyInForce)) ? "VZGO" : "VZGK";
   const uint8_t code = static_cast<uint8_t>(GetUILanguage() & 0xFF);
 
   char name[16];

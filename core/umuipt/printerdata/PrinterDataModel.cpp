@@ -403,7 +403,7 @@ ModelCapabilityRecord* CPrinterData::FindMediaTypeByValue(uint16_t value) {
   int count = CountCapabilities(modelrec::kCatMediaType);
   if (count <= 0) return nullptr;
   // With "eight media types fewer" the last eight are not offered.
-  if (SetupData* setup = GetSetupData(); setup && (ReadField(setup, SetupField::UiFlags) & commondata::kSetupFewerMediaTypes))
+  if (SetupData* setup = GetSetupData(); setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::FewerMediaTypes))
     count -= 8;
   for (int i = 0; i < count; ++i) {
     ModelCapabilityRecord* record = FindCapability(modelrec::kCatMediaType, static_cast<uint16_t>(i));

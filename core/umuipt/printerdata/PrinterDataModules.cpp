@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint64_t kMinimumFeatureSetVersion = MakeFileVersion(2, 2, 4, 37);
 constexpr char kMainFeatureSetFile[] = "VZFsQX64.dll";
-constexpr uint8_t kNoPdl = 11;
 
 std::string RecordName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
 std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
@@ -79,7 +78,7 @@ uint8_t CPrinterData::GetDefaultPdl(uint8_t* moduleNumber) {
   }
   ModuleEntryRecord first;
   if (activeSeen && GetModuleRecord("PDL1", &first)) return static_cast<uint8_t>(first.dwFlags & 0xFF);
-  return kNoPdl;
+  return PdlLanguage::None;
 }
 
 uint32_t CPrinterData::FindPdlModuleNumber(uint16_t pdl) {
@@ -171,7 +170,7 @@ bool CPrinterData::BindModules() {
           uint64_t named = IsPlainModuleFileName(ui.c_str()) ? GetFileVersion((directory + ui).c_str()) : 0;
           SetupData* setup = GetSetupData();
           uint64_t minimum =
-              setup && ReadField(setup->bytes, SetupField::PdlId) != kNoPdl ? kMinimumFeatureSetVersion : 0;
+              setup && ReadField(setup->bytes, SetupField::PdlId) != PdlLanguage::None ? kMinimumFeatureSetVersion : 0;
           uint64_t limit = named >= minimum ? record.qwFileVersion : named;
           if (installed < limit) return false;
         }

@@ -281,7 +281,7 @@ bool CPrinterData::FillCustomPaperRecord(std::unique_ptr<BYTE[]>& record, uint16
   if (variant == 0) {
     margin = 42;
     allowance = 200;
-  } else if (variant == 3 || variant == 7) {
+  } else if (variant == PdlLanguage::Zpdl || variant == PdlLanguage::Pdf) {
     margin = 42;
     allowance = 201;
   }

@@ -32,9 +32,7 @@ constexpr auto Punch = SETTINGS_FIELD(Punch);
 constexpr auto ProfileName = kSettingsBoundProfileName;
 }  // namespace bound
 
-constexpr uint32_t kBoundProfileBit = 1u << 12;
 constexpr uint16_t kStoredBinBase = 1000;
-constexpr uint8_t kPdlPdf = 7;
 
 // Whether the record holds the whole field.
 template <class T>
@@ -84,8 +82,8 @@ bool CPrinterData::FindAppBinding(const char* processPath) {
     std::memcpy(m_szBoundProfileName, FieldBytes(entry, binding::ProfileName), sizeof m_szBoundProfileName);
     m_szBoundProfileName[sizeof m_szBoundProfileName - 1] = 0;
     if (SetupData* setup = GetSetupData()) {
-      uint32_t flags = FieldAt<uint32_t>(setup, SetupField::UiFlags) & ~kBoundProfileBit;
-      if (ReadField(entry, binding::Flags) & 1) flags |= kBoundProfileBit;
+      uint32_t flags = FieldAt<uint32_t>(setup, SetupField::UiFlags) & ~SetupUiFlag::ProfileBound;
+      if (ReadField(entry, binding::Flags) & 1) flags |= SetupUiFlag::ProfileBound;
       SetFieldAt<uint32_t>(setup, SetupField::UiFlags, flags);
     }
     return true;
@@ -143,7 +141,7 @@ bool CPrinterData::BlendSnapshot(DEVMODEW* snapshot, uint32_t snapshotBytes) {
   CopyRecordsById(work, snapshot);
 
   SetupData* setup = GetSetupData();
-  if (setup && setup->bytes[SetupField::PdlId] == kPdlPdf) {
+  if (setup && setup->bytes[SetupField::PdlId] == PdlLanguage::Pdf) {
     if (DevmodePrivateRecord* r = FindRecordById(work, proepiblock::kId); Holds(r, proepiblock::On))
       WriteField(r, proepiblock::On, 0);
     if (DevmodePrivateRecord* r = FindRecordById(work, securityselection::kId); Holds(r, securityselection::On))

@@ -73,9 +73,6 @@ using modelrec::kCatPaperExtra;
 namespace Paper = modelrec::Paper;
 namespace PaperExtra = modelrec::PaperExtra;
 
-// PDL codes of the setup data under which a model with the monochrome option prints colour.
-constexpr uint8_t kPdlZpdl = 3, kPdlNone = 11;
-
 constexpr uint32_t kRuleMono = 0x02, kRulePhoto = 0x04, kRulePagesPerSheet = 0x08, kRule10 = 0x10,
                    kRuleColour = 0x20, kRuleDuplex = 0x40, kRule80Flag = 0x80;
 constexpr uint32_t kChangedColourMode = 0x01, kChangedNibble = 0x02, kChangedDuplex = 0x04, kChangedPaper = 0x08,
@@ -95,7 +92,6 @@ void SetBits(BYTE* r, TypedField<T> field, std::type_identity_t<T> bits, bool on
 
 // A private record's length from its head.
 uint32_t LengthOf(const BYTE* record) { return ReadField(record, PrivateHead::Length); }
-
 
 bool IsPhotoViewer() {
   char path[MAX_PATH] = {};
@@ -122,7 +118,7 @@ void CPrinterData::PrepareDeviceRules(DEVMODEW* devmode) {
   if (ReadField(r, kRequestMono) || !colourDevice) rules |= kRuleMono;
   if (ReadField(r, kRequestColour)) {
     rules |= kRuleColour;
-    if (((word202 & ModelBit::MonochromeOption) && deviceType != kPdlZpdl && deviceType != kPdlNone) ||
+    if (((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) ||
         (colourDevice && modelrec::ColourClass(model) == 4))
       rules &= ~kRuleColour;
   }
@@ -435,7 +431,7 @@ bool CPrinterData::IsMonochromeForced(DEVMODEW* devmode) {
   if (ReadField(setup, SetupField::LockItems) & kLockItemSecurity) return false;
   uint32_t word202 = modelrec::Value(model, Model::CodeWord);
   uint8_t deviceType = ReadField(setup, SetupField::PdlId);
-  if ((word202 & ModelBit::MonochromeOption) && deviceType != kPdlZpdl && deviceType != kPdlNone) return false;
+  if ((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) return false;
   if (!(modelrec::Value(model, Model::FlagsA) & ModelBit::ColourDevice) || (word202 & ModelBit::MonochromeOption) ||
       (modelrec::Value(model, Model::FlagsF) & ModelBit::MonochromeOnly))
     return true;

@@ -14,3 +14,12 @@ constexpr TypedField<uint16_t> Reserved{0};  // not read by the printer data
 constexpr TypedField<int16_t> Bin{2};        // the bin value that item i answers to
 constexpr size_t kEntrySize = 4;
 }  // namespace binreassign
+
+// "JwVMBData" and "JwVMBData2": the virtual mailboxes (MailboxRecord), entries back to back.
+namespace mailboxrec {
+constexpr TypedField<char16_t[32]> Name{0};  // UTF-16, zero-terminated
+constexpr TypedField<char[32]> TrayList{64};  // text, zero-terminated
+constexpr TypedField<uint8_t> Mark{96};       // 0 in every entry the virtual-mailbox dialog writes
+constexpr size_t kEntrySize = 98;
+}  // namespace mailboxrec
+

@@ -21,6 +21,16 @@ struct TypedField {
   constexpr operator size_t() const { return offset; }
 };
 
+// A flag bit of a record field: the field and the bit's mask. Layout headers declare each
+// bit once with the field it lives in; the bit converts to its mask, so `value & bit` tests a
+// value already read, and ReadBit reads the field and tests the bit in one step.
+template <class T>
+struct FieldBit {
+  TypedField<T> field;
+  T mask;
+  constexpr operator T() const { return mask; }
+};
+
 // The field of a packed layout struct: its offset and the member's own type.
 #define RECORD_FIELD(Struct, Member) \
   (TypedField<std::remove_cvref_t<decltype(std::declval<Struct&>().Member)>>{offsetof(Struct, Member)})
@@ -97,4 +107,10 @@ inline char* FieldText(void* record, TypedField<T> field) {
 template <class T>
 inline const char* FieldText(const void* record, TypedField<T> field) {
   return reinterpret_cast<const char*>(static_cast<const uint8_t*>(record) + field.offset);
+}
+
+// Whether a flag bit is set in a record.
+template <class T>
+inline bool ReadBit(const void* record, FieldBit<T> bit) {
+  return (ReadField(record, bit.field) & bit.mask) != 0;
 }

@@ -179,36 +179,57 @@ constexpr uint32_t kSetupDataVersion = 290;
 static_assert(sizeof(SetupData) == kSetupDataSize);
 static_assert(SetupField::Reserved4172.end() == kSetupDataSize);
 
+// PDL language ids: the setup data's PdlId (offset 193), the settings record's PdlCode and the
+// model's PDL id lists.
+namespace PdlLanguage {
+constexpr uint8_t PclXl = 0;
+constexpr uint8_t Pcl = 1;
+constexpr uint8_t Pcl5e = 2;
+constexpr uint8_t Zpdl = 3;
+constexpr uint8_t Zorbitalk = 4;
+constexpr uint8_t Pdf = 7;
+constexpr uint8_t Oakt = 9;
+constexpr uint8_t None = 11;
+}  // namespace PdlLanguage
+
 // SetupFlags (offset 8).
 namespace SetupFlag {
-constexpr uint32_t DeviceFlag = 1u << 0;
-constexpr uint32_t StorageDevice = 1u << 1;
-constexpr uint32_t RamDisk = 1u << 2;
-constexpr uint32_t BinReassignment = 1u << 8;    // the printer value "BinReassign" renames the bins
-constexpr uint32_t FaceUpReverseOff = 1u << 9;   // face-up output is not reversed by the driver
-constexpr uint32_t PdlChanged = 1u << 14;
-constexpr uint32_t MediaTypeSources = 1u << 15;  // media types are offered as paper sources
-constexpr uint32_t SecurityWatermark = 1u << 16;  // the security watermark module is installed
-constexpr uint32_t VistaFeature = 1u << 17;
-constexpr uint32_t AutoConfiguration = 1u << 17;  // the same bit: device option auto-configuration on
-constexpr uint32_t PclXlOption = 1u << 18;
-constexpr uint32_t PclXlSmartDuplex = 1u << 19;
-constexpr uint32_t ZpdlSmartDuplex = 1u << 20;
-constexpr uint32_t SecondStorage = 1u << 21;
+using Bit = FieldBit<uint32_t>;
+constexpr Bit DeviceFlag{SetupField::Flags, 1u << 0};
+constexpr Bit StorageDevice{SetupField::Flags, 1u << 1};
+constexpr Bit RamDisk{SetupField::Flags, 1u << 2};
+constexpr Bit TandemUnit{SetupField::Flags, 1u << 7};         // a tandem unit is installed (clear by default)
+constexpr Bit BinReassignment{SetupField::Flags, 1u << 8};    // the printer value "BinReassign" renames the bins
+constexpr Bit FaceUpReverseOff{SetupField::Flags, 1u << 9};   // face-up output is not reversed by the driver
+constexpr Bit MonochromeDevice{SetupField::Flags, 1u << 10};  // the device prints black and white only
+constexpr Bit AppCollateIgnored{SetupField::Flags, 1u << 12}; // the settings, not the application, decide collation
+constexpr Bit PdlChanged{SetupField::Flags, 1u << 14};
+constexpr Bit MediaTypeSources{SetupField::Flags, 1u << 15};  // media types are offered as paper sources
+constexpr Bit SecurityWatermark{SetupField::Flags, 1u << 16};  // the security watermark module is installed
+// Windows Vista or later with model FlagsF bit 20: device option auto-configuration on.
+constexpr Bit AutoConfiguration{SetupField::Flags, 1u << 17};
+constexpr Bit PclXlOption{SetupField::Flags, 1u << 18};
+constexpr Bit PclXlSmartDuplex{SetupField::Flags, 1u << 19};
+constexpr Bit ZpdlSmartDuplex{SetupField::Flags, 1u << 20};
+constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
 }  // namespace SetupFlag
 
 // SetupUiFlags (offset 16).
 namespace SetupUiFlag {
-constexpr uint32_t JobAccounting = 1u << 2;
-constexpr uint32_t JpegPassThroughOff = 1u << 5;  // set by default: JPEG sources are not passed
-constexpr uint32_t ColorCounting = 1u << 6;
+using Bit = FieldBit<uint32_t>;
+constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's last eight media types are left out
+constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
+constexpr Bit JobAccountingVariant{SetupField::UiFlags, 1u << 4};  // second variant: the client code is used once
+constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};  // set by default: JPEG sources are not passed
+constexpr Bit ColorCounting{SetupField::UiFlags, 1u << 6};
 constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;
-constexpr uint32_t MonochromeLock = 1u << 7;       // the administrator locked black and white
-constexpr uint32_t QuickPrintStart = 1u << 10;
-constexpr uint32_t LockSecurityEnable = 1u << 18;  // the security-settings lock
-constexpr uint32_t SendAppName = 1u << 21;
-constexpr uint32_t LockStateTaken = 1u << 22;
+constexpr Bit MonochromeLock{SetupField::UiFlags, 1u << 7};       // the administrator locked black and white
+constexpr Bit QuickPrintStart{SetupField::UiFlags, 1u << 10};
+constexpr Bit ProfileBound{SetupField::UiFlags, 1u << 12};       // the application profile state
+constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the security-settings lock
+constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
+constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
 }  // namespace SetupUiFlag
 
 // The PDF options (PdfFlags, offset 412) and password flags (PdfSecurity, offset 420).
@@ -226,14 +247,31 @@ constexpr int32_t PermissionsGranted = -4;
 
 // SetupPdlMode (offset 48).
 namespace SetupPdlMode {
-constexpr uint32_t RasterMode = 1u << 0;  // GDI-compatible mode: the driver renders every page as an image
-constexpr uint32_t PageFiles = 1u << 2;   // raster pages are also saved as BMP files in PageFileFolder
+constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-compatible mode: every page an image
+constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raster pages also saved as BMP files
 }  // namespace SetupPdlMode
 
 // ZpdlOptions (offset 232).
 namespace ZpdlOption {
-constexpr uint16_t JobEncryption = 1u << 1;  // the job travels enciphered under JobKey
+constexpr FieldBit<uint16_t> JobEncryption{SetupField::ZpdlOptions, 1u << 1};  // the job travels enciphered under JobKey
+constexpr FieldBit<uint16_t> ZpdlOutput{SetupField::ZpdlOptions, 1u << 2};     // the ZPDL option (set by default)
 }  // namespace ZpdlOption
+
+// The PDF words (offsets 412, 416, 492) and the flags at 1916.
+namespace SetupPdfBit {
+constexpr FieldBit<uint16_t> EmbedFonts{SetupField::PdfFlags, 1u << 0};
+constexpr FieldBit<uint16_t> Security{SetupField::PdfFlags, 1u << 1};      // password protection
+constexpr FieldBit<uint16_t> Compress{SetupField::PdfFlags, 1u << 2};
+constexpr FieldBit<uint16_t> SaveToFile{SetupField::PdfSaveFlags, 1u << 0};  // save-to-file settings present
+constexpr FieldBit<uint32_t> SavePathGiven{SetupField::PdfSaveToFile, 1u << 16};  // a file path (or default name) is given
+constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 0};
+}  // namespace SetupPdfBit
+
+// PdlCapabilities (offset 92): what the PDF module's sheet offers.
+constexpr FieldBit<uint32_t> kSetupPdfCapabilities{SetupField::PdlCapabilities, 1u << 0};
+
+// The override language word (offset 256): bit 3 of it.
+constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::LanguageOverride, 1u << 3};
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;

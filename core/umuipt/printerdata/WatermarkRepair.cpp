@@ -11,9 +11,6 @@
 
 namespace {
 
-// The model flag bit read here besides the colour-device bit: FlagsC bit 22.
-constexpr uint32_t kModelMonochromeOptionFlag = 1u << 22;
-
 // Resource strings of the built-in entries and of the colours.
 constexpr uint32_t kTextConfidential = 1910;
 constexpr uint32_t kTextDraft = 1911;
@@ -113,7 +110,7 @@ bool CWMarkLinkFromToReg::IsColorOutput() {
   SetupData* setup = m_pPrinterData->GetSetupData();
   const uint32_t device = setup ? ReadField(setup, SetupField::Flags) : 0;
   const uint32_t locks = setup ? ReadField(setup, SetupField::UiFlags) : 0;
-  if ((ModelFlags(modelrec::Model::FlagsC) & kModelMonochromeOptionFlag) && (device & 0x400)) return false;
+  if ((ModelFlags(modelrec::Model::FlagsC) & modelrec::ModelBit::MonochromeOption) && (device & 0x400)) return false;
   // Without the document's settings their bytes count as 0.
   const uint8_t lockLifted = m_pSettings ? ReadField(m_pSettings, kSettingsColourLockLifted) : 0;
   if ((locks & 0x80) && lockLifted == 0) return false;

@@ -37,19 +37,12 @@ constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
 constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);  // bits 0-1 edge code C, 2-3 edge code D
 constexpr auto kLongPaperFlag = SETTINGS_FIELD(LongPaperFlag);
 
-constexpr uint32_t kShiftMode = 1u << 17;        // settings flags: gutters move pages, clear: reduce them
-constexpr uint32_t kGridTurned = 0x8;            // N-up flags: the sheet is used turned
-constexpr uint32_t kOutputIsDocument = 0x80000000;  // print-size word: no fit to another paper
-constexpr uint16_t kDuplexOn = 0x1;
-constexpr uint16_t kManualDuplex = 0x2;
 constexpr uint16_t kLongEdge = 2;
-constexpr uint16_t kBindingEdgeSet = 0x200;
-constexpr uint32_t kModelBindingEdge = 1u << 17;  // model flags word 5
 constexpr int32_t kCellPitch = 25;                // device pixels between the cells' rectangles
 
 // Reduce mode: the pages are made smaller to leave room for the gutter (shift mode only moves them).
 bool IsReduceModeIn(const DriverSettingsRecord* settings) {
-  return settings && !(ReadField(settings, kSettingFlags) & kShiftMode);
+  return settings && !(ReadField(settings, kSettingFlags) & SettingsBit::GutterNoReduce);
 }
 
 void SetTransformFlag(PageTransform* transform, uint32_t flag, bool on) {
@@ -230,7 +223,7 @@ void CMainFeatureSet::GetGutterReduction(double* factor) {
 // Centres the page fitted to the document's aspect inside the printable area, unless the
 // output paper is the document paper.
 void CMainFeatureSet::CenterFitOffset(PageTransform* transform, SIZE printableSize) {
-  if (!settings || (ReadField(settings, kPrintSizeWord) & kOutputIsDocument)) return;
+  if (!settings || (ReadField(settings, kPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) return;
   double fw = 0, fh = 0;
   FitToDocumentAspect(printableSize.cx, printableSize.cy, &fw, &fh);
   transform->offsetX = static_cast<int32_t>(transform->offsetX + (printableSize.cx - fw) / 2);
@@ -284,7 +277,7 @@ bool NupGutterPlus(CMainFeatureSet& fs) {
   const uint16_t pagesPerSheet = std::max<uint16_t>(ReadField(fs.settings, kPagesPerSheet), 1);
   const int32_t side = (fs.pageCounter - fs.paperChangePage - 1) / pagesPerSheet + 1;
   const uint16_t duplex = ReadField(fs.settings, kDuplexFlags);
-  const bool duplexOn = duplex & kDuplexOn, manual = duplex & kManualDuplex;
+  const bool duplexOn = duplex & SettingsBit::DuplexOn, manual = duplex & SettingsBit::ManualDuplex;
   CApiPrinterData* data = fs.job ? fs.job->GetPrinterData() : nullptr;
   ModelRecord* model = data ? data->GetModelInfo() : nullptr;
   const uint16_t binding = ReadField(fs.settings, kBindingWord);
@@ -292,12 +285,12 @@ bool NupGutterPlus(CMainFeatureSet& fs) {
 
   SideRuleInput in{};
   in.bindingApplies =
-      model && (ReadField(model, modelrec::Model::FlagsF) & kModelBindingEdge) && (binding & kBindingEdgeSet);
+      model && (ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BindingEdges) && (binding & SettingsBit::BindingInForce);
   in.choice = static_cast<uint8_t>(binding & 0xFF);
   in.front = (duplexOn && (side % 2 != 0)) || (manual && fs.job && fs.job->GetSheetCounter() < fs.pageCounter);
   in.back = (duplexOn || manual) && !in.front;
   in.listed = fs.job && fs.job->IsSelectedPaperInModelSet();
-  in.gridTurned = ReadField(fs.settings, kNupFlags) & kGridTurned;
+  in.gridTurned = ReadField(fs.settings, kNupFlags) & SettingsBit::CellsTurned;
   in.longEdge = (ReadField(fs.settings, kDuplexDirection) & 0x3FFF) == kLongEdge;
   const uint32_t frame = (binding >> 10) & 0x3;
   const bool firstPair = (frame == 2) == fs.nupGutterSwapped;
@@ -404,7 +397,7 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
   CellOfPosition(ReadField(fs.settings, kPageOrder), fs.cellIndex, c, r, &col, &row);
   const int32_t m = ReadField(fs.settings, kCellSpacing);
   const bool reduce = IsReduceModeIn(fs.settings);
-  const bool gridTurned = ReadField(fs.settings, kNupFlags) & kGridTurned;
+  const bool gridTurned = ReadField(fs.settings, kNupFlags) & SettingsBit::CellsTurned;
 
   int32_t origin[2] = {0, 0};
   if (CApiPrinterData* data = fs.job ? fs.job->GetPrinterData() : nullptr) data->GetPrintableOffset(origin, 0);
@@ -434,7 +427,7 @@ void PlaceGridCell(CMainFeatureSet& fs, SIZE sheetSize, bool turned, int32_t gut
   const int32_t ch = static_cast<int32_t>(H * spaced + 0.5);
 
   int32_t x = transform->offsetX, y = transform->offsetY;
-  if (!(ReadField(fs.settings, kPrintSizeWord) & kOutputIsDocument)) {
+  if (!(ReadField(fs.settings, kPrintSizeWord) & SettingsBit::PrintSizeIsPaper)) {
     const double bw = gridTurned ? h : w, bh = gridTurned ? w : h;
     double fw = 0, fh = 0;
     fs.FitToDocumentAspect(bw, bh, &fw, &fh);
@@ -518,7 +511,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
   // away for it; the page's own orientation and the grid flag come back here.
   if (turned) {
     devMode->dmOrientation = static_cast<SHORT>(orientation);
-    if (restoreGridTurned) WriteField(settings, kNupFlags, ReadField(settings, kNupFlags) | kGridTurned);
+    if (restoreGridTurned) WriteField(settings, kNupFlags, ReadField(settings, kNupFlags) | SettingsBit::CellsTurned);
   }
 
   if (singleCell) {
@@ -529,7 +522,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
     PlaceBookletCell(*this, sheetSize, turned, transform, printableSize, std::max(columns, 1), std::max(rows, 1), cell);
     return;
   }
-  if (ReadField(settings, kNupFlags) & kGridTurned) std::swap(sheetSize.cx, sheetSize.cy);
+  if (ReadField(settings, kNupFlags) & SettingsBit::CellsTurned) std::swap(sheetSize.cx, sheetSize.cy);
   PlaceGridCell(*this, sheetSize, turned, gutterX, gutterY, transform, printableSize, columns, rows, cell);
 }
 

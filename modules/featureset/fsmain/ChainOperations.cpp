@@ -25,11 +25,6 @@
 
 namespace {
 
-// Driver settings flags word.
-constexpr uint32_t kSettingsMarkEmptyPages = 1u << 14;
-constexpr uint32_t kSettingsPosterOn = 1u << 28;
-// Setup data lock flags word: the administrator's black-and-white lock.
-constexpr uint32_t kSetupMonochromeLock = 1u << 7;
 constexpr uint16_t kColourModeMask = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
 
@@ -241,7 +236,7 @@ class PosterClip {
 };
 
 bool PosterClipsDrawing(CMainFeatureSet* set) {
-  return (SettingsFlags(set->settings) & kSettingsPosterOn) && set->poster && set->poster->IsPosterOn();
+  return (SettingsFlags(set->settings) & SettingsBit::PosterOn) && set->poster && set->poster->IsPosterOn();
 }
 
 // Answers the PDL module's answer (0 when the render filter drew the operation or nothing
@@ -273,7 +268,7 @@ int CMainFeatureSet::StartDoc(int phase) {
   // an earlier one of it, whatever settings changes come in between.
   previewPageNumber = 1;
 
-  if (job && (SettingsFlags(settings) & kSettingsPosterOn)) {
+  if (job && (SettingsFlags(settings) & SettingsBit::PosterOn)) {
     CApiCommonFeatureSet* member = job->FindPosterFeatureSet();
     poster = member && member->IsKind(CApiPoster::kKind) ? static_cast<CApiPoster*>(member) : nullptr;
     if (poster) {
@@ -317,7 +312,7 @@ int CMainFeatureSet::StartDoc(int phase) {
   // hands the DEVMODE in and can set any byte of it.
   SetupData* setup = printerData ? printerData->GetSetupData() : nullptr;
   const uint32_t locks = setup ? ReadField(setup, SetupField::UiFlags) : 0;
-  if ((locks & kSetupMonochromeLock) && settings &&
+  if ((locks & SetupUiFlag::MonochromeLock) && settings &&
       (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColourModeMask) != kColourModeMonochrome)
     ForceMonochrome();
   if (locks & SetupUiFlag::LockSecurityEnable) ApplySecurityLockSettings();
@@ -337,7 +332,7 @@ int CMainFeatureSet::StartPage(int phase, uint64_t pageDescriptor) {
 
   if (phase == 0) {
     const bool nup = PagesPerSheet(settings) > 1;
-    if ((SettingsFlags(settings) & kSettingsPosterOn) && poster && poster->IsPosterOn() && nup && sheetFlags) {
+    if ((SettingsFlags(settings) & SettingsBit::PosterOn) && poster && poster->IsPosterOn() && nup && sheetFlags) {
       CApiPrinterData* printerData = job->GetPrinterData();
       const DEVMODEW* dm = devMode ? devMode : (printerData ? printerData->GetDevMode() : nullptr);
       if (dm) {
@@ -390,7 +385,7 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
 
   if (*sheetFlags & kSheetEnds) {
     if (previewWindow) cellIndex = pagesPerSheet - 1;
-    if ((SettingsFlags(settings) & kSettingsMarkEmptyPages) && !pageHasContent) MarkEmptyPage();
+    if ((SettingsFlags(settings) & SettingsBit::MarkEmptyPages) && !pageHasContent) MarkEmptyPage();
     if (pageHasContent || raster) {
       if (!previewWindow) OutputPageBitmap();
       pageHasContent = false;

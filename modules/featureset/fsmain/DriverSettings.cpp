@@ -19,6 +19,7 @@ using modelrec::kCatMediaType;
 using modelrec::kCatOptionState;
 using modelrec::kCatPaper;
 namespace Model = modelrec::Model;
+namespace ModelBit = modelrec::ModelBit;
 
 // A field of the model record; 0 without a model or past its end.
 template <class T>
@@ -26,7 +27,7 @@ T ModelField(CApiPrinterData* pd, TypedField<T> field) {
   return modelrec::Value(pd->GetModelInfo(), field);
 }
 
-bool ModelBit(CApiPrinterData* pd, TypedField<uint32_t> word, int bit) { return (ModelField(pd, word) >> bit) & 1; }
+bool ModelHas(CApiPrinterData* pd, modelrec::ModelBit::Bit bit) { return (ModelField(pd, bit.field) & bit.mask) != 0; }
 
 // A field of the setup data; 0 without setup data.
 template <class T>
@@ -64,7 +65,7 @@ void DefaultResolution(CApiPrinterData* pd, int pdl, int32_t* quality, int* code
 uint16_t InsertMediaType(CApiPrinterData* pd) {
   static const int kCodes[] = {0, 1, 2, 3, 4, 7, 11};
   const int pdl = PdlCodeOf(pd);
-  if (!ModelBit(pd, Model::FlagsF, 27)) return 1;
+  if (!ModelHas(pd, ModelBit::UserMediaType)) return 1;
   for (int c : kCodes)
     if (c == pdl) return 290;
   return 1;
@@ -85,7 +86,7 @@ void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   r->ColorOption1 = colourDefault ? 0 : 1;
   r->ColorOption2 = colourDefault ? 0 : 1;
   uint16_t flags = 0;
-  const bool bit13 = ModelBit(pd, Model::FlagsC, 13);
+  const bool bit13 = ModelHas(pd, ModelBit::ColourFlagsRule);
   if (colourDefault) {
     const uint32_t colourClass = (ModelField(pd, Model::FlagsB) >> 26) & 0xF;
     if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = 0x40;
@@ -110,13 +111,13 @@ bool TrueTypeFlag(CApiPrinterData* pd, const DEVMODEW* devmode) {
   if (!pd->GetModelInfo() || ModelFamily(pd) == 16) return true;
   const uint32_t w194 = ModelField(pd, Model::FlagsB);
   const uint32_t kind = (w194 >> 5) & 0xF;
-  const uint32_t subKind = ModelBit(pd, Model::FlagsC, 30) ? ModelField(pd, Model::SubKind) : (w194 >> 9) & 0xF;
+  const uint32_t subKind = ModelHas(pd, ModelBit::SubKindAt250) ? ModelField(pd, Model::SubKind) : (w194 >> 9) & 0xF;
   const bool kindOk = (kind == 1 && subKind > 32) || (kind == 2 && subKind >= 28);
   const SetupData* setup = pd->GetSetupData();
   const bool setupBit = SetupValue(setup, SetupField::PdlMode) & 1;
   bool lastByteOne = false;
   if (devmode) lastByteOne = reinterpret_cast<const uint8_t*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1] == 1;
-  const bool allHold = ModelBit(pd, Model::FlagsA, 0) && kindOk && PdlCodeOf(pd) == 3 && !setupBit && lastByteOne && devmode &&
+  const bool allHold = ModelHas(pd, ModelBit::ColourDevice) && kindOk && PdlCodeOf(pd) == PdlLanguage::Zpdl && !setupBit && lastByteOne && devmode &&
                        devmode->dmTTOption == 3;
   return !allHold;
 }
@@ -164,8 +165,8 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
 
   // The finisher class is a 16-bit word; the bytes after it hold other model data.
   const uint16_t storeKind = ModelField(pd, Model::FinisherClass);
-  if ((storeKind == 3 || storeKind == 5) && ModelBit(pd, Model::FlagsA, 17)) r->JobStorage = 8;
-  else r->JobStorage = ModelBit(pd, Model::FlagsC, 25) ? 1 : 5;
+  if ((storeKind == 3 || storeKind == 5) && ModelHas(pd, ModelBit::CollatesItself)) r->JobStorage = 8;
+  else r->JobStorage = ModelHas(pd, ModelBit::NormalJobStorage) ? 1 : 5;
   std::memcpy(r->JobStorageCode, "4716", 5);
   r->JobStorageAlt = 5;
   std::memcpy(r->SecondAccessCode, "4716", 5);
@@ -197,7 +198,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   int code;
   DefaultResolution(pd, pdl, &quality, &code);
   r->DefaultPrintQuality = quality;
-  r->ResolutionFlags = ModelBit(pd, Model::FlagsA, 10) ? 0 : 1;
+  r->ResolutionFlags = ModelHas(pd, ModelBit::NoFineMode) ? 0 : 1;
   uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
   r->ResolutionX = r->ResolutionY = dpi;
   r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & 1) ? 1 : 2;
@@ -212,9 +213,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->ColorProfileChoice = 3u << 4;
   static const int32_t kPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
   std::memcpy(r->ColorProfilePrimaries, kPrimaries, sizeof kPrimaries);
-  r->ImageFlags = static_cast<uint16_t>((ModelBit(pd, Model::FlagsE, 13) ? 1u : 0u) |
-                                        (ModelBit(pd, Model::FlagsE, 14) ? 1u << 10 : 0u) |
-                                        (ModelBit(pd, Model::FlagsC, 3) ? 1u << 6 : 0u));
+  r->ImageFlags = static_cast<uint16_t>((ModelHas(pd, ModelBit::ImageRefinementDefault) ? 1u : 0u) |
+                                        (ModelHas(pd, ModelBit::ImageBit10Default) ? 1u << 10 : 0u) |
+                                        (ModelHas(pd, ModelBit::PhotoImageDefault) ? 1u << 6 : 0u));
   const bool perInch = language == 1033;
   r->HalftoneFlags = 0x5u | (perInch ? 0x8u : 0u);
   const uint32_t frequency = dpi == 1200 ? 857 : dpi == 300 ? 530 : 600;
@@ -223,12 +224,12 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     r->ScreenSettings[2 * i + 1] = 450;
   }
   r->PdlCode = static_cast<uint16_t>(pdl);
-  r->JobSpoolFlags = pdl == 11 ? 0 : 1;
+  r->JobSpoolFlags = pdl == PdlLanguage::None ? 0 : 1;
   r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
   r->BindingWord2 = 2 | (2 << 2);
   r->BindingEdge = 1u << 10;
   r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
-  r->TrappingValue = ModelBit(pd, Model::FlagsF, 22) ? ModelField(pd, Model::TrappingValue) : 0;
+  r->TrappingValue = ModelHas(pd, ModelBit::Trapping) ? ModelField(pd, Model::TrappingValue) : 0;
   r->UniversalPaperCode = 999;
   r->Setting996 = 1;
   r->StatusMonitor = 2;
@@ -291,7 +292,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
   r->SettingFlags &= ~(0xFu << 20);
   r->DimPrintChoice = 0;
   DEVMODEW* dm = publicDevmode ? publicDevmode : pd->GetDevMode();
-  if (pdl == 4) {
+  if (pdl == PdlLanguage::Zorbitalk) {
     r->GrayscaleA = r->GrayscaleB = 0;
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
@@ -314,12 +315,13 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
                 offsetof(DriverSettingsFields, reserved478) - offsetof(DriverSettingsFields, VirtualMailboxEntry));
     r->Setting480 = (r->Setting480 & ~0x3FFu) | (4u << 3);
   }
-  if (pdl == 3 && !ModelBit(pd, Model::FlagsA, 22)) {
-    if ((r->JobStorageAlt & (1u << 30)) && (r->JobStorageAlt & 0x3FFFFFFF) == 7)
-      r->JobStorageAlt = (r->JobStorageAlt & ~0x3FFFFFFFu) | 5;
-    if ((r->JobStorage & (1u << 20)) && (r->JobStorage & 0xFFFFF) == 7) r->JobStorage = (r->JobStorage & ~0xFFFFFu) | 5;
+  if (pdl == PdlLanguage::Zpdl && !ModelHas(pd, ModelBit::VirtualMailboxStorage)) {
+    if ((r->JobStorageAlt & SettingsBit::JobStorageAltOn) && (r->JobStorageAlt & SettingsBit::JobStorageAltModeMask) == 7)
+      r->JobStorageAlt = (r->JobStorageAlt & ~SettingsBit::JobStorageAltModeMask) | 5;
+    if ((r->JobStorage & SettingsBit::JobStorageOn) && (r->JobStorage & SettingsBit::JobStorageModeMask) == 7)
+      r->JobStorage = (r->JobStorage & ~SettingsBit::JobStorageModeMask) | 5;
   }
-  if (pdl == 4) {
+  if (pdl == PdlLanguage::Zorbitalk) {
     const uint16_t type = InsertMediaType(pd);
     r->PageInsertFlags &= ~7u;
     SetMediaSource(&r->PageInsertMediaSource, type, 2);
@@ -404,7 +406,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
   const uint16_t maxLevel = ModelField(pd, Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
-  if (pd->GetModelInfo() && !ModelBit(pd, Model::FlagsC, 9)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
+  if (pd->GetModelInfo() && !ModelHas(pd, ModelBit::ManualDuplex)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
   if (binding != 2 && binding != 3) return false;
   if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;
@@ -419,7 +421,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   }
 
   const int pdl = PdlCodeOf(pd);
-  if (pdl == 7) {
+  if (pdl == PdlLanguage::Pdf) {
     r->CoverFlags &= ~1u;
     r->PageInsertFlags &= ~1u;
     r->OhpInsertFlags &= ~1u;
@@ -644,6 +646,6 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
     if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
   }
   ClearUnofferedDimPrint(printerData, r);
-  if (!ModelBit(printerData, Model::FlagsF, 22)) r->TrappingValue = 0;
+  if (!ModelHas(printerData, ModelBit::Trapping)) r->TrappingValue = 0;
   if (d) ResetDisallowedQuality(printerData, d);
 }

@@ -10,19 +10,14 @@
 namespace {
 
 constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
-constexpr uint16_t kDuplexOn = 0x1;
-constexpr uint16_t kManualDuplex = 0x2;
 constexpr auto kDuplexDirection = SETTINGS_FIELD(DuplexBinding);
 constexpr uint16_t kDirectionMask = 0x3FFF;
 constexpr uint16_t kLongEdge = 2;
 constexpr uint16_t kShortEdge = 3;
 constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
-constexpr uint32_t kGridTurned = 0x8;
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
 constexpr auto kBindingWord2 = SETTINGS_FIELD(BindingWord2);
-constexpr uint16_t kBindingEdgeSet = 1u << 9;
-constexpr uint32_t kModelBindingEdge = 1u << 17;  // model record, flags word at 210
 
 enum class Direction { kToward, kAway, kNone };
 
@@ -49,8 +44,8 @@ Binding ReadBinding(const DriverSettingsRecord* settings) {
 bool BindingApplies(CApiPrintJob* job, const DriverSettingsRecord* settings) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   const ModelRecord* model = data ? data->GetModelInfo() : nullptr;
-  return (modelrec::Value(model, modelrec::Model::FlagsF) & kModelBindingEdge) &&
-         (ReadField(settings, kBindingWord) & kBindingEdgeSet);
+  return (modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BindingEdges) &&
+         (ReadField(settings, kBindingWord) & SettingsBit::BindingInForce);
 }
 
 // Sums of yes/no terms taken modulo 2.
@@ -107,8 +102,8 @@ void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_
   gutterSwapped = false;
   if (!settings || !devMode || !x || !y || !gx || !gy) return;
   const uint16_t duplexFlags = ReadField(settings, kDuplexFlags);
-  const bool duplex = duplexFlags & kDuplexOn;
-  const bool manual = duplexFlags & kManualDuplex;
+  const bool duplex = duplexFlags & SettingsBit::DuplexOn;
+  const bool manual = duplexFlags & SettingsBit::ManualDuplex;
   const bool shift = !IsReduceMode();
   const bool evenSide = sideCounter % 2 == 0;
   const bool simplex = !duplex && !manual;
@@ -184,7 +179,7 @@ void CMainFeatureSet::ComputeNupGutterSwapped() {
   const int f2 = b.frame == 2 ? 1 : 0;
   const int o2 = landscape ? 1 : 0;
   const int l = listed ? 1 : 0;
-  const int t = (ReadField(settings, kNupFlags) & kGridTurned) ? 1 : 0;
+  const int t = (ReadField(settings, kNupFlags) & SettingsBit::CellsTurned) ? 1 : 0;
   if (b.choice <= 1) nupGutterSwapped = Odd(f1 + o2 + l + t);
   else if (b.choice <= 3) nupGutterSwapped = Odd(f2 + o2 + t);
   else if (!listed) nupGutterSwapped = Odd((ChoiceFourEdge(b, false, landscape) < 2 ? 1 : 0) + f2 + o2 + t);

@@ -17,8 +17,6 @@ constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
 constexpr auto kPolicyFlags = SETTINGS_FIELD(PolicyFlags);
 
-constexpr uint32_t kOutputIsDocumentPaper = 1u << 31;  // paper word: print on the document's paper
-constexpr uint32_t kPolicyPaperRestriction = 1u << 2;
 
 constexpr int16_t kPaperA3 = 8, kPaperB4 = 12, kPaperA3Wide = 266;
 constexpr uint16_t kPaperA4 = 9;
@@ -27,7 +25,7 @@ constexpr uint16_t kPaperA4 = 9;
 bool UsesPageSurface(const SetupData* setup) {
   if (!setup) return true;
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
-  return pdl == 0 || pdl == 1 || pdl == 2 || pdl == 4;
+  return pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e || pdl == PdlLanguage::Zorbitalk;
 }
 
 // Documents on A3, B4 or wide A3 are moved to the model's A4 paper record when the model does
@@ -36,8 +34,8 @@ void ReplaceLargePaperWithA4(CApiPrinterData* data, const DEVMODEW* devMode, Dri
   const ModelRecord* model = data->GetModelInfo();
   const bool modelMovesLargePapers = model && !(modelrec::Value(model, modelrec::Model::FlagsB) &
                                                 modelrec::ModelBit::LargePapers);
-  const bool onDocumentPaper = ReadField(settings, kPaperWord) & kOutputIsDocumentPaper;
-  const bool policy = ReadField(settings, kPolicyFlags) & kPolicyPaperRestriction;
+  const bool onDocumentPaper = ReadField(settings, kPaperWord) & SettingsBit::PrintSizeIsPaper;
+  const bool policy = ReadField(settings, kPolicyFlags) & SettingsBit::PaperForced;
   if (!((modelMovesLargePapers && onDocumentPaper) || policy)) return;
   const int16_t paper = devMode->dmPaperSize;
   if (paper != kPaperA3Wide && paper != kPaperA3 && paper != kPaperB4) return;
@@ -46,7 +44,7 @@ void ReplaceLargePaperWithA4(CApiPrinterData* data, const DEVMODEW* devMode, Dri
     const ModelCapabilityRecord* record = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (modelrec::Value(record, modelrec::Paper::Code) != kPaperA4) continue;
     WriteField(settings, kOutputPaperIndex, static_cast<uint16_t>(i));
-    WriteField(settings, kPaperWord, ReadField(settings, kPaperWord) & ~kOutputIsDocumentPaper);
+    WriteField(settings, kPaperWord, ReadField(settings, kPaperWord) & ~SettingsBit::PrintSizeIsPaper);
     return;
   }
 }
@@ -122,7 +120,7 @@ void CMainFeatureSet::PageSettingsChanged() {
   settings = record;
   ReplaceLargePaperWithA4(data, devMode, settings);
   data->ApplyDeviceRules(devMode);
-  keepPaperSize = (ReadField(settings, kPaperWord) & kOutputIsDocumentPaper) != 0;
+  keepPaperSize = (ReadField(settings, kPaperWord) & SettingsBit::PrintSizeIsPaper) != 0;
   zoomFactor = ReadField(settings, kZoomFactor);
 
   // A new orientation or printable size is adopted only where a sheet starts.

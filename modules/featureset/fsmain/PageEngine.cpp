@@ -22,19 +22,13 @@
 namespace {
 
 constexpr auto kSettingFlags = SETTINGS_FIELD(SettingFlags);
-constexpr uint32_t kBackFirst = 1u << 3;
-constexpr uint32_t kShiftMode = 1u << 17;
-constexpr uint32_t kPosterOn = 1u << 28;
 constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
-constexpr uint16_t kDuplexOn = 0x1;
 constexpr auto kBookletFlags = SETTINGS_FIELD(BookletFlags);
 constexpr auto kCoverFlags = SETTINGS_FIELD(CoverFlags);
 constexpr auto kCoverOptions = SETTINGS_FIELD(CoverOptions);
-constexpr uint32_t kPrintOnCover = 1u << 6;
 constexpr auto kDocumentPaperIndex = SETTINGS_FIELD(PaperSizeIndex);
 constexpr auto kOutputPaperIndex = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto kPrintSizeWord = SETTINGS_FIELD(PrintSizeFlags);
-constexpr uint32_t kOutputIsDocumentPaper = 1u << 31;
 constexpr uint32_t kFitPercentMask = 0xFFF;
 constexpr int kFitXShift = 7;
 constexpr int kFitYShift = 19;
@@ -42,24 +36,14 @@ constexpr auto kScalingPercent = SETTINGS_FIELD(ScalingPercent);
 constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
 constexpr auto kCellSpacing = SETTINGS_FIELD(CellSpacing);
 constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
-constexpr uint32_t kCellBorders = 0x1;
-constexpr uint32_t kGridTurned = 0x8;
 constexpr auto kZoomFactor = SETTINGS_FIELD(ScalingFactor);
 constexpr auto kImageShiftX = SETTINGS_FIELD(Float516);
 constexpr auto kImageShiftY = SETTINGS_FIELD(Float520);
 constexpr auto kGutterX = SETTINGS_FIELD(GutterA);
 constexpr auto kGutterY = SETTINGS_FIELD(GutterB);
 constexpr auto kBindingWord = SETTINGS_FIELD(BindingEdge);
-constexpr uint16_t kBindingEdgeSet = 1u << 9;
 constexpr auto kLongPaper = SETTINGS_FIELD(LongPaperFlag);
 constexpr auto kCentringWord = SETTINGS_FIELD(CentringWord);
-constexpr uint16_t kCentred = 0x1;
-
-// Model record, flags word at 210.
-constexpr uint32_t kModelCoverQuery = 1u << 7;
-constexpr uint32_t kModelBindingEdge = 1u << 17;
-
-constexpr uint8_t kPdfOutput = 7;
 
 // Crop marks of kind 1 are 100 pixels long and start 20 pixels outside the corner.
 constexpr int32_t kMarkGap = 20;
@@ -89,7 +73,7 @@ bool CMainFeatureSet::IsLaterCellOfSheet() {
   return settings && ReadField(settings, kPagesPerSheet) >= 2 && cellIndex > 0;
 }
 
-bool CMainFeatureSet::IsReduceMode() { return settings && !(ReadField(settings, kSettingFlags) & kShiftMode); }
+bool CMainFeatureSet::IsReduceMode() { return settings && !(ReadField(settings, kSettingFlags) & SettingsBit::GutterNoReduce); }
 
 int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
@@ -101,10 +85,10 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
     DriverSettingsRecord* record = data->GetDriverSettings();
     if (record && (ReadField(record, kCoverFlags) & 0x1)) {
       const ModelCapabilityRecord* model = data->FindCapability(modelrec::kCatModel, 0);
-      const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & kModelCoverQuery;
+      const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
       if (coverQuery && (ReadField(record, kBookletFlags) & 0x1)) {
         uint32_t options = ReadField(record, kCoverOptions);
-        SetFlag(&options, kPrintOnCover, data->IsCoverInsidePrinted());
+        SetFlag(&options, SettingsBit::CoverInsidePrinted, data->IsCoverInsidePrinted());
         WriteField(record, kCoverOptions, options);
       }
     }
@@ -112,8 +96,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   // Without a settings record the page is still counted as one side of a simplex document;
   // nothing of the record is read or written.
   const uint32_t settingFlags = settings ? ReadField(settings, kSettingFlags) : 0;
-  const bool duplex = settings && (ReadField(settings, kDuplexFlags) & kDuplexOn);
-  const bool backFirst = (settingFlags & kBackFirst) != 0;
+  const bool duplex = settings && (ReadField(settings, kDuplexFlags) & SettingsBit::DuplexOn);
+  const bool backFirst = (settingFlags & SettingsBit::ReverseOrder) != 0;
   if (settings) WriteField(settings, kCellSpacing, 0);
 
   // A cover page on the first side leaves the side after it blank.
@@ -123,7 +107,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
   const uint8_t pdlCode = setup ? ReadField(setup, SetupField::PdlId) : 0;
   if (settings && devMode) {
-    if (!IsNup() && pdlCode != kPdfOutput) {
+    if (!IsNup() && pdlCode != PdlLanguage::Pdf) {
       if (!mediaSeen) {
         lastMediaType = static_cast<int32_t>(devMode->dmMediaType);
         lastPaperSize = devMode->dmPaperSize;
@@ -169,8 +153,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   const ModelRecord* model = data->GetModelInfo();
   gutterSwapped = false;
   if (bindingPaperSize == 0) bindingPaperSize = devMode->dmPaperSize;
-  const bool bindingApplies = (modelrec::Value(model, modelrec::Model::FlagsF) & kModelBindingEdge) &&
-                              (ReadField(settings, kBindingWord) & kBindingEdgeSet);
+  const bool bindingApplies = (modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BindingEdges) &&
+                              (ReadField(settings, kBindingWord) & SettingsBit::BindingInForce);
   bool paperChanged = false;
   if (bindingApplies) {
     paperChanged = bindingPaperSize != devMode->dmPaperSize;
@@ -197,7 +181,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
                     ((static_cast<uint32_t>(devMode->dmOrientation) & 0xF) << kSheetOrientationShift);
   }
   if (IsNup() && keepPaperSize) {
-    WriteField(settings, kPrintSizeWord, ReadField(settings, kPrintSizeWord) | kOutputIsDocumentPaper);
+    WriteField(settings, kPrintSizeWord, ReadField(settings, kPrintSizeWord) | SettingsBit::PrintSizeIsPaper);
     WriteField(settings, kZoomFactor, zoomFactor);
   }
   if (IsLaterCellOfSheet() && devMode->dmPaperSize != firstCellPaper) MatchSheetPaper();
@@ -205,7 +189,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   PageTransform* transform = job->GetPageState();
   if (!transform) return 0;
   const uint16_t centring = ReadField(settings, kCentringWord);
-  if (centring & kCentred) {
+  if (centring & SettingsBit::Centred) {
     ModelCapabilityRecord* documentPaper = data->GetCurrentPageSize();
     ModelCapabilityRecord* outputPaper = data->GetCurrentPaperSize();
     if (!documentPaper || !outputPaper) return 0;
@@ -246,11 +230,11 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
       // The phase-1 end of page clears the mark again.
       transform->flags |= kPageTransformQuarterTurn;
       const uint32_t nupFlags = ReadField(settings, kNupFlags);
-      if (!(nupFlags & kGridTurned)) {
+      if (!(nupFlags & SettingsBit::CellsTurned)) {
         devMode->dmOrientation = static_cast<SHORT>(sheetOrientation);
       } else {
         restoreGridTurned = true;
-        WriteField(settings, kNupFlags, nupFlags & ~kGridTurned);
+        WriteField(settings, kNupFlags, nupFlags & ~SettingsBit::CellsTurned);
       }
     }
   }
@@ -334,7 +318,7 @@ void CMainFeatureSet::ComputeFitScale() {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !settings || !devMode) return;
   const uint32_t printSize = ReadField(settings, kPrintSizeWord);
-  if (printSize & kOutputIsDocumentPaper) {
+  if (printSize & SettingsBit::PrintSizeIsPaper) {
     WriteField(settings, kOutputPaperIndex, ReadField(settings, kDocumentPaperIndex));
     const bool gutter = ReadField(settings, kGutterX) != 0 || ReadField(settings, kGutterY) != 0;
     if (!gutter || IsNup()) return;
@@ -382,13 +366,13 @@ void CMainFeatureSet::MatchSheetPaper() {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   if (!data || !settings) return;
   const uint32_t printSize = ReadField(settings, kPrintSizeWord);
-  if (!(printSize & kOutputIsDocumentPaper)) return;
+  if (!(printSize & SettingsBit::PrintSizeIsPaper)) return;
   const int count = data->CountCapabilities(modelrec::kCatPaper);
   for (int i = 0; i < count; ++i) {
     const ModelCapabilityRecord* paper = data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
     if (paper && ReadField(paper, modelrec::Paper::Code) == firstCellPaper) {
       WriteField(settings, kOutputPaperIndex, static_cast<uint16_t>(i));
-      WriteField(settings, kPrintSizeWord, printSize & ~kOutputIsDocumentPaper);
+      WriteField(settings, kPrintSizeWord, printSize & ~SettingsBit::PrintSizeIsPaper);
       return;
     }
   }
@@ -396,11 +380,11 @@ void CMainFeatureSet::MatchSheetPaper() {
 
 int CMainFeatureSet::EndPagePhase0(uint8_t endOfPageFlag) {
   if (!settings || !job) return 0;
-  if (endOfPageFlag == 0 && IsNup() && (ReadField(settings, kNupFlags) & kCellBorders)) DrawCellBorder();
+  if (endOfPageFlag == 0 && IsNup() && (ReadField(settings, kNupFlags) & SettingsBit::NupBorders)) DrawCellBorder();
   const uint16_t centring = ReadField(settings, kCentringWord);
-  if ((centring & kCentred) && ((centring >> 1) & 0xF) != 0) DrawCropMarks();
+  if ((centring & SettingsBit::Centred) && ((centring >> 1) & 0xF) != 0) DrawCropMarks();
 
-  if ((ReadField(settings, kSettingFlags) & kPosterOn) && poster && poster->IsPosterOn()) {
+  if ((ReadField(settings, kSettingFlags) & SettingsBit::PosterOn) && poster && poster->IsPosterOn()) {
     auto drawTileFrame = [this] {
       RECT frame{};
       poster->GetTileFrame(&frame);

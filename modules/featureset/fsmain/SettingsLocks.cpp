@@ -46,22 +46,17 @@ constexpr auto kReproduction = SETTINGS_FIELD(ColorReprod);
 
 constexpr uint16_t kMonochrome = 2;
 constexpr uint16_t kColourModeMask = 0x7;
-constexpr uint32_t kQualityFlag = 1u << 4;
 constexpr uint32_t kQualityKindMask = 0xFu << 20;
-constexpr uint32_t kCorrectionDriver = 1u << 0;
 constexpr uint32_t kCorrectionOffAndOthers = 0xE;  // bits 1-3: off, bit 2, system correction
-constexpr uint32_t kCorrectionSystem = 1u << 3;
-constexpr uint32_t kFineFlag = 1u << 0;
 constexpr uint16_t kResolutionChoice600 = 2;
 constexpr uint16_t kQualityModeKind600 = 2;
 constexpr int32_t kQualityModeCount = 4;
 constexpr int32_t kLockedQualityMode = 3;
 constexpr uint32_t kLockedDpi = 600;
-constexpr uint8_t kPdlIdNone = 11;
 constexpr int32_t kLockedAdjustValues[7] = {640, 330, 300, 600, 150, 60, 22};
 
 template <class T>
-void SetBits(DriverSettingsRecord* r, TypedField<T> field, T set, T clear) {
+void SetBits(DriverSettingsRecord* r, TypedField<T> field, std::type_identity_t<T> set, std::type_identity_t<T> clear) {
   WriteField(r, field, static_cast<T>((ReadField(r, field) & ~clear) | set));
 }
 
@@ -79,7 +74,7 @@ void ResetReproduction(DriverSettingsRecord* r, const ModelRecord* model) {
 
 // The driver's own colour correction in place of the others.
 void UseDriverCorrection(DriverSettingsRecord* r) {
-  SetBits(r, kColourCorrection, kCorrectionDriver, kCorrectionOffAndOthers);
+  SetBits(r, kColourCorrection, SettingsBit::CorrectionDriver, kCorrectionOffAndOthers);
   SetBits<uint32_t>(r, kColourCorrectionExtra, 0, 1);
 }
 
@@ -122,7 +117,7 @@ void CMainFeatureSet::ForceMonochrome() {
     SetBits<uint16_t>(r, kColourDetail, 0, bit7);
   SetBits<uint16_t>(r, kColourDetail, bit6, 0);
 
-  if (ReadField(r, kColourCorrection) & kCorrectionSystem) {
+  if (ReadField(r, kColourCorrection) & SettingsBit::CorrectionSystem) {
     UseDriverCorrection(r);
     ResetReproduction(r, model);
   }
@@ -142,7 +137,7 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   const uint8_t pdlId = ReadField(setup, SetupField::PdlId);
   const ModelCapabilityRecord* defaults = DefaultResolutionFor(data, pdlId);
   const bool recordApplies = ((modelrec::Value(model, Model::FlagsB) & Bit::QualityByDefaultResolution) ||
-                              pdlId == kPdlIdNone) &&
+                              pdlId == PdlLanguage::None) &&
                              (modelrec::Value(model, Model::CodeWord) & Bit::CodeWordBit15) && defaults &&
                              modelrec::Value(defaults, DefaultResolution::Count) == 1;
 
@@ -152,9 +147,9 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   if (IsOn(watermark, watermarkblock::Enabled) && (!security || IsOn(security, securityblock::On)))
     WriteFieldIn(watermark, watermark->dwLength, watermarkblock::Enabled, 0);
 
-  SetBits<uint32_t>(r, kSettingFlags, 0, kQualityFlag | kQualityKindMask);
+  SetBits<uint32_t>(r, kSettingFlags, 0, SettingsBit::QualityFlag | kQualityKindMask);
   WriteField(r, kResolution, kLockedDpi);
-  SetBits<uint32_t>(r, kResolutionFlags, 0, kFineFlag);
+  SetBits<uint32_t>(r, kResolutionFlags, 0, SettingsBit::ResolutionFine);
   const uint16_t index600 = modelrec::Value(model, FieldElement(Model::ResolutionCodeItems, kResolutionChoice600));
   WriteField(r, kModelResolution, index600);
   WriteField(r, kResolutionChoice, kResolutionChoice600);

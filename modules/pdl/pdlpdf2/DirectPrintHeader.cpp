@@ -53,8 +53,6 @@ const char* Lookup(const CodeName (&table)[N], uint16_t code) {
   return nullptr;
 }
 
-constexpr uint32_t kCollate = 1u << 7;          // settings flags
-constexpr uint32_t kAppCollateIgnored = 0x1000;  // setup device flags: the settings decide collation
 constexpr uint32_t kEconomyMask = 0xFu << 20;   // settings flags bits 20-23
 
 // Bit 0 of the settings word at `field` (cover, page insert and transparency interleave).
@@ -83,7 +81,7 @@ int CPdlPdf::WriteJobHeader() {
   WriteZJobManagerCode(j);
   WritePaperName();
   WriteDuplex();
-  if (view.ModelBit(1, 0) && view.ColourClass() >= 4) WriteGloss(j);
+  if (view.ModelBit(modelrec::ModelBit::ColourDevice) && view.ColourClass() >= 4) WriteGloss(j);
   WriteTrapping(j);
   WritePrintGrays(j);
 
@@ -97,15 +95,15 @@ int CPdlPdf::WriteJobHeader() {
   }
   if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels) > 0)
     WriteEconomodeLevel(j);
-  else if (view.ModelBit(4, 22))
+  else if (view.ModelBit(modelrec::ModelBit::MonochromeOption))
     WriteTonerSaveLevel(j);
   else
     WriteEconomode(j);
-  if (view.ModelBit(6, 30)) {
+  if (view.ModelBit(modelrec::ModelBit::HalfSpeedMode)) {
     if (settings) WriteField(settings, SETTINGS_FIELD(HalfSpeedMode), static_cast<uint8_t>((m_settingsFlags & kHalfSpeed) ? 1 : 0));
     WriteHalfSpeedMode(j);
   }
-  if (view.ModelBit(1, 26)) WriteTandem(j);
+  if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(j);
   WriteEnterLanguage(j);
   return 0;
 }
@@ -137,7 +135,7 @@ void CPdlPdf::WritePasswordParameter() {
 void CPdlPdf::WriteMediaType() {
   const JobView view(m_job);
   const char* name = Lookup(kMediaNames, m_mediaType);
-  if (!name) name = view.ModelBit(6, 27) ? "NONE" : "AUTO";
+  if (!name) name = view.ModelBit(modelrec::ModelBit::UserMediaType) ? "NONE" : "AUTO";
   if (Bit0(view, SETTINGS_FIELD(OhpInsertFlags)) || Bit0(view, SETTINGS_FIELD(CoverFlags)) ||
       Bit0(view, SETTINGS_FIELD(PageInsertFlags)))
     name = "AUTO";
@@ -166,8 +164,8 @@ void CPdlPdf::WriteColorPageComments() {
   if (!pages.empty()) pages.resize(static_cast<size_t>(m_document->GetColorPages(pages.data())));
 
   const uint32_t device = view.DeviceFlags();
-  const bool collateSetting = view.SettingsFlags() & kCollate;
-  const bool collated = (device & kAppCollateIgnored) ? collateSetting : view.DevModeCollate();
+  const bool collateSetting = view.SettingsFlags() & SettingsBit::Collate;
+  const bool collated = (device & SetupFlag::AppCollateIgnored) ? collateSetting : view.DevModeCollate();
   const int copies = collated ? GetPageCopies(m_job) : view.Setting(SETTINGS_FIELD(CopyCount));
 
   uint32_t colorPages = 0;
@@ -185,7 +183,7 @@ void CPdlPdf::WriteColorPageComments() {
 
   int factor = copies;
   if (collateSetting) {
-    const bool deviceCopies = (device & ((1u << 1) | (1u << 21) | (1u << 2))) || view.ModelBit(3, 18);
+    const bool deviceCopies = (device & ((1u << 1) | (1u << 21) | (1u << 2))) || view.ModelBit(modelrec::ModelBit::StorageDevice);
     factor = deviceCopies ? view.Setting(SETTINGS_FIELD(CopyCount)) : 1;
   }
   Put(m_job, "!R!");

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kPrintSizeFromDevMode = 1u << 31;
 constexpr uint32_t kPercentMask = 0xFFF;
 constexpr uint32_t kFullSize = 100;
 constexpr uint16_t kPaperLetter = 1;
@@ -25,7 +24,7 @@ constexpr uint32_t kEconomyMask = 0xF;
 uint16_t PaperCode(CApiPrinterData* data, const DEVMODEW* devmode, const DriverSettingsRecord* settings) {
   const uint32_t flags = settings ? ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) : 0;
   const bool fullSize = ((flags >> 7) & kPercentMask) == kFullSize && ((flags >> 19) & kPercentMask) == kFullSize;
-  if (flags & kPrintSizeFromDevMode || fullSize) return devmode ? static_cast<uint16_t>(devmode->dmPaperSize) : 0;
+  if (flags & SettingsBit::PrintSizeIsPaper || fullSize) return devmode ? static_cast<uint16_t>(devmode->dmPaperSize) : 0;
   const uint16_t index = settings ? ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)) : 0;
   if (index < data->CountCapabilities(modelrec::kCatPaper))
     return modelrec::Value(data->FindCapability(modelrec::kCatPaper, index), modelrec::Paper::Code);

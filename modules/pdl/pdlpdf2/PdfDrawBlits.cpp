@@ -2,10 +2,14 @@
 // has no raster operations, so the sequences applications use for transparent output are
 // recognised: XOR, AND (mask), XOR blits become an image mask and an image drawn through it;
 // PATINVERT, AND, PATINVERT becomes the mask painted in the brush colour.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "PdfDrawSupport.h"
+#include "PdfPageTree.h"
 #include "PdlPdf.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
@@ -21,6 +25,8 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr uint32_t kStretchBlackOnWhite = 1;
 constexpr uint32_t kRasterSequenceBits = 0xFF;
 constexpr PdfExtGStateParams kPatternAndAlpha{200, 200};
+// XOR with a black and white source: white inverts, black leaves the page as it is.
+constexpr PdfExtGStateParams kXorBlend{1000, 1000, "Difference"};
 
 bool IsWhite(const RGBQUAD& entry) { return ColorOfEntry(entry) == kWhite; }
 
@@ -30,6 +36,52 @@ bool IsTwoColorMono(const BITMAPINFOHEADER* h) { return h->biBitCount == 1 && h-
 void SetDecode(ImageOptions& options, int32_t first, int32_t second) {
   options.decode[0] = first;
   options.decode[1] = second;
+}
+
+// The largest source that becomes a stencil (pixels per side).
+constexpr int32_t kMaxStencilSide = 32767;
+
+// Grey level (0-255) of a colour.
+uint32_t Luminance(uint32_t red, uint32_t green, uint32_t blue) { return (299 * red + 587 * green + 114 * blue) / 1000; }
+
+// A 1-bit stencil of the source's light pixels (luminance of half or more), rows in the source's
+// order and at its stride; empty when the format is not one read here.
+std::vector<uint8_t> LightPixelStencil(const BITMAPINFOHEADER& h, const uint8_t* bits, const RGBQUAD* colors) {
+  const int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const uint32_t bpp = h.biBitCount;
+  if (!bits || width <= 0 || height <= 0 || width > kMaxStencilSide || height > kMaxStencilSide ||
+      h.biCompression != BI_RGB)
+    return {};
+  const bool indexed = bpp == 1 || bpp == 4 || bpp == 8;
+  if (!indexed && bpp != 24 && bpp != 32) return {};
+  if (indexed && !colors) return {};
+  const uint32_t entries = indexed ? (h.biClrUsed ? std::min<uint32_t>(h.biClrUsed, 1u << bpp) : 1u << bpp) : 0;
+  const size_t sourceStride = (static_cast<size_t>(width) * bpp + 31) / 32 * 4;
+  const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+  std::vector<uint8_t> stencil;
+  try {
+    stencil.assign(stride * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits + sourceStride * static_cast<size_t>(y);
+    uint8_t* out = stencil.data() + stride * static_cast<size_t>(y);
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t grey = 0;
+      if (indexed) {
+        const size_t bit = static_cast<size_t>(x) * bpp;
+        const uint32_t index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        if (index < entries) grey = Luminance(colors[index].rgbRed, colors[index].rgbGreen, colors[index].rgbBlue);
+      } else {
+        // The job's bitmaps hold red, green, blue.
+        const uint8_t* px = row + static_cast<size_t>(x) * (bpp / 8);
+        grey = Luminance(px[0], px[1], px[2]);
+      }
+      if (grey >= 128) out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return stencil;
 }
 
 // Right and bottom of a pattern fill are inclusive in GDI's PATCOPY of these sequences.
@@ -72,6 +124,52 @@ void CPdlPdf::RememberBrushColor(CApiObjBrush* brush) {
   }
 }
 
+void CPdlPdf::DrawProvisionalXor(CApiObjBitmap* source, const float matrix[6]) {
+  m_printer->SaveState();
+  m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
+  const ImageOptions options;
+  m_printer->DrawImage(source, matrix, &options);
+  m_printer->RestoreState();
+  m_provisionalXorEnd = m_printer->GetContentLength();
+}
+
+bool CPdlPdf::DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush, const float matrix[6]) {
+  const BITMAPINFOHEADER* header = source ? source->GetInfoHeader() : nullptr;
+  const uint32_t style = BrushStyle(brush);
+  if (!header || style == BS_NULL) return false;
+  const std::vector<uint8_t> stencil = LightPixelStencil(*header, source->GetBits(), source->GetColorTable());
+  if (stencil.empty()) return false;
+  if (style == BS_SOLID) {
+    m_printer->SetFillColor(brush->GetForeColor());
+  } else if (style == BS_HATCHED || style == BS_DIBPATTERNPT) {
+    if (style == BS_HATCHED && !brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return false;
+    if (!FetchPatternDib(brush)) return false;
+    m_printer->UsePattern(brush, true, false);
+  } else {
+    return false;
+  }
+  BITMAPINFOHEADER mask{};
+  mask.biSize = sizeof mask;
+  mask.biWidth = header->biWidth;
+  mask.biHeight = header->biHeight;
+  mask.biPlanes = 1;
+  mask.biBitCount = 1;
+  mask.biCompression = BI_RGB;
+  mask.biSizeImage = static_cast<DWORD>(stencil.size());
+  mask.biClrUsed = 2;
+  const RGBQUAD colors[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  ImageOptions options;
+  options.flags = kImageOptionDecode | kImageOptionImageMask;
+  SetDecode(options, 1, 0);
+  m_printer->DrawBitmap(&mask, stencil.data(), colors, matrix, &options);
+  return true;
+}
+
+void CPdlPdf::HideProvisionalXor() {
+  if (m_provisionalXor) m_provisionalXor->SetOpacity(0, 0);
+  m_provisionalXor = nullptr;
+}
+
 CApiObjBitmap* CPdlPdf::MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source) {
   CApiRenderFilter* filter = m_job ? m_job->GetRenderFilter() : nullptr;
   if (!filter || !source || op->targetWidth <= 0 || op->targetHeight <= 0) return nullptr;
@@ -103,11 +201,28 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   if (!op || op->sourceX < 0 || op->sourceY < 0) return 0;
   if (op->source && !op->source->GetBits()) return 0;
   const uint32_t rop = op->foregroundRop;
+  // An opening XOR stays open to a sequence only while nothing else was drawn after it.
+  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
   if (rop == kRopPatInvert && !(m_rasterState & kMasked)) {
     RememberBrushColor(op->brush);
     return 0;
   }
-  if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending))) return 0;
+  if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending))) {
+    // Drawn as XOR now; an AND and XOR that follow take it back.
+    if (!op->source || !op->source->GetInfoHeader() || op->targetWidth <= 0 || op->targetHeight <= 0) return 0;
+    const BITMAPINFOHEADER* header = op->source->GetInfoHeader();
+    const bool cut = op->sourceX != 0 || op->sourceY != 0 || header->biWidth != op->targetWidth ||
+                     std::abs(header->biHeight) != op->targetHeight;
+    m_printer->OpenPageContent(false);
+    ApplyClip(op->clip);
+    CApiObjBitmap* copy = cut ? MakeTrueColorSource(op, op->source) : nullptr;
+    if (cut && !copy) return 0;
+    const float matrix[6] = {static_cast<float>(op->targetWidth), 0, 0, static_cast<float>(op->targetHeight),
+                             static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
+    DrawProvisionalXor(copy ? copy : op->source, matrix);
+    delete copy;
+    return 0;
+  }
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);
   RECTL dest{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
@@ -134,6 +249,7 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
       if (m_brushColorMemo < 0) {
         if (m_rasterState & kXorPending) {
           if (rop == kRopPatAnd) m_rasterState |= kPatternAnd;
+          HideProvisionalXor();
           return 0;
         }
         if (dib->bmiHeader.biBitCount != 1) return 0;
@@ -187,6 +303,7 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
       matrix[4] = static_cast<float>(std::abs(op->targetX - op->sourceX));
       matrix[5] = static_cast<float>(std::abs(op->targetY - op->sourceY));
     } else {
+      HideProvisionalXor();
       if (mustCut || op->mask) copy = MakeTrueColorSource(op, source);
       options.flags = kImageOptionDecode | kImageOptionImageMask | kImageOptionKeepAsMask;
       if (copy && copy->GetInfoHeader()->biBitCount == 24) options.flags |= kImageOptionWhiteMask;
@@ -215,6 +332,12 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush) {
+    // Any other source: the brush where it is light.
+    if (mustCut) copy = MakeTrueColorSource(op, source);
+    if (!mustCut || copy) DrawBrushThroughSource(copy ? copy : source, op->brush, matrix);
+    delete copy;
+    return 0;
   }
   if (copy) image = copy;
   m_printer->DrawImage(image, matrix, &options);
@@ -227,8 +350,17 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
   if (!op || op->targetWidth == 0 || op->targetHeight == 0) return 0;
   if (op->source && !op->source->GetBits()) return 0;
   const uint32_t rop = op->foregroundRop;
+  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending | kPatternAnd))) {
+    // Drawn as XOR now; an AND and XOR that follow take it back.
     m_rasterState |= kXorPending;
+    CApiObjBitmap* source = op->source ? op->source : op->target;
+    if (!source || !source->GetInfoHeader() || !source->GetBits()) return 0;
+    m_printer->OpenPageContent(false);
+    ApplyClip(op->clip);
+    const float matrix[6] = {static_cast<float>(op->targetWidth), 0, 0, static_cast<float>(op->targetHeight),
+                             static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
+    DrawProvisionalXor(source, matrix);
     return 0;
   }
   m_printer->OpenPageContent(false);
@@ -257,6 +389,7 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     const bool firstWhite = colors && IsWhite(colors[0]);
     if (header->biBitCount == 1) {
       if ((m_rasterState & kXorPending) || op->stretchMode == kStretchBlackOnWhite || firstWhite) {
+        if (m_rasterState & kXorPending) HideProvisionalXor();
         options.flags = kImageOptionDecode | kImageOptionImageMask | kImageOptionKeepAsMask;
         if (firstWhite)
           SetDecode(options, 1, 0);
@@ -283,6 +416,10 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush) {
+    // Any other source: the brush where it is light.
+    DrawBrushThroughSource(source, op->brush, matrix);
+    return 0;
   } else if (rop == kRopSrcPaint && (m_rasterState & kMaskPending)) {
     options.flags = kImageOptionExplicitMask;
     m_rasterState &= ~kMaskPending;

@@ -51,6 +51,32 @@ int CPdlPdf::FillRects(int, FillRectsOp* op) {
   return 0;
 }
 
+// The clip region filled with the brush (a window's background, a hatched area): the region is
+// the clip, its bounds the rectangle that is filled. A hatch is painted with its background,
+// as GDI paints it in the opaque background mode.
+int CPdlPdf::Paint(int, PaintOp* op) {
+  if (!op || !op->brush || (op->foregroundMix & 0xFF) == kMixNop) return 0;
+  CApiObjBrush* brush = op->brush;
+  const uint32_t style = BrushStyle(brush);
+  if (style == BS_NULL) return 0;
+  const RECTL& b = op->bounds;
+  if (b.right <= b.left || b.bottom <= b.top) return 0;
+  m_printer->OpenPageContent(false);
+  ApplyClip(op->clip);
+  if (style == BS_SOLID) {
+    m_printer->SetFillColor(brush->GetForeColor());
+  } else if (style == BS_HATCHED || style == BS_DIBPATTERNPT) {
+    if (style == BS_HATCHED && !brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 1;
+    if (!FetchPatternDib(brush)) return 1;
+    m_printer->UsePattern(brush, true, false);
+  } else {
+    return 0;
+  }
+  m_printer->Rectangles(&b, 1);
+  m_printer->Fill(1);
+  return 0;
+}
+
 int CPdlPdf::FillPath(int, FillPathOp* op) {
   if (!op || op->foregroundMix == kMixNop || !op->brush) return 0;
   const uint32_t mix = op->foregroundMix;
@@ -59,6 +85,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
     if (filter->GetClipBounds(op->clip, &bounds) < 0) return 0;
   }
+  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
   if (mix == kMixXor && !(m_rasterState & kMasked)) {
     if ((m_rasterState & kSkippedXorMask) != kSkippedXorMask) m_rasterState += kSkippedXorUnit;
     return 0;
@@ -71,6 +98,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
 
   const bool pattern = style == BS_HATCHED || style == BS_DIBPATTERNPT;
   const bool sequenceShape = mix == kMixAnd && op->path && (m_rasterState & kXorPending);
+  if (sequenceShape) HideProvisionalXor();
   if (style == BS_SOLID) {
     m_printer->SetFillColor(brush->GetForeColor());
   } else if (pattern) {

@@ -2,6 +2,7 @@
 // StrokePath and StrokeAndFillPath operations.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -123,11 +124,15 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
     points.resize(op->pointCount);
   } catch (const std::bad_alloc&) {
     // The line would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = m_printer->GetWriter())
-      writer->SetFailed("CPdlPdf::Polyline", "out of memory for the line's points");
+    m_printer->FailDocument("CPdlPdf::Polyline", "out of memory for the line's points");
     return 1;
   }
-  for (uint32_t i = 0; i < op->pointCount; ++i) points[i] = PdfPoint{op->points[i].x, op->points[i].y};
+  // The points lie in the drawing record, which need not align them: each is copied out.
+  for (uint32_t i = 0; i < op->pointCount; ++i) {
+    POINTL p;
+    std::memcpy(&p, reinterpret_cast<const uint8_t*>(op->points) + size_t{i} * sizeof(POINTL), sizeof p);
+    points[i] = PdfPoint{p.x, p.y};
+  }
   DrawPolylinePoints(points.data(), static_cast<int32_t>(std::min<uint32_t>(op->pointCount, INT32_MAX)));
   return 0;
 }

@@ -36,8 +36,7 @@ void WriteRunOutlines(CPdlPdf& pdl, TextOutOp* op) {
     buffer.resize(size);
   } catch (const std::bad_alloc&) {
     // The run's outlines would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = pdl.GetPrinter()->GetWriter())
-      writer->SetFailed("CPdlPdf::DrawTextOutlines", "out of memory for the glyph outlines");
+    pdl.GetPrinter()->FailDocument("CPdlPdf::DrawTextOutlines", "out of memory for the glyph outlines");
     return;
   }
   for (uint32_t i = 0; i < n; ++i) {
@@ -45,7 +44,7 @@ void WriteRunOutlines(CPdlPdf& pdl, TextOutOp* op) {
     uint32_t length = manager->GetGlyph(op->text[i], buffer.data(), size, &metrics, GGO_NATIVE);
     if (length == kNoOutline) continue;
     length = std::min(length, size);  // never past what the buffer holds
-    pdl.WriteGlyphOutline(buffer.data(), length, PdfPoint{op->positions[i].x, op->positions[i].y});
+    pdl.WriteGlyphOutline(buffer.data(), length, GlyphPosition(op, i));
   }
 }
 

@@ -13,6 +13,7 @@ class CApiObjPen;
 class CApiPdfPageWriter;
 class CPdfPrinter;
 struct FontInfo;
+struct PdfPoint;
 struct TextOutOp;
 
 namespace pdfdraw {
@@ -71,6 +72,9 @@ bool HasPoints(CApiObjPath* path);
 
 // The glyphs of a text run: those that have both a code and a position.
 uint32_t RunLength(const TextOutOp* op);
+// Glyph position i of the run, copied out of the record: positions follow the run's text in
+// the record and need not be aligned.
+PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i);
 // The colour of the run's foreground brush; black without one.
 COLORREF ForegroundColor(const TextOutOp* op);
 // The line width of simulated bold: a quarter of the font's height (its point size field),

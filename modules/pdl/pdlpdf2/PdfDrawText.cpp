@@ -49,6 +49,12 @@ uint32_t RunLength(const TextOutOp* op) {
   return std::min(op->textLength, op->glyphCount);
 }
 
+PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i) {
+  POINTL p;
+  std::memcpy(&p, reinterpret_cast<const uint8_t*>(op->positions) + size_t{i} * sizeof(POINTL), sizeof p);
+  return PdfPoint{p.x, p.y};
+}
+
 COLORREF ForegroundColor(const TextOutOp* op) {
   return op->foregroundBrush ? op->foregroundBrush->GetForeColor() : 0;
 }
@@ -64,17 +70,29 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   const uint32_t n = RunLength(op);
   // The opaque rectangle is painted behind the run whatever it holds, as GDI paints it: text
   // drawn on its own background box (white on a dark box) would otherwise vanish. A run of
-  // spaces draws nothing more.
+  // spaces draws nothing more. The record keeps its rectangle and positions wherever its
+  // text left them, without alignment: they are copied out before use.
   if (op->opaqueRect) {
-    FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, op->opaqueRect, 1};
+    RECTL opaque;
+    std::memcpy(&opaque, op->opaqueRect, sizeof opaque);
+    FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, &opaque, 1};
     FillRects(phase, &fill);
   }
-  if (std::all_of(op->text, op->text + n, [](WCHAR c) { return c == kSpace; })) return 0;
+  if (n == 0 || std::all_of(op->text, op->text + n, [](WCHAR c) { return c == kSpace; })) return 0;
   FontInfo* font = op->font->GetFontInfo();
   if (!font) return 0;
+  std::vector<PdfPoint> positions;
+  try {
+    positions.resize(n);
+  } catch (const std::bad_alloc&) {
+    // The run would be missing from the page: the document fails instead.
+    m_printer->FailDocument("CPdlPdf::TextOut", "out of memory for the run's positions");
+    return 1;
+  }
+  for (uint32_t i = 0; i < n; ++i) positions[i] = GlyphPosition(op, i);
   if (op->foregroundMix == kPlugInOutlineTextMix) {
-    const POINTL& a = op->positions[0];
-    const POINTL& b = op->positions[n - 1];
+    const PdfPoint& a = positions[0];
+    const PdfPoint& b = positions[n - 1];
     const RECTL& r = op->bounds;
     if ((a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) || (a.y < r.top && b.y < r.top) ||
         (a.y > r.bottom && b.y > r.bottom))
@@ -86,9 +104,12 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   m_printer->OpenPageContent(true);
   ApplyClip(op->clip);
   m_printer->BeginText();
+  // A device font's text goes out in the standard font that stands in for it, single-byte, at
+  // the device font's glyph positions.
+  const bool device = (font->flags & kFontInfoDevice) != 0;
   const bool glyphIndices = (font->flags & kFontInfoGlyphIndexText) != 0;
-  const bool glyphCodes = glyphIndices || m_printer->IsEmbedFonts() ||
-                          std::any_of(op->text, op->text + n, [](WCHAR c) { return c > 255 || c < 32; });
+  const bool glyphCodes = !device && (glyphIndices || m_printer->IsEmbedFonts() ||
+                                      std::any_of(op->text, op->text + n, [](WCHAR c) { return c > 255 || c < 32; }));
   // The flag chooses the font resource's form: simple for single-byte text, else composite.
   if (glyphCodes)
     font->flags &= ~PdfFontFlags::kInfoSimpleFont;
@@ -96,28 +117,26 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     font->flags |= PdfFontFlags::kInfoSimpleFont;
   m_printer->SelectFont(op->font);
   m_printer->AddGlyphs(op->text, static_cast<int32_t>(n));
-  SetTextTransform(font, PdfPoint{op->positions[0].x, op->positions[0].y});
+  SetTextTransform(font, positions[0]);
   SetTextRendering(font, ForegroundColor(op));
+  if (device) {
+    m_printer->ShowSimpleGlyphs(op->text, positions.data(), n);
+    return 0;
+  }
   if (!glyphCodes) {
     m_printer->ShowText(op->text, n);
     return 0;
   }
   CApiFontManager* manager = glyphIndices ? nullptr : op->font->GetFontManager();
   std::vector<uint16_t> indices;
-  std::vector<PdfPoint> positions;
   try {
     indices.resize(n);
-    positions.resize(n);
   } catch (const std::bad_alloc&) {
     // The run would be missing from the page: the document fails instead.
-    if (CPdfWriter* writer = m_printer->GetWriter())
-      writer->SetFailed("CPdlPdf::TextOut", "out of memory for the run's glyphs");
+    m_printer->FailDocument("CPdlPdf::TextOut", "out of memory for the run's glyphs");
     return 1;
   }
-  for (uint32_t i = 0; i < n; ++i) {
-    indices[i] = manager ? manager->GetGlyphIndex(op->text[i]) : op->text[i];
-    positions[i] = PdfPoint{op->positions[i].x, op->positions[i].y};
-  }
+  for (uint32_t i = 0; i < n; ++i) indices[i] = manager ? manager->GetGlyphIndex(op->text[i]) : op->text[i];
   m_printer->ShowGlyphs(indices.data(), positions.data(), n);
   return 0;
 }

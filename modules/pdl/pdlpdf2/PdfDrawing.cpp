@@ -113,8 +113,7 @@ void CPdlPdf::ClipToRectangles(CApiObjRegion* clip) {
     rects.resize(count);
   } catch (const std::bad_alloc&) {
     // Drawing on without the clip would paint outside it: the document fails instead.
-    if (CPdfWriter* writer = m_printer->GetWriter())
-      writer->SetFailed("CPdlPdf::ClipToRectangles", "out of memory for the clip's rectangles");
+    m_printer->FailDocument("CPdlPdf::ClipToRectangles", "out of memory for the clip's rectangles");
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
@@ -168,8 +167,7 @@ void CPdlPdf::WritePathRecords(const uint8_t* records, uint32_t size) {
         line.resize(rest);
       } catch (const std::bad_alloc&) {
         // The rest of the path would be missing: the document fails instead.
-        if (CPdfWriter* writer = m_printer->GetWriter())
-          writer->SetFailed("CPdlPdf::WritePathRecords", "out of memory for the path's points");
+        m_printer->FailDocument("CPdlPdf::WritePathRecords", "out of memory for the path's points");
         return;
       }
       for (uint32_t i = 0; i < rest; ++i) {

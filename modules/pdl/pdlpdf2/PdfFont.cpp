@@ -1,6 +1,7 @@
 #include "PdfFont.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -137,6 +138,16 @@ uint32_t CFont::GetCidFontNumber() const { return m->cid.GetObjectNumber(); }
 uint32_t CFont::GetToUnicodeNumber() const { return m->toUnicode.GetObjectNumber(); }
 
 bool CFont::IsComposite() const { return m->subtype == Impl::kType0; }
+void CFont::UseStandardFont(const char* baseName) {
+  m->subtype = Impl::kType1;
+  m->encoding = Impl::kWinAnsi;
+  m->kind = kFontProgramNone;
+  std::snprintf(m->baseName, sizeof m->baseName, "%s", baseName ? baseName : "Courier");
+  m->prefix[0] = 0;
+  m->prepared = true;  // nothing to realise or embed
+  m->standard = true;
+}
+bool CFont::IsStandardFont() const { return m->standard; }
 void CFont::SetSubset(bool subset) {
   m->options = subset ? (m->options | Impl::kOptionSubset) : (m->options & ~Impl::kOptionSubset);
 }

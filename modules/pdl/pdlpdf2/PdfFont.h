@@ -96,6 +96,11 @@ class CFont : public CPdfObject {
   bool LoadFontInfo(const FontInfo* font);
   // True for the composite form (Type0 with a CID font and a ToUnicode map).
   bool IsComposite() const;
+  // Makes the font one of the reader's standard fonts by name (Type1, WinAnsiEncoding, no
+  // descriptor or program): the stand-in for a printer's device font, whose program the
+  // document cannot carry. Only WriteBody is called for it.
+  void UseStandardFont(const char* baseName);
+  bool IsStandardFont() const;
   void AddGlyph(uint16_t code);
   void SetSubset(bool subset);
   const FontFacts& GetFontFacts() const;

@@ -66,6 +66,7 @@ struct CFont::Impl {
   bool hasCff = false;
   bool prepared = false;  // PrepareEmbedding ran
   bool realised = false;  // and could realise the font
+  bool standard = false;  // a standard font of the reader, named only (UseStandardFont)
   // Glyph-index text: the character of each glyph of the CID list, from the font's cmap.
   std::map<uint16_t, uint32_t> glyphChars;
 

@@ -165,7 +165,8 @@ int PdfFormatThreeDecimals(float value, char* out);
 class CExtGState : public CPdfObject {
  public:
   CExtGState() = default;
-  // "/CA s/ca f/Type/ExtGState" with the opacities in two decimals.
+  // "/CA s/ca f/Type/ExtGState" with the opacities in two decimals, and "/BM/mode" after the
+  // opacities when a blend mode is set.
   uint32_t WriteBody() override;
   void SetIndex(uint32_t index) { m_index = index; }
   uint32_t GetIndex() const { return m_index; }
@@ -177,9 +178,12 @@ class CExtGState : public CPdfObject {
     m_fill = fill;
     m_stroke = stroke;
   }
+  // A PDF blend mode name written as /BM (a literal that outlives the object); null: none.
+  void SetBlendMode(const char* mode) { m_blendMode = mode; }
 
  private:
   uint32_t m_fill = 1000, m_stroke = 1000;
+  const char* m_blendMode = nullptr;
   uint32_t m_index = 0;
   uint8_t m_key[16] = {};
 };

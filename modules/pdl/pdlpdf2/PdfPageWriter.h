@@ -69,10 +69,20 @@ class CApiPdfPageWriter {
   virtual void SetTextRenderMode(uint32_t mode) = 0;
   virtual void ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) = 0;
   virtual void ShowText(const WCHAR* text, uint32_t count) = 0;
+  virtual void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) = 0;
   virtual const char* GetFontStyleName() const = 0;
 
   // Images, patterns, transparency.
   virtual CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) = 0;
   virtual CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) = 0;
+  virtual CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                             const float* matrix, const ImageOptions* options) = 0;
   virtual CExtGState* UseExtGState(const PdfExtGStateParams& params) = 0;
+  virtual CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) = 0;
+  // The bytes of the page's content so far; 0 without a content stream.
+  virtual uint32_t GetContentLength() const = 0;
+
+  // Fails the document: a drawing that could not be written whole (out of memory) would be
+  // missing from the page, so the document is not finished and the job reports the failure.
+  virtual void FailDocument(const char* operation, const char* cause) = 0;
 };

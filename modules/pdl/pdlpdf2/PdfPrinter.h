@@ -60,10 +60,12 @@ struct PdfGraphicsState {
   uint16_t lineWidth = 0;
 };
 
-// The opacities of an ExtGState, in thousandths (1000 opaque).
+// The opacities of an ExtGState, in thousandths (1000 opaque), and its blend mode (a PDF name
+// such as "Difference"; null for the normal mode, which is not written).
 struct PdfExtGStateParams {
   int32_t fillAlpha;
   int32_t strokeAlpha;
+  const char* blendMode = nullptr;
 };
 
 // A glyph or point position in device pixels.
@@ -128,6 +130,7 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   uint32_t GetFileSize() const;
   // The document failed (a write, an allocation or a hand-back): it cannot be completed.
   [[nodiscard]] bool HasFailed() const;
+  void FailDocument(const char* operation, const char* cause) override;
   // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
   int GetPasswordHex(char* out);
   int GetPortName(char* out, size_t size);
@@ -189,8 +192,8 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   int BeginText() override;
   // 1 when none was open.
   int EndText();
-  // The font's CFont, named "TT" (cache id + 1). Null for a device font: the document cannot
-  // carry it, so it is never named and the text shown in it is not written.
+  // The font's CFont, named "TT" (cache id + 1). A device font, whose program the document
+  // cannot carry, gets a standard font of the reader in its place (CFont::UseStandardFont).
   CFont* SelectFont(CApiObjFont* font) override;
   void AddGlyphs(const WCHAR* codes, int32_t count) override;
   void SetTextMatrix(const float m[6]) override;
@@ -200,6 +203,10 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   // One literal string of the whole text in the simple font's WinAnsiEncoding (units up to
   // 0xFF are their own codes).
   void ShowText(const WCHAR* text, uint32_t count) override;
+  // The text in WinAnsiEncoding one code at a time, each at its own position (the text of a
+  // device font's stand-in, whose advances are the device font's, not the stand-in's); a unit
+  // the code page lacks becomes "?".
+  void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) override;
   // "Bold", "Italic", ... of the current font; null without fonts.
   const char* GetFontStyleName() const override;
 
@@ -207,8 +214,13 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
-                     const float* matrix, const ImageOptions* options);
+                     const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
+  // Like UseExtGState with a state of its own that no other use shares, so that the caller may
+  // still change it (CExtGState::SetOpacity, SetBlendMode) until the page ends.
+  CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
+  // The bytes of the page's content so far; 0 without a content stream.
+  uint32_t GetContentLength() const override;
 
   // --- Colour pages -----------------------------------------------------------------------
   void MarkColorPage(COLORREF color);
@@ -298,5 +310,5 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
                    bool rgbPixels);
   CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
   CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
-  CExtGState* NewExtGState(const PdfExtGStateParams& params);
+  CExtGState* NewExtGState(const PdfExtGStateParams& params, bool shared = true);
 };

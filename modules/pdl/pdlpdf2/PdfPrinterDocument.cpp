@@ -33,6 +33,10 @@ uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteC
 
 bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
 
+void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
+  if (m_writer) m_writer->SetFailed(operation, cause);
+}
+
 bool CPdfPrinter::WriteObject(CPdfObject* object) {
   const uint32_t offset = object->WriteBody();
   if (offset == CPdfWriter::kWriteFailed || m_writer->HasFailed()) return false;
@@ -149,8 +153,9 @@ int CPdfPrinter::FinishDocument() {
 }
 
 // Each font once, in the order the pages name them. A font a page names that is not written
-// here (a device font, or one the list does not hold) would leave a reference to nothing in
-// the page's resources: the document fails instead.
+// here (one the list does not hold) would leave a reference to nothing in the page's
+// resources: the document fails instead. The standard font standing in for a device font is
+// its font dictionary alone.
 void CPdfPrinter::WriteFonts() {
   if (!m_writer || !m_pages) return;
   std::vector<CFont*> written;
@@ -164,14 +169,17 @@ void CPdfPrinter::WriteFonts() {
       CFont* font = nullptr;
       for (const auto& candidate : m_fonts)
         if (candidate && candidate->GetObjectNumber() == entries[e].objectNumber) font = candidate.get();
-      const CFontCacheEntry* cached = font ? font->GetCacheEntry() : nullptr;
-      if (!font || (cached && cached->IsDeviceFont())) {
+      if (!font) {
         m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
         break;
       }
       if (std::find(written.begin(), written.end(), font) != written.end()) continue;
       written.push_back(font);
       font->SetWriter(m_writer.get());
+      if (font->IsStandardFont()) {
+        record(font->GetObjectNumber(), font->WriteBody());
+        continue;
+      }
       if (!IsEmbedFonts() && !font->IsComposite()) {
         record(font->GetObjectNumber(), font->WriteBody());
         record(font->GetDescriptorNumber(), font->WriteDescriptor());

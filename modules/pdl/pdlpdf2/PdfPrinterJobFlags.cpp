@@ -18,17 +18,10 @@ namespace {
 constexpr uint32_t kModeRc4 = 1;
 constexpr uint32_t kModeAes = 2;
 
-// PdfFlags (SetupData).
-constexpr uint16_t kPdfFlagEmbedFonts = 0x1;
-constexpr uint16_t kPdfFlagSecurity = 0x2;
-constexpr uint16_t kPdfFlagCompress = 0x4;
 // PdfSaveToFile (SetupData): byte 0 the output choice, byte 1 the name suffix, bit 16 the
 // default name.
 constexpr uint32_t kSaveAndPrint = 2;
 constexpr uint32_t kSuffixDateTime = 1;
-constexpr uint32_t kSaveDefaultName = 1u << 16;
-// UiFlags bit 5 of the stored "Setup" value: colour counting stays on (set by default).
-constexpr uint32_t kStoredColorCounting = 1u << 5;
 constexpr uint8_t kColourResolution = 2;  // Resolution::ColourFormat of a colour resolution
 constexpr uint16_t kColorModeMask = 0x7;
 constexpr uint16_t kColorModeMono = 2;
@@ -50,16 +43,16 @@ void CPdfPrinter::ReadJobFlags() {
   if ((m_jobFlags & 0xFF) == kSaveToPath) {
     const uint32_t save = ReadField(setup, SetupField::PdfSaveToFile);
     if ((save & 0xFF) == kSaveAndPrint) m_jobFlags |= kDirectPrint;
-    if (save & kSaveDefaultName) {
+    if (save & SetupPdfBit::SavePathGiven) {
       m_jobFlags |= kDefaultFileName;
       if (((save >> 8) & 0xFF) == kSuffixDateTime) m_jobFlags |= kDateTimeSuffix;
     }
   }
 
   const uint16_t pdf = setup ? ReadField(setup, SetupField::PdfFlags) : 0;
-  if (pdf & kPdfFlagCompress) m_jobFlags |= kCompress;
-  if (pdf & kPdfFlagEmbedFonts) m_jobFlags |= kEmbedFonts;
-  if (pdf & kPdfFlagSecurity) {
+  if (pdf & SetupPdfBit::Compress) m_jobFlags |= kCompress;
+  if (pdf & SetupPdfBit::EmbedFonts) m_jobFlags |= kEmbedFonts;
+  if (pdf & SetupPdfBit::Security) {
     m_jobFlags |= kSecurity;
     switch (ReadField(setup, SetupField::PdfEncryption)) {
       case 2: m_jobFlags |= kKeyClass128; m_securityMode = kModeRc4; break;
@@ -75,7 +68,8 @@ void CPdfPrinter::ReadJobFlags() {
     std::vector<uint8_t> stored(sizeof(SetupData));
     uint32_t size = static_cast<uint32_t>(stored.size());
     if (data->GetPrinterDataValue("Setup", stored.data(), &size) && size >= SetupField::UiFlags.end())
-      freshCounting = (ReadField(stored.data(), SetupField::UiFlags) & kStoredColorCounting) != 0;
+      // Bit 5 of the stored value's UiFlags (set by default) keeps colour counting on.
+      freshCounting = (ReadField(stored.data(), SetupField::UiFlags) & SetupUiFlag::JpegPassThroughOff) != 0;
   }
   const bool cachedCounting = setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::ColorCounting);
   if ((cachedCounting && freshCounting) ||

@@ -159,7 +159,9 @@ void CPdfPrinter::Rectangle(int32_t x, int32_t y, int32_t width, int32_t height)
 void CPdfPrinter::Rectangles(const RECTL* rects, uint32_t count) {
   if (!rects) return;
   for (uint32_t i = 0; i < count; ++i) {
-    const RECTL& r = rects[i];
+    // A list inside a drawing record need not be aligned: each rectangle is copied out.
+    RECTL r;
+    std::memcpy(&r, reinterpret_cast<const uint8_t*>(rects) + size_t{i} * sizeof(RECTL), sizeof r);
     const int64_t top = r.top;
     const int64_t bottom = r.bottom <= r.top ? top + 1 : r.bottom;
     const int64_t y = top > 32767 ? 32767 : top;

@@ -36,7 +36,7 @@ bool IsDayFirst(uint8_t language) {
 constexpr uint8_t kJapanese = 17;
 
 // Names tried for the file that receives a saved document beside its output path.
-constexpr unsigned kBesideNameAttempts = 0x10000;
+constexpr unsigned kBesideNameAttempts = 65536;
 
 // Creates a new, empty file in the folder of path (exclusively: an existing file or link of
 // that name is never opened) and writes its name into name (kPathSize units). Answers its

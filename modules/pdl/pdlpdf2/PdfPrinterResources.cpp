@@ -213,16 +213,19 @@ CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brush
   return pattern;
 }
 
-CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params) {
+CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params, bool shared) {
   if (!m_page) return nullptr;
   Md5Context md5;
   Md5Init(&md5);
   Md5Put(&md5, static_cast<uint32_t>(params.strokeAlpha), 4);
   Md5Put(&md5, static_cast<uint32_t>(params.fillAlpha), 4);
+  if (params.blendMode) Md5Update(&md5, reinterpret_cast<const uint8_t*>(params.blendMode), static_cast<uint32_t>(std::strlen(params.blendMode)));
   uint8_t digest[16];
   Md5Final(digest, &md5);
-  for (const auto& state : m_extGStates)
-    if (std::memcmp(state->GetKey(), digest, sizeof digest) == 0) return state.get();
+  // A state of its own has no key: no later request finds it.
+  if (shared)
+    for (const auto& state : m_extGStates)
+      if (std::memcmp(state->GetKey(), digest, sizeof digest) == 0) return state.get();
   std::unique_ptr<CExtGState> made(new (std::nothrow) CExtGState());
   if (!made) return nullptr;
   try {
@@ -235,8 +238,9 @@ CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params) {
   state->SetWriter(m_writer.get());
   state->SetObjectNumber(NextObjectNumber());
   state->SetIndex(static_cast<uint32_t>(m_extGStates.size()));
-  state->SetKey(digest);
+  if (shared) state->SetKey(digest);
   state->SetOpacity(static_cast<uint32_t>(params.fillAlpha), static_cast<uint32_t>(params.strokeAlpha));
+  state->SetBlendMode(params.blendMode);
   m_page->AddResource(state->GetIndex(), state->GetObjectNumber(), kPdfResourceExtGState, 0);
   return state;
 }
@@ -245,4 +249,15 @@ CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params);
   if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
   return state;
+}
+
+CExtGState* CPdfPrinter::UseOwnExtGState(const PdfExtGStateParams& params) {
+  CExtGState* state = NewExtGState(params, false);
+  if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
+  return state;
+}
+
+uint32_t CPdfPrinter::GetContentLength() const {
+  const CContent* content = m_page ? m_page->GetContent() : nullptr;
+  return content ? content->GetLength() : 0;
 }

@@ -27,6 +27,30 @@ constexpr uint32_t kFlagSimpleFont = 1u << 19;
 // The code page of the simple fonts' WinAnsiEncoding.
 constexpr uint32_t kWinAnsiCodePage = 1252;
 
+// The standard font that stands in for a device font: the fixed-pitch, serif or sans-serif
+// family of the reader's standard fonts by the font's pitch, family and face name, in its
+// weight and slant.
+const char* StandardFontFor(const FontInfo* info) {
+  static const char* const kNames[3][4] = {
+      {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+      {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+      {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"}};
+  std::u16string face = info->faceName ? std::u16string(info->faceName) : std::u16string();
+  for (char16_t& c : face)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  const auto has = [&face](const char16_t* part) { return face.find(part) != std::u16string::npos; };
+  const uint32_t pitch = info->pitchAndFamily & 0x3, family = info->pitchAndFamily & 0xF0;
+  size_t kind = 2;
+  if (pitch == FIXED_PITCH || family == FF_MODERN || has(u"courier") || has(u"mono") || has(u"gothic") || face.empty())
+    kind = 0;
+  else if (family == FF_ROMAN || has(u"times") || has(u"roman") || has(u"serif"))
+    kind = 1;
+  if (has(u"sans")) kind = pitch == FIXED_PITCH ? 0 : 2;
+  const bool bold = info->weight >= FW_SEMIBOLD || has(u"bold");
+  const bool italic = (info->flags & kFlagItalic) || has(u"italic") || has(u"oblique");
+  return kNames[kind][(bold ? 1 : 0) + (italic ? 2 : 0)];
+}
+
 uint32_t NameLength(const WCHAR* name) {
   uint32_t n = 0;
   if (name)
@@ -94,9 +118,12 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
     made->SetVersion(m_version);
     made->SetCacheEntry(entry);
     made->SetResourceNumber(static_cast<int32_t>(id + 1));
-    // A device font has no program the document could carry: it gets no objects and is
-    // never named in a page (see below).
-    if (!entry->IsDeviceFont()) {
+    // A device font has no program the document could carry: a standard font of the reader
+    // of its pitch, family and style stands in for it, so that its text is kept.
+    if (entry->IsDeviceFont()) {
+      made->SetObjectNumber(NextObjectNumber());
+      made->UseStandardFont(StandardFontFor(info));
+    } else {
       made->SetObjectNumber(NextObjectNumber());
       made->SetDescriptorNumber(NextObjectNumber());
       made->LoadFontInfo(info);
@@ -118,13 +145,6 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
   PdfGraphicsState& state = State();
   // The entry is also named as the one being downloaded, which keeps the cache from evicting
   // it: the CFont holds the entry until the end of the document.
-  if (entry->IsDeviceFont()) {
-    CBasePrinter::SelectFont(entry);
-    SetDownloadFont(entry);
-    state.fontId = -1;
-    debugmsg::Failure("CPdfPrinter::SelectFont", "device font", "its text is not written");
-    return nullptr;
-  }
   if (static_cast<int32_t>(id) == state.fontId) return pdfFont;
   CBasePrinter::SelectFont(entry);
   SetDownloadFont(entry);
@@ -176,6 +196,29 @@ void CPdfPrinter::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, u
       m_page->Printf("%s ", "Td");
     }
     m_page->Printf("%s%04x%s", "<", codes[i], ">");
+    m_page->Printf("%s%s", "Tj", "\n");
+  }
+}
+
+void CPdfPrinter::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) {
+  if (!m_page || !text || !positions || State().fontId < 0) return;
+  const float* m = State().textMatrix;
+  const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
+  if (det == 0) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      const double dx = static_cast<double>(positions[i].x) - positions[i - 1].x;
+      const double dy = static_cast<double>(positions[i].y) - positions[i - 1].y;
+      m_page->WriteNumber(static_cast<float>((dx * m[3] - dy * m[2]) / det), true, true);
+      m_page->WriteNumber(static_cast<float>((dy * m[0] - dx * m[1]) / det), true, true);
+      m_page->Printf("%s ", "Td");
+    }
+    char converted[4] = {'?'};
+    if (text[i] <= 0xFF)
+      converted[0] = static_cast<char>(text[i]);
+    else if (WideToCodePage(kWinAnsiCodePage, text + i, 1, converted, sizeof converted) != 1)
+      converted[0] = '?';
+    m_page->Printf("%s%02x%s", "<", static_cast<unsigned>(static_cast<uint8_t>(converted[0])), ">");
     m_page->Printf("%s%s", "Tj", "\n");
   }
 }

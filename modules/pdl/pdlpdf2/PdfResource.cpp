@@ -69,6 +69,7 @@ uint32_t CExtGState::WriteBody() {
   uint32_t offset = WriteObjectHeader();
   m_writer->Printf("/%s %s", "CA", stroke);
   m_writer->Printf("/%s %s", "ca", fill);
+  if (m_blendMode) m_writer->Printf("/%s/%s", "BM", m_blendMode);
   WriteNameEntry("Type", "ExtGState");
   WriteObjectTrailer();
   return offset;

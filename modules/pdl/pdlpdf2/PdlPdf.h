@@ -54,6 +54,7 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   int BitBlt(int phase, BitBltOp* op) override;
   int Polyline(int phase, PolylineOp* op) override;
   int FillRects(int phase, FillRectsOp* op) override;
+  int Paint(int phase, PaintOp* op) override;
   int FillPath(int phase, FillPathOp* op) override;
   int StrokePath(int phase, StrokePathOp* op) override;
   int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
@@ -70,7 +71,10 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   void WriteColorPageComments();
 
   // --- Drawing helpers --------------------------------------------------------------------
-  void ResetRasterState() { m_rasterState = 0; }
+  void ResetRasterState() {
+    m_rasterState = 0;
+    m_provisionalXor = nullptr;
+  }
   void ApplyClip(CApiObjRegion* clip);
   void ClipToRectangles(CApiObjRegion* clip);
   void ClipToPath(CApiObjRegion* clip);
@@ -92,6 +96,16 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   static uint32_t MapBitBltRop(uint32_t rop);
   void RememberBrushColor(CApiObjBrush* brush);
   CApiObjBitmap* MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source);
+  // An opening XOR blit, drawn at once in the Difference blend mode (XOR where the source is
+  // black or white). When the next drawing continues an XOR, AND, XOR sequence, the image
+  // becomes invisible again: the sequence draws its image through the mask instead.
+  void DrawProvisionalXor(CApiObjBitmap* source, const float matrix[6]);
+  // Called where a sequence continues: hides the opening XOR when nothing was drawn after it.
+  void HideProvisionalXor();
+  // The brush painted where the source is light, the page left as it is elsewhere: ROP 0xE2
+  // (pattern where the source bit is 1, destination where it is 0) with the source taken
+  // pixel by pixel. False when the source cannot be read (nothing drawn).
+  bool DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush, const float matrix[6]);
 
   // The page writer the drawing operations write through.
   CApiPdfPageWriter* GetPrinter() const { return m_printer; }
@@ -110,5 +124,9 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   uint16_t m_economyLevel = 0;
   int32_t m_brushColorMemo = -1;
   uint32_t m_rasterState = 0;
+  // The state of the opening XOR image still open to a sequence, and the content length
+  // right after it; cleared with the raster state.
+  CExtGState* m_provisionalXor = nullptr;
+  uint32_t m_provisionalXorEnd = 0;
   uint8_t m_sheetContinues = 0;
 };

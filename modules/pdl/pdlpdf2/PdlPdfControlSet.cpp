@@ -5,9 +5,6 @@
 
 namespace {
 
-// The PDF module can take clip paths (bit 0) and none of the PostScript escapes.
-constexpr uint32_t kPdfCapabilities = 0x1;
-
 }  // namespace
 
 // Only the module of the printer's current language sets the capabilities: the number of the
@@ -19,5 +16,5 @@ void CPdlPdfControlSet::SetPdlCapabilities(CApiPrinterData* printerData) {
   if (!setup) return;
   const uint32_t number = printerData->FindPdlModuleNumber(ReadField(setup, SetupField::PdlId));
   if (number == 0 || number != static_cast<uint32_t>(m_moduleIndex)) return;
-  WriteField(setup, SetupField::PdlCapabilities, kPdfCapabilities);
+  WriteField(setup, SetupField::PdlCapabilities, kSetupPdfCapabilities.mask);
 }

@@ -26,8 +26,11 @@
 // - between colour formats through RGB (a palette format takes its nearest entry).
 // A raster operation works on the destination's pixel values (colour bits of 16, 24 and
 // 32 bits per pixel; indexes of 1, 4 and 8). The fourth byte of a 32-bit pixel is written 0.
-// The pattern is the brush selected in the destination DC (a solid colour); with the null
-// brush, operations that use the pattern draw nothing.
+// The pattern is the brush selected in the destination DC: a solid colour, or a hatch (lines
+// one pixel wide, eight apart, aligned to the device origin) in the brush's colour with the
+// DC's background colour between the lines, which TRANSPARENT background mode leaves
+// untouched. With the null brush, or a pattern brush, operations that use the pattern draw
+// nothing.
 #pragma once
 
 #include "win/error.h"
@@ -324,7 +327,7 @@ PLATAPI HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 // CreateBrushIndirect takes BS_SOLID, BS_NULL, BS_HATCHED (HS_HORIZONTAL .. HS_DIAGCROSS)
 // and BS_DIBPATTERNPT (lbColor the colour usage, lbHatch the address of a packed DIB).
 // Pattern brushes keep a copy of the packed DIB; GetObject answers that copy's address in
-// lbHatch. Painting with hatch and pattern brushes is not drawn yet.
+// lbHatch. Hatch brushes paint (see the raster operations above); pattern brushes do not yet.
 PLATAPI HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
 // A brush of a packed DIB (BITMAPINFOHEADER, colour table, bits), copied; usage is
 // DIB_RGB_COLORS or DIB_PAL_COLORS.

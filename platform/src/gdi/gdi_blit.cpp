@@ -149,10 +149,47 @@ Axis MapAxis(int origin, int extent, int sorigin, int sextent, int limit, int sl
   return a;
 }
 
-// The pattern as a destination pixel value; false when the brush paints nothing.
-bool PatternValue(const Brush& brush, const Surface& dst, uint32_t& value) {
-  if (brush.log.lbStyle != BS_SOLID) return false;
-  value = dst.FromColor(brush.log.lbColor);
+// Whether device pixel (x, y) lies on the lines of a hatch: one-pixel lines eight pixels
+// apart, aligned to the device origin.
+bool OnHatchLine(ULONG_PTR style, int x, int y) {
+  const int u = x & 7, v = y & 7;
+  switch (style) {
+    case HS_HORIZONTAL: return v == 4;
+    case HS_VERTICAL: return u == 4;
+    case HS_FDIAGONAL: return u == v;            // down from left to right
+    case HS_BDIAGONAL: return ((u + v) & 7) == 7;  // up from left to right
+    case HS_CROSS: return u == 4 || v == 4;
+    default: return u == v || ((u + v) & 7) == 7;  // HS_DIAGCROSS
+  }
+}
+
+// The pattern of a blit as destination pixel values: a solid colour, or a hatch in the brush's
+// colour with the DC's background colour between its lines (left as they are in TRANSPARENT
+// background mode).
+struct Pattern {
+  bool hatched = false;
+  bool opaque = true;
+  ULONG_PTR style = 0;
+  uint32_t fore = 0, back = 0;
+  // False where the pattern leaves the destination as it is.
+  bool At(int x, int y, uint32_t& value) const {
+    if (!hatched || OnHatchLine(style, x, y)) {
+      value = fore;
+      return true;
+    }
+    value = back;
+    return opaque;
+  }
+};
+
+// The brush as a pattern of the destination; false when it paints nothing.
+bool MakePattern(const Brush& brush, const DeviceContext& dc, const Surface& dst, Pattern& pattern) {
+  if (brush.log.lbStyle != BS_SOLID && brush.log.lbStyle != BS_HATCHED) return false;
+  pattern.hatched = brush.log.lbStyle == BS_HATCHED;
+  pattern.style = brush.log.lbHatch;
+  pattern.fore = dst.FromColor(brush.log.lbColor);
+  pattern.back = dst.FromColor(dc.state.bkColor);
+  pattern.opaque = dc.state.bkMode != TRANSPARENT;
   return true;
 }
 
@@ -167,8 +204,9 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  uint32_t pattern = 0;
-  if (UsesPattern(rop) && !PatternValue(brush ? *brush : *dstDc.state.brush, dst, pattern)) return true;
+  Pattern pattern;
+  const bool usesPattern = UsesPattern(rop);
+  if (usesPattern && !MakePattern(brush ? *brush : *dstDc.state.brush, dstDc, dst, pattern)) return true;
   if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return true;
   const Surface* src = needSource ? &srcDc->Target() : nullptr;
   if (!needSource) {
@@ -214,8 +252,10 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
     for (size_t i = 0; i < ax.source.size(); ++i) {
       if (src && !have[i]) continue;
       int dx = ax.first + static_cast<int>(i);
+      uint32_t p = 0;
+      if (usesPattern && !pattern.At(dx, dy, p)) continue;
       uint32_t d = readDest ? dst.Get(dx, dy) : 0;
-      dst.Set(dx, dy, ApplyRop(rop, pattern, src ? row[i] : 0, d) & mask);
+      dst.Set(dx, dy, ApplyRop(rop, p, src ? row[i] : 0, d) & mask);
     }
   }
   return true;

@@ -206,6 +206,63 @@ TEST(GdiBrush, IndirectHatchAndPatternBrushesAreDescribed) {
   DeleteObject(p);
 }
 
+// A hatch paints its lines in the brush's colour and the background colour between them
+// (left untouched in TRANSPARENT mode), aligned to the device origin; ROP 0xE2 takes the
+// pattern where the source is white.
+TEST(GdiBrush, HatchBrushesPaintLinesOnTheBackground) {
+  void* bits = nullptr;
+  HBITMAP bitmap = MakeDib(16, 16, 24, &bits);
+  ASSERT_NE(bitmap, nullptr);
+  MemDc dc(bitmap);
+  const RECT all{0, 0, 16, 16};
+  struct Case {
+    int style;
+    POINT on, off;
+  } cases[] = {{HS_HORIZONTAL, {3, 4}, {3, 5}},   {HS_VERTICAL, {12, 9}, {11, 9}},  {HS_FDIAGONAL, {9, 9}, {9, 10}},
+               {HS_BDIAGONAL, {2, 5}, {2, 6}},    {HS_CROSS, {4, 13}, {5, 13}},     {HS_DIAGCROSS, {10, 13}, {10, 12}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    HBRUSH white = CreateSolidBrush(kWhite);
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    LOGBRUSH log{BS_HATCHED, RGB(0, 0, 160), static_cast<ULONG_PTR>(c.style)};
+    HBRUSH hatch = CreateBrushIndirect(&log);
+    SetBkColor(dc, RGB(230, 255, 230));
+    SetBkMode(dc, OPAQUE);
+    const RECT part{1, 1, 15, 15};
+    FillRect(dc, &part, hatch);
+    EXPECT_EQ(GetPixel(dc, c.on.x, c.on.y), RGB(0, 0, 160));
+    EXPECT_EQ(GetPixel(dc, c.off.x, c.off.y), RGB(230, 255, 230));
+    EXPECT_EQ(GetPixel(dc, 0, 0), kWhite) << "outside the rectangle";
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, kMagenta);
+    FillRect(dc, &part, hatch);
+    EXPECT_EQ(GetPixel(dc, c.off.x, c.off.y), RGB(230, 255, 230)) << "transparent mode leaves the background";
+    DeleteObject(hatch);
+  }
+
+  // 0xE2: where the source is white the pattern, where it is black the destination.
+  HBITMAP source = CreateBitmap(16, 16, 1, 1, nullptr);  // all black
+  MemDc sdc(source);
+  PatBlt(sdc, 0, 0, 8, 16, WHITENESS);                    // left half white
+  HBRUSH magenta = CreateSolidBrush(kMagenta);
+  FillRect(dc, &all, magenta);
+  DeleteObject(magenta);
+  LOGBRUSH log{BS_HATCHED, RGB(0, 0, 160), HS_CROSS};
+  HBRUSH hatch = CreateBrushIndirect(&log);
+  HGDIOBJ old = SelectObject(dc, hatch);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, kWhite);  // white source bits become white, and so does the hatch's background
+  SetTextColor(dc, kBlack);
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 16, 16, sdc, 0, 0, 0x00E20746));
+  EXPECT_EQ(GetPixel(dc, 4, 1), RGB(0, 0, 160)) << "line, white source";
+  EXPECT_EQ(GetPixel(dc, 1, 1), kWhite) << "background, white source";
+  EXPECT_EQ(GetPixel(dc, 12, 1), kMagenta) << "black source keeps the destination";
+  SelectObject(dc, old);
+  DeleteObject(hatch);
+  DeleteObject(bitmap);
+}
+
 TEST(GdiBrush, MalformedBrushesAreRefused) {
   LOGBRUSH badHatch{BS_HATCHED, 0, HS_DIAGCROSS + 1};
   EXPECT_EQ(CreateBrushIndirect(&badHatch), nullptr);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace graypng {
@@ -39,6 +40,31 @@ Difference Compare(const Image& a, const Image& b) {
   }
   const double n = static_cast<double>(a.pixels.size());
   return {static_cast<double>(sum) / n, static_cast<double>(far) / n};
+}
+
+BlockDifference CompareBlocks(const Image& a, const Image& b, uint32_t block, int limit) {
+  BlockDifference d;
+  if (block == 0) return d;
+  const uint32_t width = std::min(a.width, b.width), height = std::min(a.height, b.height);
+  const uint32_t columns = width / block, rows = height / block;
+  d.map.width = columns;
+  d.map.height = rows;
+  d.map.pixels.assign(size_t(columns) * rows, 255);
+  for (uint32_t r = 0; r < rows; ++r)
+    for (uint32_t c = 0; c < columns; ++c) {
+      uint64_t sa = 0, sb = 0;
+      for (uint32_t y = r * block; y < (r + 1) * block; ++y)
+        for (uint32_t x = c * block; x < (c + 1) * block; ++x) {
+          sa += a.pixels[size_t(y) * a.width + x];
+          sb += b.pixels[size_t(y) * b.width + x];
+        }
+      const int diff = std::abs(int(sa / (uint64_t(block) * block)) - int(sb / (uint64_t(block) * block)));
+      ++d.blocks;
+      if (diff > limit) ++d.offBlocks;
+      d.largest = std::max(d.largest, diff);
+      d.map.pixels[size_t(r) * columns + c] = static_cast<uint8_t>(255 - diff);
+    }
+  return d;
 }
 
 }  // namespace graypng

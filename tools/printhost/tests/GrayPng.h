@@ -25,4 +25,17 @@ struct Difference {
 // Images of different sizes differ wholly.
 Difference Compare(const Image& a, const Image& b);
 
+// The comparison of two renderings of a page by different rasterisers, whose anti-aliasing,
+// glyph shapes and pattern scales differ pixel by pixel: the mean grey of each square block of
+// side `block` pixels, over the area both images cover; a block is off when its two means
+// differ by more than `limit` grey levels. A drawing that is missing or misplaced turns all its
+// blocks off; rasteriser differences stay below the limit in all but a few.
+struct BlockDifference {
+  uint32_t blocks = 0;
+  uint32_t offBlocks = 0;
+  int largest = 0;  // the largest difference of two means
+  Image map;        // one pixel a block: white where equal, darker by the difference
+};
+BlockDifference CompareBlocks(const Image& a, const Image& b, uint32_t block, int limit);
+
 }  // namespace graypng

@@ -12,15 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "userdriver/StatusPopupLayout.h"
+
 namespace {
 
-constexpr size_t kMessageSize = 1660;
-constexpr size_t kReplyAt = 1140;
-constexpr size_t kReplyUnits = 260;
+constexpr size_t kMessageSize = sizeof(StatusPopupMessage);
+constexpr size_t kReplyAt = offsetof(StatusPopupMessage, replySlot);
+constexpr size_t kReplyUnits = std::size(StatusPopupMessage{}.replySlot);
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

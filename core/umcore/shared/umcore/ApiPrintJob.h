@@ -54,7 +54,8 @@ enum SheetFlags : uint32_t {
   kSheetBreak = 0x8,
   kSheetOrientationMask = 0xF0,  // orientation of the current sheet (1 portrait, 2 landscape)
   kSheetOrientationShift = 4,
-  kPreviewRequested = 0x200,
+  kSheetDocumentEnds = 0x100,  // the document ends with the coming EndPage
+  kPreviewRequested = 0x200,   // print preview wanted; pooled brushes are made afresh for it
 };
 
 class CApiPrintJob {

@@ -19,6 +19,7 @@
 #include "ModelFixtures.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "zotest.h"
@@ -176,10 +177,10 @@ TEST_F(DriverDevModeTest, DefaultOfEachSampleModelMatchesItsGoldenFields) {
     ASSERT_NE(dm, nullptr);
     EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
     std::vector<uint8_t> golden = GoldenPublicPart(c.golden);
-    std::vector<uint8_t> actual(reinterpret_cast<uint8_t*>(dm), reinterpret_cast<uint8_t*>(dm) + 220);
+    std::vector<uint8_t> actual(reinterpret_cast<uint8_t*>(dm), reinterpret_cast<uint8_t*>(dm) + devmode::kPublicSize);
     for (size_t i = 0; i < 220; ++i) EXPECT_EQ(actual[i], golden[i]) << "byte " << i;
     DevmodePrivateRecord* settings = RecordIn(dm, 1, 0);
-    ASSERT_EQ(reinterpret_cast<uint8_t*>(settings), reinterpret_cast<uint8_t*>(dm) + 220) << "first record";
+    ASSERT_EQ(reinterpret_cast<uint8_t*>(settings), reinterpret_cast<uint8_t*>(dm) + devmode::kPublicSize) << "first record";
     EXPECT_EQ(settings->wVersion, 324);
     EXPECT_EQ(reinterpret_cast<void*>(pd.GetDriverSettings()), reinterpret_cast<void*>(settings));
     EXPECT_TRUE(pd.IsDevModeValid());
@@ -240,7 +241,7 @@ TEST_F(DriverDevModeTest, AnsiFormMirrorsTheWideForm) {
   EXPECT_STREQ(reinterpret_cast<char*>(ansi->dmDeviceName), "Office");
   EXPECT_EQ(ansi->dmCopies, 4);
   EXPECT_EQ(ansi->dmMediaType, 284u);
-  EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(ansi) + 156, before.data() + 220, 9216), 0);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(ansi) + devmode::kPublicSizeA, before.data() + devmode::kPublicSize, devmode::kPrivateSize), 0);
   // Only the ANSI copy left: the wide form is made again from it, equal to the first.
   pd.FreeDevMode();
   DEVMODEW* again = pd.GetDevMode();
@@ -377,7 +378,7 @@ TEST_F(DriverDevModeTest, ConvertCopiesOutWithinTheOutputSize) {
   in.dmPaperLength = 1234;
   in.dmPaperWidth = 567;
   in.dmCopies = 7;
-  std::vector<uint8_t> inBytes(reinterpret_cast<uint8_t*>(&in), reinterpret_cast<uint8_t*>(&in) + 220);
+  std::vector<uint8_t> inBytes(reinterpret_cast<uint8_t*>(&in), reinterpret_cast<uint8_t*>(&in) + devmode::kPublicSize);
   GuardedBytes guarded(inBytes);
   std::vector<uint8_t> out(220 + 16, 0xEE);
   ASSERT_TRUE(pd.ConvertDevMode(guarded.get(), 220, reinterpret_cast<DEVMODEW*>(out.data()), 220,

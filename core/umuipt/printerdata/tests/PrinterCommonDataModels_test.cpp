@@ -205,13 +205,13 @@ TEST_F(SampleModelLists, ColourDevice) {
   ASSERT_TRUE(common.GetMediaTypes(&media8, &count));
   EXPECT_EQ(count, 10);
   SetupData* setup = pd->GetSetupData();
-  WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | commondata::kSetupFewerMediaTypes);
+  WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) | SetupUiFlag::FewerMediaTypes);
   ASSERT_TRUE(common.GetMediaTypes(&media8, &count));
   EXPECT_EQ(CopyValues(media8, count, modelrec::MediaType::Value), (V{257, 258}));
 
   // Driver settings that bar large papers keep A3 and B4 out on any model.
   DriverSettingsRecord settings{};
-  WriteField(&settings, SETTINGS_FIELD(PolicyFlags), commondata::kSettingsNoLargePaper);
+  WriteField(&settings, SETTINGS_FIELD(PolicyFlags), SettingsBit::PaperForced);
   pd->settings = &settings;
   InstallItem* papersOut = nullptr;
   ASSERT_TRUE(common.GetPaperSizes(&papersOut, &count));
@@ -222,7 +222,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
   auto pd = Printer("M420DN");
   SetupData* setup = pd->GetSetupData();
   ASSERT_NE(setup, nullptr);
-  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~commondata::kSetupBinReassignInForce);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~SetupFlag::BinReassignment);
   const uint32_t* table = reinterpret_cast<const uint32_t*>(1);
   {
     CPrinterCommonData common(pd.get());
@@ -230,7 +230,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
     EXPECT_EQ(table, nullptr);
     EXPECT_FALSE(common.GetBinReassignTable(nullptr));
   }
-  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | commondata::kSetupBinReassignInForce);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::BinReassignment);
   {
     CPrinterCommonData common(pd.get());
     EXPECT_FALSE(common.GetBinReassignTable(&table)) << "no value";
@@ -247,7 +247,7 @@ TEST_F(SampleModelLists, BinReassignTable) {
   EXPECT_EQ(table[0], 0x00010000u);
   EXPECT_EQ(table[3], 0x00040000u);
   // Cached: given again even after the flag is cleared.
-  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~commondata::kSetupBinReassignInForce);
+  WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) & ~SetupFlag::BinReassignment);
   const uint32_t* again = nullptr;
   EXPECT_TRUE(common.GetBinReassignTable(&again));
   EXPECT_EQ(again, table);

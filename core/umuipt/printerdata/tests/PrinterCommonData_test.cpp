@@ -234,7 +234,7 @@ TEST(PrinterCommonData, MediaTypesFollowTheCount) {
                     Media(4, 1, 304), Media(5, 1, 305), Media(6, 1, 306), Media(7, 1, 307), Media(8, 1, 308),
                     Media(9, 1, 309), Media(10, 1, 310), Media(11, 1, 311).set(modelrec::MediaType::StapleAllowed, 1)});
   SetupData setup{};
-  WriteField(&setup, SetupField::UiFlags, commondata::kSetupFewerMediaTypes);
+  WriteField(&setup, SetupField::UiFlags, SetupUiFlag::FewerMediaTypes);
   pd->setup = &setup;
   CPrinterCommonData common(pd.get());
   ASSERT_TRUE(common.GetMediaTypes(&list, &count));
@@ -250,7 +250,7 @@ TEST(PrinterCommonData, MediaTypesFollowTheCount) {
 
   auto few = Loaded({Model({0}).set(M::FlagsA, modelrec::ModelBit::MediaTypesOffered), Media(0, 1, 300), Media(1, 1, 301)});
   few->setup = &setup;
-  WriteField(&setup, SetupField::UiFlags, commondata::kSetupFewerMediaTypes);
+  WriteField(&setup, SetupField::UiFlags, SetupUiFlag::FewerMediaTypes);
   CPrinterCommonData fewer(few.get());
   EXPECT_EQ(fewer.CountMediaTypes(), 0) << "never below 0";
   EXPECT_FALSE(fewer.GetMediaTypes(&list, &count));
@@ -324,7 +324,7 @@ TEST(PrinterCommonData, OfferedPapersAndFinisherCodes) {
                    Paper(2, 1, 266, 1000, 1000), Paper(3, 1, 9, 2100, 2970)});
   };
   DriverSettingsRecord barred{};
-  WriteField(&barred, SETTINGS_FIELD(PolicyFlags), commondata::kSettingsNoLargePaper);
+  WriteField(&barred, SETTINGS_FIELD(PolicyFlags), SettingsBit::PaperForced);
   struct Case {
     uint32_t flagsB;
     DriverSettingsRecord* settings;

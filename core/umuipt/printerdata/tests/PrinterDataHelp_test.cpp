@@ -22,9 +22,6 @@ std::string Narrow(const WCHAR* text) {
   return out;
 }
 
-// Model flags used by the help choice.
-constexpr uint32_t kListsHelpFiles = 1u << 0;        // flags C (198) bit 0
-constexpr uint32_t kAlternateFamily = 1u << 27;      // flags A (190) bit 27
 constexpr uint32_t KindBits(uint32_t kind) { return kind << 5; }  // flags B (194) bits 5-8
 
 struct HelpFile {
@@ -142,7 +139,7 @@ TEST_F(HelpFileTest, ChoosesTheModelsFileOrFallsBack) {
       {"Thai (code 30) reads the English record", 0x041E, {}, {true, "VZJPEN29.CHM"}},
       {"Chinese without a record", 0x00C0, {"VZJPDE10.chm"}, {true, "VZJPEN29.CHM"}},
   };
-  pd.SetModel(0, 0, kListsHelpFiles);
+  pd.SetModel(0, 0, modelrec::ModelBit::ListsHelpFiles);
   pd.SetHelpFiles(kModelHelpFiles);
   for (const Case& c : cases) {
     RemoveHelpFiles();
@@ -165,10 +162,10 @@ TEST_F(HelpFileTest, WinHelpNamesWithoutAUsableChmRecord) {
       {"model kind 1 without the CHM flag", true, KindBits(1), 0, kModelHelpFiles, "VZJWGEN.HLP"},
       {"other flag-B bits do not make kind 1", true, KindBits(1) | 0x1F | (1u << 9), 0, {}, "VZJWGEN.HLP"},
       {"kind 3", true, KindBits(3), 0, {}, "VZGEN.HLP"},
-      {"CHM flag but no records", true, 0, kListsHelpFiles, {}, "VZGEN.HLP"},
-      {"no record for the language and none in English", true, KindBits(1), kListsHelpFiles,
+      {"CHM flag but no records", true, 0, modelrec::ModelBit::ListsHelpFiles, {}, "VZGEN.HLP"},
+      {"no record for the language and none in English", true, KindBits(1), modelrec::ModelBit::ListsHelpFiles,
        {{1031, u"VZJPDE10.chm"}}, "VZJWGEN.HLP"},
-      {"names leaving the driver directory are not used", true, 0, kListsHelpFiles,
+      {"names leaving the driver directory are not used", true, 0, modelrec::ModelBit::ListsHelpFiles,
        {{1049, u"..\\VZJPRU10.chm"}, {1049, u"sub/VZJPRU10.chm"}, {1033, u"C:VZJPEN10.chm"}, {1033, u""}},
        "VZGEN.HLP"},
   };
@@ -198,7 +195,7 @@ TEST_F(HelpFileTest, HelpLanguageIdOfEachUserInterfaceLanguage) {
     std::string name = std::string("L").append(std::to_string(c.langId)).append("V10.chm");
     files.push_back({c.langId, std::u16string(name.begin(), name.end())});
   }
-  pd.SetModel(0, 0, kListsHelpFiles);
+  pd.SetModel(0, 0, modelrec::ModelBit::ListsHelpFiles);
   pd.SetHelpFiles(files);
   for (const HelpFile& f : files) Install({Narrow(f.name.c_str())});
   Install({"L1041V29.CHM"});
@@ -209,7 +206,7 @@ TEST_F(HelpFileTest, HelpLanguageIdOfEachUserInterfaceLanguage) {
 }
 
 TEST_F(HelpFileTest, RecordsWithoutAChmExtensionStopTheChoice) {
-  pd.SetModel(0, 0, kListsHelpFiles);
+  pd.SetModel(0, 0, modelrec::ModelBit::ListsHelpFiles);
   pd.SetHelpFiles({{1031, u"VZJPDE10.chm"}, {1041, u"VZJPJA10.hlp"}, {1033, u"VZJPEN10.txt"}});
   Install({"VZJPDE10.chm"});
   ASSERT_EQ(Choose(pd, 0x0407), (Choice{true, "VZJPDE10.chm"}));
@@ -236,12 +233,12 @@ TEST_F(HelpFileTest, PolicyAndPromptHelpPaths) {
     const char* name;
   };
   const Case cases[] = {
-      {"Swedish, alternate family", kAlternateFamily, 0x041D, {"VZGOSW29.CHM"}, "VZGOSW29.CHM"},
-      {"Swedish missing: English of the family", kAlternateFamily, 0x041D, {"VZGKSW29.CHM"}, "VZGOEN29.CHM"},
+      {"Swedish, alternate family", modelrec::ModelBit::FamilyInForce, 0x041D, {"VZGOSW29.CHM"}, "VZGOSW29.CHM"},
+      {"Swedish missing: English of the family", modelrec::ModelBit::FamilyInForce, 0x041D, {"VZGKSW29.CHM"}, "VZGOEN29.CHM"},
       {"German, first family", 0, 0x0407, {"VZGKDE29.CHM"}, "VZGKDE29.CHM"},
       {"Thai: English, not tested", 0, 0x041E, {}, "VZGKEN29.CHM"},
       {"Traditional Chinese", 0, 0x00C1, {"VZGKCT29.CHM"}, "VZGKCT29.CHM"},
-      {"other flag-A bits", ~kAlternateFamily, 0x0411, {"VZGKJP29.CHM"}, "VZGKJP29.CHM"},
+      {"other flag-A bits", ~modelrec::ModelBit::FamilyInForce, 0x0411, {"VZGKJP29.CHM"}, "VZGKJP29.CHM"},
   };
   std::string directory = Narrow(pd.GetDriverDirectory());
   pd.SetModel(0, 0, 0);
@@ -265,7 +262,7 @@ TEST_F(HelpFileTest, PolicyHelpCodeOfEachLanguage) {
   };
   for (const auto& [code, letters] : codes) Install({std::string("VZGO") + letters + "29.CHM"});
   std::string directory = Narrow(pd.GetDriverDirectory());
-  pd.SetModel(kAlternateFamily, 0, 0);
+  pd.SetModel(modelrec::ModelBit::FamilyInForce, 0, 0);
   for (const auto& [code, letters] : codes) {
     pd.language = static_cast<uint16_t>(0x0400 | code);
     char path[kNameLength];

@@ -445,7 +445,7 @@ TEST(PrinterDataSettings, BookletStapledNeedsEveryCondition) {
   pd.settings = &record;
   pd.model = reinterpret_cast<ModelRecord*>(model);
   pd.bin = reinterpret_cast<ModelCapabilityRecord*>(bin);
-  WriteField(model, modelrec::Model::FlagsF, modelrec::ModelBit::BookletStaple);
+  WriteField(model, modelrec::Model::FlagsF, modelrec::ModelBit::BookletFoldUnit);
   WriteField(&record, SETTINGS_FIELD(BookletFlags), 1);
   WriteField(bin, modelrec::OutputBin::Value, 69);
   WriteField(&record, SETTINGS_FIELD(Staple), (1u << 9) | 1);

@@ -609,7 +609,7 @@ TEST_F(ProfileTest, SpoolerDevModeOfAnotherSizeIsMergedAndWrittenBack) {
   EXPECT_EQ(stored->dmSize + stored->dmDriverExtra, 9436);
   EXPECT_EQ(stored->dmCopies, 3) << "the stored settings are merged in";
   // A DEVMODE of the driver's size is left alone.
-  std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + 9436);
+  std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + devmode::kTotalSize);
   DevModeData again;
   Bind(again);
   ASSERT_TRUE(again.UpgradeFromSpooler());
@@ -617,7 +617,7 @@ TEST_F(ProfileTest, SpoolerDevModeOfAnotherSizeIsMergedAndWrittenBack) {
   Bind(check);
   ASSERT_TRUE(check.GetPrinterInfo(2, info.data(), needed, &needed));
   stored = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
-  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + 9436),
+  EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(stored), reinterpret_cast<const uint8_t*>(stored) + devmode::kTotalSize),
             before);
 }
 

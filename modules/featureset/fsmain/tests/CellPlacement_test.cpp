@@ -51,10 +51,6 @@ constexpr auto Binding = SETTINGS_FIELD(BindingEdge);
 constexpr auto Binding2 = SETTINGS_FIELD(BindingWord2);
 }  // namespace field
 
-constexpr uint32_t kShiftMode = 1u << 17;
-constexpr uint32_t kGridTurned = 0x8;
-constexpr uint32_t kOutputIsDocument = 0x80000000;
-constexpr uint32_t kModelBindingEdge = 1u << 17;
 
 // The job as cell placement sees it: the page flags word clear and the output paper not a
 // listed one until a test says otherwise.
@@ -85,7 +81,7 @@ class PaperDouble : public CPrinterData {
     WriteField(paper.data(), modelrec::Paper::LandscapeLength, printableWidth);
   }
   void SetBindingEdgeSupported(bool on) {
-    WriteField(model.data(), modelrec::Model::FlagsF, on ? kModelBindingEdge : 0u);
+    WriteField(model.data(), modelrec::Model::FlagsF, on ? modelrec::ModelBit::BindingEdges : 0u);
   }
 
   ModelRecord* GetModelInfo() override { return reinterpret_cast<ModelRecord*>(model.data()); }
@@ -125,7 +121,7 @@ class CellPlacement : public ::testing::Test {
     Set(field::Pages, 1);
     Set(field::Percent, 100);
     Set(field::Zoom, 1.0f);
-    Set(field::PrintSize, kOutputIsDocument);
+    Set(field::PrintSize, SettingsBit::PrintSizeIsPaper);
   }
 
   template <class T>
@@ -399,7 +395,7 @@ TEST_F(CellPlacement, GutterReduction) {
   devMode.dmOrientation = 2;
   fs.GetGutterReduction(&g);
   EXPECT_DOUBLE_EQ(g, 1.0 - 300.0 / 6816) << "landscape printable sizes";
-  Set(field::Flags, kShiftMode);
+  Set(field::Flags, SettingsBit::GutterNoReduce);
   fs.GetGutterReduction(&g);
   EXPECT_EQ(g, 1.0) << "shift mode does not reduce";
   Set(field::Flags, 0);
@@ -450,7 +446,7 @@ TEST_F(CellPlacement, GutterSideRule) {
       {true, 4, kBack, false, true, 0, 1, -1},     {true, 7, kBack, false, true, 0, 0, -1},
   };
   Set(field::Pages, 4);
-  Set(field::Flags, kShiftMode);
+  Set(field::Flags, SettingsBit::GutterNoReduce);
   data.SetBindingEdgeSupported(true);
   const SIZE sheet = {4960, 7016}, printable = {4760, 6816};
   fs.cellIndex = 0;
@@ -476,7 +472,7 @@ TEST_F(CellPlacement, GutterSideRule) {
   fs.pageCounter = 1;
   job.listedPaper = false;
   Set(field::Binding, 0x200 | (1 << 10));
-  Set(field::NupFlags, kGridTurned);
+  Set(field::NupFlags, SettingsBit::CellsTurned);
   Place(sheet, printable, 300, 0);
   EXPECT_EQ(fs.cellRect.left, 300) << "choice 0, front side, GridTurned";
   Set(field::NupFlags, 0);
@@ -500,7 +496,7 @@ TEST_F(CellPlacement, GutterSideRule) {
   EXPECT_EQ(fs.cellRect.left, 0);
   // Manual duplex: pages after the sheet counter are front sides.
   Set(field::Duplex, 2);
-  Set(field::Flags, kShiftMode);
+  Set(field::Flags, SettingsBit::GutterNoReduce);
   job.sheetCounter = 4;
   Place(sheet, printable, 300, 0);
   EXPECT_EQ(fs.cellRect.left, 300);
@@ -638,7 +634,7 @@ TEST_F(CellPlacement, TurnedPageRestoresOrientationAndGridFlag) {
   job.transform.flags = kPageTransformQuarterTurn;
   fs.PlaceCell({4960, 7016}, true, true, true, 0, 0, 2, &job.transform, {4760, 6816}, 2, 2, &fs.cellRect);
   EXPECT_EQ(devMode.dmOrientation, 2);
-  EXPECT_EQ(Get(field::NupFlags) & kGridTurned, kGridTurned);
+  EXPECT_EQ(Get(field::NupFlags) & SettingsBit::CellsTurned, SettingsBit::CellsTurned);
 }
 
 // The golden layouts: every section is produced from the settings it names.
@@ -708,18 +704,18 @@ TEST_F(CellLayouts, MatchGolden) {
   Sheet("4 pages, portrait, spacing 100:", 4, 1, {4960, 7016}, {4760, 6816});
   Set(field::Spacing, 0);
   Sheet("4 pages, printable 4800x6800 (the 25-pixel pitch):", 4, 1, {4960, 7016}, {4800, 6800});
-  Set(field::NupFlags, kGridTurned);
+  Set(field::NupFlags, SettingsBit::CellsTurned);
   Sheet("6 pages, portrait pages on the turned sheet 7016x4960 (GridTurned):", 6, 1, {7016, 4960}, {6816, 4760});
   Set(field::Order, 4);
   Sheet("6 pages, the same, order 4 (down, then right):", 6, 1, {7016, 4960}, {6816, 4760});
   Set(field::Order, 0);
   Set(field::NupFlags, 0);
   Sheet("9 pages, landscape sheet 7016x4960, printable 6816x4760:", 9, 2, {7016, 4960}, {6816, 4760});
-  Set(field::NupFlags, kGridTurned);
+  Set(field::NupFlags, SettingsBit::CellsTurned);
   Sheet("2 pages, portrait pages on the turned sheet 7016x4960 (GridTurned):", 2, 1, {7016, 4960}, {6816, 4760});
   Set(field::NupFlags, 0);
   Sheet("4 pages, reduce mode, gutter (300,0), simplex:", 4, 1, {4960, 7016}, {4760, 6816}, 300, 0);
-  Set(field::Flags, kShiftMode);
+  Set(field::Flags, SettingsBit::GutterNoReduce);
   Sheet("4 pages, shift mode, gutter (300,0), simplex:", 4, 1, {4960, 7016}, {4760, 6816}, 300, 0);
   Set(field::Flags, 0);
   Set(field::PrintSize, 0);
@@ -727,7 +723,7 @@ TEST_F(CellLayouts, MatchGolden) {
   Sheet("4 pages, a wider document (printable 4900x6400) fitted to the sheet (print-size bit 31 clear):", 4, 1,
         {4960, 7016}, {4760, 6816});
   data.SetPaper(2100, 2970, 4760, 6816);
-  Set(field::PrintSize, kOutputIsDocument);
+  Set(field::PrintSize, SettingsBit::PrintSizeIsPaper);
 
   out << "\n[turned] 4 pages, a landscape page in a portrait sheet, cell 1\n";
   Set(field::Pages, 4);
@@ -745,7 +741,7 @@ TEST_F(CellLayouts, MatchGolden) {
          "(printable 6816x4760) for orientation 1, 4960x7016 (printable 4760x6816) for orientation 2\n";
   Set(field::Booklet, 1);
   Set(field::Order, 12);
-  Set(field::NupFlags, kGridTurned);
+  Set(field::NupFlags, SettingsBit::CellsTurned);
   for (uint32_t sheetOrientation : {1u, 2u}) {
     Set(field::Pages, 2);
     devMode.dmOrientation = static_cast<short>(sheetOrientation);
@@ -786,7 +782,7 @@ TEST_F(CellLayouts, MatchGolden) {
   out << "  A4 document centred on A3:  " << Placement() << "\n";
   Set(field::GutterX, 0.5);
   Set(field::OutputPaper, 2);
-  Set(field::PrintSize, kOutputIsDocument);
+  Set(field::PrintSize, SettingsBit::PrintSizeIsPaper);
   Place({4960, 7016}, {4760, 6816}, 300, 0, 0, 0);
   out << "  reduce mode, gutter 0.5 in: " << Placement() << "\n";
 
@@ -842,7 +838,7 @@ class SamplePrinterCells : public ::testing::Test {
     WriteField(&pd.settings, SETTINGS_FIELD(ModelResolutionCode), 1);  // 600 dpi
     WriteField(&pd.settings, field::Percent, 100);
     WriteField(&pd.settings, field::Zoom, 1.0f);
-    WriteField(&pd.settings, field::PrintSize, kOutputIsDocument);
+    WriteField(&pd.settings, field::PrintSize, SettingsBit::PrintSizeIsPaper);
     job.printerData = &pd;
     fs.job = &job;
     fs.settings = &pd.settings;
@@ -879,7 +875,7 @@ TEST_F(SamplePrinterCells, PagesStayInsideThePrintableAreaApart) {
     for (short orientation : {1, 2}) {
       for (uint16_t spacing : {0, 100}) {
         WriteField(&pd.settings, field::Pages, pages);
-        WriteField(&pd.settings, field::NupFlags, (pages == 2 || pages == 6 || pages == 12) ? kGridTurned : 0u);
+        WriteField(&pd.settings, field::NupFlags, (pages == 2 || pages == 6 || pages == 12) ? SettingsBit::CellsTurned : 0u);
         WriteField(&pd.settings, field::Spacing, spacing);
         pd.devmode.dmOrientation = orientation;
         const SIZE sheet = Query(&CPrinterData::GetPhysicalPaperSize);

@@ -23,9 +23,6 @@ namespace {
 using chaintest::Call;
 using Names = std::vector<std::string>;
 
-constexpr uint32_t kMarkEmptyPages = 1u << 14;
-constexpr uint32_t kPosterOn = 1u << 28;
-constexpr uint32_t kMonochromeLock = 1u << 7;
 
 class ChainOps : public FsMainPrinter {
  protected:
@@ -37,7 +34,7 @@ class ChainOps : public FsMainPrinter {
     ASSERT_EQ(reinterpret_cast<void*>(pd.GetDriverSettings()), reinterpret_cast<void*>(settings));
     ASSERT_NE(pd.GetSetupData(), nullptr);
     settings->NupPages = 1;
-    settings->SettingFlags &= ~(kMarkEmptyPages | kPosterOn);
+    settings->SettingFlags &= ~(SettingsBit::MarkEmptyPages | SettingsBit::PosterOn);
     job = std::make_unique<chaintest::ChainJob>(&pd);
     job->pdl = &pdl;
     job->filter = &filter;
@@ -127,9 +124,9 @@ TEST_F(ChainOps, BlackAndWhiteLockIsLiftedOnlyByTheAdministrator) {
       {true, 2, 0, 2},
   };
   SetupData* setup = pd.GetSetupData();
-  const uint32_t ui = ReadField(setup, SetupField::UiFlags) & ~(kMonochromeLock | SetupUiFlag::LockSecurityEnable);
+  const uint32_t ui = ReadField(setup, SetupField::UiFlags) & ~(SetupUiFlag::MonochromeLock | SetupUiFlag::LockSecurityEnable);
   for (const Case& c : cases) {
-    WriteField(setup, SetupField::UiFlags, c.lock ? ui | kMonochromeLock : ui);
+    WriteField(setup, SetupField::UiFlags, c.lock ? ui | SetupUiFlag::MonochromeLock : ui);
     settings->ColorMode = static_cast<uint16_t>((settings->ColorMode & ~7) | c.mode);
     WriteField(settings, kSettingsColourLockLifted, c.releaseByte);
     fs.StartDoc(1);
@@ -266,8 +263,8 @@ TEST_F(ChainOps, EndPageClearsTheTurnedBitOfThePageTransform) {
 
 TEST_F(ChainOps, AnEmptyPageIsMarkedWithAWhitePaintOnlyWithTheSetting) {
   for (bool mark : {true, false}) {
-    settings->SettingFlags = mark ? settings->SettingFlags | kMarkEmptyPages
-                                  : settings->SettingFlags & ~kMarkEmptyPages;
+    settings->SettingFlags = mark ? settings->SettingFlags | SettingsBit::MarkEmptyPages
+                                  : settings->SettingFlags & ~SettingsBit::MarkEmptyPages;
     fs.StartDoc(1);
     pdl.calls.clear();
     PlayPage();
@@ -304,7 +301,7 @@ class PosterClipping : public ChainOps {
  protected:
   void SetUp() override {
     ChainOps::SetUp();
-    settings->SettingFlags |= kPosterOn;
+    settings->SettingFlags |= SettingsBit::PosterOn;
     job->poster = &poster;
     fs.StartDoc(1);
     ASSERT_EQ(fs.poster, &poster);
@@ -395,7 +392,7 @@ TEST_F(PosterClipping, AnExistingRegionIsClippedToTheTileAndStays) {
 
 TEST_F(PosterClipping, NothingIsClippedWhenThePosterIsOff) {
   for (bool settingOn : {true, false}) {
-    settings->SettingFlags = settingOn ? settings->SettingFlags | kPosterOn : settings->SettingFlags & ~kPosterOn;
+    settings->SettingFlags = settingOn ? settings->SettingFlags | SettingsBit::PosterOn : settings->SettingFlags & ~SettingsBit::PosterOn;
     poster.on = !settingOn;
     auto op = WithBounds<FillPathOp>({100, 100, 200, 200});
     fs.FillPath(1, &op);
@@ -506,7 +503,7 @@ TEST_F(RasterMode, BrushDescriptionsSurviveTheFilter) {
 }
 
 TEST_F(RasterMode, TheEmptyPageMarkIsDrawnIntoThePageBitmap) {
-  settings->SettingFlags |= kMarkEmptyPages;
+  settings->SettingFlags |= SettingsBit::MarkEmptyPages;
   PlayPage();
   EXPECT_EQ(filter.calls, (Names{"Paint"}));
   EXPECT_EQ(pdl.Count("Paint"), 0);

@@ -30,7 +30,7 @@ TEST(FirstInstallation, PdlAdjustmentWritesTheCurrentRecord) {
     x64.SetPrivateRecordsEditable(true);
     ASSERT_NE(collection.PreparePrivateBlock(&x64), nullptr);
     pdl = x64.GetSetupData()->bytes[SetupField::PdlId];
-    Settings(x64)->PdlCode = static_cast<uint16_t>(pdl == 0 ? 2 : 0);
+    Settings(x64)->PdlCode = static_cast<uint16_t>(pdl == PdlLanguage::PclXl ? 2 : 0);
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(u"Mono"), &printer, &access));

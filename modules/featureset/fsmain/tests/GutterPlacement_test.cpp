@@ -11,7 +11,6 @@ namespace {
 
 using namespace enginetest;
 
-constexpr uint32_t kShiftMode = 1u << 17;
 
 enum Duplexing : uint16_t { kSimplex = 0, kDuplex = 1, kManual = 2, kBoth = 3 };
 enum Edge : uint16_t { kLong = 2, kShort = 3 };
@@ -60,7 +59,7 @@ void RunSingle(const SingleCase& c) {
   SetBinding(f.data, c.binding);
   f.data.Set(SETTINGS_FIELD(DuplexFlags), c.duplex);
   f.data.Set(SETTINGS_FIELD(DuplexBinding), c.edge);
-  f.data.Set(SETTINGS_FIELD(SettingFlags), c.shift ? kShiftMode : 0);
+  f.data.Set(SETTINGS_FIELD(SettingFlags), c.shift ? SettingsBit::GutterNoReduce : 0);
   f.data.Set(SETTINGS_FIELD(ScalingFactor), c.zoom);
   f.data.devmode.dmOrientation = c.orientation;
   f.job.listedPaper = c.listed;

@@ -43,7 +43,7 @@ class MainFeatureSetTest : public ::testing::Test {
   ModelRecord* Model() { return pd.GetModelInfo(); }
   DEVMODEW* Dm() { return pd.GetDevMode(); }
   template <class T>
-  void SetBitsOf(void* record, TypedField<T> field, T bits, bool on) {
+  void SetBitsOf(void* record, TypedField<T> field, std::type_identity_t<T> bits, bool on) {
     const T value = ReadField(record, field);
     WriteField(record, field, static_cast<T>(on ? value | bits : value & ~bits));
   }

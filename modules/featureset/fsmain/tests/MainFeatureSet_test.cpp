@@ -12,7 +12,6 @@ constexpr auto kPaperWord = SETTINGS_FIELD(PrintSizeFlags);
 constexpr auto kOutputPaper = SETTINGS_FIELD(PrintSizeIndex);
 constexpr auto kPagesPerSheet = SETTINGS_FIELD(NupPages);
 constexpr auto kPolicyFlags = SETTINGS_FIELD(PolicyFlags);
-constexpr uint32_t kOnDocumentPaper = 1u << 31;
 
 TEST(MainFeatureSetObject, ConstructionAndInterfaces) {
   CMainFeatureSet fs;
@@ -63,7 +62,7 @@ TEST_F(MainFeatureSetTest, AttachTakesTheJobsPdlAndRenderFilter) {
 
 TEST_F(MainFeatureSetTest, ReadsTheGeometryAndSettingsOfTheCurrentDevMode) {
   WriteField(Settings(), SETTINGS_FIELD(ScalingFactor), 0.75f);
-  SetBitsOf(Settings(), kPaperWord, kOnDocumentPaper, true);
+  SetBitsOf(Settings(), kPaperWord, SettingsBit::PrintSizeIsPaper, true);
   SetBitsOf(Model(), modelrec::Model::FlagsB, modelrec::ModelBit::LargePapers, true);
   fs.PageSettingsChanged();
 
@@ -145,7 +144,7 @@ TEST_F(MainFeatureSetTest, LargeDocumentPapersMoveToTheA4Record) {
   for (const Case& c : cases) {
     Dm()->dmPaperSize = c.paper;
     SetBitsOf(Model(), modelrec::Model::FlagsB, modelrec::ModelBit::LargePapers, c.modelKeepsLargePapers);
-    SetBitsOf(Settings(), kPaperWord, kOnDocumentPaper, c.onDocumentPaper);
+    SetBitsOf(Settings(), kPaperWord, SettingsBit::PrintSizeIsPaper, c.onDocumentPaper);
     SetBitsOf(Settings(), kPolicyFlags, 1u << 2, c.policy);
     WriteField(Settings(), kOutputPaper, kOther);
     fs.PageSettingsChanged();
@@ -200,7 +199,7 @@ TEST_F(MainFeatureSetTest, OutsideRasterModeThePageSurfaceDependsOnThePrinterLan
     fs.PageSettingsChanged();
     EXPECT_EQ(fs.captureMask, 0u);
     EXPECT_FALSE(fs.deletePreviewPages);
-    const bool surfaceUsed = language == 0 || language == 1 || language == 2 || language == 4;
+    const bool surfaceUsed = language == PdlLanguage::PclXl || language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e || language == PdlLanguage::Zorbitalk;
     EXPECT_EQ(fs.pageSurface, surfaceUsed ? &surface : nullptr) << int(language);
   }
 }

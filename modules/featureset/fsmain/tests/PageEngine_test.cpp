@@ -14,9 +14,6 @@ namespace {
 
 using namespace enginetest;
 
-constexpr uint32_t kBackFirst = 1u << 3;
-constexpr uint32_t kShiftMode = 1u << 17;
-constexpr uint32_t kKeepPaper = 1u << 31;
 constexpr auto kPrintSize = SETTINGS_FIELD(PrintSizeFlags);
 
 class PageEngine : public ::testing::Test, public EngineFixture {
@@ -64,8 +61,8 @@ TEST_F(PageEngine, CountsSidesAcrossPaperRunsCoversAndLonePages) {
   };
   const Case cases[] = {
       {"duplex: A3 from page 4 starts on a front side", true, 0, 3, false, {a4, a4, a4, a3, a3}, {1, 2, 3, 5, 6}},
-      {"back-first duplex starts on side 2", true, kBackFirst, 3, false, {a4, a4, a4, a3, a3}, {2, 3, 4, 6, 7}},
-      {"back-first without duplex counts from 1", false, kBackFirst, 3, false, {a4, a4}, {1, 2}},
+      {"back-first duplex starts on side 2", true, SettingsBit::ReverseOrder, 3, false, {a4, a4, a4, a3, a3}, {2, 3, 4, 6, 7}},
+      {"back-first without duplex counts from 1", false, SettingsBit::ReverseOrder, 3, false, {a4, a4}, {1, 2}},
       {"simplex paper change after an even side", false, 0, 3, false, {a4, a4, a3}, {1, 2, 3}},
       {"simplex media change after an odd side", false, 0, 3, false, {a4, Page{kA4, 2}}, {1, 3}},
       {"page alone on its side", true, 0, 3, false, {a4, Page{kA4, 1, kPageAloneOnSide | kPageSideAfterBlank}, a4, a4},
@@ -134,15 +131,15 @@ TEST_F(PageEngine, LaterCellsOfASheetPrintOnTheFirstCellsPaper) {
   Play({Page{kA4}, Page{kA4}, Page{kA4}, Page{kA3}});
   EXPECT_EQ(fs.firstCellPaper, kA4);
   EXPECT_EQ(data.Get(SETTINGS_FIELD(PrintSizeIndex)), kA4Item) << "page 4 goes on page 3's A4 sheet";
-  EXPECT_EQ(data.Get(kPrintSize) & kKeepPaper, 0u);
+  EXPECT_EQ(data.Get(kPrintSize) & SettingsBit::PrintSizeIsPaper, 0u);
 
   // No paper record with the sheet's paper code: nothing changes.
-  data.Set(kPrintSize, kKeepPaper);
+  data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
   data.Set(SETTINGS_FIELD(PrintSizeIndex), kLetterItem);
   fs.firstCellPaper = DMPAPER_B5;
   fs.MatchSheetPaper();
   EXPECT_EQ(data.Get(SETTINGS_FIELD(PrintSizeIndex)), kLetterItem);
-  EXPECT_EQ(data.Get(kPrintSize), kKeepPaper);
+  EXPECT_EQ(data.Get(kPrintSize), SettingsBit::PrintSizeIsPaper);
   // Without the output-follows-document bit the output paper was chosen apart: kept.
   data.Set(kPrintSize, 0);
   fs.firstCellPaper = kA4;
@@ -152,7 +149,7 @@ TEST_F(PageEngine, LaterCellsOfASheetPrintOnTheFirstCellsPaper) {
 
 TEST_F(PageEngine, TurnsOnlyThePagesWhoseOrientationDiffersFromTheirSheet) {
   data.Set(SETTINGS_FIELD(NupPages), 2);
-  data.Set(kPrintSize, kKeepPaper);
+  data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
   Play({Page{kA4, 1, 0, 1}});
   EXPECT_EQ((job.sheetFlags & kSheetOrientationMask) >> kSheetOrientationShift, 1u) << "the first cell sets the sheet";
   data.devmode.dmOrientation = 2;
@@ -175,7 +172,7 @@ TEST_F(PageEngine, TurnsOnlyThePagesWhoseOrientationDiffersFromTheirSheet) {
 }
 
 TEST_F(PageEngine, ImageShiftAndTheSavedOffsets) {
-  data.Set(kPrintSize, kKeepPaper);
+  data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
   data.Set(SETTINGS_FIELD(Float516), 5.0f);
   data.Set(SETTINGS_FIELD(Float520), 10.0f);
   data.Set(SETTINGS_FIELD(ScalingFactor), 0.8f);
@@ -251,17 +248,17 @@ TEST_F(PageEngine, FitsTheDocumentPaperToTheOutputPaper) {
   const Case cases[] = {
       {"A4 on A3", kA3Item, 1, 0, 0, 0, 0, 1, false, 600, 100, 143, 142, 1.42f, kA3Item},
       {"reduce mode takes the gutter off", kA3Item, 1, 0, 0, 0.5, 0, 1, false, 600, 100, 136, 142, 1.36f, kA3Item},
-      {"shift mode keeps the width", kA3Item, 1, 0, kShiftMode, 0.5, 0, 1, false, 600, 100, 143, 142, 1.42f, kA3Item},
+      {"shift mode keeps the width", kA3Item, 1, 0, SettingsBit::GutterNoReduce, 0.5, 0, 1, false, 600, 100, 143, 142, 1.42f, kA3Item},
       {"scaling percentage", kA3Item, 1, 0, 0, 0.5, 0, 1, false, 600, 50, 136, 142, 0.68f, kA3Item},
       {"N-up leaves the gutter to the cells", kA3Item, 1, 0, 0, 0.5, 0, 2, false, 600, 100, 143, 142, 1.42f, kA3Item},
       {"crossed gutter acts on the height", kA3Item, 1, 0, 0, 0.5, 0, 1, true, 600, 100, 143, 138, 1.38f, kA3Item},
       {"landscape sizes", kA3Item, 2, 0, 0, 0, 0, 1, false, 600, 100, 142, 143, 1.42f, kA3Item},
       {"gutter in model dots at 1200 dpi", kA3Item, 1, 0, 0, 0.5, 0, 1, false, 1200, 100, 136, 142, 1.36f, kA3Item},
       {"old percentages replaced", kA3Item, 1, 0x7FFFFF80u, 0, 0, 0, 1, false, 600, 100, 143, 142, 1.42f, kA3Item},
-      {"output is the document paper, no gutter", kA3Item, 1, kKeepPaper, 0, 0, 0, 1, false, 600, 100, 0, 0, 1.0f, kA4Item},
-      {"output is the document paper, gutter", kA3Item, 1, kKeepPaper, 0, 0.5, 0, 1, false, 600, 100, 93, 100, 0.93f,
+      {"output is the document paper, no gutter", kA3Item, 1, SettingsBit::PrintSizeIsPaper, 0, 0, 0, 1, false, 600, 100, 0, 0, 1.0f, kA4Item},
+      {"output is the document paper, gutter", kA3Item, 1, SettingsBit::PrintSizeIsPaper, 0, 0.5, 0, 1, false, 600, 100, 93, 100, 0.93f,
        kA4Item},
-      {"output is the document paper, N-up", kA3Item, 1, kKeepPaper, 0, 0.5, 0, 2, false, 600, 100, 0, 0, 1.0f, kA4Item},
+      {"output is the document paper, N-up", kA3Item, 1, SettingsBit::PrintSizeIsPaper, 0, 0.5, 0, 2, false, 600, 100, 0, 0, 1.0f, kA4Item},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +283,7 @@ TEST_F(PageEngine, FitsTheDocumentPaperToTheOutputPaper) {
     } else {
       EXPECT_EQ((word >> 7) & 0xFFF, c.px);
       EXPECT_EQ((word >> 19) & 0xFFF, c.py);
-      EXPECT_EQ(word & kKeepPaper, c.printSize & kKeepPaper);
+      EXPECT_EQ(word & SettingsBit::PrintSizeIsPaper, c.printSize & SettingsBit::PrintSizeIsPaper);
       EXPECT_EQ(f.data.Get(SETTINGS_FIELD(Float516)), 0.0f);
       EXPECT_EQ(f.data.Get(SETTINGS_FIELD(Float520)), 0.0f);
     }
@@ -318,7 +315,7 @@ TEST_F(PageEngine, CentredModePlacesTheDocumentPageInTheMiddleOfTheSheet) {
     SCOPED_TRACE(c.orientation);
     EngineFixture f;
     f.data.Set(SETTINGS_FIELD(PrintSizeIndex), kA3Item);
-    f.data.Set(kPrintSize, kKeepPaper);
+    f.data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
     f.data.Set(SETTINGS_FIELD(CentringWord), 1);
     f.data.Set(SETTINGS_FIELD(ScalingFactor), 0.5f);
     f.data.devmode.dmOrientation = c.orientation;
@@ -493,7 +490,7 @@ TEST_F(PageEngine, LongPaperLandscapePageIsFlipped) {
     SCOPED_TRACE(c.orientation);
     EngineFixture f;
     f.data.Set(SETTINGS_FIELD(LongPaperFlag), 1);
-    f.data.Set(kPrintSize, kKeepPaper);
+    f.data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
     f.data.Set(SETTINGS_FIELD(ScalingFactor), c.zoom);
     f.data.Set(SETTINGS_FIELD(Float520), 10.0f);  // image shift: 10 % of the printable height
     f.data.devmode.dmOrientation = c.orientation;
@@ -528,10 +525,10 @@ TEST_F(PageEngine, SinglePageGutterReachesTheTransform) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineFixture f;
-    f.data.Set(SETTINGS_FIELD(SettingFlags), kShiftMode);
+    f.data.Set(SETTINGS_FIELD(SettingFlags), SettingsBit::GutterNoReduce);
     f.data.Set(SETTINGS_FIELD(DuplexFlags), c.duplex ? 1 : 0);
     f.data.Set(SETTINGS_FIELD(BookletFlags), c.booklet);
-    f.data.Set(kPrintSize, kKeepPaper);
+    f.data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
     f.data.Set(SETTINGS_FIELD(GutterA), 0.5);
     std::vector<int32_t> x;
     for (uint32_t page = 1; page <= 3; ++page) {
@@ -552,8 +549,8 @@ TEST_F(PageEngine, DamagedGutterWidthsActAsNoGutter) {
     SCOPED_TRACE(width);
     for (bool axisY : {false, true}) {
       EngineFixture f;
-      f.data.Set(SETTINGS_FIELD(SettingFlags), kShiftMode);
-      f.data.Set(kPrintSize, kKeepPaper);
+      f.data.Set(SETTINGS_FIELD(SettingFlags), SettingsBit::GutterNoReduce);
+      f.data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
       f.data.Set(axisY ? SETTINGS_FIELD(GutterB) : SETTINGS_FIELD(GutterA), width);
       f.fs.RunPageEngine(StartPageValue(1, 0));
       EXPECT_EQ(f.job.transform.offsetX, 0);
@@ -654,7 +651,7 @@ TEST_F(PageEngine, PredicatesFollowThePagesPerSheet) {
     EXPECT_EQ(fs.IsLaterCellOfSheet(), c.later) << c.pages;
   }
   EXPECT_TRUE(fs.IsReduceMode());
-  data.Set(SETTINGS_FIELD(SettingFlags), kShiftMode);
+  data.Set(SETTINGS_FIELD(SettingFlags), SettingsBit::GutterNoReduce);
   EXPECT_FALSE(fs.IsReduceMode());
   fs.settings = nullptr;
   EXPECT_FALSE(fs.IsNup());

@@ -56,9 +56,9 @@ class UniversalAdjust : public ::testing::Test {
   static void SetModel(CPrinterData& pd, size_t offset, T value) {
     SetFieldAt<T>(pd.GetModelInfo(), offset, value);
   }
-  static void SetModelBit(CPrinterData& pd, size_t offset, int bit, bool on) {
-    const uint32_t word = FieldAt<uint32_t>(pd.GetModelInfo(), offset);
-    SetModel<uint32_t>(pd, offset, on ? word | (1u << bit) : word & ~(1u << bit));
+  static void SetModelBit(CPrinterData& pd, modelrec::ModelBit::Bit bit, bool on) {
+    const uint32_t word = ReadField(pd.GetModelInfo(), bit.field);
+    WriteField(pd.GetModelInfo(), bit.field, on ? word | bit.mask : word & ~bit.mask);
   }
   std::string dir = testmachine::Make();
 };
@@ -143,8 +143,8 @@ TEST_F(UniversalAdjust, ClearsTonerSaveChoicesTheModelDoesNotOffer) {
     SCOPED_TRACE(testing::Message() << "max " << c.maxLevel << " bit15 " << c.bit15 << " bit22 " << c.bit22
                                     << " choice " << int(c.choice));
     SetModel<uint16_t>(pd, modelrec::Model::DimPrintLevels, c.maxLevel);
-    SetModelBit(pd, modelrec::Model::CodeWord, 15, c.bit15);
-    SetModelBit(pd, modelrec::Model::CodeWord, 22, c.bit22);
+    SetModelBit(pd, modelrec::ModelBit::CodeWordBit15, c.bit15);
+    SetModelBit(pd, modelrec::ModelBit::MonochromeOption, c.bit22);
     DriverSettingsFields r = Converted();
     r.SettingFlags = (2u << 20) | 0x10;
     r.DimPrintChoice = c.choice;
@@ -158,7 +158,7 @@ TEST_F(UniversalAdjust, TrappingNeedsTheModelFlag) {
   DefaultsPrinterData pd;
   Bind(pd);
   for (bool flag : {false, true}) {
-    SetModelBit(pd, modelrec::Model::FlagsF, 22, flag);
+    SetModelBit(pd, modelrec::ModelBit::Trapping, flag);
     DriverSettingsFields r = Converted();
     r.TrappingValue = 7;
     AdjustForUniversalDriver(&pd, &r);

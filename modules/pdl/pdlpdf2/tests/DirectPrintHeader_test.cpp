@@ -53,7 +53,6 @@ class DirectPrintHeader : public PdfJobTest {
   }
 };
 
-constexpr uint32_t kPrintSizeFromDevMode = 1u << 31;
 
 TEST_F(DirectPrintHeader, PlainDirectPrintJob) {
   const std::string out = PrintOnePage(CPdfPrinter::kDirectPrint);
@@ -101,7 +100,7 @@ TEST_F(DirectPrintHeader, PaperNames) {
       {292, "FF8.5X13.5"}, {256, "LETTER"}, {293, "LETTER"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PaperLine(kPrintSizeFromDevMode, c.code, 0), std::string("@PJL SET PAPER=") + c.name + "\r\n") << c.code;
+    EXPECT_EQ(PaperLine(SettingsBit::PrintSizeIsPaper, c.code, 0), std::string("@PJL SET PAPER=") + c.name + "\r\n") << c.code;
 }
 
 TEST_F(DirectPrintHeader, PaperCodeComesFromTheDevModeOrThePrintSizeRecord) {
@@ -113,7 +112,7 @@ TEST_F(DirectPrintHeader, PaperCodeComesFromTheDevModeOrThePrintSizeRecord) {
   // 100 % both ways prints the DEVMODE's paper; a scaled print size prints its record's paper.
   EXPECT_EQ(PaperLine(fullSize, 8, 1), "@PJL SET PAPER=A3\r\n");
   const std::string scaled = PaperLine((100u << 7) | (50u << 19), 8, 1);
-  EXPECT_EQ(scaled, PaperLine(kPrintSizeFromDevMode, static_cast<int16_t>(recordCode), 0));
+  EXPECT_EQ(scaled, PaperLine(SettingsBit::PrintSizeIsPaper, static_cast<int16_t>(recordCode), 0));
   EXPECT_NE(scaled, "@PJL SET PAPER=A3\r\n");
   // An index past the paper records gives letter.
   EXPECT_EQ(PaperLine(0, 8, static_cast<uint16_t>(count)), "@PJL SET PAPER=LETTER\r\n");
@@ -136,10 +135,10 @@ TEST_F(DirectPrintHeader, MediaNamesEndInABareLineFeed) {
     EXPECT_EQ(MediaLine(c.code), std::string("@PJL SET MEDIATYPE=") + c.name + "\n") << c.code;
 
   // A model that names unknown media NONE.
-  SetModelBit(modelrec::Model::FlagsF, 27);
+  SetModelBit(modelrec::ModelBit::UserMediaType);
   EXPECT_EQ(MediaLine(3), "@PJL SET MEDIATYPE=NONE\n");
   EXPECT_EQ(MediaLine(2), "@PJL SET MEDIATYPE=TRANSPARENCY\n");
-  SetModelBit(modelrec::Model::FlagsF, 27, false);
+  SetModelBit(modelrec::ModelBit::UserMediaType, false);
 
   // Interleaved transparencies, covers or inserted pages make every medium AUTO.
   for (TypedField<uint32_t> field :
@@ -208,7 +207,7 @@ TEST_F(DirectPrintHeader, TrailerWithAndWithoutColourCounting) {
 }
 
 TEST_F(DirectPrintHeader, EconomyAndHalfSpeedAreThoseOfTheFirstPage) {
-  SetModelBit(modelrec::Model::FlagsF, 30);
+  SetModelBit(modelrec::ModelBit::HalfSpeedMode);
   pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint;
   const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(0xFu << 20);
   Set(SETTINGS_FIELD(SettingFlags), flags | (2u << 20));

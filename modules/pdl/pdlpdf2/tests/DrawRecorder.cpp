@@ -23,7 +23,12 @@ std::vector<std::string> g_log;
 std::vector<bool> g_levels;  // clip bit of each open save level
 Settings g_next;
 
-void Log(const std::string& line) { g_log.push_back(line); }
+// Lines logged since the process started: the content length the recorder reports.
+uint32_t g_logged = 0;
+void Log(const std::string& line) {
+  g_log.push_back(line);
+  ++g_logged;
+}
 
 std::string Format(const char* format, auto... args) {
   char text[256];
@@ -132,6 +137,13 @@ void Recorder::ShowText(const WCHAR* text, uint32_t count) {
   Log(line + ") Tj");
 }
 const char* Recorder::GetFontStyleName() const { return g_next.styleName; }
+void Recorder::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) {
+  std::string line = "(";
+  for (uint32_t i = 0; i < count; ++i) line += static_cast<char>(text[i]);
+  line += ") at";
+  for (uint32_t i = 0; i < count; ++i) line += Format(" %d,%d", positions[i].x, positions[i].y);
+  Log(line);
+}
 
 CPattern* Recorder::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   std::string line = Format("pattern%s%s", coloured ? " coloured" : "", brushImage ? " mask" : "");
@@ -152,5 +164,20 @@ CImage* Recorder::DrawImage(CApiObjBitmap* bitmap, const float* m, const ImageOp
 }
 CExtGState* Recorder::UseExtGState(const PdfExtGStateParams& p) {
   Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha));
+  return nullptr;
+}
+void Recorder::FailDocument(const char* operation, const char*) { Log(std::string("failed ") + operation); }
+CExtGState* Recorder::UseOwnExtGState(const PdfExtGStateParams& p) {
+  Log(Format("gs own %d %d %s", p.fillAlpha, p.strokeAlpha, p.blendMode ? p.blendMode : "Normal"));
+  return nullptr;
+}
+uint32_t Recorder::GetContentLength() const { return g_logged; }
+CImage* Recorder::DrawBitmap(const BITMAPINFOHEADER* h, const uint8_t*, const RGBQUAD*, const float* m,
+                                const ImageOptions* o) {
+  std::string line = Format("bitmap %dx%dx%d flags %X", h->biWidth, h->biHeight, h->biBitCount, o->flags);
+  if (o->flags & kImageOptionDecode) line += Format(" decode %d %d", o->decode[0], o->decode[1]);
+  line += " at";
+  for (int i = 0; i < 6; ++i) line += " " + Number(m[i]);
+  Log(line);
   return nullptr;
 }

@@ -73,6 +73,12 @@ class Recorder : public CApiPdfPageWriter {
   CPattern* UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) override;
   CImage* DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
+  void FailDocument(const char* operation, const char* cause) override;
+  void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) override;
+  CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
+  uint32_t GetContentLength() const override;
+  CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                     const float* matrix, const ImageOptions* options) override;
 
  private:
   uint32_t m_jobFlags = 0;

@@ -26,6 +26,20 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The file's objects written out plainly by qpdf (QDF form, dictionary keys in order), each
+// run of blanks and line ends made one blank.
+std::string Uncompressed(const std::string& path) {
+  const pdftest::ToolResult r = pdftest::Run("qpdf --qdf --object-streams=disable '" + path + "' -");
+  std::string flat;
+  for (char c : r.out) {
+    if (c != '\n' && c != '\r' && c != ' ')
+      flat += c;
+    else if (!flat.empty() && flat.back() != ' ')
+      flat += ' ';
+  }
+  return flat;
+}
+
 std::unique_ptr<CObjPath> Polygon(std::vector<std::pair<int32_t, int32_t>> points) {
   std::vector<int32_t> data{static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast),
                             static_cast<int32_t>(points.size())};
@@ -157,7 +171,8 @@ TEST_F(PdfDrawingContent, PatInvertSequencePaintsOneImageMask) {
 }
 
 // SRCINVERT, SRCAND (1-bit mask), SRCINVERT stretched: the mask is kept, not drawn, and the
-// one image drawn names it as its mask.
+// image drawn through it names it as its mask; the opening SRCINVERT, drawn at once in the
+// Difference blend mode, is made invisible when the AND continues the sequence.
 TEST_F(PdfDrawingContent, StretchedXorAndXorDrawsOneImageThroughItsMask) {
   pdfpagetest::TestBitmap picture(16, 16, 24, 0x80);
   pdfpagetest::TestBitmap mask(16, 16, 1, 0xF0);
@@ -171,11 +186,35 @@ TEST_F(PdfDrawingContent, StretchedXorAndXorDrawsOneImageThroughItsMask) {
     op.foregroundRop = rop;
     pdl.StretchBlt(0, &op);
   }
-  EXPECT_EQ(Count(w.Drawn(), " Do"), 1u) << w.Drawn();
+  EXPECT_EQ(Count(w.Drawn(), " Do"), 2u) << w.Drawn();
+  EXPECT_EQ(Count(w.Drawn(), " gs"), 1u) << w.Drawn();
   w.printer.EndPage();
   const std::string file = w.Finish();
   EXPECT_EQ(Count(file, "/Mask "), 1u);
   const std::string path = pdftest::SaveTemp("stretch-mask.pdf", file);
+  EXPECT_EQ(Count(Uncompressed(path), "/BM /Difference /CA 0"), 1u) << "the opening image is invisible";
+  EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+  EXPECT_TRUE(pdftest::GhostscriptRenders(path));
+}
+
+// A lone SRCINVERT blit (no AND follows) stays drawn in the Difference blend mode, which
+// inverts the page under the white of a black and white source.
+TEST_F(PdfDrawingContent, ALoneXorBlitIsDrawnInTheDifferenceBlendMode) {
+  pdfpagetest::TestBitmap badge(16, 16, 1, 0xF0);
+  badge.colors = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  badge.header.biClrUsed = 2;
+  BitBltOp op{};
+  op.targetX = 100, op.targetY = 100, op.targetWidth = 16, op.targetHeight = 16;
+  op.source = &badge;
+  op.foregroundRop = 0x660046;
+  pdl.BitBlt(0, &op);
+  op.foregroundRop = 0xF00021;  // the next drawing is no AND
+  pdl.BitBlt(0, &op);
+  EXPECT_EQ(Count(w.Drawn(), " Do"), 1u) << w.Drawn();
+  w.printer.EndPage();
+  const std::string file = w.Finish();
+  const std::string path = pdftest::SaveTemp("lone-xor.pdf", file);
+  EXPECT_EQ(Count(Uncompressed(path), "/BM /Difference /CA 1.00 /Type /ExtGState /ca 1.00 "), 1u);
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
   EXPECT_TRUE(pdftest::GhostscriptRenders(path));
 }

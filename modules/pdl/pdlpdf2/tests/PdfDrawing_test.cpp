@@ -870,12 +870,14 @@ TEST_F(PdfDrawing, PatInvertAndPatInvertPaintsTheMaskInTheBrushColour) {
 }
 
 // Without a memo, SRCAND keeps the mask for the closing SRCINVERT image; a source that must be
-// cut is first copied to 24 bits through the render filter.
+// cut is first copied to 24 bits through the render filter. The opening SRCINVERT is drawn at
+// once in the Difference blend mode, on a level of its own (the sequence hides it again).
 TEST_F(PdfDrawing, SrcAndSrcInvertBlitsDrawAnImageThroughItsMask) {
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
   auto picture = Bitmap(8, 4, 24);
   BitBlt(0x660046, picture.get(), nullptr);
-  EXPECT_TRUE(drawrecorder::Take().empty());
+  EXPECT_EQ(drawrecorder::Take(),
+            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q"}));
   BitBlt(0x8800C6, mask.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 1 0 at 8 0 0 4 10 20"}));
   BitBlt(0x660046, picture.get(), nullptr);
@@ -893,7 +895,8 @@ TEST_F(PdfDrawing, StretchedXorAndXorMakesOneMaskAndOneImage) {
   auto picture = Bitmap(8, 4, 24);
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
   StretchBlt(0x660046, picture.get());
-  EXPECT_TRUE(drawrecorder::Take().empty());
+  EXPECT_EQ(drawrecorder::Take(),
+            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 80 0 0 40 10 20", "Q"}));
   StretchBlt(0x8800C6, mask.get());
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 0 1 at 80 0 0 40 10 20"}));
   StretchBlt(0x660046, picture.get());

@@ -60,20 +60,31 @@ TEST_F(PdfPrinterFonts, FontsAreWrittenOnceInPageOrderByTheirForm) {
   }
 }
 
-TEST_F(PdfPrinterFonts, ADeviceFontNamedByAPageFailsTheDocument) {
-  Start(u"FILE:");
-  int a = 0;
-  CFontCacheEntry entry;
-  entry.flags |= CFontCacheEntry::kDeviceFont;
-  auto printer = NewPrinter();
-  ASSERT_EQ(printer->OpenOutput(), 0);
-  printer->BeginPage();
-  printer->SelectFont(reinterpret_cast<CApiObjFont*>(&a))->SetCacheEntry(&entry);
-  printer->EndPage();
-  EXPECT_NE(printer->FinishDocument(), 0);
-  EXPECT_TRUE(pagestub::fontCalls.empty()) << "nothing of a device font is written";
-  EXPECT_NE(messages.find("CPdfPrinter::WriteFonts: a page names a font that is not written"), std::string::npos);
-  EXPECT_NE(printer->SendFileToJob(), 0);
+// The standard font that stands in for a device font is its font dictionary alone, whether
+// fonts are embedded or not: no descriptor, no program.
+TEST_F(PdfPrinterFonts, ADeviceFontsStandInIsWrittenAsItsDictionaryAlone) {
+  for (bool embed : {false, true}) {
+    SCOPED_TRACE(embed ? "embedded" : "not embedded");
+    Start(u"FILE:");
+    pagestub::fontCalls.clear();
+    WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(embed ? 0x1 : 0));
+    int a = 0;
+    CFontCacheEntry entry;
+    entry.flags |= CFontCacheEntry::kDeviceFont;
+    auto printer = NewPrinter();
+    ASSERT_EQ(printer->OpenOutput(), 0);
+    printer->BeginPage();
+    CFont* font = printer->SelectFont(reinterpret_cast<CApiObjFont*>(&a));
+    ASSERT_NE(font, nullptr);
+    font->SetCacheEntry(&entry);
+    font->UseStandardFont("Courier");
+    printer->EndPage();
+    ASSERT_EQ(printer->FinishDocument(), 0) << messages;
+    ASSERT_EQ(pagestub::fontCalls.size(), 1u);
+    EXPECT_EQ(pagestub::fontCalls[0].rfind("Body ", 0), 0u) << pagestub::fontCalls[0];
+    EXPECT_EQ(printer->SendFileToJob(), 0);
+    EXPECT_TRUE(pdftest::QpdfCheckClean(pdftest::SaveTemp("standin.pdf", capture->bytes)));
+  }
 }
 
 }  // namespace

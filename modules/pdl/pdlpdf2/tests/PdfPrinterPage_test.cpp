@@ -338,28 +338,32 @@ TEST(PdfPageText, ManyFontsKeepTheirCacheEntries) {
   EXPECT_NE(std::string::npos, w.Drawn().find("/TT260 1 Tf\r\n/TT1 1 Tf\r\n"));
 }
 
-// A device font has no program the file could carry: naming it would leave a font resource
-// that is never written.
-TEST(PdfPageText, DeviceFontTextNamesNoFont) {
+// A device font has no program the file could carry: a standard font of the reader stands in
+// for it (Courier for a fixed-pitch face), named without embedding, and its text is shown
+// one code at a time at the device font's positions.
+TEST(PdfPageText, DeviceFontTextIsShownInAStandardFontStandingInForIt) {
   PageWriter w;
   w.StartPage();
   TestFont device(u"", u"", 12, kFontInfoDevice), arial;
   device.info.deviceFace = 3;
+  device.info.pitchAndFamily = FIXED_PITCH | FF_MODERN;
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   EXPECT_NE(nullptr, w.printer.SelectFont(&arial));
-  EXPECT_EQ(nullptr, w.printer.SelectFont(&device));
-  const WCHAR text[] = {'a', 'b'};
-  w.printer.AddGlyphs(text, 2);
-  w.printer.ShowText(text, 2);
-  const uint16_t codes[] = {1};
-  const PdfPoint at[] = {{0, 0}};
-  w.printer.ShowGlyphs(codes, at, 1);
-  EXPECT_EQ("BT\n/TT1 1 Tf\r\n", w.Drawn());
+  EXPECT_NE(nullptr, w.printer.SelectFont(&device));
   EXPECT_TRUE(w.printer.GetSelectedFont()->IsDeviceFont());
+  const WCHAR text[] = {'a', 0x20AC};  // the euro sign is 0x80 in WinAnsiEncoding
+  const PdfPoint at[] = {{0, 0}, {10, 0}};
+  const float matrix[6] = {10, 0, 0, -10, 0, 0};
+  w.printer.SetTextMatrix(matrix);
+  w.printer.AddGlyphs(text, 2);
+  w.printer.ShowSimpleGlyphs(text, at, 2);
+  const std::string drawn = w.Drawn();
+  EXPECT_NE(std::string::npos, drawn.find("/TT2 1 Tf\r\n")) << drawn;
+  EXPECT_NE(std::string::npos, drawn.find("<61>Tj\n1 0 Td <80>Tj\n")) << drawn;
   w.printer.ClosePageContent();
   const std::string file = w.Finish();
-  EXPECT_EQ(std::string::npos, file.find("/TT2"));
+  EXPECT_NE(std::string::npos, file.find("/BaseFont/Courier/Encoding/WinAnsiEncoding")) << "named, not embedded";
   EXPECT_TRUE(ReadersAccept("device-font.pdf", file));
 }
 

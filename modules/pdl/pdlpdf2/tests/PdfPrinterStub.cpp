@@ -75,6 +75,7 @@ int CPdfPrinter::SaveFileAs() {
 uint32_t CPdfPrinter::GetFileSize() const { return static_cast<uint32_t>(pdfstub::Current().file.size()); }
 
 bool CPdfPrinter::HasFailed() const { return pdfstub::Current().failed; }
+void CPdfPrinter::FailDocument(const char*, const char*) { pdfstub::Current().failed = true; }
 
 int CPdfPrinter::GetPasswordHex(char* out) {
   const std::string& text = pdfstub::Current().password;
@@ -120,6 +121,13 @@ const char* CPdfPrinter::GetFontStyleName() const { return nullptr; }
 CPattern* CPdfPrinter::UsePattern(CApiObjBrush*, bool, bool) { return nullptr; }
 CImage* CPdfPrinter::DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) { return nullptr; }
 CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams&) { return nullptr; }
+CExtGState* CPdfPrinter::UseOwnExtGState(const PdfExtGStateParams&) { return nullptr; }
+uint32_t CPdfPrinter::GetContentLength() const { return 0; }
+void CPdfPrinter::ShowSimpleGlyphs(const WCHAR*, const PdfPoint*, uint32_t) {}
+CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER*, const uint8_t*, const RGBQUAD*, const float*,
+                                const ImageOptions*) {
+  return nullptr;
+}
 
 int CPdfPrinter::GetColorPages(int* out) const {
   const std::vector<int>& pages = pdfstub::Current().colorPages;
@@ -133,5 +141,6 @@ int CPdlPdf::BitBlt(int, BitBltOp*) { Log("BitBlt"); return 0; }
 int CPdlPdf::Polyline(int, PolylineOp*) { Log("Polyline"); return 0; }
 int CPdlPdf::FillRects(int, FillRectsOp*) { Log("FillRects"); return 0; }
 int CPdlPdf::FillPath(int, FillPathOp*) { Log("FillPath"); return 0; }
+int CPdlPdf::Paint(int, PaintOp*) { Log("Paint"); return 0; }
 int CPdlPdf::StrokePath(int, StrokePathOp*) { Log("StrokePath"); return 0; }
 int CPdlPdf::StrokeAndFillPath(int, StrokeAndFillPathOp*) { Log("StrokeAndFillPath"); return 0; }

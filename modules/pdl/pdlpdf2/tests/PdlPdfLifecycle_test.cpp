@@ -189,7 +189,6 @@ TEST_F(PdlPdfLifecycle, SlotsThatDrawNothingAndFixedAnswers) {
   pdl->StartDoc(1);
   pdl->StartPage(1, 0);
   TakeCalls();
-  EXPECT_EQ(pdl->Paint(1, nullptr), 0);
   EXPECT_EQ(pdl->PassThrough(1, nullptr), 0);
   EXPECT_EQ(pdl->DownloadFont(1, nullptr), 0);
   EXPECT_EQ(pdl->FillRegion(1, nullptr), 0);

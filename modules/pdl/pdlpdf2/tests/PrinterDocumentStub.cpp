@@ -32,6 +32,10 @@ int CPdfPrinter::OpenOutput() {
   return m_writer->HasFailed() ? 1 : 0;
 }
 
+void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
+  if (m_writer) m_writer->SetFailed(operation, cause);
+}
+
 int CPdfPrinter::FinishDocument() {
   if (m_page) EndPage();
   auto enter = [this](uint32_t number, uint32_t offset) {

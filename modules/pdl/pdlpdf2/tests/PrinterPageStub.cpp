@@ -70,6 +70,7 @@ struct CFont::Impl {
   CFontCacheEntry* entry = nullptr;
   int32_t resource = 0;
   uint32_t descriptor = 0, cid = 0, toUnicode = 0, fontFile = 0;
+  bool standard = false;
 };
 
 CFont::CFont() : m(std::make_unique<Impl>()) {}
@@ -87,6 +88,8 @@ uint32_t CFont::GetFontFileNumber() const { return m->fontFile; }
 uint32_t CFont::GetCidFontNumber() const { return m->cid; }
 uint32_t CFont::GetToUnicodeNumber() const { return m->toUnicode; }
 bool CFont::IsComposite() const { return m->cid != 0; }
+void CFont::UseStandardFont(const char*) { m->standard = true; }
+bool CFont::IsStandardFont() const { return m->standard; }
 
 bool CFont::PrepareEmbedding() {
   fontCalls.push_back("Prepare " + std::to_string(GetObjectNumber()));
@@ -154,3 +157,10 @@ const char* CPdfPrinter::GetFontStyleName() const { return nullptr; }
 CPattern* CPdfPrinter::UsePattern(CApiObjBrush*, bool, bool) { return nullptr; }
 CImage* CPdfPrinter::DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) { return nullptr; }
 CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams&) { return nullptr; }
+CExtGState* CPdfPrinter::UseOwnExtGState(const PdfExtGStateParams&) { return nullptr; }
+uint32_t CPdfPrinter::GetContentLength() const { return 0; }
+void CPdfPrinter::ShowSimpleGlyphs(const WCHAR*, const PdfPoint*, uint32_t) {}
+CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER*, const uint8_t*, const RGBQUAD*, const float*,
+                                const ImageOptions*) {
+  return nullptr;
+}

@@ -17,9 +17,6 @@ namespace {
 
 constexpr uint32_t kSelectionMono = 2;
 constexpr uint32_t kSelectionByOption = 3;
-constexpr uint16_t kOptionMono = 1u << 6;
-constexpr uint32_t kDeviceMono = 1u << 10;
-constexpr uint32_t kNoPjlColourAdjust = 1u << 7;
 
 // Indices of the colour adjustment values within ColorAdjValues.
 constexpr int kHueValues = 0;  // red, yellow, green, cyan, blue, magenta
@@ -58,7 +55,7 @@ void CPDLInit::WriteZorbitalkColorCommands(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   WriteColorModeCommand(job);
-  if (!(Options(view) & kOptionMono)) {
+  if (!(Options(view) & SettingsBit::ColourOptionMono)) {
     if (view.Setting(SETTINGS_FIELD(ColorCorrectExtra)) & 1u)
       WriteColorMatch(job);
     else if (view.Setting(SETTINGS_FIELD(ColorCorrect)) & (1u << 2))
@@ -77,8 +74,8 @@ void CPDLInit::WriteColorModeCommand(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   const uint32_t selection = Selection(view);
-  const bool monoOption = Options(view) & kOptionMono;
-  const bool monoDevice = view.DeviceFlags() & kDeviceMono;
+  const bool monoOption = Options(view) & SettingsBit::ColourOptionMono;
+  const bool monoDevice = view.DeviceFlags() & SetupFlag::MonochromeDevice;
   if (view.ColourClass() == 3 && !monoDevice && selection <= kSelectionByOption) {
     const bool mono = selection == kSelectionMono || (selection == kSelectionByOption && monoOption);
     Put(job, mono ? "CMOD 0;QCLR 0;" : selection == 1 ? "CMOD 1;QCLR 1;" : "CMOD 1;QCLR 0;");
@@ -170,7 +167,7 @@ void CPDLInit::WriteColorAdjustCommands(CApiPrintJob* job) {
   const JobView view(job);
   if (!ClassWithoutScreens(view)) {
     WriteCresCommand(job);
-    if (!(Options(view) & kOptionMono)) WriteGrayCommand(job);
+    if (!(Options(view) & SettingsBit::ColourOptionMono)) WriteGrayCommand(job);
   }
   if (!AdjustmentsApply(view)) return;
   switch (AdjustKind(view)) {
@@ -191,15 +188,15 @@ void CPDLInit::WriteColorAdjustCommands(CApiPrintJob* job) {
 void CPDLInit::WriteColorMode(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t selection = Selection(view);
-  const bool monoOption = Options(view) & kOptionMono;
+  const bool monoOption = Options(view) & SettingsBit::ColourOptionMono;
   const char* value = nullptr;
   if (view.ColourClass() >= 4) {
     if (selection <= 1) value = "COLOR \r\n";
     else if (selection == kSelectionMono) value = "MONO \r\n";
     else if (selection == kSelectionByOption) value = monoOption ? "MONO \r\n" : "COLOR \r\n";
   }
-  if (view.DeviceFlags() & kDeviceMono) value = "MONO \r\n";
-  if (view.SettingsFlag(7) && monoOption) value = "MONO \r\n";
+  if (view.DeviceFlags() & SetupFlag::MonochromeDevice) value = "MONO \r\n";
+  if (view.SettingsFlag(SettingsBit::Collate) && monoOption) value = "MONO \r\n";
   if (!value) return;
   Put(job, "@PJL SET ZCOLORMODE=");
   Put(job, value);
@@ -253,7 +250,7 @@ void CPDLInit::WriteRgbLevel(CApiPrintJob* job) {
 void CPDLInit::WritePjlColorAdjust(CApiPrintJob* job) {
   const JobView view(job);
   if (!AdjustmentsApply(view)) return;
-  if (view.Setup(SetupField::UiFlags) & kNoPjlColourAdjust) return;
+  if (view.Setup(SetupField::UiFlags) & SetupUiFlag::MonochromeLock) return;
   switch (AdjustKind(view)) {
     case 3:
       WriteHue(job);

@@ -22,14 +22,14 @@ constexpr uint32_t kJobCodeBase = 94;
 
 void CPDLInit::WriteTrapping(CApiPrintJob* job) {
   const jobview::JobView view(job);
-  if (!view.ModelBit(6, 22)) return;
+  if (!view.ModelBit(modelrec::ModelBit::Trapping)) return;
   Put(job, "@PJL SET ZTRAPPING=");
   Put(job, jobview::Format("%d \r\n", view.Setting(SETTINGS_FIELD(TrappingValue))));
 }
 
 void CPDLInit::WritePagesPerSheet(CApiPrintJob* job) {
   const jobview::JobView view(job);
-  if (!view.ModelBit(6, 24)) return;
+  if (!view.ModelBit(modelrec::ModelBit::PagesPerSheetLine)) return;
   Put(job, "@PJL SET ZPAGESPERSHEET=");
   Put(job, jobview::Format("%d \r\n", view.Setting(SETTINGS_FIELD(NupPages))));
 }
@@ -55,7 +55,7 @@ void CPDLInit::WriteApplicationComment(CApiPrintJob* job) {
   const DWORD length = GetModuleFileNameA(nullptr, path, kModulePathBytes);
   if (length == 0) return;
   std::string text(path, std::min<DWORD>(length, kModulePathBytes));
-  if (jobview::JobView(job).ModelBit(5, 11) && IsUnicodeModel(job)) text = identity::AnsiToUtf8(text);
+  if (jobview::JobView(job).ModelBit(modelrec::ModelBit::Utf8Names) && IsUnicodeModel(job)) text = identity::AnsiToUtf8(text);
   pjl::WriteQuotedLine(job, "@PJL COMMENT=\"APP:", text + ";");
 }
 

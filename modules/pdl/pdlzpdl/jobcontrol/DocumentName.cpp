@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kNameLimit = 80;
 constexpr DWORD kPlatformNt = 2;  // VER_PLATFORM_WIN32_NT
 constexpr char kJobNumberValue[] = "JwJobNumber";
-constexpr uint32_t kStorageOn = 1u << 20;
 constexpr uint32_t kStorageModeMask = 0xFFFFF;
 constexpr uint32_t kStorageModeFileSafe = 10;
 constexpr const char* kApplicationPrefixes[] = {"Microsoft Word - ", "Microsoft PowerPoint - "};
@@ -63,7 +62,6 @@ SYSTEMTIME SubmissionTime(CApiPrintJob* job) {
 // "HHmmss" on the 24-hour clock; false for a time that is not one.
 bool FormatTime(const SYSTEMTIME& t, char (&out)[7]) {
   if (t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59) return false;
-  // The remainders change nothing after the check; they show the compiler two digits each.
   std::snprintf(out, sizeof out, "%02u%02u%02u", t.wHour % 100u, t.wMinute % 100u, t.wSecond % 100u);
   return true;
 }
@@ -88,7 +86,7 @@ CPDLInit* CPDLInit::GetDocumentName(char* out, CApiPrintJob* job) {
   if (!override.empty() && IsPrintableText(override.c_str())) name = override;
   if (name.size() > kNameLimit) name.resize(kNameLimit);
 
-  if ((jobrec::ModelBit(r.model, 5, 19) || (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameAppFlags)) & 1u)) &&
+  if ((jobrec::ModelBit(r.model, modelrec::ModelBit::LogonUserName) || (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameAppFlags)) & 1u)) &&
       name.find("Microsoft") != std::string::npos) {
     for (const char* prefix : kApplicationPrefixes) {
       const size_t at = name.find(prefix);
@@ -102,7 +100,7 @@ CPDLInit* CPDLInit::GetDocumentName(char* out, CApiPrintJob* job) {
   std::memcpy(work, name.data(), name.size());
   if (jobrec::ModelSeries(r.model) == 7) FormatJobTime(work, job, true);
   const uint32_t storage = jobrec::Setting(r.settings, SETTINGS_FIELD(JobStorage));
-  if (jobrec::ModelBit(r.model, 5, 30) && (storage & kStorageOn) && (storage & kStorageModeMask) == kStorageModeFileSafe)
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::FileSafeNames) && (storage & SettingsBit::JobStorageOn) && (storage & kStorageModeMask) == kStorageModeFileSafe)
     MakeFileNameSafe(work);
   name = work;
 

@@ -23,11 +23,11 @@ struct Finishing {
     const uint16_t staple = v.Setting(SETTINGS_FIELD(Staple));
     stapleOn = staple & (1u << 9);
     binCanStaple = staple & (1u << 8);
-    jog = v.SettingsFlag(10);
-    trayOption = v.SettingsFlag(11);
+    jog = v.SettingsFlag(SettingsBit::SeparationByOffset);
+    trayOption = v.SettingsFlag(SettingsBit::OutputBinFlag1);
     stapleSet = v.IsStapleSet();
     punchSet = v.IsPunchSet();
-    finisherClass = (v.ModelWord(2) >> 9) & 0xF;
+    finisherClass = (v.ModelField(modelrec::Model::FlagsB) >> modelrec::ModelBit::SubKindShift) & modelrec::ModelBit::SubKindMask;
     binKind = modelrec::Value(v.OutputBin(), modelrec::OutputBin::Direction);
     sorterBin = modelrec::Value(v.OutputBin(), modelrec::OutputBin::Sorter);
   }
@@ -37,7 +37,7 @@ struct Finishing {
   // SSTK for a collated job, CSTK otherwise; the settings' collate decides on sorter-kind
   // setups, the DEVMODE's on the others.
   const char* SortCommand() const {
-    const bool collate = view.DeviceFlag(12) ? view.SettingsFlag(7) : view.DevModeCollate();
+    const bool collate = view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
     return collate ? "SSTK;" : "CSTK;";
   }
 
@@ -147,7 +147,7 @@ void CPDLInit::WriteStackCommand(CApiPrintJob* job) {
       } else if (f.mailboxChosen) {
         Put(job, f.Mailbox());
       } else {
-        byJog(view.SettingsFlag(12) ? "STAK2;" : "STAK3;");
+        byJog(view.SettingsFlag(SettingsBit::OutputBinFlag5) ? "STAK2;" : "STAK3;");
       }
       break;
     case 7:
@@ -157,7 +157,7 @@ void CPDLInit::WriteStackCommand(CApiPrintJob* job) {
       Put(job, f.mailboxChosen ? f.Mailbox() : std::string(f.SortCommand()));
       break;
     case 9:
-      byJog(view.SettingsFlag(12) ? "STAK2;" : "STAK3;");
+      byJog(view.SettingsFlag(SettingsBit::OutputBinFlag5) ? "STAK2;" : "STAK3;");
       break;
     case 16: case 25: case 63:
       if (f.stapleSet) {

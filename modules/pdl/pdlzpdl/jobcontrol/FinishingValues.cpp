@@ -22,11 +22,6 @@ constexpr const char* kFaceDown = "OPTIONFACEDOWN \r\n";
 constexpr const char* kOne = "ONE\r\n";
 constexpr const char* kOneOpposed = "ONEOPPOSED\r\n";
 
-constexpr uint16_t kBinCanStaple = 1u << 8;
-constexpr uint16_t kMailboxChosen = 1u << 12;
-constexpr int kSettingsSecondStacker = 12;
-constexpr int kSettingsTrayOption = 11;
-
 bool IsFirstPaperGroup(int p) { return p == 1 || p == 9 || p == 13; }
 
 // Destination codes of the staple positions' corner rule.
@@ -40,13 +35,13 @@ bool IsSaddleDestination(uint16_t d) {
 // The tray value of codes 19, 23 and 47: the staple-capable or optional tray takes the given
 // value; otherwise the bin kind decides, and a fold finisher takes the given value too.
 const char* TrayOutBin(const JobView& view, const char* value) {
-  const bool binCanStaple = view.Setting(SETTINGS_FIELD(Staple)) & kBinCanStaple;
-  if (binCanStaple || view.SettingsFlag(kSettingsTrayOption)) return value;
+  const bool binCanStaple = view.Setting(SETTINGS_FIELD(Staple)) & SettingsBit::BinCanStaple;
+  if (binCanStaple || view.SettingsFlag(SettingsBit::OutputBinFlag1)) return value;
   switch (modelrec::Value(view.OutputBin(), modelrec::OutputBin::Direction)) {
     case 4: return kFaceDown;
     case 5: return kLower;
     default: {
-      const uint32_t finisherClass = (view.ModelWord(2) >> 9) & 0xF;
+      const uint32_t finisherClass = (view.ModelField(modelrec::Model::FlagsB) >> modelrec::ModelBit::SubKindShift) & modelrec::ModelBit::SubKindMask;
       return finisherClass == 5 || finisherClass == 13 ? value : nullptr;
     }
   }
@@ -61,9 +56,9 @@ std::string OutBinValue(const JobView& view) {
                                                "ZTRAY7FACEDOWN \r\n"};
   const uint16_t d = view.DestinationCode();
   const uint16_t mailbox = view.Setting(SETTINGS_FIELD(MailBox));
-  const bool mailboxChosen = mailbox & kMailboxChosen;
+  const bool mailboxChosen = mailbox & SettingsBit::MailboxOn;
   const uint32_t mailboxNumber = mailbox & 0xFFF;
-  const char* secondStacker = view.SettingsFlag(kSettingsSecondStacker) ? kLower : kFaceDown;
+  const char* secondStacker = view.SettingsFlag(SettingsBit::OutputBinFlag5) ? kLower : kFaceDown;
   const char* value = nullptr;
   switch (d) {
     case 1: case 5: case 8: case 10: case 11: case 12: case 13: case 14: case 15: case 20: case 22: case 34:
@@ -117,7 +112,7 @@ bool PerSettingOpposed(uint32_t t, uint32_t a, uint32_t b, uint32_t c, bool port
 // Rule R of staple position 2 (position 4 takes its opposite): true for "ONEOPPOSED".
 bool CornerRuleOpposed(const JobView& view) {
   const uint16_t word = view.Setting(SETTINGS_FIELD(BindingEdge));
-  if (!view.ModelBit(6, 17) || !(word & (1u << 9))) {
+  if (!view.ModelBit(modelrec::ModelBit::BindingEdges) || !(word & (1u << 9))) {
     const int p = view.EffectivePaperCode();
     const bool listed = p == 1 || p == 9 || p == 13 || p == 287;
     return view.IsLandscape() ? listed : !listed;
@@ -207,7 +202,7 @@ void CPDLInit::WritePunchOption(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.OutputBin() || view.DestinationCode() == 0 || !view.IsPunchSet()) return;
   // Either test admits the model here, unlike the PJL-finishing test of the other writers.
-  if ((view.ModelWord(5) & 0x3) == 0 && view.ModelBit(1, 14)) return;
+  if ((view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask) == 0 && view.ModelBit(modelrec::ModelBit::LegacyJobHeader)) return;
   const uint32_t t = view.Setting(SETTINGS_FIELD(Punch)) & 0x3FFF;
   // A punch type that selects no punching for the unit writes neither line.
   const char* value = PunchValue(t, view.Setup(SetupField::FinisherOverride), view.DestinationCode());
@@ -223,7 +218,7 @@ void CPDLInit::WriteFoldFinish(CApiPrintJob* job) {
   if (!view.IsPjlFinishingModel() || !view.IsStapleSet() || !view.OutputBin()) return;
   if (view.Setting(SETTINGS_FIELD(BookletFold)) & 0x3) return;
   const uint16_t d = view.DestinationCode();
-  const bool reverse = view.ModelBit(6, 7) && d == 69;
+  const bool reverse = view.ModelBit(modelrec::ModelBit::BookletFoldUnit) && d == 69;
   const int foldClass = modelrec::Value(view.Model(), modelrec::Model::FinisherClass);
   const bool booklet = (view.Setting(SETTINGS_FIELD(BookletFlags)) >> 4) & 0xFF;
   const bool fold = (view.StaplePosition() == 1 && (booklet || foldClass == 3 || foldClass == 5)) || d == 34;
@@ -238,22 +233,22 @@ void CPDLInit::WriteFoldFinish(CApiPrintJob* job) {
 
 void CPDLInit::WriteRotatedCollation(CApiPrintJob* job) {
   const JobView view(job);
-  if (!view.SettingsFlag(6) || !view.IsPjlFinishingModel()) return;
+  if (!view.SettingsFlag(SettingsBit::SeparationByRotation) || !view.IsPjlFinishingModel()) return;
   Put(job, "@PJL SET ZROTATEDCOLLATION=");
   Put(job, "ON \r\n");
 }
 
 void CPDLInit::WriteManualDuplex(CApiPrintJob* job) {
   const JobView view(job);
-  if (!(view.Setting(SETTINGS_FIELD(DuplexFlags)) & (1u << 1)) || !view.ModelBit(5, 17)) return;
+  if (!(view.Setting(SETTINGS_FIELD(DuplexFlags)) & (1u << 1)) || !view.ModelBit(modelrec::ModelBit::ManualDuplexCommand)) return;
   Put(job, "@PJL SET ZMANUALDUPLEX=");
   Put(job, "ON \r\n");
 }
 
 void CPDLInit::WritePrintGrays(CApiPrintJob* job) {
   const JobView view(job);
-  if (!view.ModelBit(1, 0) || (view.Setting(SETTINGS_FIELD(ColorMode)) & 7) == 2 ||
-      view.Setting(SETTINGS_FIELD(ColorReprod)) == 14 || !view.SettingsFlag(30) || !view.ModelBit(7, 12))
+  if (!view.ModelBit(modelrec::ModelBit::ColourDevice) || (view.Setting(SETTINGS_FIELD(ColorMode)) & 7) == 2 ||
+      view.Setting(SETTINGS_FIELD(ColorReprod)) == 14 || !view.SettingsFlag(SettingsBit::PrintGreys) || !view.ModelBit(modelrec::ModelBit::PrintGreys))
     return;
   Put(job, "@PJL SET ZPRINTGRAYS=");
   Put(job, "ON \r\n");
@@ -261,7 +256,7 @@ void CPDLInit::WritePrintGrays(CApiPrintJob* job) {
 
 void CPDLInit::WriteJobOffsetDefault(CApiPrintJob* job) {
   const JobView view(job);
-  if (!view.SettingsFlag(10) || !view.IsPjlFinishingModel()) return;
+  if (!view.SettingsFlag(SettingsBit::SeparationByOffset) || !view.IsPjlFinishingModel()) return;
   Put(job, "@PJL DEFAULT JOBOFFSET=");
   Put(job, "ON \r\n");
 }

@@ -60,9 +60,9 @@ void CPDLInit::WriteZorbitalkJobCommands(CApiPrintJob* job) {
   WriteStackCommand(job);
   WriteJog(job);
   WriteStapleSetCount(job);
-  if (view.ModelBit(1, 13) && !view.ModelBit(3, 7)) WriteBookletCommand(job);
-  if (view.ModelBit(5, 4) || view.ModelBit(2, 20)) WriteSpszCommand(job);
-  if (view.ModelBit(3, 19) && (pdlKind == kPdlPcl || pdlKind == kPdlPcl5e)) WriteCustomPaperSize(job);
+  if (view.ModelBit(modelrec::ModelBit::BookletDevice) && !view.ModelBit(modelrec::ModelBit::CustomSizeDuplex)) WriteBookletCommand(job);
+  if (view.ModelBit(modelrec::ModelBit::SpszCommand) || view.ModelBit(modelrec::ModelBit::TwoFontFiles)) WriteSpszCommand(job);
+  if (view.ModelBit(modelrec::ModelBit::CustomPaperCommand) && (pdlKind == kPdlPcl || pdlKind == kPdlPcl5e)) WriteCustomPaperSize(job);
   if (pdlKind == kPdlPclXl && view.PdlClass() == kPdlClassMediaType) WriteMediaTypeCommand(job);
   WriteJobSeparation(job);
   WriteSirCommand(job);
@@ -76,7 +76,7 @@ void CPDLInit::WriteZorbitalkJobCommands(CApiPrintJob* job) {
 void CPDLInit::WriteJog(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
-  if (view.SettingsFlag(10) && view.IsPjlFinishingModel()) Put(job, "JOG;");
+  if (view.SettingsFlag(SettingsBit::SeparationByOffset) && view.IsPjlFinishingModel()) Put(job, "JOG;");
 }
 
 void CPDLInit::WriteStapleSetCount(CApiPrintJob* job) {
@@ -98,8 +98,8 @@ void CPDLInit::WriteBookletCommand(CApiPrintJob* job) {
   const JobView view(job);
   const uint16_t booklet = view.Setting(SETTINGS_FIELD(BookletFlags));
   if (!(booklet & 1u)) return;
-  if (!view.DeviceFlag(0) && !view.ModelBit(1, 16)) return;
-  if (!view.DeviceFlag(1) && !view.DeviceFlag(2)) return;
+  if (!view.DeviceFlag(SetupFlag::DeviceFlag) && !view.ModelBit(modelrec::ModelBit::DuplexBuiltIn)) return;
+  if (!view.DeviceFlag(SetupFlag::StorageDevice) && !view.DeviceFlag(SetupFlag::RamDisk)) return;
   switch ((booklet >> 2) & 0x3) {
     case 0: Put(job, "BKLT1;"); break;
     case 1: Put(job, "BKLT2;"); break;
@@ -151,18 +151,18 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.OutputBin() || view.IsPjlFinishingModel()) return;
   if ((view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u) return;
-  const bool s1 = view.DeviceFlag(1);
-  const bool s2 = view.DeviceFlag(2);
+  const bool s1 = view.DeviceFlag(SetupFlag::StorageDevice);
+  const bool s2 = view.DeviceFlag(SetupFlag::RamDisk);
   const uint32_t jobMode = view.Setting(SETTINGS_FIELD(JobStorageAlt));
   const bool j30 = (jobMode >> 30) & 1u;
-  const bool sortingDevice = s2 || (s1 && !j30) || view.ModelBit(3, 18);
-  const bool settingsCollate = view.SettingsFlag(7) && sortingDevice;
+  const bool sortingDevice = s2 || (s1 && !j30) || view.ModelBit(modelrec::ModelBit::StorageDevice);
+  const bool settingsCollate = view.SettingsFlag(SettingsBit::Collate) && sortingDevice;
   const bool devCollate = view.DevModeCollate() && sortingDevice;
   const uint32_t separator = view.Setting(SETTINGS_FIELD(Setting480));
   const int copies = view.DevCopies();
   const uint32_t value = (separator >> 3) & 0xF;
 
-  const bool shortForm = (view.DeviceFlag(12) && settingsCollate) || (!view.DeviceFlag(12) && devCollate) ||
+  const bool shortForm = (view.DeviceFlag(SetupFlag::AppCollateIgnored) && settingsCollate) || (!view.DeviceFlag(SetupFlag::AppCollateIgnored) && devCollate) ||
                          ((view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u) && (s1 || s2));
   if (shortForm) {
     Put(job, Format("JOBS0,%d,2,%u;", copies, value));
@@ -209,7 +209,7 @@ void CPDLInit::WriteSirCommand(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   if (view.IsColourModel() && view.ColourClass() == 1) return;
-  Put(job, view.SettingsFlag(4) ? "SIR2;" : "SIR0;");
+  Put(job, view.SettingsFlag(SettingsBit::QualityFlag) ? "SIR2;" : "SIR0;");
 }
 
 void CPDLInit::WriteScgCommand(CApiPrintJob* job) {

@@ -20,8 +20,8 @@ constexpr uint32_t kColourClassFirst = 4;
 // " QTY " when a storage device collates, " SQTY " when the printer collates copies it makes
 // of each page itself, " COPY " otherwise; then the copy count and ";".
 std::string CopyItem(CPDLInit* self, const JobView& view) {
-  const bool storage = view.DeviceFlag(1) || view.DeviceFlag(2) || view.DeviceFlag(21) || view.ModelBit(3, 18);
-  const bool collated = view.DeviceFlag(12) ? view.SettingsFlag(7) : view.DevModeCollate();
+  const bool storage = view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::RamDisk) || view.DeviceFlag(SetupFlag::SecondStorage) || view.ModelBit(modelrec::ModelBit::StorageDevice);
+  const bool collated = view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
   const int count = view.Data() && view.Data()->GetEnvironmentKind() == kEnvironmentWin9x
                         ? view.Job()->GetReservedWord()
                         : view.Setting(SETTINGS_FIELD(CopyCount));

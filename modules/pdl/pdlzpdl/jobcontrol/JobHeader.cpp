@@ -19,11 +19,8 @@ namespace {
 constexpr int kEnvironmentWin9x = 3;
 constexpr uint32_t kSelectionMono = 2;
 constexpr uint32_t kColourModeGrey = 14;
-constexpr uint32_t kInfoComment = 1u << 6;
-constexpr uint32_t kNoPjlColourAdjust = 1u << 7;
-constexpr uint32_t kApplicationComment = 1u << 21;
 
-bool StorageDevice(const JobView& view) { return view.DeviceFlag(1) || (view.DeviceFlag(2) && view.ModelBit(3, 25)); }
+bool StorageDevice(const JobView& view) { return view.DeviceFlag(SetupFlag::StorageDevice) || (view.DeviceFlag(SetupFlag::RamDisk) && view.ModelBit(modelrec::ModelBit::NormalJobStorage)); }
 
 bool JobStoredOrProcessed(const JobView& view) {
   return (view.Setting(SETTINGS_FIELD(JobStorage)) & (1u << 20)) ||
@@ -81,14 +78,14 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t accounting = view.Setup(SetupField::UiFlags);
 
-  if (view.ModelBit(5, 28)) WriteZorbitalkFormOff(job);
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOff(job);
   WriteHeaderOpening(job);
   WriteResolution(job);
   WriteBitsPerPixel(job);
-  if (accounting & kInfoComment) WriteJobInfoComment(job);
-  if (accounting & kApplicationComment) WriteApplicationComment(job);
+  if (accounting & SetupUiFlag::ColorCounting) WriteJobInfoComment(job);
+  if (accounting & SetupUiFlag::SendAppName) WriteApplicationComment(job);
 
-  if (view.ModelBit(5, 18)) {
+  if (view.ModelBit(modelrec::ModelBit::HostAddress)) {
     const int environment = view.Data() ? view.Data()->GetEnvironmentKind() : 0;
     if (!ipHelperModule) ipHelperModule = LoadIpHelper(environment);
     bool skip = !ipHelperModule;
@@ -105,32 +102,32 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
 
   if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels))
     WriteEconomodeLevel(job);
-  else if (view.ModelBit(4, 22))
+  else if (view.ModelBit(modelrec::ModelBit::MonochromeOption))
     WriteTonerSaveLevel(job);
   else
     WriteEconomode(job);
   WriteBookletFold(job);
-  if (view.ModelBit(6, 17)) WriteFeedEdge(job);
+  if (view.ModelBit(modelrec::ModelBit::BindingEdges)) WriteFeedEdge(job);
   WritePjlOutBin(job);
   WriteFoldFinish(job);
   WriteStapleOption(job);
   WritePunchOption(job);
   WriteRotatedCollation(job);
   WriteZJobManagerCode(job);
-  if (view.ModelBit(1, 12)) WriteJobManagerCode(job);
+  if (view.ModelBit(modelrec::ModelBit::JobManagerCode)) WriteJobManagerCode(job);
   WritePolicyLoginCredentials(job);
   WriteUserLogin(job);
   WriteUserBox(job);
   WriteHoldMode(job);
-  if (view.ModelBit(6, 12)) WriteJobSpoolPrint(job);
-  if (view.ModelBit(1, 26)) WriteTandem(job);
+  if (view.ModelBit(modelrec::ModelBit::JobSpoolPrint)) WriteJobSpoolPrint(job);
+  if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(job);
 
   const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7;
   if (ColourHeaderModel(view)) {
     WriteColorMode(job);
     WriteGloss(job);
     const bool adjustmentsAllowed =
-        !(accounting & kNoPjlColourAdjust) || view.Setting(kSettingsColourLockLifted) != 0;
+        !(accounting & SetupUiFlag::MonochromeLock) || view.Setting(kSettingsColourLockLifted) != 0;
     if (view.Setting(SETTINGS_FIELD(ColorAdj)) != 0 && selection != kSelectionMono && adjustmentsAllowed) {
       switch (view.Setting(SETTINGS_FIELD(ColorAdjFlags)) & 0x3) {
         case 3:
@@ -147,12 +144,12 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
       }
     }
   }
-  if (view.ModelBit(6, 22)) WriteTrapping(job);
-  if (view.ModelBit(6, 24)) WritePagesPerSheet(job);
-  if (view.ModelBit(6, 29)) WriteSecurityWatermark(job);
-  if (view.ModelBit(6, 30)) WriteHalfSpeedMode(job);
+  if (view.ModelBit(modelrec::ModelBit::Trapping)) WriteTrapping(job);
+  if (view.ModelBit(modelrec::ModelBit::PagesPerSheetLine)) WritePagesPerSheet(job);
+  if (view.ModelBit(modelrec::ModelBit::SecurityWatermark)) WriteSecurityWatermark(job);
+  if (view.ModelBit(modelrec::ModelBit::HalfSpeedMode)) WriteHalfSpeedMode(job);
   if (ColourHeaderModel(view)) WriteColorProduct(job);
-  if (view.SettingsFlag(24)) WriteSystemInfo(job);
+  if (view.SettingsFlag(SettingsBit::SystemInfo)) WriteSystemInfo(job);
 
   if ((view.Setting(SETTINGS_FIELD(DuplexFlags)) & 2u) && pdlKind == kPdlPcl5e) {
     if (manualDuplexSecondPass) {
@@ -163,7 +160,7 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
     }
   }
   if (view.IsColourModel() && selection != kSelectionMono && view.Setting(SETTINGS_FIELD(ColorReprod)) != kColourModeGrey &&
-      view.SettingsFlag(30) && view.ModelBit(7, 12))
+      view.SettingsFlag(SettingsBit::PrintGreys) && view.ModelBit(modelrec::ModelBit::PrintGreys))
     WritePrintGrays(job);
   WriteEnterLanguage(job);
 }

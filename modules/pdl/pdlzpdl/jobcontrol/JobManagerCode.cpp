@@ -14,7 +14,6 @@ using jobview::JobView;
 
 namespace {
 
-constexpr uint32_t kClientCodeOnce = 1u << 4;
 constexpr uint32_t kSeriesKeepingAccountChoice = 17;
 constexpr char kClientCodeValue[] = "QvJobAccountClient";
 // The O-family device takes at most 15 bytes of a print-time code.
@@ -42,7 +41,7 @@ std::string CPDLInit::TakeJobManagerCode(CApiPrintJob* job, AccountCodeLine line
     const bool zLine = line == AccountCodeLine::kZFamily;
     if (!zLine || size <= kZFamilyClientLimit)
       identity::ReadClientText(this, kClientCodeValue, zLine ? kZFamilyClientLimit : kOFamilyClientBytes, job, &code);
-    if (view.Setup(SetupField::UiFlags) & kClientCodeOnce) DeleteClientValue(kClientCodeValue, job);
+    if (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccountingVariant) DeleteClientValue(kClientCodeValue, job);
   }
   DeleteUserKeyValue("SOFTWARE\\Zembria Orlo", "PrinterName");
   return code.empty() ? stored : code;
@@ -51,6 +50,6 @@ std::string CPDLInit::TakeJobManagerCode(CApiPrintJob* job, AccountCodeLine line
 void CPDLInit::WriteZJobManagerCode(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.Data() || !view.Setup(SetupField::Size)) return;
-  if (!IsJobManagerCodeDue(job) || !view.ModelBit(3, 26) || !view.ModelBit(1, 12)) return;
+  if (!IsJobManagerCodeDue(job) || !view.ModelBit(modelrec::ModelBit::AccountCodeVariable) || !view.ModelBit(modelrec::ModelBit::JobManagerCode)) return;
   pjl::WriteQuotedLine(job, "@PJL SET ZJOBMANAGERCODE=\"", TakeJobManagerCode(job, AccountCodeLine::kZFamily));
 }

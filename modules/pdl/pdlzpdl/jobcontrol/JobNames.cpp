@@ -66,7 +66,7 @@ void CPDLInit::WriteJobNameValue(CApiPrintJob* job) {
   char name[kNameBytes] = {};
   GetDocumentName(name, job);
   const jobrec::JobRecords r = jobrec::Read(job);
-  if (jobrec::ModelBit(r.model, 5, 11) && IsUnicodeModel(job)) {
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::Utf8Names) && IsUnicodeModel(job)) {
     std::unique_ptr<char[]> converted(new char[kConversionUnits]);
     MakeJobName(name, converted.get(), job, true);
     pjl::WriteQuotedLine(job, "@PJL SET JOBNAME=\"", converted.get());
@@ -84,7 +84,7 @@ void CPDLInit::WriteUserNameValue(CApiPrintJob* job) {
     if (!asked) user = "No UserName";
   }
   if (!IsPrintableText(user.c_str())) user.clear();
-  if (jobrec::ModelBit(r.model, 5, 11) && IsUnicodeModel(job)) {
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::Utf8Names) && IsUnicodeModel(job)) {
     char name[kNameBytes] = {};
     std::strncpy(name, user.c_str(), kNameBytes - 1);
     std::unique_ptr<char[]> converted(new char[kConversionUnits]);

@@ -56,30 +56,13 @@ inline std::string_view FieldString(const void* record, TypedField<char[N]> fiel
   return std::string_view(text, n);
 }
 
-// Flag word 7 is a 32-bit word like the others (bits 8 and up are read too, e.g. bit 12 of
-// the print-greys value); the model layout names only its first byte, FlagsD.
-inline constexpr TypedField<uint32_t> kModelFlagWord7{modelrec::Model::FlagsD.offset};
-
-// The model record's flag words 1 to 7.
-inline uint32_t ModelFlags(const ModelCapabilityRecord* model, int word) {
-  namespace M = modelrec::Model;
-  switch (word) {
-    case 1: return modelrec::Value(model, M::FlagsA);
-    case 2: return modelrec::Value(model, M::FlagsB);
-    case 3: return modelrec::Value(model, M::FlagsC);
-    case 4: return modelrec::Value(model, M::CodeWord);
-    case 5: return modelrec::Value(model, M::FlagsE);
-    case 6: return modelrec::Value(model, M::FlagsF);
-    case 7: return modelrec::Value(model, kModelFlagWord7);
-    default: return 0;
-  }
+// A flag bit of the model record; clear without a record or past the record's end.
+template <class T>
+inline bool ModelBit(const ModelCapabilityRecord* model, FieldBit<T> bit) {
+  return (modelrec::Value(model, bit.field) & bit.mask) != 0;
 }
 
-inline bool ModelBit(const ModelCapabilityRecord* model, int word, int bit) {
-  return (ModelFlags(model, word) >> bit) & 1u;
-}
-
-// The model series: bits 7-14 of flag word 4.
+// The model series: bits 7-14 of the model's code word.
 inline uint32_t ModelSeries(const ModelCapabilityRecord* model) { return modelrec::Code(model); }
 
 // Bytes of a document name kept before its date-time decoration; 0 stands for 15.
@@ -93,7 +76,7 @@ inline uint32_t DocNameMaxLength(const ModelCapabilityRecord* model) {
 inline int JobOrientation(CApiPrintJob* job, CApiPrinterData* data) {
   if (!data) return 1;
   const uint32_t* flags = job->GetSheetFlags();
-  return data->GetOrientation(flags ? static_cast<int32_t>((*flags >> 4) & 0xF) : 0);
+  return data->GetOrientation(flags ? static_cast<int32_t>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0);
 }
 
 }  // namespace jobrec

@@ -11,6 +11,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "jobcontrol/PjlValue.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "umcore/ApiPrintJob.h"
 
 using jobview::Format;
@@ -21,11 +22,8 @@ namespace {
 
 constexpr uint32_t kJobModeWin9x = 3;
 constexpr int kLastBin = 256;
-constexpr size_t kMailboxEntrySize = 98;
-constexpr size_t kMailboxBinListAt = 64;
 constexpr size_t kNameBytes = 256;
 constexpr size_t kConversionBytes = 4093;
-constexpr uint8_t kPdfLanguage = 7;
 constexpr auto kSeparatorWord = SETTINGS_FIELD(Setting480);
 constexpr auto kJobProcessWord = SETTINGS_FIELD(JobStorageAlt2);
 
@@ -44,12 +42,12 @@ enum RetentionMode : uint32_t {
 uint32_t StorageWord(const JobView& view) { return view.Setting(SETTINGS_FIELD(JobStorage)); }
 
 bool HasStorageDevice(const JobView& view) {
-  return view.DeviceFlag(1) || view.DeviceFlag(2) || view.DeviceFlag(21) || view.ModelBit(3, 18);
+  return view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::RamDisk) || view.DeviceFlag(SetupFlag::SecondStorage) || view.ModelBit(modelrec::ModelBit::StorageDevice);
 }
 
 // Collation as the installed sorter or, without one, the DEVMODE asks for it.
 bool IsCollated(const JobView& view) {
-  return view.DeviceFlag(12) ? view.SettingsFlag(7) : view.DevModeCollate();
+  return view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
 }
 
 // The access code: the first four bytes of the storage text, a number 0-9 becoming its
@@ -144,7 +142,7 @@ void CPDLInit::GatherChosenMailboxBins(CApiPrintJob* job, DriverSettingsRecord* 
   if (!loaded) return;
   for (uint32_t i = 0; i < mailboxCount; ++i)
     if (IsMailboxSelected(i, settings))
-      AddMailboxBins(reinterpret_cast<const char*>(mailboxEntries + i * kMailboxEntrySize + kMailboxBinListAt));
+      AddMailboxBins(reinterpret_cast<const char*>(mailboxEntries + i * mailboxrec::kEntrySize + mailboxrec::TrayList.offset));
 }
 
 void CPDLInit::WriteHoldVirtualMailbox(CApiPrintJob* job) {
@@ -165,8 +163,8 @@ void CPDLInit::WriteHoldVirtualMailbox(CApiPrintJob* job) {
 
 void CPDLInit::WriteQuantity(CApiPrintJob* job) {
   const JobView view(job);
-  const bool storage = view.DeviceFlag(1) || view.DeviceFlag(2) || view.DeviceFlag(21);
-  const bool collate = view.SettingsFlag(7) || view.DevModeCollate();
+  const bool storage = view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::RamDisk) || view.DeviceFlag(SetupFlag::SecondStorage);
+  const bool collate = view.SettingsFlag(SettingsBit::Collate) || view.DevModeCollate();
   Put(job, Format("@PJL SET QTY=%d\r\n", storage && collate ? view.DevCopies() : 1));
 }
 
@@ -180,21 +178,21 @@ void CPDLInit::WriteBox(CApiPrintJob* job) {
 
 void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
   const JobView view(job);
-  if (!(view.ModelWord(5) & 0x3)) return;
+  if (!(view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask)) return;
   const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
   const uint32_t storageWord = StorageWord(view);
   if (!(storageWord & (1u << 20))) {
-    if (view.ModelBit(5, 6)) {
+    if (view.ModelBit(modelrec::ModelBit::UserAndJobNames)) {
       WriteUserNameValue(job);
       WriteJobNameValue(job);
     }
-    if (view.Setup(SetupField::PdlId) == kPdfLanguage) return;
+    if (view.Setup(SetupField::PdlId) == PdlLanguage::Pdf) return;
     if (IsCollated(view) && HasStorageDevice(view)) Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
     return;
   }
   const uint32_t mode = storageWord & 0xFFFFF;
   const bool retentionDevice =
-      view.DeviceFlag(1) || view.DeviceFlag(21) || (view.DeviceFlag(2) && view.ModelBit(3, 25));
+      view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::SecondStorage) || (view.DeviceFlag(SetupFlag::RamDisk) && view.ModelBit(modelrec::ModelBit::NormalJobStorage));
   if (retentionDevice) {
     switch (mode) {
       case kHoldPublic: WriteHoldPublic(job); break;
@@ -220,7 +218,7 @@ void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
   WriteUserNameValue(job);
   WriteJobNameValue(job);
   const bool documentBox = mode == kDocumentBoxPrivate || mode == kDocumentBoxForms;
-  if (documentBox && !view.SettingsFlag(7))
+  if (documentBox && !view.SettingsFlag(SettingsBit::Collate))
     Put(job, "@PJL SET QTY=1\r\n");
   else
     Put(job, Format("@PJL SET QTY=%d\r\n", view.DevCopies()));
@@ -230,7 +228,7 @@ void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
   const JobView view(job);
   const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
   const uint32_t storageWord = StorageWord(view);
-  if ((storageWord & (1u << 20)) && view.DeviceFlag(1)) {
+  if ((storageWord & (1u << 20)) && view.DeviceFlag(SetupFlag::StorageDevice)) {
     switch (storageWord & 0xFFFFF) {
       case kHoldPublic: WriteHoldPublic(job); break;
       case kHoldProof: WriteHoldProof(job); break;
@@ -263,7 +261,7 @@ void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
   if (userName.empty()) userName = "No UserName";
   if (!IsPrintableText(jobName.c_str())) jobName.clear();
   if (!IsPrintableText(userName.c_str())) userName.clear();
-  if (view.ModelBit(5, 11) && IsUnicodeModel(job)) {
+  if (view.ModelBit(modelrec::ModelBit::Utf8Names) && IsUnicodeModel(job)) {
     std::unique_ptr<char[]> converted(new char[kConversionBytes]);
     for (std::string* name : {&userName, &jobName}) {
       char work[kNameBytes] = {};
@@ -283,7 +281,7 @@ void CPDLInit::WriteCollateDetails(CApiPrintJob* job) {
   DriverSettingsRecord* settings = job && job->GetPrinterData() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
   if (!settings) return;
   GatherChosenMailboxBins(job, settings);
-  const bool plainNumbers = jobrec::ModelBit(job->GetPrinterData()->GetModelInfo(), 6, 13);
+  const bool plainNumbers = jobrec::ModelBit(job->GetPrinterData()->GetModelInfo(), modelrec::ModelBit::PlainBinNumbers);
   Put(job, "    userdict /UICollateDetails g @ /Mode 8 put /Destination [\n");
   bool any = false;
   for (int word = 0; word < 8; ++word) {

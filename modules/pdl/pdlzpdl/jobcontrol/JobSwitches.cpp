@@ -24,7 +24,6 @@ bool SwitchOn(CApiPrintJob* job, const char* value) {
   return on != 0;
 }
 
-constexpr uint32_t kFontDevice = 0x1;
 constexpr uint32_t kMaxpTag = 'm' | ('a' << 8) | ('x' << 16) | (uint32_t{'p'} << 24);  // memory order
 constexpr size_t kMaxpGlyphCount = 4;
 
@@ -43,7 +42,7 @@ bool CPDLInit::IsZorbitalkEnabled(CApiPrintJob* job) {
   if (data && data->GetUniversalFlag()) return data->IsUniversalZembriaDevice();
   if (!job) return false;
   const bool on = SwitchOn(job, "IsZorbitalk");
-  if (jobrec::ModelBit(data ? data->GetModelInfo() : nullptr, 7, 6)) return false;
+  if (jobrec::ModelBit(data ? data->GetModelInfo() : nullptr, modelrec::ModelBit::ZorbitalkOff)) return false;
   return on;
 }
 
@@ -78,7 +77,7 @@ bool CPDLInit::HasCodesBeyondGlyphCount(const TextOutOp* run) {
   if (!run || !run->font || !run->text) return false;
   const FontInfo* info = run->font->GetFontInfo();
   if (!info) return false;
-  if (info->flags & kFontDevice) return false;
+  if (info->flags & kFontInfoDevice) return false;
   if (info->flags & kFontInfoTrueType) {
     CApiFontManager* fonts = run->font->GetFontManager();
     if (!fonts) return false;

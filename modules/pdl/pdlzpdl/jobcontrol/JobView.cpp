@@ -23,7 +23,7 @@ bool JobView::DevModeCollate() const {
   return devmode_ && devmode_->dmCollate != 0 && (devmode_->dmFields & DM_COLLATE);
 }
 
-bool JobView::IsPjlFinishingModel() const { return (ModelWord(5) & 0x3) != 0 && !ModelBit(1, 14); }
+bool JobView::IsPjlFinishingModel() const { return (ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask) != 0 && !ModelBit(modelrec::ModelBit::LegacyJobHeader); }
 
 bool JobView::IsStapleSet() const {
   const uint16_t staple = Setting(SETTINGS_FIELD(Staple));

@@ -55,20 +55,29 @@ class JobView {
     return std::string(jobrec::FieldString(setup_, field));
   }
 
-  // modelFlags[k]; 0 without a model record.
-  uint32_t ModelWord(int k) const { return jobrec::ModelFlags(model_, k); }
-  bool ModelBit(int word, int bit) const { return (ModelWord(word) >> bit) & 1u; }
+  // A field or flag bit of the model record; 0 without a model record.
+  template <class T>
+  T ModelField(TypedField<T> field) const {
+    return modelrec::Value(model_, field);
+  }
+  template <class T>
+  bool ModelBit(FieldBit<T> bit) const {
+    return jobrec::ModelBit(model_, bit);
+  }
   const ModelCapabilityRecord* Model() const { return model_; }
   uint16_t PdlClass() const { return modelrec::Value(model_, modelrec::Model::Word178); }
   uint32_t ColourClass() const { return model_ ? modelrec::ColourClass(model_) : 0; }
-  bool IsColourModel() const { return ModelBit(1, 0); }
-  // modelSeries: bits 7-14 of modelFlags[4].
+  bool IsColourModel() const { return ModelBit(modelrec::ModelBit::ColourDevice); }
+  // modelSeries: bits 7-14 of the model's code word.
   uint32_t ModelSeries() const { return jobrec::ModelSeries(model_); }
 
   uint32_t DeviceFlags() const { return Setup(SetupField::Flags); }
-  bool DeviceFlag(int bit) const { return (DeviceFlags() >> bit) & 1u; }
+  bool DeviceFlag(FieldBit<uint32_t> bit) const { return (Setup(bit.field) & bit.mask) != 0; }
   uint32_t SettingsFlags() const { return Setting(SETTINGS_FIELD(SettingFlags)); }
-  bool SettingsFlag(int bit) const { return (SettingsFlags() >> bit) & 1u; }
+  template <class T>
+  bool SettingsFlag(FieldBit<T> bit) const {
+    return (Setting(bit.field) & bit.mask) != 0;
+  }
 
   // DEVMODE values; 0 without a DEVMODE.
   int16_t DevPaperSize() const { return devmode_ ? devmode_->dmPaperSize : 0; }

@@ -49,7 +49,7 @@ enum class TrayUse { kInsert, kInterleave };
 
 // The tray number 0-6 of an input-bin record's bin, as the insert or the interleave tray.
 int TrayNumber(const JobView& view, const ModelCapabilityRecord* bin, TrayUse use) {
-  const uint32_t word = view.ModelWord(2);
+  const uint32_t word = view.ModelField(modelrec::Model::FlagsB);
   const bool alternative = ((word >> 5) & 0xF) == 2 && ((word >> 9) & 0xF) == 4 && !(word & (1u << 17));
   const int other = use == TrayUse::kInsert ? 0 : 1;
   switch (modelrec::Value(bin, modelrec::InputBin::Value)) {

@@ -40,7 +40,6 @@ enum CommandEntry {
   kOrderJobReserve = 34,
 };
 
-constexpr uint16_t kOrderedFlag = 0x8000;
 constexpr uint16_t kDestinationSubTray = 17;
 constexpr uint16_t kDestinationMailbox = 18;
 constexpr uint16_t kDestinationFaceDown = 4;
@@ -80,7 +79,7 @@ bool CPDLInit::IsCommandOrdered(CApiPrintJob* job, int entry) {
   CApiPrinterData* data = job ? job->GetPrinterData() : nullptr;
   const ModelCapabilityRecord* order = data ? data->GetCommandOrder() : nullptr;
   if (!order || entry < 0 || entry >= modelrec::Value(order, modelrec::CountedList::Count)) return false;
-  return modelrec::Value(order, FieldElement(modelrec::CountedList::Entries, static_cast<size_t>(entry))) & kOrderedFlag;
+  return modelrec::Value(order, FieldElement(modelrec::CountedList::Entries, static_cast<size_t>(entry))) & modelrec::CountedList::kOrderedFlag;
 }
 
 void CPDLInit::WriteJobHeaderLegacy(CApiPrintJob* job) {
@@ -91,7 +90,7 @@ void CPDLInit::WriteJobHeaderLegacy(CApiPrintJob* job) {
   WriteBitsPerPixel(job);
   if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels))
     WriteEconomodeLevel(job);
-  else if (view.ModelBit(4, 22))
+  else if (view.ModelBit(modelrec::ModelBit::MonochromeOption))
     WriteTonerSaveLevel(job);
   else
     WriteEconomode(job);
@@ -132,11 +131,11 @@ void CPDLInit::WritePageProtect(CApiPrintJob* job) {
 void CPDLInit::WriteSort(CApiPrintJob* job) {
   const JobView view(job);
   Put(job, "@PJL SET OSORT=");
-  const bool legacyFamily = view.ModelBit(1, 14);
-  const bool sorterless = view.ModelBit(1, 18);
+  const bool legacyFamily = view.ModelBit(modelrec::ModelBit::LegacyJobHeader);
+  const bool sorterless = view.ModelBit(modelrec::ModelBit::CollatesItselfToo);
   if (TransparencyOn(view) && legacyFamily) {
     Put(job, sorterless ? "NONE \r\n" : "GROUP \r\n");
-  } else if (view.SettingsFlag(7) || view.DevModeCollate()) {
+  } else if (view.SettingsFlag(SettingsBit::Collate) || view.DevModeCollate()) {
     Put(job, "SORT \r\n");
   } else if (sorterless && legacyFamily && view.OutputBin() && view.DestinationCode() == kDestinationSubTray) {
     Put(job, "NONE \r\n");
@@ -167,7 +166,7 @@ void CPDLInit::WriteOutputBin(CApiPrintJob* job) {
 
 void CPDLInit::WriteTandem(CApiPrintJob* job) {
   const JobView view(job);
-  const bool on = (view.Setting(SETTINGS_FIELD(JobStorageOptions)) & 1u) && view.DeviceFlag(7);
+  const bool on = (view.Setting(SETTINGS_FIELD(JobStorageOptions)) & 1u) && view.DeviceFlag(SetupFlag::TandemUnit);
   Put(job, on ? "@PJL SET OTANDEM=ON \r\n" : "@PJL SET OTANDEM=OFF \r\n");
 }
 

@@ -17,7 +17,6 @@ using jobview::Put;
 
 constexpr size_t kLoginClientBytes = 655;
 constexpr size_t kBoxPasswordBytes = 31;
-constexpr uint32_t kStorageOn = 1u << 20;
 constexpr uint32_t kStorageModeMask = 0xFFFFF;
 constexpr uint32_t kStorageUserBox = 10;
 
@@ -63,7 +62,7 @@ void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
 void CPDLInit::WriteUserBox(CApiPrintJob* job) {
   const jobview::JobView view(job);
   const uint32_t storage = view.Setting(SETTINGS_FIELD(JobStorage));
-  if (!view.DeviceFlag(1) || !(storage & kStorageOn) || (storage & kStorageModeMask) != kStorageUserBox) return;
+  if (!view.DeviceFlag(SetupFlag::StorageDevice) || !(storage & SettingsBit::JobStorageOn) || (storage & kStorageModeMask) != kStorageUserBox) return;
   Put(job, "@PJL SET HOLD=ZUSERBOX\r\n");
   pjl::WriteQuotedLine(job, "@PJL SET ZUSERBOXID=\"", jobview::Format("%04u", view.Setting(SETTINGS_FIELD(UserBoxNumber))));
   std::string password = view.SettingText(SETTINGS_FIELD(UserBoxPassword)).substr(0, kBoxPasswordBytes);
@@ -74,7 +73,7 @@ void CPDLInit::WriteUserBox(CApiPrintJob* job) {
 // The O-family code stands unquoted, as the device expects it; what could end the line or
 // open a quoted text is dropped from it.
 void CPDLInit::WriteJobManagerCode(CApiPrintJob* job) {
-  if (!IsJobManagerCodeDue(job) || jobview::JobView(job).ModelBit(3, 26)) return;
+  if (!IsJobManagerCodeDue(job) || jobview::JobView(job).ModelBit(modelrec::ModelBit::AccountCodeVariable)) return;
   Put(job, "@PJL SET OJOBMANAGERCODE=");
   Put(job, pjl::LineValueText(TakeJobManagerCode(job, AccountCodeLine::kOFamily)));
   Put(job, "\r\n");
@@ -82,7 +81,7 @@ void CPDLInit::WriteJobManagerCode(CApiPrintJob* job) {
 
 void CPDLInit::WriteJobSpoolPrint(CApiPrintJob* job) {
   const jobview::JobView view(job);
-  if (!view.DeviceFlag(1) && !view.DeviceFlag(2)) return;
+  if (!view.DeviceFlag(SetupFlag::StorageDevice) && !view.DeviceFlag(SetupFlag::RamDisk)) return;
   Put(job, "@PJL SET ZJOBSPOOLPRINT=");
   Put(job, (view.Setting(SETTINGS_FIELD(JobSpoolFlags)) & 2u) ? "ON \r\n" : "OFF \r\n");
 }

@@ -22,7 +22,7 @@ bool IsNtPlatform() {
 
 std::string LogonUserName(CApiPrintJob* job, const ModelCapabilityRecord* model, bool* asked) {
   *asked = false;
-  if (jobrec::ModelBit(model, 5, 19)) {
+  if (jobrec::ModelBit(model, modelrec::ModelBit::LogonUserName)) {
     *asked = true;
     char name[kRegistryNameBytes + 1] = {};
     uint32_t size = kRegistryNameBytes;
@@ -33,7 +33,7 @@ std::string LogonUserName(CApiPrintJob* job, const ModelCapabilityRecord* model,
     name[kRegistryNameBytes] = 0;
     return name;
   }
-  if (jobrec::ModelBit(model, 5, 29)) {
+  if (jobrec::ModelBit(model, modelrec::ModelBit::LogonNameValue)) {
     *asked = true;
     char name[kAccountNameBytes] = {};
     DWORD size = kAccountNameBytes;

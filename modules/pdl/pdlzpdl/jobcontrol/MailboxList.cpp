@@ -9,6 +9,7 @@
 #include "jobcontrol/JobView.h"
 #include "jobcontrol/PDLInit.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "umcore/ApiPrintJob.h"
 
 using jobview::Format;
@@ -17,10 +18,10 @@ using jobview::Put;
 
 namespace {
 
-constexpr size_t kEntrySize = 98;
-constexpr size_t kBinListAt = 64;
-constexpr size_t kBinListSize = 32;
-constexpr size_t kEntryTailAt = 96;
+constexpr size_t kEntrySize = mailboxrec::kEntrySize;
+constexpr size_t kBinListAt = mailboxrec::TrayList.offset;
+constexpr size_t kBinListSize = sizeof(decltype(mailboxrec::TrayList)::type);
+constexpr size_t kEntryTailAt = mailboxrec::Mark.offset;
 constexpr int kLastBin = 256;
 // More entries than any mailbox finisher offers means a damaged value.
 constexpr uint32_t kMaxEntries = 4096;

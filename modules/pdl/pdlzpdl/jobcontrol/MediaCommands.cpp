@@ -19,23 +19,22 @@ constexpr uint16_t kPdlPcl5eCommands = 2;
 constexpr uint16_t kPdlZorbitalkCommands = 4;
 constexpr uint16_t kPaperSourceKind = 1;
 constexpr int kMediaSizeCustom = 266;
-constexpr uint32_t kDeviceBinReassign = 1u << 8;
 
 bool IsDefinedPaper(int p) { return (p >= 288 && p <= 291) || p == jobview::kPaperCustom || p == jobview::kPaperUserDefined; }
 
 // A3 and B4 have their own codes only on models with the large-paper path while the
 // settings keep the large papers available.
 bool LargePapers(const JobView& view) {
-  return view.ModelBit(2, 19) && !(view.Setting(SETTINGS_FIELD(PolicyFlags)) & (1u << 2));
+  return view.ModelBit(modelrec::ModelBit::LargePapers) && !(view.Setting(SETTINGS_FIELD(PolicyFlags)) & (1u << 2));
 }
 
 bool IsRegion12(const JobView& view) { return view.ModelSeries() == 12; }
 
 // Family nibble 2 with model number 39, 42, 43 or 44.
 bool IsFamily2Special(const JobView& view) {
-  if (((view.ModelWord(2) >> 5) & 0xF) != 2) return false;
-  const uint32_t number = view.ModelBit(3, 30) ? modelrec::Value(view.Model(), modelrec::Model::SubKind)
-                                               : (view.ModelWord(2) >> 9) & 0xF;
+  if (((view.ModelField(modelrec::Model::FlagsB) >> modelrec::ModelBit::KindShift) & modelrec::ModelBit::KindMask) != 2) return false;
+  const uint32_t number = view.ModelBit(modelrec::ModelBit::SubKindAt250) ? modelrec::Value(view.Model(), modelrec::Model::SubKind)
+                                               : (view.ModelField(modelrec::Model::FlagsB) >> modelrec::ModelBit::SubKindShift) & modelrec::ModelBit::SubKindMask;
   return number == 39 || number == 42 || number == 43 || number == 44;
 }
 
@@ -105,7 +104,7 @@ int LookupSource(const JobView& view, uint16_t pdl, int bin) {
 }
 
 int ReassignedBin(const JobView& view, int bin) {
-  if (!(view.DeviceFlags() & kDeviceBinReassign) || !view.Data()) return bin;
+  if (!view.DeviceFlag(SetupFlag::BinReassignment) || !view.Data()) return bin;
   return view.Data()->GetBinReassignment(static_cast<int16_t>(bin));
 }
 
@@ -263,7 +262,7 @@ uint8_t CPDLInit::GetInsertMediaSource(CApiPrintJob* job, bool pageInsert) {
   int bin = InsertTray(view, pageInsert);
   const bool interleaveOption = (view.Setting(SETTINGS_FIELD(OhpInsertFlags)) & 1u) &&
                                 (view.Setting(SETTINGS_FIELD(OhpInsertMediaSource)) & 1u);
-  if (view.ModelBit(5, 20)) {
+  if (view.ModelBit(modelrec::ModelBit::InsertTrayRule)) {
     if (bin == 0 || interleaveOption) bin = 7;
   } else if (interleaveOption) {
     bin = 0;
@@ -274,24 +273,24 @@ uint8_t CPDLInit::GetInsertMediaSource(CApiPrintJob* job, bool pageInsert) {
 
 int16_t CPDLInit::GetPageCopies(CApiPrintJob* job) {
   const JobView view(job);
-  const bool s1 = view.DeviceFlag(1);
-  const bool s2 = view.DeviceFlag(2);
-  const bool s21 = view.DeviceFlag(21);
-  const bool collate = view.DeviceFlag(12) ? view.SettingsFlag(7) : view.DevModeCollate();
+  const bool s1 = view.DeviceFlag(SetupFlag::StorageDevice);
+  const bool s2 = view.DeviceFlag(SetupFlag::RamDisk);
+  const bool s21 = view.DeviceFlag(SetupFlag::SecondStorage);
+  const bool collate = view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
   const bool jobMode = (view.Setting(SETTINGS_FIELD(JobStorageAlt)) >> 30) & 1u;
   const bool storage = (view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u;
-  const bool stackerModel = view.ModelBit(3, 18);
+  const bool stackerModel = view.ModelBit(modelrec::ModelBit::StorageDevice);
   const int16_t copies = view.DevCopies();
   const bool hostCopies = (s2 && collate) || (s1 && jobMode) || (s1 && collate && !jobMode) ||
                           (storage && (s1 || s2 || s21)) || (s21 && collate) || (stackerModel && collate);
   int16_t result = hostCopies ? 1 : copies;
   const ModelCapabilityRecord* bin = view.OutputBin();
   const uint16_t destination = view.DestinationCode();
-  if (!view.ModelBit(1, 7) && bin && modelrec::Value(bin, modelrec::OutputBin::Sorter) &&
+  if (!view.ModelBit(modelrec::ModelBit::SorterCopiesOff) && bin && modelrec::Value(bin, modelrec::OutputBin::Sorter) &&
       (destination == 19 || destination == 47 || destination == 18))
     result = copies;
-  if ((view.ModelBit(1, 17) || view.ModelBit(1, 18)) && view.ModelBit(1, 14)) result = copies;
-  if (stackerModel && !view.SettingsFlag(7) && view.DevMode() && view.DevMode()->dmCollate == 0) result = copies;
+  if ((view.ModelBit(modelrec::ModelBit::CollatesItself) || view.ModelBit(modelrec::ModelBit::CollatesItselfToo)) && view.ModelBit(modelrec::ModelBit::LegacyJobHeader)) result = copies;
+  if (stackerModel && !view.SettingsFlag(SettingsBit::Collate) && view.DevMode() && view.DevMode()->dmCollate == 0) result = copies;
   return result == 0 ? 1 : result;
 }
 
@@ -309,7 +308,7 @@ void CPDLInit::WritePaperSourceCommand(CApiPrintJob* job) {
   if (LookupSource(view, kPdlPcl5eCommands, requested) >= 0) return;
   int value = LookupSource(view, kPdlZorbitalkCommands, requested);
   if (value < 0) value = PaperSourceValue(view, ReassignedBin(view, requested), false);
-  if (view.ModelBit(3, 17)) {
+  if (view.ModelBit(modelrec::ModelBit::SourceNumberFour)) {
     if (value == 99) value = 4;
     else if (value == 100) value = 1;
     Put(job, Format("CASS%d;", value));

@@ -14,10 +14,9 @@ using jobview::Put;
 
 namespace {
 
-constexpr int kDeviceCopyRuleBits[] = {1, 2, 21};
-constexpr int kDeviceBinReassign = 8;
-constexpr int kDeviceSorter = 12;
-constexpr int kSettingsCollate = 7;
+// A storage device of any kind makes the copies on the device.
+constexpr FieldBit<uint32_t> kDeviceCopyRuleBits[] = {SetupFlag::StorageDevice, SetupFlag::RamDisk,
+                                                      SetupFlag::SecondStorage};
 
 const char* MediaTypeName(uint32_t type) {
   static const char* const kCustom[] = {"CUSTOM1", "CUSTOM2", "CUSTOM3", "CUSTOM4",
@@ -103,9 +102,9 @@ const char* TrayName(int bin) {
 
 // The copy condition: the device or the model makes collated copies itself.
 bool DeviceMakesCopies(const JobView& view) {
-  for (int bit : kDeviceCopyRuleBits)
+  for (const FieldBit<uint32_t>& bit : kDeviceCopyRuleBits)
     if (view.DeviceFlag(bit)) return true;
-  return view.ModelBit(3, 18);
+  return view.ModelBit(modelrec::ModelBit::StorageDevice);
 }
 
 bool InsertedSheets(const JobView& view) {
@@ -120,7 +119,7 @@ void CPDLInit::WriteMediaType(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.Data() || !view.Data()->FindCapability(modelrec::kCatMediaType, 0)) return;
   const char* name = MediaTypeName(view.DevMediaType());
-  if (!name) name = view.ModelBit(6, 27) ? "NONE" : "AUTO";
+  if (!name) name = view.ModelBit(modelrec::ModelBit::UserMediaType) ? "NONE" : "AUTO";
   if (InsertedSheets(view)) name = "AUTO";
   Put(job, Format("@PJL SET MEDIATYPE=%s\n", name));
 }
@@ -141,7 +140,7 @@ void CPDLInit::WriteInTraySelect(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.Data() || !view.DevMode()) return;
   int bin = view.DevSource();
-  if (view.DeviceFlag(kDeviceBinReassign)) bin = static_cast<int16_t>(view.Data()->GetBinReassignment(static_cast<int16_t>(bin)));
+  if (view.DeviceFlag(SetupFlag::BinReassignment)) bin = static_cast<int16_t>(view.Data()->GetBinReassignment(static_cast<int16_t>(bin)));
   if (const char* name = TrayName(bin)) Put(job, Format("@PJL SET ZINTRAYSELECT=%s\n", name));
 }
 
@@ -151,8 +150,8 @@ void CPDLInit::WriteCopies(CApiPrintJob* job) {
   const int copies = view.Setting(SETTINGS_FIELD(CopyCount));
   const int collated = DeviceMakesCopies(view) ? copies : 1;
   bool quantity = false;
-  if (view.DeviceFlag(kDeviceSorter)) {
-    quantity = view.SettingsFlag(kSettingsCollate);
+  if (view.DeviceFlag(SetupFlag::AppCollateIgnored)) {
+    quantity = view.SettingsFlag(SettingsBit::Collate);
   } else {
     quantity = view.DevModeCollate();
   }
@@ -161,8 +160,8 @@ void CPDLInit::WriteCopies(CApiPrintJob* job) {
 
 int CPDLInit::GetSorterCopyCount(CApiPrintJob* job) {
   const JobView view(job);
-  if (!view.DeviceFlag(kDeviceSorter) || !view.SettingsFlag(kSettingsCollate)) return 1;
-  for (int bit : kDeviceCopyRuleBits)
+  if (!view.DeviceFlag(SetupFlag::AppCollateIgnored) || !view.SettingsFlag(SettingsBit::Collate)) return 1;
+  for (const FieldBit<uint32_t>& bit : kDeviceCopyRuleBits)
     if (view.DeviceFlag(bit)) return 1;
   return GetPageCopies(job);
 }

@@ -7,12 +7,7 @@ namespace {
 
 enum Rotation : uint8_t { kPortrait = 0, kLandscape = 1, kReversedPortrait = 2, kReversedLandscape = 3 };
 
-constexpr uint32_t kSettingsRotated = 1u << 2;
-constexpr uint32_t kSettingsFinishingExtra = 1u << 3;
-constexpr uint16_t kDuplexOn = 1u << 0;
-constexpr uint16_t kDuplexApplies = 1u << 3;
 constexpr uint16_t kDuplexModeMask = 0x3FFF;
-constexpr uint16_t kFeedRuleInUse = 1u << 9;
 constexpr uint16_t kDuplexLong = 2;
 constexpr uint16_t kDuplexShort = 3;
 
@@ -36,10 +31,10 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   const DriverSettingsRecord* s = r.settings;
   const uint16_t duplexFlags = jobrec::Setting(s, SETTINGS_FIELD(DuplexFlags));
   const int16_t dmDuplex = r.devmode ? r.devmode->dmDuplex : 0;
-  in.duplex = (duplexFlags & kDuplexApplies) && ((duplexFlags & kDuplexOn) || dmDuplex == 2 || dmDuplex == 3);
+  in.duplex = (duplexFlags & SettingsBit::DuplexApplies) && ((duplexFlags & SettingsBit::DuplexOn) || dmDuplex == 2 || dmDuplex == 3);
   const uint16_t feed = jobrec::Setting(s, SETTINGS_FIELD(BindingEdge));
-  in.feedRule = s && jobrec::ModelBit(r.model, 6, 17) && (feed & kFeedRuleInUse);
-  in.booklet = jobrec::ModelBit(r.model, 1, 13) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & 1u);
+  in.feedRule = s && jobrec::ModelBit(r.model, modelrec::ModelBit::BindingEdges) && (feed & SettingsBit::BindingInForce);
+  in.booklet = jobrec::ModelBit(r.model, modelrec::ModelBit::BookletDevice) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & 1u);
   in.mode = jobrec::Setting(s, SETTINGS_FIELD(DuplexBinding)) & kDuplexModeMask;
   in.rule = feed & 0xFF;
   in.s10 = (feed >> 10) & 3;
@@ -51,8 +46,8 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   in.pages = jobrec::Setting(s, SETTINGS_FIELD(NupPages));
   in.turns = (jobrec::Setting(s, SETTINGS_FIELD(NupFlags)) >> 3) & 1u;
   const uint32_t flags = jobrec::Setting(s, SETTINGS_FIELD(SettingFlags));
-  in.finishingExtra = flags & kSettingsFinishingExtra;
-  in.rotated = flags & kSettingsRotated;
+  in.finishingExtra = flags & SettingsBit::ReverseOrder;
+  in.rotated = flags & SettingsBit::Rotated;
   in.forcePortrait = jobrec::Setting(s, SETTINGS_FIELD(LongPaperFlag)) != 0;
   return in;
 }
@@ -139,8 +134,8 @@ uint8_t LandscapeBase(const SheetInputs& in, bool lef, bool* swap) {
 
 // Models whose particular output trays turn the image once more.
 bool ModelTurnsImage(const jobrec::JobRecords& r) {
-  if (!jobrec::ModelBit(r.model, 3, 30)) return false;
-  const uint32_t family = (jobrec::ModelFlags(r.model, 2) >> modelrec::ModelBit::KindShift) & modelrec::ModelBit::KindMask;
+  if (!jobrec::ModelBit(r.model, modelrec::ModelBit::SubKindAt250)) return false;
+  const uint32_t family = (modelrec::Value(r.model, modelrec::Model::FlagsB) >> modelrec::ModelBit::KindShift) & modelrec::ModelBit::KindMask;
   const uint32_t number = modelrec::Value(r.model, modelrec::Model::SubKind);
   if (!((family == 2 && number == 25) || (family == 1 && (number == 29 || number == 28)))) return false;
   const ModelCapabilityRecord* bin = r.data ? r.data->GetCurrentOutputBin() : nullptr;
@@ -215,7 +210,7 @@ bool CPDLInit::IsLetterA4ClassPaper(CApiPrintJob* job) {
   const ModelCapabilityRecord* paper =
       inRange ? r.data->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(item)) : nullptr;
   const uint16_t code = modelrec::Value(paper, modelrec::Paper::Code);
-  if (jobrec::ModelBit(r.model, 4, 3)) return paper && (code == 1 || code == 9);
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::LetterA4Papers)) return paper && (code == 1 || code == 9);
   const uint32_t mask = modelrec::Value(r.model, modelrec::Model::Word270) |
                         (uint32_t{modelrec::Value(r.model, modelrec::Model::Word272)} << 16);
   if (mask) return inRange && item < 32 && ((mask >> item) & 1u);

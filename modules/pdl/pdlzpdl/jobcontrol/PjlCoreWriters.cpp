@@ -26,7 +26,7 @@ uint32_t TonerSaveLevel(const DriverSettingsRecord* settings) {
 
 // Whether the model keeps its operator panel message to itself.
 bool NoReadyMessage(const ModelCapabilityRecord* model) {
-  return jobrec::ModelBit(model, 5, 23) || jobrec::ModelBit(model, 6, 28);
+  return jobrec::ModelBit(model, modelrec::ModelBit::ReadyMessageReset) || jobrec::ModelBit(model, modelrec::ModelBit::ReadyMessageResetToo);
 }
 
 // Bytes the panel shows: printable ASCII and single-byte katakana.
@@ -44,7 +44,7 @@ bool IsPanelText(std::string_view text) {
 void CPDLInit::WriteUEL(CApiPrintJob* job) { Put(job, "\x1b%-12345X"); }
 
 void CPDLInit::WriteTimeout(CApiPrintJob* job) {
-  if (jobrec::ModelBit(jobrec::Read(job).model, 1, 24)) return;
+  if (jobrec::ModelBit(jobrec::Read(job).model, modelrec::ModelBit::PjlTimeoutOff)) return;
   Put(job, "@PJL SET TIMEOUT=300 \r\n");
 }
 
@@ -71,7 +71,7 @@ void CPDLInit::WriteUserReadyMessage(CApiPrintJob* job) {
       break;
     }
   }
-  if (!jobrec::ModelBit(r.model, 5, 5) && !IsPanelText(text)) return;
+  if (!jobrec::ModelBit(r.model, modelrec::ModelBit::PanelTextAlways) && !IsPanelText(text)) return;
   pjl::WriteQuotedLine(job, "@PJL RDYMSG DISPLAY=\"", text);
 }
 
@@ -82,7 +82,7 @@ namespace {
 std::string JobLineName(CPDLInit* self, CApiPrintJob* job, const ModelCapabilityRecord* model) {
   char name[kNameBytes] = {};
   self->GetDocumentName(name, job);
-  if (jobrec::ModelBit(model, 5, 11) && self->IsUnicodeModel(job)) {
+  if (jobrec::ModelBit(model, modelrec::ModelBit::Utf8Names) && self->IsUnicodeModel(job)) {
     std::unique_ptr<char[]> converted(new char[kConversionUnits]);
     self->MakeJobName(name, converted.get(), job, true);
     return converted.get();
@@ -124,9 +124,9 @@ void CPDLInit::WriteResolution(CApiPrintJob* job) {
 void CPDLInit::WriteBitsPerPixel(CApiPrintJob* job) {
   const jobrec::JobRecords r = jobrec::Read(job);
   if (!r.settings) return;
-  const bool fourBitModel = (jobrec::ModelFlags(r.model, 4) >> 24) == 4;
+  const bool fourBitModel = (modelrec::Value(r.model, modelrec::Model::CodeWord) >> modelrec::ModelBit::PixelBitsShift) == 4;
   int bits;
-  if (jobrec::ModelBit(r.model, 1, 0)) {
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::ColourDevice)) {
     const uint32_t colourClass = modelrec::ColourClass(r.model);
     if ((ReadField(r.settings, SETTINGS_FIELD(ColorFlags)) & (1u << 4)) || fourBitModel)
       bits = 4;

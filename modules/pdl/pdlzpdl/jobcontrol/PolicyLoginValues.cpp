@@ -31,9 +31,9 @@ CApiQvPolicyMgrDlg* Manager(void* object) { return static_cast<CApiQvPolicyMgrDl
 // Model family 2 with model number 18 or 21 keeps the password in the policy client.
 bool PasswordFromPolicyClient(const jobview::JobView& view) {
   namespace B = modelrec::ModelBit;
-  const uint32_t flagsB = view.ModelWord(2);
+  const uint32_t flagsB = view.ModelField(modelrec::Model::FlagsB);
   if (((flagsB >> B::KindShift) & B::KindMask) != kPolicyFamily) return false;
-  const uint32_t number = (view.ModelWord(3) & B::SubKindAt250) ? modelrec::Value(view.Model(), modelrec::Model::SubKind)
+  const uint32_t number = (view.ModelField(modelrec::Model::FlagsC) & B::SubKindAt250) ? modelrec::Value(view.Model(), modelrec::Model::SubKind)
                                                                  : (flagsB >> B::SubKindShift) & B::SubKindMask;
   return number == 18 || number == 21;
 }

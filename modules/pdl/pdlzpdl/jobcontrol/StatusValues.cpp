@@ -65,7 +65,7 @@ void CPDLInit::WriteColorProduct(CApiPrintJob* job) {
   for (const ColorProduct& product : kColorProducts) {
     if (product.index != index) continue;
     Put(job, "@PJL SET ZCOLORPRODUCT=");
-    Put(job, view.ModelBit(6, 21) ? product.withVocabulary : product.plain);
+    Put(job, view.ModelBit(modelrec::ModelBit::SecondColourVocabulary) ? product.withVocabulary : product.plain);
     return;
   }
 }

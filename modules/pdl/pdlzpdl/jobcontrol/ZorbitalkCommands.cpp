@@ -72,7 +72,7 @@ void CPDLInit::WriteZorbitalkFormOff(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteZorbitalkReset(CApiPrintJob* job) {
-  if (IsZorbitalkEnabled(job) && JobView(job).ModelBit(2, 20)) Put(job, "!R!RES;EXIT;");
+  if (IsZorbitalkEnabled(job) && JobView(job).ModelBit(modelrec::ModelBit::TwoFontFiles)) Put(job, "!R!RES;EXIT;");
 }
 
 void CPDLInit::WriteJobtCommand(CApiPrintJob* job) {
@@ -84,7 +84,7 @@ void CPDLInit::WriteMediaTypeCommand(CApiPrintJob* job) {
   const JobView view(job);
   if (!view.Data() || !view.Data()->FindCapability(modelrec::kCatMediaType, 0)) return;
   int number = MediaNumber(view.DevMediaType());
-  if (number < 0) number = view.ModelBit(6, 27) ? 99 : 0;
+  if (number < 0) number = view.ModelBit(modelrec::ModelBit::UserMediaType) ? 99 : 0;
   if ((view.Setting(SETTINGS_FIELD(CoverFlags)) & 1u) || (view.Setting(SETTINGS_FIELD(PageInsertFlags)) & 1u) ||
       (view.Setting(SETTINGS_FIELD(OhpInsertFlags)) & 1u))
     number = 0;
@@ -114,11 +114,11 @@ void CPDLInit::WriteRpgCommand(CApiPrintJob* job) {
 void CPDLInit::WriteRcltCommand(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
-  if (view.SettingsFlag(6) && (view.ModelWord(5) & 0x3) == 0) Put(job, "RCLT;");
+  if (view.SettingsFlag(SettingsBit::SeparationByRotation) && (view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask) == 0) Put(job, "RCLT;");
 }
 
 void CPDLInit::WriteResCommand(CApiPrintJob* job) {
-  if (!IsZorbitalkEnabled(job) || !JobView(job).ModelBit(2, 20)) return;
+  if (!IsZorbitalkEnabled(job) || !JobView(job).ModelBit(modelrec::ModelBit::TwoFontFiles)) return;
   Put(job, "!R!");
   Put(job, "RES;");
 }
@@ -128,7 +128,7 @@ void CPDLInit::WriteAccountCommand(CApiPrintJob* job) {
   const JobView view(job);
   if (!(view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting)) return;
   const std::string code = pjl::CommandParameterText(view.SetupText(SetupField::AccountCode));
-  if (code.empty() || !view.ModelBit(3, 26)) return;
+  if (code.empty() || !view.ModelBit(modelrec::ModelBit::AccountCodeVariable)) return;
   Put(job, "ACNT\"CODE\",");
   Put(job, "\"" + code + "\";");
 }

@@ -52,21 +52,21 @@ void CPDLInit::WriteZorbitalkJobCommandsLegacy(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   WriteZorbitalkStart(job);
-  if (view.OutputBin() && view.DestinationCode() == kDestinationJogTray && view.SettingsFlag(10)) Put(job, "JOG;");
+  if (view.OutputBin() && view.DestinationCode() == kDestinationJogTray && view.SettingsFlag(SettingsBit::SeparationByOffset)) Put(job, "JOG;");
   if (pdlKind == kPdlPclXl && view.PdlClass() == kPdlClassMediaType) WriteMediaTypeCommand(job);
   WriteZorbitalkExit(job);
 }
 
 void CPDLInit::WriteJobtForSorting(CApiPrintJob* job) {
   const JobView view(job);
-  if ((view.ModelWord(5) & 0x3) != 0) return;
-  const bool settingsCollate = view.SettingsFlag(7);
+  if ((view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask) != 0) return;
+  const bool settingsCollate = view.SettingsFlag(SettingsBit::Collate);
   const bool devCollate = view.DevModeCollate();
   const bool jobMode = (view.Setting(SETTINGS_FIELD(JobStorageAlt)) >> 30) & 1u;
   const bool booklet = view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u;
-  const bool sorter1 = view.DeviceFlag(1);
-  const bool sorter2 = view.DeviceFlag(2);
-  const bool stackerModel = view.ModelBit(3, 18);
+  const bool sorter1 = view.DeviceFlag(SetupFlag::StorageDevice);
+  const bool sorter2 = view.DeviceFlag(SetupFlag::RamDisk);
+  const bool stackerModel = view.ModelBit(modelrec::ModelBit::StorageDevice);
   const bool sorts = (sorter2 && (settingsCollate || devCollate)) ||
                      (sorter1 && !jobMode && (settingsCollate || devCollate)) || (booklet && (sorter1 || sorter2)) ||
                      (stackerModel && (settingsCollate || devCollate));

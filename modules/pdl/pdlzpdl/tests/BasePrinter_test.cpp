@@ -18,8 +18,6 @@ using cachetest::PatternHeader;
 using cachetest::TestFont;
 using cachetest::TestPrinter;
 
-constexpr uint32_t kDescDevice = 0x1;
-constexpr uint32_t kDescGlyphIndex = 0x10;
 
 // Fonts of one family told apart by size, each downloaded with a number of bytes.
 class FontSet {
@@ -83,7 +81,7 @@ TEST(FontCache, DescriptionFlagsAndNames) {
   }
 
   TestPrinter printer;
-  TestFont device(u"Courier", 12, kDescDevice, 0, 51);
+  TestFont device(u"Courier", 12, kFontInfoDevice, 0, 51);
   CFontCacheEntry* d = printer.FindOrAddFont(&device);
   EXPECT_EQ(d->downloadState, CFontCacheEntry::kDownloaded);
   EXPECT_EQ(d->fontNumber, 51);
@@ -147,7 +145,7 @@ TEST(FontCache, EvictionChoice) {
     std::vector<CFontCacheEntry*> e;
     for (unsigned i = 0; i < 4; ++i)
       e.push_back(set.Download(static_cast<float>(i + 1), row.noBytes & (1u << i) ? 0 : 50,
-                               row.device & (1u << i) ? kDescDevice : 0));
+                               row.device & (1u << i) ? uint32_t{kFontInfoDevice} : 0u));
     // Selecting stamps the font as used; using the others again in order makes the selected
     // one the least recently used.
     if (row.selected >= 0) printer.SelectFont(e[static_cast<size_t>(row.selected)]);
@@ -290,7 +288,7 @@ TEST(GlyphSets, CodesRunOneTo255PerSubfont) {
 
 TEST(GlyphSets, BitSetsAndUnsentCount) {
   TestPrinter printer;
-  TestFont plain(u"Text", 10), indexed(u"Text", 11, kDescGlyphIndex), device(u"Courier", 10, kDescDevice, 0, 3);
+  TestFont plain(u"Text", 10), indexed(u"Text", 11, kFontInfoGlyphIndexText), device(u"Courier", 10, kFontInfoDevice, 0, 3);
   const uint16_t run[] = {65, 65, 0, 66};
   EXPECT_EQ(printer.CountUnsentGlyphs(&plain, 4, run), 2u);
   EXPECT_EQ(printer.CountUnsentGlyphs(&plain, 4, run), 2u);  // nothing left over from the last run
@@ -357,10 +355,10 @@ TEST(GlyphSets, LimitsAreRefused) {
 
 TEST(GlyphSets, EncodeGlyphCode) {
   TestPrinter printer;
-  TestFont indexed(u"Index", 10, kDescGlyphIndex), codes(u"Codes", 10), device(u"Courier", 10, kDescDevice, 0, 3),
-      symbol(u"Symbol", 10, kDescDevice, 2, 4), farCodes(u"Far", 10), japanese(u"Mincho", 10, kDescDevice, 128, 5),
-      chinese(u"Song", 10, kDescDevice, 134, 6), korean(u"Batang", 10, kDescDevice, 129, 7),
-      cyrillic(u"Courier", 10, kDescDevice, 204, 8), central(u"Courier", 10, kDescDevice, 238, 9);
+  TestFont indexed(u"Index", 10, kFontInfoGlyphIndexText), codes(u"Codes", 10), device(u"Courier", 10, kFontInfoDevice, 0, 3),
+      symbol(u"Symbol", 10, kFontInfoDevice, 2, 4), farCodes(u"Far", 10), japanese(u"Mincho", 10, kFontInfoDevice, 128, 5),
+      chinese(u"Song", 10, kFontInfoDevice, 134, 6), korean(u"Batang", 10, kFontInfoDevice, 129, 7),
+      cyrillic(u"Courier", 10, kFontInfoDevice, 204, 8), central(u"Courier", 10, kFontInfoDevice, 238, 9);
   CFontCacheEntry* c = printer.FindOrAddFont(&codes);
   uint8_t subfont = 0, code = 0;
   for (uint16_t g = 1; g <= 256; ++g) printer.MarkGlyphSent(c, g, 0, &subfont, &code);
@@ -531,7 +529,7 @@ TEST(ResourceCache, InvariantsHoldOverAMixedRun) {
   std::vector<std::unique_ptr<TestFont>> fonts;
   for (int i = 0; i < 400; ++i)
     fonts.push_back(std::make_unique<TestFont>(i % 2 ? u"Serif" : u"Sans", static_cast<float>(i / 2 + 1),
-                                               i % 37 == 0 ? kDescDevice : 0));
+                                               i % 37 == 0 ? uint32_t{kFontInfoDevice} : 0u));
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t bound) {
     seed = seed * 1664525u + 1013904223u;

@@ -11,9 +11,7 @@ namespace {
 
 using pdltest::ZorbitalkTest;
 
-constexpr uint32_t kRotate = 1u << 6;
 using namespace pdltest::finishing;
-constexpr uint16_t kBinCanStaple = 1u << 8;
 
 class FinishingValues : public ZorbitalkTest {
  protected:
@@ -23,7 +21,7 @@ class FinishingValues : public ZorbitalkTest {
     UseStapleablePortraitA4();
     PjlFinishingModel(true);
   }
-  void PjlFinishingModel(bool on) { SetModelWord(5, on ? 1 : 0); }
+  void PjlFinishingModel(bool on) { SetModelWord(modelrec::Model::FlagsE, on ? 1 : 0); }
 };
 
 TEST_F(FinishingValues, OutputBinByDestination) {
@@ -43,17 +41,17 @@ TEST_F(FinishingValues, OutputBinByDestination) {
       {76, 0, 0, 0, 0, 0, 0, "UPPER "},
       {45, 0, 0, 0, 0, 0, 0, "LOWER "},
       {63, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
-      {6, 0, kMailbox | 2, 0, 0, 0, 0, ""},
-      {6, kSecondStacker, 0, 0, 0, 0, 0, "LOWER "},
+      {6, 0, SettingsBit::MailboxOn | 2, 0, 0, 0, 0, ""},
+      {6, SettingsBit::OutputBinFlag5, 0, 0, 0, 0, 0, "LOWER "},
       {6, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
-      {9, kSecondStacker, 0, 0, 0, 0, 0, "LOWER "},
+      {9, SettingsBit::OutputBinFlag5, 0, 0, 0, 0, 0, "LOWER "},
       {18, 0, 0, 0, 0, 0, 0, "OPTIONFACEDOWN "},
       {18, 0, 0, 0, 1, 0, 0, ""},
-      {19, 0, 0, 0, 0, 0, kBinCanStaple, "OPTIONFACEDOWN "},
+      {19, 0, 0, 0, 0, 0, SettingsBit::BinCanStaple, "OPTIONFACEDOWN "},
       {19, 0, 0, 5, 0, 0, 0, "LOWER "},
       {19, 0, 0, 0, 0, 0, 0, ""},
       {47, 0, 0, 0, 0, 13, 0, "OPTIONFACEDOWN "},
-      {23, kTrayOption, 0, 0, 0, 0, 0, "LOWER "},
+      {23, SettingsBit::OutputBinFlag1, 0, 0, 0, 0, 0, "LOWER "},
       {23, 0, 0, 4, 0, 0, 0, "OPTIONFACEDOWN "},
       {23, 0, 0, 0, 0, 5, 0, "LOWER "},
       {37, 0, 0, 0, 0, 0, 0, "ZMAILBOXFACEUP "},
@@ -63,10 +61,10 @@ TEST_F(FinishingValues, OutputBinByDestination) {
       {51, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEUP "},
       {56, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEDOWN "},
       {66, 0, 0, 0, 0, 0, 0, "ZTRAY3FACEDOWN "},
-      {61, 0, kMailbox | 9, 0, 0, 0, 0, "ZTRAY7FACEUP "},
-      {61, 0, kMailbox | 0, 0, 0, 0, 0, "ZTRAY1FACEUP "},
+      {61, 0, SettingsBit::MailboxOn | 9, 0, 0, 0, 0, "ZTRAY7FACEUP "},
+      {61, 0, SettingsBit::MailboxOn | 0, 0, 0, 0, 0, "ZTRAY1FACEUP "},
       {61, 0, 9, 0, 0, 0, 0, ""},
-      {62, 0, kMailbox | 5, 0, 0, 0, 0, "ZTRAY6FACEDOWN "},
+      {62, 0, SettingsBit::MailboxOn | 5, 0, 0, 0, 0, "ZTRAY6FACEDOWN "},
       {70, 0, 0, 0, 0, 0, 0, "ZOPTIONSUB2FACEUP "},
       {75, 0, 0, 0, 0, 0, 0, "ZOPTIONSUB2FACEDOWN "},
       {73, 0, 0, 0, 0, 0, 0, "ZJOBSEPARATOR2FACEDOWN "},
@@ -77,7 +75,7 @@ TEST_F(FinishingValues, OutputBinByDestination) {
     Set(SETTINGS_FIELD(SettingFlags), c.flags);
     Set(SETTINGS_FIELD(MailBox), c.mailbox);
     Set(SETTINGS_FIELD(Staple), c.staple);
-    SetModelWord(2, c.finisherClass << 9);
+    SetModelWord(modelrec::Model::FlagsB, c.finisherClass << 9);
     const std::string expected = *c.value ? std::string("@PJL SET OUTBIN=") + c.value + "\r\n" : "";
     EXPECT_EQ(Run(&CPDLInit::WritePjlOutBin), expected) << "destination " << c.code;
   }
@@ -85,13 +83,12 @@ TEST_F(FinishingValues, OutputBinByDestination) {
   SetDestination(21);
   PjlFinishingModel(false);
   EXPECT_EQ(Run(&CPDLInit::WritePjlOutBin), "");
-  SetModelWord(5, 1);
-  SetModelBit(1, 14);
+  SetModelWord(modelrec::Model::FlagsE, 1);
+  SetModelBit(modelrec::ModelBit::LegacyJobHeader);
   EXPECT_EQ(Run(&CPDLInit::WritePjlOutBin), "");
 }
 
 TEST_F(FinishingValues, StapleOptionByPositionPaperAndOrientation) {
-  constexpr uint16_t kPerSetting = 1u << 9;
   struct {
     uint16_t code;
     int position;
@@ -117,13 +114,13 @@ TEST_F(FinishingValues, StapleOptionByPositionPaperAndOrientation) {
       {16, 4, 9, false, 0, "ONEOPPOSED"},
       {16, 4, 8, true, 0, "ONEOPPOSED"},
       // The per-setting rule: rule 4 takes the portrait sub-choice b (bits 12-13) ...
-      {16, 2, 9, false, kPerSetting | 4 | (3u << 12), "ONE"},
-      {16, 4, 9, false, kPerSetting | 4 | (3u << 12), "ONEOPPOSED"},
+      {16, 2, 9, false, SettingsBit::BindingInForce | 4 | (3u << 12), "ONE"},
+      {16, 4, 9, false, SettingsBit::BindingInForce | 4 | (3u << 12), "ONEOPPOSED"},
       // ... or for a landscape default the sub-choice c (bits 14-15).
-      {16, 2, 9, true, kPerSetting | 4 | (2u << 14), "ONE"},
-      {16, 2, 9, false, kPerSetting | 0 | (1u << 10), "ONE"},
-      {16, 2, 9, true, kPerSetting | 0 | (2u << 10), "ONEOPPOSED"},
-      {16, 2, 9, false, kPerSetting | 9, "ONE"},
+      {16, 2, 9, true, SettingsBit::BindingInForce | 4 | (2u << 14), "ONE"},
+      {16, 2, 9, false, SettingsBit::StapleOn | 0 | (1u << 10), "ONE"},
+      {16, 2, 9, true, SettingsBit::StapleOn | 0 | (2u << 10), "ONEOPPOSED"},
+      {16, 2, 9, false, SettingsBit::StapleOn | 9, "ONE"},
       {41, 2, 9, false, 0, "ZUPPERLEFT"},
       {65, 4, 9, false, 0, "ZUPPERRIGHT"},
       {63, 2, 9, false, 0, "ONE"},
@@ -139,7 +136,7 @@ TEST_F(FinishingValues, StapleOptionByPositionPaperAndOrientation) {
     SetDestination(c.code);
     Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | c.position));
     Set(SETTINGS_FIELD(BindingEdge), c.orientationWord);
-    SetModelWord(6, c.orientationWord ? 1u << 17 : 0);
+    SetModelWord(modelrec::Model::FlagsF, c.orientationWord ? 1u << 17 : 0);
     DevMode()->dmPaperSize = c.paper;
     Portrait(!c.landscape);
     const std::string expected =
@@ -150,7 +147,7 @@ TEST_F(FinishingValues, StapleOptionByPositionPaperAndOrientation) {
 
   // No line without a paper that can be stapled, without the staple set, or off PJL finishing.
   SetDestination(1);
-  SetModelWord(6, 0);
+  SetModelWord(modelrec::Model::FlagsF, 0);
   Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | 3));
   WriteField(Data()->FindCapability(modelrec::kCatPaper, 0), modelrec::Paper::StapleAllowed, uint8_t{0});
   EXPECT_EQ(Run(&CPDLInit::WriteStapleOption), "");
@@ -189,7 +186,7 @@ TEST_F(FinishingValues, PunchOptionByTypeAndUnit) {
   Set(SETTINGS_FIELD(Punch), static_cast<uint16_t>(kPunchSet | 9));
   PjlFinishingModel(false);
   EXPECT_EQ(Run(&CPDLInit::WritePunchOption), "@PJL SET ZPUNCHOPTION=RIGHTMAIN\r\n@PJL SET FINISH=ZPUNCH \r\n");
-  SetModelBit(1, 14);
+  SetModelBit(modelrec::ModelBit::LegacyJobHeader);
   EXPECT_EQ(Run(&CPDLInit::WritePunchOption), "");
   Set(SETTINGS_FIELD(Punch), static_cast<uint16_t>((1u << 15) | 9));
   PjlFinishingModel(true);
@@ -221,12 +218,12 @@ TEST_F(FinishingValues, FoldRotationDuplexAndOffsetSwitches) {
     Set(SETTINGS_FIELD(BookletFlags), f.bookletWord);
     Set(SETTINGS_FIELD(BookletFold), f.foldFlags);
     WriteField(Model(), modelrec::Model::FinisherClass, f.foldClass);
-    SetModelWord(6, f.reverseFoldModel ? 1u << 7 : 0);
+    SetModelWord(modelrec::Model::FlagsF, f.reverseFoldModel ? 1u << 7 : 0);
     const std::string expected = *f.value ? std::string("@PJL SET FINISH=") + f.value + "\r\n" : "";
     EXPECT_EQ(Run(&CPDLInit::WriteFoldFinish), expected) << "destination " << f.code << " position " << f.position;
   }
 
-  Set(SETTINGS_FIELD(SettingFlags), kRotate | kJobOffset);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::SeparationByRotation | SettingsBit::SeparationByOffset);
   EXPECT_EQ(Run(&CPDLInit::WriteRotatedCollation), "@PJL SET ZROTATEDCOLLATION=ON \r\n");
   EXPECT_EQ(Run(&CPDLInit::WriteJobOffsetDefault), "@PJL DEFAULT JOBOFFSET=ON \r\n");
   PjlFinishingModel(false);
@@ -235,7 +232,7 @@ TEST_F(FinishingValues, FoldRotationDuplexAndOffsetSwitches) {
 
   Set(SETTINGS_FIELD(DuplexFlags), uint16_t{1u << 1});
   EXPECT_EQ(Run(&CPDLInit::WriteManualDuplex), "");
-  SetModelBit(5, 17);
+  SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
   EXPECT_EQ(Run(&CPDLInit::WriteManualDuplex), "@PJL SET ZMANUALDUPLEX=ON \r\n");
   Set(SETTINGS_FIELD(DuplexFlags), uint16_t{1u << 0});
   EXPECT_EQ(Run(&CPDLInit::WriteManualDuplex), "");
@@ -246,8 +243,8 @@ class JobManagerCode : public FinishingValues {
   void SetUp() override {
     FinishingValues::SetUp();
     if (HasFatalFailure()) return;
-    SetModelBit(3, 26);
-    SetModelBit(1, 12);
+    SetModelBit(modelrec::ModelBit::AccountCodeVariable);
+    SetModelBit(modelrec::ModelBit::JobManagerCode);
     Accounting(1u << 2, "");
   }
   void Accounting(uint32_t flags, const char* code) {
@@ -274,10 +271,10 @@ TEST_F(JobManagerCode, StoredCodeAndItsGates) {
   Accounting(0, "4711");
   EXPECT_EQ(Run(&CPDLInit::WriteZJobManagerCode), "");
   Accounting(1u << 2, "4711");
-  SetModelWord(3, 0);
+  SetModelWord(modelrec::Model::FlagsC, 0);
   EXPECT_EQ(Run(&CPDLInit::WriteZJobManagerCode), "");
-  SetModelBit(3, 26);
-  SetModelWord(4, 17u << 7);
+  SetModelBit(modelrec::ModelBit::AccountCodeVariable);
+  SetModelWord(modelrec::Model::CodeWord, 17u << 7);
   EXPECT_EQ(Run(&CPDLInit::WriteZJobManagerCode), "@PJL SET ZJOBMANAGERCODE=\"4711\"\r\n");
 }
 

@@ -180,7 +180,7 @@ TEST_F(IdentityLogin, AccountingCodeLines) {
        [this] {
          SetUiFlags(SetupUiFlag::JobAccounting);
          SetText(SetupValues(), SetupField::AccountCode, "ABC");
-         SetModelBit(M::FlagsC, 26);
+         SetModelBit(modelrec::ModelBit::AccountCodeVariable);
        },
        &CPDLInit::WriteJobManagerCode, ""},
       {"accounting off", [this] { SetText(SetupValues(), SetupField::AccountCode, "ABC"); },

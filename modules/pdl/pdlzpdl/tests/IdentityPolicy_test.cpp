@@ -36,7 +36,7 @@ class IdentityPolicy : public pdltest::IdentityTest {
   // Model family 2 with the model number at +250.
   void PolicyClientModel(uint16_t number) {
     WriteField(Model(), M::FlagsB, (ReadField(Model(), M::FlagsB) & ~(0xFFu << 5)) | 2u << 5);
-    SetModelBit(M::FlagsC, 30);
+    SetModelBit(modelrec::ModelBit::SubKindAt250);
     WriteField(Model(), M::SubKind, number);
   }
   void StorePolicyPassword(const char* text) {

@@ -45,14 +45,14 @@ TEST_F(IdentityStatus, EachWriterWritesItsLines) {
   const std::string katakana = "\xB1\xB2\xB3 OK";
   const Case cases[] = {
       {"colour product 0", nullptr, &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=AUTO1 \r\n"},
-      {"colour product 0, second vocabulary", [this] { SetModelBit(M::FlagsF, 21); }, &CPDLInit::WriteColorProduct,
+      {"colour product 0, second vocabulary", [this] { SetModelBit(modelrec::ModelBit::SecondColourVocabulary); }, &CPDLInit::WriteColorProduct,
        "@PJL SET ZCOLORPRODUCT=PRNSET \r\n"},
       {"colour product 12", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{12}); },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=GRAPH \r\n"},
       {"colour product 12, second vocabulary",
        [this] {
          WriteField(Settings(), S(ColorReprod), uint16_t{12});
-         SetModelBit(M::FlagsF, 21);
+         SetModelBit(modelrec::ModelBit::SecondColourVocabulary);
        },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=GRAPH \r\n"},
       {"colour product 14", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{14}); },
@@ -60,7 +60,7 @@ TEST_F(IdentityStatus, EachWriterWritesItsLines) {
       {"colour product 21, second vocabulary",
        [this] {
          WriteField(Settings(), S(ColorReprod), uint16_t{21});
-         SetModelBit(M::FlagsF, 21);
+         SetModelBit(modelrec::ModelBit::SecondColourVocabulary);
        },
        &CPDLInit::WriteColorProduct, "@PJL SET ZCOLORPRODUCT=ICCMATCH \r\n"},
       {"colour product 5: nothing", [this] { WriteField(Settings(), S(ColorReprod), uint16_t{5}); },
@@ -93,13 +93,13 @@ TEST_F(IdentityStatus, EachWriterWritesItsLines) {
       {"no operator message", nullptr, &CPDLInit::WriteOperatorMessage, ""},
       {"trapping off", nullptr, &CPDLInit::WriteTrapping, ""},
       {"trapping", [this] {
-         SetModelBit(M::FlagsF, 22);
+         SetModelBit(modelrec::ModelBit::Trapping);
          WriteField(Settings(), S(TrappingValue), uint16_t{3});
        },
        &CPDLInit::WriteTrapping, "@PJL SET ZTRAPPING=3 \r\n"},
       {"pages per sheet off", nullptr, &CPDLInit::WritePagesPerSheet, ""},
       {"pages per sheet", [this] {
-         SetModelBit(M::FlagsF, 24);
+         SetModelBit(modelrec::ModelBit::PagesPerSheetLine);
          WriteField(Settings(), S(NupPages), uint16_t{4});
        },
        &CPDLInit::WritePagesPerSheet, "@PJL SET ZPAGESPERSHEET=4 \r\n"},

@@ -75,10 +75,10 @@ class JobControlTest : public PdlJobTest {
     std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), target);
     target[n] = 0;
   }
-  void SetModelBit(TypedField<uint32_t> word, int bit, bool on = true) {
-    uint32_t value = ReadField(Model(), word);
-    value = on ? (value | (1u << bit)) : (value & ~(1u << bit));
-    WriteField(Model(), word, value);
+  template <class T>
+  void SetModelBit(FieldBit<T> bit, bool on = true) {
+    const T value = ReadField(Model(), bit.field);
+    WriteField(Model(), bit.field, static_cast<T>(on ? (value | bit.mask) : (value & ~bit.mask)));
   }
   // The model series (bits 7-14 of flag word 4).
   void SetModelSeries(uint32_t series) {

@@ -191,18 +191,9 @@ class JobHeaderTest : public IdentityTest {
     UsePrinter(u"Legacy", path);
     if (HasFatalFailure()) return;
     ASSERT_NE(Data()->GetCommandOrder(), nullptr);
-    SetModelBit(modelrec::Model::FlagsA, 14);
+    SetModelBit(modelrec::ModelBit::LegacyJobHeader);
   }
 
-  // Flag word k of the model (1-7 as the writers count them).
-  static TypedField<uint32_t> Word(int k) {
-    static constexpr TypedField<uint32_t> kWords[] = {modelrec::Model::FlagsA, modelrec::Model::FlagsB,
-                                                      modelrec::Model::FlagsC, modelrec::Model::CodeWord,
-                                                      modelrec::Model::FlagsE, modelrec::Model::FlagsF,
-                                                      jobrec::kModelFlagWord7};
-    return kWords[k - 1];
-  }
-  void SetBit(int k, int bit, bool on = true) { SetModelBit(Word(k), bit, on); }
   void SetColourClass(uint32_t colourClass) {
     const uint32_t word = ReadField(Model(), modelrec::Model::FlagsB) & ~(0xFu << 26);
     WriteField(Model(), modelrec::Model::FlagsB, word | (colourClass << 26));

@@ -15,9 +15,8 @@
 namespace pdltest {
 namespace {
 
-constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);
-constexpr uint16_t kPunchSet = (1u << 15) | (1u << 14);
-constexpr uint32_t kStorageOn = 1u << 20;
+constexpr uint16_t kStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;
+constexpr uint16_t kPunchSet = SettingsBit::PunchOn | SettingsBit::BinCanPunch;
 
 class GoldenHeader;
 
@@ -36,7 +35,7 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
   using JobHeaderTest::DevMode;
   using JobHeaderTest::Model;
   using JobHeaderTest::Set;
-  using JobHeaderTest::SetBit;
+  using JobHeaderTest::SetModelBit;
   using JobHeaderTest::SetClient;
   using JobHeaderTest::SetColourClass;
   using JobHeaderTest::SetDestination;
@@ -144,15 +143,15 @@ const GoldenCase kCases[] = {
      "Document \"Quarterly\".",
      [](GoldenHeader& t) {
        t.UseColourPrinter();
-       t.SetBit(1, 0);
+       t.SetModelBit(modelrec::ModelBit::ColourDevice);
        t.SetColourClass(4);
-       t.SetBit(5, 0);
+       t.SetModelBit(modelrec::ModelBit::JobRetention);
        t.StapleablePortraitA4();
        t.Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | 2));
        t.Set(SETTINGS_FIELD(Punch), static_cast<uint16_t>(kPunchSet | 3));
        t.SetDestination(4);
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 3);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 3);
        GoldenHeader::SetText(t.Settings(), kSettingsStorageText, "1234");
        t.SetDocumentName(u"Quarterly");
      },
@@ -170,14 +169,14 @@ const GoldenCase kCases[] = {
        GoldenHeader::SetText(t.SetupValues(), SetupField::LoginNameLong, "alice");
        GoldenHeader::SetText(t.SetupValues(), SetupField::LoginPasswordLong, "s3cret");
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 10);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10);
        t.Set(SETTINGS_FIELD(UserBoxNumber), uint16_t{7});
        GoldenHeader::SetText(t.Settings(), SETTINGS_FIELD(UserBoxPassword), "b\"o\\x");
        t.SetUiFlags(SetupUiFlag::JobAccounting);
        GoldenHeader::SetText(t.SetupValues(), SetupField::AccountCode, "4711");
-       t.SetBit(3, 26);
-       t.SetBit(1, 12);
-       t.SetBit(6, 12);
+       t.SetModelBit(modelrec::ModelBit::AccountCodeVariable);
+       t.SetModelBit(modelrec::ModelBit::JobManagerCode);
+       t.SetModelBit(modelrec::ModelBit::JobSpoolPrint);
        t.Set(SETTINGS_FIELD(JobSpoolFlags), uint16_t{2});
      },
      false, {.backslashEscapes = true}},
@@ -189,7 +188,7 @@ const GoldenCase kCases[] = {
      [](GoldenHeader& t) {
        t.SetUiFlags(SetupUiFlag::JobAccounting);
        GoldenHeader::SetText(t.SetupValues(), SetupField::AccountCode, "4711");
-       t.SetBit(1, 12);
+       t.SetModelBit(modelrec::ModelBit::JobManagerCode);
        t.SetClient("QvUseJobAccountClient", "1");
        t.SetClient("QvJobAccountClient", "98765");
      },
@@ -199,9 +198,9 @@ const GoldenCase kCases[] = {
      "Sample printer with PJL finishing and a hard disk: the job kept temporarily (storage mode 5)\n"
      "with its bar code on the first page at position 3, three collated copies.",
      [](GoldenHeader& t) {
-       t.SetBit(5, 0);
+       t.SetModelBit(modelrec::ModelBit::JobRetention);
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 5);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 5);
        t.Set(SETTINGS_FIELD(Setting480), 1u | (3u << 3));
        t.DevMode()->dmCopies = 3;
        t.Set(SETTINGS_FIELD(CopyCount), uint16_t{3});
@@ -212,9 +211,9 @@ const GoldenCase kCases[] = {
      "Sample printer with PJL finishing and a hard disk: a proof copy (storage mode 1) delivered\n"
      "to mailbox 3 (number 2 from 0) of output destination 61.",
      [](GoldenHeader& t) {
-       t.SetBit(5, 0);
+       t.SetModelBit(modelrec::ModelBit::JobRetention);
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 1);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 1);
        t.SetDestination(61);
        t.Set(SETTINGS_FIELD(MailBox), static_cast<uint16_t>((1u << 12) | 2));
      },
@@ -225,9 +224,9 @@ const GoldenCase kCases[] = {
      "(storage mode 7) of the chosen list entries 0 and 2 (bins \"3,4\" and \"10-11\"), two\n"
      "collated copies.",
      [](GoldenHeader& t) {
-       t.SetBit(5, 0);
+       t.SetModelBit(modelrec::ModelBit::JobRetention);
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 7);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 7);
        t.StoreMailboxes({"3,4", "6", "10-11"}, {0, 2});
        t.DevMode()->dmCopies = 2;
        t.Set(SETTINGS_FIELD(CopyCount), uint16_t{2});
@@ -240,7 +239,7 @@ const GoldenCase kCases[] = {
      "in greys (settings flag bit 30 on a model with flag word 7 bit 12).",
      [](GoldenHeader& t) {
        t.UseColourPrinter();
-       t.SetBit(1, 0);
+       t.SetModelBit(modelrec::ModelBit::ColourDevice);
        t.SetColourClass(4);
        t.Set(SETTINGS_FIELD(ColorMode), uint16_t{1});
        t.Set(SETTINGS_FIELD(ColorFlags), static_cast<uint16_t>(1u << 5));
@@ -251,7 +250,7 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 7), -10.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 8), 2.5f);
        t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 30));
-       t.SetBit(7, 12);
+       t.SetModelBit(modelrec::ModelBit::PrintGreys);
      },
      false, {}},
 
@@ -260,7 +259,7 @@ const GoldenCase kCases[] = {
      "ZORBITALK group, so the PJL header has no colour values.",
      [](GoldenHeader& t) {
        t.UseColourPrinter();
-       t.SetBit(1, 0);
+       t.SetModelBit(modelrec::ModelBit::ColourDevice);
        t.SetColourClass(2);
        t.Set(SETTINGS_FIELD(ColorAdj), 1);
        t.Set(SETTINGS_FIELD(ColorAdjFlags), 3u);
@@ -342,14 +341,14 @@ const GoldenCase kCases[] = {
        GoldenHeader::SetText(t.Settings(), SETTINGS_FIELD(Text737), "R\"5\r\n@PJL ENTER LANGUAGE=PDF");
        GoldenHeader::SetText(t.SetupValues(), SetupField::UserName, "Ev\"e\r\n@PJL SET X=1");
        WriteField(t.SetupValues(), SetupField::UserNameSource, uint16_t{1});
-       t.SetBit(5, 5);
-       t.SetBit(5, 0);
+       t.SetModelBit(modelrec::ModelBit::PanelTextAlways);
+       t.SetModelBit(modelrec::ModelBit::JobRetention);
        t.SetDeviceFlags(1u << 1);
-       t.Set(SETTINGS_FIELD(JobStorage), kStorageOn | 1);
+       t.Set(SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 1);
        t.SetUiFlags(SetupUiFlag::JobAccounting | (1u << 3));
        GoldenHeader::SetText(t.SetupValues(), SetupField::AccountCode, "1\"\r\n@PJL");
-       t.SetBit(3, 26);
-       t.SetBit(1, 12);
+       t.SetModelBit(modelrec::ModelBit::AccountCodeVariable);
+       t.SetModelBit(modelrec::ModelBit::JobManagerCode);
        t.SetClient("QvUseJobAccountClient", "1");
        t.SetClient("QvJobAccountClient", "7\"\r\n@PJL SET Y=2");
        WriteField(t.SetupValues(), SetupField::LoginOn, uint8_t{1});

@@ -18,7 +18,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST_F(JobHeaderTest, ManualDuplexLineOnEverySecondHeaderOfAPcl5eObject) {
   control.pdlKind = kPdlPcl5e;
-  SetBit(5, 17);
+  SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
   Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(ReadField(Settings(), SETTINGS_FIELD(DuplexFlags)) | 2u));
   std::vector<size_t> lines;
   for (int i = 0; i < 3; ++i) {
@@ -63,7 +63,7 @@ class ClientAddressStep : public JobHeaderTest {
   void SetUp() override {
     JobHeaderTest::SetUp();
     if (HasFatalFailure()) return;
-    SetBit(5, 18);
+    SetModelBit(modelrec::ModelBit::HostAddress);
     char system[MAX_PATH] = {};
     ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
     systemDir = std::filesystem::path(ToHostPath(system));
@@ -121,7 +121,7 @@ TEST_F(ClientAddressStep, TheIpHelperOfTheSystemDirectoryGivesTheReferenceAndCom
 TEST_F(JobHeaderTest, PjlColourAdjustmentsFollowTheAccountingLockAndItsAllowance) {
   UseColourPrinter();
   ASSERT_FALSE(HasFatalFailure());
-  SetBit(1, 0);
+  SetModelBit(modelrec::ModelBit::ColourDevice);
   SetColourClass(4);
   Set(SETTINGS_FIELD(ColorMode), uint16_t{1});
   Set(SETTINGS_FIELD(ColorAdj), 1);
@@ -140,7 +140,7 @@ TEST_F(JobHeaderTest, PjlColourAdjustmentsFollowTheAccountingLockAndItsAllowance
 }
 
 TEST_F(JobHeaderTest, FormOffCommandOpensTheHeaderOfModelsThatAskForIt) {
-  SetBit(5, 28);
+  SetModelBit(modelrec::ModelBit::ZorbitalkFormOff);
   const std::string header = Header();
   EXPECT_EQ(header.rfind("!R!F_OF;EXIT;", 0), 0u) << header;
 }
@@ -151,7 +151,7 @@ TEST_F(JobHeaderTest, FormOffCommandOpensTheHeaderOfModelsThatAskForIt) {
 TEST_F(JobHeaderTest, AccountingLinesShareThePrintTimeCodeReader) {
   SetUiFlags(SetupUiFlag::JobAccounting | (1u << 4));
   SetText(SetupValues(), SetupField::AccountCode, "4711");
-  SetBit(1, 12);
+  SetModelBit(modelrec::ModelBit::JobManagerCode);
   struct Case {
     bool zFamily;
     std::string client;
@@ -163,7 +163,7 @@ TEST_F(JobHeaderTest, AccountingLinesShareThePrintTimeCodeReader) {
       {true, std::string(300, '9'), "@PJL SET ZJOBMANAGERCODE=\"4711\"\r\n"},
   };
   for (const Case& c : cases) {
-    SetBit(3, 26, c.zFamily);
+    SetModelBit(modelrec::ModelBit::AccountCodeVariable, c.zFamily);
     SetClient("QvUseJobAccountClient", "1");
     // The value as the prompt leaves it, without its terminator when it fills the limit.
     ASSERT_TRUE(Data()->SetUserValue("QvJobAccountClient", c.client.data(), REG_BINARY,

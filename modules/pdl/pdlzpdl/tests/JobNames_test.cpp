@@ -66,7 +66,7 @@ TEST_F(JobNames, DecorationDoesNotSplitADoubleByteCharacter) {
 }
 
 TEST_F(JobNames, NameSourcesAndTheirChecks) {
-  SetModelBit(M::FlagsE, 19, false);
+  SetModelBit(modelrec::ModelBit::LogonUserName, false);
   WriteField(Settings(), SETTINGS_FIELD(JobNameAppFlags), uint16_t{0});
   WriteField(Settings(), SETTINGS_FIELD(JobNameOverwrite), uint8_t{1});
   EXPECT_EQ(NameFor(u"Microsoft Word - Report.docx"), "Microsoft Word - Report.docx");
@@ -74,7 +74,7 @@ TEST_F(JobNames, NameSourcesAndTheirChecks) {
   EXPECT_EQ(NameFor(u"Microsoft Word - Report.docx"), "Report.docx");
   EXPECT_EQ(NameFor(u"x Microsoft PowerPoint - Slides"), "Slides");
   WriteField(Settings(), SETTINGS_FIELD(JobNameAppFlags), uint16_t{0});
-  SetModelBit(M::FlagsE, 19);
+  SetModelBit(modelrec::ModelBit::LogonUserName);
   EXPECT_EQ(NameFor(u"Microsoft Word - Report.docx"), "Report.docx");
 
   EXPECT_EQ(NameFor(u"a\"b"), "") << "a quotation mark empties the name";
@@ -154,7 +154,7 @@ TEST_F(JobNames, StoredJobNamesAreFileSafe) {
   EXPECT_STREQ(name, "\x95\x5c_");
 
   platform::SetAnsiCodePage(0);
-  SetModelBit(M::FlagsE, 30);
+  SetModelBit(modelrec::ModelBit::FileSafeNames);
   WriteField(Settings(), SETTINGS_FIELD(JobStorage), uint32_t{1u << 20 | 10});
   EXPECT_EQ(NameFor(u"a:b"), "a_b 121626 090507");
   WriteField(Settings(), SETTINGS_FIELD(JobStorage), uint32_t{1u << 20 | 9});
@@ -184,7 +184,7 @@ TEST_F(JobNames, JobNameForAUnicodeModel) {
 TEST_F(JobNames, JobNameValue) {
   SetDocumentName(u"Caf\u00e9");
   pdl.WriteJobNameValue(job);
-  SetModelBit(M::FlagsE, 11);
+  SetModelBit(modelrec::ModelBit::Utf8Names);
   pdl.WriteJobNameValue(job);
   const std::string out = TakeOutput();
   EXPECT_EQ(out,
@@ -215,8 +215,8 @@ TEST_F(JobNames, UserNameValue) {
   for (const auto& c : cases) {
     std::memset(FieldText(SetupValues(), SetupField::UserName), 0, 32);
     std::strcpy(FieldText(SetupValues(), SetupField::UserName), c.setupUser);
-    SetModelBit(M::FlagsE, 19, c.registry);
-    SetModelBit(M::FlagsE, 29, c.account);
+    SetModelBit(modelrec::ModelBit::LogonUserName, c.registry);
+    SetModelBit(modelrec::ModelBit::LogonNameValue, c.account);
     pdl.WriteUserNameValue(job);
     const std::string out = TakeOutput();
     EXPECT_EQ(out, "@PJL SET USERNAME=\"" + std::string(c.expected) + "\"\r\n") << c.setupUser;

@@ -9,7 +9,7 @@
 namespace pdltest {
 namespace {
 
-constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);
+constexpr uint16_t kStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;
 
 using Writer = void (CPDLInit::*)(CApiPrintJob*);
 
@@ -107,12 +107,12 @@ TEST_F(LegacyWriters, SortValues) {
       {true, false, true, 1, "NONE"},  {true, true, false, 1, "GROUP"}, {false, true, true, 17, "SORT"},
       {false, false, true, 17, "NONE"}, {false, false, true, 16, "GROUP"}, {false, false, false, 17, "GROUP"},
   };
-  SetBit(1, 14);
+  SetModelBit(modelrec::ModelBit::LegacyJobHeader);
   Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
   for (const Case& c : cases) {
     Set(SETTINGS_FIELD(PageListOptions2), c.interleave ? 1u : 0u);
     Collate(c.collate);
-    SetBit(1, 18, c.sorterless);
+    SetModelBit(modelrec::ModelBit::CollatesItselfToo, c.sorterless);
     SetDestination(c.destination);
     EXPECT_EQ(Run(&CPDLInit::WriteSort), std::string("@PJL SET OSORT=") + c.value + " \r\n")
         << c.interleave << c.collate << c.sorterless << " " << c.destination;
@@ -219,9 +219,9 @@ TEST_F(LegacyWriters, InsertAndInterleaveTrays) {
       {DMBIN_LOWER, (2u << 5) | (4u << 9) | (1u << 17), 3, 3}, {DMBIN_LARGECAPACITY, 0, 5, 5},
       {257, 0, 4, 4}, {261, 0, 6, 6}, {267, 0, 6, 6}, {300, 0, 0, 1},
   };
-  const uint32_t word2 = ReadField(Model(), Word(2)) & ~((0xFFu << 5) | (1u << 17));
+  const uint32_t word2 = ReadField(Model(), modelrec::Model::FlagsB) & ~((0xFFu << 5) | (1u << 17));
   for (const Case& c : cases) {
-    WriteField(Model(), Word(2), word2 | c.layout);
+    WriteField(Model(), modelrec::Model::FlagsB, word2 | c.layout);
     const uint16_t item = BinItem(c.bin);
     Set(SETTINGS_ELEMENT(PageListPages, 0), 1u | (5u << 2));
     Set(SETTINGS_FIELD(PageListValue1), item);

@@ -12,8 +12,6 @@ using pdltest::CheckPjlLines;
 using pdltest::PjlCheckOptions;
 using pdltest::ZorbitalkTest;
 
-constexpr uint32_t kCollate = 1u << 7;
-constexpr uint32_t kSorter = 1u << 12;
 
 class MediaValues : public ZorbitalkTest {
  protected:
@@ -47,13 +45,13 @@ TEST_F(MediaValues, MediaTypeNames) {
   };
   for (const auto& c : cases) {
     DevMode()->dmMediaType = c.type;
-    SetModelWord(6, c.noneDefault ? 1u << 27 : 0);
+    SetModelWord(modelrec::Model::FlagsF, c.noneDefault ? 1u << 27 : 0);
     Set(SETTINGS_FIELD(CoverFlags), c.cover ? 1u : 0u);
     EXPECT_EQ(RunLf(&CPDLInit::WriteMediaType), std::string("@PJL SET MEDIATYPE=") + c.name + "\n") << c.type;
   }
   // An inserted page or transparency interleave turns the type to AUTO as a cover does.
   DevMode()->dmMediaType = 1;
-  SetModelWord(6, 0);
+  SetModelWord(modelrec::Model::FlagsF, 0);
   Set(SETTINGS_FIELD(CoverFlags), 0u);
   Set(SETTINGS_FIELD(OhpInsertFlags), 1u);
   EXPECT_EQ(RunLf(&CPDLInit::WriteMediaType), "@PJL SET MEDIATYPE=AUTO\n");
@@ -117,19 +115,19 @@ TEST_F(MediaValues, CopiesAndSorterCopies) {
     const char* line;
     bool sorterCopies;  // the sorter makes the page copies (else GetSorterCopyCount is 1)
   } cases[] = {
-      {kSorter, false, kCollate, 0, "@PJL SET QTY=1\r\n", true},
-      {kSorter | (1u << 1), false, kCollate, 0, "@PJL SET QTY=3\r\n", false},
-      {kSorter, true, kCollate, 0, "@PJL SET QTY=3\r\n", true},
-      {kSorter | (1u << 21), false, kCollate, 0, "@PJL SET QTY=3\r\n", false},
-      {kSorter, false, 0, 1, "@PJL SET COPIES=3\r\n", false},
+      {SetupFlag::AppCollateIgnored, false, SettingsBit::Collate, 0, "@PJL SET QTY=1\r\n", true},
+      {SetupFlag::AppCollateIgnored | (1u << 1), false, SettingsBit::Collate, 0, "@PJL SET QTY=3\r\n", false},
+      {SetupFlag::AppCollateIgnored, true, SettingsBit::Collate, 0, "@PJL SET QTY=3\r\n", true},
+      {SetupFlag::AppCollateIgnored | (1u << 21), false, SettingsBit::Collate, 0, "@PJL SET QTY=3\r\n", false},
+      {SetupFlag::AppCollateIgnored, false, 0, 1, "@PJL SET COPIES=3\r\n", false},
       {0, false, 0, 0, "@PJL SET COPIES=3\r\n", false},
-      {0, false, kCollate, 1, "@PJL SET QTY=1\r\n", false},
+      {0, false, SettingsBit::Collate, 1, "@PJL SET QTY=1\r\n", false},
       {1u << 2, false, 0, 1, "@PJL SET QTY=3\r\n", false},
       {0, true, 0, -1, "@PJL SET COPIES=3\r\n", false},
   };
   for (const auto& c : cases) {
     SetDeviceFlags(c.deviceFlags);
-    SetModelWord(3, c.modelCopies ? 1u << 18 : 0);
+    SetModelWord(modelrec::Model::FlagsC, c.modelCopies ? 1u << 18 : 0);
     Set(SETTINGS_FIELD(SettingFlags), c.settingsFlags);
     Set(SETTINGS_FIELD(CopyCount), uint16_t{3});
     DevMode()->dmCopies = 3;

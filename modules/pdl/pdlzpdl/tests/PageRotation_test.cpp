@@ -36,7 +36,7 @@ class PageRotation : public pdltest::JobControlTest {
     WriteField(Model(), M::CodeWord, uint32_t{1u << 3});  // Letter and A4 are the long-edge papers
     DevMode()->dmOrientation = DMORIENT_PORTRAIT;
     DevMode()->dmDuplex = DMDUP_SIMPLEX;
-    *job->GetSheetFlags() &= ~0xF0u;  // no page orientation code: the DEVMODE's decides
+    *job->GetSheetFlags() &= ~static_cast<uint32_t>(kSheetOrientationMask);  // no page orientation code: the DEVMODE's decides
   }
   template <class T>
   void Set(TypedField<T> field, T value) {
@@ -44,7 +44,7 @@ class PageRotation : public pdltest::JobControlTest {
   }
   // The feed-edge rule r with its sub-choices.
   void FeedRule(uint16_t rule, uint16_t s10 = 0, uint16_t s12 = 0, uint16_t s14 = 0) {
-    SetModelBit(M::FlagsF, 17);
+    SetModelBit(modelrec::ModelBit::BindingEdges);
     Set(SETTINGS_FIELD(BindingEdge), static_cast<uint16_t>(rule | 1u << 9 | s10 << 10 | s12 << 12 | s14 << 14));
   }
   void Duplex(uint16_t mode) {
@@ -81,7 +81,7 @@ TEST_F(PageRotation, Decisions) {
       {"rule in use but the model lacks it",
        [this] {
          FeedRule(2);
-         SetModelBit(M::FlagsF, 17, false);
+         SetModelBit(modelrec::ModelBit::BindingEdges, false);
          Set(SETTINGS_FIELD(SettingFlags), uint32_t{1u << 2});
        },
        2, 0, -1, 2},
@@ -156,7 +156,7 @@ TEST_F(PageRotation, Decisions) {
       {"duplex with an unknown mode", [this] { Duplex(5); }, 0, 0, -1, 2},
       {"booklet binds short edge",
        [this] {
-         SetModelBit(M::FlagsA, 13);
+         SetModelBit(modelrec::ModelBit::BookletDevice);
          Set(SETTINGS_FIELD(BookletFlags), uint16_t{1});
        },
        0, 2, 0, 2},
@@ -191,7 +191,7 @@ TEST_F(PageRotation, Decisions) {
       {"model with a turning output tray",
        [this] {
          FeedRule(2);
-         SetModelBit(M::FlagsC, 30);
+         SetModelBit(modelrec::ModelBit::SubKindAt250);
          WriteField(Model(), M::FlagsB, uint32_t{2} << 5);
          WriteField(Model(), M::SubKind, uint16_t{25});
          ModelCapabilityRecord* bin = Data()->GetCurrentOutputBin();

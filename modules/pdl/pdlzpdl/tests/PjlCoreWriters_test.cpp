@@ -24,7 +24,7 @@ TEST_F(PjlCoreWriters, EachWriterWritesItsLines) {
   const Case cases[] = {
       {"UEL", nullptr, &CPDLInit::WriteUEL, "\x1b%-12345X"},
       {"timeout", nullptr, &CPDLInit::WriteTimeout, "@PJL SET TIMEOUT=300 \r\n"},
-      {"timeout off", [this] { SetModelBit(M::FlagsA, 24); }, &CPDLInit::WriteTimeout, ""},
+      {"timeout off", [this] { SetModelBit(modelrec::ModelBit::PjlTimeoutOff); }, &CPDLInit::WriteTimeout, ""},
       {"600 dpi", [this] { DevMode()->dmPrintQuality = 600; }, &CPDLInit::WriteResolution,
        "@PJL SET RESOLUTION=600\r\n"},
       {"1200 dpi PCL XL", [this] { DevMode()->dmPrintQuality = 1200; }, &CPDLInit::WriteResolution,
@@ -56,19 +56,19 @@ TEST_F(PjlCoreWriters, EachWriterWritesItsLines) {
        "@PJL SET BITSPERPIXEL=4 \r\n"},
       {"colour class 4",
        [this] {
-         SetModelBit(M::FlagsA, 0);
+         SetModelBit(modelrec::ModelBit::ColourDevice);
          WriteField(Model(), M::FlagsB, uint32_t{4} << 26);
        },
        &CPDLInit::WriteBitsPerPixel, "@PJL SET BITSPERPIXEL=2 \r\n"},
       {"colour four bits chosen",
        [this] {
-         SetModelBit(M::FlagsA, 0);
+         SetModelBit(modelrec::ModelBit::ColourDevice);
          WriteField(Settings(), SETTINGS_FIELD(ColorFlags), uint16_t{1u << 4});
        },
        &CPDLInit::WriteBitsPerPixel, "@PJL SET BITSPERPIXEL=4 \r\n"},
       {"colour class 3",
        [this] {
-         SetModelBit(M::FlagsA, 0);
+         SetModelBit(modelrec::ModelBit::ColourDevice);
          WriteField(Model(), M::FlagsB, uint32_t{3} << 26);
        },
        &CPDLInit::WriteBitsPerPixel,
@@ -208,11 +208,11 @@ TEST_F(PjlCoreWriters, PlainJobEnvelopeLines) {
 
 TEST_F(PjlCoreWriters, JobLinesFollowTheModel) {
   SetDocumentName(u"Caf\u00e9");
-  SetModelBit(M::FlagsE, 23);
+  SetModelBit(modelrec::ModelBit::ReadyMessageReset);
   pdl.WriteEndOfJob(job);
   EXPECT_EQ(TakeOutput(), "@PJL EOJ NAME=\"Caf\xe9 121626 090507\"\r\n") << "no ready message to clear";
 
-  SetModelBit(M::FlagsE, 11);
+  SetModelBit(modelrec::ModelBit::Utf8Names);
   pdl.WriteJobStart(job);
   EXPECT_EQ(TakeOutput(), "@PJL JOB NAME=\"Caf\xc3\xa9 121626 090507\"\r\n") << "a Unicode model takes UTF-8";
   SetMachineSwitch("IsUnicodeModel", 0);
@@ -236,7 +236,7 @@ TEST_F(PjlCoreWriters, HostileDocumentNameStaysOneQuotedValue) {
   WriteField(SetupValues(), SetupField::UiFlags, uint32_t{1u << 3});
   WriteField(SetupValues(), SetupField::UserNameSource, uint16_t{1});
   std::strcpy(FieldText(SetupValues(), SetupField::UserName), "a\"\r\n@PJL RDYMSG");
-  SetModelBit(M::FlagsE, 5);
+  SetModelBit(modelrec::ModelBit::PanelTextAlways);
   pdl.WriteUserReadyMessage(job);
   out = TakeOutput();
   EXPECT_EQ(out, "@PJL RDYMSG DISPLAY=\"a@PJL RDYMSG\"\r\n");
@@ -263,7 +263,7 @@ TEST_F(PjlCoreWriters, ReadyMessageTakesPanelTextOnly) {
   for (const auto& c : cases) {
     std::memset(FieldText(SetupValues(), SetupField::UserName), 0, 32);
     std::strcpy(FieldText(SetupValues(), SetupField::UserName), c.name);
-    SetModelBit(M::FlagsE, 5, c.anyText);
+    SetModelBit(modelrec::ModelBit::PanelTextAlways, c.anyText);
     pdl.WriteUserReadyMessage(job);
     EXPECT_EQ(TakeOutput(), c.expected) << c.name << " " << c.anyText;
   }
@@ -287,11 +287,11 @@ TEST_F(PjlCoreWriters, ReadyMessageSources) {
   pdl.WriteUserReadyMessage(job);
   EXPECT_EQ(TakeOutput(), "") << "nothing to show";
   platform::SetCurrentUser(u"carol", true);
-  SetModelBit(M::FlagsE, 29);
+  SetModelBit(modelrec::ModelBit::LogonNameValue);
   pdl.WriteUserReadyMessage(job);
   EXPECT_EQ(TakeOutput(), "@PJL RDYMSG DISPLAY=\"carol\"\r\n");
 
-  SetModelBit(M::FlagsF, 28);
+  SetModelBit(modelrec::ModelBit::ReadyMessageResetToo);
   pdl.WriteUserReadyMessage(job);
   EXPECT_EQ(TakeOutput(), "") << "the model keeps its panel";
 }

@@ -15,8 +15,6 @@ namespace {
 
 using pdltest::CheckPjlLines;
 
-constexpr uint32_t kStorageOn = 1u << 20;
-constexpr uint32_t kPrivateStore = 1u << 21;
 constexpr const char* kDate = "@PJL SET ZDATE=\" 12/16/2026 09:05\"\r\n";
 
 class Retention : public pdltest::JobControlTest {
@@ -38,7 +36,7 @@ class Retention : public pdltest::JobControlTest {
     std::memset(field, 0, 32);
     std::strncpy(field, name, 31);
   }
-  void SetRetentionModel(bool on) { SetModelBit(modelrec::Model::FlagsE, 0, on); }
+  void SetRetentionModel(bool on) { SetModelBit(modelrec::ModelBit::JobRetention, on); }
   void SetDeviceFlags(uint32_t flags) { WriteField(SetupValues(), SetupField::Flags, flags); }
   void SetStorage(uint32_t word) { WriteField(Settings(), SETTINGS_FIELD(JobStorage), word); }
 
@@ -91,7 +89,7 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
       {0, "", 0, "@PJL SET HOLD=ON \r\n@PJL SET HOLDTYPE=PUBLIC \r\n", "2"},
       {1, "", 0, "@PJL SET HOLD=PROOF \r\n", "2"},
       {2, "\x01\x02" "3\x04", 0, "@PJL SET HOLD=STORE \r\n", "2"},
-      {2 | kPrivateStore, "\x01\x02" "3\x04", 0,
+      {2 | SettingsBit::JobStoragePrivate, "\x01\x02" "3\x04", 0,
        "@PJL SET HOLD=STORE \r\n@PJL SET HOLDTYPE=PRIVATE \r\n@PJL SET HOLDKEY=\"1234\"\r\n", "2"},
       // The access code ends at its first byte that is neither 0-9 nor a digit; a number 0
       // is the digit 0, not the end of the text.
@@ -111,13 +109,15 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
                    "@PJL SET ZBARCODEPOSITION=137\r\n") + kDate,
        "2"},
       {8, "BOX1", 0, "@PJL SET OBOX=BOX1\r\n@PJL SET OJOBPROCESS=PRIVATEDATA \r\n", "1"},
-      // A box name is outside input: it stays within its 8 bytes and on its own line.
-      {8, "AB\r\n@PJL", 0, "@PJL SET OBOX=AB@PJL\r\n@PJL SET OJOBPROCESS=PRIVATEDATA \r\n", "1"},
+      // A box name is outside input: it stays on its own line, and within its 6 bytes when
+      // the two reserved bytes after it hold text too.
+      {8, "AB\r\n@PJL", 0, "@PJL SET OBOX=AB@P\r\n@PJL SET OJOBPROCESS=PRIVATEDATA \r\n", "1"},
       {9, "", 0, "@PJL SET OJOBPROCESS=FORMGALLERY \r\n", "1"},
       {10, "", 0, "", "2"},
   };
   for (const Case& c : cases) {
-    SetStorage(kStorageOn | c.word);
+    SetStorage(SettingsBit::JobStorageOn | c.word);
+    // Eight bytes from the field's start: the field's six and the two reserved bytes after it.
     std::memcpy(FieldBytes(Settings(), kSettingsStorageText), c.text, 8);
     WriteField(Settings(), SETTINGS_FIELD(Setting480), c.separator);
     EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), c.lines + names + "@PJL SET QTY=" + c.copies + "\r\n")
@@ -128,22 +128,22 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
 TEST_F(Retention, DocumentBoxesCountCopiesWhenTheSettingsCollate) {
   const std::string names = Names();
   WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
-  SetStorage(kStorageOn | 9);
+  SetStorage(SettingsBit::JobStorageOn | 9);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET OJOBPROCESS=FORMGALLERY \r\n" + names + "@PJL SET QTY=2\r\n");
 }
 
 TEST_F(Retention, WithoutAStorageDeviceOnlyTheDocumentBoxesAreWritten) {
   const std::string names = Names();
   SetDeviceFlags(0);
-  SetStorage(kStorageOn | 0);
+  SetStorage(SettingsBit::JobStorageOn | 0);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), names + "@PJL SET QTY=2\r\n");
-  SetStorage(kStorageOn | 9);
+  SetStorage(SettingsBit::JobStorageOn | 9);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET OJOBPROCESS=FORMGALLERY \r\n" + names + "@PJL SET QTY=1\r\n");
   // Device flag 2 counts as a storage device only on models that say so.
   SetDeviceFlags(1u << 2);
-  SetStorage(kStorageOn | 1);
+  SetStorage(SettingsBit::JobStorageOn | 1);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), names + "@PJL SET QTY=2\r\n");
-  SetModelBit(modelrec::Model::FlagsC, 25);
+  SetModelBit(modelrec::ModelBit::NormalJobStorage);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET HOLD=PROOF \r\n" + names + "@PJL SET QTY=2\r\n");
 }
 
@@ -154,20 +154,20 @@ TEST_F(Retention, StorageOffWritesNamesAndCollatedCopiesAsTheModelAsks) {
   DevMode()->dmCollate = DMCOLLATE_TRUE;
   DevMode()->dmFields |= DM_COLLATE;
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET QTY=2\r\n");
-  SetModelBit(modelrec::Model::FlagsE, 6);
+  SetModelBit(modelrec::ModelBit::UserAndJobNames);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), names + "@PJL SET QTY=2\r\n");
   WriteField(SetupValues(), SetupField::PdlId, uint8_t{7});
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), names);
   // A model without job retention writes nothing at all.
   SetRetentionModel(false);
-  SetStorage(kStorageOn | 0);
+  SetStorage(SettingsBit::JobStorageOn | 0);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "");
 }
 
 TEST_F(Retention, LandscapeTurnsTheBarCodePosition) {
   DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
   ASSERT_EQ(jobrec::JobOrientation(job, Data()), 2);
-  SetStorage(kStorageOn | 5);
+  SetStorage(SettingsBit::JobStorageOn | 5);
   const std::string names = Names();
   for (auto [separator, position] : {std::pair{1u | (3u << 3), 5}, {1u | 4u | (3u << 3), 133}, {1u | (7u << 3), 1}}) {
     WriteField(Settings(), SETTINGS_FIELD(Setting480), separator);
@@ -179,7 +179,7 @@ TEST_F(Retention, LandscapeTurnsTheBarCodePosition) {
 TEST_F(Retention, VirtualMailboxesGoToTheirBinsInAscendingOrder) {
   StoreMailboxes({"40", "9", "3"});
   SelectMailboxes({0, 2});
-  SetStorage(kStorageOn | 7);
+  SetStorage(SettingsBit::JobStorageOn | 7);
   const std::string names = Names();
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode),
             std::string("@PJL SET HOLD=ZVIRTUALMAILBOX\r\n@PJL SET QTY=1\r\n@PJL SET ZVMBOUTBINSTART=3\r\n"
@@ -199,9 +199,9 @@ TEST_F(Retention, ZpdlDestinationList) {
   SelectMailboxes({0});
   EXPECT_EQ(RunRaw(&CPDLInit::WriteCollateDetails),
             opening + "      (User 3)\r\n      (User 40)\r\n    ] put\r\n");
-  SetModelBit(modelrec::Model::FlagsF, 13);
+  SetModelBit(modelrec::ModelBit::PlainBinNumbers);
   EXPECT_EQ(RunRaw(&CPDLInit::WriteCollateDetails), opening + "      3 \r\n      40 \r\n    ] put\r\n");
-  SetModelBit(modelrec::Model::FlagsF, 13, false);
+  SetModelBit(modelrec::ModelBit::PlainBinNumbers, false);
   // All 32 bins of one word: the line is written whole, longer than the list's old 224-byte
   // line buffer could hold.
   SelectMailboxes({1});
@@ -215,9 +215,10 @@ TEST_F(Retention, HoldModeAndNamesTakesTheCustomNameAndTheJobProcess) {
   WriteField(Settings(), SETTINGS_FIELD(JobNameFlags), 1u);
   std::memcpy(FieldBytes(Settings(), SETTINGS_FIELD(JobNameText)), "Quarterly figures of the northern region", 41);
   WriteField(Settings(), SETTINGS_FIELD(JobStorageAlt2), (1u << 30) | 2u);
+  // The box is 5 bytes; the three reserved bytes after it hold text that never reaches the job.
   std::memcpy(FieldBytes(Settings(), kSettingsJobProcessBox), "B7\"\r\nXYZ", 8);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldModeAndNames),
-            "@PJL SET OJOBPROCESS=PRIVATEDATA \r\n@PJL SET OBOX=B7XYZ\r\n"
+            "@PJL SET OJOBPROCESS=PRIVATEDATA \r\n@PJL SET OBOX=B7\r\n"
             "@PJL SET USERNAME=\"Alice\"\r\n@PJL SET JOBNAME=\"Quarterly figures of the northe\"\r\n"
             "@PJL SET QTY=2\r\n");
   WriteField(Settings(), SETTINGS_FIELD(JobStorageAlt2), (1u << 30) | 5u);
@@ -227,7 +228,7 @@ TEST_F(Retention, HoldModeAndNamesTakesTheCustomNameAndTheJobProcess) {
   EXPECT_EQ(Run(&CPDLInit::WriteHoldModeAndNames),
             "@PJL SET OJOBPROCESS=OFF \r\n@PJL SET USERNAME=\"No UserName\"\r\n@PJL SET JOBNAME=\"\"\r\n"
             "@PJL SET QTY=2\r\n");
-  SetStorage(kStorageOn | 1);
+  SetStorage(SettingsBit::JobStorageOn | 1);
   const std::string out = Run(&CPDLInit::WriteHoldModeAndNames);
   EXPECT_EQ(out.substr(0, 23), "@PJL SET HOLD=PROOF \r\n@");
 }

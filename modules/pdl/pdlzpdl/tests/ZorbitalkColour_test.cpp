@@ -10,17 +10,13 @@ namespace {
 using pdltest::CheckPjlLines;
 using pdltest::ColourZorbitalkTest;
 
-constexpr uint16_t kOptionGloss = 1u << 5;
-constexpr uint16_t kOptionMono = 1u << 6;
-constexpr uint16_t kOptionMclr2 = 1u << 7;
-constexpr uint32_t kDeviceMono = 1u << 10;
 
 class ColourCommands : public ColourZorbitalkTest {
  protected:
   void SetUp() override {
     ColourZorbitalkTest::SetUp();
     if (HasFatalFailure()) return;
-    SetModelBit(1, 0);
+    SetModelBit(modelrec::ModelBit::ColourDevice);
     Set(SETTINGS_FIELD(ColorMode), uint16_t{0});
     Set(SETTINGS_FIELD(ColorFlags), uint16_t{0});
     Set(SETTINGS_FIELD(ColorCorrect), 0u);
@@ -50,16 +46,16 @@ TEST_F(ColourCommands, ColourModeCommand) {
       {2, 0, 0, 0, "CMOD 1;"},
       {2, 1, 0, 0, "CMOD 2;"},
       {2, 2, 0, 0, "CMOD 0;"},
-      {2, 3, kOptionMono, 0, "CMOD 0;"},
+      {2, 3, SettingsBit::ColourOptionMono, 0, "CMOD 0;"},
       {2, 3, 0, 0, "CMOD 1;"},
       {2, 5, 0, 0, "CMOD 1;"},
-      {2, 1, 0, kDeviceMono, "CMOD 0;"},
+      {2, 1, 0, SetupFlag::MonochromeDevice, "CMOD 0;"},
       {3, 0, 0, 0, "CMOD 1;QCLR 0;"},
       {3, 1, 0, 0, "CMOD 1;QCLR 1;"},
       {3, 2, 0, 0, "CMOD 0;QCLR 0;"},
-      {3, 3, kOptionMono, 0, "CMOD 0;QCLR 0;"},
+      {3, 3, SettingsBit::ColourOptionMono, 0, "CMOD 0;QCLR 0;"},
       {3, 3, 0, 0, "CMOD 1;QCLR 0;"},
-      {3, 1, 0, kDeviceMono, "CMOD 0;"},
+      {3, 1, 0, SetupFlag::MonochromeDevice, "CMOD 0;"},
   };
   for (const auto& c : cases) {
     SetColourClass(c.colourClass);
@@ -113,14 +109,14 @@ TEST_F(ColourCommands, ZorbitalkAdjustments) {
   Set(SETTINGS_FIELD(ColorMode), uint16_t{2});
   EXPECT_EQ(Run(&CPDLInit::WriteColorAdjustCommands), "");
   SetColourClass(2);
-  Set(SETTINGS_FIELD(ColorFlags), kOptionMono);
+  Set(SETTINGS_FIELD(ColorFlags), SettingsBit::ColourOptionMono);
   EXPECT_EQ(Run(&CPDLInit::WriteColorAdjustCommands), "CRES;");
 }
 
 TEST_F(ColourCommands, ZorbitalkColourGroup) {
   SetColourClass(2);
   Set(SETTINGS_FIELD(ColorMode), uint16_t{1});
-  Set(SETTINGS_FIELD(ColorFlags), uint16_t{kOptionGloss | kOptionMclr2 | (1u << 3)});
+  Set(SETTINGS_FIELD(ColorFlags), uint16_t{SettingsBit::ColourOptionGloss | SettingsBit::ColourOptionMclr2 | (1u << 3)});
   Set(SETTINGS_FIELD(ColorCorrectExtra), 1u);
   Set(SETTINGS_FIELD(ColorOption2), uint16_t{1});
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkColorCommands), "CMOD 2;SMNT 2;MCLR 2;GLOS 1;CRES;GRAY 1;");
@@ -131,7 +127,7 @@ TEST_F(ColourCommands, ZorbitalkColourGroup) {
   Set(SETTINGS_FIELD(ColorCorrect), 1u << 1);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkColorCommands), "CMOD 2;SMNT 0;MCLR 2;GLOS 1;CRES;GRAY 1;");
   // Black-and-white option: no matching, no MCLR, no GRAY.
-  Set(SETTINGS_FIELD(ColorFlags), uint16_t{kOptionMono | kOptionMclr2});
+  Set(SETTINGS_FIELD(ColorFlags), uint16_t{SettingsBit::ColourOptionMono | SettingsBit::ColourOptionMclr2});
   Set(SETTINGS_FIELD(ColorMode), uint16_t{3});
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkColorCommands), "CMOD 0;GLOS 0;CRES;");
   SetColourClass(1);
@@ -141,7 +137,6 @@ TEST_F(ColourCommands, ZorbitalkColourGroup) {
 }
 
 TEST_F(ColourCommands, PjlColourMode) {
-  constexpr uint32_t kCollate = 1u << 7;
   struct {
     uint32_t colourClass;
     uint16_t selection;
@@ -153,14 +148,14 @@ TEST_F(ColourCommands, PjlColourMode) {
       {4, 0, 0, 0, 0, "COLOR"},
       {4, 1, 0, 0, 0, "COLOR"},
       {4, 2, 0, 0, 0, "MONO"},
-      {4, 3, kOptionMono, 0, 0, "MONO"},
+      {4, 3, SettingsBit::ColourOptionMono, 0, 0, "MONO"},
       {4, 3, 0, 0, 0, "COLOR"},
       {4, 5, 0, 0, 0, nullptr},
-      {4, 1, 0, kDeviceMono, 0, "MONO"},
-      {5, 1, kOptionMono, 0, kCollate, "MONO"},
+      {4, 1, 0, SetupFlag::MonochromeDevice, 0, "MONO"},
+      {5, 1, SettingsBit::ColourOptionMono, 0, SettingsBit::Collate, "MONO"},
       {2, 1, 0, 0, 0, nullptr},
-      {2, 1, kOptionMono, 0, kCollate, "MONO"},
-      {2, 1, 0, kDeviceMono, 0, "MONO"},
+      {2, 1, SettingsBit::ColourOptionMono, 0, SettingsBit::Collate, "MONO"},
+      {2, 1, 0, SetupFlag::MonochromeDevice, 0, "MONO"},
   };
   for (const auto& c : cases) {
     SetColourClass(c.colourClass);
@@ -172,7 +167,7 @@ TEST_F(ColourCommands, PjlColourMode) {
     EXPECT_EQ(out, c.value ? std::string("@PJL SET ZCOLORMODE=") + c.value + " \r\n" : "") << c.colourClass << " " << c.selection;
     EXPECT_EQ(CheckPjlLines(out), "");
   }
-  Set(SETTINGS_FIELD(ColorFlags), kOptionGloss);
+  Set(SETTINGS_FIELD(ColorFlags), SettingsBit::ColourOptionGloss);
   EXPECT_EQ(Run(&CPDLInit::WriteGloss), "@PJL SET ZGLOSS=HIGH \r\n");
 }
 

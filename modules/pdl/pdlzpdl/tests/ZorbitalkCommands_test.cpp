@@ -73,7 +73,7 @@ TEST_F(ZorbitalkTest, MediaTypeNumbers) {
       {290, false, "MTYP99;"}, {275, false, "MTYP0;"},  {275, true, "MTYP99;"},  {0, true, "MTYP99;"},
   };
   for (const auto& c : cases) {
-    SetModelWord(6, c.unknownIs99 ? 1u << 27 : 0);
+    SetModelWord(modelrec::Model::FlagsF, c.unknownIs99 ? 1u << 27 : 0);
     DevMode()->dmMediaType = c.mediaType;
     EXPECT_EQ(Run(&CPDLInit::WriteMediaTypeCommand), c.text) << c.mediaType;
   }
@@ -105,13 +105,13 @@ TEST_F(ZorbitalkTest, FixedCommandsAndTheirConditions) {
   };
   for (const auto& c : plain) EXPECT_EQ(Run(c.writer), c.text);
 
-  SetModelBit(2, 20);
+  SetModelBit(modelrec::ModelBit::TwoFontFiles);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkReset), "!R!RES;EXIT;");
   EXPECT_EQ(Run(&CPDLInit::WriteResCommand), "!R!RES;");
 
   Set(SETTINGS_FIELD(SettingFlags), 1u << 6);
   EXPECT_EQ(Run(&CPDLInit::WriteRcltCommand), "RCLT;");
-  SetModelWord(5, 1);
+  SetModelWord(modelrec::Model::FlagsE, 1);
   EXPECT_EQ(Run(&CPDLInit::WriteRcltCommand), "");
 }
 
@@ -124,7 +124,7 @@ TEST_F(ZorbitalkTest, AccountCommandCarriesTheCodeAsOneParameter) {
   WriteField(SetupValues(), SetupField::UiFlags, SetupUiFlag::JobAccounting);
   setCode("4711");
   EXPECT_EQ(Run(&CPDLInit::WriteAccountCommand), "") << "only models that take the command";
-  SetModelBit(3, 26);
+  SetModelBit(modelrec::ModelBit::AccountCodeVariable);
   EXPECT_EQ(Run(&CPDLInit::WriteAccountCommand), "ACNT\"CODE\",\"4711\";");
   setCode("12\";EXIT;\r");
   EXPECT_EQ(Run(&CPDLInit::WriteAccountCommand), "ACNT\"CODE\",\"12EXIT\";");
@@ -137,7 +137,7 @@ TEST_F(ZorbitalkTest, AccountCommandCarriesTheCodeAsOneParameter) {
 
 TEST_F(ZorbitalkTest, DisabledZorbitalkWritesNoCommandButThePjlFeedEdge) {
   DisableZorbitalk();
-  SetModelBit(2, 20);
+  SetModelBit(modelrec::ModelBit::TwoFontFiles);
   Set(SETTINGS_FIELD(SettingFlags), (1u << 6) | (1u << 10));
   SetDestination(4);
   for (pdltest::Writer writer :
@@ -166,7 +166,6 @@ TEST_F(ZorbitalkTest, LegacyGroup) {
 }
 
 TEST_F(ZorbitalkTest, JobtForSorting) {
-  constexpr uint32_t kSorter1 = 1u << 1, kSorter2 = 1u << 2;
   struct {
     uint32_t word5;
     bool stackerModel;
@@ -178,19 +177,19 @@ TEST_F(ZorbitalkTest, JobtForSorting) {
     bool jobt;
   } cases[] = {
       {0, false, 0, true, true, false, false, false},
-      {0, false, kSorter2, true, false, false, false, true},
-      {0, false, kSorter2, false, true, false, false, true},
-      {0, false, kSorter1, true, false, false, false, true},
-      {0, false, kSorter1, false, true, true, false, false},  // job mode blocks the sorter-1 rules ...
-      {0, false, kSorter1, false, false, true, true, true},   // ... but not the booklet rule
-      {0, false, kSorter1, false, false, false, true, true},  // booklet without collate
+      {0, false, SetupFlag::RamDisk, true, false, false, false, true},
+      {0, false, SetupFlag::RamDisk, false, true, false, false, true},
+      {0, false, SetupFlag::StorageDevice, true, false, false, false, true},
+      {0, false, SetupFlag::StorageDevice, false, true, true, false, false},  // job mode blocks the sorter-1 rules ...
+      {0, false, SetupFlag::StorageDevice, false, false, true, true, true},   // ... but not the booklet rule
+      {0, false, SetupFlag::StorageDevice, false, false, false, true, true},  // booklet without collate
       {0, true, 0, false, true, false, false, true},
       {0, true, 0, false, false, false, false, false},
-      {1, true, kSorter2, true, true, false, true, false},    // PJL mailbox models never get it
+      {1, true, SetupFlag::RamDisk, true, true, false, true, false},    // PJL mailbox models never get it
   };
   for (const auto& c : cases) {
-    SetModelWord(5, c.word5);
-    SetModelWord(3, c.stackerModel ? 1u << 18 : 0);
+    SetModelWord(modelrec::Model::FlagsE, c.word5);
+    SetModelWord(modelrec::Model::FlagsC, c.stackerModel ? 1u << 18 : 0);
     SetDeviceFlags(c.device);
     Set(SETTINGS_FIELD(SettingFlags), c.settingsCollate ? 1u << 7 : 0);
     SetCollate(c.devCollate);

@@ -9,7 +9,7 @@ namespace {
 using pdltest::ZorbitalkTest;
 
 using namespace pdltest::finishing;
-constexpr uint32_t kJog = kJobOffset;
+constexpr uint32_t kJog = SettingsBit::SeparationByOffset;
 
 class Finishing : public ZorbitalkTest {
  protected:
@@ -18,7 +18,7 @@ class Finishing : public ZorbitalkTest {
     if (HasFatalFailure()) return;
     UseStapleablePortraitA4();
   }
-  void PjlFinishingModel() { SetModelWord(5, 1); }
+  void PjlFinishingModel() { SetModelWord(modelrec::Model::FlagsE, 1); }
 };
 
 struct StackCase {
@@ -38,8 +38,8 @@ TEST_F(Finishing, StackerFamily) {
       {4, 0, 0, 0, 0, "STAK3;"},
       {4, 0, kStapleSet | 2, 0, 0, "STPL1;"},
       {6, 0, kStapleSet | 2, 0, 0, "STPL2;"},
-      {6, 0, 0, 0, kMailbox | 4, "MSTK5;"},
-      {6, kJog | kSecondStacker, 0, 0, 0, "STAK2;JOG;"},
+      {6, 0, 0, 0, SettingsBit::MailboxOn | 4, "MSTK5;"},
+      {6, kJog | SettingsBit::OutputBinFlag5, 0, 0, 0, "STAK2;JOG;"},
       {9, kJog, 0, 0, 0, "STAK3;JOG;"},
       {16, kJog, 0, kPunchSet | 0, 0, "STAK3;JOG;PNCH;"},
       {16, kJog, kStapleSet | 5, kPunchSet | 0, 0, "STAK3;PNCH;STPL52;"},
@@ -93,18 +93,18 @@ TEST_F(Finishing, StapleOnOrientationAndTrays) {
       {23, 5, 0, 0, 0, 9, false, "STAK2;"},
       {47, 0, 5, 0, 0, 9, false, "STAK3;"},
       {23, 0, 13, 0, 0, 9, false, "STAK2;"},
-      {19, 0, 0, kTrayOption | kJog, 0, 9, false, "STAK3;JOG;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1 | kJog, 0, 9, false, "STAK3;JOG;"},
       {19, 0, 0, kJog, 1u << 8, 9, false, "STAK3;"},
-      {19, 0, 0, kTrayOption | kJog, 1u << 8, 9, false, "STAK3;JOG;"},
-      {19, 0, 0, kTrayOption, kStapleSet | 2, 9, false, "STPL2;"},
-      {19, 0, 0, kTrayOption, kStapleSet | 2, 8, false, "STPL1;"},
-      {19, 0, 0, kTrayOption, kStapleSet | 2, 9, true, "STPL1;"},
-      {19, 0, 0, kTrayOption, kStapleSet | 2, 8, true, "STPL2;"},
-      {19, 0, 0, kTrayOption, kStapleSet | 3, 8, false, "STPL3;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1 | kJog, 1u << 8, 9, false, "STAK3;JOG;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1, kStapleSet | 2, 9, false, "STPL2;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1, kStapleSet | 2, 8, false, "STPL1;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1, kStapleSet | 2, 9, true, "STPL1;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1, kStapleSet | 2, 8, true, "STPL2;"},
+      {19, 0, 0, SettingsBit::OutputBinFlag1, kStapleSet | 3, 8, false, "STPL3;"},
   };
   for (const auto& t : trays) {
     SetDestination(t.code, t.binKind);
-    SetModelWord(2, t.finisherClass << 9);
+    SetModelWord(modelrec::Model::FlagsB, t.finisherClass << 9);
     Set(SETTINGS_FIELD(SettingFlags), t.flags);
     Set(SETTINGS_FIELD(Staple), t.staple);
     DevMode()->dmPaperSize = t.paper;
@@ -187,11 +187,11 @@ TEST_F(Finishing, PjlFinishingModelsGetMailboxAndSortCommandsOnly) {
   const StackCase cases[] = {
       {1, kJog, kStapleSet | 2, kPunchSet, 0, ""},
       {6, 0, 0, 0, 0, ""},
-      {6, 0, 0, 0, kMailbox | 2, "MSTK3;"},
+      {6, 0, 0, 0, SettingsBit::MailboxOn | 2, "MSTK3;"},
       {8, kJog, 0, 0, 0, "CSTK;"},
       {18, 0, 0, 0, 0, ""},
       {19, 0, 0, 0, 0, "MSTK;"},
-      {19, kTrayOption, 0, 0, 0, ""},
+      {19, SettingsBit::OutputBinFlag1, 0, 0, 0, ""},
       {26, 0, 0, 0, 0, "MSTK1;"},
       {37, 0, 0, 0, 0, "MSTK3;"},
       {44, 0, 0, 0, 0, "MSTK5;"},

@@ -66,7 +66,9 @@ class ZorbitalkTest : public PdlJobTest {
   void NeutralModel() {
     ModelRecord* model = Model();
     ASSERT_NE(model, nullptr);
-    for (int k = 1; k <= 6; ++k) SetModelWord(k, 0);
+    for (TypedField<uint32_t> word : {modelrec::Model::FlagsA, modelrec::Model::FlagsB, modelrec::Model::FlagsC,
+                                      modelrec::Model::CodeWord, modelrec::Model::FlagsE, modelrec::Model::FlagsF})
+      SetModelWord(word, 0);
     WriteField(model, modelrec::Model::FlagsD, uint8_t{0});
     WriteField(model, modelrec::Model::Word178, uint16_t{0});
     WriteField(SetupValues(), SetupField::Flags, 0u);
@@ -83,24 +85,17 @@ class ZorbitalkTest : public PdlJobTest {
     SetDestination(1);
   }
 
-  void SetModelWord(int k, uint32_t value) {
-    static constexpr TypedField<uint32_t> kWords[] = {modelrec::Model::FlagsA, modelrec::Model::FlagsB,
-                                                      modelrec::Model::FlagsC, modelrec::Model::CodeWord,
-                                                      modelrec::Model::FlagsE, modelrec::Model::FlagsF};
-    WriteField(Model(), kWords[k - 1], value);
-  }
-  void SetModelBit(int k, int bit) {
-    static constexpr TypedField<uint32_t> kWords[] = {modelrec::Model::FlagsA, modelrec::Model::FlagsB,
-                                                      modelrec::Model::FlagsC, modelrec::Model::CodeWord,
-                                                      modelrec::Model::FlagsE, modelrec::Model::FlagsF};
-    WriteField(Model(), kWords[k - 1], ReadField(Model(), kWords[k - 1]) | (1u << bit));
+  void SetModelWord(TypedField<uint32_t> word, uint32_t value) { WriteField(Model(), word, value); }
+  template <class T>
+  void SetModelBit(FieldBit<T> bit) {
+    WriteField(Model(), bit.field, static_cast<T>(ReadField(Model(), bit.field) | bit.mask));
   }
   void SetPdlClass(uint16_t pdlClass) { WriteField(Model(), modelrec::Model::Word178, pdlClass); }
   void SetColourClass(uint32_t colourClass) {
     const uint32_t word = ReadField(Model(), modelrec::Model::FlagsB) & ~(0xFu << 26);
     WriteField(Model(), modelrec::Model::FlagsB, word | (colourClass << 26));
   }
-  void DisableZorbitalk() { WriteField(Model(), modelrec::Model::FlagsD, uint8_t{1u << 6}); }
+  void DisableZorbitalk() { WriteField(Model(), modelrec::ModelBit::ZorbitalkOff.field, modelrec::ModelBit::ZorbitalkOff.mask); }
 
   // The job's current output bin record: destination code, bin kind and sorter byte.
   void SetDestination(uint16_t code, uint16_t binKind = 0, uint8_t sorter = 0) {
@@ -193,12 +188,8 @@ class ZorbitalkTest : public PdlJobTest {
 
 // Bits of the finishing words the finishing tests set.
 namespace finishing {
-constexpr uint32_t kJobOffset = 1u << 10;    // job offset (jog) in the layout word
-constexpr uint32_t kTrayOption = 1u << 11;
-constexpr uint32_t kSecondStacker = 1u << 12;
-constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);  // staple on, the bin can staple
-constexpr uint16_t kPunchSet = (1u << 15) | (1u << 14);  // punch on, the bin can punch
-constexpr uint16_t kMailbox = 1u << 12;
+constexpr uint16_t kStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;  // staple on, the bin can staple
+constexpr uint16_t kPunchSet = SettingsBit::PunchOn | SettingsBit::BinCanPunch;  // punch on, the bin can punch
 }  // namespace finishing
 
 class ColourZorbitalkTest : public ZorbitalkTest {

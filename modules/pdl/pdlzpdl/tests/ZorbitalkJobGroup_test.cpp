@@ -13,12 +13,8 @@ using pdltest::CheckPjlLines;
 using pdltest::ColourZorbitalkTest;
 using pdltest::ZorbitalkTest;
 
-constexpr uint32_t kCollate = 1u << 7;
-constexpr uint32_t kImageRefinement = 1u << 4;
-constexpr uint32_t kJog = 1u << 10;
-constexpr uint32_t kS1 = 1u << 1, kS2 = 1u << 2, kSorterKind = 1u << 12;
-constexpr uint16_t kStapleSet = (1u << 9) | (1u << 8);
-constexpr uint16_t kPunchSet = (1u << 15) | (1u << 14);
+constexpr uint16_t kStapleSet = SettingsBit::StapleOn | SettingsBit::BinCanStaple;
+constexpr uint16_t kPunchSet = SettingsBit::PunchOn | SettingsBit::BinCanPunch;
 
 void CopyText(char* field, size_t capacity, const char* text) {
   std::memset(field, 0, capacity);
@@ -26,10 +22,10 @@ void CopyText(char* field, size_t capacity, const char* text) {
 }
 
 TEST_F(ColourZorbitalkTest, GoldenColourJobWithFinishing) {
-  SetModelBit(1, 0);
+  SetModelBit(modelrec::ModelBit::ColourDevice);
   SetColourClass(2);
-  SetDeviceFlags(kS2 | kSorterKind);
-  Set(SETTINGS_FIELD(SettingFlags), kCollate | kImageRefinement);
+  SetDeviceFlags(SetupFlag::RamDisk | SetupFlag::AppCollateIgnored);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::Collate | SettingsBit::QualityFlag);
   Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | 5));
   Set(SETTINGS_FIELD(Punch), static_cast<uint16_t>(kPunchSet | 5));
   WriteField(SetupValues(), SetupField::FinisherOverride, int16_t{2});
@@ -51,8 +47,8 @@ TEST_F(ColourZorbitalkTest, GoldenColourJobWithFinishing) {
 }
 
 TEST_F(ZorbitalkTest, GoldenPjlFinishingJob) {
-  SetModelWord(5, 1);
-  Set(SETTINGS_FIELD(SettingFlags), kJog);
+  SetModelWord(modelrec::Model::FlagsE, 1);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::SeparationByOffset);
   Set(SETTINGS_FIELD(MailBox), uint16_t{(1u << 12) | 2});
   Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | 2 | (4u << 10)));
   WriteField(Model(), modelrec::Model::StapleCountLimit, uint16_t{0});
@@ -65,21 +61,21 @@ TEST_F(ZorbitalkTest, GoldenPjlFinishingJob) {
 TEST_F(ZorbitalkTest, GroupMembersByModel) {
   // A booklet on a booklet-capable finisher: sorting, the booklet command and the short job
   // separation.
-  SetModelBit(1, 13);
+  SetModelBit(modelrec::ModelBit::BookletDevice);
   Set(SETTINGS_FIELD(Setting480), 4u << 3);
-  SetDeviceFlags(0x1 | kS1);
+  SetDeviceFlags(0x1 | SetupFlag::StorageDevice);
   Set(SETTINGS_FIELD(BookletFlags), uint16_t{1});
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!JOBT;STAK1;BKLT1;JOBS0,1,2,4;SIR0;EXIT;");
-  SetModelBit(3, 7);
+  SetModelBit(modelrec::ModelBit::CustomSizeDuplex);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!JOBT;STAK1;JOBS0,1,2,4;SIR0;EXIT;");
-  SetModelWord(1, 0);
-  SetModelWord(3, 0);
+  SetModelWord(modelrec::Model::FlagsA, 0);
+  SetModelWord(modelrec::Model::FlagsC, 0);
   SetDeviceFlags(0);
   Set(SETTINGS_FIELD(BookletFlags), uint16_t{0});
 
-  SetModelWord(5, 1u << 4);
+  SetModelWord(modelrec::Model::FlagsE, 1u << 4);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SPSZ0,0;SIR0;EXIT;");
-  SetModelWord(5, 0);
+  SetModelWord(modelrec::Model::FlagsE, 0);
   SetPdlClass(11);
   DevMode()->dmMediaType = 2;
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;MTYP2;SIR0;EXIT;");
@@ -90,7 +86,7 @@ TEST_F(ZorbitalkTest, GroupMembersByModel) {
   Set(SETTINGS_FIELD(ColorFlags), uint16_t{0});
   Set(SETTINGS_FIELD(ColorCorrect), 0u);
   Set(SETTINGS_FIELD(ColorCorrectExtra), 0u);
-  SetModelBit(1, 0);
+  SetModelBit(modelrec::ModelBit::ColourDevice);
   SetColourClass(1);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SCG;CMOD 1;EXIT;");
   SetColourClass(4);
@@ -100,7 +96,7 @@ TEST_F(ZorbitalkTest, GroupMembersByModel) {
 }
 
 TEST_F(ZorbitalkTest, StapleSetCountOnPjlFinishingModels) {
-  SetModelWord(5, 1);
+  SetModelWord(modelrec::Model::FlagsE, 1);
   struct {
     uint16_t staple;
     uint16_t booklet;
@@ -121,7 +117,7 @@ TEST_F(ZorbitalkTest, StapleSetCountOnPjlFinishingModels) {
     Set(SETTINGS_FIELD(StapleCount), c.count);
     EXPECT_EQ(Run(&CPDLInit::WriteStapleSetCount), c.text) << c.staple;
   }
-  SetModelWord(5, 0);
+  SetModelWord(modelrec::Model::FlagsE, 0);
   Set(SETTINGS_FIELD(Staple), static_cast<uint16_t>(kStapleSet | 2 | (9u << 10)));
   EXPECT_EQ(Run(&CPDLInit::WriteStapleSetCount), "");
 }
@@ -132,8 +128,8 @@ TEST_F(ZorbitalkTest, BookletCommand) {
     uint32_t device;
     const char* text;
   } cases[] = {
-      {1, 0x1 | kS1, "BKLT1;"}, {1 | (1u << 2), 0x1 | kS2, "BKLT2;"}, {1 | (2u << 2), 0x1 | kS1, ""},
-      {1, kS1, ""},             {1, 0x1, ""},                          {0, 0x1 | kS1, ""},
+      {1, 0x1 | SetupFlag::StorageDevice, "BKLT1;"}, {1 | (1u << 2), 0x1 | SetupFlag::RamDisk, "BKLT2;"}, {1 | (2u << 2), 0x1 | SetupFlag::StorageDevice, ""},
+      {1, SetupFlag::StorageDevice, ""},             {1, 0x1, ""},                          {0, 0x1 | SetupFlag::StorageDevice, ""},
   };
   for (const auto& c : cases) {
     Set(SETTINGS_FIELD(BookletFlags), c.booklet);
@@ -181,7 +177,7 @@ TEST_F(ZorbitalkTest, CustomPaperSize) {
   DevMode()->dmPaperSize = 256;
   Set(CUSTOM_PAPER_FIELD(0, flags), 0u);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SIR0;EXIT;");
-  SetModelBit(3, 19);
+  SetModelBit(modelrec::ModelBit::CustomPaperCommand);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SCSZ 8.50,11.00,i;SIR0;EXIT;");
   pdl.SetKind(kPdlPclXl);
   EXPECT_EQ(Run(&CPDLInit::WriteZorbitalkJobCommands), "!R!STAK1;SIR0;EXIT;");
@@ -193,7 +189,7 @@ class JobSeparation : public ZorbitalkTest {
     ZorbitalkTest::SetUp();
     if (HasFatalFailure()) return;
     FixClock(2024, 2, 3, 9, 5, 7);
-    SetDeviceFlags(kS1);
+    SetDeviceFlags(SetupFlag::StorageDevice);
     DevMode()->dmCopies = 2;
     Set(SETTINGS_FIELD(Setting480), 4u << 3);
     Mode(5);
@@ -262,12 +258,12 @@ TEST_F(JobSeparation, CutNeverSplitsADoubleByteCharacter) {
 }
 
 TEST_F(JobSeparation, ShortFormAndItsConditions) {
-  SetDeviceFlags(kS2);
+  SetDeviceFlags(SetupFlag::RamDisk);
   SetCollate(true);
   EXPECT_EQ(Run(&CPDLInit::WriteJobSeparation), "JOBS0,2,2,4;");
-  SetDeviceFlags(kS2 | kSorterKind);
+  SetDeviceFlags(SetupFlag::RamDisk | SetupFlag::AppCollateIgnored);
   EXPECT_EQ(Run(&CPDLInit::WriteJobSeparation), "") << "sorter kinds follow the settings' collate";
-  Set(SETTINGS_FIELD(SettingFlags), kCollate);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::Collate);
   EXPECT_EQ(Run(&CPDLInit::WriteJobSeparation), "JOBS0,2,2,4;");
   Set(SETTINGS_FIELD(SettingFlags), 0u);
   Set(SETTINGS_FIELD(BookletFlags), uint16_t{1});
@@ -276,17 +272,17 @@ TEST_F(JobSeparation, ShortFormAndItsConditions) {
   Set(SETTINGS_FIELD(JobStorage), 1u << 20);
   EXPECT_EQ(Run(&CPDLInit::WriteJobSeparation), "");
   Set(SETTINGS_FIELD(JobStorage), 0u);
-  SetModelWord(5, 2);
+  SetModelWord(modelrec::Model::FlagsE, 2);
   EXPECT_EQ(Run(&CPDLInit::WriteJobSeparation), "");
 }
 
 TEST_F(ZorbitalkTest, ImageRefinement) {
   EXPECT_EQ(Run(&CPDLInit::WriteSirCommand), "SIR0;");
-  Set(SETTINGS_FIELD(SettingFlags), kImageRefinement);
+  Set(SETTINGS_FIELD(SettingFlags), SettingsBit::QualityFlag);
   EXPECT_EQ(Run(&CPDLInit::WriteSirCommand), "SIR2;");
   SetColourClass(1);
   EXPECT_EQ(Run(&CPDLInit::WriteSirCommand), "SIR2;") << "class 1 only matters on colour models";
-  SetModelBit(1, 0);
+  SetModelBit(modelrec::ModelBit::ColourDevice);
   EXPECT_EQ(Run(&CPDLInit::WriteSirCommand), "");
 }
 

@@ -51,14 +51,14 @@ TEST_F(MediaCodes, SizeCodesAndPaperSizeCommand) {
   };
   for (const auto& c : cases) {
     Paper(c.paper);
-    SetModelWord(2, c.largePapers ? 1u << 19 : 0);
+    SetModelWord(modelrec::Model::FlagsB, c.largePapers ? 1u << 19 : 0);
     EXPECT_EQ(pdl.GetMediaSizeBasic(job), c.basic) << c.paper;
     EXPECT_EQ(pdl.GetMediaSizeExtended(job), c.extended) << c.paper;
     EXPECT_EQ(Run(&CPDLInit::WritePaperSizeCommand), c.command) << c.paper;
   }
   // Large papers closed by the settings: A3 takes the A4-sized code again.
   Paper(8);
-  SetModelWord(2, 1u << 19);
+  SetModelWord(modelrec::Model::FlagsB, 1u << 19);
   Set(SETTINGS_FIELD(PolicyFlags), 1u << 2);
   EXPECT_EQ(pdl.GetMediaSizeExtended(job), 108);
   EXPECT_EQ(Run(&CPDLInit::WritePaperSizeCommand), "SPSZ8;");
@@ -103,14 +103,14 @@ TEST_F(MediaCodes, SourceCodes) {
   };
   for (const auto& c : cases) {
     Source(c.bin);
-    SetModelWord(4, c.series << 7);
+    SetModelWord(modelrec::Model::CodeWord, c.series << 7);
     ASSERT_EQ(Data()->FindPdlCommand(0, 1, c.bin, nullptr, nullptr), 0) << "no model table entry for " << c.bin;
     EXPECT_EQ(pdl.GetMediaSource(job), c.source) << c.bin;
     EXPECT_EQ(Run(&CPDLInit::WritePaperSourceCommand), c.command) << c.bin;
   }
   // Cassette numbering.
-  SetModelWord(4, 0);
-  SetModelWord(3, 1u << 17);
+  SetModelWord(modelrec::Model::CodeWord, 0);
+  SetModelWord(modelrec::Model::FlagsC, 1u << 17);
   for (auto [bin, command] : {std::pair<int16_t, const char*>{7, "CASS1;"}, {5, "CASS4;"}, {4, "CASS0;"}, {2, "CASS3;"}}) {
     Source(bin);
     EXPECT_EQ(Run(&CPDLInit::WritePaperSourceCommand), command) << bin;
@@ -144,7 +144,7 @@ TEST_F(MediaCodes, InsertedSheetSources) {
   Set(SETTINGS_FIELD(PageInsertBinSource), uint16_t{2u << 1});
   EXPECT_EQ(pdl.GetInsertMediaSource(job, true), 103);
   // Models whose inserted sheets default to the automatic source.
-  SetModelWord(5, 1u << 20);
+  SetModelWord(modelrec::Model::FlagsE, 1u << 20);
   Set(SETTINGS_FIELD(CoverFlags), 0u);
   EXPECT_EQ(pdl.GetInsertMediaSource(job, false), 1);
   // Transparency interleave with its option: automatic on those models, no tray elsewhere.
@@ -152,14 +152,13 @@ TEST_F(MediaCodes, InsertedSheetSources) {
   Set(SETTINGS_FIELD(OhpInsertMediaSource), uint16_t{1});
   Set(SETTINGS_FIELD(OhpInsertBinSource), uint16_t{3u << 1});
   EXPECT_EQ(pdl.GetInsertMediaSource(job, false), 1);
-  SetModelWord(5, 0);
+  SetModelWord(modelrec::Model::FlagsE, 0);
   EXPECT_EQ(pdl.GetInsertMediaSource(job, false), 0);
   Set(SETTINGS_FIELD(OhpInsertMediaSource), uint16_t{0});
   EXPECT_EQ(pdl.GetInsertMediaSource(job, false), 102);
 }
 
 TEST_F(MediaCodes, PageCopies) {
-  constexpr uint32_t kS1 = 1u << 1, kS2 = 1u << 2, kSorterKind = 1u << 12, kS21 = 1u << 21;
   struct {
     uint32_t device;
     bool settingsCollate;
@@ -168,13 +167,13 @@ TEST_F(MediaCodes, PageCopies) {
     int16_t copies;
     int expected;
   } cases[] = {
-      {kSorterKind, true, false, false, 3, 3},
-      {kSorterKind | kS2, true, false, false, 3, 1},
-      {kSorterKind | kS2, false, true, false, 3, 3},  // the settings' collate decides on sorter kinds
-      {kS2, false, true, false, 3, 1},                // the DEVMODE's elsewhere
-      {kS1, true, false, false, 2, 2},
-      {kS1, false, true, false, 2, 1},
-      {kS21, false, false, true, 4, 1},
+      {SetupFlag::AppCollateIgnored, true, false, false, 3, 3},
+      {SetupFlag::AppCollateIgnored | SetupFlag::RamDisk, true, false, false, 3, 1},
+      {SetupFlag::AppCollateIgnored | SetupFlag::RamDisk, false, true, false, 3, 3},  // the settings' collate decides on sorter kinds
+      {SetupFlag::RamDisk, false, true, false, 3, 1},                // the DEVMODE's elsewhere
+      {SetupFlag::StorageDevice, true, false, false, 2, 2},
+      {SetupFlag::StorageDevice, false, true, false, 2, 1},
+      {SetupFlag::SecondStorage, false, false, true, 4, 1},
       {0, false, false, false, 0, 1},
   };
   for (const auto& c : cases) {
@@ -186,12 +185,12 @@ TEST_F(MediaCodes, PageCopies) {
     EXPECT_EQ(pdl.GetPageCopies(job), c.expected) << c.device << " " << c.settingsCollate << c.devCollate << c.storage;
   }
   // A sorter bin of the tray family gets the copies back.
-  SetDeviceFlags(kS2);
+  SetDeviceFlags(SetupFlag::RamDisk);
   SetCollate(true);
   DevMode()->dmCopies = 5;
   SetDestination(19, 0, 1);
   EXPECT_EQ(pdl.GetPageCopies(job), 5);
-  SetModelWord(1, 1u << 7);
+  SetModelWord(modelrec::Model::FlagsA, 1u << 7);
   EXPECT_EQ(pdl.GetPageCopies(job), 1);
 }
 

@@ -274,20 +274,110 @@ constexpr uint32_t NupGridTurned = 0x8;         // NupFlags bit 3: cells turned,
 #define SETTINGS_FIELD(Member) RECORD_FIELD(DriverSettingsFields, Member)
 #define SETTINGS_ELEMENT(Member, i) RECORD_ELEMENT(DriverSettingsFields, Member, i)
 
+// Flag bits of the record's fields, each with the field it lives in.
+namespace SettingsBit {
+using Bit = FieldBit<uint32_t>;
+using Bit16 = FieldBit<uint16_t>;
+// SettingFlags (+16).
+constexpr Bit Rotated{SETTINGS_FIELD(SettingFlags), 1u << 2};           // pages turned by 180 degrees
+constexpr Bit ReverseOrder{SETTINGS_FIELD(SettingFlags), 1u << 3};      // third finishing flag: pages in reverse order
+constexpr Bit QualityFlag{SETTINGS_FIELD(SettingFlags), 1u << 4};       // the print-quality setting's flag
+constexpr Bit SeparationByRotation{SETTINGS_FIELD(SettingFlags), 1u << 6};
+constexpr Bit Collate{SETTINGS_FIELD(SettingFlags), 1u << 7};           // finishing on: collated copies
+constexpr Bit SeparationByOffset{SETTINGS_FIELD(SettingFlags), 1u << 10};  // job offset (jog)
+constexpr Bit OutputBinFlag1{SETTINGS_FIELD(SettingFlags), 1u << 11};   // copy of bit 1 of the output bin's flags
+constexpr Bit OutputBinFlag5{SETTINGS_FIELD(SettingFlags), 1u << 12};   // copy of bit 5 of the output bin's flags
+constexpr Bit MarkEmptyPages{SETTINGS_FIELD(SettingFlags), 1u << 14};
+constexpr Bit JobBuffered{SETTINGS_FIELD(SettingFlags), 1u << 16};
+constexpr Bit GutterNoReduce{SETTINGS_FIELD(SettingFlags), 1u << 17};   // gutters move pages; clear: reduce them
+constexpr Bit TrueTypeHandling{SETTINGS_FIELD(SettingFlags), 1u << 18}; // device fonts for PCL only
+constexpr Bit BinWithoutReverse{SETTINGS_FIELD(SettingFlags), 1u << 19};
+constexpr uint32_t DimPrintShift = 20;                                  // bits 20-23: the DimPrint level
+constexpr uint32_t DimPrintMask = 0xF;
+constexpr Bit SystemInfo{SETTINGS_FIELD(SettingFlags), 1u << 24};       // the system information line
+constexpr Bit LightMode{SETTINGS_FIELD(SettingFlags), 1u << 25};
+constexpr Bit VirtualMailbox{SETTINGS_FIELD(SettingFlags), 1u << 26};
+constexpr Bit EMFSpooling{SETTINGS_FIELD(SettingFlags), 1u << 27};
+constexpr Bit PosterOn{SETTINGS_FIELD(SettingFlags), 1u << 28};
+constexpr Bit PrintGreys{SETTINGS_FIELD(SettingFlags), 1u << 30};       // with model FlagsDWord bit 12
+// DuplexFlags (+64).
+constexpr Bit16 DuplexOn{SETTINGS_FIELD(DuplexFlags), 1u << 0};
+constexpr Bit16 ManualDuplex{SETTINGS_FIELD(DuplexFlags), 1u << 1};     // the model's manual duplex: two passes
+constexpr Bit16 DuplexSeparator{SETTINGS_FIELD(DuplexFlags), 1u << 2};  // a separator sheet between the passes
+constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set together with DuplexOn
+// BookletFlags (+68).
+constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
+// PageListFlags (+76).
+constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};
+// CoverFlags (+116).
+constexpr Bit CoverOn{SETTINGS_FIELD(CoverFlags), 1u << 0};
+constexpr Bit CoverFrontOnly{SETTINGS_FIELD(CoverFlags), 1u << 1};
+constexpr Bit CoverBack{SETTINGS_FIELD(CoverFlags), 1u << 2};
+constexpr Bit CoverBit3{SETTINGS_FIELD(CoverFlags), 1u << 3};
+// CoverOptions (+124).
+constexpr Bit CoverInsidePrinted{SETTINGS_FIELD(CoverOptions), 1u << 6};  // derived: the cover's inside is printed
+// PageInsertFlags (+128), OhpInsertFlags (+148).
+constexpr Bit PageInsertsOn{SETTINGS_FIELD(PageInsertFlags), 1u << 0};
+constexpr Bit OhpInsertOn{SETTINGS_FIELD(OhpInsertFlags), 1u << 0};      // transparency interleaving on
+constexpr Bit OhpInsertOption{SETTINGS_FIELD(OhpInsertFlags), 1u << 1};  // a copy of the page behind each transparency
+// JobStorage (+240).
+constexpr uint32_t JobStorageModeMask = 0xFFFFF;                        // bits 0-19: the job storage mode
+constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
+constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};
+// JobStorageAlt (+252).
+constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
+constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};
+// PrintSizeFlags (+380).
+constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
+// MailBox (+402).
+constexpr Bit16 MailboxOn{SETTINGS_FIELD(MailBox), 1u << 12};
+// ColorCorrect (+412), ResolutionFlags (+528).
+constexpr Bit CorrectionDriver{SETTINGS_FIELD(ColorCorrect), 1u << 0};
+constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
+constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
+// ColorFlags (+428).
+constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
+constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
+constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+// Staple (+430), Punch (+432).
+constexpr Bit16 BinCanStaple{SETTINGS_FIELD(Staple), 1u << 8};
+constexpr Bit16 StapleOn{SETTINGS_FIELD(Staple), 1u << 9};
+constexpr Bit16 BinCanPunch{SETTINGS_FIELD(Punch), 1u << 14};
+constexpr Bit16 PunchOn{SETTINGS_FIELD(Punch), 1u << 15};
+// NupFlags (+504).
+constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
+constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
+// ImageFlags (+648).
+constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
+constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD lines in black
+// BindingEdge (+902), CentringWord (+1030).
+constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
+constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
+// PolicyFlags (+1816), PolicyChanges (+1828).
+constexpr Bit PrintingRefused{SETTINGS_FIELD(PolicyFlags), 1u << 0};
+constexpr Bit MonochromeForced{SETTINGS_FIELD(PolicyFlags), 1u << 1};
+constexpr Bit PaperForced{SETTINGS_FIELD(PolicyFlags), 1u << 2};        // PolicyPaper; no large papers
+constexpr Bit PagesPerSheetForced{SETTINGS_FIELD(PolicyFlags), 1u << 3};  // PolicyNupPages
+constexpr Bit TonerSaveForced{SETTINGS_FIELD(PolicyFlags), 1u << 5};
+constexpr Bit DuplexForced{SETTINGS_FIELD(PolicyFlags), 1u << 6};
+constexpr Bit MailPageLimit{SETTINGS_FIELD(PolicyFlags), 1u << 7};      // PolicyMailPageLimit
+constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
+}  // namespace SettingsBit
+
 // The name of the profile bound to the application: 31 characters over reserved906 and their
 // terminator in Setting937, which validation keeps 0.
 constexpr TypedField<char[32]> kSettingsBoundProfileName{offsetof(DriverSettingsFields, reserved906)};
 static_assert(kSettingsBoundProfileName.end() == offsetof(DriverSettingsFields, Setting937) + 1);
 
 // The job storage text: the access code of the stored and private hold modes (four places,
-// each a number 0-9 or its digit character) or the document box name; 8 bytes over
-// JobStorageCode and the two bytes after it, not always terminated.
-constexpr TypedField<char[8]> kSettingsStorageText{offsetof(DriverSettingsFields, JobStorageCode)};
-static_assert(kSettingsStorageText.end() == offsetof(DriverSettingsFields, JobStorageAlt));
-// The box of the job process kind 2: 8 bytes over SecondAccessCode and the three bytes after
-// it, not always terminated.
-constexpr TypedField<char[8]> kSettingsJobProcessBox{offsetof(DriverSettingsFields, SecondAccessCode)};
-static_assert(kSettingsJobProcessBox.end() == offsetof(DriverSettingsFields, JobStorageOptions));
+// each a number 0-9 or its digit character) or the document box name; JobStorageCode, 6
+// bytes, not always terminated. The two reserved bytes after it are never read or written.
+constexpr auto kSettingsStorageText = SETTINGS_FIELD(JobStorageCode);
+static_assert(sizeof(decltype(kSettingsStorageText)::type) == 6);
+// The box of the job process kind 2: SecondAccessCode, 5 bytes, not always terminated. The
+// three reserved bytes after it are never read or written.
+constexpr auto kSettingsJobProcessBox = SETTINGS_FIELD(SecondAccessCode);
+static_assert(sizeof(decltype(kSettingsJobProcessBox)::type) == 5);
 
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
