@@ -902,7 +902,8 @@ TEST_F(Spooler, TcpJobIsPrintedOnlyWhenThePrinterTookEveryByteAndClosedInOrder) 
     const char* what;
     std::vector<DWORD> errors;  // empty: printed
   };
-  const std::vector<DWORD> broken = {ERROR_NETNAME_DELETED, ERROR_GRACEFUL_DISCONNECT};
+  // A printer that resets while the connection is still being made is seen as refusing it.
+  const std::vector<DWORD> broken = {ERROR_NETNAME_DELETED, ERROR_GRACEFUL_DISCONNECT, ERROR_CONNECTION_REFUSED};
   const Case cases[] = {
       {BadPrinter::kClosesAtOnce, "closes at once", broken},
       {BadPrinter::kResets, "resets", broken},
