@@ -146,7 +146,9 @@ bool CPlugInFSHelper::DrawBitmap(const PlugInBitmapRequest* request) {
     if (IsGdiMode()) {
       if (CApiRenderFilter* filter = job->GetRenderFilter()) filter->RenderStretchBlt(&op, 0);
     } else if (CApiPDL* pdl = job->GetPdl()) {
-      pdl->StretchBlt(kPhase1, &op);
+      // A PDL that fails keeps its failure and answers it again at the page's end, where the job
+      // sees it; a plug-in drawing has no caller to answer.
+      static_cast<void>(pdl->StretchBlt(kPhase1, &op));
     }
   }
   delete clip;

@@ -182,7 +182,9 @@ bool CPlugInFSHelper::DrawText(const PlugInTextRequest* request) {
     if (IsGdiMode()) {
       if (CApiRenderFilter* filter = job->GetRenderFilter()) filter->RenderTextOut(&op);
     } else if (CApiPDL* pdl = job->GetPdl()) {
-      pdl->TextOut(kPhase1, &op);
+      // A PDL that fails keeps its failure and answers it again at the page's end, where the job
+      // sees it; a plug-in drawing has no caller to answer.
+      static_cast<void>(pdl->TextOut(kPhase1, &op));
     }
   }
 

@@ -86,7 +86,8 @@ bool CPlugInFSHelper::BeginExtraPage(bool mark, int32_t paperSize) {
   printerData->RefreshModules();
   job->ApplyDevMode();
 
-  if (CApiPDL* pdl = job->GetPdl()) pdl->StartPage(kPhase1, 0);
+  // The PDL keeps a failure of the page and answers it again when the job ends the page.
+  if (CApiPDL* pdl = job->GetPdl()) static_cast<void>(pdl->StartPage(kPhase1, 0));
   // A page rendered on the host starts blank: white in the bit depths whose white is all
   // ones, the 16-colour palette's white index otherwise.
   if (IsGdiMode())
@@ -120,9 +121,11 @@ bool CPlugInFSHelper::EndExtraPage() {
     op.targetWidth = header ? header->biWidth : 0;
     op.targetHeight = header ? std::abs(header->biHeight) : 0;
     op.foregroundRop = SRCCOPY;
-    pdl->BitBlt(kPhase1, &op);
+    static_cast<void>(pdl->BitBlt(kPhase1, &op));
   }
-  if (pdl) pdl->EndPage(kPhase1, 0);
+  // The plug-in's page is drawn into the job's page; a failure stays with the PDL, which answers
+  // it again at the job's own end of the page.
+  if (pdl) static_cast<void>(pdl->EndPage(kPhase1, 0));
   snapshot->WriteBack(job);
   m_wrapper->SetPageFlags(true, false);
   return true;

@@ -133,13 +133,22 @@ void Unload(uintptr_t key) {
   if (m->dl) dlclose(m->dl);
 }
 
+#ifdef ZO_FUZZ_BUILD
+// libFuzzer keeps the coverage counters of every instrumented library it has seen and clears
+// them before each input: a library unmapped by FreeLibrary would be written after its unload.
+// The fuzz build keeps every library mapped (FreeLibrary still detaches it).
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 HMODULE LoadCode(const std::string& host, const struct stat& st) {
   if (Module* m = FindByFile(st.st_dev, st.st_ino, false)) {
     ++m->refs;
     for (auto& [key, entry] : T().modules)
       if (entry.get() == m) return ToHandle(key);
   }
-  void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
   if (!dl) {
     const char* why = dlerror();
     LibraryDebug("LoadLibrary " + host + ": " + (why ? why : "dlopen failed"));
