@@ -1,4 +1,4 @@
-#include "printerdata/PlugInWrapCS.h"
+#include "PlugInWrapCS.h"
 
 #include <algorithm>
 #include <cstring>

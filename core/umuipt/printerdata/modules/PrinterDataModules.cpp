@@ -15,7 +15,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleMgr.h"
-#include "printerdata/PlugInWrapCS.h"
+#include "PlugInWrapCS.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PlainText.h"
 #include "printerdata/ModelRecordLayout.h"
