@@ -40,13 +40,13 @@ import sys
 
 # The layout headers: the one place where a record's offsets and bits are written as numbers.
 LAYOUT_HEADERS = {
-    "core/umcore/ddi/DrawingRecordLayout.h",
-    "core/umcore/ddi/RecordHead.h",
-    "core/umcore/ddi/StateRecordLayout.h",
+    "core/umcore/src/ddi/DrawingRecordLayout.h",
+    "core/umcore/src/ddi/RecordHead.h",
+    "core/umcore/src/ddi/StateRecordLayout.h",
     "core/umcore/shared/umcore/ChainOpRecords.h",
-    "core/umcore/userdriver/DocumentInfoLayout.h",
-    "core/umcore/userdriver/SpoolFileLayout.h",
-    "core/umcore/userdriver/StatusPopupLayout.h",
+    "core/umcore/src/userdriver/DocumentInfoLayout.h",
+    "core/umcore/src/userdriver/SpoolFileLayout.h",
+    "core/umcore/src/userdriver/StatusPopupLayout.h",
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",
     "core/umuipt/printerdata/include/printerdata/DeviceFontFile.h",
@@ -70,7 +70,7 @@ LAYOUT_HEADERS = {
 # flags of the PDF module (the module is being moved onto the shared PDL kit; its flags go
 # to the interface headers then).
 OWN_BITS = {
-    "core/umcore/ddi/FontData.cpp",                 # TrueType table flags
+    "core/umcore/src/ddi/fonts/FontData.cpp",                 # TrueType table flags
     "modules/pdl/pdlpdf2/PdfFontInfo.cpp",          # PDF font descriptor flags
     "modules/pdl/pdlpdf2/PdfFontProgram.cpp",       # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/PdfDrawFills.cpp",         # its own fill state

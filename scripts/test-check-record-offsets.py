@@ -15,7 +15,7 @@ CHECKER = pathlib.Path(__file__).resolve().parent / "check-record-offsets.py"
 
 # A layout header of the tree: its numbers are allowed, and its record sizes are known.
 LAYOUT = {
-    "core/umcore/userdriver/StatusPopupLayout.h": """
+    "core/umcore/src/userdriver/StatusPopupLayout.h": """
 #pragma pack(push, 1)
 struct StatusPopupMessage { unsigned char bytes[1660]; };
 #pragma pack(pop)
