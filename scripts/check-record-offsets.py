@@ -71,12 +71,12 @@ LAYOUT_HEADERS = {
 # to the interface headers then).
 OWN_BITS = {
     "core/umcore/src/ddi/fonts/FontData.cpp",                 # TrueType table flags
-    "modules/pdl/pdlpdf2/PdfFontInfo.cpp",          # PDF font descriptor flags
-    "modules/pdl/pdlpdf2/PdfFontProgram.cpp",       # TrueType composite glyph flags
-    "modules/pdl/pdlpdf2/PdfDrawFills.cpp",         # its own fill state
-    "modules/pdl/pdlpdf2/PdfDrawLines.cpp",         # the pen style word of CApiObjPen
-    "modules/pdl/pdlpdf2/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
-    "modules/pdl/pdlpdf2/StdEncrypt.cpp",           # the PDF security handler's flags
+    "modules/pdl/pdlpdf2/fonts/PdfFontInfo.cpp",          # PDF font descriptor flags
+    "modules/pdl/pdlpdf2/fonts/PdfFontProgram.cpp",       # TrueType composite glyph flags
+    "modules/pdl/pdlpdf2/drawing/PdfDrawFills.cpp",         # its own fill state
+    "modules/pdl/pdlpdf2/drawing/PdfDrawLines.cpp",         # the pen style word of CApiObjPen
+    "modules/pdl/pdlpdf2/document/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
+    "modules/pdl/pdlpdf2/writer/StdEncrypt.cpp",           # the PDF security handler's flags
 }
 
 SCANNED = ("core", "modules", "tools")
