@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/DevModeFixtures.h"
-#include "../tests/ModelFixtures.h"
+#include "DevModeFixtures.h"
+#include "ModelFixtures.h"
 #include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
