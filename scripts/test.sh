@@ -23,6 +23,8 @@ stage_begin configure
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_WARNINGS_AS_ERRORS=ON
 stage_begin build
 cmake --build "$BUILD" -j"$JOBS"
+# Every target links each target whose headers it includes (tested by include_deps_check_planted).
+python3 scripts/check-include-deps.py "$BUILD"
 stage_begin tests
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
 stage_end
