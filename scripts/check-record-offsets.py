@@ -180,7 +180,9 @@ def statements(text: str):
         start = i
         joined = lines[i]
         depth = joined.count("(") - joined.count(")") + joined.count("{") - joined.count("}")
-        while depth > 0 and i + 1 < len(lines) and i - start < 12 and not joined.rstrip().endswith("{"):
+        declaration = re.match(r"\s*(?:static\s+|inline\s+)*constexpr\b", joined) is not None
+        while ((depth > 0 and not joined.rstrip().endswith("{")) or (declaration and ";" not in joined)) \
+                and i + 1 < len(lines) and i - start < 12:
             i += 1
             joined += " " + lines[i].strip()
             depth = joined.count("(") - joined.count(")") + joined.count("{") - joined.count("}")
@@ -248,6 +250,221 @@ def local_masks(statement: str):
             yield f"local mask {name.strip()}"
 
 
+# Inline masks over record fields. A record field is read by name: SETTINGS_FIELD(...),
+# SetupField::..., modelrec::Model::..., a member of a layout struct (r->PrintSizeFlags), a
+# record accessor (view.SettingsFlags(), job->GetSheetFlags()), a local alias of a field
+# (constexpr auto kFeed = SETTINGS_FIELD(NupFlags)), or a local variable or one-line function
+# of the same file whose value is such a read (const uint32_t fold = ReadField(...)).
+FIELD_NAME = (r"\b(?:SETTINGS_FIELD|SETTINGS_ELEMENT|CUSTOM_PAPER_FIELD)\s*\(|\bSetupField\s*::\s*\w+"
+              r"|\bmodelrec\s*::\s*Model\s*::\s*\w+|(?<![\w:])Model\s*::\s*(?!k)\w+"
+              r"|\b(?:SettingsFlags|DeviceFlags|GetSheetFlags|SheetFlags|ModelFlags|ModelWord)\s*\(|\bsheetFlags\b")
+# A number used as a mask: one or more single bits written as shifts, or a literal.
+SHIFT_MASK = r"\(\s*1[uUlL]*\s*<<\s*\d+\s*\)|1[uUlL]*\s*<<\s*\d+"
+LITERAL_MASK = r"0[xX][0-9a-fA-F]+[uUlL]*|\d+[uUlL]*"
+MASK = re.compile(r"(?:" + SHIFT_MASK + r"|" + LITERAL_MASK + r")(?:\s*\|\s*(?:" + SHIFT_MASK + r"|" + LITERAL_MASK + r"))*")
+MASK_OPERATOR = re.compile(r"(?<![&|])(&=|\|=|&|\||\^)(?![&|=])\s*~?\s*\(?\s*(?=[0-9(])")
+FIELD_ASSIGNMENT = re.compile(r"(?<![=!<>&|^+*/%-])(=)(?!=)\s*\(?\s*(?=1)")
+LOCAL_FIELD_ALIAS = re.compile(r"\bconstexpr\s+auto\s+(k\w+)\s*=\s*(?:SETTINGS_FIELD|SETTINGS_ELEMENT|SetupField|modelrec|Model)\b")
+LOCAL_VALUE = re.compile(r"\b(?:const\s+)?(?:auto|u?int(?:8|16|32|64)_t|DWORD|WORD|UINT|ULONG|unsigned|int)\s+(\w+)\s*=\s*(?=[^=])")
+LOCAL_READER = re.compile(r"\b(?:u?int(?:8|16|32|64)_t|DWORD|WORD|unsigned)\s+(\w+)\s*\([^()]*\)\s*(?:const\s*)?\{\s*return\s+([^;]+);\s*\}")
+
+
+def layout_members(root: pathlib.Path):
+    """The names of the members of the layout headers' structs that start with a capital
+    (the settings record's SettingFlags, PrintSizeFlags...)."""
+    names = set()
+    member = re.compile(r"^\s*(?:u?int(?:8|16|32|64)_t|char16_t|char|WCHAR|BYTE|WORD|DWORD)\s+([A-Z]\w*)\s*(?:\[[^\]]*\])?\s*;")
+    for rel in LAYOUT_HEADERS:
+        path = root / rel
+        if path.is_file():
+            for line in path.read_text(encoding="utf-8", errors="replace").split("\n"):
+                m = member.match(line)
+                if m:
+                    names.add(m.group(1))
+    return names
+
+
+def is_contiguous_run(value: int) -> bool:
+    """Two or more neighbouring bits and nothing else (a value part such as 0x7 or 0x3FFF)."""
+    if value == 0:
+        return False
+    low = value & -value
+    run = value // low
+    return run & (run + 1) == 0 and run > 1
+
+
+def mask_value(text: str):
+    """The value of a mask written as shifts and literals, or None."""
+    total = 0
+    for part in text.split("|"):
+        part = part.strip().strip("()").strip()
+        m = re.fullmatch(r"1[uUlL]*\s*<<\s*(\d+)", part)
+        if m:
+            total |= 1 << int(m.group(1))
+            continue
+        m = re.fullmatch(r"(0[xX][0-9a-fA-F]+|\d+)[uUlL]*", part)
+        if not m:
+            return None
+        total |= int(m.group(1), 0)
+    return total
+
+
+def is_bit_mask(text: str) -> bool:
+    """A mask the rule refuses: one bit, or bits that are not one run (a set of flags).
+    A run of neighbouring bits (0x3, 0x7, 0x3FFF, 0xFF00) is a value part, and a number
+    written without a shift that is not a power of two or a flag set is not a mask."""
+    value = mask_value(text)
+    if value is None or value == 0:
+        return False
+    return not is_contiguous_run(value)
+
+
+def left_operand(statement: str, at: int) -> str:
+    """The operand that ends just before position at: a name chain with its calls,
+    subscripts and parenthesised groups (r->Setting480, view.Setting(X), (word >> 5))."""
+    k = at
+    while k > 0 and statement[k - 1] == " ":
+        k -= 1
+    end = k
+    while k > 0:
+        c = statement[k - 1]
+        if c in ")]":
+            depth, j = 0, k - 1
+            while j >= 0:
+                if statement[j] in ")]":
+                    depth += 1
+                elif statement[j] in "([":
+                    depth -= 1
+                    if depth == 0:
+                        break
+                j -= 1
+            if j < 0:
+                break
+            k = j
+        elif c.isalnum() or c in "_.:":
+            k -= 1
+        elif c == ">" and k > 1 and statement[k - 2] == "-":
+            k -= 2
+        elif c == "*" and k > 1 and not (statement[k - 2].isalnum() or statement[k - 2] in "_)] "):
+            k -= 1
+        else:
+            break
+    return statement[k:end]
+
+
+def initialiser(text: str, at: int) -> str:
+    """The expression from position at to the first ; or , outside brackets."""
+    depth = 0
+    for k in range(at, min(len(text), at + 400)):
+        c = text[k]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                return text[at:k]
+        elif c in ";," and depth == 0:
+            return text[at:k]
+    return text[at:at + 400]
+
+
+class FieldReads:
+    """What a file names as a record field: the fixed names and its aliases anywhere in an
+    operand; its variables and one-line readers set from a field as the whole operand
+    (fold, (word >> 5), Options(view))."""
+
+    def __init__(self, text: str, members):
+        names = [FIELD_NAME]
+        if members:
+            names.append(r"(?:->|\.)\s*(?:" + "|".join(sorted(members)) + r")\b(?!\s*\()")
+        aliases = sorted(set(LOCAL_FIELD_ALIAS.findall(text)))
+        if aliases:
+            names.append(r"\b(?:" + "|".join(aliases) + r")\b")
+        self.pattern = re.compile("|".join(names))
+        self.values, self.readers = set(), set()
+        for _ in range(3):
+            before = (len(self.values), len(self.readers))
+            for m in LOCAL_READER.finditer(text):
+                if self.reads(m.group(2)) and not MASK_OPERATOR.search(m.group(2)):
+                    self.readers.add(m.group(1))
+            for m in LOCAL_VALUE.finditer(text):
+                value = initialiser(text, m.end())
+                if self.reads(value) and not re.search(r"[&|?<>=!+*/-]|\bsizeof\b", value.replace("->", "")):
+                    self.values.add(m.group(1))
+            if (len(self.values), len(self.readers)) == before:
+                break
+
+    def reads(self, operand: str) -> bool:
+        if self.pattern.search(operand):
+            return True
+        bare = operand.strip()
+        while bare.startswith("(") and bare.endswith(")"):
+            bare = bare[1:-1].strip()
+        bare = re.sub(r"\s*>>\s*\d+\s*$", "", bare).strip("() ")
+        if bare in self.values:
+            return True
+        m = re.match(r"(?:\w+::)*(\w+)\s*\(", bare)
+        return bool(m and m.group(1) in self.readers)
+
+
+def inline_masks(statement: str, fields: FieldReads):
+    """Numbers used as bit masks over a record field: `field & (1u << 9)`, `field & 0x200`,
+    `(field >> 3) & 1`, `field |= 1u << 2`, `field & ~0x8`, `field = 1u << 31`, and a bit
+    helper given a field and a number (SetBits(r, kField, 1u << 6, on))."""
+    for m in MASK_OPERATOR.finditer(statement):
+        rest = statement[m.end() - (1 if statement[m.end() - 1] == "(" else 0):]
+        mask = MASK.match(rest.lstrip("(").lstrip())
+        if not mask:
+            continue
+        after = rest.lstrip("(").lstrip()[mask.end():].lstrip()
+        if after[:1] in tuple("+-*/%") or after.startswith(("<<", ">>")):
+            continue  # the number is part of a larger expression
+        if not is_bit_mask(mask.group(0)):
+            continue
+        if m.group(1) in ("|", "|=", "^") and not re.fullmatch(r"[^|]*(?:<<|0[xX])[^|]*(?:\|[^|]*(?:<<|0[xX])[^|]*)*", mask.group(0)):
+            continue  # a decimal number put into a word is a value, not a bit
+        operand = left_operand(statement, m.start())
+        if operand and fields.reads(operand):
+            yield f"numeric mask over a record field: {operand.strip()} {m.group(1)} {mask.group(0).strip()}"
+    for m in FIELD_ASSIGNMENT.finditer(statement):
+        mask = MASK.match(statement[m.end():].lstrip("(").lstrip())
+        if not mask or "<<" not in mask.group(0) or not is_bit_mask(mask.group(0)):
+            continue
+        operand = left_operand(statement, m.start())
+        if operand and fields.reads(operand):
+            yield f"numeric mask over a record field: {operand.strip()} {m.group(1)} {mask.group(0).strip()}"
+    for call in re.finditer(r"\b(\w*(?:Bits?|Flags?))\s*(?:<[\w\s:]*>\s*)?\(", statement):
+        args = plain_arguments(statement, call.end() - 1)
+        if not args or not any(fields.reads(a) for a in args):
+            continue
+        for a in args:
+            if re.fullmatch(r"\s*(?:" + MASK.pattern + r")\s*", a) and re.search(r"<<|0[xX]", a) and is_bit_mask(a):
+                yield f"numeric mask over a record field: {call.group(1)}(..., {a.strip()}, ...)"
+
+
+def plain_arguments(text: str, open_paren: int):
+    """The top-level arguments of the call whose "(" is at open_paren (brackets only; a
+    shift is not a template), or None."""
+    depth, args, current = 0, [], []
+    for k in range(open_paren, len(text)):
+        c = text[k]
+        if c in "([{":
+            depth += 1
+            if depth == 1:
+                continue
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append("".join(current))
+                return args
+        elif c == "," and depth == 1:
+            args.append("".join(current))
+            current = []
+            continue
+        current.append(c)
+    return None
+
+
 def record_sizes(root: pathlib.Path):
     """The sizes of the records the layout headers declare (at least 50 bytes)."""
     sizes = set()
@@ -261,7 +478,7 @@ def record_sizes(root: pathlib.Path):
     return sizes
 
 
-def findings(root: pathlib.Path, path: pathlib.Path, sizes):
+def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset()):
     text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
     rel = path.relative_to(root).as_posix()
     patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
@@ -270,6 +487,7 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes):
         patterns = patterns + TEST_PATTERNS
     size_constant = re.compile(r"\bconstexpr\s+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned)\s+k\w*(?:Entry|Record|Message)\w*(?:Size|Bytes)\s*=\s*(\d+)\s*;")
     source_lines = path.read_text(encoding="utf-8", errors="replace").split("\n")
+    fields = FieldReads(text, members) if rel not in OWN_BITS else None
     for number, statement in statements(text):
         shown = source_lines[number - 1].strip() if number - 1 < len(source_lines) else statement.strip()
         for what, pattern in patterns:
@@ -277,6 +495,9 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes):
                 yield number, what, shown
         for what in numeric_bit_calls(statement):
             yield number, what, shown
+        if fields:
+            for what in inline_masks(statement, fields):
+                yield number, what, shown
         if (rel.endswith(".cpp") or test) and rel not in OWN_BITS and not statement.lstrip().startswith("static"):
             for what in local_masks(statement):
                 yield number, what, shown
@@ -289,6 +510,7 @@ def main(argv):
     args = argv[1:]
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
     sizes = record_sizes(root)
+    members = layout_members(root)
     failed = 0
     for top in SCANNED:
         for path in sorted((root / top).rglob("*")):
@@ -297,7 +519,7 @@ def main(argv):
             rel = path.relative_to(root).as_posix()
             if rel in LAYOUT_HEADERS:
                 continue
-            for number, what, line in findings(root, path, sizes):
+            for number, what, line in findings(root, path, sizes, members):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
     if failed:

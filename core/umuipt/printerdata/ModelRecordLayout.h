@@ -133,6 +133,8 @@ constexpr uint32_t KindMask = 0xF;
 constexpr uint32_t SubKindShift = 9;                       // bits 9-12: the sub-kind unless FlagsC bit 30
 constexpr uint32_t SubKindMask = 0xF;
 constexpr Bit LargePapers{Model::FlagsB, 1u << 19};        // A3 and B4
+constexpr Bit TrayNumbersC{Model::FlagsB, 1u << 17};       // clear with kind 2 and sub-kind 4: the alternative
+                                                           // insert and interleave tray numbers
 constexpr Bit TwoFontFiles{Model::FlagsB, 1u << 20};       // two device-font files (the Japanese fonts)
 constexpr uint32_t ColourClassShift = 26;                  // bits 26-29: the colour class
 constexpr uint32_t ColourClassMask = 0xF;

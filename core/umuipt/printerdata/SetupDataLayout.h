@@ -219,6 +219,7 @@ namespace SetupUiFlag {
 using Bit = FieldBit<uint32_t>;
 constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's last eight media types are left out
 constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
+constexpr Bit SendUserName{SetupField::UiFlags, 1u << 3};  // a user name chosen by UserNameSource goes with jobs
 constexpr Bit JobAccountingVariant{SetupField::UiFlags, 1u << 4};  // second variant: the client code is used once
 constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};  // set by default: JPEG sources are not passed
 constexpr Bit ColorCounting{SetupField::UiFlags, 1u << 6};
@@ -226,8 +227,10 @@ constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;
 constexpr Bit MonochromeLock{SetupField::UiFlags, 1u << 7};       // the administrator locked black and white
 constexpr Bit QuickPrintStart{SetupField::UiFlags, 1u << 10};
+constexpr Bit AssociateProfiles{SetupField::UiFlags, 1u << 11};
 constexpr Bit ProfileBound{SetupField::UiFlags, 1u << 12};       // the application profile state
 constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the security-settings lock
+constexpr Bit DevModeLoaded{SetupField::UiFlags, 1u << 20};       // set whenever a DEVMODE is loaded
 constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
 constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
 }  // namespace SetupUiFlag
@@ -250,6 +253,13 @@ namespace SetupPdlMode {
 constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-compatible mode: every page an image
 constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raster pages also saved as BMP files
 }  // namespace SetupPdlMode
+
+// The PCL XL option words (offsets 208 and 212).
+namespace PclXlOption {
+constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};        // the print-area option
+constexpr FieldBit<uint32_t> NoMediaTypeZero{SetupField::PclXlOptions212, 1u << 2};  // no media type command for
+                                                                                     // media number 0, no "Auto"
+}  // namespace PclXlOption
 
 // ZpdlOptions (offset 232).
 namespace ZpdlOption {
