@@ -203,9 +203,9 @@ TEST_F(LayoutHost, BookletPlacesEachPageInItsHalfOfTheSheet) {
   hostmachine::StoreDevMode([](DriverSettingsFields* s) {
     s->NupPages = 2;
     s->NupOrder = 12;
-    s->NupFlags |= 0x8;  // the grid on the sheet turned
-    s->BookletFlags |= 0x1;
-    s->DuplexFlags |= 0x1;
+    s->NupFlags |= SettingsBit::CellsTurned;  // the grid on the sheet turned
+    s->BookletFlags |= SettingsBit::BookletOn;
+    s->DuplexFlags |= SettingsBit::DuplexOn;
   });
   const std::vector<PlacedPage> pages = ParsePages(PrintSample(kPages));
   // Two folded sheets, four sides of two halves: the job plays the pages in saddle-stitch order,

@@ -249,7 +249,7 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 6), 5.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 7), -10.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 8), 2.5f);
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 30));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::PrintGreys);
        t.SetModelBit(modelrec::ModelBit::PrintGreys);
      },
      false, {}},
@@ -274,7 +274,7 @@ const GoldenCase kCases[] = {
      "the machine running the test are compared as \"*\".",
      [](GoldenHeader& t) {
        t.InstallResourceModule();
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 24));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::SystemInfo);
      },
      false, {.allowLfLineEnds = true}},
 
@@ -319,7 +319,7 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_FIELD(JobStorageOptions), 1u);
        t.Set(SETTINGS_FIELD(ResolutionEnhancement), uint8_t{1});
        t.SetDeviceFlags((1u << 1) | (1u << 7));
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
        t.DevMode()->dmCopies = 3;
        t.Set(SETTINGS_FIELD(CopyCount), uint16_t{3});
        t.SetDestination(18);

@@ -28,7 +28,7 @@ class Retention : public pdltest::JobControlTest {
     SetDeviceFlags(1u << 1);
     DevMode()->dmCopies = 2;
     DevMode()->dmCollate = DMCOLLATE_FALSE;
-    WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
+    WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   }
 
   void SetUserName(const char* name) {
@@ -127,7 +127,7 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
 
 TEST_F(Retention, DocumentBoxesCountCopiesWhenTheSettingsCollate) {
   const std::string names = Names();
-  WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+  WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
   SetStorage(SettingsBit::JobStorageOn | 9);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET OJOBPROCESS=FORMGALLERY \r\n" + names + "@PJL SET QTY=2\r\n");
 }

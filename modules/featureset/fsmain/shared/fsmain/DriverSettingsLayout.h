@@ -286,6 +286,7 @@ constexpr Bit SeparationByOffset{SETTINGS_FIELD(SettingFlags), 1u << 10};  // jo
 constexpr Bit OutputBinFlag1{SETTINGS_FIELD(SettingFlags), 1u << 11};   // copy of bit 1 of the output bin's flags
 constexpr Bit OutputBinFlag5{SETTINGS_FIELD(SettingFlags), 1u << 12};   // copy of bit 5 of the output bin's flags
 constexpr Bit MarkEmptyPages{SETTINGS_FIELD(SettingFlags), 1u << 14};
+constexpr Bit SettingFlag15{SETTINGS_FIELD(SettingFlags), 1u << 15};  // set with Collate by the pages-per-sheet rule
 constexpr Bit JobBuffered{SETTINGS_FIELD(SettingFlags), 1u << 16};
 constexpr Bit GutterNoReduce{SETTINGS_FIELD(SettingFlags), 1u << 17};   // gutters move pages; clear: reduce them
 constexpr Bit TrueTypeHandling{SETTINGS_FIELD(SettingFlags), 1u << 18}; // device fonts for PCL only
@@ -305,6 +306,7 @@ constexpr Bit16 DuplexSeparator{SETTINGS_FIELD(DuplexFlags), 1u << 2};  // a sep
 constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set together with DuplexOn
 // BookletFlags (+68).
 constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
+constexpr Bit16 BookletBit1{SETTINGS_FIELD(BookletFlags), 1u << 1};  // cleared with BookletOn by the pages-per-sheet rule
 // PageListFlags (+76): the first cover word of the older finishing terms.
 constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};      // cover insert on
 constexpr Bit PageListFrontCover{SETTINGS_FIELD(PageListFlags), 1u << 1};  // set by default
@@ -392,6 +394,8 @@ constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
 // ImageFlags (+648).
 constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
+constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};
+constexpr Bit16 ImageMirror{SETTINGS_FIELD(ImageFlags), 1u << 2};
 constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD lines in black
 constexpr Bit16 ImageBit13{SETTINGS_FIELD(ImageFlags), 1u << 13};       // never set in a valid record
 constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
@@ -407,6 +411,8 @@ constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
+// HalfSpeedMode (+952), a byte.
+constexpr FieldBit<uint8_t> HalfSpeedOn{SETTINGS_FIELD(HalfSpeedMode), 1u << 0};
 // BookletFold (+1032).
 constexpr Bit BiFold{SETTINGS_FIELD(BookletFold), 1u << 0};
 constexpr Bit TriFold{SETTINGS_FIELD(BookletFold), 1u << 1};             // bi-fold wins when both are set
