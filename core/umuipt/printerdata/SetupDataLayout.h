@@ -188,6 +188,7 @@ constexpr uint8_t Pcl5e = 2;
 constexpr uint8_t Zpdl = 3;
 constexpr uint8_t Zorbitalk = 4;
 constexpr uint8_t Pdf = 7;
+constexpr uint8_t RasterPdl8 = 8;  // like Oakt, chosen only in raster mode
 constexpr uint8_t Oakt = 9;
 constexpr uint8_t None = 11;
 }  // namespace PdlLanguage
@@ -198,11 +199,16 @@ using Bit = FieldBit<uint32_t>;
 constexpr Bit DeviceFlag{SetupField::Flags, 1u << 0};
 constexpr Bit StorageDevice{SetupField::Flags, 1u << 1};
 constexpr Bit RamDisk{SetupField::Flags, 1u << 2};
+constexpr Bit DefaultBit4{SetupField::Flags, 1u << 4};       // set by default
+constexpr Bit PrimaryJobStorage{SetupField::Flags, 1u << 5};  // copy of model FlagsA PrimaryJobStorage
+constexpr Bit BuiltInStorage{SetupField::Flags, 1u << 6};     // the model has a built-in storage device
 constexpr Bit TandemUnit{SetupField::Flags, 1u << 7};         // a tandem unit is installed (clear by default)
 constexpr Bit BinReassignment{SetupField::Flags, 1u << 8};    // the printer value "BinReassign" renames the bins
 constexpr Bit FaceUpReverseOff{SetupField::Flags, 1u << 9};   // face-up output is not reversed by the driver
 constexpr Bit MonochromeDevice{SetupField::Flags, 1u << 10};  // the device prints black and white only
+constexpr Bit FaceDownReverseOff{SetupField::Flags, 1u << 11}; // face-down output is not reversed (set by default)
 constexpr Bit AppCollateIgnored{SetupField::Flags, 1u << 12}; // the settings, not the application, decide collation
+constexpr Bit ClearedBit13{SetupField::Flags, 1u << 13};      // clear by default and after upgrades
 constexpr Bit PdlChanged{SetupField::Flags, 1u << 14};
 constexpr Bit MediaTypeSources{SetupField::Flags, 1u << 15};  // media types are offered as paper sources
 constexpr Bit SecurityWatermark{SetupField::Flags, 1u << 16};  // the security watermark module is installed
@@ -260,6 +266,16 @@ constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};      
 constexpr FieldBit<uint32_t> NoMediaTypeZero{SetupField::PclXlOptions212, 1u << 2};  // no media type command for
                                                                                      // media number 0, no "Auto"
 }  // namespace PclXlOption
+
+// Job storage flags (offset 368).
+namespace SetupJobStorage {
+constexpr FieldBit<uint16_t> Flag0{SetupField::JobStorage, 1u << 0};             // clear by default
+constexpr FieldBit<uint16_t> StorageInstalled{SetupField::JobStorage, 1u << 1};  // a storage device is installed
+constexpr FieldBit<uint16_t> NoStorage{SetupField::JobStorage, 1u << 2};         // no storage device
+constexpr FieldBit<uint16_t> Flag3{SetupField::JobStorage, 1u << 3};             // set by default
+constexpr FieldBit<uint16_t> Flag4{SetupField::JobStorage, 1u << 4};             // clear by default
+constexpr FieldBit<uint16_t> Flag5{SetupField::JobStorage, 1u << 5};             // clear by default
+}  // namespace SetupJobStorage
 
 // ZpdlOptions (offset 232).
 namespace ZpdlOption {
