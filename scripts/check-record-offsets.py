@@ -19,7 +19,10 @@ Offsets and sizes:
 - private offset constants: named for a record (kSettings..., kModel..., kSetup...) or named
   as an offset (k...At, k...Offset); private size constants that repeat the size of a record
   a layout header declares (kEntrySize = 98 beside MailboxRecord's 98 bytes);
-- in tests, a number added to an entry's start as the offset of a read (U32(data, at + 160)).
+- in tests, a number added to an entry's start as the offset of a read (U32(data, at + 160)),
+  and a multiplication by the entry size of a record array a layout header declares
+  (entries[i * 98 + 64] beside MailboxRecord's kEntrySize of 98);
+- a PDL language id by number, also when read from the setup bytes (bytes[SetupField::PdlId] == 8).
 
 Bits:
 - numeric bit reads and writes through the bit helpers: ModelBit(5, 28), SettingsFlag(7),
@@ -27,7 +30,28 @@ Bits:
   SetModelWord(6, ...);
 - local masks: a constant at namespace scope whose value is one or more single bits
   (constexpr uint32_t kPoster = 1u << 28; constexpr uint32_t kPreview = 0x200;) in a source
-  file or a test, outside the files listed in OWN_BITS whose bits are their own state.
+  file or a test, outside the files listed in OWN_BITS whose bits are their own state;
+- inline masks over a record field: a number used as a mask on an expression that reads a
+  record field. The rule, as a reader applies it:
+  * the expression reads a record field when it names one: SETTINGS_FIELD(...),
+    SETTINGS_ELEMENT(...), SetupField::..., modelrec::Model::..., a member of a layout
+    header's struct (r->PrintSizeFlags), a record accessor (SettingsFlags(), DeviceFlags(),
+    GetSheetFlags(), ModelFlags(), ModelWord()), a local alias of a field
+    (constexpr auto kFeed = SETTINGS_FIELD(NupFlags)); or when it is a local variable or a
+    one-line function of the same file whose value is such a read
+    (const uint16_t fold = ReadField(...); ... fold & (1u << 9));
+  * the mask is a number: 1u << n, a hexadecimal or decimal literal, or such numbers joined
+    by |; it is refused after &, &=, & ~, and after |, |=, ^ when written as a shift or in
+    hexadecimal (a decimal number put into a word is a value), and as the value of a plain
+    assignment when written as a shift (r->DuplexFlags = 1u << 2);
+  * a run of two or more neighbouring bits (0x3, 0x7, 0x3FFF, 0xC000) is a value part of the
+    word, not a bit, and is left alone: (word >> 12) & 0x3, punch & 0x3FFF; a single bit
+    and a set of bits that is not one run (0x9, 0x82) are refused;
+  * a bit helper (a function whose name ends in Bit, Bits, Flag or Flags) given a record
+    field and such a number is refused (SetBits(r, kColourDetail, 1u << 6, true)), and so is
+    a bit position by number given to Bit/SetBit with a record read (Bit(flags, 7)).
+  Masks over values that are not record fields (pixels, DEVMODE fields with public names,
+  hashes, font and file formats) are not record reads and pass.
 
 A call or declaration split over lines is read as one. Files: every .cpp and .h below the
 folders in SCANNED.
@@ -103,7 +127,7 @@ PATTERNS = [
     ("numeric offset added to a record",
      re.compile(r"\bGet\w*(?:Record|Info|Settings|SetupData|DevMode)\s*\(\s*\)\s*\+\s*" + NUMBER + r"\b")),
     ("numeric PDL language id",
-     re.compile(r"(?:\b(?:pdl|pdlId|pdlCode|language|languageId)|PdlCodeOf\s*\([^()]*\)|SetupField::PdlId\s*\))\s*(?:[!=]=|<=|>=)\s*"
+     re.compile(r"(?:\b(?:pdl|pdlId|pdlCode|language|languageId)|PdlCodeOf\s*\([^()]*\)|SetupField::PdlId\s*[)\]])\s*(?:[!=]=|<=|>=)\s*"
                 r"(?:[0-9]|1[01])\b(?!\s*[.x'])")),
     ("numeric PDL language id",
      re.compile(r"\bconstexpr\s+uint8_t\s+k\w*(?:Pdl|Language|Pdf)\w*\s*=\s*(?:[0-9]|1[01])\s*[;,]")),
@@ -433,6 +457,10 @@ def inline_masks(statement: str, fields: FieldReads):
         operand = left_operand(statement, m.start())
         if operand and fields.reads(operand):
             yield f"numeric mask over a record field: {operand.strip()} {m.group(1)} {mask.group(0).strip()}"
+    for call in re.finditer(r"\b((?:Set|Test|Clear|Has)?Bit)\s*\(", statement):
+        args = plain_arguments(statement, call.end() - 1)
+        if args and len(args) >= 2 and NUMBER_RE.match(args[1]) and fields.reads(args[0]):
+            yield f"numeric bit position over a record field: {call.group(1)}({args[0].strip()}, {args[1].strip()})"
     for call in re.finditer(r"\b(\w*(?:Bits?|Flags?))\s*(?:<[\w\s:]*>\s*)?\(", statement):
         args = plain_arguments(statement, call.end() - 1)
         if not args or not any(fields.reads(a) for a in args):
@@ -478,13 +506,31 @@ def record_sizes(root: pathlib.Path):
     return sizes
 
 
-def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset()):
+def entry_sizes(root: pathlib.Path):
+    """The sizes of the entries of record arrays the layout headers declare (k...EntrySize,
+    kRecordSize; at least 40 bytes, below which a number is too common to tell)."""
+    sizes = set()
+    size_re = re.compile(r"\bk\w*(?:EntrySize|RecordSize)\s*=\s*(\d+)\b")
+    for rel in LAYOUT_HEADERS:
+        path = root / rel
+        if path.is_file():
+            for m in size_re.finditer(path.read_text(encoding="utf-8", errors="replace")):
+                if int(m.group(1)) >= 40:
+                    sizes.add(int(m.group(1)))
+    return sizes
+
+
+def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(), entries=frozenset()):
     text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
     rel = path.relative_to(root).as_posix()
     patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
     test = "/tests/" in rel or rel.startswith("tests/")
     if test:
         patterns = patterns + TEST_PATTERNS
+        if entries:
+            stride = "|".join(str(n) for n in sorted(entries))
+            patterns = patterns + [("numeric entry size of a record array",
+                                    re.compile(r"(?:\*\s*(?:" + stride + r")[uU]?\b(?!\s*[.x'])|(?<![\w.])(?:" + stride + r")[uU]?\s*\*)"))]
     size_constant = re.compile(r"\bconstexpr\s+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned)\s+k\w*(?:Entry|Record|Message)\w*(?:Size|Bytes)\s*=\s*(\d+)\s*;")
     source_lines = path.read_text(encoding="utf-8", errors="replace").split("\n")
     fields = FieldReads(text, members) if rel not in OWN_BITS else None
@@ -511,6 +557,7 @@ def main(argv):
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
     sizes = record_sizes(root)
     members = layout_members(root)
+    entries = entry_sizes(root)
     failed = 0
     for top in SCANNED:
         for path in sorted((root / top).rglob("*")):
@@ -519,7 +566,7 @@ def main(argv):
             rel = path.relative_to(root).as_posix()
             if rel in LAYOUT_HEADERS:
                 continue
-            for number, what, line in findings(root, path, sizes, members):
+            for number, what, line in findings(root, path, sizes, members, entries):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
     if failed:

@@ -164,7 +164,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   if (!setup) return nullptr;
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
   if (pdl < std::size(kPdlNames)) Put(info->szPdl, PlainWiden(kPdlNames[pdl]));
-  info->bGdiMode = Bit(ReadField(setup, SetupField::PdlMode), 0);
+  info->bGdiMode = ReadBit(setup, SetupPdlMode::RasterMode);
   info->nResolution = devmode->dmYResolution;
 
   const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);

@@ -11,6 +11,7 @@
 
 #include "JobHeaderFixture.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 namespace pdltest {
 namespace {
@@ -67,14 +68,14 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
     SetDocumentName(u"Report");
   }
 
-  // The printer's virtual mailbox list (98-byte entries: a UTF-16 name, the bin list at 64)
+  // The printer's virtual mailbox list (entries of a UTF-16 name and a bin list)
   // and the entries chosen for the job.
   void StoreMailboxes(const std::vector<const char*>& lists, std::initializer_list<int> chosen) {
-    std::vector<uint8_t> entries(lists.size() * 98, 0);
+    std::vector<uint8_t> entries(lists.size() * mailboxrec::kEntrySize, 0);
     for (size_t i = 0; i < lists.size(); ++i) {
       const char16_t name[] = u"Box";
-      std::memcpy(&entries[i * 98], name, sizeof name);
-      std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::Name], name, sizeof name);
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::TrayList], lists[i], std::strlen(lists[i]));
     }
     const uint32_t count = static_cast<uint32_t>(lists.size());
     CPrinterData pd;

@@ -10,6 +10,7 @@
 #include "JobControlFixture.h"
 #include "jobcontrol/JobRecords.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ class Retention : public pdltest::JobControlTest {
     return TakeOutput();
   }
 
-  // Stores the printer's virtual mailbox list: one 98-byte entry per bin list.
+  // Stores the printer's virtual mailbox list: one entry per bin list.
   void StoreMailboxes(const std::vector<const char*>& lists) {
-    std::vector<uint8_t> entries(lists.size() * 98, 0);
-    for (size_t i = 0; i < lists.size(); ++i) std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+    std::vector<uint8_t> entries(lists.size() * mailboxrec::kEntrySize, 0);
+    for (size_t i = 0; i < lists.size(); ++i) std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::TrayList], lists[i], std::strlen(lists[i]));
     const uint32_t count = static_cast<uint32_t>(lists.size());
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
