@@ -227,7 +227,9 @@ constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's las
 constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
 constexpr Bit SendUserName{SetupField::UiFlags, 1u << 3};  // a user name chosen by UserNameSource goes with jobs
 constexpr Bit JobAccountingVariant{SetupField::UiFlags, 1u << 4};  // second variant: the client code is used once
-constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};  // set by default: JPEG sources are not passed
+// Set by default: JPEG sources are not passed through. The PDF module counts colour pages only
+// while this bit of the stored value (read afresh) and ColorCounting of the cached one are set.
+constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};
 constexpr Bit ColorCounting{SetupField::UiFlags, 1u << 6};
 constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;
