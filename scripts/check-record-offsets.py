@@ -98,9 +98,7 @@ OWN_BITS = {
     "modules/pdl/pdlpdf2/PdfFontInfo.cpp",          # PDF font descriptor flags
     "modules/pdl/pdlpdf2/PdfFontProgram.cpp",       # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/PdfDrawFills.cpp",         # its own fill state
-    "modules/pdl/pdlpdf2/PdfDrawLines.cpp",         # the pen style word of CApiObjPen
     "modules/pdl/pdlpdf2/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
-    "modules/pdl/pdlpdf2/StdEncrypt.cpp",           # the PDF security handler's flags
 }
 
 SCANNED = ("core", "modules", "tools")

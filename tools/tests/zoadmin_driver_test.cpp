@@ -225,7 +225,7 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   ASSERT_NE(pd.GetSetupData(), nullptr);
   EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdlId), 7);
   EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdfEncryption), 5);
-  EXPECT_TRUE(ReadField(pd.GetSetupData(), SetupField::PdfFlags) & SetupPdfFlag::Security);
+  EXPECT_TRUE(ReadField(pd.GetSetupData(), SetupField::PdfFlags) & SetupPdfBit::Security);
 
   struct Case {
     std::vector<std::string> args;
@@ -288,7 +288,7 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
     EXPECT_EQ(ReadField(plain, SetupField::PdfPermissions), permissions);
   };
   check("0wner pass", "us(er",
-        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+        SetupPdfBit::UserPasswordRequired | SetupPdfBit::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
 
   struct Case {
     const char* which;
@@ -307,11 +307,11 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
   }
   check("0wner pass", "us(er",
-        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+        SetupPdfBit::UserPasswordRequired | SetupPdfBit::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
 
   // An empty line removes a password and its flag.
   ASSERT_EQ(password("owner", "\n").code, 0);
-  check("", "us(er", SetupPdfFlag::UserPasswordRequired, SetupPdfFlag::PermissionsGranted);
+  check("", "us(er", SetupPdfBit::UserPasswordRequired, SetupPdfFlag::PermissionsGranted);
 }
 
 }  // namespace

@@ -179,10 +179,10 @@ int SetSetupOption(const std::string& printer, const std::string& name, const st
   if (int rc = setup.Open(printer, true)) return rc;
   uint16_t flags = ReadField(setup.data, SetupField::PdfFlags);
   if (c) {
-    flags |= SetupPdfFlag::Security;
+    flags |= SetupPdfBit::Security;
     WriteField(setup.data, SetupField::PdfEncryption, static_cast<uint16_t>(c->value));
   } else {
-    flags &= static_cast<uint16_t>(~SetupPdfFlag::Security);
+    flags &= static_cast<uint16_t>(~SetupPdfBit::Security);
   }
   WriteField(setup.data, SetupField::PdfFlags, flags);
   return setup.Save(printer);
@@ -289,7 +289,7 @@ int GetOptions(const Args& args) {
   DevMode d;
   if (int rc = d.Read(args[0])) return rc;
   const SetupData* s = setup.data;
-  const bool secured = ReadField(s, SetupField::PdfFlags) & SetupPdfFlag::Security;
+  const bool secured = ReadField(s, SetupField::PdfFlags) & SetupPdfBit::Security;
   // The passwords themselves are never shown: only whether one is set.
   auto isSet = [&](TypedField<uint8_t[32]> field) { return s->bytes[field.offset] != 0 ? "set" : "not set"; };
   std::printf("language\t%s\n", NameOf(kLanguages, ReadField(s, SetupField::PdlId)).c_str());
@@ -344,7 +344,7 @@ int SetPdfPassword(const Args& args) {
   std::memcpy(bytes, ansi.data(), ansi.size());
   const bool hasPassword = !ansi.empty();
   Wipe(ansi);
-  const uint16_t bit = user ? SetupPdfFlag::UserPasswordRequired : SetupPdfFlag::OwnerPasswordRequired;
+  const uint16_t bit = user ? SetupPdfBit::UserPasswordRequired : SetupPdfBit::OwnerPasswordRequired;
   uint16_t flags = ReadField(setup.data, SetupField::PdfSecurity);
   flags = static_cast<uint16_t>(hasPassword ? flags | bit : flags & ~bit);
   WriteField(setup.data, SetupField::PdfSecurity, flags);

@@ -243,13 +243,8 @@ constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
 constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
 }  // namespace SetupUiFlag
 
-// The PDF options (PdfFlags, offset 412) and password flags (PdfSecurity, offset 420).
+// The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.
 namespace SetupPdfFlag {
-constexpr uint16_t EmbedFonts = 1u << 0;
-constexpr uint16_t Security = 1u << 1;  // the document is encrypted at the level PdfEncryption
-constexpr uint16_t Compress = 1u << 2;
-constexpr uint16_t UserPasswordRequired = 1u << 0;   // in PdfSecurity: an open password is set
-constexpr uint16_t OwnerPasswordRequired = 1u << 1;  // in PdfSecurity: a permissions password is set
 // PdfPermissions: every permission withheld (only the reserved bits 7 and 8) while a
 // permissions password is set, else every permission granted.
 constexpr int32_t PermissionsWithheld = 192;
@@ -288,9 +283,12 @@ constexpr FieldBit<uint16_t> ZpdlOutput{SetupField::ZpdlOptions, 1u << 2};     /
 // The PDF words (offsets 412, 416, 492) and the flags at 1916.
 namespace SetupPdfBit {
 constexpr FieldBit<uint16_t> EmbedFonts{SetupField::PdfFlags, 1u << 0};
-constexpr FieldBit<uint16_t> Security{SetupField::PdfFlags, 1u << 1};      // password protection
+constexpr FieldBit<uint16_t> Security{SetupField::PdfFlags, 1u << 1};      // encrypted at the level PdfEncryption
 constexpr FieldBit<uint16_t> Compress{SetupField::PdfFlags, 1u << 2};
 constexpr FieldBit<uint16_t> SaveToFile{SetupField::PdfSaveFlags, 1u << 0};  // save-to-file settings present
+// PdfSecurity (offset 420): which passwords are set.
+constexpr FieldBit<uint16_t> UserPasswordRequired{SetupField::PdfSecurity, 1u << 0};   // open password, PdfSecondPassword
+constexpr FieldBit<uint16_t> OwnerPasswordRequired{SetupField::PdfSecurity, 1u << 1};  // permissions password, PdfFirstPassword
 constexpr FieldBit<uint32_t> SavePathGiven{SetupField::PdfSaveToFile, 1u << 16};  // a file path (or default name) is given
 constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 0};
 }  // namespace SetupPdfBit
