@@ -19,7 +19,10 @@ Offsets and sizes:
 - private offset constants: named for a record (kSettings..., kModel..., kSetup...) or named
   as an offset (k...At, k...Offset); private size constants that repeat the size of a record
   a layout header declares (kEntrySize = 98 beside MailboxRecord's 98 bytes);
-- in tests, a number added to an entry's start as the offset of a read (U32(data, at + 160)).
+- in tests, a number added to an entry's start as the offset of a read (U32(data, at + 160)),
+  and a multiplication by the entry size of a record array a layout header declares
+  (entries[i * 98 + 64] beside MailboxRecord's kEntrySize of 98);
+- a PDL language id by number, also when read from the setup bytes (bytes[SetupField::PdlId] == 8).
 
 Bits:
 - numeric bit reads and writes through the bit helpers: ModelBit(5, 28), SettingsFlag(7),
@@ -27,7 +30,28 @@ Bits:
   SetModelWord(6, ...);
 - local masks: a constant at namespace scope whose value is one or more single bits
   (constexpr uint32_t kPoster = 1u << 28; constexpr uint32_t kPreview = 0x200;) in a source
-  file or a test, outside the files listed in OWN_BITS whose bits are their own state.
+  file or a test, outside the files listed in OWN_BITS whose bits are their own state;
+- inline masks over a record field: a number used as a mask on an expression that reads a
+  record field. The rule, as a reader applies it:
+  * the expression reads a record field when it names one: SETTINGS_FIELD(...),
+    SETTINGS_ELEMENT(...), SetupField::..., modelrec::Model::..., a member of a layout
+    header's struct (r->PrintSizeFlags), a record accessor (SettingsFlags(), DeviceFlags(),
+    GetSheetFlags(), ModelFlags(), ModelWord()), a local alias of a field
+    (constexpr auto kFeed = SETTINGS_FIELD(NupFlags)); or when it is a local variable or a
+    one-line function of the same file whose value is such a read
+    (const uint16_t fold = ReadField(...); ... fold & (1u << 9));
+  * the mask is a number: 1u << n, a hexadecimal or decimal literal, or such numbers joined
+    by |; it is refused after &, &=, & ~, and after |, |=, ^ when written as a shift or in
+    hexadecimal (a decimal number put into a word is a value), and as the value of a plain
+    assignment when written as a shift (r->DuplexFlags = 1u << 2);
+  * a run of two or more neighbouring bits (0x3, 0x7, 0x3FFF, 0xC000) is a value part of the
+    word, not a bit, and is left alone: (word >> 12) & 0x3, punch & 0x3FFF; a single bit
+    and a set of bits that is not one run (0x9, 0x82) are refused;
+  * a bit helper (a function whose name ends in Bit, Bits, Flag or Flags) given a record
+    field and such a number is refused (SetBits(r, kColourDetail, 1u << 6, true)), and so is
+    a bit position by number given to Bit/SetBit with a record read (Bit(flags, 7)).
+  Masks over values that are not record fields (pixels, DEVMODE fields with public names,
+  hashes, font and file formats) are not record reads and pass.
 
 A call or declaration split over lines is read as one. Files: every .cpp and .h below the
 folders in SCANNED.
@@ -74,9 +98,7 @@ OWN_BITS = {
     "modules/pdl/pdlpdf2/fonts/PdfFontInfo.cpp",          # PDF font descriptor flags
     "modules/pdl/pdlpdf2/fonts/PdfFontProgram.cpp",       # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/drawing/PdfDrawFills.cpp",         # its own fill state
-    "modules/pdl/pdlpdf2/drawing/PdfDrawLines.cpp",         # the pen style word of CApiObjPen
     "modules/pdl/pdlpdf2/document/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
-    "modules/pdl/pdlpdf2/writer/StdEncrypt.cpp",           # the PDF security handler's flags
 }
 
 SCANNED = ("core", "modules", "tools")
@@ -103,7 +125,7 @@ PATTERNS = [
     ("numeric offset added to a record",
      re.compile(r"\bGet\w*(?:Record|Info|Settings|SetupData|DevMode)\s*\(\s*\)\s*\+\s*" + NUMBER + r"\b")),
     ("numeric PDL language id",
-     re.compile(r"(?:\b(?:pdl|pdlId|pdlCode|language|languageId)|PdlCodeOf\s*\([^()]*\)|SetupField::PdlId\s*\))\s*(?:[!=]=|<=|>=)\s*"
+     re.compile(r"(?:\b(?:pdl|pdlId|pdlCode|language|languageId)|PdlCodeOf\s*\([^()]*\)|SetupField::PdlId\s*[)\]])\s*(?:[!=]=|<=|>=)\s*"
                 r"(?:[0-9]|1[01])\b(?!\s*[.x'])")),
     ("numeric PDL language id",
      re.compile(r"\bconstexpr\s+uint8_t\s+k\w*(?:Pdl|Language|Pdf)\w*\s*=\s*(?:[0-9]|1[01])\s*[;,]")),
@@ -180,7 +202,9 @@ def statements(text: str):
         start = i
         joined = lines[i]
         depth = joined.count("(") - joined.count(")") + joined.count("{") - joined.count("}")
-        while depth > 0 and i + 1 < len(lines) and i - start < 12 and not joined.rstrip().endswith("{"):
+        declaration = re.match(r"\s*(?:static\s+|inline\s+)*constexpr\b", joined) is not None
+        while ((depth > 0 and not joined.rstrip().endswith("{")) or (declaration and ";" not in joined)) \
+                and i + 1 < len(lines) and i - start < 12:
             i += 1
             joined += " " + lines[i].strip()
             depth = joined.count("(") - joined.count(")") + joined.count("{") - joined.count("}")
@@ -248,6 +272,225 @@ def local_masks(statement: str):
             yield f"local mask {name.strip()}"
 
 
+# Inline masks over record fields. A record field is read by name: SETTINGS_FIELD(...),
+# SetupField::..., modelrec::Model::..., a member of a layout struct (r->PrintSizeFlags), a
+# record accessor (view.SettingsFlags(), job->GetSheetFlags()), a local alias of a field
+# (constexpr auto kFeed = SETTINGS_FIELD(NupFlags)), or a local variable or one-line function
+# of the same file whose value is such a read (const uint32_t fold = ReadField(...)).
+FIELD_NAME = (r"\b(?:SETTINGS_FIELD|SETTINGS_ELEMENT|CUSTOM_PAPER_FIELD)\s*\(|\bSetupField\s*::\s*\w+"
+              r"|\bmodelrec\s*::\s*Model\s*::\s*\w+|(?<![\w:])Model\s*::\s*(?!k)\w+"
+              r"|\b(?:SettingsFlags|DeviceFlags|GetSheetFlags|SheetFlags|ModelFlags|ModelWord)\s*\(|\bsheetFlags\b")
+# A number used as a mask: one or more single bits written as shifts, or a literal.
+SHIFT_MASK = r"\(\s*1[uUlL]*\s*<<\s*\d+\s*\)|1[uUlL]*\s*<<\s*\d+"
+LITERAL_MASK = r"0[xX][0-9a-fA-F]+[uUlL]*|\d+[uUlL]*"
+MASK = re.compile(r"(?:" + SHIFT_MASK + r"|" + LITERAL_MASK + r")(?:\s*\|\s*(?:" + SHIFT_MASK + r"|" + LITERAL_MASK + r"))*")
+MASK_OPERATOR = re.compile(r"(?<![&|])(&=|\|=|&|\||\^)(?![&|=])\s*~?\s*\(?\s*(?=[0-9(])")
+FIELD_ASSIGNMENT = re.compile(r"(?<![=!<>&|^+*/%-])(=)(?!=)\s*\(?\s*(?=1)")
+LOCAL_FIELD_ALIAS = re.compile(r"\bconstexpr\s+auto\s+(k\w+)\s*=\s*(?:SETTINGS_FIELD|SETTINGS_ELEMENT|SetupField|modelrec|Model)\b")
+LOCAL_VALUE = re.compile(r"\b(?:const\s+)?(?:auto|u?int(?:8|16|32|64)_t|DWORD|WORD|UINT|ULONG|unsigned|int)\s+(\w+)\s*=\s*(?=[^=])")
+LOCAL_READER = re.compile(r"\b(?:u?int(?:8|16|32|64)_t|DWORD|WORD|unsigned)\s+(\w+)\s*\([^()]*\)\s*(?:const\s*)?\{\s*return\s+([^;]+);\s*\}")
+
+
+def layout_members(root: pathlib.Path):
+    """The names of the members of the layout headers' structs that start with a capital
+    (the settings record's SettingFlags, PrintSizeFlags...)."""
+    names = set()
+    member = re.compile(r"^\s*(?:u?int(?:8|16|32|64)_t|char16_t|char|WCHAR|BYTE|WORD|DWORD)\s+([A-Z]\w*)\s*(?:\[[^\]]*\])?\s*;")
+    for rel in LAYOUT_HEADERS:
+        path = root / rel
+        if path.is_file():
+            for line in path.read_text(encoding="utf-8", errors="replace").split("\n"):
+                m = member.match(line)
+                if m:
+                    names.add(m.group(1))
+    return names
+
+
+def is_contiguous_run(value: int) -> bool:
+    """Two or more neighbouring bits and nothing else (a value part such as 0x7 or 0x3FFF)."""
+    if value == 0:
+        return False
+    low = value & -value
+    run = value // low
+    return run & (run + 1) == 0 and run > 1
+
+
+def mask_value(text: str):
+    """The value of a mask written as shifts and literals, or None."""
+    total = 0
+    for part in text.split("|"):
+        part = part.strip().strip("()").strip()
+        m = re.fullmatch(r"1[uUlL]*\s*<<\s*(\d+)", part)
+        if m:
+            total |= 1 << int(m.group(1))
+            continue
+        m = re.fullmatch(r"(0[xX][0-9a-fA-F]+|\d+)[uUlL]*", part)
+        if not m:
+            return None
+        total |= int(m.group(1), 0)
+    return total
+
+
+def is_bit_mask(text: str) -> bool:
+    """A mask the rule refuses: one bit, or bits that are not one run (a set of flags).
+    A run of neighbouring bits (0x3, 0x7, 0x3FFF, 0xFF00) is a value part, and a number
+    written without a shift that is not a power of two or a flag set is not a mask."""
+    value = mask_value(text)
+    if value is None or value == 0:
+        return False
+    return not is_contiguous_run(value)
+
+
+def left_operand(statement: str, at: int) -> str:
+    """The operand that ends just before position at: a name chain with its calls,
+    subscripts and parenthesised groups (r->Setting480, view.Setting(X), (word >> 5))."""
+    k = at
+    while k > 0 and statement[k - 1] == " ":
+        k -= 1
+    end = k
+    while k > 0:
+        c = statement[k - 1]
+        if c in ")]":
+            depth, j = 0, k - 1
+            while j >= 0:
+                if statement[j] in ")]":
+                    depth += 1
+                elif statement[j] in "([":
+                    depth -= 1
+                    if depth == 0:
+                        break
+                j -= 1
+            if j < 0:
+                break
+            k = j
+        elif c.isalnum() or c in "_.:":
+            k -= 1
+        elif c == ">" and k > 1 and statement[k - 2] == "-":
+            k -= 2
+        elif c == "*" and k > 1 and not (statement[k - 2].isalnum() or statement[k - 2] in "_)] "):
+            k -= 1
+        else:
+            break
+    return statement[k:end]
+
+
+def initialiser(text: str, at: int) -> str:
+    """The expression from position at to the first ; or , outside brackets."""
+    depth = 0
+    for k in range(at, min(len(text), at + 400)):
+        c = text[k]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                return text[at:k]
+        elif c in ";," and depth == 0:
+            return text[at:k]
+    return text[at:at + 400]
+
+
+class FieldReads:
+    """What a file names as a record field: the fixed names and its aliases anywhere in an
+    operand; its variables and one-line readers set from a field as the whole operand
+    (fold, (word >> 5), Options(view))."""
+
+    def __init__(self, text: str, members):
+        names = [FIELD_NAME]
+        if members:
+            names.append(r"(?:->|\.)\s*(?:" + "|".join(sorted(members)) + r")\b(?!\s*\()")
+        aliases = sorted(set(LOCAL_FIELD_ALIAS.findall(text)))
+        if aliases:
+            names.append(r"\b(?:" + "|".join(aliases) + r")\b")
+        self.pattern = re.compile("|".join(names))
+        self.values, self.readers = set(), set()
+        for _ in range(3):
+            before = (len(self.values), len(self.readers))
+            for m in LOCAL_READER.finditer(text):
+                if self.reads(m.group(2)) and not MASK_OPERATOR.search(m.group(2)):
+                    self.readers.add(m.group(1))
+            for m in LOCAL_VALUE.finditer(text):
+                value = initialiser(text, m.end())
+                if self.reads(value) and not re.search(r"[&|?<>=!+*/-]|\bsizeof\b", value.replace("->", "")):
+                    self.values.add(m.group(1))
+            if (len(self.values), len(self.readers)) == before:
+                break
+
+    def reads(self, operand: str) -> bool:
+        if self.pattern.search(operand):
+            return True
+        bare = operand.strip()
+        while bare.startswith("(") and bare.endswith(")"):
+            bare = bare[1:-1].strip()
+        bare = re.sub(r"\s*>>\s*\d+\s*$", "", bare).strip("() ")
+        if bare in self.values:
+            return True
+        m = re.match(r"(?:\w+::)*(\w+)\s*\(", bare)
+        return bool(m and m.group(1) in self.readers)
+
+
+def inline_masks(statement: str, fields: FieldReads):
+    """Numbers used as bit masks over a record field: `field & (1u << 9)`, `field & 0x200`,
+    `(field >> 3) & 1`, `field |= 1u << 2`, `field & ~0x8`, `field = 1u << 31`, and a bit
+    helper given a field and a number (SetBits(r, kField, 1u << 6, on))."""
+    for m in MASK_OPERATOR.finditer(statement):
+        rest = statement[m.end() - (1 if statement[m.end() - 1] == "(" else 0):]
+        mask = MASK.match(rest.lstrip("(").lstrip())
+        if not mask:
+            continue
+        after = rest.lstrip("(").lstrip()[mask.end():].lstrip()
+        if after[:1] in tuple("+-*/%") or after.startswith(("<<", ">>")):
+            continue  # the number is part of a larger expression
+        if not is_bit_mask(mask.group(0)):
+            continue
+        if m.group(1) in ("|", "|=", "^") and not re.fullmatch(r"[^|]*(?:<<|0[xX])[^|]*(?:\|[^|]*(?:<<|0[xX])[^|]*)*", mask.group(0)):
+            continue  # a decimal number put into a word is a value, not a bit
+        operand = left_operand(statement, m.start())
+        if operand and fields.reads(operand):
+            yield f"numeric mask over a record field: {operand.strip()} {m.group(1)} {mask.group(0).strip()}"
+    for m in FIELD_ASSIGNMENT.finditer(statement):
+        mask = MASK.match(statement[m.end():].lstrip("(").lstrip())
+        if not mask or "<<" not in mask.group(0) or not is_bit_mask(mask.group(0)):
+            continue
+        operand = left_operand(statement, m.start())
+        if operand and fields.reads(operand):
+            yield f"numeric mask over a record field: {operand.strip()} {m.group(1)} {mask.group(0).strip()}"
+    for call in re.finditer(r"\b((?:Set|Test|Clear|Has)?Bit)\s*\(", statement):
+        args = plain_arguments(statement, call.end() - 1)
+        if args and len(args) >= 2 and NUMBER_RE.match(args[1]) and fields.reads(args[0]):
+            yield f"numeric bit position over a record field: {call.group(1)}({args[0].strip()}, {args[1].strip()})"
+    for call in re.finditer(r"\b(\w*(?:Bits?|Flags?))\s*(?:<[\w\s:]*>\s*)?\(", statement):
+        args = plain_arguments(statement, call.end() - 1)
+        if not args or not any(fields.reads(a) for a in args):
+            continue
+        for a in args:
+            if re.fullmatch(r"\s*(?:" + MASK.pattern + r")\s*", a) and re.search(r"<<|0[xX]", a) and is_bit_mask(a):
+                yield f"numeric mask over a record field: {call.group(1)}(..., {a.strip()}, ...)"
+
+
+def plain_arguments(text: str, open_paren: int):
+    """The top-level arguments of the call whose "(" is at open_paren (brackets only; a
+    shift is not a template), or None."""
+    depth, args, current = 0, [], []
+    for k in range(open_paren, len(text)):
+        c = text[k]
+        if c in "([{":
+            depth += 1
+            if depth == 1:
+                continue
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append("".join(current))
+                return args
+        elif c == "," and depth == 1:
+            args.append("".join(current))
+            current = []
+            continue
+        current.append(c)
+    return None
+
+
 def record_sizes(root: pathlib.Path):
     """The sizes of the records the layout headers declare (at least 50 bytes)."""
     sizes = set()
@@ -261,15 +504,34 @@ def record_sizes(root: pathlib.Path):
     return sizes
 
 
-def findings(root: pathlib.Path, path: pathlib.Path, sizes):
+def entry_sizes(root: pathlib.Path):
+    """The sizes of the entries of record arrays the layout headers declare (k...EntrySize,
+    kRecordSize; at least 40 bytes, below which a number is too common to tell)."""
+    sizes = set()
+    size_re = re.compile(r"\bk\w*(?:EntrySize|RecordSize)\s*=\s*(\d+)\b")
+    for rel in LAYOUT_HEADERS:
+        path = root / rel
+        if path.is_file():
+            for m in size_re.finditer(path.read_text(encoding="utf-8", errors="replace")):
+                if int(m.group(1)) >= 40:
+                    sizes.add(int(m.group(1)))
+    return sizes
+
+
+def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(), entries=frozenset()):
     text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
     rel = path.relative_to(root).as_posix()
     patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
     test = "/tests/" in rel or rel.startswith("tests/")
     if test:
         patterns = patterns + TEST_PATTERNS
+        if entries:
+            stride = "|".join(str(n) for n in sorted(entries))
+            patterns = patterns + [("numeric entry size of a record array",
+                                    re.compile(r"(?:\*\s*(?:" + stride + r")[uU]?\b(?!\s*[.x'])|(?<![\w.])(?:" + stride + r")[uU]?\s*\*)"))]
     size_constant = re.compile(r"\bconstexpr\s+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned)\s+k\w*(?:Entry|Record|Message)\w*(?:Size|Bytes)\s*=\s*(\d+)\s*;")
     source_lines = path.read_text(encoding="utf-8", errors="replace").split("\n")
+    fields = FieldReads(text, members) if rel not in OWN_BITS else None
     for number, statement in statements(text):
         shown = source_lines[number - 1].strip() if number - 1 < len(source_lines) else statement.strip()
         for what, pattern in patterns:
@@ -277,6 +539,9 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes):
                 yield number, what, shown
         for what in numeric_bit_calls(statement):
             yield number, what, shown
+        if fields:
+            for what in inline_masks(statement, fields):
+                yield number, what, shown
         if (rel.endswith(".cpp") or test) and rel not in OWN_BITS and not statement.lstrip().startswith("static"):
             for what in local_masks(statement):
                 yield number, what, shown
@@ -289,6 +554,8 @@ def main(argv):
     args = argv[1:]
     root = pathlib.Path(args[0] if args else pathlib.Path(__file__).resolve().parent.parent)
     sizes = record_sizes(root)
+    members = layout_members(root)
+    entries = entry_sizes(root)
     failed = 0
     for top in SCANNED:
         for path in sorted((root / top).rglob("*")):
@@ -297,7 +564,7 @@ def main(argv):
             rel = path.relative_to(root).as_posix()
             if rel in LAYOUT_HEADERS:
                 continue
-            for number, what, line in findings(root, path, sizes):
+            for number, what, line in findings(root, path, sizes, members, entries):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
     if failed:

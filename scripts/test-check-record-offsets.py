@@ -22,6 +22,26 @@ struct StatusPopupMessage { unsigned char bytes[1660]; };
 static_assert(sizeof(StatusPopupMessage) == 1660);
 constexpr unsigned kPopupFlag = 1u << 3;
 """,
+    "core/umuipt/printerdata/include/printerdata/PrinterValuesLayout.h": """
+namespace mailboxrec {
+constexpr TypedField<char[32]> TrayList{64};
+constexpr size_t kEntrySize = 98;
+}
+""",
+    "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h": """
+struct DriverSettingsFields {
+  uint32_t SettingFlags;
+  uint16_t DuplexFlags;
+  uint32_t CoverFlags;
+  uint32_t PrintSizeFlags;
+  uint16_t ColorOption1;
+  uint16_t Punch;
+  uint32_t PolicyFlags;
+};
+namespace SettingsBit {
+constexpr FieldBit<uint32_t> Collate{SETTINGS_FIELD(SettingFlags), 1u << 7};
+}
+""",
 }
 
 # (file, source, the finding expected on it).
@@ -51,6 +71,38 @@ REFUSED = [
     ("core/umcore/x/PdlLiteral.cpp", "if (pdl == 7) return;", "numeric PDL language id"),
     ("core/umcore/x/PdlConstant.cpp", "constexpr uint8_t kPdlLanguagePdf = 7;", "numeric PDL language id"),
     ("core/umcore/x/NumericField.cpp", "WriteField(record, TypedField<uint16_t>{190}, 1);", "numeric offset in a typed field"),
+    ("modules/pdl/x/MailboxList.cpp", "constexpr size_t kMailboxEntrySize = 98;", "private record size constant"),
+    ("modules/pdl/x/tests/MailboxStride.cpp", "std::memcpy(&entries[i * 98 + 64], list, n);",
+     "numeric entry size of a record array"),
+    ("core/umuipt/x/PdlByte.cpp", "if (r->bytes[SetupField::PdlId] == 8) pdlMode |= 1;", "numeric PDL language id"),
+    ("core/umcore/x/SplitLocalMasks.cpp", "constexpr uint32_t kRuleMono = 0x02,\n                   kRulePhoto = 0x04;",
+     "local mask kRulePhoto"),
+    # Inline masks over record fields.
+    ("modules/pdl/x/ShiftOverAccessor.cpp", "if (view.Setting(SETTINGS_FIELD(JobStorage)) & (1u << 20)) return;",
+     "numeric mask over a record field"),
+    ("modules/pdl/x/HexOverReadField.cpp", "return ReadField(setup, SetupField::PdlMode) & 0x1;",
+     "numeric mask over a record field"),
+    ("modules/pdl/x/ShiftedThenOne.cpp", "const bool on = (view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u;",
+     "numeric mask over a record field"),
+    ("modules/pdl/x/LocalVariable.cpp", "const uint16_t staple = view.Setting(SETTINGS_FIELD(Staple));\nreturn staple & (1u << 9);",
+     "numeric mask over a record field: staple &"),
+    ("modules/pdl/x/LocalReader.cpp",
+     "uint16_t Options(const JobView& v) { return v.Setting(SETTINGS_FIELD(ColorFlags)); }\nbool mono = Options(view) & (1u << 7);",
+     "numeric mask over a record field: Options(view) &"),
+    ("modules/pdl/x/SplitMask.cpp", "const bool fine = (ReadField(r.settings, SETTINGS_FIELD(ResolutionFlags)) &\n                   1u) != 0;",
+     "numeric mask over a record field"),
+    ("modules/featureset/x/StructMember.cpp", "if (r->PrintSizeFlags & 0x80000000u) return;", "numeric mask over a record field"),
+    ("modules/featureset/x/CompoundWrite.cpp", "s->PolicyFlags |= 1u << 7;", "numeric mask over a record field"),
+    ("modules/featureset/x/ClearBit.cpp", "s->CoverFlags &= ~1u;", "numeric mask over a record field"),
+    ("modules/featureset/x/AssignedBit.cpp", "r->DuplexFlags = 1u << 2;", "numeric mask over a record field"),
+    ("core/umuipt/x/BitHelper.cpp", "constexpr auto kColourDetail = SETTINGS_FIELD(ColorFlags);\nSetBits(r, kColourDetail, 1u << 6, true);",
+     "numeric mask over a record field: SetBits"),
+    ("core/umuipt/x/tests/FlagSet.cpp", "EXPECT_EQ(pd.Field(SETTINGS_FIELD(DuplexFlags)) & 0x9, 0x9);", "numeric mask over a record field"),
+    ("core/umcore/x/SheetFlags.cpp", "*job->GetSheetFlags() |= 0x200;", "numeric mask over a record field"),
+    ("core/umuipt/x/BitPosition.cpp", "const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));\ninfo->bCollate = Bit(flags, 7);",
+     "numeric bit position over a record field: Bit(flags, 7)"),
+    ("core/umuipt/x/SetBitPosition.cpp", "uint32_t ui = ReadField(record, SetupField::UiFlags);\nui = SetBit(ui, 10, quickPrint);",
+     "numeric bit position over a record field: SetBit(ui, 10)"),
 ]
 
 # Forms that must pass.
@@ -67,6 +119,25 @@ ALLOWED = [
      "// view.ModelBit(5, 28) and constexpr uint32_t kPoster = 1u << 28; in a comment\n"
      "/* SettingsFlag(7) */ const char* text = \"ModelBit(5, 28)\";\n"),
     ("core/umcore/x/OwnState.h", "class X {\n  static constexpr uint32_t kOwnsBrush = 1u << 3;\n};\n"),
+    ("modules/pdl/x/NamedBitsAndValueParts.cpp",
+     "if (view.SettingsFlag(SettingsBit::JobStorageOn)) return;\n"
+     "const bool gdi = ReadBit(setup, SetupPdlMode::RasterMode);\n"
+     "if (r->PrintSizeFlags & SettingsBit::PrintSizeIsPaper) return;\n"
+     "s->PolicyFlags |= SettingsBit::MailPageLimit;\n"
+     "switch (view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7) {}\n"
+     "if ((r->Punch & 0x3FFF) > 13) return;\n"
+     "const uint16_t word = view.Setting(SETTINGS_FIELD(BindingEdge));\n"
+     "const uint32_t first = (word >> 12) & 0x3;\n"
+     "r->ColorOption1 = static_cast<uint16_t>((r->ColorOption1 & ~7u) | 1u);\n"
+     "const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);\n"
+     "if (!Bit(installed, i)) return;\n"),
+    ("modules/pdl/x/NotRecordMasks.cpp",
+     "if (devmode->dmFields & DM_COLLATE) return;\n"
+     "const uint32_t green = pixel & 0xFF00;\n"
+     "const uint32_t hash = seed ^ 0x9E3779B9;\n"
+     "const uint32_t flags = font.flags;\n"
+     "const bool italic = (flags >> 4) & 1;\n"
+     "const bool bold = flags & (1u << 5);\n"),
     ("core/umcore/x/NotMasks.cpp",
      "constexpr uint32_t kCopyBufferSize = 0x80000;\nconstexpr int kMaxItems = 0x10000;\n"
      "constexpr uint32_t kFeatureMaskDefault = 0x240007FF;\nconstexpr uint64_t kMaxOffset = 0xFFFFFFFEull;\n"

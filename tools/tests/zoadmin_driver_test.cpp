@@ -195,8 +195,8 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   StoredDevMode d = ReadDevMode();
   ASSERT_NE(d.settings, nullptr);
   EXPECT_EQ(d.settings->NupPages, 6);
-  EXPECT_TRUE(d.settings->NupFlags & settingsbit::NupGridTurned) << "six pages per sheet turn the cells";
-  EXPECT_TRUE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  EXPECT_TRUE(d.settings->NupFlags & SettingsBit::CellsTurned) << "six pages per sheet turn the cells";
+  EXPECT_TRUE(d.settings->DuplexFlags & SettingsBit::DuplexOn);
   EXPECT_EQ(d.settings->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
   EXPECT_EQ(d.dm->dmDuplex, DMDUP_HORIZONTAL);
   EXPECT_EQ(d.settings->CopyCount, 12);
@@ -208,24 +208,24 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   // A booklet: two pages on each side; off again, the layout stays as the booklet left it.
   Ok({"set-option", "Office", "booklet", "on"});
   d = ReadDevMode();
-  EXPECT_TRUE(d.settings->BookletFlags & settingsbit::BookletOn);
+  EXPECT_TRUE(d.settings->BookletFlags & SettingsBit::BookletOn);
   EXPECT_EQ(d.settings->NupPages, 2);
-  EXPECT_TRUE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  EXPECT_TRUE(d.settings->DuplexFlags & SettingsBit::DuplexOn);
   Ok({"set-option", "Office", "booklet", "off"});
   Ok({"set-option", "Office", "duplex", "off"});
   Ok({"set-option", "Office", "pages-per-sheet", "4"});
   d = ReadDevMode();
-  EXPECT_FALSE(d.settings->BookletFlags & settingsbit::BookletOn);
-  EXPECT_FALSE(d.settings->DuplexFlags & settingsbit::DuplexOn);
+  EXPECT_FALSE(d.settings->BookletFlags & SettingsBit::BookletOn);
+  EXPECT_FALSE(d.settings->DuplexFlags & SettingsBit::DuplexOn);
   EXPECT_EQ(d.dm->dmDuplex, DMDUP_SIMPLEX);
-  EXPECT_FALSE(d.settings->NupFlags & settingsbit::NupGridTurned);
+  EXPECT_FALSE(d.settings->NupFlags & SettingsBit::CellsTurned);
 
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, false, false, nullptr));
   ASSERT_NE(pd.GetSetupData(), nullptr);
   EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdlId), 7);
   EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::PdfEncryption), 5);
-  EXPECT_TRUE(ReadField(pd.GetSetupData(), SetupField::PdfFlags) & SetupPdfFlag::Security);
+  EXPECT_TRUE(ReadField(pd.GetSetupData(), SetupField::PdfFlags) & SetupPdfBit::Security);
 
   struct Case {
     std::vector<std::string> args;
@@ -288,7 +288,7 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
     EXPECT_EQ(ReadField(plain, SetupField::PdfPermissions), permissions);
   };
   check("0wner pass", "us(er",
-        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+        SetupPdfBit::UserPasswordRequired | SetupPdfBit::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
 
   struct Case {
     const char* which;
@@ -307,11 +307,11 @@ TEST_F(ZoadminDriver, PdfPasswordsAreStoredScrambledAndNeverShown) {
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
   }
   check("0wner pass", "us(er",
-        SetupPdfFlag::UserPasswordRequired | SetupPdfFlag::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
+        SetupPdfBit::UserPasswordRequired | SetupPdfBit::OwnerPasswordRequired, SetupPdfFlag::PermissionsWithheld);
 
   // An empty line removes a password and its flag.
   ASSERT_EQ(password("owner", "\n").code, 0);
-  check("", "us(er", SetupPdfFlag::UserPasswordRequired, SetupPdfFlag::PermissionsGranted);
+  check("", "us(er", SetupPdfBit::UserPasswordRequired, SetupPdfFlag::PermissionsGranted);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ struct DevMode {
 };
 
 std::string DuplexName(const DriverSettingsFields& s) {
-  if (!(s.DuplexFlags & settingsbit::DuplexOn)) return "off";
+  if (!(s.DuplexFlags & SettingsBit::DuplexOn)) return "off";
   return (s.DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingShortEdge ? "short-edge"
                                                                                            : "long-edge";
 }
@@ -140,18 +140,18 @@ void SetDuplex(DevMode& d, short value) {
   d.dm->dmDuplex = value;
   d.dm->dmFields |= DM_DUPLEX;
   if (value == DMDUP_SIMPLEX) {
-    s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~settingsbit::DuplexOn);
+    s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~SettingsBit::DuplexOn);
     return;
   }
-  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | settingsbit::DuplexOn);
+  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn);
   const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
   s.DuplexBinding = static_cast<uint16_t>((s.DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
 }
 
 void SetPagesPerSheet(DriverSettingsFields& s, unsigned pages) {
   s.NupPages = static_cast<uint16_t>(pages);
-  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= settingsbit::NupGridTurned;
-  else s.NupFlags &= ~settingsbit::NupGridTurned;
+  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= SettingsBit::CellsTurned;
+  else s.NupFlags &= ~SettingsBit::CellsTurned;
 }
 
 bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* out) {
@@ -179,10 +179,10 @@ int SetSetupOption(const std::string& printer, const std::string& name, const st
   if (int rc = setup.Open(printer, true)) return rc;
   uint16_t flags = ReadField(setup.data, SetupField::PdfFlags);
   if (c) {
-    flags |= SetupPdfFlag::Security;
+    flags |= SetupPdfBit::Security;
     WriteField(setup.data, SetupField::PdfEncryption, static_cast<uint16_t>(c->value));
   } else {
-    flags &= static_cast<uint16_t>(~SetupPdfFlag::Security);
+    flags &= static_cast<uint16_t>(~SetupPdfBit::Security);
   }
   WriteField(setup.data, SetupField::PdfFlags, flags);
   return setup.Save(printer);
@@ -217,12 +217,12 @@ int SetDevModeOption(const std::string& printer, const std::string& name, const 
     SetDuplex(d, static_cast<short>(duplex->value));
   } else if (value == "on") {
     // A booklet is two pages on each side of a folded sheet.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | settingsbit::BookletOn);
+    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | SettingsBit::BookletOn);
     SetPagesPerSheet(s, 2);
     SetDuplex(d, static_cast<short>(d.dm->dmDuplex == DMDUP_HORIZONTAL ? DMDUP_HORIZONTAL : DMDUP_VERTICAL));
   } else {
     // Pages per sheet and duplex stay as the booklet left them; set them on their own.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~settingsbit::BookletOn);
+    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~SettingsBit::BookletOn);
   }
   return d.Write(printer);
 }
@@ -289,7 +289,7 @@ int GetOptions(const Args& args) {
   DevMode d;
   if (int rc = d.Read(args[0])) return rc;
   const SetupData* s = setup.data;
-  const bool secured = ReadField(s, SetupField::PdfFlags) & SetupPdfFlag::Security;
+  const bool secured = ReadField(s, SetupField::PdfFlags) & SetupPdfBit::Security;
   // The passwords themselves are never shown: only whether one is set.
   auto isSet = [&](TypedField<uint8_t[32]> field) { return s->bytes[field.offset] != 0 ? "set" : "not set"; };
   std::printf("language\t%s\n", NameOf(kLanguages, ReadField(s, SetupField::PdlId)).c_str());
@@ -297,7 +297,7 @@ int GetOptions(const Args& args) {
   std::printf("pdf-user-password\t%s\n", isSet(SetupField::PdfSecondPassword));
   std::printf("pdf-owner-password\t%s\n", isSet(SetupField::PdfFirstPassword));
   std::printf("pages-per-sheet\t%u\n", static_cast<unsigned>(d.settings->NupPages));
-  std::printf("booklet\t%s\n", (d.settings->BookletFlags & settingsbit::BookletOn) ? "on" : "off");
+  std::printf("booklet\t%s\n", (d.settings->BookletFlags & SettingsBit::BookletOn) ? "on" : "off");
   std::printf("duplex\t%s\n", DuplexName(*d.settings).c_str());
   std::printf("copies\t%u\n", static_cast<unsigned>(d.settings->CopyCount));
   return 0;
@@ -344,7 +344,7 @@ int SetPdfPassword(const Args& args) {
   std::memcpy(bytes, ansi.data(), ansi.size());
   const bool hasPassword = !ansi.empty();
   Wipe(ansi);
-  const uint16_t bit = user ? SetupPdfFlag::UserPasswordRequired : SetupPdfFlag::OwnerPasswordRequired;
+  const uint16_t bit = user ? SetupPdfBit::UserPasswordRequired : SetupPdfBit::OwnerPasswordRequired;
   uint16_t flags = ReadField(setup.data, SetupField::PdfSecurity);
   flags = static_cast<uint16_t>(hasPassword ? flags | bit : flags & ~bit);
   WriteField(setup.data, SetupField::PdfSecurity, flags);

@@ -83,7 +83,7 @@ TEST(ChainDispatchTest, StartDocResetsTheCountersOncePerDocument) {
   ASSERT_EQ(job.GetEndedSheetCount(), 1);
   job.SetPageNumber(7);
   job.SetSheetCounter(3);
-  *job.GetSheetFlags() = kSheetPending | 0x8 | 0x100;
+  *job.GetSheetFlags() = kSheetPending | kSheetBreak | kSheetDocumentEnds;
   log.clear();
 
   job.DispatchStartDoc(false);
@@ -91,7 +91,7 @@ TEST(ChainDispatchTest, StartDocResetsTheCountersOncePerDocument) {
   EXPECT_EQ(job.GetPageNumber(), 0);
   EXPECT_EQ(job.GetSheetCounter(), 0);
   EXPECT_EQ(job.GetEndedSheetCount(), 0);
-  EXPECT_EQ(*job.GetSheetFlags(), kSheetEnds | kSheetStarts | 0x100u) << "bits 4 and 8 cleared, others kept";
+  EXPECT_EQ(*job.GetSheetFlags(), kSheetEnds | kSheetStarts | kSheetDocumentEnds) << "pending and break cleared, others kept";
   EXPECT_EQ(CountOperation(log, kChainStartDoc), 1);
 
   job.DispatchStartPage(0);

@@ -148,7 +148,7 @@ TEST_F(DocumentRecordTest, TheApplicationsDevModeBecomesTheJobsAndTheDocumentSta
   WriteField(settings, SETTINGS_FIELD(NupPages), uint16_t{2});
   // Neither collated by the driver nor buffered whole: the document is printed directly.
   WriteField(settings, SETTINGS_FIELD(SettingFlags),
-             ReadField(settings, SETTINGS_FIELD(SettingFlags)) & ~((1u << 7) | (1u << 16)));
+             ReadField(settings, SETTINGS_FIELD(SettingFlags)) & ~(SettingsBit::Collate | SettingsBit::JobBuffered));
   std::vector<uint8_t> record = DocumentRecord(u"Quarterly report", devmode);
   EXPECT_EQ(Handle(record), record.size());
 
@@ -278,8 +278,8 @@ TEST_F(DocumentRecordTest, AcceptedMixedPaperPrintsEveryPageAloneAndSingleSided)
     EXPECT_EQ(Handle(record), record.size());
     const DriverSettingsRecord* applied = job->GetPrinterData()->GetDriverSettings();
     EXPECT_EQ(job->GetPrinterData()->GetDevMode()->dmDuplex, DMDUP_SIMPLEX);
-    EXPECT_EQ(ReadField(applied, SETTINGS_FIELD(BookletFlags)) & 0x1, 0);
-    EXPECT_EQ(ReadField(applied, SETTINGS_FIELD(DuplexFlags)) & 0x1, 0);
+    EXPECT_FALSE(ReadBit(applied, SettingsBit::BookletOn));
+    EXPECT_FALSE(ReadBit(applied, SettingsBit::DuplexOn));
     EXPECT_EQ(ReadField(applied, SETTINGS_FIELD(NupPages)), c.pagesPerSheet) << c.policyFlags;
   }
 }

@@ -329,7 +329,7 @@ TEST_F(EscapeTest, PrivateEscapesReadAndWriteTheSettingsRecord) {
   WriteField(s, SETTINGS_FIELD(UserBoxNumber), uint16_t{42});
   std::strcpy(FieldText(s, SETTINGS_FIELD(UserBoxPassword)), "secret");
   WriteField(s, SETTINGS_FIELD(VirtualMailboxSelected), uint8_t{1});
-  WriteField(s, SETTINGS_FIELD(SettingFlags), ReadField(s, SETTINGS_FIELD(SettingFlags)) | (1u << 26));
+  WriteField(s, SETTINGS_FIELD(SettingFlags), ReadField(s, SETTINGS_FIELD(SettingFlags)) | SettingsBit::VirtualMailbox);
   WriteField(s, SETTINGS_FIELD(DuplexFlags), uint16_t{0x0006});
   WriteField(s, SETTINGS_FIELD(DuplexBinding), uint16_t{0xFFFF});
   WriteField(s, SETTINGS_FIELD(MediaTypeIndex), uint16_t{5});

@@ -88,12 +88,12 @@ TEST_F(FontHooksTest, GlyphSetsOfTheFonts) {
   EXPECT_EQ(DrvQueryFontTree(p->pdev, 0, kMono, QFT_KERNPAIRS, &id), nullptr);
   EXPECT_EQ(id, 0u);
   BYTE* setup = p->printer()->GetSetupData();
-  WriteField(setup, SetupField::LanguageOverride, ReadField(setup, SetupField::LanguageOverride) & ~8u);
+  WriteField(setup, SetupField::LanguageOverride, ReadField(setup, SetupField::LanguageOverride) & ~kSetupSymbolFontsShareGlyphSet);
   EXPECT_EQ(DrvQueryFontTree(p->pdev, 0, kSymbol, QFT_GLYPHSET, nullptr), two) << "a symbol font keeps its own";
 
   // With the setup switch, a symbol font takes font 0's glyph set, except in documents whose
   // name, as the PDEV keeps it (without its last character), ends in ".do" or ".doc".
-  WriteField(setup, SetupField::LanguageOverride, ReadField(setup, SetupField::LanguageOverride) | 8u);
+  WriteField(setup, SetupField::LanguageOverride, ReadField(setup, SetupField::LanguageOverride) | kSetupSymbolFontsShareGlyphSet);
   struct Row {
     const char16_t* document;
     bool shared;

@@ -118,9 +118,9 @@ TEST_F(JobDevMode, ColourModeOfTheKeptDevModeIsCarriedOver) {
   const uint16_t mode = ReadField(settings, SETTINGS_FIELD(ColorMode));
   ASSERT_EQ(pd->SaveDevModeCopy(), 0u);
   // The new DEVMODE asks for another colour mode and carries a bit above the mode bits.
-  WriteField(settings, SETTINGS_FIELD(ColorMode), static_cast<uint16_t>((mode ^ 0x3) | 0x100));
+  WriteField(settings, SETTINGS_FIELD(ColorMode), static_cast<uint16_t>((mode ^ 0x3) | 256u));
   job->ApplyDevMode();
-  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(ColorMode)), static_cast<uint16_t>(mode | 0x100));
+  EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(ColorMode)), static_cast<uint16_t>(mode | 256u));
 }
 
 struct PaperSetCase {

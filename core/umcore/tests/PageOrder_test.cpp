@@ -120,7 +120,7 @@ class PageOrder : public jobtest::JobMachine {
     settings = {pd->GetDriverSettings(), pd->GetSetupData(), pd->GetModelInfo(), pd->GetCurrentOutputBin()};
     ASSERT_TRUE(settings.s && settings.setup && settings.model && settings.outputBin);
     DriverSettingsRecord* s = settings.s;
-    WriteField(s, SETTINGS_FIELD(SettingFlags), ReadField(s, SETTINGS_FIELD(SettingFlags)) & ~((1u << 3) | (1u << 12)));
+    WriteField(s, SETTINGS_FIELD(SettingFlags), ReadField(s, SETTINGS_FIELD(SettingFlags)) & ~(SettingsBit::ReverseOrder | SettingsBit::OutputBinFlag5));
     for (auto field : {SETTINGS_FIELD(DuplexFlags), SETTINGS_FIELD(BookletFlags), SETTINGS_FIELD(Staple),
                        SETTINGS_FIELD(StapleCount), SETTINGS_FIELD(PageInsertMediaSource)})
       WriteField(s, field, uint16_t{0});
@@ -444,7 +444,7 @@ TEST_F(PageOrder, CoverBeyondTheFoldSetLimit) {
   const Built built = Build(8, [](Settings& s) { s.Booklet(0).Cover(false, "C1").FoldSets(2); });
   EXPECT_TRUE(built.problem);
   EXPECT_EQ(built.order, "8 1 2 7 6:10 3 4 5");
-  EXPECT_EQ(ReadField(settings.s, SETTINGS_FIELD(CoverFlags)) & 1u, 0u);
+  EXPECT_FALSE(ReadBit(settings.s, SettingsBit::CoverOn));
   EXPECT_EQ(ReadField(settings.s, SETTINGS_FIELD(Setting72)), 8u);
 
   const Built fits = Build(8, [](Settings& s) { s.Booklet(0).Cover(false, "C1").FoldSets(3); });
@@ -503,9 +503,9 @@ TEST_F(PageOrder, PageInserts) {
       {"duplex mode 0, two inserts", 6, [](Settings& s) { s.Duplex().Inserts(0, {5, 3}); }, "1 2 0:801 3 4 0:801 5:10 6"},
   });
   Build(5, [](Settings& s) { s.Duplex().Inserts(2, {3}); });
-  EXPECT_EQ(ReadField(settings.s, SETTINGS_FIELD(PageInsertMediaSource)) & 1u, 1u) << "duplex insert marked";
+  EXPECT_TRUE(ReadBit(settings.s, SettingsBit::InsertSourcePrinted)) << "duplex insert marked";
   Build(5, [](Settings& s) { s.Duplex().Inserts(1, {3}); });
-  EXPECT_EQ(ReadField(settings.s, SETTINGS_FIELD(PageInsertMediaSource)) & 1u, 0u);
+  EXPECT_FALSE(ReadBit(settings.s, SettingsBit::InsertSourcePrinted));
 }
 
 TEST_F(PageOrder, DuplexInsertsMoveBinChangesToFronts) {
@@ -527,7 +527,7 @@ TEST_F(PageOrder, CoversInSimplex) {
       {"both blank", 3, [](Settings& s) { s.Cover(false, ""); }, "0:404 1 2 3 0:14"},
       {"inside sides ignored", 3, [](Settings& s) { s.Cover(false, "C2C3"); }, "0:404 1 2 3 0:14"},
   });
-  EXPECT_EQ(ReadField(settings.s, SETTINGS_FIELD(CoverOptions)) & (1u << 6), 0u);
+  EXPECT_FALSE(ReadBit(settings.s, SettingsBit::CoverInsidePrinted));
 }
 
 TEST_F(PageOrder, CoversInDuplex) {
@@ -692,8 +692,8 @@ TEST_F(PageOrder, EverySettingsMixKeepsEveryPage) {
     for (uint32_t p = 1; p <= n; ++p) EXPECT_EQ(seen[p], times) << "seed " << s_seed << ", page " << p << ": " << built.order;
     for (const auto& entry : seen) EXPECT_LE(entry.first, n) << "seed " << s_seed << ": " << built.order;
     // Duplex sheets are whole when no cover or insert side goes uncounted.
-    if ((ReadField(settings.s, SETTINGS_FIELD(DuplexFlags)) & 1u) && !(ReadField(settings.s, SETTINGS_FIELD(CoverFlags)) & 1u) &&
-        !(ReadField(settings.s, SETTINGS_FIELD(PageInsertFlags)) & 1u)) {
+    if (ReadBit(settings.s, SettingsBit::DuplexOn) && !ReadBit(settings.s, SettingsBit::CoverOn) &&
+        !ReadBit(settings.s, SettingsBit::PageInsertsOn)) {
       EXPECT_EQ(built.count % 2, 0u) << "seed " << s_seed << ": " << built.order;
     }
     ASSERT_FALSE(HasFailure()) << "seed " << s_seed << ", " << n << " pages";

@@ -38,7 +38,7 @@ TEST_F(PlugInMachine, ExtraPageRunsOnOnePagePerSheetAndGivesTheDocumentsSettings
   const short paper = DevMode()->dmPaperSize;
   // A paper of the model other than the document's (the model has no large papers).
   const short other = paper == DMPAPER_A4 ? DMPAPER_LETTER : DMPAPER_A4;
-  const uint32_t sizeFlags = ReadField(Settings(), SETTINGS_FIELD(PrintSizeFlags)) & ~0x80000000u;
+  const uint32_t sizeFlags = ReadField(Settings(), SETTINGS_FIELD(PrintSizeFlags)) & ~SettingsBit::PrintSizeIsPaper;
   WriteField(Settings(), SETTINGS_FIELD(PrintSizeFlags), sizeFlags);
 
   CPlugInWrapFS* wrapper = Wrap();

@@ -108,14 +108,16 @@ TEST_F(PolicyCheck, LogsInAndAsksThePoliciesInOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept), 3), "XYZ");
   EXPECT_TRUE(std::all_of(kept + 3, kept + sizeof(DriverSettingsFields::PolicyPassword), [](uint8_t b) { return b == 0; }));
   const uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
-  EXPECT_EQ(flags & 0x8Du, 0x0Du);  // mono, paper, pages per sheet; no mail-client limit here
+  // Printing refused (policy 1), paper and pages per sheet forced; no mail-client limit here.
+  EXPECT_EQ(flags & (SettingsBit::PrintingRefused | SettingsBit::PaperForced | SettingsBit::PagesPerSheetForced | SettingsBit::MailPageLimit),
+            SettingsBit::PrintingRefused | SettingsBit::PaperForced | SettingsBit::PagesPerSheetForced);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyPaper)), 9);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyNupPages)), 4);
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyMailPageLimit)), 0);
   // The forced pages per sheet reached the DEVMODE's own setting, recorded as a change.
   EXPECT_EQ(ReadField(s, SETTINGS_FIELD(NupPages)), 4);
-  EXPECT_NE(ReadField(s, SETTINGS_FIELD(PolicyChanges)) & 0x20u, 0u);
-  if (flags & 0x2u) {
+  EXPECT_TRUE(ReadBit(s, SettingsBit::PolicyChangedPagesPerSheet));
+  if (flags & SettingsBit::MonochromeForced) {
     EXPECT_EQ(ReadField(s, SETTINGS_FIELD(ColorMode)) & 0x7u, 2u) << "monochrome forced";
   }
   // The key the module keeps its per-user values under exists for it.
@@ -146,9 +148,9 @@ TEST_F(PolicyCheck, PagesPerSheetAndPaperAnswers) {
     WriteField(s, SETTINGS_FIELD(PolicyNupPages), uint8_t{0});
     EXPECT_TRUE(driver.RunPolicyCheck(job));
     const uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
-    EXPECT_EQ((flags & 4u) != 0, c.paperBit);
+    EXPECT_EQ((flags & SettingsBit::PaperForced) != 0, c.paperBit);
     EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyPaper)), c.paper);
-    EXPECT_EQ((flags & 8u) != 0, c.pagesBit);
+    EXPECT_EQ((flags & SettingsBit::PagesPerSheetForced) != 0, c.pagesBit);
     EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyNupPages)), c.pages);
     EndJob(job);
   }
@@ -224,8 +226,9 @@ TEST_F(PolicyCheck, MailClientsGetAPageLimitCountedInSides) {
     EXPECT_EQ(log[7], "policy GetPolicy 1");
     EXPECT_EQ(log[8], "policy GetPolicy 6");
     const uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
-    EXPECT_EQ(flags & 0x82u, 0x82u);  // the limit, and with it monochrome
-    EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyChanges)) & 0x10u, 0x10u);
+    // The limit, and with it monochrome.
+    EXPECT_EQ(flags & (SettingsBit::MailPageLimit | SettingsBit::MonochromeForced), SettingsBit::MailPageLimit | SettingsBit::MonochromeForced);
+    EXPECT_TRUE(ReadBit(s, SettingsBit::MailPageLimitApplied));
     EXPECT_EQ(ReadField(s, SETTINGS_FIELD(PolicyMailPageLimit)), c.limit) << c.duplexWord;
     EndJob(job);
   }

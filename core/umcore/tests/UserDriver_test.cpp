@@ -226,7 +226,7 @@ TEST_F(UserDriverLife, MailClientPageLimitDropsTheLaterPages) {
   CPrintJob* job = StartDocument();
   ASSERT_NE(job, nullptr);
   DriverSettingsFields* s = Settings(job);
-  s->PolicyFlags |= 1u << 7;
+  s->PolicyFlags |= SettingsBit::MailPageLimit;
   s->PolicyMailPageLimit = 2;
   uint8_t records[16] = {};
   for (int page = 1; page <= 5; ++page) {
@@ -515,7 +515,7 @@ TEST_F(UserDriverLife, DocumentInfoSettingsApplied) {
   std::strcpy(FieldText(block.data(), docinfo::StatusSendText1), "host");
 
   DriverSettingsFields s{};
-  s.PrintSizeFlags = 1u << 31;
+  s.PrintSizeFlags = SettingsBit::PrintSizeIsPaper;
   s.ColorMode = 0x0100;
   std::memset(s.reserved817, 0xAB, sizeof s.reserved817);
   ASSERT_TRUE(driver->ApplyDocumentInfo(reinterpret_cast<DriverSettingsRecord*>(&s), block.data()));
@@ -523,14 +523,14 @@ TEST_F(UserDriverLife, DocumentInfoSettingsApplied) {
   EXPECT_EQ(s.CustomPaper[0].length, 29700u);
   EXPECT_EQ(s.CustomPaper[0].flags & 0xF, 2u);
   EXPECT_EQ(std::string(s.CustomPaper[0].name), "PellorCustom");
-  EXPECT_EQ(s.PrintSizeFlags & (1u << 31), 0u) << "one custom size on, the other off";
+  EXPECT_EQ(s.PrintSizeFlags & SettingsBit::PrintSizeIsPaper, 0u) << "one custom size on, the other off";
   EXPECT_EQ(s.NupPages, 2);
-  EXPECT_EQ(s.NupFlags & (1u << 3), 1u << 3);
+  EXPECT_TRUE(s.NupFlags & SettingsBit::CellsTurned);
   EXPECT_FLOAT_EQ(s.ScalingFactor, 1.5f);
   EXPECT_EQ(s.OutputBin, 3);
   EXPECT_EQ(s.ColorFlags, 1u << 5);
   EXPECT_EQ(s.ColorMode, 0x0105);
-  EXPECT_EQ(s.SettingFlags & (1u << 17), 1u << 17) << "word 216 is 0";
+  EXPECT_TRUE(s.SettingFlags & SettingsBit::GutterNoReduce) << "word 216 is 0";
   EXPECT_EQ(s.StatusSendPort, 9100u);
   EXPECT_EQ(std::string(s.StatusSendAddress), std::string(15, '1'));
   EXPECT_EQ(std::string(s.Text704), "host");

@@ -518,7 +518,7 @@ void CMainFeatureSet::PlaceCell(SIZE sheetSize, bool nup, bool turned, bool rest
     PlaceSingleCell(*this, sheetSize, transform, printableSize, cell);
     return;
   }
-  if (ReadField(settings, kBookletFlags) & 0x1) {
+  if (ReadField(settings, kBookletFlags) & SettingsBit::BookletOn) {
     PlaceBookletCell(*this, sheetSize, turned, transform, printableSize, std::max(columns, 1), std::max(rows, 1), cell);
     return;
   }

@@ -80,7 +80,7 @@ void SetMediaSource(void* source, uint16_t type, int shift) {
 
 void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const SetupData* setup = pd->GetSetupData();
-  const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) >> 7) & 1;
+  const bool colourDefault = (SetupValue(setup, SetupField::UiFlags) & SetupUiFlag::MonochromeLock) != 0;
   r->ColorMode = colourDefault ? 2 : 0;
   r->ColorCorrect = colourDefault ? 0 : 1;
   r->ColorOption1 = colourDefault ? 0 : 1;
@@ -89,13 +89,13 @@ void DefaultColor(CApiPrinterData* pd, DriverSettingsFields* r) {
   const bool bit13 = ModelHas(pd, ModelBit::ColourFlagsRule);
   if (colourDefault) {
     const uint32_t colourClass = (ModelField(pd, Model::FlagsB) >> 26) & 0xF;
-    if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = 0x40;
-    else if (colourClass == 5) flags = 0x50;
-    else flags = 0x40;
+    if (colourClass == 2 || colourClass == 4 || colourClass == 6) flags = SettingsBit::ColourOptionMono;
+    else if (colourClass == 5) flags = SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono;
+    else flags = SettingsBit::ColourOptionMono;
   } else {
-    flags = bit13 ? 0x10 : 0;
+    flags = bit13 ? SettingsBit::ColourOptionFourBits.mask : uint16_t{0};
   }
-  if (bit13) flags |= 0x1000;
+  if (bit13) flags |= SettingsBit::ColourOption12;
   r->ColorFlags = flags;
 }
 
@@ -114,7 +114,7 @@ bool TrueTypeFlag(CApiPrinterData* pd, const DEVMODEW* devmode) {
   const uint32_t subKind = ModelHas(pd, ModelBit::SubKindAt250) ? ModelField(pd, Model::SubKind) : (w194 >> 9) & 0xF;
   const bool kindOk = (kind == 1 && subKind > 32) || (kind == 2 && subKind >= 28);
   const SetupData* setup = pd->GetSetupData();
-  const bool setupBit = SetupValue(setup, SetupField::PdlMode) & 1;
+  const bool setupBit = SetupValue(setup, SetupField::PdlMode) & SetupPdlMode::RasterMode;
   bool lastByteOne = false;
   if (devmode) lastByteOne = reinterpret_cast<const uint8_t*>(devmode)[devmode->dmSize + devmode->dmDriverExtra - 1] == 1;
   const bool allHold = ModelHas(pd, ModelBit::ColourDevice) && kindOk && PdlCodeOf(pd) == PdlLanguage::Zpdl && !setupBit && lastByteOne && devmode &&
@@ -131,12 +131,12 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   const SetupData* setup = pd->GetSetupData();
   const uint16_t language = pd->GetUILanguage();
 
-  uint32_t flags = (1u << 4) | (1u << 7) | (1u << 16) | (1u << 19);
-  if (TrueTypeFlag(pd, devmode)) flags |= 1u << 18;
-  if (SetupValue(setup, SetupField::Flags) & SetupFlag::PdlChanged) flags |= 1u << 25;
+  uint32_t flags = SettingsBit::QualityFlag | SettingsBit::Collate | SettingsBit::JobBuffered | SettingsBit::BinWithoutReverse;
+  if (TrueTypeFlag(pd, devmode)) flags |= SettingsBit::TrueTypeHandling;
+  if (SetupValue(setup, SetupField::Flags) & SetupFlag::PdlChanged) flags |= SettingsBit::LightMode;
   if (const DevmodePrivateRecord* poster = pd->FindDevModeRecord(posterblock::kId, 0);
       poster && ReadFieldIn(poster, poster->dwLength, posterblock::Layout) != posterblock::kOneByOne)
-    flags |= 1u << 28;
+    flags |= SettingsBit::PosterOn;
   r->SettingFlags = flags;
 
   const int papers = pd->CountCapabilities(kCatPaper);
@@ -153,9 +153,9 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     for (size_t i = 0; i < modelrec::Paper::kGeometryWords; ++i)
       r->PaperMetrics[i] = r->PaperMetricsCopy[i] = modelrec::Value(p, FieldElement(modelrec::Paper::Geometry, i));
 
-  r->DuplexFlags = 1u << 2;
+  r->DuplexFlags = SettingsBit::DuplexSeparator;
   r->DuplexBinding = 2;
-  r->PageListFlags = 1u << 1;
+  r->PageListFlags = SettingsBit::PageListFrontCover;
   r->PageListMode = 4;
   r->PageListValue1 = r->PageListValue2 = 1;
   const uint16_t mediaType = InsertMediaType(pd);
@@ -179,7 +179,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
     e.flags = units;
   }
 
-  r->PrintSizeFlags = 1u << 31;
+  r->PrintSizeFlags = SettingsBit::PrintSizeIsPaper;
   r->ZoomPercent = r->ScalingPercent = 100;
   r->ModelResolutionCode = ModelField(pd, Model::DefaultResolutionItem);
   DefaultColor(pd, r);
@@ -187,7 +187,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->Punch = 2;
   r->CopyCount = 1;
   r->Setting440 = 1;
-  r->Setting480 = 4u << 3;
+  r->Setting480 = 4u << SettingsBit::BarcodePositionShift;
   r->Factor492 = 1.0f;
   r->NupPages = 1;
   r->CellSpacing = 30;
@@ -201,7 +201,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->ResolutionFlags = ModelHas(pd, ModelBit::NoFineMode) ? 0 : 1;
   uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
   r->ResolutionX = r->ResolutionY = dpi;
-  r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & 1) ? 1 : 2;
+  r->ResolutionCode = dpi == 1200 ? 0 : dpi == 300 ? 3 : (r->ResolutionFlags & SettingsBit::ResolutionFine) ? 1 : 2;
   for (int i = 0, n = pd->CountCapabilities(kCatDefaultResolution); i < n; ++i) {
     const ModelCapabilityRecord* d = pd->FindCapability(kCatDefaultResolution, static_cast<uint16_t>(i));
     if (d && modelrec::Value(d, modelrec::DefaultResolution::PdlId) == pdl && modelrec::Value(d, modelrec::DefaultResolution::Custom) == 1) r->CustomResolutionFlag = 1;
@@ -217,7 +217,7 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
                                         (ModelHas(pd, ModelBit::ImageBit10Default) ? 1u << 10 : 0u) |
                                         (ModelHas(pd, ModelBit::PhotoImageDefault) ? 1u << 6 : 0u));
   const bool perInch = language == 1033;
-  r->HalftoneFlags = 0x5u | (perInch ? 0x8u : 0u);
+  r->HalftoneFlags = SettingsBit::HalftoneDefault | SettingsBit::HalftoneSameShape | (perInch ? SettingsBit::HalftonePerInch.mask : 0u);
   const uint32_t frequency = dpi == 1200 ? 857 : dpi == 300 ? 530 : 600;
   for (int i = 0; i < 4; ++i) {
     r->ScreenSettings[2 * i] = static_cast<uint16_t>(perInch ? frequency : static_cast<uint32_t>(frequency / 2.54 + 0.5));
@@ -227,27 +227,27 @@ void BuildDefaultSettings(CApiPrinterData* pd, const DEVMODEW* devmode, DriverSe
   r->JobSpoolFlags = pdl == PdlLanguage::None ? 0 : 1;
   r->JobNameAppFlags = ModelFamily(pd) == 15 ? 0 : 1;
   r->BindingWord2 = 2 | (2 << 2);
-  r->BindingEdge = 1u << 10;
+  r->BindingEdge = 1u << SettingsBit::BindingClassShift;
   r->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
   r->TrappingValue = ModelHas(pd, ModelBit::Trapping) ? ModelField(pd, Model::TrappingValue) : 0;
   r->UniversalPaperCode = 999;
   r->Setting996 = 1;
   r->StatusMonitor = 2;
   r->Setting1004 = 3;
-  r->BookletFold = (1u << 2) | (1u << 8);
+  r->BookletFold = (1u << SettingsBit::BiFoldCountShift) | (1u << SettingsBit::TriFoldCountShift);
   r->PolicyNupPages = 1;
   r->GroupPolicyNupPages = 1;
 }
 
 void UpgradeSettings(CApiPrinterData* pd, uint16_t v, DriverSettingsFields* t, const DEVMODEW* targetDevmode) {
-  if (v <= 288) t->HalftoneFlags = (t->HalftoneFlags & ~0xFFFFFu) | 0x5u | (pd->GetUILanguage() == 1033 ? 0x8u : 0u);
-  if (v <= 292) t->ImageFlags &= static_cast<uint16_t>(~(1u << 10));
+  if (v <= 288) t->HalftoneFlags = (t->HalftoneFlags & ~0xFFFFFu) | SettingsBit::HalftoneDefault | SettingsBit::HalftoneSameShape | (pd->GetUILanguage() == 1033 ? SettingsBit::HalftonePerInch.mask : 0u);
+  if (v <= 292) t->ImageFlags &= static_cast<uint16_t>(~SettingsBit::ImageCad);
   if (v <= 294) t->ColorFlags &= 0x07FF;
   if (v <= 295) t->ImageFlags &= static_cast<uint16_t>(~(7u << 11));
   if (v <= 296) t->Setting840 = t->Setting844 = 0;
-  if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= 1;
+  if (v <= 299 && ModelFamily(pd) != 15) t->JobNameAppFlags |= SettingsBit::JobNameFromApplication;
   if (v <= 300) {
-    t->BindingEdge = 1u << 10;
+    t->BindingEdge = 1u << SettingsBit::BindingClassShift;
     t->BindingWord2 = static_cast<uint16_t>((t->BindingWord2 & ~0xFu) | 2u | (2u << 2));
   }
   if (v <= 303) t->JobNameOverwrite = ModelFamily(pd) == 15 ? 1 : 0;
@@ -286,7 +286,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
   DefaultResolution(pd, pdl, &quality, &code);
   r->DefaultPrintQuality = quality;
   const uint32_t dpi = code == 0 ? 1200 : code == 3 ? 300 : 600;
-  r->ResolutionFlags = (r->ResolutionFlags & ~1u) | (code == 1 ? 1u : 0u);
+  r->ResolutionFlags = (r->ResolutionFlags & ~SettingsBit::ResolutionFine) | (code == 1 ? SettingsBit::ResolutionFine.mask : 0u);
   r->ResolutionCode = static_cast<uint16_t>(code == 0 || code == 1 || code == 3 ? code : 2);
   r->ResolutionX = r->ResolutionY = dpi;
   r->SettingFlags &= ~(0xFu << 20);
@@ -296,7 +296,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->GrayscaleA = r->GrayscaleB = 0;
     r->Factor492 = 1.0f;
     r->Setting62 = 0;
-    r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~0xBu) | 0x4u);
+    r->DuplexFlags = static_cast<uint16_t>((r->DuplexFlags & ~(SettingsBit::DuplexOn | SettingsBit::ManualDuplex | SettingsBit::DuplexApplies)) | SettingsBit::DuplexSeparator);
     // Long-edge binding is 2 (a request for 1 stores 2): validation refuses anything but 2 or 3.
     r->DuplexBinding = static_cast<uint16_t>((r->DuplexBinding & 0xC000) | 2);
     r->BookletFlags &= 0xF000;
@@ -305,8 +305,8 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->OutputBin = 0;
     r->CopyCount = 1;
     if (dm) dm->dmCopies = 1;
-    r->SettingFlags = (r->SettingFlags | (1u << 4) | (1u << 7) | (1u << 16) | (1u << 19)) &
-                      ~((1u << 6) | (0xFFu << 8) | (1u << 17) | (0x1Fu << 20));
+    r->SettingFlags = (r->SettingFlags | SettingsBit::QualityFlag | SettingsBit::Collate | SettingsBit::JobBuffered | SettingsBit::BinWithoutReverse) &
+                      ~(SettingsBit::SeparationByRotation | (0xFFu << 8) | SettingsBit::GutterNoReduce | (0x1Fu << 20));
     r->MailBox &= 0xC000;
     r->Staple = 2;
     r->StapleCount &= 0xFF00;
@@ -333,7 +333,7 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->CoverOptions &= ~0x7Fu;
     SetMediaSource(&r->CoverMediaSource, type, 1);
     r->CoverBinSource = 0;
-    r->PageListFlags = 1u << 1;
+    r->PageListFlags = SettingsBit::PageListFrontCover;
     r->PageListMode = 4;
     r->PageListOptions &= ~3u;
     r->PageListPages[0] &= ~0x1FFFFFFFu;
@@ -343,10 +343,10 @@ void AdjustSettingsToPdl(CApiPrinterData* pd, DriverSettingsFields* r, DEVMODEW*
     r->PageListValue1 = 1;
     r->PageListOptions2 &= ~3u;
     r->PageListValue2 = 1;
-    r->SettingFlags &= ~(1u << 27);
+    r->SettingFlags &= ~SettingsBit::EMFSpooling;
     r->ColorMode &= static_cast<uint16_t>(~7u);
-    r->ColorCorrect = (r->ColorCorrect & ~7u) | 1u;
-    r->ColorCorrectExtra &= ~1u;
+    r->ColorCorrect = (r->ColorCorrect & ~7u) | SettingsBit::CorrectionDriver;
+    r->ColorCorrectExtra &= ~SettingsBit::ColourMatchPreset;
     r->ColorOption1 = static_cast<uint16_t>((r->ColorOption1 & ~7u) | 1u);
     r->ColorOption2 = static_cast<uint16_t>((r->ColorOption2 & ~0xFu) | 1u);
     r->ColorFlags = 0;
@@ -406,14 +406,15 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   const uint32_t level = (r->SettingFlags >> 20) & 0xF;
   const uint16_t maxLevel = ModelField(pd, Model::DimPrintLevels);
   if ((maxLevel && maxLevel < level) || (!maxLevel && level > 3)) return false;
-  if (pd->GetModelInfo() && !ModelHas(pd, ModelBit::ManualDuplex)) r->DuplexFlags &= static_cast<uint16_t>(~2u);
+  if (pd->GetModelInfo() && !ModelHas(pd, ModelBit::ManualDuplex)) r->DuplexFlags &= static_cast<uint16_t>(~SettingsBit::ManualDuplex);
   const uint16_t binding = r->DuplexBinding & 0x3FFF;
   if (binding != 2 && binding != 3) return false;
   if (((r->BookletFlags >> 2) & 3) > 1 || ((r->BookletFlags >> 4) & 0xFF) > 2) return false;
 
-  const bool coverBlocks = (r->CoverFlags & 1) && (r->CoverOptions & 0xC) == 0xC;
-  if (r->PageListPages[0] & 1) CheckPageList(r->PageListPages, 2, coverBlocks);
-  if (r->PageInsertFlags & 1) {
+  const bool coverBlocks = (r->CoverFlags & SettingsBit::CoverOn) && (r->CoverOptions & SettingsBit::FrontCoverPrintFront) &&
+                           (r->CoverOptions & SettingsBit::FrontCoverPrintBack);
+  if (r->PageListPages[0] & SettingsBit::PageListInsertOn) CheckPageList(r->PageListPages, 2, coverBlocks);
+  if (r->PageInsertFlags & SettingsBit::PageInsertsOn) {
     uint32_t words[4] = {r->PageInsertFlags, r->PageInsertPages[0], r->PageInsertPages[1], r->PageInsertPages[2]};
     CheckPageList(words, 3, coverBlocks);
     r->PageInsertFlags = words[0];
@@ -422,11 +423,11 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
 
   const int pdl = PdlCodeOf(pd);
   if (pdl == PdlLanguage::Pdf) {
-    r->CoverFlags &= ~1u;
-    r->PageInsertFlags &= ~1u;
-    r->OhpInsertFlags &= ~1u;
+    r->CoverFlags &= ~SettingsBit::CoverOn;
+    r->PageInsertFlags &= ~SettingsBit::PageInsertsOn;
+    r->OhpInsertFlags &= ~SettingsBit::OhpInsertOn;
   }
-  if ((r->CoverFlags & 1) || (r->PageInsertFlags & 1) || (r->OhpInsertFlags & 1)) {
+  if ((r->CoverFlags & SettingsBit::CoverOn) || (r->PageInsertFlags & SettingsBit::PageInsertsOn) || (r->OhpInsertFlags & SettingsBit::OhpInsertOn)) {
     const SetupData* setup = pd->GetSetupData();
     const uint32_t setId = SetupValue(setup, SetupField::InstalledOptions);
     const ModelCapabilityRecord* set = nullptr;
@@ -438,8 +439,8 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     const uint32_t mask = modelrec::Value(set, modelrec::OptionState::InputBins);
     const int bins = pd->CountCapabilities(kCatInputBin);
     const uint16_t defaultBin = ModelField(pd, Model::DefaultInputBinItem);
-    if (r->CoverFlags & 1) ReplaceUninstalledBin(&r->CoverBinSource, mask, bins, defaultBin);
-    if (r->OhpInsertFlags & 1) ReplaceUninstalledBin(&r->OhpInsertBinSource, mask, bins, defaultBin);
+    if (r->CoverFlags & SettingsBit::CoverOn) ReplaceUninstalledBin(&r->CoverBinSource, mask, bins, defaultBin);
+    if (r->OhpInsertFlags & SettingsBit::OhpInsertOn) ReplaceUninstalledBin(&r->OhpInsertBinSource, mask, bins, defaultBin);
     ReplaceUninstalledBin(&r->PageInsertBinSource, mask, bins, defaultBin);
   }
 
@@ -475,7 +476,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (!(r->FractionSetting >= 0.0)) r->FractionSetting = 0.0;
   if (r->FractionSetting > 0.8) r->FractionSetting = 0.8;
   if (r->Setting400 > 1) r->Setting400 = 0;
-  if (r->ColorMode & 4) r->ColorMode &= static_cast<uint16_t>(~7u);
+  if (r->ColorMode & SettingsBit::ColourModeInvalid) r->ColorMode &= static_cast<uint16_t>(~7u);
   if (r->ColorOption1 > 4) r->ColorOption1 = 1;
   if (r->ColorOption2 > 6) r->ColorOption2 = 1;
 
@@ -484,7 +485,9 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (stapleLimit ? (r->StapleCount & 0xFF) > stapleLimit : (r->Staple >> 10) > 50) r->Staple &= 0x03FF;
   if ((r->Punch & 0x3FFF) > 13) r->Punch = static_cast<uint16_t>((r->Punch & 0xC000) | 2);
   if (r->CopyCount == 0 || r->CopyCount > 999) r->CopyCount = 1;
-  if (r->Setting480 & (1u << 6)) r->Setting480 = (r->Setting480 & ~(0xFu << 3)) | (4u << 3);
+  if (((r->Setting480 >> SettingsBit::BarcodePositionShift) & SettingsBit::BarcodePositionMask) > 7)
+    r->Setting480 = (r->Setting480 & ~(SettingsBit::BarcodePositionMask << SettingsBit::BarcodePositionShift)) |
+                    (4u << SettingsBit::BarcodePositionShift);
 
   if (r->Setting484 > 2) r->Setting484 = 0;
   if (r->GrayscaleA < -100 || r->GrayscaleA > 100 || r->GrayscaleB < -100 || r->GrayscaleB > 100) return false;
@@ -515,7 +518,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
     }
 
   const uint16_t image = r->ImageFlags;
-  if ((image & 0x30) == 0x30 || ((image >> 6) & 0xF) > 3 || (image & (1u << 13)) || (image & 0xC000)) return false;
+  if ((image & 0x30) == 0x30 || ((image >> 6) & 0xF) > 3 || (image & SettingsBit::ImageBit13) || (image & 0xC000)) return false;
   for (int shift = 4; shift < 20; shift += 4)
     if (((r->HalftoneFlags >> shift) & 0xF) >= 6) return false;
   if ((r->Setting672 & 0xF) > 3) return false;
@@ -547,7 +550,7 @@ bool ValidateSettings(CApiPrinterData* pd, DEVMODEW* dm) {
   if (r->PolicyNupPages != 1 && !isNup(r->PolicyNupPages)) r->PolicyNupPages = 1;
   if (!isNup(r->GroupPolicyNupPages)) r->GroupPolicyNupPages = 2;
 
-  if (r->DuplexFlags & 2) r->PrintPreview = 0;
+  if (r->DuplexFlags & SettingsBit::ManualDuplex) r->PrintPreview = 0;
   if (head->wVersion >= 306) {
     if (r->WatermarkExtentX < -10000000) r->WatermarkExtentX = -10000000;
     if (r->WatermarkExtentY < -10000000) r->WatermarkExtentY = -10000000;
@@ -576,7 +579,7 @@ DriverSettingsFields* WholeSettings(DevmodePrivateRecord* record) {
 void ClearUnofferedDimPrint(CApiPrinterData* pd, DriverSettingsFields* r) {
   if (ModelField(pd, Model::DimPrintLevels) != 0) return;
   const uint32_t flags = ModelField(pd, Model::CodeWord);
-  const bool choiceOneOnly = !((flags >> 15) & 1) && ((flags >> 22) & 1);
+  const bool choiceOneOnly = !(flags & ModelBit::CodeWordBit15) && (flags & ModelBit::MonochromeOption);
   const uint8_t choice = r->DimPrintChoice;
   if ((!choiceOneOnly && (choice == 2 || choice == 3)) || (choiceOneOnly && choice == 1)) {
     r->SettingFlags &= ~(0xFu << 20);
@@ -628,7 +631,7 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
         }
       }
     }
-    bool both = r->PrintSizeFlags & 0x80000000u;
+    bool both = r->PrintSizeFlags & SettingsBit::PrintSizeIsPaper;
     r->PrintSizeIndex = index;
     if (both) r->PaperSizeIndex = index;
     if (updateDefault && d) {
@@ -641,9 +644,10 @@ void AdjustForUniversalDriver(CApiPrinterData* printerData, DriverSettingsFields
   for (DriverSettingsFields* s : {r, d}) {
     if (!s) continue;
     if (colourClass == 5) {
-      s->ColorFlags = static_cast<uint16_t>((s->ColorFlags | (1u << 4) | (1u << 6) | (1u << 12)) & ~((1u << 3) | (1u << 5)));
+      s->ColorFlags = static_cast<uint16_t>((s->ColorFlags | SettingsBit::ColourOptionFourBits | SettingsBit::ColourOptionMono | SettingsBit::ColourOption12) &
+                                            ~(SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionGloss));
     }
-    if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~((1u << 4) | (1u << 12)));
+    if (!(modelrec::Value(model, Model::FlagsA) & modelrec::ModelBit::ColourDevice)) s->ColorFlags = static_cast<uint16_t>(s->ColorFlags & ~(SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12));
   }
   ClearUnofferedDimPrint(printerData, r);
   if (!ModelHas(printerData, ModelBit::Trapping)) r->TrappingValue = 0;

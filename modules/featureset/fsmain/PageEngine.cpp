@@ -83,10 +83,10 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   if (data) {
     devMode = data->GetDevMode();
     DriverSettingsRecord* record = data->GetDriverSettings();
-    if (record && (ReadField(record, kCoverFlags) & 0x1)) {
+    if (record && (ReadField(record, kCoverFlags) & SettingsBit::CoverOn)) {
       const ModelCapabilityRecord* model = data->FindCapability(modelrec::kCatModel, 0);
       const bool coverQuery = modelrec::Value(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit;
-      if (coverQuery && (ReadField(record, kBookletFlags) & 0x1)) {
+      if (coverQuery && (ReadField(record, kBookletFlags) & SettingsBit::BookletOn)) {
         uint32_t options = ReadField(record, kCoverOptions);
         SetFlag(&options, SettingsBit::CoverInsidePrinted, data->IsCoverInsidePrinted());
         WriteField(record, kCoverOptions, options);
@@ -272,7 +272,7 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   transform->offsetY = static_cast<int32_t>(shiftY * static_cast<float>(printable[1]) * 0.01f + 0.5f);
   int32_t gutterX = 0;
   int32_t gutterY = 0;
-  if (!(ReadField(settings, kBookletFlags) & 0x1)) {
+  if (!(ReadField(settings, kBookletFlags) & SettingsBit::BookletOn)) {
     gutterX = GutterPixels(ReadField(settings, kGutterX), devMode->dmPrintQuality);
     gutterY = GutterPixels(ReadField(settings, kGutterY), devMode->dmPrintQuality);
   }

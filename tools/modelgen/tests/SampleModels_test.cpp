@@ -179,11 +179,11 @@ TEST(SampleModels, ColourMultifunctionDevice) {
 
   const Record& model = *chain.Of(modelrec::kCatModel).at(0);
   EXPECT_EQ(model.Get(modelrec::Model::FormatNumber), 1000);
-  EXPECT_EQ(model.Get(modelrec::Model::FlagsA) & 0x1, 1u);  // colour
-  EXPECT_EQ(model.Get(modelrec::Model::FlagsC) & (1u << 23), 1u << 23);
+  EXPECT_TRUE(model.Get(modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice);
+  EXPECT_TRUE(model.Get(modelrec::Model::FlagsC) & modelrec::ModelBit::StapleCapable);
   EXPECT_EQ((model.Get(modelrec::Model::FlagsB) >> 26) & 0xF, 1u);
   // Two font files (flags B bit 20): the Japanese one first, at the offsets of bytes 16 and 22.
-  EXPECT_TRUE(model.Get(modelrec::Model::FlagsB) & 0x100000);
+  EXPECT_TRUE(model.Get(modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles);
   const Record& fonts = *chain.Of(modelrec::kCatFontFiles).at(0);
   EXPECT_EQ(fonts.Get(modelrec::FontFiles::Count), 2);
   EXPECT_EQ(RecordText(fonts, fonts.bytes.at(modelrec::FontFiles::Name(0))), u"VZJpns.fdf");

@@ -224,10 +224,8 @@ TEST_F(ChainHost, EachDrawingCommandReachesItsOperationWithItsObjects) {
 // on, as the settings keep them together): documents are spooled and played back.
 void StoreReverseOrderDevMode() {
   hostmachine::StoreDevMode([](DriverSettingsFields* settings) {
-    constexpr uint32_t kReverse = 1u << 3, kCollate = 1u << 7, kFaceUp = 1u << 12, kJobBuffering = 1u << 16,
-                       kBinWithoutReverse = 1u << 19;
-    settings->SettingFlags =
-        (settings->SettingFlags & ~(kFaceUp | kBinWithoutReverse)) | kReverse | kCollate | kJobBuffering;
+    settings->SettingFlags = (settings->SettingFlags & ~(SettingsBit::OutputBinFlag5 | SettingsBit::BinWithoutReverse)) |
+                             SettingsBit::ReverseOrder | SettingsBit::Collate | SettingsBit::JobBuffered;
   });
 }
 

@@ -114,7 +114,7 @@ TEST(DirectPdf, HostileNamesReachThePortWithoutACommandStartOrAnOpenEscape) {
       std::memcpy(user, row.user, std::strlen(row.user));
       WriteField(setup->bytes, SetupField::UserNameSource, uint16_t{1});
       // UiFlags bit 3: the user's ready message goes to the panel.
-      WriteField(setup->bytes, SetupField::UiFlags, ReadField(setup->bytes, SetupField::UiFlags) | (1u << 3));
+      WriteField(setup->bytes, SetupField::UiFlags, ReadField(setup->bytes, SetupField::UiFlags) | SetupUiFlag::SendUserName);
       ASSERT_TRUE(pd.SaveSetupData());
     }
     std::error_code ignored;

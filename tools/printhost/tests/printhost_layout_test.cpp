@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/PageTransform.h"
 #include "zotest.h"
 
 namespace {
@@ -130,7 +131,7 @@ class LayoutHost : public ::testing::Test {
 
 // The bounds b of an operation of the page printed alone, moved as the page transform moves it.
 Box Transformed(const Box& b, const PlacedPage& page) {
-  const double s = (page.flags & 0x1) ? page.scale : 1.0;
+  const double s = (page.flags & kPageTransformScale) ? page.scale : 1.0;
   auto at = [s](long v, long offset) { return static_cast<long>(std::lround(v * s)) + offset; };
   return Box{at(b.left, page.x), at(b.top, page.y), at(b.right, page.x), at(b.bottom, page.y)};
 }
@@ -152,7 +153,7 @@ void ExpectPagesInCells(const std::vector<PlacedPage>& alone, const std::vector<
     const std::string where = "page " + std::to_string(k + 1) + " (document page " +
                               std::to_string(page.value ? page.value : k + 1) + ") in cell " + Text(cell);
     EXPECT_TRUE(page.placed.Inside(cell, 0)) << where << ": placed " << Text(page.placed);
-    EXPECT_NE(page.flags & 0x1, 0u) << where << ": the page is scaled";
+    EXPECT_NE(page.flags & kPageTransformScale, 0u) << where << ": the page is scaled";
     EXPECT_LT(page.scale, 1.0) << where;
     const size_t document = page.value ? page.value : k + 1;
     ASSERT_LE(document, alone.size()) << where;
@@ -173,7 +174,7 @@ std::vector<PlacedPage> PagesAlone(const std::vector<std::string>& lines, size_t
   std::vector<PlacedPage> pages = ParsePages(lines);
   EXPECT_EQ(pages.size(), count);
   for (const PlacedPage& page : pages) {
-    EXPECT_EQ(page.flags & 0x3, 0u) << "transform of a page alone";
+    EXPECT_EQ(page.flags & (kPageTransformScale | kPageTransformOffset), 0u) << "transform of a page alone";
     EXPECT_FALSE(page.operations.empty());
   }
   return pages;
@@ -203,9 +204,9 @@ TEST_F(LayoutHost, BookletPlacesEachPageInItsHalfOfTheSheet) {
   hostmachine::StoreDevMode([](DriverSettingsFields* s) {
     s->NupPages = 2;
     s->NupOrder = 12;
-    s->NupFlags |= 0x8;  // the grid on the sheet turned
-    s->BookletFlags |= 0x1;
-    s->DuplexFlags |= 0x1;
+    s->NupFlags |= SettingsBit::CellsTurned;  // the grid on the sheet turned
+    s->BookletFlags |= SettingsBit::BookletOn;
+    s->DuplexFlags |= SettingsBit::DuplexOn;
   });
   const std::vector<PlacedPage> pages = ParsePages(PrintSample(kPages));
   // Two folded sheets, four sides of two halves: the job plays the pages in saddle-stitch order,

@@ -224,9 +224,9 @@ TEST_F(PdfPrint, BookletPutsThePagesInSaddleStitchOrderOnTheHalvesOfEachSide) {
   hostmachine::StoreDevMode([](DriverSettingsFields* s) {
     s->NupPages = 2;
     s->NupOrder = 12;
-    s->NupFlags |= 0x8;
-    s->BookletFlags |= 0x1;
-    s->DuplexFlags |= 0x1;
+    s->NupFlags |= SettingsBit::CellsTurned;
+    s->BookletFlags |= SettingsBit::BookletOn;
+    s->DuplexFlags |= SettingsBit::DuplexOn;
   });
   const std::string pdf = Print(6);
   EXPECT_TRUE(pdftest::QpdfCheckClean(pdf));

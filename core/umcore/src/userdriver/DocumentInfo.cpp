@@ -92,13 +92,13 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   else s->SettingFlags &= ~SettingsBit::GutterNoReduce;
 
   const uint16_t colorFlags = ReadField(block, docinfo::ColorFlags);
-  if (colorFlags & 1) s->ColorFlags |= 1u << 4;
-  if (colorFlags & 2) s->ColorFlags |= 1u << 5;
+  if (colorFlags & docinfo::ColourFourBits) s->ColorFlags |= SettingsBit::ColourOptionFourBits;
+  if (colorFlags & docinfo::ColourGloss) s->ColorFlags |= SettingsBit::ColourOptionGloss;
 
-  if (ReadField(block, docinfo::StatusSendFlags) & 1) {
-    s->StatusSendFlags |= 1;
+  if (ReadBit(block, docinfo::StatusSendOn)) {
+    s->StatusSendFlags |= SettingsBit::StatusSendOn;
     s->StatusSendPort = ReadField(block, docinfo::StatusSendPort);
-    s->LockKeyFlags = (s->LockKeyFlags & ~1u) | (ReadField(block, docinfo::LockKeyFlags) & 1u);
+    s->LockKeyFlags = (s->LockKeyFlags & ~SettingsBit::LockKeyOn) | (ReadBit(block, docinfo::LockKeyOn) ? SettingsBit::LockKeyOn.mask : 0u);
     CopyText(s->Text737, block, docinfo::StatusSendText2);
     CopyText(s->StatusSendAddress, block, docinfo::StatusSendAddress);
     CopyText(s->Text704, block, docinfo::StatusSendText1);

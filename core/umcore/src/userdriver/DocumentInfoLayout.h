@@ -33,4 +33,9 @@ constexpr TypedField<char[16]> StatusSendAddress{228};
 constexpr TypedField<char[33]> StatusSendText1{244};
 constexpr TypedField<char[81]> StatusSendText2{277};
 constexpr TypedField<uint16_t> LockKeyFlags{358};     // bit 0
+// The block's flag bits.
+constexpr FieldBit<uint16_t> ColourFourBits{ColorFlags, 1u << 0};  // the settings' ColorFlags bit 4
+constexpr FieldBit<uint16_t> ColourGloss{ColorFlags, 1u << 1};     // the settings' ColorFlags bit 5
+constexpr FieldBit<uint16_t> StatusSendOn{StatusSendFlags, 1u << 0};
+constexpr FieldBit<uint16_t> LockKeyOn{LockKeyFlags, 1u << 0};
 }  // namespace docinfo

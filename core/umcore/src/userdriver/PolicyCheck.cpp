@@ -151,6 +151,8 @@ void CUserDriver::ApplyPolicies(CPrintJob* job, CApiQvPolicyMgrDlg* manager) {
   const bool mailClient = IsMailClient();
   uint32_t flags = ReadField(s, SETTINGS_FIELD(PolicyFlags));
 
+  // Policy 1 (the manager's "JE.MonoPrint") answering 1 refuses printing; black and white is
+  // policy 2's bit below.
   flags = SetBit(flags, SettingsBit::PrintingRefused, Policy(manager, kPolicyMonoPrint) == 1);
   int32_t limit = 0;
   if (mailClient) {

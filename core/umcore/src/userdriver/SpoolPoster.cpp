@@ -54,7 +54,7 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
     if (!settings) return false;
     const PageOrderEntry current = entry->pageOrder[i];
     if (current.page && i == 1) job->GetPrinterData()->SaveDevModeCopy();
-    if ((settings->DuplexFlags & 0x2) && (current.flags & kPageOrderSecondPass)) ShowManualDuplexPrompt(job);
+    if ((settings->DuplexFlags & SettingsBit::ManualDuplex) && (current.flags & kPageOrderSecondPass)) ShowManualDuplexPrompt(job);
     entry->currentPage = static_cast<int32_t>(current.page);
     if (!current.page) {
       ++entry->replayCounter;

@@ -114,7 +114,7 @@ void ApplyMixedPaper(DriverSettingsRecord* s) {
   SetBits<uint16_t>(s, SETTINGS_FIELD(DuplexFlags), SettingsBit::DuplexOn, false);
   if (ReadField(s, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PagesPerSheetForced) return;
   WriteField(s, SETTINGS_FIELD(NupPages), uint16_t{1});
-  SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), 0x8, false);
+  SetBits<uint32_t>(s, SETTINGS_FIELD(NupFlags), SettingsBit::CellsTurned, false);
 }
 
 void RestoreExtended(CPrintJob* job, CApiPrinterData* pd, DriverSettingsRecord* s, const LayoutSnapshot& layout,

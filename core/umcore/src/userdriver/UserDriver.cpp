@@ -413,7 +413,7 @@ void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {
 }
 
 void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* setup) {
-  if (ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf || !(ReadField(setup, SetupField::PdfSaveFlags) & 1))
+  if (ReadField(setup, SetupField::PdlId) != PdlLanguage::Pdf || !ReadBit(setup, SetupPdfBit::SaveToFile))
     return;
   CApiPrinterData* data = job->GetPrinterData();
   uint32_t needed = 0;
@@ -425,7 +425,7 @@ void CUserDriver::DeleteSpoolerJobOfSavedPdf(CPrintJob* job, const SetupData* se
   const std::u16string port = printer->pPortName ? reinterpret_cast<const char16_t*>(printer->pPortName) : u"";
   // A port that writes to a file keeps the job, and so does an application that printed
   // to its own output file: only then is the spooler job the output.
-  if (port.find(u"FILE") != std::u16string::npos || (ReadField(setup, SetupField::Flags1916) & 1) ||
+  if (port.find(u"FILE") != std::u16string::npos || ReadBit(setup, SetupPdfBit::ApplicationOutputFile) ||
       (ReadField(setup, SetupField::PdfSaveToFile) & 0xFF))
     return;
   const JobIdentity* identity = job->GetJobIdentity();

@@ -448,10 +448,11 @@ DriverSettingsRecord* CPrinterData::GetDriverSettingsIn(const DEVMODEW* devmode)
 
 bool CPrinterData::IsCoverInsidePrinted() {
   DriverSettingsRecord* settings = GetDriverSettings();
-  if (!settings || !(ReadField(settings, SETTINGS_FIELD(CoverFlags)) & 0x1)) return false;
+  if (!settings || !ReadBit(settings, SettingsBit::CoverOn)) return false;
   uint32_t printing = ReadField(settings, SETTINGS_FIELD(CoverOptions));
-  if (ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 0x1) return (printing & (1u << 3)) || (printing & (1u << 5));
-  return (printing & (1u << 3)) || (printing & (1u << 4));
+  if (ReadBit(settings, SettingsBit::BookletOn))
+    return (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintFront);
+  return (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintBack);
 }
 
 bool CPrinterData::IsBookletStapled() {
@@ -459,9 +460,9 @@ bool CPrinterData::IsBookletStapled() {
   if (!settings) return false;
   ModelRecord* model = GetModelInfo();
   if (!model || !(ReadField(model, modelrec::Model::FlagsF) & modelrec::ModelBit::BookletFoldUnit)) return false;
-  if (!(ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 0x1)) return false;
+  if (!ReadBit(settings, SettingsBit::BookletOn)) return false;
   ModelCapabilityRecord* bin = GetCurrentOutputBin();
   if (!bin || ReadField(bin, modelrec::OutputBin::Value) != 69) return false;
   uint16_t staple = ReadField(settings, SETTINGS_FIELD(Staple));
-  return (staple & (1u << 9)) && (staple & 0xFF) == 1;
+  return (staple & SettingsBit::StapleOn) && (staple & 0xFF) == 1;
 }

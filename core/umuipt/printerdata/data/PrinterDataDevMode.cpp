@@ -114,7 +114,7 @@ void CPrinterData::ApplyTrueTypeRules(DM* devmode, TrueTypeRules which) {
   if (fast && code != 16) {
     SetupData* setup = GetSetupData();
     if (setup) {
-      if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl && !(ReadField(setup, SetupField::PdlMode) & 1)) {
+      if (ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl && !ReadBit(setup, SetupPdlMode::RasterMode)) {
         if (marker == 0 && mayChange) {
           devmode->dmTTOption = DMTT_SUBDEV;
           // The settings record is found by its id pair: another record may come first.
@@ -315,7 +315,7 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     const uint8_t language = static_cast<uint8_t>(GetUILanguage() & 0xFF);
     const bool eastAsian = language == 0x11 || language == 0x12 || language == 0xC0 || language == 0xC1;
     dm->dmTTOption = (code == 16 || eastAsian) ? DMTT_BITMAP : DMTT_DOWNLOAD;
-    if (IsFastColourModel() && setup && pdl == PdlLanguage::Zpdl && !(ReadField(setup, SetupField::PdlMode) & 1))
+    if (IsFastColourModel() && setup && pdl == PdlLanguage::Zpdl && !ReadBit(setup, SetupPdlMode::RasterMode))
       dm->dmTTOption = DMTT_SUBDEV;
 
     const bool userMedia = (ModelFlags(Model::FlagsF) & ModelBit::UserMediaType) && setup &&
@@ -434,8 +434,8 @@ bool CPrinterData::LoadDevMode() {
       bool bound = false;
       if (SetupData* setup = GetSetupData()) {
         uint32_t flags = ReadField(setup, SetupField::UiFlags);
-        WriteField(setup, SetupField::UiFlags, (flags | (1u << 20)) & ~(1u << 12));
-        if (flags & (1u << 11)) bound = LoadApplicationProfile();
+        WriteField(setup, SetupField::UiFlags, (flags | SetupUiFlag::DevModeLoaded) & ~SetupUiFlag::ProfileBound);
+        if (flags & SetupUiFlag::AssociateProfiles) bound = LoadApplicationProfile();
       }
       if (bound) {
         m_bBoundProfile = true;

@@ -415,7 +415,7 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
     }
     SetupData* setup = GetSetupData();
     const uint32_t flagsA = ModelFlags(modelrec::Model::FlagsA);
-    if (setup && ((ReadField(setup, SetupField::UiFlags) & (1u << 7)) || !(flagsA & modelrec::ModelBit::ColourDevice))) {
+    if (setup && (ReadBit(setup, SetupUiFlag::MonochromeLock) || !(flagsA & modelrec::ModelBit::ColourDevice))) {
       PrivateRecordSearch found = FindPrivateRecord(PrivatePartOfW(dm), kDriverSettingsId, kDriverSettingsSubId);
       if (found.record && found.record->dwLength >= sizeof(DriverSettingsRecord)) {
         uint16_t mode = ReadField(found.record, settings::ColourMode);
@@ -423,7 +423,7 @@ DEVMODEW* CPrinterData::GetPrinterDefaultDevMode() {
       }
     }
     if (setup && IsFastColourModel() && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl &&
-        !(ReadField(setup, SetupField::PdlMode) & 1)) {
+        !ReadBit(setup, SetupPdlMode::RasterMode)) {
       DWORD subDev = 0;
       uint32_t got = sizeof subDev;
       if (!GetUserValue("ZPDLSubDevSet", &subDev, &got) || subDev == 0) {

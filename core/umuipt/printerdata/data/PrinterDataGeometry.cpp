@@ -27,7 +27,7 @@ CPrinterData::Geometry CPrinterData::CurrentGeometry(int32_t orientation) {
   if (g.settings && ReadField(g.settings, kPagesPerSheet) > 1 && orientation != 0)
     o = static_cast<int16_t>(orientation & 0xFFFF);
   g.orientation = o;
-  g.turned = g.settings && (ReadField(g.settings, kFeedWord) & 0x8);
+  g.turned = g.settings && (ReadField(g.settings, kFeedWord) & SettingsBit::CellsTurned);
   g.landscapeWords = (o != 1) != g.turned;
   return g;
 }

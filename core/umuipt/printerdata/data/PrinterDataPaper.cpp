@@ -86,7 +86,7 @@ uint8_t CPrinterData::PaperGeometryVariant() {
   uint8_t variant = setup ? ReadField(setup, SetupField::PdlId) : 0;
   ModelRecord* model = GetModelInfo();
   if (variant == 0 && setup && model && (ReadField(model, modelrec::Model::FlagsC) & modelrec::ModelBit::PaperExtrasVariant) &&
-      (ReadField(setup, SetupField::PclXlOptions) & 0x10))
+      ReadBit(setup, PclXlOption::PrintArea))
     variant = 6;
   return variant;
 }

@@ -22,10 +22,7 @@ namespace {
 constexpr auto kFlags = SETTINGS_FIELD(SettingFlags);
 constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kLayoutFlags = SETTINGS_FIELD(BookletFlags);
-constexpr auto kCoverWord = SETTINGS_FIELD(CoverFlags);
 constexpr auto kCoverPrinting = SETTINGS_FIELD(CoverOptions);
-constexpr auto kLayout128 = SETTINGS_FIELD(PageInsertFlags);
-constexpr auto kLayout148 = SETTINGS_FIELD(OhpInsertFlags);
 constexpr auto kCustomWidth = CUSTOM_PAPER_FIELD(1, width);
 constexpr auto kCustomHeight = CUSTOM_PAPER_FIELD(1, length);
 constexpr auto kPageItem = SETTINGS_FIELD(PaperSizeIndex);
@@ -73,10 +70,6 @@ using modelrec::kCatPaperExtra;
 namespace Paper = modelrec::Paper;
 namespace PaperExtra = modelrec::PaperExtra;
 
-constexpr uint32_t kRuleMono = 0x02, kRulePhoto = 0x04, kRulePagesPerSheet = 0x08, kRule10 = 0x10,
-                   kRuleColour = 0x20, kRuleDuplex = 0x40, kRule80Flag = 0x80;
-constexpr uint32_t kChangedColourMode = 0x01, kChangedNibble = 0x02, kChangedDuplex = 0x04, kChangedPaper = 0x08,
-                   kChangedPages = 0x20;
 
 // The settings record (1, 0) of a DEVMODE, found by its id pair wherever it lies in the chain
 // (another record may come first); null without a whole one.
@@ -115,31 +108,31 @@ void CPrinterData::PrepareDeviceRules(DEVMODEW* devmode) {
   uint32_t word202 = modelrec::Value(model, Model::CodeWord);
   bool colourDevice = flagsA & ModelBit::ColourDevice;
   uint32_t rules = ReadField(r, kRuleFlags);
-  if (ReadField(r, kRequestMono) || !colourDevice) rules |= kRuleMono;
+  if (ReadField(r, kRequestMono) || !colourDevice) rules |= SettingsBit::MonochromeForced;
   if (ReadField(r, kRequestColour)) {
-    rules |= kRuleColour;
+    rules |= SettingsBit::TonerSaveForced;
     if (((word202 & ModelBit::MonochromeOption) && deviceType != PdlLanguage::Zpdl && deviceType != PdlLanguage::None) ||
         (colourDevice && modelrec::ColourClass(model) == 4))
-      rules &= ~kRuleColour;
+      rules &= ~SettingsBit::TonerSaveForced;
   }
   if (ReadField(r, kRequestDuplex)) {
-    rules |= kRuleDuplex;
+    rules |= SettingsBit::DuplexForced;
     bool setupBit0 = setup && (ReadField(setup, SetupField::Flags) & SetupFlag::DeviceFlag);
     if ((!(flagsA & ModelBit::DuplexBuiltIn) && (!(flagsA & ModelBit::DuplexOption) || !setupBit0)) ||
         (flagsC & ModelBit::ManualDuplex))
-      rules &= ~kRuleDuplex;
+      rules &= ~SettingsBit::DuplexForced;
   }
-  if (ReadField(r, kRequest10)) rules |= kRule10;
+  if (ReadField(r, kRequest10)) rules |= SettingsBit::QuickPrintTabOnly;
   if (ReadField(r, kRequestPhoto)) {
-    rules |= kRulePhoto;
+    rules |= SettingsBit::PaperForced;
     WriteField(r, kPhotoPaper, ReadField(r, kRequestedPhoto));
   }
   if (ReadField(r, kRequestPages)) {
-    rules |= kRulePagesPerSheet;
+    rules |= SettingsBit::PagesPerSheetForced;
     WriteField(r, kRulePages, ReadField(r, kRequestedPages));
   }
   if (ReadField(r, kRequest80)) {
-    rules |= kRule80Flag | kRuleMono;
+    rules |= SettingsBit::MailPageLimit | SettingsBit::MonochromeForced;
     WriteField(r, kRule80, ReadField(r, kRequested80));
   }
   WriteField(r, kRuleFlags, rules);
@@ -157,25 +150,27 @@ void CPrinterData::ApplyDeviceRules(DEVMODEW* devmode) {
 void CPrinterData::ApplyMonochromeRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   ModelRecord* model = GetModelInfo();
-  if (!r || !model || !(ReadField(r, kRuleFlags) & kRuleMono)) return;
+  if (!r || !model || !(ReadField(r, kRuleFlags) & SettingsBit::MonochromeForced)) return;
   uint16_t mode = ReadField(r, kColourMode);
-  if ((mode & 0x7) != 2) SetBits(r, kChanged, kChangedColourMode, true);
+  if ((mode & 0x7) != 2) SetBits(r, kChanged, SettingsBit::PolicyChangedColour, true);
   WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~0x7) | 2));
   uint32_t colourClass = modelrec::ColourClass(model);
   if (colourClass == 2 || colourClass == 4 || colourClass == 6) {
-    SetBits(r, kColourDetail, (1u << 3) | (1u << 4) | (1u << 12) | (1u << 5), false);
-    SetBits(r, kColourDetail, 1u << 6, true);
+    SetBits(r, kColourDetail,
+            SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12 | SettingsBit::ColourOptionGloss,
+            false);
+    SetBits(r, kColourDetail, SettingsBit::ColourOptionMono, true);
   } else if (colourClass == 5) {
-    SetBits(r, kColourDetail, (1u << 3) | (1u << 5), false);
-    SetBits(r, kColourDetail, (1u << 4) | (1u << 12) | (1u << 6), true);
+    SetBits(r, kColourDetail, SettingsBit::ColourOptionGrey | SettingsBit::ColourOptionGloss, false);
+    SetBits(r, kColourDetail, SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12 | SettingsBit::ColourOptionMono, true);
   } else {
-    SetBits(r, kColourDetail, 1u << 7, false);
-    SetBits(r, kColourDetail, 1u << 6, true);
+    SetBits(r, kColourDetail, SettingsBit::ColourOptionMclr2, false);
+    SetBits(r, kColourDetail, SettingsBit::ColourOptionMono, true);
   }
-  if (ReadField(r, kColourFlags412) & (1u << 3)) {
-    SetBits(r, kColourFlags412, 0x1, true);
-    SetBits(r, kColourFlags412, 0xE, false);
-    SetBits(r, kColourFlags420, 0x1, false);
+  if (ReadField(r, kColourFlags412) & SettingsBit::CorrectionSystem) {
+    SetBits(r, kColourFlags412, SettingsBit::CorrectionDriver, true);
+    SetBits(r, kColourFlags412, SettingsBit::CorrectionOff | SettingsBit::CorrectionInkSimulation | SettingsBit::CorrectionSystem, false);
+    SetBits(r, kColourFlags420, SettingsBit::ColourMatchPreset, false);
     uint16_t matching = ReadField(r, kMatching);
     if (colourClass >= 4 && colourClass <= 6 && (matching == 21 || matching == 100))
       WriteField(r, kMatching, 0);
@@ -184,22 +179,22 @@ void CPrinterData::ApplyMonochromeRule(DEVMODEW* devmode) {
 
 void CPrinterData::ApplyPagesPerSheetRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
-  if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & kRulePagesPerSheet)) return;
+  if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & SettingsBit::PagesPerSheetForced)) return;
   if (ReadField(r, kPagesPerSheet) == 1) {
-    SetBits(r, kChanged, kChangedPages, true);
+    SetBits(r, kChanged, SettingsBit::PolicyChangedPagesPerSheet, true);
     uint8_t wanted = ReadField(r, kRulePages);
     WriteField(r, kPagesPerSheet, (wanted >= 2 && wanted <= 25) ? wanted : 2);
   }
   WriteField(r, kLayout508, 12);
   uint16_t pages = ReadField(r, kPagesPerSheet);
-  SetBits(r, kLayout504, 0x8, pages == 2 || pages == 6 || pages == 12);
+  SetBits(r, kLayout504, SettingsBit::CellsTurned, pages == 2 || pages == 6 || pages == 12);
   ResetLayoutForPagesPerSheet(devmode);
 }
 
 void CPrinterData::SetPosterToOnePage(BYTE* settings) {
   auto* poster = reinterpret_cast<BYTE*>(FindDevModeRecord(posterblock::kId, 0));
   if (!poster || LengthOf(poster) < posterblock::TileCount.end()) return;
-  SetBits(settings, kFlags, 1u << 28, false);
+  SetBits(settings, kFlags, SettingsBit::PosterOn, false);
   WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
   WriteField(poster, posterblock::TileCount, 1);
 }
@@ -212,17 +207,18 @@ void CPrinterData::ResetLayoutForPagesPerSheet(DEVMODEW* devmode) {
   WriteField(r, kZoomFactor, 100);
   WriteField(r, kScale, static_cast<float>(ReadField(r, kZoom) * ReadField(r, kZoomFactor)) / 10000.0f);
   SetPosterToOnePage(r);
-  if (pages != 2 && (ReadField(r, kLayoutFlags) & 0x1)) SetBits(r, kLayoutFlags, 0x3, false);
-  if (!(ReadField(r, kLayoutFlags) & 0x1)) {
-    for (TypedField<uint32_t> field : {kCoverWord, kLayout128, kLayout148}) SetBits(r, field, 0x1, false);
+  if (pages != 2 && (ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) SetBits(r, kLayoutFlags, SettingsBit::BookletOn | SettingsBit::BookletBit1, false);
+  if (!(ReadField(r, kLayoutFlags) & SettingsBit::BookletOn)) {
+    for (FieldBit<uint32_t> bit : {SettingsBit::CoverOn, SettingsBit::PageInsertsOn, SettingsBit::OhpInsertOn}) SetBits(r, bit.field, bit.mask, false);
   } else {
     uint32_t printing = ReadField(r, kCoverPrinting);
-    SetBits(r, kCoverPrinting, 1u << 6, (printing & (1u << 3)) || (printing & (1u << 5)));
+    SetBits(r, kCoverPrinting, SettingsBit::CoverInsidePrinted,
+            (printing & SettingsBit::FrontCoverPrintBack) || (printing & SettingsBit::BackCoverPrintFront));
   }
-  SetBits(r, kWord1030, 0x1, false);
+  SetBits(r, kWord1030, SettingsBit::Centred, false);
   if (auto* security = reinterpret_cast<BYTE*>(FindDevModeRecord(securityblock::kId, 0)))
     WriteFieldIn(security, LengthOf(security), securityblock::Switch, 0);
-  SetBits(r, kFlags, (1u << 7) | (1u << 15), true);
+  SetBits(r, kFlags, SettingsBit::Collate | SettingsBit::SettingFlag15, true);
   devmode->dmCollate = 1;
 }
 
@@ -306,7 +302,7 @@ int CPrinterData::ComputeFitZoom(uint16_t target, int* horizontal, int* vertical
 
 void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
-  if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & kRulePhoto)) return;
+  if (!r || !GetModelInfo() || !(ReadField(r, kRuleFlags) & SettingsBit::PaperForced)) return;
   uint16_t substitute = ReadField(r, kPhotoPaper);
   if (!substitute) return;
   auto isLargePaper = [&](uint16_t index) {
@@ -329,13 +325,13 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
     }
   }
   if (found < 0) return;
-  SetBits(r, kChanged, kChangedPaper, found != ReadField(r, kPrintItem));
+  SetBits(r, kChanged, SettingsBit::PolicyChangedPaper, found != ReadField(r, kPrintItem));
   WriteField(r, kPrintItem, static_cast<uint16_t>(found));
   if (GetUniversalFlag() && found < papers)
     WriteField(r, kPaperString, ReadField(FindCapability(kCatPaper, static_cast<uint16_t>(found)), Paper::StringId));
   int x = 0, y = 0;
   int z = ComputeFitZoom(static_cast<uint16_t>(found), &x, &y, false);
-  uint32_t fit = ReadField(r, kFitZoom) & 0x80000000u;
+  uint32_t fit = ReadField(r, kFitZoom) & SettingsBit::PrintSizeIsPaper;
   fit |= (static_cast<uint32_t>(x) & 0xFFF) << 7;
   fit |= (static_cast<uint32_t>(y) & 0xFFF) << 19;
   if (ReadField(r, kPageItem) == ReadField(r, kPrintItem)) fit |= 0x80000000u;
@@ -361,10 +357,10 @@ void CPrinterData::ApplyPhotoPaperRule(DEVMODEW* devmode) {
 void CPrinterData::ApplyColorModeRule(DEVMODEW* devmode) {
   BYTE* r = SettingsOf(devmode);
   ModelRecord* model = GetModelInfo();
-  if (!r || !model || !(ReadField(r, kRuleFlags) & kRuleColour)) return;
+  if (!r || !model || !(ReadField(r, kRuleFlags) & SettingsBit::TonerSaveForced)) return;
   uint32_t flags = ReadField(r, kFlags);
   uint32_t nibble = (flags >> 20) & 0xF;
-  if (nibble == 0) SetBits(r, kChanged, kChangedNibble, true);
+  if (nibble == 0) SetBits(r, kChanged, SettingsBit::PolicyChangedTonerSave, true);
   auto setNibble = [&](uint32_t value) {
     WriteField(r, kFlags, (ReadField(r, kFlags) & ~(0xFu << 20)) | (value << 20));
     WriteField(r, kNibbleCopy, static_cast<uint8_t>(value));
@@ -378,7 +374,7 @@ void CPrinterData::ApplyColorModeRule(DEVMODEW* devmode) {
     setNibble(3);
   }
   WriteField(r, kColour540, 3);
-  SetBits(r, kColourDetail, 1u << 5, false);
+  SetBits(r, kColourDetail, SettingsBit::ColourOptionGloss, false);
   if (auto* security = reinterpret_cast<BYTE*>(FindDevModeRecord(securityblock::kId, 0)))
     WriteFieldIn(security, LengthOf(security), securityblock::On, 0);
 }
@@ -412,13 +408,13 @@ void CPrinterData::ApplyDuplexRule(DEVMODEW* devmode) {
             ReadField(bin, modelrec::InputBin::DuplexAllowed);
   if (!allowed) {
     devmode->dmDuplex = 1;
-    SetBits(r, kDuplexFlags, 0x9, false);
+    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, false);
     return;
   }
-  if ((ReadField(r, kRuleFlags) & kRuleDuplex) && !(ReadField(r, kDuplexFlags) & 0x1)) {
-    SetBits(r, kChanged, kChangedDuplex, true);
+  if ((ReadField(r, kRuleFlags) & SettingsBit::DuplexForced) && !(ReadField(r, kDuplexFlags) & SettingsBit::DuplexOn)) {
+    SetBits(r, kChanged, SettingsBit::PolicyChangedDuplex, true);
     devmode->dmDuplex = 2;
-    SetBits(r, kDuplexFlags, 0x9, true);
+    SetBits(r, kDuplexFlags, SettingsBit::DuplexOn | SettingsBit::DuplexApplies, true);
     SetPosterToOnePage(r);
   }
 }
@@ -437,5 +433,5 @@ bool CPrinterData::IsMonochromeForced(DEVMODEW* devmode) {
     return true;
   if (modelrec::ColourClass(model) == 4) return false;
   uint16_t mode = ReadField(r, kColourMode) & 0x7;
-  return mode == 2 || (mode == 3 && (ReadField(r, kColourDetail) & (1u << 6)));
+  return mode == 2 || (mode == 3 && (ReadField(r, kColourDetail) & SettingsBit::ColourOptionMono));
 }

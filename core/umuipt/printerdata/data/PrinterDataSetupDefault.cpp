@@ -15,6 +15,7 @@
 namespace {
 
 namespace Model = modelrec::Model;
+namespace ModelBit = modelrec::ModelBit;
 
 constexpr uint16_t kLanguageEnglishUS = 1033;
 constexpr uint32_t kFeatureMaskDefault = 0x240007FF;
@@ -22,7 +23,7 @@ constexpr uint32_t kFeatureMaskGdiCleared = (1u << 0) | (1u << 1) | (1u << 9) | 
 
 bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
 
-uint32_t SetBit(uint32_t word, int bit, bool on) { return on ? word | (1u << bit) : word & ~(1u << bit); }
+uint32_t SetBit(uint32_t word, uint32_t bits, bool on) { return on ? word | bits : word & ~bits; }
 
 template <class T>
 void Update(SetupData* record, TypedField<T> field, T (*change)(T)) {
@@ -35,8 +36,9 @@ void CPrinterData::SetDefaultJobStorage(SetupData* record) {
   uint32_t flags = ReadField(record, SetupField::Flags);
   bool storage = flags & (SetupFlag::RamDisk | SetupFlag::StorageDevice | SetupFlag::SecondStorage);
   uint16_t job = ReadField(record, SetupField::JobStorage);
-  job &= static_cast<uint16_t>(~((1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5)));
-  job |= static_cast<uint16_t>((storage ? (1u << 1) : (1u << 2)) | (1u << 3));
+  job &= static_cast<uint16_t>(~(SetupJobStorage::Flag0 | SetupJobStorage::StorageInstalled | SetupJobStorage::NoStorage |
+                                  SetupJobStorage::Flag4 | SetupJobStorage::Flag5));
+  job |= static_cast<uint16_t>((storage ? SetupJobStorage::StorageInstalled : SetupJobStorage::NoStorage) | SetupJobStorage::Flag3);
   WriteField(record, SetupField::JobStorage, job);
 }
 
@@ -49,7 +51,7 @@ void CPrinterData::SetTabOptionsFromPrinter(SetupData* record) {
   value = 0;
   size = sizeof value;
   bool quickPrint = GetPrinterDataValue("QvQPDefault", &value, &size) && size == sizeof value && (value & 1);
-  WriteField(record, SetupField::UiFlags, SetBit(ui, 10, quickPrint));
+  WriteField(record, SetupField::UiFlags, SetBit(ui, SetupUiFlag::QuickPrintStart, quickPrint));
 }
 
 SetupData* CPrinterData::CreateDefaultSetupData() {
@@ -75,40 +77,40 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     WriteField(r, SetupField::Version, kSetupDataVersion);
 
     uint32_t flags = 0;
-    if (Bit(d, 5)) {
-      flags |= SetupFlag::DeviceFlag | SetupFlag::StorageDevice | (1u << 6);
+    if (d & ModelBit::BuiltInStorage) {
+      flags |= SetupFlag::DeviceFlag | SetupFlag::StorageDevice | SetupFlag::BuiltInStorage;
     } else {
-      flags = SetBit(flags, 0, Bit(a, 16));
+      flags = SetBit(flags, SetupFlag::DeviceFlag, a & ModelBit::DuplexBuiltIn);
       if (storageKind == 1) {
         flags |= SetupFlag::RamDisk;
       } else if (storageKind == 2) {
         flags |= SetupFlag::StorageDevice;
-      } else if (Bit(a, 7)) {
+      } else if (a & ModelBit::SorterCopiesOff) {
         uint16_t ramDisk = ReadField(model, Model::RamDiskSize);
         WriteField(r, SetupField::RamDiskSize, ramDisk ? ramDisk : 12);
       }
     }
-    flags = SetBit(flags, 17, IsVistaOrLater() && Bit(f, 20));
-    flags |= (1u << 4) | (1u << 11);
-    flags = SetBit(flags, 5, Bit(a, 9));
-    flags = SetBit(flags, 12, !Bit(e, 16));
-    flags = SetBit(flags, 18, Bit(f, 9));
+    flags = SetBit(flags, SetupFlag::AutoConfiguration, IsVistaOrLater() && (f & ModelBit::BidiModelCheck));
+    flags |= SetupFlag::DefaultBit4 | SetupFlag::FaceDownReverseOff;
+    flags = SetBit(flags, SetupFlag::PrimaryJobStorage, a & ModelBit::PrimaryJobStorage);
+    flags = SetBit(flags, SetupFlag::AppCollateIgnored, !(e & ModelBit::AppCollateHonoured));
+    flags = SetBit(flags, SetupFlag::PclXlOption, f & ModelBit::PclXlOptionDefault);
 
-    WriteField(r, SetupField::FinisherOverride, Bit(d, 4) || Bit(d, 5) ? 0 : 1);
+    WriteField(r, SetupField::FinisherOverride, (d & ModelBit::FixedOptionSet) || (d & ModelBit::BuiltInStorage) ? 0 : 1);
     WriteField(r, SetupField::LanguageOverride, 9);
 
     uint32_t ui = SetupUiFlag::JpegPassThroughOff | SetupUiFlag::ColorCounting | SetupUiFlag::SendAppName;
-    ui = SetBit(ui, 2, modelrec::Code(model) == 0x11);
+    ui = SetBit(ui, SetupUiFlag::JobAccounting, modelrec::Code(model) == 0x11);
     WriteField(r, SetupField::UiFlags, ui);
     SetTabOptionsFromPrinter(r);
     r->bytes[SetupField::AccountFixedCode] = 1;
     WriteField(r, SetupField::Flags1316, 1);
 
     // Installed options: bit 0 from the model, then the options its storage kind implies.
-    uint32_t options = Bit(b, 16) ? 1u : 0u;
-    if (Bit(d, 5))
+    uint32_t options = (b & ModelBit::FirstOptionInstalled) ? 1u : 0u;
+    if (d & ModelBit::BuiltInStorage)
       options |= 1;
-    else if (Bit(d, 4))
+    else if (d & ModelBit::FixedOptionSet)
       options |= 874;
     else if (storageKind == 1)
       options |= 32;
@@ -120,7 +122,7 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
                      ReadField(model, Model::PrintRate) == 20;
       if (!special) {
         options = fixedOptions;
-        flags = SetBit(flags, 0, Bit(d, 21));
+        flags = SetBit(flags, SetupFlag::DeviceFlag, d & ModelBit::FixedOptionsDevice);
       } else if ((language & 0xFF) != 0xC0) {
         options = fixedOptions;
       }
@@ -134,9 +136,9 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
       if (!option || option->dwLength < modelrec::Option::Value.end()) continue;
       bool installed = Bit(options, i);
       switch (ReadField(option, modelrec::Option::Value)) {
-        case 1024: flags = SetBit(flags, 2, installed); break;
-        case 1023: case 7021: case 6813: flags = SetBit(flags, 1, installed); break;
-        case 6814: flags = SetBit(flags, 21, installed); break;
+        case 1024: flags = SetBit(flags, SetupFlag::RamDisk, installed); break;
+        case 1023: case 7021: case 6813: flags = SetBit(flags, SetupFlag::StorageDevice, installed); break;
+        case 6814: flags = SetBit(flags, SetupFlag::SecondStorage, installed); break;
         default: break;
       }
     }
@@ -146,19 +148,20 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     if (modelrec::Value(memory, modelrec::CountedList::Count) >= 1 && memory->dwLength >= modelrec::CountedList::Entries.end())
       WriteField(r, SetupField::MemorySize, ReadField(memory, modelrec::CountedList::Entries));
 
-    uint32_t pdlMode = Bit(c, 3) || ((c >> 5) & 3) == 2 ? 1u : 0u;
+    uint32_t pdlMode = (c & ModelBit::PhotoImageDefault) || ((c >> 5) & 3) == 2 ? SetupPdlMode::RasterMode.mask : 0u;
     r->bytes[SetupField::PdlId] = GetDefaultPdl(&r->bytes[SetupField::PdlRecordNumber]);
-    if (r->bytes[SetupField::PdlId] == 8 || r->bytes[SetupField::PdlId] == 9) pdlMode |= 1;
+    if (r->bytes[SetupField::PdlId] == PdlLanguage::RasterPdl8 || r->bytes[SetupField::PdlId] == PdlLanguage::Oakt)
+      pdlMode |= SetupPdlMode::RasterMode;
     WriteField(r, SetupField::PdlMode, pdlMode);
 
     r->bytes[SetupField::Value200] = 1;
     WriteField(r, SetupField::PdlCapabilities, 1);
     WriteField(r, SetupField::FeatureMask,
-                         pdlMode & 1 ? kFeatureMaskDefault & ~kFeatureMaskGdiCleared : kFeatureMaskDefault);
-    WriteField(r, SetupField::PclXlOptions, Bit(c, 3) ? 0x0104 : 0x0004);
+                         pdlMode & SetupPdlMode::RasterMode ? kFeatureMaskDefault & ~kFeatureMaskGdiCleared : kFeatureMaskDefault);
+    WriteField(r, SetupField::PclXlOptions, (c & ModelBit::PhotoImageDefault) ? 0x0104 : 0x0004);
     WriteField(r, SetupField::Options216, 4);
     WriteField(r, SetupField::Options224, 4);
-    WriteField(r, SetupField::ZpdlOptions, 4);
+    WriteField(r, SetupField::ZpdlOptions, ZpdlOption::ZpdlOutput);
     WriteField(r, SetupField::Options236, 3);
     WriteField(r, SetupField::Value240, 1);
     r->bytes[SetupField::Percent242] = 100;
@@ -166,7 +169,7 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
 
     SetDefaultJobStorage(r);
     WriteField(r, SetupField::BuildLanguage, static_cast<int16_t>(language));
-    WriteField(r, SetupField::PdfFlags, 5);
+    WriteField(r, SetupField::PdfFlags, SetupPdfBit::EmbedFonts | SetupPdfBit::Compress);
     WriteField(r, SetupField::PdfValue, 1);
     WriteField(r, SetupField::PdfEncryption, 1);
     WriteField(r, SetupField::PdfSaveToFile, 256);
@@ -194,25 +197,25 @@ void CPrinterData::ApplySetupDataUpgrades(SetupData* r, uint32_t v) {
     WriteField(r, SetupField::Value240, 1);
     r->bytes[SetupField::Percent242] = 100;
   }
-  if (v <= 265) flags = SetBit(flags, 10, false);
+  if (v <= 265) flags = SetBit(flags, SetupFlag::MonochromeDevice, false);
   if (v <= 269) {
-    flags = SetBit(flags, 13, false);
-    flags = SetBit(flags, 12, !Bit(e, 16));
+    flags = SetBit(flags, SetupFlag::ClearedBit13, false);
+    flags = SetBit(flags, SetupFlag::AppCollateIgnored, !(e & ModelBit::AppCollateHonoured));
   }
-  if (v > 271) flags = SetBit(flags, 14, false);
-  if (v < 279) flags = SetBit(flags, 17, IsVistaOrLater() && Bit(f, 20));
-  if (v < 285) flags = SetBit(flags, 18, Bit(f, 9));
+  if (v > 271) flags = SetBit(flags, SetupFlag::PdlChanged, false);
+  if (v < 279) flags = SetBit(flags, SetupFlag::AutoConfiguration, IsVistaOrLater() && (f & ModelBit::BidiModelCheck));
+  if (v < 285) flags = SetBit(flags, SetupFlag::PclXlOption, f & ModelBit::PclXlOptionDefault);
   WriteField(r, SetupField::Flags, flags);
 
   uint16_t job = ReadField(r, SetupField::JobStorage);
-  if (v <= 269 || !(job & ((1u << 0) | (1u << 3) | (1u << 4)))) SetDefaultJobStorage(r);
+  if (v <= 269 || !(job & (SetupJobStorage::Flag0 | SetupJobStorage::Flag3 | SetupJobStorage::Flag4))) SetDefaultJobStorage(r);
   WriteField(r, SetupField::BuildLanguage, static_cast<int16_t>(GetUILanguage()));
   if (v <= 270) {
-    Update<uint16_t>(r, SetupField::ZpdlOptions, [](uint16_t w) { return static_cast<uint16_t>(w & ~2u); });
+    Update<uint16_t>(r, SetupField::ZpdlOptions, [](uint16_t w) { return static_cast<uint16_t>(w & ~ZpdlOption::JobEncryption); });
     std::memset(r->bytes + SetupField::JobKey, 0, 32);
     WriteField(r, SetupField::Reserved408, 0);
   }
-  if (v < 278) Update<uint16_t>(r, SetupField::PdfFlags, [](uint16_t w) { return static_cast<uint16_t>(w | 5u); });
+  if (v < 278) Update<uint16_t>(r, SetupField::PdfFlags, [](uint16_t w) { return static_cast<uint16_t>(w | SetupPdfBit::EmbedFonts | SetupPdfBit::Compress); });
   if (v < 281) SetTabOptionsFromPrinter(r);
   if (v < 285)
     Update<uint32_t>(r, SetupField::UiFlags, [](uint32_t w) {

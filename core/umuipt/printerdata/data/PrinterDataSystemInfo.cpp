@@ -164,7 +164,7 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   if (!setup) return nullptr;
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);
   if (pdl < std::size(kPdlNames)) Put(info->szPdl, PlainWiden(kPdlNames[pdl]));
-  info->bGdiMode = Bit(ReadField(setup, SetupField::PdlMode), 0);
+  info->bGdiMode = ReadBit(setup, SetupPdlMode::RasterMode);
   info->nResolution = devmode->dmYResolution;
 
   const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);
@@ -181,16 +181,16 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   }
 
   const uint32_t device = ReadField(setup, SetupField::Flags);
-  info->bHardDisk = Bit(device, 1);
-  info->bRamDisk = Bit(device, 2);
-  info->bSetupFlag21 = Bit(device, 21);
+  info->bHardDisk = (device & SetupFlag::StorageDevice) != 0;
+  info->bRamDisk = (device & SetupFlag::RamDisk) != 0;
+  info->bSetupFlag21 = (device & SetupFlag::SecondStorage) != 0;
   const uint32_t locks = ReadField(setup, SetupField::UiFlags);
-  info->bJobAccounting = Bit(locks, 2);
+  info->bJobAccounting = (locks & SetupUiFlag::JobAccounting) != 0;
   const char* accountMode = " ";
   if (info->bJobAccounting) {
     if (ReadField(setup, SetupField::AccountFixedCode)) accountMode = "Use Specific Code";
     else if (!ReadField(setup, SetupField::AccountCheckList)) accountMode = "Prompt for Code";
-    else accountMode = (locks & 0x10) ? "Display Code List" : "Prompt for Code and Validate";
+    else accountMode = (locks & SetupUiFlag::JobAccountingVariant) ? "Display Code List" : "Prompt for Code and Validate";
   }
   Put(info->szAccountCodeMode, PlainWiden(accountMode));
 
@@ -217,21 +217,21 @@ SystemInfoRecord* CPrinterData::CollectSystemInfo() {
   Put(info->szMediaType, recordName(modelrec::kCatMediaType, ReadField(settings, SETTINGS_FIELD(MediaTypeIndex))));
 
   const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));
-  info->bRotated = Bit(flags, 2);
-  info->bReverseOrder = Bit(flags, 3);
-  info->bCollate = Bit(flags, 7);
-  info->bDisableDeviceFonts = Bit(flags, 18);
-  info->bReduceToFit = !Bit(flags, 17);
+  info->bRotated = (flags & SettingsBit::Rotated) != 0;
+  info->bReverseOrder = (flags & SettingsBit::ReverseOrder) != 0;
+  info->bCollate = (flags & SettingsBit::Collate) != 0;
+  info->bDisableDeviceFonts = (flags & SettingsBit::TrueTypeHandling) != 0;
+  info->bReduceToFit = !(flags & SettingsBit::GutterNoReduce);
   info->nPagesPerSheet = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(NupPages)));
   info->nScaling = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(ScalingPercent)));
-  info->bDuplex = ReadField(settings, SETTINGS_FIELD(DuplexFlags)) & 1;
-  info->bBooklet = ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 1;
+  info->bDuplex = ReadBit(settings, SettingsBit::DuplexOn);
+  info->bBooklet = ReadBit(settings, SettingsBit::BookletOn);
   info->fGutterLongEdge = static_cast<float>(ReadField(settings, SETTINGS_FIELD(GutterA)));
   info->fGutterShortEdge = static_cast<float>(ReadField(settings, SETTINGS_FIELD(GutterB)));
   const uint16_t image = ReadField(settings, SETTINGS_FIELD(ImageFlags));
-  info->bTextAsBlack = Bit(image, 0);
-  info->bReverseImage = Bit(image, 1);
-  info->bMirror = Bit(image, 2);
+  info->bTextAsBlack = (image & SettingsBit::ImageTextBlack) != 0;
+  info->bReverseImage = (image & SettingsBit::ImageReverse) != 0;
+  info->bMirror = (image & SettingsBit::ImageMirror) != 0;
   info->nCopies = static_cast<int16_t>(ReadField(settings, SETTINGS_FIELD(CopyCount)));
 
   const auto trueType = static_cast<uint16_t>(devmode->dmTTOption);

@@ -107,23 +107,23 @@ TEST_F(RulesTest, PagesPerSheetRequestOutOfRangeGivesTwo) {
   pd.SetField(SETTINGS_FIELD(ZoomPercent), 100);
   pd.PrepareDeviceRules(pd.dm());
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(NupPages)), 2);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & 0x20);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(NupFlags)) & 0x8) << "two pages turned in their cells";
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & SettingsBit::PolicyChangedPagesPerSheet);
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(NupFlags)) & SettingsBit::CellsTurned) << "two pages turned in their cells";
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(NupOrder)), 12);
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(ScalingPercent)), 100);
   EXPECT_FLOAT_EQ(pd.Field(SETTINGS_FIELD(ScalingFactor)), 1.0f);
   EXPECT_EQ(pd.dm()->dmCollate, 1);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(SettingFlags)) & (1u << 7));
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(SettingFlags)) & SettingsBit::Collate);
 }
 
 TEST_F(RulesTest, MonochromeModelGetsTheBlackAndWhiteRule) {
   Bind("M420DN");
   pd.SetField(SETTINGS_FIELD(ColorMode), 1);
   pd.PrepareDeviceRules(pd.dm());
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyFlags)) & 0x02) << "without a request";
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyFlags)) & SettingsBit::MonochromeForced) << "without a request";
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(ColorMode)) & 0x7, 2);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & 0x01);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(ColorFlags)) & (1u << 6));
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & SettingsBit::PolicyChangedColour);
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(ColorFlags)) & SettingsBit::ColourOptionMono);
   EXPECT_TRUE(pd.IsMonochromeForced(pd.dm()));
 }
 
@@ -131,7 +131,7 @@ TEST_F(RulesTest, ColourModelKeepsColourWithoutRequests) {
   Bind("C750MF");
   pd.SetField(SETTINGS_FIELD(ColorMode), 1);
   pd.PrepareDeviceRules(pd.dm());
-  EXPECT_FALSE(pd.Field(SETTINGS_FIELD(PolicyFlags)) & 0x02);
+  EXPECT_FALSE(pd.Field(SETTINGS_FIELD(PolicyFlags)) & SettingsBit::MonochromeForced);
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(ColorMode)) & 0x7, 1);
   EXPECT_FALSE(pd.IsMonochromeForced(pd.dm()));
   pd.SetField(SETTINGS_FIELD(ColorMode), 2);
@@ -150,15 +150,15 @@ TEST_F(RulesTest, DuplexFollowsPaperMediaAndBin) {
   WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag);
   pd.PrepareDeviceRules(pd.dm());
   EXPECT_EQ(pd.dm()->dmDuplex, 2);
-  EXPECT_EQ(pd.Field(SETTINGS_FIELD(DuplexFlags)) & 0x9, 0x9);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & 0x04);
+  EXPECT_TRUE((pd.Field(SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn) && (pd.Field(SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexApplies));
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & SettingsBit::PolicyChangedDuplex);
 
   RulesPrinterData& p = pd;
   p.SetField(SETTINGS_FIELD(MediaTypeIndex), 3);  // Thick2: no duplex
   p.SetField(SETTINGS_FIELD(PolicyFlags), 0);
   p.ApplyDuplexRule(p.dm());
   EXPECT_EQ(p.dm()->dmDuplex, 1) << "switched off though no rule is set";
-  EXPECT_EQ(p.Field(SETTINGS_FIELD(DuplexFlags)) & 0x9, 0);
+  EXPECT_EQ(p.Field(SETTINGS_FIELD(DuplexFlags)) & (SettingsBit::DuplexOn | SettingsBit::DuplexApplies), 0);
 }
 
 TEST_F(RulesTest, PhotoPaperSubstitutesOnlyLargePapers) {
@@ -177,13 +177,13 @@ TEST_F(RulesTest, PhotoPaperSubstitutesOnlyLargePapers) {
   pd.SetField(SETTINGS_FIELD(PrintSizeIndex), a3);
   pd.ApplyPhotoPaperRule(pd.dm());
   EXPECT_EQ(pd.Field(SETTINGS_FIELD(PrintSizeIndex)), a6);
-  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & 0x08);
+  EXPECT_TRUE(pd.Field(SETTINGS_FIELD(PolicyChanges)) & SettingsBit::PolicyChangedPaper);
   int x = 0, y = 0;
   int z = pd.ComputeFitZoom(a6, &x, &y, true);
   EXPECT_EQ(x, 1050 * 100 / 2970);
   EXPECT_EQ(z, std::min(x, y));
   EXPECT_GE(pd.Field(SETTINGS_FIELD(ZoomPercent)), 20);
-  EXPECT_FALSE(pd.Field(SETTINGS_FIELD(PrintSizeFlags)) & 0x80000000u) << "the output paper is not the document's";
+  EXPECT_FALSE(pd.Field(SETTINGS_FIELD(PrintSizeFlags)) & SettingsBit::PrintSizeIsPaper) << "the output paper is not the document's";
 }
 
 TEST_F(RulesTest, ShortPrivatePartIsLeftAlone) {
@@ -210,8 +210,8 @@ TEST(DeviceRules, RulesWriteTheSettingsRecordBehindAnotherRecord) {
     p.SetField(kColorMode, 1);
     p.PrepareDeviceRules(p.dm());
     EXPECT_EQ(p.Field(kColorMode) & 0x7, 2) << "black and white on a monochrome model";
-    EXPECT_TRUE(p.Field(kPolicyFlags) & 0x02);
-    EXPECT_TRUE(p.Field(kPolicyChanges) & 0x01);
+    EXPECT_TRUE(p.Field(kPolicyFlags) & SettingsBit::MonochromeForced);
+    EXPECT_TRUE(p.Field(kPolicyChanges) & SettingsBit::PolicyChangedColour);
     EXPECT_TRUE(p.IsMonochromeForced(p.dm()));
     EXPECT_EQ(std::vector<BYTE>(p.buffer.begin() + sizeof(DEVMODEW), p.buffer.begin() + sizeof(DEVMODEW) + p.settingsAt), other);
   }

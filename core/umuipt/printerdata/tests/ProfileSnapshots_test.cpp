@@ -70,7 +70,7 @@ std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.e
 // record: a watermark record (20000, 0) of an older version holding the value 1 at 152.
 class ProfileData : public DevModeData {
  public:
-  ProfileData() { SetFieldAt<uint32_t>(setup.data(), SetupField::UiFlags, 1u << 11); }
+  ProfileData() { SetFieldAt<uint32_t>(setup.data(), SetupField::UiFlags, SetupUiFlag::AssociateProfiles); }
   SetupData* GetSetupData() override { return reinterpret_cast<SetupData*>(setup.data()); }
   bool PrepareModulePrivateBlocks() override {
     if (!DevModeData::PrepareModulePrivateBlocks()) return false;
@@ -194,8 +194,8 @@ TEST_F(ProfileTest, MatchingBindingLoadsItsSnapshotOverTheDefault) {
   EXPECT_EQ(pd.GetBoundProfileNumber(), 5u);
   EXPECT_STREQ(pd.GetBoundProfileName(), "Travel");
   const uint32_t ui = FieldAt<uint32_t>(pd.setup.data(), SetupField::UiFlags);
-  EXPECT_TRUE(ui & (1u << 12)) << "the binding's flag bit reaches the setup data";
-  EXPECT_TRUE(ui & (1u << 20));
+  EXPECT_TRUE(ui & SetupUiFlag::ProfileBound) << "the binding's flag bit reaches the setup data";
+  EXPECT_TRUE(ui & SetupUiFlag::DevModeLoaded);
 
   EXPECT_EQ(pd.GetDevModeSize(), static_cast<int>(kTotal));
   EXPECT_EQ(dm->dmCopies, 7);
@@ -237,7 +237,7 @@ TEST_F(ProfileTest, NoBindingLeavesTheStoredDevMode) {
     ASSERT_NE(dm, nullptr);
     EXPECT_FALSE(pd.IsBoundToProfile());
     EXPECT_NE(dm->dmCopies, 7);
-    EXPECT_FALSE(FieldAt<uint32_t>(pd.setup.data(), SetupField::UiFlags) & (1u << 12));
+    EXPECT_FALSE(FieldAt<uint32_t>(pd.setup.data(), SetupField::UiFlags) & SetupUiFlag::ProfileBound);
   }
 }
 
@@ -254,7 +254,7 @@ TEST_F(ProfileTest, MatchIsASubstringOfTheLowerCasedPath) {
   EXPECT_EQ(pd.GetBoundProfileNumber(), 2u) << "first entry, upper-case name lower-cased";
   EXPECT_TRUE(pd.FindAppBinding("c:\\tools\\other.exe"));
   EXPECT_EQ(pd.GetBoundProfileNumber(), 3u) << "an empty name matches every process";
-  EXPECT_TRUE(FieldAt<uint32_t>(pd.setup.data(), SetupField::UiFlags) & (1u << 12));
+  EXPECT_TRUE(FieldAt<uint32_t>(pd.setup.data(), SetupField::UiFlags) & SetupUiFlag::ProfileBound);
 }
 
 // Output-bin and bin-set records of our own, over a DEVMODE buffer with a settings record.

@@ -270,7 +270,7 @@ TEST_F(CellPlacement, SheetFlagsPerCell) {
   const char* expected[] = {"starts", "-", "-", "ends", "starts", "-"};
   for (int32_t i = 0; i < 6; ++i) {
     fs.cellIndex = i;
-    job.sheetFlags = kSheetStarts | kSheetEnds | 0x10 | kSheetPending;
+    job.sheetFlags = kSheetStarts | kSheetEnds | (1u << kSheetOrientationShift) | kSheetPending;
     Place(sheet, printable);
     const uint32_t f = job.sheetFlags;
     std::string got = (f & kSheetStarts) ? "starts" : (f & kSheetEnds) ? "ends" : "-";

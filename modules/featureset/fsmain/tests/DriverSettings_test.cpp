@@ -102,7 +102,7 @@ TEST_F(DriverSettingsPrepare, JobStorageDefaultReadsTheFinisherClassAsAWord) {
     pd.DeleteDevModeRecord(1, 0);
     SetModelField<uint16_t>(modelrec::Model::FinisherClass, c.finisherClass);
     SetModelField<uint16_t>(modelrec::Model::FinisherClass.end(), c.nextWord);
-    SetModelField<uint32_t>(modelrec::Model::FlagsA, ModelFieldOf<uint32_t>(modelrec::Model::FlagsA) | (1u << 17));
+    SetModelField<uint32_t>(modelrec::Model::FlagsA, ModelFieldOf<uint32_t>(modelrec::Model::FlagsA) | modelrec::ModelBit::CollatesItself);
     DriverSettingsFields* r = Prepare();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->JobStorage == 8, c.mode8) << r->JobStorage;
@@ -189,7 +189,7 @@ TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
   DriverSettingsFields old = {};
   old.head = {kDevmodeRecordTag, 1, 0, 312, 0, 2016};
   for (const Field& f : CommonValidFields()) Write(&old, f);
-  old.BindingEdge = 1 << 10;
+  old.BindingEdge = 1 << SettingsBit::BindingClassShift;
   old.PdlCode = ReadField(pd.GetSetupData(), SetupField::PdlId);
   old.JobStorage = 2;
   std::memcpy(old.JobStorageCode, "9x\x03" "1", 4);
@@ -310,7 +310,7 @@ TEST_F(DriverSettingsPrepare, ValidationRefusesValuesOutsideTheirRanges) {
       {"pages per sheet", [](DriverSettingsFields* r) { r->NupPages = 26; }},
       {"resolution", [](DriverSettingsFields* r) { r->ResolutionX = 200; }},
       {"hue", [](DriverSettingsFields* r) { r->ColorAdjHue = 181; }},
-      {"image bits 14-15", [](DriverSettingsFields* r) { r->ImageFlags |= 0x4000; }},
+      {"image bits 14-15", [](DriverSettingsFields* r) { r->ImageFlags |= 1u << SettingsBit::CmykModeShift; }},
       {"pdl code", [](DriverSettingsFields* r) { r->PdlCode = 12; }},
       {"gutter", [](DriverSettingsFields* r) { r->GutterA = 1.5; }},
       {"orientation class", [](DriverSettingsFields* r) { r->BindingEdge = 3 << 10; }},

@@ -211,7 +211,7 @@ TEST_F(PageEngine, RefreshesTheCoverPrintingBitOnBooklets) {
     f.data.Set(SETTINGS_FIELD(BookletFlags), c.booklet ? 1 : 0);
     f.data.coverPrinted = c.printed;
     f.fs.RunPageEngine(StartPageValue(1, 0));
-    EXPECT_EQ(f.data.Get(SETTINGS_FIELD(CoverOptions)) & 0x40u, c.bit6)
+    EXPECT_EQ(f.data.Get(SETTINGS_FIELD(CoverOptions)) & SettingsBit::CoverInsidePrinted, c.bit6)
         << c.coverOn << c.modelQuery << c.booklet << c.printed;
   }
 }

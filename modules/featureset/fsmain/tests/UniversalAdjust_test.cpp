@@ -75,7 +75,7 @@ TEST_F(UniversalAdjust, PaperCodeChoosesThePrintSize) {
   r.UniversalPaperCode = 999;
   r.MediaTypeIndex = 3;
   r.PrintSizeFlags = 0x80000000u;
-  r.ColorFlags = (1u << 4) | (1u << 12);
+  r.ColorFlags = SettingsBit::ColourOptionFourBits | SettingsBit::ColourOption12;
   AdjustForUniversalDriver(&pd, &r);
   EXPECT_EQ(r.UniversalPaperCode, 380) << "English user interface";
   EXPECT_EQ(pd.Default()->UniversalPaperCode, 380);

@@ -37,8 +37,8 @@ void CPdfPrinter::ReadJobFlags() {
 
   char port[kPortNameSize] = {};
   if (GetPortName(port, sizeof port) == 0 && std::strstr(port, "FILE")) m_jobFlags |= kFilePort;
-  if (setup && (ReadField(setup, SetupField::Flags1916) & 0x1)) m_jobFlags |= kFileBySetting;
-  if (setup && (ReadField(setup, SetupField::PdfSaveFlags) & 0x1)) m_jobFlags |= kSaveToPath;
+  if (setup && ReadBit(setup, SetupPdfBit::ApplicationOutputFile)) m_jobFlags |= kFileBySetting;
+  if (setup && ReadBit(setup, SetupPdfBit::SaveToFile)) m_jobFlags |= kSaveToPath;
   m_jobFlags |= (m_jobFlags & 0xFF) ? kFileOutput : kDirectPrint;
   if ((m_jobFlags & 0xFF) == kSaveToPath) {
     const uint32_t save = ReadField(setup, SetupField::PdfSaveToFile);

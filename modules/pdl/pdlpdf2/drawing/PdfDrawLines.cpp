@@ -21,13 +21,6 @@ using namespace pdfdraw;
 
 namespace {
 
-constexpr uint32_t kPenTypeBits = 0xF;
-constexpr uint32_t kPenCapBits = 0xF00;
-constexpr uint32_t kPenJoinBits = 0xF000;
-constexpr uint32_t kPenCapSquare = 0x100;
-constexpr uint32_t kPenCapFlat = 0x200;
-constexpr uint32_t kPenJoinBevel = 0x1000;
-constexpr uint32_t kPenJoinMiter = 0x2000;
 constexpr uint32_t kMaxLineWidth = 65530;
 
 uint32_t CurrentXResolution(CApiPrintJob* job) {
@@ -68,13 +61,13 @@ int FillRuleOf(uint32_t fillMode) { return IsWindingFill(fillMode) ? 1 : 2; }
 }  // namespace
 
 void CPdlPdf::SetLineCapFromStyle(uint32_t style) {
-  const uint32_t cap = style & kPenCapBits;
-  m_printer->SetLineCap(cap == 0 ? 1 : cap == kPenCapSquare ? 2 : 0);
+  const uint32_t cap = style & PS_ENDCAP_MASK;
+  m_printer->SetLineCap(cap == 0 ? 1 : cap == PS_ENDCAP_SQUARE ? 2 : 0);
 }
 
 void CPdlPdf::SetLineJoinFromStyle(uint32_t style) {
-  const uint32_t join = style & kPenJoinBits;
-  m_printer->SetLineJoin(join == 0 ? 1 : join == kPenJoinBevel ? 2 : 0);
+  const uint32_t join = style & PS_JOIN_MASK;
+  m_printer->SetLineJoin(join == 0 ? 1 : join == PS_JOIN_BEVEL ? 2 : 0);
 }
 
 void CPdlPdf::SetLineWidthChecked(uint32_t width) {
@@ -88,7 +81,7 @@ void CPdlPdf::SetDashFromPen(CApiObjPen* pen) {
   const int32_t dot = static_cast<int32_t>(0.4 * u);
   const uint32_t style = pen->GetStyle();
   std::string text;
-  switch (style & kPenTypeBits) {
+  switch (style & PS_STYLE_MASK) {
     case PS_DASH: text = DashArray({3 * u, 2 * u}, false); break;
     case PS_DOT: text = DashArray({dot, 2 * u}, false); break;
     case PS_DASHDOT: text = DashArray({3 * u, 2 * u, dot, 2 * u}, false); break;
@@ -115,8 +108,8 @@ int CPdlPdf::Polyline(int, PolylineOp* op) {
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);
   m_printer->SetStrokeColor(op->brush->GetForeColor());
-  SetLineCapFromStyle(kPenCapFlat);
-  SetLineJoinFromStyle(kPenJoinMiter);
+  SetLineCapFromStyle(PS_ENDCAP_FLAT);
+  SetLineJoinFromStyle(PS_JOIN_MITER);
   m_printer->SetLineWidth(1);
   if (!op->points) return 0;
   std::vector<PdfPoint> points;

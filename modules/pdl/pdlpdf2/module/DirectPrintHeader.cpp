@@ -183,7 +183,7 @@ void CPdlPdf::WriteColorPageComments() {
 
   int factor = copies;
   if (collateSetting) {
-    const bool deviceCopies = (device & ((1u << 1) | (1u << 21) | (1u << 2))) || view.ModelBit(modelrec::ModelBit::StorageDevice);
+    const bool deviceCopies = (device & (SetupFlag::StorageDevice | SetupFlag::SecondStorage | SetupFlag::RamDisk)) || view.ModelBit(modelrec::ModelBit::StorageDevice);
     factor = deviceCopies ? view.Setting(SETTINGS_FIELD(CopyCount)) : 1;
   }
   Put(m_job, "!R!");

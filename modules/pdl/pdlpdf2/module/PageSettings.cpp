@@ -47,6 +47,6 @@ void CPdlPdf::ReadPageSettings() {
   m_mediaType = devmode ? static_cast<uint16_t>(devmode->dmMediaType & 0xFFFF) : 0;
   const uint32_t flags = settings ? ReadField(settings, SETTINGS_FIELD(SettingFlags)) : 0;
   m_economyLevel = static_cast<uint16_t>((flags >> kEconomyShift) & kEconomyMask);
-  const bool halfSpeed = settings && (ReadField(settings, SETTINGS_FIELD(HalfSpeedMode)) & 1);
+  const bool halfSpeed = settings && ReadBit(settings, SettingsBit::HalfSpeedOn);
   m_settingsFlags = kPageSettingsRead | (halfSpeed ? kHalfSpeed : 0);
 }

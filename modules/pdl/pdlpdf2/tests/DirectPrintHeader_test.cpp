@@ -172,7 +172,7 @@ TEST_F(DirectPrintHeader, DuplexLines) {
 TEST_F(DirectPrintHeader, ColourAndMonoPageComments) {
   pdfstub::Current().colorPages = {1, 0, 1};
   Set(SETTINGS_FIELD(CopyCount), uint16_t{2});
-  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
+  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   SetDeviceFlags(0);
   DevMode()->dmCollate = 0;
   EXPECT_EQ(Run([&] { pdl->WriteColorPageComments(); }),

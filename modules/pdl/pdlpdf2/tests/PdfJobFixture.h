@@ -53,7 +53,7 @@ class PdfJobTest : public pdltest::JobHeaderTest {
   // The job asks the host for collated copies: the document is sent `copies` times.
   void CollatedCopies(int16_t copies) {
     SetDeviceFlags(0x1000);
-    Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+    Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
     DevMode()->dmCopies = copies;
   }
 

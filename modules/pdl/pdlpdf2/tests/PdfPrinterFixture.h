@@ -97,7 +97,7 @@ class PdfPrinterFixture : public jobtest::JobMachine {
     SetText(setup, SetupField::SecondPath, path);
   }
   void Secure(uint16_t level, const char* user) {
-    WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(ReadField(setup, SetupField::PdfFlags) | 0x2));
+    WriteField(setup, SetupField::PdfFlags, static_cast<uint16_t>(ReadField(setup, SetupField::PdfFlags) | SetupPdfBit::Security));
     WriteField(setup, SetupField::PdfEncryption, level);
     SetPassword(setup, SetupField::PdfFirstPassword, "owner-pw");
     SetPassword(setup, SetupField::PdfSecondPassword, user);

@@ -16,10 +16,6 @@ constexpr uint8_t kPadding[32] = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41
                                   0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
                                   0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
-// Password flags (SetupData PdfSecurity).
-constexpr uint16_t kUserPasswordRequired = 0x0001;
-constexpr uint16_t kOwnerPasswordRequired = 0x0002;
-
 constexpr auto kOwnerPasswordField = SetupField::PdfFirstPassword;
 constexpr auto kUserPasswordField = SetupField::PdfSecondPassword;
 
@@ -97,7 +93,7 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
     return false;
   }
   uint16_t flags = ReadField(setup, SetupField::PdfSecurity);
-  if (((flags & kUserPasswordRequired) && user.empty()) || ((flags & kOwnerPasswordRequired) && owner.empty())) {
+  if (((flags & SetupPdfBit::UserPasswordRequired) && user.empty()) || ((flags & SetupPdfBit::OwnerPasswordRequired) && owner.empty())) {
     debugmsg::Failure("CStdEncrypt::ComputeOwnerUserEntries", "a required password is empty");
     return false;
   }

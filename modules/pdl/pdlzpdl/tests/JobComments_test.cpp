@@ -87,7 +87,7 @@ TEST_F(JobComments, CopyKeywordFollowsStorageCollationAndThePrintersCopies) {
     WriteField(SetupValues(), SetupField::Flags, c.deviceFlags);
     DevMode()->dmCollate = c.devmodeCollate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
     DevMode()->dmFields |= DM_COLLATE;
-    const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7);
+    const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate;
     WriteField(Settings(), SETTINGS_FIELD(SettingFlags), flags | (c.settingsCollate ? 1u << 7 : 0u));
     DevMode()->dmCopies = c.dmCopies;
     EXPECT_EQ(Run(&CPDLInit::WriteIspmComment), std::string("@PJL COMMENT=\"ISPM:UP 1;") + c.item + "\"\r\n")

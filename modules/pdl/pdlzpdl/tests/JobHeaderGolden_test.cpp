@@ -11,6 +11,7 @@
 
 #include "JobHeaderFixture.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 namespace pdltest {
 namespace {
@@ -67,14 +68,14 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
     SetDocumentName(u"Report");
   }
 
-  // The printer's virtual mailbox list (98-byte entries: a UTF-16 name, the bin list at 64)
+  // The printer's virtual mailbox list (entries of a UTF-16 name and a bin list)
   // and the entries chosen for the job.
   void StoreMailboxes(const std::vector<const char*>& lists, std::initializer_list<int> chosen) {
-    std::vector<uint8_t> entries(lists.size() * 98, 0);
+    std::vector<uint8_t> entries(lists.size() * mailboxrec::kEntrySize, 0);
     for (size_t i = 0; i < lists.size(); ++i) {
       const char16_t name[] = u"Box";
-      std::memcpy(&entries[i * 98], name, sizeof name);
-      std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::Name], name, sizeof name);
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::TrayList], lists[i], std::strlen(lists[i]));
     }
     const uint32_t count = static_cast<uint32_t>(lists.size());
     CPrinterData pd;
@@ -249,7 +250,7 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 6), 5.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 7), -10.0f);
        t.Set(SETTINGS_ELEMENT(ColorAdjValues, 8), 2.5f);
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 30));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::PrintGreys);
        t.SetModelBit(modelrec::ModelBit::PrintGreys);
      },
      false, {}},
@@ -274,7 +275,7 @@ const GoldenCase kCases[] = {
      "the machine running the test are compared as \"*\".",
      [](GoldenHeader& t) {
        t.InstallResourceModule();
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 24));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::SystemInfo);
      },
      false, {.allowLfLineEnds = true}},
 
@@ -319,7 +320,7 @@ const GoldenCase kCases[] = {
        t.Set(SETTINGS_FIELD(JobStorageOptions), 1u);
        t.Set(SETTINGS_FIELD(ResolutionEnhancement), uint8_t{1});
        t.SetDeviceFlags((1u << 1) | (1u << 7));
-       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+       t.Set(SETTINGS_FIELD(SettingFlags), ReadField(t.Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
        t.DevMode()->dmCopies = 3;
        t.Set(SETTINGS_FIELD(CopyCount), uint16_t{3});
        t.SetDestination(18);

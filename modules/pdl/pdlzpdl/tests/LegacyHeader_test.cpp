@@ -108,7 +108,7 @@ TEST_F(LegacyWriters, SortValues) {
       {false, false, true, 17, "NONE"}, {false, false, true, 16, "GROUP"}, {false, false, false, 17, "GROUP"},
   };
   SetModelBit(modelrec::ModelBit::LegacyJobHeader);
-  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
+  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   for (const Case& c : cases) {
     Set(SETTINGS_FIELD(PageListOptions2), c.interleave ? 1u : 0u);
     Collate(c.collate);
@@ -266,7 +266,7 @@ TEST_F(LegacyWriters, InsertAndInterleaveTrays) {
 
 TEST_F(LegacyWriters, QuantityTandemReserveRetentionAndPageProtect) {
   DevMode()->dmCopies = 4;
-  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
+  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   struct Case {
     uint32_t devices;
     bool collate;
@@ -279,7 +279,7 @@ TEST_F(LegacyWriters, QuantityTandemReserveRetentionAndPageProtect) {
   }
   SetDeviceFlags(0);
   Collate(false);
-  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+  Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
   SetDeviceFlags(1u << 1);
   EXPECT_EQ(Run(&CPDLInit::WriteQuantity), "@PJL SET QTY=4\r\n");
 

@@ -75,7 +75,7 @@ TEST_F(PageRotation, Decisions) {
       {"an N-up page's own orientation",
        [this] {
          Set(SETTINGS_FIELD(NupPages), uint16_t{4});
-         *job->GetSheetFlags() |= 2u << 4;
+         *job->GetSheetFlags() |= 2u << kSheetOrientationShift;
        },
        1, 0, -1, 2},
       {"rule in use but the model lacks it",

@@ -10,6 +10,7 @@
 #include "JobControlFixture.h"
 #include "jobcontrol/JobRecords.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class Retention : public pdltest::JobControlTest {
     SetDeviceFlags(1u << 1);
     DevMode()->dmCopies = 2;
     DevMode()->dmCollate = DMCOLLATE_FALSE;
-    WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(1u << 7));
+    WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   }
 
   void SetUserName(const char* name) {
@@ -59,10 +60,10 @@ class Retention : public pdltest::JobControlTest {
     return TakeOutput();
   }
 
-  // Stores the printer's virtual mailbox list: one 98-byte entry per bin list.
+  // Stores the printer's virtual mailbox list: one entry per bin list.
   void StoreMailboxes(const std::vector<const char*>& lists) {
-    std::vector<uint8_t> entries(lists.size() * 98, 0);
-    for (size_t i = 0; i < lists.size(); ++i) std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+    std::vector<uint8_t> entries(lists.size() * mailboxrec::kEntrySize, 0);
+    for (size_t i = 0; i < lists.size(); ++i) std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::TrayList], lists[i], std::strlen(lists[i]));
     const uint32_t count = static_cast<uint32_t>(lists.size());
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
@@ -127,7 +128,7 @@ TEST_F(Retention, EachModeWritesItsLinesThenTheNamesAndTheCopies) {
 
 TEST_F(Retention, DocumentBoxesCountCopiesWhenTheSettingsCollate) {
   const std::string names = Names();
-  WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | (1u << 7));
+  WriteField(Settings(), SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) | SettingsBit::Collate);
   SetStorage(SettingsBit::JobStorageOn | 9);
   EXPECT_EQ(Run(&CPDLInit::WriteHoldMode), "@PJL SET OJOBPROCESS=FORMGALLERY \r\n" + names + "@PJL SET QTY=2\r\n");
 }

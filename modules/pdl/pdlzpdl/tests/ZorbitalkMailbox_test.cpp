@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZorbitalkFixture.h"
+#include "printerdata/PrinterValuesLayout.h"
 
 namespace {
 
@@ -57,14 +58,14 @@ class Mailboxes : public ZorbitalkTest {
   // Stores the entries' bin lists as the printer's virtual mailbox list, split over the two
   // data values when split is set.
   void StoreList(const std::vector<const char*>& lists, bool split) {
-    std::vector<uint8_t> entries(lists.size() * 98, 0);
+    std::vector<uint8_t> entries(lists.size() * mailboxrec::kEntrySize, 0);
     for (size_t i = 0; i < lists.size(); ++i) {
       const char16_t name[] = u"Box";
-      std::memcpy(&entries[i * 98], name, sizeof name);
-      std::memcpy(&entries[i * 98 + 64], lists[i], std::strlen(lists[i]));
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::Name], name, sizeof name);
+      std::memcpy(&entries[i * mailboxrec::kEntrySize + mailboxrec::TrayList], lists[i], std::strlen(lists[i]));
     }
     const uint32_t count = static_cast<uint32_t>(lists.size());
-    const uint32_t first = split ? count / 2 * 98 : count * 98;
+    const uint32_t first = static_cast<uint32_t>((split ? count / 2 : count) * mailboxrec::kEntrySize);
     Store("JwVMBCount", &count, sizeof count);
     Store("JwVMBData", entries.data(), first);
     if (split) Store("JwVMBData2", entries.data() + first, static_cast<uint32_t>(entries.size()) - first);

@@ -98,7 +98,7 @@ bool CPrinter::ReadSetupValue() {
   return true;
 }
 
-bool CPrinter::IsGdiMode() const { return ReadField(m_setup, SetupField::PdlMode) & 1; }
+bool CPrinter::IsGdiMode() const { return ReadBit(m_setup, SetupPdlMode::RasterMode); }
 uint32_t CPrinter::GetEscapePermissionBits() const { return ReadField(m_setup, SetupField::PdlCapabilities); }
 uint8_t CPrinter::GetPdlLanguageId() const { return ReadField(m_setup, SetupField::PdlId); }
 

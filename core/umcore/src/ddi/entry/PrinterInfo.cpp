@@ -60,12 +60,13 @@ void SetFace(LOGFONTW& lf, const char16_t* face) { strh::CopyWide(lf.lfFaceName,
 
 bool DecideDontJournal(const JournalInputs& in) {
   if (in.applicationHost) return false;
-  const bool a = in.modelFlags & (1u << 12), b = in.modelFlags & (1u << 24), c = in.modelFlags & (1u << 31);
-  const bool s1 = in.settingsFlags & (1u << 27);
-  const bool s2 = in.duplexWord & (1u << 1);
+  const bool a = in.modelFlags & modelrec::ModelBit::EmfCompliant, b = in.modelFlags & modelrec::ModelBit::EmfCompliantToo,
+             c = in.modelFlags & modelrec::ModelBit::SingleRasterBand;
+  const bool s1 = in.settingsFlags & SettingsBit::EMFSpooling;
+  const bool s2 = in.duplexWord & SettingsBit::ManualDuplex;
   if (!a && !b) return !s2;
   if (c) return (a && (!b || s1)) ? false : !s2;
-  if (b && s1) return !s2 && (in.language >= PdlLanguage::Zorbitalk || (in.language == PdlLanguage::Zpdl && (in.zpdlOptions & 4)));
+  if (b && s1) return !s2 && (in.language >= PdlLanguage::Zorbitalk || (in.language == PdlLanguage::Zpdl && (in.zpdlOptions & ZpdlOption::ZpdlOutput)));
   return !s2;
 }
 
@@ -94,7 +95,7 @@ BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   if (colourClass == 2)
     gi.cBitsPixel = 24;
   else if ((colourClass == 1 || colourClass == 3) && IsGdiMode() &&
-           !(ReadField(m_pModelRecord, modelrec::Model::FlagsA) & 1))
+           !ReadBit(m_pModelRecord, modelrec::ModelBit::ColourDevice))
     gi.cBitsPixel = 8;
   else
     gi.cBitsPixel = 1;

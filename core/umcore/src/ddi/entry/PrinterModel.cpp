@@ -145,12 +145,12 @@ bool CPrinter::UsesFirstFontFile() {
   if (!m_pModelRecord) return false;
   auto* model = reinterpret_cast<const ModelCapabilityRecord*>(m_pModelRecord);
   bool dual = modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles;
-  return !dual || (GetUserDefaultLanguage() & 0x3FF) == 0x11;
+  return !dual || PRIMARYLANGID(GetUserDefaultLanguage()) == LANG_JAPANESE;
 }
 
 bool CPrinter::NotJapaneseOnDualFontModel() {
   if (!m_pModelRecord) return true;
   auto* model = reinterpret_cast<const ModelCapabilityRecord*>(m_pModelRecord);
   bool dual = modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles;
-  return !(dual && (GetUserDefaultLanguage() & 0x3FF) == 0x11);
+  return !(dual && PRIMARYLANGID(GetUserDefaultLanguage()) == LANG_JAPANESE);
 }

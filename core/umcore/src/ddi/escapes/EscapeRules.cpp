@@ -69,7 +69,7 @@ ULONG PsFeatureSetting(uint32_t index, const BYTE* settings, ULONG cjOut, void* 
   switch (index) {
     case 0: {  // FEATURESETTING_NUP
       const bool nup = settings && (ReadField(settings, SETTINGS_FIELD(NupPages)) >= 2 ||
-                                    (ReadField(settings, SETTINGS_FIELD(BookletFlags)) & 1));
+                                    ReadBit(settings, SettingsBit::BookletOn));
       values[0] = nup ? 1 : 0;
       count = 1;
       break;

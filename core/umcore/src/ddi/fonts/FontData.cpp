@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJisCharSet = 128;
-constexpr uint8_t kFixedPitch = 1;
 constexpr uint8_t kLineGapTwoPoints = 0x10;
 constexpr uint8_t kLineGapBySize = 0x20;
 constexpr LONG kUnitVector = 4096;  // 1.0 in the 20.12 scale of the advance arithmetic
@@ -47,7 +45,7 @@ bool FindDeviceFont(DHPDEV dhpdev, FONTOBJ* pfo, DeviceFont* out) {
 // Advance of a glyph in the 1000-unit em: Shift-JIS fonts are half width below 256 and full
 // width above; other fonts take the width table.
 LONG GlyphAdvance(const DeviceFont& font, HGLYPH hg, LONG below256, LONG from256) {
-  if (font.ifi->jWinCharSet == kShiftJisCharSet) return hg < 256 ? below256 : from256;
+  if (font.ifi->jWinCharSet == SHIFTJIS_CHARSET) return hg < 256 ? below256 : from256;
   return font.fonts->GetAdvance(font.index, hg);
 }
 
@@ -82,7 +80,7 @@ POINTE Direction(const POINTL& p) {
 
 LONG MaxExtents(const DeviceFont& font, XFORMOBJ* pxo, LONG resolution, FD_DEVICEMETRICS* dm) {
   const IFIMETRICS& ifi = *font.ifi;
-  const bool fixedPitch = ifi.jWinPitchAndFamily & kFixedPitch;
+  const bool fixedPitch = ifi.jWinPitchAndFamily & FIXED_PITCH;
   dm->flRealizedType = 0;
   dm->pteBase = Direction(Apply(pxo, XF_LTOFX, kEm, 0));
   const POINTL side = Apply(pxo, XF_LTOFX, 0, -kEm);
@@ -101,7 +99,7 @@ LONG MaxExtents(const DeviceFont& font, XFORMOBJ* pxo, LONG resolution, FD_DEVIC
   if (fixedPitch) dm->lNonLinearIntLeading = 0;
 
   dm->cxMax = static_cast<ULONG>(Length(Apply(pxo, XF_LTOL, ifi.fwdMaxCharInc, 0)));
-  const bool evenShiftJis = ifi.jWinCharSet == kShiftJisCharSet && ifi.fwdMaxCharInc == ifi.fwdAveCharWidth;
+  const bool evenShiftJis = ifi.jWinCharSet == SHIFTJIS_CHARSET && ifi.fwdMaxCharInc == ifi.fwdAveCharWidth;
   dm->lD = evenShiftJis || fixedPitch ? static_cast<LONG>(dm->cxMax) : 0;
   dm->fxMaxAscender = WholePixels(Length(Apply(pxo, XF_LTOFX, 0, ifi.rclFontBox.top)));
   dm->fxMaxDescender = WholePixels(Length(Apply(pxo, XF_LTOFX, 0, std::abs(ifi.rclFontBox.bottom))));

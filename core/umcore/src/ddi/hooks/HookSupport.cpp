@@ -43,7 +43,7 @@ bool IsPrintPreview(CPrinter* pdev) {
 
 bool IsTextInBlack(CPrinter* pdev) {
   const BYTE* settings = pdev->GetSettingsRecord();
-  return settings && (ReadField(settings, SETTINGS_FIELD(ImageFlags)) & 0x1u) != 0;
+  return settings && ReadBit(settings, SettingsBit::ImageTextBlack);
 }
 
 uint32_t ModelCode(const CPrinter* pdev) {

@@ -73,7 +73,7 @@ bool PdfWantsGlyphs(CPrinter* pdev) {
       if (pi2->pPortName && Equals(pi2->pPortName, u"FILE:")) return true;
       CUserDriver* userDriver = pdev->GetUserDriver();
       const BYTE* settings = userDriver ? userDriver->GetDeviceSettings() : nullptr;
-      if (!settings || (ReadField(settings, SetupField::Flags1916) & 1) != 0) return true;
+      if (!settings || ReadBit(settings, SetupPdfBit::ApplicationOutputFile)) return true;
     }
   }
   return false;

@@ -41,9 +41,9 @@ CPageOrder::CPageOrder(uint32_t pageCount, DriverSettingsRecord* settings, CPrin
 
 CPageOrder::~CPageOrder() { delete[] m_result; }
 
-bool CPageOrder::CoverOn() const { return ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & 0x1u; }
-bool CPageOrder::FrontCoverOnly() const { return ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & 0x2u; }
-bool CPageOrder::FrontAndBackCovers() const { return ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & 0x4u; }
+bool CPageOrder::CoverOn() const { return ReadBit(m_settings, SettingsBit::CoverOn); }
+bool CPageOrder::FrontCoverOnly() const { return ReadBit(m_settings, SettingsBit::CoverFrontOnly); }
+bool CPageOrder::FrontAndBackCovers() const { return ReadBit(m_settings, SettingsBit::CoverBack); }
 uint32_t CPageOrder::CoverSides() const { return ReadField(m_settings, SETTINGS_FIELD(CoverOptions)); }
 
 void CPageOrder::SetCoverInnerSide(bool on) {
@@ -58,17 +58,17 @@ void CPageOrder::ReadInputs() {
   const uint32_t setupFlags = setup ? ReadField(setup, SetupField::Flags) : 0;
 
   const uint16_t duplex = ReadField(m_settings, SETTINGS_FIELD(DuplexFlags));
-  m_in.duplex = duplex & 0x1u;
-  m_in.manualDuplex = duplex & 0x2u;
-  m_in.separator = duplex & 0x4u;
+  m_in.duplex = duplex & SettingsBit::DuplexOn;
+  m_in.manualDuplex = duplex & SettingsBit::ManualDuplex;
+  m_in.separator = duplex & SettingsBit::DuplexSeparator;
   const uint16_t booklet = ReadField(m_settings, SETTINGS_FIELD(BookletFlags));
-  m_in.booklet = booklet & 0x1u;
+  m_in.booklet = booklet & SettingsBit::BookletOn;
   // Kinds 2 and 3 are not valid settings; they bind like kind 1 rather than print nothing.
   m_in.bookletKind = ((booklet >> 2) & 0x3u) == 0 ? 0 : 1;
-  m_in.pageInsert = ReadField(m_settings, SETTINGS_FIELD(PageInsertFlags)) & 0x1u;
-  m_in.interleave = (ReadField(m_settings, SETTINGS_FIELD(OhpInsertFlags)) & 0x3u) == 0x3u;
+  m_in.pageInsert = ReadBit(m_settings, SettingsBit::PageInsertsOn);
+  m_in.interleave = ReadBit(m_settings, SettingsBit::OhpInsertOn) && ReadBit(m_settings, SettingsBit::OhpInsertOption);
   const uint16_t fold = ReadField(m_settings, SETTINGS_FIELD(Staple));
-  m_in.foldSets = (fold & (1u << 9)) && (fold & 0xFFu) == 1;
+  m_in.foldSets = (fold & SettingsBit::StapleOn) && (fold & 0xFFu) == 1;
   m_in.pagesPerSheet = std::max<uint32_t>(ReadField(m_settings, SETTINGS_FIELD(NupPages)), 1);
   m_in.foldSetLimit = modelrec::Value(model, modelrec::Model::FoldSetLimit);
   m_in.foldCountInStapleCount = modelrec::Value(model, modelrec::Model::StapleCountLimit) != 0;
@@ -83,8 +83,8 @@ void CPageOrder::ReadInputs() {
   m_in.foldOutput = pd && pd->IsBookletStapled();
 
   const uint32_t flags = ReadField(m_settings, SETTINGS_FIELD(SettingFlags));
-  const bool reverse = flags & (1u << 3);
-  if (flags & (1u << 12))
+  const bool reverse = flags & SettingsBit::ReverseOrder;
+  if (flags & SettingsBit::OutputBinFlag5)
     m_faceUp = (setupFlags & SetupFlag::FaceUpReverseOff) ? reverse : !reverse;
   else
     m_reverse = reverse;
@@ -186,7 +186,7 @@ void CPageOrder::FaceUpReversal() {
   std::reverse(r, r + n);
   if (!m_in.duplex) return;
   const bool cover = CoverOn() && !CoverInnerSide();
-  const bool inserts = m_in.pageInsert && !(ReadField(m_settings, SETTINGS_FIELD(PageInsertMediaSource)) & 0x1u);
+  const bool inserts = m_in.pageInsert && !ReadBit(m_settings, SettingsBit::InsertSourcePrinted);
   const size_t coverStart = FrontCoverOnly() ? 0 : 1;
   size_t i = cover ? coverStart : 0;
   while (i + 1 < n) {

@@ -127,7 +127,7 @@ void CPageOrder::Booklet() {
     sheets = Sheets(InteriorPages(CoverFor(type, n))) + 1;
     if (m_in.foldSetLimit != 0 && m_in.foldSetLimit < sheets && m_in.foldSets) {
       m_problem = true;
-      WriteField(m_settings, SETTINGS_FIELD(CoverFlags), ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & ~1u);
+      WriteField(m_settings, SETTINGS_FIELD(CoverFlags), ReadField(m_settings, SETTINGS_FIELD(CoverFlags)) & ~SettingsBit::CoverOn);
       cover = false;
       sheets = Sheets(n);
     }
@@ -187,7 +187,7 @@ void CPageOrder::Booklet() {
   }
 
   const uint16_t fold = ReadField(m_settings, SETTINGS_FIELD(Staple));
-  if (fold & (1u << 9)) {
+  if (fold & SettingsBit::StapleOn) {
     if (m_in.foldCountInStapleCount) {
       const uint16_t count = ReadField(m_settings, SETTINGS_FIELD(StapleCount));
       WriteField(m_settings, SETTINGS_FIELD(StapleCount), static_cast<uint16_t>((count & 0xFF00u) | (perSet & 0xFFu)));

@@ -49,8 +49,9 @@ void CPageOrder::PageInserts() {
   const uint32_t word = ReadField(m_settings, SETTINGS_FIELD(PageInsertFlags));
   const uint16_t duplexInsert = ReadField(m_settings, SETTINGS_FIELD(PageInsertMediaSource));
   WriteField(m_settings, SETTINGS_FIELD(PageInsertMediaSource),
-             static_cast<uint16_t>((duplexInsert & ~1u) | ((m_in.duplex && (word & 0x4u)) ? 1u : 0u)));
-  const bool bit1 = word & 0x2u, bit2 = word & 0x4u;
+             static_cast<uint16_t>((duplexInsert & ~SettingsBit::InsertSourcePrinted) |
+                                   ((m_in.duplex && (word & SettingsBit::PageInsertPrinted)) ? SettingsBit::InsertSourcePrinted.mask : 0u)));
+  const bool bit1 = word & SettingsBit::PageInsertOption1, bit2 = word & SettingsBit::PageInsertPrinted;
   const int mode = bit1 ? (bit2 ? 2 : 1) : (bit2 ? 3 : 0);
 
   if (!m_in.duplex) {

@@ -113,8 +113,10 @@ using Bit = FieldBit<uint32_t>;
 // FlagsA (+190).
 constexpr Bit ColourDevice{Model::FlagsA, 1u << 0};
 constexpr Bit MediaTypesOffered{Model::FlagsA, 1u << 3};
-constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies
+constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies; a default
+                                                           // setup data takes its RAM disk size from the model
 constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set
+constexpr Bit PrimaryJobStorage{Model::FlagsA, 1u << 9};   // job storage in JobStorage (clear: JobStorageAlt)
 constexpr Bit NoFineMode{Model::FlagsA, 1u << 10};         // no 600-dpi fine mode by default (ResolutionFlags bit 0)
 constexpr Bit JobManagerCode{Model::FlagsA, 1u << 12};     // the job-manager code line of the job header
 constexpr Bit BookletDevice{Model::FlagsA, 1u << 13};      // the device makes booklets (booklet command, duplex rule)
@@ -133,9 +135,12 @@ constexpr uint32_t KindMask = 0xF;
 constexpr uint32_t SubKindShift = 9;                       // bits 9-12: the sub-kind unless FlagsC bit 30
 constexpr uint32_t SubKindMask = 0xF;
 constexpr Bit LargePapers{Model::FlagsB, 1u << 19};        // A3 and B4
+constexpr Bit TrayNumbersC{Model::FlagsB, 1u << 17};       // clear with kind 2 and sub-kind 4: the alternative
+                                                           // insert and interleave tray numbers
 constexpr Bit TwoFontFiles{Model::FlagsB, 1u << 20};       // two device-font files (the Japanese fonts)
 constexpr uint32_t ColourClassShift = 26;                  // bits 26-29: the colour class
 constexpr uint32_t ColourClassMask = 0xF;
+constexpr Bit FirstOptionInstalled{Model::FlagsB, 1u << 16};  // a default setup data installs option 0
 constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the security lock may keep a 600-dpi quality mode
 // FlagsC (+198).
 constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
@@ -157,7 +162,10 @@ constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 // CodeWord (+202).
 constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4
+constexpr Bit FixedOptionSet{Model::CodeWord, 1u << 4};    // a default setup data installs options 1, 3, 5, 6, 8, 9
+constexpr Bit BuiltInStorage{Model::CodeWord, 1u << 5};    // a built-in storage device (installed option 0)
 constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
+constexpr Bit FixedOptionsDevice{Model::CodeWord, 1u << 21};  // with FixedOptions: the setup data's DeviceFlag
 constexpr Bit MonochromeOption{Model::CodeWord, 1u << 22}; // colour only with the PDLs that offer it; toner-save level line
 constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits per pixel for pre-rendering
 // FlagsE (+206).
@@ -171,6 +179,7 @@ constexpr Bit Utf8Names{Model::FlagsE, 1u << 11};          // names go as UTF-8 
 constexpr Bit EmfCompliant{Model::FlagsE, 1u << 12};       // either this bit or EmfCompliantToo
 constexpr Bit ImageRefinementDefault{Model::FlagsE, 1u << 13}; // a fresh settings record sets ImageFlags bit 0
 constexpr Bit ImageBit10Default{Model::FlagsE, 1u << 14};  // a fresh settings record sets ImageFlags bit 10
+constexpr Bit AppCollateHonoured{Model::FlagsE, 1u << 16};  // clear: the setup data's AppCollateIgnored is set
 constexpr Bit ManualDuplexCommand{Model::FlagsE, 1u << 17}; // the manual-duplex PJL line
 constexpr Bit HostAddress{Model::FlagsE, 1u << 18};        // the host's address goes into the job header
 constexpr Bit LogonUserName{Model::FlagsE, 1u << 19};      // the logged-on user names the job
@@ -185,6 +194,7 @@ constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names 
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
 // FlagsF (+210).
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
+constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
 constexpr Bit JobSpoolPrint{Model::FlagsF, 1u << 12};
 constexpr Bit PlainBinNumbers{Model::FlagsF, 1u << 13};    // plain bin numbers in the ZPDL destination list
 constexpr Bit StringIdRules{Model::FlagsF, 1u << 15};

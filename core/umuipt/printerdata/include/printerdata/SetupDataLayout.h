@@ -188,6 +188,7 @@ constexpr uint8_t Pcl5e = 2;
 constexpr uint8_t Zpdl = 3;
 constexpr uint8_t Zorbitalk = 4;
 constexpr uint8_t Pdf = 7;
+constexpr uint8_t RasterPdl8 = 8;  // like Oakt, chosen only in raster mode
 constexpr uint8_t Oakt = 9;
 constexpr uint8_t None = 11;
 }  // namespace PdlLanguage
@@ -198,11 +199,16 @@ using Bit = FieldBit<uint32_t>;
 constexpr Bit DeviceFlag{SetupField::Flags, 1u << 0};
 constexpr Bit StorageDevice{SetupField::Flags, 1u << 1};
 constexpr Bit RamDisk{SetupField::Flags, 1u << 2};
+constexpr Bit DefaultBit4{SetupField::Flags, 1u << 4};       // set by default
+constexpr Bit PrimaryJobStorage{SetupField::Flags, 1u << 5};  // copy of model FlagsA PrimaryJobStorage
+constexpr Bit BuiltInStorage{SetupField::Flags, 1u << 6};     // the model has a built-in storage device
 constexpr Bit TandemUnit{SetupField::Flags, 1u << 7};         // a tandem unit is installed (clear by default)
 constexpr Bit BinReassignment{SetupField::Flags, 1u << 8};    // the printer value "BinReassign" renames the bins
 constexpr Bit FaceUpReverseOff{SetupField::Flags, 1u << 9};   // face-up output is not reversed by the driver
 constexpr Bit MonochromeDevice{SetupField::Flags, 1u << 10};  // the device prints black and white only
+constexpr Bit FaceDownReverseOff{SetupField::Flags, 1u << 11}; // face-down output is not reversed (set by default)
 constexpr Bit AppCollateIgnored{SetupField::Flags, 1u << 12}; // the settings, not the application, decide collation
+constexpr Bit ClearedBit13{SetupField::Flags, 1u << 13};      // clear by default and after upgrades
 constexpr Bit PdlChanged{SetupField::Flags, 1u << 14};
 constexpr Bit MediaTypeSources{SetupField::Flags, 1u << 15};  // media types are offered as paper sources
 constexpr Bit SecurityWatermark{SetupField::Flags, 1u << 16};  // the security watermark module is installed
@@ -219,26 +225,26 @@ namespace SetupUiFlag {
 using Bit = FieldBit<uint32_t>;
 constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's last eight media types are left out
 constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
+constexpr Bit SendUserName{SetupField::UiFlags, 1u << 3};  // a user name chosen by UserNameSource goes with jobs
 constexpr Bit JobAccountingVariant{SetupField::UiFlags, 1u << 4};  // second variant: the client code is used once
-constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};  // set by default: JPEG sources are not passed
+// Set by default: JPEG sources are not passed through. The PDF module counts colour pages only
+// while this bit of the stored value (read afresh) and ColorCounting of the cached one are set.
+constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};
 constexpr Bit ColorCounting{SetupField::UiFlags, 1u << 6};
 constexpr uint32_t TabLayoutShift = 8;
 constexpr uint32_t TabLayoutMask = 3u << 8;
 constexpr Bit MonochromeLock{SetupField::UiFlags, 1u << 7};       // the administrator locked black and white
 constexpr Bit QuickPrintStart{SetupField::UiFlags, 1u << 10};
+constexpr Bit AssociateProfiles{SetupField::UiFlags, 1u << 11};
 constexpr Bit ProfileBound{SetupField::UiFlags, 1u << 12};       // the application profile state
 constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the security-settings lock
+constexpr Bit DevModeLoaded{SetupField::UiFlags, 1u << 20};       // set whenever a DEVMODE is loaded
 constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
 constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
 }  // namespace SetupUiFlag
 
-// The PDF options (PdfFlags, offset 412) and password flags (PdfSecurity, offset 420).
+// The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.
 namespace SetupPdfFlag {
-constexpr uint16_t EmbedFonts = 1u << 0;
-constexpr uint16_t Security = 1u << 1;  // the document is encrypted at the level PdfEncryption
-constexpr uint16_t Compress = 1u << 2;
-constexpr uint16_t UserPasswordRequired = 1u << 0;   // in PdfSecurity: an open password is set
-constexpr uint16_t OwnerPasswordRequired = 1u << 1;  // in PdfSecurity: a permissions password is set
 // PdfPermissions: every permission withheld (only the reserved bits 7 and 8) while a
 // permissions password is set, else every permission granted.
 constexpr int32_t PermissionsWithheld = 192;
@@ -251,6 +257,23 @@ constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-c
 constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raster pages also saved as BMP files
 }  // namespace SetupPdlMode
 
+// The PCL XL option words (offsets 208 and 212).
+namespace PclXlOption {
+constexpr FieldBit<uint16_t> PrintArea{SetupField::PclXlOptions, 1u << 4};        // the print-area option
+constexpr FieldBit<uint32_t> NoMediaTypeZero{SetupField::PclXlOptions212, 1u << 2};  // no media type command for
+                                                                                     // media number 0, no "Auto"
+}  // namespace PclXlOption
+
+// Job storage flags (offset 368).
+namespace SetupJobStorage {
+constexpr FieldBit<uint16_t> Flag0{SetupField::JobStorage, 1u << 0};             // clear by default
+constexpr FieldBit<uint16_t> StorageInstalled{SetupField::JobStorage, 1u << 1};  // a storage device is installed
+constexpr FieldBit<uint16_t> NoStorage{SetupField::JobStorage, 1u << 2};         // no storage device
+constexpr FieldBit<uint16_t> Flag3{SetupField::JobStorage, 1u << 3};             // set by default
+constexpr FieldBit<uint16_t> Flag4{SetupField::JobStorage, 1u << 4};             // clear by default
+constexpr FieldBit<uint16_t> Flag5{SetupField::JobStorage, 1u << 5};             // clear by default
+}  // namespace SetupJobStorage
+
 // ZpdlOptions (offset 232).
 namespace ZpdlOption {
 constexpr FieldBit<uint16_t> JobEncryption{SetupField::ZpdlOptions, 1u << 1};  // the job travels enciphered under JobKey
@@ -260,9 +283,12 @@ constexpr FieldBit<uint16_t> ZpdlOutput{SetupField::ZpdlOptions, 1u << 2};     /
 // The PDF words (offsets 412, 416, 492) and the flags at 1916.
 namespace SetupPdfBit {
 constexpr FieldBit<uint16_t> EmbedFonts{SetupField::PdfFlags, 1u << 0};
-constexpr FieldBit<uint16_t> Security{SetupField::PdfFlags, 1u << 1};      // password protection
+constexpr FieldBit<uint16_t> Security{SetupField::PdfFlags, 1u << 1};      // encrypted at the level PdfEncryption
 constexpr FieldBit<uint16_t> Compress{SetupField::PdfFlags, 1u << 2};
 constexpr FieldBit<uint16_t> SaveToFile{SetupField::PdfSaveFlags, 1u << 0};  // save-to-file settings present
+// PdfSecurity (offset 420): which passwords are set.
+constexpr FieldBit<uint16_t> UserPasswordRequired{SetupField::PdfSecurity, 1u << 0};   // open password, PdfSecondPassword
+constexpr FieldBit<uint16_t> OwnerPasswordRequired{SetupField::PdfSecurity, 1u << 1};  // permissions password, PdfFirstPassword
 constexpr FieldBit<uint32_t> SavePathGiven{SetupField::PdfSaveToFile, 1u << 16};  // a file path (or default name) is given
 constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 0};
 }  // namespace SetupPdfBit

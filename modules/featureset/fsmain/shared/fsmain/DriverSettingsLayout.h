@@ -260,14 +260,12 @@ ZO_AT(PolicyMailPageLimit, 1824); ZO_AT(PolicyChanges, 1828); ZO_AT(GroupPolicyM
 ZO_AT(GroupPolicyPaper, 1844); ZO_AT(GroupPolicyNupPages, 1846); ZO_AT(GroupPolicyMailPageLimit, 1848);
 #undef ZO_AT
 
-// Bits and values of the layout fields that tools outside the sheets set by name.
+// Values of the layout fields that tools outside the sheets set by name (their flag bits are
+// in SettingsBit below).
 namespace settingsbit {
-constexpr uint16_t DuplexOn = 0x1;              // DuplexFlags bit 0: duplex on (a booklet sets it too)
 constexpr uint16_t DuplexBindingEdge = 0x3FFF;  // DuplexBinding bits 0-13: the binding edge
 constexpr uint16_t BindingLongEdge = 2;
 constexpr uint16_t BindingShortEdge = 3;
-constexpr uint16_t BookletOn = 0x1;             // BookletFlags bit 0
-constexpr uint32_t NupGridTurned = 0x8;         // NupFlags bit 3: cells turned, for 2, 6 and 12 pages per sheet
 }  // namespace settingsbit
 
 // Typed names of the record's fields, for ReadField/WriteField on a record given as bytes.
@@ -288,6 +286,7 @@ constexpr Bit SeparationByOffset{SETTINGS_FIELD(SettingFlags), 1u << 10};  // jo
 constexpr Bit OutputBinFlag1{SETTINGS_FIELD(SettingFlags), 1u << 11};   // copy of bit 1 of the output bin's flags
 constexpr Bit OutputBinFlag5{SETTINGS_FIELD(SettingFlags), 1u << 12};   // copy of bit 5 of the output bin's flags
 constexpr Bit MarkEmptyPages{SETTINGS_FIELD(SettingFlags), 1u << 14};
+constexpr Bit SettingFlag15{SETTINGS_FIELD(SettingFlags), 1u << 15};  // set with Collate by the pages-per-sheet rule
 constexpr Bit JobBuffered{SETTINGS_FIELD(SettingFlags), 1u << 16};
 constexpr Bit GutterNoReduce{SETTINGS_FIELD(SettingFlags), 1u << 17};   // gutters move pages; clear: reduce them
 constexpr Bit TrueTypeHandling{SETTINGS_FIELD(SettingFlags), 1u << 18}; // device fonts for PCL only
@@ -307,38 +306,84 @@ constexpr Bit16 DuplexSeparator{SETTINGS_FIELD(DuplexFlags), 1u << 2};  // a sep
 constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set together with DuplexOn
 // BookletFlags (+68).
 constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
-// PageListFlags (+76).
-constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};
+constexpr Bit16 BookletBit1{SETTINGS_FIELD(BookletFlags), 1u << 1};  // cleared with BookletOn by the pages-per-sheet rule
+// PageListFlags (+76): the first cover word of the older finishing terms.
+constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};      // cover insert on
+constexpr Bit PageListFrontCover{SETTINGS_FIELD(PageListFlags), 1u << 1};  // set by default
+constexpr Bit PageListBackCover{SETTINGS_FIELD(PageListFlags), 1u << 2};
+constexpr Bit PageListPrintedCover{SETTINGS_FIELD(PageListFlags), 1u << 3};
+// PageListOptions (+84): the cover choice with a booklet.
+constexpr Bit PageListBookletCover2{SETTINGS_FIELD(PageListOptions), 1u << 0};
+constexpr Bit PageListBookletCover5{SETTINGS_FIELD(PageListOptions), 1u << 1};
+// PageListPages (+88, first word): the first page-insert word of the older finishing terms.
+constexpr Bit PageListInsertOn{SETTINGS_ELEMENT(PageListPages, 0), 1u << 0};
+constexpr Bit PageListInsertPages{SETTINGS_ELEMENT(PageListPages, 0), 1u << 1};  // insert type pages (else interleaved)
+// PageListOptions2 (+108): the first transparency word of the older finishing terms.
+constexpr Bit PageListInterleaveOn{SETTINGS_FIELD(PageListOptions2), 1u << 0};
+constexpr Bit PageListInterleaveCopy{SETTINGS_FIELD(PageListOptions2), 1u << 1};  // the interleave sheets are printed
 // CoverFlags (+116).
 constexpr Bit CoverOn{SETTINGS_FIELD(CoverFlags), 1u << 0};
 constexpr Bit CoverFrontOnly{SETTINGS_FIELD(CoverFlags), 1u << 1};
 constexpr Bit CoverBack{SETTINGS_FIELD(CoverFlags), 1u << 2};
 constexpr Bit CoverBit3{SETTINGS_FIELD(CoverFlags), 1u << 3};
 // CoverOptions (+124).
+constexpr Bit FrontCoverPrintFront{SETTINGS_FIELD(CoverOptions), 1u << 2};
+constexpr Bit FrontCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 3};
+constexpr Bit BackCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 4};
+constexpr Bit BackCoverPrintFront{SETTINGS_FIELD(CoverOptions), 1u << 5};
 constexpr Bit CoverInsidePrinted{SETTINGS_FIELD(CoverOptions), 1u << 6};  // derived: the cover's inside is printed
 // PageInsertFlags (+128), OhpInsertFlags (+148).
 constexpr Bit PageInsertsOn{SETTINGS_FIELD(PageInsertFlags), 1u << 0};
 constexpr Bit OhpInsertOn{SETTINGS_FIELD(OhpInsertFlags), 1u << 0};      // transparency interleaving on
+constexpr Bit PageInsertOption1{SETTINGS_FIELD(PageInsertFlags), 1u << 1};
+constexpr Bit PageInsertPrinted{SETTINGS_FIELD(PageInsertFlags), 1u << 2};  // the insert sheets carry page content
 constexpr Bit OhpInsertOption{SETTINGS_FIELD(OhpInsertFlags), 1u << 1};  // a copy of the page behind each transparency
+// PageInsertMediaSource (+144), OhpInsertMediaSource (+152).
+constexpr Bit16 InsertSourcePrinted{SETTINGS_FIELD(PageInsertMediaSource), 1u << 0};  // copy of PageInsertPrinted in duplex
+constexpr Bit16 OhpSourceByMediaType{SETTINGS_FIELD(OhpInsertMediaSource), 1u << 0};
+// JobNameFlags (+156), JobNameAppFlags (+898).
+constexpr Bit CustomJobName{SETTINGS_FIELD(JobNameFlags), 1u << 0};       // JobNameText names the job
+constexpr Bit16 JobNameFromApplication{SETTINGS_FIELD(JobNameAppFlags), 1u << 0};
 // JobStorage (+240).
 constexpr uint32_t JobStorageModeMask = 0xFFFFF;                        // bits 0-19: the job storage mode
 constexpr Bit JobStorageOn{SETTINGS_FIELD(JobStorage), 1u << 20};
-constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};
+constexpr Bit JobStoragePrivate{SETTINGS_FIELD(JobStorage), 1u << 21};  // the access code is used
+constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the job goes under the alternate user name
 // JobStorageAlt (+252).
 constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
 constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};
+// JobStorageAlt2 (+256): the job process.
+constexpr uint32_t JobProcessKindMask = 0x3FFFFFFF;                     // bits 0-29: the process kind
+constexpr Bit JobProcessOn{SETTINGS_FIELD(JobStorageAlt2), 1u << 30};
+// JobStorageOptions (+268).
+constexpr Bit TandemPrint{SETTINGS_FIELD(JobStorageOptions), 1u << 0};
+constexpr Bit JobReserveOff{SETTINGS_FIELD(JobStorageOptions), 1u << 1};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
 // MailBox (+402).
 constexpr Bit16 MailboxOn{SETTINGS_FIELD(MailBox), 1u << 12};
 // ColorCorrect (+412), ResolutionFlags (+528).
 constexpr Bit CorrectionDriver{SETTINGS_FIELD(ColorCorrect), 1u << 0};
+constexpr Bit CorrectionOff{SETTINGS_FIELD(ColorCorrect), 1u << 1};
+constexpr Bit CorrectionInkSimulation{SETTINGS_FIELD(ColorCorrect), 1u << 2};  // no colour-matching command
 constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
+constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
+// ColorMode (+408): bits 0-2 the colour mode.
+constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
 // ColorFlags (+428).
+constexpr Bit16 ColourOptionGrey{SETTINGS_FIELD(ColorFlags), 1u << 3};
+constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // four bits per pixel (clear: two)
 constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
+constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
+// Setting480 (+480): the barcode (job separator) word.
+constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
+constexpr Bit BarcodeEveryPage{SETTINGS_FIELD(Setting480), 1u << 1};  // on every page (else the first)
+constexpr Bit BarcodeVertical{SETTINGS_FIELD(Setting480), 1u << 2};   // the position plus 128
+constexpr uint32_t BarcodePositionShift = 3;                          // bits 3-6: the position
+constexpr uint32_t BarcodePositionMask = 0xF;
 // Staple (+430), Punch (+432).
 constexpr Bit16 BinCanStaple{SETTINGS_FIELD(Staple), 1u << 8};
 constexpr Bit16 StapleOn{SETTINGS_FIELD(Staple), 1u << 9};
@@ -349,19 +394,47 @@ constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
 // ImageFlags (+648).
 constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
+constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};
+constexpr Bit16 ImageMirror{SETTINGS_FIELD(ImageFlags), 1u << 2};
 constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD lines in black
+constexpr Bit16 ImageBit13{SETTINGS_FIELD(ImageFlags), 1u << 13};       // never set in a valid record
+constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
+// HalftoneFlags (+652).
+constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
+constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
+constexpr Bit HalftonePerInch{SETTINGS_FIELD(HalftoneFlags), 1u << 3};  // screen frequencies per inch (else per cm)
+// StatusSendFlags (+680), LockKeyFlags (+820), JobSpoolFlags (+848).
+constexpr Bit StatusSendOn{SETTINGS_FIELD(StatusSendFlags), 1u << 0};
+constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the lock-key command with the status
+constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
+constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
+// HalfSpeedMode (+952), a byte.
+constexpr FieldBit<uint8_t> HalfSpeedOn{SETTINGS_FIELD(HalfSpeedMode), 1u << 0};
+// BookletFold (+1032).
+constexpr Bit BiFold{SETTINGS_FIELD(BookletFold), 1u << 0};
+constexpr Bit TriFold{SETTINGS_FIELD(BookletFold), 1u << 1};             // bi-fold wins when both are set
+constexpr uint32_t BiFoldCountShift = 2;                                 // bits 2-7: sheets per bi-fold set
+constexpr uint32_t TriFoldCountShift = 8;                                // bits 8-13: sheets per tri-fold set
+constexpr Bit TriFoldLeftUp{SETTINGS_FIELD(BookletFold), 1u << 14};      // clear: right side up
+constexpr Bit TriFoldOutside{SETTINGS_FIELD(BookletFold), 1u << 15};     // clear: inside
 // PolicyFlags (+1816), PolicyChanges (+1828).
 constexpr Bit PrintingRefused{SETTINGS_FIELD(PolicyFlags), 1u << 0};
 constexpr Bit MonochromeForced{SETTINGS_FIELD(PolicyFlags), 1u << 1};
 constexpr Bit PaperForced{SETTINGS_FIELD(PolicyFlags), 1u << 2};        // PolicyPaper; no large papers
 constexpr Bit PagesPerSheetForced{SETTINGS_FIELD(PolicyFlags), 1u << 3};  // PolicyNupPages
+constexpr Bit QuickPrintTabOnly{SETTINGS_FIELD(PolicyFlags), 1u << 4};  // tab layout 2
 constexpr Bit TonerSaveForced{SETTINGS_FIELD(PolicyFlags), 1u << 5};
 constexpr Bit DuplexForced{SETTINGS_FIELD(PolicyFlags), 1u << 6};
 constexpr Bit MailPageLimit{SETTINGS_FIELD(PolicyFlags), 1u << 7};      // PolicyMailPageLimit
+constexpr Bit PolicyChangedColour{SETTINGS_FIELD(PolicyChanges), 1u << 0};
+constexpr Bit PolicyChangedTonerSave{SETTINGS_FIELD(PolicyChanges), 1u << 1};
+constexpr Bit PolicyChangedDuplex{SETTINGS_FIELD(PolicyChanges), 1u << 2};
+constexpr Bit PolicyChangedPaper{SETTINGS_FIELD(PolicyChanges), 1u << 3};
 constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
+constexpr Bit PolicyChangedPagesPerSheet{SETTINGS_FIELD(PolicyChanges), 1u << 5};
 }  // namespace SettingsBit
 
 // The name of the profile bound to the application: 31 characters over reserved906 and their

@@ -75,7 +75,7 @@ CPDLInit* CPDLInit::GetDocumentName(char* out, CApiPrintJob* job) {
   }
   const jobrec::JobRecords r = jobrec::Read(job);
   std::string name;
-  if (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameFlags)) & 1u)
+  if (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameFlags)) & SettingsBit::CustomJobName)
     name = jobrec::FieldString(r.settings, SETTINGS_FIELD(JobNameText));
   else if (job)
     name = ApplicationDocumentName(job);
@@ -86,7 +86,7 @@ CPDLInit* CPDLInit::GetDocumentName(char* out, CApiPrintJob* job) {
   if (!override.empty() && IsPrintableText(override.c_str())) name = override;
   if (name.size() > kNameLimit) name.resize(kNameLimit);
 
-  if ((jobrec::ModelBit(r.model, modelrec::ModelBit::LogonUserName) || (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameAppFlags)) & 1u)) &&
+  if ((jobrec::ModelBit(r.model, modelrec::ModelBit::LogonUserName) || (jobrec::Setting(r.settings, SETTINGS_FIELD(JobNameAppFlags)) & SettingsBit::JobNameFromApplication)) &&
       name.find("Microsoft") != std::string::npos) {
     for (const char* prefix : kApplicationPrefixes) {
       const size_t at = name.find(prefix);

@@ -83,5 +83,5 @@ void CPDLInit::WriteJobSpoolPrint(CApiPrintJob* job) {
   const jobview::JobView view(job);
   if (!view.DeviceFlag(SetupFlag::StorageDevice) && !view.DeviceFlag(SetupFlag::RamDisk)) return;
   Put(job, "@PJL SET ZJOBSPOOLPRINT=");
-  Put(job, (view.Setting(SETTINGS_FIELD(JobSpoolFlags)) & 2u) ? "ON \r\n" : "OFF \r\n");
+  Put(job, view.SettingsFlag(SettingsBit::JobSpoolPrint) ? "ON \r\n" : "OFF \r\n");
 }

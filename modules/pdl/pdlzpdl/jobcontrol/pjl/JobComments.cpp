@@ -37,7 +37,7 @@ const char* ColourWord(const JobView& view) {
   if (view.ColourClass() < kColourClassFirst) return "MONO;";
   switch (view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7) {
     case 2: return "MONO;";
-    case 3: return (view.Setting(SETTINGS_FIELD(ColorFlags)) & (1u << 6)) ? "MONO;" : "COLOR;";
+    case 3: return view.SettingsFlag(SettingsBit::ColourOptionMono) ? "MONO;" : "COLOR;";
     default: return "COLOR;";
   }
 }

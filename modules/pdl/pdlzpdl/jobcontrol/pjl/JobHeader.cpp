@@ -23,9 +23,9 @@ constexpr uint32_t kColourModeGrey = 14;
 bool StorageDevice(const JobView& view) { return view.DeviceFlag(SetupFlag::StorageDevice) || (view.DeviceFlag(SetupFlag::RamDisk) && view.ModelBit(modelrec::ModelBit::NormalJobStorage)); }
 
 bool JobStoredOrProcessed(const JobView& view) {
-  return (view.Setting(SETTINGS_FIELD(JobStorage)) & (1u << 20)) ||
-         (view.Setting(SETTINGS_FIELD(JobStorageAlt)) & (1u << 30)) ||
-         (view.Setting(SETTINGS_FIELD(JobStorageAlt2)) & (1u << 30));
+  return view.SettingsFlag(SettingsBit::JobStorageOn) ||
+         view.SettingsFlag(SettingsBit::JobStorageAltOn) ||
+         view.SettingsFlag(SettingsBit::JobProcessOn);
 }
 
 // The IP helper library from the system directory only: found along the search path, a
@@ -51,7 +51,7 @@ bool ColourHeaderModel(const JobView& view) { return view.IsColourModel() && vie
 }  // namespace
 
 void CPDLInit::WriteHeaderOpening(CApiPrintJob* job) {
-  const bool status = JobView(job).Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
+  const bool status = JobView(job).SettingsFlag(SettingsBit::StatusSendOn);
   CallJobInfoPlugIns(job, 1, -1);
   WriteZorbitalkSem6(job);
   WriteUEL(job);
@@ -151,7 +151,7 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
   if (ColourHeaderModel(view)) WriteColorProduct(job);
   if (view.SettingsFlag(SettingsBit::SystemInfo)) WriteSystemInfo(job);
 
-  if ((view.Setting(SETTINGS_FIELD(DuplexFlags)) & 2u) && pdlKind == kPdlPcl5e) {
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && pdlKind == kPdlPcl5e) {
     if (manualDuplexSecondPass) {
       WriteManualDuplex(job);
       manualDuplexSecondPass = 0;

@@ -27,17 +27,17 @@ bool JobView::IsPjlFinishingModel() const { return (ModelField(modelrec::Model::
 
 bool JobView::IsStapleSet() const {
   const uint16_t staple = Setting(SETTINGS_FIELD(Staple));
-  return (staple & (1u << 9)) && (staple & (1u << 8));
+  return (staple & SettingsBit::StapleOn) && (staple & SettingsBit::BinCanStaple);
 }
 
 bool JobView::IsPunchSet() const {
   const uint16_t punch = Setting(SETTINGS_FIELD(Punch));
-  return (punch & (1u << 15)) && (punch & (1u << 14));
+  return (punch & SettingsBit::PunchOn) && (punch & SettingsBit::BinCanPunch);
 }
 
 bool JobView::NoPrintSize() const {
   const uint32_t zoom = Setting(SETTINGS_FIELD(PrintSizeFlags));
-  return (zoom & (1u << 31)) || (((zoom >> 7) & 0xFFF) == 100 && ((zoom >> 19) & 0xFFF) == 100);
+  return (zoom & SettingsBit::PrintSizeIsPaper) || (((zoom >> 7) & 0xFFF) == 100 && ((zoom >> 19) & 0xFFF) == 100);
 }
 
 const ModelCapabilityRecord* JobView::PrintSizePaper() const {

@@ -50,7 +50,7 @@ enum class TrayUse { kInsert, kInterleave };
 // The tray number 0-6 of an input-bin record's bin, as the insert or the interleave tray.
 int TrayNumber(const JobView& view, const ModelCapabilityRecord* bin, TrayUse use) {
   const uint32_t word = view.ModelField(modelrec::Model::FlagsB);
-  const bool alternative = ((word >> 5) & 0xF) == 2 && ((word >> 9) & 0xF) == 4 && !(word & (1u << 17));
+  const bool alternative = ((word >> 5) & 0xF) == 2 && ((word >> 9) & 0xF) == 4 && !(word & modelrec::ModelBit::TrayNumbersC);
   const int other = use == TrayUse::kInsert ? 0 : 1;
   switch (modelrec::Value(bin, modelrec::InputBin::Value)) {
     case DMBIN_MANUAL: return other;
@@ -72,7 +72,7 @@ const ModelCapabilityRecord* InputBinRecord(const JobView& view, uint16_t item) 
 }  // namespace
 
 void CPDLInit::WriteBooklet(CApiPrintJob* job) {
-  const bool on = JobView(job).Setting(SETTINGS_FIELD(BookletFlags)) & 1u;
+  const bool on = JobView(job).SettingsFlag(SettingsBit::BookletOn);
   Put(job, "@PJL SET OBOOKLET=");
   Put(job, on ? "ON \r\n" : "OFF \r\n");
   if (!on) return;
@@ -127,7 +127,7 @@ void CPDLInit::WriteStapler(CApiPrintJob* job) {
 void CPDLInit::WriteHolePunch(CApiPrintJob* job) {
   const uint16_t punch = JobView(job).Setting(SETTINGS_FIELD(Punch));
   Put(job, "@PJL SET OHOLEPUNCH=");
-  if (!(punch & 0x8000)) {
+  if (!(punch & SettingsBit::PunchOn)) {
     Put(job, "OFF \r\n");
     return;
   }
@@ -160,20 +160,20 @@ void CPDLInit::WriteFinishStaple(CApiPrintJob* job) {
 void CPDLInit::WriteCover(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t cover = view.Setting(SETTINGS_FIELD(PageListFlags));
-  if (!(cover & 1u)) {
+  if (!(cover & SettingsBit::PageListFlag0)) {
     Put(job, "@PJL SET OCOVER=0 \r\n");
     return;
   }
-  const bool printed = cover & (1u << 3);
+  const bool printed = cover & SettingsBit::PageListPrintedCover;
   int number = 0;
-  if (cover & (1u << 1)) {
-    if (view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u) {
+  if (cover & SettingsBit::PageListFrontCover) {
+    if (view.SettingsFlag(SettingsBit::BookletOn)) {
       const uint32_t options = view.Setting(SETTINGS_FIELD(PageListOptions));
-      number = (options & 2u) ? 5 : (options & 1u) ? 2 : 1;
+      number = (options & SettingsBit::PageListBookletCover5) ? 5 : (options & SettingsBit::PageListBookletCover2) ? 2 : 1;
     } else {
       number = printed ? 2 : 1;
     }
-  } else if (cover & (1u << 2)) {
+  } else if (cover & SettingsBit::PageListBackCover) {
     number = printed ? 4 : 3;
   }
   Put(job, Format("@PJL SET OCOVER=%d \r\n", number));
@@ -187,7 +187,7 @@ void CPDLInit::WriteCoverTray(CApiPrintJob* job) {
 
 void CPDLInit::WriteInsertTray(CApiPrintJob* job) {
   const JobView view(job);
-  if (!(view.Setting(SETTINGS_ELEMENT(PageListPages, 0)) & 1u)) return;
+  if (!view.SettingsFlag(SettingsBit::PageListInsertOn)) return;
   const ModelCapabilityRecord* bin = InputBinRecord(view, view.Setting(SETTINGS_FIELD(PageListValue1)));
   if (!bin) return;
   Put(job, Format("@PJL SET OINSERTTRAY=%d \r\n", TrayNumber(view, bin, TrayUse::kInsert)));
@@ -196,7 +196,7 @@ void CPDLInit::WriteInsertTray(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteInsertType(CApiPrintJob* job) {
-  const bool pages = JobView(job).Setting(SETTINGS_ELEMENT(PageListPages, 0)) & 2u;
+  const bool pages = JobView(job).SettingsFlag(SettingsBit::PageListInsertPages);
   Put(job, pages ? "@PJL SET OINSERTTYPE=PAGES \r\n" : "@PJL SET OINSERTTYPE=INTER \r\n");
 }
 
@@ -211,7 +211,7 @@ void CPDLInit::WriteInsertSheets(CApiPrintJob* job) {
 void CPDLInit::WriteInputTray(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t interleave = view.Setting(SETTINGS_FIELD(PageListOptions2));
-  if (!(interleave & 1u)) {
+  if (!(interleave & SettingsBit::PageListInterleaveOn)) {
     Put(job, "@PJL SET OINPUT=0 \r\n");
     return;
   }
@@ -223,7 +223,7 @@ void CPDLInit::WriteInputTray(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteInsertCopy(CApiPrintJob* job) {
-  const bool copy = JobView(job).Setting(SETTINGS_FIELD(PageListOptions2)) & 2u;
+  const bool copy = JobView(job).SettingsFlag(SettingsBit::PageListInterleaveCopy);
   Put(job, copy ? "@PJL SET OINSERTCOPY=ON \r\n" : "@PJL SET OINSERTCOPY=OFF \r\n");
 }
 

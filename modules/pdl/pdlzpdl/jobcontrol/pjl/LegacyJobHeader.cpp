@@ -46,7 +46,7 @@ constexpr uint16_t kDestinationFaceDown = 4;
 constexpr uint16_t kDestinationStacker = 21;
 constexpr size_t kNameBytes = 16;
 
-bool TransparencyOn(const JobView& view) { return view.Setting(SETTINGS_FIELD(PageListOptions2)) & 1u; }
+bool TransparencyOn(const JobView& view) { return view.SettingsFlag(SettingsBit::PageListInterleaveOn); }
 
 // The first `limit` bytes of the text, shortened further so that it never ends in the lead
 // byte of a double-byte character, whose trail byte would otherwise be the closing quotation
@@ -63,7 +63,7 @@ std::string CutText(const std::string& text, size_t limit) {
 }
 
 std::string LegacyJobName(const JobView& view) {
-  if (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u) return CutText(view.SettingText(SETTINGS_FIELD(JobNameText)), kNameBytes);
+  if (view.SettingsFlag(SettingsBit::CustomJobName)) return CutText(view.SettingText(SETTINGS_FIELD(JobNameText)), kNameBytes);
   const WCHAR* document = view.Job() ? view.Job()->GetDocumentName() : nullptr;
   if (!document) return {};
   int units = 0;
@@ -154,7 +154,7 @@ void CPDLInit::WriteOutputBin(CApiPrintJob* job) {
       break;
     case kDestinationMailbox: {
       const uint16_t mailbox = view.Setting(SETTINGS_FIELD(MailBox));
-      const int number = (mailbox & (1u << 12)) ? std::min(mailbox & 0xFFF, 6) + 1 : 1;
+      const int number = (mailbox & SettingsBit::MailboxOn) ? std::min(mailbox & 0xFFF, 6) + 1 : 1;
       Put(job, jobview::Format("MAILBOXBIN%d \r\n", number));
       break;
     }
@@ -166,15 +166,15 @@ void CPDLInit::WriteOutputBin(CApiPrintJob* job) {
 
 void CPDLInit::WriteTandem(CApiPrintJob* job) {
   const JobView view(job);
-  const bool on = (view.Setting(SETTINGS_FIELD(JobStorageOptions)) & 1u) && view.DeviceFlag(SetupFlag::TandemUnit);
+  const bool on = view.SettingsFlag(SettingsBit::TandemPrint) && view.DeviceFlag(SetupFlag::TandemUnit);
   Put(job, on ? "@PJL SET OTANDEM=ON \r\n" : "@PJL SET OTANDEM=OFF \r\n");
 }
 
 void CPDLInit::WriteJobProcess(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t process = view.Setting(SETTINGS_FIELD(JobStorageAlt2));
-  const uint32_t kind = process & 0x3FFFFFFF;
-  const bool on = process & (1u << 30);
+  const uint32_t kind = process & SettingsBit::JobProcessKindMask;
+  const bool on = process & SettingsBit::JobProcessOn;
   Put(job, "@PJL SET OJOBPROCESS=");
   const char* value = "OFF \r\n";
   if (on) {
@@ -203,7 +203,7 @@ void CPDLInit::WriteUserAndJobName(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteJobReserve(CApiPrintJob* job) {
-  const bool off = JobView(job).Setting(SETTINGS_FIELD(JobStorageOptions)) & 2u;
+  const bool off = JobView(job).SettingsFlag(SettingsBit::JobReserveOff);
   Put(job, off ? "@PJL SET OJOBRESERVE=OFF \r\n" : "@PJL SET OJOBRESERVE=ON \r\n");
 }
 

@@ -34,7 +34,7 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   in.duplex = (duplexFlags & SettingsBit::DuplexApplies) && ((duplexFlags & SettingsBit::DuplexOn) || dmDuplex == 2 || dmDuplex == 3);
   const uint16_t feed = jobrec::Setting(s, SETTINGS_FIELD(BindingEdge));
   in.feedRule = s && jobrec::ModelBit(r.model, modelrec::ModelBit::BindingEdges) && (feed & SettingsBit::BindingInForce);
-  in.booklet = jobrec::ModelBit(r.model, modelrec::ModelBit::BookletDevice) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & 1u);
+  in.booklet = jobrec::ModelBit(r.model, modelrec::ModelBit::BookletDevice) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & SettingsBit::BookletOn);
   in.mode = jobrec::Setting(s, SETTINGS_FIELD(DuplexBinding)) & kDuplexModeMask;
   in.rule = feed & 0xFF;
   in.s10 = (feed >> 10) & 3;
@@ -44,7 +44,7 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   in.t0 = extra & 3;
   in.t2 = (extra >> 2) & 3;
   in.pages = jobrec::Setting(s, SETTINGS_FIELD(NupPages));
-  in.turns = (jobrec::Setting(s, SETTINGS_FIELD(NupFlags)) >> 3) & 1u;
+  in.turns = (jobrec::Setting(s, SETTINGS_FIELD(NupFlags)) & SettingsBit::CellsTurned) != 0;
   const uint32_t flags = jobrec::Setting(s, SETTINGS_FIELD(SettingFlags));
   in.finishingExtra = flags & SettingsBit::ReverseOrder;
   in.rotated = flags & SettingsBit::Rotated;

@@ -50,7 +50,7 @@ void CPDLInit::WriteTimeout(CApiPrintJob* job) {
 
 void CPDLInit::WriteUserReadyMessage(CApiPrintJob* job) {
   const jobrec::JobRecords r = jobrec::Read(job);
-  if (NoReadyMessage(r.model) || !(jobrec::Setup(r.setup, SetupField::UiFlags) & (1u << 3))) return;
+  if (NoReadyMessage(r.model) || !(jobrec::Setup(r.setup, SetupField::UiFlags) & SetupUiFlag::SendUserName)) return;
   std::string text;
   switch (jobrec::Setup(r.setup, SetupField::UserNameSource)) {
     case 1: {
@@ -128,12 +128,12 @@ void CPDLInit::WriteBitsPerPixel(CApiPrintJob* job) {
   int bits;
   if (jobrec::ModelBit(r.model, modelrec::ModelBit::ColourDevice)) {
     const uint32_t colourClass = modelrec::ColourClass(r.model);
-    if ((ReadField(r.settings, SETTINGS_FIELD(ColorFlags)) & (1u << 4)) || fourBitModel)
+    if ((ReadField(r.settings, SETTINGS_FIELD(ColorFlags)) & SettingsBit::ColourOptionFourBits) || fourBitModel)
       bits = 4;
     else
       bits = (colourClass == 4 || colourClass == 6) ? 2 : 1;
   } else {
-    bits = ((ReadField(r.settings, SETTINGS_FIELD(ResolutionFlags)) & 1u) && pdlKind != kPdlPcl5e) ? 2 : 1;
+    bits = ((ReadField(r.settings, SETTINGS_FIELD(ResolutionFlags)) & SettingsBit::ResolutionFine) && pdlKind != kPdlPcl5e) ? 2 : 1;
     if (fourBitModel) bits = 4;
   }
   char line[40];
@@ -174,14 +174,14 @@ void CPDLInit::WriteEconomode(CApiPrintJob* job) {
 void CPDLInit::WriteBookletFold(CApiPrintJob* job) {
   const uint32_t fold = jobrec::Setting(jobrec::Read(job).settings, SETTINGS_FIELD(BookletFold));
   char count[16];
-  if (fold & 1u) {
+  if (fold & SettingsBit::BiFold) {
     Put(job, "@PJL SET ZBOOKLETFOLD =");
     Put(job, "TWO ");
     Put(job, "\r\n");
     std::snprintf(count, sizeof count, "%u\r\n", (fold >> 2) & 0x3F);
     Put(job, "@PJL SET ZBOOKLETCOUNT=");
     Put(job, count);
-  } else if (fold & 2u) {
+  } else if (fold & SettingsBit::TriFold) {
     Put(job, "@PJL SET ZBOOKLETFOLD =");
     Put(job, "THREE-SCROLL ");
     Put(job, "\r\n");
@@ -189,10 +189,10 @@ void CPDLInit::WriteBookletFold(CApiPrintJob* job) {
     Put(job, "@PJL SET ZBOOKLETCOUNT=");
     Put(job, count);
     Put(job, "@PJL SET ZBOOKLETTWOSIDES=");
-    Put(job, (fold & (1u << 15)) ? "OUTSIDE " : "INSIDE ");
+    Put(job, (fold & SettingsBit::TriFoldOutside) ? "OUTSIDE " : "INSIDE ");
     Put(job, "\r\n");
     Put(job, "@PJL SET ZBOOKLETRIGHTANDLEFT=");
-    Put(job, (fold & (1u << 14)) ? "LEFTUP " : "RIGHTUP ");
+    Put(job, (fold & SettingsBit::TriFoldLeftUp) ? "LEFTUP " : "RIGHTUP ");
     Put(job, "\r\n");
   }
 }

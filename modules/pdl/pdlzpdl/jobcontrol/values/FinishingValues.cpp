@@ -112,7 +112,7 @@ bool PerSettingOpposed(uint32_t t, uint32_t a, uint32_t b, uint32_t c, bool port
 // Rule R of staple position 2 (position 4 takes its opposite): true for "ONEOPPOSED".
 bool CornerRuleOpposed(const JobView& view) {
   const uint16_t word = view.Setting(SETTINGS_FIELD(BindingEdge));
-  if (!view.ModelBit(modelrec::ModelBit::BindingEdges) || !(word & (1u << 9))) {
+  if (!view.ModelBit(modelrec::ModelBit::BindingEdges) || !(word & SettingsBit::BindingInForce)) {
     const int p = view.EffectivePaperCode();
     const bool listed = p == 1 || p == 9 || p == 13 || p == 287;
     return view.IsLandscape() ? listed : !listed;
@@ -240,7 +240,7 @@ void CPDLInit::WriteRotatedCollation(CApiPrintJob* job) {
 
 void CPDLInit::WriteManualDuplex(CApiPrintJob* job) {
   const JobView view(job);
-  if (!(view.Setting(SETTINGS_FIELD(DuplexFlags)) & (1u << 1)) || !view.ModelBit(modelrec::ModelBit::ManualDuplexCommand)) return;
+  if (!view.SettingsFlag(SettingsBit::ManualDuplex) || !view.ModelBit(modelrec::ModelBit::ManualDuplexCommand)) return;
   Put(job, "@PJL SET ZMANUALDUPLEX=");
   Put(job, "ON \r\n");
 }

@@ -71,14 +71,14 @@ std::string AccessCodeOf(const DriverSettingsRecord* settings) {
 
 void WriteBarCodeLines(CApiPrintJob* job, const DriverSettingsRecord* settings) {
   const uint32_t word = jobrec::Setting(settings, kSeparatorWord);
-  if (!(word & 1u)) {
+  if (!(word & SettingsBit::BarcodeOn)) {
     Put(job, "@PJL SET ZBARCODEOUTPUT=OFF\r\n");
     return;
   }
-  Put(job, (word & 2u) ? "@PJL SET ZBARCODEOUTPUT=ALL\r\n" : "@PJL SET ZBARCODEOUTPUT=FIRST\r\n");
-  uint32_t position = (word >> 3) & 0xF;
+  Put(job, (word & SettingsBit::BarcodeEveryPage) ? "@PJL SET ZBARCODEOUTPUT=ALL\r\n" : "@PJL SET ZBARCODEOUTPUT=FIRST\r\n");
+  uint32_t position = (word >> SettingsBit::BarcodePositionShift) & SettingsBit::BarcodePositionMask;
   if (jobrec::JobOrientation(job, job->GetPrinterData()) == 2) position = (position + 2) % 8;
-  if (word & 4u) position += 128;
+  if (word & SettingsBit::BarcodeVertical) position += 128;
   Put(job, Format("@PJL SET ZBARCODEPOSITION=%u\r\n", position));
 }
 
@@ -103,7 +103,7 @@ void CPDLInit::WriteHoldProof(CApiPrintJob* job) { Put(job, "@PJL SET HOLD=PROOF
 void CPDLInit::WriteHoldStore(CApiPrintJob* job, const char* accessCode) {
   Put(job, "@PJL SET HOLD=STORE \r\n");
   const JobView view(job);
-  if (!(StorageWord(view) & (1u << 21))) return;
+  if (!(StorageWord(view) & SettingsBit::JobStoragePrivate)) return;
   Put(job, "@PJL SET HOLDTYPE=PRIVATE \r\n");
   pjl::WriteQuotedLine(job, "@PJL SET HOLDKEY=\"", accessCode ? accessCode : "");
 }
@@ -131,10 +131,10 @@ void CPDLInit::WriteHoldPermanent(CApiPrintJob* job, const DriverSettingsRecord*
 void CPDLInit::GatherChosenMailboxBins(CApiPrintJob* job, DriverSettingsRecord* settings) {
   if (job->GetEnvironmentKind() == static_cast<int>(kJobModeWin9x)) {
     const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));
-    if (flags & (1u << 26)) {
+    if (flags & SettingsBit::VirtualMailbox) {
       uint8_t* selection = FieldBytes(settings, SETTINGS_FIELD(VirtualMailboxEntry));
       selection[0] |= 1u;
-      WriteField(settings, SETTINGS_FIELD(SettingFlags), flags & ~(1u << 26));
+      WriteField(settings, SETTINGS_FIELD(SettingFlags), flags & ~SettingsBit::VirtualMailbox.mask);
     }
   }
   const bool loaded = LoadVirtualMailboxes(job);
@@ -181,7 +181,7 @@ void CPDLInit::WriteHoldMode(CApiPrintJob* job) {
   if (!(view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask)) return;
   const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
   const uint32_t storageWord = StorageWord(view);
-  if (!(storageWord & (1u << 20))) {
+  if (!(storageWord & SettingsBit::JobStorageOn)) {
     if (view.ModelBit(modelrec::ModelBit::UserAndJobNames)) {
       WriteUserNameValue(job);
       WriteJobNameValue(job);
@@ -228,7 +228,7 @@ void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
   const JobView view(job);
   const DriverSettingsRecord* settings = view.HasSettings() ? job->GetPrinterData()->GetDriverSettings() : nullptr;
   const uint32_t storageWord = StorageWord(view);
-  if ((storageWord & (1u << 20)) && view.DeviceFlag(SetupFlag::StorageDevice)) {
+  if ((storageWord & SettingsBit::JobStorageOn) && view.DeviceFlag(SetupFlag::StorageDevice)) {
     switch (storageWord & 0xFFFFF) {
       case kHoldPublic: WriteHoldPublic(job); break;
       case kHoldProof: WriteHoldProof(job); break;
@@ -239,15 +239,15 @@ void CPDLInit::WriteHoldModeAndNames(CApiPrintJob* job) {
       case kHoldVirtualMailbox: WriteHoldVirtualMailbox(job); break;
       default: break;
     }
-  } else if (view.Setting(kJobProcessWord) & (1u << 30)) {
-    const uint32_t kind = view.Setting(kJobProcessWord) & 0x3FFFFFFF;
+  } else if (view.SettingsFlag(SettingsBit::JobProcessOn)) {
+    const uint32_t kind = view.Setting(kJobProcessWord) & SettingsBit::JobProcessKindMask;
     Put(job, "@PJL SET OJOBPROCESS=");
     Put(job, kind == 2 ? "PRIVATEDATA \r\n" : kind == 3 ? "FORMGALLERY \r\n" : "OFF \r\n");
     if (kind == 2) WriteBox(job);
   }
 
   std::string jobName;
-  if (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u) {
+  if (view.SettingsFlag(SettingsBit::CustomJobName)) {
     jobName = view.SettingText(SETTINGS_FIELD(JobNameText));
   } else if (job) {
     char ansi[80] = {};

@@ -108,9 +108,8 @@ bool DeviceMakesCopies(const JobView& view) {
 }
 
 bool InsertedSheets(const JobView& view) {
-  return ((view.Setting(SETTINGS_FIELD(CoverFlags)) | view.Setting(SETTINGS_FIELD(PageInsertFlags)) |
-           view.Setting(SETTINGS_FIELD(OhpInsertFlags))) &
-          1u) != 0;
+  return view.SettingsFlag(SettingsBit::CoverOn) || view.SettingsFlag(SettingsBit::PageInsertsOn) ||
+         view.SettingsFlag(SettingsBit::OhpInsertOn);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr ColorProduct kColorProducts[] = {
 };
 
 bool StatusNotifyOn(const jobview::JobView& view) {
-  return view.Setting(SETTINGS_FIELD(StatusSendFlags)) & 1u;
+  return view.SettingsFlag(SettingsBit::StatusSendOn);
 }
 
 // Bytes the operator panel shows: printable ASCII and single-byte katakana.
@@ -117,7 +117,7 @@ void CPDLInit::WriteStatusPort(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteLockKey(CApiPrintJob* job) {
-  if (!statusRequests || !(jobview::JobView(job).Setting(SETTINGS_FIELD(LockKeyFlags)) & 1u)) return;
+  if (!statusRequests || !jobview::JobView(job).SettingsFlag(SettingsBit::LockKeyOn)) return;
   Put(job, "@PJL SET ZLOCKKEY=");
   Put(job, jobview::Format("%07u \r\n", jobsettings::StatusLockKey()));
 }
@@ -127,7 +127,7 @@ void CPDLInit::WriteStatusJobName(CApiPrintJob* job) {
   const jobview::JobView view(job);
   std::string name = view.SettingText(SETTINGS_FIELD(Text737));
   std::string document;
-  if (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u)
+  if (view.SettingsFlag(SettingsBit::CustomJobName))
     document = view.SettingText(SETTINGS_FIELD(JobNameText));
   else if (job)
     document = AnsiText(job->GetDocumentName()).substr(0, kStatusNameBytes);

@@ -56,13 +56,13 @@ void CPDLInit::WriteZorbitalkColorCommands(CApiPrintJob* job) {
   const JobView view(job);
   WriteColorModeCommand(job);
   if (!(Options(view) & SettingsBit::ColourOptionMono)) {
-    if (view.Setting(SETTINGS_FIELD(ColorCorrectExtra)) & 1u)
+    if (view.SettingsFlag(SettingsBit::ColourMatchPreset))
       WriteColorMatch(job);
-    else if (view.Setting(SETTINGS_FIELD(ColorCorrect)) & (1u << 2))
+    else if (view.SettingsFlag(SettingsBit::CorrectionInkSimulation))
       WriteColorMatchKeep(job);
-    else if (view.Setting(SETTINGS_FIELD(ColorCorrect)) & (1u << 1))
+    else if (view.SettingsFlag(SettingsBit::CorrectionOff))
       WriteColorMatchOff(job);
-    if (Options(view) & (1u << 7)) WriteMonoColorCommand(job);
+    if (Options(view) & SettingsBit::ColourOptionMclr2) WriteMonoColorCommand(job);
   }
   if (!ClassWithoutScreens(view)) {
     WriteGlossCommand(job);
@@ -122,15 +122,15 @@ void CPDLInit::WriteScreenCommand(CApiPrintJob* job) {
 }
 
 void CPDLInit::WriteGrayCommand(CApiPrintJob* job) {
-  if (IsZorbitalkEnabled(job)) Put(job, Format("GRAY %d;", (Options(JobView(job)) >> 3) & 1));
+  if (IsZorbitalkEnabled(job)) Put(job, Format("GRAY %d;", (Options(JobView(job)) & SettingsBit::ColourOptionGrey) ? 1 : 0));
 }
 
 void CPDLInit::WriteGlossCommand(CApiPrintJob* job) {
-  if (IsZorbitalkEnabled(job)) Put(job, Format("GLOS %d;", (Options(JobView(job)) >> 5) & 1));
+  if (IsZorbitalkEnabled(job)) Put(job, Format("GLOS %d;", (Options(JobView(job)) & SettingsBit::ColourOptionGloss) ? 1 : 0));
 }
 
 void CPDLInit::WriteMonoColorCommand(CApiPrintJob* job) {
-  if (IsZorbitalkEnabled(job)) Put(job, (Options(JobView(job)) & (1u << 7)) ? "MCLR 2;" : "MCLR 0;");
+  if (IsZorbitalkEnabled(job)) Put(job, (Options(JobView(job)) & SettingsBit::ColourOptionMclr2) ? "MCLR 2;" : "MCLR 0;");
 }
 
 void CPDLInit::WriteContrastCommand(CApiPrintJob* job) {
@@ -204,7 +204,7 @@ void CPDLInit::WriteColorMode(CApiPrintJob* job) {
 
 void CPDLInit::WriteGloss(CApiPrintJob* job) {
   Put(job, "@PJL SET ZGLOSS=");
-  Put(job, (Options(JobView(job)) & (1u << 5)) ? "HIGH \r\n" : "LOW \r\n");
+  Put(job, (Options(JobView(job)) & SettingsBit::ColourOptionGloss) ? "HIGH \r\n" : "LOW \r\n");
 }
 
 void CPDLInit::WriteContrast(CApiPrintJob* job) {

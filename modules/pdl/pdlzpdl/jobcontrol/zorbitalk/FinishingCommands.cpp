@@ -18,11 +18,11 @@ namespace {
 struct Finishing {
   explicit Finishing(const JobView& v) : view(v) {
     const uint16_t mailbox = v.Setting(SETTINGS_FIELD(MailBox));
-    mailboxChosen = mailbox & (1u << 12);
+    mailboxChosen = mailbox & SettingsBit::MailboxOn;
     mailboxNumber = (mailbox & 0xFFF) + 1;
     const uint16_t staple = v.Setting(SETTINGS_FIELD(Staple));
-    stapleOn = staple & (1u << 9);
-    binCanStaple = staple & (1u << 8);
+    stapleOn = staple & SettingsBit::StapleOn;
+    binCanStaple = staple & SettingsBit::BinCanStaple;
     jog = v.SettingsFlag(SettingsBit::SeparationByOffset);
     trayOption = v.SettingsFlag(SettingsBit::OutputBinFlag1);
     stapleSet = v.IsStapleSet();

@@ -97,7 +97,7 @@ void CPDLInit::WriteBookletCommand(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   const uint16_t booklet = view.Setting(SETTINGS_FIELD(BookletFlags));
-  if (!(booklet & 1u)) return;
+  if (!(booklet & SettingsBit::BookletOn)) return;
   if (!view.DeviceFlag(SetupFlag::DeviceFlag) && !view.ModelBit(modelrec::ModelBit::DuplexBuiltIn)) return;
   if (!view.DeviceFlag(SetupFlag::StorageDevice) && !view.DeviceFlag(SetupFlag::RamDisk)) return;
   switch ((booklet >> 2) & 0x3) {
@@ -150,27 +150,27 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
   if (!IsZorbitalkEnabled(job)) return;
   const JobView view(job);
   if (!view.OutputBin() || view.IsPjlFinishingModel()) return;
-  if ((view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u) return;
+  if (view.SettingsFlag(SettingsBit::JobStorageOn)) return;
   const bool s1 = view.DeviceFlag(SetupFlag::StorageDevice);
   const bool s2 = view.DeviceFlag(SetupFlag::RamDisk);
   const uint32_t jobMode = view.Setting(SETTINGS_FIELD(JobStorageAlt));
-  const bool j30 = (jobMode >> 30) & 1u;
+  const bool j30 = jobMode & SettingsBit::JobStorageAltOn;
   const bool sortingDevice = s2 || (s1 && !j30) || view.ModelBit(modelrec::ModelBit::StorageDevice);
   const bool settingsCollate = view.SettingsFlag(SettingsBit::Collate) && sortingDevice;
   const bool devCollate = view.DevModeCollate() && sortingDevice;
   const uint32_t separator = view.Setting(SETTINGS_FIELD(Setting480));
   const int copies = view.DevCopies();
-  const uint32_t value = (separator >> 3) & 0xF;
+  const uint32_t value = (separator >> SettingsBit::BarcodePositionShift) & SettingsBit::BarcodePositionMask;
 
   const bool shortForm = (view.DeviceFlag(SetupFlag::AppCollateIgnored) && settingsCollate) || (!view.DeviceFlag(SetupFlag::AppCollateIgnored) && devCollate) ||
-                         ((view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u) && (s1 || s2));
+                         (view.SettingsFlag(SettingsBit::BookletOn) && (s1 || s2));
   if (shortForm) {
     Put(job, Format("JOBS0,%d,2,%u;", copies, value));
     return;
   }
   if (!s1 || !j30) return;
   int kind;
-  switch (jobMode & 0x3FFFFFFF) {
+  switch (jobMode & SettingsBit::JobStorageAltModeMask) {
     case 5: kind = 1; break;
     case 6: kind = 2; break;
     case 7: WriteMailboxJobCommands(job); return;
@@ -183,10 +183,10 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
     return IsPrintableText(text.c_str()) ? pjl::CommandParameterText(text) : std::string();
   };
   const std::string name =
-      (view.Setting(SETTINGS_FIELD(JobNameFlags)) & 1u)
+      view.SettingsFlag(SettingsBit::CustomJobName)
           ? CutText(view.SettingText(SETTINGS_FIELD(JobNameText)), kCustomNameBytes, GetACP())
           : CutText(DocumentNameAnsi(job), kDocumentNameBytes, GetACP());
-  const std::string user = CutText((view.Setting(SETTINGS_FIELD(JobStorage)) >> 22) & 1u
+  const std::string user = CutText(view.SettingsFlag(SettingsBit::JobStorageAltUser)
                                        ? view.SetupText(SetupField::DepartmentName)
                                        : view.SetupText(SetupField::UserName),
                                    kUserNameBytes, GetACP());
@@ -195,14 +195,14 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
   const std::string date =
       Format(" %02d/%02d/%4d %02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute);
   const std::string texts = "\"" + parameter(name) + "\",\"" + parameter(user) + "\",\"" + date + "\";";
-  if (!(separator & 1u)) {
+  if (!(separator & SettingsBit::BarcodeOn)) {
     Put(job, Format("JOBS%d,%d,2,%u,0,", kind, copies, value) + texts);
     return;
   }
   uint32_t position = value;
   if (view.IsLandscape()) position = (position + 2) % 8;
-  if (separator & (1u << 2)) position += 128;
-  Put(job, Format("JOBS%d,%d,%u,%u,0,", kind, copies, (separator >> 1) & 1u, position) + texts);
+  if (separator & SettingsBit::BarcodeVertical) position += 128;
+  Put(job, Format("JOBS%d,%d,%u,%u,0,", kind, copies, (separator & SettingsBit::BarcodeEveryPage) ? 1u : 0u, position) + texts);
 }
 
 void CPDLInit::WriteSirCommand(CApiPrintJob* job) {

@@ -25,7 +25,7 @@ bool IsDefinedPaper(int p) { return (p >= 288 && p <= 291) || p == jobview::kPap
 // A3 and B4 have their own codes only on models with the large-paper path while the
 // settings keep the large papers available.
 bool LargePapers(const JobView& view) {
-  return view.ModelBit(modelrec::ModelBit::LargePapers) && !(view.Setting(SETTINGS_FIELD(PolicyFlags)) & (1u << 2));
+  return view.ModelBit(modelrec::ModelBit::LargePapers) && !view.SettingsFlag(SettingsBit::PaperForced);
 }
 
 bool IsRegion12(const JobView& view) { return view.ModelSeries() == 12; }
@@ -111,8 +111,8 @@ int ReassignedBin(const JobView& view, int bin) {
 // The tray of an inserted sheet: cover, then transparency interleave, then page insert.
 int InsertTray(const JobView& view, bool pageInsert) {
   int bin = 0;
-  if (view.Setting(SETTINGS_FIELD(CoverFlags)) & 1u) bin = view.Setting(SETTINGS_FIELD(CoverBinSource)) >> 1;
-  if (view.Setting(SETTINGS_FIELD(OhpInsertFlags)) & 1u) bin = view.Setting(SETTINGS_FIELD(OhpInsertBinSource)) >> 1;
+  if (view.SettingsFlag(SettingsBit::CoverOn)) bin = view.Setting(SETTINGS_FIELD(CoverBinSource)) >> 1;
+  if (view.SettingsFlag(SettingsBit::OhpInsertOn)) bin = view.Setting(SETTINGS_FIELD(OhpInsertBinSource)) >> 1;
   if (pageInsert) bin = view.Setting(SETTINGS_FIELD(PageInsertBinSource)) >> 1;
   return bin;
 }
@@ -260,8 +260,8 @@ uint8_t CPDLInit::GetMediaSource(CApiPrintJob* job) {
 uint8_t CPDLInit::GetInsertMediaSource(CApiPrintJob* job, bool pageInsert) {
   const JobView view(job);
   int bin = InsertTray(view, pageInsert);
-  const bool interleaveOption = (view.Setting(SETTINGS_FIELD(OhpInsertFlags)) & 1u) &&
-                                (view.Setting(SETTINGS_FIELD(OhpInsertMediaSource)) & 1u);
+  const bool interleaveOption = view.SettingsFlag(SettingsBit::OhpInsertOn) &&
+                                view.SettingsFlag(SettingsBit::OhpSourceByMediaType);
   if (view.ModelBit(modelrec::ModelBit::InsertTrayRule)) {
     if (bin == 0 || interleaveOption) bin = 7;
   } else if (interleaveOption) {
@@ -277,8 +277,8 @@ int16_t CPDLInit::GetPageCopies(CApiPrintJob* job) {
   const bool s2 = view.DeviceFlag(SetupFlag::RamDisk);
   const bool s21 = view.DeviceFlag(SetupFlag::SecondStorage);
   const bool collate = view.DeviceFlag(SetupFlag::AppCollateIgnored) ? view.SettingsFlag(SettingsBit::Collate) : view.DevModeCollate();
-  const bool jobMode = (view.Setting(SETTINGS_FIELD(JobStorageAlt)) >> 30) & 1u;
-  const bool storage = (view.Setting(SETTINGS_FIELD(JobStorage)) >> 20) & 1u;
+  const bool jobMode = view.SettingsFlag(SettingsBit::JobStorageAltOn);
+  const bool storage = view.SettingsFlag(SettingsBit::JobStorageOn);
   const bool stackerModel = view.ModelBit(modelrec::ModelBit::StorageDevice);
   const int16_t copies = view.DevCopies();
   const bool hostCopies = (s2 && collate) || (s1 && jobMode) || (s1 && collate && !jobMode) ||

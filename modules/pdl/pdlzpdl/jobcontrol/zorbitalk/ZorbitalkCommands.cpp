@@ -85,10 +85,10 @@ void CPDLInit::WriteMediaTypeCommand(CApiPrintJob* job) {
   if (!view.Data() || !view.Data()->FindCapability(modelrec::kCatMediaType, 0)) return;
   int number = MediaNumber(view.DevMediaType());
   if (number < 0) number = view.ModelBit(modelrec::ModelBit::UserMediaType) ? 99 : 0;
-  if ((view.Setting(SETTINGS_FIELD(CoverFlags)) & 1u) || (view.Setting(SETTINGS_FIELD(PageInsertFlags)) & 1u) ||
-      (view.Setting(SETTINGS_FIELD(OhpInsertFlags)) & 1u))
+  if (view.SettingsFlag(SettingsBit::CoverOn) || view.SettingsFlag(SettingsBit::PageInsertsOn) ||
+      view.SettingsFlag(SettingsBit::OhpInsertOn))
     number = 0;
-  if (number == 0 && (view.Setup(SetupField::PclXlOptions212) & (1u << 2))) return;
+  if (number == 0 && (view.Setup(SetupField::PclXlOptions212) & PclXlOption::NoMediaTypeZero)) return;
   Put(job, Format("MTYP%d;", number));
 }
 

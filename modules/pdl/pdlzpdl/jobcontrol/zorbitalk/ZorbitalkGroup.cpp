@@ -62,8 +62,8 @@ void CPDLInit::WriteJobtForSorting(CApiPrintJob* job) {
   if ((view.ModelField(modelrec::Model::FlagsE) & modelrec::ModelBit::JobRetentionMask) != 0) return;
   const bool settingsCollate = view.SettingsFlag(SettingsBit::Collate);
   const bool devCollate = view.DevModeCollate();
-  const bool jobMode = (view.Setting(SETTINGS_FIELD(JobStorageAlt)) >> 30) & 1u;
-  const bool booklet = view.Setting(SETTINGS_FIELD(BookletFlags)) & 1u;
+  const bool jobMode = view.SettingsFlag(SettingsBit::JobStorageAltOn);
+  const bool booklet = view.SettingsFlag(SettingsBit::BookletOn);
   const bool sorter1 = view.DeviceFlag(SetupFlag::StorageDevice);
   const bool sorter2 = view.DeviceFlag(SetupFlag::RamDisk);
   const bool stackerModel = view.ModelBit(modelrec::ModelBit::StorageDevice);
@@ -75,7 +75,7 @@ void CPDLInit::WriteJobtForSorting(CApiPrintJob* job) {
 
 void CPDLInit::WriteFeedEdge(CApiPrintJob* job) {
   const uint16_t word = JobView(job).Setting(SETTINGS_FIELD(BindingEdge));
-  if (!(word & (1u << 9))) return;
+  if (!(word & SettingsBit::BindingInForce)) return;
   const uint32_t rule = word & 0xFF;
   const uint32_t first = (word >> 12) & 0x3;
   const uint32_t second = (word >> 14) & 0x3;
