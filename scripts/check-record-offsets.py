@@ -63,6 +63,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/RecordField.h",
     "core/umuipt/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
+    "modules/pdl/pdlpclxl/PclXLPatternLayout.h",
 }
 
 # Files whose local masks are bits of their own state or of outside formats, not of a record:
