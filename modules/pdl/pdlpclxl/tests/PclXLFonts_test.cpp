@@ -171,6 +171,22 @@ TEST_F(FontFixture, CharactersStillToDownload) {
   EXPECT_EQ(ToHex(out.bytes), ToHex(Hex("C8 C1 01 00 \"0\" F8 A8 55")));
 }
 
+// Without a cache entry (no font, or no memory for the entry) nothing is written and nothing
+// is left open; a counted list whose codes are all new gets no terminator past its end.
+TEST_F(FontFixture, NoEntryWritesNothing) {
+  EXPECT_EQ(p.WriteBeginFontHeader(nullptr), 0);
+  EXPECT_EQ(p.WriteBeginChar(nullptr), 0);
+  EXPECT_EQ(p.WriteSetFont(nullptr, 10, 629), 0);
+  EXPECT_EQ(p.IsFontHeaderSent(nullptr), 0);
+  EXPECT_TRUE(out.bytes.empty());
+  CPclXLCharBracket chars(p, nullptr);
+  EXPECT_FALSE(chars.Opened());
+  MakeFonts(1);
+  uint16_t codes[4] = {'a', 'b', 'c', 0x7777};  // the fourth lies beyond the list of three
+  EXPECT_EQ(p.FilterUnsentCodes(fonts[0].get(), 3, codes), 3);
+  EXPECT_EQ(codes[3], 0x7777);
+}
+
 TEST_F(FontFixture, SymbolSetsAndFontKinds) {
   struct {
     uint16_t charset, symbolSet;

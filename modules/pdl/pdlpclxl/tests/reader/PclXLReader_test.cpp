@@ -170,6 +170,41 @@ TEST(PclXLReader, WholeJobsWithTheirEnvelope) {
                                                                                  << pxlread::ReadJob(c.bytes, &job);
 }
 
+// The renderer on hand-made pages: a session of 60 units an inch drawn at 60 dpi, one unit a
+// pixel.
+TEST(PclXLReaderRender, ShapesClipsAndABitmapFont) {
+  const std::string session = "C0 00 F8 86 D1 3C 00 3C 00 F8 89 41 ";
+  const std::string bitmapFont = "C8 C1 01 00 \"B\" F8 A8 C0 00 F8 A9 4F C1 18 00 F8 A7 50 FB 18 "
+                                 "00 00 02 75 FE 00 FF 00 42 52 00 00 00 04 00 3C 00 3C FF FF 00 00 00 00 51 "
+                                 "C8 C1 01 00 \"B\" F8 A8 52 C1 41 00 F8 A2 C1 0C 00 F8 A3 53 FB 0C "
+                                 "00 00 00 00 00 02 00 08 00 02 FF 00 54 ";  // 8 x 2 glyph, top 2: a full row, an empty one
+  const std::string page =
+      "C0 01 F8 03 6A C0 00 F8 09 63 C0 00 F8 05 79 "                      // grey, black brush, no pen
+      "E3 0A 00 0A 00 14 00 14 00 F8 42 A0 "                               // square 10..20
+      "C0 00 F8 53 E3 1E 00 0A 00 28 00 14 00 F8 42 68 "                   // clip to 30..40 x 10..20
+      "E3 19 00 0A 00 32 00 14 00 F8 42 A0 69 "                            // square 25..50 clipped, then the page again
+      "C8 C1 01 00 \"B\" F8 A8 C5 00 00 40 41 F8 A6 C1 75 02 F8 AA 6F "
+      "D3 3C 00 1E 00 F8 4C 6B C8 C1 01 00 41 F8 AB A8 ";                   // the glyph at (60, 30)
+  std::string stream = Hex(session + kOpen + bitmapFont + kPage + page + kEndAll);
+  std::vector<pxlread::Operator> ops;
+  ASSERT_EQ(pxlread::Tokenize(stream, &ops), "");
+  ASSERT_EQ(pxlread::CheckStream(ops), "");
+  std::vector<pxlread::Page> pages;
+  ASSERT_EQ(pxlread::Render(ops, 60, &pages), "");
+  ASSERT_EQ(pages.size(), 1u);
+  const pxlread::Page& pg = pages[0];
+  EXPECT_EQ(pg.width, 510u);
+  EXPECT_EQ(pg.Gray(15, 15), 0);    // the square
+  EXPECT_EQ(pg.Gray(22, 15), 255);  // between the squares
+  EXPECT_EQ(pg.Gray(27, 15), 255);  // second square outside the clip
+  EXPECT_EQ(pg.Gray(35, 15), 0);    // second square inside the clip
+  EXPECT_EQ(pg.Gray(45, 15), 255);
+  EXPECT_EQ(pg.Gray(63, 28), 0);    // the glyph's full row, two above the base line
+  EXPECT_EQ(pg.Gray(63, 29), 255);  // its empty row
+  EXPECT_EQ(pg.Gray(69, 28), 255);  // beyond its width
+  EXPECT_EQ(pg.Gray(63, 30), 255);  // nothing on the base line
+}
+
 // The decoders give back the rows the render filter's encoders were given.
 TEST(PclXLReaderBlocks, DecodersInvertTheEncoders) {
   const uint32_t width = 37, lines = 5;  // rows of 37 bytes, padded to 40 where padding applies

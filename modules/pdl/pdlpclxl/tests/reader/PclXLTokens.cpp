@@ -537,7 +537,9 @@ std::string Checker::Check(const Operator& op) {
       if (!charBracket) return "no character download open";
       if (op.data.size() != num("CharDataSize")) return "CharDataSize differs from the data's length";
       auto code = static_cast<uint16_t>(num("CharCode"));
-      if (!fonts[fontName].chars.insert(code).second) return "character " + std::to_string(code) + " downloaded twice";
+      // Code 0xFFFF carries the components of composite glyphs and may come again.
+      if (!fonts[fontName].chars.insert(code).second && code != 0xFFFF)
+        return "character " + std::to_string(code) + " downloaded twice";
       return "";
     }
     case 0x54:
