@@ -14,6 +14,7 @@
 #include "FontDoubles.h"
 #include "PclXLPrinter.h"
 #include "PclXLReader.h"
+#include "printerdata/ApiDeviceFonts.h"
 #include "sfnt/SfntCmap.h"
 #include "sfnt/SfntTables.h"
 
@@ -185,6 +186,46 @@ TEST_F(FontFixture, NoEntryWritesNothing) {
   uint16_t codes[4] = {'a', 'b', 'c', 0x7777};  // the fourth lies beyond the list of three
   EXPECT_EQ(p.FilterUnsentCodes(fonts[0].get(), 3, codes), 3);
   EXPECT_EQ(codes[3], 0x7777);
+}
+
+// A printer's device font list that knows only the fonts' device names.
+class NamedDeviceFonts : public CApiDeviceFonts {
+ public:
+  uint16_t GetFontCount() override { return 2; }
+  const BYTE* GetFontEntry(uint32_t) override { return nullptr; }
+  const BYTE* GetFontMetrics(uint32_t) override { return nullptr; }
+  const BYTE* GetBlock12(uint32_t) override { return nullptr; }
+  const WCHAR* GetStyleName(uint32_t) override { return nullptr; }
+  const WCHAR* GetFaceName(uint32_t) override { return nullptr; }
+  const BYTE* GetBlock36(uint32_t) override { return nullptr; }
+  const char* GetDeviceName(uint32_t index) override { return index == 0 ? "Courier" : index == 1 ? "CG Times Bold" : nullptr; }
+  uint16_t GetValue44(uint32_t) override { return 0; }
+  const BYTE* GetBlock56(uint32_t) override { return nullptr; }
+  const BYTE* GetBlock64(uint32_t) override { return nullptr; }
+  uint16_t GetValue68(uint32_t) override { return 0; }
+  const BYTE* GetBlock72(uint32_t) override { return nullptr; }
+  uint16_t GetCount76(uint32_t) override { return 0; }
+  uint16_t GetValue84(uint32_t) override { return 0; }
+  const uint16_t* GetWidthTable(uint32_t) override { return nullptr; }
+  const BYTE* GetGlyphSet(uint32_t) override { return nullptr; }
+  BYTE GetPitchAndFamily(uint32_t) override { return 0; }
+  uint16_t GetMaxValue84() override { return 0; }
+  uint16_t GetMaxGlyphSetSize() override { return 0; }
+  const BYTE* GetFileBlock36() override { return nullptr; }
+  bool IsAvailable() override { return true; }
+};
+
+// A device font is selected by its name in the printer's list (numbered from 1).
+TEST_F(FontFixture, DeviceFontsGoByTheirNames) {
+  NamedDeviceFonts list;
+  p.SetDeviceFonts(&list);
+  TestFont times(u"CG Times", 10, kFontInfoDevice, 0, 2);
+  p.WriteSetFont(&times, 12.0f, 277);
+  EXPECT_EQ(ToHex(out.bytes), ToHex(Hex("C8 C1 0D 00 \"CG Times Bold\" F8 A8 C5 00 00 40 41 F8 A6 C1 15 01 F8 AA 6F")));
+  char name[CPclXLStream::kFontNameBytes];
+  TestFont unknown(u"Gone", 10, kFontInfoDevice, 0, 9);
+  p.GetFontName(p.FindOrAddFont(&unknown), name);
+  EXPECT_STREQ(name, "");
 }
 
 TEST_F(FontFixture, SymbolSetsAndFontKinds) {
