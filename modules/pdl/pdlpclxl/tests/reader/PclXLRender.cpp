@@ -517,7 +517,6 @@ std::string Renderer::DrawText(const Operator& op) {
         int left = s16(2), top = s16(4), w = s16(6), h = s16(8);
         size_t rowBytes = (size_t(std::max(w, 0)) + 7) / 8;
         ClearScratch();
-        Pt o = Device(Pt{m_cursor.x + left, m_cursor.y - top});
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
             size_t at = 10 + size_t(y) * rowBytes + size_t(x) / 8;
@@ -529,7 +528,6 @@ std::string Renderer::DrawText(const Operator& op) {
                 if (px >= 0 && py >= 0 && px < long(m_page->width) && py < long(m_page->height))
                   m_bits[(size_t(py) * m_page->width + size_t(px)) * 4] = 255;
           }
-        (void)o;
         Composite(m_brush);
       } else if (!font.bitmap && c.size() >= 6) {
         uint16_t index = static_cast<uint16_t>(static_cast<uint8_t>(c[4]) << 8 | static_cast<uint8_t>(c[5]));
