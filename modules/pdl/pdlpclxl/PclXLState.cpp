@@ -383,8 +383,9 @@ int CPclXLStream::BeginPattern(uint8_t colorDepth, uint8_t colorMapping, uint16_
   pclxlpattern::Put<uint16_t>(header, H::kDestinationWidthAt, destinationWidth);
   pclxlpattern::Put<uint16_t>(header, H::kDestinationHeightAt, destinationHeight);
   pclxlpattern::Put<uint8_t>(header, H::kPersistenceAt, kSessionPattern);
-  if (colorMapping == 1) CBasePrinter::BeginPatternWithData(header, m_paletteLength, m_paletteData);
-  else CBasePrinter::BeginPattern(header);
+  int begun = colorMapping == 1 ? CBasePrinter::BeginPatternWithData(header, m_paletteLength, m_paletteData)
+                                 : CBasePrinter::BeginPattern(header);
+  m_patternBroken = begun == 0;
   return 1;
 }
 
@@ -396,12 +397,16 @@ int CPclXLStream::AddPatternBlock(uint8_t compressMode, uint16_t startLine, uint
   pclxlpattern::Put<uint16_t>(head, B::kStartLineAt, startLine);
   pclxlpattern::Put<uint16_t>(head, B::kBlockHeightAt, blockHeight);
   pclxlpattern::Put<uint32_t>(head, B::kLengthAt, length);
-  CBasePrinter::AddPatternBlock(head, static_cast<const uint8_t*>(data));
+  if (!CBasePrinter::AddPatternBlock(head, static_cast<const uint8_t*>(data))) m_patternBroken = true;
   return 1;
 }
 
 int CPclXLStream::EndPattern() {
-  CommitPattern();
+  // A pattern that lost a block (no memory for it) is never committed: downloaded, it would
+  // print wrongly, and every equal pattern after it would be taken for it. Left uncommitted,
+  // its key finds no id and the next pattern begun drops it.
+  if (!m_patternBroken) CommitPattern();
+  m_patternBroken = false;
   return 1;
 }
 

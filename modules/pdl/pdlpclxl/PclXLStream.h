@@ -280,6 +280,7 @@ class CPclXLStream : public CBasePrinter {
   uint8_t m_clipRegion = 0;
   int32_t m_clipPathKey = 0;
   int32_t m_clipBox[4] = {};
+  bool m_patternBroken = false;  // the pattern being built lost its entry or a block
 };
 
 // Brackets that always get their end: the end operator is written when the bracket leaves

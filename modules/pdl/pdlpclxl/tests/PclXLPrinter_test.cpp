@@ -192,6 +192,38 @@ TEST(PclXLKeys, PatternsHashCompareAndDownload) {
   EXPECT_EQ(r.GetPatternAt(r.GetPatternCount() - 1)->GetExtraLength(), 2);
 }
 
+// A pattern that lost a block is neither downloaded nor selected; the next pattern works.
+TEST(PclXLKeys, APatternMissingABlockIsNeverUsed) {
+  CaptureOutput out;
+  CPclXLPrinter p;
+  p.Attach(&out);
+  p.WriteBeginSession(0, 600, 600, 3);
+  p.WriteOpenDataSource(0, 1);
+  p.WriteBeginPage(0, 1, 0, nullptr, -1, 0);
+  out.Clear();
+  p.BeginPattern(0, 0, 8, 8, 8, 8, 5);
+  p.AddPatternBlock(0, 0, 4, 4, "\x01\x02\x03\x04");
+  p.AddPatternBlock(0, 4, 4, 4, nullptr);  // the cache refuses the block, as when memory runs out
+  p.EndPattern();
+  EXPECT_TRUE(out.bytes.empty());
+  EXPECT_EQ(p.FindPattern(5), 0);
+  p.WriteSetBrushPattern(5, 0, 0, 8, 8);
+  std::vector<pxlread::Operator> ops;
+  ASSERT_EQ(pxlread::Tokenize(out.bytes, &ops), "");
+  EXPECT_EQ(ops[0].Number(8), -1);  // no pattern: the id names none
+  // An equal pattern built whole afterwards is downloaded under its own id.
+  out.Clear();
+  p.BeginPattern(0, 0, 8, 8, 8, 8, 6);
+  p.AddPatternBlock(0, 0, 4, 4, "\x01\x02\x03\x04");
+  p.AddPatternBlock(0, 4, 4, 4, "\x01\x02\x03\x04");
+  p.EndPattern();
+  ASSERT_EQ(pxlread::Tokenize(out.bytes, &ops), "");
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(p.FindPattern(6), 2);
+  EXPECT_EQ(p.FindPattern(5), 0);
+  EXPECT_EQ(p.GetPatternCount(), 1);
+}
+
 // A raster pattern brush drawn by the reader: the tile repeats over the filled rectangle.
 TEST(PclXLKeys, PatternBrushRenders) {
   CaptureOutput out;
