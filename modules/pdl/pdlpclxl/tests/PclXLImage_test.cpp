@@ -111,3 +111,72 @@ TEST(PclXLImages, EachCompressionDrawsTheSourcePixels) {
 
 }  // namespace
 }  // namespace pclxltest
+
+namespace pclxltest {
+namespace {
+
+// Curved shapes, strokes and clip paths through the writer, drawn by the reader: a pie and a
+// chord filled, an arc stroked, an ellipse cut out of a square by an exterior clip path.
+TEST(PclXLShapes, ArcsPiesChordsAndClipPaths) {
+  CaptureOutput out;
+  CPclXLPrinter p;
+  p.Attach(&out);
+  p.WriteBeginSession(0, 600, 600, 3);
+  p.WriteOpenDataSource(0, 1);
+  p.WriteBeginPage(0, 1, 0, nullptr, -1, 0);
+  p.WriteSetColorSpace(1);
+  p.WriteSetBrushGray(0);
+  p.WriteSetNullPen();
+  // Pie of the upper right quarter of a circle centred at (300, 300), radius 200.
+  p.WriteNewPath();
+  p.WritePiePath(100, 100, 500, 500, POINT{500, 300}, POINT{300, 100});
+  p.WritePaintPath();
+  // Chord of the left half of a circle centred at (900, 300): from the top round to the bottom.
+  p.WriteNewPath();
+  p.WriteChordPath(700, 100, 1100, 500, POINT{900, 100}, POINT{900, 500});
+  p.WritePaintPath();
+  // An arc stroked 40 units wide: the lower half of a circle centred at (1500, 300).
+  p.WriteSetNullBrush();
+  p.WriteSetPenGray(0);
+  p.WriteSetPenWidth(40);
+  p.WriteNewPath();
+  p.WriteArcPath(1300, 100, 1700, 500, POINT{1300, 300}, POINT{1700, 300});
+  p.WritePaintPath();
+  // A square with a round hole: clip to the outside of an ellipse, fill the square.
+  p.WriteNewPath();
+  p.WriteEllipsePath(200, 800, 400, 1000);
+  p.WriteSetClipReplace(1, 1);
+  p.WriteSetBrushGray(0);
+  p.WriteSetNullPen();
+  p.WriteNewPath();
+  p.WriteRectangle(100, 700, 500, 1100);
+  p.WriteSetClipToPage();
+  p.WriteEndPage(1);
+  p.WriteCloseDataSource();
+  p.WriteEndSession();
+
+  std::vector<pxlread::Operator> ops;
+  ASSERT_EQ(pxlread::Tokenize(out.bytes, &ops), "");
+  ASSERT_EQ(pxlread::CheckStream(ops), "");
+  std::vector<pxlread::Page> pages;
+  ASSERT_EQ(pxlread::Render(ops, kDpi, &pages), "");
+  const pxlread::Page& page = pages[0];
+  if (const char* dir = std::getenv("PCLXL_PNG_DIR")) {
+    EXPECT_TRUE(pxlread::SavePng(page, std::string(dir) + "/shapes.png"));
+  }
+  auto at = [&](int x, int y) { return page.Gray(static_cast<uint32_t>(x * kDpi / 600), static_cast<uint32_t>(y * kDpi / 600)); };
+  struct {
+    const char* what;
+    int x, y, gray;
+  } probes[] = {
+      {"pie: inside its quarter", 380, 220, 0},     {"pie: the quarter beside it", 220, 220, 255},
+      {"pie: below the centre", 380, 380, 255},     {"chord: inside its half", 800, 300, 0},
+      {"chord: the other half", 1000, 300, 255},    {"arc: on its lower half", 1500, 500, 0},
+      {"arc: its upper half is not drawn", 1500, 100, 255}, {"arc: not filled", 1500, 350, 255},
+      {"square around the hole", 150, 750, 0},      {"the hole", 300, 900, 255},
+  };
+  for (const auto& probe : probes) EXPECT_NEAR(at(probe.x, probe.y), probe.gray, 8) << probe.what;
+}
+
+}  // namespace
+}  // namespace pclxltest
