@@ -29,6 +29,8 @@ enum FontInfoFlags : uint32_t {
   kFontInfoScales = 0x4000,
   kFontInfoSizesFromMatrix = 0x8000,
   kFontInfoGeneralTransform = 0x10000,
+  kFontInfoBitmapDownload = 0x20000,   // set by a PDL module that downloads the font as bitmaps
+  kFontInfoOutlineDownload = 0x40000,  // set by a PDL module that downloads the font as outlines
 };
 
 struct FontInfo {

@@ -43,6 +43,7 @@ int CBasePrinter::BeginPattern(const uint8_t* header) { return BeginPatternWithD
 
 void CBasePrinter::DropBuildingPattern() {
   if (!buildingPattern) return;
+  if (lastPattern == buildingPattern) lastPattern = nullptr;
   patterns.RemoveAt(patterns.IndexOf(buildingPattern));
   buildingPattern = nullptr;
 }
@@ -142,7 +143,8 @@ uint16_t CBasePrinter::GetPatternId(uint16_t key) {
   if (lastPattern && lastPattern->GetKey() == key) return lastPattern->id;
   for (int i = 0; i < patterns.GetCount(); ++i) {
     CPatternCacheEntry* c = patterns.GetAt(i);
-    if (c->GetKey() != key) continue;
+    // A pattern still being built (or never committed) was not downloaded: its id names nothing.
+    if (c->GetKey() != key || !c->committed) continue;
     lastPattern = c;
     return c->id;
   }

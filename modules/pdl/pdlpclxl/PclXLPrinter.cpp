@@ -1,0 +1,158 @@
+// The resource-cache keys of the PCL XL printer object: font and pattern hashes and
+// equality, the removal of an evicted font and the raster pattern definition.
+#include "PclXLPrinter.h"
+
+#include <cstring>
+
+#include "PclXLFormat.h"
+#include "PclXLPatternLayout.h"
+#include "sfnt/SfntTables.h"
+#include "umcore/ApiFontManager.h"
+#include "umcore/ApiObjFont.h"
+
+using namespace pclxl;
+namespace pl = pclxlpattern;
+
+namespace {
+
+size_t Length(const WCHAR* s) {
+  size_t n = 0;
+  if (s)
+    while (s[n]) ++n;
+  return n;
+}
+
+// Two UTF-16 units as one little-endian 32-bit value.
+uint32_t Pair(const WCHAR* s) { return uint32_t{static_cast<uint16_t>(s[0])} | uint32_t{static_cast<uint16_t>(s[1])} << 16; }
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+  size_t n = Length(a);
+  return n == Length(b) && (n == 0 || std::memcmp(a, b, n * sizeof(WCHAR)) == 0);
+}
+
+bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
+
+const uint8_t* Header(const CPatternCacheEntry* p) { return p->GetHeader(); }
+
+}  // namespace
+
+uint32_t CPclXLPrinter::HashFont(CApiObjFont* font) {
+  const FontInfo* d = font ? font->GetFontInfo() : nullptr;
+  if (!d) return 0;
+  if (Has(d->flags, kFontInfoDevice)) return d->deviceFace;
+  size_t L = Length(d->familyName), S = Length(d->styleName);
+  uint32_t h = 0;
+  if (L > 2) h = Pair(d->familyName) ^ Pair(d->familyName + L - 2);
+  if (S > 2) h ^= Pair(d->styleName) << 8;
+  h ^= d->charset;
+  if (Has(d->flags, kFontInfoGlyphIndexText)) h += 1;
+  uint32_t extra = 0;
+  if (Has(d->flags, kFontInfoBitmapDownload)) {
+    h ^= static_cast<uint32_t>(static_cast<int64_t>(d->pointSize * 600.0f));
+    extra = (Has(d->flags, kFontInfoSimulatedBold) ? 64 : 0) + (Has(d->flags, kFontInfoSimulatedItalic) ? 128 : 0) +
+            (Has(d->flags, kFontInfoStrikeOut) ? 128 : 0);
+  }
+  if (CApiFontManager* manager = font->GetFontManager())
+    h ^= manager->ReadFontData(sfnt::GdiTag(sfnt::MakeTag("name")), 0, nullptr, 0);
+  h ^= static_cast<uint32_t>(L + extra) * 1365u + 286327841u;
+  return h;
+}
+
+int CPclXLPrinter::IsSameFont(const CFontCacheEntry* e, uint32_t hash, CApiObjFont* font) {
+  const FontInfo* d = font ? font->GetFontInfo() : nullptr;
+  if (!e || !d || e->GetHash() != hash) return 0;
+  bool device = Has(d->flags, kFontInfoDevice);
+  if (e->IsDeviceFont() != device) return 0;
+  if (device) return e->fontNumber == static_cast<int32_t>(d->deviceFace) ? 1 : 0;
+  bool bitmap = Has(d->flags, kFontInfoBitmapDownload);
+  if (Has(e->flags, CFontCacheEntry::kModuleFlag1) != bitmap) return 0;
+  if (!SameText(e->GetFamilyName(), d->familyName) || !SameText(e->GetStyleName(), d->styleName)) return 0;
+  if (e->charset != d->charset) return 0;
+  if (Has(e->flags, CFontCacheEntry::kGlyphIndexCodes) != Has(d->flags, kFontInfoGlyphIndexText)) return 0;
+  if (!bitmap) return 1;  // outlines serve every size and transform
+  if (e->size != d->pointSize) return 0;
+  if (Has(e->flags, CFontCacheEntry::kBold) != Has(d->flags, kFontInfoSimulatedBold)) return 0;
+  if (Has(e->flags, CFontCacheEntry::kModuleFlag6) != Has(d->flags, kFontInfoSimulatedItalic)) return 0;
+  for (int i = 0; i < 6; ++i)
+    if (!(e->transform[i] == d->transform[i])) return 0;
+  return 1;
+}
+
+void CPclXLPrinter::ReleaseFont(CFontCacheEntry* entry) { WriteRemoveFont(entry); }
+
+uint32_t CPclXLPrinter::HashPattern(const CPatternCacheEntry* p) {
+  using H = pl::Header;
+  using B = pl::Block;
+  const uint8_t* head = Header(p);
+  uint32_t h = uint32_t{pl::Get<uint16_t>(head, H::kSourceWidthAt)} ^ uint32_t{pl::Get<uint8_t>(head, H::kColorDepthAt)} << 8 ^
+               uint32_t{pl::Get<uint16_t>(head, H::kSourceHeightAt)} << 16 ^
+               uint32_t{pl::Get<uint8_t>(head, H::kColorMappingAt)} << 24;
+  for (int i = 0; i < p->GetBlockCount(); ++i) {
+    const CPatternCacheEntry::Block* block = p->GetBlock(i);
+    const uint8_t* data = block->bytes.get() + B::kBytes;
+    uint32_t n = block->length - static_cast<uint32_t>(B::kBytes);
+    uint32_t s = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+      h ^= uint32_t{data[k]} << (s % 32);
+      h += data[k];
+      s += 7;
+    }
+  }
+  if (const uint8_t* palette = p->GetExtra()) {
+    uint32_t n = p->GetExtraLength();
+    h ^= n;
+    if (n >= 1 && n <= 3) {
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < n; ++k) v |= uint32_t{palette[k]} << (8 * k);
+      h ^= v;
+    } else if (n >= 4) {
+      for (uint32_t k = 0; k < n / 4; ++k) h ^= pl::Get<uint32_t>(palette, 4 * size_t{k});
+    }
+  }
+  return h;
+}
+
+int CPclXLPrinter::IsSamePattern(const CPatternCacheEntry* p, const CPatternCacheEntry* q) {
+  using H = pl::Header;
+  using B = pl::Block;
+  const uint8_t* a = Header(p);
+  const uint8_t* b = Header(q);
+  if (p->GetHash() != q->GetHash()) return 0;
+  for (size_t at : {H::kSourceWidthAt, H::kSourceHeightAt})
+    if (pl::Get<uint16_t>(a, at) != pl::Get<uint16_t>(b, at)) return 0;
+  for (size_t at : {H::kColorDepthAt, H::kColorMappingAt})
+    if (a[at] != b[at]) return 0;
+  if (p->GetBlockCount() != q->GetBlockCount()) return 0;
+  for (int i = 0; i < p->GetBlockCount(); ++i) {
+    const CPatternCacheEntry::Block* x = p->GetBlock(i);
+    const CPatternCacheEntry::Block* y = q->GetBlock(i);
+    if (x->length != y->length) return 0;
+    for (size_t at : {B::kCompressModeAt, B::kStartLineAt, B::kBlockHeightAt})
+      if (pl::Get<uint16_t>(x->bytes.get(), at) != pl::Get<uint16_t>(y->bytes.get(), at)) return 0;
+    if (std::memcmp(x->bytes.get() + B::kBytes, y->bytes.get() + B::kBytes, x->length - B::kBytes) != 0) return 0;
+  }
+  if (p->GetExtra()) {
+    if (q->GetExtraLength() != p->GetExtraLength() || !q->GetExtra()) return 0;
+    if (std::memcmp(p->GetExtra(), q->GetExtra(), p->GetExtraLength()) != 0) return 0;
+  }
+  return 1;
+}
+
+int CPclXLPrinter::TouchPattern(CPatternCacheEntry* p) {
+  using H = pl::Header;
+  using B = pl::Block;
+  const uint8_t* head = Header(p);
+  WriteBeginRastPattern(pl::Get<uint8_t>(head, H::kColorDepthAt), pl::Get<uint8_t>(head, H::kColorMappingAt),
+                        pl::Get<uint16_t>(head, H::kSourceWidthAt), pl::Get<uint16_t>(head, H::kSourceHeightAt),
+                        pl::Get<uint16_t>(head, H::kDestinationWidthAt), pl::Get<uint16_t>(head, H::kDestinationHeightAt),
+                        static_cast<int16_t>(p->GetId()), pl::Get<uint8_t>(head, H::kPersistenceAt));
+  for (int i = 0; i < p->GetBlockCount(); ++i) {
+    const CPatternCacheEntry::Block* block = p->GetBlock(i);
+    const uint8_t* b = block->bytes.get();
+    WriteReadRastPattern(static_cast<uint8_t>(pl::Get<uint16_t>(b, B::kCompressModeAt)),
+                         pl::Get<uint16_t>(b, B::kStartLineAt), pl::Get<uint16_t>(b, B::kBlockHeightAt),
+                         block->length - static_cast<uint32_t>(B::kBytes), b + B::kBytes);
+  }
+  WriteEndRastPattern();
+  return 1;
+}

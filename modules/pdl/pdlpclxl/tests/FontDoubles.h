@@ -1,0 +1,68 @@
+// Font doubles of the PCL XL tests: a realised font made from a few description values, with a
+// font manager that answers GetFontData from a font file held in memory (or none).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sfnt/SfntTables.h"
+#include "NeutralFontManager.h"
+#include "umcore/ApiObjFont.h"
+
+namespace pclxltest {
+
+// Answers ReadFontData from a whole font file; every other question gets a neutral answer.
+class FileFontManager : public NeutralFontManager {
+ public:
+  explicit FileFontManager(std::vector<uint8_t> file) : m_file(std::move(file)) {}
+  uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
+    const uint8_t* start = m_file.data();
+    uint64_t length = m_file.size();
+    if (table != 0) {
+      uint64_t at = 0;
+      uint32_t tag = (table >> 24) | ((table >> 8) & 0xFF00) | ((table << 8) & 0xFF0000) | (table << 24);
+      if (!sfnt::FindTable(m_file, tag, &at, &length)) return 0;
+      start += at;
+    }
+    if (offset >= length) return 0;
+    uint64_t n = length - offset;
+    if (!buffer) return static_cast<uint32_t>(n);
+    if (n > size) n = size;
+    std::memcpy(buffer, start + offset, n);
+    return static_cast<uint32_t>(n);
+  }
+ private:
+  std::vector<uint8_t> m_file;
+};
+
+class TestFont : public CApiObjFont {
+ public:
+  explicit TestFont(std::u16string family, float pointSize = 10, uint32_t flags = 0, uint8_t charset = 0,
+                    uint32_t deviceFace = 0, std::u16string style = u"Regular")
+      : m_family(std::move(family)), m_style(std::move(style)) {
+    m_info.familyName = m_family.data();
+    m_info.styleName = m_style.data();
+    m_info.pointSize = pointSize;
+    m_info.flags = flags;
+    m_info.charset = charset;
+    m_info.deviceFace = deviceFace;
+    m_info.transform[0] = m_info.transform[3] = 1;
+  }
+  HFONT GetHandle() override { return nullptr; }
+  FontInfo* GetFontInfo() override { return &m_info; }
+  int32_t GetIndex() override { return 0; }
+  void SetIndex(int32_t) override {}
+  void Scale(int32_t, float, bool, int32_t) override {}
+  CApiFontManager* GetFontManager() override { return manager; }
+
+  CApiFontManager* manager = nullptr;
+
+ private:
+  std::u16string m_family;
+  std::u16string m_style;
+  FontInfo m_info{};
+};
+
+}  // namespace pclxltest
