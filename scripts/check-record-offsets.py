@@ -528,8 +528,12 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(),
         patterns = patterns + TEST_PATTERNS
         if entries:
             stride = "|".join(str(n) for n in sorted(entries))
+            # A product with an entry size used as a position: inside an index or beside an
+            # addition (entries[i * 98 + 64], base + 98 * i); a product elsewhere is a value.
+            product = (r"(?:[\w)]+\s*\*\s*(?:" + stride + r")[uU]?\b(?!\s*[.x'])"
+                       r"|(?<![\w.])(?:" + stride + r")[uU]?\s*\*\s*\w+)")
             patterns = patterns + [("numeric entry size of a record array",
-                                    re.compile(r"(?:\*\s*(?:" + stride + r")[uU]?\b(?!\s*[.x'])|(?<![\w.])(?:" + stride + r")[uU]?\s*\*)"))]
+                                    re.compile(r"(?:(?<=[\[+])\s*" + product + "|" + product + r"(?=\s*[\]+]))"))]
     size_constant = re.compile(r"\bconstexpr\s+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned)\s+k\w*(?:Entry|Record|Message)\w*(?:Size|Bytes)\s*=\s*(\d+)\s*;")
     source_lines = path.read_text(encoding="utf-8", errors="replace").split("\n")
     fields = FieldReads(text, members) if rel not in OWN_BITS else None

@@ -118,6 +118,8 @@ ALLOWED = [
     ("modules/pdl/x/CommentsAndTexts.cpp",
      "// view.ModelBit(5, 28) and constexpr uint32_t kPoster = 1u << 28; in a comment\n"
      "/* SettingsFlag(7) */ const char* text = \"ModelBit(5, 28)\";\n"),
+    ("modules/pdl/x/tests/ProductAsValue.cpp",
+     "auto y = static_cast<int16_t>(i * 98);\nint area = 98 * width;\n"),
     ("core/umcore/x/OwnState.h", "class X {\n  static constexpr uint32_t kOwnsBrush = 1u << 3;\n};\n"),
     ("modules/pdl/x/NamedBitsAndValueParts.cpp",
      "if (view.SettingsFlag(SettingsBit::JobStorageOn)) return;\n"
