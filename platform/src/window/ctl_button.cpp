@@ -54,7 +54,8 @@ void PaintButton(HWND button) {
   HBRUSH back = parent ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(hdc),
                                                                reinterpret_cast<LPARAM>(button)))
                        : nullptr;
-  FillRect(hdc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
+  // A group box paints only its frame and label: what lies inside shows through.
+  if (type != BS_GROUPBOX) FillRect(hdc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
   SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
   const bool focused = d && d->focused;
   if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE)) {

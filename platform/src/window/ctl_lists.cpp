@@ -2,6 +2,7 @@
 // combo boxes (drop-down list and drop-down), scroll bars, and the system classes.
 #include <algorithm>
 
+#include "platform/ui.h"
 #include "window/window_internal.h"
 
 namespace wnd {
@@ -411,6 +412,11 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
   ListData* d = ControlOf<ListData>(combo);
   const DWORD style = StyleOf(combo);
   const bool dropList = (style & 3) == CBS_DROPDOWNLIST;
+  if (message == WM_NCCREATE) {
+    // The scroll bars a template gives a combo box belong to its list, not to the field.
+    SetWindowLongPtrW(combo, GWL_STYLE, style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL));
+    return DefWindowProcW(combo, message, wParam, lParam);
+  }
   if (message == WM_CREATE) {
     SetControl(combo, std::make_unique<ListData>());
     return 0;

@@ -45,7 +45,7 @@ bool IsTabCandidate(HWND h) {
 // WS_EX_CONTROLPARENT child (a page inside a sheet) in its place.
 void Flatten(HWND parent, std::vector<HWND>& out) {
   for (HWND c : ChildrenOf(parent)) {
-    if (!IsWindowVisible(c)) continue;
+    if (!(StyleOf(c) & WS_VISIBLE)) continue;
     if (ExStyleOf(c) & WS_EX_CONTROLPARENT) Flatten(c, out);
     else out.push_back(c);
   }

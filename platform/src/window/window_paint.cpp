@@ -101,32 +101,49 @@ void PaintFrame(HWND window) {
     r.top = cap.bottom + 1;
   }
   if (exStyle & WS_EX_CLIENTEDGE) {
-    RECT e = r;
-    DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT);
+    DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   } else if (exStyle & WS_EX_STATICEDGE) {
-    RECT e = r;
-    DrawEdge(hdc, &e, BDR_SUNKENOUTER, BF_RECT);
+    DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  }
+  // Scroll bars: a track between two arrow buttons, in the classic colours.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto arrowButton = [&](RECT b) {
+    FillRect(hdc, &b, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(hdc, &b, EDGE_RAISED, BF_RECT);
+  };
+  if (style & WS_VSCROLL) {
+    RECT track{r.right - bar, r.top, r.right, r.bottom - ((style & WS_HSCROLL) ? bar : 0)};
+    FillRect(hdc, &track, GetSysColorBrush(COLOR_3DHILIGHT));
+    arrowButton(RECT{track.left, track.top, track.right, track.top + bar});
+    arrowButton(RECT{track.left, track.bottom - bar, track.right, track.bottom});
+  }
+  if (style & WS_HSCROLL) {
+    RECT track{r.left, r.bottom - bar, r.right - ((style & WS_VSCROLL) ? bar : 0), r.bottom};
+    FillRect(hdc, &track, GetSysColorBrush(COLOR_3DHILIGHT));
+    arrowButton(RECT{track.left, track.top, track.left + bar, track.bottom});
+    arrowButton(RECT{track.right - bar, track.top, track.right, track.bottom});
   }
   DeleteDC(hdc);
 }
 
-void PaintTree(HWND window) {
-  if (!IsWindowVisible(window)) return;
+// Draws the window into its own pixels over a copy of what lies under it (so a window that
+// leaves parts unpainted, as a group box does, shows its parent and earlier siblings
+// there), then its visible children from the bottom of the z-order up; answers a new bitmap
+// of the result.
+HBITMAP Compose(HWND window, HDC under, int ux, int uy) {
+  RECT rect{};
+  With(window, [&](Window& w) { rect = w.rect; });
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  {
+    HDC own = SurfaceDc(window, 0, 0);
+    if (under) BitBlt(own, 0, 0, width, height, under, ux, uy, SRCCOPY);
+    DeleteDC(own);
+  }
   PaintFrame(window);
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
-  auto children = ChildrenOf(window);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) PaintTree(*it);
-}
-
-HBITMAP Compose(HWND window) {
-  RECT rect{};
   HBITMAP surface = nullptr;
-  With(window, [&](Window& w) {
-    rect = w.rect;
-    surface = w.surface;
-  });
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  With(window, [&](Window& w) { surface = w.surface; });
   HBITMAP out = NewSurface(width, height);
   HDC dst = CreateCompatibleDC(nullptr);
   SelectObject(dst, out);
@@ -148,13 +165,12 @@ HBITMAP Compose(HWND window) {
       visible = (w.style & WS_VISIBLE) != 0;
     });
     if (!visible) continue;
-    HBITMAP child = Compose(*it);
+    HBITMAP child = Compose(*it, dst, off.x + cr.left, off.y + cr.top);
     HDC src = CreateCompatibleDC(nullptr);
     SelectObject(src, child);
     // Children are clipped to the parent's client area.
     RECT clip{};
-    RECT placed = cr;
-    IntersectRect(&clip, &placed, &client);
+    IntersectRect(&clip, &cr, &client);
     if (!IsRectEmpty(&clip))
       BitBlt(dst, off.x + clip.left, off.y + clip.top, clip.right - clip.left, clip.bottom - clip.top, src,
              clip.left - cr.left, clip.top - cr.top, SRCCOPY);
@@ -196,10 +212,7 @@ void DropSurface(Window& w) {
   w.surface = nullptr;
 }
 
-HBITMAP ComposeWindow(HWND window) {
-  PaintTree(window);
-  return Compose(window);
-}
+HBITMAP ComposeWindow(HWND window) { return Compose(window, nullptr, 0, 0); }
 
 std::u16string StripMnemonics(const std::u16string& text) {
   std::u16string out;
