@@ -626,6 +626,7 @@ void EnsureSystemClasses() {
         {u"LISTBOX", ListBoxProc, 0, nullptr},
         {u"COMBOBOX", ComboBoxProc, 0, nullptr},
         {u"SCROLLBAR", ScrollBarProc, 0, nullptr},
+        {u"SysTabControl32", TabControlProc, 0, nullptr},
     };
     for (const auto& c : classes) {
       WNDCLASSEXW wc{};

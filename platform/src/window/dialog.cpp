@@ -207,7 +207,9 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const DialogTemplate* t, HWND parent, 
   return ModalLoop(dialog);
 }
 
-bool LoadTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t) {
+}  // namespace
+
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
   if (!found) return false;
   const void* data = LockResource(LoadResource(instance, found));
@@ -218,7 +220,12 @@ bool LoadTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* t) {
   return true;
 }
 
-}  // namespace
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+                              bool modal) {
+  return CreateFromTemplate(instance, t, parent, proc, param, modal);
+}
+
+INT_PTR RunModalDialog(HWND dialog) { return ModalLoop(dialog); }
 
 bool IsDialog(HWND window) { return DataOf(window) != nullptr; }
 
@@ -315,7 +322,7 @@ HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl,
 
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   DialogTemplate t;
-  if (!LoadTemplate(instance, name, &t)) return nullptr;
+  if (!LoadDialogTemplate(instance, name, &t)) return nullptr;
   return CreateFromTemplate(instance, t, parent, proc, param, false);
 }
 
@@ -342,7 +349,7 @@ INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl,
 
 INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPROC proc, LPARAM param) {
   DialogTemplate t;
-  if (!LoadTemplate(instance, name, &t)) return -1;
+  if (!LoadDialogTemplate(instance, name, &t)) return -1;
   return DialogBoxFrom(instance, &t, parent, proc, param);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win/types.h"
+#include "win/dialog.h"
 
 namespace wnd {
 
@@ -42,5 +42,12 @@ struct DialogTemplate {
 // Reads a template of size bytes (0: size unknown, the template is trusted to be whole).
 // False when it is cut short or malformed.
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out);
+// Finds and reads a template resource of a module; false when there is none or it is bad.
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out);
+// Makes a dialog from a read template (CreateDialogIndirectParam's work).
+HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+                              bool modal);
+// Runs a modal dialog's loop until EndDialog, then destroys it; answers EndDialog's result.
+INT_PTR RunModalDialog(HWND dialog);
 
 }  // namespace wnd
