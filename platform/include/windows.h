@@ -15,5 +15,3 @@
 #include "win/version.h"
 #include "win/gdi.h"
 #include "win/resources.h"
-#include "win/window.h"
-#include "win/dialog.h"

@@ -3,6 +3,8 @@
 // timers and focus.
 #include <windows.h>
 
+#include "win/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -5,6 +5,8 @@
 // temporary folder.
 #include <windows.h>
 
+#include "win/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

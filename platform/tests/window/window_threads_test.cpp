@@ -4,6 +4,8 @@
 // (platform/README.md).
 #include <windows.h>
 
+#include "win/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

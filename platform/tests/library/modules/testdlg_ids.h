@@ -5,6 +5,7 @@
 #define IDD_PAGE_ONE 110
 #define IDD_PAGE_TWO 111
 #define IDD_PAGE_THREE 112
+#define IDD_SIXTY 120
 #define IDC_NAME 1001
 #define IDC_COPIES 1002
 #define IDC_COLLATE 1003
