@@ -10,6 +10,7 @@
 // [, style [, exstyle [, helpId]]]; ICON text-or-number, id, x, y [, cx, cy [, style [, exstyle]]].
 // Styles are expressions where "NOT x" clears x; a keyword statement's style adds to its
 // defaults (WS_CHILD | WS_VISIBLE and the statement's own kind).
+#include <cctype>
 #include <cstring>
 
 #include "parser.h"
@@ -84,11 +85,12 @@ const Kind kKinds[] = {
 };
 
 // The predefined classes are written as numbers, as Windows' compiler writes them.
-std::u16string ClassName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::u16string ClassName(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static const char* const kPredefined[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
   for (int i = 0; i < 6; ++i)
-    if (name == kPredefined[i]) return ToUtf16("#" + std::to_string(0x80 + i));
+    if (upper == kPredefined[i]) return ToUtf16("#" + std::to_string(0x80 + i));
   return ToUtf16(name);
 }
 

@@ -68,6 +68,31 @@ PLATAPI void UserKey(UINT virtualKey, bool shift = false);
 PLATAPI bool UserSelect(HWND control, int index);
 // Handles the calling thread's messages until none is left.
 PLATAPI void PumpMessages();
+// The common file and colour dialogs (win/commdlg.h). A file responder sees whether the
+// dialog saves, its title, initial folder, initial name and default extension, and answers a
+// path (empty: cancel); a colour responder sees the initial colour and answers a colour (or
+// CLR_INVALID: cancel). Called on the thread that shows the dialog; empty functions remove
+// them (then every such dialog is cancelled).
+struct FileDialogRequest {
+  bool save = false;
+  std::u16string title;
+  std::u16string initialDir;
+  std::u16string initialName;
+  std::u16string defaultExtension;
+  DWORD flags = 0;
+};
+using FileDialogResponder = std::function<std::u16string(const FileDialogRequest& request)>;
+PLATAPI void SetFileDialogResponder(FileDialogResponder responder);
+using ColorDialogResponder = std::function<COLORREF(COLORREF initial)>;
+PLATAPI void SetColorDialogResponder(ColorDialogResponder responder);
+struct CommonDialogRecord {
+  std::string kind;  // "open", "save" or "color"
+  std::u16string title;
+  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, or empty
+};
+PLATAPI std::vector<CommonDialogRecord> CommonDialogLog();
+PLATAPI void ClearCommonDialogLog();
+
 // Paints the window and its visible children (each through its own WM_PAINT) and writes
 // the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB
 // section that the caller deletes.

@@ -627,6 +627,10 @@ void EnsureSystemClasses() {
         {u"COMBOBOX", ComboBoxProc, 0, nullptr},
         {u"SCROLLBAR", ScrollBarProc, 0, nullptr},
         {u"SysTabControl32", TabControlProc, 0, nullptr},
+        {u"msctls_updown32", UpDownProc, 0, nullptr},
+        {u"msctls_trackbar32", TrackbarProc, 0, nullptr},
+        {u"msctls_progress32", ProgressProc, 0, nullptr},
+        {u"SysListView32", ListViewProc, 0, nullptr},
     };
     for (const auto& c : classes) {
       WNDCLASSEXW wc{};

@@ -513,8 +513,8 @@ BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
           break;
       }
     }
-    if (msg->message == WM_CHAR && !wantsAll && (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 27) &&
-        !(code & DLGC_WANTCHARS && msg->wParam != u'\t' && msg->wParam != u'\r' && msg->wParam != 27))
+    // The characters of Tab, Return and Escape belong to the dialog unless the control asked.
+    if (msg->message == WM_CHAR && !wantsAll && (msg->wParam == u'\t' || msg->wParam == u'\r' || msg->wParam == 27))
       return TRUE;
   }
   TranslateMessage(msg);

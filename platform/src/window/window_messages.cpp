@@ -395,7 +395,11 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
     return 0;
   }
-  return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const LRESULT result = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // A procedure that answers WM_PAINT without BeginPaint leaves its window invalid; it is
+  // validated here so that the loop does not spin on it.
+  if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+  return result;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) { return DispatchMessageW(msg); }

@@ -6,6 +6,10 @@
 #define IDD_PAGE_TWO 111
 #define IDD_PAGE_THREE 112
 #define IDD_SIXTY 120
+#define IDD_COMMON 130
+#define IDC_SPIN 1301
+#define IDC_SLIDER 1302
+#define IDC_PROGRESS 1303
 #define IDC_NAME 1001
 #define IDC_COPIES 1002
 #define IDC_COLLATE 1003
