@@ -631,6 +631,7 @@ void EnsureSystemClasses() {
         {u"msctls_trackbar32", TrackbarProc, 0, nullptr},
         {u"msctls_progress32", ProgressProc, 0, nullptr},
         {u"SysListView32", ListViewProc, 0, nullptr},
+        {u"SysTreeView32", TreeViewProc, 0, nullptr},
     };
     for (const auto& c : classes) {
       WNDCLASSEXW wc{};

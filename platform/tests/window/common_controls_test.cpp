@@ -349,3 +349,97 @@ TEST(CommonDialogs, FileAndColourAnswersComeFromTheResponders) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<int, LPARAM>> g_treeNotes;  // (code, lParam of the new item)
+LPARAM g_refuseSelectOf = -1;
+
+LRESULT CALLBACK TreeParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == TVN_SELCHANGINGW || h->code == TVN_SELCHANGEDW || h->code == TVN_ITEMEXPANDINGW ||
+        h->code == TVN_ITEMEXPANDEDW) {
+      auto* n = reinterpret_cast<NMTREEVIEWW*>(lParam);
+      g_treeNotes.emplace_back(static_cast<int>(h->code), n->itemNew.lParam);
+      return h->code == TVN_SELCHANGINGW && n->itemNew.lParam == g_refuseSelectOf;
+    }
+    if (h->code == NM_CLICK) g_treeNotes.emplace_back(static_cast<int>(h->code), 0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TreeViewSelectionExpansionAndCheckBoxes) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TreeParent;
+  wc.lpszClassName = u"ZoTreeParent";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTreeParent", u"Options", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 260, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND tv = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, u"",
+                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS,
+                            10, 10, 230, 150, parent, reinterpret_cast<HMENU>(1214), nullptr, nullptr);
+  ASSERT_NE(tv, nullptr);
+  SendMessageW(tv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  auto insert = [&](HTREEITEM under, const char16_t* text, LPARAM key) {
+    TVINSERTSTRUCTW in{};
+    in.hParent = under;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT | TVIF_PARAM;
+    in.item.pszText = const_cast<LPWSTR>(text);
+    in.item.lParam = key;
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+  };
+  HTREEITEM options = insert(TVI_ROOT, u"Installable options", 1);
+  HTREEITEM finisher = insert(options, u"Finisher", 2);
+  HTREEITEM tray = insert(options, u"Paper tray", 3);
+  HTREEITEM memory = insert(TVI_ROOT, u"Memory", 4);
+  ASSERT_TRUE(options && finisher && tray && memory);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(options))), finisher);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(finisher))), tray);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(tray))), options);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(options))), memory);
+  g_treeNotes.clear();
+  // A click on the first row's button expands it; the children become visible.
+  PostMessageW(tv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+  PostMessageW(tv, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
+  platform::PumpMessages();
+  EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(options), TVIS_EXPANDED));
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(options))), finisher);
+  // A click on the check box of the second row toggles it and selects the row.
+  TVHITTESTINFO hit{};
+  hit.pt = POINT{19 * 2 + 4, 16 + 8};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), finisher);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMSTATEICON));
+  PostMessageW(tv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+  PostMessageW(tv, WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+  platform::PumpMessages();
+  EXPECT_EQ(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(finisher), TVIS_STATEIMAGEMASK), 2 << 12);
+  const int expanding = static_cast<int>(TVN_ITEMEXPANDINGW), expanded = static_cast<int>(TVN_ITEMEXPANDEDW);
+  const int changing = static_cast<int>(TVN_SELCHANGINGW), changed = static_cast<int>(TVN_SELCHANGEDW);
+  const int click = static_cast<int>(NM_CLICK);
+  // The button expands without selecting.
+  EXPECT_EQ(g_treeNotes, (std::vector<std::pair<int, LPARAM>>{{expanding, 1}, {expanded, 1}, {click, 0}, {changing, 2},
+                                                               {changed, 2}, {click, 0}}));
+  // Keys: Down moves on, unless the parent refuses.
+  g_refuseSelectOf = 3;
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0)), finisher);
+  g_refuseSelectOf = -1;
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0)), tray);
+  platform::UserKey(VK_SPACE);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tray), TVIS_STATEIMAGEMASK), 2 << 12);
+  // Deleting a branch takes its children and the selection with it.
+  EXPECT_TRUE(SendMessageW(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(options)));
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  if (dir && *dir) platform::SaveWindowPng(parent, std::string(dir) + "/tree_view.png");
+  DestroyWindow(parent);
+}
+
+}  // namespace
