@@ -1,5 +1,5 @@
 // The statements of a resource script. A resource statement is "<name> <TYPE> ..." where a
-// table maps each TYPE keyword (VERSIONINFO, BITMAP, RCDATA) to the parser of its body; any
+// table maps each TYPE keyword (VERSIONINFO, BITMAP, RCDATA, DIALOGEX, DIALOG) to the parser of its body; any
 // other type (a word or a number) is a user-defined type whose data is a file:
 // <name> <TYPE> "file". File names are relative to the script that names them. Statements
 // without a name are LANGUAGE <primary>, <sub> (for the resources that follow) and
@@ -43,6 +43,8 @@ class Parser {
   bool TakePunct(char c);
   void ExpectPunct(char c);
   uint32_t Expression();
+  // A style: terms joined by |, where "NOT x" clears the bits of x; starts from base.
+  uint32_t StyleExpression(uint32_t base);
   // A string value: one or more adjacent string tokens, joined.
   std::string String();
   uint16_t Language() const { return language_; }
@@ -71,6 +73,8 @@ void ParseVersionInfo(Parser& parser, Resource& resource);
 void ParseBitmap(Parser& parser, Resource& resource);
 // RCDATA and user-defined types: "file", its bytes as they are.
 void ParseFileData(Parser& parser, Resource& resource);
+// DIALOGEX and DIALOG: a DLGTEMPLATEEX with its items (dialog.cpp).
+void ParseDialogEx(Parser& parser, Resource& resource);
 
 std::u16string ToUtf16(const std::string& utf8);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/gdi.h"
 
 namespace platform {
 
@@ -31,12 +32,72 @@ struct MessageBoxRecord {
 PLATAPI std::vector<MessageBoxRecord> MessageBoxLog();
 PLATAPI void ClearMessageBoxLog();
 
-// The headless window table that GetActiveWindow, GetParent and GetWindowTextW read: a test
-// makes the windows an application would have (a title and an optional parent), makes one
-// active (null: none) and destroys them when done.
+// Top-level windows that stand for an application's windows: a test makes the windows an
+// application would have (a title and an optional owner, which GetParent answers), makes one
+// active (null: none) and destroys them when done (the windows it owns stay, without owner).
+// They belong to the calling thread.
 PLATAPI HWND CreateHeadlessWindow(const std::u16string& title, HWND parent);
 PLATAPI void DestroyHeadlessWindow(HWND window);
 PLATAPI void SetActiveHeadlessWindow(HWND window);
+
+// The window layer (win/window.h, win/dialog.h) as tests and tools drive it.
+//
+// How long a SendMessage to a window of another thread waits for that thread's loop to take
+// the message before it fails with ERROR_TIMEOUT (default 5000 ms).
+PLATAPI void SetCrossThreadSendTimeout(DWORD milliseconds);
+// Steps a user takes in modal dialogs: each runs on the dialog's thread, in order, when a
+// modal loop (DialogBox*, PropertySheet) has handled every message it had, with that
+// dialog's handle. A step acts through the User* calls below, or sends messages itself.
+using DialogStep = std::function<void(HWND dialog)>;
+PLATAPI void AddDialogSteps(std::vector<DialogStep> steps);
+PLATAPI void ClearDialogSteps();
+PLATAPI size_t PendingDialogSteps();
+// A modal dialog that has had no step to run for this long (default 3000 ms) is cancelled
+// (WM_COMMAND IDCANCEL, then EndDialog(IDCANCEL) when that does not end it), with a debug
+// line, so that a test whose script ends early fails rather than hangs.
+PLATAPI void SetDialogIdleTime(DWORD milliseconds);
+// A user's actions on a control of the calling thread. Each posts the input a person's
+// action makes (mouse button down and up at the control's centre, key down, characters,
+// key up) and then handles the thread's messages until none is left, through
+// IsDialogMessage of the control's dialog, as a modal loop would; so the control's and the
+// dialog's answers are done when the call returns. UserKey goes to the focus window.
+PLATAPI void UserClick(HWND control);
+PLATAPI void UserType(HWND control, const std::u16string& text);
+PLATAPI void UserKey(UINT virtualKey, bool shift = false);
+// Picks the item of a list box or combo box as a click on it would (index -1: none).
+PLATAPI bool UserSelect(HWND control, int index);
+// Handles the calling thread's messages until none is left.
+PLATAPI void PumpMessages();
+// The common file and colour dialogs (win/commdlg.h). A file responder sees whether the
+// dialog saves, its title, initial folder, initial name and default extension, and answers a
+// path (empty: cancel); a colour responder sees the initial colour and answers a colour (or
+// CLR_INVALID: cancel). Called on the thread that shows the dialog; empty functions remove
+// them (then every such dialog is cancelled).
+struct FileDialogRequest {
+  bool save = false;
+  std::u16string title;
+  std::u16string initialDir;
+  std::u16string initialName;
+  std::u16string defaultExtension;
+  DWORD flags = 0;
+};
+using FileDialogResponder = std::function<std::u16string(const FileDialogRequest& request)>;
+PLATAPI void SetFileDialogResponder(FileDialogResponder responder);
+using ColorDialogResponder = std::function<COLORREF(COLORREF initial)>;
+PLATAPI void SetColorDialogResponder(ColorDialogResponder responder);
+struct CommonDialogRecord {
+  std::string kind;  // "open", "save" or "color"
+  std::u16string title;
+  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, or empty
+};
+PLATAPI std::vector<CommonDialogRecord> CommonDialogLog();
+PLATAPI void ClearCommonDialogLog();
+
+// Paints the window and its visible children (each through its own WM_PAINT) and writes
+// the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB
+// section that the caller deletes.
+PLATAPI bool SaveWindowPng(HWND window, const std::string& path);
+PLATAPI HBITMAP RenderWindow(HWND window);
 
 // Sees every OutputDebugString text (UTF-8, as given), whether or not $ZO_DEBUG is set.
 // The sink is called under a lock that serialises debug output: it must not wait for

@@ -370,4 +370,50 @@ TEST_F(ResourcesTest, LoadImageRefusesWhatItCannotServe) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// A DIALOGEX as the resource compiler writes it: the DLGTEMPLATEEX head, the font, and each
+// item on a 4-byte boundary with the predefined classes as numbers.
+TEST(ResourceCompiler, DialogTemplateBytes) {
+  std::string dir = zotest::TempDir() + "/dialog";
+  std::filesystem::create_directories(dir);
+  WriteFile(dir + "/dlg.rc",
+            "5 DIALOGEX 10, 20, 100, 50, 7\n"
+            "STYLE DS_SETFONT | WS_POPUP | WS_CAPTION\n"
+            "CAPTION \"T\"\n"
+            "FONT 8, \"F\", 700, 1, 2\n"
+            "BEGIN\n"
+            "  PUSHBUTTON \"O\", 1, 1, 2, 3, 4\n"
+            "  CONTROL \"\", 9, \"Custom\", WS_CHILD | NOT WS_VISIBLE, 5, 6, 7, 8, WS_EX_CLIENTEDGE, 3\n"
+            "END\n");
+  std::string command = std::string("'") + ZO_RESCOMP + "' '" + dir + "/dlg.rc' '" + dir + "/dlg.res'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string path = dir + "/ZoTestDlgBytes.dll";
+  command = "objcopy --add-section .rsrc='" + dir + "/dlg.res' '" + ZO_TEST_MODULE_DIR + "/ZoTestMod.dll' '" + path + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(5), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
+  std::vector<uint8_t> bytes(data, data + SizeofResource(module, found));
+  std::vector<uint8_t> expected;
+  auto w = [&](uint32_t v) {
+    expected.push_back(static_cast<uint8_t>(v));
+    expected.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto d = [&](uint32_t v) {
+    w(v & 0xFFFF);
+    w(v >> 16);
+  };
+  w(1), w(0xFFFF), d(7), d(0), d(0x80C00040), w(2), w(10), w(20), w(100), w(50);  // head
+  w(0), w(0), w('T'), w(0);                                                        // menu, class, title
+  w(8), w(700), expected.push_back(1), expected.push_back(2), w('F'), w(0);        // font
+  d(0), d(0), d(0x50010000), w(1), w(2), w(3), w(4), d(1), w(0xFFFF), w(0x80), w('O'), w(0), w(0);
+  expected.push_back(0), expected.push_back(0);  // to the 4-byte boundary
+  d(3), d(0x200), d(0x40000000), w(5), w(6), w(7), w(8), d(9);
+  for (char c : std::string("Custom")) w(static_cast<uint8_t>(c));
+  w(0), w(0), w(0);  // class end, empty title, no creation data
+  EXPECT_EQ(bytes, expected);
+  FreeLibrary(module);
+}
+
 }  // namespace

@@ -6,7 +6,8 @@
 
 #include <windows.h>
 
-class CApiControlSet;
+#include "fsmain/ApiControlSet.h"
+
 class CApiPrinterData;
 class CApiUIManager;
 struct SummaryTree;

@@ -1,0 +1,125 @@
+// The common file and colour dialogs, answered by the responders of platform/ui.h.
+#include <cstdio>
+
+#include "platform/ui.h"
+#include "window/window_internal.h"
+#include "win/commdlg.h"
+
+namespace {
+
+struct Dialogs {
+  std::mutex lock;
+  platform::FileDialogResponder file;
+  platform::ColorDialogResponder color;
+  std::vector<platform::CommonDialogRecord> log;
+};
+Dialogs& D() {
+  static auto* d = new Dialogs;
+  return *d;
+}
+thread_local DWORD t_error = 0;
+
+void Log(const char* kind, const std::u16string& title, const std::u16string& answer) {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().log.push_back({kind, title, answer});
+}
+
+BOOL FileDialog(LPOPENFILENAMEW ofn, bool save) {
+  t_error = 0;
+  if (!ofn || ofn->lStructSize != sizeof(OPENFILENAMEW) || !ofn->lpstrFile || ofn->nMaxFile == 0) {
+    t_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  platform::FileDialogRequest request;
+  request.save = save;
+  if (ofn->lpstrTitle) request.title = ofn->lpstrTitle;
+  if (ofn->lpstrInitialDir) request.initialDir = ofn->lpstrInitialDir;
+  request.initialName = std::u16string(ofn->lpstrFile, std::char_traits<char16_t>::length(ofn->lpstrFile) <
+                                                           ofn->nMaxFile
+                                                           ? std::char_traits<char16_t>::length(ofn->lpstrFile)
+                                                           : 0);
+  if (ofn->lpstrDefExt) request.defaultExtension = ofn->lpstrDefExt;
+  request.flags = ofn->Flags;
+  platform::FileDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> g(D().lock);
+    responder = D().file;
+  }
+  std::u16string answer = responder ? responder(request) : std::u16string();
+  const size_t slash = answer.find_last_of(u"\\/");
+  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+  if (!answer.empty() && answer.find(u'.', nameStart) == std::u16string::npos && !request.defaultExtension.empty())
+    answer += u"." + request.defaultExtension;
+  Log(save ? "save" : "open", request.title, answer);
+  if (answer.empty()) return FALSE;
+  if (answer.size() + 1 > ofn->nMaxFile) {
+    t_error = FNERR_BUFFERTOOSMALL;
+    if (ofn->nMaxFile >= 1) ofn->lpstrFile[0] = static_cast<WCHAR>(std::min<size_t>(answer.size() + 1, 0xFFFF));
+    return FALSE;
+  }
+  std::copy(answer.begin(), answer.end(), ofn->lpstrFile);
+  ofn->lpstrFile[answer.size()] = 0;
+  const size_t dot = answer.find_last_of(u'.');
+  ofn->nFileOffset = static_cast<WORD>(nameStart);
+  ofn->nFileExtension = static_cast<WORD>(dot != std::u16string::npos && dot >= nameStart ? dot + 1 : 0);
+  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+    const std::u16string title = answer.substr(nameStart);
+    const size_t n = std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1);
+    std::copy_n(title.data(), n, ofn->lpstrFileTitle);
+    ofn->lpstrFileTitle[n] = 0;
+  }
+  return TRUE;
+}
+
+template <class T>
+BOOL ColorDialog(T* cc) {
+  t_error = 0;
+  if (!cc || cc->lStructSize != sizeof(T)) {
+    t_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  platform::ColorDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> g(D().lock);
+    responder = D().color;
+  }
+  const COLORREF answer = responder ? responder((cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0) : CLR_INVALID;
+  char hex[8] = {};
+  if (answer != CLR_INVALID)
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", GetRValue(answer), GetGValue(answer), GetBValue(answer));
+  Log("color", u"", std::u16string(hex, hex + std::char_traits<char>::length(hex)));
+  if (answer == CLR_INVALID) return FALSE;
+  cc->rgbResult = answer;
+  return TRUE;
+}
+
+}  // namespace
+
+namespace platform {
+
+void SetFileDialogResponder(FileDialogResponder responder) {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().file = std::move(responder);
+}
+void SetColorDialogResponder(ColorDialogResponder responder) {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().color = std::move(responder);
+}
+std::vector<CommonDialogRecord> CommonDialogLog() {
+  std::lock_guard<std::mutex> g(D().lock);
+  return D().log;
+}
+void ClearCommonDialogLog() {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().log.clear();
+}
+
+}  // namespace platform
+
+extern "C" {
+BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, false); }
+BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, true); }
+BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) { return ColorDialog(cc); }
+BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) { return ColorDialog(cc); }
+DWORD WINAPI CommDlgExtendedError(void) { return t_error; }
+}

@@ -1,0 +1,250 @@
+// The common property-sheet host: calls a driver's sheet function with the reasons of the
+// printing system and runs the pages it adds as a property sheet.
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "window/window_internal.h"
+#include "win/compstui.h"
+
+namespace wnd {
+namespace {
+
+struct Group {
+  COMPROPSHEETUI cps{};
+  std::vector<HWND> windows;  // of its pages, in page order (null until made)
+};
+
+struct PageInfo {
+  Group* group = nullptr;  // null for a page added on its own
+  size_t index = 0;
+  DLGPROC proc = nullptr;
+};
+
+struct Host {
+  std::vector<HPROPSHEETPAGE> pages;
+  std::vector<std::unique_ptr<Group>> groups;
+  std::vector<std::unique_ptr<PageInfo>> infos;
+  size_t startPage = 0;
+};
+
+std::mutex g_hostsLock;
+std::set<Host*>& Hosts() {
+  static auto* hosts = new std::set<Host*>;
+  return *hosts;
+}
+
+Host* HostOf(HANDLE handle) {
+  std::lock_guard<std::mutex> g(g_hostsLock);
+  auto* h = static_cast<Host*>(handle);
+  return Hosts().count(h) ? h : nullptr;
+}
+
+PageInfo* InfoOf(HWND page) { return static_cast<PageInfo*>(GetPropW(page, u"ZoCpsuiPage")); }
+
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lParam);
+    PageInfo* info = nullptr;
+    std::memcpy(&info, reinterpret_cast<uint8_t*>(psp) + sizeof(PROPSHEETPAGEW), sizeof info);
+    SetPropW(page, u"ZoCpsuiPage", info);
+    if (info->group) info->group->windows[info->index] = page;
+    return info->proc(page, message, wParam, lParam);
+  }
+  PageInfo* info = InfoOf(page);
+  if (!info) return FALSE;
+  if (message == WM_NCDESTROY) {
+    RemovePropW(page, u"ZoCpsuiPage");
+    if (info->group) info->group->windows[info->index] = nullptr;
+    return info->proc(page, message, wParam, lParam);
+  }
+  INT_PTR handled = info->proc(page, message, wParam, lParam);
+  if (message != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != PSN_APPLY || !info->group) return handled;
+  const LRESULT answer = handled ? GetWindowLongPtrW(page, DWLP_MSGRESULT) : PSNRET_NOERROR;
+  if (answer != PSNRET_NOERROR) return handled;
+  // The group's callback hears of the apply once its last page made has applied.
+  Group* g = info->group;
+  for (size_t i = info->index + 1; i < g->windows.size(); ++i)
+    if (g->windows[i]) return handled;
+  if (!g->cps.pfnCallBack) return handled;
+  CPSUICBPARAM cb{};
+  cb.cbSize = sizeof cb;
+  cb.Reason = CPSUICB_REASON_APPLYNOW;
+  cb.hDlg = page;
+  cb.pOptItem = g->cps.pOptItem;
+  cb.cOptItem = g->cps.cOptItem;
+  cb.pCurItem = g->cps.pOptItem;
+  cb.UserData = g->cps.UserData;
+  if (g->cps.pfnCallBack(&cb) == CPSUICB_ACTION_NO_APPLY_EXIT) {
+    SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
+    return TRUE;
+  }
+  return handled;
+}
+
+HPROPSHEETPAGE MakePage(Host* host, PROPSHEETPAGEW page, PageInfo* info) {
+  // The host's page info rides after the PROPSHEETPAGE, where a sheet keeps extra bytes.
+  std::vector<uint8_t> raw(sizeof(PROPSHEETPAGEW) + sizeof(PageInfo*));
+  page.dwSize = static_cast<DWORD>(raw.size());
+  page.pfnDlgProc = PageProc;
+  std::memcpy(raw.data(), &page, sizeof page);
+  std::memcpy(raw.data() + sizeof page, &info, sizeof info);
+  HPROPSHEETPAGE h = CreatePropertySheetPageW(reinterpret_cast<PROPSHEETPAGEW*>(raw.data()));
+  if (h) host->pages.push_back(h);
+  return h;
+}
+
+LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  Host* host = HostOf(handle);
+  if (!host) return 0;
+  switch (function) {
+    case CPSFUNC_ADD_PCOMPROPSHEETUIW: {
+      auto* cps = reinterpret_cast<const COMPROPSHEETUI*>(lParam1);
+      if (!cps || cps->cbSize != sizeof(COMPROPSHEETUI) || !cps->pDlgPage || cps->cDlgPage == 0) {
+        OutputDebugStringA("compstui: ADD_PCOMPROPSHEETUIW refused: bad COMPROPSHEETUI");
+        return 0;
+      }
+      if (host->pages.size() + cps->cDlgPage > 64) return ERR_CPSUI_TOO_MANY_PROPSHEETPAGES;
+      auto group = std::make_unique<Group>();
+      group->cps = *cps;
+      group->windows.assign(cps->cDlgPage, nullptr);
+      const size_t first = host->pages.size();
+      for (WORD i = 0; i < cps->cDlgPage; ++i) {
+        const DLGPAGE& d = cps->pDlgPage[i];
+        if (d.cbSize != sizeof(DLGPAGE) || !d.DlgProc) {
+          OutputDebugStringA("compstui: a DLGPAGE without its own dialog procedure is not offered");
+          return 0;
+        }
+        auto info = std::make_unique<PageInfo>();
+        info->group = group.get();
+        info->index = i;
+        info->proc = d.DlgProc;
+        PROPSHEETPAGEW page{};
+        page.hInstance = cps->hInstCaller;
+        if (d.Flags & DPF_USE_HDLGTEMPLATE) {
+          page.dwFlags |= PSP_DLGINDIRECT;
+          page.pResource = static_cast<LPCDLGTEMPLATE>(d.hDlgTemplate);
+        } else {
+          page.pszTemplate = MAKEINTRESOURCEW(d.DlgTemplateID);
+        }
+        if (d.pTabName) {
+          page.dwFlags |= PSP_USETITLE;
+          page.pszTitle = d.pTabName;
+        }
+        page.lParam = static_cast<LPARAM>(cps->UserData);
+        if (!MakePage(host, page, info.get())) return 0;
+        host->infos.push_back(std::move(info));
+      }
+      if (lParam2) *reinterpret_cast<DWORD*>(lParam2) = cps->cDlgPage;
+      Group* g = group.get();
+      host->groups.push_back(std::move(group));
+      (void)first;
+      return reinterpret_cast<LONG_PTR>(g);
+    }
+    case CPSFUNC_ADD_PROPSHEETPAGEW: {
+      auto* psp = reinterpret_cast<const PROPSHEETPAGEW*>(lParam1);
+      if (!psp || psp->dwSize < PROPSHEETPAGEW_V1_SIZE) return 0;
+      auto info = std::make_unique<PageInfo>();
+      info->proc = psp->pfnDlgProc;
+      PROPSHEETPAGEW page{};
+      std::memcpy(&page, psp, std::min<size_t>(psp->dwSize, sizeof page));
+      HPROPSHEETPAGE h = MakePage(host, page, info.get());
+      host->infos.push_back(std::move(info));
+      return reinterpret_cast<LONG_PTR>(h);
+    }
+    case CPSFUNC_ADD_HPROPSHEETPAGE:
+      if (!lParam1) return 0;
+      host->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
+      return lParam1;
+    case CPSFUNC_SET_HSTARTPAGE: {
+      // A group's handle with a page index in it, or a page's handle.
+      size_t index = 0;
+      for (auto& g : host->groups) {
+        if (reinterpret_cast<LPARAM>(g.get()) == lParam1) {
+          host->startPage = index + static_cast<size_t>(lParam2);
+          return 1;
+        }
+        index += g->windows.size();
+      }
+      for (size_t i = 0; i < host->pages.size(); ++i)
+        if (reinterpret_cast<LPARAM>(host->pages[i]) == lParam1) {
+          host->startPage = i;
+          return 1;
+        }
+      return 0;
+    }
+    case CPSFUNC_GET_PAGECOUNT:
+      return static_cast<LONG_PTR>(host->pages.size());
+    case CPSFUNC_SET_RESULT:
+      return 1;
+    default: {
+      std::string line = "compstui: function " + std::to_string(function) + " is not offered";
+      OutputDebugStringA(line.c_str());
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wnd
+
+using namespace wnd;
+
+extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, LPDWORD result) {
+  if (!function) return ERR_CPSUI_GETLASTERROR;
+  EnsureSystemClasses();
+  auto host = std::make_unique<Host>();
+  {
+    std::lock_guard<std::mutex> g(g_hostsLock);
+    Hosts().insert(host.get());
+  }
+  PROPSHEETUI_INFO info{};
+  info.cbSize = sizeof info;
+  info.Version = PROPSHEETUI_INFO_VERSION;
+  info.hComPropSheet = host.get();
+  info.pfnComPropSheet = ComPropSheet;
+  info.lParamInit = lParam;
+  info.Reason = PROPSHEETUI_REASON_INIT;
+  LONG answer = CPSUI_CANCEL;
+  const bool initialised = function(&info, lParam) > 0;
+  if (initialised && !host->pages.empty()) {
+    WCHAR title[260] = {};
+    PROPSHEETUI_INFO_HEADER header{};
+    header.cbSize = sizeof header;
+    header.pTitle = title;
+    header.hWndParent = owner;
+    info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
+    function(&info, reinterpret_cast<LPARAM>(&header));
+    PROPSHEETHEADERW sheet{};
+    sheet.dwSize = sizeof sheet;
+    sheet.dwFlags = (header.Flags & PSUIHDRF_PROPTITLE ? PSH_PROPTITLE : 0) |
+                    (header.Flags & PSUIHDRF_NOAPPLYNOW ? PSH_NOAPPLYNOW : 0);
+    sheet.hwndParent = header.hWndParent ? header.hWndParent : owner;
+    sheet.hInstance = header.hInst;
+    sheet.pszCaption = header.pTitle;
+    sheet.nPages = static_cast<UINT>(host->pages.size());
+    sheet.nStartPage = static_cast<UINT>(std::min(host->startPage, host->pages.size() - 1));
+    sheet.phpage = host->pages.data();
+    const INT_PTR r = PropertySheetW(&sheet);
+    host->pages.clear();  // the sheet destroyed them
+    answer = r == ID_PSREBOOTSYSTEM ? CPSUI_REBOOTSYSTEM
+             : r == ID_PSRESTARTWINDOWS ? CPSUI_RESTARTWINDOWS
+             : r >= 1 ? CPSUI_OK
+                      : CPSUI_CANCEL;
+    SETRESULT_INFO set{};
+    set.cbSize = sizeof set;
+    set.hSetResult = host.get();
+    set.Result = answer;
+    info.Reason = PROPSHEETUI_REASON_SET_RESULT;
+    function(&info, reinterpret_cast<LPARAM>(&set));
+  }
+  info.Reason = PROPSHEETUI_REASON_DESTROY;
+  function(&info, answer == CPSUI_OK ? TRUE : FALSE);
+  for (HPROPSHEETPAGE p : host->pages) DestroyPropertySheetPage(p);
+  {
+    std::lock_guard<std::mutex> g(g_hostsLock);
+    Hosts().erase(host.get());
+  }
+  if (result) *result = static_cast<DWORD>(answer);
+  return initialised ? answer : ERR_CPSUI_NO_PROPSHEETPAGE;
+}

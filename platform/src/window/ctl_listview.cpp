@@ -1,0 +1,632 @@
+// The list view: columns, items with sub-item texts, lParam, images and state, check boxes,
+// sorting and finding, and the notifications of a user's clicks and keys; drawn as a report.
+#include <algorithm>
+#include <numeric>
+
+#include "window/window_internal.h"
+#include "win/commctrl.h"
+
+namespace wnd {
+namespace {
+
+struct LvItem {
+  std::vector<std::u16string> texts;  // by sub-item
+  std::vector<bool> callback;         // the text is asked of the parent
+  int image = 0;
+  LPARAM param = 0;
+  UINT state = 0;
+  int indent = 0;
+};
+
+struct LvColumn {
+  std::u16string text;
+  int width = 60;
+  int fmt = LVCFMT_LEFT;
+  int subItem = 0;
+};
+
+struct LvData : ControlData {
+  std::vector<LvColumn> columns;
+  std::vector<LvItem> items;
+  DWORD exStyle = 0;
+  HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
+  COLORREF background = 0;
+  int top = 0;
+  bool focused = false;
+};
+
+constexpr int kHeaderHeight = 20;
+constexpr int kCheckWidth = 16;
+
+bool Report(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_REPORT; }
+int HeaderHeight(HWND lv) { return Report(lv) && !(StyleOf(lv) & LVS_NOCOLUMNHEADER) ? kHeaderHeight : 0; }
+
+int RowHeight(HWND lv, LvData* d) {
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HFONT font = FontOf(lv);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  TEXTMETRICW tm{};
+  GetTextMetricsW(hdc, &tm);
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+  int cx = 0, cy = 0;
+  if (d->lists[LVSIL_SMALL]) ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
+  return std::max<int>({tm.tmHeight + 3, cy + 1, 16});
+}
+
+int TextWidth(HWND lv, const std::u16string& text) {
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HFONT font = FontOf(lv);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SIZE s{};
+  GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &s);
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+  return s.cx;
+}
+
+// The text of an item's sub-item, asking the parent for a callback text.
+std::u16string TextAt(HWND lv, LvData* d, int index, int subItem) {
+  LvItem& item = d->items[static_cast<size_t>(index)];
+  const size_t s = static_cast<size_t>(subItem);
+  if (s < item.callback.size() && item.callback[s]) {
+    WCHAR buffer[260] = {};
+    NMLVDISPINFOW info{};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = index;
+    info.item.iSubItem = subItem;
+    info.item.pszText = buffer;
+    info.item.cchTextMax = 260;
+    info.item.lParam = item.param;
+    NotifyParentRecord(lv, &info.hdr, LVN_GETDISPINFOW);
+    buffer[259] = 0;
+    return info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW ? std::u16string(info.item.pszText) : std::u16string();
+  }
+  return s < item.texts.size() ? item.texts[s] : std::u16string();
+}
+
+void StoreItemText(LvItem& item, int subItem, LPCWSTR text) {
+  const size_t s = static_cast<size_t>(std::max(subItem, 0));
+  if (item.texts.size() <= s) {
+    item.texts.resize(s + 1);
+    item.callback.resize(s + 1, false);
+  }
+  item.callback[s] = text == LPSTR_TEXTCALLBACKW;
+  item.texts[s] = text && text != LPSTR_TEXTCALLBACKW ? std::u16string(text) : std::u16string();
+}
+
+// Changes an item's state as the control does: LVN_ITEMCHANGING (TRUE refuses), then
+// LVN_ITEMCHANGED; false when refused.
+bool SetState(HWND lv, LvData* d, int index, UINT state, UINT mask) {
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return false;
+  LvItem& item = d->items[static_cast<size_t>(index)];
+  const UINT old = item.state;
+  const UINT now = (old & ~mask) | (state & mask);
+  if (now == old) return true;
+  NMLISTVIEW n{};
+  n.iItem = index;
+  n.uNewState = now;
+  n.uOldState = old;
+  n.uChanged = LVIF_STATE;
+  n.lParam = item.param;
+  if (NotifyParentRecord(lv, &n.hdr, LVN_ITEMCHANGING)) return false;
+  if (index >= static_cast<int>(d->items.size())) return false;
+  d->items[static_cast<size_t>(index)].state = now;
+  n = NMLISTVIEW{};
+  n.iItem = index;
+  n.uNewState = now;
+  n.uOldState = old;
+  n.uChanged = LVIF_STATE;
+  n.lParam = d->items[static_cast<size_t>(index)].param;
+  NotifyParentRecord(lv, &n.hdr, LVN_ITEMCHANGED);
+  InvalidateRect(lv, nullptr, FALSE);
+  return true;
+}
+
+void SelectOnly(HWND lv, LvData* d, int index) {
+  for (int i = 0; i < static_cast<int>(d->items.size()); ++i)
+    if (i != index && (d->items[static_cast<size_t>(i)].state & (LVIS_SELECTED | LVIS_FOCUSED)))
+      SetState(lv, d, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (index >= 0) SetState(lv, d, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+bool HasCheckBoxes(LvData* d) { return (d->exStyle & LVS_EX_CHECKBOXES) || d->lists[LVSIL_STATE]; }
+
+RECT RowRect(HWND lv, LvData* d, int index) {
+  RECT client;
+  GetClientRect(lv, &client);
+  const int h = RowHeight(lv, d);
+  const int top = HeaderHeight(lv) + (index - d->top) * h;
+  int width = 0;
+  for (const LvColumn& c : d->columns) width += c.width;
+  return RECT{0, top, Report(lv) ? std::max<int>(width, 1) : client.right, top + h};
+}
+
+int HitTest(HWND lv, LvData* d, POINT p, UINT* flags, int* subItem) {
+  *flags = LVHT_NOWHERE;
+  *subItem = 0;
+  if (p.y < HeaderHeight(lv)) return -1;
+  const int index = d->top + (p.y - HeaderHeight(lv)) / RowHeight(lv, d);
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return -1;
+  RECT row = RowRect(lv, d, index);
+  if (p.x >= row.right && Report(lv)) return -1;
+  int x = 0;
+  for (size_t c = 0; c < d->columns.size(); ++c) {
+    if (p.x < x + d->columns[c].width) {
+      *subItem = static_cast<int>(c);
+      break;
+    }
+    x += d->columns[c].width;
+  }
+  const int indent = d->items[static_cast<size_t>(index)].indent * 16;
+  const int stateWidth = HasCheckBoxes(d) ? kCheckWidth : 0;
+  const int iconWidth = d->lists[LVSIL_SMALL] ? 16 : 0;
+  if (p.x < indent + stateWidth) *flags = LVHT_ONITEMSTATEICON;
+  else if (p.x < indent + stateWidth + iconWidth) *flags = LVHT_ONITEMICON;
+  else *flags = LVHT_ONITEMLABEL;
+  return index;
+}
+
+void Click(HWND lv, LvData* d, LPARAM lParam, UINT code) {
+  SetFocus(lv);
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (p.y < HeaderHeight(lv) && code == NM_CLICK) {
+    int x = 0;
+    for (size_t c = 0; c < d->columns.size(); ++c) {
+      if (p.x < x + d->columns[c].width) {
+        NMLISTVIEW n{};
+        n.iItem = -1;
+        n.iSubItem = static_cast<int>(c);
+        NotifyParentRecord(lv, &n.hdr, LVN_COLUMNCLICK);
+        return;
+      }
+      x += d->columns[c].width;
+    }
+    return;
+  }
+  UINT flags = 0;
+  int subItem = 0;
+  const int index = HitTest(lv, d, p, &flags, &subItem);
+  if (code == NM_CLICK && index >= 0) {
+    if ((flags & LVHT_ONITEMSTATEICON) && (d->exStyle & LVS_EX_CHECKBOXES)) {
+      const UINT image = (d->items[static_cast<size_t>(index)].state & LVIS_STATEIMAGEMASK) >> 12;
+      SetState(lv, d, index, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+    }
+    SelectOnly(lv, d, index);
+  }
+  NMITEMACTIVATE n{};
+  n.iItem = index;
+  n.iSubItem = subItem;
+  n.ptAction = p;
+  NotifyParentRecord(lv, &n.hdr, code);
+}
+
+void PaintListView(HWND lv, LvData* d) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(lv, &ps);
+  RECT r;
+  GetClientRect(lv, &r);
+  const bool disabled = (StyleOf(lv) & WS_DISABLED) != 0;
+  HBRUSH back = d->background ? CreateSolidBrush(d->background) : nullptr;
+  FillRect(hdc, &r, back ? back : GetSysColorBrush(disabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  if (back) DeleteObject(back);
+  HFONT font = FontOf(lv);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SetBkMode(hdc, TRANSPARENT);
+  const int header = HeaderHeight(lv);
+  if (header) {
+    int x = 0;
+    for (const LvColumn& c : d->columns) {
+      RECT cell{x, 0, x + c.width, header};
+      FillRect(hdc, &cell, GetSysColorBrush(COLOR_BTNFACE));
+      RECT e = cell;
+      DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);
+      RECT t{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
+      SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
+      DrawTextW(hdc, c.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      x += c.width;
+    }
+  }
+  const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
+  for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
+    RECT row = RowRect(lv, d, i);
+    if (row.top >= r.bottom) break;
+    const LvItem& item = d->items[static_cast<size_t>(i)];
+    const bool selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
+    int x = item.indent * 16;
+    if (HasCheckBoxes(d)) {
+      const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12;
+      if (d->lists[LVSIL_STATE] && image > 0) {
+        ImageList_Draw(d->lists[LVSIL_STATE], static_cast<int>(image) - 1, hdc, x, row.top, ILD_NORMAL);
+      } else if (image > 0) {
+        RECT box{x + 2, row.top + (row.bottom - row.top - 13) / 2, x + 15, 0};
+        box.bottom = box.top + 13;
+        FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
+        RECT e = box;
+        DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT);
+        if (image == 2)
+          for (int k = 0; k < 7; ++k)
+            for (int t = 0; t < 3; ++t)
+              SetPixel(hdc, box.left + 3 + k, box.top + 3 + (k < 3 ? 2 + k : 6 - (k - 2)) + t, SysColor(COLOR_WINDOWTEXT));
+      }
+      x += kCheckWidth;
+    }
+    if (d->lists[LVSIL_SMALL]) {
+      ImageList_Draw(d->lists[LVSIL_SMALL], item.image, hdc, x, row.top, ILD_TRANSPARENT);
+      x += 16;
+    }
+    int colX = 0;
+    for (int c = 0; c < columns; ++c) {
+      const int width = Report(lv) && c < static_cast<int>(d->columns.size()) ? d->columns[static_cast<size_t>(c)].width : r.right;
+      const int sub = c < static_cast<int>(d->columns.size()) ? d->columns[static_cast<size_t>(c)].subItem : 0;
+      RECT cell{c == 0 ? x : colX, row.top, colX + width, row.bottom};
+      const bool highlight = selected && (c == 0 || (d->exStyle & LVS_EX_FULLROWSELECT));
+      if (highlight) FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(hdc, SysColor(disabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
+      const std::u16string text = TextAt(lv, d, i, sub);
+      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      if (d->exStyle & LVS_EX_GRIDLINES) {
+        RECT line{cell.left, cell.bottom - 1, colX + width, cell.bottom};
+        FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));
+        RECT vline{colX + width - 1, cell.top, colX + width, cell.bottom};
+        FillRect(hdc, &vline, GetSysColorBrush(COLOR_3DLIGHT));
+      }
+      colX += width;
+    }
+    if (d->focused && (item.state & LVIS_FOCUSED)) {
+      RECT f{x, row.top, (d->exStyle & LVS_EX_FULLROWSELECT) ? row.right : (Report(lv) && !d->columns.empty() ? d->columns[0].width : r.right), row.bottom};
+      DrawFocusRect(hdc, &f);
+    }
+  }
+  SelectObject(hdc, old);
+  EndPaint(lv, &ps);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
+  LvData* d = ControlOf<LvData>(lv);
+  if (message == WM_CREATE) {
+    SetControl(lv, std::make_unique<LvData>());
+    return 0;
+  }
+  if (!d) return DefWindowProcW(lv, message, wParam, lParam);
+  const int count = static_cast<int>(d->items.size());
+  switch (message) {
+    case LVM_GETITEMCOUNT:
+      return count;
+    case LVM_SETITEMCOUNT:
+      return TRUE;
+    case LVM_INSERTITEMW: {
+      auto* in = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!in || in->iSubItem != 0) return -1;
+      LvItem item;
+      if (in->mask & LVIF_TEXT) StoreItemText(item, 0, in->pszText);
+      if (in->mask & LVIF_IMAGE) item.image = in->iImage;
+      if (in->mask & LVIF_PARAM) item.param = in->lParam;
+      if (in->mask & LVIF_STATE) item.state = in->state & in->stateMask;
+      if (in->mask & LVIF_INDENT) item.indent = in->iIndent;
+      if ((d->exStyle & LVS_EX_CHECKBOXES) && !(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+      const int at = std::clamp(in->iItem, 0, count);
+      d->items.insert(d->items.begin() + at, std::move(item));
+      NMLISTVIEW n{};
+      n.iItem = at;
+      NotifyParentRecord(lv, &n.hdr, LVN_INSERTITEM);
+      InvalidateRect(lv, nullptr, TRUE);
+      return at;
+    }
+    case LVM_SETITEMW:
+    case LVM_GETITEMW: {
+      auto* io = reinterpret_cast<LVITEMW*>(lParam);
+      if (!io || io->iItem < 0 || io->iItem >= count) return FALSE;
+      LvItem& item = d->items[static_cast<size_t>(io->iItem)];
+      if (message == LVM_SETITEMW) {
+        if (io->mask & LVIF_TEXT) StoreItemText(item, io->iSubItem, io->pszText);
+        if (io->iSubItem == 0) {
+          if (io->mask & LVIF_IMAGE) item.image = io->iImage;
+          if (io->mask & LVIF_PARAM) item.param = io->lParam;
+          if (io->mask & LVIF_INDENT) item.indent = io->iIndent;
+          if (io->mask & LVIF_STATE) SetState(lv, d, io->iItem, io->state, io->stateMask);
+        }
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
+      if ((io->mask & LVIF_TEXT) && io->pszText && io->cchTextMax > 0) {
+        const std::u16string t = TextAt(lv, d, io->iItem, io->iSubItem);
+        const size_t n = std::min(t.size(), static_cast<size_t>(io->cchTextMax - 1));
+        std::copy_n(t.data(), n, io->pszText);
+        io->pszText[n] = 0;
+      }
+      if (io->mask & LVIF_IMAGE) io->iImage = item.image;
+      if (io->mask & LVIF_PARAM) io->lParam = item.param;
+      if (io->mask & LVIF_STATE) io->state = item.state & io->stateMask;
+      if (io->mask & LVIF_INDENT) io->iIndent = item.indent;
+      return TRUE;
+    }
+    case LVM_SETITEMTEXTW: {
+      auto* io = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!io || wParam >= d->items.size()) return FALSE;
+      StoreItemText(d->items[wParam], io->iSubItem, io->pszText);
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETITEMTEXTW: {
+      auto* io = reinterpret_cast<LVITEMW*>(lParam);
+      if (!io || wParam >= d->items.size() || !io->pszText || io->cchTextMax <= 0) return 0;
+      const std::u16string t = TextAt(lv, d, static_cast<int>(wParam), io->iSubItem);
+      const size_t n = std::min(t.size(), static_cast<size_t>(io->cchTextMax - 1));
+      std::copy_n(t.data(), n, io->pszText);
+      io->pszText[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case LVM_SETITEMSTATE: {
+      auto* io = reinterpret_cast<const LVITEMW*>(lParam);
+      if (!io) return FALSE;
+      if (static_cast<int>(wParam) == -1) {
+        for (int i = 0; i < count; ++i) SetState(lv, d, i, io->state, io->stateMask);
+        return TRUE;
+      }
+      if ((StyleOf(lv) & LVS_SINGLESEL) && (io->stateMask & io->state & LVIS_SELECTED))
+        for (int i = 0; i < count; ++i)
+          if (i != static_cast<int>(wParam)) SetState(lv, d, i, 0, LVIS_SELECTED);
+      return SetState(lv, d, static_cast<int>(wParam), io->state, io->stateMask);
+    }
+    case LVM_GETITEMSTATE:
+      return wParam < d->items.size() ? static_cast<LRESULT>(d->items[wParam].state & static_cast<UINT>(lParam)) : 0;
+    case LVM_GETNEXTITEM: {
+      const int flags = static_cast<int>(LOWORD(lParam));
+      for (int i = static_cast<int>(wParam) + 1; i < count; ++i) {
+        const UINT s = d->items[static_cast<size_t>(i)].state;
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+        return i;
+      }
+      return -1;
+    }
+    case LVM_GETSELECTEDCOUNT:
+      return std::count_if(d->items.begin(), d->items.end(), [](const LvItem& i) { return (i.state & LVIS_SELECTED) != 0; });
+    case LVM_FINDITEMW: {
+      auto* f = reinterpret_cast<const LVFINDINFOW*>(lParam);
+      if (!f || count == 0) return -1;
+      const int start = static_cast<int>(wParam) + 1;
+      const int span = (f->flags & LVFI_WRAP) ? count : count - std::max(start, 0);
+      for (int k = 0; k < span; ++k) {
+        const int i = (std::max(start, 0) + k) % count;
+        if (f->flags & LVFI_PARAM) {
+          if (d->items[static_cast<size_t>(i)].param == f->lParam) return i;
+        } else if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) && f->psz) {
+          const std::u16string t = Upper(TextAt(lv, d, i, 0)), key = Upper(f->psz);
+          if ((f->flags & LVFI_PARTIAL) ? t.compare(0, key.size(), key) == 0 : t == key) return i;
+        }
+      }
+      return -1;
+    }
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+      if (!compare) return FALSE;
+      std::vector<int> order(d->items.size());
+      std::iota(order.begin(), order.end(), 0);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return message == LVM_SORTITEMS
+                   ? compare(d->items[static_cast<size_t>(a)].param, d->items[static_cast<size_t>(b)].param,
+                             static_cast<LPARAM>(wParam)) < 0
+                   : compare(a, b, static_cast<LPARAM>(wParam)) < 0;
+      });
+      std::vector<LvItem> sorted;
+      for (int i : order) sorted.push_back(std::move(d->items[static_cast<size_t>(i)]));
+      d->items = std::move(sorted);
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_DELETEITEM: {
+      if (wParam >= d->items.size()) return FALSE;
+      NMLISTVIEW n{};
+      n.iItem = static_cast<int>(wParam);
+      n.lParam = d->items[wParam].param;
+      NotifyParentRecord(lv, &n.hdr, LVN_DELETEITEM);
+      d->items.erase(d->items.begin() + static_cast<long>(wParam));
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS: {
+      NMLISTVIEW n{};
+      n.iItem = -1;
+      NotifyParentRecord(lv, &n.hdr, LVN_DELETEALLITEMS);
+      d->items.clear();
+      d->top = 0;
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_INSERTCOLUMNW:
+    case LVM_SETCOLUMNW: {
+      auto* in = reinterpret_cast<const LVCOLUMNW*>(lParam);
+      if (!in) return -1;
+      LvColumn c;
+      const bool insert = message == LVM_INSERTCOLUMNW;
+      if (!insert) {
+        if (wParam >= d->columns.size()) return FALSE;
+        c = d->columns[wParam];
+      } else {
+        c.subItem = static_cast<int>(d->columns.size());
+      }
+      if ((in->mask & LVCF_TEXT) && in->pszText) c.text = in->pszText;
+      if (in->mask & LVCF_WIDTH) c.width = in->cx;
+      if (in->mask & LVCF_FMT) c.fmt = in->fmt;
+      if (in->mask & LVCF_SUBITEM) c.subItem = in->iSubItem;
+      if (!insert) {
+        d->columns[wParam] = c;
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
+      const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(d->columns.size()));
+      d->columns.insert(d->columns.begin() + at, c);
+      InvalidateRect(lv, nullptr, TRUE);
+      return at;
+    }
+    case LVM_GETCOLUMNW: {
+      auto* out = reinterpret_cast<LVCOLUMNW*>(lParam);
+      if (!out || wParam >= d->columns.size()) return FALSE;
+      const LvColumn& c = d->columns[wParam];
+      if (out->mask & LVCF_WIDTH) out->cx = c.width;
+      if (out->mask & LVCF_FMT) out->fmt = c.fmt;
+      if (out->mask & LVCF_SUBITEM) out->iSubItem = c.subItem;
+      if ((out->mask & LVCF_TEXT) && out->pszText && out->cchTextMax > 0) {
+        const size_t n = std::min(c.text.size(), static_cast<size_t>(out->cchTextMax - 1));
+        std::copy_n(c.text.data(), n, out->pszText);
+        out->pszText[n] = 0;
+      }
+      return TRUE;
+    }
+    case LVM_DELETECOLUMN:
+      if (wParam >= d->columns.size()) return FALSE;
+      d->columns.erase(d->columns.begin() + static_cast<long>(wParam));
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    case LVM_SETCOLUMNWIDTH: {
+      if (wParam >= d->columns.size()) return FALSE;
+      LvColumn& c = d->columns[wParam];
+      int width = static_cast<int>(lParam);
+      if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        width = width == LVSCW_AUTOSIZE_USEHEADER ? TextWidth(lv, c.text) + 12 : 0;
+        for (int i = 0; i < count; ++i) width = std::max(width, TextWidth(lv, TextAt(lv, d, i, c.subItem)) + 12);
+      }
+      c.width = width;
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH:
+      return wParam < d->columns.size() ? d->columns[wParam].width : 0;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      const DWORD old = d->exStyle;
+      const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+      d->exStyle = (d->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      if ((d->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+        for (LvItem& i : d->items)
+          if (!(i.state & LVIS_STATEIMAGEMASK)) i.state |= INDEXTOSTATEIMAGEMASK(1);
+      InvalidateRect(lv, nullptr, TRUE);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return d->exStyle;
+    case LVM_SETIMAGELIST: {
+      if (wParam > 2) return 0;
+      HIMAGELIST old = d->lists[wParam];
+      d->lists[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
+      InvalidateRect(lv, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case LVM_GETIMAGELIST:
+      return wParam <= 2 ? reinterpret_cast<LRESULT>(d->lists[wParam]) : 0;
+    case LVM_SETBKCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+      if (message == LVM_SETBKCOLOR) d->background = static_cast<COLORREF>(lParam) == CLR_NONE ? 0 : static_cast<COLORREF>(lParam);
+      return TRUE;
+    case LVM_GETBKCOLOR:
+      return d->background ? d->background : SysColor(COLOR_WINDOW);
+    case LVM_SETTEXTCOLOR:
+    case LVM_SETICONSPACING:
+    case LVM_SETTOOLTIPS:
+    case LVM_SETHOTITEM:
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE:
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    case LVM_ENSUREVISIBLE: {
+      const int index = static_cast<int>(wParam);
+      RECT client;
+      GetClientRect(lv, &client);
+      const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / RowHeight(lv, d));
+      if (index < d->top) d->top = index;
+      else if (index >= d->top + perPage) d->top = index - perPage + 1;
+      d->top = std::max(0, d->top);
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETTOPINDEX:
+      return d->top;
+    case LVM_GETCOUNTPERPAGE: {
+      RECT client;
+      GetClientRect(lv, &client);
+      return std::max(0, (client.bottom - HeaderHeight(lv)) / RowHeight(lv, d));
+    }
+    case LVM_GETITEMRECT: {
+      auto* out = reinterpret_cast<RECT*>(lParam);
+      if (!out || wParam >= d->items.size()) return FALSE;
+      const int part = out->left;
+      RECT row = RowRect(lv, d, static_cast<int>(wParam));
+      const int start = d->items[wParam].indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0);
+      if (part == LVIR_ICON) *out = RECT{start, row.top, start + (d->lists[LVSIL_SMALL] ? 16 : 0), row.bottom};
+      else if (part == LVIR_LABEL) *out = RECT{start + (d->lists[LVSIL_SMALL] ? 16 : 0), row.top, d->columns.empty() ? row.right : d->columns[0].width, row.bottom};
+      else *out = row;
+      return TRUE;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (!info) return -1;
+      info->iItem = HitTest(lv, d, info->pt, &info->flags, &info->iSubItem);
+      if (message == LVM_HITTEST) info->iSubItem = 0;
+      return info->iItem;
+    }
+    case LVM_GETSTRINGWIDTHW:
+      return lParam ? TextWidth(lv, reinterpret_cast<LPCWSTR>(lParam)) : 0;
+    case LVM_GETHEADER:
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN:
+      Click(lv, d, lParam, NM_CLICK);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      Click(lv, d, lParam, NM_DBLCLK);
+      return 0;
+    case WM_RBUTTONDOWN:
+      Click(lv, d, lParam, NM_RCLICK);
+      return 0;
+    case WM_KEYDOWN: {
+      NMLVKEYDOWN key{};
+      key.wVKey = static_cast<WORD>(wParam);
+      NotifyParentRecord(lv, &key.hdr, LVN_KEYDOWN);
+      int focus = static_cast<int>(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+      if (wParam == VK_DOWN || wParam == VK_UP) {
+        const int next = std::clamp(focus + (wParam == VK_DOWN ? 1 : (focus < 0 ? 1 : -1)), 0, count - 1);
+        if (count > 0) {
+          SelectOnly(lv, d, next);
+          SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(next), FALSE);
+        }
+      } else if (wParam == VK_SPACE && focus >= 0 && (d->exStyle & LVS_EX_CHECKBOXES)) {
+        const UINT image = (d->items[static_cast<size_t>(focus)].state & LVIS_STATEIMAGEMASK) >> 12;
+        SetState(lv, d, focus, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+      } else if (wParam == VK_RETURN) {
+        NMHDR h{};
+        NotifyParentRecord(lv, &h, NM_RETURN);
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      d->focused = message == WM_SETFOCUS;
+      InvalidateRect(lv, nullptr, FALSE);
+      NMHDR h{};
+      NotifyParentRecord(lv, &h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      return 0;
+    }
+    case WM_SETFONT:
+      With(lv, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
+      if (lParam) InvalidateRect(lv, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(FontOf(lv));
+    case WM_PAINT:
+      PaintListView(lv, d);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(lv, message, wParam, lParam);
+  }
+}
+
+}  // namespace wnd

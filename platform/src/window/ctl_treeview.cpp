@@ -1,0 +1,482 @@
+// The tree view: items in a hierarchy with texts, images, lParam and state, selection and
+// expansion with their notifications, check boxes, hit tests; drawn with buttons.
+#include <algorithm>
+#include <cstring>
+
+#include "window/window_internal.h"
+#include "win/commctrl.h"
+
+struct _TREEITEM {
+  _TREEITEM* parent = nullptr;
+  std::vector<_TREEITEM*> children;
+  std::u16string text;
+  bool callback = false;
+  int image = 0, selectedImage = 0, cChildren = 0;
+  LPARAM param = 0;
+  UINT state = 0;
+};
+
+namespace wnd {
+namespace {
+
+struct TvData : ControlData {
+  std::vector<std::unique_ptr<_TREEITEM>> items;
+  std::vector<_TREEITEM*> roots;
+  HTREEITEM selected = nullptr;
+  HIMAGELIST lists[3] = {nullptr, nullptr, nullptr};
+  int indent = 19;
+  int top = 0;
+  bool focused = false;
+};
+
+constexpr int kRow = 16;
+
+bool Known(TvData* d, HTREEITEM item) {
+  return std::any_of(d->items.begin(), d->items.end(), [&](const auto& p) { return p.get() == item; });
+}
+
+std::vector<_TREEITEM*>& Siblings(TvData* d, HTREEITEM item) { return item->parent ? item->parent->children : d->roots; }
+
+bool HasChildren(HTREEITEM item) { return !item->children.empty() || item->cChildren > 0; }
+
+void Visible(std::vector<_TREEITEM*>& list, std::vector<_TREEITEM*>& out) {
+  for (_TREEITEM* i : list) {
+    out.push_back(i);
+    if (i->state & TVIS_EXPANDED) Visible(i->children, out);
+  }
+}
+
+std::vector<_TREEITEM*> VisibleRows(TvData* d) {
+  std::vector<_TREEITEM*> out;
+  Visible(d->roots, out);
+  return out;
+}
+
+int Depth(HTREEITEM item) {
+  int depth = 0;
+  for (HTREEITEM p = item->parent; p; p = p->parent) ++depth;
+  return depth;
+}
+
+std::u16string TextOfItem(HWND tv, HTREEITEM item) {
+  if (!item->callback) return item->text;
+  WCHAR buffer[260] = {};
+  NMTVDISPINFOW info{};
+  info.item.mask = TVIF_TEXT;
+  info.item.hItem = item;
+  info.item.pszText = buffer;
+  info.item.cchTextMax = 260;
+  info.item.lParam = item->param;
+  NotifyParentRecord(tv, &info.hdr, TVN_GETDISPINFOW);
+  buffer[259] = 0;
+  return info.item.pszText ? std::u16string(info.item.pszText) : std::u16string();
+}
+
+TVITEMW Describe(HTREEITEM item) {
+  TVITEMW t{};
+  if (!item) return t;
+  t.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
+  t.hItem = item;
+  t.state = item->state;
+  t.lParam = item->param;
+  return t;
+}
+
+bool Select(HWND tv, TvData* d, HTREEITEM item, UINT action) {
+  if (item == d->selected) return true;
+  NMTREEVIEWW n{};
+  n.action = action;
+  n.itemOld = Describe(d->selected);
+  n.itemNew = Describe(item);
+  if (NotifyParentRecord(tv, &n.hdr, TVN_SELCHANGINGW)) return false;
+  if (d->selected) d->selected->state &= ~static_cast<UINT>(TVIS_SELECTED);
+  HTREEITEM old = d->selected;
+  d->selected = item;
+  if (item) item->state |= TVIS_SELECTED;
+  n = NMTREEVIEWW{};
+  n.action = action;
+  n.itemOld = Describe(old);
+  n.itemNew = Describe(item);
+  NotifyParentRecord(tv, &n.hdr, TVN_SELCHANGEDW);
+  InvalidateRect(tv, nullptr, FALSE);
+  return true;
+}
+
+bool Expand(HWND tv, HTREEITEM item, UINT code) {
+  const bool open = (item->state & TVIS_EXPANDED) != 0;
+  const bool want = code == TVE_TOGGLE ? !open : code == TVE_EXPAND;
+  if (want == open) return true;
+  NMTREEVIEWW n{};
+  n.action = want ? TVE_EXPAND : TVE_COLLAPSE;
+  n.itemNew = Describe(item);
+  if (NotifyParentRecord(tv, &n.hdr, TVN_ITEMEXPANDINGW)) return false;
+  if (want) item->state |= TVIS_EXPANDED;
+  else item->state &= ~static_cast<UINT>(TVIS_EXPANDED);
+  n.itemNew = Describe(item);
+  NotifyParentRecord(tv, &n.hdr, TVN_ITEMEXPANDEDW);
+  InvalidateRect(tv, nullptr, FALSE);
+  return true;
+}
+
+bool HasStateIcon(HWND tv, TvData* d) { return (StyleOf(tv) & TVS_CHECKBOXES) || d->lists[TVSIL_STATE]; }
+
+// The x positions of a row's parts: button, state icon, icon, label.
+struct RowParts {
+  int button, state, icon, label;
+};
+RowParts Parts(HWND tv, TvData* d, HTREEITEM item) {
+  const int start = (Depth(item) + ((StyleOf(tv) & TVS_LINESATROOT) ? 1 : 0)) * d->indent;
+  RowParts p{};
+  p.button = start - d->indent;
+  p.state = start;
+  p.icon = p.state + (HasStateIcon(tv, d) ? 16 : 0);
+  p.label = p.icon + (d->lists[TVSIL_NORMAL] ? 18 : 0);
+  return p;
+}
+
+HTREEITEM HitTest(HWND tv, TvData* d, POINT pt, UINT* flags) {
+  *flags = TVHT_NOWHERE;
+  auto rows = VisibleRows(d);
+  const int index = d->top + pt.y / kRow;
+  if (pt.y < 0 || index >= static_cast<int>(rows.size())) return nullptr;
+  HTREEITEM item = rows[static_cast<size_t>(index)];
+  RowParts p = Parts(tv, d, item);
+  const int labelEnd = p.label + 4 + static_cast<int>(TextOfItem(tv, item).size()) * 7;
+  if (pt.x >= p.button && pt.x < p.state && HasChildren(item)) *flags = TVHT_ONITEMBUTTON;
+  else if (pt.x < p.state) *flags = TVHT_ONITEMINDENT;
+  else if (pt.x < p.icon) *flags = TVHT_ONITEMSTATEICON;
+  else if (pt.x < p.label) *flags = TVHT_ONITEMICON;
+  else if (pt.x < labelEnd) *flags = TVHT_ONITEMLABEL;
+  else *flags = TVHT_ONITEMRIGHT;
+  return item;
+}
+
+void ToggleCheck(HWND tv, HTREEITEM item) {
+  const UINT image = (item->state & TVIS_STATEIMAGEMASK) >> 12;
+  item->state = (item->state & ~static_cast<UINT>(TVIS_STATEIMAGEMASK)) | ((image == 2 ? 1u : 2u) << 12);
+  InvalidateRect(tv, nullptr, FALSE);
+}
+
+void Delete(TvData* d, HTREEITEM item) {
+  while (!item->children.empty()) Delete(d, item->children.back());
+  auto& sib = Siblings(d, item);
+  sib.erase(std::remove(sib.begin(), sib.end(), item), sib.end());
+  if (d->selected == item) d->selected = nullptr;
+  d->items.erase(std::remove_if(d->items.begin(), d->items.end(), [&](const auto& p) { return p.get() == item; }),
+                 d->items.end());
+}
+
+void PaintTree(HWND tv, TvData* d) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(tv, &ps);
+  RECT r;
+  GetClientRect(tv, &r);
+  FillRect(hdc, &r, GetSysColorBrush(COLOR_WINDOW));
+  HFONT font = FontOf(tv);
+  HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SetBkMode(hdc, TRANSPARENT);
+  auto rows = VisibleRows(d);
+  for (int i = d->top; i < static_cast<int>(rows.size()); ++i) {
+    HTREEITEM item = rows[static_cast<size_t>(i)];
+    const int y = (i - d->top) * kRow;
+    if (y >= r.bottom) break;
+    RowParts p = Parts(tv, d, item);
+    if ((StyleOf(tv) & TVS_HASBUTTONS) && HasChildren(item) && p.button >= 0) {
+      RECT box{p.button + 4, y + 4, p.button + 13, y + 13};
+      FrameRect(hdc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+      RECT minus{box.left + 2, y + 8, box.right - 2, y + 9};
+      FillRect(hdc, &minus, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!(item->state & TVIS_EXPANDED)) {
+        RECT plus{p.button + 8, box.top + 2, p.button + 9, box.bottom - 2};
+        FillRect(hdc, &plus, GetSysColorBrush(COLOR_WINDOWTEXT));
+      }
+    }
+    const UINT stateImage = (item->state & TVIS_STATEIMAGEMASK) >> 12;
+    if (d->lists[TVSIL_STATE] && stateImage > 0) {
+      ImageList_Draw(d->lists[TVSIL_STATE], static_cast<int>(stateImage), hdc, p.state, y, ILD_NORMAL);
+    } else if ((StyleOf(tv) & TVS_CHECKBOXES) && stateImage > 0) {
+      RECT box{p.state + 1, y + 1, p.state + 14, y + 14};
+      RECT e = box;
+      DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT);
+      if (stateImage == 2)
+        for (int k = 0; k < 7; ++k)
+          for (int t = 0; t < 3; ++t)
+            SetPixel(hdc, box.left + 3 + k, box.top + 3 + (k < 3 ? 2 + k : 6 - (k - 2)) + t, SysColor(COLOR_WINDOWTEXT));
+    }
+    if (d->lists[TVSIL_NORMAL])
+      ImageList_Draw(d->lists[TVSIL_NORMAL], item == d->selected ? item->selectedImage : item->image, hdc, p.icon, y,
+                     ILD_TRANSPARENT);
+    const std::u16string text = TextOfItem(tv, item);
+    SIZE size{};
+    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT label{p.label, y, p.label + size.cx + 4, y + kRow};
+    const bool selected = item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
+    if (selected) FillRect(hdc, &label, GetSysColorBrush(d->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    SetTextColor(hdc, SysColor(selected && d->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT t = label;
+    t.left += 2;
+    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (item == d->selected && d->focused) DrawFocusRect(hdc, &label);
+  }
+  SelectObject(hdc, old);
+  EndPaint(tv, &ps);
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
+  TvData* d = ControlOf<TvData>(tv);
+  if (message == WM_CREATE) {
+    SetControl(tv, std::make_unique<TvData>());
+    return 0;
+  }
+  if (!d) return DefWindowProcW(tv, message, wParam, lParam);
+  auto item = [&](LPARAM h) -> HTREEITEM {
+    auto* p = reinterpret_cast<HTREEITEM>(h);
+    return Known(d, p) ? p : nullptr;
+  };
+  switch (message) {
+    case TVM_INSERTITEMW: {
+      auto* in = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+      if (!in) return 0;
+      HTREEITEM parent = in->hParent == TVI_ROOT || !in->hParent ? nullptr : item(reinterpret_cast<LPARAM>(in->hParent));
+      if (in->hParent && in->hParent != TVI_ROOT && !parent) return 0;
+      auto node = std::make_unique<_TREEITEM>();
+      node->parent = parent;
+      const TVITEMW& t = in->item;
+      if (t.mask & TVIF_TEXT) {
+        node->callback = t.pszText == LPSTR_TEXTCALLBACKW;
+        if (t.pszText && !node->callback) node->text = t.pszText;
+      }
+      if (t.mask & TVIF_IMAGE) node->image = t.iImage;
+      if (t.mask & TVIF_SELECTEDIMAGE) node->selectedImage = t.iSelectedImage;
+      if (t.mask & TVIF_PARAM) node->param = t.lParam;
+      if (t.mask & TVIF_CHILDREN) node->cChildren = t.cChildren;
+      if (t.mask & TVIF_STATE) node->state = t.state & t.stateMask & ~static_cast<UINT>(TVIS_SELECTED);
+      if ((StyleOf(tv) & TVS_CHECKBOXES) && !(node->state & TVIS_STATEIMAGEMASK)) node->state |= 1u << 12;
+      HTREEITEM h = node.get();
+      auto& sib = parent ? parent->children : d->roots;
+      if (in->hInsertAfter == TVI_FIRST) {
+        sib.insert(sib.begin(), h);
+      } else if (in->hInsertAfter == TVI_SORT) {
+        auto at = std::find_if(sib.begin(), sib.end(), [&](HTREEITEM o) { return Upper(o->text) > Upper(h->text); });
+        sib.insert(at, h);
+      } else {
+        auto at = std::find(sib.begin(), sib.end(), in->hInsertAfter);
+        sib.insert(at == sib.end() ? sib.end() : at + 1, h);
+      }
+      d->items.push_back(std::move(node));
+      InvalidateRect(tv, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(h);
+    }
+    case TVM_DELETEITEM: {
+      if (reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT || !lParam) {
+        d->roots.clear();
+        d->items.clear();
+        d->selected = nullptr;
+      } else if (HTREEITEM h = item(lParam)) {
+        Delete(d, h);
+      } else {
+        return FALSE;
+      }
+      InvalidateRect(tv, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_GETCOUNT:
+      return static_cast<LRESULT>(d->items.size());
+    case TVM_GETNEXTITEM: {
+      HTREEITEM h = item(lParam);
+      switch (wParam) {
+        case TVGN_ROOT: return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
+        case TVGN_CARET: return reinterpret_cast<LRESULT>(d->selected);
+        case TVGN_CHILD:
+          if (!lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT) return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
+          return h && !h->children.empty() ? reinterpret_cast<LRESULT>(h->children.front()) : 0;
+        case TVGN_PARENT: return h ? reinterpret_cast<LRESULT>(h->parent) : 0;
+        case TVGN_NEXT:
+        case TVGN_PREVIOUS: {
+          if (!h) return 0;
+          auto& sib = Siblings(d, h);
+          auto at = std::find(sib.begin(), sib.end(), h);
+          if (wParam == TVGN_NEXT) return at + 1 < sib.end() ? reinterpret_cast<LRESULT>(*(at + 1)) : 0;
+          return at > sib.begin() ? reinterpret_cast<LRESULT>(*(at - 1)) : 0;
+        }
+        case TVGN_FIRSTVISIBLE: {
+          auto rows = VisibleRows(d);
+          return d->top < static_cast<int>(rows.size()) ? reinterpret_cast<LRESULT>(rows[static_cast<size_t>(d->top)]) : 0;
+        }
+        case TVGN_NEXTVISIBLE:
+        case TVGN_PREVIOUSVISIBLE: {
+          auto rows = VisibleRows(d);
+          auto at = std::find(rows.begin(), rows.end(), h);
+          if (at == rows.end()) return 0;
+          if (wParam == TVGN_NEXTVISIBLE) return at + 1 < rows.end() ? reinterpret_cast<LRESULT>(*(at + 1)) : 0;
+          return at > rows.begin() ? reinterpret_cast<LRESULT>(*(at - 1)) : 0;
+        }
+        default: return 0;
+      }
+    }
+    case TVM_SELECTITEM:
+      if (wParam != TVGN_CARET) return TRUE;
+      return Select(tv, d, lParam ? item(lParam) : nullptr, TVC_UNKNOWN);
+    case TVM_EXPAND: {
+      HTREEITEM h = item(lParam);
+      return h ? Expand(tv, h, static_cast<UINT>(wParam) & 3) : FALSE;
+    }
+    case TVM_ENSUREVISIBLE: {
+      HTREEITEM h = item(lParam);
+      if (!h) return FALSE;
+      for (HTREEITEM p = h->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+      return TRUE;
+    }
+    case TVM_GETITEMW:
+    case TVM_SETITEMW: {
+      auto* t = reinterpret_cast<TVITEMW*>(lParam);
+      HTREEITEM h = t ? item(reinterpret_cast<LPARAM>(t->hItem)) : nullptr;
+      if (!h) return FALSE;
+      if (message == TVM_SETITEMW) {
+        if (t->mask & TVIF_TEXT) {
+          h->callback = t->pszText == LPSTR_TEXTCALLBACKW;
+          h->text = t->pszText && !h->callback ? std::u16string(t->pszText) : std::u16string();
+        }
+        if (t->mask & TVIF_IMAGE) h->image = t->iImage;
+        if (t->mask & TVIF_SELECTEDIMAGE) h->selectedImage = t->iSelectedImage;
+        if (t->mask & TVIF_PARAM) h->param = t->lParam;
+        if (t->mask & TVIF_CHILDREN) h->cChildren = t->cChildren;
+        if (t->mask & TVIF_STATE)
+          h->state = (h->state & ~(t->stateMask & ~static_cast<UINT>(TVIS_SELECTED))) |
+                     (t->state & t->stateMask & ~static_cast<UINT>(TVIS_SELECTED));
+        InvalidateRect(tv, nullptr, FALSE);
+        return TRUE;
+      }
+      if ((t->mask & TVIF_TEXT) && t->pszText && t->cchTextMax > 0) {
+        const std::u16string text = TextOfItem(tv, h);
+        const size_t n = std::min(text.size(), static_cast<size_t>(t->cchTextMax - 1));
+        std::copy_n(text.data(), n, t->pszText);
+        t->pszText[n] = 0;
+      }
+      if (t->mask & TVIF_IMAGE) t->iImage = h->image;
+      if (t->mask & TVIF_SELECTEDIMAGE) t->iSelectedImage = h->selectedImage;
+      if (t->mask & TVIF_PARAM) t->lParam = h->param;
+      if (t->mask & TVIF_CHILDREN) t->cChildren = HasChildren(h) ? 1 : 0;
+      if (t->mask & TVIF_STATE) t->state = h->state & t->stateMask;
+      return TRUE;
+    }
+    case TVM_GETITEMSTATE: {
+      HTREEITEM h = item(static_cast<LPARAM>(wParam));
+      return h ? static_cast<LRESULT>(h->state & static_cast<UINT>(lParam)) : 0;
+    }
+    case TVM_SETIMAGELIST: {
+      if (wParam > 2) return 0;
+      HIMAGELIST old = d->lists[wParam];
+      d->lists[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
+      InvalidateRect(tv, nullptr, TRUE);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST:
+      return wParam <= 2 ? reinterpret_cast<LRESULT>(d->lists[wParam]) : 0;
+    case TVM_GETINDENT:
+      return d->indent;
+    case TVM_SETINDENT:
+      d->indent = std::max(8, static_cast<int>(wParam));
+      return 0;
+    case TVM_SORTCHILDREN: {
+      HTREEITEM h = lParam && reinterpret_cast<HTREEITEM>(lParam) != TVI_ROOT ? item(lParam) : nullptr;
+      auto& list = h ? h->children : d->roots;
+      std::stable_sort(list.begin(), list.end(), [&](HTREEITEM a, HTREEITEM b) {
+        return Upper(TextOfItem(tv, a)) < Upper(TextOfItem(tv, b));
+      });
+      InvalidateRect(tv, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_HITTEST: {
+      auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+      if (!info) return 0;
+      info->hItem = HitTest(tv, d, info->pt, &info->flags);
+      return reinterpret_cast<LRESULT>(info->hItem);
+    }
+    case TVM_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return FALSE;
+      HTREEITEM h = nullptr;
+      std::memcpy(&h, r, sizeof h);
+      if (!Known(d, h)) return FALSE;
+      auto rows = VisibleRows(d);
+      auto at = std::find(rows.begin(), rows.end(), h);
+      if (at == rows.end()) return FALSE;
+      const int y = static_cast<int>(at - rows.begin() - d->top) * kRow;
+      RECT client;
+      GetClientRect(tv, &client);
+      RowParts p = Parts(tv, d, h);
+      *r = wParam ? RECT{p.label, y, p.label + 4 + static_cast<int>(TextOfItem(tv, h).size()) * 7, y + kRow}
+                  : RECT{0, y, client.right, y + kRow};
+      return TRUE;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN: {
+      SetFocus(tv);
+      UINT flags = 0;
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      HTREEITEM h = HitTest(tv, d, pt, &flags);
+      if (h && (flags & TVHT_ONITEMBUTTON)) Expand(tv, h, TVE_TOGGLE);
+      else if (h && (flags & TVHT_ONITEMSTATEICON) && (StyleOf(tv) & TVS_CHECKBOXES)) ToggleCheck(tv, h);
+      if (h && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) Select(tv, d, h, TVC_BYMOUSE);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      NMHDR h{};
+      NotifyParentRecord(tv, &h, NM_CLICK);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      NMHDR h{};
+      NotifyParentRecord(tv, &h, NM_DBLCLK);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      struct {
+        NMHDR hdr;
+        WORD wVKey;
+        UINT flags;
+      } key{};
+      key.wVKey = static_cast<WORD>(wParam);
+      NotifyParentRecord(tv, &key.hdr, TVN_KEYDOWN);
+      auto rows = VisibleRows(d);
+      auto at = std::find(rows.begin(), rows.end(), d->selected);
+      if (wParam == VK_DOWN && !rows.empty()) Select(tv, d, at == rows.end() ? rows.front() : (at + 1 < rows.end() ? *(at + 1) : *at), TVC_BYKEYBOARD);
+      else if (wParam == VK_UP && at != rows.end() && at > rows.begin()) Select(tv, d, *(at - 1), TVC_BYKEYBOARD);
+      else if (wParam == VK_RIGHT && d->selected && HasChildren(d->selected)) Expand(tv, d->selected, TVE_EXPAND);
+      else if (wParam == VK_LEFT && d->selected) {
+        if (d->selected->state & TVIS_EXPANDED) Expand(tv, d->selected, TVE_COLLAPSE);
+        else if (d->selected->parent) Select(tv, d, d->selected->parent, TVC_BYKEYBOARD);
+      } else if (wParam == VK_SPACE && d->selected && (StyleOf(tv) & TVS_CHECKBOXES)) {
+        ToggleCheck(tv, d->selected);
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      d->focused = message == WM_SETFOCUS;
+      InvalidateRect(tv, nullptr, FALSE);
+      NMHDR h{};
+      NotifyParentRecord(tv, &h, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      return 0;
+    }
+    case WM_SETFONT:
+      With(tv, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
+      if (lParam) InvalidateRect(tv, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(FontOf(tv));
+    case WM_PAINT:
+      PaintTree(tv, d);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(tv, message, wParam, lParam);
+  }
+}
+
+}  // namespace wnd

@@ -1,0 +1,445 @@
+// Up-down with its buddy, trackbar, progress bar and image lists, from a compiled template.
+#include <windows.h>
+
+#include "win/commctrl.h"
+#include "win/commdlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "testdlg_ids.h"
+
+namespace {
+
+struct Heard {
+  UINT message;
+  int a;
+  int b;
+  bool operator==(const Heard& o) const { return message == o.message && a == o.a && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& os, const Heard& h) { return os << "{" << h.message << ", " << h.a << ", " << h.b << "}"; }
+std::vector<Heard> g_heard;
+int g_refuseAt = -1;
+
+INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* n = reinterpret_cast<NMUPDOWN*>(lParam);
+      if (n->hdr.code != UDN_DELTAPOS) return FALSE;
+      g_heard.push_back({WM_NOTIFY, n->iPos, n->iDelta});
+      SetWindowLongPtrW(dialog, DWLP_MSGRESULT, n->iPos == g_refuseAt);
+      return TRUE;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      g_heard.push_back({message, LOWORD(wParam), message == WM_VSCROLL ? static_cast<short>(HIWORD(wParam)) : 0});
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+HMODULE TestModule() {
+  static HMODULE module = LoadLibraryW(platform::Utf8ToUtf16(std::string(ZO_TEST_MODULE_DIR) + "/ZoTestDlg.dll").c_str());
+  return module;
+}
+
+void ClickHalf(HWND control, bool upper) {
+  RECT r;
+  GetClientRect(control, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, upper ? r.bottom / 4 : r.bottom * 3 / 4);
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(control, WM_LBUTTONUP, 0, at);
+  platform::PumpMessages();
+}
+
+std::u16string TextOf(HWND window) {
+  WCHAR text[32] = {};
+  GetWindowTextW(window, text, 32);
+  return text;
+}
+
+TEST(CommonControls, UpDownAsksItsParentAndWritesItsBuddy) {
+  HWND dialog = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_COMMON), nullptr, Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND spin = GetDlgItem(dialog, IDC_SPIN);
+  HWND edit = GetDlgItem(dialog, IDC_COPIES);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), edit);  // UDS_AUTOBUDDY
+  // UDS_ALIGNRIGHT: the up-down sits at the buddy's right edge.
+  RECT e{}, s{};
+  GetWindowRect(edit, &e);
+  GetWindowRect(spin, &s);
+  EXPECT_EQ(s.left, e.right);
+  SendMessageW(spin, UDM_SETRANGE32, 1, 7);
+  SendMessageW(spin, UDM_SETPOS32, 0, 5);
+  EXPECT_EQ(TextOf(edit), u"5");
+  g_heard.clear();
+  g_refuseAt = 6;
+  ClickHalf(spin, true);   // 5 -> 6
+  ClickHalf(spin, true);   // the parent refuses to leave 6
+  SetWindowTextW(edit, u"7");  // the position follows the buddy's text
+  ClickHalf(spin, true);   // the top of the range: stays 7
+  ClickHalf(spin, false);  // 7 -> 6
+  EXPECT_EQ(TextOf(edit), u"6");
+  const std::vector<Heard> expected = {
+      {WM_NOTIFY, 5, 1}, {WM_VSCROLL, SB_THUMBPOSITION, 6}, {WM_NOTIFY, 6, 1},
+      {WM_NOTIFY, 7, 1}, {WM_VSCROLL, SB_THUMBPOSITION, 7}, {WM_NOTIFY, 7, -1}, {WM_VSCROLL, SB_THUMBPOSITION, 6}};
+  EXPECT_EQ(g_heard, expected);
+  BOOL error = TRUE;
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 6);
+  EXPECT_FALSE(error);
+  SetWindowTextW(edit, u"70");
+  SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+  EXPECT_TRUE(error);  // outside the range
+  DestroyWindow(dialog);
+}
+
+TEST(CommonControls, TrackbarAndProgress) {
+  HWND dialog = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_COMMON), nullptr, Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND slider = GetDlgItem(dialog, IDC_SLIDER);
+  SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+  SendMessageW(slider, TBM_SETPOS, TRUE, 3);
+  SetFocus(slider);
+  g_heard.clear();
+  platform::UserKey(VK_RIGHT);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 4);
+  EXPECT_EQ(g_heard, (std::vector<Heard>{{WM_HSCROLL, TB_LINEDOWN, 0}, {WM_HSCROLL, TB_ENDTRACK, 0}}));
+  HWND progress = GetDlgItem(dialog, IDC_PROGRESS);
+  SendMessageW(progress, PBM_SETRANGE32, 0, 200);
+  EXPECT_EQ(SendMessageW(progress, PBM_SETPOS, 150, 0), 0);
+  SendMessageW(progress, PBM_SETSTEP, 30, 0);
+  SendMessageW(progress, PBM_STEPIT, 0, 0);
+  EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 180);
+  SendMessageW(progress, PBM_SETPOS, 500, 0);
+  EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 200);
+  DestroyWindow(dialog);
+}
+
+TEST(CommonControls, ImageListsKeepTransparentPixels) {
+  // Two 4 x 4 images side by side: the first red with a magenta (transparent) corner.
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  SelectObject(dc, strip);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(dc, x, y, x < 4 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+  SetPixel(dc, 0, 0, RGB(255, 0, 255));
+  DeleteDC(dc);
+  HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
+  EXPECT_EQ(ImageList_AddMasked(list, strip, RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  HBITMAP target = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC out = CreateCompatibleDC(nullptr);
+  SelectObject(out, target);
+  RECT all{0, 0, 8, 4};
+  FillRect(out, &all, GetSysColorBrush(COLOR_WINDOW));
+  EXPECT_TRUE(ImageList_Draw(list, 0, out, 0, 0, ILD_TRANSPARENT));
+  EXPECT_TRUE(ImageList_Draw(list, 1, out, 4, 0, ILD_NORMAL));
+  EXPECT_EQ(GetPixel(out, 0, 0), RGB(255, 255, 255));  // transparent: the background stays
+  EXPECT_EQ(GetPixel(out, 1, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(out, 5, 2), RGB(0, 0, 255));
+  EXPECT_FALSE(ImageList_Draw(list, 2, out, 0, 0, ILD_NORMAL));
+  DeleteDC(out);
+  DeleteObject(target);
+  DeleteObject(strip);
+  ImageList_Destroy(list);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<int, int>> g_notes;  // (code, item)
+int g_refuseChangeOf = -1;
+
+LRESULT CALLBACK ListParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == LVN_GETDISPINFOW) {
+      auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+      const char16_t text[] = u"called back";
+      std::copy(std::begin(text), std::end(text), info->item.pszText);
+      return 0;
+    }
+    const int item = h->code == NM_CLICK ? reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem
+                                         : reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
+    g_notes.emplace_back(static_cast<int>(h->code), item);
+    if (h->code == LVN_ITEMCHANGING && item == g_refuseChangeOf) return TRUE;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, ListViewItemsStatesSortingAndClicks) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ListParent;
+  wc.lpszClassName = u"ZoListParent";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoListParent", u"Trays", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 320, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND lv = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+                            10, 10, 290, 140, parent, reinterpret_cast<HMENU>(1910), nullptr, nullptr);
+  ASSERT_NE(lv, nullptr);
+  SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 120;
+  column.pszText = const_cast<LPWSTR>(u"Tray");
+  EXPECT_EQ(SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
+  column.pszText = const_cast<LPWSTR>(u"Paper");
+  EXPECT_EQ(SendMessageW(lv, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+  const struct {
+    const char16_t* tray;
+    const char16_t* paper;
+    LPARAM key;
+  } rows[] = {{u"Manual", u"Envelope", 30}, {u"Tray 1", u"A4", 10}, {u"Tray 2", u"Letter", 20}};
+  for (int i = 0; i < 3; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = 9999;  // appends
+    item.pszText = const_cast<LPWSTR>(rows[i].tray);
+    item.lParam = rows[i].key;
+    EXPECT_EQ(SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+    item.iSubItem = 1;
+    item.pszText = const_cast<LPWSTR>(rows[i].paper);
+    SendMessageW(lv, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+  LVFINDINFOW find{};
+  find.flags = LVFI_PARAM;
+  find.lParam = 20;
+  EXPECT_EQ(SendMessageW(lv, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 2);
+  SendMessageW(lv, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(+[](LPARAM a, LPARAM b, LPARAM) -> int {
+                 return a < b ? -1 : a > b;
+               }));
+  auto text = [&](int item, int sub) {
+    WCHAR buffer[32] = {};
+    LVITEMW io{};
+    io.iSubItem = sub;
+    io.pszText = buffer;
+    io.cchTextMax = 32;
+    SendMessageW(lv, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&io));
+    return std::u16string(buffer);
+  };
+  EXPECT_EQ(text(0, 0), u"Tray 1");
+  EXPECT_EQ(text(2, 1), u"Envelope");
+  // A text the parent gives when asked.
+  LVITEMW callback{};
+  callback.iSubItem = 1;
+  callback.pszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(lv, LVM_SETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&callback));
+  EXPECT_EQ(text(1, 1), u"called back");
+
+  SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+               LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+  // A click on the check box of the second row: checks it, selects it, then NM_CLICK.
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  g_notes.clear();
+  const LPARAM at = MAKELPARAM(6, (row.top + row.bottom) / 2);
+  PostMessageW(lv, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(lv, WM_LBUTTONUP, 0, at);
+  platform::PumpMessages();
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+  const int changing = static_cast<int>(LVN_ITEMCHANGING), changed = static_cast<int>(LVN_ITEMCHANGED);
+  std::vector<std::pair<int, int>> expected = {{static_cast<int>(NM_SETFOCUS), 0}, {changing, 1}, {changed, 1},
+                                               {changing, 1}, {changed, 1}, {static_cast<int>(NM_CLICK), 1}};
+  ASSERT_GE(g_notes.size(), 1u);
+  g_notes[0].second = 0;  // NM_SETFOCUS carries no item
+  EXPECT_EQ(g_notes, expected);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+  // Down arrow: the selection moves on.
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  // The parent may refuse a change.
+  g_refuseChangeOf = 0;
+  LVITEMW state{};
+  state.state = state.stateMask = LVIS_SELECTED;
+  EXPECT_FALSE(SendMessageW(lv, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state)));
+  g_refuseChangeOf = -1;
+  // A hit on the label of the third row.
+  LVHITTESTINFO hit{};
+  hit.pt = POINT{60, (row.top + row.bottom) / 2 + (row.bottom - row.top)};
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 2);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  if (dir && *dir) platform::SaveWindowPng(parent, std::string(dir) + "/list_view.png");
+  DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommonDialogs, FileAndColourAnswersComeFromTheResponders) {
+  platform::ClearCommonDialogLog();
+  std::vector<platform::FileDialogRequest> requests;
+  platform::SetFileDialogResponder([&](const platform::FileDialogRequest& r) -> std::u16string {
+    requests.push_back(r);
+    return r.save ? u"C:\\Out\\Report" : u"";
+  });
+  WCHAR file[260] = u"Report";
+  WCHAR title[64] = {};
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = u"PDF files\0*.pdf\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = 260;
+  ofn.lpstrFileTitle = title;
+  ofn.nMaxFileTitle = 64;
+  ofn.lpstrDefExt = u"pdf";
+  ofn.lpstrTitle = u"Save as PDF";
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  ASSERT_TRUE(GetSaveFileNameW(&ofn));
+  EXPECT_EQ(std::u16string(file), u"C:\\Out\\Report.pdf");  // the default extension added
+  EXPECT_EQ(std::u16string(title), u"Report.pdf");
+  EXPECT_EQ(ofn.nFileOffset, 7);
+  EXPECT_EQ(ofn.nFileExtension, 14);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].initialName, u"Report");
+  EXPECT_EQ(requests[0].defaultExtension, u"pdf");
+  EXPECT_EQ(requests[0].flags, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST));
+  // A path longer than the buffer fails with the size needed.
+  ofn.nMaxFile = 5;
+  EXPECT_FALSE(GetSaveFileNameW(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+  EXPECT_EQ(file[0], 18);  // "C:\\Out\\Report.pdf" and its terminator
+  // Cancelled: no error.
+  ofn.nMaxFile = 260;
+  EXPECT_FALSE(GetOpenFileNameW(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  platform::SetFileDialogResponder(nullptr);
+  EXPECT_FALSE(GetSaveFileNameW(&ofn));
+
+  platform::SetColorDialogResponder([](COLORREF initial) {
+    EXPECT_EQ(initial, RGB(1, 2, 3));
+    return RGB(0, 128, 128);
+  });
+  CHOOSECOLORW cc{};
+  COLORREF custom[16] = {};
+  cc.lStructSize = sizeof cc;
+  cc.rgbResult = RGB(1, 2, 3);
+  cc.lpCustColors = custom;
+  cc.Flags = CC_RGBINIT;
+  EXPECT_TRUE(ChooseColorW(&cc));
+  EXPECT_EQ(cc.rgbResult, RGB(0, 128, 128));
+  platform::SetColorDialogResponder(nullptr);
+
+  const auto log = platform::CommonDialogLog();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].kind, "save");
+  EXPECT_EQ(log[0].title, u"Save as PDF");
+  EXPECT_EQ(log[2].kind, "open");
+  EXPECT_EQ(log[2].answer, u"");
+  EXPECT_EQ(log[4].kind, "color");
+  EXPECT_EQ(log[4].answer, u"008080");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<int, LPARAM>> g_treeNotes;  // (code, lParam of the new item)
+LPARAM g_refuseSelectOf = -1;
+
+LRESULT CALLBACK TreeParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == TVN_SELCHANGINGW || h->code == TVN_SELCHANGEDW || h->code == TVN_ITEMEXPANDINGW ||
+        h->code == TVN_ITEMEXPANDEDW) {
+      auto* n = reinterpret_cast<NMTREEVIEWW*>(lParam);
+      g_treeNotes.emplace_back(static_cast<int>(h->code), n->itemNew.lParam);
+      return h->code == TVN_SELCHANGINGW && n->itemNew.lParam == g_refuseSelectOf;
+    }
+    if (h->code == NM_CLICK) g_treeNotes.emplace_back(static_cast<int>(h->code), 0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TreeViewSelectionExpansionAndCheckBoxes) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TreeParent;
+  wc.lpszClassName = u"ZoTreeParent";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTreeParent", u"Options", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 260, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND tv = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, u"",
+                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS,
+                            10, 10, 230, 150, parent, reinterpret_cast<HMENU>(1214), nullptr, nullptr);
+  ASSERT_NE(tv, nullptr);
+  SendMessageW(tv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  auto insert = [&](HTREEITEM under, const char16_t* text, LPARAM key) {
+    TVINSERTSTRUCTW in{};
+    in.hParent = under;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT | TVIF_PARAM;
+    in.item.pszText = const_cast<LPWSTR>(text);
+    in.item.lParam = key;
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&in)));
+  };
+  HTREEITEM options = insert(TVI_ROOT, u"Installable options", 1);
+  HTREEITEM finisher = insert(options, u"Finisher", 2);
+  HTREEITEM tray = insert(options, u"Paper tray", 3);
+  HTREEITEM memory = insert(TVI_ROOT, u"Memory", 4);
+  ASSERT_TRUE(options && finisher && tray && memory);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(options))), finisher);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(finisher))), tray);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(tray))), options);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(options))), memory);
+  g_treeNotes.clear();
+  // A click on the first row's button expands it; the children become visible.
+  PostMessageW(tv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8));
+  PostMessageW(tv, WM_LBUTTONUP, 0, MAKELPARAM(8, 8));
+  platform::PumpMessages();
+  EXPECT_TRUE(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(options), TVIS_EXPANDED));
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(options))), finisher);
+  // A click on the check box of the second row toggles it and selects the row.
+  TVHITTESTINFO hit{};
+  hit.pt = POINT{19 * 2 + 4, 16 + 8};
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), finisher);
+  EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMSTATEICON));
+  PostMessageW(tv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+  PostMessageW(tv, WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+  platform::PumpMessages();
+  EXPECT_EQ(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(finisher), TVIS_STATEIMAGEMASK), 2 << 12);
+  const int expanding = static_cast<int>(TVN_ITEMEXPANDINGW), expanded = static_cast<int>(TVN_ITEMEXPANDEDW);
+  const int changing = static_cast<int>(TVN_SELCHANGINGW), changed = static_cast<int>(TVN_SELCHANGEDW);
+  const int click = static_cast<int>(NM_CLICK);
+  // The button expands without selecting.
+  EXPECT_EQ(g_treeNotes, (std::vector<std::pair<int, LPARAM>>{{expanding, 1}, {expanded, 1}, {click, 0}, {changing, 2},
+                                                               {changed, 2}, {click, 0}}));
+  // Keys: Down moves on, unless the parent refuses.
+  g_refuseSelectOf = 3;
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0)), finisher);
+  g_refuseSelectOf = -1;
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0)), tray);
+  platform::UserKey(VK_SPACE);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tray), TVIS_STATEIMAGEMASK), 2 << 12);
+  // Deleting a branch takes its children and the selection with it.
+  EXPECT_TRUE(SendMessageW(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(options)));
+  EXPECT_EQ(SendMessageW(tv, TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(tv, TVM_GETNEXTITEM, TVGN_CARET, 0), 0);
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  if (dir && *dir) platform::SaveWindowPng(parent, std::string(dir) + "/tree_view.png");
+  DestroyWindow(parent);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The window table and the message queue of one thread: classes, creation and destruction
+// order, relations and z-order, long slots, properties, subclassing, posting, WM_QUIT,
+// timers and focus.
+#include <windows.h>
+
+#include "win/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Logged {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<Logged> g_log;
+
+LRESULT CALLBACK LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_log.push_back({window, message, wParam});
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+ATOM RegisterLogging(const char16_t* name, int extra = 0) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = LoggingProc;
+  wc.cbWndExtra = extra;
+  wc.lpszClassName = name;
+  return RegisterClassW(&wc);
+}
+
+std::vector<UINT> MessagesOf(HWND window) {
+  std::vector<UINT> out;
+  for (const Logged& l : g_log)
+    if (l.window == window) out.push_back(l.message);
+  return out;
+}
+
+TEST(WindowClasses, RegisterTwiceFailsAndClassesWithWindowsStay) {
+  ASSERT_NE(RegisterLogging(u"ZoCoreA"), 0);
+  SetLastError(0);
+  EXPECT_EQ(RegisterLogging(u"zocorea"), 0);  // names compare without case
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+  HWND w = CreateWindowExW(0, u"ZoCoreA", u"t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(UnregisterClassW(u"ZoCoreA", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
+  DestroyWindow(w);
+  EXPECT_TRUE(UnregisterClassW(u"ZoCoreA", nullptr));
+  EXPECT_EQ(CreateWindowExW(0, u"ZoCoreA", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+  // A child needs a parent.
+  EXPECT_EQ(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+}
+
+TEST(WindowTable, CreationAndDestructionOrder) {
+  RegisterLogging(u"ZoCoreOrder");
+  g_log.clear();
+  HWND parent = CreateWindowExW(0, u"ZoCoreOrder", u"Parent", WS_POPUP | WS_VISIBLE, 10, 20, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"ZoCoreOrder", u"Child", WS_CHILD | WS_VISIBLE, 5, 5, 50, 20, parent,
+                               reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  ASSERT_TRUE(parent && child);
+  EXPECT_EQ(MessagesOf(child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+  // The parent hears of its child's creation.
+  auto p = MessagesOf(parent);
+  EXPECT_NE(std::find(p.begin(), p.end(), static_cast<UINT>(WM_PARENTNOTIFY)), p.end());
+  g_log.clear();
+  EXPECT_TRUE(DestroyWindow(parent));
+  // WM_DESTROY goes to the parent first, WM_NCDESTROY to it last.
+  std::vector<std::pair<HWND, UINT>> order;
+  for (auto& l : g_log)
+    if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.emplace_back(l.window, l.message);
+  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
+                       {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
+  EXPECT_FALSE(IsWindow(parent));
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST(WindowTable, RelationsRectanglesAndZOrder) {
+  HWND top = CreateWindowExW(0, u"#32770", u"Top", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 50, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND a = CreateWindowExW(0, u"STATIC", u"a", WS_CHILD, 10, 10, 20, 20, top, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"STATIC", u"b", WS_CHILD, 30, 10, 20, 20, top, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  // Children follow in creation order (the order of tab stops).
+  EXPECT_EQ(GetWindow(top, GW_CHILD), a);
+  EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+  EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), b);
+  EXPECT_EQ(GetParent(a), top);
+  EXPECT_EQ(GetAncestor(a, GA_ROOT), top);
+  EXPECT_TRUE(IsChild(top, a));
+  RECT r{};
+  GetClientRect(top, &r);
+  // WS_CAPTION holds WS_DLGFRAME: a fixed frame on each side and the caption above.
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  EXPECT_EQ(r.right, 300 - 2 * frame);
+  EXPECT_EQ(r.bottom, 200 - 2 * frame - GetSystemMetrics(SM_CYCAPTION));
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r.left, 100 + frame + 10);
+  EXPECT_EQ(r.top, 50 + frame + GetSystemMetrics(SM_CYCAPTION) + 10);
+  POINT pt{0, 0};
+  ClientToScreen(a, &pt);
+  EXPECT_EQ(pt.x, r.left);
+  ScreenToClient(top, &pt);
+  EXPECT_EQ(pt.x, 10);
+  // Re-parenting a child moves it to the new parent's children.
+  HWND other = CreateWindowExW(0, u"#32770", u"Other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetParent(a, other), top);
+  EXPECT_EQ(GetParent(a), other);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), b);
+  // A child is visible only when its parent is.
+  ShowWindow(a, SW_SHOW);
+  EXPECT_FALSE(IsWindowVisible(a));
+  ShowWindow(other, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(a));
+  DestroyWindow(other);
+  DestroyWindow(top);
+}
+
+TEST(WindowTable, LongSlotsPropertiesAndText) {
+  RegisterLogging(u"ZoCoreSlots", 16);
+  HWND w = CreateWindowExW(0, u"ZoCoreSlots", u"Title", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetWindowLongPtrW(w, GWLP_USERDATA, 1234), 0);
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 1234);
+  EXPECT_EQ(SetWindowLongPtrW(w, 8, 99), 0);
+  EXPECT_EQ(GetWindowLongPtrW(w, 8), 99);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrW(w, 12), 0);  // past the 16 extra bytes
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+  EXPECT_TRUE(SetPropW(w, u"pPanel", reinterpret_cast<HANDLE>(0x55)));
+  EXPECT_EQ(GetPropA(w, "PPANEL"), reinterpret_cast<HANDLE>(0x55));
+  EXPECT_EQ(RemovePropW(w, u"pPanel"), reinterpret_cast<HANDLE>(0x55));
+  EXPECT_EQ(GetPropW(w, u"pPanel"), nullptr);
+  WCHAR text[16];
+  EXPECT_EQ(GetWindowTextW(w, text, 16), 5);
+  SetWindowTextA(w, "Druck");
+  char narrow[16];
+  EXPECT_EQ(GetWindowTextA(w, narrow, 16), 5);
+  EXPECT_STREQ(narrow, "Druck");
+  DestroyWindow(w);
+  EXPECT_EQ(GetWindowLongPtrW(w, GWLP_USERDATA), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+WNDPROC g_previous = nullptr;
+int g_subclassCalls = 0;
+LRESULT CALLBACK SubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_SETTEXT) ++g_subclassCalls;
+  return CallWindowProcW(g_previous, w, m, wp, lp);
+}
+
+TEST(WindowTable, SubclassingChainsToThePreviousProcedure) {
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+  g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  ASSERT_NE(g_previous, nullptr);
+  SetWindowTextW(edit, u"42");
+  EXPECT_EQ(g_subclassCalls, 1);
+  WCHAR text[8];
+  GetWindowTextW(edit, text, 8);
+  EXPECT_EQ(std::u16string(text), u"42");  // the edit's own procedure kept it
+  DestroyWindow(edit);
+}
+
+TEST(MessageQueue, PostedMessagesInOrderThenQuit) {
+  RegisterLogging(u"ZoCoreQueue");
+  HWND w = CreateWindowExW(0, u"ZoCoreQueue", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  PostMessageW(w, WM_APP + 1, 1, 0);
+  PostQuitMessage(3);
+  PostMessageW(w, WM_APP + 2, 2, 0);
+  PostThreadMessageW(GetCurrentThreadId(), WM_APP + 3, 3, 0);
+  std::vector<UINT> got;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0)) {
+    got.push_back(msg.message);
+    DispatchMessageW(&msg);
+  }
+  // WM_QUIT comes once the posted messages are gone.
+  EXPECT_EQ(got, (std::vector<UINT>{WM_APP + 1, WM_APP + 2, WM_APP + 3}));
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  // A filter takes only its range.
+  PostMessageW(w, WM_APP + 5, 0, 0);
+  PostMessageW(w, WM_APP + 6, 0, 0);
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_APP + 6, WM_APP + 6, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP + 6));
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP + 5));
+  DestroyWindow(w);
+  // A destroyed window's posted messages go with it; posting to it fails.
+  EXPECT_FALSE(PostMessageW(w, WM_APP, 0, 0));
+}
+
+TEST(MessageQueue, TimersFireFromTheLoopUntilKilled) {
+  RegisterLogging(u"ZoCoreTimer");
+  HWND w = CreateWindowExW(0, u"ZoCoreTimer", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_log.clear();
+  ASSERT_NE(SetTimer(w, 4097, 20, nullptr), 0u);
+  const DWORD start = GetTickCount();
+  int ticks = 0;
+  MSG msg;
+  while (ticks < 3 && GetTickCount() - start < 2000 && GetMessageW(&msg, nullptr, 0, 0)) {
+    if (msg.message == WM_TIMER && msg.wParam == 4097) ++ticks;
+    DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(ticks, 3);
+  EXPECT_GE(GetTickCount() - start, 40u);
+  EXPECT_TRUE(KillTimer(w, 4097));
+  EXPECT_FALSE(KillTimer(w, 4097));
+  Sleep(40);
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  DestroyWindow(w);
+}
+
+TEST(Focus, KillFocusBeforeSetFocusAndDisabledWindowsRefuse) {
+  RegisterLogging(u"ZoCoreFocus");
+  HWND top = CreateWindowExW(0, u"ZoCoreFocus", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND a = CreateWindowExW(0, u"ZoCoreFocus", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"ZoCoreFocus", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  SetFocus(a);
+  g_log.clear();
+  EXPECT_EQ(SetFocus(b), a);
+  ASSERT_EQ(g_log.size(), 2u);
+  EXPECT_EQ(g_log[0].window, a);
+  EXPECT_EQ(g_log[0].message, static_cast<UINT>(WM_KILLFOCUS));
+  EXPECT_EQ(g_log[1].window, b);
+  EXPECT_EQ(g_log[1].message, static_cast<UINT>(WM_SETFOCUS));
+  EXPECT_EQ(GetFocus(), b);
+  EnableWindow(a, FALSE);
+  EXPECT_EQ(SetFocus(a), nullptr);
+  EXPECT_EQ(GetFocus(), b);
+  // Disabling the focus window takes the focus away; destroying it too.
+  EnableWindow(b, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr);
+  DestroyWindow(top);
+}
+
+}  // namespace

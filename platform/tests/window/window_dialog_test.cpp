@@ -1,0 +1,320 @@
+// A dialog from a template compiled by rescomp (ZoTestDlg.dll), driven as a user would:
+// typing, Tab, Space, arrows, picking list items, Return. The dialog procedure's messages
+// are compared with the order Windows sends them in; its pictures are checked by pixels.
+// Pictures go to $ZO_WINDOW_PNG_DIR when set (for a person to look at), else the test's
+// temporary folder.
+#include <windows.h>
+
+#include "win/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "testdlg_ids.h"
+#include "zotest.h"
+
+namespace {
+
+struct Entry {
+  UINT message;
+  int id;    // WM_COMMAND: the control id
+  int code;  // WM_COMMAND: the notification; WM_SHOWWINDOW: shown
+  bool operator==(const Entry& o) const { return message == o.message && id == o.id && code == o.code; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+  return os << "{" << e.message << ", " << e.id << ", " << e.code << "}";
+}
+
+struct Result {
+  std::u16string name;
+  UINT copies = 0;
+  BOOL copiesValid = FALSE;
+  UINT collate = 0;
+  UINT landscape = 0;
+  LRESULT paper = -1;
+  LRESULT tray = -1;
+};
+
+std::vector<Entry> g_log;
+Result g_result;
+
+INT_PTR CALLBACK JobSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SETFONT:
+    case WM_DESTROY:
+      g_log.push_back({message, 0, 0});
+      return FALSE;
+    case WM_SHOWWINDOW:
+      g_log.push_back({message, 0, static_cast<int>(wParam)});
+      return FALSE;
+    case WM_INITDIALOG: {
+      g_log.push_back({message, 0, 0});
+      for (const char16_t* paper : {u"A4", u"Letter", u"Legal"})
+        SendDlgItemMessageW(dialog, IDC_PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper));
+      SendDlgItemMessageW(dialog, IDC_PAPER, CB_SETCURSEL, 0, 0);
+      for (const char16_t* tray : {u"Auto", u"Tray 1", u"Tray 2", u"Manual"})
+        SendDlgItemMessageW(dialog, IDC_TRAYS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(tray));
+      SetDlgItemTextW(dialog, IDC_NAME, u"Untitled");
+      SetDlgItemInt(dialog, IDC_COPIES, 1, FALSE);
+      CheckRadioButton(dialog, IDC_PORTRAIT, IDC_LANDSCAPE, IDC_PORTRAIT);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      g_log.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+      if (LOWORD(wParam) == IDOK) {
+        WCHAR name[64];
+        GetDlgItemTextW(dialog, IDC_NAME, name, 64);
+        g_result.name = name;
+        g_result.copies = GetDlgItemInt(dialog, IDC_COPIES, &g_result.copiesValid, FALSE);
+        g_result.collate = IsDlgButtonChecked(dialog, IDC_COLLATE);
+        g_result.landscape = IsDlgButtonChecked(dialog, IDC_LANDSCAPE);
+        g_result.paper = SendDlgItemMessageW(dialog, IDC_PAPER, CB_GETCURSEL, 0, 0);
+        g_result.tray = SendDlgItemMessageW(dialog, IDC_TRAYS, LB_GETCURSEL, 0, 0);
+        EndDialog(dialog, IDOK);
+      } else if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+HMODULE TestModule() {
+  static HMODULE module = LoadLibraryW(platform::Utf8ToUtf16(std::string(ZO_TEST_MODULE_DIR) + "/ZoTestDlg.dll").c_str());
+  return module;
+}
+
+std::string PictureDir() {
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  return dir && *dir ? dir : zotest::TempDir();
+}
+
+// The colour of a pixel of a rendered picture, with the rectangle's own origin.
+struct Picture {
+  HBITMAP bitmap = nullptr;
+  HDC dc = nullptr;
+  explicit Picture(HWND window) : bitmap(platform::RenderWindow(window)), dc(CreateCompatibleDC(nullptr)) {
+    SelectObject(dc, bitmap);
+  }
+  ~Picture() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+};
+
+// The rectangle of a control inside the picture of its top-level window.
+RECT InPicture(HWND dialog, HWND control) {
+  RECT d{}, c{};
+  GetWindowRect(dialog, &d);
+  GetWindowRect(control, &c);
+  OffsetRect(&c, -d.left, -d.top);
+  return c;
+}
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+
+int Count(const Picture& p, RECT r, COLORREF color) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += p.At(x, y) == color;
+  return n;
+}
+
+TEST(Dialog, DrivenAsAUserInWindowsMessageOrder) {
+  ASSERT_NE(TestModule(), nullptr);
+  g_log.clear();
+  platform::ClearDialogSteps();
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, IDC_NAME), u"Report"); },
+      [](HWND) { platform::UserKey(VK_TAB); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, IDC_COPIES), u"3x"); },
+      [](HWND) { platform::UserKey(VK_TAB); },
+      [](HWND) { platform::UserKey(VK_SPACE); },
+      [](HWND d) {
+        // Tab skips the disabled check box and lands on the checked radio button.
+        platform::UserKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, IDC_PORTRAIT));
+      },
+      [](HWND) { platform::UserKey(VK_DOWN); },
+      [](HWND d) { platform::UserSelect(GetDlgItem(d, IDC_PAPER), 1); },
+      [](HWND d) { platform::UserSelect(GetDlgItem(d, IDC_TRAYS), 2); },
+      [](HWND d) { EXPECT_TRUE(platform::SaveWindowPng(d, PictureDir() + "/job_settings.png")); },
+      [](HWND) { platform::UserKey(VK_RETURN); },
+  });
+  EXPECT_EQ(DialogBoxParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0), IDOK);
+  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+
+  const std::vector<Entry> expected = {
+      {WM_SETFONT, 0, 0},
+      {WM_INITDIALOG, 0, 0},
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // SetDlgItemText
+      {WM_COMMAND, IDC_COPIES, EN_UPDATE}, {WM_COMMAND, IDC_COPIES, EN_CHANGE},    // SetDlgItemInt
+      {WM_COMMAND, IDC_NAME, EN_SETFOCUS},                                         // first tab stop
+      {WM_SHOWWINDOW, 0, TRUE},
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "R" replaces
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "e"
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "p"
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "o"
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "r"
+      {WM_COMMAND, IDC_NAME, EN_UPDATE}, {WM_COMMAND, IDC_NAME, EN_CHANGE},        // "t"
+      {WM_COMMAND, IDC_NAME, EN_KILLFOCUS}, {WM_COMMAND, IDC_COPIES, EN_SETFOCUS}, // Tab
+      {WM_COMMAND, IDC_COPIES, EN_UPDATE}, {WM_COMMAND, IDC_COPIES, EN_CHANGE},    // "3"; "x" refused
+      {WM_COMMAND, IDC_COPIES, EN_KILLFOCUS},                                      // Tab to Collate
+      {WM_COMMAND, IDC_COLLATE, BN_CLICKED},                                       // Space
+      {WM_COMMAND, IDC_LANDSCAPE, BN_CLICKED},                                     // Down arrow
+      {WM_COMMAND, IDC_PAPER, CBN_SETFOCUS}, {WM_COMMAND, IDC_PAPER, CBN_DROPDOWN},
+      {WM_COMMAND, IDC_PAPER, CBN_SELENDOK}, {WM_COMMAND, IDC_PAPER, CBN_CLOSEUP},
+      {WM_COMMAND, IDC_PAPER, CBN_SELCHANGE},
+      {WM_COMMAND, IDC_PAPER, CBN_KILLFOCUS}, {WM_COMMAND, IDC_TRAYS, LBN_SETFOCUS},
+      {WM_COMMAND, IDC_TRAYS, LBN_SELCHANGE},
+      {WM_COMMAND, IDOK, BN_CLICKED},                                              // Return: default button
+      {WM_COMMAND, IDC_TRAYS, LBN_KILLFOCUS},
+      {WM_SHOWWINDOW, 0, FALSE},
+      {WM_DESTROY, 0, 0},
+  };
+  EXPECT_EQ(g_log, expected);
+  EXPECT_EQ(g_result.name, u"Report");
+  EXPECT_EQ(g_result.copies, 3u);
+  EXPECT_TRUE(g_result.copiesValid);
+  EXPECT_EQ(g_result.collate, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(g_result.landscape, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(g_result.paper, 1);
+  EXPECT_EQ(g_result.tray, 2);
+}
+
+TEST(Dialog, EscapeCancelsAndAForgottenScriptDoesNotHang) {
+  platform::ClearDialogSteps();
+  platform::AddDialogSteps({[](HWND) { platform::UserKey(VK_ESCAPE); }});
+  EXPECT_EQ(DialogBoxParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0), IDCANCEL);
+  platform::SetDialogIdleTime(100);
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(DialogBoxParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0), IDCANCEL);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  platform::SetDialogIdleTime(3000);
+  // A template the module does not have.
+  EXPECT_EQ(DialogBoxParamW(TestModule(), MAKEINTRESOURCEW(999), nullptr, JobSettingsProc, 0), -1);
+}
+
+TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
+  HWND dialog = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  // "MS Shell Dlg" at 8 points gives base units near Windows' own 6 x 13.
+  RECT unit{0, 0, 4, 8};
+  MapDialogRect(dialog, &unit);
+  EXPECT_GE(unit.right, 5);
+  EXPECT_LE(unit.right, 8);
+  EXPECT_GE(unit.bottom, 12);
+  EXPECT_LE(unit.bottom, 16);
+  // The name field sits at (50, 7) and is 100 x 14 units.
+  RECT expect{50, 7, 150, 21};
+  MapDialogRect(dialog, &expect);
+  RECT field{};
+  GetWindowRect(GetDlgItem(dialog, IDC_NAME), &field);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  OffsetRect(&field, -origin.x, -origin.y);
+  EXPECT_EQ(field.left, expect.left);
+  EXPECT_EQ(field.top, expect.top);
+  EXPECT_EQ(field.right, expect.right);
+  EXPECT_EQ(field.bottom, expect.bottom);
+  // The client area is the template's size.
+  RECT client{}, size{0, 0, 226, 142};
+  GetClientRect(dialog, &client);
+  MapDialogRect(dialog, &size);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
+  // Edits framed in the template are sunken; the template's controls keep their styles.
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, IDC_NAME), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, IDC_COPIES), GWL_STYLE) & ES_NUMBER);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_STAPLE)));
+  DestroyWindow(dialog);
+}
+
+TEST(Dialog, ItemCallsAndRadioGroups) {
+  HWND dialog = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char16_t* text;
+    BOOL isSigned;
+    UINT value;
+    BOOL translated;
+  };
+  const Case cases[] = {
+      {u"42", FALSE, 42, TRUE},     {u"  7", FALSE, 7, TRUE},        {u"-5", TRUE, static_cast<UINT>(-5), TRUE},
+      {u"-5", FALSE, 0, FALSE},     {u"12a", FALSE, 0, FALSE},       {u"", FALSE, 0, FALSE},
+      {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextW(dialog, IDC_NAME, c.text);
+    BOOL translated = 2;
+    EXPECT_EQ(GetDlgItemInt(dialog, IDC_NAME, &translated, c.isSigned), c.value) << platform::Utf16ToUtf8(c.text);
+    EXPECT_EQ(translated, c.translated) << platform::Utf16ToUtf8(c.text);
+  }
+  CheckRadioButton(dialog, IDC_PORTRAIT, IDC_LANDSCAPE, IDC_LANDSCAPE);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PORTRAIT), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LANDSCAPE), static_cast<UINT>(BST_CHECKED));
+  // A click on an automatic radio button clears the others of its group.
+  platform::UserClick(GetDlgItem(dialog, IDC_PORTRAIT));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_LANDSCAPE), static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_PORTRAIT));
+  // Shift+Tab goes back to the previous tab stop.
+  platform::UserKey(VK_TAB, true);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_COLLATE));
+  // WM_NEXTDLGCTL moves the focus as Tab does.
+  SendMessageW(dialog, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_PORTRAIT));
+  EXPECT_EQ(GetDlgItem(dialog, 4242), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CONTROL_ID_NOT_FOUND));
+  DestroyWindow(dialog);
+}
+
+TEST(DialogPictures, CheckedBoxDisabledTextAndFocusAreVisible) {
+  HWND dialog = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_JOBSETTINGS), nullptr, JobSettingsProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  HWND collate = GetDlgItem(dialog, IDC_COLLATE);
+  HWND staple = GetDlgItem(dialog, IDC_STAPLE);
+  RECT c = InPicture(dialog, collate);
+  RECT box{c.left + 2, (c.top + c.bottom - 13) / 2 + 2, c.left + 11, (c.top + c.bottom - 13) / 2 + 11};
+  SetFocus(GetDlgItem(dialog, IDC_NAME));
+  {
+    Picture unchecked(dialog);
+    EXPECT_EQ(Count(unchecked, box, kBlack), 0);
+    EXPECT_GT(Count(unchecked, box, RGB(255, 255, 255)), 40);
+  }
+  CheckDlgButton(dialog, IDC_COLLATE, BST_CHECKED);
+  SetFocus(collate);
+  Picture checked(dialog);
+  // The tick: black pixels inside the white box.
+  EXPECT_GE(Count(checked, box, kBlack), 15);
+  // Disabled text is grey: grey pixels and no black ones.
+  RECT s = InPicture(dialog, staple);
+  RECT label{s.left + 17, s.top, s.right, s.bottom};
+  EXPECT_GT(Count(checked, label, kGrey), 10);
+  EXPECT_EQ(Count(checked, label, kBlack), 0);
+  // Enabled text of the same kind is black.
+  RECT collateLabel{c.left + 17, c.top, c.right, c.bottom};
+  EXPECT_GT(Count(checked, collateLabel, kBlack), 10);
+  // The focused check box shows its focus rectangle: its picture differs from the
+  // unfocused one only around the label.
+  SetFocus(GetDlgItem(dialog, IDC_NAME));
+  Picture unfocused(dialog);
+  int differ = 0;
+  for (int y = c.top; y < c.bottom; ++y)
+    for (int x = c.left; x < c.right; ++x) differ += checked.At(x, y) != unfocused.At(x, y);
+  EXPECT_GT(differ, 20);
+  // The focused edit shows its caret and the unfocused one none: the name field changed too.
+  EXPECT_TRUE(platform::SaveWindowPng(dialog, PictureDir() + "/job_settings_checked.png"));
+  DestroyWindow(dialog);
+}
+
+}  // namespace
