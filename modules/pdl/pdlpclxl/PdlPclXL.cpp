@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
@@ -13,6 +14,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiPrintJob.h"
+#include "umcore/ChainOpRecords.h"
 
 namespace {
 
@@ -109,6 +111,9 @@ int CPdlPclXL::StartDoc(int) {
                (view.Setting(SETTINGS_FIELD(ColorMode)) & 7) != kColorSelectionGrey)
                   ? kColour
                   : kGrey;
+  if (view.DeviceFlag(SetupUiFlag::ColorCounting) || view.ModelBit(modelrec::ModelBit::ColourPageCounting))
+    countColorPages = 1;
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkOff)) countColorPages = 0;
   AttachPrinterToJob();
   securityFeatureSet = job ? job->FindSecurityFeatureSet() : nullptr;
   if (pageOrderIndex == 0) pageOrderIndex = 1;
@@ -251,17 +256,41 @@ void CPdlPclXL::WriteCommentText(const char* text) {
   printer->WriteComment(std::strlen(text), reinterpret_cast<const uint8_t*>(text));
 }
 
+// "!R! CMNT PaperSize=<display name of the current paper>; EXIT;" in the UI language.
+void CPdlPclXL::WritePaperSizeComment() {
+  jobview::JobView view(job);
+  char name[32] = {};
+  if (CApiPrinterData* data = view.Data()) {
+    if (const ModelCapabilityRecord* paper = data->GetCurrentPaperSize()) {
+      WCHAR wide[32] = {};
+      if (data->LoadString(modelrec::Value(paper, modelrec::Paper::StringId), wide, 32, nullptr, false) != -1) {
+        std::vector<char> narrow(16384);  // the conversion's output size
+        ToMultiByte(narrow.data(), wide, true);
+        std::snprintf(name, sizeof name, "%s", narrow.data());
+      }
+    }
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "!R! CMNT PaperSize=%s; EXIT;", name);
+  WriteCommentText(text);
+}
+
 void CPdlPclXL::CloseSheet() {
   jobview::JobView view(job);
   const bool skipped = blankPage == 1 && view.DeviceFlag(SetupFlag::PclXlOption);
   const int16_t copies = GetPageCopies(job);
+  if (countColorPages) WritePaperSizeComment();
   if (countColorPages && !skipped) {
+    const int colour = colorPage ? 1 : 0;
     if (colorPage) {
       ++colorPageCount;
       colorPage = 0;
     } else {
       ++monoPageCount;
     }
+    char text[64];
+    std::snprintf(text, sizeof text, "!R! CMNT Page=%d,%d; EXIT;", colour, copies);
+    WriteCommentText(text);
   }
   printer->WriteEndPage(skipped ? 0 : copies);
   pageState &= ~kSheetOpen;
@@ -284,6 +313,15 @@ int CPdlPclXL::EndPage(int phase, uint8_t) {
 int CPdlPclXL::EndDoc(int) {
   if (!printer || !job) return 1;
   if (pageState & kSheetOpen) CloseSheet();
+  jobview::JobView view(job);
+  if (countColorPages && (colorPageCount != 0 || monoPageCount != 0)) {
+    const int copies = view.Setting(SETTINGS_FIELD(CopyCount));
+    char text[96];
+    std::snprintf(text, sizeof text, "!R! CMNT Color=%d, Mono=%d; EXIT;", colorPageCount * copies,
+                  monoPageCount * copies);
+    WriteCommentText(text);
+    printer->Flush();
+  }
   if (pageState & kJobHeaderPending) {
     pageState &= ~kJobHeaderPending;
     return Outcome();
@@ -291,14 +329,33 @@ int CPdlPclXL::EndDoc(int) {
   printer->WriteCloseDataSource();
   printer->WriteEndSession();
   printer->Flush();
-  jobview::JobView view(job);
   WriteUEL(job);
   WriteEndOfJob(job);
   WriteStatusRequestOff(job);
   if (view.ModelSeries() != modelrec::Model::kSeriesWithoutClosingUel) WriteUEL(job);
   WriteZorbitalkReset(job);
   CallJobInfoPlugIns(job, 2, -1);
+  if (IsFeatureSetInstalled(job, "JwAcnt.dll")) CallAccountingPlugIn(job);
+  if (countColorPages) WriteColorPageLog(job, static_cast<uint32_t>(colorPageCount), static_cast<uint32_t>(monoPageCount));
+  if (view.ModelBit(modelrec::ModelBit::ZorbitalkFormOff)) WriteZorbitalkFormOn(job);
   xlsPageOrderIndex = 0;
+  return Outcome();
+}
+
+// Data the application sends as it is, as a PassThrough operator with its data. A first chunk
+// begins with the escape's 16-bit count, which is not sent. The length is the record's own
+// chunk, so nothing past the data the record carries goes out.
+int CPdlPclXL::PassThrough(int, PassThroughOp* op) {
+  if (!op || !printer) return 0;
+  const uint8_t* data = op->Data();
+  uint32_t count = op->chunkLength;
+  if (op->kind & kPassThroughFirstChunk) {
+    if (count < 2) return 0;
+    data += 2;
+    count -= 2;
+  }
+  printer->WritePassThrough(count, data);
+  printer->Flush();
   return Outcome();
 }
 

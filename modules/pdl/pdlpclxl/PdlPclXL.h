@@ -46,6 +46,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int FillPath(int phase, FillPathOp* op) override;
   int StrokePath(int phase, StrokePathOp* op) override;
   int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
+  int PassThrough(int phase, PassThroughOp* op) override;
   int DownloadFont(int, DownloadFontOp*) override { return 0; }
   int FillRegion(int phase, FillRegionOp* op) override;
   bool IsOptionDialogEnabled() override { return true; }
@@ -66,6 +67,9 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   CPclXLPrinter* GetPrinter() const { return printer; }
   uint32_t GetPageState() const { return pageState; }
   uint8_t GetColorMode() const { return colorMode; }
+  bool CountsColorPages() const { return countColorPages != 0; }
+  // The drawing operations mark a page that drew colour.
+  void MarkColorPage() { colorPage = 1; }
 
  private:
   void AttachPrinterToJob();
@@ -74,6 +78,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void ComputeCustomSize();
   void CloseSheet();
   void WriteCommentText(const char* text);
+  void WritePaperSizeComment();
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
   int Outcome() const;
 

@@ -5,6 +5,7 @@
 // manager, loaded from its record and asked for its objects.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "MainControlSet.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
+#include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModuleMgr.h"
+#include "umcore/ChainOpRecords.h"
 #include "zotest.h"
 
 namespace {
@@ -42,6 +45,7 @@ class PdlPclXLJob : public pdltest::JobHeaderTest {
     uint32_t* flags = job->GetSheetFlags();
     *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | (starts ? kSheetStarts : 0u) | (ends ? kSheetEnds : 0u);
   }
+  void WithPaperNames();
   // A page of its own sheet.
   void Page() {
     Sheet(true, false);
@@ -60,16 +64,25 @@ class PdlPclXLJob : public pdltest::JobHeaderTest {
   std::unique_ptr<CPdlPclXL> pdl;
 };
 
-// A fresh page is clipped to the page already: the state cache leaves SetClipToPage out.
-const Names kPage = {"BeginPage", "SetPageDefaultCTM", "SetPageOrigin", "SetColorSpace",
-                     "SetBrushSource", "SetPenSource", "SetClipMode", "EndPage"};
+// A fresh page is clipped to the page already: the state cache leaves SetClipToPage out. The
+// sample models count colour and grey pages: each sheet ends with the paper-size and page
+// comments, the session with the job's counts.
+const Names kPage = {"BeginPage", "SetPageDefaultCTM", "SetPageOrigin", "SetColorSpace", "SetBrushSource",
+                     "SetPenSource", "SetClipMode", "Comment", "Comment", "EndPage"};
 constexpr size_t kColorSpaceOp = 5;
 
 Names Job(std::initializer_list<Names> pages) {
   Names names = {"BeginSession", "OpenDataSource"};
   for (const Names& page : pages) names.insert(names.end(), page.begin(), page.end());
-  names.insert(names.end(), {"CloseDataSource", "EndSession"});
+  names.insert(names.end(), {"Comment", "CloseDataSource", "EndSession"});
   return names;
+}
+
+std::vector<std::string> Comments(const pxlread::Job& read) {
+  std::vector<std::string> texts;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "Comment") texts.push_back(op.Find(0x81)->Text());
+  return texts;
 }
 
 TEST_F(PdlPclXLJob, TwoPagesMakeAJobTheReaderAcceptsAndRenders) {
@@ -157,6 +170,83 @@ TEST_F(PdlPclXLJob, TheColourPrinterSetsRgbAndTheLegacyModelKeepsTheOrder) {
   EXPECT_EQ(pdl->EndDoc(1), 0);
   ASSERT_EQ(Read(TakeOutput(), &read), "");
   EXPECT_EQ(OperatorNames(read), Job({kPage}));
+}
+
+// The job again, on a printer data object that finds the stand-in resource module with the
+// paper names (it keeps to a module it did not find, so the job starts anew).
+void PdlPclXLJob::WithPaperNames() {
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  InitLibraryCacheLock();
+  pdl.reset();
+  job->GetOutput()->EndCapture();
+  job = StartJob();
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_TRUE(Data()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  SetLanguage(0x409);
+  MakePdl();
+}
+
+TEST_F(PdlPclXLJob, ColourAndGreyPagesAreCountedInCommentsAndTheLog) {
+  WithPaperNames();
+  Set(SETTINGS_FIELD(CopyCount), 2);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  ASSERT_TRUE(pdl->CountsColorPages());
+  for (bool colour : {true, false, true, false, true}) {
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    if (colour) pdl->MarkColorPage();
+    EXPECT_TRUE(pdl->IsColorPage() == colour);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_FALSE(pdl->IsColorPage()) << "cleared when counted";
+  }
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  const std::vector<std::string> comments = Comments(read);
+  ASSERT_EQ(comments.size(), 11u);
+  EXPECT_EQ(comments[0].rfind("!R! CMNT PaperSize=", 0), 0u) << comments[0];
+  EXPECT_NE(comments[0].find("; EXIT;"), std::string::npos) << comments[0];
+  EXPECT_GT(comments[0].size(), std::string("!R! CMNT PaperSize=; EXIT;").size()) << "the paper has a name";
+  EXPECT_EQ(comments[0], comments[2]);
+  const std::string copies = std::to_string(pdl->GetPageCopies(job));
+  EXPECT_EQ(comments[1], "!R! CMNT Page=1," + copies + "; EXIT;");
+  EXPECT_EQ(comments[3], "!R! CMNT Page=0," + copies + "; EXIT;");
+  EXPECT_EQ(comments[10], "!R! CMNT Color=6, Mono=4; EXIT;") << "multiplied by the copies";
+}
+
+TEST_F(PdlPclXLJob, PassThroughDataGoOutAsTheRecordCarriesThem) {
+  struct Record {
+    PassThroughOp op;
+    uint8_t data[8];
+  };
+  auto pass = [&](uint32_t kind, uint32_t length) {
+    Record record{};
+    record.op.kind = kind;
+    record.op.totalLength = 1000;  // the escape's whole data: never read from this record
+    record.op.chunkLength = length;
+    std::memcpy(record.data, "\x05\x00" "ABCDEF", 8);
+    EXPECT_EQ(pdl->PassThrough(1, &record.op), 0);
+  };
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  const std::string start = TakeOutput();
+  pass(kPassThroughFirstChunk, 1);  // a count below 2: nothing
+  EXPECT_EQ(TakeOutput(), "");
+  pass(kPassThroughFirstChunk, 2);  // an empty block
+  pass(kPassThroughFirstChunk, 5);  // the count is not sent
+  pass(0, 3);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(start + TakeOutput(), &read), "");
+  std::vector<std::string> passed;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "PassThrough") passed.push_back(op.data);
+  EXPECT_EQ(passed, (std::vector<std::string>{"", "ABC", std::string("\x05\x00" "A", 3)}));
 }
 
 TEST_F(PdlPclXLJob, TheCacheBudgetFollowsThePrinterMemory) {
