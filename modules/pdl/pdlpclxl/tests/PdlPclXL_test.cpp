@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "JobHeaderFixture.h"
+#include "CaptureOutput.h"
 #include "MainControlSet.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
@@ -247,6 +248,28 @@ TEST_F(PdlPclXLJob, PassThroughDataGoOutAsTheRecordCarriesThem) {
   for (const pxlread::Operator& op : read.ops)
     if (std::string(pxlread::OperatorName(op.code)) == "PassThrough") passed.push_back(op.data);
   EXPECT_EQ(passed, (std::vector<std::string>{"", "ABC", std::string("\x05\x00" "A", 3)}));
+}
+
+// A port that refuses every byte: the failure reaches the caller, at the latest when the job
+// flushes its buffer at the end of the document.
+TEST_F(PdlPclXLJob, AnOutputThatFailsFailsTheJob) {
+  pclxltest::CaptureOutput refusing;
+  refusing.refuse = true;
+  job->GetOutput()->EndCapture();
+  ASSERT_TRUE(job->GetOutput()->BeginCapture(&refusing));
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Sheet(true, true);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0) << "held in the job's buffer";
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  EXPECT_EQ(job->Flush(), 0) << "the job's flush meets the refusal";
+  // Once the output failed, every later write fails and the PDL answers the failure.
+  Sheet(true, true);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_NE(pdl->StartPage(1, 0), 0);
+  EXPECT_NE(pdl->EndPage(1, 0), 0);
+  EXPECT_NE(pdl->EndDoc(1), 0);
+  job->GetOutput()->EndCapture();
 }
 
 TEST_F(PdlPclXLJob, TheCacheBudgetFollowsThePrinterMemory) {
