@@ -66,6 +66,8 @@ constexpr TypedField<uint8_t[120]> ColorInfo{54};         // the device's COLORI
 constexpr TypedField<uint16_t> PdlIdCount{174};           // u16 ids at PdlIds
 constexpr TypedField<uint16_t> MaxCopyCount{176};
 constexpr TypedField<uint16_t> Word178{178};
+constexpr uint16_t kPdlClassMediaByCommand = 11;         // Word178: media type by ZORBITALK, not PCL XL
+constexpr uint32_t kSeriesWithoutClosingUel = 15;        // CodeWord series: no second UEL at the job's end
 constexpr TypedField<uint16_t> FinisherClass{184};        // 3 and 5 are the fold finishers
 constexpr TypedField<uint32_t> FlagsA{190};
 constexpr TypedField<uint32_t> FlagsB{194};
@@ -164,6 +166,7 @@ constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4
 constexpr Bit FixedOptionSet{Model::CodeWord, 1u << 4};    // a default setup data installs options 1, 3, 5, 6, 8, 9
 constexpr Bit BuiltInStorage{Model::CodeWord, 1u << 5};    // a built-in storage device (installed option 0)
+constexpr Bit EnvelopeSpelled{Model::CodeWord, 1u << 6};   // PCL XL media type 264 spelled "Envelope"
 constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
 constexpr Bit FixedOptionsDevice{Model::CodeWord, 1u << 21};  // with FixedOptions: the setup data's DeviceFlag
 constexpr Bit MonochromeOption{Model::CodeWord, 1u << 22}; // colour only with the PDLs that offer it; toner-save level line

@@ -216,6 +216,7 @@ constexpr Bit SecurityWatermark{SetupField::Flags, 1u << 16};  // the security w
 constexpr Bit AutoConfiguration{SetupField::Flags, 1u << 17};
 constexpr Bit PclXlOption{SetupField::Flags, 1u << 18};
 constexpr Bit PclXlSmartDuplex{SetupField::Flags, 1u << 19};
+constexpr Bit NoAutoMediaType{SetupField::PclXlOptions212, 1u << 2};  // leave out an "Auto" media type
 constexpr Bit ZpdlSmartDuplex{SetupField::Flags, 1u << 20};
 constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
 }  // namespace SetupFlag
@@ -295,6 +296,8 @@ constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 
 
 // PdlCapabilities (offset 92): what the PDF module's sheet offers.
 constexpr FieldBit<uint32_t> kSetupPdfCapabilities{SetupField::PdlCapabilities, 1u << 0};
+// The whole word the PCL XL module sets: bits 0 and 1.
+constexpr uint32_t kSetupPclXlCapabilities = 0x3;
 
 // The override language word (offset 256): bit 3 of it.
 constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::LanguageOverride, 1u << 3};

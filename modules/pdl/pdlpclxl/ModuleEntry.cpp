@@ -1,0 +1,65 @@
+// Module entry layer of the PCL XL module: the class factory and the module commands the
+// module manager sends (install, uninstall, query), run by the shared entry from this module's
+// table. The module's record is a "PDL%d" record of kind 1211 for the language PCL XL (id 0);
+// installing it needs the printer's plug-in support and a model that offers PCL XL, and a
+// module that fails to load fails the job.
+#include <windows.h>
+
+#include <cstdarg>
+#include <new>
+
+#include "MainControlSet.h"
+#include "PdlPclXL.h"
+#include "printerdata/ModuleEntry.h"
+
+namespace {
+
+HMODULE g_hModule = nullptr;
+
+constexpr uint32_t kPclXlModuleKind = 1211;
+
+// The options dialog "PDLDLG" has no class in this library yet; it is answered like any
+// unknown class. Each object is handed out as the interface its host reads it through.
+constexpr moduleentry::ClassEntry kClasses[] = {
+    {"CPdlPclXL", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPclXL()); }},
+    {"CMainControlSet",
+     [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CMainControlSet()); }},
+};
+
+constexpr moduleentry::ModuleTable kTable = {
+    .exceptionText = "PdlXL.dll Caught any exception!",
+    .family = "PDL",
+    .kind = kPclXlModuleKind,
+    .flags = ModuleActive | ModuleRequired | kPdlPclXl,
+    .file = "VZXLQX64.dll",
+    .renderClass = "CPdlPclXL",
+    .uiClass = "CMainControlSet",
+    .privateRecordId = 0,
+    .needsPlugInSupport = true,
+    .languageCheck = kPdlPclXl,
+    .autoInstall = 1,
+    .privateBlockSize = 0,
+    .classes = kClasses,
+    .afterInstall = nullptr,
+};
+
+}  // namespace
+
+extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_hModule = module;
+  return TRUE;
+}
+
+void* GetClass(const char* className, unsigned hostVersion) {
+  return moduleentry::GetClass(kTable, g_hModule, className, hostVersion);
+}
+
+int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(kTable, g_hModule, host); }
+
+int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+  va_list rest;
+  va_start(rest, argument);
+  const int result = moduleentry::RunCommand(kTable, g_hModule, command, host, argument, rest);
+  va_end(rest);
+  return result;
+}

@@ -1,0 +1,394 @@
+// The PCL XL PDL object on a real job of a sample printer: the job start on the first page,
+// the page brackets, the sheet held open over several logical pages, the end of the document;
+// every job read back whole by the test-side reader (envelope through the PJL line checker,
+// stream checked and rendered). Also the built module installed by the printer's module
+// manager, loaded from its record and asked for its objects.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobHeaderFixture.h"
+#include "CaptureOutput.h"
+#include "MainControlSet.h"
+#include "PclXLReader.h"
+#include "PdlPclXL.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModuleMgr.h"
+#include "umcore/ChainOpRecords.h"
+#include "zotest.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PdlPclXLJob : public pdltest::JobHeaderTest {
+ protected:
+  void SetUp() override {
+    JobHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    MakePdl();
+  }
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  void MakePdl() {
+    pdl = std::make_unique<CPdlPclXL>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  void Sheet(bool starts, bool ends) {
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | (starts ? kSheetStarts : 0u) | (ends ? kSheetEnds : 0u);
+  }
+  void WithPaperNames();
+  // A page of its own sheet.
+  void Page() {
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  }
+  // The job read back: "" or the reader's fault.
+  std::string Read(const std::string& bytes, pxlread::Job* out) { return pxlread::ReadJob(bytes, out); }
+  static Names OperatorNames(const pxlread::Job& read) {
+    Names names;
+    for (const pxlread::Operator& op : read.ops) names.push_back(pxlread::OperatorName(op.code));
+    return names;
+  }
+
+  std::unique_ptr<CPdlPclXL> pdl;
+};
+
+// A fresh page is clipped to the page already: the state cache leaves SetClipToPage out. The
+// sample models count colour and grey pages: each sheet ends with the paper-size and page
+// comments, the session with the job's counts.
+const Names kPage = {"BeginPage", "SetPageDefaultCTM", "SetPageOrigin", "SetColorSpace", "SetBrushSource",
+                     "SetPenSource", "SetClipMode", "Comment", "Comment", "EndPage"};
+constexpr size_t kColorSpaceOp = 5;
+
+Names Job(std::initializer_list<Names> pages) {
+  Names names = {"BeginSession", "OpenDataSource"};
+  for (const Names& page : pages) names.insert(names.end(), page.begin(), page.end());
+  names.insert(names.end(), {"Comment", "CloseDataSource", "EndSession"});
+  return names;
+}
+
+std::vector<std::string> Comments(const pxlread::Job& read) {
+  std::vector<std::string> texts;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "Comment") texts.push_back(op.Find(0x81)->Text());
+  return texts;
+}
+
+TEST_F(PdlPclXLJob, TwoPagesMakeAJobTheReaderAcceptsAndRenders) {
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(TakeOutput(), "") << "StartDoc writes nothing";
+  Page();
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string bytes = TakeOutput();
+
+  pxlread::Job read;
+  ASSERT_EQ(Read(bytes, &read), "");
+  EXPECT_EQ(OperatorNames(read), Job({kPage, kPage}));
+  EXPECT_NE(read.before.find("@PJL ENTER LANGUAGE=PCLXL"), std::string::npos) << read.before;
+  EXPECT_EQ(read.header.rfind(") HP-PCL XL;", 0), 0u) << read.header;
+  EXPECT_NE(read.after.find("@PJL EOJ"), std::string::npos) << read.after;
+  EXPECT_EQ(read.after.rfind("\x1b%-12345X", 0), 0u) << "the trailer begins with the UEL";
+
+  // BeginSession carries the DEVMODE's print quality on both axes; the page is grey.
+  const int dpi = DevMode()->dmPrintQuality;
+  const pxlread::Value* units = read.ops[0].Find(0x89);  // UnitsPerMeasure
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(units->At(0), dpi);
+  EXPECT_EQ(units->At(1), dpi);
+  const pxlread::Value* space = read.ops[kColorSpaceOp].Find(0x03);  // ColorSpace
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(space->At(0), 1) << "grey";
+
+  std::vector<pxlread::Page> pages;
+  ASSERT_EQ(pxlread::Render(read.ops, 50, &pages), "");
+  ASSERT_EQ(pages.size(), 2u);
+  for (const pxlread::Page& page : pages) {
+    ASSERT_GT(page.width, 0u);
+    EXPECT_EQ(page.Gray(page.width / 2, page.height / 2), 255) << "an empty page stays white";
+  }
+}
+
+TEST_F(PdlPclXLJob, ADocumentWithoutPagesWritesNothing) {
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  EXPECT_EQ(TakeOutput(), "");
+  EXPECT_EQ(pdl->GetPageState() & CPdlPclXL::kJobHeaderPending, 0u);
+}
+
+TEST_F(PdlPclXLJob, ASheetOfTwoLogicalPagesIsOnePclXLPage) {
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0) << "the sheet stays open";
+    EXPECT_TRUE(pdl->GetPageState() & CPdlPclXL::kSheetOpen);
+    Sheet(false, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_FALSE(pdl->GetPageState() & CPdlPclXL::kSheetOpen);
+  }
+  // A last sheet left open is closed by EndDoc.
+  Sheet(true, false);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(OperatorNames(read), Job({kPage, kPage, kPage}));
+}
+
+TEST_F(PdlPclXLJob, TheColourPrinterSetsRgbAndTheLegacyModelKeepsTheOrder) {
+  UseColourPrinter();
+  MakePdl();
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->GetColorMode(), CPdlPclXL::kColour);
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(OperatorNames(read), Job({kPage}));
+  ASSERT_NE(read.ops[kColorSpaceOp].Find(0x03), nullptr);
+  EXPECT_EQ(read.ops[kColorSpaceOp].Find(0x03)->At(0), 2) << "RGB";
+
+  UseLegacyPrinter({});
+  MakePdl();
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(OperatorNames(read), Job({kPage}));
+}
+
+// The job again, on a printer data object that finds the stand-in resource module with the
+// paper names (it keeps to a module it did not find, so the job starts anew).
+void PdlPclXLJob::WithPaperNames() {
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  InitLibraryCacheLock();
+  pdl.reset();
+  job->GetOutput()->EndCapture();
+  job = StartJob();
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_TRUE(Data()->StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  SetLanguage(0x409);
+  MakePdl();
+}
+
+TEST_F(PdlPclXLJob, ColourAndGreyPagesAreCountedInCommentsAndTheLog) {
+  WithPaperNames();
+  Set(SETTINGS_FIELD(CopyCount), 2);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  ASSERT_TRUE(pdl->CountsColorPages());
+  for (bool colour : {true, false, true, false, true}) {
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    if (colour) pdl->MarkColorPage();
+    EXPECT_TRUE(pdl->IsColorPage() == colour);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_FALSE(pdl->IsColorPage()) << "cleared when counted";
+  }
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  const std::vector<std::string> comments = Comments(read);
+  ASSERT_EQ(comments.size(), 11u);
+  EXPECT_EQ(comments[0].rfind("!R! CMNT PaperSize=", 0), 0u) << comments[0];
+  EXPECT_NE(comments[0].find("; EXIT;"), std::string::npos) << comments[0];
+  EXPECT_GT(comments[0].size(), std::string("!R! CMNT PaperSize=; EXIT;").size()) << "the paper has a name";
+  EXPECT_EQ(comments[0], comments[2]);
+  const std::string copies = std::to_string(pdl->GetPageCopies(job));
+  EXPECT_EQ(comments[1], "!R! CMNT Page=1," + copies + "; EXIT;");
+  EXPECT_EQ(comments[3], "!R! CMNT Page=0," + copies + "; EXIT;");
+  EXPECT_EQ(comments[10], "!R! CMNT Color=6, Mono=4; EXIT;") << "multiplied by the copies";
+}
+
+TEST_F(PdlPclXLJob, PassThroughDataGoOutAsTheRecordCarriesThem) {
+  struct Record {
+    PassThroughOp op;
+    uint8_t data[8];
+  };
+  auto pass = [&](uint32_t kind, uint32_t length) {
+    Record record{};
+    record.op.kind = kind;
+    record.op.totalLength = 1000;  // the escape's whole data: never read from this record
+    record.op.chunkLength = length;
+    std::memcpy(record.data, "\x05\x00" "ABCDEF", 8);
+    EXPECT_EQ(pdl->PassThrough(1, &record.op), 0);
+  };
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  const std::string start = TakeOutput();
+  pass(kPassThroughFirstChunk, 1);  // a count below 2: nothing
+  EXPECT_EQ(TakeOutput(), "");
+  pass(kPassThroughFirstChunk, 2);  // an empty block
+  pass(kPassThroughFirstChunk, 5);  // the count is not sent
+  pass(0, 3);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(start + TakeOutput(), &read), "");
+  std::vector<std::string> passed;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "PassThrough") passed.push_back(op.data);
+  EXPECT_EQ(passed, (std::vector<std::string>{"", "ABC", std::string("\x05\x00" "A", 3)}));
+}
+
+// A port that refuses every byte: the failure reaches the caller, at the latest when the job
+// flushes its buffer at the end of the document.
+TEST_F(PdlPclXLJob, AnOutputThatFailsFailsTheJob) {
+  pclxltest::CaptureOutput refusing;
+  refusing.refuse = true;
+  job->GetOutput()->EndCapture();
+  ASSERT_TRUE(job->GetOutput()->BeginCapture(&refusing));
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Sheet(true, true);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0) << "held in the job's buffer";
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  EXPECT_EQ(job->Flush(), 0) << "the job's flush meets the refusal";
+  // Once the output failed, every later write fails and the PDL answers the failure.
+  Sheet(true, true);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_NE(pdl->StartPage(1, 0), 0);
+  EXPECT_NE(pdl->EndPage(1, 0), 0);
+  EXPECT_NE(pdl->EndDoc(1), 0);
+  job->GetOutput()->EndCapture();
+}
+
+TEST_F(PdlPclXLJob, TheCacheBudgetFollowsThePrinterMemory) {
+  struct Case {
+    uint32_t megabytes;
+    bool ramDisk;
+    uint32_t budget;
+  };
+  for (const Case& c : {Case{0, false, 0}, Case{4, true, 4 * 180 * 512}, Case{8, false, 8 * 200 * 512},
+                        Case{16, false, 16 * 150 * 512}, Case{16, true, 16 * 100 * 512},
+                        Case{20, false, 20 * 160 * 512}, Case{32, false, 32 * 170 * 512},
+                        Case{64, false, 5898240}, Case{64, true, 64 * 100 * 512}, Case{65, false, 65 * 190 * 512},
+                        Case{128, true, 13107200}, Case{0xFFFFFFFF, false, 0xFFFFFFFF}}) {
+    EXPECT_EQ(CPdlPclXL::MemoryBudget(c.megabytes, c.ramDisk), c.budget) << c.megabytes << " " << c.ramDisk;
+  }
+  WriteField(SetupValues(), SetupField::MemorySize, 64u);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->GetPrinter()->GetMemoryLimit(), 5898240u);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+}
+
+TEST(PdlPclXLValues, GreyAdjustmentAndPageOrigin) {
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(200, 0, 0), 200);
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(200, 100, 0), 255);
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(10, -100, 0), 0);
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(100, 20, 0), 125);        // 100 + 25.5, truncated
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(200, 0, 40), 224);        // k = 1.34: 224.48, truncated
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(250, 0, 40), 255);        // clamped
+  EXPECT_EQ(CPdlPclXL::AdjustGrey(128, 0, -50), 128);       // the middle stays
+  struct Case {
+    int value, dpi, rounded;
+  };
+  for (const Case& c : {Case{98, 600, 100}, Case{99, 600, 100}, Case{97, 600, 97}, Case{48, 300, 50},
+                        Case{98, 300, 98}, Case{199, 1200, 200}, Case{101, 600, 101}}) {
+    EXPECT_EQ(CPdlPclXL::RoundPageOrigin(c.value, c.dpi), c.rounded) << c.value << " " << c.dpi;
+  }
+}
+
+// The built module file installed by the printer's module manager: the record it writes,
+// the objects it answers once loaded from the record's file name, and its removal.
+TEST_F(PdlPclXLJob, TheBuiltModuleInstallsThroughTheModuleManager) {
+  const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZXLQX64.dll", hostDir + "VZXLQX64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  const WCHAR* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZXLQX64.dll";
+  WriteRecords({{"PDL", 1, "VZPDQX64.dll", "CPdlPdf", ModuleActive | 7}});
+  CModuleMgr manager(u"Office");
+  DWORD off = 0, on = 1;
+  ASSERT_TRUE(manager.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &off, sizeof off));
+  EXPECT_EQ(manager.InstallModule(path, 0), 1u) << "plug-in support off";
+  ASSERT_TRUE(manager.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, sizeof on));
+  EXPECT_EQ(manager.InstallModule(path, 0), 0u);
+  EXPECT_EQ(manager.InstallModule(path, 0), 0u);
+  ModuleEntryRecord record{};
+  EXPECT_FALSE(manager.GetModuleRecord("PDL3", &record)) << "the second install rewrites PDL2";
+  ASSERT_TRUE(manager.GetModuleRecord("PDL2", &record));
+  EXPECT_EQ(record.dwSize, 160u);
+  EXPECT_STREQ(record.szRenderFile, "VZXLQX64.dll");
+  EXPECT_STREQ(record.szRenderClass, "CPdlPclXL");
+  EXPECT_STREQ(record.szUIFile, "VZXLQX64.dll");
+  EXPECT_STREQ(record.szUIClass, "CMainControlSet");
+  EXPECT_EQ(record.dwKind, 1211u);
+  EXPECT_EQ(record.dwFlags, 0x300u);
+  EXPECT_EQ(record.qwFileVersion, manager.GetFileVersion(path));
+  EXPECT_NE(record.qwFileVersion, 0u);
+  EXPECT_EQ(Data()->FindPdlModuleNumber(0), 2u) << "the printer's PCL XL module is this record";
+
+  // Loaded by the file the record names, the module answers its objects whatever the case.
+  const std::u16string fromRecord = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" +
+                                    std::u16string(record.szRenderFile, record.szRenderFile + 12);
+  HMODULE module = LoadLibraryW(fromRecord.c_str());
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<void* (*)(const char*, unsigned)>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* object = static_cast<CApiPDL*>(getClass("cpdlpclxl", kModuleHostVersion));
+  ASSERT_NE(object, nullptr);
+  object->SetPdlNumber(2);
+  EXPECT_EQ(object->GetPdlNumber(), 2);
+  // The module's own object prints a page through the job.
+  object->Attach(job);
+  TakeOutput();
+  Sheet(true, true);
+  EXPECT_EQ(object->StartDoc(1), 0);
+  EXPECT_EQ(object->StartPage(1, 0), 0);
+  EXPECT_EQ(object->EndPage(1, 0), 0);
+  EXPECT_EQ(object->EndDoc(1), 0);
+  delete object;
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(OperatorNames(read), Job({kPage}));
+
+  auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CMainControlSet", kModuleHostVersion));
+  ASSERT_NE(collection, nullptr);
+  delete collection;
+  EXPECT_EQ(getClass("PDLDLG", kModuleHostVersion), nullptr) << "no option dialog yet";
+  EXPECT_EQ(getClass("CPdlPclXL", 13), nullptr);
+  FreeLibrary(module);
+
+  EXPECT_EQ(manager.UninstallModule(path, 0), 0u);
+  EXPECT_FALSE(manager.GetModuleRecord("PDL2", &record));
+}
+
+TEST_F(PdlPclXLJob, TheControlSetSetsTheCapabilitiesOnlyForItsOwnRecord) {
+  WriteRecords({{"PDL", 1, "VZPDQX64.dll", "CPdlPdf", ModuleActive | 7},
+                {"PDL", 2, "VZXLQX64.dll", "CPdlPclXL", ModuleActive | ModuleRequired | 0}});
+  struct Case {
+    uint8_t language;
+    int index;
+    uint32_t capabilities;
+  };
+  for (const Case& c : {Case{0, 2, 3u}, Case{0, 1, 0xFFFFFFFFu}, Case{0, 0, 0xFFFFFFFFu}, Case{7, 2, 0xFFFFFFFFu}}) {
+    WriteField(SetupValues(), SetupField::PdlId, c.language);
+    WriteField(SetupValues(), SetupField::PdlCapabilities, 0xFFFFFFFFu);
+    CMainControlSet collection;
+    collection.SetModuleIndex(c.index);
+    collection.SetPdlCapabilities(Data());
+    EXPECT_EQ(ReadField(SetupValues(), SetupField::PdlCapabilities), c.capabilities)
+        << int{c.language} << " " << c.index;
+  }
+}
+
+}  // namespace
