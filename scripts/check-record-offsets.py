@@ -87,7 +87,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/types/printerdata/RecordField.h",
     "core/umuipt/printerdata/include/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
-    "modules/pdl/pdlpclxl/PclXLPatternLayout.h",
+    "modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",
 }
 
 # Files whose local masks are bits of their own state or of outside formats, not of a record:
