@@ -183,6 +183,34 @@ function(zo_precompile_headers)
   endforeach()
 endfunction()
 
+# zo_unity_exclusions(): in a unity build (CMAKE_UNITY_BUILD: the test command's builds), a
+# source named in cmake/unity-skip.txt is compiled alone, whatever its folder (called once, at
+# the end of the root CMakeLists.txt). A unity build compiles the sources of a target in batches
+# of CMAKE_UNITY_BUILD_BATCH_SIZE, each batch one translation unit: the standard, GoogleTest and
+# project headers are read and their templates made once per batch instead of once per source.
+function(zo_unity_exclusions)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt _names REGEX "^[^#]")
+  _zo_targets_of(${CMAKE_SOURCE_DIR} _targets)
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    if(NOT _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(_sources ${_target} SOURCES)
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    foreach(_source ${_sources})
+      get_filename_component(_name "${_source}" NAME)
+      if(_name IN_LIST _names)
+        get_filename_component(_path "${_source}" ABSOLUTE BASE_DIR ${_dir})
+        set_source_files_properties(${_path} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # Resources of our libraries are linked in as an assembler source that includes the blob.
 enable_language(ASM)
 

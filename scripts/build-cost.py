@@ -77,16 +77,50 @@ def source_folder(bin_dir, rel):
     return os.path.dirname(path) or "."
 
 
-def classify(steps, links):
-    """[(seconds, kind, folder, target, source)] for each step."""
+def source_root(build_dir):
+    """The source folder the build was configured from (CMakeCache.txt), or None."""
+    cache = build_dir / "CMakeCache.txt" if build_dir else None
+    if not cache or not cache.is_file():
+        return None
+    with open(cache, encoding="utf-8", errors="replace") as lines:
+        for line in lines:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+def unity_sources(build_dir, root, bin_dir, target, rel):
+    """The sources of a unity build's batch (relative to the source folder), or []."""
+    if not build_dir or not root:
+        return []
+    batch = build_dir / (bin_dir or ".") / "CMakeFiles" / f"{target}.dir" / rel
+    if not batch.is_file():
+        return []
+    sources = []
+    with open(batch, encoding="utf-8", errors="replace") as lines:
+        for line in lines:
+            match = re.match(r'#include "(?P<path>[^"]+)"', line)
+            if match:
+                sources.append(os.path.relpath(match.group("path"), root))
+    return sources
+
+
+def classify(steps, links, build_dir=None):
+    """[(seconds, kind, folder, target, source)] for each step. A unity build's batch counts in
+    equal shares for the folders of its sources."""
     target_dirs = {}
     rows = []
+    root = source_root(build_dir)
     for seconds, output, _start, _end in steps:
         match = OBJECT.match(output)
         if match:
             bin_dir, target, rel = match.group("dir") or "", match.group("target"), match.group("rel")
             target_dirs.setdefault(target, bin_dir or ".")
-            rows.append([seconds, "compile", source_folder(bin_dir, rel), target, rel])
+            batch = unity_sources(build_dir, root, bin_dir, target, rel) if rel.startswith("Unity/") else []
+            for source in batch:
+                rows.append([seconds / len(batch), "compile", os.path.dirname(source) or ".", target, source])
+            if not batch:
+                rows.append([seconds, "compile", source_folder(bin_dir, rel), target, rel])
         elif output in links:
             rows.append([seconds, "link", None, links[output], output])
         else:
@@ -115,7 +149,7 @@ def main(argv):
     if not log.is_file():
         raise SystemExit(f"no Ninja log at {log}")
     steps = read_log(log)
-    rows = classify(steps, link_targets(log.parent))
+    rows = classify(steps, link_targets(log.parent), log.parent)
 
     totals = collections.defaultdict(lambda: collections.Counter())
     for seconds, kind, folder, target, _source in rows:

@@ -21,19 +21,18 @@ TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' |
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
   core/umcore/fuzz/SpoolReplay_fuzz modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz"
 
-# The print path's tests under the sanitizers: "on" fails the run when one fails, "report"
-# runs them and lists the failures without failing, "off" builds and runs none. The default
-# stays "report" while module entries are still called through pointers of another function
-# type and the PDF module still reads records at unaligned offsets (both stop every printing
-# test under the sanitizers); make it "on" once they are mended.
-SANITIZER_TESTS=${SANITIZER_TESTS:-report}
+# The print path's tests under the sanitizers: "on" (the default) fails the run when one
+# fails, "report" runs them and lists the failures without failing, "off" builds and runs none.
+SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 
 # Without optimisation and with line tables only: the sanitizers' reports name files and lines,
-# and the build costs about half of an optimised one with full debug information.
+# and the build costs about half of an optimised one with full debug information. A unity
+# build, as scripts/test.sh makes.
 stage_begin "instrumented configure"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON \
   -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
 SANITIZER_TARGET=""
 [ "$SANITIZER_TESTS" = off ] || SANITIZER_TARGET=zo_sanitizer_tests
 stage_begin "instrumented build"

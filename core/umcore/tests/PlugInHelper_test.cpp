@@ -359,11 +359,13 @@ TEST_F(PlugInMachine, GdiModeDrawsThroughTheRenderFilterAndCopiesTheExtraPage) {
   EXPECT_GT(ink, 100) << "the glyphs are drawn near the text origin";
   EXPECT_TRUE(PdlCalls(TakeLog()) == (Log{"pdl PageSettingsChanged", "pdl StartPage 1"})) << "nothing to the PDL module";
 
+  // The page's surface is freed when the extra page ends: its extent is read before.
+  const std::string extent = std::to_string(header->biWidth) + "," + std::to_string(std::abs(header->biHeight));
   ASSERT_TRUE(helper()->EndExtraPage());
   const Log log = TakeLog();
   EXPECT_EQ(PdlCalls(log), (Log{"pdl BitBlt 1", "pdl EndPage 1", "pdl PageSettingsChanged"}));
   auto f = Fields(log, "BitBlt");
-  EXPECT_EQ(f["dst"], "(0,0," + std::to_string(header->biWidth) + "," + std::to_string(std::abs(header->biHeight)) + ")");
+  EXPECT_EQ(f["dst"], "(0,0," + extent + ")");
   EXPECT_EQ(f["srcpt"], "0,0");
   EXPECT_EQ(f["rop"], "0xCC0020/0x0");
   EXPECT_EQ(f["target"], "page");

@@ -242,7 +242,8 @@ TEST_F(RecordStream, TheRecentlySeenTestRemembersABitmapOnItsSecondUse) {
   pdevtest::EnabledPdev p;
   ASSERT_TRUE(p.ok());
   Bitmaps bitmaps(p.hdev);
-  const uint8_t pixels[12] = {};
+  // Two rows of two 24-bit pixels, each row padded to 8 bytes.
+  const uint8_t pixels[16] = {};
   ddi::BitmapDesc desc;
   desc.size = SIZEL{2, 2};
   desc.bits = pixels;

@@ -22,6 +22,21 @@ extern char** environ;
 
 namespace hostmachine {
 
+namespace {
+
+// Puts a copy of a file at a path as a new file that replaces the old one by name, as a driver
+// file is replaced on a running system: a library of the old file that this process still has
+// mapped keeps its pages (copying over the old file would truncate it under the mapping, and
+// the loader would read its relocated tables back as they are in the file).
+void PlaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::path next = to;
+  next += ".new";
+  std::filesystem::copy_file(from, next, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(next, to);
+}
+
+}  // namespace
+
 Machine Make(const char* model) {
   Machine m;
   // The user driver also writes the records it receives to the job: the tests read the
@@ -40,8 +55,7 @@ Machine Make(const char* model) {
   ClosePrinter(h);
   // The machine was installed with a placeholder of the rendering library.
   m.driverFile = m.dir + "/root/Windows/System32/spool/drivers/x64/3/VZUCQX64.dll";
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUCQX64.dll", m.driverFile,
-                             std::filesystem::copy_options::overwrite_existing);
+  PlaceFile(zotest::DriverBuildDir() + "/VZUCQX64.dll", m.driverFile);
   // The device fonts of the sample models, beside the model file that names them.
   const std::string driverDir = std::filesystem::path(m.driverFile).parent_path().string();
   for (const char* fonts : {"VZBitPCL.fdf", "VZBitPS.fdf"})
@@ -105,6 +119,16 @@ Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std
   return RunHostIn(m.dir, std::move(args), false, environment);
 }
 
+Run RunHostForPeakMemory(const Machine& m, std::vector<std::string> args) {
+  std::vector<std::string> environment;
+#ifdef ZO_FUZZ_BUILD
+  const char* options = std::getenv("ASAN_OPTIONS");
+  environment.push_back(std::string("ASAN_OPTIONS=") + (options && *options ? std::string(options) + ":" : "") +
+                        "quarantine_size_mb=0");
+#endif
+  return RunHostIn(m.dir, std::move(args), true, environment);
+}
+
 namespace {
 
 template <size_t N>
@@ -118,10 +142,9 @@ void CopyField(char (&field)[N], const char* text) {
 void UseChainModules(const Machine& m, const std::string& featureSetPath, const char* featureSetFile,
                      const char* featureSetClass) {
   const std::filesystem::path driverDir = std::filesystem::path(m.driverFile).parent_path();
-  const auto over = std::filesystem::copy_options::overwrite_existing;
-  std::filesystem::copy_file(featureSetPath, driverDir / featureSetFile, over);
-  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestPdl.dll", driverDir / "TestPdl.dll", over);
-  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll", over);
+  PlaceFile(featureSetPath, driverDir / featureSetFile);
+  PlaceFile(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestPdl.dll", driverDir / "TestPdl.dll");
+  PlaceFile(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir / "VZRFQX64.dll");
 
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));

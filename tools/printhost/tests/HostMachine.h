@@ -42,6 +42,12 @@ int StartHost(const std::string& dir, std::vector<std::string> args, bool record
 // so "ZO_USER=..." names another user).
 Run RunHostWithOutput(const Machine& m, std::vector<std::string> args, const std::vector<std::string>& environment);
 
+// Runs it as RunHost does, for a measure of the memory the program keeps: under the address
+// sanitizer (the instrumented build) the program reuses freed memory at once, where the
+// sanitizer would otherwise hold back every freed block in its quarantine (about 256 MB), so
+// the peak still shows memory that grows with the document.
+Run RunHostForPeakMemory(const Machine& m, std::vector<std::string> args);
+
 // Puts the given feature-set module (built into the driver build directory, or a job test
 // module) into the driver directory with the test PDL module and the render filter stand-in,
 // and writes the printer's module records so that the job's chain is that member alone as

@@ -153,9 +153,9 @@ TEST_F(ChainHost, SampleDocumentReachesTheChainAsTheGoldenListingSays) {
 // Every page's operations reach the chain member and its objects are freed when the page
 // ends: a document of 200 pages of mixed content needs no more memory than one of 10.
 TEST_F(ChainHost, LongDocumentThroughTheChainRunsInFlatMemory) {
-  hostmachine::Run shortRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "10", "Office"});
+  hostmachine::Run shortRun = hostmachine::RunHostForPeakMemory(machine_, {"--quiet", "--pages", "10", "Office"});
   ASSERT_EQ(shortRun.code, 0) << shortRun.err;
-  hostmachine::Run longRun = hostmachine::RunHost(machine_, {"--quiet", "--pages", "200", "Office"});
+  hostmachine::Run longRun = hostmachine::RunHostForPeakMemory(machine_, {"--quiet", "--pages", "200", "Office"});
   ASSERT_EQ(longRun.code, 0) << longRun.err;
   RecordProperty("peak_kb_10_pages", static_cast<int>(shortRun.peakKilobytes));
   RecordProperty("peak_kb_200_pages", static_cast<int>(longRun.peakKilobytes));

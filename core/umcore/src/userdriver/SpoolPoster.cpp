@@ -62,6 +62,9 @@ bool CUserDriver::ReplayPosterPages(CPrintJob* job) {
       continue;
     }
     if (!ReplayPagePrologue(job, current.page)) return false;
+    // The page's prologue replays its DEVMODE, which replaces the settings read above.
+    settings = SettingsOf(job);
+    if (!settings) return false;
     poster->StartDoc(job);
     const bool faceUp = (settings->SettingFlags & SettingsBit::OutputBinFlag5) != 0;
     const int proof = poster->PrintsProofSheet() ? 1 : 0;

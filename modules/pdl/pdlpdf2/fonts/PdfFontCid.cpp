@@ -9,12 +9,12 @@ CFontCID::CFontCID() = default;
 
 void CFontCID::SetBaseName(const char* text) {
   std::memset(m_baseName, 0, sizeof m_baseName);
-  if (text) std::strncpy(m_baseName, text, sizeof m_baseName - 1);
+  if (text) std::memcpy(m_baseName, text, strnlen(text, sizeof m_baseName - 1));
 }
 
 void CFontCID::SetPrefix(const char* text) {
   std::memset(m_prefix, 0, sizeof m_prefix);
-  if (text) std::strncpy(m_prefix, text, sizeof m_prefix - 1);
+  if (text) std::memcpy(m_prefix, text, strnlen(text, sizeof m_prefix - 1));
 }
 
 uint32_t CFontCID::WriteBody() {

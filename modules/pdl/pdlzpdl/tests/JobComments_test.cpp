@@ -168,8 +168,9 @@ TEST(JobReference, AddressAndTimeInterleaved) {
 std::vector<uint32_t> g_rows;
 DWORD g_statedCount = 0;
 
-DWORD WINAPI FakeGetIpAddrTable(jobref::IpAddressTable* table, ULONG* size, BOOL) {
+DWORD WINAPI FakeGetIpAddrTable(void* buffer, ULONG* size, BOOL) {
   const ULONG needed = static_cast<ULONG>(sizeof(DWORD) + g_rows.size() * sizeof(jobref::IpAddressRow));
+  auto* table = static_cast<jobref::IpAddressTable*>(buffer);
   if (!table || *size < needed) {
     *size = needed;
     return 122;
@@ -179,7 +180,7 @@ DWORD WINAPI FakeGetIpAddrTable(jobref::IpAddressTable* table, ULONG* size, BOOL
   return 0;
 }
 
-DWORD WINAPI FailingGetIpAddrTable(jobref::IpAddressTable*, ULONG*, BOOL) { return 50; }
+DWORD WINAPI FailingGetIpAddrTable(void*, ULONG*, BOOL) { return 50; }
 
 TEST(JobReference, AddressTableIsReadWithinItsBytes) {
   const uint32_t lan = 192u | (168u << 8) | (1u << 16) | (10u << 24);

@@ -30,9 +30,9 @@ std::vector<uint32_t> ReadAddresses(GetIpAddrTableFn getTable) {
   if (!getTable || getTable(nullptr, &size, FALSE) != kInsufficientBuffer || size < sizeof(DWORD)) return {};
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]());
   if (!bytes) return {};
-  auto* table = reinterpret_cast<IpAddressTable*>(bytes.get());
   ULONG filled = size;
-  if (getTable(table, &filled, FALSE) != 0) return {};
+  if (getTable(bytes.get(), &filled, FALSE) != 0) return {};
+  const auto* table = reinterpret_cast<const IpAddressTable*>(bytes.get());
   const ULONG usable = std::min(size, filled);
   if (usable < offsetof(IpAddressTable, rows)) return {};
   const size_t fits = (usable - offsetof(IpAddressTable, rows)) / sizeof(IpAddressRow);

@@ -28,7 +28,9 @@ struct IpAddressTable {
   DWORD count;
   IpAddressRow rows[1];
 };
-using GetIpAddrTableFn = DWORD(WINAPI*)(IpAddressTable* table, ULONG* size, BOOL sorted);
+// The helper's entry as the library defines it: the table is a buffer of bytes that it fills
+// (a call through a pointer of another type, even one naming the table, is undefined).
+using GetIpAddrTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL sorted);
 
 // The addresses of the table in table order; empty when the size query or the read fails.
 // Only rows within the bytes the helper filled are read, whatever count it states.
