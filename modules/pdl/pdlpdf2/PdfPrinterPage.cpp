@@ -151,6 +151,9 @@ void CPdfPrinter::EndPage() {
   EnterOffset(m_page->GetObjectNumber(), m_page->WriteBody());
   EnterOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
   WritePageResources();
+  NoteFontsOfPage();
+  // What the page needed is freed now: a long document holds only its current page.
+  m_page->ReleaseWritten();
   ResetPageObjects();
 }
 
@@ -161,8 +164,18 @@ void CPdfPrinter::WritePageResources() {
     EnterOffset(pattern->GetResourcesNumber(), pattern->WriteResources());
   }
   for (const auto& image : m_images) {
-    EnterOffset(image->GetObjectNumber(), image->WriteBody());
-    if (image->GetPaletteNumber()) EnterOffset(image->GetPaletteNumber(), image->WritePalette());
+    if (image->IsWritten()) continue;  // written with an earlier page
+    const auto written = [](uint32_t offset) { return offset != 0 && offset != CPdfWriter::kWriteFailed; };
+    const uint32_t offset = image->WriteBody();
+    EnterOffset(image->GetObjectNumber(), offset);
+    bool whole = written(offset);
+    if (image->GetPaletteNumber()) {
+      const uint32_t paletteOffset = image->WritePalette();
+      EnterOffset(image->GetPaletteNumber(), paletteOffset);
+      whole = whole && written(paletteOffset);
+    }
+    // Only an image that is whole in the file may be named by later pages.
+    if (whole) NoteWrittenImage(*image);
   }
   for (const auto& state : m_extGStates) EnterOffset(state->GetObjectNumber(), state->WriteBody());
 }

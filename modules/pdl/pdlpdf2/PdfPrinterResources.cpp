@@ -72,6 +72,22 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
   Md5Final(digest, &md5);
 }
 
+// The key by which an image is found again on later pages: the digest of its bitmap with
+// everything else that shapes the written image: every option bit but the placement, the
+// colour, the decode values, the mask image's number, grey output and the pixel order.
+void ComputeShareKey(const uint8_t digest[16], const ImageOptions& options, uint32_t maskNumber, bool grey,
+                     bool rgbPixels, uint8_t key[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  Md5Update(&md5, digest, 16);
+  Md5Put(&md5, options.flags & ~uint32_t{kImageOptionPlaced}, 4);
+  Md5Put(&md5, options.color, 4);
+  for (int32_t value : options.decode) Md5Put(&md5, static_cast<uint32_t>(value), 4);
+  Md5Put(&md5, maskNumber, 4);
+  Md5Put(&md5, (grey ? 1u : 0u) | (rgbPixels ? 2u : 0u), 1);
+  Md5Final(key, &md5);
+}
+
 }  // namespace
 
 CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
@@ -98,6 +114,7 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
     m_images.pop_back();
     return nullptr;
   }
+  image->SetProcSet(kind);
   MarkColorImage(image);
   if (image->NeedsPaletteObject()) image->MakePaletteObject(NextObjectNumber());
   if (pageResource)
@@ -114,7 +131,51 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   ComputeImageDigest(*header, bits, colors, options, digest);
   for (const auto& image : m_images)
     if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, digest, m_maskImageNumber, true, true);
+  const ImageOptions form = options ? *options : ImageOptions{};
+  uint8_t key[16];
+  ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), true, key);
+  for (const WrittenImage& written : m_writtenImages)
+    if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, digest, form, m_maskImageNumber);
+  CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
+  if (image) image->SetShareKey(key);
+  return image;
+}
+
+CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
+                                     uint32_t maskNumber) {
+  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), written.objectNumber));
+  if (!made) return nullptr;
+  try {
+    m_images.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddImage", "out of memory for the resource list");
+    return nullptr;
+  }
+  CImage* image = m_images.back().get();
+  image->SetIndex(static_cast<int32_t>(m_images.size()));
+  image->SetDigest(digest);
+  image->SetMaskNumber(maskNumber);
+  image->SetOptions(options);
+  image->UseWritten(written.color, written.procSet);
+  MarkColorImage(image);
+  m_page->AddResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber(), kPdfResourceXObject,
+                      written.procSet);
+  return image;
+}
+
+void CPdfPrinter::NoteWrittenImage(const CImage& image) {
+  const uint8_t* key = image.GetShareKey();
+  if (!key || image.IsWritten()) return;
+  WrittenImage written{};
+  std::memcpy(written.key, key, sizeof written.key);
+  written.objectNumber = image.GetObjectNumber();
+  written.procSet = image.GetProcSet();
+  written.color = image.IsColor();
+  try {
+    m_writtenImages.push_back(written);
+  } catch (const std::bad_alloc&) {
+    // Not found again, the image is written again by the next page that draws it.
+  }
 }
 
 CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
