@@ -294,6 +294,12 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
     bool color;
   };
   std::vector<WrittenImage> m_writtenImages;
+  // Tiling patterns written with an ended page, found again by their tile and form.
+  struct WrittenPattern {
+    uint8_t key[16];
+    uint32_t objectNumber;
+  };
+  std::vector<WrittenPattern> m_writtenPatterns;
   float m_deviceMatrix[6] = {};
 
   // Page-level helpers.
@@ -327,5 +333,9 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   // Notes an image the page wrote so that later pages name it instead of writing it again.
   void NoteWrittenImage(const CImage& image);
   CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
+  // A pattern equal by its key to the one just made (the last of the page's list): one the
+  // page made before, else *written names one an earlier page wrote; null when neither.
+  CPattern* FindSamePattern(const uint8_t key[16], const WrittenPattern** written);
+  void NoteWrittenPattern(const CPattern& pattern);
   CExtGState* NewExtGState(const PdfExtGStateParams& params, bool shared = true);
 };

@@ -208,5 +208,6 @@ void CPdfPrinter::WriteFonts() {
   }
   m_fontOrder.clear();
   m_writtenImages.clear();
+  m_writtenPatterns.clear();
   m_fonts.clear();
 }

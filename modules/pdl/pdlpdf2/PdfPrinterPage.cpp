@@ -159,13 +159,16 @@ void CPdfPrinter::EndPage() {
 
 void CPdfPrinter::WritePageResources() {
   if (m_patternColorSpace) EnterOffset(m_patternColorSpace->GetObjectNumber(), m_patternColorSpace->WriteBody());
+  const auto written = [](uint32_t offset) { return offset != 0 && offset != CPdfWriter::kWriteFailed; };
   for (const auto& pattern : m_patterns) {
-    EnterOffset(pattern->GetObjectNumber(), pattern->WriteBody());
-    EnterOffset(pattern->GetResourcesNumber(), pattern->WriteResources());
+    if (pattern->IsWritten()) continue;  // written with an earlier page
+    const uint32_t offset = pattern->WriteBody(), resources = pattern->WriteResources();
+    EnterOffset(pattern->GetObjectNumber(), offset);
+    EnterOffset(pattern->GetResourcesNumber(), resources);
+    if (written(offset) && written(resources)) NoteWrittenPattern(*pattern);
   }
   for (const auto& image : m_images) {
     if (image->IsWritten()) continue;  // written with an earlier page
-    const auto written = [](uint32_t offset) { return offset != 0 && offset != CPdfWriter::kWriteFailed; };
     const uint32_t offset = image->WriteBody();
     EnterOffset(image->GetObjectNumber(), offset);
     bool whole = written(offset);

@@ -2,6 +2,7 @@
 // MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
 // from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
 // when made, named in the page's resource dictionary and written at the end of the page.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -178,9 +179,24 @@ void CPdfPrinter::NoteWrittenImage(const CImage& image) {
   }
 }
 
+// A bitmap the drawing operations made (a stencil, a mask): shared within the page and with
+// later pages by its content and form alone.
 CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                                     const ImageOptions* options) {
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, nullptr, m_maskImageNumber, true, false);
+  const ImageOptions form = options ? *options : ImageOptions{};
+  if (!m_page || !header) return AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
+  uint8_t digest[16], key[16];
+  ComputeImageDigest(*header, bits, colors, options, digest);
+  ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), false, key);
+  for (const auto& image : m_images) {
+    const uint8_t* other = image->GetShareKey();
+    if (other && std::memcmp(other, key, sizeof key) == 0) return image.get();
+  }
+  for (const WrittenImage& written : m_writtenImages)
+    if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, nullptr, form, m_maskImageNumber);
+  CImage* image = AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
+  if (image) image->SetShareKey(key);
+  return image;
 }
 
 // The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
@@ -220,6 +236,9 @@ CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* b
 CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   const LOGBRUSH* logBrush = brush ? brush->GetLogBrush() : nullptr;
   if (!m_page || !logBrush) return nullptr;
+  // The numbers the pattern takes are given back when an equal pattern serves instead.
+  const uint32_t firstFree = m_lastObject;
+  const size_t imagesBefore = m_images.size();
   std::unique_ptr<CPattern> made(new (std::nothrow) CPattern(m_writer.get(), NextObjectNumber()));
   if (!made) return nullptr;
   try {
@@ -237,23 +256,110 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
                            0};
   pattern->SetMatrix(matrix);
   CImage* image = nullptr;
+  uint8_t imageDigest[16] = {};
   if (logBrush->lbStyle == BS_DIBPATTERNPT) {
     image = NewBrushImage(brush, brushImage ? uint32_t{kImageOptionImageMask} : 0u);
     if (!image) {
       m_patterns.pop_back();
       return nullptr;
     }
+    const BITMAPINFO* dib = brush->GetPatternDib();
+    ImageOptions options;
+    options.flags = brushImage ? uint32_t{kImageOptionImageMask} : 0u;
+    if (dib) ComputeImageDigest(dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), &options, imageDigest);
   }
   pattern->BuildContent(brush, image, coloured, brushImage);
   if (image) pattern->AddImageResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber());
+
+  // The tile's key: its content (which names the tile image), form and image, the brush's
+  // own values and the output's colour mode.
+  uint8_t key[16];
+  {
+    Md5Context md5;
+    Md5Init(&md5);
+    // The content without its last line, which names the tile image by its place in the page's
+    // list (the image itself is keyed by its digest below).
+    const CByteBuffer& content = pattern->GetData();
+    uint32_t keyed = content.Size();
+    if (image) {
+      char line[32];
+      const int n = std::snprintf(line, sizeof line, "/%s%d %s%s", "Im", image->GetIndex(), "Do", "\n");
+      if (n > 0 && static_cast<uint32_t>(n) <= keyed) keyed -= static_cast<uint32_t>(n);
+    }
+    if (keyed) Md5Update(&md5, content.Data(), keyed);
+    Md5Put(&md5, pattern->GetPaintType(), 4);
+    for (int i = 0; i < 4; ++i) Md5Put(&md5, static_cast<uint32_t>(pattern->GetBBox()[i]), 4);
+    for (float value : matrix) {
+      uint32_t bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      Md5Put(&md5, bits, 4);
+    }
+    Md5Put(&md5, logBrush->lbStyle, 4);
+    Md5Put(&md5, logBrush->lbColor, 4);
+    // A pattern brush's lbHatch is the handle of its bitmap, told apart by the image's digest.
+    if (logBrush->lbStyle != BS_DIBPATTERNPT) Md5Put(&md5, static_cast<uint64_t>(logBrush->lbHatch), 8);
+    Md5Put(&md5, (coloured ? 1u : 0u) | (brushImage ? 2u : 0u) | (IsGrayOutput() ? 4u : 0u) | (image ? 8u : 0u), 1);
+    Md5Update(&md5, imageDigest, sizeof imageDigest);
+    Md5Final(key, &md5);
+  }
+  const WrittenPattern* written = nullptr;
+  CPattern* same = FindSamePattern(key, &written);
+  if (same || written) {
+    // What was made for this tile goes, and its numbers are free again: the equal pattern
+    // serves.
+    m_images.resize(imagesBefore);
+    m_lastObject = firstFree;
+    if (same) {
+      m_patterns.pop_back();
+      pattern = same;
+    } else {
+      std::unique_ptr<CPattern> entry(new (std::nothrow) CPattern(m_writer.get(), written->objectNumber));
+      if (!entry) {
+        m_patterns.pop_back();
+        return nullptr;
+      }
+      entry->SetIndex(pattern->GetIndex());
+      entry->SetShareKey(key);
+      entry->UseWritten();
+      m_patterns.back() = std::move(entry);
+      pattern = m_patterns.back().get();
+      m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
+    }
+  } else {
+    pattern->SetShareKey(key);
+    m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
+  }
   if (!coloured && !m_patternColorSpace) {
     m_patternColorSpace.reset(new (std::nothrow) CColorSpace(m_writer.get(), NextObjectNumber()));
     if (m_patternColorSpace)
       m_page->AddResource(m_patternColorSpace->GetIndex(), m_patternColorSpace->GetObjectNumber(),
                           kPdfResourceColorSpace, 0);
   }
-  m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
   return pattern;
+}
+
+CPattern* CPdfPrinter::FindSamePattern(const uint8_t key[16], const WrittenPattern** written) {
+  *written = nullptr;
+  for (size_t i = 0; i + 1 < m_patterns.size(); ++i) {
+    const uint8_t* other = m_patterns[i]->GetShareKey();
+    if (other && std::memcmp(other, key, 16) == 0) return m_patterns[i].get();
+  }
+  for (const WrittenPattern& w : m_writtenPatterns)
+    if (std::memcmp(w.key, key, sizeof w.key) == 0) *written = &w;
+  return nullptr;
+}
+
+void CPdfPrinter::NoteWrittenPattern(const CPattern& pattern) {
+  const uint8_t* key = pattern.GetShareKey();
+  if (!key || pattern.IsWritten()) return;
+  WrittenPattern written{};
+  std::memcpy(written.key, key, sizeof written.key);
+  written.objectNumber = pattern.GetObjectNumber();
+  try {
+    m_writtenPatterns.push_back(written);
+  } catch (const std::bad_alloc&) {
+    // Not found again, the pattern is written again by the next page that uses it.
+  }
 }
 
 CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {

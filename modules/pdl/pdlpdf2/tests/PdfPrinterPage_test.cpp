@@ -571,6 +571,37 @@ TEST(PdfPageImages, PatternBecomesTheFillColour) {
   EXPECT_TRUE(ReadersAccept("pattern.pdf", file));
 }
 
+// One tile is one pattern in the document: used again on its page or on later pages, the
+// pattern written first is named, and its tile image is written once; another tile (other
+// rows or another colour) is a pattern of its own. The object numbers stay dense.
+TEST(PdfPageImages, SameTileIsOnePatternPerDocument) {
+  PageWriter w;
+  const uint8_t rows[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+  const uint8_t otherRows[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+  const RGBQUAD colors[2] = {{0, 0, 255, 0}, {255, 255, 255, 0}};
+  for (int page = 0; page < 3; ++page) {
+    w.StartPage();
+    PatternBrush brush(BS_DIBPATTERNPT, RGB(255, 0, 0), rows, colors), again(BS_DIBPATTERNPT, RGB(255, 0, 0), rows, colors);
+    CPattern* first = w.printer.UsePattern(&brush, true, true);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, w.printer.UsePattern(&again, true, true));
+    if (page == 2) {
+      PatternBrush other(BS_DIBPATTERNPT, RGB(255, 0, 0), otherRows, colors);
+      EXPECT_NE(first, w.printer.UsePattern(&other, true, true));
+    }
+    w.printer.Rectangle(0, 0, 100, 100);
+    w.printer.Fill(1);
+    w.printer.ClosePageContent();
+    w.printer.EndPage();
+  }
+  const std::string file = w.Finish();
+  EXPECT_EQ(2u, Count(file, "/PatternType 1"));
+  EXPECT_EQ(2u, Count(file, "/Subtype/Image"));
+  EXPECT_TRUE(ReadersAccept("shared-pattern.pdf", file));
+  const std::string check = pdftest::Run("qpdf --check '" + pdftest::SaveTemp("shared-pattern.pdf", file) + "'").out;
+  EXPECT_EQ(std::string::npos, check.find("WARNING")) << check;
+}
+
 // --- Pages ----------------------------------------------------------------------------------
 
 TEST(PdfPageTree, EleventhPageStartsASecondLeaf) {
