@@ -294,6 +294,13 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
     bool color;
   };
   std::vector<WrittenImage> m_writtenImages;
+  // The last few bitmaps digested, with a copy of what was digested: a bitmap drawn again
+  // whose bytes compare equal to one of them takes its digest without digesting it again.
+  struct DigestedBitmap {
+    std::vector<uint8_t> input;  // header values, samples, colour table and options, as digested
+    uint8_t digest[16];
+  };
+  std::vector<DigestedBitmap> m_digested;
   // Tiling patterns written with an ended page, found again by their tile and form.
   struct WrittenPattern {
     uint8_t key[16];
@@ -318,6 +325,10 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   void WriteGrey(COLORREF color);
   CFont* CurrentFont() const;
   CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  // The bitmap's digest (its header values, samples, colour table and options), from the
+  // recently digested bitmaps when one has equal bytes.
+  void DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                    const ImageOptions* options, uint8_t digest[16]);
   CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                          const ImageOptions* options);
   CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);

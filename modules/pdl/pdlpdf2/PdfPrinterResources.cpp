@@ -2,9 +2,12 @@
 // MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
 // from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
 // when made, named in the page's resource dictionary and written at the end of the page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "CipherPrimitives.h"
 #include "PdfColorSpace.h"
@@ -45,10 +48,56 @@ uint32_t TableEntries(const BITMAPINFOHEADER& header) {
   return header.biClrUsed != 0 && header.biClrUsed < full ? header.biClrUsed : full;
 }
 
+void PutLe(std::vector<uint8_t>* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
 // Identifies a bitmap with its options: sizes, depth, image size, samples, colour table, and
-// the count of the option bits 0-6 with the colour that follows them.
-void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                        const ImageOptions* options, uint8_t digest[16]) {
+// the count of the option bits 0-6 with the colour that follows them. These bytes, in this
+// order, are what the digest is taken of; false when they cannot be held.
+bool ImageDigestInput(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                      const ImageOptions* options, std::vector<uint8_t>* input) {
+  input->clear();
+  const uint64_t samples = bits ? SampleBytes(header) : 0;
+  const uint64_t table = colors ? uint64_t{TableEntries(header)} * 4 : 0;
+  try {
+    input->reserve(static_cast<size_t>(14 + samples + table + 6));
+    PutLe(input, static_cast<uint32_t>(header.biWidth), 4);
+    PutLe(input, static_cast<uint32_t>(header.biHeight), 4);
+    PutLe(input, header.biBitCount, 2);
+    PutLe(input, header.biSizeImage, 4);
+    if (samples) input->insert(input->end(), bits, bits + samples);
+    if (table) {
+      const auto* t = reinterpret_cast<const uint8_t*>(colors);
+      input->insert(input->end(), t, t + table);
+    }
+    if (options) {
+      PutLe(input, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
+      PutLe(input, options->color, 4);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+void Digest(const std::vector<uint8_t>& input, uint8_t digest[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  // Md5Update takes 32-bit counts.
+  for (size_t at = 0; at < input.size();) {
+    const size_t n = std::min<size_t>(input.size() - at, 0x40000000u);
+    Md5Update(&md5, input.data() + at, static_cast<uint32_t>(n));
+    at += n;
+  }
+  Md5Final(digest, &md5);
+}
+
+// The digest of the same bytes as ImageDigestInput, read where they are.
+void StreamDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                  const ImageOptions* options, uint8_t digest[16]) {
   Md5Context md5;
   Md5Init(&md5);
   Md5Put(&md5, static_cast<uint32_t>(header.biWidth), 4);
@@ -56,7 +105,6 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
   Md5Put(&md5, header.biBitCount, 2);
   Md5Put(&md5, header.biSizeImage, 4);
   if (bits) {
-    // Md5Update takes 32-bit counts.
     uint64_t left = SampleBytes(header);
     for (const uint8_t* p = bits; left > 0;) {
       const uint32_t n = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
@@ -72,6 +120,10 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
   }
   Md5Final(digest, &md5);
 }
+
+// The recently digested bitmaps kept, and the largest kept: a bound on the copies' memory.
+constexpr size_t kDigestedKept = 4;
+constexpr size_t kDigestedMaxBytes = size_t{4} << 20;
 
 // The key by which an image is found again on later pages: the digest of its bitmap with
 // everything else that shapes the written image: every option bit but the placement, the
@@ -129,7 +181,7 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   const uint8_t* bits = bitmap->GetBits();
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
-  ComputeImageDigest(*header, bits, colors, options, digest);
+  DigestBitmap(*header, bits, colors, options, digest);
   for (const auto& image : m_images)
     if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
   const ImageOptions form = options ? *options : ImageOptions{};
@@ -140,6 +192,35 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
   if (image) image->SetShareKey(key);
   return image;
+}
+
+void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                               const ImageOptions* options, uint8_t digest[16]) {
+  std::vector<uint8_t> input;
+  if (!ImageDigestInput(header, bits, colors, options, &input)) {
+    // No memory for the copy: the same bytes digested where they are.
+    StreamDigest(header, bits, colors, options, digest);
+    return;
+  }
+  for (size_t i = 0; i < m_digested.size(); ++i) {
+    if (m_digested[i].input != input) continue;
+    std::memcpy(digest, m_digested[i].digest, 16);
+    // The most recent first.
+    std::rotate(m_digested.begin(), m_digested.begin() + static_cast<ptrdiff_t>(i),
+                m_digested.begin() + static_cast<ptrdiff_t>(i + 1));
+    return;
+  }
+  Digest(input, digest);
+  if (input.size() > kDigestedMaxBytes) return;
+  try {
+    if (m_digested.size() >= kDigestedKept) m_digested.pop_back();
+    DigestedBitmap kept;
+    kept.input = std::move(input);
+    std::memcpy(kept.digest, digest, sizeof kept.digest);
+    m_digested.insert(m_digested.begin(), std::move(kept));
+  } catch (const std::bad_alloc&) {
+    // Not kept: digested again when drawn again.
+  }
 }
 
 CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
@@ -186,7 +267,7 @@ CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_
   const ImageOptions form = options ? *options : ImageOptions{};
   if (!m_page || !header) return AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
   uint8_t digest[16], key[16];
-  ComputeImageDigest(*header, bits, colors, options, digest);
+  DigestBitmap(*header, bits, colors, options, digest);
   ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), false, key);
   for (const auto& image : m_images) {
     const uint8_t* other = image->GetShareKey();
@@ -266,7 +347,7 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
     const BITMAPINFO* dib = brush->GetPatternDib();
     ImageOptions options;
     options.flags = brushImage ? uint32_t{kImageOptionImageMask} : 0u;
-    if (dib) ComputeImageDigest(dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), &options, imageDigest);
+    if (dib) DigestBitmap(dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), &options, imageDigest);
   }
   pattern->BuildContent(brush, image, coloured, brushImage);
   if (image) pattern->AddImageResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber());

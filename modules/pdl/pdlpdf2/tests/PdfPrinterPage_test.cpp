@@ -500,6 +500,20 @@ TEST(PdfPageImages, BitmapsWithoutImageSizeDifferByPixels) {
   ImageOptions options;
   options.color = 0x0000FF;
   EXPECT_NE(w.printer.DrawImage(&dark, nullptr, nullptr), w.printer.DrawImage(&dark, nullptr, &options));
+  // The same bitmap object with other pixels is another image, on this page and the next.
+  TestBitmap changing(4, 4, 24, 0x10);
+  CImage* before = w.printer.DrawImage(&changing, nullptr, nullptr);
+  changing.bits[5] = 0x11;
+  CImage* after = w.printer.DrawImage(&changing, nullptr, nullptr);
+  EXPECT_NE(before, after);
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  w.StartPage();
+  changing.bits[6] = 0x12;
+  EXPECT_TRUE(w.printer.DrawImage(&changing, nullptr, nullptr) != nullptr);
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  EXPECT_EQ(5u, Count(w.Finish(), "/Subtype/Image"));
 }
 
 TEST(PdfPageImages, MaskIsKeptForTheNextImages) {
