@@ -182,11 +182,15 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
   DigestBitmap(*header, bits, colors, options, digest);
-  for (const auto& image : m_images)
-    if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
+  // The digest counts the option bits but does not tell them apart, and leaves out the decode
+  // values and the mask: the page's images are told apart by the whole form, as later pages'.
   const ImageOptions form = options ? *options : ImageOptions{};
   uint8_t key[16];
   ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), true, key);
+  for (const auto& image : m_images) {
+    const uint8_t* other = image->GetShareKey();
+    if (other && std::memcmp(other, key, sizeof key) == 0) return image.get();
+  }
   for (const WrittenImage& written : m_writtenImages)
     if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, digest, form, m_maskImageNumber);
   CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
@@ -239,6 +243,7 @@ CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t*
   image->SetMaskNumber(maskNumber);
   image->SetOptions(options);
   image->UseWritten(written.color, written.procSet);
+  image->SetShareKey(written.key);
   MarkColorImage(image);
   m_page->AddResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber(), kPdfResourceXObject,
                       written.procSet);

@@ -500,6 +500,13 @@ TEST(PdfPageImages, BitmapsWithoutImageSizeDifferByPixels) {
   ImageOptions options;
   options.color = 0x0000FF;
   EXPECT_NE(w.printer.DrawImage(&dark, nullptr, nullptr), w.printer.DrawImage(&dark, nullptr, &options));
+  // Option bits of equal count are other forms all the same: decoded is not a stencil.
+  TestBitmap bilevel(8, 8, 1, 0x5A);
+  ImageOptions decoded, stencil;
+  decoded.flags = kImageOptionDecode;
+  decoded.decode[0] = 1;
+  stencil.flags = kImageOptionImageMask;
+  EXPECT_NE(w.printer.DrawImage(&bilevel, nullptr, &decoded), w.printer.DrawImage(&bilevel, nullptr, &stencil));
   // The same bitmap object with other pixels is another image, on this page and the next.
   TestBitmap changing(4, 4, 24, 0x10);
   CImage* before = w.printer.DrawImage(&changing, nullptr, nullptr);
@@ -513,7 +520,7 @@ TEST(PdfPageImages, BitmapsWithoutImageSizeDifferByPixels) {
   EXPECT_TRUE(w.printer.DrawImage(&changing, nullptr, nullptr) != nullptr);
   w.printer.ClosePageContent();
   w.printer.EndPage();
-  EXPECT_EQ(5u, Count(w.Finish(), "/Subtype/Image"));
+  EXPECT_EQ(7u, Count(w.Finish(), "/Subtype/Image"));
 }
 
 TEST(PdfPageImages, MaskIsKeptForTheNextImages) {
