@@ -121,9 +121,11 @@ void StreamDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGB
   Md5Final(digest, &md5);
 }
 
-// The recently digested bitmaps kept, and the largest kept: a bound on the copies' memory.
-constexpr size_t kDigestedKept = 4;
+// The recently digested bitmaps kept (a page's tiles, stencils and pictures), the largest
+// kept and the most kept in all: bounds on the copies' memory.
+constexpr size_t kDigestedKept = 32;
 constexpr size_t kDigestedMaxBytes = size_t{4} << 20;
+constexpr size_t kDigestedTotalBytes = size_t{8} << 20;
 
 // The key by which an image is found again on later pages: the digest of its bitmap with
 // everything else that shapes the written image: every option bit but the placement, the
@@ -217,7 +219,12 @@ void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bi
   Digest(input, digest);
   if (input.size() > kDigestedMaxBytes) return;
   try {
-    if (m_digested.size() >= kDigestedKept) m_digested.pop_back();
+    size_t held = input.size();
+    for (const DigestedBitmap& d : m_digested) held += d.input.size();
+    while (!m_digested.empty() && (m_digested.size() >= kDigestedKept || held > kDigestedTotalBytes)) {
+      held -= m_digested.back().input.size();
+      m_digested.pop_back();
+    }
     DigestedBitmap kept;
     kept.input = std::move(input);
     std::memcpy(kept.digest, digest, sizeof kept.digest);
