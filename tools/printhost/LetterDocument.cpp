@@ -41,7 +41,8 @@ Document LetterDocument(const GDIINFO& gdiInfo, size_t pages) {
   say(u"Liberation Serif", 11, kInk, 54, at + 60, u"Tomas Veld, Order Desk");
   Document d;
   d.name = u"Letter";
-  d.pages.assign(pages ? pages : 1, page);
+  d.pages.assign(1, page);
+  d.repeatTo = pages;
   return d;
 }
 

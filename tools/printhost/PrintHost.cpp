@@ -224,11 +224,11 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
   SURFOBJ* pso = device.surface();
   if (!startDoc(pso, docName.data(), job.id())) throw HostError("DrvStartDoc");
   try {
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-      if (options.progress) options.progress(i + 1, document.pages.size());
+    for (size_t i = 0; i < document.PageCount(); ++i) {
+      if (options.progress) options.progress(i + 1, document.PageCount());
       job.StartPage();
       if (!startPage(pso)) throw HostError("DrvStartPage (page " + std::to_string(i + 1) + ")");
-      for (const Command& c : document.pages[i].commands) player.Play(c);
+      for (const Command& c : document.PageAt(i).commands) player.Play(c);
       player.EndPage();
       if (!sendPage(pso)) throw HostError("DrvSendPage (page " + std::to_string(i + 1) + ")");
       result.pageEnds.push_back(job.EndPage());

@@ -229,9 +229,8 @@ Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages)
   Document d;
   d.name = u"Sample document";
   d.pages = {TextPage(L, deviceFonts), LinePage(L), ImagePage(L)};
-  const size_t own = d.pages.size();
-  for (size_t i = own; i < pages; ++i) d.pages.push_back(d.pages[i % own]);
-  if (pages && pages < own) d.pages.resize(pages);
+  if (pages && pages < d.pages.size()) d.pages.resize(pages);
+  d.repeatTo = pages;
   return d;
 }
 

@@ -82,7 +82,30 @@ void Store::Reset() {
   g_store = nullptr;
 }
 
-Store::~Store() { sqlite3_close_v2(db_); }
+Store::~Store() {
+  for (auto& kept : kept_) sqlite3_finalize(kept.second);
+  sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Store::TakeKept(const char* sql) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  auto it = kept_.find(sql);
+  if (it == kept_.end()) return nullptr;
+  sqlite3_stmt* stmt = it->second;
+  kept_.erase(it);
+  return stmt;
+}
+
+bool Store::Keep(sqlite3_stmt* stmt) {
+  constexpr size_t kMaxKept = 128;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  const char* sql = sqlite3_sql(stmt);
+  if (!sql || kept_.size() >= kMaxKept || kept_.count(sql)) return false;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  kept_.emplace(sql, stmt);
+  return true;
+}
 
 bool Store::Exec(const char* sql) {
   std::lock_guard<std::recursive_mutex> g(lock_);
@@ -136,14 +159,21 @@ bool Store::Transact(const std::function<bool()>& fn) {
   return false;
 }
 
-Stmt::Stmt(Store* store, const char* sql) {
-  if (store && sqlite3_prepare_v2(store->Db(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+Stmt::Stmt(Store* store, const char* sql) : store_(store) {
+  if (!store) return;
+  stmt_ = store->TakeKept(sql);
+  if (stmt_) return;
+  if (sqlite3_prepare_v2(store->Db(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "platform: store: %s in %s\n", sqlite3_errmsg(store->Db()), sql);
+    sqlite3_finalize(stmt_);
     stmt_ = nullptr;
   }
 }
 
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+Stmt::~Stmt() {
+  if (stmt_ && store_ && store_->Keep(stmt_)) return;
+  sqlite3_finalize(stmt_);
+}
 
 Stmt& Stmt::Bind(int i, int64_t v) {
   sqlite3_bind_int64(stmt_, i, v);

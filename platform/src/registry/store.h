@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace plat {
 
@@ -38,10 +39,17 @@ class Store {
   bool HasColumn(const char* table, const char* column);
 
   bool Exec(const char* sql);
+  // Prepared statements kept by their text for the connection's life (preparing costs more
+  // than running most of them): one not in use, or null.
+  sqlite3_stmt* TakeKept(const char* sql);
+  // Keeps a statement, reset, for the next use of its text; false when it is not kept (one is
+  // kept already, or the store keeps as many as it will).
+  bool Keep(sqlite3_stmt* stmt);
 
   ~Store();
 
  private:
+  std::unordered_map<std::string, sqlite3_stmt*> kept_;
   explicit Store(sqlite3* db) : db_(db) {}
   sqlite3* db_;
   std::recursive_mutex lock_;
@@ -71,6 +79,7 @@ class Stmt {
   bool IsNull(int col);
 
  private:
+  Store* store_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };
 

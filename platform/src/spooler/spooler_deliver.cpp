@@ -369,9 +369,12 @@ DWORD DeliverJob(Job& job) {
   if (error == ERROR_SUCCESS) {
     job.status |= JOB_STATUS_PRINTED;
     job.pagesPrinted = job.pages;
+    // A printed job leaves the queue, spool file and all, unless the printer keeps printed
+    // documents: the store then holds only jobs still to print, failed ones and kept ones.
     if (printer && !(printer->attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS)) {
       unlink(job.spoolFile.c_str());
       job.spoolFile.clear();
+      if (DeleteJobRow(job.id)) return ERROR_SUCCESS;
     }
   } else {
     job.status |= JOB_STATUS_ERROR;

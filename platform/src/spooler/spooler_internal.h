@@ -86,6 +86,9 @@ struct Job {
 };
 std::optional<Job> FindJob(int64_t id);
 std::vector<Job> JobsOf(int64_t printerId);
+// How many jobs of the printer before the job (by id) have none of the status bits in
+// `finished`: counted in the store, without reading the jobs. -1 when the store fails.
+int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished);
 bool SaveJob(Job& j);
 bool DeleteJobRow(int64_t id);
 

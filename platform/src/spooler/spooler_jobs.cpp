@@ -61,13 +61,25 @@ bool MakeSpoolDirectory(const std::string& dir) {
   return true;
 }
 
+constexpr DWORD kFinishedJob = JOB_STATUS_PRINTED | JOB_STATUS_DELETED;
+
+// A job's place in its printer's queue: 1 + the jobs before it that are not finished. Counted
+// in the store, so that asking for one job does not read every job of the printer.
 DWORD Position(const Job& job) {
+  const int64_t earlier = CountEarlierJobs(job.printer, job.id, kFinishedJob);
+  return earlier < 0 ? 1 : static_cast<DWORD>(std::min<int64_t>(earlier + 1, 0xFFFFFFFF));
+}
+
+// The places of a printer's jobs read in id order, all at once.
+std::vector<DWORD> Positions(const std::vector<Job>& all) {
+  std::vector<DWORD> positions;
+  positions.reserve(all.size());
   DWORD pos = 1;
-  for (const auto& j : JobsOf(job.printer)) {
-    if (j.id == job.id) return pos;
-    if (!(j.status & (JOB_STATUS_PRINTED | JOB_STATUS_DELETED))) ++pos;
+  for (const auto& j : all) {
+    positions.push_back(pos);
+    if (!(j.status & kFinishedJob)) ++pos;
   }
-  return pos;
+  return positions;
 }
 
 bool FillJob(Packer& pk, size_t i, DWORD level, const Job& j, const Printer& p, DWORD position) {
@@ -116,9 +128,8 @@ bool FillJob(Packer& pk, size_t i, DWORD level, const Job& j, const Printer& p, 
   return true;
 }
 
-BOOL PackJobs(DWORD level, const std::vector<Job>& jobs, const Printer& p, LPBYTE buf, DWORD cb, LPDWORD needed) {
-  std::vector<DWORD> positions;
-  for (const auto& j : jobs) positions.push_back(Position(j));
+BOOL PackJobs(DWORD level, const std::vector<Job>& jobs, const std::vector<DWORD>& positions, const Printer& p,
+              LPBYTE buf, DWORD cb, LPDWORD needed) {
   auto fill = [&](Packer& pk, size_t i) { FillJob(pk, i, level, jobs[i], p, positions[i]); };
   if (level == 1) return PackRecords<JOB_INFO_1W>(buf, cb, needed, jobs.size(), fill);
   if (level == 2) return PackRecords<JOB_INFO_2W>(buf, cb, needed, jobs.size(), fill);
@@ -455,7 +466,7 @@ extern "C" BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE
   auto job = FindJob(JobId);
   if (!job || job->printer != p->id) return Fail(ERROR_INVALID_PARAMETER);
   RecoverIfOrphaned(*job);
-  return PackJobs(Level, {*job}, *p, pJob, cbBuf, pcbNeeded);
+  return PackJobs(Level, {*job}, {Position(*job)}, *p, pJob, cbBuf, pcbNeeded);
 }
 
 extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
@@ -468,8 +479,13 @@ extern "C" BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, 
   if (!p) return FALSE;
   RecoverOrphanedJobs();
   std::vector<Job> all = JobsOf(p->id), jobs;
-  for (size_t i = FirstJob; i < all.size() && jobs.size() < NoJobs; ++i) jobs.push_back(all[i]);
-  if (!PackJobs(Level, jobs, *p, pJob, cbBuf, pcbNeeded)) return FALSE;
+  const std::vector<DWORD> allPositions = Positions(all);
+  std::vector<DWORD> positions;
+  for (size_t i = FirstJob; i < all.size() && jobs.size() < NoJobs; ++i) {
+    jobs.push_back(all[i]);
+    positions.push_back(allPositions[i]);
+  }
+  if (!PackJobs(Level, jobs, positions, *p, pJob, cbBuf, pcbNeeded)) return FALSE;
   *pcReturned = static_cast<DWORD>(jobs.size());
   return TRUE;
 }

@@ -343,6 +343,16 @@ std::vector<Job> JobsOf(int64_t printerId) {
   return out;
 }
 
+int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished) {
+  Store* s = Db();
+  if (!s) return -1;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  Stmt q(s, "SELECT COUNT(*) FROM spl_jobs WHERE printer=?1 AND id<?2 AND (status & ?3)=0");
+  q.Bind(1, printerId).Bind(2, jobId).Bind(3, static_cast<int64_t>(finished));
+  if (q.Step() != SQLITE_ROW) return -1;
+  return q.Int(0);
+}
+
 bool SaveJob(Job& j) {
   Store* s = Db();
   if (!s) return false;

@@ -307,13 +307,15 @@ class Spooler : public ::testing::Test {
 
   static std::u16string plat_u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-  bool AddTestPrinter(const char16_t* name, const char16_t* port) {
+  bool AddTestPrinter(const char16_t* name, const char16_t* port, DWORD attributes = PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) {
     PRINTER_INFO_2W info{};
     info.pPrinterName = W(name);
     info.pPortName = W(port);
     info.pDriverName = W(u"ZO Office");
     info.pComment = W(u"second floor");
     info.pDevMode = reinterpret_cast<LPDEVMODEW>(devmode_.data());
+    // Most tests read printed jobs back: their printers keep them.
+    info.Attributes = attributes;
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     if (h) ClosePrinter(h);
     return h != nullptr;
@@ -843,6 +845,59 @@ TEST_F(Spooler, PausedPrinterHoldsJobsUntilResumed) {
   EXPECT_EQ(zotest::ReadHostFile(outFile_), "held");
   EXPECT_TRUE(Job2(h, job, &buf)->Status & JOB_STATUS_PRINTED);
   ClosePrinter(h);
+}
+
+// A printed job leaves the queue, spool file and all, unless its printer keeps printed
+// documents; a job that failed stays either way. A job's place counts the unfinished jobs
+// before it, alike when it is asked for alone and in the list.
+TEST_F(Spooler, PrintedJobsLeaveTheQueueUnlessThePrinterKeepsThem) {
+  ASSERT_EQ(platform::AddPort(u"Dead", platform::PortKind::Tcp, u"127.0.0.1", ClosedPort()), DWORD(ERROR_SUCCESS));
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    const DWORD attributes = keep ? DWORD{PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS} : 0;
+    const std::u16string name = keep ? u"Keeps" : u"Drops", dead = name + u" dead";
+    ASSERT_TRUE(AddTestPrinter(name.c_str(), u"OutPort", attributes));
+    ASSERT_TRUE(AddTestPrinter(dead.c_str(), u"Dead", attributes));
+    HANDLE h = Open(name.c_str(), PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    const DWORD first = Print(h, "first").first, second = Print(h, "second").first;
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    std::vector<BYTE> buf;
+    EXPECT_EQ(Job2(h, first, &buf)->Position, 1u);
+    EXPECT_EQ(Job2(h, second, &buf)->Position, 2u);
+    DWORD count = 0;
+    auto listed = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 0, 10, 1, b, cb, n, &count); }, 0);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(listed.data())[1].Position, 2u);
+
+    ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_RESUME));
+    EXPECT_EQ(zotest::ReadHostFile(outFile_), "second");
+    const std::string spooled = platform::SpoolDirectory() + "/" + std::to_string(first) + ".spl";
+    DWORD needed = 0;
+    if (keep) {
+      EXPECT_TRUE(Job2(h, first, &buf)->Status & JOB_STATUS_PRINTED);
+      EXPECT_EQ(Job2(h, second, &buf)->Position, 1u);  // a printed job before it no longer counts
+      EXPECT_TRUE(fs::exists(spooled));
+    } else {
+      EXPECT_FALSE(GetJobW(h, first, 1, nullptr, 0, &needed));
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+      EXPECT_FALSE(fs::exists(spooled));
+    }
+    count = 99;
+    if (keep)
+      GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 0, 10, 1, b, cb, n, &count); }, 0);
+    else
+      EXPECT_TRUE(EnumJobsW(h, 0, 10, 1, nullptr, 0, &needed, &count));
+    EXPECT_EQ(count, keep ? 2u : 0u);
+    ClosePrinter(h);
+
+    HANDLE d = Open(dead.c_str(), PRINTER_ALL_ACCESS);
+    const auto [failed, ok] = Print(d, "never arrives");
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Job2(d, failed, &buf)->Status & JOB_STATUS_ERROR);
+    ClosePrinter(d);
+  }
 }
 
 TEST_F(Spooler, JobControlByOwnerOnly) {

@@ -150,6 +150,12 @@ struct Page {
 struct Document {
   std::u16string name;
   std::vector<Page> pages;
+  // How many pages are played: the pages above over and over in turn (page i is
+  // pages[i % pages.size()]); 0 plays each once. A long document then costs the host no more
+  // memory than its own pages, so what a long print costs is the driver's.
+  size_t repeatTo = 0;
+  size_t PageCount() const { return repeatTo && !pages.empty() ? repeatTo : pages.size(); }
+  const Page& PageAt(size_t i) const { return pages[i % pages.size()]; }
 };
 
 }  // namespace printhost

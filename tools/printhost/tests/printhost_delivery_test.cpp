@@ -190,7 +190,9 @@ TEST(PrintHostDelivery, KilledHostLeavesNoJobSpoolingAndNoDocumentBehind) {
   EXPECT_EQ(FilesIn(temp), std::vector<std::string>{});
   const hostmachine::Run run = hostmachine::RunHostIn(m.dir, {"--quiet", "Office"}, false);
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(JobStates(), (std::vector<DWORD>{JOB_STATUS_ERROR, JOB_STATUS_PRINTED}));
+  // The printed job has left the queue (the printer does not keep printed documents); the
+  // failed one stays.
+  EXPECT_EQ(JobStates(), (std::vector<DWORD>{JOB_STATUS_ERROR}));
   EXPECT_EQ(FilesIn(temp), std::vector<std::string>{});
 }
 

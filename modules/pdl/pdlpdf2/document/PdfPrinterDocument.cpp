@@ -3,6 +3,7 @@
 // handler, cross-reference section and trailer).
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "PdfColorSpace.h"
 #include "PdfFile.h"
@@ -152,49 +153,61 @@ int CPdfPrinter::FinishDocument() {
   return m_writer->HasFailed() ? 1 : 0;
 }
 
-// Each font once, in the order the pages name them. A font a page names that is not written
-// here (one the list does not hold) would leave a reference to nothing in the page's
-// resources: the document fails instead. The standard font standing in for a device font is
-// its font dictionary alone.
+void CPdfPrinter::NoteFontsOfPage() {
+  uint32_t count = 0;
+  const PdfResourceEntry* entries = m_page->GetResourceEntries(kPdfResourceFont, &count);
+  for (uint32_t e = 0; e < count && entries; ++e) {
+    const uint32_t number = entries[e].objectNumber;
+    if (std::find(m_fontOrder.begin(), m_fontOrder.end(), number) != m_fontOrder.end()) continue;
+    try {
+      m_fontOrder.push_back(number);
+    } catch (const std::bad_alloc&) {
+      if (m_writer) m_writer->SetFailed("CPdfPrinter::EndPage", "out of memory for the font list");
+      return;
+    }
+  }
+}
+
+// Each font once, in the order the pages named them (noted as each page ended). A font a
+// page names that is not written here (one the list does not hold) would leave a reference to
+// nothing in the page's resources: the document fails instead. The standard font standing in
+// for a device font is its font dictionary alone.
 void CPdfPrinter::WriteFonts() {
   if (!m_writer || !m_pages) return;
-  std::vector<CFont*> written;
   auto record = [this](uint32_t number, uint32_t offset) {
     if (offset != 0 && offset != CPdfWriter::kWriteFailed && number != 0) m_xref->SetObjectOffset(number, offset);
   };
-  for (int p = 0; p < m_pages->GetPageCount() && !m_writer->HasFailed(); ++p) {
-    uint32_t count = 0;
-    const PdfResourceEntry* entries = m_pages->GetPage(p)->GetResourceEntries(kPdfResourceFont, &count);
-    for (uint32_t e = 0; e < count && entries; ++e) {
-      CFont* font = nullptr;
-      for (const auto& candidate : m_fonts)
-        if (candidate && candidate->GetObjectNumber() == entries[e].objectNumber) font = candidate.get();
-      if (!font) {
-        m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
-        break;
-      }
-      if (std::find(written.begin(), written.end(), font) != written.end()) continue;
-      written.push_back(font);
-      font->SetWriter(m_writer.get());
-      if (font->IsStandardFont()) {
-        record(font->GetObjectNumber(), font->WriteBody());
-        continue;
-      }
-      if (!IsEmbedFonts() && !font->IsComposite()) {
-        record(font->GetObjectNumber(), font->WriteBody());
-        record(font->GetDescriptorNumber(), font->WriteDescriptor());
-        continue;
-      }
-      font->PrepareEmbedding();
-      font->SetFontFileNumber(NextObjectNumber());
-      record(font->GetObjectNumber(), font->WriteBody());
-      if (font->IsComposite()) {
-        record(font->GetToUnicodeNumber(), font->WriteToUnicode());
-        record(font->GetCidFontNumber(), font->WriteCidFont());
-      }
-      record(font->GetDescriptorNumber(), font->WriteDescriptor());
-      record(font->GetFontFileNumber(), font->WriteFontFile());
+  for (const uint32_t number : m_fontOrder) {
+    if (m_writer->HasFailed()) break;
+    CFont* font = nullptr;
+    for (const auto& candidate : m_fonts)
+      if (candidate && candidate->GetObjectNumber() == number) font = candidate.get();
+    if (!font) {
+      m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
+      break;
     }
+    font->SetWriter(m_writer.get());
+    if (font->IsStandardFont()) {
+      record(font->GetObjectNumber(), font->WriteBody());
+      continue;
+    }
+    if (!IsEmbedFonts() && !font->IsComposite()) {
+      record(font->GetObjectNumber(), font->WriteBody());
+      record(font->GetDescriptorNumber(), font->WriteDescriptor());
+      continue;
+    }
+    font->PrepareEmbedding();
+    font->SetFontFileNumber(NextObjectNumber());
+    record(font->GetObjectNumber(), font->WriteBody());
+    if (font->IsComposite()) {
+      record(font->GetToUnicodeNumber(), font->WriteToUnicode());
+      record(font->GetCidFontNumber(), font->WriteCidFont());
+    }
+    record(font->GetDescriptorNumber(), font->WriteDescriptor());
+    record(font->GetFontFileNumber(), font->WriteFontFile());
   }
+  m_fontOrder.clear();
+  m_writtenImages.clear();
+  m_writtenPatterns.clear();
   m_fonts.clear();
 }

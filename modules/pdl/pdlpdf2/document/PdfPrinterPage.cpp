@@ -151,18 +151,34 @@ void CPdfPrinter::EndPage() {
   EnterOffset(m_page->GetObjectNumber(), m_page->WriteBody());
   EnterOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
   WritePageResources();
+  NoteFontsOfPage();
+  // What the page needed is freed now: a long document holds only its current page.
+  m_page->ReleaseWritten();
   ResetPageObjects();
 }
 
 void CPdfPrinter::WritePageResources() {
   if (m_patternColorSpace) EnterOffset(m_patternColorSpace->GetObjectNumber(), m_patternColorSpace->WriteBody());
+  const auto written = [](uint32_t offset) { return offset != 0 && offset != CPdfWriter::kWriteFailed; };
   for (const auto& pattern : m_patterns) {
-    EnterOffset(pattern->GetObjectNumber(), pattern->WriteBody());
-    EnterOffset(pattern->GetResourcesNumber(), pattern->WriteResources());
+    if (pattern->IsWritten()) continue;  // written with an earlier page
+    const uint32_t offset = pattern->WriteBody(), resources = pattern->WriteResources();
+    EnterOffset(pattern->GetObjectNumber(), offset);
+    EnterOffset(pattern->GetResourcesNumber(), resources);
+    if (written(offset) && written(resources)) NoteWrittenPattern(*pattern);
   }
   for (const auto& image : m_images) {
-    EnterOffset(image->GetObjectNumber(), image->WriteBody());
-    if (image->GetPaletteNumber()) EnterOffset(image->GetPaletteNumber(), image->WritePalette());
+    if (image->IsWritten()) continue;  // written with an earlier page
+    const uint32_t offset = image->WriteBody();
+    EnterOffset(image->GetObjectNumber(), offset);
+    bool whole = written(offset);
+    if (image->GetPaletteNumber()) {
+      const uint32_t paletteOffset = image->WritePalette();
+      EnterOffset(image->GetPaletteNumber(), paletteOffset);
+      whole = whole && written(paletteOffset);
+    }
+    // Only an image that is whole in the file may be named by later pages.
+    if (whole) NoteWrittenImage(*image);
   }
   for (const auto& state : m_extGStates) EnterOffset(state->GetObjectNumber(), state->WriteBody());
 }

@@ -2,8 +2,12 @@
 // MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
 // from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
 // when made, named in the page's resource dictionary and written at the end of the page.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "CipherPrimitives.h"
 #include "PdfColorSpace.h"
@@ -44,10 +48,56 @@ uint32_t TableEntries(const BITMAPINFOHEADER& header) {
   return header.biClrUsed != 0 && header.biClrUsed < full ? header.biClrUsed : full;
 }
 
+void PutLe(std::vector<uint8_t>* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
 // Identifies a bitmap with its options: sizes, depth, image size, samples, colour table, and
-// the count of the option bits 0-6 with the colour that follows them.
-void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                        const ImageOptions* options, uint8_t digest[16]) {
+// the count of the option bits 0-6 with the colour that follows them. These bytes, in this
+// order, are what the digest is taken of; false when they cannot be held.
+bool ImageDigestInput(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                      const ImageOptions* options, std::vector<uint8_t>* input) {
+  input->clear();
+  const uint64_t samples = bits ? SampleBytes(header) : 0;
+  const uint64_t table = colors ? uint64_t{TableEntries(header)} * 4 : 0;
+  try {
+    input->reserve(static_cast<size_t>(14 + samples + table + 6));
+    PutLe(input, static_cast<uint32_t>(header.biWidth), 4);
+    PutLe(input, static_cast<uint32_t>(header.biHeight), 4);
+    PutLe(input, header.biBitCount, 2);
+    PutLe(input, header.biSizeImage, 4);
+    if (samples) input->insert(input->end(), bits, bits + samples);
+    if (table) {
+      const auto* t = reinterpret_cast<const uint8_t*>(colors);
+      input->insert(input->end(), t, t + table);
+    }
+    if (options) {
+      PutLe(input, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
+      PutLe(input, options->color, 4);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+void Digest(const std::vector<uint8_t>& input, uint8_t digest[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  // Md5Update takes 32-bit counts.
+  for (size_t at = 0; at < input.size();) {
+    const size_t n = std::min<size_t>(input.size() - at, 0x40000000u);
+    Md5Update(&md5, input.data() + at, static_cast<uint32_t>(n));
+    at += n;
+  }
+  Md5Final(digest, &md5);
+}
+
+// The digest of the same bytes as ImageDigestInput, read where they are.
+void StreamDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                  const ImageOptions* options, uint8_t digest[16]) {
   Md5Context md5;
   Md5Init(&md5);
   Md5Put(&md5, static_cast<uint32_t>(header.biWidth), 4);
@@ -55,7 +105,6 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
   Md5Put(&md5, header.biBitCount, 2);
   Md5Put(&md5, header.biSizeImage, 4);
   if (bits) {
-    // Md5Update takes 32-bit counts.
     uint64_t left = SampleBytes(header);
     for (const uint8_t* p = bits; left > 0;) {
       const uint32_t n = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
@@ -70,6 +119,28 @@ void ComputeImageDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, con
     Md5Put(&md5, options->color, 4);
   }
   Md5Final(digest, &md5);
+}
+
+// The recently digested bitmaps kept (a page's tiles, stencils and pictures), the largest
+// kept and the most kept in all: bounds on the copies' memory.
+constexpr size_t kDigestedKept = 32;
+constexpr size_t kDigestedMaxBytes = size_t{4} << 20;
+constexpr size_t kDigestedTotalBytes = size_t{8} << 20;
+
+// The key by which an image is found again on later pages: the digest of its bitmap with
+// everything else that shapes the written image: every option bit but the placement, the
+// colour, the decode values, the mask image's number, grey output and the pixel order.
+void ComputeShareKey(const uint8_t digest[16], const ImageOptions& options, uint32_t maskNumber, bool grey,
+                     bool rgbPixels, uint8_t key[16]) {
+  Md5Context md5;
+  Md5Init(&md5);
+  Md5Update(&md5, digest, 16);
+  Md5Put(&md5, options.flags & ~uint32_t{kImageOptionPlaced}, 4);
+  Md5Put(&md5, options.color, 4);
+  for (int32_t value : options.decode) Md5Put(&md5, static_cast<uint32_t>(value), 4);
+  Md5Put(&md5, maskNumber, 4);
+  Md5Put(&md5, (grey ? 1u : 0u) | (rgbPixels ? 2u : 0u), 1);
+  Md5Final(key, &md5);
 }
 
 }  // namespace
@@ -98,6 +169,7 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
     m_images.pop_back();
     return nullptr;
   }
+  image->SetProcSet(kind);
   MarkColorImage(image);
   if (image->NeedsPaletteObject()) image->MakePaletteObject(NextObjectNumber());
   if (pageResource)
@@ -111,15 +183,113 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   const uint8_t* bits = bitmap->GetBits();
   const RGBQUAD* colors = bitmap->GetColorTable();
   uint8_t digest[16];
-  ComputeImageDigest(*header, bits, colors, options, digest);
-  for (const auto& image : m_images)
-    if (std::memcmp(image->GetDigest(), digest, sizeof digest) == 0) return image.get();
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, digest, m_maskImageNumber, true, true);
+  DigestBitmap(*header, bits, colors, options, digest);
+  // The digest counts the option bits but does not tell them apart, and leaves out the decode
+  // values and the mask: the page's images are told apart by the whole form, as later pages'.
+  const ImageOptions form = options ? *options : ImageOptions{};
+  uint8_t key[16];
+  ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), true, key);
+  for (const auto& image : m_images) {
+    const uint8_t* other = image->GetShareKey();
+    if (other && std::memcmp(other, key, sizeof key) == 0) return image.get();
+  }
+  for (const WrittenImage& written : m_writtenImages)
+    if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, digest, form, m_maskImageNumber);
+  CImage* image = AddImage(header, bits, colors, form, digest, m_maskImageNumber, true, true);
+  if (image) image->SetShareKey(key);
+  return image;
 }
 
+void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                               const ImageOptions* options, uint8_t digest[16]) {
+  std::vector<uint8_t> input;
+  if (!ImageDigestInput(header, bits, colors, options, &input)) {
+    // No memory for the copy: the same bytes digested where they are.
+    StreamDigest(header, bits, colors, options, digest);
+    return;
+  }
+  for (size_t i = 0; i < m_digested.size(); ++i) {
+    if (m_digested[i].input != input) continue;
+    std::memcpy(digest, m_digested[i].digest, 16);
+    // The most recent first.
+    std::rotate(m_digested.begin(), m_digested.begin() + static_cast<ptrdiff_t>(i),
+                m_digested.begin() + static_cast<ptrdiff_t>(i + 1));
+    return;
+  }
+  Digest(input, digest);
+  if (input.size() > kDigestedMaxBytes) return;
+  try {
+    size_t held = input.size();
+    for (const DigestedBitmap& d : m_digested) held += d.input.size();
+    while (!m_digested.empty() && (m_digested.size() >= kDigestedKept || held > kDigestedTotalBytes)) {
+      held -= m_digested.back().input.size();
+      m_digested.pop_back();
+    }
+    DigestedBitmap kept;
+    kept.input = std::move(input);
+    std::memcpy(kept.digest, digest, sizeof kept.digest);
+    m_digested.insert(m_digested.begin(), std::move(kept));
+  } catch (const std::bad_alloc&) {
+    // Not kept: digested again when drawn again.
+  }
+}
+
+CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
+                                     uint32_t maskNumber) {
+  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), written.objectNumber));
+  if (!made) return nullptr;
+  try {
+    m_images.push_back(std::move(made));
+  } catch (const std::bad_alloc&) {
+    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddImage", "out of memory for the resource list");
+    return nullptr;
+  }
+  CImage* image = m_images.back().get();
+  image->SetIndex(static_cast<int32_t>(m_images.size()));
+  image->SetDigest(digest);
+  image->SetMaskNumber(maskNumber);
+  image->SetOptions(options);
+  image->UseWritten(written.color, written.procSet);
+  image->SetShareKey(written.key);
+  MarkColorImage(image);
+  m_page->AddResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber(), kPdfResourceXObject,
+                      written.procSet);
+  return image;
+}
+
+void CPdfPrinter::NoteWrittenImage(const CImage& image) {
+  const uint8_t* key = image.GetShareKey();
+  if (!key || image.IsWritten()) return;
+  WrittenImage written{};
+  std::memcpy(written.key, key, sizeof written.key);
+  written.objectNumber = image.GetObjectNumber();
+  written.procSet = image.GetProcSet();
+  written.color = image.IsColor();
+  try {
+    m_writtenImages.push_back(written);
+  } catch (const std::bad_alloc&) {
+    // Not found again, the image is written again by the next page that draws it.
+  }
+}
+
+// A bitmap the drawing operations made (a stencil, a mask): shared within the page and with
+// later pages by its content and form alone.
 CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                                     const ImageOptions* options) {
-  return AddImage(header, bits, colors, options ? *options : ImageOptions{}, nullptr, m_maskImageNumber, true, false);
+  const ImageOptions form = options ? *options : ImageOptions{};
+  if (!m_page || !header) return AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
+  uint8_t digest[16], key[16];
+  DigestBitmap(*header, bits, colors, options, digest);
+  ComputeShareKey(digest, form, m_maskImageNumber, IsGrayOutput(), false, key);
+  for (const auto& image : m_images) {
+    const uint8_t* other = image->GetShareKey();
+    if (other && std::memcmp(other, key, sizeof key) == 0) return image.get();
+  }
+  for (const WrittenImage& written : m_writtenImages)
+    if (std::memcmp(written.key, key, sizeof key) == 0) return UseWrittenImage(written, nullptr, form, m_maskImageNumber);
+  CImage* image = AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
+  if (image) image->SetShareKey(key);
+  return image;
 }
 
 // The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
@@ -159,6 +329,9 @@ CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* b
 CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   const LOGBRUSH* logBrush = brush ? brush->GetLogBrush() : nullptr;
   if (!m_page || !logBrush) return nullptr;
+  // The numbers the pattern takes are given back when an equal pattern serves instead.
+  const uint32_t firstFree = m_lastObject;
+  const size_t imagesBefore = m_images.size();
   std::unique_ptr<CPattern> made(new (std::nothrow) CPattern(m_writer.get(), NextObjectNumber()));
   if (!made) return nullptr;
   try {
@@ -176,23 +349,110 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
                            0};
   pattern->SetMatrix(matrix);
   CImage* image = nullptr;
+  uint8_t imageDigest[16] = {};
   if (logBrush->lbStyle == BS_DIBPATTERNPT) {
     image = NewBrushImage(brush, brushImage ? uint32_t{kImageOptionImageMask} : 0u);
     if (!image) {
       m_patterns.pop_back();
       return nullptr;
     }
+    const BITMAPINFO* dib = brush->GetPatternDib();
+    ImageOptions options;
+    options.flags = brushImage ? uint32_t{kImageOptionImageMask} : 0u;
+    if (dib) DigestBitmap(dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), &options, imageDigest);
   }
   pattern->BuildContent(brush, image, coloured, brushImage);
   if (image) pattern->AddImageResource(static_cast<uint32_t>(image->GetIndex()), image->GetObjectNumber());
+
+  // The tile's key: its content (which names the tile image), form and image, the brush's
+  // own values and the output's colour mode.
+  uint8_t key[16];
+  {
+    Md5Context md5;
+    Md5Init(&md5);
+    // The content without its last line, which names the tile image by its place in the page's
+    // list (the image itself is keyed by its digest below).
+    const CByteBuffer& content = pattern->GetData();
+    uint32_t keyed = content.Size();
+    if (image) {
+      char line[32];
+      const int n = std::snprintf(line, sizeof line, "/%s%d %s%s", "Im", image->GetIndex(), "Do", "\n");
+      if (n > 0 && static_cast<uint32_t>(n) <= keyed) keyed -= static_cast<uint32_t>(n);
+    }
+    if (keyed) Md5Update(&md5, content.Data(), keyed);
+    Md5Put(&md5, pattern->GetPaintType(), 4);
+    for (int i = 0; i < 4; ++i) Md5Put(&md5, static_cast<uint32_t>(pattern->GetBBox()[i]), 4);
+    for (float value : matrix) {
+      uint32_t bits;
+      std::memcpy(&bits, &value, sizeof bits);
+      Md5Put(&md5, bits, 4);
+    }
+    Md5Put(&md5, logBrush->lbStyle, 4);
+    Md5Put(&md5, logBrush->lbColor, 4);
+    // A pattern brush's lbHatch is the handle of its bitmap, told apart by the image's digest.
+    if (logBrush->lbStyle != BS_DIBPATTERNPT) Md5Put(&md5, static_cast<uint64_t>(logBrush->lbHatch), 8);
+    Md5Put(&md5, (coloured ? 1u : 0u) | (brushImage ? 2u : 0u) | (IsGrayOutput() ? 4u : 0u) | (image ? 8u : 0u), 1);
+    Md5Update(&md5, imageDigest, sizeof imageDigest);
+    Md5Final(key, &md5);
+  }
+  const WrittenPattern* written = nullptr;
+  CPattern* same = FindSamePattern(key, &written);
+  if (same || written) {
+    // What was made for this tile goes, and its numbers are free again: the equal pattern
+    // serves.
+    m_images.resize(imagesBefore);
+    m_lastObject = firstFree;
+    if (same) {
+      m_patterns.pop_back();
+      pattern = same;
+    } else {
+      std::unique_ptr<CPattern> entry(new (std::nothrow) CPattern(m_writer.get(), written->objectNumber));
+      if (!entry) {
+        m_patterns.pop_back();
+        return nullptr;
+      }
+      entry->SetIndex(pattern->GetIndex());
+      entry->SetShareKey(key);
+      entry->UseWritten();
+      m_patterns.back() = std::move(entry);
+      pattern = m_patterns.back().get();
+      m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
+    }
+  } else {
+    pattern->SetShareKey(key);
+    m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
+  }
   if (!coloured && !m_patternColorSpace) {
     m_patternColorSpace.reset(new (std::nothrow) CColorSpace(m_writer.get(), NextObjectNumber()));
     if (m_patternColorSpace)
       m_page->AddResource(m_patternColorSpace->GetIndex(), m_patternColorSpace->GetObjectNumber(),
                           kPdfResourceColorSpace, 0);
   }
-  m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
   return pattern;
+}
+
+CPattern* CPdfPrinter::FindSamePattern(const uint8_t key[16], const WrittenPattern** written) {
+  *written = nullptr;
+  for (size_t i = 0; i + 1 < m_patterns.size(); ++i) {
+    const uint8_t* other = m_patterns[i]->GetShareKey();
+    if (other && std::memcmp(other, key, 16) == 0) return m_patterns[i].get();
+  }
+  for (const WrittenPattern& w : m_writtenPatterns)
+    if (std::memcmp(w.key, key, sizeof w.key) == 0) *written = &w;
+  return nullptr;
+}
+
+void CPdfPrinter::NoteWrittenPattern(const CPattern& pattern) {
+  const uint8_t* key = pattern.GetShareKey();
+  if (!key || pattern.IsWritten()) return;
+  WrittenPattern written{};
+  std::memcpy(written.key, key, sizeof written.key);
+  written.objectNumber = pattern.GetObjectNumber();
+  try {
+    m_writtenPatterns.push_back(written);
+  } catch (const std::bad_alloc&) {
+    // Not found again, the pattern is written again by the next page that uses it.
+  }
 }
 
 CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {

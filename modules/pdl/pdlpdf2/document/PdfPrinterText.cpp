@@ -295,6 +295,10 @@ int CPdfPrinter::IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiOb
   if (italic != cachedItalic) return 0;
   if (!SameName(info->familyName, cached->GetFamilyName()) || !SameName(info->styleName, cached->GetStyleName()))
     return 0;
+  // An outline font is written once at unit size: its size and any rotation are the text
+  // matrix of each run, so text at another size or angle uses the same font and subset. Only
+  // a font downloaded as bitmaps is made for one size.
+  if (!(info->flags & kFlagBitmapDownload)) return 1;
   return cached->size == info->pointSize ? 1 : 0;
 }
 

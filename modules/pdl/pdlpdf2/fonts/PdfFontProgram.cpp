@@ -329,6 +329,25 @@ Bytes SubsetPost(const Bytes& post) {
   return out;
 }
 
+// The metrics of the glyphs left out are zero: the subset keeps the font's glyph numbers, so
+// hmtx keeps its length, and zeros cost next to nothing once the program is compressed. A
+// reader takes the widths from the PDF font's own width entries.
+Bytes SubsetHmtx(Bytes hmtx, const Bytes& hhea, const std::vector<uint16_t>& set) {
+  if (hhea.size() < 36 || hmtx.empty()) return hmtx;
+  const size_t longMetrics = ReadU16(hhea, 34);
+  std::vector<bool> kept(65536, false);
+  kept[0] = true;
+  for (uint16_t glyph : set) kept[glyph] = true;
+  for (size_t glyph = 0; glyph < kept.size(); ++glyph) {
+    if (kept[glyph]) continue;
+    const size_t at = glyph < longMetrics ? 4 * glyph : 4 * longMetrics + 2 * (glyph - longMetrics);
+    const size_t bytes = glyph < longMetrics ? 4 : 2;
+    if (at + bytes > hmtx.size()) break;
+    std::fill(hmtx.begin() + static_cast<ptrdiff_t>(at), hmtx.begin() + static_cast<ptrdiff_t>(at + bytes), uint8_t{0});
+  }
+  return hmtx;
+}
+
 Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vector<uint16_t>& glyphs) {
   Bytes loca = CopyTable(source, "loca");
   Bytes glyf = CopyTable(source, "glyf");
@@ -337,10 +356,11 @@ Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vecto
   if (!loca.empty() && !glyf.empty()) SubsetGlyphs(loca, glyf, longOffsets, set, &newLoca, &newGlyf);
   std::vector<TableData> tables;
   tables.push_back({MakeTag("head"), CopyTable(source, "head")});
-  tables.push_back({MakeTag("hhea"), CopyTable(source, "hhea")});
+  Bytes hhea = CopyTable(source, "hhea");
+  tables.push_back({MakeTag("hhea"), hhea});
   tables.push_back({MakeTag("maxp"), CopyTable(source, "maxp")});
   tables.push_back({MakeTag("OS/2"), CopyTable(source, "OS/2")});
-  tables.push_back({MakeTag("hmtx"), CopyTable(source, "hmtx")});
+  tables.push_back({MakeTag("hmtx"), SubsetHmtx(CopyTable(source, "hmtx"), hhea, set)});
   tables.push_back({MakeTag("cmap"), SubsetCmap(CopyTable(source, "cmap"))});
   tables.push_back({MakeTag("fpgm"), CopyTable(source, "fpgm")});
   tables.push_back({MakeTag("prep"), CopyTable(source, "prep")});

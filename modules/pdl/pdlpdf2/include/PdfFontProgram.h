@@ -51,5 +51,8 @@ Bytes SubsetCmap(const Bytes& cmap);
 Bytes SubsetName(const Bytes& name);
 // The post table's 32-byte head as version 3.0 (no glyph names follow).
 Bytes SubsetPost(const Bytes& post);
+// hmtx with zero metrics for every glyph outside set (glyph 0 is kept), at its full length;
+// hhea gives the count of long metrics.
+Bytes SubsetHmtx(Bytes hmtx, const Bytes& hhea, const std::vector<uint16_t>& set);
 
 }  // namespace pdffont

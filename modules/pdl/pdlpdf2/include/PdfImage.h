@@ -94,6 +94,18 @@ class CImage : public CPdfStream {
   bool IsImageMask() const { return m_imageMask; }
   uint32_t GetPaletteCount() const { return static_cast<uint32_t>(m_palette.size()); }
 
+  // The image as an earlier page wrote it: this page names that object (the image's own number)
+  // and writes nothing more at its end. color and procSet are what the written image had.
+  void UseWritten(bool color, uint16_t procSet);
+  bool IsWritten() const { return m_written; }
+  // The procedure-set bit SetImageData answered (or UseWritten was given).
+  uint16_t GetProcSet() const { return m_procSet; }
+  void SetProcSet(uint16_t procSet) { m_procSet = procSet; }
+  // The key by which later pages find this image written (its content and form); none by
+  // default, and then the image is never shared beyond its page.
+  void SetShareKey(const uint8_t key[16]);
+  const uint8_t* GetShareKey() const { return m_hasShareKey ? m_shareKey : nullptr; }
+
   // The image dictionary and its samples; the offset of the first byte, 0 when the samples
   // could not be encoded (nothing is written then).
   uint32_t WriteBody() override;
@@ -114,6 +126,10 @@ class CImage : public CPdfStream {
   bool m_rgbPixels = false;
   bool m_color = false;
   bool m_encoded = false;
+  bool m_written = false;
+  bool m_hasShareKey = false;
+  uint16_t m_procSet = 0;
+  uint8_t m_shareKey[16] = {};
   uint32_t m_width = 0, m_height = 0;
   uint32_t m_colorSpace = kPdfColorSpaceUnknown;
   uint32_t m_bitsPerComponent = 0;

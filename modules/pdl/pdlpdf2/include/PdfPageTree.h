@@ -144,6 +144,9 @@ class CPage : public CPdfObject {
   const PdfResourceEntry* GetResourceEntries(uint32_t kind, uint32_t* count) const;
   uint32_t GetResourcesNumber() const { return m_resourcesNumber; }
   uint32_t WriteResources();
+  // Once the page and its resource dictionary are written: frees the content stream and the
+  // resource dictionary, keeping the numbers, size and colour mark the document still reads.
+  void ReleaseWritten();
 
  private:
   uint32_t m_parent = 0;

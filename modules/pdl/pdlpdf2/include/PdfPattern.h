@@ -44,6 +44,15 @@ class CPattern : public CPdfStream {
   float GetXStep() const { return m_xStep; }
   float GetYStep() const { return m_yStep; }
 
+  // The key by which the same tile is found again (its content, form and tile image); none
+  // until set.
+  void SetShareKey(const uint8_t key[16]);
+  const uint8_t* GetShareKey() const { return m_hasShareKey ? m_shareKey : nullptr; }
+  // The pattern as an earlier page wrote it: this page names that object (the pattern's own
+  // number) and writes nothing more.
+  void UseWritten() { m_written = true; }
+  bool IsWritten() const { return m_written; }
+
   // The pattern dictionary and its content, never compressed.
   uint32_t WriteBody() override;
   // The resource dictionary; 0 without one.
@@ -51,6 +60,9 @@ class CPattern : public CPdfStream {
 
  private:
   uint32_t m_patternType = 0, m_paintType = 0, m_tilingType = 0;
+  uint8_t m_shareKey[16] = {};
+  bool m_hasShareKey = false;
+  bool m_written = false;
   int32_t m_bbox[4] = {};
   float m_xStep = 0, m_yStep = 0;
   float m_matrix[6] = {1, 0, 0, 1, 0, 0};

@@ -121,6 +121,8 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   // Every font the pages name, once, in page order; a font that cannot be written (a device
   // font) fails the writer, as the page would name a missing object.
   void WriteFonts();
+  // Notes the fonts the current page names, in order, before its resources are freed.
+  void NoteFontsOfPage();
   // The finished file through the job (once per call: once per copy). Answers 0, or 1 when
   // there is no file or the document or the job output failed.
   [[nodiscard]] int SendFileToJob();
@@ -277,11 +279,34 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   uint32_t m_pageState = 0;  // bit 0 content open, bit 1 resources exist, bits 2-5 save depth
   std::vector<PdfGraphicsState> m_states;
   std::vector<std::unique_ptr<CFont>> m_fonts;
+  std::vector<uint32_t> m_fontOrder;  // font object numbers in the order the ended pages named them
   std::vector<std::unique_ptr<CPattern>> m_patterns;
   std::vector<std::unique_ptr<CImage>> m_images;
   std::vector<std::unique_ptr<CExtGState>> m_extGStates;
   std::unique_ptr<CColorSpace> m_patternColorSpace;
   uint32_t m_maskImageNumber = 0;
+  // Images written with an ended page, found again by their content and form: a bitmap drawn
+  // on many pages is written once and named by each of them.
+  struct WrittenImage {
+    uint8_t key[16];
+    uint32_t objectNumber;
+    uint16_t procSet;
+    bool color;
+  };
+  std::vector<WrittenImage> m_writtenImages;
+  // The last few bitmaps digested, with a copy of what was digested: a bitmap drawn again
+  // whose bytes compare equal to one of them takes its digest without digesting it again.
+  struct DigestedBitmap {
+    std::vector<uint8_t> input;  // header values, samples, colour table and options, as digested
+    uint8_t digest[16];
+  };
+  std::vector<DigestedBitmap> m_digested;
+  // Tiling patterns written with an ended page, found again by their tile and form.
+  struct WrittenPattern {
+    uint8_t key[16];
+    uint32_t objectNumber;
+  };
+  std::vector<WrittenPattern> m_writtenPatterns;
   float m_deviceMatrix[6] = {};
 
   // Page-level helpers.
@@ -300,6 +325,10 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   void WriteGrey(COLORREF color);
   CFont* CurrentFont() const;
   CImage* NewImage(CApiObjBitmap* bitmap, const ImageOptions* options);
+  // The bitmap's digest (its header values, samples, colour table and options), from the
+  // recently digested bitmaps when one has equal bytes.
+  void DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+                    const ImageOptions* options, uint8_t digest[16]);
   CImage* NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                          const ImageOptions* options);
   CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);
@@ -309,6 +338,15 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
                    const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource,
                    bool rgbPixels);
   CImage* PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel);
+  // A page's entry for an image an earlier page wrote.
+  CImage* UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
+                          uint32_t maskNumber);
+  // Notes an image the page wrote so that later pages name it instead of writing it again.
+  void NoteWrittenImage(const CImage& image);
   CPattern* NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage);
+  // A pattern equal by its key to the one just made (the last of the page's list): one the
+  // page made before, else *written names one an earlier page wrote; null when neither.
+  CPattern* FindSamePattern(const uint8_t key[16], const WrittenPattern** written);
+  void NoteWrittenPattern(const CPattern& pattern);
   CExtGState* NewExtGState(const PdfExtGStateParams& params, bool shared = true);
 };

@@ -104,6 +104,14 @@ class CPdfWriter {
   bool Encipher(const uint8_t* data, uint32_t length, uint32_t objectNumber, uint32_t generation,
                 PdfBlock* out, uint32_t* outLength);
 
+  // The deflate state, made at the first Flate stream and reset for each further one (making
+  // it costs more than compressing a small stream), with its output chunk and collector.
+  struct DeflateState;
+  struct DeflateStateDeleter {
+    void operator()(DeflateState* state) const;
+  };
+  std::unique_ptr<DeflateState, DeflateStateDeleter> m_deflate;
+
   PdfObjectEncryptor m_encryptor;
   CApiPrintJob* m_job;
   std::unique_ptr<CPrintJobSink> m_jobSink;  // the sink of a writer made for a job

@@ -189,6 +189,17 @@ TEST(PdfFontProgram, PostBecomesVersionThreeHead) {
   EXPECT_EQ(pdffont::SubsetPost(Bytes{0, 2}).size(), 32u);
 }
 
+// The glyphs left out of a subset keep their numbers but lose their metrics: zeros, which
+// cost nothing once compressed; the kept glyphs' metrics and the table's length stay.
+TEST(PdfFontProgram, HmtxKeepsTheMetricsOfTheSubsetOnly) {
+  Bytes hhea(36, 0);
+  hhea[35] = 3;  // three long metrics, then left side bearings alone
+  const Bytes hmtx = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8};
+  const Bytes out = pdffont::SubsetHmtx(hmtx, hhea, {2, 4});
+  EXPECT_EQ(Hex(out, 0, 16), "00 01 00 02 00 00 00 00 00 05 00 06 00 00 00 08");
+  EXPECT_EQ(pdffont::SubsetHmtx(hmtx, Bytes(10, 0), {2}), hmtx);  // no hhea to read: unchanged
+}
+
 TEST(PdfFontProgram, SubsetReadsBackAsAFont) {
   // .notdef, A, B (composite of C), C, D (composite of B: nested), E unused.
   auto tables = TestFontTables({SimpleGlyph(), SimpleGlyph(), CompositeGlyph({3}), SimpleGlyph(),

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,16 +291,22 @@ TEST(PdfPageText, LongTextIsWrittenWhole) {
   EXPECT_EQ("BT\n/TT1 1 Tf\r\n(" + std::string(700, 'a') + "\xe9\\))Tj\n", w.Drawn());
 }
 
-TEST(PdfPageText, FontsAreOnePerDistinctRealisation) {
+// An outline font is one font whatever its size or angle (a rotation changes the realisation's
+// size, as a larger size does): both are the text matrix. A font downloaded as bitmaps is
+// made for its size.
+TEST(PdfPageText, FontsAreOnePerDistinctProgramWhateverTheSize) {
   PageWriter w;
   w.StartPage();
+  constexpr uint32_t kBitmapDownload = 1u << 17;
   TestFont arial, arialAgain, bigger(u"DejaVu Sans", u"Book", 14), bold(u"DejaVu Sans", u"Bold"),
-      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType);
+      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType), bitmaps(u"DejaVu Sans", u"Book", 12, kBitmapDownload),
+      biggerBitmaps(u"DejaVu Sans", u"Book", 14, kBitmapDownload);
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
-  for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &composite, &arial}) w.printer.SelectFont(f);
-  EXPECT_EQ("BT\n/TT1 1 Tf\r\n/TT2 1 Tf\r\n/TT3 1 Tf\r\n/TT4 1 Tf\r\n/TT1 1 Tf\r\n", w.Drawn());
-  EXPECT_EQ(4, w.printer.GetFontCount());
+  for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &composite, &bitmaps, &biggerBitmaps, &bigger})
+    w.printer.SelectFont(f);
+  EXPECT_EQ("BT\n/TT1 1 Tf\r\n/TT2 1 Tf\r\n/TT3 1 Tf\r\n/TT4 1 Tf\r\n/TT5 1 Tf\r\n/TT1 1 Tf\r\n", w.Drawn());
+  EXPECT_EQ(5, w.printer.GetFontCount());
   EXPECT_STREQ("Book", w.printer.GetFontStyleName());
 }
 
@@ -328,7 +336,9 @@ TEST(PdfPageText, ManyFontsKeepTheirCacheEntries) {
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   for (int i = 0; i < 260; ++i) {
-    fonts.push_back(std::make_unique<TestFont>(u"DejaVu Sans", u"Book", 4.0f + i));
+    std::u16string style = u"Style ";
+    for (char c : std::to_string(i)) style += static_cast<char16_t>(c);
+    fonts.push_back(std::make_unique<TestFont>(u"DejaVu Sans", style.c_str()));
     w.printer.SelectFont(fonts.back().get());
   }
   EXPECT_EQ(260, w.printer.GetFontCount());
@@ -432,22 +442,53 @@ TEST(PdfPageText, TextOfBothFormsExtracts) {
 
 // --- Images, patterns, ExtGStates -----------------------------------------------------------
 
-TEST(PdfPageImages, SameBitmapIsOneImagePerPage) {
+// A bitmap drawn on many pages is written once, with the first page that draws it, and named by
+// every page; the same pixels in another form (decode values, an OR colour) are another image.
+TEST(PdfPageImages, SameBitmapIsOneImagePerDocumentInEachForm) {
   PageWriter w;
-  TestBitmap bitmap(4, 4, 24, 0x40);
-  for (int page = 0; page < 2; ++page) {
+  TestBitmap bitmap(4, 4, 24, 0x40), samePixels(4, 4, 24, 0x40);
+  ImageOptions tinted;
+  tinted.color = RGB(0, 0, 0x80);
+  for (int page = 0; page < 3; ++page) {
     w.StartPage();
-    CImage* first = w.printer.DrawImage(&bitmap, nullptr, nullptr);
+    CImage* first = w.printer.DrawImage(page == 1 ? &samePixels : &bitmap, nullptr, nullptr);
     CImage* second = w.printer.DrawImage(&bitmap, nullptr, nullptr);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, second);
     EXPECT_EQ("q\n/Im1 Do\nQ\nq\n/Im1 Do\nQ\n", w.Drawn());
+    if (page == 2) w.printer.DrawImage(&bitmap, nullptr, &tinted);
     w.printer.ClosePageContent();
     w.printer.EndPage();
   }
   const std::string file = w.Finish();
   EXPECT_EQ(2u, Count(file, "/Subtype/Image"));
   EXPECT_TRUE(ReadersAccept("same-bitmap.pdf", file));
+  // Every page names the one object of the untinted image.
+  std::set<std::string> named;
+  const std::regex reference("/Im1 ([0-9]+) 0 R");
+  for (auto it = std::sregex_iterator(file.begin(), file.end(), reference); it != std::sregex_iterator(); ++it)
+    named.insert((*it)[1].str());
+  EXPECT_EQ(1u, named.size());
+  EXPECT_EQ(3u, Count(file, "/Im1 " + *named.begin() + " 0 R"));
+}
+
+// What a page needed is freed when the page is written: a long document holds only its
+// current page.
+TEST(PdfPageImages, AnEndedPageKeepsNoContentOrResources) {
+  PageWriter w;
+  w.StartPage();
+  TestBitmap bitmap(4, 4, 24, 0x40);
+  w.printer.DrawImage(&bitmap, nullptr, nullptr);
+  CPage* page = w.printer.GetCurrentPage();
+  ASSERT_NE(nullptr, page);
+  ASSERT_NE(nullptr, page->GetContent());
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  EXPECT_EQ(nullptr, page->GetContent());
+  uint32_t count = 1;
+  EXPECT_EQ(nullptr, page->GetResourceEntries(kPdfResourceXObject, &count));
+  EXPECT_EQ(0u, count);
+  EXPECT_TRUE(ReadersAccept("ended-page.pdf", w.Finish()));
 }
 
 // Bitmaps that leave the image size 0 are told apart by their pixels.
@@ -459,6 +500,27 @@ TEST(PdfPageImages, BitmapsWithoutImageSizeDifferByPixels) {
   ImageOptions options;
   options.color = 0x0000FF;
   EXPECT_NE(w.printer.DrawImage(&dark, nullptr, nullptr), w.printer.DrawImage(&dark, nullptr, &options));
+  // Option bits of equal count are other forms all the same: decoded is not a stencil.
+  TestBitmap bilevel(8, 8, 1, 0x5A);
+  ImageOptions decoded, stencil;
+  decoded.flags = kImageOptionDecode;
+  decoded.decode[0] = 1;
+  stencil.flags = kImageOptionImageMask;
+  EXPECT_NE(w.printer.DrawImage(&bilevel, nullptr, &decoded), w.printer.DrawImage(&bilevel, nullptr, &stencil));
+  // The same bitmap object with other pixels is another image, on this page and the next.
+  TestBitmap changing(4, 4, 24, 0x10);
+  CImage* before = w.printer.DrawImage(&changing, nullptr, nullptr);
+  changing.bits[5] = 0x11;
+  CImage* after = w.printer.DrawImage(&changing, nullptr, nullptr);
+  EXPECT_NE(before, after);
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  w.StartPage();
+  changing.bits[6] = 0x12;
+  EXPECT_TRUE(w.printer.DrawImage(&changing, nullptr, nullptr) != nullptr);
+  w.printer.ClosePageContent();
+  w.printer.EndPage();
+  EXPECT_EQ(7u, Count(w.Finish(), "/Subtype/Image"));
 }
 
 TEST(PdfPageImages, MaskIsKeptForTheNextImages) {
@@ -528,6 +590,37 @@ TEST(PdfPageImages, PatternBecomesTheFillColour) {
   const std::string file = w.Finish();
   EXPECT_EQ(1u, Count(file, "/PatternType 1"));
   EXPECT_TRUE(ReadersAccept("pattern.pdf", file));
+}
+
+// One tile is one pattern in the document: used again on its page or on later pages, the
+// pattern written first is named, and its tile image is written once; another tile (other
+// rows or another colour) is a pattern of its own. The object numbers stay dense.
+TEST(PdfPageImages, SameTileIsOnePatternPerDocument) {
+  PageWriter w;
+  const uint8_t rows[8] = {0xF0, 0xE1, 0xC3, 0x87, 0x0F, 0x1E, 0x3C, 0x78};
+  const uint8_t otherRows[8] = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+  const RGBQUAD colors[2] = {{0, 0, 255, 0}, {255, 255, 255, 0}};
+  for (int page = 0; page < 3; ++page) {
+    w.StartPage();
+    PatternBrush brush(BS_DIBPATTERNPT, RGB(255, 0, 0), rows, colors), again(BS_DIBPATTERNPT, RGB(255, 0, 0), rows, colors);
+    CPattern* first = w.printer.UsePattern(&brush, true, true);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, w.printer.UsePattern(&again, true, true));
+    if (page == 2) {
+      PatternBrush other(BS_DIBPATTERNPT, RGB(255, 0, 0), otherRows, colors);
+      EXPECT_NE(first, w.printer.UsePattern(&other, true, true));
+    }
+    w.printer.Rectangle(0, 0, 100, 100);
+    w.printer.Fill(1);
+    w.printer.ClosePageContent();
+    w.printer.EndPage();
+  }
+  const std::string file = w.Finish();
+  EXPECT_EQ(2u, Count(file, "/PatternType 1"));
+  EXPECT_EQ(2u, Count(file, "/Subtype/Image"));
+  EXPECT_TRUE(ReadersAccept("shared-pattern.pdf", file));
+  const std::string check = pdftest::Run("qpdf --check '" + pdftest::SaveTemp("shared-pattern.pdf", file) + "'").out;
+  EXPECT_EQ(std::string::npos, check.find("WARNING")) << check;
 }
 
 // --- Pages ----------------------------------------------------------------------------------

@@ -249,20 +249,21 @@ TEST(PdfEncoders, EmptyInputAndMissingRenderFilterGiveNothing) {
   EXPECT_FALSE(writer.HasFailed());
 }
 
-TEST(ByteBuffer, GrowsByWholeBlocksAndCopiesOut) {
+TEST(ByteBuffer, HoldsNoMemoryUntilUsedGrowsByDoublingAndCopiesOut) {
   CByteBuffer buffer;
-  EXPECT_EQ(1u, buffer.Blocks());
-  EXPECT_EQ(CByteBuffer::kBlockSize, buffer.FreeBytes());
-  std::string data(CByteBuffer::kBlockSize - 1, 'a');
+  EXPECT_EQ(nullptr, buffer.Data());
+  EXPECT_EQ(0u, buffer.Capacity());
+  EXPECT_EQ(1, buffer.AppendByte('a'));
+  EXPECT_EQ(CByteBuffer::kFirstCapacity, buffer.Capacity());
+  std::string data(CByteBuffer::kFirstCapacity - 1, 'a');
   EXPECT_EQ(data.size(), buffer.Append(data.data(), static_cast<uint32_t>(data.size())));
-  EXPECT_EQ(1, buffer.AppendByte('b'));
-  EXPECT_EQ(1u, buffer.Blocks());
-  EXPECT_EQ(1, buffer.AppendByte('c'));  // one block more for one byte more
-  EXPECT_EQ(2u, buffer.Blocks());
-  std::string big(3 * CByteBuffer::kBlockSize, 'd');
+  EXPECT_EQ(CByteBuffer::kFirstCapacity, buffer.Capacity());  // exactly full
+  EXPECT_EQ(1, buffer.AppendByte('c'));  // one byte more doubles the storage
+  EXPECT_EQ(2 * CByteBuffer::kFirstCapacity, buffer.Capacity());
+  std::string big(5 * CByteBuffer::kFirstCapacity, 'd');  // more than doubling gives: exactly what is needed
   buffer.Append(big.data(), static_cast<uint32_t>(big.size()));
-  EXPECT_EQ(5u, buffer.Blocks());
-  EXPECT_EQ(buffer.Blocks() * CByteBuffer::kBlockSize, buffer.Size() + buffer.FreeBytes());
+  EXPECT_EQ(buffer.Size(), buffer.Capacity());
+  EXPECT_EQ(buffer.Capacity(), buffer.Size() + buffer.FreeBytes());
   EXPECT_EQ(0u, buffer.Append(nullptr, 5));
   EXPECT_EQ(0u, buffer.Append("x", 0));
 
@@ -271,10 +272,15 @@ TEST(ByteBuffer, GrowsByWholeBlocksAndCopiesOut) {
   EXPECT_EQ(buffer.Size(), buffer.CopyOut(copy.data(), 10));  // too small: nothing copied
   EXPECT_EQ(std::string(10, '\0'), copy.substr(0, 10));
   buffer.CopyOut(copy.data(), static_cast<uint32_t>(copy.size()));
-  EXPECT_EQ(data + "bc" + big, copy);
+  EXPECT_EQ("a" + data + "c" + big, copy);
+  const uint32_t held = buffer.Capacity();
+  buffer.Clear();  // the storage stays for the next stream
+  EXPECT_EQ(0u, buffer.Size());
+  EXPECT_EQ(held, buffer.Capacity());
   buffer.Reset();
   EXPECT_EQ(0u, buffer.Size());
-  EXPECT_EQ(1u, buffer.Blocks());
+  EXPECT_EQ(0u, buffer.Capacity());
+  EXPECT_EQ(nullptr, buffer.Data());
 }
 
 namespace {

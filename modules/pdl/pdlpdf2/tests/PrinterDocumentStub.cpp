@@ -36,6 +36,9 @@ void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
   if (m_writer) m_writer->SetFailed(operation, cause);
 }
 
+// The fonts are written by the document's end, which this stand-in does not write.
+void CPdfPrinter::NoteFontsOfPage() {}
+
 int CPdfPrinter::FinishDocument() {
   if (m_page) EndPage();
   auto enter = [this](uint32_t number, uint32_t offset) {

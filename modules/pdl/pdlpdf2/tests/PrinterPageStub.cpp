@@ -37,6 +37,7 @@ void CPdfPrinter::EndPage() {
   if (!m_page) return;
   if (m_page->GetResourcesNumber()) m_xref->SetObjectOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
   m_xref->SetObjectOffset(m_page->GetObjectNumber(), m_page->WriteBody());
+  NoteFontsOfPage();
   m_page = nullptr;
 }
 

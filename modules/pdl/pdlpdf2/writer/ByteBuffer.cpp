@@ -3,31 +3,28 @@
 #include <cstdlib>
 #include <cstring>
 
-CByteBuffer::CByteBuffer() { Reset(); }
-
 CByteBuffer::~CByteBuffer() { std::free(m_data); }
 
 void CByteBuffer::Reset() {
   std::free(m_data);
-  m_data = static_cast<uint8_t*>(std::calloc(1, kBlockSize));
+  m_data = nullptr;
   m_used = 0;
-  m_blocks = m_data ? 1 : 0;
-  m_free = m_data ? kBlockSize : 0;
+  m_free = 0;
 }
 
 bool CByteBuffer::Grow(uint32_t needed) {
   if (needed <= m_free) return true;
-  uint64_t blocks = (static_cast<uint64_t>(m_used) + needed + kBlockSize - 1) / kBlockSize;
-  constexpr uint64_t kMaxBlocks = 0xFFFFFFFFull / kBlockSize;  // capacity stays a u32
-  if (blocks > kMaxBlocks) return false;
-  size_t bytes = static_cast<size_t>(blocks * kBlockSize);
-  auto* grown = static_cast<uint8_t*>(std::realloc(m_data, bytes));
+  const uint64_t required = static_cast<uint64_t>(m_used) + needed;
+  constexpr uint64_t kMaxCapacity = 0xFFFFFFFFull;  // the capacity stays a u32
+  if (required > kMaxCapacity) return false;
+  uint64_t capacity = static_cast<uint64_t>(m_used) + m_free;
+  capacity = capacity < kFirstCapacity ? kFirstCapacity : capacity * 2;
+  if (capacity < required) capacity = required;
+  if (capacity > kMaxCapacity) capacity = kMaxCapacity;
+  auto* grown = static_cast<uint8_t*>(std::realloc(m_data, static_cast<size_t>(capacity)));
   if (!grown) return false;
-  size_t oldCapacity = static_cast<size_t>(m_blocks) * kBlockSize;
-  std::memset(grown + oldCapacity, 0, bytes - oldCapacity);
   m_data = grown;
-  m_blocks = static_cast<uint32_t>(blocks);
-  m_free = static_cast<uint32_t>(bytes - m_used);
+  m_free = static_cast<uint32_t>(capacity - m_used);
   return true;
 }
 

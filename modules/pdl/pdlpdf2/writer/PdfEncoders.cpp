@@ -16,18 +16,50 @@ PdfBlock NewBlock(size_t n) { return PdfBlock(new (std::nothrow) uint8_t[n ? n :
 
 }  // namespace
 
+struct CPdfWriter::DeflateState {
+  z_stream z{};
+  bool ready = false;
+  std::unique_ptr<uint8_t[]> chunk;
+  CByteBuffer collected;  // its storage is kept from stream to stream
+};
+
+void CPdfWriter::DeflateStateDeleter::operator()(DeflateState* state) const {
+  if (state && state->ready) deflateEnd(&state->z);
+  delete state;
+}
+
 PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
   if (!data || !length || *length == 0) return nullptr;
-  z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
-    Fail("CPdfWriter::FlateEncode", "deflateInit failed");
+  if (!m_deflate) {
+    m_deflate.reset(new (std::nothrow) DeflateState);
+    if (m_deflate) m_deflate->chunk.reset(new (std::nothrow) uint8_t[kBufferSize]);
+    if (!m_deflate || !m_deflate->chunk) {
+      m_deflate.reset();
+      Fail("CPdfWriter::FlateEncode", "no memory");
+      return nullptr;
+    }
+  }
+  DeflateState& state = *m_deflate;
+  z_stream& z = state.z;
+  // One deflate state serves every stream of the document: reset, it compresses the next one
+  // exactly as a fresh state would.
+  if (!state.ready) {
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) {
+      Fail("CPdfWriter::FlateEncode", "deflateInit failed");
+      return nullptr;
+    }
+    state.ready = true;
+  } else if (deflateReset(&z) != Z_OK) {
+    Fail("CPdfWriter::FlateEncode", "deflateReset failed");
     return nullptr;
   }
-  CByteBuffer collected;
-  std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kBufferSize]);
-  bool ok = chunk != nullptr;
+  CByteBuffer& collected = state.collected;
+  collected.Clear();
+  uint8_t* chunk = state.chunk.get();
+  bool ok = true;
   uint32_t remaining = *length;
   const uint8_t* next = data;
+  z.avail_in = 0;
   int result = Z_OK;
   while (ok && result != Z_STREAM_END) {
     if (z.avail_in == 0 && remaining > 0) {
@@ -40,7 +72,7 @@ PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
     int flush = remaining == 0 ? Z_FINISH : Z_NO_FLUSH;
     // Each piece is deflated until zlib leaves room in a fresh output chunk.
     do {
-      z.next_out = chunk.get();
+      z.next_out = chunk;
       z.avail_out = kBufferSize;
       result = deflate(&z, flush);
       if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
@@ -48,7 +80,7 @@ PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
         break;
       }
       uint32_t produced = kBufferSize - z.avail_out;
-      if (produced && collected.Append(chunk.get(), produced) != produced) {
+      if (produced && collected.Append(chunk, produced) != produced) {
         ok = false;
         break;
       }
@@ -56,15 +88,20 @@ PdfBlock CPdfWriter::FlateEncode(const uint8_t* data, uint32_t* length) {
     if (ok && flush == Z_FINISH && result != Z_STREAM_END) ok = false;  // a fresh chunk had room
     if (ok && flush == Z_NO_FLUSH && z.avail_in != 0) ok = false;  // zlib must take a whole piece
   }
-  if (deflateEnd(&z) != Z_OK) ok = false;
   PdfBlock out;
   if (ok) out = NewBlock(collected.Size());
   if (!out) {
+    // A state left in the middle of a stream is made afresh for the next one.
+    deflateEnd(&z);
+    state.ready = false;
     Fail("CPdfWriter::FlateEncode", ok ? "no memory" : "deflate failed");
     return nullptr;
   }
   collected.CopyOut(out.get(), collected.Size());
   *length = collected.Size();
+  // A stream far larger than the usual ones does not keep its storage for the rest of the
+  // document.
+  if (collected.Capacity() > 4 * kBufferSize) collected.Reset();
   return out;
 }
 

@@ -19,6 +19,18 @@ void CImage::SetDigest(const uint8_t digest[16]) {
   if (digest) std::memcpy(m_digest, digest, sizeof m_digest);
 }
 
+void CImage::UseWritten(bool color, uint16_t procSet) {
+  m_written = true;
+  m_color = color;
+  m_procSet = procSet;
+}
+
+void CImage::SetShareKey(const uint8_t key[16]) {
+  if (!key) return;
+  std::memcpy(m_shareKey, key, sizeof m_shareKey);
+  m_hasShareKey = true;
+}
+
 void CImage::SetOptions(const ImageOptions& options) {
   m_options = options;
   m_imageMask = (options.flags & kImageOptionImageMask) != 0;

@@ -125,3 +125,8 @@ const PdfResourceEntry* CPage::GetResourceEntries(uint32_t kind, uint32_t* count
 }
 
 uint32_t CPage::WriteResources() { return m_resource ? m_resource->WriteBody() : 0; }
+
+void CPage::ReleaseWritten() {
+  m_content.reset();
+  m_resource.reset();
+}

@@ -27,6 +27,12 @@ void CPattern::AddImageResource(uint32_t imageIndex, uint32_t imageObjectNumber)
   if (m_resources) m_resources->AddEntry(imageIndex, imageObjectNumber, kPdfResourceXObject);
 }
 
+void CPattern::SetShareKey(const uint8_t key[16]) {
+  if (!key) return;
+  std::memcpy(m_shareKey, key, sizeof m_shareKey);
+  m_hasShareKey = true;
+}
+
 uint32_t CPattern::WriteResources() { return m_resources ? m_resources->WriteBody() : 0; }
 
 uint32_t CPattern::BuildContent(CApiObjBrush* brush, CImage* image, bool coloured, bool stencil) {
