@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr uint32_t kFlagDevice = 1u << 0;
-constexpr uint32_t kFlagGlyphIndex = 1u << 4;
-constexpr uint32_t kFlagItalic = 1u << 6;
-constexpr uint32_t kFlagBold = 1u << 9;
-constexpr uint32_t kFlagSimulatedItalic = 1u << 10;
-constexpr uint32_t kFlagBitmapDownload = 1u << 17;
+constexpr uint32_t kFlagDevice = kFontInfoDevice;
+constexpr uint32_t kFlagGlyphIndex = kFontInfoGlyphIndexText;
+constexpr uint32_t kFlagItalic = kFontInfoItalic;
+constexpr uint32_t kFlagBold = kFontInfoSimulatedBold;
+constexpr uint32_t kFlagSimulatedItalic = kFontInfoSimulatedItalic;
+constexpr uint32_t kFlagBitmapDownload = kFontInfoBitmapDownload;
 constexpr uint32_t kFlagSimpleFont = 1u << 19;
 
 // The code page of the simple fonts' WinAnsiEncoding.

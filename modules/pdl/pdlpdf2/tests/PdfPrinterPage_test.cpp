@@ -297,10 +297,9 @@ TEST(PdfPageText, LongTextIsWrittenWhole) {
 TEST(PdfPageText, FontsAreOnePerDistinctProgramWhateverTheSize) {
   PageWriter w;
   w.StartPage();
-  constexpr uint32_t kBitmapDownload = 1u << 17;
   TestFont arial, arialAgain, bigger(u"DejaVu Sans", u"Book", 14), bold(u"DejaVu Sans", u"Bold"),
-      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType), bitmaps(u"DejaVu Sans", u"Book", 12, kBitmapDownload),
-      biggerBitmaps(u"DejaVu Sans", u"Book", 14, kBitmapDownload);
+      composite(u"DejaVu Sans", u"Book", 12, kFontInfoTrueType), bitmaps(u"DejaVu Sans", u"Book", 12, kFontInfoBitmapDownload),
+      biggerBitmaps(u"DejaVu Sans", u"Book", 14, kFontInfoBitmapDownload);
   w.printer.OpenPageContent(true);
   w.printer.BeginText();
   for (TestFont* f : {&arial, &arialAgain, &bigger, &bold, &composite, &bitmaps, &biggerBitmaps, &bigger})
