@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "sfnt/SfntTables.h"
-#include "NeutralFontManager.h"
+#include "NullFontManager.h"
 #include "umcore/ApiObjFont.h"
 
 namespace pclxltest {
 
 // Answers ReadFontData from a whole font file; every other question gets a neutral answer.
-class FileFontManager : public NeutralFontManager {
+class FileFontManager : public NullFontManager {
  public:
   explicit FileFontManager(std::vector<uint8_t> file) : m_file(std::move(file)) {}
   uint32_t ReadFontData(uint32_t table, uint32_t offset, void* buffer, uint32_t size) override {
