@@ -181,7 +181,9 @@ void CPDLInit::WritePolicyManagerLogin(CApiPrintJob* job) {
       job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, winlogon, "DefaultDomainName", domain, &size);
       text = std::string(user) + "@" + domain;
     }
-    value = "\"" + pjl::QuotedValueText(text) + "\"\r\n";
+    value = '"';
+    value += pjl::QuotedValueText(text);
+    value += "\"\r\n";
   }
   Put(job, "@PJL SET VZPMLOGINID=");
   Put(job, value);
@@ -196,7 +198,9 @@ namespace {
 void Prepare(const std::string& text, char* member, size_t room) {
   std::memset(member, 0, room);
   std::string utf8 = identity::AnsiToUtf8(text);
-  std::string value = "\"" + pjl::EscapedValueText(utf8) + "\"\r\n";
+  std::string value = "\"";
+  value += pjl::EscapedValueText(utf8);
+  value += "\"\r\n";
   if (value.size() < room) std::memcpy(member, value.data(), value.size());
   identity::Wipe(utf8);
   identity::Wipe(value);

@@ -194,7 +194,13 @@ void CPDLInit::WriteJobSeparation(CApiPrintJob* job) {
   GetLocalTime(&now);
   const std::string date =
       Format(" %02d/%02d/%4d %02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute);
-  const std::string texts = "\"" + parameter(name) + "\",\"" + parameter(user) + "\",\"" + date + "\";";
+  std::string texts = "\"";
+  texts += parameter(name);
+  texts += "\",\"";
+  texts += parameter(user);
+  texts += "\",\"";
+  texts += date;
+  texts += "\";";
   if (!(separator & SettingsBit::BarcodeOn)) {
     Put(job, Format("JOBS%d,%d,2,%u,0,", kind, copies, value) + texts);
     return;

@@ -55,8 +55,10 @@ void CPDLInit::WriteColorMatchMode(CApiPrintJob* job) {
   }
   if (mode != 5) return;
   std::string text = Format("!R!SMNT7,%d", WhitePoint((word >> 4) & 0xF));
-  for (int i = 0; i < 6; ++i)
-    text += "," + Thousandths(view.Setting(SETTINGS_ELEMENT(ColorProfilePrimaries, i)));
+  for (int i = 0; i < 6; ++i) {
+    text += ',';
+    text += Thousandths(view.Setting(SETTINGS_ELEMENT(ColorProfilePrimaries, i)));
+  }
   int32_t gamma = view.Setting(SETTINGS_ELEMENT(ColorProfilePrimaries, 6));
   if (gamma < 10) gamma = 10;
   text += Format(",%d.%d;EXIT;", gamma / 10, gamma % 10);
