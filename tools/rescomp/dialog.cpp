@@ -19,6 +19,13 @@
 namespace rescomp {
 namespace {
 
+// A resource or class named by number: "#" and its decimal digits.
+std::u16string NumberName(uint32_t number) {
+  std::string name = "#";
+  name += std::to_string(number);
+  return ToUtf16(name);
+}
+
 struct Bytes {
   std::vector<uint8_t>& out;
   void Word(uint32_t v) {
@@ -90,7 +97,7 @@ std::u16string ClassName(const std::string& name) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static const char* const kPredefined[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
   for (int i = 0; i < 6; ++i)
-    if (upper == kPredefined[i]) return ToUtf16("#" + std::to_string(0x80 + i));
+    if (upper == kPredefined[i]) return NumberName(0x80 + i);
   return ToUtf16(name);
 }
 
@@ -146,7 +153,7 @@ Control ParseControl(Parser& p) {
   }
   if (keyword == "ICON") {
     if (p.Peek().kind == Tok::String) c.text = ToUtf16(p.String());
-    else c.text = ToUtf16("#" + std::to_string(p.Expression()));
+    else c.text = NumberName(p.Expression());
     p.ExpectPunct(',');
     c.id = p.Expression();
     p.ExpectPunct(',');
@@ -213,7 +220,7 @@ void ParseDialogEx(Parser& p, Resource& r) {
       cls = ToUtf16(p.String());
     } else if (p.TakeWord("MENU")) {
       Token m = p.Take();
-      menu = m.kind == Tok::Number ? ToUtf16("#" + std::to_string(m.number)) : ToUtf16(m.text);
+      menu = m.kind == Tok::Number ? NumberName(m.number) : ToUtf16(m.text);
     } else if (p.TakeWord("LANGUAGE")) {
       uint32_t primary = p.Expression();
       p.ExpectPunct(',');

@@ -39,7 +39,8 @@ class Reader {
     WORD first = Get<WORD>();
     if (!ok_ || first == 0) return {};
     if (first == 0xFFFF) {
-      std::string n = "#" + std::to_string(Get<WORD>());
+      std::string n = "#";
+      n += std::to_string(Get<WORD>());
       return std::u16string(n.begin(), n.end());
     }
     std::u16string s(1, static_cast<char16_t>(first));

@@ -188,7 +188,8 @@ std::string Narrow(const std::u16string& text) {
 std::u16string NameOf(LPCWSTR nameOrAtom) {
   if (!nameOrAtom) return {};
   if (IS_INTRESOURCE(nameOrAtom)) {
-    std::string n = "#" + std::to_string(reinterpret_cast<uintptr_t>(nameOrAtom));
+    std::string n = "#";
+    n += std::to_string(reinterpret_cast<uintptr_t>(nameOrAtom));
     return std::u16string(n.begin(), n.end());
   }
   return std::u16string(nameOrAtom);
