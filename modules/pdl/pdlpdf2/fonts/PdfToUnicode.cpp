@@ -16,9 +16,16 @@ std::string Hex4(uint32_t value) {
 }
 
 std::string Destination(uint32_t character) {
-  if (character <= 0xFFFF) return "<" + Hex4(character) + ">";
-  uint32_t v = character - 0x10000;
-  return "<" + Hex4(0xD800 + (v >> 10)) + Hex4(0xDC00 + (v & 0x3FF)) + ">";
+  std::string text = "<";
+  if (character <= 0xFFFF) {
+    text += Hex4(character);
+  } else {
+    const uint32_t v = character - 0x10000;
+    text += Hex4(0xD800 + (v >> 10));
+    text += Hex4(0xDC00 + (v & 0x3FF));
+  }
+  text += '>';
+  return text;
 }
 
 }  // namespace
@@ -37,8 +44,13 @@ std::string BuildToUnicodeCMap(const char* name, const std::vector<UnicodeMappin
   for (size_t first = 0; first < mappings.size(); first += kBlock) {
     size_t n = std::min(kBlock, mappings.size() - first);
     text += std::to_string(n) + " beginbfchar\n";
-    for (size_t i = first; i < first + n; ++i)
-      text += "<" + Hex4(mappings[i].glyph) + "> " + Destination(mappings[i].character) + "\n";
+    for (size_t i = first; i < first + n; ++i) {
+      text += '<';
+      text += Hex4(mappings[i].glyph);
+      text += "> ";
+      text += Destination(mappings[i].character);
+      text += '\n';
+    }
     text += "endbfchar\n";
   }
   text += "endcmap CMapName currentdict /CMap defineresource pop end end";
