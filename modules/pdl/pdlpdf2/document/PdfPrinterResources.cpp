@@ -145,11 +145,11 @@ void ComputeShareKey(const uint8_t digest[16], const ImageOptions& options, uint
 
 }  // namespace
 
-CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
-                              const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber,
-                              bool pageResource, bool rgbPixels) {
-  if (!m_page) return nullptr;
-  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), NextObjectNumber()));
+// A new entry of the page's image list under the object number given, with its digest, form
+// and mask.
+CImage* CPdfPrinter::AppendImage(uint32_t objectNumber, const uint8_t* digest, const ImageOptions& options,
+                                 uint32_t maskNumber) {
+  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), objectNumber));
   if (!made) return nullptr;
   try {
     m_images.push_back(std::move(made));
@@ -162,6 +162,15 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
   image->SetDigest(digest);
   image->SetMaskNumber(maskNumber);
   image->SetOptions(options);
+  return image;
+}
+
+CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+                              const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber,
+                              bool pageResource, bool rgbPixels) {
+  if (!m_page) return nullptr;
+  CImage* image = AppendImage(NextObjectNumber(), digest, options, maskNumber);
+  if (!image) return nullptr;
   image->SetGrey(IsGrayOutput());
   image->SetRgbPixels(rgbPixels);
   const uint16_t kind = image->SetImageData(header, bits, colors);
@@ -236,19 +245,8 @@ void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bi
 
 CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
                                      uint32_t maskNumber) {
-  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), written.objectNumber));
-  if (!made) return nullptr;
-  try {
-    m_images.push_back(std::move(made));
-  } catch (const std::bad_alloc&) {
-    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddImage", "out of memory for the resource list");
-    return nullptr;
-  }
-  CImage* image = m_images.back().get();
-  image->SetIndex(static_cast<int32_t>(m_images.size()));
-  image->SetDigest(digest);
-  image->SetMaskNumber(maskNumber);
-  image->SetOptions(options);
+  CImage* image = AppendImage(written.objectNumber, digest, options, maskNumber);
+  if (!image) return nullptr;
   image->UseWritten(written.color, written.procSet);
   image->SetShareKey(written.key);
   MarkColorImage(image);

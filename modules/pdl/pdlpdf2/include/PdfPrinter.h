@@ -334,6 +334,7 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   CImage* NewBrushImage(CApiObjBrush* brush, uint32_t flags);
   // rgbPixels: 24-bit pixels in red-green-blue order (the job's bitmaps); GDI data keeps
   // blue-green-red.
+  CImage* AppendImage(uint32_t objectNumber, const uint8_t* digest, const ImageOptions& options, uint32_t maskNumber);
   CImage* AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                    const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber, bool pageResource,
                    bool rgbPixels);
