@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/types.h"
 
@@ -13,5 +14,18 @@ namespace platform {
 // DEFAULT_CHARSET) maps to: the face itself when installed, else its substitute. Empty
 // when no font is installed at all.
 PLATAPI std::string FontFileForFace(std::u16string_view face);
+
+// What the font catalog reads when a process starts with the fontconfig configuration file
+// configFile in place of the machine's and the catalog's cache file at cachePath (see
+// FontCachePath): the faces in catalog order, each as its full name and as the record the cache
+// file keeps of it (every field the catalog read), and whether they came from the cache file
+// rather than from opening the fonts. The process's own catalog is not touched. Empty without
+// faces when the configuration cannot be read.
+struct FontCatalogLoad {
+  std::vector<std::u16string> fullNames;
+  std::vector<std::string> records;
+  bool fromCache = false;
+};
+PLATAPI FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string& cachePath);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // The catalog of installed fonts: fontconfig lists the scalable font files, FreeType
-// reads each sfnt face's name, OS/2, hhea, head and post tables once.
+// reads each sfnt face's name, OS/2, hhea, head and post tables once. What was read is kept
+// in the catalog's cache file, so that the next process whose fonts are still the same takes
+// the faces from there without opening fontconfig's configuration or any font.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_SFNT_NAMES_H
@@ -8,10 +10,15 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <set>
 
 #include "fonts/gdi_font.h"
+#include "fonts/gdi_font_cache.h"
+#include "platform/fonts.h"
+#include "platform/settings.h"
 #include "strings/text.h"
 
 namespace plat::gdi::font {
@@ -219,19 +226,64 @@ bool ReadFace(FT_Face face, FaceInfo& info) {
 }
 
 struct Catalog {
-  std::vector<std::unique_ptr<FaceInfo>> faces;
+  FaceList faces;
   std::vector<Family> families;
 };
 
-// Lists the scalable files fontconfig knows and reads their faces.
-void Scan(Catalog& catalog) {
-  if (!FcInit()) return;
+// The paths a configuration and its font list depend on: its configuration files and folders,
+// the places a user's own configuration would be read from, its font folders and every font
+// file it lists. Each is recorded once.
+std::vector<PathStamp> StampsOf(FcConfig* config, const FcFontSet* set) {
+  std::vector<std::string> paths;
+  auto add = [&](const FcChar8* p) {
+    if (p) paths.emplace_back(reinterpret_cast<const char*>(p));
+  };
+  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)}) {
+    if (!list) continue;
+    while (FcChar8* p = FcStrListNext(list)) add(p);
+    FcStrListDone(list);
+  }
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string configHome = xdg && *xdg ? xdg : home.empty() ? "" : home + "/.config";
+  if (!configHome.empty())
+    for (const char* tail : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"})
+      paths.push_back(configHome + tail);
+  if (!home.empty())
+    for (const char* tail : {"/.fonts.conf", "/.fonts.conf.d"}) paths.push_back(home + tail);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) add(file);
+  }
+  std::vector<PathStamp> stamps;
+  std::set<std::string> seen;
+  for (const std::string& p : paths)
+    if (seen.insert(p).second) stamps.push_back(StampOf(p));
+  return stamps;
+}
+
+uint32_t FreeTypeVersion() {
+  FT_Int major = 0, minor = 0, patch = 0;
+  if (Library()) FT_Library_Version(Library(), &major, &minor, &patch);
+  return static_cast<uint32_t>(major) << 16 | static_cast<uint32_t>(minor) << 8 | static_cast<uint32_t>(patch);
+}
+
+// Lists the scalable files fontconfig knows and reads their faces; facts receives what the
+// list depends on, taken before the faces are read, so that a font installed meanwhile makes
+// the facts stale rather than the cache incomplete.
+FaceList Scan(FcConfig* config, CatalogFacts* facts) {
+  FaceList faces;
+  if (!config && !FcInit()) return faces;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = FcFontList(config, pattern, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
-  if (!set) return;
+  if (!set) return faces;
+  facts->freetypeVersion = FreeTypeVersion();
+  facts->fontconfigVersion = static_cast<uint32_t>(FcGetVersion());
+  facts->environment = CatalogEnvironment();
+  facts->paths = StampsOf(config, set);
   std::set<std::pair<std::string, int>> seenFiles;
   std::set<std::u16string> seenNames;
   std::lock_guard<std::mutex> g(FtLock());
@@ -249,7 +301,7 @@ void Scan(Catalog& catalog) {
     std::string path = reinterpret_cast<const char*>(file);
     if (!seenFiles.insert({path, index}).second) continue;
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), path.c_str(), index, &face)) continue;
+    if (!Library() || FT_New_Face(Library(), path.c_str(), index, &face)) continue;
     auto info = std::make_unique<FaceInfo>();
     info->file = path;
     info->index = index;
@@ -257,9 +309,10 @@ void Scan(Catalog& catalog) {
     FT_Done_Face(face);
     // The same face installed twice (two folders) is offered once.
     if (ok && seenNames.insert(Fold(info->family) + u"\n" + Fold(info->full)).second)
-      catalog.faces.push_back(std::move(info));
+      faces.push_back(std::move(info));
   }
   FcFontSetDestroy(set);
+  return faces;
 }
 
 void Group(Catalog& catalog) {
@@ -288,7 +341,7 @@ void Group(Catalog& catalog) {
 const Catalog& TheCatalog() {
   static Catalog* catalog = [] {
     auto* c = new Catalog;
-    Scan(*c);
+    c->faces = LoadFaces(nullptr, platform::FontCachePath()).faces;
     Group(*c);
     return c;
   }();
@@ -296,6 +349,24 @@ const Catalog& TheCatalog() {
 }
 
 }  // namespace
+
+LoadedFaces LoadFaces(FcConfig* config, const std::string& cachePath) {
+  LoadedFaces out;
+  CatalogFacts facts;
+  if (!cachePath.empty() && ReadCatalogCache(cachePath, &facts, &out.faces) && FactsStillHold(facts, FreeTypeVersion())) {
+    out.fromCache = true;
+    return out;
+  }
+  facts = CatalogFacts{};
+  const int64_t startSec = static_cast<int64_t>(std::time(nullptr));
+  out.faces = Scan(config, &facts);
+  // Without facts fontconfig listed nothing: there is nothing worth keeping either. Facts
+  // that could miss a change made in the same second are not kept: the next process scans.
+  bool settled = !facts.paths.empty();
+  for (const PathStamp& s : facts.paths) settled = settled && StampIsSettled(s, startSec);
+  if (!cachePath.empty() && settled) WriteCatalogCache(cachePath, facts, out.faces);
+  return out;
+}
 
 bool FaceInfo::Supports(BYTE charset) const {
   return std::find(charsets.begin(), charsets.end(), charset) != charsets.end();
@@ -343,3 +414,24 @@ FT_Face OpenFace(const FaceInfo& info) {
 }
 
 }  // namespace plat::gdi::font
+
+namespace platform {
+
+FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string& cachePath) {
+  FontCatalogLoad out;
+  FcConfig* config = FcConfigCreate();
+  if (!config) return out;
+  if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) &&
+      FcConfigBuildFonts(config)) {
+    plat::gdi::font::LoadedFaces loaded = plat::gdi::font::LoadFaces(config, cachePath);
+    out.fromCache = loaded.fromCache;
+    for (const auto& face : loaded.faces) {
+      out.fullNames.push_back(face->full);
+      out.records.push_back(plat::gdi::font::EncodeFace(*face));
+    }
+  }
+  FcConfigDestroy(config);
+  return out;
+}
+
+}  // namespace platform

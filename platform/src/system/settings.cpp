@@ -26,13 +26,17 @@ Settings& S() {
   return s;
 }
 
-std::string StateDirectory() {
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint";
+std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
     if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
   }
-  return std::string(home ? home : "/tmp") + "/.local/state/zoprint";
+  return home ? home : "/tmp";
+}
+
+std::string StateDirectory() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint";
+  return HomeDirectory() + "/.local/state/zoprint";
 }
 
 void LoadUser(Settings& s) {
@@ -64,6 +68,12 @@ std::string StorePath() {
     S().storePath = (env && *env) ? std::string(env) : StateDirectory() + "/store.db";
   }
   return S().storePath;
+}
+
+std::string FontCachePath() {
+  if (const char* env = std::getenv("ZO_FONT_CACHE")) return env;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint/fonts.cache";
+  return HomeDirectory() + "/.cache/zoprint/fonts.cache";
 }
 
 void SetWindowsRoot(const std::string& path) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -466,3 +469,106 @@ TEST(FontData, UnicodeRanges) {
 }
 
 }  // namespace
+
+// The catalog's cache file, on a fontconfig configuration of one folder of our own: a second
+// load reads the faces from the file, exactly as the scan read them; a font added to the folder,
+// replaced under the same name or removed is seen by a fresh scan; a damaged file is never read.
+namespace {
+
+bool WriteHostFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool CopyHostFile(const std::string& from, const std::string& to) {
+  std::string bytes = zotest::ReadHostFile(from);
+  return !bytes.empty() && WriteHostFile(to, bytes);
+}
+
+// A folder of fonts, the fontconfig configuration that lists it alone and a cache path.
+struct FontFolder {
+  std::string folder, config, cache;
+  explicit FontFolder(const std::string& name)
+      : folder(zotest::TempDir() + "/" + name), config(folder + ".conf"), cache(folder + "-cache/fonts.cache") {
+    EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(WriteHostFile(config, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder + "</dir><cachedir>" +
+                                          folder + "-fccache</cachedir></fontconfig>\n"));
+  }
+  platform::FontCatalogLoad Load() const { return platform::LoadFontCatalog(config, cache); }
+};
+
+std::set<std::string> Names(const platform::FontCatalogLoad& load) {
+  std::set<std::string> out;
+  for (const std::u16string& name : load.fullNames) out.insert(platform::Utf16ToUtf8(name));
+  return out;
+}
+
+}  // namespace
+
+TEST(FontCatalogCache, FontsAddedReplacedOrRemovedAfterTheCacheWasWrittenAreSeen) {
+  const std::string sans = platform::FontFileForFace(u"DejaVu Sans");
+  const std::string serif = platform::FontFileForFace(u"Liberation Serif");
+  const std::string bold = sans.substr(0, sans.rfind('/')) + "/DejaVuSans-Bold.ttf";
+  FontFolder fonts("catalog-fonts");
+  ASSERT_TRUE(CopyHostFile(sans, fonts.folder + "/a.ttf"));
+
+  platform::FontCatalogLoad first = fonts.Load();
+  EXPECT_FALSE(first.fromCache);
+  EXPECT_EQ(Names(first), std::set<std::string>{"DejaVu Sans"});
+  // The same fonts again: from the file, every field as the scan read it.
+  platform::FontCatalogLoad again = fonts.Load();
+  EXPECT_TRUE(again.fromCache);
+  EXPECT_EQ(again.records, first.records);
+
+  // A font added to the folder after the cache was written.
+  ASSERT_TRUE(CopyHostFile(serif, fonts.folder + "/b.ttf"));
+  platform::FontCatalogLoad added = fonts.Load();
+  EXPECT_FALSE(added.fromCache);
+  EXPECT_EQ(Names(added), (std::set<std::string>{"DejaVu Sans", "Liberation Serif"}));
+  EXPECT_TRUE(fonts.Load().fromCache);
+
+  // A font replaced under its own name: the folder's list of names is unchanged.
+  ASSERT_TRUE(CopyHostFile(bold, fonts.folder + "/a.ttf"));
+  platform::FontCatalogLoad replaced = fonts.Load();
+  EXPECT_FALSE(replaced.fromCache);
+  EXPECT_EQ(Names(replaced), (std::set<std::string>{"DejaVu Sans Bold", "Liberation Serif"}));
+
+  ASSERT_EQ(unlink((fonts.folder + "/b.ttf").c_str()), 0);
+  EXPECT_EQ(Names(fonts.Load()), std::set<std::string>{"DejaVu Sans Bold"});
+  // A changed configuration is a change too, even with the same fonts.
+  ASSERT_TRUE(WriteHostFile(fonts.config, zotest::ReadHostFile(fonts.config) + "\n"));
+  EXPECT_FALSE(fonts.Load().fromCache);
+  EXPECT_TRUE(fonts.Load().fromCache);
+}
+
+TEST(FontCatalogCache, DamagedFilesAreNeverRead) {
+  FontFolder fonts("damaged-fonts");
+  ASSERT_TRUE(CopyHostFile(platform::FontFileForFace(u"DejaVu Sans"), fonts.folder + "/a.ttf"));
+  const platform::FontCatalogLoad scanned = fonts.Load();
+  ASSERT_FALSE(scanned.fromCache);
+  const std::string good = zotest::ReadHostFile(fonts.cache);
+  ASSERT_GT(good.size(), 16u);
+  ASSERT_TRUE(fonts.Load().fromCache);
+
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {{"empty", ""},
+                        {"head only", good.substr(0, 8)},
+                        {"cut short", good.substr(0, good.size() - 9)},
+                        {"one byte changed", flipped},
+                        {"one byte more", good + '\0'},
+                        {"another program's file", std::string(good.size(), 'x')}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteHostFile(fonts.cache, c.bytes));
+    platform::FontCatalogLoad loaded = fonts.Load();
+    EXPECT_FALSE(loaded.fromCache) << c.what;
+    EXPECT_EQ(loaded.records, scanned.records) << c.what;
+    EXPECT_EQ(zotest::ReadHostFile(fonts.cache), good) << c.what << ": the scan writes the file anew";
+  }
+}

@@ -76,7 +76,7 @@ bool CFont::Impl::GlyphIndexText() const { return entry && (entry->flags & PdfFo
 
 uint16_t CFont::Impl::GlyphOfCode(uint16_t code) const {
   if (GlyphIndexText()) return code;
-  if (codes && (codes[code].flags & CodeGlyphEntry::kRecorded)) return codes[code].glyph;
+  if (const CodeGlyphEntry* e = codes.Find(code); e && (e->flags & CodeGlyphEntry::kRecorded)) return e->glyph;
   uint16_t glyph = manager ? manager->GetGlyphIndex(code) : 0;
   return glyph == 0xFFFF ? 0 : glyph;
 }
@@ -193,6 +193,7 @@ bool CFont::LoadFontInfo(const FontInfo* font) {
   m->descriptor.SetFontFileKind(m->kind);
   m->cid.SetProgramKind(m->kind);
   m->program.SetProgramKind(m->kind);
+  m->program.SetForCidFont(m->subtype == Impl::kType0);
 
   if (Contains(font->uniqueName, u"Subset") || Contains(font->uniqueName, u"unique"))
     m->options &= ~Impl::kOptionSubset;
@@ -200,11 +201,9 @@ bool CFont::LoadFontInfo(const FontInfo* font) {
 }
 
 void CFont::AddGlyph(uint16_t code) {
-  if (!m->codes) {
-    m->codes.reset(new (std::nothrow) CodeGlyphEntry[Impl::kCodes]());
-    if (!m->codes) return;
-  }
-  CodeGlyphEntry& e = m->codes[code];
+  CodeGlyphEntry* entry = m->codes.Make(code);
+  if (!entry) return;
+  CodeGlyphEntry& e = *entry;
   if (e.flags & CodeGlyphEntry::kRecorded) return;
   m->firstChar = std::min<int32_t>(m->firstChar, code);
   m->lastChar = std::max<int32_t>(m->lastChar, code);

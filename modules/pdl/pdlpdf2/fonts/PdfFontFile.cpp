@@ -47,7 +47,8 @@ uint32_t CFontFile::BuildProgramFrom(pdffont::SfntSource& source, const std::vec
     std::vector<uint16_t> glyphs;
     glyphs.reserve(codes.size());
     for (uint16_t code : codes) glyphs.push_back(glyphIndexText ? code : source.GlyphOfChar(code));
-    program = pdffont::BuildTrueTypeSubset(source, facts.indexToLocFormat == 1, glyphs);
+    program = pdffont::BuildTrueTypeSubset(source, facts.indexToLocFormat == 1, glyphs,
+                                           m_forCidFont ? pdffont::SubsetUse::kCidFont : pdffont::SubsetUse::kSimpleFont);
   } else if (m_kind == kFontProgramTrueType) {
     program = pdffont::BuildWholeTrueType(source);
   } else if (m_kind == kFontProgramCff) {

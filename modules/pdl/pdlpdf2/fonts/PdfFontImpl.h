@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "FontDescriptor.h"
@@ -23,6 +24,29 @@ struct CodeGlyphEntry {
   static constexpr uint32_t kRecorded = 0x1;
 };
 
+// The per-code table: one entry for each of the 65,536 codes, kept in blocks of 256 codes
+// that are made (zeroed) when the first code of the block is recorded, so that a font a
+// document uses for a few characters holds a few small blocks instead of the whole table.
+class CodeGlyphTable {
+ public:
+  static constexpr uint32_t kCodes = 65536;
+  // The code's entry; null when no code of its block was recorded.
+  const CodeGlyphEntry* Find(uint16_t code) const {
+    const std::unique_ptr<CodeGlyphEntry[]>& block = m_blocks[code / kBlockCodes];
+    return block ? &block[code % kBlockCodes] : nullptr;
+  }
+  // The code's entry, its block made on first use; null when that allocation fails.
+  CodeGlyphEntry* Make(uint16_t code) {
+    std::unique_ptr<CodeGlyphEntry[]>& block = m_blocks[code / kBlockCodes];
+    if (!block) block.reset(new (std::nothrow) CodeGlyphEntry[kBlockCodes]());
+    return block ? &block[code % kBlockCodes] : nullptr;
+  }
+
+ private:
+  static constexpr uint32_t kBlockCodes = 256;
+  std::unique_ptr<CodeGlyphEntry[]> m_blocks[kCodes / kBlockCodes];
+};
+
 // One glyph of the CID list and the (first) code that showed it.
 struct CidEntry {
   uint16_t code;
@@ -34,7 +58,6 @@ struct CFont::Impl {
   enum Subtype : int32_t { kUnknown = 0, kType0, kType1, kMMType1, kTrueType, kType3 };
   enum Encoding : int32_t { kNoEncoding = 0, kStandard, kWinAnsi, kIdentityH, kIdentityV };
   static constexpr uint32_t kOptionSubset = 0x1;
-  static constexpr uint32_t kCodes = 65536;
 
   CFontDescriptor descriptor;
   CFontFile program;
@@ -58,7 +81,7 @@ struct CFont::Impl {
   uint32_t fontFileNumber = 0;
   int32_t resourceNumber = -1;
   FontFacts facts = {};
-  std::unique_ptr<CodeGlyphEntry[]> codes;  // kCodes entries, made at the first AddGlyph
+  CodeGlyphTable codes;
   std::vector<CidEntry> cidList;
   pdffont::Bytes hmtx;
   uint32_t options = kOptionSubset;

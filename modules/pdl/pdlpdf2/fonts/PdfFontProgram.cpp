@@ -14,6 +14,11 @@ constexpr uint16_t kHaveXYScale = 0x0040;
 constexpr uint16_t kHaveTwoByTwo = 0x0080;
 constexpr size_t kGlyphHeaderBytes = 10;
 
+// hhea's numberOfHMetrics and maxp's numGlyphs (OpenType "hhea" and "maxp").
+constexpr size_t kHheaBytes = 36;
+constexpr size_t kHheaLongMetricsAt = 34;
+constexpr size_t kMaxpNumGlyphsAt = 4;
+
 constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kLanguageEnglishUs = 0x0409;
 
@@ -197,9 +202,13 @@ std::vector<uint16_t> CloseGlyphSet(const Bytes& loca, const Bytes& glyf, bool l
 void SubsetGlyphs(const Bytes& loca, const Bytes& glyf, bool longOffsets, const std::vector<uint16_t>& set,
                   Bytes* newLoca, Bytes* newGlyf) {
   GlyphLocations where(loca, glyf, longOffsets);
-  newLoca->assign(loca.size(), 0);
+  newLoca->clear();
   newGlyf->clear();
   const size_t entrySize = longOffsets ? 4 : 2;
+  // The glyphs up to the last of the set; the set holds only glyphs that loca describes.
+  const size_t count = set.empty() ? 0 : std::min<size_t>(set.back() + size_t{1}, where.Count());
+  if (count == 0) return;
+  newLoca->assign((count + 1) * entrySize, 0);
   // A sound font's glyphs never overlap, so its subset is never larger than its glyf; a damaged
   // loca that names the same bytes for many glyphs is held to that size too.
   const uint64_t limit = longOffsets ? glyf.size() : std::min<uint64_t>(glyf.size(), 0x1FFFE);
@@ -210,7 +219,6 @@ void SubsetGlyphs(const Bytes& loca, const Bytes& glyf, bool longOffsets, const 
       PutU16(*newLoca, entrySize * entry, static_cast<uint16_t>(offset / 2));
   };
   size_t next = 0;
-  const size_t count = where.Count();
   for (size_t g = 0; g < count; ++g) {
     put(g, newGlyf->size());
     if (next >= set.size() || set[next] != g) continue;
@@ -221,7 +229,7 @@ void SubsetGlyphs(const Bytes& loca, const Bytes& glyf, bool longOffsets, const 
     newGlyf->insert(newGlyf->end(), glyf.begin() + static_cast<ptrdiff_t>(begin),
                     glyf.begin() + static_cast<ptrdiff_t>(begin + length));
   }
-  if (count > 0) put(count, newGlyf->size());
+  put(count, newGlyf->size());
 }
 
 Bytes SubsetCmap(const Bytes& cmap) {
@@ -329,39 +337,60 @@ Bytes SubsetPost(const Bytes& post) {
   return out;
 }
 
-// The metrics of the glyphs left out are zero: the subset keeps the font's glyph numbers, so
-// hmtx keeps its length, and zeros cost next to nothing once the program is compressed. A
-// reader takes the widths from the PDF font's own width entries.
-Bytes SubsetHmtx(Bytes hmtx, const Bytes& hhea, const std::vector<uint16_t>& set) {
-  if (hhea.size() < 36 || hmtx.empty()) return hmtx;
-  const size_t longMetrics = ReadU16(hhea, 34);
-  std::vector<bool> kept(65536, false);
-  kept[0] = true;
-  for (uint16_t glyph : set) kept[glyph] = true;
-  for (size_t glyph = 0; glyph < kept.size(); ++glyph) {
-    if (kept[glyph]) continue;
+// The subset keeps the font's glyph numbers, so the metrics run up to the last glyph of the
+// set; the glyphs left out among them have zero metrics, which cost next to nothing once the
+// program is compressed. A reader takes the widths from the PDF font's own width entries.
+Bytes SubsetHmtx(const Bytes& hmtx, const Bytes& hhea, const std::vector<uint16_t>& set) {
+  if (hhea.size() < kHheaBytes || hmtx.empty() || set.empty()) return hmtx;
+  const size_t longMetrics = ReadU16(hhea, kHheaLongMetricsAt);
+  const size_t count = set.back() + size_t{1};
+  const size_t keptLong = std::min(longMetrics, count);
+  Bytes out(4 * keptLong + 2 * (count - keptLong), 0);
+  auto copy = [&](size_t glyph) {
     const size_t at = glyph < longMetrics ? 4 * glyph : 4 * longMetrics + 2 * (glyph - longMetrics);
     const size_t bytes = glyph < longMetrics ? 4 : 2;
-    if (at + bytes > hmtx.size()) break;
-    std::fill(hmtx.begin() + static_cast<ptrdiff_t>(at), hmtx.begin() + static_cast<ptrdiff_t>(at + bytes), uint8_t{0});
-  }
-  return hmtx;
+    const size_t to = glyph < keptLong ? 4 * glyph : 4 * keptLong + 2 * (glyph - keptLong);
+    if (at + bytes <= hmtx.size())
+      std::copy(hmtx.begin() + static_cast<ptrdiff_t>(at), hmtx.begin() + static_cast<ptrdiff_t>(at + bytes),
+                out.begin() + static_cast<ptrdiff_t>(to));
+  };
+  copy(0);
+  for (uint16_t glyph : set) copy(glyph);
+  // The last long metric's advance also serves every glyph after it.
+  if (longMetrics > 0 && longMetrics < count) copy(longMetrics - 1);
+  return out;
 }
 
-Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vector<uint16_t>& glyphs) {
+Bytes SubsetHhea(Bytes hhea, const std::vector<uint16_t>& set) {
+  if (hhea.size() < kHheaBytes || set.empty()) return hhea;
+  const size_t count = set.back() + size_t{1};
+  if (ReadU16(hhea, kHheaLongMetricsAt) > count) PutU16(hhea, kHheaLongMetricsAt, static_cast<uint16_t>(count));
+  return hhea;
+}
+
+Bytes SubsetMaxp(Bytes maxp, const std::vector<uint16_t>& set) {
+  if (maxp.size() < kMaxpNumGlyphsAt + 2 || set.empty()) return maxp;
+  const size_t count = set.back() + size_t{1};
+  if (ReadU16(maxp, kMaxpNumGlyphsAt) > count) PutU16(maxp, kMaxpNumGlyphsAt, static_cast<uint16_t>(count));
+  return maxp;
+}
+
+Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vector<uint16_t>& glyphs, SubsetUse use) {
   Bytes loca = CopyTable(source, "loca");
   Bytes glyf = CopyTable(source, "glyf");
   std::vector<uint16_t> set = CloseGlyphSet(loca, glyf, longOffsets, glyphs);
   Bytes newLoca, newGlyf;
   if (!loca.empty() && !glyf.empty()) SubsetGlyphs(loca, glyf, longOffsets, set, &newLoca, &newGlyf);
+  // Without glyphs (no loca or glyf to read them from) the tables of glyph counts stay whole.
+  if (newLoca.empty()) set.clear();
   std::vector<TableData> tables;
   tables.push_back({MakeTag("head"), CopyTable(source, "head")});
-  Bytes hhea = CopyTable(source, "hhea");
-  tables.push_back({MakeTag("hhea"), hhea});
-  tables.push_back({MakeTag("maxp"), CopyTable(source, "maxp")});
+  const Bytes hhea = CopyTable(source, "hhea");
+  tables.push_back({MakeTag("hhea"), SubsetHhea(hhea, set)});
+  tables.push_back({MakeTag("maxp"), SubsetMaxp(CopyTable(source, "maxp"), set)});
   tables.push_back({MakeTag("OS/2"), CopyTable(source, "OS/2")});
-  tables.push_back({MakeTag("hmtx"), SubsetHmtx(CopyTable(source, "hmtx"), hhea, set)});
-  tables.push_back({MakeTag("cmap"), SubsetCmap(CopyTable(source, "cmap"))});
+  tables.push_back({MakeTag("hmtx"), set.empty() ? CopyTable(source, "hmtx") : SubsetHmtx(CopyTable(source, "hmtx"), hhea, set)});
+  if (use == SubsetUse::kSimpleFont) tables.push_back({MakeTag("cmap"), SubsetCmap(CopyTable(source, "cmap"))});
   tables.push_back({MakeTag("fpgm"), CopyTable(source, "fpgm")});
   tables.push_back({MakeTag("prep"), CopyTable(source, "prep")});
   tables.push_back({MakeTag("cvt "), CopyTable(source, "cvt ")});

@@ -69,9 +69,9 @@ uint32_t CFont::WriteCidFont() {
   std::vector<CidWidth> widths;
   widths.reserve(m->cidList.size());
   for (const CidEntry& c : m->cidList) {
-    bool recorded = m->codes && (m->codes[c.code].flags & CodeGlyphEntry::kRecorded);
-    widths.push_back({c.glyph, recorded ? m->codes[c.code].width
-                                        : pdffont::AdvanceOf(m->hmtx, c.glyph, m->facts.unitsPerEm)});
+    const CodeGlyphEntry* e = m->codes.Find(c.code);
+    bool recorded = e && (e->flags & CodeGlyphEntry::kRecorded);
+    widths.push_back({c.glyph, recorded ? e->width : pdffont::AdvanceOf(m->hmtx, c.glyph, m->facts.unitsPerEm)});
   }
   m->cid.SetWidths(widths.empty() ? nullptr : widths.data(), static_cast<uint32_t>(widths.size()));
   uint32_t offset = m->cid.WriteBody();

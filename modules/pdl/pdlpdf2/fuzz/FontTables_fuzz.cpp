@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [glyph, code] : pdffont::CmapCharsOf(cmap, glyphs))
     if ((code >= 0xD800 && code <= 0xDFFF) || pdffont::CmapGlyphOf(cmap, code) != glyph) __builtin_trap();
 
-  pdffont::Bytes subset = pdffont::BuildTrueTypeSubset(source, loaded.facts.indexToLocFormat == 1, glyphs);
+  const pdffont::SubsetUse use = size % 3 == 0 ? pdffont::SubsetUse::kCidFont : pdffont::SubsetUse::kSimpleFont;
+  pdffont::Bytes subset = pdffont::BuildTrueTypeSubset(source, loaded.facts.indexToLocFormat == 1, glyphs, use);
   // The subset is a font the same readers must take again.
   pdffont::MemoryFontSource again(subset);
   pdffont::ReadFontTables(again, false, nullptr, &loaded);

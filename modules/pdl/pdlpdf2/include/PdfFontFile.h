@@ -32,6 +32,9 @@ class CFontFile : public CPdfStream {
   // FontProgramKind of the program to build; a CFF program is marked OpenType.
   void SetProgramKind(int32_t kind);
   int32_t GetProgramKind() const { return m_kind; }
+  // Whether the program serves a CIDFontType2 (CIDToGIDMap Identity) rather than a simple
+  // TrueType font: its TrueType subset then leaves out the character map. Default false.
+  void SetForCidFont(bool cid) { m_forCidFont = cid; }
 
   // Builds the program of the font selected into dc (kind TrueType: the subset of the entry's
   // used glyphs when subset is set, else the whole font; kind CFF: the OpenType wrapper; kind
@@ -54,4 +57,5 @@ class CFontFile : public CPdfStream {
   uint32_t m_length3 = 0;
   int32_t m_subtype = kSubtypeUnknown;
   int32_t m_kind = kFontProgramNone;
+  bool m_forCidFont = false;
 };

@@ -110,15 +110,16 @@ TEST(PdfFontDocument, CompositeTrueTypeSubsetExtractsAndRenders) {
   EXPECT_NE(doc.bytes.find("/FontFile2 "), std::string::npos);
 
   // The program holds .notdef, the text's 13 glyphs with outlines (the blank has none) and
-  // the two components of the composite u-dieresis; ids are unchanged.
+  // the two components of the composite u-dieresis; ids are unchanged, and the font ends with
+  // the last glyph used (the Euro sign's). The codes are glyph ids: no cmap.
   std::string report = FontToolsReport(path, doc.fontFileNumber);
   EXPECT_EQ(Line(report, "version"), "00010000") << report;
-  EXPECT_EQ(Line(report, "glyphs"), "6253");
+  EXPECT_EQ(Line(report, "glyphs"), std::to_string(pdftest::GlyphOf(u"DejaVu Sans", false, u'\u20AC') + 1));
   EXPECT_EQ(CountItems(Line(report, "filled")), 16) << report;
   EXPECT_TRUE(Filled(report, {u'G', u'\u00DF', u'\u20AC', u'u'})) << report;
   EXPECT_EQ(Line(report, "loca_ascending"), "1");
   EXPECT_EQ(Line(report, "post"), "3.0");
-  EXPECT_EQ(Line(report, "tables"), "OS/2,cmap,cvt,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post,prep");
+  EXPECT_EQ(Line(report, "tables"), "OS/2,cvt,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post,prep");
 }
 
 TEST(PdfFontDocument, GlyphIndexTextExtractsThroughTheFontsCmap) {

@@ -1,10 +1,17 @@
 // The embedded font programs: the sfnt assembly, the glyph closure of the subset and the
-// rebuilt tables, from small fonts made in code. The results are read back with fontTools.
+// rebuilt tables, from small fonts made in code. The results are read back with fontTools;
+// subsets of an installed font also with FreeType, which renders them beside the whole font.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "PdfFontProgram.h"
+#include "platform/fonts.h"
 #include "PdfTools.h"
 #include "SfntBuilder.h"
 
@@ -101,17 +108,23 @@ TEST(PdfFontProgram, SubsetLocaKeepsIdsAndNeverRunsBackwards) {
   Bytes loca, glyf, newLoca, newGlyf;
   LocaGlyf(glyphs, &loca, &glyf);
   pdffont::SubsetGlyphs(loca, glyf, true, {0, 2}, &newLoca, &newGlyf);
-  ASSERT_EQ(newLoca.size(), loca.size());
+  // loca ends with the last glyph of the set: glyph 3 has no entry of its own.
+  ASSERT_EQ(newLoca.size(), 4 * 4u);
   std::vector<uint32_t> offsets;
-  for (size_t i = 0; i < 5; ++i) offsets.push_back(ReadU32(newLoca, 4 * i));
-  EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 20, 20, 40, 40}));
+  for (size_t i = 0; i < 4; ++i) offsets.push_back(ReadU32(newLoca, 4 * i));
+  EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 20, 20, 40}));
   EXPECT_EQ(newGlyf.size(), 40u);
   EXPECT_EQ(ReadU16(newGlyf, 22), 3);  // glyph 2's xMin follows glyph 0
   // Short offsets hold half the offset.
   Be shortLoca;
   shortLoca.Uint16(0).Uint16(10).Uint16(20).Uint16(30).Uint16(40);
   pdffont::SubsetGlyphs(shortLoca.bytes, glyf, false, {0, 3}, &newLoca, &newGlyf);
-  EXPECT_EQ(Hex(newLoca, 0, 10), "00 00 00 0A 00 0A 00 0A 00 14");
+  EXPECT_EQ(Hex(newLoca, 0, 12), "00 00 00 0A 00 0A 00 0A 00 14");
+  // Glyph 0 alone: one glyph, two entries; nothing at all for an empty set.
+  pdffont::SubsetGlyphs(loca, glyf, true, {0}, &newLoca, &newGlyf);
+  EXPECT_EQ(Hex(newLoca, 0, 12), "00 00 00 00 00 00 00 14");
+  pdffont::SubsetGlyphs(loca, glyf, true, {}, &newLoca, &newGlyf);
+  EXPECT_TRUE(newLoca.empty() && newGlyf.empty());
 }
 
 TEST(PdfFontProgram, DamagedLocaNeverReadsOutsideGlyf) {
@@ -190,14 +203,24 @@ TEST(PdfFontProgram, PostBecomesVersionThreeHead) {
 }
 
 // The glyphs left out of a subset keep their numbers but lose their metrics: zeros, which
-// cost nothing once compressed; the kept glyphs' metrics and the table's length stay.
+// cost nothing once compressed. The metrics end with the last glyph kept, and the glyph
+// counts of hhea and maxp with them.
 TEST(PdfFontProgram, HmtxKeepsTheMetricsOfTheSubsetOnly) {
   Bytes hhea(36, 0);
   hhea[35] = 3;  // three long metrics, then left side bearings alone
   const Bytes hmtx = {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8};
-  const Bytes out = pdffont::SubsetHmtx(hmtx, hhea, {2, 4});
-  EXPECT_EQ(Hex(out, 0, 16), "00 01 00 02 00 00 00 00 00 05 00 06 00 00 00 08");
+  EXPECT_EQ(Hex(pdffont::SubsetHmtx(hmtx, hhea, {2, 4}), 0, 20), "00 01 00 02 00 00 00 00 00 05 00 06 00 00 00 08");
+  // Glyph 1 last: two long metrics and nothing after them.
+  EXPECT_EQ(Hex(pdffont::SubsetHmtx(hmtx, hhea, {0, 1}), 0, 20), "00 01 00 02 00 03 00 04");
+  // Glyph 3 alone beyond the long metrics: the last long metric (glyph 2) gives its advance.
+  EXPECT_EQ(Hex(pdffont::SubsetHmtx(hmtx, hhea, {0, 3}), 0, 20), "00 01 00 02 00 00 00 00 00 05 00 06 00 07");
   EXPECT_EQ(pdffont::SubsetHmtx(hmtx, Bytes(10, 0), {2}), hmtx);  // no hhea to read: unchanged
+
+  EXPECT_EQ(ReadU16(pdffont::SubsetHhea(hhea, {0, 1}), 34), 2);
+  EXPECT_EQ(ReadU16(pdffont::SubsetHhea(hhea, {0, 4}), 34), 3);  // already fewer long metrics
+  Bytes maxp = Maxp(9);
+  EXPECT_EQ(ReadU16(pdffont::SubsetMaxp(maxp, {0, 4}), 4), 5);
+  EXPECT_EQ(pdffont::SubsetMaxp(maxp, {}), maxp);
 }
 
 TEST(PdfFontProgram, SubsetReadsBackAsAFont) {
@@ -206,16 +229,25 @@ TEST(PdfFontProgram, SubsetReadsBackAsAFont) {
                                 CompositeGlyph({2, 1}), SimpleGlyph()});
   tables["fpgm"] = Bytes{0xB0, 0x00};
   MemoryFontSource source(Sfnt(0x00010000, tables));
-  Bytes subset = pdffont::BuildTrueTypeSubset(source, true, {4});
+  Bytes subset = pdffont::BuildTrueTypeSubset(source, true, {4}, pdffont::SubsetUse::kSimpleFont);
   std::string report = FontToolsReport("subset.ttf", subset);
   EXPECT_EQ(Line(report, "version"), "00010000") << report;
   EXPECT_EQ(Line(report, "filled"), "0,1,2,3,4") << report;
+  EXPECT_EQ(Line(report, "glyphs"), "5") << report;  // glyph 5, after the last kept, is gone
   EXPECT_EQ(Line(report, "loca_ascending"), "1");
   EXPECT_EQ(Line(report, "post"), "3.0");
   EXPECT_EQ(Line(report, "names"), "1:Testfont;2:Regular;6:TestFont-Regular");
   EXPECT_EQ(Line(report, "cmap_A"), "1");
   EXPECT_EQ(Line(report, "tables"), "OS/2,cmap,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
   EXPECT_EQ(Hex(subset, 4, 8), "00 0D 00 80 00 03 00 50");
+
+  // For a CID font (CIDToGIDMap Identity) the codes are the glyph ids: no cmap, twelve tables.
+  subset = pdffont::BuildTrueTypeSubset(source, true, {2}, pdffont::SubsetUse::kCidFont);
+  report = FontToolsReport("cid.ttf", subset);
+  EXPECT_EQ(Line(report, "filled"), "0,2,3") << report;
+  EXPECT_EQ(Line(report, "glyphs"), "4") << report;
+  EXPECT_EQ(Line(report, "tables"), "OS/2,fpgm,glyf,head,hhea,hmtx,loca,maxp,name,post");
+  EXPECT_EQ(Hex(subset, 4, 8), "00 0C 00 80 00 03 00 40");
 
   Bytes whole = pdffont::BuildWholeTrueType(source);
   report = FontToolsReport("whole.ttf", whole);
@@ -231,4 +263,83 @@ TEST(PdfFontProgram, OpenTypeWrapperCopiesTheNineTables) {
   // Records in tag order: "CFF " first, at the data's start after the nine records.
   EXPECT_EQ(Hex(out, 12, 16), "43 46 46 20 AB 00 04 01 00 00 00 9C 00 00 00 05");
   EXPECT_EQ(Hex(out, 12 + 16 * 9, 8), "01 00 04 01 AA 00 00 00");
+}
+
+namespace {
+
+// A FreeType face over bytes that outlive it.
+struct FtFace {
+  FT_Face face = nullptr;
+  FtFace(FT_Library library, const Bytes& bytes) {
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face)) face = nullptr;
+  }
+  ~FtFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+// The glyph's outline in font units: its points, then its contour ends.
+std::vector<long> Outline(FT_Face face, unsigned glyph) {
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return {-1};
+  const FT_Outline& o = face->glyph->outline;
+  std::vector<long> out;
+  for (int i = 0; i < o.n_points; ++i) out.insert(out.end(), {o.points[i].x, o.points[i].y});
+  for (int i = 0; i < o.n_contours; ++i) out.push_back(o.contours[i]);
+  return out;
+}
+
+// The glyph hinted and rendered in monochrome at 13 pixels: its rows of bits.
+std::string Hinted(FT_Face face, unsigned glyph) {
+  if (FT_Set_Pixel_Sizes(face, 0, 13) || FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) ||
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO))
+    return "(failed)";
+  const FT_Bitmap& b = face->glyph->bitmap;
+  std::string bits = std::to_string(b.width) + "x" + std::to_string(b.rows) + ":";
+  for (unsigned row = 0; row < b.rows; ++row)
+    bits.append(reinterpret_cast<const char*>(b.buffer) + static_cast<ptrdiff_t>(row) * b.pitch, (b.width + 7) / 8);
+  return bits;
+}
+
+}  // namespace
+
+// A subset of a real font, as the PDF fonts embed it for a CID font: FreeType and fontTools
+// read it, it holds the used glyphs (and their components) with their outlines and hinting
+// unchanged, nothing of the glyphs after the last one used, and no cmap.
+TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
+  const std::string path = platform::FontFileForFace(u"DejaVu Sans");
+  std::ifstream in(path, std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (path.find("DejaVuSans.ttf") == std::string::npos || file.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  MemoryFontSource source(file);
+  const bool longOffsets = pdffont::ReadS16(source.ReadTable(pdffont::MakeTag("head")), 50) == 1;
+  std::vector<uint16_t> used;
+  for (char16_t c : std::u16string(u"Hello, W\u00F6rld \u01FA")) used.push_back(source.GlyphOfChar(c));
+  const Bytes loca = source.ReadTable(pdffont::MakeTag("loca")), glyf = source.ReadTable(pdffont::MakeTag("glyf"));
+  const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
+  ASSERT_GT(kept.size(), used.size() / 2);
+
+  const Bytes subset = pdffont::BuildTrueTypeSubset(source, longOffsets, used, pdffont::SubsetUse::kCidFont);
+  EXPECT_LT(subset.size() * 4, file.size());
+  const std::string report = FontToolsReport("dejavu-subset.ttf", subset);
+  EXPECT_EQ(Line(report, "glyphs"), std::to_string(kept.back() + 1)) << report;
+  EXPECT_EQ(Line(report, "tables").find("cmap"), std::string::npos) << report;
+  EXPECT_EQ(Line(report, "loca_ascending"), "1");
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  {
+    FtFace whole(library, file), part(library, subset);
+    ASSERT_TRUE(whole.face && part.face);
+    EXPECT_EQ(part.face->num_glyphs, kept.back() + 1);
+    for (unsigned g = 0; g <= kept.back(); ++g) {
+      const bool inSet = std::find(kept.begin(), kept.end(), g) != kept.end();
+      if (inSet) {
+        EXPECT_EQ(Outline(part.face, g), Outline(whole.face, g)) << "glyph " << g;
+        EXPECT_EQ(Hinted(part.face, g), Hinted(whole.face, g)) << "glyph " << g;
+      } else {
+        EXPECT_EQ(Outline(part.face, g), std::vector<long>{}) << "glyph " << g << " is not used";
+      }
+    }
+  }
+  FT_Done_FreeType(library);
 }

@@ -1,0 +1,366 @@
+// The catalog's cache file. Layout, all integers little-endian, strings as a 32-bit length
+// and their bytes (UTF-16 strings as a 32-bit count of units, two bytes each):
+//   "ZOFONTS" and a NUL, format version (u32), FreeType version (u32), fontconfig version (u32)
+//   environment: count (u32), then name, set (u8), value
+//   paths: count (u32), then path, exists (u8), mtime s, mtime ns, ctime s, ctime ns (i64 each),
+//          size, inode (u64 each)
+//   faces: count (u32), then each face's fields in the order of FaceFields
+//   FNV-1a 64 of every byte before it (u64)
+#include "fonts/gdi_font_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat::gdi::font {
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'O', 'F', 'O', 'N', 'T', 'S', 0};
+// Raised whenever the layout or the meaning of a face's fields changes.
+constexpr uint32_t kFormatVersion = 1;
+// A catalog of many thousand faces stays far below this; a larger file is not one of ours.
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr size_t kChecksumBytes = 8;
+
+// Each field of FaceInfo once, in file order, for writing and reading alike. A field added to
+// FaceInfo is added here too (and kFormatVersion raised); the size check below reminds.
+template <class Io>
+void FaceFields(FaceInfo& f, Io& io) {
+  io(f.file);
+  io(f.index);
+  io(f.family);
+  io(f.style);
+  io(f.full);
+  io(f.unique);
+  io(f.cff);
+  io(f.weight);
+  io(f.italic);
+  io(f.fixedPitch);
+  io(f.familyClass);
+  for (DWORD& v : f.signature.fsUsb) io(v);
+  for (DWORD& v : f.signature.fsCsb) io(v);
+  io(f.charsets);
+  for (BYTE* p = reinterpret_cast<BYTE*>(&f.panose); p < reinterpret_cast<BYTE*>(&f.panose) + sizeof f.panose; ++p)
+    io(*p);
+  for (int* v : {&f.unitsPerEm, &f.winAscent, &f.winDescent, &f.typoAscender, &f.typoDescender, &f.typoLineGap,
+                 &f.hheaAscender, &f.hheaDescender, &f.hheaLineGap, &f.avgWidth, &f.maxAdvance, &f.capHeight,
+                 &f.xHeight, &f.strikeoutSize, &f.strikeoutPosition, &f.underlineSize, &f.underlinePosition,
+                 &f.subXSize, &f.subYSize, &f.subXOffset, &f.subYOffset, &f.supXSize, &f.supYSize, &f.supXOffset,
+                 &f.supYOffset, &f.slopeRise, &f.slopeRun, &f.italicAngle, &f.xMin, &f.yMin, &f.xMax, &f.yMax})
+    io(*v);
+  io(f.fsSelection);
+  io(f.fsType);
+  io(f.lowestPpem);
+  io(f.firstChar);
+  io(f.lastChar);
+  io(f.defaultChar);
+  io(f.breakChar);
+}
+static_assert(sizeof(FaceInfo) == 392 || sizeof(void*) != 8,
+              "FaceInfo changed: add the new field to FaceFields and raise kFormatVersion");
+
+class Writer {
+ public:
+  void operator()(const std::string& s) {
+    Int(static_cast<uint32_t>(s.size()));
+    out_.append(s);
+  }
+  void operator()(const std::u16string& s) {
+    Int(static_cast<uint32_t>(s.size()));
+    for (char16_t c : s) Int(static_cast<uint16_t>(c));
+  }
+  void operator()(const std::vector<BYTE>& v) {
+    Int(static_cast<uint32_t>(v.size()));
+    out_.append(reinterpret_cast<const char*>(v.data()), v.size());
+  }
+  void operator()(bool v) { Int(static_cast<uint8_t>(v ? 1 : 0)); }
+  template <class T>
+  void operator()(T v) {
+    Int(v);
+  }
+  template <class T>
+  void Int(T v) {
+    using U = std::make_unsigned_t<T>;
+    auto u = static_cast<U>(v);
+    for (size_t i = 0; i < sizeof(T); ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+  }
+  std::string& Bytes() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : in_(bytes) {}
+  bool ok() const { return ok_; }
+  bool AtEnd() const { return at_ == in_.size(); }
+
+  void operator()(std::string& s) {
+    uint32_t n = 0;
+    Int(n);
+    if (!Take(n)) return;
+    s.assign(in_.data() + at_ - n, n);
+  }
+  void operator()(std::u16string& s) {
+    uint32_t n = 0;
+    Int(n);
+    if (!ok_ || n > (in_.size() - at_) / 2) {
+      ok_ = false;
+      return;
+    }
+    s.resize(n);
+    for (char16_t& c : s) {
+      uint16_t v = 0;
+      Int(v);
+      c = static_cast<char16_t>(v);
+    }
+  }
+  void operator()(std::vector<BYTE>& v) {
+    uint32_t n = 0;
+    Int(n);
+    if (!Take(n)) return;
+    v.assign(in_.begin() + static_cast<ptrdiff_t>(at_ - n), in_.begin() + static_cast<ptrdiff_t>(at_));
+  }
+  void operator()(bool& v) {
+    uint8_t b = 0;
+    Int(b);
+    if (b > 1) ok_ = false;
+    v = b != 0;
+  }
+  template <class T>
+  void operator()(T& v) {
+    Int(v);
+  }
+  template <class T>
+  void Int(T& v) {
+    v = T{};
+    if (!Take(sizeof(T))) return;
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+      u = static_cast<U>(u | static_cast<U>(static_cast<U>(static_cast<uint8_t>(in_[at_ - sizeof(T) + i])) << (8 * i)));
+    v = static_cast<T>(u);
+  }
+  // A count of items of at least minBytes each: false when the rest cannot hold them.
+  bool Count(uint32_t& n, size_t minBytes) {
+    Int(n);
+    if (ok_ && n > (in_.size() - at_) / minBytes) ok_ = false;
+    return ok_;
+  }
+
+ private:
+  bool Take(size_t n) {
+    if (!ok_ || n > in_.size() - at_) {
+      ok_ = false;
+      return false;
+    }
+    at_ += n;
+    return true;
+  }
+  std::string_view in_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+uint64_t Fnv1a(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char c : bytes) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+void WriteStamp(Writer& w, const PathStamp& s) {
+  w(s.path);
+  w(s.exists);
+  w(s.mtimeSec);
+  w(s.mtimeNsec);
+  w(s.ctimeSec);
+  w(s.ctimeNsec);
+  w(s.size);
+  w(s.inode);
+}
+
+void ReadStamp(Reader& r, PathStamp& s) {
+  r(s.path);
+  r(s.exists);
+  r(s.mtimeSec);
+  r(s.mtimeNsec);
+  r(s.ctimeSec);
+  r(s.ctimeNsec);
+  r(s.size);
+  r(s.inode);
+}
+
+// The variables fontconfig reads to find its configuration, and those that place the user's
+// own configuration and font folders ("~", XDG folders) that it names.
+constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+                                      "HOME",            "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+
+}  // namespace
+
+PathStamp StampOf(const std::string& path) {
+  PathStamp s;
+  s.path = path;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.mtimeSec = st.st_mtim.tv_sec;
+  s.mtimeNsec = st.st_mtim.tv_nsec;
+  s.ctimeSec = st.st_ctim.tv_sec;
+  s.ctimeNsec = st.st_ctim.tv_nsec;
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  return s;
+}
+
+bool StampIsSettled(const PathStamp& s, int64_t nowSec) {
+  constexpr int64_t kRacySeconds = 2;
+  if (!s.exists || s.mtimeNsec != 0 || s.ctimeNsec != 0) return true;
+  return s.mtimeSec < nowSec - kRacySeconds && s.ctimeSec < nowSec - kRacySeconds;
+}
+
+std::vector<CatalogFacts::Variable> CatalogEnvironment() {
+  std::vector<CatalogFacts::Variable> out;
+  for (const char* name : kVariables) {
+    CatalogFacts::Variable v;
+    v.name = name;
+    if (const char* value = std::getenv(name)) {
+      v.set = true;
+      v.value = value;
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
+  if (facts.freetypeVersion != freetypeVersion || facts.fontconfigVersion != static_cast<uint32_t>(FcGetVersion()))
+    return false;
+  if (facts.environment != CatalogEnvironment()) return false;
+  for (const PathStamp& s : facts.paths)
+    if (!(StampOf(s.path) == s)) return false;
+  return true;
+}
+
+std::string EncodeCatalogCache(const CatalogFacts& facts, const FaceList& faces) {
+  Writer w;
+  w.Bytes().append(kMagic, sizeof kMagic);
+  w(kFormatVersion);
+  w(facts.freetypeVersion);
+  w(facts.fontconfigVersion);
+  w(static_cast<uint32_t>(facts.environment.size()));
+  for (const CatalogFacts::Variable& v : facts.environment) {
+    w(v.name);
+    w(v.set);
+    w(v.value);
+  }
+  w(static_cast<uint32_t>(facts.paths.size()));
+  for (const PathStamp& s : facts.paths) WriteStamp(w, s);
+  w(static_cast<uint32_t>(faces.size()));
+  for (const auto& face : faces) FaceFields(*face, w);
+  w(Fnv1a(w.Bytes()));
+  return std::move(w.Bytes());
+}
+
+std::string EncodeFace(const FaceInfo& face) {
+  Writer w;
+  FaceFields(const_cast<FaceInfo&>(face), w);
+  return std::move(w.Bytes());
+}
+
+bool DecodeCatalogCache(std::string_view bytes, CatalogFacts* facts, FaceList* faces) {
+  if (bytes.size() < sizeof kMagic + kChecksumBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return false;
+  const std::string_view body = bytes.substr(0, bytes.size() - kChecksumBytes);
+  Reader tail(bytes.substr(body.size()));
+  uint64_t checksum = 0;
+  tail(checksum);
+  if (checksum != Fnv1a(body)) return false;
+
+  Reader r(body.substr(sizeof kMagic));
+  uint32_t version = 0;
+  r(version);
+  if (!r.ok() || version != kFormatVersion) return false;
+  CatalogFacts read;
+  r(read.freetypeVersion);
+  r(read.fontconfigVersion);
+  uint32_t n = 0;
+  if (!r.Count(n, 9)) return false;
+  read.environment.resize(n);
+  for (CatalogFacts::Variable& v : read.environment) {
+    r(v.name);
+    r(v.set);
+    r(v.value);
+  }
+  if (!r.Count(n, 53)) return false;
+  read.paths.resize(n);
+  for (PathStamp& s : read.paths) ReadStamp(r, s);
+  if (!r.Count(n, 1)) return false;
+  FaceList list;
+  for (uint32_t i = 0; i < n && r.ok(); ++i) {
+    auto face = std::make_unique<FaceInfo>();
+    FaceFields(*face, r);
+    list.push_back(std::move(face));
+  }
+  if (!r.ok() || !r.AtEnd()) return false;
+  *facts = std::move(read);
+  *faces = std::move(list);
+  return true;
+}
+
+bool ReadCatalogCache(const std::string& path, CatalogFacts* facts, FaceList* faces) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::string bytes;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (ok && got < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return ok && DecodeCatalogCache(bytes, facts, faces);
+}
+
+bool WriteCatalogCache(const std::string& path, const CatalogFacts& facts, const FaceList& faces) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    // The folders up to the file, made for this user only.
+    for (size_t at = path.find('/', 1); at != std::string::npos && at <= slash; at = path.find('/', at + 1))
+      if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  const std::string bytes = EncodeCatalogCache(facts, faces);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  size_t put = 0;
+  bool ok = true;
+  while (ok && put < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else put += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace plat::gdi::font
