@@ -2,12 +2,19 @@
 // mode, the SHA-2 digests and the random generator, with the handles, properties and status
 // values that callers of BCrypt.dll rely on (win/bcrypt.h).
 //
+// libcrypto is large and slow to load, and many callers only ask for random bytes (which come
+// from the platform) or load this library without using it: it is loaded by file name when a
+// digest or cipher is first needed. When it does not load, those operations fail with
+// STATUS_UNSUCCESSFUL.
+//
 // Handles are objects of this library, kept in a registry so that a stale or foreign handle
 // is answered with STATUS_INVALID_HANDLE instead of being followed.
 #include <windows.h>
 #include "win/bcrypt.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <cstring>
 #include <mutex>
@@ -23,6 +30,39 @@ constexpr ULONG kBlock = 16;
 
 enum class Kind { Aes, Sha256, Sha384, Sha512, Rng };
 enum class Chaining { Cbc, Ecb };
+
+// The entry points of libcrypto this library calls, loaded once; null when it does not load.
+#define ZO_CRYPTO_ENTRIES(X)                                                                              \
+  X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_sha256) X(EVP_sha384) X(EVP_sha512) X(EVP_aes_128_cbc)     \
+  X(EVP_aes_128_ecb) X(EVP_aes_192_cbc) X(EVP_aes_192_ecb) X(EVP_aes_256_cbc) X(EVP_aes_256_ecb)         \
+  X(EVP_CIPHER_CTX_new) X(EVP_CIPHER_CTX_free) X(EVP_EncryptInit_ex) X(EVP_CIPHER_CTX_set_padding)       \
+  X(EVP_EncryptUpdate) X(EVP_EncryptFinal_ex) X(EVP_MD_get_size) X(EVP_DigestInit_ex) X(EVP_DigestUpdate) \
+  X(EVP_DigestFinal_ex)
+#define ZO_CRYPTO_TEXT2(x) #x
+#define ZO_CRYPTO_TEXT(x) ZO_CRYPTO_TEXT2(x)
+
+struct Crypto {
+#define ZO_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
+  ZO_CRYPTO_ENTRIES(ZO_CRYPTO_MEMBER)
+#undef ZO_CRYPTO_MEMBER
+};
+
+const Crypto* Lib() {
+  static const Crypto* loaded = []() -> const Crypto* {
+    void* library = dlopen("libcrypto.so." ZO_CRYPTO_TEXT(OPENSSL_SHLIB_VERSION), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static Crypto entries;
+    bool all = true;
+#define ZO_CRYPTO_LOAD(name)                                                           \
+  entries.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  all = all && entries.name;
+    ZO_CRYPTO_ENTRIES(ZO_CRYPTO_LOAD)
+#undef ZO_CRYPTO_LOAD
+    // Kept loaded for the process: the entries stay valid.
+    return all ? &entries : nullptr;
+  }();
+  return loaded;
+}
 
 struct Object {
   virtual ~Object() = default;
@@ -44,7 +84,9 @@ struct Key : Object {
 struct Hash : Object {
   EVP_MD_CTX* context = nullptr;
   ULONG length = 0;
-  ~Hash() override { EVP_MD_CTX_free(context); }
+  ~Hash() override {
+    if (context) Lib()->EVP_MD_CTX_free(context);
+  }
 };
 
 struct Registry {
@@ -107,21 +149,24 @@ bool SameValue(const uint8_t* value, ULONG size, const char16_t* text) {
   return true;
 }
 
+// The digest of a hash algorithm; null for other algorithms and without libcrypto.
 const EVP_MD* Digest(Kind kind) {
+  if (kind != Kind::Sha256 && kind != Kind::Sha384 && kind != Kind::Sha512) return nullptr;
+  const Crypto* c = Lib();
+  if (!c) return nullptr;
   switch (kind) {
-    case Kind::Sha256: return EVP_sha256();
-    case Kind::Sha384: return EVP_sha384();
-    case Kind::Sha512: return EVP_sha512();
-    default: return nullptr;
+    case Kind::Sha256: return c->EVP_sha256();
+    case Kind::Sha384: return c->EVP_sha384();
+    default: return c->EVP_sha512();
   }
 }
 
-const EVP_CIPHER* Cipher(ULONG keyLength, Chaining chaining) {
+const EVP_CIPHER* Cipher(const Crypto& c, ULONG keyLength, Chaining chaining) {
   bool cbc = chaining == Chaining::Cbc;
   switch (keyLength) {
-    case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    case 16: return cbc ? c.EVP_aes_128_cbc() : c.EVP_aes_128_ecb();
+    case 24: return cbc ? c.EVP_aes_192_cbc() : c.EVP_aes_192_ecb();
+    case 32: return cbc ? c.EVP_aes_256_cbc() : c.EVP_aes_256_ecb();
     default: return nullptr;
   }
 }
@@ -141,20 +186,22 @@ NTSTATUS PutUlong(ULONG value, PUCHAR output, ULONG outputSize, ULONG* resultSiz
 
 // One pass of AES over whole blocks (the padding, if any, already appended).
 bool RunCipher(const Key& key, const uint8_t* iv, const uint8_t* input, ULONG size, uint8_t* output) {
-  const EVP_CIPHER* cipher = Cipher(key.length, key.chaining);
-  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  const Crypto* c = Lib();
+  if (!c) return false;
+  const EVP_CIPHER* cipher = Cipher(*c, key.length, key.chaining);
+  EVP_CIPHER_CTX* context = c->EVP_CIPHER_CTX_new();
   if (!cipher || !context) {
-    EVP_CIPHER_CTX_free(context);
+    c->EVP_CIPHER_CTX_free(context);
     return false;
   }
   int produced = 0;
   int last = 0;
-  bool ok = EVP_EncryptInit_ex(context, cipher, nullptr, key.secret, key.chaining == Chaining::Cbc ? iv : nullptr) == 1 &&
-            EVP_CIPHER_CTX_set_padding(context, 0) == 1 &&
-            EVP_EncryptUpdate(context, output, &produced, input, static_cast<int>(size)) == 1 &&
-            EVP_EncryptFinal_ex(context, output + produced, &last) == 1 &&
-            static_cast<ULONG>(produced + last) == size;
-  EVP_CIPHER_CTX_free(context);
+  bool ok =
+      c->EVP_EncryptInit_ex(context, cipher, nullptr, key.secret, key.chaining == Chaining::Cbc ? iv : nullptr) == 1 &&
+      c->EVP_CIPHER_CTX_set_padding(context, 0) == 1 &&
+      c->EVP_EncryptUpdate(context, output, &produced, input, static_cast<int>(size)) == 1 &&
+      c->EVP_EncryptFinal_ex(context, output + produced, &last) == 1 && static_cast<ULONG>(produced + last) == size;
+  c->EVP_CIPHER_CTX_free(context);
   return ok;
 }
 
@@ -182,11 +229,13 @@ BCRYPT_EXPORT NTSTATUS BCryptCloseAlgorithmProvider(BCRYPT_ALG_HANDLE algorithm,
 BCRYPT_EXPORT NTSTATUS BCryptGetProperty(BCRYPT_HANDLE object, LPCWSTR property, PUCHAR output, ULONG outputSize,
                                          ULONG* resultSize, ULONG) {
   if (Algorithm* algorithm = Find<Algorithm>(object)) {
-    const EVP_MD* digest = Digest(algorithm->kind);
     if (SameText(property, BCRYPT_OBJECT_LENGTH) && algorithm->kind != Kind::Rng)
       return PutUlong(kObjectLength, output, outputSize, resultSize);
-    if (SameText(property, BCRYPT_HASH_LENGTH) && digest)
-      return PutUlong(static_cast<ULONG>(EVP_MD_get_size(digest)), output, outputSize, resultSize);
+    if (SameText(property, BCRYPT_HASH_LENGTH) && algorithm->kind != Kind::Aes && algorithm->kind != Kind::Rng) {
+      const EVP_MD* digest = Digest(algorithm->kind);
+      if (!digest) return STATUS_UNSUCCESSFUL;
+      return PutUlong(static_cast<ULONG>(Lib()->EVP_MD_get_size(digest)), output, outputSize, resultSize);
+    }
     if (SameText(property, BCRYPT_BLOCK_LENGTH) && algorithm->kind == Kind::Aes)
       return PutUlong(kBlock, output, outputSize, resultSize);
     return STATUS_NOT_SUPPORTED;
@@ -268,14 +317,16 @@ BCRYPT_EXPORT NTSTATUS BCryptCreateHash(BCRYPT_ALG_HANDLE algorithm, BCRYPT_HASH
                                         ULONG hashObjectSize, PUCHAR secret, ULONG, ULONG) {
   Algorithm* owner = Find<Algorithm>(algorithm);
   if (!owner) return STATUS_INVALID_HANDLE;
-  const EVP_MD* digest = Digest(owner->kind);
-  if (!digest) return STATUS_NOT_SUPPORTED;
+  if (owner->kind == Kind::Aes || owner->kind == Kind::Rng) return STATUS_NOT_SUPPORTED;
   if (!hash || secret) return STATUS_INVALID_PARAMETER;
   if (hashObject && hashObjectSize < kObjectLength) return STATUS_BUFFER_TOO_SMALL;
+  const EVP_MD* digest = Digest(owner->kind);
+  if (!digest) return STATUS_UNSUCCESSFUL;
+  const Crypto* c = Lib();
   auto* made = new Hash;
-  made->context = EVP_MD_CTX_new();
-  made->length = static_cast<ULONG>(EVP_MD_get_size(digest));
-  if (!made->context || EVP_DigestInit_ex(made->context, digest, nullptr) != 1) {
+  made->context = c->EVP_MD_CTX_new();
+  made->length = static_cast<ULONG>(c->EVP_MD_get_size(digest));
+  if (!made->context || c->EVP_DigestInit_ex(made->context, digest, nullptr) != 1) {
     delete made;
     return STATUS_UNSUCCESSFUL;
   }
@@ -287,7 +338,7 @@ BCRYPT_EXPORT NTSTATUS BCryptHashData(BCRYPT_HASH_HANDLE hash, PUCHAR input, ULO
   Hash* h = Find<Hash>(hash);
   if (!h) return STATUS_INVALID_HANDLE;
   if (inputSize && !input) return STATUS_INVALID_PARAMETER;
-  return EVP_DigestUpdate(h->context, input, inputSize) == 1 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+  return Lib()->EVP_DigestUpdate(h->context, input, inputSize) == 1 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
 }
 
 BCRYPT_EXPORT NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hash, PUCHAR output, ULONG outputSize, ULONG) {
@@ -295,8 +346,8 @@ BCRYPT_EXPORT NTSTATUS BCryptFinishHash(BCRYPT_HASH_HANDLE hash, PUCHAR output, 
   if (!h) return STATUS_INVALID_HANDLE;
   if (!output || outputSize != h->length) return STATUS_INVALID_PARAMETER;
   unsigned int written = 0;
-  return EVP_DigestFinal_ex(h->context, output, &written) == 1 && written == h->length ? STATUS_SUCCESS
-                                                                                       : STATUS_UNSUCCESSFUL;
+  return Lib()->EVP_DigestFinal_ex(h->context, output, &written) == 1 && written == h->length ? STATUS_SUCCESS
+                                                                                              : STATUS_UNSUCCESSFUL;
 }
 
 BCRYPT_EXPORT NTSTATUS BCryptDestroyHash(BCRYPT_HASH_HANDLE hash) { return Release<Hash>(hash); }
