@@ -1,5 +1,8 @@
 // Font objects: TrueType fonts of the catalog and the driver's device fonts, their
 // IFIMETRICS, notional-to-device transform and font file.
+#include <ft2build.h>
+#include FT_SIZES_H
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -169,6 +172,10 @@ void DeleteFontObj(FONTOBJ* pfo) {
     if (auto destroy = reinterpret_cast<PFN_DrvDestroyFont>(GetHook(font->hdev, INDEX_DrvDestroyFont)))
       destroy(&font->fo);
   if (font->xform) ::ddi::DeleteXform(font->xform);
+  if (font->ftSize) {
+    std::lock_guard<std::mutex> g(plat::gdi::font::FtLock());
+    FT_Done_Size(font->ftSize);
+  }
 }
 
 }  // namespace ddi

@@ -49,6 +49,27 @@ struct FontObject {
   std::map<HGLYPH, std::unique_ptr<GlyphPath>> outlines;
   const FD_GLYPHSET* glyphSet = nullptr;  // device fonts: the driver's character mapping
   bool glyphSetAsked = false;
+  // TrueType fonts: the FreeType size of this font object on the shared face (made at the
+  // first glyph, freed with the object under FtLock). Its scaled values and the state the
+  // face's prep program leaves stay with it, so that program runs once for the object rather
+  // than at each glyph, as setting the size on the face again would make it.
+  FT_Size ftSize = nullptr;
+};
+
+// FtLock held: the font's own size is the face's active size while this lives; the size
+// active before is active again at its end. ok() is false when the size cannot be made.
+class ActiveSize {
+ public:
+  ActiveSize(FontObject& font, FT_Face ft);
+  ~ActiveSize();
+  ActiveSize(const ActiveSize&) = delete;
+  ActiveSize& operator=(const ActiveSize&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  FT_Face ft_;
+  FT_Size previous_;
+  bool ok_ = false;
 };
 
 // The font object behind a FONTOBJ made by CreateTrueTypeFont or CreateDeviceFontObj, or

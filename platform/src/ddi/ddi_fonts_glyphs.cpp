@@ -3,6 +3,7 @@
 // driver.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -70,6 +71,26 @@ void ToQuad(LONG v26, ULONG& low, LONG& high) {
 
 }  // namespace
 
+ActiveSize::ActiveSize(FontObject& font, FT_Face ft) : ft_(ft), previous_(ft->size) {
+  if (!font.ftSize) {
+    FT_Size made = nullptr;
+    if (FT_New_Size(ft, &made)) return;
+    if (FT_Activate_Size(made) || FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(font.height))) {
+      FT_Activate_Size(previous_);
+      FT_Done_Size(made);
+      return;
+    }
+    font.ftSize = made;
+    ok_ = true;
+    return;
+  }
+  ok_ = FT_Activate_Size(font.ftSize) == 0;
+}
+
+ActiveSize::~ActiveSize() {
+  if (previous_ && ft_->size != previous_) FT_Activate_Size(previous_);
+}
+
 HGLYPH GlyphOf(FontObject& font, char16_t ch) {
   if (font.face) {
     std::lock_guard<std::mutex> g(gdi::font::FtLock());
@@ -111,7 +132,8 @@ const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg) {
     FT_Face ft = gdi::font::OpenFace(*font.face);
     if (!ft || hg >= static_cast<HGLYPH>(ft->num_glyphs)) return nullptr;
     FT_Matrix matrix = FreeTypeMatrix(font);
-    bool ok = FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(font.height)) == 0;
+    ActiveSize size(font, ft);
+    bool ok = size.ok();
     FT_Set_Transform(ft, &matrix, nullptr);
     ok = ok && FT_Load_Glyph(ft, hg, FT_LOAD_TARGET_MONO) == 0;
     if (ok && (font.fo.flFontType & FO_SIM_BOLD)) FT_GlyphSlot_Embolden(ft->glyph);

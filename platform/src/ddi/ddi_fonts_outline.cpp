@@ -88,7 +88,8 @@ const GlyphPath* OutlineGlyph(FontObject& font, HGLYPH hg) {
     FT_Face ft = gdi::font::OpenFace(*font.face);
     if (!ft) return nullptr;
     FT_Matrix matrix = FreeTypeMatrix(font);
-    bool ok = FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(font.height)) == 0;
+    ActiveSize size(font, ft);
+    bool ok = size.ok();
     FT_Set_Transform(ft, &matrix, nullptr);
     ok = ok && FT_Load_Glyph(ft, hg, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
          ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
