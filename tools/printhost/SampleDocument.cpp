@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace printhost {
 namespace {
@@ -180,6 +183,12 @@ Page ImagePage(const Layout& L) {
 }  // namespace
 
 Image PhotoImage(LONG width, LONG height) {
+  // A document of many pages draws the photograph on every third page: its pixels are worked
+  // out once per size and copied for the later pages.
+  static std::mutex lock;
+  static std::map<std::pair<LONG, LONG>, Image> made;
+  std::lock_guard<std::mutex> g(lock);
+  if (auto it = made.find({width, height}); it != made.end()) return it->second;
   Image img;
   img.width = width;
   img.height = height;
@@ -202,6 +211,7 @@ Image PhotoImage(LONG width, LONG height) {
       px[1] = BYTE(std::clamp(g, 0.0, 255.0));
       px[2] = BYTE(std::clamp(r, 0.0, 255.0));
     }
+  made.emplace(std::make_pair(width, height), img);
   return img;
 }
 

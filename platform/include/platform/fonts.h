@@ -15,6 +15,12 @@ namespace platform {
 // when no font is installed at all.
 PLATAPI std::string FontFileForFace(std::u16string_view face);
 
+// Path of the font catalog's cache file, which spares each process reading every installed
+// font while the fonts and fontconfig's configuration stay the same. Default: $ZO_FONT_CACHE
+// (set but empty: no cache file), else $XDG_CACHE_HOME/zoprint/fonts.cache, else
+// ~/.cache/zoprint/fonts.cache. The catalog is made once per process, at the first font call.
+PLATAPI std::string FontCachePath();
+
 // What the font catalog reads when a process starts with the fontconfig configuration file
 // configFile in place of the machine's and the catalog's cache file at cachePath (see
 // FontCachePath): the faces in catalog order, each as its full name and as the record the cache

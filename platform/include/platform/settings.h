@@ -19,12 +19,6 @@ namespace platform {
 PLATAPI void SetStorePath(const std::string& path);
 PLATAPI std::string StorePath();
 
-// Path of the font catalog's cache file, which spares each process reading every installed
-// font while the fonts and fontconfig's configuration stay the same. Default: $ZO_FONT_CACHE
-// (set but empty: no cache file), else $XDG_CACHE_HOME/zoprint/fonts.cache, else
-// ~/.cache/zoprint/fonts.cache. The catalog is made once per process, at the first font call.
-PLATAPI std::string FontCachePath();
-
 // Linux folder that stands for "C:\". Default: $ZO_ROOT, else "root" beside the store.
 PLATAPI void SetWindowsRoot(const std::string& path);
 PLATAPI std::string WindowsRoot();

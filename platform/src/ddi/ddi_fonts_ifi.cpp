@@ -18,21 +18,25 @@ namespace {
 
 using gdi::font::FaceInfo;
 
-// The kerning pairs of the face's 'kern' table (format 0 subtables of the Windows form).
+// The kerning pairs of the face's 'kern' table (format 0 subtables of the Windows form). Only
+// the table's and the subtables' heads are read, not the pairs themselves.
 ULONG KerningPairs(FT_Face ft) {
   FT_ULong length = 0;
   if (FT_Load_Sfnt_Table(ft, TTAG_kern, 0, nullptr, &length) || length < 4) return 0;
-  std::vector<FT_Byte> kern(length);
-  if (FT_Load_Sfnt_Table(ft, TTAG_kern, 0, kern.data(), &length)) return 0;
-  auto u16 = [&](size_t at) { return at + 2 <= kern.size() ? (kern[at] << 8) | kern[at + 1] : 0; };
+  auto u16 = [&](size_t at) -> size_t {
+    FT_Byte field[2];
+    FT_ULong n = 2;
+    if (at + 2 > length || FT_Load_Sfnt_Table(ft, TTAG_kern, static_cast<FT_Long>(at), field, &n)) return 0;
+    return static_cast<size_t>((field[0] << 8) | field[1]);
+  };
   if (u16(0) != 0) return 0;
   size_t tables = u16(2);
   size_t at = 4;
   ULONG pairs = 0;
-  for (size_t i = 0; i < tables && at + 6 <= kern.size(); ++i) {
+  for (size_t i = 0; i < tables && at + 6 <= length; ++i) {
     size_t size = u16(at + 2);
-    int format = u16(at + 4) >> 8;
-    if (format == 0) pairs += u16(at + 6);
+    int format = static_cast<int>(u16(at + 4) >> 8);
+    if (format == 0) pairs += static_cast<ULONG>(u16(at + 6));
     if (size < 6) break;
     at += size;
   }

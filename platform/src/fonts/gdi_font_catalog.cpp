@@ -4,6 +4,8 @@
 // the faces from there without opening fontconfig's configuration or any font.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <pwd.h>
+#include <unistd.h>
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
@@ -18,7 +20,6 @@
 #include "fonts/gdi_font.h"
 #include "fonts/gdi_font_cache.h"
 #include "platform/fonts.h"
-#include "platform/settings.h"
 #include "strings/text.h"
 
 namespace plat::gdi::font {
@@ -416,6 +417,16 @@ FT_Face OpenFace(const FaceInfo& info) {
 }  // namespace plat::gdi::font
 
 namespace platform {
+
+std::string FontCachePath() {
+  if (const char* env = std::getenv("ZO_FONT_CACHE")) return env;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint/fonts.cache";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+  }
+  return std::string(home ? home : "/tmp") + "/.cache/zoprint/fonts.cache";
+}
 
 FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string& cachePath) {
   FontCatalogLoad out;

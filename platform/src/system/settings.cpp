@@ -26,17 +26,13 @@ Settings& S() {
   return s;
 }
 
-std::string HomeDirectory() {
+std::string StateDirectory() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint";
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
     if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
   }
-  return home ? home : "/tmp";
-}
-
-std::string StateDirectory() {
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint";
-  return HomeDirectory() + "/.local/state/zoprint";
+  return std::string(home ? home : "/tmp") + "/.local/state/zoprint";
 }
 
 void LoadUser(Settings& s) {
@@ -68,12 +64,6 @@ std::string StorePath() {
     S().storePath = (env && *env) ? std::string(env) : StateDirectory() + "/store.db";
   }
   return S().storePath;
-}
-
-std::string FontCachePath() {
-  if (const char* env = std::getenv("ZO_FONT_CACHE")) return env;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint/fonts.cache";
-  return HomeDirectory() + "/.cache/zoprint/fonts.cache";
 }
 
 void SetWindowsRoot(const std::string& path) {

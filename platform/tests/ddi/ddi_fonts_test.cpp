@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,31 @@ TEST(DdiFonts, GlyphBitsAreFreeTypesMonochromeRendering) {
       EXPECT_EQ(Glyph(font.fo, index), gd);
     }
   }
+}
+
+// Font objects of one face share its file but each hints at its own size: glyphs asked of
+// two sizes in turn, and of one size after the other object is gone, are each FreeType's
+// rendering at their own size.
+TEST(DdiFonts, FontObjectsOfOneFaceHintAtTheirOwnSizes) {
+  auto small = std::make_unique<Font>(u"DejaVu Serif", 13);
+  Font large(u"DejaVu Serif", 40);
+  ASSERT_NE(small->fo, nullptr);
+  ASSERT_NE(large.fo, nullptr);
+  FreeTypeReference ft(large.fo);
+  for (char32_t ch : {U'A', U'g', U'W', U'@'}) {
+    FT_UInt index = FT_Get_Char_Index(ft.face(), ch);
+    for (Font* font : {small.get(), &large}) {
+      const GLYPHDATA* gd = Glyph(font->fo, index);
+      ASSERT_NE(gd, nullptr);
+      const FT_UInt pixels = font == &large ? 40 : 13;
+      ExpectSameBits(gd->gdf.pgb, ft.Render(index, pixels), std::to_string(pixels) + "px U+" + std::to_string(static_cast<int>(ch)));
+    }
+  }
+  small.reset();
+  FT_UInt index = FT_Get_Char_Index(ft.face(), U'Q');
+  const GLYPHDATA* gd = Glyph(large.fo, index);
+  ASSERT_NE(gd, nullptr);
+  ExpectSameBits(gd->gdf.pgb, ft.Render(index, 40), "40px Q after the 13px object was deleted");
 }
 
 TEST(DdiFonts, RotatedGlyphsFollowTheDeviceTransform) {

@@ -14,10 +14,11 @@ constexpr uint16_t kHaveXYScale = 0x0040;
 constexpr uint16_t kHaveTwoByTwo = 0x0080;
 constexpr size_t kGlyphHeaderBytes = 10;
 
-// hhea's numberOfHMetrics and maxp's numGlyphs (OpenType "hhea" and "maxp").
+// Byte positions of hhea's numberOfHMetrics and maxp's numGlyphs (OpenType "hhea" and "maxp"),
+// and the size of hhea.
 constexpr size_t kHheaBytes = 36;
-constexpr size_t kHheaLongMetricsAt = 34;
-constexpr size_t kMaxpNumGlyphsAt = 4;
+constexpr size_t kHheaNumberOfHMetrics = 34;
+constexpr size_t kMaxpNumGlyphs = 4;
 
 constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kLanguageEnglishUs = 0x0409;
@@ -342,7 +343,7 @@ Bytes SubsetPost(const Bytes& post) {
 // program is compressed. A reader takes the widths from the PDF font's own width entries.
 Bytes SubsetHmtx(const Bytes& hmtx, const Bytes& hhea, const std::vector<uint16_t>& set) {
   if (hhea.size() < kHheaBytes || hmtx.empty() || set.empty()) return hmtx;
-  const size_t longMetrics = ReadU16(hhea, kHheaLongMetricsAt);
+  const size_t longMetrics = ReadU16(hhea, kHheaNumberOfHMetrics);
   const size_t count = set.back() + size_t{1};
   const size_t keptLong = std::min(longMetrics, count);
   Bytes out(4 * keptLong + 2 * (count - keptLong), 0);
@@ -364,14 +365,14 @@ Bytes SubsetHmtx(const Bytes& hmtx, const Bytes& hhea, const std::vector<uint16_
 Bytes SubsetHhea(Bytes hhea, const std::vector<uint16_t>& set) {
   if (hhea.size() < kHheaBytes || set.empty()) return hhea;
   const size_t count = set.back() + size_t{1};
-  if (ReadU16(hhea, kHheaLongMetricsAt) > count) PutU16(hhea, kHheaLongMetricsAt, static_cast<uint16_t>(count));
+  if (ReadU16(hhea, kHheaNumberOfHMetrics) > count) PutU16(hhea, kHheaNumberOfHMetrics, static_cast<uint16_t>(count));
   return hhea;
 }
 
 Bytes SubsetMaxp(Bytes maxp, const std::vector<uint16_t>& set) {
-  if (maxp.size() < kMaxpNumGlyphsAt + 2 || set.empty()) return maxp;
+  if (maxp.size() < kMaxpNumGlyphs + 2 || set.empty()) return maxp;
   const size_t count = set.back() + size_t{1};
-  if (ReadU16(maxp, kMaxpNumGlyphsAt) > count) PutU16(maxp, kMaxpNumGlyphsAt, static_cast<uint16_t>(count));
+  if (ReadU16(maxp, kMaxpNumGlyphs) > count) PutU16(maxp, kMaxpNumGlyphs, static_cast<uint16_t>(count));
   return maxp;
 }
 
