@@ -284,6 +284,9 @@ void CPdlZpdl::WriteTrailer() {
   const RECT& d = m_documentBounds;
   Put("%%BoundingBox: " + Points(d.left, m_resolutionX) + " " + Points(d.top, m_resolutionY) + " " +
       Points(d.right, m_resolutionX) + " " + Points(d.bottom, m_resolutionY) + "\n");
+  // The resources announced "(atend)" in the header: the procsets this job carried.
+  Put("%%DocumentNeededResources:\n");
+  Put(std::string("%%DocumentSuppliedResources: ") + ((m_state & kBasicMacrosSent) ? "Macro_Basic" : "") + "\n");
   Put(m_passThroughSeen ? "%%JwPassthrough: 1\n" : "%%JwPassthrough: 0\n");
   Put(std::string("%%EOF\n\x04", 7));
 }
