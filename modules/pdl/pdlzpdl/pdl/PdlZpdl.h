@@ -32,7 +32,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kPrologWritten = 0x100;
   static constexpr uint32_t kApplicationPage = 0x200;
   static constexpr uint32_t kPageStarted = 0x400;
+  static constexpr uint32_t kPixels565 = 0x40000;
   static constexpr uint32_t kMatrixMarkers = 0x400000;
+  // m_jobFlags bits.
+  static constexpr uint32_t kJobCaptured = 0x2;
   // m_colorFlags bits.
   static constexpr uint8_t kPageHasColour = 0x1;
   static constexpr uint8_t kCountColour = 0x2;
@@ -81,6 +84,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void WriteColorAdjustGroup();
   void WriteFinisherPjl();
   void WriteDuplexFeature();
+  // The output-bin feature text for a bin code (kind 2 is the only kind written).
+  static constexpr int kTrayOutputBin = 2;
+  std::string TrayFeatureText(int bin);
+  void WriteTrayFeature(int kind, int bin, int mailbox);
   void WritePaperSizeComment();
   void WritePageColorComment();
   void DetectApplication(bool forceBinary);
@@ -88,6 +95,24 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   // Colour detection of the colour-page counter.
   bool IsColorValue(COLORREF colour);
   void MarkColorPage();
+
+  // --- Image data ---------------------------------------------------------------------------
+  // A crop window: x, y of its top left corner in the picture (y counted from the top) and its
+  // size.
+  struct ImageWindow {
+    int x, y, width, height;
+  };
+  // The samples of a bitmap (rows as stored, each padded to 4 bytes; `size` bytes): grey
+  // (0.3 R + 0.59 G + 0.11 B) or RGB, 16-bit pixels 5-5-5 or 5-6-5 by the state; 1, 4 and 8
+  // bits as index rows without padding. The window applies to 24-bit bitmaps; `topDown`
+  // takes the last stored row first. Empty when the bits are shorter than the header says.
+  std::vector<uint8_t> ConvertImage(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, bool grey,
+                                    const ImageWindow* window, bool topDown) const;
+  // The data that follow an image line: converted, RunLength-compressed and sent raw (captured
+  // job), as ASCII85 lines (7-bit output) or TBCP-quoted.
+  void WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window);
+  void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
+  void SetMaskColor(int32_t colour) { m_maskColor = colour; }
 
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
@@ -133,6 +158,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   int32_t m_resolutionX = 600, m_resolutionY = 600;
   uint32_t m_state = 0;
   uint32_t m_jobFlags = 0;
+  int32_t m_maskColor = -1;
   uint8_t m_asciiMode = 0;
   uint8_t m_passThroughSeen = 0;
   int32_t m_orientationMode = kPortrait;

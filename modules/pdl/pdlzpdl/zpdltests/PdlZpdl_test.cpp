@@ -225,6 +225,119 @@ TEST_F(PdlZpdlJob, AnOutputThatFailsFailsTheJob) {
   job->GetOutput()->EndCapture();
 }
 
+// Pixels to samples: 32-bit as R G B from bytes 2 1 0, grey weighted 0.3 0.59 0.11, 16-bit
+// pixels 5-5-5 or 5-6-5 as the state says, a crop window clipped to the bitmap, and bits shorter
+// than the header says taken as no image.
+TEST_F(PdlZpdlJob, ImagePixelsBecomeSamples) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 1;
+  h.biHeight = 1;
+  h.biBitCount = 32;
+  const uint8_t pixel32[4] = {10, 20, 200, 99};
+  EXPECT_EQ(pdl->ConvertImage(h, pixel32, 4, false, nullptr, false), (std::vector<uint8_t>{200, 20, 10}));
+  EXPECT_EQ(pdl->ConvertImage(h, pixel32, 4, true, nullptr, false),
+            (std::vector<uint8_t>{(30 * 200 + 59 * 20 + 11 * 10) / 100}));
+  h.biBitCount = 16;
+  const uint8_t red565[4] = {0x00, 0xF8, 0, 0};
+  pdl->SetPixels565(true);
+  EXPECT_EQ(pdl->ConvertImage(h, red565, 4, false, nullptr, false), (std::vector<uint8_t>{255, 0, 0}));
+  EXPECT_EQ(pdl->ConvertImage(h, red565, 4, true, nullptr, false), (std::vector<uint8_t>{30 * 248 / 100}))
+      << "grey of a 5-6-5 pixel decodes it as 5-6-5";
+  pdl->SetPixels565(false);
+  const uint8_t red555[4] = {0x00, 0x7C, 0, 0};
+  EXPECT_EQ(pdl->ConvertImage(h, red555, 4, false, nullptr, false), (std::vector<uint8_t>{255, 0, 0}));
+  // 24-bit, 3 by 2, with a window that reaches past the bitmap's right and top edges.
+  h.biBitCount = 24;
+  h.biWidth = 3;
+  h.biHeight = 2;
+  std::vector<uint8_t> bits(2 * 12, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) std::fill_n(bits.begin() + y * 12 + x * 3, 3, static_cast<uint8_t>(10 * (y * 3 + x + 1)));
+  const CPdlZpdl::ImageWindow window{1, -1, 5, 5};
+  EXPECT_EQ(pdl->ConvertImage(h, bits.data(), bits.size(), true, &window, false),
+            (std::vector<uint8_t>{20, 30, 50, 60}));
+  EXPECT_TRUE(pdl->ConvertImage(h, bits.data(), bits.size() - 1, true, nullptr, false).empty());
+  // Index rows lose their padding.
+  h.biBitCount = 8;
+  const uint8_t indices[8] = {1, 2, 3, 0xEE, 4, 5, 6, 0xEE};
+  EXPECT_EQ(pdl->ConvertImage(h, indices, 8, false, nullptr, false), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// The image data drawn by the base procset's iDP from Ghostscript's reading, sent TBCP-quoted
+// and as ASCII85 text.
+TEST_F(PdlZpdlJob, ImageDataRenderThroughTheProcset) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 4;
+  h.biHeight = 2;
+  h.biBitCount = 24;
+  // First stored row black, white, black, white; the second white, white, white, black. A
+  // black pixel of value 4 tests the TBCP quoting of 0x04.
+  std::vector<uint8_t> bits(2 * 12, 255);
+  for (int x : {0, 2}) std::fill_n(bits.begin() + x * 3, 3, uint8_t{4});
+  std::fill_n(bits.begin() + 12 + 9, 3, uint8_t{0});
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII85" : "TBCP");
+    Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(ascii ? 1u << 6 : 0u));
+    pdl->DetectApplication(false);
+    EXPECT_EQ(pdl->InAsciiMode(), ascii);
+    TakeOutput();
+    pdl->WriteImageData(h, bits.data(), bits.size(), nullptr);
+    std::string data = TakeOutput();
+    if (!ascii) {
+      EXPECT_NE(data.find(std::string("\x01\x44", 2)), std::string::npos) << "0x04 goes quoted";
+    }
+    std::string plain;
+    for (size_t i = 0; i < data.size(); ++i) {
+      if (data[i] == '\x01' && i + 1 < data.size()) {
+        plain += static_cast<char>(data[++i] ^ 0x40);
+      } else {
+        plain += data[i];
+      }
+    }
+    const std::string ps = zpdltest::ProcsetText() + "ZOZAVOZU begin <</PageSize [100 100]>> SP 10 10 translate 80 80 scale " +
+                           (ascii ? "true" : "false") + " [0 1] 8 4 2 iDP\n" + plain + "\nSHOWPAGE\n";
+    const std::string pgm = zpdltest::SaveTemp(ascii ? "image-a85.pgm" : "image-tbcp.pgm", "");
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(ps, "pgmraw", pgm, "-r72");
+    ASSERT_EQ(gs.code, 0) << gs.out;
+    zpdltest::Gray page;
+    ASSERT_TRUE(zpdltest::ReadPgm(pgm, &page));
+    EXPECT_LT(page.At(20, 100 - 70), 10);
+    EXPECT_EQ(page.At(40, 100 - 70), 255);
+    EXPECT_LT(page.At(80, 100 - 30), 10);
+    EXPECT_EQ(page.At(20, 100 - 30), 255);
+  }
+}
+
+// The output-bin texts by bin code; every text runs in Ghostscript inside the feature guard
+// (the device's statusdict operators are missing there, and the guard swallows that).
+TEST_F(PdlZpdlJob, OutputBinTexts) {
+  struct Case {
+    int bin;
+    const char* text;
+  };
+  const Case cases[] = {
+      {36, "4 & /setoutputtray g e [2] & /setmailboxstacker g e\n<< /OutputFaceUp t >> SP\n"},
+      {4, "3 & /setoutputtray g e\n<< /OutputFaceUp f >> SP\n"},
+      {1, "0 & /setoutputtray g e\n"},
+      {47, "[] & /setmailboxstacker g e\n"},
+      {52, "7 statusdict /setoutputtray get exec\n<< /OutputFaceUp true >> setpagedevice\n"},
+      {66, "6 statusdict /setoutputtray get exec\n<< /OutputFaceUp false >> setpagedevice\n"},
+      {99, "%%PSGetPSValue OutputBin JACKPOT!!! 99\n"},
+  };
+  std::string features;
+  for (const Case& c : cases) {
+    const std::string text = pdl->TrayFeatureText(c.bin);
+    ASSERT_EQ(text.rfind("%%FinisherID: ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), c.text) << c.bin;
+    features += "BF{\n" + text + "}EF\n";
+  }
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(zpdltest::ProcsetText() + "ZOZAVOZU begin\n" + features + "count ==\n");
+  EXPECT_EQ(gs.code, 0) << gs.out;
+  EXPECT_EQ(gs.out, "0\n");
+}
+
 TEST(PdlZpdlShapes, RectanglePaths) {
   struct Case {
     uint32_t flags;
