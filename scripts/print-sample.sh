@@ -55,7 +55,7 @@ done
 case "$language" in
   pdf | zpdl) extension=pdf ;;
   pclxl | pcl5e)
-    echo "$0: the $language output module is not built yet: only pdf can be printed now" >&2
+    echo "$0: the $language output module is not built yet: only pdf and zpdl can be printed now" >&2
     exit 2 ;;
   *)
     echo "$0: unknown output language '$language' (the sample printers offer pdf, pclxl, pcl5e, zpdl)" >&2

@@ -335,9 +335,12 @@ int CPdlZpdl::EndDoc(int) {
     return Outcome();
   }
   if (!(m_state & kApplicationPage)) {
+    // A sheet still open (the last sheet of an N-up job that its pages did not fill) is
+    // closed here and counted like every other sheet, so that %%Pages names every page.
     if (m_state & kSheetHeld) {
       WritePageTrailer();
       m_state &= ~kSheetHeld;
+      ++m_pageNumber;
     }
     WriteTrailer();
   } else {

@@ -117,6 +117,31 @@ TEST_F(PdlZpdlJob, TwoPagesMakeADscDocumentThatGhostscriptRenders) {
   EXPECT_NE(readBack.find("Duplex false\n"), std::string::npos) << readBack;
 }
 
+// Two logical pages a sheet: three pages make two DSC pages, the second closed by EndDoc and
+// counted in %%Pages; each logical page ends with the N-up comment.
+TEST_F(PdlZpdlJob, ASheetHeldOpenIsClosedAndCountedAtTheEnd) {
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  for (int page = 0; page < 3; ++page) {
+    const bool first = page % 2 == 0, last = page % 2 == 1;
+    Sheet(first, last);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndPage(0, 0), 0);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  }
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(document, &pages), "");
+  EXPECT_EQ(pages, 2);
+  EXPECT_NE(document.find("%%Pages: 2\n"), std::string::npos);
+  size_t nup = 0;
+  for (size_t at = document.find("%%NUPENDPAGE\n"); at != std::string::npos; at = document.find("%%NUPENDPAGE\n", at + 1)) ++nup;
+  EXPECT_EQ(nup, 3u);
+  std::vector<zpdltest::Gray> rendered;
+  Render(document, &rendered);
+  EXPECT_EQ(rendered.size(), 2u);
+}
+
 TEST_F(PdlZpdlJob, ADocumentWithoutPagesWritesNothing) {
   EXPECT_EQ(Document(0), "");
 }
