@@ -142,6 +142,23 @@ TEST_F(PdlZpdlJob, ASheetHeldOpenIsClosedAndCountedAtTheEnd) {
   EXPECT_EQ(rendered.size(), 2u);
 }
 
+// A landscape job: the page names its orientation, the paper goes to the device shorter side
+// first, the matrix turns the page, and the trailer answers the orientation.
+TEST_F(PdlZpdlJob, ALandscapePageIsAnnouncedAndTurned) {
+  DevMode()->dmOrientation = DMORIENT_LANDSCAPE;
+  uint32_t* flags = job->GetSheetFlags();
+  *flags = (*flags & ~uint32_t{kSheetOrientationMask}) | (2u << kSheetOrientationShift);
+  const std::string document = zpdltest::PostScriptPart(Document(1));
+  EXPECT_EQ(zpdltest::CheckDsc(document), "");
+  EXPECT_NE(document.find("%%PageOrientation: Landscape\n"), std::string::npos);
+  EXPECT_NE(document.find("%%Orientation: Landscape\n"), std::string::npos);
+  EXPECT_NE(document.find("  [0.0 0.12000 0.12000 0.0 "), std::string::npos) << "the turned matrix";
+  std::vector<zpdltest::Gray> rendered;
+  Render(document, &rendered);
+  ASSERT_EQ(rendered.size(), 1u);
+  EXPECT_LT(rendered[0].width, rendered[0].height) << "the paper goes to the device portrait";
+}
+
 TEST_F(PdlZpdlJob, ADocumentWithoutPagesWritesNothing) {
   EXPECT_EQ(Document(0), "");
 }
