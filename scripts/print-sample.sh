@@ -16,8 +16,9 @@
 # with its user password: give --user-password again when the printer already has one.
 #
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
-# build/main-job/machine). Only PDF has its module yet; the other languages of the sample
-# models are refused until theirs are built.
+# build/main-job/machine). PDF and ZPDL have their modules; the other languages of the sample
+# models are refused until theirs are built. A ZPDL job's PostScript-compatible document is
+# cut out of its job envelope into <printer>.ps beside the port's file and rendered from there.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -52,9 +53,9 @@ while [ $# -gt 0 ]; do
 done
 
 case "$language" in
-  pdf) extension=pdf ;;
-  pclxl | pcl5e | zpdl)
-    echo "$0: the $language output module is not built yet: only pdf can be printed now" >&2
+  pdf | zpdl) extension=pdf ;;
+  pclxl | pcl5e)
+    echo "$0: the $language output module is not built yet: only pdf and zpdl can be printed now" >&2
     exit 2 ;;
   *)
     echo "$0: unknown output language '$language' (the sample printers offer pdf, pclxl, pcl5e, zpdl)" >&2
@@ -91,6 +92,50 @@ set -- --quiet --document "$document"
 if [ ! -s "$output" ]; then
   echo "$0: the printer's port wrote nothing to $output" >&2
   exit 1
+fi
+
+if [ "$language" = zpdl ]; then
+  # The document between "%!PS-Adobe-3.0" and the end-of-job byte after "%%EOF", with the
+  # Tagged Binary Communications quoting undone; %%Pages in its trailer counts the pages.
+  document="$MACHINE/root/out/$printer.ps"
+  python3 - "$output" "$document" <<'PY'
+import sys
+job = open(sys.argv[1], "rb").read()
+start = job.find(b"%!PS-Adobe-3.0")
+end = job.find(b"%%EOF\n\x04", start)
+if start < 0 or end < 0:
+    sys.exit("no complete PostScript document in " + sys.argv[1])
+quoted, out, i = job[start:end + 6], bytearray(), 0
+while i < len(quoted):
+    if quoted[i] == 1 and i + 1 < len(quoted):
+        if quoted[i + 1] != 0x4D:
+            out.append(quoted[i + 1] ^ 0x40)
+        i += 2
+        continue
+    out.append(quoted[i])
+    i += 1
+open(sys.argv[2], "wb").write(out)
+PY
+  count=$(sed -n 's/^%%Pages: \([0-9][0-9]*\)$/\1/p' "$document" | tail -n 1)
+  [ -n "$count" ] || { echo "$0: $document has no page count in its trailer" >&2; exit 1; }
+  pngs="$OUT/pages"
+  mkdir -p "$pngs"
+  rm -f "$pngs/$printer"-zpdl-page-*.png
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$pngs/$printer-zpdl-page-%d.png" "$document"
+  missing=0
+  page=1
+  while [ "$page" -le "$count" ]; do
+    [ -s "$pngs/$printer-zpdl-page-$page.png" ] || { echo "$0: page $page of $document did not render" >&2; missing=1; }
+    page=$((page + 1))
+  done
+  [ "$missing" = 0 ] || exit 1
+  echo "$printer: $(realpath "$output") (ZPDL), document $(realpath "$document")"
+  page=1
+  while [ "$page" -le "$count" ]; do
+    echo "  page: $pngs/$printer-zpdl-page-$page.png"
+    page=$((page + 1))
+  done
+  exit 0
 fi
 
 # A secured file is opened with its user password (from a file only this user reads, never

@@ -175,6 +175,7 @@ constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits p
 constexpr Bit JobRetention{Model::FlagsE, 1u << 0};        // the model keeps jobs (PJL finishing): this bit
 constexpr Bit JobRetentionToo{Model::FlagsE, 1u << 1};     // or this one
 constexpr uint32_t JobRetentionMask = JobRetention.mask | JobRetentionToo.mask;
+constexpr Bit ConfigResetCommand{Model::FlagsE, 1u << 3};  // ZPDL jobs end with the CRES command
 constexpr Bit SpszCommand{Model::FlagsE, 1u << 4};         // the SPSZ command of the job group
 constexpr Bit PanelTextAlways{Model::FlagsE, 1u << 5};     // the panel message is sent even when empty
 constexpr Bit UserAndJobNames{Model::FlagsE, 1u << 6};     // user and job name values of jobs not stored

@@ -298,6 +298,9 @@ constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 
 constexpr FieldBit<uint32_t> kSetupPdfCapabilities{SetupField::PdlCapabilities, 1u << 0};
 // The whole word the PCL XL module sets: bits 0 and 1.
 constexpr uint32_t kSetupPclXlCapabilities = 0x3;
+// The word the ZPDL module sets: bit 0, or bits 0-5 with the ZPDL option (ZpdlOptions bit 2).
+constexpr uint32_t kSetupZpdlCapabilities = 0x1;
+constexpr uint32_t kSetupZpdlCapabilitiesAll = 0x3F;
 
 // The override language word (offset 256): bit 3 of it.
 constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::LanguageOverride, 1u << 3};

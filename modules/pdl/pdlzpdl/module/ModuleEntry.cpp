@@ -1,0 +1,65 @@
+// Module entry layer of the ZPDL module: the class factory and the module commands the
+// module manager sends (install, uninstall, query), run by the shared entry from this module's
+// table. The module's record is a "PDL%d" record of kind 1212 for the language ZPDL (id 3);
+// installing it needs the printer's plug-in support and a model that offers ZPDL, and a
+// module that fails to load fails the job.
+#include <windows.h>
+
+#include <cstdarg>
+#include <new>
+
+#include "PdlZpdl.h"
+#include "ZpdlControlSet.h"
+#include "printerdata/ModuleEntry.h"
+
+namespace {
+
+HMODULE g_hModule = nullptr;
+
+constexpr uint32_t kZpdlModuleKind = 1212;
+
+// The options dialog "PDLDLG" comes with the window layer; until then it is answered like any
+// unknown class. Each object is handed out as the interface its host reads it through.
+constexpr moduleentry::ClassEntry kClasses[] = {
+    {"CPdlZpdl", [](HMODULE module) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlZpdl(module)); }},
+    {"CPdlZpdlControlSet",
+     [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlZpdlControlSet()); }},
+};
+
+constexpr moduleentry::ModuleTable kTable = {
+    .exceptionText = "PdlZpdl.dll Caught any exception!",
+    .family = "PDL",
+    .kind = kZpdlModuleKind,
+    .flags = ModuleActive | ModuleRequired | kPdlZpdl,
+    .file = "VZPSQX64.dll",
+    .renderClass = "CPdlZpdl",
+    .uiClass = "CPdlZpdlControlSet",
+    .privateRecordId = 0,
+    .needsPlugInSupport = true,
+    .languageCheck = kPdlZpdl,
+    .autoInstall = 1,
+    .privateBlockSize = 0,
+    .classes = kClasses,
+    .afterInstall = nullptr,
+};
+
+}  // namespace
+
+extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_hModule = module;
+  return TRUE;
+}
+
+void* GetClass(const char* className, unsigned hostVersion) {
+  return moduleentry::GetClass(kTable, g_hModule, className, hostVersion);
+}
+
+int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(kTable, g_hModule, host); }
+
+int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+  va_list rest;
+  va_start(rest, argument);
+  const int result = moduleentry::RunCommand(kTable, g_hModule, command, host, argument, rest);
+  va_end(rest);
+  return result;
+}

@@ -1,0 +1,175 @@
+// CPdlZpdl: the PDL object of the ZPDL module VZPSQX64. The print job drives it through
+// CApiPDL (Attach, StartDoc, StartPage/EndPage per sheet side, EndDoc) and it turns the
+// calls into one ZPDL job: the PJL and ZORBITALK envelope (through its CPDLInit base), a
+// DSC-structured PostScript-compatible document with the module's procsets, one DSC page per
+// sheet side, and the end-of-job commands. Every byte goes out through the job's Write; the
+// first refused byte fails the job (the document operations answer non-zero).
+//
+// An empty document writes nothing at all. Pass-through data that arrive before the first
+// page and injections for the trailer are kept in lists of this object (never of the
+// process), so two jobs printing at once in one process never see each other's data.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ZpdlPrinter.h"
+#include "jobcontrol/PDLInit.h"
+#include "pdlkit/PdlBase.h"
+#include "pdlkit/PrintJobSink.h"
+#include "printerdata/DataTypes.h"
+
+class CPdlZpdl : public CPdlBase, public CPDLInit {
+ public:
+  // m_state bits.
+  static constexpr uint32_t kOrientationWritten = 0x2;
+  static constexpr uint32_t kSheetHeld = 0x8;
+  static constexpr uint32_t kBasicMacrosSent = 0x10;
+  static constexpr uint32_t kEpsMode = 0x20;
+  static constexpr uint32_t kPrologWritten = 0x100;
+  static constexpr uint32_t kApplicationPage = 0x200;
+  static constexpr uint32_t kPageStarted = 0x400;
+  static constexpr uint32_t kPixels565 = 0x40000;
+  static constexpr uint32_t kMatrixMarkers = 0x400000;
+  // m_jobFlags bits.
+  static constexpr uint32_t kJobCaptured = 0x2;
+  // m_colorFlags bits.
+  static constexpr uint8_t kPageHasColour = 0x1;
+  static constexpr uint8_t kCountColour = 0x2;
+  // m_colorMode values.
+  static constexpr uint32_t kGrey = 1;
+  static constexpr uint32_t kColour = 2;
+  // POSTSCRIPT_INJECTION points the module takes.
+  static constexpr uint32_t kInjectDocumentSupplied = 6;
+  static constexpr uint32_t kInjectComments = 11;
+  static constexpr uint32_t kInjectDefaultsFirst = 12;  // defaults, prolog and setup sections
+  static constexpr uint32_t kInjectDefaultsLast = 17;
+  static constexpr uint32_t kInjectTrailer = 18;
+  static constexpr uint32_t kInjectBeginPageSetup = 101;
+  static constexpr uint32_t kInjectEndPageSetup = 102;
+  // Orientation values of the printer data.
+  static constexpr int32_t kPortrait = 1;
+
+  explicit CPdlZpdl(HINSTANCE module = nullptr);
+  ~CPdlZpdl() override;
+
+  // --- CApiPDL ----------------------------------------------------------------------------
+  void Attach(CApiPrintJob* job) override;
+  int StartDoc(int phase) override;
+  int StartPage(int phase, uint64_t pageEntry) override;
+  int EndPage(int phase, uint8_t flag) override;
+  int EndDoc(int phase) override;
+  int TextOut(int, TextOutOp*) override { return Outcome(); }
+  int StretchBlt(int, StretchBltOp*) override { return Outcome(); }
+  int BitBlt(int, BitBltOp*) override { return Outcome(); }
+  int Polyline(int, PolylineOp*) override { return Outcome(); }
+  int FillRects(int, FillRectsOp*) override { return Outcome(); }
+  int FillPath(int, FillPathOp*) override { return Outcome(); }
+  int StrokePath(int, StrokePathOp*) override { return Outcome(); }
+  int StrokeAndFillPath(int, StrokeAndFillPathOp*) override { return Outcome(); }
+  int PassThrough(int phase, PassThroughOp* op) override;
+  int FillRegion(int, FillRegionOp*) override { return Outcome(); }
+  bool IsColorPage() override { return (m_colorFlags & kPageHasColour) != 0; }
+
+  // --- Job parts --------------------------------------------------------------------------
+  void WriteJobHeader();
+  void WriteProlog();
+  void WritePageTrailer();
+  void WriteTrailer();
+  void WriteProcSet(const char* name, int resourceId);
+  void SendBasicMacros();
+  void WriteColorAdjustGroup();
+  void WriteFinisherPjl();
+  void WriteDuplexFeature();
+  // The output-bin feature text for a bin code (kind 2 is the only kind written).
+  static constexpr int kTrayOutputBin = 2;
+  std::string TrayFeatureText(int bin);
+  void WriteTrayFeature(int kind, int bin, int mailbox);
+  void WritePaperSizeComment();
+  void WritePageColorComment();
+  void DetectApplication(bool forceBinary);
+  void WritePassThroughData(const uint8_t* data, size_t n);
+  // Colour detection of the colour-page counter.
+  bool IsColorValue(COLORREF colour);
+  void MarkColorPage();
+
+  // --- Image data ---------------------------------------------------------------------------
+  // A crop window: x, y of its top left corner in the picture (y counted from the top) and its
+  // size.
+  struct ImageWindow {
+    int x, y, width, height;
+  };
+  // The samples of a bitmap (rows as stored, each padded to 4 bytes; `size` bytes): grey
+  // (0.3 R + 0.59 G + 0.11 B) or RGB, 16-bit pixels 5-5-5 or 5-6-5 by the state; 1, 4 and 8
+  // bits as index rows without padding. The window applies to 24-bit bitmaps; `topDown`
+  // takes the last stored row first. Empty when the bits are shorter than the header says.
+  std::vector<uint8_t> ConvertImage(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, bool grey,
+                                    const ImageWindow* window, bool topDown) const;
+  // The data that follow an image line: converted, RunLength-compressed and sent raw (captured
+  // job), as ASCII85 lines (7-bit output) or TBCP-quoted.
+  void WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window);
+  void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
+  void SetMaskColor(int32_t colour) { m_maskColor = colour; }
+
+  // --- Helpers ----------------------------------------------------------------------------
+  // The integer as a float, except that 10 becomes 10.05.
+  static float PointValue(int value);
+  // The first sub-path of path data is one closed axis-parallel rectangle.
+  static bool IsRectanglePath(const uint8_t* pathData, size_t size);
+
+  CZpdlPrinter* GetPrinter() const { return m_printer; }
+  uint32_t GetState() const { return m_state; }
+  bool InAsciiMode() const { return m_asciiMode != 0; }
+
+ private:
+  // A formatted line or a literal text, whole, to the job.
+  void Put(const std::string& text);
+  void Put(const char* text);
+  void PutF(const char* format, ...);
+  int Outcome() const;
+  void WriteGammaBlock();
+  void WriteNegativeBlock();
+  void WritePageSetupMatrix(bool paperChanged, bool orientationChanged);
+  void WriteCopiesFeature();
+  std::string DocumentTitle();
+  std::string UserName();
+  void FreeLists();
+
+  HINSTANCE m_moduleInstance = nullptr;
+  CApiPrintJob* m_job = nullptr;
+  CZpdlPrinter* m_printer = nullptr;
+  CPrintJobSink* m_sink = nullptr;
+  RECT m_pageBounds{};
+  RECT m_documentBounds{};
+  uint32_t m_pageNumber = 0;
+  int32_t m_pageOrderIndex = 0;
+  uint32_t m_colorMode = kGrey;
+  uint32_t m_lastDuplexOn = 0;
+  int16_t m_lastDuplexMode = 0;
+  uint32_t m_duplexWritten = 0xFFFFFFFFu;
+  uint32_t m_tumbleWritten = 0xFFFFFFFFu;
+  const ModelCapabilityRecord* m_paperRecord = nullptr;
+  uint16_t m_paperWidthCode = 0, m_paperLengthCode = 0;
+  int32_t m_paperWidth = 0, m_paperHeight = 0;
+  int32_t m_printableLeft = 0, m_printableTop = 0, m_printableRight = 0, m_printableBottom = 0;
+  int32_t m_resolutionX = 600, m_resolutionY = 600;
+  uint32_t m_state = 0;
+  uint32_t m_jobFlags = 0;
+  int32_t m_maskColor = -1;
+  uint8_t m_asciiMode = 0;
+  uint8_t m_passThroughSeen = 0;
+  int32_t m_orientationMode = kPortrait;
+  uint8_t m_orientationChanged = 0;
+  uint8_t m_colorFlags = 0;
+  uint32_t m_colorPageCount = 0;
+  uint32_t m_monoPageCount = 0;
+  uint8_t m_firstPagePending = 0;
+  uint8_t m_negativeTransferSet = 0;
+  uint8_t m_jobStarted = 0;
+  // Pass-through data before the first page, and injections held for the trailer.
+  std::vector<std::string> m_earlyPassThrough;
+  std::vector<std::string> m_queuedInjections;
+};

@@ -1,0 +1,150 @@
+// The sample data of a ZPDL image: the bitmap's rows converted to grey or RGB samples (or
+// copied as indices), compressed with RunLength and sent raw, as ASCII85 text or quoted
+// under TBCP. Every pixel read stays inside the bitmap: a crop window is clipped to it.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "PdlZpdl.h"
+#include "ZpdlEncoders.h"
+#include "umcore/ApiPrintJob.h"
+
+namespace {
+
+// Pieces the job's output takes at once.
+constexpr size_t kChunk = 64512;
+
+size_t Stride(const BITMAPINFOHEADER& h) {
+  return ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+}
+
+struct Window {
+  int firstRow, lastRow, firstColumn, lastColumn;  // inclusive, stored-row numbering
+};
+
+// The rows and columns to take: the whole bitmap, or the crop window (its rows counted from
+// the top of the picture) clipped to the bitmap.
+Window TakeWindow(const BITMAPINFOHEADER& h, const CPdlZpdl::ImageWindow* w) {
+  const int height = std::abs(static_cast<int>(h.biHeight));
+  Window out{0, height - 1, 0, static_cast<int>(h.biWidth) - 1};
+  if (!w) return out;
+  out.firstRow = std::max(height - w->y - w->height, 0);
+  out.lastRow = std::min(height - w->y - 1, height - 1);
+  out.firstColumn = std::max(w->x, 0);
+  out.lastColumn = std::min(w->x + w->width - 1, static_cast<int>(h.biWidth) - 1);
+  return out;
+}
+
+void Unpack16(uint16_t v, bool is565, int* r, int* g, int* b) {
+  if (is565) {
+    *r = (v >> 11) & 0x1F;
+    *g = (v >> 5) & 0x3F;
+    *b = v & 0x1F;
+  } else {
+    *r = (v >> 10) & 0x1F;
+    *g = (v >> 5) & 0x1F;
+    *b = v & 0x1F;
+  }
+}
+
+// 0.3 R + 0.59 G + 0.11 B truncated, in whole numbers: a grey pixel keeps its level (the same
+// weights in floating point turn 20, 20, 20 into 19.999... and so into 19).
+uint8_t Grey(int r, int g, int b) { return static_cast<uint8_t>((30 * r + 59 * g + 11 * b) / 100); }
+
+}  // namespace
+
+std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uint8_t* bits, size_t size, bool grey,
+                                            const ImageWindow* window, bool topDown) const {
+  std::vector<uint8_t> out;
+  if (!bits || h.biWidth <= 0 || h.biHeight == 0) return out;
+  const size_t stride = Stride(h);
+  const int height = std::abs(static_cast<int>(h.biHeight));
+  if (size < stride * static_cast<size_t>(height)) return out;  // bits shorter than the header says
+  const bool is565 = (m_state & kPixels565) != 0;
+  const int bpp = h.biBitCount;
+  if (bpp == 1 || bpp == 4 || bpp == 8) {
+    const size_t rowBytes = (static_cast<size_t>(h.biWidth) * bpp + 7) / 8;
+    for (int y = 0; y < height; ++y) out.insert(out.end(), bits + y * stride, bits + y * stride + rowBytes);
+    return out;
+  }
+  if (bpp != 16 && bpp != 24 && bpp != 32) return out;
+  const Window w = bpp == 24 ? TakeWindow(h, window) : TakeWindow(h, nullptr);
+  if (w.firstRow > w.lastRow || w.firstColumn > w.lastColumn) return out;
+  const size_t columns = static_cast<size_t>(w.lastColumn - w.firstColumn + 1);
+  out.reserve(static_cast<size_t>(w.lastRow - w.firstRow + 1) * columns * (grey ? 1 : 3));
+  for (int i = 0; i <= w.lastRow - w.firstRow; ++i) {
+    const int y = topDown ? w.lastRow - i : w.firstRow + i;
+    const uint8_t* row = bits + static_cast<size_t>(y) * stride;
+    for (int x = w.firstColumn; x <= w.lastColumn; ++x) {
+      int r, g, b;
+      if (bpp == 16) {
+        uint16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        Unpack16(v, is565, &r, &g, &b);
+        if (grey) {
+          r <<= 3;
+          g <<= is565 ? 2 : 3;
+          b <<= 3;
+        } else {
+          r = r * 255 / 31;
+          g = g * 255 / (is565 ? 63 : 31);
+          b = b * 255 / 31;
+        }
+      } else {
+        const uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
+        b = p[0];
+        g = p[1];
+        r = p[2];
+        if (bpp == 24 && !grey && m_maskColor >= 0) {
+          const uint32_t mask = static_cast<uint32_t>(m_maskColor);
+          if (r != 255) r = mask & 0xFF;
+          if (g != 255) g = (mask >> 8) & 0xFF;
+          if (b != 255) b = (mask >> 16) & 0xFF;
+        }
+      }
+      if (grey) {
+        out.push_back(Grey(r, g, b));
+      } else {
+        out.push_back(static_cast<uint8_t>(r));
+        out.push_back(static_cast<uint8_t>(g));
+        out.push_back(static_cast<uint8_t>(b));
+      }
+    }
+  }
+  return out;
+}
+
+void CPdlZpdl::WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                              const ImageWindow* window) {
+  if (!m_printer) return;
+  const bool grey = m_colorMode == kGrey;
+  std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, false);
+  if (samples.empty()) return;
+  if (!grey && header.biBitCount >= 16 && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
+    for (size_t i = 0; i + 2 < samples.size(); i += 3)
+      if (samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2]) {
+        MarkColorPage();
+        break;
+      }
+  }
+  std::vector<uint8_t> packed(zpdl::RunLengthBound(samples.size()));
+  packed.resize(zpdl::EncodeRunLength(samples.data(), samples.size(), packed.data()));
+  samples.clear();
+  m_printer->Flush();
+  if (m_jobFlags & kJobCaptured) {
+    m_printer->WriteRaw(packed.data(), packed.size());
+  } else if (m_asciiMode) {
+    std::string text(zpdl::Ascii85Bound(packed.size()), '\0');
+    text.resize(zpdl::EncodeAscii85(packed.data(), packed.size(), text.data()));
+    m_printer->WriteRaw(zpdl::Lines80(text.data(), text.size()));
+  } else {
+    // Two halves, each quoted into a buffer of twice its size.
+    const size_t first = (packed.size() + 1) / 2;
+    for (const auto& [at, n] : {std::pair<size_t, size_t>{0, first}, {first, packed.size() - first}}) {
+      std::vector<uint8_t> quoted(zpdl::TbcpBound(n));
+      quoted.resize(zpdl::QuoteTbcp(packed.data() + at, n, quoted.data()));
+      for (size_t k = 0; k < quoted.size(); k += kChunk)
+        m_printer->WriteRaw(quoted.data() + k, std::min(kChunk, quoted.size() - k));
+    }
+  }
+}

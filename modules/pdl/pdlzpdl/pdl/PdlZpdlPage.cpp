@@ -1,0 +1,160 @@
+// The page brackets of a ZPDL job: StartPage writes the job header and prolog on the first
+// page, the DSC page comments and the page setup with its device matrix; EndPage closes the
+// sheet side with the page trailer once the job says the sheet is complete.
+#include <string>
+
+#include "PdlZpdl.h"
+#include "ZpdlFormat.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "jobcontrol/JobView.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "umcore/ApiPrintJob.h"
+
+namespace {
+
+std::string Points(int pixels, int dpi) {
+  return zpdl::Fixed(CPdlZpdl::PointValue(dpi ? MulDiv(pixels, 72, dpi) : 0), 2);
+}
+
+}  // namespace
+
+int CPdlZpdl::StartPage(int, uint64_t) {
+  if (!m_printer || !m_job) return 1;
+  jobview::JobView view(m_job);
+  if (m_firstPagePending) {
+    m_firstPagePending = 0;
+    WriteJobHeader();
+  }
+  if (m_state & (kSheetHeld | kApplicationPage)) return Outcome();
+  m_state |= kPageStarted;
+  if (!(m_state & kPrologWritten)) {
+    WriteProlog();
+    m_state |= kPrologWritten;
+    for (const std::string& block : m_earlyPassThrough) {
+      m_printer->WriteRaw(block);
+      m_passThroughSeen = 1;
+    }
+    m_earlyPassThrough.clear();
+  }
+  if (m_pageNumber == 1) {
+    Put("ZOZAVOZU /PageSV save put\n");
+    Put("ZOZAVOZU /PageDevice currentpagedevice put\n");
+  } else {
+    WriteDuplexFeature();
+  }
+  PutF("%%%%Page: %d %d\n", m_pageNumber, m_pageNumber);
+  const uint32_t* flags = m_job->GetSheetFlags();
+  const int orientationIndex = flags ? static_cast<int>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
+  CApiPrinterData* data = view.Data();
+  const int32_t orientation = data ? data->GetOrientation(orientationIndex) : kPortrait;
+  const bool forcedPortrait = view.Setting(SETTINGS_FIELD(LongPaperFlag)) != 0;
+  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
+  if (orientation != kPortrait || rotated) {
+    m_state |= kOrientationWritten;
+    PutF("%%%%PageOrientation: %s\n", (orientation == kPortrait || forcedPortrait) ? "Portrait" : "Landscape");
+  }
+  Put("%%PageBoundingBox: (atend)\n");
+  m_pageBounds = RECT{};
+  Put("%%BeginPageSetup\n");
+
+  int32_t total[2] = {m_paperWidth, m_paperHeight};
+  if (data) data->GetPhysicalPaperSize(total, orientationIndex);
+  const int32_t previousOrientation = m_orientationMode;
+  m_orientationMode = orientation;
+  const bool orientationChanged = m_pageNumber > 1 && previousOrientation != orientation;
+  if (orientationChanged) m_orientationChanged = 1;
+  const ModelCapabilityRecord* paper = data ? data->GetCurrentPaperSize() : nullptr;
+  const uint16_t widthCode = modelrec::Value(paper, modelrec::Paper::Width);
+  const uint16_t lengthCode = modelrec::Value(paper, modelrec::Paper::Length);
+  const bool paperChanged = widthCode != m_paperWidthCode || lengthCode != m_paperLengthCode;
+  if (paperChanged) {
+    int32_t offset[2] = {0, 0}, printable[2] = {0, 0};
+    if (data) {
+      data->GetPrintableOffset(offset, orientationIndex);
+      data->GetPrintableSize(printable, orientationIndex);
+    }
+    m_printableLeft = offset[0];
+    m_printableTop = offset[1];
+    m_printableRight = offset[0] + printable[0];
+    m_printableBottom = offset[1] + printable[1];
+    m_paperWidth = total[0];
+    m_paperHeight = total[1];
+    const bool portraitPaper = m_paperWidth < m_paperHeight;
+    const int shortSide = portraitPaper ? MulDiv(m_paperWidth, 72, m_resolutionX) : MulDiv(m_paperHeight, 72, m_resolutionX);
+    const int longSide = portraitPaper ? MulDiv(m_paperHeight, 72, m_resolutionY) : MulDiv(m_paperWidth, 72, m_resolutionY);
+    PutF("  <</PageSize [%d %d]>> SP\n", shortSide, longSide);
+    m_paperRecord = paper;
+    m_paperWidthCode = widthCode;
+    m_paperLengthCode = lengthCode;
+  }
+  WriteGammaBlock();
+  if (view.SettingsFlag(SettingsBit::ImageReverse)) {
+    if (!m_negativeTransferSet || paperChanged)
+      Put("  [currenttransfer /exec l {1 ex sub} /exec load] cvx SETTRANSFER\n");
+    m_negativeTransferSet = 1;
+    Put("  G clippath 1 sg F H\n");
+  } else {
+    m_negativeTransferSet = 0;
+  }
+  WritePageSetupMatrix(paperChanged, orientationChanged);
+  Put("%%EndPageSetup\n");
+  if (m_state & kMatrixMarkers) Put("PTSM\n");
+  m_printer->ResetState();
+  return Outcome();
+}
+
+// The matrix from device pixels (origin top left of the printable area) to the page.
+void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) {
+  jobview::JobView view(m_job);
+  const bool portraitPaper = m_paperWidth < m_paperHeight;
+  const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
+  if (view.SettingsFlag(SettingsBit::ImageMirror))
+    PutF("  %d 0 T -1 1 S\n", portraitPaper ? MulDiv(m_paperWidth, 72, m_resolutionX)
+                                            : MulDiv(m_paperHeight, 72, m_resolutionY));
+  if (!paperChanged && !orientationChanged && m_orientationMode == kPortrait && !rotated) {
+    Put("  DTM + G\n");
+    return;
+  }
+  const std::string sx = zpdl::Fixed(72.0 / m_resolutionX, 5), sy = zpdl::Fixed(72.0 / m_resolutionY, 5);
+  const std::string nsx = zpdl::Fixed(-72.0 / m_resolutionX, 5), nsy = zpdl::Fixed(-72.0 / m_resolutionY, 5);
+  if (!rotated) {
+    if (portraitPaper)
+      Put("  [" + sx + " 0.0 0.0 " + nsy + " " + Points(m_printableLeft, m_resolutionX) + " " +
+          Points(m_printableBottom, m_resolutionY) + "] + G\n");
+    else
+      Put("  [0.0 " + sx + " " + sy + " 0.0 " + Points(m_printableTop, m_resolutionY) + " " +
+          Points(m_printableLeft, m_resolutionX) + "] + G\n");
+  } else {
+    if (portraitPaper)
+      Put("  [" + nsx + " 0.0 0.0 " + sy + " " + Points(m_printableRight, m_resolutionX) + " " +
+          Points(m_printableTop, m_resolutionY) + "] + G\n");
+    else
+      Put("  [0.0 " + nsx + " " + nsy + " 0.0 " + Points(m_printableBottom, m_resolutionX) + " " +
+          Points(m_printableRight, m_resolutionY) + "] + G\n");
+  }
+}
+
+int CPdlZpdl::EndPage(int phase, uint8_t) {
+  if (!m_printer || !m_job) return 1;
+  const uint32_t* flags = m_job->GetSheetFlags();
+  const bool sheetComplete = !flags || (*flags & kSheetEnds);
+  if (sheetComplete) {
+    m_printer->ClearPatterns(0);
+    m_printer->ResetState();
+  }
+  if (phase == 0) {
+    Put("%%NUPENDPAGE\n");
+    return Outcome();
+  }
+  if (m_state & kApplicationPage) return Outcome();
+  if (!(m_state & kPageStarted)) return Outcome();
+  if (!sheetComplete) {
+    m_state |= kSheetHeld;
+    return Outcome();
+  }
+  WritePageTrailer();
+  m_state &= ~kSheetHeld;
+  ++m_pageNumber;
+  return Outcome();
+}

@@ -1,0 +1,292 @@
+// The DSC prolog of a ZPDL job (header comments, defaults, procsets, document setup) and the
+// page and document trailers that close what it opened.
+#include <cstdio>
+#include <string>
+
+#include "PdlZpdl.h"
+#include "ZpdlFormat.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "jobcontrol/JobView.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiPrintJob.h"
+
+namespace {
+
+// The model family whose missing user name reads "Unknown".
+constexpr uint32_t kSeriesUnknownUser = 7;
+constexpr const char* kEndFeature = "}EF\n%%EndFeature\n";
+
+std::string Points(int pixels, int dpi) {
+  return zpdl::Fixed(CPdlZpdl::PointValue(dpi ? MulDiv(pixels, 72, dpi) : 0), 2);
+}
+
+int SheetOrientation(CApiPrintJob* job) {
+  const uint32_t* flags = job->GetSheetFlags();
+  return flags ? static_cast<int>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
+}
+
+}  // namespace
+
+std::string CPdlZpdl::DocumentTitle() {
+  char name[512] = {};
+  GetDocumentName(name, m_job);
+  std::string title(name);
+  jobview::JobView view(m_job);
+  if (view.ModelBit(modelrec::ModelBit::Utf8Names) && IsUnicodeModel(m_job)) {
+    char utf8[1024] = {};
+    MakeJobName(name, utf8, m_job, true);
+    title = utf8;
+  }
+  return title;
+}
+
+std::string CPdlZpdl::UserName() {
+  jobview::JobView view(m_job);
+  std::string user = view.SetupText(SetupField::UserName);
+  if (user.empty()) {
+    char buffer[256] = {};
+    DWORD size = sizeof buffer;
+    if (GetUserNameA(buffer, &size))
+      user = buffer;
+    else
+      user = view.ModelSeries() == kSeriesUnknownUser ? "Unknown" : "No UserName";
+  }
+  return user;
+}
+
+void CPdlZpdl::WriteGammaBlock() {
+  jobview::JobView view(m_job);
+  const int b = view.Setting(SETTINGS_FIELD(GrayscaleA));
+  const int c = view.Setting(SETTINGS_FIELD(GrayscaleB));
+  if (m_colorMode != kGrey || (b == 0 && c == 0)) return;
+  PutF("%%%%BeginFeature: *GammaCorrection: (Brightness %d Contrast %d)\nBF{\n", b, c);
+  const double k = 0.000025 * c * c + 0.0075 * c + 1;
+  const double o = 0.005 * b;
+  Put("  [currenttransfer /exec l {0.5 sub " + zpdl::Fixed(k, 4) +
+      " mul 0.5 a @ 0 lt {pop 0}if @ 1 gt {pop 1}if " + zpdl::Fixed(o, 4) +
+      " a @ 0 lt {pop 0}if @ 1 gt {pop 1}if} /exec l] cvx SETTRANSFER\n");
+  Put(kEndFeature);
+}
+
+void CPdlZpdl::WriteNegativeBlock() {
+  jobview::JobView view(m_job);
+  if (!view.SettingsFlag(SettingsBit::ImageReverse)) {
+    m_negativeTransferSet = 0;
+    return;
+  }
+  Put("%%BeginFeature: *NegativePrint true\nBF{\n");
+  Put("  [currenttransfer /exec l {1 ex sub} /exec load] cvx SETTRANSFER\n");
+  Put(kEndFeature);
+  m_negativeTransferSet = 1;
+}
+
+void CPdlZpdl::WriteCopiesFeature() {
+  int copies = GetPageCopies(m_job);
+  if (copies < 1) copies = 1;
+  PutF("%%%%BeginFeature: Copies %d\nBF{\n", copies);
+  PutF("  <</NumCopies %d>> SP\n", copies);
+  Put(kEndFeature);
+}
+
+void CPdlZpdl::WriteDuplexFeature() {
+  const int16_t mode = GetDuplexMode(m_job);
+  jobview::JobView view(m_job);
+  const bool on = view.SettingsFlag(SettingsBit::DuplexOn);
+  const bool tumble = mode == 3;
+  const bool first = m_pageNumber <= 1;
+  if (!first && on == (m_lastDuplexOn != 0) && mode == m_lastDuplexMode) return;
+  if (first || m_duplexWritten != (on ? 1u : 0u) || m_tumbleWritten != (tumble ? 1u : 0u)) {
+    if (on) {
+      PutF("%%%%BeginFeature: *Duplex %s\nBF{\n", tumble ? "DuplexTumble" : "DuplexNoTumble");
+      PutF("  & ` t setduplexmode %c settumble E\n", tumble ? 't' : 'f');
+    } else {
+      Put("%%BeginFeature: *Duplex None\nBF{\n");
+      Put("  & ` f setduplexmode E\n");
+    }
+    Put(kEndFeature);
+    m_duplexWritten = on ? 1 : 0;
+    m_tumbleWritten = on && tumble ? 1 : 0;
+  }
+  m_lastDuplexOn = on ? 1 : 0;
+  m_lastDuplexMode = mode;
+}
+
+void CPdlZpdl::WriteProlog() {
+  jobview::JobView view(m_job);
+  CApiPrinterData* data = view.Data();
+  using namespace modelrec;
+  int orientation = SheetOrientation(m_job);
+  const bool longPaper = view.Setting(SETTINGS_FIELD(LongPaperFlag)) != 0;
+  int taken = 0;
+  if (longPaper) {
+    taken = m_job->TakeOrientation();
+    if (view.DevMode()) orientation = view.DevMode()->dmOrientation;
+  }
+  int32_t total[2] = {0, 0}, printable[2] = {0, 0}, offset[2] = {0, 0};
+  std::string failures;
+  if (!data || !data->GetPhysicalPaperSize(total, orientation)) failures += "%% GetPagePixelsTotal() JACKPOT\n";
+  if (!data || !data->GetPrintableSize(printable, orientation)) failures += "%% GetPagePixelsPrintable() JACKPOT\n";
+  if (!data || !data->GetPrintableOffset(offset, orientation)) failures += "%% GetPagePixelsOffset() JACKPOT\n";
+  if (longPaper) m_job->SetOrientation(taken);
+  m_paperWidth = total[0];
+  m_paperHeight = total[1];
+
+  // Header comments. Outside texts are made printable and cut, so that they can never end a
+  // comment line early or reach the PostScript below.
+  Put("%!PS-Adobe-3.0\n");
+  // A failed page-size query is noted after the first line, which DSC reserves for the header.
+  if (!failures.empty()) Put(failures);
+  Put("%%Title: " + zpdl::CommentText(DocumentTitle()) + "\n");
+  std::string driver;
+  if (const JobIdentity* identity = m_job->GetJobIdentity())
+    for (size_t i = 0; i < 260 && identity->driverName[i]; ++i)
+      driver += static_cast<char>(identity->driverName[i] & 0xFF);
+  driver = zpdl::CommentText(driver);
+  Put("%%Creator: " + driver + "\n");
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  PutF("%%%%CreationDate: %02d/%02d/%4d %02d:%02d:%02d.%03d\n", now.wMonth, now.wDay, now.wYear, now.wHour,
+       now.wMinute, now.wSecond, now.wMilliseconds);
+  Put("%%DocumentPrinterRequired: " + driver + "\n");
+  Put("%%For: " + zpdl::CommentText(UserName()) + "\n");
+  Put("%%BoundingBox: (atend)\n");
+  m_documentBounds = RECT{};
+  Put("%%Pages: (atend)\n%%Orientation: (atend)\n%%PageOrder: Special\n"
+      "%%DocumentNeededResources: (atend)\n%%DocumentSuppliedResources: (atend)\n%%DocumentData: Clean7Bit\n");
+  const uint32_t level = (view.ModelField(Model::CodeWord) >> 16) & 0xF;
+  PutF("%%%%LanguageLevel: %u\n", level ? level : 2u);
+  PutF("%%%%JwCopies: %d\n", static_cast<int>(view.Setting(SETTINGS_FIELD(CopyCount))));
+  Put("%%EndComments\n");
+
+  // Defaults.
+  Put("%%BeginDefaults\n");
+  m_paperRecord = data ? data->GetCurrentPaperSize() : nullptr;
+  Put("%%PageOrientation: Portrait\n");
+  if (const ModelCapabilityRecord* resolution = data ? data->GetCurrentResolution() : nullptr) {
+    m_resolutionX = Value(resolution, Resolution::DpiX);
+    m_resolutionY = Value(resolution, Resolution::DpiY);
+  }
+  if (m_resolutionX <= 0) m_resolutionX = 600;
+  if (m_resolutionY <= 0) m_resolutionY = 600;
+  m_printableLeft = offset[0];
+  m_printableTop = offset[1];
+  m_printableRight = offset[0] + printable[0];
+  m_printableBottom = offset[1] + printable[1];
+  const bool portraitPaper = m_paperWidth < m_paperHeight;
+  Put("%%PageBoundingBox: " + Points(m_printableLeft, m_resolutionX) + " " + Points(m_printableTop, m_resolutionY) +
+      " " + Points(portraitPaper ? m_printableRight : m_printableBottom, m_resolutionX) + " " +
+      Points(portraitPaper ? m_printableBottom : m_printableRight, m_resolutionY) + "\n");
+  Put("%%PageMedia: (Plain)\n%%EndDefaults\n");
+
+  // Prolog.
+  Put("%%BeginProlog\n");
+  SendBasicMacros();
+  Put("%%EndProlog\n");
+
+  // Setup.
+  Put("%%BeginSetup\nZOZAVOZU begin\n");
+  PutF("%%%%BeginFeature: *Resolution %ddpi\nBF{\n", m_resolutionX);
+  PutF("  <</HWResolution [%d %d]>> SP\n", m_resolutionX, m_resolutionY);
+  Put(kEndFeature);
+  const bool colourDevice = view.IsColourModel();
+  const uint32_t modelClass = view.ColourClass();
+  if (m_colorMode == kColour) {
+    const bool mono = view.DeviceFlag(SetupFlag::MonochromeDevice) ||
+                      (colourDevice && modelClass != 1 && (view.Setting(SETTINGS_FIELD(ColorMode)) & 7) == 3 &&
+                       view.SettingsFlag(SettingsBit::ColourOptionMono));
+    PutF("%%%%BeginFeature: *ColorModel %s\nBF{\n", mono ? "Monochrome" : "Color");
+    PutF("  <</ProcessColorModel %s>> SP\n", mono ? "/DeviceGray" : "/DeviceCMYK");
+    Put(kEndFeature);
+  } else if (colourDevice) {
+    Put("%%BeginFeature: *ColorModel Monochrome\nBF{\n  <</ProcessColorModel /DeviceGray>> SP\n");
+    Put(kEndFeature);
+  }
+  if (view.SettingsFlag(SettingsBit::PrintGreys)) {
+    Put("%%BeginFeature: *Print grays with black toner\nBF{\n  <</PrintGraysWithBlackToner t>> SP\n");
+    Put(kEndFeature);
+  }
+  const uint32_t dimPrint = (view.SettingsFlags() >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask;
+  if (view.ModelField(Model::DimPrintLevels) != 0 && dimPrint != 0) {
+    PutF("%%%%BeginFeature: *DimPrint level\nBF{\n  <</EconoMode true /EconoLevel %u>> setpagedevice\n", dimPrint);
+    Put(kEndFeature);
+  }
+  WriteCopiesFeature();
+  WriteDuplexFeature();
+  WriteGammaBlock();
+  WriteNegativeBlock();
+  // The device matrix: device pixels, origin at the top left of the paper.
+  if (m_state & kEpsMode) {
+    if (portraitPaper)
+      Put("  /DTM [1.0 0.0 0.0 1.0 0 0] d\n");
+    else
+      Put("  /DTM [0.0 1.0 -1.0 0.0 " + zpdl::Fixed(m_paperHeight * 72.0 / m_resolutionX, 2) + " 0] d\n");
+  } else {
+    const std::string tx = portraitPaper ? Points(m_printableLeft, m_resolutionX) : Points(m_printableTop, m_resolutionX);
+    const std::string ty =
+        portraitPaper ? Points(m_printableBottom, m_resolutionY) : Points(m_printableRight, m_resolutionY);
+    Put("  /DTM [" + zpdl::Fixed(72.0 / m_resolutionX, 5) + " 0.0 0.0 " + zpdl::Fixed(-72.0 / m_resolutionY, 5) + " " +
+        tx + " " + ty + "] d\n");
+  }
+  Put("%%EndSetup\n");
+}
+
+void CPdlZpdl::WritePageTrailer() {
+  if (m_colorFlags & kCountColour) {
+    WritePaperSizeComment();
+    WritePageColorComment();
+  }
+  Put("H ");
+  m_printer->ShowPage();
+  Put("%%PageTrailer\n");
+  const RECT& b = m_pageBounds;
+  Put("%%PageBoundingBox: " + Points(b.left, m_resolutionX) + " " + Points(b.top, m_resolutionY) + " " +
+      Points(b.right, m_resolutionX) + " " + Points(b.bottom, m_resolutionY) + "\n");
+  if (b.right > b.left && b.bottom > b.top) {
+    RECT& d = m_documentBounds;
+    if (d.right <= d.left || d.bottom <= d.top) {
+      d = b;
+    } else {
+      if (b.left < d.left) d.left = b.left;
+      if (b.top < d.top) d.top = b.top;
+      if (b.right > d.right) d.right = b.right;
+      if (b.bottom > d.bottom) d.bottom = b.bottom;
+    }
+  }
+}
+
+void CPdlZpdl::WriteTrailer() {
+  Put("%%Trailer\n");
+  for (const std::string& injection : m_queuedInjections) m_printer->WriteRaw(injection);
+  m_queuedInjections.clear();
+  Put("/PageSV where { pop PageSV restore } if\n");
+  PutF("%%%%Pages: %d\n", static_cast<int>(m_pageNumber) - 1);
+  jobview::JobView view(m_job);
+  if ((m_colorFlags & kCountColour) && (m_monoPageCount != 0 || (m_colorMode == kColour && m_colorPageCount != 0))) {
+    WriteColorPageLog(m_job, m_colorPageCount, m_monoPageCount);
+    const int copies = view.Setting(SETTINGS_FIELD(CopyCount));
+    if (m_colorMode == kGrey)
+      PutF("%%%%!R! CMNT Color=0, Mono=%d; EXIT;\n", copies * static_cast<int>(m_monoPageCount));
+    else
+      PutF("%%%%!R! CMNT Color=%d, Mono=%d; EXIT;\n", copies * static_cast<int>(m_colorPageCount),
+           copies * static_cast<int>(m_monoPageCount));
+    m_colorPageCount = m_monoPageCount = 0;
+  }
+  const bool longPaper = view.Setting(SETTINGS_FIELD(LongPaperFlag)) != 0;
+  if (m_orientationChanged && !longPaper) {
+    Put("%%Orientation: Portrait Landscape\n");
+  } else {
+    const bool portrait =
+        longPaper || (view.Data() && view.Data()->GetOrientation(SheetOrientation(m_job)) == kPortrait);
+    PutF("%%%%Orientation: %s\n", portrait ? "Portrait" : "Landscape");
+  }
+  const RECT& d = m_documentBounds;
+  Put("%%BoundingBox: " + Points(d.left, m_resolutionX) + " " + Points(d.top, m_resolutionY) + " " +
+      Points(d.right, m_resolutionX) + " " + Points(d.bottom, m_resolutionY) + "\n");
+  // The resources announced "(atend)" in the header: the procsets this job carried.
+  Put("%%DocumentNeededResources:\n");
+  Put(std::string("%%DocumentSuppliedResources: ") + ((m_state & kBasicMacrosSent) ? "Macro_Basic" : "") + "\n");
+  Put(m_passThroughSeen ? "%%JwPassthrough: 1\n" : "%%JwPassthrough: 0\n");
+  Put(std::string("%%EOF\n\x04", 7));
+}

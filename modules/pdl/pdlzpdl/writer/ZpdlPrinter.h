@@ -1,0 +1,142 @@
+// CZpdlPrinter: the printer resource cache of the ZPDL module and, at the same time, its
+// token writer. It keeps one output line, writes names, numbers, arrays and the abbreviated
+// operators of the base procset into it with the blank-separation rules of the language,
+// and sends the line whole to the job's output (through the Type 1 eexec encryption while an
+// eexec section is open). A small cache of the printer's graphics state (current point, clip,
+// font matrix) keeps unchanged state from being written twice.
+//
+// Every write goes to one COutputStream; the first refused write is kept (WriteFailed), so
+// that the generator can fail the job instead of reporting a truncated one as printed.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "jobcontrol/BasePrinter.h"
+#include "umcore/OutputStream.h"
+
+class CZpdlPrinter : public CBasePrinter {
+ public:
+  // The line is flushed before it passes this many characters by the writers that may grow it.
+  static constexpr size_t kFlushColumn = 480;
+  static constexpr size_t kLineSize = 512;
+  // Rectangle lists of this many rectangles or more are written as paths.
+  static constexpr int kRectListPathLimit = 5000;
+  // The operator ids the generator writes (their numbers in the Level 2 system name table).
+  enum Operator : int {
+    kClearToMark = 19,
+    kClosePath = 22,
+    kCurrentFile = 31,
+    kCurveTo = 43,
+    kEoClip = 58,
+    kFill = 66,
+    kGRestore = 77,
+    kGSave = 78,
+    kLineTo = 99,
+    kMoveTo = 107,
+    kNewPath = 111,
+    kRCurveTo = 122,
+    kRectClip = 127,
+    kRLineTo = 133,
+    kShow = 160,
+    kShowPage = 161,
+    kStroke = 167,
+  };
+  // Clip states of the cache.
+  static constexpr int32_t kClipNone = 0;
+  static constexpr int32_t kClipRect = 1;
+  static constexpr int32_t kClipRegion = 2;
+  static constexpr int32_t kUnknownPoint = INT32_MIN;
+
+  CZpdlPrinter();
+  ~CZpdlPrinter() override;
+
+  void Attach(COutputStream* out) { m_out = out; }
+  bool WriteFailed() const { return m_failed; }
+
+  // --- Token writers (append to the line; callers flush at least every 480 characters) ---
+  void PutText(std::string_view text);
+  void PutName(std::string_view text);
+  void PutInt(int32_t value);
+  void PutOperator(int id);
+  void PutIntArray(int count, const int32_t* values);
+  void PutRealArray(int count, const float* values);
+  void Flush();
+  // Raw data straight to the output: 78 bytes and a newline while 80 or more remain, then the
+  // rest and a newline.
+  void WriteLines78(size_t count, const uint8_t* data);
+  // Upper-case hexadecimal in lines of 39 bytes, continuing a line that already holds
+  // `column` bytes; returns the column after the call.
+  int WriteHexRun(size_t count, const uint8_t* data, bool noFinalNewline, int column);
+  // Bytes as they are, straight to the output (the line must be empty).
+  void WriteRaw(const void* data, size_t length);
+  void WriteRaw(std::string_view text) { WriteRaw(text.data(), text.size()); }
+
+  // --- Path and page operations (each writes one line) ----------------------------------
+  void MoveTo(int32_t x, int32_t y);
+  void LineTo(int32_t x, int32_t y);
+  void CurveTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+  void ClosePath();
+  void NewPath();
+  void Fill();
+  void Stroke();
+  void ShowPage();
+
+  // --- Clip ------------------------------------------------------------------------------
+  void SetRectClip(const RECT& rect);
+  int IsSameRectClip(const RECT& rect) const;
+  void SetRectListClip(uint32_t regionId, int count, const RECT* rects);
+  void SetEoClip(uint32_t regionId);
+  int IsSameRegionClip(int64_t regionId) const;
+  void ResetClip();
+  void ResetState();
+  bool SetFontMatrix(const float matrix[6]);
+
+  // --- eexec --------------------------------------------------------------------------------
+  void BeginEexec();
+  void EndEexec();
+  // The encryption of one byte with the running key (exposed for the tests' decryption).
+  uint8_t EncryptByte(uint8_t plain);
+
+  // --- CBasePrinter ---------------------------------------------------------------------
+  int IsSamePattern(const CPatternCacheEntry* cached, const CPatternCacheEntry* candidate) override;
+  int IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) override;
+  void ReleaseFont(CFontCacheEntry* entry) override;
+  uint32_t HashFont(CApiObjFont* font) override;
+  uint32_t HashPattern(const CPatternCacheEntry* entry) override;
+  int TouchPattern(CPatternCacheEntry* entry) override;
+
+  // State for the tests and the generator.
+  int32_t CurrentX() const { return m_x; }
+  int32_t CurrentY() const { return m_y; }
+  int32_t ClipState() const { return m_clipState; }
+  size_t PendingLength() const { return m_cursor; }
+  bool InEexec() const { return m_eexec != 0; }
+  static const char* OperatorText(int id);
+
+ private:
+  void Emit(const void* data, size_t length);
+  void EmitEncrypted(const uint8_t* data, size_t length);
+  void Separate();
+  void Append(std::string_view text);
+  void PutRectNumbers(const RECT& r);
+
+  char m_line[kLineSize] = {};
+  size_t m_cursor = 0;
+  uint8_t m_separator = 0;
+  uint8_t m_eexec = 0;
+  int32_t m_x = kUnknownPoint;
+  int32_t m_y = kUnknownPoint;
+  int32_t m_clipState = kClipNone;
+  uint32_t m_regionId = 0;
+  int32_t m_rectX = 0, m_rectY = 0, m_rectW = 0, m_rectH = 0;
+  uint32_t m_eexecKey = 0;
+  float m_fontMatrix[6] = {};
+  // The column of the current hexadecimal line of encrypted bytes.
+  int m_hexColumn = 0;
+  COutputStream* m_out = nullptr;
+  bool m_failed = false;
+};

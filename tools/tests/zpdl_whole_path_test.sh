@@ -1,0 +1,53 @@
+#!/bin/sh
+# ZPDL jobs through the whole path, as a user prints them: the main job's machine
+# (scripts/sample-printers.sh, which installs VZPSQX64.dll on each sample printer), the
+# output language and options set with zoadmin, the sample document and the letter printed by
+# the print host program, and scripts/print-sample.sh cutting the PostScript-compatible
+# document out of the job and rendering every page with Ghostscript. The DSC page count, the
+# copies in the header comments and the sheets of a two-up job are checked in the document.
+#
+#   zpdl_whole_path_test.sh <build folder>
+set -eu
+BUILD=$(realpath "$1")
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zpdl_whole_path_test.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
+export ZO_STORE="$WORK/machine/store.db" ZO_ROOT="$WORK/machine/root"
+unset ZO_DEBUG ZO_TEST_RECORD_PASSTHROUGH ZO_USER ZO_ADMIN 2>/dev/null || true
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+"$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
+
+# pages: the DSC pages of the printer's last document.
+pages() { sed -n 's/^%%Pages: \([0-9][0-9]*\)$/\1/p' "$WORK/machine/root/out/$1.ps" | tail -n 1; }
+
+for printer in M420DN C750MF; do
+  for document in sample letter; do
+    if ! "$SOURCE/scripts/print-sample.sh" --printer "$printer" --language zpdl --document "$document" \
+      >"$WORK/print.log" 2>&1; then
+      cat "$WORK/print.log" >&2
+      fail "$printer $document did not print or render"
+      continue
+    fi
+    expected=3
+    [ "$document" = letter ] && expected=1
+    [ "$(pages "$printer")" = "$expected" ] || fail "$printer $document: $(pages "$printer") pages, $expected expected"
+    head -c 14 "$WORK/machine/root/out/$printer.ps" | grep -q '^%!PS-Adobe-3.0' || fail "$printer $document: no DSC header"
+  done
+done
+
+# Two copies and two pages a sheet: the three pages go on two sheets (the last one half
+# filled, closed at the end of the document), the copies into the header comments.
+"$SOURCE/scripts/print-sample.sh" --printer M420DN --language zpdl --pages-per-sheet 2 --copies 2 \
+  >"$WORK/print.log" 2>&1 || { cat "$WORK/print.log" >&2; fail "two-up job did not print"; }
+[ "$(pages M420DN)" = 2 ] || fail "two-up: $(pages M420DN) sheets, 2 expected"
+grep -q '^%%JwCopies: 2$' "$WORK/machine/root/out/M420DN.ps" || fail "two-up: no JwCopies 2 in the header"
+
+[ "$failures" = 0 ] || exit 1
+echo "zpdl whole path: all checks passed"
