@@ -13,6 +13,7 @@ CAPIMainControlSet::CAPIMainControlSet() = default;
 
 CAPIMainControlSet::~CAPIMainControlSet() {
   if (m_pCommonData) m_pCommonData->Clear();
+  if (m_hFont) DeleteObject(m_hFont);
 }
 
 CApiPrinterData* CAPIMainControlSet::GetPrinterData() {

@@ -181,12 +181,6 @@ bool CAPIMainControlSet::LoadFinisherRecord() {
   return m_finisher != nullptr;
 }
 
-bool CAPIMainControlSet::IsLocalPort() {
-  // The port is only asked about while a sheet shows the tab; without one (the settings API,
-  // a tab driven by tests) the printer counts as local.
-  return !m_pCollection || !m_pCollection->GetUIManager() || !GetPrinterData() || GetPrinterData()->IsLocalPrinterPort();
-}
-
 bool CAPIMainControlSet::IsDuplexAvailable() {
   Objects o = Gather();
   if (!o.model || !o.settings || !o.setup) return false;

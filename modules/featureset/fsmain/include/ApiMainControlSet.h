@@ -14,8 +14,13 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "win/dialog.h"
+#include "win/fonts.h"
+#include "win/window.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fsmain/ApiControlSet.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -70,8 +75,73 @@ class CAPIMainControlSet : public CApiControlSet {
   // The printer's default DEVMODE (borrowed from the printer data); false when there is none.
   bool LoadPrinterDefaultDevMode();
 
-  // Tests on the port of the printer. Without a sheet owner the printer counts as local.
+  // The resource module of the printer data (templates, pictures, help entry points).
+  HMODULE LoadResourceModule();
+  // The paper-size extras of the common data (category 21) into the tab's list; false
+  // without common data.
+  bool LoadPaperSizeExtras();
+
+  // Texts and fonts. The code page of the user-interface language (a setup data override
+  // language counts unless the printer's language is Japanese, Korean, Chinese or Hebrew,
+  // whose override flag is cleared in the cached setup data); the system ANSI code page for
+  // other languages or without setup data.
+  UINT SelectCodePage();
+  // With the tab's code page (or the ANSI one when forced); else byte by byte. out holds
+  // 400 wide characters, or 16384 bytes.
+  void NarrowToWide(WCHAR* out, const char* text, bool force);
+  void WideToNarrow(char* out, const WCHAR* text, bool force);
+  // The font of the language: size in points, character set and face name.
+  void InitLanguageFont();
+  // The tab font for the window (made once, owned by the tab); null without a window.
+  HFONT CreateTabFont(HWND window);
+  struct ControlText {
+    uint16_t controlId;
+    uint16_t stringId;
+  };
+  struct TextEntry {
+    uint16_t stringId;
+    char* out;  // 400 bytes
+  };
+  // Sends the tab font to each control and sets its text from the string id (0: none);
+  // fills each text entry with its string in the tab's code page.
+  void SetControlTexts(HWND window, const ControlText* controls, int controlCount, const TextEntry* texts,
+                       int textCount);
+  // A message box with texts by string id; the box's answer.
+  int ShowMessage(HWND window, uint32_t textId, uint32_t captionId, UINT type);
+
+  // Help. The entry points of the resource module are looked up at each call; a missing one
+  // is not called and the call answers as if it had been.
+  bool CallReLayOut(HWND window, int pageId);
+  bool CallSmallHelp(HWND window, int pageId);
+  // The help id for a control of a page: the sheet's own buttons, the page's, or the active
+  // page's (activePageHelpId, -1 when no sheet owner says); 0 for no help.
+  static int BigHelpId(int controlId, int pageId, int activePageHelpId);
+  bool CallBigHelp(const HELPINFO* help, int pageId);
+
+  // Layout helpers, in the parent's client coordinates.
+  void MoveWindowBy(HWND parent, HWND control, int dx, int dy);
+  void AutoSizeDlgItem(HWND parent, int controlId, int extra);
+  bool GetDlgItemClientRect(int controlId, RECT* out, HWND window);
+  int HitTestDlgItem(int controlId, LPARAM point, HWND window);
+  void AdjustControlForLanguage(uint16_t language, HWND parent, HWND control);
+  void AdjustLayoutForLanguage(uint16_t language, HWND panel, HWND control, int pageId);
+
+  // Tests.
+  bool IsVistaOrLater();
+  bool IsWesternLayoutLanguage();
+  bool IsRightToLeftLanguage() const;
+  bool IsGenericModel();
+  // Without a sheet owner (the settings API, a tab driven alone) the printer counts as local.
   bool IsLocalPort();
+  bool IsNetworkPrinterPort();
+  uint16_t GetLanguage() const { return m_wLanguage; }
+  UINT GetCodePage() const { return m_nCodePage; }
+  uint16_t GetFontPoints() const { return m_wFontPoints; }
+  BYTE GetFontCharSet() const { return m_nCharSet; }
+  const WCHAR* GetFaceName() const { return m_faceName; }
+
+  // Deletes a value under HKEY_LOCAL_MACHINE; failures are ignored.
+  void DeleteMachineValue(const char* keyPath, const char* valueName);
 
   // Record loaders: each drops the previous copy; false (copy empty) when the record is
   // missing.
@@ -157,7 +227,21 @@ class CAPIMainControlSet : public CApiControlSet {
   bool ResolutionAt600(const Objects& o) const;
   void RestoreResolution(const Objects& o, bool copyFlagWord);
 
+  // The ports of a server (null: this machine) and whether the port's entry decides.
+  bool PortDescription(const WCHAR* server, const WCHAR* port, std::u16string* description);
+  FARPROC ResourceEntry(const char* name);
+
   CApiCtrlSetCollection* m_pCollection = nullptr;
+  HMODULE m_hResourceModule = nullptr;
+  UINT m_nCodePage = 0;
+  HFONT m_hFont = nullptr;
+  uint16_t m_wFontPoints = 8;
+  BYTE m_nCharSet = DEFAULT_CHARSET;
+  WCHAR m_faceName[LF_FACESIZE] = {};
+  char m_faceNameNarrow[LF_FACESIZE * 2] = {};
+  SetupData* m_pSetupData = nullptr;  // borrowed from the printer data
+  const ModelCapabilityRecord** m_pPaperExtras = nullptr;  // owned by the common data
+  int m_nPaperExtras = 0;
   bool m_bApplicationSheet = false;
   POINT m_position{0, 0};
   int m_nPageIndex = 0;
