@@ -4,6 +4,7 @@
 
 #include "RulesFixture.h"
 #include "platform/settings.h"
+#include "printerdata/StoredStringCipher.h"
 
 namespace {
 
@@ -177,6 +178,24 @@ TEST_F(RulesPrinter, HitTestsAndLanguageMovesOnAPanel) {
     EXPECT_EQ(r.left, 10 + (c.language == 0x0804 ? 0 : c.dx));
     EXPECT_EQ(r.top, 20 + (c.language == 0x0804 ? 4 : c.dy));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RulesPrinter, TheSettingsLockFollowsTheStoredPassword) {
+  auto w = Open(u"M420DN");
+  EXPECT_FALSE(w->tab.IsStoredPasswordSet("IDTPassword"));  // no value
+  uint8_t field[33] = {};
+  w->pd.SetPrinterDataValue("IDTPassword", REG_BINARY, field, sizeof field);
+  EXPECT_FALSE(w->tab.IsStoredPasswordSet("IDTPassword"));  // an empty field
+  ASSERT_EQ(CStoredStringCipher().Encode(field, "lock", sizeof field), static_cast<int>(sizeof field));
+  w->pd.SetPrinterDataValue("IDTPassword", REG_BINARY, field, sizeof field);
+  EXPECT_TRUE(w->tab.IsStoredPasswordSet("IDTPassword"));
+  EXPECT_TRUE(w->tab.IsSettingsLocked());
+  w->tab.IsDimPrintAvailable();  // refreshes the flag on the way
+  EXPECT_TRUE(w->tab.IsSettingsLocked());
 }
 
 }  // namespace
