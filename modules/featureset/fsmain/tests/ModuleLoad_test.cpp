@@ -42,7 +42,11 @@ TEST_F(FsMainLibrary, HostBindingPreparesTheSettingsRecord) {
   collection->SetModuleIndex(1);
   EXPECT_EQ(collection->GetModuleIndex(), 1);
   EXPECT_EQ(collection->GetPrinterData(), &pd);
-  EXPECT_EQ(collection->GetControlSetCount(kSheetDocument), 0);
+  // The document sheet counts the tabs its rules show; the module builds no tab object yet,
+  // so every position answers null, which the sheet owner skips.
+  const int count = collection->GetControlSetCount(kSheetDocument);
+  EXPECT_GT(count, 0);
+  for (int i = 0; i < count; ++i) EXPECT_EQ(collection->GetControlSet(i, kSheetDocument), nullptr);
   EXPECT_NE(collection->PreparePrivateBlock(&pd), nullptr);
   const DevmodePrivateRecord* record = pd.FindDevModeRecord(1, 0);
   ASSERT_NE(record, nullptr);

@@ -119,6 +119,8 @@ constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does 
                                                            // setup data takes its RAM disk size from the model
 constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set
 constexpr Bit PrimaryJobStorage{Model::FlagsA, 1u << 9};   // job storage in JobStorage (clear: JobStorageAlt)
+constexpr Bit JobStorageOffered{Model::FlagsA, 1u << 6};   // the Job tab is shown (or SorterCopiesOff with NormalJobStorage)
+constexpr Bit PunchOffered{Model::FlagsA, 1u << 11};       // the model punches (the tab rules' punch test)
 constexpr Bit NoFineMode{Model::FlagsA, 1u << 10};         // no 600-dpi fine mode by default (ResolutionFlags bit 0)
 constexpr Bit JobManagerCode{Model::FlagsA, 1u << 12};     // the job-manager code line of the job header
 constexpr Bit BookletDevice{Model::FlagsA, 1u << 13};      // the device makes booklets (booklet command, duplex rule)
@@ -126,6 +128,7 @@ constexpr Bit LegacyJobHeader{Model::FlagsA, 1u << 14};    // the older job head
 constexpr Bit DuplexBuiltIn{Model::FlagsA, 1u << 16};
 constexpr Bit CollatesItself{Model::FlagsA, 1u << 17};     // the device collates by itself; either this bit
 constexpr Bit CollatesItselfToo{Model::FlagsA, 1u << 18};  // or this one
+constexpr Bit DevicePageFeatures{Model::FlagsA, 1u << 19}; // the device handles covers, inserts and page order itself
 constexpr Bit VirtualMailboxStorage{Model::FlagsA, 1u << 22}; // ZPDL keeps job storage mode 7; clear: mode 5
 constexpr Bit PjlTimeoutOff{Model::FlagsA, 1u << 24};      // no PJL timeout line
 constexpr Bit Tandem{Model::FlagsA, 1u << 26};             // tandem printing
@@ -151,6 +154,7 @@ constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
 constexpr Bit ManualDuplex{Model::FlagsC, 1u << 9};        // the one duplex is the manual one
+constexpr Bit PublishingLimited{Model::FlagsC, 1u << 11};  // no Publishing tab unless DevicePageFeatures
 constexpr Bit FaceUpAlwaysReversed{Model::FlagsC, 1u << 10};
 constexpr Bit ColourFlagsRule{Model::FlagsC, 1u << 13};    // the colour flags of a fresh settings record
 constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 99 is sent as 4
@@ -159,6 +163,7 @@ constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper s
 constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
+constexpr Bit FinisherTabAlways{Model::FlagsC, 1u << 29};  // the Finishing tab is shown whatever the finishers
 constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
@@ -217,6 +222,9 @@ constexpr Bit HalfSpeedMode{Model::FlagsF, 1u << 30};
 constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
+constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
+constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
+constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
@@ -236,7 +244,9 @@ constexpr TypedField<uint16_t> LandscapeWidth{40};
 constexpr TypedField<uint16_t> LandscapeLength{42};
 constexpr TypedField<uint8_t> StapleAllowed{44};
 constexpr TypedField<uint8_t> DuplexAllowed{45};
+constexpr TypedField<uint16_t> PunchAllowed{46};  // the tab rules' punch test on models with BindingEdges
 constexpr TypedField<uint16_t> FoldValue{48};
+constexpr FieldBit<uint16_t> BookletBlocked{Flags, 1u << 0};
 // The paper geometry: the ten words from Width to LandscapeLength.
 constexpr TypedField<uint16_t> Geometry = Width;
 constexpr size_t kGeometryWords = 10;
@@ -360,6 +370,8 @@ namespace Finisher {
 constexpr TypedField<uint16_t> Code{16};
 constexpr size_t kSize = 36;
 constexpr TypedField<uint8_t> Staple{13};  // non-zero: the finisher staples
+constexpr TypedField<uint16_t> Offset{18};  // a capability word (offset stacking) the Finishing tab's test reads
+constexpr TypedField<uint8_t> Saddle{19};   // non-zero: a saddle unit (booklets are stapled and folded)
 }  // namespace Finisher
 
 // Mailbox (category 17).

@@ -25,6 +25,7 @@ namespace securityblock {
 constexpr uint16_t kId = 60003;
 constexpr TypedField<uint32_t> Switch{16};  // cleared when pages per sheet goes above 1
 constexpr TypedField<uint32_t> On{20};
+constexpr TypedField<uint32_t> Kind{192};  // 1: the colour-reproduction rules of the tab rules
 }  // namespace securityblock
 
 // The older security-watermark selection record (60000, 0).

@@ -219,6 +219,8 @@ constexpr Bit PclXlSmartDuplex{SetupField::Flags, 1u << 19};
 constexpr Bit NoAutoMediaType{SetupField::PclXlOptions212, 1u << 2};  // leave out an "Auto" media type
 constexpr Bit ZpdlSmartDuplex{SetupField::Flags, 1u << 20};
 constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
+constexpr Bit DuplexUnitMark = FaceDownReverseOff;  // the tab rules set the same bit when duplex printing is chosen
+constexpr Bit LocalDuplexAllowed = ClearedBit13;    // a manual duplex is offered on a port that is not local
 }  // namespace SetupFlag
 
 // SetupUiFlags (offset 16).
@@ -238,6 +240,12 @@ constexpr Bit MonochromeLock{SetupField::UiFlags, 1u << 7};       // the adminis
 constexpr Bit QuickPrintStart{SetupField::UiFlags, 1u << 10};
 constexpr Bit AssociateProfiles{SetupField::UiFlags, 1u << 11};
 constexpr Bit ProfileBound{SetupField::UiFlags, 1u << 12};       // the application profile state
+constexpr Bit CompactLayout{SetupField::UiFlags, 1u << 13};      // the tabs' compact layout
+constexpr Bit LockDuplex{SetupField::UiFlags, 1u << 14};         // the settings locks, each in force with its item
+constexpr Bit LockPagesPerSheet{SetupField::UiFlags, 1u << 15};  // bit at LockItems
+constexpr Bit LockJobTab{SetupField::UiFlags, 1u << 16};
+constexpr Bit LockProfileBinding{SetupField::UiFlags, 1u << 17};
+constexpr Bit LockTonerSave{SetupField::UiFlags, 1u << 19};
 constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the security-settings lock
 constexpr Bit DevModeLoaded{SetupField::UiFlags, 1u << 20};       // set whenever a DEVMODE is loaded
 constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
@@ -279,6 +287,7 @@ constexpr FieldBit<uint16_t> Flag5{SetupField::JobStorage, 1u << 5};            
 namespace ZpdlOption {
 constexpr FieldBit<uint16_t> JobEncryption{SetupField::ZpdlOptions, 1u << 1};  // the job travels enciphered under JobKey
 constexpr FieldBit<uint16_t> ZpdlOutput{SetupField::ZpdlOptions, 1u << 2};     // the ZPDL option (set by default)
+constexpr FieldBit<uint16_t> InsertsLeftNup{SetupField::ZpdlOptions, 1u << 15};  // covers or inserts turned pages per sheet off
 }  // namespace ZpdlOption
 
 // The PDF words (offsets 412, 416, 492) and the flags at 1916.
@@ -307,6 +316,7 @@ constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::Language
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;
+constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 
 // A password field: offset, width in bytes, and whether it holds UTF-16 text.
 struct SetupPasswordField {

@@ -266,6 +266,7 @@ namespace settingsbit {
 constexpr uint16_t DuplexBindingEdge = 0x3FFF;  // DuplexBinding bits 0-13: the binding edge
 constexpr uint16_t BindingLongEdge = 2;
 constexpr uint16_t BindingShortEdge = 3;
+constexpr int32_t QualityPdlMost = 3;  // Setting544 holds -1 to 3; a larger value makes the record invalid
 }  // namespace settingsbit
 
 // Typed names of the record's fields, for ReadField/WriteField on a record given as bytes.
@@ -327,6 +328,7 @@ constexpr Bit CoverFrontOnly{SETTINGS_FIELD(CoverFlags), 1u << 1};
 constexpr Bit CoverBack{SETTINGS_FIELD(CoverFlags), 1u << 2};
 constexpr Bit CoverBit3{SETTINGS_FIELD(CoverFlags), 1u << 3};
 // CoverOptions (+124).
+constexpr Bit CoverOption1{SETTINGS_FIELD(CoverOptions), 1u << 1};   // cleared when the cover is printed alone
 constexpr Bit FrontCoverPrintFront{SETTINGS_FIELD(CoverOptions), 1u << 2};
 constexpr Bit FrontCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 3};
 constexpr Bit BackCoverPrintBack{SETTINGS_FIELD(CoverOptions), 1u << 4};
@@ -378,6 +380,7 @@ constexpr Bit16 ColourOptionGloss{SETTINGS_FIELD(ColorFlags), 1u << 5};
 constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
+constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
 constexpr Bit BarcodeEveryPage{SETTINGS_FIELD(Setting480), 1u << 1};  // on every page (else the first)
@@ -389,6 +392,8 @@ constexpr Bit16 BinCanStaple{SETTINGS_FIELD(Staple), 1u << 8};
 constexpr Bit16 StapleOn{SETTINGS_FIELD(Staple), 1u << 9};
 constexpr Bit16 BinCanPunch{SETTINGS_FIELD(Punch), 1u << 14};
 constexpr Bit16 PunchOn{SETTINGS_FIELD(Punch), 1u << 15};
+constexpr uint16_t StaplePositionMask = 0xFF;                           // Staple bits 0-7: the position
+constexpr uint16_t PunchKindMask = 0x3FFF;                              // Punch bits 0-13: the punch kind
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
@@ -409,6 +414,10 @@ constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the
 constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
+constexpr Bit16 BindingBit8{SETTINGS_FIELD(BindingEdge), 1u << 8};    // cleared with BindingInForce for PDF
+constexpr uint16_t BindingEdgeMask = 0xFF;                               // bits 0-7: the edge choice
+constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 12-13: edge 4 in class 1
+constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
 // HalfSpeedMode (+952), a byte.
