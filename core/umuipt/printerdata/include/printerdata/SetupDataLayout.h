@@ -298,6 +298,8 @@ constexpr FieldBit<uint16_t> ApplicationOutputFile{SetupField::Flags1916, 1u << 
 constexpr FieldBit<uint32_t> kSetupPdfCapabilities{SetupField::PdlCapabilities, 1u << 0};
 // The whole word the PCL XL module sets: bits 0 and 1.
 constexpr uint32_t kSetupPclXlCapabilities = 0x3;
+// The whole word the PCL5e module sets: bit 1.
+constexpr uint32_t kSetupPcl5eCapabilities = 0x2;
 
 // The override language word (offset 256): bit 3 of it.
 constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::LanguageOverride, 1u << 3};
