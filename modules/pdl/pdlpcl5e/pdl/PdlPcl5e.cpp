@@ -29,8 +29,6 @@ constexpr uint16_t kPclCommandPdl = 2;
 constexpr uint16_t kPaperSourceCommand = 1;
 constexpr int kCustomPaper = jobview::kPaperCustom;
 constexpr uint16_t kFirstUserPatternId = 101;
-// Page-order entry flags: the last entry of the order, and the first of a second pass.
-constexpr uint32_t kPageOrderEnd = 0x10;
 // The HP-GL/2 plotter units per inch.
 constexpr float kPlotterUnitsPerInch = 1016.0f;
 // A paper name of the page comment: at most this many characters.
@@ -166,6 +164,7 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     const bool paperTuple = printer->GetSlot(S::kSetupPaper) != paper || printer->GetSlot(S::kSetupMedia) != media ||
                             printer->GetSlot(S::kSetupSource) != source;
     if (paperTuple) {
+      // The job-control text goes straight to the job: the writer's commands go first.
       printer->CompletePending();
       printer->Flush();
       WriteZorbitalkStart(job);
@@ -210,8 +209,7 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
   }
   if (flagChanged) printer->SetSlot(S::kSetupFlag, setupFlag);
   subpathCount = 0;
-  printer->CompletePending();
-  printer->LeaveHpgl2();
+  // The page's drawing continues the open command; only the buffered bytes are handed over.
   printer->Flush();
   return Outcome();
 }
@@ -272,7 +270,7 @@ int CPdlPcl5e::EndPage(int phase, uint8_t pageEndFlag) {
   printer->Flush();
 
   const PageOrderEntry* order = job->GetPageOrder();
-  if (!order || pageOrderIndex < 1 || (order[pageOrderIndex - 1].flags & kPageOrderEnd)) return Outcome();
+  if (!order || pageOrderIndex < 1 || (order[pageOrderIndex - 1].flags & kPageOrderLastSheet)) return Outcome();
   const PageOrderEntry next = order[pageOrderIndex];
   ++pageOrderIndex;
   if (view.SettingsFlag(SettingsBit::ManualDuplex) && (next.flags & kPageOrderSecondPass) &&

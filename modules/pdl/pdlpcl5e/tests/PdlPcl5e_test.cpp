@@ -146,6 +146,14 @@ TEST_F(PdlPcl5eJob, OnePage) {
   EXPECT_EQ(First(items, "HPGL:IR")->params, (std::vector<double>{0, 100, 0, 100}));
   EXPECT_EQ(Count(items, "CTRL12"), 1u);
   EXPECT_NE(Text(items).find("STM0;"), std::string::npos) << Text(items);
+  // The job-control text comes after the writer's commands before it, in the order of the calls.
+  size_t direction = 0, stm = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Name() == "ESC&a#P") direction = i;
+    if (items[i].kind == p5read::Item::kText && items[i].data.find("STM0;") != std::string::npos) stm = i;
+  }
+  EXPECT_EQ(items[direction].value, "0");
+  EXPECT_EQ(stm, direction + 1) << "the print direction, then its ZORBITALK group";
   // The picture frame is the printable page in decipoints.
   const p5read::Item* width = First(items, "ESC*c#X");
   ASSERT_NE(width, nullptr);
@@ -252,7 +260,7 @@ TEST_F(PdlPcl5eJob, MediaChangeRepeatsThePageSetup) {
 TEST_F(PdlPcl5eJob, ManualDuplexSplitsTheJob) {
   Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::ManualDuplex.mask));
   SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
-  PageOrderEntry order[] = {{1, 0}, {3, 0}, {2, kPageOrderSecondPass}, {4, 0x10}};
+  PageOrderEntry order[] = {{1, 0}, {3, 0}, {2, kPageOrderSecondPass}, {4, kPageOrderLastSheet}};
   static_cast<CPrintJob*>(job)->SetPageOrder(order);
   EXPECT_EQ(pdl->StartDoc(1), 0);
   Page();
@@ -308,6 +316,62 @@ TEST_F(PdlPcl5eJob, TheColourPrinterCountsEveryPageMonochrome) {
   EXPECT_EQ(TakeOutput(), "!R! CMNT Color=0, Mono=0; EXIT;");
 }
 
+// The whole flow on both sample models, the module loaded by the job from its record: an empty
+// document, one page, many pages, and the manual-duplex split; every job read back whole.
+TEST_F(PdlPcl5eJob, TheWholeFlowOnBothSampleModels) {
+  for (int model = 0; model < 2; ++model) {
+    if (model == 1) {
+      UseColourPrinter();
+      LoadThroughTheJob(u"Colour");
+    }
+    SCOPED_TRACE(model == 0 ? "M420DN" : "C750MF");
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    EXPECT_EQ(TakeOutput(), "!R! CMNT Color=0, Mono=0; EXIT;") << "only the page counts";
+    for (int pages : {1, 7}) {
+      EXPECT_EQ(pdl->StartDoc(1), 0);
+      for (int n = 0; n < pages; ++n) Page();
+      EXPECT_EQ(pdl->EndDoc(1), 0);
+      const p5read::Job read = Read(TakeOutput());
+      EXPECT_EQ(read.jobs, 1);
+      EXPECT_EQ(Count(read.items, "CTRL12"), static_cast<size_t>(pages));
+      std::vector<p5read::Page> rendered;
+      ASSERT_EQ(p5read::Render(read.items, 20, &rendered), "");
+      EXPECT_EQ(rendered.size(), static_cast<size_t>(pages));
+    }
+    Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::ManualDuplex.mask));
+    SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
+    PageOrderEntry order[] = {{1, 0}, {3, 0}, {2, kPageOrderSecondPass}, {4, kPageOrderLastSheet}};
+    static_cast<CPrintJob*>(job)->SetPageOrder(order);
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    Page();
+    Page(1ull << 37);
+    Page();
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    static_cast<CPrintJob*>(job)->SetPageOrder(nullptr);
+    const std::string bytes = TakeOutput();
+    const p5read::Job read = Read(bytes);
+    EXPECT_EQ(read.jobs, 2);
+    EXPECT_NE(bytes.find("!R! CMNT Color=0, Mono=2; EXIT;"), std::string::npos) << "the first job's pages";
+    EXPECT_EQ(read.after.find("!R! CMNT Color=0, Mono=2; EXIT;"), std::string::npos);
+    Set(SETTINGS_FIELD(DuplexFlags), 0);
+  }
+}
+
+// The model family with the older job header: the reset after the header, the job commands
+// after the reset.
+TEST_F(PdlPcl5eJob, TheLegacyHeaderFamily) {
+  UseLegacyPrinter({});
+  LoadThroughTheJob(u"Legacy");
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const p5read::Job read = Read(TakeOutput());
+  EXPECT_EQ(read.jobs, 1);
+  EXPECT_EQ(Count(read.items, "CTRL12"), 1u);
+}
+
 TEST_F(PdlPcl5eJob, PassThroughKeepsOnlyZorbitalkData) {
   struct Record {
     PassThroughOp op;
@@ -326,7 +390,7 @@ TEST_F(PdlPcl5eJob, PassThroughKeepsOnlyZorbitalkData) {
   EXPECT_EQ(pdl->StartPage(1, 0), 0);
   TakeOutput();
   pass(0, "plain data");
-  EXPECT_EQ(TakeOutput(), "") << "no ZORBITALK: dropped";
+  EXPECT_EQ(TakeOutput(), ";\x1b%1A") << "no ZORBITALK: dropped; the page setup's HP-GL/2 is left";
   pass(0, std::string("a\0!R!x;", 7));
   EXPECT_EQ(TakeOutput(), std::string("a\0!R!x;", 7)) << "byte for byte, also after a zero byte";
   pass(kPassThroughFirstChunk, std::string("\x05\x00!R!y;", 7));
