@@ -56,6 +56,9 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t GetPageNumber() const { return pageNumber; }
   int32_t GetMonoPages() const { return monoPages; }
   uint16_t GetNextPatternId() const { return nextPatternId; }
+  // The settings' brightness and contrast the drawing operations adjust greys by.
+  int32_t GetBrightness() const { return brightness; }
+  int32_t GetContrast() const { return contrast; }
 
  private:
   // The sheet's end: the form feed, with the page comments when pages are counted.
@@ -69,9 +72,6 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t pageOrderIndex = 0;
   bool stampPending = true;
   uint16_t nextPatternId = 0;
-  uint8_t brushKind = 0;
-  uint16_t brushValue = 0;
-  uint8_t lineTypeIndex = 0;
   bool sheetOpen = false;
   bool docStartPending = false;
   bool pageIsColour = false;
@@ -80,8 +80,6 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t monoPages = 0;
   int32_t brightness = 0;
   int32_t contrast = 0;
-  // Drawing tail of the drawing operations: adaptive-compression bytes pending and the
-  // cached subpath count.
-  uint32_t adaptivePending = 0;
+  // The drawing operations' cached subpath count, 0 at every page start.
   int32_t subpathCount = 0;
 };

@@ -3,6 +3,7 @@
 // label terminator the printer holds remembered across strings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,8 @@ TEST_F(Pcl5eFonts, SoftFontGlyphsReadBackEqualToTheSource) {
   std::vector<p5read::Page> pages;
   ASSERT_EQ(p5read::Render(items, 300, &pages), "");
   ASSERT_EQ(pages.size(), 1u);
+  std::filesystem::create_directories(PCL5E_PAGE_DIR);
+  ASSERT_TRUE(p5read::SavePng(pages[0], std::string(PCL5E_PAGE_DIR) + "/soft-font-text.png"));
   // Each glyph stands on the baseline at y = 300, 12 dots after the one before.
   for (size_t k = 0; k < glyphs.size(); ++k) {
     const uint32_t x0 = 300 + 12 * static_cast<uint32_t>(k);

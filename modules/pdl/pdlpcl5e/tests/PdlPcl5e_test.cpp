@@ -190,6 +190,24 @@ TEST_F(PdlPcl5eJob, ManyPagesAndTheFrameScaling) {
     w->SetRectangleWidth(inch);
     w->SetRectangleHeight(inch / 4);
     w->FillRectangle(0);
+    // A triangle shaded at 25% in HP-GL/2 polygon mode, and a raster band an inch wide at
+    // (1 in, 4 in) of stripes 48 pixels wide.
+    const int32_t apex[2] = {4 * inch, 3 * inch};
+    const int32_t sides[4] = {6 * inch, 3 * inch, 5 * inch, 5 * inch};
+    w->PenUp(1, apex);
+    w->SetPolygonMode(0);
+    w->PenDown(2, sides);
+    w->SetPolygonMode(2);
+    w->SetFillType(10, 25, 0);
+    w->FillPolygon(0);
+    w->SetCursor(inch, 4 * inch);
+    w->SetRasterWidth(inch);
+    w->StartRaster(1);
+    w->SetCompression(0);
+    std::string stripes(static_cast<size_t>(inch / 8), '\0');
+    for (size_t b = 0; b < stripes.size(); ++b) stripes[b] = (b / 6) % 2 ? '\0' : '\xFF';
+    for (int row = 0; row < inch / 4; ++row) w->TransferRow(static_cast<uint16_t>(stripes.size()), stripes.data());
+    w->EndRaster();
     Sheet(false, true);
     EXPECT_EQ(pdl->EndPage(1, 0), 0);
   }
@@ -214,6 +232,14 @@ TEST_F(PdlPcl5eJob, ManyPagesAndTheFrameScaling) {
   EXPECT_EQ(page.Gray(px(3.6), px(1.25)), 255);
   EXPECT_EQ(page.Gray(px(1.5), px(3.1)), 0) << "the PCL rectangle";
   EXPECT_EQ(page.Gray(px(1.5), px(3.3)), 255);
+  EXPECT_EQ(page.Gray(px(5), px(3.5)), 192) << "inside the triangle, 25% grey";
+  EXPECT_EQ(page.Gray(px(4.2), px(4.5)), 255) << "outside it";
+  const uint32_t band = page.DarkPixels(px(1), px(4), px(2), px(4.25));
+  // Stripes of 8 page pixels each way at 100 dpi; a source pixel darkens every page pixel it
+  // touches, so the dark stripes gain their edge pixel.
+  EXPECT_NEAR(band, px(1) * px(0.25) * 9 / 16, px(1) * px(0.25) / 16) << "about half of the band's pixels";
+  EXPECT_LT(page.DarkPixels(px(2.2), px(3.9), px(4.9), px(5.1)), 10u) << "no line from the pen's move";
+  EXPECT_EQ(page.DarkPixels(px(1), px(4.3), px(2), px(4.5)), 0u);
 }
 
 // Pages per sheet: only the first page of a sheet writes the page setup; EndPage ejects the

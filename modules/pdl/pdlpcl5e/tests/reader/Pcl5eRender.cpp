@@ -96,7 +96,7 @@ class Renderer {
   bool m_scaled = false;
   double m_sx = 1, m_sy = 1, m_xmin = 0, m_ymin = 0;
   Pt m_pen;  // user units
-  bool m_penDown = false, m_relative = false;
+  bool m_penDown = false, m_relative = false, m_savedPenDown = false;
   double m_penWidthMm = 0.35;
   int m_selectedPen = 1;
   int m_fillType = 1, m_fillParam = 0;
@@ -477,14 +477,21 @@ std::string Renderer::Hpgl(const Item& item) {
     }
   } else if (m == "PM") {
     const int type = p.empty() ? 0 : static_cast<int>(p[0]);
+    // Closing a subpolygon returns the pen to its first point; leaving polygon mode also
+    // returns the pen state from before PM0.
     if (type == 0) {
       m_polygonMode = true;
+      m_savedPenDown = m_penDown;
       m_polygon.clear();
       m_polygon.push_back({m_pen});
-    } else if (type == 1) {
-      m_polygon.push_back({m_pen});
     } else {
-      m_polygonMode = false;
+      if (!m_polygon.empty() && !m_polygon.back().empty()) m_pen = m_polygon.back().front();
+      if (type == 1) {
+        m_polygon.push_back({m_pen});
+      } else {
+        m_polygonMode = false;
+        m_penDown = m_savedPenDown;
+      }
     }
   } else if (m == "FP") {
     FillPolygons(m_polygon, !p.empty() && p[0] == 1);
