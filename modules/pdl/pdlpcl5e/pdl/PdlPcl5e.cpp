@@ -214,6 +214,18 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
   return Outcome();
 }
 
+std::string CPdlPcl5e::PaperNameText(const WCHAR* name) {
+  size_t length = 0;
+  while (name && name[length] && length < kPaperNameChars) ++length;
+  std::vector<char> narrow(16384);  // the conversion's output size
+  for (size_t n = length;; --n) {
+    WCHAR prefix[kPaperNameChars + 1] = {};
+    for (size_t i = 0; i < n; ++i) prefix[i] = name[i];
+    ToMultiByte(narrow.data(), prefix, true);
+    if (std::strlen(narrow.data()) <= kPaperNameBytes || n == 0) return n == 0 ? std::string() : std::string(narrow.data());
+  }
+}
+
 void CPdlPcl5e::EjectSheet() {
   jobview::JobView view(job);
   bool comments = false;
@@ -234,9 +246,7 @@ void CPdlPcl5e::EjectSheet() {
         WCHAR wide[kPaperNameChars + 1] = {};
         if (data->LoadString(modelrec::Value(paper, modelrec::Paper::StringId), wide, kPaperNameChars + 1, nullptr,
                              false) != -1) {
-          std::vector<char> narrow(16384);  // the conversion's output size
-          ToMultiByte(narrow.data(), wide, true);
-          name = narrow.data();
+          name = PaperNameText(wide);
         }
       }
     }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "Pcl5ePrinter.h"
 #include "jobcontrol/PDLInit.h"
@@ -39,6 +40,8 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int PassThrough(int phase, PassThroughOp* op) override;
   int DownloadFont(int, DownloadFontOp*) override { return 0; }
   int FillRegion(int phase, FillRegionOp* op) override;
+  // Slot 22 answers false for this language (the other languages answer true).
+  bool IsOptionDialogEnabled() override { return false; }
   bool Reserved23() override { return false; }
   bool IsColorPage() override { return false; }
 
@@ -46,6 +49,10 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   void BeginJob(uint64_t pageFlags);
   void PrintJobStamp();
   void NotifyJobInfoPlugIns(uint32_t event, int32_t value) { CallJobInfoPlugIns(job, event, value); }
+  // The paper name of the page comment in the job's code page: as many whole characters of the
+  // name as fit into kPaperNameBytes bytes, never a lead byte without its trail byte.
+  static constexpr size_t kPaperNameBytes = 37;
+  std::string PaperNameText(const WCHAR* name);
   // The raster resolution of a print quality: 300, 1200, else 600.
   static uint16_t MapResolution(int quality);
 

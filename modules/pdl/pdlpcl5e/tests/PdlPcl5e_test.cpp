@@ -113,6 +113,28 @@ class PdlPcl5eJob : public pdltest::JobHeaderTest {
   CApiPDL* pdl = nullptr;
 };
 
+TEST_F(PdlPcl5eJob, FixedAnswers) {
+  EXPECT_FALSE(pdl->IsOptionDialogEnabled());
+  EXPECT_FALSE(pdl->Reserved23());
+  EXPECT_FALSE(pdl->IsColorPage());
+  EXPECT_TRUE(pdl->BeginPageFrame());
+  EXPECT_TRUE(pdl->BeginWatermark());
+  EXPECT_TRUE(pdl->BeginSecurityOverlay());
+  EXPECT_TRUE(pdl->NotifyWatermarkPlugIn(0, nullptr, 1.0f, 1, nullptr)) << "a chain of one member: nothing called";
+  EXPECT_EQ(Object()->GetNextPatternId(), 0);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(Object()->GetNextPatternId(), 101);
+  Set(SETTINGS_FIELD(GrayscaleA), static_cast<int16_t>(-20));
+  Set(SETTINGS_FIELD(GrayscaleB), static_cast<int16_t>(30));
+  Page();
+  EXPECT_EQ(Object()->GetBrightness(), -20) << "read at the job start";
+  Set(SETTINGS_FIELD(GrayscaleA), static_cast<int16_t>(5));
+  Page();
+  EXPECT_EQ(Object()->GetBrightness(), 5) << "and at every later page";
+  EXPECT_EQ(Object()->GetContrast(), 30);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+}
+
 TEST_F(PdlPcl5eJob, AnEmptyDocumentWritesNothing) {
   SetModelBit(modelrec::ModelBit::ColourPageCounting, false);
   SetUiFlags(0);
@@ -440,6 +462,22 @@ TEST_F(PdlPcl5eJob, AnOutputThatFailsFailsTheJob) {
   EXPECT_EQ(pdl->StartDoc(1), 0);
   EXPECT_NE(pdl->StartPage(1, 0), 0);
   EXPECT_NE(pdl->EndDoc(1), 0);
+}
+
+// The paper name of the page comment: whole characters up to 37 bytes, a double-byte one never
+// cut in two.
+TEST(PdlPcl5eValues, PaperNamesFitAtACharacterBoundary) {
+  struct Probe : CPdlPcl5e {
+    using CPDLInit::codePage;
+  } pdl;
+  pdl.codePage = 932;
+  const std::u16string kana(31, u'\u30A2');  // two bytes each in code page 932
+  const std::string text = pdl.PaperNameText(reinterpret_cast<const WCHAR*>(kana.c_str()));
+  EXPECT_EQ(text.size(), 36u) << "18 characters; the 19th would need bytes 37 and 38";
+  const std::u16string mixed = u"A" + kana;
+  EXPECT_EQ(pdl.PaperNameText(reinterpret_cast<const WCHAR*>(mixed.c_str())).size(), 37u);
+  EXPECT_EQ(pdl.PaperNameText(reinterpret_cast<const WCHAR*>(u"A4")), "A4");
+  EXPECT_EQ(pdl.PaperNameText(nullptr), "");
 }
 
 TEST(PdlPcl5eValues, ResolutionMapping) {
