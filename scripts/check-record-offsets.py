@@ -88,6 +88,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/include/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
     "modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",
+    "modules/pdl/pdlpcl5e/stream/Pcl5ePatternLayout.h",
 }
 
 # Files whose local masks are bits of their own state or of outside formats, not of a record:

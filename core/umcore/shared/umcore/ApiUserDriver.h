@@ -18,6 +18,7 @@ struct PageOrderEntry {
 static_assert(sizeof(PageOrderEntry) == 8);
 
 enum PageOrderFlags : uint32_t {
+  kPageOrderLastSheet = 0x10,      // first entry of the last sheet (last entry in simplex); set by the page order
   kPageOrderSecondPass = 0x20,     // first entry of the second pass of manual duplex
   kPageOrderBlankPlayed = 0x40,
   kPageOrderFromSpool = 0x80,      // set on the copy handed to the job's StartPage

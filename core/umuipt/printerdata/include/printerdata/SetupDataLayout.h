@@ -310,6 +310,8 @@ constexpr uint32_t kSetupPclXlCapabilities = 0x3;
 // The word the ZPDL module sets: bit 0, or bits 0-5 with the ZPDL option (ZpdlOptions bit 2).
 constexpr uint32_t kSetupZpdlCapabilities = 0x1;
 constexpr uint32_t kSetupZpdlCapabilitiesAll = 0x3F;
+// The whole word the PCL5e module sets: bit 1.
+constexpr uint32_t kSetupPcl5eCapabilities = 0x2;
 
 // The override language word (offset 256): bit 3 of it.
 constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::LanguageOverride, 1u << 3};

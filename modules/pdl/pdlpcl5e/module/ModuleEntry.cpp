@@ -1,0 +1,65 @@
+// Module entry layer of the PCL5e module: the class factory and the module commands the
+// module manager sends (install, uninstall, query), run by the shared entry from this module's
+// table. The module's record is a "PDL%d" record of kind 1214 for the language PCL5e (id 2);
+// installing it needs the printer's plug-in support and a model that offers PCL5e, and a
+// module that fails to load fails the job.
+#include <windows.h>
+
+#include <cstdarg>
+#include <new>
+
+#include "Pdl5EControlSet.h"
+#include "PdlPcl5e.h"
+#include "printerdata/ModuleEntry.h"
+
+namespace {
+
+HMODULE g_hModule = nullptr;
+
+constexpr uint32_t kPcl5eModuleKind = 1214;
+
+// The option dialog "PDLDLG" comes with the window layer; until then it is answered like any
+// unknown class. Each object is handed out as the interface its host reads it through.
+constexpr moduleentry::ClassEntry kClasses[] = {
+    {"CPdlPcl5e", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPcl5e()); }},
+    {"CPdl5EControlSet",
+     [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdl5EControlSet()); }},
+};
+
+constexpr moduleentry::ModuleTable kTable = {
+    .exceptionText = "Pdl5e.dll Caught any exception!",
+    .family = "PDL",
+    .kind = kPcl5eModuleKind,
+    .flags = ModuleActive | ModuleRequired | kPdlPcl5e,
+    .file = "VZ5EQX64.dll",
+    .renderClass = "CPdlPcl5e",
+    .uiClass = "CPdl5EControlSet",
+    .privateRecordId = 0,
+    .needsPlugInSupport = true,
+    .languageCheck = kPdlPcl5e,
+    .autoInstall = 1,
+    .privateBlockSize = 0,
+    .classes = kClasses,
+    .afterInstall = nullptr,
+};
+
+}  // namespace
+
+extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_hModule = module;
+  return TRUE;
+}
+
+void* GetClass(const char* className, unsigned hostVersion) {
+  return moduleentry::GetClass(kTable, g_hModule, className, hostVersion);
+}
+
+int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(kTable, g_hModule, host); }
+
+int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
+  va_list rest;
+  va_start(rest, argument);
+  const int result = moduleentry::RunCommand(kTable, g_hModule, command, host, argument, rest);
+  va_end(rest);
+  return result;
+}

@@ -1,0 +1,101 @@
+// The test side's reader of PCL5e with HP-GL/2, typed from the published command syntax and
+// sharing nothing with the writer: escape sequences with parameterised and combined forms,
+// binary data after the commands that carry it, text bytes, HP-GL/2 mnemonics with their
+// parameters and terminators, the polyline encoding, labels up to the current terminator,
+// raster rows in compression methods 0, 1, 2, 3 and 5, and the renderer that draws pages
+// through the platform's GDI. See README.md.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace p5read {
+
+// One element of the stream.
+struct Item {
+  enum Kind {
+    kCommand,  // a parameterised escape sequence's command: group, value, terminator, data
+    kTwoChar,  // ESC and one character ("E" reset)
+    kText,     // text bytes in PCL mode
+    kControl,  // a control code in PCL mode (form feed 12, CR, LF, ...)
+    kHpgl,     // an HP-GL/2 command: mnemonic, parameters (and label text or PE points)
+  };
+  Kind kind = kCommand;
+  // kCommand: the parameterised character and group character ("*p", "(s", "%" , "(").
+  std::string group;
+  char terminator = 0;  // upper case
+  std::string value;    // the parameter as written ("-12", "11.666667", "" when none)
+  std::string data;     // bytes carried by the command, or the text, or the label text
+  // kHpgl.
+  std::string mnemonic;
+  std::vector<double> params;
+  // PE points: (x, y, penUp, absolute) as decoded, before they are made absolute.
+  struct PePoint {
+    int64_t x = 0, y = 0;
+    bool penUp = false, absolute = false;
+  };
+  std::vector<PePoint> points;
+  uint8_t labelTerminator = 3;
+  bool closed = false;  // the HP-GL/2 command was ended by ";"
+  size_t offset = 0;    // byte offset in the stream
+
+  double Number() const;  // the value as a number (0 when empty)
+  std::string Name() const;  // "ESC*p#Y", "ESCE", "HPGL:PE", "TEXT", "CTRL12"
+};
+
+// Parses a PCL5e stream without its PJL envelope. Answers "" or the first fault with its
+// offset: a malformed escape, a value out of the command's range, a data command whose data
+// are cut short, an HP-GL/2 command that is not one, a PE number that never ends, a label
+// that never ends, a stream that ends inside HP-GL/2 or with a command still open.
+std::string Parse(std::string_view pcl, std::vector<Item>* items);
+
+// A whole job: the envelope up to "@PJL ENTER LANGUAGE=PCL" checked by the PJL line checker,
+// the PCL stream up to the closing UEL parsed and checked, the rest after it checked again.
+struct Job {
+  std::string before, after;
+  std::vector<Item> items;
+  // Several jobs in one document (a split job): each job's items after its own envelope.
+  int jobs = 0;
+};
+std::string ReadJob(std::string_view bytes, Job* job);
+
+// Decodes one raster row of the given method (0, 1, 2, 3) against the seed row (in/out);
+// rowBytes is the row width. Method 5 blocks are decoded by DecodeAdaptive into rows.
+std::string DecodeRow(int method, std::string_view data, size_t rowBytes, std::vector<uint8_t>* seed);
+std::string DecodeAdaptive(std::string_view data, size_t rowBytes, std::vector<uint8_t>* seed,
+                           std::vector<std::vector<uint8_t>>* rows);
+
+// Soft fonts downloaded in a stream: id -> header bytes and characters by code.
+struct SoftFont {
+  std::string header;
+  std::map<uint32_t, std::string> chars;
+};
+std::map<uint32_t, SoftFont> CollectSoftFonts(const std::vector<Item>& items);
+
+// A bitmap character descriptor (format 4, class 1 or 2) read apart.
+struct Glyph {
+  int16_t left = 0, top = 0;
+  uint16_t width = 0, height = 0;
+  int16_t deltaX = 0;  // quarter dots
+  std::vector<std::vector<uint8_t>> rows;  // one byte a pixel, 0 or 1
+};
+std::string ParseGlyph(const std::string& descriptor, Glyph* glyph);
+
+// One rendered page, one grey byte a pixel, rows top to bottom.
+struct Page {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> gray;
+  uint8_t Gray(uint32_t x, uint32_t y) const { return gray[size_t{y} * width + x]; }
+  // Pixels darker than the middle grey inside the rectangle (page pixels, exclusive ends).
+  uint32_t DarkPixels(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const;
+};
+// Renders every page (each ended by a form feed) at dpi dots per inch. The page is the
+// picture frame's size when the stream sets one, else letter. Answers "" or the first item it
+// cannot draw.
+std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages);
+bool SavePng(const Page& page, const std::string& path);
+
+}  // namespace p5read

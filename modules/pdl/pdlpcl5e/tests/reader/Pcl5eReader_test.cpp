@@ -1,0 +1,147 @@
+// The reader against its own table of hand-made streams, good and bad, and its raster
+// decoders against the render filter's encoders.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Pcl5eReader.h"
+#include "RasterCodecs.h"
+
+namespace {
+
+std::string Esc(std::string text) {
+  for (char& c : text)
+    if (c == '~') c = 27;
+  return text;
+}
+
+std::vector<std::string> Names(const std::vector<p5read::Item>& items) {
+  std::vector<std::string> names;
+  for (const p5read::Item& item : items) names.push_back(item.Name());
+  return names;
+}
+
+TEST(Pcl5eReader, GoodStreams) {
+  struct Case {
+    std::string stream;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"~E~&l1x2S", {"ESCE", "ESC&l#X", "ESC&l#S"}},
+           {"~*p+100x-20.5Y", {"ESC*p#X", "ESC*p#Y"}},
+           {"~(8U~(19U~(16385X", {"ESC(#U", "ESC(#U", "ESC(#X"}},
+           {"~*b3W\x01\x02\x03~*rC", {"ESC*b#W", "ESC*r#C"}},
+           {"~(s2w\x04\x05" "10H", {"ESC(s#W", "ESC(s#H"}},
+           {"Hello\r\n\x0C", {"TEXT", "CTRL13", "CTRL10", "CTRL12"}},
+           {"~%1BIN;SP1;PA10,-20.5PD;PE<=\xBF\xBF\xC1\xC2;LBab\x03;DT\x04;LBa\x03\x04;~%1A",
+            {"ESC%#B", "HPGL:IN", "HPGL:SP", "HPGL:PA", "HPGL:PD", "HPGL:PE", "HPGL:LB", "HPGL:DT", "HPGL:LB", "ESC%#A"}},
+           {"~%1Bpa1,2;~E", {"ESC%#B", "HPGL:PA", "ESCE"}},
+       }) {
+    std::vector<p5read::Item> items;
+    EXPECT_EQ(p5read::Parse(Esc(c.stream), &items), "") << c.stream;
+    EXPECT_EQ(Names(items), c.names) << c.stream;
+  }
+  std::vector<p5read::Item> items;
+  ASSERT_EQ(p5read::Parse(Esc("~%1BPE<=\xBF\xBF\xC2\x3F\xC0;PA10,-20.5;LBa\x03;DT\x04;LBa\x03\x04;~%1A"), &items), "");
+  ASSERT_EQ(items[1].points.size(), 2u);
+  EXPECT_TRUE(items[1].points[0].penUp && items[1].points[0].absolute);
+  EXPECT_EQ(items[1].points[1].x, -1);
+  EXPECT_EQ(items[1].points[1].y, 32);
+  EXPECT_EQ(items[2].params, (std::vector<double>{10, -20.5}));
+  EXPECT_EQ(items[5].data, "a\x03");
+}
+
+TEST(Pcl5eReader, BadStreams) {
+  for (const char* stream : {
+           "~&l1",             // ends inside the sequence
+           "~&l1000X",         // copies out of range
+           "~*b5W\x01\x02",    // data cut short
+           "~*q1X",            // unknown command
+           "~&l1x2\x01",       // bad parameter character
+           "~%1BQQ1;~%1A",     // unknown mnemonic
+           "~%1BPE\xBF;~%1A",  // a point of one number
+           "~%1BPE\x40;~%1A",  // a number that never ends
+           "~%1BLBabc",        // a label that never ends
+           "~%1BSP1;",         // ends in HP-GL/2
+           "~%1B~&l1X",        // a PCL command inside HP-GL/2
+           "~&u50D",           // unit of measure out of range
+       }) {
+    std::vector<p5read::Item> items;
+    EXPECT_NE(p5read::Parse(Esc(stream), &items), "") << stream;
+  }
+}
+
+TEST(Pcl5eReader, JobEnvelope) {
+  const std::string job = Esc("~%-12345X@PJL JOB NAME=\"x\" \r\n@PJL ENTER LANGUAGE=PCL \r\n~E~&l1X\x0C~%-12345X@PJL EOJ NAME=\"x\" \r\n~%-12345X");
+  p5read::Job read;
+  ASSERT_EQ(p5read::ReadJob(job, &read), "");
+  EXPECT_EQ(read.jobs, 1);
+  EXPECT_EQ(Names(read.items), (std::vector<std::string>{"ESCE", "ESC&l#X", "CTRL12"}));
+  EXPECT_NE(p5read::ReadJob(Esc("~%-12345X@PJL ENTER LANGUAGE=PCL \r\n~E"), &read), "") << "no closing UEL";
+  EXPECT_NE(p5read::ReadJob(Esc("~%-12345X@PJL ENTER LANGUAGE=PCL \r\n~&l1X~%-12345X@PJL EOJ \r\n"), &read), "")
+      << "no reset first";
+  EXPECT_NE(p5read::ReadJob(Esc("~%-12345X@PJL ENTER LANGUAGE=PCL \r\n~E~%-12345X"), &read), "") << "no end of job";
+}
+
+// The decoders read back what the render filter's encoders made, over random rows with runs.
+TEST(Pcl5eReader, RasterDecodersMatchTheEncoders) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> seed(40, 0);
+  std::vector<uint8_t> seedDelta(40, 0);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<uint8_t> row(40);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = (random() % 3 == 0) ? static_cast<uint8_t>(random()) : (i ? row[i - 1] : 0);
+    std::vector<uint8_t> out(200);
+    const size_t rle = *rastercodec::EncodeRle(row.data(), row.size(), out.data(), out.size());
+    std::vector<uint8_t> s1;
+    ASSERT_EQ(p5read::DecodeRow(1, std::string(out.begin(), out.begin() + rle), 40, &s1), "");
+    EXPECT_EQ(s1, row);
+    const size_t pb = *rastercodec::EncodePackBits(row.data(), row.size(), out.data(), out.size());
+    ASSERT_EQ(p5read::DecodeRow(2, std::string(out.begin(), out.begin() + pb), 40, &seed), "");
+    EXPECT_EQ(seed, row);
+    const size_t dr = *rastercodec::EncodeDeltaRow(row.data(), seedDelta.data(), row.size(), out.data(), out.size());
+    ASSERT_EQ(p5read::DecodeRow(3, std::string(out.begin(), out.begin() + dr), 40, &seedDelta), "");
+    EXPECT_EQ(seedDelta, row);
+  }
+  // Adaptive: a literal row, two repeats of it, three blank rows.
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<uint8_t> s;
+  const std::string block("\x00\x00\x02\xAA\xBB\x05\x00\x02\x04\x00\x03", 11);
+  ASSERT_EQ(p5read::DecodeAdaptive(block, 2, &s, &rows), "");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[2], (std::vector<uint8_t>{0xAA, 0xBB}));
+  EXPECT_EQ(rows[5], (std::vector<uint8_t>{0, 0}));
+  EXPECT_NE(p5read::DecodeAdaptive(std::string("\x00\x00\x09\x01", 4), 2, &s, &rows), "");
+}
+
+// A page of HP-GL/2 and PCL drawing as the reader draws it.
+TEST(Pcl5eReader, RendersVectorsFillsAndRaster) {
+  const std::string stream = Esc(
+      "~E~&u300D~*c0t2550x3300Y~%1BIN;SC0,3.386667,0,-3.386667,2;IR0,100,0,100;SP1;PW1;"
+      "PA100,100;PD;PA500,100;PU;FT10,50;PA100,200;RR200,100;PM0;PE<=\xDF\xE3\x00"
+      "~%1A");
+  std::vector<p5read::Item> items;
+  // The stream is cut inside PE above on purpose: the reader refuses it.
+  EXPECT_NE(p5read::Parse(stream, &items), "");
+  const std::string good = Esc(
+      "~E~&u300D~*p0x0Y~*c0t6120x7920Y~%1BIN;SC0,3.386667,0,-3.386667,2;IR0,100,0,100;SP1;PW1;"
+      "PA100,100;PD;PA500,100;PU;FT10,50;PA100,200;RR200,100;~%1A"
+      "~*p100x400Y~*c50a20b0P~*p100x500Y~*t300R~*r16s1A~*b0m2W\xFF\xFF~*b2m3W\x01\xF0\x0F~*rC\x0C");
+  ASSERT_EQ(p5read::Parse(good, &items), "");
+  std::vector<p5read::Page> pages;
+  ASSERT_EQ(p5read::Render(items, 300, &pages), "");
+  ASSERT_EQ(pages.size(), 1u);
+  const p5read::Page& page = pages[0];
+  EXPECT_EQ(page.width, 2550u);
+  EXPECT_EQ(page.height, 3300u);
+  EXPECT_LT(page.Gray(300, 100), 128) << "the line from (100,100) to (500,100) dots";
+  EXPECT_EQ(page.Gray(300, 150), 255);
+  EXPECT_EQ(page.Gray(200, 250), 128) << "the 50% rectangle";
+  EXPECT_EQ(page.Gray(120, 410), 0) << "the black PCL rectangle";
+  EXPECT_EQ(page.Gray(160, 410), 255);
+  EXPECT_EQ(page.DarkPixels(100, 500, 116, 502), 24u) << "the two raster rows";
+  EXPECT_EQ(page.DarkPixels(104, 501, 112, 502), 0u);
+  EXPECT_EQ(page.DarkPixels(116, 500, 200, 502), 0u);
+}
+
+}  // namespace

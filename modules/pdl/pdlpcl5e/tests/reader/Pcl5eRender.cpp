@@ -1,0 +1,578 @@
+// The reader's renderer: a small interpreter of the PCL5e and HP-GL/2 commands the writer
+// uses, drawing each page into a 32-bit DIB section through the platform's GDI: HP-GL/2
+// polylines, polygons and their fills (solid, shading, cross-hatch, user pattern), rectangles,
+// circles and wedges; PCL rectangle fills, raster graphics and the glyphs of bitmap soft fonts.
+// Labels in the printer's own fonts are not drawn (the reader has no device fonts).
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "GrayPng.h"
+#include "Pcl5eReader.h"
+
+namespace p5read {
+
+bool SavePng(const Page& page, const std::string& path) {
+  graypng::Image image;
+  image.width = page.width;
+  image.height = page.height;
+  image.pixels = page.gray;
+  return graypng::Write(path, image);
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPlotterUnitsPerInch = 1016.0;
+
+struct Pt {
+  double x = 0, y = 0;
+};
+
+struct UserPattern {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> bits;  // one byte a pixel
+};
+
+class Renderer {
+ public:
+  explicit Renderer(double dpi) : m_dpi(dpi) {}
+  ~Renderer() { Release(); }
+  std::string Run(const std::vector<Item>& items, std::vector<Page>* pages);
+
+ private:
+  std::string Command(const Item& item);
+  std::string Hpgl(const Item& item);
+  void Text(const std::string& bytes);
+  void EnsurePage();
+  void FinishPage();
+  void Release();
+  // PCL units and HP-GL/2 user units to page pixels.
+  Pt FromPcl(double x, double y) const { return {x / m_units * m_dpi, y / m_units * m_dpi}; }
+  Pt FromUser(Pt u) const;
+  Pt ToUser(Pt pixels) const;
+  void Dark(int x, int y, uint8_t level);
+  void FillPixels(int x0, int y0, int x1, int y1, int fillType, int id);
+  uint8_t FillLevel(int fillType, int id, int x, int y) const;
+  void StrokeLine(Pt a, Pt b);
+  void FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding);
+  void StrokePolygons(const std::vector<std::vector<Pt>>& polygons);
+  void MoveTo(Pt user, bool penDown);
+  void DrawRaster();
+
+  double m_dpi;
+  std::vector<Page>* m_pages = nullptr;
+  HDC m_dc = nullptr;
+  HBITMAP m_dib = nullptr;
+  HGDIOBJ m_oldBitmap = nullptr;
+  uint8_t* m_bits = nullptr;
+  uint32_t m_width = 0, m_height = 0;
+  bool m_drawn = false;
+
+  // PCL state.
+  double m_units = 300;
+  double m_curX = 0, m_curY = 0;
+  double m_frameW = 0, m_frameH = 0;  // decipoints
+  double m_anchorX = 0, m_anchorY = 0;  // pixels
+  double m_rectW = 0, m_rectH = 0;      // units
+  int m_areaFill = 0;
+  int m_patternId = 0;
+  std::map<int, UserPattern> m_patterns;
+  // Raster.
+  int m_rasterRes = 75, m_compression = 0;
+  int m_rasterWidth = 0;
+  bool m_rasterOn = false;
+  double m_rasterX = 0, m_rasterY = 0;
+  std::vector<uint8_t> m_seed;
+  std::vector<std::vector<uint8_t>> m_rows;
+  // Fonts.
+  uint32_t m_fontId = 0, m_selected = 0, m_code = 0;
+  int m_parsing = 0;
+  std::map<uint32_t, std::map<uint32_t, Glyph>> m_glyphs;
+  // HP-GL/2 state.
+  Pt m_p1, m_p2;  // plotter units, y up from the frame's bottom
+  bool m_scaled = false;
+  double m_sx = 1, m_sy = 1, m_xmin = 0, m_ymin = 0;
+  Pt m_pen;  // user units
+  bool m_penDown = false, m_relative = false, m_savedPenDown = false;
+  double m_penWidthMm = 0.35;
+  int m_selectedPen = 1;
+  int m_fillType = 1, m_fillParam = 0;
+  bool m_polygonMode = false;
+  std::vector<std::vector<Pt>> m_polygon;  // user units
+};
+
+void Renderer::Release() {
+  if (m_dc) {
+    if (m_oldBitmap) SelectObject(m_dc, m_oldBitmap);
+    DeleteDC(m_dc);
+  }
+  if (m_dib) DeleteObject(m_dib);
+  m_dc = nullptr;
+  m_dib = nullptr;
+  m_oldBitmap = nullptr;
+  m_bits = nullptr;
+}
+
+void Renderer::EnsurePage() {
+  if (m_dc) return;
+  const double w = m_frameW > 0 ? m_frameW / 720.0 : 8.5;
+  const double h = m_frameH > 0 ? m_frameH / 720.0 : 11.0;
+  m_width = static_cast<uint32_t>(std::lround(w * m_dpi));
+  m_height = static_cast<uint32_t>(std::lround(h * m_dpi));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  m_dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  m_bits = static_cast<uint8_t*>(bits);
+  m_oldBitmap = SelectObject(m_dc, m_dib);
+  std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
+}
+
+void Renderer::FinishPage() {
+  EnsurePage();
+  Page page;
+  page.width = m_width;
+  page.height = m_height;
+  page.gray.resize(size_t{m_width} * m_height);
+  for (size_t i = 0; i < page.gray.size(); ++i) {
+    const uint8_t* p = m_bits + i * 4;
+    page.gray[i] = static_cast<uint8_t>((p[0] * 2 + p[1] * 9 + p[2] * 5) >> 4);
+  }
+  m_pages->push_back(std::move(page));
+  Release();
+}
+
+Pt Renderer::FromUser(Pt u) const {
+  Pt plotter = u;
+  if (m_scaled) plotter = {m_p1.x + (u.x - m_xmin) * m_sx, m_p1.y + (u.y - m_ymin) * m_sy};
+  const double frameH = m_frameH / 720.0 * m_dpi;
+  return {m_anchorX + plotter.x / kPlotterUnitsPerInch * m_dpi, m_anchorY + frameH - plotter.y / kPlotterUnitsPerInch * m_dpi};
+}
+
+Pt Renderer::ToUser(Pt pixels) const {
+  const double frameH = m_frameH / 720.0 * m_dpi;
+  Pt plotter{(pixels.x - m_anchorX) / m_dpi * kPlotterUnitsPerInch,
+             (m_anchorY + frameH - pixels.y) / m_dpi * kPlotterUnitsPerInch};
+  if (!m_scaled) return plotter;
+  return {(plotter.x - m_p1.x) / m_sx + m_xmin, (plotter.y - m_p1.y) / m_sy + m_ymin};
+}
+
+void Renderer::Dark(int x, int y, uint8_t level) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+  p[0] = p[1] = p[2] = std::min(p[0], level);
+  m_drawn = true;
+}
+
+// The grey of a fill at a page pixel: black, white, shading by its percentage, the six
+// cross-hatches on a 1/25-inch grid, a user pattern tiled from the page's corner.
+uint8_t Renderer::FillLevel(int type, int id, int x, int y) const {
+  switch (type) {
+    case 0: return 0;
+    case 1: return 255;
+    case 2: return static_cast<uint8_t>(255 - std::clamp(id, 0, 100) * 255 / 100);
+    case 3: {
+      const int step = std::max(2, static_cast<int>(m_dpi / 25));
+      const bool h = y % step == 0, v = x % step == 0, d1 = (x + y) % step == 0, d2 = (x - y + 100000 * step) % step == 0;
+      const bool on = id == 1 ? h : id == 2 ? v : id == 3 ? d1 : id == 4 ? d2 : id == 5 ? (h || v) : (d1 || d2);
+      return on ? 0 : 255;
+    }
+    case 4: {
+      auto it = m_patterns.find(id);
+      if (it == m_patterns.end() || !it->second.width || !it->second.height) return 128;
+      const UserPattern& p = it->second;
+      return p.bits[size_t(y % int(p.height)) * p.width + size_t(x % int(p.width))] ? 0 : 255;
+    }
+    default: return 0;
+  }
+}
+
+void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
+  EnsurePage();
+  for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
+    for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
+      const uint8_t level = FillLevel(type, id, x, y);
+      uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+      p[0] = p[1] = p[2] = type == 1 ? 255 : std::min(p[0], level);
+    }
+  m_drawn = true;
+}
+
+void Renderer::StrokeLine(Pt a, Pt b) {
+  if (m_selectedPen == 0) return;
+  EnsurePage();
+  const int width = std::max(1, static_cast<int>(std::lround(m_penWidthMm / 25.4 * m_dpi)));
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width), &lb, 0, nullptr);
+  HGDIOBJ old = SelectObject(m_dc, pen);
+  MoveToEx(m_dc, static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), nullptr);
+  LineTo(m_dc, static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
+  SelectObject(m_dc, old);
+  DeleteObject(pen);
+  m_drawn = true;
+}
+
+void Renderer::StrokePolygons(const std::vector<std::vector<Pt>>& polygons) {
+  for (const auto& poly : polygons)
+    for (size_t i = 0; i + 1 < poly.size() + 1 && poly.size() > 1; ++i)
+      StrokeLine(FromUser(poly[i]), FromUser(poly[(i + 1) % poly.size()]));
+}
+
+// The polygons are filled white on black in a scratch DIB through GDI; every covered pixel
+// then takes the fill's grey.
+void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding) {
+  EnsurePage();
+  std::vector<POINT> points;
+  std::vector<INT> counts;
+  for (const auto& poly : polygons) {
+    if (poly.size() < 3) continue;
+    for (const Pt& u : poly) {
+      const Pt d = FromUser(u);
+      points.push_back({static_cast<LONG>(std::lround(d.x)), static_cast<LONG>(std::lround(d.y))});
+    }
+    counts.push_back(static_cast<INT>(poly.size()));
+  }
+  if (counts.empty()) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, dib);
+  std::memset(bits, 0, size_t{m_width} * m_height * 4);
+  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+  BeginPath(dc);
+  size_t at = 0;
+  for (INT n : counts) {
+    MoveToEx(dc, points[at].x, points[at].y, nullptr);
+    for (INT k = 1; k < n; ++k) LineTo(dc, points[at + size_t(k)].x, points[at + size_t(k)].y);
+    CloseFigure(dc);
+    at += size_t(n);
+  }
+  EndPath(dc);
+  FillPath(dc);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+  const uint8_t* mask = static_cast<const uint8_t*>(bits);
+  const int type = m_fillType == 10 ? 2 : m_fillType == 21 ? 3 : m_fillType == 22 ? 4 : 0;
+  for (uint32_t y = 0; y < m_height; ++y)
+    for (uint32_t x = 0; x < m_width; ++x)
+      if (mask[(size_t{y} * m_width + x) * 4]) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
+  SelectObject(dc, oldBitmap);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+void Renderer::MoveTo(Pt user, bool down) {
+  if (m_polygonMode) {
+    if (!down || m_polygon.empty()) m_polygon.push_back({down ? m_pen : user});
+    if (down) m_polygon.back().push_back(user);
+  } else if (down) {
+    StrokeLine(FromUser(m_pen), FromUser(user));
+  }
+  m_pen = user;
+}
+
+void Renderer::DrawRaster() {
+  const double scale = m_dpi / m_rasterRes;
+  for (size_t y = 0; y < m_rows.size(); ++y)
+    for (size_t x = 0; x < m_rows[y].size() * 8; ++x) {
+      if (m_rasterWidth && x >= size_t(m_rasterWidth)) break;
+      if (!((m_rows[y][x / 8] >> (7 - x % 8)) & 1)) continue;
+      const int px0 = static_cast<int>(std::floor(m_rasterX + x * scale)), py0 = static_cast<int>(std::floor(m_rasterY + y * scale));
+      const int px1 = std::max(px0 + 1, static_cast<int>(std::floor(m_rasterX + (x + 1) * scale)));
+      const int py1 = std::max(py0 + 1, static_cast<int>(std::floor(m_rasterY + (y + 1) * scale)));
+      for (int py = py0; py < py1; ++py)
+        for (int px = px0; px < px1; ++px) Dark(px, py, 0);
+    }
+  m_rows.clear();
+}
+
+// Text bytes in a bitmap soft font: each glyph at the cursor, its reference point on the
+// baseline, advanced by its delta (quarter dots of the font's 300 dpi).
+void Renderer::Text(const std::string& bytes) {
+  auto font = m_glyphs.find(m_selected);
+  if (font == m_glyphs.end()) return;
+  EnsurePage();
+  const double scale = m_dpi / 300.0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    // Two-byte text: a byte from 0x80 on leads a pair under the two-byte parsing methods.
+    uint32_t c = static_cast<uint8_t>(bytes[i]);
+    if (m_parsing != 0 && c >= 0x80 && i + 1 < bytes.size()) c = c << 8 | static_cast<uint8_t>(bytes[++i]);
+    auto g = font->second.find(c);
+    if (g == font->second.end()) continue;
+    const Glyph& glyph = g->second;
+    const Pt at = FromPcl(m_curX, m_curY);
+    for (size_t y = 0; y < glyph.rows.size(); ++y)
+      for (size_t x = 0; x < glyph.rows[y].size(); ++x)
+        if (glyph.rows[y][x]) {
+          const int px = static_cast<int>(std::floor(at.x + (glyph.left + double(x)) * scale));
+          const int py = static_cast<int>(std::floor(at.y + (double(y) - glyph.top) * scale));
+          Dark(px, py, 0);
+        }
+    m_curX += glyph.deltaX / 4.0 / 300.0 * m_units;
+  }
+}
+
+std::string Renderer::Command(const Item& item) {
+  const std::string n = item.Name();
+  const double v = item.Number();
+  if (n == "ESC&u#D") m_units = v;
+  else if (n == "ESC*p#X") m_curX = v;
+  else if (n == "ESC*p#Y") m_curY = v;
+  else if (n == "ESC*c#X") m_frameW = v;
+  else if (n == "ESC*c#Y") m_frameH = v;
+  else if (n == "ESC*c#T") {
+    const Pt a = FromPcl(m_curX, m_curY);
+    m_anchorX = a.x;
+    m_anchorY = a.y;
+  } else if (n == "ESC*c#A") m_rectW = v;
+  else if (n == "ESC*c#B") m_rectH = v;
+  else if (n == "ESC*c#H") m_rectW = v / 720.0 * m_units;
+  else if (n == "ESC*c#V") m_rectH = v / 720.0 * m_units;
+  else if (n == "ESC*c#G") m_areaFill = static_cast<int>(v), m_patternId = static_cast<int>(v);
+  else if (n == "ESC*c#P") {
+    const Pt a = FromPcl(m_curX, m_curY), b = FromPcl(m_curX + m_rectW, m_curY + m_rectH);
+    const int type = static_cast<int>(v);
+    FillPixels(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
+               static_cast<int>(std::lround(b.y)), type == 5 ? 4 : type, m_areaFill);
+  } else if (n == "ESC*c#W") {
+    const std::string& d = item.data;
+    if (d.size() < 8) return "pattern data shorter than its header";
+    const uint8_t format = static_cast<uint8_t>(d[0]);
+    if (format != 0 && format != 20) return "pattern format " + std::to_string(format);
+    const size_t head = format == 20 ? 12 : 8;
+    UserPattern p;
+    p.height = uint32_t(uint8_t(d[4])) << 8 | uint8_t(d[5]);
+    p.width = uint32_t(uint8_t(d[6])) << 8 | uint8_t(d[7]);
+    const size_t rowBytes = (p.width + 7) / 8;
+    if (d.size() < head + rowBytes * p.height) return "pattern bitmap cut short";
+    p.bits.resize(size_t{p.width} * p.height);
+    for (uint32_t y = 0; y < p.height; ++y)
+      for (uint32_t x = 0; x < p.width; ++x)
+        p.bits[size_t{y} * p.width + x] = (uint8_t(d[head + y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
+    m_patterns[m_patternId] = std::move(p);
+  } else if (n == "ESC*t#R") m_rasterRes = static_cast<int>(v);
+  else if (n == "ESC*r#S") m_rasterWidth = static_cast<int>(v);
+  else if (n == "ESC*r#A") {
+    const Pt a = FromPcl(v == 1 || v == 3 ? m_curX : 0, m_curY);
+    m_rasterX = a.x;
+    m_rasterY = a.y;
+    m_rasterOn = true;
+    m_seed.clear();
+  } else if (n == "ESC*b#M") m_compression = static_cast<int>(v);
+  else if (n == "ESC*b#Y") {
+    for (int k = 0; k < static_cast<int>(v); ++k) m_rows.push_back(std::vector<uint8_t>((m_rasterWidth + 7) / 8, 0));
+    m_seed.assign((m_rasterWidth + 7) / 8, 0);
+  } else if (n == "ESC*b#W") {
+    EnsurePage();
+    if (!m_rasterOn) {
+      const Pt a = FromPcl(0, m_curY);
+      m_rasterX = a.x;
+      m_rasterY = a.y;
+      m_rasterOn = true;
+    }
+    const size_t rowBytes = m_rasterWidth ? size_t(m_rasterWidth + 7) / 8 : std::max<size_t>(item.data.size(), m_seed.size());
+    if (m_compression == 5) {
+      if (std::string f = DecodeAdaptive(item.data, rowBytes, &m_seed, &m_rows); !f.empty()) return f;
+    } else {
+      if (std::string f = DecodeRow(m_compression, item.data, rowBytes, &m_seed); !f.empty()) return f;
+      m_rows.push_back(m_seed);
+    }
+  } else if (n == "ESC*r#C" || n == "ESC*r#B") {
+    EnsurePage();
+    DrawRaster();
+    m_rasterOn = false;
+    m_compression = 0;
+  } else if (n == "ESC*c#D") m_fontId = static_cast<uint32_t>(v);
+  else if (n == "ESC*c#E") m_code = static_cast<uint32_t>(v);
+  else if (n == "ESC(s#W") {
+    Glyph g;
+    if (std::string f = ParseGlyph(item.data, &g); !f.empty()) return f;
+    m_glyphs[m_fontId][m_code] = std::move(g);
+  } else if (n == "ESC(#X") {
+    m_selected = static_cast<uint32_t>(v);
+  } else if (n == "ESC&t#P") {
+    m_parsing = static_cast<int>(v);
+  } else if (n == "ESC%#B") {
+    // The pen takes the PCL cursor.
+    m_pen = ToUser(FromPcl(m_curX, m_curY));
+    m_penDown = false;
+  } else if (n == "ESC%#A") {
+    const Pt p = FromUser(m_pen);
+    m_curX = p.x / m_dpi * m_units;
+    m_curY = p.y / m_dpi * m_units;
+  }
+  return "";
+}
+
+std::string Renderer::Hpgl(const Item& item) {
+  const std::string& m = item.mnemonic;
+  const std::vector<double>& p = item.params;
+  if (m == "IN") {
+    m_scaled = false;
+    m_p1 = {0, 0};
+    m_p2 = {m_frameW / 720.0 * kPlotterUnitsPerInch, m_frameH / 720.0 * kPlotterUnitsPerInch};
+    m_penDown = m_relative = m_polygonMode = false;
+    m_penWidthMm = 0.35;
+    m_fillType = 1;
+    m_polygon.clear();
+    m_pen = {0, 0};
+  } else if (m == "SP") {
+    m_selectedPen = p.empty() ? 0 : static_cast<int>(p[0]);
+  } else if (m == "SC") {
+    if (p.size() >= 5 && p[4] == 2) {
+      m_scaled = true;
+      m_xmin = p[0];
+      m_sx = p[1];
+      m_ymin = p[2];
+      m_sy = p[3];
+    } else {
+      m_scaled = false;
+    }
+  } else if (m == "IR") {
+    const double w = m_frameW / 720.0 * kPlotterUnitsPerInch, h = m_frameH / 720.0 * kPlotterUnitsPerInch;
+    if (p.size() >= 2) m_p1 = {p[0] / 100 * w, p[1] / 100 * h};
+    if (p.size() >= 4) m_p2 = {p[2] / 100 * w, p[3] / 100 * h};
+  } else if (m == "IP") {
+    if (p.size() >= 2) m_p1 = {p[0], p[1]};
+    if (p.size() >= 4) m_p2 = {p[2], p[3]};
+  } else if (m == "PW") {
+    if (!p.empty()) m_penWidthMm = p[0];
+  } else if (m == "FT") {
+    m_fillType = p.empty() ? 1 : static_cast<int>(p[0]);
+    m_fillParam = p.size() > 1 ? static_cast<int>(p[1]) : 0;
+  } else if (m == "PA" || m == "PR" || m == "PD" || m == "PU") {
+    if (m == "PA") m_relative = false;
+    if (m == "PR") m_relative = true;
+    if (m == "PD") m_penDown = true;
+    if (m == "PU") m_penDown = false;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+      const Pt to = m_relative ? Pt{m_pen.x + p[i], m_pen.y + p[i + 1]} : Pt{p[i], p[i + 1]};
+      MoveTo(to, m_penDown);
+    }
+  } else if (m == "PE") {
+    for (const Item::PePoint& q : item.points) {
+      const Pt to = q.absolute ? Pt{double(q.x), double(q.y)} : Pt{m_pen.x + double(q.x), m_pen.y + double(q.y)};
+      MoveTo(to, !q.penUp);
+      m_penDown = !q.penUp;
+    }
+  } else if (m == "PM") {
+    const int type = p.empty() ? 0 : static_cast<int>(p[0]);
+    // Closing a subpolygon returns the pen to its first point; leaving polygon mode also
+    // returns the pen state from before PM0.
+    if (type == 0) {
+      m_polygonMode = true;
+      m_savedPenDown = m_penDown;
+      m_polygon.clear();
+      m_polygon.push_back({m_pen});
+    } else {
+      if (!m_polygon.empty() && !m_polygon.back().empty()) m_pen = m_polygon.back().front();
+      if (type == 1) {
+        m_polygon.push_back({m_pen});
+      } else {
+        m_polygonMode = false;
+        m_penDown = m_savedPenDown;
+      }
+    }
+  } else if (m == "FP") {
+    FillPolygons(m_polygon, !p.empty() && p[0] == 1);
+  } else if (m == "EP") {
+    StrokePolygons(m_polygon);
+  } else if (m == "RR" || m == "RA" || m == "ER" || m == "EA") {
+    if (p.size() < 2) return "HP-GL/2 " + m + " without its corner";
+    const bool rel = m[1] == 'R';
+    const Pt c = rel ? Pt{m_pen.x + p[0], m_pen.y + p[1]} : Pt{p[0], p[1]};
+    std::vector<std::vector<Pt>> box = {{m_pen, {c.x, m_pen.y}, c, {m_pen.x, c.y}}};
+    if (m[0] == 'R') FillPolygons(box, false);
+    else StrokePolygons(box);
+  } else if (m == "CI" || m == "WG" || m == "EW") {
+    if (p.empty()) return "HP-GL/2 " + m + " without its radius";
+    const double r = p[0];
+    const double start = m == "CI" ? 0 : (p.size() > 1 ? p[1] : 0);
+    const double sweep = m == "CI" ? 360 : (p.size() > 2 ? p[2] : 360);
+    std::vector<Pt> poly;
+    if (m != "CI") poly.push_back(m_pen);
+    for (int i = 0; i <= 72; ++i) {
+      const double a = (start + sweep * i / 72) * kPi / 180;
+      poly.push_back({m_pen.x + r * std::cos(a), m_pen.y + r * std::sin(a)});
+    }
+    if (m == "WG") FillPolygons({poly}, false);
+    else StrokePolygons({poly});
+  } else if (m == "AA") {
+    if (p.size() < 3) return "HP-GL/2 AA without its three values";
+    const Pt c{p[0], p[1]};
+    const double r = std::hypot(m_pen.x - c.x, m_pen.y - c.y);
+    const double a0 = std::atan2(m_pen.y - c.y, m_pen.x - c.x);
+    Pt last = m_pen;
+    for (int i = 1; i <= 72; ++i) {
+      const double a = a0 + p[2] * kPi / 180 * i / 72;
+      const Pt next{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+      if (m_penDown) StrokeLine(FromUser(last), FromUser(next));
+      last = next;
+    }
+  } else if (m == "BZ") {
+    for (size_t i = 0; i + 5 < p.size(); i += 6) {
+      const Pt a = m_pen, b{p[i], p[i + 1]}, c{p[i + 2], p[i + 3]}, d{p[i + 4], p[i + 5]};
+      for (int k = 1; k <= 16; ++k) {
+        const double t = k / 16.0, s = 1 - t;
+        const Pt q{s * s * s * a.x + 3 * s * s * t * b.x + 3 * s * t * t * c.x + t * t * t * d.x,
+                   s * s * s * a.y + 3 * s * s * t * b.y + 3 * s * t * t * c.y + t * t * t * d.y};
+        MoveTo(q, m_penDown);
+      }
+    }
+  }
+  // LT, LA, WU, AC, IW, SV, TR, MC, CF, SD, DI, DT, LB, UL: state the drawing here does not
+  // use, or text in the printer's own fonts.
+  return "";
+}
+
+std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pages) {
+  m_pages = pages;
+  for (const Item& item : items) {
+    std::string fault;
+    switch (item.kind) {
+      case Item::kCommand: fault = Command(item); break;
+      case Item::kHpgl: fault = Hpgl(item); break;
+      case Item::kText: Text(item.data); break;
+      case Item::kTwoChar:
+        if (item.group == "E") m_units = 300;
+        break;
+      case Item::kControl:
+        if (item.data[0] == 12) FinishPage();
+        break;
+    }
+    if (!fault.empty()) return "at " + std::to_string(item.offset) + " " + item.Name() + ": " + fault;
+  }
+  if (m_dc && m_drawn) FinishPage();
+  Release();
+  return "";
+}
+
+}  // namespace
+
+std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages) {
+  pages->clear();
+  Renderer renderer(dpi);
+  return renderer.Run(items, pages);
+}
+
+}  // namespace p5read
