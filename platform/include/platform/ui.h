@@ -93,6 +93,23 @@ struct CommonDialogRecord {
 PLATAPI std::vector<CommonDialogRecord> CommonDialogLog();
 PLATAPI void ClearCommonDialogLog();
 
+// Help requests (win/help.h): each HtmlHelp and WinHelp call, in order. api is "HtmlHelp"
+// or "WinHelp"; the file as given (converted to UTF-16 from the A calls); data is the
+// command's data as given. For HH_DISPLAY_TEXT_POPUP the popup's text (or its string id)
+// and position are kept too.
+struct HelpCallRecord {
+  std::string api;
+  HWND window = nullptr;
+  std::u16string file;
+  UINT command = 0;
+  uintptr_t data = 0;
+  std::u16string popupText;
+  UINT popupStringId = 0;
+  POINT popupPoint = {};
+};
+PLATAPI std::vector<HelpCallRecord> HelpCallLog();
+PLATAPI void ClearHelpCallLog();
+
 // Paints the window and its visible children (each through its own WM_PAINT) and writes
 // the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB
 // section that the caller deletes.

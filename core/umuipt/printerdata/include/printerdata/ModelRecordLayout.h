@@ -126,6 +126,7 @@ constexpr Bit LegacyJobHeader{Model::FlagsA, 1u << 14};    // the older job head
 constexpr Bit DuplexBuiltIn{Model::FlagsA, 1u << 16};
 constexpr Bit CollatesItself{Model::FlagsA, 1u << 17};     // the device collates by itself; either this bit
 constexpr Bit CollatesItselfToo{Model::FlagsA, 1u << 18};  // or this one
+constexpr Bit NoJobBuffering{Model::FlagsA, 1u << 19};    // the driver never holds jobs back to buffer them
 constexpr Bit VirtualMailboxStorage{Model::FlagsA, 1u << 22}; // ZPDL keeps job storage mode 7; clear: mode 5
 constexpr Bit PjlTimeoutOff{Model::FlagsA, 1u << 24};      // no PJL timeout line
 constexpr Bit Tandem{Model::FlagsA, 1u << 26};             // tandem printing
