@@ -4,8 +4,6 @@
 // pictures (checked by pixels and against a reference picture) and the layout helpers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/text.h"
 #include "win/dialog.h"
 #include "win/help.h"
+#include "zotest.h"
 
 namespace {
 
@@ -290,37 +289,6 @@ TEST_F(BaseDialogWindow, LayoutHelpers) {
   DestroyWindow(dialog);
 }
 
-// Compares a window's picture with a reference PNG kept beside the tests: every channel
-// within the tolerance. ZO_UPDATE_REFERENCES=1 writes the reference afresh instead (to be
-// looked at before it is committed).
-void ExpectMatchesReference(HWND window, const std::string& name, int tolerance = 8) {
-  const std::string reference = std::string(ZO_DIALOG_REFERENCE_DIR) + "/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + ".png";
-  ASSERT_TRUE(platform::SaveWindowPng(window, actual));
-  const char* update = std::getenv("ZO_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1") {
-    std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing);
-    return;
-  }
-  HBITMAP expected = platform::LoadPngFile(reference, RGB(255, 255, 255));
-  HBITMAP got = platform::LoadPngFile(actual, RGB(255, 255, 255));
-  ASSERT_NE(expected, nullptr) << "no reference " << reference << " (ZO_UPDATE_REFERENCES=1 makes it)";
-  ASSERT_NE(got, nullptr);
-  DIBSECTION a{}, b{};
-  GetObjectW(expected, sizeof a, &a);
-  GetObjectW(got, sizeof b, &b);
-  ASSERT_EQ(a.dsBm.bmWidth, b.dsBm.bmWidth) << actual;
-  ASSERT_EQ(a.dsBm.bmHeight, b.dsBm.bmHeight) << actual;
-  const auto* pa = static_cast<const uint8_t*>(a.dsBm.bmBits);
-  const auto* pb = static_cast<const uint8_t*>(b.dsBm.bmBits);
-  size_t differing = 0;
-  for (size_t i = 0; i < static_cast<size_t>(a.dsBm.bmWidth) * a.dsBm.bmHeight * 4; ++i)
-    if (std::abs(pa[i] - pb[i]) > tolerance) ++differing;
-  EXPECT_EQ(differing, 0u) << "the picture " << actual << " differs from " << reference;
-  DeleteObject(expected);
-  DeleteObject(got);
-}
-
 TEST_F(BaseDialogWindow, PicturesDrawnWithTheirTransparentColourLeftOut) {
   pd.uiLanguage = 0x0409;
   AboutDlg about;
@@ -368,7 +336,7 @@ TEST_F(BaseDialogWindow, PicturesDrawnWithTheirTransparentColourLeftOut) {
   DeleteObject(canvas);
   DeleteDC(memory);
 
-  ExpectMatchesReference(dialog, "about-box");
+  EXPECT_EQ(zotest::CompareWithReference(dialog, std::string(ZO_DIALOG_REFERENCE_DIR) + "/about-box.png"), "");
   DestroyWindow(dialog);
 }
 
