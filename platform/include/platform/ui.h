@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/fonts.h"
 #include "win/gdi.h"
 
 namespace platform {
@@ -85,10 +86,25 @@ using FileDialogResponder = std::function<std::u16string(const FileDialogRequest
 PLATAPI void SetFileDialogResponder(FileDialogResponder responder);
 using ColorDialogResponder = std::function<COLORREF(COLORREF initial)>;
 PLATAPI void SetColorDialogResponder(ColorDialogResponder responder);
+// A font responder sees the initial choice (the LOGFONT's face, size and weight when
+// CF_INITTOLOGFONTSTRUCT is set, else empty) and answers true with its choice, or false to
+// cancel.
+struct FontChoice {
+  std::u16string face;
+  int pointSize = 0;  // tenths of a point
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  COLORREF colour = 0;
+};
+using FontDialogResponder = std::function<bool(FontChoice& choice)>;
+PLATAPI void SetFontDialogResponder(FontDialogResponder responder);
 struct CommonDialogRecord {
-  std::string kind;  // "open", "save" or "color"
+  std::string kind;  // "open", "save", "color" or "font"
   std::u16string title;
-  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, or empty
+  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, the face and
+                          // size ("Arial 10.5"), or empty
 };
 PLATAPI std::vector<CommonDialogRecord> CommonDialogLog();
 PLATAPI void ClearCommonDialogLog();
@@ -109,6 +125,24 @@ struct HelpCallRecord {
 };
 PLATAPI std::vector<HelpCallRecord> HelpCallLog();
 PLATAPI void ClearHelpCallLog();
+
+// Program starts (win/process.h): each CreateProcess and ShellExecute, in order, as given
+// (A texts converted from the ANSI code page). api is "CreateProcess" or "ShellExecute";
+// flags are the creation flags (CreateProcess) or the show command (ShellExecute); operation
+// is ShellExecute's verb. failed tells a start the test made fail.
+struct ProcessStartRecord {
+  std::string api;
+  std::u16string application;
+  std::u16string commandLine;
+  std::u16string directory;
+  std::u16string operation;
+  DWORD flags = 0;
+  bool failed = false;
+};
+PLATAPI std::vector<ProcessStartRecord> ProcessStartLog();
+PLATAPI void ClearProcessStartLog();
+// The error every later start fails with (0, the default: starts succeed).
+PLATAPI void SetProcessStartError(DWORD error);
 
 // Paints the window and its visible children (each through its own WM_PAINT) and writes
 // the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB

@@ -3,6 +3,7 @@
 
 #include "win/commctrl.h"
 #include "win/commdlg.h"
+#include "win/help.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,101 @@ TEST(CommonDialogs, FileAndColourAnswersComeFromTheResponders) {
   EXPECT_EQ(log[2].answer, u"");
   EXPECT_EQ(log[4].kind, "color");
   EXPECT_EQ(log[4].answer, u"008080");
+}
+
+TEST(CommonDialogs, FontAnswerFromTheResponderWithinTheSizeLimits) {
+  platform::ClearCommonDialogLog();
+  platform::FontChoice seen;
+  platform::SetFontDialogResponder([&](platform::FontChoice& choice) {
+    seen = choice;
+    choice.face = u"Arial";
+    choice.pointSize = 725;  // 72.5 points: above the limit
+    choice.weight = FW_BOLD;
+    choice.colour = RGB(200, 0, 0);
+    return true;
+  });
+  LOGFONTW font{};
+  font.lfHeight = -16;  // 12 points at 96 dpi
+  font.lfWeight = FW_NORMAL;
+  std::char_traits<char16_t>::copy(font.lfFaceName, u"Courier New", 12);
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_LIMITSIZE;
+  cf.nSizeMin = 6;
+  cf.nSizeMax = 36;
+  ASSERT_TRUE(ChooseFontW(&cf));
+  EXPECT_EQ(seen.face, u"Courier New");
+  EXPECT_EQ(seen.pointSize, 120);
+  EXPECT_EQ(cf.iPointSize, 360) << "brought into the size limits";
+  EXPECT_EQ(font.lfHeight, -48);
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+  EXPECT_EQ(cf.rgbColors, RGB(200, 0, 0));
+  // Cancelled by the responder, and without one.
+  platform::SetFontDialogResponder([](platform::FontChoice&) { return false; });
+  EXPECT_FALSE(ChooseFontW(&cf));
+  platform::SetFontDialogResponder(nullptr);
+  EXPECT_FALSE(ChooseFontW(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  cf.lStructSize = 8;
+  EXPECT_FALSE(ChooseFontW(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+  const auto log = platform::CommonDialogLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].kind, "font");
+  EXPECT_EQ(log[0].answer, u"Arial 36.0");
+  EXPECT_EQ(log[1].answer, u"");
+}
+
+TEST(RecordedServices, HelpRequestsAndProgramStartsAreRecordedNeverRun) {
+  platform::ClearHelpCallLog();
+  platform::ClearProcessStartLog();
+  HWND owner = reinterpret_cast<HWND>(0x77);
+  static const DWORD map[] = {1001, 5001, 0, 0};
+  EXPECT_EQ(HtmlHelpW(owner, u"C:\\Drivers\\help.chm::/context.txt", HH_TP_HELP_CONTEXTMENU,
+                      reinterpret_cast<DWORD_PTR>(map)),
+            nullptr);
+  HH_POPUP popup{};
+  popup.cbStruct = sizeof popup;
+  popup.pszText = "Pick the paper size.";
+  popup.pt = {40, 50};
+  HtmlHelpA(owner, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup));
+  EXPECT_TRUE(WinHelpA(owner, "C:\\Drivers\\help.hlp", HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(map)));
+  const auto help = platform::HelpCallLog();
+  ASSERT_EQ(help.size(), 3u);
+  EXPECT_EQ(help[0].api, "HtmlHelp");
+  EXPECT_EQ(help[0].command, UINT{HH_TP_HELP_CONTEXTMENU});
+  EXPECT_EQ(help[0].data, reinterpret_cast<uintptr_t>(map));
+  EXPECT_EQ(help[0].window, owner);
+  EXPECT_EQ(help[1].popupText, u"Pick the paper size.");
+  EXPECT_EQ(help[1].popupPoint.x, 40);
+  EXPECT_EQ(help[2].api, "WinHelp");
+  EXPECT_EQ(help[2].file, u"C:\\Drivers\\help.hlp");
+
+  WCHAR command[] = u"\"C:\\Program Files\\VZSTMVM.exe\" /O:-1 /T:300";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                             &info));
+  EXPECT_EQ(info.hProcess, nullptr) << "nothing runs";
+  EXPECT_NE(info.dwProcessId, 0u);
+  platform::SetProcessStartError(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateProcessA("C:\\missing.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteW(owner, u"open", u"readme.txt", nullptr, nullptr, SW_SHOW)), 2u);
+  platform::SetProcessStartError(0);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteW(owner, u"open", u"readme.txt", nullptr, nullptr, SW_SHOW)), 32u);
+  const auto starts = platform::ProcessStartLog();
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_EQ(starts[0].commandLine, u"\"C:\\Program Files\\VZSTMVM.exe\" /O:-1 /T:300");
+  EXPECT_EQ(starts[0].flags, static_cast<DWORD>(CREATE_NO_WINDOW));
+  EXPECT_FALSE(starts[0].failed);
+  EXPECT_EQ(starts[1].application, u"C:\\missing.exe");
+  EXPECT_TRUE(starts[1].failed);
+  EXPECT_EQ(starts[2].api, "ShellExecute");
+  EXPECT_EQ(starts[3].operation, u"open");
 }
 
 }  // namespace
