@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "testdlg_ids.h"
+#include "zotest.h"
 
 namespace {
 
@@ -536,6 +537,75 @@ TEST(CommonControls, TreeViewSelectionExpansionAndCheckBoxes) {
   const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
   if (dir && *dir) platform::SaveWindowPng(parent, std::string(dir) + "/tree_view.png");
   DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+std::string PictureDir() {
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  return dir && *dir ? dir : zotest::TempDir();
+}
+
+TEST(CommonControls, MultiLineEditLinesWrappingAndKeys) {
+  HWND parent = platform::CreateHeadlessWindow(u"Edits", nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"",
+                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 10, 10, 160, 60, parent,
+                              reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  platform::UserType(edit, u"First line\rsecond");
+  EXPECT_EQ(TextOf(edit), u"First line\r\nsecond");
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 12);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 13, 0), 1);
+  EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 0, 0), 10);
+  WCHAR line[16] = {};
+  line[0] = 16;
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 6);
+  EXPECT_EQ(std::u16string(line, 6), u"second");
+  // Up moves the caret to the same column of the line above.
+  platform::UserKey(VK_UP);
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end, 6u);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0) << "the caret's line";
+
+  // A long text breaks at spaces to fit the width; every line fits.
+  const std::u16string text = u"The quick brown fox jumps over the lazy dog and keeps on running far away";
+  SetWindowTextW(edit, text.c_str());
+  const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 2);
+  HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));  // the font of an edit given none
+  RECT client{};
+  GetClientRect(edit, &client);
+  std::u16string joined;
+  for (LRESULT i = 0; i < lines; ++i) {
+    WCHAR buffer[128] = {};
+    buffer[0] = 128;
+    const LRESULT n = SendMessageW(edit, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    SIZE size{};
+    // The space a line breaks after may stand beyond the width.
+    GetTextExtentPoint32W(dc, buffer, static_cast<int>(n > 0 && buffer[n - 1] == u' ' ? n - 1 : n), &size);
+    EXPECT_LE(size.cx, client.right - 4) << i;
+    if (i + 1 < lines) {
+      EXPECT_EQ(buffer[n - 1], u' ') << "broken after a space, line " << i;
+    }
+    joined.append(buffer, static_cast<size_t>(n));
+  }
+  ReleaseDC(edit, dc);
+  EXPECT_EQ(joined, text);
+  // Scrolling by lines, within the text.
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageW(edit, EM_LINESCROLL, 0, 2);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+  SendMessageW(edit, EM_LINESCROLL, 0, 100);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), lines - 1);
+  SendMessageW(edit, EM_LINESCROLL, 0, -100);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/multiline_edit.png"));
+  platform::DestroyHeadlessWindow(parent);
 }
 
 }  // namespace
