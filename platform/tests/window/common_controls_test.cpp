@@ -608,4 +608,72 @@ TEST(CommonControls, MultiLineEditLinesWrappingAndKeys) {
   platform::DestroyHeadlessWindow(parent);
 }
 
+std::vector<std::pair<UINT, int>> g_headerNotes;  // (code, column or item)
+
+LRESULT CALLBACK HeaderParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == LVN_COLUMNCLICK) g_headerNotes.emplace_back(h->code, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
+    if (h->code == HDN_ITEMCLICKW || h->code == HDN_ITEMCHANGEDW)
+      g_headerNotes.emplace_back(h->code, reinterpret_cast<NMHEADERW*>(lParam)->iItem);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, HeaderOfAListViewFollowsItsColumns) {
+  g_headerNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = HeaderParent;
+  wc.lpszClassName = u"ZoHeaderParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoHeaderParent", u"Columns", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 320, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 290, 140, parent,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 100;
+  column.pszText = const_cast<LPWSTR>(u"Tray");
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(GetParent(header), lv);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 1);
+  // Columns added later, and widths set, reach the header.
+  column.pszText = const_cast<LPWSTR>(u"Paper");
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 0, 80);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  WCHAR text[16] = {};
+  HDITEMW item{};
+  item.mask = HDI_TEXT | HDI_WIDTH;
+  item.pszText = text;
+  item.cchTextMax = 16;
+  ASSERT_TRUE(SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(std::u16string(text), u"Paper");
+  EXPECT_EQ(item.cxy, 100);
+  RECT first{};
+  SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.right, 80);
+  // A width set through the header is the column's.
+  item.mask = HDI_WIDTH;
+  item.cxy = 150;
+  EXPECT_TRUE(SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 1, 0), 150);
+  // A click on the second head is a column click.
+  HDHITTESTINFO hit{};
+  hit.pt = {90, 5};
+  EXPECT_EQ(SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+  EXPECT_EQ(hit.flags, UINT{HHT_ONHEADER});
+  PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 5));
+  PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(90, 5));
+  platform::PumpMessages();
+  EXPECT_EQ(g_headerNotes, (std::vector<std::pair<UINT, int>>{{LVN_COLUMNCLICK, 1}}));
+  SendMessageW(lv, LVM_DELETECOLUMN, 0, 0);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/list_view_header.png"));
+  DestroyWindow(parent);
+}
+
 }  // namespace
