@@ -65,8 +65,12 @@ PLATAPI void SetDialogIdleTime(DWORD milliseconds);
 PLATAPI void UserClick(HWND control);
 PLATAPI void UserType(HWND control, const std::u16string& text);
 PLATAPI void UserKey(UINT virtualKey, bool shift = false);
-// Picks the item of a list box or combo box as a click on it would (index -1: none).
+// Picks the item of a list box, combo box or ComboBoxEx as a click on it would (index -1: none).
 PLATAPI bool UserSelect(HWND control, int index);
+// Points at a control as a user resting the mouse on it would: a tooltip of the thread
+// that has a tool for it shows its tip (win/commctrl.h). Answers the text shown, empty when
+// no tip shows.
+PLATAPI std::u16string UserHover(HWND control);
 // Handles the calling thread's messages until none is left.
 PLATAPI void PumpMessages();
 // The common file and colour dialogs (win/commdlg.h). A file responder sees whether the

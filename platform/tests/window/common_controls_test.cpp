@@ -676,4 +676,136 @@ TEST(CommonControls, HeaderOfAListViewFollowsItsColumns) {
   DestroyWindow(parent);
 }
 
+std::vector<std::pair<UINT, int>> g_exNotes;  // (message or code, id or item)
+
+LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == TTN_GETDISPINFOW) {
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+      std::char_traits<char16_t>::copy(info->szText, u"Asked for", 10);
+      g_exNotes.emplace_back(h->code, static_cast<int>(h->idFrom));
+    } else if (h->code == TTN_SHOW) {
+      g_exNotes.emplace_back(h->code, static_cast<int>(h->idFrom));
+    }
+    return 0;
+  }
+  if (message == WM_COMMAND) {
+    g_exNotes.emplace_back(HIWORD(wParam), LOWORD(wParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TooltipsShowTheToolsTextWhenPointedAt) {
+  g_exNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TipParent;
+  wc.lpszClassName = u"ZoTipParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTipParent", u"Tips", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 160,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"BUTTON", u"Staple", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, parent,
+                                reinterpret_cast<HMENU>(21), nullptr, nullptr);
+  HWND other = CreateWindowExW(0, u"BUTTON", u"Punch", WS_CHILD | WS_VISIBLE, 100, 10, 80, 24, parent,
+                               reinterpret_cast<HMENU>(22), nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"BUTTON", u"Fold", WS_CHILD | WS_VISIBLE, 190, 10, 80, 24, parent,
+                               reinterpret_cast<HMENU>(23), nullptr, nullptr);
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<LPWSTR>(u"Staples the pages");
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  tool.uId = reinterpret_cast<UINT_PTR>(other);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+  EXPECT_EQ(platform::UserHover(button), u"Staples the pages");
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(platform::UserHover(other), u"Asked for");
+  EXPECT_EQ(platform::UserHover(plain), u"") << "no tool for it";
+  // The text changed, read back, and the tool removed.
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<LPWSTR>(u"Two staples");
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  WCHAR text[80] = {};
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::u16string(text), u"Two staples");
+  EXPECT_TRUE(platform::SaveWindowPng(tip, PictureDir() + "/tooltip.png"));
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(platform::UserHover(button), u"");
+  SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+  EXPECT_EQ(platform::UserHover(other), u"") << "an inactive tooltip shows nothing";
+  const UINT_PTR otherId = reinterpret_cast<UINT_PTR>(other);
+  const int low = static_cast<int>(otherId);
+  EXPECT_EQ(g_exNotes, (std::vector<std::pair<UINT, int>>{
+                           {TTN_SHOW, static_cast<int>(reinterpret_cast<UINT_PTR>(button))},
+                           {TTN_GETDISPINFOW, low},
+                           {TTN_SHOW, low},
+                       }));
+  DestroyWindow(tip);
+  DestroyWindow(parent);
+}
+
+TEST(CommonControls, ComboBoxExItemsCarryImagesAndTheirNotificationsAreItsOwn) {
+  g_exNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TipParent;
+  wc.lpszClassName = u"ZoTipParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTipParent", u"Bins", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 160,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND ex = CreateWindowExW(0, WC_COMBOBOXEXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 120, parent,
+                            reinterpret_cast<HMENU>(31), nullptr, nullptr);
+  ASSERT_NE(ex, nullptr);
+  HWND combo = reinterpret_cast<HWND>(SendMessageW(ex, CBEM_GETCOMBOCONTROL, 0, 0));
+  ASSERT_NE(combo, nullptr);
+  const char16_t* names[] = {u"Upper tray", u"Lower tray", u"Manual feed"};
+  for (int i = 0; i < 3; ++i) {
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM | CBEIF_INDENT;
+    item.iItem = -1;
+    item.pszText = const_cast<LPWSTR>(names[i]);
+    item.iImage = i;
+    item.iSelectedImage = i + 10;
+    item.iIndent = i % 2;
+    item.lParam = 100 + i;
+    EXPECT_EQ(SendMessageW(ex, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+  }
+  EXPECT_EQ(SendMessageW(ex, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(ex, CB_GETITEMDATA, 2, 0), 102);
+  EXPECT_TRUE(platform::UserSelect(ex, 1));
+  EXPECT_EQ(SendMessageW(ex, CB_GETCURSEL, 0, 0), 1);
+  COMBOBOXEXITEMW got{};
+  WCHAR text[32] = {};
+  got.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM | CBEIF_INDENT;
+  got.iItem = -1;  // the selection
+  got.pszText = text;
+  got.cchTextMax = 32;
+  ASSERT_TRUE(SendMessageW(ex, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::u16string(text), u"Lower tray");
+  EXPECT_EQ(got.iImage, 1);
+  EXPECT_EQ(got.iSelectedImage, 11);
+  EXPECT_EQ(got.iIndent, 1);
+  EXPECT_EQ(got.lParam, 101);
+  // The child's selection change reaches the parent from the ComboBoxEx's id.
+  bool selChange = false;
+  for (const auto& [code, id] : g_exNotes) selChange |= code == CBN_SELCHANGE && id == 31;
+  EXPECT_TRUE(selChange);
+  // Deleting keeps the extra data in step with the texts.
+  SendMessageW(ex, CBEM_DELETEITEM, 0, 0);
+  got.iItem = 1;
+  ASSERT_TRUE(SendMessageW(ex, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::u16string(text), u"Manual feed");
+  EXPECT_EQ(got.lParam, 102);
+  DestroyWindow(parent);
+}
+
 }  // namespace
