@@ -321,6 +321,30 @@ typedef struct tagLVDISPINFOW {
   NMHDR hdr;
   LVITEMW item;
 } NMLVDISPINFOW, *LPNMLVDISPINFOW;
+// The A form, sent instead of the W one to a parent that answers WM_NOTIFYFORMAT with
+// NFR_ANSI (an A dialog, a window with an A procedure); its text is in the ANSI code page.
+typedef struct tagLVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+  int iIndent;
+  int iGroupId;
+  UINT cColumns;
+  PUINT puColumns;
+  int* piColFmt;
+  int iGroup;
+} LVITEMA, *LPLVITEMA;
+typedef struct tagLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+} NMLVDISPINFOA, *LPNMLVDISPINFOA;
+#define LVN_GETDISPINFOA (LVN_FIRST - 50)
 #pragma pack(push, 1)
 typedef struct tagLVKEYDOWN {
   NMHDR hdr;
@@ -447,6 +471,24 @@ typedef struct tagTVDISPINFOW {
   NMHDR hdr;
   TVITEMW item;
 } NMTVDISPINFOW, *LPNMTVDISPINFOW;
+// The A form, for a parent that answers WM_NOTIFYFORMAT with NFR_ANSI.
+typedef struct tagTVITEMA {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+} TVITEMA, *LPTVITEMA;
+typedef struct tagTVDISPINFOA {
+  NMHDR hdr;
+  TVITEMA item;
+} NMTVDISPINFOA, *LPNMTVDISPINFOA;
+#define TVN_GETDISPINFOA (TVN_FIRST - 3)
 static_assert(sizeof(TVITEMW) == 56 && sizeof(TVHITTESTINFO) == 24 && sizeof(NMTREEVIEWW) == 152);
 
 // Header control: the column heads above a report list view (LVM_GETHEADER answers the list

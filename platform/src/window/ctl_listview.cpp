@@ -33,6 +33,7 @@ struct LvData : ControlData {
   COLORREF background = 0;
   int top = 0;
   bool focused = false;
+  bool ansiNotify = false;  // the parent wants LVN_GETDISPINFOA
   HWND header = nullptr;  // made on the first LVM_GETHEADER; follows the columns
   bool syncing = false;   // the list view itself is changing its header
 };
@@ -71,6 +72,21 @@ int TextWidth(HWND lv, const std::u16string& text) {
 std::u16string TextAt(HWND lv, LvData* d, int index, int subItem) {
   LvItem& item = d->items[static_cast<size_t>(index)];
   const size_t s = static_cast<size_t>(subItem);
+  if (s < item.callback.size() && item.callback[s] && d->ansiNotify) {
+    char narrow[260] = {};
+    NMLVDISPINFOA info{};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = index;
+    info.item.iSubItem = subItem;
+    info.item.pszText = narrow;
+    info.item.cchTextMax = 260;
+    info.item.lParam = item.param;
+    NotifyParentRecord(lv, &info.hdr, LVN_GETDISPINFOA);
+    narrow[259] = 0;
+    return info.item.pszText && info.item.pszText != reinterpret_cast<LPSTR>(LPSTR_TEXTCALLBACKW)
+               ? Wide(info.item.pszText)
+               : std::u16string();
+  }
   if (s < item.callback.size() && item.callback[s]) {
     WCHAR buffer[260] = {};
     NMLVDISPINFOW info{};
@@ -305,8 +321,14 @@ void PaintListView(HWND lv, LvData* d) {
 LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   LvData* d = ControlOf<LvData>(lv);
   if (message == WM_CREATE) {
-    SetControl(lv, std::make_unique<LvData>());
+    auto data = std::make_unique<LvData>();
+    data->ansiNotify = ParentWantsAnsi(lv);
+    SetControl(lv, std::move(data));
     return 0;
+  }
+  if (message == WM_NOTIFYFORMAT && d) {
+    if (lParam == NF_REQUERY) d->ansiNotify = ParentWantsAnsi(lv);
+    return d->ansiNotify ? NFR_ANSI : NFR_UNICODE;
   }
   if (!d) return DefWindowProcW(lv, message, wParam, lParam);
   const int count = static_cast<int>(d->items.size());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -806,6 +807,91 @@ TEST(CommonControls, ComboBoxExItemsCarryImagesAndTheirNotificationsAreItsOwn) {
   EXPECT_EQ(std::u16string(text), u"Manual feed");
   EXPECT_EQ(got.lParam, 102);
   DestroyWindow(parent);
+}
+
+WNDPROC g_savedProc = nullptr;
+std::vector<std::string> g_ansiAsked;
+
+// A procedure installed with the A setter, as the driver's sheet sub-classing does: it
+// answers the A form of the text callbacks and passes everything else on.
+LRESULT CALLBACK AnsiParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == LVN_GETDISPINFOA) {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      g_ansiAsked.push_back("list " + std::to_string(info->item.iItem));
+      std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "Caf\xE9 %d", info->item.iItem);
+      return 0;
+    }
+    if (h->code == TVN_GETDISPINFOA) {
+      auto* info = reinterpret_cast<NMTVDISPINFOA*>(lParam);
+      g_ansiAsked.push_back("tree");
+      std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "Bin");
+      return 0;
+    }
+    if (h->code == LVN_GETDISPINFOW || h->code == TVN_GETDISPINFOW) g_ansiAsked.push_back("wide");
+  }
+  return CallWindowProcA(g_savedProc, window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TextCallbacksInTheAFormForAnAnsiParent) {
+  g_ansiAsked.clear();
+  HWND parent = platform::CreateHeadlessWindow(u"Ansi", nullptr);
+  ASSERT_TRUE(IsWindowUnicode(parent));
+  g_savedProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiParent)));
+  EXPECT_FALSE(IsWindowUnicode(parent));
+  EXPECT_EQ(SendMessageW(parent, WM_NOTIFYFORMAT, 0, NF_QUERY), NFR_ANSI);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200, 100, parent,
+                            reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = 0;
+  item.pszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  WCHAR text[32] = {};
+  item.pszText = text;
+  item.cchTextMax = 32;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(std::u16string(text), u"Caf\u00E9 0") << "the A text in the ANSI code page";
+
+  HWND tv = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE, 0, 100, 200, 100, parent,
+                            reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = LPSTR_TEXTCALLBACKW;
+  auto node = reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  TVITEMW got{};
+  got.mask = TVIF_TEXT;
+  got.hItem = node;
+  got.pszText = text;
+  got.cchTextMax = 32;
+  SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(std::u16string(text), u"Bin");
+  EXPECT_EQ(g_ansiAsked, (std::vector<std::string>{"list 0", "tree"}));
+
+  // Back to a W procedure: the controls ask again on NF_REQUERY and use the W form.
+  SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiParent));
+  EXPECT_TRUE(IsWindowUnicode(parent));
+  SendMessageW(lv, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(parent), NF_REQUERY);
+  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(g_ansiAsked.back(), "wide");
+  platform::DestroyHeadlessWindow(parent);
+
+  // A dialog made by the A calls is an A window; the dialog it opens is not.
+  HWND dialog = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_COMMON), nullptr, Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowUnicode(dialog));
+  HWND wide = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_COMMON), nullptr, Proc, 0);
+  EXPECT_TRUE(IsWindowUnicode(wide));
+  DestroyWindow(wide);
+  DestroyWindow(dialog);
 }
 
 }  // namespace
