@@ -9,7 +9,7 @@
 namespace wnd {
 namespace {
 
-struct ExItem {
+struct ComboExItem {
   int image = -1;
   int selectedImage = -1;
   int overlay = -1;
@@ -20,15 +20,15 @@ struct ExItem {
 struct ComboExData : ControlData {
   HWND combo = nullptr;
   HIMAGELIST images = nullptr;
-  std::vector<ExItem> items;  // in the child's order
+  std::vector<ComboExItem> items;  // in the child's order
 };
 
-UINT UserSelect() {
+UINT ComboExUserSelectMessage() {
   static const UINT m = RegisterWindowMessageW(u"ZoUserSelect");
   return m;
 }
 
-void Apply(ExItem& item, const COMBOBOXEXITEMW& in) {
+void ApplyComboExItem(ComboExItem& item, const COMBOBOXEXITEMW& in) {
   if (in.mask & CBEIF_IMAGE) item.image = in.iImage;
   if (in.mask & CBEIF_SELECTEDIMAGE) item.selectedImage = in.iSelectedImage;
   if (in.mask & CBEIF_OVERLAY) item.overlay = in.iOverlay;
@@ -54,7 +54,7 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
   }
   if (!d) return DefWindowProcW(ex, message, wParam, lParam);
   HWND combo = d->combo;
-  if (message == UserSelect()) return SendMessageW(combo, message, wParam, lParam);
+  if (message == ComboExUserSelectMessage()) return SendMessageW(combo, message, wParam, lParam);
   switch (message) {
     case CBEM_GETCOMBOCONTROL:
       return reinterpret_cast<LRESULT>(combo);
@@ -76,8 +76,8 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
       const LRESULT index = SendMessageW(combo, CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(text));
       d = ControlOf<ComboExData>(ex);
       if (index < 0 || !d) return -1;
-      ExItem item;
-      Apply(item, *in);
+      ComboExItem item;
+      ApplyComboExItem(item, *in);
       d->items.insert(d->items.begin() + std::min<long>(index, static_cast<long>(d->items.size())), item);
       SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), item.param);
       return index;
@@ -88,9 +88,9 @@ LRESULT CALLBACK ComboBoxExProc(HWND ex, UINT message, WPARAM wParam, LPARAM lPa
       if (!io) return FALSE;
       const LRESULT index = io->iItem < 0 ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : io->iItem;
       if (index < 0 || static_cast<size_t>(index) >= d->items.size()) return FALSE;
-      ExItem& item = d->items[static_cast<size_t>(index)];
+      ComboExItem& item = d->items[static_cast<size_t>(index)];
       if (message == CBEM_SETITEMW) {
-        Apply(item, *io);
+        ApplyComboExItem(item, *io);
         if (io->mask & CBEIF_LPARAM) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), io->lParam);
         if ((io->mask & CBEIF_TEXT) && io->pszText && io->pszText != LPSTR_TEXTCALLBACKW) {
           const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);

@@ -20,13 +20,13 @@ struct EditData : ControlData {
 
 // A line of a multi-line edit as shown: its first character and its length, without the
 // line break that ends it.
-struct Line {
+struct EditLine {
   size_t start;
   size_t length;
 };
 
 // How many of the n characters fit in the width.
-size_t Fit(HDC hdc, const char16_t* text, size_t n, int width) {
+size_t FitChars(HDC hdc, const char16_t* text, size_t n, int width) {
   size_t low = 0, high = n;
   while (low < high) {
     const size_t mid = (low + high + 1) / 2;
@@ -42,11 +42,11 @@ size_t Fit(HDC hdc, const char16_t* text, size_t n, int width) {
 // line; without ES_AUTOHSCROLL a line longer than the width breaks after its last space
 // that fits (or, with none, after the last character that fits). A single-line edit is one
 // line.
-std::vector<Line> LayOut(HWND edit, HDC hdc, const std::u16string& text, int width) {
+std::vector<EditLine> LayOutEditLines(HWND edit, HDC hdc, const std::u16string& text, int width) {
   const DWORD style = StyleOf(edit);
   if (!(style & ES_MULTILINE)) return {{0, text.size()}};
   const bool wrap = !(style & ES_AUTOHSCROLL) && width > 0;
-  std::vector<Line> lines;
+  std::vector<EditLine> lines;
   size_t at = 0;
   while (true) {
     size_t end = text.find(u'\n', at);
@@ -55,7 +55,7 @@ std::vector<Line> LayOut(HWND edit, HDC hdc, const std::u16string& text, int wid
     if (end > at && text[end - 1] == u'\r') --end;
     size_t start = at;
     while (wrap && end > start) {
-      const size_t fit = Fit(hdc, text.c_str() + start, end - start, width);
+      const size_t fit = FitChars(hdc, text.c_str() + start, end - start, width);
       if (fit >= end - start) break;
       size_t cut = start + std::max<size_t>(fit, 1);
       const size_t space = text.rfind(u' ', cut - 1);
@@ -75,26 +75,26 @@ std::vector<Line> LayOut(HWND edit, HDC hdc, const std::u16string& text, int wid
 }
 
 // The layout with the edit's own font and width.
-std::vector<Line> LinesOf(HWND edit) {
+std::vector<EditLine> EditLinesOf(HWND edit) {
   RECT r;
   GetClientRect(edit, &r);
   HDC hdc = GetDC(edit);
   HFONT font = FontOf(edit);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
-  std::vector<Line> lines = LayOut(edit, hdc, TextOf(edit), r.right - r.left - 4);
+  std::vector<EditLine> lines = LayOutEditLines(edit, hdc, TextOf(edit), r.right - r.left - 4);
   SelectObject(hdc, old);
   ReleaseDC(edit, hdc);
   return lines;
 }
 
 // The line that holds the character (the last line for the text's end).
-size_t LineOfChar(const std::vector<Line>& lines, size_t index) {
+size_t EditLineOfChar(const std::vector<EditLine>& lines, size_t index) {
   for (size_t i = lines.size(); i-- > 0;)
     if (lines[i].start <= index) return i;
   return 0;
 }
 
-int VisibleLines(HWND edit) {
+int EditVisibleLines(HWND edit) {
   RECT r;
   GetClientRect(edit, &r);
   HDC hdc = GetDC(edit);
@@ -110,8 +110,8 @@ int VisibleLines(HWND edit) {
 // Scrolls so that the caret's line is visible.
 void ShowCaretLine(HWND edit, EditData* d) {
   if (!(StyleOf(edit) & ES_MULTILINE)) return;
-  const int line = static_cast<int>(LineOfChar(LinesOf(edit), d->selEnd));
-  const int visible = VisibleLines(edit);
+  const int line = static_cast<int>(EditLineOfChar(EditLinesOf(edit), d->selEnd));
+  const int visible = EditVisibleLines(edit);
   if (line < d->firstLine) d->firstLine = line;
   if (line >= d->firstLine + visible) d->firstLine = line - visible + 1;
 }
@@ -168,16 +168,16 @@ void PaintEdit(HWND edit) {
   SetBkMode(hdc, TRANSPARENT);
   const int x = r.left + 2;
   const bool multi = (style & ES_MULTILINE) != 0;
-  const std::vector<Line> lines = LayOut(edit, hdc, text, r.right - r.left - 4);
+  const std::vector<EditLine> lines = LayOutEditLines(edit, hdc, text, r.right - r.left - 4);
   const int first = multi && d ? std::min(d->firstLine, static_cast<int>(lines.size()) - 1) : 0;
   const size_t a = d ? std::min(std::min(d->selStart, d->selEnd), text.size()) : 0;
   const size_t b = d ? std::min(std::max(d->selStart, d->selEnd), text.size()) : 0;
-  const size_t caretLine = d ? LineOfChar(lines, std::min(d->selEnd, text.size())) : 0;
+  const size_t caretLine = d ? EditLineOfChar(lines, std::min(d->selEnd, text.size())) : 0;
   for (size_t i = static_cast<size_t>(std::max(first, 0)); i < lines.size(); ++i) {
     const int y = multi ? r.top + 1 + static_cast<int>(i - static_cast<size_t>(first)) * tm.tmHeight
                         : (r.top + r.bottom - tm.tmHeight) / 2;
     if (y >= r.bottom) break;
-    const Line& line = lines[i];
+    const EditLine& line = lines[i];
     auto widthOf = [&](size_t n) {
       SIZE s{};
       if (n) GetTextExtentPoint32W(hdc, text.c_str() + line.start, static_cast<int>(n), &s);
@@ -271,21 +271,21 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_PRIOR:
         case VK_NEXT: {
           if (!(style & ES_MULTILINE)) return 0;
-          const std::vector<Line> lines = LinesOf(edit);
-          const size_t line = LineOfChar(lines, caret);
+          const std::vector<EditLine> lines = EditLinesOf(edit);
+          const size_t line = EditLineOfChar(lines, caret);
           const size_t column = caret - lines[line].start;
-          const int step = wParam == VK_UP ? -1 : wParam == VK_DOWN ? 1 : wParam == VK_PRIOR ? -VisibleLines(edit)
-                                                                                            : VisibleLines(edit);
+          const int step = wParam == VK_UP ? -1 : wParam == VK_DOWN ? 1 : wParam == VK_PRIOR ? -EditVisibleLines(edit)
+                                                                                            : EditVisibleLines(edit);
           const size_t target = static_cast<size_t>(
               std::clamp(static_cast<long>(line) + step, 0L, static_cast<long>(lines.size()) - 1));
           caret = lines[target].start + std::min(column, lines[target].length);
           break;
         }
-        case VK_HOME: caret = (style & ES_MULTILINE) ? LinesOf(edit)[LineOfChar(LinesOf(edit), caret)].start : 0; break;
+        case VK_HOME: caret = (style & ES_MULTILINE) ? EditLinesOf(edit)[EditLineOfChar(EditLinesOf(edit), caret)].start : 0; break;
         case VK_END:
           if (style & ES_MULTILINE) {
-            const std::vector<Line> lines = LinesOf(edit);
-            const Line& line = lines[LineOfChar(lines, caret)];
+            const std::vector<EditLine> lines = EditLinesOf(edit);
+            const EditLine& line = lines[EditLineOfChar(lines, caret)];
             caret = line.start + line.length;
           } else {
             caret = length;
@@ -365,31 +365,31 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       if (d) d->modified = wParam != 0;
       return 0;
     case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(LinesOf(edit).size());
+      return static_cast<LRESULT>(EditLinesOf(edit).size());
     case EM_LINEINDEX: {
-      const std::vector<Line> lines = LinesOf(edit);
+      const std::vector<EditLine> lines = EditLinesOf(edit);
       const long line = static_cast<long>(static_cast<int>(wParam));
-      if (line < 0) return static_cast<LRESULT>(lines[LineOfChar(lines, d ? d->selEnd : 0)].start);
+      if (line < 0) return static_cast<LRESULT>(lines[EditLineOfChar(lines, d ? d->selEnd : 0)].start);
       return line < static_cast<long>(lines.size()) ? static_cast<LRESULT>(lines[static_cast<size_t>(line)].start) : -1;
     }
     case EM_LINEFROMCHAR: {
-      const std::vector<Line> lines = LinesOf(edit);
+      const std::vector<EditLine> lines = EditLinesOf(edit);
       const long index = static_cast<long>(static_cast<int>(wParam));
-      return static_cast<LRESULT>(LineOfChar(lines, index < 0 ? (d ? d->selEnd : 0) : static_cast<size_t>(index)));
+      return static_cast<LRESULT>(EditLineOfChar(lines, index < 0 ? (d ? d->selEnd : 0) : static_cast<size_t>(index)));
     }
     case EM_LINELENGTH: {
-      const std::vector<Line> lines = LinesOf(edit);
+      const std::vector<EditLine> lines = EditLinesOf(edit);
       const long index = static_cast<long>(static_cast<int>(wParam));
       return static_cast<LRESULT>(
-          lines[LineOfChar(lines, index < 0 ? (d ? d->selEnd : 0) : static_cast<size_t>(index))].length);
+          lines[EditLineOfChar(lines, index < 0 ? (d ? d->selEnd : 0) : static_cast<size_t>(index))].length);
     }
     case EM_GETLINE: {
       // The first WORD of the buffer holds its size in characters; no terminator is written.
-      const std::vector<Line> lines = LinesOf(edit);
+      const std::vector<EditLine> lines = EditLinesOf(edit);
       if (!lParam || wParam >= lines.size()) return 0;
       auto* buffer = reinterpret_cast<WCHAR*>(lParam);
       const size_t capacity = static_cast<WORD>(buffer[0]);
-      const Line& line = lines[wParam];
+      const EditLine& line = lines[wParam];
       const size_t n = std::min(line.length, capacity);
       const std::u16string s = TextOf(edit);
       std::copy_n(s.data() + line.start, n, buffer);
@@ -399,18 +399,18 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       return d && (style & ES_MULTILINE) ? d->firstLine : 0;
     case EM_LINESCROLL:
       if (d && (style & ES_MULTILINE)) {
-        const int last = static_cast<int>(LinesOf(edit).size()) - 1;
+        const int last = static_cast<int>(EditLinesOf(edit).size()) - 1;
         d->firstLine = std::clamp(d->firstLine + static_cast<int>(lParam), 0, std::max(last, 0));
         InvalidateRect(edit, nullptr, TRUE);
       }
       return (style & ES_MULTILINE) != 0;
     case EM_SCROLL: {
       if (!d || !(style & ES_MULTILINE)) return FALSE;
-      const int page = VisibleLines(edit);
+      const int page = EditVisibleLines(edit);
       const int delta = wParam == SB_LINEUP ? -1 : wParam == SB_LINEDOWN ? 1 : wParam == SB_PAGEUP ? -page
                         : wParam == SB_PAGEDOWN ? page : 0;
       const int before = d->firstLine;
-      const int last = static_cast<int>(LinesOf(edit).size()) - 1;
+      const int last = static_cast<int>(EditLinesOf(edit).size()) - 1;
       d->firstLine = std::clamp(d->firstLine + delta, 0, std::max(last, 0));
       InvalidateRect(edit, nullptr, TRUE);
       return MAKELRESULT(static_cast<WORD>(d->firstLine - before), TRUE);

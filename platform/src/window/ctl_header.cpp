@@ -8,7 +8,7 @@
 namespace wnd {
 namespace {
 
-struct HeaderItem {
+struct HeaderEntry {
   std::u16string text;
   int width = 60;
   int fmt = HDF_LEFT | HDF_STRING;
@@ -16,13 +16,13 @@ struct HeaderItem {
   int image = -1;
 };
 
-struct HeaderData : ControlData {
-  std::vector<HeaderItem> items;
+struct HeaderControlData : ControlData {
+  std::vector<HeaderEntry> items;
 };
 
-constexpr int kHeaderHeight = 20;
+constexpr int kHeaderControlHeight = 20;
 
-RECT ItemRect(HWND header, HeaderData* d, size_t index) {
+RECT HeaderItemRect(HWND header, HeaderControlData* d, size_t index) {
   RECT client;
   GetClientRect(header, &client);
   int x = 0;
@@ -30,13 +30,13 @@ RECT ItemRect(HWND header, HeaderData* d, size_t index) {
   return RECT{x, 0, x + d->items[index].width, client.bottom};
 }
 
-int HitTest(HWND header, HeaderData* d, POINT p, UINT* flags) {
+int HeaderHitTest(HWND header, HeaderControlData* d, POINT p, UINT* flags) {
   RECT client;
   GetClientRect(header, &client);
   *flags = HHT_NOWHERE;
   if (p.y < 0 || p.y >= client.bottom) return -1;
   for (size_t i = 0; i < d->items.size(); ++i) {
-    RECT r = ItemRect(header, d, i);
+    RECT r = HeaderItemRect(header, d, i);
     if (p.x >= r.left && p.x < r.right) {
       *flags = p.x >= r.right - 3 ? HHT_ONDIVIDER : HHT_ONHEADER;
       return static_cast<int>(i);
@@ -45,7 +45,7 @@ int HitTest(HWND header, HeaderData* d, POINT p, UINT* flags) {
   return -1;
 }
 
-void Apply(HeaderItem& item, const HDITEMW& in) {
+void ApplyHeaderItem(HeaderEntry& item, const HDITEMW& in) {
   if (in.mask & HDI_WIDTH) item.width = std::max(in.cxy, 0);
   if ((in.mask & HDI_TEXT) && in.pszText && in.pszText != LPSTR_TEXTCALLBACKW) item.text = in.pszText;
   if (in.mask & HDI_FORMAT) item.fmt = in.fmt;
@@ -53,7 +53,7 @@ void Apply(HeaderItem& item, const HDITEMW& in) {
   if (in.mask & HDI_IMAGE) item.image = in.iImage;
 }
 
-void Paint(HWND header, HeaderData* d) {
+void PaintHeader(HWND header, HeaderControlData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(header, &ps);
   RECT client;
@@ -64,7 +64,7 @@ void Paint(HWND header, HeaderData* d) {
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, SysColor((StyleOf(header) & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
   for (size_t i = 0; i < d->items.size(); ++i) {
-    RECT cell = ItemRect(header, d, i);
+    RECT cell = HeaderItemRect(header, d, i);
     RECT edge = cell;
     DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
     RECT text{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
@@ -77,7 +77,7 @@ void Paint(HWND header, HeaderData* d) {
   EndPaint(header, &ps);
 }
 
-LRESULT Notify(HWND header, UINT code, int index, HDITEMW* item, int button = 0) {
+LRESULT NotifyHeader(HWND header, UINT code, int index, HDITEMW* item, int button = 0) {
   NMHEADERW n{};
   n.iItem = index;
   n.iButton = button;
@@ -88,9 +88,9 @@ LRESULT Notify(HWND header, UINT code, int index, HDITEMW* item, int button = 0)
 }  // namespace
 
 LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
-  HeaderData* d = ControlOf<HeaderData>(header);
+  HeaderControlData* d = ControlOf<HeaderControlData>(header);
   if (message == WM_CREATE) {
-    SetControl(header, std::make_unique<HeaderData>());
+    SetControl(header, std::make_unique<HeaderControlData>());
     return 0;
   }
   if (!d) return DefWindowProcW(header, message, wParam, lParam);
@@ -100,8 +100,8 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case HDM_INSERTITEMW: {
       auto* in = reinterpret_cast<const HDITEMW*>(lParam);
       if (!in) return -1;
-      HeaderItem item;
-      Apply(item, *in);
+      HeaderEntry item;
+      ApplyHeaderItem(item, *in);
       const size_t at = std::min(static_cast<size_t>(wParam), d->items.size());
       d->items.insert(d->items.begin() + static_cast<long>(at), item);
       InvalidateRect(header, nullptr, TRUE);
@@ -115,7 +115,7 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case HDM_GETITEMW: {
       auto* out = reinterpret_cast<HDITEMW*>(lParam);
       if (!out || wParam >= d->items.size()) return FALSE;
-      const HeaderItem& item = d->items[wParam];
+      const HeaderEntry& item = d->items[wParam];
       if (out->mask & HDI_WIDTH) out->cxy = item.width;
       if (out->mask & HDI_FORMAT) out->fmt = item.fmt;
       if (out->mask & HDI_LPARAM) out->lParam = item.param;
@@ -132,25 +132,25 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
       auto* in = reinterpret_cast<HDITEMW*>(lParam);
       if (!in || wParam >= d->items.size()) return FALSE;
       const int index = static_cast<int>(wParam);
-      if (Notify(header, HDN_ITEMCHANGINGW, index, in)) return FALSE;
+      if (NotifyHeader(header, HDN_ITEMCHANGINGW, index, in)) return FALSE;
       // The item may have gone while the parent was asked.
       if (wParam >= d->items.size()) return FALSE;
-      Apply(d->items[wParam], *in);
+      ApplyHeaderItem(d->items[wParam], *in);
       InvalidateRect(header, nullptr, TRUE);
-      Notify(header, HDN_ITEMCHANGEDW, index, in);
+      NotifyHeader(header, HDN_ITEMCHANGEDW, index, in);
       return TRUE;
     }
     case HDM_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
       if (!out || wParam >= d->items.size()) return FALSE;
-      *out = ItemRect(header, d, wParam);
+      *out = HeaderItemRect(header, d, wParam);
       return TRUE;
     }
     case HDM_LAYOUT: {
       // The header takes the top of the rectangle; the rest is left for the list below it.
       auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
       if (!layout || !layout->prc || !layout->pwpos) return FALSE;
-      const int height = (StyleOf(header) & HDS_HIDDEN) ? 0 : kHeaderHeight;
+      const int height = (StyleOf(header) & HDS_HIDDEN) ? 0 : kHeaderControlHeight;
       *layout->pwpos = WINDOWPOS{header, nullptr, layout->prc->left, layout->prc->top,
                                  layout->prc->right - layout->prc->left, height, SWP_NOZORDER};
       layout->prc->top += height;
@@ -159,14 +159,14 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case HDM_HITTEST: {
       auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
       if (!info) return -1;
-      info->iItem = HitTest(header, d, info->pt, &info->flags);
+      info->iItem = HeaderHitTest(header, d, info->pt, &info->flags);
       return info->iItem;
     }
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK: {
       UINT flags = 0;
-      const int index = HitTest(header, d, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &flags);
-      if (index >= 0) Notify(header, message == WM_LBUTTONUP ? HDN_ITEMCLICKW : HDN_ITEMDBLCLICKW, index, nullptr);
+      const int index = HeaderHitTest(header, d, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &flags);
+      if (index >= 0) NotifyHeader(header, message == WM_LBUTTONUP ? HDN_ITEMCLICKW : HDN_ITEMDBLCLICKW, index, nullptr);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -178,7 +178,7 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(FontOf(header));
     case WM_PAINT:
-      Paint(header, d);
+      PaintHeader(header, d);
       return 0;
     case WM_ERASEBKGND:
       return 1;

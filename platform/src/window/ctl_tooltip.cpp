@@ -9,7 +9,7 @@
 namespace wnd {
 namespace {
 
-struct Tool {
+struct TipTool {
   UINT flags = 0;
   HWND window = nullptr;
   UINT_PTR id = 0;
@@ -21,16 +21,16 @@ struct Tool {
 };
 
 struct TipData : ControlData {
-  std::vector<Tool> tools;
+  std::vector<TipTool> tools;
   bool active = true;
   int maxWidth = -1;
   std::u16string shown;
 };
 
-bool Same(const Tool& t, const TTTOOLINFOW& info) { return t.window == info.hwnd && t.id == info.uId; }
+bool SameTool(const TipTool& t, const TTTOOLINFOW& info) { return t.window == info.hwnd && t.id == info.uId; }
 
 // The text of a tool: its own, a string resource, or the answer of its window.
-std::u16string TextOf(HWND tip, const Tool& t) {
+std::u16string ToolText(HWND tip, const TipTool& t) {
   if (t.callback) {
     NMTTDISPINFOW info{};
     info.hdr.hwndFrom = tip;
@@ -55,7 +55,7 @@ std::u16string TextOf(HWND tip, const Tool& t) {
   return t.text;
 }
 
-void Store(Tool& t, const TTTOOLINFOW& info) {
+void StoreTool(TipTool& t, const TTTOOLINFOW& info) {
   t.flags = info.uFlags;
   t.window = info.hwnd;
   t.id = info.uId;
@@ -74,7 +74,7 @@ void Store(Tool& t, const TTTOOLINFOW& info) {
   }
 }
 
-void Paint(HWND tip, TipData* d) {
+void PaintTip(HWND tip, TipData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(tip, &ps);
   RECT r;
@@ -101,49 +101,49 @@ LRESULT CALLBACK TooltipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPara
   }
   if (!d) return DefWindowProcW(tip, message, wParam, lParam);
   auto* info = reinterpret_cast<TTTOOLINFOW*>(lParam);
-  auto find = [&]() -> Tool* {
+  auto find = [&]() -> TipTool* {
     if (!info) return nullptr;
-    auto it = std::find_if(d->tools.begin(), d->tools.end(), [&](const Tool& t) { return Same(t, *info); });
+    auto it = std::find_if(d->tools.begin(), d->tools.end(), [&](const TipTool& t) { return SameTool(t, *info); });
     return it == d->tools.end() ? nullptr : &*it;
   };
   switch (message) {
     case TTM_ADDTOOLW: {
       if (!info || info->cbSize < offsetof(TTTOOLINFOW, lParam)) return FALSE;
-      if (Tool* t = find()) {
-        Store(*t, *info);
+      if (TipTool* t = find()) {
+        StoreTool(*t, *info);
       } else {
-        Tool tool;
-        Store(tool, *info);
+        TipTool tool;
+        StoreTool(tool, *info);
         d->tools.push_back(tool);
       }
       return TRUE;
     }
     case TTM_DELTOOLW:
       if (info)
-        d->tools.erase(std::remove_if(d->tools.begin(), d->tools.end(), [&](const Tool& t) { return Same(t, *info); }),
+        d->tools.erase(std::remove_if(d->tools.begin(), d->tools.end(), [&](const TipTool& t) { return SameTool(t, *info); }),
                        d->tools.end());
       return 0;
     case TTM_GETTOOLCOUNT:
       return static_cast<LRESULT>(d->tools.size());
     case TTM_UPDATETIPTEXTW:
-      if (Tool* t = find()) {
-        Tool updated = *t;
+      if (TipTool* t = find()) {
+        TipTool updated = *t;
         TTTOOLINFOW copy = *info;
         copy.uFlags = t->flags;
         copy.rect = t->rect;
-        Store(updated, copy);
+        StoreTool(updated, copy);
         *t = updated;
       }
       return 0;
     case TTM_NEWTOOLRECTW:
-      if (Tool* t = find()) t->rect = info->rect;
+      if (TipTool* t = find()) t->rect = info->rect;
       return 0;
     case TTM_GETTOOLINFOW:
     case TTM_SETTOOLINFOW: {
-      Tool* t = find();
+      TipTool* t = find();
       if (!t) return FALSE;
       if (message == TTM_SETTOOLINFOW) {
-        Store(*t, *info);
+        StoreTool(*t, *info);
         return TRUE;
       }
       info->uFlags = t->flags;
@@ -155,9 +155,9 @@ LRESULT CALLBACK TooltipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPara
     }
     case TTM_GETTEXTW: {
       // wParam: the buffer's size in characters (80 when 0, as older callers assume).
-      Tool* t = find();
+      TipTool* t = find();
       if (!t || !info->lpszText) return 0;
-      const std::u16string text = TextOf(tip, *t);
+      const std::u16string text = ToolText(tip, *t);
       const size_t capacity = wParam ? static_cast<size_t>(wParam) : 80;
       const size_t n = std::min(text.size(), capacity - 1);
       std::copy_n(text.data(), n, info->lpszText);
@@ -189,7 +189,7 @@ LRESULT CALLBACK TooltipProc(HWND tip, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(FontOf(tip));
     case WM_PAINT:
-      Paint(tip, d);
+      PaintTip(tip, d);
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -208,11 +208,11 @@ std::u16string HoverTip(HWND target, POINT at) {
        }()) {
     TipData* d = ControlOf<TipData>(top);
     if (!d || !d->active || !IsOwnThread(top)) continue;
-    for (const Tool& t : d->tools) {
+    for (const TipTool& t : d->tools) {
       const bool hit = (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == target
                                                 : t.window == target && PtInRect(&t.rect, at);
       if (!hit) continue;
-      const std::u16string text = TextOf(top, t);
+      const std::u16string text = ToolText(top, t);
       // The tool may have changed the tooltip while it was asked.
       d = ControlOf<TipData>(top);
       if (!d || text.empty()) return {};

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "win/help.h"
+#include "window/window_internal.h"
 #include "win/strings.h"
 #include "win/system.h"
 
@@ -15,23 +16,13 @@ struct HelpLog {
   std::mutex lock;
   std::vector<platform::HelpCallRecord> calls;
 };
-HelpLog& L() {
+HelpLog& Helps() {
   static auto* log = new HelpLog;
   return *log;
 }
 
-// An A call's text in the ANSI code page.
-std::u16string Widen(LPCSTR text) {
-  if (!text) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 1) return {};
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
-platform::HelpCallRecord Make(const char* api, HWND window, std::u16string file, UINT command, uintptr_t data) {
+platform::HelpCallRecord MakeHelpRecord(const char* api, HWND window, std::u16string file, UINT command, uintptr_t data) {
   platform::HelpCallRecord record;
   record.api = api;
   record.window = window;
@@ -41,25 +32,25 @@ platform::HelpCallRecord Make(const char* api, HWND window, std::u16string file,
   return record;
 }
 
-void Record(platform::HelpCallRecord record) {
+void RecordHelp(platform::HelpCallRecord record) {
   std::string line = record.api + " " + platform::Utf16ToUtf8(record.file) + " command " +
                      std::to_string(record.command) + " data " + std::to_string(record.data);
   OutputDebugStringA(line.c_str());
-  std::lock_guard<std::mutex> g(L().lock);
-  L().calls.push_back(std::move(record));
+  std::lock_guard<std::mutex> g(Helps().lock);
+  Helps().calls.push_back(std::move(record));
 }
 
-HWND HtmlHelp(HWND caller, std::u16string file, UINT command, DWORD_PTR data) {
-  platform::HelpCallRecord record = Make("HtmlHelp", caller, std::move(file), command, data);
+HWND ShowHtmlHelp(HWND caller, std::u16string file, UINT command, DWORD_PTR data) {
+  platform::HelpCallRecord record = MakeHelpRecord("HtmlHelp", caller, std::move(file), command, data);
   if (command == HH_DISPLAY_TEXT_POPUP && data) {
     const auto* popup = reinterpret_cast<const HH_POPUP*>(data);
     if (popup->cbStruct >= static_cast<int>(sizeof(HH_POPUP))) {
-      record.popupText = Widen(popup->pszText);
+      record.popupText = wnd::Wide(popup->pszText);
       record.popupStringId = popup->idString;
       record.popupPoint = popup->pt;
     }
   }
-  Record(std::move(record));
+  RecordHelp(std::move(record));
   return nullptr;
 }
 
@@ -68,31 +59,31 @@ HWND HtmlHelp(HWND caller, std::u16string file, UINT command, DWORD_PTR data) {
 namespace platform {
 
 std::vector<HelpCallRecord> HelpCallLog() {
-  std::lock_guard<std::mutex> g(L().lock);
-  return L().calls;
+  std::lock_guard<std::mutex> g(Helps().lock);
+  return Helps().calls;
 }
 
 void ClearHelpCallLog() {
-  std::lock_guard<std::mutex> g(L().lock);
-  L().calls.clear();
+  std::lock_guard<std::mutex> g(Helps().lock);
+  Helps().calls.clear();
 }
 
 }  // namespace platform
 
 HWND WINAPI HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
-  return HtmlHelp(caller, file ? std::u16string(file) : std::u16string(), command, data);
+  return ShowHtmlHelp(caller, file ? std::u16string(file) : std::u16string(), command, data);
 }
 
 HWND WINAPI HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
-  return HtmlHelp(caller, Widen(file), command, data);
+  return ShowHtmlHelp(caller, wnd::Wide(file), command, data);
 }
 
 BOOL WINAPI WinHelpW(HWND window, LPCWSTR file, UINT command, ULONG_PTR data) {
-  Record(Make("WinHelp", window, file ? std::u16string(file) : std::u16string(), command, data));
+  RecordHelp(MakeHelpRecord("WinHelp", window, file ? std::u16string(file) : std::u16string(), command, data));
   return TRUE;
 }
 
 BOOL WINAPI WinHelpA(HWND window, LPCSTR file, UINT command, ULONG_PTR data) {
-  Record(Make("WinHelp", window, Widen(file), command, data));
+  RecordHelp(MakeHelpRecord("WinHelp", window, wnd::Wide(file), command, data));
   return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "win/process.h"
 #include "win/strings.h"
 #include "win/system.h"
+#include "window/window_internal.h"
 
 namespace {
 
@@ -18,36 +19,27 @@ struct Starts {
   DWORD error = 0;
   DWORD nextId = 0x4000;
 };
-Starts& S() {
+Starts& StartLog() {
   static auto* s = new Starts;
   return *s;
 }
 
-std::u16string Wide(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+std::u16string CopyOf(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
-std::u16string Widen(LPCSTR text) {
-  if (!text) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 1) return {};
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 // Records the start; answers the error starts fail with (0: none) and the new process id.
-DWORD Record(platform::ProcessStartRecord record, DWORD* id) {
+DWORD RecordStart(platform::ProcessStartRecord record, DWORD* id) {
   OutputDebugStringA(("start " + record.api + " " + platform::Utf16ToUtf8(record.application) + " " +
                       platform::Utf16ToUtf8(record.commandLine))
                          .c_str());
-  std::lock_guard<std::mutex> g(S().lock);
-  record.failed = S().error != 0;
-  S().log.push_back(std::move(record));
-  *id = S().nextId += 4;
-  return S().error;
+  std::lock_guard<std::mutex> g(StartLog().lock);
+  record.failed = StartLog().error != 0;
+  StartLog().log.push_back(std::move(record));
+  *id = StartLog().nextId += 4;
+  return StartLog().error;
 }
 
-BOOL Start(const char* api, std::u16string application, std::u16string commandLine, DWORD flags,
+BOOL StartProcess(const char* api, std::u16string application, std::u16string commandLine, DWORD flags,
            std::u16string directory, LPPROCESS_INFORMATION information) {
   platform::ProcessStartRecord record;
   record.api = api;
@@ -56,7 +48,7 @@ BOOL Start(const char* api, std::u16string application, std::u16string commandLi
   record.flags = flags;
   record.directory = std::move(directory);
   DWORD id = 0;
-  if (DWORD error = Record(std::move(record), &id)) {
+  if (DWORD error = RecordStart(std::move(record), &id)) {
     SetLastError(error);
     return FALSE;
   }
@@ -69,18 +61,18 @@ BOOL Start(const char* api, std::u16string application, std::u16string commandLi
 namespace platform {
 
 std::vector<ProcessStartRecord> ProcessStartLog() {
-  std::lock_guard<std::mutex> g(S().lock);
-  return S().log;
+  std::lock_guard<std::mutex> g(StartLog().lock);
+  return StartLog().log;
 }
 
 void ClearProcessStartLog() {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().log.clear();
+  std::lock_guard<std::mutex> g(StartLog().lock);
+  StartLog().log.clear();
 }
 
 void SetProcessStartError(DWORD error) {
-  std::lock_guard<std::mutex> g(S().lock);
-  S().error = error;
+  std::lock_guard<std::mutex> g(StartLog().lock);
+  StartLog().error = error;
 }
 
 }  // namespace platform
@@ -92,7 +84,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_A
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Start("CreateProcess", Wide(application), Wide(commandLine), flags, Wide(currentDirectory), information);
+  return StartProcess("CreateProcess", CopyOf(application), CopyOf(commandLine), flags, CopyOf(currentDirectory), information);
 }
 
 BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
@@ -102,18 +94,18 @@ BOOL WINAPI CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATT
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Start("CreateProcess", Widen(application), Widen(commandLine), flags, Widen(currentDirectory), information);
+  return StartProcess("CreateProcess", wnd::Wide(application), wnd::Wide(commandLine), flags, wnd::Wide(currentDirectory), information);
 }
 
 HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show) {
   platform::ProcessStartRecord record;
   record.api = "ShellExecute";
-  record.operation = Wide(operation);
-  record.application = Wide(file);
-  record.commandLine = Wide(parameters);
-  record.directory = Wide(directory);
+  record.operation = CopyOf(operation);
+  record.application = CopyOf(file);
+  record.commandLine = CopyOf(parameters);
+  record.directory = CopyOf(directory);
   record.flags = static_cast<DWORD>(show);
   DWORD id = 0;
-  const bool failed = Record(std::move(record), &id) != 0;
+  const bool failed = RecordStart(std::move(record), &id) != 0;
   return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(failed ? 2 : 42));
 }
