@@ -39,9 +39,8 @@ std::u16string ToolText(HWND tip, const TipTool& t) {
     info.uFlags = t.flags;
     info.lParam = t.param;
     info.lpszText = info.szText;
-    HWND asked = (t.flags & TTF_IDISHWND) ? GetParent(reinterpret_cast<HWND>(t.id)) : t.window;
-    if (!asked) asked = t.window;
-    SendMessageW(asked, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
+    // The tool's window answers, as it does on Windows.
+    SendMessageW(t.window, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
     info.szText[79] = 0;
     if (info.hinst && info.lpszText && IS_INTRESOURCE(info.lpszText)) {
       WCHAR buffer[512] = {};
@@ -218,8 +217,7 @@ std::u16string HoverTip(HWND target, POINT at) {
       if (!d || text.empty()) return {};
       d->shown = text;
       NMHDR show{top, t.id, TTN_SHOW};
-      HWND told = (t.flags & TTF_IDISHWND) ? GetParent(target) : t.window;
-      if (told) SendMessageW(told, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&show));
+      if (t.window) SendMessageW(t.window, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&show));
       HDC hdc = GetDC(top);
       HFONT font = FontOf(top);
       HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
