@@ -37,6 +37,17 @@ ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
 stage_end
 python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
+# The window layer's threading tests (cross-thread sends, posts from workers, timers) under
+# ThreadSanitizer: only the platform and those two programs, instrumented, in a folder of
+# their own (about 3.5 CPU-minutes).
+stage_begin tsan
+cmake -S . -B "$BUILD-tsan" -G Ninja -DZO_TSAN=ON -DZO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_UNITY_BUILD=ON
+cmake --build "$BUILD-tsan" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
+"$BUILD-tsan/platform/platform_window_threads_test"
+"$BUILD-tsan/platform/platform_window_core_test"
+stage_end
+
 # The instrumented build: the print path's tests under the sanitizers, and the readers of
 # outside data fuzzed briefly over their seed corpora. A finding fails the run.
 scripts/fuzz.sh

@@ -15,3 +15,4 @@
 #include "win/version.h"
 #include "win/gdi.h"
 #include "win/resources.h"
+#include "win/process.h"

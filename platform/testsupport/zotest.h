@@ -17,6 +17,15 @@ std::string DriverBuildDir();
 // Reads a whole host file; empty when it cannot be read.
 std::string ReadHostFile(const std::string& path);
 
+// What a person sees compared with a checked-in reference picture: the window (with its
+// children) is painted and saved as <TempDir>/<file name of reference>, then compared with
+// the reference PNG pixel by pixel, each colour channel within the tolerance. Answers an
+// empty text on a match, else what differs (sizes, or the number of differing pixels and the
+// first one) with both paths. With ZO_UPDATE_REFERENCES=1 in the environment the reference
+// is written afresh from the window instead (look at it before committing it) and the
+// answer is empty.
+std::string CompareWithReference(void* window, const std::string& reference, int tolerance = 8);
+
 struct Result {
   int code = -1;
   std::string out, err;

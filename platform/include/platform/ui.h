@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/fonts.h"
 #include "win/gdi.h"
 
 namespace platform {
@@ -64,8 +65,12 @@ PLATAPI void SetDialogIdleTime(DWORD milliseconds);
 PLATAPI void UserClick(HWND control);
 PLATAPI void UserType(HWND control, const std::u16string& text);
 PLATAPI void UserKey(UINT virtualKey, bool shift = false);
-// Picks the item of a list box or combo box as a click on it would (index -1: none).
+// Picks the item of a list box, combo box or ComboBoxEx as a click on it would (index -1: none).
 PLATAPI bool UserSelect(HWND control, int index);
+// Points at a control as a user resting the mouse on it would: a tooltip of the thread
+// that has a tool for it shows its tip (win/commctrl.h). Answers the text shown, empty when
+// no tip shows.
+PLATAPI std::u16string UserHover(HWND control);
 // Handles the calling thread's messages until none is left.
 PLATAPI void PumpMessages();
 // The common file and colour dialogs (win/commdlg.h). A file responder sees whether the
@@ -85,13 +90,63 @@ using FileDialogResponder = std::function<std::u16string(const FileDialogRequest
 PLATAPI void SetFileDialogResponder(FileDialogResponder responder);
 using ColorDialogResponder = std::function<COLORREF(COLORREF initial)>;
 PLATAPI void SetColorDialogResponder(ColorDialogResponder responder);
+// A font responder sees the initial choice (the LOGFONT's face, size and weight when
+// CF_INITTOLOGFONTSTRUCT is set, else empty) and answers true with its choice, or false to
+// cancel.
+struct FontChoice {
+  std::u16string face;
+  int pointSize = 0;  // tenths of a point
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  COLORREF colour = 0;
+};
+using FontDialogResponder = std::function<bool(FontChoice& choice)>;
+PLATAPI void SetFontDialogResponder(FontDialogResponder responder);
 struct CommonDialogRecord {
-  std::string kind;  // "open", "save" or "color"
+  std::string kind;  // "open", "save", "color" or "font"
   std::u16string title;
-  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, or empty
+  std::u16string answer;  // the path, the colour as six hexadecimal digits RRGGBB, the face and
+                          // size ("Arial 10.5"), or empty
 };
 PLATAPI std::vector<CommonDialogRecord> CommonDialogLog();
 PLATAPI void ClearCommonDialogLog();
+
+// Help requests (win/help.h): each HtmlHelp and WinHelp call, in order. api is "HtmlHelp"
+// or "WinHelp"; the file as given (converted to UTF-16 from the A calls); data is the
+// command's data as given. For HH_DISPLAY_TEXT_POPUP the popup's text (or its string id)
+// and position are kept too.
+struct HelpCallRecord {
+  std::string api;
+  HWND window = nullptr;
+  std::u16string file;
+  UINT command = 0;
+  uintptr_t data = 0;
+  std::u16string popupText;
+  UINT popupStringId = 0;
+  POINT popupPoint = {};
+};
+PLATAPI std::vector<HelpCallRecord> HelpCallLog();
+PLATAPI void ClearHelpCallLog();
+
+// Program starts (win/process.h): each CreateProcess and ShellExecute, in order, as given
+// (A texts converted from the ANSI code page). api is "CreateProcess" or "ShellExecute";
+// flags are the creation flags (CreateProcess) or the show command (ShellExecute); operation
+// is ShellExecute's verb. failed tells a start the test made fail.
+struct ProcessStartRecord {
+  std::string api;
+  std::u16string application;
+  std::u16string commandLine;
+  std::u16string directory;
+  std::u16string operation;
+  DWORD flags = 0;
+  bool failed = false;
+};
+PLATAPI std::vector<ProcessStartRecord> ProcessStartLog();
+PLATAPI void ClearProcessStartLog();
+// The error every later start fails with (0, the default: starts succeed).
+PLATAPI void SetProcessStartError(DWORD error);
 
 // Paints the window and its visible children (each through its own WM_PAINT) and writes
 // the picture as PNG (RGB, 8 bits). RenderWindow answers the picture as a 32-bit DIB

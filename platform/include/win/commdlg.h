@@ -3,6 +3,7 @@
 // dialog shown is logged.
 #pragma once
 
+#include "win/fonts.h"
 #include "win/window.h"
 
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -83,6 +84,42 @@ static_assert(sizeof(CHOOSECOLORW) == 72 && offsetof(CHOOSECOLORW, rgbResult) ==
 #define CC_PREVENTFULLOPEN 0x00000004
 #define CC_ANYCOLOR 0x00000100
 
+typedef UINT_PTR(CALLBACK* LPCFHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef struct tagCHOOSEFONTW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HDC hDC;
+  LPLOGFONTW lpLogFont;
+  INT iPointSize;  // tenths of a point
+  DWORD Flags;
+  COLORREF rgbColors;
+  LPARAM lCustData;
+  LPCFHOOKPROC lpfnHook;
+  LPCWSTR lpTemplateName;
+  HINSTANCE hInstance;
+  LPWSTR lpszStyle;
+  WORD nFontType;
+  WORD ___MISSING_ALIGNMENT__;
+  INT nSizeMin;
+  INT nSizeMax;
+} CHOOSEFONTW, *LPCHOOSEFONTW;
+static_assert(sizeof(CHOOSEFONTW) == 104 && offsetof(CHOOSEFONTW, rgbColors) == 40);
+#define CF_SCREENFONTS 0x00000001
+#define CF_PRINTERFONTS 0x00000002
+#define CF_BOTH 0x00000003
+#define CF_SHOWHELP 0x00000004
+#define CF_ENABLEHOOK 0x00000008
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_USESTYLE 0x00000080
+#define CF_EFFECTS 0x00000100
+#define CF_APPLY 0x00000200
+#define CF_LIMITSIZE 0x00002000
+#define CF_NOSCRIPTSEL 0x00800000
+#define CF_FORCEFONTEXIST 0x00010000
+#define CF_TTONLY 0x00040000
+#define CF_NOVERTFONTS 0x01000000
+#define SCREEN_FONTTYPE 0x2000
+
 extern "C" {
 // TRUE with lpstrFile (and lpstrFileTitle, nFileOffset, nFileExtension) set when the answer
 // is a path; the default extension is added to a name without one. FALSE when cancelled
@@ -93,5 +130,8 @@ PLATAPI BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn);
 // TRUE with rgbResult set when the answer is a colour.
 PLATAPI BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc);
 PLATAPI BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc);
+// TRUE with *lpLogFont, iPointSize (and rgbColors with CF_EFFECTS) set when the answer is a
+// font; a size outside nSizeMin..nSizeMax (CF_LIMITSIZE) is brought into it.
+PLATAPI BOOL WINAPI ChooseFontW(LPCHOOSEFONTW cf);
 PLATAPI DWORD WINAPI CommDlgExtendedError(void);
 }

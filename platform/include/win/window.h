@@ -70,6 +70,12 @@ typedef BOOL(CALLBACK* PROPENUMPROCW)(HWND, LPCWSTR, HANDLE);
 #define WM_NOTIFY 0x004E
 #define WM_HELP 0x0053
 #define WM_NOTIFYFORMAT 0x0055
+// WM_NOTIFYFORMAT: a control asks its parent (NF_QUERY) whether it wants the A or the W form
+// of the notifications that carry texts; DefWindowProc answers by IsWindowUnicode.
+#define NFR_ANSI 1
+#define NFR_UNICODE 2
+#define NF_QUERY 3
+#define NF_REQUERY 4
 #define WM_CONTEXTMENU 0x007B
 #define WM_STYLECHANGING 0x007C
 #define WM_STYLECHANGED 0x007D

@@ -1,4 +1,5 @@
 // The common file and colour dialogs, answered by the responders of platform/ui.h.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ui.h"
@@ -11,6 +12,7 @@ struct Dialogs {
   std::mutex lock;
   platform::FileDialogResponder file;
   platform::ColorDialogResponder color;
+  platform::FontDialogResponder font;
   std::vector<platform::CommonDialogRecord> log;
 };
 Dialogs& D() {
@@ -93,9 +95,65 @@ BOOL ColorDialog(T* cc) {
   return TRUE;
 }
 
+BOOL FontDialog(LPCHOOSEFONTW cf) {
+  t_error = 0;
+  if (!cf || cf->lStructSize != sizeof(CHOOSEFONTW) || !cf->lpLogFont) {
+    t_error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  platform::FontDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> g(D().lock);
+    responder = D().font;
+  }
+  constexpr int kDpi = 96;
+  platform::FontChoice choice;
+  if (cf->Flags & CF_INITTOLOGFONTSTRUCT) {
+    const LOGFONTW& f = *cf->lpLogFont;
+    choice.face.assign(f.lfFaceName, std::char_traits<char16_t>::length(f.lfFaceName));
+    choice.pointSize = f.lfHeight ? MulDiv(f.lfHeight < 0 ? -f.lfHeight : f.lfHeight, 720, kDpi) : 0;
+    choice.weight = f.lfWeight;
+    choice.italic = f.lfItalic;
+    choice.underline = f.lfUnderline;
+    choice.strikeOut = f.lfStrikeOut;
+  }
+  choice.colour = cf->rgbColors;
+  const bool chosen = responder && responder(choice) && !choice.face.empty() && choice.pointSize > 0;
+  if (chosen && (cf->Flags & CF_LIMITSIZE) && cf->nSizeMax >= cf->nSizeMin)
+    choice.pointSize = std::clamp(choice.pointSize, cf->nSizeMin * 10, cf->nSizeMax * 10);
+  std::u16string answer;
+  if (chosen) {
+    char size[32];
+    std::snprintf(size, sizeof size, " %d.%d", choice.pointSize / 10, choice.pointSize % 10);
+    answer = choice.face + std::u16string(size, size + std::char_traits<char>::length(size));
+  }
+  Log("font", u"", answer);
+  if (!chosen) return FALSE;
+  LOGFONTW& f = *cf->lpLogFont;
+  f = LOGFONTW{};
+  f.lfHeight = -MulDiv(choice.pointSize, kDpi, 720);
+  f.lfWeight = choice.weight;
+  f.lfItalic = choice.italic;
+  f.lfUnderline = choice.underline;
+  f.lfStrikeOut = choice.strikeOut;
+  f.lfCharSet = DEFAULT_CHARSET;
+  f.lfOutPrecision = OUT_TT_PRECIS;
+  const size_t n = std::min<size_t>(choice.face.size(), LF_FACESIZE - 1);
+  std::copy_n(choice.face.data(), n, f.lfFaceName);
+  cf->iPointSize = choice.pointSize;
+  if (cf->Flags & CF_EFFECTS) cf->rgbColors = choice.colour;
+  cf->nFontType = SCREEN_FONTTYPE;
+  return TRUE;
+}
+
 }  // namespace
 
 namespace platform {
+
+void SetFontDialogResponder(FontDialogResponder responder) {
+  std::lock_guard<std::mutex> g(D().lock);
+  D().font = std::move(responder);
+}
 
 void SetFileDialogResponder(FileDialogResponder responder) {
   std::lock_guard<std::mutex> g(D().lock);
@@ -121,5 +179,6 @@ BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, false
 BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, true); }
 BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) { return ColorDialog(cc); }
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc) { return ColorDialog(cc); }
+BOOL WINAPI ChooseFontW(LPCHOOSEFONTW cf) { return FontDialog(cf); }
 DWORD WINAPI CommDlgExtendedError(void) { return t_error; }
 }

@@ -632,6 +632,9 @@ void EnsureSystemClasses() {
         {u"msctls_progress32", ProgressProc, 0, nullptr},
         {u"SysListView32", ListViewProc, 0, nullptr},
         {u"SysTreeView32", TreeViewProc, 0, nullptr},
+        {u"SysHeader32", HeaderProc, 0, nullptr},
+        {u"tooltips_class32", TooltipProc, 0, nullptr},
+        {u"ComboBoxEx32", ComboBoxExProc, 0, nullptr},
     };
     for (const auto& c : classes) {
       WNDCLASSEXW wc{};

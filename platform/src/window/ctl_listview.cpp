@@ -33,6 +33,9 @@ struct LvData : ControlData {
   COLORREF background = 0;
   int top = 0;
   bool focused = false;
+  bool ansiNotify = false;  // the parent wants LVN_GETDISPINFOA
+  HWND header = nullptr;  // made on the first LVM_GETHEADER; follows the columns
+  bool syncing = false;   // the list view itself is changing its header
 };
 
 constexpr int kHeaderHeight = 20;
@@ -69,6 +72,21 @@ int TextWidth(HWND lv, const std::u16string& text) {
 std::u16string TextAt(HWND lv, LvData* d, int index, int subItem) {
   LvItem& item = d->items[static_cast<size_t>(index)];
   const size_t s = static_cast<size_t>(subItem);
+  if (s < item.callback.size() && item.callback[s] && d->ansiNotify) {
+    char narrow[260] = {};
+    NMLVDISPINFOA info{};
+    info.item.mask = LVIF_TEXT;
+    info.item.iItem = index;
+    info.item.iSubItem = subItem;
+    info.item.pszText = narrow;
+    info.item.cchTextMax = 260;
+    info.item.lParam = item.param;
+    NotifyParentRecord(lv, &info.hdr, LVN_GETDISPINFOA);
+    narrow[259] = 0;
+    return info.item.pszText && info.item.pszText != reinterpret_cast<LPSTR>(LPSTR_TEXTCALLBACKW)
+               ? Wide(info.item.pszText)
+               : std::u16string();
+  }
   if (s < item.callback.size() && item.callback[s]) {
     WCHAR buffer[260] = {};
     NMLVDISPINFOW info{};
@@ -201,6 +219,21 @@ void Click(HWND lv, LvData* d, LPARAM lParam, UINT code) {
   NotifyParentRecord(lv, &n.hdr, code);
 }
 
+// Tells the header (when there is one) a column's text, width and format.
+void SyncHeader(LvData* d, size_t column, bool insert) {
+  if (!d->header || column >= d->columns.size()) return;
+  HDITEMW item{};
+  item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+  std::u16string text = d->columns[column].text;
+  item.pszText = text.data();
+  item.cxy = d->columns[column].width;
+  item.fmt = d->columns[column].fmt | HDF_STRING;
+  HWND header = d->header;
+  d->syncing = true;
+  SendMessageW(header, insert ? HDM_INSERTITEMW : HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+  d->syncing = false;
+}
+
 void PaintListView(HWND lv, LvData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(lv, &ps);
@@ -288,8 +321,14 @@ void PaintListView(HWND lv, LvData* d) {
 LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   LvData* d = ControlOf<LvData>(lv);
   if (message == WM_CREATE) {
-    SetControl(lv, std::make_unique<LvData>());
+    auto data = std::make_unique<LvData>();
+    data->ansiNotify = ParentWantsAnsi(lv);
+    SetControl(lv, std::move(data));
     return 0;
+  }
+  if (message == WM_NOTIFYFORMAT && d) {
+    if (lParam == NF_REQUERY) d->ansiNotify = ParentWantsAnsi(lv);
+    return d->ansiNotify ? NFR_ANSI : NFR_UNICODE;
   }
   if (!d) return DefWindowProcW(lv, message, wParam, lParam);
   const int count = static_cast<int>(d->items.size());
@@ -457,11 +496,13 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
       if (in->mask & LVCF_SUBITEM) c.subItem = in->iSubItem;
       if (!insert) {
         d->columns[wParam] = c;
+        SyncHeader(d, wParam, false);
         InvalidateRect(lv, nullptr, TRUE);
         return TRUE;
       }
       const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(d->columns.size()));
       d->columns.insert(d->columns.begin() + at, c);
+      SyncHeader(d, static_cast<size_t>(at), true);
       InvalidateRect(lv, nullptr, TRUE);
       return at;
     }
@@ -482,6 +523,7 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_DELETECOLUMN:
       if (wParam >= d->columns.size()) return FALSE;
       d->columns.erase(d->columns.begin() + static_cast<long>(wParam));
+      if (d->header) SendMessageW(d->header, HDM_DELETEITEM, wParam, 0);
       InvalidateRect(lv, nullptr, TRUE);
       return TRUE;
     case LVM_SETCOLUMNWIDTH: {
@@ -493,6 +535,7 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
         for (int i = 0; i < count; ++i) width = std::max(width, TextWidth(lv, TextAt(lv, d, i, c.subItem)) + 12);
       }
       c.width = width;
+      SyncHeader(d, wParam, false);
       InvalidateRect(lv, nullptr, TRUE);
       return TRUE;
     }
@@ -573,7 +616,48 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     case LVM_GETSTRINGWIDTHW:
       return lParam ? TextWidth(lv, reinterpret_cast<LPCWSTR>(lParam)) : 0;
     case LVM_GETHEADER:
+      if (!d->header && Report(lv)) {
+        RECT client;
+        GetClientRect(lv, &client);
+        const DWORD style = WS_CHILD | HDS_BUTTONS | ((StyleOf(lv) & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
+        HWND header = CreateWindowExW(0, WC_HEADERW, u"", style, 0, 0, client.right, kHeaderHeight, lv, nullptr,
+                                      nullptr, nullptr);
+        d = ControlOf<LvData>(lv);
+        if (!d || !header) return 0;
+        d->header = header;
+        SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(lv)), FALSE);
+        d->syncing = true;
+        for (size_t i = 0; i < d->columns.size(); ++i) {
+          HDITEMW item{};
+          item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+          item.pszText = const_cast<LPWSTR>(d->columns[i].text.c_str());
+          item.cxy = d->columns[i].width;
+          item.fmt = d->columns[i].fmt | HDF_STRING;
+          SendMessageW(header, HDM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+        }
+        d->syncing = false;
+      }
+      return reinterpret_cast<LRESULT>(d->header);
+    case WM_NOTIFY: {
+      // The header's clicks are column clicks; a width or text set through the header is the
+      // column's.
+      auto* head = reinterpret_cast<const NMHDR*>(lParam);
+      if (!head || !d->header || head->hwndFrom != d->header) return 0;
+      auto* n = reinterpret_cast<const NMHEADERW*>(lParam);
+      if (head->code == HDN_ITEMCLICKW) {
+        NMLISTVIEW click{};
+        click.iItem = -1;
+        click.iSubItem = n->iItem;
+        NotifyParentRecord(lv, &click.hdr, LVN_COLUMNCLICK);
+      } else if (head->code == HDN_ITEMCHANGEDW && !d->syncing && n->pitem && n->iItem >= 0 &&
+                 static_cast<size_t>(n->iItem) < d->columns.size()) {
+        LvColumn& c = d->columns[static_cast<size_t>(n->iItem)];
+        if (n->pitem->mask & HDI_WIDTH) c.width = n->pitem->cxy;
+        if ((n->pitem->mask & HDI_TEXT) && n->pitem->pszText) c.text = n->pitem->pszText;
+        InvalidateRect(lv, nullptr, TRUE);
+      }
       return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:

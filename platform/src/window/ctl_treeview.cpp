@@ -27,6 +27,7 @@ struct TvData : ControlData {
   int indent = 19;
   int top = 0;
   bool focused = false;
+  bool ansiNotify = false;  // the parent wants TVN_GETDISPINFOA
 };
 
 constexpr int kRow = 16;
@@ -60,6 +61,19 @@ int Depth(HTREEITEM item) {
 
 std::u16string TextOfItem(HWND tv, HTREEITEM item) {
   if (!item->callback) return item->text;
+  TvData* d = ControlOf<TvData>(tv);
+  if (d && d->ansiNotify) {
+    char narrow[260] = {};
+    NMTVDISPINFOA info{};
+    info.item.mask = TVIF_TEXT;
+    info.item.hItem = item;
+    info.item.pszText = narrow;
+    info.item.cchTextMax = 260;
+    info.item.lParam = item->param;
+    NotifyParentRecord(tv, &info.hdr, TVN_GETDISPINFOA);
+    narrow[259] = 0;
+    return info.item.pszText ? Wide(info.item.pszText) : std::u16string();
+  }
   WCHAR buffer[260] = {};
   NMTVDISPINFOW info{};
   info.item.mask = TVIF_TEXT;
@@ -227,8 +241,14 @@ void PaintTree(HWND tv, TvData* d) {
 LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
   TvData* d = ControlOf<TvData>(tv);
   if (message == WM_CREATE) {
-    SetControl(tv, std::make_unique<TvData>());
+    auto data = std::make_unique<TvData>();
+    data->ansiNotify = ParentWantsAnsi(tv);
+    SetControl(tv, std::move(data));
     return 0;
+  }
+  if (message == WM_NOTIFYFORMAT && d) {
+    if (lParam == NF_REQUERY) d->ansiNotify = ParentWantsAnsi(tv);
+    return d->ansiNotify ? NFR_ANSI : NFR_UNICODE;
   }
   if (!d) return DefWindowProcW(tv, message, wParam, lParam);
   auto item = [&](LPARAM h) -> HTREEITEM {

@@ -66,9 +66,20 @@ UINT ButtonType(HWND h) {
   return StyleOf(h) & BS_TYPEMASK;
 }
 
+thread_local bool t_nextDialogAnsi = false;
+
+// Marks the A dialog calls' dialogs for the time of one call.
+struct AnsiDialogCall {
+  AnsiDialogCall() { t_nextDialogAnsi = true; }
+  ~AnsiDialogCall() { t_nextDialogAnsi = false; }
+};
+
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
                         bool modal) {
   EnsureSystemClasses();
+  // Only the dialog of the A call itself is ANSI, not a dialog its procedure opens.
+  const bool ansi = t_nextDialogAnsi;
+  t_nextDialogAnsi = false;
   HFONT font = nullptr;
   bool ownsFont = false;
   if (t.style & DS_SETFONT) {
@@ -113,6 +124,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     if (ownsFont) DeleteObject(font);
     return nullptr;
   }
+  if (ansi) With(dialog, [](Window& w) { w.ansi = true; });
   auto data = std::make_unique<DialogData>();
   data->font = font;
   data->ownsFont = ownsFont;
@@ -317,6 +329,7 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl,
 
 HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND parent, DLGPROC proc,
                                        LPARAM param) {
+  AnsiDialogCall ansi;
   return CreateDialogIndirectParamW(instance, tmpl, parent, proc, param);
 }
 
@@ -327,6 +340,7 @@ HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DL
 }
 
 HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
+  AnsiDialogCall ansi;
   std::u16string w = IS_INTRESOURCE(name) ? std::u16string() : Wide(name);
   return CreateDialogParamW(instance, IS_INTRESOURCE(name) ? reinterpret_cast<LPCWSTR>(name) : w.c_str(), parent,
                             proc, param);
@@ -344,6 +358,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW tmpl,
 
 INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND parent, DLGPROC proc,
                                        LPARAM param) {
+  AnsiDialogCall ansi;
   return DialogBoxIndirectParamW(instance, tmpl, parent, proc, param);
 }
 
@@ -354,6 +369,7 @@ INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, DL
 }
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
+  AnsiDialogCall ansi;
   std::u16string w = IS_INTRESOURCE(name) ? std::u16string() : Wide(name);
   return DialogBoxParamW(instance, IS_INTRESOURCE(name) ? reinterpret_cast<LPCWSTR>(name) : w.c_str(), parent, proc,
                          param);

@@ -100,7 +100,7 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
     case WM_NOTIFYFORMAT:
-      return 2;  // NFR_UNICODE
+      return IsWindowUnicode(window) ? NFR_UNICODE : NFR_ANSI;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -67,6 +67,7 @@ struct Window {
   bool needsErase = false;
   bool destroying = false;
   bool redraw = true;
+  bool ansi = false;  // its procedure takes the A forms (SetWindowLongPtrA, the A dialog calls)
   HBITMAP surface = nullptr;  // the window's own pixels, window-sized
   HDC paintDc = nullptr;
   std::unique_ptr<ControlData> control;
@@ -188,6 +189,8 @@ void PumpUntilIdle();
 // The dialog a control sits in (itself when it is a dialog), null when none.
 HWND DialogOf(HWND window);
 bool DialogScriptStep(HWND dialog);
+// Whether the control's parent wants the A form of text notifications (WM_NOTIFYFORMAT).
+bool ParentWantsAnsi(HWND control);
 DWORD DialogIdleMs();
 
 // System classes.
@@ -206,6 +209,9 @@ LRESULT CALLBACK TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxExProc(HWND, UINT, WPARAM, LPARAM);
 
 std::u16string Upper(std::u16string s);
 std::u16string Wide(LPCSTR text);

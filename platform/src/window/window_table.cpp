@@ -241,6 +241,12 @@ void NotifyParent(HWND control, WORD code) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(IdOf(control), code), reinterpret_cast<LPARAM>(control));
 }
 
+bool ParentWantsAnsi(HWND control) {
+  HWND parent = ParentOf(control);
+  return parent &&
+         SendMessageW(parent, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(control), NF_QUERY) == NFR_ANSI;
+}
+
 LRESULT NotifyParentRecord(HWND control, NMHDR* head, UINT code) {
   HWND parent = ParentOf(control);
   head->hwndFrom = control;
@@ -593,7 +599,7 @@ BOOL WINAPI IsWindowEnabled(HWND window) {
 
 BOOL WINAPI IsWindowUnicode(HWND window) {
   bool ansi = true;
-  With(window, [&](Window& w) { ansi = w.cls->ansi; });
+  With(window, [&](Window& w) { ansi = w.cls->ansi || w.ansi; });
   return !ansi;
 }
 
@@ -899,6 +905,7 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
           case GWLP_WNDPROC:
             old = reinterpret_cast<LONG_PTR>(w.proc);
             w.proc = reinterpret_cast<WNDPROC>(value);
+            w.ansi = false;
             break;
           case GWLP_HINSTANCE:
             old = reinterpret_cast<LONG_PTR>(w.instance);
@@ -948,7 +955,11 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) { return GetWindowLongPtrW(window, index); }
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-  return SetWindowLongPtrW(window, index, value);
+  const LONG_PTR old = SetWindowLongPtrW(window, index, value);
+  // The window's procedure is now an A one (the messages themselves still come in their W
+  // form); WM_NOTIFYFORMAT answers so.
+  if (index == GWLP_WNDPROC) With(window, [](Window& w) { w.ansi = true; });
+  return old;
 }
 
 LONG WINAPI GetWindowLongW(HWND window, int index) {

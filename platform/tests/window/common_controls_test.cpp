@@ -3,9 +3,11 @@
 
 #include "win/commctrl.h"
 #include "win/commdlg.h"
+#include "win/help.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "testdlg_ids.h"
+#include "zotest.h"
 
 namespace {
 
@@ -348,6 +351,101 @@ TEST(CommonDialogs, FileAndColourAnswersComeFromTheResponders) {
   EXPECT_EQ(log[4].answer, u"008080");
 }
 
+TEST(CommonDialogs, FontAnswerFromTheResponderWithinTheSizeLimits) {
+  platform::ClearCommonDialogLog();
+  platform::FontChoice seen;
+  platform::SetFontDialogResponder([&](platform::FontChoice& choice) {
+    seen = choice;
+    choice.face = u"Arial";
+    choice.pointSize = 725;  // 72.5 points: above the limit
+    choice.weight = FW_BOLD;
+    choice.colour = RGB(200, 0, 0);
+    return true;
+  });
+  LOGFONTW font{};
+  font.lfHeight = -16;  // 12 points at 96 dpi
+  font.lfWeight = FW_NORMAL;
+  std::char_traits<char16_t>::copy(font.lfFaceName, u"Courier New", 12);
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_LIMITSIZE;
+  cf.nSizeMin = 6;
+  cf.nSizeMax = 36;
+  ASSERT_TRUE(ChooseFontW(&cf));
+  EXPECT_EQ(seen.face, u"Courier New");
+  EXPECT_EQ(seen.pointSize, 120);
+  EXPECT_EQ(cf.iPointSize, 360) << "brought into the size limits";
+  EXPECT_EQ(font.lfHeight, -48);
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+  EXPECT_EQ(cf.rgbColors, RGB(200, 0, 0));
+  // Cancelled by the responder, and without one.
+  platform::SetFontDialogResponder([](platform::FontChoice&) { return false; });
+  EXPECT_FALSE(ChooseFontW(&cf));
+  platform::SetFontDialogResponder(nullptr);
+  EXPECT_FALSE(ChooseFontW(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  cf.lStructSize = 8;
+  EXPECT_FALSE(ChooseFontW(&cf));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+  const auto log = platform::CommonDialogLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].kind, "font");
+  EXPECT_EQ(log[0].answer, u"Arial 36.0");
+  EXPECT_EQ(log[1].answer, u"");
+}
+
+TEST(RecordedServices, HelpRequestsAndProgramStartsAreRecordedNeverRun) {
+  platform::ClearHelpCallLog();
+  platform::ClearProcessStartLog();
+  HWND owner = reinterpret_cast<HWND>(0x77);
+  static const DWORD map[] = {1001, 5001, 0, 0};
+  EXPECT_EQ(HtmlHelpW(owner, u"C:\\Drivers\\help.chm::/context.txt", HH_TP_HELP_CONTEXTMENU,
+                      reinterpret_cast<DWORD_PTR>(map)),
+            nullptr);
+  HH_POPUP popup{};
+  popup.cbStruct = sizeof popup;
+  popup.pszText = "Pick the paper size.";
+  popup.pt = {40, 50};
+  HtmlHelpA(owner, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup));
+  EXPECT_TRUE(WinHelpA(owner, "C:\\Drivers\\help.hlp", HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(map)));
+  const auto help = platform::HelpCallLog();
+  ASSERT_EQ(help.size(), 3u);
+  EXPECT_EQ(help[0].api, "HtmlHelp");
+  EXPECT_EQ(help[0].command, UINT{HH_TP_HELP_CONTEXTMENU});
+  EXPECT_EQ(help[0].data, reinterpret_cast<uintptr_t>(map));
+  EXPECT_EQ(help[0].window, owner);
+  EXPECT_EQ(help[1].popupText, u"Pick the paper size.");
+  EXPECT_EQ(help[1].popupPoint.x, 40);
+  EXPECT_EQ(help[2].api, "WinHelp");
+  EXPECT_EQ(help[2].file, u"C:\\Drivers\\help.hlp");
+
+  WCHAR command[] = u"\"C:\\Program Files\\VZSTMVM.exe\" /O:-1 /T:300";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                             &info));
+  EXPECT_EQ(info.hProcess, nullptr) << "nothing runs";
+  EXPECT_NE(info.dwProcessId, 0u);
+  platform::SetProcessStartError(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateProcessA("C:\\missing.exe", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteW(owner, u"open", u"readme.txt", nullptr, nullptr, SW_SHOW)), 2u);
+  platform::SetProcessStartError(0);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteW(owner, u"open", u"readme.txt", nullptr, nullptr, SW_SHOW)), 32u);
+  const auto starts = platform::ProcessStartLog();
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_EQ(starts[0].commandLine, u"\"C:\\Program Files\\VZSTMVM.exe\" /O:-1 /T:300");
+  EXPECT_EQ(starts[0].flags, static_cast<DWORD>(CREATE_NO_WINDOW));
+  EXPECT_FALSE(starts[0].failed);
+  EXPECT_EQ(starts[1].application, u"C:\\missing.exe");
+  EXPECT_TRUE(starts[1].failed);
+  EXPECT_EQ(starts[2].api, "ShellExecute");
+  EXPECT_EQ(starts[3].operation, u"open");
+}
+
 }  // namespace
 
 namespace {
@@ -440,6 +538,360 @@ TEST(CommonControls, TreeViewSelectionExpansionAndCheckBoxes) {
   const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
   if (dir && *dir) platform::SaveWindowPng(parent, std::string(dir) + "/tree_view.png");
   DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+std::string PictureDir() {
+  const char* dir = std::getenv("ZO_WINDOW_PNG_DIR");
+  return dir && *dir ? dir : zotest::TempDir();
+}
+
+TEST(CommonControls, MultiLineEditLinesWrappingAndKeys) {
+  HWND parent = platform::CreateHeadlessWindow(u"Edits", nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"",
+                              WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 10, 10, 160, 60, parent,
+                              reinterpret_cast<HMENU>(5), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  platform::UserType(edit, u"First line\rsecond");
+  EXPECT_EQ(TextOf(edit), u"First line\r\nsecond");
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 12);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 13, 0), 1);
+  EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 0, 0), 10);
+  WCHAR line[16] = {};
+  line[0] = 16;
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 6);
+  EXPECT_EQ(std::u16string(line, 6), u"second");
+  // Up moves the caret to the same column of the line above.
+  platform::UserKey(VK_UP);
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end, 6u);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0) << "the caret's line";
+
+  // A long text breaks at spaces to fit the width; every line fits.
+  const std::u16string text = u"The quick brown fox jumps over the lazy dog and keeps on running far away";
+  SetWindowTextW(edit, text.c_str());
+  const LRESULT lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 2);
+  HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));  // the font of an edit given none
+  RECT client{};
+  GetClientRect(edit, &client);
+  std::u16string joined;
+  for (LRESULT i = 0; i < lines; ++i) {
+    WCHAR buffer[128] = {};
+    buffer[0] = 128;
+    const LRESULT n = SendMessageW(edit, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    SIZE size{};
+    // The space a line breaks after may stand beyond the width.
+    GetTextExtentPoint32W(dc, buffer, static_cast<int>(n > 0 && buffer[n - 1] == u' ' ? n - 1 : n), &size);
+    EXPECT_LE(size.cx, client.right - 4) << i;
+    if (i + 1 < lines) {
+      EXPECT_EQ(buffer[n - 1], u' ') << "broken after a space, line " << i;
+    }
+    joined.append(buffer, static_cast<size_t>(n));
+  }
+  ReleaseDC(edit, dc);
+  EXPECT_EQ(joined, text);
+  // Scrolling by lines, within the text.
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageW(edit, EM_LINESCROLL, 0, 2);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
+  SendMessageW(edit, EM_LINESCROLL, 0, 100);
+  EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), lines - 1);
+  SendMessageW(edit, EM_LINESCROLL, 0, -100);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/multiline_edit.png"));
+  platform::DestroyHeadlessWindow(parent);
+}
+
+std::vector<std::pair<UINT, int>> g_headerNotes;  // (code, column or item)
+
+LRESULT CALLBACK HeaderParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == LVN_COLUMNCLICK) g_headerNotes.emplace_back(h->code, reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem);
+    if (h->code == HDN_ITEMCLICKW || h->code == HDN_ITEMCHANGEDW)
+      g_headerNotes.emplace_back(h->code, reinterpret_cast<NMHEADERW*>(lParam)->iItem);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, HeaderOfAListViewFollowsItsColumns) {
+  g_headerNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = HeaderParent;
+  wc.lpszClassName = u"ZoHeaderParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoHeaderParent", u"Columns", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 320, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 290, 140, parent,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 100;
+  column.pszText = const_cast<LPWSTR>(u"Tray");
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(GetParent(header), lv);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 1);
+  // Columns added later, and widths set, reach the header.
+  column.pszText = const_cast<LPWSTR>(u"Paper");
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+  SendMessageW(lv, LVM_SETCOLUMNWIDTH, 0, 80);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  WCHAR text[16] = {};
+  HDITEMW item{};
+  item.mask = HDI_TEXT | HDI_WIDTH;
+  item.pszText = text;
+  item.cchTextMax = 16;
+  ASSERT_TRUE(SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(std::u16string(text), u"Paper");
+  EXPECT_EQ(item.cxy, 100);
+  RECT first{};
+  SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  EXPECT_EQ(first.right, 80);
+  // A width set through the header is the column's.
+  item.mask = HDI_WIDTH;
+  item.cxy = 150;
+  EXPECT_TRUE(SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&item)));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETCOLUMNWIDTH, 1, 0), 150);
+  // A click on the second head is a column click.
+  HDHITTESTINFO hit{};
+  hit.pt = {90, 5};
+  EXPECT_EQ(SendMessageW(header, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
+  EXPECT_EQ(hit.flags, UINT{HHT_ONHEADER});
+  PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 5));
+  PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(90, 5));
+  platform::PumpMessages();
+  EXPECT_EQ(g_headerNotes, (std::vector<std::pair<UINT, int>>{{LVN_COLUMNCLICK, 1}}));
+  SendMessageW(lv, LVM_DELETECOLUMN, 0, 0);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/list_view_header.png"));
+  DestroyWindow(parent);
+}
+
+std::vector<std::pair<UINT, int>> g_exNotes;  // (message or code, id or item)
+
+LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == TTN_GETDISPINFOW) {
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+      std::char_traits<char16_t>::copy(info->szText, u"Asked for", 10);
+      g_exNotes.emplace_back(h->code, static_cast<int>(h->idFrom));
+    } else if (h->code == TTN_SHOW) {
+      g_exNotes.emplace_back(h->code, static_cast<int>(h->idFrom));
+    }
+    return 0;
+  }
+  if (message == WM_COMMAND) {
+    g_exNotes.emplace_back(HIWORD(wParam), LOWORD(wParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TooltipsShowTheToolsTextWhenPointedAt) {
+  g_exNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TipParent;
+  wc.lpszClassName = u"ZoTipParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTipParent", u"Tips", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 160,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"BUTTON", u"Staple", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, parent,
+                                reinterpret_cast<HMENU>(21), nullptr, nullptr);
+  HWND other = CreateWindowExW(0, u"BUTTON", u"Punch", WS_CHILD | WS_VISIBLE, 100, 10, 80, 24, parent,
+                               reinterpret_cast<HMENU>(22), nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"BUTTON", u"Fold", WS_CHILD | WS_VISIBLE, 190, 10, 80, 24, parent,
+                               reinterpret_cast<HMENU>(23), nullptr, nullptr);
+  HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = parent;
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<LPWSTR>(u"Staples the pages");
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  tool.uId = reinterpret_cast<UINT_PTR>(other);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+
+  EXPECT_EQ(platform::UserHover(button), u"Staples the pages");
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(platform::UserHover(other), u"Asked for");
+  EXPECT_EQ(platform::UserHover(plain), u"") << "no tool for it";
+  // The text changed, read back, and the tool removed.
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = const_cast<LPWSTR>(u"Two staples");
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  WCHAR text[80] = {};
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::u16string(text), u"Two staples");
+  EXPECT_TRUE(platform::SaveWindowPng(tip, PictureDir() + "/tooltip.png"));
+  SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(platform::UserHover(button), u"");
+  SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+  EXPECT_EQ(platform::UserHover(other), u"") << "an inactive tooltip shows nothing";
+  const UINT_PTR otherId = reinterpret_cast<UINT_PTR>(other);
+  const int low = static_cast<int>(otherId);
+  EXPECT_EQ(g_exNotes, (std::vector<std::pair<UINT, int>>{
+                           {TTN_SHOW, static_cast<int>(reinterpret_cast<UINT_PTR>(button))},
+                           {TTN_GETDISPINFOW, low},
+                           {TTN_SHOW, low},
+                       }));
+  DestroyWindow(tip);
+  DestroyWindow(parent);
+}
+
+TEST(CommonControls, ComboBoxExItemsCarryImagesAndTheirNotificationsAreItsOwn) {
+  g_exNotes.clear();
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TipParent;
+  wc.lpszClassName = u"ZoTipParent";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoTipParent", u"Bins", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 160,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND ex = CreateWindowExW(0, WC_COMBOBOXEXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 120, parent,
+                            reinterpret_cast<HMENU>(31), nullptr, nullptr);
+  ASSERT_NE(ex, nullptr);
+  HWND combo = reinterpret_cast<HWND>(SendMessageW(ex, CBEM_GETCOMBOCONTROL, 0, 0));
+  ASSERT_NE(combo, nullptr);
+  const char16_t* names[] = {u"Upper tray", u"Lower tray", u"Manual feed"};
+  for (int i = 0; i < 3; ++i) {
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM | CBEIF_INDENT;
+    item.iItem = -1;
+    item.pszText = const_cast<LPWSTR>(names[i]);
+    item.iImage = i;
+    item.iSelectedImage = i + 10;
+    item.iIndent = i % 2;
+    item.lParam = 100 + i;
+    EXPECT_EQ(SendMessageW(ex, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+  }
+  EXPECT_EQ(SendMessageW(ex, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(ex, CB_GETITEMDATA, 2, 0), 102);
+  EXPECT_TRUE(platform::UserSelect(ex, 1));
+  EXPECT_EQ(SendMessageW(ex, CB_GETCURSEL, 0, 0), 1);
+  COMBOBOXEXITEMW got{};
+  WCHAR text[32] = {};
+  got.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_LPARAM | CBEIF_INDENT;
+  got.iItem = -1;  // the selection
+  got.pszText = text;
+  got.cchTextMax = 32;
+  ASSERT_TRUE(SendMessageW(ex, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::u16string(text), u"Lower tray");
+  EXPECT_EQ(got.iImage, 1);
+  EXPECT_EQ(got.iSelectedImage, 11);
+  EXPECT_EQ(got.iIndent, 1);
+  EXPECT_EQ(got.lParam, 101);
+  // The child's selection change reaches the parent from the ComboBoxEx's id.
+  bool selChange = false;
+  for (const auto& [code, id] : g_exNotes) selChange |= code == CBN_SELCHANGE && id == 31;
+  EXPECT_TRUE(selChange);
+  // Deleting keeps the extra data in step with the texts.
+  SendMessageW(ex, CBEM_DELETEITEM, 0, 0);
+  got.iItem = 1;
+  ASSERT_TRUE(SendMessageW(ex, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got)));
+  EXPECT_EQ(std::u16string(text), u"Manual feed");
+  EXPECT_EQ(got.lParam, 102);
+  DestroyWindow(parent);
+}
+
+WNDPROC g_savedProc = nullptr;
+std::vector<std::string> g_ansiAsked;
+
+// A procedure installed with the A setter, as the driver's sheet sub-classing does: it
+// answers the A form of the text callbacks and passes everything else on.
+LRESULT CALLBACK AnsiParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    if (h->code == LVN_GETDISPINFOA) {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      g_ansiAsked.push_back("list " + std::to_string(info->item.iItem));
+      std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "Caf\xE9 %d", info->item.iItem);
+      return 0;
+    }
+    if (h->code == TVN_GETDISPINFOA) {
+      auto* info = reinterpret_cast<NMTVDISPINFOA*>(lParam);
+      g_ansiAsked.push_back("tree");
+      std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "Bin");
+      return 0;
+    }
+    if (h->code == LVN_GETDISPINFOW || h->code == TVN_GETDISPINFOW) g_ansiAsked.push_back("wide");
+  }
+  return CallWindowProcA(g_savedProc, window, message, wParam, lParam);
+}
+
+TEST(CommonControls, TextCallbacksInTheAFormForAnAnsiParent) {
+  g_ansiAsked.clear();
+  HWND parent = platform::CreateHeadlessWindow(u"Ansi", nullptr);
+  ASSERT_TRUE(IsWindowUnicode(parent));
+  g_savedProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiParent)));
+  EXPECT_FALSE(IsWindowUnicode(parent));
+  EXPECT_EQ(SendMessageW(parent, WM_NOTIFYFORMAT, 0, NF_QUERY), NFR_ANSI);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200, 100, parent,
+                            reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  LVITEMW item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = 0;
+  item.pszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  WCHAR text[32] = {};
+  item.pszText = text;
+  item.cchTextMax = 32;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(std::u16string(text), u"Caf\u00E9 0") << "the A text in the ANSI code page";
+
+  HWND tv = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE, 0, 100, 200, 100, parent,
+                            reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  TVINSERTSTRUCTW insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  insert.item.pszText = LPSTR_TEXTCALLBACKW;
+  auto node = reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  TVITEMW got{};
+  got.mask = TVIF_TEXT;
+  got.hItem = node;
+  got.pszText = text;
+  got.cchTextMax = 32;
+  SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(std::u16string(text), u"Bin");
+  EXPECT_EQ(g_ansiAsked, (std::vector<std::string>{"list 0", "tree"}));
+
+  // Back to a W procedure: the controls ask again on NF_REQUERY and use the W form.
+  SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnsiParent));
+  EXPECT_TRUE(IsWindowUnicode(parent));
+  SendMessageW(lv, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(parent), NF_REQUERY);
+  SendMessageW(lv, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(g_ansiAsked.back(), "wide");
+  platform::DestroyHeadlessWindow(parent);
+
+  // A dialog made by the A calls is an A window; the dialog it opens is not.
+  HWND dialog = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_COMMON), nullptr, Proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowUnicode(dialog));
+  HWND wide = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_COMMON), nullptr, Proc, 0);
+  EXPECT_TRUE(IsWindowUnicode(wide));
+  DestroyWindow(wide);
+  DestroyWindow(dialog);
 }
 
 }  // namespace

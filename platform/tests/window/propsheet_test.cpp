@@ -135,6 +135,7 @@ TEST(PropertySheet, SwitchingApplyAndOkInOrder) {
         platform::UserClick(GetDlgItem(CurrentPage(sheet), IDC_PAGE_CHECK));
         applyEnabledAgain = IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW));
         EXPECT_TRUE(platform::SaveWindowPng(sheet, PictureDir() + "/property_sheet.png"));
+        EXPECT_EQ(zotest::CompareWithReference(sheet, std::string(ZO_WINDOW_REFERENCE_DIR) + "/property-sheet.png"), "");
       },
       [](HWND) { platform::UserKey(VK_RETURN); },  // OK, the default button
   });

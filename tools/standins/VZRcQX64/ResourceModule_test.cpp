@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fsmain/ResourceModuleEntries.h"
+#include "platform/png.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "win/dialog.h"
@@ -67,6 +68,54 @@ TEST(ResourceModule, AboutBoxRunsFromItsTemplateWithTheNamedControls) {
   }});
   EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(1143), nullptr, AboutProc, 0), IDOK);
   EXPECT_EQ(found, (std::vector<int>{1112, 2019, 1191, 1192, 1193, 1194, 1195, IDOK}));
+}
+
+// Every picture, GUI description and template the dialogs name is there, and loads.
+TEST(ResourceModule, PicturesDescriptionsAndTemplatesByNumber) {
+  ASSERT_NE(Module(), nullptr);
+  std::vector<int> pngs = {883, 884, 885, 886, 1044, 1050, 2526, 2527, 2580, 2582, 2587, 50280, 50281, 50282};
+  for (int id = 171; id <= 178; ++id) pngs.push_back(id);
+  for (int id = 50108; id <= 50138; ++id) pngs.push_back(id);
+  for (int id : pngs) {
+    HRSRC found = FindResourceW(Module(), MAKEINTRESOURCEW(id), u"PNGS");
+    ASSERT_NE(found, nullptr) << id;
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(Module(), found)));
+    ASSERT_NE(bytes, nullptr) << id;
+    HBITMAP picture = platform::CreateBitmapFromPng(bytes, SizeofResource(Module(), found), RGB(0, 128, 128));
+    EXPECT_NE(picture, nullptr) << id;
+    if (picture) DeleteObject(picture);
+  }
+  for (int id : {227, 228, 229, 230, 231, 356, 378, 538, 2550, 2551, 2552, 5100, 5101}) {
+    HBITMAP bitmap = LoadBitmapW(Module(), MAKEINTRESOURCEW(id));
+    ASSERT_NE(bitmap, nullptr) << id;
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    EXPECT_GT(info.bmWidth, 0) << id;
+    DeleteObject(bitmap);
+  }
+  for (int id : {2528, 2529, 2530}) {
+    HRSRC found = FindResourceW(Module(), MAKEINTRESOURCEW(id), u"XML");
+    ASSERT_NE(found, nullptr) << id;
+    std::string text(static_cast<const char*>(LockResource(LoadResource(Module(), found))), SizeofResource(Module(), found));
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << id;
+    EXPECT_NE(text.find("</GuiDescription>"), std::string::npos) << id;
+  }
+  // Templates with the control ids their dialogs find.
+  const std::vector<std::pair<int, std::vector<int>>> templates = {
+      {219, {1194, 1193, IDOK}},
+      {272, {1508, IDOK}},
+      {220, {1192, 10, 1857, 1859, IDOK, IDCANCEL}},
+      {624, {1192, 10, 1857, 1859, IDOK, IDCANCEL}},
+      {400, {5106, 1016, IDOK, IDCANCEL}},
+      {11119, {5106, 1016, IDOK, IDCANCEL}},
+      {3101, {IDOK, IDCANCEL}},
+  };
+  for (const auto& [id, controls] : templates) {
+    HWND dialog = CreateDialogParamW(Module(), MAKEINTRESOURCEW(id), nullptr, AboutProc, 0);
+    ASSERT_NE(dialog, nullptr) << id;
+    for (int control : controls) EXPECT_NE(GetDlgItem(dialog, control), nullptr) << id << " " << control;
+    DestroyWindow(dialog);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// A machine with the stand-in resource module installed and the printer "Office" bound to a
+// sample model, for the dialog base's tests; the user-interface language and the current
+// output bin are the test's to choose.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fsmain/CtrlSetCollectionBase.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "TestMachine.h"
+
+// String ids of the stand-in resource module's English table.
+constexpr uint16_t kDriverTitleString = 2050;    // "Zembria Orlo printer driver"
+constexpr uint16_t kDriverVersionString = 2001;  // "Driver version 4.2.0.0"
+constexpr uint16_t kBlackString = 1870;          // "Black"
+// The About template and its controls.
+constexpr int kAboutDialog = 1143;
+constexpr int kAboutPicture = 1112;
+constexpr int kAboutTitle = 2019;
+constexpr int kAboutVersion = 1191;
+constexpr int kAboutList = 1195;
+
+// A printer data whose user-interface language and current output bin a test chooses.
+class DialogPrinterData : public CPrinterData {
+ public:
+  uint16_t GetUILanguage() override { return uiLanguage ? uiLanguage : CPrinterData::GetUILanguage(); }
+  ModelCapabilityRecord* GetCurrentOutputBin() override {
+    return outputBin.empty() ? nullptr : reinterpret_cast<ModelCapabilityRecord*>(outputBin.data());
+  }
+  uint16_t uiLanguage = 0;
+  std::vector<uint8_t> outputBin;
+};
+
+class BaseDialog : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitLibraryCacheLock();
+    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
+    testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+  }
+  static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
+  void SetUp() override {
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_NE(pd.GetSetupData(), nullptr);
+    ASSERT_NE(pd.GetModelInfo(), nullptr);
+    // The printer data loads the resource module with its first string, as the sheet has
+    // done before any dialog opens.
+    WCHAR text[8];
+    pd.LoadString(kBlackString, text, 8, nullptr, false);
+    collection.SetPrinterData(&pd);
+  }
+  void TearDown() override {
+    platform::ResetOsVersion();
+    platform::SetDebugOutputSink(nullptr);
+  }
+  void SetOverride(bool on, uint16_t language) {
+    WriteField(pd.GetSetupData(), SetupField::LanguageOverrideOn, uint8_t{on});
+    WriteField(pd.GetSetupData(), SetupField::LanguageOverride, uint32_t{language});
+  }
+
+  DialogPrinterData pd;
+  CCtrlSetCollectionBase collection;
+  DriverSettingsRecord record = {};
+};
+

@@ -1,0 +1,19 @@
+// PNG pictures as GDI bitmaps: the decoder the driver's picture code uses for its "PNGS"
+// resources, and that tests use to read reference pictures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "win/gdi.h"
+
+namespace platform {
+
+// Decodes a PNG file held in memory into a 32-bit top-down DIB section (bytes blue, green,
+// red, unused) that the caller deletes. Transparent and partly transparent pixels are
+// composed over the background colour. Null when the bytes are not a whole PNG picture.
+PLATAPI HBITMAP CreateBitmapFromPng(const void* data, size_t size, COLORREF background);
+// The same for a PNG file at a host path.
+PLATAPI HBITMAP LoadPngFile(const std::string& path, COLORREF background);
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Makes the stand-in resource module's pictures from pictures.txt.
+
+Usage: make_pictures.py <pictures.txt> <output folder> <resource script fragment>
+Writes bitmap<id>.bmp and png<id>.png into the folder and one resource statement a picture
+into the fragment, which the module's resource script includes.
+"""
+import struct
+import sys
+import zlib
+
+MAGENTA = (255, 0, 255)
+
+
+def shape_pixels(width, height, shape, colour, scale):
+    """Rows of (r, g, b) or None (background) for the shape."""
+    cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
+    rx, ry = (width / 2.0 - 2) * scale, (height / 2.0 - 2) * scale
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx, dy = (x - cx) / max(rx, 1), (y - cy) / max(ry, 1)
+            if shape == "disc":
+                d = dx * dx + dy * dy
+                inside, edge = d <= 1.0, d > 0.72
+            elif shape == "box":
+                d = max(abs(dx), abs(dy))
+                inside, edge = d <= 1.0, d > 0.84
+            else:  # bar: a wide band across the middle
+                d = max(abs(dx), abs(dy) * 2)
+                inside, edge = d <= 1.0, d > 0.84
+            row.append(((0, 0, 0) if edge else colour) if inside else None)
+        rows.append(row)
+    return rows
+
+
+def bmp(rows):
+    height, width = len(rows), len(rows[0])
+    stride = (width * 3 + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for p in row:
+            r, g, b = p if p else MAGENTA
+            line += bytes((b, g, r))
+        data += line + b"\0" * (stride - len(line))
+    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    return header + info + bytes(data)
+
+
+def png(rows):
+    height, width = len(rows), len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)
+        for p in row:
+            raw += bytes((*p, 255)) if p else b"\0\0\0\0"
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+
+
+def main():
+    table, folder, fragment = sys.argv[1:4]
+    statements = []
+    for line in open(table, encoding="utf-8"):
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        ids, kind, width, height, shape, colour = line.split()
+        first, _, last = ids.partition("-")
+        first, last = int(first), int(last or first)
+        colour = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
+        for n, pid in enumerate(range(first, last + 1)):
+            scale = 1.0 - 0.5 * n / max(last - first, 1) if last > first else 1.0
+            rows = shape_pixels(int(width), int(height), shape, colour, scale)
+            if kind == "BITMAP":
+                name = "bitmap%d.bmp" % pid
+                body = bmp(rows)
+            elif kind == "PNGS":
+                name = "png%d.png" % pid
+                body = png(rows)
+            else:
+                sys.exit("make_pictures.py: unknown kind " + kind)
+            with open(folder + "/" + name, "wb") as out:
+                out.write(body)
+            statements.append('%d %s "%s/%s"' % (pid, kind, folder, name))
+    with open(fragment, "w", encoding="utf-8") as out:
+        out.write("// Made by make_pictures.py from pictures.txt.\n")
+        out.write("\n".join(statements) + "\n")
+
+
+main()
