@@ -1,5 +1,6 @@
 // The PCL XL PDL object: construction, attaching to a job, the job start and end and the page
-// brackets. The drawing slots mark the page as drawn on and draw nothing yet.
+// brackets. Drawing is in the files beside: paths, raster rows, graphics state, images and the
+// vector operations.
 #include "PdlPclXL.h"
 
 #include <cmath>
@@ -42,6 +43,7 @@ CPdlPclXL::CPdlPclXL() : CPdlBase(kWatermarkEvent) {
 CPdlPclXL::~CPdlPclXL() {
   delete printer;
   delete sink;
+  delete[] clipPathCache;
 }
 
 void CPdlPclXL::Attach(CApiPrintJob* printJob) {
@@ -359,14 +361,5 @@ int CPdlPclXL::PassThrough(int, PassThroughOp* op) {
   return Outcome();
 }
 
-// Drawing is not written yet: each slot marks the page as drawn on.
+// Text output belongs to the text writer; until it draws, a text call marks the page as drawn on.
 int CPdlPclXL::TextOut(int, TextOutOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StretchBlt(int, StretchBltOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::BitBlt(int, BitBltOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::Paint(int, PaintOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::Polyline(int, PolylineOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillRects(int, FillRectsOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillPath(int, FillPathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StrokePath(int, StrokePathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StrokeAndFillPath(int, StrokeAndFillPathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillRegion(int, FillRegionOp*) { blankPage = 0; return 0; }
