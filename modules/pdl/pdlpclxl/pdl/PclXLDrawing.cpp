@@ -15,12 +15,12 @@
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
+#include "umcore/ChainOpRecords.h"
 
 namespace {
 
 constexpr uint8_t kNonZero = 0;
 constexpr uint8_t kEvenOdd = 1;
-constexpr uint32_t kHatchTransparent = 0x400;
 constexpr uint32_t kMixBlack = 1;
 constexpr uint32_t kMixCopyPen = 13;
 constexpr uint32_t kMixNoOp = 11;
@@ -43,7 +43,7 @@ void* PathPoints(CApiObjPath* path) {
 bool CPdlPclXL::IsTransparentHatch(CApiObjBrush* brush, uint32_t fore, uint32_t back, uint32_t options) {
   LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr;
   if (!log || (log->lbStyle & 0xFF) != BS_HATCHED) return false;
-  return ((fore & 0xFF) == kMixCopyPen && (back & 0xFF) == kMixNoOp) || (options & kHatchTransparent);
+  return ((fore & 0xFF) == kMixCopyPen && (back & 0xFF) == kMixNoOp) || (options & kFillModeTransparentHatch);
 }
 
 int CPdlPclXL::Paint(int, PaintOp* op) {

@@ -4,6 +4,7 @@
 // itself. In grey jobs every colour goes as a grey level after the job's brightness and
 // contrast.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -28,7 +29,6 @@ constexpr uint16_t kHatchPatternBase = 0xC000;
 constexpr uint16_t kLastDibPatternId = 0xFEF9;
 constexpr uint32_t kPenNull = 5;
 constexpr uint32_t kPenUserStyle = 7;
-constexpr uint32_t kPenGeometric = 0x10000;
 constexpr uint8_t kRop3NoOp = 0xAA;
 constexpr uint32_t kMixNoOp = 11;
 
@@ -199,7 +199,7 @@ void CPdlPclXL::SetLineDashFromPen(CApiObjPen* pen) {
           modelrec::Value(resolution, modelrec::Resolution::DpiX) > uint64_t{pen->GetWidth()} * 299) {
         const uint32_t n = pen->GetDashCount();
         const int32_t* dashes = pen->GetDashes();
-        if (pen->GetStyle() & kPenGeometric) {
+        if (pen->GetStyle() & PS_GEOMETRIC) {
           bool small = false;
           for (uint32_t i = 0; dashes && i < n; ++i) small = small || (dashes[i] >= 1 && dashes[i] <= 5);
           if (small) pen->ScaleDashes(2.4f);
@@ -280,9 +280,11 @@ void CPdlPclXL::SetClip(CApiObjRegion* region, uint8_t clipRegion) {
     printer->WriteSetClipToPage();
     return;
   }
-  const auto key = static_cast<int32_t>(reinterpret_cast<uintptr_t>(region));
+  // The job pools its region objects, so neither a region's address nor any other handle it
+  // has names its geometry for long: a clip path is recognised by its points (the clip-path
+  // cache), and a clip goes out under the key that never matches.
+  constexpr int32_t key = -1;
   if (region->IsPath()) {
-    if (printer->IsClipPathSet(key)) return;
     region->ConvertPathPoints();
     void* first = region->GetPathPoints();
     if (!first || SameClipPath(first)) return;
@@ -300,7 +302,6 @@ void CPdlPclXL::SetClip(CApiObjRegion* region, uint8_t clipRegion) {
                                    static_cast<int16_t>(limited.right), static_cast<int16_t>(limited.bottom));
     return;
   }
-  if (printer->IsClipPathSet(key)) return;
   RGNDATA* data = region->GetRegionData();
   if (!data || data->rdh.iType != RDH_RECTANGLES) return;
   const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
@@ -334,7 +335,7 @@ bool CPdlPclXL::LimitToPrintableArea(RECT* rect) {
   if (!rect || !view.HasSettings() || !dm || !paper) return false;
   const bool landscape = dm->dmOrientation == DMORIENT_LANDSCAPE;
   const uint32_t n = view.Setting(SETTINGS_FIELD(NupPages));
-  const bool b = (view.Setting(SETTINGS_FIELD(NupFlags)) >> 3) & 1;
+  const bool b = view.SettingsFlag(SettingsBit::CellsTurned);
   const uint32_t* sheet = job->GetSheetFlags();
   const bool s = sheet && ((*sheet >> 2) & 1);
   const bool rotated = (landscape && n == 1 && view.Setting(SETTINGS_FIELD(LongPaperFlag)) == 0) ||
@@ -370,7 +371,7 @@ bool CPdlPclXL::IsAxisAlignedPath(void* first) {
   bool havePrevious = false, haveStart = false;
   int32_t px = 0, py = 0, sx = 0, sy = 0;
   for (auto* head = static_cast<PathBlockHead*>(first);; head = NextBlock(head)) {
-    if (head->flags & (kPathBlockBeziers | 0x0008)) return false;
+    if (head->flags & (kPathBlockBeziers | kPathBlockEllipse)) return false;
     const auto* p = reinterpret_cast<const int32_t*>(head + 1);
     for (uint32_t i = 0; i < head->count; ++i) {
       const int32_t x = p[2 * i], y = p[2 * i + 1];

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kEllipse = 0x0008;
-constexpr uint32_t kChord = 0x4000;
-constexpr uint32_t kPie = 0x8000;
-
 int16_t Clamp16(int32_t& v) {
   if (v > 32767) v = 32767;
   if (v < -32768) v = -32768;
@@ -110,11 +106,11 @@ bool CPdlPclXL::EmitPath(void* first) {
                                    Clamp16(q[5]));
         }
       }
-    } else if (head->flags & kEllipse) {
+    } else if (head->flags & kPathBlockEllipse) {
       if (head->count != 2) return false;
       int32_t* q = BlockPoints(head);
       printer->WriteEllipsePath(Clamp16(q[0]), Clamp16(q[1]), Clamp16(q[2]), Clamp16(q[3]));
-    } else if (head->flags & (kPie | kPathBlockArc | kChord)) {
+    } else if (head->flags & (kPathBlockPie | kPathBlockArc | kPathBlockChord)) {
       if (head->count != 5) return false;
       const int32_t* q = BlockPoints(head);
       const int32_t box[4] = {q[0], q[1], q[2], q[3]};
@@ -122,7 +118,7 @@ bool CPdlPclXL::EmitPath(void* first) {
       const POINT end = ArcPoint(box, q[6], q[7]);
       const auto l = static_cast<int16_t>(q[0]), t = static_cast<int16_t>(q[1]);
       const auto r = static_cast<int16_t>(q[2]), b = static_cast<int16_t>(q[3]);
-      if (head->flags & kPie)
+      if (head->flags & kPathBlockPie)
         printer->WritePiePath(l, t, r, b, start, end);
       else if (head->flags & kPathBlockArc)
         printer->WriteArcPath(l, t, r, b, start, end);

@@ -1,0 +1,70 @@
+// pclxlrender: the test-side reader as a command. Reads a whole PCL XL job (envelope, stream,
+// attributes and brackets), renders every page and writes each as a grey PNG file.
+//
+//   pclxlrender <job file> <PNG prefix> [dpi]     writes <prefix>-page-<n>.png, prints their names
+//   pclxlrender --list <job file>                  prints the operators of the stream, one a line
+//
+// Exit 1 when the job does not read or a page does not render.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "PclXLReader.h"
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--list") {
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pxlread::Job job;
+    const std::string fault = pxlread::ReadJob(bytes, &job);
+    for (const pxlread::Operator& op : job.ops) {
+      const char* name = pxlread::OperatorName(op.code);
+      std::printf("%s", name ? name : "?");
+      for (const pxlread::Attribute& a : op.attributes) {
+        const char* attr = pxlread::AttributeName(a.id);
+        std::printf(" %s", attr ? attr : "?");
+        for (double v : a.value.numbers) std::printf(" %g", v);
+      }
+      std::printf("\n");
+    }
+    if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
+    return fault.empty() ? 0 : 1;
+  }
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: %s <job file> <PNG prefix> [dpi]\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const double dpi = argc == 4 ? std::atof(argv[3]) : 100.0;
+  if (dpi <= 0 || dpi > 1200) {
+    std::fprintf(stderr, "%s: the resolution must lie above 0 and at most 1200 dpi\n", argv[0]);
+    return 2;
+  }
+  pxlread::Job job;
+  if (std::string fault = pxlread::ReadJob(bytes, &job); !fault.empty()) {
+    std::fprintf(stderr, "%s: %s does not read: %s\n", argv[0], argv[1], fault.c_str());
+    return 1;
+  }
+  std::vector<pxlread::Page> pages;
+  if (std::string fault = pxlread::Render(job.ops, dpi, &pages); !fault.empty()) {
+    std::fprintf(stderr, "%s: %s does not render: %s\n", argv[0], argv[1], fault.c_str());
+    return 1;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string path = std::string(argv[2]) + "-page-" + std::to_string(i + 1) + ".png";
+    if (!pxlread::SavePng(pages[i], path)) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+  return 0;
+}
