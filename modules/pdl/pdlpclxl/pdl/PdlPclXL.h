@@ -26,7 +26,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
  public:
   // pageState bits.
   static constexpr uint32_t kSheetOpen = 1u << 0;
+  static constexpr uint32_t kInsertCarriesContent = 1u << 1;  // the inserted sheet carries page content
   static constexpr uint32_t kJobHeaderPending = 1u << 2;
+  static constexpr uint32_t kAfterInsertSheet = 1u << 3;      // the sheet just begun is an inserted one
+  static constexpr uint32_t kAfterContentInsert = 1u << 4;    // the next page follows a content insert
+  static constexpr uint32_t kPageInsertSheet = 1u << 5;       // the inserted sheet is a page insert
   static constexpr uint32_t kSavedSourceShift = 6;
   static constexpr uint32_t kSavedSourceMask = 0xFFu << kSavedSourceShift;
   // colorMode values.
@@ -171,6 +175,13 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int FillTextBackground(TextOutOp* op);
   bool GetTextClipRect(TextOutOp* op, RECT* out);
   int32_t GetClipSubPathCount() const { return clipSubPathCount; }
+  // The colour mode, colour-page counting and grey adjustment as a document start sets them.
+  void SetColorMode(uint8_t mode) { colorMode = mode; }
+  void SetColorPageCounting(bool on) { countColorPages = on ? 1 : 0; }
+  void SetGreyAdjustment(int32_t newBrightness, int32_t newContrast) {
+    brightness = newBrightness;
+    contrast = newContrast;
+  }
   uint16_t GetPatternId() const { return patternId; }
 
  private:
@@ -179,6 +190,14 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void WritePageOrigin();
   void ComputeCustomSize();
   void CloseSheet();
+  void BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
+                  int32_t backSide);
+  void WritePagePrologue();
+  const char* DefaultMediaName() const;
+  const char* InterleaveMediaName() const;
+  void WriteInterleaveSheet();
+  void RestartJobForSecondPass();
+  void AfterInsertedSheet();
   void WriteCommentText(const char* text);
   void WritePaperSizeComment();
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
@@ -204,6 +223,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int32_t clipSubPathCount = 0;
   int32_t xlsPageOrderIndex = 0;
   CApiCommonFeatureSet* securityFeatureSet = nullptr;
+  uint32_t insertMediaType = 0;
+  uint8_t smartDuplexMode = 0;
+  uint8_t smartDuplexEnds = 0;
+  uint8_t smartDuplexPageOpen = 0;
+  uint8_t smartDuplexSuppressed = 0;
   // The last clip path sent: up to kClipCacheBlocks blocks of at most kClipCachePoints points.
   static constexpr int32_t kClipCacheBlocks = 128;
   static constexpr uint32_t kClipCachePoints = 512;

@@ -160,6 +160,7 @@ constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
 constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
+constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and short edge swap on turned pages
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 // CodeWord (+202).

@@ -3,6 +3,10 @@
 //
 //   pclxlrender <job file> <PNG prefix> [dpi]     writes <prefix>-page-<n>.png, prints their names
 //   pclxlrender --list <job file>                  prints the operators of the stream, one a line
+//   pclxlrender --compare <a.png> <b.png> <block> <limit>
+//                                                  compares two renderings block by block (the grey
+//                                                  PNG comparison of the print host's tests) and
+//                                                  prints "blocks <n> off <n> largest <n>"
 //
 // Exit 1 when the job does not read or a page does not render.
 #include <cstdio>
@@ -12,9 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "GrayPng.h"
 #include "PclXLReader.h"
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--compare") {
+    graypng::Image a, b;
+    if (!graypng::Read(argv[2], &a) || !graypng::Read(argv[3], &b)) {
+      std::fprintf(stderr, "%s: cannot read %s or %s\n", argv[0], argv[2], argv[3]);
+      return 1;
+    }
+    const int block = std::atoi(argv[4]), limit = std::atoi(argv[5]);
+    if (block <= 0 || limit < 0) return 2;
+    const graypng::BlockDifference d = graypng::CompareBlocks(a, b, static_cast<uint32_t>(block), limit);
+    std::printf("blocks %u off %u largest %d\n", d.blocks, d.offBlocks, d.largest);
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--list") {
     std::ifstream in(argv[2], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
