@@ -29,6 +29,8 @@ constexpr int kNone = 0, kRle = 1, kJpeg = 2, kDeltaRow = 3;
 constexpr int32_t kBandRows = 200;
 constexpr uint32_t kBiJpeg = 4;
 constexpr uint32_t kPatCopy = 0x00F00021;
+// The converters' layout of pixels stored red, green, blue.
+constexpr int kJobBitmapRgb = 4;
 
 struct ImageForm {
   uint8_t depth = kDepth1;
@@ -164,6 +166,9 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
   int layout = 0;
   if (b == 16 && renderFilter) layout = renderFilter->GetPixelLayout16(header->biCompression, table);
   if (b == 32 && renderFilter) layout = renderFilter->GetRgb32Layout(header->biCompression, table);
+  // The job's 24-bit bitmaps hold their pixels red first (the record stream turns GDI's
+  // blue-green-red rows around); brush patterns keep blue-green-red.
+  if (b == 24) layout = kJobBitmapRgb;
 
   const uint8_t* bits = bitmap->GetBits();
   int32_t height = bh;

@@ -44,6 +44,8 @@ Rgb Pixel(const uint8_t* row, int32_t x, const uint32_t* table) {
     else
       return {static_cast<uint8_t>(((w >> 10) & 31) * 255 / 31), static_cast<uint8_t>(((w >> 5) & 31) * 255 / 31),
               static_cast<uint8_t>((w & 31) * 255 / 31)};
+  } else if constexpr (Bits == 24 && Layout == 4) {
+    return {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
   } else if constexpr (Bits == 24) {
     return {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
   } else if constexpr (Layout == 4) {
@@ -97,7 +99,7 @@ CPdlPclXL::GreyConverter CPdlPclXL::GreyConverterFor(int bits, int layout) {
     case 4: return GreyRows<4, 0>;
     case 8: return GreyRows<8, 0>;
     case 16: return layout == 2 ? GreyRows<16, 2> : GreyRows<16, 1>;
-    case 24: return GreyRows<24, 0>;
+    case 24: return layout == 4 ? GreyRows<24, 4> : GreyRows<24, 0>;
     case 32: return layout == 4 ? GreyRows<32, 4> : GreyRows<32, 3>;
     default: return nullptr;
   }
@@ -109,7 +111,7 @@ CPdlPclXL::RgbConverter CPdlPclXL::RgbConverterFor(int bits, int layout) {
     case 4: return RgbRows<4, 0>;
     case 8: return RgbRows<8, 0>;
     case 16: return layout == 2 ? RgbRows<16, 2> : RgbRows<16, 1>;
-    case 24: return RgbRows<24, 0>;
+    case 24: return layout == 4 ? RgbRows<24, 4> : RgbRows<24, 0>;
     case 32: return layout == 4 ? RgbRows<32, 4> : RgbRows<32, 3>;
     default: return nullptr;
   }

@@ -103,6 +103,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   };
   using GreyConverter = uint32_t (*)(const RowSource& source, uint8_t* out);
   using RgbConverter = uint32_t (*)(const RowSource& source, uint8_t* out, bool pad);
+  // layout: 16 bits 2 = 5-6-5, else 5-5-5; 24 and 32 bits 4 = red first (R,G,B[,x]), else
+  // blue first (B,G,R[,x]).
   static GreyConverter GreyConverterFor(int bitsPerPixel, int layout);
   static RgbConverter RgbConverterFor(int bitsPerPixel, int layout);
   uint32_t ConvertGreyRows(int compression, const RowSource& source, uint8_t* out, GreyConverter convert);

@@ -313,6 +313,7 @@ TEST_F(PclXLDrawing, PixelLayoutsToGreyAndRgb) {
       {"5-5-5 white", 16, 1, {0xFF, 0x7F}, 255, 255, 255},
       {"5-6-5 green", 16, 2, {0xE0, 0x07}, 0, 255, 0},
       {"B,G,R", 24, 0, {120, 230, 255}, 255, 230, 120},
+      {"R,G,B (the job's bitmaps)", 24, 4, {255, 230, 120}, 255, 230, 120},
       {"B,G,R,x", 32, 3, {120, 230, 255, 0}, 255, 230, 120},
       {"R,G,B,x", 32, 4, {255, 230, 120, 0}, 255, 230, 120},
   };
@@ -368,7 +369,8 @@ TEST_F(PclXLDrawing, ColourDetectionAndGreyAdjustment) {
 }
 
 // A grey image of 450 rows in blocks of 200, 200 and 50 rows, decoded back to the source's
-// grey levels; the destination width 0 reaches BeginImage as 1.
+// grey levels (the job's 24-bit bitmaps hold red, green, blue); the destination width 0
+// reaches BeginImage as 1.
 TEST_F(PclXLDrawing, GreyImageInBandsDecodesToTheSource) {
   BitmapDouble bitmap(37, 450, 24);
   for (int32_t y = 0; y < 450; ++y)
@@ -387,7 +389,7 @@ TEST_F(PclXLDrawing, GreyImageInBandsDecodesToTheSource) {
   for (int32_t y = 0; y < 450; y += 37)
     for (int32_t x = 0; x < 37; ++x) {
       const uint8_t* p = bitmap.Row(y) + 3 * x;
-      ASSERT_EQ(rows[static_cast<size_t>(y)][static_cast<size_t>(x)], (5 * p[2] + 9 * p[1] + 2 * p[0]) >> 4);
+      ASSERT_EQ(rows[static_cast<size_t>(y)][static_cast<size_t>(x)], (5 * p[0] + 9 * p[1] + 2 * p[2]) >> 4);
     }
   for (const auto& op : ops)
     if (Name(op) == "BeginImage") {
@@ -419,7 +421,7 @@ TEST_F(PclXLDrawing, ColourImageDeltaRowAndJpeg) {
     for (int32_t x : {0, 9, 10, 19}) {
       const uint8_t* p = bitmap.Row(y) + 3 * x;
       const uint8_t* q = rows[static_cast<size_t>(y)].data() + 3 * x;
-      EXPECT_EQ((std::vector<uint8_t>{q[0], q[1], q[2]}), (std::vector<uint8_t>{p[2], p[1], p[0]}));
+      EXPECT_EQ((std::vector<uint8_t>{q[0], q[1], q[2]}), (std::vector<uint8_t>{p[0], p[1], p[2]}));
     }
   for (const auto& op : ops)
     if (Name(op) == "ReadImage") {
@@ -432,13 +434,13 @@ TEST_F(PclXLDrawing, ColourImageDeltaRowAndJpeg) {
     for (int32_t x = 0; x < 20; ++x) {
       const uint8_t* p = bitmap.Row(y) + 3 * x;
       uint8_t* q = rgb.data() + (y * 20 + x) * 3;
-      q[0] = p[2];
+      q[0] = p[0];
       q[1] = p[1];
-      q[2] = p[0];
+      q[2] = p[2];
     }
   const CPdlPclXL::RowSource s{bitmap.data.data(), 0, 229, 20, 230, bitmap.GetStride(), nullptr};
   std::vector<uint8_t> jpeg(20 * 230 * 3 * 2 + 1280);
-  const uint32_t n = pdl.ConvertColourRows(2, s, 60, jpeg.data(), nullptr, CPdlPclXL::RgbConverterFor(24, 0));
+  const uint32_t n = pdl.ConvertColourRows(2, s, 60, jpeg.data(), nullptr, CPdlPclXL::RgbConverterFor(24, 4));
   ASSERT_GT(n, 0u);
   std::vector<uint8_t> seed;
   rows.clear();

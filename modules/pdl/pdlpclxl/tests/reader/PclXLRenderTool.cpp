@@ -9,6 +9,7 @@
 //                                                  prints "blocks <n> off <n> largest <n>"
 //
 // Exit 1 when the job does not read or a page does not render.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     pxlread::Job job;
     const std::string fault = pxlread::ReadJob(bytes, &job);
+    // Image blocks are decoded and shown by their first pixels of the block's middle row.
+    uint32_t rowBytes = 0;
+    int space = 1;
+    std::vector<uint8_t> seed;
     for (const pxlread::Operator& op : job.ops) {
       const char* name = pxlread::OperatorName(op.code);
       std::printf("%s", name ? name : "?");
@@ -44,6 +49,27 @@ int main(int argc, char** argv) {
         const char* attr = pxlread::AttributeName(a.id);
         std::printf(" %s", attr ? attr : "?");
         for (double v : a.value.numbers) std::printf(" %g", v);
+      }
+      const std::string opName = name ? name : "";
+      if (opName == "SetColorSpace") space = static_cast<int>(op.Number(0x03));
+      if (opName == "BeginImage") {
+        const double depth = op.Number(0x62), width = op.Number(0x6C);  // ColorDepth, SourceWidth
+        const bool rgbPixels = space == 2 && op.Number(0x64) == 0;  // ColorMapping direct
+        rowBytes = static_cast<uint32_t>(depth == 0 ? (width + 7) / 8 : depth == 1 ? (width + 1) / 2 : width);
+        if (rgbPixels) rowBytes *= 3;
+        seed.clear();
+      }
+      if (opName == "ReadImage" && rowBytes) {
+        std::vector<std::vector<uint8_t>> rows;
+        const std::string decoded = pxlread::DecodeBlock(static_cast<uint8_t>(op.Number(0x65)), op.data, rowBytes,
+                                                         static_cast<uint32_t>(op.Number(0x63)), &seed, &rows);
+        if (!decoded.empty()) std::printf(" [%s]", decoded.c_str());
+        if (!rows.empty()) {
+          const std::vector<uint8_t>& row = rows[rows.size() / 2];
+          std::printf(" [middle row:");
+          for (size_t i = 0; i < row.size(); i += std::max<size_t>(1, row.size() / 12)) std::printf(" %u", row[i]);
+          std::printf("]");
+        }
       }
       std::printf("\n");
     }
