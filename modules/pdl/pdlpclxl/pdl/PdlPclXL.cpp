@@ -4,19 +4,21 @@
 #include "PdlPclXL.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fssecurity/ApiSecurityPkg.h"
 #include "jobcontrol/JobView.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ChainOpRecords.h"
-#include "fssecurity/ApiSecurityPkg.h"
 
 namespace {
 
@@ -124,7 +126,7 @@ int CPdlPclXL::StartDoc(int) {
   return 0;
 }
 
-void CPdlPclXL::BeginJob(uint64_t) {
+void CPdlPclXL::BeginJob(uint64_t pageFlags) {
   pageIndex = 1;
   pageState &= ~kSheetOpen;
   ReadGreyAdjustment();
@@ -144,7 +146,36 @@ void CPdlPclXL::BeginJob(uint64_t) {
   printer->WriteBeginSession(kMeasureInch, dpi, dpi, kErrorReport);
   patternId = 0;
   printer->WriteOpenDataSource(kDefaultDataSource, kBinaryLowByteFirst);
+  // The manual-duplex instruction sheet ahead of the first page, unless this is the second pass
+  // or the job starts on the smart duplex rule's first page.
+  const bool firstSmartPage = ((pageFlags >> 40) & 1) && static_cast<uint32_t>(pageFlags) == 1;
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && view.SettingsFlag(SettingsBit::DuplexSeparator) &&
+      manualDuplexSecondPass != 1 && !firstSmartPage)
+    PrintJobStampPage();
   printer->Flush();
+}
+
+// The instruction sheet as a page of its own: the stamp drawn into a page bitmap and sent as
+// an image, always portrait and simplex.
+void CPdlPclXL::PrintJobStampPage() {
+  CApiObjBitmap* bitmap = job->CreateBitmap(false);
+  if (!bitmap) return;
+  if (!RenderJobStampBitmap(job, bitmap) || !bitmap->GetInfoHeader()) {
+    delete bitmap;
+    return;
+  }
+  BeginSheet(0, GetMediaSource(job), GetMediaSize(job), nullptr, -1, 0);
+  WritePageOrigin();
+  printer->WriteSetClipToPage();
+  printer->WriteSetClipMode(kClipModeEvenOdd);
+  BitBltOp blit{};
+  blit.source = bitmap;
+  blit.targetWidth = bitmap->GetInfoHeader()->biWidth;
+  blit.targetHeight = std::abs(bitmap->GetInfoHeader()->biHeight);
+  blit.foregroundRop = blit.backgroundRop = SRCCOPY;
+  BitBlt(0, &blit);
+  printer->WriteEndPage(1);
+  delete bitmap;
 }
 
 int CPdlPclXL::RoundPageOrigin(int value, int dpi) {

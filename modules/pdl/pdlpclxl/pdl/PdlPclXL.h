@@ -65,6 +65,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // --- Job lifecycle ----------------------------------------------------------------------
   // The job start on the first page: envelope, stream header line, session and data source.
   void BeginJob(uint64_t pageFlags);
+  // The manual-duplex instruction sheet as a page of its own.
+  void PrintJobStampPage();
   // The cache's memory budget from the printer's memory size.
   static uint32_t MemoryBudget(uint32_t megabytes, bool ramDisk);
   // A grey level after the settings' contrast and brightness.

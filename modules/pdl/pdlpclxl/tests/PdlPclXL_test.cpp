@@ -5,6 +5,7 @@
 // manager, loaded from its record and asked for its objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -470,6 +471,21 @@ TEST_F(PdlPclXLJob, BlankPagesAreSkippedByZeroCopies) {
   for (const pxlread::Operator& op : read.ops)
     if (std::string(pxlread::OperatorName(op.code)) == "EndPage") copies.push_back(op.Number(0x31));
   EXPECT_EQ(copies, (std::vector<double>{0, 1}));
+}
+
+// A manual duplex job with the separator sheet begins with the instruction sheet, drawn into a
+// bitmap of the job's drawing surface. This job has no drawing surface: the sheet is left out
+// whole (no page begun without its stamp), and the job reads with its one page.
+TEST_F(PdlPclXLJob, AnInstructionSheetThatCannotBeDrawnIsLeftOutWhole) {
+  Set(SETTINGS_FIELD(DuplexFlags),
+      static_cast<uint16_t>(SettingsBit::ManualDuplex.mask | SettingsBit::DuplexSeparator.mask));
+  ASSERT_EQ(job->GetDrawingSurface(), nullptr);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(PageMedia(read).size(), 1u);
 }
 
 }  // namespace
