@@ -120,12 +120,12 @@ void CPdlPclXL::SelectBrushSource(int target, CApiObjBrush* brush) {
 
 void CPdlPclXL::SelectPen(CApiObjPen* pen) {
   if (!pen) return;
-  CApiObjBrush* brush = pen->GetSolidBrush();
-  if (brush || !pen->IsColorInPalette()) {
-    if (brush) {
-      SelectBrushSource(1, brush);
-      return;
-    }
+  // A pen that yields a brush draws with it; any other draws in its colour (also one that is
+  // not an exact colour of the target's palette but yields no brush: the pen must not keep the
+  // source of an earlier operation).
+  if (CApiObjBrush* brush = pen->GetSolidBrush()) {
+    SelectBrushSource(1, brush);
+    return;
   }
   SetSolidSource(1, pen->GetColor());
 }

@@ -442,8 +442,10 @@ void CPdlPclXL::DownloadPattern(int target, uint16_t id, uint8_t, CApiObjBrush* 
   if (!bits || w <= 0 || h <= 0 || header->biHeight < 0) return;
   const bool colour = colorMode == kColour;
   const ImageForm form = FormFor(b, 0, colour, true);
+  // The brush's pattern colours are RGBQUAD entries (blue first), as the job's brushes keep
+  // them.
   if (form.mapping == kIndexed)
-    SelectPaletteColorSpace(form.space, table, header->biClrUsed, b, 1);
+    SelectPaletteColorSpace(form.space, table, header->biClrUsed, b, 0);
   else
     SelectColorSpace(form.space);
   int layout = 0;

@@ -13,6 +13,7 @@ SOURCE=$(cd "$(dirname "$0")/../../../.." && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/pclxl_sample_test.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
+export ZO_STORE="$WORK/machine/store.db" ZO_ROOT="$WORK/machine/root"
 unset ZO_DEBUG ZO_TEST_RECORD_PASSTHROUGH ZO_USER ZO_ADMIN 2>/dev/null || true
 
 failures=0
@@ -48,5 +49,38 @@ for printer in M420DN C750MF; do
     done
   done
 done
+# Layout and copies set with zoadmin reach the stream as the page description says: the sheets
+# (BeginPage), the page mode of each sheet and the copies of each (EndPage PageCopies). One
+# line a case: the zoadmin options (name:value:...; they stay set for the cases after), sheets,
+# an attribute every BeginPage carries ("_" for a blank), copies. A booklet on a model without
+# booklet duplex is two landscape sheets of two pages each.
+printer=M420DN
+while read -r options sheets mode copies; do
+  mode=$(echo "$mode" | tr '_' ' ')
+  set -- $(echo "$options" | tr ':' ' ')
+  while [ $# -gt 0 ]; do
+    "$BUILD/bin/zoadmin" set-option "$printer" "$1" "$2"
+    shift 2
+  done
+  # Ghostscript is not asked: only the job's own pages are read.
+  if ! "$SOURCE/scripts/print-sample.sh" --printer "$printer" --language pclxl --document sample \
+    >"$WORK/options.log" 2>&1; then
+    cat "$WORK/options.log" >&2
+    fail "$options: the PCL XL job did not print, read or render"
+    continue
+  fi
+  "$BUILD/bin/pclxlrender" --list "$WORK/$printer.pxl" >"$WORK/ops.txt"
+  got_sheets=$(grep -c "^BeginPage" "$WORK/ops.txt" || true)
+  [ "$got_sheets" = "$sheets" ] || fail "$options: $got_sheets sheets, expected $sheets"
+  got_modes=$(grep "^BeginPage" "$WORK/ops.txt" | grep -c "$mode" || true)
+  [ "$got_modes" = "$sheets" ] || fail "$options: $got_modes of $got_sheets sheets with $mode"
+  got_copies=$(grep -c "^EndPage PageCopies $copies\$" "$WORK/ops.txt" || true)
+  [ "$got_copies" = "$sheets" ] || fail "$options: $got_copies of $got_sheets sheets with PageCopies $copies"
+done <<CASES
+pages-per-sheet:1 3 SimplexPageMode 1
+pages-per-sheet:2 2 SimplexPageMode 1
+pages-per-sheet:4 1 SimplexPageMode 1
+pages-per-sheet:1:booklet:on 2 Orientation_1 1
+CASES
 [ "$failures" = 0 ] || exit 1
 echo "PCL XL sample jobs read, rendered and matched"
