@@ -27,7 +27,6 @@ constexpr uint8_t kGraySpace = 1;
 constexpr uint8_t kRgbSpace = 2;
 constexpr uint16_t kHatchPatternBase = 0xC000;
 constexpr uint16_t kLastDibPatternId = 0xFEF9;
-constexpr uint32_t kPenNull = 5;
 constexpr uint32_t kPenUserStyle = 7;
 constexpr uint8_t kRop3NoOp = 0xAA;
 constexpr uint32_t kMixNoOp = 11;
