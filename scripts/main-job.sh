@@ -2,7 +2,9 @@
 # The main job: on a fresh Debian machine (as root when packages are missing) installs what
 # is missing, builds the driver and its tools, adds the sample printers with the
 # administration tool, prints the built-in sample document through the driver to PDF on
-# each of them (and to ZPDL, PostScript-compatible) and renders every page to PNG with Ghostscript, printing where the files are.
+# each of them and renders every page to PNG with Ghostscript, likewise to ZPDL
+# (PostScript-compatible) rendered by Ghostscript and to PCL XL with its pages rendered by the
+# test-side PCL XL reader, printing where the files are.
 # BUILD_DIR (default build) and OUT_DIR (default <build>/main-job) choose the folders, JOBS
 # (default: all cores) the number of parallel build jobs.
 set -eu
@@ -12,9 +14,10 @@ BUILD=${BUILD_DIR:-build}
 scripts/install-packages.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
-  zo_standin_VZRFQX64 zo_models zo_fonts
+  VZXLQX64 pclxlrender zo_standin_VZRFQX64 zo_models zo_fonts
 scripts/sample-printers.sh
 for printer in M420DN C750MF; do
   scripts/print-sample.sh --printer "$printer" --language pdf --document sample
   scripts/print-sample.sh --printer "$printer" --language zpdl --document sample
+  scripts/print-sample.sh --printer "$printer" --language pclxl --document sample
 done

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Prints a sample document to a sample printer of the main job's machine in an output
-# language, then renders each page of the result to PNG with Ghostscript and prints where
-# the files are. Fails (exit 1) when the printer's port received nothing or when a page of the
+# language, then renders each page of the result to PNG (PDF with Ghostscript, PCL XL with the
+# test-side PCL XL reader, which also checks the whole job) and prints where the files are. Fails (exit 1) when the printer's port received nothing or when a page of the
 # file did not render.
 #
 #   scripts/print-sample.sh [--printer M420DN] [--language pdf] [--document sample|letter] [--pages n]
@@ -16,9 +16,11 @@
 # with its user password: give --user-password again when the printer already has one.
 #
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
-# build/main-job/machine). PDF and ZPDL have their modules; the other languages of the sample
-# models are refused until theirs are built. A ZPDL job's PostScript-compatible document is
-# cut out of its job envelope into <printer>.ps beside the port's file and rendered from there.
+# build/main-job/machine). PDF, ZPDL and PCL XL have their modules; the other languages of the
+# sample models are refused until theirs are built. The file port writes C:\out\<model>.pdf
+# whatever the language. A ZPDL job's PostScript-compatible document is cut out of its job
+# envelope into <printer>.ps beside the port's file and rendered from there; a PCL XL job is
+# copied to $OUT/<model>.pxl.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -53,9 +55,9 @@ while [ $# -gt 0 ]; do
 done
 
 case "$language" in
-  pdf | zpdl) extension=pdf ;;
-  pclxl | pcl5e)
-    echo "$0: the $language output module is not built yet: only pdf and zpdl can be printed now" >&2
+  pdf | zpdl | pclxl) ;;
+  pcl5e)
+    echo "$0: the $language output module is not built yet: only pdf, zpdl and pclxl can be printed now" >&2
     exit 2 ;;
   *)
     echo "$0: unknown output language '$language' (the sample printers offer pdf, pclxl, pcl5e, zpdl)" >&2
@@ -84,7 +86,7 @@ done
 [ "$owner_given" = no ] || printf '%s\n' "$owner_password" | zoadmin set-pdf-password "$printer" owner
 [ "$user_given" = no ] || printf '%s\n' "$user_password" | zoadmin set-pdf-password "$printer" user
 
-output="$MACHINE/root/out/$printer.$extension"
+output="$MACHINE/root/out/$printer.pdf"
 rm -f "$output"
 set -- --quiet --document "$document"
 [ -z "$pages" ] || set -- "$@" --pages "$pages"
@@ -135,6 +137,21 @@ PY
     echo "  page: $pngs/$printer-zpdl-page-$page.png"
     page=$((page + 1))
   done
+  exit 0
+fi
+
+if [ "$language" = pclxl ]; then
+  job="$OUT/$printer.pxl"
+  cp "$output" "$job"
+  pngs="$OUT/pages"
+  mkdir -p "$pngs"
+  rm -f "$pngs/$printer"-pclxl-page-*.png
+  if ! list=$("$BUILD/bin/pclxlrender" "$job" "$pngs/$printer-pclxl" 100); then
+    echo "$0: the PCL XL job $job did not read or render" >&2
+    exit 1
+  fi
+  echo "$printer: $job"
+  for png in $list; do echo "  page: $png"; done
   exit 0
 fi
 

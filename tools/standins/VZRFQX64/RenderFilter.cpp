@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "umcore/ApiObjBitmap.h"
 
 namespace {
 
@@ -84,4 +87,72 @@ int CRenderFilter::ConvertBand(BandConversion* block) {
       if (from[x] >= 128) to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80u >> (x % 8)));
   }
   return 1;
+}
+
+// The source rectangle in the bitmap's own depth, turned left to right for a negative
+// destination width and upside down for a negative destination height; rows of
+// ((width x bits + 31) / 32) x 4 bytes, bottom row first. Pixels outside the bitmap stay 0.
+void CRenderFilter::MirrorCopy(int srcX, int srcY, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                               CApiObjBitmap* bitmap, uint8_t* out) {
+  const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
+  const uint8_t* bits = bitmap ? bitmap->GetBits() : nullptr;
+  if (!header || !bits || !out || srcWidth <= 0 || srcHeight <= 0 || header->biHeight <= 0) return;
+  const int b = header->biBitCount;
+  if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return;
+  const auto outStride = static_cast<size_t>((int64_t{srcWidth} * b + 31) / 32 * 4);
+  const size_t stride = bitmap->GetStride();
+  const int32_t bw = header->biWidth, bh = header->biHeight;
+  std::memset(out, 0, outStride * static_cast<size_t>(srcHeight));
+  auto getPixel = [&](const uint8_t* row, int x) -> uint32_t {
+    if (b >= 8) {
+      uint32_t v = 0;
+      std::memcpy(&v, row + static_cast<size_t>(x) * static_cast<size_t>(b / 8), static_cast<size_t>(b / 8));
+      return v;
+    }
+    const int perByte = 8 / b;
+    return (row[x / perByte] >> (8 - b - (x % perByte) * b)) & ((1u << b) - 1);
+  };
+  auto putPixel = [&](uint8_t* row, int x, uint32_t v) {
+    if (b >= 8) {
+      std::memcpy(row + static_cast<size_t>(x) * static_cast<size_t>(b / 8), &v, static_cast<size_t>(b / 8));
+      return;
+    }
+    const int perByte = 8 / b;
+    row[x / perByte] = static_cast<uint8_t>(row[x / perByte] | (v << (8 - b - (x % perByte) * b)));
+  };
+  for (int i = 0; i < srcHeight; ++i) {
+    const int sourceRow = srcY + (dstHeight < 0 ? srcHeight - 1 - i : i);  // image row from the top
+    if (sourceRow < 0 || sourceRow >= bh) continue;
+    const uint8_t* from = bits + stride * static_cast<size_t>(bh - 1 - sourceRow);
+    uint8_t* to = out + outStride * static_cast<size_t>(srcHeight - 1 - i);
+    for (int j = 0; j < srcWidth; ++j) {
+      const int x = srcX + (dstWidth < 0 ? srcWidth - 1 - j : j);
+      if (x >= 0 && x < bw) putPixel(to, j, getPixel(from, x));
+    }
+  }
+}
+
+// The GDI raster operation of a ROP2 mix: its ROP3 index in bits 16-23.
+uint32_t CRenderFilter::MixToRop(uint32_t mix) {
+  static constexpr uint8_t kRop3[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
+                                        0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
+  const uint32_t m = mix & 0xFF;
+  return uint32_t{m <= 16 ? kRop3[m] : uint8_t{0xF0}} << 16;
+}
+
+// One-bit rows only: target bit j is row bit offset + j for the count bits that lie inside the
+// row's stride bytes.
+void CRenderFilter::CopyBitsFromOffset(int bitCount, int offset, int count, const uint8_t* row, uint8_t* target,
+                                       int stride) {
+  if (bitCount != 1 || !row || !target || offset < 0 || count <= 0 || stride <= 0) return;
+  const int64_t last = std::min<int64_t>(count, int64_t{stride} * 8 - offset);
+  for (int64_t j = 0; j < last; ++j) {
+    const int64_t bit = offset + j;
+    const bool on = (row[bit / 8] >> (7 - bit % 8)) & 1;
+    const auto mask = static_cast<uint8_t>(0x80u >> (j % 8));
+    if (on)
+      target[j / 8] = static_cast<uint8_t>(target[j / 8] | mask);
+    else
+      target[j / 8] = static_cast<uint8_t>(target[j / 8] & ~mask);
+  }
 }

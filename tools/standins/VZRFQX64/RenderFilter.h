@@ -1,7 +1,7 @@
 // CRenderFilter: the stand-in render filter. It keeps its render number and job, draws every
 // drawing record into its target bitmap, turns bitmaps a quarter turn and runs the raster
 // encoders; the remaining services answer "not done" (0, null, nothing written) until they
-// are built.
+// are built. The services of the page description modules are listed in README.md.
 // Drawing works on the bitmaps' pixel memory in any uncompressed format (BI_RGB, or
 // BI_BITFIELDS at 16 and 32 bits), so it needs no DC and no selection of the job's bitmaps:
 // - colours convert through RGB to the target's nearest colour (its colour-table entry);
@@ -59,15 +59,17 @@ class CRenderFilter final : public CApiRenderFilter {
                            int, int, int, int, uint32_t, int) override { return 0; }
   int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
                       int) override { return 0; }
-  void MirrorCopy(int, int, int, int, int, int, CApiObjBitmap*, uint8_t*) override {}
+  void MirrorCopy(int srcX, int srcY, int srcWidth, int srcHeight, int dstWidth, int dstHeight, CApiObjBitmap* bitmap,
+                  uint8_t* out) override;
   int EncodePackBits(const uint8_t* row, int n, uint8_t* out) override;
   int EncodeDeltaRow(const uint8_t* row, const uint8_t* seed, int n, uint8_t* out) override;
   CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
   CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
   void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
   void OffsetPoints(void*, int, int) override {}
-  uint32_t MixToRop(uint32_t) override { return 0; }
-  void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
+  uint32_t MixToRop(uint32_t mix) override;
+  void CopyBitsFromOffset(int bitCount, int offset, int count, const uint8_t* row, uint8_t* target,
+                          int stride) override;
   int ConvertBand(BandConversion* block) override;
   void Reserved37() override {}
   void Reserved38() override {}

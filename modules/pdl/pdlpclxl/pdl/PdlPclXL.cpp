@@ -1,18 +1,22 @@
 // The PCL XL PDL object: construction, attaching to a job, the job start and end and the page
-// brackets. The drawing slots mark the page as drawn on and draw nothing yet.
+// brackets. Drawing is in the files beside: paths, raster rows, graphics state, images and the
+// vector operations.
 #include "PdlPclXL.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "fssecurity/ApiSecurityPkg.h"
 #include "jobcontrol/JobView.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ChainOpRecords.h"
 
@@ -42,6 +46,7 @@ CPdlPclXL::CPdlPclXL() : CPdlBase(kWatermarkEvent) {
 CPdlPclXL::~CPdlPclXL() {
   delete printer;
   delete sink;
+  delete[] clipPathCache;
 }
 
 void CPdlPclXL::Attach(CApiPrintJob* printJob) {
@@ -121,7 +126,7 @@ int CPdlPclXL::StartDoc(int) {
   return 0;
 }
 
-void CPdlPclXL::BeginJob(uint64_t) {
+void CPdlPclXL::BeginJob(uint64_t pageFlags) {
   pageIndex = 1;
   pageState &= ~kSheetOpen;
   ReadGreyAdjustment();
@@ -141,7 +146,36 @@ void CPdlPclXL::BeginJob(uint64_t) {
   printer->WriteBeginSession(kMeasureInch, dpi, dpi, kErrorReport);
   patternId = 0;
   printer->WriteOpenDataSource(kDefaultDataSource, kBinaryLowByteFirst);
+  // The manual-duplex instruction sheet ahead of the first page, unless this is the second pass
+  // or the job starts on the smart duplex rule's first page.
+  const bool firstSmartPage = ((pageFlags >> 40) & 1) && static_cast<uint32_t>(pageFlags) == 1;
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && view.SettingsFlag(SettingsBit::DuplexSeparator) &&
+      manualDuplexSecondPass != 1 && !firstSmartPage)
+    PrintJobStampPage();
   printer->Flush();
+}
+
+// The instruction sheet as a page of its own: the stamp drawn into a page bitmap and sent as
+// an image, always portrait and simplex.
+void CPdlPclXL::PrintJobStampPage() {
+  CApiObjBitmap* bitmap = job->CreateBitmap(false);
+  if (!bitmap) return;
+  if (!RenderJobStampBitmap(job, bitmap) || !bitmap->GetInfoHeader()) {
+    delete bitmap;
+    return;
+  }
+  BeginSheet(0, GetMediaSource(job), GetMediaSize(job), nullptr, -1, 0);
+  WritePageOrigin();
+  printer->WriteSetClipToPage();
+  printer->WriteSetClipMode(kClipModeEvenOdd);
+  BitBltOp blit{};
+  blit.source = bitmap;
+  blit.targetWidth = bitmap->GetInfoHeader()->biWidth;
+  blit.targetHeight = std::abs(bitmap->GetInfoHeader()->biHeight);
+  blit.foregroundRop = blit.backgroundRop = SRCCOPY;
+  BitBlt(0, &blit);
+  printer->WriteEndPage(1);
+  delete bitmap;
 }
 
 int CPdlPclXL::RoundPageOrigin(int value, int dpi) {
@@ -201,6 +235,105 @@ const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
   return name;
 }
 
+namespace {
+
+bool PageFlag(uint64_t pageFlags, int bit) { return (pageFlags >> bit) & 1; }
+
+// Page-flag bits of StartPage's argument (the page-order entry's flags in the upper half).
+constexpr int kFlagPageInsert = 32;
+constexpr int kFlagCover = 34;
+constexpr int kFlagSecondPass = 37;
+constexpr int kFlagSmartDuplex = 38;
+constexpr int kFlagSmartFront = 40;
+constexpr int kFlagSmartBack = 41;
+constexpr int kFlagNotCounted = 42;
+
+}  // namespace
+
+// BeginPage in the standard or the custom-size form.
+void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
+                           int32_t backSide) {
+  if (size == kCustomMediaSize) {
+    ComputeCustomSize();
+    printer->WriteBeginPageCustomSizeType(orientation, source, static_cast<uint16_t>(customMediaWidth),
+                                          static_cast<uint16_t>(customMediaHeight), kTenthsOfMillimetre, name,
+                                          duplexMode, backSide);
+  } else {
+    printer->WriteBeginPage(orientation, source, static_cast<uint8_t>(size), name, duplexMode, backSide);
+  }
+}
+
+void CPdlPclXL::WritePagePrologue() {
+  printer->WriteSetPageDefaultCTM();
+  WritePageOrigin();
+  printer->WriteSetClipToPage();
+}
+
+// The media name of the default: "None" or "Auto" by the model, "Auto" left out when the
+// setup data says so.
+const char* CPdlPclXL::DefaultMediaName() const { return GetMediaTypeName(0); }
+
+// The name of the interleave media: its own media type when chosen by type, else the default;
+// "Plain" when the model takes no names.
+const char* CPdlPclXL::InterleaveMediaName() const {
+  jobview::JobView view(job);
+  if (view.PdlClass() == modelrec::Model::kPdlClassMediaByCommand) return "Plain";
+  if (view.SettingsFlag(SettingsBit::OhpSourceByMediaType))
+    return GetMediaTypeName(view.Setting(SETTINGS_FIELD(OhpInsertMediaSource)) >> SettingsBit::OhpMediaTypeShift);
+  return DefaultMediaName();
+}
+
+// A sheet of plain paper between transparencies: a page of its own, counted as a grey page.
+void CPdlPclXL::WriteInterleaveSheet() {
+  BeginSheet(0, GetInsertMediaSource(job, false), GetMediaSize(job), InterleaveMediaName(), GetDuplexPageMode(job), 0);
+  WritePagePrologue();
+  printer->WriteSetClipMode(kClipModeEvenOdd);
+  if (countColorPages) {
+    WritePaperSizeComment();
+    ++monoPageCount;
+    WriteCommentText("!R! CMNT Page=0,1; EXIT;");
+  }
+  printer->WriteEndPage(1);
+}
+
+// The second pass of a manual duplex job starts a job of its own: PJL header, ZORBITALK group,
+// stream header line and a new session.
+void CPdlPclXL::RestartJobForSecondPass() {
+  jobview::JobView view(job);
+  WriteUEL(job);
+  WriteJobStart(job);
+  WriteTimeout(job);
+  WriteUserReadyMessage(job);
+  WriteResolution(job);
+  WriteBitsPerPixel(job);
+  WriteEconomode(job);
+  WritePjlOutBin(job);
+  WriteFoldFinish(job);
+  WriteStapleOption(job);
+  WritePunchOption(job);
+  WriteRotatedCollation(job);
+  if (view.ModelBit(modelrec::ModelBit::JobManagerCode)) WriteZJobManagerCode(job);
+  WriteHoldMode(job);
+  if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(job);
+  if (view.IsColourModel() && view.ColourClass() > 3) {
+    WriteColorMode(job);
+    WriteGloss(job);
+    WriteContrast(job);
+    WriteLightness(job);
+    WriteSaturation(job);
+    WriteHue(job);
+    WriteRgbLevel(job);
+  }
+  if (view.SettingsFlag(SettingsBit::SystemInfo)) WriteSystemInfo(job);
+  WriteManualDuplex(job);
+  WriteEnterLanguage(job);
+  WriteZorbitalkJobCommands(job);
+  WritePclXlStreamHeader(job);
+  const uint16_t dpi = view.DevMode() ? static_cast<uint16_t>(view.DevMode()->dmPrintQuality) : 600;
+  printer->WriteBeginSession(kMeasureInch, dpi, dpi, kErrorReport);
+  printer->WriteOpenDataSource(kDefaultDataSource, kBinaryLowByteFirst);
+}
+
 int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
   if (!printer || !job) return 1;
   if (pageState & kJobHeaderPending) {
@@ -209,33 +342,117 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
   } else {
     ReadGreyAdjustment();
   }
+  jobview::JobView view(job);
+
+  // Smart duplex, first part: a page of the rule's kind opens only under the rule's terms.
+  if (smartDuplexMode == 1 && PageFlag(pageFlags, kFlagSmartDuplex)) {
+    if (PageFlag(pageFlags, kFlagSmartBack) && pageCount == 1) smartDuplexEnds = 1;
+    if (PageFlag(pageFlags, kFlagCover) && PageFlag(pageFlags, kFlagSmartBack)) {
+      smartDuplexPageOpen = 1;
+    } else if ((view.Setup(SetupField::PdlMode) & SetupPdlMode::RasterMode.mask) == 0) {
+      return Outcome();
+    } else {
+      smartDuplexPageOpen = 1;
+      if (PageFlag(pageFlags, kFlagSmartBack)) smartDuplexSuppressed = 1;
+    }
+  }
   if (pageState & kSheetOpen) return Outcome();
 
-  jobview::JobView view(job);
+  // The first page of the second pass of a manual duplex job: the first pass's session ends
+  // (its fonts and patterns forgotten) and the pass starts a job of its own. The page's own
+  // flags say so; the job's page-order array, whose length this object is not told, is not
+  // read ahead.
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && PageFlag(pageFlags, kFlagSecondPass) &&
+      view.ModelBit(modelrec::ModelBit::ManualDuplexCommand)) {
+    printer->ClearFonts(0);
+    printer->ClearPatterns(0);
+    printer->ResetPageState();
+    printer->WriteCloseDataSource();
+    printer->WriteEndSession();
+    RestartJobForSecondPass();
+  }
+
   const uint8_t orientation = GetPageRotation(job);
-  const uint8_t source = GetMediaSource(job);
+  uint8_t source = GetMediaSource(job);
   const int size = GetMediaSize(job);
-  if ((pageFlags & (1ull << 42)) == 0) ++pageCount;
-  const int16_t duplexMode = GetDuplexPageMode(job);
+  if (!PageFlag(pageFlags, kFlagNotCounted)) ++pageCount;
+
+  // Smart duplex, second part: the rule starts on the first page of a duplex job.
+  const bool faceUpBin =
+      view.SettingsFlag(SettingsBit::ReverseOrder) || view.SettingsFlag(SettingsBit::OutputBinFlag5);
+  if (PageFlag(pageFlags, faceUpBin ? kFlagSmartBack : kFlagSmartFront) && pageCount == 1 &&
+      view.DeviceFlag(SetupFlag::PclXlSmartDuplex) && view.SettingsFlag(SettingsBit::DuplexOn) &&
+      !view.SettingsFlag(SettingsBit::BookletOn) && (pageState & kInsertCarriesContent) == 0)
+    smartDuplexMode = 1;
+
+  int16_t duplexMode = GetDuplexPageMode(job);
+  if (view.ModelBit(modelrec::ModelBit::DuplexModeSwapped) && (orientation == 1 || orientation == 3) &&
+      (duplexMode == 0 || duplexMode == 1))
+    duplexMode = static_cast<int16_t>(1 - duplexMode);
+
   const uint32_t* geometry = job->GetSheetFlags();
   if (geometry && (*geometry & kSheetStarts)) {
     const bool namesInUse = view.PdlClass() != modelrec::Model::kPdlClassMediaByCommand;
-    const char* name = namesInUse && view.DevMode() ? GetMediaTypeName(view.DevMode()->dmMediaType) : nullptr;
-    blankPage = (view.Setting(SETTINGS_FIELD(NupPages)) == 1 && !view.SettingsFlag(SettingsBit::DuplexOn) &&
-                 !view.SettingsFlag(SettingsBit::CoverOn))
-                    ? 1
-                    : 0;
-    if (size == kCustomMediaSize) {
-      ComputeCustomSize();
-      printer->WriteBeginPageCustomSizeType(orientation, source, static_cast<uint16_t>(customMediaWidth),
-                                            static_cast<uint16_t>(customMediaHeight), kTenthsOfMillimetre, name,
-                                            duplexMode, 0);
-    } else {
-      printer->WriteBeginPage(orientation, source, static_cast<uint8_t>(size), name, duplexMode, 0);
+    // Inserted sheets: a cover or a page insert, each of which may carry the page's content.
+    pageState &= ~kPageInsertSheet;
+    bool inserted = false;
+    if (PageFlag(pageFlags, kFlagCover) && (pageState & kAfterContentInsert) == 0) {
+      inserted = true;
+      if (view.SettingsFlag(SettingsBit::CoverInsidePrinted)) pageState |= kInsertCarriesContent;
+    } else if (PageFlag(pageFlags, kFlagPageInsert) && (pageState & kAfterContentInsert) == 0) {
+      inserted = true;
+      pageState |= kPageInsertSheet;
+      if (view.SettingsFlag(SettingsBit::InsertSourcePrinted)) pageState |= kInsertCarriesContent;
     }
-    printer->WriteSetPageDefaultCTM();
-    WritePageOrigin();
-    printer->WriteSetClipToPage();
+    const char* insertName = nullptr;
+    uint8_t insertSource = GetInsertMediaSource(job, (pageState & kPageInsertSheet) != 0);
+    if (inserted && namesInUse) {
+      const uint8_t byTypeSource = view.ModelBit(modelrec::ModelBit::InsertTrayRule) ? 1 : 0;
+      if (PageFlag(pageFlags, kFlagCover) && view.SettingsFlag(SettingsBit::CoverSourceByMediaType)) {
+        insertName = GetMediaTypeName(view.Setting(SETTINGS_FIELD(CoverMediaSource)) >> SettingsBit::CoverMediaTypeShift);
+        insertSource = byTypeSource;
+      } else if (PageFlag(pageFlags, kFlagPageInsert) && view.SettingsFlag(SettingsBit::InsertSourceByMediaType)) {
+        insertName =
+            GetMediaTypeName(view.Setting(SETTINGS_FIELD(PageInsertMediaSource)) >> SettingsBit::InsertMediaTypeShift);
+        insertSource = byTypeSource;
+      } else {
+        insertName = DefaultMediaName();
+      }
+    }
+
+    const bool interleave = view.SettingsFlag(SettingsBit::OhpInsertOn);
+    if (pageState & kAfterContentInsert) {
+      // The page that follows an inserted sheet that carried content, on that sheet's media.
+      // It gets this one BeginPage, with or without transparency interleave.
+      const uint8_t saved = static_cast<uint8_t>((pageState & kSavedSourceMask) >> kSavedSourceShift);
+      BeginSheet(orientation, saved, size, namesInUse ? GetMediaTypeName(insertMediaType) : nullptr, duplexMode, 0);
+    } else if (!inserted && !interleave) {
+      const char* name = namesInUse && view.DevMode() ? GetMediaTypeName(view.DevMode()->dmMediaType) : nullptr;
+      blankPage = (view.Setting(SETTINGS_FIELD(NupPages)) == 1 && !view.SettingsFlag(SettingsBit::DuplexOn) &&
+                   !view.SettingsFlag(SettingsBit::CoverOn))
+                      ? 1
+                      : 0;
+      if (view.SettingsFlag(SettingsBit::DuplexApplies) && view.SettingsFlag(SettingsBit::DuplexOn) && smartDuplexMode)
+        duplexMode = -1;
+      BeginSheet(orientation, source, size, name, duplexMode, 0);
+    } else if (!inserted) {
+      const bool faceUp = view.SettingsFlag(SettingsBit::OutputBinFlag5);
+      const bool backingCopies = view.SettingsFlag(SettingsBit::OhpInsertOption);
+      if (faceUp && !backingCopies) WriteInterleaveSheet();
+      const bool even = pageIndex % 2 == 0;
+      if (backingCopies && even != faceUp) {
+        source = GetInsertMediaSource(job, false);
+        BeginSheet(orientation, source, size, InterleaveMediaName(), duplexMode, 0);
+      } else {
+        BeginSheet(orientation, source, size, "Transparency", duplexMode, 0);
+      }
+    } else {
+      if ((pageState & kInsertCarriesContent) == 0) duplexMode = -1;
+      BeginSheet(orientation, insertSource, size, namesInUse ? insertName : nullptr, duplexMode,
+                 (pageState & kPageInsertSheet) ? 1 : 0);
+      pageState |= kAfterInsertSheet;
+    }
+    WritePagePrologue();
   }
   if (colorMode == kGrey) {
     printer->WriteSetColorSpace(1);
@@ -292,18 +509,57 @@ void CPdlPclXL::CloseSheet() {
     std::snprintf(text, sizeof text, "!R! CMNT Page=%d,%d; EXIT;", colour, copies);
     WriteCommentText(text);
   }
-  printer->WriteEndPage(skipped ? 0 : copies);
+  bool none = skipped || smartDuplexSuppressed;
+  if (securityFeatureSet) {
+    auto* security = static_cast<CApiSecurityPkg*>(securityFeatureSet);
+    none = none || security->IsActiveFlag();
+  }
+  printer->WriteEndPage(none ? 0 : copies);
   pageState &= ~kSheetOpen;
 }
 
-int CPdlPclXL::EndPage(int phase, uint8_t) {
+// After an inserted sheet: one that carried content hands its media to the page that follows.
+void CPdlPclXL::AfterInsertedSheet() {
+  jobview::JobView view(job);
+  if ((pageState & kAfterInsertSheet) && (pageState & kAfterContentInsert) == 0 &&
+      (pageState & kInsertCarriesContent)) {
+    pageState |= kAfterContentInsert;
+    const bool pageInsert = (pageState & kPageInsertSheet) != 0;
+    uint32_t saved = GetInsertMediaSource(job, pageInsert);
+    insertMediaType = 0;
+    if (view.PdlClass() != modelrec::Model::kPdlClassMediaByCommand) {
+      const uint8_t byTypeSource = view.ModelBit(modelrec::ModelBit::InsertTrayRule) ? 1 : 0;
+      if (!pageInsert && view.SettingsFlag(SettingsBit::CoverSourceByMediaType)) {
+        insertMediaType = view.Setting(SETTINGS_FIELD(CoverMediaSource)) >> SettingsBit::CoverMediaTypeShift;
+        saved = byTypeSource;
+      } else if (pageInsert && view.SettingsFlag(SettingsBit::InsertSourceByMediaType)) {
+        insertMediaType = view.Setting(SETTINGS_FIELD(PageInsertMediaSource)) >> SettingsBit::InsertMediaTypeShift;
+        saved = byTypeSource;
+      }
+    }
+    pageState = (pageState & ~kSavedSourceMask) | ((saved << kSavedSourceShift) & kSavedSourceMask);
+    return;
+  }
+  pageState &= ~(kAfterInsertSheet | kAfterContentInsert | kInsertCarriesContent);
+}
+
+int CPdlPclXL::EndPage(int phase, uint8_t last) {
   if (phase == 0) return 0;
   if (!printer || !job) return 1;
+  if (smartDuplexMode == 1 && last == 1) {
+    if (smartDuplexEnds) smartDuplexMode = 0;
+    if (!smartDuplexPageOpen) return Outcome();
+  }
+  jobview::JobView view(job);
   const uint32_t* geometry = job->GetSheetFlags();
   if (geometry && (*geometry & kSheetEnds) == 0) {
     pageState |= kSheetOpen;
   } else {
     CloseSheet();
+    if (view.SettingsFlag(SettingsBit::OhpInsertOn) && !view.SettingsFlag(SettingsBit::OhpInsertOption) &&
+        !view.SettingsFlag(SettingsBit::OutputBinFlag5))
+      WriteInterleaveSheet();
+    AfterInsertedSheet();
   }
   ++pageIndex;
   printer->Flush();
@@ -359,14 +615,5 @@ int CPdlPclXL::PassThrough(int, PassThroughOp* op) {
   return Outcome();
 }
 
-// Drawing is not written yet: each slot marks the page as drawn on.
+// Text output belongs to the text writer; until it draws, a text call marks the page as drawn on.
 int CPdlPclXL::TextOut(int, TextOutOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StretchBlt(int, StretchBltOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::BitBlt(int, BitBltOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::Paint(int, PaintOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::Polyline(int, PolylineOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillRects(int, FillRectsOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillPath(int, FillPathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StrokePath(int, StrokePathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::StrokeAndFillPath(int, StrokeAndFillPathOp*) { blankPage = 0; return 0; }
-int CPdlPclXL::FillRegion(int, FillRegionOp*) { blankPage = 0; return 0; }

@@ -16,12 +16,21 @@
 #include "pdlkit/PrintJobSink.h"
 
 class CApiCommonFeatureSet;
+class CApiObjBitmap;
+class CApiObjBrush;
+class CApiObjPath;
+class CApiObjPen;
+class CApiObjRegion;
 
 class CPdlPclXL : public CPdlBase, public CPDLInit {
  public:
   // pageState bits.
   static constexpr uint32_t kSheetOpen = 1u << 0;
+  static constexpr uint32_t kInsertCarriesContent = 1u << 1;  // the inserted sheet carries page content
   static constexpr uint32_t kJobHeaderPending = 1u << 2;
+  static constexpr uint32_t kAfterInsertSheet = 1u << 3;      // the sheet just begun is an inserted one
+  static constexpr uint32_t kAfterContentInsert = 1u << 4;    // the next page follows a content insert
+  static constexpr uint32_t kPageInsertSheet = 1u << 5;       // the inserted sheet is a page insert
   static constexpr uint32_t kSavedSourceShift = 6;
   static constexpr uint32_t kSavedSourceMask = 0xFFu << kSavedSourceShift;
   // colorMode values.
@@ -56,6 +65,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // --- Job lifecycle ----------------------------------------------------------------------
   // The job start on the first page: envelope, stream header line, session and data source.
   void BeginJob(uint64_t pageFlags);
+  // The manual-duplex instruction sheet as a page of its own.
+  void PrintJobStampPage();
   // The cache's memory budget from the printer's memory size.
   static uint32_t MemoryBudget(uint32_t megabytes, bool ramDisk);
   // A grey level after the settings' contrast and brightness.
@@ -71,12 +82,126 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // The drawing operations mark a page that drew colour.
   void MarkColorPage() { colorPage = 1; }
 
+  // --- Drawing: paths, raster rows, graphics state, images and vector operations ---------
+  // Paths (device pixels): the walk over a chain of sub-path blocks; false when a block could
+  // not be sent (what went before stays sent).
+  bool EmitPath(void* firstBlock);
+  bool EmitPathObject(CApiObjPath* path);
+  void EmitPolyline(const POINTL* points, uint32_t count);
+  void EmitRectangles(const RECTL* rects, uint32_t count);
+  static float VectorAngleDegrees(double dx, double dy);
+  // The start or end point of an arc, pie or chord over the box of the two corners.
+  static POINT ArcPoint(const int32_t box[4], int32_t px, int32_t py);
+
+  // Raster rows: a converter writes rows of one source layout; answers the bytes written.
+  struct RowSource {
+    const uint8_t* bits;       // bottom-up rows
+    int32_t firstColumn;
+    int32_t firstRow;          // memory row of the band's top image row
+    int32_t width;
+    int32_t rows;
+    uint32_t stride;
+    const uint32_t* colours;   // B,G,R,x entries
+  };
+  using GreyConverter = uint32_t (*)(const RowSource& source, uint8_t* out);
+  using RgbConverter = uint32_t (*)(const RowSource& source, uint8_t* out, bool pad);
+  // layout: 16 bits 2 = 5-6-5, else 5-5-5; 24 and 32 bits 4 = red first (R,G,B[,x]), else
+  // blue first (B,G,R[,x]).
+  static GreyConverter GreyConverterFor(int bitsPerPixel, int layout);
+  static RgbConverter RgbConverterFor(int bitsPerPixel, int layout);
+  uint32_t ConvertGreyRows(int compression, const RowSource& source, uint8_t* out, GreyConverter convert);
+  uint32_t ConvertColourRows(int compression, const RowSource& source, uint32_t rowLength, uint8_t* out,
+                             uint8_t* seed, RgbConverter convert);
+  uint32_t CopyRows(int compression, const RowSource& source, uint8_t* out, int bitsPerPixel);
+  uint32_t InvertRows(const uint8_t* bits, int32_t width, int32_t rows, uint8_t* out);
+  static void CopyBitsShifted(int offset, uint32_t sourceBytes, uint32_t outputBytes, const uint8_t* source,
+                              uint8_t* out);
+  static bool HasColorRgbRows(const uint8_t* rows, int32_t width, int32_t count, uint32_t rowLength);
+  static bool HasColorIndexedRows(const uint8_t* rows, int32_t width, int32_t count, uint32_t rowLength,
+                                  int bitsPerPixel, const uint32_t* colours);
+  // The compression the render filter can give: the wanted one, or none without a filter.
+  int UsableCompression(int wanted) const;
+
+  // Graphics state.
+  void SelectColorSpace(uint8_t space);
+  void SelectPaletteColorSpace(uint8_t space, const void* colours, uint32_t used, int bitsPerPixel, int order);
+  void SetSolidSource(int target, COLORREF colour);
+  void SelectBrushSource(int target, CApiObjBrush* brush);
+  void SelectBrush(CApiObjBrush* brush) { SelectBrushSource(0, brush); }
+  void SelectBrushAsPen(CApiObjBrush* brush) { SelectBrushSource(1, brush); }
+  void SelectPen(CApiObjPen* pen);
+  void SetPatternSource(int target, uint16_t id, int32_t originX, int32_t originY, uint32_t width, uint32_t height,
+                        bool scaled);
+  void SetLineCapFromStyle(uint32_t style);
+  void SetLineJoinFromStyle(uint32_t style);
+  void SetMiterLimitFromFloat(float limit);
+  void ApplyPenWidth(uint32_t width);
+  void SetLineDashFromPen(CApiObjPen* pen);
+  int SetRop3(uint32_t code);
+  bool SetRopFromMix(uint32_t mix);
+  void SetClip(CApiObjRegion* region, uint8_t clipRegion);
+  void SetClipForRect(CApiObjRegion* region, uint8_t clipRegion, int32_t x, int32_t y, int32_t w, int32_t h);
+  bool LimitToPrintableArea(RECT* rect);
+  static bool IsAxisAlignedPath(void* firstBlock);
+  static bool IsAxisAlignedPolyline(const POINTL* points, uint32_t count);
+  int32_t LineWidthMode() const;
+
+  // Images, patterns and text bitmaps.
+  void SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy,
+                 int32_t dw, int32_t dh);
+  void SendJpegImage(const RowSource& source, uint32_t rowLength, RgbConverter convert);
+  void StretchBltJpeg(StretchBltOp* op);
+  void BitBltJpeg(BitBltOp* op);
+  void SendMonochromeImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                           int32_t dy, int32_t dw, int32_t dh, RECT* clip);
+  void SendClippedImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                        int32_t dy, int32_t dw, int32_t dh, RECT* clip);
+  void SendResampledImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                          int32_t dy, int32_t dw, int32_t dh, RECT* clip);
+  void DownloadPattern(int target, uint16_t id, uint8_t persistence, CApiObjBrush* brush,
+                       const BITMAPINFOHEADER* header);
+  void SendTextBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height);
+  void WriteObjectTypeHint(int form, int first, int second);
+  struct JpegFrame {
+    int depth = 24;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  static JpegFrame ParseJpegHeader(const uint8_t* data, uint32_t length);
+  bool JpegAllowed() const;
+  bool ObjectHintModel() const;
+
+  // Vector drawing helpers.
+  void FillPathByRaster(FillPathOp* op);
+  void SendMaskAsRectangles(CApiObjBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, CApiObjRegion* region,
+                            uint32_t code, int invert);
+  void EmitMaskRow(int32_t x, int32_t y, int32_t count, const uint8_t* bits, int invert);
+  int FillTextBackground(TextOutOp* op);
+  bool GetTextClipRect(TextOutOp* op, RECT* out);
+  int32_t GetClipSubPathCount() const { return clipSubPathCount; }
+  // The colour mode, colour-page counting and grey adjustment as a document start sets them.
+  void SetColorMode(uint8_t mode) { colorMode = mode; }
+  void SetColorPageCounting(bool on) { countColorPages = on ? 1 : 0; }
+  void SetGreyAdjustment(int32_t newBrightness, int32_t newContrast) {
+    brightness = newBrightness;
+    contrast = newContrast;
+  }
+  uint16_t GetPatternId() const { return patternId; }
+
  private:
   void AttachPrinterToJob();
   void ReadGreyAdjustment();
   void WritePageOrigin();
   void ComputeCustomSize();
   void CloseSheet();
+  void BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
+                  int32_t backSide);
+  void WritePagePrologue();
+  const char* DefaultMediaName() const;
+  const char* InterleaveMediaName() const;
+  void WriteInterleaveSheet();
+  void RestartJobForSecondPass();
+  void AfterInsertedSheet();
   void WriteCommentText(const char* text);
   void WritePaperSizeComment();
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
@@ -102,4 +227,22 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int32_t clipSubPathCount = 0;
   int32_t xlsPageOrderIndex = 0;
   CApiCommonFeatureSet* securityFeatureSet = nullptr;
+  uint32_t insertMediaType = 0;
+  uint8_t smartDuplexMode = 0;
+  uint8_t smartDuplexEnds = 0;
+  uint8_t smartDuplexPageOpen = 0;
+  uint8_t smartDuplexSuppressed = 0;
+  // The last clip path sent: up to kClipCacheBlocks blocks of at most kClipCachePoints points.
+  static constexpr int32_t kClipCacheBlocks = 128;
+  static constexpr uint32_t kClipCachePoints = 512;
+  struct ClipCacheBlock {
+    uint32_t flags;
+    uint32_t count;
+    int32_t points[2 * kClipCachePoints];
+  };
+  ClipCacheBlock* clipPathCache = nullptr;
+  void StoreClipPath(void* firstBlock);
+  bool SameClipPath(void* firstBlock) const;
+  void TransparentHatchFill(FillPathOp* op);
+  bool IsTransparentHatch(CApiObjBrush* brush, uint32_t foregroundMix, uint32_t backgroundMix, uint32_t options);
 };

@@ -5,6 +5,7 @@
 // manager, loaded from its record and asked for its objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -389,6 +390,102 @@ TEST_F(PdlPclXLJob, TheControlSetSetsTheCapabilitiesOnlyForItsOwnRecord) {
     EXPECT_EQ(ReadField(SetupValues(), SetupField::PdlCapabilities), c.capabilities)
         << int{c.language} << " " << c.index;
   }
+}
+
+// The media and order of every BeginPage of a job, one "source/name" a page.
+std::vector<std::string> PageMedia(const pxlread::Job& read) {
+  std::vector<std::string> media;
+  for (const pxlread::Operator& op : read.ops) {
+    if (std::string(pxlread::OperatorName(op.code)) != "BeginPage") continue;
+    const pxlread::Value* type = op.Find(0x27);  // MediaType
+    media.push_back(std::to_string(static_cast<int>(op.Number(0x26))) + "/" + (type ? type->Text() : "-"));
+  }
+  return media;
+}
+
+// Transparency interleave: each transparency is followed by a sheet of plain paper that is a
+// page of its own; a document of two pages makes four.
+TEST_F(PdlPclXLJob, TransparenciesAreInterleavedWithPlainSheets) {
+  Set(SETTINGS_FIELD(OhpInsertFlags), SettingsBit::OhpInsertOn.mask);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  const std::vector<std::string> media = PageMedia(read);
+  ASSERT_EQ(media.size(), 4u);
+  EXPECT_NE(media[0].find("/Transparency"), std::string::npos) << media[0];
+  EXPECT_EQ(media[1].find("/Transparency"), std::string::npos) << media[1];
+  EXPECT_NE(media[2].find("/Transparency"), std::string::npos) << media[2];
+  std::vector<pxlread::Page> pages;
+  ASSERT_EQ(pxlread::Render(read.ops, 20, &pages), "");
+  EXPECT_EQ(pages.size(), 4u);
+}
+
+// A cover that carries the first page's content, then the page after it on the cover's media:
+// one BeginPage each, also with transparency interleave on (where the page after an inserted
+// sheet would otherwise be begun twice).
+TEST_F(PdlPclXLJob, ThePageAfterAContentCoverIsBegunOnce) {
+  Set(SETTINGS_FIELD(CoverFlags), SettingsBit::CoverOn.mask);
+  Set(SETTINGS_FIELD(CoverOptions), SettingsBit::CoverInsidePrinted.mask);
+  for (bool interleave : {false, true}) {
+    SCOPED_TRACE(interleave ? "interleave" : "plain");
+    Set(SETTINGS_FIELD(OhpInsertFlags), interleave ? SettingsBit::OhpInsertOn.mask : 0u);
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, uint64_t{1} << 34), 0);  // the cover
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_TRUE(pdl->GetPageState() & CPdlPclXL::kAfterContentInsert);
+    Page();
+    EXPECT_FALSE(pdl->GetPageState() & CPdlPclXL::kAfterContentInsert);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    pxlread::Job read;
+    ASSERT_EQ(Read(TakeOutput(), &read), "");
+    // With interleave each of the two sheets is followed by its plain sheet.
+    const size_t expected = interleave ? 4u : 2u;
+    EXPECT_EQ(PageMedia(read).size(), expected);
+  }
+}
+
+// A blank page of a job that skips blank pages is printed zero times; a page drawn on is not.
+TEST_F(PdlPclXLJob, BlankPagesAreSkippedByZeroCopies) {
+  SetDeviceFlags(SetupFlag::PclXlOption.mask);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  Sheet(true, false);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  RECTL rect = {100, 100, 200, 200};
+  FillRectsOp fill{};
+  fill.rects = &rect;
+  fill.count = 1;
+  EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+  Sheet(false, true);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  std::vector<double> copies;
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "EndPage") copies.push_back(op.Number(0x31));
+  EXPECT_EQ(copies, (std::vector<double>{0, 1}));
+}
+
+// A manual duplex job with the separator sheet begins with the instruction sheet, drawn into a
+// bitmap of the job's drawing surface. This job has no drawing surface: the sheet is left out
+// whole (no page begun without its stamp), and the job reads with its one page.
+TEST_F(PdlPclXLJob, AnInstructionSheetThatCannotBeDrawnIsLeftOutWhole) {
+  Set(SETTINGS_FIELD(DuplexFlags),
+      static_cast<uint16_t>(SettingsBit::ManualDuplex.mask | SettingsBit::DuplexSeparator.mask));
+  ASSERT_EQ(job->GetDrawingSurface(), nullptr);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page();
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  pxlread::Job read;
+  ASSERT_EQ(Read(TakeOutput(), &read), "");
+  EXPECT_EQ(PageMedia(read).size(), 1u);
 }
 
 }  // namespace

@@ -6,11 +6,48 @@
 #include <memory>
 #include <vector>
 
+#include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiRenderFilter.h"
 
 namespace {
 
 using GetClassFn = void* (*)(const char*, unsigned);
+
+// An 8-bit bottom-up bitmap in memory.
+class Bitmap8 final : public CApiObjBitmap {
+ public:
+  Bitmap8(int32_t width, int32_t height) : data(GetStrideFor(width) * static_cast<size_t>(height)) {
+    head.biSize = sizeof head;
+    head.biWidth = width;
+    head.biHeight = height;
+    head.biBitCount = 8;
+    head.biPlanes = 1;
+  }
+  static size_t GetStrideFor(int32_t width) { return (static_cast<size_t>(width) * 8 + 31) / 32 * 4; }
+  HBITMAP GetHandle() override { return nullptr; }
+  bool IsValid() override { return true; }
+  uint32_t GetStride() override { return static_cast<uint32_t>(GetStrideFor(head.biWidth)); }
+  HPALETTE GetPalette() override { return nullptr; }
+  HBITMAP CreateDib(HDC) override { return nullptr; }
+  BITMAPINFOHEADER* GetInfoHeader() override { return &head; }
+  RGBQUAD* GetColorTable() override { return table; }
+  BYTE* GetBits() override { return data.data(); }
+  uint32_t GetColorUsage() override { return DIB_RGB_COLORS; }
+  int32_t GetReserved() override { return 0; }
+  void SetColorUsage(uint32_t) override {}
+  bool WriteBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool Reset(uint32_t, uint32_t, uint32_t, uint32_t) override { return true; }
+  bool SelectPalette(HDC) override { return false; }
+  HBITMAP SelectIntoDC(HDC) override { return nullptr; }
+  CApiObjBitmap* CopyFrom(CApiObjBitmap*) override { return this; }
+  bool IsPageSurface() override { return false; }
+  bool AllocBits(const void*, uint32_t, uint32_t) override { return false; }
+  bool SetTrueColor24() override { return true; }
+
+  BITMAPINFOHEADER head{};
+  RGBQUAD table[256]{};
+  std::vector<uint8_t> data;
+};
 
 class RenderFilterModule : public testing::Test {
  protected:
@@ -83,6 +120,38 @@ TEST_F(RenderFilterModule, DctAsThePageDescriptionModulesCallIt) {
   EXPECT_EQ(out[n - 1], 0xD9);
   filter->DctBegin(0, 8, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
   EXPECT_EQ(filter->DctEncode(samples.data(), static_cast<int>(samples.size()), out.data()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The services of the PCL XL module: a mirrored copy of a source rectangle (rows bottom
+// first, in the source depth), the ROP of a mix and a one-bit row shifted left.
+TEST_F(RenderFilterModule, MirrorCopyRopAndShiftedBits) {
+  auto filter = Make();
+  ASSERT_NE(filter, nullptr);
+  Bitmap8 bitmap(4, 3);  // image rows from the top: 10 11 12 13 / 20 21 22 23 / 30 31 32 33
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      bitmap.data[static_cast<size_t>(2 - y) * 4 + static_cast<size_t>(x)] = static_cast<uint8_t>(10 * (y + 1) + x);
+  std::vector<uint8_t> out(2 * 4 + 100, 0xEE);
+  // Columns 1-3 of image rows 1-2, turned left to right and upside down.
+  filter->MirrorCopy(1, 1, 3, 2, -3, -2, &bitmap, out.data());
+  // Output image rows from the top: 33 32 31 / 23 22 21; stored bottom row first.
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 8), (std::vector<uint8_t>{23, 22, 21, 0, 33, 32, 31, 0}));
+  filter->MirrorCopy(0, 0, 2, 1, 2, 1, &bitmap, out.data());
+  EXPECT_EQ(out[0], 10);
+  EXPECT_EQ(out[1], 11);
+
+  EXPECT_EQ(filter->MixToRop(13), 0x00F00000u);
+  EXPECT_EQ(filter->MixToRop(1), 0u);
+
+  const uint8_t row[2] = {0x0F, 0xF0};  // 0000 1111 1111 0000
+  uint8_t shifted[2] = {0xAA, 0xAA};
+  filter->CopyBitsFromOffset(1, 4, 8, row, shifted, 2);
+  EXPECT_EQ(shifted[0], 0xFF);
+  EXPECT_EQ(shifted[1], 0xAA) << "nothing past the count is written";
 }
 
 }  // namespace

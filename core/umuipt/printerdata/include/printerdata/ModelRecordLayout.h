@@ -165,6 +165,7 @@ constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
 constexpr Bit FinisherTabAlways{Model::FlagsC, 1u << 29};  // the Finishing tab is shown whatever the finishers
 constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
+constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and short edge swap on turned pages
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 // CodeWord (+202).
@@ -184,6 +185,7 @@ constexpr Bit ConfigResetCommand{Model::FlagsE, 1u << 3};  // ZPDL jobs end with
 constexpr Bit SpszCommand{Model::FlagsE, 1u << 4};         // the SPSZ command of the job group
 constexpr Bit PanelTextAlways{Model::FlagsE, 1u << 5};     // the panel message is sent even when empty
 constexpr Bit UserAndJobNames{Model::FlagsE, 1u << 6};     // user and job name values of jobs not stored
+constexpr Bit JpegAlways{Model::FlagsE, 1u << 26};         // PCL XL colour images may go as JPEG
 constexpr Bit Utf8Names{Model::FlagsE, 1u << 11};          // names go as UTF-8 on Unicode models
 constexpr Bit EmfCompliant{Model::FlagsE, 1u << 12};       // either this bit or EmfCompliantToo
 constexpr Bit ImageRefinementDefault{Model::FlagsE, 1u << 13}; // a fresh settings record sets ImageFlags bit 0
@@ -220,6 +222,7 @@ constexpr Bit SecurityWatermark{Model::FlagsF, 1u << 29};  // the security water
 constexpr Bit HalfSpeedMode{Model::FlagsF, 1u << 30};
 // FlagsD (+214), read as a 16-bit word.
 constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide capability masks
+constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab

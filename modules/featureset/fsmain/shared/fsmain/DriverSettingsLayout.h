@@ -343,6 +343,12 @@ constexpr Bit OhpInsertOption{SETTINGS_FIELD(OhpInsertFlags), 1u << 1};  // a co
 // PageInsertMediaSource (+144), OhpInsertMediaSource (+152).
 constexpr Bit16 InsertSourcePrinted{SETTINGS_FIELD(PageInsertMediaSource), 1u << 0};  // copy of PageInsertPrinted in duplex
 constexpr Bit16 OhpSourceByMediaType{SETTINGS_FIELD(OhpInsertMediaSource), 1u << 0};
+constexpr uint32_t OhpMediaTypeShift = 1;                                  // bits 1-15: the media type
+constexpr Bit16 InsertSourceByMediaType{SETTINGS_FIELD(PageInsertMediaSource), 1u << 1};
+constexpr uint32_t InsertMediaTypeShift = 2;                               // bits 2-15: the media type
+// CoverMediaSource (+120).
+constexpr Bit16 CoverSourceByMediaType{SETTINGS_FIELD(CoverMediaSource), 1u << 0};
+constexpr uint32_t CoverMediaTypeShift = 1;                                // bits 1-15: the media type
 // JobNameFlags (+156), JobNameAppFlags (+898).
 constexpr Bit CustomJobName{SETTINGS_FIELD(JobNameFlags), 1u << 0};       // JobNameText names the job
 constexpr Bit16 JobNameFromApplication{SETTINGS_FIELD(JobNameAppFlags), 1u << 0};
