@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint16_t kSpace = 0x0020;
+constexpr char16_t kSpace = u' ';
 constexpr uint8_t kShiftJis = 128;
 constexpr uint8_t kHangul = 129;
 constexpr uint8_t kGb2312 = 134;

@@ -36,7 +36,6 @@ constexpr uint16_t kMoreComponents = 0x0020;
 constexpr uint16_t kHaveXYScale = 0x0040;
 constexpr uint16_t kHaveTwoByTwo = 0x0080;
 constexpr size_t kGlyphHeaderBytes = 10;
-constexpr size_t kNumberOfHMetricsAt = 34;
 
 constexpr uint32_t Tag(const char t[5]) {
   return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
@@ -46,6 +45,8 @@ constexpr uint32_t kClass0Tables[] = {Tag("cvt "), Tag("fpgm"), Tag("head"), Tag
 constexpr uint32_t kGdir = Tag("gdir");
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+// numberOfHMetrics of an "hhea" table (at byte 34); 0 when the table is too short.
+uint16_t MetricsCount(const std::vector<uint8_t>& hhea) { return hhea.size() >= 36 ? U16(hhea.data() + 34) : 0; }
 uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
@@ -126,8 +127,7 @@ bool IsSoundFont(CApiFontManager* fonts, int charClass, const std::vector<KeptTa
   if (charClass == 1) {
     const std::vector<uint8_t> hhea = ReadTable(fonts, Tag("hhea"));
     const std::vector<uint8_t> hmtx = ReadTable(fonts, Tag("hmtx"));
-    if (hhea.size() < kNumberOfHMetricsAt + 2) return false;
-    const uint16_t metrics = U16(hhea.data() + kNumberOfHMetricsAt);
+    const uint16_t metrics = MetricsCount(hhea);
     if (metrics == 0 || hmtx.size() < size_t{metrics} * 4) return false;
   }
   return true;
@@ -309,8 +309,8 @@ void CPdlPclXL::DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, u
   if (charClass == 1) {
     hmtx = ReadTable(fonts, Tag("hmtx"));
     hhea = ReadTable(fonts, Tag("hhea"));
-    if (hmtx.empty() || hhea.size() < kNumberOfHMetricsAt + 2) return;
-    metricsCount = U16(hhea.data() + kNumberOfHMetricsAt);
+    metricsCount = MetricsCount(hhea);
+    if (hmtx.empty() || metricsCount == 0) return;
   }
   const size_t head = charClass == 1 ? 10 : 6;
   std::vector<uint8_t> c;
