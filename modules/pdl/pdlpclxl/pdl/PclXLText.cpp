@@ -123,8 +123,24 @@ CPdlPclXL::TextPiece CPdlPclXL::WholeRun(TextOutOp* op) {
 
 // --- Placement values ------------------------------------------------------------------------
 
+float CPdlPclXL::GetPointSize(const FontInfo& font) const {
+  const double h = std::hypot(static_cast<double>(font.transform[2]), static_cast<double>(font.transform[3]));
+  if (font.emHeight > 0 && h > 0 && std::isfinite(h))
+    return static_cast<float>(h * font.emHeight * 72.0 / DeviceResolution());
+  return font.pointSize;
+}
+
+double CPdlPclXL::GetGlyphScale(const FontInfo& font) const {
+  if (font.height <= 0) return 1;
+  const double em = static_cast<double>(GetPointSize(font)) * DeviceResolution() / 72.0;
+  const double s = em / font.height;
+  return (s > 0 && std::isfinite(s) && std::fabs(s - 1) > 0.001) ? s : 1;
+}
+
 uint16_t CPdlPclXL::GetCharSize(const FontInfo& font) const {
-  const double v = static_cast<double>(font.pointSize) * DeviceResolution() / 72.0;
+  // Truncated, after a margin for the single precision of the transform (120 / 2048 x 2048
+  // must stay 120).
+  const double v = static_cast<double>(GetPointSize(font)) * DeviceResolution() / 72.0 + 0.001;
   return v <= 0 ? 0 : v >= 65535 ? 65535 : static_cast<uint16_t>(v);
 }
 
@@ -221,7 +237,7 @@ POINTL CPdlPclXL::GetTextStart(const TextPiece& run, bool vertical) const {
   POINTL start = run.positionCount > 0 ? run.positions[0] : POINTL{run.op->bounds.left, run.op->bounds.bottom};
   if (!vertical || run.count == 0 || run.codes[0] < 0x0100 || run.codes[0] > 0xFF65) return start;
   const FontInfo& f = *run.op->font->GetFontInfo();
-  const double d = static_cast<uint16_t>(static_cast<double>(f.pointSize) * DeviceResolution() / 600.0);
+  const double d = static_cast<uint16_t>(static_cast<double>(GetPointSize(f)) * DeviceResolution() / 600.0);
   const double p = GetCharSize(f);
   const double sy = GetCharScaleY(run, true);
   if (f.escapement == 0) {
@@ -248,7 +264,8 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
   const uint16_t y = s.resolution;
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
   const float threshold = y == 1200 ? (bold ? 32.0f : 40.0f) : (bold ? 40.0f : 72.0f);
-  const bool large = f.pointSize >= threshold || (GetTransformScale(run) != 1.0f && f.pointSize >= 36);
+  const float points = GetPointSize(f);
+  const bool large = points >= threshold || (GetTransformScale(run) != 1.0f && points >= 36);
   auto bitmapForm = [&] { return large ? kTextGlyphImages : kTextBitmapFont; };
   auto dropDevice = [&] {
     f.flags &= ~uint32_t{kFontInfoDevice};
@@ -268,7 +285,8 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     clip.top -= 1;
     clip.right += 1;
     clip.bottom += 1;
-    const int p = static_cast<int>(static_cast<double>(f.pointSize) * y / 72);
+    const int p = static_cast<int>(static_cast<double>(points) * y / 72);
+    const double widthScale = GetGlyphScale(f);
     const double a = f.escapement * 3.14159265 / 1800;
     const double c = std::cos(-a), sn = std::sin(-a);
     CApiFontManager* fm = font->GetFontManager();
@@ -276,7 +294,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     for (uint32_t i = 0; i < run.count && !visible; ++i) {
       const POINTL at = i < run.positionCount ? run.positions[i] : (run.positionCount ? run.positions[0] : POINTL{});
       int32_t w = 0;
-      if (fm) fm->GetAdvanceWidths(run.codes[i], run.codes[i], &w);
+      if (fm && fm->GetAdvanceWidths(run.codes[i], run.codes[i], &w)) w = static_cast<int32_t>(w * widthScale);
       const double x = at.x, yy = at.y;
       const int cx[4] = {static_cast<int>(x), static_cast<int>(x + p * sn), static_cast<int>(x + w * c + p * sn),
                          static_cast<int>(x + w * c)};

@@ -353,6 +353,8 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
   if (!fonts) return DrawBitmapFontText(run);
   const int charClass = CharacterClass();
   const bool vertical = f.faceName && f.faceName[0] == u'@';
+  // The outline kind first: the cache keeps a font's bitmap and outline downloads apart.
+  CPclXLStream::SetFontKind(font, false);
   const bool headerPending = printer->IsFontHeaderSent(font) != 2;
 
   // A font that cannot be sent whole as an outline font goes as a bitmap font.
@@ -371,7 +373,6 @@ int CPdlPclXL::DrawTrueTypeText(const TextPiece& run) {
     return 0;
   }
   if (run.count == 0 && !glyphIndices) return 0;
-  CPclXLStream::SetFontKind(font, false);
 
   const uint32_t fresh = printer->CountUnsentGlyphs(font, static_cast<uint16_t>(std::min<uint32_t>(run.count, 0xFFFF)),
                                                     copy.data());

@@ -106,6 +106,13 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int DrawTrueTypeTextByPieces(TextOutOp* run);
   bool HasMixedByteLengths(TextOutOp* run);
   // Placement values of the font writers.
+  // The font's em in points: from its transform (notional to device) and units per em when
+  // it has them, else the realisation's point size. A font realised at its design size
+  // carries its scale in the transform alone.
+  float GetPointSize(const FontInfo& font) const;
+  // Device pixels of the realisation's own GDI font per device pixel of the text: glyph
+  // bitmaps and widths from the font manager are scaled by it.
+  double GetGlyphScale(const FontInfo& font) const;
   uint16_t GetCharSize(const FontInfo& font) const;
   float GetCharAngle(const TextPiece& run, bool vertical) const;
   float GetTransformScale(const TextPiece& run) const;
@@ -126,6 +133,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int DrawBitmapFontText(const TextPiece& run);
   int DrawGlyphImages(const TextPiece& run);
   int DrawTextRunImage(const TextPiece& run);
+  bool ComposeRunImage(const TextPiece& run, CApiFontManager* fonts, double scale, std::vector<uint8_t>* image,
+                       GLYPHMETRICS* metrics);
   // The drawing services the text writers share: clip, opaque background, brush, clip to the
   // text's bounds, the clip's bounds and one-bit images (PclXLTextServices.cpp).
   void ApplyClip(CApiObjRegion* region);

@@ -35,6 +35,7 @@ namespace {
 using pclxltest::ToHex;
 
 constexpr int kDpi = 600;
+constexpr int kDesignEm = 2048;
 const char16_t kFace[] = u"DejaVu Sans";
 
 // FreeType's face of the installed font file.
@@ -125,14 +126,20 @@ class PclXLText : public pdltest::JobHeaderTest {
     const uint32_t bit = modelrec::ModelBit::TrueTypeClass1.mask;
     WriteField(Model(), modelrec::Model::FlagsA, charClass == 1 ? flags | bit : flags & ~bit);
   }
+  // A realised font as the rendering library makes one: the GDI font at the design size
+  // (2048 units, the em in pixels), the transform scaling it to em device pixels.
+  // With atSize the GDI font is made at the text's size instead.
   fonttest::TestFont* Font(int em, uint32_t flags = kFontInfoTrueType, const char16_t* face = kFace,
-                           uint8_t charset = 0) {
-    fonts.push_back(std::make_unique<fonttest::TestFont>(static_cast<CPrinterData*>(Data()), kFace, flags, 0, charset, em));
+                           uint8_t charset = 0, int dpi = kDpi, bool atSize = false) {
+    const int gdiHeight = atSize ? em : kDesignEm;
+    fonts.push_back(
+        std::make_unique<fonttest::TestFont>(static_cast<CPrinterData*>(Data()), kFace, flags, 0, charset, gdiHeight));
     faces.emplace_back(face);
     FontInfo* info = fonts.back()->GetFontInfo();
-    info->pointSize = static_cast<float>(em) * 72 / kDpi;
-    info->emHeight = 2048;
-    info->transform[0] = info->transform[3] = 1;
+    info->emHeight = kDesignEm;
+    info->height = gdiHeight;
+    info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+    info->transform[0] = info->transform[3] = static_cast<float>(em) / kDesignEm;
     info->faceName = faces.back().data();
     info->fontId = static_cast<uint32_t>(fonts.size());
     return fonts.back().get();
@@ -266,12 +273,15 @@ TEST_F(PclXLText, EveryFormDrawsTheSourceFontsGlyphs) {
     int em;
     uint32_t fontId;
     const char* download;  // "TrueType", "bitmap" or "" (images)
+    bool atSize = false;    // the GDI font at the text's size, not at the design size
   } cases[] = {
       {"truetype_class0", DMTT_DOWNLOAD, 0, 160, 1, "TrueType"},
       {"truetype_class1", DMTT_DOWNLOAD_OUTLINE, 1, 160, 1, "TrueType"},
       {"bitmap_font", DMTT_BITMAP, 0, 160, 1, "bitmap"},
       {"glyph_images", DMTT_BITMAP, 0, 640, 1, ""},     // 76.8 points: large
       {"run_image", DMTT_BITMAP, 0, 160, 0x08000001, ""},  // font id bit 27
+      {"run_image_at_size", DMTT_BITMAP, 0, 160, 0x08000001, "", true},
+      {"bitmap_font_at_size", DMTT_BITMAP, 0, 160, 1, "bitmap", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,7 +291,7 @@ TEST_F(PclXLText, EveryFormDrawsTheSourceFontsGlyphs) {
     pdl->SetPdlNumber(1);
     pdl->Attach(job);
     BeginPage();
-    fonttest::TestFont* font = Font(c.em);
+    fonttest::TestFont* font = Font(c.em, kFontInfoTrueType, kFace, 0, kDpi, c.atSize);
     font->GetFontInfo()->fontId = c.fontId;
     auto first = MakeRun(font, c.em > 200 ? u"Qg\u00c5" : kSample, 300, 300 + c.em, c.em);
     auto second = MakeRun(font, c.em > 200 ? u"&j" : u"Jumping ghosts & foxes", 300, 300 + 3 * c.em, c.em);
@@ -422,8 +432,7 @@ TEST_F(PclXLText, TheFormFollowsTheOptionSizeAndClip) {
     SCOPED_TRACE(c.name);
     DevMode()->dmTTOption = static_cast<short>(c.option);
     DevMode()->dmYResolution = static_cast<short>(c.dpi);
-    fonttest::TestFont* font = Font(c.em, c.flags);
-    font->GetFontInfo()->pointSize = static_cast<float>(c.em) * 72 / static_cast<float>(c.dpi);
+    fonttest::TestFont* font = Font(c.em, c.flags, kFace, 0, c.dpi);
     font->GetFontInfo()->fontId = c.fontId;
     auto run = MakeRun(font, u"Text", 100, c.y, c.em);
     if (c.y < 0) run->op.bounds = RECTL{0, 0, 2000, 2000};  // the glyphs lie above it
@@ -499,6 +508,7 @@ class MemoryFontManager : public NullFontManager {
     }
     if (offset >= length) return 0;
     uint64_t n = std::min<uint64_t>(length - offset, buffer ? size : UINT32_MAX);
+    if (buffer && start + offset + size > file_.size() && size <= length - offset) ++readsPastTheFile;
     if (start + offset + n > file_.size()) {
       // The directory claims more than the file holds: the manager gives what there is.
       n = start + offset < file_.size() ? file_.size() - start - offset : 0;
@@ -518,6 +528,8 @@ class MemoryFontManager : public NullFontManager {
     return TRUE;
   }
   uint32_t GetMaxGlyphDataSize(const WCHAR*, int32_t, int32_t) override { return 100; }
+  // Reads of a whole table or range the directory promises that the file does not hold.
+  int readsPastTheFile = 0;
 
  private:
   // The table's place as its directory entry says, without checking it against the file.
@@ -539,9 +551,9 @@ class MemoryFont : public CApiObjFont {
  public:
   MemoryFont(std::vector<uint8_t> file, uint32_t id) : manager_(std::move(file)) {
     info_.flags = kFontInfoTrueType;
-    info_.pointSize = 12;
+    info_.pointSize = 245.76f;
     info_.emHeight = 2048;
-    info_.transform[0] = info_.transform[3] = 1;
+    info_.transform[0] = info_.transform[3] = 100.0f / 2048;
     info_.fontId = id;
     info_.faceName = face_.data();
   }
@@ -551,6 +563,7 @@ class MemoryFont : public CApiObjFont {
   void SetIndex(int32_t) override {}
   void Scale(int32_t, float, bool, int32_t) override {}
   CApiFontManager* GetFontManager() override { return &manager_; }
+  MemoryFontManager& Manager() { return manager_; }
 
  private:
   MemoryFontManager manager_;
@@ -624,6 +637,7 @@ TEST_F(PclXLText, ADamagedFontGoesAsABitmapFont) {
     op.bounds = RECTL{200, 300, 300, 420};
     op.foregroundMix = R2_COPYPEN;
     EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    EXPECT_EQ(pdl->TextOut(1, &op), 0) << "a second run of the same font goes the same way";
     pxlread::Job read;
     ASSERT_EQ(EndJob(&read), "");
     const auto sent = pxlread::CollectFonts(read.ops);
@@ -631,7 +645,9 @@ TEST_F(PclXLText, ADamagedFontGoesAsABitmapFont) {
     pxlread::FontHeader header;
     ASSERT_EQ(pxlread::ParseFontHeader(sent.begin()->second.header, &header), "");
     EXPECT_EQ(header.scaling, c.trueType ? 1 : 254);
-    EXPECT_EQ(Ops(read, "Text").size(), 1u);
+    EXPECT_EQ(Ops(read, "Text").size(), 2u);
+    EXPECT_EQ(Ops(read, "BeginFontHeader").size(), 1u);
+    EXPECT_EQ(font.Manager().readsPastTheFile, 0) << "no read reaches past the font file";
   }
 }
 
