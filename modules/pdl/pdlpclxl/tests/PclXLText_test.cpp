@@ -162,13 +162,23 @@ class PclXLText : public pdltest::JobHeaderTest {
 
   // A run of the text at (x, y) with the positions FreeType's unhinted advances give.
   struct Run {
-    std::u16string text;
+    std::u16string text;   // the characters
+    std::u16string codes;  // what the run carries: the characters, or their glyph indices
     std::vector<POINTL> positions;
     TextOutOp op{};
   };
+  // The run's codes turned into the font's glyph indices, as a run of an application that
+  // lays out its own glyphs carries them.
+  static void UseGlyphIndices(Run* run) {
+    FreeTypeFace ft(platform::FontFileForFace(kFace));
+    for (size_t i = 0; i < run->text.size() && ft.get(); ++i)
+      run->codes[i] = static_cast<char16_t>(FT_Get_Char_Index(ft.get(), run->text[i]));
+    run->op.font->GetFontInfo()->flags |= kFontInfoGlyphIndexText;
+  }
   std::unique_ptr<Run> MakeRun(fonttest::TestFont* font, const std::u16string& text, LONG x, LONG y, int em) {
     auto run = std::make_unique<Run>();
     run->text = text;
+    run->codes = text;
     FreeTypeFace ft(platform::FontFileForFace(kFace));
     EXPECT_NE(ft.get(), nullptr);
     FT_Set_Pixel_Sizes(ft.get(), 0, static_cast<FT_UInt>(em));
@@ -179,8 +189,8 @@ class PclXLText : public pdltest::JobHeaderTest {
     }
     TextOutOp& op = run->op;
     op.font = font;
-    op.text = reinterpret_cast<const WCHAR*>(run->text.data());
-    op.textLength = static_cast<uint32_t>(run->text.size());
+    op.text = reinterpret_cast<const WCHAR*>(run->codes.data());
+    op.textLength = static_cast<uint32_t>(run->codes.size());
     op.positions = run->positions.data();
     op.glyphCount = static_cast<uint32_t>(run->positions.size());
     op.bounds = RECTL{x, y - em, static_cast<LONG>(pen) + 1, y + em / 3};
@@ -256,6 +266,8 @@ class PclXLText : public pdltest::JobHeaderTest {
     return out;
   }
 
+  void DrawsTheSourceFontsGlyphs(const struct FormCase& c);
+
   std::unique_ptr<CPdlPclXL> pdl;
   std::vector<std::unique_ptr<fonttest::TestFont>> fonts;
   std::vector<std::u16string> faces;
@@ -263,60 +275,78 @@ class PclXLText : public pdltest::JobHeaderTest {
 
 const std::u16string kSample = u"Hamburgefonts, Qj& \u00c5\u00e9\u00ef\u00f1!";
 
-// Each form of the run prints the source font's glyphs: the reader's rendering of the page
-// matches FreeType's rendering of the font file at the same positions.
-TEST_F(PclXLText, EveryFormDrawsTheSourceFontsGlyphs) {
-  struct Case {
-    const char* name;
-    int option;
-    int charClass;
-    int em;
-    uint32_t fontId;
-    const char* download;  // "TrueType", "bitmap" or "" (images)
-    bool atSize = false;    // the GDI font at the text's size, not at the design size
-  } cases[] = {
-      {"truetype_class0", DMTT_DOWNLOAD, 0, 160, 1, "TrueType"},
-      {"truetype_class1", DMTT_DOWNLOAD_OUTLINE, 1, 160, 1, "TrueType"},
-      {"bitmap_font", DMTT_BITMAP, 0, 160, 1, "bitmap"},
-      {"glyph_images", DMTT_BITMAP, 0, 640, 1, ""},     // 76.8 points: large
-      {"run_image", DMTT_BITMAP, 0, 160, 0x08000001, ""},  // font id bit 27
-      {"run_image_at_size", DMTT_BITMAP, 0, 160, 0x08000001, "", true},
-      {"bitmap_font_at_size", DMTT_BITMAP, 0, 160, 1, "bitmap", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DevMode()->dmTTOption = static_cast<short>(c.option);
-    SetCharacterClass(c.charClass);
-    pdl = std::make_unique<CPdlPclXL>();
-    pdl->SetPdlNumber(1);
-    pdl->Attach(job);
-    BeginPage();
-    fonttest::TestFont* font = Font(c.em, kFontInfoTrueType, kFace, 0, kDpi, c.atSize);
-    font->GetFontInfo()->fontId = c.fontId;
-    auto first = MakeRun(font, c.em > 200 ? u"Qg\u00c5" : kSample, 300, 300 + c.em, c.em);
-    auto second = MakeRun(font, c.em > 200 ? u"&j" : u"Jumping ghosts & foxes", 300, 300 + 3 * c.em, c.em);
-    EXPECT_EQ(pdl->TextOut(1, &first->op), 0);
-    EXPECT_EQ(pdl->TextOut(1, &second->op), 0);
-    pxlread::Job read;
-    ASSERT_EQ(EndJob(&read), "");
-    const auto fontsSent = pxlread::CollectFonts(read.ops);
-    if (std::string(c.download).empty()) {
-      EXPECT_TRUE(fontsSent.empty());
-      EXPECT_FALSE(Ops(read, "BeginImage").empty());
-    } else {
-      ASSERT_EQ(fontsSent.size(), 1u);
-      pxlread::FontHeader header;
-      ASSERT_EQ(pxlread::ParseFontHeader(fontsSent.begin()->second.header, &header), "");
-      EXPECT_EQ(header.scaling, std::string(c.download) == "TrueType" ? 1 : 254);
-      EXPECT_EQ(Ops(read, "BeginFontHeader").size(), 1u) << "one header for both runs";
-      for (const auto& [code, data] : fontsSent.begin()->second.chars)
-        if (code != 0xFFFF && std::string(c.download) == "TrueType") {
-          EXPECT_EQ(uint8_t(data[1]), c.charClass);
-        }
-    }
-    ExpectTextMatchesFreeType(read, {first.get(), second.get()}, c.em, c.name);
-    fonts.clear();
+// A form of the run and how the test drives it.
+struct FormCase {
+  const char* name;
+  int option;
+  int charClass;
+  int em;
+  uint32_t fontId;
+  const char* download;  // "TrueType", "bitmap" or "" (images)
+  bool atSize = false;    // the GDI font at the text's size, not at the design size
+  bool indices = false;   // the runs carry glyph indices
+};
+
+// Two runs of the case's form on a page; the reader's rendering of the page matches
+// FreeType's rendering of the font file at the same positions.
+void PclXLText::DrawsTheSourceFontsGlyphs(const FormCase& c) {
+  SCOPED_TRACE(c.name);
+  DevMode()->dmTTOption = static_cast<short>(c.option);
+  SetCharacterClass(c.charClass);
+  pdl = std::make_unique<CPdlPclXL>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  BeginPage();
+  fonttest::TestFont* font = Font(c.em, kFontInfoTrueType, kFace, 0, kDpi, c.atSize);
+  font->GetFontInfo()->fontId = c.fontId;
+  auto first = MakeRun(font, c.em > 200 ? u"Qg\u00c5" : kSample, 300, 300 + c.em, c.em);
+  auto second = MakeRun(font, c.em > 200 ? u"&j" : u"Jumping ghosts & foxes", 300, 300 + 3 * c.em, c.em);
+  if (c.indices) {
+    UseGlyphIndices(first.get());
+    UseGlyphIndices(second.get());
   }
+  EXPECT_EQ(pdl->TextOut(1, &first->op), 0);
+  EXPECT_EQ(pdl->TextOut(1, &second->op), 0);
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  const auto fontsSent = pxlread::CollectFonts(read.ops);
+  if (std::string(c.download).empty()) {
+    EXPECT_TRUE(fontsSent.empty());
+    EXPECT_FALSE(Ops(read, "BeginImage").empty());
+  } else {
+    ASSERT_EQ(fontsSent.size(), 1u);
+    pxlread::FontHeader header;
+    ASSERT_EQ(pxlread::ParseFontHeader(fontsSent.begin()->second.header, &header), "");
+    EXPECT_EQ(header.scaling, std::string(c.download) == "TrueType" ? 1 : 254);
+    EXPECT_EQ(Ops(read, "BeginFontHeader").size(), 1u) << "one header for both runs";
+    for (const auto& [code, data] : fontsSent.begin()->second.chars)
+      if (code != 0xFFFF && std::string(c.download) == "TrueType") {
+        EXPECT_EQ(uint8_t(data[1]), c.charClass);
+      }
+  }
+  ExpectTextMatchesFreeType(read, {first.get(), second.get()}, c.em, c.name);
+  fonts.clear();
+}
+
+TEST_F(PclXLText, DownloadedTrueTypeFontsDrawTheSourceFontsGlyphs) {
+  for (const FormCase& c : {FormCase{"truetype_class0", DMTT_DOWNLOAD, 0, 160, 1, "TrueType"},
+                            FormCase{"truetype_class1", DMTT_DOWNLOAD_OUTLINE, 1, 160, 1, "TrueType"},
+                            FormCase{"truetype_glyph_indices", DMTT_DOWNLOAD, 1, 160, 1, "TrueType", false, true}})
+    DrawsTheSourceFontsGlyphs(c);
+}
+
+TEST_F(PclXLText, DownloadedBitmapFontsDrawTheSourceFontsGlyphs) {
+  for (const FormCase& c : {FormCase{"bitmap_font", DMTT_BITMAP, 0, 160, 1, "bitmap"},
+                            FormCase{"bitmap_font_at_size", DMTT_BITMAP, 0, 160, 1, "bitmap", true},
+                            FormCase{"bitmap_font_glyph_indices", DMTT_BITMAP, 0, 160, 1, "bitmap", false, true}})
+    DrawsTheSourceFontsGlyphs(c);
+}
+
+TEST_F(PclXLText, GlyphAndRunImagesDrawTheSourceFontsGlyphs) {
+  for (const FormCase& c : {FormCase{"glyph_images", DMTT_BITMAP, 0, 640, 1, ""},  // 76.8 points: large
+                            FormCase{"run_image", DMTT_BITMAP, 0, 160, 0x08000001, ""},  // font id bit 27
+                            FormCase{"run_image_at_size", DMTT_BITMAP, 0, 160, 0x08000001, "", true}})
+    DrawsTheSourceFontsGlyphs(c);
 }
 
 // The font header of a TrueType download, byte for byte where the layout is fixed: the
