@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint8_t kRopGlyphImage = 0xB8;
-constexpr uint8_t kRopPlugIn = 0xA8;
 constexpr size_t kBitmapCharHead = 10;
 constexpr uint32_t kGgoBitmap = 1;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;

@@ -25,6 +25,8 @@
 #include "NullFontManager.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
+#include "job/ObjBrush.h"
+#include "job/ObjRegion.h"
 #include "platform/fonts.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "sfnt/SfntTables.h"
@@ -523,6 +525,93 @@ TEST_F(PclXLText, VerticalDoubleByteTextKeepsItsGlyphOrder) {
   }
   EXPECT_EQ(codes, text);
   EXPECT_EQ(angles, (std::vector<int>{0, 90, 0, 90}));
+}
+
+// A run with an opaque background under a clip rectangle that cuts the run in two: the
+// background is filled inside the clip only, in the opaque brush's grey, the glyphs are drawn
+// inside the clip only; an empty run still fills its background.
+TEST_F(PclXLText, TheOpaqueBackgroundAndTheClipAreDrawn) {
+  BeginPage();
+  fonttest::TestFont* font = Font(200);
+  auto run = MakeRun(font, u"IIIIIIII", 400, 600, 200);
+  CObjBrush grey(job);
+  grey.GetLogBrush()->lbStyle = BS_SOLID;
+  grey.GetLogBrush()->lbColor = RGB(128, 128, 128);
+  RECTL opaque = run->op.bounds;
+  const LONG middle = (opaque.left + opaque.right) / 2;
+  CObjRegion clip;
+  RECT half{opaque.left - 50, opaque.top - 50, middle, opaque.bottom + 50};
+  ASSERT_TRUE(clip.SetRects(&half, 0, nullptr));
+  run->op.clip = &clip;
+  run->op.opaqueRect = &opaque;
+  run->op.opaqueBrush = &grey;
+  run->op.backgroundMix = R2_COPYPEN;
+  EXPECT_EQ(pdl->TextOut(1, &run->op), 0);
+  // An empty run: only its background, without a clip.
+  auto empty = MakeRun(font, u"", 400, 1200, 200);
+  RECTL box{400, 1000, 800, 1200};
+  empty->op.opaqueRect = &box;
+  empty->op.opaqueBrush = &grey;
+  empty->op.backgroundMix = R2_COPYPEN;
+  empty->op.bounds = box;
+  EXPECT_EQ(pdl->TextOut(1, &empty->op), 0);
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  std::vector<pxlread::Page> pages;
+  ASSERT_EQ(pxlread::Render(read.ops, kDpi, &pages), "");
+  ASSERT_EQ(pages.size(), 1u);
+  const POINTL o = PageOrigin(read);
+  size_t black = 0, grey128 = 0, inkRight = 0, paintRight = 0;
+  for (LONG y = opaque.top + 1; y < opaque.bottom - 1; ++y)
+    for (LONG x = opaque.left + 1; x < opaque.right - 1; ++x) {
+      const uint8_t g = pages[0].Gray(uint32_t(x + o.x), uint32_t(y + o.y));
+      if (x < middle - 1) {
+        black += g < 20;
+        grey128 += g > 110 && g < 150;
+      } else if (x > middle + 1) {
+        inkRight += g < 20;
+        paintRight += g != 255;
+      }
+    }
+  EXPECT_GT(black, 1000u) << "glyphs inside the clip";
+  EXPECT_GT(grey128, 1000u) << "background inside the clip";
+  EXPECT_EQ(inkRight, 0u) << "no glyphs outside the clip";
+  EXPECT_EQ(paintRight, 0u) << "no background outside the clip";
+  const uint8_t emptyBackground = pages[0].Gray(uint32_t(600 + o.x), uint32_t(1100 + o.y));
+  EXPECT_GT(emptyBackground, 110);
+  EXPECT_LT(emptyBackground, 150);
+}
+
+// The buffer estimate for one glyph bitmap: 2 x h x ((w + 7) / 8) + 100 with h the em in
+// pixels and w the widest character (at most 3 h; 2 h without metrics), three times as much
+// for a turned font.
+TEST_F(PclXLText, TheGlyphBufferEstimate) {
+  struct Metrics : public NullFontManager {
+    TEXTMETRICW tm{};
+    bool has = true;
+    const TEXTMETRICW* GetTextMetricsWide() override { return has ? &tm : nullptr; }
+  };
+  struct Case {
+    int maxWidth;
+    bool has;
+    int orientation;
+    uint32_t estimate;
+  } cases[] = {
+      {200, true, 0, 7700},      // h 100, w 300 (capped from 1666)
+      {12, true, 0, 2 * 100 * 13 + 100},
+      {0, false, 0, 5100},       // w = 2 h
+      {200, true, 900, 22900},
+  };
+  for (const Case& c : cases) {
+    fonttest::TestFont* font = Font(100);  // 12 points at 600 dpi
+    font->GetFontInfo()->orientation = c.orientation;
+    Metrics m;
+    m.tm.tmMaxCharWidth = c.maxWidth;
+    m.has = c.has;
+    TextOutOp op{};
+    op.font = font;
+    EXPECT_EQ(pdl->EstimateGlyphBitmapSize(&op, &m), c.estimate) << c.maxWidth << " " << c.orientation;
+  }
 }
 
 // A font manager over a font file held in memory: tables and the whole file from the bytes,
