@@ -4,6 +4,7 @@
 // two bytes, and the placement values (size, angle, scale, shear, start) the font writers
 // share.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -101,7 +102,10 @@ CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
         if (c == 0) break;
         name[i] = static_cast<char>(c & 0xFF);
       }
-      s.bitmapDeviceFonts = std::strcmp(name, kBitmapDeviceFontFile) == 0;
+      // A file name: compared as the file system compares names, without regard to case.
+      s.bitmapDeviceFonts = std::equal(name, name + std::strlen(name) + 1, kBitmapDeviceFontFile,
+                                       kBitmapDeviceFontFile + sizeof kBitmapDeviceFontFile,
+                                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
     }
   }
   if (view.SettingsFlag(SettingsBit::PosterOn)) {

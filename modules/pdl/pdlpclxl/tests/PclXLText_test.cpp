@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,8 @@
 #include "job/ObjBrush.h"
 #include "job/ObjRegion.h"
 #include "platform/fonts.h"
+#include "platform/settings.h"
+#include "printerdata/DeviceFonts.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "sfnt/SfntTables.h"
 #include "umcore/ChainOpRecords.h"
@@ -458,6 +461,9 @@ TEST_F(PclXLText, TheFormFollowsTheOptionSizeAndClip) {
       {"id bit 31", DMTT_BITMAP, 600, 100, 0x80000000, kFontInfoTrueType, 400, CPdlPclXL::kTextRunImage},
       {"download wins over id", DMTT_DOWNLOAD, 600, 100, 0x80000000, kFontInfoTrueType, 400, CPdlPclXL::kTextTrueType},
       {"not TrueType", DMTT_DOWNLOAD, 600, 100, 1, 0, 400, CPdlPclXL::kTextBitmapFont},
+      // The sample model's device fonts are bitmap fonts ("VZBitPCL.fdf"): no outline substitute.
+      {"substitute on a bitmap-font printer", DMTT_SUBDEV, 600, 100, 1, kFontInfoTrueType, 400,
+       CPdlPclXL::kTextBitmapFont},
       {"outside the clip", DMTT_BITMAP, 600, 100, 1, kFontInfoTrueType, -500, CPdlPclXL::kTextNothing},
   };
   for (const Case& c : cases) {
@@ -497,6 +503,53 @@ TEST_F(PclXLText, PlugInTextIsTransparentAndASpaceImageIsNothing) {
   }
   EXPECT_EQ(sequence, (std::vector<std::string>{"SetSourceTxMode 1", "SetPaintTxMode 1", "ROP 168", "Text",
                                                 "SetSourceTxMode 0", "SetPaintTxMode 0", "ROP 252"}));
+}
+
+// A run of a printer-resident font: no download; the font is selected by the printer's name
+// for it and the codes go as the font's code page has them. A plug-in run whose first and
+// last origins both lie left of its bounds is not drawn at all.
+TEST_F(PclXLText, APrinterFontRunSelectsTheFontByItsName) {
+  // The sample model's device font file in the driver directory, and the job anew.
+  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+  std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf", driverDir + "VZBitPCL.fdf",
+                             std::filesystem::copy_options::overwrite_existing);
+  pdl.reset();
+  job->GetOutput()->EndCapture();
+  job = StartJob();
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
+  TakeOutput();
+  DevMode()->dmPrintQuality = kDpi;
+  DevMode()->dmYResolution = kDpi;
+  pdl = std::make_unique<CPdlPclXL>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  CDeviceFonts* list = Data()->GetDeviceFonts();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->GetFontCount(), 0);
+  DevMode()->dmTTOption = DMTT_SUBDEV;
+  BeginPage();
+  fonttest::TestFont* font = Font(100, kFontInfoDevice, kFace);
+  font->GetFontInfo()->deviceFace = 1;
+  font->GetFontInfo()->faceName = nullptr;
+  auto run = MakeRun(font, u"Caf\u00e9", 200, 400, 100);
+  EXPECT_EQ(pdl->ChooseTextForm(&run->op), CPdlPclXL::kTextDeviceFont);
+  EXPECT_EQ(pdl->TextOut(1, &run->op), 0);
+  auto hidden = MakeRun(font, u"Mark", 200, 600, 100);
+  hidden->op.foregroundMix = CPdlPclXL::kPlugInTextMix;
+  hidden->op.bounds = RECTL{1000, 500, 1400, 700};
+  EXPECT_EQ(pdl->TextOut(1, &hidden->op), 0);
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  EXPECT_TRUE(pxlread::CollectFonts(read.ops).empty());
+  const auto setFonts = Ops(read, "SetFont");
+  ASSERT_EQ(setFonts.size(), 1u);
+  const char* name = list->GetDeviceName(0);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(setFonts[0]->Find(168)->Text(), std::string(name));
+  const auto texts = Ops(read, "Text");
+  ASSERT_EQ(texts.size(), 1u) << "the plug-in run beside its bounds is dropped";
+  EXPECT_EQ(texts[0]->Find(171)->numbers, (std::vector<double>{'C', 'a', 'f', 0xE9}));
 }
 
 // A vertical run of a Shift-JIS font whose characters take one and two bytes goes as pieces
