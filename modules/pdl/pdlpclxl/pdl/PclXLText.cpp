@@ -478,8 +478,7 @@ void CPdlPclXL::WriteTextCodes(const TextPiece& run, uint16_t* codes) {
                                        static_cast<uint16_t>(run.positions[i - 1].y));
     }
   }
-  const bool anyY = std::any_of(ys.begin(), ys.end(), [](int16_t v) { return v != 0; });
-  printer->WriteText(run.count, codes, xs.empty() ? nullptr : xs.data(), anyY ? ys.data() : nullptr);
+  printer->WriteText(run.count, codes, xs.empty() ? nullptr : xs.data(), ys.empty() ? nullptr : ys.data());
 }
 
 // --- Printer fonts ---------------------------------------------------------------------------
@@ -523,7 +522,11 @@ int CPdlPclXL::DrawDeviceFontText(const TextPiece& run) {
   WriteTextRop(plugIn, kRopText);
   ClipToTextBounds(op, vertical);
   const uint16_t size = GetCharSize(f);
-  printer->WriteSetFontIntSize(font, size, CPclXLStream::GetSymbolSet(f.charset));
+  // The device font's own symbol set (its PCL value in the font list), else the character
+  // set's.
+  uint16_t symbolSet = list && f.deviceFace ? list->GetValue68(f.deviceFace - 1) : 0;
+  if (symbolSet == 0) symbolSet = CPclXLStream::GetSymbolSet(f.charset);
+  printer->WriteSetFontIntSize(font, size, symbolSet);
   printer->WriteSetCharScale(GetCharScaleX(run, vertical), GetCharScaleY(run, vertical));
   const bool shearVertical = vertical && f.orientation != 0;
   if (f.flags & kFontInfoItalic)

@@ -547,6 +547,7 @@ TEST_F(PclXLText, APrinterFontRunSelectsTheFontByItsName) {
   const char* name = list->GetDeviceName(0);
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(setFonts[0]->Find(168)->Text(), std::string(name));
+  EXPECT_EQ(setFonts[0]->Number(170), list->GetValue68(0)) << "the device font's own symbol set";
   const auto texts = Ops(read, "Text");
   ASSERT_EQ(texts.size(), 1u) << "the plug-in run beside its bounds is dropped";
   EXPECT_EQ(texts[0]->Find(171)->numbers, (std::vector<double>{'C', 'a', 'f', 0xE9}));
