@@ -359,7 +359,7 @@ int CPdlPclXL::PassThrough(int, PassThroughOp* op) {
   return Outcome();
 }
 
-// Drawing is not written yet: each slot marks the page as drawn on. Text is PclXLText.cpp.
+// Drawing is not written yet: each slot marks the page as drawn on.
 int CPdlPclXL::StretchBlt(int, StretchBltOp*) { blankPage = 0; return 0; }
 int CPdlPclXL::BitBlt(int, BitBltOp*) { blankPage = 0; return 0; }
 int CPdlPclXL::Paint(int, PaintOp*) { blankPage = 0; return 0; }

@@ -16,11 +16,12 @@
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
 
-class CApiCommonFeatureSet;
 class CApiFontManager;
 class CApiObjBrush;
 class CApiObjRegion;
 struct FontInfo;
+
+class CApiCommonFeatureSet;
 
 class CPdlPclXL : public CPdlBase, public CPDLInit {
  public:
@@ -68,13 +69,6 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // The text of the MediaType attribute for a media type number; null: no attribute.
   const char* GetMediaTypeName(uint32_t mediaType) const;
   static int RoundPageOrigin(int value, int dpi);
-
-  CPclXLPrinter* GetPrinter() const { return printer; }
-  uint32_t GetPageState() const { return pageState; }
-  uint8_t GetColorMode() const { return colorMode; }
-  bool CountsColorPages() const { return countColorPages != 0; }
-  // The drawing operations mark a page that drew colour.
-  void MarkColorPage() { colorPage = 1; }
 
   // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
   // The forms in which a text run reaches the printer.
@@ -145,6 +139,13 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int DrawMonoBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height);
   uint8_t IsBlankTextOnly() const { return blankTextOnly; }
 
+  CPclXLPrinter* GetPrinter() const { return printer; }
+  uint32_t GetPageState() const { return pageState; }
+  uint8_t GetColorMode() const { return colorMode; }
+  bool CountsColorPages() const { return countColorPages != 0; }
+  // The drawing operations mark a page that drew colour.
+  void MarkColorPage() { colorPage = 1; }
+
  private:
   void AttachPrinterToJob();
   void ReadGreyAdjustment();
@@ -153,6 +154,19 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void CloseSheet();
   void WriteCommentText(const char* text);
   void WritePaperSizeComment();
+  // Text output.
+  struct TextSettings;
+  TextSettings ReadTextSettings() const;
+  void WriteTextRop(bool plugIn, uint8_t rop);
+  void EndPlugInText(bool plugIn, uint8_t rop);
+  void WriteTextCodes(const TextPiece& run, uint16_t* codes);
+  uint16_t DeviceResolution() const;
+  int CharacterClass() const;
+  void DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical, int charClass);
+  void DownloadComponentGlyph(CApiFontManager* fonts, uint16_t glyph, const uint8_t* metrics);
+  void DownloadClass0Components(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth);
+  void DownloadClass1Components(CApiFontManager* fonts, const std::vector<uint8_t>& hmtx, uint16_t metricsCount,
+                                const uint8_t* data, uint32_t length, int depth);
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
   int Outcome() const;
 
@@ -173,22 +187,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int32_t colorPageCount = 0;
   int32_t monoPageCount = 0;
   uint8_t blankPage = 0;
+  uint8_t blankTextOnly = 1;  // every text run of the page has been one space
   int32_t clipSubPathCount = 0;
   int32_t xlsPageOrderIndex = 0;
   CApiCommonFeatureSet* securityFeatureSet = nullptr;
-
-  // Text output.
-  struct TextSettings;
-  TextSettings ReadTextSettings() const;
-  void WriteTextRop(bool plugIn, uint8_t rop);
-  void EndPlugInText(bool plugIn, uint8_t rop);
-  void WriteTextCodes(const TextPiece& run, uint16_t* codes);
-  uint16_t DeviceResolution() const;
-  int CharacterClass() const;
-  void DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical, int charClass);
-  void DownloadComponentGlyph(CApiFontManager* fonts, uint16_t glyph, const uint8_t* metrics);
-  void DownloadClass0Components(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth);
-  void DownloadClass1Components(CApiFontManager* fonts, const std::vector<uint8_t>& hmtx, uint16_t metricsCount,
-                                const uint8_t* data, uint32_t length, int depth);
-  uint8_t blankTextOnly = 1;
 };
