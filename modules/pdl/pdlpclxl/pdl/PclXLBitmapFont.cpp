@@ -20,14 +20,14 @@ constexpr size_t kBitmapCharHead = 10;
 constexpr uint32_t kGgoBitmap = 1;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 
-void Put16(uint8_t* p, uint16_t v) {
+void PutBig16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
   p[1] = static_cast<uint8_t>(v);
 }
 
 uint32_t PaddedRow(uint32_t width) { return ((width + 31) / 32) * 4; }
 
-bool IsGlyphIndexText(const FontInfo& f) { return (f.flags & kFontInfoGlyphIndexText) != 0; }
+bool HasGlyphIndexCodes(const FontInfo& f) { return (f.flags & kFontInfoGlyphIndexText) != 0; }
 
 FIXED ToFixed(double v) {
   const auto whole = static_cast<int32_t>(std::lround(v * 65536.0));
@@ -107,7 +107,7 @@ int CPdlPclXL::DrawBitmapFontText(const TextPiece& run) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  if (run.count == 0 && !IsGlyphIndexText(f)) return 0;
+  if (run.count == 0 && !HasGlyphIndexCodes(f)) return 0;
   if (!fonts) return 0;
   CPclXLStream::SetFontKind(font, true);
 
@@ -116,7 +116,7 @@ int CPdlPclXL::DrawBitmapFontText(const TextPiece& run) {
   uint32_t estimate = EstimateGlyphBitmapSize(op, fonts);
   if (fresh > 0) {
     uint64_t reserve = printer->IsFontHeaderSent(font) != 2 ? 18 : 0;
-    if (estimate == 0 && !IsGlyphIndexText(f)) return 0;
+    if (estimate == 0 && !HasGlyphIndexCodes(f)) return 0;
     reserve += uint64_t{fresh} * ((f.flags & kFontInfoSimulatedBold) ? estimate / 4 : estimate / 2);
     printer->ReserveFontMemory(static_cast<uint32_t>(std::min<uint64_t>(reserve, UINT32_MAX)));
   }
@@ -126,9 +126,9 @@ int CPdlPclXL::DrawBitmapFontText(const TextPiece& run) {
       CPclXLFontHeaderBracket header(*printer, font);
       if (header.Opened()) {
         uint8_t descriptor[18] = {0, 0, 0, 0, 0xFE, 0, 0xFF, 0, 'B', 'R', 0, 0, 0, 4};
-        Put16(descriptor + 2, CPclXLStream::GetSymbolSet(f.charset));
-        Put16(descriptor + 14, DeviceResolution());
-        Put16(descriptor + 16, DeviceResolution());
+        PutBig16(descriptor + 2, CPclXLStream::GetSymbolSet(f.charset));
+        PutBig16(descriptor + 14, DeviceResolution());
+        PutBig16(descriptor + 16, DeviceResolution());
         printer->WriteReadFontHeader(sizeof descriptor, descriptor);
         static const uint8_t kNull[6] = {0xFF, 0xFF, 0, 0, 0, 0};
         printer->WriteReadFontHeader(sizeof kNull, kNull);
@@ -159,10 +159,10 @@ int CPdlPclXL::DrawBitmapFontText(const TextPiece& run) {
         return 0;
       }
       if (fits) {
-        Put16(character.data() + 2, static_cast<uint16_t>(gm.gmptGlyphOrigin.x));
-        Put16(character.data() + 4, static_cast<uint16_t>(gm.gmptGlyphOrigin.y));
-        Put16(character.data() + 6, static_cast<uint16_t>(width));
-        Put16(character.data() + 8, static_cast<uint16_t>(height));
+        PutBig16(character.data() + 2, static_cast<uint16_t>(gm.gmptGlyphOrigin.x));
+        PutBig16(character.data() + 4, static_cast<uint16_t>(gm.gmptGlyphOrigin.y));
+        PutBig16(character.data() + 6, static_cast<uint16_t>(width));
+        PutBig16(character.data() + 8, static_cast<uint16_t>(height));
         const uint32_t padded = PaddedRow(width);
         for (uint32_t y = 0; y < height; ++y)
           std::memcpy(character.data() + kBitmapCharHead + size_t{y} * rowBytes, bits.data() + size_t{y} * padded,
@@ -207,7 +207,7 @@ int CPdlPclXL::DrawGlyphImages(const TextPiece& run) {
   const bool plugIn = op->foregroundMix == kPlugInTextMix;
   SelectTextBrush(op->foregroundBrush);
   WriteTextRop(plugIn, kRopGlyphImage);
-  const bool indices = IsGlyphIndexText(f);
+  const bool indices = HasGlyphIndexCodes(f);
   const unsigned acp = GetACP();
   const double scale = GetGlyphScale(f);
   for (uint32_t i = 0; i < run.count; ++i) {

@@ -14,19 +14,19 @@
 namespace {
 
 constexpr uint8_t kInterior = 0;
-constexpr uint8_t kGraySpace = 1;
-constexpr uint8_t kRgbSpace = 2;
+constexpr uint8_t kTextGraySpace = 1;
+constexpr uint8_t kTextRgbSpace = 2;
 constexpr uint8_t kNonZeroWinding = 0;
 constexpr uint8_t kNoCompression = 0;
 constexpr uint8_t kOneBit = 0;
 constexpr uint8_t kDirectPixel = 0;
-constexpr int32_t kBandRows = 200;
+constexpr int32_t kTextBandRows = 200;
 constexpr uint32_t kNoOperationMix = 11;
 // The ternary raster operation of each binary mix 1-16.
 constexpr uint8_t kMixRop[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
                                  0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
 
-int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t ToInt16Clamped(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 }  // namespace
 
@@ -37,8 +37,8 @@ void CPdlPclXL::ApplyClip(CApiObjRegion* region) {
     return;
   }
   // The clip's bounding rectangle: a rectangle region exactly, other regions by their bounds.
-  printer->WriteSetClipRectangle(kInterior, Clamp16(box.left), Clamp16(box.top), Clamp16(box.right),
-                                 Clamp16(box.bottom));
+  printer->WriteSetClipRectangle(kInterior, ToInt16Clamped(box.left), ToInt16Clamped(box.top), ToInt16Clamped(box.right),
+                                 ToInt16Clamped(box.bottom));
 }
 
 void CPdlPclXL::SelectTextBrush(CApiObjBrush* brush) {
@@ -49,11 +49,11 @@ void CPdlPclXL::SelectTextBrush(CApiObjBrush* brush) {
   }
   const uint8_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
   if (colorMode == kColour) {
-    printer->WriteSetColorSpace(kRgbSpace);
+    printer->WriteSetColorSpace(kTextRgbSpace);
     if (countColorPages && !colorPage && !(r == g && g == b)) colorPage = 1;
     printer->WriteSetBrushRGB(r, g, b);
   } else {
-    printer->WriteSetColorSpace(kGraySpace);
+    printer->WriteSetColorSpace(kTextGraySpace);
     printer->WriteSetBrushGray(AdjustGrey(static_cast<uint8_t>((5 * r + 9 * g + 2 * b) >> 4), brightness, contrast));
   }
 }
@@ -68,7 +68,7 @@ int CPdlPclXL::FillOpaqueRectangle(TextOutOp* op) {
   printer->WriteSetNullPen();
   printer->WriteSetFillMode(kNonZeroWinding);
   const RECTL& r = *op->opaqueRect;
-  printer->WriteRectangle(Clamp16(r.left), Clamp16(r.top), Clamp16(r.right), Clamp16(r.bottom));
+  printer->WriteRectangle(ToInt16Clamped(r.left), ToInt16Clamped(r.top), ToInt16Clamped(r.right), ToInt16Clamped(r.bottom));
   return 1;
 }
 
@@ -82,7 +82,7 @@ int CPdlPclXL::ClipToTextBounds(TextOutOp* op, bool vertical) {
     box.right += size;
   }
   printer->WriteNewPath();
-  printer->WriteRectanglePath(Clamp16(box.left), Clamp16(box.top), Clamp16(box.right), Clamp16(box.bottom));
+  printer->WriteRectanglePath(ToInt16Clamped(box.left), ToInt16Clamped(box.top), ToInt16Clamped(box.right), ToInt16Clamped(box.bottom));
   printer->WriteSetClipIntersect(-1, kInterior);
   clipSubPathCount = 0;
   return 0;
@@ -110,16 +110,16 @@ int CPdlPclXL::DrawMonoBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_t
   const size_t stride = ((static_cast<size_t>(width) + 31) / 32) * 4;
   std::vector<uint8_t> band;
   try {
-    band.resize(stride * static_cast<size_t>(std::min(height, kBandRows)));
+    band.resize(stride * static_cast<size_t>(std::min(height, kTextBandRows)));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  printer->WriteSetCursor(Clamp16(x), Clamp16(y - height));
-  printer->WriteSetColorSpace(kGraySpace);
+  printer->WriteSetCursor(ToInt16Clamped(x), ToInt16Clamped(y - height));
+  printer->WriteSetColorSpace(kTextGraySpace);
   CPclXLImageBracket image(*printer, kOneBit, kDirectPixel, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
                            static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  for (int32_t first = 0; first < height; first += kBandRows) {
-    const int32_t rows = std::min(kBandRows, height - first);
+  for (int32_t first = 0; first < height; first += kTextBandRows) {
+    const int32_t rows = std::min(kTextBandRows, height - first);
     const uint8_t* from = bits + stride * static_cast<size_t>(first);
     for (size_t i = 0; i < stride * static_cast<size_t>(rows); ++i) band[i] = static_cast<uint8_t>(~from[i]);
     printer->WriteReadImage(kNoCompression, static_cast<uint16_t>(first), static_cast<uint16_t>(rows),
