@@ -789,15 +789,12 @@ TEST_F(PclXLText, ADamagedFontGoesAsABitmapFont) {
       {"head twice", [](std::vector<uint8_t>& f) { Put32(f, EntryOf(f, "maxp"), sfnt::MakeTag("head")); }, false},
       {"file cut in the tables", [](std::vector<uint8_t>& f) { f.resize(f.size() / 2); }, false},
   };
-  SetCharacterClass(1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  // expect: 1 TrueType, 0 bitmap, -1 either (the damage may leave the font whole).
+  auto check = [&](const std::vector<uint8_t>& file, int expect) {
     pdl = std::make_unique<CPdlPclXL>();
     pdl->SetPdlNumber(1);
     pdl->Attach(job);
     BeginPage();
-    std::vector<uint8_t> file = sound;
-    c.damage(file);
     MemoryFont font(file, 7);
     const std::u16string text = u"Ab";
     std::vector<POINTL> at = {{200, 400}, {220, 400}};
@@ -817,10 +814,46 @@ TEST_F(PclXLText, ADamagedFontGoesAsABitmapFont) {
     ASSERT_EQ(sent.size(), 1u);
     pxlread::FontHeader header;
     ASSERT_EQ(pxlread::ParseFontHeader(sent.begin()->second.header, &header), "");
-    EXPECT_EQ(header.scaling, c.trueType ? 1 : 254);
+    if (expect >= 0) {
+      EXPECT_EQ(header.scaling, expect ? 1 : 254);
+    }
+    if (header.scaling == 1) {
+      // Whatever the font claimed, the header's own directory lies within its GT segment.
+      const std::string& gt = header.segments["GT"];
+      sfnt::View v(reinterpret_cast<const uint8_t*>(gt.data()), gt.size());
+      for (uint32_t i = 0; i < sfnt::ReadU16(v, 4); ++i)
+        EXPECT_LE(uint64_t{sfnt::ReadU32(v, 12 + 16 * i + 8)} + sfnt::ReadU32(v, 12 + 16 * i + 12), gt.size());
+    }
     EXPECT_EQ(Ops(read, "Text").size(), 2u);
     EXPECT_EQ(Ops(read, "BeginFontHeader").size(), 1u);
     EXPECT_EQ(font.Manager().readsPastTheFile, 0) << "no read reaches past the font file";
+  };
+  SetCharacterClass(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = sound;
+    c.damage(file);
+    check(file, c.trueType ? 1 : 0);
+  }
+  // Random damage to the offset table and the directory (a fixed seed: the same cases on
+  // every run): 1 to 4 bytes set to random values.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const size_t directoryEnd = 12 + 16 * size_t{sfnt::ReadU16(sfnt::View(sound), 4)};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> file = sound;
+    const uint32_t changes = 1 + next() % 4;
+    std::string what;
+    for (uint32_t k = 0; k < changes; ++k) {
+      const size_t at = 4 + next() % (directoryEnd - 4);
+      file[at] = static_cast<uint8_t>(next());
+      what += std::to_string(at) + "=" + std::to_string(file[at]) + " ";
+    }
+    SCOPED_TRACE("random damage " + what);
+    check(file, -1);
   }
 }
 
