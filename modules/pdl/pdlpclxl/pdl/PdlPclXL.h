@@ -137,7 +137,9 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int ClipToTextBounds(TextOutOp* run, bool vertical);
   bool GetClipBounds(TextOutOp* run, RECT* out);
   int DrawMonoBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Whether every text run of the page has been one space; the page start sets it again.
   uint8_t IsBlankTextOnly() const { return blankTextOnly; }
+  void SetBlankTextOnly(uint8_t value) { blankTextOnly = value; }
 
   CPclXLPrinter* GetPrinter() const { return printer; }
   uint32_t GetPageState() const { return pageState; }
