@@ -478,6 +478,32 @@ TEST_F(PclXLText, TheFormFollowsTheOptionSizeAndClip) {
   }
 }
 
+// A run of more than 511 codes drawn as one image: the whole run is in the image (its width
+// reaches the last glyph), for a font made at the text's size and one at its design size.
+TEST_F(PclXLText, ALongRunIsOneImageOfTheWholeRun) {
+  DevMode()->dmTTOption = DMTT_BITMAP;
+  BeginPage();
+  std::u16string text;
+  for (int i = 0; i < 600; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+  std::vector<LONG> spans;
+  std::vector<std::unique_ptr<Run>> runs;
+  for (bool atSize : {true, false}) {
+    fonttest::TestFont* font = Font(8, kFontInfoTrueType, kFace, 0, kDpi, atSize);
+    font->GetFontInfo()->fontId = 0x80000001;
+    runs.push_back(MakeRun(font, text, 10, atSize ? 200 : 400, 8));
+    spans.push_back(runs.back()->positions.back().x - runs.back()->positions.front().x);
+    EXPECT_EQ(pdl->TextOut(1, &runs.back()->op), 0);
+  }
+  pxlread::Job read;
+  ASSERT_EQ(EndJob(&read), "");
+  const auto images = Ops(read, "BeginImage");
+  ASSERT_EQ(images.size(), 2u);
+  for (size_t i = 0; i < images.size(); ++i) {
+    EXPECT_GE(images[i]->Number(108), spans[i]) << "the image reaches the last glyph";
+    EXPECT_LE(images[i]->Number(108), spans[i] + 16);
+  }
+}
+
 // A plug-in run (watermark) is drawn with transparent source and paint and ROP 168, and the
 // text ROP 252 comes back after it; a run of one space drawn as one image writes nothing.
 TEST_F(PclXLText, PlugInTextIsTransparentAndASpaceImageIsNothing) {
