@@ -614,6 +614,3 @@ int CPdlPclXL::PassThrough(int, PassThroughOp* op) {
   printer->Flush();
   return Outcome();
 }
-
-// Text output belongs to the text writer; until it draws, a text call marks the page as drawn on.
-int CPdlPclXL::TextOut(int, TextOutOp*) { blankPage = 0; return 0; }

@@ -9,11 +9,17 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "PclXLPrinter.h"
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
+
+class CApiFontManager;
+class CApiObjBrush;
+class CApiObjRegion;
+struct FontInfo;
 
 class CApiCommonFeatureSet;
 class CApiObjBitmap;
@@ -74,6 +80,77 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // The text of the MediaType attribute for a media type number; null: no attribute.
   const char* GetMediaTypeName(uint32_t mediaType) const;
   static int RoundPageOrigin(int value, int dpi);
+
+  // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
+  // The forms in which a text run reaches the printer.
+  enum TextForm : int {
+    kTextBitmapFont = 1,   // a downloaded bitmap font
+    kTextTrueType = 2,     // a downloaded TrueType font
+    kTextDeviceFont = 3,   // a printer-resident font
+    kTextOutline = 4,      // a downloaded TrueType font (outline option)
+    kTextGlyphImages = 5,  // one raster image per glyph
+    kTextRunImage = 7,     // the whole run as one raster image
+    kTextNothing = 255,    // every glyph lies outside the clip
+  };
+  // The foreground mix that marks a run drawn by a plug-in (watermark text).
+  static constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+  // A run or a piece of one: codes and positions are the run's own arrays, never copied past
+  // count; a piece of a run points into them.
+  struct TextPiece {
+    TextOutOp* op = nullptr;
+    const uint16_t* codes = nullptr;
+    uint32_t count = 0;
+    const POINTL* positions = nullptr;
+    uint32_t positionCount = 0;
+  };
+  static TextPiece WholeRun(TextOutOp* op);
+  int ChooseTextForm(TextOutOp* run);
+  int DrawDeviceFontText(const TextPiece& run);
+  int DrawDeviceFontTextByPieces(TextOutOp* run);
+  int DrawTrueTypeText(const TextPiece& run);
+  int DrawTrueTypeTextByPieces(TextOutOp* run);
+  bool HasMixedByteLengths(TextOutOp* run);
+  // Placement values of the font writers.
+  // The font's em in points: from its transform (notional to device) and units per em when
+  // it has them, else the realisation's point size. A font realised at its design size
+  // carries its scale in the transform alone.
+  float GetPointSize(const FontInfo& font) const;
+  // Device pixels of the realisation's own GDI font per device pixel of the text: glyph
+  // bitmaps and widths from the font manager are scaled by it.
+  double GetGlyphScale(const FontInfo& font) const;
+  uint16_t GetCharSize(const FontInfo& font) const;
+  float GetCharAngle(const TextPiece& run, bool vertical) const;
+  float GetTransformScale(const TextPiece& run) const;
+  float GetCharScaleX(const TextPiece& run, bool vertical) const;
+  float GetCharScaleY(const TextPiece& run, bool vertical) const;
+  static float GetCharBoldValue(const FontInfo& font);
+  float GetCharShearX(const TextPiece& run, bool vertical) const;
+  float GetCharShearY(const TextPiece& run, bool vertical) const;
+  POINTL GetTextStart(const TextPiece& run, bool vertical) const;
+  // TrueType download.
+  uint32_t GetGlobalTrueTypeDataSize(CApiFontManager* fonts, int charClass);
+  uint32_t GetFontHeaderReserve(CApiFontManager* fonts, int charClass);
+  static bool IsListedTable(uint32_t tag, int charClass);
+  void WriteGlobalTrueTypeData(CApiFontManager* fonts, int charClass);
+  static void MakeGalleyCharSegment(uint8_t out[18]);
+  // Bitmap fonts and text images.
+  uint32_t EstimateGlyphBitmapSize(TextOutOp* run, CApiFontManager* fonts) const;
+  int DrawBitmapFontText(const TextPiece& run);
+  int DrawGlyphImages(const TextPiece& run);
+  int DrawTextRunImage(const TextPiece& run);
+  bool ComposeRunImage(const TextPiece& run, CApiFontManager* fonts, double scale, std::vector<uint8_t>* image,
+                       GLYPHMETRICS* metrics);
+  // The drawing services the text writers share: clip, opaque background, brush, clip to the
+  // text's bounds, the clip's bounds and one-bit images (PclXLTextServices.cpp).
+  void ApplyClip(CApiObjRegion* region);
+  int FillOpaqueRectangle(TextOutOp* run);
+  void SelectTextBrush(CApiObjBrush* brush);
+  int ClipToTextBounds(TextOutOp* run, bool vertical);
+  bool GetClipBounds(TextOutOp* run, RECT* out);
+  int DrawMonoBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Whether every text run of the page has been one space; the page start sets it again.
+  uint8_t IsBlankTextOnly() const { return blankTextOnly; }
+  void SetBlankTextOnly(uint8_t value) { blankTextOnly = value; }
 
   CPclXLPrinter* GetPrinter() const { return printer; }
   uint32_t GetPageState() const { return pageState; }
@@ -204,6 +281,19 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void AfterInsertedSheet();
   void WriteCommentText(const char* text);
   void WritePaperSizeComment();
+  // Text output.
+  struct TextSettings;
+  TextSettings ReadTextSettings() const;
+  void WriteTextRop(bool plugIn, uint8_t rop);
+  void EndPlugInText(bool plugIn, uint8_t rop);
+  void WriteTextCodes(const TextPiece& run, uint16_t* codes);
+  uint16_t DeviceResolution() const;
+  int CharacterClass() const;
+  void DownloadTrueTypeChars(CApiFontManager* fonts, uint16_t* codes, uint32_t count, bool vertical, int charClass);
+  void DownloadComponentGlyph(CApiFontManager* fonts, uint16_t glyph, const uint8_t* metrics);
+  void DownloadClass0Components(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth);
+  void DownloadClass1Components(CApiFontManager* fonts, const std::vector<uint8_t>& hmtx, uint16_t metricsCount,
+                                const uint8_t* data, uint32_t length, int depth);
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
   int Outcome() const;
 
@@ -224,6 +314,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   int32_t colorPageCount = 0;
   int32_t monoPageCount = 0;
   uint8_t blankPage = 0;
+  uint8_t blankTextOnly = 1;  // every text run of the page has been one space
   int32_t clipSubPathCount = 0;
   int32_t xlsPageOrderIndex = 0;
   CApiCommonFeatureSet* securityFeatureSet = nullptr;

@@ -115,6 +115,7 @@ using Bit = FieldBit<uint32_t>;
 // FlagsA (+190).
 constexpr Bit ColourDevice{Model::FlagsA, 1u << 0};
 constexpr Bit MediaTypesOffered{Model::FlagsA, 1u << 3};
+constexpr Bit TrueTypeClass1{Model::FlagsA, 1u << 5};      // PCL XL TrueType characters of class 1 (clear: class 0)
 constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does not make the page copies; a default
                                                            // setup data takes its RAM disk size from the model
 constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set

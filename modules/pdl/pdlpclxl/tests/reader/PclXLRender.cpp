@@ -116,7 +116,29 @@ class Renderer {
     m_cursor = c;
   }
   void AddEllipseArc(Pt centre, double rx, double ry, double from, double sweep, bool connect);
-  void ClearScratch() { std::memset(m_bits, 0, size_t{m_page->width} * m_page->height * 4); }
+  // The scratch is cleared and composited only within the area drawn into since the last
+  // clear (the whole page when a shape's extent is not known).
+  struct Area {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  void ClearScratch() {
+    for (long y = m_dirty.y0; y < m_dirty.y1; ++y)
+      std::memset(m_bits + (size_t(y) * m_page->width + size_t(m_dirty.x0)) * 4, 0, size_t(m_dirty.x1 - m_dirty.x0) * 4);
+    m_dirty = Area{};
+  }
+  // Adds the area (clamped to the page) to the part of the scratch that holds a shape.
+  void Mark(double x0, double y0, double x1, double y1) {
+    Area a{std::max(0L, static_cast<long>(std::floor(x0))), std::max(0L, static_cast<long>(std::floor(y0))),
+           std::min<long>(m_page->width, static_cast<long>(std::ceil(x1)) + 1),
+           std::min<long>(m_page->height, static_cast<long>(std::ceil(y1)) + 1)};
+    if (a.x1 <= a.x0 || a.y1 <= a.y0) return;
+    if (m_dirty.x1 <= m_dirty.x0) {
+      m_dirty = a;
+      return;
+    }
+    m_dirty = Area{std::min(m_dirty.x0, a.x0), std::min(m_dirty.y0, a.y0), std::max(m_dirty.x1, a.x1),
+                   std::max(m_dirty.y1, a.y1)};
+  }
   void DrawFigures(const std::vector<Figure>& figures, bool fill, int fillMode);
   void StrokeFigures(const std::vector<Figure>& figures);
   void Composite(const Source& source, const std::function<bool(uint32_t, uint32_t, uint8_t*)>* pixel = nullptr);
@@ -138,6 +160,8 @@ class Renderer {
   HBITMAP m_dib = nullptr;
   HGDIOBJ m_oldBitmap = nullptr;
   uint8_t* m_bits = nullptr;
+  Area m_dirty;
+  Area m_figureBox;  // device extent of the figures DrawFigures drew last
   std::vector<uint8_t> m_clip;
 
   std::vector<Figure> m_path;
@@ -220,6 +244,7 @@ void Renderer::BeginPage(const Operator& op) {
   void* bits = nullptr;
   m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   m_bits = static_cast<uint8_t*>(bits);
+  m_dirty = Area{0, 0, long(m_page->width), long(m_page->height)};
   m_oldBitmap = SelectObject(m_dc, m_dib);
   m_path.clear();
   m_hasCursor = false;
@@ -250,6 +275,29 @@ void Renderer::AddEllipseArc(Pt c, double rx, double ry, double from, double swe
 
 void Renderer::DrawFigures(const std::vector<Figure>& figures, bool fill, int fillMode) {
   ClearScratch();
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  auto extend = [&](Pt p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  };
+  for (const Figure& f : figures) {
+    extend(Device(f.start));
+    for (const Segment& seg : f.segments) {
+      extend(Device(seg.end));
+      if (seg.curve) {
+        extend(Device(seg.c1));
+        extend(Device(seg.c2));
+      }
+    }
+  }
+  if (x1 >= x0) {
+    Mark(x0 - 2, y0 - 2, x1 + 2, y1 + 2);
+    m_figureBox = m_dirty;
+  } else {
+    m_figureBox = Area{};
+  }
   SetPolyFillMode(m_dc, fillMode == 1 ? ALTERNATE : WINDING);
   BeginPath(m_dc);
   for (const Figure& f : figures) {
@@ -279,6 +327,8 @@ void Renderer::StrokeFigures(const std::vector<Figure>& figures) {
   LOGBRUSH lb{BS_SOLID, RGB(255, 255, 255), 0};
   auto width = static_cast<DWORD>(std::max(1.0, std::lround(m_penWidth * m_scale * m_pageScaleX) * 1.0));
   HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | caps[m_cap & 3] | joins[m_join & 3], width, &lb, 0, nullptr);
+  // Miter joins may reach far beyond the points: the whole page.
+  if (m_figureBox.x1 > m_figureBox.x0) Mark(0, 0, m_page->width, m_page->height);
   HGDIOBJ old = SelectObject(m_dc, pen);
   StrokePath(m_dc);
   SelectObject(m_dc, old);
@@ -317,8 +367,8 @@ bool Renderer::BrushColor(const Source& s, uint32_t x, uint32_t y, uint8_t* rgb)
 }
 
 void Renderer::Composite(const Source& source, const std::function<bool(uint32_t, uint32_t, uint8_t*)>* pixel) {
-  for (uint32_t y = 0; y < m_page->height; ++y)
-    for (uint32_t x = 0; x < m_page->width; ++x) {
+  for (auto y = uint32_t(m_dirty.y0); y < uint32_t(m_dirty.y1); ++y)
+    for (auto x = uint32_t(m_dirty.x0); x < uint32_t(m_dirty.x1); ++x) {
       size_t i = size_t{y} * m_page->width + x;
       if (!m_bits[i * 4] || !m_clip[i]) continue;
       uint8_t p[3] = {0, 0, 0}, s[3] = {0, 0, 0};
@@ -391,6 +441,7 @@ void Renderer::DrawImage(const Raster& r) {
   ClearScratch();
   auto x0 = static_cast<long>(std::lround(a.x)), y0 = static_cast<long>(std::lround(a.y));
   auto x1 = static_cast<long>(std::lround(b.x)), y1 = static_cast<long>(std::lround(b.y));
+  Mark(double(x0), double(y0), double(x1), double(y1));
   for (long y = std::max(0L, y0); y < std::min<long>(m_page->height, y1); ++y)
     for (long x = std::max(0L, x0); x < std::min<long>(m_page->width, x1); ++x)
       m_bits[(size_t(y) * m_page->width + size_t(x)) * 4] = 255;
@@ -517,6 +568,11 @@ std::string Renderer::DrawText(const Operator& op) {
         int left = s16(2), top = s16(4), w = s16(6), h = s16(8);
         size_t rowBytes = (size_t(std::max(w, 0)) + 7) / 8;
         ClearScratch();
+        {
+          Pt a = Device(Pt{m_cursor.x + left, m_cursor.y - top});
+          Pt b = Device(Pt{m_cursor.x + left + w, m_cursor.y - top + h});
+          Mark(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+        }
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
             size_t at = 10 + size_t(y) * rowBytes + size_t(x) / 8;
