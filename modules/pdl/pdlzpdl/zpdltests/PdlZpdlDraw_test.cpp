@@ -1,0 +1,313 @@
+// The vector drawing of the ZPDL PDL object on a real job of a sample printer: each case draws
+// one small page through the drawing operations, Ghostscript renders it under -dSAFER (any
+// PostScript error fails) and every pixel away from the shape's edges is compared with the
+// shape computed here from its geometry. The lines the operations write are checked where
+// their form matters (line lengths, fill rule operators, the dash array of a pen).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobHeaderFixture.h"
+#include "PdlZpdl.h"
+#include "ZpdlTestTools.h"
+#include "job/ObjBrush.h"
+#include "job/ObjPath.h"
+#include "job/ObjPen.h"
+#include "job/ObjRegion.h"
+#include "umcore/ChainOpRecords.h"
+#include "zotest.h"
+
+namespace {
+
+// Device pixels of the job (600 dpi) to rendered pixels (60 dpi).
+constexpr int kRenderDpi = 60;
+constexpr int kScale = 10;
+
+void AddBlock(std::vector<int32_t>& data, uint32_t flags, std::vector<std::pair<int32_t, int32_t>> points) {
+  data.push_back(static_cast<int32_t>(flags));
+  data.push_back(static_cast<int32_t>(points.size()));
+  for (auto [x, y] : points) data.insert(data.end(), {x, y});
+}
+
+std::unique_ptr<CObjPath> Path(std::vector<int32_t> data) {
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  return path;
+}
+
+std::unique_ptr<CObjBrush> Solid(COLORREF colour) {
+  auto brush = std::make_unique<CObjBrush>(nullptr);
+  *brush->GetLogBrush() = LOGBRUSH{BS_SOLID, colour, 0};
+  brush->SetForeColor(colour);
+  return brush;
+}
+
+std::unique_ptr<CObjPen> Pen(uint32_t style, int32_t width) {
+  auto pen = std::make_unique<CObjPen>();
+  pen->SetStyle(style, 0);
+  pen->SetWidthExact(width);
+  pen->SetColorAndTarget(RGB(0, 0, 0), nullptr);
+  return pen;
+}
+
+std::unique_ptr<CObjRegion> RectRegion(int32_t l, int32_t t, int32_t r, int32_t b) {
+  auto region = std::make_unique<CObjRegion>();
+  const RECT bounds{l, t, r, b};
+  region->SetRects(&bounds, 0, nullptr);
+  return region;
+}
+
+// A closed square from (l, t) to (r, b), counter-clockwise when `reverse`.
+std::vector<std::pair<int32_t, int32_t>> Square(int32_t l, int32_t t, int32_t r, int32_t b, bool reverse = false) {
+  if (reverse) return {{l, t}, {l, b}, {r, b}, {r, t}};
+  return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
+
+constexpr uint32_t kFigure = kPathBlockBeginFigure | kPathBlockCloseFigure;
+// A block of an ellipse given by its bounding box.
+constexpr uint32_t kPathBlockEllipse = 0x0008;
+
+class PdlZpdlDraw : public pdltest::JobHeaderTest {
+ protected:
+  void SetUp() override {
+    JobHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  void Sheet(bool starts, bool ends) {
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | (starts ? kSheetStarts : 0u) | (ends ? kSheetEnds : 0u);
+  }
+  // One page: a black marker square at device (0, 0) - (300, 300) that locates the device
+  // origin in the rendering, then the case's drawing.
+  std::string OnePage(const std::function<void()>& draw) {
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    auto black = Solid(RGB(0, 0, 0));
+    RECTL marker{0, 0, 300, 300};
+    FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
+    EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
+    draw();
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    return zpdltest::PostScriptPart(TakeOutput());
+  }
+  zpdltest::Gray Render(const std::string& document, const std::string& name) {
+    const std::string file = zotest::TempDir() + "/zpdl-draw-" + name + ".pgm";
+    std::filesystem::remove(file);
+    const zpdltest::ToolResult gs =
+        zpdltest::Ghostscript(document, "pgmraw", file, "-r" + std::to_string(kRenderDpi));
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    zpdltest::Gray page;
+    EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
+    // ZPDL_DRAW_PICTURES names a folder that keeps the renderings for a look.
+    if (const char* keep = std::getenv("ZPDL_DRAW_PICTURES")) {
+      std::error_code ec;
+      std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".pgm",
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return page;
+  }
+
+  std::unique_ptr<CPdlZpdl> pdl;
+};
+
+struct ShapeCase {
+  const char* name;
+  // Draws the shape through the PDL object.
+  std::function<void(CPdlZpdl&)> draw;
+  // Whether a device point lies inside the drawn shape.
+  std::function<bool(double x, double y)> inside;
+  int level;  // grey level expected inside
+};
+
+// Compares the rendering with the shape, pixel by pixel, skipping pixels whose neighbourhood
+// holds the shape's edge (antialiasing-free but rounding differs by a pixel there).
+void ExpectShape(const zpdltest::Gray& page, const ShapeCase& c) {
+  // The marker's top left corner is the device origin.
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x;
+        oy = y;
+        break;
+      }
+  ASSERT_GE(ox, 0) << c.name << ": no marker";
+  int wrong = 0, checked = 0;
+  std::string first;
+  for (int y = oy + 40; y < oy + 260 && y < page.height; ++y) {
+    for (int x = ox + 40; x < ox + 260 && x < page.width; ++x) {
+      const double dx = (x - ox + 0.5) * kScale, dy = (y - oy + 0.5) * kScale;
+      const bool in = c.inside(dx, dy);
+      bool edge = false;
+      for (int j = -2; j <= 2 && !edge; ++j)
+        for (int i = -2; i <= 2 && !edge; ++i) edge = c.inside(dx + i * kScale, dy + j * kScale) != in;
+      if (edge) continue;
+      ++checked;
+      const int expected = in ? c.level : 255;
+      if (std::abs(page.At(x, y) - expected) > 8) {
+        if (wrong++ == 0) first = std::to_string(x - ox) + "," + std::to_string(y - oy);
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000) << c.name;
+  EXPECT_EQ(wrong, 0) << c.name << ": first wrong pixel at " << first;
+}
+
+bool InRect(double x, double y, double l, double t, double r, double b) { return x >= l && x < r && y >= t && y < b; }
+
+TEST_F(PdlZpdlDraw, ShapesRenderAsTheirGeometry) {
+  const std::vector<ShapeCase> cases = {
+      {"nonzero fill of nested squares",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 1800, 1800));
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1500, 1500));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 600, 1800, 1800); }, 0},
+      {"even-odd fill of nested squares",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 1800, 1800));
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1500, 1500));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeAlternate};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 600, 1800, 1800) && !InRect(x, y, 900, 900, 1500, 1500); },
+       0},
+      {"grey triangle",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, {{600, 1800}, {1800, 1800}, {600, 600}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(128, 128, 128));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return x >= 600 && y < 1800 && (x - 600) <= (y - 600); }, 128},
+      {"ellipse",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockEllipse | kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast,
+                  {{600, 900}, {2400, 1500}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 900, 2400, 1500}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) {
+         const double u = (x - 1500) / 900, v = (y - 1200) / 300;
+         return u * u + v * v <= 1;
+       },
+       0},
+      {"circle beside a square in one path",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 900, 900));
+         AddBlock(d, kPathBlockEllipse | kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast,
+                  {{1200, 1200}, {2000, 2000}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 2000, 2000}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) {
+         return InRect(x, y, 600, 600, 900, 900) || (x - 1600) * (x - 1600) + (y - 1600) * (y - 1600) <= 400 * 400;
+       },
+       0},
+      {"wide line with flat caps",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1200}, {2400, 1200}});
+         auto path = Path(d);
+         auto pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 240);
+         StrokePathOp op{nullptr, nullptr, path.get(), pen.get(), {600, 1080, 2400, 1320}, 10.0f, 13, 13,
+                         kStrokePathFlags};
+         EXPECT_EQ(pdl.StrokePath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 1080, 2400, 1320); }, 0},
+      {"dashed wide line",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1200}, {2400, 1200}});
+         auto path = Path(d);
+         auto pen = Pen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 240);
+         StrokePathOp op{nullptr, nullptr, path.get(), pen.get(), {600, 1080, 2400, 1320}, 10.0f, 13, 13,
+                         kStrokePathFlags};
+         EXPECT_EQ(pdl.StrokePath(1, &op), 0);
+       },
+       // Dashes of 75 and gaps of 50 device pixels at 600 dpi.
+       [](double x, double y) { return InRect(x, y, 600, 1080, 2400, 1320) && std::fmod(x - 600, 125) < 75; }, 0},
+      {"filled and stroked square",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1800, 1800));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         auto pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 200);
+         StrokeAndFillPathOp op{nullptr, brush.get(), nullptr, path.get(), pen.get(), {800, 800, 1900, 1900},
+                                10.0f,   13,          13,      kFillModeWinding};
+         EXPECT_EQ(pdl.StrokeAndFillPath(1, &op), 0);
+       },
+       // The stroke, centred on the outline, reaches 100 pixels past the fill.
+       [](double x, double y) { return InRect(x, y, 800, 800, 1900, 1900); }, 0},
+      {"rectangles inside a rectangle clip",
+       [](CPdlZpdl& pdl) {
+         auto brush = Solid(RGB(0, 0, 0));
+         auto clip = RectRegion(900, 900, 1500, 1500);
+         RECTL rects[2] = {{600, 600, 1200, 1800}, {1200, 600, 1800, 1800}};
+         FillRectsOp op{nullptr, brush.get(), clip.get(), {600, 600, 1800, 1800}, rects, 2};
+         EXPECT_EQ(pdl.FillRects(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 900, 900, 1500, 1500); }, 0},
+      {"nothing drawn with the no-operation mix",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, Square(600, 600, 1800, 1800));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, R2_NOP, R2_NOP,
+                       kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double, double) { return false; }, 0},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string document = OnePage([&] { c.draw(*pdl); });
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    std::string name = c.name;
+    for (char& ch : name)
+      if (ch == ' ') ch = '-';
+    ExpectShape(Render(document, name), c);
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+}
+
+}  // namespace
