@@ -68,8 +68,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   int EndPage(int phase, uint8_t flag) override;
   int EndDoc(int phase) override;
   int TextOut(int, TextOutOp*) override { return Outcome(); }
-  int StretchBlt(int, StretchBltOp*) override { return Outcome(); }
-  int BitBlt(int, BitBltOp*) override { return Outcome(); }
+  int StretchBlt(int phase, StretchBltOp* op) override;
+  int BitBlt(int phase, BitBltOp* op) override;
   int Polyline(int phase, PolylineOp* op) override;
   int FillRects(int phase, FillRectsOp* op) override;
   int FillPath(int phase, FillPathOp* op) override;
@@ -132,6 +132,11 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void FillSolid(bool evenOdd, COLORREF colour);
   void WritePen(CApiObjPen* pen, float miterLimit);
 
+  // --- Block transfers -------------------------------------------------------------------
+  // The raster operation reduced to the forms the language draws; may make the call
+  // transparent.
+  uint32_t MapRop(uint32_t rop, bool* transparent) const;
+
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
   static float PointValue(int value);
@@ -156,6 +161,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   std::string UserName();
   void FreeLists();
   void SelectClip(CApiObjRegion* clip);
+  // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
+  void TakeMaskColor(CApiObjBrush* brush);
+  void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
+#include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "job/ObjPath.h"
 #include "job/ObjPen.h"
@@ -107,6 +109,18 @@ class PdlZpdlDraw : public pdltest::JobHeaderTest {
     EXPECT_EQ(pdl->EndDoc(1), 0);
     return zpdltest::PostScriptPart(TakeOutput());
   }
+  static std::string FileName(std::string name) {
+    for (char& ch : name)
+      if (ch == ' ') ch = '-';
+    return name;
+  }
+  // A new PDL object on the same job for the next page.
+  void NextJob() {
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
   zpdltest::Gray Render(const std::string& document, const std::string& name) {
     const std::string file = zotest::TempDir() + "/zpdl-draw-" + name + ".pgm";
     std::filesystem::remove(file);
@@ -136,9 +150,10 @@ struct ShapeCase {
   int level;  // grey level expected inside
 };
 
-// Compares the rendering with the shape, pixel by pixel, skipping pixels whose neighbourhood
-// holds the shape's edge (antialiasing-free but rounding differs by a pixel there).
-void ExpectShape(const zpdltest::Gray& page, const ShapeCase& c) {
+// Compares the rendering with the grey levels `level` gives for device points, pixel by pixel,
+// skipping pixels whose neighbourhood holds an edge between levels (rounding differs by a
+// pixel there); levels within 8 of each other match.
+void ExpectLevels(const zpdltest::Gray& page, const char* name, const std::function<int(double, double)>& level) {
   // The marker's top left corner is the device origin.
   int ox = -1, oy = -1;
   for (int y = 0; y < page.height && ox < 0; ++y)
@@ -148,26 +163,29 @@ void ExpectShape(const zpdltest::Gray& page, const ShapeCase& c) {
         oy = y;
         break;
       }
-  ASSERT_GE(ox, 0) << c.name << ": no marker";
+  ASSERT_GE(ox, 0) << name << ": no marker";
   int wrong = 0, checked = 0;
   std::string first;
   for (int y = oy + 40; y < oy + 260 && y < page.height; ++y) {
     for (int x = ox + 40; x < ox + 260 && x < page.width; ++x) {
       const double dx = (x - ox + 0.5) * kScale, dy = (y - oy + 0.5) * kScale;
-      const bool in = c.inside(dx, dy);
+      const int expected = level(dx, dy);
       bool edge = false;
       for (int j = -2; j <= 2 && !edge; ++j)
-        for (int i = -2; i <= 2 && !edge; ++i) edge = c.inside(dx + i * kScale, dy + j * kScale) != in;
+        for (int i = -2; i <= 2 && !edge; ++i) edge = level(dx + i * kScale, dy + j * kScale) != expected;
       if (edge) continue;
       ++checked;
-      const int expected = in ? c.level : 255;
       if (std::abs(page.At(x, y) - expected) > 8) {
         if (wrong++ == 0) first = std::to_string(x - ox) + "," + std::to_string(y - oy);
       }
     }
   }
-  EXPECT_GT(checked, 1000) << c.name;
-  EXPECT_EQ(wrong, 0) << c.name << ": first wrong pixel at " << first;
+  EXPECT_GT(checked, 1000) << name;
+  EXPECT_EQ(wrong, 0) << name << ": first wrong pixel at " << first;
+}
+
+void ExpectShape(const zpdltest::Gray& page, const ShapeCase& c) {
+  ExpectLevels(page, c.name, [&](double x, double y) { return c.inside(x, y) ? c.level : 255; });
 }
 
 bool InRect(double x, double y, double l, double t, double r, double b) { return x >= l && x < r && y >= t && y < b; }
@@ -299,15 +317,161 @@ TEST_F(PdlZpdlDraw, ShapesRenderAsTheirGeometry) {
     const std::string document = OnePage([&] { c.draw(*pdl); });
     ASSERT_FALSE(document.empty());
     EXPECT_EQ(zpdltest::CheckDsc(document), "");
-    std::string name = c.name;
-    for (char& ch : name)
-      if (ch == ' ') ch = '-';
-    ExpectShape(Render(document, name), c);
-    pdl = std::make_unique<CPdlZpdl>();
-    pdl->SetPdlNumber(1);
-    pdl->Attach(job);
-    TakeOutput();
+    ExpectShape(Render(document, FileName(c.name)), c);
+    NextJob();
   }
+}
+
+// A bitmap of w x h pixels with the given colour table; rows as the picture shows them, top
+// first, each a list of pixel values (indices, or 0xRRGGBB for 16 to 32 bits).
+std::unique_ptr<CObjBitmap> Bitmap(int bpp, std::vector<RGBQUAD> table, const std::vector<std::vector<uint32_t>>& rows,
+                                   bool topDown = false, bool is565 = false) {
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  auto b = std::make_unique<CObjBitmap>();
+  b->Reset(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(bpp), 1);
+  for (size_t i = 0; i < table.size(); ++i) b->GetColorTable()[i] = table[i];
+  b->GetInfoHeader()->biClrUsed = static_cast<DWORD>(table.size());
+  b->CreateDib(nullptr);
+  if (is565) {
+    b->GetInfoHeader()->biCompression = BI_BITFIELDS;
+    const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(b->GetColorTable(), masks, sizeof masks);
+  }
+  const uint32_t stride = b->GetStride();
+  uint8_t* bits = b->GetBits();
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = bits + static_cast<size_t>(topDown ? y : h - 1 - y) * stride;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      const uint32_t r = v >> 16, g = (v >> 8) & 0xFF, bl = v & 0xFF;
+      switch (bpp) {
+        case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+        case 4: row[x / 2] |= static_cast<uint8_t>((v & 0xF) << (x % 2 ? 0 : 4)); break;
+        case 8: row[x] = static_cast<uint8_t>(v); break;
+        case 16: {
+          const uint16_t p = is565 ? static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | bl >> 3)
+                                   : static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | bl >> 3);
+          std::memcpy(row + 2 * x, &p, 2);
+          break;
+        }
+        default: {
+          uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
+          p[0] = static_cast<uint8_t>(bl);
+          p[1] = static_cast<uint8_t>(g);
+          p[2] = static_cast<uint8_t>(r);
+        }
+      }
+    }
+  }
+  if (topDown) b->GetInfoHeader()->biHeight = -h;
+  return b;
+}
+
+int GreyOf(uint32_t rgb) { return static_cast<int>((30 * (rgb >> 16) + 59 * ((rgb >> 8) & 0xFF) + 11 * (rgb & 0xFF)) / 100); }
+
+struct ImageCase {
+  const char* name;
+  std::function<std::unique_ptr<CObjBitmap>()> bitmap;
+  uint32_t rop;
+  RECT source;  // x, y, width, height of the source window; width 0 for the whole bitmap
+  // The grey level of each picture pixel shown, rows top first.
+  std::vector<std::vector<int>> expected;
+};
+
+const std::vector<RGBQUAD> kFour{{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};
+
+TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
+  // Colours whose grey levels stay apart: black, white, red, green.
+  const int black = 0, white = 255, red = GreyOf(0xFF0000), green = GreyOf(0x00FF00);
+  const std::vector<std::vector<uint32_t>> indices = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  const std::vector<std::vector<int>> levels = {
+      {black, white, red, green}, {green, red, white, black}, {white, white, black, black}};
+  const std::vector<std::vector<int>> inverted = {
+      {white, black, 255 - red, 255 - green}, {255 - green, 255 - red, black, white}, {black, black, white, white}};
+  const std::vector<std::vector<uint32_t>> bits1 = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<int>> levels1 = {{black, white, black, white}, {white, black, white, black},
+                                                 {white, white, black, black}};
+  const std::vector<ImageCase> cases = {
+      {"1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xCC0020, {}, levels1},
+      {"4-bit", [&] { return Bitmap(4, kFour, indices); }, 0xCC0020, {}, levels},
+      {"8-bit", [&] { return Bitmap(8, kFour, indices); }, 0xCC0020, {}, levels},
+      {"8-bit inverted", [&] { return Bitmap(8, kFour, indices); }, 0x330008, {}, inverted},
+      {"16-bit 5-5-5", [&] { return Bitmap(16, {}, rgb); }, 0xCC0020, {}, levels},
+      {"16-bit 5-6-5", [&] { return Bitmap(16, {}, rgb, false, true); }, 0xCC0020, {}, levels},
+      {"24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {}, levels},
+      {"24-bit inverted", [&] { return Bitmap(24, {}, rgb); }, 0x330008, {}, inverted},
+      {"32-bit", [&] { return Bitmap(32, {}, rgb); }, 0xCC0020, {}, levels},
+      {"24-bit top row first", [&] { return Bitmap(24, {}, rgb, true); }, 0xCC0020, {}, levels},
+      {"8-bit top row first", [&] { return Bitmap(8, kFour, indices, true); }, 0xCC0020, {}, levels},
+      {"24-bit window", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {1, 1, 2, 2},
+       {{red, white}, {white, black}}},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = c.bitmap();
+    const int rows = static_cast<int>(c.expected.size()), columns = static_cast<int>(c.expected[0].size());
+    // Each picture pixel covers 300 x 300 device pixels from (600, 600).
+    const std::string document = OnePage([&] {
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceX = c.source.right ? c.source.left : 0;
+      op.sourceY = c.source.right ? c.source.top : 0;
+      op.sourceWidth = columns;
+      op.sourceHeight = rows;
+      op.targetX = 600;
+      op.targetY = 600;
+      op.targetWidth = columns * 300;
+      op.targetHeight = rows * 300;
+      op.foregroundRop = c.rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 600 + columns * 300 || y >= 600 + rows * 300) return 255;
+      return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+    });
+    NextJob();
+  }
+}
+
+// Solid rectangles of the block transfers and counts that do not fit their data.
+TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
+  auto brush = Solid(RGB(0, 0, 0));
+  auto bitmap = Bitmap(8, kFour, {{0, 1, 2, 3}, {3, 2, 1, 0}});
+  const std::string document = OnePage([&] {
+    StretchBltOp fill{};
+    fill.brush = brush.get();
+    fill.targetX = 600;
+    fill.targetY = 600;
+    fill.targetWidth = 600;
+    fill.targetHeight = 600;
+    fill.foregroundRop = 0xF00021;  // PATCOPY
+    EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+    fill.targetX = 1500;
+    fill.foregroundRop = 0x42;  // BLACKNESS
+    EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+    // A source window past the bitmap, and pixels shorter than the header says: nothing drawn.
+    StretchBltOp image{};
+    image.source = bitmap.get();
+    image.sourceWidth = 5;
+    image.sourceHeight = 2;
+    image.targetX = 600;
+    image.targetY = 1500;
+    image.targetWidth = 1500;
+    image.targetHeight = 600;
+    image.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+    image.sourceWidth = 4;
+    bitmap->GetInfoHeader()->biSizeImage = 4;
+    EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+  });
+  EXPECT_EQ(document.find(" iDP\n"), std::string::npos);
+  ExpectLevels(Render(document, "block-fills"), "block fills", [](double x, double y) {
+    return (InRect(x, y, 600, 600, 1200, 1200) || InRect(x, y, 1500, 600, 2100, 1200)) ? 0 : 255;
+  });
 }
 
 }  // namespace
