@@ -475,3 +475,54 @@ TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The written form where it matters: a long polyline broken into short lines, the dotted
+// pen's dash array from the resolution, and a user-style pen whose dashes are all zero
+// drawn solid (PostScript refuses such a dash array).
+TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
+  std::vector<POINTL> points;
+  for (int i = 0; i < 40; ++i) points.push_back(POINTL{600 + i * 40, 600 + (i % 2) * 300});
+  std::vector<int32_t> d;
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1500}, {2400, 1500}});
+  auto path = Path(d);
+  auto dotted = Pen(PS_COSMETIC | PS_DOT, 1);
+  auto zeros = Pen(PS_GEOMETRIC | PS_USERSTYLE, 40);
+  int32_t none[2] = {0, 0};
+  zeros->SetDashes(none, 2, true);
+  const std::string document = OnePage([&] {
+    auto brush = Solid(RGB(0, 0, 0));
+    PolylineOp line{nullptr, nullptr, brush.get(), {600, 600, 2200, 900}, 40, points.data(), 13};
+    EXPECT_EQ(pdl->Polyline(1, &line), 0);
+    StrokePathOp dots{nullptr, nullptr, path.get(), dotted.get(), {600, 1500, 2400, 1501}, 10.0f, 13, 13,
+                      kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &dots), 0);
+    StrokePathOp solid{nullptr, nullptr, path.get(), zeros.get(), {600, 1500, 2400, 1501}, 0.0f, 13, 13,
+                       kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &solid), 0);
+  });
+  const size_t start = document.find("N 600 600 M ");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = document.find("0 sJ []0 sD 1 sW 0 sC 10 sM K\n", start);
+  ASSERT_NE(end, std::string::npos);
+  int lines = 0;
+  for (size_t at = start; at < end;) {
+    const size_t eol = document.find('\n', at);
+    EXPECT_LE(eol - at, 100u) << document.substr(at, eol - at);
+    if (at != start) {
+      EXPECT_EQ(document[at], ' ');
+    }
+    at = eol + 1;
+    ++lines;
+  }
+  EXPECT_GT(lines, 3);
+  EXPECT_NE(document.find("0 sJ [10 50]0 sD 1 sW 0 sC 10 sM\n"), std::string::npos);
+  EXPECT_NE(document.find("1 sJ []0 sD 40 sW 1 sC 10 sM\n"), std::string::npos);
+  // (a geometric pen with round joins and caps)
+  // Ghostscript takes the whole page without an error.
+  const zpdltest::Gray page = Render(document, "lines");
+  EXPECT_GT(page.width, 0);
+}
+
+}  // namespace
