@@ -18,12 +18,15 @@ static_assert(sizeof(PathBlockHead) == 8);
 
 enum PathBlockFlags : uint32_t {
   kPathBlockBeziers = 0x0004,     // the points are Bézier control points, three a curve
+  kPathBlockEllipse = 0x0008,     // bounding rectangle corners of an ellipse
   kPathBlockBeginFigure = 0x0010, // the first point is the figure's start point
   kPathBlockEndSubpath = 0x0020,
   kPathBlockResetStyle = 0x0040,
   kPathBlockCloseFigure = 0x0080,
   kPathBlockLast = 0x0100,
   kPathBlockArc = 0x2000,         // bounding rectangle corners, start point, end point
+  kPathBlockChord = 0x4000,       // as an arc, closed by its chord
+  kPathBlockPie = 0x8000,         // as an arc, closed through the centre
 };
 
 // Path flags bit: coordinates are 28.4 fixed point. The other bits come with the path

@@ -20,10 +20,7 @@
 
 namespace {
 
-// Path block kinds beside kPathBlockArc that hold a box instead of line points.
-constexpr uint32_t kPathBlockEllipse = 0x0008;
-constexpr uint32_t kPathBlockChord = 0x4000;
-constexpr uint32_t kPathBlockPie = 0x8000;
+// Path block kinds that hold a box instead of line points.
 constexpr uint32_t kPathBlockBoxKinds = kPathBlockEllipse | kPathBlockArc | kPathBlockChord | kPathBlockPie;
 // The mix that draws nothing (R2_NOP).
 constexpr uint32_t kMixNop = 11;

@@ -72,8 +72,6 @@ std::vector<std::pair<int32_t, int32_t>> Square(int32_t l, int32_t t, int32_t r,
 }
 
 constexpr uint32_t kFigure = kPathBlockBeginFigure | kPathBlockCloseFigure;
-// A block of an ellipse given by its bounding box.
-constexpr uint32_t kPathBlockEllipse = 0x0008;
 
 class PdlZpdlDraw : public pdltest::JobHeaderTest {
  protected:
