@@ -22,6 +22,11 @@
 #include "pdlkit/PrintJobSink.h"
 #include "printerdata/DataTypes.h"
 
+class CApiObjPath;
+class CApiObjPen;
+class CApiObjRegion;
+class CApiObjBrush;
+
 class CPdlZpdl : public CPdlBase, public CPDLInit {
  public:
   // m_state bits.
@@ -63,13 +68,13 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   int EndPage(int phase, uint8_t flag) override;
   int EndDoc(int phase) override;
   int TextOut(int, TextOutOp*) override { return Outcome(); }
-  int StretchBlt(int, StretchBltOp*) override { return Outcome(); }
-  int BitBlt(int, BitBltOp*) override { return Outcome(); }
-  int Polyline(int, PolylineOp*) override { return Outcome(); }
-  int FillRects(int, FillRectsOp*) override { return Outcome(); }
-  int FillPath(int, FillPathOp*) override { return Outcome(); }
-  int StrokePath(int, StrokePathOp*) override { return Outcome(); }
-  int StrokeAndFillPath(int, StrokeAndFillPathOp*) override { return Outcome(); }
+  int StretchBlt(int phase, StretchBltOp* op) override;
+  int BitBlt(int phase, BitBltOp* op) override;
+  int Polyline(int phase, PolylineOp* op) override;
+  int FillRects(int phase, FillRectsOp* op) override;
+  int FillPath(int phase, FillPathOp* op) override;
+  int StrokePath(int phase, StrokePathOp* op) override;
+  int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
   int PassThrough(int phase, PassThroughOp* op) override;
   int FillRegion(int, FillRegionOp*) override { return Outcome(); }
   bool IsColorPage() override { return (m_colorFlags & kPageHasColour) != 0; }
@@ -114,6 +119,24 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
   void SetMaskColor(int32_t colour) { m_maskColor = colour; }
 
+  // --- Vector drawing ------------------------------------------------------------------------
+  // The colour as "g setgray" (grey output) or "r g b setrgbcolor"; a colour that is not grey
+  // marks the page as a colour page.
+  std::string FormatColor(COLORREF colour, bool newline);
+  // The angle of (dx, dy) in whole degrees, 0 to 359.
+  static int VectorAngle(int dx, int dy);
+  // The record's clip, or none: -1 when the region lacks its rectangle or path.
+  int SetClip(CApiObjRegion* clip);
+  void WritePath(CApiObjPath* path, bool noFill, COLORREF background, bool fillBackground);
+  void WriteRects(const RECTL* rects, uint32_t count);
+  void FillSolid(bool evenOdd, COLORREF colour);
+  void WritePen(CApiObjPen* pen, float miterLimit);
+
+  // --- Block transfers -------------------------------------------------------------------
+  // The raster operation reduced to the forms the language draws; may make the call
+  // transparent.
+  uint32_t MapRop(uint32_t rop, bool* transparent) const;
+
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
   static float PointValue(int value);
@@ -137,6 +160,12 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   std::string DocumentTitle();
   std::string UserName();
   void FreeLists();
+  void SelectClip(CApiObjRegion* clip);
+  // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
+  void TakeMaskColor(CApiObjBrush* brush);
+  void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
+  void AddPageBounds(const RECTL& r);
+  void FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options);
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;

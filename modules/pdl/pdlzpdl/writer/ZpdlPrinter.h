@@ -84,6 +84,8 @@ class CZpdlPrinter : public CBasePrinter {
   void Fill();
   void Stroke();
   void ShowPage();
+  // The current point is no longer known (the output consumed or changed the path).
+  void InvalidatePoint() { m_x = m_y = kUnknownPoint; }
 
   // --- Clip ------------------------------------------------------------------------------
   void SetRectClip(const RECT& rect);

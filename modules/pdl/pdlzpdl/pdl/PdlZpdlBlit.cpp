@@ -1,0 +1,266 @@
+// The block transfers of CPdlZpdl: BitBlt and StretchBlt as solid rectangles (BLACKNESS,
+// WHITENESS, PATCOPY with a solid brush) and as images of the source bitmap placed on the
+// destination rectangle, in a grey, RGB or indexed colour space, or as an image mask in the
+// colour of the bitmap's first entry when the call is transparent.
+//
+// Every extent, origin, colour count and data length of a call is checked against its bitmap
+// before anything is read: a source window outside the bitmap, pixels shorter than the header
+// says or a colour count above the table's 256 entries draw nothing.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PdlZpdl.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace {
+
+constexpr uint32_t kRopSrcCopy = 0xCC0020;
+constexpr uint32_t kRopSrcCopyTransparent = 0x1CC0020;
+constexpr uint32_t kRopNotSrcCopy = 0x330008;
+constexpr uint32_t kRopBlackness = 0x42;
+constexpr uint32_t kRopWhiteness = 0xFF0062;
+constexpr uint32_t kRopPatCopy = 0xF00021;
+constexpr uint32_t kRopPatInvert = 0x5A0049;
+constexpr uint32_t kRopSrcAnd = 0x8800C6;
+constexpr uint32_t kRopSrcPaint = 0xEE0086;
+constexpr uint32_t kRopPatAndDest = 0xA000C9;
+constexpr uint32_t kRopDestination = 0xAA0029;
+constexpr uint32_t kRopNoDraw = 0xBA0B09;
+
+uint8_t GreyOf(const RGBQUAD& q) { return static_cast<uint8_t>((30 * q.rgbRed + 59 * q.rgbGreen + 11 * q.rgbBlue) / 100); }
+
+size_t Stride(const BITMAPINFOHEADER& h) { return ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4; }
+
+}  // namespace
+
+uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
+  switch (rop) {
+    case 0x1100A6:
+    case 0x440328:
+    case 0x550009:
+      return kRopBlackness;
+    case 0x30032A:
+    case 0xB8074A:
+    case 0xFC008A:
+      return 0xFC008A;
+    case kRopPatInvert:
+    case kRopPatAndDest:
+      return kRopPatCopy;
+    case kRopSrcAnd:
+    case kRopSrcPaint:
+      if (m_maskColor == -1) *transparent = true;
+      return kRopSrcCopy;
+    case 0x660046:
+      return kRopSrcCopy;
+    case 0xE20746:
+      *transparent = true;
+      return kRopNotSrcCopy;
+    case 0xBB0226:
+      return kRopNotSrcCopy;
+    case 0xFB0A09:
+      return 0xF3022A;
+    default:
+      return rop;
+  }
+}
+
+int CPdlZpdl::BitBlt(int phase, BitBltOp* op) {
+  if (!op) return Outcome();
+  StretchBltOp stretch{};
+  stretch.source = op->source;
+  stretch.target = op->target;
+  stretch.mask = op->mask;
+  stretch.brush = op->brush;
+  stretch.clip = op->clip;
+  stretch.sourceX = op->sourceX;
+  stretch.sourceY = op->sourceY;
+  stretch.sourceWidth = stretch.targetWidth = op->targetWidth;
+  stretch.sourceHeight = stretch.targetHeight = op->targetHeight;
+  stretch.targetX = op->targetX;
+  stretch.targetY = op->targetY;
+  stretch.maskX = op->maskX;
+  stretch.maskY = op->maskY;
+  stretch.foregroundRop = op->foregroundRop;
+  stretch.backgroundRop = op->backgroundRop;
+  return StretchBlt(phase, &stretch);
+}
+
+void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
+  if (m_maskColor != -1) {
+    m_maskColor = -1;
+    return;
+  }
+  const LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr;
+  if (!log) return;
+  if (log->lbStyle == BS_SOLID) {
+    m_maskColor = static_cast<int32_t>(brush->GetForeColor() & 0xFFFFFF);
+  } else if (log->lbStyle == BS_HATCHED) {
+    const COLORREF back = brush->GetBackColor() & 0xFFFFFF;
+    if (back != 0xFFFFFF) m_maskColor = static_cast<int32_t>(back);
+  } else if (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT || log->lbStyle == BS_PATTERN) {
+    const BITMAPINFO* dib = brush->GetPatternDib();
+    const RGBQUAD* table = dib ? brush->GetPatternColorTable() : nullptr;
+    if (dib && table && dib->bmiHeader.biBitCount == 1)
+      m_maskColor = static_cast<int32_t>(RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
+  }
+}
+
+int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
+  if (!op || !m_printer || !m_job) return Outcome();
+  if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
+  uint32_t rop = op->foregroundRop;
+  if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
+  if (rop == kRopPatInvert) {
+    TakeMaskColor(op->brush);
+    return Outcome();
+  }
+  if (rop != kRopPatAndDest && rop != kRopSrcAnd) m_maskColor = -1;
+  const RECTL target{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+  SelectClip(op->clip);
+  bool transparent = false;
+  if (rop == kRopSrcCopyTransparent) {
+    rop = kRopSrcCopy;
+    transparent = true;
+  }
+  rop = MapRop(rop, &transparent);
+  AddPageBounds(target);
+  switch (rop) {
+    case kRopBlackness:
+    case kRopWhiteness:
+      Put(FormatColor(rop == kRopBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255), true));
+      PutF("%d %d %d %d RSF\n", op->targetX, op->targetY, op->targetWidth - 1, op->targetHeight - 1);
+      break;
+    case kRopPatCopy: {
+      const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
+      if (!log || log->lbStyle != BS_SOLID) break;  // pattern brushes wait for their patterns
+      const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
+      const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
+      Put(FormatColor(op->brush->GetForeColor(), true));
+      PutF("%d %d %d %d RSF\n", op->targetX, op->targetY, w, h);
+      break;
+    }
+    case kRopSrcCopy:
+    case kRopNotSrcCopy:
+      if (!op->mask) DrawSourceImage(op, rop == kRopNotSrcCopy, transparent);
+      break;
+    default:
+      break;  // raster operations that need the destination's pixels are not drawn
+  }
+  m_printer->InvalidatePoint();
+  return Outcome();
+}
+
+void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent) {
+  CApiObjBitmap* source = op->source;
+  if (!source) return;
+  const BITMAPINFOHEADER* header = source->GetInfoHeader();
+  const uint8_t* bits = source->GetBits();
+  if (!header || !bits) {
+    Put(" *** CreateDIBSection() failed!\n");
+    return;
+  }
+  const BITMAPINFOHEADER& h = *header;
+  const int bpp = h.biBitCount;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return;
+  if (h.biCompression != BI_RGB && !(bpp == 16 && h.biCompression == BI_BITFIELDS) &&
+      !(bpp == 32 && h.biCompression == BI_BITFIELDS))
+    return;
+  const int width = h.biWidth, height = std::abs(static_cast<int>(h.biHeight));
+  const size_t size = h.biSizeImage;
+  if (size < Stride(h) * static_cast<size_t>(height)) return;  // pixels shorter than the header says
+  // The source window: the whole bitmap, or for 24-bit samples any window inside it.
+  if (op->sourceWidth <= 0 || op->sourceHeight <= 0 || op->sourceX < 0 || op->sourceY < 0 ||
+      op->sourceX > width - op->sourceWidth || op->sourceY > height - op->sourceHeight)
+    return;
+  const bool whole = op->sourceX == 0 && op->sourceY == 0 && op->sourceWidth == width && op->sourceHeight == height;
+  if (!whole && bpp != 24) return;
+  // 16-bit pixels follow the bitmap's own masks: 5-6-5 when the green mask has six bits.
+  bool is565 = false;
+  if (bpp == 16 && h.biCompression == BI_BITFIELDS) {
+    uint32_t masks[3];
+    std::memcpy(masks, source->GetColorTable(), sizeof masks);
+    is565 = masks[1] == 0x07E0;
+  }
+  SetPixels565(is565);
+  // The colour count is read from the header but never past what the pixels can index (the
+  // table has room for 256 entries); two entries at least for 1-bit pixels.
+  uint32_t paletteSize = 0;
+  if (bpp <= 8) {
+    const uint32_t most = 1u << bpp;
+    paletteSize = (h.biClrUsed == 0 || h.biClrUsed > most) ? most : h.biClrUsed;
+    if (paletteSize < 2) paletteSize = 2;
+  }
+  std::vector<RGBQUAD> palette(paletteSize);
+  if (paletteSize) std::memcpy(palette.data(), source->GetColorTable(), paletteSize * sizeof(RGBQUAD));
+
+  ImageWindow window{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
+  const bool grey = m_colorMode != kColour;
+  const bool mask = transparent && bpp == 1;
+  Put("G\n");
+  // Colour space.
+  bool indexed = false;
+  if (bpp <= 8) {
+    std::vector<RGBQUAD> colours = palette;
+    // Inverting an indexed image inverts its colours; its indices stay as they are.
+    if (invert)
+      for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
+    if (mask) {
+      Put(FormatColor(RGB(colours[0].rgbRed, colours[0].rgbGreen, colours[0].rgbBlue), true));
+    } else {
+      if (bpp == 1 && m_maskColor >= 0) {
+        const COLORREF c = static_cast<COLORREF>(m_maskColor);
+        colours[1] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+      }
+      indexed = true;
+      std::string line = std::to_string(colours.size() - 1) + " <";
+      char item[16];
+      for (const RGBQUAD& q : colours) {
+        if (grey)
+          std::snprintf(item, sizeof item, "%02X ", GreyOf(q));
+        else
+          std::snprintf(item, sizeof item, "%02X%02X%02X ", q.rgbRed, q.rgbGreen, q.rgbBlue);
+        if (!grey && IsColorValue(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue))) MarkColorPage();
+        line += item;
+        if (line.size() > 240) {
+          Put(line + "\n");
+          line = " ";
+        }
+      }
+      Put(line + (grey ? "> SGI\n" : "> SCI\n"));
+    }
+  } else {
+    Put(grey ? "SCG\n" : "SCR\n");
+  }
+  // Placement: a bitmap stored top row first is turned over.
+  const bool topDown = h.biHeight < 0;
+  if (topDown)
+    PutF("%d %d T %d %d S\n", op->targetX, op->targetY + op->targetHeight, op->targetWidth, -op->targetHeight);
+  else
+    PutF("%d %d T %d %d S\n", op->targetX, op->targetY, op->targetWidth, op->targetHeight);
+  // Decode array.
+  std::string decode;
+  const bool invertSamples = invert && !indexed && bpp > 8;
+  const bool invertMask = invert && mask;
+  if (indexed)
+    decode = "[0 " + std::to_string((1 << bpp) - 1) + "]";
+  else if (mask)
+    decode = invertMask ? "[1 0]" : "[0 1]";
+  else if (grey)
+    decode = invertSamples ? "[1 0]" : "[0 1]";
+  else
+    decode = invertSamples ? "[1 0 1 0 1 0]" : "[0 1 0 1 0 1]";
+  const int bitsPerComponent = bpp > 8 ? 8 : bpp;
+  // A window's rows count from the top of the picture as shown.
+  ImageWindow shown = window;
+  if (topDown) shown.y = height - window.y - window.height;
+  PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
+       op->sourceHeight, mask ? "IDP" : "iDP");
+  WriteImageData(h, bits, size, whole ? nullptr : &shown);
+  Put("H\n");
+}

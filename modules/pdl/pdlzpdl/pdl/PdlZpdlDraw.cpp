@@ -1,0 +1,357 @@
+// The vector drawing of CPdlZpdl: clip selection, path and rectangle output, solid fills, the
+// pen state and colours, for Polyline, FillRects, FillPath, StrokePath and StrokeAndFillPath.
+//
+// Every count and pointer of an operation record is checked before it is read: a record
+// without its points, rectangles or path data draws nothing, a path block whose points do not
+// fit its kind (Bézier points not in triples, an ellipse or arc without its box) ends the path
+// there, and a dash array that PostScript would refuse (all zero, negative entries) draws the
+// line solid instead of stopping the job with an error.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "PdlZpdl.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjPath.h"
+#include "umcore/ApiObjPen.h"
+#include "umcore/ApiObjRegion.h"
+#include "umcore/ChainOpRecords.h"
+
+namespace {
+
+// Path block kinds that hold a box instead of line points.
+constexpr uint32_t kPathBlockBoxKinds = kPathBlockEllipse | kPathBlockArc | kPathBlockChord | kPathBlockPie;
+// The mix that draws nothing (R2_NOP).
+constexpr uint32_t kMixNop = 11;
+// A line is written once it grows past this many characters.
+constexpr size_t kLineBreak = 80;
+
+uint32_t BrushStyle(CApiObjBrush* brush) {
+  const LOGBRUSH* log = brush ? brush->GetLogBrush() : nullptr;
+  return log ? log->lbStyle : BS_NULL;
+}
+
+bool Draws(uint32_t mix) { return (mix & 0xFF) != kMixNop; }
+
+POINT ReadPoint(const uint8_t* p) {
+  int32_t xy[2];
+  std::memcpy(xy, p, sizeof(xy));
+  return POINT{xy[0], xy[1]};
+}
+
+}  // namespace
+
+void CPdlZpdl::AddPageBounds(const RECTL& r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  RECT& b = m_pageBounds;
+  if (b.right <= b.left || b.bottom <= b.top) {
+    b = RECT{r.left, r.top, r.right, r.bottom};
+    return;
+  }
+  if (r.left < b.left) b.left = r.left;
+  if (r.top < b.top) b.top = r.top;
+  if (r.right > b.right) b.right = r.right;
+  if (r.bottom > b.bottom) b.bottom = r.bottom;
+}
+
+std::string CPdlZpdl::FormatColor(COLORREF colour, bool newline) {
+  const double r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+  char text[64];
+  if (m_colorMode == kColour) {
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f setrgbcolor", r / 256, g / 256, b / 256);
+    if (IsColorValue(colour)) MarkColorPage();
+  } else {
+    std::snprintf(text, sizeof text, "%.2f setgray", (0.3 * r + 0.59 * g + 0.11 * b) / 256);
+  }
+  std::string out(text);
+  if (newline) out += "\n";
+  return out;
+}
+
+int CPdlZpdl::VectorAngle(int dx, int dy) {
+  if (dx == 0) return dy < 0 ? 270 : dy > 0 ? 90 : 0;
+  double degrees = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 57.29578;
+  if (degrees < 0) degrees += 360;
+  return static_cast<int>(degrees);
+}
+
+void CPdlZpdl::SelectClip(CApiObjRegion* clip) {
+  if (m_state & kApplicationPage) return;
+  if (clip)
+    SetClip(clip);
+  else
+    m_printer->ResetClip();
+}
+
+int CPdlZpdl::SetClip(CApiObjRegion* clip) {
+  if (clip->IsPath()) {
+    CApiObjPath* path = clip->GetPath();
+    if (!path) return -1;
+    // Regions carry no identity of their own: a path clip is set again for each operation.
+    m_printer->ResetClip();
+    WritePath(path, false, RGB(255, 255, 255), false);
+    m_printer->SetEoClip(0);
+    return 0;
+  }
+  if (clip->IsRectangle()) {
+    const RECT* r = clip->GetRectangle();
+    if (!r) return -1;
+    if (m_printer->IsSameRectClip(*r) == 2) return 0;
+    m_printer->ResetClip();
+    m_printer->SetRectClip(*r);
+    return 0;
+  }
+  const RGNDATA* data = clip->GetRegionData();
+  if (!data) return -1;
+  const RGNDATAHEADER& head = data->rdh;
+  if (head.dwSize < sizeof(RGNDATAHEADER)) return -1;
+  // Only the rectangles inside the stated region size are read.
+  uint32_t count = head.nCount;
+  if (count > head.nRgnSize / sizeof(RECT)) count = head.nRgnSize / sizeof(RECT);
+  std::vector<RECT> rects(count);
+  const uint8_t* first = reinterpret_cast<const uint8_t*>(data) + head.dwSize;
+  if (count) std::memcpy(rects.data(), first, count * sizeof(RECT));
+  m_printer->ResetClip();
+  if (count == 0) {
+    // An empty list covers nothing: clip everything away.
+    const RECT none{0, 0, 0, 0};
+    m_printer->SetRectClip(none);
+    return 0;
+  }
+  m_printer->SetRectListClip(0, static_cast<int>(count), rects.data());
+  return 0;
+}
+
+void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bool fillBackground) {
+  (void)noFill;
+  const bool paintBackground = fillBackground && (background & 0xFFFFFF) != 0xFFFFFF;
+  path->ConvertFixedPoints();
+  const uint8_t* records = static_cast<const uint8_t*>(path->GetPoints());
+  if (!records) return;
+  if (paintBackground) Put(FormatColor(background, true));
+  m_printer->NewPath();
+  size_t offset = 0;
+  for (;;) {
+    PathBlockHead head;
+    std::memcpy(&head, records + offset, sizeof(head));
+    const uint8_t* points = records + offset + sizeof(head);
+    const uint32_t kind = head.flags & kPathBlockBoxKinds;
+    if (kind) {
+      const uint32_t needed = kind == kPathBlockEllipse ? 2 : 4;
+      if (head.count < needed) break;
+      const POINT a = ReadPoint(points), b = ReadPoint(points + 8);
+      const int32_t left = a.x < b.x ? a.x : b.x, top = a.y < b.y ? a.y : b.y;
+      const int32_t w = (a.x < b.x ? b.x - a.x : a.x - b.x), h = (a.y < b.y ? b.y - a.y : a.y - b.y);
+      if (kind == kPathBlockEllipse) {
+        // Each ellipse is a figure of its own: its start point (angle 0) is moved to first so
+        // that no line joins it to an earlier figure.
+        m_printer->MoveTo(left + w, top + h / 2);
+        if (w == h)
+          PutF("%d %d %0.2f 360 0 arcn\n", left + w / 2, top + h / 2, w / 2.0);
+        else
+          PutF("%d %d %d %d elps\n", w, h, left + w / 2, top + h / 2);
+      } else if (w > 0 && h > 0) {
+        const double aspect = w == h ? 1.0 : static_cast<double>(w) / h;
+        const POINT s = ReadPoint(points + 16), e = ReadPoint(points + 24);
+        const int32_t cx = left + w / 2;
+        const int32_t cy = static_cast<int32_t>((2 * top + h) / 2.0 * aspect);
+        int start = VectorAngle(s.x - cx, static_cast<int>(s.y * aspect) - cy);
+        const int end = VectorAngle(e.x - cx, static_cast<int>(e.y * aspect) - cy);
+        if (start == end) start += 360;
+        const char* name = kind == kPathBlockArc ? "ARC" : kind == kPathBlockChord ? "CHORD" : "PIE";
+        PutF("%d %d %d %d %d %d %s\n", start, end, w, h, left + w / 2, top + h / 2, name);
+      }
+      m_printer->InvalidatePoint();
+    } else {
+      uint32_t firstPoint = 0;
+      if ((head.flags & kPathBlockBeginFigure) && head.count > 0) {
+        const POINT p = ReadPoint(points);
+        m_printer->MoveTo(p.x, p.y);
+        firstPoint = 1;
+      }
+      const uint32_t rest = head.count - firstPoint;
+      if (head.flags & kPathBlockBeziers) {
+        if (rest % 3 != 0) break;
+        for (uint32_t i = firstPoint; i < head.count; i += 3) {
+          const POINT p1 = ReadPoint(points + i * 8), p2 = ReadPoint(points + (i + 1) * 8),
+                      p3 = ReadPoint(points + (i + 2) * 8);
+          m_printer->CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+        }
+      } else {
+        for (uint32_t i = firstPoint; i < head.count; ++i) {
+          const POINT p = ReadPoint(points + i * 8);
+          m_printer->LineTo(p.x, p.y);
+        }
+      }
+    }
+    if (head.flags & kPathBlockCloseFigure) m_printer->ClosePath();
+    if (head.flags & kPathBlockLast) break;
+    offset += sizeof(head) + size_t{head.count} * 8;
+  }
+  m_printer->Flush();
+  if (paintBackground) Put("fill\n");
+}
+
+void CPdlZpdl::WriteRects(const RECTL* rects, uint32_t count) {
+  std::string line = "N ";
+  char item[64];
+  for (uint32_t i = 0; i < count; ++i) {
+    const RECTL& r = rects[i];
+    std::snprintf(item, sizeof item, "%d %d %d %d RP ", r.right, r.bottom, r.left, r.top);
+    line += item;
+    if (line.size() > kLineBreak) {
+      Put(line + "\n");
+      line = " ";
+    }
+  }
+  if (line.size() > 1) Put(line + "\n");
+  m_printer->InvalidatePoint();
+}
+
+void CPdlZpdl::FillSolid(bool evenOdd, COLORREF colour) {
+  Put(FormatColor(colour, false) + (evenOdd ? " O\n" : " F\n"));
+  m_printer->InvalidatePoint();
+}
+
+void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
+  const uint32_t style = pen->GetStyle();
+  const uint32_t kind = style & PS_STYLE_MASK;
+  const int unit = m_resolutionX / 24;
+  const int dash = 3 * unit, gap = 2 * unit, dot = static_cast<int>(0.4 * unit);
+  const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+  PutF("%%%% PEN STYLE = %#08X\n", kind);
+  char pattern[128];
+  std::string dashes;
+  switch (kind) {
+    case PS_DASH:
+      std::snprintf(pattern, sizeof pattern, "[%d %d]0", dash, gap);
+      dashes = pattern;
+      break;
+    case PS_DOT:
+      std::snprintf(pattern, sizeof pattern, "[%d %d]0", dot, gap);
+      dashes = pattern;
+      break;
+    case PS_DASHDOT:
+      std::snprintf(pattern, sizeof pattern, "[%d %d %d %d]0", dash, gap, dot, gap);
+      dashes = pattern;
+      break;
+    case PS_DASHDOTDOT:
+      std::snprintf(pattern, sizeof pattern, "[%d %d %d %d %d %d]0", dash, gap, dot, gap, dot, gap);
+      dashes = pattern;
+      break;
+    case PS_USERSTYLE: {
+      const uint32_t count = pen->GetDashCount();
+      const int32_t* values = count ? pen->GetDashes() : nullptr;
+      const double factor = geometric ? 1.0 : static_cast<int>(0.04 * m_resolutionX);
+      int64_t sum = 0;
+      std::string list = "[";
+      for (uint32_t i = 0; values && i < count; ++i) {
+        const int32_t v = values[i] < 0 ? 0 : static_cast<int32_t>(values[i] * factor);
+        sum += v;
+        list += std::to_string(v) + " ";
+      }
+      // PostScript refuses a dash array without any length: such a pen draws solid.
+      dashes = sum > 0 ? list + "]0" : "[]0";
+      break;
+    }
+    default:
+      dashes = "[]0";
+      break;
+  }
+  int join = 0, cap = 0;
+  if (geometric) {
+    const uint32_t j = style & PS_JOIN_MASK, c = style & PS_ENDCAP_MASK;
+    join = j == PS_JOIN_ROUND ? 1 : j == PS_JOIN_BEVEL ? 2 : 0;
+    cap = c == PS_ENDCAP_ROUND ? 1 : c == PS_ENDCAP_SQUARE ? 2 : 0;
+  }
+  // setmiterlimit refuses values below 1.
+  const float miter = miterLimit < 1.0f ? 10.0f : miterLimit;
+  PutF("%d sJ %s sD %u sW %d sC %.0f sM\n", join, dashes.c_str(), pen->GetWidth(), cap, miter);
+  COLORREF colour = pen->GetColor();
+  if (CApiObjBrush* brush = pen->GetSolidBrush()) {
+    const uint32_t brushStyle = BrushStyle(brush);
+    if (brushStyle == BS_SOLID) colour = brush->GetForeColor();
+  }
+  Put(FormatColor(colour, false) + " K\n");
+  m_printer->InvalidatePoint();
+}
+
+int CPdlZpdl::Polyline(int, PolylineOp* op) {
+  if (!op || !m_printer || !m_job) return Outcome();
+  if (!op->points || op->pointCount == 0 || !Draws(op->mix)) return Outcome();
+  AddPageBounds(op->bounds);
+  SelectClip(op->clip);
+  if (op->brush) Put(FormatColor(op->brush->GetForeColor(), true));
+  char item[48];
+  std::snprintf(item, sizeof item, "N %d %d M ", op->points[0].x, op->points[0].y);
+  std::string line = item;
+  for (uint32_t i = 1; i < op->pointCount; ++i) {
+    std::snprintf(item, sizeof item, "%d %d - ", op->points[i].x, op->points[i].y);
+    line += item;
+    if (line.size() > kLineBreak) {
+      Put(line + "\n");
+      line = " ";
+    }
+  }
+  if (line.size() > 1) Put(line + "\n");
+  Put("0 sJ []0 sD 1 sW 0 sC 10 sM K\n");
+  m_printer->InvalidatePoint();
+  return Outcome();
+}
+
+int CPdlZpdl::FillRects(int, FillRectsOp* op) {
+  if (!op || !m_printer || !m_job) return Outcome();
+  if (!op->rects || op->count == 0) return Outcome();
+  Put("%% FILL_RECT \n");
+  AddPageBounds(op->bounds);
+  SelectClip(op->clip);
+  WriteRects(op->rects, op->count);
+  FillBrush(op->brush, false, op->bounds, 0);
+  return Outcome();
+}
+
+void CPdlZpdl::FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options) {
+  (void)bounds;
+  (void)options;
+  const uint32_t style = BrushStyle(brush);
+  if (style == BS_SOLID) {
+    FillSolid(evenOdd, brush->GetForeColor());
+    return;
+  }
+  // Hatched and pattern brushes wait for their pattern definitions: until then such a fill
+  // leaves the area as it is rather than covering it with a solid colour.
+}
+
+int CPdlZpdl::FillPath(int phase, FillPathOp* op) {
+  if (!op) return Outcome();
+  StrokeAndFillPathOp both{op->target, op->brush, op->clip,          op->path,          nullptr,
+                           op->bounds, 0.0f,      op->foregroundMix, op->backgroundMix, op->fillMode};
+  return StrokeAndFillPath(phase, &both);
+}
+
+int CPdlZpdl::StrokePath(int phase, StrokePathOp* op) {
+  if (!op) return Outcome();
+  StrokeAndFillPathOp both{op->target, nullptr,        op->clip,          op->path,          op->pen,
+                           op->bounds, op->miterLimit, op->foregroundMix, op->backgroundMix, kFillModeAlternate};
+  return StrokeAndFillPath(phase, &both);
+}
+
+int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
+  if (!op || !m_printer || !m_job) return Outcome();
+  if (!op->path || !op->path->GetPoints() || !Draws(op->foregroundMix)) return Outcome();
+  AddPageBounds(op->bounds);
+  SelectClip(op->clip);
+  const bool fills = op->fillBrush && BrushStyle(op->fillBrush) != BS_NULL && BrushStyle(op->fillBrush) != BS_HOLLOW;
+  const bool strokes = op->pen && (op->pen->GetStyle() & PS_STYLE_MASK) != PS_NULL;
+  if (!fills && !strokes) return Outcome();
+  WritePath(op->path, !fills, RGB(255, 255, 255), false);
+  if (fills) {
+    // With a stroke to follow the fill keeps the path in a saved state.
+    if (strokes) Put("G\n");
+    FillBrush(op->fillBrush, !IsWindingFill(op->fillMode), op->bounds, op->fillMode);
+    if (strokes) Put("H\n");
+  }
+  if (strokes) WritePen(op->pen, op->miterLimit);
+  return Outcome();
+}

@@ -1,0 +1,526 @@
+// The vector drawing of the ZPDL PDL object on a real job of a sample printer: each case draws
+// one small page through the drawing operations, Ghostscript renders it under -dSAFER (any
+// PostScript error fails) and every pixel away from the shape's edges is compared with the
+// shape computed here from its geometry. The lines the operations write are checked where
+// their form matters (line lengths, fill rule operators, the dash array of a pen).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobHeaderFixture.h"
+#include "PdlZpdl.h"
+#include "ZpdlTestTools.h"
+#include "job/ObjBitmap.h"
+#include "job/ObjBrush.h"
+#include "job/ObjPath.h"
+#include "job/ObjPen.h"
+#include "job/ObjRegion.h"
+#include "umcore/ChainOpRecords.h"
+#include "zotest.h"
+
+namespace {
+
+// Device pixels of the job (600 dpi) to rendered pixels (60 dpi).
+constexpr int kRenderDpi = 60;
+constexpr int kScale = 10;
+
+void AddBlock(std::vector<int32_t>& data, uint32_t flags, std::vector<std::pair<int32_t, int32_t>> points) {
+  data.push_back(static_cast<int32_t>(flags));
+  data.push_back(static_cast<int32_t>(points.size()));
+  for (auto [x, y] : points) data.insert(data.end(), {x, y});
+}
+
+std::unique_ptr<CObjPath> Path(std::vector<int32_t> data) {
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  return path;
+}
+
+std::unique_ptr<CObjBrush> Solid(COLORREF colour) {
+  auto brush = std::make_unique<CObjBrush>(nullptr);
+  *brush->GetLogBrush() = LOGBRUSH{BS_SOLID, colour, 0};
+  brush->SetForeColor(colour);
+  return brush;
+}
+
+std::unique_ptr<CObjPen> Pen(uint32_t style, int32_t width) {
+  auto pen = std::make_unique<CObjPen>();
+  pen->SetStyle(style, 0);
+  pen->SetWidthExact(width);
+  pen->SetColorAndTarget(RGB(0, 0, 0), nullptr);
+  return pen;
+}
+
+std::unique_ptr<CObjRegion> RectRegion(int32_t l, int32_t t, int32_t r, int32_t b) {
+  auto region = std::make_unique<CObjRegion>();
+  const RECT bounds{l, t, r, b};
+  region->SetRects(&bounds, 0, nullptr);
+  return region;
+}
+
+// A closed square from (l, t) to (r, b), counter-clockwise when `reverse`.
+std::vector<std::pair<int32_t, int32_t>> Square(int32_t l, int32_t t, int32_t r, int32_t b, bool reverse = false) {
+  if (reverse) return {{l, t}, {l, b}, {r, b}, {r, t}};
+  return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
+
+constexpr uint32_t kFigure = kPathBlockBeginFigure | kPathBlockCloseFigure;
+
+class PdlZpdlDraw : public pdltest::JobHeaderTest {
+ protected:
+  void SetUp() override {
+    JobHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  void Sheet(bool starts, bool ends) {
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | (starts ? kSheetStarts : 0u) | (ends ? kSheetEnds : 0u);
+  }
+  // One page: a black marker square at device (0, 0) - (300, 300) that locates the device
+  // origin in the rendering, then the case's drawing.
+  std::string OnePage(const std::function<void()>& draw) {
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    auto black = Solid(RGB(0, 0, 0));
+    RECTL marker{0, 0, 300, 300};
+    FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
+    EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
+    draw();
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    return zpdltest::PostScriptPart(TakeOutput());
+  }
+  static std::string FileName(std::string name) {
+    for (char& ch : name)
+      if (ch == ' ') ch = '-';
+    return name;
+  }
+  // A new PDL object on the same job for the next page.
+  void NextJob() {
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  zpdltest::Gray Render(const std::string& document, const std::string& name) {
+    const std::string file = zotest::TempDir() + "/zpdl-draw-" + name + ".pgm";
+    std::filesystem::remove(file);
+    const zpdltest::ToolResult gs =
+        zpdltest::Ghostscript(document, "pgmraw", file, "-r" + std::to_string(kRenderDpi));
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    zpdltest::Gray page;
+    EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
+    // ZPDL_DRAW_PICTURES names a folder that keeps the renderings for a look.
+    if (const char* keep = std::getenv("ZPDL_DRAW_PICTURES")) {
+      std::error_code ec;
+      std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".pgm",
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return page;
+  }
+
+  std::unique_ptr<CPdlZpdl> pdl;
+};
+
+struct ShapeCase {
+  const char* name;
+  // Draws the shape through the PDL object.
+  std::function<void(CPdlZpdl&)> draw;
+  // Whether a device point lies inside the drawn shape.
+  std::function<bool(double x, double y)> inside;
+  int level;  // grey level expected inside
+};
+
+// Compares the rendering with the grey levels `level` gives for device points, pixel by pixel,
+// skipping pixels whose neighbourhood holds an edge between levels (rounding differs by a
+// pixel there); levels within 8 of each other match.
+void ExpectLevels(const zpdltest::Gray& page, const char* name, const std::function<int(double, double)>& level) {
+  // The marker's top left corner is the device origin.
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x;
+        oy = y;
+        break;
+      }
+  ASSERT_GE(ox, 0) << name << ": no marker";
+  int wrong = 0, checked = 0;
+  std::string first;
+  for (int y = oy + 40; y < oy + 260 && y < page.height; ++y) {
+    for (int x = ox + 40; x < ox + 260 && x < page.width; ++x) {
+      const double dx = (x - ox + 0.5) * kScale, dy = (y - oy + 0.5) * kScale;
+      const int expected = level(dx, dy);
+      bool edge = false;
+      for (int j = -2; j <= 2 && !edge; ++j)
+        for (int i = -2; i <= 2 && !edge; ++i) edge = level(dx + i * kScale, dy + j * kScale) != expected;
+      if (edge) continue;
+      ++checked;
+      if (std::abs(page.At(x, y) - expected) > 8) {
+        if (wrong++ == 0) first = std::to_string(x - ox) + "," + std::to_string(y - oy);
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000) << name;
+  EXPECT_EQ(wrong, 0) << name << ": first wrong pixel at " << first;
+}
+
+void ExpectShape(const zpdltest::Gray& page, const ShapeCase& c) {
+  ExpectLevels(page, c.name, [&](double x, double y) { return c.inside(x, y) ? c.level : 255; });
+}
+
+bool InRect(double x, double y, double l, double t, double r, double b) { return x >= l && x < r && y >= t && y < b; }
+
+TEST_F(PdlZpdlDraw, ShapesRenderAsTheirGeometry) {
+  const std::vector<ShapeCase> cases = {
+      {"nonzero fill of nested squares",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 1800, 1800));
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1500, 1500));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 600, 1800, 1800); }, 0},
+      {"even-odd fill of nested squares",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 1800, 1800));
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1500, 1500));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeAlternate};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 600, 1800, 1800) && !InRect(x, y, 900, 900, 1500, 1500); },
+       0},
+      {"grey triangle",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, {{600, 1800}, {1800, 1800}, {600, 600}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(128, 128, 128));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) { return x >= 600 && y < 1800 && (x - 600) <= (y - 600); }, 128},
+      {"ellipse",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockEllipse | kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast,
+                  {{600, 900}, {2400, 1500}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 900, 2400, 1500}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) {
+         const double u = (x - 1500) / 900, v = (y - 1200) / 300;
+         return u * u + v * v <= 1;
+       },
+       0},
+      {"circle beside a square in one path",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure, Square(600, 600, 900, 900));
+         AddBlock(d, kPathBlockEllipse | kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast,
+                  {{1200, 1200}, {2000, 2000}});
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 2000, 2000}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double x, double y) {
+         return InRect(x, y, 600, 600, 900, 900) || (x - 1600) * (x - 1600) + (y - 1600) * (y - 1600) <= 400 * 400;
+       },
+       0},
+      {"wide line with flat caps",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1200}, {2400, 1200}});
+         auto path = Path(d);
+         auto pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 240);
+         StrokePathOp op{nullptr, nullptr, path.get(), pen.get(), {600, 1080, 2400, 1320}, 10.0f, 13, 13,
+                         kStrokePathFlags};
+         EXPECT_EQ(pdl.StrokePath(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 600, 1080, 2400, 1320); }, 0},
+      {"dashed wide line",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1200}, {2400, 1200}});
+         auto path = Path(d);
+         auto pen = Pen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 240);
+         StrokePathOp op{nullptr, nullptr, path.get(), pen.get(), {600, 1080, 2400, 1320}, 10.0f, 13, 13,
+                         kStrokePathFlags};
+         EXPECT_EQ(pdl.StrokePath(1, &op), 0);
+       },
+       // Dashes of 75 and gaps of 50 device pixels at 600 dpi.
+       [](double x, double y) { return InRect(x, y, 600, 1080, 2400, 1320) && std::fmod(x - 600, 125) < 75; }, 0},
+      {"filled and stroked square",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, Square(900, 900, 1800, 1800));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         auto pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 200);
+         StrokeAndFillPathOp op{nullptr, brush.get(), nullptr, path.get(), pen.get(), {800, 800, 1900, 1900},
+                                10.0f,   13,          13,      kFillModeWinding};
+         EXPECT_EQ(pdl.StrokeAndFillPath(1, &op), 0);
+       },
+       // The stroke, centred on the outline, reaches 100 pixels past the fill.
+       [](double x, double y) { return InRect(x, y, 800, 800, 1900, 1900); }, 0},
+      {"rectangles inside a rectangle clip",
+       [](CPdlZpdl& pdl) {
+         auto brush = Solid(RGB(0, 0, 0));
+         auto clip = RectRegion(900, 900, 1500, 1500);
+         RECTL rects[2] = {{600, 600, 1200, 1800}, {1200, 600, 1800, 1800}};
+         FillRectsOp op{nullptr, brush.get(), clip.get(), {600, 600, 1800, 1800}, rects, 2};
+         EXPECT_EQ(pdl.FillRects(1, &op), 0);
+       },
+       [](double x, double y) { return InRect(x, y, 900, 900, 1500, 1500); }, 0},
+      {"nothing drawn with the no-operation mix",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, Square(600, 600, 1800, 1800));
+         auto path = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {600, 600, 1800, 1800}, R2_NOP, R2_NOP,
+                       kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &op), 0);
+       },
+       [](double, double) { return false; }, 0},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string document = OnePage([&] { c.draw(*pdl); });
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    ExpectShape(Render(document, FileName(c.name)), c);
+    NextJob();
+  }
+}
+
+// A bitmap of w x h pixels with the given colour table; rows as the picture shows them, top
+// first, each a list of pixel values (indices, or 0xRRGGBB for 16 to 32 bits).
+std::unique_ptr<CObjBitmap> Bitmap(int bpp, std::vector<RGBQUAD> table, const std::vector<std::vector<uint32_t>>& rows,
+                                   bool topDown = false, bool is565 = false) {
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  auto b = std::make_unique<CObjBitmap>();
+  b->Reset(static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(bpp), 1);
+  for (size_t i = 0; i < table.size(); ++i) b->GetColorTable()[i] = table[i];
+  b->GetInfoHeader()->biClrUsed = static_cast<DWORD>(table.size());
+  b->CreateDib(nullptr);
+  if (is565) {
+    b->GetInfoHeader()->biCompression = BI_BITFIELDS;
+    const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+    std::memcpy(b->GetColorTable(), masks, sizeof masks);
+  }
+  const uint32_t stride = b->GetStride();
+  uint8_t* bits = b->GetBits();
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = bits + static_cast<size_t>(topDown ? y : h - 1 - y) * stride;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      const uint32_t r = v >> 16, g = (v >> 8) & 0xFF, bl = v & 0xFF;
+      switch (bpp) {
+        case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+        case 4: row[x / 2] |= static_cast<uint8_t>((v & 0xF) << (x % 2 ? 0 : 4)); break;
+        case 8: row[x] = static_cast<uint8_t>(v); break;
+        case 16: {
+          const uint16_t p = is565 ? static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | bl >> 3)
+                                   : static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | bl >> 3);
+          std::memcpy(row + 2 * x, &p, 2);
+          break;
+        }
+        default: {
+          uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
+          p[0] = static_cast<uint8_t>(bl);
+          p[1] = static_cast<uint8_t>(g);
+          p[2] = static_cast<uint8_t>(r);
+        }
+      }
+    }
+  }
+  if (topDown) b->GetInfoHeader()->biHeight = -h;
+  return b;
+}
+
+int GreyOf(uint32_t rgb) { return static_cast<int>((30 * (rgb >> 16) + 59 * ((rgb >> 8) & 0xFF) + 11 * (rgb & 0xFF)) / 100); }
+
+struct ImageCase {
+  const char* name;
+  std::function<std::unique_ptr<CObjBitmap>()> bitmap;
+  uint32_t rop;
+  RECT source;  // x, y, width, height of the source window; width 0 for the whole bitmap
+  // The grey level of each picture pixel shown, rows top first.
+  std::vector<std::vector<int>> expected;
+};
+
+const std::vector<RGBQUAD> kFour{{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};
+
+TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
+  // Colours whose grey levels stay apart: black, white, red, green.
+  const int black = 0, white = 255, red = GreyOf(0xFF0000), green = GreyOf(0x00FF00);
+  const std::vector<std::vector<uint32_t>> indices = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  const std::vector<std::vector<int>> levels = {
+      {black, white, red, green}, {green, red, white, black}, {white, white, black, black}};
+  const std::vector<std::vector<int>> inverted = {
+      {white, black, 255 - red, 255 - green}, {255 - green, 255 - red, black, white}, {black, black, white, white}};
+  const std::vector<std::vector<uint32_t>> bits1 = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<int>> levels1 = {{black, white, black, white}, {white, black, white, black},
+                                                 {white, white, black, black}};
+  const std::vector<ImageCase> cases = {
+      {"1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xCC0020, {}, levels1},
+      {"4-bit", [&] { return Bitmap(4, kFour, indices); }, 0xCC0020, {}, levels},
+      {"8-bit", [&] { return Bitmap(8, kFour, indices); }, 0xCC0020, {}, levels},
+      {"8-bit inverted", [&] { return Bitmap(8, kFour, indices); }, 0x330008, {}, inverted},
+      {"16-bit 5-5-5", [&] { return Bitmap(16, {}, rgb); }, 0xCC0020, {}, levels},
+      {"16-bit 5-6-5", [&] { return Bitmap(16, {}, rgb, false, true); }, 0xCC0020, {}, levels},
+      {"24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {}, levels},
+      {"24-bit inverted", [&] { return Bitmap(24, {}, rgb); }, 0x330008, {}, inverted},
+      {"32-bit", [&] { return Bitmap(32, {}, rgb); }, 0xCC0020, {}, levels},
+      {"24-bit top row first", [&] { return Bitmap(24, {}, rgb, true); }, 0xCC0020, {}, levels},
+      {"8-bit top row first", [&] { return Bitmap(8, kFour, indices, true); }, 0xCC0020, {}, levels},
+      {"24-bit window", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {1, 1, 2, 2},
+       {{red, white}, {white, black}}},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = c.bitmap();
+    const int rows = static_cast<int>(c.expected.size()), columns = static_cast<int>(c.expected[0].size());
+    // Each picture pixel covers 300 x 300 device pixels from (600, 600).
+    const std::string document = OnePage([&] {
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceX = c.source.right ? c.source.left : 0;
+      op.sourceY = c.source.right ? c.source.top : 0;
+      op.sourceWidth = columns;
+      op.sourceHeight = rows;
+      op.targetX = 600;
+      op.targetY = 600;
+      op.targetWidth = columns * 300;
+      op.targetHeight = rows * 300;
+      op.foregroundRop = c.rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 600 + columns * 300 || y >= 600 + rows * 300) return 255;
+      return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+    });
+    NextJob();
+  }
+}
+
+// Solid rectangles of the block transfers and counts that do not fit their data.
+TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
+  auto brush = Solid(RGB(0, 0, 0));
+  auto bitmap = Bitmap(8, kFour, {{0, 1, 2, 3}, {3, 2, 1, 0}});
+  const std::string document = OnePage([&] {
+    StretchBltOp fill{};
+    fill.brush = brush.get();
+    fill.targetX = 600;
+    fill.targetY = 600;
+    fill.targetWidth = 600;
+    fill.targetHeight = 600;
+    fill.foregroundRop = 0xF00021;  // PATCOPY
+    EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+    fill.targetX = 1500;
+    fill.foregroundRop = 0x42;  // BLACKNESS
+    EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+    // A source window past the bitmap, and pixels shorter than the header says: nothing drawn.
+    StretchBltOp image{};
+    image.source = bitmap.get();
+    image.sourceWidth = 5;
+    image.sourceHeight = 2;
+    image.targetX = 600;
+    image.targetY = 1500;
+    image.targetWidth = 1500;
+    image.targetHeight = 600;
+    image.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+    image.sourceWidth = 4;
+    bitmap->GetInfoHeader()->biSizeImage = 4;
+    EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+  });
+  EXPECT_EQ(document.find(" iDP\n"), std::string::npos);
+  ExpectLevels(Render(document, "block-fills"), "block fills", [](double x, double y) {
+    return (InRect(x, y, 600, 600, 1200, 1200) || InRect(x, y, 1500, 600, 2100, 1200)) ? 0 : 255;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The written form where it matters: a long polyline broken into short lines, the dotted
+// pen's dash array from the resolution, and a user-style pen whose dashes are all zero
+// drawn solid (PostScript refuses such a dash array).
+TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
+  std::vector<POINTL> points;
+  for (int i = 0; i < 40; ++i) points.push_back(POINTL{600 + i * 40, 600 + (i % 2) * 300});
+  std::vector<int32_t> d;
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1500}, {2400, 1500}});
+  auto path = Path(d);
+  auto dotted = Pen(PS_COSMETIC | PS_DOT, 1);
+  auto zeros = Pen(PS_GEOMETRIC | PS_USERSTYLE, 40);
+  int32_t none[2] = {0, 0};
+  zeros->SetDashes(none, 2, true);
+  const std::string document = OnePage([&] {
+    auto brush = Solid(RGB(0, 0, 0));
+    PolylineOp line{nullptr, nullptr, brush.get(), {600, 600, 2200, 900}, 40, points.data(), 13};
+    EXPECT_EQ(pdl->Polyline(1, &line), 0);
+    StrokePathOp dots{nullptr, nullptr, path.get(), dotted.get(), {600, 1500, 2400, 1501}, 10.0f, 13, 13,
+                      kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &dots), 0);
+    StrokePathOp solid{nullptr, nullptr, path.get(), zeros.get(), {600, 1500, 2400, 1501}, 0.0f, 13, 13,
+                       kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &solid), 0);
+  });
+  const size_t start = document.find("N 600 600 M ");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = document.find("0 sJ []0 sD 1 sW 0 sC 10 sM K\n", start);
+  ASSERT_NE(end, std::string::npos);
+  int lines = 0;
+  for (size_t at = start; at < end;) {
+    const size_t eol = document.find('\n', at);
+    EXPECT_LE(eol - at, 100u) << document.substr(at, eol - at);
+    if (at != start) {
+      EXPECT_EQ(document[at], ' ');
+    }
+    at = eol + 1;
+    ++lines;
+  }
+  EXPECT_GT(lines, 3);
+  EXPECT_NE(document.find("0 sJ [10 50]0 sD 1 sW 0 sC 10 sM\n"), std::string::npos);
+  EXPECT_NE(document.find("1 sJ []0 sD 40 sW 1 sC 10 sM\n"), std::string::npos);
+  // (a geometric pen with round joins and caps)
+  // Ghostscript takes the whole page without an error.
+  const zpdltest::Gray page = Render(document, "lines");
+  EXPECT_GT(page.width, 0);
+}
+
+}  // namespace
