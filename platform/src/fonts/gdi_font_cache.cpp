@@ -198,10 +198,11 @@ void ReadStamp(Reader& r, PathStamp& s) {
   r(s.inode);
 }
 
-// The variables fontconfig reads to find its configuration, and those that place the user's
-// own configuration and font folders ("~", XDG folders) that it names.
-constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
-                                      "HOME",            "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+// The variables fontconfig reads to find its configuration, those that place the user's own
+// configuration and font folders ("~", XDG folders) that it names, and the one that can make
+// the loader find another fontconfig library than the one whose file the facts name.
+constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                      "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "LD_LIBRARY_PATH"};
 
 }  // namespace
 
