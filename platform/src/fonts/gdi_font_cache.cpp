@@ -12,8 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +21,7 @@ namespace {
 
 constexpr char kMagic[8] = {'Z', 'O', 'F', 'O', 'N', 'T', 'S', 0};
 // Raised whenever the layout or the meaning of a face's fields changes.
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 // A catalog of many thousand faces stays far below this; a larger file is not one of ours.
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr size_t kChecksumBytes = 8;
@@ -200,10 +198,11 @@ void ReadStamp(Reader& r, PathStamp& s) {
   r(s.inode);
 }
 
-// The variables fontconfig reads to find its configuration, and those that place the user's
-// own configuration and font folders ("~", XDG folders) that it names.
-constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
-                                      "HOME",            "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+// The variables fontconfig reads to find its configuration, those that place the user's own
+// configuration and font folders ("~", XDG folders) that it names, and the one that can make
+// the loader find another fontconfig library than the one whose file the facts name.
+constexpr const char* kVariables[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",
+                                      "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "LD_LIBRARY_PATH"};
 
 }  // namespace
 
@@ -243,8 +242,8 @@ std::vector<CatalogFacts::Variable> CatalogEnvironment() {
 }
 
 bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
-  if (facts.freetypeVersion != freetypeVersion || facts.fontconfigVersion != static_cast<uint32_t>(FcGetVersion()))
-    return false;
+  // fontconfig is not loaded to ask its version: its library file is one of the paths.
+  if (facts.freetypeVersion != freetypeVersion) return false;
   if (facts.environment != CatalogEnvironment()) return false;
   for (const PathStamp& s : facts.paths)
     if (!(StampOf(s.path) == s)) return false;

@@ -40,7 +40,7 @@ bool StampIsSettled(const PathStamp& stamp, int64_t nowSec);
 
 struct CatalogFacts {
   uint32_t freetypeVersion = 0;   // major << 16 | minor << 8 | patch
-  uint32_t fontconfigVersion = 0;  // FcGetVersion
+  uint32_t fontconfigVersion = 0;  // FcGetVersion, kept for reading: the library file is one of the paths
   // Environment variables that place fontconfig's configuration and the user's folders: name
   // and value, the value empty with set false for an unset variable.
   struct Variable {

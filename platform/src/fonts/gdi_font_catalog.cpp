@@ -2,7 +2,6 @@
 // reads each sfnt face's name, OS/2, hhea, head and post tables once. What was read is kept
 // in the catalog's cache file, so that the next process whose fonts are still the same takes
 // the faces from there without opening fontconfig's configuration or any font.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "fonts/fontconfig_lib.h"
 #include "fonts/gdi_font.h"
 #include "fonts/gdi_font_cache.h"
 #include "platform/fonts.h"
@@ -234,15 +234,16 @@ struct Catalog {
 // The paths a configuration and its font list depend on: its configuration files and folders,
 // the places a user's own configuration would be read from, its font folders and every font
 // file it lists. Each is recorded once.
-std::vector<PathStamp> StampsOf(FcConfig* config, const FcFontSet* set) {
+std::vector<PathStamp> StampsOf(const Fontconfig* fc, FcConfig* config, const FcFontSet* set) {
   std::vector<std::string> paths;
   auto add = [&](const FcChar8* p) {
     if (p) paths.emplace_back(reinterpret_cast<const char*>(p));
   };
-  for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)}) {
+  for (FcStrList* list :
+       {fc->FcConfigGetConfigFiles(config), fc->FcConfigGetConfigDirs(config), fc->FcConfigGetFontDirs(config)}) {
     if (!list) continue;
-    while (FcChar8* p = FcStrListNext(list)) add(p);
-    FcStrListDone(list);
+    while (FcChar8* p = fc->FcStrListNext(list)) add(p);
+    fc->FcStrListDone(list);
   }
   std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -252,9 +253,11 @@ std::vector<PathStamp> StampsOf(FcConfig* config, const FcFontSet* set) {
       paths.push_back(configHome + tail);
   if (!home.empty())
     for (const char* tail : {"/.fonts.conf", "/.fonts.conf.d"}) paths.push_back(home + tail);
+  // The library itself: another version may list other fonts.
+  if (!fc->file.empty()) paths.push_back(fc->file);
   for (int i = 0; set && i < set->nfont; ++i) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) add(file);
+    if (fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch) add(file);
   }
   std::vector<PathStamp> stamps;
   std::set<std::string> seen;
@@ -274,17 +277,18 @@ uint32_t FreeTypeVersion() {
 // the facts stale rather than the cache incomplete.
 FaceList Scan(FcConfig* config, CatalogFacts* facts) {
   FaceList faces;
-  if (!config && !FcInit()) return faces;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
-  FcFontSet* set = FcFontList(config, pattern, objects);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
+  const Fontconfig* fc = Fc();
+  if (!fc || (!config && !fc->FcInit())) return faces;
+  FcPattern* pattern = fc->FcPatternCreate();
+  FcObjectSet* objects = fc->FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = fc->FcFontList(config, pattern, objects);
+  fc->FcObjectSetDestroy(objects);
+  fc->FcPatternDestroy(pattern);
   if (!set) return faces;
   facts->freetypeVersion = FreeTypeVersion();
-  facts->fontconfigVersion = static_cast<uint32_t>(FcGetVersion());
+  facts->fontconfigVersion = static_cast<uint32_t>(fc->FcGetVersion());
   facts->environment = CatalogEnvironment();
-  facts->paths = StampsOf(config, set);
+  facts->paths = StampsOf(fc, config, set);
   std::set<std::pair<std::string, int>> seenFiles;
   std::set<std::u16string> seenNames;
   std::lock_guard<std::mutex> g(FtLock());
@@ -292,9 +296,9 @@ FaceList Scan(FcConfig* config, CatalogFacts* facts) {
     FcChar8* file = nullptr;
     FcChar8* format = nullptr;
     int index = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-    if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+    if (fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    fc->FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    if (fc->FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
       std::string f = reinterpret_cast<const char*>(format);
       if (f != "TrueType" && f != "CFF") continue;
     }
@@ -312,7 +316,7 @@ FaceList Scan(FcConfig* config, CatalogFacts* facts) {
     if (ok && seenNames.insert(Fold(info->family) + u"\n" + Fold(info->full)).second)
       faces.push_back(std::move(info));
   }
-  FcFontSetDestroy(set);
+  fc->FcFontSetDestroy(set);
   return faces;
 }
 
@@ -430,10 +434,12 @@ std::string FontCachePath() {
 
 FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string& cachePath) {
   FontCatalogLoad out;
-  FcConfig* config = FcConfigCreate();
+  const plat::gdi::font::Fontconfig* fc = plat::gdi::font::Fc();
+  if (!fc) return out;
+  FcConfig* config = fc->FcConfigCreate();
   if (!config) return out;
-  if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) &&
-      FcConfigBuildFonts(config)) {
+  if (fc->FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) &&
+      fc->FcConfigBuildFonts(config)) {
     plat::gdi::font::LoadedFaces loaded = plat::gdi::font::LoadFaces(config, cachePath);
     out.fromCache = loaded.fromCache;
     for (const auto& face : loaded.faces) {
@@ -441,7 +447,7 @@ FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string
       out.records.push_back(plat::gdi::font::EncodeFace(*face));
     }
   }
-  FcConfigDestroy(config);
+  fc->FcConfigDestroy(config);
   return out;
 }
 

@@ -1,6 +1,5 @@
 // From a LOGFONT to an installed face (the face of that name, else fontconfig's choice)
 // and the metrics of that face at the size the LOGFONT asks.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_ADVANCES_H
 
@@ -9,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "fonts/fontconfig_lib.h"
 #include "fonts/gdi_font.h"
 #include "gdi/gdi_objects.h"
 #include "strings/text.h"
@@ -99,36 +99,38 @@ const FaceInfo* BestStyle(const Family& family, const LOGFONTW& log) {
 // fontconfig's order of preference for the LOGFONT; the first installed sfnt face that
 // has the demanded character set.
 const FaceInfo* MatchThroughFontconfig(const LOGFONTW& log, std::u16string_view face) {
-  FcPattern* p = FcPatternCreate();
+  const Fontconfig* fc = Fc();
+  if (!fc) return nullptr;
+  FcPattern* p = fc->FcPatternCreate();
   std::string name = Utf16ToUtf8(face);
-  if (!name.empty()) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!name.empty()) fc->FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcValue generic;
   generic.type = FcTypeString;
   generic.u.s = reinterpret_cast<const FcChar8*>(GenericOf(log.lfPitchAndFamily));
-  FcPatternAddWeak(p, FC_FAMILY, generic, FcTrue);
-  FcPatternAddInteger(p, FC_WEIGHT, FcWeightFromOpenType(log.lfWeight > 0 ? log.lfWeight : FW_NORMAL));
-  FcPatternAddInteger(p, FC_SLANT, log.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  if ((log.lfPitchAndFamily & 3) == FIXED_PITCH) FcPatternAddInteger(p, FC_SPACING, FC_MONO);
+  fc->FcPatternAddWeak(p, FC_FAMILY, generic, FcTrue);
+  fc->FcPatternAddInteger(p, FC_WEIGHT, fc->FcWeightFromOpenType(log.lfWeight > 0 ? log.lfWeight : FW_NORMAL));
+  fc->FcPatternAddInteger(p, FC_SLANT, log.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if ((log.lfPitchAndFamily & 3) == FIXED_PITCH) fc->FcPatternAddInteger(p, FC_SPACING, FC_MONO);
   if (const char* lang = LanguageOf(log.lfCharSet))
-    FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
+    fc->FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+  fc->FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  fc->FcDefaultSubstitute(p);
   FcResult result;
-  FcFontSet* set = FcFontSort(nullptr, p, FcFalse, nullptr, &result);
-  FcPatternDestroy(p);
+  FcFontSet* set = fc->FcFontSort(nullptr, p, FcFalse, nullptr, &result);
+  fc->FcPatternDestroy(p);
   const FaceInfo* chosen = nullptr;
   const FaceInfo* first = nullptr;
   for (int i = 0; set && i < set->nfont && !chosen; ++i) {
     FcChar8* file = nullptr;
     int index = 0;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    if (fc->FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    fc->FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
     const FaceInfo* f = FaceAt(reinterpret_cast<const char*>(file), index);
     if (!f) continue;
     if (!first) first = f;
     if (!Demands(log.lfCharSet) || f->Supports(log.lfCharSet)) chosen = f;
   }
-  if (set) FcFontSetDestroy(set);
+  if (set) fc->FcFontSetDestroy(set);
   return chosen ? chosen : first;
 }
 

@@ -19,7 +19,7 @@ const char* kSchema =
 
 Store* Open() {
   Store* s = Store::Get();
-  if (s && !s->EnsureSchema("registry", kSchema)) return nullptr;
+  if (s && !s->EnsureSchema("registry", 0, kSchema)) return nullptr;
   return s;
 }
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/settings.h"
 
@@ -118,12 +120,53 @@ bool Store::Exec(const char* sql) {
   return true;
 }
 
-bool Store::EnsureSchema(const char* area, const char* sql, const std::function<bool()>& upgrade) {
+namespace {
+
+// The mark of a schema text: 16 bits of its FNV-1a hash, never 0 (a store that no version
+// marked reads 0).
+uint32_t SchemaMark(const char* sql) {
+  uint32_t h = 2166136261u;
+  for (const char* c = sql; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+  uint32_t mark = (h ^ (h >> 16)) & 0xFFFF;
+  return mark ? mark : 1;
+}
+
+// The database header's user_version (no table is read; the schema is not parsed).
+bool ReadUserVersion(sqlite3* db, uint32_t* version) {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) != SQLITE_OK) return false;
+  bool ok = sqlite3_step(q) == SQLITE_ROW;
+  if (ok) *version = static_cast<uint32_t>(sqlite3_column_int64(q, 0));
+  sqlite3_finalize(q);
+  return ok;
+}
+
+}  // namespace
+
+bool Store::EnsureSchema(const char* area, int slot, const char* sql, const std::function<bool()>& upgrade) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   std::string tag = std::string("[") + area + "]";
   if (schemas_.find(tag) != std::string::npos) return true;
+  const int shift = slot == 0 ? 0 : 16;
+  const uint32_t mark = SchemaMark(sql);
+  uint32_t version = 0;
+  if (ReadUserVersion(db_, &version) && ((version >> shift) & 0xFFFF) == mark) {
+    schemas_ += tag;
+    return true;
+  }
   if (!Exec(sql)) return false;
   if (upgrade && !upgrade()) return false;
+  // Marked in a transaction that reads the value again: another area's mark, written by
+  // another process meanwhile, is kept.
+  bool marked = Transact([&] {
+    uint32_t now = 0;
+    if (!ReadUserVersion(db_, &now)) return false;
+    now = (now & ~(0xFFFFu << shift)) | (mark << shift);
+    // user_version is a signed 32-bit value.
+    std::string set = "PRAGMA user_version=" + std::to_string(static_cast<int32_t>(now));
+    return Exec(set.c_str());
+  });
+  (void)marked;  // without the mark the next process checks again: the tables are made
   schemas_ += tag;
   return true;
 }

@@ -34,7 +34,10 @@ class Store {
   // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS), then
   // runs upgrade when given: the changes that a store made by an earlier version needs and
   // CREATE ... IF NOT EXISTS cannot make (a column added since), in a transaction of its own.
-  bool EnsureSchema(const char* area, const char* sql, const std::function<bool()>& upgrade = nullptr);
+  // The database's user_version keeps, in the area's 16-bit slot (0 or 1), a mark made from
+  // the schema text once both succeeded: while it holds, the check is that one read and
+  // writes nothing. A changed schema text changes the mark, so its tables are made again.
+  bool EnsureSchema(const char* area, int slot, const char* sql, const std::function<bool()>& upgrade = nullptr);
   // Whether the table has the column.
   bool HasColumn(const char* table, const char* column);
 

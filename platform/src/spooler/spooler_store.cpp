@@ -147,7 +147,7 @@ std::vector<std::u16string> SplitList(const std::u16string& s) {
 
 Store* Db() {
   Store* s = Store::Get();
-  if (!s || !s->EnsureSchema("spooler", kSchema, [s] { return AddMissingColumns(s); })) {
+  if (!s || !s->EnsureSchema("spooler", 1, kSchema, [s] { return AddMissingColumns(s); })) {
     SetLastError(ERROR_CANTOPEN);
     return nullptr;
   }

@@ -1159,7 +1159,10 @@ TEST_F(Spooler, StoreAndSpoolFilesAreTheOwnersAlone) {
   platform::SetStorePath(store);  // closes this process's connection
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE spl_ports DROP COLUMN timeout; ALTER TABLE spl_jobs DROP COLUMN owner;",
+  // Earlier versions left user_version at 0.
+  ASSERT_EQ(sqlite3_exec(db,
+                         "ALTER TABLE spl_ports DROP COLUMN timeout; ALTER TABLE spl_jobs DROP COLUMN owner;"
+                         " PRAGMA user_version=0;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK)
       << sqlite3_errmsg(db);
@@ -1177,6 +1180,28 @@ TEST_F(Spooler, StoreAndSpoolFilesAreTheOwnersAlone) {
   EXPECT_EQ(zotest::ReadHostFile(outFile_), "after the upgrade");
   EXPECT_EQ(Permissions(platform::SpoolDirectory()), fs::perms::owner_all);
   ClosePrinter(h);
+}
+
+// Once the store's tables are current, a process reads the printers while another holds the
+// store's write lock: its schema check writes nothing.
+TEST_F(Spooler, CurrentStoreIsReadWhileAnotherWrites) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  ClosePrinter(h);
+  std::string store = platform::StorePath();
+  platform::SetStorePath(store);  // the next use opens a new connection, as a new process does
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  auto start = std::chrono::steady_clock::now();
+  h = Open(u"Office", PRINTER_ACCESS_USE);
+  EXPECT_NE(h, nullptr);
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));
+  EXPECT_GT(needed, 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  if (h) ClosePrinter(h);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
 }
 
 }  // namespace
