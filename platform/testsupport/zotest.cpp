@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -72,15 +73,12 @@ class Fingerprint {
   uint64_t m_hash = 0xcbf29ce484222325ull;
 };
 
-// The program and every library it has loaded (from /proc/self/maps).
-std::set<std::string> LoadedFiles() {
-  std::set<std::string> files;
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    const size_t slash = line.find('/');
-    if (slash != std::string::npos && line.find(" (deleted)") == std::string::npos) files.insert(line.substr(slash));
-  }
+// The program and the platform library (the build's files the program runs on; the driver's
+// libraries are in the build's driver directory).
+std::vector<std::string> ProgramFiles() {
+  std::vector<std::string> files = {std::filesystem::read_symlink("/proc/self/exe").string()};
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&platform::SetStorePath), &info) && info.dli_fname) files.push_back(info.dli_fname);
   return files;
 }
 
@@ -94,7 +92,7 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
   std::error_code ec;
   const std::string program = fs::read_symlink("/proc/self/exe", ec).filename().string();
   Fingerprint print;
-  for (const std::string& file : LoadedFiles()) print.AddFile(file);
+  for (const std::string& file : ProgramFiles()) print.AddFile(file);
   print.AddFile(ZOADMIN_PATH);
   std::set<std::string> driverFiles;
   if (!DriverBuildDir().empty())

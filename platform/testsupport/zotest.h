@@ -20,7 +20,7 @@ std::string FreshMachine();
 // its own), copy the kept folder into a fresh machine instead of building it again. The kept
 // machine is named by the program, name (which names what else build depends on, e.g. a
 // printer name) and the inputs' paths, and carries a fingerprint of every file that can
-// change what build makes (the program and the libraries it has loaded, the administration
+// change what build makes (the program and the platform library, the administration
 // tool, the build's driver directory and inputs, e.g. model files): a rebuilt file makes a new
 // one. Nothing is kept when build reported a test failure. Answers the machine's folder.
 std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
