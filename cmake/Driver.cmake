@@ -48,6 +48,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 set(ZO_TEST_COMPILE_OPTIONS "${_zo_test_options}" CACHE STRING
   "Compile options of test code, after the build type's (default -O0;-g0, none for Debug)")
+# In the instrumented build (ZO_FUZZ) test code keeps the sanitizers but not libFuzzer's
+# coverage: nothing fuzzes it, and without it a test source compiles in about four fifths of
+# the time into an object of about three fifths of the size (fewer relocations to load).
+set(_zo_test_code_options ${ZO_TEST_COMPILE_OPTIONS})
+if(ZO_FUZZ)
+  list(APPEND _zo_test_code_options -fno-sanitize=fuzzer-no-link)
+endif()
 
 # Precompiled headers: most of a source's compile time goes to the standard headers (and
 # GoogleTest's). Test code shares one precompiled header of GoogleTest and the standard
@@ -111,7 +118,7 @@ function(_zo_pch_donor target kind)
   endif()
   if(_test)
     target_link_libraries(${kind} PRIVATE GTest::gtest)
-    target_compile_options(${kind} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+    target_compile_options(${kind} PRIVATE ${_zo_test_code_options})
     target_precompile_headers(${kind} PRIVATE ${ZO_TEST_PRECOMPILED_HEADERS})
   else()
     target_precompile_headers(${kind} PRIVATE ${ZO_LIBRARY_PRECOMPILED_HEADERS})
@@ -122,7 +129,7 @@ endfunction()
 function(zo_test_code)
   foreach(target ${ARGN})
     set_target_properties(${target} PROPERTIES ZO_TEST_CODE ON)
-    target_compile_options(${target} PRIVATE ${ZO_TEST_COMPILE_OPTIONS})
+    target_compile_options(${target} PRIVATE ${_zo_test_code_options})
     # Its precompiled header holds GoogleTest, so it takes GoogleTest's definitions.
     get_target_property(_type ${target} TYPE)
     if(NOT _type MATCHES "^(SHARED|MODULE)_LIBRARY$")

@@ -28,12 +28,12 @@ SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 
 # Without optimisation and with line tables only: the sanitizers' reports name files and lines,
 # and the build costs about half of an optimised one with full debug information. A unity
-# build, as scripts/test.sh makes.
+# build linked with lld, as scripts/test.sh makes.
 stage_begin "instrumented configure"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON \
   -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" -DZO_LINKER=lld >/dev/null
 SANITIZER_TARGET=""
 [ "$SANITIZER_TESTS" = off ] || SANITIZER_TARGET=zo_sanitizer_tests
 stage_begin "instrumented build"

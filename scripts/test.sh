@@ -23,11 +23,12 @@ BUILD=${BUILD_DIR:-build}
 # one translation unit: the headers are read once per batch; sources that cannot share one
 # are listed in cmake/unity-skip.txt) at the optimisation of RelWithDebInfo without its debug
 # information (nobody debugs these programs; the instrumented build's reports carry lines):
-# about a third of the compile time of a build source by source with debug information.
+# about a third of the compile time of a build source by source with debug information. It
+# links with lld (about half the time of the default linker).
 stage_begin configure
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" -DZO_LINKER=lld
 stage_begin build
 cmake --build "$BUILD" -j"$JOBS"
 # Every target links each target whose headers it includes (tested by include_deps_check_planted).

@@ -1,13 +1,19 @@
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/png.h"
@@ -40,6 +46,100 @@ std::string FreshMachine() {
   platform::SetStorePath(dir + "/store.db");
   platform::SetWindowsRoot(dir + "/root");
   platform::SetCurrentUser(u"tester", true);
+  return dir;
+}
+
+namespace {
+
+// FNV-1a over the texts and file states that make a template machine what it is.
+class Fingerprint {
+ public:
+  void Add(const std::string& text) {
+    for (unsigned char c : text) m_hash = (m_hash ^ c) * 0x100000001b3ull;
+    m_hash = (m_hash ^ 0xff) * 0x100000001b3ull;
+  }
+  // A file by its path, size, modification time and inode (a rebuilt file differs in them).
+  void AddFile(const std::string& path) {
+    struct stat st {};
+    Add(path);
+    if (stat(path.c_str(), &st) != 0) return Add("missing");
+    Add(std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+        std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino));
+  }
+  std::string Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
+    return text;
+  }
+
+ private:
+  uint64_t m_hash = 0xcbf29ce484222325ull;
+};
+
+// The program and the platform library (the build's files the program runs on; the driver's
+// libraries are in the build's driver directory).
+std::vector<std::string> ProgramFiles() {
+  std::vector<std::string> files = {std::filesystem::read_symlink("/proc/self/exe").string()};
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&platform::SetStorePath), &info) && info.dli_fname) files.push_back(info.dli_fname);
+  return files;
+}
+
+int g_templateCopies = 0;
+
+}  // namespace
+
+std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
+                                const std::function<std::string()>& build) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string program = fs::read_symlink("/proc/self/exe", ec).filename().string();
+  Fingerprint print;
+  for (const std::string& file : ProgramFiles()) print.AddFile(file);
+  print.AddFile(ZOADMIN_PATH);
+  std::set<std::string> driverFiles;
+  if (!DriverBuildDir().empty())
+    for (const fs::directory_entry& e : fs::directory_iterator(DriverBuildDir(), ec)) driverFiles.insert(e.path());
+  for (const std::string& file : driverFiles) print.AddFile(file);
+  for (const std::string& input : inputs) print.AddFile(input);
+  // Named by the program, the name and the inputs' paths; the fingerprint of the files' states
+  // tells a kept machine from those of earlier builds.
+  Fingerprint which;
+  for (const std::string& input : inputs) which.Add(input);
+  std::string readable = program + "-" + name;
+  for (char& c : readable)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  const std::string prefix = readable + "-" + which.Hex() + "-";
+  const fs::path root = ZO_TEST_MACHINES_DIR;
+  const fs::path kept = root / (prefix + print.Hex());
+  const auto copyOptions = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+
+  if (fs::is_directory(kept, ec)) {
+    const std::string dir = FreshMachine();
+    fs::copy(kept, dir, copyOptions | fs::copy_options::overwrite_existing, ec);
+    if (!ec) return dir;
+    // The kept machine went away under the copy (a newer one replaced it): it is built.
+  }
+
+  const std::string dir = build();
+  if (::testing::Test::HasFailure()) return dir;
+  // Closes the machine's store (its log is written back into the database file), so that the
+  // folder alone is the whole machine; the next call opens it again.
+  platform::SetStorePath(platform::StorePath());
+  // Kept under a name of its own first and then renamed, so that another process sees either
+  // no kept machine or a whole one; the first of two processes that built it at once wins.
+  const fs::path next = root / (".new-" + std::to_string(getpid()) + "-" + std::to_string(++g_templateCopies));
+  fs::create_directories(root, ec);
+  fs::copy(dir, next, copyOptions, ec);
+  if (ec || (fs::rename(next, kept, ec), ec)) {
+    fs::remove_all(next, ec);
+    return dir;
+  }
+  // Machines kept for earlier builds of the same program are of no more use.
+  for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+    const std::string entry = e.path().filename().string();
+    if (entry.rfind(prefix, 0) == 0 && entry.size() == prefix.size() + 16 && e.path() != kept) fs::remove_all(e.path(), ec);
+  }
   return dir;
 }
 

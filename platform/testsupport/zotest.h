@@ -2,6 +2,7 @@
 // Windows root in a temporary folder that is removed when the program ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,18 @@ const std::string& TempDir();
 // Switches to a new, empty store and Windows root (for tests that need a clean machine).
 // Answers the folder that holds them.
 std::string FreshMachine();
+// A fresh machine made from a template machine: build makes the machine the first time (it
+// starts from FreshMachine() or another template and answers the folder it made), a copy of
+// that folder is kept in the build's folder of template machines, and later calls, in this
+// process or another process of the same test program (CTest runs each test in a process of
+// its own), copy the kept folder into a fresh machine instead of building it again. The kept
+// machine is named by the program, name (which names what else build depends on, e.g. a
+// printer name) and the inputs' paths, and carries a fingerprint of every file that can
+// change what build makes (the program and the platform library, the administration
+// tool, the build's driver directory and inputs, e.g. model files): a rebuilt file makes a new
+// one. Nothing is kept when build reported a test failure. Answers the machine's folder.
+std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
+                                const std::function<std::string()>& build);
 // The build's driver directory, where the deliverables and test modules are.
 std::string DriverBuildDir();
 // Reads a whole host file; empty when it cannot be read.

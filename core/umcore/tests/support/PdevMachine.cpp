@@ -21,16 +21,20 @@ typedef void* (*GetClassFn)(const char*, unsigned);
 }  // namespace
 
 std::string MakePrinter(const char* model, const char16_t* printerName) {
-  // The main feature set is installed with the driver: it prepares the settings record of
-  // the default DEVMODE.
-  std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
   std::string narrow(printerName, printerName + std::char_traits<char16_t>::length(printerName));
-  testmachine::AddPrinter(dir, narrow, std::string(ZO_MODELS_DIR) + "/" + model + ".MDX");
-  CPrinterData pd;
-  EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
-  EXPECT_NE(pd.GetSetupData(), nullptr);
-  EXPECT_TRUE(pd.SaveSetupData());
-  return dir;
+  const std::string modelFile = std::string(ZO_MODELS_DIR) + "/" + model + ".MDX";
+  // Made once per test program and copied afterwards.
+  return zotest::MachineFromTemplate("printer-" + narrow, {modelFile}, [&] {
+    // The main feature set is installed with the driver: it prepares the settings record of
+    // the default DEVMODE.
+    std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+    testmachine::AddPrinter(dir, narrow, modelFile);
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, printerName, kEnvironmentX64, true, true, nullptr));
+    EXPECT_NE(pd.GetSetupData(), nullptr);
+    EXPECT_TRUE(pd.SaveSetupData());
+    return dir;
+  });
 }
 
 std::vector<BYTE> DefaultDevMode(const char16_t* printerName) {

@@ -39,19 +39,34 @@ std::string DriverFiles(const std::string& dir) {
 Machine Make(const std::string& portName, const std::vector<std::string>& portArgs, const char* model) {
   // The driver writes the printed document to the job, never the record stream.
   unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
+  const std::string modelFile = std::string(ZO_MODELS_DIR) + "/" + model + ".MDX";
+  auto build = [&] {
+    const std::string dir = zotest::FreshMachine();
+    fs::create_directories(dir + "/root/out");
+    std::vector<std::string> addPort = {"add-port", portName};
+    addPort.insert(addPort.end(), portArgs.begin(), portArgs.end());
+    Admin(dir, {"install-driver", DriverFiles(dir), "--name", kDriverName});
+    Admin(dir, addPort);
+    Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", portName, "--data-file", modelFile});
+    Admin(dir, {"initialize-printer", kPrinter});
+    Admin(dir, {"install-module", kPrinter, "VZPDQX64.dll"});
+    Admin(dir, {"add-module-record", kPrinter, "Render", "VZRFQX64.dll", "CRndrF"});
+    Admin(dir, {"set-setup", kPrinter, "PdlId", "7"});
+    return dir;
+  };
   Machine m;
-  m.dir = zotest::FreshMachine();
-  fs::create_directories(m.dir + "/root/out");
-  std::vector<std::string> addPort = {"add-port", portName};
-  addPort.insert(addPort.end(), portArgs.begin(), portArgs.end());
-  Admin(m.dir, {"install-driver", DriverFiles(m.dir), "--name", kDriverName});
-  Admin(m.dir, addPort);
-  Admin(m.dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", portName, "--data-file",
-                std::string(ZO_MODELS_DIR) + "/" + model + ".MDX"});
-  Admin(m.dir, {"initialize-printer", kPrinter});
-  Admin(m.dir, {"install-module", kPrinter, "VZPDQX64.dll"});
-  Admin(m.dir, {"add-module-record", kPrinter, "Render", "VZRFQX64.dll", "CRndrF"});
-  Admin(m.dir, {"set-setup", kPrinter, "PdlId", "7"});
+  // A machine with a file port is made once per test program and copied afterwards; one with a
+  // TCP port (a listener's port of the test's own) is made each time.
+  if (portArgs.empty() || portArgs[0] != "file") {
+    m.dir = build();
+    return m;
+  }
+  std::string name = "pdf-" + portName;
+  for (const std::string& arg : portArgs) name += "-" + arg;
+  m.dir = zotest::MachineFromTemplate(name, {modelFile, std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll",
+                                             std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf",
+                                             std::string(ZO_MODELS_DIR) + "/VZBitPS.fdf"},
+                                      build);
   return m;
 }
 

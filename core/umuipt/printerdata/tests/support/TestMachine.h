@@ -22,18 +22,21 @@ inline void Admin(const std::string& dir, std::vector<std::string> args) {
 }
 
 // Makes a fresh machine with the driver and the port; answers its folder. extraFiles (host
-// paths) are installed with the driver into its directory.
+// paths) are installed with the driver into its directory. The machine is made once per test
+// program and copied afterwards (zotest::MachineFromTemplate).
 inline std::string Make(const std::vector<std::string>& extraFiles = {}) {
-  std::string dir = zotest::FreshMachine();
-  std::string files = dir + "/driverfiles";
-  std::filesystem::create_directories(files);
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
-  std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
-  for (const std::string& extra : extraFiles)
-    std::filesystem::copy_file(extra, files + "/" + std::filesystem::path(extra).filename().string());
-  Admin(dir, {"install-driver", files, "--name", kDriverName});
-  Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-  return dir;
+  return zotest::MachineFromTemplate("driver", extraFiles, [&] {
+    std::string dir = zotest::FreshMachine();
+    std::string files = dir + "/driverfiles";
+    std::filesystem::create_directories(files);
+    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZUUQX64.dll", files + "/VZUUQX64.dll");
+    std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
+    for (const std::string& extra : extraFiles)
+      std::filesystem::copy_file(extra, files + "/" + std::filesystem::path(extra).filename().string());
+    Admin(dir, {"install-driver", files, "--name", kDriverName});
+    Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+    return dir;
+  });
 }
 
 // Adds a printer on "OUT:"; with a data file (host path) the printer's driver names it.
