@@ -5,11 +5,13 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/text.h"
@@ -28,10 +30,44 @@ constexpr LONG kErrorUnreadable = static_cast<LONG>(0x800C0006);
 constexpr LONG kDefaultMaxDepth = 256;
 constexpr LONG kDefaultMaxKilobytes = 16384;
 
+// libxml2 is loaded by file name at the first document parsed, not linked: it brings ICU
+// with it, which no print job needs. Only its headers are used at build time.
+struct LibXml {
+  decltype(&::xmlNewParserCtxt) NewParserCtxt = nullptr;
+  decltype(&::xmlCtxtReadMemory) CtxtReadMemory = nullptr;
+  decltype(&::xmlCtxtGetLastError) CtxtGetLastError = nullptr;
+  decltype(&::xmlFreeParserCtxt) FreeParserCtxt = nullptr;
+  decltype(&::xmlFreeDoc) FreeDoc = nullptr;
+  decltype(&::xmlDocGetRootElement) DocGetRootElement = nullptr;
+  decltype(&::xmlNodeGetContent) NodeGetContent = nullptr;
+  xmlFreeFunc* Free = nullptr;  // the library's deallocator variable
+};
+
+// The entry points, or null when the library cannot be loaded (then every document is refused).
+const LibXml* Xml() {
+  static const LibXml* loaded = []() -> const LibXml* {
+    void* library = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static LibXml entries;
+    auto entry = [library](auto& slot, const char* name) {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+      return slot != nullptr;
+    };
+    const bool all = entry(entries.NewParserCtxt, "xmlNewParserCtxt") && entry(entries.CtxtReadMemory, "xmlCtxtReadMemory") &&
+                     entry(entries.CtxtGetLastError, "xmlCtxtGetLastError") &&
+                     entry(entries.FreeParserCtxt, "xmlFreeParserCtxt") && entry(entries.FreeDoc, "xmlFreeDoc") &&
+                     entry(entries.DocGetRootElement, "xmlDocGetRootElement") &&
+                     entry(entries.NodeGetContent, "xmlNodeGetContent") && entry(entries.Free, "xmlFree");
+    // Kept loaded for the process: the entries stay valid.
+    return all && *entries.Free ? &entries : nullptr;
+  }();
+  return loaded;
+}
+
 struct Tree {
   xmlDocPtr doc = nullptr;
   ~Tree() {
-    if (doc) xmlFreeDoc(doc);
+    if (doc) Xml()->FreeDoc(doc);
   }
 };
 
@@ -136,9 +172,9 @@ class NodeBase : public Unknown<Interface> {
   HRESULT STDMETHODCALLTYPE get_text(BSTR* text) override {
     if (!text) return E_POINTER;
     xmlNodePtr n = Current();
-    xmlChar* content = n ? xmlNodeGetContent(n) : nullptr;
+    xmlChar* content = n ? Xml()->NodeGetContent(n) : nullptr;
     *text = ToBstr(content);
-    if (content) xmlFree(content);
+    if (content) (*Xml()->Free)(content);
     return *text ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -259,7 +295,7 @@ class Document final : public NodeBase<IXMLDOMDocument> {
   HRESULT STDMETHODCALLTYPE get_documentElement(IXMLDOMElement** element) override {
     if (!element) return E_POINTER;
     *element = nullptr;
-    xmlNodePtr root = tree_ && tree_->doc ? xmlDocGetRootElement(tree_->doc) : nullptr;
+    xmlNodePtr root = tree_ && tree_->doc ? Xml()->DocGetRootElement(tree_->doc) : nullptr;
     if (!root) return S_FALSE;
     IXMLDOMNode* node = MakeNode(tree_, root);
     if (!node) return E_OUTOFMEMORY;
@@ -346,12 +382,14 @@ class Document final : public NodeBase<IXMLDOMDocument> {
     if (bytes.size() > MaxBytes()) return Refuse(kErrorTooLarge, u"the document is larger than allowed", 0, successful);
     // No network, no external DTD, no entity substitution: the document is read as it is.
     const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    const LibXml* xml = Xml();
+    if (!xml) return Refuse(kErrorUnreadable, u"the XML reader library cannot be loaded", 0, successful);
+    xmlParserCtxtPtr context = xml->NewParserCtxt();
     if (!context) return E_OUTOFMEMORY;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
+    xmlDocPtr doc = xml->CtxtReadMemory(context, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
                                       nullptr, nullptr, options);
     if (!doc || !context->wellFormed || !context->nsWellFormed) {
-      const xmlError* error = xmlCtxtGetLastError(context);
+      const xmlError* error = xml->CtxtGetLastError(context);
       std::u16string reason = u"the document is not well-formed";
       LONG line = 0;
       if (error && error->message) {
@@ -360,13 +398,13 @@ class Document final : public NodeBase<IXMLDOMDocument> {
         reason += u": " + platform::Utf8ToUtf16(text);
         line = error->line;
       }
-      if (doc) xmlFreeDoc(doc);
-      xmlFreeParserCtxt(context);
+      if (doc) xml->FreeDoc(doc);
+      xml->FreeParserCtxt(context);
       return Refuse(kErrorNotWellFormed, reason, line, successful);
     }
-    xmlFreeParserCtxt(context);
-    if (Depth(xmlDocGetRootElement(doc), maxDepth_) > maxDepth_) {
-      xmlFreeDoc(doc);
+    xml->FreeParserCtxt(context);
+    if (Depth(xml->DocGetRootElement(doc), maxDepth_) > maxDepth_) {
+      xml->FreeDoc(doc);
       return Refuse(kErrorTooDeep, u"the elements nest deeper than allowed", 0, successful);
     }
     auto tree = std::make_shared<Tree>();
