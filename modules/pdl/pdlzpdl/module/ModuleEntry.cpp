@@ -14,8 +14,6 @@
 
 namespace {
 
-HMODULE g_hModule = nullptr;
-
 constexpr uint32_t kZpdlModuleKind = 1212;
 
 // The options dialog "PDLDLG" comes with the window layer; until then it is answered like any
@@ -45,21 +43,4 @@ constexpr moduleentry::ModuleTable kTable = {
 
 }  // namespace
 
-extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_hModule = module;
-  return TRUE;
-}
-
-void* GetClass(const char* className, unsigned hostVersion) {
-  return moduleentry::GetClass(kTable, g_hModule, className, hostVersion);
-}
-
-int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(kTable, g_hModule, host); }
-
-int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {
-  va_list rest;
-  va_start(rest, argument);
-  const int result = moduleentry::RunCommand(kTable, g_hModule, command, host, argument, rest);
-  va_end(rest);
-  return result;
-}
+ZO_MODULE_ENTRY_EXPORTS(kTable)

@@ -3,9 +3,9 @@
 // what is its own: its record, the classes it serves, the preconditions of its installation
 // and the commands it answers beyond the common ones.
 //
-// A module's entry file keeps its module handle in DllMain and defines the three exports
-// declared below as one-line calls of moduleentry::GetClass, Install and RunCommand with its
-// table. The protocol it speaks:
+// A module's entry file fills its table and names it once with ZO_MODULE_ENTRY_EXPORTS (at the
+// end of this header): DllMain keeps the module handle, and the three exports declared below
+// call moduleentry::GetClass, Install and RunCommand with the table. The protocol they speak:
 //   GetClass: another host version than 14 shows the "Driver version mismatch!" box and
 //     answers null; otherwise the class named (compared without regard to case) is created,
 //     any other name answers null. Nothing is thrown out of the library.
@@ -110,3 +110,25 @@ uint32_t Query(CApiModuleMgr* host, HMODULE module, const char* family, uint32_t
 bool CheckHostVersion(unsigned hostVersion);
 
 }  // namespace moduleentry
+
+// The four exports of a module library, run from its table: DllMain keeps the module's handle
+// for the three protocol exports. Used once, at file scope, in the module's entry file.
+#define ZO_MODULE_ENTRY_EXPORTS(table)                                                             \
+  namespace {                                                                                      \
+  HMODULE g_moduleEntryHandle = nullptr;                                                           \
+  }                                                                                                \
+  extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {               \
+    if (reason == DLL_PROCESS_ATTACH) g_moduleEntryHandle = module;                                \
+    return TRUE;                                                                                   \
+  }                                                                                                \
+  void* GetClass(const char* className, unsigned hostVersion) {                                    \
+    return moduleentry::GetClass(table, g_moduleEntryHandle, className, hostVersion);              \
+  }                                                                                                \
+  int InstallModule(CApiModuleMgr* host, int) { return moduleentry::Install(table, g_moduleEntryHandle, host); } \
+  int RunQVModuleCmd(int command, CApiModuleMgr* host, int argument, ...) {                        \
+    va_list rest;                                                                                  \
+    va_start(rest, argument);                                                                      \
+    const int result = moduleentry::RunCommand(table, g_moduleEntryHandle, command, host, argument, rest); \
+    va_end(rest);                                                                                  \
+    return result;                                                                                 \
+  }
