@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "AboutDlg.h"
 #include "MainControlSets.h"
 #include "MainFeatureSet.h"
 #include "printerdata/ModuleEntry.h"
@@ -29,8 +30,8 @@ void RecordInstallPath(CApiModuleMgr* host) {
   RegCloseKey(key);
 }
 
-// The about box "CAboutDlg" has no class in this library yet; it is answered like any unknown
-// class. Each object is handed out as the interface its host reads it through.
+// Each object is handed out as the interface its host reads it through; the About box is run
+// through its DoModal and deleted through its virtual destructor.
 constexpr moduleentry::ClassEntry kClasses[] = {
     {"CMainFeatureSet",
      [](HMODULE) -> void* { return static_cast<CApiCommonFeatureSet*>(new (std::nothrow) CMainFeatureSet()); }},
@@ -38,6 +39,7 @@ constexpr moduleentry::ClassEntry kClasses[] = {
      [](HMODULE module) -> void* {
        return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CMainControlSets(module));
      }},
+    {"CAboutDlg", [](HMODULE) -> void* { return new (std::nothrow) CAboutDlg(); }},
 };
 
 constexpr moduleentry::ModuleTable kTable = {
@@ -60,3 +62,15 @@ constexpr moduleentry::ModuleTable kTable = {
 }  // namespace
 
 ZO_MODULE_ENTRY_EXPORTS(kTable)
+
+// The About button of a sheet page: the About box over the page window with the page's
+// settings record and the collection the sheet owner made for it. The module handle is not
+// used; the answer is 0 whatever the box answered.
+extern "C" DRVEXPORT int RunAbout(HWND page, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection,
+                                  HMODULE) {
+  try {
+    return RunAboutBox(page, privateRecord, collection);
+  } catch (...) {
+    return 0;
+  }
+}

@@ -62,12 +62,12 @@ TEST(ResourceModule, AboutBoxRunsFromItsTemplateWithTheNamedControls) {
   std::vector<int> found;
   platform::ClearDialogSteps();
   platform::AddDialogSteps({[&](HWND d) {
-    for (int id : {1112, 2019, 1191, 1192, 1193, 1194, 1195, IDOK})
+    for (int id : {1112, 2019, 1191, 1192, 1193, 1195, IDOK})
       if (GetDlgItem(d, id)) found.push_back(id);
-    platform::UserKey(VK_RETURN);
+    platform::UserClick(GetDlgItem(d, IDOK));
   }});
   EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(1143), nullptr, AboutProc, 0), IDOK);
-  EXPECT_EQ(found, (std::vector<int>{1112, 2019, 1191, 1192, 1193, 1194, 1195, IDOK}));
+  EXPECT_EQ(found, (std::vector<int>{1112, 2019, 1191, 1192, 1193, 1195, IDOK}));
 }
 
 // Every picture, GUI description and template the dialogs name is there, and loads.

@@ -138,7 +138,7 @@ TEST_F(BaseDialogWindow, AboutBoxTextsHelpAndMessagesAsAUserMeetsThem) {
         answer = about.ShowMessage(d, kDriverVersionString, kDriverTitleString, MB_OKCANCEL | MB_ICONWARNING);
         about.ShowMessageW(d, kBlackString, kDriverTitleString, MB_OK);
       },
-      [](HWND) { platform::UserKey(VK_RETURN); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
   });
   EXPECT_EQ(about.DoModal(nullptr, &record, &collection), IDOK);
   platform::SetMessageBoxResponder(nullptr);

@@ -2,6 +2,8 @@
 // called as the host calls the exports.
 #include <gtest/gtest.h>
 
+#include "BaseDlg.h"
+
 #include <map>
 #include <string>
 
@@ -82,12 +84,12 @@ TEST_F(ModuleEntry, GetClassAnswersTheClassesOfThisModule) {
   struct Case {
     const char* name;
     unsigned version;
-    const char* answer;  // "main", "collection" or null
+    const char* answer;  // "main", "collection", "about" or null
   };
   const Case cases[] = {
       {"CMainFeatureSet", 14, "main"},     {"cmainfeatureset", 14, "main"},
       {"CMainControlSets", 14, "collection"}, {"CMAINCONTROLSETS", 14, "collection"},
-      {"CAboutDlg", 14, nullptr},          {"CSomethingElse", 14, nullptr},
+      {"CAboutDlg", 14, "about"},          {"CSomethingElse", 14, nullptr},
       {nullptr, 14, nullptr},
   };
   for (const Case& c : cases) {
@@ -95,6 +97,9 @@ TEST_F(ModuleEntry, GetClassAnswersTheClassesOfThisModule) {
     const std::string label = c.name ? c.name : "(null)";
     if (!c.answer) {
       EXPECT_EQ(object, nullptr) << label;
+    } else if (std::string(c.answer) == "about") {
+      ASSERT_NE(object, nullptr) << label;
+      delete static_cast<BaseDlg*>(object);
     } else if (std::string(c.answer) == "main") {
       auto* member = static_cast<CApiCommonFeatureSet*>(object);
       ASSERT_NE(member, nullptr) << label;

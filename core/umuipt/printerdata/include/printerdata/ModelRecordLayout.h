@@ -204,6 +204,8 @@ constexpr Bit ZorbitalkFormOff{Model::FlagsE, 1u << 28};   // the job header swi
 constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user name value
 constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
+constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
+constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};      // the second product: its own title, no plug-in page
 // FlagsF (+210).
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
 constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
@@ -227,6 +229,7 @@ constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG ima
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
+constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
 }  // namespace ModelBit

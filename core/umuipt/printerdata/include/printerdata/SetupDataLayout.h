@@ -221,6 +221,7 @@ constexpr Bit ZpdlSmartDuplex{SetupField::Flags, 1u << 20};
 constexpr Bit SecondStorage{SetupField::Flags, 1u << 21};
 constexpr Bit DuplexUnitMark = FaceDownReverseOff;  // the tab rules set the same bit when duplex printing is chosen
 constexpr Bit LocalDuplexAllowed = ClearedBit13;    // a manual duplex is offered on a port that is not local
+constexpr Bit AboutPlugInsOff = PdlChanged;         // the About box offers no plug-in page
 }  // namespace SetupFlag
 
 // SetupUiFlags (offset 16).

@@ -1,0 +1,203 @@
+// The About box's version page and its legal-notice page.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "AboutDlg.h"
+#include "printerdata/ApiPrinterData.h"
+#include "win/commctrl.h"
+#include "win/dialog.h"
+
+namespace {
+
+constexpr int kVersionTemplate = 219;
+constexpr int kVersionList = 1194;
+constexpr int kLegalButton = 1193;
+constexpr uint16_t kVersionTitle = 160;
+// Column headers in column order: file name, version, description, date, company, comments.
+constexpr uint16_t kColumnHeaders[6] = {163, 162, 164, 165, 166, 167};
+constexpr int kColumnWidth = 100;
+
+constexpr int kLegalTemplate = 272;
+constexpr int kNoticeText = 1508;
+constexpr uint16_t kNoticeString = 2050;
+constexpr uint16_t kNoticeTitle = 2052;
+constexpr uint16_t kNoticeOk = 1980;
+constexpr size_t kNoticeChars = 8192;
+constexpr uint32_t kVietnamese = 0x2A;
+
+const char* AfterLastBackslash(const char* name) {
+  const char* slash = std::strrchr(name, '\\');
+  return slash ? slash + 1 : name;
+}
+
+template <class Dialog>
+Dialog* Bound(HWND dialog, Dialog* current) {
+  auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (!self && current) {
+    self = current;
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  return self;
+}
+
+// Copies text into the list's buffer, cut to the size the list gives.
+void CopyCut(char* buffer, int capacity, const std::string& text) {
+  if (!buffer || capacity <= 0) return;
+  const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(capacity - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+}
+
+}  // namespace
+
+CAboutVerDlg::CAboutVerDlg() { s_current = this; }
+
+CAboutVerDlg::~CAboutVerDlg() {
+  if (s_current == this) s_current = nullptr;
+}
+
+INT_PTR CAboutVerDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection,
+                              int count, ModuleVersionEntry* modules) {
+  m_pModules = modules;
+  m_nModules = modules ? count : 0;
+  Init(parent, privateRecord, collection);
+  s_current = this;
+  DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(kVersionTemplate), parent, DialogProc, 0);
+  return m_nResult;
+}
+
+int CAboutVerDlg::RowCount() const { return static_cast<int>(m_rows.size()); }
+
+INT_PTR CALLBACK CAboutVerDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  CAboutVerDlg* self = Bound(dialog, s_current);
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG: self->OnInitDialog(dialog); return FALSE;
+    case WM_NOTIFY: {
+      auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
+      if (info->hdr.idFrom == kVersionList && info->hdr.code == static_cast<UINT>(LVN_GETDISPINFOA) &&
+          (info->item.mask & LVIF_TEXT) && info->item.lParam && info->item.iSubItem >= 0 && info->item.iSubItem < 6) {
+        const auto* row = reinterpret_cast<const Row*>(info->item.lParam);
+        CopyCut(info->item.pszText, info->item.cchTextMax, row->texts[info->item.iSubItem]);
+      }
+      return FALSE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: self->m_nResult = 1; EndDialog(dialog, 1); break;
+        case IDCANCEL: self->m_nResult = 0; EndDialog(dialog, 0); break;
+        case kLegalButton: self->ShowLegalNotice(); break;
+        default: break;
+      }
+      return FALSE;
+    case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kVersionTemplate); return TRUE;
+    default: return FALSE;
+  }
+}
+
+void CAboutVerDlg::OnInitDialog(HWND dialog) {
+  m_hWnd = dialog;
+  static const ControlTextEntry texts[] = {{kLegalButton, 2051}, {IDOK, 915}};
+  SetControlTexts(dialog, texts, 2, nullptr, 0);
+  WCHAR title[kTextChars] = {};
+  char narrow[kNarrowTextBytes] = {};
+  LoadString(kVersionTitle, title, narrow);
+  SetWindowTextW(dialog, title);
+  m_hList = GetDlgItem(dialog, kVersionList);
+  for (int column = 0; column < 6; ++column) {
+    WCHAR header[kTextChars] = {};
+    LoadString(kColumnHeaders[column], header, narrow);
+    LVCOLUMNW c{};
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    c.fmt = LVCFMT_LEFT;
+    c.cx = kColumnWidth;
+    c.pszText = header;
+    c.iSubItem = column;
+    if (SendMessageW(m_hList, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&c)) < 0) return;
+  }
+  for (int i = 0; i < m_nModules; ++i) {
+    const ModuleVersionEntry& entry = m_pModules[i];
+    if (std::strcmp(entry.SpecialBuild, "1") != 0) continue;
+    auto row = std::make_unique<Row>();
+    row->texts[0] = AfterLastBackslash(entry.FileName);
+    row->texts[1] = entry.FileVersion;
+    row->texts[2] = entry.FileDescription;
+    row->texts[3] = entry.FileDate;
+    row->texts[4] = entry.CompanyName;
+    row->texts[5] = entry.Comments;
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = LPSTR_TEXTCALLBACKW;
+    item.lParam = reinterpret_cast<LPARAM>(row.get());
+    const LRESULT index = SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    for (int column = 1; index >= 0 && column < 6; ++column) {
+      LVITEMW cell{};
+      cell.iSubItem = column;
+      cell.pszText = LPSTR_TEXTCALLBACKW;
+      SendMessageW(m_hList, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
+    }
+    m_rows.push_back(std::move(row));
+  }
+  ReLayOutControls(dialog, kVersionTemplate);
+  ShowWindow(dialog, SW_SHOW);
+}
+
+bool CAboutVerDlg::ShowLegalNotice() {
+  auto notice = std::make_unique<CAboutLglNtcDlg>();
+  const INT_PTR result = notice->DoModal(m_hWnd, PrivateRecord(), Collection());
+  return result != 0;
+}
+
+CAboutLglNtcDlg::CAboutLglNtcDlg() { s_current = this; }
+
+CAboutLglNtcDlg::~CAboutLglNtcDlg() {
+  if (s_current == this) s_current = nullptr;
+}
+
+INT_PTR CAboutLglNtcDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
+  Init(parent, privateRecord, collection);
+  s_current = this;
+  CApiPrinterData* pd = PrinterData();
+  if (pd && (pd->GetUILanguage() & 0xFF) == kVietnamese)
+    DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(kLegalTemplate), parent, DialogProc, 0);
+  else
+    DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(kLegalTemplate), parent, DialogProc, 0);
+  return m_nResult;
+}
+
+INT_PTR CALLBACK CAboutLglNtcDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  CAboutLglNtcDlg* self = Bound(dialog, s_current);
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG: {
+      self->m_hWnd = dialog;
+      static const ControlTextEntry texts[] = {{IDOK, kNoticeOk}};
+      self->SetControlTexts(dialog, texts, 1, nullptr, 0);
+      WCHAR title[kTextChars] = {};
+      char narrow[kNarrowTextBytes] = {};
+      self->LoadString(kNoticeTitle, title, narrow);
+      SetWindowTextW(dialog, title);
+      if (CApiPrinterData* pd = self->PrinterData()) {
+        std::u16string notice(kNoticeChars, u'\0');
+        pd->LoadString(kNoticeString, notice.data(), kNoticeChars, nullptr, false);
+        SetDlgItemTextW(dialog, kNoticeText, notice.c_str());
+      }
+      self->ReLayOutControls(dialog, kLegalTemplate);
+      ShowWindow(dialog, SW_SHOW);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        self->m_nResult = 1;
+        EndDialog(dialog, 1);
+      } else if (LOWORD(wParam) == IDCANCEL) {
+        self->m_nResult = 0;
+        EndDialog(dialog, 0);
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}

@@ -1,0 +1,51 @@
+// A sheet owner for the feature set's dialogs without a property sheet: it answers the sheet
+// flags, the active page's help id and window that a test chooses, and records the calls.
+#pragma once
+
+#include <windows.h>
+
+#include "umuipt/ApiUIManager.h"
+
+class SheetOwnerDouble : public CApiUIManager {
+ public:
+  int sheetFlags = 1;
+  int activePageHelpId = 6000;
+  HWND activePage = nullptr;
+  bool applicationSheet = false;
+  int changedCalls = 0;
+
+  void InitPage(HWND, int, uint8_t) override {}
+  void MarkSheetChanged() override { ++changedCalls; }
+  int RefreshCollections() override { return 0; }
+  int NotifyCollections(int, CApiCtrlSetCollection*) override { return 0; }
+  int ReloadCollections() override { return 0; }
+  uint8_t IsReady() override { return 1; }
+  uint8_t RunControlSetDialog(HWND, int) override { return 0; }
+  CApiPrinterData* GetPrinterData() override { return nullptr; }
+  int GetPageIconID(int, int, uint8_t*) override { return 0; }
+  HWND GetSheetWindow() override { return nullptr; }
+  HWND GetPanelToggleButton() override { return nullptr; }
+  HWND GetActivePageWindow() override { return activePage; }
+  HWND GetLastProfileButton() override { return nullptr; }
+  uint8_t GetSheetFlag() override { return 0; }
+  void SetSheetFlag(uint8_t) override {}
+  int GetActivePageHelpID() override { return activePageHelpId; }
+  int GetActivePageTitleID() override { return 9999; }
+  HWND GetActiveProfileButton() override { return nullptr; }
+  HWND GetActiveAboutControl() override { return nullptr; }
+  HWND GetPageProfileButton() override { return nullptr; }
+  HWND GetPageAboutControl() override { return nullptr; }
+  uint8_t IsModuleCallActive() override { return 0; }
+  HANDLE GetPrinterHandle() override { return nullptr; }
+  int GetApiMode() override { return 2; }
+  void SetCollectionFlag(uint8_t) override {}
+  uint8_t IsApplicationSheet() override { return applicationSheet; }
+  int GetSheetFlags() override { return sheetFlags; }
+  int FindPageIndexByTitle(int) override { return -1; }
+  int FindItemIndex(int, intptr_t*, int) override { return -1; }
+  int FindItemState(int, intptr_t*, int) override { return -1; }
+  int ShowControlSet(int, uint8_t) override { return 0; }
+  int GetCollectionCount() override { return 0; }
+  CObjArray<CApiCtrlSetCollection>* GetCollections() override { return nullptr; }
+  uint8_t OwnsPrinterData() override { return 0; }
+};
