@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "GrayPng.h"
 #include "Pcl5eReader.h"
@@ -91,6 +94,16 @@ class Renderer {
   uint32_t m_fontId = 0, m_selected = 0, m_code = 0;
   int m_parsing = 0;
   std::map<uint32_t, std::map<uint32_t, Glyph>> m_glyphs;
+  // Font headers by id, and of TrueType fonts the outlines by glyph index, the glyph index of
+  // each character code, the rebuilt file and the glyphs drawn at a size.
+  std::map<uint32_t, std::string> m_headers;
+  std::map<uint32_t, std::map<uint16_t, std::string>> m_outlines;
+  std::map<uint32_t, std::map<uint32_t, uint16_t>> m_ttCodes;
+  std::map<uint32_t, std::string> m_ttFiles;
+  std::map<std::tuple<uint32_t, uint16_t, int>, Glyph> m_ttDrawn;
+  double m_pointSize = 12;
+  double FontResolution(uint32_t id) const;
+  void TrueTypeText(const std::string& bytes);
   // HP-GL/2 state.
   Pt m_p1, m_p2;  // plotter units, y up from the frame's bottom
   bool m_scaled = false;
@@ -308,11 +321,62 @@ void Renderer::DrawRaster() {
 
 // Text bytes in a bitmap soft font: each glyph at the cursor, its reference point on the
 // baseline, advanced by its delta (quarter dots of the font's 300 dpi).
+// The resolution of a bitmap font: its "BR" segment, else 300 dots per inch.
+double Renderer::FontResolution(uint32_t id) const {
+  auto h = m_headers.find(id);
+  if (h == m_headers.end() || h->second.size() < 72) return 300;
+  const std::string& b = h->second;
+  const size_t start = static_cast<size_t>(uint8_t(b[0]) << 8 | uint8_t(b[1]));
+  for (size_t at = start; at + 10 <= b.size();) {
+    const uint32_t size = uint32_t{uint8_t(b[at + 2])} << 24 | uint32_t{uint8_t(b[at + 3])} << 16 |
+                          uint32_t{uint8_t(b[at + 4])} << 8 | uint8_t(b[at + 5]);
+    if (b.compare(at, 2, "BR") == 0 && size >= 4) return (uint8_t(b[at + 6]) << 8 | uint8_t(b[at + 7]));
+    if (b.compare(at, 2, "\xFF\xFF") == 0) break;
+    at += 6 + size;
+  }
+  return 300;
+}
+
+// Text in a TrueType soft font: each code's glyph drawn by FreeType at the selected height.
+void Renderer::TrueTypeText(const std::string& bytes) {
+  auto codes = m_ttCodes.find(m_selected);
+  if (codes == m_ttCodes.end()) return;
+  std::string& file = m_ttFiles[m_selected];
+  if (file.empty() && !BuildTrueTypeFile(m_headers[m_selected], m_outlines[m_selected], &file).empty()) return;
+  EnsurePage();
+  const double ppem = m_pointSize * m_dpi / 72.0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint32_t c = static_cast<uint8_t>(bytes[i]);
+    if (m_parsing != 0 && c >= 0x80 && i + 1 < bytes.size()) c = c << 8 | static_cast<uint8_t>(bytes[++i]);
+    auto index = codes->second.find(c);
+    if (index == codes->second.end()) continue;
+    const auto key = std::make_tuple(m_selected, index->second, static_cast<int>(ppem * 16));
+    auto drawn = m_ttDrawn.find(key);
+    if (drawn == m_ttDrawn.end()) {
+      Glyph g;
+      if (!RenderTrueTypeGlyph(file, index->second, ppem, &g).empty()) continue;
+      drawn = m_ttDrawn.emplace(key, std::move(g)).first;
+    }
+    const Glyph& glyph = drawn->second;
+    const Pt at = FromPcl(m_curX, m_curY);
+    for (size_t y = 0; y < glyph.rows.size(); ++y)
+      for (size_t x = 0; x < glyph.rows[y].size(); ++x)
+        if (glyph.rows[y][x]) Dark(static_cast<int>(std::floor(at.x + glyph.left + double(x))),
+                                   static_cast<int>(std::floor(at.y + double(y) - glyph.top)), 0);
+    m_curX += glyph.deltaX / 4.0 / m_dpi * m_units;
+  }
+}
+
 void Renderer::Text(const std::string& bytes) {
+  if (m_ttCodes.count(m_selected)) {
+    TrueTypeText(bytes);
+    return;
+  }
   auto font = m_glyphs.find(m_selected);
   if (font == m_glyphs.end()) return;
   EnsurePage();
-  const double scale = m_dpi / 300.0;
+  const double resolution = FontResolution(m_selected);
+  const double scale = m_dpi / resolution;
   for (size_t i = 0; i < bytes.size(); ++i) {
     // Two-byte text: a byte from 0x80 on leads a pair under the two-byte parsing methods.
     uint32_t c = static_cast<uint8_t>(bytes[i]);
@@ -328,7 +392,7 @@ void Renderer::Text(const std::string& bytes) {
           const int py = static_cast<int>(std::floor(at.y + (double(y) - glyph.top) * scale));
           Dark(px, py, 0);
         }
-    m_curX += glyph.deltaX / 4.0 / 300.0 * m_units;
+    m_curX += glyph.deltaX / 4.0 / resolution * m_units;
   }
 }
 
@@ -404,7 +468,19 @@ std::string Renderer::Command(const Item& item) {
     m_compression = 0;
   } else if (n == "ESC*c#D") m_fontId = static_cast<uint32_t>(v);
   else if (n == "ESC*c#E") m_code = static_cast<uint32_t>(v);
-  else if (n == "ESC(s#W") {
+  else if (n == "ESC)s#W") m_headers[m_fontId] = item.data;
+  else if (n == "ESC(s#V") m_pointSize = v;
+  else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
+    // A TrueType character: its glyph index and outline; the code 65535 marks a component.
+    const std::string& d = item.data;
+    if (d.size() < 10) return "TrueType character shorter than its descriptor";
+    const size_t rest = static_cast<size_t>(uint8_t(d[4]) << 8 | uint8_t(d[5]));
+    if (rest < 4 || 6 + rest > d.size()) return "TrueType character size does not match its data";
+    const auto index = static_cast<uint16_t>(uint8_t(d[6]) << 8 | uint8_t(d[7]));
+    m_outlines[m_fontId][index] = d.substr(8, rest - 4);
+    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = index;
+    m_ttFiles.erase(m_fontId);
+  } else if (n == "ESC(s#W") {
     Glyph g;
     if (std::string f = ParseGlyph(item.data, &g); !f.empty()) return f;
     m_glyphs[m_fontId][m_code] = std::move(g);
