@@ -118,8 +118,11 @@ int DitherThreshold(int x, int y) {
   return kBayer[y & 7][x & 7] * 4 + 2;
 }
 
-bool Supported(int bitCount) {
-  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+// Uncompressed rows of a depth the conversions read; JPEG or PNG data (compression 4 and 5)
+// are not pixels.
+bool Supported(int bitCount, uint32_t compression) {
+  return (compression == BI_RGB || compression == BI_BITFIELDS) &&
+         (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32);
 }
 
 constexpr uint32_t kRgbMasks = 3;
@@ -236,7 +239,7 @@ int CRenderFilter::StretchToMono(const uint8_t* source, uint8_t* target, int src
                                  const uint32_t* colourTable, int bitCount, int dstX, int dstY, int sourceRows,
                                  int targetRows, uint32_t compression, int, int, int) {
   const int w = std::abs(dstWidth), h = std::abs(dstHeight);
-  if (!source || !target || !Supported(bitCount) || srcWidth <= 0 || srcHeight <= 0 || w == 0 || h == 0 ||
+  if (!source || !target || !Supported(bitCount, compression) || srcWidth <= 0 || srcHeight <= 0 || w == 0 || h == 0 ||
       targetRows < h || targetStride * 8 < w || sourceRows < srcY + srcHeight || srcX < 0 || srcY < 0 ||
       int64_t{sourceStride} * 8 < int64_t{srcX + srcWidth} * bitCount)
     return 0;
@@ -261,7 +264,7 @@ int CRenderFilter::ConvertPatternToMono(const uint8_t* source, uint8_t* target, 
                                         int targetStride, const uint32_t* colourTable, int bitCount, int, int,
                                         int sourceRows, int targetRows, uint32_t compression, int) {
   const int h = std::abs(dstHeight);
-  if (!source || !target || !Supported(bitCount) || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || h == 0 ||
+  if (!source || !target || !Supported(bitCount, compression) || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || h == 0 ||
       targetRows < h || targetStride * 8 < dstWidth || srcX < 0 || srcY < 0 || sourceRows < srcY + srcHeight ||
       int64_t{sourceStride} * 8 < int64_t{srcX + srcWidth} * bitCount)
     return 0;

@@ -436,8 +436,14 @@ void CPdlPcl5e::BitBltViaFilter(BitBltOp* op) {
   renderFilter->ReleaseWorkBitmap(work);
 }
 
+// Rows of pixels the conversions read: JPEG and PNG sources (compression 4 and 5) are not.
+static bool HasPixelRows(CApiObjBitmap* bitmap) {
+  const BITMAPINFOHEADER* h = bitmap->GetInfoHeader();
+  return h && bitmap->GetBits() && (h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS);
+}
+
 int CPdlPcl5e::StretchBlt(int, StretchBltOp* op) {
-  if (!op || !printer || !renderFilter || !op->source) return Outcome();
+  if (!op || !printer || !renderFilter || !op->source || !HasPixelRows(op->source)) return Outcome();
   if (op->sourceX < 0 || op->sourceY < 0 || op->sourceWidth < 0 || op->sourceHeight < 0 || op->targetWidth == 0 ||
       op->targetHeight == 0 || !op->source->GetBits() || !op->source->GetInfoHeader())
     return Outcome();
@@ -466,7 +472,7 @@ int CPdlPcl5e::BitBlt(int, BitBltOp* op) {
   if (!op || !printer || !renderFilter) return Outcome();
   const uint8_t rop = static_cast<uint8_t>(op->foregroundRop >> 16);
   if (rop == kRopNoOp || op->sourceX < 0 || op->sourceY < 0) return Outcome();
-  if (op->source && (!op->source->GetBits() || !op->source->GetInfoHeader())) return Outcome();
+  if (op->source && !HasPixelRows(op->source)) return Outcome();
   printer->SetPixelPlacement(0);
   if (!op->brush) {
     if (((rop >> 4) & 0x0F) != (rop & 0x0F)) return Outcome();

@@ -392,6 +392,9 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
       printer->WriteFontData(sizeof kEnd, kEnd);
     }
   }
+  // The characters go to this font: its id is named before them also when its header went
+  // with an earlier run.
+  if (k > 0) printer->SelectFontById(font);
   for (int i = 0; i < k; ++i) {
     const uint16_t code = codes[static_cast<size_t>(i)];
     uint16_t index = fonts->GetGlyphIndex(code);

@@ -64,6 +64,8 @@ class Renderer {
   void StrokePolygons(const std::vector<std::vector<Pt>>& polygons);
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
+  void Raster(int x, int y, uint8_t level);
+  int m_rop = 252;
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
@@ -304,18 +306,39 @@ void Renderer::MoveTo(Pt user, bool down) {
   m_pen = user;
 }
 
+// A raster pixel's grey laid on the page by the logical operation in force: the source alone
+// (SRCCOPY), the lighter of source and page (S OR D in the printer's white-is-one sense), else
+// the darker of the two.
+void Renderer::Raster(int x, int y, uint8_t level) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+  if (m_rop == 0xCC) p[0] = p[1] = p[2] = level;
+  else if (m_rop == 0xEE) p[0] = p[1] = p[2] = std::max(p[0], level);
+  else p[0] = p[1] = p[2] = std::min(p[0], level);
+  m_drawn = true;
+}
+
 void Renderer::DrawRaster() {
   const double scale = m_dpi / m_rasterRes;
+  const size_t width = m_rasterWidth ? size_t(m_rasterWidth) : (m_rows.empty() ? 0 : m_rows[0].size() * 8);
+  // Each page pixel takes the share of its raster pixels that are black as its grey (a
+  // dithered area keeps its mean grey).
+  std::map<std::pair<int, int>, std::pair<int, int>> cover;  // page pixel: black, all
   for (size_t y = 0; y < m_rows.size(); ++y)
-    for (size_t x = 0; x < m_rows[y].size() * 8; ++x) {
-      if (m_rasterWidth && x >= size_t(m_rasterWidth)) break;
-      if (!((m_rows[y][x / 8] >> (7 - x % 8)) & 1)) continue;
+    for (size_t x = 0; x < width && x < m_rows[y].size() * 8; ++x) {
+      const bool black = (m_rows[y][x / 8] >> (7 - x % 8)) & 1;
       const int px0 = static_cast<int>(std::floor(m_rasterX + x * scale)), py0 = static_cast<int>(std::floor(m_rasterY + y * scale));
       const int px1 = std::max(px0 + 1, static_cast<int>(std::floor(m_rasterX + (x + 1) * scale)));
       const int py1 = std::max(py0 + 1, static_cast<int>(std::floor(m_rasterY + (y + 1) * scale)));
       for (int py = py0; py < py1; ++py)
-        for (int px = px0; px < px1; ++px) Dark(px, py, 0);
+        for (int px = px0; px < px1; ++px) {
+          auto& c = cover[{px, py}];
+          c.first += black;
+          c.second += 1;
+        }
     }
+  for (const auto& [at, c] : cover)
+    Raster(at.first, at.second, static_cast<uint8_t>(255 - 255 * c.first / c.second));
   m_rows.clear();
 }
 
@@ -400,6 +423,7 @@ std::string Renderer::Command(const Item& item) {
   const std::string n = item.Name();
   const double v = item.Number();
   if (n == "ESC&u#D") m_units = v;
+  else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
   else if (n == "ESC*c#X") m_frameW = v;
@@ -628,7 +652,10 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
     switch (item.kind) {
       case Item::kCommand: fault = Command(item); break;
       case Item::kHpgl: fault = Hpgl(item); break;
-      case Item::kText: Text(item.data); break;
+      case Item::kText:
+        // ZORBITALK command lines ("!R! ... EXIT;") are the printer's commands, not text.
+        if (item.data.rfind("!R!", 0) != 0) Text(item.data);
+        break;
       case Item::kTwoChar:
         if (item.group == "E") m_units = 300;
         break;
