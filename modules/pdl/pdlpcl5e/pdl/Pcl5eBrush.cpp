@@ -110,14 +110,18 @@ bool CPdlPcl5e::RealiseBrush(CApiObjBrush* brush, BrushDescription* out) {
         return true;
       }
       if (!brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return false;
-      if (!brush->GetPatternDib()) return false;
+      if (!brush->GetPatternDib() || !brush->GetPatternBits()) return false;
       out->patternDib = brush->GetPatternDib();
+      out->patternBits = brush->GetPatternBits();
+      out->patternColours = reinterpret_cast<const uint32_t*>(brush->GetPatternColors());
       out->kind = kUserPattern;
       out->key = static_cast<uint16_t>(log->lbHatch - 16384);
       return true;
     case BS_DIBPATTERNPT:
-      if (!brush->GetPatternDib()) return false;
+      if (!brush->GetPatternDib() || !brush->GetPatternBits()) return false;
       out->patternDib = brush->GetPatternDib();
+      out->patternBits = brush->GetPatternBits();
+      out->patternColours = reinterpret_cast<const uint32_t*>(brush->GetPatternColors());
       nextPatternId = nextPatternId >= kLastBitmapKey ? kFirstBitmapKey : static_cast<uint16_t>(nextPatternId + 1);
       out->kind = kUserPattern;
       out->key = nextPatternId;
@@ -193,9 +197,9 @@ bool CPdlPcl5e::MakePatternBytes(const BrushDescription& d, uint16_t* width, uin
     *height = static_cast<uint16_t>(H);
     const size_t rowBytes = (static_cast<size_t>(W) + 7) / 8;
     bytes->assign(rowBytes * static_cast<size_t>(H), 0);
-    const uint32_t colours = h->biClrUsed ? h->biClrUsed : (b <= 8 ? 1u << b : (h->biCompression == BI_BITFIELDS ? 3u : 0u));
-    const auto* table = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(h) + h->biSize);
-    const uint8_t* bits = reinterpret_cast<const uint8_t*>(table) + 4 * size_t{colours};
+    const uint32_t* table = d.patternColours;
+    const uint8_t* bits = d.patternBits;
+    if (!bits) return false;
     const int stride = (w * b + 31) / 32 * 4;
     if (!renderFilter) return false;
     if ((w > 15 && hh > 15) || f == 1) {

@@ -27,8 +27,6 @@ constexpr uint8_t kSolidLineType = 9;
 constexpr uint32_t kPenStyleMask = 0x0F;
 constexpr uint32_t kPenNull = 5;
 constexpr uint32_t kPenUserStyle = 7;
-constexpr uint32_t kCapMask = 0x0F00, kCapSquare = 0x0100, kCapRound = 0x0000;
-constexpr uint32_t kJoinMask = 0xF000, kJoinBevel = 0x1000, kJoinRound = 0x0000;
 constexpr uint32_t kMixCopyPen = 13;
 
 // A subpath block of the path's data: its flags, count and points.
@@ -98,9 +96,9 @@ void CPdlPcl5e::SetPenWidth(uint32_t width) {
 }
 
 void CPdlPcl5e::SetLineAttributes(uint32_t style, float miterLimit) {
-  const uint32_t cap = style & kCapMask, join = style & kJoinMask;
-  const uint8_t ends = cap == kCapRound ? 4 : cap == kCapSquare ? 2 : 1;
-  const uint8_t joins = join == kJoinRound ? 4 : join == kJoinBevel ? 5 : 1;
+  const uint32_t cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
+  const uint8_t ends = cap == PS_ENDCAP_ROUND ? 4 : cap == PS_ENDCAP_SQUARE ? 2 : 1;
+  const uint8_t joins = join == PS_JOIN_ROUND ? 4 : join == PS_JOIN_BEVEL ? 5 : 1;
   const float limit = std::isfinite(miterLimit) ? std::clamp(miterLimit, 0.0f, 32767.0f) : 0.0f;
   printer->SetLineAttributes(ends, joins, static_cast<uint16_t>(limit));
 }

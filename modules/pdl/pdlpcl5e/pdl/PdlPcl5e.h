@@ -90,6 +90,8 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
     uint8_t kind = kNoBrush;
     uint16_t key = 0;
     const BITMAPINFO* patternDib = nullptr;
+    const uint8_t* patternBits = nullptr;      // the pattern's rows, bottom row first
+    const uint32_t* patternColours = nullptr;  // its colour table (B, G, R, x entries)
     uint16_t level = kBitmapLevel;
   };
   uint8_t AdjustGrey(uint8_t level) const;
