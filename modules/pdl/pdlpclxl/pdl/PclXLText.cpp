@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/GlyphKit.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/BasePrinter.h"
 #include "jobcontrol/JobView.h"
@@ -127,19 +128,9 @@ CPdlPclXL::TextPiece CPdlPclXL::WholeRun(TextOutOp* op) {
 
 // --- Placement values ------------------------------------------------------------------------
 
-float CPdlPclXL::GetPointSize(const FontInfo& font) const {
-  const double h = std::hypot(static_cast<double>(font.transform[2]), static_cast<double>(font.transform[3]));
-  if (font.emHeight > 0 && h > 0 && std::isfinite(h))
-    return static_cast<float>(h * font.emHeight * 72.0 / DeviceResolution());
-  return font.pointSize;
-}
+float CPdlPclXL::GetPointSize(const FontInfo& font) const { return pdlkit::PointSizeOf(font, DeviceResolution()); }
 
-double CPdlPclXL::GetGlyphScale(const FontInfo& font) const {
-  if (font.height <= 0) return 1;
-  const double em = static_cast<double>(GetPointSize(font)) * DeviceResolution() / 72.0;
-  const double s = em / font.height;
-  return (s > 0 && std::isfinite(s) && std::fabs(s - 1) > 0.001) ? s : 1;
-}
+double CPdlPclXL::GetGlyphScale(const FontInfo& font) const { return pdlkit::GlyphScaleOf(font, DeviceResolution()); }
 
 uint16_t CPdlPclXL::GetCharSize(const FontInfo& font) const {
   // Truncated, after a margin for the single precision of the transform (120 / 2048 x 2048
