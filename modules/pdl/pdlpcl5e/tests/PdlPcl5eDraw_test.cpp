@@ -617,3 +617,121 @@ TEST_F(PdlPcl5eDraw, DownloadedGlyphsAreTheSourceFontsGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A TrueType download: the header once, 118 bytes beside its "GT" data, whose directory names
+// eight tables with "gdir" last and the first table's data at 140; characters of format 15
+// with their checksums; a second run sends only its new character, after its font's id; the
+// reader puts the font together again and draws each glyph as FreeType draws the source font.
+TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
+  constexpr int kDesignEm = 2048, kEm = 120;
+  const char16_t kFace[] = u"DejaVu Sans";
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  fonttest::TestFont font(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0, 0, kDesignEm);
+  FontInfo* info = font.GetFontInfo();
+  std::u16string face = kFace;
+  info->faceName = face.data();
+  info->emHeight = kDesignEm;
+  info->height = kDesignEm;
+  info->weight = 400;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+  info->transform[0] = info->transform[3] = static_cast<float>(kEm) / kDesignEm;
+  info->fontId = 1;
+  auto run = [&](const std::u16string& text, std::vector<POINTL>* positions) {
+    positions->clear();
+    for (size_t i = 0; i < text.size(); ++i) positions->push_back(POINTL{static_cast<LONG>(400 + 90 * i), 700});
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = static_cast<uint32_t>(text.size());
+    op.positions = positions->data();
+    op.glyphCount = static_cast<uint32_t>(positions->size());
+    op.bounds = RECTL{400, 550, 1000, 760};
+    op.foregroundMix = R2_COPYPEN;
+    op.backgroundMix = R2_NOP;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    return EndPage();
+  };
+  std::vector<POINTL> positions;
+  const std::u16string first = u"Hk\u00e9";  // U+00E9 is a composite of DejaVu Sans
+  std::vector<p5read::Item> items = run(first, &positions);
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  const std::string& header = fonts.begin()->second.header;
+  ASSERT_GT(header.size(), 118u + 140u);
+  auto be32 = [](const std::string& s, size_t at) {
+    return uint32_t{uint8_t(s[at])} << 24 | uint32_t{uint8_t(s[at + 1])} << 16 | uint32_t{uint8_t(s[at + 2])} << 8 |
+           uint8_t(s[at + 3]);
+  };
+  EXPECT_EQ(uint8_t(header[2]), 16) << "format 16";
+  EXPECT_EQ(header.compare(72, 2, "GC"), 0);
+  EXPECT_EQ(header.compare(90, 2, "PA"), 0);
+  ASSERT_EQ(header.compare(106, 2, "GT"), 0);
+  const uint32_t n = be32(header, 108);
+  EXPECT_EQ(header.size(), 118u + n) << "the size named to the font-header command";
+  const std::string gt = header.substr(112, n);
+  EXPECT_EQ(uint8_t(gt[4]) << 8 | uint8_t(gt[5]), 8) << "eight directory entries";
+  EXPECT_EQ(gt.compare(12 + 7 * 16, 4, "gdir"), 0);
+  EXPECT_EQ(be32(gt, 12 + 8), 140u) << "the first table's data after the directory";
+  EXPECT_EQ(header.compare(header.size() - 6, 6, std::string("\xFF\xFF\0\0\0\0", 6)), 0);
+  size_t components = 0;
+  for (const auto& [code, c] : fonts.begin()->second.chars) {
+    ASSERT_GE(c.size(), 10u);
+    EXPECT_EQ(uint8_t(c[0]), 15);
+    uint32_t sum = 0;
+    for (size_t i = 4; i < c.size(); ++i) sum += uint8_t(c[i]);
+    EXPECT_EQ(sum % 256, 0u) << "checksum of character " << code;
+    components += code == 0xFFFF;
+  }
+  EXPECT_GE(components, 1u) << "the composite's components under code 65535";
+  // The reader's rebuilt font against FreeType's source font at the same size.
+  std::string file;
+  std::map<uint16_t, std::string> outlines;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "ESC(s#W" && uint8_t(i.data[0]) == 15)
+      outlines[static_cast<uint16_t>(uint8_t(i.data[6]) << 8 | uint8_t(i.data[7]))] = i.data.substr(8, i.data.size() - 10);
+  ASSERT_EQ(p5read::BuildTrueTypeFile(header, outlines, &file), "");
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face source = nullptr;
+  ASSERT_EQ(FT_New_Face(library, platform::FontFileForFace(kFace).c_str(), 0, &source), 0);
+  FT_Set_Pixel_Sizes(source, 0, kEm);
+  for (char16_t c : first) {
+    const FT_UInt index = FT_Get_Char_Index(source, c);
+    ASSERT_EQ(FT_Load_Glyph(source, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME), 0);
+    p5read::Glyph g;
+    ASSERT_EQ(p5read::RenderTrueTypeGlyph(file, static_cast<uint16_t>(index), kEm, &g), "") << int(c);
+    const FT_Bitmap& b = source->glyph->bitmap;
+    ASSERT_EQ(g.width, b.width) << int(c);
+    ASSERT_EQ(g.height, b.rows) << int(c);
+    int differ = 0;
+    for (unsigned y = 0; y < b.rows; ++y)
+      for (unsigned x = 0; x < b.width; ++x)
+        differ += g.rows[y][x] != ((b.buffer[y * unsigned(b.pitch) + x / 8] >> (7 - x % 8)) & 1);
+    EXPECT_EQ(differ, 0) << "glyph of U+" << std::hex << int(c);
+  }
+  FT_Done_Face(source);
+  FT_Done_FreeType(library);
+
+  // Again with one new character: no header, that character alone, named after its font.
+  items = run(u"kH\u00c5", &positions);
+  size_t characters = 0;
+  bool named = false;
+  for (const p5read::Item& i : items) {
+    if (i.Name() == "ESC)s#W") ADD_FAILURE() << "a second header";
+    if (i.Name() == "ESC*c#D") named = true;
+    if (i.Name() == "ESC(s#W") {
+      EXPECT_TRUE(named) << "a character before its font's id";
+      characters += uint8_t(i.data[0]) == 15;
+    }
+  }
+  EXPECT_EQ(characters, 1u) << "only the new character";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
