@@ -12,6 +12,8 @@
 #include "PdlPcl5e.h"
 #include "jobcontrol/JobView.h"
 #include "pdlkit/DrawingKit.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
@@ -119,18 +121,31 @@ void CPdlPcl5e::SetLineType(CApiObjPen* pen) {
       return;
   }
   if (style == kPenUserStyle) {
-    // The pen's own dashes, read from a copy: the pen itself is never changed.
+    // The pen's own dashes, scaled on a copy: the pen itself is never changed, so a pen used
+    // again is not scaled again.
     const uint32_t count = pen->GetDashCount();
     const int32_t* values = pen->GetDashes();
     if (!values || count == 0 || count > 20) {
       printer->SetLineType(kSolidLineType, 0, 0);
       return;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-      int32_t v = values[i];
-      if (v == 0 && pen->GetWidth() <= 8) v = 4;
-      dashes.push_back(static_cast<float>(std::max(v, 0)));
+    std::vector<double> copy(values, values + count);
+    double width = pen->GetWidth();
+    jobview::JobView view(job);
+    const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
+    auto scaled = [](double v, double factor) { return v == 0 ? 0.0 : std::max(1.0, std::round(v * factor)); };
+    if (resolution && !pen->HasHandle() && width * 299 < modelrec::Value(resolution, modelrec::Resolution::DpiX)) {
+      if (pen->GetStyle() & PS_GEOMETRIC) {
+        bool shortDash = false;
+        for (double d : copy) shortDash = shortDash || (d >= 1 && d <= 5);
+        if (shortDash)
+          for (double& d : copy) d = scaled(d, 2.4);
+      } else {
+        width = scaled(width, 2.4);
+        for (double& d : copy) d = scaled(scaled(d, 2.4), 4);
+      }
     }
+    for (double d : copy) dashes.push_back(static_cast<float>(d == 0 && width <= 8 ? 4 : std::max(d, 0.0)));
   } else {
     for (float& d : dashes) d = static_cast<float>(d * u);
   }

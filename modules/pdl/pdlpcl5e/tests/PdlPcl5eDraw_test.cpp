@@ -735,3 +735,44 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thin cosmetic pen of the user's dashes: its dashes scaled by 2.4 and 4 as the printer's
+// line type, the same every time the pen strokes (the pen object keeps its own dashes); the
+// eighth user line type of the document takes index 1 again.
+TEST_F(PdlPcl5eDraw, UserDashesAreScaledOnceAndLineTypesCycle) {
+  BeginPage();
+  CApiObjPen* pen = job->CreatePen(true);
+  pen->SetStyle(PS_USERSTYLE, 0);
+  pen->SetWidthExact(1);
+  pen->SetColorAndTarget(RGB(0, 0, 0), nullptr);
+  int32_t dashes[2] = {10, 5};
+  pen->SetDashes(dashes, 2, true);
+  std::vector<std::vector<double>> lines;
+  for (int k = 0; k < 8; ++k) {
+    StrokePathOp op{};
+    op.target = job->CreateBitmap(true);
+    op.path = Path({{kPathBlockBeginFigure, {0, 100, 1000, 100}}});
+    op.pen = pen;
+    op.bounds = RECTL{0, 0, 5000, 5000};
+    op.foregroundMix = R2_COPYPEN;
+    ASSERT_EQ(pdl->StrokePath(1, &op), 0);
+    for (const p5read::Item& i : EndPage())
+      if (i.mnemonic == "UL") lines.push_back(i.params);
+  }
+  ASSERT_EQ(lines.size(), 8u);
+  for (const std::vector<double>& ul : lines) {
+    ASSERT_EQ(ul.size(), 3u);
+    EXPECT_EQ(ul[1], 96);
+    EXPECT_EQ(ul[2], 48);
+  }
+  EXPECT_EQ(lines[0][0], 1);
+  EXPECT_EQ(lines[6][0], 7);
+  EXPECT_EQ(lines[7][0], 1) << "index 0 is skipped";
+  EXPECT_EQ(pen->GetDashes()[0], 10) << "the pen keeps its own dashes";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
