@@ -776,3 +776,128 @@ TEST_F(PdlPcl5eDraw, UserDashesAreScaledOnceAndLineTypesCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rectangle fills and transfers that draw little or nothing: three rectangles are three
+// positioned fills whose sizes include both edges; a clip rectangle cuts a fill; a clip
+// without a box paints nothing; a transfer that leaves the page as it is (ROP 0xAA), or uses
+// a pattern without a brush, writes nothing at all.
+TEST_F(PdlPcl5eDraw, FillsAndTransfersThatDrawLittle) {
+  BeginPage();
+  RECTL rects[3] = {{10, 10, 19, 19}, {100, 50, 149, 59}, {300, 300, 300, 300}};
+  FillRectsOp fill{};
+  fill.target = job->CreateBitmap(true);
+  fill.brush = SolidBrush(RGB(0, 0, 0));
+  fill.rects = rects;
+  fill.count = 3;
+  ASSERT_EQ(pdl->FillRects(1, &fill), 0);
+  std::vector<p5read::Item> items = EndPage();
+  EXPECT_EQ(Count(items, "ESC*c#P"), 3u);
+  std::vector<double> widths, heights;
+  for (const p5read::Item& i : items) {
+    if (i.Name() == "ESC*c#A") widths.push_back(i.Number());
+    if (i.Name() == "ESC*c#B") heights.push_back(i.Number());
+  }
+  EXPECT_EQ(widths, (std::vector<double>{10, 50, 1}));
+  EXPECT_EQ(heights, (std::vector<double>{10, 1})) << "an unchanged height is not sent again";
+
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT c{0, 0, 100, 50};
+  ASSERT_TRUE(clip->SetRects(&c, 0, nullptr));
+  RECTL cut{90, 40, 120, 60};
+  fill.rects = &cut;
+  fill.count = 1;
+  fill.clip = clip;
+  ASSERT_EQ(pdl->FillRects(1, &fill), 0);
+  items = EndPage();
+  EXPECT_EQ(First(items, "ESC*p#X")->Number(), 90);
+  EXPECT_EQ(First(items, "ESC*p#Y")->Number(), 40);
+  EXPECT_EQ(First(items, "ESC*c#A")->Number(), 10);
+  EXPECT_EQ(First(items, "ESC*c#B")->Number(), 10);
+
+  PaintOp paint{};
+  paint.target = job->CreateBitmap(true);
+  paint.clip = job->CreateRegion(true);  // no contents: no box
+  paint.brush = SolidBrush(RGB(0, 0, 0));
+  paint.foregroundMix = R2_COPYPEN;
+  ASSERT_EQ(pdl->Paint(1, &paint), 0);
+  EXPECT_TRUE(EndPage().empty());
+
+  for (uint32_t rop : {0x00AA0029u, 0x00F00021u}) {
+    BitBltOp blt{};
+    blt.target = job->CreateBitmap(true);
+    blt.targetX = blt.targetY = 10;
+    blt.targetWidth = blt.targetHeight = 10;
+    blt.foregroundRop = rop;
+    ASSERT_EQ(pdl->BitBlt(1, &blt), 0);
+    EXPECT_TRUE(EndPage().empty()) << std::hex << rop;
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// Runs that choose a form of their own: the ZORBITALK font's text reaches the printer byte for
+// byte after one font selection with symbol set 19U; a 100-point font goes as glyph images; a
+// run wholly outside its clip writes nothing.
+TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
+  constexpr int kDesignEm = 2048;
+  const char16_t kFace[] = u"DejaVu Sans";
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  auto makeFont = [&](const char16_t* name, float points) {
+    auto font = std::make_unique<fonttest::TestFont>(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0,
+                                                     0, kDesignEm);
+    FontInfo* info = font->GetFontInfo();
+    info->faceName = const_cast<WCHAR*>(reinterpret_cast<const WCHAR*>(name));
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+    info->transform[0] = info->transform[3] = points * dpi / 72 / kDesignEm;
+    return font;
+  };
+  const std::u16string text = u"!R! UNIT D; EXIT;";
+  std::vector<POINTL> positions(text.size(), POINTL{500, 500});
+  auto run = [&](CApiObjFont* font, CApiObjRegion* clip) {
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = font;
+    op.clip = clip;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 5;
+    op.positions = positions.data();
+    for (size_t i = 0; i < positions.size(); ++i) positions[i].x = static_cast<LONG>(500 + 60 * i);
+    op.glyphCount = 5;
+    op.bounds = RECTL{500, 300, 1500, 600};
+    op.foregroundMix = R2_COPYPEN;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    return EndPage();
+  };
+  std::u16string zorbitalk = u"ZORBITALK";
+  auto plain = makeFont(zorbitalk.c_str(), 12);
+  std::vector<p5read::Item> items = run(plain.get(), nullptr);
+  EXPECT_EQ(First(items, "ESC(#U") ? First(items, "ESC(#U")->value : "", "19");
+  // The page's bytes begin inside HP-GL/2 (the page setup's last command): its ";" is no text.
+  std::string written;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "TEXT" && i.data != ";") written += i.data;
+  EXPECT_EQ(written, "!R! U");
+  EXPECT_TRUE(p5read::CollectSoftFonts(items).empty());
+
+  std::u16string face = kFace;
+  auto large = makeFont(face.c_str(), 100);
+  items = run(large.get(), nullptr);
+  EXPECT_TRUE(p5read::CollectSoftFonts(items).empty()) << "no soft font for a 100-point run";
+  EXPECT_GE(Count(items, "ESC*r#A"), 4u) << "one raster a glyph";
+
+  auto normal = makeFont(face.c_str(), 12);
+  CApiObjRegion* far = job->CreateRegion(true);
+  const RECT away{2000, 2000, 2100, 2100};
+  ASSERT_TRUE(far->SetRects(&away, 0, nullptr));
+  EXPECT_TRUE(run(normal.get(), far).empty()) << "outside its clip";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
