@@ -65,6 +65,13 @@ class Renderer {
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
   void Raster(int x, int y, uint8_t level);
+  // The HP-GL/2 input window in page pixels (IW); vectors and fills stay inside it.
+  bool m_windowOn = false;
+  double m_wx0 = 0, m_wy0 = 0, m_wx1 = 0, m_wy1 = 0;
+  bool InWindow(double x, double y) const {
+    return !m_windowOn || (x >= m_wx0 && x <= m_wx1 && y >= m_wy0 && y <= m_wy1);
+  }
+  bool ClipToWindow(Pt* a, Pt* b) const;
   int m_rop = 252;
 
   double m_dpi;
@@ -222,8 +229,32 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   m_drawn = true;
 }
 
+// The part of the segment inside the input window (Liang-Barsky); false when none is.
+bool Renderer::ClipToWindow(Pt* a, Pt* b) const {
+  if (!m_windowOn) return true;
+  double t0 = 0, t1 = 1;
+  const double dx = b->x - a->x, dy = b->y - a->y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a->x - m_wx0, m_wx1 - a->x, a->y - m_wy0, m_wy1 - a->y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const Pt from = *a;
+  *a = Pt{from.x + t0 * dx, from.y + t0 * dy};
+  *b = Pt{from.x + t1 * dx, from.y + t1 * dy};
+  return true;
+}
+
 void Renderer::StrokeLine(Pt a, Pt b) {
   if (m_selectedPen == 0) return;
+  if (!ClipToWindow(&a, &b)) return;
   EnsurePage();
   const int width = std::max(1, static_cast<int>(std::lround(m_penWidthMm / 25.4 * m_dpi)));
   LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
@@ -290,7 +321,7 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
   const int type = m_fillType == 10 ? 2 : m_fillType == 21 ? 3 : m_fillType == 22 ? 4 : 0;
   for (uint32_t y = 0; y < m_height; ++y)
     for (uint32_t x = 0; x < m_width; ++x)
-      if (mask[(size_t{y} * m_width + x) * 4]) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
+      if (mask[(size_t{y} * m_width + x) * 4] && InWindow(x, y)) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
   SelectObject(dc, oldBitmap);
   DeleteObject(dib);
   DeleteDC(dc);
@@ -527,7 +558,15 @@ std::string Renderer::Command(const Item& item) {
 std::string Renderer::Hpgl(const Item& item) {
   const std::string& m = item.mnemonic;
   const std::vector<double>& p = item.params;
-  if (m == "IN") {
+  if (m == "IW") {
+    m_windowOn = p.size() >= 4;
+    if (m_windowOn) {
+      const Pt a = FromUser(Pt{p[0], p[1]}), b = FromUser(Pt{p[2], p[3]});
+      m_wx0 = std::min(a.x, b.x), m_wx1 = std::max(a.x, b.x);
+      m_wy0 = std::min(a.y, b.y), m_wy1 = std::max(a.y, b.y);
+    }
+  } else if (m == "IN") {
+    m_windowOn = false;
     m_scaled = false;
     m_p1 = {0, 0};
     m_p2 = {m_frameW / 720.0 * kPlotterUnitsPerInch, m_frameH / 720.0 * kPlotterUnitsPerInch};
