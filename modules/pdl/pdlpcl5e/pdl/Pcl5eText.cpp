@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "PdlPcl5e.h"
 #include "jobcontrol/JobView.h"
+#include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DeviceFonts.h"
@@ -40,20 +43,10 @@ bool FaceIs(const FontInfo& f, const char* name) {
 bool Vertical(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 uint32_t PaddedRow(uint32_t width) { return ((width + 31) / 32) * 4; }
 
-// The device-font file the model names (category 11, a wide name narrowed by its low bytes).
-std::string DeviceFontFile(CApiPrintJob* job) {
+// The device-font file the model names; nullopt without a font-file record.
+std::optional<std::string> DeviceFontFile(CApiPrintJob* job) {
   jobview::JobView view(job);
-  CApiPrinterData* data = view.Data();
-  const ModelCapabilityRecord* record = data ? data->FindCapability(modelrec::kCatFontFiles, 0) : nullptr;
-  if (!record) return std::string("\x01", 1);  // no record at all
-  std::string name;
-  const size_t at = modelrec::FontFiles::SingleName.offset;
-  for (size_t i = 0; i < 64; ++i) {
-    const char16_t c = modelrec::Value(record, TypedField<char16_t>{at + 2 * i});
-    if (c == 0) break;
-    name.push_back(static_cast<char>(c & 0xFF));
-  }
-  return name;
+  return pdlkit::DeviceFontFileName(view.Data());
 }
 
 int DeviceFontCount(CApiPrintJob* job) {
@@ -69,11 +62,11 @@ int DeviceFontCount(CApiPrintJob* job) {
 int CPdlPcl5e::GetStrokeWeight(const FontInfo& f) const {
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
   if (IsDevice(f) && f.charset == kShiftJis) return bold ? 3 : 0;
-  const std::string file = DeviceFontFile(job);
-  if (file == std::string("\x01", 1)) return 0;
+  const std::optional<std::string> file = DeviceFontFile(job);
+  if (!file) return 0;
   const uint32_t n = f.deviceFace;
-  if (file == "VuVud14.oru") return bold ? 3 : 0;
-  if (file == "VzBitPCL.fdf") return n == 25 ? 3 : n == 26 ? 1 : n == 27 ? 4 : (bold ? 3 : 0);
+  if (pdlkit::IsFileName(file, "VuVud14.oru")) return bold ? 3 : 0;
+  if (pdlkit::IsFileName(file, "VzBitPCL.fdf")) return n == 25 ? 3 : n == 26 ? 1 : n == 27 ? 4 : (bold ? 3 : 0);
   switch (n) {
     case 1: return 4;
     case 2: return 1;
@@ -93,10 +86,10 @@ int CPdlPcl5e::GetStrokeWeight(const FontInfo& f) const {
 }
 
 int16_t CPdlPcl5e::GetStyle(const FontInfo& f) const {
-  const std::string file = DeviceFontFile(job);
-  if (file == std::string("\x01", 1)) return 0;
+  const std::optional<std::string> file = DeviceFontFile(job);
+  if (!file) return 0;
   const uint32_t n = f.deviceFace;
-  if (file == "VzBitPCL.fdf") {
+  if (pdlkit::IsFileName(file, "VzBitPCL.fdf")) {
     if (n == 13 || n == 14 || n == 25) return 4;
     if (n == 15 || n == 16) return 5;
     if (n == 28) return 1;

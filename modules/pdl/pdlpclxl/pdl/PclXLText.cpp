@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/BasePrinter.h"
@@ -94,20 +95,7 @@ CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
     s.outlineDisabled = value != 0;
   if (CApiPrinterData* data = view.Data()) {
     s.everyRunBitmap = data->GetUniversalFlag() && !data->IsUniversalZembriaDevice();
-    if (const ModelCapabilityRecord* record = data->FindCapability(modelrec::kCatFontFiles, 0)) {
-      // The wide name, narrowed by its low bytes; a field past the record reads as 0.
-      char name[sizeof kBitmapDeviceFontFile + 1] = {};
-      const size_t at = modelrec::FontFiles::SingleName.offset;
-      for (size_t i = 0; i < sizeof name - 1; ++i) {
-        const char16_t c = modelrec::Value(record, TypedField<char16_t>{at + 2 * i});
-        if (c == 0) break;
-        name[i] = static_cast<char>(c & 0xFF);
-      }
-      // A file name: compared as the file system compares names, without regard to case.
-      s.bitmapDeviceFonts = std::equal(name, name + std::strlen(name) + 1, kBitmapDeviceFontFile,
-                                       kBitmapDeviceFontFile + sizeof kBitmapDeviceFontFile,
-                                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-    }
+    s.bitmapDeviceFonts = pdlkit::IsFileName(pdlkit::DeviceFontFileName(data), kBitmapDeviceFontFile);
   }
   if (view.SettingsFlag(SettingsBit::PosterOn)) {
     auto* poster = reinterpret_cast<CApiPoster*>(job->FindPosterFeatureSet());
