@@ -45,9 +45,11 @@ bool CPdlPcl5e::ClampToPrintable(RECT* rect) const {
   const int o = view.DevMode()->dmOrientation;
   const uint16_t n = view.Setting(SETTINGS_FIELD(NupPages));
   const bool turned = view.SettingsFlag(SettingsBit::CellsTurned);
-  // The landscape pair for a landscape page of one cell, and for sheets of several cells
-  // whose cells are turned against the page.
-  const bool second = (o == 2 && n <= 1) || (n >= 2 && o == 2 && !turned) || (n >= 2 && o == 1 && turned);
+  const bool longPaper = view.Setting(SETTINGS_FIELD(LongPaperFlag)) != 0;
+  // The landscape pair for a landscape page of one cell on paper that is not long paper, and
+  // for sheets of several cells whose cells are turned against the page (the page is taken
+  // as upright: the sheet's own turn is not known here).
+  const bool second = (o == 2 && n == 1 && !longPaper) || (n >= 2 && o == 2 && !turned) || (n >= 2 && o == 1 && turned);
   const uint16_t px = modelrec::Value(paper, second ? modelrec::Paper::LandscapeWidth : modelrec::Paper::PortraitWidth);
   const uint16_t py = modelrec::Value(paper, second ? modelrec::Paper::LandscapeLength : modelrec::Paper::PortraitLength);
   const auto x = static_cast<int16_t>(r * px / 600), y = static_cast<int16_t>(r * py / 600);

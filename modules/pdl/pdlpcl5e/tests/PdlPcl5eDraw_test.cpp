@@ -901,3 +901,36 @@ TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text clip reaching beyond the page is cut to the printable size of the current paper, in
+// portrait and in landscape, and never below 0.
+TEST_F(PdlPcl5eDraw, TextClipsAreCutToThePage) {
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  const ModelCapabilityRecord* paper = Data()->GetCurrentPaperSize();
+  ASSERT_NE(paper, nullptr);
+  const int r = DevMode()->dmPrintQuality > 0 ? DevMode()->dmPrintQuality : 600;
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT huge{-10, -20, 100000, 100000};
+  ASSERT_TRUE(clip->SetRects(&huge, 0, nullptr));
+  TextOutOp op{};
+  op.clip = clip;
+  for (short orientation : {short{DMORIENT_PORTRAIT}, short{DMORIENT_LANDSCAPE}}) {
+    SCOPED_TRACE(orientation);
+    DevMode()->dmOrientation = orientation;
+    ASSERT_TRUE(clip->SetRects(&huge, 0, nullptr));
+    RECT got{};
+    ASSERT_TRUE(Object()->GetTextClipRect(&op, &got));
+    const bool landscape = orientation == DMORIENT_LANDSCAPE;
+    const int x = r * modelrec::Value(paper, landscape ? modelrec::Paper::LandscapeWidth : modelrec::Paper::PortraitWidth) / 600;
+    const int y = r * modelrec::Value(paper, landscape ? modelrec::Paper::LandscapeLength : modelrec::Paper::PortraitLength) / 600;
+    EXPECT_EQ(got.left, 0);
+    EXPECT_EQ(got.top, 0);
+    EXPECT_EQ(got.right, x);
+    EXPECT_EQ(got.bottom, y);
+  }
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
