@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PdlPcl5e.h"
+#include "jobcontrol/BasePrinter.h"
 #include "jobcontrol/JobView.h"
 #include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
@@ -199,20 +200,46 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const float points = pdlkit::PointSizeOf(f, y);
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
   bool large = points > ((f.flags & kFontInfoSimulatedBold) ? 40.0f : 72.0f);
-  if (plugIn && f.weight > 400) large = true;
+  if (op->foregroundMix == kPlugInTextMix && f.weight > 400) large = true;
   if (GetScaleRatio(op) != 1.0f && points >= 36) large = true;
   int option = view.DevMode() ? view.DevMode()->dmTTOption : 1;
   if (option == 0) option = 1;
   const int bitmapForm = large ? kTextGlyphImages : kTextBitmapFont;
   const uint32_t count = std::min(op->textLength, op->glyphCount);
 
+  auto dropDevice = [&] {
+    f.flags &= ~uint32_t{kFontInfoDevice};
+    f.deviceFace = 0;
+  };
   if (f.fontId & 0x88000000u) return kTextRunImage;
   if (!(f.flags & kFontInfoTrueType) && !IsDevice(f)) return kTextBitmapFont;
   int form = 0;
   if (ClipTextRun(op, &form)) return form;
+  const bool plugIn = op->foregroundMix == kPlugInTextMix;
+  const bool indices = (f.flags & kFontInfoGlyphIndexText) != 0;
+  if (option == 3 && plugIn && f.charset != kShiftJis && f.charset != 0) {
+    dropDevice();
+    return bitmapForm;
+  }
+  if (option == 3 && f.charset == kShiftJis) {
+    // A character the font's code page cannot hold (it becomes "?") cannot print in a printer font.
+    const uint32_t codePage = CBasePrinter::GetRealisationCodePage(op->font);
+    for (uint32_t i = 0; i < count; ++i) {
+      WCHAR unit = op->text[i];
+      char bytes[4] = {};
+      const int n = ::WideToCodePage(codePage, &unit, 1, bytes, 4);
+      if (n == 1 && bytes[0] == '?' && op->text[i] != u'?') {
+        dropDevice();
+        return bitmapForm;
+      }
+    }
+    if (!HasDeviceIndex(f) && !IsDevice(f) && (Vertical(f) || f.escapement % 900 != 0 || GetScaleRatio(op) != 1.0f))
+      return bitmapForm;
+  }
+  if (option == 3 && indices && !IsDevice(f) && !HasDeviceIndex(f)) option = 2;
   if (IsDevice(f) && HasDeviceIndex(f)) {
+    option = 3;
     if (f.charset == kShiftJis || !f.faceName) return kTextDeviceFont;
     for (uint32_t i = 0; i < count; ++i)
       if (op->text[i] > 255) {
@@ -232,6 +259,16 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (option == 2 && f.escapement != 0) return kTextBitmapFont;
   if (HasCodesBeyondGlyphCount(op)) return bitmapForm;
   if (!HasTrueTypeTables(op->font->GetFontManager())) return bitmapForm;
+  // A non-glyph-index font of the Japanese "W3" and "W5" faces whose name begins with the
+  // full-width letters U+FF24 U+FF26: a character without a glyph goes as a bitmap.
+  if (!indices && f.charset == kShiftJis && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
+    size_t n = 0;
+    while (f.faceName[n]) ++n;
+    CApiFontManager* fonts = op->font->GetFontManager();
+    if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5') && fonts)
+      for (uint32_t i = 0; i < count; ++i)
+        if (fonts->GetGlyphIndex(op->text[i]) == 0) return kTextBitmapFont;
+  }
   return option;
 }
 

@@ -934,3 +934,48 @@ TEST_F(PdlPcl5eDraw, TextClipsAreCutToThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Japanese text under the "substitute device fonts" option: a run whose characters the font's
+// code page holds is downloaded as a TrueType font; a character that would print as "?"
+// makes it a bitmap font.
+TEST_F(PdlPcl5eDraw, ShiftJisRunsUnderTheDeviceFontOption) {
+  constexpr int kDesignEm = 2048;
+  const char16_t kFace[] = u"DejaVu Sans";
+  DevMode()->dmTTOption = DMTT_SUBDEV;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = kFace;
+  for (const std::u16string& text : {std::u16string(u"AB"), std::u16string(u"A\u00e9")}) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    fonttest::TestFont font(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0, 128, kDesignEm);
+    FontInfo* info = font.GetFontInfo();
+    info->faceName = face.data();
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+    info->transform[0] = info->transform[3] = 50.0f / kDesignEm;
+    info->fontId = text[1] == u'B' ? 1 : 2;
+    std::vector<POINTL> positions{{400, 700}, {460, 700}};
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 2;
+    op.positions = positions.data();
+    op.glyphCount = 2;
+    op.bounds = RECTL{400, 600, 600, 720};
+    op.foregroundMix = R2_COPYPEN;
+    ASSERT_EQ(pdl->TextOut(1, &op), 0);
+    const auto fonts = p5read::CollectSoftFonts(EndPage());
+    ASSERT_EQ(fonts.size(), 1u);
+    const bool bitmap = fonts.begin()->second.header.size() == 90;
+    EXPECT_EQ(bitmap, text[1] != u'B') << "a character without a Shift-JIS code goes as a bitmap";
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
