@@ -55,10 +55,7 @@ while [ $# -gt 0 ]; do
 done
 
 case "$language" in
-  pdf | zpdl | pclxl) ;;
-  pcl5e)
-    echo "$0: the $language output module is not built yet: only pdf, zpdl and pclxl can be printed now" >&2
-    exit 2 ;;
+  pdf | zpdl | pclxl | pcl5e) ;;
   *)
     echo "$0: unknown output language '$language' (the sample printers offer pdf, pclxl, pcl5e, zpdl)" >&2
     exit 2 ;;
@@ -148,6 +145,23 @@ if [ "$language" = pclxl ]; then
   rm -f "$pngs/$printer"-pclxl-page-*.png
   if ! list=$("$BUILD/bin/pclxlrender" "$job" "$pngs/$printer-pclxl" 100); then
     echo "$0: the PCL XL job $job did not read or render" >&2
+    exit 1
+  fi
+  echo "$printer: $job"
+  for png in $list; do echo "  page: $png"; done
+  exit 0
+fi
+
+if [ "$language" = pcl5e ]; then
+  job="$OUT/$printer.pcl"
+  cp "$output" "$job"
+  pngs="$OUT/pages"
+  mkdir -p "$pngs"
+  rm -f "$pngs/$printer"-pcl5e-page-*.png
+  # The job's coordinates begin at the model's printable area: its PCL5e margin (0.1 mm).
+  margin=$(sed -n 's/^pdl 2 margin=\([0-9]*\).*/\1/p' "tools/modelgen/models/$printer.txt" 2>/dev/null)
+  if ! list=$("$BUILD/bin/pcl5erender" "$job" "$pngs/$printer-pcl5e" 100 "${margin:-0}"); then
+    echo "$0: the PCL5e job $job did not read or render" >&2
     exit 1
   fi
   echo "$printer: $job"

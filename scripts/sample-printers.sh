@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes a fresh machine in $OUT_DIR/machine (default build/main-job/machine) and adds the
 # sample printers to it with the administration tool, as an administrator would: the driver
-# with the PDF, ZPDL and PCL XL modules, the render filter and the sample device fonts, then for each sample
+# with the PDF, ZPDL, PCL XL and PCL5e modules, the render filter and the sample device fonts, then for each sample
 # model a printer of that name whose file port "<model>_FILE:" writes C:\out\<model>.pdf.
 # Needs a build (BUILD_DIR, default build) of the driver, the sample models and zoadmin.
 set -eu
@@ -22,7 +22,7 @@ zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
 
 files="$OUT/driverfiles"
 rm -f "$files"/*
-for f in VZUCQX64.dll VZUUQX64.dll VZFSQX64.dll VZPDQX64.dll VZPSQX64.dll VZXLQX64.dll; do cp "$BUILD/driver/$f" "$files/"; done
+for f in VZUCQX64.dll VZUUQX64.dll VZFSQX64.dll VZPDQX64.dll VZPSQX64.dll VZXLQX64.dll VZ5EQX64.dll; do cp "$BUILD/driver/$f" "$files/"; done
 # The render filter is an outside component of the product family; its stand-in is built here.
 cp "$BUILD/standins/VZRFQX64.dll" "$files/"
 cp "$BUILD"/models/*.fdf "$files/"
@@ -35,6 +35,7 @@ for model in $MODELS; do
   zoadmin install-module "$model" VZPDQX64.dll
   zoadmin install-module "$model" VZPSQX64.dll
   zoadmin install-module "$model" VZXLQX64.dll
+  zoadmin install-module "$model" VZ5EQX64.dll
   zoadmin add-module-record "$model" Render VZRFQX64.dll CRndrF
   zoadmin set-setup "$model" PdlId 7
 done

@@ -16,11 +16,6 @@ bool HasMasks(uint32_t compression, const uint32_t* table, uint32_t red, uint32_
 
 }  // namespace
 
-int CRenderFilter::GetClipRects(CApiObjRegion*, RECT** rects) {
-  if (rects) *rects = nullptr;
-  return -1;
-}
-
 // 2: 5-6-5 pixels; 1: 5-5-5, the layout of 16-bit pixels without masks.
 int CRenderFilter::GetPixelLayout16(uint32_t compression, const uint32_t* colourTable) {
   return HasMasks(compression, colourTable, 0xF800, 0x07E0, 0x001F) ? 2 : 1;

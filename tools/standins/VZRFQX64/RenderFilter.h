@@ -1,7 +1,7 @@
 // CRenderFilter: the stand-in render filter. It keeps its render number and job, draws every
 // drawing record into its target bitmap, turns bitmaps a quarter turn and runs the raster
-// encoders; the remaining services answer "not done" (0, null, nothing written) until they
-// are built. The services of the page description modules are listed in README.md.
+// encoders and the services of one-bit page description modules (ModuleServices.cpp); the
+// remaining services answer "not done" (0, null, nothing written). The services of the page description modules are listed in README.md.
 // Drawing works on the bitmaps' pixel memory in any uncompressed format (BI_RGB, or
 // BI_BITFIELDS at 16 and 32 bits), so it needs no DC and no selection of the job's bitmaps:
 // - colours convert through RGB to the target's nearest colour (its colour-table entry);
@@ -16,6 +16,8 @@
 // A record whose target has no readable pixels, or that lacks what it must name, answers 0;
 // otherwise 1.
 #pragma once
+
+#include <vector>
 
 #include "BitmapPixels.h"
 #include "QuarterTurn.h"
@@ -47,26 +49,30 @@ class CRenderFilter final : public CApiRenderFilter {
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
   void EndOperation() override {}
   int GetClipRects(CApiObjRegion*, RECT** rects) override;
-  // Everything counts as visible (0: the bounds stay as given); the PDF module draws a path
-  // fill only when this answers 0 or more.
-  int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
+  // 0 without a clip, 1 for one rectangle, the count of a complex clip, -1 when nothing is
+  // visible (ModuleServices.cpp); the PDF module draws a path fill only at 0 or more.
+  int GetClipBounds(CApiObjRegion* clip, RECT* bounds) override;
   RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
   int GetPixelLayout16(uint32_t compression, const uint32_t* colourTable) override;
   int GetRgb32Layout(uint32_t compression, const uint32_t* colourTable) override;
-  int StretchToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, int, int, const uint32_t*,
-                    int, int, int, int, int, uint32_t, int, int, int) override { return 0; }
-  int ConvertPatternToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, const uint32_t*, int,
-                           int, int, int, int, uint32_t, int) override { return 0; }
+  int StretchToMono(const uint8_t* source, uint8_t* target, int srcX, int srcY, int originX, int originY,
+                    int srcWidth, int srcHeight, int dstWidth, int dstHeight, int sourceStride, int targetStride,
+                    const uint32_t* colourTable, int bitCount, int dstX, int dstY, int sourceRows, int targetRows,
+                    uint32_t compression, int reserved, int brightness, int contrast) override;
+  int ConvertPatternToMono(const uint8_t* source, uint8_t* target, int srcX, int srcY, int srcWidth, int srcHeight,
+                           int dstWidth, int dstHeight, int sourceStride, int targetStride,
+                           const uint32_t* colourTable, int bitCount, int mode, int reserved, int sourceRows,
+                           int targetRows, uint32_t compression, int reserved2) override;
   int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
                       int) override { return 0; }
   void MirrorCopy(int srcX, int srcY, int srcWidth, int srcHeight, int dstWidth, int dstHeight, CApiObjBitmap* bitmap,
                   uint8_t* out) override;
   int EncodePackBits(const uint8_t* row, int n, uint8_t* out) override;
   int EncodeDeltaRow(const uint8_t* row, const uint8_t* seed, int n, uint8_t* out) override;
-  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
-  CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
-  void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
-  void OffsetPoints(void*, int, int) override {}
+  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap* surface, int width, int height) override;
+  CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap* work) override;
+  void FillWorkBitmap(CApiObjBitmap* bitmap, uint8_t value, int width, int height) override;
+  void OffsetPoints(void* firstSubPath, int dx, int dy) override;
   uint32_t MixToRop(uint32_t mix) override;
   void CopyBitsFromOffset(int bitCount, int offset, int count, const uint8_t* row, uint8_t* target,
                           int stride) override;
@@ -100,4 +106,6 @@ class CRenderFilter final : public CApiRenderFilter {
   CApiPrintJob* job_ = nullptr;
   int number_ = 0;
   rastercodec::DctParameters dct_{};
+  // The rectangles of the last GetClipRects, valid until the next call.
+  std::vector<RECT> clipRects_;
 };

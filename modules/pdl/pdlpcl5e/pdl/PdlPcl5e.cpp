@@ -1,6 +1,6 @@
 // The PCL5e PDL object: construction, attaching to a job, the job start and end, the page
-// brackets with the page setup and the picture frame, pass-through data. The drawing slots
-// draw nothing yet.
+// brackets with the page setup and the picture frame, pass-through data. Drawing and text
+// live in their own files (brushes, raster, vectors, text, soft fonts, text clipping).
 #include "PdlPcl5e.h"
 
 #include <cstring>
@@ -209,6 +209,7 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
   }
   if (flagChanged) printer->SetSlot(S::kSetupFlag, setupFlag);
   subpathCount = 0;
+  cachedPathCount = 0;
   // The page's drawing continues the open command; only the buffered bytes are handed over.
   printer->Flush();
   return Outcome();
@@ -343,15 +344,3 @@ int CPdlPcl5e::PassThrough(int, PassThroughOp* op) {
   }
   return Outcome();
 }
-
-// Drawing is not written yet.
-int CPdlPcl5e::TextOut(int, TextOutOp*) { return Outcome(); }
-int CPdlPcl5e::StretchBlt(int, StretchBltOp*) { return Outcome(); }
-int CPdlPcl5e::BitBlt(int, BitBltOp*) { return Outcome(); }
-int CPdlPcl5e::Paint(int, PaintOp*) { return Outcome(); }
-int CPdlPcl5e::Polyline(int, PolylineOp*) { return Outcome(); }
-int CPdlPcl5e::FillRects(int, FillRectsOp*) { return Outcome(); }
-int CPdlPcl5e::FillPath(int, FillPathOp*) { return Outcome(); }
-int CPdlPcl5e::StrokePath(int, StrokePathOp*) { return Outcome(); }
-int CPdlPcl5e::StrokeAndFillPath(int, StrokeAndFillPathOp*) { return Outcome(); }
-int CPdlPcl5e::FillRegion(int, FillRegionOp*) { return Outcome(); }

@@ -11,11 +11,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Pcl5ePrinter.h"
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
+
+class CApiFontManager;
+class CApiObjBitmap;
+class CApiObjBrush;
+class CApiObjPath;
+class CApiObjPen;
+class CApiObjRegion;
+struct FontInfo;
 
 class CPdlPcl5e : public CPdlBase, public CPDLInit {
  public:
@@ -66,6 +75,125 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   // The settings' brightness and contrast the drawing operations adjust greys by.
   int32_t GetBrightness() const { return brightness; }
   int32_t GetContrast() const { return contrast; }
+  void SetGreyAdjustment(int32_t newBrightness, int32_t newContrast) {
+    brightness = newBrightness;
+    contrast = newContrast;
+  }
+
+  // --- Brushes, patterns and rectangle fills (Pcl5eBrush.cpp) ----------------------------
+  // brushKind values: how the current brush reaches the printer.
+  enum BrushKind : uint8_t { kNoBrush = 0, kShading = 1, kUserPattern = 2, kCrossHatch = 3 };
+  // A brush being realised: its kind and pattern key, and where its pattern comes from (a
+  // grey level 0-255, or kBitmapLevel with the packed bitmap).
+  static constexpr uint16_t kBitmapLevel = 256;
+  struct BrushDescription {
+    uint8_t kind = kNoBrush;
+    uint16_t key = 0;
+    const BITMAPINFO* patternDib = nullptr;
+    const uint8_t* patternBits = nullptr;      // the pattern's rows, bottom row first
+    const uint32_t* patternColours = nullptr;  // its colour table (B, G, R, x entries)
+    uint16_t level = kBitmapLevel;
+  };
+  uint8_t AdjustGrey(uint8_t level) const;
+  static uint8_t MixToRop3(uint32_t mix);
+  void SelectBrush(CApiObjBrush* brush);
+  void SelectPenBrush(CApiObjPen* pen);
+  // The pattern bytes of a grey level or a packed bitmap, as DefineBrushPattern sends them.
+  bool MakePatternBytes(const BrushDescription& brush, uint16_t* width, uint16_t* height, std::vector<uint8_t>* bytes);
+  void SetAreaFillKey();
+  void SelectPatternType();
+  void SetRopFromRopWord(uint32_t ropWord);
+  void SetRopFromMix(uint32_t mix);
+  void SetRopMaskPassOne(uint32_t ropWord);
+  void SetRopMaskPassTwo(uint32_t ropWord);
+  // An inclusive rectangle filled with the current brush, cut by the clip's rectangles.
+  void FillClippedRect(const RECT& rect, CApiObjRegion* clip);
+  void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t type);
+  uint8_t GetBrushKind() const { return brushKind; }
+  uint16_t GetBrushValue() const { return brushValue; }
+  // The PCL cross-hatch number 1-6 of a hatch index 0-5 (other values unchanged).
+  static uint16_t CrossHatchNumber(uint16_t hatch);
+
+  // --- Raster images (Pcl5eRaster.cpp) ----------------------------------------------------
+  bool UsesAdaptiveCompression() const;
+  void DrawMonoBitmap(CApiObjBitmap* bitmap, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
+                      int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight, CApiObjRegion* clip,
+                      uint32_t ropWord);
+  int RenderImageByFilter(int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t dstX, int32_t dstY,
+                          int32_t dstWidth, int32_t dstHeight, CApiObjBitmap* bitmap, RECT* region);
+  // The rows of one raster: the start sequence, each row encoded against the seed row by the
+  // model's encoder, and the end.
+  class RasterWriter;
+  // One row sent alone (a one-row raster), PackBits or unencoded.
+  void SendRasterRow(int32_t left, int32_t y, int32_t width, const uint8_t* bytes);
+  // One row of an open raster, PackBits or unencoded, whichever is shorter.
+  void TransferRowPackBits(const uint8_t* row, uint32_t n);
+
+  // --- Vector paths through HP-GL/2 (Pcl5eVector.cpp) -------------------------------------
+  void SetVectorMix(uint32_t mix);
+  void SetFillType(uint32_t options);
+  void SetScreenedVectors();
+  void SetPenWidth(uint32_t width);
+  void SetLineAttributes(uint32_t style, float miterLimit);
+  void SetLineType(CApiObjPen* pen);
+  void SetInputWindow(CApiObjRegion* clip, const RECTL& bounds);
+  void DrawPolyline(const POINTL* points, uint32_t count);
+  void FillPathShapes(CApiObjPath* path, bool edge, bool fill);
+  void StrokePathShapes(CApiObjPath* path, bool edge, bool fill);
+  // The figures of a single block: false when the block does not describe one.
+  bool SendEllipse(const int32_t* points, uint32_t count);
+  bool SendPie(const int32_t* points, uint32_t count, bool edge, bool fill);
+  bool SendArc(const int32_t* points, uint32_t count, bool chord);
+  uint8_t GetLineTypeIndex() const { return lineTypeIndex; }
+  // The mask route: the path rasterised by the render filter and sent as one-pixel-high
+  // rectangle fills.
+  void SendMaskAsRects(CApiObjBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, CApiObjRegion* clip,
+                       uint32_t ropWord, bool takeSetBits);
+
+  // --- Text (Pcl5eText.cpp, Pcl5eSoftFonts.cpp, Pcl5eTextClip.cpp) -------------------------
+  enum TextForm : int {
+    kPassThroughText = 0,
+    kTextBitmapFont = 1,
+    kTextTrueType = 2,
+    kTextDeviceFont = 3,
+    kTextOutline = 4,
+    kTextGlyphImages = 5,
+    kTextRunImage = 7,
+    kTextNothing = 255,
+  };
+  static constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+  int ChooseTextForm(TextOutOp* op);
+  bool ClipTextRun(TextOutOp* op, int* form);
+  float GetScaleRatio(TextOutOp* op) const;
+  int16_t GetFontHeightDots(const FontInfo& font) const;
+  int GetStrokeWeight(const FontInfo& font) const;
+  int16_t GetStyle(const FontInfo& font) const;
+  uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;
+  // The TrueType tables the header carries: present in the font's directory.
+  static bool HasTrueTypeTables(CApiFontManager* fonts);
+  static uint32_t GetTrueTypeDataSize(CApiFontManager* fonts);
+  static uint32_t GetTrueTypeHeaderSize(CApiFontManager* fonts) { return GetTrueTypeDataSize(fonts) + 118; }
+  // The 90 bytes of a bitmap font's header and a character's descriptor pieces.
+  std::vector<uint8_t> MakeBitmapFontHeader(const FontInfo& font) const;
+  static std::vector<uint8_t> MakeBitmapCharacter(const GLYPHMETRICS& gm, const uint8_t* bits, int32_t width);
+  // A TrueType character: descriptor, glyph data, checksum.
+  static std::vector<uint8_t> MakeTrueTypeCharacter(uint16_t glyphIndex, const uint8_t* data, uint32_t length);
+  void WriteBitmapTextRun(TextOutOp* op);
+  void WriteTrueTypeTextRun(TextOutOp* op);
+  void WriteDeviceTextRun(TextOutOp* op);
+  void WriteGlyphImageRun(TextOutOp* op);
+  void WriteRunBitmap(TextOutOp* op);
+  void WriteComponentGlyphs(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth);
+  void SelectTextBrush(TextOutOp* op);
+  void EndTextBrush(TextOutOp* op);
+  // Text clipping and glyph images.
+  void FillTextBackground(TextOutOp* op);
+  bool ClampToPrintable(RECT* rect) const;
+  bool GetTextClipRect(TextOutOp* op, RECT* rect) const;
+  void WriteClippedText(TextOutOp* op);
+  void WriteClippedRotatedText(TextOutOp* op);
+  void SendGlyphImage(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height, CApiObjRegion* clip,
+                      const RECT* rect);
 
  private:
   // The sheet's end: the form feed, with the page comments when pages are counted.
@@ -89,4 +217,32 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t contrast = 0;
   // The drawing operations' cached subpath count, 0 at every page start.
   int32_t subpathCount = 0;
+
+  // Brush state (Pcl5eBrush.cpp).
+  uint8_t brushKind = kNoBrush;
+  uint16_t brushValue = 0;
+  bool RealiseBrush(CApiObjBrush* brush, BrushDescription* out);
+  void DefineBrushPattern(const BrushDescription& brush);
+
+  // Raster (Pcl5eRaster.cpp): the bytes collected in the adaptive block of the raster being
+  // sent.
+  int32_t adaptivePending = 0;
+  void SendRasterUnclipped(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* topRow, int32_t stride);
+  void SendRasterOneClip(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* topRow, int32_t stride,
+                         const RECT& clip);
+  void SendRasterRowsPerClip(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* topRow, int32_t stride,
+                             const RECT* rects, int n);
+  void SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* topRow, int32_t stride,
+                        const RECT* rects, int n, uint32_t ropWord);
+  void StretchBltViaFilter(StretchBltOp* op);
+  void BitBltViaFilter(BitBltOp* op);
+
+  // Vector state (Pcl5eVector.cpp): the last user line type and the figure the printer's
+  // polygon buffer holds.
+  uint8_t lineTypeIndex = 0;
+  std::vector<int32_t> cachedPath;
+  int32_t cachedPathCount = 0;
+  bool IsCachedPath(const uint8_t* first) const;
+  void CachePath(const uint8_t* first);
+  int FillOrStrokeByMask(int kind, void* op);
 };

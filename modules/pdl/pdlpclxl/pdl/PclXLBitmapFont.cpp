@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/GlyphKit.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint8_t kRopGlyphImage = 0xB8;
 constexpr size_t kBitmapCharHead = 10;
-constexpr uint32_t kGgoBitmap = 1;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 
 void PutBig16(uint8_t* p, uint16_t v) {
@@ -29,49 +29,9 @@ uint32_t PaddedRow(uint32_t width) { return ((width + 31) / 32) * 4; }
 
 bool HasGlyphIndexCodes(const FontInfo& f) { return (f.flags & kFontInfoGlyphIndexText) != 0; }
 
-FIXED ToFixed(double v) {
-  const auto whole = static_cast<int32_t>(std::lround(v * 65536.0));
-  FIXED f;
-  f.value = static_cast<int16_t>(whole >> 16);
-  f.fract = static_cast<uint16_t>(whole & 0xFFFF);
-  return f;
-}
-
-// One glyph from the font manager, its bitmap scaled by scale (1: as the font manager's GDI
-// font draws it).
-uint32_t Glyph(CApiFontManager* fonts, uint16_t code, void* buffer, uint32_t size, GLYPHMETRICS* gm, double scale) {
-  if (scale == 1) return fonts->GetGlyph(code, buffer, size, gm, kGgoBitmap);
-  const MAT2 m{ToFixed(scale), ToFixed(0), ToFixed(0), ToFixed(scale)};
-  return fonts->GetGlyphTransformed(code, buffer, size, gm, &m, kGgoBitmap);
-}
-
-// The glyph's bitmap into bits (grown when the glyph needs more than it holds); false and
-// zero metrics when the font manager cannot rasterise it.
-bool GlyphBitmap(CApiFontManager* fonts, uint16_t code, std::vector<uint8_t>& bits, GLYPHMETRICS* gm,
-                 double scale) {
-  *gm = GLYPHMETRICS{};
-  uint32_t size = Glyph(fonts, code, bits.data(), static_cast<uint32_t>(bits.size()), gm, scale);
-  if (size == kGdiError) {
-    // Perhaps too small a buffer: ask for the glyph's size and try once more with room for it.
-    *gm = GLYPHMETRICS{};
-    const uint32_t needed = Glyph(fonts, code, nullptr, 0, gm, scale);
-    if (needed != 0 && needed != kGdiError && needed > bits.size()) {
-      try {
-        bits.resize(needed);
-      } catch (const std::bad_alloc&) {
-        *gm = GLYPHMETRICS{};
-        return false;
-      }
-      *gm = GLYPHMETRICS{};
-      size = Glyph(fonts, code, bits.data(), static_cast<uint32_t>(bits.size()), gm, scale);
-    }
-  }
-  if (size == 0 || size == kGdiError || uint64_t{PaddedRow(gm->gmBlackBoxX)} * gm->gmBlackBoxY > bits.size()) {
-    *gm = GLYPHMETRICS{};
-    return false;
-  }
-  return true;
-}
+// The glyph images of the font manager at the text's size come from the kit all PDL modules
+// share.
+using pdlkit::GlyphBitmap;
 
 }  // namespace
 

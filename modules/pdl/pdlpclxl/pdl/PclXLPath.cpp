@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/DrawingKit.h"
 #include "umcore/ApiObjPath.h"
 
 namespace {
@@ -29,17 +30,7 @@ PathBlockHead* NextBlock(PathBlockHead* head) {
 
 }  // namespace
 
-float CPdlPclXL::VectorAngleDegrees(double dx, double dy) {
-  constexpr double kDegrees = 57.29578;
-  const double ax = std::fabs(dx), ay = std::fabs(dy);
-  if (dx == 0 && dy < 0) return 90.0f;
-  if (dx == 0 && dy > 0) return 270.0f;
-  if (dx == 0) return 0.0f;
-  if (dx > 0 && dy <= 0) return static_cast<float>(std::atan(ay / ax) * kDegrees);
-  if (dx < 0 && dy <= 0) return static_cast<float>(180.0 - std::atan(ay / ax) * kDegrees);
-  if (dx < 0) return static_cast<float>(180.0 + std::atan(ay / ax) * kDegrees);
-  return static_cast<float>(360.0 - std::atan(ay / ax) * kDegrees);
-}
+float CPdlPclXL::VectorAngleDegrees(double dx, double dy) { return pdlkit::VectorAngleDegrees(dx, dy); }
 
 // The ellipse is scaled to a circle, the point projected from the centre onto it and the
 // result scaled back.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/DrawingKit.h"
 #include "umcore/ApiRenderFilter.h"
 
 namespace {
@@ -185,14 +186,7 @@ uint32_t CPdlPclXL::ConvertColourRows(int compression, const RowSource& s, uint3
 }
 
 void CPdlPclXL::CopyBitsShifted(int offset, uint32_t n, uint32_t m, const uint8_t* source, uint8_t* out) {
-  if (n == 0) return;
-  if (offset == 0) {
-    std::memcpy(out, source, n);
-    return;
-  }
-  for (uint32_t i = 0; i + 1 < n; ++i)
-    out[i] = static_cast<uint8_t>((source[i] << offset | source[i + 1] >> (8 - offset)) & 0xFF);
-  if (m >= n) out[n - 1] = static_cast<uint8_t>((source[n - 1] << offset) & 0xFF);
+  pdlkit::CopyBitsShifted(offset, n, m, source, out);
 }
 
 uint32_t CPdlPclXL::CopyRows(int compression, const RowSource& s, uint8_t* out, int bits) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "PdlPclXL.h"
+#include "pdlkit/DeviceFontFile.h"
+#include "pdlkit/GlyphKit.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/BasePrinter.h"
 #include "jobcontrol/JobView.h"
@@ -93,20 +95,7 @@ CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
     s.outlineDisabled = value != 0;
   if (CApiPrinterData* data = view.Data()) {
     s.everyRunBitmap = data->GetUniversalFlag() && !data->IsUniversalZembriaDevice();
-    if (const ModelCapabilityRecord* record = data->FindCapability(modelrec::kCatFontFiles, 0)) {
-      // The wide name, narrowed by its low bytes; a field past the record reads as 0.
-      char name[sizeof kBitmapDeviceFontFile + 1] = {};
-      const size_t at = modelrec::FontFiles::SingleName.offset;
-      for (size_t i = 0; i < sizeof name - 1; ++i) {
-        const char16_t c = modelrec::Value(record, TypedField<char16_t>{at + 2 * i});
-        if (c == 0) break;
-        name[i] = static_cast<char>(c & 0xFF);
-      }
-      // A file name: compared as the file system compares names, without regard to case.
-      s.bitmapDeviceFonts = std::equal(name, name + std::strlen(name) + 1, kBitmapDeviceFontFile,
-                                       kBitmapDeviceFontFile + sizeof kBitmapDeviceFontFile,
-                                       [](char a, char b) { return std::tolower(uint8_t(a)) == std::tolower(uint8_t(b)); });
-    }
+    s.bitmapDeviceFonts = pdlkit::IsFileName(pdlkit::DeviceFontFileName(data), kBitmapDeviceFontFile);
   }
   if (view.SettingsFlag(SettingsBit::PosterOn)) {
     auto* poster = reinterpret_cast<CApiPoster*>(job->FindPosterFeatureSet());
@@ -127,19 +116,9 @@ CPdlPclXL::TextPiece CPdlPclXL::WholeRun(TextOutOp* op) {
 
 // --- Placement values ------------------------------------------------------------------------
 
-float CPdlPclXL::GetPointSize(const FontInfo& font) const {
-  const double h = std::hypot(static_cast<double>(font.transform[2]), static_cast<double>(font.transform[3]));
-  if (font.emHeight > 0 && h > 0 && std::isfinite(h))
-    return static_cast<float>(h * font.emHeight * 72.0 / DeviceResolution());
-  return font.pointSize;
-}
+float CPdlPclXL::GetPointSize(const FontInfo& font) const { return pdlkit::PointSizeOf(font, DeviceResolution()); }
 
-double CPdlPclXL::GetGlyphScale(const FontInfo& font) const {
-  if (font.height <= 0) return 1;
-  const double em = static_cast<double>(GetPointSize(font)) * DeviceResolution() / 72.0;
-  const double s = em / font.height;
-  return (s > 0 && std::isfinite(s) && std::fabs(s - 1) > 0.001) ? s : 1;
-}
+double CPdlPclXL::GetGlyphScale(const FontInfo& font) const { return pdlkit::GlyphScaleOf(font, DeviceResolution()); }
 
 uint16_t CPdlPclXL::GetCharSize(const FontInfo& font) const {
   // Truncated, after a margin for the single precision of the transform (120 / 2048 x 2048

@@ -2,6 +2,7 @@
 // brackets. Drawing is in the files beside: paths, raster rows, graphics state, images and the
 // vector operations.
 #include "PdlPclXL.h"
+#include "pdlkit/DrawingKit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -84,18 +85,7 @@ void CPdlPclXL::AttachPrinterToJob() {
 }
 
 uint8_t CPdlPclXL::AdjustGrey(uint8_t level, int32_t brightness, int32_t contrast) {
-  float v = level;
-  if (contrast != 0) {
-    const float c = static_cast<float>(contrast);
-    const float k = static_cast<float>(2.5e-5f * c * c + 0.0075 * c + 1.0);
-    float t = (v - 128.0f) * k + 128.0f;
-    v = std::trunc(t < 0 ? 0 : (t > 255 ? 255 : t));
-  }
-  if (brightness != 0) {
-    float t = v + static_cast<float>(brightness) * 0.005f * 255.0f;
-    v = std::trunc(t < 0 ? 0 : (t > 255 ? 255 : t));
-  }
-  return static_cast<uint8_t>(v);
+  return pdlkit::AdjustGrey(level, brightness, contrast);
 }
 
 void CPdlPclXL::ReadGreyAdjustment() {

@@ -182,6 +182,7 @@ constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits p
 constexpr Bit JobRetention{Model::FlagsE, 1u << 0};        // the model keeps jobs (PJL finishing): this bit
 constexpr Bit JobRetentionToo{Model::FlagsE, 1u << 1};     // or this one
 constexpr uint32_t JobRetentionMask = JobRetention.mask | JobRetentionToo.mask;
+constexpr uint32_t AdaptiveCompressionMask = JobRetentionMask;  // the same bits 0-1: PCL5e raster method 5
 constexpr Bit ConfigResetCommand{Model::FlagsE, 1u << 3};  // ZPDL jobs end with the CRES command
 constexpr Bit SpszCommand{Model::FlagsE, 1u << 4};         // the SPSZ command of the job group
 constexpr Bit PanelTextAlways{Model::FlagsE, 1u << 5};     // the panel message is sent even when empty
@@ -207,6 +208,7 @@ constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output send
 constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
 constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};      // the second product: its own title, no plug-in page
 // FlagsF (+210).
+constexpr Bit AdaptiveCompressionOff{Model::FlagsF, 1u << 18};  // with model code 16: no PCL5e raster method 5
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
 constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
 constexpr Bit JobSpoolPrint{Model::FlagsF, 1u << 12};

@@ -84,6 +84,13 @@ struct Glyph {
 };
 std::string ParseGlyph(const std::string& descriptor, Glyph* glyph);
 
+// A TrueType soft font put together again from its header's global tables and the outlines
+// downloaded by glyph index; one glyph of it drawn by FreeType (rows of one byte a pixel,
+// left and top from the origin, the advance in quarter pixels).
+std::string BuildTrueTypeFile(const std::string& header, const std::map<uint16_t, std::string>& glyphs,
+                              std::string* file);
+std::string RenderTrueTypeGlyph(const std::string& file, uint16_t index, double pixelsPerEm, Glyph* glyph);
+
 // One rendered page, one grey byte a pixel, rows top to bottom.
 struct Page {
   uint32_t width = 0, height = 0;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "GrayPng.h"
 #include "Pcl5eReader.h"
@@ -61,6 +64,15 @@ class Renderer {
   void StrokePolygons(const std::vector<std::vector<Pt>>& polygons);
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
+  void Raster(int x, int y, uint8_t level);
+  // The HP-GL/2 input window in page pixels (IW); vectors and fills stay inside it.
+  bool m_windowOn = false;
+  double m_wx0 = 0, m_wy0 = 0, m_wx1 = 0, m_wy1 = 0;
+  bool InWindow(double x, double y) const {
+    return !m_windowOn || (x >= m_wx0 && x <= m_wx1 && y >= m_wy0 && y <= m_wy1);
+  }
+  bool ClipToWindow(Pt* a, Pt* b) const;
+  int m_rop = 252;
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
@@ -91,6 +103,16 @@ class Renderer {
   uint32_t m_fontId = 0, m_selected = 0, m_code = 0;
   int m_parsing = 0;
   std::map<uint32_t, std::map<uint32_t, Glyph>> m_glyphs;
+  // Font headers by id, and of TrueType fonts the outlines by glyph index, the glyph index of
+  // each character code, the rebuilt file and the glyphs drawn at a size.
+  std::map<uint32_t, std::string> m_headers;
+  std::map<uint32_t, std::map<uint16_t, std::string>> m_outlines;
+  std::map<uint32_t, std::map<uint32_t, uint16_t>> m_ttCodes;
+  std::map<uint32_t, std::string> m_ttFiles;
+  std::map<std::tuple<uint32_t, uint16_t, int>, Glyph> m_ttDrawn;
+  double m_pointSize = 12;
+  double FontResolution(uint32_t id) const;
+  void TrueTypeText(const std::string& bytes);
   // HP-GL/2 state.
   Pt m_p1, m_p2;  // plotter units, y up from the frame's bottom
   bool m_scaled = false;
@@ -207,8 +229,32 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   m_drawn = true;
 }
 
+// The part of the segment inside the input window (Liang-Barsky); false when none is.
+bool Renderer::ClipToWindow(Pt* a, Pt* b) const {
+  if (!m_windowOn) return true;
+  double t0 = 0, t1 = 1;
+  const double dx = b->x - a->x, dy = b->y - a->y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a->x - m_wx0, m_wx1 - a->x, a->y - m_wy0, m_wy1 - a->y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const Pt from = *a;
+  *a = Pt{from.x + t0 * dx, from.y + t0 * dy};
+  *b = Pt{from.x + t1 * dx, from.y + t1 * dy};
+  return true;
+}
+
 void Renderer::StrokeLine(Pt a, Pt b) {
   if (m_selectedPen == 0) return;
+  if (!ClipToWindow(&a, &b)) return;
   EnsurePage();
   const int width = std::max(1, static_cast<int>(std::lround(m_penWidthMm / 25.4 * m_dpi)));
   LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
@@ -275,7 +321,7 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
   const int type = m_fillType == 10 ? 2 : m_fillType == 21 ? 3 : m_fillType == 22 ? 4 : 0;
   for (uint32_t y = 0; y < m_height; ++y)
     for (uint32_t x = 0; x < m_width; ++x)
-      if (mask[(size_t{y} * m_width + x) * 4]) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
+      if (mask[(size_t{y} * m_width + x) * 4] && InWindow(x, y)) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
   SelectObject(dc, oldBitmap);
   DeleteObject(dib);
   DeleteDC(dc);
@@ -291,28 +337,100 @@ void Renderer::MoveTo(Pt user, bool down) {
   m_pen = user;
 }
 
+// A raster pixel's grey laid on the page by the logical operation in force: the source alone
+// (SRCCOPY), the lighter of source and page (S OR D in the printer's white-is-one sense), else
+// the darker of the two.
+void Renderer::Raster(int x, int y, uint8_t level) {
+  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+  if (m_rop == 0xCC) p[0] = p[1] = p[2] = level;
+  else if (m_rop == 0xEE) p[0] = p[1] = p[2] = std::max(p[0], level);
+  else p[0] = p[1] = p[2] = std::min(p[0], level);
+  m_drawn = true;
+}
+
 void Renderer::DrawRaster() {
   const double scale = m_dpi / m_rasterRes;
+  const size_t width = m_rasterWidth ? size_t(m_rasterWidth) : (m_rows.empty() ? 0 : m_rows[0].size() * 8);
+  // Each page pixel takes the share of its raster pixels that are black as its grey (a
+  // dithered area keeps its mean grey).
+  std::map<std::pair<int, int>, std::pair<int, int>> cover;  // page pixel: black, all
   for (size_t y = 0; y < m_rows.size(); ++y)
-    for (size_t x = 0; x < m_rows[y].size() * 8; ++x) {
-      if (m_rasterWidth && x >= size_t(m_rasterWidth)) break;
-      if (!((m_rows[y][x / 8] >> (7 - x % 8)) & 1)) continue;
+    for (size_t x = 0; x < width && x < m_rows[y].size() * 8; ++x) {
+      const bool black = (m_rows[y][x / 8] >> (7 - x % 8)) & 1;
       const int px0 = static_cast<int>(std::floor(m_rasterX + x * scale)), py0 = static_cast<int>(std::floor(m_rasterY + y * scale));
       const int px1 = std::max(px0 + 1, static_cast<int>(std::floor(m_rasterX + (x + 1) * scale)));
       const int py1 = std::max(py0 + 1, static_cast<int>(std::floor(m_rasterY + (y + 1) * scale)));
       for (int py = py0; py < py1; ++py)
-        for (int px = px0; px < px1; ++px) Dark(px, py, 0);
+        for (int px = px0; px < px1; ++px) {
+          auto& c = cover[{px, py}];
+          c.first += black;
+          c.second += 1;
+        }
     }
+  for (const auto& [at, c] : cover)
+    Raster(at.first, at.second, static_cast<uint8_t>(255 - 255 * c.first / c.second));
   m_rows.clear();
 }
 
 // Text bytes in a bitmap soft font: each glyph at the cursor, its reference point on the
 // baseline, advanced by its delta (quarter dots of the font's 300 dpi).
+// The resolution of a bitmap font: its "BR" segment, else 300 dots per inch.
+double Renderer::FontResolution(uint32_t id) const {
+  auto h = m_headers.find(id);
+  if (h == m_headers.end() || h->second.size() < 72) return 300;
+  const std::string& b = h->second;
+  const size_t start = static_cast<size_t>(uint8_t(b[0]) << 8 | uint8_t(b[1]));
+  for (size_t at = start; at + 10 <= b.size();) {
+    const uint32_t size = uint32_t{uint8_t(b[at + 2])} << 24 | uint32_t{uint8_t(b[at + 3])} << 16 |
+                          uint32_t{uint8_t(b[at + 4])} << 8 | uint8_t(b[at + 5]);
+    if (b.compare(at, 2, "BR") == 0 && size >= 4) return (uint8_t(b[at + 6]) << 8 | uint8_t(b[at + 7]));
+    if (b.compare(at, 2, "\xFF\xFF") == 0) break;
+    at += 6 + size;
+  }
+  return 300;
+}
+
+// Text in a TrueType soft font: each code's glyph drawn by FreeType at the selected height.
+void Renderer::TrueTypeText(const std::string& bytes) {
+  auto codes = m_ttCodes.find(m_selected);
+  if (codes == m_ttCodes.end()) return;
+  std::string& file = m_ttFiles[m_selected];
+  if (file.empty() && !BuildTrueTypeFile(m_headers[m_selected], m_outlines[m_selected], &file).empty()) return;
+  EnsurePage();
+  const double ppem = m_pointSize * m_dpi / 72.0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint32_t c = static_cast<uint8_t>(bytes[i]);
+    if (m_parsing != 0 && c >= 0x80 && i + 1 < bytes.size()) c = c << 8 | static_cast<uint8_t>(bytes[++i]);
+    auto index = codes->second.find(c);
+    if (index == codes->second.end()) continue;
+    const auto key = std::make_tuple(m_selected, index->second, static_cast<int>(ppem * 16));
+    auto drawn = m_ttDrawn.find(key);
+    if (drawn == m_ttDrawn.end()) {
+      Glyph g;
+      if (!RenderTrueTypeGlyph(file, index->second, ppem, &g).empty()) continue;
+      drawn = m_ttDrawn.emplace(key, std::move(g)).first;
+    }
+    const Glyph& glyph = drawn->second;
+    const Pt at = FromPcl(m_curX, m_curY);
+    for (size_t y = 0; y < glyph.rows.size(); ++y)
+      for (size_t x = 0; x < glyph.rows[y].size(); ++x)
+        if (glyph.rows[y][x]) Dark(static_cast<int>(std::floor(at.x + glyph.left + double(x))),
+                                   static_cast<int>(std::floor(at.y + double(y) - glyph.top)), 0);
+    m_curX += glyph.deltaX / 4.0 / m_dpi * m_units;
+  }
+}
+
 void Renderer::Text(const std::string& bytes) {
+  if (m_ttCodes.count(m_selected)) {
+    TrueTypeText(bytes);
+    return;
+  }
   auto font = m_glyphs.find(m_selected);
   if (font == m_glyphs.end()) return;
   EnsurePage();
-  const double scale = m_dpi / 300.0;
+  const double resolution = FontResolution(m_selected);
+  const double scale = m_dpi / resolution;
   for (size_t i = 0; i < bytes.size(); ++i) {
     // Two-byte text: a byte from 0x80 on leads a pair under the two-byte parsing methods.
     uint32_t c = static_cast<uint8_t>(bytes[i]);
@@ -328,7 +446,7 @@ void Renderer::Text(const std::string& bytes) {
           const int py = static_cast<int>(std::floor(at.y + (double(y) - glyph.top) * scale));
           Dark(px, py, 0);
         }
-    m_curX += glyph.deltaX / 4.0 / 300.0 * m_units;
+    m_curX += glyph.deltaX / 4.0 / resolution * m_units;
   }
 }
 
@@ -336,6 +454,7 @@ std::string Renderer::Command(const Item& item) {
   const std::string n = item.Name();
   const double v = item.Number();
   if (n == "ESC&u#D") m_units = v;
+  else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
   else if (n == "ESC*c#X") m_frameW = v;
@@ -404,7 +523,19 @@ std::string Renderer::Command(const Item& item) {
     m_compression = 0;
   } else if (n == "ESC*c#D") m_fontId = static_cast<uint32_t>(v);
   else if (n == "ESC*c#E") m_code = static_cast<uint32_t>(v);
-  else if (n == "ESC(s#W") {
+  else if (n == "ESC)s#W") m_headers[m_fontId] = item.data;
+  else if (n == "ESC(s#V") m_pointSize = v;
+  else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
+    // A TrueType character: its glyph index and outline; the code 65535 marks a component.
+    const std::string& d = item.data;
+    if (d.size() < 10) return "TrueType character shorter than its descriptor";
+    const size_t rest = static_cast<size_t>(uint8_t(d[4]) << 8 | uint8_t(d[5]));
+    if (rest < 4 || 6 + rest > d.size()) return "TrueType character size does not match its data";
+    const auto index = static_cast<uint16_t>(uint8_t(d[6]) << 8 | uint8_t(d[7]));
+    m_outlines[m_fontId][index] = d.substr(8, rest - 4);
+    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = index;
+    m_ttFiles.erase(m_fontId);
+  } else if (n == "ESC(s#W") {
     Glyph g;
     if (std::string f = ParseGlyph(item.data, &g); !f.empty()) return f;
     m_glyphs[m_fontId][m_code] = std::move(g);
@@ -427,7 +558,15 @@ std::string Renderer::Command(const Item& item) {
 std::string Renderer::Hpgl(const Item& item) {
   const std::string& m = item.mnemonic;
   const std::vector<double>& p = item.params;
-  if (m == "IN") {
+  if (m == "IW") {
+    m_windowOn = p.size() >= 4;
+    if (m_windowOn) {
+      const Pt a = FromUser(Pt{p[0], p[1]}), b = FromUser(Pt{p[2], p[3]});
+      m_wx0 = std::min(a.x, b.x), m_wx1 = std::max(a.x, b.x);
+      m_wy0 = std::min(a.y, b.y), m_wy1 = std::max(a.y, b.y);
+    }
+  } else if (m == "IN") {
+    m_windowOn = false;
     m_scaled = false;
     m_p1 = {0, 0};
     m_p2 = {m_frameW / 720.0 * kPlotterUnitsPerInch, m_frameH / 720.0 * kPlotterUnitsPerInch};
@@ -552,7 +691,10 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
     switch (item.kind) {
       case Item::kCommand: fault = Command(item); break;
       case Item::kHpgl: fault = Hpgl(item); break;
-      case Item::kText: Text(item.data); break;
+      case Item::kText:
+        // ZORBITALK command lines ("!R! ... EXIT;") are the printer's commands, not text.
+        if (item.data.rfind("!R!", 0) != 0) Text(item.data);
+        break;
       case Item::kTwoChar:
         if (item.group == "E") m_units = 300;
         break;

@@ -1,0 +1,981 @@
+// Drawing and text of the PCL5e PDL object on a real job of the sample printer, each stream
+// read back by the test-side reader: raster rows decoded from every compression the writer
+// uses, HP-GL/2 paths decoded to their source points, the pattern bytes of brushes, soft-font
+// glyphs compared with FreeType's rendering of the source font, and glyph images clipped.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FontObjectDouble.h"
+#include "PdlJobFixture.h"
+#include "platform/fonts.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjPath.h"
+#include "umcore/ApiObjPen.h"
+#include "umcore/ApiObjRegion.h"
+
+namespace {
+
+using pcl5etest::PdlPcl5eJob;
+
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+
+class PdlPcl5eDraw : public PdlPcl5eJob {
+ protected:
+  void BeginPage() {
+    Sheet(true, false);
+    ASSERT_EQ(pdl->StartDoc(1), 0);
+    ASSERT_EQ(pdl->StartPage(1, 0), 0);
+    TakeOutput();
+  }
+  // The page's drawing: everything written since the page began, up to the form feed.
+  std::vector<p5read::Item> EndPage() {
+    Object()->GetPrinter()->CompletePending();
+    Object()->GetPrinter()->LeaveHpgl2();
+    Object()->GetPrinter()->Flush();
+    std::string bytes = TakeOutput();
+    std::vector<p5read::Item> items;
+    EXPECT_EQ(p5read::Parse(bytes, &items), "");
+    return items;
+  }
+  // A one-bit bitmap of black (0) and white (1) palette entries, rows given top first.
+  CApiObjBitmap* MonoBitmap(int width, const std::vector<std::vector<uint8_t>>& rows) {
+    CApiObjBitmap* b = job->CreateBitmap(true);
+    b->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(rows.size()), 1, 1);
+    b->CreateDib(nullptr);
+    RGBQUAD* t = b->GetColorTable();
+    t[0] = RGBQUAD{0, 0, 0, 0};
+    t[1] = RGBQUAD{255, 255, 255, 0};
+    const uint32_t stride = b->GetStride();
+    for (size_t y = 0; y < rows.size(); ++y)
+      std::memcpy(b->GetBits() + (rows.size() - 1 - y) * stride, rows[y].data(), std::min<size_t>(stride, rows[y].size()));
+    return b;
+  }
+  // The rows of every raster of the page, decoded by the reader, and the methods they used.
+  struct Raster {
+    int32_t width = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    std::set<int> methods;
+    std::set<int> entries;  // adaptive entry types
+  };
+  static std::vector<Raster> Rasters(const std::vector<p5read::Item>& items) {
+    std::vector<Raster> out;
+    int method = 0;
+    std::vector<uint8_t> seed;
+    for (const p5read::Item& i : items) {
+      const std::string n = i.Name();
+      if (n == "ESC*r#S") out.push_back(Raster{static_cast<int32_t>(i.Number()), {}, {}, {}});
+      if (n == "ESC*r#A") seed.assign((out.back().width + 7) / 8, 0);
+      if (n == "ESC*b#M") method = static_cast<int>(i.Number());
+      if (n == "ESC*b#W") {
+        Raster& r = out.back();
+        r.methods.insert(method);
+        const size_t rowBytes = (r.width + 7) / 8;
+        if (method == 5) {
+          for (size_t at = 0; at + 3 <= i.data.size();) {
+            const int type = uint8_t(i.data[at]);
+            r.entries.insert(type);
+            at += 3 + (type == 5 ? 0 : (size_t(uint8_t(i.data[at + 1])) << 8 | uint8_t(i.data[at + 2])));
+          }
+          // Each block is coded against a zero seed row.
+          std::vector<uint8_t> zero(rowBytes, 0);
+          EXPECT_EQ(p5read::DecodeAdaptive(i.data, rowBytes, &zero, &r.rows), "");
+        } else {
+          EXPECT_EQ(p5read::DecodeRow(method, i.data, rowBytes, &seed), "");
+          r.rows.push_back(seed);
+        }
+      }
+    }
+    return out;
+  }
+  // A path object of blocks {flags, points}.
+  CApiObjPath* Path(const std::vector<std::pair<uint32_t, std::vector<int32_t>>>& blocks) {
+    std::vector<uint8_t> data;
+    uint32_t count = 0;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const uint32_t flags = blocks[b].first | (b + 1 == blocks.size() ? kPathBlockLast : 0u);
+      const auto n = static_cast<uint32_t>(blocks[b].second.size() / 2);
+      const size_t at = data.size();
+      data.resize(at + 8 + 8 * size_t{n});
+      std::memcpy(&data[at], &flags, 4);
+      std::memcpy(&data[at + 4], &n, 4);
+      std::memcpy(&data[at + 8], blocks[b].second.data(), 8 * size_t{n});
+      count += n;
+    }
+    CApiObjPath* path = job->CreatePath(true);
+    EXPECT_TRUE(path->SetPoints(static_cast<uint32_t>(data.size()), count, 0, data.data(), true));
+    return path;
+  }
+  CApiObjBrush* SolidBrush(COLORREF colour) {
+    CApiObjBrush* brush = job->CreateBrush(true);
+    LOGBRUSH* log = brush->GetLogBrush();
+    log->lbStyle = BS_SOLID;
+    log->lbColor = colour;
+    return brush;
+  }
+};
+
+// The source rows inverted (1 = black), as the printer receives a black-and-white bitmap.
+std::vector<std::vector<uint8_t>> Inverted(const std::vector<std::vector<uint8_t>>& rows, size_t bytes) {
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& r : rows) {
+    std::vector<uint8_t> v(bytes);
+    for (size_t i = 0; i < bytes; ++i) v[i] = static_cast<uint8_t>(~r[i]);
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Rows of an image: random rows, runs of one byte, repeated rows and blank rows, so that the
+// encoders use every method they have.
+std::vector<std::vector<uint8_t>> MixedRows(size_t bytes, size_t rows, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t y = 0; y < rows; ++y) {
+    std::vector<uint8_t> r(bytes, 0xFF);
+    switch (y % 7) {
+      case 0:
+      case 1:
+        for (uint8_t& b : r) b = static_cast<uint8_t>(random());
+        break;
+      case 2: r = out.back(); break;                       // a repeated row
+      case 3:  // a small change of the row before
+        r = out.back();
+        r[bytes / 2] = static_cast<uint8_t>(r[bytes / 2] ^ 0x0F);
+        break;
+      case 4: std::fill(r.begin(), r.end(), 0x00); break;  // all black
+      default: break;                                      // white rows
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+// A bitmap drawn 1:1 without clip goes as it is: its rows decoded from the stream are the
+// source rows, through delta-row and PackBits rows on a model without adaptive compression and
+// through adaptive blocks (unencoded, PackBits, delta and duplicate entries, several blocks)
+// on a model with it.
+TEST_F(PdlPcl5eDraw, RasterRowsRoundTripThroughEveryCompression) {
+  struct Case {
+    const char* name;
+    bool adaptive;
+    int width, rows;
+    std::set<int> methods, entries;
+  };
+  for (const Case& c : {Case{"delta_and_tiff", false, 200, 60, {2, 3}, {}},
+                        Case{"adaptive", true, 200, 60, {5}, {0, 2, 3, 5}},
+                        Case{"adaptive_blocks", true, 4000, 400, {5}, {0, 2, 3, 5}}}) {
+    SCOPED_TRACE(c.name);
+    SetModelBit(modelrec::ModelBit::JobRetention, c.adaptive);
+    SetModelBit(modelrec::ModelBit::JobRetentionToo, false);
+    BeginPage();
+    const size_t bytes = (static_cast<size_t>(c.width) + 7) / 8;
+    const auto rows = MixedRows(bytes, static_cast<size_t>(c.rows), 7);
+    BitBltOp op{};
+    op.target = job->CreateBitmap(true);
+    op.source = MonoBitmap(c.width, rows);
+    op.targetX = 300, op.targetY = 400, op.targetWidth = c.width, op.targetHeight = c.rows;
+    op.foregroundRop = kSrcCopy;
+    ASSERT_EQ(pdl->BitBlt(1, &op), 0);
+    const std::vector<Raster> rasters = Rasters(EndPage());
+    ASSERT_EQ(rasters.size(), 1u);
+    EXPECT_EQ(rasters[0].width, c.width);
+    EXPECT_EQ(rasters[0].methods, c.methods);
+    for (int e : c.entries) {
+      EXPECT_TRUE(rasters[0].entries.count(e)) << "entry type " << e;
+    }
+    EXPECT_EQ(rasters[0].rows, Inverted(rows, bytes));
+    ASSERT_EQ(pdl->EndPage(1, 0), 0);
+    ASSERT_EQ(pdl->EndDoc(1), 0);
+    TakeOutput();
+  }
+}
+
+// A clip rectangle {10, 10, 20, 20} limits a 100 x 100 image at (0, 0) to columns 10-19 and
+// rows 10-19; a bitmap of white and black palette entries (the other way round) and a
+// destination one pixel wider both go through the render filter's conversion.
+TEST_F(PdlPcl5eDraw, RastersAreCutByTheClipAndConvertedWhenNotPlain) {
+  BeginPage();
+  std::vector<std::vector<uint8_t>> rows(100, std::vector<uint8_t>(13, 0xFF));
+  for (int y = 0; y < 100; ++y) rows[static_cast<size_t>(y)][static_cast<size_t>(y / 8)] = 0;  // black blocks
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT r{10, 10, 20, 20};
+  ASSERT_TRUE(clip->SetRects(&r, 0, nullptr));
+  BitBltOp op{};
+  op.target = job->CreateBitmap(true);
+  op.source = MonoBitmap(100, rows);
+  op.clip = clip;
+  op.targetWidth = op.targetHeight = 100;
+  op.foregroundRop = kSrcCopy;
+  ASSERT_EQ(pdl->BitBlt(1, &op), 0);
+  std::vector<p5read::Item> items = EndPage();
+  std::vector<Raster> rasters = Rasters(items);
+  ASSERT_EQ(rasters.size(), 1u);
+  EXPECT_EQ(rasters[0].width, 10);
+  ASSERT_EQ(rasters[0].rows.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    const size_t y = 10 + i;
+    // Columns 10-19 of source row y, inverted and moved to the row's start.
+    uint16_t bits = 0;
+    for (int x = 10; x < 20; ++x)
+      if (!((rows[y][size_t(x) / 8] >> (7 - x % 8)) & 1)) bits = static_cast<uint16_t>(bits | (0x8000 >> (x - 10)));
+    EXPECT_EQ(rasters[0].rows[i][0], bits >> 8) << y;
+    EXPECT_EQ(rasters[0].rows[i][1] & 0xC0, bits & 0xC0) << y;
+  }
+  EXPECT_EQ(First(items, "ESC*p#X")->Number(), 10);
+
+  // White and black the other way round: converted, still black where the source is black.
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  BeginPage();
+  CApiObjBitmap* reversed = MonoBitmap(16, std::vector<std::vector<uint8_t>>(4, {0xF0, 0x0F}));
+  reversed->GetColorTable()[0] = RGBQUAD{255, 255, 255, 0};
+  reversed->GetColorTable()[1] = RGBQUAD{0, 0, 0, 0};
+  BitBltOp second{};
+  second.target = job->CreateBitmap(true);
+  second.source = reversed;
+  second.targetX = 64, second.targetY = 64, second.targetWidth = 16, second.targetHeight = 4;
+  second.foregroundRop = kSrcCopy;
+  ASSERT_EQ(pdl->BitBlt(1, &second), 0);
+  rasters = Rasters(EndPage());
+  ASSERT_EQ(rasters.size(), 1u);
+  ASSERT_EQ(rasters[0].rows.size(), 4u);
+  EXPECT_EQ(rasters[0].rows[0], (std::vector<uint8_t>{0xF0, 0x0F})) << "bit 1 is black in this palette";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// Brushes as the printer gets them: the 16 x 16 dither patterns of greys (each pixel black
+// where the grey lies below its threshold), the 8 x 8 white pattern, black as shading 100, and
+// hatches on white as the printer's cross-hatch patterns.
+TEST_F(PdlPcl5eDraw, BrushesBecomeShadingHatchesAndPatternBytes) {
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  struct Level {
+    uint16_t level;
+    int32_t brightness;
+    const char* bytes;
+  };
+  const Level levels[] = {
+      {0, 10, "FF FF 7E 7F FF FF FF FF FF FF E7 E7 FF FF FF FF FF FF 7F 7F FF FF FF FF FF FF E7 E7 FF FF FF FF"},
+      {64, 0, "7E 7E 3E 3E 3E 3E FF FF E7 E7 E3 C3 E3 E3 FF FF 7E 7E 3E 3E 3E 3E FF FF E7 E7 E3 E3 E3 E3 FF FF"},
+      {128, 0, "3C 3C 3C 3C 3C 3C 3C 3C C3 C3 C3 C3 C3 C3 C3 C3 3C 3C 3C 3C 3C 3C 3C 38 C3 C3 C3 C3 C3 C3 C3 C3"},
+      {192, 0, "18 18 1C 1C 1C 1C 00 00 81 81 C1 C1 C1 C1 00 00 18 08 1C 1C 1C 1C 00 00 81 81 C1 C1 C1 C1 00 00"},
+      {255, 0, "00 00 00 00 00 00 00 00"},
+  };
+  for (const Level& l : levels) {
+    SCOPED_TRACE(l.level);
+    Object()->SetGreyAdjustment(l.brightness, 0);
+    CPdlPcl5e::BrushDescription d;
+    d.kind = CPdlPcl5e::kUserPattern;
+    d.level = l.level;
+    uint16_t w = 0, h = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Object()->MakePatternBytes(d, &w, &h, &bytes));
+    std::string hex;
+    for (uint8_t b : bytes) {
+      char t[4];
+      std::snprintf(t, sizeof t, "%02X ", b);
+      hex += t;
+    }
+    hex.pop_back();
+    EXPECT_EQ(hex, l.bytes);
+    EXPECT_EQ(w, l.level == 255 ? 8 : 16);
+  }
+  Object()->SetGreyAdjustment(0, 0);
+  // Black: shading 100, no pattern; a grey: its dither pattern under the key 65279 + grey; the
+  // forward and backward diagonal hatches: cross-hatch patterns 4 and 3.
+  struct Fill {
+    uint32_t style;
+    COLORREF colour;
+    uint32_t hatch;
+    std::vector<std::string> expected;
+  };
+  BeginPage();
+  const Fill fills[] = {{BS_SOLID, RGB(0, 0, 0), 0, {"ESC*c#G=100", "ESC*c#P=2"}},
+                        {BS_HATCHED, RGB(0, 0, 0), HS_FDIAGONAL, {"ESC*c#G=4", "ESC*c#P=3"}},
+                        {BS_HATCHED, RGB(0, 0, 0), HS_BDIAGONAL, {"ESC*c#G=3", "ESC*c#P=3"}},
+                        {BS_SOLID, RGB(128, 128, 128), 0, {"ESC*c#W", "ESC*c#P=4"}}};
+  for (const Fill& f : fills) {
+    CApiObjBrush* brush = job->CreateBrush(true);
+    LOGBRUSH* log = brush->GetLogBrush();
+    log->lbStyle = f.style;
+    log->lbColor = f.colour;
+    log->lbHatch = f.hatch;
+    brush->SetBackColor(RGB(255, 255, 255));
+    RECTL rect{100, 100, 109, 119};
+    FillRectsOp op{};
+    op.target = job->CreateBitmap(true);
+    op.brush = brush;
+    op.rects = &rect;
+    op.count = 1;
+    ASSERT_EQ(pdl->FillRects(1, &op), 0);
+    std::vector<std::string> got;
+    for (const p5read::Item& i : EndPage()) {
+      const std::string n = i.Name();
+      if (n == "ESC*c#G" || n == "ESC*c#P") got.push_back(n + "=" + i.value);
+      if (n == "ESC*c#W") got.push_back(n);
+      if (n == "ESC*c#A") {
+        EXPECT_EQ(i.Number(), 10) << "both edges included";
+      }
+    }
+    for (const std::string& e : f.expected) {
+      EXPECT_NE(std::find(got.begin(), got.end(), e), got.end()) << e;
+    }
+    if (f.style == BS_SOLID && f.colour == 0) {
+      EXPECT_EQ(std::count(got.begin(), got.end(), "ESC*c#W"), 0) << "black defines no pattern";
+    }
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// HP-GL/2 paths decoded by the reader give back the source points: PE moves and lines made
+// absolute, Bézier control points from BZ, each figure of a polygon with holes in polygon mode,
+// a wide pen's width in millimetres within one device pixel, and a dashed pen's line type.
+TEST_F(PdlPcl5eDraw, PathsDecodeToTheSourceGeometry) {
+  const double dpi = DevMode()->dmPrintQuality;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, std::vector<int32_t>>> blocks;
+    bool stroke;
+    uint32_t penStyle, penWidth;
+    std::vector<int32_t> expectedPoints;  // PE points made absolute
+    std::vector<int32_t> expectedBezier;
+  };
+  const std::vector<int32_t> outer{100, 100, 900, 100, 900, 900, 100, 900};
+  const std::vector<int32_t> hole{300, 300, 300, 700, 700, 700, 700, 300};
+  const Case cases[] = {
+      {"lines", {{kPathBlockBeginFigure, {10, 20, 3000, 20, 3000, 4000, -5, 7}}}, true, 0, 1,
+       {10, 20, 3000, 20, 3000, 4000, -5, 7}, {}},
+      {"beziers", {{kPathBlockBeginFigure | kPathBlockBeziers, {100, 100, 200, 0, 300, 200, 400, 100, 500, 0, 600, 200, 700, 100}}},
+       true, 0, 1, {100, 100}, {200, 0, 300, 200, 400, 100, 500, 0, 600, 200, 700, 100}},
+      {"polygon_with_hole",
+       {{kPathBlockBeginFigure | kPathBlockCloseFigure, outer}, {kPathBlockBeginFigure | kPathBlockCloseFigure, hole}},
+       false, 0, 0, {100, 100, 900, 100, 900, 900, 100, 900, 300, 300, 300, 700, 700, 700, 700, 300}, {}},
+      {"wide_line", {{kPathBlockBeginFigure, {0, 0, 1000, 500}}}, true, PS_GEOMETRIC | PS_SOLID, 37, {0, 0, 1000, 500}, {}},
+      {"dashed_line", {{kPathBlockBeginFigure, {0, 50, 1000, 50}}}, true, PS_DASH, 1, {0, 50, 1000, 50}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeginPage();
+    CApiObjPath* path = Path(c.blocks);
+    if (c.stroke) {
+      CApiObjPen* pen = job->CreatePen(true);
+      pen->SetStyle(c.penStyle, 0);
+      pen->SetWidthExact(static_cast<int32_t>(c.penWidth));
+      pen->SetColorAndTarget(RGB(0, 0, 0), nullptr);
+      StrokePathOp op{};
+      op.target = job->CreateBitmap(true);
+      op.path = path;
+      op.pen = pen;
+      op.bounds = RECTL{0, 0, 5000, 5000};
+      op.miterLimit = 10;
+      op.foregroundMix = R2_COPYPEN;
+      ASSERT_EQ(pdl->StrokePath(1, &op), 0);
+    } else {
+      FillPathOp op{};
+      op.target = job->CreateBitmap(true);
+      op.brush = SolidBrush(RGB(0, 0, 0));
+      op.path = path;
+      op.bounds = RECTL{0, 0, 5000, 5000};
+      op.foregroundMix = R2_COPYPEN;
+      op.fillMode = kPathFillAlternate;
+      ASSERT_EQ(pdl->FillPath(1, &op), 0);
+    }
+    std::vector<int32_t> points, bezier;
+    int64_t x = 0, y = 0, startX = 0, startY = 0;
+    int polygonModes = 0;
+    bool inPolygon = false;
+    double penWidth = -1;
+    const p5read::Item* ul = nullptr;
+    const std::vector<p5read::Item> items = EndPage();
+    for (const p5read::Item& i : items) {
+      if (i.mnemonic == "PE")
+        for (const p5read::Item::PePoint& p : i.points) {
+          x = p.absolute ? p.x : x + p.x;
+          y = p.absolute ? p.y : y + p.y;
+          // A pen lift without a move repeats the point: only moves and lines count.
+          // In polygon mode a pen-up move starts a subpolygon, which PM1 closes at its start.
+          if (p.penUp) startX = x, startY = y;
+          if (!(p.penUp && p.x == 0 && p.y == 0 && !p.absolute)) {
+            points.push_back(static_cast<int32_t>(x));
+            points.push_back(static_cast<int32_t>(y));
+          }
+        }
+      if (i.mnemonic == "BZ")
+        for (double v : i.params) bezier.push_back(static_cast<int32_t>(v));
+      if (i.mnemonic == "PM") {
+        ++polygonModes;
+        const int mode = i.params.empty() ? 0 : static_cast<int>(i.params[0]);
+        if (mode == 0) inPolygon = true, startX = x, startY = y;
+        if (mode >= 1 && inPolygon) x = startX, y = startY;
+        if (mode == 2) inPolygon = false;
+      }
+      if (i.mnemonic == "PW") penWidth = i.params[0];
+      if (i.mnemonic == "UL") ul = &i;
+    }
+    ASSERT_EQ(points.size(), c.expectedPoints.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+      EXPECT_NEAR(points[k], c.expectedPoints[k], 1) << k;
+    }
+    EXPECT_EQ(bezier, c.expectedBezier);
+    if (!c.stroke) {
+      EXPECT_GE(polygonModes, 3) << "PM0, a PM1 per closed figure, PM2";
+    } else {
+      EXPECT_NEAR(penWidth / 25.4 * dpi, c.penWidth, 1.0) << "pen width within one device pixel";
+    }
+    if (std::string(c.name) == "dashed_line") {
+      ASSERT_NE(ul, nullptr);
+      ASSERT_EQ(ul->params.size(), 3u);
+      EXPECT_EQ(ul->params[1], 4 * dpi / 40);
+      EXPECT_EQ(ul->params[2], 2 * dpi / 40);
+    }
+    ASSERT_EQ(pdl->EndPage(1, 0), 0);
+    ASSERT_EQ(pdl->EndDoc(1), 0);
+  }
+}
+
+// Figures of one block: a circle as CI, an ellipse in its scaling; pie and arc boxes without
+// width or height send nothing (no division by their zero size).
+TEST_F(PdlPcl5eDraw, FiguresAndDegenerateBoxes) {
+  BeginPage();
+  auto fill = [&](uint32_t flags, std::vector<int32_t> points) {
+    FillPathOp op{};
+    op.target = job->CreateBitmap(true);
+    op.brush = SolidBrush(RGB(0, 0, 0));
+    op.path = Path({{flags, std::move(points)}});
+    op.bounds = RECTL{0, 0, 5000, 5000};
+    op.foregroundMix = R2_COPYPEN;
+    EXPECT_EQ(pdl->FillPath(1, &op), 0);
+    std::vector<std::string> m;
+    for (const p5read::Item& i : EndPage())
+      if (i.kind == p5read::Item::kHpgl) {
+        std::string s = i.mnemonic;
+        for (double v : i.params) s += " " + std::to_string(static_cast<int>(v));
+        m.push_back(s);
+      }
+    return m;
+  };
+  auto has = [](const std::vector<std::string>& m, const std::string& s) {
+    return std::find(m.begin(), m.end(), s) != m.end();
+  };
+  std::vector<std::string> circle = fill(kPathBlockEllipse, {100, 100, 300, 300});
+  EXPECT_TRUE(has(circle, "CI 100"));
+  for (const std::string& s : circle) {
+    EXPECT_NE(s.rfind("SC", 0), 0u) << "a circle needs no scaling";
+  }
+  std::vector<std::string> ellipse = fill(kPathBlockEllipse, {100, 100, 300, 200});
+  EXPECT_TRUE(has(ellipse, "CI 100"));
+  EXPECT_GE(std::count_if(ellipse.begin(), ellipse.end(), [](const std::string& s) { return s.rfind("SC", 0) == 0; }), 2);
+  for (uint32_t kind : {uint32_t{kPathBlockPie}, uint32_t{kPathBlockArc}, uint32_t{kPathBlockChord}}) {
+    const std::vector<std::string> flat = fill(kind, {100, 100, 100, 300, 100, 100, 100, 300, 0, 0});
+    for (const std::string& s : flat) {
+      EXPECT_NE(s.rfind("WG", 0), 0u) << s;
+      EXPECT_NE(s.rfind("AA", 0), 0u) << s;
+      EXPECT_NE(s.rfind("SC", 0), 0u) << s;
+    }
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A 20 x 30 glyph image at (95, 0) under the clip (0, 0, 100, 100) goes as a raster 5 pixels
+// wide at x = 95 whose rows are the image's first bits; an image wholly outside sends nothing.
+TEST_F(PdlPcl5eDraw, GlyphImagesKeepOnlyTheirVisibleParts) {
+  BeginPage();
+  std::vector<uint8_t> image(4 * 30);
+  for (size_t y = 0; y < 30; ++y) image[y * 4] = static_cast<uint8_t>(y % 2 ? 0xA8 : 0xF8), image[y * 4 + 1] = 0xFF;
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT r{0, 0, 100, 100};
+  ASSERT_TRUE(clip->SetRects(&r, 0, nullptr));
+  Object()->SendGlyphImage(image.data(), 95, 0, 20, 30, clip, nullptr);
+  Object()->SendGlyphImage(image.data(), 300, 300, 20, 30, clip, nullptr);
+  std::vector<Raster> rasters = Rasters(EndPage());
+  ASSERT_EQ(rasters.size(), 1u);
+  EXPECT_EQ(rasters[0].width, 5);
+  ASSERT_EQ(rasters[0].rows.size(), 30u);
+  for (size_t y = 0; y < 30; ++y) {
+    EXPECT_EQ(rasters[0].rows[y][0], y % 2 ? 0xA8 : 0xF8) << y;
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// Soft fonts: a run of the installed face downloaded as a bitmap font; every character the
+// reader reads back is FreeType's rendering of the source glyph at the text's size, pixel for
+// pixel but for the odd edge pixel of the platform's own rasteriser. The run's second drawing
+// sends no header and no character again, and a run crossing the clip's edge keeps only its
+// glyphs inside.
+TEST_F(PdlPcl5eDraw, DownloadedGlyphsAreTheSourceFontsGlyphs) {
+  constexpr int kDesignEm = 2048, kEm = 100;
+  const char16_t kFace[] = u"DejaVu Sans";
+  DevMode()->dmTTOption = DMTT_BITMAP;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  fonttest::TestFont font(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0, 0, kDesignEm);
+  FontInfo* info = font.GetFontInfo();
+  std::u16string face = kFace;
+  info->faceName = face.data();
+  info->emHeight = kDesignEm;
+  info->height = kDesignEm;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+  info->transform[0] = info->transform[3] = static_cast<float>(kEm) / kDesignEm;
+  info->fontId = 1;
+  const std::u16string text = u"Rag&9";
+  std::vector<POINTL> positions;
+  for (size_t i = 0; i < text.size(); ++i) positions.push_back(POINTL{static_cast<LONG>(400 + 80 * i), 600});
+  TextOutOp op{};
+  op.target = job->CreateBitmap(true);
+  op.font = &font;
+  op.text = reinterpret_cast<const WCHAR*>(text.data());
+  op.textLength = static_cast<uint32_t>(text.size());
+  op.positions = positions.data();
+  op.glyphCount = static_cast<uint32_t>(positions.size());
+  op.bounds = RECTL{400, 500, 900, 640};
+  op.foregroundMix = R2_COPYPEN;
+  op.backgroundMix = R2_NOP;
+  ASSERT_EQ(pdl->TextOut(1, &op), 0);
+  std::vector<p5read::Item> items = EndPage();
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  ASSERT_EQ(fonts.begin()->second.header.size(), 90u);
+  uint32_t sum = 0;
+  for (unsigned char b : fonts.begin()->second.header) sum += b;
+  EXPECT_EQ(sum % 256, 0u) << "the header's checksum byte";
+  ASSERT_EQ(fonts.begin()->second.chars.size(), text.size());
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face ft = nullptr;
+  ASSERT_EQ(FT_New_Face(library, platform::FontFileForFace(kFace).c_str(), 0, &ft), 0);
+  FT_Set_Pixel_Sizes(ft, 0, kEm);
+  // The characters in the order of the run (the printer's codes are given in that order).
+  size_t k = 0;
+  for (const auto& [code, descriptor] : fonts.begin()->second.chars) {
+    SCOPED_TRACE(code);
+    p5read::Glyph g;
+    ASSERT_EQ(p5read::ParseGlyph(descriptor, &g), "");
+    ASSERT_LT(k, text.size());
+    ASSERT_EQ(FT_Load_Char(ft, text[k++], FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+    const FT_Bitmap& b = ft->glyph->bitmap;
+    {
+      // FreeType's grey box also holds the faint edge pixels that print white.
+      EXPECT_NEAR(g.width, b.width, 2);
+      EXPECT_NEAR(g.height, b.rows, 2);
+      EXPECT_NEAR(g.left, ft->glyph->bitmap_left, 1);
+      EXPECT_NEAR(g.top, ft->glyph->bitmap_top, 1);
+    }
+    // Pixels that differ, with the two bitmaps aligned at their origins.
+    int differ = 0, ink = 0;
+    for (int y = -2; y < static_cast<int>(b.rows) + 2; ++y)
+      for (int x = -2; x < static_cast<int>(b.width) + 2; ++x) {
+        const bool want = y >= 0 && x >= 0 && y < static_cast<int>(b.rows) && x < static_cast<int>(b.width) &&
+                          b.buffer[y * b.pitch + x] >= 128;
+        const int gy = y + (g.top - ft->glyph->bitmap_top), gx = x + (ft->glyph->bitmap_left - g.left);
+        const bool got = gy >= 0 && gx >= 0 && gy < static_cast<int>(g.rows.size()) &&
+                         gx < static_cast<int>(g.rows[size_t(gy)].size()) && g.rows[size_t(gy)][size_t(gx)];
+        ink += want;
+        differ += want != got;
+      }
+    EXPECT_LE(differ, ink / 20 + 2) << "of " << ink << " ink pixels";
+  }
+  FT_Done_Face(ft);
+  FT_Done_FreeType(library);
+
+  // Again: neither header nor characters.
+  ASSERT_EQ(pdl->TextOut(1, &op), 0);
+  items = EndPage();
+  EXPECT_TRUE(p5read::CollectSoftFonts(items).empty());
+  EXPECT_EQ(Count(items, "ESC*c#E"), 0u);
+  EXPECT_NE(Count(items, "TEXT"), 0u);
+  // Under a clip that ends inside the third glyph: the glyphs from there on are not written.
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT r{0, 0, 530, 1000};
+  ASSERT_TRUE(clip->SetRects(&r, 0, nullptr));
+  op.clip = clip;
+  ASSERT_EQ(pdl->TextOut(1, &op), 0);
+  items = EndPage();
+  std::vector<Raster> images = Rasters(items);
+  int32_t right = 0;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "ESC*p#X") right = std::max<int32_t>(right, static_cast<int32_t>(i.Number()));
+  EXPECT_FALSE(images.empty()) << "a run crossing the clip goes as glyph images";
+  EXPECT_LE(right, 530);
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A TrueType download: the header once, 118 bytes beside its "GT" data, whose directory names
+// eight tables with "gdir" last and the first table's data at 140; characters of format 15
+// with their checksums; a second run sends only its new character, after its font's id; the
+// reader puts the font together again and draws each glyph as FreeType draws the source font.
+TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
+  constexpr int kDesignEm = 2048, kEm = 120;
+  const char16_t kFace[] = u"DejaVu Sans";
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  fonttest::TestFont font(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0, 0, kDesignEm);
+  FontInfo* info = font.GetFontInfo();
+  std::u16string face = kFace;
+  info->faceName = face.data();
+  info->emHeight = kDesignEm;
+  info->height = kDesignEm;
+  info->weight = 400;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+  info->transform[0] = info->transform[3] = static_cast<float>(kEm) / kDesignEm;
+  info->fontId = 1;
+  auto run = [&](const std::u16string& text, std::vector<POINTL>* positions) {
+    positions->clear();
+    for (size_t i = 0; i < text.size(); ++i) positions->push_back(POINTL{static_cast<LONG>(400 + 90 * i), 700});
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = static_cast<uint32_t>(text.size());
+    op.positions = positions->data();
+    op.glyphCount = static_cast<uint32_t>(positions->size());
+    op.bounds = RECTL{400, 550, 1000, 760};
+    op.foregroundMix = R2_COPYPEN;
+    op.backgroundMix = R2_NOP;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    return EndPage();
+  };
+  std::vector<POINTL> positions;
+  const std::u16string first = u"Hk\u00e9";  // U+00E9 is a composite of DejaVu Sans
+  std::vector<p5read::Item> items = run(first, &positions);
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  const std::string& header = fonts.begin()->second.header;
+  ASSERT_GT(header.size(), 118u + 140u);
+  auto be32 = [](const std::string& s, size_t at) {
+    return uint32_t{uint8_t(s[at])} << 24 | uint32_t{uint8_t(s[at + 1])} << 16 | uint32_t{uint8_t(s[at + 2])} << 8 |
+           uint8_t(s[at + 3]);
+  };
+  EXPECT_EQ(uint8_t(header[2]), 16) << "format 16";
+  EXPECT_EQ(header.compare(72, 2, "GC"), 0);
+  EXPECT_EQ(header.compare(90, 2, "PA"), 0);
+  ASSERT_EQ(header.compare(106, 2, "GT"), 0);
+  const uint32_t n = be32(header, 108);
+  EXPECT_EQ(header.size(), 118u + n) << "the size named to the font-header command";
+  const std::string gt = header.substr(112, n);
+  EXPECT_EQ(uint8_t(gt[4]) << 8 | uint8_t(gt[5]), 8) << "eight directory entries";
+  EXPECT_EQ(gt.compare(12 + 7 * 16, 4, "gdir"), 0);
+  EXPECT_EQ(be32(gt, 12 + 8), 140u) << "the first table's data after the directory";
+  EXPECT_EQ(header.compare(header.size() - 6, 6, std::string("\xFF\xFF\0\0\0\0", 6)), 0);
+  size_t components = 0;
+  for (const auto& [code, c] : fonts.begin()->second.chars) {
+    ASSERT_GE(c.size(), 10u);
+    EXPECT_EQ(uint8_t(c[0]), 15);
+    uint32_t sum = 0;
+    for (size_t i = 4; i < c.size(); ++i) sum += uint8_t(c[i]);
+    EXPECT_EQ(sum % 256, 0u) << "checksum of character " << code;
+    components += code == 0xFFFF;
+  }
+  EXPECT_GE(components, 1u) << "the composite's components under code 65535";
+  // The reader's rebuilt font against FreeType's source font at the same size.
+  std::string file;
+  std::map<uint16_t, std::string> outlines;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "ESC(s#W" && uint8_t(i.data[0]) == 15)
+      outlines[static_cast<uint16_t>(uint8_t(i.data[6]) << 8 | uint8_t(i.data[7]))] = i.data.substr(8, i.data.size() - 10);
+  ASSERT_EQ(p5read::BuildTrueTypeFile(header, outlines, &file), "");
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face source = nullptr;
+  ASSERT_EQ(FT_New_Face(library, platform::FontFileForFace(kFace).c_str(), 0, &source), 0);
+  FT_Set_Pixel_Sizes(source, 0, kEm);
+  for (char16_t c : first) {
+    const FT_UInt index = FT_Get_Char_Index(source, c);
+    ASSERT_EQ(FT_Load_Glyph(source, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME), 0);
+    p5read::Glyph g;
+    ASSERT_EQ(p5read::RenderTrueTypeGlyph(file, static_cast<uint16_t>(index), kEm, &g), "") << int(c);
+    const FT_Bitmap& b = source->glyph->bitmap;
+    ASSERT_EQ(g.width, b.width) << int(c);
+    ASSERT_EQ(g.height, b.rows) << int(c);
+    int differ = 0;
+    for (unsigned y = 0; y < b.rows; ++y)
+      for (unsigned x = 0; x < b.width; ++x)
+        differ += g.rows[y][x] != ((b.buffer[y * unsigned(b.pitch) + x / 8] >> (7 - x % 8)) & 1);
+    EXPECT_EQ(differ, 0) << "glyph of U+" << std::hex << int(c);
+  }
+  FT_Done_Face(source);
+  FT_Done_FreeType(library);
+
+  // Again with one new character: no header, that character alone, named after its font.
+  items = run(u"kH\u00c5", &positions);
+  size_t characters = 0;
+  bool named = false;
+  for (const p5read::Item& i : items) {
+    if (i.Name() == "ESC)s#W") ADD_FAILURE() << "a second header";
+    if (i.Name() == "ESC*c#D") named = true;
+    if (i.Name() == "ESC(s#W") {
+      EXPECT_TRUE(named) << "a character before its font's id";
+      characters += uint8_t(i.data[0]) == 15;
+    }
+  }
+  EXPECT_EQ(characters, 1u) << "only the new character";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A thin cosmetic pen of the user's dashes: its dashes scaled by 2.4 and 4 as the printer's
+// line type, the same every time the pen strokes (the pen object keeps its own dashes); the
+// eighth user line type of the document takes index 1 again.
+TEST_F(PdlPcl5eDraw, UserDashesAreScaledOnceAndLineTypesCycle) {
+  BeginPage();
+  CApiObjPen* pen = job->CreatePen(true);
+  pen->SetStyle(PS_USERSTYLE, 0);
+  pen->SetWidthExact(1);
+  pen->SetColorAndTarget(RGB(0, 0, 0), nullptr);
+  int32_t dashes[2] = {10, 5};
+  pen->SetDashes(dashes, 2, true);
+  std::vector<std::vector<double>> lines;
+  for (int k = 0; k < 8; ++k) {
+    StrokePathOp op{};
+    op.target = job->CreateBitmap(true);
+    op.path = Path({{kPathBlockBeginFigure, {0, 100, 1000, 100}}});
+    op.pen = pen;
+    op.bounds = RECTL{0, 0, 5000, 5000};
+    op.foregroundMix = R2_COPYPEN;
+    ASSERT_EQ(pdl->StrokePath(1, &op), 0);
+    for (const p5read::Item& i : EndPage())
+      if (i.mnemonic == "UL") lines.push_back(i.params);
+  }
+  ASSERT_EQ(lines.size(), 8u);
+  for (const std::vector<double>& ul : lines) {
+    ASSERT_EQ(ul.size(), 3u);
+    EXPECT_EQ(ul[1], 96);
+    EXPECT_EQ(ul[2], 48);
+  }
+  EXPECT_EQ(lines[0][0], 1);
+  EXPECT_EQ(lines[6][0], 7);
+  EXPECT_EQ(lines[7][0], 1) << "index 0 is skipped";
+  EXPECT_EQ(pen->GetDashes()[0], 10) << "the pen keeps its own dashes";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rectangle fills and transfers that draw little or nothing: three rectangles are three
+// positioned fills whose sizes include both edges; a clip rectangle cuts a fill; a clip
+// without a box paints nothing; a transfer that leaves the page as it is (ROP 0xAA), or uses
+// a pattern without a brush, writes nothing at all.
+TEST_F(PdlPcl5eDraw, FillsAndTransfersThatDrawLittle) {
+  BeginPage();
+  RECTL rects[3] = {{10, 10, 19, 19}, {100, 50, 149, 59}, {300, 300, 300, 300}};
+  FillRectsOp fill{};
+  fill.target = job->CreateBitmap(true);
+  fill.brush = SolidBrush(RGB(0, 0, 0));
+  fill.rects = rects;
+  fill.count = 3;
+  ASSERT_EQ(pdl->FillRects(1, &fill), 0);
+  std::vector<p5read::Item> items = EndPage();
+  EXPECT_EQ(Count(items, "ESC*c#P"), 3u);
+  std::vector<double> widths, heights;
+  for (const p5read::Item& i : items) {
+    if (i.Name() == "ESC*c#A") widths.push_back(i.Number());
+    if (i.Name() == "ESC*c#B") heights.push_back(i.Number());
+  }
+  EXPECT_EQ(widths, (std::vector<double>{10, 50, 1}));
+  EXPECT_EQ(heights, (std::vector<double>{10, 1})) << "an unchanged height is not sent again";
+
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT c{0, 0, 100, 50};
+  ASSERT_TRUE(clip->SetRects(&c, 0, nullptr));
+  RECTL cut{90, 40, 120, 60};
+  fill.rects = &cut;
+  fill.count = 1;
+  fill.clip = clip;
+  ASSERT_EQ(pdl->FillRects(1, &fill), 0);
+  items = EndPage();
+  EXPECT_EQ(First(items, "ESC*p#X")->Number(), 90);
+  EXPECT_EQ(First(items, "ESC*p#Y")->Number(), 40);
+  EXPECT_EQ(First(items, "ESC*c#A")->Number(), 10);
+  EXPECT_EQ(First(items, "ESC*c#B")->Number(), 10);
+
+  PaintOp paint{};
+  paint.target = job->CreateBitmap(true);
+  paint.clip = job->CreateRegion(true);  // no contents: no box
+  paint.brush = SolidBrush(RGB(0, 0, 0));
+  paint.foregroundMix = R2_COPYPEN;
+  ASSERT_EQ(pdl->Paint(1, &paint), 0);
+  EXPECT_TRUE(EndPage().empty());
+
+  for (uint32_t rop : {0x00AA0029u, 0x00F00021u}) {
+    BitBltOp blt{};
+    blt.target = job->CreateBitmap(true);
+    blt.targetX = blt.targetY = 10;
+    blt.targetWidth = blt.targetHeight = 10;
+    blt.foregroundRop = rop;
+    ASSERT_EQ(pdl->BitBlt(1, &blt), 0);
+    EXPECT_TRUE(EndPage().empty()) << std::hex << rop;
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// Runs that choose a form of their own: the ZORBITALK font's text reaches the printer byte for
+// byte after one font selection with symbol set 19U; a 100-point font goes as glyph images; a
+// run wholly outside its clip writes nothing.
+TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
+  constexpr int kDesignEm = 2048;
+  const char16_t kFace[] = u"DejaVu Sans";
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  auto makeFont = [&](const char16_t* name, float points) {
+    auto font = std::make_unique<fonttest::TestFont>(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0,
+                                                     0, kDesignEm);
+    FontInfo* info = font->GetFontInfo();
+    info->faceName = const_cast<WCHAR*>(reinterpret_cast<const WCHAR*>(name));
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+    info->transform[0] = info->transform[3] = points * dpi / 72 / kDesignEm;
+    return font;
+  };
+  const std::u16string text = u"!R! UNIT D; EXIT;";
+  std::vector<POINTL> positions(text.size(), POINTL{500, 500});
+  auto run = [&](CApiObjFont* font, CApiObjRegion* clip) {
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = font;
+    op.clip = clip;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 5;
+    op.positions = positions.data();
+    for (size_t i = 0; i < positions.size(); ++i) positions[i].x = static_cast<LONG>(500 + 60 * i);
+    op.glyphCount = 5;
+    op.bounds = RECTL{500, 300, 1500, 600};
+    op.foregroundMix = R2_COPYPEN;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    return EndPage();
+  };
+  std::u16string zorbitalk = u"ZORBITALK";
+  auto plain = makeFont(zorbitalk.c_str(), 12);
+  std::vector<p5read::Item> items = run(plain.get(), nullptr);
+  EXPECT_EQ(First(items, "ESC(#U") ? First(items, "ESC(#U")->value : "", "19");
+  // The page's bytes begin inside HP-GL/2 (the page setup's last command): its ";" is no text.
+  std::string written;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "TEXT" && i.data != ";") written += i.data;
+  EXPECT_EQ(written, "!R! U");
+  EXPECT_TRUE(p5read::CollectSoftFonts(items).empty());
+
+  std::u16string face = kFace;
+  auto large = makeFont(face.c_str(), 100);
+  items = run(large.get(), nullptr);
+  EXPECT_TRUE(p5read::CollectSoftFonts(items).empty()) << "no soft font for a 100-point run";
+  EXPECT_GE(Count(items, "ESC*r#A"), 4u) << "one raster a glyph";
+
+  auto normal = makeFont(face.c_str(), 12);
+  CApiObjRegion* far = job->CreateRegion(true);
+  const RECT away{2000, 2000, 2100, 2100};
+  ASSERT_TRUE(far->SetRects(&away, 0, nullptr));
+  EXPECT_TRUE(run(normal.get(), far).empty()) << "outside its clip";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A text clip reaching beyond the page is cut to the printable size of the current paper, in
+// portrait and in landscape, and never below 0.
+TEST_F(PdlPcl5eDraw, TextClipsAreCutToThePage) {
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  const ModelCapabilityRecord* paper = Data()->GetCurrentPaperSize();
+  ASSERT_NE(paper, nullptr);
+  const int r = DevMode()->dmPrintQuality > 0 ? DevMode()->dmPrintQuality : 600;
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT huge{-10, -20, 100000, 100000};
+  ASSERT_TRUE(clip->SetRects(&huge, 0, nullptr));
+  TextOutOp op{};
+  op.clip = clip;
+  for (short orientation : {short{DMORIENT_PORTRAIT}, short{DMORIENT_LANDSCAPE}}) {
+    SCOPED_TRACE(orientation);
+    DevMode()->dmOrientation = orientation;
+    ASSERT_TRUE(clip->SetRects(&huge, 0, nullptr));
+    RECT got{};
+    ASSERT_TRUE(Object()->GetTextClipRect(&op, &got));
+    const bool landscape = orientation == DMORIENT_LANDSCAPE;
+    const int x = r * modelrec::Value(paper, landscape ? modelrec::Paper::LandscapeWidth : modelrec::Paper::PortraitWidth) / 600;
+    const int y = r * modelrec::Value(paper, landscape ? modelrec::Paper::LandscapeLength : modelrec::Paper::PortraitLength) / 600;
+    EXPECT_EQ(got.left, 0);
+    EXPECT_EQ(got.top, 0);
+    EXPECT_EQ(got.right, x);
+    EXPECT_EQ(got.bottom, y);
+  }
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Japanese text under the "substitute device fonts" option: a run whose characters the font's
+// code page holds is downloaded as a TrueType font; a character that would print as "?"
+// makes it a bitmap font.
+TEST_F(PdlPcl5eDraw, ShiftJisRunsUnderTheDeviceFontOption) {
+  constexpr int kDesignEm = 2048;
+  const char16_t kFace[] = u"DejaVu Sans";
+  DevMode()->dmTTOption = DMTT_SUBDEV;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = kFace;
+  for (const std::u16string& text : {std::u16string(u"AB"), std::u16string(u"A\u00e9")}) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    fonttest::TestFont font(static_cast<CPrinterData*>(Data()), kFace, kFontInfoTrueType, 0, 128, kDesignEm);
+    FontInfo* info = font.GetFontInfo();
+    info->faceName = face.data();
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+    info->transform[0] = info->transform[3] = 50.0f / kDesignEm;
+    info->fontId = text[1] == u'B' ? 1 : 2;
+    std::vector<POINTL> positions{{400, 700}, {460, 700}};
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 2;
+    op.positions = positions.data();
+    op.glyphCount = 2;
+    op.bounds = RECTL{400, 600, 600, 720};
+    op.foregroundMix = R2_COPYPEN;
+    ASSERT_EQ(pdl->TextOut(1, &op), 0);
+    const auto fonts = p5read::CollectSoftFonts(EndPage());
+    ASSERT_EQ(fonts.size(), 1u);
+    const bool bitmap = fonts.begin()->second.header.size() == 90;
+    EXPECT_EQ(bitmap, text[1] != u'B') << "a character without a Shift-JIS code goes as a bitmap";
+  }
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The built filter module's services for one-bit page description modules: clips as
+// rectangles and bounds (a rectangle, a rectangle list, a path), work bitmaps, and bitmaps and
+// patterns turned into one-bit rows.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "PathFixtures.h"
+#include "job/ObjRegion.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ApiRenderFilter.h"
+
+namespace {
+
+using GetClassFn = void* (*)(const char*, unsigned);
+
+class ModuleServices : public testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = dlopen(ZO_STANDIN_DIR "/VZRFQX64.dll", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module_, nullptr) << dlerror();
+    auto getClass = reinterpret_cast<GetClassFn>(dlsym(module_, "GetClass"));
+    ASSERT_NE(getClass, nullptr);
+    filter_.reset(static_cast<CApiRenderFilter*>(getClass("CRndrF", 14)));
+    ASSERT_NE(filter_, nullptr);
+  }
+  void TearDown() override {
+    filter_.reset();
+    if (module_) dlclose(module_);
+  }
+  std::vector<RECT> Rects(CApiObjRegion* clip, int* n) {
+    RECT* rects = nullptr;
+    *n = filter_->GetClipRects(clip, &rects);
+    return *n > 0 ? std::vector<RECT>(rects, rects + *n) : std::vector<RECT>{};
+  }
+
+  void* module_ = nullptr;
+  std::unique_ptr<CApiRenderFilter> filter_;
+};
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// No clip: 0; a rectangle: itself; a list: its rectangles, bounds cut to their box; a path: its
+// scan lines as rectangles, lines that repeat the one above joined; nothing visible: -1.
+TEST_F(ModuleServices, ClipsAsRectanglesAndBounds) {
+  int n = 0;
+  EXPECT_TRUE(Rects(nullptr, &n).empty());
+  EXPECT_EQ(n, 0);
+  RECT bounds{5, 5, 50, 50};
+  EXPECT_EQ(filter_->GetClipBounds(nullptr, &bounds), 0);
+  EXPECT_TRUE(Same(bounds, RECT{5, 5, 50, 50}));
+
+  CObjRegion one;
+  const RECT r{10, 20, 30, 40};
+  ASSERT_TRUE(one.SetRects(&r, 0, nullptr));
+  std::vector<RECT> got = Rects(&one, &n);
+  ASSERT_EQ(n, 1);
+  EXPECT_TRUE(Same(got[0], r));
+  EXPECT_EQ(filter_->GetClipBounds(&one, &bounds), 1);
+  EXPECT_TRUE(Same(bounds, r));
+
+  CObjRegion list;
+  const RECT box{0, 0, 100, 60};
+  const RECT two[2] = {{0, 0, 100, 10}, {0, 50, 100, 60}};
+  ASSERT_TRUE(list.SetRects(&box, 2, two));
+  got = Rects(&list, &n);
+  ASSERT_EQ(n, 2);
+  EXPECT_TRUE(Same(got[1], two[1]));
+  bounds = RECT{20, 5, 200, 200};
+  EXPECT_EQ(filter_->GetClipBounds(&list, &bounds), 2);
+  EXPECT_TRUE(Same(bounds, RECT{20, 5, 100, 60}));
+
+  // An L of two rectangles as a path: two runs of lines, joined into two rectangles.
+  pathfix::Blocks l = pathfix::Blocks::Polygons({{{0, 0}, {40, 0}, {40, 10}, {10, 10}, {10, 30}, {0, 30}}});
+  CObjRegion path;
+  ASSERT_TRUE(path.SetPath(l.Length(), l.Count(), 0, l.Bytes().data()));
+  got = Rects(&path, &n);
+  ASSERT_EQ(n, 2);
+  EXPECT_TRUE(Same(got[0], RECT{0, 0, 40, 10}));
+  EXPECT_TRUE(Same(got[1], RECT{0, 10, 10, 30}));
+
+  CObjRegion empty;
+  EXPECT_TRUE(Rects(&empty, &n).empty());
+  EXPECT_EQ(n, -1);
+  EXPECT_EQ(filter_->GetClipBounds(&empty, &bounds), -1);
+}
+
+// A work bitmap is one-bit, white at first, filled as asked, and gives back the surface it
+// stood in for.
+TEST_F(ModuleServices, WorkBitmaps) {
+  auto* surface = reinterpret_cast<CApiObjBitmap*>(0x1000);
+  CApiObjBitmap* work = filter_->AcquireWorkBitmap(surface, 33, 5);
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->GetInfoHeader()->biBitCount, 1);
+  EXPECT_EQ(work->GetStride(), 8u);
+  EXPECT_EQ(work->GetBits()[0], 0xFF);
+  filter_->FillWorkBitmap(work, 0, 33, 5);
+  EXPECT_EQ(work->GetBits()[39], 0);
+  EXPECT_EQ(filter_->ReleaseWorkBitmap(work), surface);
+  EXPECT_EQ(filter_->AcquireWorkBitmap(surface, 0, 5), nullptr);
+}
+
+// A 24-bit grey stretched to one bit keeps its grey as the share of white pixels (ordered
+// dither); black and white stay black and white; a mirrored stretch turns the rows; JPEG data
+// are refused.
+TEST_F(ModuleServices, BitmapsAndPatternsBecomeOneBitRows) {
+  // Source 2 x 2, bottom-up: bottom row black, white; top row grey 64 twice.
+  const uint8_t source[2 * 8] = {0, 0, 0, 255, 255, 255, 0, 0, 64, 64, 64, 64, 64, 64, 0, 0};
+  std::vector<uint8_t> target(8 * 32, 0);
+  ASSERT_EQ(filter_->StretchToMono(source, target.data(), 0, 0, 0, 0, 2, 2, 32, 32, 8, 4, nullptr, 24, 0, 0, 2, 32,
+                                   BI_RGB, 0, 0, 0),
+            1);
+  auto bit = [&](int x, int yFromTop) { return (target[size_t(31 - yFromTop) * 4 + size_t(x) / 8] >> (7 - x % 8)) & 1; };
+  int white = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) white += bit(x, y);
+  EXPECT_NEAR(white / 512.0, 64 / 255.0, 0.03) << "the grey's share of white";
+  for (int y = 16; y < 32; ++y) {
+    EXPECT_EQ(bit(3, y), 0) << "black";
+    EXPECT_EQ(bit(20, y), 1) << "white";
+  }
+  ASSERT_EQ(filter_->StretchToMono(source, target.data(), 0, 0, 0, 0, 2, 2, -32, 32, 8, 4, nullptr, 24, 0, 0, 2, 32,
+                                   BI_RGB, 0, 0, 0),
+            1);
+  EXPECT_EQ(bit(3, 20), 1) << "mirrored: white on the left";
+  EXPECT_EQ(filter_->StretchToMono(source, target.data(), 0, 0, 0, 0, 2, 2, 32, 32, 8, 4, nullptr, 24, 0, 0, 2, 32,
+                                   4 /* BI_JPEG */, 0, 0, 0),
+            0);
+  // A 1-bit pattern of entries (white, black) doubled to 16 x 16, rows top first.
+  const uint8_t pattern[8 * 4] = {0xAA, 0, 0, 0, 0x55, 0, 0, 0, 0xAA, 0, 0, 0, 0x55, 0, 0, 0,
+                                  0xAA, 0, 0, 0, 0x55, 0, 0, 0, 0xAA, 0, 0, 0, 0x55, 0, 0, 0};
+  const uint32_t colours[2] = {0xFFFFFF, 0x000000};
+  std::vector<uint8_t> rows(2 * 16, 0);
+  ASSERT_EQ(filter_->ConvertPatternToMono(pattern, rows.data(), 0, 0, 8, 8, 16, -16, 4, 2, colours, 1, 2, 0, 8, 16,
+                                          BI_RGB, 0),
+            1);
+  // Top row of the pattern is its last stored row (0x55: entries 0,1,0,1 = white, black ...).
+  EXPECT_EQ(rows[0], 0xCC);
+  EXPECT_EQ(rows[2], 0xCC) << "each row doubled";
+  EXPECT_EQ(rows[4], 0x33);
+}
+
+}  // namespace
