@@ -2,7 +2,8 @@
 // stored DEVMODE is changed as the driver's sheets change it, the print host prints a document
 // of four numbered pages on the colour sample model (finisher with staple and punch, four
 // trays, media types), and the job the file port received is read back whole by the
-// test-side reader, its envelope through the PJL line checker. One table row a choice: the
+// test-side reader, its envelope through the PJL line checker; the grey pages are counted as
+// grey pages. One table row a choice: the
 // sheets (BeginPage) with the attributes each must carry, the copies of each (EndPage), and
 // texts the envelope (PJL lines and ZORBITALK commands before the stream) must and must not
 // hold.
@@ -162,6 +163,10 @@ void PrintCase(const Case& c) {
     size_t sheets = 0;
     for (const pxlread::Operator& op : read.ops) {
       const std::string name = pxlread::OperatorName(op.code);
+      // Black text and a grey bar: every sheet is counted as a grey page.
+      if (name == "Comment" && op.Find(0x81)->Text().rfind("!R! CMNT Page=", 0) == 0) {
+        EXPECT_EQ(op.Find(0x81)->Text().rfind("!R! CMNT Page=0,", 0), 0u) << op.Find(0x81)->Text();
+      }
       if (name != "BeginPage" && name != "EndPage") continue;
       const std::string text = Describe(op);
       pages += text + "\n";

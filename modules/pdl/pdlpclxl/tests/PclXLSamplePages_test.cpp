@@ -4,7 +4,7 @@
 // port receives the job. The test-side reader reads the whole job and renders each page at
 // 100 dpi; each page is compared with the platform GDI's rendering of the same document page
 // (ReferencePage.h), as a whole and drawing by drawing, with the figures of the PDF module's
-// comparison. The pictures (the reader's page, GDI's page, the block differences) go to the
+// comparison; each sheet's colour count follows the colour of the page. The pictures (the reader's page, GDI's page, the block differences) go to the
 // folder ZO_REFERENCE_PICTURES names, for looking at, else to the test's temporary folder.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -115,7 +115,24 @@ struct Presence {
   int64_t ink = 0, disagreement = 0;
 };
 
-void PrintAndCompare(const std::string& model, bool letter) {
+// The sheet comments of the job that tell a colour page ("...Page=1,n...") from a grey one.
+std::vector<bool> ColourPageComments(const std::vector<pxlread::Operator>& ops) {
+  std::vector<bool> colour;
+  for (const pxlread::Operator& op : ops) {
+    if (std::string(pxlread::OperatorName(op.code)) != "Comment") continue;
+    const std::string text = op.Find(0x81)->Text();
+    if (text.rfind("!R! CMNT Page=", 0) == 0) colour.push_back(text.compare(14, 2, "1,") == 0);
+  }
+  return colour;
+}
+
+bool HasColour(const printhost::RgbImage& image) {
+  for (size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+    if (image.pixels[i] != image.pixels[i + 1] || image.pixels[i + 1] != image.pixels[i + 2]) return true;
+  return false;
+}
+
+void PrintAndCompare(const std::string& model, bool colourModel, bool letter) {
   const std::string dir = MakeMachine(model);
   if (::testing::Test::HasFatalFailure()) return;
   printhost::Document document;
@@ -136,6 +153,11 @@ void PrintAndCompare(const std::string& model, bool letter) {
   std::vector<pxlread::Page> pages;
   ASSERT_EQ(pxlread::Render(read.ops, kDpi, &pages), "");
   ASSERT_EQ(pages.size(), document.pages.size());
+
+  // Each sheet is counted as a colour page when it drew colour: on the colour model when the
+  // document's page holds colour, never on the grey model.
+  const std::vector<bool> counted = ColourPageComments(read.ops);
+  ASSERT_EQ(counted.size(), document.pages.size());
 
   const char* keep = std::getenv("ZO_REFERENCE_PICTURES");
   const std::string name = model + (letter ? "-letter" : "-sample");
@@ -159,6 +181,7 @@ void PrintAndCompare(const std::string& model, bool letter) {
     std::string why;
     ASSERT_TRUE(printhost::DrawReferencePage(document.pages[page], result.gdiInfo, kDpi, &rgb, &why, each)) << why;
     const graypng::Image gdi = Grey(uint32_t(rgb.width), uint32_t(rgb.height), rgb.pixels);
+    EXPECT_EQ(counted[page], colourModel && HasColour(rgb)) << "the page's colour count";
     ASSERT_LE(std::max(pxl.width, gdi.width) - std::min(pxl.width, gdi.width), 1u) << "page widths";
     ASSERT_LE(std::max(pxl.height, gdi.height) - std::min(pxl.height, gdi.height), 1u) << "page heights";
     const graypng::BlockDifference d = graypng::CompareBlocks(pxl, gdi, kBlock, kLimit);
@@ -167,8 +190,8 @@ void PrintAndCompare(const std::string& model, bool letter) {
     graypng::Write(out + "/gdi-" + n + ".png", gdi);
     graypng::Write(out + "/blocks-" + n + ".png", d.map);
     const double share = double(d.offBlocks) / d.blocks;
-    std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d; pictures in %s\n", n.c_str(),
-                d.offBlocks, d.blocks, share * 100, d.largest, out.c_str());
+    std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d, counted as a %s page; pictures in %s\n",
+                n.c_str(), d.offBlocks, d.blocks, share * 100, d.largest, counted[page] ? "colour" : "grey", out.c_str());
     EXPECT_LE(share, kPageTolerance) << d.offBlocks << " of " << d.blocks << " blocks off";
 
     const std::vector<int> a = BlockMeans(pxl, std::min(pxl.width, gdi.width), std::min(pxl.height, gdi.height));
@@ -196,10 +219,10 @@ void PrintAndCompare(const std::string& model, bool letter) {
   }
 }
 
-TEST(PclXLSamplePages, TheSampleOnTheGreyModel) { PrintAndCompare("M420DN", false); }
-TEST(PclXLSamplePages, TheSampleOnTheColourModel) { PrintAndCompare("C750MF", false); }
-TEST(PclXLSamplePages, TheLetterOnTheGreyModel) { PrintAndCompare("M420DN", true); }
-TEST(PclXLSamplePages, TheLetterOnTheColourModel) { PrintAndCompare("C750MF", true); }
+TEST(PclXLSamplePages, TheSampleOnTheGreyModel) { PrintAndCompare("M420DN", false, false); }
+TEST(PclXLSamplePages, TheSampleOnTheColourModel) { PrintAndCompare("C750MF", true, false); }
+TEST(PclXLSamplePages, TheLetterOnTheGreyModel) { PrintAndCompare("M420DN", false, true); }
+TEST(PclXLSamplePages, TheLetterOnTheColourModel) { PrintAndCompare("C750MF", true, true); }
 
 }  // namespace
 }  // namespace samplepages
