@@ -67,6 +67,12 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   bool IsOptionDialogEnabled() override { return true; }
   bool Reserved23() override { return false; }
   bool IsColorPage() override { return colorPage != 0; }
+  // Page events to the watermark and security watermark members (PclXLPlugIns.cpp).
+  bool NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                             const uint64_t* startPageValue) override;
+  void InitSecurityPlugIn() override;
+  bool NotifySecurityPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                            const uint64_t* startPageValue) override;
 
   // --- Job lifecycle ----------------------------------------------------------------------
   // The job start on the first page: envelope, stream header line, session and data source.
