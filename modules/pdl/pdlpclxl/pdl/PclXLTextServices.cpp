@@ -90,8 +90,12 @@ bool CPdlPclXL::GetClipBounds(TextOutOp* op, RECT* out) {
     if (op->clip->GetBox(&region) == 0) return false;
     box = region;
   }
-  box.left = std::max<LONG>(box.left, 0);
-  box.top = std::max<LONG>(box.top, 0);
+  // Limited to the page's printable extents; without the printer data's paper record, to the
+  // page's top-left corner only.
+  if (!LimitToPrintableArea(&box)) {
+    box.left = std::max<LONG>(box.left, 0);
+    box.top = std::max<LONG>(box.top, 0);
+  }
   if (box.right <= box.left || box.bottom <= box.top) return false;
   *out = box;
   return true;
