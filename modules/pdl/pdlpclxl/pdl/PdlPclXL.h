@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PclXLPrinter.h"
@@ -17,6 +18,7 @@
 #include "pdlkit/PrintJobSink.h"
 
 class CApiFontManager;
+class CDeviceFonts;
 class CApiObjBrush;
 class CApiObjRegion;
 struct FontInfo;
@@ -111,6 +113,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   };
   static TextPiece WholeRun(TextOutOp* op);
   int ChooseTextForm(TextOutOp* run);
+  // The printer's substitution table (PclXLSubstitution.cpp): a listed TrueType face becomes
+  // the device font the table names; answers the device-font form.
+  int ApplyDeviceSubstitution(TextOutOp* run);
+  static std::u16string MakeSubstitutionName(FontInfo& font, CDeviceFonts* list);
+  static bool SameSubstitutionName(const std::u16string& a, const std::u16string& b);
   int DrawDeviceFontText(const TextPiece& run);
   int DrawDeviceFontTextByPieces(TextOutOp* run);
   int DrawTrueTypeText(const TextPiece& run);
