@@ -42,7 +42,7 @@ class FilterDouble final : public CApiRenderFilter {
   void EndOperation() override {}
   int GetClipRects(CApiObjRegion*, RECT**) override { return 0; }
   int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
-  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
+  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return imageRegion; }
   int GetPixelLayout16(uint32_t, const uint32_t*) override { return layout16; }
   int GetRgb32Layout(uint32_t, const uint32_t*) override { return 3; }
   int StretchToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, int, int, const uint32_t*, int,
@@ -105,6 +105,7 @@ class FilterDouble final : public CApiRenderFilter {
   bool UsesDibSections() override { return true; }
 
   int layout16 = 1;
+  RECT* imageRegion = nullptr;  // the rectangle an image is clipped to, or none
   rastercodec::DctParameters dct;
 };
 
@@ -526,6 +527,60 @@ TEST_F(PclXLDrawing, SolidColoursRopsAndDashes) {
   ops = Ops();
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(Numbers(ops[0], "ROP3"), (std::vector<double>{0xF0}));
+}
+
+// An image the render filter clips to a rectangle: 100 x 100 pixels drawn 250 x 250 (a size
+// that is a multiple of the source's in neither direction) is resampled by the generator to
+// the clipped area, at source resolution behind it; drawn 200 x 250 it goes whole under a
+// clip rectangle.
+TEST_F(PclXLDrawing, AnImageClippedByTheRenderFilterIsResampledOrClipped) {
+  pdl.SetColorMode(CPdlPclXL::kColour);
+  BitmapDouble bitmap(100, 100, 24);
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      uint8_t* p = bitmap.Row(y) + 3 * x;
+      // The job's 24-bit bitmaps hold red, green, blue.
+      p[0] = 7;
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>(x);
+    }
+  RECT clip{50, 50, 200, 200};
+  filter.imageRegion = &clip;
+  StretchBltOp op{};
+  op.source = &bitmap;
+  op.sourceWidth = op.sourceHeight = 100;
+  op.targetWidth = op.targetHeight = 250;
+  op.foregroundRop = 0x00CC0020;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  auto ops = Ops();
+  for (const auto& o : ops)
+    if (Name(o) == "BeginImage") {
+      // The source's columns and rows 20-79 behind the clipped 150 x 150 pixels.
+      EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{60}));
+      EXPECT_EQ(Numbers(o, "SourceHeight"), (std::vector<double>{60}));
+      EXPECT_EQ(Numbers(o, "DestinationSize"), (std::vector<double>{150, 150}));
+    }
+  const auto rows = ImageRows(ops, 180);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ((std::vector<uint8_t>(rows[0].begin(), rows[0].begin() + 3)), (std::vector<uint8_t>{7, 20, 20}));
+  EXPECT_EQ((std::vector<uint8_t>(rows[59].begin() + 3 * 59, rows[59].begin() + 3 * 60)),
+            (std::vector<uint8_t>{7, 79, 79}));
+
+  op.targetWidth = 200;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  ops = Ops();
+  bool clipped = false, image = false;
+  for (const auto& o : ops) {
+    if (Name(o) == "SetClipRectangle") clipped = Numbers(o, "BoundingBox") == std::vector<double>{50, 50, 200, 200};
+    if (Name(o) == "BeginImage") {
+      image = true;
+      EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{100}));
+      EXPECT_EQ(Numbers(o, "DestinationSize"), (std::vector<double>{200, 250}));
+    }
+  }
+  EXPECT_TRUE(clipped);
+  EXPECT_TRUE(image);
+  filter.imageRegion = nullptr;
 }
 
 }  // namespace
