@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
