@@ -4,14 +4,18 @@
 // own decoders). The render filter is a small double over the stand-in's encoders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CaptureOutput.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
+#include "job/ObjBrush.h"
+#include "job/ObjPath.h"
 #include "RasterCodecs.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjPath.h"
@@ -33,14 +37,17 @@ class FilterDouble final : public CApiRenderFilter {
   int RenderPolyline(PolylineOp*) override { return 0; }
   int RenderTextOut(TextOutOp*) override { return 0; }
   int RenderFillRects(FillRectsOp*) override { return 0; }
-  int RenderFillPath(FillPathOp*) override { return 0; }
+  int RenderFillPath(FillPathOp* op) override { return paintFill ? paintFill(op) : 0; }
   int RenderStrokePath(StrokePathOp*) override { return 0; }
   int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return 0; }
   int RenderFillRegion(FillRegionOp*) override { return 0; }
-  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
+  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return rasterFill ? 1 : 0; }
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
   void EndOperation() override {}
-  int GetClipRects(CApiObjRegion*, RECT**) override { return 0; }
+  int GetClipRects(CApiObjRegion*, RECT** out) override {
+    *out = clipRects.data();
+    return static_cast<int>(clipRects.size());
+  }
   int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
   RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return imageRegion; }
   int GetPixelLayout16(uint32_t, const uint32_t*) override { return layout16; }
@@ -71,12 +78,21 @@ class FilterDouble final : public CApiRenderFilter {
     return static_cast<int>(
         rastercodec::EncodeDeltaRow(row, seed, size, out, rastercodec::DeltaRowBound(size)).value_or(0));
   }
-  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
+  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return work; }
   CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
-  void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
+  void FillWorkBitmap(CApiObjBitmap* bitmap, uint8_t value, int, int) override {
+    std::memset(bitmap->GetBits(), value, bitmap->GetStride() * static_cast<uint32_t>(bitmap->GetInfoHeader()->biHeight));
+  }
   void OffsetPoints(void*, int, int) override {}
-  uint32_t MixToRop(uint32_t) override { return 0; }
-  void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
+  uint32_t MixToRop(uint32_t) override { return 0x00F00021; }
+  // The row shifted left by shift bits.
+  void CopyBitsFromOffset(int, int shift, int, const uint8_t* row, uint8_t* out, int rowBytes) override {
+    for (int i = 0; i < rowBytes; ++i) {
+      const int bit = i * 8 + shift;
+      const uint16_t pair = static_cast<uint16_t>(row[bit / 8] << 8 | (bit / 8 + 1 < rowBytes ? row[bit / 8 + 1] : 0));
+      out[i] = static_cast<uint8_t>(pair >> (8 - bit % 8));
+    }
+  }
   int ConvertBand(BandConversion*) override { return 0; }
   void Reserved37() override {}
   void Reserved38() override {}
@@ -106,6 +122,12 @@ class FilterDouble final : public CApiRenderFilter {
 
   int layout16 = 1;
   RECT* imageRegion = nullptr;  // the rectangle an image is clipped to, or none
+  // A raster fill: the filter marks paths for it, hands out the work bitmap and draws the
+  // fill into it; the clip rectangles of the fill (none: the whole area).
+  bool rasterFill = false;
+  CApiObjBitmap* work = nullptr;
+  std::function<int(FillPathOp*)> paintFill;
+  std::vector<RECT> clipRects;
   rastercodec::DctParameters dct;
 };
 
@@ -581,6 +603,53 @@ TEST_F(PclXLDrawing, AnImageClippedByTheRenderFilterIsResampledOrClipped) {
   EXPECT_TRUE(clipped);
   EXPECT_TRUE(image);
   filter.imageRegion = nullptr;
+}
+
+// A raster fill in a grey job (a path the render filter marks): the filter draws the fill into
+// a one-bit work bitmap, and each row's run of ink goes out as one rectangle covering its
+// pixels, cut to the filter's clip rectangles (a row taken from inside its bytes).
+TEST_F(PclXLDrawing, ARasterFillIsSentAsRectanglesOfItsRows) {
+  constexpr int32_t kLeft = 100, kTop = 200, kWidth = 32, kHeight = 12;
+  BitmapDouble work(kWidth, kHeight, 1);
+  filter.rasterFill = true;
+  filter.work = &work;
+  // Ink (bit 0) of row y, top first, from column y to column kWidth - y - 1.
+  filter.paintFill = [&](FillPathOp* op) {
+    EXPECT_EQ(op->target, &work);
+    EXPECT_EQ(op->brush->GetLogBrush()->lbColor, 0u) << "drawn in black";
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = y; x < kWidth - y; ++x) work.Row(y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    return 1;
+  };
+  CObjBrush brush(nullptr);
+  brush.GetLogBrush()->lbStyle = BS_SOLID;
+  brush.GetLogBrush()->lbColor = RGB(90, 90, 90);
+  std::vector<int32_t> points = {kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast, 3,
+                                 kLeft, kTop, kLeft + kWidth, kTop, kLeft + kWidth / 2, kTop + kHeight};
+  CObjPath path;
+  ASSERT_TRUE(path.SetPoints(static_cast<uint32_t>(points.size() * 4), 3, 0, points.data(), false));
+  FillPathOp op{};
+  op.brush = &brush;
+  op.path = &path;
+  op.bounds = RECTL{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+  op.foregroundMix = R2_COPYPEN;
+  for (bool clipped : {false, true}) {
+    SCOPED_TRACE(clipped ? "clipped at x 110" : "whole");
+    const int32_t clipLeft = clipped ? 110 : kLeft;
+    filter.clipRects.clear();
+    if (clipped) filter.clipRects.push_back(RECT{clipLeft, 0, 1000, 1000});
+    EXPECT_EQ(pdl.FillPath(1, &op), 0);
+    std::vector<std::vector<double>> boxes;
+    for (const auto& o : Ops())
+      if (Name(o) == "Rectangle") boxes.push_back(Numbers(o, "BoundingBox"));
+    std::vector<std::vector<double>> wanted;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const int32_t from = std::max(kLeft + y, clipLeft), to = kLeft + kWidth - y;
+      if (from < to) wanted.push_back({double(from), double(kTop + y), double(to), double(kTop + y + 1)});
+    }
+    EXPECT_EQ(boxes, wanted);
+    EXPECT_EQ(brush.GetLogBrush()->lbColor, RGB(90, 90, 90)) << "the brush is the application's again";
+  }
 }
 
 }  // namespace
