@@ -56,8 +56,14 @@ class FilterDouble final : public CApiRenderFilter {
                     int, int, int, int, uint32_t, int, int, int) override { return 0; }
   int ConvertPatternToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, const uint32_t*, int, int,
                            int, int, int, uint32_t, int) override { return 0; }
-  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
-                      int) override { return 0; }
+  // One-bit rows of the clipped rectangle, bottom row first: memory row r holds r in its first
+  // byte.
+  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT* rect, uint8_t* out,
+                      int rowBytes, int) override {
+    if (!monoRendering) return 0;
+    for (int r = 0; r < rect->bottom - rect->top; ++r) out[r * rowBytes] = static_cast<uint8_t>(r);
+    return 1;
+  }
   // Copies the source rectangle mirrored left to right (negative width), as the filter does.
   void MirrorCopy(int sx, int sy, int sw, int sh, int dw, int, CApiObjBitmap* bitmap, uint8_t* out) override {
     const uint32_t stride = bitmap->GetStride();
@@ -125,6 +131,7 @@ class FilterDouble final : public CApiRenderFilter {
   // A raster fill: the filter marks paths for it, hands out the work bitmap and draws the
   // fill into it; the clip rectangles of the fill (none: the whole area).
   bool rasterFill = false;
+  bool monoRendering = false;
   CApiObjBitmap* work = nullptr;
   std::function<int(FillPathOp*)> paintFill;
   std::vector<RECT> clipRects;
@@ -650,6 +657,42 @@ TEST_F(PclXLDrawing, ARasterFillIsSentAsRectanglesOfItsRows) {
     EXPECT_EQ(boxes, wanted);
     EXPECT_EQ(brush.GetLogBrush()->lbColor, RGB(90, 90, 90)) << "the brush is the application's again";
   }
+}
+
+// A grey job's image the render filter clips, drawn smaller: the filter renders the clipped
+// rectangle one bit deep, bottom row first, and it goes as a black-and-white indexed image of
+// that rectangle, top row first.
+TEST_F(PclXLDrawing, AReducedClippedImageInAGreyJobIsTheFiltersOneBitRendering) {
+  BitmapDouble bitmap(300, 300, 24);
+  RECT clip{0, 0, 100, 60};
+  filter.imageRegion = &clip;
+  filter.monoRendering = true;
+  StretchBltOp op{};
+  op.source = &bitmap;
+  op.sourceWidth = op.sourceHeight = 300;
+  op.targetWidth = op.targetHeight = 210;
+  op.foregroundRop = 0x00CC0020;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  const auto ops = Ops();
+  size_t images = 0;
+  for (const auto& o : ops) {
+    if (Name(o) == "SetColorSpace" && AttrByName(o, "PaletteData")) {
+      EXPECT_EQ(Numbers(o, "PaletteData"), (std::vector<double>{0, 255}));
+    }
+    if (Name(o) != "BeginImage") continue;
+    ++images;
+    EXPECT_EQ(Numbers(o, "ColorDepth"), (std::vector<double>{0}));
+    EXPECT_EQ(Numbers(o, "ColorMapping"), (std::vector<double>{1}));
+    EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{100}));
+    EXPECT_EQ(Numbers(o, "SourceHeight"), (std::vector<double>{60}));
+  }
+  EXPECT_EQ(images, 1u);
+  const auto rows = ImageRows(ops, 16);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ(rows[0][0], 59) << "the top row is the rendering's last";
+  EXPECT_EQ(rows[59][0], 0);
+  filter.imageRegion = nullptr;
+  filter.monoRendering = false;
 }
 
 }  // namespace
