@@ -95,7 +95,9 @@ class FilterDouble final : public CApiRenderFilter {
   void CopyBitsFromOffset(int, int shift, int, const uint8_t* row, uint8_t* out, int rowBytes) override {
     for (int i = 0; i < rowBytes; ++i) {
       const int bit = i * 8 + shift;
-      const uint16_t pair = static_cast<uint16_t>(row[bit / 8] << 8 | (bit / 8 + 1 < rowBytes ? row[bit / 8 + 1] : 0));
+      const int at = bit / 8;
+      const uint16_t pair =
+          static_cast<uint16_t>((at < rowBytes ? row[at] << 8 : 0) | (at + 1 < rowBytes ? row[at + 1] : 0));
       out[i] = static_cast<uint8_t>(pair >> (8 - bit % 8));
     }
   }
