@@ -367,6 +367,21 @@ void CPdlPclXL::SendResampledImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy
   if (!Intersect(clip, dx, dy, dw, dh)) return;
   const int32_t w = clip->right - clip->left, h = clip->bottom - clip->top;
   if (w <= 0 || h <= 0) return;
+  if (int64_t{sw} * sh < int64_t{dw} * dh) {
+    // Enlarged: the part of the source behind the clipped area, at the source's resolution,
+    // drawn over that area. (Its columns count from the source's first column: sx, where the
+    // enlargement's own rule would start from the destination's x.)
+    const double f = static_cast<double>(sw) / dw, g = static_cast<double>(sh) / dh;
+    const int32_t left = sx + static_cast<int32_t>((clip->left - dx) * f + 0.5);
+    int32_t right = std::min(sx + sw, sx + static_cast<int32_t>((clip->right - dx) * f + 0.5));
+    const int32_t top = sy + static_cast<int32_t>((clip->top - dy) * g + 0.5);
+    int32_t bottom = std::min(sy + sh, sy + static_cast<int32_t>((clip->bottom - dy) * g + 0.5));
+    if (right <= left) right = left + 1;
+    if (bottom <= top) bottom = top + 1;
+    if (right > sx + sw || bottom > sy + sh) return;
+    SendImage(bitmap, left, top, right - left, bottom - top, clip->left, clip->top, w, h);
+    return;
+  }
   const int b = header->biBitCount;
   // The output pixels: one per device pixel of the clipped area, each the source pixel under it.
   const uint32_t outStride = RowBytes(w, b);

@@ -317,7 +317,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     return bitmapForm();
   }
   if (form == kTextDeviceFont && !IsGlyphIndexText(f)) {
-    // Without a substitution table the font is a device font only as it was realised.
+    form = ApplyDeviceSubstitution(op);
     if (IsDeviceFont(f)) {
       if (f.charset != kShiftJis && f.faceName)
         for (uint32_t i = 0; i < run.count; ++i)

@@ -1,7 +1,7 @@
 // The drawing services the text writers use: the clip of a run, its opaque background, the
 // brush of its glyphs, the clip to the text's bounds, the clip's bounds and one-bit images of
 // glyphs. They write through the stream writer, whose state cache drops what is in force
-// already. Solid brushes only: a brush of another style paints with its foreground colour.
+// already; the clip and the brushes are those of the drawing operations.
 #include <algorithm>
 #include <vector>
 
@@ -30,23 +30,18 @@ int16_t ToInt16Clamped(int32_t v) { return static_cast<int16_t>(std::clamp<int32
 
 }  // namespace
 
-void CPdlPclXL::ApplyClip(CApiObjRegion* region) {
-  RECT box{};
-  if (!region || region->GetBox(&box) == 0) {
-    printer->WriteSetClipToPage();
+// The clip of a run as every drawing operation sets it: a rectangle, a rectangle list or a
+// clip path, or the page without a region.
+void CPdlPclXL::ApplyClip(CApiObjRegion* region) { SetClip(region, kInterior); }
+
+// The glyphs' brush as a drawing operation selects it (solid, hatched or a pattern); a brush
+// that has no LOGBRUSH paints in its foreground colour.
+void CPdlPclXL::SelectTextBrush(CApiObjBrush* brush) {
+  if (brush && brush->GetLogBrush()) {
+    SelectBrush(brush);
     return;
   }
-  // The clip's bounding rectangle: a rectangle region exactly, other regions by their bounds.
-  printer->WriteSetClipRectangle(kInterior, ToInt16Clamped(box.left), ToInt16Clamped(box.top), ToInt16Clamped(box.right),
-                                 ToInt16Clamped(box.bottom));
-}
-
-void CPdlPclXL::SelectTextBrush(CApiObjBrush* brush) {
-  COLORREF colour = 0;
-  if (brush) {
-    const LOGBRUSH* lb = brush->GetLogBrush();
-    colour = (lb && lb->lbStyle == BS_SOLID) ? lb->lbColor : brush->GetForeColor();
-  }
+  const COLORREF colour = brush ? brush->GetForeColor() : 0;
   const uint8_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
   if (colorMode == kColour) {
     printer->WriteSetColorSpace(kTextRgbSpace);
@@ -95,8 +90,12 @@ bool CPdlPclXL::GetClipBounds(TextOutOp* op, RECT* out) {
     if (op->clip->GetBox(&region) == 0) return false;
     box = region;
   }
-  box.left = std::max<LONG>(box.left, 0);
-  box.top = std::max<LONG>(box.top, 0);
+  // Limited to the page's printable extents; without the printer data's paper record, to the
+  // page's top-left corner only.
+  if (!LimitToPrintableArea(&box)) {
+    box.left = std::max<LONG>(box.left, 0);
+    box.top = std::max<LONG>(box.top, 0);
+  }
   if (box.right <= box.left || box.bottom <= box.top) return false;
   *out = box;
   return true;

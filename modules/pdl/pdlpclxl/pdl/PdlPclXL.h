@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PclXLPrinter.h"
@@ -17,6 +18,7 @@
 #include "pdlkit/PrintJobSink.h"
 
 class CApiFontManager;
+class CDeviceFonts;
 class CApiObjBrush;
 class CApiObjRegion;
 struct FontInfo;
@@ -67,6 +69,12 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   bool IsOptionDialogEnabled() override { return true; }
   bool Reserved23() override { return false; }
   bool IsColorPage() override { return colorPage != 0; }
+  // Page events to the watermark and security watermark members (PclXLPlugIns.cpp).
+  bool NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                             const uint64_t* startPageValue) override;
+  void InitSecurityPlugIn() override;
+  bool NotifySecurityPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
+                            const uint64_t* startPageValue) override;
 
   // --- Job lifecycle ----------------------------------------------------------------------
   // The job start on the first page: envelope, stream header line, session and data source.
@@ -105,6 +113,11 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   };
   static TextPiece WholeRun(TextOutOp* op);
   int ChooseTextForm(TextOutOp* run);
+  // The printer's substitution table (PclXLSubstitution.cpp): a listed TrueType face becomes
+  // the device font the table names; answers the device-font form.
+  int ApplyDeviceSubstitution(TextOutOp* run);
+  static std::u16string MakeSubstitutionName(FontInfo& font, CDeviceFonts* list);
+  static bool SameSubstitutionName(const std::u16string& a, const std::u16string& b);
   int DrawDeviceFontText(const TextPiece& run);
   int DrawDeviceFontTextByPieces(TextOutOp* run);
   int DrawTrueTypeText(const TextPiece& run);

@@ -4,14 +4,18 @@
 // own decoders). The render filter is a small double over the stand-in's encoders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CaptureOutput.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
+#include "job/ObjBrush.h"
+#include "job/ObjPath.h"
 #include "RasterCodecs.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjPath.h"
@@ -33,24 +37,33 @@ class FilterDouble final : public CApiRenderFilter {
   int RenderPolyline(PolylineOp*) override { return 0; }
   int RenderTextOut(TextOutOp*) override { return 0; }
   int RenderFillRects(FillRectsOp*) override { return 0; }
-  int RenderFillPath(FillPathOp*) override { return 0; }
+  int RenderFillPath(FillPathOp* op) override { return paintFill ? paintFill(op) : 0; }
   int RenderStrokePath(StrokePathOp*) override { return 0; }
   int RenderStrokeAndFillPath(StrokeAndFillPathOp*) override { return 0; }
   int RenderFillRegion(FillRegionOp*) override { return 0; }
-  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return 0; }
+  int NeedsRasterPath(CApiObjRegion*, CApiObjPath*) override { return rasterFill ? 1 : 0; }
   void BeginOperation(CApiObjRegion*, CApiObjBitmap*) override {}
   void EndOperation() override {}
-  int GetClipRects(CApiObjRegion*, RECT**) override { return 0; }
+  int GetClipRects(CApiObjRegion*, RECT** out) override {
+    *out = clipRects.data();
+    return static_cast<int>(clipRects.size());
+  }
   int GetClipBounds(CApiObjRegion*, RECT*) override { return 0; }
-  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return nullptr; }
+  RECT* GetImageRegion(int, int, int, int, CApiObjRegion*) override { return imageRegion; }
   int GetPixelLayout16(uint32_t, const uint32_t*) override { return layout16; }
   int GetRgb32Layout(uint32_t, const uint32_t*) override { return 3; }
   int StretchToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, int, int, const uint32_t*, int,
                     int, int, int, int, uint32_t, int, int, int) override { return 0; }
   int ConvertPatternToMono(const uint8_t*, uint8_t*, int, int, int, int, int, int, int, int, const uint32_t*, int, int,
                            int, int, int, uint32_t, int) override { return 0; }
-  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT*, uint8_t*, int,
-                      int) override { return 0; }
+  // One-bit rows of the clipped rectangle, bottom row first: memory row r holds r in its first
+  // byte.
+  int RenderImageMono(CApiObjBitmap*, int, int, int, int, int, int, int, int, const RECT* rect, uint8_t* out,
+                      int rowBytes, int) override {
+    if (!monoRendering) return 0;
+    for (int r = 0; r < rect->bottom - rect->top; ++r) out[r * rowBytes] = static_cast<uint8_t>(r);
+    return 1;
+  }
   // Copies the source rectangle mirrored left to right (negative width), as the filter does.
   void MirrorCopy(int sx, int sy, int sw, int sh, int dw, int, CApiObjBitmap* bitmap, uint8_t* out) override {
     const uint32_t stride = bitmap->GetStride();
@@ -71,12 +84,23 @@ class FilterDouble final : public CApiRenderFilter {
     return static_cast<int>(
         rastercodec::EncodeDeltaRow(row, seed, size, out, rastercodec::DeltaRowBound(size)).value_or(0));
   }
-  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return nullptr; }
+  CApiObjBitmap* AcquireWorkBitmap(CApiObjBitmap*, int, int) override { return work; }
   CApiObjBitmap* ReleaseWorkBitmap(CApiObjBitmap*) override { return nullptr; }
-  void FillWorkBitmap(CApiObjBitmap*, uint8_t, int, int) override {}
+  void FillWorkBitmap(CApiObjBitmap* bitmap, uint8_t value, int, int) override {
+    std::memset(bitmap->GetBits(), value, bitmap->GetStride() * static_cast<uint32_t>(bitmap->GetInfoHeader()->biHeight));
+  }
   void OffsetPoints(void*, int, int) override {}
-  uint32_t MixToRop(uint32_t) override { return 0; }
-  void CopyBitsFromOffset(int, int, int, const uint8_t*, uint8_t*, int) override {}
+  uint32_t MixToRop(uint32_t) override { return 0x00F00021; }
+  // The row shifted left by shift bits.
+  void CopyBitsFromOffset(int, int shift, int, const uint8_t* row, uint8_t* out, int rowBytes) override {
+    for (int i = 0; i < rowBytes; ++i) {
+      const int bit = i * 8 + shift;
+      const int at = bit / 8;
+      const uint16_t pair =
+          static_cast<uint16_t>((at < rowBytes ? row[at] << 8 : 0) | (at + 1 < rowBytes ? row[at + 1] : 0));
+      out[i] = static_cast<uint8_t>(pair >> (8 - bit % 8));
+    }
+  }
   int ConvertBand(BandConversion*) override { return 0; }
   void Reserved37() override {}
   void Reserved38() override {}
@@ -105,6 +129,14 @@ class FilterDouble final : public CApiRenderFilter {
   bool UsesDibSections() override { return true; }
 
   int layout16 = 1;
+  RECT* imageRegion = nullptr;  // the rectangle an image is clipped to, or none
+  // A raster fill: the filter marks paths for it, hands out the work bitmap and draws the
+  // fill into it; the clip rectangles of the fill (none: the whole area).
+  bool rasterFill = false;
+  bool monoRendering = false;
+  CApiObjBitmap* work = nullptr;
+  std::function<int(FillPathOp*)> paintFill;
+  std::vector<RECT> clipRects;
   rastercodec::DctParameters dct;
 };
 
@@ -526,6 +558,143 @@ TEST_F(PclXLDrawing, SolidColoursRopsAndDashes) {
   ops = Ops();
   ASSERT_EQ(ops.size(), 1u);
   EXPECT_EQ(Numbers(ops[0], "ROP3"), (std::vector<double>{0xF0}));
+}
+
+// An image the render filter clips to a rectangle: 100 x 100 pixels drawn 250 x 250 (a size
+// that is a multiple of the source's in neither direction) is resampled by the generator to
+// the clipped area, at source resolution behind it; drawn 200 x 250 it goes whole under a
+// clip rectangle.
+TEST_F(PclXLDrawing, AnImageClippedByTheRenderFilterIsResampledOrClipped) {
+  pdl.SetColorMode(CPdlPclXL::kColour);
+  BitmapDouble bitmap(100, 100, 24);
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      uint8_t* p = bitmap.Row(y) + 3 * x;
+      // The job's 24-bit bitmaps hold red, green, blue.
+      p[0] = 7;
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>(x);
+    }
+  RECT clip{50, 50, 200, 200};
+  filter.imageRegion = &clip;
+  StretchBltOp op{};
+  op.source = &bitmap;
+  op.sourceWidth = op.sourceHeight = 100;
+  op.targetWidth = op.targetHeight = 250;
+  op.foregroundRop = 0x00CC0020;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  auto ops = Ops();
+  for (const auto& o : ops)
+    if (Name(o) == "BeginImage") {
+      // The source's columns and rows 20-79 behind the clipped 150 x 150 pixels.
+      EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{60}));
+      EXPECT_EQ(Numbers(o, "SourceHeight"), (std::vector<double>{60}));
+      EXPECT_EQ(Numbers(o, "DestinationSize"), (std::vector<double>{150, 150}));
+    }
+  const auto rows = ImageRows(ops, 180);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ((std::vector<uint8_t>(rows[0].begin(), rows[0].begin() + 3)), (std::vector<uint8_t>{7, 20, 20}));
+  EXPECT_EQ((std::vector<uint8_t>(rows[59].begin() + 3 * 59, rows[59].begin() + 3 * 60)),
+            (std::vector<uint8_t>{7, 79, 79}));
+
+  op.targetWidth = 200;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  ops = Ops();
+  bool clipped = false, image = false;
+  for (const auto& o : ops) {
+    if (Name(o) == "SetClipRectangle") clipped = Numbers(o, "BoundingBox") == std::vector<double>{50, 50, 200, 200};
+    if (Name(o) == "BeginImage") {
+      image = true;
+      EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{100}));
+      EXPECT_EQ(Numbers(o, "DestinationSize"), (std::vector<double>{200, 250}));
+    }
+  }
+  EXPECT_TRUE(clipped);
+  EXPECT_TRUE(image);
+  filter.imageRegion = nullptr;
+}
+
+// A raster fill in a grey job (a path the render filter marks): the filter draws the fill into
+// a one-bit work bitmap, and each row's run of ink goes out as one rectangle covering its
+// pixels, cut to the filter's clip rectangles (a row taken from inside its bytes).
+TEST_F(PclXLDrawing, ARasterFillIsSentAsRectanglesOfItsRows) {
+  constexpr int32_t kLeft = 100, kTop = 200, kWidth = 32, kHeight = 12;
+  BitmapDouble work(kWidth, kHeight, 1);
+  filter.rasterFill = true;
+  filter.work = &work;
+  // Ink (bit 0) of row y, top first, from column y to column kWidth - y - 1.
+  filter.paintFill = [&](FillPathOp* op) {
+    EXPECT_EQ(op->target, &work);
+    EXPECT_EQ(op->brush->GetLogBrush()->lbColor, 0u) << "drawn in black";
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = y; x < kWidth - y; ++x) work.Row(y)[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    return 1;
+  };
+  CObjBrush brush(nullptr);
+  brush.GetLogBrush()->lbStyle = BS_SOLID;
+  brush.GetLogBrush()->lbColor = RGB(90, 90, 90);
+  std::vector<int32_t> points = {kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast, 3,
+                                 kLeft, kTop, kLeft + kWidth, kTop, kLeft + kWidth / 2, kTop + kHeight};
+  CObjPath path;
+  ASSERT_TRUE(path.SetPoints(static_cast<uint32_t>(points.size() * 4), 3, 0, points.data(), false));
+  FillPathOp op{};
+  op.brush = &brush;
+  op.path = &path;
+  op.bounds = RECTL{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+  op.foregroundMix = R2_COPYPEN;
+  for (bool clipped : {false, true}) {
+    SCOPED_TRACE(clipped ? "clipped at x 110" : "whole");
+    const int32_t clipLeft = clipped ? 110 : kLeft;
+    filter.clipRects.clear();
+    if (clipped) filter.clipRects.push_back(RECT{clipLeft, 0, 1000, 1000});
+    EXPECT_EQ(pdl.FillPath(1, &op), 0);
+    std::vector<std::vector<double>> boxes;
+    for (const auto& o : Ops())
+      if (Name(o) == "Rectangle") boxes.push_back(Numbers(o, "BoundingBox"));
+    std::vector<std::vector<double>> wanted;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const int32_t from = std::max(kLeft + y, clipLeft), to = kLeft + kWidth - y;
+      if (from < to) wanted.push_back({double(from), double(kTop + y), double(to), double(kTop + y + 1)});
+    }
+    EXPECT_EQ(boxes, wanted);
+    EXPECT_EQ(brush.GetLogBrush()->lbColor, RGB(90, 90, 90)) << "the brush is the application's again";
+  }
+}
+
+// A grey job's image the render filter clips, drawn smaller: the filter renders the clipped
+// rectangle one bit deep, bottom row first, and it goes as a black-and-white indexed image of
+// that rectangle, top row first.
+TEST_F(PclXLDrawing, AReducedClippedImageInAGreyJobIsTheFiltersOneBitRendering) {
+  BitmapDouble bitmap(300, 300, 24);
+  RECT clip{0, 0, 100, 60};
+  filter.imageRegion = &clip;
+  filter.monoRendering = true;
+  StretchBltOp op{};
+  op.source = &bitmap;
+  op.sourceWidth = op.sourceHeight = 300;
+  op.targetWidth = op.targetHeight = 210;
+  op.foregroundRop = 0x00CC0020;
+  EXPECT_EQ(pdl.StretchBlt(1, &op), 0);
+  const auto ops = Ops();
+  size_t images = 0;
+  for (const auto& o : ops) {
+    if (Name(o) == "SetColorSpace" && AttrByName(o, "PaletteData")) {
+      EXPECT_EQ(Numbers(o, "PaletteData"), (std::vector<double>{0, 255}));
+    }
+    if (Name(o) != "BeginImage") continue;
+    ++images;
+    EXPECT_EQ(Numbers(o, "ColorDepth"), (std::vector<double>{0}));
+    EXPECT_EQ(Numbers(o, "ColorMapping"), (std::vector<double>{1}));
+    EXPECT_EQ(Numbers(o, "SourceWidth"), (std::vector<double>{100}));
+    EXPECT_EQ(Numbers(o, "SourceHeight"), (std::vector<double>{60}));
+  }
+  EXPECT_EQ(images, 1u);
+  const auto rows = ImageRows(ops, 16);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ(rows[0][0], 59) << "the top row is the rendering's last";
+  EXPECT_EQ(rows[59][0], 0);
+  filter.imageRegion = nullptr;
+  filter.monoRendering = false;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/fonts.h"
 #include "platform/settings.h"
 #include "printerdata/DeviceFonts.h"
+#include "printerdata/FontSubstitution.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "sfnt/SfntTables.h"
 #include "umcore/ChainOpRecords.h"
@@ -148,6 +149,23 @@ class PclXLText : public pdltest::JobHeaderTest {
     info->faceName = faces.back().data();
     info->fontId = static_cast<uint32_t>(fonts.size());
     return fonts.back().get();
+  }
+  // The sample model's device font file in the driver directory, and the job anew.
+  void WithDeviceFontFile() {
+    const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+    std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf", driverDir + "VZBitPCL.fdf",
+                               std::filesystem::copy_options::overwrite_existing);
+    pdl.reset();
+    job->GetOutput()->EndCapture();
+    job = StartJob();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
+    TakeOutput();
+    DevMode()->dmPrintQuality = kDpi;
+    DevMode()->dmYResolution = kDpi;
+    pdl = std::make_unique<CPdlPclXL>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
   }
   void BeginPage() {
     uint32_t* flags = job->GetSheetFlags();
@@ -535,21 +553,8 @@ TEST_F(PclXLText, PlugInTextIsTransparentAndASpaceImageIsNothing) {
 // for it and the codes go as the font's code page has them. A plug-in run whose first and
 // last origins both lie left of its bounds is not drawn at all.
 TEST_F(PclXLText, APrinterFontRunSelectsTheFontByItsName) {
-  // The sample model's device font file in the driver directory, and the job anew.
-  const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf", driverDir + "VZBitPCL.fdf",
-                             std::filesystem::copy_options::overwrite_existing);
-  pdl.reset();
-  job->GetOutput()->EndCapture();
-  job = StartJob();
-  ASSERT_NE(job, nullptr);
-  ASSERT_TRUE(job->GetOutput()->BeginCapture(&sink));
-  TakeOutput();
-  DevMode()->dmPrintQuality = kDpi;
-  DevMode()->dmYResolution = kDpi;
-  pdl = std::make_unique<CPdlPclXL>();
-  pdl->SetPdlNumber(1);
-  pdl->Attach(job);
+  WithDeviceFontFile();
+  if (HasFatalFailure()) return;
   CDeviceFonts* list = Data()->GetDeviceFonts();
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->GetFontCount(), 0);
@@ -880,6 +885,62 @@ TEST_F(PclXLText, ADamagedFontGoesAsABitmapFont) {
     }
     SCOPED_TRACE("random damage " + what);
     check(file, -1);
+  }
+}
+
+// The printer's substitution table: a listed TrueType face goes in the device font the table
+// names, its bold face in the family's bold member; an italic face, whose family has no
+// italic member, in the regular device font with simulated italic; a face the table does not
+// list keeps the form of the bitmap-font printer.
+TEST_F(PclXLText, TheSubstitutionTableChoosesDeviceFonts) {
+  WithDeviceFontFile();
+  if (HasFatalFailure()) return;
+  auto* data = static_cast<CPrinterData*>(Data());
+  CDeviceFonts* list = data->GetDeviceFonts();
+  ASSERT_NE(list, nullptr);
+  uint16_t arial = 0;
+  for (uint16_t i = 0; i < list->GetFontCount() && !arial; ++i)
+    if (std::u16string(list->GetFaceName(i)) == u"Arial") arial = static_cast<uint16_t>(i + 1);
+  ASSERT_NE(arial, 0);
+  FontSubstitutionEntry entry{};
+  const std::u16string listed = u"Liberation Sans";
+  std::copy(listed.begin(), listed.end(), entry.szTrueTypeFace);
+  entry.wDeviceFont = arial;
+  HDC screen = GetDC(nullptr);
+  {
+    CFontSubstitution table(screen, data);
+    table.EnsureFontLists();
+    EXPECT_EQ(table.SaveTable(&entry, 1), kFontTableSaved);
+  }
+  ReleaseDC(nullptr, screen);
+  DevMode()->dmTTOption = DMTT_SUBDEV;
+  struct Case {
+    const char16_t* face;
+    const char16_t* style;
+    int32_t weight;
+    uint32_t flags;
+    int form;
+    uint32_t device;
+    uint32_t simulated;
+  } cases[] = {
+      {u"Liberation Sans", u"Regular", FW_NORMAL, 0, CPdlPclXL::kTextDeviceFont, arial, 0},
+      {u"Liberation Sans Bold", u"Bold", FW_BOLD, 0, CPdlPclXL::kTextDeviceFont, arial + 1u, 0},
+      {u"Liberation Sans Italic", u"Italic", FW_NORMAL, kFontInfoItalic, CPdlPclXL::kTextDeviceFont, arial,
+       kFontInfoSimulatedItalic},
+      {u"DejaVu Sans", u"Book", FW_NORMAL, 0, CPdlPclXL::kTextBitmapFont, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)));
+    fonttest::TestFont* font = Font(100, kFontInfoTrueType | c.flags, c.face);
+    std::u16string style = c.style;
+    FontInfo* info = font->GetFontInfo();
+    info->styleName = style.data();
+    info->weight = c.weight;
+    auto run = MakeRun(font, u"Text", 100, 400, 100);
+    EXPECT_EQ(pdl->ChooseTextForm(&run->op), c.form);
+    EXPECT_EQ(info->deviceFace, c.device);
+    EXPECT_EQ(info->flags & kFontInfoSimulatedItalic, c.simulated);
+    info->styleName = nullptr;
   }
 }
 

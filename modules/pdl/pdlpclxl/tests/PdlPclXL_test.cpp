@@ -17,7 +17,11 @@
 #include "MainControlSet.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
+#include "fsmain/ApiWatermark.h"
+#include "fssecurity/ApiSecurityPkg.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/PrinterData.h"
 #include "printerdata/ModuleMgr.h"
 #include "umcore/ChainOpRecords.h"
 #include "zotest.h"
@@ -486,6 +490,136 @@ TEST_F(PdlPclXLJob, AnInstructionSheetThatCannotBeDrawnIsLeftOutWhole) {
   pxlread::Job read;
   ASSERT_EQ(Read(TakeOutput(), &read), "");
   EXPECT_EQ(PageMedia(read).size(), 1u);
+}
+
+
+// A security watermark member that records what it is asked; AttachJob answers attach.
+class RecordingSecurity : public CApiSecurityPkg {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool OnPageEvent(int pdlId, CApiPDL*, CApiPrintJob*, int kind, const RECT* cell, float, int pageCounter,
+                   const uint64_t*) override {
+    calls.push_back("OnPageEvent " + std::to_string(pdlId) + " " + std::to_string(kind) + " " +
+                    std::to_string(cell->right) + " " + std::to_string(pageCounter));
+    return true;
+  }
+  void Init() override { calls.push_back("Init"); }
+  void SetDocumentName(const char* name) override { calls.push_back(std::string("SetDocumentName ") + name); }
+  bool AttachJob(int zero, CApiPDL*, CApiPrintJob*, int event) override {
+    calls.push_back("AttachJob " + std::to_string(zero) + " " + std::to_string(event));
+    return attach;
+  }
+  bool StartPage(CApiPrintJob*, int, const uint64_t*) override { return true; }
+  void EmbedIDTracking(bool, bool, RECT*) override {}
+  bool ScaleRect(RECT*) override { return true; }
+  bool IsActiveFlag() override { return false; }
+  bool IsJobCancelled() override { return false; }
+  bool attach = true;
+  Names calls;
+};
+
+// A watermark member that counts its page events.
+class CountingWatermark : public CApiWatermark {
+ public:
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kKind; }
+  bool OnPageEvent(int, CApiPDL*, CApiPrintJob*, int, const RECT*, float, int, const uint64_t*) override {
+    ++events;
+    return true;
+  }
+  int events = 0;
+};
+
+// The security watermark member is set up with the document's name and gets the page events
+// while its records are on; at a resolution other than 600 dpi both records are switched off
+// for the job and the member is asked nothing. A blank page that is printed zero times gets
+// no watermark.
+TEST_F(PdlPclXLJob, PageEventsReachTheSecurityAndWatermarkMembers) {
+  CObjArray<CApiCommonFeatureSet>* members = job->GetFeatureSets();
+  ASSERT_NE(members, nullptr);
+  ASSERT_EQ(members->GetCount(), 0) << "this job's chain is the test's own";
+  // The two records as the security watermark module adds them to the DEVMODE.
+  auto* printerData = dynamic_cast<CPrinterData*>(Data());
+  ASSERT_NE(printerData, nullptr);
+  printerData->SetPrivateRecordsEditable(true);
+  for (uint16_t id : {securityselection::kId, securityblock::kId}) {
+    std::vector<uint8_t> bytes(256);
+    DevmodePrivateRecord head{kDevmodeRecordTag, id, 0, 324, 0, static_cast<uint32_t>(bytes.size())};
+    std::memcpy(bytes.data(), &head, sizeof head);
+    ASSERT_TRUE(Data()->AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(bytes.data())));
+  }
+  printerData->SetPrivateRecordsEditable(false);
+  DevmodePrivateRecord* selection = Data()->FindDevModeRecord(securityselection::kId, 0);
+  DevmodePrivateRecord* security = Data()->FindDevModeRecord(securityblock::kId, 0);
+  ASSERT_NE(selection, nullptr);
+  ASSERT_NE(security, nullptr);
+  RecordingSecurity package;
+  CountingWatermark watermark;
+  members->Insert(&package, 1, 0);
+  members->Insert(&watermark, 1, 1);
+  struct Restore {
+    CObjArray<CApiCommonFeatureSet>* m;
+    ~Restore() { m->DetachAt(0, m->GetCount()); }
+  } restore{members};
+
+  auto turnOn = [&] {
+    ASSERT_TRUE(WriteFieldIn(selection, selection->dwLength, securityselection::On, 1u));
+    ASSERT_TRUE(WriteFieldIn(security, security->dwLength, securityblock::On, 1u));
+  };
+  const RECT cell{0, 0, 4800, 6600};
+  const uint64_t start = 0;
+  DEVMODEW* dm = Data()->GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  dm->dmPrintQuality = dm->dmYResolution = 600;
+  turnOn();
+  pdl->InitSecurityPlugIn();
+  EXPECT_TRUE(pdl->NotifySecurityPlugIn(2, &cell, 1.0f, 3, &start));
+  package.attach = false;
+  EXPECT_TRUE(pdl->NotifySecurityPlugIn(1, &cell, 1.0f, 4, &start));
+  EXPECT_TRUE(pdl->NotifySecurityPlugIn(0, &cell, 1.0f, 5, &start));
+  ASSERT_GE(package.calls.size(), 2u);
+  EXPECT_EQ(package.calls[0], "Init");
+  EXPECT_EQ(package.calls[1].rfind("SetDocumentName ", 0), 0u);
+  EXPECT_EQ(Names(package.calls.begin() + 2, package.calls.end()),
+            (Names{"AttachJob 0 2", "OnPageEvent 0 2 4800 3", "AttachJob 0 1", "AttachJob 0 0", "OnPageEvent 0 0 4800 5"}));
+
+  package.calls.clear();
+  dm->dmPrintQuality = dm->dmYResolution = 300;
+  turnOn();
+  pdl->InitSecurityPlugIn();
+  EXPECT_EQ(ReadFieldIn(security, security->dwLength, securityblock::On), 0u) << "switched off at 300 dpi";
+  EXPECT_EQ(ReadFieldIn(selection, selection->dwLength, securityselection::On), 0u);
+  EXPECT_FALSE(pdl->NotifySecurityPlugIn(2, &cell, 1.0f, 3, &start)) << "the selection is off";
+  for (const std::string& call : package.calls) {
+    EXPECT_EQ(call.rfind("AttachJob", 0), std::string::npos) << call;
+  }
+
+  // The watermark member: a page with drawing gets its events, a skipped blank page none.
+  SetDeviceFlags(SetupFlag::PclXlOption.mask);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Sheet(true, false);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  EXPECT_TRUE(pdl->NotifyWatermarkPlugIn(2, &cell, 1.0f, 1, &start));
+  EXPECT_EQ(watermark.events, 0) << "a blank page";
+  RECTL rect = {100, 100, 200, 200};
+  FillRectsOp fill{};
+  fill.rects = &rect;
+  fill.count = 1;
+  EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+  EXPECT_TRUE(pdl->NotifyWatermarkPlugIn(2, &cell, 1.0f, 1, &start));
+  EXPECT_EQ(watermark.events, 1);
+  Sheet(false, true);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
 }
 
 }  // namespace

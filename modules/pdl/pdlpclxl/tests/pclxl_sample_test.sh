@@ -2,9 +2,9 @@
 # The PCL XL module through the whole path, as the main job runs it: the main job's machine
 # (scripts/sample-printers.sh), the sample document and the letter printed to PCL XL on both
 # sample printers with scripts/print-sample.sh, every job read and every page rendered by the
-# test-side reader; each drawing page compared block by block with Ghostscript's rendering of
-# the same page printed to PDF. Text is drawn by the text writer, so the text-only first page
-# of the sample is checked only for reading and rendering.
+# test-side reader; each page compared block by block with Ghostscript's rendering of the same
+# page printed to PDF. (PclXLSamplePages in pclxlhost_test compares the same pages with the
+# platform GDI's rendering, drawing by drawing.)
 #
 #   pclxl_sample_test.sh <build folder>
 set -eu
@@ -25,7 +25,8 @@ fail() {
 "$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
 
 # Blocks of 20 pixels at 100 dpi; a block is off when its mean grey differs by more than 40
-# levels. A drawing page may have at most 2 % of its blocks off (the page title is text).
+# levels. A page may have at most 2 % of its blocks off (Ghostscript draws glyphs of its own
+# hinting and anti-aliasing, and dashes and hatches at its own scale).
 block=20 limit=40 most_percent=2
 for printer in M420DN C750MF; do
   for document in sample letter; do
@@ -37,15 +38,18 @@ for printer in M420DN C750MF; do
     fi
     pages=$(grep -c "  page: " "$WORK/pclxl.log")
     [ "$pages" -gt 0 ] || fail "$printer $document: no page rendered"
-    [ "$document" = sample ] || continue
     "$SOURCE/scripts/print-sample.sh" --printer "$printer" --language pdf --document "$document" >"$WORK/pdf.log" 2>&1 ||
       { cat "$WORK/pdf.log" >&2; fail "$printer: the PDF reference did not print"; continue; }
-    for page in 2 3; do
+    [ "$(grep -c "  page: " "$WORK/pdf.log")" = "$pages" ] || fail "$printer $document: PDF and PCL XL page counts differ"
+    page=1
+    while [ "$page" -le "$pages" ]; do
       figures=$("$BUILD/bin/pclxlrender" --compare "$WORK/pages/$printer-pclxl-page-$page.png" \
         "$WORK/pages/$printer-page-$page.png" "$block" "$limit")
       set -- $figures
-      echo "$printer page $page: $figures"
-      [ $(($4 * 100)) -le $(($2 * most_percent)) ] || fail "$printer page $page differs from the PDF rendering: $figures"
+      echo "$printer $document page $page: $figures"
+      [ $(($4 * 100)) -le $(($2 * most_percent)) ] ||
+        fail "$printer $document page $page differs from the PDF rendering: $figures"
+      page=$((page + 1))
     done
   done
 done

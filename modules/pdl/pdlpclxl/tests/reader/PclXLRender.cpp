@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "GrayPng.h"
 #include "PclXLReader.h"
+#include "platform/fonts.h"
+#include "sfnt/SfntCmap.h"
 #include "sfnt/SfntTables.h"
 
 namespace pxlread {
@@ -148,6 +153,7 @@ class Renderer {
   bool RasterPixel(const Raster& r, uint32_t sx, uint32_t sy, uint8_t* rgb) const;
   std::string DrawText(const Operator& op);
   bool LoadGlyph(const Font& font, uint16_t index, Glyph* glyph, int depth = 0) const;
+  const Font* PrinterFont(const std::string& name);
   Source SourceOf(const Operator& op) const;
 
   double m_dpi;
@@ -170,11 +176,13 @@ class Renderer {
   Source m_brush, m_pen;
   int m_fillMode = 0, m_clipMode = 0, m_cap = 0, m_join = 0;
   double m_penWidth = 1;
+  std::vector<double> m_dashes;  // user units; empty: solid
   uint8_t m_rop = 252;
   int m_colorSpace = 1;
   std::vector<uint8_t> m_palette;
   std::map<int, Pattern> m_patterns;
   std::map<std::string, Font> m_fonts;
+  std::map<std::string, Font> m_printerFonts;  // stand-ins by name; unitsPerEm 0: none
   std::string m_fontName;
   double m_charSize = 0, m_charScaleX = 1, m_charScaleY = 1, m_charAngle = 0;
   std::string m_downloading;
@@ -254,6 +262,7 @@ void Renderer::BeginPage(const Operator& op) {
   m_pen = Source{};
   m_fillMode = m_clipMode = m_cap = m_join = 0;
   m_penWidth = 1;
+  m_dashes.clear();
   m_rop = 252;
   m_colorSpace = 1;
   m_fontName.clear();
@@ -326,7 +335,12 @@ void Renderer::StrokeFigures(const std::vector<Figure>& figures) {
   static const DWORD joins[] = {PS_JOIN_MITER, PS_JOIN_ROUND, PS_JOIN_BEVEL, PS_JOIN_BEVEL};
   LOGBRUSH lb{BS_SOLID, RGB(255, 255, 255), 0};
   auto width = static_cast<DWORD>(std::max(1.0, std::lround(m_penWidth * m_scale * m_pageScaleX) * 1.0));
-  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | caps[m_cap & 3] | joins[m_join & 3], width, &lb, 0, nullptr);
+  // Dashes from the start of each figure (the dash offset is not applied).
+  std::vector<DWORD> style;
+  for (double d : m_dashes) style.push_back(static_cast<DWORD>(std::max(1L, std::lround(d * m_scale * m_pageScaleX))));
+  const DWORD kind = style.empty() ? PS_SOLID : PS_USERSTYLE;
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | kind | caps[m_cap & 3] | joins[m_join & 3], width, &lb,
+                          static_cast<DWORD>(style.size()), style.empty() ? nullptr : style.data());
   // Miter joins may reach far beyond the points: the whole page.
   if (m_figureBox.x1 > m_figureBox.x0) Mark(0, 0, m_page->width, m_page->height);
   HGDIOBJ old = SelectObject(m_dc, pen);
@@ -362,7 +376,22 @@ bool Renderer::BrushColor(const Source& s, uint32_t x, uint32_t y, uint8_t* rgb)
   if (fy < 0) fy += 1;
   auto px = std::min(p.width - 1, static_cast<uint32_t>(fx * p.width));
   auto py = std::min(p.height - 1, static_cast<uint32_t>(fy * p.height));
-  std::memcpy(rgb, &p.rgb[(size_t{py} * p.width + px) * 3], 3);
+  // A pixel that covers several cells of the tile (a page drawn below the printer's
+  // resolution) takes their mean, so that a hatch of one-pixel lines keeps its density instead
+  // of falling between the pixels.
+  const auto nx = static_cast<uint32_t>(std::clamp(std::lround(p.width / cellW), 1L, long(p.width)));
+  const auto ny = static_cast<uint32_t>(std::clamp(std::lround(p.height / cellH), 1L, long(p.height)));
+  if (nx == 1 && ny == 1) {
+    std::memcpy(rgb, &p.rgb[(size_t{py} * p.width + px) * 3], 3);
+    return true;
+  }
+  uint32_t sum[3] = {0, 0, 0};
+  for (uint32_t j = 0; j < ny; ++j)
+    for (uint32_t i = 0; i < nx; ++i) {
+      const uint8_t* t = &p.rgb[(size_t{(py + j) % p.height} * p.width + (px + i) % p.width) * 3];
+      for (int c = 0; c < 3; ++c) sum[c] += t[c];
+    }
+  for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>(sum[c] / (nx * ny));
   return true;
 }
 
@@ -548,10 +577,54 @@ bool Renderer::LoadGlyph(const Font& font, uint16_t index, Glyph* g, int depth) 
   return true;
 }
 
+// A printer-resident font, drawn with an installed face of the same metrics: Courier with
+// Liberation Mono, Times with Liberation Serif, any other with Liberation Sans. Its characters
+// are the face's glyphs of the codes 32-255 taken as Latin-1. Null when the face's file cannot
+// be read.
+const Font* Renderer::PrinterFont(const std::string& name) {
+  if (auto it = m_printerFonts.find(name); it != m_printerFonts.end())
+    return it->second.unitsPerEm ? &it->second : nullptr;
+  Font& font = m_printerFonts[name];
+  font.unitsPerEm = 0;
+  const char16_t* face = name.rfind("Courier", 0) == 0              ? u"Liberation Mono"
+                         : name.find("Times") != std::string::npos ? u"Liberation Serif"
+                                                                    : u"Liberation Sans";
+  FILE* f = std::fopen(platform::FontFileForFace(face).c_str(), "rb");
+  if (!f) return nullptr;
+  sfnt::Bytes file;
+  uint8_t chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) file.insert(file.end(), chunk, chunk + n);
+  std::fclose(f);
+  const sfnt::View v(file.data(), file.size());
+  const sfnt::Bytes head = sfnt::CopyTable(v, sfnt::MakeTag("head")), hhea = sfnt::CopyTable(v, sfnt::MakeTag("hhea"));
+  const sfnt::Bytes hmtx = sfnt::CopyTable(v, sfnt::MakeTag("hmtx")), maxp = sfnt::CopyTable(v, sfnt::MakeTag("maxp"));
+  const sfnt::Bytes loca = sfnt::CopyTable(v, sfnt::MakeTag("loca")), glyf = sfnt::CopyTable(v, sfnt::MakeTag("glyf"));
+  const sfnt::Bytes cmap = sfnt::CopyTable(v, sfnt::MakeTag("cmap"));
+  if (head.size() < 54 || maxp.size() < 6 || loca.empty() || glyf.empty() || cmap.empty()) return nullptr;
+  const bool longOffsets = sfnt::ReadS16(head, 50) != 0;
+  auto offset = [&](uint32_t g) -> size_t {
+    return longOffsets ? sfnt::ReadU32(loca, 4 * size_t{g}) : 2 * size_t{sfnt::ReadU16(loca, 2 * size_t{g})};
+  };
+  const uint16_t glyphs = sfnt::ReadU16(maxp, 4);
+  for (uint32_t g = 0; g < glyphs && (longOffsets ? 4 : 2) * (size_t{g} + 2) <= loca.size(); ++g) {
+    const size_t from = offset(g), to = offset(g + 1);
+    if (from <= to && to <= glyf.size())
+      font.glyphData[uint16_t(g)].assign(reinterpret_cast<const char*>(glyf.data()) + from, to - from);
+  }
+  for (uint32_t code = 32; code < 256; ++code)
+    if (const uint16_t g = sfnt::CmapGlyphOf(cmap, code))
+      font.charsByCode[uint16_t(code)] = std::string{0, 0, 0, 0, char(g >> 8), char(g & 0xFF)};
+  font.hhea.assign(hhea.begin(), hhea.end());
+  font.hmtx.assign(hmtx.begin(), hmtx.end());
+  font.unitsPerEm = sfnt::ReadU16(head, 18) ? sfnt::ReadU16(head, 18) : 2048;
+  return &font;
+}
+
 std::string Renderer::DrawText(const Operator& op) {
   auto f = m_fonts.find(m_fontName);
-  if (f == m_fonts.end()) return "";  // a printer font: not drawn
-  const Font& font = f->second;
+  const Font* printerFont = f == m_fonts.end() ? PrinterFont(m_fontName) : nullptr;
+  if (f == m_fonts.end() && !printerFont) return "";
+  const Font& font = printerFont ? *printerFont : f->second;
   const Value* codes = op.Find(171);
   const Value* xs = op.Find(175);
   const Value* ys = op.Find(176);
@@ -635,9 +708,16 @@ std::string Renderer::DrawText(const Operator& op) {
         }
       }
     }
-    double dx = xs ? xs->At(i) : advance, dy = ys ? ys->At(i) : 0;
-    m_cursor.x += dx;
-    m_cursor.y += dy;
+    // Spacing in either direction replaces the font's escapement; an array left out then
+    // counts as zeros (a writer leaves out an array of zeros). Without spacing the character
+    // moves by its advance along its baseline.
+    if (xs || ys) {
+      m_cursor.x += xs ? xs->At(i) : 0;
+      m_cursor.y += ys ? ys->At(i) : 0;
+    } else {
+      m_cursor.x += advance * cosA;
+      m_cursor.y -= advance * sinA;
+    }
   }
   return "";
 }
@@ -739,6 +819,11 @@ std::string Renderer::Do(const Operator& op) {
     case 0x71: m_cap = static_cast<int>(op.Number(71)); return "";
     case 0x72: m_join = static_cast<int>(op.Number(72)); return "";
     case 0x7A: m_penWidth = op.Number(75); return "";
+    case 0x70:
+      m_dashes.clear();
+      if (const Value* d = op.Find(74))
+        for (size_t i = 0; i < d->numbers.size(); ++i) m_dashes.push_back(d->At(i));
+      return "";
     case 0x75: m_origin = {op.Number(42, 0), op.Number(42, 1)}; return "";
     case 0x77: m_pageScaleX = op.Number(43, 0); m_pageScaleY = op.Number(43, 1); return "";
     case 0x74: m_origin = {}; m_pageScaleX = m_pageScaleY = 1; return "";

@@ -1,0 +1,287 @@
+// What a user chooses for a job reaches the PCL XL job through the whole driver: the printer's
+// stored DEVMODE is changed as the driver's sheets change it, the print host prints a document
+// of four numbered pages on the colour sample model (finisher with staple and punch, four
+// trays, media types), and the job the file port received is read back whole by the
+// test-side reader, its envelope through the PJL line checker; the grey pages are counted as
+// grey pages. One table row a choice: the
+// sheets (BeginPage) with the attributes each must carry, the copies of each (EndPage), and
+// texts the envelope (PJL lines and ZORBITALK commands before the stream) must and must not
+// hold.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PclXLReader.h"
+#include "PdevMachine.h"
+#include "PrintHost.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "zotest.h"
+
+// Named apart from the other whole-path tests' helpers, with which a unity build compiles it.
+namespace jobsettings {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPrinter[] = "Office";
+constexpr char kDriverName[] = "Zembria Orlo Printer Driver";
+constexpr size_t kDocumentPages = 4;
+
+void Admin(const std::string& dir, const std::vector<std::string>& args) {
+  zotest::Result r = zotest::RunZoadmin(dir, args);
+  ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
+}
+
+std::string MakeMachine(const std::string& model) {
+  unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
+  const std::string dir = zotest::FreshMachine();
+  fs::create_directories(dir + "/root/out");
+  const fs::path files = fs::path(dir) / "driverfiles";
+  fs::create_directories(files);
+  for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZXLQX64.dll"})
+    fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
+  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", files / "VZRFQX64.dll");
+  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) fs::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files / f);
+  Admin(dir, {"install-driver", files.string(), "--name", kDriverName});
+  Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+  Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", "OUT:", "--data-file",
+              std::string(ZO_MODELS_DIR) + "/" + model + ".MDX"});
+  Admin(dir, {"initialize-printer", kPrinter});
+  Admin(dir, {"install-module", kPrinter, "VZXLQX64.dll"});
+  Admin(dir, {"add-module-record", kPrinter, "Render", "VZRFQX64.dll", "CRndrF"});
+  Admin(dir, {"set-setup", kPrinter, "PdlId", "0"});
+  return dir;
+}
+
+using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*)>;
+
+// Stores the printer's default DEVMODE changed by edit, as the sheets store a user's choice.
+void StoreDevMode(const Edit& edit) {
+  std::vector<BYTE> devmode = pdevtest::DefaultDevMode(u"Office");
+  ASSERT_FALSE(devmode.empty());
+  auto* settings = reinterpret_cast<DriverSettingsFields*>(pdevtest::SettingsIn(devmode));
+  ASSERT_NE(settings, nullptr);
+  edit(reinterpret_cast<DEVMODEW*>(devmode.data()), settings);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+  PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(devmode.data())};
+  EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  ClosePrinter(h);
+}
+
+// Four pages, each its number in large text and a grey bar.
+printhost::Document NumberedPages(const GDIINFO& gi) {
+  printhost::Document d;
+  d.name = u"Settings";
+  const LONG dpi = LONG(gi.ulLogPixelsY);
+  for (size_t i = 0; i < kDocumentPages; ++i) {
+    printhost::Page page;
+    printhost::Text t;
+    t.face = u"DejaVu Sans";
+    t.height = dpi;
+    t.origin = {dpi, 2 * dpi};
+    t.text = u"Page " + std::u16string(1, char16_t(u'1' + i));
+    page.commands.push_back(t);
+    printhost::FillRectangle bar;
+    bar.rect = {dpi, 3 * dpi, 4 * dpi, 3 * dpi + dpi / 2};
+    bar.fill = printhost::Fill::Solid(0x808080);
+    page.commands.push_back(bar);
+    d.pages.push_back(page);
+  }
+  return d;
+}
+
+// An operator's attributes as "Name v v v", for the failure messages and the attribute checks.
+std::string Describe(const pxlread::Operator& op) {
+  std::string out = pxlread::OperatorName(op.code);
+  for (const pxlread::Attribute& a : op.attributes) {
+    const std::string name = pxlread::AttributeName(a.id);
+    out += " " + name;
+    if (name == "MediaType") {
+      out += " \"" + a.value.Text() + "\"";
+      continue;
+    }
+    for (size_t i = 0; i < a.value.numbers.size(); ++i) out += " " + std::to_string(static_cast<long long>(a.value.At(i)));
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  const char* model;
+  Edit edit;
+  size_t jobs;                       // whole jobs the port receives
+  size_t sheets;                     // BeginPage operators of each
+  std::vector<std::string> onEvery;  // attribute texts every BeginPage holds ("MediaSource 1")
+  int copies;                        // PageCopies of every EndPage
+  std::vector<std::string> envelope;     // texts the envelope before the stream holds
+  std::vector<std::string> notEnvelope;  // texts it must not hold
+};
+
+// The case by its name in the test's listing.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+void PrintCase(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const std::string dir = MakeMachine(c.model);
+  if (::testing::Test::HasFatalFailure()) return;
+  StoreDevMode(c.edit);
+  if (::testing::Test::HasFatalFailure()) return;
+  printhost::PrintOptions options;
+  options.printer = u"Office";
+  const printhost::PrintResult result =
+      printhost::PrintDocument([](const GDIINFO& gi, ULONG) { return NumberedPages(gi); }, options);
+  ASSERT_EQ(result.pages, kDocumentPages);
+  std::ifstream in(dir + "/root/out/job.prn", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The driver may make copies itself by sending the whole job again: one job a copy, each
+  // starting with the ZORBITALK emulation command and the UEL.
+  std::vector<std::string> jobs;
+  constexpr char kJobStart[] = "!R!SEM6;EXIT;\x1b%-12345X@PJL JOB";
+  for (size_t at = 0; at < bytes.size();) {
+    size_t next = bytes.find(kJobStart, at + 1);
+    if (next == std::string::npos) next = bytes.size();
+    jobs.push_back(bytes.substr(at, next - at));
+    at = next;
+  }
+  ASSERT_EQ(jobs.size(), c.jobs);
+  pxlread::Job read;
+  std::string pages;
+  for (const std::string& one : jobs) {
+    ASSERT_EQ(pxlread::ReadJob(one, &read), "") << "the reader and the PJL line checker accept the job";
+    size_t sheets = 0;
+    for (const pxlread::Operator& op : read.ops) {
+      const std::string name = pxlread::OperatorName(op.code);
+      // Black text and a grey bar: every sheet is counted as a grey page.
+      if (name == "Comment" && op.Find(0x81)->Text().rfind("!R! CMNT Page=", 0) == 0) {
+        EXPECT_EQ(op.Find(0x81)->Text().rfind("!R! CMNT Page=0,", 0), 0u) << op.Find(0x81)->Text();
+      }
+      if (name != "BeginPage" && name != "EndPage") continue;
+      const std::string text = Describe(op);
+      pages += text + "\n";
+      if (name == "BeginPage") {
+        ++sheets;
+        for (const std::string& want : c.onEvery)
+          EXPECT_NE((text + " ").find(" " + want + " "), std::string::npos) << text << " lacks " << want;
+      } else {
+        EXPECT_EQ(text, "EndPage PageCopies " + std::to_string(c.copies));
+      }
+    }
+    EXPECT_EQ(sheets, c.sheets) << pages;
+    for (const std::string& want : c.envelope)
+      EXPECT_NE(read.before.find(want), std::string::npos) << "the envelope lacks " << want << ":\n" << read.before;
+    for (const std::string& unwanted : c.notEnvelope)
+      EXPECT_EQ(read.before.find(unwanted), std::string::npos) << "the envelope holds " << unwanted << ":\n"
+                                                               << read.before;
+  }
+}
+
+// Duplex as the sheets set it on a model that prints both sides: the settings rules mark duplex
+// as applying to the model (DuplexApplies) beside the user's choice.
+void Duplex(DEVMODEW* dm, DriverSettingsFields* s, short value) {
+  dm->dmDuplex = value;
+  dm->dmFields |= DM_DUPLEX;
+  s->DuplexFlags = static_cast<uint16_t>(s->DuplexFlags | SettingsBit::DuplexOn | SettingsBit::DuplexApplies);
+  const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
+  s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+}
+
+void Copies(DEVMODEW* dm, DriverSettingsFields* s, short copies) {
+  s->CopyCount = static_cast<uint16_t>(copies);
+  dm->dmCopies = copies;
+  dm->dmFields |= DM_COPIES;
+}
+
+void MediaType(DEVMODEW* dm, DWORD type) {
+  dm->dmMediaType = type;
+  dm->dmFields |= DM_MEDIATYPE;
+}
+
+// The pages of a booklet on a model that does not fold: two pages on each side of a landscape
+// sheet, printed on both sides.
+void Booklet(DEVMODEW* dm, DriverSettingsFields* s) {
+  s->BookletFlags = static_cast<uint16_t>(s->BookletFlags | SettingsBit::BookletOn);
+  s->NupPages = 2;
+  s->NupFlags |= SettingsBit::CellsTurned;
+  Duplex(dm, s, DMDUP_VERTICAL);
+}
+
+constexpr char kColour[] = "C750MF";
+constexpr char kGrey[] = "M420DN";
+
+// DuplexPageMode 1 is the format's vertical binding (long edge of a portrait page), 0 the
+// horizontal binding. The media types are the model's numbers, named by the generator's table
+// ("Emvelope" so spelled on models without the envelope spelling bit). The colour model's
+// finisher bins have destination codes 2 and 3, for which the ZORBITALK group names the
+// finisher's stacker (STAK2) and no staple command; a punch goes as PJL finishing variables.
+const Case kCases[] = {
+    {"one page a sheet", kColour, [](DEVMODEW*, DriverSettingsFields*) {}, 1, 4, {"SimplexPageMode 0", "MediaSize 0"},
+     1, {"!R!STAK1;"}, {"FINISH"}},
+    {"four pages a sheet", kColour, [](DEVMODEW*, DriverSettingsFields* s) { s->NupPages = 4; }, 1, 1,
+     {"Orientation 0", "SimplexPageMode 0"}, 1, {"INFO:NUP 4;"}, {}},
+    {"two pages a sheet", kGrey,
+     [](DEVMODEW*, DriverSettingsFields* s) {
+       s->NupPages = 2;
+       s->NupFlags |= SettingsBit::CellsTurned;
+     },
+     1, 2, {"Orientation 1"}, 1, {"INFO:NUP 2;"}, {}},
+    {"duplex on the long edge", kColour, [](DEVMODEW* dm, DriverSettingsFields* s) { Duplex(dm, s, DMDUP_VERTICAL); },
+     1, 4, {"DuplexPageMode 1"}, 1, {"DUPLEX ON;"}, {}},
+    {"duplex on the short edge", kColour,
+     [](DEVMODEW* dm, DriverSettingsFields* s) { Duplex(dm, s, DMDUP_HORIZONTAL); }, 1, 4, {"DuplexPageMode 0"}, 1,
+     {"DUPLEX ON;"}, {}},
+    {"duplex on the grey model", kGrey, [](DEVMODEW* dm, DriverSettingsFields* s) { Duplex(dm, s, DMDUP_VERTICAL); },
+     1, 4, {"DuplexPageMode 1"}, 1, {}, {}},
+    {"booklet", kColour, Booklet, 1, 2, {"Orientation 1", "DuplexPageMode 1"}, 1, {"INFO:NUP 2; DUPLEX ON;"}, {}},
+    // The driver makes collated copies itself: the whole job once a copy.
+    {"three copies", kColour, [](DEVMODEW* dm, DriverSettingsFields* s) { Copies(dm, s, 3); }, 3, 4, {}, 1,
+     {"SQTY 3;"}, {}},
+    {"finisher output bin with a staple", kColour,
+     [](DEVMODEW*, DriverSettingsFields* s) {
+       s->OutputBin = 2;
+       s->Staple = static_cast<uint16_t>(s->Staple | SettingsBit::StapleOn | SettingsBit::BinCanStaple | 2);
+     },
+     1, 4, {}, 1, {"!R!STAK2;"}, {"STPL"}},
+    {"punched", kColour,
+     [](DEVMODEW*, DriverSettingsFields* s) {
+       s->OutputBin = 2;
+       s->Punch = static_cast<uint16_t>(s->Punch | SettingsBit::PunchOn | SettingsBit::BinCanPunch | 1);
+     },
+     1, 4, {}, 1, {"@PJL SET ZPUNCHOPTION=MAIN\r\n@PJL SET FINISH=ZPUNCH \r\n", "!R!STAK2;"}, {}},
+    {"A4 paper from tray 2", kColour,
+     [](DEVMODEW* dm, DriverSettingsFields*) {
+       dm->dmPaperSize = DMPAPER_A4;
+       dm->dmDefaultSource = 258;
+       dm->dmFields |= DM_PAPERSIZE | DM_DEFAULTSOURCE;
+     },
+     1, 4, {"MediaSource 5", "MediaSize 2"}, 1, {}, {}},
+    {"recycled media", kColour, [](DEVMODEW* dm, DriverSettingsFields*) { MediaType(dm, 260); }, 1, 4,
+     {"MediaType \"Rough\""}, 1, {}, {}},
+    {"envelope media", kColour, [](DEVMODEW* dm, DriverSettingsFields*) { MediaType(dm, 264); }, 1, 4,
+     {"MediaType \"Emvelope\""}, 1, {}, {}},
+};
+
+class PclXLJobSettings : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PclXLJobSettings, ReachTheStreamAndTheEnvelope) { PrintCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Choices, PclXLJobSettings, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string n;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace jobsettings
