@@ -197,6 +197,7 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
   EXPECT_EQ(d.settings->NupPages, 6);
   EXPECT_TRUE(d.settings->NupFlags & SettingsBit::CellsTurned) << "six pages per sheet turn the cells";
   EXPECT_TRUE(d.settings->DuplexFlags & SettingsBit::DuplexOn);
+  EXPECT_TRUE(d.settings->DuplexFlags & SettingsBit::DuplexApplies) << "the modules print two-sided only with it";
   EXPECT_EQ(d.settings->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
   EXPECT_EQ(d.dm->dmDuplex, DMDUP_HORIZONTAL);
   EXPECT_EQ(d.settings->CopyCount, 12);

@@ -143,7 +143,9 @@ void SetDuplex(DevMode& d, short value) {
     s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~SettingsBit::DuplexOn);
     return;
   }
-  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn);
+  // The sheets set DuplexApplies with DuplexOn (the duplex choice is offered); the PDL
+  // modules print two-sided only when both are set.
+  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn | SettingsBit::DuplexApplies);
   const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
   s.DuplexBinding = static_cast<uint16_t>((s.DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
 }
