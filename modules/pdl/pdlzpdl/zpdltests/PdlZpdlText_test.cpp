@@ -8,7 +8,11 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -229,6 +233,198 @@ class PdlZpdlText : public pdltest::JobHeaderTest {
 // Latin, Greek and Cyrillic letters, figures and a composite glyph (the accented letter).
 const std::u16string kGlyphs = u"AaBgQ&@\u00e9\u00df\u03a9\u03bb\u0416\u044f38";
 
+
+// --- The test's own Type 1 reader --------------------------------------------------------
+
+// The plain text of every eexec section of the job: hexadecimal after "cf eexec" up to the
+// zeros that end the section, decrypted with the eexec key, without the four lead bytes.
+std::string DecryptEexec(const std::string& ps) {
+  std::string plain;
+  const std::string zeros(64, '0');
+  for (size_t at = ps.find("cf eexec\n"); at != std::string::npos; at = ps.find("cf eexec\n", at + 1)) {
+    const size_t end = ps.find(zeros, at);
+    std::string hex;
+    for (size_t i = at + 9; i < end; ++i)
+      if (std::isxdigit(static_cast<unsigned char>(ps[i]))) hex += ps[i];
+    uint16_t r = 55665;
+    std::string section;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      const auto c = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      section += static_cast<char>(c ^ (r >> 8));
+      r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+    }
+    plain += section.substr(4);
+  }
+  return plain;
+}
+
+// Each "length code AC1" of the plain text with the charstring that follows it, decrypted
+// with the charstring key, without its four lead bytes.
+std::map<int, std::vector<uint8_t>> Charstrings(const std::string& plain) {
+  std::map<int, std::vector<uint8_t>> out;
+  for (size_t at = plain.find(" AC1\n"); at != std::string::npos; at = plain.find(" AC1\n", at + 1)) {
+    // The two numbers before the operator; the line may follow a charstring's last byte.
+    size_t begin = at;
+    for (int numbers = 0; numbers < 2 && begin > 0; ++numbers) {
+      while (begin > 0 && std::isdigit(static_cast<unsigned char>(plain[begin - 1]))) --begin;
+      if (numbers == 0 && begin > 0 && plain[begin - 1] == ' ') --begin;
+    }
+    int length = 0, code = 0;
+    if (std::sscanf(plain.c_str() + begin, "%d %d", &length, &code) != 2) continue;
+    const size_t data = at + 5;
+    uint16_t r = 4330;
+    std::vector<uint8_t> cs;
+    for (int i = 0; i < length && data + i < plain.size(); ++i) {
+      const auto c = static_cast<uint8_t>(plain[data + i]);
+      cs.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
+      r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+    }
+    out[code] = std::vector<uint8_t>(cs.begin() + std::min<size_t>(4, cs.size()), cs.end());
+  }
+  return out;
+}
+
+// A contour as the segments that end at each of its points: 'L' line or 'C' curve, closed
+// (a contour that does not end at its start gets the line closepath draws).
+struct Segment {
+  char kind;
+  long x, y;
+};
+using Contour = std::vector<Segment>;
+
+void Close(std::vector<Contour>& glyph, long sx, long sy) {
+  if (glyph.empty() || glyph.back().empty()) return;
+  const Segment& last = glyph.back().back();
+  if (last.x != sx || last.y != sy) glyph.back().push_back({'L', sx, sy});
+}
+
+// The commands of a decrypted charstring as contours; y upwards as in the font file.
+std::vector<Contour> ReadCharstring(const std::vector<uint8_t>& cs, std::string* why, std::vector<int>* ops = nullptr) {
+  std::vector<Contour> glyph;
+  std::vector<long> args;
+  long x = 0, y = 0, sx = 0, sy = 0;
+  auto curve = [&](long dx1, long dy1, long dx2, long dy2, long dx3, long dy3) {
+    x += dx1 + dx2 + dx3;
+    y += dy1 + dy2 + dy3;
+    glyph.back().push_back({'C', x, -y});
+  };
+  for (size_t i = 0; i < cs.size(); ++i) {
+    const int v = cs[i];
+    if (v >= 32 && v <= 246) {
+      args.push_back(v - 139);
+    } else if (v >= 247 && v <= 250 && i + 1 < cs.size()) {
+      args.push_back((v - 247) * 256 + cs[++i] + 108);
+    } else if (v >= 251 && v <= 254 && i + 1 < cs.size()) {
+      args.push_back(-(v - 251) * 256 - cs[++i] - 108);
+    } else if (v == 255 && i + 4 < cs.size()) {
+      args.push_back(static_cast<int32_t>(uint32_t{cs[i + 1]} << 24 | uint32_t{cs[i + 2]} << 16 | uint32_t{cs[i + 3]} << 8 | cs[i + 4]));
+      i += 4;
+    } else {
+      int op = v;
+      if (v == 12 && i + 1 < cs.size()) op = 1200 + cs[++i];
+      if (ops) ops->push_back(op);
+      const size_t need = op == 13 ? 2 : op == 1207 ? 4 : op == 21 || op == 5 ? 2 : op == 22 || op == 4 || op == 6 || op == 7 ? 1
+                          : op == 8 ? 6 : op == 30 || op == 31 ? 4 : 0;
+      if (args.size() != need) {
+        *why = "command " + std::to_string(op) + " with " + std::to_string(args.size()) + " arguments";
+        return {};
+      }
+      switch (op) {
+        case 13: case 1207: x = args[0]; y = op == 13 ? 0 : args[1]; break;
+        case 21: case 22: case 4:
+          Close(glyph, sx, sy);
+          x += op == 4 ? 0 : args[0];
+          y += op == 21 ? args[1] : op == 4 ? args[0] : 0;
+          sx = x, sy = -y;
+          glyph.emplace_back();
+          break;
+        case 5: case 6: case 7:
+          if (glyph.empty()) return *why = "a line before the first moveto", std::vector<Contour>{};
+          x += op == 7 ? 0 : args[0];
+          y += op == 5 ? args[1] : op == 7 ? args[0] : 0;
+          glyph.back().push_back({'L', x, -y});
+          break;
+        case 8: curve(args[0], args[1], args[2], args[3], args[4], args[5]); break;
+        case 31: curve(args[0], 0, args[1], args[2], 0, args[3]); break;
+        case 30: curve(0, args[0], args[1], args[2], args[3], 0); break;
+        case 9: Close(glyph, sx, sy); break;
+        case 14: Close(glyph, sx, sy); return glyph;
+        default: *why = "unknown command " + std::to_string(op); return {};
+      }
+      args.clear();
+    }
+  }
+  *why = "no endchar";
+  return {};
+}
+
+// The font file's outline of a character in font units, as the same segments: a quadratic
+// segment ends at each on-curve point that follows an off-curve one and at the midpoint of
+// two off-curve points.
+std::vector<Contour> FileOutline(FT_Face face, char16_t c) {
+  std::vector<Contour> glyph;
+  if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return glyph;
+  const FT_Outline& o = face->glyph->outline;
+  int first = 0;
+  for (int k = 0; k < o.n_contours; ++k) {
+    const int last = o.contours[k], n = last - first + 1;
+    auto on = [&](int i) { return FT_CURVE_TAG(o.tags[first + (i % n)]) == FT_CURVE_TAG_ON; };
+    auto pt = [&](int i) { return o.points[first + (i % n)]; };
+    int start = 0;
+    while (start < n && !on(start)) ++start;
+    Contour contour;
+    bool pending = false;
+    for (int i = start + 1; i <= start + n; ++i) {
+      if (on(i)) {
+        contour.push_back({pending ? 'C' : 'L', pt(i).x, pt(i).y});
+        pending = false;
+      } else {
+        if (pending) contour.push_back({'C', (pt(i - 1).x + pt(i).x) / 2, (pt(i - 1).y + pt(i).y) / 2});
+        pending = true;
+      }
+    }
+    glyph.push_back(contour);
+    first = last + 1;
+  }
+  return glyph;
+}
+
+// Zero-length lines dropped: they draw nothing.
+Contour WithoutEmptyLines(const Contour& c) {
+  Contour out;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const Segment& prev = c[(i + c.size() - 1) % c.size()];
+    if (c[i].kind == 'L' && c[i].x == prev.x && c[i].y == prev.y) continue;
+    out.push_back(c[i]);
+  }
+  return out;
+}
+
+// "" when every contour of the charstring has the file's segments, kinds and end points (the
+// ends within `tolerance` font units, the contour started anywhere on its cycle).
+std::string CompareOutlines(std::vector<Contour> drawn, std::vector<Contour> wanted, long tolerance) {
+  if (drawn.size() != wanted.size())
+    return std::to_string(drawn.size()) + " contours, the file has " + std::to_string(wanted.size());
+  for (size_t k = 0; k < wanted.size(); ++k) {
+    const Contour d = WithoutEmptyLines(drawn[k]), w = WithoutEmptyLines(wanted[k]);
+    if (d.size() != w.size())
+      return "contour " + std::to_string(k) + ": " + std::to_string(d.size()) + " segments, the file has " +
+             std::to_string(w.size());
+    long best = -1;
+    for (size_t shift = 0; shift < d.size(); ++shift) {
+      long worst = 0;
+      for (size_t i = 0; i < d.size() && worst <= tolerance; ++i) {
+        const Segment& a = d[(i + shift) % d.size()];
+        const Segment& b = w[i];
+        worst = std::max({worst, a.kind == b.kind ? 0L : 1000000L, std::labs(a.x - b.x), std::labs(a.y - b.y)});
+      }
+      if (best < 0 || worst < best) best = worst;
+    }
+    if (best > tolerance) return "contour " + std::to_string(k) + ": ends " + std::to_string(best) + " units apart";
+  }
+  return "";
+}
+
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -246,6 +442,66 @@ TEST_F(PdlZpdlText, Type42GlyphsRenderLikeFreeType) {
   EXPECT_GE(Count(ps, " AC42\n"), kGlyphs.size()) << "every glyph, components too";
   EXPECT_EQ(Count(ps, "\nmark\n"), Count(ps, "cleartomark\n"));
   ExpectGlyphsLikeFreeType(Render(ps, "type42"), kDejaVu, kGlyphs);
+}
+
+TEST_F(PdlZpdlText, Type1GlyphsRenderLikeFreeType) {
+  SetTrueTypeOption(2);
+  CObjFont* font = Font(kDejaVu, kPixels);
+  ASSERT_NE(font, nullptr);
+  const std::string ps = Page([&] {
+    for (size_t i = 0; i < kGlyphs.size(); ++i) Run(font, kGlyphs.substr(i, 1), {Cell(i)});
+  });
+  EXPECT_EQ(Count(ps, "FD42["), 0u);
+  EXPECT_EQ(Count(ps, "cf eexec\n"), kGlyphs.size()) << "one encrypted section per run that adds glyphs";
+  ExpectGlyphsLikeFreeType(Render(ps, "type1"), kDejaVu, kGlyphs);
+}
+
+// The charstrings read back with the test's own decryption have the font file's outline: the
+// same contours, the same line and curve segments, their ends within 4 font units (the
+// outline comes from the font engine at the device size).
+TEST_F(PdlZpdlText, Type1CharstringsDecryptToTheFileOutline) {
+  SetTrueTypeOption(2);
+  CObjFont* font = Font(kDejaVu, kPixels);
+  ASSERT_NE(font, nullptr);
+  const std::u16string text = u"AbgQ&@\u00e9\u00df\u03a9\u0416\u044f38-l";
+  std::vector<POINTL> at;
+  for (size_t i = 0; i < text.size(); ++i) at.push_back(POINTL{LONG(400 + 200 * i), 1000});
+  const std::string ps = Page([&] { Run(font, text, at); });
+  const std::string plain = DecryptEexec(ps);
+  EXPECT_NE(plain.find("/DejaVuESansSBook.Reg.Reg.0.0 FD1\n"), std::string::npos) << plain.substr(0, 300);
+  EXPECT_NE(plain.find("EC1\n[cf closefile"), std::string::npos);
+  const auto charstrings = Charstrings(plain);
+  ASSERT_EQ(charstrings.size(), text.size()) << "one charstring a character";
+  FaceFile file(kDejaVu);
+  ASSERT_NE(file.face, nullptr);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int code = static_cast<int>(i + 1);  // codes in the order of first use
+    ASSERT_TRUE(charstrings.count(code)) << code;
+    std::string why;
+    const std::vector<Contour> drawn = ReadCharstring(charstrings.at(code), &why);
+    ASSERT_EQ(why, "") << "U+" << std::hex << int(text[i]);
+    EXPECT_EQ(CompareOutlines(drawn, FileOutline(file.face, text[i]), 4), "") << "U+" << std::hex << int(text[i]);
+  }
+  // Straight lines go as hlineto and vlineto: "l" and "-" are rectangles of them; the
+  // advance as hsbw.
+  for (int code : {static_cast<int>(text.size()) - 1, static_cast<int>(text.size())}) {
+    std::vector<int> ops;
+    std::string why;
+    ReadCharstring(charstrings.at(code), &why, &ops);
+    EXPECT_EQ(ops, (std::vector<int>{13, 21, 6, 7, 6, 9, 14})) << "code " << code;  // closepath draws the fourth side
+  }
+}
+
+TEST_F(PdlZpdlText, Type3BitmapGlyphsRenderLikeFreeType) {
+  SetTrueTypeOption(1);
+  CObjFont* font = Font(kDejaVu, kPixels);
+  ASSERT_NE(font, nullptr);
+  const std::string ps = Page([&] {
+    for (size_t i = 0; i < kGlyphs.size(); ++i) Run(font, kGlyphs.substr(i, 1), {Cell(i)});
+  });
+  EXPECT_EQ(Count(ps, " FD3\n"), 1u);
+  EXPECT_EQ(Count(ps, " AC3\n"), kGlyphs.size());
+  ExpectGlyphsLikeFreeType(Render(ps, "type3"), kDejaVu, kGlyphs);
 }
 
 }  // namespace
