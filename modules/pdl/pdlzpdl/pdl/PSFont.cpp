@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 constexpr uint32_t kMinType42Buffer = 2560;
-constexpr uint8_t kEscape = 12;
 // Type 1 charstring encryption.
 constexpr uint16_t kC1 = 52845;
 constexpr uint16_t kC2 = 22719;
@@ -189,13 +188,9 @@ void CPSFont::EncodeCharstringCommand(Charstring& cs, uint32_t command, const in
     std::memcpy(a, v, sizeof v);
   }
   for (uint32_t i = 0; i < (command >> 16); ++i) EncodeCharstringNumber(cs, a[i]);
-  const uint8_t second = static_cast<uint8_t>(command >> 8);
-  if (second) {
-    cs.bytes.push_back(kEscape);
-    cs.bytes.push_back(second);
-  } else {
-    cs.bytes.push_back(static_cast<uint8_t>(command));
-  }
+  // An escaped command: the escape byte 12, then its second byte.
+  cs.bytes.push_back(static_cast<uint8_t>(command));
+  if (const uint8_t second = static_cast<uint8_t>(command >> 8)) cs.bytes.push_back(second);
   if (command == kEndchar) Encrypt(cs.bytes.data(), cs.bytes.size(), kCharstringKey);
 }
 

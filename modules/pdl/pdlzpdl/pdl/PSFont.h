@@ -24,7 +24,7 @@ class CPSFont {
   };
   // Charstring command codes: argument count << 16 | second byte << 8 | command byte.
   static constexpr uint32_t kHsbw = 2 << 16 | 13;
-  static constexpr uint32_t kSbw = 4 << 16 | 12 << 8 | 7;
+  static constexpr uint32_t kSbw = 4 << 16 | 7 << 8 | 12;
   static constexpr uint32_t kRmoveto = 2 << 16 | 21;
   static constexpr uint32_t kHmoveto = 1 << 16 | 22;
   static constexpr uint32_t kVmoveto = 1 << 16 | 4;

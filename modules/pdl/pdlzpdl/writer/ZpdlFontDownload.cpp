@@ -204,6 +204,7 @@ int CZpdlPrinter::AddType3Glyph(uint16_t glyph, const int16_t* values, uint32_t 
     WriteRaw(text);
   }
   PutText("]");
+  m_separator = 1;
   PutInt(at.code);
   PutName("AC3");
   Flush();

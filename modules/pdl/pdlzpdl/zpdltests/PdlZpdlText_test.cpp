@@ -456,6 +456,24 @@ TEST_F(PdlZpdlText, Type1GlyphsRenderLikeFreeType) {
   ExpectGlyphsLikeFreeType(Render(ps, "type1"), kDejaVu, kGlyphs);
 }
 
+// A font whose tables pass the 65535 bytes of a string (hmtx and loca of a CJK font): each
+// 60000-byte piece of them a string of its own, the glyph strings numbered after them.
+TEST_F(PdlZpdlText, LargeType42FontSplitsItsTables) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDroid, kPixels);
+  ASSERT_NE(font, nullptr);
+  const std::u16string cjk = u"\u4e2d\u6587\u5b57\u9ad4\u6f22\u3042\u30a2\u9f8d\u4e00\u5341";
+  const std::string ps = Page([&] {
+    for (size_t i = 0; i < cjk.size(); ++i) Run(font, cjk.substr(i, 1), {Cell(i)});
+  });
+  EXPECT_EQ(Count(ps, "FD42["), 1u);
+  // Directory and the small tables, three hmtx pieces, four loca pieces, maxp and prep.
+  const size_t open = ps.find("FD42[\n"), close = ps.find("GS42\n", open);
+  ASSERT_NE(close, std::string::npos);
+  EXPECT_EQ(Count(ps.substr(open, close - open), ">\n"), 9u);
+  ExpectGlyphsLikeFreeType(Render(ps, "type42-cjk"), kDroid, cjk);
+}
+
 // The charstrings read back with the test's own decryption have the font file's outline: the
 // same contours, the same line and curve segments, their ends within 4 font units (the
 // outline comes from the font engine at the device size).
