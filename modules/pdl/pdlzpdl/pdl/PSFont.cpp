@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "ZpdlFontFlags.h"
@@ -100,6 +101,7 @@ int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
     GLYPHMETRICS gm{};
     const uint32_t need = fm ? fm->GetGlyph(text[i], nullptr, 0, &gm, static_cast<int32_t>(format)) : kGdiError;
     uint32_t got = kGdiError;
+    if (!(f.flags & kFontInfoGlyphIndexText)) cache->SetGlyphText(text[i]);
     if (need != kGdiError && need > 0) {
       buffer.assign(need, 0);
       got = fm->GetGlyph(text[i], buffer.data(), need, &gm, static_cast<int32_t>(format));
@@ -359,6 +361,7 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
       buffer.assign(need, 0);
       got = fm->GetGlyphTransformed(text[i], buffer.data(), need, &gm, &mat, static_cast<int32_t>(format));
     }
+    if (!(f.flags & kFontInfoGlyphIndexText)) cache->SetGlyphText(text[i]);
     if (got == kGdiError) {
       cache->AddType1Glyph(text[i], fontMatrix, 0, nullptr);
       continue;
@@ -366,7 +369,10 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
     const char* diagnostic = nullptr;
     const std::vector<uint8_t> charstring = BuildType1Charstring(gm, buffer.data(), got, &diagnostic);
     if (diagnostic) Diagnose(cache, diagnostic);
-    if (charstring.empty()) continue;
+    if (charstring.empty()) {
+      cache->SetGlyphText(0);
+      continue;
+    }
     cache->AddType1Glyph(text[i], fontMatrix, static_cast<uint32_t>(charstring.size()), charstring.data());
   }
   cache->EndDownload();
@@ -406,8 +412,14 @@ int CPSFont::DownloadType42Glyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
   CApiFontManager* fm = font->GetFontManager();
   if (!fm) return 1;
   const FontInfo& f = *font->GetFontInfo();
+  // The character of each glyph, for the text that can be read out of the page.
+  std::map<uint16_t, WCHAR> characters;
   if (!(f.flags & kFontInfoGlyphIndexText))
-    for (size_t i = 0; text[i]; ++i) text[i] = fm->GetGlyphIndex(text[i]);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      const uint16_t g = fm->GetGlyphIndex(text[i]);
+      characters.emplace(g, text[i]);
+      text[i] = g;
+    }
   // Glyph index 0 (missing characters) is a real glyph here: the text is counted, not ended.
   int count = static_cast<int>(text.size() - 1);
   if (positioned) count = cache->FilterNewGlyphs(font, text.data(), false, count);
@@ -420,6 +432,8 @@ int CPSFont::DownloadType42Glyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
     uint8_t subfont = 0, code = 0;
     CFontCacheEntry* e = cache->GetDownloadFont();
     if (e && cache->FindSentGlyph(e, g, &subfont, &code)) continue;
+    const auto known = characters.find(g);
+    cache->SetGlyphText(known != characters.end() && g != 0 ? known->second : 0);
     AddType42Glyph(cache, font, g, buffer, tables, 0);
   }
   cache->EndDownload();

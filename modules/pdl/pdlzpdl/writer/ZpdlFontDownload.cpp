@@ -161,6 +161,19 @@ struct GlyphPlace {
 
 }  // namespace
 
+void CZpdlPrinter::WriteGlyphText(const char* op, int code, const std::string* font) {
+  const WCHAR c = m_glyphText;
+  m_glyphText = 0;
+  if (c == 0) return;
+  char line[128];
+  if (font)
+    std::snprintf(line, sizeof line, "%d <%04X> /%s %s", code, static_cast<unsigned>(c), font->c_str(), op);
+  else
+    std::snprintf(line, sizeof line, "%d <%04X> %s", code, static_cast<unsigned>(c), op);
+  PutName(line);
+  Flush();
+}
+
 int CZpdlPrinter::AddType3Glyph(uint16_t glyph, const int16_t* values, uint32_t length, const uint8_t* rows,
                                 uint32_t rowBytes) {
   CFontCacheEntry* e = GetDownloadFont();
@@ -185,10 +198,25 @@ int CZpdlPrinter::AddType3Glyph(uint16_t glyph, const int16_t* values, uint32_t 
     Flush();
     m_openSubfont = at.subfont;
   }
+  if ((length == 0 || !rows) && values && values[0] != 0 && m_glyphText) {
+    // A blank glyph with an advance (a space) keeps its advance and its text: a glyph that
+    // draws nothing.
+    PutText("[");
+    PutInt(values[0]);
+    for (int i = 1; i < 9; ++i) PutInt(0);
+    PutText("]");
+    m_separator = 1;
+    PutInt(at.code);
+    PutName("AC3");
+    Flush();
+    WriteGlyphText("U3", at.code, nullptr);
+    return 1;
+  }
   if (length == 0 || !rows || !values) {
     PutInt(at.code);
     PutName("ND3");
     Flush();
+    m_glyphText = 0;
     return 1;
   }
   PutText("[");
@@ -208,6 +236,7 @@ int CZpdlPrinter::AddType3Glyph(uint16_t glyph, const int16_t* values, uint32_t 
   PutInt(at.code);
   PutName("AC3");
   Flush();
+  WriteGlyphText("U3", at.code, nullptr);
   return 1;
 }
 
@@ -239,6 +268,7 @@ int CZpdlPrinter::AddType1Glyph(uint16_t glyph, const float* matrix, uint32_t le
     PutInt(at.code);
     PutName("ND1");
     Flush();
+    m_glyphText = 0;
     return 1;
   }
   PutInt(static_cast<int32_t>(length));
@@ -250,6 +280,7 @@ int CZpdlPrinter::AddType1Glyph(uint16_t glyph, const float* matrix, uint32_t le
     EmitEncrypted(charstring, length);
   else
     Emit(charstring, length);
+  WriteGlyphText("U1", at.code, nullptr);
   return 1;
 }
 

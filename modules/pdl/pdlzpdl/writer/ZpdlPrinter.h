@@ -146,6 +146,9 @@ class CZpdlPrinter : public CBasePrinter {
   // there and its loca offsets stay inside its glyf table.
   bool CanDownloadType42(CApiObjFont* font);
   int EndDownload();
+  // The character the next glyph added shows (0: none known), so that its text can be read
+  // out of the page again; each Add call uses it once.
+  void SetGlyphText(WCHAR character) { m_glyphText = character; }
 
   // --- CBasePrinter ---------------------------------------------------------------------
   int IsSamePattern(const CPatternCacheEntry* cached, const CPatternCacheEntry* candidate) override;
@@ -186,6 +189,8 @@ class CZpdlPrinter : public CBasePrinter {
   // Font download: the subfont open for glyphs (-1 none), the resident fonts, and the table
   // layout of the last TrueType font sent as Type 42.
   int m_openSubfont = -1;
+  WCHAR m_glyphText = 0;
+  void WriteGlyphText(const char* op, int code, const std::string* font);
   CApiDeviceFonts* m_deviceFonts = nullptr;
   struct Type42Layout;
   std::vector<std::shared_ptr<Type42Layout>> m_type42;  // the last few fonts, newest last

@@ -358,6 +358,7 @@ int CZpdlPrinter::AddType42Chars(uint16_t glyph, uint32_t length, const uint8_t*
   std::snprintf(line, sizeof line, "%d %u %u /%s RC42", subfont * 255 + code, glyph, code, name.c_str());
   PutName(line);
   Flush();
+  WriteGlyphText("U42", subfont * 255 + code, &name);
 
   // The components of a composite glyph, from the record after its 10-byte header.
   int found = 0;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -89,6 +90,14 @@ class PdlZpdlText : public pdltest::JobHeaderTest {
     fonts.clear();
     pdl.reset();
     JobHeaderTest::TearDown();
+  }
+  // A new PDL object on the same job for the next document.
+  void NextJob() {
+    fonts.clear();
+    pdl = std::make_unique<TextPdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
   }
   void SetTrueTypeOption(int option) {
     auto* dm = const_cast<DEVMODEW*>(jobview::JobView(job).DevMode());
@@ -425,6 +434,41 @@ std::string CompareOutlines(std::vector<Contour> drawn, std::vector<Contour> wan
   return "";
 }
 
+// The text of the job's pages as a reader takes it out: Ghostscript makes a PDF file of the
+// document (ps2pdf) and pdftotext reads it.
+std::string ExtractText(const std::string& document, const std::string& name) {
+  const std::string ps = zpdltest::SaveTemp("zpdl-text-" + name + ".ps", document);
+  const std::string pdf = ps + ".pdf", txt = ps + ".txt";
+  const zpdltest::ToolResult made = zpdltest::Run("ps2pdf -dSAFER '" + ps + "' '" + pdf + "'");
+  EXPECT_EQ(made.code, 0) << made.out;
+  const zpdltest::ToolResult read = zpdltest::Run("pdftotext -enc UTF-8 '" + pdf + "' '" + txt + "'");
+  EXPECT_EQ(read.code, 0) << read.out;
+  if (const char* keep = std::getenv("ZPDL_TEXT_PICTURES")) {
+    std::error_code ec;
+    std::filesystem::copy_file(pdf, std::string(keep) + "/" + name + ".pdf", std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(txt, std::string(keep) + "/" + name + ".txt", std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  std::ifstream in(txt, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -520,6 +564,43 @@ TEST_F(PdlZpdlText, Type3BitmapGlyphsRenderLikeFreeType) {
   EXPECT_EQ(Count(ps, " FD3\n"), 1u);
   EXPECT_EQ(Count(ps, " AC3\n"), kGlyphs.size());
   ExpectGlyphsLikeFreeType(Render(ps, "type3"), kDejaVu, kGlyphs);
+}
+
+// Runs of words in the three forms read back from the PDF file Ghostscript makes of the job:
+// every line's text, in the order of the page.
+TEST_F(PdlZpdlText, RunsReadBackAsTheirTextInEveryForm) {
+  const std::vector<std::u16string> lines = {u"Latin: Hamburgefonts \u00e9t\u00e9", u"Greek: \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+                                             u"Cyrillic: \u0420\u0443\u0441\u0441\u043a\u0438\u0439", u"\u4e2d\u6587\u5b57\u9ad4"};
+  for (int option : {1, 2, 3}) {
+    SCOPED_TRACE("TrueType option " + std::to_string(option));
+    NextJob();
+    SetTrueTypeOption(option);
+    CObjFont* latin = Font(kDejaVu, 100);
+    CObjFont* cjk = Font(kDroid, 100);
+    ASSERT_TRUE(latin && cjk);
+    const std::string ps = Page([&] {
+      for (size_t k = 0; k < lines.size(); ++k) {
+        CObjFont* font = k == 3 ? cjk : latin;
+        FaceFile file(k == 3 ? kDroid : kDejaVu);
+        FT_Set_Pixel_Sizes(file.face, 0, 100);
+        std::vector<POINTL> at;
+        LONG x = 400;
+        for (char16_t c : lines[k]) {
+          at.push_back(POINTL{x, LONG(1000 + 200 * k)});
+          FT_Load_Char(file.face, c, FT_LOAD_NO_HINTING);
+          x += static_cast<LONG>(file.face->glyph->advance.x / 64);
+        }
+        Run(font, lines[k], at);
+      }
+    });
+    const std::string text = ExtractText(ps, "lines-" + std::to_string(option));
+    size_t from = 0;
+    for (const std::u16string& line : lines) {
+      const size_t at = text.find(Utf8(line), from);
+      EXPECT_NE(at, std::string::npos) << Utf8(line) << " after byte " << from << " of:\n" << text;
+      if (at != std::string::npos) from = at;
+    }
+  }
 }
 
 }  // namespace
