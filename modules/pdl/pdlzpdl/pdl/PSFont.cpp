@@ -55,6 +55,24 @@ void Diagnose(CZpdlPrinter* cache, const char* text) {
 
 int32_t Coordinate(FIXED f) { return f.value; }
 
+// The device em size the font's transform gives over the em size of the GDI font the glyphs
+// come from (the rendering library may make that font at its em in font units): glyphs taken
+// from it are scaled by this to the device size.
+double GlyphScale(const FontInfo& f) {
+  if (f.height <= 0 || f.emHeight <= 0) return 1;
+  const double em = std::hypot(static_cast<double>(f.transform[2]), static_cast<double>(f.transform[3])) * f.emHeight;
+  const double s = em / f.height;
+  return (std::isfinite(s) && s > 0 && std::fabs(s - 1) > 0.001) ? s : 1;
+}
+
+FIXED ToFixed(double v) {
+  const double whole = std::floor(v);
+  FIXED f;
+  f.value = static_cast<SHORT>(whole);
+  f.fract = static_cast<WORD>((v - whole) * 65536);
+  return f;
+}
+
 }  // namespace
 
 bool CPSFont::HasWideCharacters(const WCHAR* text) {
@@ -94,17 +112,25 @@ int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, cons
   if (const TEXTMETRICW* tm = fm ? fm->GetTextMetricsWide() : nullptr)
     w = std::min<int32_t>(tm->tmMaxCharWidth * settings.yResolution / 72, 3 * h);
   (void)w;
+  // Bitmaps at the device size.
+  const double scale = GlyphScale(f);
+  const MAT2 scaled{ToFixed(scale), ToFixed(0), ToFixed(0), ToFixed(scale)};
   cache->BeginDownload(font, false);
   std::vector<uint8_t> buffer;
   const uint32_t format = GGO_BITMAP | ((f.flags & kFontInfoGlyphIndexText) ? GGO_GLYPH_INDEX : 0);
   for (size_t i = 0; text[i]; ++i) {
     GLYPHMETRICS gm{};
-    const uint32_t need = fm ? fm->GetGlyph(text[i], nullptr, 0, &gm, static_cast<int32_t>(format)) : kGdiError;
+    auto glyph = [&](void* out, uint32_t size) -> uint32_t {
+      if (!fm) return kGdiError;
+      if (scale == 1) return fm->GetGlyph(text[i], out, size, &gm, static_cast<int32_t>(format));
+      return fm->GetGlyphTransformed(text[i], out, size, &gm, &scaled, static_cast<int32_t>(format));
+    };
+    const uint32_t need = glyph(nullptr, 0);
     uint32_t got = kGdiError;
     if (!(f.flags & kFontInfoGlyphIndexText)) cache->SetGlyphText(text[i]);
     if (need != kGdiError && need > 0) {
       buffer.assign(need, 0);
-      got = fm->GetGlyph(text[i], buffer.data(), need, &gm, static_cast<int32_t>(format));
+      got = glyph(buffer.data(), need);
     }
     if (got == kGdiError || got == 0) {
       const int16_t zero[9] = {};
@@ -345,8 +371,18 @@ int CPSFont::DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, con
   const FontInfo& f = *font->GetFontInfo();
   const float e = f.emHeight > 0 ? static_cast<float>(f.emHeight) : 1.0f;
   const float fontMatrix[6] = {1 / e, 0, 0, -1 / e, 0, 0};
+  // Outlines in font units: the GDI font's glyphs taken back through the font's transform, or,
+  // for a GDI font that is not turned, only scaled from its em size to the font's.
   float inverse[6];
   if (!InvertMatrix(f.transform, inverse)) Diagnose(cache, kBadMatrix);
+  const double scale = GlyphScale(f);
+  if (f.escapement == 0 && f.height > 0) {
+    const float s = static_cast<float>(e / f.height);
+    const float straight[6] = {s, 0, 0, s, 0, 0};
+    std::memcpy(inverse, straight, sizeof inverse);
+  } else {
+    for (int k = 0; k < 4; ++k) inverse[k] = static_cast<float>(inverse[k] * scale);
+  }
   const MAT2 mat = MatrixToMat2(inverse);
   CApiFontManager* fm = font->GetFontManager();
   if (!fm) return 1;

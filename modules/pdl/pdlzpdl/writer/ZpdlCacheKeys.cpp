@@ -43,6 +43,9 @@ uint32_t CZpdlPrinter::HashFont(CApiObjFont* font) {
   if (Has(d->flags, kFontInfoBitmapDownload)) h ^= static_cast<uint32_t>(static_cast<int64_t>(d->pointSize * 600.0f));
   const uint32_t styles = (Has(d->flags, kFontInfoSimulatedBold) ? 64u : 0u) + (Has(d->flags, kFontInfoSimulatedItalic) ? 128u : 0u);
   h ^= (static_cast<uint32_t>(L) + styles) * 1365u + 286327841u;
+  // The weight too: the font records of a family's bold face may carry the family's regular
+  // names, and its glyphs are not the regular face's.
+  h ^= static_cast<uint32_t>(d->weight) << 20;
   return h;
 }
 

@@ -275,6 +275,11 @@ TEST_F(ZpdlFontsTest, FontKeysShareOutlinesAcrossSizes) {
   TestFont italic(u"Face", u"Regular", kFontInfoTrueType | kFontInfoSimulatedItalic, 10);
   EXPECT_NE(printer.HashFont(&bold), printer.HashFont(&ten));
   EXPECT_NE(printer.HashFont(&italic), printer.HashFont(&bold));
+  // A bold face whose records carry the regular face's names is a font of its own.
+  TestFont heavy(u"Face", u"Regular", kFontInfoTrueType, 10);
+  heavy.info.weight = 700;
+  ten.info.weight = 400;
+  EXPECT_NE(printer.FindOrAddFont(&heavy), printer.FindOrAddFont(&ten));
   // Two-unit names add nothing but their length.
   TestFont ab(u"AB", u"XY", 0), cd(u"CD", u"ZW", 0);
   EXPECT_EQ(printer.HashFont(&ab), printer.HashFont(&cd));
