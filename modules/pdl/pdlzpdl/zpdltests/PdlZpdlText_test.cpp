@@ -132,18 +132,20 @@ class PdlZpdlText : public pdltest::JobHeaderTest {
     return fonts.back().get();
   }
   // One run at the baseline origin, each character at its own position.
-  void Run(CObjFont* font, const std::u16string& text, std::vector<POINTL> positions) {
+  void Run(CObjFont* font, const std::u16string& text, std::vector<POINTL> positions, CObjRegion* clip = nullptr,
+           RECTL bounds = RECTL{0, 0, 4800, 6600}, uint32_t mode = kTextModeRecordRun) {
     auto black = Solid(RGB(0, 0, 0));
     TextOutOp op{};
+    op.clip = clip;
     op.target = &surface;
     op.font = font;
     op.foregroundBrush = black.get();
-    op.bounds = RECTL{0, 0, 4800, 6600};
+    op.bounds = bounds;
     op.text = reinterpret_cast<const WCHAR*>(text.data());
     op.textLength = static_cast<uint32_t>(text.size());
     op.positions = positions.data();
     op.glyphCount = static_cast<uint32_t>(positions.size());
-    op.textMode = kTextModeRecordRun;
+    op.textMode = mode;
     op.foregroundMix = 13;
     EXPECT_EQ(pdl->TextOut(1, &op), 0);
   }
@@ -564,6 +566,103 @@ TEST_F(PdlZpdlText, Type3BitmapGlyphsRenderLikeFreeType) {
   EXPECT_EQ(Count(ps, " FD3\n"), 1u);
   EXPECT_EQ(Count(ps, " AC3\n"), kGlyphs.size());
   ExpectGlyphsLikeFreeType(Render(ps, "type3"), kDejaVu, kGlyphs);
+}
+
+std::vector<POINTL> Across(size_t n, LONG x, LONG y, LONG dx, LONG dy = 0) {
+  std::vector<POINTL> at;
+  for (size_t i = 0; i < n; ++i) at.push_back(POINTL{x + LONG(i) * dx, y + LONG(i) * dy});
+  return at;
+}
+
+// The lines of a run as the page holds them, from its "mark" to its "cleartomark".
+std::string RunLines(const std::string& ps, size_t which = 0) {
+  size_t at = 0;
+  for (size_t i = 0; i <= which; ++i) {
+    at = ps.find("\nmark\n", at);
+    if (at == std::string::npos) return "";
+    ++at;
+  }
+  return ps.substr(at, ps.find("cleartomark\n", at) + 12 - at);
+}
+
+TEST_F(PdlZpdlText, ShowOperatorsFollowTheAdvances) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDejaVu, 100);
+  ASSERT_NE(font, nullptr);
+  const std::string ps = Page([&] {
+    Run(font, u"AB", Across(2, 400, 1000, 60));
+    Run(font, u"AB", Across(2, 400, 1200, 60, 10));
+    Run(font, u"AB", Across(2, 400, 1400, 0, 60));
+    Run(font, u"A", Across(1, 400, 1600, 0));
+  });
+  EXPECT_NE(RunLines(ps, 0).find("<0102>\n[60 0] xshow\n"), std::string::npos) << RunLines(ps, 0);
+  EXPECT_NE(RunLines(ps, 1).find("<0102>\n[60 10 0 0] xyshow\n"), std::string::npos) << RunLines(ps, 1);
+  EXPECT_NE(RunLines(ps, 2).find("<0102>\n[60 0] yshow\n"), std::string::npos) << RunLines(ps, 2);
+  EXPECT_NE(RunLines(ps, 3).find("<01>\nshow\n"), std::string::npos) << RunLines(ps, 3);
+  // The same font and matrix are selected once; every run starts at its own point.
+  EXPECT_EQ(Count(ps, " SF3\n"), 1u);
+  for (int y : {1000, 1200, 1400, 1600})
+    EXPECT_NE(ps.find("400 " + std::to_string(y) + " M\nmark\n"), std::string::npos) << y;
+}
+
+// A run whose glyphs pass the 255 codes of a subfont shows two strings with the second
+// subfont selected between them.
+TEST_F(PdlZpdlText, RunsCrossIntoTheNextSubfont) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDejaVu, 100);
+  ASSERT_NE(font, nullptr);
+  std::u16string text;
+  for (char16_t c = 0x21; c < 0x7F; ++c) text += c;
+  for (char16_t c = 0xA1; c < 0x17F; ++c) text += c;
+  for (char16_t c = 0x391; c < 0x3A1; ++c) text += c;
+  ASSERT_GT(text.size(), 255u);
+  const std::string ps = Page([&] { Run(font, text, Across(text.size(), 100, 1000, 15)); });
+  const std::string run = RunLines(ps);
+  const size_t second = run.find(".0.1 SF3\n");
+  ASSERT_NE(second, std::string::npos) << run.substr(0, 400);
+  EXPECT_NE(run.find(".0.0 SF3\n"), std::string::npos);
+  EXPECT_LT(run.find(".0.0 SF3\n"), second);
+  EXPECT_NE(run.find("<01", second), std::string::npos) << "subfont 1 starts at code 1";
+  EXPECT_EQ(Count(ps, "NFD42\n"), 1u);
+  EXPECT_EQ(Count(ps, "FD42[\n"), 1u);
+  ExtractText(ps, "subfonts");
+}
+
+// A run whose clip is its own bounding rectangle gets no clip of its own; any other clip gets
+// "G", the rectangle, "clip" and "H" around the run. A run in an alignment other than the
+// baseline writes only its comment; a font of less than 0.2 point is dropped on a page of one
+// page per sheet.
+TEST_F(PdlZpdlText, ClipsAlignmentsAndTinyFonts) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDejaVu, 100);
+  CObjFont* tiny = Font(kDejaVu, 100);
+  ASSERT_TRUE(font && tiny);
+  tiny->GetFontInfo()->pointSize = 0.1f;
+  CObjRegion same, other;
+  const RECT box{300, 900, 900, 1100}, wider{0, 0, 2000, 2000};
+  same.SetRects(&box, 0, nullptr);
+  other.SetRects(&wider, 0, nullptr);
+  const RECTL bounds{300, 900, 900, 1100};
+  const std::string ps = Page([&] {
+    Run(font, u"AB", Across(2, 400, 1000, 60), &same, bounds);
+    Run(font, u"AB", Across(2, 400, 1000, 60), &other, bounds);
+    Run(font, u"AB", Across(2, 400, 1000, 60), nullptr, bounds, 0);
+    Run(tiny, u"AB", Across(2, 400, 1000, 60));
+  });
+  const size_t first = ps.find("\nmark\n"), second = ps.find("\nmark\n", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  const size_t page = ps.find("%%EndPageSetup");
+  const std::string before = ps.substr(page, first - page);
+  EXPECT_EQ(before.find("\nclip\n"), std::string::npos) << before;
+  EXPECT_NE(before.find(" rcl\n"), std::string::npos) << "the region's own clip: " << before;
+  const size_t own = ps.find("G\nN 900 1100 300 900 RP\nclip\n", first);
+  EXPECT_LT(own, second);
+  EXPECT_NE(ps.find("cleartomark\nH\n", second), std::string::npos);
+  EXPECT_NE(ps.find("%% TEXT_ALIGN JACKPOT!!!!\n"), std::string::npos);
+  EXPECT_EQ(Count(ps, "\nmark\n"), 2u) << "the tiny run draws nothing";
+  EXPECT_EQ(Count(ps, "cleartomark\n"), 2u);
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(ps);
+  EXPECT_EQ(gs.code, 0) << gs.out;
 }
 
 // Runs of words in the three forms read back from the PDF file Ghostscript makes of the job:
