@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ZpdlFontFlags.h"
@@ -94,6 +95,56 @@ int CPSFont::DownloadTextGlyphs(CZpdlPrinter* cache, const TextOutOp* op, bool o
   if (!outline) return DownloadBitmapGlyphs(cache, op, codes, settings);
   if (UsesType42(op->font, settings)) return DownloadType42Glyphs(cache, op, codes);
   return DownloadOutlineGlyphs(cache, op, codes);
+}
+
+bool CPSFont::SendPfbSegments(CZpdlPrinter* out, const uint8_t* data, size_t length) {
+  if (!out || !data) return false;
+  constexpr size_t kBufferSize = 2048;
+  constexpr uint8_t kSegmentMark = 128;
+  constexpr uint8_t kText = 1, kBinary = 2, kEnd = 3;
+  constexpr size_t kHexBytesPerLine = 32;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string buffer;
+  buffer.reserve(kBufferSize);
+  auto put = [&](char c) {
+    buffer += c;
+    if (buffer.size() == kBufferSize) {
+      out->WriteRaw(buffer);
+      buffer.clear();
+    }
+  };
+  out->Flush();
+  size_t at = 0;
+  for (;;) {
+    if (length - at < 2 || data[at] != kSegmentMark) return false;
+    const uint8_t type = data[at + 1];
+    if (type == kEnd) {
+      out->WriteRaw(buffer);
+      return true;
+    }
+    if ((type != kText && type != kBinary) || length - at < 6) return false;
+    const uint32_t n = uint32_t{data[at + 2]} | uint32_t{data[at + 3]} << 8 | uint32_t{data[at + 4]} << 16 |
+                       uint32_t{data[at + 5]} << 24;
+    at += 6;
+    if (n > length - at) return false;
+    const uint8_t* segment = data + at;
+    if (type == kText) {
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t c = segment[i];
+        const uint8_t before = i > 0 ? segment[i - 1] : 0;
+        if ((c == '\n' && before == '\r') || (c == '\r' && before == '\n')) continue;
+        put(c == '\r' ? '\n' : static_cast<char>(c));
+      }
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        put(kHex[segment[i] >> 4]);
+        put(kHex[segment[i] & 15]);
+        if ((i + 1) % kHexBytesPerLine == 0) put('\n');
+      }
+      put('\n');
+    }
+    at += n;
+  }
 }
 
 // --- Bitmap glyphs ------------------------------------------------------------------------

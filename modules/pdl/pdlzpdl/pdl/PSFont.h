@@ -51,6 +51,10 @@ class CPSFont {
   // Whether an outline download of the font is made as Type 42.
   static bool UsesType42(const CApiObjFont* font, const Settings& settings);
   static bool HasWideCharacters(const WCHAR* text);
+  // Sends a Type 1 font file in its segmented binary form (PFB) as text: text segments with
+  // their line ends made LF, binary segments as hexadecimal lines of 32 bytes. False (and the
+  // rest unsent) at a segment that is not whole or not of a known type.
+  static bool SendPfbSegments(CZpdlPrinter* out, const uint8_t* data, size_t length);
 
   // --- The Type 1 charstring encoder -------------------------------------------------------
   // A charstring under construction: commands appended, then encrypted by endchar.

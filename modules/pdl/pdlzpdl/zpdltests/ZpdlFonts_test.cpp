@@ -4,6 +4,7 @@
 // (a damaged font is refused, nothing is read past its tables).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -330,6 +331,32 @@ TEST_F(ZpdlFontsTest, DamagedTrueTypeTablesAreRefused) {
     font.manager = &manager;
     EXPECT_EQ(printer.CanDownloadType42(&font), c.usable) << c.name;
   }
+}
+
+// A PFB file: its text segment sent with LF line ends only, its binary segment as 64
+// hexadecimal digits a line; a file cut short sends nothing of its last segment.
+TEST_F(ZpdlFontsTest, PfbFilesGoAsText) {
+  auto segment = [](uint8_t type, const std::string& bytes) {
+    std::string s = {char(128), char(type), char(bytes.size() & 0xFF), char(bytes.size() >> 8 & 0xFF), 0, 0};
+    return s + bytes;
+  };
+  std::string binary;
+  for (int i = 0; i < 40; ++i) binary += static_cast<char>(i);
+  const std::string file = segment(1, "%!FontType1\r\n/A 1 def\r/B 2 def\n\r") + segment(2, binary) + std::string{char(128), 3};
+  ASSERT_TRUE(CPSFont::SendPfbSegments(&printer, reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  std::string hex;
+  for (int i = 0; i < 40; ++i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", i);
+    hex += digits;
+    if (i == 31) hex += "\n";
+  }
+  EXPECT_EQ(out.Take(), "%!FontType1\n/A 1 def\n/B 2 def\n" + hex + "\n");
+  const std::string cut = file.substr(0, file.size() - 10);
+  EXPECT_FALSE(CPSFont::SendPfbSegments(&printer, reinterpret_cast<const uint8_t*>(cut.data()), cut.size()));
+  EXPECT_EQ(out.Take(), "");
+  const std::string wrong = std::string{char(127)} + file.substr(1);
+  EXPECT_FALSE(CPSFont::SendPfbSegments(&printer, reinterpret_cast<const uint8_t*>(wrong.data()), wrong.size()));
 }
 
 }  // namespace
