@@ -190,27 +190,9 @@ int CZpdlPrinter::WriteGlyphRun(const TextOutOp* op, int, const float* matrixIn,
                                  reinterpret_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
     bytes.resize(k > 0 ? static_cast<size_t>(k) : 0);
     if (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
-    // A character of two bytes takes its advance on its second byte: the show operators take
-    // one value per byte.
-    std::vector<int32_t> bx, by;
-    if (bytes.size() == n) {
-      bx = dx;
-      by = dy;
-    } else {
-      bx.assign(bytes.size(), 0);
-      by.assign(bytes.size(), 0);
-      size_t at = 0;
-      for (size_t i = 0; i < n && at < bytes.size(); ++i) {
-        char tmp[4];
-        const int w = WideToCodePage(GetEntryCodePage(entry), &chars[i], 1, tmp, sizeof tmp);
-        at += w > 1 ? static_cast<size_t>(w) : 1;
-        if (at - 1 < bytes.size()) {
-          bx[at - 1] = dx[i];
-          by[at - 1] = dy[i];
-        }
-      }
-    }
-    ShowPiece(bytes, bx.data(), by.data(), bytes.size());
+    // The show operators take one value a character, whatever bytes it takes (a double-byte
+    // printer font is a composite font).
+    ShowPiece(bytes, dx.data(), dy.data(), n);
     return 1;
   }
 

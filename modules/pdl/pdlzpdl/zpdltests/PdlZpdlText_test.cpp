@@ -665,6 +665,30 @@ TEST_F(PdlZpdlText, ClipsAlignmentsAndTinyFonts) {
   EXPECT_EQ(gs.code, 0) << gs.out;
 }
 
+// A vertical run of a Shift-JIS printer font that mixes single- and double-byte characters
+// goes piece by piece, each from its own origin, in the run's order.
+TEST_F(PdlZpdlText, VerticalDoubleByteRunsKeepTheirOrder) {
+  CObjFont* font = Font(kDejaVu, 100);
+  ASSERT_NE(font, nullptr);
+  FontInfo* f = font->GetFontInfo();
+  f->flags = kFontInfoDevice;
+  f->deviceFace = 1;
+  f->charset = 128;
+  font->SetFaceName(reinterpret_cast<const WCHAR*>(u"@Mincho"));
+  const std::u16string text = u"AB\u6f22\u5b57CD";
+  const std::string ps = Page([&] { Run(font, text, Across(text.size(), 400, 1000, 0, 100)); });
+  const std::string run = RunLines(ps);
+  const size_t a = run.find("<4142>\n"), k = run.find("<8ABF8E9A>\n"), c = run.find("<4344>\n");
+  ASSERT_NE(a, std::string::npos) << run;
+  ASSERT_NE(k, std::string::npos) << run;
+  ASSERT_NE(c, std::string::npos) << run;
+  EXPECT_LT(a, k);
+  EXPECT_LT(k, c);
+  EXPECT_NE(run.find("400 1200 M\n"), std::string::npos) << "the double-byte piece starts at its own origin: " << run;
+  EXPECT_NE(run.find("400 1400 M\n"), std::string::npos) << run;
+  EXPECT_NE(run.find("<8ABF8E9A>\n[100 0] yshow\n"), std::string::npos) << "one advance a character: " << run;
+}
+
 // Runs of words in the three forms read back from the PDF file Ghostscript makes of the job:
 // every line's text, in the order of the page.
 TEST_F(PdlZpdlText, RunsReadBackAsTheirTextInEveryForm) {
