@@ -92,7 +92,7 @@ bool CPSFont::UsesType42(const CApiObjFont* font, const Settings& settings) {
 int CPSFont::DownloadTextGlyphs(CZpdlPrinter* cache, const TextOutOp* op, bool outline, const WCHAR* codes,
                                 const Settings& settings) {
   if (!cache || !op || !op->font || !op->font->GetFontInfo()) return 1;
-  if (!outline) return DownloadBitmapGlyphs(cache, op, codes, settings);
+  if (!outline) return DownloadBitmapGlyphs(cache, op, codes);
   if (UsesType42(op->font, settings)) return DownloadType42Glyphs(cache, op, codes);
   return DownloadOutlineGlyphs(cache, op, codes);
 }
@@ -149,20 +149,13 @@ bool CPSFont::SendPfbSegments(CZpdlPrinter* out, const uint8_t* data, size_t len
 
 // --- Bitmap glyphs ------------------------------------------------------------------------
 
-int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes,
-                                  const Settings& settings) {
+int CPSFont::DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes) {
   CApiObjFont* font = op->font;
   std::vector<WCHAR> text = RunText(op, codes);
   cache->SetDownloadForm(font, CZpdlPrinter::kFormType3, op->foregroundMix == CZpdlPrinter::kPlugInTextMix);
   if (cache->FilterNewGlyphs(font, text.data(), false, 0) == 0) return 1;
   CApiFontManager* fm = font->GetFontManager();
   const FontInfo& f = *font->GetFontInfo();
-  // The largest glyph of the run at the device size.
-  const int32_t h = static_cast<int32_t>(f.pointSize) * settings.yResolution / 72;
-  int32_t w = 2 * h;
-  if (const TEXTMETRICW* tm = fm ? fm->GetTextMetricsWide() : nullptr)
-    w = std::min<int32_t>(tm->tmMaxCharWidth * settings.yResolution / 72, 3 * h);
-  (void)w;
   // Bitmaps at the device size.
   const double scale = GlyphScale(f);
   const MAT2 scaled{ToFixed(scale), ToFixed(0), ToFixed(0), ToFixed(scale)};

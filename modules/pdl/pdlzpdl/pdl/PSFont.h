@@ -19,8 +19,6 @@ class CPSFont {
   // What the download takes from the job's settings.
   struct Settings {
     int trueTypeOption = 2;  // DEVMODE dmTTOption
-    int yResolution = 600;
-    int jobMode = 0;
   };
   // Charstring command codes: argument count << 16 | second byte << 8 | command byte.
   static constexpr uint32_t kHsbw = 2 << 16 | 13;
@@ -77,7 +75,7 @@ class CPSFont {
                                                    const char** diagnostic);
 
  private:
-  int DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes, const Settings& settings);
+  int DownloadBitmapGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);
   int DownloadOutlineGlyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);
   int DownloadType42Glyphs(CZpdlPrinter* cache, const TextOutOp* op, const WCHAR* codes);
   void AddType42Glyph(CZpdlPrinter* cache, CApiObjFont* font, uint16_t glyph, std::vector<uint8_t>& buffer, int tables,

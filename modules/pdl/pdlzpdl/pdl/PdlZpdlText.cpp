@@ -35,10 +35,7 @@ bool IsDevice(const FontInfo& f) { return (f.flags & kFontInfoDevice) && f.devic
 CPSFont::Settings CPdlZpdl::FontSettings() const {
   CPSFont::Settings s;
   jobview::JobView view(m_job);
-  if (const DEVMODEW* dm = view.DevMode()) {
-    s.trueTypeOption = dm->dmTTOption;
-    if (dm->dmYResolution > 0) s.yResolution = dm->dmYResolution;
-  }
+  if (const DEVMODEW* dm = view.DevMode()) s.trueTypeOption = dm->dmTTOption;
   return s;
 }
 
