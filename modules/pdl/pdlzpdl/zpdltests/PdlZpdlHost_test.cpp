@@ -174,7 +174,10 @@ TEST(PdlZpdlHost, SampleDocumentAndLetterReadBack) {
                               "Accents: \xc3\xa0\xc3\xa9\xc3\xae\xc3\xb5\xc3\xbc", "Device font text from the printer"});
   const Printed letter = Print(dir, [](const GDIINFO& g, ULONG) { return printhost::LetterDocument(g); }, "letter");
   EXPECT_EQ(letter.pages, 1u);
-  EXPECT_GT(letter.text.size(), 200u) << letter.text;
+  ExpectInOrder(letter.text, {"Zembria Orlo Office Supplies", "Ms. Ada Quill", "Quill & Daughters Bookbinding",
+                              "Dear Ms. Quill,",
+                              "Thank you for your order of twelve reams of archival paper and the linen thread.",
+                              "will replace it at once, free of charge.", "With kind regards,", "Tomas Veld, Order Desk"});
 }
 
 // Fonts go to the printer once per job: a job of 100 pages of the same text holds no more font
