@@ -19,6 +19,7 @@
 #include "ZpdlTestTools.h"
 #include "sfnt/SfntTables.h"
 #include "umcore/ApiObjFont.h"
+#include "umcore/ChainOpRecords.h"
 
 namespace {
 
@@ -55,6 +56,22 @@ class BytesFontManager : public NullFontManager {
   std::vector<uint8_t> file;
 };
 
+// Glyph bitmaps of one size for every character: width x height, all ink.
+class BitmapFontManager : public NullFontManager {
+ public:
+  BitmapFontManager(UINT width, UINT height, POINT origin, SHORT advance)
+      : metrics{width, height, origin, advance, 0} {}
+  uint32_t GetGlyph(uint16_t, void* buffer, uint32_t size, GLYPHMETRICS* gm, int32_t) override {
+    *gm = metrics;
+    const uint32_t need = (metrics.gmBlackBoxX + 31) / 32 * 4 * metrics.gmBlackBoxY;
+    if (!buffer) return need;
+    if (size < need) return 0xFFFFFFFFu;
+    std::memset(buffer, 0xFF, need);
+    return need;
+  }
+  GLYPHMETRICS metrics;
+};
+
 class TestFont : public CApiObjFont {
  public:
   TestFont(std::u16string family, std::u16string style, uint32_t flags, float points = 10)
@@ -77,6 +94,12 @@ class TestFont : public CApiObjFont {
   FontInfo info{};
   CApiFontManager* manager = nullptr;
 };
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 std::vector<uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -331,6 +354,43 @@ TEST_F(ZpdlFontsTest, DamagedTrueTypeTablesAreRefused) {
     font.manager = &manager;
     EXPECT_EQ(printer.CanDownloadType42(&font), c.usable) << c.name;
   }
+}
+
+// Bitmap glyphs take the nine values of their metrics; a glyph of more than 65535 bytes goes
+// as ASCII85 strings of whole rows.
+TEST_F(ZpdlFontsTest, BitmapGlyphsTakeTheirMetricsAndRows) {
+  BitmapFontManager small(28, 30, POINT{2, 30}, 34);
+  TestFont font(u"Bitmaps", u"Regular", kFontInfoTrueType);
+  font.manager = &small;
+  font.info.height = 100;
+  font.info.transform[0] = font.info.transform[3] = 100.0f / 2048;
+  const std::u16string text = u"x";
+  POINTL at{100, 100};
+  TextOutOp op{};
+  op.font = &font;
+  op.text = reinterpret_cast<const WCHAR*>(text.data());
+  op.textLength = 1;
+  op.positions = &at;
+  op.glyphCount = 1;
+  CPSFont builder;
+  ASSERT_EQ(builder.DownloadTextGlyphs(&printer, &op, false, nullptr, CPSFont::Settings{}), 1);
+  const std::string job = out.Take();
+  EXPECT_NE(job.find("[34 2 -30 30 0 28 30 -2 30\n<~"), std::string::npos) << job;
+  EXPECT_NE(job.find("] 1 AC3\n1 <0078> U3\nEC3\n"), std::string::npos) << job;
+
+  BitmapFontManager large(2048, 300, POINT{0, 300}, 2100);
+  TestFont big(u"Big", u"Regular", kFontInfoTrueType);
+  big.manager = &large;
+  big.info.height = 100;
+  big.info.transform[0] = big.info.transform[3] = 100.0f / 2048;
+  op.font = &big;
+  ASSERT_EQ(builder.DownloadTextGlyphs(&printer, &op, false, nullptr, CPSFont::Settings{}), 1);
+  const std::string bigJob = out.Take();
+  EXPECT_EQ(Occurrences(bigJob, "<~"), 2u) << "255 rows of 256 bytes, then the other 45";
+  const std::string ps = zpdltest::ProcsetText() + "\nZOZAVOZU begin\n" + job + bigJob +
+                         "[1 0 0 -1 0 0] /BigSRegular.Reg.Reg.0.1.0 SF3 100 400 moveto <01> show\nend\n";
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(ps);
+  EXPECT_EQ(gs.code, 0) << gs.out;
 }
 
 // A PFB file: its text segment sent with LF line ends only, its binary segment as 64
