@@ -99,6 +99,7 @@ OWN_BITS = {
     "core/umcore/src/ddi/fonts/FontData.cpp",                 # TrueType table flags
     "modules/pdl/pdlpdf2/fonts/PdfFontInfo.cpp",          # PDF font descriptor flags
     "modules/pdl/pdlpdf2/fonts/PdfFontProgram.cpp",       # TrueType composite glyph flags
+    "modules/pdl/pdlzpdl/writer/ZpdlType42.cpp",          # TrueType composite glyph flags
     "modules/pdl/pdlpclxl/pdl/PclXLTrueType.cpp",         # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/drawing/PdfDrawFills.cpp",         # its own fill state
     "modules/pdl/pdlpdf2/document/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags

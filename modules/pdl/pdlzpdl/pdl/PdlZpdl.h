@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PSFont.h"
 #include "ZpdlPrinter.h"
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
@@ -27,7 +28,7 @@ class CApiObjPen;
 class CApiObjRegion;
 class CApiObjBrush;
 
-class CPdlZpdl : public CPdlBase, public CPDLInit {
+class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
  public:
   // m_state bits.
   static constexpr uint32_t kOrientationWritten = 0x2;
@@ -67,7 +68,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   int StartPage(int phase, uint64_t pageEntry) override;
   int EndPage(int phase, uint8_t flag) override;
   int EndDoc(int phase) override;
-  int TextOut(int, TextOutOp*) override { return Outcome(); }
+  int TextOut(int phase, TextOutOp* op) override;
   int StretchBlt(int phase, StretchBltOp* op) override;
   int BitBlt(int phase, BitBltOp* op) override;
   int Polyline(int phase, PolylineOp* op) override;
@@ -136,6 +137,20 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   // The raster operation reduced to the forms the language draws; may make the call
   // transparent.
   uint32_t MapRop(uint32_t rop, bool* transparent) const;
+
+  // --- Text (PdlZpdlText.cpp) -------------------------------------------------------------
+  // Font forms of ChooseFontForm.
+  static constexpr int kFontBitmap = 1;
+  static constexpr int kFontOutline = 2;
+  static constexpr int kFontDevice = 3;
+  static constexpr int kFontOutlineOption = 4;
+  int ChooseFontForm(TextOutOp* op);
+  // 1 Type 3 bitmap glyphs, 2 a downloaded outline font, 0 a device font.
+  int PrepareTextFont(TextOutOp* op);
+  static bool IsClipSameAsRect(CApiObjRegion* clip, const RECTL& rect);
+  int IsMixedVerticalDbcsRun(TextOutOp* op);
+  void WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic);
+  CPSFont::Settings FontSettings() const;
 
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.

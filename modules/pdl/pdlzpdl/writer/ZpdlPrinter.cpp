@@ -400,6 +400,7 @@ void CZpdlPrinter::ResetState() {
   selectedFont = nullptr;
   downloadFont = nullptr;
   lastHitFont = nullptr;
+  m_openSubfont = -1;
 }
 
 bool CZpdlPrinter::SetFontMatrix(const float matrix[6]) {
@@ -410,11 +411,8 @@ bool CZpdlPrinter::SetFontMatrix(const float matrix[6]) {
   return true;
 }
 
-// The font and pattern keys of the cache belong to the text and pattern output, which this
-// module does not write yet: no two fonts are taken for the same, patterns compare by bytes.
-int CZpdlPrinter::IsSameFont(const CFontCacheEntry*, uint32_t, CApiObjFont*) { return 0; }
-void CZpdlPrinter::ReleaseFont(CFontCacheEntry*) {}
-uint32_t CZpdlPrinter::HashFont(CApiObjFont*) { return 0; }
+// The font keys of the cache are in ZpdlCacheKeys.cpp. Patterns are not cached by this module:
+// they compare by bytes.
 
 uint32_t CZpdlPrinter::HashPattern(const CPatternCacheEntry* entry) {
   uint32_t h = 2166136261u;

@@ -13,10 +13,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "jobcontrol/BasePrinter.h"
 #include "umcore/OutputStream.h"
+
+class CApiDeviceFonts;
+class CApiObjFont;
+struct TextOutOp;
 
 class CZpdlPrinter : public CBasePrinter {
  public:
@@ -103,6 +110,46 @@ class CZpdlPrinter : public CBasePrinter {
   // The encryption of one byte with the running key (exposed for the tests' decryption).
   uint8_t EncryptByte(uint8_t plain);
 
+  // --- Text (ZpdlText.cpp) ------------------------------------------------------------------
+  // The foreground mix of text that the print job drew for a plug-in (watermark, security).
+  static constexpr uint32_t kPlugInTextMix = 11010985;
+  // The printer's resident fonts, for their PostScript names (not owned; may be null).
+  void SetDeviceFonts(CApiDeviceFonts* fonts) { m_deviceFonts = fonts; }
+  // Shows a run with its glyph positions in the selected form; `count` is 6, the matrix's size.
+  int WriteGlyphRun(const TextOutOp* op, int count, const float* matrix, bool deviceItalic);
+  int WriteFontSelection(CFontCacheEntry* entry, int subfont, int count, const float* matrix);
+  int ReencodeFont(CApiObjFont* font);
+  // After a grestore the printer's font is the one of the saved state: nothing is known.
+  void ForgetFont();
+
+  // --- Font download (ZpdlFontDownload.cpp, ZpdlType42.cpp) ------------------------------
+  // Download forms of SetDownloadForm.
+  static constexpr int kFormType1 = 0;
+  static constexpr int kFormType3 = 1;
+  static constexpr int kFormType42 = 2;
+  std::string MakeFontName(const CFontCacheEntry* entry) const;
+  std::string MakeSubfontName(const CFontCacheEntry* entry, int subfont) const;
+  int SetDownloadForm(CApiObjFont* font, int form, bool plugIn);
+  // Keeps in `text` (zero-terminated, changed in place) the characters not yet sent, each
+  // once; answers how many remain.
+  int FilterNewGlyphs(CApiObjFont* font, WCHAR* text, bool whole, int count);
+  int BeginDownload(CApiObjFont* font, bool whole);
+  int AddType3Glyph(uint16_t code, const int16_t* values, uint32_t length, const uint8_t* rows, uint32_t rowBytes);
+  int AddType1Glyph(uint16_t code, const float* matrix, uint32_t length, const uint8_t* charstring);
+  // Adds a TrueType glyph; the indices of a composite glyph's components go to `components`.
+  int AddType42Chars(uint16_t glyph, uint32_t length, const uint8_t* data, CApiObjFont* font, int tables,
+                     std::vector<uint16_t>* components);
+  uint32_t DownloadType42Font(CApiObjFont* font, const std::string& name, int subfont);
+  int Type42StringCount(CApiObjFont* font, uint32_t* total);
+  int DownloadType42Glyphs(CApiObjFont* font, bool locate, uint16_t glyph, uint32_t* offset);
+  // Whether the font's tables can be sent as Type 42: every table the download needs is
+  // there and its loca offsets stay inside its glyf table.
+  bool CanDownloadType42(CApiObjFont* font);
+  int EndDownload();
+  // The character the next glyph added shows (0: none known), so that its text can be read
+  // out of the page again; each Add call uses it once.
+  void SetGlyphText(WCHAR character) { m_glyphText = character; }
+
   // --- CBasePrinter ---------------------------------------------------------------------
   int IsSamePattern(const CPatternCacheEntry* cached, const CPatternCacheEntry* candidate) override;
   int IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) override;
@@ -139,6 +186,16 @@ class CZpdlPrinter : public CBasePrinter {
   float m_fontMatrix[6] = {};
   // The column of the current hexadecimal line of encrypted bytes.
   int m_hexColumn = 0;
+  // Font download: the subfont open for glyphs (-1 none), the resident fonts, and the table
+  // layout of the last TrueType font sent as Type 42.
+  int m_openSubfont = -1;
+  WCHAR m_glyphText = 0;
+  void WriteGlyphText(const char* op, int code, const std::string* font);
+  CApiDeviceFonts* m_deviceFonts = nullptr;
+  struct Type42Layout;
+  std::vector<std::shared_ptr<Type42Layout>> m_type42;  // the last few fonts, newest last
+  const Type42Layout* Type42For(CApiObjFont* font);
+  void ShowPiece(const std::vector<uint8_t>& bytes, const int32_t* dx, const int32_t* dy, size_t n);
   COutputStream* m_out = nullptr;
   bool m_failed = false;
 };
