@@ -38,8 +38,10 @@ class PdlPcl5eJob : public pdltest::JobHeaderTest {
   // records, the printer's language PCL5e, and the job loads the module from the record.
   void LoadThroughTheJob(const char16_t* printerName = u"Office") {
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
+    // Copied once: writing over a library that is still mapped (an instrumented build keeps
+    // every library mapped) would change its pages under the loader.
     std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZ5EQX64.dll", driverDir + "VZ5EQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::skip_existing);
     WritePrinterRecords(printerName);
     WriteField(SetupValues(), SetupField::PdlId, static_cast<uint8_t>(kPdlPcl5e));
     ASSERT_TRUE(job->LoadPdlModules());
