@@ -78,7 +78,9 @@ const SingleByteTable* SingleByte(const CodePageDef& page) {
 }
 
 Converter* ConverterFor(const CodePageDef& page, bool toWide) {
-  static std::map<std::pair<UINT, bool>, std::unique_ptr<Converter>> converters;
+  // Kept to the end of the process, never destroyed: a conversion may still run on another
+  // thread while the process exits, and the converters stay reachable for leak checks.
+  static auto& converters = *new std::map<std::pair<UINT, bool>, std::unique_ptr<Converter>>;
   std::lock_guard<std::mutex> g(g_cacheLock);
   auto key = std::make_pair(page.codePage, toWide);
   auto it = converters.find(key);
