@@ -62,7 +62,7 @@ class CApiPrintJob {
  public:
   virtual ~CApiPrintJob() = default;
   // Buffered job output; 1 when every byte was taken, 0 when the job's output failed.
-  virtual int Write(const void* data, uint64_t length) = 0;
+  [[nodiscard]] virtual int Write(const void* data, uint64_t length) = 0;
   virtual const JobIdentity* GetJobIdentity() = 0;
   // Spooler job information; null when the spooler does not report it. Valid until the
   // next call of the same operation.
@@ -110,7 +110,7 @@ class CApiPrintJob {
   virtual bool TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) = 0;
   virtual bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) = 0;
   virtual void ApplyDevMode() = 0;
-  virtual int FlushQueuedDownloads() = 0;
+  [[nodiscard]] virtual int FlushQueuedDownloads() = 0;
   // When the setup data asks for job encryption, everything written until EndCapture is
   // collected and then sent enciphered under the setup data's job key. 0: no capture
   // (encryption off, or no setup data); 1: capturing; else the system error of a capture
@@ -123,7 +123,7 @@ class CApiPrintJob {
   virtual PageOrderEntry* GetPageOrder() = 0;
   virtual bool IsSelectedPaperInModelSet() = 0;
   // Passes the buffered output on; 1 when nothing was lost, 0 when the output failed.
-  virtual int Flush() = 0;
+  [[nodiscard]] virtual int Flush() = 0;
   virtual uint32_t GetDocumentProperty(int index, void* buffer) = 0;
   virtual void SetSkipOutput(bool on) = 0;
   virtual bool GetSkipOutput() = 0;

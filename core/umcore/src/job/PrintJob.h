@@ -91,7 +91,7 @@ class CPrintJob : public CApiPrintJob {
   CPrintJob& operator=(const CPrintJob&) = delete;
 
   // CApiPrintJob
-  int Write(const void* data, uint64_t length) override;
+  [[nodiscard]] int Write(const void* data, uint64_t length) override;
   const JobIdentity* GetJobIdentity() override { return &m_identity; }
   JOB_INFO_1W* GetJobInfo1() override;
   JOB_INFO_2W* GetJobInfo2() override;
@@ -131,13 +131,16 @@ class CPrintJob : public CApiPrintJob {
   bool TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override;
   bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override;
   void ApplyDevMode() override;
-  int FlushQueuedDownloads() override;
+  [[nodiscard]] int FlushQueuedDownloads() override;
   int BeginCapture() override;
   void EndCapture() override;
   uint16_t GetReservedWord() override { return 0; }
   PageOrderEntry* GetPageOrder() override { return m_pageOrder; }
   bool IsSelectedPaperInModelSet() override;
-  int Flush() override;
+  [[nodiscard]] int Flush() override;
+  // Flushes where the caller goes on either way: a failed output stays failed (CJobOutput
+  // reports the loss and refuses every later byte), and the document's end reports it.
+  void PassOutputOn() { static_cast<void>(Flush()); }
   uint32_t GetDocumentProperty(int index, void* buffer) override;
   void SetSkipOutput(bool on) override { m_bSkipOutput = on; }
   bool GetSkipOutput() override { return m_bSkipOutput; }

@@ -78,6 +78,7 @@ void CUserDriver::DrawText(CPrintJob* job, uint8_t* record) {
     positionCopy.resize(glyphs);
     if (rec->extraOffset) extraCopy.resize(rec->extraCount);
   } catch (const std::bad_alloc&) {
+    debugmsg::Failure("CUserDriver::DrawText", "out of memory for a text record's positions; the text is dropped");
     return;
   }
   if (glyphs) std::memcpy(positionCopy.data(), record + rec->positionsOffset, size_t{glyphs} * sizeof(POINTL));

@@ -142,7 +142,8 @@ bool CUserDriver::IsPageLimitReached(CPrintJob* job) {
 
 bool CUserDriver::CopySpoolToPrinter(HANDLE file, CPrintJob* job, void* buffer, uint32_t size) {
   if (!job || !buffer || !size) return false;
-  job->Flush();
+  // No copy follows a job whose output has failed.
+  if (!job->Flush()) return false;
   if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
   HANDLE printer = job->GetJobIdentity()->printer;
   for (;;) {

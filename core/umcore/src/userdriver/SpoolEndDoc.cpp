@@ -170,7 +170,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
     driverCopies = false;
     if (captured) {
       captured = false;
-      job->Flush();
+      job->PassOutputOn();
       job->SetMirrorFile(INVALID_HANDLE_VALUE);
       CloseFile(&entry->captureFile);
     }
@@ -189,7 +189,7 @@ bool CUserDriver::EndSpooledDocument(CPrintJob* job, CJobEntry* entry, bool* cap
   std::vector<uint8_t> buffer;
   if (captured) {
     job->DispatchEndDoc();
-    job->Flush();
+    job->PassOutputOn();  // a failed output fails the copies below
     job->SetMirrorFile(INVALID_HANDLE_VALUE);
     CloseFile(&entry->spoolFile);
     buffer.resize(kCopyBufferSize);

@@ -346,7 +346,7 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
 
   if (!capture) job->DispatchEndDoc();
   if (entry && entry->outputCapture) {
-    job->Flush();
+    job->PassOutputOn();  // a failed output fails the copies below and the job
     job->SetMirrorFile(INVALID_HANDLE_VALUE);
     if (DriverMakesCopies(job, entry)) {
       std::vector<uint8_t> buffer(kCopyBufferSize);

@@ -45,7 +45,7 @@ constexpr int32_t kMaxStencilSide = 32767;
 uint32_t Luminance(uint32_t red, uint32_t green, uint32_t blue) { return (299 * red + 587 * green + 114 * blue) / 1000; }
 
 // A 1-bit stencil of the source's light pixels (luminance of half or more), rows in the source's
-// order and at its stride; empty when the format is not one read here.
+// order and at its stride; empty when the format is not one read here. Throws std::bad_alloc.
 std::vector<uint8_t> LightPixelStencil(const BITMAPINFOHEADER& h, const uint8_t* bits, const RGBQUAD* colors) {
   const int32_t width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const uint32_t bpp = h.biBitCount;
@@ -58,12 +58,7 @@ std::vector<uint8_t> LightPixelStencil(const BITMAPINFOHEADER& h, const uint8_t*
   const uint32_t entries = indexed ? (h.biClrUsed ? std::min<uint32_t>(h.biClrUsed, 1u << bpp) : 1u << bpp) : 0;
   const size_t sourceStride = (static_cast<size_t>(width) * bpp + 31) / 32 * 4;
   const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
-  std::vector<uint8_t> stencil;
-  try {
-    stencil.assign(stride * static_cast<size_t>(height), 0);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
+  std::vector<uint8_t> stencil(stride * static_cast<size_t>(height), 0);
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = bits + sourceStride * static_cast<size_t>(y);
     uint8_t* out = stencil.data() + stride * static_cast<size_t>(y);
@@ -137,7 +132,14 @@ bool CPdlPdf::DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush,
   const BITMAPINFOHEADER* header = source ? source->GetInfoHeader() : nullptr;
   const uint32_t style = BrushStyle(brush);
   if (!header || style == BS_NULL) return false;
-  const std::vector<uint8_t> stencil = LightPixelStencil(*header, source->GetBits(), source->GetColorTable());
+  std::vector<uint8_t> stencil;
+  try {
+    stencil = LightPixelStencil(*header, source->GetBits(), source->GetColorTable());
+  } catch (const std::bad_alloc&) {
+    // The brush would be missing from the page: the document fails instead.
+    m_printer->FailDocument("CPdlPdf::BitBlt", "out of memory for the stencil of the source's light pixels");
+    return false;
+  }
   if (stencil.empty()) return false;
   if (style == BS_SOLID) {
     m_printer->SetFillColor(brush->GetForeColor());

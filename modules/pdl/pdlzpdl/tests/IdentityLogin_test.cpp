@@ -292,7 +292,7 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   WriteField(SetupValues(), SetupField::LoginAsk, uint8_t{0});
   leavePrintTimeLogin();
   id.WriteUserLogin(job);
-  job->Flush();
+  EXPECT_EQ(job->Flush(), 0) << "the output failed";
   EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
   job->GetOutput()->EndCapture();
 }

@@ -40,7 +40,7 @@ int CPrintJob::BeginCapture() {
   // The job holds one capture file: a second call before EndCapture keeps the running capture.
   if (IsCaptureActive()) return 1;
   // Everything written before goes to the spooler unenciphered.
-  Flush();
+  PassOutputOn();
   HANDLE file = CreateCaptureFile();
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();

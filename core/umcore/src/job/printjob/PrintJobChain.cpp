@@ -141,7 +141,7 @@ void CPrintJob::DispatchStartDoc(bool mirrorStart) {
   Dispatch(kChainStartDoc, [](CApiFeatureSet* m, int phase) { return m->StartDoc(phase); });
   if (mirrorStart) {
     // Everything the modules wrote at StartDoc goes out now, so that the mirror holds it.
-    Flush();
+    PassOutputOn();
     m_output.EndMemoryMirror();
   }
 }
@@ -173,7 +173,7 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
   }
   // Every record of the page has been played: its pooled brushes and regions may be reused.
   EndPageObjectUse();
-  Flush();
+  PassOutputOn();
 }
 
 void CPrintJob::DispatchEndDoc() {
@@ -185,7 +185,7 @@ void CPrintJob::DispatchEndDoc() {
   delete m_renderFilter;
   m_renderFilter = nullptr;
   EmptyRecordBitmaps();
-  Flush();
+  PassOutputOn();
   m_output.DropMemoryMirror();
 }
 

@@ -71,8 +71,10 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+// A failed write fails the job's output for good, and the document's end reports it: the
+// envelope's lines are written without asking after each one.
 void Put(CApiPrintJob* job, std::string_view text) {
-  if (job && !text.empty()) job->Write(text.data(), text.size());
+  if (job && !text.empty()) static_cast<void>(job->Write(text.data(), text.size()));
 }
 
 }  // namespace jobview

@@ -18,7 +18,9 @@ constexpr size_t kNameBytes = 256;
 constexpr size_t kConversionUnits = 4093;
 constexpr uint32_t kSeriesWithoutJobLines = 14;
 
-void Put(CApiPrintJob* job, std::string_view text) { job->Write(text.data(), text.size()); }
+// A failed write fails the job's output for good, and the document's end reports it: the
+// envelope's lines are written without asking after each one.
+void Put(CApiPrintJob* job, std::string_view text) { static_cast<void>(job->Write(text.data(), text.size())); }
 
 uint32_t TonerSaveLevel(const DriverSettingsRecord* settings) {
   return (jobrec::Setting(settings, SETTINGS_FIELD(SettingFlags)) >> 20) & 0xF;

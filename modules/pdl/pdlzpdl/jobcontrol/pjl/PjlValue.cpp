@@ -73,18 +73,25 @@ std::string EscapedValueText(std::string_view value, unsigned codePage) {
   return out;
 }
 
+namespace {
+
+// A failed write fails the job's output for good, and the document's end reports it: the
+// envelope's lines are written without asking after each one.
+void WriteLineParts(CApiPrintJob* job, std::string_view prefix, std::string_view text) {
+  static_cast<void>(job->Write(prefix.data(), prefix.size()));
+  static_cast<void>(job->Write(text.data(), text.size()));
+  static_cast<void>(job->Write("\"\r\n", 3));
+}
+
+}  // namespace
+
 void WriteQuotedLine(CApiPrintJob* job, std::string_view prefix, std::string_view value) {
-  const std::string text = QuotedValueText(value);
-  job->Write(prefix.data(), prefix.size());
-  job->Write(text.data(), text.size());
-  job->Write("\"\r\n", 3);
+  WriteLineParts(job, prefix, QuotedValueText(value));
 }
 
 void WriteEscapedLine(CApiPrintJob* job, std::string_view prefix, std::string_view value, unsigned codePage) {
   std::string text = EscapedValueText(value, codePage);
-  job->Write(prefix.data(), prefix.size());
-  job->Write(text.data(), text.size());
-  job->Write("\"\r\n", 3);
+  WriteLineParts(job, prefix, text);
   // Escaped values are passwords more often than not: the copy is cleared before it is freed.
   volatile char* bytes = text.data();
   for (size_t i = 0; i < text.size(); ++i) bytes[i] = 0;

@@ -134,6 +134,5 @@ bool CPDLInit::WriteZorbitalkStamp(CApiPrintJob* job) {
     page += text(static_cast<uint32_t>((western ? 2202 : 8922) + k), "");
   }
   page += "PAGE; EXIT; ";
-  job->Write(page.data(), page.size());
-  return true;
+  return job->Write(page.data(), page.size()) != 0;
 }

@@ -32,7 +32,7 @@ class PdlJobTest : public jobtest::JobMachine {
 
   // Everything written to the job since the last call (the job's buffer is flushed first).
   std::string TakeOutput() {
-    job->Flush();
+    EXPECT_EQ(job->Flush(), 1);
     const std::vector<uint8_t>& bytes = sink.bytes();
     std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(taken), bytes.end());
     taken = bytes.size();

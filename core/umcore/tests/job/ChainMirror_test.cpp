@@ -45,8 +45,12 @@ class ChainMirrorTest : public ::testing::Test {
     const Priorities priorities = chaintest::Uniform(0, 1, 0);
     auto* member = new ChainMemberDouble("pdl", &priorities, nullptr);
     member->onCall = [&job](int op, int, uint64_t) {
-      if (op == kChainStartDoc) job.Write("prolog\n", 7);
-      if (op == kChainStartPage) job.Write("page\n", 5);
+      if (op == kChainStartDoc) {
+        EXPECT_EQ(job.Write("prolog\n", 7), 1);
+      }
+      if (op == kChainStartPage) {
+        EXPECT_EQ(job.Write("page\n", 5), 1);
+      }
     };
     job.GetFeatureSets()->InsertAt(member, 1, -1);
     job.BuildChainOrder();
@@ -69,8 +73,8 @@ TEST_F(ChainMirrorTest, MirrorStartKeepsWhatStartDocWroteUntilThePageStarts) {
     AddWriter(job);
     job.DispatchStartDoc(true);
     EXPECT_EQ(Mirror(job), (std::vector<std::string>{"prolog\n"}));
-    job.Write("more\n", 5);
-    job.Flush();
+    EXPECT_EQ(job.Write("more\n", 5), 1);
+    EXPECT_EQ(job.Flush(), 1);
     EXPECT_EQ(Mirror(job), (std::vector<std::string>{"prolog\n"})) << "the mirror keeps StartDoc's bytes only";
     job.DispatchStartPage(0);
     EXPECT_TRUE(Mirror(job).empty());

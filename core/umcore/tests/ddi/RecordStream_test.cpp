@@ -683,8 +683,8 @@ TEST_F(RecordStream, APageWhoseOutputDoesNotReachTheSpoolerEndsTheJob) {
   EXPECT_TRUE(DrvStartPage(p.surface));
   EndDocPrinter(p.printerHandle);  // the spooler's document is gone
   const uint8_t output[] = {1, 2, 3};
-  p.printer()->GetJob()->Write(output, sizeof output);
-  p.printer()->GetJob()->Flush();
+  EXPECT_EQ(p.printer()->GetJob()->Write(output, sizeof output), 1) << "buffered";
+  EXPECT_EQ(p.printer()->GetJob()->Flush(), 0) << "the spooler refuses it";
   SetLastError(0);
   EXPECT_FALSE(DrvSendPage(p.surface));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_SPL_NO_STARTDOC)) << "the spooler's cause reaches the application";

@@ -63,7 +63,7 @@ struct Seen {
   std::vector<uint8_t> op;
   std::vector<POINTL> points;
   std::vector<RECTL> rects;
-  uint32_t brushKey = 0;  // the (fill) brush's value at the call; objects may go after it
+  uint32_t brushKey = 0;  // the (line or fill) brush's value at the call; objects may go after it
   uint32_t penColor = 0;
   uint32_t penWidth = 0;
   std::vector<POINTL> pathPoints;  // the first subpath of a path operation at the call
@@ -143,6 +143,7 @@ class DrawingRecordsTest : public ::testing::Test {
         const auto& r = *static_cast<const PolylineOp*>(op);
         keep(r);
         s.points.assign(r.points, r.points + r.pointCount);
+        if (r.brush) s.brushKey = static_cast<CObjBrush*>(r.brush)->GetBrushValue();
         break;
       }
       case kChainFillRects: {
@@ -1017,7 +1018,7 @@ TEST_F(DrawingRecordsTest, MonochromeCadOutputDrawsLinesAndFillsBlack) {
     Draw(Bytes(RecordType::StrokeAndFillPath, both, SquarePath()));
     ASSERT_EQ(seen.size(), 3u);
     // A line is black whatever its colour; fills keep white.
-    EXPECT_EQ(static_cast<CObjBrush*>(seen[0].As<PolylineOp>().brush)->GetBrushValue(), 0u);
+    EXPECT_EQ(seen[0].brushKey, 0u);
     EXPECT_EQ(seen[1].brushKey, c.expected);
     EXPECT_EQ(seen[2].penColor, 0u);
     EXPECT_EQ(seen[2].brushKey, c.expected);

@@ -116,7 +116,7 @@ class CaptureTest : public ::testing::Test {
       if (op != kChainPassThrough) return;
       const auto* frame = reinterpret_cast<const PassThroughOp*>(argument);
       frames->push_back(HeadBytes(frame));
-      job.Write(frame->Data(), frame->chunkLength);
+      static_cast<void>(job.Write(frame->Data(), frame->chunkLength));  // the tests ask the job at its end
     };
     job.GetFeatureSets()->InsertAt(member, 1, -1);
     job.BuildChainOrder();
@@ -143,10 +143,10 @@ TEST_F(CaptureTest, WithoutEncryptionNothingIsCaptured) {
   {
     CPrintJob job(&m_identity, 2, nullptr);
     Configure(job, false, "key", kPclXl);
-    job.Write("head ", 5);
+    EXPECT_EQ(job.Write("head ", 5), 1);
     EXPECT_EQ(job.BeginCapture(), 0);
     EXPECT_FALSE(job.IsCaptureActive());
-    job.Write("body", 4);
+    EXPECT_EQ(job.Write("body", 4), 1);
     job.EndCapture();
     EXPECT_EQ(job.Flush(), 1);
   }
@@ -184,13 +184,13 @@ TEST_F(CaptureTest, ZpdlFramesCarryTheEncipheredPieces) {
       CPrintJob job(&m_identity, 2, nullptr);
       Configure(job, true, key, kZpdl);
       std::vector<Frame>* frames = AddFrameWriter(job);
-      job.Write("%!head\n", 7);
+      EXPECT_EQ(job.Write("%!head\n", 7), 1);
       EXPECT_NE(job.BeginCapture(), 0);
       EXPECT_TRUE(job.IsCaptureActive());
       WriteInPieces(job, plain);
       job.EndCapture();
       EXPECT_FALSE(job.IsCaptureActive());
-      job.Write("%%EOF\n", 6);
+      EXPECT_EQ(job.Write("%%EOF\n", 6), 1);
       EXPECT_EQ(job.Flush(), 1);
       EXPECT_EQ(job.GetOutputError(), 0u);
       EXPECT_EQ(*frames, c.frames);
@@ -229,7 +229,7 @@ TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
       CPrintJob job(&m_identity, c.environment, nullptr);
       Configure(job, true, key, kPclXl);
       job.GetOutput()->BeginMemoryMirror();
-      job.Write("HEAD", 4);
+      EXPECT_EQ(job.Write("HEAD", 4), 1);
       EXPECT_NE(job.BeginCapture(), 0);
       // The capture file (a temporary file deleted on close) has no name in the folder while
       // it is open, so that not even a killed process leaves the document behind.
@@ -238,7 +238,7 @@ TEST_F(CaptureTest, OtherPdlsGetTheEncipheredBytesInPieces) {
       EXPECT_TRUE(job.GetOutput()->GetMemoryMirror().size() == 1) << "the mirror takes nothing of the capture";
       job.EndCapture();
       EXPECT_EQ(entries(), 0) << "the capture file is gone with the capture";
-      job.Write("TAIL", 4);
+      EXPECT_EQ(job.Write("TAIL", 4), 1);
       EXPECT_EQ(job.Flush(), 1);
       for (const auto& block : job.GetOutput()->GetMemoryMirror()) mirrorBlocks.push_back(block.size());
     }
@@ -262,7 +262,7 @@ TEST_F(CaptureTest, ACaptureThatCannotBeKeptFailsTheJob) {
     setenv("ZO_TEMP", (blocker + "/temp").c_str(), 1);
     CPrintJob job(&m_identity, 2, nullptr);
     Configure(job, true, "key", kZpdl);
-    job.Write("head", 4);
+    EXPECT_EQ(job.Write("head", 4), 1);
     const int began = job.BeginCapture();
     EXPECT_NE(began, 0);
     EXPECT_NE(began, 1);
@@ -278,9 +278,9 @@ TEST_F(CaptureTest, ACaptureThatCannotBeKeptFailsTheJob) {
   {
     CPrintJob job(&m_identity, 2, nullptr);
     Configure(job, true, "", kPclXl);
-    job.Write("head", 4);
+    EXPECT_EQ(job.Write("head", 4), 1);
     EXPECT_EQ(job.BeginCapture(), 1);
-    job.Write("secret", 6);
+    EXPECT_EQ(job.Write("secret", 6), 1);
     job.EndCapture();
     EXPECT_EQ(job.GetOutputError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_EQ(job.Write("tail", 4), 0);

@@ -63,8 +63,7 @@ int CPdfPrinter::SendFileToJob() {
   Log("SendFileToJob");
   const pdfstub::State& state = pdfstub::Current();
   if (state.sendResult != 0) return state.sendResult;
-  m_job->Write(state.file.data(), state.file.size());
-  return 0;
+  return m_job->Write(state.file.data(), state.file.size()) ? 0 : 1;
 }
 
 int CPdfPrinter::SaveFileAs() {

@@ -47,7 +47,7 @@ void AddMember(CPrintJob& job, ChainMemberDouble* member) { job.GetFeatureSets()
 void Capture(CPrintJob& job, CCaptureSink* sink) { ASSERT_TRUE(job.GetOutput()->BeginCapture(sink)); }
 
 std::string Captured(CPrintJob& job, const CCaptureSink& sink) {
-  job.Flush();
+  EXPECT_EQ(job.Flush(), 1);
   return std::string(sink.bytes().begin(), sink.bytes().end());
 }
 
@@ -205,7 +205,7 @@ ChainMemberDouble* AddDownloadWriter(CPrintJob& job, ChainLog* log) {
     char font[24];
     std::snprintf(font, sizeof font, "%zx ", reinterpret_cast<size_t>(record->font));
     std::string text = "font " + std::string(font) + std::string(reinterpret_cast<const char*>(record->data), record->size) + "\n";
-    job.Write(text.data(), text.size());
+    EXPECT_EQ(job.Write(text.data(), text.size()), 1);
   };
   AddMember(job, member);
   job.BuildChainOrder();
@@ -248,7 +248,7 @@ TEST(ChainDispatchTest, QueuedDownloadsAreSentBetweenMarkersWithTheirOwnData) {
     EXPECT_EQ(job.FlushQueuedDownloads(), 1);
     EXPECT_EQ(Captured(job, sink), "ZOZAVOZU begin\nfont a0 first\nfont b0 later\nend\n");
 
-    job.FlushQueuedDownloads();
+    EXPECT_EQ(job.FlushQueuedDownloads(), 1);
     std::string again = keep ? "ZOZAVOZU begin\nfont a0 first\nfont b0 later\nend\n" : "";
     EXPECT_EQ(Captured(job, sink), "ZOZAVOZU begin\nfont a0 first\nfont b0 later\nend\n" + again);
 
@@ -291,14 +291,14 @@ TEST(ChainDispatchTest, PassThroughBeforeTheDocumentIsQueuedAndDroppedAfter) {
     DispatchPassThrough(job, c.kind, c.data);
     EXPECT_EQ(CountOperation(log, kChainPassThrough), c.dispatched ? 1 : 0);
     job.DispatchStartDoc(false);
-    job.FlushQueuedDownloads();
+    EXPECT_EQ(job.FlushQueuedDownloads(), 1);
     EXPECT_EQ(Captured(job, sink), c.queued) << "no download marker without queued downloads";
 
     // The same data inside the document: held-back data are dropped, the others go on.
     log.clear();
     DispatchPassThrough(job, c.kind, c.data);
     EXPECT_EQ(CountOperation(log, kChainPassThrough), c.dispatched ? 1 : 0);
-    job.FlushQueuedDownloads();
+    EXPECT_EQ(job.FlushQueuedDownloads(), 1);
     EXPECT_EQ(Captured(job, sink), c.queued + c.queued) << "queued blocks stay without the settings bit";
   }
 }
@@ -315,7 +315,7 @@ TEST(ChainDispatchTest, QueuedPassThroughBlocksFollowTheDownloadsInArrivalOrder)
   job.DispatchDownloadFont(&record);
   DispatchPassThrough(job, kPassThroughSpecial2, "two");
   job.DispatchStartDoc(false);
-  job.FlushQueuedDownloads();
+  EXPECT_EQ(job.FlushQueuedDownloads(), 1);
   EXPECT_EQ(Captured(job, sink), "ZOZAVOZU begin\nfont 0 F\nend\none two");
 }
 
@@ -366,7 +366,7 @@ TEST(ChainDispatchTest, QueuedPassThroughRepeatsFollowTheSettingsBit) {
     Capture(j.job, &sink);
     DispatchPassThrough(j.job, kPassThroughSpecial2, "PS");
     j.job.DispatchStartDoc(false);
-    for (int i = 0; i < 3; ++i) j.job.FlushQueuedDownloads();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(j.job.FlushQueuedDownloads(), 1);
     EXPECT_EQ(Captured(j.job, sink), c.expected);
   }
 }

@@ -440,6 +440,27 @@ TEST_F(UserDriverLife, CopySpoolToPrinterSendsTheWholeFile) {
   EXPECT_NE(bytes.find(captured + captured), std::string::npos) << "two copies, each whole";
 }
 
+// No copy follows a job whose output has failed: the printer gets none of the capture file.
+TEST_F(UserDriverLife, CopySpoolToPrinterSendsNothingAfterAFailedOutput) {
+  CPrintJob* job = StartDocument();
+  ASSERT_NE(job, nullptr);
+  const std::u16string path = TempPath(u"capture.bin");
+  HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string captured = "captured output of the first copy\n";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, captured.data(), static_cast<DWORD>(captured.size()), &written, nullptr));
+  job->GetOutput()->Fail();
+  char buffer[5];
+  EXPECT_FALSE(driver->CopySpoolToPrinter(file, job, buffer, sizeof buffer));
+  CloseHandle(file);
+  const std::string output = lastOutput;
+  driver->DropJob(job);
+  EndDocPrinter(spoolerHandles.back());
+  EXPECT_EQ(zotest::ReadHostFile(output).find(captured), std::string::npos) << "no copy reached the printer";
+}
+
 // The user's temporary folder as a host path.
 std::string HostTempFolder() {
   WCHAR folder[MAX_PATH] = {};
