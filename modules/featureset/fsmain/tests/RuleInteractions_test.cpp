@@ -492,6 +492,133 @@ TEST_F(RulesPrinter, TheLayoutTabOffersSaddleBinsOfTheInstalledFinisher) {
   EXPECT_FALSE(w->tab.CheckOutputBinRule());
 }
 
+TEST_F(RulesPrinter, BookletPapersByModelKindAndPaper) {
+  struct Case {
+    const char* name;
+    bool duplexBookletModel;  // model word +198 bit 7
+    uint16_t kind, subKind;   // the sub-kind at +250
+    uint16_t paperId;
+    bool custom;
+    Arrange arrange;
+    bool rule;
+  };
+  auto none = [](RulesWorld&) {};
+  const Case cases[] = {
+      {"a paper the model folds", true, 2, 25, 1009, false, none, true},
+      {"kind 2 sub-kind 25 refuses paper 438", true, 2, 25, 438, false, none, false},
+      {"kind 2 sub-kind 39 refuses paper 565", true, 2, 39, 565, false, none, false},
+      {"kind 1 sub-kind 41 refuses paper 1499", true, 1, 41, 1499, false, none, false},
+      {"kind 1 sub-kind 25 folds paper 438", true, 1, 25, 438, false, none, true},
+      {"a paper that cannot be duplexed", true, 0, 0, 1009, false, [](RulesWorld& w) {
+         w.Capability(modelrec::kCatPaper, w.s->PrintSizeIndex, modelrec::Paper::DuplexAllowed, uint8_t{0});
+       }, false},
+      {"a custom size", true, 0, 0, 1009, true, none, false},
+      {"older booklet device: paper 391", false, 0, 0, 391, false, none, true},
+      {"older booklet device: paper 1009", false, 0, 0, 1009, false, none, false},
+      {"older booklet device: a custom size", false, 0, 0, 391, true, none, false},
+  };
+  for (const char16_t* printer : kModels)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto w = Open(printer);
+      w->Model(MB::CustomSizeDuplex, c.duplexBookletModel);
+      const uint32_t flagsB = ReadField(w->model, MF::FlagsB) & ~(MB::KindMask << MB::KindShift);
+      w->ModelValue(MF::FlagsB, flagsB | uint32_t{c.kind} << MB::KindShift);
+      w->Model(MB::SubKindAt250, true);
+      w->ModelValue(MF::SubKind, c.subKind);
+      w->Capability(modelrec::kCatPaper, w->s->PrintSizeIndex, modelrec::Paper::StringId, c.paperId);
+      if (c.custom) w->s->PrintSizeIndex = w->paperCount;
+      c.arrange(*w);
+      EXPECT_EQ(w->tab.IsBookletPaperSize(), c.rule);
+    }
+}
+
+TEST_F(RulesPrinter, TheSaddleUnitRefusesPapersByFinisherClass) {
+  struct Case {
+    const char* name;
+    uint16_t finisherClass, paperKind;
+    bool booklet;
+    uint8_t saddle, paperStaples;
+    bool rule;
+  };
+  const Case cases[] = {
+      {"class 5, B5 booklet", 5, 13, true, 1, 1, false},
+      {"class 5, B5 without booklet", 5, 13, false, 1, 1, true},
+      {"class 5, kind 14 booklet", 5, 14, true, 1, 1, true},
+      {"class 6, kind 281", 6, 281, false, 1, 1, false},
+      {"class 6, kind 286", 6, 286, false, 1, 1, false},
+      {"class 7, kind 286", 7, 286, false, 1, 1, true},
+      {"class 7, kind 287", 7, 287, false, 1, 1, false},
+      {"other class, Legal booklet", 0, 5, true, 1, 1, false},
+      {"other class, Legal without booklet", 0, 5, false, 1, 1, true},
+      {"no saddle unit: only the paper decides", 6, 13, true, 0, 1, true},
+      {"a paper that cannot be stapled", 0, 9, false, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = Open(u"C750MF");
+    StapleReadyFinisherBin(*w);
+    w->ModelValue(MF::FinisherClass, c.finisherClass);
+    w->Capability(modelrec::kCatFinisher, 1, modelrec::Finisher::Saddle, c.saddle);
+    w->Capability(modelrec::kCatPaper, w->s->PrintSizeIndex, modelrec::Paper::Code, c.paperKind);
+    w->Capability(modelrec::kCatPaper, w->s->PrintSizeIndex, modelrec::Paper::StapleAllowed, c.paperStaples);
+    w->Set(SB::BookletOn, c.booklet);
+    ASSERT_TRUE(w->tab.LoadPrintSizeRecord() && w->tab.LoadOutputBinRecord() && w->tab.LoadFinisherRecord());
+    EXPECT_EQ(w->tab.CheckPaperSizeRule(), c.rule);
+  }
+  // The rule needs its records loaded, and a custom size is never stapled.
+  auto w = Open(u"C750MF");
+  StapleReadyFinisherBin(*w);
+  EXPECT_FALSE(w->tab.CheckPaperSizeRule());
+  w->s->PrintSizeIndex = w->paperCount;
+  w->tab.LoadPrintSizeRecord();
+  w->tab.LoadOutputBinRecord();
+  w->tab.LoadFinisherRecord();
+  EXPECT_FALSE(w->tab.CheckPaperSizeRule());
+}
+
+// An installed option of code 28 keeps staple position 1 when the bin cannot staple now.
+TEST_F(RulesPrinter, OptionCode28KeepsTheStaplePositionWhenStaplingIsWithdrawn) {
+  for (bool has28 : {false, true}) {
+    SCOPED_TRACE(has28 ? "option 28 installed" : "no option 28");
+    auto w = Open(u"C750MF");
+    StapleReadyFinisherBin(*w);
+    if (has28) w->Capability(modelrec::kCatOption, 2, modelrec::Option::Code, uint16_t{28});  // the finisher
+    w->Capability(modelrec::kCatPaper, w->s->PrintSizeIndex, modelrec::Paper::StapleAllowed, uint8_t{0});
+    w->tab.ApplyStaplePositionConstraints();
+    EXPECT_EQ(w->s->Staple & SB::StaplePositionMask, has28 ? 1 : 2);
+  }
+}
+
+TEST_F(RulesPrinter, EmfSpoolingStaysForThePdlsThatSpoolIt) {
+  struct Case {
+    const char* name;
+    uint8_t pdl;
+    bool zpdlOption;  // setup 16-bit +232 bit 2
+    bool emf;
+  };
+  const Case cases[] = {
+      {"PCL XL", PdlLanguage::PclXl, true, true},
+      {"PCL5e", PdlLanguage::Pcl5e, true, true},
+      {"ZPDL", PdlLanguage::Zpdl, false, true},
+      {"ZPDL with the ZPDL option", PdlLanguage::Zpdl, true, false},
+      {"PDL 9", 9, false, true},
+      {"ZORBITALK", PdlLanguage::Zorbitalk, false, false},
+      {"PDF", PdlLanguage::Pdf, false, false},
+  };
+  for (const char16_t* printer : kModels)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto w = Open(printer);
+      w->SetPdl(c.pdl);
+      w->s->PdlCode = c.pdl;
+      w->Setup(ZpdlOption::ZpdlOutput, c.zpdlOption);
+      w->Set(SB::EMFSpooling, true);
+      w->tab.ApplyConstraints();
+      EXPECT_EQ(w->Has(SB::EMFSpooling), c.emf);
+    }
+}
+
 // The master pass over several features at once: the steps decide in their order, so an
 // earlier step's withdrawal changes what a later one allows.
 TEST_F(RulesPrinter, TheMasterPassWeighsBookletCoversDuplexAndPageOrderTogether) {
