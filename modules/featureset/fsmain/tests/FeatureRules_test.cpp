@@ -347,24 +347,26 @@ TEST_F(RulesPrinter, CoversAndInsertsAgainstDuplexBookletAndPageOrder) {
 }
 
 TEST_F(RulesPrinter, LeavingATabWeighsInsertsAgainstPagesPerSheet) {
-  auto w = Open(u"C750MF");
-  w->Set(SB::CoverOn, true);
-  w->s->NupPages = 4;
-  w->Set(SB::CellsTurned, true);
-  w->tab.AdjustInsertFlags(w->setup, w->s, false);
-  EXPECT_EQ(w->s->NupPages, 1);
-  EXPECT_FALSE(w->Has(SB::CellsTurned));
-  EXPECT_TRUE(rules::On(w->setup, ZpdlOption::InsertsLeftNup));
+  for (const char16_t* printer : kModels) {
+    auto w = Open(printer);
+    w->Set(SB::CoverOn, true);
+    w->s->NupPages = 4;
+    w->Set(SB::CellsTurned, true);
+    w->tab.AdjustInsertFlags(w->setup, w->s, false);
+    EXPECT_EQ(w->s->NupPages, 1);
+    EXPECT_FALSE(w->Has(SB::CellsTurned));
+    EXPECT_TRUE(rules::On(w->setup, ZpdlOption::InsertsLeftNup));
 
-  w->s->NupPages = 4;
-  w->tab.AdjustInsertFlags(w->setup, w->s, true);  // from the layout tab: pages per sheet win
-  EXPECT_FALSE(w->Has(SB::CoverOn));
+    w->s->NupPages = 4;
+    w->tab.AdjustInsertFlags(w->setup, w->s, true);  // from the layout tab: pages per sheet win
+    EXPECT_FALSE(w->Has(SB::CoverOn));
 
-  w->s->NupPages = 1;
-  w->Set(SB::BackCoverPrintFront, true);
-  w->Set(SB::BookletOn, true);
-  w->tab.AdjustInsertFlags(w->setup, w->s, true);
-  EXPECT_TRUE(w->Has(SB::CoverInsidePrinted));
+    w->s->NupPages = 1;
+    w->Set(SB::BackCoverPrintFront, true);
+    w->Set(SB::BookletOn, true);
+    w->tab.AdjustInsertFlags(w->setup, w->s, true);
+    EXPECT_TRUE(w->Has(SB::CoverInsidePrinted));
+  }
 }
 
 TEST_F(RulesPrinter, GuttersFollowOrientationPagesPerSheetAndBindingEdge) {
@@ -388,22 +390,23 @@ TEST_F(RulesPrinter, GuttersFollowOrientationPagesPerSheetAndBindingEdge) {
       {DMORIENT_LANDSCAPE, 1, true, 4 | (2u << 14), settingsbit::BindingLongEdge, 2, false, true},
       {DMORIENT_LANDSCAPE, 1, true, 5, settingsbit::BindingLongEdge, 2, true, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " nup " << c.nup << " edge " << c.edge);
-    auto w = Open(u"C750MF");
-    w->Model(MB::BindingEdges, c.bindingModel);
-    w->dm->dmOrientation = c.orientation;
-    w->s->NupPages = c.nup;
-    w->s->BindingEdge = c.edge;
-    w->Set(SB::BindingInForce, c.bindingModel);
-    w->Set(SB::DuplexOn, true);
-    w->s->DuplexBinding = c.binding;
-    w->s->GutterA = w->s->GutterB = 0.25;
-    w->tab.ApplyGutterConstraints();
-    EXPECT_EQ((w->s->BindingEdge >> SB::BindingClassShift) & 3u, c.orientationClass);
-    EXPECT_EQ(w->s->GutterA == 0.0, c.aZeroed);
-    EXPECT_EQ(w->s->GutterB == 0.0, c.bZeroed);
-  }
+  for (const char16_t* printer : kModels)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " nup " << c.nup << " edge " << c.edge);
+      auto w = Open(printer);
+      w->Model(MB::BindingEdges, c.bindingModel);
+      w->dm->dmOrientation = c.orientation;
+      w->s->NupPages = c.nup;
+      w->s->BindingEdge = c.edge;
+      w->Set(SB::BindingInForce, c.bindingModel);
+      w->Set(SB::DuplexOn, true);
+      w->s->DuplexBinding = c.binding;
+      w->s->GutterA = w->s->GutterB = 0.25;
+      w->tab.ApplyGutterConstraints();
+      EXPECT_EQ((w->s->BindingEdge >> SB::BindingClassShift) & 3u, c.orientationClass);
+      EXPECT_EQ(w->s->GutterA == 0.0, c.aZeroed);
+      EXPECT_EQ(w->s->GutterB == 0.0, c.bZeroed);
+    }
 }
 
 TEST_F(RulesPrinter, SwitchingToPdfClearsWhatPdfCannotCarry) {
@@ -505,16 +508,17 @@ TEST_F(RulesPrinter, InsertConflictLevelsAndReverseOrder) {
          w.Set(SB::ManualDuplex, true);
        }, 2, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto w = Open(u"M420DN");
-    w->Set(SB::BinWithoutReverse, false);
-    w->Set(SB::ReverseOrder, true);
-    c.arrange(*w);
-    EXPECT_EQ(w->tab.GetInsertConflictLevel(), c.level);
-    w->tab.ApplyConstraints();
-    EXPECT_EQ(w->Has(SB::ReverseOrder), c.reverseAfter);
-  }
+  for (const char16_t* printer : kModels)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto w = Open(printer);
+      w->Set(SB::BinWithoutReverse, false);
+      w->Set(SB::ReverseOrder, true);
+      c.arrange(*w);
+      EXPECT_EQ(w->tab.GetInsertConflictLevel(), c.level);
+      w->tab.ApplyConstraints();
+      EXPECT_EQ(w->Has(SB::ReverseOrder), c.reverseAfter);
+    }
 }
 
 TEST_F(RulesPrinter, MissingObjectsMakeTheRulesDoNothing) {
