@@ -39,6 +39,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kPageStarted = 0x400;
   static constexpr uint32_t kPixels565 = 0x40000;
   static constexpr uint32_t kMatrixMarkers = 0x400000;
+  static constexpr uint32_t kApplicationCoordinates = 0x800000;
+  static constexpr uint32_t kDeviceMatrix = 0x1000000;
+  static constexpr uint32_t kPatternMatrixReset = 0x2000000;
   // m_jobFlags bits.
   static constexpr uint32_t kJobCaptured = 0x2;
   // m_colorFlags bits.
@@ -137,6 +140,54 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   // transparent.
   uint32_t MapRop(uint32_t rop, bool* transparent) const;
 
+  // --- Brushes and patterns (PdlZpdlPattern.cpp) --------------------------------------------
+  // The last pattern defined, for the reuse test: kind 1 is nothing remembered, 0 a pattern
+  // too large to compare, else the brush style with what it was written with.
+  struct RememberedPattern {
+    int kind = 1;
+    int a = 0, b = 0;
+    int32_t resolution = 0;
+    ULONG_PTR hatch = 0;
+    int originX = 0, originY = 0;
+    int32_t width = 0, height = 0;
+    int bitCount = 0;
+    uint32_t colourCount = 0;
+    std::vector<uint8_t> bits;
+    std::vector<RGBQUAD> colours;
+  };
+  // One pattern image: its size, sample bits, source depth, and the mask and invert flags.
+  struct PatternBody {
+    int width, height, bitsPerComponent, depth;
+    bool mask, invert;
+  };
+  int Paint(int phase, PaintOp* op) override;
+  // Defines the brush's pattern as /ImagePattern (nothing when it is the one defined last);
+  // answers the pattern kind: 1 coloured (DIB), 2 uncoloured (hatch), 0 none.
+  int DefinePattern(CApiObjBrush* brush, float scale, bool transparent, bool resolutionScale);
+  // Sets the pattern and fills (op 0), even-odd fills (1) or strokes (2).
+  void FillWithPattern(int kind, int op, CApiObjBrush* brush);
+  void ForgetBrush();
+  bool IsSameBrush(CApiObjBrush* brush, int a, int b);
+  void RememberBrush(CApiObjBrush* brush, int a, int b);
+  float PatternScale() const { return m_patternScale; }
+
+  // --- Page features and brackets (PdlZpdlFeatures.cpp) -------------------------------------
+  void WriteMediaTypeFeature(uint16_t code, const char* name);
+  void WriteInputSlotFeature(uint16_t bin, const char* name, bool numbered);
+  void WriteHalftoneScreens();
+  bool BeginPageFrame() override;
+  void EndPageFrame() override;
+  bool BeginWatermark() override;
+  void EndWatermark() override;
+  void WritePatternMatrixReset();
+  void SetDeviceMatrix();
+  void EndDeviceMatrix();
+  // The bracket around application PostScript: opened before the application's data, closed
+  // by the generator's next output.
+  void BeginPassThroughTransform();
+  void FlushTransform();
+  bool ApplicationCoordinates() const;
+
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
   static float PointValue(int value);
@@ -165,7 +216,13 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
   void AddPageBounds(const RECTL& r);
-  void FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options);
+  void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options);
+  static bool IsPatternBrush(CApiObjBrush* brush);
+  void WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colours,
+                         uint32_t colourCount, POINT origin, bool transparent);
+  void WritePatternImageBody(const PatternBody& body, const uint8_t* samples, POINT origin);
+  void WritePatternRow1(std::string* line, const uint8_t* row, int width, int phase);
+  void WritePatternRowBytes(std::string* line, const uint8_t* row, int width, int phase, int bytesPerPixel);
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;
@@ -201,4 +258,16 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   // Pass-through data before the first page, and injections held for the trailer.
   std::vector<std::string> m_earlyPassThrough;
   std::vector<std::string> m_queuedInjections;
+  // Brushes and patterns.
+  RememberedPattern m_lastPattern;
+  int m_lastPatternKind = 0;
+  uint8_t m_patternSpaceSet = 0;
+  float m_patternScale = 2.0f;
+  // Page features: the last input source written, and the bracket of application PostScript.
+  uint16_t m_lastInputSource = 0;
+  struct {
+    bool active = false, written = false, scaled = false;
+    int x = 0, y = 0, rotation = 0;
+    float scale = 1.0f;
+  } m_transform;
 };

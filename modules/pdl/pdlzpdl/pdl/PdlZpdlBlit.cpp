@@ -112,6 +112,7 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
 
 int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  FlushTransform();
   if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
   uint32_t rop = op->foregroundRop;
   if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
@@ -137,7 +138,17 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       break;
     case kRopPatCopy: {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
-      if (!log || log->lbStyle != BS_SOLID) break;  // pattern brushes wait for their patterns
+      if (!log) break;
+      if (IsPatternBrush(op->brush)) {
+        // A pattern over the rectangle: the same as painting it.
+        PaintOp paint{op->target, op->clip, op->brush, target, 0, 0};
+        Paint(0, &paint);
+        break;
+      }
+      if (log->lbStyle != BS_SOLID) {
+        PutF("%%%% BRUSH STYLE is %d!!!!!\n", static_cast<int>(log->lbStyle));
+        break;
+      }
       const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
       const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
       Put(FormatColor(op->brush->GetForeColor(), true));

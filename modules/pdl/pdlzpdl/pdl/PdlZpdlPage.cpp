@@ -21,6 +21,8 @@ std::string Points(int pixels, int dpi) {
 
 int CPdlZpdl::StartPage(int, uint64_t) {
   if (!m_printer || !m_job) return 1;
+  FlushTransform();
+  ForgetBrush();
   jobview::JobView view(m_job);
   if (m_firstPagePending) {
     m_firstPagePending = 0;
@@ -137,6 +139,8 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
 
 int CPdlZpdl::EndPage(int phase, uint8_t) {
   if (!m_printer || !m_job) return 1;
+  FlushTransform();
+  ForgetBrush();
   const uint32_t* flags = m_job->GetSheetFlags();
   const bool sheetComplete = !flags || (*flags & kSheetEnds);
   if (sheetComplete) {

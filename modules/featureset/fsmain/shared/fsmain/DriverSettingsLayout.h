@@ -414,6 +414,9 @@ constexpr uint32_t CmykModeShift = 14;                                  // bits 
 constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
 constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
 constexpr Bit HalftonePerInch{SETTINGS_FIELD(HalftoneFlags), 1u << 3};  // screen frequencies per inch (else per cm)
+constexpr Bit HalftoneAccurate{SETTINGS_FIELD(HalftoneFlags), 1u << 1};  // accurate screens
+constexpr uint32_t HalftoneSpotShift = 4;  // bits 4-7, 8-11, 12-15, 16-19: the spot function of screens 0-3
+constexpr uint32_t HalftoneSpotMask = 0xF;
 // StatusSendFlags (+680), LockKeyFlags (+820), JobSpoolFlags (+848).
 constexpr Bit StatusSendOn{SETTINGS_FIELD(StatusSendFlags), 1u << 0};
 constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the lock-key command with the status
