@@ -150,7 +150,10 @@ void CPdlZpdl::WriteJobHeader() {
                     ? kColour
                     : kGrey;
   WriteColorAdjustGroup();
-  DetectApplication(false);
+  if (IsJobEncrypted())
+    BeginEncipheredJob();
+  else
+    DetectApplication(false);
   if (view.ModelBit(ModelBit::ColourPageCounting) || view.DeviceFlag(SetupUiFlag::ColorCounting))
     m_colorFlags |= kCountColour;
   if (view.ModelBit(ModelBit::ZorbitalkOff)) m_colorFlags &= static_cast<uint8_t>(~kCountColour);
@@ -237,6 +240,10 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   const uint8_t* data = op->Data();
   size_t count = op->chunkLength;
+  if (op->kind & kPassThroughEnciphered) {
+    WriteEncipheredFrame(data, count);
+    return Outcome();
+  }
   if (op->kind & kPassThroughFirstChunk) {
     if (count < 2) return Outcome();
     data += 2;
@@ -347,6 +354,7 @@ int CPdlZpdl::EndDoc(int) {
     FreeLists();
   }
   m_printer->Flush();
+  EndEncipheredJob();
   WriteUEL(m_job);
   WriteEndOfJob(m_job);
   jobview::JobView view(m_job);

@@ -188,6 +188,13 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void FlushTransform();
   bool ApplicationCoordinates() const;
 
+  // --- The enciphered job (PdlZpdlCipher.cpp) -----------------------------------------------
+  bool IsJobEncrypted() const;
+  void WriteEncodedJobWrapper(bool start);
+  void BeginEncipheredJob();
+  void EndEncipheredJob();
+  void WriteEncipheredFrame(const uint8_t* data, size_t n);
+
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
   static float PointValue(int value);
