@@ -188,6 +188,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void FlushTransform();
   bool ApplicationCoordinates() const;
 
+  // --- Job and finishing setup blocks (PdlZpdlSetup.cpp) ------------------------------------
+  void WriteJobSetupBlocks();
+  void WriteStorageAndFinishingBlocks();
+
   // --- The enciphered job (PdlZpdlCipher.cpp) -----------------------------------------------
   bool IsJobEncrypted() const;
   void WriteEncodedJobWrapper(bool start);
@@ -277,4 +281,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
     int x = 0, y = 0, rotation = 0;
     float scale = 1.0f;
   } m_transform;
+  // The device orientation block: written, and its value (1 portrait, 2 landscape).
+  uint8_t m_deviceOrientationWritten = 0;
+  int32_t m_deviceOrientation = 0;
 };

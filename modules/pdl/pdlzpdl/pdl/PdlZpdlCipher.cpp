@@ -20,6 +20,7 @@ constexpr char kEndMarker[] = "%EOFEOFEOFEOF\n";
 
 }  // namespace
 
+
 bool CPdlZpdl::IsJobEncrypted() const {
   jobview::JobView view(m_job);
   return (view.Setup(ZpdlOption::JobEncryption.field) & ZpdlOption::JobEncryption.mask) != 0;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kEndFeature = "}EF\n%%EndFeature\n";
+constexpr const char* kPageFeatureEnd = "}EF\n%%EndFeature\n";
 // The input bin of manual feed, whose feature tries the manual feed tray first.
 constexpr uint16_t kManualFeedBin = 4;
 // The PDL command table's kind of the input-bin commands.
@@ -54,6 +54,7 @@ int RoundHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
 }  // namespace
 
+
 void CPdlZpdl::WriteMediaTypeFeature(uint16_t code, const char* name) {
   if (name && *name)
     PutF("%%%%BeginFeature: *MediaType (%s)\nBF{\n", zpdl::CommentText(name, 80).c_str());
@@ -66,7 +67,7 @@ void CPdlZpdl::WriteMediaTypeFeature(uint16_t code, const char* name) {
     if (m_lastInputSource != kAutoSource) Put("<<  /DeferredMediaSelection t>> SP\n");
     PutF("  <</MediaType (%s)>> SP\n", body);
   }
-  Put(kEndFeature);
+  Put(kPageFeatureEnd);
 }
 
 void CPdlZpdl::WriteInputSlotFeature(uint16_t bin, const char* name, bool numbered) {
@@ -93,7 +94,7 @@ void CPdlZpdl::WriteInputSlotFeature(uint16_t bin, const char* name, bool number
   } else {
     PutF("  <</ManualFeed f /DeferredMediaSelection f>> SP & ` %u setpapertray E\n", tray);
   }
-  Put(kEndFeature);
+  Put(kPageFeatureEnd);
 }
 
 void CPdlZpdl::WriteHalftoneScreens() {

@@ -85,6 +85,7 @@ bool ReadPatternDib(CApiObjBrush* brush, PatternDib* out) {
 
 }  // namespace
 
+
 void CPdlZpdl::ForgetBrush() { m_lastPattern.kind = 1; }
 
 bool CPdlZpdl::IsSameBrush(CApiObjBrush* brush, int a, int b) {

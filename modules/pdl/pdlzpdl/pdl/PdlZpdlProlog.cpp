@@ -212,8 +212,7 @@ void CPdlZpdl::WriteProlog() {
     PutF("%%%%BeginFeature: *DimPrint level\nBF{\n  <</EconoMode true /EconoLevel %u>> setpagedevice\n", dimPrint);
     Put(kEndFeature);
   }
-  WriteCopiesFeature();
-  WriteDuplexFeature();
+  WriteJobSetupBlocks();
   WriteGammaBlock();
   WriteNegativeBlock();
   // The device matrix: device pixels, origin at the top left of the paper.

@@ -308,6 +308,10 @@ constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set t
 // BookletFlags (+68).
 constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
 constexpr Bit16 BookletBit1{SETTINGS_FIELD(BookletFlags), 1u << 1};  // cleared with BookletOn by the pages-per-sheet rule
+constexpr uint32_t BookletBindingShift = 2;  // bits 2-3: the booklet's binding (0: left edge)
+constexpr uint32_t BookletBindingMask = 0x3;
+constexpr uint32_t FoldCountShift = 4;  // bits 4-11: sheets per saddle fold (non-zero: saddle fold wanted)
+constexpr uint32_t FoldCountMask = 0xFF;
 // PageListFlags (+76): the first cover word of the older finishing terms.
 constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};      // cover insert on
 constexpr Bit PageListFrontCover{SETTINGS_FIELD(PageListFlags), 1u << 1};  // set by default
@@ -360,6 +364,7 @@ constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the j
 // JobStorageAlt (+252).
 constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
 constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};
+constexpr uint32_t JobStorageAltValueMask = 0xFFFF;                    // bits 0-15: the mode ZPDL's job storage block names
 // JobStorageAlt2 (+256): the job process.
 constexpr uint32_t JobProcessKindMask = 0x3FFFFFFF;                     // bits 0-29: the process kind
 constexpr Bit JobProcessOn{SETTINGS_FIELD(JobStorageAlt2), 1u << 30};
@@ -400,6 +405,8 @@ constexpr Bit16 BinCanPunch{SETTINGS_FIELD(Punch), 1u << 14};
 constexpr Bit16 PunchOn{SETTINGS_FIELD(Punch), 1u << 15};
 constexpr uint16_t StaplePositionMask = 0xFF;                           // Staple bits 0-7: the position
 constexpr uint16_t PunchKindMask = 0x3FFF;                              // Punch bits 0-13: the punch kind
+constexpr uint32_t StapleCountShift = 10;                                // Staple bits 10-15: the staple count
+constexpr uint32_t StapleCountMask = 0x3F;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
