@@ -215,6 +215,11 @@ void CPdlZpdl::WriteProlog() {
   WriteJobSetupBlocks();
   WriteGammaBlock();
   WriteNegativeBlock();
+  if (!view.SettingsFlag(SettingsBit::HalftoneDefault)) {
+    Put("%%BeginFeature: *Halftone Screen \nBF{\n");
+    WriteHalftoneScreens();
+    Put(kEndFeature);
+  }
   // The device matrix: device pixels, origin at the top left of the paper.
   if (m_state & kEpsMode) {
     if (portraitPaper)

@@ -289,3 +289,45 @@ TEST_F(PdlZpdlSetup, MediaTypeBlocks) {
 }
 
 }  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// The halftone screens of the document setup: one screen and SH1 in grey output, its
+// frequency per inch or converted from per centimetre, its spot function by code; none when
+// the printer keeps its own halftone. Ghostscript sets the screens.
+TEST_F(PdlZpdlSetup, HalftoneScreens) {
+  struct ScreenCase {
+    uint32_t word;
+    uint16_t frequency, angle;
+    const char* body;  // empty: no halftone block
+  };
+  const ScreenCase cases[] = {
+      {SB::HalftonePerInch.mask | SB::HalftoneAccurate.mask, 1500, 450,
+       "%%BeginFeature: *Halftone Screen \nBF{\n"
+       "  {dup 5 mul 8 div mul exch dup mul exch add sqrt 1 exch sub}bind\n  150.0 45.0 t\n  SH1\n}EF\n%%EndFeature\n"},
+      {1u << SB::HalftoneSpotShift, 600, 150,
+       "%%BeginFeature: *Halftone Screen \nBF{\n"
+       "  {abs exch abs 2 copy add 1 gt\n  {1 sub dup mul exch 1 sub dup mul add 1 sub}\n"
+       "  {dup mul exch dup mul add 1 exch sub} ifelse}bind\n  152.4 15.0 f\n  SH1\n}EF\n%%EndFeature\n"},
+      {SB::HalftoneDefault.mask, 1500, 450, ""},
+  };
+  int row = 0;
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.word);
+    Set(SETTINGS_FIELD(HalftoneFlags), c.word);
+    Set(SETTINGS_ELEMENT(ScreenSettings, 0), c.frequency);
+    Set(SETTINGS_ELEMENT(ScreenSettings, 1), c.angle);
+    const std::string setup = SetupText();
+    if (*c.body)
+      EXPECT_NE(setup.find(c.body), std::string::npos) << setup;
+    else
+      EXPECT_EQ(setup.find("*Halftone Screen"), std::string::npos) << setup;
+    pdl.reset();
+    const std::string name = "Screen" + std::to_string(++row);
+    const std::u16string wide(name.begin(), name.end());
+    UsePrinter(wide.c_str(), std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace zpdlsetup
