@@ -26,6 +26,10 @@ class CApiObjPath;
 class CApiObjPen;
 class CApiObjRegion;
 class CApiObjBrush;
+class CApiObjBitmap;
+
+// The bitmap holds JPEG data.
+bool IsJpegBitmap(CApiObjBitmap* bitmap);
 
 class CPdlZpdl : public CPdlBase, public CPDLInit {
  public:
@@ -42,6 +46,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kApplicationCoordinates = 0x800000;
   static constexpr uint32_t kDeviceMatrix = 0x1000000;
   static constexpr uint32_t kPatternMatrixReset = 0x2000000;
+  static constexpr uint32_t kApplicationPathPending = 0x4000000;
   // m_jobFlags bits.
   static constexpr uint32_t kJobCaptured = 0x2;
   // m_colorFlags bits.
@@ -187,6 +192,13 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void BeginPassThroughTransform();
   void FlushTransform();
   bool ApplicationCoordinates() const;
+
+  // --- JPEG images (PdlZpdlJpeg.cpp) ------------------------------------------------------
+  // 8 for a frame of one component, else 24; the frame's size when one is found.
+  static int ParseJpegFrame(const uint8_t* data, size_t length, int* width, int* height);
+  // The length up to the last end-of-image byte (all of it when there is none).
+  static size_t TrimAfterJpegEnd(const uint8_t* data, size_t length);
+  void DrawJpegImage(const StretchBltOp* op);
 
   // --- Job and finishing setup blocks (PdlZpdlSetup.cpp) ------------------------------------
   void WriteJobSetupBlocks();

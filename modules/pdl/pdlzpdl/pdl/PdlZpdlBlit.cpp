@@ -113,6 +113,12 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
 int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   FlushTransform();
+  // Copies, fills and JPEG data need no render filter; the compositions of other raster
+  // operations do (below).
+  if (IsJpegBitmap(op->source)) {
+    DrawJpegImage(op);
+    return Outcome();
+  }
   if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
   uint32_t rop = op->foregroundRop;
   if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
