@@ -63,7 +63,7 @@ printf '%6s  %-28s %10s %12s\n' pages writer 'pages/s' 'bytes/page'
 for n in $(echo "$pages" | tr ',' ' '); do
   # The same document as PDF, for Ghostscript.
   "$BUILD/bin/zoadmin" set-option "$printer" language pdf >/dev/null
-  "$BUILD/bin/printhost" --quiet --document sample --pages "$n" "$printer"
+  "$BUILD/bin/printhost" --quiet --document sample --pages "$n" "$printer" >/dev/null
   cp "$port" "$work/sample-$n.pdf"
   # The driver to ZPDL.
   "$BUILD/bin/zoadmin" set-option "$printer" language zpdl >/dev/null

@@ -47,6 +47,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kDeviceMatrix = 0x1000000;
   static constexpr uint32_t kPatternMatrixReset = 0x2000000;
   static constexpr uint32_t kApplicationPathPending = 0x4000000;
+  static constexpr uint32_t kPixelsRedFirst = 0x8000000;  // 24- and 32-bit source pixels are red first
   // m_jobFlags bits.
   static constexpr uint32_t kJobCaptured = 0x2;
   // m_colorFlags bits.
@@ -238,6 +239,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
+  void DrawComposed(const StretchBltOp* op, uint32_t rop);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options);
   static bool IsPatternBrush(CApiObjBrush* brush);

@@ -15,6 +15,8 @@
 #include "PdlZpdl.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
+#include "umcore/ApiPrintJob.h"
+#include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -136,6 +138,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   }
   rop = MapRop(rop, &transparent);
   AddPageBounds(target);
+  const bool direct = !op->mask && (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness ||
+                                    rop == kRopWhiteness || rop == kRopPatCopy);
+  if (!direct) {
+    DrawComposed(op, rop);
+    m_printer->InvalidatePoint();
+    return Outcome();
+  }
   switch (rop) {
     case kRopBlackness:
     case kRopWhiteness:
@@ -205,6 +214,15 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     is565 = masks[1] == 0x07E0;
   }
   SetPixels565(is565);
+  // The job's 24-bit bitmaps hold their pixels red first (the record stream turns GDI's
+  // blue-green-red rows around); 32-bit pixels are red first when their masks say so.
+  bool redFirst = bpp == 24;
+  if (bpp == 32 && h.biCompression == BI_BITFIELDS) {
+    uint32_t masks[3];
+    std::memcpy(masks, source->GetColorTable(), sizeof masks);
+    redFirst = masks[0] == 0x000000FF && masks[2] == 0x00FF0000;
+  }
+  m_state = redFirst ? (m_state | kPixelsRedFirst) : (m_state & ~kPixelsRedFirst);
   // The colour count is read from the header but never past what the pixels can index (the
   // table has room for 256 entries); two entries at least for 1-bit pixels.
   uint32_t paletteSize = 0;
@@ -280,4 +298,54 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
        op->sourceHeight, mask ? "IDP" : "iDP");
   WriteImageData(h, bits, size, whole ? nullptr : &shown);
   Put("H\n");
+}
+
+// A raster operation the language cannot draw: the render filter composes it into a 24-bit
+// work bitmap of the source's size over white, which is then drawn as an image in the place
+// of the call. Without a render filter, a work bitmap or a source of known size nothing is
+// drawn.
+void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
+  if (!renderFilter) return;
+  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
+  const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
+  const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
+  if (width <= 0 || height <= 0) return;
+  if (op->source && !op->source->GetBits()) {
+    Put(" *** CreateDIBSection() failed!\n");
+    return;
+  }
+  CApiObjBitmap* work = m_job->CreateBitmap(false);
+  if (!work) return;
+  work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
+  work->SetTrueColor24();
+  work->CreateDib(nullptr);
+  if (work->GetBits()) {
+    BitBltOp clear{};
+    clear.target = work;
+    clear.targetWidth = width;
+    clear.targetHeight = height;
+    clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
+    renderFilter->RenderBitBlt(&clear, 1);
+    StretchBltOp compose = *op;
+    compose.target = work;
+    compose.clip = nullptr;
+    compose.targetX = compose.targetY = 0;
+    compose.targetWidth = width;
+    compose.targetHeight = height;
+    compose.foregroundRop = compose.backgroundRop = rop;
+    if (!op->source) {
+      compose.sourceWidth = width;
+      compose.sourceHeight = height;
+    }
+    renderFilter->RenderStretchBlt(&compose, 1);
+    StretchBltOp image = *op;
+    image.source = work;
+    image.mask = nullptr;
+    image.sourceX = image.sourceY = 0;
+    image.sourceWidth = width;
+    image.sourceHeight = height;
+    image.foregroundRop = image.backgroundRop = kRopSrcCopy;
+    DrawSourceImage(&image, false, false);
+  }
+  delete work;
 }

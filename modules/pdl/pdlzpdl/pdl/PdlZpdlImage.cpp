@@ -92,9 +92,10 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
         }
       } else {
         const uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
-        b = p[0];
+        const bool redFirst = (m_state & kPixelsRedFirst) != 0;
+        b = p[redFirst ? 2 : 0];
         g = p[1];
-        r = p[2];
+        r = p[redFirst ? 0 : 2];
         if (bpp == 24 && !grey && m_maskColor >= 0) {
           const uint32_t mask = static_cast<uint32_t>(m_maskColor);
           if (r != 255) r = mask & 0xFF;

@@ -215,6 +215,8 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
                                  uint32_t colourCount, POINT origin, bool transparent) {
   const int width = header.biWidth, height = std::abs(header.biHeight);
   PutF("%d %d T %d %d S\n", 0, 0, width, height);
+  // Pattern bits keep GDI's blue-green-red pixels.
+  m_state &= ~(kPixelsRedFirst | kPixels565);
   const int bpp = header.biBitCount;
   const bool grey = m_colorMode != kColour;
   PatternBody body{width, height, bpp > 8 ? 8 : bpp, bpp, false, false};

@@ -353,10 +353,11 @@ std::unique_ptr<CObjBitmap> Bitmap(int bpp, std::vector<RGBQUAD> table, const st
           break;
         }
         default: {
+          // The job's 24-bit bitmaps hold red first, 32-bit ones blue first.
           uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
-          p[0] = static_cast<uint8_t>(bl);
+          p[0] = static_cast<uint8_t>(bpp == 24 ? r : bl);
           p[1] = static_cast<uint8_t>(g);
-          p[2] = static_cast<uint8_t>(r);
+          p[2] = static_cast<uint8_t>(bpp == 24 ? bl : r);
         }
       }
     }
@@ -401,6 +402,17 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
       {"24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {}, levels},
       {"24-bit inverted", [&] { return Bitmap(24, {}, rgb); }, 0x330008, {}, inverted},
       {"32-bit", [&] { return Bitmap(32, {}, rgb); }, 0xCC0020, {}, levels},
+      {"32-bit red first by its masks",
+       [&] {
+         auto b = Bitmap(32, {}, rgb);
+         b->GetInfoHeader()->biCompression = BI_BITFIELDS;
+         const uint32_t masks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
+         std::memcpy(b->GetColorTable(), masks, sizeof masks);
+         uint8_t* bits = b->GetBits();
+         for (size_t i = 0; i + 3 < b->GetStride() * 3; i += 4) std::swap(bits[i], bits[i + 2]);
+         return b;
+       },
+       0xCC0020, {}, levels},
       {"24-bit top row first", [&] { return Bitmap(24, {}, rgb, true); }, 0xCC0020, {}, levels},
       {"8-bit top row first", [&] { return Bitmap(8, kFour, indices, true); }, 0xCC0020, {}, levels},
       {"24-bit window", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {1, 1, 2, 2},
