@@ -157,6 +157,7 @@ void CPdlZpdl::WriteJobHeader() {
   if (view.ModelBit(ModelBit::ColourPageCounting) || view.DeviceFlag(SetupUiFlag::ColorCounting))
     m_colorFlags |= kCountColour;
   if (view.ModelBit(ModelBit::ZorbitalkOff)) m_colorFlags &= static_cast<uint8_t>(~kCountColour);
+  m_patternScale = HatchPatternScale();
   m_jobStarted = 1;
 }
 

@@ -45,7 +45,6 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kMatrixMarkers = 0x400000;
   static constexpr uint32_t kApplicationCoordinates = 0x800000;
   static constexpr uint32_t kDeviceMatrix = 0x1000000;
-  static constexpr uint32_t kPatternMatrixReset = 0x2000000;
   static constexpr uint32_t kApplicationPathPending = 0x4000000;
   static constexpr uint32_t kPixelsRedFirst = 0x8000000;  // 24- and 32-bit source pixels are red first
   // m_jobFlags bits.
@@ -194,6 +193,14 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void FlushTransform();
   bool ApplicationCoordinates() const;
 
+  // --- Settings between pages and the document title (PdlZpdlSettings.cpp) -----------------
+  void PageSettingsChanged() override;
+  // The hatch pattern scale of Paint by the settings: 4.0, 1.0 or 2.0.
+  float HatchPatternScale() const;
+  // The document title as the application named it: cut at its first line break and after 80
+  // bytes, without a leading application name when the settings ask so.
+  std::string GetDocumentTitle();
+
   // --- JPEG images (PdlZpdlJpeg.cpp) ------------------------------------------------------
   // 8 for a frame of one component, else 24; the frame's size when one is found.
   static int ParseJpegFrame(const uint8_t* data, size_t length, int* width, int* height);
@@ -296,6 +303,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
     float scale = 1.0f;
   } m_transform;
   // The device orientation block: written, and its value (1 portrait, 2 landscape).
+  uint8_t m_resolutionChanged = 0;
   uint8_t m_deviceOrientationWritten = 0;
   int32_t m_deviceOrientation = 0;
 };

@@ -142,7 +142,7 @@ bool CPdlZpdl::BeginWatermark() {
 void CPdlZpdl::EndWatermark() { EndPageFrame(); }
 
 void CPdlZpdl::WritePatternMatrixReset() {
-  if (!(m_state & kPatternMatrixReset)) return;
+  if (!(m_state & kMatrixMarkers)) return;
   Put("PTRM\n");
   m_printer->ResetState();
 }

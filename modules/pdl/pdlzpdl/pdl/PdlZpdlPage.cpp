@@ -69,7 +69,9 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   const ModelCapabilityRecord* paper = data ? data->GetCurrentPaperSize() : nullptr;
   const uint16_t widthCode = modelrec::Value(paper, modelrec::Paper::Width);
   const uint16_t lengthCode = modelrec::Value(paper, modelrec::Paper::Length);
-  const bool paperChanged = widthCode != m_paperWidthCode || lengthCode != m_paperLengthCode;
+  // A change of resolution between pages takes the page geometry and the device matrix again.
+  const bool paperChanged = widthCode != m_paperWidthCode || lengthCode != m_paperLengthCode || m_resolutionChanged;
+  m_resolutionChanged = 0;
   if (paperChanged) {
     int32_t offset[2] = {0, 0}, printable[2] = {0, 0};
     if (data) {

@@ -331,3 +331,60 @@ TEST_F(PdlZpdlSetup, HalftoneScreens) {
 }
 
 }  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// The document title: the application's name left out when the settings ask so, cut at the
+// first line break and after 80 bytes; the settings' job name when it names the job.
+TEST_F(PdlZpdlSetup, DocumentTitles) {
+  struct TitleCase {
+    const char16_t* name;
+    bool dropApplication;
+    const char* title;
+  };
+  const TitleCase cases[] = {
+      {u"Microsoft Word - Budget.docx", true, "Budget.docx"},
+      {u"Microsoft Word - Budget.docx", false, "Microsoft Word - Budget.docx"},
+      {u"Microsoft PowerPoint - Plan", true, "Plan"},
+      {u"Minutes\nof the meeting", false, "Minutes"},
+  };
+  for (const TitleCase& c : cases) {
+    SetDocumentName(c.name);
+    Set(SETTINGS_FIELD(JobNameAppFlags), static_cast<uint16_t>(c.dropApplication ? SB::JobNameFromApplication.mask : 0));
+    CPdlZpdl zpdl;
+    zpdl.Attach(job);
+    EXPECT_EQ(zpdl.GetDocumentTitle(), c.title);
+  }
+  SetDocumentName(std::u16string(200, u'x').c_str());
+  CPdlZpdl zpdl;
+  zpdl.Attach(job);
+  EXPECT_EQ(zpdl.GetDocumentTitle(), std::string(80, 'x'));
+}
+
+// A change of resolution after the first page is taken at the next page with a new device
+// matrix; the hatch scale of Paint follows the settings.
+TEST_F(PdlZpdlSetup, PageSettingsChangedTakesTheResolutionAgain) {
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  TakeOutput();
+  DevMode()->dmPrintQuality = DevMode()->dmYResolution = 300;
+  Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(1u << SB::HatchScaleShift));
+  pdl->PageSettingsChanged();
+  EXPECT_EQ(pdl->PatternScale(), 4.0f);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  const std::string page = TakeOutput();
+  // The matrix of 300 dpi instead of the setup's DTM.
+  EXPECT_NE(page.find("  [0.24000 0.0 0.0 -0.24000 "), std::string::npos) << page;
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(3u << SB::HatchScaleShift));
+  EXPECT_EQ(pdl->HatchPatternScale(), 1.0f);
+  Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(0));
+  EXPECT_EQ(pdl->HatchPatternScale(), 2.0f);
+}
+
+}  // namespace zpdlsetup

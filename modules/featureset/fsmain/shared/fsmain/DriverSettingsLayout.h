@@ -417,6 +417,8 @@ constexpr Bit16 ImageMirror{SETTINGS_FIELD(ImageFlags), 1u << 2};
 constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD lines in black
 constexpr Bit16 ImageBit13{SETTINGS_FIELD(ImageFlags), 1u << 13};       // never set in a valid record
 constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
+constexpr uint32_t HatchScaleShift = 11;                                // bits 11-13: the hatch pattern scale choice
+constexpr uint32_t HatchScaleMask = 0x7;
 // HalftoneFlags (+652).
 constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
 constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
