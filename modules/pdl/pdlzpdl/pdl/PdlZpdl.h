@@ -247,6 +247,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
   void DrawComposed(const StretchBltOp* op, uint32_t rop);
+  bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options);
   static bool IsPatternBrush(CApiObjBrush* brush);

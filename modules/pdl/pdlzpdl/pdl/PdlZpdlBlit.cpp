@@ -6,6 +6,8 @@
 // Every extent, origin, colour count and data length of a call is checked against its bitmap
 // before anything is read: a source window outside the bitmap, pixels shorter than the header
 // says or a colour count above the table's 256 entries draw nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
+#include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 
@@ -171,9 +174,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       break;
     }
     case kRopSrcCopy:
-    case kRopNotSrcCopy:
-      if (!op->mask) DrawSourceImage(op, rop == kRopNotSrcCopy, transparent);
+    case kRopNotSrcCopy: {
+      // A 24-bit copy reaching past a rectangular clip sends only the part inside it.
+      StretchBltOp cropped = *op;
+      if (rop == kRopSrcCopy && op->foregroundRop == kRopSrcCopy) CropToClip(&cropped);
+      if (!op->mask) DrawSourceImage(&cropped, rop == kRopNotSrcCopy, transparent);
       break;
+    }
     default:
       break;  // raster operations that need the destination's pixels are not drawn
   }
@@ -348,4 +355,38 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
     DrawSourceImage(&image, false, false);
   }
   delete work;
+}
+
+// The image's source window and destination cut to a rectangular clip, for an uncompressed
+// 24-bit source whose destination reaches past the clip: the rows and columns the clip hides
+// are not sent. Nothing changes when the destination lies inside the clip or outside it, or
+// when the cut would not make the image smaller.
+bool CPdlZpdl::CropToClip(StretchBltOp* op) {
+  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
+  if (!header || header->biBitCount != 24 || header->biCompression != BI_RGB || !op->clip || !op->clip->IsRectangle())
+    return false;
+  const RECT* clip = op->clip->GetRectangle();
+  if (!clip || clip->left <= 0 || clip->top <= 0 || clip->right <= 0 || clip->bottom <= 0) return false;
+  const int x = op->targetX, y = op->targetY, w = op->targetWidth, h = op->targetHeight;
+  if (w <= 0 || h <= 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return false;
+  const bool inside = x >= clip->left && y >= clip->top && x + w <= clip->right && y + h <= clip->bottom;
+  const bool apart = x >= clip->right || y >= clip->bottom || x + w <= clip->left || y + h <= clip->top;
+  if (inside || apart) return false;
+  const int left = std::max<int>(clip->left, x), top = std::max<int>(clip->top, y);
+  const int right = std::min<int>(x + w, clip->right), bottom = std::min<int>(y + h, clip->bottom);
+  const int width = right - left, height = bottom - top;
+  const float rx = static_cast<float>(op->sourceWidth) / static_cast<float>(w);
+  const float ry = static_cast<float>(op->sourceHeight) / static_cast<float>(h);
+  if (std::lround(width * rx) >= op->sourceWidth || std::lround(height * ry) >= op->sourceHeight || width >= w ||
+      height >= h)
+    return false;
+  op->sourceX += static_cast<int>((left - x) * rx);
+  op->sourceY += static_cast<int>((top - y) * ry);
+  op->sourceWidth = std::max(1, static_cast<int>(width * rx));
+  op->sourceHeight = std::max(1, static_cast<int>(height * ry));
+  op->targetX = left;
+  op->targetY = top;
+  op->targetWidth = width;
+  op->targetHeight = height;
+  return true;
 }

@@ -536,3 +536,39 @@ TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit copy that reaches past a rectangular clip sends only the pixels inside the clip,
+// and the page shows them where they were.
+TEST_F(PdlZpdlDraw, ACopyPastARectangleClipIsCropped) {
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  const int levels[3][4] = {{0, 255, GreyOf(0xFF0000), GreyOf(0x00FF00)},
+                            {GreyOf(0x00FF00), GreyOf(0xFF0000), 255, 0},
+                            {255, 255, 0, 0}};
+  auto bitmap = Bitmap(24, {}, rgb);
+  auto clip = RectRegion(900, 900, 1500, 1200);
+  const std::string document = OnePage([&] {
+    StretchBltOp op{};
+    op.source = bitmap.get();
+    op.clip = clip.get();
+    op.sourceWidth = 4;
+    op.sourceHeight = 3;
+    op.targetX = 600;
+    op.targetY = 600;
+    op.targetWidth = 1200;
+    op.targetHeight = 900;
+    op.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  });
+  // Columns 1 and 2 of row 1 only, placed at the clip's corner.
+  EXPECT_NE(document.find("900 900 T 600 300 S\n"), std::string::npos) << document;
+  EXPECT_NE(document.find(" 8 2 1 iDP\n"), std::string::npos);
+  ExpectLevels(Render(document, "cropped copy"), "cropped copy", [&](double x, double y) {
+    if (x < 900 || y < 900 || x >= 1500 || y >= 1200) return 255;
+    return levels[static_cast<int>((y - 600) / 300)][static_cast<int>((x - 600) / 300)];
+  });
+}
+
+}  // namespace
