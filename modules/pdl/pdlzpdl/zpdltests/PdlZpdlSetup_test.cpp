@@ -225,6 +225,27 @@ TEST_F(PdlZpdlSetup, TheFeatureBlocksFollowTheSettings) {
         "%%BeginFeature: *DocumentManagement (OFF)\nBF{\n"
         "  <</Ojobprocess f  /OjobprocessDetails << /JobprocessMode 0 >>>> SP\n" + efs},
        {}},
+      {"job management with the stored code",
+       [this] {
+         SetModelBit(M::JobManagerCode);
+         SetUiFlags(SetupUiFlag::JobAccounting.mask);
+         std::strncpy(FieldText(SetupValues(), SetupField::AccountCode), "4711", 9);
+       },
+       {"%%BeginFeature: *JobManagement (4711)\nBF{\n  (4711) & /setmanagementnumber get exec\n" + efs},
+       {}},
+      {"job management with the code given at print time, escaped in its string",
+       [this] {
+         SetModelBit(M::JobManagerCode);
+         SetUiFlags(SetupUiFlag::JobAccounting.mask | SetupUiFlag::JobAccountingVariant.mask);
+         std::strncpy(FieldText(SetupValues(), SetupField::AccountCode), "4711", 9);
+         const DWORD yes = 1;
+         const std::string code = "a(b)\\c";
+         ASSERT_TRUE(Data()->SetUserValue("QvUseJobAccountClient", &yes, REG_DWORD, sizeof yes));
+         ASSERT_TRUE(Data()->SetUserValue("QvJobAccountClient", code.c_str(), REG_SZ,
+                                          static_cast<uint32_t>(code.size() + 1)));
+       },
+       {"  (a\\(b\\)\\\\c) & /setmanagementnumber get exec\n"},
+       {"(4711)"}},
       {"rotated collation",
        [this] {
          SetModelBit(M::RotatedCollation);
@@ -248,6 +269,9 @@ TEST_F(PdlZpdlSetup, TheFeatureBlocksFollowTheSettings) {
     Data()->StoreDevModeW(DevMode());
     const std::string setup = SetupText();
     ASSERT_FALSE(setup.empty());
+    // A code given at print time serves this job alone.
+    uint32_t size = 0;
+    EXPECT_FALSE(Data()->GetUserValue("QvUseJobAccountClient", nullptr, &size));
     for (const std::string& block : c.blocks) EXPECT_NE(setup.find(block), std::string::npos) << block << "\nin\n" << setup;
     for (const std::string& text : c.absent) EXPECT_EQ(setup.find(text), std::string::npos) << text << "\nin\n" << setup;
     pdl.reset();
