@@ -44,6 +44,23 @@ int CPdlZpdl::StartPage(int, uint64_t) {
     Put("ZOZAVOZU /PageDevice currentpagedevice put\n");
   } else {
     WriteDuplexFeature();
+    // A page whose paper source differs from the last one selects its own.
+    const int16_t source = view.DevSource();
+    if (static_cast<uint16_t>(source) != m_lastInputSource) {
+      m_lastInputSource = static_cast<uint16_t>(source);
+      if (source == 0 || source == 7 || source == 15) {
+        Put("%%BeginFeature: *InputSlot (Auto Tray Select)\nBF{\n<</DeferredMediaSelection t>> SP\n}EF\n%%EndFeature\n");
+      } else {
+        std::string name;
+        CApiPrinterData* pd = view.Data();
+        if (const ModelCapabilityRecord* bin = pd ? pd->GetCurrentInputBin() : nullptr) {
+          WCHAR wide[80] = {};
+          if (pd->LoadString(modelrec::Value(bin, modelrec::InputBin::StringId), wide, 79, nullptr, false) != -1)
+            for (size_t i = 0; i < 79 && wide[i]; ++i) name += static_cast<char>(wide[i] & 0xFF);
+        }
+        WriteInputSlotFeature(static_cast<uint16_t>(source), name.c_str(), false);
+      }
+    }
   }
   PutF("%%%%Page: %d %d\n", m_pageNumber, m_pageNumber);
   const uint32_t* flags = m_job->GetSheetFlags();
@@ -101,6 +118,8 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   } else {
     m_negativeTransferSet = 0;
   }
+  if ((paperChanged || orientationChanged) && m_pageNumber > 1 && !view.SettingsFlag(SettingsBit::HalftoneDefault))
+    WriteHalftoneScreens();
   WritePageSetupMatrix(paperChanged, orientationChanged);
   Put("%%EndPageSetup\n");
   if (m_state & kMatrixMarkers) Put("PTSM\n");

@@ -412,3 +412,41 @@ TEST_F(PdlZpdlSetup, PageSettingsChangedTakesTheResolutionAgain) {
 }
 
 }  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// A paper source that changes between pages is selected before the page it serves, inside
+// the DSC structure between the pages; an unchanged source is not selected again.
+TEST_F(PdlZpdlSetup, APaperSourceChangeIsWrittenBeforeItsPage) {
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  TakeOutput();
+  DevMode()->dmDefaultSource = 7;
+  Data()->StoreDevModeW(DevMode());
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  for (int16_t source : {7, 7, 1}) {
+    DevMode()->dmDefaultSource = source;
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  }
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(document, &pages), "");
+  EXPECT_EQ(pages, 3);
+  const size_t second = document.find("%%Page: 2 2\n"), third = document.find("%%Page: 3 3\n");
+  ASSERT_NE(third, std::string::npos);
+  // Nothing before the second page (same source); the third page's selection after the
+  // second page's trailer, before its own page comment.
+  const size_t secondTrailer = document.find("%%PageTrailer\n", second);
+  EXPECT_EQ(document.substr(document.find("%%PageTrailer\n"), second - document.find("%%PageTrailer\n")).find("*InputSlot"),
+            std::string::npos);
+  const size_t slot = document.rfind("%%BeginFeature: *InputSlot (", third);
+  ASSERT_NE(slot, std::string::npos);
+  EXPECT_GT(slot, secondTrailer);
+  EXPECT_NE(document.find("}EF\n%%EndFeature\n", slot), std::string::npos);
+  EXPECT_EQ(zpdltest::Ghostscript(document).code, 0);
+}
+
+}  // namespace zpdlsetup
