@@ -236,6 +236,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   void PutF(const char* format, ...);
   int Outcome() const;
   void WriteGammaBlock();
+  void WritePreRenderingLines();
+  void WriteColourSetupBlocks();
   void WriteNegativeBlock();
   void WritePageSetupMatrix(bool paperChanged, bool orientationChanged);
   void WriteCopiesFeature();

@@ -450,3 +450,49 @@ TEST_F(PdlZpdlSetup, APaperSourceChangeIsWrittenBeforeItsPage) {
 }
 
 }  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// The colour blocks of the document setup on the colour sample printer: the gloss mode, the
+// CMYK processing mode, the ink simulation's resource test and the monitor simulation; with
+// simulation off both simulation blocks keep the settings' numbers and take the null bodies.
+TEST_F(PdlZpdlSetup, ColourBlocks) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(M::CmykProcessingMode);
+  Set(SETTINGS_FIELD(ColorFlags), static_cast<uint16_t>(SB::ColourOptionGloss.mask));
+  Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(2u << SB::CmykModeShift));
+  Set(SETTINGS_FIELD(ColorCorrect), SB::CorrectionInkSimulation.mask);
+  Set(SETTINGS_FIELD(ColorOption1), static_cast<uint16_t>(3));
+  std::string setup = SetupText();
+  const std::string efs = "}EF\n%%EndFeature\n";
+  for (const std::string& block :
+       {"%%BeginFeature: *CMYK Processing Mode \nBF{\n  <</InternalColorMode 2>> SP\n" + efs,
+        "%%BeginFeature: *InkSimulation 3\nBF{\n  /TOYO @ /DeviceRenderingCMYKInfo resourcestatus {pop pop << "
+        "/DeviceRenderingCMYKInfo\n  <</VirtualColorDevice <</ColorTransform 7 -1 : >> >> >> SP}{pop pop} ?\n" + efs}) {
+    EXPECT_NE(setup.find(block), std::string::npos) << block << "\nin\n" << setup;
+  }
+  if (modelrec::ColourClass(Model()) != 1) {
+    EXPECT_NE(setup.find("%%BeginFeature: *GlossMode ON\nBF{\n  mark 1 & /setglossmode 2 c known {g e} if q\n" + efs),
+              std::string::npos)
+        << setup;
+  }
+  EXPECT_EQ(setup.find("*MonitorSimulation"), std::string::npos);
+  pdl.reset();
+  UsePrinter(u"Colour2", std::string(ZO_MODELS_DIR) + "/C750MF.MDX");
+  if (HasFatalFailure()) return;
+  Set(SETTINGS_FIELD(ColorCorrect), SB::CorrectionOff.mask);
+  Set(SETTINGS_FIELD(ColorOption1), static_cast<uint16_t>(2));
+  Set(SETTINGS_FIELD(ColorOption2), static_cast<uint16_t>(4));
+  setup = SetupText();
+  EXPECT_NE(setup.find("%%BeginFeature: *InkSimulation 2\nBF{\nn <</DeviceRenderingCMYKInfo <</VirtualColorDevice 5 -1 : "
+                       ">> >> SP\n" + efs),
+            std::string::npos)
+      << setup;
+  EXPECT_NE(setup.find("%%BeginFeature: *MonitorSimulation 4\nBF{\nn <</DeviceRenderingRGBInfo <</VirtualColorDevice 5 -1 "
+                       ": >> >> SP\n" + efs),
+            std::string::npos)
+      << setup;
+}
+
+}  // namespace zpdlsetup

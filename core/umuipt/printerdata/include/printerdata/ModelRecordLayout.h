@@ -215,6 +215,7 @@ constexpr Bit PlainBinNumbers{Model::FlagsF, 1u << 13};    // plain bin numbers 
 constexpr Bit StringIdRules{Model::FlagsF, 1u << 15};
 constexpr Bit BindingEdges{Model::FlagsF, 1u << 17};       // binding edges (feed edge, gutters by edge)
 constexpr Bit DeviceOrientation{Model::FlagsF, 1u << 16};  // the ZPDL device orientation feature
+constexpr Bit RejectCieColour{Model::FlagsF, 1u << 11};   // the ZPDL CIE colour rejection feature
 constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
                                                            // whether the auto-configuration timer is asked
 constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
@@ -230,6 +231,7 @@ constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
+constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  // the ZPDL CMYK processing mode feature
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)

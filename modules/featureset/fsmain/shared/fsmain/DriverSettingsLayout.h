@@ -381,6 +381,8 @@ constexpr Bit CorrectionOff{SETTINGS_FIELD(ColorCorrect), 1u << 1};
 constexpr Bit CorrectionInkSimulation{SETTINGS_FIELD(ColorCorrect), 1u << 2};  // no colour-matching command
 constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
 constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
+constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2: the ZPDL ink simulation choice
+constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
@@ -429,6 +431,7 @@ constexpr uint32_t HalftoneSpotMask = 0xF;
 // StatusSendFlags (+680), LockKeyFlags (+820), JobSpoolFlags (+848).
 constexpr Bit StatusSendOn{SETTINGS_FIELD(StatusSendFlags), 1u << 0};
 constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the lock-key command with the status
+constexpr Bit16 RejectCieColour{SETTINGS_FIELD(JobSpoolFlags), 1u << 0};  // ZPDL: the device rejects CIE colour
 constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
