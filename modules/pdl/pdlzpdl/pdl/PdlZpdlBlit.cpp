@@ -247,12 +247,22 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   Put("G\n");
   // Colour space.
   bool indexed = false;
+  bool swapped = false;
   if (bpp <= 8) {
     std::vector<RGBQUAD> colours = palette;
     // Inverting an indexed image inverts its colours; its indices stay as they are.
     if (invert)
       for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
     if (mask) {
+      // The mask paints the pixels the operation changes: SRCAND those of a black entry,
+      // SRCPAINT those of a white one; with those in entry 1 the entries are taken the other way.
+      const RGBQUAD& second = colours[1];
+      const bool white = second.rgbRed == 255 && second.rgbGreen == 255 && second.rgbBlue == 255;
+      const bool black = second.rgbRed == 0 && second.rgbGreen == 0 && second.rgbBlue == 0;
+      if ((op->foregroundRop == kRopSrcPaint && white) || (op->foregroundRop == kRopSrcAnd && black)) {
+        std::swap(colours[0], colours[1]);
+        swapped = true;
+      }
       Put(FormatColor(RGB(colours[0].rgbRed, colours[0].rgbGreen, colours[0].rgbBlue), true));
     } else {
       if (bpp == 1 && m_maskColor >= 0) {
@@ -288,7 +298,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   // Decode array.
   std::string decode;
   const bool invertSamples = invert && !indexed && bpp > 8;
-  const bool invertMask = invert && mask;
+  const bool invertMask = (invert != swapped) && mask;
   if (indexed)
     decode = "[0 " + std::to_string((1 << bpp) - 1) + "]";
   else if (mask)

@@ -572,3 +572,42 @@ TEST_F(PdlZpdlDraw, ACopyPastARectangleClipIsCropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 1-bit source under SRCAND paints its black pixels and leaves the page under its white
+// ones; under SRCPAINT it paints its white pixels and leaves the page under its black ones.
+TEST_F(PdlZpdlDraw, OneBitMasksPaintThePixelsTheirOperationChanges) {
+  const std::vector<std::vector<uint32_t>> bits = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  for (const uint32_t rop : {0x8800C6u, 0xEE0086u}) {
+    SCOPED_TRACE(rop);
+    auto bitmap = Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits);
+    auto grey = Solid(RGB(128, 128, 128));
+    const std::string document = OnePage([&] {
+      // A grey ground under the image.
+      RECTL ground{600, 600, 1800, 1500};
+      FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+      EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceWidth = 4;
+      op.sourceHeight = 3;
+      op.targetX = 600;
+      op.targetY = 600;
+      op.targetWidth = 1200;
+      op.targetHeight = 900;
+      op.foregroundRop = rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    const std::string name = rop == 0x8800C6u ? "srcand mask" : "srcpaint mask";
+    ExpectLevels(Render(document, FileName(name)), name.c_str(), [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+      const uint32_t v = bits[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+      if (rop == 0x8800C6u) return v == 0 ? 0 : 128;
+      return v == 1 ? 255 : 128;
+    });
+    NextJob();
+  }
+}
+
+}  // namespace
