@@ -496,3 +496,50 @@ TEST_F(PdlZpdlSetup, ColourBlocks) {
 }
 
 }  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// The brackets in which plug-ins draw: inside the page (after its setup, before its trailer);
+// with application coordinates the page frame sets the device matrix once and restores it;
+// the watermark bracket of a sheet's first page restores the page state first.
+TEST_F(PdlZpdlSetup, PlugInBracketsSitInsideThePage) {
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  TakeOutput();
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  TakeOutput();
+  // The sample printer's setup asks for the pattern-matrix reset (PTRM) at every bracket;
+  // without application coordinates the frame writes nothing else.
+  const auto take = [this] {
+    std::string out = TakeOutput();
+    for (size_t at; (at = out.find("PTRM\n")) != std::string::npos;) out.erase(at, 5);
+    return out;
+  };
+  EXPECT_TRUE(pdl->BeginPageFrame());
+  pdl->EndPageFrame();
+  EXPECT_EQ(take(), "");
+  job->SetPassThroughFlag(true);
+  EXPECT_TRUE(pdl->BeginPageFrame());
+  EXPECT_TRUE(pdl->BeginPageFrame());
+  const std::string frame = take();
+  EXPECT_EQ(frame.find("] + G\n"), frame.rfind("] + G\n")) << "the device matrix once: " << frame;
+  EXPECT_EQ(frame.substr(0, 9), "[0.12000 ") << frame;
+  pdl->EndPageFrame();
+  EXPECT_EQ(take(), "H H G\n");
+  job->SetPassThroughFlag(false);
+  uint32_t* sheet = job->GetSheetFlags();
+  *sheet |= kSheetStarts;
+  EXPECT_TRUE(pdl->BeginWatermark());
+  pdl->EndWatermark();
+  EXPECT_EQ(take(), "H\nG\n");
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string rest = TakeOutput();
+  EXPECT_NE(rest.find("%%PageTrailer\n"), std::string::npos);
+  EXPECT_TRUE(pdl->BeginSecurityOverlay());
+  EXPECT_FALSE(pdl->IsColorPage());
+}
+
+}  // namespace zpdlsetup
