@@ -132,7 +132,8 @@ void CPdlZpdl::WriteJobHeader() {
     WriteUserNameValue(m_job);
     WriteJobNameValue(m_job);
   }
-  if (view.IsPjlFinishingModel()) WriteFinisherPjl();
+  // Models whose finishing travels as PJL variables (their document setup has no finishing blocks).
+  if (view.ModelBit(ModelBit::FinishingAsPjl)) WriteFinisherPjl();
   const bool colourAdjust = view.IsColourModel() && view.ColourClass() > 3;
   if (colourAdjust) WritePjlColorAdjust(m_job);
   if (view.ModelBit(ModelBit::Trapping)) WriteTrapping(m_job);
@@ -182,10 +183,14 @@ void CPdlZpdl::WriteFinisherPjl() {
   if (view.SettingsFlag(SettingsBit::PageListFlag0)) WriteCover(m_job);
   if (view.SettingsFlag(SettingsBit::PageListInterleaveOn)) WriteInputTray(m_job);
   if (view.SettingsFlag(SettingsBit::PageListInsertOn)) WriteInsertTray(m_job);
+  if (view.SettingsFlag(SettingsBit::JobProcessOn)) WriteJobProcess(m_job);
   if (view.DeviceFlag(SetupFlag::TandemUnit)) {
     WriteTandem(m_job);
     WriteJobReserve(m_job);
   }
+  if (view.ModelBit(modelrec::ModelBit::JobManagerCode) && (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting.mask) &&
+      !view.SetupText(SetupField::AccountCode).empty())
+    WriteJobManagerCode(m_job);
   WriteSort(m_job);
   WriteOutputBin(m_job);
 }
