@@ -226,6 +226,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   static bool IsRectanglePath(const uint8_t* pathData, size_t size);
 
   CZpdlPrinter* GetPrinter() const { return m_printer; }
+  // The render filter in use; the job's, taken at Attach and at the job header.
+  void UseRenderFilter(CApiRenderFilter* filter) { renderFilter = filter; }
   uint32_t GetState() const { return m_state; }
   bool InAsciiMode() const { return m_asciiMode != 0; }
 
@@ -307,6 +309,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit {
   } m_transform;
   // The device orientation block: written, and its value (1 portrait, 2 landscape).
   uint8_t m_resolutionChanged = 0;
+  // The image being written goes as DCT data.
+  bool m_imageIsDct = false;
   uint8_t m_deviceOrientationWritten = 0;
   int32_t m_deviceOrientation = 0;
 };

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "PdlZpdl.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "jobcontrol/JobView.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
@@ -311,9 +314,16 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   // A window's rows count from the top of the picture as shown.
   ImageWindow shown = window;
   if (topDown) shown.y = height - window.y - window.height;
+  // Colour 24-bit images go as DCT data on the models that take them.
+  const jobview::JobView view(m_job);
+  m_imageIsDct = renderFilter && !grey && bpp == 24 && !mask && op->sourceWidth > 1 && op->sourceHeight > 1 &&
+                 op->targetWidth > 1 && op->targetHeight > 1 &&
+                 (view.ModelBit(modelrec::ModelBit::JpegAlways) ||
+                  (view.ModelBit(modelrec::ModelBit::JpegBySetting) && view.Setting(SETTINGS_FIELD(Setting996)) != 0));
   PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
-       op->sourceHeight, mask ? "IDP" : "iDP");
+       op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
   WriteImageData(h, bits, size, whole ? nullptr : &shown);
+  m_imageIsDct = false;
   Put("H\n");
 }
 

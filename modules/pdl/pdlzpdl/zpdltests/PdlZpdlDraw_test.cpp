@@ -22,6 +22,10 @@
 #include "job/ObjPath.h"
 #include "job/ObjPen.h"
 #include "job/ObjRegion.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 #include "zotest.h"
 
@@ -608,6 +612,64 @@ TEST_F(PdlZpdlDraw, OneBitMasksPaintThePixelsTheirOperationChanges) {
     });
     NextJob();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a colour model that takes DCT images, a 24-bit copy goes as DCT data through the render
+// filter (its stand-in, loaded from its library as the job loads it) and renders as its
+// picture: four grey quadrants of 8 x 8 pixels, one DCT block each, so that the encoding keeps
+// their levels.
+TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(modelrec::ModelBit::JpegAlways);
+  NextJob();
+  const std::string path = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
+  const std::u16string wide = u"Z:" + std::u16string(path.begin(), path.end());
+  HMODULE module = LoadLibraryW(wide.c_str());
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
+  ASSERT_NE(filter, nullptr);
+  const uint32_t levels[4] = {0x000000, 0xFFFFFF, 0x808080, 0x404040};
+  std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) rows[y][x] = levels[(y / 8) * 2 + x / 8];
+  auto bitmap = Bitmap(24, {}, rows);
+  const std::string document = OnePage([&] {
+    pdl->UseRenderFilter(filter);
+    StretchBltOp op{};
+    op.source = bitmap.get();
+    op.sourceWidth = 16;
+    op.sourceHeight = 16;
+    op.targetX = 600;
+    op.targetY = 600;
+    op.targetWidth = 1600;
+    op.targetHeight = 1600;
+    op.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  });
+  EXPECT_NE(document.find("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 jDP\n"), std::string::npos);
+  const zpdltest::Gray page = Render(document, "dct image");
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x;
+        oy = y;
+        break;
+      }
+  ASSERT_GE(ox, 0);
+  // The quadrants' centres, 40 rendered pixels from the image's corner at (60, 60).
+  const int expected[4] = {0, 255, 128, 64};
+  const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
+  delete filter;
+  FreeLibrary(module);
 }
 
 }  // namespace
