@@ -4,7 +4,8 @@
 # output language and options set with zoadmin, the sample document and the letter printed by
 # the print host program, and scripts/print-sample.sh cutting the PostScript-compatible
 # document out of the job and rendering every page with Ghostscript. The DSC page count, the
-# copies in the header comments and the sheets of a two-up job are checked in the document.
+# copies in the header comments and the sheets of a two-up job are checked in the document;
+# ps2pdf and ps2ascii read every document.
 #
 #   zpdl_whole_path_test.sh <build folder>
 set -eu
@@ -39,6 +40,16 @@ for printer in M420DN C750MF; do
     [ "$document" = letter ] && expected=1
     [ "$(pages "$printer")" = "$expected" ] || fail "$printer $document: $(pages "$printer") pages, $expected expected"
     head -c 14 "$WORK/machine/root/out/$printer.ps" | grep -q '^%!PS-Adobe-3.0' || fail "$printer $document: no DSC header"
+    # Other readers of PostScript take the document too: ps2pdf makes a PDF of its pages,
+    # ps2ascii reads it through.
+    if ! ps2pdf "$WORK/machine/root/out/$printer.ps" "$WORK/$printer-$document.pdf" >"$WORK/ps2pdf.log" 2>&1; then
+      cat "$WORK/ps2pdf.log" >&2
+      fail "$printer $document: ps2pdf refused the document"
+    fi
+    [ "$(gs -q -dNODISPLAY -dNOSAFER -c "($WORK/$printer-$document.pdf) (r) file runpdfbegin pdfpagecount = quit" 2>/dev/null)" = "$expected" ] ||
+      fail "$printer $document: the PDF of ps2pdf has not $expected pages"
+    ps2ascii "$WORK/machine/root/out/$printer.ps" "$WORK/$printer-$document.txt" >"$WORK/ps2ascii.log" 2>&1 ||
+      { cat "$WORK/ps2ascii.log" >&2; fail "$printer $document: ps2ascii refused the document"; }
   done
 done
 

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,19 +85,90 @@ struct Presence {
   int64_t ink = 0, disagreement = 0;
 };
 
-// Prints the sample on a printer of the given output language and compares each page.
-void CompareWithGdi(const char* pdlId, const std::string& name) {
-  const pdfmachine::Machine machine = pdfmachine::MakeWithFilePort("PDF_FILE:", name + ".pdf");
-  ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfmachine::kPrinter, "PdlId", pdlId}).code, 0);
+// The PostScript-compatible document of a ZPDL job: from "%!PS-Adobe-3.0" to the end-of-job
+// byte after "%%EOF", with the binary channel's quoting undone (01 x is x XOR 40, 01 4D the
+// switch into it).
+std::string ZpdlDocument(const std::string& job) {
+  const size_t start = job.find("%!PS-Adobe-3.0");
+  const size_t end = job.find(std::string("%%EOF\n\x04", 7), start);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  std::string out;
+  for (size_t i = start; i < end + 6; ++i) {
+    if (job[i] == '\x01' && i + 1 < end + 6) {
+      if (job[i + 1] != 0x4D) out += static_cast<char>(job[i + 1] ^ 0x40);
+      ++i;
+    } else {
+      out += job[i];
+    }
+  }
+  return out;
+}
+
+// What the ZPDL module does not draw as GDI does yet: text (its fonts are not built yet), and
+// by its design images under raster operations other than copies, which it draws as copies
+// (or inverted copies) of the source instead of composing them with the page.
+bool ZpdlLeavesOut(const printhost::Command& c) {
+  if (std::holds_alternative<printhost::Text>(c)) return true;
+  if (const auto* image = std::get_if<printhost::DrawImage>(&c)) return image->rop != 0xCC;
+  return false;
+}
+
+// A hairline drawn right after a hatched Paint, over it: neither ZPDL rendering can show it
+// where GDI draws it (at 100 dpi the hatch under it widens, at 600 dpi the hairline is one
+// device pixel, a sixth of GDI's), so it is not measured.
+bool IsHairlineOverHatch(const std::vector<printhost::Command>& commands, size_t i) {
+  const auto* line = std::get_if<printhost::Line>(&commands[i]);
+  if (!line || line->pen.width > 1 || i < 2) return false;
+  for (size_t k = i; k-- > 0;) {
+    if (const auto* paint = std::get_if<printhost::Paint>(&commands[k]))
+      return paint->fill.kind == printhost::Fill::Kind::Hatched;
+    if (!std::holds_alternative<printhost::Text>(commands[k])) return false;
+  }
+  return false;
+}
+
+// Prints the sample on a printer of the given output language and compares each page. With
+// zpdl set, the printer prints ZPDL: its document is cut out of the job and rendered; the
+// page figure is reported but not held to the tolerance while the module draws no text, and
+// the drawings it leaves out are not measured.
+void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = false) {
+  const pdfmachine::Machine machine = zpdl ? pdfmachine::MakeZpdlWithFilePort("PDF_FILE:", name + ".pdf")
+                                           : pdfmachine::MakeWithFilePort("PDF_FILE:", name + ".pdf");
+  if (!zpdl) {
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfmachine::kPrinter, "PdlId", pdlId}).code, 0);
+  }
   const printhost::PrintResult result = pdfmachine::PrintSample();
   ASSERT_EQ(result.pages, 3u);
   const char* keep = std::getenv("ZO_REFERENCE_PICTURES");
   const std::string out = (keep && *keep ? std::string(keep) : zotest::TempDir()) + "/" + name;
   fs::create_directories(out);
+  std::string input = machine.portFile;
+  if (zpdl) {
+    std::ifstream job(machine.portFile, std::ios::binary);
+    std::stringstream bytes;
+    bytes << job.rdbuf();
+    const std::string document = ZpdlDocument(bytes.str());
+    ASSERT_FALSE(document.empty()) << "no complete ZPDL document in " << machine.portFile;
+    input = out + "/document.ps";
+    std::ofstream(input, std::ios::binary) << document;
+  }
   const pdftest::ToolResult r =
       pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=pnggray -r" + std::to_string(kDpi) +
-                   " -sOutputFile='" + out + "/pdf-%d.png' '" + machine.portFile + "'");
+                   " -sOutputFile='" + out + "/pdf-%d.png' '" + input + "'");
+  // A ZPDL page also as the printer prints it, at its 600 dpi averaged down to the figure's
+  // resolution: a hatch of ZPDL is a tiling pattern of lines a few device pixels wide, which the
+  // rendering at the figure's resolution widens to whole pixels.
+  if (zpdl) {
+    const pdftest::ToolResult fine = pdftest::Run(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r" + std::to_string(6 * kDpi) +
+        " -dDownScaleFactor=6 -sOutputFile='" + out + "/printer-%d.png' '" + input + "'");
+    ASSERT_EQ(fine.code, 0) << fine.out;
+  }
   ASSERT_EQ(r.code, 0) << r.out;
+  // A PostScript error ends Ghostscript's run with code 0 under -dBATCH: it must print none.
+  if (zpdl) {
+    ASSERT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+  }
   const printhost::Document document = printhost::SampleDocument(result.gdiInfo, result.deviceFonts, 0);
   ASSERT_EQ(document.pages.size(), 3u);
   std::printf("%s: blocks of %u px at %d dpi, off beyond %d grey levels; tolerance %.1f %% of a page's blocks, "
@@ -127,21 +200,38 @@ void CompareWithGdi(const char* pdlId, const std::string& name) {
     const double share = double(d.offBlocks) / d.blocks;
     std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d; pictures in %s\n", n.c_str(),
                 d.offBlocks, d.blocks, share * 100, d.largest, out.c_str());
-    EXPECT_LE(share, kPageTolerance) << d.offBlocks << " of " << d.blocks << " blocks off";
+    if (!zpdl) {
+      EXPECT_LE(share, kPageTolerance) << d.offBlocks << " of " << d.blocks << " blocks off";
+    }
 
     const std::vector<int> a = BlockMeans(pdf, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
+    std::vector<int> printerBlocks;
+    if (zpdl) {
+      graypng::Image printer;
+      ASSERT_TRUE(graypng::Read(out + "/printer-" + n + ".png", &printer));
+      printerBlocks = BlockMeans(printer, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
+    }
     const std::vector<int> b = BlockMeans(gdi, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
     Presence worst;
     double worstShare = 0;
     for (size_t i = 0; i < inks.size(); ++i) {
+      if (zpdl && (ZpdlLeavesOut(document.pages[page].commands[i]) ||
+                   IsHairlineOverHatch(document.pages[page].commands, i)))
+        continue;
       Presence p{i, 0, 0};
+      int64_t printerDisagreement = 0;
       for (size_t k = 0; k < inks[i].size() && k < a.size(); ++k) {
         const int ink = 255 - inks[i][k];
         if (ink <= 0) continue;
         p.ink += ink;
         p.disagreement += a[k] - b[k];
+        if (zpdl) printerDisagreement += printerBlocks[k] - b[k];
       }
       p.disagreement = std::abs(p.disagreement);
+      // A ZPDL drawing is where GDI draws it when either rendering agrees: hairlines widen to a
+      // pixel at the figure's resolution as GDI's do, hatch textures agree only at the
+      // printer's.
+      if (zpdl) p.disagreement = std::min(p.disagreement, std::abs(printerDisagreement));
       // Less ink than one block's worth of a hairline is too little to measure.
       if (p.ink < 255) continue;
       const double s = double(p.disagreement) / double(p.ink);
@@ -167,5 +257,9 @@ TEST(PdfAgainstGdi, DeviceFontTextIsWrittenWhereGdiDrawsIt) {
   SKIP_UNLESS_PDF_MODULE();
   CompareWithGdi("11", "model-language");
 }
+
+// The sample printed to ZPDL: every drawing but text (and images under raster operations)
+// where GDI draws it, within the same tolerance per drawing.
+TEST(ZpdlAgainstGdi, EveryDrawingOfTheSampleIsWhereGdiDrawsIt) { CompareWithGdi("3", "zpdl-language", true); }
 
 }  // namespace

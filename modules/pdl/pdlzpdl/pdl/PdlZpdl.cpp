@@ -132,7 +132,8 @@ void CPdlZpdl::WriteJobHeader() {
     WriteUserNameValue(m_job);
     WriteJobNameValue(m_job);
   }
-  if (view.IsPjlFinishingModel()) WriteFinisherPjl();
+  // Models whose finishing travels as PJL variables (their document setup has no finishing blocks).
+  if (view.ModelBit(ModelBit::FinishingAsPjl)) WriteFinisherPjl();
   const bool colourAdjust = view.IsColourModel() && view.ColourClass() > 3;
   if (colourAdjust) WritePjlColorAdjust(m_job);
   if (view.ModelBit(ModelBit::Trapping)) WriteTrapping(m_job);
@@ -150,10 +151,14 @@ void CPdlZpdl::WriteJobHeader() {
                     ? kColour
                     : kGrey;
   WriteColorAdjustGroup();
-  DetectApplication(false);
+  if (IsJobEncrypted())
+    BeginEncipheredJob();
+  else
+    DetectApplication(false);
   if (view.ModelBit(ModelBit::ColourPageCounting) || view.DeviceFlag(SetupUiFlag::ColorCounting))
     m_colorFlags |= kCountColour;
   if (view.ModelBit(ModelBit::ZorbitalkOff)) m_colorFlags &= static_cast<uint8_t>(~kCountColour);
+  m_patternScale = HatchPatternScale();
   m_jobStarted = 1;
 }
 
@@ -178,10 +183,14 @@ void CPdlZpdl::WriteFinisherPjl() {
   if (view.SettingsFlag(SettingsBit::PageListFlag0)) WriteCover(m_job);
   if (view.SettingsFlag(SettingsBit::PageListInterleaveOn)) WriteInputTray(m_job);
   if (view.SettingsFlag(SettingsBit::PageListInsertOn)) WriteInsertTray(m_job);
+  if (view.SettingsFlag(SettingsBit::JobProcessOn)) WriteJobProcess(m_job);
   if (view.DeviceFlag(SetupFlag::TandemUnit)) {
     WriteTandem(m_job);
     WriteJobReserve(m_job);
   }
+  if (view.ModelBit(modelrec::ModelBit::JobManagerCode) && (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccounting.mask) &&
+      !view.SetupText(SetupField::AccountCode).empty())
+    WriteJobManagerCode(m_job);
   WriteSort(m_job);
   WriteOutputBin(m_job);
 }
@@ -237,6 +246,10 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   const uint8_t* data = op->Data();
   size_t count = op->chunkLength;
+  if (op->kind & kPassThroughEnciphered) {
+    WriteEncipheredFrame(data, count);
+    return Outcome();
+  }
   if (op->kind & kPassThroughFirstChunk) {
     if (count < 2) return Outcome();
     data += 2;
@@ -347,6 +360,7 @@ int CPdlZpdl::EndDoc(int) {
     FreeLists();
   }
   m_printer->Flush();
+  EndEncipheredJob();
   WriteUEL(m_job);
   WriteEndOfJob(m_job);
   jobview::JobView view(m_job);

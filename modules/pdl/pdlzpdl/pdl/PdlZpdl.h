@@ -27,6 +27,10 @@ class CApiObjPath;
 class CApiObjPen;
 class CApiObjRegion;
 class CApiObjBrush;
+class CApiObjBitmap;
+
+// The bitmap holds JPEG data.
+bool IsJpegBitmap(CApiObjBitmap* bitmap);
 
 class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
  public:
@@ -40,6 +44,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kPageStarted = 0x400;
   static constexpr uint32_t kPixels565 = 0x40000;
   static constexpr uint32_t kMatrixMarkers = 0x400000;
+  static constexpr uint32_t kApplicationCoordinates = 0x800000;
+  static constexpr uint32_t kDeviceMatrix = 0x1000000;
+  static constexpr uint32_t kApplicationPathPending = 0x4000000;
+  static constexpr uint32_t kPixelsRedFirst = 0x8000000;  // 24- and 32-bit source pixels are red first
   // m_jobFlags bits.
   static constexpr uint32_t kJobCaptured = 0x2;
   // m_colorFlags bits.
@@ -152,6 +160,80 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic);
   CPSFont::Settings FontSettings() const;
 
+  // --- Brushes and patterns (PdlZpdlPattern.cpp) --------------------------------------------
+  // The last pattern defined, for the reuse test: kind 1 is nothing remembered, 0 a pattern
+  // too large to compare, else the brush style with what it was written with.
+  struct RememberedPattern {
+    int kind = 1;
+    int a = 0, b = 0;
+    int32_t resolution = 0;
+    ULONG_PTR hatch = 0;
+    int originX = 0, originY = 0;
+    int32_t width = 0, height = 0;
+    int bitCount = 0;
+    uint32_t colourCount = 0;
+    std::vector<uint8_t> bits;
+    std::vector<RGBQUAD> colours;
+  };
+  // One pattern image: its size, sample bits, source depth, and the mask and invert flags.
+  struct PatternBody {
+    int width, height, bitsPerComponent, depth;
+    bool mask, invert;
+  };
+  int Paint(int phase, PaintOp* op) override;
+  // Defines the brush's pattern as /ImagePattern (nothing when it is the one defined last);
+  // answers the pattern kind: 1 coloured (DIB), 2 uncoloured (hatch), 0 none.
+  int DefinePattern(CApiObjBrush* brush, float scale, bool transparent, bool resolutionScale);
+  // Sets the pattern and fills (op 0), even-odd fills (1) or strokes (2).
+  void FillWithPattern(int kind, int op, CApiObjBrush* brush);
+  void ForgetBrush();
+  bool IsSameBrush(CApiObjBrush* brush, int a, int b);
+  void RememberBrush(CApiObjBrush* brush, int a, int b);
+  float PatternScale() const { return m_patternScale; }
+
+  // --- Page features and brackets (PdlZpdlFeatures.cpp) -------------------------------------
+  void WriteMediaTypeFeature(uint16_t code, const char* name);
+  void WriteInputSlotFeature(uint16_t bin, const char* name, bool numbered);
+  void WriteHalftoneScreens();
+  bool BeginPageFrame() override;
+  void EndPageFrame() override;
+  bool BeginWatermark() override;
+  void EndWatermark() override;
+  void WritePatternMatrixReset();
+  void SetDeviceMatrix();
+  void EndDeviceMatrix();
+  // The bracket around application PostScript: opened before the application's data, closed
+  // by the generator's next output.
+  void BeginPassThroughTransform();
+  void FlushTransform();
+  bool ApplicationCoordinates() const;
+
+  // --- Settings between pages and the document title (PdlZpdlSettings.cpp) -----------------
+  void PageSettingsChanged() override;
+  // The hatch pattern scale of Paint by the settings: 4.0, 1.0 or 2.0.
+  float HatchPatternScale() const;
+  // The document title as the application named it: cut at its first line break and after 80
+  // bytes, without a leading application name when the settings ask so.
+  std::string GetDocumentTitle();
+
+  // --- JPEG images (PdlZpdlJpeg.cpp) ------------------------------------------------------
+  // 8 for a frame of one component, else 24; the frame's size when one is found.
+  static int ParseJpegFrame(const uint8_t* data, size_t length, int* width, int* height);
+  // The length up to the last end-of-image byte (all of it when there is none).
+  static size_t TrimAfterJpegEnd(const uint8_t* data, size_t length);
+  void DrawJpegImage(const StretchBltOp* op);
+
+  // --- Job and finishing setup blocks (PdlZpdlSetup.cpp) ------------------------------------
+  void WriteJobSetupBlocks();
+  void WriteStorageAndFinishingBlocks();
+
+  // --- The enciphered job (PdlZpdlCipher.cpp) -----------------------------------------------
+  bool IsJobEncrypted() const;
+  void WriteEncodedJobWrapper(bool start);
+  void BeginEncipheredJob();
+  void EndEncipheredJob();
+  void WriteEncipheredFrame(const uint8_t* data, size_t n);
+
   // --- Helpers ----------------------------------------------------------------------------
   // The integer as a float, except that 10 becomes 10.05.
   static float PointValue(int value);
@@ -159,6 +241,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static bool IsRectanglePath(const uint8_t* pathData, size_t size);
 
   CZpdlPrinter* GetPrinter() const { return m_printer; }
+  // The render filter in use; the job's, taken at Attach and at the job header.
+  void UseRenderFilter(CApiRenderFilter* filter) { renderFilter = filter; }
   uint32_t GetState() const { return m_state; }
   bool InAsciiMode() const { return m_asciiMode != 0; }
 
@@ -169,6 +253,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void PutF(const char* format, ...);
   int Outcome() const;
   void WriteGammaBlock();
+  void WritePreRenderingLines();
+  void WriteColourSetupBlocks();
   void WriteNegativeBlock();
   void WritePageSetupMatrix(bool paperChanged, bool orientationChanged);
   void WriteCopiesFeature();
@@ -179,8 +265,16 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
+  void DrawComposed(const StretchBltOp* op, uint32_t rop);
+  bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);
-  void FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options);
+  void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options);
+  static bool IsPatternBrush(CApiObjBrush* brush);
+  void WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colours,
+                         uint32_t colourCount, POINT origin, bool transparent);
+  void WritePatternImageBody(const PatternBody& body, const uint8_t* samples, POINT origin);
+  void WritePatternRow1(std::string* line, const uint8_t* row, int width, int phase);
+  void WritePatternRowBytes(std::string* line, const uint8_t* row, int width, int phase, int bytesPerPixel);
 
   HINSTANCE m_moduleInstance = nullptr;
   CApiPrintJob* m_job = nullptr;
@@ -216,4 +310,22 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // Pass-through data before the first page, and injections held for the trailer.
   std::vector<std::string> m_earlyPassThrough;
   std::vector<std::string> m_queuedInjections;
+  // Brushes and patterns.
+  RememberedPattern m_lastPattern;
+  int m_lastPatternKind = 0;
+  uint8_t m_patternSpaceSet = 0;
+  float m_patternScale = 2.0f;
+  // Page features: the last input source written, and the bracket of application PostScript.
+  uint16_t m_lastInputSource = 0;
+  struct {
+    bool active = false, written = false, scaled = false;
+    int x = 0, y = 0, rotation = 0;
+    float scale = 1.0f;
+  } m_transform;
+  // The device orientation block: written, and its value (1 portrait, 2 landscape).
+  uint8_t m_resolutionChanged = 0;
+  // The image being written goes as DCT data.
+  bool m_imageIsDct = false;
+  uint8_t m_deviceOrientationWritten = 0;
+  int32_t m_deviceOrientation = 0;
 };

@@ -6,6 +6,8 @@
 // Every extent, origin, colour count and data length of a call is checked against its bitmap
 // before anything is read: a source window outside the bitmap, pixels shorter than the header
 // says or a colour count above the table's 256 entries draw nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +15,14 @@
 #include <vector>
 
 #include "PdlZpdl.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "jobcontrol/JobView.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
+#include "umcore/ApiPrintJob.h"
+#include "umcore/ApiObjRegion.h"
+#include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -112,6 +120,13 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
 
 int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  FlushTransform();
+  // Copies, fills and JPEG data need no render filter; the compositions of other raster
+  // operations do (below).
+  if (IsJpegBitmap(op->source)) {
+    DrawJpegImage(op);
+    return Outcome();
+  }
   if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
   uint32_t rop = op->foregroundRop;
   if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
@@ -129,6 +144,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   }
   rop = MapRop(rop, &transparent);
   AddPageBounds(target);
+  const bool direct = !op->mask && (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness ||
+                                    rop == kRopWhiteness || rop == kRopPatCopy);
+  if (!direct) {
+    DrawComposed(op, rop);
+    m_printer->InvalidatePoint();
+    return Outcome();
+  }
   switch (rop) {
     case kRopBlackness:
     case kRopWhiteness:
@@ -137,7 +159,17 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       break;
     case kRopPatCopy: {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
-      if (!log || log->lbStyle != BS_SOLID) break;  // pattern brushes wait for their patterns
+      if (!log) break;
+      if (IsPatternBrush(op->brush)) {
+        // A pattern over the rectangle: the same as painting it.
+        PaintOp paint{op->target, op->clip, op->brush, target, 0, 0};
+        Paint(0, &paint);
+        break;
+      }
+      if (log->lbStyle != BS_SOLID) {
+        PutF("%%%% BRUSH STYLE is %d!!!!!\n", static_cast<int>(log->lbStyle));
+        break;
+      }
       const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
       const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
       Put(FormatColor(op->brush->GetForeColor(), true));
@@ -145,9 +177,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       break;
     }
     case kRopSrcCopy:
-    case kRopNotSrcCopy:
-      if (!op->mask) DrawSourceImage(op, rop == kRopNotSrcCopy, transparent);
+    case kRopNotSrcCopy: {
+      // A 24-bit copy reaching past a rectangular clip sends only the part inside it.
+      StretchBltOp cropped = *op;
+      if (rop == kRopSrcCopy && op->foregroundRop == kRopSrcCopy) CropToClip(&cropped);
+      if (!op->mask) DrawSourceImage(&cropped, rop == kRopNotSrcCopy, transparent);
       break;
+    }
     default:
       break;  // raster operations that need the destination's pixels are not drawn
   }
@@ -188,6 +224,15 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     is565 = masks[1] == 0x07E0;
   }
   SetPixels565(is565);
+  // The job's 24-bit bitmaps hold their pixels red first (the record stream turns GDI's
+  // blue-green-red rows around); 32-bit pixels are red first when their masks say so.
+  bool redFirst = bpp == 24;
+  if (bpp == 32 && h.biCompression == BI_BITFIELDS) {
+    uint32_t masks[3];
+    std::memcpy(masks, source->GetColorTable(), sizeof masks);
+    redFirst = masks[0] == 0x000000FF && masks[2] == 0x00FF0000;
+  }
+  m_state = redFirst ? (m_state | kPixelsRedFirst) : (m_state & ~kPixelsRedFirst);
   // The colour count is read from the header but never past what the pixels can index (the
   // table has room for 256 entries); two entries at least for 1-bit pixels.
   uint32_t paletteSize = 0;
@@ -205,12 +250,22 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   Put("G\n");
   // Colour space.
   bool indexed = false;
+  bool swapped = false;
   if (bpp <= 8) {
     std::vector<RGBQUAD> colours = palette;
     // Inverting an indexed image inverts its colours; its indices stay as they are.
     if (invert)
       for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
     if (mask) {
+      // The mask paints the pixels the operation changes: SRCAND those of a black entry,
+      // SRCPAINT those of a white one; with those in entry 1 the entries are taken the other way.
+      const RGBQUAD& second = colours[1];
+      const bool white = second.rgbRed == 255 && second.rgbGreen == 255 && second.rgbBlue == 255;
+      const bool black = second.rgbRed == 0 && second.rgbGreen == 0 && second.rgbBlue == 0;
+      if ((op->foregroundRop == kRopSrcPaint && white) || (op->foregroundRop == kRopSrcAnd && black)) {
+        std::swap(colours[0], colours[1]);
+        swapped = true;
+      }
       Put(FormatColor(RGB(colours[0].rgbRed, colours[0].rgbGreen, colours[0].rgbBlue), true));
     } else {
       if (bpp == 1 && m_maskColor >= 0) {
@@ -246,7 +301,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   // Decode array.
   std::string decode;
   const bool invertSamples = invert && !indexed && bpp > 8;
-  const bool invertMask = invert && mask;
+  const bool invertMask = (invert != swapped) && mask;
   if (indexed)
     decode = "[0 " + std::to_string((1 << bpp) - 1) + "]";
   else if (mask)
@@ -259,8 +314,99 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   // A window's rows count from the top of the picture as shown.
   ImageWindow shown = window;
   if (topDown) shown.y = height - window.y - window.height;
+  // Colour 24-bit images go as DCT data on the models that take them.
+  const jobview::JobView view(m_job);
+  m_imageIsDct = renderFilter && !grey && bpp == 24 && !mask && op->sourceWidth > 1 && op->sourceHeight > 1 &&
+                 op->targetWidth > 1 && op->targetHeight > 1 &&
+                 (view.ModelBit(modelrec::ModelBit::JpegAlways) ||
+                  (view.ModelBit(modelrec::ModelBit::JpegBySetting) && view.Setting(SETTINGS_FIELD(Setting996)) != 0));
   PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
-       op->sourceHeight, mask ? "IDP" : "iDP");
+       op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
   WriteImageData(h, bits, size, whole ? nullptr : &shown);
+  m_imageIsDct = false;
   Put("H\n");
+}
+
+// A raster operation the language cannot draw: the render filter composes it into a 24-bit
+// work bitmap of the source's size over white, which is then drawn as an image in the place
+// of the call. Without a render filter, a work bitmap or a source of known size nothing is
+// drawn.
+void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
+  if (!renderFilter) return;
+  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
+  const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
+  const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
+  if (width <= 0 || height <= 0) return;
+  if (op->source && !op->source->GetBits()) {
+    Put(" *** CreateDIBSection() failed!\n");
+    return;
+  }
+  CApiObjBitmap* work = m_job->CreateBitmap(false);
+  if (!work) return;
+  work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
+  work->SetTrueColor24();
+  work->CreateDib(nullptr);
+  if (work->GetBits()) {
+    BitBltOp clear{};
+    clear.target = work;
+    clear.targetWidth = width;
+    clear.targetHeight = height;
+    clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
+    renderFilter->RenderBitBlt(&clear, 1);
+    StretchBltOp compose = *op;
+    compose.target = work;
+    compose.clip = nullptr;
+    compose.targetX = compose.targetY = 0;
+    compose.targetWidth = width;
+    compose.targetHeight = height;
+    compose.foregroundRop = compose.backgroundRop = rop;
+    if (!op->source) {
+      compose.sourceWidth = width;
+      compose.sourceHeight = height;
+    }
+    renderFilter->RenderStretchBlt(&compose, 1);
+    StretchBltOp image = *op;
+    image.source = work;
+    image.mask = nullptr;
+    image.sourceX = image.sourceY = 0;
+    image.sourceWidth = width;
+    image.sourceHeight = height;
+    image.foregroundRop = image.backgroundRop = kRopSrcCopy;
+    DrawSourceImage(&image, false, false);
+  }
+  delete work;
+}
+
+// The image's source window and destination cut to a rectangular clip, for an uncompressed
+// 24-bit source whose destination reaches past the clip: the rows and columns the clip hides
+// are not sent. Nothing changes when the destination lies inside the clip or outside it, or
+// when the cut would not make the image smaller.
+bool CPdlZpdl::CropToClip(StretchBltOp* op) {
+  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
+  if (!header || header->biBitCount != 24 || header->biCompression != BI_RGB || !op->clip || !op->clip->IsRectangle())
+    return false;
+  const RECT* clip = op->clip->GetRectangle();
+  if (!clip || clip->left <= 0 || clip->top <= 0 || clip->right <= 0 || clip->bottom <= 0) return false;
+  const int x = op->targetX, y = op->targetY, w = op->targetWidth, h = op->targetHeight;
+  if (w <= 0 || h <= 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return false;
+  const bool inside = x >= clip->left && y >= clip->top && x + w <= clip->right && y + h <= clip->bottom;
+  const bool apart = x >= clip->right || y >= clip->bottom || x + w <= clip->left || y + h <= clip->top;
+  if (inside || apart) return false;
+  const int left = std::max<int>(clip->left, x), top = std::max<int>(clip->top, y);
+  const int right = std::min<int>(x + w, clip->right), bottom = std::min<int>(y + h, clip->bottom);
+  const int width = right - left, height = bottom - top;
+  const float rx = static_cast<float>(op->sourceWidth) / static_cast<float>(w);
+  const float ry = static_cast<float>(op->sourceHeight) / static_cast<float>(h);
+  if (std::lround(width * rx) >= op->sourceWidth || std::lround(height * ry) >= op->sourceHeight || width >= w ||
+      height >= h)
+    return false;
+  op->sourceX += static_cast<int>((left - x) * rx);
+  op->sourceY += static_cast<int>((top - y) * ry);
+  op->sourceWidth = std::max(1, static_cast<int>(width * rx));
+  op->sourceHeight = std::max(1, static_cast<int>(height * ry));
+  op->targetX = left;
+  op->targetY = top;
+  op->targetWidth = width;
+  op->targetHeight = height;
+  return true;
 }

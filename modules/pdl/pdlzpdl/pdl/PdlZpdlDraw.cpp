@@ -271,7 +271,16 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
   COLORREF colour = pen->GetColor();
   if (CApiObjBrush* brush = pen->GetSolidBrush()) {
     const uint32_t brushStyle = BrushStyle(brush);
-    if (brushStyle == BS_SOLID) colour = brush->GetForeColor();
+    if (brushStyle == BS_SOLID) {
+      colour = brush->GetForeColor();
+    } else if (IsPatternBrush(brush)) {
+      // A hatched or pattern pen strokes with its pattern, defined at the resolution's scale.
+      FillWithPattern(DefinePattern(brush, 1.0f, false, true), 2, brush);
+      m_printer->InvalidatePoint();
+      return;
+    } else {
+      return;
+    }
   }
   Put(FormatColor(colour, false) + " K\n");
   m_printer->InvalidatePoint();
@@ -279,6 +288,7 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
 
 int CPdlZpdl::Polyline(int, PolylineOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  FlushTransform();
   if (!op->points || op->pointCount == 0 || !Draws(op->mix)) return Outcome();
   AddPageBounds(op->bounds);
   SelectClip(op->clip);
@@ -302,25 +312,38 @@ int CPdlZpdl::Polyline(int, PolylineOp* op) {
 
 int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  FlushTransform();
   if (!op->rects || op->count == 0) return Outcome();
   Put("%% FILL_RECT \n");
   AddPageBounds(op->bounds);
   SelectClip(op->clip);
+  const int kind = IsPatternBrush(op->brush) ? DefinePattern(op->brush, 1.0f, false, true) : 0;
   WriteRects(op->rects, op->count);
-  FillBrush(op->brush, false, op->bounds, 0);
+  FillBrush(op->brush, kind, false, 0);
   return Outcome();
 }
 
-void CPdlZpdl::FillBrush(CApiObjBrush* brush, bool evenOdd, const RECTL& bounds, uint32_t options) {
-  (void)bounds;
-  (void)options;
+bool CPdlZpdl::IsPatternBrush(CApiObjBrush* brush) {
+  const uint32_t style = BrushStyle(brush);
+  return style == BS_HATCHED || style == BS_DIBPATTERN || style == BS_DIBPATTERNPT || style == BS_PATTERN;
+}
+
+// Fills the current path with the brush: its colour, or its pattern (defined before the path
+// was written) over the hatch's background colour unless the hatch is transparent.
+void CPdlZpdl::FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options) {
   const uint32_t style = BrushStyle(brush);
   if (style == BS_SOLID) {
     FillSolid(evenOdd, brush->GetForeColor());
     return;
   }
-  // Hatched and pattern brushes wait for their pattern definitions: until then such a fill
-  // leaves the area as it is rather than covering it with a solid colour.
+  if (patternKind == 0) return;
+  const COLORREF back = brush->GetBackColor() & 0xFFFFFF;
+  if (style == BS_HATCHED && back != 0xFFFFFF && !(options & kFillModeTransparentHatch)) {
+    Put("G\n");
+    FillSolid(evenOdd, back);
+    Put("H\n");
+  }
+  FillWithPattern(patternKind, evenOdd ? 1 : 0, brush);
 }
 
 int CPdlZpdl::FillPath(int phase, FillPathOp* op) {
@@ -339,17 +362,21 @@ int CPdlZpdl::StrokePath(int phase, StrokePathOp* op) {
 
 int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  FlushTransform();
   if (!op->path || !op->path->GetPoints() || !Draws(op->foregroundMix)) return Outcome();
   AddPageBounds(op->bounds);
   SelectClip(op->clip);
   const bool fills = op->fillBrush && BrushStyle(op->fillBrush) != BS_NULL && BrushStyle(op->fillBrush) != BS_HOLLOW;
   const bool strokes = op->pen && (op->pen->GetStyle() & PS_STYLE_MASK) != PS_NULL;
   if (!fills && !strokes) return Outcome();
+  const int kind = fills && IsPatternBrush(op->fillBrush)
+                       ? DefinePattern(op->fillBrush, 1.0f, (op->fillMode & kFillModeTransparentHatch) != 0, true)
+                       : 0;
   WritePath(op->path, !fills, RGB(255, 255, 255), false);
   if (fills) {
     // With a stroke to follow the fill keeps the path in a saved state.
     if (strokes) Put("G\n");
-    FillBrush(op->fillBrush, !IsWindingFill(op->fillMode), op->bounds, op->fillMode);
+    FillBrush(op->fillBrush, kind, !IsWindingFill(op->fillMode), op->fillMode);
     if (strokes) Put("H\n");
   }
   if (strokes) WritePen(op->pen, op->miterLimit);

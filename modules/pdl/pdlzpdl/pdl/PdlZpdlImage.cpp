@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdlZpdl.h"
+#include "umcore/ApiRenderFilter.h"
 #include "ZpdlEncoders.h"
 #include "umcore/ApiPrintJob.h"
 
@@ -92,9 +93,10 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
         }
       } else {
         const uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
-        b = p[0];
+        const bool redFirst = (m_state & kPixelsRedFirst) != 0;
+        b = p[redFirst ? 2 : 0];
         g = p[1];
-        r = p[2];
+        r = p[redFirst ? 0 : 2];
         if (bpp == 24 && !grey && m_maskColor >= 0) {
           const uint32_t mask = static_cast<uint32_t>(m_maskColor);
           if (r != 255) r = mask & 0xFF;
@@ -118,7 +120,8 @@ void CPdlZpdl::WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bit
                               const ImageWindow* window) {
   if (!m_printer) return;
   const bool grey = m_colorMode == kGrey;
-  std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, false);
+  // DCT data run top row first, the other forms in the bitmap's row order.
+  std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, m_imageIsDct);
   if (samples.empty()) return;
   if (!grey && header.biBitCount >= 16 && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
     for (size_t i = 0; i + 2 < samples.size(); i += 3)
@@ -127,8 +130,20 @@ void CPdlZpdl::WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bit
         break;
       }
   }
-  std::vector<uint8_t> packed(zpdl::RunLengthBound(samples.size()));
-  packed.resize(zpdl::EncodeRunLength(samples.data(), samples.size(), packed.data()));
+  std::vector<uint8_t> packed;
+  if (m_imageIsDct && renderFilter) {
+    const int width = window ? window->width : header.biWidth;
+    const int height = window ? window->height : std::abs(static_cast<int>(header.biHeight));
+    packed.resize(2 * samples.size() + 1280);
+    renderFilter->DctBegin(width, height, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, true);
+    const int n = renderFilter->DctEncode(samples.data(), static_cast<int>(samples.size()), packed.data());
+    packed.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    // An image the encoder refuses is left without data, as one whose data cannot be made.
+    if (packed.empty()) return;
+  } else {
+    packed.resize(zpdl::RunLengthBound(samples.size()));
+    packed.resize(zpdl::EncodeRunLength(samples.data(), samples.size(), packed.data()));
+  }
   samples.clear();
   m_printer->Flush();
   if (m_jobFlags & kJobCaptured) {

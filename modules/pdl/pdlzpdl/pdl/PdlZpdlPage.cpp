@@ -21,6 +21,8 @@ std::string Points(int pixels, int dpi) {
 
 int CPdlZpdl::StartPage(int, uint64_t) {
   if (!m_printer || !m_job) return 1;
+  FlushTransform();
+  ForgetBrush();
   jobview::JobView view(m_job);
   if (m_firstPagePending) {
     m_firstPagePending = 0;
@@ -42,6 +44,23 @@ int CPdlZpdl::StartPage(int, uint64_t) {
     Put("ZOZAVOZU /PageDevice currentpagedevice put\n");
   } else {
     WriteDuplexFeature();
+    // A page whose paper source differs from the last one selects its own.
+    const int16_t source = view.DevSource();
+    if (static_cast<uint16_t>(source) != m_lastInputSource) {
+      m_lastInputSource = static_cast<uint16_t>(source);
+      if (source == 0 || source == 7 || source == 15) {
+        Put("%%BeginFeature: *InputSlot (Auto Tray Select)\nBF{\n<</DeferredMediaSelection t>> SP\n}EF\n%%EndFeature\n");
+      } else {
+        std::string name;
+        CApiPrinterData* pd = view.Data();
+        if (const ModelCapabilityRecord* bin = pd ? pd->GetCurrentInputBin() : nullptr) {
+          WCHAR wide[80] = {};
+          if (pd->LoadString(modelrec::Value(bin, modelrec::InputBin::StringId), wide, 79, nullptr, false) != -1)
+            for (size_t i = 0; i < 79 && wide[i]; ++i) name += static_cast<char>(wide[i] & 0xFF);
+        }
+        WriteInputSlotFeature(static_cast<uint16_t>(source), name.c_str(), false);
+      }
+    }
   }
   PutF("%%%%Page: %d %d\n", m_pageNumber, m_pageNumber);
   const uint32_t* flags = m_job->GetSheetFlags();
@@ -67,7 +86,9 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   const ModelCapabilityRecord* paper = data ? data->GetCurrentPaperSize() : nullptr;
   const uint16_t widthCode = modelrec::Value(paper, modelrec::Paper::Width);
   const uint16_t lengthCode = modelrec::Value(paper, modelrec::Paper::Length);
-  const bool paperChanged = widthCode != m_paperWidthCode || lengthCode != m_paperLengthCode;
+  // A change of resolution between pages takes the page geometry and the device matrix again.
+  const bool paperChanged = widthCode != m_paperWidthCode || lengthCode != m_paperLengthCode || m_resolutionChanged;
+  m_resolutionChanged = 0;
   if (paperChanged) {
     int32_t offset[2] = {0, 0}, printable[2] = {0, 0};
     if (data) {
@@ -97,6 +118,8 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   } else {
     m_negativeTransferSet = 0;
   }
+  if ((paperChanged || orientationChanged) && m_pageNumber > 1 && !view.SettingsFlag(SettingsBit::HalftoneDefault))
+    WriteHalftoneScreens();
   WritePageSetupMatrix(paperChanged, orientationChanged);
   Put("%%EndPageSetup\n");
   if (m_state & kMatrixMarkers) Put("PTSM\n");
@@ -137,6 +160,8 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
 
 int CPdlZpdl::EndPage(int phase, uint8_t) {
   if (!m_printer || !m_job) return 1;
+  FlushTransform();
+  ForgetBrush();
   const uint32_t* flags = m_job->GetSheetFlags();
   const bool sheetComplete = !flags || (*flags & kSheetEnds);
   if (sheetComplete) {

@@ -189,6 +189,7 @@ void CPdlZpdl::WriteProlog() {
   Put("%%BeginSetup\nZOZAVOZU begin\n");
   PutF("%%%%BeginFeature: *Resolution %ddpi\nBF{\n", m_resolutionX);
   PutF("  <</HWResolution [%d %d]>> SP\n", m_resolutionX, m_resolutionY);
+  WritePreRenderingLines();
   Put(kEndFeature);
   const bool colourDevice = view.IsColourModel();
   const uint32_t modelClass = view.ColourClass();
@@ -212,10 +213,15 @@ void CPdlZpdl::WriteProlog() {
     PutF("%%%%BeginFeature: *DimPrint level\nBF{\n  <</EconoMode true /EconoLevel %u>> setpagedevice\n", dimPrint);
     Put(kEndFeature);
   }
-  WriteCopiesFeature();
-  WriteDuplexFeature();
+  WriteColourSetupBlocks();
+  WriteJobSetupBlocks();
   WriteGammaBlock();
   WriteNegativeBlock();
+  if (!view.SettingsFlag(SettingsBit::HalftoneDefault)) {
+    Put("%%BeginFeature: *Halftone Screen \nBF{\n");
+    WriteHalftoneScreens();
+    Put(kEndFeature);
+  }
   // The device matrix: device pixels, origin at the top left of the paper.
   if (m_state & kEpsMode) {
     if (portraitPaper)
@@ -289,4 +295,90 @@ void CPdlZpdl::WriteTrailer() {
   Put(std::string("%%DocumentSuppliedResources: ") + ((m_state & kBasicMacrosSent) ? "Macro_Basic" : "") + "\n");
   Put(m_passThroughSeen ? "%%JwPassthrough: 1\n" : "%%JwPassthrough: 0\n");
   Put(std::string("%%EOF\n\x04", 7));
+}
+
+// The pre-rendering enhancement lines of the resolution block, by the model's class, its bits
+// per pixel and the settings' four-bit choice.
+void CPdlZpdl::WritePreRenderingLines() {
+  jobview::JobView view(m_job);
+  const uint32_t q = view.ColourClass();
+  const uint32_t p = (view.ModelField(modelrec::Model::CodeWord) >> modelrec::ModelBit::PixelBitsShift) & 0xFF;
+  const bool four = view.SettingsFlag(SettingsBit::ColourOptionFourBits);
+  const char* on = "  <</PreRenderingEnhance t>> SP\n";
+  const char* off = "  <</PreRenderingEnhance f>> SP\n";
+  const std::string bits = jobview::Format("  <</PreRenderingEnhanceDetails <</BitsPerPixel %u>> >> SP\n", p);
+  if (view.SettingsFlag(SettingsBit::ResolutionFine) || view.IsColourModel()) {
+    if (q == 0 || q == 5) {
+      Put(on);
+      if (p != 0) Put(bits);
+    } else if (q == 1) {
+      Put(off);
+    } else if (q == 2 || q == 3) {
+      Put(four ? on : off);
+    } else {
+      Put(on);
+      Put(four ? "  <</PreRenderingEnhanceDetails <</BitsPerPixel 4>> >> SP\n"
+               : "  <</PreRenderingEnhanceDetails <</BitsPerPixel 2>> >> SP\n");
+    }
+  } else if (p == 0) {
+    Put(off);
+  } else {
+    Put(on);
+    Put(bits);
+  }
+}
+
+// The colour blocks of the document setup after the colour model: CIE colour rejection, the
+// CMYK processing mode, the ink and monitor simulations and the gloss mode.
+void CPdlZpdl::WriteColourSetupBlocks() {
+  jobview::JobView view(m_job);
+  using namespace modelrec;
+  if (view.ModelBit(ModelBit::RejectCieColour) && view.SettingsFlag(SettingsBit::RejectCieColour)) {
+    Put("%%BeginFeature: *Rejection CIE color\nBF{\n  <</RejectionCIEcolor true>> setuserparams\n");
+    Put(kEndFeature);
+  }
+  if (view.ModelBit(ModelBit::CmykProcessingMode)) {
+    Put("%%BeginFeature: *CMYK Processing Mode \nBF{\n");
+    const uint32_t mode = (view.Setting(SETTINGS_FIELD(ImageFlags)) >> SettingsBit::CmykModeShift) & 3;
+    if (mode == 1) Put("  <</InternalColorMode 0>> SP\n");
+    if (mode == 2) Put("  <</InternalColorMode 2>> SP\n");
+    Put(kEndFeature);
+  }
+  if (!view.IsColourModel()) return;
+  const bool simulationOff = view.SettingsFlag(SettingsBit::CorrectionOff);
+  const uint32_t ink = view.Setting(SETTINGS_FIELD(ColorOption1)) & SettingsBit::InkSimulationMask;
+  const uint32_t monitor = view.Setting(SETTINGS_FIELD(ColorOption2)) & SettingsBit::MonitorSimulationMask;
+  if (view.SettingsFlag(SettingsBit::CorrectionInkSimulation) || simulationOff) {
+    PutF("%%%%BeginFeature: *InkSimulation %u\nBF{\n", ink);
+    const uint32_t choice = simulationOff ? 0 : ink;
+    const char* second = "  <</VirtualColorDevice <</ColorTransform 7 -1 : >> >> >> SP}{pop pop} ?\n";
+    if (choice == 1)
+      Put("  /EURO <</DeviceRenderingCMYKInfo <</VirtualColorDevice <</ColorTransform 7 -1 : >> >> >> SP\n");
+    else if (choice == 2)
+      Put("  /SWOP <</DeviceRenderingCMYKInfo <</VirtualColorDevice <</ColorTransform 7 -1 : >> >> >> SP\n");
+    else if (choice == 3)
+      Put(std::string("  /TOYO @ /DeviceRenderingCMYKInfo resourcestatus {pop pop << /DeviceRenderingCMYKInfo\n") + second);
+    else if (choice == 4)
+      Put(std::string("  /DIC @ /DeviceRenderingCMYKInfo resourcestatus {pop pop << /DeviceRenderingCMYKInfo\n") + second);
+    else
+      Put("n <</DeviceRenderingCMYKInfo <</VirtualColorDevice 5 -1 : >> >> SP\n");
+    Put(kEndFeature);
+  }
+  if (view.SettingsFlag(SettingsBit::ColourMatchPreset) || simulationOff) {
+    PutF("%%%%BeginFeature: *MonitorSimulation %u\nBF{\n", monitor);
+    static const char* const kMonitors[] = {nullptr, "/sRGB", "/SMPTE240M", "/Trinitron", "/AppleRGB", "/NTSC"};
+    const uint32_t choice = simulationOff ? 0 : monitor;
+    if (choice >= 1 && choice <= 5)
+      Put(std::string("  ") + kMonitors[choice] +
+          " <</DeviceRenderingRGBInfo <</VirtualColorDevice <</ColorTransform 7 -1 : >> >> >> SP\n");
+    else
+      Put("n <</DeviceRenderingRGBInfo <</VirtualColorDevice 5 -1 : >> >> SP\n");
+    Put(kEndFeature);
+  }
+  if (view.ColourClass() != 1) {
+    const bool gloss = view.SettingsFlag(SettingsBit::ColourOptionGloss);
+    PutF("%%%%BeginFeature: *GlossMode %s\nBF{\n", gloss ? "ON" : "OFF");
+    PutF("  mark %d & /setglossmode 2 c known {g e} if q\n", gloss ? 1 : 0);
+    Put(kEndFeature);
+  }
 }

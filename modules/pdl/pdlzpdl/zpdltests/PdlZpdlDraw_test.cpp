@@ -22,6 +22,10 @@
 #include "job/ObjPath.h"
 #include "job/ObjPen.h"
 #include "job/ObjRegion.h"
+#include "printerdata/ApiModuleMgr.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 #include "zotest.h"
 
@@ -353,10 +357,11 @@ std::unique_ptr<CObjBitmap> Bitmap(int bpp, std::vector<RGBQUAD> table, const st
           break;
         }
         default: {
+          // The job's 24-bit bitmaps hold red first, 32-bit ones blue first.
           uint8_t* p = row + static_cast<size_t>(x) * (bpp / 8);
-          p[0] = static_cast<uint8_t>(bl);
+          p[0] = static_cast<uint8_t>(bpp == 24 ? r : bl);
           p[1] = static_cast<uint8_t>(g);
-          p[2] = static_cast<uint8_t>(r);
+          p[2] = static_cast<uint8_t>(bpp == 24 ? bl : r);
         }
       }
     }
@@ -401,6 +406,17 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
       {"24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {}, levels},
       {"24-bit inverted", [&] { return Bitmap(24, {}, rgb); }, 0x330008, {}, inverted},
       {"32-bit", [&] { return Bitmap(32, {}, rgb); }, 0xCC0020, {}, levels},
+      {"32-bit red first by its masks",
+       [&] {
+         auto b = Bitmap(32, {}, rgb);
+         b->GetInfoHeader()->biCompression = BI_BITFIELDS;
+         const uint32_t masks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
+         std::memcpy(b->GetColorTable(), masks, sizeof masks);
+         uint8_t* bits = b->GetBits();
+         for (size_t i = 0; i + 3 < b->GetStride() * 3; i += 4) std::swap(bits[i], bits[i + 2]);
+         return b;
+       },
+       0xCC0020, {}, levels},
       {"24-bit top row first", [&] { return Bitmap(24, {}, rgb, true); }, 0xCC0020, {}, levels},
       {"8-bit top row first", [&] { return Bitmap(8, kFour, indices, true); }, 0xCC0020, {}, levels},
       {"24-bit window", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {1, 1, 2, 2},
@@ -521,6 +537,139 @@ TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
   // Ghostscript takes the whole page without an error.
   const zpdltest::Gray page = Render(document, "lines");
   EXPECT_GT(page.width, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit copy that reaches past a rectangular clip sends only the pixels inside the clip,
+// and the page shows them where they were.
+TEST_F(PdlZpdlDraw, ACopyPastARectangleClipIsCropped) {
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  const int levels[3][4] = {{0, 255, GreyOf(0xFF0000), GreyOf(0x00FF00)},
+                            {GreyOf(0x00FF00), GreyOf(0xFF0000), 255, 0},
+                            {255, 255, 0, 0}};
+  auto bitmap = Bitmap(24, {}, rgb);
+  auto clip = RectRegion(900, 900, 1500, 1200);
+  const std::string document = OnePage([&] {
+    StretchBltOp op{};
+    op.source = bitmap.get();
+    op.clip = clip.get();
+    op.sourceWidth = 4;
+    op.sourceHeight = 3;
+    op.targetX = 600;
+    op.targetY = 600;
+    op.targetWidth = 1200;
+    op.targetHeight = 900;
+    op.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  });
+  // Columns 1 and 2 of row 1 only, placed at the clip's corner.
+  EXPECT_NE(document.find("900 900 T 600 300 S\n"), std::string::npos) << document;
+  EXPECT_NE(document.find(" 8 2 1 iDP\n"), std::string::npos);
+  ExpectLevels(Render(document, "cropped copy"), "cropped copy", [&](double x, double y) {
+    if (x < 900 || y < 900 || x >= 1500 || y >= 1200) return 255;
+    return levels[static_cast<int>((y - 600) / 300)][static_cast<int>((x - 600) / 300)];
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A 1-bit source under SRCAND paints its black pixels and leaves the page under its white
+// ones; under SRCPAINT it paints its white pixels and leaves the page under its black ones.
+TEST_F(PdlZpdlDraw, OneBitMasksPaintThePixelsTheirOperationChanges) {
+  const std::vector<std::vector<uint32_t>> bits = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  for (const uint32_t rop : {0x8800C6u, 0xEE0086u}) {
+    SCOPED_TRACE(rop);
+    auto bitmap = Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits);
+    auto grey = Solid(RGB(128, 128, 128));
+    const std::string document = OnePage([&] {
+      // A grey ground under the image.
+      RECTL ground{600, 600, 1800, 1500};
+      FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+      EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceWidth = 4;
+      op.sourceHeight = 3;
+      op.targetX = 600;
+      op.targetY = 600;
+      op.targetWidth = 1200;
+      op.targetHeight = 900;
+      op.foregroundRop = rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    const std::string name = rop == 0x8800C6u ? "srcand mask" : "srcpaint mask";
+    ExpectLevels(Render(document, FileName(name)), name.c_str(), [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+      const uint32_t v = bits[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+      if (rop == 0x8800C6u) return v == 0 ? 0 : 128;
+      return v == 1 ? 255 : 128;
+    });
+    NextJob();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On a colour model that takes DCT images, a 24-bit copy goes as DCT data through the render
+// filter (its stand-in, loaded from its library as the job loads it) and renders as its
+// picture: four grey quadrants of 8 x 8 pixels, one DCT block each, so that the encoding keeps
+// their levels.
+TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(modelrec::ModelBit::JpegAlways);
+  NextJob();
+  const std::string path = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
+  const std::u16string wide = u"Z:" + std::u16string(path.begin(), path.end());
+  HMODULE module = LoadLibraryW(wide.c_str());
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
+  ASSERT_NE(filter, nullptr);
+  const uint32_t levels[4] = {0x000000, 0xFFFFFF, 0x808080, 0x404040};
+  std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) rows[y][x] = levels[(y / 8) * 2 + x / 8];
+  auto bitmap = Bitmap(24, {}, rows);
+  const std::string document = OnePage([&] {
+    pdl->UseRenderFilter(filter);
+    StretchBltOp op{};
+    op.source = bitmap.get();
+    op.sourceWidth = 16;
+    op.sourceHeight = 16;
+    op.targetX = 600;
+    op.targetY = 600;
+    op.targetWidth = 1600;
+    op.targetHeight = 1600;
+    op.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  });
+  EXPECT_NE(document.find("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 jDP\n"), std::string::npos);
+  const zpdltest::Gray page = Render(document, "dct image");
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x;
+        oy = y;
+        break;
+      }
+  ASSERT_GE(ox, 0);
+  // The quadrants' centres, 40 rendered pixels from the image's corner at (60, 60).
+  const int expected[4] = {0, 255, 128, 64};
+  const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
+  delete filter;
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -92,6 +92,21 @@ Machine MakeWithFilePort(const std::string& portName, const std::string& file, c
   return m;
 }
 
+Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file) {
+  Machine m = MakeWithFilePort(portName, file);
+  const std::string driverDir = m.dir + "/root/driverfiles-zpdl";
+  fs::create_directories(driverDir);
+  fs::copy_file(zotest::DriverBuildDir() + "/VZPSQX64.dll", driverDir + "/VZPSQX64.dll");
+  // The module goes into the printer's driver folder, next to the others it was installed with.
+  for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
+    if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll")
+      fs::copy_file(driverDir + "/VZPSQX64.dll", entry.path().parent_path() / "VZPSQX64.dll",
+                    fs::copy_options::overwrite_existing);
+  Admin(m.dir, {"install-module", kPrinter, "VZPSQX64.dll"});
+  Admin(m.dir, {"set-option", kPrinter, "language", "zpdl"});
+  return m;
+}
+
 Machine MakeWithTcpPort(const std::string& host, int port, const char* model) {
   return Make("IP_1", {"tcp", host, std::to_string(port)}, model);
 }

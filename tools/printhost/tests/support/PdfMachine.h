@@ -26,6 +26,9 @@ struct Machine {
 // A file port named portName (the PDF module writes a bare PDF file when the port's name
 // contains "FILE", else a direct-print job) writing root/out/<file>.
 Machine MakeWithFilePort(const std::string& portName, const std::string& file, const char* model = "M420DN");
+// The same machine with the ZPDL module VZPSQX64.dll installed too and ZPDL chosen as the
+// printer's output language.
+Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file);
 // A raw TCP port to host:port.
 Machine MakeWithTcpPort(const std::string& host, int port, const char* model = "M420DN");
 

@@ -165,6 +165,9 @@ constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
 constexpr Bit FinisherTabAlways{Model::FlagsC, 1u << 29};  // the Finishing tab is shown whatever the finishers
+constexpr Bit RotatedCollation = FinisherTabAlways;      // and the ZPDL rotated collation feature is offered
+constexpr Bit FinishingAsPjl{Model::FlagsC, 1u << 4};    // ZPDL: finishing travels as PJL (no output bin to barcode blocks)
+constexpr Bit RetentionWithRamDisk = NormalJobStorage;   // ZPDL: job retention also with a RAM disk
 constexpr Bit AccountCodeVariable{Model::FlagsC, 1u << 26}; // the account code goes as the Z variable
 constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and short edge swap on turned pages
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
@@ -215,6 +218,8 @@ constexpr Bit JobSpoolPrint{Model::FlagsF, 1u << 12};
 constexpr Bit PlainBinNumbers{Model::FlagsF, 1u << 13};    // plain bin numbers in the ZPDL destination list
 constexpr Bit StringIdRules{Model::FlagsF, 1u << 15};
 constexpr Bit BindingEdges{Model::FlagsF, 1u << 17};       // binding edges (feed edge, gutters by edge)
+constexpr Bit DeviceOrientation{Model::FlagsF, 1u << 16};  // the ZPDL device orientation feature
+constexpr Bit RejectCieColour{Model::FlagsF, 1u << 11};   // the ZPDL CIE colour rejection feature
 constexpr Bit BidiModelCheck{Model::FlagsF, 1u << 20};     // the recorded bidirectional model name decides
                                                            // whether the auto-configuration timer is asked
 constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour product names of the second vocabulary
@@ -230,6 +235,7 @@ constexpr FieldBit<uint8_t> WideMasks{Model::FlagsD, 1u << 1};       // the wide
 constexpr FieldBit<uint8_t> JpegBySetting{Model::FlagsD, 1u << 4};   // JPEG images when the settings choose it
 constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no ZORBITALK commands
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
+constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  // the ZPDL CMYK processing mode feature
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
 constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;

@@ -308,6 +308,10 @@ constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set t
 // BookletFlags (+68).
 constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
 constexpr Bit16 BookletBit1{SETTINGS_FIELD(BookletFlags), 1u << 1};  // cleared with BookletOn by the pages-per-sheet rule
+constexpr uint32_t BookletBindingShift = 2;  // bits 2-3: the booklet's binding (0: left edge)
+constexpr uint32_t BookletBindingMask = 0x3;
+constexpr uint32_t FoldCountShift = 4;  // bits 4-11: sheets per saddle fold (non-zero: saddle fold wanted)
+constexpr uint32_t FoldCountMask = 0xFF;
 // PageListFlags (+76): the first cover word of the older finishing terms.
 constexpr Bit PageListFlag0{SETTINGS_FIELD(PageListFlags), 1u << 0};      // cover insert on
 constexpr Bit PageListFrontCover{SETTINGS_FIELD(PageListFlags), 1u << 1};  // set by default
@@ -360,6 +364,7 @@ constexpr Bit JobStorageAltUser{SETTINGS_FIELD(JobStorage), 1u << 22};  // the j
 // JobStorageAlt (+252).
 constexpr uint32_t JobStorageAltModeMask = 0x3FFFFFFF;                  // bits 0-29: the second job storage mode
 constexpr Bit JobStorageAltOn{SETTINGS_FIELD(JobStorageAlt), 1u << 30};
+constexpr uint32_t JobStorageAltValueMask = 0xFFFF;                    // bits 0-15: the mode ZPDL's job storage block names
 // JobStorageAlt2 (+256): the job process.
 constexpr uint32_t JobProcessKindMask = 0x3FFFFFFF;                     // bits 0-29: the process kind
 constexpr Bit JobProcessOn{SETTINGS_FIELD(JobStorageAlt2), 1u << 30};
@@ -376,6 +381,8 @@ constexpr Bit CorrectionOff{SETTINGS_FIELD(ColorCorrect), 1u << 1};
 constexpr Bit CorrectionInkSimulation{SETTINGS_FIELD(ColorCorrect), 1u << 2};  // no colour-matching command
 constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
 constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
+constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2: the ZPDL ink simulation choice
+constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
@@ -400,6 +407,8 @@ constexpr Bit16 BinCanPunch{SETTINGS_FIELD(Punch), 1u << 14};
 constexpr Bit16 PunchOn{SETTINGS_FIELD(Punch), 1u << 15};
 constexpr uint16_t StaplePositionMask = 0xFF;                           // Staple bits 0-7: the position
 constexpr uint16_t PunchKindMask = 0x3FFF;                              // Punch bits 0-13: the punch kind
+constexpr uint32_t StapleCountShift = 10;                                // Staple bits 10-15: the staple count
+constexpr uint32_t StapleCountMask = 0x3F;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
@@ -411,13 +420,19 @@ constexpr Bit16 ImageCad{SETTINGS_FIELD(ImageFlags), 1u << 10};         // CAD l
 constexpr Bit16 ImageBit13{SETTINGS_FIELD(ImageFlags), 1u << 13};       // never set in a valid record
 constexpr uint32_t ImagePatternScaleShift = 11;                         // bits 11-13: PCL5e pattern scale (1: x4, 2: x2, 3: x1)
 constexpr uint32_t CmykModeShift = 14;                                  // bits 14-15: the CMYK processing mode
+constexpr uint32_t HatchScaleShift = 11;                                // bits 11-13: the hatch pattern scale choice
+constexpr uint32_t HatchScaleMask = 0x7;
 // HalftoneFlags (+652).
 constexpr Bit HalftoneDefault{SETTINGS_FIELD(HalftoneFlags), 1u << 0};
 constexpr Bit HalftoneSameShape{SETTINGS_FIELD(HalftoneFlags), 1u << 2};
 constexpr Bit HalftonePerInch{SETTINGS_FIELD(HalftoneFlags), 1u << 3};  // screen frequencies per inch (else per cm)
+constexpr Bit HalftoneAccurate{SETTINGS_FIELD(HalftoneFlags), 1u << 1};  // accurate screens
+constexpr uint32_t HalftoneSpotShift = 4;  // bits 4-7, 8-11, 12-15, 16-19: the spot function of screens 0-3
+constexpr uint32_t HalftoneSpotMask = 0xF;
 // StatusSendFlags (+680), LockKeyFlags (+820), JobSpoolFlags (+848).
 constexpr Bit StatusSendOn{SETTINGS_FIELD(StatusSendFlags), 1u << 0};
 constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the lock-key command with the status
+constexpr Bit16 RejectCieColour{SETTINGS_FIELD(JobSpoolFlags), 1u << 0};  // ZPDL: the device rejects CIE colour
 constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};

@@ -1,0 +1,166 @@
+// The enciphered ZPDL job on a real job of a sample printer: the program that reads the rest
+// through the printer's decrypting filter is in the clear after the job header, the part
+// after it is RC4 under the job key, and the end marker follows it. The test deciphers the
+// part with its own RC4 and reads the plain document back with the DSC checker and
+// Ghostscript.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "JobHeaderFixture.h"
+#include "PdlZpdl.h"
+#include "ZpdlTestTools.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
+#include "job/PrintJob.h"
+#include "printerdata/ApiPrinterData.h"
+
+namespace zpdlcipher {
+
+// RC4 as published: key schedule, then the keystream XORed over the data.
+std::string Rc4(const std::string& key, const std::string& data) {
+  uint8_t s[256];
+  for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
+  for (int i = 0, j = 0; i < 256; ++i) {
+    j = (j + s[i] + static_cast<uint8_t>(key[static_cast<size_t>(i) % key.size()])) & 0xFF;
+    std::swap(s[i], s[j]);
+  }
+  std::string out(data);
+  for (size_t n = 0, i = 0, j = 0; n < out.size(); ++n) {
+    i = (i + 1) & 0xFF;
+    j = (j + s[i]) & 0xFF;
+    std::swap(s[i], s[j]);
+    out[n] = static_cast<char>(out[n] ^ s[(s[i] + s[j]) & 0xFF]);
+  }
+  return out;
+}
+
+// The quoting of the binary channel undone: 01 x stands for x XOR 40.
+std::string Unquote(const std::string& data) {
+  std::string out;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\x01' && i + 1 < data.size()) {
+      out += static_cast<char>(data[++i] ^ 0x40);
+    } else {
+      out += data[i];
+    }
+  }
+  return out;
+}
+
+class PdlZpdlCipher : public pdltest::JobHeaderTest {
+ protected:
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  // Job encryption on under the key, kept scrambled as the setup data stores it. The job sends
+  // the enciphered part straight to the spooler here (the printer's language is not ZPDL, so
+  // the part is not framed through the chain, which this job has no PDL member in).
+  void Encrypt(const char* key) {
+    SetupData* setup = job->GetPrinterData()->GetSetupData();
+    ASSERT_NE(setup, nullptr);
+    WriteField(setup, ZpdlOption::JobEncryption.field,
+               static_cast<uint16_t>(ReadField(setup, ZpdlOption::JobEncryption.field) | ZpdlOption::JobEncryption.mask));
+    CStoredStringCipher cipher;
+    ASSERT_EQ(cipher.Encode(FieldBytes(setup, SetupField::JobKey), key, 32), 32);
+    WriteField(setup, SetupField::PdlId, static_cast<uint8_t>(PdlLanguage::PclXl));
+  }
+  // Two pages; answers what the job sent to the spooler.
+  std::string TwoPages() {
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+    // The job's output goes to a spooler job of the printer (a file) instead of the fixture's
+    // memory sink, whose place the capture takes.
+    job->GetOutput()->EndCapture();
+    auto* identity = const_cast<JobIdentity*>(job->GetJobIdentity());
+    const std::string file = zotest::TempDir() + "/zpdl-cipher.prn";
+    std::u16string out(file.begin(), file.end());
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Cipher test"), const_cast<LPWSTR>(out.c_str()), nullptr};
+    identity->jobId = StartDocPrinterW(identity->printer, 1, reinterpret_cast<LPBYTE>(&doc));
+    EXPECT_NE(identity->jobId, 0u);
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(pdl->StartPage(1, 0), 0);
+      EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    }
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    EXPECT_EQ(job->Flush(), 1);
+    EXPECT_TRUE(EndDocPrinter(identity->printer));
+    identity->jobId = 0;
+    return zotest::ReadHostFile(file);
+  }
+  std::unique_ptr<CPdlZpdl> pdl;
+};
+
+TEST_F(PdlZpdlCipher, TheEncipheredPartDeciphersToThePlainJob) {
+  const char key[] = "Secret key 42";
+  Encrypt(key);
+  const std::string out = TwoPages();
+  const char program[] =
+      "%!\n/main{currentfile\n0 (%EOFEOFEOFEOF) /SubFileDecode filter\n<</Mode 4 /Method 1>>\n"
+      "/VZCDecrypter filter 0 () /SubFileDecode filter cvx exec\n}def main ";
+  const size_t start = out.find(program);
+  ASSERT_NE(start, std::string::npos) << out.substr(0, 600);
+  // The binary switch right before the program, the job header in the clear before it.
+  EXPECT_EQ(out.substr(start - 2, 2), "\x01M");
+  EXPECT_NE(out.rfind("@PJL ENTER LANGUAGE=POSTSCRIPT\n", start), std::string::npos);
+  const size_t body = start + std::strlen(program);
+  const size_t end = out.rfind("%EOFEOFEOFEOF\n");
+  ASSERT_NE(end, std::string::npos) << out.substr(body, 300);
+  ASSERT_GT(end, body);
+  // The end of job follows in the clear.
+  EXPECT_NE(out.find("@PJL EOJ", end), std::string::npos);
+  const std::string enciphered = out.substr(body, end - body);
+  EXPECT_EQ(enciphered.find("%!PS-Adobe"), std::string::npos) << "the document is not in the clear";
+  const std::string plain = Rc4(key, enciphered);
+  ASSERT_EQ(plain.substr(0, 15), "%!PS-Adobe-3.0\n") << plain.substr(0, 80);
+  ASSERT_GE(plain.size(), 7u);
+  EXPECT_EQ(plain.substr(plain.size() - 7), std::string("%%EOF\n\x04", 7));
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(plain, &pages), "");
+  EXPECT_EQ(pages, 2);
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(plain);
+  EXPECT_EQ(gs.code, 0) << gs.out;
+  // The key is nowhere in the job, neither as stored nor in the clear.
+  EXPECT_EQ(out.find(key), std::string::npos);
+}
+
+// A frame of the enciphered part that the job hands back through the chain (a ZPDL printer):
+// its bytes go on whole, the channel's control bytes quoted, and nothing is taken for the
+// 16-bit count of an application's escape.
+TEST_F(PdlZpdlCipher, AnEncipheredFrameGoesOnWhole) {
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  TakeOutput();
+  struct Frame {
+    PassThroughOp head;
+    uint8_t data[8];
+  } frame{};
+  const uint8_t bytes[8] = {0x04, 0x41, 0x01, 0x1B, 0xFF, 0x00, 0x13, 0x42};
+  std::memcpy(frame.data, bytes, sizeof bytes);
+  frame.head.kind = kPassThroughFirstChunk | kPassThroughEnciphered | kPassThroughLastChunk;
+  frame.head.totalLength = frame.head.chunkLength = sizeof bytes;
+  EXPECT_EQ(pdl->PassThrough(1, &frame.head), 0);
+  const std::string out = TakeOutput();
+  EXPECT_EQ(out, std::string("\x01\x44\x41\x01\x41\x01\x5B\xFF\x00\x01\x53\x42", 12));
+  EXPECT_EQ(Unquote(out), std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+}
+
+TEST_F(PdlZpdlCipher, WithoutEncryptionNeitherProgramNorMarker) {
+  const std::string out = TwoPages();
+  EXPECT_EQ(out.find("/VZCDecrypter"), std::string::npos);
+  EXPECT_EQ(out.find("%EOFEOFEOFEOF"), std::string::npos);
+  EXPECT_NE(out.find("%!PS-Adobe-3.0\n"), std::string::npos);
+}
+
+}  // namespace zpdlcipher
