@@ -44,6 +44,15 @@ typedef struct _DOCUMENTPROPERTYHEADER {
   DWORD fMode;  // DM_ bits
 } DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
 
+// The parameter of DrvDevicePropertySheets (the printer-properties sheet).
+typedef struct _DEVICEPROPERTYHEADER {
+  WORD cbSize;
+  WORD Flags;  // DPS_NOPERMISSION: the user may not change the printer's settings
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+} DEVICEPROPERTYHEADER, *PDEVICEPROPERTYHEADER;
+#define DPS_NOPERMISSION 0x0001
+
 // The record of DevQueryPrintEx.
 typedef struct _DEVQUERYPRINT_INFO {
   WORD cbSize;

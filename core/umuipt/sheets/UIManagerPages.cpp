@@ -1,0 +1,317 @@
+// The pages of the sheet: the page windows and panels made when a page is first shown, the
+// sheet-wide buttons beside OK and Cancel, the page navigator, and the page notifications
+// passed to the tabs of the page.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "UIManager.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/dialog.h"
+
+namespace {
+
+constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41;
+
+INT_PTR CALLBACK PageNavigatorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_COMMAND) return 0;
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (!owner) return 0;
+  if (LOWORD(wParam) == sheetui::kNavigatorPrevious) owner->ShowPreviousControlSets();
+  if (LOWORD(wParam) == sheetui::kNavigatorNext) owner->ShowNextControlSets();
+  return 0;
+}
+
+RECT ClientRectOf(HWND frame, HWND control) {
+  RECT r{};
+  if (!control) return r;
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(frame, &corners[0]);
+  ScreenToClient(frame, &corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+bool InGroup(uint8_t language, std::initializer_list<uint8_t> group) {
+  for (uint8_t l : group)
+    if (l == language) return true;
+  return false;
+}
+
+}  // namespace
+
+uint16_t CUIManager::EffectiveLanguage() {
+  SetupData* setup = m_printerData ? m_printerData->GetSetupData() : nullptr;
+  if (setup && ReadField(setup, SetupField::LanguageOverrideOn))
+    return static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride));
+  return m_printerData ? m_printerData->GetUILanguage() : 0x409;
+}
+
+void CUIManager::CreatePageFonts() {
+  if (!m_printerData) return;
+  const uint16_t language = m_printerData->GetUILanguage();
+  const char16_t* western = m_isVistaOrLater ? u"Segoe UI" : u"Microsoft Sans Serif";
+  m_uiFontCharset = DEFAULT_CHARSET;
+  m_uiFontPointSize = 8;
+  switch (language & 0xFF) {
+    case 9: m_uiFontFace = western; break;
+    case 17: m_uiFontCharset = SHIFTJIS_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Ms UI Gothic"; break;
+    case 18: m_uiFontCharset = HANGUL_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Gulim"; break;
+    case 30: m_uiFontCharset = THAI_CHARSET; m_uiFontFace = u"Microsoft Sans Serif"; break;
+    case 192: m_uiFontCharset = GB2312_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Simsun"; break;
+    case 193: m_uiFontCharset = CHINESEBIG5_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"PMingliu"; break;
+    default:
+      m_uiFontFace = m_isVistaOrLater && UsesNewWesternLayout(language) ? u"Segoe UI" : u"Microsoft Sans Serif";
+  }
+}
+
+void CUIManager::CreatePanels(int pageIndex, bool withModified) {
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && set->GetPageGroup() != record->currentGroup) set->CreatePanel(nullptr);
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && set->GetPageGroup() == record->currentGroup) {
+      if (withModified) set->SetApplicationSheet(m_isApplicationSheet != 0);
+      set->CreatePanel(record->pageWindow);
+    }
+}
+
+void CUIManager::InitPage(HWND pageDialog, int pageIndex, uint8_t applicationSheet) {
+  m_isApplicationSheet = applicationSheet;
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  m_sheetWindow = m_frameWindow = GetParent(pageDialog);
+  m_panelParentWindow = m_frameWindow;
+  SetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE, GetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  RECT pageRect{};
+  GetWindowRect(pageDialog, &pageRect);
+  WCHAR name[32];
+  wsprintfW(name, u"JwPropPage%d", pageIndex);
+  record->pageWindow =
+      CreateWindowExW(WS_EX_CONTROLPARENT, u"JwPropOverlay32", name, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
+                      pageRect.right - pageRect.left, pageRect.bottom - pageRect.top, pageDialog, nullptr,
+                      m_moduleHandle, nullptr);
+  if (record->groupCount > 1) {
+    record->navigatorWindow = CreateDialogParamW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kNavigatorTemplateId),
+                                                 record->pageWindow, PageNavigatorProc, 0);
+    if (record->navigatorWindow) {
+      RECT nav{};
+      GetWindowRect(record->navigatorWindow, &nav);
+      const int height = nav.bottom - nav.top;
+      MoveWindow(record->navigatorWindow, 2, (pageRect.bottom - pageRect.top) - height - 2, nav.right - nav.left,
+                 height, FALSE);
+      SetWindowLongPtrW(record->navigatorWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      ShowWindow(record->navigatorWindow, SW_SHOW);
+    }
+  }
+  CreatePanels(pageIndex, true);
+  CreateSheetControls(pageIndex);
+  ShowPage(pageIndex);
+}
+
+void CUIManager::CreateSheetControls(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex);
+  HWND frame = m_frameWindow;
+  const RECT ok = ClientRectOf(frame, GetDlgItem(frame, IDOK));
+  const RECT cancel = ClientRectOf(frame, GetDlgItem(frame, IDCANCEL));
+  const RECT frameRect = ClientRectOf(frame, frame);
+  const int gap = cancel.left - ok.right;
+  CreatePageFonts();
+  if (!m_uiFont) {
+    HDC dc = GetDC(frame);
+    const int height = -MulDiv(m_uiFontPointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(frame, dc);
+    m_uiFont = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(m_uiFontCharset),
+                           OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, 0, m_uiFontFace.c_str());
+  }
+  // The maker picture (bitmap 133) is not among this library's resources: the about control
+  // is the push button, as for models of the alternate family.
+  const uint16_t uiLanguage = m_printerData ? m_printerData->GetUILanguage() : 0x409;
+  const bool dotsFirst = InGroup(uiLanguage & 0xFF, {kLangArabic, kLangHebrew, kLangFarsi});
+  auto caption = [&](uint32_t id) {
+    WCHAR text[260] = {};
+    if (!m_printerData || m_printerData->LoadString(id, text, 256, nullptr, false) <= 0) text[0] = 0;
+    std::u16string t = text;
+    return dotsFirst ? u"..." + t : t + u"...";
+  };
+  const std::u16string aboutText = caption(19), profileText = caption(1938);
+  const uint8_t language = EffectiveLanguage() & 0xFF;
+  const bool groupA = InGroup(language, {17, 25, 8, 1, 12, 16});
+  const bool groupB = groupA || language == 30;
+  const int cancelWidth = cancel.right - cancel.left, cancelHeight = cancel.bottom - cancel.top;
+  record->aboutControl = CreateWindowExW(0, u"BUTTON", aboutText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, gap,
+                                         cancel.top, cancelWidth + (groupA ? 10 : 0), cancelHeight, frame, nullptr,
+                                         m_moduleHandle, nullptr);
+  record->profileButton = CreateWindowExW(
+      0, u"BUTTON", profileText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+      gap + (cancel.left - ok.left) + (groupB ? 10 : 0), cancel.top, cancelWidth + (groupB ? 10 : 0), cancelHeight,
+      frame, nullptr, m_moduleHandle, nullptr);
+  if (!m_panelToggleButton && !IsGenericModel())
+    m_panelToggleButton = CreateWindowExW(0, u"BUTTON", u"<", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                          frameRect.left + (m_isVistaOrLater ? 6 : 0), cancel.top / 2 - 50, 8, 80,
+                                          frame, nullptr, m_moduleHandle, nullptr);
+  for (HWND w : {record->aboutControl, record->profileButton, GetDlgItem(frame, IDOK), GetDlgItem(frame, IDCANCEL)})
+    if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(m_uiFont), TRUE);
+  if (record->aboutControl) SendMessageW(record->aboutControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(aboutText.c_str()));
+  if (record->profileButton)
+    SendMessageW(record->profileButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(profileText.c_str()));
+  if (record->titleID == sheetui::kDeviceTitleId || record->titleID == sheetui::kRenderTitleId) {
+    if (m_panelToggleButton) ShowWindow(m_panelToggleButton, SW_HIDE);
+    if (record->profileButton) ShowWindow(record->profileButton, SW_HIDE);
+  }
+  if (record->aboutControl) SetWindowLongPtrW(record->aboutControl, GWLP_ID, sheetui::kAboutControlId);
+  if (record->profileButton) SetWindowLongPtrW(record->profileButton, GWLP_ID, sheetui::kProfileButtonId);
+  if (m_panelToggleButton) SetWindowLongPtrW(m_panelToggleButton, GWLP_ID, sheetui::kPanelToggleId);
+  record->panelButton = m_panelToggleButton;
+  m_lastProfileButton = record->profileButton;
+}
+
+void CUIManager::ShowPage(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex < 0 ? m_activePageIndex : pageIndex);
+  if (!record) return;
+  if (IsWindow(record->aboutControl)) ShowWindow(record->aboutControl, SW_SHOW);
+  if (IsWindow(record->profileButton))
+    ShowWindow(record->profileButton, record->titleID == sheetui::kDeviceTitleId ||
+                                              record->titleID == sheetui::kRenderTitleId
+                                          ? SW_HIDE
+                                          : SW_SHOW);
+  if (IsWindow(record->panelButton) && record->titleID != sheetui::kDeviceTitleId)
+    ShowWindow(record->panelButton, SW_HIDE);
+}
+
+void CUIManager::HidePage(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  for (HWND w : {record->aboutControl, record->profileButton, record->panelButton})
+    if (IsWindow(w)) ShowWindow(w, SW_HIDE);
+}
+
+int CUIManager::OnSetActive(HWND frame, HWND pageDialog, int pageIndex) {
+  m_sheetWindow = frame;
+  m_activePageWindow = pageDialog;
+  m_activePageIndex = pageIndex;
+  m_panelParentWindow = pageDialog;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex) set->OnSetActive();
+  ShowPage(pageIndex);
+  return 0;
+}
+
+int CUIManager::OnKillActive(int pageIndex) {
+  m_activePageWindow = nullptr;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && !set->OnKillActive()) return 0;
+  HidePage(pageIndex);
+  return 1;
+}
+
+int CUIManager::OnApply(int pageIndex) {
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && !set->OnApply()) return 0;
+  return 1;
+}
+
+int CUIManager::OnApplyAndClose(int pageIndex, bool) {
+  (void)OnApply(pageIndex);  // closing goes on whatever the tabs answer; they keep their own state
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  if (!std::strstr(path, "explorer.exe") || !m_mainCollection || !m_mainCollection->GetPrinterData()) return 0;
+  CApiPrinterData* pd = m_mainCollection->GetPrinterData();
+  char name[520] = {};
+  uint32_t size = sizeof name - 2;
+  if (pd->IsPrinterDataWriteProtected()) {
+    if (pd->GetUserValue("Qv_CurrProfileName", name, &size))
+      pd->SetUserValue("Qv_SaveProfileName", name, REG_SZ, static_cast<uint32_t>(std::strlen(name) + 1));
+  } else if (pd->GetPrinterDataValue("Qv_CurrProfileName", name, &size)) {
+    pd->SetPrinterDataValue("Qv_SaveProfileName", REG_SZ, name, static_cast<uint32_t>(std::strlen(name) + 1));
+  }
+  return 0;
+}
+
+int CUIManager::OnReset(int pageIndex) {
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex) set->OnReset();
+  return 0;
+}
+
+void CUIManager::ShowNextControlSets() {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (!record) return;
+  const int next = record->currentGroup + 1;
+  if (next < record->groupCount - 1) {
+    record->currentGroup = next;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_SHOW);
+  } else {
+    record->currentGroup = record->groupCount - 1;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_SHOW);
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_HIDE);
+  }
+  SetDlgItemInt(record->navigatorWindow, sheetui::kNavigatorNumber, static_cast<UINT>(record->currentGroup + 1), FALSE);
+  CreatePanels(m_activePageIndex, false);
+}
+
+void CUIManager::ShowPreviousControlSets() {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (!record) return;
+  const int previous = record->currentGroup - 1;
+  if (previous > 0) {
+    record->currentGroup = previous;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_SHOW);
+  } else {
+    record->currentGroup = 0;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_HIDE);
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_SHOW);
+  }
+  SetDlgItemInt(record->navigatorWindow, sheetui::kNavigatorNumber, static_cast<UINT>(record->currentGroup + 1), FALSE);
+  CreatePanels(m_activePageIndex, false);
+}
+
+LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (message == WM_COMMAND && record && m_printerData) {
+    auto* settings = m_printerData->FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+    const HWND sender = reinterpret_cast<HWND>(lParam);
+    if (sender && sender == record->aboutControl) {
+      HMODULE main = GetModuleHandleW(u"VZFSQX64.dll");
+      auto getClass = main ? reinterpret_cast<PFN_GetClass>(GetProcAddress(main, "GetClass")) : nullptr;
+      using RunAboutFn = int (*)(HWND, void*, CApiCtrlSetCollection*, HMODULE);
+      auto runAbout = main ? reinterpret_cast<RunAboutFn>(GetProcAddress(main, "RunAbout")) : nullptr;
+      if (!getClass) return 0;
+      auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CMainControlSets", sheetui::kModuleHostVersion));
+      if (collection && runAbout) {
+        m_moduleCallActive = 1;
+        ShowControlSet(m_activePageIndex, 0);
+        collection->SetUIManager(this);
+        collection->SetPrinterData(m_printerData);
+        runAbout(pageDialog, settings, collection, main);
+        ShowControlSet(m_activePageIndex, 1);
+      }
+      delete collection;  // the about box keeps no reference after it closed
+    } else if (sender && sender == record->profileButton) {
+      char path[MAX_PATH] = {};
+      m_printerData->ToNarrow(path, m_printerData->GetDriverDirectory(), false);
+      HMODULE profile = LoadLibraryA((std::string(path) + "VZPFQX64.dll").c_str());
+      auto getClass = profile ? reinterpret_cast<PFN_GetClass>(GetProcAddress(profile, "GetClass")) : nullptr;
+      using RunProfileFn = int (*)(HWND, CApiCtrlSetCollection*, HMODULE);
+      auto runProfile = profile ? reinterpret_cast<RunProfileFn>(GetProcAddress(profile, "RunProfile")) : nullptr;
+      if (!getClass) return 0;
+      auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CControlSetProfil", sheetui::kModuleHostVersion));
+      if (collection && runProfile) {
+        collection->SetUIManager(this);
+        collection->SetPrinterData(m_printerData);
+        m_moduleCallActive = 1;
+        runProfile(pageDialog, collection, profile);
+      }
+      delete collection;  // released before the library that holds its code
+      FreeLibrary(profile);
+    }
+  }
+  m_moduleCallActive = 0;
+  return DefWindowProcW(pageDialog, message, wParam, lParam);
+}

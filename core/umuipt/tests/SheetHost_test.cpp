@@ -1,0 +1,211 @@
+// The printing-preferences and printer-properties sheets opened as the printing system opens
+// them: the common property-sheet host calls the library's DrvDocumentPropertySheets (loaded
+// from the driver directory) with INIT, GET_INFO_HEADER, the sheet, SET_RESULT and DESTROY.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DialogTemplatePatch.h"
+#include "EntryMachine.h"
+#include "PolicyChecks.h"
+#include "TestMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Office";
+constexpr char kDriverDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+void WriteRecord(CPrinterData& pd, const char* value, const char* file, const char* className) {
+  ModuleEntryRecord r{};
+  r.dwSize = sizeof r;
+  std::strncpy(r.szUIFile, file, sizeof r.szUIFile - 1);
+  std::strncpy(r.szUIClass, className, sizeof r.szUIClass - 1);
+  std::strncpy(r.szRenderFile, file, sizeof r.szRenderFile - 1);
+  r.dwFlags = ModuleActive;
+  ASSERT_TRUE(pd.SetModuleRecord(value, &r));
+}
+
+class SheetHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string build = zotest::DriverBuildDir();
+    dir = testmachine::Make({build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE)});
+    entrymachine::AddModelPrinter(dir, "Office");
+    testmachine::Admin(dir, {"initialize-printer", "Office"});
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet2", "VZTsQX64.dll", "CTestBasicControlSets");
+    WriteRecord(pd, "FeatureSet3", "VZTsQX64.dll", "CTestPlugInControlSets");
+    ui = LoadLibraryA((std::string(kDriverDir) + "VZUUQX64.dll").c_str());
+    ASSERT_NE(ui, nullptr);
+    documentSheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui, "DrvDocumentPropertySheets"));
+    deviceSheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui, "DrvDevicePropertySheets"));
+    ASSERT_TRUE(documentSheets && deviceSheets);
+    platform::SetDialogIdleTime(3000);
+  }
+  void TearDown() override {
+    if (ui) FreeLibrary(ui);
+  }
+
+  std::vector<std::u16string> TabTitles(HWND sheet) {
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::u16string> titles;
+    const int n = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      titles.push_back(text);
+    }
+    return titles;
+  }
+
+  // Opens printing preferences as an application's DocumentProperties with a prompt does.
+  LONG OpenDocumentSheet(DEVMODEW* out, DWORD fMode, std::function<void(HWND)> step) {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+    header.pdmOut = out;
+    header.cbOut = out ? devmode::kTotalSize : 0;
+    header.fMode = fMode;
+    platform::AddDialogSteps({step});
+    DWORD result = 0;
+    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
+    ClosePrinter(printer);
+    return r;
+  }
+
+  std::string Log() {
+    CPrinterData pd;
+    if (!pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr)) return {};
+    char text[4096] = {};
+    uint32_t size = sizeof text - 1;
+    return pd.GetUserValue("SheetTestLog", text, &size) ? std::string(text) : std::string();
+  }
+
+  std::string dir;
+  HMODULE ui = nullptr;
+  PFNPROPSHEETUI documentSheets = nullptr, deviceSheets = nullptr;
+};
+
+TEST_F(SheetHostTest, PagesInTitleOrderWithTheSheetButtonsAndApplyHidden) {
+  std::vector<std::u16string> titles;
+  HWND apply = nullptr, about = nullptr, profile = nullptr;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    titles = TabTitles(sheet);
+    apply = GetDlgItem(sheet, 0x3021);
+    about = GetDlgItem(sheet, 30000);
+    profile = GetDlgItem(sheet, 30001);
+    EXPECT_FALSE(IsWindowVisible(apply)) << "printing preferences hide Apply";
+    EXPECT_TRUE(about && IsWindowVisible(about));
+    EXPECT_TRUE(profile && IsWindowVisible(profile));
+    EXPECT_EQ(zotest::CompareWithReference(sheet, ZO_SHEET_REFERENCE_DIR "/printing-preferences.png"), "");
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(r, CPSUI_CANCEL);
+  // Titles 2 and 3 of the basic tabs, then the plug-in's 150; the two tabs of title 2 share
+  // one page, named by the last of them. The tabs of title 200 make no page.
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in"}));
+}
+
+TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
+  struct Case {
+    const char* name;
+    UINT button;
+    LONG answer;
+    short copies;
+  } cases[] = {{"ok", IDOK, CPSUI_OK, 7}, {"cancel", IDCANCEL, CPSUI_CANCEL, -5}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> out(devmode::kTotalSize, 0);
+    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+    dm->dmCopies = -5;
+    const LONG r = OpenDocumentSheet(dm, DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+      SendMessageW(sheet, PSM_SETCURSEL, 2, 0);  // the plug-in's page sets 7 copies when applied
+      PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(r, c.answer) << c.name;
+    EXPECT_EQ(dm->dmCopies, c.copies) << c.name;
+    if (c.button == IDOK) {
+      EXPECT_EQ(dm->dmDriverExtra, devmode::kPrivateSize);
+      EXPECT_EQ(ReadField(out.data() + dm->dmSize, SETTINGS_FIELD(PolicyChanges)), 0u);
+    }
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("Plug-in:apply"), std::string::npos) << log;
+  EXPECT_NE(log.find("Plug-in:reset"), std::string::npos) << log;
+}
+
+TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
+  std::vector<std::u16string> titles;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<WCHAR*>(kPrinter)};
+  platform::AddDialogSteps({[&](HWND sheet) {
+    titles = TabTitles(sheet);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, deviceSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_CANCEL);
+  ClosePrinter(printer);
+  EXPECT_EQ(titles.size(), 3u);
+}
+
+TEST_F(SheetHostTest, SheetlessCallsKeepTheirAnswers) {
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  EXPECT_EQ(documentSheets(nullptr, reinterpret_cast<LPARAM>(&header)), static_cast<LONG>(devmode::kTotalSize));
+  EXPECT_EQ(header.cbOut, devmode::kTotalSize);
+  EXPECT_EQ(deviceSheets(nullptr, 0), -1);
+}
+
+// The "Advanced Settings" template stretched for two control sets of 150 x 40 and 170 x 30.
+TEST(DialogTemplatePatch, StretchesTheTemplateAndMovesBothButtons) {
+  HMODULE ui = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
+  ASSERT_NE(ui, nullptr);
+  HRSRC found = FindResourceW(ui, MAKEINTRESOURCEW(113), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const DWORD size = SizeofResource(ui, found);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(LockResource(LoadResource(ui, found))),
+                            static_cast<const uint8_t*>(LockResource(LoadResource(ui, found))) + size);
+  ASSERT_TRUE(dlgpatch::StretchTwoButtonTemplate(copy.data(), copy.size(), 170, 40 + 30 + 3 + 50));
+  HWND dialog = CreateDialogIndirectParamW(ui, reinterpret_cast<LPCDLGTEMPLATEW>(copy.data()), nullptr,
+                                           [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+  ASSERT_NE(dialog, nullptr);
+  RECT ok{0, 0, 1, 1}, cancel{0, 0, 1, 1}, expectOk{68, 102, 68 + 45, 102 + 14}, expectCancel{118, 102, 118 + 45, 102 + 14};
+  MapDialogRect(dialog, &expectOk);
+  MapDialogRect(dialog, &expectCancel);
+  GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+  GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+  POINT p{ok.left, ok.top}, q{cancel.left, cancel.top};
+  ScreenToClient(dialog, &p);
+  ScreenToClient(dialog, &q);
+  EXPECT_EQ(p.x, expectOk.left);
+  EXPECT_EQ(p.y, expectOk.top);
+  EXPECT_EQ(q.x, expectCancel.left);
+  EXPECT_EQ(q.y, expectCancel.top);
+  DestroyWindow(dialog);
+  std::vector<uint8_t> cut(copy.begin(), copy.begin() + 20);
+  EXPECT_FALSE(dlgpatch::StretchTwoButtonTemplate(cut.data(), cut.size(), 170, 123)) << "a template cut short";
+  FreeLibrary(ui);
+}
+
+}  // namespace
