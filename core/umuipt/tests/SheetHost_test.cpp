@@ -209,3 +209,66 @@ TEST(DialogTemplatePatch, StretchesTheTemplateAndMovesBothButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The per-user policy values at sheet open, applied to a full-size DEVMODE of the sample
+// printer M420DN, a black-and-white model: it gets the black-and-white bit whatever the
+// values say.
+TEST_F(SheetHostTest, UserPoliciesAtSheetOpen) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char16_t*, DWORD>> values;
+    uint32_t flagsSet, flagsClear;  // policy flag bits that must be set and clear
+    uint8_t nup, nupMarker;
+    uint16_t paper;
+  } cases[] = {
+      {"no values", {}, 1u << 1, 0x7D, 1, 0, 0},
+      {"ForceA4 0 forces paper 0", {{u"Policy ForceA4", 0}}, 1u << 2, 0, 1, 0, 0},
+      {"ForceA4 2 counts as absent", {{u"Policy ForceA4", 2}}, 0, 1u << 2, 1, 0, 0},
+      {"ForceA4 9", {{u"Policy ForceA4", 9}}, 1u << 2, 0, 1, 0, 9},
+      {"Nup 1 forces nothing", {{u"Policy Nup", 1}}, 0, 1u << 3, 0, 0, 0},
+      {"Nup 4", {{u"Policy Nup", 4}}, 1u << 3, 0, 4, 1, 0},
+      {"Color 1", {{u"Policy Color", 1}}, 1u << 1, 0, 1, 0, 0},
+      {"Print 1 and QuickPrint 1", {{u"Policy Print", 1}, {u"Policy QuickPrint", 1}}, (1u << 0) | (1u << 4), 0, 1, 0, 0},
+  };
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  ASSERT_NE(pd.GetDevMode(), nullptr);
+  const std::u16string key = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
+  for (const Case& c : cases) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    for (auto& [name, value] : c.values) entrymachine::MakeUserValue(key, name, value);
+    std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
+                         reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
+    auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
+    ASSERT_EQ(devmode->dmDriverExtra, devmode::kPrivateSize);
+    ApplyUserPolicies(&pd, key.c_str(), pd.GetSetupData(), devmode);
+    const BYTE* r = dm.data() + devmode->dmSize;
+    const uint32_t flags = ReadField(r, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_EQ(flags & c.flagsSet, c.flagsSet) << c.name;
+    EXPECT_EQ(flags & c.flagsClear, 0u) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyNupPages)), c.nup) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 2)), 1) << c.name << ": black and white marked";
+    EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 3)), c.nupMarker) << c.name;
+    if (flags & SettingsBit::PaperForced) {
+      EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyPaper)), c.paper) << c.name;
+    }
+    if (std::string(c.name).find("QuickPrint") != std::string::npos) {
+      EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::UiFlags) & SetupUiFlag::TabLayoutMask,
+                2u << SetupUiFlag::TabLayoutShift);
+    }
+  }
+}
+
+TEST_F(SheetHostTest, PolicyManagerLoginWithoutItsLibraryKeepsTheSheetClosed) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
+                       reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
+  WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
+  EXPECT_FALSE(ShowPolicyPrompt(&pd, reinterpret_cast<DEVMODEW*>(dm.data())));
+  EXPECT_FALSE(ShowPolicyPrompt(&pd, nullptr));
+}
+
+}  // namespace
