@@ -1,0 +1,281 @@
+// DrvDocumentEvent as GDI calls it for an application's document, with the application's DC
+// bound to a PDEV of the real rendering library VZUCQX64 (loaded from the build, enabled
+// through its hooks as the print host does): every private escape is answered by its
+// DrvEscape, and a recorder in front of it lists the escapes in their order.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EntryMachine.h"
+#include "PrivateEscapeBlock.h"
+#include "TestMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/ddi_engine.h"
+#include "platform/ui.h"
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/printui.h"
+#include "win/winddi.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Office";
+constexpr char kDriverDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+using DocumentEventFn = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+
+std::vector<ULONG> g_escapes;
+PFN_DrvEscape g_realEscape = nullptr;
+SURFOBJ* g_realSurface = nullptr;
+
+ULONG WINAPI RecordingEscape(SURFOBJ*, ULONG number, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out) {
+  g_escapes.push_back(number);
+  return g_realEscape(g_realSurface, number, cjIn, in, cjOut, out);
+}
+
+template <class T>
+T Hook(const DRVENABLEDATA& data, ULONG index) {
+  for (ULONG i = 0; i < data.c; ++i)
+    if (data.pdrvfn[i].iFunc == index) return reinterpret_cast<T>(data.pdrvfn[i].pfn);
+  return nullptr;
+}
+
+class DocumentEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
+    entrymachine::AddModelPrinter(dir, "Office");
+    testmachine::Admin(dir, {"initialize-printer", "Office"});
+    devmode = entrymachine::DevModeWithSettings(kPrinter);
+    ASSERT_FALSE(devmode.empty());
+    ui = LoadLibraryA((std::string(kDriverDir) + "VZUUQX64.dll").c_str());
+    ASSERT_NE(ui, nullptr);
+    event = reinterpret_cast<DocumentEventFn>(GetProcAddress(ui, "DrvDocumentEvent"));
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  }
+  void TearDown() override {
+    DisablePdev();
+    if (printer) ClosePrinter(printer);
+    if (ui) FreeLibrary(ui);
+  }
+
+  // The rendering library's PDEV for a DEVMODE; the DC's escapes reach its DrvEscape.
+  void EnablePdev(std::vector<BYTE> dm) {
+    render = LoadLibraryA((zotest::DriverBuildDir() + "/VZUCQX64.dll").c_str());
+    ASSERT_NE(render, nullptr);
+    auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(render, "DrvEnableDriver"));
+    ASSERT_NE(enable, nullptr);
+    ASSERT_TRUE(enable(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof data, &data));
+    hdev = ddi::CreateDevice(&data);
+    pdevDevMode = std::move(dm);
+    pdev = Hook<PFN_DrvEnablePDEV>(data, INDEX_DrvEnablePDEV)(
+        reinterpret_cast<DEVMODEW*>(pdevDevMode.data()), const_cast<LPWSTR>(u"OUT:"), 0, nullptr, sizeof gdiInfo,
+        reinterpret_cast<ULONG*>(&gdiInfo), sizeof devInfo, &devInfo, hdev, const_cast<LPWSTR>(kPrinter), printer);
+    ASSERT_NE(pdev, nullptr);
+    Hook<PFN_DrvCompletePDEV>(data, INDEX_DrvCompletePDEV)(pdev, hdev);
+    hsurf = Hook<PFN_DrvEnableSurface>(data, INDEX_DrvEnableSurface)(pdev);
+    g_realSurface = ddi::LockSurface(hsurf);
+    ASSERT_NE(g_realSurface, nullptr);
+    g_realEscape = Hook<PFN_DrvEscape>(data, INDEX_DrvEscape);
+    ASSERT_NE(g_realEscape, nullptr);
+    recorder[0] = DRVFN{INDEX_DrvEscape, reinterpret_cast<PFN>(RecordingEscape)};
+    DRVENABLEDATA table{DDI_DRIVER_VERSION_NT5_01_SP1, 1, recorder};
+    recordingDevice = ddi::CreateDevice(&table);
+    hdc = CreateCompatibleDC(nullptr);
+    ddi::BindDeviceContext(hdc, recordingDevice, g_realSurface);
+    g_escapes.clear();
+  }
+  void DisablePdev() {
+    if (hdc) {
+      ddi::BindDeviceContext(hdc, nullptr, nullptr);
+      DeleteDC(hdc);
+      hdc = nullptr;
+    }
+    if (pdev) {
+      Hook<PFN_DrvDisableSurface>(data, INDEX_DrvDisableSurface)(pdev);
+      Hook<PFN_DrvDisablePDEV>(data, INDEX_DrvDisablePDEV)(pdev);
+      pdev = nullptr;
+    }
+    if (recordingDevice) ddi::DeleteDevice(recordingDevice);
+    if (hdev) ddi::DeleteDevice(hdev);
+    recordingDevice = hdev = nullptr;
+    if (render) FreeLibrary(render);
+    render = nullptr;
+  }
+
+  // What the rendering side keeps of the job information now.
+  std::vector<uint8_t> RenderingJobInfo() {
+    std::vector<uint8_t> block(sizeof(privesc::JobInfoBlock));
+    WriteField(block.data(), PRIVESC_FIELD(Head, Tag), privesc::kTag);
+    WriteField(block.data(), PRIVESC_FIELD(Head, SubCode), privesc::kGetJobInfo);
+    EXPECT_EQ(ExtEscape(hdc, privesc::kGetJobInfo, sizeof(privesc::Head), reinterpret_cast<LPCSTR>(block.data()),
+                        static_cast<int>(block.size()), reinterpret_cast<LPSTR>(block.data())),
+              1);
+    return block;
+  }
+  void SetRenderingJobInfo(const char16_t* name, uint32_t flags) {
+    std::vector<uint8_t> block(sizeof(privesc::JobInfoBlock));
+    WriteField(block.data(), PRIVESC_FIELD(Head, Tag), privesc::kTag);
+    WriteField(block.data(), PRIVESC_FIELD(Head, SubCode), privesc::kSetJobInfo);
+    std::memcpy(FieldBytes(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), name,
+                std::char_traits<char16_t>::length(name) * 2);
+    std::memset(FieldBytes(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyPassword)), 'p', 8);
+    WriteField(block.data(), PRIVESC_FIELD(JobInfoBlock, PolicyFlags), flags);
+    ASSERT_EQ(ExtEscape(hdc, privesc::kSetJobInfo, static_cast<int>(block.size()), reinterpret_cast<LPCSTR>(block.data()),
+                        0, nullptr),
+              1);
+  }
+
+  std::string dir;
+  std::vector<BYTE> devmode, pdevDevMode;
+  HMODULE ui = nullptr, render = nullptr;
+  DocumentEventFn event = nullptr;
+  HANDLE printer = nullptr;
+  DRVENABLEDATA data{};
+  DRVFN recorder[1]{};
+  HDEV hdev = nullptr, recordingDevice = nullptr;
+  DHPDEV pdev = nullptr;
+  HSURF hsurf = nullptr;
+  GDIINFO gdiInfo{};
+  DEVINFO devInfo{};
+  HDC hdc = nullptr;
+};
+
+TEST_F(DocumentEventsTest, EventsAnsweredWithoutADeviceContext) {
+  HDC none = reinterpret_cast<HDC>(static_cast<intptr_t>(-1));
+  std::vector<uint8_t> filter(offsetof(DOCEVENT_FILTER, aDocEventCall) + 16 * sizeof(DWORD), 0xEE);
+  auto* f = reinterpret_cast<DOCEVENT_FILTER*>(filter.data());
+  f->cElementsAllocated = 16;
+  EXPECT_EQ(event(printer, none, DOCUMENTEVENT_QUERYFILTER, 0, nullptr, static_cast<ULONG>(filter.size()), f), 1);
+  EXPECT_EQ(f->cElementsReturned, 13u);
+  for (DWORD i = 0; i < 13; ++i) EXPECT_EQ(f->aDocEventCall[i], i + 1);
+  EXPECT_EQ(f->aDocEventCall[13], 0xEEEEEEEEu) << "nothing past the 13 events";
+  // A filter with room for 4 gets 4, and nothing is written past them.
+  std::vector<uint8_t> small(offsetof(DOCEVENT_FILTER, aDocEventCall) + 5 * sizeof(DWORD), 0xEE);
+  auto* s = reinterpret_cast<DOCEVENT_FILTER*>(small.data());
+  s->cElementsAllocated = 4;
+  EXPECT_EQ(event(printer, none, DOCUMENTEVENT_QUERYFILTER, 0, nullptr, static_cast<ULONG>(small.size()), s), 1);
+  EXPECT_EQ(s->cElementsReturned, 4u);
+  EXPECT_EQ(s->cElementsNeeded, 13u);
+  EXPECT_EQ(s->aDocEventCall[4], 0xEEEEEEEEu);
+  uint64_t out = 7;
+  struct Case {
+    int number;
+    int answer;
+  } cases[] = {{DOCUMENTEVENT_CREATEDCPRE, 1}, {DOCUMENTEVENT_STARTPAGE, 0}, {DOCUMENTEVENT_ENDPAGE, 1},
+               {DOCUMENTEVENT_ENDDOC, 1},      {DOCUMENTEVENT_ABORTDOC, 1},  {DOCUMENTEVENT_STARTDOCPOST, 1},
+               {99, 0}};
+  for (const Case& c : cases) EXPECT_EQ(event(printer, none, c.number, 0, nullptr, sizeof out, &out), c.answer) << c.number;
+  EXPECT_EQ(out, 0u) << "ENDPAGE, ENDDOC and ABORTDOC store a 64-bit zero";
+  SetLastError(0);
+  EXPECT_EQ(event(printer, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(event(printer, reinterpret_cast<HDC>(1), 0, 0, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(event(printer, reinterpret_cast<HDC>(1), 14, 0, nullptr, 0, nullptr), 0) << "QUERYFILTER needs the all-ones DC";
+}
+
+TEST_F(DocumentEventsTest, CreateDcMergesTheRenderingSidesPolicyWithoutThePassword) {
+  EnablePdev(devmode);
+  SetRenderingJobInfo(u"alice", 1u << 1);  // the policy forces black and white
+  g_escapes.clear();
+  DOCEVENT_CREATEDCPRE create{const_cast<LPWSTR>(u"Zembria Orlo Test"), const_cast<LPWSTR>(kPrinter),
+                              reinterpret_cast<DEVMODEW*>(devmode.data()), FALSE};
+  DEVMODEW* handed = nullptr;
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, sizeof handed, &handed), 1);
+  ASSERT_NE(handed, nullptr);
+  EXPECT_EQ(g_escapes, std::vector<ULONG>{privesc::kGetJobInfo});
+  ASSERT_EQ(handed->dmDriverExtra, devmode::kPrivateSize);
+  const BYTE* settings = reinterpret_cast<const BYTE*>(handed) + handed->dmSize;
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(FieldBytes(settings, SETTINGS_FIELD(PolicyUserName)))),
+            u"alice");
+  EXPECT_TRUE(ReadBit(settings, SettingsBit::MonochromeForced));
+  const uint8_t* password = FieldBytes(settings, SETTINGS_FIELD(PolicyPassword));
+  EXPECT_TRUE(std::all_of(password, password + sizeof(DriverSettingsFields{}.PolicyPassword), [](uint8_t b) { return b == 0; }))
+      << "the login password stays on the rendering side";
+  DEVMODEW* post = handed;
+  EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof post, &post, 0, nullptr), 1);
+
+  // RESETDCPRE with an empty login in the answer keeps the merge's own policy fields.
+  SetRenderingJobInfo(u"", 0);
+  DEVMODEW* application = reinterpret_cast<DEVMODEW*>(devmode.data());
+  DEVMODEW* reset = nullptr;
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof application, &application, sizeof reset, &reset), 1);
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof reset, &reset, 0, nullptr), 1);
+}
+
+TEST_F(DocumentEventsTest, StartDocSendsTheJobFieldsAndEndDocPostClearsThem) {
+  // The PDEV's job: stored in a user box (job storage on, mode 10); the printer's settings
+  // name user box 42 with its password.
+  std::vector<BYTE> pdevDm = devmode;
+  BYTE* r = pdevDm.data() + reinterpret_cast<DEVMODEW*>(pdevDm.data())->dmSize;
+  WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn.mask | 10u);
+  WriteField(r, SETTINGS_FIELD(UserBoxMode), uint16_t{0});
+  EnablePdev(pdevDm);
+  {
+    std::vector<BYTE> stored = devmode;
+    BYTE* s = stored.data() + reinterpret_cast<DEVMODEW*>(stored.data())->dmSize;
+    WriteField(s, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn.mask | 10u);
+    WriteField(s, SETTINGS_FIELD(UserBoxNumber), uint16_t{42});
+    std::strcpy(FieldText(s, SETTINGS_FIELD(UserBoxPassword)), "box-pw");
+    // The printer's default DEVMODE, as an administrator stores it.
+    HANDLE admin = nullptr;
+    PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &admin, &all));
+    PRINTER_INFO_8W info8{reinterpret_cast<DEVMODEW*>(stored.data())};
+    ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&info8), 0));
+    ClosePrinter(admin);
+  }
+  SetRenderingJobInfo(u"bob", 0);
+  g_escapes.clear();
+  DOCINFOW doc{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
+  DOCINFOW* docPointer = &doc;
+  platform::ClearProcessStartLog();
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr), 1);
+  const std::vector<ULONG> expected = {privesc::kGetSettingBits, privesc::kReserved6,     privesc::kSetJobInfo,
+                                       privesc::kGetPromptFields, privesc::kSetPromptFields, privesc::kGetJobFlags,
+                                       privesc::kGetSettingPair};
+  EXPECT_EQ(g_escapes, expected);
+  // The rendering side took the user box and the job information of the printer's settings
+  // (whose login the sheet's policy block does not hold: empty).
+  std::vector<uint8_t> prompt(privesc::kPromptBlockBytes);
+  WriteField(prompt.data(), PRIVESC_FIELD(Head, Tag), privesc::kTag);
+  WriteField(prompt.data(), PRIVESC_FIELD(Head, SubCode), privesc::kPromptSubCode);
+  std::vector<uint8_t> answer(privesc::kPromptBlockBytes);
+  ASSERT_EQ(ExtEscape(hdc, privesc::kGetPromptFields, sizeof(privesc::Head), reinterpret_cast<LPCSTR>(prompt.data()),
+                      static_cast<int>(answer.size()), reinterpret_cast<LPSTR>(answer.data())),
+            1);
+  EXPECT_EQ(ReadField(answer.data(), PRIVESC_FIELD(PromptBlock, UserBoxNumber)), 42);
+  EXPECT_STREQ(FieldText(answer.data(), PRIVESC_FIELD(PromptBlock, UserBoxPassword)), "box-pw");
+  std::vector<uint8_t> info = RenderingJobInfo();
+  EXPECT_EQ(ReadField(info.data(), PRIVESC_FIELD(JobInfoBlock, PolicyNupPages)), 1);
+
+  SetRenderingJobInfo(u"carol", 1u << 3);
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr), 1);
+  info = RenderingJobInfo();
+  char16_t first = 1;
+  std::memcpy(&first, FieldBytes(info.data(), PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), sizeof first);
+  EXPECT_EQ(first, 0) << "ENDDOCPOST clears the login on the rendering side";
+  EXPECT_EQ(ReadField(info.data(), PRIVESC_FIELD(JobInfoBlock, PolicyFlags)), 0u);
+
+  // CHECKJPEGFORMAT answers 0 (the JPEG data is not taken); other escapes write nothing.
+  uint32_t jpeg = 5;
+  DOCEVENT_ESCAPE check{CHECKJPEGFORMAT, 0, nullptr};
+  EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_ESCAPE, sizeof check, &check, sizeof jpeg, &jpeg), 1);
+  EXPECT_EQ(jpeg, 0u);
+  DOCEVENT_ESCAPE other{4100, 0, nullptr};
+  jpeg = 5;
+  EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_ESCAPE, sizeof other, &other, sizeof jpeg, &jpeg), 1);
+  EXPECT_EQ(jpeg, 5u);
+  EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+}
+
+}  // namespace
