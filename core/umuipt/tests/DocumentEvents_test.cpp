@@ -17,10 +17,12 @@
 #include "platform/ddi_engine.h"
 #include "platform/ui.h"
 #include "printerdata/DevModeLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateEscapeLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/printui.h"
+#include "win/regions.h"
 #include "win/winddi.h"
 #include "zotest.h"
 
@@ -32,11 +34,13 @@ constexpr char kDriverDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 using DocumentEventFn = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
 
 std::vector<ULONG> g_escapes;
+std::vector<uint8_t> g_textPath;  // the last TEXT_PATH block
 PFN_DrvEscape g_realEscape = nullptr;
 SURFOBJ* g_realSurface = nullptr;
 
 ULONG WINAPI RecordingEscape(SURFOBJ*, ULONG number, ULONG cjIn, PVOID in, ULONG cjOut, PVOID out) {
   g_escapes.push_back(number);
+  if (number == privesc::kTextPath && in) g_textPath.assign(static_cast<uint8_t*>(in), static_cast<uint8_t*>(in) + cjIn);
   return g_realEscape(g_realSurface, number, cjIn, in, cjOut, out);
 }
 
@@ -276,6 +280,66 @@ TEST_F(DocumentEventsTest, StartDocSendsTheJobFieldsAndEndDocPostClearsThem) {
   EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_ESCAPE, sizeof other, &other, sizeof jpeg, &jpeg), 1);
   EXPECT_EQ(jpeg, 5u);
   EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+}
+
+TEST_F(DocumentEventsTest, CreateDcPostSendsTheWatermarkOutlineCentredOnItsText) {
+  // The printer's settings carry a watermark "DRAFT" in DejaVu Sans, bold; a watermark
+  // module's record claims the record.
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord module{};
+  module.dwSize = sizeof module;
+  std::strcpy(module.szRenderFile, "VZWmQX64.dll");
+  std::strcpy(module.szRenderClass, "CWatermark");
+  module.dwFlags = ModuleActive;
+  module.wPrivateRecordId = watermarkblock::kId;
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet2", &module));
+  ASSERT_TRUE(pd.StoreDevModeW(reinterpret_cast<DEVMODEW*>(devmode.data())));
+  std::vector<uint8_t> record(watermarkblock::kSize, 0);
+  DevmodePrivateRecord head{kDevmodeRecordTag, watermarkblock::kId, 0, 324, 0, watermarkblock::kSize};
+  std::memcpy(record.data(), &head, sizeof head);
+  WriteField(record.data(), watermarkblock::Enabled, 1);
+  std::memcpy(FieldBytes(record.data(), watermarkblock::Text), u"DRAFT", 10);
+  std::strcpy(FieldText(record.data(), watermarkblock::FaceName), "DejaVu Sans");
+  WriteField(record.data(), watermarkblock::Style, watermarkblock::kStyleBold);
+  pd.SetPrivateRecordsEditable(true);
+  ASSERT_TRUE(pd.AddDevModeRecord(reinterpret_cast<const DevmodePrivateRecord*>(record.data())));
+  pd.SetPrivateRecordsEditable(false);
+  std::vector<BYTE> stored(static_cast<size_t>(pd.GetDevModeSize()));
+  ASSERT_TRUE(pd.CopyDevModeW(stored.data()));
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &admin, &all));
+  PRINTER_INFO_8W info8{reinterpret_cast<DEVMODEW*>(stored.data())};
+  ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&info8), 0));
+  ClosePrinter(admin);
+  EnablePdev(devmode);
+  DOCEVENT_CREATEDCPRE create{const_cast<LPWSTR>(u"Zembria Orlo Test"), const_cast<LPWSTR>(kPrinter), nullptr, FALSE};
+  DEVMODEW* handed = nullptr;
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, sizeof handed, &handed), 1);
+  g_textPath.clear();
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof handed, &handed, 0, nullptr), 1);
+  ASSERT_GE(g_textPath.size(), sizeof(privesc::TextPathOutline));
+  const uint32_t n = ReadField(g_textPath.data(), PRIVESC_FIELD(TextPathOutline, PointCount));
+  EXPECT_GT(n, 40u) << "five glyphs of outline";
+  EXPECT_EQ(g_textPath.size(), 9u * n + 20u);
+  EXPECT_EQ(ReadField(g_textPath.data(), PRIVESC_FIELD(Head, Size)), 9u * n + 20u);
+  EXPECT_EQ(ReadField(g_textPath.data(), PRIVESC_FIELD(TextPathHead, PropertyId)), privesc::kWatermarkOutlineProperty);
+  // The points lie around (0, 0): the outline is centred on the text's extent.
+  int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (uint32_t i = 0; i < n; ++i) {
+    int32_t xy[2];
+    std::memcpy(xy, g_textPath.data() + sizeof(privesc::TextPathOutline) + 8 * i, sizeof xy);
+    minX = std::min(minX, xy[0]), maxX = std::max(maxX, xy[0]);
+    minY = std::min(minY, xy[1]), maxY = std::max(maxY, xy[1]);
+  }
+  EXPECT_LT(minX, 0);
+  EXPECT_GT(maxX, 0);
+  EXPECT_LT(std::abs(minX + maxX), (maxX - minX) / 8) << minX << " " << maxX;
+  EXPECT_LT(minY, 0);
+  EXPECT_GT(maxY, 0);
+  const uint8_t firstType = g_textPath[sizeof(privesc::TextPathOutline) + 8 * n];
+  EXPECT_EQ(firstType, PT_MOVETO);
 }
 
 }  // namespace
