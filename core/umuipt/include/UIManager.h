@@ -143,6 +143,8 @@ class CUIManager : public CApiUIManager {
   void CreatePanels(int pageIndex, bool withModified);
   void CreateSheetControls(int pageIndex);
   void CreatePageFonts();
+  void RetitleUniversalSheet();
+  void CloseCancelledUniversalSheet();
   uint16_t EffectiveLanguage();
   SIZE GetPageSizeInPixels();
   PageWindowRecord* Record(int index);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "UIManager.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41;
+constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41, kLangRomanian = 24;
 
 INT_PTR CALLBACK PageNavigatorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND) return 0;
@@ -24,6 +25,33 @@ INT_PTR CALLBACK PageNavigatorProc(HWND dialog, UINT message, WPARAM wParam, LPA
   if (LOWORD(wParam) == sheetui::kNavigatorPrevious) owner->ShowPreviousControlSets();
   if (LOWORD(wParam) == sheetui::kNavigatorNext) owner->ShowNextControlSets();
   return 0;
+}
+
+constexpr WCHAR kSavedProc[] = u"JwSavedProc";
+
+// The "Profile..." button and the panel toggle answer help requests with the sheet's help;
+// every other message goes to the button's own procedure.
+LRESULT CALLBACK HelpButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(button, GWLP_USERDATA));
+  auto saved = reinterpret_cast<WNDPROC>(GetPropW(button, kSavedProc));
+  if (owner && (message == WM_HELP || message == WM_CONTEXTMENU)) {
+    if (GetDlgCtrlID(button) == sheetui::kPanelToggleId) owner->ShowButtonContextHelp(sheetui::kPanelToggleId);
+    else owner->ShowTopicHelp("IDH_Profile.htm");
+    return 1;
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropW(button, kSavedProc);
+    if (saved) SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+  }
+  return saved ? CallWindowProcW(saved, button, message, wParam, lParam) : DefWindowProcW(button, message, wParam, lParam);
+}
+
+void SubclassForHelp(HWND button, CUIManager* owner) {
+  if (!button || GetPropW(button, kSavedProc)) return;
+  SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+  auto saved = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpButtonProc)));
+  SetPropW(button, kSavedProc, reinterpret_cast<HANDLE>(saved));
 }
 
 RECT ClientRectOf(HWND frame, HWND control) {
@@ -169,6 +197,66 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   if (m_panelToggleButton) SetWindowLongPtrW(m_panelToggleButton, GWLP_ID, sheetui::kPanelToggleId);
   record->panelButton = m_panelToggleButton;
   m_lastProfileButton = record->profileButton;
+  SubclassForHelp(record->profileButton, this);
+  SubclassForHelp(m_panelToggleButton, this);
+  RetitleUniversalSheet();
+  const uint8_t system = GetSystemDefaultLangID() & 0xFF;
+  if (system == kLangArabic || system == kLangHebrew) {
+    // A mirrored frame: the "Profile..." button goes; the about button takes its place.
+    if (IsWindow(record->profileButton) && IsWindowVisible(record->profileButton)) {
+      ShowWindow(record->profileButton, SW_HIDE);
+    } else if (record->aboutControl) {
+      MoveWindow(record->aboutControl, cancel.right - ok.left, cancel.top, cancel.left - cancel.right,
+                 cancel.bottom - cancel.top, TRUE);
+    }
+  }
+  CloseCancelledUniversalSheet();
+}
+
+void CUIManager::RetitleUniversalSheet() {
+  if (!m_printerData || !m_printerData->GetUniversalFlag() || m_printerData->IsUniversalDriverOff()) return;
+  std::u16string model = m_printerData->GetUniversalModelName() ? m_printerData->GetUniversalModelName() : u"";
+  if (model.empty()) {
+    uint32_t size = 0;
+    m_printerData->GetPrinterDataValue("UniversalModelName", nullptr, &size);
+    std::vector<char16_t> text(size / 2 + 1, 0);
+    if (size && m_printerData->GetPrinterDataValue("UniversalModelName", text.data(), &size)) model = text.data();
+  }
+  std::u16string title;
+  const ModelRecord* record = m_printerData->GetModelInfo();
+  if (record && !ReadBit(record, modelrec::ModelBit::FamilyInForce)) {
+    char narrow[260] = {};
+    m_printerData->ToNarrow(narrow, model.c_str(), false);
+    if (const char* prefix = m_printerData->FindModelInList(narrow)) title.assign(prefix, prefix + std::strlen(prefix));
+  }
+  title += model;
+  if (!m_printerData->IsModelFileUsable()) title += u" QV";
+  WCHAR current[261] = {};
+  GetWindowTextW(m_frameWindow, current, 261);
+  const std::u16string now = current;
+  const std::u16string printer = m_printerData->GetRegistryPrinterName() ? m_printerData->GetRegistryPrinterName() : u"";
+  if (m_printerData->IsRemotePrinter()) return;
+  // The rest of the current title from the printer name's (or the model title's) length on;
+  // a shorter title keeps nothing of it.
+  const size_t n = now.find(title) != std::u16string::npos ? title.size() : printer.size();
+  const std::u16string rest = n < now.size() ? now.substr(n) : std::u16string();
+  std::u16string retitled = title + rest;
+  if (now.compare(0, printer.size(), printer) != 0 && (GetSystemDefaultLangID() & 0xFF) == kLangRomanian) {
+    WCHAR word[260] = {};
+    m_printerData->LoadString(8440, word, 260, nullptr, false);
+    retitled = std::u16string(word) + u" " + title;
+  }
+  SetWindowTextW(m_frameWindow, retitled.c_str());
+}
+
+void CUIManager::CloseCancelledUniversalSheet() {
+  if (!m_printerData || !m_printerData->GetUniversalFlag()) return;
+  uint32_t value = 0, size = sizeof value;
+  const bool read = m_printerData->GetUserValue("UniversalDriverCancel", &value, &size);
+  m_printerData->DeleteUserValue("UniversalDriverCancel");
+  if (!read || value != 1) return;
+  PostMessageW(m_frameWindow, WM_CLOSE, 0, 0);
+  ShowWindow(m_frameWindow, m_isApplicationSheet ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE);
 }
 
 void CUIManager::ShowPage(int pageIndex) {

@@ -20,6 +20,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
+#include "win/help.h"
 #include "zotest.h"
 
 namespace {
@@ -269,6 +270,27 @@ TEST_F(SheetHostTest, PolicyManagerLoginWithoutItsLibraryKeepsTheSheetClosed) {
   WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
   EXPECT_FALSE(ShowPolicyPrompt(&pd, reinterpret_cast<DEVMODEW*>(dm.data())));
   EXPECT_FALSE(ShowPolicyPrompt(&pd, nullptr));
+}
+
+TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
+  platform::ClearHelpCallLog();
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // the page of title 2
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    PSHNOTIFY help{{sheet, 0, static_cast<UINT>(PSN_HELP)}, 0};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+    SendMessageW(GetDlgItem(sheet, 30001), WM_HELP, 0, 0);
+    SendMessageW(GetDlgItem(sheet, 30002), WM_HELP, 0, 0);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  const auto log = platform::HelpCallLog();
+  ASSERT_EQ(log.size(), 2u) << "no context help without its files in the driver directory";
+  EXPECT_EQ(log[0].data, 10u) << "title 2: topic 10";
+  EXPECT_EQ(log[1].api, "HtmlHelp");
+  EXPECT_EQ(log[1].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+  const std::string file(log[1].file.begin(), log[1].file.end());
+  EXPECT_NE(file.find("\\VZGKEN29.CHM"), std::string::npos) << file << ": the family's English file";
 }
 
 }  // namespace
