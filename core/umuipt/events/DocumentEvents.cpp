@@ -16,6 +16,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrivateEscapeLayout.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace docevents {
 namespace {
