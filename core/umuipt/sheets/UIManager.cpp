@@ -149,7 +149,7 @@ void CUIManager::CollectTabs(CApiCtrlSetCollection* collection, int moduleIndex,
                              bool contributes) {
   collection->SetUIManager(this);
   collection->SetPrinterData(m_printerData);
-  m_collections.Insert(collection, 0, -1);
+  m_collections.Insert(collection, 1, -1);  // one object, owned
   const int n = collection->GetControlSetCount(static_cast<int>(sheetKind));
   collection->SetModuleIndex(moduleIndex);
   collection->SetUIManager(this);

@@ -21,6 +21,7 @@
 #include "win/compstui.h"
 #include "win/dialog.h"
 #include "win/help.h"
+#include "umuipt/ApiUIManager.h"
 #include "zotest.h"
 
 namespace {
@@ -291,6 +292,97 @@ TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
   EXPECT_EQ(log[1].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
   const std::string file(log[1].file.begin(), log[1].file.end());
   EXPECT_NE(file.find("\\VZGKEN29.CHM"), std::string::npos) << file << ": the family's English file";
+}
+
+HWND FindDescendant(HWND root, int id) {
+  for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(c) == id) return c;
+    if (HWND inner = FindDescendant(c, id)) return inner;
+  }
+  return nullptr;
+}
+
+std::u16string TextOf(HWND w) {
+  WCHAR text[64] = {};
+  GetWindowTextW(w, text, 64);
+  return text;
+}
+
+// A page whose tabs need three groups, its navigator, and the sheet owner's services as a
+// module reaches them.
+TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet4", "VZTsQX64.dll", "CTestGroupControlSets");
+  }
+  HMODULE tabs = LoadLibraryA((std::string(kDriverDir) + "VZTsQX64.dll").c_str());
+  ASSERT_NE(tabs, nullptr);
+  using OwnerFn = CApiUIManager* (*)();
+  using NotifiedFn = int (*)(CApiCtrlSetCollection*);
+  auto ownerOf = reinterpret_cast<OwnerFn>(GetProcAddress(tabs, "TestSheetOwner"));
+  auto notified = reinterpret_cast<NotifiedFn>(GetProcAddress(tabs, "TestNotified"));
+  ASSERT_TRUE(ownerOf && notified);
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    EXPECT_EQ(TabTitles(sheet).size(), 4u);
+    SendMessageW(sheet, PSM_SETCURSEL, 3, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND previous = FindDescendant(page, 1001), next = FindDescendant(page, 1002), number = FindDescendant(page, 1004);
+    ASSERT_TRUE(previous && next && number) << "the navigator of a page with three groups";
+    EXPECT_EQ(TextOf(number), u"1");
+    EXPECT_FALSE(IsWindowVisible(previous));
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    EXPECT_EQ(TextOf(number), u"3");
+    EXPECT_FALSE(IsWindowVisible(next));
+    SendMessageW(GetParent(previous), WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), reinterpret_cast<LPARAM>(previous));
+    EXPECT_EQ(TextOf(number), u"2");
+    EXPECT_TRUE(IsWindowVisible(previous) && IsWindowVisible(next));
+    SendMessageW(GetParent(previous), WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), reinterpret_cast<LPARAM>(previous));
+    EXPECT_EQ(TextOf(number), u"1");
+    EXPECT_FALSE(IsWindowVisible(previous));
+
+    CApiUIManager* owner = ownerOf();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetActivePageHelpID(), 6003) << "a plug-in page: 6000 + its index";
+    EXPECT_EQ(owner->GetActivePageTitleID(), 9999);
+    EXPECT_EQ(owner->FindPageIndexByTitle(150), 2);
+    EXPECT_EQ(owner->FindPageIndexByTitle(999), -1);
+    EXPECT_EQ(owner->GetSheetWindow(), sheet);
+    EXPECT_EQ(owner->GetSheetFlags(), 2);
+    EXPECT_EQ(owner->GetApiMode(), 2);
+    ASSERT_EQ(owner->GetCollectionCount(), 4);
+    CObjArray<CApiCtrlSetCollection>* collections = owner->GetCollections();
+    EXPECT_EQ(owner->NotifyCollections(5, collections->GetAt(1)), 4);
+    EXPECT_EQ(notified(collections->GetAt(1)), 0) << "the sender hears nothing";
+    EXPECT_EQ(notified(collections->GetAt(2)), 5);
+    EXPECT_EQ(notified(collections->GetAt(3)), 5);
+
+    // The two control sets of title 200 and sub-id 5 in "Advanced Settings": 150 x 40 and
+    // 170 x 30 give a dialog of 186 x 123 units with OK at (68, 102).
+    platform::AddDialogSteps({[&](HWND advanced) {
+      WCHAR caption[64] = {};
+      GetWindowTextW(advanced, caption, 64);
+      EXPECT_EQ(std::u16string(caption), u"Advanced Settings");
+      EXPECT_EQ(owner->GetActivePageWindow(), advanced);
+      RECT expectOk{68, 102, 113, 116}, ok{};
+      MapDialogRect(advanced, &expectOk);
+      GetWindowRect(GetDlgItem(advanced, IDOK), &ok);
+      POINT p{ok.left, ok.top};
+      ScreenToClient(advanced, &p);
+      EXPECT_EQ(p.x, expectOk.left);
+      EXPECT_EQ(p.y, expectOk.top);
+      platform::UserClick(GetDlgItem(advanced, IDOK));
+    }});
+    EXPECT_EQ(owner->RunControlSetDialog(sheet, 5), 1);
+    EXPECT_EQ(owner->RunControlSetDialog(sheet, 99), 0) << "no control set of that sub-id";
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  const std::string log = Log();
+  EXPECT_NE(log.find("Advanced A:dialog-ok"), std::string::npos) << log;
+  EXPECT_NE(log.find("Advanced B:dialog-ok"), std::string::npos) << log;
+  FreeLibrary(tabs);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 namespace {
 
 std::string g_log;
+CApiUIManager* g_owner = nullptr;  // the sheet owner the collections were given last
 
 struct TabSpec {
   int id, title, subId;
@@ -105,6 +106,11 @@ class CTestCollection : public CCtrlSetCollectionBase {
   ~CTestCollection() override {
     for (CTestTab* t : m_tabs) delete t;
   }
+  void SetUIManager(CApiUIManager* owner) override {
+    m_pUIManager = owner;
+    g_owner = owner;
+  }
+  void OnCollectionNotify(int value) override { m_notified += value; }
   int GetControlSetCount(int) override { return static_cast<int>(m_tabs.size()); }
   CApiControlSet* GetControlSet(int i, int) override {
     return i >= 0 && i < static_cast<int>(m_tabs.size()) ? m_tabs[i] : nullptr;
@@ -112,6 +118,9 @@ class CTestCollection : public CCtrlSetCollectionBase {
 
  private:
   std::vector<CTestTab*> m_tabs;
+
+ public:
+  int m_notified = 0;
 };
 
 }  // namespace
@@ -131,5 +140,16 @@ extern "C" DRVEXPORT void* GetClass(const char* className, unsigned) {
         {3002, 200, 5, u"Advanced B", {170, 30}, {170, 30}},
         {3001, 200, 5, u"Advanced A", {150, 40}, {150, 40}},
     }));
+  if (name == "CTestGroupControlSets")
+    return static_cast<CApiCtrlSetCollection*>(new CTestCollection({
+        {5000, 160, 0, u"Tall 1", {500, 300}, {500, 300}},
+        {5001, 160, 0, u"Tall 2", {500, 300}, {500, 300}},
+        {5002, 160, 0, u"Tall 3", {500, 300}, {500, 300}},
+    }));
   return nullptr;
 }
+
+// The sheet owner as the collections last saw it, and what NotifyCollections gave each
+// collection, for the tests.
+extern "C" DRVEXPORT CApiUIManager* TestSheetOwner() { return g_owner; }
+extern "C" DRVEXPORT int TestNotified(CApiCtrlSetCollection* c) { return static_cast<CTestCollection*>(c)->m_notified; }
