@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "DocumentEvents.h"
 #include "EntryMachine.h"
+#include "LibraryAttach.h"
 #include "PrivateEscapeBlock.h"
 #include "TestMachine.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -340,6 +342,45 @@ TEST_F(DocumentEventsTest, CreateDcPostSendsTheWatermarkOutlineCentredOnItsText)
   EXPECT_GT(maxY, 0);
   const uint8_t firstType = g_textPath[sizeof(privesc::TextPathOutline) + 8 * n];
   EXPECT_EQ(firstType, PT_MOVETO);
+}
+
+// The prompts of STARTDOC, here as the library's own code linked into the test (so that the
+// test installs the prompts): a cancelled prompt fails the document with
+// ERROR_PRINT_CANCELLED. A cancelled login sends a zeroed job-information block at once; a
+// later prompt finds the rendering side holding the job's own (pages per sheet 1).
+TEST_F(DocumentEventsTest, CancelledPromptsFailTheDocument) {
+  static bool attached = LibraryProcessAttach(GetModuleHandleW(nullptr)) != FALSE;
+  ASSERT_TRUE(attached);
+  EnablePdev(devmode);
+  struct Case {
+    const char* name;
+    docevents::PromptHooks hooks;
+    uint8_t pagesPerSheet;
+  } cases[] = {
+      {"login", {[](CPrinterData*, const DOCINFOW*) { return docevents::PromptAnswer::kCancelled; }}, 0},
+      {"save as PDF",
+       {nullptr, nullptr, nullptr, nullptr, [](CPrinterData*, const DOCINFOW*) { return docevents::PromptAnswer::kCancelled; }},
+       1},
+  };
+  DOCINFOW doc{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
+  DOCINFOW* docPointer = &doc;
+  for (const Case& c : cases) {
+    SetRenderingJobInfo(u"dave", 1u << 1);
+    docevents::SetPromptHooks(c.hooks);
+    SetLastError(0);
+    EXPECT_EQ(DrvDocumentEvent(printer, hdc, DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr), -1)
+        << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << c.name;
+    const std::vector<uint8_t> info = RenderingJobInfo();
+    char16_t first = 1;
+    std::memcpy(&first, FieldBytes(info.data(), PRIVESC_FIELD(JobInfoBlock, PolicyUserName)), sizeof first);
+    EXPECT_EQ(first, 0) << c.name << ": the earlier login is gone";
+    EXPECT_EQ(ReadField(info.data(), PRIVESC_FIELD(JobInfoBlock, PolicyNupPages)), c.pagesPerSheet) << c.name;
+  }
+  docevents::SetPromptHooks({});
+  EXPECT_EQ(DrvDocumentEvent(printer, hdc, DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr), 1)
+      << "the next document is not refused";
+  EXPECT_EQ(DrvDocumentEvent(printer, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
 }
 
 }  // namespace
