@@ -268,7 +268,8 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
   if ((header->fMode & DM_MODIFY) && header->pdmIn) {
     const bool copy = pd->IsVistaOrLater() && (header->fMode & DM_COPY);
     const uint32_t inputSize = header->pdmIn->dmSize + header->pdmIn->dmDriverExtra;
-    if (!pd->ConvertDevMode(header->pdmIn, inputSize, nullptr, 0, DM_IN_BUFFER, copy))
+    if (!pd->ConvertDevMode(header->pdmIn, inputSize, header->pdmOut, header->pdmOut ? pd->GetDevModeSize() : 0,
+                            header->pdmOut ? header->fMode : DM_IN_BUFFER, copy))
       debugmsg::Failure("ShowUI", "the caller's DEVMODE was not merged");
   }
   record->owner = owner;

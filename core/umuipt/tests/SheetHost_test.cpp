@@ -156,6 +156,37 @@ TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
   EXPECT_NE(log.find("Plug-in:reset"), std::string::npos) << log;
 }
 
+// An application's sheet merges the application's DEVMODE first: OK on a page that changes
+// nothing hands back the application's copies.
+TEST_F(SheetHostTest, ApplicationSheetStartsFromTheApplicationsDevMode) {
+  std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
+  ASSERT_FALSE(in.empty());
+  auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
+  dmIn->dmFields |= DM_COPIES;
+  dmIn->dmCopies = 3;
+  std::vector<BYTE> out(devmode::kTotalSize, 0);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer;
+  header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+  header.pdmIn = dmIn;
+  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+  header.cbOut = devmode::kTotalSize;
+  header.fMode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool applyShown = false;
+  platform::AddDialogSteps({[&](HWND sheet) {
+    applyShown = GetDlgItem(sheet, 0x3021) && IsWindowVisible(GetDlgItem(sheet, 0x3021));
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
+  ClosePrinter(printer);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 3);
+  EXPECT_FALSE(applyShown) << "the sheet host offers no Apply (PSUIHDRF_NOAPPLYNOW)";
+}
+
 TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
   std::vector<std::u16string> titles;
   HANDLE printer = nullptr;
