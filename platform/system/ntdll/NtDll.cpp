@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kInvalidParameter = 0xC000000D;
+constexpr int32_t kInvalidParameter = static_cast<int32_t>(0xC000000Du);  // an NTSTATUS is a LONG
 
 std::string Narrow(const char16_t* text, const char16_t** end) {
   std::string out;
@@ -23,7 +23,7 @@ std::string Narrow(const char16_t* text, const char16_t** end) {
 
 }  // namespace
 
-NTAPI_EXPORT uint32_t RtlIpv4StringToAddressW(const char16_t* text, uint8_t strict, const char16_t** end, void* address) {
+NTAPI_EXPORT int32_t RtlIpv4StringToAddressW(const char16_t* text, uint8_t strict, const char16_t** end, void* address) {
   if (!text || !address) return kInvalidParameter;
   const std::string s = Narrow(text, end);
   if (!strict) return inet_pton(AF_INET, s.c_str(), address) == 1 ? 0 : kInvalidParameter;
@@ -43,7 +43,7 @@ NTAPI_EXPORT uint32_t RtlIpv4StringToAddressW(const char16_t* text, uint8_t stri
   return 0;
 }
 
-NTAPI_EXPORT uint32_t RtlIpv6StringToAddressW(const char16_t* text, const char16_t** end, void* address) {
+NTAPI_EXPORT int32_t RtlIpv6StringToAddressW(const char16_t* text, const char16_t** end, void* address) {
   if (!text || !address) return kInvalidParameter;
   const std::string s = Narrow(text, end);
   return inet_pton(AF_INET6, s.c_str(), address) == 1 ? 0 : kInvalidParameter;

@@ -89,8 +89,9 @@ extern "C" __attribute__((visibility("default"))) int IcmpCloseHandle(void* hand
 }
 
 extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
-    void* handle, void*, void*, void*, const WinSockAddrIn6*, const WinSockAddrIn6* destination, void* requestData,
+    void* handle, void*, void*, void*, const void*, const void* destinationAddress, void* requestData,
     uint16_t requestSize, void*, void* replyBuffer, uint32_t replySize, uint32_t timeout) {
+  const auto* destination = static_cast<const WinSockAddrIn6*>(destinationAddress);
   if (!handle || !destination || !replyBuffer || replySize < 36u + requestSize) return 0;
   int s = socket(AF_INET6, SOCK_DGRAM, IPPROTO_ICMPV6);
   if (s < 0) s = socket(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6);
