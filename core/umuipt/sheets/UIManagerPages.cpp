@@ -368,8 +368,7 @@ LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPAR
     if (sender && sender == record->aboutControl) {
       HMODULE main = GetModuleHandleW(u"VZFSQX64.dll");
       auto getClass = main ? reinterpret_cast<PFN_GetClass>(GetProcAddress(main, "GetClass")) : nullptr;
-      using RunAboutFn = int (*)(HWND, void*, CApiCtrlSetCollection*, HMODULE);
-      auto runAbout = main ? reinterpret_cast<RunAboutFn>(GetProcAddress(main, "RunAbout")) : nullptr;
+      auto runAbout = main ? reinterpret_cast<ModuleRunAboutFn*>(GetProcAddress(main, "RunAbout")) : nullptr;
       if (!getClass) return 0;
       auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CMainControlSets", sheetui::kModuleHostVersion));
       if (collection && runAbout) {
@@ -386,8 +385,7 @@ LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPAR
       m_printerData->ToNarrow(path, m_printerData->GetDriverDirectory(), false);
       HMODULE profile = LoadLibraryA((std::string(path) + "VZPFQX64.dll").c_str());
       auto getClass = profile ? reinterpret_cast<PFN_GetClass>(GetProcAddress(profile, "GetClass")) : nullptr;
-      using RunProfileFn = int (*)(HWND, CApiCtrlSetCollection*, HMODULE);
-      auto runProfile = profile ? reinterpret_cast<RunProfileFn>(GetProcAddress(profile, "RunProfile")) : nullptr;
+      auto runProfile = profile ? reinterpret_cast<ModuleRunProfileFn*>(GetProcAddress(profile, "RunProfile")) : nullptr;
       if (!getClass) return 0;
       auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CControlSetProfil", sheetui::kModuleHostVersion));
       if (collection && runProfile) {
