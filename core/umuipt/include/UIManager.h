@@ -14,6 +14,8 @@
 #include "fsmain/ApiControlSet.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ObjArray.h"
+#include "printerdata/TransparentBitmap.h"
+#include "win/window.h"
 #include "umuipt/ApiUIManager.h"
 
 class CPrinterData;
@@ -29,6 +31,7 @@ constexpr unsigned kModuleHostVersion = 14;  // the host version the sheet asks 
 constexpr int kPageTemplateId = 110;
 constexpr int kNavigatorTemplateId = 102;
 constexpr int kAdvancedTemplateId = 113;
+constexpr int kMakerPictureId = 133;
 constexpr int kNavigatorPrevious = 1001;
 constexpr int kNavigatorNext = 1002;
 constexpr int kNavigatorNumber = 1004;
@@ -144,11 +147,17 @@ class CUIManager : public CApiUIManager {
   void CreateSheetControls(int pageIndex);
   void CreatePageFonts();
   void RetitleUniversalSheet();
+  static LRESULT CALLBACK PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  void PaintAboutControl(HWND control, HDC dc);
+  bool OnAboutSetCursor(HWND cursorWindow);
   void CloseCancelledUniversalSheet();
   uint16_t EffectiveLanguage();
   SIZE GetPageSizeInPixels();
   PageWindowRecord* Record(int index);
 
+  WNDPROC m_savedButtonProcs[36] = {};  // entry 33: the about picture's own procedure
+  CTransparentBitmap m_aboutImage;
+  bool m_aboutIsPicture = false;
   HMODULE m_moduleHandle;
   CPrinterData* m_printerData = nullptr;
   HANDLE m_printerHandle = nullptr;

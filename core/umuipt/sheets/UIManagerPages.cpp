@@ -13,6 +13,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
+#include "win/resources.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ void SubclassForHelp(HWND button, CUIManager* owner) {
       SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpButtonProc)));
   SetPropW(button, kSavedProc, reinterpret_cast<HANDLE>(saved));
 }
+
+constexpr DWORD kMakerPictureStyle = 0x10E;  // SS_BITMAP | SS_NOTIFY
+constexpr size_t kAboutProcSlot = 33;         // the about control's own procedure
 
 RECT ClientRectOf(HWND frame, HWND control) {
   RECT r{};
@@ -157,8 +161,17 @@ void CUIManager::CreateSheetControls(int pageIndex) {
     m_uiFont = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(m_uiFontCharset),
                            OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, 0, m_uiFontFace.c_str());
   }
-  // The maker picture (bitmap 133) is not among this library's resources: the about control
-  // is the push button, as for models of the alternate family.
+  // The maker picture (bitmap 133) for models outside the alternate family; a picture that
+  // does not load leaves the push button.
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  HBITMAP picture = nullptr;
+  SIZE pictureSize{};
+  if (model && !ReadBit(model, modelrec::ModelBit::FamilyInForce)) {
+    picture = static_cast<HBITMAP>(
+        LoadImageW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kMakerPictureId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (picture && GetObjectW(picture, sizeof info, &info)) pictureSize = SIZE{info.bmWidth, info.bmHeight};
+  }
   const uint16_t uiLanguage = m_printerData ? m_printerData->GetUILanguage() : 0x409;
   const bool dotsFirst = InGroup(uiLanguage & 0xFF, {kLangArabic, kLangHebrew, kLangFarsi});
   auto caption = [&](uint32_t id) {
@@ -172,20 +185,29 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   const bool groupA = InGroup(language, {17, 25, 8, 1, 12, 16});
   const bool groupB = groupA || language == 30;
   const int cancelWidth = cancel.right - cancel.left, cancelHeight = cancel.bottom - cancel.top;
-  record->aboutControl = CreateWindowExW(0, u"BUTTON", aboutText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, gap,
-                                         cancel.top, cancelWidth + (groupA ? 10 : 0), cancelHeight, frame, nullptr,
-                                         m_moduleHandle, nullptr);
-  record->profileButton = CreateWindowExW(
-      0, u"BUTTON", profileText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-      gap + (cancel.left - ok.left) + (groupB ? 10 : 0), cancel.top, cancelWidth + (groupB ? 10 : 0), cancelHeight,
-      frame, nullptr, m_moduleHandle, nullptr);
+  int profileX = gap + (cancel.left - ok.left) + (groupB ? 10 : 0);
+  if (picture) {
+    record->aboutControl = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | kMakerPictureStyle, gap,
+                                           cancel.top, pictureSize.cx, pictureSize.cy, frame, nullptr, m_moduleHandle,
+                                           nullptr);
+    profileX = groupB ? gap + pictureSize.cx + 10 : 2 * gap + pictureSize.cx + 4;
+  } else {
+    record->aboutControl = CreateWindowExW(0, u"BUTTON", aboutText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, gap,
+                                           cancel.top, cancelWidth + (groupA ? 10 : 0), cancelHeight, frame, nullptr,
+                                           m_moduleHandle, nullptr);
+  }
+  record->profileButton =
+      CreateWindowExW(0, u"BUTTON", profileText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, profileX, cancel.top,
+                      cancelWidth + (groupB ? 10 : 0), cancelHeight, frame, nullptr, m_moduleHandle, nullptr);
   if (!m_panelToggleButton && !IsGenericModel())
     m_panelToggleButton = CreateWindowExW(0, u"BUTTON", u"<", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                           frameRect.left + (m_isVistaOrLater ? 6 : 0), cancel.top / 2 - 50, 8, 80,
                                           frame, nullptr, m_moduleHandle, nullptr);
-  for (HWND w : {record->aboutControl, record->profileButton, GetDlgItem(frame, IDOK), GetDlgItem(frame, IDCANCEL)})
+  for (HWND w : {picture ? nullptr : record->aboutControl, record->profileButton, GetDlgItem(frame, IDOK),
+                 GetDlgItem(frame, IDCANCEL)})
     if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(m_uiFont), TRUE);
-  if (record->aboutControl) SendMessageW(record->aboutControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(aboutText.c_str()));
+  if (record->aboutControl && !picture)
+    SendMessageW(record->aboutControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(aboutText.c_str()));
   if (record->profileButton)
     SendMessageW(record->profileButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(profileText.c_str()));
   if (record->titleID == sheetui::kDeviceTitleId || record->titleID == sheetui::kRenderTitleId) {
@@ -195,6 +217,17 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   if (record->aboutControl) SetWindowLongPtrW(record->aboutControl, GWLP_ID, sheetui::kAboutControlId);
   if (record->profileButton) SetWindowLongPtrW(record->profileButton, GWLP_ID, sheetui::kProfileButtonId);
   if (m_panelToggleButton) SetWindowLongPtrW(m_panelToggleButton, GWLP_ID, sheetui::kPanelToggleId);
+  if (picture) {
+    if (record->aboutControl) {
+      m_aboutImage.Release();
+      m_aboutImage.CreateFromBitmap(picture);
+      m_savedButtonProcs[kAboutProcSlot] = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC));
+      SetWindowLongPtrW(record->aboutControl, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageButtonProc));
+    }
+    DeleteObject(picture);
+    m_aboutIsPicture = record->aboutControl != nullptr;
+  }
   record->panelButton = m_panelToggleButton;
   m_lastProfileButton = record->profileButton;
   SubclassForHelp(record->profileButton, this);
@@ -203,7 +236,14 @@ void CUIManager::CreateSheetControls(int pageIndex) {
   const uint8_t system = GetSystemDefaultLangID() & 0xFF;
   if (system == kLangArabic || system == kLangHebrew) {
     // A mirrored frame: the "Profile..." button goes; the about button takes its place.
-    if (IsWindow(record->profileButton) && IsWindowVisible(record->profileButton)) {
+    if (m_aboutIsPicture && record->aboutControl) {
+      const RECT at = ClientRectOf(frame, record->aboutControl);
+      if (std::max(at.left, at.right) >= 10 && IsWindowVisible(record->profileButton))
+        ShowWindow(record->profileButton, SW_HIDE);
+      else if (!IsWindowVisible(record->profileButton))
+        MoveWindow(record->aboutControl, pictureSize.cx / 3, cancel.top, cancel.left - cancel.right,
+                   cancel.bottom - cancel.top, TRUE);
+    } else if (IsWindow(record->profileButton) && IsWindowVisible(record->profileButton)) {
       ShowWindow(record->profileButton, SW_HIDE);
     } else if (record->aboutControl) {
       MoveWindow(record->aboutControl, cancel.right - ok.left, cancel.top, cancel.left - cancel.right,
@@ -287,7 +327,53 @@ int CUIManager::OnSetActive(HWND frame, HWND pageDialog, int pageIndex) {
   for (CApiControlSet* set : m_controlSets)
     if (set->GetPageIndex() == pageIndex) set->OnSetActive();
   ShowPage(pageIndex);
+  const PageWindowRecord* record = Record(pageIndex);
+  if (m_aboutIsPicture && record && IsWindow(record->aboutControl)) {
+    const RECT at = ClientRectOf(frame, record->aboutControl);
+    InvalidateRect(frame, &at, FALSE);
+    UpdateWindow(frame);
+  }
   return 0;
+}
+
+LRESULT CALLBACK CUIManager::PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+  if (!owner) return 0;
+  WNDPROC saved = owner->m_savedButtonProcs[kAboutProcSlot];
+  if (message == WM_SETCURSOR) return owner->OnAboutSetCursor(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
+  if (message == WM_HELP) return 1;
+  if (message == WM_PAINT) {
+    // The picture static has no image of its own: its painting is the face colour and the
+    // maker picture over it.
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(control, &ps);
+    if (dc) {
+      RECT client{};
+      GetClientRect(control, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      owner->PaintAboutControl(control, dc);
+    }
+    EndPaint(control, &ps);
+    return 0;
+  }
+  return saved ? CallWindowProcW(saved, control, message, wParam, lParam) : 0;
+}
+
+void CUIManager::PaintAboutControl(HWND control, HDC dc) {
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !dc) return;
+  RECT client{};
+  GetClientRect(control, &client);
+  m_aboutImage.Draw(dc, POINT{client.left + 2, client.top + 1});
+}
+
+bool CUIManager::OnAboutSetCursor(HWND cursorWindow) {
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  const PageWindowRecord* record = Record(m_activePageIndex);
+  if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !record || cursorWindow != record->aboutControl)
+    return false;
+  SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  return true;
 }
 
 int CUIManager::OnKillActive(int pageIndex) {

@@ -120,6 +120,16 @@ TEST_F(SheetHostTest, PagesInTitleOrderWithTheSheetButtonsAndApplyHidden) {
     EXPECT_FALSE(IsWindowVisible(apply)) << "printing preferences hide Apply";
     EXPECT_TRUE(about && IsWindowVisible(about));
     EXPECT_TRUE(profile && IsWindowVisible(profile));
+    // The sample model is no model of the alternate family: the about control is the maker
+    // picture, and "Profile..." starts right of it.
+    WCHAR cls[32] = {};
+    GetClassNameW(about, cls, 32);
+    EXPECT_EQ(std::u16string(cls), u"STATIC");
+    RECT a{}, p{};
+    GetWindowRect(about, &a);
+    GetWindowRect(profile, &p);
+    EXPECT_GT(p.left, a.right);
+    EXPECT_EQ(SendMessageW(about, WM_SETCURSOR, reinterpret_cast<WPARAM>(about), 0), TRUE) << "the hand over the picture";
     EXPECT_EQ(zotest::CompareWithReference(sheet, ZO_SHEET_REFERENCE_DIR "/printing-preferences.png"), "");
     PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
