@@ -43,7 +43,8 @@ class SheetHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string build = zotest::DriverBuildDir();
-    dir = testmachine::Make({build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE)});
+    dir = testmachine::Make(
+        {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE)});
     entrymachine::AddModelPrinter(dir, "Office");
     testmachine::Admin(dir, {"initialize-printer", "Office"});
     CPrinterData pd;
@@ -195,6 +196,24 @@ TEST_F(SheetHostTest, ApplicationSheetStartsFromTheApplicationsDevMode) {
   ClosePrinter(printer);
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 3);
   EXPECT_FALSE(applyShown) << "the sheet host offers no Apply (PSUIHDRF_NOAPPLYNOW)";
+}
+
+// A render record whose user-interface file does not begin with "VZRF" binds the file of
+// that name with its fourth character made "F", as "CRndrFControlSets".
+TEST_F(SheetHostTest, RenderRecordBindsTheRenderFiltersUserInterface) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "Render1", "VZTsQX64.dll", "CSomethingElse");
+  }
+  std::vector<std::u16string> titles;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    titles = TabTitles(sheet);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  // Title 20 sorts after the basic tabs' 2 and 3 and before the plug-in's 150.
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Render", u"Plug-in"}));
 }
 
 TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {

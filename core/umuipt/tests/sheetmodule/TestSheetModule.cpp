@@ -140,6 +140,8 @@ extern "C" DRVEXPORT void* GetClass(const char* className, unsigned) {
         {3002, 200, 5, u"Advanced B", {170, 30}, {170, 30}},
         {3001, 200, 5, u"Advanced A", {150, 40}, {150, 40}},
     }));
+  if (name == "CRndrFControlSets")
+    return static_cast<CApiCtrlSetCollection*>(new CTestCollection({{2000, 20, 0, u"Render", {200, 80}, {200, 80}}}));
   if (name == "CTestGroupControlSets")
     return static_cast<CApiCtrlSetCollection*>(new CTestCollection({
         {5000, 160, 0, u"Tall 1", {500, 300}, {500, 300}},
