@@ -222,6 +222,15 @@ bool CUIManager::BindModules(uint32_t sheetKind) {
       if (m_printerData->RebuildModuleRecords()) {
         debugmsg::Failure("CUIManager::BindModules", "the first module record did not match its file; rebuilt");
         (void)m_printerData->UpgradeDefaultDevModes(0);  // the records are rebuilt whether or not the snapshots are
+        if (setup && ReadField(setup, SetupField::PdlRecordNumber) == 0) {
+          // The rebuilt records may name the printer's language anew: the first active PDL.
+          uint8_t number = 0;
+          const uint8_t pdl = m_printerData->GetDefaultPdl(&number);
+          WriteField(setup, SetupField::PdlRecordNumber, number);
+          WriteField(setup, SetupField::PdlId, pdl);
+          if (!m_printerData->SaveSetupData()) debugmsg::Failure("CUIManager::BindModules", "the setup data was not saved");
+          pdlNumber = m_printerData->FindPdlRecordNumber(pdl);
+        }
         --n;
         continue;
       }

@@ -216,6 +216,30 @@ TEST_F(SheetHostTest, RenderRecordBindsTheRenderFiltersUserInterface) {
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Render", u"Plug-in"}));
 }
 
+// A first feature-set record that does not match its file (here: of the older, shorter
+// layout) makes the sheet rebuild the module records once, then bind the rebuilt ones.
+TEST_F(SheetHostTest, AStaleFirstRecordIsRebuiltOnce) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    ModuleEntryRecord first{};
+    ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &first));
+    first.dwSize = 100;
+    ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &first));
+  }
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  (void)r;  // the rebuilt records may name no module with tabs: the sheet may not open
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord first{};
+  ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &first));
+  EXPECT_EQ(first.dwSize, sizeof first);
+  EXPECT_STREQ(first.szUIClass, "CMainControlSets");
+}
+
 TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
   std::vector<std::u16string> titles;
   HANDLE printer = nullptr;
