@@ -383,4 +383,36 @@ TEST_F(DocumentEventsTest, CancelledPromptsFailTheDocument) {
   EXPECT_EQ(DrvDocumentEvent(printer, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
 }
 
+// Word printing through splwow64 (this program run under that name, see CMakeLists.txt): a
+// cancelled prompt makes the next STARTDOC of the process fail at once, and the one after it
+// runs; a cancelled save-as-PDF prompt does not.
+TEST_F(DocumentEventsTest, WordUnderSplwow64RefusesTheNextDocumentOnce) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (!std::strstr(path, "splwow64")) GTEST_SKIP() << "runs as splwow64 only";
+  static bool attached = LibraryProcessAttach(GetModuleHandleW(nullptr)) != FALSE;
+  ASSERT_TRUE(attached);
+  EnablePdev(devmode);
+  DOCINFOW word{sizeof(DOCINFOW), u"Microsoft Word - Report.docx", nullptr, nullptr, 0};
+  DOCINFOW* docPointer = &word;
+  auto startDoc = [&] {
+    SetLastError(0);
+    return DrvDocumentEvent(printer, hdc, DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr);
+  };
+  docevents::SetPromptHooks({[](CPrinterData*, const DOCINFOW*) { return docevents::PromptAnswer::kCancelled; }});
+  EXPECT_EQ(startDoc(), -1);
+  docevents::SetPromptHooks({});
+  g_escapes.clear();
+  EXPECT_EQ(startDoc(), -1) << "the next document of the process is refused at once";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(std::count(g_escapes.begin(), g_escapes.end(), privesc::kGetPromptFields), 0) << "without prompts";
+  EXPECT_EQ(startDoc(), 1) << "and the one after it runs";
+  docevents::PromptHooks pdf{};
+  pdf.savePdf = [](CPrinterData*, const DOCINFOW*) { return docevents::PromptAnswer::kCancelled; };
+  docevents::SetPromptHooks(pdf);
+  EXPECT_EQ(startDoc(), -1);
+  docevents::SetPromptHooks({});
+  EXPECT_EQ(startDoc(), 1) << "a cancelled save-as-PDF prompt leaves the next document alone";
+}
+
 }  // namespace
