@@ -415,4 +415,26 @@ TEST_F(DocumentEventsTest, WordUnderSplwow64RefusesTheNextDocumentOnce) {
   EXPECT_EQ(startDoc(), 1) << "a cancelled save-as-PDF prompt leaves the next document alone";
 }
 
+// Acrobat Reader (this program run as AcroRd32.exe): RESETDCPRE gives the application's new
+// DEVMODE the print quality of the one it created the DC with.
+TEST_F(DocumentEventsTest, AcrobatResetKeepsTheCreateDcQuality) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (!std::strstr(path, "AcroRd32.exe")) GTEST_SKIP() << "runs as AcroRd32.exe only";
+  EnablePdev(devmode);
+  std::vector<BYTE> created = devmode, reset = devmode;
+  reinterpret_cast<DEVMODEW*>(created.data())->dmPrintQuality = 300;
+  reinterpret_cast<DEVMODEW*>(reset.data())->dmPrintQuality = 1200;
+  DOCEVENT_CREATEDCPRE create{const_cast<LPWSTR>(u"Zembria Orlo Test"), const_cast<LPWSTR>(kPrinter),
+                              reinterpret_cast<DEVMODEW*>(created.data()), FALSE};
+  DEVMODEW* handed = nullptr;
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, sizeof handed, &handed), 1);
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_CREATEDCPOST, sizeof handed, &handed, 0, nullptr), 1);
+  DEVMODEW* application = reinterpret_cast<DEVMODEW*>(reset.data());
+  DEVMODEW* again = nullptr;
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_RESETDCPRE, sizeof application, &application, sizeof again, &again), 1);
+  EXPECT_EQ(application->dmPrintQuality, 300);
+  ASSERT_EQ(event(printer, hdc, DOCUMENTEVENT_RESETDCPOST, sizeof again, &again, 0, nullptr), 1);
+}
+
 }  // namespace
