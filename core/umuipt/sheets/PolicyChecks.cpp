@@ -32,11 +32,6 @@ constexpr int32_t kPolicyQuickPrint = 7;
 constexpr int32_t kPolicyPagesPerSheet = 8;
 constexpr uint32_t kQuickPrintLockedLayout = 2;
 
-struct LoginFields {
-  uint8_t limited;
-  uint8_t pad;
-  uint16_t first, second, third;
-};
 
 BYTE* SettingsOf(DEVMODEW* dm) { return reinterpret_cast<BYTE*>(dm) + dm->dmSize; }
 
@@ -177,17 +172,17 @@ bool ShowPolicyPrompt(CPrinterData* pd, DEVMODEW* pdmIn) {
     WritePolicyUserKey(pd, key, std::size(key));
     policy->SetVzpmSetting(kPolicySettingKeyPath, key);
     const ModelRecord* model = pd->GetModelInfo();
-    LoginFields fields{};
+    PolicyLengthRecord fields{};
     const uint16_t w298 = model ? ReadField(model, modelrec::Model::Word298) : 0;
     const uint16_t w258 = model ? ReadField(model, modelrec::Model::Word258) : 0;
     if (w298 > 0) {
-      fields.limited = 1;
-      fields.first = w298;
-      fields.second = 64;
+      fields.upnFlag = 1;
+      fields.upnMaximum = w298;
+      fields.nameMaximum = 64;
     } else {
-      fields.first = fields.second = w258 == 1 ? 64 : 16;
+      fields.upnMaximum = fields.nameMaximum = w258 == 1 ? 64 : 16;
     }
-    fields.third = w258 == 1 ? 64 : 16;
+    fields.passwordMaximum = w258 == 1 ? 64 : 16;
     policy->SetVzpmSetting(kSettingLoginFields, &fields);
     uint32_t silent = 0, length = sizeof silent;
     if (!policy->GetVzpmSetting(kSettingSilentPrompt, &silent, &length)) {

@@ -44,7 +44,8 @@ class SheetHostTest : public ::testing::Test {
   void SetUp() override {
     const std::string build = zotest::DriverBuildDir();
     dir = testmachine::Make(
-        {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE)});
+        {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
+         std::string(ZO_POLICY_MODULE)});
     entrymachine::AddModelPrinter(dir, "Office");
     testmachine::Admin(dir, {"initialize-printer", "Office"});
     CPrinterData pd;
@@ -59,6 +60,8 @@ class SheetHostTest : public ::testing::Test {
     platform::SetDialogIdleTime(3000);
   }
   void TearDown() override {
+    // A step of a sheet that did not open must not run in the next test.
+    platform::ClearDialogSteps();
     if (ui) FreeLibrary(ui);
   }
 
@@ -232,6 +235,7 @@ TEST_F(SheetHostTest, AStaleFirstRecordIsRebuiltOnce) {
     PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   (void)r;  // the rebuilt records may name no module with tabs: the sheet may not open
+  platform::ClearDialogSteps();
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
   ModuleEntryRecord first{};
@@ -347,14 +351,17 @@ TEST_F(SheetHostTest, UserPoliciesAtSheetOpen) {
   }
 }
 
-TEST_F(SheetHostTest, PolicyManagerLoginWithoutItsLibraryKeepsTheSheetClosed) {
+TEST_F(SheetHostTest, PolicyManagerLoginNeedsAFullSizeDevMode) {
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
   std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
                        reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
   WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
+  setenv("ZO_TEST_POLICY", "login=1", 1);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra = 100;
   EXPECT_FALSE(ShowPolicyPrompt(&pd, reinterpret_cast<DEVMODEW*>(dm.data())));
   EXPECT_FALSE(ShowPolicyPrompt(&pd, nullptr));
+  unsetenv("ZO_TEST_POLICY");
 }
 
 TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
@@ -467,6 +474,72 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
   EXPECT_NE(log.find("Advanced A:dialog-ok"), std::string::npos) << log;
   EXPECT_NE(log.find("Advanced B:dialog-ok"), std::string::npos) << log;
   FreeLibrary(tabs);
+}
+
+// The policy manager's login when the sheet opens (setup data: policy manager in use, login
+// at sheet open): a refused login keeps the sheet closed; an accepted one writes the
+// server's policies into the application's DEVMODE.
+TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
+    WriteField(pd.GetSetupData(), SetupField::PolicyOn, 1);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  const std::string log = zotest::TempDir() + "/policy.log";
+  setenv("ZO_TEST_POLICY_LOG", log.c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* script;
+    bool opens;
+  } cases[] = {{"refused", "login=0", false}, {"accepted", "login=1;1=1;5=9;8=4;4=1;user=erin", true}};
+  for (const Case& c : cases) {
+    setenv("ZO_TEST_POLICY", c.script, 1);
+    std::remove(log.c_str());
+    std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
+    ASSERT_FALSE(in.empty());
+    std::vector<BYTE> out(devmode::kTotalSize, 0);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+    header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.cbOut = devmode::kTotalSize;
+    header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    bool opened = false;
+    if (c.opens) {
+      platform::AddDialogSteps({[&](HWND sheet) {
+        opened = true;
+        PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      }});
+    }
+    DWORD result = 0;
+    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
+    ClosePrinter(printer);
+    EXPECT_EQ(opened, c.opens) << c.name;
+    if (!c.opens) {
+      EXPECT_LE(r, CPSUI_CANCEL) << c.name;
+    }
+    const std::string calls = zotest::ReadHostFile(log);
+    EXPECT_NE(calls.find("set 21\nset 8\nset 22\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("login"), std::string::npos) << calls;
+    if (!c.opens) continue;
+    const BYTE* r0 = in.data() + reinterpret_cast<DEVMODEW*>(in.data())->dmSize;
+    const uint32_t flags = ReadField(r0, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_TRUE(flags & SettingsBit::PrintingRefused.mask) << "policy 1 = 1";
+    EXPECT_TRUE(flags & SettingsBit::PaperForced.mask);
+    EXPECT_EQ(ReadField(r0, SETTINGS_FIELD(PolicyPaper)), 9);
+    EXPECT_TRUE(flags & SettingsBit::PagesPerSheetForced.mask);
+    EXPECT_EQ(ReadField(r0, SETTINGS_FIELD(PolicyNupPages)), 4);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(FieldBytes(r0, SETTINGS_FIELD(PolicyUserName)))), u"erin");
+    EXPECT_NE(calls.find("after policies"), std::string::npos) << calls;
+  }
+  unsetenv("ZO_TEST_POLICY");
+  unsetenv("ZO_TEST_POLICY_LOG");
 }
 
 }  // namespace

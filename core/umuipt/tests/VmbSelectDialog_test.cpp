@@ -41,7 +41,10 @@ class VmbSelectDialogTest : public ::testing::Test {
     ASSERT_NE(module, nullptr);
     platform::SetDialogIdleTime(3000);
   }
-  void TearDown() override { FreeLibrary(module); }
+  void TearDown() override {
+    platform::ClearDialogSteps();
+    FreeLibrary(module);
+  }
   void StoreList(const std::vector<uint8_t>& list, size_t firstBytes, DWORD count) {
     ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBCount", REG_DWORD, &count, sizeof count));
     ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBData", REG_BINARY, list.data(),
