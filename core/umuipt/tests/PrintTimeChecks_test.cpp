@@ -26,6 +26,18 @@ bool HostAllowsEchoes(int family, int protocol) {
   return false;
 }
 
+// Whether the host has the IPv6 loopback address (a container may run without IPv6).
+bool HostHasIpv6Loopback() {
+  const int s = socket(AF_INET6, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  sockaddr_in6 at{};
+  at.sin6_family = AF_INET6;
+  at.sin6_addr = in6addr_loopback;
+  const bool bound = bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  close(s);
+  return bound;
+}
+
 TEST(PrintTimeChecks, PortDescriptionsByDeviceClass) {
   struct Case {
     uint16_t deviceClass;
@@ -71,7 +83,7 @@ TEST(PrintTimeChecks, EchoesToTheLoopbackAddresses) {
   if (!HostAllowsEchoes(AF_INET, IPPROTO_ICMP)) GTEST_SKIP() << "this host allows no ICMP socket";
   EXPECT_TRUE(checks::PingHost(nullptr, "127.0.0.1", 2000));
   EXPECT_TRUE(checks::PingHost(nullptr, "localhost", 2000)) << "a name is resolved first";
-  if (HostAllowsEchoes(AF_INET6, IPPROTO_ICMPV6)) {
+  if (HostAllowsEchoes(AF_INET6, IPPROTO_ICMPV6) && HostHasIpv6Loopback()) {
     EXPECT_TRUE(checks::PingHost(nullptr, "::1", 2000));
   }
 }
