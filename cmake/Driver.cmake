@@ -4,7 +4,7 @@
 # it links the platform library dynamically and never another deliverable. Its version
 # resource carries the build's driver version.
 function(zo_add_driver_library target filename)
-  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION;RESOURCES" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   get_filename_component(_stem ${filename} NAME_WE)
   get_filename_component(_ext ${filename} EXT)
@@ -19,7 +19,19 @@ function(zo_add_driver_library target filename)
   set(ZO_VERSION_STEM ${_stem})
   set(ZO_VERSION_DESCRIPTION "${ARG_DESCRIPTION}")
   string(REPLACE "." "," ZO_VERSION_COMMAS ${ZO_DRIVER_VERSION})
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  if(ARG_RESOURCES)
+    # The library's own resource script follows its version resource in one script.
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_only.rc @ONLY)
+    file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_only.rc _version)
+    # The library's script may name files of the build (@VARIABLE@ of the calling folder).
+    configure_file(${ARG_RESOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}_own.rc @ONLY)
+    file(READ ${CMAKE_CURRENT_BINARY_DIR}/${target}_own.rc _own)
+    string(REPLACE "@" "@AT@" _version "${_version}\n${_own}")
+    set(AT "@")
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc CONTENT "${_version}" @ONLY)
+  else()
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  endif()
   zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()
 

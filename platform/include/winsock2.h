@@ -12,3 +12,33 @@
 // space or tab ends the address. Answers INADDR_NONE for an empty, malformed or out-of-range
 // text (and, as on Windows, for "255.255.255.255" itself).
 PLATAPI ULONG WINAPI inet_addr(const char* text);
+
+// Windows Sockets start and end: WSAStartup answers 0 and fills the data for versions 1.1
+// and above (WSAVERNOTSUPPORTED below); WSACleanup answers 0 after a start, else
+// WSANOTINITIALISED.
+#define WSAVERNOTSUPPORTED 10092
+#define WSANOTINITIALISED 10093
+#define AF_INET_WINDOWS 2
+#define AF_INET6_WINDOWS 23
+typedef struct WSAData {
+  WORD wVersion;
+  WORD wHighVersion;
+  unsigned short iMaxSockets;
+  unsigned short iMaxUdpDg;
+  char* lpVendorInfo;
+  char szDescription[257];
+  char szSystemStatus[129];
+} WSADATA, *LPWSADATA;
+PLATAPI int WINAPI WSAStartup(WORD version, LPWSADATA data);
+PLATAPI int WINAPI WSACleanup(void);
+
+// The IPv4 addresses of a host name (or a numeric address), in the Windows layout; the
+// record belongs to the calling thread until its next call. Null when nothing resolves.
+typedef struct hostent {
+  char* h_name;
+  char** h_aliases;
+  short h_addrtype;
+  short h_length;
+  char** h_addr_list;
+} HOSTENT;
+PLATAPI struct hostent* WINAPI gethostbyname(const char* name);

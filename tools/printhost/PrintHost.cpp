@@ -167,6 +167,42 @@ class EnabledDevice {
   SURFOBJ* surface_ = nullptr;
 };
 
+// The configuration library's document events on the application's DC, as GDI sends them.
+class DocumentEvents {
+ public:
+  using EventFn = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+  DocumentEvents(HANDLE printer, const std::u16string& configFile, PrintResult* result)
+      : printer_(printer), result_(result) {
+    library_ = LoadLibraryW(configFile.c_str());
+    if (!library_) throw HostError("LoadLibraryW(configuration library)");
+    event_ = reinterpret_cast<EventFn>(GetProcAddress(library_, "DrvDocumentEvent"));
+    if (!event_) throw HostError::Because("the configuration library has no DrvDocumentEvent", ERROR_PROC_NOT_FOUND);
+    dc_ = CreateCompatibleDC(nullptr);
+  }
+  ~DocumentEvents() {
+    if (dc_) {
+      Send(DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+      ddi::BindDeviceContext(dc_, nullptr, nullptr);
+      DeleteDC(dc_);
+    }
+    if (library_) FreeLibrary(library_);
+  }
+  int Send(int event, ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) {
+    const int answer = event_(printer_, event == DOCUMENTEVENT_CREATEDCPRE ? nullptr : dc_, event, cbIn, in, cbOut, out);
+    result_->documentEvents.emplace_back(event, answer);
+    if (answer < 0) throw HostError("DrvDocumentEvent (event " + std::to_string(event) + ")", GetLastError());
+    return answer;
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HANDLE printer_;
+  PrintResult* result_;
+  HMODULE library_ = nullptr;
+  EventFn event_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
 }  // namespace
 
 PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions& options) {
@@ -203,9 +239,28 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
     driverPath = d2->pDriverPath;
   }
 
+  PrintResult result;
+  std::unique_ptr<DocumentEvents> events;
+  DEVMODEW* handedBack = nullptr;
+  if (options.documentEvents) {
+    std::vector<BYTE> drv = SpoolerBuffer("GetPrinterDriverW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
+      return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
+    });
+    const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
+    if (!d2->pConfigFile) throw HostError::Because("the printer's driver names no configuration file", ERROR_INVALID_DATA);
+    events = std::make_unique<DocumentEvents>(printer.get(), d2->pConfigFile, &result);
+    DOCEVENT_CREATEDCPRE create{d2->pName, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(devmode.data()),
+                                FALSE};
+    events->Send(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, sizeof handedBack, &handedBack);
+    if (handedBack) {
+      // The PDEV is enabled with the DEVMODE the configuration library handed back.
+      const BYTE* bytes = reinterpret_cast<const BYTE*>(handedBack);
+      devmode.assign(bytes, bytes + handedBack->dmSize + handedBack->dmDriverExtra);
+    }
+  }
+
   DriverLibrary driver(driverPath);
   EnabledDevice device(driver, printer.get(), reinterpret_cast<DEVMODEW*>(devmode.data()), port, name);
-  PrintResult result;
   result.gdiInfo = device.gdiInfo;
   result.devInfo = device.devInfo;
 
@@ -222,6 +277,13 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
   result.jobId = job.id();
   std::u16string docName = document.name;
   SURFOBJ* pso = device.surface();
+  if (events) {
+    ddi::BindDeviceContext(events->dc(), device.device().hdev, pso);
+    events->Send(DOCUMENTEVENT_CREATEDCPOST, sizeof handedBack, &handedBack, 0, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
+    DOCINFOW* docPointer = &doc;
+    events->Send(DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr);
+  }
   if (!startDoc(pso, docName.data(), job.id())) throw HostError("DrvStartDoc");
   try {
     for (size_t i = 0; i < document.PageCount(); ++i) {
@@ -247,6 +309,7 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
     throw failed;
   }
   job.End();
+  if (events) events->Send(DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
   result.fallbacks = player.Fallbacks();
   return result;
 }

@@ -16,13 +16,14 @@ namespace {
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: printhost [--document sample|letter] [--pages <n>] [--name <document name>] [--driver <library>]\n"
-               "                 [--quiet] <printer>\n"
+               "                 [--document-events] [--quiet] <printer>\n"
                "Prints a built-in document on <printer> through its driver.\n"
                "  --document <name>  sample: three pages of text, lines, fills and images (the default);\n"
                "                     letter: a business letter of one page\n"
                "  --pages <n>        print n pages (the document's pages repeated)\n"
                "  --name <text>      the document's name (default \"Sample document\", \"Letter\")\n"
                "  --driver <library> load this driver library instead of the printer's driver file\n"
+               "  --document-events  send GDI's document events to the driver's configuration library\n"
                "  --quiet            no progress on standard error\n");
 }
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
       name = platform::Utf8ToUtf16(argv[++i]);
     } else if (arg == "--driver" && hasValue) {
       options.driverPath = platform::Utf8ToUtf16(argv[++i]);
+    } else if (arg == "--document-events") {
+      options.documentEvents = true;
     } else if (arg == "--quiet") {
       quiet = true;
     } else if (arg.rfind("--", 0) == 0 || !printer.empty()) {
@@ -89,6 +92,11 @@ int main(int argc, char** argv) {
         },
         options);
     std::printf("printed %zu pages on \"%s\" (job %u)\n", r.pages, printer.c_str(), unsigned(r.jobId));
+    if (!r.documentEvents.empty()) {
+      std::printf("document events:");
+      for (const auto& [event, answer] : r.documentEvents) std::printf(" %d=%d", event, answer);
+      std::printf("\n");
+    }
     const printhost::FallbackCounts& f = r.fallbacks;
     if (f.strokeAndFillAsTwo + f.lineAsPath + f.glyphBlits + f.rasterFills + f.rasterStrokes)
       std::printf("simpler forms of refused drawing: %d stroke-and-fill, %d line, %d text, %d fill, %d stroke\n",

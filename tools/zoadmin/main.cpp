@@ -28,7 +28,7 @@ const Command kCommands[] = {
     {"set-data", zoadmin::SetData, "set-data <printer> <value> sz|dword|binary-hex|multi <data>..."},
     {"initialize-printer", zoadmin::InitializePrinter, "initialize-printer <printer>"},
     {"install-module", zoadmin::InstallModule, "install-module <printer> <module file>"},
-    {"add-module-record", zoadmin::AddModuleRecord, "add-module-record <printer> FeatureSet|PDL|Render <file> <class>"},
+    {"add-module-record", zoadmin::AddModuleRecord, "add-module-record <printer> FeatureSet|PDL|Render <file> <class> [<ui file> <ui class>]"},
     {"list-modules", zoadmin::ListModules, "list-modules <printer>"},
     {"get-setup", zoadmin::GetSetup, "get-setup <printer> [<field>]"},
     {"set-setup", zoadmin::SetSetup, "set-setup <printer> <field> <number>"},

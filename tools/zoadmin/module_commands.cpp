@@ -78,12 +78,16 @@ int InstallModule(const Args& args) {
 }
 
 int AddModuleRecord(const Args& args) {
-  if (args.size() != 4 || !KnownFamily(args[1])) return 2;
+  if ((args.size() != 4 && args.size() != 6) || !KnownFamily(args[1])) return 2;
   const std::string &printer = args[0], &family = args[1], &file = args[2], &className = args[3];
   ModuleEntryRecord record{};
   record.dwSize = sizeof record;
+  // The optional pair names the module's user-interface side (file and collection class).
+  const bool withUi = args.size() == 6;
   if (!IsPlainModuleFileName(file.c_str()) || !CopyName(record.szRenderFile, file) ||
-      !CopyName(record.szRenderClass, className)) {
+      !CopyName(record.szRenderClass, className) ||
+      (withUi && (!IsPlainModuleFileName(args[4].c_str()) || !CopyName(record.szUIFile, args[4]) ||
+                  !CopyName(record.szUIClass, args[5])))) {
     std::fprintf(stderr, "zoadmin: file or class name empty or too long: %s %s\n", file.c_str(), className.c_str());
     return 2;
   }

@@ -20,6 +20,10 @@ namespace ddi {
 // indexes above INDEX_LAST are ignored.
 PLATAPI HDEV CreateDevice(const DRVENABLEDATA* enableData);
 PLATAPI void DeleteDevice(HDEV hdev);
+// Makes hdc a printer DC of the device and surface: ExtEscape on it calls the driver's
+// DrvEscape hook with the surface (what the driver answers is ExtEscape's answer). A null
+// device or surface unbinds the DC. The print host binds the application's DC this way.
+PLATAPI void BindDeviceContext(HDC hdc, HDEV hdev, SURFOBJ* surface);
 // The driver's hook of that DDI index, or null when the table has none.
 PLATAPI PFN GetHook(HDEV hdev, ULONG index);
 // The SURFOBJ of a surface made by EngCreateDeviceSurface or CreateBitmapSurface (with the

@@ -297,6 +297,9 @@ extern "C" {
 // GetDC answers a screen DC (whatever the window, for now); ReleaseDC frees it (1) and
 // answers 0 for a DC that GetDC did not make. CreateDCW/A know only "DISPLAY".
 PLATAPI HDC WINAPI CreateCompatibleDC(HDC hdc);
+// A driver escape on a printer DC (ddi::BindDeviceContext): the driver's answer, 0 when the
+// DC is no printer's (ERROR_INVALID_HANDLE) or the driver does not support it.
+PLATAPI int WINAPI ExtEscape(HDC hdc, int escape, int inputSize, LPCSTR input, int outputSize, LPSTR output);
 PLATAPI BOOL WINAPI DeleteDC(HDC hdc);
 PLATAPI HDC WINAPI GetDC(HWND hwnd);
 PLATAPI int WINAPI ReleaseDC(HWND hwnd, HDC hdc);

@@ -44,6 +44,70 @@ typedef struct _DOCUMENTPROPERTYHEADER {
   DWORD fMode;  // DM_ bits
 } DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
 
+// The parameter of DrvDevicePropertySheets (the printer-properties sheet).
+typedef struct _DEVICEPROPERTYHEADER {
+  WORD cbSize;
+  WORD Flags;  // DPS_NOPERMISSION: the user may not change the printer's settings
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+} DEVICEPROPERTYHEADER, *PDEVICEPROPERTYHEADER;
+#define DPS_NOPERMISSION 0x0001
+
+// DrvDocumentEvent: the events of a document printed through GDI, and their records.
+#define DOCUMENTEVENT_EVENT(iX) (((iX) >> 16) ? 0 : (iX))
+#define DOCUMENTEVENT_FIRST 1
+#define DOCUMENTEVENT_CREATEDCPRE 1
+#define DOCUMENTEVENT_CREATEDCPOST 2
+#define DOCUMENTEVENT_RESETDCPRE 3
+#define DOCUMENTEVENT_RESETDCPOST 4
+#define DOCUMENTEVENT_STARTDOC 5
+#define DOCUMENTEVENT_STARTPAGE 6
+#define DOCUMENTEVENT_ENDPAGE 7
+#define DOCUMENTEVENT_ENDDOC 8
+#define DOCUMENTEVENT_ABORTDOC 9
+#define DOCUMENTEVENT_DELETEDC 10
+#define DOCUMENTEVENT_ESCAPE 11
+#define DOCUMENTEVENT_ENDDOCPOST 12
+#define DOCUMENTEVENT_STARTDOCPOST 13
+#define DOCUMENTEVENT_QUERYFILTER 14
+#define DOCUMENTEVENT_SUCCESS 1
+#define DOCUMENTEVENT_UNSUPPORTED 0
+#define DOCUMENTEVENT_FAILURE (-1)
+
+typedef struct _DOCEVENT_FILTER {
+  UINT cbSize;
+  UINT cElementsAllocated;
+  UINT cElementsNeeded;
+  UINT cElementsReturned;
+  DWORD aDocEventCall[1];  // cElementsAllocated entries
+} DOCEVENT_FILTER, *PDOCEVENT_FILTER;
+
+// The document of an application's StartDoc (STARTDOC's input points at its pointer).
+typedef struct _DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+
+#define CHECKJPEGFORMAT 4119
+
+// The input of CREATEDCPRE.
+typedef struct _DOCEVENT_CREATEDCPRE {
+  LPWSTR pszDriver;
+  LPWSTR pszDevice;
+  PDEVMODEW pdm;
+  BOOL bIC;
+} DOCEVENT_CREATEDCPRE, *PDCEVENT_CREATEDCPRE;
+
+// The input of ESCAPE.
+typedef struct _DOCEVENT_ESCAPE {
+  int iEscape;
+  int cjInput;
+  PVOID pvInData;
+} DOCEVENT_ESCAPE, *PDOCEVENT_ESCAPE;
+
 // The record of DevQueryPrintEx.
 typedef struct _DEVQUERYPRINT_INFO {
   WORD cbSize;

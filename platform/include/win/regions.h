@@ -99,6 +99,18 @@ PLATAPI BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 PLATAPI BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
                         int yEnd);
 PLATAPI BOOL WINAPI CloseFigure(HDC hdc);
+// Text drawn with ExtTextOutW or TextOutW inside a bracket adds its glyph outlines to the
+// path as closed figures (curves as lines) and draws nothing.
+// FlattenPath: the curves of the ended path become lines (they are lines already here).
+// GetPath copies the ended path's points (logical coordinates) and types (PT_MOVETO, PT_LINETO,
+// PT_CLOSEFIGURE on a closed figure's last point) and answers their number; with count 0 it
+// only answers the number; -1 without an ended path or with too small buffers.
+#define PT_CLOSEFIGURE 0x01
+#define PT_LINETO 0x02
+#define PT_BEZIERTO 0x04
+#define PT_MOVETO 0x06
+PLATAPI BOOL WINAPI FlattenPath(HDC hdc);
+PLATAPI int WINAPI GetPath(HDC hdc, LPPOINT points, LPBYTE types, int count);
 // The region of the path ended by EndPath; null without one.
 PLATAPI HRGN WINAPI PathToRegion(HDC hdc);
 // Draws the figures of the path ended by EndPath with the DC's pen, as Polyline would, a

@@ -12,6 +12,65 @@ using namespace plat::gdi::font;
 
 namespace {
 
+// The contours of a glyph outline (26.6, y up) as closed figures in device space with the
+// glyph's origin at (x, y); curves become 8 lines each.
+struct FigureSink {
+  double x, y;
+  std::vector<std::vector<std::pair<double, double>>>* figures;
+  FT_Vector last{};
+  std::pair<double, double> At(const FT_Vector* v) const { return {x + v->x / 64.0, y - v->y / 64.0}; }
+};
+constexpr int kCurveSteps = 8;
+
+int MoveTo(const FT_Vector* to, void* user) {
+  auto* k = static_cast<FigureSink*>(user);
+  k->figures->push_back({k->At(to)});
+  k->last = *to;
+  return 0;
+}
+int LineTo(const FT_Vector* to, void* user) {
+  auto* k = static_cast<FigureSink*>(user);
+  k->figures->back().push_back(k->At(to));
+  k->last = *to;
+  return 0;
+}
+int ConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
+  auto* k = static_cast<FigureSink*>(user);
+  const FT_Vector a = k->last;
+  for (int i = 1; i <= kCurveSteps; ++i) {
+    const double t = static_cast<double>(i) / kCurveSteps, u = 1 - t;
+    const FT_Vector p{static_cast<FT_Pos>(u * u * a.x + 2 * u * t * c->x + t * t * to->x),
+                      static_cast<FT_Pos>(u * u * a.y + 2 * u * t * c->y + t * t * to->y)};
+    k->figures->back().push_back(k->At(&p));
+  }
+  k->last = *to;
+  return 0;
+}
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  auto* k = static_cast<FigureSink*>(user);
+  const FT_Vector a = k->last;
+  for (int i = 1; i <= kCurveSteps; ++i) {
+    const double t = static_cast<double>(i) / kCurveSteps, u = 1 - t;
+    const FT_Vector p{
+        static_cast<FT_Pos>(u * u * u * a.x + 3 * u * u * t * c1->x + 3 * u * t * t * c2->x + t * t * t * to->x),
+        static_cast<FT_Pos>(u * u * u * a.y + 3 * u * u * t * c1->y + 3 * u * t * t * c2->y + t * t * t * to->y)};
+    k->figures->back().push_back(k->At(&p));
+  }
+  k->last = *to;
+  return 0;
+}
+
+void OutlineFigures(FT_Outline& outline, double x, double y, std::vector<std::vector<std::pair<double, double>>>& out) {
+  FigureSink sink{x, y, &out, {}};
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = MoveTo;
+  funcs.line_to = LineTo;
+  funcs.conic_to = ConicTo;
+  funcs.cubic_to = CubicTo;
+  FT_Outline_Decompose(&outline, &funcs, &sink);
+}
+
+
 constexpr double kPi = 3.14159265358979323846;
 
 struct Clip {
@@ -122,6 +181,18 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   POINT ref = dc->ToDevice(x, y);
   double ox = ref.x + along * ux + down * vx, oy = ref.y + along * uy + down * vy;
 
+  if (PathIsOpen(*dc)) {
+    // Inside a path bracket the glyphs' outlines join the path instead of being drawn.
+    std::vector<std::vector<std::pair<double, double>>> figures;
+    double pen = 0;
+    for (UINT i = 0; i < count; ++i) {
+      LoadedGlyph loaded;
+      if (LoadGlyph(face, *font, glyphs[i], nullptr, loaded))
+        OutlineFigures(*loaded.outline, ox + pen * ux, oy + pen * uy, figures);
+      pen += advances[i];
+    }
+    return AddClosedFigures(*dc, std::move(figures)) ? TRUE : FALSE;
+  }
   if (dc->state.bkMode == OPAQUE)
     FillCell(s, clip, ox - tm.tmAscent * vx, oy - tm.tmAscent * vy, ux, uy, vx, vy, total, tm.tmHeight,
              s.FromColor(dc->state.bkColor));

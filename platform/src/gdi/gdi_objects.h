@@ -130,6 +130,10 @@ struct DcState {
 };
 
 struct DcPath;  // gdi_paths.cpp
+// True while a path bracket is open on the DC (text then adds its outlines to the path).
+bool PathIsOpen(const struct DeviceContext& dc);
+// Adds closed figures in device coordinates to the DC's open path; false without one.
+bool AddClosedFigures(struct DeviceContext& dc, std::vector<std::vector<std::pair<double, double>>> figures);
 
 struct DeviceContext : GdiObject {
   DeviceContext() : GdiObject(Kind::Dc) {}

@@ -55,6 +55,20 @@ int Segments(double extent) {
 }
 
 }  // namespace
+
+bool PathIsOpen(const DeviceContext& dc) { return dc.path && dc.path->open; }
+
+bool AddClosedFigures(DeviceContext& dc, std::vector<ddi::Polygon> figures) {
+  if (!PathIsOpen(dc)) return false;
+  for (ddi::Polygon& f : figures) {
+    if (f.empty()) continue;
+    dc.path->Add(std::move(f));
+    dc.path->closed.back() = true;
+  }
+  dc.path->figureOpen = false;
+  return true;
+}
+
 }  // namespace plat::gdi
 
 using namespace plat::gdi;
@@ -230,6 +244,44 @@ BOOL WINAPI StrokePath(HDC hdc) {
   const auto path = std::move(dc->path);
   for (size_t i = 0; i < path->figures.size(); ++i) StrokeDeviceLines(*dc, path->figures[i], path->closed[i]);
   return TRUE;
+}
+
+BOOL WINAPI FlattenPath(HDC hdc) {
+  auto dc = FindDc(hdc);
+  if (!dc) return FALSE;
+  if (!dc->path || dc->path->open) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return FALSE;
+  }
+  return TRUE;  // curves enter a path as lines already
+}
+
+int WINAPI GetPath(HDC hdc, LPPOINT points, LPBYTE types, int count) {
+  auto dc = FindDc(hdc);
+  if (!dc) return -1;
+  if (!dc->path || dc->path->open) {
+    SetLastError(ERROR_CAN_NOT_COMPLETE);
+    return -1;
+  }
+  size_t total = 0;
+  for (const auto& f : dc->path->figures) total += f.size();
+  if (count == 0) return static_cast<int>(total);
+  if (!points || !types || static_cast<size_t>(count) < total) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  const POINT origin = dc->ToDevice(0, 0);
+  size_t k = 0;
+  for (size_t i = 0; i < dc->path->figures.size(); ++i) {
+    const auto& f = dc->path->figures[i];
+    for (size_t j = 0; j < f.size(); ++j, ++k) {
+      points[k] = POINT{static_cast<LONG>(std::lround(f[j].first)) - origin.x,
+                        static_cast<LONG>(std::lround(f[j].second)) - origin.y};
+      types[k] = static_cast<BYTE>(j == 0 ? PT_MOVETO : PT_LINETO);
+      if (j + 1 == f.size() && dc->path->closed[i] && j > 0) types[k] |= PT_CLOSEFIGURE;
+    }
+  }
+  return static_cast<int>(total);
 }
 
 HRGN WINAPI PathToRegion(HDC hdc) {

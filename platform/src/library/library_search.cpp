@@ -66,7 +66,8 @@ struct SystemLibrary {
   const char* name;
   bool needed;  // every Windows has it; false: only some editions do, and callers do without
 };
-constexpr SystemLibrary kSystemLibraries[] = {{"BCrypt.dll", true}, {"ClusApi.dll", false}};
+constexpr SystemLibrary kSystemLibraries[] = {{"BCrypt.dll", true}, {"ClusApi.dll", false}, {"ICMP.DLL", false},
+                                             {"NtDll.Dll", false}};
 
 const SystemLibrary* FindSystemLibrary(const std::string& file) {
   for (const SystemLibrary& s : kSystemLibraries)

@@ -61,3 +61,57 @@ ULONG WINAPI inet_addr(const char* text) {
   const auto a = static_cast<uint32_t>(address);
   return ((a & 0xFF) << 24) | ((a & 0xFF00) << 8) | ((a >> 8) & 0xFF00) | (a >> 24);
 }
+
+// WSAStartup, WSACleanup and gethostbyname over the host's resolver (sockets_resolve.cpp).
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace plat {
+std::vector<uint32_t> ResolveIPv4(const char* name);
+}  // namespace plat
+
+namespace {
+std::atomic<int> g_wsaStarts{0};
+}  // namespace
+
+int WINAPI WSAStartup(WORD version, LPWSADATA data) {
+  if (LOBYTE(version) < 1 || (LOBYTE(version) == 1 && HIBYTE(version) < 1)) return WSAVERNOTSUPPORTED;
+  if (data) {
+    std::memset(data, 0, sizeof *data);
+    data->wVersion = version;
+    data->wHighVersion = 0x0202;
+    std::strcpy(data->szDescription, "WinSock 2.0");
+    std::strcpy(data->szSystemStatus, "Running");
+  }
+  ++g_wsaStarts;
+  return 0;
+}
+
+int WINAPI WSACleanup() {
+  if (g_wsaStarts.load() <= 0) return WSANOTINITIALISED;
+  --g_wsaStarts;
+  return 0;
+}
+
+struct hostent* WINAPI gethostbyname(const char* name) {
+  thread_local hostent entry;
+  thread_local std::string entryName;
+  thread_local std::vector<uint32_t> addresses;
+  thread_local std::vector<char*> list;
+  thread_local char* noAliases[1] = {nullptr};
+  if (!name) return nullptr;
+  addresses = plat::ResolveIPv4(name);
+  if (addresses.empty()) return nullptr;
+  list.clear();
+  for (uint32_t& a : addresses) list.push_back(reinterpret_cast<char*>(&a));
+  list.push_back(nullptr);
+  entryName = name;
+  entry.h_name = entryName.data();
+  entry.h_aliases = noAliases;
+  entry.h_addrtype = AF_INET_WINDOWS;
+  entry.h_length = sizeof(uint32_t);
+  entry.h_addr_list = list.data();
+  return &entry;
+}

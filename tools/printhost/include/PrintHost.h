@@ -23,6 +23,12 @@ struct PrintOptions {
   std::u16string driverPath;
   // Called before each page is played (1-based page, page count).
   std::function<void(size_t page, size_t pages)> progress;
+  // GDI's document events to the printer's configuration library (DRIVER_INFO_2
+  // pConfigFile, its DrvDocumentEvent): CREATEDCPRE gives the DEVMODE the PDEV is enabled
+  // with, the application's DC is bound to the PDEV (its escapes reach DrvEscape), then
+  // CREATEDCPOST, STARTDOC before DrvStartDoc, ENDDOCPOST after DrvEndDoc and DELETEDC. A
+  // failed event (-1) ends the print before the document.
+  bool documentEvents = false;
 };
 
 // What the device answered, for the caller's report and the tests.
@@ -35,6 +41,8 @@ struct PrintResult {
   FallbackCounts fallbacks;
   // The job's size in bytes after each page, as the spooler counts it at the page's end.
   std::vector<DWORD> pageEnds;
+  // With documentEvents: the events sent and their answers, in order.
+  std::vector<std::pair<int, int>> documentEvents;
 };
 
 // The document is made once the device is enabled, from its GDIINFO (the surface size and

@@ -201,6 +201,19 @@ TEST_F(PrintHost, ProgramPrintsTheSampleDocumentAsARecordStream) {
     EXPECT_TRUE(types.count(T(t))) << "no record of type " << int(T(t));
 }
 
+// GDI's document events around the document: the configuration library hands back the
+// DEVMODE the PDEV is enabled with and reaches the rendering library through the DC.
+TEST_F(PrintHost, DocumentEventsGoToTheConfigurationLibrary) {
+  hostmachine::Run run = hostmachine::RunHost(machine_, {"--quiet", "--document-events", "Office"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("printed 3 pages"), std::string::npos) << run.out;
+  // CREATEDCPRE, CREATEDCPOST, STARTDOC, ENDDOCPOST, all answered 1; DELETEDC follows.
+  EXPECT_NE(run.out.find("document events: 1=1 2=1 5=1 12=1"), std::string::npos) << run.out;
+  RecordStreamReader reader;
+  ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(machine_.portFile))) << reader.Error();
+  ASSERT_FALSE(reader.Records().empty());
+}
+
 // Pages pass through the job one at a time: objects of a page are freed when its sheet
 // ends, so a document of 200 pages needs no more memory than one of 10.
 TEST_F(PrintHost, LongDocumentRunsInFlatMemory) {

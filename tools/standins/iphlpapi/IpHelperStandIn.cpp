@@ -1,10 +1,15 @@
-// Stand-in of the system's IP helper library: GetIpAddrTable answers the host's own IPv4
+// Stand-in of the system's IP helper library: ICMPv6 echoes (below), and GetIpAddrTable answers the host's own IPv4
 // interface addresses (getifaddrs), in the table layout the callers read: a u32 count, then
 // 24-byte rows whose first u32 is the address with its octets in memory order.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,4 +57,71 @@ extern "C" __attribute__((visibility("default"))) uint32_t GetIpAddrTable(void* 
     std::memcpy(row + 4, &index, sizeof index);
   }
   return kNoError;
+}
+
+// ICMPv6 echoes (Icmp6CreateFile, Icmp6SendEcho2, IcmpCloseHandle): one echo through an
+// ICMPv6 datagram socket (a raw one where the host allows no datagram socket). The addresses
+// are the Windows sockaddr_in6 (family 23). Icmp6SendEcho2 answers the replies written.
+namespace {
+
+struct WinSockAddrIn6 {
+  uint16_t family;
+  uint16_t port;
+  uint32_t flowInfo;
+  uint8_t address[16];
+  uint32_t scopeId;
+};
+static_assert(sizeof(WinSockAddrIn6) == 28);
+constexpr uint32_t kIcmp6Magic = 0x49364d50;
+struct Icmp6Handle {
+  uint32_t magic = kIcmp6Magic;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void* Icmp6CreateFile() { return new Icmp6Handle; }
+
+extern "C" __attribute__((visibility("default"))) int IcmpCloseHandle(void* handle) {
+  auto* h = static_cast<Icmp6Handle*>(handle);
+  if (!h || h->magic != kIcmp6Magic) return 0;
+  delete h;
+  return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) uint32_t Icmp6SendEcho2(
+    void* handle, void*, void*, void*, const void*, const void* destinationAddress, void* requestData,
+    uint16_t requestSize, void*, void* replyBuffer, uint32_t replySize, uint32_t timeout) {
+  const auto* destination = static_cast<const WinSockAddrIn6*>(destinationAddress);
+  if (!handle || !destination || !replyBuffer || replySize < 36u + requestSize) return 0;
+  int s = socket(AF_INET6, SOCK_DGRAM, IPPROTO_ICMPV6);
+  if (s < 0) s = socket(AF_INET6, SOCK_RAW, IPPROTO_ICMPV6);
+  if (s < 0) return 0;
+  uint8_t packet[8 + 1024] = {};
+  const size_t size = 8 + (requestSize < 1024 ? requestSize : 1024);
+  packet[0] = ICMP6_ECHO_REQUEST;
+  packet[6] = 1;
+  if (requestData) std::memcpy(packet + 8, requestData, size - 8);
+  sockaddr_in6 to{};
+  to.sin6_family = AF_INET6;
+  std::memcpy(&to.sin6_addr, destination->address, 16);
+  to.sin6_scope_id = destination->scopeId;
+  uint32_t replies = 0;
+  const auto start = std::chrono::steady_clock::now();
+  if (sendto(s, packet, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == static_cast<ssize_t>(size)) {
+    for (;;) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      if (spent.count() >= static_cast<long long>(timeout)) break;
+      pollfd p{s, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(timeout - spent.count())) <= 0) break;
+      uint8_t in[2048];
+      const ssize_t got = recv(s, in, sizeof in, 0);
+      if (got < 8) break;
+      if (in[0] != ICMP6_ECHO_REPLY) continue;
+      std::memset(replyBuffer, 0, 36);
+      replies = 1;
+      break;
+    }
+  }
+  close(s);
+  return replies;
 }

@@ -14,10 +14,19 @@
 #include <windows.h>
 
 class CApiModuleMgr;
+class CApiCtrlSetCollection;
+struct DevmodePrivateRecord;
 
 using ModuleGetClassFn = void*(const char* className, unsigned hostVersion);
 using ModuleInstallFn = int(CApiModuleMgr* host, int argument);
 using ModuleCommandFn = int(int command, CApiModuleMgr* host, int argument, ...);
+
+// The sheet owner's About and Profile buttons: RunAbout of the basic feature set (owner
+// window, the DEVMODE's main private record, a collection of the module, the module) and
+// RunProfile of the profile module (owner window, its collection, the module); both answer 0.
+using ModuleRunAboutFn = int(HWND owner, DevmodePrivateRecord* mainRecord, CApiCtrlSetCollection* collection,
+                             HMODULE module);
+using ModuleRunProfileFn = int(HWND owner, CApiCtrlSetCollection* collection, HMODULE module);
 
 typedef ModuleGetClassFn* PFN_GetClass;
 typedef ModuleInstallFn* PFN_InstallModule;

@@ -17,6 +17,11 @@ constexpr TypedField<int32_t> Enabled{20};
 constexpr TypedField<int32_t> PrintOnCover{148};
 // Position of the chosen entry in the watermark list; 0-3 the predefined entries.
 constexpr TypedField<int32_t> EntryIndex{152};
+// The watermark text (UTF-16, terminated), its narrow face name and its style.
+constexpr TypedField<char16_t[40]> Text{156};
+constexpr TypedField<char[32]> FaceName{236};
+constexpr TypedField<uint32_t> Style{280};
+constexpr uint32_t kStyleItalic = 2, kStyleBold = 4, kStyleBoldItalic = 6;
 constexpr size_t kSize = 300;
 }  // namespace watermarkblock
 

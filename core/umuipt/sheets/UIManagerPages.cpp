@@ -1,0 +1,489 @@
+// The pages of the sheet: the page windows and panels made when a page is first shown, the
+// sheet-wide buttons beside OK and Cancel, the page navigator, and the page notifications
+// passed to the tabs of the page.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "UIManager.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleEntryTypes.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/dialog.h"
+#include "win/resources.h"
+
+namespace {
+
+constexpr uint16_t kLangArabic = 1, kLangHebrew = 13, kLangFarsi = 41, kLangRomanian = 24;
+
+INT_PTR CALLBACK PageNavigatorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_COMMAND) return 0;
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+  if (!owner) return 0;
+  if (LOWORD(wParam) == sheetui::kNavigatorPrevious) owner->ShowPreviousControlSets();
+  if (LOWORD(wParam) == sheetui::kNavigatorNext) owner->ShowNextControlSets();
+  return 0;
+}
+
+constexpr WCHAR kSavedProc[] = u"JwSavedProc";
+
+// The "Profile..." button and the panel toggle answer help requests with the sheet's help;
+// every other message goes to the button's own procedure.
+LRESULT CALLBACK HelpButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(button, GWLP_USERDATA));
+  auto saved = reinterpret_cast<WNDPROC>(GetPropW(button, kSavedProc));
+  if (owner && (message == WM_HELP || message == WM_CONTEXTMENU)) {
+    if (GetDlgCtrlID(button) == sheetui::kPanelToggleId) owner->ShowButtonContextHelp(sheetui::kPanelToggleId);
+    else owner->ShowTopicHelp("IDH_Profile.htm");
+    return 1;
+  }
+  if (message == WM_NCDESTROY) {
+    RemovePropW(button, kSavedProc);
+    if (saved) SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(saved));
+  }
+  return saved ? CallWindowProcW(saved, button, message, wParam, lParam) : DefWindowProcW(button, message, wParam, lParam);
+}
+
+void SubclassForHelp(HWND button, CUIManager* owner) {
+  if (!button || GetPropW(button, kSavedProc)) return;
+  SetWindowLongPtrW(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+  auto saved = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpButtonProc)));
+  SetPropW(button, kSavedProc, reinterpret_cast<HANDLE>(saved));
+}
+
+constexpr DWORD kMakerPictureStyle = 0x10E;  // SS_BITMAP | SS_NOTIFY
+constexpr size_t kAboutProcSlot = 33;         // the about control's own procedure
+
+RECT ClientRectOf(HWND frame, HWND control) {
+  RECT r{};
+  if (!control) return r;
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(frame, &corners[0]);
+  ScreenToClient(frame, &corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+bool InGroup(uint8_t language, std::initializer_list<uint8_t> group) {
+  for (uint8_t l : group)
+    if (l == language) return true;
+  return false;
+}
+
+}  // namespace
+
+uint16_t CUIManager::EffectiveLanguage() {
+  SetupData* setup = m_printerData ? m_printerData->GetSetupData() : nullptr;
+  if (setup && ReadField(setup, SetupField::LanguageOverrideOn))
+    return static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride));
+  return m_printerData ? m_printerData->GetUILanguage() : 0x409;
+}
+
+void CUIManager::CreatePageFonts() {
+  if (!m_printerData) return;
+  const uint16_t language = m_printerData->GetUILanguage();
+  const char16_t* western = m_isVistaOrLater ? u"Segoe UI" : u"Microsoft Sans Serif";
+  m_uiFontCharset = DEFAULT_CHARSET;
+  m_uiFontPointSize = 8;
+  switch (language & 0xFF) {
+    case 9: m_uiFontFace = western; break;
+    case 17: m_uiFontCharset = SHIFTJIS_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Ms UI Gothic"; break;
+    case 18: m_uiFontCharset = HANGUL_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Gulim"; break;
+    case 30: m_uiFontCharset = THAI_CHARSET; m_uiFontFace = u"Microsoft Sans Serif"; break;
+    case 192: m_uiFontCharset = GB2312_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"Simsun"; break;
+    case 193: m_uiFontCharset = CHINESEBIG5_CHARSET; m_uiFontPointSize = 9; m_uiFontFace = u"PMingliu"; break;
+    default:
+      m_uiFontFace = m_isVistaOrLater && UsesNewWesternLayout(language) ? u"Segoe UI" : u"Microsoft Sans Serif";
+  }
+}
+
+void CUIManager::CreatePanels(int pageIndex, bool withModified) {
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && set->GetPageGroup() != record->currentGroup) set->CreatePanel(nullptr);
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && set->GetPageGroup() == record->currentGroup) {
+      if (withModified) set->SetApplicationSheet(m_isApplicationSheet != 0);
+      set->CreatePanel(record->pageWindow);
+    }
+}
+
+void CUIManager::InitPage(HWND pageDialog, int pageIndex, uint8_t applicationSheet) {
+  m_isApplicationSheet = applicationSheet;
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  m_sheetWindow = m_frameWindow = GetParent(pageDialog);
+  m_panelParentWindow = m_frameWindow;
+  SetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE, GetWindowLongPtrW(m_frameWindow, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  RECT pageRect{};
+  GetWindowRect(pageDialog, &pageRect);
+  WCHAR name[32];
+  wsprintfW(name, u"JwPropPage%d", pageIndex);
+  record->pageWindow =
+      CreateWindowExW(WS_EX_CONTROLPARENT, u"JwPropOverlay32", name, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
+                      pageRect.right - pageRect.left, pageRect.bottom - pageRect.top, pageDialog, nullptr,
+                      m_moduleHandle, nullptr);
+  if (record->groupCount > 1) {
+    record->navigatorWindow = CreateDialogParamW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kNavigatorTemplateId),
+                                                 record->pageWindow, PageNavigatorProc, 0);
+    if (record->navigatorWindow) {
+      RECT nav{};
+      GetWindowRect(record->navigatorWindow, &nav);
+      const int height = nav.bottom - nav.top;
+      MoveWindow(record->navigatorWindow, 2, (pageRect.bottom - pageRect.top) - height - 2, nav.right - nav.left,
+                 height, FALSE);
+      SetWindowLongPtrW(record->navigatorWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      ShowWindow(record->navigatorWindow, SW_SHOW);
+    }
+  }
+  CreatePanels(pageIndex, true);
+  CreateSheetControls(pageIndex);
+  ShowPage(pageIndex);
+}
+
+void CUIManager::CreateSheetControls(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex);
+  HWND frame = m_frameWindow;
+  const RECT ok = ClientRectOf(frame, GetDlgItem(frame, IDOK));
+  const RECT cancel = ClientRectOf(frame, GetDlgItem(frame, IDCANCEL));
+  const RECT frameRect = ClientRectOf(frame, frame);
+  const int gap = cancel.left - ok.right;
+  CreatePageFonts();
+  if (!m_uiFont) {
+    HDC dc = GetDC(frame);
+    const int height = -MulDiv(m_uiFontPointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(frame, dc);
+    m_uiFont = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(m_uiFontCharset),
+                           OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, 0, m_uiFontFace.c_str());
+  }
+  // The maker picture (bitmap 133) for models outside the alternate family; a picture that
+  // does not load leaves the push button.
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  HBITMAP picture = nullptr;
+  SIZE pictureSize{};
+  if (model && !ReadBit(model, modelrec::ModelBit::FamilyInForce)) {
+    picture = static_cast<HBITMAP>(
+        LoadImageW(m_moduleHandle, MAKEINTRESOURCEW(sheetui::kMakerPictureId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (picture && GetObjectW(picture, sizeof info, &info)) pictureSize = SIZE{info.bmWidth, info.bmHeight};
+  }
+  const uint16_t uiLanguage = m_printerData ? m_printerData->GetUILanguage() : 0x409;
+  const bool dotsFirst = InGroup(uiLanguage & 0xFF, {kLangArabic, kLangHebrew, kLangFarsi});
+  auto caption = [&](uint32_t id) {
+    WCHAR text[260] = {};
+    if (!m_printerData || m_printerData->LoadString(id, text, 256, nullptr, false) <= 0) text[0] = 0;
+    std::u16string t = text;
+    return dotsFirst ? u"..." + t : t + u"...";
+  };
+  const std::u16string aboutText = caption(19), profileText = caption(1938);
+  const uint8_t language = EffectiveLanguage() & 0xFF;
+  const bool groupA = InGroup(language, {17, 25, 8, 1, 12, 16});
+  const bool groupB = groupA || language == 30;
+  const int cancelWidth = cancel.right - cancel.left, cancelHeight = cancel.bottom - cancel.top;
+  int profileX = gap + (cancel.left - ok.left) + (groupB ? 10 : 0);
+  if (picture) {
+    record->aboutControl = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | kMakerPictureStyle, gap,
+                                           cancel.top, pictureSize.cx, pictureSize.cy, frame, nullptr, m_moduleHandle,
+                                           nullptr);
+    profileX = groupB ? gap + pictureSize.cx + 10 : 2 * gap + pictureSize.cx + 4;
+  } else {
+    record->aboutControl = CreateWindowExW(0, u"BUTTON", aboutText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, gap,
+                                           cancel.top, cancelWidth + (groupA ? 10 : 0), cancelHeight, frame, nullptr,
+                                           m_moduleHandle, nullptr);
+  }
+  record->profileButton =
+      CreateWindowExW(0, u"BUTTON", profileText.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, profileX, cancel.top,
+                      cancelWidth + (groupB ? 10 : 0), cancelHeight, frame, nullptr, m_moduleHandle, nullptr);
+  if (!m_panelToggleButton && !IsGenericModel())
+    m_panelToggleButton = CreateWindowExW(0, u"BUTTON", u"<", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                          frameRect.left + (m_isVistaOrLater ? 6 : 0), cancel.top / 2 - 50, 8, 80,
+                                          frame, nullptr, m_moduleHandle, nullptr);
+  for (HWND w : {picture ? nullptr : record->aboutControl, record->profileButton, GetDlgItem(frame, IDOK),
+                 GetDlgItem(frame, IDCANCEL)})
+    if (w) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(m_uiFont), TRUE);
+  if (record->aboutControl && !picture)
+    SendMessageW(record->aboutControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(aboutText.c_str()));
+  if (record->profileButton)
+    SendMessageW(record->profileButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(profileText.c_str()));
+  if (record->titleID == sheetui::kDeviceTitleId || record->titleID == sheetui::kRenderTitleId) {
+    if (m_panelToggleButton) ShowWindow(m_panelToggleButton, SW_HIDE);
+    if (record->profileButton) ShowWindow(record->profileButton, SW_HIDE);
+  }
+  if (record->aboutControl) SetWindowLongPtrW(record->aboutControl, GWLP_ID, sheetui::kAboutControlId);
+  if (record->profileButton) SetWindowLongPtrW(record->profileButton, GWLP_ID, sheetui::kProfileButtonId);
+  if (m_panelToggleButton) SetWindowLongPtrW(m_panelToggleButton, GWLP_ID, sheetui::kPanelToggleId);
+  if (picture) {
+    if (record->aboutControl) {
+      m_aboutImage.Release();
+      m_aboutImage.CreateFromBitmap(picture);
+      m_savedButtonProcs[kAboutProcSlot] = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC));
+      SetWindowLongPtrW(record->aboutControl, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      SetWindowLongPtrW(record->aboutControl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageButtonProc));
+    }
+    DeleteObject(picture);
+    m_aboutIsPicture = record->aboutControl != nullptr;
+  }
+  record->panelButton = m_panelToggleButton;
+  m_lastProfileButton = record->profileButton;
+  SubclassForHelp(record->profileButton, this);
+  SubclassForHelp(m_panelToggleButton, this);
+  RetitleUniversalSheet();
+  const uint8_t system = GetSystemDefaultLangID() & 0xFF;
+  if (system == kLangArabic || system == kLangHebrew) {
+    // A mirrored frame: the "Profile..." button goes; the about button takes its place.
+    if (m_aboutIsPicture && record->aboutControl) {
+      const RECT at = ClientRectOf(frame, record->aboutControl);
+      if (std::max(at.left, at.right) >= 10 && IsWindowVisible(record->profileButton))
+        ShowWindow(record->profileButton, SW_HIDE);
+      else if (!IsWindowVisible(record->profileButton))
+        MoveWindow(record->aboutControl, pictureSize.cx / 3, cancel.top, cancel.left - cancel.right,
+                   cancel.bottom - cancel.top, TRUE);
+    } else if (IsWindow(record->profileButton) && IsWindowVisible(record->profileButton)) {
+      ShowWindow(record->profileButton, SW_HIDE);
+    } else if (record->aboutControl) {
+      MoveWindow(record->aboutControl, cancel.right - ok.left, cancel.top, cancel.left - cancel.right,
+                 cancel.bottom - cancel.top, TRUE);
+    }
+  }
+  CloseCancelledUniversalSheet();
+}
+
+void CUIManager::RetitleUniversalSheet() {
+  if (!m_printerData || !m_printerData->GetUniversalFlag() || m_printerData->IsUniversalDriverOff()) return;
+  std::u16string model = m_printerData->GetUniversalModelName() ? m_printerData->GetUniversalModelName() : u"";
+  if (model.empty()) {
+    uint32_t size = 0;
+    m_printerData->GetPrinterDataValue("UniversalModelName", nullptr, &size);
+    std::vector<char16_t> text(size / 2 + 1, 0);
+    if (size && m_printerData->GetPrinterDataValue("UniversalModelName", text.data(), &size)) model = text.data();
+  }
+  std::u16string title;
+  const ModelRecord* record = m_printerData->GetModelInfo();
+  if (record && !ReadBit(record, modelrec::ModelBit::FamilyInForce)) {
+    char narrow[260] = {};
+    m_printerData->ToNarrow(narrow, model.c_str(), false);
+    if (const char* prefix = m_printerData->FindModelInList(narrow)) title.assign(prefix, prefix + std::strlen(prefix));
+  }
+  title += model;
+  if (!m_printerData->IsModelFileUsable()) title += u" QV";
+  WCHAR current[261] = {};
+  GetWindowTextW(m_frameWindow, current, 261);
+  const std::u16string now = current;
+  const std::u16string printer = m_printerData->GetRegistryPrinterName() ? m_printerData->GetRegistryPrinterName() : u"";
+  if (m_printerData->IsRemotePrinter()) return;
+  // The rest of the current title from the printer name's (or the model title's) length on;
+  // a shorter title keeps nothing of it.
+  const size_t n = now.find(title) != std::u16string::npos ? title.size() : printer.size();
+  const std::u16string rest = n < now.size() ? now.substr(n) : std::u16string();
+  std::u16string retitled = title + rest;
+  if (now.compare(0, printer.size(), printer) != 0 && (GetSystemDefaultLangID() & 0xFF) == kLangRomanian) {
+    WCHAR word[260] = {};
+    m_printerData->LoadString(8440, word, 260, nullptr, false);
+    retitled = std::u16string(word) + u" " + title;
+  }
+  SetWindowTextW(m_frameWindow, retitled.c_str());
+}
+
+void CUIManager::CloseCancelledUniversalSheet() {
+  if (!m_printerData || !m_printerData->GetUniversalFlag()) return;
+  uint32_t value = 0, size = sizeof value;
+  const bool read = m_printerData->GetUserValue("UniversalDriverCancel", &value, &size);
+  m_printerData->DeleteUserValue("UniversalDriverCancel");
+  if (!read || value != 1) return;
+  PostMessageW(m_frameWindow, WM_CLOSE, 0, 0);
+  ShowWindow(m_frameWindow, m_isApplicationSheet ? SW_SHOWMINIMIZED : SW_SHOWMINNOACTIVE);
+}
+
+void CUIManager::ShowPage(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex < 0 ? m_activePageIndex : pageIndex);
+  if (!record) return;
+  if (IsWindow(record->aboutControl)) ShowWindow(record->aboutControl, SW_SHOW);
+  if (IsWindow(record->profileButton))
+    ShowWindow(record->profileButton, record->titleID == sheetui::kDeviceTitleId ||
+                                              record->titleID == sheetui::kRenderTitleId
+                                          ? SW_HIDE
+                                          : SW_SHOW);
+  if (IsWindow(record->panelButton) && record->titleID != sheetui::kDeviceTitleId)
+    ShowWindow(record->panelButton, SW_HIDE);
+}
+
+void CUIManager::HidePage(int pageIndex) {
+  PageWindowRecord* record = Record(pageIndex);
+  if (!record) return;
+  for (HWND w : {record->aboutControl, record->profileButton, record->panelButton})
+    if (IsWindow(w)) ShowWindow(w, SW_HIDE);
+}
+
+int CUIManager::OnSetActive(HWND frame, HWND pageDialog, int pageIndex) {
+  m_sheetWindow = frame;
+  m_activePageWindow = pageDialog;
+  m_activePageIndex = pageIndex;
+  m_panelParentWindow = pageDialog;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex) set->OnSetActive();
+  ShowPage(pageIndex);
+  const PageWindowRecord* record = Record(pageIndex);
+  if (m_aboutIsPicture && record && IsWindow(record->aboutControl)) {
+    const RECT at = ClientRectOf(frame, record->aboutControl);
+    InvalidateRect(frame, &at, FALSE);
+    UpdateWindow(frame);
+  }
+  return 0;
+}
+
+LRESULT CALLBACK CUIManager::PageButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* owner = reinterpret_cast<CUIManager*>(GetWindowLongPtrW(control, GWLP_USERDATA));
+  if (!owner) return 0;
+  WNDPROC saved = owner->m_savedButtonProcs[kAboutProcSlot];
+  if (message == WM_SETCURSOR) return owner->OnAboutSetCursor(reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
+  if (message == WM_HELP) return 1;
+  if (message == WM_PAINT) {
+    // The picture static has no image of its own: its painting is the face colour and the
+    // maker picture over it.
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(control, &ps);
+    if (dc) {
+      RECT client{};
+      GetClientRect(control, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      owner->PaintAboutControl(control, dc);
+    }
+    EndPaint(control, &ps);
+    return 0;
+  }
+  return saved ? CallWindowProcW(saved, control, message, wParam, lParam) : 0;
+}
+
+void CUIManager::PaintAboutControl(HWND control, HDC dc) {
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !dc) return;
+  RECT client{};
+  GetClientRect(control, &client);
+  m_aboutImage.Draw(dc, POINT{client.left + 2, client.top + 1});
+}
+
+bool CUIManager::OnAboutSetCursor(HWND cursorWindow) {
+  const ModelRecord* model = m_printerData ? m_printerData->GetModelInfo() : nullptr;
+  const PageWindowRecord* record = Record(m_activePageIndex);
+  if (!model || ReadBit(model, modelrec::ModelBit::FamilyInForce) || !record || cursorWindow != record->aboutControl)
+    return false;
+  SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  return true;
+}
+
+int CUIManager::OnKillActive(int pageIndex) {
+  m_activePageWindow = nullptr;
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && !set->OnKillActive()) return 0;
+  HidePage(pageIndex);
+  return 1;
+}
+
+int CUIManager::OnApply(int pageIndex) {
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex && !set->OnApply()) return 0;
+  return 1;
+}
+
+int CUIManager::OnApplyAndClose(int pageIndex, bool) {
+  (void)OnApply(pageIndex);  // closing goes on whatever the tabs answer; they keep their own state
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  if (!std::strstr(path, "explorer.exe") || !m_mainCollection || !m_mainCollection->GetPrinterData()) return 0;
+  CApiPrinterData* pd = m_mainCollection->GetPrinterData();
+  char name[520] = {};
+  uint32_t size = sizeof name - 2;
+  if (pd->IsPrinterDataWriteProtected()) {
+    if (pd->GetUserValue("Qv_CurrProfileName", name, &size))
+      pd->SetUserValue("Qv_SaveProfileName", name, REG_SZ, static_cast<uint32_t>(std::strlen(name) + 1));
+  } else if (pd->GetPrinterDataValue("Qv_CurrProfileName", name, &size)) {
+    pd->SetPrinterDataValue("Qv_SaveProfileName", REG_SZ, name, static_cast<uint32_t>(std::strlen(name) + 1));
+  }
+  return 0;
+}
+
+int CUIManager::OnReset(int pageIndex) {
+  for (CApiControlSet* set : m_controlSets)
+    if (set->GetPageIndex() == pageIndex) set->OnReset();
+  return 0;
+}
+
+void CUIManager::ShowNextControlSets() {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (!record) return;
+  const int next = record->currentGroup + 1;
+  if (next < record->groupCount - 1) {
+    record->currentGroup = next;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_SHOW);
+  } else {
+    record->currentGroup = record->groupCount - 1;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_SHOW);
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_HIDE);
+  }
+  SetDlgItemInt(record->navigatorWindow, sheetui::kNavigatorNumber, static_cast<UINT>(record->currentGroup + 1), FALSE);
+  CreatePanels(m_activePageIndex, false);
+}
+
+void CUIManager::ShowPreviousControlSets() {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (!record) return;
+  const int previous = record->currentGroup - 1;
+  if (previous > 0) {
+    record->currentGroup = previous;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_SHOW);
+  } else {
+    record->currentGroup = 0;
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorPrevious), SW_HIDE);
+    ShowWindow(GetDlgItem(record->navigatorWindow, sheetui::kNavigatorNext), SW_SHOW);
+  }
+  SetDlgItemInt(record->navigatorWindow, sheetui::kNavigatorNumber, static_cast<UINT>(record->currentGroup + 1), FALSE);
+  CreatePanels(m_activePageIndex, false);
+}
+
+LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  PageWindowRecord* record = Record(m_activePageIndex);
+  if (message == WM_COMMAND && record && m_printerData) {
+    auto* settings = m_printerData->FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId);
+    const HWND sender = reinterpret_cast<HWND>(lParam);
+    if (sender && sender == record->aboutControl) {
+      HMODULE main = GetModuleHandleW(u"VZFSQX64.dll");
+      auto getClass = main ? reinterpret_cast<PFN_GetClass>(GetProcAddress(main, "GetClass")) : nullptr;
+      auto runAbout = main ? reinterpret_cast<ModuleRunAboutFn*>(GetProcAddress(main, "RunAbout")) : nullptr;
+      if (!getClass) return 0;
+      auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CMainControlSets", sheetui::kModuleHostVersion));
+      if (collection && runAbout) {
+        m_moduleCallActive = 1;
+        ShowControlSet(m_activePageIndex, 0);
+        collection->SetUIManager(this);
+        collection->SetPrinterData(m_printerData);
+        runAbout(pageDialog, settings, collection, main);
+        ShowControlSet(m_activePageIndex, 1);
+      }
+      delete collection;  // the about box keeps no reference after it closed
+    } else if (sender && sender == record->profileButton) {
+      char path[MAX_PATH] = {};
+      m_printerData->ToNarrow(path, m_printerData->GetDriverDirectory(), false);
+      HMODULE profile = LoadLibraryA((std::string(path) + "VZPFQX64.dll").c_str());
+      auto getClass = profile ? reinterpret_cast<PFN_GetClass>(GetProcAddress(profile, "GetClass")) : nullptr;
+      auto runProfile = profile ? reinterpret_cast<ModuleRunProfileFn*>(GetProcAddress(profile, "RunProfile")) : nullptr;
+      if (!getClass) return 0;
+      auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("CControlSetProfil", sheetui::kModuleHostVersion));
+      if (collection && runProfile) {
+        collection->SetUIManager(this);
+        collection->SetPrinterData(m_printerData);
+        m_moduleCallActive = 1;
+        runProfile(pageDialog, collection, profile);
+      }
+      delete collection;  // released before the library that holds its code
+      FreeLibrary(profile);
+    }
+  }
+  m_moduleCallActive = 0;
+  return DefWindowProcW(pageDialog, message, wParam, lParam);
+}

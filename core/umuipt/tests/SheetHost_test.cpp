@@ -1,0 +1,545 @@
+// The printing-preferences and printer-properties sheets opened as the printing system opens
+// them: the common property-sheet host calls the library's DrvDocumentPropertySheets (loaded
+// from the driver directory) with INIT, GET_INFO_HEADER, the sheet, SET_RESULT and DESTROY.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DialogTemplatePatch.h"
+#include "EntryMachine.h"
+#include "PolicyChecks.h"
+#include "TestMachine.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/ui.h"
+#include "printerdata/DevModeLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+#include "win/help.h"
+#include "umuipt/ApiUIManager.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr char16_t kPrinter[] = u"Office";
+constexpr char kDriverDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+void WriteRecord(CPrinterData& pd, const char* value, const char* file, const char* className) {
+  ModuleEntryRecord r{};
+  r.dwSize = sizeof r;
+  std::strncpy(r.szUIFile, file, sizeof r.szUIFile - 1);
+  std::strncpy(r.szUIClass, className, sizeof r.szUIClass - 1);
+  std::strncpy(r.szRenderFile, file, sizeof r.szRenderFile - 1);
+  r.dwFlags = ModuleActive;
+  ASSERT_TRUE(pd.SetModuleRecord(value, &r));
+}
+
+class SheetHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string build = zotest::DriverBuildDir();
+    dir = testmachine::Make(
+        {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
+         std::string(ZO_POLICY_MODULE)});
+    entrymachine::AddModelPrinter(dir, "Office");
+    testmachine::Admin(dir, {"initialize-printer", "Office"});
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet2", "VZTsQX64.dll", "CTestBasicControlSets");
+    WriteRecord(pd, "FeatureSet3", "VZTsQX64.dll", "CTestPlugInControlSets");
+    ui = LoadLibraryA((std::string(kDriverDir) + "VZUUQX64.dll").c_str());
+    ASSERT_NE(ui, nullptr);
+    documentSheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui, "DrvDocumentPropertySheets"));
+    deviceSheets = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(ui, "DrvDevicePropertySheets"));
+    ASSERT_TRUE(documentSheets && deviceSheets);
+    platform::SetDialogIdleTime(3000);
+  }
+  void TearDown() override {
+    // A step of a sheet that did not open must not run in the next test.
+    platform::ClearDialogSteps();
+    if (ui) FreeLibrary(ui);
+  }
+
+  std::vector<std::u16string> TabTitles(HWND sheet) {
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::u16string> titles;
+    const int n = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      titles.push_back(text);
+    }
+    return titles;
+  }
+
+  // Opens printing preferences as an application's DocumentProperties with a prompt does.
+  LONG OpenDocumentSheet(DEVMODEW* out, DWORD fMode, std::function<void(HWND)> step) {
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+    header.pdmOut = out;
+    header.cbOut = out ? devmode::kTotalSize : 0;
+    header.fMode = fMode;
+    platform::AddDialogSteps({step});
+    DWORD result = 0;
+    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
+    ClosePrinter(printer);
+    return r;
+  }
+
+  std::string Log() {
+    CPrinterData pd;
+    if (!pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr)) return {};
+    char text[4096] = {};
+    uint32_t size = sizeof text - 1;
+    return pd.GetUserValue("SheetTestLog", text, &size) ? std::string(text) : std::string();
+  }
+
+  std::string dir;
+  HMODULE ui = nullptr;
+  PFNPROPSHEETUI documentSheets = nullptr, deviceSheets = nullptr;
+};
+
+TEST_F(SheetHostTest, PagesInTitleOrderWithTheSheetButtonsAndApplyHidden) {
+  std::vector<std::u16string> titles;
+  HWND apply = nullptr, about = nullptr, profile = nullptr;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    titles = TabTitles(sheet);
+    apply = GetDlgItem(sheet, 0x3021);
+    about = GetDlgItem(sheet, 30000);
+    profile = GetDlgItem(sheet, 30001);
+    EXPECT_FALSE(IsWindowVisible(apply)) << "printing preferences hide Apply";
+    EXPECT_TRUE(about && IsWindowVisible(about));
+    EXPECT_TRUE(profile && IsWindowVisible(profile));
+    // The sample model is no model of the alternate family: the about control is the maker
+    // picture, and "Profile..." starts right of it.
+    WCHAR cls[32] = {};
+    GetClassNameW(about, cls, 32);
+    EXPECT_EQ(std::u16string(cls), u"STATIC");
+    RECT a{}, p{};
+    GetWindowRect(about, &a);
+    GetWindowRect(profile, &p);
+    EXPECT_GT(p.left, a.right);
+    EXPECT_EQ(SendMessageW(about, WM_SETCURSOR, reinterpret_cast<WPARAM>(about), 0), TRUE) << "the hand over the picture";
+    EXPECT_EQ(zotest::CompareWithReference(sheet, ZO_SHEET_REFERENCE_DIR "/printing-preferences.png"), "");
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(r, CPSUI_CANCEL);
+  // Titles 2 and 3 of the basic tabs, then the plug-in's 150; the two tabs of title 2 share
+  // one page, named by the last of them. The tabs of title 200 make no page.
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in"}));
+}
+
+TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
+  struct Case {
+    const char* name;
+    UINT button;
+    LONG answer;
+    short copies;
+  } cases[] = {{"ok", IDOK, CPSUI_OK, 7}, {"cancel", IDCANCEL, CPSUI_CANCEL, -5}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> out(devmode::kTotalSize, 0);
+    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+    dm->dmCopies = -5;
+    const LONG r = OpenDocumentSheet(dm, DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+      SendMessageW(sheet, PSM_SETCURSEL, 2, 0);  // the plug-in's page sets 7 copies when applied
+      PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(r, c.answer) << c.name;
+    EXPECT_EQ(dm->dmCopies, c.copies) << c.name;
+    if (c.button == IDOK) {
+      EXPECT_EQ(dm->dmDriverExtra, devmode::kPrivateSize);
+      EXPECT_EQ(ReadField(out.data() + dm->dmSize, SETTINGS_FIELD(PolicyChanges)), 0u);
+    }
+  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("Plug-in:apply"), std::string::npos) << log;
+  EXPECT_NE(log.find("Plug-in:reset"), std::string::npos) << log;
+}
+
+// An application's sheet merges the application's DEVMODE first: OK on a page that changes
+// nothing hands back the application's copies.
+TEST_F(SheetHostTest, ApplicationSheetStartsFromTheApplicationsDevMode) {
+  std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
+  ASSERT_FALSE(in.empty());
+  auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
+  dmIn->dmFields |= DM_COPIES;
+  dmIn->dmCopies = 3;
+  std::vector<BYTE> out(devmode::kTotalSize, 0);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer;
+  header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+  header.pdmIn = dmIn;
+  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+  header.cbOut = devmode::kTotalSize;
+  header.fMode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  bool applyShown = false;
+  platform::AddDialogSteps({[&](HWND sheet) {
+    applyShown = GetDlgItem(sheet, 0x3021) && IsWindowVisible(GetDlgItem(sheet, 0x3021));
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
+  ClosePrinter(printer);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 3);
+  EXPECT_FALSE(applyShown) << "the sheet host offers no Apply (PSUIHDRF_NOAPPLYNOW)";
+}
+
+// A render record whose user-interface file does not begin with "VZRF" binds the file of
+// that name with its fourth character made "F", as "CRndrFControlSets".
+TEST_F(SheetHostTest, RenderRecordBindsTheRenderFiltersUserInterface) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "Render1", "VZTsQX64.dll", "CSomethingElse");
+  }
+  std::vector<std::u16string> titles;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    titles = TabTitles(sheet);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  // Title 20 sorts after the basic tabs' 2 and 3 and before the plug-in's 150.
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Render", u"Plug-in"}));
+}
+
+// A first feature-set record that does not match its file (here: of the older, shorter
+// layout) makes the sheet rebuild the module records once, then bind the rebuilt ones.
+TEST_F(SheetHostTest, AStaleFirstRecordIsRebuiltOnce) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    ModuleEntryRecord first{};
+    ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &first));
+    first.dwSize = 100;
+    ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &first));
+  }
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  (void)r;  // the rebuilt records may name no module with tabs: the sheet may not open
+  platform::ClearDialogSteps();
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord first{};
+  ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &first));
+  EXPECT_EQ(first.dwSize, sizeof first);
+  EXPECT_STREQ(first.szUIClass, "CMainControlSets");
+}
+
+TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
+  std::vector<std::u16string> titles;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<WCHAR*>(kPrinter)};
+  platform::AddDialogSteps({[&](HWND sheet) {
+    titles = TabTitles(sheet);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, deviceSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_CANCEL);
+  ClosePrinter(printer);
+  EXPECT_EQ(titles.size(), 3u);
+}
+
+TEST_F(SheetHostTest, SheetlessCallsKeepTheirAnswers) {
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  EXPECT_EQ(documentSheets(nullptr, reinterpret_cast<LPARAM>(&header)), static_cast<LONG>(devmode::kTotalSize));
+  EXPECT_EQ(header.cbOut, devmode::kTotalSize);
+  EXPECT_EQ(deviceSheets(nullptr, 0), -1);
+}
+
+// The "Advanced Settings" template stretched for two control sets of 150 x 40 and 170 x 30.
+TEST(DialogTemplatePatch, StretchesTheTemplateAndMovesBothButtons) {
+  HMODULE ui = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
+  ASSERT_NE(ui, nullptr);
+  HRSRC found = FindResourceW(ui, MAKEINTRESOURCEW(113), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const DWORD size = SizeofResource(ui, found);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(LockResource(LoadResource(ui, found))),
+                            static_cast<const uint8_t*>(LockResource(LoadResource(ui, found))) + size);
+  ASSERT_TRUE(dlgpatch::StretchTwoButtonTemplate(copy.data(), copy.size(), 170, 40 + 30 + 3 + 50));
+  HWND dialog = CreateDialogIndirectParamW(ui, reinterpret_cast<LPCDLGTEMPLATEW>(copy.data()), nullptr,
+                                           [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+  ASSERT_NE(dialog, nullptr);
+  RECT ok{0, 0, 1, 1}, cancel{0, 0, 1, 1}, expectOk{68, 102, 68 + 45, 102 + 14}, expectCancel{118, 102, 118 + 45, 102 + 14};
+  MapDialogRect(dialog, &expectOk);
+  MapDialogRect(dialog, &expectCancel);
+  GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+  GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+  POINT p{ok.left, ok.top}, q{cancel.left, cancel.top};
+  ScreenToClient(dialog, &p);
+  ScreenToClient(dialog, &q);
+  EXPECT_EQ(p.x, expectOk.left);
+  EXPECT_EQ(p.y, expectOk.top);
+  EXPECT_EQ(q.x, expectCancel.left);
+  EXPECT_EQ(q.y, expectCancel.top);
+  DestroyWindow(dialog);
+  std::vector<uint8_t> cut(copy.begin(), copy.begin() + 20);
+  EXPECT_FALSE(dlgpatch::StretchTwoButtonTemplate(cut.data(), cut.size(), 170, 123)) << "a template cut short";
+  FreeLibrary(ui);
+}
+
+}  // namespace
+
+namespace {
+
+// The per-user policy values at sheet open, applied to a full-size DEVMODE of the sample
+// printer M420DN, a black-and-white model: it gets the black-and-white bit whatever the
+// values say.
+TEST_F(SheetHostTest, UserPoliciesAtSheetOpen) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char16_t*, DWORD>> values;
+    uint32_t flagsSet, flagsClear;  // policy flag bits that must be set and clear
+    uint8_t nup, nupMarker;
+    uint16_t paper;
+  } cases[] = {
+      {"no values", {}, 1u << 1, 0x7D, 1, 0, 0},
+      {"ForceA4 0 forces paper 0", {{u"Policy ForceA4", 0}}, 1u << 2, 0, 1, 0, 0},
+      {"ForceA4 2 counts as absent", {{u"Policy ForceA4", 2}}, 0, 1u << 2, 1, 0, 0},
+      {"ForceA4 9", {{u"Policy ForceA4", 9}}, 1u << 2, 0, 1, 0, 9},
+      {"Nup 1 forces nothing", {{u"Policy Nup", 1}}, 0, 1u << 3, 0, 0, 0},
+      {"Nup 4", {{u"Policy Nup", 4}}, 1u << 3, 0, 4, 1, 0},
+      {"Color 1", {{u"Policy Color", 1}}, 1u << 1, 0, 1, 0, 0},
+      {"Print 1 and QuickPrint 1", {{u"Policy Print", 1}, {u"Policy QuickPrint", 1}}, (1u << 0) | (1u << 4), 0, 1, 0, 0},
+  };
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  ASSERT_NE(pd.GetDevMode(), nullptr);
+  const std::u16string key = u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings";
+  for (const Case& c : cases) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    for (auto& [name, value] : c.values) entrymachine::MakeUserValue(key, name, value);
+    std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
+                         reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
+    auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
+    ASSERT_EQ(devmode->dmDriverExtra, devmode::kPrivateSize);
+    ApplyUserPolicies(&pd, key.c_str(), pd.GetSetupData(), devmode);
+    const BYTE* r = dm.data() + devmode->dmSize;
+    const uint32_t flags = ReadField(r, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_EQ(flags & c.flagsSet, c.flagsSet) << c.name;
+    EXPECT_EQ(flags & c.flagsClear, 0u) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyNupPages)), c.nup) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 2)), 1) << c.name << ": black and white marked";
+    EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 3)), c.nupMarker) << c.name;
+    if (flags & SettingsBit::PaperForced) {
+      EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyPaper)), c.paper) << c.name;
+    }
+    if (std::string(c.name).find("QuickPrint") != std::string::npos) {
+      EXPECT_EQ(ReadField(pd.GetSetupData(), SetupField::UiFlags) & SetupUiFlag::TabLayoutMask,
+                2u << SetupUiFlag::TabLayoutShift);
+    }
+  }
+}
+
+TEST_F(SheetHostTest, PolicyManagerLoginNeedsAFullSizeDevMode) {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+  std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
+                       reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
+  WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
+  setenv("ZO_TEST_POLICY", "login=1", 1);
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra = 100;
+  EXPECT_FALSE(ShowPolicyPrompt(&pd, reinterpret_cast<DEVMODEW*>(dm.data())));
+  EXPECT_FALSE(ShowPolicyPrompt(&pd, nullptr));
+  unsetenv("ZO_TEST_POLICY");
+}
+
+TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
+  platform::ClearHelpCallLog();
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // the page of title 2
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    PSHNOTIFY help{{sheet, 0, static_cast<UINT>(PSN_HELP)}, 0};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+    SendMessageW(GetDlgItem(sheet, 30001), WM_HELP, 0, 0);
+    SendMessageW(GetDlgItem(sheet, 30002), WM_HELP, 0, 0);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  const auto log = platform::HelpCallLog();
+  ASSERT_EQ(log.size(), 2u) << "no context help without its files in the driver directory";
+  EXPECT_EQ(log[0].data, 10u) << "title 2: topic 10";
+  EXPECT_EQ(log[1].api, "HtmlHelp");
+  EXPECT_EQ(log[1].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+  const std::string file(log[1].file.begin(), log[1].file.end());
+  EXPECT_NE(file.find("\\VZGKEN29.CHM"), std::string::npos) << file << ": the family's English file";
+}
+
+HWND FindDescendant(HWND root, int id) {
+  for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(c) == id) return c;
+    if (HWND inner = FindDescendant(c, id)) return inner;
+  }
+  return nullptr;
+}
+
+std::u16string TextOf(HWND w) {
+  WCHAR text[64] = {};
+  GetWindowTextW(w, text, 64);
+  return text;
+}
+
+// A page whose tabs need three groups, its navigator, and the sheet owner's services as a
+// module reaches them.
+TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet4", "VZTsQX64.dll", "CTestGroupControlSets");
+  }
+  HMODULE tabs = LoadLibraryA((std::string(kDriverDir) + "VZTsQX64.dll").c_str());
+  ASSERT_NE(tabs, nullptr);
+  using OwnerFn = CApiUIManager* (*)();
+  using NotifiedFn = int (*)(CApiCtrlSetCollection*);
+  auto ownerOf = reinterpret_cast<OwnerFn>(GetProcAddress(tabs, "TestSheetOwner"));
+  auto notified = reinterpret_cast<NotifiedFn>(GetProcAddress(tabs, "TestNotified"));
+  ASSERT_TRUE(ownerOf && notified);
+  std::vector<BYTE> out(devmode::kTotalSize);
+  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    EXPECT_EQ(TabTitles(sheet).size(), 4u);
+    SendMessageW(sheet, PSM_SETCURSEL, 3, 0);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND previous = FindDescendant(page, 1001), next = FindDescendant(page, 1002), number = FindDescendant(page, 1004);
+    ASSERT_TRUE(previous && next && number) << "the navigator of a page with three groups";
+    EXPECT_EQ(TextOf(number), u"1");
+    EXPECT_FALSE(IsWindowVisible(previous));
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    SendMessageW(GetParent(next), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    EXPECT_EQ(TextOf(number), u"3");
+    EXPECT_FALSE(IsWindowVisible(next));
+    SendMessageW(GetParent(previous), WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), reinterpret_cast<LPARAM>(previous));
+    EXPECT_EQ(TextOf(number), u"2");
+    EXPECT_TRUE(IsWindowVisible(previous) && IsWindowVisible(next));
+    SendMessageW(GetParent(previous), WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), reinterpret_cast<LPARAM>(previous));
+    EXPECT_EQ(TextOf(number), u"1");
+    EXPECT_FALSE(IsWindowVisible(previous));
+
+    CApiUIManager* owner = ownerOf();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetActivePageHelpID(), 6003) << "a plug-in page: 6000 + its index";
+    EXPECT_EQ(owner->GetActivePageTitleID(), 9999);
+    EXPECT_EQ(owner->FindPageIndexByTitle(150), 2);
+    EXPECT_EQ(owner->FindPageIndexByTitle(999), -1);
+    EXPECT_EQ(owner->GetSheetWindow(), sheet);
+    EXPECT_EQ(owner->GetSheetFlags(), 2);
+    EXPECT_EQ(owner->GetApiMode(), 2);
+    ASSERT_EQ(owner->GetCollectionCount(), 4);
+    CObjArray<CApiCtrlSetCollection>* collections = owner->GetCollections();
+    EXPECT_EQ(owner->NotifyCollections(5, collections->GetAt(1)), 4);
+    EXPECT_EQ(notified(collections->GetAt(1)), 0) << "the sender hears nothing";
+    EXPECT_EQ(notified(collections->GetAt(2)), 5);
+    EXPECT_EQ(notified(collections->GetAt(3)), 5);
+
+    // The two control sets of title 200 and sub-id 5 in "Advanced Settings": 150 x 40 and
+    // 170 x 30 give a dialog of 186 x 123 units with OK at (68, 102).
+    platform::AddDialogSteps({[&](HWND advanced) {
+      WCHAR caption[64] = {};
+      GetWindowTextW(advanced, caption, 64);
+      EXPECT_EQ(std::u16string(caption), u"Advanced Settings");
+      EXPECT_EQ(owner->GetActivePageWindow(), advanced);
+      RECT expectOk{68, 102, 113, 116}, ok{};
+      MapDialogRect(advanced, &expectOk);
+      GetWindowRect(GetDlgItem(advanced, IDOK), &ok);
+      POINT p{ok.left, ok.top};
+      ScreenToClient(advanced, &p);
+      EXPECT_EQ(p.x, expectOk.left);
+      EXPECT_EQ(p.y, expectOk.top);
+      platform::UserClick(GetDlgItem(advanced, IDOK));
+    }});
+    EXPECT_EQ(owner->RunControlSetDialog(sheet, 5), 1);
+    EXPECT_EQ(owner->RunControlSetDialog(sheet, 99), 0) << "no control set of that sub-id";
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  const std::string log = Log();
+  EXPECT_NE(log.find("Advanced A:dialog-ok"), std::string::npos) << log;
+  EXPECT_NE(log.find("Advanced B:dialog-ok"), std::string::npos) << log;
+  FreeLibrary(tabs);
+}
+
+// The policy manager's login when the sheet opens (setup data: policy manager in use, login
+// at sheet open): a refused login keeps the sheet closed; an accepted one writes the
+// server's policies into the application's DEVMODE.
+TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
+    WriteField(pd.GetSetupData(), SetupField::PolicyOn, 1);
+    ASSERT_TRUE(pd.SaveSetupData());
+  }
+  const std::string log = zotest::TempDir() + "/policy.log";
+  setenv("ZO_TEST_POLICY_LOG", log.c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* script;
+    bool opens;
+  } cases[] = {{"refused", "login=0", false}, {"accepted", "login=1;1=1;5=9;8=4;4=1;user=erin", true}};
+  for (const Case& c : cases) {
+    setenv("ZO_TEST_POLICY", c.script, 1);
+    std::remove(log.c_str());
+    std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
+    ASSERT_FALSE(in.empty());
+    std::vector<BYTE> out(devmode::kTotalSize, 0);
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer;
+    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+    header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
+    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+    header.cbOut = devmode::kTotalSize;
+    header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    bool opened = false;
+    if (c.opens) {
+      platform::AddDialogSteps({[&](HWND sheet) {
+        opened = true;
+        PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      }});
+    }
+    DWORD result = 0;
+    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
+    ClosePrinter(printer);
+    EXPECT_EQ(opened, c.opens) << c.name;
+    if (!c.opens) {
+      EXPECT_LE(r, CPSUI_CANCEL) << c.name;
+    }
+    const std::string calls = zotest::ReadHostFile(log);
+    EXPECT_NE(calls.find("set 21\nset 8\nset 22\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("login"), std::string::npos) << calls;
+    if (!c.opens) continue;
+    const BYTE* r0 = in.data() + reinterpret_cast<DEVMODEW*>(in.data())->dmSize;
+    const uint32_t flags = ReadField(r0, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_TRUE(flags & SettingsBit::PrintingRefused.mask) << "policy 1 = 1";
+    EXPECT_TRUE(flags & SettingsBit::PaperForced.mask);
+    EXPECT_EQ(ReadField(r0, SETTINGS_FIELD(PolicyPaper)), 9);
+    EXPECT_TRUE(flags & SettingsBit::PagesPerSheetForced.mask);
+    EXPECT_EQ(ReadField(r0, SETTINGS_FIELD(PolicyNupPages)), 4);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(FieldBytes(r0, SETTINGS_FIELD(PolicyUserName)))), u"erin");
+    EXPECT_NE(calls.find("after policies"), std::string::npos) << calls;
+  }
+  unsetenv("ZO_TEST_POLICY");
+  unsetenv("ZO_TEST_POLICY_LOG");
+}
+
+}  // namespace
