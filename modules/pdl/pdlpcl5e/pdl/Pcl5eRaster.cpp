@@ -392,48 +392,42 @@ int CPdlPcl5e::RenderImageByFilter(int32_t srcX, int32_t srcY, int32_t srcWidth,
   return 0;
 }
 
-void CPdlPcl5e::StretchBltViaFilter(StretchBltOp* op) {
-  const int32_t W = std::abs(op->targetWidth), H = std::abs(op->targetHeight);
-  CApiObjBitmap* work = renderFilter->AcquireWorkBitmap(op->target, W, H);
+// The source scaled to the target into a one-bit work bitmap by the render filter, then drawn
+// as a mono bitmap at the target's top-left corner.
+void CPdlPcl5e::DrawScaledViaFilter(CApiObjBitmap* target, CApiObjBitmap* source, CApiObjRegion* clip,
+                                    const SourceArea& from, int32_t targetX, int32_t targetY, int32_t targetWidth,
+                                    int32_t targetHeight, uint32_t foregroundRop) {
+  const int32_t W = std::abs(targetWidth), H = std::abs(targetHeight);
+  CApiObjBitmap* work = renderFilter->AcquireWorkBitmap(target, W, H);
   if (!work) return;
-  CApiObjBitmap* source = op->source;
   const BITMAPINFOHEADER* sh = source->GetInfoHeader();
   const BITMAPINFOHEADER* wh = work->GetInfoHeader();
   const int bitCount = sh->biBitCount;
-  const uint8_t rop = static_cast<uint8_t>(op->foregroundRop >> 16);
+  const uint8_t rop = static_cast<uint8_t>(foregroundRop >> 16);
   const bool plain = bitCount == 1 && rop == kRopMergeCopy;
-  renderFilter->StretchToMono(source->GetBits(), work->GetBits(), op->sourceX, op->sourceY, 0, 0, op->sourceWidth,
-                              op->sourceHeight, op->targetWidth, op->targetHeight,
-                              static_cast<int>(source->GetStride()), static_cast<int>(work->GetStride()),
-                              reinterpret_cast<const uint32_t*>(source->GetColorTable()), bitCount, op->targetX,
-                              op->targetY, std::abs(sh->biHeight), std::abs(wh->biHeight), sh->biCompression, 0,
+  renderFilter->StretchToMono(source->GetBits(), work->GetBits(), from.x, from.y, 0, 0, from.width, from.height,
+                              targetWidth, targetHeight, static_cast<int>(source->GetStride()),
+                              static_cast<int>(work->GetStride()),
+                              reinterpret_cast<const uint32_t*>(source->GetColorTable()), bitCount, targetX, targetY,
+                              std::abs(sh->biHeight), std::abs(wh->biHeight), sh->biCompression, 0,
                               plain ? 0 : brightness, plain ? 0 : contrast);
-  const int32_t x0 = op->targetWidth >= 0 ? op->targetX : op->targetX + op->targetWidth;
-  const int32_t y0 = op->targetHeight >= 0 ? op->targetY : op->targetY + op->targetHeight;
-  DrawMonoBitmap(work, 0, 0, W, H, x0, y0, W, H, op->clip, op->foregroundRop);
+  const int32_t x0 = targetWidth >= 0 ? targetX : targetX + targetWidth;
+  const int32_t y0 = targetHeight >= 0 ? targetY : targetY + targetHeight;
+  DrawMonoBitmap(work, 0, 0, W, H, x0, y0, W, H, clip, foregroundRop);
   renderFilter->ReleaseWorkBitmap(work);
 }
 
+void CPdlPcl5e::StretchBltViaFilter(StretchBltOp* op) {
+  DrawScaledViaFilter(op->target, op->source, op->clip,
+                      SourceArea{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight},
+                      op->targetX, op->targetY, op->targetWidth, op->targetHeight, op->foregroundRop);
+}
+
+// A block transfer takes as much of the source as it covers of the target.
 void CPdlPcl5e::BitBltViaFilter(BitBltOp* op) {
-  const int32_t W = std::abs(op->targetWidth), H = std::abs(op->targetHeight);
-  CApiObjBitmap* work = renderFilter->AcquireWorkBitmap(op->target, W, H);
-  if (!work) return;
-  CApiObjBitmap* source = op->source;
-  const BITMAPINFOHEADER* sh = source->GetInfoHeader();
-  const BITMAPINFOHEADER* wh = work->GetInfoHeader();
-  const int bitCount = sh->biBitCount;
-  const uint8_t rop = static_cast<uint8_t>(op->foregroundRop >> 16);
-  const bool plain = bitCount == 1 && rop == kRopMergeCopy;
-  renderFilter->StretchToMono(source->GetBits(), work->GetBits(), op->sourceX, op->sourceY, 0, 0, op->targetWidth,
-                              op->targetHeight, op->targetWidth, op->targetHeight,
-                              static_cast<int>(source->GetStride()), static_cast<int>(work->GetStride()),
-                              reinterpret_cast<const uint32_t*>(source->GetColorTable()), bitCount, op->targetX,
-                              op->targetY, std::abs(sh->biHeight), std::abs(wh->biHeight), sh->biCompression, 0,
-                              plain ? 0 : brightness, plain ? 0 : contrast);
-  const int32_t x0 = op->targetWidth >= 0 ? op->targetX : op->targetX + op->targetWidth;
-  const int32_t y0 = op->targetHeight >= 0 ? op->targetY : op->targetY + op->targetHeight;
-  DrawMonoBitmap(work, 0, 0, W, H, x0, y0, W, H, op->clip, op->foregroundRop);
-  renderFilter->ReleaseWorkBitmap(work);
+  DrawScaledViaFilter(op->target, op->source, op->clip,
+                      SourceArea{op->sourceX, op->sourceY, op->targetWidth, op->targetHeight},
+                      op->targetX, op->targetY, op->targetWidth, op->targetHeight, op->foregroundRop);
 }
 
 // Rows of pixels the conversions read: JPEG and PNG sources (compression 4 and 5) are not.

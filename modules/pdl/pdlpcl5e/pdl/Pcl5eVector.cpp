@@ -562,21 +562,27 @@ int CPdlPcl5e::FillOrStrokeByMask(int kind, void* record) {
 
 // --- The operations ------------------------------------------------------------------------
 
+bool CPdlPcl5e::DrawnByMaskOrHidden(int kind, void* record, CApiObjRegion* clip, CApiObjPath* path,
+                                    CApiObjBitmap* target, RECTL* opBounds) {
+  RECT bounds{opBounds->left, opBounds->top, opBounds->right, opBounds->bottom};
+  const int rc = renderFilter->GetClipBounds(clip, &bounds);
+  if (rc < 0) return true;
+  if (rc > 1 || renderFilter->NeedsRasterPath(clip, path)) {
+    *opBounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    renderFilter->BeginOperation(clip, target);
+    printer->SetPixelPlacement(0);
+    FillOrStrokeByMask(kind, record);
+    renderFilter->EndOperation();
+    return true;
+  }
+  if (clip) *opBounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  printer->SetPixelPlacement(1);
+  return false;
+}
+
 int CPdlPcl5e::FillPath(int, FillPathOp* op) {
   if (!op || !printer || !renderFilter) return Outcome();
-  RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  const int rc = renderFilter->GetClipBounds(op->clip, &bounds);
-  if (rc < 0) return Outcome();
-  if (rc > 1 || renderFilter->NeedsRasterPath(op->clip, op->path)) {
-    op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    renderFilter->BeginOperation(op->clip, op->target);
-    printer->SetPixelPlacement(0);
-    FillOrStrokeByMask(0, op);
-    renderFilter->EndOperation();
-    return Outcome();
-  }
-  if (op->clip) op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-  printer->SetPixelPlacement(1);
+  if (DrawnByMaskOrHidden(0, op, op->clip, op->path, op->target, &op->bounds)) return Outcome();
   SelectBrush(op->brush);
   SetVectorMix(op->foregroundMix);
   SetInputWindow(op->clip, op->bounds);
@@ -593,19 +599,7 @@ static bool InvisiblePen(CApiObjPen* pen) {
 
 int CPdlPcl5e::StrokePath(int, StrokePathOp* op) {
   if (!op || !printer || !renderFilter || InvisiblePen(op->pen)) return Outcome();
-  RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  const int rc = renderFilter->GetClipBounds(op->clip, &bounds);
-  if (rc < 0) return Outcome();
-  if (rc > 1 || renderFilter->NeedsRasterPath(op->clip, op->path)) {
-    op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    renderFilter->BeginOperation(op->clip, op->target);
-    printer->SetPixelPlacement(0);
-    FillOrStrokeByMask(1, op);
-    renderFilter->EndOperation();
-    return Outcome();
-  }
-  if (op->clip) op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-  printer->SetPixelPlacement(1);
+  if (DrawnByMaskOrHidden(1, op, op->clip, op->path, op->target, &op->bounds)) return Outcome();
   SelectPenBrush(op->pen);
   SetVectorMix(op->foregroundMix);
   SetScreenedVectors();
@@ -619,19 +613,7 @@ int CPdlPcl5e::StrokePath(int, StrokePathOp* op) {
 
 int CPdlPcl5e::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
   if (!op || !printer || !renderFilter) return Outcome();
-  RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  const int rc = renderFilter->GetClipBounds(op->clip, &bounds);
-  if (rc < 0) return Outcome();
-  if (rc > 1 || renderFilter->NeedsRasterPath(op->clip, op->path)) {
-    op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    renderFilter->BeginOperation(op->clip, op->target);
-    printer->SetPixelPlacement(0);
-    FillOrStrokeByMask(2, op);
-    renderFilter->EndOperation();
-    return Outcome();
-  }
-  if (op->clip) op->bounds = RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom};
-  printer->SetPixelPlacement(1);
+  if (DrawnByMaskOrHidden(2, op, op->clip, op->path, op->target, &op->bounds)) return Outcome();
   SetInputWindow(op->clip, op->bounds);
   SelectBrush(op->fillBrush);
   SetVectorMix(op->foregroundMix);

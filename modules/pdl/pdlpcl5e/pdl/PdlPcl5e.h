@@ -236,6 +236,13 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
                         const RECT* rects, int n, uint32_t ropWord);
   void StretchBltViaFilter(StretchBltOp* op);
   void BitBltViaFilter(BitBltOp* op);
+  // The part of a source bitmap a transfer reads: its left and top, width and height.
+  struct SourceArea {
+    int32_t x, y, width, height;
+  };
+  void DrawScaledViaFilter(CApiObjBitmap* target, CApiObjBitmap* source, CApiObjRegion* clip, const SourceArea& from,
+                           int32_t targetX, int32_t targetY, int32_t targetWidth, int32_t targetHeight,
+                           uint32_t foregroundRop);
 
   // Vector state (Pcl5eVector.cpp): the last user line type and the figure the printer's
   // polygon buffer holds.
@@ -245,4 +252,10 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   bool IsCachedPath(const uint8_t* first) const;
   void CachePath(const uint8_t* first);
   int FillOrStrokeByMask(int kind, void* op);
+  // The start the three path operations share: cuts the operation's bounds to its clip, and
+  // under a complex clip, or for a path the render filter rasterises, draws it by mask (kind as
+  // FillOrStrokeByMask). True when nothing more is to be drawn (drawn by mask, or all hidden);
+  // false with the pixel placement set for vector output.
+  bool DrawnByMaskOrHidden(int kind, void* record, CApiObjRegion* clip, CApiObjPath* path, CApiObjBitmap* target,
+                           RECTL* opBounds);
 };
