@@ -9,6 +9,7 @@
 
 #include "AboutDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "win/commctrl.h"
 #include "win/version.h"
 
 namespace {
@@ -133,6 +134,22 @@ void ReadVersionBlocks(BaseDlg& dialog, CApiPrinterData* printerData, ModuleVers
     ReadFileDate(path, &entry);
     if (!ReadVersionTexts(dialog, path, &entry)) return;
   }
+}
+
+bool InsertListColumns(BaseDlg& dialog, HWND list, const uint16_t* headerIds, int count, int width) {
+  for (int column = 0; column < count; ++column) {
+    WCHAR header[BaseDlg::kTextChars] = {};
+    char narrow[BaseDlg::kNarrowTextBytes] = {};
+    dialog.LoadString(headerIds[column], header, narrow);
+    LVCOLUMNW c{};
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    c.fmt = LVCFMT_LEFT;
+    c.cx = width;
+    c.pszText = header;
+    c.iSubItem = column;
+    if (SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&c)) < 0) return false;
+  }
+  return true;
 }
 
 }  // namespace aboutfiles

@@ -116,17 +116,7 @@ void CAboutPlugInDlg::OnInitDialog(HWND dialog) {
   SetWindowTextA(dialog, narrow);
   m_hList = GetDlgItem(dialog, kList);
   SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  for (int column = 0; column < 3; ++column) {
-    WCHAR header[kTextChars] = {};
-    LoadString(kHeaders[column], header, narrow);
-    LVCOLUMNW c{};
-    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    c.fmt = LVCFMT_LEFT;
-    c.cx = kColumnWidth;
-    c.pszText = header;
-    c.iSubItem = column;
-    if (SendMessageW(m_hList, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&c)) < 0) return;
-  }
+  if (!aboutfiles::InsertListColumns(*this, m_hList, kHeaders, 3, kColumnWidth)) return;
   if (!FillPlugInList()) return;
   CApiPrinterData* pd = PrinterData();
   CApiUIManager* owner = Collection() ? Collection()->GetUIManager() : nullptr;

@@ -106,17 +106,7 @@ void CAboutVerDlg::OnInitDialog(HWND dialog) {
   LoadString(kVersionTitle, title, narrow);
   SetWindowTextW(dialog, title);
   m_hList = GetDlgItem(dialog, kVersionList);
-  for (int column = 0; column < 6; ++column) {
-    WCHAR header[kTextChars] = {};
-    LoadString(kColumnHeaders[column], header, narrow);
-    LVCOLUMNW c{};
-    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    c.fmt = LVCFMT_LEFT;
-    c.cx = kColumnWidth;
-    c.pszText = header;
-    c.iSubItem = column;
-    if (SendMessageW(m_hList, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&c)) < 0) return;
-  }
+  if (!aboutfiles::InsertListColumns(*this, m_hList, kColumnHeaders, 6, kColumnWidth)) return;
   for (int i = 0; i < m_nModules; ++i) {
     const ModuleVersionEntry& entry = m_pModules[i];
     if (std::strcmp(entry.SpecialBuild, "1") != 0) continue;

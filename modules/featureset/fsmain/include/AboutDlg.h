@@ -47,6 +47,9 @@ std::vector<ModuleVersionEntry> BuildModuleList(BaseDlg& dialog, CApiPrinterData
 void ReadVersionBlocks(BaseDlg& dialog, CApiPrinterData* printerData, ModuleVersionEntry* entries, int count);
 // The driver directory in the dialog code page (ending in a backslash), empty when unknown.
 std::string DriverDirectory(BaseDlg& dialog, CApiPrinterData* printerData);
+// The columns of a report list: their headers from the dialog's strings, left-aligned, each
+// `width` wide. False when the list refuses one.
+bool InsertListColumns(BaseDlg& dialog, HWND list, const uint16_t* headerIds, int count, int width);
 }  // namespace aboutfiles
 
 class CAboutDlg : public BaseDlg {
