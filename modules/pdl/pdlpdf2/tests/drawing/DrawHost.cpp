@@ -2,8 +2,8 @@
 
 #include "PdlPdf.h"
 
-CPdlPdf::CPdlPdf() : CPdlBase(kPdlPdf) {}
-CPdlPdf::CPdlPdf(CApiPdfPageWriter* pageWriter) : CPdlBase(kPdlPdf) { m_printer = pageWriter; }
+CPdlPdf::CPdlPdf(CApiPdfDocumentWriter& document, CApiPdfPageWriter& pageWriter)
+    : CPdlBase(kPdlPdf), m_document(&document), m_printer(&pageWriter) {}
 CPdlPdf::~CPdlPdf() = default;
 void CPdlPdf::Attach(CApiPrintJob* job) {
   CPdlBase::Attach(job);

@@ -79,7 +79,7 @@ class PdfDrawingContent : public ::testing::Test {
   }
 
   PageWriter w;
-  CPdlPdf pdl{&w.printer};
+  CPdlPdf pdl{w.printer, w.printer};
 };
 
 TEST_F(PdfDrawingContent, XorAndXorPathFillsBecomeAClipAndAFillInside) {
