@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "DrawHost.h"
 #include "PageDoubles.h"
 #include "PdfFont.h"
 #include "PdfTools.h"
