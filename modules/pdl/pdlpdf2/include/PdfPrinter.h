@@ -124,7 +124,8 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter, public CApiPd
   int GetPortName(char* out, size_t size);
   char* ToNarrow(char* out, const WCHAR* text, bool useCodePage);
 
-  [[nodiscard]] uint32_t GetJobFlags() const override { return m_jobFlags; }
+  // Final, so that the page level's questions about the flags (IsGrayOutput ...) read them directly.
+  [[nodiscard]] uint32_t GetJobFlags() const final { return m_jobFlags; }
   bool IsEmbedFonts() const override { return (m_jobFlags & kEmbedFonts) != 0; }
   uint16_t GetPdfVersion() const override { return m_version; }
   // 257 RC4, 513 AES-128, 514 AES-256, 0 without a mode.
