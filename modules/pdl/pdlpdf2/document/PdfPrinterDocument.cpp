@@ -30,10 +30,6 @@ CPdfPrinter::~CPdfPrinter() {
   m_tempFile = nullptr;
 }
 
-uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteCount() : 0; }
-
-bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
-
 void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
   if (m_writer) m_writer->SetFailed(operation, cause);
 }

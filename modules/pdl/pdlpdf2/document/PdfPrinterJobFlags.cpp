@@ -39,8 +39,8 @@ void CPdfPrinter::ReadJobFlags() {
   if (GetPortName(port, sizeof port) == 0 && std::strstr(port, "FILE")) m_jobFlags |= kFilePort;
   if (setup && ReadBit(setup, SetupPdfBit::ApplicationOutputFile)) m_jobFlags |= kFileBySetting;
   if (setup && ReadBit(setup, SetupPdfBit::SaveToFile)) m_jobFlags |= kSaveToPath;
-  m_jobFlags |= (m_jobFlags & 0xFF) ? kFileOutput : kDirectPrint;
-  if ((m_jobFlags & 0xFF) == kSaveToPath) {
+  m_jobFlags |= (m_jobFlags & kFileReasons) ? kFileOutput : kDirectPrint;
+  if ((m_jobFlags & kFileReasons) == kSaveToPath) {
     const uint32_t save = ReadField(setup, SetupField::PdfSaveToFile);
     if ((save & 0xFF) == kSaveAndPrint) m_jobFlags |= kDirectPrint;
     if (save & SetupPdfBit::SavePathGiven) {

@@ -1,9 +1,11 @@
 // The files of a PDF job: the temporary file that receives the document, the output path
 // of a job that saves the document, and handing the finished file back (through the job or
-// copied to the output path).
+// copied to the output path), with what the end of the document asks about the file: its size,
+// whether it failed and which of its pages are in colour.
 #include <cstdio>
 #include <string>
 
+#include "PdfPageTree.h"
 #include "PdfPrinter.h"
 #include "PdfWriter.h"
 #include "printerdata/ApiPrinterData.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr size_t kPathSize = 260;
+// The pages the colour page report holds at most.
+constexpr int kMaxColorPages = 65536;
 constexpr char16_t kDefaultName[] = u"QvPdf";
 constexpr char16_t kTempPrefix[] = u"~QV";
 
@@ -148,6 +152,19 @@ HANDLE CPdfPrinter::RewindTemporaryFile() {
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   m_tempFile = file;
   return file;
+}
+
+uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteCount() : 0; }
+
+bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
+
+int CPdfPrinter::GetColorPages(int* out) const {
+  const int count = m_pages ? m_pages->GetPageCount() : 0;
+  if (out) {
+    const int filled = count < kMaxColorPages ? count : kMaxColorPages;
+    for (int i = 0; i < filled; ++i) out[i] = m_colorReport && m_pages->GetPage(i)->IsColor() ? 1 : 0;
+  }
+  return count;
 }
 
 int CPdfPrinter::SendFileToJob() {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr auto kLongPaperFlag = SETTINGS_FIELD(LongPaperFlag);
-constexpr int kMaxColorPages = 65536;
 
 // A printable offset of exactly 10 points is written as 10.05.
 float BaseOffset(int points) { return points == 10 ? 10.05f : static_cast<float>(points); }
@@ -192,13 +191,4 @@ void CPdfPrinter::MarkColorPage(COLORREF color) {
 void CPdfPrinter::MarkColorImage(const CImage* image) {
   if (!IsColorCounting() || !m_page || m_page->IsColor() || !image || !image->IsColor()) return;
   m_page->MarkColor();
-}
-
-int CPdfPrinter::GetColorPages(int* out) const {
-  const int count = m_pages ? m_pages->GetPageCount() : 0;
-  if (out) {
-    const int filled = count < kMaxColorPages ? count : kMaxColorPages;
-    for (int i = 0; i < filled; ++i) out[i] = m_colorReport && m_pages->GetPage(i)->IsColor() ? 1 : 0;
-  }
-  return count;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "PdfDocumentWriter.h"
 #include "PdfImage.h"
 #include "PdfPageWriter.h"
 #include "umcore/OutputStream.h"
@@ -74,24 +75,9 @@ struct PdfPoint {
   int32_t y;
 };
 
-class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
+class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter, public CApiPdfDocumentWriter {
  public:
-  // Job flags.
-  static constexpr uint32_t kFilePort = 0x1;
-  static constexpr uint32_t kFileBySetting = 0x2;
-  static constexpr uint32_t kSaveToPath = 0x4;
-  static constexpr uint32_t kFileOutput = 0x100;
-  static constexpr uint32_t kDirectPrint = 0x200;
-  static constexpr uint32_t kDefaultFileName = 0x1000;
-  static constexpr uint32_t kDateTimeSuffix = 0x2000;
-  static constexpr uint32_t kKeyClass40 = 0x10000;
-  static constexpr uint32_t kKeyClass128 = 0x20000;
-  static constexpr uint32_t kKeyClass256 = 0x80000;
-  static constexpr uint32_t kCompress = 0x1000000;
-  static constexpr uint32_t kEmbedFonts = 0x2000000;
-  static constexpr uint32_t kSecurity = 0x4000000;
-  static constexpr uint32_t kColorCounting = 0x8000000;
-  static constexpr uint32_t kGrayOutput = 0x10000000;
+  // The job flags (kFileOutput ...) are the document writer's (PdfDocumentWriter.h).
   // Image flags of DrawImage and DrawBitmap are ImageOptions::flags (PdfImage.h).
 
   CPdfPrinter();
@@ -106,18 +92,18 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   int TouchPattern(CPatternCacheEntry* entry) override;
 
   // --- Document level ---------------------------------------------------------------------
-  void SetJob(CApiPrintJob* job) { m_job = job; }
+  void SetJob(CApiPrintJob* job) override { m_job = job; }
   CApiPrintJob* GetJob() const { return m_job; }
-  void ReadJobFlags();
+  void ReadJobFlags() override;
   // Temporary file, writer, header, cross-reference, trailer, information and security
   // objects. Answers 0, or non-zero when the document cannot be started (the job fails).
-  [[nodiscard]] int OpenOutput();
+  [[nodiscard]] int OpenOutput() override;
   // The output path of a job that saves the document, then the temporary file. Answers 0, or
   // 1 when the path is missing or too long or the temporary file cannot be opened.
   [[nodiscard]] int MakeDefaultFileName();
   // Page tree and catalog, fonts, information, encryption, cross-reference section and
   // trailer, then a flush. Answers 0, or non-zero when the file could not be written whole.
-  [[nodiscard]] int FinishDocument();
+  [[nodiscard]] int FinishDocument() override;
   // Every font the pages name, once, in page order; a font that cannot be written (a device
   // font) fails the writer, as the page would name a missing object.
   void WriteFonts();
@@ -125,28 +111,22 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   void NoteFontsOfPage();
   // The finished file through the job (once per call: once per copy). Answers 0, or 1 when
   // there is no file or the document or the job output failed.
-  [[nodiscard]] int SendFileToJob();
+  [[nodiscard]] int SendFileToJob() override;
   // The finished file copied to the output path; 0 without a save job. Answers 1 when the
   // document failed or the copy cannot be made whole (no partial file is left).
-  [[nodiscard]] int SaveFileAs();
-  uint32_t GetFileSize() const;
+  [[nodiscard]] int SaveFileAs() override;
+  [[nodiscard]] uint32_t GetFileSize() const override;
   // The document failed (a write, an allocation or a hand-back): it cannot be completed.
-  [[nodiscard]] bool HasFailed() const;
+  [[nodiscard]] bool HasFailed() const override;
   void FailDocument(const char* operation, const char* cause) override;
   // Writes 2 x length + 1 characters; answers 1 when a text was made, else 0.
-  int GetPasswordHex(char* out);
+  [[nodiscard]] int GetPasswordHex(char* out) override;
   int GetPortName(char* out, size_t size);
   char* ToNarrow(char* out, const WCHAR* text, bool useCodePage);
 
-  uint32_t GetJobFlags() const { return m_jobFlags; }
-  bool IsFileOutput() const { return (m_jobFlags & kFileOutput) != 0; }
-  bool IsDirectPrint() const { return (m_jobFlags & kDirectPrint) != 0; }
-  bool IsPrintOnly() const { return (m_jobFlags & 0xF00) == kDirectPrint; }
-  bool IsSaveToPath() const { return (m_jobFlags & 0xFF) == kSaveToPath; }
+  // Final, so that the page level's questions about the flags (IsGrayOutput ...) read them directly.
+  [[nodiscard]] uint32_t GetJobFlags() const final { return m_jobFlags; }
   bool IsEmbedFonts() const override { return (m_jobFlags & kEmbedFonts) != 0; }
-  bool IsEncrypted() const { return (m_jobFlags & kSecurity) != 0; }
-  bool IsColorCounting() const { return (m_jobFlags & kColorCounting) != 0; }
-  bool IsGrayOutput() const { return (m_jobFlags & kGrayOutput) != 0; }
   uint16_t GetPdfVersion() const override { return m_version; }
   // 257 RC4, 513 AES-128, 514 AES-256, 0 without a mode.
   uint32_t GetEncryptionMode() const;
@@ -229,7 +209,7 @@ class CPdfPrinter : public CBasePrinter, public CApiPdfPageWriter {
   void MarkColorImage(const CImage* image);
   // One int per page (1 colour, 0 otherwise; at most 65536) into out when given; answers the
   // number of pages.
-  int GetColorPages(int* out) const;
+  [[nodiscard]] int GetColorPages(int* out) const override;
 
  private:
   uint32_t NextObjectNumber() { return ++m_lastObject; }

@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "PdfDocumentWriter.h"
 #include "PdfImage.h"
 #include "PdfPageWriter.h"
 #include "PdfPrinter.h"
@@ -35,12 +37,13 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kPageSettingsRead = 0x1;
   static constexpr uint32_t kHalfSpeed = 0x2;
 
-  // The document writer is made here and owned; it is also the page writer the drawing
-  // operations write through.
-  CPdlPdf();
-  // The same, with the drawing operations writing through pageWriter (not owned, kept alive
-  // by the caller as long as this object): the seam a test hands its own page writer in by.
-  explicit CPdlPdf(CApiPdfPageWriter* pageWriter);
+  // The module's PDL object: writer (owned) is the document writer and also the page writer
+  // the drawing operations write through.
+  explicit CPdlPdf(std::unique_ptr<CPdfPrinter> writer);
+  // The seam a test hands its own writers in by: the lifecycle and the envelope ask document,
+  // the drawing operations write through pageWriter. Neither is owned; the caller keeps both
+  // alive as long as this object.
+  CPdlPdf(CApiPdfDocumentWriter& document, CApiPdfPageWriter& pageWriter);
   ~CPdlPdf() override;
 
   // --- CApiPDL ----------------------------------------------------------------------------
@@ -109,12 +112,15 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
 
   // The page writer the drawing operations write through.
   CApiPdfPageWriter* GetPrinter() const { return m_printer; }
-  CPdfPrinter* GetDocument() const { return m_document; }
+  // The document writer the lifecycle and the envelope ask.
+  CApiPdfDocumentWriter* GetDocument() const { return m_document; }
   CApiPrintJob* GetJob() const { return m_job; }
 
  private:
   CApiPrintJob* m_job = nullptr;
-  CPdfPrinter* m_document = nullptr;
+  // The module's own writer; empty when a test handed its writers in.
+  std::unique_ptr<CApiPdfDocumentWriter> m_ownedWriter;
+  CApiPdfDocumentWriter* m_document = nullptr;
   CApiPdfPageWriter* m_printer = nullptr;
   uint32_t m_settingsFlags = 0;
   uint16_t m_paperCode = 0;

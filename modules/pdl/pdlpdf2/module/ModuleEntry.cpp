@@ -5,18 +5,29 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <memory>
 #include <new>
+#include <utility>
 
+#include "PdfPrinter.h"
 #include "PdlPdf.h"
 #include "PdlPdfControlSet.h"
 #include "printerdata/ModuleEntry.h"
 
 namespace {
 
+// The PDL object over the module's own document writer, which is also its page writer; null
+// when either cannot be made.
+CApiPDL* NewPdlPdf() {
+  std::unique_ptr<CPdfPrinter> writer(new (std::nothrow) CPdfPrinter());
+  if (!writer) return nullptr;
+  return new (std::nothrow) CPdlPdf(std::move(writer));
+}
+
 // The options dialog "PDLDLG" has no class in this library yet; it is answered like any
 // unknown class. Each object is handed out as the interface its host reads it through.
 constexpr moduleentry::ClassEntry kClasses[] = {
-    {"CPdlPdf", [](HMODULE) -> void* { return static_cast<CApiPDL*>(new (std::nothrow) CPdlPdf()); }},
+    {"CPdlPdf", [](HMODULE) -> void* { return NewPdlPdf(); }},
     {"CPdlPdfControlSet",
      [](HMODULE) -> void* { return static_cast<CApiCtrlSetCollection*>(new (std::nothrow) CPdlPdfControlSet()); }},
 };

@@ -1,4 +1,4 @@
-// The PDL object's lifecycle: the document writer it owns, the page and sheet bracketing of the
+// The PDL object's lifecycle: the document writer it asks, the page and sheet bracketing of the
 // main feature set's logical pages, and the hand-back of the finished file at the end of the
 // document.
 #include "PdlPdf.h"
@@ -9,15 +9,16 @@
 #include "umcore/ApiPrintJob.h"
 
 // The page events reach the watermark member with the PDF language id.
-CPdlPdf::CPdlPdf() : CPdlBase(kPdlPdf) {
+CPdlPdf::CPdlPdf(CApiPdfDocumentWriter& document, CApiPdfPageWriter& pageWriter)
+    : CPdlBase(kPdlPdf), m_document(&document), m_printer(&pageWriter) {
   pdlKind = kPdlPdf;
-  m_document = new CPdfPrinter();
-  m_printer = m_document;
 }
 
-CPdlPdf::CPdlPdf(CApiPdfPageWriter* pageWriter) : CPdlPdf() { m_printer = pageWriter; }
+CPdlPdf::CPdlPdf(std::unique_ptr<CPdfPrinter> writer) : CPdlPdf(*writer, *writer) {
+  m_ownedWriter = std::move(writer);
+}
 
-CPdlPdf::~CPdlPdf() { delete m_document; }
+CPdlPdf::~CPdlPdf() = default;
 
 void CPdlPdf::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);

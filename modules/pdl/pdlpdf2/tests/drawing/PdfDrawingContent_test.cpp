@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "DrawHost.h"
 #include "PageDoubles.h"
 #include "PdfFont.h"
 #include "PdfTools.h"
@@ -79,7 +78,7 @@ class PdfDrawingContent : public ::testing::Test {
   }
 
   PageWriter w;
-  CPdlPdf pdl{&w.printer};
+  CPdlPdf pdl{w.printer, w.printer};
 };
 
 TEST_F(PdfDrawingContent, XorAndXorPathFillsBecomeAClipAndAFillInside) {

@@ -156,7 +156,7 @@ class PdfDrawing : public ::testing::Test {
     pdl.reset();
     printer = std::make_unique<drawrecorder::Recorder>();
     printer->ReadJobFlags();
-    pdl = std::make_unique<CPdlPdf>(printer.get());
+    pdl = std::make_unique<CPdlPdf>(document, *printer);
     pdl->Attach(&job);
     drawrecorder::Take();
   }
@@ -205,6 +205,8 @@ class PdfDrawing : public ::testing::Test {
   CPrinterData printerData;
   BlitFilter filter;
   DrawJob job;
+  // The document writer the PDL object is attached to; the drawing goes to the recorder.
+  CPdfPrinter document;
   std::unique_ptr<drawrecorder::Recorder> printer;
   std::unique_ptr<CPdlPdf> pdl;
 };

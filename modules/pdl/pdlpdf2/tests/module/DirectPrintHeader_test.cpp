@@ -15,7 +15,7 @@ class DirectPrintHeader : public PdfJobTest {
  protected:
   // A one-page document printed directly; answers the whole output.
   std::string PrintOnePage(uint32_t jobFlags) {
-    pdfstub::Current().jobFlags = jobFlags;
+    writer.jobFlags = jobFlags;
     EXPECT_EQ(pdl->StartDoc(1), 0);
     LogicalPage(true);
     EXPECT_EQ(pdl->EndDoc(1), 0);
@@ -24,7 +24,7 @@ class DirectPrintHeader : public PdfJobTest {
   // Header and trailer around the file, each checked as PJL text; the trailer ends in the line
   // feed that follows its last UEL.
   void ExpectEnvelope(const std::string& out) {
-    const std::string& file = pdfstub::Current().file;
+    const std::string& file = writer.file;
     const size_t at = out.find(file);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(pdltest::CheckPjlLines(out.substr(0, at), {.allowLfLineEnds = true}), "");
@@ -65,7 +65,7 @@ TEST_F(DirectPrintHeader, PlainDirectPrintJob) {
 
 TEST_F(DirectPrintHeader, EncryptedSaveAndPrintJobCarriesThePassword) {
   // The enciphered text of a six-character password: twelve hexadecimal digits.
-  pdfstub::Current().password = "5A3F00C1E2D4";
+  writer.password = "5A3F00C1E2D4";
   const uint32_t flags = CPdfPrinter::kDirectPrint | CPdfPrinter::kFileOutput | CPdfPrinter::kSaveToPath |
                          CPdfPrinter::kSecurity;
   const std::string out = PrintOnePage(flags);
@@ -79,9 +79,9 @@ TEST_F(DirectPrintHeader, EncryptedSaveAndPrintJobCarriesThePassword) {
 }
 
 TEST_F(DirectPrintHeader, NoPasswordLineWithoutEncryptionOrWithoutPassword) {
-  pdfstub::Current().password = "5A3F";
+  writer.password = "5A3F";
   EXPECT_EQ(PrintOnePage(CPdfPrinter::kDirectPrint).find("ZPASSWORD"), std::string::npos);
-  pdfstub::Current().password = "";
+  writer.password = "";
   EXPECT_EQ(PrintOnePage(CPdfPrinter::kDirectPrint | CPdfPrinter::kSecurity).find("ZPASSWORD"), std::string::npos);
 }
 
@@ -170,7 +170,7 @@ TEST_F(DirectPrintHeader, DuplexLines) {
 }
 
 TEST_F(DirectPrintHeader, ColourAndMonoPageComments) {
-  pdfstub::Current().colorPages = {1, 0, 1};
+  writer.colorPages = {1, 0, 1};
   Set(SETTINGS_FIELD(CopyCount), uint16_t{2});
   Set(SETTINGS_FIELD(SettingFlags), ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~SettingsBit::Collate);
   SetDeviceFlags(0);
@@ -193,10 +193,10 @@ TEST_F(DirectPrintHeader, ColourAndMonoPageComments) {
 }
 
 TEST_F(DirectPrintHeader, TrailerWithAndWithoutColourCounting) {
-  pdfstub::Current().colorPages = {0, 1};
+  writer.colorPages = {0, 1};
   const std::string plain = PrintOnePage(CPdfPrinter::kDirectPrint);
   const std::string counted = PrintOnePage(CPdfPrinter::kDirectPrint | CPdfPrinter::kColorCounting);
-  const std::string& file = pdfstub::Current().file;
+  const std::string& file = writer.file;
   const std::string plainTrailer = plain.substr(plain.find(file) + file.size());
   const std::string countedTrailer = counted.substr(counted.find(file) + file.size());
   EXPECT_EQ(plainTrailer.rfind("\x1b%-12345X@PJL EOJ NAME=", 0), 0u) << plainTrailer;
@@ -208,7 +208,7 @@ TEST_F(DirectPrintHeader, TrailerWithAndWithoutColourCounting) {
 
 TEST_F(DirectPrintHeader, EconomyAndHalfSpeedAreThoseOfTheFirstPage) {
   SetModelBit(modelrec::ModelBit::HalfSpeedMode);
-  pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint;
+  writer.jobFlags = CPdfPrinter::kDirectPrint;
   const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(0xFu << 20);
   Set(SETTINGS_FIELD(SettingFlags), flags | (2u << 20));
   Set(SETTINGS_FIELD(HalfSpeedMode), uint8_t{1});

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "PdlPdf.h"
-#include "PdfPrinterStub.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "platform/ui.h"
 #include "printerdata/ApiModuleMgr.h"
@@ -72,7 +71,6 @@ class FakeModuleMgr : public CApiModuleMgr {
 class PdfModuleEntry : public ::testing::Test {
  protected:
   void SetUp() override {
-    pdfstub::Reset();
     platform::ClearMessageBoxLog();
   }
   void TearDown() override { unsetenv("ZO_MSGBOX_ANSWERS"); }

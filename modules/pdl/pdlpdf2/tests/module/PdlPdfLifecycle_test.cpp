@@ -1,4 +1,4 @@
-// The PDL object's lifecycle on a real job over the stand-in of the document writer: logical
+// The PDL object's lifecycle on a real job over a recorder of the document writer: logical
 // pages gathered into sheets, the end of the document by job mode (direct print with resends,
 // saving, passing the file to the port), failures passed on, the slots that draw nothing, the
 // watermark events, the control-set collection's capabilities and the built module installed
@@ -56,20 +56,20 @@ TEST_F(PdlPdfLifecycle, AHalfFilledLastSheetEndsAtEndDoc) {
 }
 
 TEST_F(PdlPdfLifecycle, StartDocAnswersWhetherTheDocumentCouldBeStarted) {
-  pdfstub::Current().openResult = 1;
+  writer.openResult = 1;
   EXPECT_EQ(pdl->StartDoc(1), 1);
 }
 
 TEST_F(PdlPdfLifecycle, DirectPrintSendsTheWholeEnvelopeOncePerResend) {
   CollatedCopies(3);
-  pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint;
+  writer.jobFlags = CPdfPrinter::kDirectPrint;
   pdl->StartDoc(1);
   LogicalPage(true);
   TakeCalls();
   EXPECT_EQ(pdl->EndDoc(1), 0);
   EXPECT_EQ(TakeCalls(), (Calls{"FinishDocument", "SendFileToJob", "SendFileToJob", "SendFileToJob"}));
   const std::string out = TakeOutput();
-  const std::string file = pdfstub::Current().file;
+  const std::string file = writer.file;
   // Three complete jobs: UEL, JOB ... ENTER LANGUAGE=PDF, the file, UEL, EOJ, UEL, LF.
   const size_t first = out.find(file);
   ASSERT_NE(first, std::string::npos);
@@ -91,7 +91,7 @@ TEST_F(PdlPdfLifecycle, ResendCountFollowsTheHostsCollatedCopies) {
   };
   for (const Case& c : {Case{false, 3, 1}, Case{true, 2, 2}, Case{true, 1, 1}}) {
     if (c.collated) CollatedCopies(c.copies);
-    pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint;
+    writer.jobFlags = CPdfPrinter::kDirectPrint;
     pdl->StartDoc(1);
     LogicalPage(true);
     pdl->EndDoc(1);
@@ -101,7 +101,7 @@ TEST_F(PdlPdfLifecycle, ResendCountFollowsTheHostsCollatedCopies) {
 
 TEST_F(PdlPdfLifecycle, SavingWritesTheFileOnceAndNoPjl) {
   CollatedCopies(3);
-  pdfstub::Current().jobFlags = CPdfPrinter::kFileOutput | CPdfPrinter::kSaveToPath;
+  writer.jobFlags = CPdfPrinter::kFileOutput | CPdfPrinter::kSaveToPath;
   pdl->StartDoc(1);
   LogicalPage(true);
   TakeCalls();
@@ -111,17 +111,17 @@ TEST_F(PdlPdfLifecycle, SavingWritesTheFileOnceAndNoPjl) {
 }
 
 TEST_F(PdlPdfLifecycle, FileOutputToThePortSendsTheBareFile) {
-  pdfstub::Current().jobFlags = CPdfPrinter::kFileOutput | CPdfPrinter::kFilePort;
+  writer.jobFlags = CPdfPrinter::kFileOutput | CPdfPrinter::kFilePort;
   pdl->StartDoc(1);
   LogicalPage(true);
   TakeCalls();
   EXPECT_EQ(pdl->EndDoc(1), 0);
   EXPECT_EQ(TakeCalls(), (Calls{"FinishDocument", "SendFileToJob"}));
-  EXPECT_EQ(TakeOutput(), pdfstub::Current().file);
+  EXPECT_EQ(TakeOutput(), writer.file);
 }
 
 TEST_F(PdlPdfLifecycle, SaveAndPrintDoesBoth) {
-  pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint | CPdfPrinter::kFileOutput | CPdfPrinter::kSaveToPath;
+  writer.jobFlags = CPdfPrinter::kDirectPrint | CPdfPrinter::kFileOutput | CPdfPrinter::kSaveToPath;
   pdl->StartDoc(1);
   LogicalPage(true);
   TakeCalls();
@@ -148,10 +148,10 @@ TEST_F(PdlPdfLifecycle, FailuresAreReportedAndStopWhatDependsOnThem) {
   };
   CollatedCopies(2);
   for (const Case& c : cases) {
-    pdfstub::Current().jobFlags = both;
-    pdfstub::Current().finishResult = c.finish;
-    pdfstub::Current().sendResult = c.send;
-    pdfstub::Current().saveResult = c.save;
+    writer.jobFlags = both;
+    writer.finishResult = c.finish;
+    writer.sendResult = c.send;
+    writer.saveResult = c.save;
     pdl->StartDoc(1);
     LogicalPage(true);
     TakeCalls();
@@ -165,7 +165,7 @@ TEST_F(PdlPdfLifecycle, FailuresAreReportedAndStopWhatDependsOnThem) {
 }
 
 TEST_F(PdlPdfLifecycle, PageSettingsAreReadOncePerDocument) {
-  pdfstub::Current().jobFlags = CPdfPrinter::kDirectPrint;
+  writer.jobFlags = CPdfPrinter::kDirectPrint;
   auto paperLine = [&](int16_t firstPage, int16_t secondPage) {
     Set(SETTINGS_FIELD(PrintSizeFlags), 1u << 31);
     DevMode()->dmPaperSize = firstPage;
