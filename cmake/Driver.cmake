@@ -2,9 +2,10 @@
 # A deliverable: an ELF shared object that keeps its Windows file name ("VZUUQX64.dll")
 # and sits in the build's driver directory. Only symbols marked as exports are visible;
 # it links the platform library dynamically and never another deliverable. Its version
-# resource carries the build's driver version.
+# resource carries the build's driver version; RESOURCES names a resource script of the library's
+# own, compiled with it.
 function(zo_add_driver_library target filename)
-  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION;RESOURCES" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
   get_filename_component(_stem ${filename} NAME_WE)
   get_filename_component(_ext ${filename} EXT)
@@ -19,6 +20,11 @@ function(zo_add_driver_library target filename)
   set(ZO_VERSION_STEM ${_stem})
   set(ZO_VERSION_DESCRIPTION "${ARG_DESCRIPTION}")
   string(REPLACE "." "," ZO_VERSION_COMMAS ${ZO_DRIVER_VERSION})
+  set(ZO_VERSION_EXTRA "")
+  if(ARG_RESOURCES)
+    get_filename_component(_resources "${ARG_RESOURCES}" ABSOLUTE)
+    set(ZO_VERSION_EXTRA "#include \"${_resources}\"")
+  endif()
   configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
   zo_add_resources(${target} ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
 endfunction()

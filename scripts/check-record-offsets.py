@@ -72,6 +72,7 @@ LAYOUT_HEADERS = {
     "core/umcore/src/userdriver/SpoolFileLayout.h",
     "core/umcore/src/userdriver/StatusPopupLayout.h",
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
+    "core/umuipt/prompts/PromptRecordsLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",
     "core/umuipt/printerdata/include/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/include/printerdata/DevModeLayout.h",

@@ -204,6 +204,12 @@ constexpr Bit ZorbitalkFormOff{Model::FlagsE, 1u << 28};   // the job header swi
 constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user name value
 constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
+// The print-time prompts read these bits under their own names (the same bits as named above
+// for other readers).
+constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes need no installed storage option
+constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
+constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
+constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
 // FlagsF (+210).
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
 constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
