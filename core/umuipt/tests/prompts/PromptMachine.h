@@ -1,6 +1,6 @@
 // A machine for the print-time prompts: the driver installed with the rendering library that
 // carries the prompts' dialog templates and the stand-in resource module whose strings the
-// dialogs show, the printer "Office" of the sample model M420DN, and readers and writers of
+// dialogs show, the main feature set that keeps the settings record, the printer "Office" of the sample model M420DN, and readers and writers of
 // the printer values and per-user values the prompts use.
 #pragma once
 
@@ -23,13 +23,14 @@ inline std::string Make() {
     std::string made = zotest::FreshMachine();
     const std::string files = made + "/driverfiles";
     std::filesystem::create_directories(files);
-    for (const char* file : {"VZUUQX64.dll", "VZUCQX64.dll"})
+    for (const char* file : {"VZUUQX64.dll", "VZUCQX64.dll", "VZFSQX64.dll"})
       std::filesystem::copy_file(zotest::DriverBuildDir() + "/" + file, files + "/" + file);
     std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", files + "/VZRcQX64.dll");
     testmachine::Admin(made, {"install-driver", files, "--name", testmachine::kDriverName});
     testmachine::Admin(made, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
     testmachine::Admin(made, {"add-printer", "Office", "--driver", testmachine::kDriverName, "--port", "OUT:",
                               "--data-file", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
+    testmachine::Admin(made, {"initialize-printer", "Office"});
     return made;
   });
   return dir;
