@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "files/files_internal.h"
 #include "files/paths.h"
+#include "win/namedpipe.h"
 #include "strings/text.h"
 #include "sync/mailslot_internal.h"
 #include "sync/namedpipe_internal.h"
@@ -22,6 +26,19 @@ BOOL Fail(DWORD error) {
 }
 
 DWORD ReadError(int err) { return err == EIO ? ERROR_READ_FAULT : plat::ErrnoToError(err); }
+
+bool GrowSendBuffer(int fd, DWORD bytes) {
+  int current = 0;
+  socklen_t length = sizeof current;
+  if (getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) != 0) return false;
+  const int wanted = static_cast<int>(std::min<uint64_t>(uint64_t{bytes} + 65536, 0x7FFFFFFF));
+  if (current >= wanted) return false;
+  if (setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted) == 0 &&
+      getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) == 0 && current >= wanted)
+    return true;
+  return setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &wanted, sizeof wanted) == 0 &&
+         getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) == 0 && current >= wanted;
+}
 
 DWORD WriteError(int err) {
   switch (err) {
@@ -106,6 +123,13 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
   auto* out = static_cast<char*>(buffer);
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
   DWORD total = 0;
+  if (f->pipeEnd && f->noWait && toRead) {
+    pollfd p{f->fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return Fail(ERROR_NO_DATA);
+  }
   while (total < toRead) {
     ssize_t n = overlapped ? pread(f->fd, out + total, toRead - total, offset + total)
                            : ::read(f->fd, out + total, toRead - total);
@@ -140,6 +164,9 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
                 : overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
                              : ::write(f->fd, in + total, toWrite - total);
     if (n < 0 && errno == EINTR) continue;
+    // A pipe message larger than the socket's send buffer: the buffer grows to take it (a
+    // Windows pipe takes a message of any size), as far as the system allows.
+    if (n < 0 && errno == EMSGSIZE && f->pipeEnd && GrowSendBuffer(f->fd, toWrite)) continue;
     if (n <= 0) {
       if (written) *written = total;
       return Fail(n == 0 ? ERROR_DISK_FULL : WriteError(errno));

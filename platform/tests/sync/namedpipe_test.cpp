@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -126,15 +127,11 @@ TEST(NamedPipe, RefusedArguments) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
   EXPECT_EQ(CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_NOWAIT, 1, 0, 0, 0, nullptr),
-            INVALID_HANDLE_VALUE);
 
   HANDLE server = NewInstance();
   HANDLE client = OpenClient();
   ASSERT_NE(client, INVALID_HANDLE_VALUE);
-  DWORD count = 1, mode = PIPE_READMODE_MESSAGE | PIPE_NOWAIT;
-  EXPECT_FALSE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
-  mode = PIPE_READMODE_MESSAGE;
+  DWORD count = 1, mode = PIPE_READMODE_MESSAGE;
   EXPECT_FALSE(SetNamedPipeHandleState(client, &mode, &count, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -142,6 +139,41 @@ TEST(NamedPipe, RefusedArguments) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   CloseHandle(event);
   CloseHandle(client);
+  CloseHandle(server);
+}
+
+// The non-blocking mode of a server instance and of a client end: nothing waits for a client
+// or a message; a message larger than a socket buffer arrives whole.
+TEST(NamedPipe, NoWaitModeAnswersAtOnce) {
+  HANDLE server = CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_NOWAIT,
+                                   1, 0, 0, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING));
+  HANDLE client = OpenClient();
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_CONNECTED));
+  char buffer[16];
+  DWORD read = 0;
+  EXPECT_FALSE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
+
+  std::vector<char> big(3 * 1024 * 1024, 'x');
+  big.back() = 'y';
+  ASSERT_TRUE(Send(client, big.data(), static_cast<DWORD>(big.size())));
+  std::vector<char> in(big.size() + 16);
+  ASSERT_TRUE(ReadFile(server, in.data(), static_cast<DWORD>(in.size()), &read, nullptr));
+  EXPECT_EQ(read, big.size());
+  EXPECT_EQ(in[big.size() - 1], 'y');
+
+  DWORD mode = PIPE_READMODE_MESSAGE | PIPE_NOWAIT;
+  ASSERT_TRUE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
+  EXPECT_FALSE(ReadFile(client, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
+  CloseHandle(client);
+  EXPECT_FALSE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
   CloseHandle(server);
 }
 
