@@ -159,13 +159,34 @@ TEST(NamedPipe, NoWaitModeAnswersAtOnce) {
   EXPECT_FALSE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
 
-  std::vector<char> big(3 * 1024 * 1024, 'x');
+  // The writer waits while the reader takes the message, as with a pipe of small buffers.
+  std::vector<char> big(11 * 1024 * 1024, 'x');
   big.back() = 'y';
-  ASSERT_TRUE(Send(client, big.data(), static_cast<DWORD>(big.size())));
+  bool sent = false;
+  std::thread writer([&] { sent = Send(client, big.data(), static_cast<DWORD>(big.size())); });
   std::vector<char> in(big.size() + 16);
-  ASSERT_TRUE(ReadFile(server, in.data(), static_cast<DWORD>(in.size()), &read, nullptr));
+  BOOL got = FALSE;
+  for (int i = 0; i < 2000 && !got; ++i) {
+    got = ReadFile(server, in.data(), static_cast<DWORD>(in.size()), &read, nullptr);
+    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  writer.join();
+  EXPECT_TRUE(sent);
+  ASSERT_TRUE(got);
   EXPECT_EQ(read, big.size());
   EXPECT_EQ(in[big.size() - 1], 'y');
+  // A buffer shorter than the message takes its first bytes; the rest of the message is gone.
+  std::thread again([&] { Send(client, big.data(), static_cast<DWORD>(big.size())); });
+  do {
+    got = ReadFile(server, buffer, sizeof buffer, &read, nullptr);
+  } while (!got && GetLastError() == ERROR_NO_DATA);
+  again.join();
+  EXPECT_EQ(read, sizeof buffer);
+  ASSERT_TRUE(Send(client, "next", 4));
+  do {
+    got = ReadFile(server, buffer, sizeof buffer, &read, nullptr);
+  } while (!got && GetLastError() == ERROR_NO_DATA);
+  EXPECT_EQ(std::string(buffer, read), "next");
 
   DWORD mode = PIPE_READMODE_MESSAGE | PIPE_NOWAIT;
   ASSERT_TRUE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
