@@ -21,6 +21,7 @@
 #include <string>
 
 #include "JobPrompt.h"
+#include "PclXlMachine.h"
 #include "PjlLineChecker.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
@@ -37,62 +38,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDriverName[] = "Zembria Orlo Printer Driver";
 constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\Office";
 constexpr int kCodeEdit = 1003;
 constexpr int kIdEdit = 1008;
 constexpr int kPasswordEdit = 1009;
 constexpr int kBoxNumber = 1015;
 constexpr int kBoxPassword = 1017;
-
-void Admin(const std::string& dir, const std::vector<std::string>& args) {
-  zotest::Result r = zotest::RunZoadmin(dir, args);
-  ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
-}
-
-// The sample model with the job-manager code line (flags A bit 12), compiled into dir.
-std::string ModelWithAccountingLine(const std::string& dir) {
-  std::ifstream in(std::string(ZO_MODELS_SOURCE_DIR) + "/M420DN.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string model = std::regex_replace(text.str(), std::regex("flagsA=0x00000108"), "flagsA=0x00001108");
-  model = std::regex_replace(model, std::regex("model M420DN"), "model M420JA");
-  const std::string source = dir + "/M420JA.txt";
-  std::ofstream(source) << model;
-  const std::string command = std::string(ZOMODELGEN_PATH) + " " + dir + " VZUPJA " + source + " > /dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return dir + "/M420JA.MDX";
-}
-
-std::string MakeMachine() {
-  unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
-  return zotest::MachineFromTemplate("prompts-pclxl", {}, [] {
-    const std::string dir = zotest::FreshMachine();
-    fs::create_directories(dir + "/root/out");
-    const fs::path files = fs::path(dir) / "driverfiles";
-    fs::create_directories(files);
-    for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZXLQX64.dll"})
-      fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
-    for (const char* f : {"VZRFQX64.dll", "VZRcQX64.dll"}) fs::copy_file(std::string(ZO_STANDIN_DIR) + "/" + f, files / f);
-    for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) fs::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files / f);
-    Admin(dir, {"install-driver", files.string(), "--name", kDriverName});
-    Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-    Admin(dir, {"add-printer", "Office", "--driver", kDriverName, "--port", "OUT:", "--data-file",
-                ModelWithAccountingLine(dir)});
-    Admin(dir, {"initialize-printer", "Office"});
-    Admin(dir, {"install-module", "Office", "VZXLQX64.dll"});
-    Admin(dir, {"add-module-record", "Office", "Render", "VZRFQX64.dll", "CRndrF"});
-    Admin(dir, {"set-setup", "Office", "PdlId", "0"});
-    return dir;
-  });
-}
-
-// The lock of the cache of loaded libraries, made and removed as the library that carries the
-// printer data does at its attach and detach.
-struct LibraryCacheScope {
-  LibraryCacheScope() { InitLibraryCacheLock(); }
-  ~LibraryCacheScope() { DeleteLibraryCacheLock(); }
-};
 
 bool UserValueExists(const char16_t* name) {
   HKEY key = nullptr;
@@ -105,7 +56,7 @@ bool UserValueExists(const char16_t* name) {
 class PromptsToThePrinter : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeMachine();
+    dir_ = pclxlmachine::Make();
     platform::SetCurrentUser(u"tester", true);
     platform::ClearMessageBoxLog();
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
@@ -160,7 +111,7 @@ class PromptsToThePrinter : public ::testing::Test {
   }
 
   std::string dir_;
-  LibraryCacheScope cache_;
+  pclxlmachine::LibraryCacheScope cache_;
 };
 
 TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {

@@ -31,7 +31,15 @@ RGBQUAD PixelOf(const Source& page, const uint8_t* row, int32_t x) {
 
 }  // namespace
 
-bool Shrink(const Source& page, int32_t width, int32_t height, int targetBits, std::vector<uint8_t>* out) {
+bool Shrink(const Source& given, int32_t width, int32_t height, int targetBits, std::vector<uint8_t>* out) {
+  Source page = given;
+  // A colour table of black entries only is no table: the indices are levels of grey.
+  if (page.colours && page.header && page.header->biBitCount <= 8) {
+    bool set = false;
+    for (uint32_t i = 0; i < (1u << page.header->biBitCount) && !set; ++i)
+      set = page.colours[i].rgbRed || page.colours[i].rgbGreen || page.colours[i].rgbBlue;
+    if (!set) page.colours = nullptr;
+  }
   if (!page.header || !page.bits || width <= 0 || height <= 0 || (targetBits != 8 && targetBits != 24)) return false;
   const int32_t pageWidth = page.header->biWidth;
   const int32_t pageHeight = std::abs(page.header->biHeight);

@@ -1,6 +1,7 @@
 // The box filter that shrinks a page bitmap into the preview picture: every target pixel is
 // the average of the page pixels its box covers. Pages of 1, 4, 8, 24 and 32 bits per pixel
-// with their colour tables are read; the target is 8-bit grey (the picture's grey ramp) or
+// with their colour tables are read (a table of black entries only counts as none: the
+// indices are then levels of grey, 1 white at 1 bit); the target is 8-bit grey (the picture's grey ramp) or
 // 24-bit colour. Rows keep their order (bottom-up DIBs stay bottom-up).
 #pragma once
 
