@@ -94,6 +94,13 @@ LoginFields LoginFieldsOf(const ModelRecord* model);
 
 }  // namespace jobprompt
 
+namespace pdfname {
+// The default file name of a save-as-PDF prompt for a document name: the part after an
+// Office application's prefix, the characters a file name cannot hold as underscores, the
+// extension replaced by ".pdf"; empty when nothing is left.
+std::u16string DefaultName(const std::u16string& document);
+}  // namespace pdfname
+
 // One node of the user-box list the prompt runner builds from the stored UserBoxEntry records.
 struct BoxListNode {
   char16_t boxName[65] = {};

@@ -210,6 +210,11 @@ constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes nee
 constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
 constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
+// The printer picture's own names of its bits.
+constexpr Bit PictureVariant{Model::FlagsA, 1u << 27};        // the picture's variant flag
+constexpr Bit PictureFlag{Model::FlagsB, 1u << 17};
+constexpr Bit PictureVariantOff{Model::FlagsE, 1u << 27};     // the variant flag gives no variant
+constexpr uint32_t PictureVariantCodeMask = 0x1F;             // FlagsB bits 0-4
 // FlagsF (+210).
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse
 constexpr Bit PclXlOptionDefault{Model::FlagsF, 1u << 9};   // the setup data's PclXlOption by default
