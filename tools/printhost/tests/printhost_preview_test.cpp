@@ -174,4 +174,21 @@ TEST_F(PreviewToThePrinter, PrintInThePreviewSendsTheWholeDocument) {
   EXPECT_EQ(result.pages, 3u);
 }
 
+// The machine switch that turns the preview off: the document prints at once, without the
+// program being asked.
+TEST_F(PreviewToThePrinter, ThePreviewSwitchedOffOnTheMachinePrintsTheDocument) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zembria Orlo\\Shared Files", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD off = 1;
+  RegSetValueExW(key, u"PrintPreview", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+  RegCloseKey(key);
+  StartProgram("close");
+  const printhost::PrintResult result = Print();
+  EXPECT_EQ(result.pages, 3u);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_NE(Read(dir_ + "/root/out/job.prn").find("@PJL ENTER LANGUAGE=PCLXL"), std::string::npos);
+}
+
 }  // namespace
