@@ -260,7 +260,7 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
 
   // 2. Whether the dialog is shown.
   const bool accounting = (flags & SetupUiFlag::JobAccounting) && !ReadField(setup, SetupField::AccountFixedCode);
-  bool wanted = accounting || ((login || on || ask || administrator) && !windowsLogin);
+  bool wanted = accounting || (login && on && (ask || administrator) && !windowsLogin);
   if (login && on && ask && !check && policyAvailable && policyOn) wanted = false;
   bool cancelled = false;
   if (wanted) {

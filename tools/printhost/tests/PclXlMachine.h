@@ -1,7 +1,7 @@
 // A machine for the print-time tests of the whole path: the driver with the main feature set,
 // the PCL XL module, the render filter and the resource module stand-ins and the sample device
 // fonts; a printer "Office" on the file port "OUT:" (host file root/out/job.prn) of the sample
-// model M420DN with the job-manager code line of its job header switched on (a model
+// model M420DN with user login and the job-manager code line of its job header (a model
 // description written here and compiled with zomodelgen), initialized by the driver, printing
 // PCL XL. Made once per test program and copied afterwards.
 #pragma once
@@ -30,12 +30,13 @@ inline void Admin(const std::string& dir, const std::vector<std::string>& args) 
   ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
 }
 
-// The sample model with the job-manager code line (flags A bit 12), compiled into dir.
+// The sample model with the job-manager code line (flags A bit 12) and user login (flags E
+// bit 23), compiled into dir.
 inline std::string ModelWithAccountingLine(const std::string& dir) {
   std::ifstream in(std::string(ZO_MODELS_SOURCE_DIR) + "/M420DN.txt");
   std::stringstream text;
   text << in.rdbuf();
-  std::string model = std::regex_replace(text.str(), std::regex("flagsA=0x00000108"), "flagsA=0x00001108");
+  std::string model = std::regex_replace(text.str(), std::regex("flagsA=0x00000108"), "flagsA=0x00001108 flagsE=0x00800000");
   model = std::regex_replace(model, std::regex("model M420DN"), "model M420JA");
   const std::string source = dir + "/M420JA.txt";
   std::ofstream(source) << model;
