@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kSeparator = 1005;
 constexpr int kShared = 1012;
 constexpr int kNumberLabel = 1013;
 constexpr int kPasswordLabel = 1014;

@@ -59,7 +59,6 @@ void ReadPassword(const uint8_t* entry, char* out, size_t size) {
 struct Layout528 {
   static constexpr size_t kEntrySize = useridrec::kEntrySize;
   static constexpr auto LoginName = useridrec::LoginName;
-  static constexpr auto Password = useridrec::Password;
   static constexpr auto WindowsUser = useridrec::WindowsUser;
 };
 struct Layout272 {

@@ -81,7 +81,6 @@ class CPrintWindow {
   BITMAPINFOHEADER m_rendered{};
   CApiObjBitmap* m_currentPage = nullptr;
   CApiPrintJob* m_job = nullptr;
-  void* m_settings = nullptr;
   CApiUserDriver* m_source = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   CApiMainFeatureSet* m_main = nullptr;
