@@ -134,7 +134,9 @@ uint16_t CJobAccountDlg::SelectTemplate() {
   m_codePage = prompttext::CodePageOfLanguage(m_language);
   const bool newer = m_data && m_data->IsVistaOrLater() && NewerWesternForm(m_second ? m_language : ui);
   switch (m_language & 0xFF) {
-    case 1: case 13: case 41: return listForm ? (m_second ? 168 : 115) : 105;
+    // Both builds list the codes right to left in the list-view form: the older combo-box form
+    // of the first build has nothing that fills its list.
+    case 1: case 13: case 41: return listForm ? 168 : 105;
     case 17: return listForm ? 121 : 106;
     case 18: return listForm ? 122 : 107;
     case 192: return listForm ? 124 : 108;

@@ -15,6 +15,7 @@
 #include "JobPrompt.h"
 #include "Printer3DDlg.h"
 #include "PromptMachine.h"
+#include "PromptRecordsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -234,6 +235,30 @@ TEST_F(SavePdf, OutputRedirectedByTheApplicationNeedsNoDialogAndCancelCancels) {
   EXPECT_EQ(prompt.PromptSavePdf(&data_, &network), jobprompt::kCancel) << "the file dialog was cancelled";
   EXPECT_TRUE(asked);
   EXPECT_EQ(promptmachine::ReadUserValue(u"QvPDFFileState").bytes, (std::vector<uint8_t>{0}));
+}
+
+// The fixed output folder: made level by level when missing; one that cannot be made stops the
+// job after the warning, whatever error the making gave.
+TEST_F(SavePdf, TheFixedFolderIsMadeOrTheJobStops) {
+  SetupData* s = data_.GetSetupData();
+  WriteField(s, SetupField::PdfSaveToFile, ReadField(s, SetupField::PdfSaveToFile) | SetupPdfBit::SavePathGiven);
+  auto setFolder = [&](const std::u16string& folder) {
+    char16_t* path = reinterpret_cast<char16_t*>(FieldText(s, SetupField::PdfPath));
+    std::memset(path, 0, FieldSize(SetupField::PdfPath));
+    std::copy(folder.begin(), folder.end(), path);
+  };
+  platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+  setFolder(u"C:\\pdf\\reports\\");
+  CJobPrompt prompt;
+  EXPECT_EQ(prompt.PromptSavePdf(&data_, nullptr), 1);
+  EXPECT_TRUE(fs::is_directory(HostPath(u"C:\\pdf\\reports")));
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
+
+  std::ofstream(HostPath(u"C:\\blocker")) << "a file";
+  setFolder(u"C:\\blocker\\sub\\");
+  EXPECT_EQ(prompt.PromptSavePdf(&data_, nullptr), jobprompt::kCancel);
+  ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(platform::MessageBoxLog()[0].text, u"The output folder cannot be made.");
 }
 
 }  // namespace
