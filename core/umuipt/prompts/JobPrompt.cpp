@@ -301,20 +301,9 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
 }
 
 int CJobPrompt::RunStoredPolicies(CApiPrinterData* data) {
-  DWORD print = 2;
-  DWORD size = sizeof print;
-  if (!ReadRegistryValue(HKEY_CURRENT_USER, "SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", "Policy Print", &print,
-                         &size))
-    print = 2;
-  SetupData* setup = data->GetSetupData();
-  DriverSettingsRecord* settings = data->GetDriverSettings();
-  if (setup) WriteField(setup, SetupField::PolicyValue, print == 1 ? 1 : 0);
-  if (settings) {
-    uint32_t policy = ReadField(settings, SETTINGS_FIELD(PolicyFlags));
-    policy = print == 1 ? (policy | SettingsBit::PrintingRefused) : (policy & ~static_cast<uint32_t>(SettingsBit::PrintingRefused));
-    WriteField(settings, SETTINGS_FIELD(PolicyFlags), policy);
-  }
-  if (print != 1) return kGoOn;
+  ApplyStoredPolicies(data);
+  const DriverSettingsRecord* settings = data->GetDriverSettings();
+  if (!settings || !(ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PrintingRefused)) return kGoOn;
   MessageBoxW(nullptr, LoadText(data, 8541).c_str(), u"Active Directory", MB_ICONWARNING | MB_SETFOREGROUND);
   ForgetLoginValues(data);
   return kCancel;

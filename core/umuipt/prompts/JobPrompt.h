@@ -136,6 +136,10 @@ class CJobPrompt {
   static int CountOwnBoxes(CApiPrinterData* data, const std::u16string& user, const std::vector<BoxListNode>& list);
   static bool HasSharedBox(CApiPrinterData* data, const std::vector<BoxListNode>& list);
 
+  // The user's stored group policies into the settings record's policy block, the printer
+  // data's rules then run on the current DEVMODE.
+  static void ApplyStoredPolicies(CApiPrinterData* data);
+
  private:
   // Copies the user-ID list entry of the Windows user into the login fields; false when the
   // user is not in the list. The texts are widened into id and password.

@@ -140,6 +140,46 @@ TEST_F(JobPromptTest, TheExportAsksNothingWhenNeitherAccountingNorLoginIsOn) {
   FreeLibrary(library);
 }
 
+// The stored group policies as a table: the values the user's policy key holds, and the
+// restriction bits, markers and values they leave in the settings record's policy block.
+TEST_F(JobPromptTest, StoredGroupPoliciesSetThePolicyBlock) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char16_t*, DWORD>> values;
+    uint32_t flags;      // PolicyFlags bits looked at: paper, pages per sheet
+    uint16_t paper;      // PolicyPaper
+    uint8_t nupPages;    // PolicyNupPages
+  } cases[] = {
+      {"nothing stored", {}, 0, 0, 1},
+      {"A4 forced with 0", {{u"Policy ForceA4", 0}}, SettingsBit::PaperForced, 0, 1},
+      {"A4 forced with 9", {{u"Policy ForceA4", 9}}, SettingsBit::PaperForced, 9, 1},
+      {"pages per sheet 1: no restriction", {{u"Policy Nup", 1}}, 0, 0, 0},
+      {"four pages per sheet", {{u"Policy Nup", 4}}, SettingsBit::PagesPerSheetForced, 0, 4},
+  };
+  for (const Case& c : cases) {
+    HKEY key = nullptr;
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings");
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Policies\\Zembria Orlo\\Print Settings", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& [name, value] : c.values)
+      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    CPrinterData pd;
+    Bind(&pd);
+    CJobPrompt::ApplyStoredPolicies(&pd);
+    const DriverSettingsRecord* r = pd.GetDriverSettings();
+    const uint32_t flags = ReadField(r, SETTINGS_FIELD(PolicyFlags));
+    EXPECT_EQ(flags & (SettingsBit::PaperForced | SettingsBit::PagesPerSheetForced), c.flags) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyPaper)), c.paper) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_FIELD(PolicyNupPages)), c.nupPages) << c.name;
+    // The sample model prints black and white only: monochrome is forced whatever is stored.
+    EXPECT_TRUE(flags & SettingsBit::MonochromeForced) << c.name;
+    EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 2)), 1) << c.name;
+    EXPECT_FALSE(flags & SettingsBit::PrintingRefused) << c.name;
+  }
+}
+
 TEST(StripAccelerator, OneAmpersandGoesADoubledOneStays) {
   struct Case {
     std::u16string in, out;
