@@ -81,7 +81,6 @@ void CJobPrompt::ApplyStoredPolicies(CApiPrinterData* data) {
     toner = false;
     SetMarker(r, kMarkerTonerSave, false);
   }
-  if (toner && colourModel && data->IsGenericDriver() && !data->IsMonochromeForced(devmode)) toner = false;
   SetBit(r, SettingsBit::TonerSaveForced, toner);
   if (toner) {
     WriteField(setup, SetupField::UiFlags, ReadField(setup, SetupField::UiFlags) & ~uint32_t{SetupUiFlag::LockSecurityEnable});
