@@ -289,14 +289,35 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
     WriteUserText(PromptKey(data, true), u"QvManageCode", code);
     if (!(policyAvailable && policyOn)) return answer;
     cancelled = answer == kCancel;
+    const LoginFields fields = LoginFieldsOf(model);
+    if (login && on && check && fields.valid) {
+      const char* bytes = reinterpret_cast<const char*>(setup);
+      keptId = prompttext::Widen(bytes + fields.idOffset, 0, fields.idSize);
+      prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));
+      keptPassword = prompttext::Widen(bytes + fields.passwordOffset, 0, fields.passwordSize);
+    }
   }
-  prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));
-  if (cancelled) return kCancel;
+  if (cancelled) {
+    prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));
+    return kCancel;
+  }
 
-  // 4. The print policies. The policy manager's login and policies are checked by the
-  // rendering library when the job starts; here the user's stored group policy that refuses
-  // printing cancels the job before anything is rendered.
-  if (policyAvailable && policyOn) return kGoOn;
+  // 4. The print policies: the policy manager's, else the user's stored group policies.
+  if (policyAvailable && policyOn) {
+    const int policy = PolicyManagerLogin(data, keptId, keptPassword);
+    prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));
+    const UINT style = MB_ICONWARNING | MB_SETFOREGROUND | MB_TASKMODAL;
+    if (policy == 6 || policy == 0 || policy == 5) {
+      MessageBoxW(nullptr, LoadText(data, policy == 6 ? 8541 : 8542).c_str(), u"Policy Manager", style);
+      ForgetLoginValues(data);
+      return kCancel;
+    }
+    if (policy == 2) {
+      ForgetLoginValues(data);
+      return kCancel;
+    }
+    return kGoOn;
+  }
   return RunStoredPolicies(data);
 }
 

@@ -34,6 +34,7 @@
 #include "printerdata/DataTypes.h"
 
 class CApiPrinterData;
+class CApiQvPolicyMgrDlg;
 struct _DOCINFOW;  // win/gdi.h
 
 namespace jobprompt {
@@ -139,6 +140,14 @@ class CJobPrompt {
   // The user's stored group policies into the settings record's policy block, the printer
   // data's rules then run on the current DEVMODE.
   static void ApplyStoredPolicies(CApiPrinterData* data);
+
+  // The policy manager's login for the job and its server's policies: 5 not reached or the
+  // login failed; 6 printing refused; else 4 nothing changed, 3 changes taken without
+  // notice, 1 the user accepted the changes, 0 refused them, 2 refused after a notice.
+  static int PolicyManagerLogin(CApiPrinterData* data, const std::u16string& id, const std::u16string& password);
+  static std::u16string GetPolicyKeyPath(CApiPrinterData* data);
+  static void ApplyServerPolicies(CApiPrinterData* data, CApiQvPolicyMgrDlg* policy);
+  static int ConfirmPolicyChanges(CApiPrinterData* data);
 
  private:
   // Copies the user-ID list entry of the Windows user into the login fields; false when the

@@ -3,7 +3,9 @@
 // by the Windows user, and the management-code export loaded by file name.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,84 @@ TEST_F(JobPromptTest, StoredGroupPoliciesSetThePolicyBlock) {
     EXPECT_EQ(ReadField(r, SETTINGS_ELEMENT(GroupPolicyMarkers, 2)), 1) << c.name;
     EXPECT_FALSE(flags & SettingsBit::PrintingRefused) << c.name;
   }
+}
+
+// The policy manager's step with the test policy-manager module (its login and policies
+// come from ZO_TEST_POLICY): a refused login and a policy that refuses printing cancel the
+// job with their messages; changes the policies make are shown and the user decides.
+class PolicyManagerStep : public JobPromptTest {
+ protected:
+  void SetUp() override {
+    JobPromptTest::SetUp();
+    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll",
+                               platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/VZPCQX64.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    unsetenv("ZO_TEST_POLICY");
+    JobPromptTest::TearDown();
+  }
+  int Prompt(const char* script, CPrinterData* pd) {
+    setenv("ZO_TEST_POLICY", script, 1);
+    Bind(pd);
+    SetupData* s = pd->GetSetupData();
+    WriteField(s, SetupField::AccountFixedCode, 1);
+    WriteField(s, SetupField::PolicyInstalled, 1);
+    WriteField(s, SetupField::PolicyOn, 1);
+    WriteField(s, SetupField::PolicyNotify, notify_);
+    WriteField(s, SetupField::PolicyNotifyKind, notifyKind_);
+    WriteField(pd->GetDriverSettings(), SETTINGS_FIELD(NupPages), static_cast<uint16_t>(1));  // one page a sheet
+    CJobPrompt prompt;
+    return prompt.PromptUserLogin(pd, nullptr);
+  }
+  uint8_t notify_ = 0;        // 1: no question, the changes go on (kind 0) or cancel (kind 1)
+  uint32_t notifyKind_ = 0;
+};
+
+TEST_F(PolicyManagerStep, ARefusedLoginOrPrintingCancelsTheJob) {
+  CPrinterData refusedLogin;
+  EXPECT_EQ(Prompt("login=0", &refusedLogin), jobprompt::kCancel);
+  CPrinterData refusedPrinting;
+  EXPECT_EQ(Prompt("login=1,p1=1", &refusedPrinting), jobprompt::kCancel);
+  const auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, u"Policy Manager");
+  EXPECT_EQ(boxes[0].text, u"The job is cancelled.");
+  EXPECT_EQ(boxes[1].text, u"Printing is not allowed by the print policy.");
+}
+
+TEST_F(PolicyManagerStep, TheUserDecidesOnTheChangesThePoliciesMake) {
+  int answer = IDNO;
+  platform::SetMessageBoxResponder([&](const std::u16string&, const std::u16string&, UINT type) {
+    return (type & MB_YESNO) ? answer : IDOK;
+  });
+  CPrinterData refused;
+  EXPECT_EQ(Prompt("login=1,p8=4", &refused), jobprompt::kCancel);
+  auto boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find(u"- 4 pages per sheet"), std::u16string::npos);
+  EXPECT_NE(boxes[0].text.find(u"Print with these changes?"), std::u16string::npos);
+  EXPECT_EQ(boxes[1].text, u"The job is cancelled.");
+
+  platform::ClearMessageBoxLog();
+  answer = IDYES;
+  CPrinterData accepted;
+  EXPECT_EQ(Prompt("login=1,p8=4", &accepted), jobprompt::kGoOn);
+  EXPECT_EQ(platform::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(ReadField(accepted.GetDriverSettings(), SETTINGS_FIELD(PolicyNupPages)), 4);
+  EXPECT_EQ(ReadField(accepted.GetDriverSettings(), SETTINGS_FIELD(NupPages)), 4) << "the rule forced four pages a sheet";
+
+  // Without notification: the changes go on silently, or the job is cancelled after a warning.
+  platform::ClearMessageBoxLog();
+  notify_ = 1;
+  CPrinterData silent;
+  EXPECT_EQ(Prompt("login=1,p8=4", &silent), jobprompt::kGoOn);
+  EXPECT_TRUE(platform::MessageBoxLog().empty());
+  notifyKind_ = 1;
+  CPrinterData cancelled;
+  EXPECT_EQ(Prompt("login=1,p8=4", &cancelled), jobprompt::kCancel);
+  ASSERT_EQ(platform::MessageBoxLog().size(), 1u);
+  EXPECT_NE(platform::MessageBoxLog()[0].text.find(u"The job is cancelled."), std::u16string::npos);
 }
 
 TEST(StripAccelerator, OneAmpersandGoesADoubledOneStays) {
