@@ -2,7 +2,8 @@
 # A deliverable: an ELF shared object that keeps its Windows file name ("VZUUQX64.dll")
 # and sits in the build's driver directory. Only symbols marked as exports are visible;
 # it links the platform library dynamically and never another deliverable. Its version
-# resource carries the build's driver version.
+# resource carries the build's driver version; RESOURCES names a resource script of the library's
+# own, compiled with it.
 function(zo_add_driver_library target filename)
   cmake_parse_arguments(ARG "" "DESCRIPTION;RESOURCES" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})

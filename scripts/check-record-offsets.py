@@ -73,6 +73,7 @@ LAYOUT_HEADERS = {
     "core/umcore/src/userdriver/StatusPopupLayout.h",
     "core/umuipt/include/DialogTemplateLayout.h",
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
+    "core/umuipt/prompts/PromptRecordsLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",
     "core/umuipt/printerdata/include/printerdata/DeviceFontFile.h",
     "core/umuipt/printerdata/include/printerdata/DevModeLayout.h",
@@ -88,6 +89,7 @@ LAYOUT_HEADERS = {
     "core/umuipt/printerdata/types/printerdata/RecordField.h",
     "core/umuipt/printerdata/include/printerdata/SystemInfoRecord.h",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h",
+    "modules/featureset/fsmain/preview/PreviewPayloadLayout.h",
     "modules/pdl/pdlpclxl/stream/PclXLPatternLayout.h",
     "modules/pdl/pdlpcl5e/stream/Pcl5ePatternLayout.h",
 }
@@ -104,6 +106,7 @@ OWN_BITS = {
     "modules/pdl/pdlpclxl/pdl/PclXLTrueType.cpp",         # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/drawing/PdfDrawFills.cpp",         # its own fill state
     "modules/pdl/pdlpdf2/document/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
+    "modules/featureset/fsmain/picture/Output3D.cpp",        # highlight codes of the 3D printer-view library
 }
 
 SCANNED = ("core", "modules", "tools")

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "MainFeatureSet.h"
+#include "PrintWindow.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
@@ -383,11 +384,22 @@ int CMainFeatureSet::EndPage(int phase, uint8_t blankPage) {
   const bool raster = captureMask != 0;
   const int pagesPerSheet = PagesPerSheet(settings);
 
-  if (*sheetFlags & kSheetEnds) {
+  // During the print preview the last replayed page of a sheet ends it, and the sheet is
+  // shown instead of being output.
+  const bool previewSheetEnds = previewWindow && previewWindow->IsLastPageOfSheet();
+  if ((*sheetFlags & kSheetEnds) || previewSheetEnds) {
     if (previewWindow) cellIndex = pagesPerSheet - 1;
     if ((SettingsFlags(settings) & SettingsBit::MarkEmptyPages) && !pageHasContent) MarkEmptyPage();
     if (pageHasContent || raster) {
-      if (!previewWindow) OutputPageBitmap();
+      if (previewWindow) {
+        const uint32_t saved = *sheetFlags;
+        if (previewSheetEnds) *sheetFlags |= kSheetEnds;
+        NotifySecurity(1, nullptr);
+        *sheetFlags = (*sheetFlags & ~static_cast<uint32_t>(kSheetEnds)) | (saved & kSheetEnds);
+        if (job && !job->GetSkipOutput()) previewWindow->ShowPage(0, 0, 0, 0, pageSurface);
+      } else {
+        OutputPageBitmap();
+      }
       pageHasContent = false;
     } else if (lastPageFlag) {
       *sheetFlags &= ~(kSheetEnds | kSheetPending);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "PrintWindow.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -77,9 +78,8 @@ CMainFeatureSet::CMainFeatureSet() {
   priorityTable[kChainEndDoc][0] = 5000;
 }
 
-// The preview window is owned by the object; the job's objects are only borrowed. No preview
-// window class exists yet, so previewWindow is never set and nothing is deleted here.
-CMainFeatureSet::~CMainFeatureSet() = default;
+// The preview window is owned by the object; the job's objects are only borrowed.
+CMainFeatureSet::~CMainFeatureSet() { delete previewWindow; }
 
 void CMainFeatureSet::Attach(CApiPrintJob* printJob) {
   job = printJob;

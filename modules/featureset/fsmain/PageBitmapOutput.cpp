@@ -94,6 +94,9 @@ void ReportLostBand(int answer) {
 void CMainFeatureSet::ClearPageBitmap() {
   if (!pageSurface) return;
   const BITMAPINFOHEADER* h = pageSurface->GetInfoHeader();
+  // The job makes the page bitmap's object anew with each DEVMODE it applies, without
+  // pixels: a sheet that starts makes them, so that the render filter has them to draw into.
+  if (!pageSurface->GetBits() && h->biWidth && h->biHeight) pageSurface->CreateDib(nullptr);
   if (BYTE* bits = pageSurface->GetBits()) {
     if (h->biBitCount == 1 || h->biBitCount == 8 || h->biBitCount == 24)
       std::memset(bits, kWhite, h->biSizeImage);

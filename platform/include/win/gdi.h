@@ -44,6 +44,15 @@
 #define GDI_ERROR (0xFFFFFFFFL)
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)
 
+// The document a StartDoc call names (the application's document and output file names).
+typedef struct _DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+
 typedef struct tagBITMAP {
   LONG bmType;
   LONG bmWidth;

@@ -3,8 +3,11 @@
 // Each pipe instance is a Unix-domain sequenced-packet socket in the runtime folder (see
 // win/mailslot.h: only the machine's user can enter it), so every WriteFile is one message
 // and a ReadFile takes one whole message (a buffer shorter than the message takes its first
-// bytes; the rest is lost). Only message-type pipes in blocking mode are supported, without
-// overlapped calls; remote pipes ("\\server\pipe\...") are not.
+// bytes; the rest is lost); a message may be of any size the system lets a socket buffer
+// take. Only message-type pipes are supported, without overlapped calls; remote pipes
+// ("\\server\pipe\...") are not. In PIPE_NOWAIT mode ConnectNamedPipe answers FALSE with
+// ERROR_PIPE_LISTENING while no client has come, and ReadFile FALSE with ERROR_NO_DATA while
+// no message waits.
 //
 // Server: CreateNamedPipeW makes one instance; ConnectNamedPipe waits for a client (FALSE
 // with ERROR_PIPE_CONNECTED when one connected before the call); DisconnectNamedPipe drops
@@ -45,7 +48,7 @@
 extern "C" {
 
 // openMode: PIPE_ACCESS_* (other flags: ERROR_INVALID_PARAMETER). pipeMode must be
-// PIPE_TYPE_MESSAGE with PIPE_WAIT (either read mode). ERROR_PIPE_BUSY when the name already
+// PIPE_TYPE_MESSAGE with PIPE_WAIT or PIPE_NOWAIT (either read mode). ERROR_PIPE_BUSY when the name already
 // has maxInstances (1-255) instances, ERROR_INVALID_NAME for a name that is not a local pipe
 // name. The buffer sizes and the default time-out are not used.
 PLATAPI HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxInstances,
@@ -58,8 +61,8 @@ PLATAPI BOOL WINAPI DisconnectNamedPipe(HANDLE pipe);
 // no instance, ERROR_SEM_TIMEOUT after timeout ms (NMPWAIT_USE_DEFAULT_WAIT: 50 ms here,
 // the server's own default being unknown to the client).
 PLATAPI BOOL WINAPI WaitNamedPipeW(LPCWSTR name, DWORD timeout);
-// mode: PIPE_READMODE_BYTE or PIPE_READMODE_MESSAGE with PIPE_WAIT (both read one message at
-// a time here); the collection count and time-out apply to remote pipes only and must be
+// mode: PIPE_READMODE_BYTE or PIPE_READMODE_MESSAGE with PIPE_WAIT or PIPE_NOWAIT (both read
+// modes read one message at a time here); the collection count and time-out apply to remote pipes only and must be
 // null. ERROR_INVALID_HANDLE for a handle that is not a pipe end.
 PLATAPI BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollectionCount,
                                             LPDWORD collectDataTimeout);

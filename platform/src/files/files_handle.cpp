@@ -1,12 +1,18 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 #include "files/files_internal.h"
 #include "files/paths.h"
+#include "win/namedpipe.h"
 #include "strings/text.h"
 #include "sync/mailslot_internal.h"
 #include "sync/namedpipe_internal.h"
@@ -33,6 +39,74 @@ DWORD WriteError(int err) {
     default: return ERROR_WRITE_FAULT;
   }
 }
+
+// A pipe message travels as fragments of at most kPipeFragment bytes, each a socket message
+// led by one byte that is 1 while more fragments of the message follow: a socket takes
+// messages only up to its buffer size, a Windows pipe a message of any size.
+constexpr size_t kPipeFragment = 128 * 1024;
+
+BOOL ReadPipeMessage(FdObject* f, char* out, DWORD toRead, LPDWORD read) {
+  if (f->noWait) {
+    pollfd p{f->fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return Fail(ERROR_NO_DATA);
+  }
+  DWORD total = 0;
+  std::vector<char> spill;
+  for (;;) {
+    unsigned char more = 0;
+    const DWORD room = toRead - total;
+    if (room == 0 && spill.empty()) spill.resize(kPipeFragment);  // the rest of a message too long for the buffer
+    iovec parts[2] = {{&more, 1}, {room ? out + total : spill.data(), room ? room : spill.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    ssize_t n;
+    while ((n = recvmsg(f->fd, &message, 0)) < 0 && errno == EINTR) {
+    }
+    if (n < 0) {
+      if (read) *read = total;
+      return Fail(ReadError(errno));
+    }
+    if (n == 0) {
+      if (read) *read = total;
+      return total || !toRead ? TRUE : Fail(ERROR_BROKEN_PIPE);
+    }
+    if (room) total += static_cast<DWORD>(std::min<ssize_t>(n - 1, room));
+    if (!more) break;
+  }
+  if (read) *read = total;
+  return TRUE;
+}
+
+BOOL WritePipeMessage(FdObject* f, const char* in, DWORD toWrite, LPDWORD written) {
+  DWORD total = 0;
+  if (toWrite == 0) {  // zero-length messages are not sent
+    if (written) *written = 0;
+    return TRUE;
+  }
+  do {
+    const size_t length = std::min<size_t>(kPipeFragment, toWrite - total);
+    unsigned char more = total + length < toWrite ? 1 : 0;
+    iovec parts[2] = {{&more, 1}, {const_cast<char*>(in + total), length}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    ssize_t n;
+    while ((n = sendmsg(f->fd, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    if (n <= 0) {
+      if (written) *written = total;
+      return Fail(n == 0 ? ERROR_DISK_FULL : WriteError(errno));
+    }
+    total += static_cast<DWORD>(length);
+  } while (total < toWrite);
+  if (written) *written = total;
+  return TRUE;
+}
+
 
 int64_t OverlappedOffset(const OVERLAPPED* o) {
   return static_cast<int64_t>(static_cast<uint64_t>(o->u.s.OffsetHigh) << 32 | o->u.s.Offset);
@@ -106,6 +180,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
   auto* out = static_cast<char*>(buffer);
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
   DWORD total = 0;
+  if (f->pipeEnd && !overlapped) return ReadPipeMessage(f.get(), out, toRead, read);
   while (total < toRead) {
     ssize_t n = overlapped ? pread(f->fd, out + total, toRead - total, offset + total)
                            : ::read(f->fd, out + total, toRead - total);
@@ -114,7 +189,6 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPO
       if (read) *read = total;
       return Fail(ReadError(errno));
     }
-    if (n == 0 && f->pipeEnd && toRead) return Fail(ERROR_BROKEN_PIPE);
     total += static_cast<DWORD>(n);
     if (n == 0 || !f->fullReads) break;
   }
@@ -133,12 +207,12 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
   if (!f->canWrite) return Fail(ERROR_ACCESS_DENIED);
   if (!buffer && toWrite) return Fail(ERROR_INVALID_PARAMETER);
   const auto* in = static_cast<const char*>(buffer);
+  if (f->pipeEnd && !overlapped) return WritePipeMessage(f.get(), in, toWrite, written);
   int64_t offset = overlapped ? OverlappedOffset(overlapped) : -1;
   DWORD total = 0;
   while (total < toWrite) {
-    ssize_t n = f->pipeEnd  ? send(f->fd, in + total, toWrite - total, MSG_NOSIGNAL)
-                : overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
-                             : ::write(f->fd, in + total, toWrite - total);
+    ssize_t n = overlapped ? pwrite(f->fd, in + total, toWrite - total, offset + total)
+                           : ::write(f->fd, in + total, toWrite - total);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (written) *written = total;

@@ -71,6 +71,8 @@ struct FdObject : Object {
   // A named-pipe end (a connected socket): a write to a closed other end fails instead of
   // raising SIGPIPE, and reading the other end's close answers ERROR_BROKEN_PIPE.
   bool pipeEnd = false;
+  // A named-pipe end in PIPE_NOWAIT mode: a read with no message waiting answers ERROR_NO_DATA.
+  bool noWait = false;
   ~FdObject() override;
 };
 

@@ -193,8 +193,8 @@ HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWO
                                DWORD, LPSECURITY_ATTRIBUTES) {
   if (!name || !plat::IsPipeName(plat::WView(name))) return FailHandle(ERROR_INVALID_NAME);
   const DWORD access = openMode & PIPE_ACCESS_DUPLEX;
-  if (!access || (openMode & ~PIPE_ACCESS_DUPLEX) || !(pipeMode & PIPE_TYPE_MESSAGE) || (pipeMode & PIPE_NOWAIT) ||
-      (pipeMode & ~(PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE)) || maxInstances < 1 ||
+  if (!access || (openMode & ~PIPE_ACCESS_DUPLEX) || !(pipeMode & PIPE_TYPE_MESSAGE) ||
+      (pipeMode & ~(PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_NOWAIT)) || maxInstances < 1 ||
       maxInstances > PIPE_UNLIMITED_INSTANCES)
     return FailHandle(ERROR_INVALID_PARAMETER);
   std::string folder;
@@ -219,6 +219,7 @@ HANDLE WINAPI CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWO
   instance->canRead = (access & PIPE_ACCESS_INBOUND) != 0;
   instance->canWrite = (access & PIPE_ACCESS_OUTBOUND) != 0;
   instance->pipeEnd = true;
+  instance->noWait = (pipeMode & PIPE_NOWAIT) != 0;
   HANDLE h = plat::AddHandle(instance);
   SetLastError(ERROR_SUCCESS);
   return h;
@@ -229,6 +230,7 @@ BOOL WINAPI ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped) {
   if (!instance) return Fail(ERROR_INVALID_HANDLE);
   if (overlapped) return Fail(ERROR_INVALID_PARAMETER);
   if (instance->fd >= 0 || Accept(instance.get(), false)) return Fail(ERROR_PIPE_CONNECTED);
+  if (instance->noWait) return Fail(ERROR_PIPE_LISTENING);
   if (!Accept(instance.get(), true)) return Fail(plat::ErrnoToError(errno));
   return TRUE;
 }
@@ -261,9 +263,11 @@ BOOL WINAPI WaitNamedPipeW(LPCWSTR name, DWORD timeout) {
 
 BOOL WINAPI SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollectionCount,
                                     LPDWORD collectDataTimeout) {
-  if (!plat::GetHandle<PipeEnd>(pipe)) return Fail(ERROR_INVALID_HANDLE);
+  auto end = plat::GetHandle<PipeEnd>(pipe);
+  if (!end) return Fail(ERROR_INVALID_HANDLE);
   if (maxCollectionCount || collectDataTimeout) return Fail(ERROR_INVALID_PARAMETER);
-  if (mode && (*mode & ~PIPE_READMODE_MESSAGE)) return Fail(ERROR_INVALID_PARAMETER);
+  if (mode && (*mode & ~(PIPE_READMODE_MESSAGE | PIPE_NOWAIT))) return Fail(ERROR_INVALID_PARAMETER);
+  if (mode) end->noWait = (*mode & PIPE_NOWAIT) != 0;
   return TRUE;
 }
 

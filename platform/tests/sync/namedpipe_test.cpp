@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <windows.h>
 
@@ -126,15 +127,11 @@ TEST(NamedPipe, RefusedArguments) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
   EXPECT_EQ(CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_NOWAIT, 1, 0, 0, 0, nullptr),
-            INVALID_HANDLE_VALUE);
 
   HANDLE server = NewInstance();
   HANDLE client = OpenClient();
   ASSERT_NE(client, INVALID_HANDLE_VALUE);
-  DWORD count = 1, mode = PIPE_READMODE_MESSAGE | PIPE_NOWAIT;
-  EXPECT_FALSE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
-  mode = PIPE_READMODE_MESSAGE;
+  DWORD count = 1, mode = PIPE_READMODE_MESSAGE;
   EXPECT_FALSE(SetNamedPipeHandleState(client, &mode, &count, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -142,6 +139,62 @@ TEST(NamedPipe, RefusedArguments) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   CloseHandle(event);
   CloseHandle(client);
+  CloseHandle(server);
+}
+
+// The non-blocking mode of a server instance and of a client end: nothing waits for a client
+// or a message; a message larger than a socket buffer arrives whole.
+TEST(NamedPipe, NoWaitModeAnswersAtOnce) {
+  HANDLE server = CreateNamedPipeW(kName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_NOWAIT,
+                                   1, 0, 0, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_LISTENING));
+  HANDLE client = OpenClient();
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_CONNECTED));
+  char buffer[16];
+  DWORD read = 0;
+  EXPECT_FALSE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
+
+  // The writer waits while the reader takes the message, as with a pipe of small buffers.
+  std::vector<char> big(11 * 1024 * 1024, 'x');
+  big.back() = 'y';
+  bool sent = false;
+  std::thread writer([&] { sent = Send(client, big.data(), static_cast<DWORD>(big.size())); });
+  std::vector<char> in(big.size() + 16);
+  BOOL got = FALSE;
+  for (int i = 0; i < 2000 && !got; ++i) {
+    got = ReadFile(server, in.data(), static_cast<DWORD>(in.size()), &read, nullptr);
+    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  writer.join();
+  EXPECT_TRUE(sent);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(read, big.size());
+  EXPECT_EQ(in[big.size() - 1], 'y');
+  // A buffer shorter than the message takes its first bytes; the rest of the message is gone.
+  std::thread again([&] { Send(client, big.data(), static_cast<DWORD>(big.size())); });
+  do {
+    got = ReadFile(server, buffer, sizeof buffer, &read, nullptr);
+  } while (!got && GetLastError() == ERROR_NO_DATA);
+  again.join();
+  EXPECT_EQ(read, sizeof buffer);
+  ASSERT_TRUE(Send(client, "next", 4));
+  do {
+    got = ReadFile(server, buffer, sizeof buffer, &read, nullptr);
+  } while (!got && GetLastError() == ERROR_NO_DATA);
+  EXPECT_EQ(std::string(buffer, read), "next");
+
+  DWORD mode = PIPE_READMODE_MESSAGE | PIPE_NOWAIT;
+  ASSERT_TRUE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
+  EXPECT_FALSE(ReadFile(client, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_DATA));
+  CloseHandle(client);
+  EXPECT_FALSE(ReadFile(server, buffer, sizeof buffer, &read, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
   CloseHandle(server);
 }
 

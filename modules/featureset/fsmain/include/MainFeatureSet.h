@@ -92,6 +92,9 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   int DownloadFont(int phase, DownloadFontOp* op) override;
   int FillRegion(int phase, FillRegionOp* op) override;
   bool IsPreviewRunning() override { return previewWindow != nullptr; }
+  // The print preview of a spooled document (preview/RunPrintPreview.cpp): true when the
+  // document prints.
+  bool RunPrintPreview(CApiPrintJob* printJob, CApiUserDriver* pageSource) override;
 
   int GetPageCounter() override { return pageCounter; }
   RECT* GetPlacedRect() override { return &placedRect; }

@@ -210,6 +210,17 @@ constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names 
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
 constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
 constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};      // the second product: its own title, no plug-in page
+// The print-time prompts read these bits under their own names (the same bits as named above
+// for other readers).
+constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes need no installed storage option
+constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
+constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
+constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
+// The printer picture's own names of its bits.
+constexpr Bit PictureVariant{Model::FlagsA, 1u << 27};        // the picture's variant flag
+constexpr Bit PictureFlag{Model::FlagsB, 1u << 17};
+constexpr Bit PictureVariantOff{Model::FlagsE, 1u << 27};     // the variant flag gives no variant
+constexpr uint32_t PictureVariantCodeMask = 0x1F;             // FlagsB bits 0-4
 // FlagsF (+210).
 constexpr Bit AdaptiveCompressionOff{Model::FlagsF, 1u << 18};  // with model code 16: no PCL5e raster method 5
 constexpr Bit BookletFoldUnit{Model::FlagsF, 1u << 7};     // booklet fold unit: bin 69 folds in reverse

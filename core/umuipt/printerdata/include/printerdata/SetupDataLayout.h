@@ -88,6 +88,7 @@ constexpr TypedField<uint8_t> PolicyValue{4164};
 constexpr TypedField<uint8_t> PolicyNotify{4165};
 constexpr TypedField<uint32_t> PolicyNotifyKind{4168};
 constexpr TypedField<uint32_t> Reserved4172{4172};
+constexpr TypedField<uint32_t> PolicyWindowsLogin{4172};  // the policy manager uses Windows authentication
 }  // namespace SetupField
 
 // The fields in ascending order, none overlapping another.
@@ -231,6 +232,7 @@ constexpr Bit FewerMediaTypes{SetupField::UiFlags, 1u << 1};  // the model's las
 constexpr Bit JobAccounting{SetupField::UiFlags, 1u << 2};
 constexpr Bit SendUserName{SetupField::UiFlags, 1u << 3};  // a user name chosen by UserNameSource goes with jobs
 constexpr Bit JobAccountingVariant{SetupField::UiFlags, 1u << 4};  // second variant: the client code is used once
+constexpr Bit AccountCodeTyped = JobAccountingVariant;  // the print-time prompt asks for a typed code
 // Set by default: JPEG sources are not passed through. The PDF module counts colour pages only
 // while this bit of the stored value (read afresh) and ColorCounting of the cached one are set.
 constexpr Bit JpegPassThroughOff{SetupField::UiFlags, 1u << 5};

@@ -1,0 +1,75 @@
+// The stored lists of the print-time prompts, as printer values: the user-ID list of the user
+// login ("JwManageUserIDList" + chunk letter) and the user-box list ("JwUBOXData2" + chunk
+// letter, "JwUBOXData"). Offsets count from the start of an entry; entries lie back to back;
+// texts are NUL-terminated within their fields; numbers are little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "printerdata/RecordField.h"
+
+// The user-ID list entry this system writes (528 bytes). The password is stored scrambled
+// with the stored-string cipher over the whole field; a field that does not decode is an
+// older clear-text password and is read as it is.
+namespace useridrec {
+constexpr TypedField<char[322]> LoginName{0};
+constexpr TypedField<uint8_t[65]> Password{322};
+constexpr TypedField<char[129]> WindowsUser{387};
+constexpr TypedField<uint8_t[12]> Reserved{516};  // zero
+constexpr size_t kEntrySize = 528;
+}  // namespace useridrec
+
+// Older layouts, read only; their passwords are clear text.
+namespace useridrec272 {
+constexpr TypedField<char[65]> LoginName{0};
+constexpr TypedField<char[65]> Password{65};
+constexpr TypedField<char[142]> WindowsUser{130};
+constexpr size_t kEntrySize = 272;
+}  // namespace useridrec272
+
+namespace useridrec64 {
+constexpr TypedField<char[17]> LoginName{0};
+constexpr TypedField<char[17]> Password{17};
+constexpr TypedField<char[30]> WindowsUser{34};
+constexpr size_t kSize = 64;  // the entry size
+}  // namespace useridrec64
+
+// UserBoxEntry: one user box on the printer's hard disk (414 bytes). The password is stored
+// scrambled with the stored-string cipher over its 17 bytes; a field that does not decode is
+// an older clear-text password (other writers) and is read as it is.
+namespace userboxrec {
+constexpr TypedField<char16_t[65]> BoxName{0};      // UTF-16; the dialog writes at most 32 characters
+constexpr TypedField<char16_t[129]> OwnerName{130};  // UTF-16; at most 64 characters
+constexpr TypedField<char[5]> Number{388};          // decimal text, zero-padded to 4 digits
+constexpr TypedField<uint8_t[17]> Password{393};    // empty (all zero) when the box has none
+constexpr TypedField<uint8_t> PasswordRequired{410};
+constexpr TypedField<uint8_t> Shared{411};
+constexpr TypedField<uint8_t> AddedAtPrintTime{412};  // 1 on entries the user-box dialog added
+constexpr TypedField<uint8_t> Reserved{413};
+constexpr size_t kEntrySize = 414;
+}  // namespace userboxrec
+
+static_assert(useridrec::Reserved.end() == useridrec::kEntrySize);
+static_assert(useridrec272::WindowsUser.end() == useridrec272::kEntrySize);
+static_assert(useridrec64::WindowsUser.end() == useridrec64::kSize);
+static_assert(userboxrec::Reserved.end() == userboxrec::kEntrySize);
+
+// ManageCodeRecord: one entry of the administrator's list of management codes ("JwManageList"
+// + chunk letter, 100 records a chunk; "JwManageList2" + letter for the second dialog build).
+// The description starts at 8 in the first build's records and at 9 in the second's.
+namespace managecoderec {
+constexpr TypedField<char[8]> Code{0};
+constexpr TypedField<char[48]> Description{8};
+constexpr TypedField<char[9]> Code2{0};
+constexpr TypedField<char[47]> Description2{9};
+constexpr size_t kEntrySize = 56;
+}  // namespace managecoderec
+static_assert(managecoderec::Description.end() == managecoderec::kEntrySize);
+static_assert(managecoderec::Description2.end() == managecoderec::kEntrySize);
+
+// The byte size of a field.
+template <class T>
+constexpr size_t FieldSize(TypedField<T>) {
+  return sizeof(T);
+}

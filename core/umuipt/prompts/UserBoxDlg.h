@@ -1,0 +1,80 @@
+// CUserBoxDlg: the print-time dialog that settles the user box a stored job goes to and its
+// password, in one of three forms by the settings record's user-box mode: A (mode 0) box
+// number and password typed; B (mode 2, and mode 3 when the user owns a box) a box picked
+// from the stored list, its password checked; C (mode 3 without an own box) a new box made
+// and added to the stored list.
+//
+// After OK the box number and password go into the settings record of the printer data's
+// current DEVMODE and into the one-shot values "QvBoxNumber" and "QvBoxPassword"; Cancel
+// stores nothing. The stored list ("JwUBOXCount", "JwUBOXData2" + chunk letter, older
+// "JwUBOXData"; entries of PromptRecordsLayout.h) is read here and by the prompt runner;
+// box passwords are stored scrambled. One user-box dialog runs in a process at a time.
+#pragma once
+
+#include <windows.h>
+
+#include "win/window.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "JobPrompt.h"
+#include "printerdata/DataTypes.h"
+
+class CApiPrinterData;
+
+namespace userboxlist {
+// Reads the stored list; false without a count, with a count of 0 or when no value holds the
+// entries of a chunk (entries of earlier chunks stay in the list).
+bool Load(CApiPrinterData* data, std::vector<BoxListNode>* list);
+// Writes the entries as "JwUBOXData2A", "JwUBOXData2B", ... (1000 a chunk, as the readers
+// take them), then the count; false when a value cannot be written.
+bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list);
+// The stored form of one node (414 bytes) and back.
+void ToEntry(const BoxListNode& node, uint8_t* entry);
+BoxListNode FromEntry(const uint8_t* entry);
+}  // namespace userboxlist
+
+class CUserBoxDlg {
+ public:
+  CUserBoxDlg();
+  ~CUserBoxDlg();
+  CUserBoxDlg(const CUserBoxDlg&) = delete;
+  CUserBoxDlg& operator=(const CUserBoxDlg&) = delete;
+
+  // IDOK when the user confirmed and the values were stored, IDCANCEL otherwise, -1 when the
+  // dialog cannot be made.
+  INT_PTR DoModal(HWND owner, HMODULE resources, CApiPrinterData* data);
+  uint16_t ChooseTemplate();
+  char Form() const { return m_form; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog(HWND window);
+  void OnCommand(WORD id, WORD code);
+  void OnNotify(const NMHDR* header);
+  void OnDestroy();
+  void FillBoxList();
+  int CountOwnBoxes();
+  const BoxListNode* SelectBoxByNumber(int number) const;
+  int SelectedNumber() const;
+  void OnOk();
+  void EnablePassword(bool on);
+  void Warn(uint32_t textId, uint32_t captionId, int focusId);
+
+  HWND m_window = nullptr;
+  CApiPrinterData* m_data = nullptr;
+  DriverSettingsRecord* m_settings = nullptr;
+  SetupData* m_setup = nullptr;
+  std::vector<BoxListNode> m_list;
+  int m_ownBoxes = 0;
+  std::u16string m_user;
+  std::u16string m_number, m_password;
+  bool m_result = false;
+  char m_form = 'A';
+  uint16_t m_mode = 0;
+  uint16_t m_language = 0;
+  uint32_t m_codePage = 0;
+  int m_sort[3] = {1, 1, 1};
+};

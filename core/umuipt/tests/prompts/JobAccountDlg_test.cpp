@@ -1,0 +1,200 @@
+// The job-accounting and user-login dialog driven as a user would: a typed code, a code
+// picked from the administrator's list, a login checked against the user-ID list, a new login
+// registered, Cancel; each form compared with its reference picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "JobAccountDlg.h"
+#include "PromptMachine.h"
+#include "PromptRecordsLayout.h"
+#include "UserIDList.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/commctrl.h"
+#include "win/dialog.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr int kCodeEdit = 1003;
+constexpr int kIdEdit = 1008;
+constexpr int kPasswordEdit = 1009;
+constexpr int kList = 1910;
+
+class JobAccountDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    promptmachine::Make();
+    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    setup_ = data_.GetSetupData();
+    ASSERT_NE(setup_, nullptr);
+    module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
+    ASSERT_NE(module_, nullptr);
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+    platform::SetCurrentUser(u"tester", true);
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    platform::ClearDialogSteps();
+    if (module_) FreeLibrary(module_);
+  }
+  void Accounting(bool typed, bool list) {
+    uint32_t flags = ReadField(setup_, SetupField::UiFlags) | SetupUiFlag::JobAccounting;
+    flags = typed ? flags | SetupUiFlag::AccountCodeTyped : flags & ~static_cast<uint32_t>(SetupUiFlag::AccountCodeTyped);
+    WriteField(setup_, SetupField::UiFlags, flags);
+    WriteField(setup_, SetupField::AccountCheckList, list ? 1 : 0);
+  }
+  void Login(uint8_t check, uint8_t ask) {
+    WriteField(setup_, SetupField::LoginOn, 1);
+    WriteField(setup_, SetupField::LoginCheckList, check);
+    WriteField(setup_, SetupField::LoginAsk, ask);
+  }
+  // Message boxes shown since the test began, by their texts.
+  static std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : platform::MessageBoxLog()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::string Code(const SetupData* setup) { return FieldText(setup, SetupField::AccountCode); }
+
+  CPrinterData data_;
+  SetupData* setup_ = nullptr;
+  HMODULE module_ = nullptr;
+  promptmachine::LibraryCache cache_;
+};
+
+TEST_F(JobAccountDlgTest, ATypedCodeOfFourOrSevenDigitsIsTakenAndRemembered) {
+  Accounting(true, false);
+  std::string shot;
+  platform::AddDialogSteps({
+      [&](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"12345"); },
+      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-code.png"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // five digits: refused
+      [](HWND d) { SetDlgItemTextW(d, kCodeEdit, u"12a4"); },   // a pasted letter empties the field
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+      [](HWND d) { SetDlgItemTextW(d, kCodeEdit, u""); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"1234"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CJobAccountDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Enter a management code of 4 or 7 digits.",
+                                                  u"Enter a management code of 4 or 7 digits."}));
+  EXPECT_EQ(Code(setup_), "1234");
+  char client[16] = {};
+  uint32_t size = sizeof client;
+  ASSERT_TRUE(data_.GetUserValue("QvJobAccountClient", client, &size));
+  EXPECT_EQ(size, 16u);
+  EXPECT_STREQ(client, "1234");
+}
+
+TEST_F(JobAccountDlgTest, TheSecondBuildTakesOneToEightDigits) {
+  Accounting(true, false);
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // empty
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"12345678"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CJobAccountDlg2 dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Enter a management code of 1 to 8 digits."}));
+  EXPECT_EQ(Code(setup_).substr(0, 8), "12345678");
+}
+
+TEST_F(JobAccountDlgTest, ACodePickedFromTheListEnablesOk) {
+  Accounting(false, true);
+  const uint32_t count = 3;
+  promptmachine::SetPrinterBytes("JwManageListCount", REG_DWORD, &count, sizeof count);
+  std::vector<uint8_t> records(3 * managecoderec::kEntrySize, 0);
+  const char* codes[] = {"1111", "2222", "3333"};
+  const char* names[] = {"Sales", "Research", "Printing room"};
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(reinterpret_cast<char*>(records.data() + i * managecoderec::kEntrySize + managecoderec::Code), codes[i]);
+    std::strcpy(reinterpret_cast<char*>(records.data() + i * managecoderec::kEntrySize + managecoderec::Description),
+                names[i]);
+  }
+  promptmachine::SetPrinterBytes("JwManageListA", REG_BINARY, records);
+  bool okBefore = true, okAfter = false;
+  std::string shot;
+  platform::AddDialogSteps({
+      [&](HWND d) { okBefore = IsWindowEnabled(GetDlgItem(d, IDOK)); },
+      [&](HWND d) {
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendDlgItemMessageW(d, kList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+        okAfter = IsWindowEnabled(GetDlgItem(d, IDOK));
+        shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-list.png");
+      },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CJobAccountDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_FALSE(okBefore);
+  EXPECT_TRUE(okAfter);
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(Code(setup_), "2222");
+}
+
+TEST_F(JobAccountDlgTest, ALoginIsCheckedAgainstTheUserIdListAndCancelLeavesItEmpty) {
+  Login(1, 1);
+  CUserIDList list;
+  ASSERT_TRUE(list.Append("4711", "0042", "tester"));
+  ASSERT_TRUE(list.Save(&data_, nullptr));
+  std::string shot;
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"47a11"); },  // the letter does not appear
+      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"0041"); },
+      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-login.png"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // wrong password
+      [](HWND d) { SetDlgItemTextW(d, kPasswordEdit, u"0042"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CJobAccountDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"The password is not correct."}));
+  EXPECT_STREQ(FieldText(setup_, SetupField::LoginNameShort), "4711");
+  EXPECT_STREQ(FieldText(setup_, SetupField::LoginPasswordShort), "0042");
+
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  CJobAccountDlg again;
+  EXPECT_EQ(again.DoModal(nullptr, module_, &data_), IDCANCEL);
+  EXPECT_STREQ(FieldText(setup_, SetupField::LoginNameShort), "");
+  EXPECT_STREQ(FieldText(setup_, SetupField::LoginPasswordShort), "");
+}
+
+TEST_F(JobAccountDlgTest, TheRegistrationModeAddsANewLoginWithTheWindowsUser) {
+  Login(1, 0);
+  CUserIDList list;
+  ASSERT_TRUE(list.Append("1000", "1", "someone"));
+  ASSERT_TRUE(list.Save(&data_, nullptr));
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1000"); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"77"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // already registered
+      [](HWND d) { SetDlgItemTextW(d, kIdEdit, u"2000"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CJobAccountDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"This user login ID is already registered."}));
+  CUserIDList stored;
+  ASSERT_TRUE(stored.Load(&data_));
+  ASSERT_EQ(stored.Count(), 2);
+  EXPECT_STREQ(stored.At(1)->loginName, "2000");
+  EXPECT_STREQ(stored.At(1)->password, "77");
+  EXPECT_STREQ(stored.At(1)->windowsUser, "tester");
+}
+
+}  // namespace

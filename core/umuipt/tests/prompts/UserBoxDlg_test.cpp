@@ -1,0 +1,209 @@
+// The user-box dialog in its three forms driven as a user would, the stored list it reads
+// and extends, and what it leaves for the job.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "PromptMachine.h"
+#include "PromptRecordsLayout.h"
+#include "UserBoxDlg.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/commctrl.h"
+#include "win/dialog.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr int kShared = 1012;
+constexpr int kNumber = 1015;
+constexpr int kBoxPassword = 1017;
+constexpr int kName = 1019;
+constexpr int kBoxList = 1023;
+
+BoxListNode Box(const char* number, const char16_t* name, const char16_t* owner, bool shared, const char* password) {
+  BoxListNode b;
+  std::strcpy(b.number, number);
+  std::memcpy(b.boxName, name, std::char_traits<char16_t>::length(name) * 2);
+  std::memcpy(b.ownerName, owner, std::char_traits<char16_t>::length(owner) * 2);
+  b.shared = shared;
+  std::strcpy(b.password, password);
+  b.passwordRequired = password[0] != 0;
+  return b;
+}
+
+class UserBoxDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    promptmachine::Make();
+    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    settings_ = data_.GetDriverSettings();
+    ASSERT_NE(settings_, nullptr);
+    module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+    platform::SetCurrentUser(u"tester", true);
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    platform::ClearDialogSteps();
+    if (module_) FreeLibrary(module_);
+  }
+  void Mode(uint16_t mode) { WriteField(settings_, SETTINGS_FIELD(UserBoxMode), mode); }
+  static std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : platform::MessageBoxLog()) texts.push_back(box.text);
+    return texts;
+  }
+  static void Select(HWND d, int row) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendDlgItemMessageW(d, kBoxList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+  }
+
+  CPrinterData data_;
+  DriverSettingsRecord* settings_ = nullptr;
+  HMODULE module_ = nullptr;
+  promptmachine::LibraryCache cache_;
+};
+
+TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
+  Mode(0);
+  std::string shot;
+  std::u16string afterLetter, afterBig;
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // empty number
+      [&](HWND d) {
+        platform::UserType(GetDlgItem(d, kNumber), u"1500");
+        WCHAR t[8] = {};
+        GetDlgItemTextW(d, kNumber, t, 8);
+        afterBig = t;
+      },
+      [&](HWND d) {
+        SetDlgItemTextW(d, kNumber, u"12x");
+        WCHAR t[8] = {};
+        GetDlgItemTextW(d, kNumber, t, 8);
+        afterLetter = t;
+      },
+      [](HWND d) { SetDlgItemTextW(d, kNumber, u"0000"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // zero
+      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
+      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"s\u00e9cret"); },  // a pasted password is cut at the accent
+      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-a.png"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CUserBoxDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(dialog.Form(), 'A');
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(afterBig, u"1000");
+  EXPECT_EQ(afterLetter, u"1000") << "a text with a letter restores the previous one";
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Enter a box number from 1 to 1000.",
+                                                  u"Enter a box number from 1 to 1000."}));
+  EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 12);
+  EXPECT_STREQ(FieldText(settings_, SETTINGS_FIELD(UserBoxPassword)), "s");
+  const promptmachine::UserValue number = promptmachine::ReadUserValue(u"QvBoxNumber");
+  ASSERT_TRUE(number.found);
+  EXPECT_EQ(number.type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(number.bytes, (std::vector<uint8_t>{12, 0, 0, 0}));
+  EXPECT_EQ(promptmachine::ReadUserValue(u"QvBoxPassword").Text(), u"s");
+}
+
+TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
+  Mode(2);
+  WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
+  ASSERT_TRUE(userboxlist::Save(&data_, {Box("0003", u"Drawings", u"alice", true, ""),
+                                         Box("0007", u"Contracts", u"tester", false, "pw7")}));
+  // The stored password is scrambled.
+  const std::vector<uint8_t> stored = promptmachine::PrinterBytes("JwUBOXData2A");
+  ASSERT_EQ(stored.size(), 2 * userboxrec::kEntrySize);
+  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("pw7"), std::string::npos);
+  std::string shot;
+  platform::AddDialogSteps({
+      [](HWND d) { Select(d, 1); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxPassword), u"wrong"); },
+      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-b.png"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"pw7"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CUserBoxDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(dialog.Form(), 'B');
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"The password is not correct."}));
+  EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 7);
+  EXPECT_STREQ(FieldText(settings_, SETTINGS_FIELD(UserBoxPassword)), "pw7");
+}
+
+TEST_F(UserBoxDlgTest, FormCMakesANewBoxAndAddsItToTheStoredList) {
+  Mode(3);
+  WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
+  ASSERT_TRUE(userboxlist::Save(&data_, {Box("0007", u"Drawings", u"alice", true, "")}));
+  std::string shot;
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kNumber), u"7"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // 0007 is taken
+      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
+      [](HWND d) { SetFocus(GetDlgItem(d, kName)); },
+      [](HWND d) { SetDlgItemTextW(d, kName, u"  Plans\u3000"); },
+      [](HWND d) { SetFocus(GetDlgItem(d, kNumber)); },  // leaving the name trims it
+      [](HWND d) { platform::UserClick(GetDlgItem(d, kShared)); },
+      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-c.png"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CUserBoxDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(dialog.Form(), 'C');
+  EXPECT_EQ(shot, "");
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"This box number is already used."}));
+  std::vector<BoxListNode> list;
+  ASSERT_TRUE(userboxlist::Load(&data_, &list));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_STREQ(list[1].number, "0012");
+  EXPECT_EQ(std::u16string(list[1].boxName), u"Plans");
+  EXPECT_EQ(std::u16string(list[1].ownerName), u"tester");
+  EXPECT_EQ(list[1].addedAtPrintTime, 1);
+  EXPECT_EQ(list[1].shared, 1);
+  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXCount")[0], 2);
+}
+
+TEST_F(UserBoxDlgTest, CancelStoresNothing) {
+  Mode(0);
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kNumber), u"5"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  CUserBoxDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDCANCEL);
+  EXPECT_FALSE(promptmachine::ReadUserValue(u"QvBoxNumber").found);
+  EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 0);
+}
+
+TEST(UserBoxList, TwentyFiveHundredEntriesAreReadAsChunksABAndC) {
+  promptmachine::LibraryCache cache;
+  promptmachine::Make();
+  CPrinterData data;
+  ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  std::vector<BoxListNode> boxes;
+  for (int i = 0; i < 2500; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i % 1000 + 1);
+    boxes.push_back(Box(number, u"b", u"o", i % 2 == 0, ""));
+  }
+  ASSERT_TRUE(userboxlist::Save(&data, boxes));
+  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXData2A").size(), 1000 * userboxrec::kEntrySize);
+  EXPECT_EQ(promptmachine::PrinterBytes("JwUBOXData2C").size(), 500 * userboxrec::kEntrySize);
+  std::vector<BoxListNode> read;
+  ASSERT_TRUE(userboxlist::Load(&data, &read));
+  ASSERT_EQ(read.size(), 2500u);
+  EXPECT_STREQ(read[2499].number, boxes[2499].number);
+  EXPECT_EQ(read[2499].shared, 0);
+}
+
+}  // namespace

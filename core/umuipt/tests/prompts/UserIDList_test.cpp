@@ -1,0 +1,185 @@
+// The stored user-ID list: its chunks and layouts as printer values, its look-ups, and the
+// check of a typed login name.
+#include <gtest/gtest.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PromptMachine.h"
+#include "PromptRecordsLayout.h"
+#include "UserIDList.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/StoredStringCipher.h"
+
+namespace {
+
+using promptmachine::PrinterBytes;
+using promptmachine::SetPrinterBytes;
+
+class UserIDListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = promptmachine::Make();
+    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  }
+  void SetCount(uint32_t count) { SetPrinterBytes("JwManageUserIDListCount", REG_DWORD, &count, sizeof count); }
+  void SetSupport() {
+    const uint32_t one = 1;
+    SetPrinterBytes("JwManageUserIDSupport", REG_DWORD, &one, sizeof one);
+  }
+  // n entries of a layout, entry i named "user<i>" with password "pw<i>" and Windows user "WIN<i>".
+  template <class L>
+  static std::vector<uint8_t> Entries(uint32_t first, uint32_t n, L) {
+    std::vector<uint8_t> bytes(n * L::kEntrySize, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+      uint8_t* e = bytes.data() + i * L::kEntrySize;
+      const std::string id = std::to_string(first + i);
+      std::strcpy(reinterpret_cast<char*>(e + L::LoginName), ("user" + id).c_str());
+      std::strcpy(reinterpret_cast<char*>(e + L::Password), ("pw" + id).c_str());
+      std::strcpy(reinterpret_cast<char*>(e + L::WindowsUser), ("WIN" + id).c_str());
+    }
+    return bytes;
+  }
+  struct L272 {
+    static constexpr size_t kEntrySize = useridrec272::kEntrySize;
+    static constexpr size_t LoginName = useridrec272::LoginName, Password = useridrec272::Password,
+                            WindowsUser = useridrec272::WindowsUser;
+  };
+  struct L64 {
+    static constexpr size_t kEntrySize = useridrec64::kSize;
+    static constexpr size_t LoginName = useridrec64::LoginName, Password = useridrec64::Password,
+                            WindowsUser = useridrec64::WindowsUser;
+  };
+
+  std::string dir_;
+  CPrinterData data_;
+};
+
+TEST_F(UserIDListTest, ReadsChunksOfFiftyWithTheSupportValueAndOfAHundredWithout) {
+  SetCount(120);
+  SetSupport();
+  SetPrinterBytes("JwManageUserIDListA", REG_BINARY, Entries(0, 50, L272{}));
+  SetPrinterBytes("JwManageUserIDListB", REG_BINARY, Entries(50, 50, L272{}));
+  SetPrinterBytes("JwManageUserIDListC", REG_BINARY, Entries(100, 20, L272{}));
+  CUserIDList list;
+  ASSERT_TRUE(list.Load(&data_));
+  ASSERT_EQ(list.Count(), 120);
+  EXPECT_STREQ(list.At(119)->loginName, "user119");
+  EXPECT_STREQ(list.At(77)->password, "pw77");
+
+  promptmachine::DeletePrinterValue("JwManageUserIDSupport");
+  SetPrinterBytes("JwManageUserIDListA", REG_BINARY, Entries(0, 100, L64{}));
+  SetPrinterBytes("JwManageUserIDListB", REG_BINARY, Entries(100, 20, L64{}));
+  ASSERT_TRUE(list.Load(&data_));
+  ASSERT_EQ(list.Count(), 120);
+  EXPECT_STREQ(list.At(100)->windowsUser, "WIN100");
+}
+
+TEST_F(UserIDListTest, SavesFiftyEntriesAChunkWithScrambledPasswordsAndReadsThemBack) {
+  CUserIDList list;
+  for (int i = 0; i < 120; ++i)
+    ASSERT_TRUE(list.Append(("user" + std::to_string(i)).c_str(), "secret", ("WIN" + std::to_string(i)).c_str()));
+  SetPrinterBytes("JwManageUserIDListD", REG_BINARY, Entries(0, 1, L64{}));  // left from a longer list
+  ASSERT_TRUE(list.Save(&data_, data_.GetPrinterHandle()));
+
+  EXPECT_EQ(PrinterBytes("JwManageUserIDListA").size(), 50 * useridrec::kEntrySize);
+  EXPECT_EQ(PrinterBytes("JwManageUserIDListB").size(), 50 * useridrec::kEntrySize);
+  const std::vector<uint8_t> c = PrinterBytes("JwManageUserIDListC");
+  ASSERT_EQ(c.size(), 20 * useridrec::kEntrySize);
+  EXPECT_TRUE(PrinterBytes("JwManageUserIDListD").empty());
+  std::vector<uint8_t> count = PrinterBytes("JwManageUserIDListCount"), support = PrinterBytes("JwManageUserIDSupport");
+  ASSERT_EQ(count.size(), 4u);
+  EXPECT_EQ(count[0], 120);
+  EXPECT_EQ(support[0], 1);
+  // The password is not in the stored bytes; the stored-string cipher gives it back.
+  const std::string stored(reinterpret_cast<const char*>(c.data()), c.size());
+  EXPECT_EQ(stored.find("secret"), std::string::npos);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.data() + useridrec::LoginName)), "user100");
+  char password[65] = {};
+  CStoredStringCipher cipher;
+  EXPECT_EQ(cipher.Decode(password, c.data() + useridrec::Password, 65), 6);
+  EXPECT_STREQ(password, "secret");
+
+  CUserIDList again;
+  ASSERT_TRUE(again.Load(&data_));
+  ASSERT_EQ(again.Count(), 120);
+  EXPECT_STREQ(again.At(100)->password, "secret");
+
+  CUserIDList empty;
+  ASSERT_TRUE(empty.Save(&data_, nullptr));
+  EXPECT_TRUE(promptmachine::PrinterValueExists("JwManageUserIDListA"));
+  EXPECT_TRUE(PrinterBytes("JwManageUserIDListA").empty());
+  EXPECT_FALSE(promptmachine::PrinterValueExists("JwManageUserIDListB"));
+  EXPECT_EQ(PrinterBytes("JwManageUserIDListCount")[0], 0);
+  EXPECT_FALSE(again.Load(&data_)) << "a count of 0";
+}
+
+TEST_F(UserIDListTest, A528ByteChunkDoesNotFitThe272ByteLayoutAndIsReadInItsOwn) {
+  CUserIDList list;
+  ASSERT_TRUE(list.Append("alice", "pw", "Alice"));
+  ASSERT_TRUE(list.Save(&data_, nullptr));
+  CUserIDList again;
+  ASSERT_TRUE(again.Load(&data_));
+  ASSERT_EQ(again.Count(), 1);
+  EXPECT_STREQ(again.At(0)->loginName, "alice");
+  EXPECT_STREQ(again.At(0)->password, "pw");
+}
+
+TEST_F(UserIDListTest, LooksUpWindowsUsersWithoutCaseAndEditsAtTheCursor) {
+  CUserIDList list;
+  ASSERT_TRUE(list.Append("a", "1", "alice"));
+  ASSERT_TRUE(list.Append("b", "2", "Bob"));
+  ASSERT_TRUE(list.Append("c", "3", "carol"));
+  EXPECT_NE(list.FindByWindowsUser(u"ALICE"), nullptr);
+  EXPECT_TRUE(list.ContainsName("BOB"));
+  EXPECT_FALSE(list.ContainsName(""));
+  const CUserIDList::Node* b = list.FindWide(u"b", 1252);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(CUserIDList::PasswordMatches(b, u"2", 1252));
+  EXPECT_FALSE(CUserIDList::PasswordMatches(b, u"22", 1252));
+  EXPECT_EQ(list.IndexOf("zzz"), -1);
+  EXPECT_EQ(list.IndexOf("a"), 0);
+  ASSERT_TRUE(list.RemoveCurrent());
+  EXPECT_STREQ(list.At(0)->loginName, "b") << "the cursor moves to the new first node";
+  ASSERT_TRUE(list.SetCurrentDetails("9", "BOBBY"));
+  EXPECT_STREQ(list.At(0)->password, "9");
+  CUserIDList one;
+  ASSERT_TRUE(one.Append("x", "", ""));
+  ASSERT_TRUE(one.RemoveCurrent());
+  EXPECT_TRUE(one.IsEmpty());
+  EXPECT_FALSE(one.RemoveCurrent());
+}
+
+TEST(ValidateCode, AnswersAsTheTableSays) {
+  const std::u16string sixteen(16, u'a'), seventeen(17, u'a');
+  struct Case {
+    std::u16string text;
+    uint16_t max, longForm;
+    int result;
+  } cases[] = {
+      {u"", 64, 0, -1},
+      {u"anything", 0, 0, 1},                     // no maximum: no further checks
+      {u"abcde", 4, 0, -1},                        // one character over the maximum
+      {u"abcd", 4, 0, 1},
+      {seventeen, 64, 0, -2},                      // short form: 16 characters at most
+      {seventeen, 64, 1, 1},
+      {sixteen + u"@example.com", 64, 0, 1},       // only the part before "@" counts
+      {seventeen + u"@example.com", 64, 0, -2},
+      {u"@user", 64, 0, -3},
+      {u"user@", 64, 0, -3},
+      {u"a@b@c", 64, 0, -3},
+      {u"user.@host", 64, 0, -3},
+      {u"us.er@host", 64, 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValidateCodeWide(c.text.c_str(), c.max, c.longForm), c.result)
+        << std::string(c.text.begin(), c.text.end()) << " max " << c.max << " long " << c.longForm;
+    const std::string narrow(c.text.begin(), c.text.end());
+    EXPECT_EQ(ValidateCode(narrow.c_str(), c.max, c.longForm), c.result) << narrow;
+  }
+  EXPECT_EQ(ValidateCodeWide(nullptr, 16, 0), -1);
+}
+
+}  // namespace

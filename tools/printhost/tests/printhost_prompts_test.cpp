@@ -1,0 +1,199 @@
+// The print-time prompts on the whole path to the printer: at the start of a document the
+// prompt runner asks the user as the document-event handler has it do (the user types a code
+// or a login, picks a user box, or cancels), then the document prints through the rendering
+// library, the main feature set and the PCL XL module into a file port, and the PJL job
+// header that reaches the port carries what the user gave, checked line by line. A cancelled
+// prompt prints nothing and leaves no one-shot value behind.
+//
+// The printer's model is the sample M420DN with the job-manager code line of its job header
+// switched on (a model description written by the test and compiled with zomodelgen).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "JobPrompt.h"
+#include "PclXlMachine.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "SampleDocument.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "win/dialog.h"
+#include "zotest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\Office";
+constexpr int kCodeEdit = 1003;
+constexpr int kIdEdit = 1008;
+constexpr int kPasswordEdit = 1009;
+constexpr int kBoxNumber = 1015;
+constexpr int kBoxPassword = 1017;
+
+bool UserValueExists(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPromptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool found = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return found;
+}
+
+class PromptsToThePrinter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = pclxlmachine::Make();
+    platform::SetCurrentUser(u"tester", true);
+    platform::ClearMessageBoxLog();
+    platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    platform::ClearDialogSteps();
+  }
+  // Changes the printer's stored setup data and default settings, as its administrator would.
+  void Configure(const std::function<void(SetupData*)>& setup,
+                 const std::function<void(DriverSettingsRecord*)>& settings = {}) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    setup(pd.GetSetupData());
+    ASSERT_TRUE(pd.SaveSetupData());
+    if (!settings) return;
+    DriverSettingsRecord* record = pd.GetDriverSettings();
+    ASSERT_NE(record, nullptr);
+    settings(record);
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &h, &all));
+    PRINTER_INFO_8W info{pd.GetDevMode()};
+    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<LPBYTE>(&info), 0));
+    ClosePrinter(h);
+  }
+  // The document event at StartDoc: the prompt on a printer data of its own, as the handler
+  // binds one; 2 cancels the document.
+  template <class Prompt>
+  int StartDocument(Prompt prompt) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    DOCINFOW info{sizeof(DOCINFOW), u"Report", nullptr, nullptr, 0};
+    CJobPrompt runner;
+    return prompt(runner, &pd, &info);
+  }
+  // Prints the sample document and answers the PJL job header that reached the port.
+  std::string PrintAndReadHeader() {
+    printhost::PrintOptions options;
+    options.printer = u"Office";
+    const printhost::PrintResult result = printhost::PrintDocument(
+        [](const GDIINFO& gdi, ULONG fonts) { return printhost::SampleDocument(gdi, fonts, 1); }, options);
+    EXPECT_EQ(result.pages, 1u);
+    const std::string job = zotest::ReadHostFile(dir_ + "/root/out/job.prn");
+    const size_t enter = job.find("@PJL ENTER LANGUAGE");
+    EXPECT_NE(enter, std::string::npos);
+    const std::string header = job.substr(0, job.find('\n', enter) + 1);
+    pdltest::PjlCheckOptions options2;
+    options2.allowLfLineEnds = true;
+    EXPECT_EQ(pdltest::CheckPjlLines(header, options2), "") << header;
+    return header;
+  }
+
+  std::string dir_;
+  pclxlmachine::LibraryCacheScope cache_;
+};
+
+TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::JobAccounting);
+    WriteField(s, SetupField::AccountFixedCode, 0);  // the code is asked, not fixed
+    std::memcpy(FieldText(s, SetupField::AccountCode), "0000", 5);
+  });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
+            IDOK);
+  EXPECT_TRUE(UserValueExists(u"QvManageCode"));
+  const std::string header = PrintAndReadHeader();
+  EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
+  EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
+}
+
+TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAfterIt) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::LoginOn, 1);
+    WriteField(s, SetupField::LoginAsk, 1);
+  });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1234"); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"5678"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
+            IDOK);
+  const std::string header = PrintAndReadHeader();
+  EXPECT_NE(header.find("@PJL SET ZLOGINID=\"1234\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"5678\"\r\n"), std::string::npos) << header;
+  for (const char16_t* name : {u"QvULUserID", u"QvULPassword"}) EXPECT_FALSE(UserValueExists(name));
+}
+
+TEST_F(PromptsToThePrinter, ABoxPickedAtPrintTimeReachesTheJobHeader) {
+  Configure([](SetupData* s) { WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice); },
+            [](DriverSettingsRecord* r) {
+              WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10u);
+              WriteField(r, SETTINGS_FIELD(UserBoxMode), static_cast<uint16_t>(0));
+            });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxNumber), u"12"); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxPassword), u"box"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); }),
+            IDOK);
+  const std::string header = PrintAndReadHeader();
+  EXPECT_NE(header.find("@PJL SET HOLD=ZUSERBOX\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZUSERBOXID=\"0012\"\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL SET ZUSERBOXPASSWORD=\"box\"\r\n"), std::string::npos) << header;
+  for (const char16_t* name : {u"QvBoxNumber", u"QvBoxPassword"}) EXPECT_FALSE(UserValueExists(name));
+}
+
+TEST_F(PromptsToThePrinter, ACancelledPromptCancelsTheJobAndLeavesNothingBehind) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::LoginOn, 1);
+    WriteField(s, SetupField::LoginAsk, 1);
+  });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1234"); },
+      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"5678"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
+            jobprompt::kCancel);
+  for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvManageCode"}) EXPECT_FALSE(UserValueExists(name));
+  EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn")) << "the handler starts no job";
+
+  Configure([](SetupData* s) { WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice); },
+            [](DriverSettingsRecord* r) { WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10u); });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxNumber), u"12"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); }),
+            jobprompt::kCancel);
+  for (const char16_t* name : {u"QvBoxNumber", u"QvBoxPassword"}) EXPECT_FALSE(UserValueExists(name));
+}
+
+}  // namespace
