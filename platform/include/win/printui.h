@@ -6,6 +6,7 @@
 
 #include "win/types.h"
 #include "win/devmode.h"
+#include "win/gdi.h"
 
 // Further modes of DocumentProperties, as the document-properties header carries them.
 #define DM_ADVANCED 0x10
@@ -82,14 +83,7 @@ typedef struct _DOCEVENT_FILTER {
   DWORD aDocEventCall[1];  // cElementsAllocated entries
 } DOCEVENT_FILTER, *PDOCEVENT_FILTER;
 
-// The document of an application's StartDoc (STARTDOC's input points at its pointer).
-typedef struct _DOCINFOW {
-  int cbSize;
-  LPCWSTR lpszDocName;
-  LPCWSTR lpszOutput;
-  LPCWSTR lpszDatatype;
-  DWORD fwType;
-} DOCINFOW, *LPDOCINFOW;
+// STARTDOC's input points at a pointer to the application's DOCINFOW (win/gdi.h).
 
 #define CHECKJPEGFORMAT 4119
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kTitleString = 8358;
+constexpr uint32_t kPreviewTitleString = 8358;
 constexpr uint16_t kPictureColourMask = 0x7;
 constexpr uint16_t kPictureMonochrome = 2;
 constexpr int kCommandPrint = 16005;
@@ -168,7 +168,7 @@ uint8_t CPrintWindow::Run(CApiUserDriver* source, CApiMainFeatureSet* main) {
   }
   WCHAR label[260] = {};
   uint8_t form = 0;
-  if (data->LoadString(kTitleString, label, 260, &form, false) <= 0) label[0] = 0;
+  if (data->LoadString(kPreviewTitleString, label, 260, &form, false) <= 0) label[0] = 0;
   label[259] = 0;
   while (!m_print && !m_close) {
     const WCHAR* name = m_job->GetDocumentName();
