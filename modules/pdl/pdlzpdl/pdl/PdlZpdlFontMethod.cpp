@@ -24,8 +24,6 @@ namespace {
 // The job mode and environment kind of the ANSI environment.
 constexpr int kAnsiEnvironment = 3;
 constexpr uint8_t kAnsiCharset = 0;
-// Bit 6 of the pitch-and-family byte: the font's own bold (no simulation needed).
-constexpr uint8_t kPitchOwnBold = 0x40;
 // The DPSoa raster operation of plug-in text.
 constexpr uint32_t kDPSoa = CZpdlPrinter::kPlugInTextMix;
 constexpr WCHAR kMiddleDot = 0xB7;
@@ -150,7 +148,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     return kFontDevice;
   }
   // Simulated styles are drawn by the font engine: their glyphs go as bitmaps.
-  if (!(f.flags & kFontInfoDevice) && IsBoldSimulated(f) && !(f.pitchAndFamily & kPitchOwnBold)) {
+  if (!(f.flags & kFontInfoDevice) && IsBoldSimulated(f) && !(f.pitchAndFamily & kFontPitchOwnBold)) {
     CApiFontManager* manager = op->font->GetFontManager();
     if (!manager || !manager->IsBoldSimulated()) f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;
