@@ -210,6 +210,7 @@ void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = fals
     }
     const std::vector<int> b = BlockMeans(gdi, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
     uint32_t off = d.offBlocks, counted = d.blocks;
+    int largest = d.largest;
     if (zpdl) {
       // The blocks of the drawings ZPDL draws otherwise by design are left out of the figure.
       std::vector<bool> designed(b.size(), false);
@@ -217,15 +218,18 @@ void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = fals
         if (ZpdlLeavesOut(document.pages[page].commands[i]))
           for (size_t k = 0; k < inks[i].size() && k < designed.size(); ++k) designed[k] = designed[k] || inks[i][k] < 255;
       off = counted = 0;
+      largest = 0;
       for (size_t k = 0; k < b.size(); ++k) {
         if (designed[k]) continue;
         ++counted;
-        off += std::abs(a[k] - b[k]) > kLimit && std::abs(printerBlocks[k] - b[k]) > kLimit;
+        const int difference = std::min(std::abs(a[k] - b[k]), std::abs(printerBlocks[k] - b[k]));
+        off += difference > kLimit;
+        largest = std::max(largest, difference);
       }
     }
     const double share = double(off) / counted;
     std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d; pictures in %s\n", n.c_str(), off,
-                counted, share * 100, d.largest, out.c_str());
+                counted, share * 100, largest, out.c_str());
     EXPECT_LE(share, kPageTolerance) << off << " of " << counted << " blocks off";
 
     Presence worst;
