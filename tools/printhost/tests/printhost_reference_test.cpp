@@ -33,7 +33,8 @@ constexpr int kDpi = 100;
 // in the two renderings differs by more than 48 of the 255 levels. GDI draws text without
 // anti-aliasing and places glyphs to the pixel, Ghostscript anti-aliases: such differences
 // put a few blocks of every text line off, up to 1 % of a page of text. Tolerance: 1.2 % of a
-// page. (The third page without its hatched band, raster operations and badge has 2.2 % off.)
+// page's blocks, for the PDF and the ZPDL module alike. (The third page without its hatched
+// band, raster operations and badge has 2.2 % off.)
 constexpr uint32_t kBlock = 8;
 constexpr int kLimit = 48;
 constexpr double kPageTolerance = 0.012;
@@ -104,11 +105,10 @@ std::string ZpdlDocument(const std::string& job) {
   return out;
 }
 
-// What the ZPDL module does not draw as GDI does yet: text (its fonts are not built yet), and
-// by its design images under raster operations other than copies, which it draws as copies
-// (or inverted copies) of the source instead of composing them with the page.
+// What the ZPDL module draws otherwise than GDI by its design: images under raster operations
+// other than copies, which it draws as copies (or inverted copies) of the source instead of
+// composing them with the page.
 bool ZpdlLeavesOut(const printhost::Command& c) {
-  if (std::holds_alternative<printhost::Text>(c)) return true;
   if (const auto* image = std::get_if<printhost::DrawImage>(&c)) return image->rop != 0xCC;
   return false;
 }
@@ -127,18 +127,21 @@ bool IsHairlineOverHatch(const std::vector<printhost::Command>& commands, size_t
   return false;
 }
 
-// Prints the sample on a printer of the given output language and compares each page. With
-// zpdl set, the printer prints ZPDL: its document is cut out of the job and rendered; the
-// page figure is reported but not held to the tolerance while the module draws no text, and
-// the drawings it leaves out are not measured.
-void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = false) {
-  const pdfmachine::Machine machine = zpdl ? pdfmachine::MakeZpdlWithFilePort("PDF_FILE:", name + ".pdf")
-                                           : pdfmachine::MakeWithFilePort("PDF_FILE:", name + ".pdf");
+// Prints the sample (or the letter) on a printer of the given output language and model and
+// compares each page. With zpdl set, the printer prints ZPDL: its document is cut out of the
+// job and rendered at the figure's resolution and at the printer's; a block of the page is off
+// only when both renderings are off there, and the blocks of the drawings ZPDL draws otherwise
+// by its design are neither counted nor measured.
+void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = false, const char* model = "M420DN",
+                    bool letter = false) {
+  const pdfmachine::Machine machine = zpdl ? pdfmachine::MakeZpdlWithFilePort("PDF_FILE:", name + ".pdf", model)
+                                           : pdfmachine::MakeWithFilePort("PDF_FILE:", name + ".pdf", model);
   if (!zpdl) {
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfmachine::kPrinter, "PdlId", pdlId}).code, 0);
   }
-  const printhost::PrintResult result = pdfmachine::PrintSample();
-  ASSERT_EQ(result.pages, 3u);
+  const printhost::PrintResult result = letter ? pdfmachine::PrintLetter() : pdfmachine::PrintSample();
+  const size_t pages = letter ? 1u : 3u;
+  ASSERT_EQ(result.pages, pages);
   const char* keep = std::getenv("ZO_REFERENCE_PICTURES");
   const std::string out = (keep && *keep ? std::string(keep) : zotest::TempDir()) + "/" + name;
   fs::create_directories(out);
@@ -169,8 +172,9 @@ void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = fals
   if (zpdl) {
     ASSERT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
   }
-  const printhost::Document document = printhost::SampleDocument(result.gdiInfo, result.deviceFonts, 0);
-  ASSERT_EQ(document.pages.size(), 3u);
+  const printhost::Document document = letter ? printhost::LetterDocument(result.gdiInfo)
+                                               : printhost::SampleDocument(result.gdiInfo, result.deviceFonts, 0);
+  ASSERT_EQ(document.pages.size(), pages);
   std::printf("%s: blocks of %u px at %d dpi, off beyond %d grey levels; tolerance %.1f %% of a page's blocks, "
               "%.0f %% of a drawing's ink\n",
               name.c_str(), kBlock, kDpi, kLimit, kPageTolerance * 100, kDrawingTolerance * 100);
@@ -197,13 +201,6 @@ void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = fals
     ASSERT_GT(d.blocks, 0u);
     graypng::Write(out + "/gdi-" + n + ".png", gdi);
     graypng::Write(out + "/blocks-" + n + ".png", d.map);
-    const double share = double(d.offBlocks) / d.blocks;
-    std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d; pictures in %s\n", n.c_str(),
-                d.offBlocks, d.blocks, share * 100, d.largest, out.c_str());
-    if (!zpdl) {
-      EXPECT_LE(share, kPageTolerance) << d.offBlocks << " of " << d.blocks << " blocks off";
-    }
-
     const std::vector<int> a = BlockMeans(pdf, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
     std::vector<int> printerBlocks;
     if (zpdl) {
@@ -212,6 +209,29 @@ void CompareWithGdi(const char* pdlId, const std::string& name, bool zpdl = fals
       printerBlocks = BlockMeans(printer, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
     }
     const std::vector<int> b = BlockMeans(gdi, std::min(pdf.width, gdi.width), std::min(pdf.height, gdi.height));
+    uint32_t off = d.offBlocks, counted = d.blocks;
+    int largest = d.largest;
+    if (zpdl) {
+      // The blocks of the drawings ZPDL draws otherwise by design are left out of the figure.
+      std::vector<bool> designed(b.size(), false);
+      for (size_t i = 0; i < inks.size(); ++i)
+        if (ZpdlLeavesOut(document.pages[page].commands[i]))
+          for (size_t k = 0; k < inks[i].size() && k < designed.size(); ++k) designed[k] = designed[k] || inks[i][k] < 255;
+      off = counted = 0;
+      largest = 0;
+      for (size_t k = 0; k < b.size(); ++k) {
+        if (designed[k]) continue;
+        ++counted;
+        const int difference = std::min(std::abs(a[k] - b[k]), std::abs(printerBlocks[k] - b[k]));
+        off += difference > kLimit;
+        largest = std::max(largest, difference);
+      }
+    }
+    const double share = double(off) / counted;
+    std::printf("  page %s: %u of %u blocks off (%.2f %%), largest difference %d; pictures in %s\n", n.c_str(), off,
+                counted, share * 100, largest, out.c_str());
+    EXPECT_LE(share, kPageTolerance) << off << " of " << counted << " blocks off";
+
     Presence worst;
     double worstShare = 0;
     for (size_t i = 0; i < inks.size(); ++i) {
@@ -258,8 +278,12 @@ TEST(PdfAgainstGdi, DeviceFontTextIsWrittenWhereGdiDrawsIt) {
   CompareWithGdi("11", "model-language");
 }
 
-// The sample printed to ZPDL: every drawing but text (and images under raster operations)
-// where GDI draws it, within the same tolerance per drawing.
+// The sample and the letter printed to ZPDL on both sample models (the grey M420DN and the
+// colour C750MF): every page within the page tolerance and every drawing but images under
+// raster operations where GDI draws it, within the same tolerance per drawing.
 TEST(ZpdlAgainstGdi, EveryDrawingOfTheSampleIsWhereGdiDrawsIt) { CompareWithGdi("3", "zpdl-language", true); }
+TEST(ZpdlAgainstGdi, TheSampleOnTheColourModel) { CompareWithGdi("3", "zpdl-colour", true, "C750MF"); }
+TEST(ZpdlAgainstGdi, TheLetterOnTheGreyModel) { CompareWithGdi("3", "zpdl-letter", true, "M420DN", true); }
+TEST(ZpdlAgainstGdi, TheLetterOnTheColourModel) { CompareWithGdi("3", "zpdl-colour-letter", true, "C750MF", true); }
 
 }  // namespace

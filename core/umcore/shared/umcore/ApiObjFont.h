@@ -33,6 +33,10 @@ enum FontInfoFlags : uint32_t {
   kFontInfoOutlineDownload = 0x40000,  // set by a PDL module that downloads the font as outlines
 };
 
+// FontInfo pitch-and-family bit tested by the PDL modules' font method: the font has its own
+// bold (its bold needs no simulation by the font engine's glyphs).
+constexpr uint8_t kFontPitchOwnBold = 0x40;
+
 struct FontInfo {
   uint32_t fontId;        // the id by which text records name the font
   uint32_t deviceFace;    // the device font's face number, else 0

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PSFont.h"
@@ -146,13 +147,26 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // transparent.
   uint32_t MapRop(uint32_t rop, bool* transparent) const;
 
-  // --- Text (PdlZpdlText.cpp) -------------------------------------------------------------
-  // Font forms of ChooseFontForm.
+  // --- Font method of a text run (PdlZpdlFontMethod.cpp) ----------------------------------
+  // The methods: bitmap glyphs, outline glyphs, the printer's own font, outline glyphs by the
+  // DEVMODE's download-as-outline option.
   static constexpr int kFontBitmap = 1;
   static constexpr int kFontOutline = 2;
   static constexpr int kFontDevice = 3;
   static constexpr int kFontOutlineOption = 4;
-  int ChooseFontForm(TextOutOp* op);
+  // How the run's font is printed; may make the font a device font by the substitution table
+  // or drop its device font, and may change the run's first character (the run's characters
+  // are TextOut's own copy).
+  int ChooseFontMethod(TextOutOp* op);
+  // kFontDevice when the run's face is in the printer's substitution table (the font then is
+  // the device font the table names), else the method given.
+  int ApplyFontSubstitution(TextOutOp* op, int method);
+  // The face name without its style: of the device font for a device font.
+  std::u16string GetFontFaceName(const FontInfo& font);
+  static bool IsSameFaceName(std::u16string_view a, std::u16string_view b);
+  static bool IsBoldSimulated(const FontInfo& font);
+
+  // --- Text (PdlZpdlText.cpp) -------------------------------------------------------------
   // 1 Type 3 bitmap glyphs, 2 a downloaded outline font, 0 a device font.
   int PrepareTextFont(TextOutOp* op);
   static bool IsClipSameAsRect(CApiObjRegion* clip, const RECTL& rect);

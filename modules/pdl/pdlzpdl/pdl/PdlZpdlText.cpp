@@ -1,6 +1,6 @@
-// Text output of CPdlZpdl: the choice of the form a run is printed in (a printer font, a font
-// downloaded as outlines, or bitmap glyphs), the download of the glyphs the printer lacks, the
-// run's clip and opaque background, and the run itself between "mark" and "cleartomark".
+// Text output of CPdlZpdl: the download of the glyphs the printer lacks in the form the font
+// method chose (a printer font, a font downloaded as outlines, or bitmap glyphs), the run's
+// clip and opaque background, and the run itself between "mark" and "cleartomark".
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,67 +45,8 @@ bool CPdlZpdl::IsClipSameAsRect(CApiObjRegion* clip, const RECTL& r) {
   return box && box->left == r.left && box->top == r.top && box->right == r.right && box->bottom == r.bottom;
 }
 
-int CPdlZpdl::ChooseFontForm(TextOutOp* op) {
-  FontInfo& f = *op->font->GetFontInfo();
-  jobview::JobView view(m_job);
-  int option = view.DevMode() ? view.DevMode()->dmTTOption : 1;
-  if (option < kFontBitmap || option > kFontOutlineOption) option = kFontBitmap;
-  bool outlineDisabled = false;
-  if (m_job) {
-    uint32_t value = 0, size = sizeof value;
-    if (m_job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", "DisableOutlineFont",
-                                  &value, &size) &&
-        size == sizeof value)
-      outlineDisabled = value != 0;
-  }
-  const bool plugIn = op->foregroundMix == CZpdlPrinter::kPlugInTextMix;
-  const bool glyphIndex = (f.flags & kFontInfoGlyphIndexText) != 0;
-  auto dropDevice = [&] {
-    f.flags &= ~uint32_t{kFontInfoDevice};
-    f.deviceFace = 0;
-  };
-  if (!outlineDisabled && (option == kFontOutline || option == kFontOutlineOption)) {
-    if (f.deviceFace != 0 && !f.faceName) return kFontDevice;
-    if (f.flags & kFontInfoTrueType) return option;
-  }
-  if (option == kFontDevice && f.charset == kShiftJis) {
-    const uint32_t cp = CBasePrinter::GetRealisationCodePage(op->font);
-    for (uint32_t i = 0; op->text && i < op->textLength; ++i) {
-      char out[4];
-      const int n = ::WideToCodePage(cp, &op->text[i], 1, out, sizeof out);
-      if (n == 1 && out[0] == '?' && op->text[i] != u'?') {
-        dropDevice();
-        return kFontBitmap;
-      }
-    }
-  }
-  if (option == kFontDevice && glyphIndex && !IsDevice(f)) return kFontOutline;
-  if (IsDevice(f)) {
-    if (f.faceName && f.charset != kShiftJis)
-      for (uint32_t i = 0; op->text && i < op->textLength; ++i)
-        if (op->text[i] > 0xFF) {
-          dropDevice();
-          return kFontBitmap;
-        }
-    return kFontDevice;
-  }
-  // Simulated styles are drawn by the font engine: their glyphs go as bitmaps.
-  if ((f.flags & kFontInfoSimulatedBold) && !(f.pitchAndFamily & 0x40)) return kFontBitmap;
-  if ((f.flags & kFontInfoSimulatedItalic) && f.styleName && std::u16string_view(f.styleName) == u"Regular") {
-    f.flags &= ~uint32_t{kFontInfoTrueType};
-    return kFontBitmap;
-  }
-  if ((option == kFontOutline || option == kFontOutlineOption) &&
-      (HasCodesBeyondGlyphCount(op) || !(f.flags & kFontInfoTrueType)))
-    return kFontBitmap;
-  if (glyphIndex) return option == kFontDevice ? kFontOutline : option;
-  if (!(f.flags & kFontInfoTrueType)) return kFontBitmap;
-  if (option == kFontDevice) return plugIn ? kFontBitmap : kFontOutline;
-  return option;
-}
-
 int CPdlZpdl::PrepareTextFont(TextOutOp* op) {
-  int form = ChooseFontForm(op);
+  int form = ChooseFontMethod(op);
   jobview::JobView view(m_job);
   if (CApiPrinterData* data = view.Data())
     if (data->GetUniversalFlag() && !data->IsUniversalZembriaDevice()) form = kFontBitmap;

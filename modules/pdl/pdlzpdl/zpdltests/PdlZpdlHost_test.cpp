@@ -15,6 +15,8 @@
 
 #include "Document.h"
 #include "PrintHost.h"
+#include "printerdata/FontSubstitution.h"
+#include "printerdata/PrinterData.h"
 #include "SampleDocument.h"
 #include "ZpdlTestTools.h"
 #include "zotest.h"
@@ -207,6 +209,48 @@ TEST(PdlZpdlHost, ALongJobSendsItsFontsOnce) {
   }
   ASSERT_GT(sizes[0], 0u);
   EXPECT_EQ(sizes[1], sizes[0]) << "the 99 further pages send no font data";
+}
+
+// The user's substitution table of the printer "Office": Liberation Sans printed with the
+// printer's Helvetica.
+void SubstituteHelvetica() {
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  FontSubstitutionEntry entry{};
+  const std::u16string face = u"Liberation Sans";
+  std::copy(face.begin(), face.end(), entry.szTrueTypeFace);
+  entry.wDeviceFont = 3;  // Helvetica
+  HDC screen = GetDC(nullptr);
+  {
+    CFontSubstitution table(screen, &pd);
+    table.EnsureFontLists();
+    EXPECT_EQ(table.SaveTable(&entry, 1), kFontTableSaved);
+  }
+  ReleaseDC(nullptr, screen);
+}
+
+// With the substitute-device-fonts option, a face the user's table lists prints with the
+// printer's font: the job reencodes Helvetica and downloads no font for the face; a face the
+// table does not list is downloaded.
+TEST(PdlZpdlHost, ASubstitutedFacePrintsWithThePrinterFont) {
+  const std::string dir = MakeMachine();
+  if (::testing::Test::HasFatalFailure()) return;
+  SubstituteHelvetica();
+  SetTrueTypeOption(3);
+  printhost::Page page;
+  page.commands.push_back(TextRun(u"Liberation Sans", 100, {300, 400}, u"Substituted by the printer font"));
+  page.commands.push_back(TextRun(u"DejaVu Sans", 100, {300, 800}, u"Downloaded as before"));
+  printhost::Document document;
+  document.name = u"Substitution";
+  document.pages.push_back(page);
+  const Printed printed = Print(dir, [&](const GDIINFO&, ULONG) { return document; }, "substitution");
+  EXPECT_EQ(printed.pages, 1u);
+  EXPECT_NE(printed.document.find("/Helvetica_ /Helvetica reencode"), std::string::npos);
+  EXPECT_EQ(printed.document.find("Liberation"), std::string::npos) << "no download of the substituted face";
+  EXPECT_NE(printed.document.find("DejaVu"), std::string::npos);
+  ExpectInOrder(printed.text, {"Substituted by the printer font", "Downloaded as before"});
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(printed.document);
+  EXPECT_EQ(gs.code, 0) << gs.out;
 }
 
 }  // namespace

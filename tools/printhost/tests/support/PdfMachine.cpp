@@ -92,8 +92,8 @@ Machine MakeWithFilePort(const std::string& portName, const std::string& file, c
   return m;
 }
 
-Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file) {
-  Machine m = MakeWithFilePort(portName, file);
+Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file, const char* model) {
+  Machine m = MakeWithFilePort(portName, file, model);
   const std::string driverDir = m.dir + "/root/driverfiles-zpdl";
   fs::create_directories(driverDir);
   fs::copy_file(zotest::DriverBuildDir() + "/VZPSQX64.dll", driverDir + "/VZPSQX64.dll");

@@ -28,7 +28,7 @@ struct Machine {
 Machine MakeWithFilePort(const std::string& portName, const std::string& file, const char* model = "M420DN");
 // The same machine with the ZPDL module VZPSQX64.dll installed too and ZPDL chosen as the
 // printer's output language.
-Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file);
+Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file, const char* model = "M420DN");
 // A raw TCP port to host:port.
 Machine MakeWithTcpPort(const std::string& host, int port, const char* model = "M420DN");
 
