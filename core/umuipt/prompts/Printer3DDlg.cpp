@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "JobPrompt.h"
@@ -402,11 +403,15 @@ void CPrinter3DDlg::OnPaint(HDC dc, const RECT& paint) {
     if (header.biSize >= sizeof header && bitsAt >= kBmpFileHeader + header.biSize && bitsAt <= m_stream.size() &&
         stride * rows <= m_stream.size() - bitsAt) {
       const int width = m_pictureRect.right - m_pictureRect.left, height = m_pictureRect.bottom - m_pictureRect.top;
+      // The info block (header and colours) lies 14 bytes into the file: copied out to an
+      // aligned place before GDI reads it.
+      std::vector<uint32_t> info((bitsAt - kBmpFileHeader + 3) / 4);
+      std::memcpy(info.data(), m_stream.data() + kBmpFileHeader, bitsAt - kBmpFileHeader);
       StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, std::min<int>(width, header.biWidth),
                     std::min<int>(height, static_cast<int>(rows)), 0,
                     static_cast<int>(rows) - std::min<int>(height, static_cast<int>(rows)),
                     std::min<int>(width, header.biWidth), std::min<int>(height, static_cast<int>(rows)),
-                    m_stream.data() + bitsAt, reinterpret_cast<const BITMAPINFO*>(m_stream.data() + kBmpFileHeader),
+                    m_stream.data() + bitsAt, reinterpret_cast<const BITMAPINFO*>(info.data()),
                     DIB_RGB_COLORS, SRCCOPY);
       return;
     }

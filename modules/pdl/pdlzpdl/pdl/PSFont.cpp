@@ -25,8 +25,8 @@ namespace {
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 constexpr uint32_t kMinType42Buffer = 2560;
 // Type 1 charstring encryption.
-constexpr uint16_t kC1 = 52845;
-constexpr uint16_t kC2 = 22719;
+constexpr uint32_t kC1 = 52845;
+constexpr uint32_t kC2 = 22719;
 // Composite glyphs nest: components deeper than this are not followed.
 constexpr int kMaxComponentDepth = 8;
 
@@ -270,7 +270,7 @@ uint16_t CPSFont::Encrypt(uint8_t* data, size_t length, uint16_t key) {
   uint16_t r = key;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t c = static_cast<uint8_t>(data[i] ^ (r >> 8));
-    r = static_cast<uint16_t>((c + r) * kC1 + kC2);
+    r = static_cast<uint16_t>((c + uint32_t{r}) * kC1 + kC2);  // arithmetic modulo 2^16
     data[i] = c;
   }
   return r;

@@ -262,7 +262,7 @@ std::string DecryptEexec(const std::string& ps) {
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
       const auto c = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
       section += static_cast<char>(c ^ (r >> 8));
-      r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+      r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
     }
     plain += section.substr(4);
   }
@@ -288,7 +288,7 @@ std::map<int, std::vector<uint8_t>> Charstrings(const std::string& plain) {
     for (int i = 0; i < length && data + i < plain.size(); ++i) {
       const auto c = static_cast<uint8_t>(plain[data + i]);
       cs.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
-      r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+      r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
     }
     out[code] = std::vector<uint8_t>(cs.begin() + std::min<size_t>(4, cs.size()), cs.end());
   }

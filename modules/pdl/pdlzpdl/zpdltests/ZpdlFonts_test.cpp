@@ -154,7 +154,7 @@ TEST(ZpdlCharstrings, CommandsTakeTheirShortForms) {
   std::vector<uint8_t> plain;
   for (uint8_t c : cs.bytes) {
     plain.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
-    r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+    r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
   }
   EXPECT_EQ(plain, (std::vector<uint8_t>{71, 36, 181, 202, 14}));
 }
@@ -208,7 +208,7 @@ TEST(ZpdlCharstrings, QuadraticSegmentsAreRaisedToCubics) {
   std::vector<uint8_t> plain;
   for (uint8_t c : cs) {
     plain.push_back(static_cast<uint8_t>(c ^ (r >> 8)));
-    r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+    r = static_cast<uint16_t>((c + uint32_t{r}) * 52845u + 22719u);
   }
   // hsbw 0 500, rmoveto 0 0 (hmoveto 0), hvcurveto 200 100 -100 200 (y downwards), closepath, endchar.
   CPSFont::Charstring want;
