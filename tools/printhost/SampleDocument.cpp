@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace printhost {
 namespace {
@@ -195,16 +196,28 @@ Image PhotoImage(LONG width, LONG height) {
   img.format = BMF_24BPP;
   const LONG stride = Image::Stride(width, BMF_24BPP);
   img.bits.assign(size_t(stride) * size_t(height), 0);
+  // The terms that change along one axis only are worked out once a column or a row.
+  const size_t columns = static_cast<size_t>(width), rows = static_cast<size_t>(height);
+  std::vector<double> hill(columns), ripple(columns), shade(rows);
+  for (LONG x = 0; x < width; ++x) {
+    const double u = double(x) / width;
+    hill[size_t(x)] = 0.6 + 0.1 * std::sin(u * 9) + 0.05 * std::cos(u * 23);
+    ripple[size_t(x)] = 20 * std::sin(x * 0.3);
+  }
+  for (LONG y = 0; y < height; ++y) shade[size_t(y)] = 10 * std::cos(y * 0.2);
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
       const double u = double(x) / width, v = double(y) / height;
       double r = 90 + 120 * v, g = 150 + 80 * v, b = 250 - 40 * v;  // sky
-      const double sun = std::hypot(u - 0.75, v - 0.25);
-      if (sun < 0.1) r = 255, g = 230 - 300 * sun, b = 120;
-      const double hill = 0.6 + 0.1 * std::sin(u * 9) + 0.05 * std::cos(u * 23);
-      if (v > hill) {
-        const double d = (v - hill) * 4;
-        r = 40 + 60 * d + 20 * std::sin(x * 0.3), g = 140 - 40 * d, b = 50 + 10 * std::cos(y * 0.2);
+      // The sun: a disc of radius 0.1 (its distance is worked out only near it).
+      if (std::abs(u - 0.75) < 0.11 && std::abs(v - 0.25) < 0.11) {
+        const double sun = std::hypot(u - 0.75, v - 0.25);
+        if (sun < 0.1) r = 255, g = 230 - 300 * sun, b = 120;
+      }
+      const double h = hill[size_t(x)];
+      if (v > h) {
+        const double d = (v - h) * 4;
+        r = 40 + 60 * d + ripple[size_t(x)], g = 140 - 40 * d, b = 50 + shade[size_t(y)];
       }
       BYTE* px = img.bits.data() + size_t(y) * size_t(stride) + size_t(x) * 3;
       px[0] = BYTE(std::clamp(b, 0.0, 255.0));

@@ -147,9 +147,11 @@ struct StringDesc {
   bool withGlyphArray = true;   // pgp set; false: the positions come from STROBJ_bEnum
   ULONG charInc = 0;            // ulCharInc (fixed pitch), 0: positions from the advances
 };
-// A string laid out with the font's advances (or charInc): glyph positions, glyph bitmaps
-// through the GLYPHPOS pgdf, rclBkGround from the ink and advance box. Without a glyph
-// array STROBJ_bEnum answers batches of at most 16 glyphs. Null text with count 0 gives
+// A string laid out with the font's advances (or charInc): glyph positions, rclBkGround from
+// the ink and advance box, glyph bitmaps through the GLYPHPOS pgdf. The font renders a glyph
+// at the first request for its bits (STROBJ_bEnum, FONTOBJ_cGetGlyphs FO_GLYPHBITS) and keeps
+// them; until then the glyph array's pgdf of that glyph is null. Without a glyph array
+// STROBJ_bEnum answers batches of at most 16 glyphs. Null text with count 0 gives
 // an empty string without pwszOrg. It refers to the font's glyphs: delete it first.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);

@@ -17,8 +17,11 @@ PLATAPI std::string FontFileForFace(std::u16string_view face);
 
 // Path of the font catalog's cache file, which spares each process reading every installed
 // font while the fonts and fontconfig's configuration stay the same. Default: $ZO_FONT_CACHE
-// (set but empty: no cache file), else $XDG_CACHE_HOME/zoprint/fonts.cache, else
-// ~/.cache/zoprint/fonts.cache. The catalog is made once per process, at the first font call.
+// (set but empty: no cache file), else $XDG_CACHE_HOME/zoprint/fonts-<tag>.cache, else
+// ~/.cache/zoprint/fonts-<tag>.cache, where the tag (16 hex digits) stands for the values of
+// the environment variables that place fontconfig's configuration and libraries, so that
+// processes of different environments keep their own files. The catalog is made once per
+// process, at the first font call.
 PLATAPI std::string FontCachePath();
 
 // What the font catalog reads when a process starts with the fontconfig configuration file

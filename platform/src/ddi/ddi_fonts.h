@@ -1,7 +1,7 @@
 // The engine's font objects behind the FONTOBJ pointers handed to a driver: a TrueType
 // face of the font catalog realised at a size and transform (IFIMETRICS from the file's
-// tables, glyph bitmaps from FreeType), or a device font whose metrics the driver itself
-// answers. Glyph data lives as long as its font object.
+// tables, glyph metrics and bitmaps from FreeType), or a device font whose metrics the driver
+// itself answers. Glyph data lives as long as its font object.
 #pragma once
 
 #include <map>
@@ -13,12 +13,14 @@
 
 namespace plat::ddi {
 
-// One rendered glyph: the GLYPHDATA FONTOBJ_cGetGlyphs answers, its GLYPHBITS storage and
-// the device advance (26.6 fixed point, device axes with y growing downwards).
+// One glyph: the GLYPHDATA FONTOBJ_cGetGlyphs answers, its GLYPHBITS storage and the device
+// advance (26.6 fixed point, device axes with y growing downwards). The metrics come with
+// the entry; the bits (data.gdf.pgb, null until then) at the first request for them.
 struct GlyphEntry {
   GLYPHDATA data{};
   std::vector<std::uint64_t> bits;  // a GLYPHBITS with its rows, 8-byte aligned
   LONG advanceX = 0, advanceY = 0;
+  bool bitsAsked = false;  // the bits were made, or could not be
 };
 
 // One glyph outline: the GLYPHDATA of FO_PATHOBJ with its engine path (28.4 device
@@ -87,8 +89,17 @@ HGLYPH GlyphOf(FontObject& font, char16_t ch);
 // FreeType's matrix (16.16, y upwards) for the font's transform and italic simulation.
 FT_Matrix FreeTypeMatrix(const FontObject& font);
 
-// The rendered glyph of a TrueType font (cached), or null when FreeType cannot render it.
-const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg);
+// The glyph of a TrueType font with its metrics (cached; its bits only when they were asked
+// for already), or null when FreeType cannot load it or its bitmap would be too large.
+const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg);
+
+// The glyph with its bits, rendered at the first request and kept with the font object; null
+// when FreeType cannot render it.
+const GlyphEntry* GlyphBits(FontObject& font, HGLYPH hg);
+
+// Called when a glyph of the font got its bits: the glyph arrays of the font's strings point
+// their positions of that glyph at them (the engine's strings, ddi_strings.cpp).
+void NoteGlyphBits(const FontObject& font, HGLYPH hg, GLYPHDEF* gdf);
 
 // The outline of a TrueType font's glyph (cached), or null.
 const GlyphPath* OutlineGlyph(FontObject& font, HGLYPH hg);

@@ -1,6 +1,6 @@
-// Glyphs of the engine's fonts: character to glyph handle, FreeType's monochrome rendering
-// at the device size and transform (FONTOBJ_cGetGlyphs), device-font advances from the
-// driver.
+// Glyphs of the engine's fonts: character to glyph handle, glyph metrics at the device size
+// and transform, FreeType's monochrome rendering made at the first request for the bits
+// (FONTOBJ_cGetGlyphs, STROBJ_bEnum), device-font advances from the driver.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
@@ -37,8 +37,25 @@ FT_Matrix FreeTypeMatrix(const FontObject& font) {
 
 namespace {
 
-// A glyph without ink gets one blank pixel at its origin, so every glyph has bits to blit.
-void CopyBitmap(const FT_GlyphSlot slot, GlyphEntry& entry) {
+// The GLYPHDATA box of a glyph whose bitmap has its top-left pixel at (left, -top) and is
+// width x rows pixels; a glyph without ink gets one blank pixel at its origin, so every glyph
+// has bits to blit.
+void SetBox(GlyphEntry& entry, LONG left, LONG top, LONG width, LONG rows) {
+  GLYPHDATA& d = entry.data;
+  if (width <= 0 || rows <= 0) {
+    d.fxA = d.fxAB = d.fxInkTop = d.fxInkBottom = 0;
+    d.rclInk = RECTL{0, 0, 0, 0};
+    return;
+  }
+  d.fxA = left * 16;
+  d.fxAB = (left + width) * 16;
+  d.fxInkTop = top * 16;
+  d.fxInkBottom = (top - rows) * 16;
+  d.rclInk = RECTL{left, -top, left + width, -top + rows};
+}
+
+// The rendered bitmap as the entry's GLYPHBITS, rows packed to bytes.
+void CopyBits(const FT_GlyphSlot slot, GlyphEntry& entry) {
   const FT_Bitmap& bm = slot->bitmap;
   bool blank = bm.width == 0 || bm.rows == 0;
   LONG cx = blank ? 1 : static_cast<LONG>(bm.width);
@@ -52,14 +69,14 @@ void CopyBitmap(const FT_GlyphSlot slot, GlyphEntry& entry) {
   if (!blank)
     for (LONG row = 0; row < cy; ++row)
       std::memcpy(gb->aj + row * stride, bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, stride);
-  GLYPHDATA& d = entry.data;
-  d.gdf.pgb = gb;
-  d.fxA = gb->ptlOrigin.x * 16;
-  d.fxAB = (gb->ptlOrigin.x + (blank ? 0 : cx)) * 16;
-  d.fxInkTop = blank ? 0 : -gb->ptlOrigin.y * 16;
-  d.fxInkBottom = blank ? 0 : (-gb->ptlOrigin.y - cy) * 16;
-  d.rclInk = blank ? RECTL{0, 0, 0, 0}
-                   : RECTL{gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + cx, gb->ptlOrigin.y + cy};
+  entry.data.gdf.pgb = gb;
+}
+
+// Whether rendering a bitmap of that box overflows FreeType's rasteriser (it refuses
+// coordinates beyond 16 bits).
+bool TooLarge(LONG left, LONG top, LONG width, LONG rows) {
+  return left < -0x8000 || std::int64_t{left} + width > 0x7FFF || top > 0x7FFF ||
+         std::int64_t{top} - rows < -0x8000;
 }
 
 // 26.6 to the 32.32 of POINTQF.
@@ -123,30 +140,52 @@ HGLYPH GlyphOf(FontObject& font, char16_t ch) {
   return hg == HGLYPH_INVALID ? 0 : hg;
 }
 
-const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg) {
+namespace {
+
+// Loads the glyph at the font's size and transform into the entry: with metrics, its advance
+// and the box of its bitmap; with bits (or where the load cannot tell the box), its rendered
+// bitmap too. FreeType's load already works out the box rendering will give an outline, so
+// metrics alone cost no rendering; an emboldened outline or a bitmap glyph has its box only
+// once rendered. False when FreeType cannot load or render it.
+bool LoadGlyph(FontObject& font, HGLYPH hg, GlyphEntry& entry, bool metrics, bool bits) {
+  std::lock_guard<std::mutex> g(gdi::font::FtLock());
+  FT_Face ft = gdi::font::OpenFace(*font.face);
+  if (!ft || hg >= static_cast<HGLYPH>(ft->num_glyphs)) return false;
+  FT_Matrix matrix = FreeTypeMatrix(font);
+  ActiveSize size(font, ft);
+  bool ok = size.ok();
+  FT_Set_Transform(ft, &matrix, nullptr);
+  ok = ok && FT_Load_Glyph(ft, hg, FT_LOAD_TARGET_MONO) == 0;
+  const bool bold = font.fo.flFontType & FO_SIM_BOLD;
+  if (ok && bold) FT_GlyphSlot_Embolden(ft->glyph);
+  const bool render = ok && (bits || bold || ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE);
+  const FT_GlyphSlot slot = ft->glyph;
+  if (render) {
+    ok = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+  } else if (ok) {
+    ok = !TooLarge(slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(slot->bitmap.width),
+                   static_cast<LONG>(slot->bitmap.rows));
+  }
+  if (ok && metrics) {
+    SetBox(entry, slot->bitmap_left, slot->bitmap_top, static_cast<LONG>(slot->bitmap.width),
+           static_cast<LONG>(slot->bitmap.rows));
+    entry.advanceX = static_cast<LONG>(slot->advance.x);
+    entry.advanceY = static_cast<LONG>(-slot->advance.y);
+  }
+  if (ok && render) CopyBits(slot, entry);
+  // Other users of the shared face expect no transform.
+  FT_Set_Transform(ft, nullptr, nullptr);
+  return ok;
+}
+
+}  // namespace
+
+const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   if (!font.face) return nullptr;
   if (auto it = font.glyphs.find(hg); it != font.glyphs.end()) return it->second.get();
   auto entry = std::make_unique<GlyphEntry>();
-  {
-    std::lock_guard<std::mutex> g(gdi::font::FtLock());
-    FT_Face ft = gdi::font::OpenFace(*font.face);
-    if (!ft || hg >= static_cast<HGLYPH>(ft->num_glyphs)) return nullptr;
-    FT_Matrix matrix = FreeTypeMatrix(font);
-    ActiveSize size(font, ft);
-    bool ok = size.ok();
-    FT_Set_Transform(ft, &matrix, nullptr);
-    ok = ok && FT_Load_Glyph(ft, hg, FT_LOAD_TARGET_MONO) == 0;
-    if (ok && (font.fo.flFontType & FO_SIM_BOLD)) FT_GlyphSlot_Embolden(ft->glyph);
-    ok = ok && FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) == 0;
-    if (ok) {
-      CopyBitmap(ft->glyph, *entry);
-      entry->advanceX = static_cast<LONG>(ft->glyph->advance.x);
-      entry->advanceY = static_cast<LONG>(-ft->glyph->advance.y);
-    }
-    // Other users of the shared face expect no transform.
-    FT_Set_Transform(ft, nullptr, nullptr);
-    if (!ok) return nullptr;
-  }
+  if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
+  entry->bitsAsked = entry->data.gdf.pgb != nullptr;
   GLYPHDATA& d = entry->data;
   d.hg = hg;
   d.fxD = static_cast<FIX>(std::lround(std::hypot(entry->advanceX, entry->advanceY) / 4));
@@ -155,6 +194,17 @@ const GlyphEntry* RenderGlyph(FontObject& font, HGLYPH hg) {
   const GlyphEntry* out = entry.get();
   font.glyphs[hg] = std::move(entry);
   return out;
+}
+
+const GlyphEntry* GlyphBits(FontObject& font, HGLYPH hg) {
+  const GlyphEntry* known = GlyphMetrics(font, hg);
+  if (!known) return nullptr;
+  auto& entry = const_cast<GlyphEntry&>(*known);
+  if (!entry.bitsAsked) {
+    entry.bitsAsked = true;
+    if (LoadGlyph(font, hg, entry, false, true)) NoteGlyphBits(font, hg, &entry.data.gdf);
+  }
+  return entry.data.gdf.pgb ? &entry : nullptr;
 }
 
 bool DeviceAdvances(FontObject& font, const std::vector<HGLYPH>& glyphs, std::vector<POINTL>& advances) {
@@ -188,7 +238,7 @@ ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH*
   if (!font || cGlyph == 0 || !phg || !ppvGlyph) return 0;
   const GLYPHDATA* data = nullptr;
   if (iMode == FO_GLYPHBITS) {
-    const GlyphEntry* entry = RenderGlyph(*font, phg[0]);
+    const GlyphEntry* entry = GlyphBits(*font, phg[0]);
     data = entry ? &entry->data : nullptr;
   } else if (iMode == FO_PATHOBJ) {
     const GlyphPath* entry = OutlineGlyph(*font, phg[0]);

@@ -77,8 +77,8 @@ GlyphPath::~GlyphPath() {
 const GlyphPath* OutlineGlyph(FontObject& font, HGLYPH hg) {
   if (!font.face) return nullptr;
   if (auto it = font.outlines.find(hg); it != font.outlines.end()) return it->second.get();
-  // The bitmap pass gives the advance and ink metrics of the same load.
-  const GlyphEntry* metrics = RenderGlyph(font, hg);
+  // The glyph's advance and ink metrics are those of its bitmap.
+  const GlyphEntry* metrics = GlyphMetrics(font, hg);
   if (!metrics) return nullptr;
   auto entry = std::make_unique<GlyphPath>();
   entry->path = EngCreatePath();

@@ -1,5 +1,6 @@
 // Strings as GDI hands them to DrvTextOut (STROBJ laid out with the font's advances, glyph
-// bits through GLYPHPOS pgdf, enumeration in batches) and the engine's code-page services.
+// bits through GLYPHPOS pgdf once made, enumeration in batches) and the engine's code-page
+// services.
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -17,6 +18,7 @@ constexpr ULONG kEnumBatch = 16;
 
 struct StringObject {
   STROBJ so{};
+  FontObject* font = nullptr;  // outlives the string
   std::u16string text;
   std::vector<GLYPHPOS> glyphs;
   ULONG next = 0;  // enumeration cursor
@@ -56,7 +58,9 @@ struct Bounds {
 };
 
 // Lays the glyphs out from the origin; the background box spans the advances between the
-// ascent and the descent, widened to the glyphs' ink.
+// ascent and the descent, widened to the glyphs' ink. The layout needs the glyphs' metrics
+// only: a position's pgdf points at the glyph's bits when the font has made them already,
+// else it stays null until the bits are asked for (STROBJ_bEnum, FONTOBJ_cGetGlyphs).
 void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
   ULONG n = desc.count;
   std::vector<HGLYPH> handles(n);
@@ -65,7 +69,7 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
   std::vector<const GlyphEntry*> entries(n, nullptr);
   if (font.face) {
     for (ULONG i = 0; i < n; ++i)
-      if ((entries[i] = RenderGlyph(font, handles[i]))) advances[i] = {entries[i]->advanceX, entries[i]->advanceY};
+      if ((entries[i] = GlyphMetrics(font, handles[i]))) advances[i] = {entries[i]->advanceX, entries[i]->advanceY};
   } else if (!DeviceAdvances(font, handles, advances)) {
     double em = font.height * 0.5 * 64;  // no answer from the driver: half an em a glyph
     for (POINTL& a : advances) a = POINTL{static_cast<LONG>(em), 0};
@@ -81,7 +85,7 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
     gp.hg = handles[i];
     gp.ptl = POINTL{Round26(penX), Round26(penY)};
     if (entries[i]) {
-      gp.pgdf = const_cast<GLYPHDEF*>(&entries[i]->data.gdf);
+      if (entries[i]->data.gdf.pgb) gp.pgdf = const_cast<GLYPHDEF*>(&entries[i]->data.gdf);
       const RECTL& r = entries[i]->data.rclInk;
       if (r.right > r.left) {
         ink.Add(gp.ptl.x + r.left, gp.ptl.y + r.top);
@@ -106,6 +110,16 @@ void Layout(FontObject& font, const ::ddi::StringDesc& desc, StringObject& s) {
 }
 
 }  // namespace
+
+void NoteGlyphBits(const FontObject& font, HGLYPH hg, GLYPHDEF* gdf) {
+  std::lock_guard<std::mutex> g(Lock());
+  for (auto& [key, s] : Strings()) {
+    if (s->font != &font) continue;
+    for (GLYPHPOS& gp : s->glyphs)
+      if (gp.hg == hg && !gp.pgdf) gp.pgdf = gdf;
+  }
+}
+
 }  // namespace plat::ddi
 
 using namespace plat::ddi;
@@ -116,6 +130,7 @@ STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc) {
   FontObject* font = FindFont(pfo);
   if (!font || (!desc.text && desc.count)) return nullptr;
   auto s = std::make_unique<StringObject>();
+  s->font = font;
   if (desc.text) s->text.assign(desc.text, desc.count);
   Layout(*font, desc, *s);
   const XFORML& m = font->transform;
@@ -144,7 +159,8 @@ void WINAPI STROBJ_vEnumStart(STROBJ* pstro) {
 }
 
 // With a glyph array the whole string is one batch; without one the batches hold at most
-// kEnumBatch glyphs. TRUE while more batches follow.
+// kEnumBatch glyphs. The batch's glyphs get their bits (made now where the font has none
+// yet). TRUE while more batches follow.
 BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
   if (pc) *pc = 0;
   if (ppgpos) *ppgpos = nullptr;
@@ -153,6 +169,11 @@ BOOL WINAPI STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
   auto total = static_cast<ULONG>(s->glyphs.size());
   if (s->next >= total) return FALSE;
   ULONG count = pstro->pgp ? total - s->next : std::min(kEnumBatch, total - s->next);
+  for (ULONG i = s->next; i < s->next + count; ++i) {
+    GLYPHPOS& gp = s->glyphs[i];
+    if (gp.pgdf) continue;
+    if (const GlyphEntry* entry = GlyphBits(*s->font, gp.hg)) gp.pgdf = const_cast<GLYPHDEF*>(&entry->data.gdf);
+  }
   *ppgpos = s->glyphs.data() + s->next;
   *pc = count;
   s->next += count;

@@ -241,6 +241,15 @@ std::vector<CatalogFacts::Variable> CatalogEnvironment() {
   return out;
 }
 
+std::string CatalogEnvironmentTag() {
+  std::string key;
+  for (const CatalogFacts::Variable& v : CatalogEnvironment())
+    if (v.set) key += v.name + "=" + v.value + '\0';
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
+  return tag;
+}
+
 bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion) {
   // fontconfig is not loaded to ask its version: its library file is one of the paths.
   if (facts.freetypeVersion != freetypeVersion) return false;

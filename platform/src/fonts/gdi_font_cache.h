@@ -54,6 +54,11 @@ struct CatalogFacts {
 
 // The environment variables the facts record, as they are now.
 std::vector<CatalogFacts::Variable> CatalogEnvironment();
+// Sixteen hex digits that differ between values of those variables: the default cache file is
+// one per environment, so that processes started with different ones (a service and a user's
+// session, a program run under a debugger or profiler that sets LD_LIBRARY_PATH) do not
+// replace each other's file at every start and each scan afresh.
+std::string CatalogEnvironmentTag();
 // True when the library versions, the environment and every recorded path are as recorded.
 bool FactsStillHold(const CatalogFacts& facts, uint32_t freetypeVersion);
 

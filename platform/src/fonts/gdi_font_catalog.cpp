@@ -424,12 +424,13 @@ namespace platform {
 
 std::string FontCachePath() {
   if (const char* env = std::getenv("ZO_FONT_CACHE")) return env;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/zoprint/fonts.cache";
+  const std::string file = "/zoprint/fonts-" + plat::gdi::font::CatalogEnvironmentTag() + ".cache";
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + file;
   const char* home = std::getenv("HOME");
   if (!home || !*home) {
     if (passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
   }
-  return std::string(home ? home : "/tmp") + "/.cache/zoprint/fonts.cache";
+  return std::string(home ? home : "/tmp") + "/.cache" + file;
 }
 
 FontCatalogLoad LoadFontCatalog(const std::string& configFile, const std::string& cachePath) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 
 namespace plat {
 namespace {
+
+constexpr int kBusyTimeoutMs = 30000;
 
 std::mutex g_openLock;
 Store* g_store = nullptr;
@@ -46,6 +49,22 @@ void PrepareStoreFile(const std::string& path) {
   }
 }
 
+// At exit the log's changes go into the database and the log is emptied: SQLite has the
+// only connection to a store read through its whole log (up to 4 MB of it) to rebuild the
+// log's index before the first read, which a short-lived process would otherwise pay at
+// every start. Never waited for: skipped while another thread of this process uses the
+// connection or another process reads or writes the store.
+void CheckpointAtExit() {
+  std::unique_lock<std::mutex> open(g_openLock, std::try_to_lock);
+  if (!open.owns_lock() || !g_store || g_storePid != getpid()) return;
+  std::unique_lock<std::recursive_mutex> use(g_store->Lock(), std::try_to_lock);
+  if (!use.owns_lock()) return;
+  sqlite3* db = g_store->Db();
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
 }  // namespace
 
 Store* Store::Get() {
@@ -70,11 +89,13 @@ Store* Store::Get() {
     sqlite3_close(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, 30000);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                nullptr, nullptr);
   g_store = new Store(db);
   g_storePid = getpid();
+  static const bool registered = std::atexit(CheckpointAtExit) == 0;
+  (void)registered;
   return g_store;
 }
 

@@ -20,11 +20,12 @@
 namespace {
 
 struct Font {
-  Font(const char16_t* face, LONG height, XFORML m = {1, 0, 0, 1, 0, 0}) {
+  Font(const char16_t* face, LONG height, XFORML m = {1, 0, 0, 1, 0, 0}, FLONG simulations = 0) {
     ddi::FontDesc d;
     d.face = face;
     d.height = height;
     d.transform = m;
+    d.simulations = simulations;
     fo = ddi::CreateTrueTypeFont(d);
   }
   ~Font() { ddi::DeleteFontObj(fo); }
@@ -83,6 +84,9 @@ TEST(DdiStrings, PositionsFollowFreeTypesAdvancesAtTheSize) {
   ASSERT_NE(s.so->pwszOrg, nullptr);
   EXPECT_EQ(std::u16string(s.so->pwszOrg, text.size()), text);
   ASSERT_NE(s.so->pgp, nullptr);
+  // A new font has made no glyph bits yet: enumeration makes them.
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(s.so->pgp[i].pgdf, nullptr) << i;
+  Enumerate(s.so);
   LONG x = 100;
   for (size_t i = 0; i < text.size(); ++i) {
     FT_UInt index = FT_Get_Char_Index(face, text[i]);
@@ -174,6 +178,8 @@ TEST(DdiStrings, FixedIncrementsGlyphIndicesAndRotation) {
   String t(tall.fo, u"H", POINTL{0, 400});
   String p(plain.fo, u"H", POINTL{0, 400});
   EXPECT_NEAR(400 - t.so->rclBkGround.top, 2 * (400 - p.so->rclBkGround.top), 2);
+  Enumerate(t.so);
+  Enumerate(p.so);
   EXPECT_NEAR(t.so->pgp[0].pgdf->pgb->sizlBitmap.cy, 2 * p.so->pgp[0].pgdf->pgb->sizlBitmap.cy, 2);
 
   ddi::StringDesc none;
@@ -186,6 +192,87 @@ TEST(DdiStrings, FixedIncrementsGlyphIndicesAndRotation) {
   EXPECT_EQ(ddi::CreateString(font.fo, none), nullptr);
   FONTOBJ stranger{};
   EXPECT_EQ(ddi::CreateString(&stranger, ddi::StringDesc{}), nullptr);
+}
+
+TEST(DdiStrings, GlyphBitsAreMadeAtTheFirstRequestAndKeptWithTheFont) {
+  Font font(u"DejaVu Serif", 41);
+  String first(font.fo, u"Hello", POINTL{10, 100});
+  ASSERT_NE(first.so, nullptr);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(first.so->pgp[k].pgdf, nullptr) << k;
+  // Asking the font for the bits of 'l' points both of the string's 'l's at them.
+  HGLYPH hg = first.so->pgp[2].hg;
+  PVOID out = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_GLYPHBITS, 1, &hg, &out), 1u);
+  auto* l = static_cast<GLYPHDATA*>(out);
+  ASSERT_NE(l->gdf.pgb, nullptr);
+  EXPECT_EQ(first.so->pgp[2].pgdf, &l->gdf);
+  EXPECT_EQ(first.so->pgp[3].pgdf, &l->gdf);
+  EXPECT_EQ(first.so->pgp[0].pgdf, nullptr);
+  // A later string has the bits the font has made; enumeration makes the rest, once.
+  String second(font.fo, u"ell", POINTL{10, 200});
+  EXPECT_EQ(second.so->pgp[1].pgdf, &l->gdf);
+  EXPECT_EQ(second.so->pgp[0].pgdf, nullptr);
+  std::vector<GLYPHPOS> got = Enumerate(second.so);
+  ASSERT_EQ(got.size(), 3u);
+  ASSERT_NE(got[0].pgdf, nullptr);
+  EXPECT_EQ(first.so->pgp[1].pgdf, got[0].pgdf) << "the 'e' of the first string, made for the second";
+  hg = got[0].hg;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_GLYPHBITS, 1, &hg, &out), 1u);
+  EXPECT_EQ(&static_cast<GLYPHDATA*>(out)->gdf, got[0].pgdf);
+  // Enumeration without a glyph array hands out bits too.
+  String batches(font.fo, u"Hey", POINTL{10, 300}, false);
+  for (const GLYPHPOS& gp : Enumerate(batches.so)) {
+    ASSERT_NE(gp.pgdf, nullptr);
+    EXPECT_NE(gp.pgdf->pgb, nullptr);
+  }
+}
+
+// The layout takes each glyph's ink box (and so the string's background) from FreeType's
+// load alone, without rendering: the bits rendered later must have that very box.
+TEST(DdiStrings, InkOfTheLayoutIsTheBoxOfTheBitsMadeLater) {
+  struct Case {
+    const char16_t* face;
+    LONG height;
+    XFORML m;
+    FLONG simulations;
+  };
+  const float c = std::cos(0.5236f), sn = std::sin(0.5236f);
+  const Case cases[] = {
+      {u"DejaVu Sans", 37, {1, 0, 0, 1, 0, 0}, 0},
+      {u"Liberation Serif", 11, {c, -sn, sn, c, 0, 0}, 0},  // 30 degrees anticlockwise
+      {u"Liberation Mono", 150, {0, -1, 1, 0, 0, 0}, 0},
+      {u"DejaVu Sans", 50, {1.5f, 0, 0, 1, 0, 0}, FO_SIM_ITALIC},
+      {u"DejaVu Serif", 63, {1, 0, 0, 1, 0, 0}, FO_SIM_BOLD},
+  };
+  std::u16string text;
+  for (char16_t ch = 0x20; ch < 0x7F; ++ch) text += ch;
+  text += u"\u00e9\u00c5\u00df\u20ac";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.face, k.face + std::char_traits<char16_t>::length(k.face)) + " " +
+                 std::to_string(k.height));
+    Font font(k.face, k.height, k.m, k.simulations);
+    ASSERT_NE(font.fo, nullptr);
+    String a(font.fo, text, POINTL{300, 700});
+    for (size_t i = 0; i < text.size(); ++i) {
+      SCOPED_TRACE(i);
+      HGLYPH hg = a.so->pgp[i].hg;
+      PVOID out = nullptr;
+      ASSERT_EQ(FONTOBJ_cGetGlyphs(font.fo, FO_GLYPHBITS, 1, &hg, &out), 1u);
+      const GLYPHDATA& g = *static_cast<GLYPHDATA*>(out);
+      const GLYPHBITS& gb = *g.gdf.pgb;
+      if (g.rclInk.right > g.rclInk.left) {
+        EXPECT_EQ(g.rclInk.left, gb.ptlOrigin.x);
+        EXPECT_EQ(g.rclInk.top, gb.ptlOrigin.y);
+        EXPECT_EQ(g.rclInk.right, gb.ptlOrigin.x + gb.sizlBitmap.cx);
+        EXPECT_EQ(g.rclInk.bottom, gb.ptlOrigin.y + gb.sizlBitmap.cy);
+        EXPECT_EQ(g.fxA, gb.ptlOrigin.x * 16);
+        EXPECT_EQ(g.fxInkBottom, -(gb.ptlOrigin.y + gb.sizlBitmap.cy) * 16);
+      } else {
+        EXPECT_EQ(gb.sizlBitmap.cx, 1);  // no ink: one blank pixel
+        EXPECT_EQ(gb.sizlBitmap.cy, 1);
+      }
+    }
+  }
 }
 
 // A driver with two device fonts: 1000-unit em metrics, printable ASCII mapped to handles

@@ -572,3 +572,54 @@ TEST(FontCatalogCache, DamagedFilesAreNeverRead) {
     EXPECT_EQ(zotest::ReadHostFile(fonts.cache), good) << c.what << ": the scan writes the file anew";
   }
 }
+
+namespace {
+
+// Sets (or with null unsets) an environment variable for the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+}  // namespace
+
+// Processes whose fontconfig environment differs (a profiler sets LD_LIBRARY_PATH) keep a
+// cache file each, rather than replacing one another's at every start.
+TEST(FontCatalogCache, TheDefaultFileIsOneForEachEnvironment) {
+  ScopedVariable cache("ZO_FONT_CACHE", nullptr);
+  ScopedVariable xdg("XDG_CACHE_HOME", "/var/tmp/zo-cache");
+  ScopedVariable libraries("LD_LIBRARY_PATH", nullptr);
+  const std::string plain = platform::FontCachePath();
+  EXPECT_EQ(plain.rfind("/var/tmp/zo-cache/zoprint/fonts-", 0), 0u) << plain;
+  EXPECT_EQ(plain.size(), std::string("/var/tmp/zo-cache/zoprint/fonts-").size() + 16 + 6) << plain;
+  EXPECT_EQ(plain.substr(plain.size() - 6), ".cache");
+  EXPECT_EQ(platform::FontCachePath(), plain) << "the same environment, the same file";
+  std::string other;
+  {
+    ScopedVariable debug("LD_LIBRARY_PATH", "/usr/lib/debug");
+    other = platform::FontCachePath();
+  }
+  EXPECT_NE(other, plain);
+  EXPECT_EQ(platform::FontCachePath(), plain);
+  {
+    ScopedVariable set("LD_LIBRARY_PATH", "");  // set but empty is another environment
+    EXPECT_NE(platform::FontCachePath(), plain);
+  }
+  ScopedVariable named("ZO_FONT_CACHE", "/var/tmp/zo-fonts.cache");
+  EXPECT_EQ(platform::FontCachePath(), "/var/tmp/zo-fonts.cache") << "a named file is taken as named";
+}
