@@ -21,7 +21,7 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/FileSink.h"
 
-CPdfPrinter::CPdfPrinter() = default;
+CPdfPrinter::CPdfPrinter() : CPdfPageLevel(static_cast<CApiPdfPageDocument&>(*this)) {}
 
 CPdfPrinter::~CPdfPrinter() {
   // The writer borrows the temporary file: it goes first. Closing the file deletes it.
@@ -30,8 +30,10 @@ CPdfPrinter::~CPdfPrinter() {
   m_tempFile = nullptr;
 }
 
-void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
-  if (m_writer) m_writer->SetFailed(operation, cause);
+void CPdfPrinter::EnterOffset(uint32_t objectNumber, uint32_t offset) {
+  // 0: nothing was written; kWriteFailed: the writer failed and the document fails with it.
+  if (m_xref && objectNumber != 0 && offset != 0 && offset != CPdfWriter::kWriteFailed)
+    m_xref->SetObjectOffset(objectNumber, offset);
 }
 
 bool CPdfPrinter::WriteObject(CPdfObject* object) {
@@ -71,9 +73,9 @@ int CPdfPrinter::OpenOutput() {
   CPdfWriter* writer = m_writer.get();
 
   m_header = std::make_unique<CFile_Header>(writer);
-  m_header->SetVersion(m_version);
+  m_header->SetVersion(m_settings.version);
   m_header->WriteBody();
-  const bool stream = PdfUsesXrefStream(m_version, (m_jobFlags & kCompress) != 0);
+  const bool stream = PdfUsesXrefStream(m_settings.version, (m_settings.jobFlags & kCompress) != 0);
   m_xref = std::make_unique<CFile_XRefTable>(writer, stream ? NextObjectNumber() : 0);
   m_trailer = std::make_unique<CFile_Trailer>(writer);
   m_info = std::make_unique<CInfo>(writer, NextObjectNumber());
@@ -115,10 +117,10 @@ int CPdfPrinter::FinishDocument() {
   }
   if (m_writer->HasFailed()) return 1;
   // A page left open is a kid of its leaf already: it is ended so the tree names no missing page.
-  if (m_page) EndPage();
+  if (GetCurrentPage()) EndPage();
 
   // The tree is written catalog and root first, the leaves last; no node holds more than 10 kids.
-  m_catalogNumber = m_pages->WriteTree(m_pageWidth, m_pageHeight);
+  m_catalogNumber = m_pages->WriteTree(GetDefaultPageWidth(), GetDefaultPageHeight());
   if (m_catalogNumber == 0) {
     m_writer->SetFailed("CPdfPrinter::FinishDocument", "the page tree cannot be written");
     return 1;
@@ -147,21 +149,6 @@ int CPdfPrinter::FinishDocument() {
   }
   m_writer->Flush();
   return m_writer->HasFailed() ? 1 : 0;
-}
-
-void CPdfPrinter::NoteFontsOfPage() {
-  uint32_t count = 0;
-  const PdfResourceEntry* entries = m_page->GetResourceEntries(kPdfResourceFont, &count);
-  for (uint32_t e = 0; e < count && entries; ++e) {
-    const uint32_t number = entries[e].objectNumber;
-    if (std::find(m_fontOrder.begin(), m_fontOrder.end(), number) != m_fontOrder.end()) continue;
-    try {
-      m_fontOrder.push_back(number);
-    } catch (const std::bad_alloc&) {
-      if (m_writer) m_writer->SetFailed("CPdfPrinter::EndPage", "out of memory for the font list");
-      return;
-    }
-  }
 }
 
 // Each font once, in the order the pages named them (noted as each page ended). A font a
@@ -202,8 +189,5 @@ void CPdfPrinter::WriteFonts() {
     record(font->GetDescriptorNumber(), font->WriteDescriptor());
     record(font->GetFontFileNumber(), font->WriteFontFile());
   }
-  m_fontOrder.clear();
-  m_writtenImages.clear();
-  m_writtenPatterns.clear();
-  m_fonts.clear();
+  ForgetDocumentResources();
 }

@@ -1,5 +1,7 @@
 #include "PrinterPageStub.h"
 
+#include <algorithm>
+
 #include "PdfFile.h"
 #include "PdfFont.h"
 #include "PdfPageTree.h"
@@ -13,36 +15,54 @@ bool nextFontComposite = false;
 
 using pagestub::fontCalls;
 
-int CPdfPrinter::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
-int CPdfPrinter::IsSameFont(const CFontCacheEntry*, uint32_t, CApiObjFont*) { return 0; }
-void CPdfPrinter::ReleaseFont(CFontCacheEntry*) {}
-uint32_t CPdfPrinter::HashFont(CApiObjFont*) { return 0; }
-uint32_t CPdfPrinter::HashPattern(const CPatternCacheEntry*) { return 0; }
-int CPdfPrinter::TouchPattern(CPatternCacheEntry*) { return 0; }
+int CPdfPageLevel::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
+int CPdfPageLevel::IsSameFont(const CFontCacheEntry*, uint32_t, CApiObjFont*) { return 0; }
+void CPdfPageLevel::ReleaseFont(CFontCacheEntry*) {}
+uint32_t CPdfPageLevel::HashFont(CApiObjFont*) { return 0; }
+uint32_t CPdfPageLevel::HashPattern(const CPatternCacheEntry*) { return 0; }
+int CPdfPageLevel::TouchPattern(CPatternCacheEntry*) { return 0; }
 
-void CPdfPrinter::BeginPage() {
-  if (!m_pages) return;
-  m_page = m_pages->AddPage();
+CPdfPageLevel::CPdfPageLevel(CApiPdfPageDocument& document) : m_document(document) {}
+CPdfPageLevel::~CPdfPageLevel() = default;
+
+void CPdfPageLevel::FailDocument(const char* operation, const char* cause) {
+  if (Writer()) Writer()->SetFailed(operation, cause);
+}
+
+void CPdfPageLevel::ForgetDocumentResources() { m_fonts.clear(), m_fontOrder.clear(); }
+
+void CPdfPageLevel::BeginPage() {
+  if (!Pages()) return;
+  m_page = Pages()->AddPage();
   SetPageSize();
 }
 
-void CPdfPrinter::SetPageSize() {
+void CPdfPageLevel::SetPageSize() {
   if (m_pageWidth == 0) {
     m_pageWidth = 612;
     m_pageHeight = 792;
   }
 }
 
-void CPdfPrinter::EndPage() {
+void CPdfPageLevel::EndPage() {
   if (!m_page) return;
-  if (m_page->GetResourcesNumber()) m_xref->SetObjectOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
-  m_xref->SetObjectOffset(m_page->GetObjectNumber(), m_page->WriteBody());
+  if (m_page->GetResourcesNumber()) m_document.EnterOffset(m_page->GetResourcesNumber(), m_page->WriteResources());
+  m_document.EnterOffset(m_page->GetObjectNumber(), m_page->WriteBody());
   NoteFontsOfPage();
   m_page = nullptr;
 }
 
+// As the page level notes them: each font the page names, once, in the order named.
+void CPdfPageLevel::NoteFontsOfPage() {
+  uint32_t count = 0;
+  const PdfResourceEntry* entries = m_page->GetResourceEntries(kPdfResourceFont, &count);
+  for (uint32_t e = 0; e < count && entries; ++e)
+    if (std::find(m_fontOrder.begin(), m_fontOrder.end(), entries[e].objectNumber) == m_fontOrder.end())
+      m_fontOrder.push_back(entries[e].objectNumber);
+}
+
 // The font object stands for the font's identity only; it is never read.
-CFont* CPdfPrinter::SelectFont(CApiObjFont* key) {
+CFont* CPdfPageLevel::SelectFont(CApiObjFont* key) {
   if (!m_page) return nullptr;
   const auto id = static_cast<int32_t>(reinterpret_cast<uintptr_t>(key) & 0x7FFFFFFF);
   CFont* font = nullptr;
@@ -52,7 +72,7 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* key) {
   if (!font) {
     m_fonts.push_back(std::make_unique<CFont>());
     font = m_fonts.back().get();
-    font->SetWriter(m_writer.get());
+    font->SetWriter(Writer());
     font->SetObjectNumber(NextObjectNumber());
     font->SetDescriptorNumber(NextObjectNumber());
     font->SetResourceNumber(id);
@@ -123,45 +143,45 @@ uint32_t CFont::WriteToUnicode() {
   fontCalls.push_back("ToUnicode " + std::to_string(GetObjectNumber()));
   return 0;
 }
-void CPdfPrinter::SetPageMatrix() {}
-void CPdfPrinter::OpenPageContent(bool) {}
-void CPdfPrinter::ClosePageContent() {}
+void CPdfPageLevel::SetPageMatrix() {}
+void CPdfPageLevel::OpenPageContent(bool) {}
+void CPdfPageLevel::ClosePageContent() {}
 
 // The rest of the page writer: the lifecycle does not draw, so nothing is written.
-bool CPdfPrinter::IsClipActive() const { return false; }
-void CPdfPrinter::SaveState() {}
-void CPdfPrinter::RestoreState() {}
-void CPdfPrinter::ClipPath(bool) {}
-void CPdfPrinter::SetLineCap(int) {}
-void CPdfPrinter::SetLineJoin(int) {}
-void CPdfPrinter::SetDash(const char*, uint16_t) {}
-void CPdfPrinter::SetLineWidth(uint16_t) {}
-void CPdfPrinter::SetStrokeColor(COLORREF) {}
-void CPdfPrinter::SetFillColor(COLORREF) {}
-void CPdfPrinter::MoveTo(int32_t, int32_t) {}
-void CPdfPrinter::LineTo(int32_t, int32_t) {}
-void CPdfPrinter::PolyLineTo(const PdfPoint*, uint32_t) {}
-void CPdfPrinter::CurveTo(const PdfPoint&, const PdfPoint&, const PdfPoint&) {}
-void CPdfPrinter::Rectangle(int32_t, int32_t, int32_t, int32_t) {}
-void CPdfPrinter::Rectangles(const RECTL*, uint32_t) {}
-void CPdfPrinter::ClosePath() {}
-void CPdfPrinter::Stroke() {}
-void CPdfPrinter::Fill(int) {}
-void CPdfPrinter::FillStroke(int) {}
-int CPdfPrinter::BeginText() { return 0; }
-void CPdfPrinter::AddGlyphs(const WCHAR*, int32_t) {}
-void CPdfPrinter::SetTextMatrix(const float[6]) {}
-void CPdfPrinter::SetTextRenderMode(uint32_t) {}
-void CPdfPrinter::ShowGlyphs(const uint16_t*, const PdfPoint*, uint32_t) {}
-void CPdfPrinter::ShowText(const WCHAR*, uint32_t) {}
-const char* CPdfPrinter::GetFontStyleName() const { return nullptr; }
-CPattern* CPdfPrinter::UsePattern(CApiObjBrush*, bool, bool) { return nullptr; }
-CImage* CPdfPrinter::DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) { return nullptr; }
-CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams&) { return nullptr; }
-CExtGState* CPdfPrinter::UseOwnExtGState(const PdfExtGStateParams&) { return nullptr; }
-uint32_t CPdfPrinter::GetContentLength() const { return 0; }
-void CPdfPrinter::ShowSimpleGlyphs(const WCHAR*, const PdfPoint*, uint32_t) {}
-CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER*, const uint8_t*, const RGBQUAD*, const float*,
+bool CPdfPageLevel::IsClipActive() const { return false; }
+void CPdfPageLevel::SaveState() {}
+void CPdfPageLevel::RestoreState() {}
+void CPdfPageLevel::ClipPath(bool) {}
+void CPdfPageLevel::SetLineCap(int) {}
+void CPdfPageLevel::SetLineJoin(int) {}
+void CPdfPageLevel::SetDash(const char*, uint16_t) {}
+void CPdfPageLevel::SetLineWidth(uint16_t) {}
+void CPdfPageLevel::SetStrokeColor(COLORREF) {}
+void CPdfPageLevel::SetFillColor(COLORREF) {}
+void CPdfPageLevel::MoveTo(int32_t, int32_t) {}
+void CPdfPageLevel::LineTo(int32_t, int32_t) {}
+void CPdfPageLevel::PolyLineTo(const PdfPoint*, uint32_t) {}
+void CPdfPageLevel::CurveTo(const PdfPoint&, const PdfPoint&, const PdfPoint&) {}
+void CPdfPageLevel::Rectangle(int32_t, int32_t, int32_t, int32_t) {}
+void CPdfPageLevel::Rectangles(const RECTL*, uint32_t) {}
+void CPdfPageLevel::ClosePath() {}
+void CPdfPageLevel::Stroke() {}
+void CPdfPageLevel::Fill(int) {}
+void CPdfPageLevel::FillStroke(int) {}
+int CPdfPageLevel::BeginText() { return 0; }
+void CPdfPageLevel::AddGlyphs(const WCHAR*, int32_t) {}
+void CPdfPageLevel::SetTextMatrix(const float[6]) {}
+void CPdfPageLevel::SetTextRenderMode(uint32_t) {}
+void CPdfPageLevel::ShowGlyphs(const uint16_t*, const PdfPoint*, uint32_t) {}
+void CPdfPageLevel::ShowText(const WCHAR*, uint32_t) {}
+const char* CPdfPageLevel::GetFontStyleName() const { return nullptr; }
+CPattern* CPdfPageLevel::UsePattern(CApiObjBrush*, bool, bool) { return nullptr; }
+CImage* CPdfPageLevel::DrawImage(CApiObjBitmap*, const float*, const ImageOptions*) { return nullptr; }
+CExtGState* CPdfPageLevel::UseExtGState(const PdfExtGStateParams&) { return nullptr; }
+CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams&) { return nullptr; }
+uint32_t CPdfPageLevel::GetContentLength() const { return 0; }
+void CPdfPageLevel::ShowSimpleGlyphs(const WCHAR*, const PdfPoint*, uint32_t) {}
+CImage* CPdfPageLevel::DrawBitmap(const BITMAPINFOHEADER*, const uint8_t*, const RGBQUAD*, const float*,
                                 const ImageOptions*) {
   return nullptr;
 }

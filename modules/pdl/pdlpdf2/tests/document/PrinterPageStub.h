@@ -1,4 +1,4 @@
-// Test-only stand-ins for the page level of CPdfPrinter and for CFont, enough for the
+// Test-only stand-ins for the page level (CPdfPageLevel) and for CFont, enough for the
 // document level to be driven through whole documents: blank pages, and fonts that write a
 // standard font dictionary and log which of their objects the document asked for.
 #pragma once
