@@ -21,7 +21,9 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/FileSink.h"
 
-CPdfPrinter::CPdfPrinter() : CPdfPageLevel(static_cast<CApiPdfPageDocument&>(*this)) {}
+CPdfPrinter::CPdfPrinter() : CPdfPageLevel(static_cast<CApiPdfPageDocument&>(*this)), m_endPages(this) {}
+
+CPdfPrinter::CPdfPrinter(CApiPdfDocumentPages& pages) : CPdfPrinter() { m_endPages = &pages; }
 
 CPdfPrinter::~CPdfPrinter() {
   // The writer borrows the temporary file: it goes first. Closing the file deletes it.
@@ -117,10 +119,10 @@ int CPdfPrinter::FinishDocument() {
   }
   if (m_writer->HasFailed()) return 1;
   // A page left open is a kid of its leaf already: it is ended so the tree names no missing page.
-  if (GetCurrentPage()) EndPage();
+  m_endPages->EndOpenPage();
 
   // The tree is written catalog and root first, the leaves last; no node holds more than 10 kids.
-  m_catalogNumber = m_pages->WriteTree(GetDefaultPageWidth(), GetDefaultPageHeight());
+  m_catalogNumber = m_pages->WriteTree(m_endPages->GetDefaultPageWidth(), m_endPages->GetDefaultPageHeight());
   if (m_catalogNumber == 0) {
     m_writer->SetFailed("CPdfPrinter::FinishDocument", "the page tree cannot be written");
     return 1;
@@ -160,28 +162,26 @@ void CPdfPrinter::WriteFonts() {
   auto record = [this](uint32_t number, uint32_t offset) {
     if (offset != 0 && offset != CPdfWriter::kWriteFailed && number != 0) m_xref->SetObjectOffset(number, offset);
   };
-  for (const uint32_t number : m_fontOrder) {
+  const bool embed = (m_settings.jobFlags & kEmbedFonts) != 0;
+  for (const uint32_t number : m_endPages->GetFontOrder()) {
     if (m_writer->HasFailed()) break;
-    CFont* font = nullptr;
-    for (const auto& candidate : m_fonts)
-      if (candidate && candidate->GetObjectNumber() == number) font = candidate.get();
+    CApiPdfDocumentFont* font = m_endPages->FontToWrite(number);
     if (!font) {
       m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
       break;
     }
-    font->SetWriter(m_writer.get());
     if (font->IsStandardFont()) {
-      record(font->GetObjectNumber(), font->WriteBody());
+      record(number, font->WriteBody());
       continue;
     }
-    if (!IsEmbedFonts() && !font->IsComposite()) {
-      record(font->GetObjectNumber(), font->WriteBody());
+    if (!embed && !font->IsComposite()) {
+      record(number, font->WriteBody());
       record(font->GetDescriptorNumber(), font->WriteDescriptor());
       continue;
     }
     font->PrepareEmbedding();
     font->SetFontFileNumber(NextObjectNumber());
-    record(font->GetObjectNumber(), font->WriteBody());
+    record(number, font->WriteBody());
     if (font->IsComposite()) {
       record(font->GetToUnicodeNumber(), font->WriteToUnicode());
       record(font->GetCidFontNumber(), font->WriteCidFont());
@@ -189,5 +189,5 @@ void CPdfPrinter::WriteFonts() {
     record(font->GetDescriptorNumber(), font->WriteDescriptor());
     record(font->GetFontFileNumber(), font->WriteFontFile());
   }
-  ForgetDocumentResources();
+  m_endPages->ForgetDocumentResources();
 }

@@ -175,6 +175,18 @@ void CPdfPageLevel::NoteFontsOfPage() {
   }
 }
 
+void CPdfPageLevel::EndOpenPage() {
+  if (m_page) EndPage();
+}
+
+CApiPdfDocumentFont* CPdfPageLevel::FontToWrite(uint32_t objectNumber) {
+  CFont* font = nullptr;
+  for (const auto& candidate : m_fonts)
+    if (candidate && candidate->GetObjectNumber() == objectNumber) font = candidate.get();
+  if (font) font->SetWriter(Writer());
+  return font;
+}
+
 void CPdfPageLevel::ForgetDocumentResources() {
   m_fontOrder.clear();
   m_writtenImages.clear();

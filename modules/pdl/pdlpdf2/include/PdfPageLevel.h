@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "PdfDocumentFonts.h"
 #include "PdfDocumentWriter.h"
 #include "PdfImage.h"
 #include "PdfPageDocument.h"
@@ -68,7 +69,7 @@ struct PdfPoint {
   int32_t y;
 };
 
-class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter {
+class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApiPdfDocumentPages {
  public:
   // The document the pages belong to (not owned); it outlives the page level.
   explicit CPdfPageLevel(CApiPdfPageDocument& document);
@@ -100,11 +101,17 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter {
   // Notes the fonts the current page names, in order, before its resources are freed.
   void NoteFontsOfPage();
   CPage* GetCurrentPage() const { return m_page; }
-  // The document's default page size in points: the first page's (0 before a page).
-  uint32_t GetDefaultPageWidth() const { return m_pageWidth; }
-  uint32_t GetDefaultPageHeight() const { return m_pageHeight; }
   // The fonts the pages selected, in the order they were made.
   const std::vector<std::unique_ptr<CFont>>& GetFonts() const { return m_fonts; }
+
+  // --- The document's end (CApiPdfDocumentPages) -----------------------------------------
+  void EndOpenPage() override;
+  // The first page's size (0 before a page).
+  uint32_t GetDefaultPageWidth() const override { return m_pageWidth; }
+  uint32_t GetDefaultPageHeight() const override { return m_pageHeight; }
+  const std::vector<uint32_t>& GetFontOrder() const override { return m_fontOrder; }
+  CApiPdfDocumentFont* FontToWrite(uint32_t objectNumber) override;
+  void ForgetDocumentResources() override;
 
   // --- Graphics state and path ------------------------------------------------------------
   // At most 15 levels are open at once; a 16th "q" is not written.
@@ -170,16 +177,11 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter {
   // --- Colour pages -----------------------------------------------------------------------
   void MarkColorPage(COLORREF color);
   void MarkColorImage(const CImage* image);
- protected:
-  // The fonts the pages selected and their object numbers in the order the ended pages named
-  // them: the document writes them at its end (CPdfPrinter::WriteFonts).
+ private:
+  // The fonts the pages selected, and their object numbers in the order the ended pages named
+  // them: the document writes them at its end.
   std::vector<std::unique_ptr<CFont>> m_fonts;
   std::vector<uint32_t> m_fontOrder;
-  // Forgets the fonts and the images and patterns written with ended pages (the document's
-  // end wrote or dropped them).
-  void ForgetDocumentResources();
-
- private:
   CApiPdfPageDocument& m_document;
   // The document's settings, asked for once.
   mutable const PdfPageSettings* m_settings = nullptr;

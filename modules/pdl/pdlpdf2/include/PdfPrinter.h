@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "PdfDocumentFonts.h"
 #include "PdfDocumentWriter.h"
 #include "PdfPageDocument.h"
 #include "PdfPageLevel.h"
@@ -33,12 +34,15 @@ struct SetupData;
 
 // The page level's document is the first base, so that it exists before the page level is made
 // over it.
-class CPdfPrinter : private CApiPdfPageDocument, public CPdfPageLevel, public CApiPdfDocumentWriter {
+class CPdfPrinter : public CApiPdfPageDocument, public CPdfPageLevel, public CApiPdfDocumentWriter {
  public:
   // The job flags (kFileOutput ...) are the document writer's (PdfDocumentWriter.h).
   // Image flags of DrawImage and DrawBitmap are ImageOptions::flags (PdfImage.h).
 
   CPdfPrinter();
+  // A document whose end (the open page, the page size, the fonts to write) asks the given
+  // pages instead of its own page level: for a test of the document's end.
+  explicit CPdfPrinter(CApiPdfDocumentPages& pages);
   ~CPdfPrinter() override;
 
   // --- Document level ---------------------------------------------------------------------
@@ -85,8 +89,7 @@ class CPdfPrinter : private CApiPdfPageDocument, public CPdfPageLevel, public CA
   // number of pages.
   [[nodiscard]] int GetColorPages(int* out) const override;
 
- private:
-  // --- The page level's questions (CApiPdfPageDocument) -------------------------------------
+ // --- The page level's questions (CApiPdfPageDocument) -------------------------------------
   [[nodiscard]] const PdfPageSettings& GetPageSettings() const override { return m_settings; }
   [[nodiscard]] CPdfPageList* GetPageList() const override { return m_pages.get(); }
   [[nodiscard]] uint32_t NextObjectNumber() override { return ++m_lastObject; }
@@ -94,8 +97,10 @@ class CPdfPrinter : private CApiPdfPageDocument, public CPdfPageLevel, public CA
   void ReleaseObjectNumbers(uint32_t last) override { m_lastObject = last; }
   void EnterOffset(uint32_t objectNumber, uint32_t offset) override;
 
+ private:
   // Document level (owned here, made by OpenOutput).
   CApiPrintJob* m_job = nullptr;
+  CApiPdfDocumentPages* m_endPages;  // the page level, or the pages a test handed in
   PdfPageSettings m_settings;  // job flags, resolution, PDF version
   uint32_t m_securityMode = 0;  // 1 RC4, 2 AES
   bool m_colorReport = false;
