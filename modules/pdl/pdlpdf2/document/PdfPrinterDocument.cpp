@@ -21,7 +21,9 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/FileSink.h"
 
-CPdfPrinter::CPdfPrinter() = default;
+CPdfPrinter::CPdfPrinter() : CPdfPageLevel(static_cast<CApiPdfPageDocument&>(*this)), m_endPages(this) {}
+
+CPdfPrinter::CPdfPrinter(CApiPdfDocumentPages& pages) : CPdfPrinter() { m_endPages = &pages; }
 
 CPdfPrinter::~CPdfPrinter() {
   // The writer borrows the temporary file: it goes first. Closing the file deletes it.
@@ -30,8 +32,10 @@ CPdfPrinter::~CPdfPrinter() {
   m_tempFile = nullptr;
 }
 
-void CPdfPrinter::FailDocument(const char* operation, const char* cause) {
-  if (m_writer) m_writer->SetFailed(operation, cause);
+void CPdfPrinter::EnterOffset(uint32_t objectNumber, uint32_t offset) {
+  // 0: nothing was written; kWriteFailed: the writer failed and the document fails with it.
+  if (m_xref && objectNumber != 0 && offset != 0 && offset != CPdfWriter::kWriteFailed)
+    m_xref->SetObjectOffset(objectNumber, offset);
 }
 
 bool CPdfPrinter::WriteObject(CPdfObject* object) {
@@ -71,9 +75,9 @@ int CPdfPrinter::OpenOutput() {
   CPdfWriter* writer = m_writer.get();
 
   m_header = std::make_unique<CFile_Header>(writer);
-  m_header->SetVersion(m_version);
+  m_header->SetVersion(m_settings.version);
   m_header->WriteBody();
-  const bool stream = PdfUsesXrefStream(m_version, (m_jobFlags & kCompress) != 0);
+  const bool stream = PdfUsesXrefStream(m_settings.version, (m_settings.jobFlags & kCompress) != 0);
   m_xref = std::make_unique<CFile_XRefTable>(writer, stream ? NextObjectNumber() : 0);
   m_trailer = std::make_unique<CFile_Trailer>(writer);
   m_info = std::make_unique<CInfo>(writer, NextObjectNumber());
@@ -115,10 +119,10 @@ int CPdfPrinter::FinishDocument() {
   }
   if (m_writer->HasFailed()) return 1;
   // A page left open is a kid of its leaf already: it is ended so the tree names no missing page.
-  if (m_page) EndPage();
+  m_endPages->EndOpenPage();
 
   // The tree is written catalog and root first, the leaves last; no node holds more than 10 kids.
-  m_catalogNumber = m_pages->WriteTree(m_pageWidth, m_pageHeight);
+  m_catalogNumber = m_pages->WriteTree(m_endPages->GetDefaultPageWidth(), m_endPages->GetDefaultPageHeight());
   if (m_catalogNumber == 0) {
     m_writer->SetFailed("CPdfPrinter::FinishDocument", "the page tree cannot be written");
     return 1;
@@ -149,21 +153,6 @@ int CPdfPrinter::FinishDocument() {
   return m_writer->HasFailed() ? 1 : 0;
 }
 
-void CPdfPrinter::NoteFontsOfPage() {
-  uint32_t count = 0;
-  const PdfResourceEntry* entries = m_page->GetResourceEntries(kPdfResourceFont, &count);
-  for (uint32_t e = 0; e < count && entries; ++e) {
-    const uint32_t number = entries[e].objectNumber;
-    if (std::find(m_fontOrder.begin(), m_fontOrder.end(), number) != m_fontOrder.end()) continue;
-    try {
-      m_fontOrder.push_back(number);
-    } catch (const std::bad_alloc&) {
-      if (m_writer) m_writer->SetFailed("CPdfPrinter::EndPage", "out of memory for the font list");
-      return;
-    }
-  }
-}
-
 // Each font once, in the order the pages named them (noted as each page ended). A font a
 // page names that is not written here (one the list does not hold) would leave a reference to
 // nothing in the page's resources: the document fails instead. The standard font standing in
@@ -173,28 +162,26 @@ void CPdfPrinter::WriteFonts() {
   auto record = [this](uint32_t number, uint32_t offset) {
     if (offset != 0 && offset != CPdfWriter::kWriteFailed && number != 0) m_xref->SetObjectOffset(number, offset);
   };
-  for (const uint32_t number : m_fontOrder) {
+  const bool embed = (m_settings.jobFlags & kEmbedFonts) != 0;
+  for (const uint32_t number : m_endPages->GetFontOrder()) {
     if (m_writer->HasFailed()) break;
-    CFont* font = nullptr;
-    for (const auto& candidate : m_fonts)
-      if (candidate && candidate->GetObjectNumber() == number) font = candidate.get();
+    CApiPdfDocumentFont* font = m_endPages->FontToWrite(number);
     if (!font) {
       m_writer->SetFailed("CPdfPrinter::WriteFonts", "a page names a font that is not written");
       break;
     }
-    font->SetWriter(m_writer.get());
     if (font->IsStandardFont()) {
-      record(font->GetObjectNumber(), font->WriteBody());
+      record(number, font->WriteBody());
       continue;
     }
-    if (!IsEmbedFonts() && !font->IsComposite()) {
-      record(font->GetObjectNumber(), font->WriteBody());
+    if (!embed && !font->IsComposite()) {
+      record(number, font->WriteBody());
       record(font->GetDescriptorNumber(), font->WriteDescriptor());
       continue;
     }
     font->PrepareEmbedding();
     font->SetFontFileNumber(NextObjectNumber());
-    record(font->GetObjectNumber(), font->WriteBody());
+    record(number, font->WriteBody());
     if (font->IsComposite()) {
       record(font->GetToUnicodeNumber(), font->WriteToUnicode());
       record(font->GetCidFontNumber(), font->WriteCidFont());
@@ -202,8 +189,5 @@ void CPdfPrinter::WriteFonts() {
     record(font->GetDescriptorNumber(), font->WriteDescriptor());
     record(font->GetFontFileNumber(), font->WriteFontFile());
   }
-  m_fontOrder.clear();
-  m_writtenImages.clear();
-  m_writtenPatterns.clear();
-  m_fonts.clear();
+  m_endPages->ForgetDocumentResources();
 }

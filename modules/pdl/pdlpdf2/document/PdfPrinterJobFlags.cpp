@@ -36,29 +36,29 @@ void CPdfPrinter::ReadJobFlags() {
   const SetupData* setup = data ? data->GetSetupData() : nullptr;
 
   char port[kPortNameSize] = {};
-  if (GetPortName(port, sizeof port) == 0 && std::strstr(port, "FILE")) m_jobFlags |= kFilePort;
-  if (setup && ReadBit(setup, SetupPdfBit::ApplicationOutputFile)) m_jobFlags |= kFileBySetting;
-  if (setup && ReadBit(setup, SetupPdfBit::SaveToFile)) m_jobFlags |= kSaveToPath;
-  m_jobFlags |= (m_jobFlags & kFileReasons) ? kFileOutput : kDirectPrint;
-  if ((m_jobFlags & kFileReasons) == kSaveToPath) {
+  if (GetPortName(port, sizeof port) == 0 && std::strstr(port, "FILE")) m_settings.jobFlags |= kFilePort;
+  if (setup && ReadBit(setup, SetupPdfBit::ApplicationOutputFile)) m_settings.jobFlags |= kFileBySetting;
+  if (setup && ReadBit(setup, SetupPdfBit::SaveToFile)) m_settings.jobFlags |= kSaveToPath;
+  m_settings.jobFlags |= (m_settings.jobFlags & kFileReasons) ? kFileOutput : kDirectPrint;
+  if ((m_settings.jobFlags & kFileReasons) == kSaveToPath) {
     const uint32_t save = ReadField(setup, SetupField::PdfSaveToFile);
-    if ((save & 0xFF) == kSaveAndPrint) m_jobFlags |= kDirectPrint;
+    if ((save & 0xFF) == kSaveAndPrint) m_settings.jobFlags |= kDirectPrint;
     if (save & SetupPdfBit::SavePathGiven) {
-      m_jobFlags |= kDefaultFileName;
-      if (((save >> 8) & 0xFF) == kSuffixDateTime) m_jobFlags |= kDateTimeSuffix;
+      m_settings.jobFlags |= kDefaultFileName;
+      if (((save >> 8) & 0xFF) == kSuffixDateTime) m_settings.jobFlags |= kDateTimeSuffix;
     }
   }
 
   const uint16_t pdf = setup ? ReadField(setup, SetupField::PdfFlags) : 0;
-  if (pdf & SetupPdfBit::Compress) m_jobFlags |= kCompress;
-  if (pdf & SetupPdfBit::EmbedFonts) m_jobFlags |= kEmbedFonts;
+  if (pdf & SetupPdfBit::Compress) m_settings.jobFlags |= kCompress;
+  if (pdf & SetupPdfBit::EmbedFonts) m_settings.jobFlags |= kEmbedFonts;
   if (pdf & SetupPdfBit::Security) {
-    m_jobFlags |= kSecurity;
+    m_settings.jobFlags |= kSecurity;
     switch (ReadField(setup, SetupField::PdfEncryption)) {
-      case 2: m_jobFlags |= kKeyClass128; m_securityMode = kModeRc4; break;
-      case 3: m_jobFlags |= kKeyClass128; m_securityMode = kModeAes; break;
-      case 5: m_jobFlags |= kKeyClass256; m_securityMode = kModeAes; break;
-      default: m_jobFlags |= kKeyClass40; m_securityMode = kModeRc4; break;
+      case 2: m_settings.jobFlags |= kKeyClass128; m_securityMode = kModeRc4; break;
+      case 3: m_settings.jobFlags |= kKeyClass128; m_securityMode = kModeAes; break;
+      case 5: m_settings.jobFlags |= kKeyClass256; m_securityMode = kModeAes; break;
+      default: m_settings.jobFlags |= kKeyClass40; m_securityMode = kModeRc4; break;
     }
   }
 
@@ -74,24 +74,24 @@ void CPdfPrinter::ReadJobFlags() {
   const bool cachedCounting = setup && (ReadField(setup, SetupField::UiFlags) & SetupUiFlag::ColorCounting);
   if ((cachedCounting && freshCounting) ||
       (modelrec::Value(model, modelrec::Model::FlagsE) & modelrec::ModelBit::ColourPageCounting))
-    m_jobFlags |= kColorCounting;
+    m_settings.jobFlags |= kColorCounting;
   m_colorReport = (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) != 0;
 
   const ModelCapabilityRecord* resolution = data ? data->GetCurrentResolution() : nullptr;
   const DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
   if (!m_colorReport || modelrec::Value(resolution, modelrec::Resolution::ColourFormat) != kColourResolution ||
       (settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColorModeMask) == kColorModeMono))
-    m_jobFlags |= kGrayOutput;
-  m_xdpi = modelrec::Value(resolution, modelrec::Resolution::DpiX);
-  m_ydpi = modelrec::Value(resolution, modelrec::Resolution::DpiY);
-  m_version = modelrec::Value(model, modelrec::Model::PdfVersion);
+    m_settings.jobFlags |= kGrayOutput;
+  m_settings.xdpi = modelrec::Value(resolution, modelrec::Resolution::DpiX);
+  m_settings.ydpi = modelrec::Value(resolution, modelrec::Resolution::DpiY);
+  m_settings.version = modelrec::Value(model, modelrec::Model::PdfVersion);
 
-  if (IsPrintOnly()) m_jobFlags &= ~kSecurity;
+  if (IsPrintOnly()) m_settings.jobFlags &= ~kSecurity;
 }
 
 uint32_t CPdfPrinter::GetEncryptionMode() const {
   if (m_securityMode == kModeRc4) return kPdfCryptRc4;
-  if (m_securityMode == kModeAes) return (m_jobFlags & kKeyClass128) ? kPdfCryptAes128 : kPdfCryptAes256;
+  if (m_securityMode == kModeAes) return (m_settings.jobFlags & kKeyClass128) ? kPdfCryptAes128 : kPdfCryptAes256;
   return kPdfCryptNone;
 }
 

@@ -1,4 +1,4 @@
-// The graphics-state and path operators of CPdfPrinter. Every setting is compared with the
+// The graphics-state and path operators of CPdfPageLevel. Every setting is compared with the
 // tracked state of the current save level and written only when it changes; a fresh level
 // ("q") knows nothing, so its first settings are always written.
 #include <cstdint>
@@ -16,7 +16,7 @@ double Component(uint32_t value) { return value / 255.0; }
 
 }  // namespace
 
-void CPdfPrinter::SaveState() {
+void CPdfPageLevel::SaveState() {
   if (!m_page) return;
   EndText();
   const uint32_t depth = SaveDepth();
@@ -29,7 +29,7 @@ void CPdfPrinter::SaveState() {
   SetSaveDepth(depth + 1);
 }
 
-void CPdfPrinter::RestoreState() {
+void CPdfPageLevel::RestoreState() {
   if (!m_page || SaveDepth() == 0) return;
   EndText();
   m_page->Printf("%s%s", "Q", "\n");
@@ -39,17 +39,17 @@ void CPdfPrinter::RestoreState() {
   State().fontId = fontId;
 }
 
-bool CPdfPrinter::IsClipActive() const {
+bool CPdfPageLevel::IsClipActive() const {
   return !m_states.empty() && (m_states.back().flags & PdfGraphicsState::kClipSet) != 0;
 }
 
-void CPdfPrinter::ClipPath(bool nonzeroWinding) {
+void CPdfPageLevel::ClipPath(bool nonzeroWinding) {
   if (!m_page) return;
   m_page->Printf("%s %s%s", nonzeroWinding ? "W" : "W*", "n", "\n");
   State().flags |= PdfGraphicsState::kClipSet;
 }
 
-void CPdfPrinter::ConcatMatrix(const float m[6]) {
+void CPdfPageLevel::ConcatMatrix(const float m[6]) {
   if (!m_page || !m) return;
   PdfGraphicsState& state = State();
   bool same = true;
@@ -60,19 +60,19 @@ void CPdfPrinter::ConcatMatrix(const float m[6]) {
   m_page->Printf("%s%s", "cm", "\n");
 }
 
-void CPdfPrinter::SetLineCap(int cap) {
+void CPdfPageLevel::SetLineCap(int cap) {
   if (!m_page || State().lineCap == cap) return;
   State().lineCap = cap;
   m_page->Printf("%d %s %s", cap, "J", "\n");
 }
 
-void CPdfPrinter::SetLineJoin(int join) {
+void CPdfPageLevel::SetLineJoin(int join) {
   if (!m_page || State().lineJoin == join) return;
   State().lineJoin = join;
   m_page->Printf("%d %s %s", join, "j", "\n");
 }
 
-void CPdfPrinter::SetDash(const char* array, uint16_t phase) {
+void CPdfPageLevel::SetDash(const char* array, uint16_t phase) {
   if (!m_page || !array) return;
   PdfGraphicsState& state = State();
   // A text longer than the 31 characters kept is never taken as unchanged.
@@ -84,20 +84,20 @@ void CPdfPrinter::SetDash(const char* array, uint16_t phase) {
   m_page->Printf("%s %d %s %s", array, phase, "d", "\n");
 }
 
-void CPdfPrinter::SetLineWidth(uint16_t width) {
+void CPdfPageLevel::SetLineWidth(uint16_t width) {
   if (!m_page || State().lineWidth == width) return;
   State().lineWidth = width;
   m_page->Printf("%d %s %s", width, "w", "\n");
 }
 
 // The grey level of a colour: 0.3 R + 0.59 G + 0.11 B, and exactly 1 for white.
-void CPdfPrinter::WriteGrey(COLORREF color) {
+void CPdfPageLevel::WriteGrey(COLORREF color) {
   const double r = Component(GetRValue(color)), g = Component(GetGValue(color)), b = Component(GetBValue(color));
   const double grey = r == 1 && g == 1 && b == 1 ? 1.0 : 0.3 * r + 0.59 * g + 0.11 * b;
   m_page->WriteNumber(static_cast<float>(grey), true, true);
 }
 
-void CPdfPrinter::SetStrokeColor(COLORREF color) {
+void CPdfPageLevel::SetStrokeColor(COLORREF color) {
   if (!m_page || State().strokeColor == static_cast<int32_t>(color)) return;
   MarkColorPage(color);
   if (IsGrayOutput()) {
@@ -112,7 +112,7 @@ void CPdfPrinter::SetStrokeColor(COLORREF color) {
   State().strokeColor = static_cast<int32_t>(color);
 }
 
-void CPdfPrinter::SetFillColor(COLORREF color) {
+void CPdfPageLevel::SetFillColor(COLORREF color) {
   if (!m_page || State().fillColor == static_cast<int32_t>(color)) return;
   MarkColorPage(color);
   if (IsGrayOutput()) {
@@ -127,20 +127,20 @@ void CPdfPrinter::SetFillColor(COLORREF color) {
   State().fillColor = static_cast<int32_t>(color);
 }
 
-void CPdfPrinter::MoveTo(int32_t x, int32_t y) {
+void CPdfPageLevel::MoveTo(int32_t x, int32_t y) {
   if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "m");
 }
 
-void CPdfPrinter::LineTo(int32_t x, int32_t y) {
+void CPdfPageLevel::LineTo(int32_t x, int32_t y) {
   if (m_page) m_page->Printf("%d %d %s ", Coordinate(x), Coordinate(y), "l");
 }
 
-void CPdfPrinter::PolyLineTo(const PdfPoint* points, uint32_t count) {
+void CPdfPageLevel::PolyLineTo(const PdfPoint* points, uint32_t count) {
   if (!points) return;
   for (uint32_t i = 0; i < count; ++i) LineTo(points[i].x, points[i].y);
 }
 
-void CPdfPrinter::CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3) {
+void CPdfPageLevel::CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint& p3) {
   if (!m_page) return;
   if (p2.x == p3.x && p2.y == p3.y) {
     m_page->Printf("%d %d %d %d ", p1.x, p1.y, p3.x, p3.y);
@@ -151,12 +151,12 @@ void CPdfPrinter::CurveTo(const PdfPoint& p1, const PdfPoint& p2, const PdfPoint
   }
 }
 
-void CPdfPrinter::Rectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+void CPdfPageLevel::Rectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (m_page)
     m_page->Printf("%d %d %d %d %s ", Coordinate(x), Coordinate(y), Coordinate(width), Coordinate(height), "re");
 }
 
-void CPdfPrinter::Rectangles(const RECTL* rects, uint32_t count) {
+void CPdfPageLevel::Rectangles(const RECTL* rects, uint32_t count) {
   if (!rects) return;
   for (uint32_t i = 0; i < count; ++i) {
     // A list inside a drawing record need not be aligned: each rectangle is copied out.
@@ -171,18 +171,18 @@ void CPdfPrinter::Rectangles(const RECTL* rects, uint32_t count) {
   }
 }
 
-void CPdfPrinter::ClosePath() {
+void CPdfPageLevel::ClosePath() {
   if (m_page) m_page->Printf("%s%s", "h", "\n");
 }
 
-void CPdfPrinter::Stroke() {
+void CPdfPageLevel::Stroke() {
   if (m_page) m_page->Printf("%s%s", "S", "\n");
 }
 
-void CPdfPrinter::Fill(int rule) {
+void CPdfPageLevel::Fill(int rule) {
   if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "f" : "f*", "\n");
 }
 
-void CPdfPrinter::FillStroke(int rule) {
+void CPdfPageLevel::FillStroke(int rule) {
   if (m_page && (rule == 1 || rule == 2)) m_page->Printf("%s%s", rule == 1 ? "b" : "b*", "\n");
 }

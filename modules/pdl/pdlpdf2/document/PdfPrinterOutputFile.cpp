@@ -16,8 +16,6 @@
 namespace {
 
 constexpr size_t kPathSize = 260;
-// The pages the colour page report holds at most.
-constexpr int kMaxColorPages = 65536;
 constexpr char16_t kDefaultName[] = u"QvPdf";
 constexpr char16_t kTempPrefix[] = u"~QV";
 
@@ -74,7 +72,7 @@ int CPdfPrinter::MakeDefaultFileName() {
     CApiPrinterData* data = m_job ? m_job->GetPrinterData() : nullptr;
     const SetupData* setup = data ? data->GetSetupData() : nullptr;
     if (!setup) return 1;
-    if (m_jobFlags & kDefaultFileName) {
+    if (m_settings.jobFlags & kDefaultFileName) {
       if (!MakeDefaultOutputPath(setup)) return 1;
     } else {
       const std::u16string stored = FieldText(setup, SetupField::SecondPath);
@@ -90,7 +88,7 @@ bool CPdfPrinter::MakeDefaultOutputPath(const SetupData* setup) {
   std::u16string path = FieldText(setup, SetupField::PdfPath);
   if (path.empty() || path.back() != u'\\') path += u'\\';
   path += kDefaultName;
-  if (m_jobFlags & kDateTimeSuffix) {
+  if (m_settings.jobFlags & kDateTimeSuffix) {
     uint16_t language = ReadField(setup, SetupField::LanguageOverrideOn)
                             ? static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF)
                             : m_job->GetPrinterData()->GetUILanguage();
@@ -158,14 +156,7 @@ uint32_t CPdfPrinter::GetFileSize() const { return m_writer ? m_writer->GetByteC
 
 bool CPdfPrinter::HasFailed() const { return !m_writer || m_writer->HasFailed(); }
 
-int CPdfPrinter::GetColorPages(int* out) const {
-  const int count = m_pages ? m_pages->GetPageCount() : 0;
-  if (out) {
-    const int filled = count < kMaxColorPages ? count : kMaxColorPages;
-    for (int i = 0; i < filled; ++i) out[i] = m_colorReport && m_pages->GetPage(i)->IsColor() ? 1 : 0;
-  }
-  return count;
-}
+int CPdfPrinter::GetColorPages(int* out) const { return m_pages ? m_pages->GetColorPages(out, m_colorReport) : 0; }
 
 int CPdfPrinter::SendFileToJob() {
   if (!m_writer || m_writer->HasFailed()) return 1;

@@ -1,4 +1,4 @@
-// The resource objects of a page made by CPdfPrinter: images (shared within the page by the
+// The resource objects of a page made by CPdfPageLevel: images (shared within the page by the
 // MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
 // from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
 // when made, named in the page's resource dictionary and written at the end of the page.
@@ -147,14 +147,14 @@ void ComputeShareKey(const uint8_t digest[16], const ImageOptions& options, uint
 
 // A new entry of the page's image list under the object number given, with its digest, form
 // and mask.
-CImage* CPdfPrinter::AppendImage(uint32_t objectNumber, const uint8_t* digest, const ImageOptions& options,
+CImage* CPdfPageLevel::AppendImage(uint32_t objectNumber, const uint8_t* digest, const ImageOptions& options,
                                  uint32_t maskNumber) {
-  std::unique_ptr<CImage> made(new (std::nothrow) CImage(m_writer.get(), objectNumber));
+  std::unique_ptr<CImage> made(new (std::nothrow) CImage(Writer(), objectNumber));
   if (!made) return nullptr;
   try {
     m_images.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
-    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddImage", "out of memory for the resource list");
+    FailDocument("CPdfPrinter::AddImage", "out of memory for the resource list");
     return nullptr;
   }
   CImage* image = m_images.back().get();
@@ -165,7 +165,7 @@ CImage* CPdfPrinter::AppendImage(uint32_t objectNumber, const uint8_t* digest, c
   return image;
 }
 
-CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+CImage* CPdfPageLevel::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                               const ImageOptions& options, const uint8_t* digest, uint32_t maskNumber,
                               bool pageResource, bool rgbPixels) {
   if (!m_page) return nullptr;
@@ -186,7 +186,7 @@ CImage* CPdfPrinter::AddImage(const BITMAPINFOHEADER* header, const uint8_t* bit
   return image;
 }
 
-CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options) {
+CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options) {
   const BITMAPINFOHEADER* header = bitmap ? bitmap->GetInfoHeader() : nullptr;
   if (!m_page || !header) return nullptr;
   const uint8_t* bits = bitmap->GetBits();
@@ -209,7 +209,7 @@ CImage* CPdfPrinter::NewImage(CApiObjBitmap* bitmap, const ImageOptions* options
   return image;
 }
 
-void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
+void CPdfPageLevel::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
                                const ImageOptions* options, uint8_t digest[16]) {
   std::vector<uint8_t> input;
   if (!ImageDigestInput(header, bits, colors, options, &input)) {
@@ -243,7 +243,7 @@ void CPdfPrinter::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bi
   }
 }
 
-CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
+CImage* CPdfPageLevel::UseWrittenImage(const WrittenImage& written, const uint8_t* digest, const ImageOptions& options,
                                      uint32_t maskNumber) {
   CImage* image = AppendImage(written.objectNumber, digest, options, maskNumber);
   if (!image) return nullptr;
@@ -255,7 +255,7 @@ CImage* CPdfPrinter::UseWrittenImage(const WrittenImage& written, const uint8_t*
   return image;
 }
 
-void CPdfPrinter::NoteWrittenImage(const CImage& image) {
+void CPdfPageLevel::NoteWrittenImage(const CImage& image) {
   const uint8_t* key = image.GetShareKey();
   if (!key || image.IsWritten()) return;
   WrittenImage written{};
@@ -272,7 +272,7 @@ void CPdfPrinter::NoteWrittenImage(const CImage& image) {
 
 // A bitmap the drawing operations made (a stencil, a mask): shared within the page and with
 // later pages by its content and form alone.
-CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+CImage* CPdfPageLevel::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                                     const ImageOptions* options) {
   const ImageOptions form = options ? *options : ImageOptions{};
   if (!m_page || !header) return AddImage(header, bits, colors, form, nullptr, m_maskImageNumber, true, false);
@@ -291,7 +291,7 @@ CImage* CPdfPrinter::NewBitmapImage(const BITMAPINFOHEADER* header, const uint8_
 }
 
 // The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
-CImage* CPdfPrinter::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
+CImage* CPdfPageLevel::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
   const BITMAPINFO* dib = brush ? brush->GetPatternDib() : nullptr;
   if (!dib) return nullptr;
   ImageOptions options;
@@ -300,7 +300,7 @@ CImage* CPdfPrinter::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
                   false);
 }
 
-CImage* CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel) {
+CImage* CPdfPageLevel::PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel) {
   if (!image) return nullptr;
   const uint32_t flags = options ? options->flags : 0;
   if (flags & kImageOptionKeepAsMask) {
@@ -314,35 +314,35 @@ CImage* CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const ImageO
   return image;
 }
 
-CImage* CPdfPrinter::DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
+CImage* CPdfPageLevel::DrawImage(CApiObjBitmap* bitmap, const float* matrix, const ImageOptions* options) {
   const bool ownLevel = !(options && (options->flags & kImageOptionPlaced));
   return PlaceImage(NewImage(bitmap, options), matrix, options, ownLevel);
 }
 
-CImage* CPdfPrinter::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
+CImage* CPdfPageLevel::DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                                 const float* matrix, const ImageOptions* options) {
   return PlaceImage(NewBitmapImage(header, bits, colors, options), matrix, options, true);
 }
 
-CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
+CPattern* CPdfPageLevel::NewPattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   const LOGBRUSH* logBrush = brush ? brush->GetLogBrush() : nullptr;
   if (!m_page || !logBrush) return nullptr;
   // The numbers the pattern takes are given back when an equal pattern serves instead.
-  const uint32_t firstFree = m_lastObject;
+  const uint32_t firstFree = m_document.GetLastObjectNumber();
   const size_t imagesBefore = m_images.size();
-  std::unique_ptr<CPattern> made(new (std::nothrow) CPattern(m_writer.get(), NextObjectNumber()));
+  std::unique_ptr<CPattern> made(new (std::nothrow) CPattern(Writer(), NextObjectNumber()));
   if (!made) return nullptr;
   try {
     m_patterns.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
-    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddPattern", "out of memory for the resource list");
+    FailDocument("CPdfPrinter::AddPattern", "out of memory for the resource list");
     return nullptr;
   }
   CPattern* pattern = m_patterns.back().get();
   pattern->SetIndex(static_cast<uint32_t>(m_patterns.size()));
   pattern->MakeResources(NextObjectNumber());
   pattern->SetGrey(IsGrayOutput());
-  const float xdpi = m_xdpi ? m_xdpi : 72, ydpi = m_ydpi ? m_ydpi : 72;
+  const float xdpi = Settings().xdpi ? Settings().xdpi : 72, ydpi = Settings().ydpi ? Settings().ydpi : 72;
   const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(kPatternScale / ydpi), 0,
                            0};
   pattern->SetMatrix(matrix);
@@ -399,12 +399,12 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
     // What was made for this tile goes, and its numbers are free again: the equal pattern
     // serves.
     m_images.resize(imagesBefore);
-    m_lastObject = firstFree;
+    m_document.ReleaseObjectNumbers(firstFree);
     if (same) {
       m_patterns.pop_back();
       pattern = same;
     } else {
-      std::unique_ptr<CPattern> entry(new (std::nothrow) CPattern(m_writer.get(), written->objectNumber));
+      std::unique_ptr<CPattern> entry(new (std::nothrow) CPattern(Writer(), written->objectNumber));
       if (!entry) {
         m_patterns.pop_back();
         return nullptr;
@@ -421,7 +421,7 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
     m_page->AddResource(pattern->GetIndex(), pattern->GetObjectNumber(), kPdfResourcePattern, 0);
   }
   if (!coloured && !m_patternColorSpace) {
-    m_patternColorSpace.reset(new (std::nothrow) CColorSpace(m_writer.get(), NextObjectNumber()));
+    m_patternColorSpace.reset(new (std::nothrow) CColorSpace(Writer(), NextObjectNumber()));
     if (m_patternColorSpace)
       m_page->AddResource(m_patternColorSpace->GetIndex(), m_patternColorSpace->GetObjectNumber(),
                           kPdfResourceColorSpace, 0);
@@ -429,7 +429,7 @@ CPattern* CPdfPrinter::NewPattern(CApiObjBrush* brush, bool coloured, bool brush
   return pattern;
 }
 
-CPattern* CPdfPrinter::FindSamePattern(const uint8_t key[16], const WrittenPattern** written) {
+CPattern* CPdfPageLevel::FindSamePattern(const uint8_t key[16], const WrittenPattern** written) {
   *written = nullptr;
   for (size_t i = 0; i + 1 < m_patterns.size(); ++i) {
     const uint8_t* other = m_patterns[i]->GetShareKey();
@@ -440,7 +440,7 @@ CPattern* CPdfPrinter::FindSamePattern(const uint8_t key[16], const WrittenPatte
   return nullptr;
 }
 
-void CPdfPrinter::NoteWrittenPattern(const CPattern& pattern) {
+void CPdfPageLevel::NoteWrittenPattern(const CPattern& pattern) {
   const uint8_t* key = pattern.GetShareKey();
   if (!key || pattern.IsWritten()) return;
   WrittenPattern written{};
@@ -453,7 +453,7 @@ void CPdfPrinter::NoteWrittenPattern(const CPattern& pattern) {
   }
 }
 
-CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
+CPattern* CPdfPageLevel::UsePattern(CApiObjBrush* brush, bool coloured, bool brushImage) {
   CPattern* pattern = NewPattern(brush, coloured, brushImage);
   if (!pattern) return nullptr;
   if (coloured || !m_patternColorSpace) {
@@ -471,7 +471,7 @@ CPattern* CPdfPrinter::UsePattern(CApiObjBrush* brush, bool coloured, bool brush
   return pattern;
 }
 
-CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params, bool shared) {
+CExtGState* CPdfPageLevel::NewExtGState(const PdfExtGStateParams& params, bool shared) {
   if (!m_page) return nullptr;
   Md5Context md5;
   Md5Init(&md5);
@@ -489,11 +489,11 @@ CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params, bool sha
   try {
     m_extGStates.push_back(std::move(made));
   } catch (const std::bad_alloc&) {
-    if (m_writer) m_writer->SetFailed("CPdfPrinter::AddExtGState", "out of memory for the resource list");
+    FailDocument("CPdfPrinter::AddExtGState", "out of memory for the resource list");
     return nullptr;
   }
   CExtGState* state = m_extGStates.back().get();
-  state->SetWriter(m_writer.get());
+  state->SetWriter(Writer());
   state->SetObjectNumber(NextObjectNumber());
   state->SetIndex(static_cast<uint32_t>(m_extGStates.size()));
   if (shared) state->SetKey(digest);
@@ -503,19 +503,19 @@ CExtGState* CPdfPrinter::NewExtGState(const PdfExtGStateParams& params, bool sha
   return state;
 }
 
-CExtGState* CPdfPrinter::UseExtGState(const PdfExtGStateParams& params) {
+CExtGState* CPdfPageLevel::UseExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params);
   if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
   return state;
 }
 
-CExtGState* CPdfPrinter::UseOwnExtGState(const PdfExtGStateParams& params) {
+CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params, false);
   if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
   return state;
 }
 
-uint32_t CPdfPrinter::GetContentLength() const {
+uint32_t CPdfPageLevel::GetContentLength() const {
   const CContent* content = m_page ? m_page->GetContent() : nullptr;
   return content ? content->GetLength() : 0;
 }

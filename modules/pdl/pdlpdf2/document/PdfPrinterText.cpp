@@ -1,4 +1,4 @@
-// Text objects of CPdfPrinter: BT/ET, the font selection with one CFont per font-cache id,
+// Text objects of CPdfPageLevel: BT/ET, the font selection with one CFont per font-cache id,
 // the used-code sets, the text matrix and the glyph and literal text operators. Also the font
 // identity of the printer resource cache (HashFont, IsSameFont) and its other slots, which
 // PDF output does not use.
@@ -79,7 +79,7 @@ uint32_t Bit(uint32_t value, int n) { return (value >> n) & 1; }
 
 }  // namespace
 
-int CPdfPrinter::BeginText() {
+int CPdfPageLevel::BeginText() {
   if (!m_page) return 0;
   PdfGraphicsState& state = State();
   if (state.flags & PdfGraphicsState::kTextOpen) return 1;
@@ -88,7 +88,7 @@ int CPdfPrinter::BeginText() {
   return 0;
 }
 
-int CPdfPrinter::EndText() {
+int CPdfPageLevel::EndText() {
   if (!m_page || m_states.empty()) return 1;
   PdfGraphicsState& state = State();
   if (!(state.flags & PdfGraphicsState::kTextOpen)) return 1;
@@ -98,13 +98,13 @@ int CPdfPrinter::EndText() {
   return 0;
 }
 
-CFont* CPdfPrinter::CurrentFont() const {
+CFont* CPdfPageLevel::CurrentFont() const {
   const CFontCacheEntry* entry = GetSelectedFont();
   if (!entry || entry->GetDownloadId() >= m_fonts.size()) return nullptr;
   return m_fonts[entry->GetDownloadId()].get();
 }
 
-CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
+CFont* CPdfPageLevel::SelectFont(CApiObjFont* font) {
   const FontInfo* info = font ? font->GetFontInfo() : nullptr;
   if (!m_page || !info) return nullptr;
   CFontCacheEntry* entry = FindOrAddFont(font);
@@ -114,8 +114,8 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
   if (id == m_fonts.size()) {
     std::unique_ptr<CFont> made(new (std::nothrow) CFont());
     if (!made) return nullptr;
-    made->SetWriter(m_writer.get());
-    made->SetVersion(m_version);
+    made->SetWriter(Writer());
+    made->SetVersion(Settings().version);
     made->SetCacheEntry(entry);
     made->SetResourceNumber(static_cast<int32_t>(id + 1));
     // A device font has no program the document could carry: a standard font of the reader
@@ -135,7 +135,7 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
     try {
       m_fonts.push_back(std::move(made));
     } catch (const std::bad_alloc&) {
-      if (m_writer) m_writer->SetFailed("CPdfPrinter::SelectFont", "out of memory for the font list");
+      FailDocument("CPdfPrinter::SelectFont", "out of memory for the font list");
       return nullptr;
     }
   }
@@ -155,7 +155,7 @@ CFont* CPdfPrinter::SelectFont(CApiObjFont* font) {
   return pdfFont;
 }
 
-void CPdfPrinter::AddGlyphs(const WCHAR* codes, int32_t count) {
+void CPdfPageLevel::AddGlyphs(const WCHAR* codes, int32_t count) {
   CFontCacheEntry* entry = GetSelectedFont();
   if (count < 0 || !codes || !entry) return;
   CFont* pdfFont = entry->IsDeviceFont() ? nullptr : CurrentFont();
@@ -166,7 +166,7 @@ void CPdfPrinter::AddGlyphs(const WCHAR* codes, int32_t count) {
   }
 }
 
-void CPdfPrinter::SetTextMatrix(const float m[6]) {
+void CPdfPageLevel::SetTextMatrix(const float m[6]) {
   if (!m_page || !m) return;
   PdfGraphicsState& state = State();
   for (int i = 0; i < 6; ++i) {
@@ -176,13 +176,13 @@ void CPdfPrinter::SetTextMatrix(const float m[6]) {
   m_page->Printf("%s%s", "Tm", "\n");
 }
 
-void CPdfPrinter::SetTextRenderMode(uint32_t mode) {
+void CPdfPageLevel::SetTextRenderMode(uint32_t mode) {
   if (!m_page || State().textRenderMode == mode) return;
   State().textRenderMode = mode;
   m_page->Printf("%u %s%s", mode, "Tr", "\n");
 }
 
-void CPdfPrinter::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
+void CPdfPageLevel::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, uint32_t count) {
   // Without a font selected in the text object a "Tj" would be an error in the content.
   if (!m_page || !codes || !positions || State().fontId < 0) return;
   const float* m = State().textMatrix;
@@ -200,7 +200,7 @@ void CPdfPrinter::ShowGlyphs(const uint16_t* codes, const PdfPoint* positions, u
   }
 }
 
-void CPdfPrinter::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) {
+void CPdfPageLevel::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) {
   if (!m_page || !text || !positions || State().fontId < 0) return;
   const float* m = State().textMatrix;
   const double det = static_cast<double>(m[0]) * m[3] - static_cast<double>(m[1]) * m[2];
@@ -226,14 +226,14 @@ void CPdfPrinter::ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions,
 // The text goes out as one literal string whatever its length, in the code page of the simple
 // font's WinAnsiEncoding: the drawing operations send only texts whose units lie in 32-255,
 // which are the font's codes themselves.
-void CPdfPrinter::ShowText(const WCHAR* text, uint32_t count) {
+void CPdfPageLevel::ShowText(const WCHAR* text, uint32_t count) {
   if (!m_page || !text || count == 0 || State().fontId < 0) return;
   std::string bytes;
   try {
     bytes.resize(count);
   } catch (const std::bad_alloc&) {
     // The text would be missing from the page: the document fails instead.
-    if (m_writer) m_writer->SetFailed("CPdfPrinter::ShowText", "out of memory for the text's bytes");
+    FailDocument("CPdfPrinter::ShowText", "out of memory for the text's bytes");
     return;
   }
   for (uint32_t i = 0; i < count; ++i) {
@@ -248,12 +248,12 @@ void CPdfPrinter::ShowText(const WCHAR* text, uint32_t count) {
   m_page->Printf("%s%s", "Tj", "\n");
 }
 
-const char* CPdfPrinter::GetFontStyleName() const {
+const char* CPdfPageLevel::GetFontStyleName() const {
   const CFont* font = CurrentFont();
   return font ? font->GetFontFacts().styleName : nullptr;
 }
 
-uint32_t CPdfPrinter::HashFont(CApiObjFont* font) {
+uint32_t CPdfPageLevel::HashFont(CApiObjFont* font) {
   const FontInfo* info = font ? font->GetFontInfo() : nullptr;
   if (!info) return 0;
   const uint32_t flags = info->flags;
@@ -273,7 +273,7 @@ uint32_t CPdfPrinter::HashFont(CApiObjFont* font) {
 }
 
 // Font realisation bits and the cache entry bits the cache copied them to.
-int CPdfPrinter::IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) {
+int CPdfPageLevel::IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiObjFont* font) {
   const FontInfo* info = font ? font->GetFontInfo() : nullptr;
   if (!cached || !info || cached->GetHash() != hash) return 0;
   const bool device = (info->flags & kFlagDevice) != 0;
@@ -302,10 +302,10 @@ int CPdfPrinter::IsSameFont(const CFontCacheEntry* cached, uint32_t hash, CApiOb
   return cached->size == info->pointSize ? 1 : 0;
 }
 
-int CPdfPrinter::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
+int CPdfPageLevel::IsSamePattern(const CPatternCacheEntry*, const CPatternCacheEntry*) { return 0; }
 
-void CPdfPrinter::ReleaseFont(CFontCacheEntry*) {}
+void CPdfPageLevel::ReleaseFont(CFontCacheEntry*) {}
 
-uint32_t CPdfPrinter::HashPattern(const CPatternCacheEntry*) { return 0; }
+uint32_t CPdfPageLevel::HashPattern(const CPatternCacheEntry*) { return 0; }
 
-int CPdfPrinter::TouchPattern(CPatternCacheEntry*) { return 0; }
+int CPdfPageLevel::TouchPattern(CPatternCacheEntry*) { return 0; }

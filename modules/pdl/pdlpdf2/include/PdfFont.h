@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "FontDescriptor.h"
+#include "PdfDocumentFonts.h"
 #include "PdfObject.h"
 
 class CApiFontManager;
@@ -69,7 +70,7 @@ struct FontFacts {
   uint32_t isFixedPitch;
 };
 
-class CFont : public CPdfObject {
+class CFont : public CPdfObject, public CApiPdfDocumentFont {
  public:
   CFont();
   ~CFont() override;
@@ -83,11 +84,11 @@ class CFont : public CPdfObject {
   void SetDescriptorNumber(uint32_t number);
   void SetCidFontNumber(uint32_t number);
   void SetToUnicodeNumber(uint32_t number);
-  void SetFontFileNumber(uint32_t number);
-  uint32_t GetDescriptorNumber() const;
-  uint32_t GetFontFileNumber() const;
-  uint32_t GetCidFontNumber() const;
-  uint32_t GetToUnicodeNumber() const;
+  void SetFontFileNumber(uint32_t number) override;
+  uint32_t GetDescriptorNumber() const override;
+  uint32_t GetFontFileNumber() const override;
+  uint32_t GetCidFontNumber() const override;
+  uint32_t GetToUnicodeNumber() const override;
 
   // Realises the font, reads its tables, fills the descriptor values and chooses the form and
   // program kind. False when the font cannot be read (the values read so far are kept).
@@ -95,27 +96,27 @@ class CFont : public CPdfObject {
   // else a font flagged kInfoOutlines as TrueType.
   bool LoadFontInfo(const FontInfo* font);
   // True for the composite form (Type0 with a CID font and a ToUnicode map).
-  bool IsComposite() const;
+  bool IsComposite() const override;
   // Makes the font one of the reader's standard fonts by name (Type1, WinAnsiEncoding, no
   // descriptor or program): the stand-in for a printer's device font, whose program the
   // document cannot carry. Only WriteBody is called for it.
   void UseStandardFont(const char* baseName);
-  bool IsStandardFont() const;
+  bool IsStandardFont() const override;
   void AddGlyph(uint16_t code);
   void SetSubset(bool subset);
   const FontFacts& GetFontFacts() const;
   // Subset prefix ("QV", four capitals, "+"), CID list and font program. False when the font
   // cannot be realised; the objects can still be written (without a program).
-  bool PrepareEmbedding();
+  bool PrepareEmbedding() override;
 
   // Each answers the object's file offset, 0 when there is nothing to write. A reference to a
   // companion that will not be written is left out (no /ToUnicode without used glyphs, no
   // program reference without program bytes).
   uint32_t WriteBody() override;
-  uint32_t WriteDescriptor();
-  uint32_t WriteFontFile();
-  uint32_t WriteCidFont();
-  uint32_t WriteToUnicode();
+  uint32_t WriteDescriptor() override;
+  uint32_t WriteFontFile() override;
+  uint32_t WriteCidFont() override;
+  uint32_t WriteToUnicode() override;
 
  private:
   struct Impl;

@@ -208,6 +208,10 @@ class CPdfPageList {
   CPage* GetPage(int index) const { return m_pages.GetAt(index); }
   int GetLeafCount() const { return m_leaves.GetCount(); }
   CPageTree* GetLeaf(int index) const { return m_leaves.GetAt(index); }
+  // The colour report: one int per page (1 for a page marked colour when colour is reported,
+  // else 0; at most kMaxColorPages) into out when given. Answers the number of pages.
+  static constexpr int kMaxColorPages = 65536;
+  int GetColorPages(int* out, bool colorReport) const;
 
   // Writes the catalog, the root and every level of nodes down to the leaves, the root with
   // the document's media box (in points). Answers the catalog's number, 0 on failure.

@@ -65,6 +65,15 @@ bool CPdfPageList::WriteObject(CPdfObject* object) {
   return !m_writer->HasFailed();
 }
 
+int CPdfPageList::GetColorPages(int* out, bool colorReport) const {
+  const int count = GetPageCount();
+  if (out) {
+    const int filled = count < kMaxColorPages ? count : kMaxColorPages;
+    for (int i = 0; i < filled; ++i) out[i] = colorReport && GetPage(i)->IsColor() ? 1 : 0;
+  }
+  return count;
+}
+
 uint32_t CPdfPageList::WriteTree(uint32_t width, uint32_t height) {
   std::vector<CPageTree*> leaves;
   for (int i = 0; i < m_leaves.GetCount(); ++i) leaves.push_back(m_leaves.GetAt(i));

@@ -1,6 +1,7 @@
 // Doubles for the page writer's tests: the printer data's page queries, a job with its sheet
 // flags and orientation hand-over, a font realisation, a bitmap and a pattern brush; and
-// PageWriter, a CPdfPrinter on an open document whose content and file bytes a test reads.
+// PageWriter, the page level on an open document of its own (PageDocument) whose content and
+// file bytes a test reads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "CaptureJob.h"
+#include "PageDocument.h"
+#include "PdfPageLevel.h"
 #include "PdfPageTree.h"
-#include "PdfPrinter.h"
-#include "PrinterDocumentStub.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiObjBitmap.h"
@@ -175,17 +176,14 @@ class PatternBrush : public CApiObjBrush {
   std::vector<uint8_t> dib;
 };
 
-// A CPdfPrinter on an open document of the job above.
+// The page level on an open document of the job above.
 class PageWriter {
  public:
-  explicit PageWriter(uint32_t jobFlags = 0, uint16_t dpi = 600, bool colorReport = true) {
+  explicit PageWriter(uint32_t jobFlags = 0, uint16_t dpi = 600, bool colorReport = true)
+      : document(jobFlags, dpi, colorReport) {
     job.printerData = &data;
-    stubDocument = StubDocument{};
-    stubDocument.colorReport = colorReport;
-    stubDocument.jobFlags = jobFlags;
-    stubDocument.xdpi = stubDocument.ydpi = dpi;
-    printer.SetJob(&job);
-    EXPECT_EQ(0, printer.OpenOutput());
+    document.SetJob(&job);
+    EXPECT_EQ(0, document.OpenOutput());
   }
   // BeginPage, SetPageMatrix and the first drawing's OpenPageContent.
   void StartPage() {
@@ -208,13 +206,14 @@ class PageWriter {
   }
   // Ends the document; the file's bytes.
   std::string Finish() {
-    EXPECT_EQ(0, printer.FinishDocument());
+    EXPECT_EQ(0, document.FinishDocument());
     return job.bytes;
   }
 
   PageData data;
   PageJob job;
-  CPdfPrinter printer;
+  PageDocument document;
+  CPdfPageLevel& printer = document.page;
 };
 
 }  // namespace pdfpagetest

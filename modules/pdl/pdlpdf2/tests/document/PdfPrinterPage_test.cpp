@@ -1,4 +1,4 @@
-// The page level of CPdfPrinter: the exact content text of its operators and the state that
+// The page level of the PDF writer: the exact content text of its operators and the state that
 // keeps unchanged settings out of the stream, the resources it makes and shares, the page
 // tree leaves, and whole documents read back by qpdf and Ghostscript.
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include "ImageDocument.h"
 #include "PageDoubles.h"
 #include "PdfImage.h"
+#include "PdfPageLevel.h"
 #include "PdfPageTree.h"
-#include "PdfPrinter.h"
 #include "PdfTools.h"
 
 namespace pdfpagetest {
@@ -99,7 +99,7 @@ TEST(PdfPageBase, PageWithoutDrawingHasNoContent) {
 
 struct OperatorCase {
   const char* name;
-  std::function<void(CPdfPrinter&)> draw;
+  std::function<void(CPdfPageLevel&)> draw;
   const char* written;
 };
 
@@ -114,30 +114,30 @@ void CheckOperators(const std::vector<OperatorCase>& cases, uint32_t jobFlags = 
 
 TEST(PdfPageOperators, ColoursInTheirNumberForms) {
   CheckOperators({
-      {"stroke red", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "1 0 0 RG\n"},
-      {"fill red", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 0, 0)); }, "1 0 0 rg\n"},
-      {"stroke grey", [](CPdfPrinter& p) { p.SetStrokeColor(0x808080); }, "0.50 0.50 0.50 RG\n"},
-      {"fill grey", [](CPdfPrinter& p) { p.SetFillColor(0x808080); }, "0.501 0.501 0.501 rg\n"},
-      {"fill black", [](CPdfPrinter& p) { p.SetFillColor(0); }, "0 0 0 rg\n"},
+      {"stroke red", [](CPdfPageLevel& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "1 0 0 RG\n"},
+      {"fill red", [](CPdfPageLevel& p) { p.SetFillColor(RGB(255, 0, 0)); }, "1 0 0 rg\n"},
+      {"stroke grey", [](CPdfPageLevel& p) { p.SetStrokeColor(0x808080); }, "0.50 0.50 0.50 RG\n"},
+      {"fill grey", [](CPdfPageLevel& p) { p.SetFillColor(0x808080); }, "0.501 0.501 0.501 rg\n"},
+      {"fill black", [](CPdfPageLevel& p) { p.SetFillColor(0); }, "0 0 0 rg\n"},
   });
 }
 
 TEST(PdfPageOperators, GreyOutputWritesOneLevel) {
   CheckOperators(
       {
-          {"red", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 0, 0)); }, "0.3 g\n"},
-          {"white", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 255, 255)); }, "1 g\n"},
-          {"stroke red", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "0.3 G\n"},
-          {"stroke white", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 255, 255)); }, "1 G\n"},
+          {"red", [](CPdfPageLevel& p) { p.SetFillColor(RGB(255, 0, 0)); }, "0.3 g\n"},
+          {"white", [](CPdfPageLevel& p) { p.SetFillColor(RGB(255, 255, 255)); }, "1 g\n"},
+          {"stroke red", [](CPdfPageLevel& p) { p.SetStrokeColor(RGB(255, 0, 0)); }, "0.3 G\n"},
+          {"stroke white", [](CPdfPageLevel& p) { p.SetStrokeColor(RGB(255, 255, 255)); }, "1 G\n"},
       },
-      CPdfPrinter::kGrayOutput);
+      CApiPdfDocumentWriter::kGrayOutput);
 }
 
 TEST(PdfPageOperators, UnchangedStateIsWrittenOncePerLevel) {
   const float m[6] = {1, 0, 0, 1, 5, 5};
   CheckOperators({
       {"fill twice, again after q, not after Q",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          p.SetFillColor(RGB(255, 0, 0));
          p.SetFillColor(RGB(255, 0, 0));
          p.SaveState();
@@ -146,10 +146,10 @@ TEST(PdfPageOperators, UnchangedStateIsWrittenOncePerLevel) {
          p.SetFillColor(RGB(255, 0, 0));
        },
        "1 0 0 rg\nq\n1 0 0 rg\nQ\n"},
-      {"stroke colour twice", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(0, 0, 255)); p.SetStrokeColor(RGB(0, 0, 255)); },
+      {"stroke colour twice", [](CPdfPageLevel& p) { p.SetStrokeColor(RGB(0, 0, 255)); p.SetStrokeColor(RGB(0, 0, 255)); },
        "0 0 1 RG\n"},
       {"line style",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          p.SetLineCap(1);
          p.SetLineCap(1);
          p.SetLineJoin(2);
@@ -163,50 +163,50 @@ TEST(PdfPageOperators, UnchangedStateIsWrittenOncePerLevel) {
        },
        "1 J \n2 j \n3 w \n[75 50] 0 d \n[75 50] 4 d \n[] 0 d \n"},
       {"matrix twice",
-       [&m](CPdfPrinter& p) {
+       [&m](CPdfPageLevel& p) {
          p.ConcatMatrix(m);
          p.ConcatMatrix(m);
        },
        "1 0 0 1 5 5 cm\n"},
       {"three-decimal form",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          const float small[6] = {0.0005f, 0, 0, -0.5f, 1234.5f, -0.0049f};
          p.ConcatMatrix(small);
        },
        "0 0 0 -0.5 1234.5 -0.004 cm\n"},
-      {"render mode", [](CPdfPrinter& p) { p.SetTextRenderMode(0); p.SetTextRenderMode(2); p.SetTextRenderMode(2); },
+      {"render mode", [](CPdfPageLevel& p) { p.SetTextRenderMode(0); p.SetTextRenderMode(2); p.SetTextRenderMode(2); },
        "2 Tr\n"},
-      {"restore without a level", [](CPdfPrinter& p) { p.RestoreState(); }, ""},
+      {"restore without a level", [](CPdfPageLevel& p) { p.RestoreState(); }, ""},
   });
 }
 
 TEST(PdfPageOperators, PathsAndPainting) {
   CheckOperators({
       {"line and stroke",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          p.MoveTo(10, 20);
          p.LineTo(30, 40);
          p.Stroke();
        },
        "10 20 m 30 40 l S\n"},
-      {"coordinates cut to 16 bits", [](CPdfPrinter& p) { p.MoveTo(70000, -1); }, "4464 -1 m "},
+      {"coordinates cut to 16 bits", [](CPdfPageLevel& p) { p.MoveTo(70000, -1); }, "4464 -1 m "},
       {"polyline",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          const PdfPoint points[] = {{1, 2}, {3, 4}};
          p.PolyLineTo(points, 2);
          p.ClosePath();
        },
        "1 2 l 3 4 l h\n"},
-      {"curve with y", [](CPdfPrinter& p) { p.CurveTo({1, 2}, {5, 6}, {5, 6}); }, "1 2 5 6 y\n"},
-      {"curve with c", [](CPdfPrinter& p) { p.CurveTo({1, 2}, {3, 4}, {5, 6}); }, "1 2 3 4 5 6 c\n"},
+      {"curve with y", [](CPdfPageLevel& p) { p.CurveTo({1, 2}, {5, 6}, {5, 6}); }, "1 2 5 6 y\n"},
+      {"curve with c", [](CPdfPageLevel& p) { p.CurveTo({1, 2}, {3, 4}, {5, 6}); }, "1 2 3 4 5 6 c\n"},
       {"flat and thin rectangles",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          const RECTL rects[] = {{10, 20, 30, 20}, {10, 20, 10, 40}, {0, 40000, 5, 40010}};
          p.Rectangles(rects, 3);
        },
        "10 20 20 1 re 10 20 1 20 re 0 32767 5 0 re "},
       {"fill rules",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          p.Fill(1);
          p.Fill(2);
          p.Fill(3);
@@ -216,7 +216,7 @@ TEST(PdfPageOperators, PathsAndPainting) {
        },
        "f\nf*\nb\nb*\n"},
       {"clips",
-       [](CPdfPrinter& p) {
+       [](CPdfPageLevel& p) {
          p.SaveState();
          p.Rectangle(0, 0, 5, 5);
          p.ClipPath(true);
@@ -377,7 +377,8 @@ TEST(PdfPageText, DeviceFontTextIsShownInAStandardFontStandingInForIt) {
 }
 
 TEST(PdfPageText, FontHashFollowsItsBitRules) {
-  CPdfPrinter p;  // the slots only; no document
+  PageDocument document;  // the slots only; no document is started
+  CPdfPageLevel& p = document.page;
   TestFont device(u"Ignored", u"Ignored", 10, kFontInfoDevice);
   device.info.deviceFace = 3;
   EXPECT_EQ((3u ^ 6000u) ^ 286327841u, p.HashFont(&device));
@@ -391,7 +392,7 @@ TEST(PdfPageText, FontHashFollowsItsBitRules) {
 // Text through the font objects and the page writer together: single-byte text in the
 // simple form, glyph-index text in an embedded subset, both extracted again.
 TEST(PdfPageText, TextOfBothFormsExtracts) {
-  PageWriter w(CPdfPrinter::kCompress);
+  PageWriter w(CApiPdfDocumentWriter::kCompress);
   TestFont simple, glyphs(u"DejaVu Sans", u"Book", 24, kFontInfoTrueType | kFontInfoGlyphIndexText);
   const float tm[6] = {200, 0, 0, -200, 600, 1200};
   w.StartPage();
@@ -683,7 +684,7 @@ TEST(PdfPageTree, UnendedPagesAreEndedWhole) {
 
 TEST(PdfPageColor, ColourPagesAreCounted) {
   for (bool report : {true, false}) {
-    PageWriter w(CPdfPrinter::kColorCounting, 600, report);
+    PageWriter w(CApiPdfDocumentWriter::kColorCounting, 600, report);
     const COLORREF fills[] = {RGB(255, 0, 0), 0x808080, 0};
     for (COLORREF fill : fills) {
       w.StartPage();
@@ -698,8 +699,8 @@ TEST(PdfPageColor, ColourPagesAreCounted) {
     w.printer.DrawImage(&colour, nullptr, nullptr);
     w.printer.EndPage();
     int pages[6] = {9, 9, 9, 9, 9, 9};
-    EXPECT_EQ(5, w.printer.GetColorPages(nullptr));
-    EXPECT_EQ(5, w.printer.GetColorPages(pages));
+    EXPECT_EQ(5, w.document.GetColorPages(nullptr));
+    EXPECT_EQ(5, w.document.GetColorPages(pages));
     const std::vector<int> expected = report ? std::vector<int>{1, 0, 0, 0, 1} : std::vector<int>{0, 0, 0, 0, 0};
     EXPECT_EQ(expected, std::vector<int>(pages, pages + 5)) << report;
     EXPECT_EQ(9, pages[5]);
@@ -709,7 +710,7 @@ TEST(PdfPageColor, ColourPagesAreCounted) {
 // --- Whole documents ------------------------------------------------------------------------
 
 TEST(PdfPageDocument, DrawingOfEveryKindReadsBack) {
-  for (uint32_t flags : {0u, CPdfPrinter::kCompress | CPdfPrinter::kGrayOutput}) {
+  for (uint32_t flags : {0u, CApiPdfDocumentWriter::kCompress | CApiPdfDocumentWriter::kGrayOutput}) {
     PageWriter w(flags);
     TestFont font;
     TestBitmap bitmap(16, 16, 24, 0x30);
@@ -749,7 +750,7 @@ TEST(PdfPageDocument, DrawingOfEveryKindReadsBack) {
     }
     const std::string file = w.Finish();
     EXPECT_TRUE(ReadersAccept("every-kind-" + std::to_string(flags) + ".pdf", file)) << flags;
-    if (flags & CPdfPrinter::kCompress) {
+    if (flags & CApiPdfDocumentWriter::kCompress) {
       EXPECT_NE(std::string::npos, file.find("/FlateDecode"));
     }
   }

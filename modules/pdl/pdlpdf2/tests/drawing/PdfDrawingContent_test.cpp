@@ -78,7 +78,7 @@ class PdfDrawingContent : public ::testing::Test {
   }
 
   PageWriter w;
-  CPdlPdf pdl{w.printer, w.printer};
+  CPdlPdf pdl{w.document, w.printer};
 };
 
 TEST_F(PdfDrawingContent, XorAndXorPathFillsBecomeAClipAndAFillInside) {
