@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "HostError.h"
 #include "JobPrompt.h"
 #include "PclXlMachine.h"
 #include "PjlLineChecker.h"
@@ -93,13 +95,24 @@ class PromptsToThePrinter : public ::testing::Test {
     CJobPrompt runner;
     return prompt(runner, &pd, &info);
   }
-  // Prints the sample document and answers the PJL job header that reached the port.
-  std::string PrintAndReadHeader() {
+  // Prints the sample document; with the document events, the user-interface library runs the
+  // prompts at StartDoc as the printing system has it do.
+  printhost::PrintResult Print(bool documentEvents) {
     printhost::PrintOptions options;
     options.printer = u"Office";
-    const printhost::PrintResult result = printhost::PrintDocument(
+    options.documentEvents = documentEvents;
+    return printhost::PrintDocument(
         [](const GDIINFO& gdi, ULONG fonts) { return printhost::SampleDocument(gdi, fonts, 1); }, options);
+  }
+  // Prints the sample document and answers the PJL job header that reached the port.
+  std::string PrintAndReadHeader(bool documentEvents = false) {
+    const printhost::PrintResult result = Print(documentEvents);
     EXPECT_EQ(result.pages, 1u);
+    if (documentEvents) {
+      const std::pair<int, int> startDoc{DOCUMENTEVENT_STARTDOC, 1};
+      EXPECT_NE(std::find(result.documentEvents.begin(), result.documentEvents.end(), startDoc),
+                result.documentEvents.end());
+    }
     const std::string job = zotest::ReadHostFile(dir_ + "/root/out/job.prn");
     const size_t enter = job.find("@PJL ENTER LANGUAGE");
     EXPECT_NE(enter, std::string::npos);
@@ -130,6 +143,44 @@ TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
   EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
+}
+
+// The whole print as the printing system runs it: the document event at StartDoc shows the
+// job-accounting prompt before the rendering library starts the job; a cancel there stops the
+// document with ERROR_PRINT_CANCELLED before anything reaches the port.
+TEST_F(PromptsToThePrinter, TheDocumentEventsAskAtStartDocAndACancelPrintsNothing) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::JobAccounting);
+    WriteField(s, SetupField::AccountFixedCode, 0);
+    std::memcpy(FieldText(s, SetupField::AccountCode), "0000", 5);
+  });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  const std::string header = PrintAndReadHeader(true);
+  EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
+  EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
+
+  fs::remove(dir_ + "/root/out/job.prn");
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  try {
+    (void)Print(true);
+    ADD_FAILURE() << "a cancelled prompt printed the document";
+  } catch (const printhost::HostError& e) {
+    EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn")) << "nothing reached the port";
+  EXPECT_FALSE(UserValueExists(u"QvManageCode"));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &printer, nullptr));
+  DWORD needed = 0, jobs = 0;
+  EnumJobsW(printer, 0, 16, 1, nullptr, 0, &needed, &jobs);
+  EXPECT_EQ(jobs, 0u) << "the spooler keeps no job of the cancelled document";
+  ClosePrinter(printer);
 }
 
 TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAfterIt) {
