@@ -1,11 +1,14 @@
 // Entry point of the user-interface library: the process-wide objects by reason.
 #include <windows.h>
 
+#include "JobPrompt.h"
 #include "LibraryAttach.h"
 
 extern "C" DRVEXPORT BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
+      // The document events run the print-time prompts of this library at StartDoc.
+      jobprompt::InstallPromptHooks();
       return LibraryProcessAttach(hModule);
     case DLL_THREAD_DETACH:
       LibraryThreadDetach();

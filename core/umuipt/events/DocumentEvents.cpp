@@ -180,7 +180,7 @@ int StartDoc(HANDLE printer, HDC hdc, PVOID pvIn) {
       SetLastError(ERROR_PRINT_CANCELLED);
       return DOCUMENTEVENT_FAILURE;
     }
-    // The printer chooser belongs to the print-time prompts, which are not part of this library.
+    // The universal driver's printer chooser is not built: the document goes on to the prompts.
   }
   BYTE* settings = reinterpret_cast<BYTE*>(pd->GetDriverSettings());
   const std::string process = ProcessFile();

@@ -17,8 +17,9 @@ namespace docevents {
 // Answer of a print-time prompt.
 enum class PromptAnswer { kDone, kCancelled };
 
-// The print-time prompts STARTDOC runs, in this order. The library of the prompts installs
-// them; a prompt that is not installed counts as done without asking.
+// The print-time prompts STARTDOC runs, in this order. The library installs its prompt
+// runner's prompts when it is loaded (jobprompt::InstallPromptHooks); a prompt that is not
+// installed (a test that links the handler alone) counts as done without asking.
 struct PromptHooks {
   PromptAnswer (*userLogin)(CPrinterData*, const DOCINFOW*) = nullptr;
   PromptAnswer (*userBox)(CPrinterData*, const DOCINFOW*) = nullptr;

@@ -35,6 +35,7 @@
 
 class CApiPrinterData;
 class CApiQvPolicyMgrDlg;
+class CPrinterData;
 struct _DOCINFOW;  // win/gdi.h
 
 namespace jobprompt {
@@ -93,6 +94,10 @@ struct LoginFields {
 };
 LoginFields LoginFieldsOf(const ModelRecord* model);
 
+// Hands the document-event handler the prompts it runs at StartDoc, each on a CJobPrompt of
+// its own; an answer of 2 cancels the document there.
+void InstallPromptHooks();
+
 }  // namespace jobprompt
 
 namespace pdfname {
@@ -126,6 +131,9 @@ class CJobPrompt {
   unsigned PromptManageCode(HANDLE printer, CApiPrinterData* data, char* codeBuffer);
   // Save as PDF: the file chosen or the fixed output folder checked. 1 go on, 2 cancel.
   int PromptSavePdf(CApiPrinterData* data, const _DOCINFOW* docInfo);
+  // The virtual mailbox the job goes to, picked in the selection dialog. 0 without a dialog
+  // (no settings, or a PDL without mailboxes), else the dialog's result (1 OK, 2 Cancel).
+  int PromptVirtualMailbox(CPrinterData* data);
   // The printer picture before an envelope job. 1 or 0 go on, 2 cancel.
   int ShowPrinter3D(CApiPrinterData* data, const _DOCINFOW* docInfo);
   static bool IsUniversalDriver(CApiPrinterData* data);

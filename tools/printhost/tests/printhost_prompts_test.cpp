@@ -2,8 +2,10 @@
 // prompt runner asks the user as the document-event handler has it do (the user types a code
 // or a login, picks a user box, or cancels), then the document prints through the rendering
 // library, the main feature set and the PCL XL module into a file port, and the PJL job
-// header that reaches the port carries what the user gave, checked line by line. A cancelled
-// prompt prints nothing and leaves no one-shot value behind.
+// header that reaches the port carries what the user gave, checked line by line. With the
+// document events the user-interface library runs the prompts itself at StartDoc, as the
+// printing system has it do. A cancelled prompt prints nothing and leaves no one-shot value
+// behind.
 //
 // The printer's model is the sample M420DN with the job-manager code line of its job header
 // switched on (a model description written by the test and compiled with zomodelgen).
@@ -11,6 +13,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,7 +22,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "HostError.h"
 #include "JobPrompt.h"
 #include "PclXlMachine.h"
 #include "PjlLineChecker.h"
@@ -30,6 +35,7 @@
 #include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
 #include "zotest.h"
@@ -51,6 +57,19 @@ bool UserValueExists(const char16_t* name) {
   const bool found = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
   RegCloseKey(key);
   return found;
+}
+
+std::vector<uint8_t> UserValue(const char16_t* name) {
+  HKEY key = nullptr;
+  std::vector<uint8_t> bytes;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kPromptKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return bytes;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    bytes.resize(size);
+    if (RegQueryValueExW(key, name, nullptr, nullptr, bytes.data(), &size) != ERROR_SUCCESS) bytes.clear();
+  }
+  RegCloseKey(key);
+  return bytes;
 }
 
 class PromptsToThePrinter : public ::testing::Test {
@@ -93,13 +112,25 @@ class PromptsToThePrinter : public ::testing::Test {
     CJobPrompt runner;
     return prompt(runner, &pd, &info);
   }
-  // Prints the sample document and answers the PJL job header that reached the port.
-  std::string PrintAndReadHeader() {
+  // Prints the sample document; with the document events, the user-interface library runs the
+  // prompts at StartDoc as the printing system has it do.
+  printhost::PrintResult Print(bool documentEvents, std::function<void(size_t, size_t)> progress = {}) {
     printhost::PrintOptions options;
     options.printer = u"Office";
-    const printhost::PrintResult result = printhost::PrintDocument(
+    options.documentEvents = documentEvents;
+    options.progress = std::move(progress);
+    return printhost::PrintDocument(
         [](const GDIINFO& gdi, ULONG fonts) { return printhost::SampleDocument(gdi, fonts, 1); }, options);
+  }
+  // Prints the sample document and answers the PJL job header that reached the port.
+  std::string PrintAndReadHeader(bool documentEvents = false) {
+    const printhost::PrintResult result = Print(documentEvents);
     EXPECT_EQ(result.pages, 1u);
+    if (documentEvents) {
+      const std::pair<int, int> startDoc{DOCUMENTEVENT_STARTDOC, 1};
+      EXPECT_NE(std::find(result.documentEvents.begin(), result.documentEvents.end(), startDoc),
+                result.documentEvents.end());
+    }
     const std::string job = zotest::ReadHostFile(dir_ + "/root/out/job.prn");
     const size_t enter = job.find("@PJL ENTER LANGUAGE");
     EXPECT_NE(enter, std::string::npos);
@@ -130,6 +161,107 @@ TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
   EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
+}
+
+// The whole print as the printing system runs it: the document event at StartDoc shows the
+// job-accounting prompt before the rendering library starts the job; a cancel there stops the
+// document with ERROR_PRINT_CANCELLED before anything reaches the port.
+TEST_F(PromptsToThePrinter, TheDocumentEventsAskAtStartDocAndACancelPrintsNothing) {
+  Configure([](SetupData* s) {
+    WriteField(s, SetupField::UiFlags, ReadField(s, SetupField::UiFlags) | SetupUiFlag::JobAccounting);
+    WriteField(s, SetupField::AccountFixedCode, 0);
+    std::memcpy(FieldText(s, SetupField::AccountCode), "0000", 5);
+  });
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  const std::string header = PrintAndReadHeader(true);
+  EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
+  EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
+
+  fs::remove(dir_ + "/root/out/job.prn");
+  platform::AddDialogSteps({
+      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+  });
+  try {
+    (void)Print(true);
+    ADD_FAILURE() << "a cancelled prompt printed the document";
+  } catch (const printhost::HostError& e) {
+    EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn")) << "nothing reached the port";
+  EXPECT_FALSE(UserValueExists(u"QvManageCode"));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &printer, nullptr));
+  DWORD needed = 0, jobs = 0;
+  EnumJobsW(printer, 0, 16, 1, nullptr, 0, &needed, &jobs);
+  EXPECT_EQ(jobs, 0u) << "the spooler keeps no job of the cancelled document";
+  ClosePrinter(printer);
+}
+
+// A job for a virtual mailbox: the document event at StartDoc shows the selection dialog over
+// the printer's mailbox list; the mailbox picked travels to the rendering library, which takes
+// it on the first page. A cancel in the dialog prints nothing.
+TEST_F(PromptsToThePrinter, TheDocumentEventsAskForTheVirtualMailbox) {
+  Configure([](SetupData* s) { WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice); },
+            [](DriverSettingsRecord* r) {
+              WriteField(r, SETTINGS_FIELD(SettingFlags),
+                         ReadField(r, SETTINGS_FIELD(SettingFlags)) | SettingsBit::VirtualMailbox.mask);
+              WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 7u);
+            });
+  std::vector<uint8_t> list(2 * mailboxrec::kEntrySize, 0);
+  std::memcpy(FieldBytes(list.data(), mailboxrec::Name), u"Accounts", 16);
+  std::memcpy(FieldBytes(list.data() + mailboxrec::kEntrySize, mailboxrec::Name), u"Board", 10);
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office"), &printer, &all));
+  DWORD count = 2;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"JwVMBCount"), REG_DWORD, reinterpret_cast<BYTE*>(&count),
+                            sizeof count),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"JwVMBData"), REG_BINARY, list.data(),
+                            static_cast<DWORD>(list.size())),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(printer);
+
+  std::vector<std::u16string> offered;
+  platform::AddDialogSteps({[&](HWND d) {
+    HWND mailboxes = GetDlgItem(d, 1008);
+    for (LRESULT i = 0; i < SendMessageW(mailboxes, LB_GETCOUNT, 0, 0); ++i) {
+      WCHAR text[40] = {};
+      SendMessageW(mailboxes, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      offered.push_back(text);
+    }
+    SendMessageW(mailboxes, LB_SETSEL, FALSE, -1);
+    SendMessageW(mailboxes, LB_SETSEL, TRUE, 1);
+    platform::UserClick(GetDlgItem(d, IDOK));
+  }});
+  // What waits for the rendering library when the first page starts.
+  std::vector<uint8_t> waiting;
+  const printhost::PrintResult result = Print(true, [&](size_t page, size_t) {
+    if (page == 1) waiting = UserValue(u"QvVMBEntry");
+  });
+  EXPECT_EQ(result.pages, 1u);
+  EXPECT_TRUE(fs::exists(dir_ + "/root/out/job.prn"));
+  std::vector<uint8_t> board(32, 0);
+  board[0] = 1u << 1;  // the second record
+  EXPECT_EQ(waiting, board);
+  EXPECT_EQ(offered, (std::vector<std::u16string>{u"Accounts", u"Board"}));
+  for (const char16_t* name : {u"QvVMBisSelected", u"QvVMBEntry"})
+    EXPECT_FALSE(UserValueExists(name)) << "the job took the mailbox on its first page";
+
+  fs::remove(dir_ + "/root/out/job.prn");
+  platform::AddDialogSteps({[](HWND) { platform::UserKey(VK_ESCAPE); }});
+  try {
+    (void)Print(true);
+    ADD_FAILURE() << "a cancelled mailbox prompt printed the document";
+  } catch (const printhost::HostError& e) {
+    EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn"));
+  for (const char16_t* name : {u"QvVMBisSelected", u"QvVMBEntry"}) EXPECT_FALSE(UserValueExists(name));
 }
 
 TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAfterIt) {
