@@ -21,7 +21,7 @@ namespace {
 std::string g_log;
 CApiUIManager* g_owner = nullptr;  // the sheet owner the collections were given last
 
-struct TabSpec {
+struct TabLayout {
   int id, title, subId;
   const char16_t* name;
   SIZE panel, size;
@@ -29,17 +29,17 @@ struct TabSpec {
 
 class CTestTab : public CApiControlSet {
  public:
-  explicit CTestTab(const TabSpec& spec) : m_spec(spec) {}
+  explicit CTestTab(const TabLayout& layout) : m_layout(layout) {}
   ~CTestTab() override {
     if (m_panel && IsWindow(m_panel)) DestroyWindow(m_panel);
   }
   int GetVersion() override { return kControlSetVersion; }
-  int GetID() override { return m_spec.id; }
-  int GetTitleID() override { return m_spec.title; }
-  int GetSubID() override { return m_spec.subId; }
-  const WCHAR* GetName() override { return m_spec.name; }
-  SIZE GetPanelSize() override { return m_spec.panel; }
-  SIZE GetSize() override { return m_spec.size; }
+  int GetID() override { return m_layout.id; }
+  int GetTitleID() override { return m_layout.title; }
+  int GetSubID() override { return m_layout.subId; }
+  const WCHAR* GetName() override { return m_layout.name; }
+  SIZE GetPanelSize() override { return m_layout.panel; }
+  SIZE GetSize() override { return m_layout.size; }
   void SetPosition(int x, int y) override { m_x = x, m_y = y; }
   void SetPageIndex(int page, int group) override { m_page = page, m_group = group; }
   int GetPageIndex() override { return m_page; }
@@ -53,15 +53,15 @@ class CTestTab : public CApiControlSet {
       return true;
     }
     if (m_panel && IsWindow(m_panel)) DestroyWindow(m_panel);
-    m_panel = CreateWindowExW(0, u"STATIC", m_spec.name, WS_CHILD | WS_VISIBLE | WS_BORDER, m_x, m_y,
-                              m_spec.panel.cx, m_spec.panel.cy, parent, nullptr, nullptr, nullptr);
+    m_panel = CreateWindowExW(0, u"STATIC", m_layout.name, WS_CHILD | WS_VISIBLE | WS_BORDER, m_x, m_y,
+                              m_layout.panel.cx, m_layout.panel.cy, parent, nullptr, nullptr, nullptr);
     return Log("panel");
   }
   bool OnSetActive() override { return Log("active"); }
   bool OnKillActive() override { return Log("left"); }
   bool OnReset() override { return Log("reset"); }
   bool OnApply() override {
-    if (m_spec.title == 150 && m_collection && m_collection->GetPrinterData())
+    if (m_layout.title == 150 && m_collection && m_collection->GetPrinterData())
       if (DEVMODEW* dm = m_collection->GetPrinterData()->GetDevMode()) dm->dmCopies = 7;
     return Log("apply");
   }
@@ -82,14 +82,14 @@ class CTestTab : public CApiControlSet {
 
  private:
   bool Log(const char* event) {
-    std::string name(m_spec.name, m_spec.name + std::char_traits<char16_t>::length(m_spec.name));
+    std::string name(m_layout.name, m_layout.name + std::char_traits<char16_t>::length(m_layout.name));
     g_log += name + ":" + event + "\n";
     if (m_collection && m_collection->GetPrinterData())
       m_collection->GetPrinterData()->SetUserValue("SheetTestLog", g_log.c_str(), REG_SZ,
                                                    static_cast<uint32_t>(g_log.size() + 1));
     return true;
   }
-  TabSpec m_spec;
+  TabLayout m_layout;
   CApiCtrlSetCollection* m_collection = nullptr;
   HWND m_panel = nullptr;
   int m_x = 0, m_y = 0, m_page = -1, m_group = 0;
@@ -97,8 +97,8 @@ class CTestTab : public CApiControlSet {
 
 class CTestCollection : public CCtrlSetCollectionBase {
  public:
-  explicit CTestCollection(std::vector<TabSpec> specs) {
-    for (const TabSpec& s : specs) {
+  explicit CTestCollection(std::vector<TabLayout> layouts) {
+    for (const TabLayout& s : layouts) {
       m_tabs.push_back(new CTestTab(s));
       m_tabs.back()->SetCollection(this);
     }
