@@ -1,4 +1,5 @@
 #include "PromptText.h"
+#include "VmbSelectDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,25 +48,9 @@ void NarrowInto(char* field, size_t size, const char16_t* text, uint32_t codePag
 }
 
 uint32_t CodePageOfLanguage(uint16_t language) {
-  switch (language & 0xFF) {
-    case 1: case 41: return 1256;
-    case 2: case 25: return 1251;
-    case 3: case 6: case 7: case 9: case 10: case 11: case 12: case 16: case 19: case 20: case 22: case 29:
-      return 1252;
-    case 5: case 14: case 21: return 1250;
-    case 8: return 1253;
-    case 13: return 1255;
-    case 17: return 932;
-    case 18: return 949;
-    case 27: return 852;
-    case 30: return 874;
-    case 31: return 1254;
-    case 39: return 1257;
-    case 42: return 1258;
-    case 192: return 936;
-    case 193: return 950;
-    default: return GetACP();
-  }
+  // One table of the interface languages' code pages, the mailbox dialog's.
+  const uint32_t codePage = VmbSelectDialog::CodePageFor(static_cast<uint8_t>(language & 0xFF));
+  return codePage ? codePage : GetACP();
 }
 
 std::u16string UpperAz(std::u16string text) {
