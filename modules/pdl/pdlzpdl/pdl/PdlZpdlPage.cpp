@@ -7,8 +7,10 @@
 #include "ZpdlFormat.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
+#include "pdlkit/PageEntry.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiPrintJob.h"
 
 namespace {
@@ -19,8 +21,9 @@ std::string Points(int pixels, int dpi) {
 
 }  // namespace
 
-int CPdlZpdl::StartPage(int, uint64_t) {
+int CPdlZpdl::StartPage(int, uint64_t pageEntry) {
   if (!m_printer || !m_job) return 1;
+  using pdlkit::HasPageEntryFlag;
   FlushTransform();
   ForgetBrush();
   jobview::JobView view(m_job);
@@ -30,6 +33,22 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   }
   if (m_state & (kSheetHeld | kApplicationPage)) return Outcome();
   m_state |= kPageStarted;
+  if (HasPageEntryFlag(pageEntry, pdlkit::kEntryCover) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartDuplex) &&
+      HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartBack))
+    m_insertSheetFlag = 1;
+  // Smart duplex: the blank back of the simplex first sheet produces no output.
+  const bool smartDuplex = view.DeviceFlag(SetupFlag::ZpdlSmartDuplex);
+  if (smartDuplex && m_simplexFirstSheetDone && !m_insertSheetFlag) return Outcome();
+  if (!HasPageEntryFlag(pageEntry, pdlkit::kEntryNotCounted)) ++m_startedPages;
+  {
+    using namespace SettingsBit;
+    const bool faceUp = view.SettingsFlag(ReverseOrder) || view.SettingsFlag(OutputBinFlag5);
+    m_simplexFirstSheet =
+        HasPageEntryFlag(pageEntry, faceUp ? pdlkit::kEntrySmartBack : pdlkit::kEntrySmartFront) &&
+                m_startedPages == 1 && smartDuplex && view.SettingsFlag(DuplexOn) && !view.SettingsFlag(BookletOn)
+            ? 1
+            : 0;
+  }
   if (!(m_state & kPrologWritten)) {
     WriteProlog();
     m_state |= kPrologWritten;
@@ -39,29 +58,47 @@ int CPdlZpdl::StartPage(int, uint64_t) {
     }
     m_earlyPassThrough.clear();
   }
-  if (m_pageNumber == 1) {
-    Put("ZOZAVOZU /PageSV save put\n");
-    Put("ZOZAVOZU /PageDevice currentpagedevice put\n");
-  } else {
-    WriteDuplexFeature();
-    // A page whose paper source differs from the last one selects its own.
-    const int16_t source = view.DevSource();
-    if (static_cast<uint16_t>(source) != m_lastInputSource) {
+
+  // Paper source and duplex changes between pages go through the page device.
+  const int16_t duplexMode = GetDuplexMode(m_job);
+  const int16_t source = view.DevSource();
+  const bool sourceChanged = m_pageNumber != 1 && static_cast<uint16_t>(source) != m_lastInputSource &&
+                             !(m_state & kBackKeepsDevice);
+  const bool duplexOn = view.SettingsFlag(SettingsBit::DuplexOn);
+  const bool duplexChanged = !view.SettingsFlag(SettingsBit::BookletOn) &&
+                             (duplexOn != (m_lastDuplexOn != 0) || duplexMode != m_lastDuplexMode);
+  const bool secondKind = view.ModelBit(modelrec::ModelBit::BindingEdges) && view.SettingsFlag(SettingsBit::BindingInForce);
+  if ((sourceChanged || duplexChanged) && (secondKind || !smartDuplex || !m_simplexFirstSheetDone)) {
+    OpenPageDevice();
+    if (duplexChanged) WriteDuplexFeature();
+    bool gammaWritten = false;
+    if (sourceChanged) {
       m_lastInputSource = static_cast<uint16_t>(source);
       if (source == 0 || source == 7 || source == 15) {
         Put("%%BeginFeature: *InputSlot (Auto Tray Select)\nBF{\n<</DeferredMediaSelection t>> SP\n}EF\n%%EndFeature\n");
       } else {
-        std::string name;
         CApiPrinterData* pd = view.Data();
-        if (const ModelCapabilityRecord* bin = pd ? pd->GetCurrentInputBin() : nullptr) {
-          WCHAR wide[80] = {};
-          if (pd->LoadString(modelrec::Value(bin, modelrec::InputBin::StringId), wide, 79, nullptr, false) != -1)
-            for (size_t i = 0; i < 79 && wide[i]; ++i) name += static_cast<char>(wide[i] & 0xFF);
-        }
-        WriteInputSlotFeature(static_cast<uint16_t>(source), name.c_str(), false);
+        WriteInputSlotFeature(static_cast<uint16_t>(source), MediaTypeName(pd ? pd->GetCurrentInputBin() : nullptr).c_str(),
+                              false);
+        if (!secondKind) WritePageSizeFeature(true);
+      }
+      if (!secondKind) {
+        WriteGammaBlock();
+        gammaWritten = true;
       }
     }
+    StorePageDevice();
+    if (!secondKind) {
+      if (!gammaWritten) WriteGammaBlock();
+      WriteNegativeBlock();
+    }
   }
+  if (m_pageNumber == 1) {
+    Put("ZOZAVOZU /PageSV save put\n");
+    StorePageDevice();
+  }
+  WriteSpecialSheet(pageEntry);
+  WriteInterleaveMedia(pageEntry);
   PutF("%%%%Page: %d %d\n", m_pageNumber, m_pageNumber);
   const uint32_t* flags = m_job->GetSheetFlags();
   const int orientationIndex = flags ? static_cast<int>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
@@ -158,7 +195,7 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
   }
 }
 
-int CPdlZpdl::EndPage(int phase, uint8_t) {
+int CPdlZpdl::EndPage(int phase, uint8_t flag) {
   if (!m_printer || !m_job) return 1;
   FlushTransform();
   ForgetBrush();
@@ -172,6 +209,12 @@ int CPdlZpdl::EndPage(int phase, uint8_t) {
     Put("%%NUPENDPAGE\n");
     return Outcome();
   }
+  jobview::JobView view(m_job);
+  // The blank back of the smart-duplex simplex first sheet: nothing to close.
+  if (view.DeviceFlag(SetupFlag::ZpdlSmartDuplex) && m_simplexFirstSheetDone && flag == 1 && !m_insertSheetFlag) {
+    m_simplexFirstSheetDone = 0;
+    return Outcome();
+  }
   if (m_state & kApplicationPage) return Outcome();
   if (!(m_state & kPageStarted)) return Outcome();
   if (!sheetComplete) {
@@ -180,6 +223,11 @@ int CPdlZpdl::EndPage(int phase, uint8_t) {
   }
   WritePageTrailer();
   m_state &= ~kSheetHeld;
+  const bool opened = EndSpecialSheet();
   ++m_pageNumber;
+  if (opened) {
+    WriteGammaBlock();
+    WriteNegativeBlock();
+  }
   return Outcome();
 }

@@ -1,0 +1,242 @@
+// The special sheets of a ZPDL job on a sample printer: cover and insert sheets on their own
+// media or paper source (simplex when their back stays blank), transparencies with interleave
+// sheets or separators, and the smart-duplex simplex first sheet. Each job is checked by the
+// test-side DSC checker and rendered by Ghostscript under -dSAFER (any PostScript error fails);
+// the device's duplex requests are read back through a stand-in for its statusdict operators.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobHeaderFixture.h"
+#include "PdlZpdl.h"
+#include "ZpdlTestTools.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "pdlkit/PageEntry.h"
+#include "printerdata/SetupDataLayout.h"
+#include "zotest.h"
+
+namespace {
+
+// Every setduplexmode call of the job, printed as it happens.
+const char kDuplexShim[] =
+    "statusdict begin /setduplexmode { (setduplexmode ) print dup == flush pop } def "
+    "/settumble { pop } def /setpapertray { pop } def end\n";
+
+uint64_t Entry(uint32_t page, std::initializer_list<pdlkit::PageEntryFlag> flags) {
+  uint64_t entry = page;
+  for (pdlkit::PageEntryFlag f : flags) entry |= uint64_t{1} << (32 + f);
+  return entry;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The texts in this order in `text`; answers the first one missing or out of order.
+std::string InOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = text.find(part, at);
+    if (found == std::string::npos) return part;
+    at = found + part.size();
+  }
+  return "";
+}
+
+class PdlZpdlPageFlow : public pdltest::JobHeaderTest {
+ protected:
+  void SetUp() override {
+    JobHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  void Page(uint64_t entry, uint8_t endFlag = 0) {
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | kSheetStarts;
+    EXPECT_EQ(pdl->StartPage(1, entry), 0);
+    *flags = (*flags & ~uint32_t{kSheetStarts}) | kSheetEnds;
+    EXPECT_EQ(pdl->EndPage(1, endFlag), 0);
+  }
+  // The document of the pages, checked for its DSC structure and rendered: answers the
+  // PostScript part; `pages` receives the sheets Ghostscript printed, `readBack` its output.
+  std::string Document(const std::vector<uint64_t>& entries, int* pages, std::string* readBack) {
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    for (uint64_t entry : entries) Page(entry);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    return Check(pages, readBack);
+  }
+  std::string Check(int* pages, std::string* readBack) {
+    const std::string document = zpdltest::PostScriptPart(TakeOutput());
+    EXPECT_FALSE(document.empty());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    const std::string pattern = zotest::TempDir() + "/zpdl-flow-%d.pgm";
+    for (int i = 1; i <= 12; ++i) std::filesystem::remove(zotest::TempDir() + "/zpdl-flow-" + std::to_string(i) + ".pgm");
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(kDuplexShim + document, "pgmraw", pattern, "-r18");
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    *pages = 0;
+    for (int i = 1; i <= 12; ++i) {
+      zpdltest::Gray page;
+      if (!zpdltest::ReadPgm(zotest::TempDir() + "/zpdl-flow-" + std::to_string(i) + ".pgm", &page)) break;
+      ++*pages;
+    }
+    if (readBack) *readBack = gs.out;
+    return document;
+  }
+  void DuplexOn() {
+    DevMode()->dmDuplex = DMDUP_VERTICAL;
+    Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::DuplexOn.mask | SettingsBit::DuplexApplies.mask));
+  }
+
+  std::unique_ptr<CPdlZpdl> pdl;
+};
+
+// A cover on its media type and an insert from its paper source, each closed by setting the
+// stored page device again; on a duplex job each is announced simplex unless a page follows on
+// its back.
+TEST_F(PdlZpdlPageFlow, CoverAndInsertSheetsTakeTheirMediaAndGiveItBack) {
+  using namespace pdlkit;
+  struct Case {
+    const char* name;
+    bool cover, bySource, backFollows, duplex;
+    std::vector<std::string> expected;  // in this order, from the sheet's %%Page on
+  };
+  const std::string pageDevice = "PageDevice setpagedevice\n";
+  const std::string store = "ZOZAVOZU /PageDevice currentpagedevice put\n";
+  const std::vector<Case> cases = {
+      {"cover by media type", true, false, false, false,
+       {"%%BeginFeature: *MediaType ", "  <</MediaType (Card Stock)>> SP\n}EF\n%%EndFeature\n",
+        "%%Page: 1 1\n", "%%PageTrailer\n", pageDevice, store, "%%Page: 2 2\n"}},
+      {"duplex cover: simplex", true, false, false, true,
+       {"  <</MediaType (Card Stock)>> SP\n", "%%BeginFeature: *Simplex (Cover)\nBF{\n  & ` f setduplexmode E\n}EF\n",
+        "%%Page: 1 1\n", "%%PageTrailer\n", pageDevice, store, "%%Page: 2 2\n"}},
+      {"insert from a paper source", false, true, false, true,
+       {"%%BeginFeature: *InputSlot (PageInsert 3)\nBF{\n", "%%BeginFeature: *PageSize\nBF{\n",
+        "  <</Policies <</PageSize 7>> /PageSize [", "] /ImagingBBox n>> SP\n",
+        "%%BeginFeature: *MediaType 512\nBF{\n", "%%BeginFeature: *Simplex (Page Insert)\n", "%%Page: 1 1\n",
+        pageDevice, "%%Page: 2 2\n"}},
+      {"cover with its back printed", true, false, true, true,
+       {"  <</MediaType (Card Stock)>> SP\n", "%%Page: 1 1\n", "%%Page: 2 2\n", "%%PageTrailer\n", pageDevice, store,
+        "%%Page: 3 3\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases.front()) {
+      TearDown();
+      SetUp();
+    }
+    if (c.duplex) DuplexOn();
+    Set(SETTINGS_FIELD(CoverMediaSource), static_cast<uint16_t>(265 << SettingsBit::CoverMediaTypeShift));
+    Set(SETTINGS_FIELD(PageInsertBinSource),
+        static_cast<uint16_t>((3 << SettingsBit::BinSourceShift) | SettingsBit::InsertSourceIsBin.mask));
+    if (c.backFollows) Set(SETTINGS_FIELD(CoverOptions), SettingsBit::CoverInsidePrinted.mask);
+    const PageEntryFlag kind = c.cover ? kEntryCover : kEntryPageInsert;
+    std::vector<uint64_t> entries = {c.cover ? Entry(1, {kind, kEntryCoverName}) : Entry(1, {kind})};
+    if (c.backFollows) entries.push_back(Entry(2, {}));
+    entries.push_back(Entry(static_cast<uint32_t>(entries.size() + 1), {}));
+    int pages = 0;
+    const std::string document = Document(entries, &pages, nullptr);
+    EXPECT_EQ(pages, static_cast<int>(entries.size()));
+    const std::string body = document.substr(document.find("%%EndSetup\n"));
+    EXPECT_EQ(InOrder(body, c.expected), "") << body.substr(0, 3000);
+    EXPECT_EQ(Count(body, pageDevice), 1u) << "only the special sheet's end sets the page device again";
+    if (c.backFollows) {
+      EXPECT_EQ(Count(body, "*Simplex"), 0u) << "a printed back keeps the sheet duplex";
+      const size_t back = body.find("%%Page: 2 2\n");
+      EXPECT_EQ(body.substr(back, body.find("%%Page: 3 3\n") - back).find("*MediaType"), std::string::npos)
+          << "the back side keeps the sheet's media";
+    }
+  }
+}
+
+// Transparencies interleaved with paper sheets: every second sheet takes the interleave media,
+// the sheets between go back to the stored page device.
+TEST_F(PdlZpdlPageFlow, InterleavedTransparenciesAlternateTheMedia) {
+  Set(SETTINGS_FIELD(OhpInsertFlags), SettingsBit::OhpInsertOn.mask | SettingsBit::OhpInsertOption.mask);
+  Set(SETTINGS_FIELD(OhpInsertMediaSource), static_cast<uint16_t>(257 << SettingsBit::OhpMediaTypeShift));
+  int pages = 0;
+  const std::string document = Document({Entry(1, {}), Entry(2, {}), Entry(3, {}), Entry(4, {})}, &pages, nullptr);
+  EXPECT_EQ(pages, 4);
+  const std::string body = document.substr(document.find("%%EndSetup\n"));
+  const std::string bond = "  <</MediaType (Bond)>> SP\n}EF\n%%EndFeature\n";
+  EXPECT_EQ(InOrder(body, {"%%PageTrailer\n", bond, "%%Page: 2 2\n", "%%PageTrailer\n", "PageDevice setpagedevice\n",
+                           "ZOZAVOZU /PageDevice currentpagedevice put\n", "%%Page: 3 3\n", "%%PageTrailer\n", bond,
+                           "%%Page: 4 4\n"}),
+            "")
+      << body.substr(0, 3000);
+  EXPECT_EQ(Count(body, bond), 2u);
+  EXPECT_EQ(Count(body, "%%BeginFeature: *MediaType 257\nBF{\n"), 2u);
+  EXPECT_EQ(body.substr(0, body.find("%%Page: 1 1\n")).find("PageDevice setpagedevice\n"), std::string::npos)
+      << "the first sheet keeps the document's page device";
+}
+
+// A separator sheet behind each transparency (or ahead of it when the output bin says so):
+// printed as a sheet of its own, then the page device of the transparencies again.
+TEST_F(PdlZpdlPageFlow, TransparencySeparatorsArePrintedSheets) {
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "ahead of each transparency" : "behind each transparency");
+    if (ahead) {
+      TearDown();
+      SetUp();
+    }
+    Set(SETTINGS_FIELD(OhpInsertFlags), SettingsBit::OhpInsertOn.mask);
+    if (ahead) Set(SETTINGS_FIELD(SettingFlags), SettingsBit::OutputBinFlag5.mask);
+    Set(SETTINGS_FIELD(OhpInsertBinSource),
+        static_cast<uint16_t>((2 << SettingsBit::BinSourceShift) | SettingsBit::OhpSourceIsBin.mask));
+    int pages = 0;
+    const std::string document = Document({Entry(1, {}), Entry(2, {})}, &pages, nullptr);
+    EXPECT_EQ(pages, 4) << "two transparencies and two separators";
+    const std::string body = document.substr(document.find("%%EndSetup\n"));
+    EXPECT_EQ(Count(body, "%%BeginFeature: *InputSlot (TransparencyMode 2)\n"), 2u) << body.substr(0, 3000);
+    EXPECT_EQ(Count(body, "PageDevice setpagedevice\n"), 2u);
+    if (ahead)
+      EXPECT_EQ(InOrder(body, {"*InputSlot (TransparencyMode 2)", "PageDevice setpagedevice\n", "%%Page: 1 1\n"}), "");
+    else
+      EXPECT_EQ(InOrder(body, {"%%Page: 1 1\n", "%%PageTrailer\n", "*InputSlot (TransparencyMode 2)",
+                               "PageDevice setpagedevice\n", "%%Page: 2 2\n"}),
+                "");
+  }
+}
+
+// Smart duplex: the first sheet of a duplex job goes simplex, its blank back writes neither
+// page setup nor trailer, and the sheets after it are duplex again.
+TEST_F(PdlZpdlPageFlow, SmartDuplexPrintsTheFirstSheetSimplex) {
+  using namespace pdlkit;
+  DuplexOn();
+  SetDeviceFlags(SetupFlag::ZpdlSmartDuplex.mask);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page(Entry(1, {kEntrySmartDuplex, kEntrySmartFront}));
+  Page(Entry(0, {kEntrySmartDuplex, kEntrySmartBack}), 1);  // the blank back
+  Page(Entry(2, {}));
+  Page(Entry(3, {}));
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  int pages = 0;
+  std::string readBack;
+  const std::string document = Check(&pages, &readBack);
+  EXPECT_EQ(pages, 3) << "the blank back writes no page";
+  EXPECT_NE(document.find("%%Pages: 3\n"), std::string::npos);
+  // The first sheet's simplex is the document setup's duplex block.
+  const std::string body = document.substr(document.find("%%BeginSetup\n"));
+  EXPECT_EQ(InOrder(body, {"%%BeginFeature: *Duplex None\n", "%%EndSetup\n", "%%Page: 1 1\n", "%%PageTrailer\n",
+                           "PageDevice setpagedevice\n", "%%BeginFeature: *Duplex DuplexNoTumble\n", "%%Page: 2 2\n"}),
+            "")
+      << body.substr(0, 3000);
+  EXPECT_EQ(Count(document, "*Duplex None"), 1u);
+  EXPECT_EQ(Count(document, "*Duplex DuplexNoTumble"), 1u);
+  // The device is asked for simplex on the first sheet and for duplex from the second on.
+  EXPECT_EQ(InOrder(readBack, {"setduplexmode false\n", "setduplexmode true\n"}), "") << readBack;
+  EXPECT_EQ(Count(readBack, "setduplexmode"), 2u) << readBack;
+}
+
+}  // namespace
