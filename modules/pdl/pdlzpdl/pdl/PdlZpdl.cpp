@@ -90,6 +90,7 @@ int CPdlZpdl::StartDoc(int) {
   m_pageNumber = 1;
   if (m_pageOrderIndex == 0) m_pageOrderIndex = 1;
   m_firstPagePending = 1;
+  if (jobview::JobView(m_job).SettingsFlag(SettingsBit::ManualDuplex)) m_replayPassThrough = 1;
   return 0;
 }
 
@@ -144,6 +145,11 @@ void CPdlZpdl::WriteJobHeader() {
   if (view.IsColourModel() && selection != kSelectionGrey && view.SettingsFlag(SettingsBit::PrintGreys) &&
       view.ModelBit(ModelBit::PrintGreys))
     WritePrintGrays(m_job);
+  if (m_backPassHeaderPending && view.SettingsFlag(SettingsBit::ManualDuplex) &&
+      view.ModelBit(ModelBit::ManualDuplexCommand)) {
+    WriteManualDuplex(m_job);
+    m_backPassHeaderPending = 0;
+  }
   Put("@PJL ENTER LANGUAGE=POSTSCRIPT\n");
   const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
   m_colorMode = (view.IsColourModel() && resolution &&
@@ -279,6 +285,7 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     return Outcome();
   }
   m_passThroughSeen = 1;
+  if (m_replayPassThrough) m_replayList.emplace_back(reinterpret_cast<const char*>(data), count);
   m_printer->Flush();
   WritePassThroughData(data, count);
   return Outcome();

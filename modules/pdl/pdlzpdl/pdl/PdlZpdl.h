@@ -287,6 +287,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void WriteSeparatorSheet();
   bool EndSpecialSheet();
   bool IsSpreadsheetDocument();
+  void RestartForBackPass(int phase);
   void WriteCopiesFeature();
   std::string DocumentTitle();
   std::string UserName();
@@ -352,6 +353,11 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint32_t m_startedPages = 0;
   uint8_t m_simplexFirstSheet = 0;
   uint8_t m_simplexFirstSheetDone = 0;
+  // Manual duplex: the back pass is a job of its own, which announces manual duplex and gets
+  // the application's pass-through data of the first pass again.
+  uint8_t m_backPassHeaderPending = 0;
+  uint8_t m_replayPassThrough = 0;
+  std::vector<std::string> m_replayList;
   struct {
     bool active = false, written = false, scaled = false;
     int x = 0, y = 0, rotation = 0;

@@ -21,7 +21,7 @@ std::string Points(int pixels, int dpi) {
 
 }  // namespace
 
-int CPdlZpdl::StartPage(int, uint64_t pageEntry) {
+int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   if (!m_printer || !m_job) return 1;
   using pdlkit::HasPageEntryFlag;
   FlushTransform();
@@ -31,6 +31,9 @@ int CPdlZpdl::StartPage(int, uint64_t pageEntry) {
     m_firstPagePending = 0;
     WriteJobHeader();
   }
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySecondPass) &&
+      view.ModelBit(modelrec::ModelBit::ManualDuplexCommand))
+    RestartForBackPass(phase);
   if (m_state & (kSheetHeld | kApplicationPage)) return Outcome();
   m_state |= kPageStarted;
   if (HasPageEntryFlag(pageEntry, pdlkit::kEntryCover) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartDuplex) &&
@@ -162,6 +165,31 @@ int CPdlZpdl::StartPage(int, uint64_t pageEntry) {
   if (m_state & kMatrixMarkers) Put("PTSM\n");
   m_printer->ResetState();
   return Outcome();
+}
+
+// The first sheet side of a manual-duplex back pass: the first pass ends as a complete job
+// (trailer and end of job) and the backs start a job of their own, with manual duplex in its
+// header, a new prolog and the first pass's pass-through data again. The page's own flags say
+// so: the job's page-order array, whose length this object is not told, is not read ahead.
+void CPdlZpdl::RestartForBackPass(int phase) {
+  if (m_jobStarted) {
+    m_printer->ClearPatterns(0);
+    m_printer->ResetState();
+    if (EndDoc(phase) != 0) return;
+  }
+  m_backPassHeaderPending = 1;
+  m_firstPagePending = 0;
+  WriteJobHeader();
+  if (StartDoc(phase) != 0) return;
+  m_firstPagePending = 0;
+  m_state &= ~(kBasicMacrosSent | kSheetHeld);
+  WriteProlog();
+  m_state |= kPrologWritten;
+  if (m_replayPassThrough) {
+    for (const std::string& block : m_replayList) m_printer->WriteRaw(block);
+    m_replayList.clear();
+    m_replayPassThrough = 0;
+  }
 }
 
 // The matrix from device pixels (origin top left of the printable area) to the page.

@@ -5,6 +5,7 @@
 // the device's duplex requests are read back through a stand-in for its statusdict operators.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "pdlkit/PageEntry.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ChainOpRecords.h"
 #include "zotest.h"
 
 namespace {
@@ -46,6 +49,15 @@ std::string InOrder(const std::string& text, const std::vector<std::string>& par
     at = found + part.size();
   }
   return "";
+}
+
+PassThroughOp* Record(std::vector<uint8_t>& storage, const std::string& data) {
+  storage.assign(sizeof(PassThroughOp) + data.size(), 0);
+  auto* op = reinterpret_cast<PassThroughOp*>(storage.data());
+  op->chunkLength = static_cast<uint32_t>(data.size());
+  op->totalLength = op->chunkLength;
+  std::memcpy(storage.data() + sizeof(PassThroughOp), data.data(), data.size());
+  return op;
 }
 
 class PdlZpdlPageFlow : public pdltest::JobHeaderTest {
@@ -237,6 +249,50 @@ TEST_F(PdlZpdlPageFlow, SmartDuplexPrintsTheFirstSheetSimplex) {
   // The device is asked for simplex on the first sheet and for duplex from the second on.
   EXPECT_EQ(InOrder(readBack, {"setduplexmode false\n", "setduplexmode true\n"}), "") << readBack;
   EXPECT_EQ(Count(readBack, "setduplexmode"), 2u) << readBack;
+}
+
+// Manual duplex: the first sheet side of the back pass ends the fronts as a complete job; the
+// backs are a job of their own that announces manual duplex and carries the application's
+// pass-through data of the first pass again. Each job checks out and renders.
+TEST_F(PdlZpdlPageFlow, TheManualDuplexBackPassIsAJobOfItsOwn) {
+  using namespace pdlkit;
+  Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::ManualDuplex.mask));
+  SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
+  std::vector<uint8_t> storage;
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Page(Entry(1, {}));
+  uint32_t* flags = job->GetSheetFlags();
+  *flags = (*flags & ~uint32_t{kSheetEnds}) | kSheetStarts;
+  EXPECT_EQ(pdl->StartPage(1, Entry(3, {})), 0);
+  EXPECT_EQ(pdl->PassThrough(1, Record(storage, "/AppProcedure { } def\n")), 0);
+  *flags = (*flags & ~uint32_t{kSheetStarts}) | kSheetEnds;
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  Page(Entry(2, {kEntrySecondPass}));
+  Page(Entry(4, {}));
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string output = TakeOutput();
+  const size_t split = output.find("%%EOF");
+  ASSERT_NE(split, std::string::npos);
+  const std::string firstJob = output.substr(0, split + 7), backJob = output.substr(split + 7);
+  const size_t backStart = output.find("%!PS-Adobe-3.0", split);
+  ASSERT_NE(backStart, std::string::npos);
+  const std::string between = output.substr(split, backStart - split);
+  EXPECT_EQ(firstJob.find("ZMANUALDUPLEX"), std::string::npos) << "the fronts' header";
+  EXPECT_LT(between.find("@PJL EOJ"), between.find("@PJL SET ZMANUALDUPLEX=ON \r\n")) << between;
+  EXPECT_NE(between.find("@PJL SET ZMANUALDUPLEX=ON \r\n"), std::string::npos) << between;
+  for (const std::string* part : {&firstJob, &backJob}) {
+    const std::string document = zpdltest::PostScriptPart(*part);
+    ASSERT_FALSE(document.empty());
+    int pages = 0;
+    EXPECT_EQ(zpdltest::CheckDsc(document, &pages), "");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(Count(document, "/AppProcedure { } def\n"), 1u) << "once in each job";
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(kDuplexShim + document);
+    EXPECT_EQ(gs.code, 0) << gs.out;
+  }
+  const std::string back = zpdltest::PostScriptPart(backJob);
+  EXPECT_LT(back.find("/AppProcedure"), back.find("%%Page: 1 1\n")) << "replayed after the prolog, ahead of the backs";
+  EXPECT_GT(back.find("/AppProcedure"), back.find("%%EndSetup\n"));
 }
 
 }  // namespace
