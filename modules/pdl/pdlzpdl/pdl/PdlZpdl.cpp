@@ -262,6 +262,8 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     count -= 2;
   }
   const bool started = (m_state & kPageStarted) != 0;
+  // Manual duplex: what arrives before the first page goes to the back pass again.
+  if (m_replayPassThrough && !started) m_replayList.emplace_back(reinterpret_cast<const char*>(data), count);
   if (op->injectionPoint != 0) {
     const uint32_t point = op->injectionPoint;
     std::string bytes(reinterpret_cast<const char*>(data), count);
@@ -285,7 +287,12 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     return Outcome();
   }
   m_passThroughSeen = 1;
-  if (m_replayPassThrough) m_replayList.emplace_back(reinterpret_cast<const char*>(data), count);
+  // Application PostScript (an escape with its count) draws in the application's coordinates,
+  // inside the bracket that the generator's next own output closes.
+  if ((op->kind & kPassThroughFirstChunk) && count > 0) {
+    m_state |= kApplicationCoordinates;
+    BeginPassThroughTransform();
+  }
   m_printer->Flush();
   WritePassThroughData(data, count);
   return Outcome();

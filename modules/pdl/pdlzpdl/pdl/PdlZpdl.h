@@ -359,8 +359,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint8_t m_replayPassThrough = 0;
   std::vector<std::string> m_replayList;
   struct {
-    bool active = false, written = false, scaled = false;
-    int x = 0, y = 0, rotation = 0;
+    bool active = false, written = false, scaled = false, application = false;
+    float x = 0, y = 0;
+    int rotation = 0;
     float scale = 1.0f;
   } m_transform;
   // The device orientation block: written, and its value (1 portrait, 2 landscape).

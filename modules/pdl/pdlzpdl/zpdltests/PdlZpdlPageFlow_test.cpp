@@ -19,6 +19,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ChainOpRecords.h"
+#include "umcore/PageTransform.h"
 #include "zotest.h"
 
 namespace {
@@ -57,6 +58,14 @@ PassThroughOp* Record(std::vector<uint8_t>& storage, const std::string& data) {
   op->chunkLength = static_cast<uint32_t>(data.size());
   op->totalLength = op->chunkLength;
   std::memcpy(storage.data() + sizeof(PassThroughOp), data.data(), data.size());
+  return op;
+}
+
+// Application PostScript as the escape hands it over: its 16-bit count first.
+PassThroughOp* Escape(std::vector<uint8_t>& storage, const std::string& data) {
+  const std::string counted = std::string{static_cast<char>(data.size() & 0xFF), static_cast<char>(data.size() >> 8)} + data;
+  PassThroughOp* op = Record(storage, counted);
+  op->kind = kPassThroughFirstChunk;
   return op;
 }
 
@@ -253,20 +262,16 @@ TEST_F(PdlZpdlPageFlow, SmartDuplexPrintsTheFirstSheetSimplex) {
 
 // Manual duplex: the first sheet side of the back pass ends the fronts as a complete job; the
 // backs are a job of their own that announces manual duplex and carries the application's
-// pass-through data of the first pass again. Each job checks out and renders.
+// pass-through data from before the first page again. Each job checks out and renders.
 TEST_F(PdlZpdlPageFlow, TheManualDuplexBackPassIsAJobOfItsOwn) {
   using namespace pdlkit;
   Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::ManualDuplex.mask));
   SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
   std::vector<uint8_t> storage;
   EXPECT_EQ(pdl->StartDoc(1), 0);
-  Page(Entry(1, {}));
-  uint32_t* flags = job->GetSheetFlags();
-  *flags = (*flags & ~uint32_t{kSheetEnds}) | kSheetStarts;
-  EXPECT_EQ(pdl->StartPage(1, Entry(3, {})), 0);
   EXPECT_EQ(pdl->PassThrough(1, Record(storage, "/AppProcedure { } def\n")), 0);
-  *flags = (*flags & ~uint32_t{kSheetStarts}) | kSheetEnds;
-  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  Page(Entry(1, {}));
+  Page(Entry(3, {}));
   Page(Entry(2, {kEntrySecondPass}));
   Page(Entry(4, {}));
   EXPECT_EQ(pdl->EndDoc(1), 0);
@@ -293,6 +298,87 @@ TEST_F(PdlZpdlPageFlow, TheManualDuplexBackPassIsAJobOfItsOwn) {
   const std::string back = zpdltest::PostScriptPart(backJob);
   EXPECT_LT(back.find("/AppProcedure"), back.find("%%Page: 1 1\n")) << "replayed after the prolog, ahead of the backs";
   EXPECT_GT(back.find("/AppProcedure"), back.find("%%EndSetup\n"));
+}
+
+// Application PostScript opens the coordinate bracket once for escapes in a row: the
+// application's origin (scaled and offset by the page layout) and the printable area as its
+// clip; the generator's next own output closes it with the inverse. Ghostscript runs the page.
+TEST_F(PdlZpdlPageFlow, ApplicationPostScriptDrawsInsideOneBracket) {
+  int32_t offset[2] = {0, 0}, printable[2] = {0, 0};
+  ASSERT_TRUE(Data()->GetPrintableOffset(offset, 0));
+  ASSERT_TRUE(Data()->GetPrintableSize(printable, 0));
+  const int dpi = DevMode()->dmPrintQuality > 0 ? DevMode()->dmPrintQuality : 600;
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    float scale;
+    int offsetX, offsetY;
+  };
+  const std::vector<Case> cases = {
+      {"the page as it is", 0, 1.0f, 0, 0},
+      {"scaled by one still writes the scale", kPageTransformScale, 1.0f, 0, 0},
+      {"half size, offset", kPageTransformScale | kPageTransformOffset, 0.5f, 600, 300},
+      {"turned a quarter", kPageTransformScale | kPageTransformQuarterTurn, 1.0f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases.front()) {
+      TearDown();
+      SetUp();
+    }
+    PageTransform* layout = job->GetPageState();
+    ASSERT_NE(layout, nullptr);
+    layout->flags = c.flags;
+    layout->scale = c.scale;
+    layout->offsetX = c.offsetX;
+    layout->offsetY = c.offsetY;
+    std::vector<uint8_t> storage;
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetEnds}) | kSheetStarts;
+    EXPECT_EQ(pdl->StartPage(1, Entry(1, {})), 0);
+    EXPECT_EQ(pdl->PassThrough(1, Escape(storage, "%app-first\n")), 0);
+    EXPECT_EQ(pdl->PassThrough(1, Escape(storage, "%app-second\n")), 0);
+    *flags = (*flags & ~uint32_t{kSheetStarts}) | kSheetEnds;
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    int pages = 0;
+    const std::string document = Check(&pages, nullptr);
+    EXPECT_EQ(pages, 1);
+    const size_t first = document.find("%app-first\n"), second = document.find("%app-second\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    const size_t open = document.rfind("\n", document.rfind("\n", first) - 1) + 1;
+    const std::string opening = document.substr(open, first - open);
+    const std::string between = document.substr(first, second - first);
+    const size_t after = second + std::strlen("%app-second\n");
+    const std::string closing = document.substr(after, document.find("\n", after) + 1 - after);
+    EXPECT_EQ(between, "%app-first\n") << "one bracket for both escapes";
+    // The clip is the printable area in points, whatever the layout.
+    const int g = static_cast<int>(printable[1] * 72.0 / dpi + 0.5), h = static_cast<int>(printable[0] * 72.0 / dpi + 0.5);
+    const std::string clip = " " + std::to_string(h) + " " + std::to_string(g) + " rcl\n";
+    EXPECT_NE(opening.find("ic "), std::string::npos) << opening;
+    EXPECT_EQ(opening.substr(opening.size() - clip.size()), clip) << opening;
+    const int m = std::stoi(opening.substr(opening.find("ic ") + 3));
+    EXPECT_NEAR(m, offset[0] * 72.0 / dpi, 1.0) << opening;
+    if (c.flags == 0) {
+      EXPECT_EQ(opening.find(" T "), std::string::npos) << "no translation for the page as it is: " << opening;
+      EXPECT_EQ(closing, "ic\n");
+    } else if (c.flags == kPageTransformScale) {
+      EXPECT_EQ(opening.find("1.00000 1.00000 S ic "), 0u) << opening;
+      EXPECT_EQ(closing, "1 1.00000 div 1 1.00000 div S ic\n");
+    } else if (c.flags & kPageTransformQuarterTurn) {
+      // The portrait page turned back by a quarter: its origin at the paper's height, moved
+      // left by the page less its margin.
+      EXPECT_EQ(opening, "-768.19 792.00 T 1.00000 1.00000 S -90 rotate ic 12 12 588 768 rcl\n");
+      EXPECT_EQ(closing, "90 rotate 1 1.00000 div 1 1.00000 div S 768.19 -792.00 T ic\n");
+    } else {
+      // Letter paper with 4.2 mm margins at 600 dpi: the half page's origin moves up by the
+      // half page less its margin, and one inch right and half an inch down by the offset.
+      EXPECT_EQ(opening, "77.95 354.05 T 0.50000 0.50000 S ic 12 12 588 768 rcl\n");
+      EXPECT_EQ(closing, "1 0.50000 div 1 0.50000 div S -77.95 -354.05 T ic\n");
+    }
+  }
 }
 
 }  // namespace
