@@ -288,6 +288,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   bool EndSpecialSheet();
   bool IsSpreadsheetDocument();
   void RestartForBackPass(int phase);
+  int WriteJobStampPage();
   void WriteCopiesFeature();
   std::string DocumentTitle();
   std::string UserName();
@@ -356,6 +357,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // Manual duplex: the back pass is a job of its own, which announces manual duplex and gets
   // the application's pass-through data of the first pass again.
   uint8_t m_backPassHeaderPending = 0;
+  // The job-information page ahead of the first page of a manual-duplex job.
+  uint8_t m_stampPageActive = 0;
+  uint8_t m_stampPageDone = 0;
   uint8_t m_replayPassThrough = 0;
   std::vector<std::string> m_replayList;
   struct {

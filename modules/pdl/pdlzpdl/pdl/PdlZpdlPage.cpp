@@ -1,6 +1,7 @@
 // The page brackets of a ZPDL job: StartPage writes the job header and prolog on the first
 // page, the DSC page comments and the page setup with its device matrix; EndPage closes the
 // sheet side with the page trailer once the job says the sheet is complete.
+#include <cstdlib>
 #include <string>
 
 #include "PdlZpdl.h"
@@ -11,6 +12,8 @@
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ChainOpRecords.h"
 #include "umcore/ApiPrintJob.h"
 
 namespace {
@@ -27,9 +30,12 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   FlushTransform();
   ForgetBrush();
   jobview::JobView view(m_job);
+  const bool manualDuplex = view.SettingsFlag(SettingsBit::ManualDuplex);
   if (m_firstPagePending) {
     m_firstPagePending = 0;
-    WriteJobHeader();
+    if (!manualDuplex || !(m_stampPageDone || (HasPageEntryFlag(pageEntry, pdlkit::kEntryLastSheet) &&
+                                               pdlkit::PageEntryNumber(pageEntry) != 1)))
+      WriteJobHeader();
   }
   if (view.SettingsFlag(SettingsBit::ManualDuplex) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySecondPass) &&
       view.ModelBit(modelrec::ModelBit::ManualDuplexCommand))
@@ -60,6 +66,14 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
       m_passThroughSeen = 1;
     }
     m_earlyPassThrough.clear();
+    // Manual duplex with the job-information page: a page of its own ahead of the first one
+    // (the inner call writes its page setup, the page and its trailer).
+    if (manualDuplex && view.SettingsFlag(SettingsBit::DuplexSeparator) && m_backPassHeaderPending != 1 &&
+        !(HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartFront) && pdlkit::PageEntryNumber(pageEntry) == 1) &&
+        !m_stampPageActive) {
+      m_stampPageActive = 1;
+      if (StartPage(phase, pageEntry) != 0) return Outcome();
+    }
   }
 
   // Paper source and duplex changes between pages go through the page device.
@@ -111,7 +125,8 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
   if (orientation != kPortrait || rotated) {
     m_state |= kOrientationWritten;
-    PutF("%%%%PageOrientation: %s\n", (orientation == kPortrait || forcedPortrait) ? "Portrait" : "Landscape");
+    PutF("%%%%PageOrientation: %s\n",
+         (m_stampPageActive || orientation == kPortrait || forcedPortrait) ? "Portrait" : "Landscape");
   }
   Put("%%PageBoundingBox: (atend)\n");
   m_pageBounds = RECT{};
@@ -164,7 +179,30 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   Put("%%EndPageSetup\n");
   if (m_state & kMatrixMarkers) Put("PTSM\n");
   m_printer->ResetState();
+  if (manualDuplex && view.SettingsFlag(SettingsBit::DuplexSeparator) && m_backPassHeaderPending != 1 &&
+      m_stampPageActive) {
+    WriteJobStampPage();
+    EndPage(phase, 0);
+    m_stampPageActive = 0;
+    m_stampPageDone = 1;
+  }
   return Outcome();
+}
+
+// The job-information page: the job's details drawn into a page bitmap and sent as an image.
+int CPdlZpdl::WriteJobStampPage() {
+  CApiObjBitmap* bitmap = m_job->CreateBitmap(false);
+  if (!bitmap) return 1;
+  if (RenderJobStampBitmap(m_job, bitmap) && bitmap->GetInfoHeader()) {
+    BitBltOp blit{};
+    blit.source = bitmap;
+    blit.targetWidth = bitmap->GetInfoHeader()->biWidth;
+    blit.targetHeight = std::abs(bitmap->GetInfoHeader()->biHeight);
+    blit.foregroundRop = blit.backgroundRop = SRCCOPY;
+    BitBlt(0, &blit);
+  }
+  delete bitmap;
+  return 1;
 }
 
 // The first sheet side of a manual-duplex back pass: the first pass ends as a complete job
@@ -200,7 +238,7 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
   if (view.SettingsFlag(SettingsBit::ImageMirror))
     PutF("  %d 0 T -1 1 S\n", portraitPaper ? MulDiv(m_paperWidth, 72, m_resolutionX)
                                             : MulDiv(m_paperHeight, 72, m_resolutionY));
-  if (!paperChanged && !orientationChanged && m_orientationMode == kPortrait && !rotated) {
+  if (m_stampPageActive || (!paperChanged && !orientationChanged && m_orientationMode == kPortrait && !rotated)) {
     Put("  DTM + G\n");
     return;
   }
@@ -245,7 +283,7 @@ int CPdlZpdl::EndPage(int phase, uint8_t flag) {
   }
   if (m_state & kApplicationPage) return Outcome();
   if (!(m_state & kPageStarted)) return Outcome();
-  if (!sheetComplete) {
+  if (!sheetComplete && !m_stampPageActive) {
     m_state |= kSheetHeld;
     return Outcome();
   }

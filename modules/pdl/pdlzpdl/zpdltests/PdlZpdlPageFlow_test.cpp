@@ -381,4 +381,21 @@ TEST_F(PdlZpdlPageFlow, ApplicationPostScriptDrawsInsideOneBracket) {
   }
 }
 
+// Manual duplex with the job-information page: a page of its own ahead of the first page,
+// counted like every other page, its setup on the document's matrix. (This job has no drawing
+// surface, so the page's details cannot be drawn and the page stays blank.)
+TEST_F(PdlZpdlPageFlow, TheJobInformationPageComesFirst) {
+  Set(SETTINGS_FIELD(DuplexFlags),
+      static_cast<uint16_t>(SettingsBit::ManualDuplex.mask | SettingsBit::DuplexSeparator.mask));
+  ASSERT_EQ(job->GetDrawingSurface(), nullptr);
+  int pages = 0;
+  const std::string document = Document({Entry(1, {}), Entry(2, {})}, &pages, nullptr);
+  EXPECT_EQ(pages, 3);
+  EXPECT_NE(document.find("%%Pages: 3\n"), std::string::npos);
+  EXPECT_EQ(InOrder(document, {"%%EndSetup\n", "%%Page: 1 1\n", "  DTM + G\n", "%%PageTrailer\n", "%%Page: 2 2\n",
+                               "%%PageTrailer\n", "%%Page: 3 3\n", "%%PageTrailer\n", "%%Trailer\n"}),
+            "");
+  EXPECT_EQ(Count(document, "ZOZAVOZU /PageSV save put\n"), 1u);
+}
+
 }  // namespace
