@@ -130,6 +130,10 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   }
   Put("%%PageBoundingBox: (atend)\n");
   m_pageBounds = RECT{};
+  // Plain paper chosen in the DEVMODE is named on the page; other media have their feature.
+  if (view.DevMode() && (view.DevMode()->dmFields & DM_MEDIATYPE) &&
+      MediaTypeName(data ? data->GetCurrentMediaType() : nullptr) == "Plain")
+    Put("%%PageMedia: (Plain)\n");
   Put("%%BeginPageSetup\n");
 
   int32_t total[2] = {m_paperWidth, m_paperHeight};

@@ -398,4 +398,24 @@ TEST_F(PdlZpdlPageFlow, TheJobInformationPageComesFirst) {
   EXPECT_EQ(Count(document, "ZOZAVOZU /PageSV save put\n"), 1u);
 }
 
+// Plain paper chosen in the DEVMODE is named on each page; a media of any other English name
+// is not (the sample printer's strings give its media no English name, so here it is not).
+TEST_F(PdlZpdlPageFlow, OnlyPlainPaperIsNamedOnThePage) {
+  DevMode()->dmFields |= DM_MEDIATYPE;
+  DevMode()->dmMediaType = DMMEDIA_STANDARD;
+  ModelCapabilityRecord* media = Data()->GetCurrentMediaType();
+  ASSERT_NE(media, nullptr);
+  WCHAR name[80] = {};
+  ASSERT_NE(Data()->LoadString(modelrec::Value(media, modelrec::MediaType::StringId), name, 79, nullptr, true), -1);
+  const bool plain = std::u16string(reinterpret_cast<const char16_t*>(name)) == u"Plain";
+  int pages = 0;
+  const std::string document = Document({Entry(1, {}), Entry(2, {})}, &pages, nullptr);
+  EXPECT_EQ(pages, 2);
+  const std::string body = document.substr(document.find("%%EndSetup\n"));
+  EXPECT_EQ(Count(body, "%%PageMedia: (Plain)\n"), plain ? 2u : 0u);
+  if (plain) {
+    EXPECT_EQ(InOrder(body, {"%%PageBoundingBox: (atend)\n", "%%PageMedia: (Plain)\n", "%%BeginPageSetup\n"}), "");
+  }
+}
+
 }  // namespace
