@@ -3,6 +3,7 @@
 // vector operations.
 #include "PdlPclXL.h"
 #include "pdlkit/DrawingKit.h"
+#include "pdlkit/PageEntry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -138,7 +139,7 @@ void CPdlPclXL::BeginJob(uint64_t pageFlags) {
   printer->WriteOpenDataSource(kDefaultDataSource, kBinaryLowByteFirst);
   // The manual-duplex instruction sheet ahead of the first page, unless this is the second pass
   // or the job starts on the smart duplex rule's first page.
-  const bool firstSmartPage = ((pageFlags >> 40) & 1) && static_cast<uint32_t>(pageFlags) == 1;
+  const bool firstSmartPage = pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartFront) && pdlkit::PageEntryNumber(pageFlags) == 1;
   if (view.SettingsFlag(SettingsBit::ManualDuplex) && view.SettingsFlag(SettingsBit::DuplexSeparator) &&
       manualDuplexSecondPass != 1 && !firstSmartPage)
     PrintJobStampPage();
@@ -224,21 +225,6 @@ const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
   if (std::strcmp(name, "Auto") == 0 && view.DeviceFlag(SetupFlag::NoAutoMediaType)) return nullptr;
   return name;
 }
-
-namespace {
-
-bool PageFlag(uint64_t pageFlags, int bit) { return (pageFlags >> bit) & 1; }
-
-// Page-flag bits of StartPage's argument (the page-order entry's flags in the upper half).
-constexpr int kFlagPageInsert = 32;
-constexpr int kFlagCover = 34;
-constexpr int kFlagSecondPass = 37;
-constexpr int kFlagSmartDuplex = 38;
-constexpr int kFlagSmartFront = 40;
-constexpr int kFlagSmartBack = 41;
-constexpr int kFlagNotCounted = 42;
-
-}  // namespace
 
 // BeginPage in the standard or the custom-size form.
 void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
@@ -335,15 +321,15 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
   jobview::JobView view(job);
 
   // Smart duplex, first part: a page of the rule's kind opens only under the rule's terms.
-  if (smartDuplexMode == 1 && PageFlag(pageFlags, kFlagSmartDuplex)) {
-    if (PageFlag(pageFlags, kFlagSmartBack) && pageCount == 1) smartDuplexEnds = 1;
-    if (PageFlag(pageFlags, kFlagCover) && PageFlag(pageFlags, kFlagSmartBack)) {
+  if (smartDuplexMode == 1 && pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartDuplex)) {
+    if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartBack) && pageCount == 1) smartDuplexEnds = 1;
+    if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryCover) && pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartBack)) {
       smartDuplexPageOpen = 1;
     } else if ((view.Setup(SetupField::PdlMode) & SetupPdlMode::RasterMode.mask) == 0) {
       return Outcome();
     } else {
       smartDuplexPageOpen = 1;
-      if (PageFlag(pageFlags, kFlagSmartBack)) smartDuplexSuppressed = 1;
+      if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySmartBack)) smartDuplexSuppressed = 1;
     }
   }
   if (pageState & kSheetOpen) return Outcome();
@@ -352,7 +338,7 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
   // (its fonts and patterns forgotten) and the pass starts a job of its own. The page's own
   // flags say so; the job's page-order array, whose length this object is not told, is not
   // read ahead.
-  if (view.SettingsFlag(SettingsBit::ManualDuplex) && PageFlag(pageFlags, kFlagSecondPass) &&
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntrySecondPass) &&
       view.ModelBit(modelrec::ModelBit::ManualDuplexCommand)) {
     printer->ClearFonts(0);
     printer->ClearPatterns(0);
@@ -365,12 +351,12 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
   const uint8_t orientation = GetPageRotation(job);
   uint8_t source = GetMediaSource(job);
   const int size = GetMediaSize(job);
-  if (!PageFlag(pageFlags, kFlagNotCounted)) ++pageCount;
+  if (!pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryNotCounted)) ++pageCount;
 
   // Smart duplex, second part: the rule starts on the first page of a duplex job.
   const bool faceUpBin =
       view.SettingsFlag(SettingsBit::ReverseOrder) || view.SettingsFlag(SettingsBit::OutputBinFlag5);
-  if (PageFlag(pageFlags, faceUpBin ? kFlagSmartBack : kFlagSmartFront) && pageCount == 1 &&
+  if (pdlkit::HasPageEntryFlag(pageFlags, faceUpBin ? pdlkit::kEntrySmartBack : pdlkit::kEntrySmartFront) && pageCount == 1 &&
       view.DeviceFlag(SetupFlag::PclXlSmartDuplex) && view.SettingsFlag(SettingsBit::DuplexOn) &&
       !view.SettingsFlag(SettingsBit::BookletOn) && (pageState & kInsertCarriesContent) == 0)
     smartDuplexMode = 1;
@@ -386,10 +372,10 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
     // Inserted sheets: a cover or a page insert, each of which may carry the page's content.
     pageState &= ~kPageInsertSheet;
     bool inserted = false;
-    if (PageFlag(pageFlags, kFlagCover) && (pageState & kAfterContentInsert) == 0) {
+    if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryCover) && (pageState & kAfterContentInsert) == 0) {
       inserted = true;
       if (view.SettingsFlag(SettingsBit::CoverInsidePrinted)) pageState |= kInsertCarriesContent;
-    } else if (PageFlag(pageFlags, kFlagPageInsert) && (pageState & kAfterContentInsert) == 0) {
+    } else if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryPageInsert) && (pageState & kAfterContentInsert) == 0) {
       inserted = true;
       pageState |= kPageInsertSheet;
       if (view.SettingsFlag(SettingsBit::InsertSourcePrinted)) pageState |= kInsertCarriesContent;
@@ -398,10 +384,10 @@ int CPdlPclXL::StartPage(int, uint64_t pageFlags) {
     uint8_t insertSource = GetInsertMediaSource(job, (pageState & kPageInsertSheet) != 0);
     if (inserted && namesInUse) {
       const uint8_t byTypeSource = view.ModelBit(modelrec::ModelBit::InsertTrayRule) ? 1 : 0;
-      if (PageFlag(pageFlags, kFlagCover) && view.SettingsFlag(SettingsBit::CoverSourceByMediaType)) {
+      if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryCover) && view.SettingsFlag(SettingsBit::CoverSourceByMediaType)) {
         insertName = GetMediaTypeName(view.Setting(SETTINGS_FIELD(CoverMediaSource)) >> SettingsBit::CoverMediaTypeShift);
         insertSource = byTypeSource;
-      } else if (PageFlag(pageFlags, kFlagPageInsert) && view.SettingsFlag(SettingsBit::InsertSourceByMediaType)) {
+      } else if (pdlkit::HasPageEntryFlag(pageFlags, pdlkit::kEntryPageInsert) && view.SettingsFlag(SettingsBit::InsertSourceByMediaType)) {
         insertName =
             GetMediaTypeName(view.Setting(SETTINGS_FIELD(PageInsertMediaSource)) >> SettingsBit::InsertMediaTypeShift);
         insertSource = byTypeSource;

@@ -90,6 +90,7 @@ int CPdlZpdl::StartDoc(int) {
   m_pageNumber = 1;
   if (m_pageOrderIndex == 0) m_pageOrderIndex = 1;
   m_firstPagePending = 1;
+  if (jobview::JobView(m_job).SettingsFlag(SettingsBit::ManualDuplex)) m_replayPassThrough = 1;
   return 0;
 }
 
@@ -144,6 +145,11 @@ void CPdlZpdl::WriteJobHeader() {
   if (view.IsColourModel() && selection != kSelectionGrey && view.SettingsFlag(SettingsBit::PrintGreys) &&
       view.ModelBit(ModelBit::PrintGreys))
     WritePrintGrays(m_job);
+  if (m_backPassHeaderPending && view.SettingsFlag(SettingsBit::ManualDuplex) &&
+      view.ModelBit(ModelBit::ManualDuplexCommand)) {
+    WriteManualDuplex(m_job);
+    m_backPassHeaderPending = 0;
+  }
   Put("@PJL ENTER LANGUAGE=POSTSCRIPT\n");
   const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
   m_colorMode = (view.IsColourModel() && resolution &&
@@ -256,6 +262,8 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     count -= 2;
   }
   const bool started = (m_state & kPageStarted) != 0;
+  // Manual duplex: what arrives before the first page goes to the back pass again.
+  if (m_replayPassThrough && !started) m_replayList.emplace_back(reinterpret_cast<const char*>(data), count);
   if (op->injectionPoint != 0) {
     const uint32_t point = op->injectionPoint;
     std::string bytes(reinterpret_cast<const char*>(data), count);
@@ -279,6 +287,12 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     return Outcome();
   }
   m_passThroughSeen = 1;
+  // Application PostScript (an escape with its count) draws in the application's coordinates,
+  // inside the bracket that the generator's next own output closes.
+  if ((op->kind & kPassThroughFirstChunk) && count > 0) {
+    m_state |= kApplicationCoordinates;
+    BeginPassThroughTransform();
+  }
   m_printer->Flush();
   WritePassThroughData(data, count);
   return Outcome();

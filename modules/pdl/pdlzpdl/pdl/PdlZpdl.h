@@ -43,6 +43,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kPrologWritten = 0x100;
   static constexpr uint32_t kApplicationPage = 0x200;
   static constexpr uint32_t kPageStarted = 0x400;
+  static constexpr uint32_t kSpecialSheet = 0x4000;       // a cover or insert sheet is in progress
+  static constexpr uint32_t kBackKeepsDevice = 0x8000;    // its back side keeps the sheet's page device
+  static constexpr uint32_t kKeepDeviceOnce = 0x10000;    // the sheet's end keeps the page device once
+  static constexpr uint32_t kBackFollows = 0x20000;       // the sheet's back side follows as a page
   static constexpr uint32_t kPixels565 = 0x40000;
   static constexpr uint32_t kMatrixMarkers = 0x400000;
   static constexpr uint32_t kApplicationCoordinates = 0x800000;
@@ -271,6 +275,20 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void WriteColourSetupBlocks();
   void WriteNegativeBlock();
   void WritePageSetupMatrix(bool paperChanged, bool orientationChanged);
+  // Special sheets of the page flow: cover and insert sheets, transparency interleave sheets
+  // and separators, the page device they change and restore.
+  void OpenPageDevice();
+  void StorePageDevice();
+  void WritePageSizeFeature(bool withOrientation);
+  std::string MediaTypeName(const ModelCapabilityRecord* media);
+  void WriteSpecialSheet(uint64_t pageEntry);
+  void WriteInterleaveMedia(uint64_t pageEntry);
+  void WriteSeparatorMedia(const char* slotName, bool unspecified);
+  void WriteSeparatorSheet();
+  bool EndSpecialSheet();
+  bool IsSpreadsheetDocument();
+  void RestartForBackPass(int phase);
+  int WriteJobStampPage();
   void WriteCopiesFeature();
   std::string DocumentTitle();
   std::string UserName();
@@ -331,9 +349,23 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   float m_patternScale = 2.0f;
   // Page features: the last input source written, and the bracket of application PostScript.
   uint16_t m_lastInputSource = 0;
+  // Cover and insert sheets, transparencies and the smart-duplex first sheet.
+  uint8_t m_insertSheetFlag = 0;
+  uint32_t m_startedPages = 0;
+  uint8_t m_simplexFirstSheet = 0;
+  uint8_t m_simplexFirstSheetDone = 0;
+  // Manual duplex: the back pass is a job of its own, which announces manual duplex and gets
+  // the application's pass-through data of the first pass again.
+  uint8_t m_backPassHeaderPending = 0;
+  // The job-information page ahead of the first page of a manual-duplex job.
+  uint8_t m_stampPageActive = 0;
+  uint8_t m_stampPageDone = 0;
+  uint8_t m_replayPassThrough = 0;
+  std::vector<std::string> m_replayList;
   struct {
-    bool active = false, written = false, scaled = false;
-    int x = 0, y = 0, rotation = 0;
+    bool active = false, written = false, scaled = false, application = false;
+    float x = 0, y = 0;
+    int rotation = 0;
     float scale = 1.0f;
   } m_transform;
   // The device orientation block: written, and its value (1 portrait, 2 landscape).

@@ -177,23 +177,75 @@ void CPdlZpdl::BeginPassThroughTransform() {
   if (m_transform.active) return;
   m_transform.written = false;
   m_transform.active = true;
+  if (!m_jobStarted) return;
+  jobview::JobView view(m_job);
+  const bool application = ApplicationCoordinates();
   const PageTransform* layout = m_job->GetPageState();
   const uint32_t flags = layout ? layout->flags : 0;
   const bool scaled = (flags & kPageTransformScale) != 0;
   const float s = scaled ? layout->scale : 1.0f;
+  const bool portrait = !view.DevMode() || view.DevMode()->dmOrientation != DMORIENT_LANDSCAPE;
   int rotation = 0;
-  if (scaled && (flags & kPageTransformQuarterTurn)) rotation = m_paperWidth < m_paperHeight ? 90 : -90;
+  if (scaled && (flags & kPageTransformQuarterTurn)) rotation = portrait ? 90 : -90;
   const int ox = (flags & kPageTransformOffset) ? layout->offsetX : 0;
   const int oy = (flags & kPageTransformOffset) ? layout->offsetY : 0;
+  double tx = ox, ty = oy;
+  std::string clip;
+  if (application) {
+    // The application's page: its origin at the paper's lower left corner, its clip the
+    // printable area, both from the paper's margins (tenths of a millimetre) and extents (dots).
+    CApiPrinterData* data = view.Data();
+    const ModelCapabilityRecord* paper = data ? data->GetCurrentPaperSize() : nullptr;
+    using namespace modelrec;
+    const double P = Value(paper, portrait ? Paper::Length : Paper::Width);
+    const double Mv = Value(paper, portrait ? Paper::PortraitLeft : Paper::LandscapeLeft);
+    const double Mw = Value(paper, portrait ? Paper::PortraitTop : Paper::LandscapeTop);
+    const int A = Value(paper, portrait ? Paper::PortraitWidth : Paper::LandscapeWidth);
+    const int B = Value(paper, portrait ? Paper::PortraitLength : Paper::LandscapeLength);
+    const ModelCapabilityRecord* block = m_paperRecord ? m_paperRecord : paper;
+    const bool narrow = m_paperWidth < m_paperHeight;
+    const double C = Value(block, narrow ? Paper::Length : Paper::Width);
+    const double D = Value(block, narrow ? Paper::PortraitLeft : Paper::LandscapeTop);
+    const double E = Value(block, narrow ? Paper::PortraitTop : Paper::LandscapeLeft);
+    const int Gr = narrow ? m_resolutionX : m_resolutionY, Fr = narrow ? m_resolutionY : m_resolutionX;
+    double H = C - E, K = D;
+    const double J = s >= 1 ? P * s - Mw : (P - Mw) * s;
+    const double L = s >= 1 ? Mv : Mv * s;
+    if (rotation > 0) {
+      K -= J;
+      H += L;
+    } else if (rotation < 0) {
+      K += J;
+      H -= L;
+    } else {
+      H -= J;
+      K -= L;
+    }
+    rotation = -rotation;
+    tx = K * 72 / 254 + (Gr ? ox * 72.0 / Gr : 0);
+    ty = H * 72 / 254 - (Fr ? oy * 72.0 / Fr : 0);
+    const int g = Fr ? RoundHalfUp((Fr == 1200 ? 2 * B : B) * 72.0 / Fr) : 0;
+    const int h = Gr ? RoundHalfUp((Gr == 1200 ? 2 * A : A) * 72.0 / Gr) : 0;
+    const int l = RoundHalfUp((P - Mw) * 72 / 254) - g;
+    const int m = RoundHalfUp(Mv * 72 / 254);
+    clip = "ic " + std::to_string(m) + " " + std::to_string(l) + " " + std::to_string(h) + " " + std::to_string(g) + " rcl";
+  }
   std::string line;
-  if (ox != 0 || oy != 0) line += std::to_string(ox) + " " + std::to_string(oy) + " T ";
+  if (tx != 0 || ty != 0) {
+    if (application)
+      line += zpdl::Fixed(tx, 2) + " " + zpdl::Fixed(ty, 2) + " T ";
+    else
+      line += std::to_string(RoundHalfUp(tx)) + " " + std::to_string(RoundHalfUp(ty)) + " T ";
+  }
   if (scaled) line += zpdl::Fixed(s, 5) + " " + zpdl::Fixed(s, 5) + " S ";
   if (rotation) line += std::to_string(rotation) + " rotate ";
+  line += clip;
   if (!line.empty()) Put(line + "\n");
   m_transform.written = true;
   m_transform.scaled = scaled;
-  m_transform.x = ox;
-  m_transform.y = oy;
+  m_transform.application = application;
+  m_transform.x = static_cast<float>(tx);
+  m_transform.y = static_cast<float>(ty);
   m_transform.scale = s;
   m_transform.rotation = rotation;
 }
@@ -205,8 +257,13 @@ void CPdlZpdl::FlushTransform() {
     if (m_transform.rotation) line += std::to_string(-m_transform.rotation) + " rotate ";
     if (m_transform.scaled)
       line += "1 " + zpdl::Fixed(m_transform.scale, 5) + " div 1 " + zpdl::Fixed(m_transform.scale, 5) + " div S ";
-    if (m_transform.x != 0 || m_transform.y != 0)
-      line += std::to_string(-m_transform.x) + " " + std::to_string(-m_transform.y) + " T ";
+    if (m_transform.x != 0 || m_transform.y != 0) {
+      if (m_transform.application)
+        line += zpdl::Fixed(-m_transform.x, 2) + " " + zpdl::Fixed(-m_transform.y, 2) + " T ";
+      else
+        line += std::to_string(-RoundHalfUp(m_transform.x)) + " " + std::to_string(-RoundHalfUp(m_transform.y)) + " T ";
+    }
+    if (m_transform.application) line += "ic";
     if (!line.empty()) Put(line + "\n");
   }
   m_transform.active = false;

@@ -1,14 +1,19 @@
 // The page brackets of a ZPDL job: StartPage writes the job header and prolog on the first
 // page, the DSC page comments and the page setup with its device matrix; EndPage closes the
 // sheet side with the page trailer once the job says the sheet is complete.
+#include <cstdlib>
 #include <string>
 
 #include "PdlZpdl.h"
 #include "ZpdlFormat.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
+#include "pdlkit/PageEntry.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjBitmap.h"
+#include "umcore/ChainOpRecords.h"
 #include "umcore/ApiPrintJob.h"
 
 namespace {
@@ -19,17 +24,40 @@ std::string Points(int pixels, int dpi) {
 
 }  // namespace
 
-int CPdlZpdl::StartPage(int, uint64_t) {
+int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   if (!m_printer || !m_job) return 1;
+  using pdlkit::HasPageEntryFlag;
   FlushTransform();
   ForgetBrush();
   jobview::JobView view(m_job);
+  const bool manualDuplex = view.SettingsFlag(SettingsBit::ManualDuplex);
   if (m_firstPagePending) {
     m_firstPagePending = 0;
-    WriteJobHeader();
+    if (!manualDuplex || !(m_stampPageDone || (HasPageEntryFlag(pageEntry, pdlkit::kEntryLastSheet) &&
+                                               pdlkit::PageEntryNumber(pageEntry) != 1)))
+      WriteJobHeader();
   }
+  if (view.SettingsFlag(SettingsBit::ManualDuplex) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySecondPass) &&
+      view.ModelBit(modelrec::ModelBit::ManualDuplexCommand))
+    RestartForBackPass(phase);
   if (m_state & (kSheetHeld | kApplicationPage)) return Outcome();
   m_state |= kPageStarted;
+  if (HasPageEntryFlag(pageEntry, pdlkit::kEntryCover) && HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartDuplex) &&
+      HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartBack))
+    m_insertSheetFlag = 1;
+  // Smart duplex: the blank back of the simplex first sheet produces no output.
+  const bool smartDuplex = view.DeviceFlag(SetupFlag::ZpdlSmartDuplex);
+  if (smartDuplex && m_simplexFirstSheetDone && !m_insertSheetFlag) return Outcome();
+  if (!HasPageEntryFlag(pageEntry, pdlkit::kEntryNotCounted)) ++m_startedPages;
+  {
+    using namespace SettingsBit;
+    const bool faceUp = view.SettingsFlag(ReverseOrder) || view.SettingsFlag(OutputBinFlag5);
+    m_simplexFirstSheet =
+        HasPageEntryFlag(pageEntry, faceUp ? pdlkit::kEntrySmartBack : pdlkit::kEntrySmartFront) &&
+                m_startedPages == 1 && smartDuplex && view.SettingsFlag(DuplexOn) && !view.SettingsFlag(BookletOn)
+            ? 1
+            : 0;
+  }
   if (!(m_state & kPrologWritten)) {
     WriteProlog();
     m_state |= kPrologWritten;
@@ -38,30 +66,56 @@ int CPdlZpdl::StartPage(int, uint64_t) {
       m_passThroughSeen = 1;
     }
     m_earlyPassThrough.clear();
+    // Manual duplex with the job-information page: a page of its own ahead of the first one
+    // (the inner call writes its page setup, the page and its trailer).
+    if (manualDuplex && view.SettingsFlag(SettingsBit::DuplexSeparator) && m_backPassHeaderPending != 1 &&
+        !(HasPageEntryFlag(pageEntry, pdlkit::kEntrySmartFront) && pdlkit::PageEntryNumber(pageEntry) == 1) &&
+        !m_stampPageActive) {
+      m_stampPageActive = 1;
+      if (StartPage(phase, pageEntry) != 0) return Outcome();
+    }
   }
-  if (m_pageNumber == 1) {
-    Put("ZOZAVOZU /PageSV save put\n");
-    Put("ZOZAVOZU /PageDevice currentpagedevice put\n");
-  } else {
-    WriteDuplexFeature();
-    // A page whose paper source differs from the last one selects its own.
-    const int16_t source = view.DevSource();
-    if (static_cast<uint16_t>(source) != m_lastInputSource) {
+
+  // Paper source and duplex changes between pages go through the page device.
+  const int16_t duplexMode = GetDuplexMode(m_job);
+  const int16_t source = view.DevSource();
+  const bool sourceChanged = m_pageNumber != 1 && static_cast<uint16_t>(source) != m_lastInputSource &&
+                             !(m_state & kBackKeepsDevice);
+  const bool duplexOn = view.SettingsFlag(SettingsBit::DuplexOn);
+  const bool duplexChanged = !view.SettingsFlag(SettingsBit::BookletOn) &&
+                             (duplexOn != (m_lastDuplexOn != 0) || duplexMode != m_lastDuplexMode);
+  const bool secondKind = view.ModelBit(modelrec::ModelBit::BindingEdges) && view.SettingsFlag(SettingsBit::BindingInForce);
+  if ((sourceChanged || duplexChanged) && (secondKind || !smartDuplex || !m_simplexFirstSheetDone)) {
+    OpenPageDevice();
+    if (duplexChanged) WriteDuplexFeature();
+    bool gammaWritten = false;
+    if (sourceChanged) {
       m_lastInputSource = static_cast<uint16_t>(source);
       if (source == 0 || source == 7 || source == 15) {
         Put("%%BeginFeature: *InputSlot (Auto Tray Select)\nBF{\n<</DeferredMediaSelection t>> SP\n}EF\n%%EndFeature\n");
       } else {
-        std::string name;
         CApiPrinterData* pd = view.Data();
-        if (const ModelCapabilityRecord* bin = pd ? pd->GetCurrentInputBin() : nullptr) {
-          WCHAR wide[80] = {};
-          if (pd->LoadString(modelrec::Value(bin, modelrec::InputBin::StringId), wide, 79, nullptr, false) != -1)
-            for (size_t i = 0; i < 79 && wide[i]; ++i) name += static_cast<char>(wide[i] & 0xFF);
-        }
-        WriteInputSlotFeature(static_cast<uint16_t>(source), name.c_str(), false);
+        WriteInputSlotFeature(static_cast<uint16_t>(source), MediaTypeName(pd ? pd->GetCurrentInputBin() : nullptr).c_str(),
+                              false);
+        if (!secondKind) WritePageSizeFeature(true);
+      }
+      if (!secondKind) {
+        WriteGammaBlock();
+        gammaWritten = true;
       }
     }
+    StorePageDevice();
+    if (!secondKind) {
+      if (!gammaWritten) WriteGammaBlock();
+      WriteNegativeBlock();
+    }
   }
+  if (m_pageNumber == 1) {
+    Put("ZOZAVOZU /PageSV save put\n");
+    StorePageDevice();
+  }
+  WriteSpecialSheet(pageEntry);
+  WriteInterleaveMedia(pageEntry);
   PutF("%%%%Page: %d %d\n", m_pageNumber, m_pageNumber);
   const uint32_t* flags = m_job->GetSheetFlags();
   const int orientationIndex = flags ? static_cast<int>((*flags & kSheetOrientationMask) >> kSheetOrientationShift) : 0;
@@ -71,10 +125,15 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   const bool rotated = view.SettingsFlag(SettingsBit::Rotated) || IsPageRotated(m_job);
   if (orientation != kPortrait || rotated) {
     m_state |= kOrientationWritten;
-    PutF("%%%%PageOrientation: %s\n", (orientation == kPortrait || forcedPortrait) ? "Portrait" : "Landscape");
+    PutF("%%%%PageOrientation: %s\n",
+         (m_stampPageActive || orientation == kPortrait || forcedPortrait) ? "Portrait" : "Landscape");
   }
   Put("%%PageBoundingBox: (atend)\n");
   m_pageBounds = RECT{};
+  // Plain paper chosen in the DEVMODE is named on the page; other media have their feature.
+  if (view.DevMode() && (view.DevMode()->dmFields & DM_MEDIATYPE) &&
+      MediaTypeName(data ? data->GetCurrentMediaType() : nullptr) == "Plain")
+    Put("%%PageMedia: (Plain)\n");
   Put("%%BeginPageSetup\n");
 
   int32_t total[2] = {m_paperWidth, m_paperHeight};
@@ -124,7 +183,55 @@ int CPdlZpdl::StartPage(int, uint64_t) {
   Put("%%EndPageSetup\n");
   if (m_state & kMatrixMarkers) Put("PTSM\n");
   m_printer->ResetState();
+  if (manualDuplex && view.SettingsFlag(SettingsBit::DuplexSeparator) && m_backPassHeaderPending != 1 &&
+      m_stampPageActive) {
+    WriteJobStampPage();
+    EndPage(phase, 0);
+    m_stampPageActive = 0;
+    m_stampPageDone = 1;
+  }
   return Outcome();
+}
+
+// The job-information page: the job's details drawn into a page bitmap and sent as an image.
+int CPdlZpdl::WriteJobStampPage() {
+  CApiObjBitmap* bitmap = m_job->CreateBitmap(false);
+  if (!bitmap) return 1;
+  if (RenderJobStampBitmap(m_job, bitmap) && bitmap->GetInfoHeader()) {
+    BitBltOp blit{};
+    blit.source = bitmap;
+    blit.targetWidth = bitmap->GetInfoHeader()->biWidth;
+    blit.targetHeight = std::abs(bitmap->GetInfoHeader()->biHeight);
+    blit.foregroundRop = blit.backgroundRop = SRCCOPY;
+    BitBlt(0, &blit);
+  }
+  delete bitmap;
+  return 1;
+}
+
+// The first sheet side of a manual-duplex back pass: the first pass ends as a complete job
+// (trailer and end of job) and the backs start a job of their own, with manual duplex in its
+// header, a new prolog and the first pass's pass-through data again. The page's own flags say
+// so: the job's page-order array, whose length this object is not told, is not read ahead.
+void CPdlZpdl::RestartForBackPass(int phase) {
+  if (m_jobStarted) {
+    m_printer->ClearPatterns(0);
+    m_printer->ResetState();
+    if (EndDoc(phase) != 0) return;
+  }
+  m_backPassHeaderPending = 1;
+  m_firstPagePending = 0;
+  WriteJobHeader();
+  if (StartDoc(phase) != 0) return;
+  m_firstPagePending = 0;
+  m_state &= ~(kBasicMacrosSent | kSheetHeld);
+  WriteProlog();
+  m_state |= kPrologWritten;
+  if (m_replayPassThrough) {
+    for (const std::string& block : m_replayList) m_printer->WriteRaw(block);
+    m_replayList.clear();
+    m_replayPassThrough = 0;
+  }
 }
 
 // The matrix from device pixels (origin top left of the printable area) to the page.
@@ -135,7 +242,7 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
   if (view.SettingsFlag(SettingsBit::ImageMirror))
     PutF("  %d 0 T -1 1 S\n", portraitPaper ? MulDiv(m_paperWidth, 72, m_resolutionX)
                                             : MulDiv(m_paperHeight, 72, m_resolutionY));
-  if (!paperChanged && !orientationChanged && m_orientationMode == kPortrait && !rotated) {
+  if (m_stampPageActive || (!paperChanged && !orientationChanged && m_orientationMode == kPortrait && !rotated)) {
     Put("  DTM + G\n");
     return;
   }
@@ -158,7 +265,7 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
   }
 }
 
-int CPdlZpdl::EndPage(int phase, uint8_t) {
+int CPdlZpdl::EndPage(int phase, uint8_t flag) {
   if (!m_printer || !m_job) return 1;
   FlushTransform();
   ForgetBrush();
@@ -172,14 +279,25 @@ int CPdlZpdl::EndPage(int phase, uint8_t) {
     Put("%%NUPENDPAGE\n");
     return Outcome();
   }
+  jobview::JobView view(m_job);
+  // The blank back of the smart-duplex simplex first sheet: nothing to close.
+  if (view.DeviceFlag(SetupFlag::ZpdlSmartDuplex) && m_simplexFirstSheetDone && flag == 1 && !m_insertSheetFlag) {
+    m_simplexFirstSheetDone = 0;
+    return Outcome();
+  }
   if (m_state & kApplicationPage) return Outcome();
   if (!(m_state & kPageStarted)) return Outcome();
-  if (!sheetComplete) {
+  if (!sheetComplete && !m_stampPageActive) {
     m_state |= kSheetHeld;
     return Outcome();
   }
   WritePageTrailer();
   m_state &= ~kSheetHeld;
+  const bool opened = EndSpecialSheet();
   ++m_pageNumber;
+  if (opened) {
+    WriteGammaBlock();
+    WriteNegativeBlock();
+  }
   return Outcome();
 }

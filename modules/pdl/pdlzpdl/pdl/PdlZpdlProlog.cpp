@@ -96,6 +96,17 @@ void CPdlZpdl::WriteDuplexFeature() {
   const bool on = view.SettingsFlag(SettingsBit::DuplexOn);
   const bool tumble = mode == 3;
   const bool first = m_pageNumber <= 1;
+  // The smart-duplex first sheet goes simplex, once.
+  if (on && view.SettingsFlag(SettingsBit::DuplexApplies) && m_simplexFirstSheet) {
+    if (m_simplexFirstSheetDone) return;
+    Put("%%BeginFeature: *Duplex None\nBF{\n");
+    Put("  & ` f setduplexmode E\n");
+    Put(kEndFeature);
+    m_duplexWritten = 0;
+    m_tumbleWritten = 0;
+    m_simplexFirstSheetDone = 1;
+    return;
+  }
   if (!first && on == (m_lastDuplexOn != 0) && mode == m_lastDuplexMode) return;
   if (first || m_duplexWritten != (on ? 1u : 0u) || m_tumbleWritten != (tumble ? 1u : 0u)) {
     if (on) {

@@ -353,6 +353,11 @@ constexpr uint32_t InsertMediaTypeShift = 2;                               // bi
 // CoverMediaSource (+120).
 constexpr Bit16 CoverSourceByMediaType{SETTINGS_FIELD(CoverMediaSource), 1u << 0};
 constexpr uint32_t CoverMediaTypeShift = 1;                                // bits 1-15: the media type
+// CoverBinSource (+122), PageInsertBinSource (+146), OhpInsertBinSource (+154).
+constexpr Bit16 CoverSourceIsBin{SETTINGS_FIELD(CoverBinSource), 1u << 0};  // bits 1-15 name the paper source
+constexpr Bit16 InsertSourceIsBin{SETTINGS_FIELD(PageInsertBinSource), 1u << 0};
+constexpr Bit16 OhpSourceIsBin{SETTINGS_FIELD(OhpInsertBinSource), 1u << 0};
+constexpr uint32_t BinSourceShift = 1;                                       // bits 1-15: the paper source
 // JobNameFlags (+156), JobNameAppFlags (+898).
 constexpr Bit CustomJobName{SETTINGS_FIELD(JobNameFlags), 1u << 0};       // JobNameText names the job
 constexpr Bit16 JobNameFromApplication{SETTINGS_FIELD(JobNameAppFlags), 1u << 0};
