@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ZpdlTestTools.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "umcore/ChainOpRecords.h"
 #include "win/window.h"
 
 namespace {
@@ -121,6 +123,51 @@ TEST_F(PdlZpdlApplication, PageMakerJobGoesOutSevenBit) {
   const std::string pgm = zpdltest::SaveTemp("pagemaker-job.pgm", "");
   const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "pgmraw", pgm, "-r18");
   EXPECT_EQ(gs.code, 0) << gs.out;
+}
+
+// With application PostScript the prolog carries the fonts and data the application sent
+// ahead of the document, then the Acrobat CID-map mend; Ghostscript runs the whole job.
+TEST_F(PdlZpdlApplication, ApplicationPrologCarriesQueuedDataAndPatch) {
+  const std::string queued = "/QueuedMark 7 def\n";
+  PassThroughOp head{};
+  head.kind = kPassThroughSpecial2;
+  head.totalLength = head.chunkLength = static_cast<uint32_t>(queued.size());
+  std::vector<uint8_t> record(sizeof head + queued.size());
+  std::memcpy(record.data(), &head, sizeof head);
+  std::memcpy(record.data() + sizeof head, queued.data(), queued.size());
+  job->DispatchPassThrough(reinterpret_cast<PassThroughOp*>(record.data()));
+  job->SetPassThroughFlag(true);
+  job->DispatchStartDoc(false);
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  TakeOutput();
+  uint32_t* flags = job->GetSheetFlags();
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | kSheetStarts;
+  ASSERT_EQ(pdl->StartPage(1, 0), 0);
+  *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | kSheetEnds;
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+  job->SetPassThroughFlag(false);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  const size_t basic = document.find("%%BeginResource: Macro_Basic\n");
+  const size_t data = document.find(queued);
+  const size_t patch = document.find("%%BeginResource: Acrbat6.0_Patch\n");
+  const size_t end = document.find("%%EndProlog\n");
+  ASSERT_NE(basic, std::string::npos);
+  ASSERT_NE(data, std::string::npos) << document.substr(0, 400);
+  ASSERT_NE(patch, std::string::npos);
+  EXPECT_LT(basic, data);
+  EXPECT_LT(data, patch);
+  EXPECT_LT(patch, end);
+  EXPECT_EQ(document.find("%%EndResource\n", patch), document.rfind("%%EndResource\n", end));
+  EXPECT_EQ(zpdltest::CheckDsc(document), "");
+  const std::string pgm = zpdltest::SaveTemp("application-prolog.pgm", "");
+  const zpdltest::ToolResult gs =
+      zpdltest::Ghostscript(document + "\n(Mark ) print QueuedMark ==\n", "pgmraw", pgm, "-r18");
+  EXPECT_EQ(gs.code, 0) << gs.out;
+  EXPECT_NE(gs.out.find("Mark 7"), std::string::npos) << gs.out;
 }
 
 }  // namespace
