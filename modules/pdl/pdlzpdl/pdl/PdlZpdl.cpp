@@ -201,19 +201,6 @@ void CPdlZpdl::WriteFinisherPjl() {
   WriteOutputBin(m_job);
 }
 
-// Binary data go to the printer under the Tagged Binary Communications Protocol unless the
-// settings ask for 7-bit output (ASCII85 images, pass-through data as they are).
-void CPdlZpdl::DetectApplication(bool forceBinary) {
-  if (forceBinary) {
-    Put(zpdl::kTbcpSwitch);
-    m_asciiMode = 0;
-    return;
-  }
-  jobview::JobView view(m_job);
-  m_asciiMode = ((view.Setting(SETTINGS_FIELD(ImageFlags)) >> 6) & 0xF) == 1 ? 1 : 0;
-  if (!m_asciiMode) Put(zpdl::kTbcpSwitch);
-}
-
 void CPdlZpdl::WriteProcSet(const char* name, int resourceId) {
   const zpdl::Procset* procset = zpdl::FindProcset(resourceId);
   PutF("%%%%BeginResource: %s\n", name);

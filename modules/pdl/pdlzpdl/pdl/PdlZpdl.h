@@ -110,6 +110,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void WritePaperSizeComment();
   void WritePageColorComment();
   void DetectApplication(bool forceBinary);
+  // True when the title holds the fragment and a top-level window's title holds the text.
+  static bool IsApplicationRunning(const std::string& title, const char* fragment, const char* windowText);
   void WritePassThroughData(const uint8_t* data, size_t n);
   // Colour detection of the colour-page counter.
   bool IsColorValue(COLORREF colour);

@@ -39,6 +39,7 @@ constexpr uint32_t kRopSrcPaint = 0xEE0086;
 constexpr uint32_t kRopPatAndDest = 0xA000C9;
 constexpr uint32_t kRopDestination = 0xAA0029;
 constexpr uint32_t kRopNoDraw = 0xBA0B09;
+constexpr uint32_t kRopBrushThroughSource = 0xE20746;
 
 uint8_t GreyOf(const RGBQUAD& q) { return static_cast<uint8_t>((30 * q.rgbRed + 59 * q.rgbGreen + 11 * q.rgbBlue) / 100); }
 
@@ -65,7 +66,7 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
       return kRopSrcCopy;
     case 0x660046:
       return kRopSrcCopy;
-    case 0xE20746:
+    case kRopBrushThroughSource:
       *transparent = true;
       return kRopNotSrcCopy;
     case 0xBB0226:
@@ -172,8 +173,14 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       }
       const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
       const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
+      // A one-pixel row of a reduced page (pages per sheet, or scaled below 60%) on rows 2 and
+      // 3 of every four is filled without the outline, which would widen it to two rows.
+      const jobview::JobView view(m_job);
+      const int rowInFour = op->targetY % 4;
+      const bool reduced = view.Setting(SETTINGS_FIELD(NupPages)) != 1 || view.Setting(SETTINGS_FIELD(ScalingPercent)) < 60;
+      const bool fillOnly = op->targetHeight == 1 && (rowInFour == 2 || rowInFour == 3) && reduced;
       Put(FormatColor(op->brush->GetForeColor(), true));
-      PutF("%d %d %d %d RSF\n", op->targetX, op->targetY, w, h);
+      PutF("%d %d %d %d %s\n", op->targetX, op->targetY, w, h, fillOnly ? "RNSF" : "RSF");
       break;
     }
     case kRopSrcCopy:
@@ -243,6 +250,12 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   }
   std::vector<RGBQUAD> palette(paletteSize);
   if (paletteSize) std::memcpy(palette.data(), source->GetColorTable(), paletteSize * sizeof(RGBQUAD));
+  // 0xE20746 paints the brush through the source's set pixels and leaves the others.
+  const bool brushThroughSource = op->foregroundRop == kRopBrushThroughSource && bpp == 1 && op->brush;
+  if (brushThroughSource) {
+    const COLORREF c = op->brush->GetForeColor();
+    palette[0] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+  }
 
   ImageWindow window{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
   const bool grey = m_colorMode != kColour;
@@ -256,6 +269,8 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     // Inverting an indexed image inverts its colours; its indices stay as they are.
     if (invert)
       for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
+    // The brush keeps its own colour: only the choice of the painted pixels is inverted.
+    if (brushThroughSource) colours[0] = palette[0];
     if (mask) {
       // The mask paints the pixels the operation changes: SRCAND those of a black entry,
       // SRCPAINT those of a white one; with those in entry 1 the entries are taken the other way.

@@ -168,6 +168,12 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
     m_paperWidthCode = widthCode;
     m_paperLengthCode = lengthCode;
   }
+  // A stapled job whose device orientation the prolog set tells the device of each turn, so
+  // that the staples stay at the edge the user chose.
+  if (m_deviceOrientationWritten && orientationChanged && view.SettingsFlag(SettingsBit::BinCanStaple) &&
+      view.SettingsFlag(SettingsBit::StapleOn))
+    PutF("  << /Morientation true /MorientationDetails << /MorientationMode %d >> >> SP\n",
+         m_orientationMode == kPortrait ? 0 : 1);
   WriteGammaBlock();
   if (view.SettingsFlag(SettingsBit::ImageReverse)) {
     if (!m_negativeTransferSet || paperChanged)

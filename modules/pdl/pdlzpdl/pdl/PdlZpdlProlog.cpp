@@ -194,6 +194,15 @@ void CPdlZpdl::WriteProlog() {
   // Prolog.
   Put("%%BeginProlog\n");
   SendBasicMacros();
+  if (ApplicationCoordinates()) {
+    // The fonts and application PostScript that arrived ahead of the document, then the mend
+    // of Acrobat's CID mapping. The answer needs no check here: before the document has
+    // started nothing is queued, and a write the job's output refused stays refused, so the
+    // next write below fails the job.
+    if (m_printer) m_printer->Flush();
+    static_cast<void>(m_job->FlushQueuedDownloads());
+    WriteProcSet("Acrbat6.0_Patch", 104);
+  }
   Put("%%EndProlog\n");
 
   // Setup.

@@ -614,6 +614,73 @@ TEST_F(PdlZpdlDraw, OneBitMasksPaintThePixelsTheirOperationChanges) {
   }
 }
 
+
+// 0xE20746 paints the brush through the source's set pixels and keeps the ground elsewhere.
+TEST_F(PdlZpdlDraw, BrushPaintedThroughOneBitSource) {
+  const std::vector<std::vector<uint32_t>> bits = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  auto bitmap = Bitmap(1, {{255, 255, 255, 0}, {0, 0, 0, 0}}, bits);
+  auto grey = Solid(RGB(128, 128, 128));
+  auto brush = Solid(RGB(64, 64, 64));
+  const std::string document = OnePage([&] {
+    RECTL ground{600, 600, 1800, 1500};
+    FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+    StretchBltOp op{};
+    op.source = bitmap.get();
+    op.brush = brush.get();
+    op.sourceWidth = 4;
+    op.sourceHeight = 3;
+    op.targetX = 600;
+    op.targetY = 600;
+    op.targetWidth = 1200;
+    op.targetHeight = 900;
+    op.foregroundRop = 0xE20746;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  });
+  EXPECT_EQ(zpdltest::CheckDsc(document), "");
+  ExpectLevels(Render(document, "brush-through-source"), "brush through source", [&](double x, double y) {
+    if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+    return bits[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)] == 1 ? 64 : 128;
+  });
+}
+
+// A solid PATCOPY row one pixel high on rows 2 and 3 of every four of a reduced page is only
+// filled (RNSF); every other row is outlined and filled (RSF).
+TEST_F(PdlZpdlDraw, ThinRowsOfReducedPagesAreOnlyFilled) {
+  struct Case {
+    uint16_t pages;
+    uint16_t scaling;
+    int y;
+    int height;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {1, 100, 6, 1, "600 6 99 1 RSF\n"},   {2, 100, 6, 1, "600 6 99 1 RNSF\n"},  {2, 100, 7, 1, "600 7 99 1 RNSF\n"},
+      {2, 100, 4, 1, "600 4 99 1 RSF\n"},   {2, 100, 5, 1, "600 5 99 1 RSF\n"},   {1, 59, 6, 1, "600 6 99 1 RNSF\n"},
+      {1, 60, 6, 1, "600 6 99 1 RSF\n"},    {2, 100, 6, 2, "600 6 99 1 RSF\n"},
+  };
+  auto brush = Solid(RGB(0, 0, 0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Set(SETTINGS_FIELD(NupPages), c.pages);
+    Set(SETTINGS_FIELD(ScalingPercent), c.scaling);
+    const std::string document = OnePage([&] {
+      StretchBltOp fill{};
+      fill.brush = brush.get();
+      fill.targetX = 600;
+      fill.targetY = c.y;
+      fill.targetWidth = 100;
+      fill.targetHeight = c.height;
+      fill.foregroundRop = 0xF00021;  // PATCOPY
+      EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+    });
+    EXPECT_NE(document.find(std::string("\n") + c.line), std::string::npos) << document.substr(document.size() - 300);
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "nullpage", "", "-r18");
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    NextJob();
+  }
+}
 }  // namespace
 
 namespace {

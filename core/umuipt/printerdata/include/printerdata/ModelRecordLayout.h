@@ -173,6 +173,7 @@ constexpr Bit DuplexModeSwapped{Model::FlagsC, 1u << 28};  // PCL XL: long and s
 constexpr Bit SubKindAt250{Model::FlagsC, 1u << 30};
 constexpr Bit PaperExtrasVariant{Model::FlagsC, 1u << 31};
 // CodeWord (+202).
+constexpr Bit NoIllustratorAscii{Model::CodeWord, 1u << 1};  // ZPDL: an Illustrator job keeps binary output
 constexpr Bit LetterA4Papers{Model::CodeWord, 1u << 3};    // the model's paper set is Letter and A4
 constexpr Bit FixedOptionSet{Model::CodeWord, 1u << 4};    // a default setup data installs options 1, 3, 5, 6, 8, 9
 constexpr Bit BuiltInStorage{Model::CodeWord, 1u << 5};    // a built-in storage device (installed option 0)
