@@ -16,6 +16,7 @@
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
 #include "job/ObjBrush.h"
+#include "job/ObjRegion.h"
 #include "umcore/ChainOpRecords.h"
 #include "zotest.h"
 
@@ -37,6 +38,13 @@ std::unique_ptr<CObjBrush> Solid(COLORREF colour) {
   *brush->GetLogBrush() = LOGBRUSH{BS_SOLID, colour, 0};
   brush->SetForeColor(colour);
   return brush;
+}
+
+std::unique_ptr<CObjRegion> RectRegion(int32_t l, int32_t t, int32_t r, int32_t b) {
+  auto region = std::make_unique<CObjRegion>();
+  const RECT bounds{l, t, r, b};
+  region->SetRects(&bounds, 0, nullptr);
+  return region;
 }
 
 class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
@@ -164,6 +172,40 @@ TEST_F(PdlZpdlPassThrough, EpsDataDrawInTheApplicationsCoordinates) {
   // A square of 72 device dots (600 dpi) is 7.2 pixels wide at 60 dpi, give or take its edges.
   EXPECT_GE(dark, 6 * 6);
   EXPECT_LE(dark, 9 * 9);
+}
+
+// EPS data that ask for their rectangle clip ("/CB ") get the next rectangle clip through the
+// procset's CB once, inside their own save; after their restore the next clip is the
+// generator's usual one.
+TEST_F(PdlZpdlPassThrough, EpsDataGetTheirRectangleClipOnce) {
+  auto black = Solid(RGB(0, 0, 0));
+  auto first = RectRegion(600, 600, 1200, 1200);
+  auto second = RectRegion(1800, 600, 2400, 1200);
+  const std::string document = OnePage([&] {
+    Escape(kPassThroughData, "%MSEPS Preamble /CB \n/pp_save save def\n", true);
+    RECTL large{0, 0, 3000, 3000};
+    FillRectsOp fill{nullptr, black.get(), first.get(), large, &large, 1};
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+    Escape(kPassThroughData, "\r\npp_save restore %end", true);
+    fill.clip = second.get();
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+  });
+  EXPECT_EQ(InOrder(document, {"%MSEPS Preamble", "602 -602 599 1200 CB\n", "N 3000 3000 0 0 RP", "pp_save restore", "rcl", "N 3000 3000 0 0 RP"}),
+            "");
+  EXPECT_EQ(document.find(" CB\n", document.find(" CB\n") + 1), std::string::npos) << "once";
+  const zpdltest::Gray page = Render(document, "eps-clip");
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x - 60;
+        oy = y - 60;
+        break;
+      }
+  ASSERT_GE(ox, 0);
+  EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the EPS clip";
+  EXPECT_GT(Mean(page, ox + 125, oy + 62, ox + 175, oy + 118), 235) << "between the two clips";
+  EXPECT_LT(Mean(page, ox + 182, oy + 62, ox + 238, oy + 118), 20) << "inside the second clip";
 }
 
 // The "%MSP60" marker: when the application's data set their own matrix, the generator's
