@@ -149,8 +149,9 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
       return Outcome();
     }
   } else if (!started) {
-    // The application's own PostScript ahead of any page: it drives the pages itself.
-    if ((op->kind & kPassThroughPostScript) && !(m_state & kApplicationPage)) m_state |= kApplicationPage;
+    // Held for the place after the prolog. POSTSCRIPT_PASSTHROUGH data here do not switch to
+    // application pages: with the data held, that would leave the job without its prolog,
+    // its pages and these very data.
     m_earlyPassThrough.emplace_back(reinterpret_cast<const char*>(data), count);
     return Outcome();
   }

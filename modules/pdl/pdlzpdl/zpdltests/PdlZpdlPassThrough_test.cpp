@@ -268,6 +268,36 @@ TEST_F(PdlZpdlPassThrough, AnInjectionWrapsTheBracketInASave) {
   }
 }
 
+// POSTSCRIPT_PASSTHROUGH data ahead of the first page are held like any other application
+// data: the job keeps its prolog and pages, and the data land after the prolog.
+TEST_F(PdlZpdlPassThrough, ApplicationPostScriptBeforeThePagesKeepsTheDocumentWhole) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "POSTSCRIPT_PASSTHROUGH first" : "PASSTHROUGH first");
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Escape(own ? kPassThroughPostScript : kPassThroughData, "%before\n", true);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    Escape(kPassThroughData, "%app\n", true);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    const std::string document = zpdltest::PostScriptPart(TakeOutput());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    const size_t app = document.find("%app\n");
+    ASSERT_NE(app, std::string::npos);
+    const size_t page = document.find("%%EndPageSetup");
+    EXPECT_NE(document.substr(page, app - page).find(" rcl\n"), std::string::npos) << "the coordinate bracket";
+    const size_t before = document.find("%before\n");
+    EXPECT_GT(before, document.find("%%EndSetup"));
+    EXPECT_LT(before, page);
+    (void)Render(document, "application-page");
+  }
+}
+
 // The download-header escape sends the base procset once, however often it comes.
 TEST_F(PdlZpdlPassThrough, TheBaseProcsetIsSentOnce) {
   const std::string document = OnePage([&] {
