@@ -81,12 +81,21 @@ inline constexpr uint32_t kTextModeRecordRun = 24;
 
 // PassThroughOp kind bits the job reads.
 enum PassThroughKind : uint32_t {
+  kPassThroughData = 0x1,           // PASSTHROUGH data (application PostScript with its count)
+  kPassThroughPostScript = 0x2,     // POSTSCRIPT_PASSTHROUGH data: the application drives the page
+  kPassThroughPostScriptData = 0x4, // POSTSCRIPT_DATA data
   kPassThroughEps = 0x8,            // EPS printing; its on/off state is kPassThroughEpsOn
   kPassThroughEpsOn = 0x10,
   kPassThroughFirstChunk = 0x20,    // data begin with the escape's 16-bit count
   kPassThroughLastChunk = 0x40,
+  kPassThroughDownloadHeader = 0x80,  // send the base procset
+  kPassThroughClipToPath = 0x100,   // first 16-bit value: 0 save, 1 restore, 2 clip to the path
+  kPassThroughBeginPath = 0x200,    // the application's drawing builds a clip path
+  kPassThroughEndPath = 0x400,
+  kPassThroughClearPatterns = 0x800,
   kPassThroughSpecial2 = 0x1000,    // SPCLPASSTHROUGH2 data
   kPassThroughEnciphered = 0x2000,  // a frame of the job's enciphered part (capture)
+  kPassThroughInjection = 0x4000,   // POSTSCRIPT_INJECTION data at injectionPoint
 };
 
 struct TextOutOp {

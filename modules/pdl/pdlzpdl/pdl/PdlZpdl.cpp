@@ -87,6 +87,7 @@ float CPdlZpdl::PointValue(int value) { return value == 10 ? 10.05f : static_cas
 int CPdlZpdl::StartDoc(int) {
   if (!m_printer || !m_job) return 1;
   m_earlyPassThrough.clear();
+  m_epsState = 0;
   m_pageNumber = 1;
   if (m_pageOrderIndex == 0) m_pageOrderIndex = 1;
   m_firstPagePending = 1;
@@ -229,60 +230,6 @@ void CPdlZpdl::WritePassThroughData(const uint8_t* data, size_t n) {
     const size_t piece = n - at < kPassThroughPiece ? n - at : kPassThroughPiece;
     m_printer->WriteRaw(quoted, zpdl::QuoteTbcp(data + at, piece, quoted));
   }
-}
-
-// Application data for the job. Injections at the document-supplied-resources and trailer
-// points wait for the trailer, others before the first page wait for the prolog; the data
-// of an escape begin with its 16-bit count, which is not sent (a record too short to hold
-// it is refused).
-int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
-  if (!op || !m_printer || !m_job) return Outcome();
-  const uint8_t* data = op->Data();
-  size_t count = op->chunkLength;
-  if (op->kind & kPassThroughEnciphered) {
-    WriteEncipheredFrame(data, count);
-    return Outcome();
-  }
-  if (op->kind & kPassThroughFirstChunk) {
-    if (count < 2) return Outcome();
-    data += 2;
-    count -= 2;
-  }
-  const bool started = (m_state & kPageStarted) != 0;
-  // Manual duplex: what arrives before the first page goes to the back pass again.
-  if (m_replayPassThrough && !started) m_replayList.emplace_back(reinterpret_cast<const char*>(data), count);
-  if (op->injectionPoint != 0) {
-    const uint32_t point = op->injectionPoint;
-    std::string bytes(reinterpret_cast<const char*>(data), count);
-    if (point == kInjectDocumentSupplied || point == kInjectTrailer) {
-      if (started) m_queuedInjections.push_back(std::move(bytes));
-      return Outcome();
-    }
-    if (point == kInjectComments || point == kInjectBeginPageSetup || point == kInjectEndPageSetup) {
-      if (!started) {
-        m_earlyPassThrough.push_back(std::move(bytes));
-        return Outcome();
-      }
-    } else if (point >= kInjectDefaultsFirst && point <= kInjectDefaultsLast) {
-      if (!started) m_earlyPassThrough.push_back(std::move(bytes));
-      return Outcome();
-    } else {
-      return Outcome();
-    }
-  } else if (!started) {
-    m_earlyPassThrough.emplace_back(reinterpret_cast<const char*>(data), count);
-    return Outcome();
-  }
-  m_passThroughSeen = 1;
-  // Application PostScript (an escape with its count) draws in the application's coordinates,
-  // inside the bracket that the generator's next own output closes.
-  if ((op->kind & kPassThroughFirstChunk) && count > 0) {
-    m_state |= kApplicationCoordinates;
-    BeginPassThroughTransform();
-  }
-  m_printer->Flush();
-  WritePassThroughData(data, count);
-  return Outcome();
 }
 
 bool CPdlZpdl::IsColorValue(COLORREF colour) {

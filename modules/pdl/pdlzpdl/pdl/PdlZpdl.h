@@ -40,14 +40,20 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kSheetHeld = 0x8;
   static constexpr uint32_t kBasicMacrosSent = 0x10;
   static constexpr uint32_t kEpsMode = 0x20;
+  static constexpr uint32_t kEpsData = 0x40;              // the application's data are EPS ("%MSEPS")
+  static constexpr uint32_t kEpsRectClip = 0x80;          // ... asking for their rectangle clip ("/CB ")
   static constexpr uint32_t kPrologWritten = 0x100;
   static constexpr uint32_t kApplicationPage = 0x200;
   static constexpr uint32_t kPageStarted = 0x400;
+  static constexpr uint32_t kApplicationPageNested = 0x800;  // a second level of kApplicationPage
+  static constexpr uint32_t kClipPathOpen = 0x1000;       // a clip path is being collected
+  static constexpr uint32_t kClipPathBuilt = 0x2000;
   static constexpr uint32_t kSpecialSheet = 0x4000;       // a cover or insert sheet is in progress
   static constexpr uint32_t kBackKeepsDevice = 0x8000;    // its back side keeps the sheet's page device
   static constexpr uint32_t kKeepDeviceOnce = 0x10000;    // the sheet's end keeps the page device once
   static constexpr uint32_t kBackFollows = 0x20000;       // the sheet's back side follows as a page
   static constexpr uint32_t kPixels565 = 0x40000;
+  static constexpr uint32_t kEpsSaveOpen = 0x200000;      // the EPS data's save is still open
   static constexpr uint32_t kMatrixMarkers = 0x400000;
   static constexpr uint32_t kApplicationCoordinates = 0x800000;
   static constexpr uint32_t kDeviceMatrix = 0x1000000;
@@ -55,6 +61,11 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kPixelsRedFirst = 0x8000000;  // 24- and 32-bit source pixels are red first
   // m_jobFlags bits.
   static constexpr uint32_t kJobCaptured = 0x2;
+  // m_epsState bits: the markers of application PostScript.
+  static constexpr uint8_t kMarkBracket = 0x1;      // wrap the coordinate bracket in G/H
+  static constexpr uint8_t kMarkLevel = 0x2;        // the application announced "%MSP60"
+  static constexpr uint8_t kMarkLevelOpened = 0x4;  // a G was written for that marker
+  static constexpr uint8_t kMarkOwnMatrix = 0x8;    // the data set their own matrix
   // m_colorFlags bits.
   static constexpr uint8_t kPageHasColour = 0x1;
   static constexpr uint8_t kCountColour = 0x2;
@@ -225,6 +236,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // The bracket around application PostScript: opened before the application's data, closed
   // by the generator's next output.
   void BeginPassThroughTransform();
+  void PassThroughEscape(const PassThroughOp* op);
+  void TrackApplicationData(const PassThroughOp* op, std::string_view text);
   void FlushTransform();
   bool ApplicationCoordinates() const;
 
@@ -333,6 +346,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   int32_t m_maskColor = -1;
   uint8_t m_asciiMode = 0;
   uint8_t m_passThroughSeen = 0;
+  uint8_t m_epsState = 0;
   int32_t m_orientationMode = kPortrait;
   uint8_t m_orientationChanged = 0;
   uint8_t m_colorFlags = 0;

@@ -99,6 +99,13 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
     if (!r) return -1;
     if (m_printer->IsSameRectClip(*r) == 2) return 0;
     m_printer->ResetClip();
+    // EPS data that ask for their rectangle clip get it once, through the procset's even-odd
+    // rectangle clip of a rectangle a dot wider than the region.
+    if ((m_state & (kEpsData | kEpsRectClip)) == (kEpsData | kEpsRectClip)) {
+      PutF("%d %d %d %d CB\n", r->right - r->left + 2, r->top - r->bottom - 2, r->left - 1, r->bottom);
+      m_state &= ~kEpsRectClip;
+      return 0;
+    }
     m_printer->SetRectClip(*r);
     return 0;
   }

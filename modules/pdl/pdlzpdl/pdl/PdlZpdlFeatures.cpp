@@ -230,6 +230,7 @@ void CPdlZpdl::BeginPassThroughTransform() {
     const int m = RoundHalfUp(Mv * 72 / 254);
     clip = "ic " + std::to_string(m) + " " + std::to_string(l) + " " + std::to_string(h) + " " + std::to_string(g) + " rcl";
   }
+  if (m_epsState & kMarkBracket) Put("G\n");
   std::string line;
   if (tx != 0 || ty != 0) {
     if (application)
@@ -252,6 +253,13 @@ void CPdlZpdl::BeginPassThroughTransform() {
 
 void CPdlZpdl::FlushTransform() {
   if (!m_transform.active || (m_state & kApplicationPage)) return;
+  // The application's "%MSP60" level marker gets a save of its own unless its data set
+  // no matrix; the next pass-through data close it.
+  if ((m_epsState & (kMarkLevel | kMarkOwnMatrix)) == kMarkLevel) m_epsState &= ~kMarkLevel;
+  if (m_epsState & kMarkLevel) {
+    Put("G\n");
+    m_epsState |= kMarkLevelOpened;
+  }
   if (m_transform.written) {
     std::string line;
     if (m_transform.rotation) line += std::to_string(-m_transform.rotation) + " rotate ";
@@ -265,6 +273,7 @@ void CPdlZpdl::FlushTransform() {
     }
     if (m_transform.application) line += "ic";
     if (!line.empty()) Put(line + "\n");
+    if (m_epsState & kMarkBracket) Put("H\n");
   }
   m_transform.active = false;
 }

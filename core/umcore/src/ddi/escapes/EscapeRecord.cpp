@@ -6,26 +6,28 @@
 #include "ddi/Printer.h"
 #include "ddi/RecordWriter.h"
 #include "ddi/StateRecordLayout.h"
+#include "umcore/ChainOpRecords.h"
 
 namespace {
 
 // A chunk is written only into at least this much aligned room; less is flushed first.
 constexpr uint32_t kMinimumChunkRoom = 128;
 
+// The escape record's kind bits, named by the record's owner.
 namespace kind {
-constexpr uint32_t PassThrough = 1u << 0;
-constexpr uint32_t PostScriptPassThrough = 1u << 1;
-constexpr uint32_t PostScriptData = 1u << 2;
-constexpr uint32_t EpsPrinting = 1u << 3;
-constexpr uint32_t EpsPrintingOn = 1u << 4;
-constexpr uint32_t FirstChunk = 1u << 5;
-constexpr uint32_t LastChunk = 1u << 6;
-constexpr uint32_t DownloadHeader = 1u << 7;
-constexpr uint32_t ClipToPath = 1u << 8;
-constexpr uint32_t BeginPath = 1u << 9;
-constexpr uint32_t EndPath = 1u << 10;
-constexpr uint32_t SpclPassThrough2 = 1u << 12;
-constexpr uint32_t PostScriptInjection = 1u << 14;
+constexpr uint32_t PassThrough = kPassThroughData;
+constexpr uint32_t PostScriptPassThrough = kPassThroughPostScript;
+constexpr uint32_t PostScriptData = kPassThroughPostScriptData;
+constexpr uint32_t EpsPrinting = kPassThroughEps;
+constexpr uint32_t EpsPrintingOn = kPassThroughEpsOn;
+constexpr uint32_t FirstChunk = kPassThroughFirstChunk;
+constexpr uint32_t LastChunk = kPassThroughLastChunk;
+constexpr uint32_t DownloadHeader = kPassThroughDownloadHeader;
+constexpr uint32_t ClipToPath = kPassThroughClipToPath;
+constexpr uint32_t BeginPath = kPassThroughBeginPath;
+constexpr uint32_t EndPath = kPassThroughEndPath;
+constexpr uint32_t SpclPassThrough2 = kPassThroughSpecial2;
+constexpr uint32_t PostScriptInjection = kPassThroughInjection;
 }  // namespace kind
 
 uint32_t KindOf(ULONG number) {

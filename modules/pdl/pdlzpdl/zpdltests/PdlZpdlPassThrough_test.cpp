@@ -1,0 +1,313 @@
+// Application escapes through the ZPDL PDL object on a real job of a sample printer: the
+// path-and-clip escapes that build a clip from the application's drawing, EPS data, the
+// "%MSP60" level marker and the bracket of application PostScript after an injection. Each
+// job is checked by the test-side DSC checker and rendered by Ghostscript under -dSAFER.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JobHeaderFixture.h"
+#include "PdlZpdl.h"
+#include "ZpdlTestTools.h"
+#include "job/ObjBrush.h"
+#include "job/ObjRegion.h"
+#include "umcore/ChainOpRecords.h"
+#include "zotest.h"
+
+namespace zpdlpassthrough {
+
+// The texts in this order in `text`; answers the first one missing or out of order.
+std::string InOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    const size_t found = text.find(part, at);
+    if (found == std::string::npos) return part;
+    at = found + part.size();
+  }
+  return "";
+}
+
+std::unique_ptr<CObjBrush> Solid(COLORREF colour) {
+  auto brush = std::make_unique<CObjBrush>(nullptr);
+  *brush->GetLogBrush() = LOGBRUSH{BS_SOLID, colour, 0};
+  brush->SetForeColor(colour);
+  return brush;
+}
+
+std::unique_ptr<CObjRegion> RectRegion(int32_t l, int32_t t, int32_t r, int32_t b) {
+  auto region = std::make_unique<CObjRegion>();
+  const RECT bounds{l, t, r, b};
+  region->SetRects(&bounds, 0, nullptr);
+  return region;
+}
+
+class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
+ protected:
+  void SetUp() override {
+    JobHeaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+  }
+  void TearDown() override {
+    pdl.reset();
+    JobHeaderTest::TearDown();
+  }
+  void Sheet(bool starts, bool ends) {
+    uint32_t* flags = job->GetSheetFlags();
+    *flags = (*flags & ~uint32_t{kSheetStarts | kSheetEnds}) | (starts ? kSheetStarts : 0u) | (ends ? kSheetEnds : 0u);
+  }
+  // One escape record as the DDI layer writes it; `counted` data get their 16-bit count.
+  void Escape(uint32_t kind, const std::string& data, bool counted, uint32_t point = 0) {
+    std::string bytes = data;
+    if (counted) {
+      const uint16_t n = static_cast<uint16_t>(data.size());
+      bytes = std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)} + data;
+    }
+    std::vector<uint8_t> storage(sizeof(PassThroughOp) + bytes.size(), 0);
+    auto* op = reinterpret_cast<PassThroughOp*>(storage.data());
+    op->kind = kind | kPassThroughFirstChunk | kPassThroughLastChunk;
+    op->injectionPoint = point;
+    op->chunkLength = op->totalLength = static_cast<uint32_t>(bytes.size());
+    std::memcpy(storage.data() + sizeof(PassThroughOp), bytes.data(), bytes.size());
+    EXPECT_EQ(pdl->PassThrough(1, op), 0);
+  }
+  void Clip(uint16_t mode) {
+    Escape(kPassThroughClipToPath, std::string{static_cast<char>(mode), '\0'}, false);
+  }
+  // One page of a job of its own.
+  std::string OnePage(const std::function<void()>& draw) {
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    draw();
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    const std::string document = zpdltest::PostScriptPart(TakeOutput());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    return document;
+  }
+  // The page rendered at 60 dpi (10 device pixels a rendered one).
+  zpdltest::Gray Render(const std::string& document, const std::string& name) {
+    const std::string file = zotest::TempDir() + "/zpdl-passthrough-" + name + ".pgm";
+    std::filesystem::remove(file);
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "pgmraw", file, "-r60");
+    EXPECT_EQ(gs.code, 0) << gs.out;
+    if (const char* keep = std::getenv("ZPDL_DRAW_PICTURES")) std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".pgm", std::filesystem::copy_options::overwrite_existing);
+    zpdltest::Gray page;
+    EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
+    return page;
+  }
+  static int Mean(const zpdltest::Gray& page, int left, int top, int right, int bottom) {
+    long sum = 0, n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x, ++n) sum += page.At(x, y);
+    return n ? static_cast<int>(sum / n) : -1;
+  }
+  std::unique_ptr<CPdlZpdl> pdl;
+};
+
+// The application saves, builds a path with its drawing (stroke and fill do nothing
+// meanwhile), clips to it and fills a large area: only the path's square is inked.
+TEST_F(PdlZpdlPassThrough, ClipEscapesClipTheApplicationsDrawingToItsPath) {
+  auto black = Solid(RGB(0, 0, 0));
+  const std::string document = OnePage([&] {
+    Clip(0);
+    Escape(kPassThroughBeginPath, "", false);
+    RECTL square{600, 600, 1200, 1200};
+    FillRectsOp path{nullptr, black.get(), nullptr, square, &square, 1};
+    EXPECT_EQ(pdl->FillRects(1, &path), 0);
+    Escape(kPassThroughEndPath, "", false);
+    Clip(2);
+    RECTL large{0, 0, 2400, 2400};
+    FillRectsOp fill{nullptr, black.get(), nullptr, large, &large, 1};
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+    Clip(1);
+  });
+  EXPECT_EQ(InOrder(document, {"%%EndPageSetup", "G\n", "/K {} d /O {} d /F {} d\n", "N 1200 1200 600 600 RP",
+                               "/K /stroke l d /O /eofill l d /F /fill l d\n", "clip\n", "N 2400 2400 0 0 RP", "H\n"}),
+            "");
+  const zpdltest::Gray page = Render(document, "clip");
+  // The device origin: the first dark pixel is the clip square's corner at device (600, 600).
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x - 60;
+        oy = y - 60;
+        break;
+      }
+  ASSERT_GE(ox, 0);
+  EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the clip";
+  EXPECT_GT(Mean(page, ox + 130, oy + 62, ox + 230, oy + 118), 235) << "beside it, the fill is clipped away";
+  EXPECT_GT(Mean(page, ox + 10, oy + 10, ox + 55, oy + 55), 235) << "above it";
+}
+
+// EPS data are written as the application gave them inside the coordinate bracket and draw
+// in the page's units; their closing restore gets a newline of its own when it ends the data,
+// so that the bracket's closing line cannot run into it.
+TEST_F(PdlZpdlPassThrough, EpsDataDrawInTheApplicationsCoordinates) {
+  const std::string document = OnePage([&] {
+    Escape(kPassThroughData, "%MSEPS Preamble 0 0 72 72 /CB \n/pp_save save def\n", true);
+    Escape(kPassThroughData, "72 72 moveto 72 0 rlineto 0 72 rlineto -72 0 rlineto closepath fill\n", true);
+    Escape(kPassThroughData, "\r\npp_save restore %end", true);
+  });
+  EXPECT_EQ(InOrder(document, {" rcl\n", "%MSEPS Preamble", "closepath fill\n", "\r\npp_save restore %end\n", "%%PageTrailer"}), "");
+  const zpdltest::Gray page = Render(document, "eps");
+  int dark = 0;
+  for (unsigned char p : page.pixels) dark += p < 128;
+  // A square of 72 device dots (600 dpi) is 7.2 pixels wide at 60 dpi, give or take its edges.
+  EXPECT_GE(dark, 6 * 6);
+  EXPECT_LE(dark, 9 * 9);
+}
+
+// EPS data that ask for their rectangle clip ("/CB ") get the next rectangle clip through the
+// procset's CB once, inside their own save; after their restore the next clip is the
+// generator's usual one.
+TEST_F(PdlZpdlPassThrough, EpsDataGetTheirRectangleClipOnce) {
+  auto black = Solid(RGB(0, 0, 0));
+  auto first = RectRegion(600, 600, 1200, 1200);
+  auto second = RectRegion(1800, 600, 2400, 1200);
+  const std::string document = OnePage([&] {
+    Escape(kPassThroughData, "%MSEPS Preamble /CB \n/pp_save save def\n", true);
+    RECTL large{0, 0, 3000, 3000};
+    FillRectsOp fill{nullptr, black.get(), first.get(), large, &large, 1};
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+    Escape(kPassThroughData, "\r\npp_save restore %end", true);
+    fill.clip = second.get();
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+  });
+  EXPECT_EQ(InOrder(document, {"%MSEPS Preamble", "602 -602 599 1200 CB\n", "N 3000 3000 0 0 RP", "pp_save restore", "rcl", "N 3000 3000 0 0 RP"}),
+            "");
+  EXPECT_EQ(document.find(" CB\n", document.find(" CB\n") + 1), std::string::npos) << "once";
+  const zpdltest::Gray page = Render(document, "eps-clip");
+  int ox = -1, oy = -1;
+  for (int y = 0; y < page.height && ox < 0; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) {
+        ox = x - 60;
+        oy = y - 60;
+        break;
+      }
+  ASSERT_GE(ox, 0);
+  EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the EPS clip";
+  EXPECT_GT(Mean(page, ox + 125, oy + 62, ox + 175, oy + 118), 235) << "between the two clips";
+  EXPECT_LT(Mean(page, ox + 182, oy + 62, ox + 238, oy + 118), 20) << "inside the second clip";
+}
+
+// The "%MSP60" marker: when the application's data set their own matrix, the generator's
+// next output closing the bracket opens a save of its own, which the next application data
+// close first; without a matrix of its own nothing extra is written.
+TEST_F(PdlZpdlPassThrough, LevelMarkerSavesAroundDataThatSetTheirOwnMatrix) {
+  struct MarkerCase {
+    const char* name;
+    const char* data;
+    bool saves;
+  };
+  const MarkerCase cases[] = {
+      {"own matrix", "%MSP60\n1 1 scale\n", true},
+      {"no matrix", "%MSP60\n0 0 moveto\n", false},
+  };
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string document = OnePage([&] {
+      Escape(kPassThroughData, c.data, true);
+      Escape(kPassThroughBeginPath, "", false);
+      Escape(kPassThroughData, "%next\n", true);
+      Escape(kPassThroughEndPath, "", false);
+    });
+    const size_t at = document.find(c.data);
+    ASSERT_NE(at, std::string::npos);
+    const std::string after = document.substr(at + std::strlen(c.data));
+    const size_t escape = after.find("/K {} d");
+    ASSERT_NE(escape, std::string::npos);
+    const std::string between = after.substr(0, escape);
+    const std::string beforeNext = after.substr(escape, after.find("%next\n") - escape);
+    EXPECT_EQ(("\n" + between).find("\nG\n") != std::string::npos, c.saves)
+        << between;
+    EXPECT_EQ(beforeNext.find("\nH\n") != std::string::npos, c.saves) << beforeNext;
+    (void)Render(document, "marker");
+  }
+}
+
+// After an injection the coordinate bracket of application PostScript is wrapped in its own
+// G/H pair; without one it is not.
+TEST_F(PdlZpdlPassThrough, AnInjectionWrapsTheBracketInASave) {
+  for (const bool injected : {false, true}) {
+    SCOPED_TRACE(injected ? "after an injection" : "without one");
+    const std::string document = OnePage([&] {
+      if (injected) Escape(kPassThroughInjection, "%injected\n", false, CPdlZpdl::kInjectBeginPageSetup);
+      Escape(kPassThroughData, "%app\n", true);
+    });
+    const size_t app = document.find("%app\n");
+    ASSERT_NE(app, std::string::npos);
+    const size_t open = document.rfind(" rcl\n", app);
+    ASSERT_NE(open, std::string::npos);
+    const size_t lineStart = document.rfind('\n', open - 1);
+    EXPECT_EQ(document.compare(lineStart - 2, 3, "\nG\n") == 0, injected) << document.substr(lineStart - 10, 40);
+    const size_t close = document.find("ic\n", app);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_EQ(document.compare(close + 3, 2, "H\n") == 0, injected) << document.substr(close, 20);
+    if (injected) {
+      EXPECT_NE(document.find("%injected\n"), std::string::npos);
+    }
+    (void)Render(document, "injection");
+  }
+}
+
+// POSTSCRIPT_PASSTHROUGH data ahead of the first page are held like any other application
+// data: the job keeps its prolog and pages, and the data land after the prolog.
+TEST_F(PdlZpdlPassThrough, ApplicationPostScriptBeforeThePagesKeepsTheDocumentWhole) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "POSTSCRIPT_PASSTHROUGH first" : "PASSTHROUGH first");
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(job);
+    TakeOutput();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Escape(own ? kPassThroughPostScript : kPassThroughData, "%before\n", true);
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    Escape(kPassThroughData, "%app\n", true);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    const std::string document = zpdltest::PostScriptPart(TakeOutput());
+    EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    const size_t app = document.find("%app\n");
+    ASSERT_NE(app, std::string::npos);
+    const size_t page = document.find("%%EndPageSetup");
+    EXPECT_NE(document.substr(page, app - page).find(" rcl\n"), std::string::npos) << "the coordinate bracket";
+    const size_t before = document.find("%before\n");
+    EXPECT_GT(before, document.find("%%EndSetup"));
+    EXPECT_LT(before, page);
+    (void)Render(document, "application-page");
+  }
+}
+
+// The download-header escape sends the base procset once, however often it comes.
+TEST_F(PdlZpdlPassThrough, TheBaseProcsetIsSentOnce) {
+  const std::string document = OnePage([&] {
+    Escape(kPassThroughDownloadHeader, "", false);
+    Escape(kPassThroughDownloadHeader, "", false);
+  });
+  const std::string resource = "%%BeginResource: Macro_Basic";
+  const size_t first = document.find(resource);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(document.find(resource, first + 1), std::string::npos);
+}
+
+}  // namespace zpdlpassthrough
