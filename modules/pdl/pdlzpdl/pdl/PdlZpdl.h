@@ -380,6 +380,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   std::vector<std::string> m_replayList;
   struct {
     bool active = false, written = false, scaled = false, application = false;
+    bool openLine = false;  // the application's data ended inside a line
     float x = 0, y = 0;
     int rotation = 0;
     float scale = 1.0f;

@@ -253,6 +253,12 @@ void CPdlZpdl::BeginPassThroughTransform() {
 
 void CPdlZpdl::FlushTransform() {
   if (!m_transform.active || (m_state & kApplicationPage)) return;
+  // Application data that end inside a line would run into the operators that close the
+  // bracket ("restore" and "ic" become "restoreic").
+  if (m_transform.openLine) {
+    Put("\n");
+    m_transform.openLine = false;
+  }
   // The application's "%MSP60" level marker gets a save of its own unless its data set
   // no matrix; the next pass-through data close it.
   if ((m_epsState & (kMarkLevel | kMarkOwnMatrix)) == kMarkLevel) m_epsState &= ~kMarkLevel;

@@ -170,10 +170,17 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
   }
   m_printer->Flush();
   WritePassThroughData(data, count);
+  if (count > 0) {
+    const char last = static_cast<char>(data[count - 1]);
+    m_transform.openLine = last != '\n' && last != '\r' && last != ' ' && last != '\t';
+  }
   // The EPS data's closing restore ends their save.
   if (counted && (m_state & kEpsSaveOpen) && count > 18 && StartsWith(text, "\r\npp_save restore")) {
     m_state &= ~kEpsSaveOpen;
-    if (op->kind & kPassThroughLastChunk) Put("\n");
+    if (op->kind & kPassThroughLastChunk) {
+      Put("\n");
+      m_transform.openLine = false;
+    }
   }
   return Outcome();
 }

@@ -310,4 +310,14 @@ TEST_F(PdlZpdlPassThrough, TheBaseProcsetIsSentOnce) {
   EXPECT_EQ(document.find(resource, first + 1), std::string::npos);
 }
 
+// Application data that end inside a line: the bracket's closing operators start a line of
+// their own instead of running into the data's last word.
+TEST_F(PdlZpdlPassThrough, DataEndingInsideALineStayApartFromTheBracket) {
+  const std::string document = OnePage([&] { Escape(kPassThroughData, "gsave grestore", true); });
+  const size_t app = document.find("gsave grestore");
+  ASSERT_NE(app, std::string::npos);
+  EXPECT_EQ(document.compare(app, 15, "gsave grestore\n"), 0) << document.substr(app, 30);
+  (void)Render(document, "open-line");
+}
+
 }  // namespace zpdlpassthrough
