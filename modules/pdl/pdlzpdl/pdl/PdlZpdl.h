@@ -101,6 +101,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   int StrokePath(int phase, StrokePathOp* op) override;
   int StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) override;
   int PassThrough(int phase, PassThroughOp* op) override;
+  // A whole font ahead of its use: the record's font file (a Type 1 file in its segmented
+  // form), else the font's codes 1 to 255 downloaded as outlines.
+  int DownloadFont(int phase, DownloadFontOp* op) override;
   int FillRegion(int, FillRegionOp*) override { return Outcome(); }
   bool IsColorPage() override { return (m_colorFlags & kPageHasColour) != 0; }
 

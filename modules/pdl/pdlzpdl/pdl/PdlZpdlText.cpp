@@ -8,6 +8,7 @@
 #include "PdlZpdl.h"
 #include "ZpdlFontFlags.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "jobcontrol/JobView.h"
 #include "printerdata/ApiDeviceFonts.h"
 #include "printerdata/ApiPrinterData.h"
@@ -118,7 +119,10 @@ void CPdlZpdl::WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matri
 }
 
 int CPdlZpdl::TextOut(int, TextOutOp* op) {
-  if (!op || !m_printer || !m_job || !op->font || !op->font->GetFontInfo()) return Outcome();
+  if (!op || !m_printer || !m_job) return Outcome();
+  // The application's coordinate bracket ends before the generator's own output.
+  FlushTransform();
+  if (!op->font || !op->font->GetFontInfo()) return Outcome();
   FontInfo& f = *op->font->GetFontInfo();
   jobview::JobView view(m_job);
   if (f.pointSize < kSmallestPoints && view.Setting(SETTINGS_FIELD(NupPages)) == 1) return Outcome();
@@ -193,5 +197,38 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
     m_printer->InvalidatePoint();
   }
   AddPageBounds(op->bounds);
+  return Outcome();
+}
+
+int CPdlZpdl::DownloadFont(int, DownloadFontOp* op) {
+  if (!m_printer) return Outcome();
+  FlushTransform();
+  if (!op) return Outcome();
+  if (op->size && op->data) {
+    if (!SendPfbSegments(m_printer, op->data, op->size))
+      debugmsg::Failure("CPdlZpdl::DownloadFont", "the font file is not a whole segmented Type 1 file",
+                        "the rest of it is left out");
+    return Outcome();
+  }
+  if (!op->font || !op->font->GetFontInfo()) return Outcome();
+  FontInfo& f = *op->font->GetFontInfo();
+  // Codes 1 to 255 in the font's character set, or as they are where the set has no code page.
+  char narrow[255];
+  for (int i = 0; i < 255; ++i) narrow[i] = static_cast<char>(i + 1);
+  WCHAR codes[256] = {};
+  if (MultiByteToWideChar(CharsetToCodePage(f.charset), 0, narrow, 255, codes, 255) != 255)
+    for (int i = 0; i < 255; ++i) codes[i] = static_cast<WCHAR>(i + 1);
+  codes[255] = 0;
+  m_printer->ClearFonts(0);
+  // Marked as a font whose outlines go whole for this download only.
+  const uint32_t flags = f.flags;
+  f.flags |= kFontInfoTrueType;
+  TextOutOp run{};
+  run.font = op->font;
+  run.text = codes;
+  run.textLength = 255;
+  run.foregroundMix = 0xCC0020;
+  DownloadTextGlyphs(m_printer, &run, true, codes, FontSettings());
+  f.flags = flags;
   return Outcome();
 }

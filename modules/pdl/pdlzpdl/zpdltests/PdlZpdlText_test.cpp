@@ -490,6 +490,28 @@ TEST_F(PdlZpdlText, Type42GlyphsRenderLikeFreeType) {
   ExpectGlyphsLikeFreeType(Render(ps, "type42"), kDejaVu, kGlyphs);
 }
 
+// A whole font ahead of its use: a font file goes as it is (its text segments as lines);
+// without one, the font's codes 1 to 255 go as one outline font, and a run prints with it.
+TEST_F(PdlZpdlText, AWholeFontGoesAheadOfItsUse) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDejaVu, kPixels);
+  ASSERT_NE(font, nullptr);
+  const std::string text = "%!FontType1-1.0: Whole\r\n";
+  std::string file = {char(128), char(1), char(text.size()), 0, 0, 0};
+  file += text;
+  file += {char(128), char(3)};
+  const std::string ps = Page([&] {
+    DownloadFontOp withFile{font, static_cast<uint32_t>(file.size()), reinterpret_cast<const BYTE*>(file.data())};
+    EXPECT_EQ(pdl->DownloadFont(1, &withFile), 0);
+    DownloadFontOp whole{font, 0, nullptr};
+    EXPECT_EQ(pdl->DownloadFont(1, &whole), 0);
+  });
+  EXPECT_NE(ps.find("%!FontType1-1.0: Whole\n"), std::string::npos);
+  EXPECT_EQ(Count(ps, "FD42["), 1u) << "one font definition";
+  EXPECT_GE(Count(ps, " AC42\n"), 90u) << "the printable codes of the font";
+  (void)Render(ps, "whole-font");
+}
+
 TEST_F(PdlZpdlText, Type1GlyphsRenderLikeFreeType) {
   SetTrueTypeOption(2);
   CObjFont* font = Font(kDejaVu, kPixels);
