@@ -312,6 +312,12 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   std::string UserName();
   void FreeLists();
   void SelectClip(CApiObjRegion* clip);
+  // The generator's own clip is reset, unless the application's clip is in effect.
+  void ReleaseClip();
+  // While the application's clip is in effect, each drawing operation keeps what it sets to a
+  // saved state of its own: true when that "G" was written.
+  bool OpenDrawingLevel();
+  void CloseDrawingLevel(bool opened);
   // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);

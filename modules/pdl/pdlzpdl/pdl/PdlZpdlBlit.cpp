@@ -137,6 +137,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   }
   if (rop != kRopPatAndDest && rop != kRopSrcAnd) m_maskColor = -1;
   const RECTL target{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+  const bool level = OpenDrawingLevel();
   SelectClip(op->clip);
   bool transparent = false;
   if (rop == kRopSrcCopyTransparent) {
@@ -150,6 +151,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!direct) {
     DrawComposed(op, rop);
     m_printer->InvalidatePoint();
+    CloseDrawingLevel(level);
     return Outcome();
   }
   switch (rop) {
@@ -195,6 +197,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       break;  // raster operations that need the destination's pixels are not drawn
   }
   m_printer->InvalidatePoint();
+  CloseDrawingLevel(level);
   return Outcome();
 }
 

@@ -6,12 +6,15 @@
 // fit its kind (Bézier points not in triples, an ellipse or arc without its box) ends the path
 // there, and a dash array that PostScript would refuse (all zero, negative entries) draws the
 // line solid instead of stopping the job with an error.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "PdlZpdl.h"
+#include "jobcontrol/JobView.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
 #include "umcore/ApiObjPen.h"
@@ -38,6 +41,19 @@ POINT ReadPoint(const uint8_t* p) {
   int32_t xy[2];
   std::memcpy(xy, p, sizeof(xy));
   return POINT{xy[0], xy[1]};
+}
+
+// The box of a path that is one closed rectangle, from its four corners; false for any other
+// path.
+bool RectangleBox(const uint8_t* records, RECT* box) {
+  PathBlockHead first;
+  std::memcpy(&first, records, sizeof(first));
+  if (!CPdlZpdl::IsRectanglePath(records, sizeof(first) + size_t{first.count} * 8)) return false;
+  POINT c[4];
+  for (int i = 0; i < 4; ++i) c[i] = ReadPoint(records + sizeof(first) + i * 8);
+  *box = RECT{std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+  return true;
 }
 
 }  // namespace
@@ -81,7 +97,30 @@ void CPdlZpdl::SelectClip(CApiObjRegion* clip) {
   if (clip)
     SetClip(clip);
   else
-    m_printer->ResetClip();
+    ReleaseClip();
+}
+
+// The reset of the generator's clip is a grestore to the page's level, which would also take
+// back the application's clip and the save it was set in.
+void CPdlZpdl::ReleaseClip() {
+  if (!(m_state & kApplicationPathPending)) m_printer->ResetClip();
+}
+
+// The application's clip (its own "newpath ... clip" data, or a clip to the path it built) is
+// in effect and no application page is being collected: the operation's clip is set inside
+// the saved state, intersected with the application's, and its grestore takes it back, so
+// that the next operation's clip does not narrow this one's.
+bool CPdlZpdl::OpenDrawingLevel() {
+  if ((m_state & (kApplicationPathPending | kApplicationPage)) != kApplicationPathPending) return false;
+  Put("G\n");
+  return true;
+}
+
+void CPdlZpdl::CloseDrawingLevel(bool opened) {
+  if (!opened) return;
+  Put("H\n");
+  // The grestore took back the clip, the current point and the font the operation set.
+  m_printer->ResetState();
 }
 
 int CPdlZpdl::SetClip(CApiObjRegion* clip) {
@@ -89,7 +128,7 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
     CApiObjPath* path = clip->GetPath();
     if (!path) return -1;
     // Regions carry no identity of their own: a path clip is set again for each operation.
-    m_printer->ResetClip();
+    ReleaseClip();
     WritePath(path, false, RGB(255, 255, 255), false);
     m_printer->SetEoClip(0);
     return 0;
@@ -98,7 +137,7 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
     const RECT* r = clip->GetRectangle();
     if (!r) return -1;
     if (m_printer->IsSameRectClip(*r) == 2) return 0;
-    m_printer->ResetClip();
+    ReleaseClip();
     // EPS data that ask for their rectangle clip get it once, through the procset's even-odd
     // rectangle clip of a rectangle a dot wider than the region.
     if ((m_state & (kEpsData | kEpsRectClip)) == (kEpsData | kEpsRectClip)) {
@@ -119,7 +158,7 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
   std::vector<RECT> rects(count);
   const uint8_t* first = reinterpret_cast<const uint8_t*>(data) + head.dwSize;
   if (count) std::memcpy(rects.data(), first, count * sizeof(RECT));
-  m_printer->ResetClip();
+  ReleaseClip();
   if (count == 0) {
     // An empty list covers nothing: clip everything away.
     const RECT none{0, 0, 0, 0};
@@ -131,13 +170,32 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
 }
 
 void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bool fillBackground) {
-  (void)noFill;
-  const bool paintBackground = fillBackground && (background & 0xFFFFFF) != 0xFFFFFF;
   path->ConvertFixedPoints();
   const uint8_t* records = static_cast<const uint8_t*>(path->GetPoints());
   if (!records) return;
+  RECT box{};
+  const bool rectangle = RectangleBox(records, &box);
+  // A rectangle's background is filled as its bounds by the caller.
+  if (fillBackground && rectangle) return;
+  const bool paintBackground = fillBackground && (background & 0xFFFFFF) != 0xFFFFFF;
   if (paintBackground) Put(FormatColor(background, true));
-  m_printer->NewPath();
+  // While the application collects a clip path, the paths of its drawing add up to one.
+  if (!(m_state & kClipPathBuilt)) m_printer->NewPath();
+  if (m_state & kClipPathOpen) m_state |= kClipPathBuilt;
+  if (rectangle) {
+    const int32_t w = box.right - box.left, h = box.bottom - box.top;
+    // Drawn from the left edge for an outline (and in EPS data), else from the right.
+    if (noFill || (m_state & kEpsData))
+      PutF("%d %d %d %d B\n", w, h, box.left, box.top);
+    else
+      PutF("%d %d %d %d BR\n", w, h, box.right, box.top);
+    // A rectangle path is closed (IsRectanglePath asks for it).
+    m_printer->ClosePath();
+    m_printer->InvalidatePoint();
+    m_printer->Flush();
+    if (paintBackground) Put("fill\n");
+    return;
+  }
   size_t offset = 0;
   for (;;) {
     PathBlockHead head;
@@ -298,6 +356,7 @@ int CPdlZpdl::Polyline(int, PolylineOp* op) {
   FlushTransform();
   if (!op->points || op->pointCount == 0 || !Draws(op->mix)) return Outcome();
   AddPageBounds(op->bounds);
+  const bool level = OpenDrawingLevel();
   SelectClip(op->clip);
   if (op->brush) Put(FormatColor(op->brush->GetForeColor(), true));
   char item[48];
@@ -314,6 +373,7 @@ int CPdlZpdl::Polyline(int, PolylineOp* op) {
   if (line.size() > 1) Put(line + "\n");
   Put("0 sJ []0 sD 1 sW 0 sC 10 sM K\n");
   m_printer->InvalidatePoint();
+  CloseDrawingLevel(level);
   return Outcome();
 }
 
@@ -323,10 +383,12 @@ int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   if (!op->rects || op->count == 0) return Outcome();
   Put("%% FILL_RECT \n");
   AddPageBounds(op->bounds);
+  const bool level = OpenDrawingLevel();
   SelectClip(op->clip);
   const int kind = IsPatternBrush(op->brush) ? DefinePattern(op->brush, 1.0f, false, true) : 0;
   WriteRects(op->rects, op->count);
   FillBrush(op->brush, kind, false, 0);
+  CloseDrawingLevel(level);
   return Outcome();
 }
 
@@ -367,25 +429,56 @@ int CPdlZpdl::StrokePath(int phase, StrokePathOp* op) {
   return StrokeAndFillPath(phase, &both);
 }
 
+// The path is filled and stroked in a saved state of its own, so that the fill's colour or
+// pattern stays with it; with both, the fill is saved once more so that the path survives for
+// the stroke.
 int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   FlushTransform();
   if (!op->path || !op->path->GetPoints() || !Draws(op->foregroundMix)) return Outcome();
   AddPageBounds(op->bounds);
-  SelectClip(op->clip);
-  const bool fills = op->fillBrush && BrushStyle(op->fillBrush) != BS_NULL && BrushStyle(op->fillBrush) != BS_HOLLOW;
+  const uint32_t brushStyle = BrushStyle(op->fillBrush);
+  const bool fills = op->fillBrush && brushStyle != BS_NULL && brushStyle != BS_HOLLOW;
   const bool strokes = op->pen && (op->pen->GetStyle() & PS_STYLE_MASK) != PS_NULL;
   if (!fills && !strokes) return Outcome();
+  const bool level = OpenDrawingLevel();
+  SelectClip(op->clip);
+  const bool fillLevel = fills && !(m_state & kApplicationPage);
+  if (fillLevel) Put("G\n");
   const int kind = fills && IsPatternBrush(op->fillBrush)
                        ? DefinePattern(op->fillBrush, 1.0f, (op->fillMode & kFillModeTransparentHatch) != 0, true)
                        : 0;
+  // On colour models an opaque hatch in colour output paints its background first: under the
+  // path itself, or for a rectangle under its bounds.
+  const jobview::JobView view(m_job);
+  const bool colourBackground = kind != 0 && brushStyle == BS_HATCHED && m_colorMode == kColour &&
+                                Draws(op->backgroundMix) && !(op->fillMode & kFillModeTransparentHatch) &&
+                                view.ModelBit(modelrec::ModelBit::ColourDevice);
+  const COLORREF back = fills ? op->fillBrush->GetBackColor() & 0xFFFFFF : 0xFFFFFF;
+  if (colourBackground) WritePath(op->path, false, back, true);
   WritePath(op->path, !fills, RGB(255, 255, 255), false);
   if (fills) {
-    // With a stroke to follow the fill keeps the path in a saved state.
+    const bool evenOdd = !IsWindingFill(op->fillMode);
     if (strokes) Put("G\n");
-    FillBrush(op->fillBrush, kind, !IsWindingFill(op->fillMode), op->fillMode);
+    if (colourBackground) {
+      // The rectangle the path wrote nothing for: the operation's bounds can be the whole
+      // surface, so its box comes from the path.
+      RECT box{};
+      if (RectangleBox(static_cast<const uint8_t*>(op->path->GetPoints()), &box)) {
+        Put(FormatColor(back, true));
+        PutF("%d %d %d %d rectfill\n", box.left, box.top, box.right - box.left, box.bottom - box.top);
+      }
+      FillWithPattern(kind, evenOdd ? 1 : 0, op->fillBrush);
+    } else {
+      FillBrush(op->fillBrush, kind, evenOdd, op->fillMode);
+    }
     if (strokes) Put("H\n");
   }
   if (strokes) WritePen(op->pen, op->miterLimit);
+  if (fillLevel) {
+    Put("H\n");
+    m_printer->InvalidatePoint();
+  }
+  CloseDrawingLevel(level);
   return Outcome();
 }

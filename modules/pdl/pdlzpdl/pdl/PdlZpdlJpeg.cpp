@@ -65,11 +65,8 @@ void CPdlZpdl::DrawJpegImage(const StretchBltOp* op) {
   const BITMAPINFOHEADER* header = source->GetInfoHeader();
   const uint8_t* bits = source->GetBits();
   if (!header || !bits || header->biSizeImage == 0) return;
-  const bool pathPending = (m_state & kApplicationPathPending) != 0;
-  if (!(m_state & kApplicationPage)) {
-    if (pathPending) Put("G\n");
-    SelectClip(op->clip);
-  }
+  const bool level = OpenDrawingLevel();
+  SelectClip(op->clip);
   int parsedWidth = 0, parsedHeight = 0;
   const int bpp = ParseJpegFrame(bits, header->biSizeImage, &parsedWidth, &parsedHeight);
   const int bitmapWidth = header->biWidth, bitmapHeight = std::abs(header->biHeight);
@@ -78,7 +75,7 @@ void CPdlZpdl::DrawJpegImage(const StretchBltOp* op) {
   const int w = widthGiven ? parsedWidth : bitmapWidth, h = heightGiven ? parsedHeight : bitmapHeight;
   const int sourceWidth = widthGiven ? w : op->sourceWidth, sourceHeight = heightGiven ? h : op->sourceHeight;
   if (sourceWidth == 0 || sourceHeight == 0 || w <= 0 || h <= 0) {
-    if (!(m_state & kApplicationPage) && pathPending) Put("H\n");
+    CloseDrawingLevel(level);
     return;
   }
   const double fx = static_cast<double>(op->targetWidth) / sourceWidth;
@@ -118,7 +115,7 @@ void CPdlZpdl::DrawJpegImage(const StretchBltOp* op) {
     Put("\n");
   }
   Put("H\n");
-  if (!(m_state & kApplicationPage) && pathPending) Put("H\n");
+  CloseDrawingLevel(level);
   if (op->clip) {
     RECT bounds{};
     if (op->clip->GetBox(&bounds)) AddPageBounds(RECTL{bounds.left, bounds.top, bounds.right, bounds.bottom});

@@ -334,6 +334,7 @@ void CPdlZpdl::WritePatternRowBytes(std::string* line, const uint8_t* row, int w
 int CPdlZpdl::Paint(int, PaintOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   FlushTransform();
+  const bool level = OpenDrawingLevel();
   SelectClip(op->clip);
   const uint32_t style = StyleOf(op->brush);
   int kind = kPatternNone;
@@ -350,6 +351,7 @@ int CPdlZpdl::Paint(int, PaintOp* op) {
     }
     FillWithPattern(kind, 1, op->brush);
   }
+  CloseDrawingLevel(level);
   AddPageBounds(op->bounds);
   return Outcome();
 }

@@ -138,6 +138,7 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
 
   bool clipSaved = false;
   const bool ownState = !(m_state & kApplicationPage);
+  const bool level = OpenDrawingLevel();
   if (ownState) {
     if (op->clip) {
       SetClip(op->clip);
@@ -149,7 +150,7 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
         clipSaved = true;
       }
     } else {
-      m_printer->ResetClip();
+      ReleaseClip();
     }
   }
   if (op->opaqueRect && op->opaqueBrush) {
@@ -196,6 +197,7 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
     m_printer->ForgetFont();
     m_printer->InvalidatePoint();
   }
+  CloseDrawingLevel(level);
   AddPageBounds(op->bounds);
   return Outcome();
 }

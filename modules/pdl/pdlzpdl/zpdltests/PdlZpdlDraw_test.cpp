@@ -217,6 +217,27 @@ TEST_F(PdlZpdlDraw, ShapesRenderAsTheirGeometry) {
        },
        [](double x, double y) { return InRect(x, y, 600, 600, 1800, 1800) && !InRect(x, y, 900, 900, 1500, 1500); },
        0},
+      {"filled and outlined rectangle path",
+       [](CPdlZpdl& pdl) {
+         std::vector<int32_t> d;
+         AddBlock(d, kFigure | kPathBlockLast, Square(600, 600, 1800, 1200));
+         auto filled = Path(d);
+         auto brush = Solid(RGB(0, 0, 0));
+         FillPathOp fill{nullptr, brush.get(), nullptr, filled.get(), {600, 600, 1800, 1200}, 13, 13, kFillModeWinding};
+         EXPECT_EQ(pdl.FillPath(1, &fill), 0);
+         std::vector<int32_t> e;
+         AddBlock(e, kFigure | kPathBlockLast, Square(900, 1500, 1500, 2100, true));
+         auto outlined = Path(e);
+         auto pen = Pen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 100);
+         StrokePathOp stroke{nullptr, nullptr, outlined.get(), pen.get(), {850, 1450, 1550, 2150}, 10.0f, 13, 13,
+                             kStrokePathFlags};
+         EXPECT_EQ(pdl.StrokePath(1, &stroke), 0);
+       },
+       [](double x, double y) {
+         return InRect(x, y, 600, 600, 1800, 1200) ||
+                (InRect(x, y, 850, 1450, 1550, 2150) && !InRect(x, y, 950, 1550, 1450, 2050));
+       },
+       0},
       {"grey triangle",
        [](CPdlZpdl& pdl) {
          std::vector<int32_t> d;
@@ -537,6 +558,30 @@ TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
   // Ghostscript takes the whole page without an error.
   const zpdltest::Gray page = Render(document, "lines");
   EXPECT_GT(page.width, 0);
+}
+
+// A path that is one rectangle is written as the procset's rectangle: drawn from its right
+// edge when filled, from its left edge when only stroked, and its fill follows by the rule.
+TEST_F(PdlZpdlDraw, RectanglePathsAreWrittenAsRectangles) {
+  std::vector<int32_t> d;
+  AddBlock(d, kFigure | kPathBlockLast, Square(600, 900, 1800, 1500));
+  auto path = Path(d);
+  auto brush = Solid(RGB(0, 0, 0));
+  auto pen = Pen(PS_COSMETIC | PS_SOLID, 1);
+  const std::string document = OnePage([&] {
+    FillPathOp even{nullptr, brush.get(), nullptr, path.get(), {600, 900, 1800, 1500}, 13, 13, kFillModeAlternate};
+    EXPECT_EQ(pdl->FillPath(1, &even), 0);
+    FillPathOp winding{nullptr, brush.get(), nullptr, path.get(), {600, 900, 1800, 1500}, 13, 13, kFillModeWinding};
+    EXPECT_EQ(pdl->FillPath(1, &winding), 0);
+    StrokePathOp outline{nullptr, nullptr, path.get(), pen.get(), {600, 900, 1800, 1500}, 10.0f, 13, 13,
+                         kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &outline), 0);
+  });
+  const std::string filled = "1200 600 1800 900 BR\nC\n";
+  const size_t first = document.find("G\nN\n" + filled + "0.00 setgray O\nH\n");
+  ASSERT_NE(first, std::string::npos) << document;
+  EXPECT_NE(document.find("G\nN\n" + filled + "0.00 setgray F\nH\n", first), std::string::npos);
+  EXPECT_NE(document.find("N\n1200 600 600 900 B\nC\n"), std::string::npos);
 }
 
 }  // namespace

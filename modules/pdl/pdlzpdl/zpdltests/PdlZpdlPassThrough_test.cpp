@@ -16,6 +16,7 @@
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
 #include "job/ObjBrush.h"
+#include "job/ObjPath.h"
 #include "job/ObjRegion.h"
 #include "umcore/ChainOpRecords.h"
 #include "zotest.h"
@@ -45,6 +46,15 @@ std::unique_ptr<CObjRegion> RectRegion(int32_t l, int32_t t, int32_t r, int32_t 
   const RECT bounds{l, t, r, b};
   region->SetRects(&bounds, 0, nullptr);
   return region;
+}
+
+// A closed square path from (l, t) to (r, b).
+std::unique_ptr<CObjPath> SquarePath(int32_t l, int32_t t, int32_t r, int32_t b) {
+  std::vector<int32_t> data = {static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast),
+                               4, l, t, r, t, r, b, l, b};
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  return path;
 }
 
 class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
@@ -111,6 +121,14 @@ class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
     EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
     return page;
   }
+  // The device origin in the rendering: the first dark pixel, the corner of a marker drawn
+  // there; (-1, -1) without one.
+  static std::pair<int, int> Origin(const zpdltest::Gray& page) {
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.At(x, y) < 128) return {x, y};
+    return {-1, -1};
+  }
   static int Mean(const zpdltest::Gray& page, int left, int top, int right, int bottom) {
     long sum = 0, n = 0;
     for (int y = top; y < bottom; ++y)
@@ -154,6 +172,81 @@ TEST_F(PdlZpdlPassThrough, ClipEscapesClipTheApplicationsDrawingToItsPath) {
   EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the clip";
   EXPECT_GT(Mean(page, ox + 130, oy + 62, ox + 230, oy + 118), 235) << "beside it, the fill is clipped away";
   EXPECT_GT(Mean(page, ox + 10, oy + 10, ox + 55, oy + 55), 235) << "above it";
+}
+
+// The application's clip square (600, 600) - (1800, 1800) is in effect while two fills of a
+// large area draw, each with a rectangle clip of its own: each is cut by the application's
+// clip and by its own clip only, not by the other's, and the application's restore leaves
+// the page unclipped.
+TEST_F(PdlZpdlPassThrough, DrawingUnderTheApplicationsClipKeepsItAndItsOwnClip) {
+  auto black = Solid(RGB(0, 0, 0));
+  auto left = RectRegion(0, 0, 1200, 2400);
+  auto top = RectRegion(1200, 0, 2400, 1200);
+  auto path = SquarePath(0, 0, 2400, 2400);
+  const std::string document = OnePage([&] {
+    RECTL marker{0, 0, 300, 300};
+    FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
+    EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
+    Clip(0);
+    Escape(kPassThroughBeginPath, "", false);
+    RECTL square{600, 600, 1800, 1800};
+    FillRectsOp clipPath{nullptr, black.get(), nullptr, square, &square, 1};
+    EXPECT_EQ(pdl->FillRects(1, &clipPath), 0);
+    Escape(kPassThroughEndPath, "", false);
+    Clip(2);
+    RECTL large{0, 0, 2400, 2400};
+    FillRectsOp first{nullptr, black.get(), left.get(), large, &large, 1};
+    EXPECT_EQ(pdl->FillRects(1, &first), 0);
+    FillPathOp second{nullptr, black.get(), top.get(), path.get(), large, 13, 13, kFillModeAlternate};
+    EXPECT_EQ(pdl->FillPath(1, &second), 0);
+    Clip(1);
+    RECTL corner{2000, 2000, 2400, 2400};
+    FillRectsOp after{nullptr, black.get(), nullptr, corner, &corner, 1};
+    EXPECT_EQ(pdl->FillRects(1, &after), 0);
+  });
+  const zpdltest::Gray page = Render(document, "clip-kept");
+  const auto [ox, oy] = Origin(page);
+  ASSERT_GE(ox, 0) << "no marker at the device origin";
+  const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
+  // Rendered pixels are tenths of device pixels.
+  EXPECT_LT(mean(62, 62, 118, 178), 20) << "the first fill, inside both clips";
+  EXPECT_LT(mean(122, 62, 178, 118), 20) << "the second fill, inside both clips";
+  EXPECT_GT(mean(122, 122, 178, 178), 235) << "inside the application's clip, outside both own clips";
+  EXPECT_GT(mean(190, 10, 230, 50), 235) << "in the second fill's clip, outside the application's";
+  EXPECT_GT(mean(10, 190, 50, 230), 235) << "in the first fill's clip, outside the application's";
+  EXPECT_LT(mean(202, 202, 238, 238), 20) << "after the restore";
+}
+
+// The paths the application's drawing writes while it collects a clip path add up to one
+// path: both squares clip the fill that follows.
+TEST_F(PdlZpdlPassThrough, AClipPathCollectsEveryPathOfTheDrawing) {
+  auto black = Solid(RGB(0, 0, 0));
+  auto one = SquarePath(600, 600, 1000, 1000);
+  auto two = SquarePath(1400, 1400, 1800, 1800);
+  const std::string document = OnePage([&] {
+    RECTL marker{0, 0, 300, 300};
+    FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
+    EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
+    Clip(0);
+    Escape(kPassThroughBeginPath, "", false);
+    RECTL bounds{0, 0, 2400, 2400};
+    for (auto* square : {one.get(), two.get()}) {
+      FillPathOp op{nullptr, black.get(), nullptr, square, bounds, 13, 13, kFillModeAlternate};
+      EXPECT_EQ(pdl->FillPath(1, &op), 0);
+    }
+    Escape(kPassThroughEndPath, "", false);
+    Clip(2);
+    FillRectsOp fill{nullptr, black.get(), nullptr, bounds, &bounds, 1};
+    EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+    Clip(1);
+  });
+  const zpdltest::Gray page = Render(document, "clip-collected");
+  const auto [ox, oy] = Origin(page);
+  ASSERT_GE(ox, 0) << "no marker at the device origin";
+  const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
+  EXPECT_LT(mean(62, 62, 98, 98), 20) << "the first square";
+  EXPECT_LT(mean(142, 142, 178, 178), 20) << "the second square";
+  EXPECT_GT(mean(102, 102, 138, 138), 235) << "between them";
 }
 
 // EPS data are written as the application gave them inside the coordinate bracket and draw

@@ -5,6 +5,7 @@
 // reuse of a defined pattern is checked on the lines written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -362,6 +363,68 @@ TEST_F(PdlZpdlPattern, AHatchedPathWithAPen) {
   ASSERT_FALSE(area.empty());
   // The outline: the pen's 40 device pixels (10 rendered) along the left edge are dark.
   for (size_t y = 20; y < area.size() - 20; y += 17) EXPECT_LT(area[y][2], 128) << y;
+}
+
+// On a colour model in colour output an opaque hatch paints its background first: an ellipse
+// fills its own path in the background colour, a rectangle its box (rectfill). Either way the
+// background stays inside the shape, though the operation's bounds are the whole surface.
+TEST_F(PdlZpdlPattern, AnOpaqueHatchOnAColourModelKeepsItsBackgroundInsideTheShape) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  NextJob();
+  auto brush = Hatch(HS_VERTICAL, RGB(0, 0, 0), RGB(128, 128, 128));
+  const RECTL surface{0, 0, 4900, 6400};
+  for (const bool ellipse : {true, false}) {
+    SCOPED_TRACE(ellipse ? "ellipse" : "rectangle");
+    std::vector<int32_t> data;
+    if (ellipse)
+      data = {static_cast<int32_t>(kPathBlockEllipse | kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast),
+              2, kLeft, kTop, kRight, kBottom};
+    else
+      data = {static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast), 4,
+              kLeft, kTop, kRight, kTop, kRight, kBottom, kLeft, kBottom};
+    auto path = std::make_unique<CObjPath>();
+    path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+    const std::string document = OnePage([&] {
+      FillPathOp op{nullptr, brush.get(), nullptr, path.get(), surface, 13, 13, kFillModeAlternate};
+      EXPECT_EQ(pdl->FillPath(1, &op), 0);
+    });
+    const std::string background = "0.50 0.50 0.50 setrgbcolor\n";
+    if (ellipse) {
+      EXPECT_NE(document.find(background + "N\n"), std::string::npos) << document;
+      EXPECT_EQ(document.find(" rectfill\n"), std::string::npos);
+    } else {
+      EXPECT_NE(document.find(background + "600 600 1200 1200 rectfill\n"), std::string::npos) << document;
+    }
+    const auto area = Area(document, ellipse ? "colour hatch ellipse" : "colour hatch rectangle");
+    ASSERT_FALSE(area.empty());
+    const int n = static_cast<int>(area.size());
+    int lines = 0, back = 0, white = 0, other = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        // Pixels two or more away from the ellipse's outline, inside or outside.
+        const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0, r = std::sqrt(dx * dx + dy * dy);
+        if (ellipse && std::abs(r - n / 2.0) < 2) continue;
+        const bool outside = ellipse && r > n / 2.0;
+        const int v = area[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        if (outside) {
+          (v > 235 ? white : other) += 1;
+        } else if (v < 40) {
+          ++lines;
+        } else if (v > 100 && v < 160) {
+          ++back;
+        } else if (x > 0 && y > 0 && x + 1 < n && y + 1 < n) {
+          ++other;
+        }
+      }
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(back, lines * 2);
+    if (ellipse) {
+      EXPECT_GT(white, n * n / 8);
+    }
+    NextJob();
+  }
 }
 
 }  // namespace zpdlpattern
