@@ -145,7 +145,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
                                     const ImageWindow* window, bool topDown) const;
   // The data that follow an image line: converted, RunLength-compressed and sent raw (captured
   // job), as ASCII85 lines (7-bit output) or TBCP-quoted.
-  void WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window);
+  std::vector<uint8_t> PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                                     const ImageWindow* window);
+  void WriteImageData(const std::vector<uint8_t>& packed);
   void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
   void SetMaskColor(int32_t colour) { m_maskColor = colour; }
 

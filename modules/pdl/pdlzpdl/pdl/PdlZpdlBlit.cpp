@@ -18,6 +18,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
@@ -338,9 +339,12 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
                  op->targetWidth > 1 && op->targetHeight > 1 &&
                  (view.ModelBit(modelrec::ModelBit::JpegAlways) ||
                   (view.ModelBit(modelrec::ModelBit::JpegBySetting) && view.Setting(SETTINGS_FIELD(Setting996)) != 0));
-  PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
-       op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
-  WriteImageData(h, bits, size, whole ? nullptr : &shown);
+  const std::vector<uint8_t> packed = PackImageData(h, bits, size, whole ? nullptr : &shown);
+  if (!packed.empty()) {
+    PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
+         op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
+    WriteImageData(packed);
+  }
   m_imageIsDct = false;
   Put("H\n");
 }
@@ -349,6 +353,10 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
 // work bitmap of the source's size over white, which is then drawn as an image in the place
 // of the call. Without a render filter, a work bitmap or a source of known size nothing is
 // drawn.
+//
+// An ANSI job (environment 3) asks for the whole source as an unscaled request with its
+// signed extent; there a 1-bit source only partly used is composed with its two colours
+// taken as black and white.
 void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
   if (!renderFilter) return;
   const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
@@ -371,18 +379,33 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
     clear.targetHeight = height;
     clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
     renderFilter->RenderBitBlt(&clear, 1);
-    StretchBltOp compose = *op;
-    compose.target = work;
-    compose.clip = nullptr;
-    compose.targetX = compose.targetY = 0;
-    compose.targetWidth = width;
-    compose.targetHeight = height;
-    compose.foregroundRop = compose.backgroundRop = rop;
-    if (!op->source) {
-      compose.sourceWidth = width;
-      compose.sourceHeight = height;
+    const bool ansiJob = m_job->GetEnvironmentKind() == kEnvironmentWin9x;
+    const bool wholeSource = header && width == header->biWidth && height == std::abs(header->biHeight);
+    if (ansiJob && wholeSource) {
+      StretchBltOp compose = *op;
+      compose.target = work;
+      compose.clip = nullptr;
+      compose.targetX = compose.targetY = 0;
+      compose.targetWidth = width;
+      compose.targetHeight = height;
+      if (op->sourceWidth < 1) --compose.sourceX;
+      if (op->sourceHeight < 1) ++compose.sourceY;
+      compose.foregroundRop = compose.backgroundRop = rop;
+      renderFilter->RenderStretchBlt(&compose, 1);
+    } else {
+      BitBltOp compose{work, op->source, op->mask, op->brush, nullptr, 0, 0, width, height,
+                       op->source ? op->sourceX : 0, op->source ? op->sourceY : 0, op->maskX, op->maskY, rop, rop};
+      RGBQUAD* table = header && header->biBitCount == 1 ? op->source->GetColorTable() : nullptr;
+      RGBQUAD kept[2] = {};
+      const bool forceBlackWhite = ansiJob && table;
+      if (forceBlackWhite) {
+        std::memcpy(kept, table, sizeof kept);
+        table[0] = RGBQUAD{0, 0, 0, 0};
+        table[1] = RGBQUAD{255, 255, 255, 0};
+      }
+      renderFilter->RenderBitBlt(&compose, 1);
+      if (forceBlackWhite) std::memcpy(table, kept, sizeof kept);
     }
-    renderFilter->RenderStretchBlt(&compose, 1);
     StretchBltOp image = *op;
     image.source = work;
     image.mask = nullptr;

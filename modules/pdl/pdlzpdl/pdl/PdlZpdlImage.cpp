@@ -116,13 +116,16 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
   return out;
 }
 
-void CPdlZpdl::WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
-                              const ImageWindow* window) {
-  if (!m_printer) return;
+// The image's data in the form its header line is to name: DCT data when m_imageIsDct is set
+// and the encoder takes the samples, else RunLength data, and m_imageIsDct is cleared, so that
+// no header line promises data that never follow. Empty: the image cannot be drawn.
+std::vector<uint8_t> CPdlZpdl::PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
+                                             const ImageWindow* window) {
   const bool grey = m_colorMode == kGrey;
+  if (m_imageIsDct && !renderFilter) m_imageIsDct = false;
   // DCT data run top row first, the other forms in the bitmap's row order.
   std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, m_imageIsDct);
-  if (samples.empty()) return;
+  if (samples.empty()) return {};
   if (!grey && header.biBitCount >= 16 && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
     for (size_t i = 0; i + 2 < samples.size(); i += 3)
       if (samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2]) {
@@ -131,20 +134,27 @@ void CPdlZpdl::WriteImageData(const BITMAPINFOHEADER& header, const uint8_t* bit
       }
   }
   std::vector<uint8_t> packed;
-  if (m_imageIsDct && renderFilter) {
+  if (m_imageIsDct) {
     const int width = window ? window->width : header.biWidth;
     const int height = window ? window->height : std::abs(static_cast<int>(header.biHeight));
     packed.resize(2 * samples.size() + 1280);
     renderFilter->DctBegin(width, height, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, true);
     const int n = renderFilter->DctEncode(samples.data(), static_cast<int>(samples.size()), packed.data());
-    packed.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    // An image the encoder refuses is left without data, as one whose data cannot be made.
-    if (packed.empty()) return;
-  } else {
-    packed.resize(zpdl::RunLengthBound(samples.size()));
-    packed.resize(zpdl::EncodeRunLength(samples.data(), samples.size(), packed.data()));
+    if (n > 0 && static_cast<size_t>(n) <= packed.size()) {
+      packed.resize(static_cast<size_t>(n));
+      return packed;
+    }
+    // The encoder refused the samples: they go as RunLength data, in the bitmap's row order.
+    m_imageIsDct = false;
+    samples = ConvertImage(header, bits, size, grey, window, false);
   }
-  samples.clear();
+  packed.resize(zpdl::RunLengthBound(samples.size()));
+  packed.resize(zpdl::EncodeRunLength(samples.data(), samples.size(), packed.data()));
+  return packed;
+}
+
+void CPdlZpdl::WriteImageData(const std::vector<uint8_t>& packed) {
+  if (!m_printer) return;
   m_printer->Flush();
   if (m_jobFlags & kJobCaptured) {
     m_printer->WriteRaw(packed.data(), packed.size());

@@ -16,6 +16,7 @@
 
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
+#include "DctRecorder.h"
 #include "ZpdlTestTools.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
@@ -730,10 +731,17 @@ TEST_F(PdlZpdlDraw, ThinRowsOfReducedPagesAreOnlyFilled) {
 
 namespace {
 
+// An encoder that refuses every image.
+class RefusingEncoder final : public DctRecorder {
+ public:
+  int DctEncode(const uint8_t*, int, uint8_t*) override { return 0; }
+};
+
 // On a colour model that takes DCT images, a 24-bit copy goes as DCT data through the render
 // filter (its stand-in, loaded from its library as the job loads it) and renders as its
 // picture: four grey quadrants of 8 x 8 pixels, one DCT block each, so that the encoding keeps
-// their levels.
+// their levels. When the encoder refuses the image, it goes as RunLength data under a header
+// line that says so.
 TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   UseColourPrinter();
   if (HasFatalFailure()) return;
@@ -747,39 +755,188 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   ASSERT_NE(getClass, nullptr);
   auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
   ASSERT_NE(filter, nullptr);
+  RefusingEncoder refusing;
   const uint32_t levels[4] = {0x000000, 0xFFFFFF, 0x808080, 0x404040};
   std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) rows[y][x] = levels[(y / 8) * 2 + x / 8];
   auto bitmap = Bitmap(24, {}, rows);
-  const std::string document = OnePage([&] {
-    pdl->UseRenderFilter(filter);
-    StretchBltOp op{};
-    op.source = bitmap.get();
-    op.sourceWidth = 16;
-    op.sourceHeight = 16;
-    op.targetX = 600;
-    op.targetY = 600;
-    op.targetWidth = 1600;
-    op.targetHeight = 1600;
-    op.foregroundRop = 0xCC0020;
-    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
-  });
-  EXPECT_NE(document.find("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 jDP\n"), std::string::npos);
-  const zpdltest::Gray page = Render(document, "dct image");
-  int ox = -1, oy = -1;
-  for (int y = 0; y < page.height && ox < 0; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y) < 128) {
-        ox = x;
-        oy = y;
-        break;
-      }
-  ASSERT_GE(ox, 0);
-  // The quadrants' centres, 40 rendered pixels from the image's corner at (60, 60).
-  const int expected[4] = {0, 255, 128, 64};
-  const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
+  const struct {
+    const char* name;
+    CApiRenderFilter* filter;
+    const char* procedure;
+  } cases[] = {{"dct image", filter, "jDP"}, {"refused dct image", &refusing, "iDP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string document = OnePage([&] {
+      pdl->UseRenderFilter(c.filter);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceWidth = 16;
+      op.sourceHeight = 16;
+      op.targetX = 600;
+      op.targetY = 600;
+      op.targetWidth = 1600;
+      op.targetHeight = 1600;
+      op.foregroundRop = 0xCC0020;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(std::string("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 ") + c.procedure + "\n"),
+              std::string::npos);
+    const zpdltest::Gray page = Render(document, FileName(c.name));
+    int ox = -1, oy = -1;
+    for (int y = 0; y < page.height && ox < 0; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.At(x, y) < 128) {
+          ox = x;
+          oy = y;
+          break;
+        }
+    ASSERT_GE(ox, 0);
+    // The quadrants' centres, 40 rendered pixels from the image's corner at (60, 60).
+    const int expected[4] = {0, 255, 128, 64};
+    const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
+    NextJob();
+  }
+  delete filter;
+  FreeLibrary(module);
+}
+
+// The test's job in another environment: every call goes to the real job, except the
+// environment's answer.
+class EnvironmentJob final : public CApiPrintJob {
+ public:
+  EnvironmentJob(CApiPrintJob* job, int environment) : real(job), kind(environment) {}
+  int Write(const void* data, uint64_t length) override { return real->Write(data, length); }
+  const JobIdentity* GetJobIdentity() override { return real->GetJobIdentity(); }
+  JOB_INFO_1W* GetJobInfo1() override { return real->GetJobInfo1(); }
+  JOB_INFO_2W* GetJobInfo2() override { return real->GetJobInfo2(); }
+  WCHAR* GetDocumentName() override { return real->GetDocumentName(); }
+  int GetPageNumber() override { return real->GetPageNumber(); }
+  uint32_t SetPassThroughFlag(bool on) override { return real->SetPassThroughFlag(on); }
+  bool GetPassThroughFlag() override { return real->GetPassThroughFlag(); }
+  bool IsPageTransformActive() override { return real->IsPageTransformActive(); }
+  PageTransform* GetPageState() override { return real->GetPageState(); }
+  int GetEnvironmentKind() override { return kind; }
+  uint32_t* GetSheetFlags() override { return real->GetSheetFlags(); }
+  int GetSheetCounter() override { return real->GetSheetCounter(); }
+  void SetSheetCounter(int counter) override { real->SetSheetCounter(counter); }
+  CApiPDL* GetPdl() override { return real->GetPdl(); }
+  CApiRenderFilter* GetRenderFilter() override { return real->GetRenderFilter(); }
+  CApiPrinterData* GetPrinterData() override { return real->GetPrinterData(); }
+  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return real->GetFeatureSets(); }
+  CApiCommonFeatureSet* FindPosterFeatureSet() override { return real->FindPosterFeatureSet(); }
+  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return real->FindSecurityFeatureSet(); }
+  CApiObjBitmap* GetPageSurface() override { return real->GetPageSurface(); }
+  CApiObjBitmap* GetOverrideSurface() override { return real->GetOverrideSurface(); }
+  CApiObjBitmap* GetDrawingSurface() override { return real->GetDrawingSurface(); }
+  void SetOverrideSurface(CApiObjBitmap* surface) override { real->SetOverrideSurface(surface); }
+  void BeginPageBuffer() override { real->BeginPageBuffer(); }
+  bool IsPageBufferActive() override { return real->IsPageBufferActive(); }
+  void ReplayPageBuffer(int top, int bottom, int offset, uint32_t kinds) override { real->ReplayPageBuffer(top, bottom, offset, kinds); }
+  const int* GetChainOrder() override { return real->GetChainOrder(); }
+  CApiObjBitmap* CreateBitmap(bool pooled) override { return real->CreateBitmap(pooled); }
+  CApiObjBrush* CreateBrush(bool pooled) override { return real->CreateBrush(pooled); }
+  CApiObjFont* CreateFont(bool pooled) override { return real->CreateFont(pooled); }
+  CApiObjPath* CreatePath(bool pooled) override { return real->CreatePath(pooled); }
+  CApiObjPen* CreatePen(bool pooled) override { return real->CreatePen(pooled); }
+  CApiObjRegion* CreateRegion(bool pooled) override { return real->CreateRegion(pooled); }
+  bool ReadRegistryValueA(HKEY root, const char* key, const char* value, void* data, uint32_t* size) override { return real->ReadRegistryValueA(root, key, value, data, size); }
+  bool WriteRegistryValueA(HKEY root, const char* key, const char* value, uint32_t type, const void* data, uint32_t size, bool create) override { return real->WriteRegistryValueA(root, key, value, type, data, size, create); }
+  bool TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override { return real->TakeUserValue(key, value, data, size); }
+  bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override { return real->TakeUserValueW(key, value, data, size); }
+  void ApplyDevMode() override { real->ApplyDevMode(); }
+  int FlushQueuedDownloads() override { return real->FlushQueuedDownloads(); }
+  int BeginCapture() override { return real->BeginCapture(); }
+  void EndCapture() override { real->EndCapture(); }
+  uint16_t GetReservedWord() override { return real->GetReservedWord(); }
+  PageOrderEntry* GetPageOrder() override { return real->GetPageOrder(); }
+  bool IsSelectedPaperInModelSet() override { return real->IsSelectedPaperInModelSet(); }
+  int Flush() override { return real->Flush(); }
+  uint32_t GetDocumentProperty(int index, void* buffer) override { return real->GetDocumentProperty(index, buffer); }
+  void SetSkipOutput(bool on) override { real->SetSkipOutput(on); }
+  bool GetSkipOutput() override { return real->GetSkipOutput(); }
+  void SetPageNumber(int page) override { real->SetPageNumber(page); }
+  void SetRecreateSurfaceOnReset(bool on) override { real->SetRecreateSurfaceOnReset(on); }
+  void SetPreviewMode(bool on) override { real->SetPreviewMode(on); }
+  bool GetPreviewMode() override { return real->GetPreviewMode(); }
+  uint32_t OpenPreviewSession() override { return real->OpenPreviewSession(); }
+  void ClosePreviewSession() override { real->ClosePreviewSession(); }
+  HANDLE GetPreviewPipe() override { return real->GetPreviewPipe(); }
+  int TakeOrientation() override { return real->TakeOrientation(); }
+  DEVMODEW* SetOrientation(int orientation) override { return real->SetOrientation(orientation); }
+ private:
+  CApiPrintJob* real;
+  int kind;
+};
+
+// A raster operation ZPDL cannot draw (MERGECOPY with a white brush: the source itself) is
+// composed by the render filter into a work bitmap. An ANSI job composes a 1-bit source it
+// uses only in part with its colours taken as black and white, and asks for a whole source
+// unscaled with its colours; a job of the x64 environment keeps the colours either way.
+TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
+  const std::string library = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
+  const std::u16string wide = u"Z:" + std::u16string(library.begin(), library.end());
+  HMODULE module = LoadLibraryW(wide.c_str());
+  ASSERT_NE(module, nullptr);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
+  ASSERT_NE(filter, nullptr);
+  // Columns 0-7 take colour 0 (grey 64), columns 8-15 colour 1 (grey 192).
+  std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
+  for (auto& row : rows)
+    for (int x = 8; x < 16; ++x) row[static_cast<size_t>(x)] = 1;
+  auto bitmap = Bitmap(1, {RGBQUAD{64, 64, 64, 0}, RGBQUAD{192, 192, 192, 0}}, rows);
+  auto white = Solid(RGB(255, 255, 255));
+  struct Case {
+    const char* name;
+    int environment;
+    int sourceX, sourceY, sourceSize;
+    int left, right;  // grey levels of the image's left and right half
+  };
+  const Case cases[] = {
+      {"x64 job, part of the source", 2, 4, 4, 8, 64, 192},
+      {"ANSI job, part of the source", 3, 4, 4, 8, 0, 255},
+      {"ANSI job, whole source", 3, 0, 0, 16, 64, 192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvironmentJob environmentJob(job, c.environment);
+    pdl = std::make_unique<CPdlZpdl>();
+    pdl->SetPdlNumber(1);
+    pdl->Attach(&environmentJob);
+    TakeOutput();
+    const std::string document = OnePage([&] {
+      pdl->UseRenderFilter(filter);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.brush = white.get();
+      op.sourceX = c.sourceX;
+      op.sourceY = c.sourceY;
+      op.sourceWidth = op.sourceHeight = c.sourceSize;
+      op.targetX = op.targetY = 600;
+      op.targetWidth = op.targetHeight = 1200;
+      op.foregroundRop = op.backgroundRop = 0xC000CA;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    const zpdltest::Gray page = Render(document, FileName(c.name));
+    pdl.reset();
+    int ox = -1, oy = -1;
+    for (int y = 0; y < page.height && ox < 0; ++y)
+      for (int x = 0; x < page.width; ++x)
+        if (page.At(x, y) < 128) {
+          ox = x;
+          oy = y;
+          break;
+        }
+    ASSERT_GE(ox, 0);
+    // The image covers rendered pixels 60 to 180 from the device origin.
+    EXPECT_NEAR(page.At(ox + 80, oy + 120), c.left, 12);
+    EXPECT_NEAR(page.At(ox + 160, oy + 120), c.right, 12);
+    EXPECT_GT(page.At(ox + 200, oy + 120), 245) << "beside the image";
+  }
   delete filter;
   FreeLibrary(module);
 }

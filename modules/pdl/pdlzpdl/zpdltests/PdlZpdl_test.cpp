@@ -325,7 +325,7 @@ TEST_F(PdlZpdlJob, ImageDataRenderThroughTheProcset) {
     pdl->DetectApplication(false);
     EXPECT_EQ(pdl->InAsciiMode(), ascii);
     TakeOutput();
-    pdl->WriteImageData(h, bits.data(), bits.size(), nullptr);
+    pdl->WriteImageData(pdl->PackImageData(h, bits.data(), bits.size(), nullptr));
     std::string data = TakeOutput();
     if (!ascii) {
       EXPECT_NE(data.find(std::string("\x01\x44", 2)), std::string::npos) << "0x04 goes quoted";
