@@ -323,6 +323,17 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // PATINVERT arms the mask colour from its brush, or disarms it when it is armed.
   void TakeMaskColor(CApiObjBrush* brush);
   void DrawSourceImage(const StretchBltOp* op, bool invert, bool transparent);
+  // The source of an image and how one image line draws it.
+  struct ImageSource {
+    const StretchBltOp* op;
+    const BITMAPINFOHEADER* header;
+    const uint8_t* bits;
+    size_t size;
+    bool whole;  // the whole bitmap, not a window of it
+  };
+  enum class ImageForm { kPlain, kMask, kBlackWhite };
+  void DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colours, ImageForm form, bool invert,
+                     bool maybeSwap);
   void DrawComposed(const StretchBltOp* op, uint32_t rop);
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);

@@ -261,27 +261,60 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     palette[0] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
   }
 
-  ImageWindow window{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
+  // Inverting an indexed image inverts its colours; its indices stay as they are.
+  std::vector<RGBQUAD> colours = palette;
+  if (invert && bpp <= 8)
+    for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
+  // The brush keeps its own colour: only the choice of the painted pixels is inverted.
+  if (brushThroughSource) colours[0] = palette[0];
+  const ImageSource image{op, &h, bits, size, whole};
   const bool grey = m_colorMode != kColour;
   const bool mask = transparent && bpp == 1;
+  const RGBQUAD white{255, 255, 255, 0};
+  auto isBlack = [](const RGBQUAD& q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; };
+  auto isWhite = [](const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; };
+  if (bpp == 1 && !mask && grey && !isBlack(palette[0])) {
+    // Grey output paints an opaque two-colour image whose first colour is not black as two
+    // image masks: the pixels of value 0 in the first colour, then those of value 1 in the
+    // second.
+    DrawImagePass(image, {colours[0], white}, ImageForm::kMask, false, false);
+    DrawImagePass(image, {colours[1], white}, ImageForm::kMask, true, false);
+    return;
+  }
+  if (bpp == 1 && !mask && grey && isWhite(palette[1])) {
+    // Black and white: a grey image of one bit (its decode array inverts it).
+    DrawImagePass(image, palette, ImageForm::kBlackWhite, invert, false);
+    return;
+  }
+  DrawImagePass(image, colours, mask ? ImageForm::kMask : ImageForm::kPlain, invert, mask);
+}
+
+// One image line with its colour space, placement and data, in a saved state of its own. A
+// mask paints the pixels of value 0 in the first colour, or with `invert` those of value 1;
+// `maybeSwap` lets SRCAND and SRCPAINT masks take their entries the other way (see below).
+void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colours, ImageForm form, bool invert,
+                             bool maybeSwap) {
+  const StretchBltOp* op = image.op;
+  const BITMAPINFOHEADER& h = *image.header;
+  const int bpp = h.biBitCount;
+  const int height = std::abs(static_cast<int>(h.biHeight));
+  const bool grey = m_colorMode != kColour;
+  const bool mask = form == ImageForm::kMask;
+  ImageWindow window{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
   Put("G\n");
   // Colour space.
   bool indexed = false;
   bool swapped = false;
-  if (bpp <= 8) {
-    std::vector<RGBQUAD> colours = palette;
-    // Inverting an indexed image inverts its colours; its indices stay as they are.
-    if (invert)
-      for (RGBQUAD& q : colours) q = RGBQUAD{uint8_t(255 - q.rgbBlue), uint8_t(255 - q.rgbGreen), uint8_t(255 - q.rgbRed), 0};
-    // The brush keeps its own colour: only the choice of the painted pixels is inverted.
-    if (brushThroughSource) colours[0] = palette[0];
+  if (form == ImageForm::kBlackWhite) {
+    Put(FormatColor(RGB(colours[0].rgbRed, colours[0].rgbGreen, colours[0].rgbBlue), true));
+  } else if (bpp <= 8) {
     if (mask) {
       // The mask paints the pixels the operation changes: SRCAND those of a black entry,
       // SRCPAINT those of a white one; with those in entry 1 the entries are taken the other way.
       const RGBQUAD& second = colours[1];
       const bool white = second.rgbRed == 255 && second.rgbGreen == 255 && second.rgbBlue == 255;
       const bool black = second.rgbRed == 0 && second.rgbGreen == 0 && second.rgbBlue == 0;
-      if ((op->foregroundRop == kRopSrcPaint && white) || (op->foregroundRop == kRopSrcAnd && black)) {
+      if (maybeSwap && ((op->foregroundRop == kRopSrcPaint && white) || (op->foregroundRop == kRopSrcAnd && black))) {
         std::swap(colours[0], colours[1]);
         swapped = true;
       }
@@ -319,7 +352,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
     PutF("%d %d T %d %d S\n", op->targetX, op->targetY, op->targetWidth, op->targetHeight);
   // Decode array.
   std::string decode;
-  const bool invertSamples = invert && !indexed && bpp > 8;
+  const bool invertSamples = invert && !indexed && (bpp > 8 || form == ImageForm::kBlackWhite);
   const bool invertMask = (invert != swapped) && mask;
   if (indexed)
     decode = "[0 " + std::to_string((1 << bpp) - 1) + "]";
@@ -339,7 +372,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
                  op->targetWidth > 1 && op->targetHeight > 1 &&
                  (view.ModelBit(modelrec::ModelBit::JpegAlways) ||
                   (view.ModelBit(modelrec::ModelBit::JpegBySetting) && view.Setting(SETTINGS_FIELD(Setting996)) != 0));
-  const std::vector<uint8_t> packed = PackImageData(h, bits, size, whole ? nullptr : &shown);
+  const std::vector<uint8_t> packed = PackImageData(h, image.bits, image.size, image.whole ? nullptr : &shown);
   if (!packed.empty()) {
     PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
          op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");

@@ -401,6 +401,8 @@ struct ImageCase {
   RECT source;  // x, y, width, height of the source window; width 0 for the whole bitmap
   // The grey level of each picture pixel shown, rows top first.
   std::vector<std::vector<int>> expected;
+  // Lines the image is written with, in this order (none: not checked).
+  std::vector<std::string> lines = {};
 };
 
 const std::vector<RGBQUAD> kFour{{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};
@@ -418,8 +420,24 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
   const std::vector<std::vector<uint32_t>> bits1 = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
   const std::vector<std::vector<int>> levels1 = {{black, white, black, white}, {white, black, white, black},
                                                  {white, white, black, black}};
+  const std::vector<std::vector<int>> inverted1 = {{white, black, white, black}, {black, white, black, white},
+                                                   {black, black, white, white}};
+  // Two colours that are not black and white: red for 0, green for 1.
+  const std::vector<RGBQUAD> redGreen{{0, 0, 255, 0}, {0, 255, 0, 0}};
+  const std::vector<std::vector<int>> redGreen1 = {{red, green, red, green}, {green, red, green, red},
+                                                   {green, green, red, red}};
+  const int cyan = GreyOf(0x00FFFF), magenta = GreyOf(0xFF00FF);
+  const std::vector<std::vector<int>> redGreenInverted1 = {
+      {cyan, magenta, cyan, magenta}, {magenta, cyan, magenta, cyan}, {magenta, magenta, cyan, cyan}};
   const std::vector<ImageCase> cases = {
-      {"1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xCC0020, {}, levels1},
+      {"1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xCC0020, {}, levels1,
+       {"0.00 setgray\n", "f [0 1] 1 4 3 iDP\n"}},
+      {"1-bit inverted", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0x330008, {},
+       inverted1, {"0.00 setgray\n", "f [1 0] 1 4 3 iDP\n"}},
+      {"1-bit of two colours", [&] { return Bitmap(1, redGreen, bits1); }, 0xCC0020, {}, redGreen1,
+       {"0.30 setgray\n", "f [0 1] 1 4 3 IDP\n", "H\nG\n0.59 setgray\n", "f [1 0] 1 4 3 IDP\n"}},
+      {"1-bit of two colours inverted", [&] { return Bitmap(1, redGreen, bits1); }, 0x330008, {},
+       redGreenInverted1, {"f [0 1] 1 4 3 IDP\n", "f [1 0] 1 4 3 IDP\n"}},
       {"4-bit", [&] { return Bitmap(4, kFour, indices); }, 0xCC0020, {}, levels},
       {"8-bit", [&] { return Bitmap(8, kFour, indices); }, 0xCC0020, {}, levels},
       {"8-bit inverted", [&] { return Bitmap(8, kFour, indices); }, 0x330008, {}, inverted},
@@ -465,6 +483,11 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
     });
     ASSERT_FALSE(document.empty());
     EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = document.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line;
+    }
     ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
       if (x < 600 || y < 600 || x >= 600 + columns * 300 || y >= 600 + rows * 300) return 255;
       return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
