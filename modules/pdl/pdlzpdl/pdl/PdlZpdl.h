@@ -145,6 +145,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
                                     const ImageWindow* window, bool topDown) const;
   // The data that follow an image line: converted, RunLength-compressed and sent raw (captured
   // job), as ASCII85 lines (7-bit output) or TBCP-quoted.
+  // Whether the pixels of a 1-, 4- or 8-bit image (inside the window) use an entry of
+  // `colours` that is not grey.
+  bool UsesColourEntry(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window,
+                       const std::vector<RGBQUAD>& colours);
   std::vector<uint8_t> PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
                                      const ImageWindow* window);
   void WriteImageData(const std::vector<uint8_t>& packed);

@@ -146,7 +146,19 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     transparent = true;
   }
   rop = MapRop(rop, &transparent);
-  AddPageBounds(target);
+  // A source whose pixels cannot be had ends the call: the text goes to the debugger, not to
+  // the printer.
+  if (op->source && !op->source->GetBits()) {
+    OutputDebugStringA(" *** CreateDIBSection() failed!\n");
+    CloseDrawingLevel(level);
+    return Outcome();
+  }
+  // The page's drawn area grows by the clip's box, or by the destination without a clip.
+  RECT box{};
+  if (op->clip && op->clip->GetBox(&box))
+    AddPageBounds(RECTL{box.left, box.top, box.right, box.bottom});
+  else if (!op->clip)
+    AddPageBounds(target);
   const bool direct = !op->mask && (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness ||
                                     rop == kRopWhiteness || rop == kRopPatCopy);
   if (!direct) {
@@ -207,10 +219,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   if (!source) return;
   const BITMAPINFOHEADER* header = source->GetInfoHeader();
   const uint8_t* bits = source->GetBits();
-  if (!header || !bits) {
-    Put(" *** CreateDIBSection() failed!\n");
-    return;
-  }
+  if (!header || !bits) return;
   const BITMAPINFOHEADER& h = *header;
   const int bpp = h.biBitCount;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return;
@@ -226,7 +235,6 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
       op->sourceX > width - op->sourceWidth || op->sourceY > height - op->sourceHeight)
     return;
   const bool whole = op->sourceX == 0 && op->sourceY == 0 && op->sourceWidth == width && op->sourceHeight == height;
-  if (!whole && bpp != 24) return;
   // 16-bit pixels follow the bitmap's own masks: 5-6-5 when the green mask has six bits.
   bool is565 = false;
   if (bpp == 16 && h.biCompression == BI_BITFIELDS) {
@@ -300,7 +308,10 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
   const int height = std::abs(static_cast<int>(h.biHeight));
   const bool grey = m_colorMode != kColour;
   const bool mask = form == ImageForm::kMask;
-  ImageWindow window{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
+  // The source window, its rows counted from the top of the picture as shown.
+  const bool topDown = h.biHeight < 0;
+  ImageWindow shown{op->sourceX, op->sourceY, op->sourceWidth, op->sourceHeight};
+  if (topDown) shown.y = height - shown.y - shown.height;
   Put("G\n");
   // Colour space.
   bool indexed = false;
@@ -325,27 +336,38 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
         colours[1] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
       }
       indexed = true;
-      std::string line = std::to_string(colours.size() - 1) + " <";
-      char item[16];
-      for (const RGBQUAD& q : colours) {
+      // A colour the pixels do not use leaves a grey picture a grey page.
+      if (!grey && !(m_colorFlags & kPageHasColour) &&
+          UsesColourEntry(h, image.bits, image.size, image.whole ? nullptr : &shown, colours))
+        MarkColorPage();
+      if (bpp == 1) {
+        const RGBQUAD &a = colours[0], &b = colours[1];
         if (grey)
-          std::snprintf(item, sizeof item, "%02X ", GreyOf(q));
+          PutF("1 <%02X %02X> SGI\n", GreyOf(a), GreyOf(b));
         else
-          std::snprintf(item, sizeof item, "%02X%02X%02X ", q.rgbRed, q.rgbGreen, q.rgbBlue);
-        if (!grey && IsColorValue(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue))) MarkColorPage();
-        line += item;
-        if (line.size() > 240) {
-          Put(line + "\n");
-          line = " ";
+          PutF("1 <%02X%02X%02X %02X%02X%02X> SCI\n", a.rgbRed, a.rgbGreen, a.rgbBlue, b.rgbRed, b.rgbGreen,
+               b.rgbBlue);
+      } else {
+        std::string line = std::to_string(colours.size() - 1) + " <";
+        char item[16];
+        for (const RGBQUAD& q : colours) {
+          if (grey)
+            std::snprintf(item, sizeof item, "%02X ", GreyOf(q));
+          else
+            std::snprintf(item, sizeof item, "%02X%02X%02X ", q.rgbRed, q.rgbGreen, q.rgbBlue);
+          line += item;
+          if (line.size() > 240) {
+            Put(line + "\n");
+            line = " ";
+          }
         }
+        Put(line + (grey ? "> SGI\n" : "> SCI\n"));
       }
-      Put(line + (grey ? "> SGI\n" : "> SCI\n"));
     }
   } else {
     Put(grey ? "SCG\n" : "SCR\n");
   }
   // Placement: a bitmap stored top row first is turned over.
-  const bool topDown = h.biHeight < 0;
   if (topDown)
     PutF("%d %d T %d %d S\n", op->targetX, op->targetY + op->targetHeight, op->targetWidth, -op->targetHeight);
   else
@@ -363,9 +385,6 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
   else
     decode = invertSamples ? "[1 0 1 0 1 0]" : "[0 1 0 1 0 1]";
   const int bitsPerComponent = bpp > 8 ? 8 : bpp;
-  // A window's rows count from the top of the picture as shown.
-  ImageWindow shown = window;
-  if (topDown) shown.y = height - window.y - window.height;
   // Colour 24-bit images go as DCT data on the models that take them.
   const jobview::JobView view(m_job);
   m_imageIsDct = renderFilter && !grey && bpp == 24 && !mask && op->sourceWidth > 1 && op->sourceHeight > 1 &&
@@ -396,10 +415,7 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
   const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
   const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
   if (width <= 0 || height <= 0) return;
-  if (op->source && !op->source->GetBits()) {
-    Put(" *** CreateDIBSection() failed!\n");
-    return;
-  }
+  if (op->source && !op->source->GetBits()) return;
   CApiObjBitmap* work = m_job->CreateBitmap(false);
   if (!work) return;
   work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
@@ -423,11 +439,15 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
       compose.targetHeight = height;
       if (op->sourceWidth < 1) --compose.sourceX;
       if (op->sourceHeight < 1) ++compose.sourceY;
-      compose.foregroundRop = compose.backgroundRop = rop;
+      compose.halftoneX = compose.halftoneY = 0;
+      compose.stretchMode = 0;
+      compose.foregroundRop = rop;
+      compose.backgroundRop = op->backgroundRop;  // the filter's own value, passed unchanged
       renderFilter->RenderStretchBlt(&compose, 1);
     } else {
       BitBltOp compose{work, op->source, op->mask, op->brush, nullptr, 0, 0, width, height,
-                       op->source ? op->sourceX : 0, op->source ? op->sourceY : 0, op->maskX, op->maskY, rop, rop};
+                       op->source ? op->sourceX : 0, op->source ? op->sourceY : 0, op->maskX, op->maskY, rop,
+                       op->backgroundRop};
       RGBQUAD* table = header && header->biBitCount == 1 ? op->source->GetColorTable() : nullptr;
       RGBQUAD kept[2] = {};
       const bool forceBlackWhite = ansiJob && table;
@@ -460,9 +480,15 @@ bool CPdlZpdl::CropToClip(StretchBltOp* op) {
   if (!header || header->biBitCount != 24 || header->biCompression != BI_RGB || !op->clip || !op->clip->IsRectangle())
     return false;
   const RECT* clip = op->clip->GetRectangle();
-  if (!clip || clip->left <= 0 || clip->top <= 0 || clip->right <= 0 || clip->bottom <= 0) return false;
+  if (!clip) return false;
   const int x = op->targetX, y = op->targetY, w = op->targetWidth, h = op->targetHeight;
   if (w <= 0 || h <= 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return false;
+  // An enlarged image is cut to any rectangle clip; one drawn at its size or smaller only when
+  // its origin lies left of or above a clip of positive coordinates.
+  const bool enlarges = w > op->sourceWidth || h > op->sourceHeight;
+  const bool startsBefore = clip->left > 0 && clip->top > 0 && clip->right > 0 && clip->bottom > 0 &&
+                            (x < clip->left || y < clip->top);
+  if (!enlarges && !startsBefore) return false;
   const bool inside = x >= clip->left && y >= clip->top && x + w <= clip->right && y + h <= clip->bottom;
   const bool apart = x >= clip->right || y >= clip->bottom || x + w <= clip->left || y + h <= clip->top;
   if (inside || apart) return false;

@@ -241,7 +241,7 @@ void CPdlZpdl::BeginPassThroughTransform() {
   if (scaled) line += zpdl::Fixed(s, 5) + " " + zpdl::Fixed(s, 5) + " S ";
   if (rotation) line += std::to_string(rotation) + " rotate ";
   line += clip;
-  if (!line.empty()) Put(line + "\n");
+  Put(line + "\n");
   m_transform.written = true;
   m_transform.scaled = scaled;
   m_transform.application = application;
@@ -253,21 +253,12 @@ void CPdlZpdl::BeginPassThroughTransform() {
 
 void CPdlZpdl::FlushTransform() {
   if (!m_transform.active || (m_state & kApplicationPage)) return;
-  // Application data that end inside a line would run into the operators that close the
-  // bracket ("restore" and "ic" become "restoreic").
-  if (m_transform.openLine) {
-    Put("\n");
-    m_transform.openLine = false;
-  }
   // The application's "%MSP60" level marker gets a save of its own unless its data set
   // no matrix; the next pass-through data close it.
   if ((m_epsState & (kMarkLevel | kMarkOwnMatrix)) == kMarkLevel) m_epsState &= ~kMarkLevel;
-  if (m_epsState & kMarkLevel) {
-    Put("G\n");
-    m_epsState |= kMarkLevelOpened;
-  }
+  const bool levelSave = (m_epsState & kMarkLevel) != 0;
+  std::string line;
   if (m_transform.written) {
-    std::string line;
     if (m_transform.rotation) line += std::to_string(-m_transform.rotation) + " rotate ";
     if (m_transform.scaled)
       line += "1 " + zpdl::Fixed(m_transform.scale, 5) + " div 1 " + zpdl::Fixed(m_transform.scale, 5) + " div S ";
@@ -278,7 +269,17 @@ void CPdlZpdl::FlushTransform() {
         line += std::to_string(-RoundHalfUp(m_transform.x)) + " " + std::to_string(-RoundHalfUp(m_transform.y)) + " T ";
     }
     if (m_transform.application) line += "ic";
-    if (!line.empty()) Put(line + "\n");
+  }
+  // Application data that end inside a line would run into what follows ("restore" and "ic"
+  // become "restoreic"); a closing line without operators ends that line itself.
+  if (m_transform.openLine && (levelSave || !m_transform.written || !line.empty())) Put("\n");
+  m_transform.openLine = false;
+  if (levelSave) {
+    Put("G\n");
+    m_epsState |= kMarkLevelOpened;
+  }
+  if (m_transform.written) {
+    Put(line + "\n");
     if (m_epsState & kMarkBracket) Put("H\n");
   }
   m_transform.active = false;

@@ -54,6 +54,34 @@ uint8_t Grey(int r, int g, int b) { return static_cast<uint8_t>((30 * r + 59 * g
 
 }  // namespace
 
+bool CPdlZpdl::UsesColourEntry(const BITMAPINFOHEADER& h, const uint8_t* bits, size_t size, const ImageWindow* window,
+                               const std::vector<RGBQUAD>& colours) {
+  const int bpp = h.biBitCount;
+  if ((bpp != 1 && bpp != 4 && bpp != 8) || !bits || h.biWidth <= 0 || h.biHeight == 0) return false;
+  std::vector<bool> colour(colours.size());
+  bool any = false;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const RGBQUAD& q = colours[i];
+    colour[i] = IsColorValue(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    any = any || colour[i];
+  }
+  if (!any) return false;
+  const size_t stride = Stride(h);
+  const int height = std::abs(static_cast<int>(h.biHeight));
+  if (size < stride * static_cast<size_t>(height)) return false;
+  const Window w = TakeWindow(h, window);
+  const uint32_t valueMask = (1u << bpp) - 1;
+  for (int y = w.firstRow; y <= w.lastRow; ++y) {
+    const uint8_t* row = bits + static_cast<size_t>(y) * stride;
+    for (int x = w.firstColumn; x <= w.lastColumn; ++x) {
+      const size_t at = static_cast<size_t>(x) * bpp;
+      const uint32_t v = (row[at / 8] >> (8 - bpp - at % 8)) & valueMask;
+      if (v < colour.size() && colour[v]) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uint8_t* bits, size_t size, bool grey,
                                             const ImageWindow* window, bool topDown) const {
   std::vector<uint8_t> out;
@@ -63,14 +91,31 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
   if (size < stride * static_cast<size_t>(height)) return out;  // bits shorter than the header says
   const bool is565 = (m_state & kPixels565) != 0;
   const int bpp = h.biBitCount;
+  const Window w = TakeWindow(h, window);
+  if (w.firstRow > w.lastRow || w.firstColumn > w.lastColumn) return out;
   if (bpp == 1 || bpp == 4 || bpp == 8) {
-    const size_t rowBytes = (static_cast<size_t>(h.biWidth) * bpp + 7) / 8;
-    for (int y = 0; y < height; ++y) out.insert(out.end(), bits + y * stride, bits + y * stride + rowBytes);
+    // Rows of colour indices, each begun on a byte; a window's columns are moved to its start.
+    const size_t columns = static_cast<size_t>(w.lastColumn - w.firstColumn + 1);
+    const size_t rowBytes = (columns * bpp + 7) / 8;
+    const uint32_t valueMask = (1u << bpp) - 1;
+    for (int y = w.firstRow; y <= w.lastRow; ++y) {
+      const uint8_t* row = bits + static_cast<size_t>(y) * stride;
+      if (bpp == 8 || w.firstColumn == 0) {
+        const size_t first = static_cast<size_t>(w.firstColumn) * bpp / 8;
+        out.insert(out.end(), row + first, row + first + rowBytes);
+        continue;
+      }
+      const size_t at = out.size();
+      out.resize(at + rowBytes, 0);
+      for (size_t i = 0; i < columns; ++i) {
+        const size_t from = (static_cast<size_t>(w.firstColumn) + i) * bpp, to = i * bpp;
+        const uint32_t v = (row[from / 8] >> (8 - bpp - from % 8)) & valueMask;
+        out[at + to / 8] = static_cast<uint8_t>(out[at + to / 8] | v << (8 - bpp - to % 8));
+      }
+    }
     return out;
   }
   if (bpp != 16 && bpp != 24 && bpp != 32) return out;
-  const Window w = bpp == 24 ? TakeWindow(h, window) : TakeWindow(h, nullptr);
-  if (w.firstRow > w.lastRow || w.firstColumn > w.lastColumn) return out;
   const size_t columns = static_cast<size_t>(w.lastColumn - w.firstColumn + 1);
   out.reserve(static_cast<size_t>(w.lastRow - w.firstRow + 1) * columns * (grey ? 1 : 3));
   for (int i = 0; i <= w.lastRow - w.firstRow; ++i) {

@@ -461,6 +461,14 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
       {"8-bit top row first", [&] { return Bitmap(8, kFour, indices, true); }, 0xCC0020, {}, levels},
       {"24-bit window", [&] { return Bitmap(24, {}, rgb); }, 0xCC0020, {1, 1, 2, 2},
        {{red, white}, {white, black}}},
+      // Windows of the other depths, the 1- and 4-bit ones starting inside a byte.
+      {"1-bit window", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xCC0020,
+       {1, 1, 2, 2}, {{black, white}, {white, black}}},
+      {"4-bit window", [&] { return Bitmap(4, kFour, indices); }, 0xCC0020, {1, 1, 3, 2},
+       {{red, white, black}, {white, black, black}}},
+      {"8-bit window", [&] { return Bitmap(8, kFour, indices); }, 0xCC0020, {1, 0, 2, 2}, {{white, red}, {red, white}}},
+      {"16-bit window", [&] { return Bitmap(16, {}, rgb); }, 0xCC0020, {1, 1, 2, 2}, {{red, white}, {white, black}}},
+      {"32-bit window", [&] { return Bitmap(32, {}, rgb); }, 0xCC0020, {0, 1, 2, 1}, {{green, red}}},
   };
   for (const ImageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -496,6 +504,53 @@ TEST_F(PdlZpdlDraw, ImagesRenderAsTheirPixels) {
   }
 }
 
+// On a colour model that counts colour pages, an indexed image makes its page a colour page
+// only when its pixels use a colour that is not grey: a palette with unused colour entries
+// keeps a grey picture a grey page.
+TEST_F(PdlZpdlDraw, IndexedImagesCountAsColourByTheColoursTheyUse) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(modelrec::ModelBit::ColourPageCounting);
+  for (const bool usesRed : {false, true}) {
+    SCOPED_TRACE(usesRed ? "red used" : "red unused");
+    NextJob();
+    // Entries: black, white, grey, red; the pixels use the first three, or red too.
+    const std::vector<RGBQUAD> table{{0, 0, 0, 0}, {255, 255, 255, 0}, {128, 128, 128, 0}, {0, 0, 255, 0}};
+    auto bitmap = Bitmap(8, table, {{0, 1, 2, usesRed ? 3u : 2u}});
+    const std::string document = OnePage([&] {
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.sourceWidth = 4;
+      op.sourceHeight = 1;
+      op.targetX = op.targetY = 600;
+      op.targetWidth = 1200;
+      op.targetHeight = 300;
+      op.foregroundRop = 0xCC0020;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(usesRed ? "%%!R! CMNT Page=1," : "%%!R! CMNT Page=0,"), std::string::npos) << document;
+  }
+}
+
+// The page's drawn area in its trailer grows by a clipped block transfer's clip, not by its
+// destination: the marker (0, 0) - (300, 300) and the clip (900, 900) - (1200, 1200), 144 points.
+TEST_F(PdlZpdlDraw, AClippedBlockTransferAddsItsClipToThePageBounds) {
+  auto brush = Solid(RGB(0, 0, 0));
+  auto clip = RectRegion(900, 900, 1200, 1200);
+  const std::string document = OnePage([&] {
+    StretchBltOp fill{};
+    fill.brush = brush.get();
+    fill.clip = clip.get();
+    fill.targetX = fill.targetY = 600;
+    fill.targetWidth = fill.targetHeight = 1200;
+    fill.foregroundRop = 0x42;  // BLACKNESS
+    EXPECT_EQ(pdl->StretchBlt(1, &fill), 0);
+  });
+  const size_t trailer = document.find("%%PageTrailer\n");
+  ASSERT_NE(trailer, std::string::npos);
+  EXPECT_EQ(document.find("%%PageBoundingBox: 0.00 0.00 144.00 144.00\n", trailer), trailer + 14) << document.substr(trailer, 80);
+}
+
 // Solid rectangles of the block transfers and counts that do not fit their data.
 TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
   auto brush = Solid(RGB(0, 0, 0));
@@ -526,8 +581,19 @@ TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
     image.sourceWidth = 4;
     bitmap->GetInfoHeader()->biSizeImage = 4;
     EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+    // A source without pixels ends the call, whatever its operation.
+    CObjBitmap empty;
+    empty.Reset(4, 2, 8, 1);
+    ASSERT_EQ(empty.GetBits(), nullptr);
+    image.source = &empty;
+    for (const uint32_t rop : {0xCC0020u, 0x42u, 0x660046u}) {
+      image.foregroundRop = rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+    }
   });
   EXPECT_EQ(document.find(" iDP\n"), std::string::npos);
+  EXPECT_EQ(document.find("CreateDIBSection"), std::string::npos) << "debugger text in the job";
+  EXPECT_EQ(document.find("600 1500 1499 599 RSF"), std::string::npos);
   ExpectLevels(Render(document, "block-fills"), "block fills", [](double x, double y) {
     return (InRect(x, y, 600, 600, 1200, 1200) || InRect(x, y, 1500, 600, 2100, 1200)) ? 0 : 255;
   });
