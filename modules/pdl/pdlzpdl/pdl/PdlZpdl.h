@@ -341,7 +341,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void DrawComposed(const StretchBltOp* op, uint32_t rop);
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);
-  void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options);
+  void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options, bool whiteBackground);
   static bool IsPatternBrush(CApiObjBrush* brush);
   void WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colours,
                          uint32_t colourCount, POINT origin, bool transparent);

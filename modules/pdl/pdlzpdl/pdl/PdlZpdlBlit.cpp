@@ -230,7 +230,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   const int width = h.biWidth, height = std::abs(static_cast<int>(h.biHeight));
   const size_t size = h.biSizeImage;
   if (size < Stride(h) * static_cast<size_t>(height)) return;  // pixels shorter than the header says
-  // The source window: the whole bitmap, or for 24-bit samples any window inside it.
+  // The source window: the whole bitmap or any window inside it.
   if (op->sourceWidth <= 0 || op->sourceHeight <= 0 || op->sourceX < 0 || op->sourceY < 0 ||
       op->sourceX > width - op->sourceWidth || op->sourceY > height - op->sourceHeight)
     return;

@@ -123,10 +123,16 @@ void CPdlZpdl::CloseDrawingLevel(bool opened) {
   m_printer->ResetState();
 }
 
+// A region that cannot be read answers -1: the operation goes on unclipped, not under the
+// clip of the operation before.
 int CPdlZpdl::SetClip(CApiObjRegion* clip) {
+  const auto unreadable = [this] {
+    ReleaseClip();
+    return -1;
+  };
   if (clip->IsPath()) {
     CApiObjPath* path = clip->GetPath();
-    if (!path) return -1;
+    if (!path) return unreadable();
     // Regions carry no identity of their own: a path clip is set again for each operation.
     ReleaseClip();
     WritePath(path, false, RGB(255, 255, 255), false);
@@ -135,7 +141,7 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
   }
   if (clip->IsRectangle()) {
     const RECT* r = clip->GetRectangle();
-    if (!r) return -1;
+    if (!r) return unreadable();
     if (m_printer->IsSameRectClip(*r) == 2) return 0;
     ReleaseClip();
     // EPS data that ask for their rectangle clip get it once, through the procset's even-odd
@@ -149,9 +155,9 @@ int CPdlZpdl::SetClip(CApiObjRegion* clip) {
     return 0;
   }
   const RGNDATA* data = clip->GetRegionData();
-  if (!data) return -1;
+  if (!data) return unreadable();
   const RGNDATAHEADER& head = data->rdh;
-  if (head.dwSize < sizeof(RGNDATAHEADER)) return -1;
+  if (head.dwSize < sizeof(RGNDATAHEADER)) return unreadable();
   // Only the rectangles inside the stated region size are read.
   uint32_t count = head.nCount;
   if (count > head.nRgnSize / sizeof(RECT)) count = head.nRgnSize / sizeof(RECT);
@@ -177,7 +183,8 @@ void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bo
   const bool rectangle = RectangleBox(records, &box);
   // A rectangle's background is filled as its bounds by the caller.
   if (fillBackground && rectangle) return;
-  const bool paintBackground = fillBackground && (background & 0xFFFFFF) != 0xFFFFFF;
+  // (White too: an opaque hatch's white background covers what was drawn before.)
+  const bool paintBackground = fillBackground;
   if (paintBackground) Put(FormatColor(background, true));
   // While the application collects a clip path, the paths of its drawing add up to one.
   if (!(m_state & kClipPathBuilt)) m_printer->NewPath();
@@ -387,7 +394,7 @@ int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   SelectClip(op->clip);
   const int kind = IsPatternBrush(op->brush) ? DefinePattern(op->brush, 1.0f, false, true) : 0;
   WriteRects(op->rects, op->count);
-  FillBrush(op->brush, kind, false, 0);
+  FillBrush(op->brush, kind, false, 0, false);
   CloseDrawingLevel(level);
   return Outcome();
 }
@@ -398,8 +405,10 @@ bool CPdlZpdl::IsPatternBrush(CApiObjBrush* brush) {
 }
 
 // Fills the current path with the brush: its colour, or its pattern (defined before the path
-// was written) over the hatch's background colour unless the hatch is transparent.
-void CPdlZpdl::FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options) {
+// was written) over the hatch's background colour unless the hatch is transparent. Rectangle
+// fills leave a white background to the page; a path's fill paints it too, so that nothing
+// drawn before shows between the hatch lines.
+void CPdlZpdl::FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options, bool whiteBackground) {
   const uint32_t style = BrushStyle(brush);
   if (style == BS_SOLID) {
     FillSolid(evenOdd, brush->GetForeColor());
@@ -407,7 +416,7 @@ void CPdlZpdl::FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uin
   }
   if (patternKind == 0) return;
   const COLORREF back = brush->GetBackColor() & 0xFFFFFF;
-  if (style == BS_HATCHED && back != 0xFFFFFF && !(options & kFillModeTransparentHatch)) {
+  if (style == BS_HATCHED && (whiteBackground || back != 0xFFFFFF) && !(options & kFillModeTransparentHatch)) {
     Put("G\n");
     FillSolid(evenOdd, back);
     Put("H\n");
@@ -456,7 +465,7 @@ int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
                                 view.ModelBit(modelrec::ModelBit::ColourDevice);
   const COLORREF back = fills ? op->fillBrush->GetBackColor() & 0xFFFFFF : 0xFFFFFF;
   if (colourBackground) WritePath(op->path, false, back, true);
-  WritePath(op->path, !fills, RGB(255, 255, 255), false);
+  WritePath(op->path, !Draws(op->foregroundMix), RGB(255, 255, 255), false);
   if (fills) {
     const bool evenOdd = !IsWindingFill(op->fillMode);
     if (strokes) Put("G\n");
@@ -470,7 +479,7 @@ int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
       }
       FillWithPattern(kind, evenOdd ? 1 : 0, op->fillBrush);
     } else {
-      FillBrush(op->fillBrush, kind, evenOdd, op->fillMode);
+      FillBrush(op->fillBrush, kind, evenOdd, op->fillMode, true);
     }
     if (strokes) Put("H\n");
   }

@@ -41,9 +41,9 @@ uint32_t StyleOf(CApiObjBrush* brush) {
 
 bool IsDibStyle(uint32_t style) { return style == BS_DIBPATTERN || style == BS_DIBPATTERNPT || style == BS_PATTERN; }
 
-// The remainder with the sign of the value (C's %), as the procset's phase operands take it.
-int Phase(int value, int modulus) { return modulus > 0 ? value % modulus : 0; }
-// The remainder in 0 .. modulus - 1.
+// The remainder in 0 .. modulus - 1. A hatch's phase is written so: the procset draws the
+// horizontal and vertical lines at the phase itself, and a negative one would put them
+// outside the cell.
 int Wrap(int value, int modulus) { return modulus > 0 ? ((value % modulus) + modulus) % modulus : 0; }
 
 uint8_t Grey(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint8_t>(0.3 * r + 0.59 * g + 0.11 * b); }
@@ -168,7 +168,7 @@ int CPdlZpdl::DefinePattern(CApiObjBrush* brush, float scale, bool transparent, 
   int width = kHatchCell, height = kHatchCell;
   if (kind == kPatternUncoloured) {
     const ULONG_PTR hatch = brush->GetLogBrush()->lbHatch;
-    PutF("/PatProc{%d %d %s}d\n", Phase(o.x, kHatchCell), Phase(o.y, kHatchCell),
+    PutF("/PatProc{%d %d %s}d\n", Wrap(o.x, kHatchCell), Wrap(o.y, kHatchCell),
          hatch < sizeof kHatchDrawers / sizeof kHatchDrawers[0] ? kHatchDrawers[hatch] : "");
   } else {
     PatternDib dib;
@@ -215,7 +215,7 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
                                  uint32_t colourCount, POINT origin, bool transparent) {
   const int width = header.biWidth, height = std::abs(header.biHeight);
   PutF("%d %d T %d %d S\n", 0, 0, width, height);
-  // Pattern bits keep GDI's blue-green-red pixels.
+  // Pattern bits keep GDI's blue-green-red pixels (the brush's DIBs carry no channel masks).
   m_state &= ~(kPixelsRedFirst | kPixels565);
   const int bpp = header.biBitCount;
   const bool grey = m_colorMode != kColour;
@@ -228,8 +228,10 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
     body.mask = true;
     WritePatternImageBody(body, rows.data(), origin);
     if (!transparent) {
-      const COLORREF second = m_maskColor >= 0 ? static_cast<COLORREF>(m_maskColor)
-                                               : RGB(colours[1].rgbRed, colours[1].rgbGreen, colours[1].rgbBlue);
+      // A table of one entry paints the other pixels in that colour too, as an index past a
+      // table does.
+      const RGBQUAD& q = colourCount >= 2 ? colours[1] : colours[0];
+      const COLORREF second = m_maskColor >= 0 ? static_cast<COLORREF>(m_maskColor) : RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
       Put(FormatColor(second, true));
       body.invert = true;
       WritePatternImageBody(body, rows.data(), origin);
@@ -238,6 +240,13 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
   }
   std::vector<uint8_t> samples = ConvertImage(header, bits, Stride(width, bpp) * height, grey, nullptr, false);
   if (samples.empty()) return;
+  if (bpp > 8 && !grey && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
+    for (size_t i = 0; i + 2 < samples.size(); i += 3)
+      if (samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2]) {
+        MarkColorPage();
+        break;
+      }
+  }
   if (bpp == 4 || bpp == 8) {
     // Indices through the colour table: one grey byte or red, green and blue a pixel.
     const size_t rowBytes = (static_cast<size_t>(width) * bpp + 7) / 8;

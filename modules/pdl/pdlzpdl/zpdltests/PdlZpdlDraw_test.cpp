@@ -650,8 +650,28 @@ TEST_F(PdlZpdlDraw, LinesKeepTheirWrittenForm) {
   EXPECT_GT(page.width, 0);
 }
 
-// A path that is one rectangle is written as the procset's rectangle: drawn from its right
-// edge when filled, from its left edge when only stroked, and its fill follows by the rule.
+// A fill whose clip region cannot be read draws unclipped, not under the clip of the fill
+// before it.
+TEST_F(PdlZpdlDraw, AnUnreadableClipLeavesTheFillUnclipped) {
+  auto black = Solid(RGB(0, 0, 0));
+  auto small = RectRegion(600, 600, 900, 900);
+  CObjRegion unreadable;
+  const std::string document = OnePage([&] {
+    RECTL first{600, 600, 1800, 1800};
+    FillRectsOp clipped{nullptr, black.get(), small.get(), first, &first, 1};
+    EXPECT_EQ(pdl->FillRects(1, &clipped), 0);
+    RECTL second{1200, 1200, 1800, 1800};
+    FillRectsOp op{nullptr, black.get(), &unreadable, second, &second, 1};
+    EXPECT_EQ(pdl->FillRects(1, &op), 0);
+  });
+  ExpectLevels(Render(document, "unreadable-clip"), "unreadable clip", [](double x, double y) {
+    return InRect(x, y, 600, 600, 900, 900) || InRect(x, y, 1200, 1200, 1800, 1800) ? 0 : 255;
+  });
+}
+
+// A path that is one rectangle is written as the procset's rectangle, drawn from its right
+// edge (from its left edge only in EPS data), filled or stroked, and its fill follows by the
+// rule.
 TEST_F(PdlZpdlDraw, RectanglePathsAreWrittenAsRectangles) {
   std::vector<int32_t> d;
   AddBlock(d, kFigure | kPathBlockLast, Square(600, 900, 1800, 1500));
@@ -671,7 +691,9 @@ TEST_F(PdlZpdlDraw, RectanglePathsAreWrittenAsRectangles) {
   const size_t first = document.find("G\nN\n" + filled + "0.00 setgray O\nH\n");
   ASSERT_NE(first, std::string::npos) << document;
   EXPECT_NE(document.find("G\nN\n" + filled + "0.00 setgray F\nH\n", first), std::string::npos);
-  EXPECT_NE(document.find("N\n1200 600 600 900 B\nC\n"), std::string::npos);
+  const size_t stroke = document.find("%% PEN STYLE");
+  ASSERT_NE(stroke, std::string::npos);
+  EXPECT_EQ(document.rfind("N\n" + filled, stroke), document.rfind("N\n", stroke)) << "the outline's path";
 }
 
 }  // namespace

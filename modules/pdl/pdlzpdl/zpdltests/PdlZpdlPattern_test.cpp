@@ -172,9 +172,12 @@ TEST_F(PdlZpdlPattern, HatchesRenderAsTheirLines) {
       {"cross", HS_CROSS, 0, 0, 1 - 7.0 / 8 * 7.0 / 8},
       {"diagonal cross", HS_DIAGCROSS, 0, 0, 1 - 7.0 / 8 * 7.0 / 8},
   };
+  // A brush origin moves the lines within their cell, a negative one as well.
+  for (const POINT origin : {POINT{0, 0}, POINT{-3, -5}})
   for (const HatchCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (origin.x ? ", negative origin" : ""));
     auto brush = Hatch(c.style, RGB(0, 0, 0), RGB(255, 255, 255));
+    brush->SetOrigin(origin.x, origin.y);
     RECTL rect{kLeft, kTop, kRight, kBottom};
     const std::string document = OnePage([&] {
       FillRectsOp op{nullptr, brush.get(), nullptr, rect, &rect, 1};
@@ -184,7 +187,7 @@ TEST_F(PdlZpdlPattern, HatchesRenderAsTheirLines) {
     // The hatch cell at 600 dpi: 8 pixels scaled by 4.
     EXPECT_NE(document.find("8 8 2 4.0 4.0 t CP\n"), std::string::npos);
     EXPECT_NE(document.find("0.00 ImagePattern setpattern fill\n"), std::string::npos);
-    const auto area = Area(document, c.name);
+    const auto area = Area(document, std::string(c.name) + (origin.x ? " moved" : ""));
     ASSERT_FALSE(area.empty());
     int dark = 0, total = 0, along = 0, alongDark = 0;
     for (size_t y = 1; y + 1 < area.size(); ++y)
@@ -244,6 +247,47 @@ TEST_F(PdlZpdlPattern, AHatchOverItsBackground) {
     EXPECT_GT(lines, 0);
     // Lines of one pixel in cells of four at the Paint scale of 2.
     EXPECT_GT(background, lines * 2);
+    NextJob();
+  }
+}
+
+// A hatched path over earlier drawing: an opaque hatch covers it with its background, white
+// too, between the lines; a transparent hatch leaves it showing.
+TEST_F(PdlZpdlPattern, AnOpaqueHatchedPathCoversWhatWasDrawnBefore) {
+  std::vector<int32_t> data = {static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast), 3,
+                               kLeft, kTop, kRight, kTop, kLeft, kBottom};
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  auto brush = Hatch(HS_VERTICAL, RGB(0, 0, 0), RGB(255, 255, 255));
+  auto grey = Solid(RGB(128, 128, 128));
+  for (const bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    const std::string document = OnePage([&] {
+      RECTL ground{kLeft, kTop, kRight, kBottom};
+      FillRectsOp under{nullptr, grey.get(), nullptr, ground, &ground, 1};
+      EXPECT_EQ(pdl->FillRects(1, &under), 0);
+      const uint32_t mode = kFillModeAlternate | (transparent ? kFillModeTransparentHatch : 0u);
+      FillPathOp op{nullptr, brush.get(), nullptr, path.get(), {kLeft, kTop, kRight, kBottom}, 13, 13, mode};
+      EXPECT_EQ(pdl->FillPath(1, &op), 0);
+    });
+    const auto area = Area(document, transparent ? "transparent hatch path" : "opaque hatch path");
+    ASSERT_FALSE(area.empty());
+    // Inside the triangle (above its diagonal, away from it): lines and their background.
+    int white = 0, ground = 0;
+    const int n = static_cast<int>(area.size());
+    for (int y = 2; y < n / 2; ++y)
+      for (int x = 2; x < n - y - 4; ++x) {
+        const int v = area[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        if (v > 235) ++white;
+        if (v > 100 && v < 160) ++ground;
+      }
+    if (transparent) {
+      EXPECT_EQ(white, 0);
+      EXPECT_GT(ground, 0);
+    } else {
+      EXPECT_EQ(ground, 0);
+      EXPECT_GT(white, 0);
+    }
     NextJob();
   }
 }
