@@ -86,6 +86,7 @@ float CPdlZpdl::PointValue(int value) { return value == 10 ? 10.05f : static_cas
 
 int CPdlZpdl::StartDoc(int) {
   if (!m_printer || !m_job) return 1;
+  FlushTransform();
   m_earlyPassThrough.clear();
   m_epsState = 0;
   m_pageNumber = 1;
@@ -290,6 +291,9 @@ bool CPdlZpdl::IsRectanglePath(const uint8_t* pathData, size_t size) {
 
 int CPdlZpdl::EndDoc(int) {
   if (!m_printer || !m_job) return 1;
+  // Application PostScript after the last page closes its coordinate bracket before the
+  // trailer.
+  FlushTransform();
   // An empty document writes nothing: no trailer, no end of job.
   if (!m_jobStarted) {
     FreeLists();

@@ -104,7 +104,11 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // A whole font ahead of its use: the record's font file (a Type 1 file in its segmented
   // form), else the font's codes 1 to 255 downloaded as outlines.
   int DownloadFont(int phase, DownloadFontOp* op) override;
-  int FillRegion(int, FillRegionOp*) override { return Outcome(); }
+  // A region fill draws nothing here; it still ends the application's coordinate bracket.
+  int FillRegion(int, FillRegionOp*) override {
+    FlushTransform();
+    return Outcome();
+  }
   bool IsColorPage() override { return (m_colorFlags & kPageHasColour) != 0; }
 
   // --- Job parts --------------------------------------------------------------------------

@@ -249,6 +249,26 @@ TEST_F(PdlZpdlPassThrough, AClipPathCollectsEveryPathOfTheDrawing) {
   EXPECT_GT(mean(102, 102, 138, 138), 235) << "between them";
 }
 
+// Application PostScript after the last page has its coordinate bracket closed before the
+// document's trailer.
+TEST_F(PdlZpdlPassThrough, DataAfterTheLastPageCloseTheirBracketBeforeTheTrailer) {
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  Sheet(true, false);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  Sheet(false, true);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  Escape(kPassThroughData, "%late\n", true);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  EXPECT_EQ(zpdltest::CheckDsc(document), "");
+  const size_t late = document.find("%late\n");
+  ASSERT_NE(late, std::string::npos);
+  const size_t trailer = document.find("%%Trailer\n", late);
+  ASSERT_NE(trailer, std::string::npos);
+  const size_t close = document.find("ic\n", late);
+  EXPECT_LT(close, trailer) << document.substr(late, trailer - late);
+}
+
 // EPS data are written as the application gave them inside the coordinate bracket and draw
 // in the page's units; their closing restore gets a newline of its own when it ends the data,
 // so that the bracket's closing line cannot run into it.
