@@ -105,14 +105,12 @@ void CPdlZpdl::WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matri
     if (op->positions && op->glyphCount > begin) {
       piece.positions = op->positions + begin;
       piece.glyphCount = std::min(op->glyphCount - begin, piece.textLength);
-      m_printer->InvalidatePoint();
+      // (A move to where the current point already is writes nothing.)
       m_printer->MoveTo(piece.positions[0].x, piece.positions[0].y);
     } else {
       piece.positions = nullptr;
       piece.glyphCount = 0;
     }
-    // Each piece chooses its own matrix (the first character's class decides it).
-    m_printer->ForgetFont();
     m_printer->WriteGlyphRun(&piece, count, matrix, deviceItalic);
     begin = end;
   }

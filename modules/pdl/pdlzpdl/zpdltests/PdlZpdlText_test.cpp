@@ -709,6 +709,8 @@ TEST_F(PdlZpdlText, VerticalDoubleByteRunsKeepTheirOrder) {
   EXPECT_NE(run.find("400 1200 M\n"), std::string::npos) << "the double-byte piece starts at its own origin: " << run;
   EXPECT_NE(run.find("400 1400 M\n"), std::string::npos) << run;
   EXPECT_NE(run.find("<8ABF8E9A>\n[100 0] yshow\n"), std::string::npos) << "one advance a character: " << run;
+  // The first piece starts where the run's own move put the current point: one move there.
+  EXPECT_EQ(Count(ps, "400 1000 M\n"), 1u) << run;
 }
 
 // Runs of words in the three forms read back from the PDF file Ghostscript makes of the job:
