@@ -43,13 +43,13 @@ CPdlZpdl::CPdlZpdl(HINSTANCE module) : CPdlBase(kWatermarkEvent), m_moduleInstan
 }
 
 CPdlZpdl::~CPdlZpdl() {
-  FreeLists();
+  ClearDeferredOutput();
   delete m_printer;
   delete m_sink;
 }
 
-void CPdlZpdl::FreeLists() {
-  m_earlyPassThrough.clear();
+void CPdlZpdl::ClearDeferredOutput() {
+  m_deferredPassThrough.clear();
   m_queuedInjections.clear();
 }
 
@@ -87,7 +87,7 @@ float CPdlZpdl::PointValue(int value) { return value == 10 ? 10.05f : static_cas
 int CPdlZpdl::StartDoc(int) {
   if (!m_printer || !m_job) return 1;
   FlushTransform();
-  m_earlyPassThrough.clear();
+  m_deferredPassThrough.clear();
   m_epsState = 0;
   m_pageNumber = 1;
   if (m_pageOrderIndex == 0) m_pageOrderIndex = 1;
@@ -296,7 +296,7 @@ int CPdlZpdl::EndDoc(int) {
   FlushTransform();
   // An empty document writes nothing: no trailer, no end of job.
   if (!m_jobStarted) {
-    FreeLists();
+    ClearDeferredOutput();
     return Outcome();
   }
   if (!(m_state & kApplicationPage)) {
@@ -309,7 +309,7 @@ int CPdlZpdl::EndDoc(int) {
     }
     WriteTrailer();
   } else {
-    FreeLists();
+    ClearDeferredOutput();
   }
   m_printer->Flush();
   EndEncipheredJob();

@@ -200,8 +200,8 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // 1 Type 3 bitmap glyphs, 2 a downloaded outline font, 0 a device font.
   int PrepareTextFont(TextOutOp* op);
   static bool IsClipSameAsRect(CApiObjRegion* clip, const RECTL& rect);
-  int IsMixedVerticalDbcsRun(TextOutOp* op);
-  void WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic);
+  int IsMixedWidthVerticalRun(TextOutOp* op);
+  void WriteMixedWidthRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic);
   CPSFont::Settings FontSettings() const;
 
   // --- Brushes and patterns (PdlZpdlPattern.cpp) --------------------------------------------
@@ -320,7 +320,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   void WriteCopiesFeature();
   std::string DocumentTitle();
   std::string UserName();
-  void FreeLists();
+  // The pass-through data held for the prolog, and the injections held for the trailer.
+  void FlushDeferredOutput();
+  void ClearDeferredOutput();
   void SelectClip(CApiObjRegion* clip);
   // The generator's own clip is reset, unless the application's clip is in effect.
   void ReleaseClip();
@@ -386,7 +388,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint8_t m_negativeTransferSet = 0;
   uint8_t m_jobStarted = 0;
   // Pass-through data before the first page, and injections held for the trailer.
-  std::vector<std::string> m_earlyPassThrough;
+  std::vector<std::string> m_deferredPassThrough;
   std::vector<std::string> m_queuedInjections;
   // Brushes and patterns.
   RememberedPattern m_lastPattern;

@@ -61,11 +61,7 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   if (!(m_state & kPrologWritten)) {
     WriteProlog();
     m_state |= kPrologWritten;
-    for (const std::string& block : m_earlyPassThrough) {
-      m_printer->WriteRaw(block);
-      m_passThroughSeen = 1;
-    }
-    m_earlyPassThrough.clear();
+    FlushDeferredOutput();
     // Manual duplex with the job-information page: a page of its own ahead of the first one
     // (the inner call writes its page setup, the page and its trailer).
     if (manualDuplex && view.SettingsFlag(SettingsBit::DuplexSeparator) && m_backPassHeaderPending != 1 &&
@@ -306,4 +302,13 @@ int CPdlZpdl::EndPage(int phase, uint8_t flag) {
     WriteNegativeBlock();
   }
   return Outcome();
+}
+
+// The application data held until the prolog, written in their order.
+void CPdlZpdl::FlushDeferredOutput() {
+  for (const std::string& block : m_deferredPassThrough) {
+    m_printer->WriteRaw(block);
+    m_passThroughSeen = 1;
+  }
+  m_deferredPassThrough.clear();
 }

@@ -139,11 +139,11 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     }
     if (point == kInjectComments || point == kInjectBeginPageSetup || point == kInjectEndPageSetup) {
       if (!started) {
-        m_earlyPassThrough.push_back(std::move(bytes));
+        m_deferredPassThrough.push_back(std::move(bytes));
         return Outcome();
       }
     } else if (point >= kInjectDefaultsFirst && point <= kInjectDefaultsLast) {
-      if (!started) m_earlyPassThrough.push_back(std::move(bytes));
+      if (!started) m_deferredPassThrough.push_back(std::move(bytes));
       return Outcome();
     } else {
       return Outcome();
@@ -152,7 +152,7 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     // Held for the place after the prolog. POSTSCRIPT_PASSTHROUGH data here do not switch to
     // application pages: with the data held, that would leave the job without its prolog,
     // its pages and these very data.
-    m_earlyPassThrough.emplace_back(reinterpret_cast<const char*>(data), count);
+    m_deferredPassThrough.emplace_back(reinterpret_cast<const char*>(data), count);
     return Outcome();
   }
   if ((m_epsState & (kMarkLevel | kMarkLevelOpened)) == (kMarkLevel | kMarkLevelOpened)) {

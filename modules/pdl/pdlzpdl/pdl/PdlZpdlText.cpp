@@ -67,7 +67,7 @@ int CPdlZpdl::PrepareTextFont(TextOutOp* op) {
   return result;
 }
 
-int CPdlZpdl::IsMixedVerticalDbcsRun(TextOutOp* op) {
+int CPdlZpdl::IsMixedWidthVerticalRun(TextOutOp* op) {
   const FontInfo& f = *op->font->GetFontInfo();
   if (!IsDevice(f) || f.charset != kShiftJis || !op->text) return 0;
   const WCHAR* face = f.faceName;
@@ -88,7 +88,7 @@ int CPdlZpdl::IsMixedVerticalDbcsRun(TextOutOp* op) {
 
 // A vertical run that mixes single- and double-byte characters: each piece of characters of
 // one width shown on its own, in the run's order, each from its own first origin.
-void CPdlZpdl::WriteVerticalDbcsRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic) {
+void CPdlZpdl::WriteMixedWidthRun(TextOutOp* op, int count, const float* matrix, bool deviceItalic) {
   const uint32_t cp = CBasePrinter::GetRealisationCodePage(op->font);
   auto width = [&](WCHAR c) {
     char out[4];
@@ -181,8 +181,8 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
           deviceItalic = (selection & 1) != 0;
         }
     Put("mark\n");
-    if (IsDevice(f) && f.charset == kShiftJis && IsMixedVerticalDbcsRun(&run))
-      WriteVerticalDbcsRun(&run, 6, m, deviceItalic);
+    if (IsDevice(f) && f.charset == kShiftJis && IsMixedWidthVerticalRun(&run))
+      WriteMixedWidthRun(&run, 6, m, deviceItalic);
     else
       m_printer->WriteGlyphRun(&run, 6, m, deviceItalic);
     m_printer->Flush();
