@@ -205,7 +205,8 @@ TEST_F(PdlZpdlPassThrough, DrawingUnderTheApplicationsClipKeepsItAndItsOwnClip) 
     EXPECT_EQ(pdl->FillRects(1, &after), 0);
   });
   const zpdltest::Gray page = Render(document, "clip-kept");
-  const auto [ox, oy] = Origin(page);
+  const std::pair<int, int> origin = Origin(page);
+  const int ox = origin.first, oy = origin.second;
   ASSERT_GE(ox, 0) << "no marker at the device origin";
   const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
   // Rendered pixels are tenths of device pixels.
@@ -241,7 +242,8 @@ TEST_F(PdlZpdlPassThrough, AClipPathCollectsEveryPathOfTheDrawing) {
     Clip(1);
   });
   const zpdltest::Gray page = Render(document, "clip-collected");
-  const auto [ox, oy] = Origin(page);
+  const std::pair<int, int> origin = Origin(page);
+  const int ox = origin.first, oy = origin.second;
   ASSERT_GE(ox, 0) << "no marker at the device origin";
   const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
   EXPECT_LT(mean(62, 62, 98, 98), 20) << "the first square";
