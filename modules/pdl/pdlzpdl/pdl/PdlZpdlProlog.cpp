@@ -106,8 +106,8 @@ void CPdlZpdl::WriteDuplexFeature() {
     m_simplexFirstSheetDone = 1;
     return;
   }
-  // A booklet is printed on both sides and turned over the short edge: by the booklet's own
-  // second bit, or on a device that makes booklets itself.
+  // A booklet goes duplex with tumble when its second bit is set or the device makes booklets
+  // itself.
   const bool booklet = view.SettingsFlag(SB::BookletOn) &&
                        (view.SettingsFlag(SB::BookletBit1) || view.ModelBit(modelrec::ModelBit::BookletDevice));
   int16_t mode = GetDuplexMode(m_job);
