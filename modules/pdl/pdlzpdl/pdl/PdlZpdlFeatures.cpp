@@ -135,7 +135,8 @@ void CPdlZpdl::EndPageFrame() {
 bool CPdlZpdl::BeginWatermark() {
   if (!BeginPageFrame()) return false;
   const uint32_t* sheet = m_job ? m_job->GetSheetFlags() : nullptr;
-  if (sheet && (*sheet & kSheetStarts)) Put("H\nG\n");
+  // On the page that completes its sheet the watermark starts from the page's saved state.
+  if (sheet && (*sheet & kSheetEnds)) Put("H\nG\n");
   return true;
 }
 
@@ -151,11 +152,18 @@ void CPdlZpdl::SetDeviceMatrix() {
   if (m_state & kDeviceMatrix) return;
   const bool portrait = m_paperWidth < m_paperHeight;
   const int dpiX = portrait ? m_resolutionX : m_resolutionY, dpiY = portrait ? m_resolutionY : m_resolutionX;
-  // The printable area's corner in points from the paper's lower left corner.
-  const int tx = dpiX ? RoundHalfUp(m_printableLeft * 72.0 / dpiX) : 0;
-  const int ty = dpiY ? RoundHalfUp((m_paperHeight - m_printableTop) * 72.0 / dpiY) : 0;
-  Put("[" + zpdl::Fixed(72.0 / dpiX, 5) + " 0.0 0.0 " + zpdl::Fixed(-72.0 / dpiY, 5) + " " + std::to_string(tx) + " " +
-      std::to_string(ty) + "] + G\n");
+  // The printable area's corner in points from the paper's lower left corner, from the paper
+  // block's margins and extent (tenths of a millimetre).
+  using namespace modelrec;
+  const ModelCapabilityRecord* paper = m_paperRecord;
+  if (!paper && m_job && m_job->GetPrinterData()) paper = m_job->GetPrinterData()->GetCurrentPaperSize();
+  const double left = Value(paper, portrait ? Paper::PortraitLeft : Paper::LandscapeLeft);
+  const double top = Value(paper, portrait ? Paper::PortraitTop : Paper::LandscapeTop);
+  const double extent = Value(paper, portrait ? Paper::Length : Paper::Width);
+  const int tx = RoundHalfUp(left * 72 / 254);
+  const int ty = RoundHalfUp((extent - top) * 72 / 254);
+  Put("[" + zpdl::Fixed(dpiX ? 72.0 / dpiX : 0, 5) + " 0.0 0.0 " + zpdl::Fixed(dpiY ? -72.0 / dpiY : 0, 5) + " " +
+      std::to_string(tx) + " " + std::to_string(ty) + "] + G\n");
   m_state |= kDeviceMatrix;
 }
 
@@ -231,12 +239,15 @@ void CPdlZpdl::BeginPassThroughTransform() {
     clip = "ic " + std::to_string(m) + " " + std::to_string(l) + " " + std::to_string(h) + " " + std::to_string(g) + " rcl";
   }
   if (m_epsState & kMarkBracket) Put("G\n");
+  // The translation is kept as the closing line will undo it; both lines are written from the
+  // kept values, so that they always cancel.
+  const float keptX = static_cast<float>(tx), keptY = static_cast<float>(ty);
   std::string line;
-  if (tx != 0 || ty != 0) {
+  if (keptX != 0 || keptY != 0) {
     if (application)
-      line += zpdl::Fixed(tx, 2) + " " + zpdl::Fixed(ty, 2) + " T ";
+      line += zpdl::Fixed(keptX, 2) + " " + zpdl::Fixed(keptY, 2) + " T ";
     else
-      line += std::to_string(RoundHalfUp(tx)) + " " + std::to_string(RoundHalfUp(ty)) + " T ";
+      line += std::to_string(RoundHalfUp(keptX)) + " " + std::to_string(RoundHalfUp(keptY)) + " T ";
   }
   if (scaled) line += zpdl::Fixed(s, 5) + " " + zpdl::Fixed(s, 5) + " S ";
   if (rotation) line += std::to_string(rotation) + " rotate ";
@@ -245,8 +256,8 @@ void CPdlZpdl::BeginPassThroughTransform() {
   m_transform.written = true;
   m_transform.scaled = scaled;
   m_transform.application = application;
-  m_transform.x = static_cast<float>(tx);
-  m_transform.y = static_cast<float>(ty);
+  m_transform.x = keptX;
+  m_transform.y = keptY;
   m_transform.scale = s;
   m_transform.rotation = rotation;
 }

@@ -91,13 +91,12 @@ void CPdlZpdl::WriteCopiesFeature() {
 }
 
 void CPdlZpdl::WriteDuplexFeature() {
-  const int16_t mode = GetDuplexMode(m_job);
   jobview::JobView view(m_job);
-  const bool on = view.SettingsFlag(SettingsBit::DuplexOn);
-  const bool tumble = mode == 3;
-  const bool first = m_pageNumber <= 1;
+  namespace SB = SettingsBit;
+  const bool duplexBit = view.SettingsFlag(SB::DuplexOn);
+  const bool duplexAsked = duplexBit && view.SettingsFlag(SB::DuplexApplies);
   // The smart-duplex first sheet goes simplex, once.
-  if (on && view.SettingsFlag(SettingsBit::DuplexApplies) && m_simplexFirstSheet) {
+  if (duplexAsked && m_simplexFirstSheet) {
     if (m_simplexFirstSheetDone) return;
     Put("%%BeginFeature: *Duplex None\nBF{\n");
     Put("  & ` f setduplexmode E\n");
@@ -107,10 +106,24 @@ void CPdlZpdl::WriteDuplexFeature() {
     m_simplexFirstSheetDone = 1;
     return;
   }
+  // A booklet goes duplex with tumble when its second bit is set or the device makes booklets
+  // itself.
+  const bool booklet = view.SettingsFlag(SB::BookletOn) &&
+                       (view.SettingsFlag(SB::BookletBit1) || view.ModelBit(modelrec::ModelBit::BookletDevice));
+  int16_t mode = GetDuplexMode(m_job);
+  const bool on = duplexAsked || booklet;
+  const bool tumble = mode == settingsbit::BindingShortEdge || booklet;
+  // Without binding edges in force the block is named after the settings' own binding.
+  const auto binding =
+      static_cast<int16_t>(view.Setting(SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge);
+  const bool edges = view.ModelBit(modelrec::ModelBit::BindingEdges) && view.SettingsFlag(SB::BindingInForce);
+  if (!edges) mode = binding;
+  const bool first = m_pageNumber <= 1;
   if (!first && on == (m_lastDuplexOn != 0) && mode == m_lastDuplexMode) return;
   if (first || m_duplexWritten != (on ? 1u : 0u) || m_tumbleWritten != (tumble ? 1u : 0u)) {
     if (on) {
-      PutF("%%%%BeginFeature: *Duplex %s\nBF{\n", tumble ? "DuplexTumble" : "DuplexNoTumble");
+      PutF("%%%%BeginFeature: *Duplex %s\nBF{\n",
+           mode == settingsbit::BindingShortEdge ? "DuplexTumble" : "DuplexNoTumble");
       PutF("  & ` t setduplexmode %c settumble E\n", tumble ? 't' : 'f');
     } else {
       Put("%%BeginFeature: *Duplex None\nBF{\n");
@@ -118,9 +131,11 @@ void CPdlZpdl::WriteDuplexFeature() {
     }
     Put(kEndFeature);
     m_duplexWritten = on ? 1 : 0;
-    m_tumbleWritten = on && tumble ? 1 : 0;
+    m_tumbleWritten = tumble ? 1 : 0;
+    if (!edges || !duplexBit) mode = binding;
   }
-  m_lastDuplexOn = on ? 1 : 0;
+  // The state compared next time is the settings' duplex bit, not the block's decision.
+  m_lastDuplexOn = duplexBit ? 1 : 0;
   m_lastDuplexMode = mode;
 }
 

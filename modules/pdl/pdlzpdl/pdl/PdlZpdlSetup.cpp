@@ -49,6 +49,8 @@ constexpr int kSmallPapers[] = {1, 9, 13, 287};
 constexpr uint32_t kRetentionModeLimit = 5, kStorageModeLimit = 7, kStorageMailbox = 7, kStorageQuickCopy = 6,
                    kStorageBox = 8, kStorageGallery = 9, kStorageVirtualMailbox = 10, kStorageProof = 1,
                    kStoragePrivate = 2, kStoragePin = 3;
+// Digit places of the hold key of a stored or PIN job.
+constexpr size_t kHoldKeyDigits = 4;
 // The model family whose job-management choice stays for the next print.
 constexpr uint32_t kSeriesKeepingAccountChoice = 17;
 // Virtual mailbox units: their kind and the mailbox count that needs the long details.
@@ -354,7 +356,7 @@ void CPdlZpdl::WriteStorageAndFinishingBlocks() {
                           ? (offered && accounting && stored) || PeekJobAccountClientFlag(m_job)
                           : offered && accounting && (stored || PeekJobAccountClientFlag(m_job));
   if (wanted) {
-    const std::string code = zpdl::StringText(TakeJobManagerCode(m_job, AccountCodeLine::kZFamily));
+    const std::string code = zpdl::StringText(TakeJobManagerCode(m_job, AccountCodeLine::kZpdlFeature));
     PutF("%%%%BeginFeature: *JobManagement (%s)\nBF{\n", zpdl::CommentText(code, 64).c_str());
     PutF("  (%s) & /setmanagementnumber get exec\n", code.c_str());
     Put(kSetupFeatureEnd);
@@ -412,10 +414,18 @@ void CPdlZpdl::WriteStorageAndFinishingBlocks() {
   const bool retentionDevice = view.DeviceFlag(SetupFlag::StorageDevice) || view.DeviceFlag(SetupFlag::SecondStorage) ||
                                (view.DeviceFlag(SetupFlag::RamDisk) && view.ModelBit(M::RetentionWithRamDisk));
   const uint32_t alternate = view.Setting(SETTINGS_FIELD(JobStorageAlt));
-  // The four digits of the hold key.
+  // The hold key: four digit places, each a number 0-9 (0 included, so the bytes are read one
+  // by one, not as a text) or the digit character itself; any other byte ends the key.
   std::string holdKey;
-  for (size_t i = 0; i < 4 && i < key.size(); ++i)
-    holdKey += static_cast<char>('0' + (static_cast<uint8_t>(key[i]) % 10));
+  for (size_t i = 0; i < kHoldKeyDigits; ++i) {
+    const auto digit = static_cast<uint8_t>(view.Setting(SETTINGS_ELEMENT(JobStorageCode, i)));
+    if (digit <= 9)
+      holdKey += static_cast<char>('0' + digit);
+    else if (digit >= '0' && digit <= '9')
+      holdKey += static_cast<char>(digit);
+    else
+      break;
+  }
   if (storageOn && mode < kRetentionModeLimit && retentionDevice) {
     const bool keyGiven = view.SettingsFlag(SB::JobStoragePrivate);
     PutF("%%%%BeginFeature: *JobRetention %u\n", mode);

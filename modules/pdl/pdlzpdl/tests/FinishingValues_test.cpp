@@ -280,6 +280,9 @@ TEST_F(JobManagerCode, StoredCodeAndItsGates) {
 
 TEST_F(JobManagerCode, PrintTimeCodeServesOneJob) {
   Accounting((1u << 2) | (1u << 4), "4711");
+  // The PJL line deletes a one-use code on the one-use mark alone, without the account check
+  // list that the ZPDL job-management feature asks for as well.
+  WriteField(SetupValues(), SetupField::AccountCheckList, uint8_t{0});
   // A hostile code can neither end the line nor start a command of its own.
   PrintTimeChoice("12\"\r\n@PJL SET OUTBIN=UPPER");
   EXPECT_EQ(Run(&CPDLInit::WriteZJobManagerCode), "@PJL SET ZJOBMANAGERCODE=\"12@PJL SET OUTBIN=UPPER\"\r\n");

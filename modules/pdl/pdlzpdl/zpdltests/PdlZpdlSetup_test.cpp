@@ -17,6 +17,8 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ChainOpRecords.h"
+#include "umcore/PageTransform.h"
 
 namespace zpdlsetup {
 
@@ -64,6 +66,18 @@ class PdlZpdlSetup : public pdltest::JobHeaderTest {
     std::memset(text, 0, 6);
     for (size_t i = 0; i < 4 && code[i]; ++i) text[i] = static_cast<uint8_t>(code[i]);
   }
+  // The job storage key as four raw bytes (a 0 is a digit, not the end).
+  void SetStorageBytes(uint32_t mode, bool key, const uint8_t (&bytes)[4]) {
+    SetStorage(mode, key, "");
+    std::memcpy(FieldBytes(Settings(), SETTINGS_FIELD(JobStorageCode)), bytes, 4);
+  }
+  // Duplex and booklet words of the settings, with no binding-edge rule in force.
+  void SetDuplex(uint16_t duplex, uint16_t binding, uint16_t booklet) {
+    Set(SETTINGS_FIELD(DuplexFlags), duplex);
+    Set(SETTINGS_FIELD(DuplexBinding), binding);
+    Set(SETTINGS_FIELD(BookletFlags), booklet);
+    Set(SETTINGS_FIELD(BindingEdge), uint16_t{0});
+  }
   void Portrait() {
     DevMode()->dmOrientation = DMORIENT_PORTRAIT;
     Data()->StoreDevModeW(DevMode());
@@ -77,6 +91,9 @@ struct SetupCase {
   std::vector<std::string> blocks;   // whole blocks that must appear
   std::vector<std::string> absent;   // texts that must not
 };
+
+constexpr const char kCollateLine[] =
+    "    userdict /UICollateDetails known not {userdict /UICollateDetails 10 # put} if\n";
 
 TEST_F(PdlZpdlSetup, TheFeatureBlocksFollowTheSettings) {
   const std::string efs = "}EF\n%%EndFeature\n";
@@ -171,6 +188,31 @@ TEST_F(PdlZpdlSetup, TheFeatureBlocksFollowTheSettings) {
         "    userdict /UICollateDetails g @ /Mode 0 put @ /Type 8 put @ /Hold 2 put @ /HoldType 1 put /HoldKey (1234) put\n"
         "    <</Collate t /CollateDetails UICollateDetails>> SP\n" + efs},
        {"*Collate "}},
+      {"private job retention with a key stored as digit characters",
+       [this] {
+         SetDeviceFlags(SetupFlag::PrimaryJobStorage.mask | SetupFlag::StorageDevice.mask);
+         SetStorage(2, true, "4716");
+       },
+       {"@ /Hold 2 put @ /HoldType 1 put /HoldKey (4716) put\n"},
+       {}},
+      {"PIN job retention with a 0 among the key's numbers",
+       [this] {
+         SetDeviceFlags(SetupFlag::PrimaryJobStorage.mask | SetupFlag::StorageDevice.mask);
+         SetStorageBytes(3, false, {4, 0, 0, 6});
+       },
+       {"%%BeginFeature: *JobRetention 3\n"
+        "currentpagedevice /Collate known not { /PrivatePrint cvx /configurationerror cvx .error }if\nBF{\n" +
+        std::string(kCollateLine) +
+        "    userdict /UICollateDetails g @ /Mode 0 put @ /Type 8 put @ /Hold 1 put @ /HoldType 1 put /HoldKey (4006) put\n"
+        "    <</Collate t /CollateDetails UICollateDetails>> SP\n" + efs},
+       {}},
+      {"PIN job retention with numbers and digit characters mixed",
+       [this] {
+         SetDeviceFlags(SetupFlag::PrimaryJobStorage.mask | SetupFlag::StorageDevice.mask);
+         SetStorageBytes(3, false, {'9', 0, '0', 7});
+       },
+       {"/HoldKey (9007) put\n"},
+       {}},
       {"private job retention without the key bit does not store the key",
        [this] {
          SetDeviceFlags(SetupFlag::PrimaryJobStorage.mask | SetupFlag::StorageDevice.mask);
@@ -246,6 +288,39 @@ TEST_F(PdlZpdlSetup, TheFeatureBlocksFollowTheSettings) {
        },
        {"  (a\\(b\\)\\\\c) & /setmanagementnumber get exec\n"},
        {"(4711)"}},
+      {"long-edge duplex",
+       [this] {
+         SetDuplex(static_cast<uint16_t>(SB::DuplexOn.mask | SB::DuplexApplies.mask), settingsbit::BindingLongEdge, 0);
+       },
+       {"%%BeginFeature: *Duplex DuplexNoTumble\nBF{\n  & ` t setduplexmode f settumble E\n" + efs},
+       {"*Duplex None"}},
+      {"short-edge duplex",
+       [this] {
+         SetDuplex(static_cast<uint16_t>(SB::DuplexOn.mask | SB::DuplexApplies.mask), settingsbit::BindingShortEdge, 0);
+       },
+       {"%%BeginFeature: *Duplex DuplexTumble\nBF{\n  & ` t setduplexmode t settumble E\n" + efs},
+       {"*Duplex None"}},
+      {"the duplex bit alone is simplex",
+       [this] { SetDuplex(static_cast<uint16_t>(SB::DuplexOn.mask), settingsbit::BindingLongEdge, 0); },
+       {"%%BeginFeature: *Duplex None\nBF{\n  & ` f setduplexmode E\n" + efs},
+       {"setduplexmode t"}},
+      {"a booklet tumbles, its block named after the long-edge binding",
+       [this] {
+         SetDuplex(0, settingsbit::BindingLongEdge, static_cast<uint16_t>(SB::BookletOn.mask | SB::BookletBit1.mask));
+       },
+       {"%%BeginFeature: *Duplex DuplexNoTumble\nBF{\n  & ` t setduplexmode t settumble E\n" + efs},
+       {"*Duplex None"}},
+      {"a booklet on a device that makes booklets",
+       [this] {
+         SetModelBit(M::BookletDevice);
+         SetDuplex(0, settingsbit::BindingShortEdge, static_cast<uint16_t>(SB::BookletOn.mask));
+       },
+       {"%%BeginFeature: *Duplex DuplexTumble\nBF{\n  & ` t setduplexmode t settumble E\n" + efs},
+       {"*Duplex None"}},
+      {"booklet on without its second bit on a plain device is simplex",
+       [this] { SetDuplex(0, settingsbit::BindingShortEdge, static_cast<uint16_t>(SB::BookletOn.mask)); },
+       {"%%BeginFeature: *Duplex None\nBF{\n  & ` f setduplexmode E\n" + efs},
+       {}},
       {"rotated collation",
        [this] {
          SetModelBit(M::RotatedCollation);
@@ -529,8 +604,13 @@ TEST_F(PdlZpdlSetup, PlugInBracketsSitInsideThePage) {
   pdl->EndPageFrame();
   EXPECT_EQ(take(), "H H G\n");
   job->SetPassThroughFlag(false);
+  // The page state is restored for the watermark on the page that completes its sheet.
   uint32_t* sheet = job->GetSheetFlags();
-  *sheet |= kSheetStarts;
+  *sheet = (*sheet & ~uint32_t{kSheetStarts | kSheetEnds}) | kSheetStarts;
+  EXPECT_TRUE(pdl->BeginWatermark());
+  pdl->EndWatermark();
+  EXPECT_EQ(take(), "");
+  *sheet = (*sheet & ~uint32_t{kSheetStarts | kSheetEnds}) | kSheetEnds;
   EXPECT_TRUE(pdl->BeginWatermark());
   pdl->EndWatermark();
   EXPECT_EQ(take(), "H\nG\n");
@@ -540,6 +620,156 @@ TEST_F(PdlZpdlSetup, PlugInBracketsSitInsideThePage) {
   EXPECT_NE(rest.find("%%PageTrailer\n"), std::string::npos);
   EXPECT_TRUE(pdl->BeginSecurityOverlay());
   EXPECT_FALSE(pdl->IsColorPage());
+}
+
+}  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// Duplex between pages: a page whose settings keep the duplex choice writes no block of its
+// own; a change from long-edge to short-edge binding before a page turns the device to tumble
+// in the page device change ahead of that page.
+TEST_F(PdlZpdlSetup, DuplexFollowsTheBindingBetweenPages) {
+  SetDuplex(static_cast<uint16_t>(SB::DuplexOn.mask | SB::DuplexApplies.mask), settingsbit::BindingLongEdge, 0);
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  TakeOutput();
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  for (int page = 1; page <= 3; ++page) {
+    if (page == 3) Set(SETTINGS_FIELD(DuplexBinding), settingsbit::BindingShortEdge);
+    EXPECT_EQ(pdl->StartPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  }
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  int pages = 0;
+  EXPECT_EQ(zpdltest::CheckDsc(document, &pages), "");
+  EXPECT_EQ(pages, 3);
+  const size_t second = document.find("%%Page: 2 "), third = document.find("%%Page: 3 ");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(third, std::string::npos);
+  const std::string efs = "}EF\n%%EndFeature\n";
+  const std::string longEdge = "%%BeginFeature: *Duplex DuplexNoTumble\nBF{\n  & ` t setduplexmode f settumble E\n" + efs;
+  const std::string shortEdge = "%%BeginFeature: *Duplex DuplexTumble\nBF{\n  & ` t setduplexmode t settumble E\n" + efs;
+  // The long-edge block in the setup, the short-edge one in the page device change after the
+  // second page's trailer, and no other.
+  const size_t first = document.find(longEdge), change = document.find(shortEdge);
+  EXPECT_LT(first, document.find("%%Page: 1 ")) << document;
+  EXPECT_GT(change, second) << document;
+  EXPECT_LT(change, third) << document;
+  EXPECT_EQ(document.find("%%BeginFeature: *Duplex ", first + 1), change) << document;
+  EXPECT_EQ(document.find("%%BeginFeature: *Duplex ", change + 1), std::string::npos) << document;
+  EXPECT_EQ(zpdltest::Ghostscript(document).code, 0);
+}
+
+// A code given at print time for the job-management feature is deleted after use only when
+// the setup data's account check list is on together with the one-use mark.
+TEST_F(PdlZpdlSetup, APrintTimeAccountCodeIsDeletedOnlyWithTheCheckList) {
+  SetModelBit(M::JobManagerCode);
+  SetUiFlags(SetupUiFlag::JobAccounting.mask | SetupUiFlag::JobAccountingVariant.mask);
+  std::strncpy(FieldText(SetupValues(), SetupField::AccountCode), "4711", 9);
+  const auto choose = [this](const std::string& code) {
+    const DWORD yes = 1;
+    ASSERT_TRUE(Data()->SetUserValue("QvUseJobAccountClient", &yes, REG_DWORD, sizeof yes));
+    ASSERT_TRUE(Data()->SetUserValue("QvJobAccountClient", code.c_str(), REG_SZ, static_cast<uint32_t>(code.size() + 1)));
+  };
+  const auto kept = [this] {
+    uint32_t size = 0;
+    return Data()->GetUserValue("QvJobAccountClient", nullptr, &size);
+  };
+  for (const uint8_t checkList : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(static_cast<int>(checkList));
+    WriteField(SetupValues(), SetupField::AccountCheckList, checkList);
+    choose("2468");
+    const std::string setup = SetupText();
+    EXPECT_NE(setup.find("%%BeginFeature: *JobManagement (2468)\nBF{\n  (2468) & /setmanagementnumber get exec\n"),
+              std::string::npos)
+        << setup;
+    EXPECT_EQ(kept(), checkList == 0);
+    pdl.reset();
+  }
+}
+
+// The device-coordinate bracket of a page frame: the scale of the device pixels and the
+// printable corner from the paper block's margins and length (tenths of a millimetre), in
+// points, not through the device pixels, whose rounding would move the corner by a point.
+TEST_F(PdlZpdlSetup, TheDeviceMatrixTakesThePaperMargins) {
+  Portrait();
+  ModelCapabilityRecord* paper = Data()->GetCurrentPaperSize();
+  ASSERT_NE(paper, nullptr);
+  ASSERT_EQ(modelrec::Value(paper, modelrec::Paper::Length), 2794);  // Letter
+  WriteField(paper, modelrec::Paper::PortraitLeft, uint16_t{23});
+  WriteField(paper, modelrec::Paper::PortraitTop, uint16_t{104});
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  TakeOutput();
+  job->SetPassThroughFlag(true);
+  EXPECT_TRUE(pdl->BeginPageFrame());
+  std::string frame = TakeOutput();
+  for (size_t at; (at = frame.find("PTRM\n")) != std::string::npos;) frame.erase(at, 5);
+  // 2.3 mm is 6.52 points; 279.4 - 10.4 mm is 762.52 points.
+  EXPECT_EQ(frame, "[0.12000 0.0 0.0 -0.12000 7 763] + G\n");
+  pdl->EndPageFrame();
+  job->SetPassThroughFlag(false);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+}
+
+}  // namespace zpdlsetup
+
+namespace zpdlsetup {
+
+// The coordinate bracket around application PostScript on a scaled page: the closing line
+// undoes exactly the translation the opening line wrote. At this scale the translation lies
+// so close to a half hundredth that its double and float forms print differently.
+TEST_F(PdlZpdlSetup, TheCoordinateBracketClosesWhatItOpened) {
+  Portrait();
+  ModelCapabilityRecord* paper = Data()->GetCurrentPaperSize();
+  ASSERT_NE(paper, nullptr);
+  ASSERT_EQ(modelrec::Value(paper, modelrec::Paper::Length), 2794);  // Letter
+  WriteField(paper, modelrec::Paper::PortraitTop, uint16_t{42});
+  PageTransform* layout = job->GetPageState();
+  ASSERT_NE(layout, nullptr);
+  layout->flags = kPageTransformScale;
+  layout->scale = 0.30739799f;
+  job->SetPassThroughFlag(true);
+  pdl = std::make_unique<CPdlZpdl>();
+  pdl->SetPdlNumber(1);
+  pdl->Attach(job);
+  TakeOutput();
+  EXPECT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->StartPage(1, 0), 0);
+  const std::string data = "%app\n";
+  const auto n = static_cast<uint16_t>(data.size());
+  const std::string bytes = std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)} + data;
+  std::vector<uint8_t> storage(sizeof(PassThroughOp) + bytes.size(), 0);
+  auto* op = reinterpret_cast<PassThroughOp*>(storage.data());
+  op->kind = kPassThroughData | kPassThroughFirstChunk | kPassThroughLastChunk;
+  op->chunkLength = op->totalLength = static_cast<uint32_t>(bytes.size());
+  std::memcpy(storage.data() + sizeof(PassThroughOp), bytes.data(), bytes.size());
+  EXPECT_EQ(pdl->PassThrough(1, op), 0);
+  EXPECT_EQ(pdl->EndPage(1, 0), 0);
+  EXPECT_EQ(pdl->EndDoc(1), 0);
+  job->SetPassThroughFlag(false);
+  const std::string document = zpdltest::PostScriptPart(TakeOutput());
+  const size_t app = document.find("%app\n");
+  ASSERT_NE(app, std::string::npos);
+  const size_t openEnd = document.rfind(" T ", app), openStart = document.rfind('\n', openEnd) + 1;
+  ASSERT_NE(openEnd, std::string::npos);
+  const std::string opened = document.substr(openStart, openEnd - openStart);
+  const size_t closeEnd = document.find(" T ic\n", app);
+  ASSERT_NE(closeEnd, std::string::npos);
+  const size_t closeStart = document.rfind(" S ", closeEnd) + 3;
+  const std::string closed = document.substr(closeStart, closeEnd - closeStart);
+  EXPECT_NE(opened.find(" 540.29"), std::string::npos) << opened;
+  // "x y" opened, "-x -y" closed.
+  const size_t gap = opened.find(' ');
+  ASSERT_NE(gap, std::string::npos);
+  EXPECT_EQ(closed, "-" + opened.substr(0, gap) + " -" + opened.substr(gap + 1)) << opened << " | " << closed;
 }
 
 }  // namespace zpdlsetup

@@ -2,7 +2,8 @@
 // (OJOBMANAGERCODE, LoginValues.cpp) and the Z-family line written here: the code stored in
 // the setup data, or the one the user gave at print time for the job's own printer. A
 // print-time choice serves one job: its switch is consumed by the header that uses it, and a
-// code marked for one use is deleted once read (also when it cannot be used).
+// code marked for one use is deleted once read (also when it cannot be used); the ZPDL
+// job-management feature deletes it only when the account check list is on too.
 #include <string>
 
 #include "jobcontrol/ClientText.h"
@@ -38,10 +39,12 @@ std::string CPDLInit::TakeJobManagerCode(CApiPrintJob* job, AccountCodeLine line
   std::string code;
   uint32_t size = 0;
   if (ReadClientValue(kClientCodeValue, nullptr, &size, job) && size != 0) {
-    const bool zLine = line == AccountCodeLine::kZFamily;
+    const bool zLine = line != AccountCodeLine::kOFamily;
     if (!zLine || size <= kZFamilyClientLimit)
       identity::ReadClientText(this, kClientCodeValue, zLine ? kZFamilyClientLimit : kOFamilyClientBytes, job, &code);
-    if (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccountingVariant) DeleteClientValue(kClientCodeValue, job);
+    bool oneUse = (view.Setup(SetupField::UiFlags) & SetupUiFlag::JobAccountingVariant) != 0;
+    if (line == AccountCodeLine::kZpdlFeature) oneUse = oneUse && view.Setup(SetupField::AccountCheckList) != 0;
+    if (oneUse) DeleteClientValue(kClientCodeValue, job);
   }
   DeleteUserKeyValue("SOFTWARE\\Zembria Orlo", "PrinterName");
   return code.empty() ? stored : code;

@@ -263,8 +263,10 @@ class CPDLInit {
   // print-time code of the job's own printer, which this call consumes as configured (and
   // after which the prompt's "PrinterName" hand-over is removed). The O line takes at most 15
   // bytes of a print-time code; the Z line takes one of up to 256 bytes whole and refuses a
-  // longer one, so that the stored code stands.
-  enum class AccountCodeLine { kOFamily, kZFamily };
+  // longer one, so that the stored code stands. The ZPDL job-management feature reads the code
+  // as the Z line does, but deletes a one-use print-time code only when the setup data's
+  // account check list is on as well.
+  enum class AccountCodeLine { kOFamily, kZFamily, kZpdlFeature };
   bool IsJobManagerCodeDue(CApiPrintJob* job);
   std::string TakeJobManagerCode(CApiPrintJob* job, AccountCodeLine line);
 
