@@ -158,14 +158,8 @@ struct ShapeCase {
 // pixel there); levels within 8 of each other match.
 void ExpectLevels(const zpdltest::Gray& page, const char* name, const std::function<int(double, double)>& level) {
   // The marker's top left corner is the device origin.
-  int ox = -1, oy = -1;
-  for (int y = 0; y < page.height && ox < 0; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y) < 128) {
-        ox = x;
-        oy = y;
-        break;
-      }
+  const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+  const int ox = corner.x, oy = corner.y;
   ASSERT_GE(ox, 0) << name << ": no marker";
   int wrong = 0, checked = 0;
   std::string first;
@@ -842,6 +836,25 @@ TEST_F(PdlZpdlDraw, ThinRowsOfReducedPagesAreOnlyFilled) {
 
 namespace {
 
+// The render filter stand-in, loaded from its library as the job loads it.
+struct StandInFilter {
+  StandInFilter() {
+    const std::string path = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
+    const std::u16string wide = u"Z:" + std::u16string(path.begin(), path.end());
+    module = LoadLibraryW(wide.c_str());
+    auto getClass = module ? reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass")) : nullptr;
+    filter = getClass ? static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion)) : nullptr;
+  }
+  ~StandInFilter() {
+    delete filter;
+    if (module) FreeLibrary(module);
+  }
+  StandInFilter(const StandInFilter&) = delete;
+  StandInFilter& operator=(const StandInFilter&) = delete;
+  HMODULE module = nullptr;
+  CApiRenderFilter* filter = nullptr;
+};
+
 // An encoder that refuses every image.
 class RefusingEncoder final : public DctRecorder {
  public:
@@ -858,13 +871,8 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   if (HasFatalFailure()) return;
   SetModelBit(modelrec::ModelBit::JpegAlways);
   NextJob();
-  const std::string path = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
-  const std::u16string wide = u"Z:" + std::u16string(path.begin(), path.end());
-  HMODULE module = LoadLibraryW(wide.c_str());
-  ASSERT_NE(module, nullptr);
-  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
-  ASSERT_NE(getClass, nullptr);
-  auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
+  StandInFilter standIn;
+  CApiRenderFilter* filter = standIn.filter;
   ASSERT_NE(filter, nullptr);
   RefusingEncoder refusing;
   const uint32_t levels[4] = {0x000000, 0xFFFFFF, 0x808080, 0x404040};
@@ -895,14 +903,8 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
     EXPECT_NE(document.find(std::string("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 ") + c.procedure + "\n"),
               std::string::npos);
     const zpdltest::Gray page = Render(document, FileName(c.name));
-    int ox = -1, oy = -1;
-    for (int y = 0; y < page.height && ox < 0; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) {
-          ox = x;
-          oy = y;
-          break;
-        }
+    const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+    const int ox = corner.x, oy = corner.y;
     ASSERT_GE(ox, 0);
     // The quadrants' centres, 40 rendered pixels from the image's corner at (60, 60).
     const int expected[4] = {0, 255, 128, 64};
@@ -910,8 +912,6 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
     NextJob();
   }
-  delete filter;
-  FreeLibrary(module);
 }
 
 // The test's job in another environment: every call goes to the real job, except the
@@ -987,13 +987,8 @@ class EnvironmentJob final : public CApiPrintJob {
 // uses only in part with its colours taken as black and white, and asks for a whole source
 // unscaled with its colours; a job of the x64 environment keeps the colours either way.
 TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
-  const std::string library = std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll";
-  const std::u16string wide = u"Z:" + std::u16string(library.begin(), library.end());
-  HMODULE module = LoadLibraryW(wide.c_str());
-  ASSERT_NE(module, nullptr);
-  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module, "GetClass"));
-  ASSERT_NE(getClass, nullptr);
-  auto* filter = static_cast<CApiRenderFilter*>(getClass("CRndrF", kModuleHostVersion));
+  StandInFilter standIn;
+  CApiRenderFilter* filter = standIn.filter;
   ASSERT_NE(filter, nullptr);
   // Columns 0-7 take colour 0 (grey 64), columns 8-15 colour 1 (grey 192).
   std::vector<std::vector<uint32_t>> rows(16, std::vector<uint32_t>(16));
@@ -1034,22 +1029,14 @@ TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
     });
     const zpdltest::Gray page = Render(document, FileName(c.name));
     pdl.reset();
-    int ox = -1, oy = -1;
-    for (int y = 0; y < page.height && ox < 0; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) {
-          ox = x;
-          oy = y;
-          break;
-        }
+    const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+    const int ox = corner.x, oy = corner.y;
     ASSERT_GE(ox, 0);
     // The image covers rendered pixels 60 to 180 from the device origin.
     EXPECT_NEAR(page.At(ox + 80, oy + 120), c.left, 12);
     EXPECT_NEAR(page.At(ox + 160, oy + 120), c.right, 12);
     EXPECT_GT(page.At(ox + 200, oy + 120), 245) << "beside the image";
   }
-  delete filter;
-  FreeLibrary(module);
 }
 
 }  // namespace

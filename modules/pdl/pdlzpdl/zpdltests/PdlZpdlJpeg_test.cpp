@@ -125,14 +125,8 @@ TEST_F(PdlZpdlJpeg, JpegDataAreDrawnAsTheirPicture) {
     ASSERT_TRUE(zpdltest::ReadPgm(file, &page));
     // The device origin: the first dark pixel's corner, the picture's top left (its left half
     // is dark unless inverted, then its right half).
-    int ox = -1, oy = -1;
-    for (int y = 0; y < page.height && ox < 0; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) {
-          ox = x - (c.inverted ? 140 : 60);
-          oy = y - 60;
-          break;
-        }
+    const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+    const int ox = corner.x - (c.inverted ? 140 : 60), oy = corner.y - 60;
     ASSERT_GE(ox, 0);
     const int left = Mean(page, 650, 650, 1350, 1350, ox, oy), right = Mean(page, 1450, 650, 2150, 1350, ox, oy);
     EXPECT_LT(c.inverted ? right : left, 40);

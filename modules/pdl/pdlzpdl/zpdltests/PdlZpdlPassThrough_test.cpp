@@ -121,14 +121,6 @@ class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
     EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
     return page;
   }
-  // The device origin in the rendering: the first dark pixel, the corner of a marker drawn
-  // there; (-1, -1) without one.
-  static std::pair<int, int> Origin(const zpdltest::Gray& page) {
-    for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) return {x, y};
-    return {-1, -1};
-  }
   static int Mean(const zpdltest::Gray& page, int left, int top, int right, int bottom) {
     long sum = 0, n = 0;
     for (int y = top; y < bottom; ++y)
@@ -160,14 +152,8 @@ TEST_F(PdlZpdlPassThrough, ClipEscapesClipTheApplicationsDrawingToItsPath) {
             "");
   const zpdltest::Gray page = Render(document, "clip");
   // The device origin: the first dark pixel is the clip square's corner at device (600, 600).
-  int ox = -1, oy = -1;
-  for (int y = 0; y < page.height && ox < 0; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y) < 128) {
-        ox = x - 60;
-        oy = y - 60;
-        break;
-      }
+  const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+  const int ox = corner.x - 60, oy = corner.y - 60;
   ASSERT_GE(ox, 0);
   EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the clip";
   EXPECT_GT(Mean(page, ox + 130, oy + 62, ox + 230, oy + 118), 235) << "beside it, the fill is clipped away";
@@ -205,8 +191,8 @@ TEST_F(PdlZpdlPassThrough, DrawingUnderTheApplicationsClipKeepsItAndItsOwnClip) 
     EXPECT_EQ(pdl->FillRects(1, &after), 0);
   });
   const zpdltest::Gray page = Render(document, "clip-kept");
-  const std::pair<int, int> origin = Origin(page);
-  const int ox = origin.first, oy = origin.second;
+  const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+  const int ox = corner.x, oy = corner.y;
   ASSERT_GE(ox, 0) << "no marker at the device origin";
   const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
   // Rendered pixels are tenths of device pixels.
@@ -242,8 +228,8 @@ TEST_F(PdlZpdlPassThrough, AClipPathCollectsEveryPathOfTheDrawing) {
     Clip(1);
   });
   const zpdltest::Gray page = Render(document, "clip-collected");
-  const std::pair<int, int> origin = Origin(page);
-  const int ox = origin.first, oy = origin.second;
+  const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+  const int ox = corner.x, oy = corner.y;
   ASSERT_GE(ox, 0) << "no marker at the device origin";
   const auto mean = [&](int l, int t, int r, int b) { return Mean(page, ox + l, oy + t, ox + r, oy + b); };
   EXPECT_LT(mean(62, 62, 98, 98), 20) << "the first square";
@@ -309,14 +295,8 @@ TEST_F(PdlZpdlPassThrough, EpsDataGetTheirRectangleClipOnce) {
             "");
   EXPECT_EQ(document.find(" CB\n", document.find(" CB\n") + 1), std::string::npos) << "once";
   const zpdltest::Gray page = Render(document, "eps-clip");
-  int ox = -1, oy = -1;
-  for (int y = 0; y < page.height && ox < 0; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.At(x, y) < 128) {
-        ox = x - 60;
-        oy = y - 60;
-        break;
-      }
+  const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+  const int ox = corner.x - 60, oy = corner.y - 60;
   ASSERT_GE(ox, 0);
   EXPECT_LT(Mean(page, ox + 62, oy + 62, ox + 118, oy + 118), 20) << "inside the EPS clip";
   EXPECT_GT(Mean(page, ox + 125, oy + 62, ox + 175, oy + 118), 235) << "between the two clips";

@@ -133,14 +133,8 @@ class PdlZpdlPattern : public pdltest::JobHeaderTest {
       std::filesystem::copy_file(file, std::string(keep) + "/pattern-" + name + ".pgm",
                                  std::filesystem::copy_options::overwrite_existing, ec);
     }
-    int ox = -1, oy = -1;
-    for (int y = 0; y < page.height && ox < 0; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) {
-          ox = x;
-          oy = y;
-          break;
-        }
+    const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+    const int ox = corner.x, oy = corner.y;
     if (ox < 0) {
       ADD_FAILURE() << "no marker";
       return area;

@@ -188,14 +188,8 @@ class PdlZpdlText : public pdltest::JobHeaderTest {
   // file at the rendered size: ink more than one pixel away from ink of the other picture is
   // a fault; at most 2 % of a glyph's ink (and 3 pixels) may be such.
   void ExpectGlyphsLikeFreeType(const zpdltest::Gray& page, const char* path, const std::u16string& text) {
-    int ox = -1, oy = -1;
-    for (int y = 0; y < page.height && ox < 0; ++y)
-      for (int x = 0; x < page.width; ++x)
-        if (page.At(x, y) < 128) {
-          ox = x;
-          oy = y;
-          break;
-        }
+    const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
+    const int ox = corner.x, oy = corner.y;
     ASSERT_GE(ox, 0) << "no marker";
     FaceFile file(path);
     ASSERT_NE(file.face, nullptr);

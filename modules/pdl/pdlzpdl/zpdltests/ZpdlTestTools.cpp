@@ -179,4 +179,11 @@ bool ReadPgm(const std::string& path, Gray* out) {
   return true;
 }
 
+Pixel FirstDarkPixel(const Gray& page) {
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.At(x, y) < 128) return Pixel{x, y};
+  return Pixel{};
+}
+
 }  // namespace zpdltest

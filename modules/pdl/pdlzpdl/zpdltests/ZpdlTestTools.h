@@ -40,4 +40,11 @@ struct Gray {
 };
 bool ReadPgm(const std::string& path, Gray* out);
 
+// The first dark pixel (below 128) of a page in reading order: the corner of the marker a test
+// draws at the device origin. (-1, -1) when the page has none.
+struct Pixel {
+  int x = -1, y = -1;
+};
+Pixel FirstDarkPixel(const Gray& page);
+
 }  // namespace zpdltest
