@@ -167,6 +167,9 @@ void CPdlZpdl::WriteJobHeader() {
     m_colorFlags |= kCountColour;
   if (view.ModelBit(ModelBit::ZorbitalkOff)) m_colorFlags &= static_cast<uint8_t>(~kCountColour);
   m_patternScale = HatchPatternScale();
+  // A PDF document's own first page-device request is let out of the page's save (see
+  // PassThrough).
+  m_appFlags = GetDocumentTitle().find(".pdf") != std::string::npos ? kPdfDocument : 0;
   m_jobStarted = 1;
 }
 

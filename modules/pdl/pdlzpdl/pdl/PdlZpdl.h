@@ -66,6 +66,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint8_t kMarkLevel = 0x2;        // the application announced "%MSP60"
   static constexpr uint8_t kMarkLevelOpened = 0x4;  // a G was written for that marker
   static constexpr uint8_t kMarkOwnMatrix = 0x8;    // the data set their own matrix
+  // m_appFlags bits.
+  static constexpr uint8_t kPdfDocument = 0x1;          // the document title names a PDF file
+  static constexpr uint8_t kFirstPageDeviceClosed = 0x2;  // its first page-device request was closed
   // m_colorFlags bits.
   static constexpr uint8_t kPageHasColour = 0x1;
   static constexpr uint8_t kCountColour = 0x2;
@@ -389,6 +392,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint8_t m_jobStarted = 0;
   // Pass-through data before the first page, and injections held for the trailer.
   std::vector<std::string> m_deferredPassThrough;
+  uint8_t m_appFlags = 0;
   std::vector<std::string> m_queuedInjections;
   // Brushes and patterns.
   RememberedPattern m_lastPattern;

@@ -167,6 +167,13 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
   if (counted && count > 0) {
     m_state |= kApplicationCoordinates;
     BeginPassThroughTransform();
+    // A PDF document's first request for its media (DeferredMediaSelection) must set the page
+    // device outside the page's save, which would otherwise take it back.
+    if ((m_appFlags & (kPdfDocument | kFirstPageDeviceClosed)) == kPdfDocument &&
+        Contains(text, "/DeferredMediaSelection") && Contains(text, "setpagedevice")) {
+      Put("H\n");
+      m_appFlags |= kFirstPageDeviceClosed;
+    }
   }
   m_printer->Flush();
   WritePassThroughData(data, count);

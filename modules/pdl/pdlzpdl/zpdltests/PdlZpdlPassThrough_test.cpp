@@ -257,6 +257,28 @@ TEST_F(PdlZpdlPassThrough, DataAfterTheLastPageCloseTheirBracketBeforeTheTrailer
   EXPECT_LT(close, trailer) << document.substr(late, trailer - late);
 }
 
+// A PDF document's first media request through the page device goes outside the page's save
+// (a grestore before it), once; other documents' requests stay inside.
+TEST_F(PdlZpdlPassThrough, APdfDocumentsFirstMediaRequestLeavesThePageSave) {
+  const std::string request = "<< /DeferredMediaSelection true >> setpagedevice\n";
+  for (const bool pdf : {true, false}) {
+    SCOPED_TRACE(pdf ? "PDF document" : "other document");
+    SetDocumentName(pdf ? u"report.pdf" : u"report.txt");
+    const std::string document = OnePage([&] {
+      Escape(kPassThroughData, request, true);
+      Escape(kPassThroughData, "%between\n", true);
+      Escape(kPassThroughData, request, true);
+    });
+    const size_t first = document.find(request);
+    ASSERT_NE(first, std::string::npos);
+    const size_t second = document.find(request, first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(document.compare(first - 2, 2, "H\n") == 0, pdf) << document.substr(first - 40, 40);
+    EXPECT_NE(document.compare(second - 2, 2, "H\n"), 0) << "once";
+    (void)Render(document, pdf ? "pdf-media" : "other-media");
+  }
+}
+
 // EPS data are written as the application gave them inside the coordinate bracket and draw
 // in the page's units; their closing restore gets a newline of its own when it ends the data,
 // so that the bracket's closing line cannot run into it.
