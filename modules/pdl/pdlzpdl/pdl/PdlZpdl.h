@@ -152,6 +152,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
                                     const ImageWindow* window, bool topDown) const;
   // The data that follow an image line: converted, RunLength-compressed and sent raw (captured
   // job), as ASCII85 lines (7-bit output) or TBCP-quoted.
+  // Marks the page as a colour page when red, green and blue samples hold a colour that is
+  // not grey (and colour pages are counted).
+  void MarkColourSamples(const std::vector<uint8_t>& rgb);
   // Whether the pixels of a 1-, 4- or 8-bit image (inside the window) use an entry of
   // `colours` that is not grey.
   bool UsesColourEntry(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size, const ImageWindow* window,
@@ -345,8 +348,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
     bool whole;  // the whole bitmap, not a window of it
   };
   enum class ImageForm { kPlain, kMask, kBlackWhite };
+  // `packed` (may be null) holds the image's data when an earlier pass made them.
   void DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colours, ImageForm form, bool invert,
-                     bool maybeSwap);
+                     bool maybeSwap, std::vector<uint8_t>* packed = nullptr);
   void DrawComposed(const StretchBltOp* op, uint32_t rop);
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);

@@ -42,6 +42,9 @@ constexpr uint32_t kRopDestination = 0xAA0029;
 constexpr uint32_t kRopNoDraw = 0xBA0B09;
 constexpr uint32_t kRopBrushThroughSource = 0xE20746;
 
+bool IsBlack(const RGBQUAD& q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; }
+bool IsWhite(const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; }
+
 uint8_t GreyOf(const RGBQUAD& q) { return static_cast<uint8_t>((30 * q.rgbRed + 59 * q.rgbGreen + 11 * q.rgbBlue) / 100); }
 
 size_t Stride(const BITMAPINFOHEADER& h) { return ((static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32) * 4; }
@@ -279,17 +282,16 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
   const bool grey = m_colorMode != kColour;
   const bool mask = transparent && bpp == 1;
   const RGBQUAD white{255, 255, 255, 0};
-  auto isBlack = [](const RGBQUAD& q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; };
-  auto isWhite = [](const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; };
-  if (bpp == 1 && !mask && grey && !isBlack(palette[0])) {
+  if (bpp == 1 && !mask && grey && !IsBlack(palette[0])) {
     // Grey output paints an opaque two-colour image whose first colour is not black as two
     // image masks: the pixels of value 0 in the first colour, then those of value 1 in the
-    // second.
-    DrawImagePass(image, {colours[0], white}, ImageForm::kMask, false, false);
-    DrawImagePass(image, {colours[1], white}, ImageForm::kMask, true, false);
+    // second, from the same data.
+    std::vector<uint8_t> packed;
+    DrawImagePass(image, {colours[0], white}, ImageForm::kMask, false, false, &packed);
+    DrawImagePass(image, {colours[1], white}, ImageForm::kMask, true, false, &packed);
     return;
   }
-  if (bpp == 1 && !mask && grey && isWhite(palette[1])) {
+  if (bpp == 1 && !mask && grey && IsWhite(palette[1])) {
     // Black and white: a grey image of one bit (its decode array inverts it).
     DrawImagePass(image, palette, ImageForm::kBlackWhite, invert, false);
     return;
@@ -301,7 +303,7 @@ void CPdlZpdl::DrawSourceImage(const StretchBltOp* op, bool invert, bool transpa
 // mask paints the pixels of value 0 in the first colour, or with `invert` those of value 1;
 // `maybeSwap` lets SRCAND and SRCPAINT masks take their entries the other way (see below).
 void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colours, ImageForm form, bool invert,
-                             bool maybeSwap) {
+                             bool maybeSwap, std::vector<uint8_t>* packed) {
   const StretchBltOp* op = image.op;
   const BITMAPINFOHEADER& h = *image.header;
   const int bpp = h.biBitCount;
@@ -322,10 +324,8 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
     if (mask) {
       // The mask paints the pixels the operation changes: SRCAND those of a black entry,
       // SRCPAINT those of a white one; with those in entry 1 the entries are taken the other way.
-      const RGBQUAD& second = colours[1];
-      const bool white = second.rgbRed == 255 && second.rgbGreen == 255 && second.rgbBlue == 255;
-      const bool black = second.rgbRed == 0 && second.rgbGreen == 0 && second.rgbBlue == 0;
-      if (maybeSwap && ((op->foregroundRop == kRopSrcPaint && white) || (op->foregroundRop == kRopSrcAnd && black))) {
+      if (maybeSwap && ((op->foregroundRop == kRopSrcPaint && IsWhite(colours[1])) ||
+                        (op->foregroundRop == kRopSrcAnd && IsBlack(colours[1])))) {
         std::swap(colours[0], colours[1]);
         swapped = true;
       }
@@ -391,11 +391,13 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
                  op->targetWidth > 1 && op->targetHeight > 1 &&
                  (view.ModelBit(modelrec::ModelBit::JpegAlways) ||
                   (view.ModelBit(modelrec::ModelBit::JpegBySetting) && view.Setting(SETTINGS_FIELD(Setting996)) != 0));
-  const std::vector<uint8_t> packed = PackImageData(h, image.bits, image.size, image.whole ? nullptr : &shown);
-  if (!packed.empty()) {
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& data = packed ? *packed : own;
+  if (data.empty()) data = PackImageData(h, image.bits, image.size, image.whole ? nullptr : &shown);
+  if (!data.empty()) {
     PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
          op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
-    WriteImageData(packed);
+    WriteImageData(data);
   }
   m_imageIsDct = false;
   Put("H\n");

@@ -52,7 +52,22 @@ void Unpack16(uint16_t v, bool is565, int* r, int* g, int* b) {
 // weights in floating point turn 20, 20, 20 into 19.999... and so into 19).
 uint8_t Grey(int r, int g, int b) { return static_cast<uint8_t>((30 * r + 59 * g + 11 * b) / 100); }
 
+// The colour index of column x of a row of 1-, 4- or 8-bit pixels, first pixel in the high bits.
+uint32_t IndexAt(const uint8_t* row, size_t x, int bpp) {
+  const size_t at = x * static_cast<size_t>(bpp);
+  return (row[at / 8] >> (8 - bpp - at % 8)) & ((1u << bpp) - 1);
+}
+
 }  // namespace
+
+void CPdlZpdl::MarkColourSamples(const std::vector<uint8_t>& rgb) {
+  if (!(m_colorFlags & kCountColour) || (m_colorFlags & kPageHasColour)) return;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (rgb[i] != rgb[i + 1] || rgb[i + 1] != rgb[i + 2]) {
+      MarkColorPage();
+      return;
+    }
+}
 
 bool CPdlZpdl::UsesColourEntry(const BITMAPINFOHEADER& h, const uint8_t* bits, size_t size, const ImageWindow* window,
                                const std::vector<RGBQUAD>& colours) {
@@ -70,12 +85,10 @@ bool CPdlZpdl::UsesColourEntry(const BITMAPINFOHEADER& h, const uint8_t* bits, s
   const int height = std::abs(static_cast<int>(h.biHeight));
   if (size < stride * static_cast<size_t>(height)) return false;
   const Window w = TakeWindow(h, window);
-  const uint32_t valueMask = (1u << bpp) - 1;
   for (int y = w.firstRow; y <= w.lastRow; ++y) {
     const uint8_t* row = bits + static_cast<size_t>(y) * stride;
     for (int x = w.firstColumn; x <= w.lastColumn; ++x) {
-      const size_t at = static_cast<size_t>(x) * bpp;
-      const uint32_t v = (row[at / 8] >> (8 - bpp - at % 8)) & valueMask;
+      const uint32_t v = IndexAt(row, static_cast<size_t>(x), bpp);
       if (v < colour.size() && colour[v]) return true;
     }
   }
@@ -97,7 +110,6 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
     // Rows of colour indices, each begun on a byte; a window's columns are moved to its start.
     const size_t columns = static_cast<size_t>(w.lastColumn - w.firstColumn + 1);
     const size_t rowBytes = (columns * bpp + 7) / 8;
-    const uint32_t valueMask = (1u << bpp) - 1;
     for (int y = w.firstRow; y <= w.lastRow; ++y) {
       const uint8_t* row = bits + static_cast<size_t>(y) * stride;
       if (bpp == 8 || w.firstColumn == 0) {
@@ -108,8 +120,8 @@ std::vector<uint8_t> CPdlZpdl::ConvertImage(const BITMAPINFOHEADER& h, const uin
       const size_t at = out.size();
       out.resize(at + rowBytes, 0);
       for (size_t i = 0; i < columns; ++i) {
-        const size_t from = (static_cast<size_t>(w.firstColumn) + i) * bpp, to = i * bpp;
-        const uint32_t v = (row[from / 8] >> (8 - bpp - from % 8)) & valueMask;
+        const uint32_t v = IndexAt(row, static_cast<size_t>(w.firstColumn) + i, bpp);
+        const size_t to = i * bpp;
         out[at + to / 8] = static_cast<uint8_t>(out[at + to / 8] | v << (8 - bpp - to % 8));
       }
     }
@@ -171,13 +183,7 @@ std::vector<uint8_t> CPdlZpdl::PackImageData(const BITMAPINFOHEADER& header, con
   // DCT data run top row first, the other forms in the bitmap's row order.
   std::vector<uint8_t> samples = ConvertImage(header, bits, size, grey, window, m_imageIsDct);
   if (samples.empty()) return {};
-  if (!grey && header.biBitCount >= 16 && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
-    for (size_t i = 0; i + 2 < samples.size(); i += 3)
-      if (samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2]) {
-        MarkColorPage();
-        break;
-      }
-  }
+  if (!grey && header.biBitCount >= 16) MarkColourSamples(samples);
   std::vector<uint8_t> packed;
   if (m_imageIsDct) {
     const int width = window ? window->width : header.biWidth;

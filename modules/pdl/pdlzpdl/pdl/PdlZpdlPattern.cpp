@@ -240,13 +240,7 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
   }
   std::vector<uint8_t> samples = ConvertImage(header, bits, Stride(width, bpp) * height, grey, nullptr, false);
   if (samples.empty()) return;
-  if (bpp > 8 && !grey && (m_colorFlags & kCountColour) && !(m_colorFlags & kPageHasColour)) {
-    for (size_t i = 0; i + 2 < samples.size(); i += 3)
-      if (samples[i] != samples[i + 1] || samples[i + 1] != samples[i + 2]) {
-        MarkColorPage();
-        break;
-      }
-  }
+  if (bpp > 8 && !grey) MarkColourSamples(samples);
   if (bpp == 4 || bpp == 8) {
     // Indices through the colour table: one grey byte or red, green and blue a pixel.
     const size_t rowBytes = (static_cast<size_t>(width) * bpp + 7) / 8;
