@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fsmain/DriverSettingsLayout.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "JobMachine.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiRenderFilter.h"
 

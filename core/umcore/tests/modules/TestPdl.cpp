@@ -15,7 +15,7 @@
 
 #include "ChainLog.h"
 #include "fsmain/ApiFeatureSet.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/PageTransform.h"
 #include "umcore/ApiObjBitmap.h"

@@ -17,7 +17,7 @@
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
 #include "job/PrintJob.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"

@@ -17,7 +17,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"

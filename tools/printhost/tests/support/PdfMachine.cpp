@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "SampleDocument.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/ApiPrinterData.h"
 #include "zotest.h"

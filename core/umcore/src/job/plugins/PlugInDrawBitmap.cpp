@@ -7,7 +7,7 @@
 
 #include "job/PlugInFSHelper.h"
 #include "job/PlugInWrapFS.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjRegion.h"
 #include "fsmain/ApiPlugInUtil.h"

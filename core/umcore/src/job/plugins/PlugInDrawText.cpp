@@ -10,7 +10,7 @@
 #include "job/PlugInFont.h"
 #include "job/PlugInText.h"
 #include "job/PlugInWrapFS.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjFont.h"

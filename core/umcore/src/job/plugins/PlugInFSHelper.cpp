@@ -8,7 +8,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PlugInWrapFS.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjBitmap.h"

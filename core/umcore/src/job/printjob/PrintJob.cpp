@@ -15,7 +15,7 @@
 #include "job/ObjPen.h"
 #include "job/ObjRegion.h"
 #include "job/Rop3Table.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiRenderFilter.h"

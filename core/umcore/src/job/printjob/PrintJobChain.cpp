@@ -10,7 +10,7 @@
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/PrintJob.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"

@@ -8,7 +8,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "job/ObjBitmap.h"
 #include "job/PrintJob.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"

@@ -8,7 +8,7 @@
 #include "fsmain/ApiFeatureSet.h"
 #include "job/PlugInWrapFS.h"
 #include "job/PrintJob.h"
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterData.h"

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "pdlzpdl/ApiPDL.h"
+#include "pdlkit/ApiPDL.h"
 
 class CPdlBase : public CApiPDL {
  public:
