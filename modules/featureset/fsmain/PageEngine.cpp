@@ -56,6 +56,17 @@ constexpr float kLongPaperScale = std::bit_cast<float>(0x3F7FFFDEu);
 
 void SetFlag(uint32_t* flags, uint32_t bit, bool on) { *flags = on ? (*flags | bit) : (*flags & ~bit); }
 
+// The image shift of shift percent of a printable length, in whole pixels (single precision,
+// rounded half up). A damaged spool file's settings may hold any float there: the shift is
+// held to +-kShiftLimit pixels, far beyond any page yet leaving the gutters and flips added
+// later within the int32 range; NaN shifts nothing.
+constexpr float kShiftLimit = 16777216.0f;
+int32_t ShiftPixels(float shift, int32_t length) {
+  const float v = shift * static_cast<float>(length) * 0.01f + 0.5f;
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -kShiftLimit, kShiftLimit));
+}
+
 struct Line {
   POINTL from;
   POINTL to;
@@ -268,8 +279,8 @@ int CMainFeatureSet::RunPageEngine(uint64_t pageDescriptor) {
   // Image shift: percent of the printable size per grid column (row), in single precision.
   const float shiftX = ReadField(settings, kImageShiftX) / static_cast<float>(columns);
   const float shiftY = ReadField(settings, kImageShiftY) / static_cast<float>(rows);
-  transform->offsetX = static_cast<int32_t>(shiftX * static_cast<float>(printable[0]) * 0.01f + 0.5f);
-  transform->offsetY = static_cast<int32_t>(shiftY * static_cast<float>(printable[1]) * 0.01f + 0.5f);
+  transform->offsetX = ShiftPixels(shiftX, printable[0]);
+  transform->offsetY = ShiftPixels(shiftY, printable[1]);
   int32_t gutterX = 0;
   int32_t gutterY = 0;
   if (!(ReadField(settings, kBookletFlags) & SettingsBit::BookletOn)) {

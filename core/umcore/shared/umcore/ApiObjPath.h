@@ -71,7 +71,9 @@ class CApiObjPath {
   virtual void SetBandOffset(int32_t offset) = 0;
   // Replaces the path. Without copy the path borrows data, which must outlive its use and
   // are changed in place by the transforms; with copy it keeps an owned copy (zeroed when
-  // data is null). False when length is below 8.
+  // data is null). False, leaving the path empty, when length is below 8 or when the blocks
+  // of data do not end with a block flagged kPathBlockLast within length (a damaged record):
+  // a path the job holds is always whole.
   virtual bool SetPoints(uint32_t length, uint32_t count, uint32_t flags, void* data, bool copy) = 0;
   // Reserves length more bytes for count more points (see GetAppendArea); false when
   // length is below 8.
@@ -83,4 +85,7 @@ class CApiObjPath {
   virtual SpanNode* GetSpans(int32_t y) = 0;
   // Stores the fill mode (see kPathFillWinding).
   virtual void SetFillMode(uint32_t mode) = 0;
+  // Bytes of the blocks GetPoints returns: every walk over them stays within this length
+  // (pathwalk::Reader, umcore/PathBlockWalk.h).
+  virtual uint32_t GetPointsLength() = 0;
 };

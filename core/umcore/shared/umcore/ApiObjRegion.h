@@ -41,7 +41,8 @@ class CApiObjRegion {
   // rectangle bounds; the rectangles are copied. False without bounds.
   virtual bool SetRects(const RECT* bounds, uint32_t count, const RECT* rects) = 0;
   // Makes the region an owned copy of the subpath blocks; false (region untouched) when
-  // blocks is null or length is below 8.
+  // blocks is null, length is below 8 or the blocks do not end with a block flagged last
+  // within length.
   virtual bool SetPath(uint32_t length, uint32_t count, uint32_t flags, const void* blocks) = 0;
   // Once per region: scales by the transform's factor when it scales, then offsets.
   virtual void ApplyPageTransform(const PageTransform* transform) = 0;

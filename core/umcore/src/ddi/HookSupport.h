@@ -13,7 +13,7 @@
 namespace hooks {
 
 // The largest record the hooks build; a path or string beyond it is refused, never cut.
-constexpr uint64_t kRecordLengthLimit = 0x40000000;
+constexpr uint64_t kRecordLengthLimit = kLargestRecord;
 
 inline CPrinter* PdevOf(SURFOBJ* pso) {
   return pso ? reinterpret_cast<CPrinter*>(pso->dhpdev) : nullptr;

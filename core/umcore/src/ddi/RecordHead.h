@@ -45,6 +45,13 @@ enum class RecordType : uint8_t {
 // Size of the record buffer that the PDEV fills and hands to the user driver whole.
 constexpr uint32_t kRecordBufferSize = 0x20000;
 
+// The largest record the writer makes, head included, of every type but BitmapBits (whose
+// bits the reader streams into the bitmap and never collects whole): a record larger than
+// the 128 KB buffer continues in the buffers after it, and the hooks refuse a path, string
+// or brush, and the font file writer a font, that would make a record beyond this. A reader
+// collects no record that claims more: such a head is damage.
+constexpr uint32_t kLargestRecord = 0x40000000;
+
 // Values shared by the drawing records.
 constexpr int32_t kSurfaceNone = 0;
 constexpr int32_t kSurfaceDevice = -1;

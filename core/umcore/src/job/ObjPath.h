@@ -28,6 +28,7 @@ class CObjPath : public CApiObjPath {
   void SetDataPointer(void* data) override { m_data = static_cast<uint8_t*>(data); }
   SpanNode* GetSpans(int32_t y) override;
   void SetFillMode(uint32_t mode) override;
+  uint32_t GetPointsLength() override { return m_data ? m_length : 0; }
 
   uint32_t GetPathFlags() const { return m_flags; }
   uint32_t GetPointCount() const { return m_count; }

@@ -232,7 +232,8 @@ class CPrintJob : public CApiPrintJob {
   // Bytes still to skip of a record of an unlisted type that ran past a buffer's end.
   uint32_t* GetSkipCount() { return &m_skipCount; }
   // A buffer of at least need bytes (capacity need + 2048, at least 4096, when it must
-  // grow; the old one is freed); null when memory runs out.
+  // grow; the old one is freed); null when memory runs out or need is beyond the largest
+  // record (kLargestRecord, ddi/RecordHead.h).
   uint8_t* GetAssemblyBuffer(uint32_t need);
   void ResetRecordAssembly();
   // id 0: null; -1: the drawing surface; else the first bitmap of the bitmap list with id.

@@ -6,6 +6,7 @@
 #include "job/ObjPen.h"
 #include "job/ObjRegion.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
 #include "job/ObjBrush.h"
 #include "umcore/ApiObjBrush.h"
 #include "userdriver/DrawingSupport.h"
@@ -32,7 +33,10 @@ CApiObjPath* SetUpPath(CPrintJob* job, CObjPath* own, uint8_t* record, uint32_t 
   const uint32_t length = reinterpret_cast<DrawingRecordHead*>(record)->length;
   CApiObjPath* path = buffered ? job->CreatePath(true) : own;
   if (!path || length < fixedSize) return nullptr;
-  if (!path->SetPoints(length - fixedSize, curves, fillMode, record + fixedSize, buffered)) return nullptr;
+  if (!path->SetPoints(length - fixedSize, curves, fillMode, record + fixedSize, buffered)) {
+    debugmsg::Failure("CUserDriver::SetUpPath", "the path's blocks run past the record or have no last block");
+    return nullptr;
+  }
   return path;
 }
 

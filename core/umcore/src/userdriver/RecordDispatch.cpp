@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ddi/RecordHead.h"
+#include "printerdata/DebugMessage.h"
 #include "userdriver/UserDriver.h"
 
 namespace {
@@ -140,6 +141,11 @@ uint8_t* CUserDriver::AssembleRecord(CPrintJob* job, uint8_t* record, uint32_t a
   if (available < rechead::kSize) return nullptr;
   const uint32_t total = ReadField(record, rechead::Length);
   if (total < rechead::kSize) return nullptr;
+  if (total > kLargestRecord) {
+    // No writer makes such a record: the head is damaged, and nothing is reserved for it.
+    debugmsg::Failure("CUserDriver::AssembleRecord", "the record claims more bytes than any record carries");
+    return nullptr;
+  }
   if (total <= available) {
     *consumed = total;
     return record;

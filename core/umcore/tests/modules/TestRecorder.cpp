@@ -18,6 +18,7 @@
 #include "umcore/ApiObjPath.h"
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -70,16 +71,12 @@ std::string Region(CApiObjRegion* region) {
 
 std::string Path(CApiObjPath* path) {
   if (!path) return "-";
-  const auto* block = static_cast<const BYTE*>(path->GetPoints());
   unsigned figures = 0, points = 0, curves = 0;
-  for (int guard = 0; block && guard < 100000; ++guard) {
-    PathBlockHead head;
-    std::memcpy(&head, block, sizeof head);
+  pathwalk::Block head;
+  for (pathwalk::Reader reader(path->GetPoints(), path->GetPointsLength()); reader.Next(&head);) {
     if (head.flags & kPathBlockBeginFigure) ++figures;
     if (head.flags & kPathBlockBeziers) curves += head.count / 3;
     points += head.count;
-    if (head.flags & kPathBlockLast) break;
-    block += sizeof head + 8u * head.count;
   }
   return Format("path(figures=%u points=%u curves=%u)", figures, points, curves);
 }

@@ -287,7 +287,9 @@ TEST(ObjPath, HorizontalLineAndPointlessClosingBlocksGiveNoSpans) {
   EXPECT_EQ(RunsOf(path.GetSpans(1)), (Runs{{0, 4}}));
 }
 
-TEST(ObjPath, WalkStaysWithinTheLengthWithoutALastBlock) {
+// A chain whose last block claims more points than the length holds (and has no last flag)
+// is refused whole: nothing of it is drawn, and no walk reads past it.
+TEST(ObjPath, AChainRunningPastItsLengthIsRefused) {
   Blocks blocks;
   blocks.Add(kPathBlockBeginFigure | kPathBlockCloseFigure, {{0, 0}, {4, 0}, {4, 2}, {0, 2}});
   blocks.Add(0, {{100, 100}});  // its count claims more than the length holds
@@ -295,9 +297,9 @@ TEST(ObjPath, WalkStaysWithinTheLengthWithoutALastBlock) {
   const uint32_t huge = 0x10000000;
   std::memcpy(bytes.data() + blocks.Length() - 12, &huge, 4);
   CObjPath path;
-  path.SetPoints(static_cast<uint32_t>(bytes.size()), 5, 0, bytes.data(), true);
+  EXPECT_FALSE(path.SetPoints(static_cast<uint32_t>(bytes.size()), 5, 0, bytes.data(), true));
   path.Offset(1, 0);
-  EXPECT_EQ(RunsOf(path.GetSpans(1)), (Runs{{1, 4}}));
+  EXPECT_EQ(path.GetSpans(1), nullptr);
 }
 
 TEST(ObjPath, ReplayDrawsTheFiguresAsAGdiPath) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "PdevMachine.h"
@@ -139,7 +140,29 @@ TEST(RecordDispatch, ABrokenHeadEndsTheWalkAndLeavesNothingPending) {
   EXPECT_FALSE(w.Run(endless));
   EXPECT_EQ(w.Pending(), 0u);
   EXPECT_EQ(w.job.GetAssemblyState()->buffer, nullptr);
+}
 
+// No writer makes a record beyond kLargestRecord: a head claiming more (about 4 GB from a
+// damaged stream or spool file, or one byte beyond) is refused before anything is reserved,
+// whatever handler collects it.
+TEST(RecordDispatch, AHeadClaimingMoreThanTheLargestRecordIsRefusedUnreserved) {
+  const Bytes kinds[] = {recordbuild::PropertyRecord(2, {1}), recordbuild::FontFileRecord(5, {1, 2, 3, 4}),
+                         recordbuild::Record(RecordType::FillPath, 64), recordbuild::ColorTableRecord(3, {0, 0, 0, 0})};
+  for (const Bytes& kind : kinds) {
+    for (uint32_t claimed : {uint32_t{0xF0000000}, kLargestRecord + 1}) {
+      SCOPED_TRACE(std::to_string(kind[8]) + " claiming " + std::to_string(claimed));
+      Walk w;
+      Bytes head = kind;
+      WriteField(head.data(), rechead::Length, claimed);
+      EXPECT_FALSE(w.Run(head));
+      EXPECT_EQ(w.Pending(), 0u);
+      EXPECT_EQ(w.job.GetAssemblyState()->buffer, nullptr);
+      EXPECT_EQ(w.job.GetAssemblyState()->capacity, 0u);
+    }
+  }
+  CPrintJob job(nullptr, 2, nullptr);
+  EXPECT_EQ(job.GetAssemblyBuffer(kLargestRecord + 1), nullptr);
+  EXPECT_EQ(job.GetAssemblyState()->capacity, 0u);
 }
 
 TEST(RecordDispatch, DocumentOnlyModeLeavesEveryOtherRecordUnread) {

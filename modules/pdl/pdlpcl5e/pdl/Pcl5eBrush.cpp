@@ -18,6 +18,7 @@
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -344,17 +345,11 @@ int CPdlPcl5e::FillRegion(int, FillRegionOp* op) {
   SetRopFromMix(op->foregroundMix);
   SelectBrush(op->brush);
   SetAreaFillKey();
-  CApiObjPath* path = op->region ? op->region->GetPath() : nullptr;
-  if (path) path->ConvertFixedPoints();
-  const auto* p = static_cast<const uint8_t*>(path ? path->GetPoints() : nullptr);
-  while (p) {
-    PathBlockHead head;
-    std::memcpy(&head, p, sizeof head);
-    const auto* points = reinterpret_cast<const int32_t*>(p + sizeof head);
-    if ((head.flags & kPathBlockBeginFigure) && head.count == 4)
-      FillClippedRect(RECT{points[0], points[1], points[2], points[5]}, op->clip);
-    if (head.flags & kPathBlockLast) break;
-    p += sizeof head + 8 * size_t{head.count};
+  pathwalk::Block block;
+  for (pathwalk::Reader reader = pathwalk::DeviceBlocks(op->region ? op->region->GetPath() : nullptr);
+       reader.Next(&block);) {
+    if ((block.flags & kPathBlockBeginFigure) && block.count == 4)
+      FillClippedRect(RECT{block.Point(0).x, block.Point(0).y, block.Point(1).x, block.Point(2).y}, op->clip);
   }
   renderFilter->EndOperation();
   return Outcome();

@@ -21,6 +21,7 @@
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -31,27 +32,15 @@ constexpr uint32_t kPenNull = 5;
 constexpr uint32_t kPenUserStyle = 7;
 constexpr uint32_t kMixCopyPen = 13;
 
-// A subpath block of the path's data: its flags, count and points.
+// A subpath block as the writer takes it: its flags, count and points as x, y pairs (the walk
+// keeps them within the path's length).
 struct Block {
   uint32_t flags;
   uint32_t count;
   const int32_t* points;
-  const uint8_t* next;
 };
 
-Block ReadBlock(const uint8_t* p) {
-  PathBlockHead head;
-  std::memcpy(&head, p, sizeof head);
-  return Block{head.flags, head.count, reinterpret_cast<const int32_t*>(p + sizeof head),
-               p + sizeof head + 8 * size_t{head.count}};
-}
-
-// The path's blocks with whole device pixels; null without data.
-const uint8_t* PathData(CApiObjPath* path) {
-  if (!path) return nullptr;
-  path->ConvertFixedPoints();
-  return static_cast<const uint8_t*>(path->GetPoints());
-}
+Block Of(const pathwalk::Block& b) { return Block{b.flags, b.count, b.Coordinates()}; }
 
 int32_t HalfAwayFromZero(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
@@ -307,16 +296,16 @@ bool CPdlPcl5e::SendArc(const int32_t* p, uint32_t count, bool chord) {
 
 // --- Paths ---------------------------------------------------------------------------------
 
-bool CPdlPcl5e::IsCachedPath(const uint8_t* first) const {
+bool CPdlPcl5e::IsCachedPath(uint32_t flags, uint32_t count, const int32_t* points) const {
   if (cachedPathCount != 1 || cachedPath.size() < 2) return false;
-  const Block b = ReadBlock(first);
+  const Block b{flags, count, points};
   return static_cast<uint32_t>(cachedPath[0]) == b.flags && static_cast<uint32_t>(cachedPath[1]) == b.count &&
          cachedPath.size() == 2 + 2 * size_t{b.count} &&
          std::memcmp(cachedPath.data() + 2, b.points, 8 * size_t{b.count}) == 0;
 }
 
-void CPdlPcl5e::CachePath(const uint8_t* first) {
-  const Block b = ReadBlock(first);
+void CPdlPcl5e::CachePath(uint32_t flags, uint32_t count, const int32_t* points) {
+  const Block b{flags, count, points};
   if (!(b.flags & kPathBlockLast) || b.count > kMaxCachedPoints) {
     cachedPathCount = 0;
     return;
@@ -342,11 +331,12 @@ void SendBeziers(CPcl5ePrinter* printer, const Block& b, uint32_t start) {
 }  // namespace
 
 void CPdlPcl5e::FillPathShapes(CApiObjPath* path, bool edge, bool fill) {
-  const uint8_t* data = PathData(path);
-  if (!data) return;
-  if (IsCachedPath(data)) return;
-  CachePath(data);
-  const Block head = ReadBlock(data);
+  pathwalk::Reader reader = pathwalk::DeviceBlocks(path);
+  pathwalk::Block walked;
+  if (!reader.Next(&walked)) return;
+  const Block head = Of(walked);
+  if (IsCachedPath(head.flags, head.count, head.points)) return;
+  CachePath(head.flags, head.count, head.points);
   if (head.flags & kPathBlockEllipse) {
     SendEllipse(head.points, head.count);
     return;
@@ -360,8 +350,8 @@ void CPdlPcl5e::FillPathShapes(CApiObjPath* path, bool edge, bool fill) {
     return;
   }
   bool open = false;
-  for (const uint8_t* p = data; p;) {
-    const Block b = ReadBlock(p);
+  for (bool more = true; more; more = reader.Next(&walked)) {
+    const Block b = Of(walked);
     uint32_t start = 0;
     if ((b.flags & kPathBlockBeginFigure) && b.count > 0) {
       printer->PenUp(1, b.points);
@@ -375,23 +365,22 @@ void CPdlPcl5e::FillPathShapes(CApiObjPath* path, bool edge, bool fill) {
     if (b.flags & kPathBlockBeziers) SendBeziers(printer, b, start);
     else if (b.count > start) printer->PenDown(b.count - start, b.points + 2 * size_t{start});
     if (b.flags & kPathBlockCloseFigure) printer->SetPolygonMode(1);
-    if (b.flags & kPathBlockLast) break;
-    p = b.next;
   }
   printer->SetPolygonMode(2);
   printer->PenUp(0, nullptr);
 }
 
 void CPdlPcl5e::StrokePathShapes(CApiObjPath* path, bool edge, bool fill) {
-  const uint8_t* data = PathData(path);
-  if (!data) return;
-  const Block head = ReadBlock(data);
+  pathwalk::Reader reader = pathwalk::DeviceBlocks(path);
+  pathwalk::Block walked;
+  if (!reader.Next(&walked)) return;
+  const Block head = Of(walked);
   if (head.flags & (kPathBlockEllipse | kPathBlockPie | kPathBlockArc)) {
-    if (IsCachedPath(data)) {
+    if (IsCachedPath(head.flags, head.count, head.points)) {
       printer->EdgePolygon();
       return;
     }
-    CachePath(data);
+    CachePath(head.flags, head.count, head.points);
   }
   if (head.flags & kPathBlockEllipse) {
     if (SendEllipse(head.points, head.count)) printer->EdgePolygon();
@@ -407,8 +396,8 @@ void CPdlPcl5e::StrokePathShapes(CApiObjPath* path, bool edge, bool fill) {
     return;
   }
   int32_t figureStart[2] = {0, 0};
-  for (const uint8_t* p = data; p;) {
-    const Block b = ReadBlock(p);
+  for (bool more = true; more; more = reader.Next(&walked)) {
+    const Block b = Of(walked);
     uint32_t start = 0;
     if ((b.flags & kPathBlockBeginFigure) && b.count > 0) {
       printer->PenUp(1, b.points);
@@ -422,8 +411,6 @@ void CPdlPcl5e::StrokePathShapes(CApiObjPath* path, bool edge, bool fill) {
       printer->PenDown(1, figureStart);
       printer->PenUp(0, nullptr);
     }
-    if (b.flags & kPathBlockLast) break;
-    p = b.next;
   }
   printer->PenUp(0, nullptr);
 }
@@ -482,6 +469,8 @@ int CPdlPcl5e::FillOrStrokeByMask(int kind, void* record) {
   if (W <= 0 || H <= 0 || !path) return Outcome();
   path->ConvertFixedPoints();
   void* points = path->GetPoints();
+  // The render filter offsets the blocks by walking them to the block flagged last: the job
+  // holds only paths whose chain ends within their length.
   if (!points) return Outcome();
   renderFilter->OffsetPoints(points, -l, -t);
   CApiObjBitmap* surface = target;

@@ -249,8 +249,9 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   uint8_t lineTypeIndex = 0;
   std::vector<int32_t> cachedPath;
   int32_t cachedPathCount = 0;
-  bool IsCachedPath(const uint8_t* first) const;
-  void CachePath(const uint8_t* first);
+  // The one-block path cache: the first block's flags, count and points.
+  bool IsCachedPath(uint32_t flags, uint32_t count, const int32_t* points) const;
+  void CachePath(uint32_t flags, uint32_t count, const int32_t* points);
   int FillOrStrokeByMask(int kind, void* op);
   // The start the three path operations share: cuts the operation's bounds to its clip, and
   // under a complex clip, or for a path the render filter rasterises, draws it by mask (kind as

@@ -15,6 +15,7 @@
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
+#include "umcore/PathBlockWalk.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -28,13 +29,12 @@ constexpr uint32_t kMixWhite = 16;
 
 uint8_t FillModeOf(uint32_t options) { return (options & 1) ? kNonZero : kEvenOdd; }
 
-PathBlockHead* NextBlock(PathBlockHead* head) {
-  return reinterpret_cast<PathBlockHead*>(reinterpret_cast<uint8_t*>(head + 1) + 8 * size_t{head->count});
-}
-
-void* PathPoints(CApiObjPath* path) {
+// The path's blocks in device units and their length; null without data.
+void* PathPoints(CApiObjPath* path, uint32_t* length) {
+  *length = 0;
   if (!path) return nullptr;
   path->ConvertFixedPoints();
+  *length = path->GetPointsLength();
   return path->GetPoints();
 }
 
@@ -167,14 +167,15 @@ int CPdlPclXL::StrokePath(int, StrokePathOp* op) {
   SelectPen(pen);
   SetLineCapFromStyle(pen->GetStyle());
   SetLineJoinFromStyle(pen->GetStyle());
-  void* first = PathPoints(op->path);
+  uint32_t length = 0;
+  void* first = PathPoints(op->path, &length);
   uint32_t width = pen->GetWidth();
-  if (width == 1 && LineWidthMode() == 1 && IsAxisAlignedPath(first)) width = 0;
+  if (width == 1 && LineWidthMode() == 1 && IsAxisAlignedPath(first, length)) width = 0;
   ApplyPenWidth(width);
   SetMiterLimitFromFloat(op->miterLimit);
   SetClip(op->clip, 0);
   printer->WriteSetFillMode(kNonZero);
-  EmitPath(first);
+  EmitPath(first, length);
   SetLineDashFromPen(pen);
   printer->WritePaintPath();
   return Outcome();
@@ -196,18 +197,19 @@ int CPdlPclXL::StrokeAndFillPath(int phase, StrokeAndFillPathOp* op) {
   if (!SetRopFromMix(op->foregroundMix)) return Outcome();
   SelectPen(op->pen);
   SelectBrush(op->fillBrush);
-  void* first = PathPoints(op->path);
+  uint32_t length = 0;
+  void* first = PathPoints(op->path, &length);
   if (op->pen) {
     SetLineCapFromStyle(op->pen->GetStyle());
     SetLineJoinFromStyle(op->pen->GetStyle());
     uint32_t width = op->pen->GetWidth();
-    if (width == 1 && LineWidthMode() == 1 && IsAxisAlignedPath(first)) width = 0;
+    if (width == 1 && LineWidthMode() == 1 && IsAxisAlignedPath(first, length)) width = 0;
     ApplyPenWidth(width);
   }
   SetMiterLimitFromFloat(op->miterLimit);
   SetClip(op->clip, 0);
   printer->WriteSetFillMode(FillModeOf(op->fillMode));
-  EmitPath(first);
+  EmitPath(first, length);
   SetLineDashFromPen(op->pen);
   printer->WritePaintPath();
   return Outcome();
@@ -222,16 +224,14 @@ int CPdlPclXL::FillRegion(int, FillRegionOp* op) {
   SelectBrush(op->brush);
   SetClip(op->clip, 0);
   printer->WriteSetFillMode(FillModeOf(op->fillMode));
-  CApiObjPath* path = op->region ? op->region->GetPath() : nullptr;
-  void* first = PathPoints(path);
-  if (!first) return Outcome();
-  for (auto* head = static_cast<PathBlockHead*>(first);; head = NextBlock(head)) {
-    if ((head->flags & kPathBlockBeginFigure) && head->count == 4) {
-      const auto* p = reinterpret_cast<const int32_t*>(head + 1);
-      printer->WriteRectangle(static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]), static_cast<int16_t>(p[2]),
-                              static_cast<int16_t>(p[5]));
+  pathwalk::Block block;
+  for (pathwalk::Reader reader = pathwalk::DeviceBlocks(op->region ? op->region->GetPath() : nullptr);
+       reader.Next(&block);) {
+    if ((block.flags & kPathBlockBeginFigure) && block.count == 4) {
+      const POINT first = block.Point(0), second = block.Point(1), third = block.Point(2);
+      printer->WriteRectangle(static_cast<int16_t>(first.x), static_cast<int16_t>(first.y),
+                              static_cast<int16_t>(second.x), static_cast<int16_t>(third.y));
     }
-    if (head->flags & kPathBlockLast) break;
   }
   return Outcome();
 }
@@ -241,7 +241,8 @@ void CPdlPclXL::FillPathByRaster(FillPathOp* op) {
   const int32_t left = op->bounds.left, top = op->bounds.top;
   const int32_t w = op->bounds.right - left, h = op->bounds.bottom - top;
   if (w <= 0 || h <= 0) return;
-  void* first = PathPoints(op->path);
+  uint32_t length = 0;
+  void* first = PathPoints(op->path, &length);
   if (!first) return;
   renderFilter->OffsetPoints(first, -left, -top);
   CApiObjBitmap* surface = op->target;

@@ -17,6 +17,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
+#include "umcore/PathBlockWalk.h"
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiPrintJob.h"
@@ -36,10 +37,6 @@ uint8_t GreyOf(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint8_t>((5
 // ROP3 of each ROP2 mix (index = mix).
 constexpr uint8_t kRop2ToRop3[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
                                      0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
-
-PathBlockHead* NextBlock(PathBlockHead* head) {
-  return reinterpret_cast<PathBlockHead*>(reinterpret_cast<uint8_t*>(head + 1) + 8 * size_t{head->count});
-}
 
 }  // namespace
 
@@ -242,7 +239,7 @@ bool CPdlPclXL::SetRopFromMix(uint32_t mix) {
   return true;
 }
 
-void CPdlPclXL::StoreClipPath(void* first) {
+void CPdlPclXL::StoreClipPath(void* first, uint32_t length) {
   clipSubPathCount = 0;
   if (!first) return;
   if (!clipPathCache) {
@@ -250,26 +247,28 @@ void CPdlPclXL::StoreClipPath(void* first) {
     if (!clipPathCache) return;
   }
   int32_t n = 0;
-  for (auto* head = static_cast<PathBlockHead*>(first);; head = NextBlock(head)) {
-    if (n >= kClipCacheBlocks || head->count > kClipCachePoints) return;
-    clipPathCache[n].flags = head->flags;
-    clipPathCache[n].count = head->count;
-    std::memcpy(clipPathCache[n].points, head + 1, 8 * size_t{head->count});
+  pathwalk::Block block;
+  pathwalk::Reader reader(first, length);
+  while (reader.Next(&block)) {
+    if (n >= kClipCacheBlocks || block.count > kClipCachePoints) return;
+    clipPathCache[n].flags = block.flags;
+    clipPathCache[n].count = block.count;
+    std::memcpy(clipPathCache[n].points, block.points, pathwalk::kPointBytes * size_t{block.count});
     ++n;
-    if (head->flags & kPathBlockLast) break;
   }
-  clipSubPathCount = n;
+  if (reader.EndedAtLast()) clipSubPathCount = n;
 }
 
-bool CPdlPclXL::SameClipPath(void* first) const {
+bool CPdlPclXL::SameClipPath(void* first, uint32_t length) const {
   if (!first || clipSubPathCount == 0 || !clipPathCache || !printer->IsPathClip()) return false;
-  auto* head = static_cast<PathBlockHead*>(first);
-  for (int32_t i = 0; i < clipSubPathCount; ++i, head = NextBlock(head)) {
+  pathwalk::Block block;
+  pathwalk::Reader reader(first, length);
+  for (int32_t i = 0; i < clipSubPathCount && reader.Next(&block); ++i) {
     const ClipCacheBlock& c = clipPathCache[i];
-    if (c.flags != head->flags || c.count != head->count ||
-        std::memcmp(c.points, head + 1, 8 * size_t{head->count}) != 0)
+    if (c.flags != block.flags || c.count != block.count ||
+        std::memcmp(c.points, block.points, pathwalk::kPointBytes * size_t{block.count}) != 0)
       return false;
-    if (head->flags & kPathBlockLast) return i == clipSubPathCount - 1;
+    if (reader.EndedAtLast()) return i == clipSubPathCount - 1;
   }
   return false;
 }
@@ -285,11 +284,13 @@ void CPdlPclXL::SetClip(CApiObjRegion* region, uint8_t clipRegion) {
   constexpr int32_t key = -1;
   if (region->IsPath()) {
     region->ConvertPathPoints();
-    void* first = region->GetPathPoints();
-    if (!first || SameClipPath(first)) return;
-    StoreClipPath(first);
+    CApiObjPath* path = region->GetPath();
+    void* first = path ? path->GetPoints() : nullptr;
+    const uint32_t length = path ? path->GetPointsLength() : 0;
+    if (!first || SameClipPath(first, length)) return;
+    StoreClipPath(first, length);
     printer->WriteNewPath();
-    if (EmitPath(first)) printer->WriteSetClipReplace(key, clipRegion);
+    if (EmitPath(first, length)) printer->WriteSetClipReplace(key, clipRegion);
     return;
   }
   if (region->IsRectangle()) {
@@ -365,16 +366,18 @@ bool CPdlPclXL::IsAxisAlignedPolyline(const POINTL* points, uint32_t count) {
   return true;
 }
 
-bool CPdlPclXL::IsAxisAlignedPath(void* first) {
+bool CPdlPclXL::IsAxisAlignedPath(void* first, uint32_t length) {
   if (!first) return false;
   bool havePrevious = false, haveStart = false;
   int32_t px = 0, py = 0, sx = 0, sy = 0;
-  for (auto* head = static_cast<PathBlockHead*>(first);; head = NextBlock(head)) {
-    if (head->flags & (kPathBlockBeziers | kPathBlockEllipse)) return false;
-    const auto* p = reinterpret_cast<const int32_t*>(head + 1);
-    for (uint32_t i = 0; i < head->count; ++i) {
-      const int32_t x = p[2 * i], y = p[2 * i + 1];
-      const bool starts = i == 0 && (head->flags & kPathBlockBeginFigure);
+  pathwalk::Block block;
+  pathwalk::Reader reader(first, length);
+  while (reader.Next(&block)) {
+    if (block.flags & (kPathBlockBeziers | kPathBlockEllipse)) return false;
+    for (uint32_t i = 0; i < block.count; ++i) {
+      const POINT p = block.Point(i);
+      const int32_t x = p.x, y = p.y;
+      const bool starts = i == 0 && (block.flags & kPathBlockBeginFigure);
       if (starts) {
         sx = x;
         sy = y;
@@ -386,7 +389,7 @@ bool CPdlPclXL::IsAxisAlignedPath(void* first) {
       py = y;
       havePrevious = true;
     }
-    if ((head->flags & kPathBlockCloseFigure) && haveStart && px != sx && py != sy) return false;
-    if (head->flags & kPathBlockLast) return true;
+    if ((block.flags & kPathBlockCloseFigure) && haveStart && px != sx && py != sy) return false;
   }
+  return reader.EndedAtLast();
 }

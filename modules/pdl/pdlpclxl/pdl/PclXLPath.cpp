@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "PdlPclXL.h"
 #include "pdlkit/DrawingKit.h"
 #include "umcore/ApiObjPath.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -20,13 +22,6 @@ int16_t Clamp16(int32_t& v) {
 }
 
 int32_t RoundHalfAway(double v) { return static_cast<int32_t>(v > 0 ? v + 0.5 : v - 0.5); }
-
-// The points of a block: (x, y) pairs after its head.
-int32_t* BlockPoints(PathBlockHead* head) { return reinterpret_cast<int32_t*>(head + 1); }
-
-PathBlockHead* NextBlock(PathBlockHead* head) {
-  return reinterpret_cast<PathBlockHead*>(reinterpret_cast<uint8_t*>(head + 1) + 8 * size_t{head->count});
-}
 
 }  // namespace
 
@@ -59,37 +54,52 @@ POINT CPdlPclXL::ArcPoint(const int32_t box[4], int32_t px, int32_t py) {
   return p;
 }
 
-void CPdlPclXL::EmitPolyline(const POINTL* points, uint32_t count) {
+void CPdlPclXL::EmitPolyline(POINTL* points, uint32_t count) {
   if (!points || count == 0 || !printer) return;
-  int32_t x = points[0].x, y = points[0].y;
-  printer->WriteSetCursor(Clamp16(x), Clamp16(y));
-  if (count == 1) return;
+  // The point list is had before anything is sent: a line that cannot be sent leaves no
+  // cursor behind.
   std::vector<int16_t> list;
   try {
     list.resize(2 * size_t{count - 1});
   } catch (const std::bad_alloc&) {
     return;
   }
+  auto clamped = [points](uint32_t i) {
+    POINTL p;
+    std::memcpy(&p, reinterpret_cast<const uint8_t*>(points) + size_t{i} * sizeof p, sizeof p);
+    int32_t x = p.x, y = p.y;
+    const int16_t xy[2] = {Clamp16(x), Clamp16(y)};
+    p = POINTL{x, y};
+    std::memcpy(reinterpret_cast<uint8_t*>(points) + size_t{i} * sizeof p, &p, sizeof p);
+    return std::pair<int16_t, int16_t>{xy[0], xy[1]};
+  };
+  const auto first = clamped(0);
   for (uint32_t i = 1; i < count; ++i) {
-    int32_t px = points[i].x, py = points[i].y;
-    list[2 * (i - 1)] = Clamp16(px);
-    list[2 * (i - 1) + 1] = Clamp16(py);
+    const auto p = clamped(i);
+    list[2 * (i - 1)] = p.first;
+    list[2 * (i - 1) + 1] = p.second;
   }
-  printer->WriteLinePathPoints(count - 1, list.data());
+  printer->WriteSetCursor(first.first, first.second);
+  if (count > 1) printer->WriteLinePathPoints(count - 1, list.data());
 }
 
-bool CPdlPclXL::EmitPath(void* first) {
+bool CPdlPclXL::EmitPath(void* first, uint32_t length) {
   if (!first || !printer) return false;
   std::vector<int16_t> list;
-  for (auto* head = static_cast<PathBlockHead*>(first);; head = NextBlock(head)) {
-    int32_t* pts = BlockPoints(head);
-    uint32_t remaining = head->count;
-    if ((head->flags & kPathBlockBeginFigure) && remaining > 0) {
+  pathwalk::Block block;
+  pathwalk::Reader reader(first, length);
+  while (reader.Next(&block)) {
+    // The walk keeps every block within the path's length; the points are 4-byte aligned in
+    // the job's buffers and clamped in place.
+    auto* pts = reinterpret_cast<int32_t*>(block.points);
+    uint32_t remaining = block.count;
+    const uint32_t flags = block.flags;
+    if ((flags & kPathBlockBeginFigure) && remaining > 0) {
       printer->WriteSetCursor(Clamp16(pts[0]), Clamp16(pts[1]));
       pts += 2;
       --remaining;
     }
-    if (head->flags & kPathBlockBeziers) {
+    if (flags & kPathBlockBeziers) {
       if (remaining % 3 == 0) {
         for (uint32_t i = 0; i < remaining; i += 3) {
           int32_t* q = pts + 2 * i;
@@ -97,21 +107,21 @@ bool CPdlPclXL::EmitPath(void* first) {
                                    Clamp16(q[5]));
         }
       }
-    } else if (head->flags & kPathBlockEllipse) {
-      if (head->count != 2) return false;
-      int32_t* q = BlockPoints(head);
+    } else if (flags & kPathBlockEllipse) {
+      if (block.count != 2) return false;
+      auto* q = reinterpret_cast<int32_t*>(block.points);
       printer->WriteEllipsePath(Clamp16(q[0]), Clamp16(q[1]), Clamp16(q[2]), Clamp16(q[3]));
-    } else if (head->flags & (kPathBlockPie | kPathBlockArc | kPathBlockChord)) {
-      if (head->count != 5) return false;
-      const int32_t* q = BlockPoints(head);
+    } else if (flags & (kPathBlockPie | kPathBlockArc | kPathBlockChord)) {
+      if (block.count != 5) return false;
+      const int32_t* q = block.Coordinates();
       const int32_t box[4] = {q[0], q[1], q[2], q[3]};
       const POINT start = ArcPoint(box, q[4], q[5]);
       const POINT end = ArcPoint(box, q[6], q[7]);
       const auto l = static_cast<int16_t>(q[0]), t = static_cast<int16_t>(q[1]);
       const auto r = static_cast<int16_t>(q[2]), b = static_cast<int16_t>(q[3]);
-      if (head->flags & kPathBlockPie)
+      if (flags & kPathBlockPie)
         printer->WritePiePath(l, t, r, b, start, end);
-      else if (head->flags & kPathBlockArc)
+      else if (flags & kPathBlockArc)
         printer->WriteArcPath(l, t, r, b, start, end);
       else
         printer->WriteChordPath(l, t, r, b, start, end);
@@ -125,15 +135,15 @@ bool CPdlPclXL::EmitPath(void* first) {
       for (uint32_t i = 0; i < 2 * remaining; ++i) list[i] = Clamp16(pts[i]);
       printer->WriteLinePathPoints(remaining, list.data());
     }
-    if (head->flags & kPathBlockCloseFigure) printer->WriteCloseSubPath();
-    if (head->flags & kPathBlockLast) return true;
+    if (flags & kPathBlockCloseFigure) printer->WriteCloseSubPath();
   }
+  return reader.EndedAtLast();
 }
 
 bool CPdlPclXL::EmitPathObject(CApiObjPath* path) {
   if (!path) return false;
   path->ConvertFixedPoints();
-  return EmitPath(path->GetPoints());
+  return EmitPath(path->GetPoints(), path->GetPointsLength());
 }
 
 void CPdlPclXL::EmitRectangles(const RECTL* rects, uint32_t count) {

@@ -173,11 +173,13 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void MarkColorPage() { colorPage = 1; }
 
   // --- Drawing: paths, raster rows, graphics state, images and vector operations ---------
-  // Paths (device pixels): the walk over a chain of sub-path blocks; false when a block could
-  // not be sent (what went before stays sent).
-  bool EmitPath(void* firstBlock);
+  // Paths (device pixels): the walk over a chain of sub-path blocks of length bytes; false
+  // when a block could not be sent or the chain ends without its last block within length
+  // (what went before stays sent). Clamped coordinates are written back.
+  bool EmitPath(void* firstBlock, uint32_t length);
   bool EmitPathObject(CApiObjPath* path);
-  void EmitPolyline(const POINTL* points, uint32_t count);
+  // Nothing is sent when the point list cannot be had.
+  void EmitPolyline(POINTL* points, uint32_t count);
   void EmitRectangles(const RECTL* rects, uint32_t count);
   static float VectorAngleDegrees(double dx, double dy);
   // The start or end point of an arc, pie or chord over the box of the two corners.
@@ -232,7 +234,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void SetClip(CApiObjRegion* region, uint8_t clipRegion);
   void SetClipForRect(CApiObjRegion* region, uint8_t clipRegion, int32_t x, int32_t y, int32_t w, int32_t h);
   bool LimitToPrintableArea(RECT* rect);
-  static bool IsAxisAlignedPath(void* firstBlock);
+  static bool IsAxisAlignedPath(void* firstBlock, uint32_t length);
   static bool IsAxisAlignedPolyline(const POINTL* points, uint32_t count);
   int32_t LineWidthMode() const;
 
@@ -345,8 +347,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
     int32_t points[2 * kClipCachePoints];
   };
   ClipCacheBlock* clipPathCache = nullptr;
-  void StoreClipPath(void* firstBlock);
-  bool SameClipPath(void* firstBlock) const;
+  void StoreClipPath(void* firstBlock, uint32_t length);
+  bool SameClipPath(void* firstBlock, uint32_t length) const;
   void TransparentHatchFill(FillPathOp* op);
   bool IsTransparentHatch(CApiObjBrush* brush, uint32_t foregroundMix, uint32_t backgroundMix, uint32_t options);
 };

@@ -252,12 +252,13 @@ struct PathBuilder {
     return *this;
   }
   void* First() { return words.data(); }
+  uint32_t Length() const { return static_cast<uint32_t>(words.size() * sizeof(int32_t)); }
 };
 
 TEST_F(PclXLDrawing, PointsOutsideSixteenBitsAreClampedAndWrittenBack) {
   PathBuilder path;
   path.Block(kPathBlockBeginFigure | kPathBlockLast, {40000, 10, -40000, 20, 30, 70000});
-  EXPECT_TRUE(pdl.EmitPath(path.First()));
+  EXPECT_TRUE(pdl.EmitPath(path.First(), path.Length()));
   const auto ops = Ops();
   ASSERT_EQ(Names(ops), (std::vector<std::string>{"SetCursor", "LinePath"}));
   EXPECT_EQ(Numbers(ops[0], "Point"), (std::vector<double>{32767, 10}));
@@ -290,7 +291,7 @@ TEST_F(PclXLDrawing, BlocksOfEachKind) {
     SCOPED_TRACE(c.what);
     PathBuilder path;
     path.Block(c.flags | kPathBlockLast, c.points);
-    EXPECT_EQ(pdl.EmitPath(path.First()), c.ok);
+    EXPECT_EQ(pdl.EmitPath(path.First(), path.Length()), c.ok);
     EXPECT_EQ(Names(Ops()), c.names);
   }
 }
@@ -299,7 +300,7 @@ TEST_F(PclXLDrawing, PieStartsWhereTheRayFromTheCentreMeetsTheEllipse) {
   PathBuilder path;
   // Box (0, 0)-(200, 100), start straight above the centre, end straight right of it.
   path.Block(kPathBlockPie | kPathBlockLast, {0, 0, 200, 100, 100, -50, 300, 50, 0, 0});
-  ASSERT_TRUE(pdl.EmitPath(path.First()));
+  ASSERT_TRUE(pdl.EmitPath(path.First(), path.Length()));
   const auto ops = Ops();
   ASSERT_EQ(Names(ops), (std::vector<std::string>{"PiePath"}));
   EXPECT_EQ(Numbers(ops[0], "StartPoint"), (std::vector<double>{100, 0}));
@@ -319,7 +320,7 @@ TEST_F(PclXLDrawing, RectanglesGetAtLeastOnePixelAndStayInRange) {
 }
 
 TEST_F(PclXLDrawing, PolylineOfOnePointIsACursorOnly) {
-  const POINTL one[] = {{4, 5}};
+  POINTL one[] = {{4, 5}};
   pdl.EmitPolyline(one, 1);
   EXPECT_EQ(Names(Ops()), (std::vector<std::string>{"SetCursor"}));
 }

@@ -46,10 +46,6 @@ constexpr uint32_t kPlugInOutlineTextMix = 0xA803A9;
 // FillPathOp::fillMode bit: fill with the brush's pattern image as a mask.
 constexpr uint32_t kFillWithPatternImage = 0x10000;
 
-// The size WritePathRecords takes for a path object's blocks, whose length the object does not
-// hand out: the walk then ends at the block flagged last.
-constexpr uint32_t kSizeNotStated = 0xFFFFFFFF;
-
 // LOGBRUSH style of the brush; BS_NULL for a brush without one.
 uint32_t BrushStyle(CApiObjBrush* brush);
 

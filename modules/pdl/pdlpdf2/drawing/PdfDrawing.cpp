@@ -12,6 +12,7 @@
 #include "umcore/ApiObjPath.h"
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace pdfdraw {
 
@@ -58,12 +59,6 @@ constexpr uint32_t kNotLinePoints = 0x8 | kPathBlockArc | 0x4000 | 0x8000;
 constexpr int kMaxSaveLevels = 16;
 
 int32_t Limit(int32_t v) { return std::clamp(v, kCoordinateMin, kCoordinateMax); }
-
-PdfPoint ReadPoint(const uint8_t* p) {
-  int32_t xy[2];
-  std::memcpy(xy, p, sizeof(xy));
-  return PdfPoint{xy[0], xy[1]};
-}
 
 }  // namespace
 
@@ -130,39 +125,38 @@ void CPdlPdf::DrawPath(CApiObjPath* path) {
   path->ConvertFixedPoints();
   const void* points = path->GetPoints();
   if (!points) return;
-  WritePathRecords(static_cast<const uint8_t*>(points), pdfdraw::kSizeNotStated);
+  WritePathRecords(static_cast<const uint8_t*>(points), path->GetPointsLength());
 }
 
 void CPdlPdf::WritePathRecords(const uint8_t* records, uint32_t size) {
   if (!records) return;
-  uint64_t offset = 0;
   std::vector<PdfPoint> line;
-  while (size - offset >= sizeof(PathBlockHead)) {
-    PathBlockHead head;
-    std::memcpy(&head, records + offset, sizeof(head));
-    const uint64_t bytes = sizeof(head) + uint64_t{head.count} * sizeof(PdfPoint);
-    if (bytes > size - offset) return;  // a block that runs past the data ends the walk
-    const uint8_t* points = records + offset + sizeof(head);
+  pathwalk::Block block;
+  for (pathwalk::Reader reader(records, size); reader.Next(&block);) {
+    const auto point = [&block](uint32_t i) {
+      const POINT p = block.Point(i);
+      return PdfPoint{p.x, p.y};
+    };
     uint32_t first = 0;
-    if ((head.flags & kPathBlockBeginFigure) && head.count > 0) {
-      const PdfPoint start = ReadPoint(points);
+    if ((block.flags & kPathBlockBeginFigure) && block.count > 0) {
+      const PdfPoint start = point(0);
       m_printer->MoveTo(Limit(start.x), Limit(start.y));
       first = 1;
     }
-    const uint32_t rest = head.count - first;
-    if (head.flags & kPathBlockBeziers) {
+    const uint32_t rest = block.count - first;
+    if (block.flags & kPathBlockBeziers) {
       if (rest % 3 == 0) {
-        for (uint32_t i = first; i < head.count; i += 3) {
+        for (uint32_t i = first; i < block.count; i += 3) {
           PdfPoint p[3];
-          for (int k = 0; k < 3; ++k) {
-            p[k] = ReadPoint(points + (i + k) * sizeof(PdfPoint));
+          for (uint32_t k = 0; k < 3; ++k) {
+            p[k] = point(i + k);
             p[k].x = std::min(p[k].x, kCoordinateMax);
             p[k].y = std::min(p[k].y, kCoordinateMax);
           }
           m_printer->CurveTo(p[0], p[1], p[2]);
         }
       }
-    } else if (!(head.flags & kNotLinePoints) && rest > 0) {
+    } else if (!(block.flags & kNotLinePoints) && rest > 0) {
       try {
         line.resize(rest);
       } catch (const std::bad_alloc&) {
@@ -171,14 +165,12 @@ void CPdlPdf::WritePathRecords(const uint8_t* records, uint32_t size) {
         return;
       }
       for (uint32_t i = 0; i < rest; ++i) {
-        const PdfPoint p = ReadPoint(points + (first + i) * sizeof(PdfPoint));
+        const PdfPoint p = point(first + i);
         line[i] = PdfPoint{Limit(p.x), Limit(p.y)};
       }
       m_printer->PolyLineTo(line.data(), rest);
     }
-    if (head.flags & kPathBlockCloseFigure) m_printer->ClosePath();
-    if (head.flags & kPathBlockLast) return;
-    offset += bytes;
+    if (block.flags & kPathBlockCloseFigure) m_printer->ClosePath();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ChainOpRecords.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -43,14 +44,12 @@ POINT ReadPoint(const uint8_t* p) {
   return POINT{xy[0], xy[1]};
 }
 
-// The box of a path that is one closed rectangle, from its four corners; false for any other
-// path.
-bool RectangleBox(const uint8_t* records, RECT* box) {
-  PathBlockHead first;
-  std::memcpy(&first, records, sizeof(first));
-  if (!CPdlZpdl::IsRectanglePath(records, sizeof(first) + size_t{first.count} * 8)) return false;
+// The box of a path (length bytes of blocks) that is one closed rectangle, from its four
+// corners; false for any other path.
+bool RectangleBox(const uint8_t* records, uint32_t length, RECT* box) {
+  if (!CPdlZpdl::IsRectanglePath(records, length)) return false;
   POINT c[4];
-  for (int i = 0; i < 4; ++i) c[i] = ReadPoint(records + sizeof(first) + i * 8);
+  for (int i = 0; i < 4; ++i) c[i] = ReadPoint(records + sizeof(PathBlockHead) + i * 8);
   *box = RECT{std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
               std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
   return true;
@@ -179,8 +178,9 @@ void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bo
   path->ConvertFixedPoints();
   const uint8_t* records = static_cast<const uint8_t*>(path->GetPoints());
   if (!records) return;
+  const uint32_t length = path->GetPointsLength();
   RECT box{};
-  const bool rectangle = RectangleBox(records, &box);
+  const bool rectangle = RectangleBox(records, length, &box);
   // A rectangle's background is filled as its bounds by the caller.
   if (fillBackground && rectangle) return;
   // (White too: an opaque hatch's white background covers what was drawn before.)
@@ -203,11 +203,9 @@ void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bo
     if (paintBackground) Put("fill\n");
     return;
   }
-  size_t offset = 0;
-  for (;;) {
-    PathBlockHead head;
-    std::memcpy(&head, records + offset, sizeof(head));
-    const uint8_t* points = records + offset + sizeof(head);
+  pathwalk::Block head;
+  for (pathwalk::Reader reader(records, length); reader.Next(&head);) {
+    const uint8_t* points = head.points;
     const uint32_t kind = head.flags & kPathBlockBoxKinds;
     if (kind) {
       const uint32_t needed = kind == kPathBlockEllipse ? 2 : 4;
@@ -258,8 +256,6 @@ void CPdlZpdl::WritePath(CApiObjPath* path, bool noFill, COLORREF background, bo
       }
     }
     if (head.flags & kPathBlockCloseFigure) m_printer->ClosePath();
-    if (head.flags & kPathBlockLast) break;
-    offset += sizeof(head) + size_t{head.count} * 8;
   }
   m_printer->Flush();
   if (paintBackground) Put("fill\n");
@@ -473,7 +469,7 @@ int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
       // The rectangle the path wrote nothing for: the operation's bounds can be the whole
       // surface, so its box comes from the path.
       RECT box{};
-      if (RectangleBox(static_cast<const uint8_t*>(op->path->GetPoints()), &box)) {
+      if (RectangleBox(static_cast<const uint8_t*>(op->path->GetPoints()), op->path->GetPointsLength(), &box)) {
         Put(FormatColor(back, true));
         PutF("%d %d %d %d rectfill\n", box.left, box.top, box.right - box.left, box.bottom - box.top);
       }

@@ -135,6 +135,10 @@ BOOL CPrinter::WriteFontFileRecord(FONTOBJ* pfo) {
   if (postScript) {
     file = FONTOBJ_pvTrueTypeFontFile(pfo, &fileBytes);
     if (!file || !fileBytes) return FALSE;
+    if (fileBytes > kLargestRecord - fontfilerec::kSize) {
+      debugmsg::Failure("CPrinter::WriteFontFileRecord", "the font file is larger than a record can carry");
+      return FALSE;
+    }
   }
   if (!m_cache.FindOrAddFont(pfo) && !WriteFontRecord(pfo, nullptr, kSurfaceDevice)) {
     debugmsg::Failure("CPrinter::WriteFontFileRecord", "the font cannot be described to the job");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ddi/RecordHead.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjFont.h"
 #include "job/ObjRegion.h"
@@ -34,7 +35,7 @@ uint8_t* CPrintJob::GetAssemblyBuffer(uint32_t need) {
   std::free(m_assembly.buffer);
   m_assembly.buffer = nullptr;
   m_assembly.capacity = 0;
-  if (need > UINT32_MAX - kAssemblySlack) return nullptr;
+  if (need > kLargestRecord) return nullptr;
   const uint32_t capacity = std::max(need + kAssemblySlack, kAssemblyMinimum);
   m_assembly.buffer = static_cast<uint8_t*>(std::malloc(capacity));
   if (m_assembly.buffer) m_assembly.capacity = capacity;

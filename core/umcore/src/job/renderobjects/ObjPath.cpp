@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "job/PolygonFill.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 
@@ -39,17 +40,10 @@ void CObjPath::FreeOwned() {
 
 template <class Fn>
 void CObjPath::ForEachBlock(Fn&& fn) const {
-  if (!m_data) return;
-  // The walk stays within the length even when no block carries the last flag.
-  uint64_t offset = 0;
-  while (offset + sizeof(PathBlockHead) <= m_length) {
-    PathBlockHead head;
-    std::memcpy(&head, m_data + offset, sizeof head);
-    const uint64_t bytes = sizeof(PathBlockHead) + uint64_t{head.count} * 8;
-    if (offset + bytes > m_length) return;
-    fn(head, m_data + offset + sizeof(PathBlockHead));
-    if (head.flags & kPathBlockLast) return;
-    offset += bytes;
+  pathwalk::Block block;
+  for (pathwalk::Reader reader(m_data, m_length); reader.Next(&block);) {
+    const PathBlockHead head{block.flags, block.count};
+    fn(head, block.points);
   }
 }
 
@@ -145,6 +139,13 @@ void CObjPath::SetBandOffset(int32_t offset) {
 bool CObjPath::SetPoints(uint32_t length, uint32_t count, uint32_t flags, void* data, bool copy) {
   DropSpans();
   if (length < kMinimumLength) return false;
+  if (data && pathwalk::Check(data, length) != pathwalk::End::kLast) {
+    // A damaged chain is refused here, once: the caller reports it.
+    FreeOwned();
+    m_length = m_count = 0;
+    m_appendArea = nullptr;
+    return false;
+  }
   if (m_capacity != 0 && (!copy || m_capacity < length))
     FreeOwned();
   else if (m_capacity == 0)

@@ -2,6 +2,7 @@
 #include "job/ObjPen.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "umcore/ApiObjBrush.h"
@@ -69,8 +70,17 @@ void CObjPen::SetStyle(uint32_t style, uint16_t hatch) {
 
 namespace {
 
-// trunc(v x factor + 0.5) in single precision.
-int32_t ScaleRounded(float v, float factor) { return static_cast<int32_t>(v * factor + 0.5f); }
+// A float as an int32, truncated toward zero and held to the int32 range (NaN becomes 0):
+// dash values come from drawing records and may be anything.
+int32_t Truncated(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// trunc(v x factor + 0.5) in single precision, held to the int32 range.
+int32_t ScaleRounded(float v, float factor) { return Truncated(v * factor + 0.5f); }
 
 }  // namespace
 
@@ -105,7 +115,7 @@ int32_t* CObjPen::ConvertDashesToInt() {
     m_intDashes = new int32_t[m_dashCount];
     m_flags |= kOwnsIntDashes;
   }
-  for (uint32_t i = 0; i < m_dashCount; ++i) m_intDashes[i] = static_cast<int32_t>(m_floatDashes[i]);
+  for (uint32_t i = 0; i < m_dashCount; ++i) m_intDashes[i] = Truncated(m_floatDashes[i]);
   return m_intDashes;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "umcore/PathBlockWalk.h"
+
 namespace {
 
 constexpr LONG kMaxRectCoordinate = 0x7FFF;
@@ -191,6 +193,7 @@ bool CObjRegion::SetRects(const RECT* bounds, uint32_t count, const RECT* rects)
 
 bool CObjRegion::SetPath(uint32_t length, uint32_t count, uint32_t flags, const void* blocks) {
   if (!blocks || length < sizeof(PathBlockHead)) return false;
+  if (pathwalk::Check(blocks, length) != pathwalk::End::kLast) return false;
   Clear();
   m_path = std::make_unique<CObjPath>();
   m_path->SetPoints(length, count, flags, const_cast<void*>(blocks), true);
