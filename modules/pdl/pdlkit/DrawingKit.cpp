@@ -1,7 +1,10 @@
 #include "pdlkit/DrawingKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "umcore/ApiObjPen.h"
 
 namespace pdlkit {
 
@@ -41,6 +44,11 @@ float VectorAngleDegrees(double dx, double dy) {
   if (dx < 0 && dy <= 0) return static_cast<float>(180.0 - std::atan(ay / ax) * kDegrees);
   if (dx < 0) return static_cast<float>(180.0 + std::atan(ay / ax) * kDegrees);
   return static_cast<float>(360.0 - std::atan(ay / ax) * kDegrees);
+}
+
+int32_t CosmeticDashPixels(int32_t units, uint32_t dpi) {
+  const int64_t pixels = int64_t{units} * StyleUnitPixels(dpi);
+  return static_cast<int32_t>(std::clamp<int64_t>(pixels, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace pdlkit

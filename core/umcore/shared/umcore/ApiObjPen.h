@@ -11,6 +11,13 @@ class CApiObjBitmap;
 class CApiObjBrush;
 class CApiPrintJob;
 
+// A styled cosmetic line's style array counts in style units, and one style unit is
+// denStyleStep / xStyleStep device pixels of the GDIINFO the driver reports: xStyleStep =
+// yStyleStep = 1 and denStyleStep = dpi / kStyleUnitsPerInch (1/25 inch; 24 pixels at 600
+// dpi). The GDIINFO and every module's cosmetic dashes take the unit from here.
+constexpr uint32_t kStyleUnitsPerInch = 25;
+constexpr uint32_t StyleUnitPixels(uint32_t dpi) { return dpi / kStyleUnitsPerInch; }
+
 class CApiObjPen {
  public:
   // Deletes the pen handle, owned dash arrays and an owned brush.

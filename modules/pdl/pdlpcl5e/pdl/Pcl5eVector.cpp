@@ -123,16 +123,16 @@ void CPdlPcl5e::SetLineType(CApiObjPen* pen) {
     jobview::JobView view(job);
     const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
     auto scaled = [](double v, double factor) { return v == 0 ? 0.0 : std::max(1.0, std::round(v * factor)); };
-    if (resolution && !pen->HasHandle() && width * 299 < modelrec::Value(resolution, modelrec::Resolution::DpiX)) {
-      if (pen->GetStyle() & PS_GEOMETRIC) {
-        bool shortDash = false;
-        for (double d : copy) shortDash = shortDash || (d >= 1 && d <= 5);
-        if (shortDash)
-          for (double& d : copy) d = scaled(d, 2.4);
-      } else {
-        width = scaled(width, 2.4);
-        for (double& d : copy) d = scaled(scaled(d, 2.4), 4);
-      }
+    if (!(pen->GetStyle() & PS_GEOMETRIC)) {
+      // A cosmetic pen's dashes count in style units, as in every language.
+      for (double& d : copy)
+        d = pdlkit::CosmeticDashPixels(static_cast<int32_t>(d), static_cast<uint32_t>(Resolution(job)));
+    } else if (resolution && !pen->HasHandle() &&
+               width * 299 < modelrec::Value(resolution, modelrec::Resolution::DpiX)) {
+      bool shortDash = false;
+      for (double d : copy) shortDash = shortDash || (d >= 1 && d <= 5);
+      if (shortDash)
+        for (double& d : copy) d = scaled(d, 2.4);
     }
     for (double d : copy) dashes.push_back(static_cast<float>(d == 0 && width <= 8 ? 4 : std::max(d, 0.0)));
   } else {

@@ -762,10 +762,12 @@ TEST_F(PdlPcl5eDraw, UserDashesAreScaledOnceAndLineTypesCycle) {
       if (i.mnemonic == "UL") lines.push_back(i.params);
   }
   ASSERT_EQ(lines.size(), 8u);
+  // A cosmetic pen's dashes count in style units of 1/25 inch: 24 pixels at 600 dpi, as the
+  // driver's GDIINFO states and as every language draws them.
   for (const std::vector<double>& ul : lines) {
     ASSERT_EQ(ul.size(), 3u);
-    EXPECT_EQ(ul[1], 96);
-    EXPECT_EQ(ul[2], 48);
+    EXPECT_EQ(ul[1], 240);
+    EXPECT_EQ(ul[2], 120);
   }
   EXPECT_EQ(lines[0][0], 1);
   EXPECT_EQ(lines[6][0], 7);

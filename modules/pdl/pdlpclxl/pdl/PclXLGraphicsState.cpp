@@ -3,6 +3,7 @@
 // writer drops operators whose value it already sent; this object keeps the last clip path
 // itself. In grey jobs every colour goes as a grey level after the job's brightness and
 // contrast.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "PdlPclXL.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
+#include "pdlkit/DrawingKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
@@ -190,19 +192,15 @@ void CPdlPclXL::SetLineDashFromPen(CApiObjPen* pen) {
       break;
     }
     case kPenUserStyle: {
+      const bool geometric = (pen->GetStyle() & PS_GEOMETRIC) != 0;
       const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
-      if (resolution && !pen->HasHandle() &&
+      if (geometric && resolution && !pen->HasHandle() &&
           modelrec::Value(resolution, modelrec::Resolution::DpiX) > uint64_t{pen->GetWidth()} * 299) {
         const uint32_t n = pen->GetDashCount();
         const int32_t* dashes = pen->GetDashes();
-        if (pen->GetStyle() & PS_GEOMETRIC) {
-          bool small = false;
-          for (uint32_t i = 0; dashes && i < n; ++i) small = small || (dashes[i] >= 1 && dashes[i] <= 5);
-          if (small) pen->ScaleDashes(2.4f);
-        } else {
-          pen->ScaleWidth(2.4f);
-          pen->ScaleDashes(4.0f);
-        }
+        bool small = false;
+        for (uint32_t i = 0; dashes && i < n; ++i) small = small || (dashes[i] >= 1 && dashes[i] <= 5);
+        if (small) pen->ScaleDashes(2.4f);
       }
       const uint32_t n = pen->GetDashCount();
       const int32_t* dashes = pen->GetDashes();
@@ -213,8 +211,13 @@ void CPdlPclXL::SetLineDashFromPen(CApiObjPen* pen) {
       } catch (const std::bad_alloc&) {
         return;
       }
+      // A cosmetic pen's dashes count in style units, as in every language (the pen itself is
+      // left as it is); a geometric pen's are device pixels.
+      const DEVMODEW* dm = view.DevMode();
+      const uint32_t dpi = dm && dm->dmPrintQuality > 0 ? static_cast<uint32_t>(dm->dmPrintQuality) : 600;
       for (uint32_t i = 0; i < n; ++i) {
-        const auto v = static_cast<uint16_t>(dashes[i]);
+        const int32_t pixels = geometric ? dashes[i] : pdlkit::CosmeticDashPixels(dashes[i], dpi);
+        const auto v = static_cast<uint16_t>(std::clamp(pixels, 0, 65535));
         list[i] = v == 0 ? 1 : v;
       }
       printer->WriteSetLineDash(static_cast<uint16_t>(n > 65535 ? 65535 : n), list.data(), 0);

@@ -10,6 +10,7 @@
 #include "PdfDrawSupport.h"
 #include "PdfWriter.h"
 #include "PdlPdf.h"
+#include "pdlkit/DrawingKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
@@ -28,8 +29,6 @@ uint32_t CurrentXResolution(CApiPrintJob* job) {
   if (!data) return 0;
   return modelrec::Value(data->GetCurrentResolution(), modelrec::Resolution::DpiX);
 }
-
-int32_t ToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // "[a b]" for the fixed styles, "[a b c d ]" (each number followed by a space) for user
 // styles, as the pen gives them. An array of zeros is not a dash pattern: solid instead.
@@ -87,13 +86,15 @@ void CPdlPdf::SetDashFromPen(CApiObjPen* pen) {
     case PS_DASHDOT: text = DashArray({3 * u, 2 * u, dot, 2 * u}, false); break;
     case PS_DASHDOTDOT: text = DashArray({3 * u, 2 * u, dot, 2 * u, dot, 2 * u}, false); break;
     case PS_USERSTYLE: {
-      const int64_t scale = (style & PS_GEOMETRIC) ? 1 : static_cast<int64_t>(0.04 * xdpi);
+      // A geometric pen's dashes are device pixels already; a cosmetic pen's count in style units.
+      const bool geometric = (style & PS_GEOMETRIC) != 0;
+      const auto pixels = [&](int32_t d) { return geometric ? d : pdlkit::CosmeticDashPixels(d, xdpi); };
       const uint32_t count = pen->GetDashCount();
       const int32_t* dashes = count ? pen->GetDashes() : nullptr;
       std::vector<int32_t> numbers;
       for (uint32_t i = 0; dashes && i + 1 < count; i += 2) {
-        numbers.push_back(ToInt(dashes[i] * scale));
-        numbers.push_back(ToInt(dashes[i + 1] * scale));
+        numbers.push_back(pixels(dashes[i]));
+        numbers.push_back(pixels(dashes[i + 1]));
       }
       text = DashArray(numbers, true);
       break;

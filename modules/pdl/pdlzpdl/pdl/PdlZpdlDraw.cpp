@@ -14,6 +14,7 @@
 
 #include "PdlZpdl.h"
 #include "jobcontrol/JobView.h"
+#include "pdlkit/DrawingKit.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
@@ -311,11 +312,14 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
     case PS_USERSTYLE: {
       const uint32_t count = pen->GetDashCount();
       const int32_t* values = count ? pen->GetDashes() : nullptr;
-      const double factor = geometric ? 1.0 : static_cast<int>(0.04 * m_resolutionX);
+      // A geometric pen's dashes are device pixels already; a cosmetic pen's count in style units.
+      const auto pixels = [&](int32_t d) {
+        return geometric ? d : pdlkit::CosmeticDashPixels(d, static_cast<uint32_t>(std::max(0, m_resolutionX)));
+      };
       int64_t sum = 0;
       std::string list = "[";
       for (uint32_t i = 0; values && i < count; ++i) {
-        const int32_t v = values[i] < 0 ? 0 : static_cast<int32_t>(values[i] * factor);
+        const int32_t v = values[i] < 0 ? 0 : pixels(values[i]);
         sum += v;
         list += std::to_string(v) + " ";
       }

@@ -8,6 +8,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "umcore/ApiObjPen.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ BOOL CPrinter::FillGdiInfo(GDIINFO* out) {
   gi.ulAspectXY = RoundedDivide(xdpi, 14142, 10000);
   gi.xStyleStep = 1;
   gi.yStyleStep = 1;
-  gi.denStyleStep = xdpi / 25;
+  gi.denStyleStep = static_cast<LONG>(StyleUnitPixels(static_cast<uint32_t>(xdpi)));
   gi.ptlPhysOffset.x = RoundedDivide(Metric(m_pSettings, origin), xdpi, 254);
   gi.ptlPhysOffset.y = RoundedDivide(Metric(m_pSettings, origin + 1), ydpi, 254);
   gi.szlPhysSize.cx = RoundedDivide(paperWidth, xdpi, 254);

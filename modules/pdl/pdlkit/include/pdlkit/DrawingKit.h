@@ -1,6 +1,6 @@
 // Drawing arithmetic the page description modules share: the settings' grey adjustment, the
 // grey level of a colour, one-bit rows shifted by a bit offset, and the direction of a vector
-// on the page.
+// on the page, and the length of a cosmetic pen's dash.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,11 @@ void CopyBitsShifted(int offset, uint32_t n, uint32_t m, const uint8_t* source, 
 // The angle of the vector (dx, dy) in degrees 0-360, counted anticlockwise from the x axis on
 // a page whose y grows downwards.
 float VectorAngleDegrees(double dx, double dy);
+
+// A cosmetic pen's style-array entry (style units) in device pixels at dpi dots per inch, as
+// GDI draws it on this driver's surface: one unit is the style step of the driver's GDIINFO
+// (StyleUnitPixels, umcore/ApiObjPen.h). Every language scales cosmetic dashes with it; the
+// result is held to the int32 range.
+int32_t CosmeticDashPixels(int32_t units, uint32_t dpi);
 
 }  // namespace pdlkit
