@@ -42,6 +42,9 @@ class ReferencePainter {
     sx_ = dpi / dx;
     sy_ = dpi / dy;
     offset_ = gi.ptlPhysOffset;
+    // A cosmetic pen's style array counts in the device's style units: denStyleStep /
+    // xStyleStep device pixels each (Windows' "Styled Cosmetic Lines"), as GDI draws on it.
+    styleUnit_ = gi.xStyleStep > 0 && gi.denStyleStep > 0 ? double(gi.denStyleStep) / gi.xStyleStep : 1;
     const LONG paperX = gi.szlPhysSize.cx > 0 ? gi.szlPhysSize.cx : LONG(gi.ulHorzRes);
     const LONG paperY = gi.szlPhysSize.cy > 0 ? gi.szlPhysSize.cy : LONG(gi.ulVertRes);
     width_ = std::max(1, int(std::lround(paperX * sx_)));
@@ -159,7 +162,8 @@ class ReferencePainter {
   HPEN MakePen(const Pen& pen) {
     const LOGBRUSH brush{BS_SOLID, pen.color, 0};
     std::vector<DWORD> dashes;
-    for (float d : pen.dashes) dashes.push_back(DWORD(Length(d)));
+    const double unit = pen.width <= 0 ? styleUnit_ : 1;
+    for (float d : pen.dashes) dashes.push_back(DWORD(Length(d * unit)));
     const DWORD style = dashes.empty() ? PS_SOLID : PS_USERSTYLE;
     if (pen.width <= 0)
       return ExtCreatePen(PS_COSMETIC | style, 1, &brush, DWORD(dashes.size()), dashes.empty() ? nullptr : dashes.data());
@@ -294,6 +298,7 @@ class ReferencePainter {
   bool Draw(const Escape&, std::string*) { return true; }
 
   double sx_ = 1, sy_ = 1;
+  double styleUnit_ = 1;  // device pixels of a cosmetic style unit
   POINTL offset_{};
   int width_ = 0, height_ = 0;
   HDC dc_ = nullptr;

@@ -43,7 +43,9 @@ struct Figure {
 };
 
 // Outline of a stroke: width 0 is a cosmetic (one pixel) pen; dashes are the on/off
-// lengths in pixels of a styled line.
+// lengths of a styled line, for a geometric pen in pixels, for a cosmetic pen in the device's
+// style units (as an application's style array is, and as GDI hands it to the driver: one
+// unit is denStyleStep / xStyleStep pixels of the device's GDIINFO).
 struct Pen {
   Pen(COLORREF color = 0, float width = 0, std::vector<float> dashes = {}, ULONG join = JOIN_ROUND,
       ULONG cap = ENDCAP_ROUND)
