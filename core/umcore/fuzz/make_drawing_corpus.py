@@ -62,38 +62,39 @@ def floats(*values):
 GEOMETRIC = 0x10000
 
 
+def streams():
+    """The page's records of each seed (name -> (buffer-size byte, records)), without the
+    document record: the print path's target (tools/printhost/fuzz) takes them as they are."""
+    line = block(BEGIN | LAST, [(100, 1200), (1900, 1200)])
+    return {
+        "drawing_sound": (255, clip_path(7, square(0, 0, 1600 * 16)) + fill_path(square(100, 100, 800), clip=7)
+                          + stroke_path(line, longs(6, 3))),
+        "drawing_split_records": (0, fill_path(square(100, 100, 800)) + stroke_path(square(200, 200, 400),
+                                                                                   longs(2, 1, 1, 1))),
+        # The last block claims 1000 points and holds 4.
+        "drawing_count_beyond": (255, fill_path(block(BEGIN | CLOSE | LAST, [(0, 0), (10, 0), (10, 10), (0, 10)],
+                                                      count=1000))),
+        # A count of 2^32 - 1: PCL XL once tried to allocate 16 GB for its point list.
+        "drawing_huge_count": (255, stroke_path(block(BEGIN | LAST, [(0, 0), (10, 0)], count=0xFFFFFFFF))),
+        "drawing_no_last": (255, stroke_path(square(100, 100, 500, BEGIN | CLOSE) + square(700, 100, 500, BEGIN | CLOSE))),
+        "drawing_clip_damaged": (255, clip_path(9, block(BEGIN | CLOSE | LAST, [(0, 0), (160, 0)], count=0x10000000))
+                                 + fill_path(square(100, 100, 800), clip=9)),
+        # A property record whose head claims about 4 GB.
+        "drawing_huge_head": (255, record(11, struct.pack("<I", 101) + b"\1" * 16, claimed=0xF0000000)),
+        # Cosmetic dashes whose pixels and scaled values leave the int32 range, and geometric
+        # ones scaled by a huge width scale.
+        "drawing_huge_dashes": (255, stroke_path(line, longs(0x7FFFFFFF, -0x80000000, 5))
+                                + stroke_path(line, floats(3.0e38, float("nan"), 1.0), pen_style=GEOMETRIC, width=4.0,
+                                              width_scale=1.0e30)),
+    }
+
+
 def main():
     out = os.path.join(HERE, "corpus")
     os.makedirs(out, exist_ok=True)
-    line = block(BEGIN | LAST, [(100, 1200), (1900, 1200)])
-    seeds = {
-        "drawing_sound": bytes([255]) + document() + clip_path(7, square(0, 0, 1600 * 16))
-        + fill_path(square(100, 100, 800), clip=7) + stroke_path(line, longs(6, 3)),
-        "drawing_split_records": bytes([0]) + document() + fill_path(square(100, 100, 800))
-        + stroke_path(square(200, 200, 400), longs(2, 1, 1, 1)),
-        # The last block claims 1000 points and holds 4.
-        "drawing_count_beyond": bytes([255]) + document()
-        + fill_path(block(BEGIN | CLOSE | LAST, [(0, 0), (10, 0), (10, 10), (0, 10)], count=1000)),
-        # A count of 2^32 - 1: PCL XL once tried to allocate 16 GB for its point list.
-        "drawing_huge_count": bytes([255]) + document()
-        + stroke_path(block(BEGIN | LAST, [(0, 0), (10, 0)], count=0xFFFFFFFF)),
-        "drawing_no_last": bytes([255]) + document()
-        + stroke_path(square(100, 100, 500, BEGIN | CLOSE) + square(700, 100, 500, BEGIN | CLOSE)),
-        "drawing_clip_damaged": bytes([255]) + document()
-        + clip_path(9, block(BEGIN | CLOSE | LAST, [(0, 0), (160, 0)], count=0x10000000))
-        + fill_path(square(100, 100, 800), clip=9),
-        # A property record whose head claims about 4 GB, with the document around it.
-        "drawing_huge_head": bytes([255]) + document()
-        + record(11, struct.pack("<I", 101) + b"\1" * 16, claimed=0xF0000000),
-        # Cosmetic dashes whose pixels and scaled values leave the int32 range, and geometric
-        # ones scaled by a huge width scale.
-        "drawing_huge_dashes": bytes([255]) + document()
-        + stroke_path(line, longs(0x7FFFFFFF, -0x80000000, 5))
-        + stroke_path(line, floats(3.0e38, float("nan"), 1.0), pen_style=GEOMETRIC, width=4.0, width_scale=1.0e30),
-    }
-    for name, data in seeds.items():
+    for name, (step, records) in streams().items():
         with open(os.path.join(out, name), "wb") as f:
-            f.write(data)
+            f.write(bytes([step]) + document() + records)
 
 
 if __name__ == "__main__":

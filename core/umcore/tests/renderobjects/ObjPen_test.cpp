@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -280,6 +281,21 @@ TEST(ObjPen, ScalingRoundsAndKeepsLengthsPositive) {
   EXPECT_EQ(lengths[0], 0.0f);
   EXPECT_EQ(lengths[1], 1.0f);
   EXPECT_EQ(lengths[2], 5.0f);
+}
+
+// Dash values come from drawing records: scaled or converted beyond the int32 range they are
+// held to it (NaN becomes 0), never converted out of range.
+TEST(ObjPen, DashesBeyondTheIntRangeAreHeldToIt) {
+  CObjPen pen;
+  int32_t dashes[] = {0x7FFFFFFF, -0x7FFFFFFF, 3};
+  pen.SetDashes(dashes, 3, true);
+  pen.ScaleDashes(4.0f);
+  EXPECT_EQ(std::vector<int32_t>(pen.GetDashes(), pen.GetDashes() + 3),
+            (std::vector<int32_t>{INT32_MAX, INT32_MIN, 12}));
+  float lengths[] = {3.0e38f, -3.0e38f, std::numeric_limits<float>::quiet_NaN(), 2.5f};
+  pen.SetDashesFloat(1.0e30f, lengths, 4, true);
+  EXPECT_EQ(std::vector<int32_t>(pen.GetDashes(), pen.GetDashes() + 4),
+            (std::vector<int32_t>{INT32_MAX, INT32_MIN, 0, INT32_MAX}));
 }
 
 TEST(ObjPen, DashArraysAreBorrowedOrCopied) {

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,22 @@ TEST_F(PageEngine, ImageShiftAndTheSavedOffsets) {
             std::vector<int32_t>({0, 0, 238, 682}))
       << "the previous page's offsets are kept";
   EXPECT_EQ(t.flags & (kPageTransformScale | kPageTransformOffset), 0u);
+}
+
+// A damaged spool file's settings may hold any float as the image shift: the offsets stay
+// within +-2^24 pixels (no undefined conversion), and NaN shifts nothing.
+TEST_F(PageEngine, ADamagedImageShiftIsHeldToTheLimit) {
+  data.Set(kPrintSize, SettingsBit::PrintSizeIsPaper);
+  data.Set(SETTINGS_FIELD(Float516), 3.0e38f);
+  data.Set(SETTINGS_FIELD(Float520), std::numeric_limits<float>::quiet_NaN());
+  fs.RunPageEngine(StartPageValue(1, 0));
+  EXPECT_EQ(job.transform.offsetX, 1 << 24);
+  EXPECT_EQ(job.transform.offsetY, 0);
+  EndPage();
+  data.Set(SETTINGS_FIELD(Float516), -1.0e30f);
+  data.Set(SETTINGS_FIELD(Float520), 0.0f);
+  fs.RunPageEngine(StartPageValue(2, 0));
+  EXPECT_EQ(job.transform.offsetX, -(1 << 24));
 }
 
 TEST_F(PageEngine, RefreshesTheCoverPrintingBitOnBooklets) {

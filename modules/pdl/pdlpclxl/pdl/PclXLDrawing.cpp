@@ -15,8 +15,8 @@
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiRenderFilter.h"
-#include "umcore/PathBlockWalk.h"
 #include "umcore/ChainOpRecords.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 

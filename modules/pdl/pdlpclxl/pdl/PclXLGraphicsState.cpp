@@ -19,10 +19,10 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiObjPath.h"
-#include "umcore/PathBlockWalk.h"
 #include "umcore/ApiObjPen.h"
 #include "umcore/ApiObjRegion.h"
 #include "umcore/ApiPrintJob.h"
+#include "umcore/PathBlockWalk.h"
 
 namespace {
 

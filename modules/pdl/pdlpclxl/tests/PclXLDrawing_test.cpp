@@ -319,6 +319,18 @@ TEST_F(PclXLDrawing, RectanglesGetAtLeastOnePixelAndStayInRange) {
   EXPECT_EQ(Numbers(ops[2], "BoundingBox"), (std::vector<double>{0, 0, 3, 3}));
 }
 
+// A polyline's points are clamped as a path's are, and the clamped values are written back.
+TEST_F(PclXLDrawing, PolylinePointsOutsideSixteenBitsAreClampedAndWrittenBack) {
+  POINTL points[] = {{40000, 10}, {-40000, 20}, {30, 70000}};
+  pdl.EmitPolyline(points, 3);
+  const auto ops = Ops();
+  ASSERT_EQ(Names(ops), (std::vector<std::string>{"SetCursor", "LinePath"}));
+  EXPECT_EQ(Numbers(ops[0], "Point"), (std::vector<double>{32767, 10}));
+  EXPECT_EQ(points[0].x, 32767);
+  EXPECT_EQ(points[1].x, -32768);
+  EXPECT_EQ(points[2].y, 32767);
+}
+
 TEST_F(PclXLDrawing, PolylineOfOnePointIsACursorOnly) {
   POINTL one[] = {{4, 5}};
   pdl.EmitPolyline(one, 1);
