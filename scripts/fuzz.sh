@@ -19,7 +19,8 @@ SRC=core/umuipt/printerdata/fuzz
 TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' | grep -v '^set\|^$' | tr -s ' \n' ' ')
 # Targets of other folders, as folder/target; their seeds are in folder/corpus.
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
-  core/umcore/fuzz/SpoolReplay_fuzz core/umcore/fuzz/DrawingRecords_fuzz modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
+  core/umcore/fuzz/SpoolReplay_fuzz core/umcore/fuzz/DrawingRecords_fuzz tools/printhost/fuzz/PrintPath_fuzz
+  modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
   modules/featureset/fsmain/fuzz/GuiXml_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one

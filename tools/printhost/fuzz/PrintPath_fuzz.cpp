@@ -84,7 +84,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!fs::exists(folder / module)) fs::copy_file(zotest::DriverBuildDir() + "/" + module, folder / module);
     if (zotest::RunZoadmin(machine.dir, {"install-module", pdfmachine::kPrinter, module}).code != 0) std::abort();
   }
-  if (!OpenPrinterW(const_cast<LPWSTR>(u"Office"), &g_printer, nullptr)) std::abort();
+  // Opened as the administrator that sets the output language.
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<LPWSTR>(u"Office"), &g_printer, &all)) std::abort();
   g_documentRecord = DocumentRecord();
   if (g_documentRecord.empty()) std::abort();
   // Every library a job loads stays loaded for the whole run (libFuzzer keeps the coverage

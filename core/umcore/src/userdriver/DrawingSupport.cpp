@@ -1,5 +1,6 @@
 #include "userdriver/DrawingSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,14 +42,24 @@ Placement Place(CPrintJob* job, int32_t surfaceId) {
   return p;
 }
 
+namespace {
+
+// A double as an int32, held to the int32 range (NaN becomes 0): record values may be anything.
+int32_t HeldToInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+}  // namespace
+
 int32_t Near(float v) {
   const double d = v;
-  return static_cast<int32_t>(v > 0 ? std::trunc(d + 0.5) : std::trunc(d - 0.5));
+  return HeldToInt(v > 0 ? std::trunc(d + 0.5) : std::trunc(d - 0.5));
 }
 
 int32_t ScaleTrunc(int32_t v, float s) {
   const float scaled = static_cast<float>(v) * s;
-  return static_cast<int32_t>(std::trunc(static_cast<double>(scaled) + 0.5));
+  return HeldToInt(std::trunc(static_cast<double>(scaled) + 0.5));
 }
 
 POINTL TurnPoint(POINTL p, int orientation) {

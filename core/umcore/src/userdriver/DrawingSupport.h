@@ -51,7 +51,8 @@ struct Placement {
 Placement Place(CPrintJob* job, int32_t surfaceId);
 int Orientation(CPrintJob* job);
 
-// The rounding of the page transform: v in single precision, the half added in double.
+// The rounding of the page transform: v in single precision, the half added in double. Both
+// are held to the int32 range (NaN gives 0): record values may be anything.
 int32_t Near(float v);
 // trunc(v x s + 0.5), for the origins that round this way.
 int32_t ScaleTrunc(int32_t v, float s);
