@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 constexpr size_t kBitmapHeaderBytes = 72;
 constexpr size_t kCharacterPiece = 32767;
 constexpr uint16_t kComponentCode = 0xFFFF;
@@ -213,7 +212,7 @@ void CPdlPcl5e::WriteBitmapTextRun(TextOutOp* op) {
       int32_t width = static_cast<int32_t>(gm.gmBlackBoxX);
       std::vector<uint8_t> widened;
       const uint8_t* rows = bits.data();
-      if (f.charset == kShiftJis && width < 25 && gm.gmBlackBoxY > 0) {
+      if (f.charset == SHIFTJIS_CHARSET && width < 25 && gm.gmBlackBoxY > 0) {
         // Narrow Japanese glyphs go 25 pixels wide (4 bytes a row).
         widened.assign(size_t{4} * gm.gmBlackBoxY, 0);
         const uint32_t pitch = PaddedRowWidth(gm.gmBlackBoxX);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 constexpr uint16_t kPassThroughSymbolSet = 629;
 constexpr uint8_t kRopText = 0xB8, kRopPlugIn = 0xA8, kRopDefault = 0xB8;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
@@ -62,7 +61,7 @@ int DeviceFontCount(CApiPrintJob* job) {
 
 int CPdlPcl5e::GetStrokeWeight(const FontInfo& f) const {
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
-  if (IsDevice(f) && f.charset == kShiftJis) return bold ? 3 : 0;
+  if (IsDevice(f) && f.charset == SHIFTJIS_CHARSET) return bold ? 3 : 0;
   const std::optional<std::string> file = DeviceFontFile(job);
   if (!file) return 0;
   const uint32_t n = f.deviceFace;
@@ -119,7 +118,7 @@ float CPdlPcl5e::GetScaleRatio(TextOutOp* op) const {
   if (m11 == 0 && m22 == 0 && std::fabs(std::fabs(m12) - std::fabs(m21)) < 0.001f) return 1.0f;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDevice(f) && f.escapement == 0 && f.charset == kShiftJis && option == 3 && m11 != 0 && m22 != 0 &&
+  if (!IsDevice(f) && f.escapement == 0 && f.charset == SHIFTJIS_CHARSET && option == 3 && m11 != 0 && m22 != 0 &&
       std::fabs(std::fabs(m11) - std::fabs(m22)) < 0.00239f)
     return 1.0f;
   const int16_t height = GetFontHeightDots(f);
@@ -218,11 +217,11 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (ClipTextRun(op, &form)) return form;
   const bool plugIn = op->foregroundMix == kPlugInTextMix;
   const bool indices = (f.flags & kFontInfoGlyphIndexText) != 0;
-  if (option == 3 && plugIn && f.charset != kShiftJis && f.charset != 0) {
+  if (option == 3 && plugIn && f.charset != SHIFTJIS_CHARSET && f.charset != 0) {
     dropDevice();
     return bitmapForm;
   }
-  if (option == 3 && f.charset == kShiftJis) {
+  if (option == 3 && f.charset == SHIFTJIS_CHARSET) {
     // A character the font's code page cannot hold (it becomes "?") cannot print in a printer font.
     const uint32_t codePage = CBasePrinter::GetRealisationCodePage(op->font);
     for (uint32_t i = 0; i < count; ++i) {
@@ -240,7 +239,7 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (option == 3 && indices && !IsDevice(f) && !HasDeviceIndex(f)) option = 2;
   if (IsDevice(f) && HasDeviceIndex(f)) {
     option = 3;
-    if (f.charset == kShiftJis || !f.faceName) return kTextDeviceFont;
+    if (f.charset == SHIFTJIS_CHARSET || !f.faceName) return kTextDeviceFont;
     for (uint32_t i = 0; i < count; ++i)
       if (op->text[i] > 255) {
         f.flags &= ~uint32_t{kFontInfoDevice};
@@ -261,7 +260,7 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (!HasTrueTypeTables(op->font->GetFontManager())) return bitmapForm;
   // A non-glyph-index font of the Japanese "W3" and "W5" faces whose name begins with the
   // full-width letters U+FF24 U+FF26: a character without a glyph goes as a bitmap.
-  if (!indices && f.charset == kShiftJis && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
+  if (!indices && f.charset == SHIFTJIS_CHARSET && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
     size_t n = 0;
     while (f.faceName[n]) ++n;
     CApiFontManager* fonts = op->font->GetFontManager();
@@ -299,7 +298,7 @@ void CPdlPcl5e::WriteDeviceTextRun(TextOutOp* op) {
   if (count == 0) return;
   FontInfo& f = *op->font->GetFontInfo();
   const auto* codes = reinterpret_cast<const uint16_t*>(op->text);
-  if (static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != kShiftJis) {
+  if (static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET) {
     printer->WriteText(static_cast<uint16_t>(std::min<uint32_t>(count, 0xFFFF)), codes);
     return;
   }
@@ -375,7 +374,7 @@ int CPdlPcl5e::TextOut(int, TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const bool zorbitalk = !IsDevice(f) && !HasDeviceIndex(f) && FaceIs(f, "ZORBITALK");
-  const bool lastDevice = IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != kShiftJis;
+  const bool lastDevice = IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET;
   if (zorbitalk || lastDevice) {
     printer->SelectFontByAttributes(op->font, static_cast<uint16_t>(pdlkit::PointSizeOf(f, y) + 0.5f),
                                     kPassThroughSymbolSet, 0, 0);

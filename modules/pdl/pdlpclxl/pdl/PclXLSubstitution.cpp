@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kSubstitutionShiftJis = 128;
 
 std::u16string FaceText(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
 
@@ -33,7 +32,7 @@ std::u16string NameWithoutStyle(const std::u16string& face, const std::u16string
 std::u16string CPdlPclXL::MakeSubstitutionName(FontInfo& f, CDeviceFonts* list) {
   if (list && f.deviceFace != 0 && f.deviceFace <= list->GetFontCount())
     return NameWithoutStyle(FaceText(list->GetFaceName(f.deviceFace - 1)), FaceText(list->GetStyleName(f.deviceFace - 1)));
-  if (f.charset == kSubstitutionShiftJis) {
+  if (f.charset == SHIFTJIS_CHARSET) {
     f.flags &= ~uint32_t{kFontInfoItalic};
     return FaceText(f.faceName);
   }

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr char16_t kSpace = u' ';
-constexpr uint8_t kShiftJis = 128;
 constexpr uint8_t kHangul = 129;
 constexpr uint8_t kGb2312 = 134;
 constexpr uint8_t kBig5 = 136;
@@ -158,7 +157,7 @@ float CPdlPclXL::GetTransformScale(const TextPiece& run) const {
   if (t.uniform) return 1;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDeviceFont(f) && f.escapement == 0 && f.charset == kShiftJis && option == 3 && t.m11 != 0 && t.m22 != 0 &&
+  if (!IsDeviceFont(f) && f.escapement == 0 && f.charset == SHIFTJIS_CHARSET && option == 3 && t.m11 != 0 && t.m22 != 0 &&
       std::fabs(std::fabs(t.m11) - std::fabs(t.m22)) < 0.0046f)
     return 1;
   const uint16_t p = GetCharSize(f);
@@ -298,7 +297,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
   }
 
   const bool plugIn = op->foregroundMix == kPlugInTextMix;
-  if (f.charset == kShiftJis && form == kTextDeviceFont) {
+  if (f.charset == SHIFTJIS_CHARSET && form == kTextDeviceFont) {
     const uint32_t cp = CBasePrinter::GetRealisationCodePage(font);
     for (uint32_t i = 0; i < run.count; ++i) {
       char bytes[4];
@@ -312,14 +311,14 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
         (IsVerticalFace(f) || f.escapement % 900 != 0 || GetTransformScale(run) != 1.0f))
       return bitmapForm();
   }
-  if (form == kTextDeviceFont && plugIn && f.charset != kShiftJis && f.charset != 0) {
+  if (form == kTextDeviceFont && plugIn && f.charset != SHIFTJIS_CHARSET && f.charset != 0) {
     dropDevice();
     return bitmapForm();
   }
   if (form == kTextDeviceFont && !IsGlyphIndexText(f)) {
     form = ApplyDeviceSubstitution(op);
     if (IsDeviceFont(f)) {
-      if (f.charset != kShiftJis && f.faceName)
+      if (f.charset != SHIFTJIS_CHARSET && f.faceName)
         for (uint32_t i = 0; i < run.count; ++i)
           if (run.codes[i] > 0x00FF) {
             dropDevice();
@@ -337,7 +336,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
   if (!(f.flags & kFontInfoTrueType)) return kTextBitmapFont;
   if (form == kTextDeviceFont) {
     const unsigned acp = GetACP();
-    if (f.charset == kShiftJis || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 || acp == 932 ||
+    if (f.charset == SHIFTJIS_CHARSET || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 || acp == 932 ||
         acp == 936 || acp == 949 || acp == 950)
       form = bitmapForm();
     else
@@ -348,7 +347,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     if (FaceEndsWith(f, u".tmp") || FaceEndsWith(f, u".TMP")) return kTextBitmapFont;
   }
   if (IsGlyphIndexText(f)) return form;
-  if (f.charset == kShiftJis && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
+  if (f.charset == SHIFTJIS_CHARSET && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
     size_t n = 0;
     while (f.faceName[n]) ++n;
     if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5')) {
@@ -405,7 +404,7 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
         DrawTrueTypeText(run);
       break;
     case kTextDeviceFont:
-      if (f.charset == kShiftJis && HasMixedByteLengths(op))
+      if (f.charset == SHIFTJIS_CHARSET && HasMixedByteLengths(op))
         DrawDeviceFontTextByPieces(op);
       else
         DrawDeviceFontText(run);
@@ -476,7 +475,7 @@ int CPdlPclXL::DrawDeviceFontText(const TextPiece& run) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const bool sjis = f.charset == kShiftJis;
+  const bool sjis = f.charset == SHIFTJIS_CHARSET;
   const WCHAR* face = f.faceName;
   CDeviceFonts* list = nullptr;
   if (job) {

@@ -22,7 +22,6 @@ using namespace pdfdraw;
 namespace {
 
 constexpr WCHAR kSpace = 32;
-constexpr uint8_t kShiftJisCharset = 128;
 
 // Style names of faces that are italic or bold themselves: no simulation is added to them.
 constexpr const char* kItalicStyles[] = {"Italic",      "Bold Italic", "Light Italic", "Demi Italic",
@@ -172,7 +171,7 @@ void CPdlPdf::SetTextRendering(const FontInfo* font, COLORREF color) {
 }
 
 bool CPdlPdf::IsOutlinedFontFace(const FontInfo* font) const {
-  if (!font || font->charset != kShiftJisCharset) return false;
+  if (!font || font->charset != SHIFTJIS_CHARSET) return false;
   if (!(font->flags & kFontInfoTrueType) || (font->flags & kFontInfoGlyphIndexText)) return false;
   const std::u16string_view face = Face(font);
   if (face.size() < 4 || face[0] != 0xFF24 || face[1] != 0xFF26) return false;

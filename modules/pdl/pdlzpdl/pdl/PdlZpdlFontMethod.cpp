@@ -17,7 +17,6 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ChainOpRecords.h"
 
-using zpdlfont::kShiftJis;
 
 namespace {
 
@@ -71,7 +70,7 @@ std::u16string CPdlZpdl::GetFontFaceName(const FontInfo& f) {
     }
   } else {
     name = NameText(f.faceName);
-    style = f.charset == kShiftJis ? u"Regular" : NameText(f.styleName);
+    style = f.charset == SHIFTJIS_CHARSET ? u"Regular" : NameText(f.styleName);
   }
   if (style == u"Regular") return name;
   const bool ansi = data && data->GetEnvironmentKind() == kAnsiEnvironment;
@@ -124,7 +123,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     if ((acp == 949 && first == 0x7F) || (acp == 932 && first == 0x1F)) first = kMiddleDot;
   }
   // A Shift-JIS printer font cannot show what its code page has no character for.
-  if (m == kFontDevice && f.charset == kShiftJis && op->text) {
+  if (m == kFontDevice && f.charset == SHIFTJIS_CHARSET && op->text) {
     const uint32_t cp = CBasePrinter::GetRealisationCodePage(op->font);
     for (uint32_t i = 0; i < op->textLength; ++i) {
       char out[4];
@@ -138,7 +137,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
   if (m == kFontDevice && !glyphIndex) m = ApplyFontSubstitution(op, kFontDevice);
   if (m == kFontDevice && glyphIndex && !(f.flags & kFontInfoDevice) && f.deviceFace == 0) m = kFontOutline;
   if (HasDeviceFont(f)) {
-    if (f.charset == kShiftJis || !f.faceName) return kFontDevice;
+    if (f.charset == SHIFTJIS_CHARSET || !f.faceName) return kFontDevice;
     // A printer font other than Shift-JIS holds one byte a character.
     for (uint32_t i = 0; op->text && i < op->textLength; ++i)
       if (op->text[i] > 0xFF) {
@@ -157,7 +156,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;
   }
-  if (!(f.flags & kFontInfoDevice) && ansiEnvironment && EarlyMinorVersion() && f.charset == kShiftJis &&
+  if (!(f.flags & kFontInfoDevice) && ansiEnvironment && EarlyMinorVersion() && f.charset == SHIFTJIS_CHARSET &&
       f.reserved == 0) {
     f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;
