@@ -16,6 +16,7 @@
 #include "jobcontrol/JobView.h"
 #include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
+#include "pdlkit/TextFormKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -40,7 +41,6 @@ bool FaceIs(const FontInfo& f, const char* name) {
     if (f.faceName[i] != static_cast<WCHAR>(static_cast<uint8_t>(name[i]))) return false;
   return f.faceName[i] == 0;
 }
-bool Vertical(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 uint32_t PaddedRow(uint32_t width) { return ((width + 31) / 32) * 4; }
 
 // The device-font file the model names; nullopt without a font-file record.
@@ -138,7 +138,7 @@ uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) co
   const uint64_t bytes = (width + 7) / 8;
   uint64_t k = 2;
   if (f.orientation != 0) {
-    const bool verticalText = !HasDeviceIndex(f) && (Vertical(f) || (f.orientation == 900 && op->textLength > 0 &&
+    const bool verticalText = !HasDeviceIndex(f) && (pdlkit::IsVerticalFace(f) || (f.orientation == 900 && op->textLength > 0 &&
                                                                      op->text[0] >= 256));
     k = verticalText ? 2 : 6;
   }
@@ -200,41 +200,26 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const float points = pdlkit::PointSizeOf(f, y);
   bool large = points > ((f.flags & kFontInfoSimulatedBold) ? 40.0f : 72.0f);
-  if (op->foregroundMix == kPlugInTextMix && f.weight > 400) large = true;
+  if (pdlkit::IsPlugInText(*op) && f.weight > 400) large = true;
   if (GetScaleRatio(op) != 1.0f && points >= 36) large = true;
   int option = view.DevMode() ? view.DevMode()->dmTTOption : 1;
   if (option == 0) option = 1;
-  const int bitmapForm = large ? kTextGlyphImages : kTextBitmapFont;
+  const int bitmapForm = pdlkit::BitmapForm(large);
   const uint32_t count = std::min(op->textLength, op->glyphCount);
 
-  auto dropDevice = [&] {
-    f.flags &= ~uint32_t{kFontInfoDevice};
-    f.deviceFace = 0;
-  };
-  if (f.fontId & 0x88000000u) return kTextRunImage;
+  if (pdlkit::IsRunImageFont(f)) return kTextRunImage;
   if (!(f.flags & kFontInfoTrueType) && !IsDevice(f)) return kTextBitmapFont;
   int form = 0;
   if (ClipTextRun(op, &form)) return form;
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
   const bool indices = (f.flags & kFontInfoGlyphIndexText) != 0;
-  if (option == 3 && plugIn && f.charset != SHIFTJIS_CHARSET && f.charset != 0) {
-    dropDevice();
-    return bitmapForm;
-  }
-  if (option == 3 && f.charset == SHIFTJIS_CHARSET) {
-    // A character the font's code page cannot hold (it becomes "?") cannot print in a printer font.
-    const uint32_t codePage = CBasePrinter::GetRealisationCodePage(op->font);
-    for (uint32_t i = 0; i < count; ++i) {
-      WCHAR unit = op->text[i];
-      char bytes[4] = {};
-      const int n = ::WideToCodePage(codePage, &unit, 1, bytes, 4);
-      if (n == 1 && bytes[0] == '?' && op->text[i] != u'?') {
-        dropDevice();
-        return bitmapForm;
-      }
-    }
-    if (!HasDeviceIndex(f) && !IsDevice(f) && (Vertical(f) || f.escapement % 900 != 0 || GetScaleRatio(op) != 1.0f))
-      return bitmapForm;
+  if (option == kTextDeviceFont) {
+    pdlkit::TextFormRun run;
+    run.codes = reinterpret_cast<const uint16_t*>(op->text);
+    run.count = count;
+    run.plugIn = pdlkit::IsPlugInText(*op);
+    run.large = large;
+    run.scaled = GetScaleRatio(op) != 1.0f;
+    if (const auto decided = pdlkit::PrinterFontRequestForm(f, run)) return *decided;
   }
   if (option == 3 && indices && !IsDevice(f) && !HasDeviceIndex(f)) option = 2;
   if (IsDevice(f) && HasDeviceIndex(f)) {
@@ -253,21 +238,14 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (option != 2 && option != 4) return bitmapForm;
   if (!HasDeviceIndex(f) && !IsDevice(f) &&
       (f.escapement != 0 || (f.flags & (kFontInfoSimulatedBold | kFontInfoSimulatedItalic | kFontInfoItalic)) ||
-       Vertical(f)))
+       pdlkit::IsVerticalFace(f)))
     return bitmapForm;
   if (option == 2 && f.escapement != 0) return kTextBitmapFont;
   if (HasCodesBeyondGlyphCount(op)) return bitmapForm;
   if (!HasTrueTypeTables(op->font->GetFontManager())) return bitmapForm;
-  // A non-glyph-index font of the Japanese "W3" and "W5" faces whose name begins with the
-  // full-width letters U+FF24 U+FF26: a character without a glyph goes as a bitmap.
-  if (!indices && f.charset == SHIFTJIS_CHARSET && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
-    size_t n = 0;
-    while (f.faceName[n]) ++n;
-    CApiFontManager* fonts = op->font->GetFontManager();
-    if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5') && fonts)
-      for (uint32_t i = 0; i < count; ++i)
-        if (fonts->GetGlyphIndex(op->text[i]) == 0) return kTextBitmapFont;
-  }
+  if (pdlkit::NeedsBitmapForMissingGlyph(f, op->font->GetFontManager(), reinterpret_cast<const uint16_t*>(op->text),
+                                         count))
+    return kTextBitmapFont;
   return option;
 }
 
@@ -277,14 +255,14 @@ void CPdlPcl5e::SelectTextBrush(TextOutOp* op) {
   SelectBrush(op->foregroundBrush);
   SetAreaFillKey();
   SelectPatternType();
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
+  const bool plugIn = pdlkit::IsPlugInText(*op);
   printer->SetSourceTransparency(plugIn ? 0 : 1);
   printer->SetPatternTransparency(plugIn ? 0 : 1);
   printer->SetLogicalOperation(plugIn ? kRopPlugIn : kRopText);
 }
 
 void CPdlPcl5e::EndTextBrush(TextOutOp* op) {
-  if (op->foregroundMix != kPlugInTextMix) return;
+  if (!pdlkit::IsPlugInText(*op)) return;
   printer->SetSourceTransparency(1);
   printer->SetPatternTransparency(1);
   printer->SetLogicalOperation(kRopDefault);

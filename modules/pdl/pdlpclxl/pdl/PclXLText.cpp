@@ -13,6 +13,7 @@
 #include "PdlPclXL.h"
 #include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
+#include "pdlkit/TextFormKit.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/BasePrinter.h"
 #include "jobcontrol/JobView.h"
@@ -39,7 +40,6 @@ constexpr double kAngleFactor = 0.01766;
 // The name of the device font file whose fonts are bitmap fonts, and where the model names it.
 constexpr char kBitmapDeviceFontFile[] = "VzBitPCL.fdf";
 
-bool IsVerticalFace(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 bool IsGlyphIndexText(const FontInfo& f) { return (f.flags & kFontInfoGlyphIndexText) != 0; }
 bool IsDeviceFont(const FontInfo& f) { return (f.flags & kFontInfoDevice) && f.deviceFace != 0; }
 float Zeroed(float v) { return std::fabs(v) < 0.001f ? 0.0f : v; }
@@ -248,18 +248,14 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
   const float threshold = y == 1200 ? (bold ? 32.0f : 40.0f) : (bold ? 40.0f : 72.0f);
   const float points = GetPointSize(f);
   const bool large = points >= threshold || (GetTransformScale(run) != 1.0f && points >= 36);
-  auto bitmapForm = [&] { return large ? kTextGlyphImages : kTextBitmapFont; };
-  auto dropDevice = [&] {
-    f.flags &= ~uint32_t{kFontInfoDevice};
-    f.deviceFace = 0;
-  };
+  auto bitmapForm = [&] { return pdlkit::BitmapForm(large); };
   int form = s.option;
 
   if (!s.outlineDisabled && (form == kTextTrueType || form == kTextOutline)) {
     if (!f.faceName && f.deviceFace != 0) return kTextDeviceFont;
     if (f.flags & kFontInfoTrueType) return form;
   }
-  if (f.fontId & 0x88000000u) return kTextRunImage;
+  if (pdlkit::IsRunImageFont(f)) return kTextRunImage;
 
   RECT clip;
   if (run.count > 0 && GetClipBounds(op, &clip)) {
@@ -296,24 +292,14 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     return kTextNothing;
   }
 
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
-  if (f.charset == SHIFTJIS_CHARSET && form == kTextDeviceFont) {
-    const uint32_t cp = CBasePrinter::GetRealisationCodePage(font);
-    for (uint32_t i = 0; i < run.count; ++i) {
-      char bytes[4];
-      const int n = CharBytes(cp, run.codes[i], bytes);
-      if (n == 1 && bytes[0] == '?' && run.codes[i] != u'?') {
-        dropDevice();
-        return bitmapForm();
-      }
-    }
-    if (!(f.flags & kFontInfoDevice) && f.deviceFace == 0 &&
-        (IsVerticalFace(f) || f.escapement % 900 != 0 || GetTransformScale(run) != 1.0f))
-      return bitmapForm();
-  }
-  if (form == kTextDeviceFont && plugIn && f.charset != SHIFTJIS_CHARSET && f.charset != 0) {
-    dropDevice();
-    return bitmapForm();
+  if (form == kTextDeviceFont) {
+    pdlkit::TextFormRun shared;
+    shared.codes = run.codes;
+    shared.count = run.count;
+    shared.plugIn = pdlkit::IsPlugInText(*op);
+    shared.large = large;
+    shared.scaled = GetTransformScale(run) != 1.0f;
+    if (const auto decided = pdlkit::PrinterFontRequestForm(f, shared)) return *decided;
   }
   if (form == kTextDeviceFont && !IsGlyphIndexText(f)) {
     form = ApplyDeviceSubstitution(op);
@@ -321,7 +307,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
       if (f.charset != SHIFTJIS_CHARSET && f.faceName)
         for (uint32_t i = 0; i < run.count; ++i)
           if (run.codes[i] > 0x00FF) {
-            dropDevice();
+            pdlkit::DropDeviceFont(f);
             form = kTextTrueType;
             break;
           }
@@ -346,19 +332,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     if (HasCodesBeyondGlyphCount(op) || f.charset == kHangul) form = kTextBitmapFont;
     if (FaceEndsWith(f, u".tmp") || FaceEndsWith(f, u".TMP")) return kTextBitmapFont;
   }
-  if (IsGlyphIndexText(f)) return form;
-  if (f.charset == SHIFTJIS_CHARSET && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
-    size_t n = 0;
-    while (f.faceName[n]) ++n;
-    if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5')) {
-      CApiFontManager* fm = font->GetFontManager();
-      for (uint32_t i = 0; fm && i < run.count; ++i)
-        if (fm->GetGlyphIndex(run.codes[i]) == 0) {
-          form = kTextBitmapFont;
-          break;
-        }
-    }
-  }
+  if (pdlkit::NeedsBitmapForMissingGlyph(f, font->GetFontManager(), run.codes, run.count)) form = kTextBitmapFont;
   return form;
 }
 
@@ -372,7 +346,7 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
   if (blankTextOnly == 1)
     blankTextOnly = (run.count == 1 && !IsGlyphIndexText(f) && run.codes[0] == kSpace) ? 1 : 0;
 
-  if (op->foregroundMix == kPlugInTextMix && run.positionCount > 0) {
+  if (pdlkit::IsPlugInText(*op) && run.positionCount > 0) {
     const POINTL a = run.positions[0], b = run.positions[run.positionCount - 1];
     const RECTL& r = op->bounds;
     if ((a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) || (a.y < r.top && b.y < r.top) ||
@@ -484,7 +458,7 @@ int CPdlPclXL::DrawDeviceFontText(const TextPiece& run) {
   }
   if (!face && list && f.deviceFace) face = list->GetFaceName(f.deviceFace - 1);
   const bool vertical = sjis && face && face[0] == u'@';
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
+  const bool plugIn = pdlkit::IsPlugInText(*op);
 
   const uint32_t cp = CBasePrinter::GetRealisationCodePage(font);
   for (uint32_t i = 0; i < run.count; ++i) {
