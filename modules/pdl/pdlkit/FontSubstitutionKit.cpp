@@ -1,6 +1,6 @@
 #include "pdlkit/FontSubstitutionKit.h"
 
-#include "printerdata/PrinterData.h"
+#include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjFont.h"
 
 namespace pdlkit {
@@ -23,7 +23,7 @@ std::u16string EntryFace(const FontSubstitutionEntry& entry) {
   return std::u16string(face, n);
 }
 
-SubstitutionTable::SubstitutionTable(CPrinterData* data) {
+SubstitutionTable::SubstitutionTable(CApiPrinterData* data) {
   if (!data) return;
   m_screen = GetDC(nullptr);
   if (!m_screen) return;

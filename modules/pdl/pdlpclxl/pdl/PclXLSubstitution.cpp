@@ -11,7 +11,7 @@
 #include "pdlkit/FontSubstitutionKit.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/FontSubstitution.h"
-#include "printerdata/PrinterData.h"
+#include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjFont.h"
 
 namespace {
@@ -46,7 +46,7 @@ bool CPdlPclXL::SameSubstitutionName(const std::u16string& a, const std::u16stri
 int CPdlPclXL::ApplyDeviceSubstitution(TextOutOp* op) {
   FontInfo& f = *op->font->GetFontInfo();
   jobview::JobView view(job);
-  auto* data = dynamic_cast<CPrinterData*>(view.Data());
+  CApiPrinterData* data = view.Data();
   CDeviceFonts* list = data ? data->GetDeviceFonts() : nullptr;
   if (!data || !list || list->GetFontCount() == 0) return kTextDeviceFont;
   const pdlkit::SubstitutionTable table(data);

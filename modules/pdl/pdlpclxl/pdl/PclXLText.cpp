@@ -97,7 +97,7 @@ CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
     s.bitmapDeviceFonts = pdlkit::IsFileName(pdlkit::DeviceFontFileName(data), kBitmapDeviceFontFile);
   }
   if (view.SettingsFlag(SettingsBit::PosterOn)) {
-    auto* poster = reinterpret_cast<CApiPoster*>(job->FindPosterFeatureSet());
+    CApiPoster* poster = CApiPoster::From(job->FindPosterFeatureSet());
     s.posterImages = poster && poster->IsPosterOn() && s.resolution == 1200;
   }
   return s;

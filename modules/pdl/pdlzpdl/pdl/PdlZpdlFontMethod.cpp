@@ -11,7 +11,6 @@
 #include "pdlkit/FontSubstitutionKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DeviceFonts.h"
-#include "printerdata/PrinterData.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ApiPrintJob.h"
@@ -83,7 +82,7 @@ int CPdlZpdl::ApplyFontSubstitution(TextOutOp* op, int method) {
   FontInfo& f = *op->font->GetFontInfo();
   if ((f.flags & kFontInfoGlyphIndexText) || method != kFontDevice) return method;
   jobview::JobView view(m_job);
-  auto* data = dynamic_cast<CPrinterData*>(view.Data());
+  CApiPrinterData* data = view.Data();
   CDeviceFonts* list = data ? data->GetDeviceFonts() : nullptr;
   const uint32_t fonts = list ? list->GetFontCount() : 0;
   const pdlkit::SubstitutionTable table(data);
