@@ -238,11 +238,12 @@ POINTL CPdlPclXL::GetTextStart(const TextPiece& run, bool vertical) const {
 
 // --- Form choice -----------------------------------------------------------------------------
 
-int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
+int CPdlPclXL::ChooseTextForm(TextOutOp* op) { return ChooseTextForm(op, ReadTextSettings()); }
+
+int CPdlPclXL::ChooseTextForm(TextOutOp* op, const TextSettings& s) {
   CApiObjFont* font = op->font;
   FontInfo& f = *font->GetFontInfo();
   const TextPiece run = WholeRun(op);
-  const TextSettings s = ReadTextSettings();
   const uint16_t y = s.resolution;
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
   const float threshold = y == 1200 ? (bold ? 32.0f : 40.0f) : (bold ? 40.0f : 72.0f);
@@ -358,9 +359,10 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
     if (CApiPrinterData* data = view.Data()) printer->SetDeviceFonts(data->GetDeviceFonts());
   }
 
-  int form = ChooseTextForm(op);
+  // The settings (outline switch, resolution, poster) are read once for the run.
+  const TextSettings s = ReadTextSettings();
+  int form = ChooseTextForm(op, s);
   if (job) {
-    const TextSettings s = ReadTextSettings();
     if (s.everyRunBitmap) form = kTextBitmapFont;
     if (form == kTextBitmapFont && s.posterImages) form = kTextGlyphImages;
   }

@@ -104,6 +104,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
     uint32_t positionCount = 0;
   };
   static TextPiece WholeRun(TextOutOp* op);
+  // The run's form under the job's text settings, read for this call.
   int ChooseTextForm(TextOutOp* run);
   // The printer's substitution table (PclXLSubstitution.cpp): a listed TrueType face becomes
   // the device font the table names; answers the device-font form.
@@ -289,6 +290,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // Text output.
   struct TextSettings;
   TextSettings ReadTextSettings() const;
+  // The run's form under settings TextOut read once for the run.
+  int ChooseTextForm(TextOutOp* run, const TextSettings& settings);
   void WriteTextRop(bool plugIn, uint8_t rop);
   void EndPlugInText(bool plugIn, uint8_t rop);
   void WriteTextCodes(const TextPiece& run, uint16_t* codes);

@@ -48,11 +48,7 @@ uint32_t RunLength(const TextOutOp* op) {
   return std::min(op->textLength, op->glyphCount);
 }
 
-PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i) {
-  POINTL p;
-  std::memcpy(&p, reinterpret_cast<const uint8_t*>(op->positions) + size_t{i} * sizeof(POINTL), sizeof p);
-  return PdfPoint{p.x, p.y};
-}
+PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i) { return PdfPoint{op->positions[i].x, op->positions[i].y}; }
 
 COLORREF ForegroundColor(const TextOutOp* op) {
   return op->foregroundBrush ? op->foregroundBrush->GetForeColor() : 0;
@@ -69,11 +65,9 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   const uint32_t n = RunLength(op);
   // The opaque rectangle is painted behind the run whatever it holds, as GDI paints it: text
   // drawn on its own background box (white on a dark box) would otherwise vanish. A run of
-  // spaces draws nothing more. The record keeps its rectangle and positions wherever its
-  // text left them, without alignment: they are copied out before use.
+  // spaces draws nothing more.
   if (op->opaqueRect) {
-    RECTL opaque;
-    std::memcpy(&opaque, op->opaqueRect, sizeof opaque);
+    RECTL opaque = *op->opaqueRect;
     FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, &opaque, 1};
     FillRects(phase, &fill);
   }
