@@ -108,6 +108,8 @@ class CPrintJob : public CApiPrintJob {
   CApiPDL* GetPdl() override { return m_pdl; }
   CApiRenderFilter* GetRenderFilter() override { return m_renderFilter; }
   CApiPrinterData* GetPrinterData() override { return m_printerData; }
+  // The printer data as this library's class when the job made it; null for one handed in.
+  CPrinterData* GetOwnPrinterData() const { return m_ownPrinterData; }
   CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return &m_chain; }
   CApiCommonFeatureSet* FindPosterFeatureSet() override;
   CApiCommonFeatureSet* FindSecurityFeatureSet() override;
