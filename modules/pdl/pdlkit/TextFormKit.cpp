@@ -7,7 +7,6 @@
 namespace pdlkit {
 namespace {
 
-constexpr uint32_t kRunImageFontIds = 0x88000000u;
 constexpr int32_t kRightAngle = 900;  // tenths of a degree
 constexpr WCHAR kFullWidthD = 0xFF24, kFullWidthF = 0xFF26;
 // The code page of a Shift-JIS realisation.
@@ -30,7 +29,7 @@ bool IsPlugInText(const TextOutOp& op) { return op.foregroundMix == kPlugInTextM
 
 bool IsVerticalFace(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 
-bool IsRunImageFont(const FontInfo& f) { return (f.fontId & kRunImageFontIds) != 0; }
+bool IsRunImageFont(const FontInfo& f) { return (f.fontId & kRightToLeftFontId) != 0; }
 
 void DropDeviceFont(FontInfo& f) {
   f.flags &= ~uint32_t{kFontInfoDevice};

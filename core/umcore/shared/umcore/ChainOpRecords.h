@@ -78,6 +78,9 @@ inline constexpr bool IsWindingFill(uint32_t fillMode) { return (fillMode & kFil
 
 // TextOutOp's text mode for a run built from a text record.
 inline constexpr uint32_t kTextModeRecordRun = 24;
+// TextOutOp's foreground mix of a run the job's plug-in text service draws (watermark text):
+// the modules print it transparently.
+inline constexpr uint32_t kPlugInTextMix = 0x00A803A9;
 
 // PassThroughOp kind bits the job reads.
 enum PassThroughKind : uint32_t {

@@ -140,7 +140,7 @@ TEST(TextFormKit, JapaneseFacesNeedABitmapForAMissingGlyph) {
 
 TEST(TextFormKit, FaceAndFontMarks) {
   TextOutOp op{};
-  op.foregroundMix = pdlkit::kPlugInTextMix;
+  op.foregroundMix = kPlugInTextMix;
   EXPECT_TRUE(pdlkit::IsPlugInText(op));
   op.foregroundMix = 0x00AA00AA;
   EXPECT_FALSE(pdlkit::IsPlugInText(op));

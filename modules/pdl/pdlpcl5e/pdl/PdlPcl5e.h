@@ -155,7 +155,7 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   // The forms of the kit; the pass-through font is PCL5e's own.
   using enum pdlkit::TextForm;
   static constexpr int kPassThroughText = 0;
-  static constexpr uint32_t kPlugInTextMix = pdlkit::kPlugInTextMix;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   int ChooseTextForm(TextOutOp* op);
   bool ClipTextRun(TextOutOp* op, int* form);
   float GetScaleRatio(TextOutOp* op) const;

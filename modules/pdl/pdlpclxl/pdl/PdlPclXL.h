@@ -93,7 +93,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
   // The forms in which a text run reaches the printer: PCL XL writes every form of the kit.
   using enum pdlkit::TextForm;
-  static constexpr uint32_t kPlugInTextMix = pdlkit::kPlugInTextMix;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   // A run or a piece of one: codes and positions are the run's own arrays, never copied past
   // count; a piece of a run points into them.
   struct TextPiece {

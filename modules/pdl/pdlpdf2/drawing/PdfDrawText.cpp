@@ -83,7 +83,7 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     return 1;
   }
   for (uint32_t i = 0; i < n; ++i) positions[i] = GlyphPosition(op, i);
-  if (op->foregroundMix == kPlugInOutlineTextMix) {
+  if (op->foregroundMix == kPlugInTextMix) {
     const PdfPoint& a = positions[0];
     const PdfPoint& b = positions[n - 1];
     const RECTL& r = op->bounds;

@@ -27,13 +27,13 @@ enum TextForm : int {
   kTextNothing = 255,    // nothing of the run lies inside the clip
 };
 
-// The foreground mix that marks a run drawn by a plug-in (watermark text).
-constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+// A run drawn by the plug-in text service (foreground mix kPlugInTextMix, ChainOpRecords.h).
 bool IsPlugInText(const TextOutOp& op);
 
 // A vertical face: its name begins with '@'.
 bool IsVerticalFace(const FontInfo& font);
-// A font whose runs the job hands over only as an image of the whole run (font id bits 27 or 31).
+// A font realised for a right-to-left user language (kRightToLeftFontId, ApiObjFont.h): its runs
+// go only as an image of the whole run.
 bool IsRunImageFont(const FontInfo& font);
 // Takes the printer font off a realisation, so that the run goes in a downloaded or image form.
 void DropDeviceFont(FontInfo& font);
