@@ -1,5 +1,7 @@
 #include "pdlkit/TextFormKit.h"
 
+#include <cmath>
+
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"
@@ -11,6 +13,12 @@ constexpr int32_t kRightAngle = 900;  // tenths of a degree
 constexpr WCHAR kFullWidthD = 0xFF24, kFullWidthF = 0xFF26;
 // The code page of a Shift-JIS realisation.
 constexpr UINT kShiftJisCodePage = 932;
+// Transform entries below this magnitude are 0.
+constexpr float kNoScale = 0.001f;
+// Radians per degree of escapement, as the stretch reads it.
+constexpr double kAngleFactor = 0.01766;
+
+float Zeroed(float v) { return std::fabs(v) < kNoScale ? 0.0f : v; }
 
 // A character the Shift-JIS code page cannot hold comes back as a single '?'.
 bool HasUnconvertibleCode(const uint16_t* codes, uint32_t count) {
@@ -34,6 +42,19 @@ bool IsRunImageFont(const FontInfo& f) { return (f.fontId & kRightToLeftFontId) 
 void DropDeviceFont(FontInfo& f) {
   f.flags &= ~uint32_t{kFontInfoDevice};
   f.deviceFace = 0;
+}
+
+double TransformStretch(const FontInfo& f, int ttOption, double heightPixels, const StretchRules& rules) {
+  const float m11 = Zeroed(f.transform[0]), m12 = Zeroed(f.transform[1]), m21 = Zeroed(f.transform[2]),
+              m22 = Zeroed(f.transform[3]);
+  if (m11 != 0 && m22 != 0 && std::fabs(std::fabs(m11) - std::fabs(m22)) < kNoScale) return 1;
+  if (m11 == 0 && m22 == 0 && std::fabs(std::fabs(m12) - std::fabs(m21)) < kNoScale) return 1;
+  const bool printerFont = (f.flags & kFontInfoDevice) && (!rules.printerFontByNumber || f.deviceFace != 0);
+  if (!printerFont && f.escapement == 0 && f.charset == SHIFTJIS_CHARSET && ttOption == kTextDeviceFont && m11 != 0 &&
+      m22 != 0 && std::fabs(std::fabs(m11) - std::fabs(m22)) < rules.squareShiftJisTolerance)
+    return 1;
+  if (heightPixels == 0) return 1;
+  return std::fabs(m11 / std::cos(f.escapement / 10 * kAngleFactor) * f.emHeight / heightPixels);
 }
 
 std::optional<TextForm> PrinterFontRequestForm(FontInfo& f, const TextFormRun& run) {

@@ -4,6 +4,7 @@
 // character without a glyph.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,53 @@ TEST(TextFormKit, JapaneseFacesNeedABitmapForAMissingGlyph) {
   f.charset = SHIFTJIS_CHARSET;
   EXPECT_FALSE(pdlkit::NeedsBitmapForMissingGlyph(f, nullptr, reinterpret_cast<const uint16_t*>(text.data()), 2))
       << "without a font manager nothing is known to be missing";
+}
+
+TEST(TextFormKit, TransformStretch) {
+  struct Row {
+    const char* name;
+    float m11, m12, m21, m22;
+    int32_t escapement;
+    uint8_t charset;
+    uint32_t flags, deviceFace;
+    int option;
+    double height;
+    pdlkit::StretchRules rules;
+    double stretch;
+  };
+  const pdlkit::StretchRules loose{.squareShiftJisTolerance = 0.01f}, byNumber{0.01f, true};
+  // eM11 0.5 over emHeight 2048 and height 512 measures 2 where no rule makes it 1.
+  const Row rows[] = {
+      {"square", 0.5f, 0, 0, -0.5f, 0, ANSI_CHARSET, 0, 0, 3, 512, {}, 1},
+      {"square, turned a quarter", 0, 0.5f, -0.5f, 0, 900, ANSI_CHARSET, 0, 0, 3, 512, {}, 1},
+      {"within a thousandth of square", 0.5f, 0, 0, 0.5009f, 0, ANSI_CHARSET, 0, 0, 3, 512, {}, 1},
+      {"narrower than high: eM11 x emHeight / height", 0.5f, 0, 0, 0.25f, 0, ANSI_CHARSET, 0, 0, 3, 512, {}, 2},
+      {"at 60 degrees divided by its cosine", 0.5f, 0, 0, 0.25f, 600, ANSI_CHARSET, 0, 0, 3, 512, {},
+       2 / std::cos(60 * 0.01766)},
+      {"a height of 0", 0.5f, 0, 0, 0.25f, 0, ANSI_CHARSET, 0, 0, 3, 0, {}, 1},
+      {"an entry below a thousandth is 0", 0.0005f, 0, 0, 0.5f, 0, ANSI_CHARSET, 0, 0, 3, 512, {}, 0},
+      {"Shift-JIS nearly square under the printer-font option", 0.5f, 0, 0, 0.505f, 0, SHIFTJIS_CHARSET, 0, 0, 3,
+       512, loose, 1},
+      {"the same past the tolerance", 0.5f, 0, 0, 0.52f, 0, SHIFTJIS_CHARSET, 0, 0, 3, 512, loose, 2},
+      {"the same under the download option", 0.5f, 0, 0, 0.505f, 0, SHIFTJIS_CHARSET, 0, 0, 2, 512, loose, 2},
+      {"the same turned", 0.5f, 0, 0, 0.505f, 450, SHIFTJIS_CHARSET, 0, 0, 3, 512, loose,
+       2 / std::cos(45 * 0.01766)},
+      {"the same of a printer font", 0.5f, 0, 0, 0.505f, 0, SHIFTJIS_CHARSET, kFontInfoDevice, 0, 3, 512, loose, 2},
+      {"the same of a printer font without its number, by number", 0.5f, 0, 0, 0.505f, 0, SHIFTJIS_CHARSET,
+       kFontInfoDevice, 0, 3, 512, byNumber, 1},
+      {"the same of a numbered printer font, by number", 0.5f, 0, 0, 0.505f, 0, SHIFTJIS_CHARSET, kFontInfoDevice, 9,
+       3, 512, byNumber, 2},
+  };
+  for (const Row& r : rows) {
+    FontInfo f{};
+    f.transform[0] = r.m11, f.transform[1] = r.m12, f.transform[2] = r.m21, f.transform[3] = r.m22;
+    f.escapement = r.escapement;
+    f.charset = r.charset;
+    f.flags = r.flags;
+    f.deviceFace = r.deviceFace;
+    f.emHeight = 2048;
+    EXPECT_NEAR(pdlkit::TransformStretch(f, r.option, r.height, r.rules), r.stretch, 1e-6) << r.name;
+  }
 }
 
 TEST(TextFormKit, FaceAndFontMarks) {

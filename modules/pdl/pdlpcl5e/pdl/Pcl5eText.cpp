@@ -112,18 +112,10 @@ int16_t CPdlPcl5e::GetFontHeightDots(const FontInfo& f) const {
 
 float CPdlPcl5e::GetScaleRatio(TextOutOp* op) const {
   const FontInfo& f = *op->font->GetFontInfo();
-  auto z = [](float v) { return std::fabs(v) < 0.001f ? 0.0f : v; };
-  const float m11 = z(f.transform[0]), m12 = z(f.transform[1]), m21 = z(f.transform[2]), m22 = z(f.transform[3]);
-  if (m11 != 0 && m22 != 0 && std::fabs(std::fabs(m11) - std::fabs(m22)) < 0.001f) return 1.0f;
-  if (m11 == 0 && m22 == 0 && std::fabs(std::fabs(m12) - std::fabs(m21)) < 0.001f) return 1.0f;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDevice(f) && f.escapement == 0 && f.charset == SHIFTJIS_CHARSET && option == 3 && m11 != 0 && m22 != 0 &&
-      std::fabs(std::fabs(m11) - std::fabs(m22)) < 0.00239f)
-    return 1.0f;
-  const int16_t height = GetFontHeightDots(f);
-  if (height == 0) return 1.0f;
-  return static_cast<float>(std::fabs(m11 / std::cos(f.escapement / 10 * 0.01766) * f.emHeight / height));
+  return static_cast<float>(
+      pdlkit::TransformStretch(f, option, GetFontHeightDots(f), {.squareShiftJisTolerance = 0.00239f}));
 }
 
 uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const {

@@ -153,17 +153,10 @@ float Magnitude(double v) { return v == 0 ? 1.0f : static_cast<float>(std::fabs(
 
 float CPdlPclXL::GetTransformScale(const TextPiece& run) const {
   const FontInfo& f = *run.op->font->GetFontInfo();
-  const Transform t = ReadTransform(f);
-  if (t.uniform) return 1;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDeviceFont(f) && f.escapement == 0 && f.charset == SHIFTJIS_CHARSET && option == 3 && t.m11 != 0 && t.m22 != 0 &&
-      std::fabs(std::fabs(t.m11) - std::fabs(t.m22)) < 0.0046f)
-    return 1;
-  const uint16_t p = GetCharSize(f);
-  if (p == 0) return 1;
-  const int e = f.escapement / 10;
-  return Magnitude(t.m11 / std::cos(e * kAngleFactor) * f.emHeight / p);
+  return Magnitude(pdlkit::TransformStretch(f, option, GetCharSize(f),
+                                            {.squareShiftJisTolerance = 0.0046f, .printerFontByNumber = true}));
 }
 
 float CPdlPclXL::GetCharScaleX(const TextPiece& run, bool vertical) const {

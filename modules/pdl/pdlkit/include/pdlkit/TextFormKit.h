@@ -41,6 +41,18 @@ void DropDeviceFont(FontInfo& font);
 // downloaded bitmap font.
 inline TextForm BitmapForm(bool large) { return large ? kTextGlyphImages : kTextBitmapFont; }
 
+// How a language's stretch test differs.
+struct StretchRules {
+  float squareShiftJisTolerance = 0;  // a Shift-JIS transform this close to square counts as square
+  bool printerFontByNumber = false;   // only a printer font with its number is kept out of that rule
+};
+// The stretch of the font's transform across its text, against the language's text height
+// in device pixels: 1 for a square transform (on either diagonal, entries below 0.001 read as
+// 0), for horizontal Shift-JIS text that is no printer font under the printer-font option
+// (ttOption kTextDeviceFont) whose transform is square within the tolerance, and for a height
+// of 0; else |eM11 / cos(escapement) x emHeight / height|, which may be 0.
+double TransformStretch(const FontInfo& font, int ttOption, double heightPixels, const StretchRules& rules);
+
 // A run as the shared rules see it: count codes (never read past) and what the language
 // measured.
 struct TextFormRun {
