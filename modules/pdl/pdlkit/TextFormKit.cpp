@@ -70,7 +70,8 @@ std::optional<TextForm> PrinterFontRequestForm(FontInfo& f, const TextFormRun& r
     return BitmapForm(run.large);
   }
   const bool printerFont = (f.flags & kFontInfoDevice) || f.deviceFace != 0;
-  if (!printerFont && (IsVerticalFace(f) || f.escapement % kRightAngle != 0 || run.scaled)) return BitmapForm(run.large);
+  if (!printerFont && (IsVerticalFace(f) || f.escapement % kRightAngle != 0 || run.scaled))
+    return BitmapForm(run.large);
   return std::nullopt;
 }
 

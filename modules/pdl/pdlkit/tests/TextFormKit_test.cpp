@@ -37,8 +37,8 @@ TEST(TextFormKit, PrinterFontRequestRules) {
   const Case cases[] = {
       {"ANSI text keeps the request", ANSI_CHARSET, kDevice, 4, u"Courier", 0, false, false, false, u"ab", {}, true},
       {"plug-in ANSI text keeps it", ANSI_CHARSET, kDevice, 4, u"Courier", 0, true, false, false, u"ab", {}, true},
-      {"plug-in Greek text leaves the printer font", GREEK_CHARSET, kDevice, 4, u"Courier", 0, true, false, false, u"ab",
-       pdlkit::kTextBitmapFont, false},
+      {"plug-in Greek text leaves the printer font", GREEK_CHARSET, kDevice, 4, u"Courier", 0, true, false, false,
+       u"ab", pdlkit::kTextBitmapFont, false},
       {"large plug-in Greek text goes as glyph images", GREEK_CHARSET, kDevice, 4, u"Courier", 0, true, true, false,
        u"ab", pdlkit::kTextGlyphImages, false},
       {"Greek text of the application keeps it", GREEK_CHARSET, kDevice, 4, u"Courier", 0, false, false, false, u"ab",

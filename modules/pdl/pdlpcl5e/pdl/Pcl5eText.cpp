@@ -130,8 +130,9 @@ uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) co
   const uint64_t bytes = (width + 7) / 8;
   uint64_t k = 2;
   if (f.orientation != 0) {
-    const bool verticalText = !HasDeviceIndex(f) && (pdlkit::IsVerticalFace(f) || (f.orientation == 900 && op->textLength > 0 &&
-                                                                     op->text[0] >= 256));
+    const bool verticalText =
+        !HasDeviceIndex(f) &&
+        (pdlkit::IsVerticalFace(f) || (f.orientation == 900 && op->textLength > 0 && op->text[0] >= 256));
     k = verticalText ? 2 : 6;
   }
   return static_cast<uint32_t>(std::min<uint64_t>(500 + rows * bytes * k, 64u << 20));
@@ -344,7 +345,8 @@ int CPdlPcl5e::TextOut(int, TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const bool zorbitalk = !IsDevice(f) && !HasDeviceIndex(f) && FaceIs(f, "ZORBITALK");
-  const bool lastDevice = IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET;
+  const bool lastDevice =
+      IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET;
   if (zorbitalk || lastDevice) {
     printer->SelectFontByAttributes(op->font, static_cast<uint16_t>(pdlkit::PointSizeOf(f, y) + 0.5f),
                                     kPassThroughSymbolSet, 0, 0);

@@ -316,8 +316,8 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op, const TextSettings& s) {
   if (!(f.flags & kFontInfoTrueType)) return kTextBitmapFont;
   if (form == kTextDeviceFont) {
     const unsigned acp = GetACP();
-    if (f.charset == SHIFTJIS_CHARSET || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 || acp == 932 ||
-        acp == 936 || acp == 949 || acp == 950)
+    if (f.charset == SHIFTJIS_CHARSET || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 ||
+        acp == 932 || acp == 936 || acp == 949 || acp == 950)
       form = bitmapForm();
     else
       form = kTextOutline;

@@ -94,7 +94,8 @@ TEST(FontCache, AnEntryServesTheRealisationsItMatches) {
   const Row rows[] = {
       {"the same outline", &outline, [](FontInfo&) {}, {}, true},
       {"another hash", &outline, nullptr, {}, false},
-      {"an outline at another size and transform", &outline, [](FontInfo& f) { f.pointSize = 30, f.transform[1] = 2; }, {}, true},
+      {"an outline at another size and transform", &outline,
+       [](FontInfo& f) { f.pointSize = 30, f.transform[1] = 2; }, {}, true},
       {"another family", &outline, [](FontInfo& f) { f.familyName = other; }, {}, false},
       {"another style", &outline, [](FontInfo& f) { f.styleName = regular; }, {}, false},
       {"glyph-index coding", &outline, [](FontInfo& f) { f.flags |= kFontInfoGlyphIndexText; }, {}, false},

@@ -68,7 +68,8 @@ bool CFontCacheEntry::Serves(uint32_t realisationHash, const FontInfo& d, MatchR
   if (hash != realisationHash) return false;
   const bool device = Has(d.flags, kFontInfoDevice);
   if (IsDeviceFont() != device) return false;
-  if (device) return fontNumber == static_cast<int32_t>(d.deviceFace) && (!rules.deviceEscapement || escapement == d.escapement);
+  if (device)
+    return fontNumber == static_cast<int32_t>(d.deviceFace) && (!rules.deviceEscapement || escapement == d.escapement);
   const bool bitmap = Has(d.flags, kFontInfoBitmapDownload);
   if (Has(flags, kModuleFlag1) != bitmap) return false;
   if (!SameName(GetFamilyName(), d.familyName) || !SameName(GetStyleName(), d.styleName)) return false;
