@@ -199,6 +199,9 @@ class CPclXLStream : public CBasePrinter {
 
   // --- Fonts and text --------------------------------------------------------------------------
   static constexpr size_t kFontNameBytes = 80;
+  // The width of a resident font's name: a device font's name from the device font list is
+  // padded with spaces to it. A downloaded font is named by its download number in hexadecimal.
+  static constexpr size_t kResidentFontNameBytes = 16;
   void GetFontName(const CFontCacheEntry* entry, char name[kFontNameBytes]) const;
   static int SetFontKind(CApiObjFont* font, bool bitmap);
   int IsFontHeaderSent(CApiObjFont* font);
