@@ -264,8 +264,10 @@ void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const 
   printer->SetMediaSizeByName(data && data->GetUniversalFlag() && !data->IsUniversalZembriaDevice());
   if (size == kCustomMediaSize) {
     ComputeCustomSize();
-    printer->WriteBeginPageCustomSizeType(orientation, source, static_cast<uint16_t>(customMediaWidth),
-                                          static_cast<uint16_t>(customMediaHeight), kTenthsOfMillimetre, name,
+    // CustomMediaSize carries 16-bit values: a larger size is sent as the largest.
+    auto tenths = [](int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX)); };
+    printer->WriteBeginPageCustomSizeType(orientation, source, tenths(customMediaWidth),
+                                          tenths(customMediaHeight), kTenthsOfMillimetre, name,
                                           duplexMode, backSide);
   } else {
     printer->WriteBeginPage(orientation, source, static_cast<uint8_t>(size), name, duplexMode, backSide);

@@ -63,7 +63,7 @@ class CPclXLStream : public CBasePrinter {
   // True once a write to the output failed.
   bool WriteFailed() const { return m_writeFailed; }
   // Whether BeginPage names the media size (universal driver bound to another maker's
-  // printer); the generator sets it from the printer data when it attaches the job.
+  // printer); the generator sets it from the printer data before each BeginPage.
   void SetMediaSizeByName(bool byName) { m_mediaSizeByName = byName; }
   // The printer's device font list, for the names of device fonts (not owned; may be null).
   void SetDeviceFonts(CApiDeviceFonts* fonts) { m_deviceFonts = fonts; }

@@ -576,6 +576,8 @@ TEST_F(PdlPclXLJob, TheCustomPageSizeComesFromThePrintSizeOrTheCustomPaper) {
        1234, 2345, kInch, 8500, 11000, 1234, 2345},
       {"regional paper as the print size", zoom(50, 50), DMPAPER_A4, regionalIndex, kInch, 5000, 7000, kInch, 8500,
        11000, 1480, 2100},
+      {"print size beyond the attribute's range", zoom(50, 50), DMPAPER_A4, noPaper, kInch, 5000, 7000, kMillimetre,
+       70000, 2000, 65535, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
