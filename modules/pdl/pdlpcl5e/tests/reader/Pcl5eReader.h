@@ -75,6 +75,38 @@ struct SoftFont {
 };
 std::map<uint32_t, SoftFont> CollectSoftFonts(const std::vector<Item>& items);
 
+// A font header (ESC)s#W data) read as the PCL5 font header formats define it: formats 0 and
+// 20 (bitmap), 10 and 11 (Intellifont), 15 (TrueType) and 16 (universal). Answers "" or why
+// the format refuses it: an unknown format, a descriptor size below the format's or beyond
+// the header, a scalable header without its reserved and checksum bytes, a checksum that does
+// not make bytes 64 to the end sum to 0 modulo 256, segmented font data whose segments run
+// past the header or whose null segment is missing, not empty or not just before the last two
+// bytes, a bitmap font without its "BR" resolutions, a TrueType font without its "GT" data.
+struct FontSegment {
+  std::string id;    // two characters ("GT", "BR")
+  std::string data;  // the segment's data bytes
+};
+struct FontHeader {
+  uint8_t format = 0, fontType = 0;
+  uint16_t descriptorSize = 0;
+  uint8_t scaling = 0;                // formats 15 and 16: 1 TrueType, 254 bitmap
+  std::vector<FontSegment> segments;  // formats 15 and 16, in order, without the null segment
+  const std::string* Segment(std::string_view id) const;
+};
+std::string ReadFontHeader(const std::string& header, FontHeader* font);
+
+// A TrueType character's block (ESC(s#W data of format 15, class 15). Answers "" or why the
+// format refuses it: a continuation block alone, a descriptor or data size too small, a block
+// longer than its fields, a checksum that does not make the character data size, glyph id and
+// glyph data sum to 0 modulo 256. A block shorter than its fields is continued by further
+// blocks (continued set; its checksum is in the last one).
+struct TrueTypeCharacter {
+  uint16_t glyphIndex = 0;
+  std::string outline;  // the glyph's data from the font's "glyf" table
+  bool continued = false;
+};
+std::string ReadTrueTypeCharacter(const std::string& block, TrueTypeCharacter* character);
+
 // A bitmap character descriptor (format 4, class 1 or 2) read apart.
 struct Glyph {
   int16_t left = 0, top = 0;

@@ -378,17 +378,10 @@ void Renderer::DrawRaster() {
 // The resolution of a bitmap font: its "BR" segment, else 300 dots per inch.
 double Renderer::FontResolution(uint32_t id) const {
   auto h = m_headers.find(id);
-  if (h == m_headers.end() || h->second.size() < 72) return 300;
-  const std::string& b = h->second;
-  const size_t start = static_cast<size_t>(uint8_t(b[0]) << 8 | uint8_t(b[1]));
-  for (size_t at = start; at + 10 <= b.size();) {
-    const uint32_t size = uint32_t{uint8_t(b[at + 2])} << 24 | uint32_t{uint8_t(b[at + 3])} << 16 |
-                          uint32_t{uint8_t(b[at + 4])} << 8 | uint8_t(b[at + 5]);
-    if (b.compare(at, 2, "BR") == 0 && size >= 4) return (uint8_t(b[at + 6]) << 8 | uint8_t(b[at + 7]));
-    if (b.compare(at, 2, "\xFF\xFF") == 0) break;
-    at += 6 + size;
-  }
-  return 300;
+  FontHeader header;
+  if (h == m_headers.end() || !ReadFontHeader(h->second, &header).empty()) return 300;
+  const std::string* br = header.Segment("BR");
+  return br && br->size() >= 4 ? (uint8_t((*br)[0]) << 8 | uint8_t((*br)[1])) : 300;
 }
 
 // Text in a TrueType soft font: each code's glyph drawn by FreeType at the selected height.
@@ -523,17 +516,18 @@ std::string Renderer::Command(const Item& item) {
     m_compression = 0;
   } else if (n == "ESC*c#D") m_fontId = static_cast<uint32_t>(v);
   else if (n == "ESC*c#E") m_code = static_cast<uint32_t>(v);
-  else if (n == "ESC)s#W") m_headers[m_fontId] = item.data;
-  else if (n == "ESC(s#V") m_pointSize = v;
+  else if (n == "ESC)s#W") {
+    FontHeader header;
+    if (std::string f = ReadFontHeader(item.data, &header); !f.empty()) return "font header: " + f;
+    m_headers[m_fontId] = item.data;
+  } else if (n == "ESC(s#V") m_pointSize = v;
   else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
     // A TrueType character: its glyph index and outline; the code 65535 marks a component.
-    const std::string& d = item.data;
-    if (d.size() < 10) return "TrueType character shorter than its descriptor";
-    const size_t rest = static_cast<size_t>(uint8_t(d[4]) << 8 | uint8_t(d[5]));
-    if (rest < 4 || 6 + rest > d.size()) return "TrueType character size does not match its data";
-    const auto index = static_cast<uint16_t>(uint8_t(d[6]) << 8 | uint8_t(d[7]));
-    m_outlines[m_fontId][index] = d.substr(8, rest - 4);
-    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = index;
+    TrueTypeCharacter c;
+    if (std::string f = ReadTrueTypeCharacter(item.data, &c); !f.empty()) return "TrueType character: " + f;
+    if (c.continued) return "a TrueType character in several blocks (not drawn by this reader)";
+    m_outlines[m_fontId][c.glyphIndex] = c.outline;
+    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = c.glyphIndex;
     m_ttFiles.erase(m_fontId);
   } else if (n == "ESC(s#W") {
     Glyph g;
