@@ -2,7 +2,7 @@
 # The PCL5e module through the whole path, as the main job runs it: the main job's machine
 # (scripts/sample-printers.sh), the sample document and the letter printed to PCL5e on both
 # sample printers with scripts/print-sample.sh, every job read and every page rendered by the
-# test-side reader (its pages placed at the model's printable area), each page compared block by
+# test-side reader (each page the whole paper, the job placed as PCL5 places it), each page compared block by
 # block with Ghostscript's rendering of the same page printed to PDF.
 #
 #   pcl5e_sample_test.sh <build folder>

@@ -28,6 +28,7 @@ const Known kKnown[] = {
     {"&l", 'Z', -32767, 32767, false}, {"&l", 'G', 0, 255, false}, {"&l", 'M', 0, 255, false},
     {"&l", 'H', 0, 255, false},    {"&l", 'A', 0, 255, false},    {"&l", 'O', 0, 3, false},
     {"&l", 'E', 0, 65535, false},  {"&l", 'F', 0, 65535, false},  {"&l", 'C', 0, 65535, false},
+    {"&l", 'D', 0, 48, false},
     {"&a", 'G', 0, 2, false},      {"&a", 'P', 0, 270, false},    {"&a", 'L', 0, 65535, false},
     {"&a", 'M', 0, 65535, false},  {"&a", 'H', -1e9, 1e9, false}, {"&a", 'V', -1e9, 1e9, false},
     {"&k", 'H', 0, 65535, false},  {"&u", 'D', 96, 7200, false},  {"*p", 'X', -1e9, 1e9, false},

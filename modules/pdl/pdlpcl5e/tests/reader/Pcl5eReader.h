@@ -123,6 +123,20 @@ std::string BuildTrueTypeFile(const std::string& header, const std::map<uint16_t
                               std::string* file);
 std::string RenderTrueTypeGlyph(const std::string& file, uint16_t index, double pixelsPerEm, Glyph* glyph);
 
+// The page a PCL5 job prints on, in inches in the orientation's coordinates (x to the right,
+// y down as the page is read): the physical page of the page size (ESC&l#A codes 1, 2, 3, 6,
+// 24-27, 45, 46, 80, 81, 90, 91, 100; any other code, and a job without one, letter), and the
+// logical page's left edge and top edge (its origin, before the top margin) as the page size,
+// the orientation (0-3, ESC&l#O) and the left and top offset registrations (decipoints,
+// ESC&l#U and ESC&l#Z) place it.
+struct LogicalPage {
+  double width = 0, length = 0;  // the physical page
+  double left = 0, top = 0;      // the logical page's origin on it
+  double logicalWidth = 0;
+};
+bool KnownPageSize(int code);
+LogicalPage PlacePage(int pageSize, int orientation, double leftRegistration, double topRegistration);
+
 // One rendered page, one grey byte a pixel, rows top to bottom.
 struct Page {
   uint32_t width = 0, height = 0;
@@ -132,8 +146,10 @@ struct Page {
   uint32_t DarkPixels(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const;
 };
 // Renders every page (each ended by a form feed) at dpi dots per inch. The page is the
-// picture frame's size when the stream sets one, else letter. Answers "" or the first item it
-// cannot draw.
+// physical page (PlacePage); the cursor's origin is the logical page's origin at the top
+// margin (half an inch unless ESC&l#E sets it in lines of the vertical motion index, ESC&l#C
+// in 1/48 inch or ESC&l#D in lines per inch; the page size, the orientation and the printer
+// reset bring back the half inch). Answers "" or the first item it cannot draw.
 std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages);
 bool SavePng(const Page& page, const std::string& path);
 
