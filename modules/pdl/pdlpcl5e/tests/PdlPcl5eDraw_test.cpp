@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -731,6 +732,54 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
   EXPECT_EQ(characters, 1u) << "only the new character";
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// The height the TrueType run selects its soft font by (ESC(s#V) is its point size rounded,
+// kept within the command's range when a damaged font size is negative or no number. (Sizes
+// above 72 points go as glyph images.)
+TEST_F(PdlPcl5eDraw, TrueTypeHeightStaysInTheSelectionsRange) {
+  constexpr int kDesignEm = 2048;
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float points, scale;  // the font's point size, and its transform's scale (0: none)
+    const char* selected;
+  };
+  const float twelve = 12.0f * static_cast<float>(dpi) / (72.0f * kDesignEm);
+  BeginPage();
+  uint32_t id = 0;
+  for (const Case& c : std::initializer_list<Case>{{12, twelve, "12"}, {nan, 0, "0"}, {20.4f, 0, "20"}, {-5, 0, "0"}}) {
+    SCOPED_TRACE(c.points);
+    fonttest::TestFont font(static_cast<CPrinterData*>(Data()), u"DejaVu Sans", kFontInfoTrueType, 0, 0, kDesignEm);
+    FontInfo* info = font.GetFontInfo();
+    std::u16string face = u"DejaVu Sans";
+    info->faceName = face.data();
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = c.points;
+    info->transform[0] = info->transform[3] = c.scale;
+    info->fontId = ++id;  // a font of its own: its selection is written
+    const std::u16string text = u"H";
+    std::vector<POINTL> positions = {POINTL{400, 700}};
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 1;
+    op.positions = positions.data();
+    op.glyphCount = 1;
+    op.bounds = RECTL{400, 550, 1000, 760};
+    op.foregroundMix = R2_COPYPEN;
+    op.backgroundMix = R2_NOP;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    const std::vector<p5read::Item> items = EndPage();
+    std::string selected;
+    for (const p5read::Item& i : items)
+      if (i.Name() == "ESC(s#V") selected = i.value;
+    EXPECT_EQ(selected, c.selected);
+  }
 }
 
 }  // namespace
