@@ -13,7 +13,7 @@
 #include "AgainstGdi.h"
 #include "ReferencePage.h"
 
-namespace {
+namespace dashtest {
 
 using againstgdi::Language;
 
@@ -93,4 +93,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, DashedLineInEveryLanguage,
                            return std::string(againstgdi::NameOf(info.param));
                          });
 
-}  // namespace
+}  // namespace dashtest
