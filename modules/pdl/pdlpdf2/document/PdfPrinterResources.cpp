@@ -342,9 +342,13 @@ CPattern* CPdfPageLevel::NewPattern(CApiObjBrush* brush, bool coloured, bool bru
   pattern->SetIndex(static_cast<uint32_t>(m_patterns.size()));
   pattern->MakeResources(NextObjectNumber());
   pattern->SetGrey(IsGrayOutput());
+  // Pattern space is the device's, y downwards from the printable area's top left (the page's
+  // base translation), as GDI lays a brush from the surface's origin: the tile's first row (the
+  // bottom row of a bottom-up DIB) lands at the bottom of each cell, as GDI paints it.
   const float xdpi = Settings().xdpi ? Settings().xdpi : 72, ydpi = Settings().ydpi ? Settings().ydpi : 72;
-  const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(kPatternScale / ydpi), 0,
-                           0};
+  const float* base = m_page->GetBaseMatrix();
+  const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(-kPatternScale / ydpi),
+                           base[4], base[5]};
   pattern->SetMatrix(matrix);
   CImage* image = nullptr;
   uint8_t imageDigest[16] = {};

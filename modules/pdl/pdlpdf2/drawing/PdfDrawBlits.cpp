@@ -1,7 +1,8 @@
 // Blits: BitBlt and StretchBlt as images, image masks, filled rectangles and patterns. PDF
 // has no raster operations, so the sequences applications use for transparent output are
 // recognised: XOR, AND (mask), XOR blits become an image mask and an image drawn through it;
-// PATINVERT, AND, PATINVERT becomes the mask painted in the brush colour.
+// PATINVERT, AND, PATINVERT becomes the mask painted in the brush colour. Every other raster
+// operation is drawn by DrawRasterOperation (PdfDrawRops.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -115,7 +116,7 @@ void CPdlPdf::RememberBrushColor(CApiObjBrush* brush) {
     const BITMAPINFOHEADER& h = dib->bmiHeader;
     if (h.biWidth != 8 || std::abs(h.biHeight) != 8 || h.biBitCount != 1) return;
     if (const RGBQUAD* entries = PatternEntries(brush, 1))
-      m_brushColorMemo = static_cast<int32_t>(ColorOfEntry(entries[0]));
+      m_brushColorMemo = static_cast<int32_t>(ColorOfPatternEntry(entries[0]));
   }
 }
 
@@ -167,6 +168,23 @@ bool CPdlPdf::DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush,
   return true;
 }
 
+void CPdlPdf::DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area) {
+  m_printer->SaveState();
+  m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
+  const bool drawn = FillWithBrush(brush, area, false);
+  m_printer->RestoreState();
+  if (!drawn) {
+    // A brush the page cannot paint: the filter composes it.
+    RasterBlit raster;
+    raster.brush = brush;
+    raster.dest = area;
+    DrawRasterOperation(kRopPatInvert, raster);
+    m_provisionalXor = nullptr;
+    return;
+  }
+  m_provisionalXorEnd = m_printer->GetContentLength();
+}
+
 void CPdlPdf::HideProvisionalXor() {
   if (m_provisionalXor) m_provisionalXor->SetOpacity(0, 0);
   m_provisionalXor = nullptr;
@@ -206,7 +224,21 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   // An opening XOR stays open to a sequence only while nothing else was drawn after it.
   if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
   if (rop == kRopPatInvert && !(m_rasterState & kMasked)) {
+    const bool closing = m_brushColorMemo >= 0;
     RememberBrushColor(op->brush);
+    if (closing && (m_patternSequenceDrawn || m_provisionalXor)) {
+      // The sequence drew the brush through its mask, or nothing came between the two
+      // inversions, which cancel: the opening inversion stays hidden, this one is not drawn.
+      HideProvisionalXor();
+      m_patternSequenceDrawn = false;
+      return 0;
+    }
+    m_patternSequenceDrawn = false;
+    if (!op->brush || op->targetWidth <= 0 || op->targetHeight <= 0) return 0;
+    m_printer->OpenPageContent(false);
+    ApplyClip(op->clip);
+    const RECTL area{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+    DrawProvisionalPatternXor(op->brush, area);
     return 0;
   }
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending))) {
@@ -229,7 +261,15 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   ApplyClip(op->clip);
   RECTL dest{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
   const uint32_t drawn = MapBitBltRop(rop);
+  RasterBlit raster;
+  raster.brush = op->brush;
+  raster.dest = dest;
+  raster.blit = op;
 
+  if (rop == kRopDstInvert || (rop == kRopPatAnd && m_brushColorMemo < 0 && !(m_rasterState & kXorPending))) {
+    DrawRasterOperation(rop, raster);
+    return 0;
+  }
   if (drawn == kRopBlackness || drawn == kRopWhiteness) {
     m_printer->SetFillColor(drawn == kRopBlackness ? 0 : kWhite);
     m_printer->Rectangles(&dest, 1);
@@ -254,17 +294,18 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
           HideProvisionalXor();
           return 0;
         }
-        if (dib->bmiHeader.biBitCount != 1) return 0;
-        if (RGBQUAD* entries = PatternEntries(brush, 2)) {
-          ExchangeRedBlue(entries[0]);
-          ExchangeRedBlue(entries[1]);
-        }
+        // The tile in its own colours, at any depth.
         m_printer->UsePattern(brush, true, false);
       } else {
         if (RGBQUAD* entries = PatternEntries(brush, 1))
-          entries[0] = EntryOfColor(static_cast<COLORREF>(m_brushColorMemo));
+          entries[0] = PatternEntryOfColor(static_cast<COLORREF>(m_brushColorMemo));
         m_printer->UsePattern(brush, true, true);
       }
+    } else if (style == BS_HATCHED) {
+      // The hatch with its background, as GDI paints it in the opaque background mode.
+      if (!brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 1;
+      if (!FetchPatternDib(brush)) return 1;
+      m_printer->UsePattern(brush, true, false);
     } else {
       return 0;
     }
@@ -297,6 +338,8 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     }
   } else if (rop == kRopSrcAnd && header->biBitCount == 1) {
     if (m_brushColorMemo >= 0) {
+      HideProvisionalXor();
+      m_patternSequenceDrawn = true;
       m_printer->SetFillColor(static_cast<COLORREF>(m_brushColorMemo));
       options.flags = kImageOptionDecode | kImageOptionImageMask;
       SetDecode(options, 1, 0);
@@ -307,6 +350,10 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     } else {
       HideProvisionalXor();
       if (mustCut || op->mask) copy = MakeTrueColorSource(op, source);
+      // The AND itself, in case no closing image follows; one that does covers it.
+      raster.source = copy ? copy : source;
+      raster.matrix = matrix;
+      DrawRasterOperation(rop, raster);
       options.flags = kImageOptionDecode | kImageOptionImageMask | kImageOptionKeepAsMask;
       if (copy && copy->GetInfoHeader()->biBitCount == 24) options.flags |= kImageOptionWhiteMask;
       if (copy)
@@ -338,6 +385,13 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     // Any other source: the brush where it is light.
     if (mustCut) copy = MakeTrueColorSource(op, source);
     if (!mustCut || copy) DrawBrushThroughSource(copy ? copy : source, op->brush, matrix);
+    delete copy;
+    return 0;
+  } else if (rop != kRopSrcCopy) {
+    if (mustCut) copy = MakeTrueColorSource(op, source);
+    raster.source = copy ? copy : source;
+    raster.matrix = matrix;
+    DrawRasterOperation(rop, raster);
     delete copy;
     return 0;
   }
@@ -374,6 +428,12 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
                            static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
   ImageOptions options;
   RGBQUAD* colors = source->GetColorTable();
+  RasterBlit raster;
+  raster.source = source;
+  raster.brush = op->brush;
+  raster.dest = RECTL{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+  raster.matrix = matrix;
+  raster.stretch = op;
 
   if (rop == kRopSrcInvert) {
     if (m_rasterState & kMasked) {
@@ -405,6 +465,10 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
       SetDecode(options, 0, 1);
       m_rasterState |= kMaskPending;
     }
+    // The AND itself, in case no closing image follows; one that does covers it. A mask kept
+    // for that image is not drawn.
+    DrawRasterOperation(rop, raster);
+    if (!(options.flags & kImageOptionKeepAsMask)) return 0;
   } else if (rop == kRopColorSelect && op->brush) {
     if (header->biBitCount == 8 && colors && header->biClrUsed > 0) {
       colors[0] = EntryOfColor(op->brush->GetForeColor());
@@ -425,6 +489,9 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
   } else if (rop == kRopSrcPaint && (m_rasterState & kMaskPending)) {
     options.flags = kImageOptionExplicitMask;
     m_rasterState &= ~kMaskPending;
+  } else if (rop != kRopSrcCopy) {
+    DrawRasterOperation(rop, raster);
+    return 0;
   }
   m_printer->DrawImage(source, matrix, &options);
   return 0;

@@ -163,7 +163,7 @@ CImage* Recorder::DrawImage(CApiObjBitmap* bitmap, const float* m, const ImageOp
   return nullptr;
 }
 CExtGState* Recorder::UseExtGState(const PdfExtGStateParams& p) {
-  Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha));
+  Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha) + (p.blendMode ? std::string(" ") + p.blendMode : ""));
   return nullptr;
 }
 void Recorder::FailDocument(const char* operation, const char*) { Log(std::string("failed ") + operation); }
