@@ -519,6 +519,18 @@ CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams& params) {
   return state;
 }
 
+void CPdfPageLevel::PaintPaperUnderPage() {
+  CContent* content = m_page ? m_page->GetContent() : nullptr;
+  if (!content || m_paperPainted) return;
+  // In default space, before the base matrix: a square larger than any paper.
+  static const char kPaper[] = "q\n1 g\n-10000 -10000 30000 30000 re\nf\nQ\n";
+  if (content->PrependBytes(kPaper, sizeof kPaper - 1) == 0) {
+    FailDocument("CPdfPrinter::PaintPaperUnderPage", "out of memory for the page's content");
+    return;
+  }
+  m_paperPainted = true;
+}
+
 uint32_t CPdfPageLevel::GetContentLength() const {
   const CContent* content = m_page ? m_page->GetContent() : nullptr;
   return content ? content->GetLength() : 0;

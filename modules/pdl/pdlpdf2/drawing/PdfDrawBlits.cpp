@@ -121,6 +121,7 @@ void CPdlPdf::RememberBrushColor(CApiObjBrush* brush) {
 }
 
 void CPdlPdf::DrawProvisionalXor(CApiObjBitmap* source, const float matrix[6]) {
+  m_printer->PaintPaperUnderPage();
   m_printer->SaveState();
   m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
   const ImageOptions options;
@@ -169,6 +170,7 @@ bool CPdlPdf::DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush,
 }
 
 void CPdlPdf::DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area) {
+  m_printer->PaintPaperUnderPage();
   m_printer->SaveState();
   m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
   const bool drawn = FillWithBrush(brush, area, false);
@@ -183,6 +185,23 @@ void CPdlPdf::DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area) 
     return;
   }
   m_provisionalXorEnd = m_printer->GetContentLength();
+}
+
+void CPdlPdf::ExpireSequences() {
+  const uint32_t length = m_printer->GetContentLength();
+  // An opening XOR stays open to a sequence only while nothing else was drawn after it.
+  if (m_provisionalXor && length != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  // So do the pending steps of the blit sequences (an XOR waiting for its AND, a mask for its
+  // image) and a PATINVERT's brush colour: a drawing between the steps ends the sequence.
+  if ((m_rasterState & kSequenceSteps) && length != m_sequenceEnd) m_rasterState &= ~kSequenceSteps;
+  if (m_brushColorMemo >= 0 && length != m_brushColorMemoEnd) {
+    m_brushColorMemo = -1;
+    m_patternSequenceDrawn = false;
+  }
+}
+
+void CPdlPdf::NoteSequenceStep() {
+  if (m_rasterState & kSequenceSteps) m_sequenceEnd = m_printer->GetContentLength();
 }
 
 void CPdlPdf::HideProvisionalXor() {
@@ -221,8 +240,7 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   if (!op || op->sourceX < 0 || op->sourceY < 0) return 0;
   if (op->source && !op->source->GetBits()) return 0;
   const uint32_t rop = op->foregroundRop;
-  // An opening XOR stays open to a sequence only while nothing else was drawn after it.
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (rop == kRopPatInvert && !(m_rasterState & kMasked)) {
     const bool closing = m_brushColorMemo >= 0;
     RememberBrushColor(op->brush);
@@ -234,11 +252,13 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
       return 0;
     }
     m_patternSequenceDrawn = false;
+    m_brushColorMemoEnd = m_printer->GetContentLength();
     if (!op->brush || op->targetWidth <= 0 || op->targetHeight <= 0) return 0;
     m_printer->OpenPageContent(false);
     ApplyClip(op->clip);
     const RECTL area{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
     DrawProvisionalPatternXor(op->brush, area);
+    m_brushColorMemoEnd = m_printer->GetContentLength();
     return 0;
   }
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending))) {
@@ -292,6 +312,7 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
         if (m_rasterState & kXorPending) {
           if (rop == kRopPatAnd) m_rasterState |= kPatternAnd;
           HideProvisionalXor();
+          NoteSequenceStep();
           return 0;
         }
         // The tile in its own colours, at any depth.
@@ -399,6 +420,8 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   m_printer->DrawImage(image, matrix, &options);
   if (restoreClip) m_printer->RestoreState();
   delete copy;
+  if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
+  NoteSequenceStep();
   return 0;
 }
 
@@ -406,7 +429,7 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
   if (!op || op->targetWidth == 0 || op->targetHeight == 0) return 0;
   if (op->source && !op->source->GetBits()) return 0;
   const uint32_t rop = op->foregroundRop;
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending | kPatternAnd))) {
     // Drawn as XOR now; an AND and XOR that follow take it back.
     m_rasterState |= kXorPending;
@@ -417,6 +440,7 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     const float matrix[6] = {static_cast<float>(op->targetWidth), 0, 0, static_cast<float>(op->targetHeight),
                              static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
     DrawProvisionalXor(source, matrix);
+    NoteSequenceStep();
     return 0;
   }
   m_printer->OpenPageContent(false);
@@ -494,5 +518,6 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     return 0;
   }
   m_printer->DrawImage(source, matrix, &options);
+  NoteSequenceStep();
   return 0;
 }

@@ -85,7 +85,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
     if (filter->GetClipBounds(op->clip, &bounds) < 0) return 0;
   }
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (mix == kMixXor && !(m_rasterState & kMasked)) {
     if ((m_rasterState & kSkippedXorMask) != kSkippedXorMask) m_rasterState += kSkippedXorUnit;
     return 0;
@@ -140,10 +140,12 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     m_printer->ClipPath(true);
     m_rasterState |= kMasked;
     if (style != BS_SOLID && m_printer->GetPdfVersion() != 0) m_printer->UseExtGState(kSequenceAlpha);
+    if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
     return 0;
   }
   DrawPath(op->path);
   m_printer->Fill(FillRuleOf(op->fillMode));
+  if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
   return 0;
 }
 

@@ -9,6 +9,8 @@
 // against white paper and painted over the page.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "PdfDrawSupport.h"
 #include "PdlPdf.h"
@@ -55,28 +57,17 @@ const PdfExtGStateParams* StateOf(RopBlend blend) {
   }
 }
 
-// The brush's origin moved by (dx, dy) while a blit is composed into a bitmap of its own,
-// and put back after.
-class ShiftedOrigin {
- public:
-  ShiftedOrigin(CApiObjBrush* brush, int32_t dx, int32_t dy) : m_brush(brush) {
-    const POINT* origin = brush ? brush->GetOrigin() : nullptr;
-    if (!origin) return;
-    m_saved = *origin;
-    m_shifted = true;
-    brush->SetOrigin(m_saved.x + dx, m_saved.y + dy);
-  }
-  ~ShiftedOrigin() {
-    if (m_shifted) m_brush->SetOrigin(m_saved.x, m_saved.y);
-  }
-  ShiftedOrigin(const ShiftedOrigin&) = delete;
-  ShiftedOrigin& operator=(const ShiftedOrigin&) = delete;
-
- private:
-  CApiObjBrush* m_brush;
-  POINT m_saved{};
-  bool m_shifted = false;
-};
+// Exchanges the first and third byte of every pixel of a 24-bit bitmap: the job's bitmaps hold
+// red, green, blue, the filter paints colours blue, green, red, as a DIB holds them.
+void ExchangeRedBlue24(CApiObjBitmap* bitmap) {
+  const BITMAPINFOHEADER* header = bitmap->GetInfoHeader();
+  uint8_t* bits = bitmap->GetBits();
+  if (!header || !bits || header->biBitCount != 24 || header->biWidth <= 0) return;
+  const size_t stride = bitmap->GetStride(), width = static_cast<size_t>(header->biWidth);
+  const size_t rows = static_cast<size_t>(std::abs(header->biHeight));
+  for (size_t y = 0; y < rows; ++y)
+    for (uint8_t* p = bits + y * stride; p < bits + y * stride + 3 * width; p += 3) std::swap(p[0], p[2]);
+}
 
 }  // namespace
 
@@ -107,12 +98,48 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
   CApiObjBitmap* area = filter ? MakeWhiteArea(width, height) : nullptr;
   if (!area) return nullptr;
   const uint32_t rop = uint32_t{operand} << 16;
-  // The area's pixel (0, 0) is the blit's top left: the brush is laid from there.
-  ShiftedOrigin origin(blit.brush, -blit.dest.left, -blit.dest.top);
+  // The filter paints a brush as realised for the bitmap it is made for: a copy of the record's
+  // brush is made for the area, laid from the area's pixel (0, 0), the blit's top left. The
+  // record's brush stays as the job made it.
+  CApiObjBrush* brush = nullptr;
+  if (blit.brush) {
+    brush = m_job->CreateBrush(false);
+    if (!brush) {
+      delete area;
+      return nullptr;
+    }
+    brush->CopyFrom(blit.brush);
+    brush->SetForeColor(blit.brush->GetForeColor());
+    brush->SetTargetBitmap(area);
+    const POINT* origin = blit.brush->GetOrigin();
+    brush->SetOrigin((origin ? origin->x : 0) - blit.dest.left, (origin ? origin->y : 0) - blit.dest.top);
+  }
+  // A 24-bit source goes to the filter in the order the filter paints the brush in.
+  CApiObjBitmap* source = blit.stretch ? blit.stretch->source : blit.blit ? blit.blit->source : nullptr;
+  CApiObjBitmap* swapped = nullptr;
+  if (source && source->GetInfoHeader() && source->GetInfoHeader()->biBitCount == 24 && source->GetBits()) {
+    const BITMAPINFOHEADER& h = *source->GetInfoHeader();
+    swapped = m_job->CreateBitmap(false);
+    if (swapped) {
+      swapped->Reset(static_cast<uint32_t>(h.biWidth), static_cast<uint32_t>(std::abs(h.biHeight)), 24, 1);
+      swapped->SetTrueColor24();
+      swapped->CreateDib(nullptr);
+    }
+    if (!swapped || !swapped->GetBits() || swapped->GetStride() != source->GetStride()) {
+      delete swapped;
+      delete brush;
+      delete area;
+      return nullptr;
+    }
+    std::memcpy(swapped->GetBits(), source->GetBits(), size_t{source->GetStride()} * std::abs(h.biHeight));
+    ExchangeRedBlue24(swapped);
+  }
   int drawn = 0;
   if (blit.stretch) {
     StretchBltOp op = *blit.stretch;
+    if (swapped) op.source = swapped;
     op.target = area;
+    op.brush = brush;
     op.clip = nullptr;
     op.mask = nullptr;
     op.targetX = op.targetY = 0;
@@ -120,19 +147,26 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     op.targetHeight = height;
     op.foregroundRop = op.backgroundRop = rop;
     drawn = filter->RenderStretchBlt(&op, 0);
-  } else if (blit.blit) {
-    BitBltOp op = *blit.blit;
+  } else {
+    BitBltOp op = blit.blit ? *blit.blit : BitBltOp{};
+    if (swapped) op.source = swapped;
     op.target = area;
+    op.brush = brush;
     op.clip = nullptr;
     op.mask = nullptr;
     op.targetX = op.targetY = 0;
+    op.targetWidth = width;
+    op.targetHeight = height;
     op.foregroundRop = op.backgroundRop = rop;
     drawn = filter->RenderBitBlt(&op, 1);
   }
+  delete brush;
+  delete swapped;
   if (drawn != 1) {
     delete area;
     return nullptr;
   }
+  ExchangeRedBlue24(area);
   return area;
 }
 
@@ -154,6 +188,9 @@ bool CPdlPdf::FillWithBrush(CApiObjBrush* brush, const RECTL& dest, bool inverte
 
 void CPdlPdf::DrawRasterOperation(uint32_t rop, const RasterBlit& blit) {
   const RopPlan plan = PlanRop(static_cast<uint8_t>(rop >> 16));
+  // Multiply over the transparent backdrop paints the operand unchanged, as AND on white
+  // paper does; OR and XOR need the paper.
+  if (plan.blend == RopBlend::kLighten || plan.blend == RopBlend::kDifference) m_printer->PaintPaperUnderPage();
   m_printer->SaveState();
   if (const PdfExtGStateParams* state = StateOf(plan.blend)) m_printer->UseExtGState(*state);
   bool drawn = false;

@@ -45,6 +45,8 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kMaskPending = 0x20;
   static constexpr uint32_t kXorPending = 0x40;
   static constexpr uint32_t kPatternAnd = 0x80;
+  // The bits of a blit sequence's pending steps.
+  static constexpr uint32_t kSequenceSteps = kMaskPending | kXorPending | kPatternAnd;
   // Settings flags.
   static constexpr uint32_t kPageSettingsRead = 0x1;
   static constexpr uint32_t kHalfSpeed = 0x2;
@@ -119,6 +121,13 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // An opening PATINVERT, drawn at once as the brush in the Difference blend mode and hidden
   // again as DrawProvisionalXor's image is when a PATINVERT, AND, PATINVERT sequence goes on.
   void DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area);
+  // Called first by the blits and path fills: an opening XOR, and the brush colour of an
+  // opening PATINVERT, stay open to their sequences only while nothing else was drawn since
+  // the sequence's last step.
+  void ExpireSequences();
+  // Called after a blit's last drawing: the sequence steps it leaves pending expire when
+  // anything is drawn after this point.
+  void NoteSequenceStep();
   // Called where a sequence continues: hides the opening XOR when nothing was drawn after it.
   void HideProvisionalXor();
   // The brush painted where the source is light, the page left as it is elsewhere: ROP 0xE2
@@ -165,5 +174,9 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // The AND of a PATINVERT, AND, PATINVERT sequence drew the brush through its mask: the
   // closing PATINVERT draws nothing.
   bool m_patternSequenceDrawn = false;
+  // The content length right after the last step of the sequence the brush colour memo is for.
+  uint32_t m_brushColorMemoEnd = 0;
+  // The content length right after the last step of the pending blit sequence.
+  uint32_t m_sequenceEnd = 0;
   uint8_t m_sheetContinues = 0;
 };

@@ -172,6 +172,7 @@ CExtGState* Recorder::UseOwnExtGState(const PdfExtGStateParams& p) {
   return nullptr;
 }
 uint32_t Recorder::GetContentLength() const { return g_logged; }
+void Recorder::PaintPaperUnderPage() { Log("paper"); }
 CImage* Recorder::DrawBitmap(const BITMAPINFOHEADER* h, const uint8_t*, const RGBQUAD*, const float* m,
                                 const ImageOptions* o) {
   std::string line = Format("bitmap %dx%dx%d flags %X", h->biWidth, h->biHeight, h->biBitCount, o->flags);

@@ -851,10 +851,12 @@ TEST_F(PdfDrawing, BitBltRopsAreMappedToWhatIsDrawn) {
   for (auto [rop, drawn] : table) EXPECT_EQ(CPdlPdf::MapBitBltRop(rop), drawn) << std::hex << rop;
 }
 
-// DSTINVERT is white in the Difference blend mode: the page inverted.
+// DSTINVERT is white in the Difference blend mode: the page inverted, over white paper put
+// under the page where nothing else is.
 TEST_F(PdfDrawing, DestinationInvertIsWhiteInTheDifferenceBlendMode) {
   BitBlt(0x550009, nullptr, nullptr);
-  EXPECT_EQ(drawrecorder::Take(), (Log{"q", "gs 1000 1000 Difference", "rg FFFFFF", "rect 10 20 18 24", "f", "Q"}));
+  EXPECT_EQ(drawrecorder::Take(),
+            (Log{"paper", "q", "gs 1000 1000 Difference", "rg FFFFFF", "rect 10 20 18 24", "f", "Q"}));
 }
 
 // PATINVERT (colour c), SRCAND (1-bit mask), PATINVERT: the opening PATINVERT is drawn at once
@@ -863,7 +865,7 @@ TEST_F(PdfDrawing, DestinationInvertIsWhiteInTheDifferenceBlendMode) {
 TEST_F(PdfDrawing, PatInvertAndPatInvertPaintsTheMaskInTheBrushColour) {
   auto c = Brush(BS_SOLID, RGB(0, 128, 255));
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
-  const Log opening{"q", "gs own 1000 1000 Difference", "rg FF8000", "rect 10 20 18 24", "f", "Q"};
+  const Log opening{"paper", "q", "gs own 1000 1000 Difference", "rg FF8000", "rect 10 20 18 24", "f", "Q"};
   BitBlt(0x5A0049, nullptr, c.get());
   EXPECT_EQ(drawrecorder::Take(), opening);
   BitBlt(0x8800C6, mask.get(), nullptr);
@@ -887,7 +889,7 @@ TEST_F(PdfDrawing, SrcAndSrcInvertBlitsDrawAnImageThroughItsMask) {
   auto picture = Bitmap(8, 4, 24);
   BitBlt(0x660046, picture.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(),
-            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q"}));
+            (Log{"paper", "q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q"}));
   BitBlt(0x8800C6, mask.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(), (Log{"q", "gs 1000 1000 Multiply", "image 8x4x1 flags 0 at 8 0 0 4 10 20", "Q",
                                        "image 8x4x1 flags 7 decode 1 0 at 8 0 0 4 10 20"}));
@@ -909,7 +911,7 @@ TEST_F(PdfDrawing, StretchedXorAndXorMakesOneMaskAndOneImage) {
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
   StretchBlt(0x660046, picture.get());
   EXPECT_EQ(drawrecorder::Take(),
-            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 80 0 0 40 10 20", "Q"}));
+            (Log{"paper", "q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 80 0 0 40 10 20", "Q"}));
   const Log multiply{"q", "gs 1000 1000 Multiply", "image 8x4x1 flags 0 at 80 0 0 40 10 20", "Q"};
   StretchBlt(0x8800C6, mask.get());
   Log kept = multiply;
