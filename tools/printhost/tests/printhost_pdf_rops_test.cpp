@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include "PdfMachine.h"
 #include "PdfTools.h"
 #include "ReferencePage.h"
-#include "zotest.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.
 namespace pdfropstest {
@@ -106,40 +104,7 @@ Document RopsDocument() {
   return document;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  std::array<int, 3> At(int x, int y) const {
-    const uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
-    return {p[0], p[1], p[2]};
-  }
-};
-
-// A binary PPM (P6, maxval 255) with the comment lines Ghostscript writes into its header.
-bool ReadPpm(const std::string& bytes, Picture* out) {
-  int fields[4] = {};  // magic (6), width, height, maxval
-  size_t at = 0;
-  for (int field = 0; field < 4; ++field) {
-    while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#'))
-      at = bytes[at] == '#' ? bytes.find('\n', at) : at + 1;
-    if (at >= bytes.size()) return false;
-    if (field == 0) {
-      if (bytes.compare(at, 2, "P6") != 0) return false;
-      fields[0] = 6;
-      at += 2;
-      continue;
-    }
-    char* end = nullptr;
-    fields[field] = int(std::strtol(bytes.c_str() + at, &end, 10));
-    at = size_t(end - bytes.c_str());
-  }
-  const size_t size = size_t(fields[1]) * size_t(fields[2]) * 3;
-  if (fields[3] != 255 || bytes.size() < at + 1 + size) return false;
-  out->width = fields[1];
-  out->height = fields[2];
-  out->rgb.assign(bytes.begin() + long(at + 1), bytes.begin() + long(at + 1 + size));
-  return true;
-}
+using Picture = pdftest::RgbPage;
 
 // The rectangle of device pixels as pixels of the 100 dpi paper, shrunk by a fifth on each
 // side so that no edge of the drawing falls into it.
@@ -189,20 +154,15 @@ class PdfRopsAgainstGdi : public ::testing::Test {
     const PrintResult result = PrintDocument([](const GDIINFO&, ULONG) { return RopsDocument(); }, options);
     ASSERT_EQ(result.pages, 1u);
     info_ = result.gdiInfo;
-    const std::string ppm = zotest::TempDir() + "/rops.ppm";
-    const pdftest::ToolResult r = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=ppmraw -r" +
-                                               std::to_string(kDpi) + " -sOutputFile='" + ppm + "' '" +
-                                               machine.portFile + "'");
-    ASSERT_EQ(r.code, 0) << r.out;
-    ASSERT_TRUE(ReadPpm(zotest::ReadHostFile(ppm), &pdf_));
-    RgbImage gdi;
     std::string why;
+    ASSERT_TRUE(pdftest::RenderRgb(machine.portFile, 1, kDpi, &pdf_, &why)) << why;
+    RgbImage gdi;
     ASSERT_TRUE(DrawReferencePage(RopsDocument().pages[0], info_, kDpi, &gdi, &why)) << why;
     ASSERT_EQ(gdi.width, pdf_.width);
     ASSERT_EQ(gdi.height, pdf_.height);
     gdi_.width = gdi.width;
     gdi_.height = gdi.height;
-    gdi_.rgb = gdi.pixels;
+    gdi_.pixels = gdi.pixels;
   }
 
   GDIINFO info_{};

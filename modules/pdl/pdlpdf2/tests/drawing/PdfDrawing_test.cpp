@@ -851,6 +851,45 @@ TEST_F(PdfDrawing, BitBltRopsAreMappedToWhatIsDrawn) {
   for (auto [rop, drawn] : table) EXPECT_EQ(CPdlPdf::MapBitBltRop(rop), drawn) << std::hex << rop;
 }
 
+// A raster operation outside the sequences is its operand (what it makes of source and brush,
+// reading no page) painted in the blend mode that combines it with the page: none for an
+// operation that does not read the page, Multiply for AND, Lighten for OR, Difference for XOR
+// (the last two over white paper). An operand of source and brush together is composed by the
+// render filter into a white area of the blit's size; one of an operation that reads the page
+// otherwise is composed as on white paper.
+TEST_F(PdfDrawing, RasterOperationsAreTheirOperandInTheBlendThatMeetsThePage) {
+  const std::string image = "image 8x4x24 flags 0 at 8 0 0 4 10 20", inverted = "image 8x4x24 flags 80 at 8 0 0 4 10 20";
+  const std::string area = "blit FF0062 from 0,0 size 8x4 mode 1";
+  const std::string fill[] = {"rect 10 20 18 24", "f", "Q"};
+  struct Case {
+    const char* name;
+    uint32_t rop;
+    Log drawn;
+    std::vector<std::string> filterBlits;
+  };
+  const Case cases[] = {
+      {"NOTSRCCOPY", 0x330008, {"q", inverted, "Q"}, {}},
+      {"SRCAND", 0x8800C6, {"q", "gs 1000 1000 Multiply", image, "Q"}, {}},
+      {"SRCPAINT", 0xEE0086, {"paper", "q", "gs 1000 1000 Lighten", image, "Q"}, {}},
+      {"MERGEPAINT", 0xBB0226, {"paper", "q", "gs 1000 1000 Lighten", inverted, "Q"}, {}},
+      {"PATAND", 0xA000C9, {"q", "gs 1000 1000 Multiply", "rg 0000FF", fill[0], fill[1], fill[2]}, {}},
+      {"PATINVERT inverted (DPno)", 0xA50065, {"paper", "q", "gs 1000 1000 Difference", "rg FFFF00", fill[0], fill[1], fill[2]}, {}},
+      {"MERGECOPY", 0xC000CA, {"q", image, "Q"}, {area, "blit C00000 from 0,0 size 8x4 mode 1"}},
+      {"PATPAINT", 0xFB0A09, {"paper", "q", "gs 1000 1000 Lighten", image, "Q"}, {area, "blit F30000 from 0,0 size 8x4 mode 1"}},
+      {"0xE8 as on white paper", 0xE80000, {"q", image, "Q"}, {area, "blit FC0000 from 0,0 size 8x4 mode 1"}},
+  };
+  for (const Case& c : cases) {
+    // A fresh PDL object: every case has its own raster state.
+    Attach();
+    auto red = Brush(BS_SOLID, RGB(255, 0, 0));
+    auto picture = Bitmap(8, 4, 24);
+    filter.blits.clear();
+    BitBlt(c.rop, picture.get(), red.get());
+    EXPECT_EQ(drawrecorder::Take(), c.drawn) << c.name;
+    EXPECT_EQ(filter.blits, c.filterBlits) << c.name;
+  }
+}
+
 // DSTINVERT is white in the Difference blend mode: the page inverted, over white paper put
 // under the page where nothing else is.
 TEST_F(PdfDrawing, DestinationInvertIsWhiteInTheDifferenceBlendMode) {
