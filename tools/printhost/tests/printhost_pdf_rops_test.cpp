@@ -3,7 +3,8 @@
 // compared with the platform GDI's rendering of the same page (ReferencePage.h), cell by cell.
 // Each raster-operation cell is a background (cyan above, white below) with an image of three
 // stripes (black, white, red) drawn over it by the operation, as a blit of the image's own
-// size and as a stretch; the hatch cells are pattern blits of the two diagonal hatches.
+// size and as a stretch; the hatch cells are pattern blits of the two diagonal hatches and a
+// cross on a coloured background, and path fills of the two diagonals.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -100,6 +101,15 @@ Document RopsDocument() {
   c.push_back(FillRectangle{CellAt(0, hatchRow), Fill::Hatched(Hatch::ForwardDiagonal, 0)});
   c.push_back(FillRectangle{CellAt(1, hatchRow), Fill::Hatched(Hatch::BackwardDiagonal, 0)});
   c.push_back(FillRectangle{CellAt(2, hatchRow), Fill::Hatched(Hatch::Cross, RGB(200, 0, 0), RGB(255, 255, 160))});
+  // The same two diagonals as path fills.
+  for (size_t column = 3; column < 5; ++column) {
+    const RECTL r = CellAt(column, hatchRow);
+    Figure box;
+    box.start = POINTL{r.left, r.top};
+    box.LineTo(r.right, r.top).LineTo(r.right, r.bottom).LineTo(r.left, r.bottom).Close();
+    c.push_back(Shape{{box}, Fill::Hatched(column == 3 ? Hatch::ForwardDiagonal : Hatch::BackwardDiagonal, 0), false,
+                      Pen{}});
+  }
   document.pages.push_back(std::move(page));
   return document;
 }
@@ -188,7 +198,7 @@ TEST_F(PdfRopsAgainstGdi, EveryOperationAndSourceKindPaintsWhatGdiPaints) {
     }
 }
 
-// The hatch blits are painted, in GDI's colours and with GDI's directions.
+// The hatch blits are painted, in GDI's colours, and blits and path fills with GDI's directions.
 TEST_F(PdfRopsAgainstGdi, HatchedPatternBlitsHaveGdisDirectionAndColours) {
   const size_t row = std::size(kSources);
   for (size_t column = 0; column < 3; ++column) {
@@ -199,7 +209,7 @@ TEST_F(PdfRopsAgainstGdi, HatchedPatternBlitsHaveGdisDirectionAndColours) {
           << "hatch " << column << ": PDF " << got[0] << "," << got[1] << "," << got[2] << ", GDI " << want[0] << ","
           << want[1] << "," << want[2];
   }
-  for (size_t column = 0; column < 2; ++column) {
+  for (size_t column : {0, 1, 3, 4}) {
     const Area area = PaperArea(CellAt(column, row), info_);
     const double got = Direction(pdf_, area), want = Direction(gdi_, area);
     EXPECT_GT(std::abs(want), 0.2) << "GDI's hatch " << column << " has a direction";
