@@ -1,6 +1,7 @@
 // Raster operations and hatched pattern blits on the whole path: one page of cells printed
 // through the driver into PDF on the colour model, rendered by Ghostscript at 100 dpi and
-// compared with the platform GDI's rendering of the same page (ReferencePage.h), cell by cell.
+// compared with the platform GDI's rendering of the same page (AgainstGdi.h): block by block
+// and drawing by drawing within the sample's tolerance, and finer, cell by cell.
 // Each raster-operation cell is a background (cyan above, white below) with an image of three
 // stripes (black, white, red) drawn over it by the operation, as a blit of the image's own
 // size and as a stretch; the hatch cells are pattern blits of the two diagonal hatches and a
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "AgainstGdi.h"
 #include "PdfMachine.h"
-#include "PdfTools.h"
 #include "ReferencePage.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.
@@ -114,7 +115,15 @@ Document RopsDocument() {
   return document;
 }
 
-using Picture = pdftest::RgbPage;
+struct Picture {
+  int width = 0, height = 0;
+  const std::vector<uint8_t>* rgb = nullptr;
+  std::array<int, 3> At(int x, int y) const {
+    const uint8_t* p = rgb->data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return {p[0], p[1], p[2]};
+  }
+};
+Picture Of(const RgbImage& image) { return {image.width, image.height, &image.pixels}; }
 
 // The rectangle of device pixels as pixels of the 100 dpi paper, shrunk by a fifth on each
 // side so that no edge of the drawing falls into it.
@@ -158,26 +167,31 @@ class PdfRopsAgainstGdi : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_UNLESS_PDF_MODULE();
-    const pdfmachine::Machine machine = pdfmachine::MakeWithFilePort("PDF_FILE:", "rops.pdf", "C750MF");
-    PrintOptions options;
-    options.printer = u"Office";
-    const PrintResult result = PrintDocument([](const GDIINFO&, ULONG) { return RopsDocument(); }, options);
-    ASSERT_EQ(result.pages, 1u);
-    info_ = result.gdiInfo;
+    againstgdi::Job job;
+    job.model = "C750MF";
+    job.colour = true;
+    job.dpi = kDpi;
+    job.name = "pdf-rops";
+    againstgdi::Print([](const GDIINFO&, ULONG) { return RopsDocument(); }, job, &printed_);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(printed_.pages.size(), 1u);
+    info_ = printed_.result.gdiInfo;
     std::string why;
-    ASSERT_TRUE(pdftest::RenderRgb(machine.portFile, 1, kDpi, &pdf_, &why)) << why;
-    RgbImage gdi;
-    ASSERT_TRUE(DrawReferencePage(RopsDocument().pages[0], info_, kDpi, &gdi, &why)) << why;
-    ASSERT_EQ(gdi.width, pdf_.width);
-    ASSERT_EQ(gdi.height, pdf_.height);
-    gdi_.width = gdi.width;
-    gdi_.height = gdi.height;
-    gdi_.pixels = gdi.pixels;
+    ASSERT_TRUE(DrawReferencePage(printed_.document.pages[0], info_, kDpi, &gdi_, &why)) << why;
+    ASSERT_EQ(gdi_.width, printed_.pages[0].width);
+    ASSERT_EQ(gdi_.height, printed_.pages[0].height);
+    pdf = Of(printed_.pages[0]);
+    gdi = Of(gdi_);
   }
 
+  againstgdi::Printed printed_;
   GDIINFO info_{};
-  Picture pdf_, gdi_;
+  RgbImage gdi_;
+  Picture pdf, gdi;
 };
+
+// Block by block and drawing by drawing the page is GDI's, within the sample's tolerance.
+TEST_F(PdfRopsAgainstGdi, ThePageIsLikeGdisWithinTheSamplesTolerance) { againstgdi::ExpectLikeGdi(printed_); }
 
 // Every stripe over either background, in every operation and source kind, has GDI's colour.
 TEST_F(PdfRopsAgainstGdi, EveryOperationAndSourceKindPaintsWhatGdiPaints) {
@@ -188,7 +202,7 @@ TEST_F(PdfRopsAgainstGdi, EveryOperationAndSourceKindPaintsWhatGdiPaints) {
         for (int stripe = 0; stripe < 3; ++stripe) {
           const LONG l = cell.left + stripe * kCell / 3, t = cell.top + half * kCell / 2;
           const Area area = PaperArea(RECTL{l, t, l + kCell / 3, t + kCell / 2}, info_);
-          const auto got = MeanColour(pdf_, area), want = MeanColour(gdi_, area);
+          const auto got = MeanColour(pdf, area), want = MeanColour(gdi, area);
           for (int i = 0; i < 3; ++i)
             EXPECT_LE(std::abs(got[i] - want[i]), kRegionTolerance)
                 << kRops[column].name << ", " << kSources[row].name << ", stripe " << stripe << " over the "
@@ -203,7 +217,7 @@ TEST_F(PdfRopsAgainstGdi, HatchedPatternBlitsHaveGdisDirectionAndColours) {
   const size_t row = std::size(kSources);
   for (size_t column = 0; column < 3; ++column) {
     const Area area = PaperArea(CellAt(column, row), info_);
-    const auto got = MeanColour(pdf_, area), want = MeanColour(gdi_, area);
+    const auto got = MeanColour(pdf, area), want = MeanColour(gdi, area);
     for (int i = 0; i < 3; ++i)
       EXPECT_LE(std::abs(got[i] - want[i]), kRegionTolerance)
           << "hatch " << column << ": PDF " << got[0] << "," << got[1] << "," << got[2] << ", GDI " << want[0] << ","
@@ -211,7 +225,7 @@ TEST_F(PdfRopsAgainstGdi, HatchedPatternBlitsHaveGdisDirectionAndColours) {
   }
   for (size_t column : {0, 1, 3, 4}) {
     const Area area = PaperArea(CellAt(column, row), info_);
-    const double got = Direction(pdf_, area), want = Direction(gdi_, area);
+    const double got = Direction(pdf, area), want = Direction(gdi, area);
     EXPECT_GT(std::abs(want), 0.2) << "GDI's hatch " << column << " has a direction";
     EXPECT_GT(got * want, 0) << "hatch " << column << ": PDF " << got << ", GDI " << want;
   }
