@@ -210,29 +210,18 @@ void CPdlPdf::HideProvisionalXor() {
 }
 
 CApiObjBitmap* CPdlPdf::MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source) {
-  CApiRenderFilter* filter = m_job ? m_job->GetRenderFilter() : nullptr;
-  if (!filter || !source || op->targetWidth <= 0 || op->targetHeight <= 0) return nullptr;
-  CApiObjBitmap* copy = m_job->CreateBitmap(false);
+  if (!source) return nullptr;
+  CApiObjBitmap* copy = MakeWhiteArea(op->targetWidth, op->targetHeight);
   if (!copy) return nullptr;
-  copy->Reset(static_cast<uint32_t>(op->targetWidth), static_cast<uint32_t>(op->targetHeight), 24, 1);
-  copy->SetTrueColor24();
-  copy->CreateDib(nullptr);
-  if (!copy->GetBits()) {
-    delete copy;
-    return nullptr;
-  }
-  BitBltOp clear{};
-  clear.target = copy;
-  clear.targetWidth = op->targetWidth;
-  clear.targetHeight = op->targetHeight;
-  clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
-  filter->RenderBitBlt(&clear, 1);
-  BitBltOp fill = clear;
+  BitBltOp fill{};
+  fill.target = copy;
+  fill.targetWidth = op->targetWidth;
+  fill.targetHeight = op->targetHeight;
   fill.source = source;
   fill.sourceX = op->sourceX;
   fill.sourceY = op->sourceY;
   fill.foregroundRop = fill.backgroundRop = kRopSrcCopy;
-  filter->RenderBitBlt(&fill, 1);
+  m_job->GetRenderFilter()->RenderBitBlt(&fill, 1);
   return copy;
 }
 
