@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PageDoubles.h"
 #include "PdfTools.h"
 #include "PdlPdf.h"
 #include "job/ObjBrush.h"
+#include "job/ObjPath.h"
 #include "umcore/ChainOpRecords.h"
 
 // A namespace of its own: the test program is built as one unit with the other files.
@@ -39,11 +41,16 @@ std::unique_ptr<CObjBrush> PatternBrush(int bitsPerPixel, COLORREF color) {
     for (uint32_t i = 0; i < dib->bmiHeader.biClrUsed; ++i) table[i] = RGBQUAD{255, 255, 255, 0};
     table[bitsPerPixel == 1 ? 0 : 3] = RGBQUAD{GetRValue(color), GetGValue(color), GetBValue(color), 0};
   }
+  const BYTE bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
   BYTE* bits = brush->GetPatternBits();
   for (uint32_t i = 0; i < dib->bmiHeader.biSizeImage; ++i) {
-    if (bitsPerPixel == 1) bits[i] = 0x00;
-    if (bitsPerPixel == 4) bits[i] = 0x33;
-    if (bitsPerPixel == 24) bits[i] = i % 3 == 0 ? GetBValue(color) : i % 3 == 1 ? GetGValue(color) : GetRValue(color);
+    switch (bitsPerPixel) {
+      case 1: bits[i] = 0x00; break;
+      case 4: bits[i] = 0x33; break;
+      case 8: bits[i] = 0x03; break;
+      case 24: bits[i] = bgr[i % 3]; break;
+      default: bits[i] = i % 4 == 3 ? 0 : bgr[i % 4]; break;
+    }
   }
   return brush;
 }
@@ -126,16 +133,44 @@ TEST_F(PdfDrawingRops, OrAndXorMeetWhitePaperWhereNothingIsDrawn) {
   EXPECT_TRUE(Near(Centre(3000, 0), {0, 255, 255})) << "DSTINVERT over red";
 }
 
-// A pattern blit paints the brush's tile in the tile's own colours, whatever its depth.
-TEST_F(PdfDrawingRops, PatternBlitsPaintTheTilesOwnColoursAtEveryDepth) {
+// A square path of 600 device pixels at (x, y).
+std::unique_ptr<CObjPath> Square(int32_t x, int32_t y) {
+  std::vector<int32_t> data{static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast), 4,
+                            x, y, x + 600, y, x + 600, y + 600, x, y + 600};
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  return path;
+}
+
+// A pattern brush paints its tile in the tile's own colours: a pattern blit at every depth, a
+// path filled with the 1-bit tile as a stencil in its first colour, and a path stroked and
+// filled with it.
+TEST_F(PdfDrawingRops, PatternBrushesPaintTheTilesOwnColoursAtEveryDepth) {
   const COLORREF orange = RGB(255, 128, 0);
-  const int depths[] = {1, 4, 24};
-  for (int i = 0; i < 3; ++i) {
+  const int depths[] = {1, 4, 8, 24, 32};
+  for (int i = 0; i < 5; ++i) {
     auto brush = PatternBrush(depths[i], orange);
     Blit(0xF00021, nullptr, brush.get(), 1000 * i, 0);
   }
+  auto stencil = PatternBrush(1, orange);
+  auto square = Square(0, 1000);
+  FillPathOp fill{};
+  fill.brush = stencil.get();
+  fill.path = square.get();
+  fill.foregroundMix = fill.backgroundMix = 13;  // R2_COPYPEN
+  fill.fillMode = kFillModeWinding | 0x10000;  // filled with the pattern image as a mask
+  pdl.FillPath(0, &fill);
+  auto framed = Square(1000, 1000);
+  auto tile = PatternBrush(1, orange);
+  StrokeAndFillPathOp both{};
+  both.fillBrush = tile.get();
+  both.path = framed.get();
+  both.foregroundMix = both.backgroundMix = 13;
+  pdl.StrokeAndFillPath(0, &both);
   Render("pattern-depths.pdf");
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(Centre(1000 * i, 0), {255, 128, 0})) << depths[i] << " bits";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Near(Centre(1000 * i, 0), {255, 128, 0})) << depths[i] << " bits";
+  EXPECT_TRUE(Near(Centre(0, 1000), {255, 128, 0})) << "stencil fill";
+  EXPECT_TRUE(Near(Centre(1000, 1000), {255, 128, 0})) << "stroke and fill";
 }
 
 // Pattern space is the device's: y downwards from the printable area's top left (12 and 828
