@@ -385,14 +385,18 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
       options.color = op->brush->GetForeColor();
       restoreClip = true;
     }
-  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && op->brush) {
+  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && BrushStyle(op->brush) == BS_SOLID) {
     const COLORREF color = op->brush->GetForeColor();
     colors[0] = EntryOfColor(color);
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush && m_job && m_job->GetRenderFilter()) {
+    // Any other source or brush: the filter composes the brush where the source is set.
+    DrawRasterOperation(rop, raster);
+    return 0;
   } else if (rop == kRopSourceOverPattern && op->brush) {
-    // Any other source: the brush where it is light.
+    // Without a filter: the brush where the source is light.
     if (mustCut) copy = MakeTrueColorSource(op, source);
     if (!mustCut || copy) DrawBrushThroughSource(copy ? copy : source, op->brush, matrix);
     delete copy;
@@ -489,14 +493,18 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     } else if (header->biBitCount == 24) {
       options.color = op->brush->GetForeColor();
     }
-  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && op->brush) {
+  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && BrushStyle(op->brush) == BS_SOLID) {
     const COLORREF color = op->brush->GetForeColor();
     colors[0] = EntryOfColor(color);
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush && m_job && m_job->GetRenderFilter()) {
+    // Any other source or brush: the filter composes the brush where the source is set.
+    DrawRasterOperation(rop, raster);
+    return 0;
   } else if (rop == kRopSourceOverPattern && op->brush) {
-    // Any other source: the brush where it is light.
+    // Without a filter: the brush where the source is light.
     DrawBrushThroughSource(source, op->brush, matrix);
     return 0;
   } else if (rop == kRopSrcPaint && (m_rasterState & kMaskPending)) {

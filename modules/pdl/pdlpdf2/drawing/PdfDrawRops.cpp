@@ -5,8 +5,10 @@
 // Lighten and Difference blend modes paint (exactly where the operand's components are 0 or
 // full: black, white and the pure colours). An operand of source and brush together is
 // composed by the render filter into a bitmap of the blit's size, as the job's own blits
-// compose. An operation of any other form (one that reads the page otherwise) is composed
-// against white paper and painted over the page.
+// compose. An operation that selects between its result on black and its result on white by
+// the page (the first within the second) is the second in Multiply and the first in Screen over
+// it, exact for a black and white page and a black and white brush; one of any other form is
+// composed against white paper and painted over the page.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,9 @@ RopPlan PlanRop(uint8_t rop) {
   if (onBlack == 0) return {operand(onWhite), RopBlend::kMultiply};
   if (onWhite == 0x55) return {operand(onBlack), RopBlend::kLighten};
   if (onWhite == (~onBlack & 0x55)) return {operand(onBlack), RopBlend::kDifference};
+  // The page selects between the result on black and the result on white, the first within
+  // the second (ROP 0xE2: the brush where the source is set, else the page).
+  if ((onBlack & ~onWhite) == 0) return {operand(onWhite), RopBlend::kSelect, operand(onBlack)};
   return {operand(onWhite), RopBlend::kOnWhite};
 }
 
@@ -47,6 +52,7 @@ constexpr uint8_t kOperandBlack = 0x00, kOperandWhite = 0xFF, kOperandSource = 0
 constexpr PdfExtGStateParams kMultiply{1000, 1000, "Multiply"};
 constexpr PdfExtGStateParams kLighten{1000, 1000, "Lighten"};
 constexpr PdfExtGStateParams kDifference{1000, 1000, "Difference"};
+constexpr PdfExtGStateParams kScreen{1000, 1000, "Screen"};
 
 const PdfExtGStateParams* StateOf(RopBlend blend) {
   switch (blend) {
@@ -188,16 +194,28 @@ bool CPdlPdf::FillWithBrush(CApiObjBrush* brush, const RECTL& dest, bool inverte
 
 void CPdlPdf::DrawRasterOperation(uint32_t rop, const RasterBlit& blit) {
   const RopPlan plan = PlanRop(static_cast<uint8_t>(rop >> 16));
-  // Multiply over the transparent backdrop paints the operand unchanged, as AND on white
-  // paper does; OR and XOR need the paper.
+  // Multiply and Screen over the transparent backdrop paint the operand unchanged, as AND on
+  // white paper does; OR and XOR need the paper.
   if (plan.blend == RopBlend::kLighten || plan.blend == RopBlend::kDifference) m_printer->PaintPaperUnderPage();
+  if (plan.blend == RopBlend::kSelect) {
+    // The result on white paper where the page is white (AND), then the result on black paper
+    // added where it is black (the first layer left it black there; where the page is white the
+    // second result lies within the first, and Screen leaves it).
+    DrawOperand(plan.operand, &kMultiply, blit);
+    DrawOperand(plan.onBlack, &kScreen, blit);
+    return;
+  }
+  DrawOperand(plan.operand, StateOf(plan.blend), blit);
+}
+
+void CPdlPdf::DrawOperand(uint8_t operand, const PdfExtGStateParams* blend, const RasterBlit& blit) {
   m_printer->SaveState();
-  if (const PdfExtGStateParams* state = StateOf(plan.blend)) m_printer->UseExtGState(*state);
+  if (blend) m_printer->UseExtGState(*blend);
   bool drawn = false;
-  switch (plan.operand) {
+  switch (operand) {
     case kOperandBlack:
     case kOperandWhite:
-      m_printer->SetFillColor(plan.operand == kOperandWhite ? kWhite : 0);
+      m_printer->SetFillColor(operand == kOperandWhite ? kWhite : 0);
       m_printer->Rectangles(&blit.dest, 1);
       m_printer->Fill(1);
       drawn = true;
@@ -206,14 +224,14 @@ void CPdlPdf::DrawRasterOperation(uint32_t rop, const RasterBlit& blit) {
     case kOperandNotSource:
       if (blit.source) {
         ImageOptions options;
-        if (plan.operand == kOperandNotSource) options.flags = kImageOptionInvert;
+        if (operand == kOperandNotSource) options.flags = kImageOptionInvert;
         m_printer->DrawImage(blit.source, blit.matrix, &options);
         drawn = true;
       }
       break;
     case kOperandBrush:
     case kOperandNotBrush:
-      drawn = blit.brush && FillWithBrush(blit.brush, blit.dest, plan.operand == kOperandNotBrush);
+      drawn = blit.brush && FillWithBrush(blit.brush, blit.dest, operand == kOperandNotBrush);
       break;
     default:
       break;
@@ -221,7 +239,7 @@ void CPdlPdf::DrawRasterOperation(uint32_t rop, const RasterBlit& blit) {
   if (!drawn) {
     // Source and brush together (or a brush the page cannot paint inverted): the filter
     // composes the operand, which is drawn as an image over the blit's rectangle.
-    if (CApiObjBitmap* area = ComposeOperand(plan.operand, blit)) {
+    if (CApiObjBitmap* area = ComposeOperand(operand, blit)) {
       const float matrix[6] = {static_cast<float>(blit.dest.right - blit.dest.left), 0, 0,
                                static_cast<float>(blit.dest.bottom - blit.dest.top), static_cast<float>(blit.dest.left),
                                static_cast<float>(blit.dest.top)};

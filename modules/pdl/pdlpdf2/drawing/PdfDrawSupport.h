@@ -53,12 +53,14 @@ constexpr uint32_t kSizeNotStated = 0xFFFFFFFF;
 
 // How a raster operation's operand (the part that does not read the page) meets the page:
 // it replaces it, or is combined with it by AND (Multiply), OR (Lighten) or XOR (Difference);
-// kOnWhite: the operation reads the page otherwise, and the operand is its result on white
-// paper, painted over the page.
-enum class RopBlend { kNone, kMultiply, kLighten, kDifference, kOnWhite };
+// kSelect: the page selects between the result on white paper (operand, in Multiply) and the
+// result on black paper (onBlack, within the first, in Screen over it); kOnWhite: the operation
+// reads the page otherwise, and the operand is its result on white paper, painted over the page.
+enum class RopBlend { kNone, kMultiply, kLighten, kDifference, kSelect, kOnWhite };
 struct RopPlan {
   uint8_t operand;  // ternary raster operation index of the operand (reads no page)
   RopBlend blend;
+  uint8_t onBlack = 0;  // kSelect: the result on black paper
 };
 // The plan of a ternary raster operation index (bits 16-23 of a ROP code).
 RopPlan PlanRop(uint8_t rop);

@@ -138,6 +138,9 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // A raster operation outside the recognised sequences, drawn as its operand in the blend
   // mode that combines it with the page (PdfDrawRops.cpp).
   void DrawRasterOperation(uint32_t rop, const RasterBlit& blit);
+  // One operand (ternary raster operation index) over the blit's rectangle, in that blend
+  // mode (none: replacing the page), on a save level of its own.
+  void DrawOperand(uint8_t operand, const PdfExtGStateParams* blend, const RasterBlit& blit);
   // The operand composed by the render filter into a new 24-bit bitmap of the blit's size;
   // null without a filter or memory. The caller deletes it.
   CApiObjBitmap* ComposeOperand(uint8_t operand, const RasterBlit& blit);

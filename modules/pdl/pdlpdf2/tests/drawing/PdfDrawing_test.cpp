@@ -855,8 +855,9 @@ TEST_F(PdfDrawing, BitBltRopsAreMappedToWhatIsDrawn) {
 // reading no page) painted in the blend mode that combines it with the page: none for an
 // operation that does not read the page, Multiply for AND, Lighten for OR, Difference for XOR
 // (the last two over white paper). An operand of source and brush together is composed by the
-// render filter into a white area of the blit's size; one of an operation that reads the page
-// otherwise is composed as on white paper.
+// render filter into a white area of the blit's size. An operation the page selects between two
+// results by is the result on white in Multiply and the result on black in Screen; one that
+// reads the page otherwise is composed as on white paper.
 TEST_F(PdfDrawing, RasterOperationsAreTheirOperandInTheBlendThatMeetsThePage) {
   const std::string image = "image 8x4x24 flags 0 at 8 0 0 4 10 20", inverted = "image 8x4x24 flags 80 at 8 0 0 4 10 20";
   const std::string area = "blit FF0062 from 0,0 size 8x4 mode 1";
@@ -876,7 +877,9 @@ TEST_F(PdfDrawing, RasterOperationsAreTheirOperandInTheBlendThatMeetsThePage) {
       {"PATINVERT inverted (DPno)", 0xA50065, {"paper", "q", "gs 1000 1000 Difference", "rg FFFF00", fill[0], fill[1], fill[2]}, {}},
       {"MERGECOPY", 0xC000CA, {"q", image, "Q"}, {area, "blit C00000 from 0,0 size 8x4 mode 1"}},
       {"PATPAINT", 0xFB0A09, {"paper", "q", "gs 1000 1000 Lighten", image, "Q"}, {area, "blit F30000 from 0,0 size 8x4 mode 1"}},
-      {"0xE8 as on white paper", 0xE80000, {"q", image, "Q"}, {area, "blit FC0000 from 0,0 size 8x4 mode 1"}},
+      {"0xE2, selected by the page", 0xE20746, {"q", "gs 1000 1000 Multiply", image, "Q", "q", "gs 1000 1000 Screen", image, "Q"},
+       {area, "blit F30000 from 0,0 size 8x4 mode 1", area, "blit C00000 from 0,0 size 8x4 mode 1"}},
+      {"0x1D as on white paper", 0x1D0000, {"q", image, "Q"}, {area, "blit C0000 from 0,0 size 8x4 mode 1"}},
   };
   for (const Case& c : cases) {
     // A fresh PDL object: every case has its own raster state.
