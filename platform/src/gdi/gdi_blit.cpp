@@ -315,7 +315,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
   srcDc.memory = true;
   srcDc.state.bitmap = std::make_shared<Bitmap>();
   srcDc.state.bitmap->surface = Surface::Wrap(static_cast<BYTE*>(const_cast<void*>(bits)), f.width, f.height, f.bpp,
-                                              RowAlign::Dword, f.topDown, f.table);
+                                              RowAlign::Dword, f.topDown, f.table, f.masks);
   srcDc.state.brush = std::static_pointer_cast<Brush>(Stock(WHITE_BRUSH));
   if (!srcDc.state.bitmap->surface) return 0;
   // The source rectangle of a bottom-up DIB is measured from its bottom row.
