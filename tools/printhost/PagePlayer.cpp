@@ -157,13 +157,21 @@ const PagePlayer::ImageObjects& PagePlayer::ImageFor(const std::shared_ptr<const
   objects.surface = ddi::CreateBitmapSurface(desc, device_.hdev);
   if (!objects.surface) throw HostError("creating a bitmap surface");
   ddi::XlateDesc xd;
-  if (img.format == BMF_1BPP) {
+  const int bits = Image::BitsOf(img.format);
+  if (bits <= 8) {
+    if (img.palette.empty() || img.palette.size() > (size_t{1} << bits))
+      throw HostError::Because("an image of the document has a palette its format cannot index", ERROR_INVALID_DATA);
     xd.flXlate = XO_TABLE;
     xd.srcType = PAL_INDEXED;
-    xd.vector = reinterpret_cast<const ULONG*>(img.palette);
-    xd.entries = 2;
+    xd.vector = reinterpret_cast<const ULONG*>(img.palette.data());
+    xd.entries = ULONG(img.palette.size());
     xd.srcPalette = xd.vector;
-    xd.srcCount = 2;
+    xd.srcCount = xd.entries;
+  } else if (bits == 16) {
+    // GDI translates a 16-bit source through its bit fields.
+    xd.flXlate = 0;
+    xd.srcType = PAL_BITFIELDS;
+    xd.bitfields = img.masks;
   }
   objects.xlate = ddi::CreateXlate(xd);
   if (!objects.xlate) {

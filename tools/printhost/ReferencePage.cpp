@@ -264,18 +264,22 @@ class ReferencePainter {
     const Image& img = *d.image;
     struct {
       BITMAPINFOHEADER header;
-      RGBQUAD colors[2];
+      RGBQUAD colors[256];
     } info{};
+    const int bits = Image::BitsOf(img.format);
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     info.header.biWidth = img.width;
     info.header.biHeight = -img.height;
     info.header.biPlanes = 1;
-    info.header.biBitCount = img.format == BMF_1BPP ? 1 : 24;
-    info.header.biCompression = BI_RGB;
-    if (img.format == BMF_1BPP) {
-      info.header.biClrUsed = 2;
-      for (int i = 0; i < 2; ++i)
+    info.header.biBitCount = WORD(bits);
+    info.header.biCompression = bits == 16 ? BI_BITFIELDS : BI_RGB;
+    if (bits <= 8) {
+      const size_t count = std::min(img.palette.size(), size_t{1} << bits);
+      info.header.biClrUsed = DWORD(count);
+      for (size_t i = 0; i < count; ++i)
         info.colors[i] = RGBQUAD{GetBValue(img.palette[i]), GetGValue(img.palette[i]), GetRValue(img.palette[i]), 0};
+    } else if (bits == 16) {
+      std::memcpy(info.colors, img.masks, sizeof img.masks);
     }
     GdiObject brush(MakeBrush(d.brush));
     if (!brush.handle) return Fail(why, "making a brush");

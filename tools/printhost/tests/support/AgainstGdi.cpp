@@ -349,6 +349,9 @@ void ExpectLikeGdi(const Printed& printed, const Tolerance& tolerance, const Jud
       EXPECT_LE(d.Share(), tolerance.drawing) << KindOf(commands[d.command]) << " (command " << d.command
                                               << "): the renderings disagree on " << d.disagreement << " of its "
                                               << d.ink << " levels of ink";
+      EXPECT_LE(d.BlockShare(), tolerance.drawingBlocks) << KindOf(commands[d.command]) << " (command " << d.command
+                                                         << "): " << d.offBlocks << " of its " << d.blocks
+                                                         << " blocks off";
     }
     if (worst)
       std::printf("  page %zu: the drawing the renderings disagree on most is command %zu (%s), %.0f %% of its ink\n",

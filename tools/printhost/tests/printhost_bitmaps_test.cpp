@@ -1,0 +1,102 @@
+// 16-bit bitmaps (BI_BITFIELDS, 5-5-5 and 5-6-5) printed through the whole driver in each of
+// the four languages on the grey sample printer, drawn 1:1, scaled and mirrored over a page,
+// and compared with GDI's rendering of the same page (AgainstGdi.h), drawing by drawing and
+// block by block: each bitmap must be on the page where GDI draws it, in its greys and the
+// right way round.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "AgainstGdi.h"
+
+namespace {
+
+using againstgdi::Language;
+
+// A picture of 5-bit (6-bit green with 5-6-5) colours whose grey changes across and down, with
+// a black corner at its top left, so that a picture drawn the wrong way round differs.
+printhost::Image Picture16(LONG width, LONG height, bool sixBitGreen) {
+  printhost::Image img;
+  img.width = width;
+  img.height = height;
+  img.format = BMF_16BPP;
+  if (sixBitGreen) {
+    img.masks[0] = 0xF800;
+    img.masks[1] = 0x07E0;
+    img.masks[2] = 0x001F;
+  }
+  const LONG stride = printhost::Image::Stride(width, BMF_16BPP);
+  img.bits.assign(size_t(stride) * size_t(height), 0);
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) {
+      uint32_t r = 0, g = 0, b = 0;  // 0-31
+      if (x + y >= width / 3) {
+        const double u = double(x) / width, v = double(y) / height;
+        r = uint32_t(std::lround(31 * u));
+        g = uint32_t(std::lround(31 * (1 - v)));
+        b = uint32_t(std::lround(31 * (0.5 + 0.5 * std::sin(6 * u))));
+      }
+      const uint32_t pixel = sixBitGreen ? (r << 11) | ((g * 2 + (g >> 4)) << 5) | b : (r << 10) | (g << 5) | b;
+      BYTE* p = img.bits.data() + size_t(y) * size_t(stride) + size_t(x) * 2;
+      p[0] = BYTE(pixel);
+      p[1] = BYTE(pixel >> 8);
+    }
+  return img;
+}
+
+// Both pictures 1:1, doubled, shrunk and stretched unevenly, mirrored left to right and upside
+// down, on a page of the device's resolution.
+printhost::Document SixteenBitPage(const GDIINFO& gi) {
+  const auto in = [&gi](double inches) { return LONG(std::lround(inches * gi.ulLogPixelsX)); };
+  const LONG w = in(0.8), h = in(0.5);
+  printhost::Page page;
+  int row = 0;
+  for (bool sixBitGreen : {false, true}) {
+    auto picture = std::make_shared<const printhost::Image>(Picture16(w, h, sixBitGreen));
+    const LONG top = in(0.5 + 4.5 * row++), left = in(0.5);
+    auto at = [&](double x, double y, double cx, double cy) {
+      return RECTL{left + in(x), top + in(y), left + in(x) + LONG(cx * w), top + in(y) + LONG(cy * h)};
+    };
+    page.commands.push_back(printhost::DrawImage{picture, at(0, 0, 1, 1)});
+    page.commands.push_back(printhost::DrawImage{picture, at(1.2, 0, 2, 2)});
+    page.commands.push_back(printhost::DrawImage{picture, at(3.2, 0, 0.75, 0.75)});
+    page.commands.push_back(printhost::DrawImage{picture, at(4.2, 0, 3, 1.5)});
+    RECTL mirrored = at(0, 1.5, 2, 2);
+    std::swap(mirrored.left, mirrored.right);
+    page.commands.push_back(printhost::DrawImage{picture, mirrored});
+    RECTL upsideDown = at(2.5, 1.5, 1.5, 2.5);
+    std::swap(upsideDown.top, upsideDown.bottom);
+    page.commands.push_back(printhost::DrawImage{picture, upsideDown});
+  }
+  printhost::Document document;
+  document.name = u"16-bit bitmaps";
+  document.pages.push_back(std::move(page));
+  return document;
+}
+
+// A bitmap drawn where GDI draws it, in its greys: at most 15 % of its ink and 10 % of its
+// blocks disagree (a missing bitmap disagrees on all of its ink, a mirrored one on the blocks
+// of its black corner and its gradients).
+constexpr againstgdi::Tolerance kTolerance{8, 48, 0.012, 0.15, 0.10};
+
+class SixteenBitBitmaps : public ::testing::TestWithParam<Language> {};
+
+TEST_P(SixteenBitBitmaps, PrintWhereAndAsGdiDrawsThem) {
+  againstgdi::Job job;
+  job.language = GetParam();
+  job.name = std::string("bitmaps16-") + againstgdi::NameOf(job.language);
+  againstgdi::Printed printed;
+  againstgdi::Print([](const GDIINFO& gi, ULONG) { return SixteenBitPage(gi); }, job, &printed);
+  if (HasFatalFailure()) return;
+  againstgdi::ExpectLikeGdi(printed, kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SixteenBitBitmaps,
+                         ::testing::Values(Language::kPdf, Language::kZpdl, Language::kPclXl, Language::kPcl5e),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                           return std::string(againstgdi::NameOf(info.param));
+                         });
+
+}  // namespace
