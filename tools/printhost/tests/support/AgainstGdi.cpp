@@ -316,6 +316,7 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   const char* keep = std::getenv("ZO_REFERENCE_PICTURES");
   printed->pictures = (keep && *keep ? std::string(keep) : zotest::TempDir()) + "/" + name;
   fs::create_directories(printed->pictures);
+  printed->jobFile = machine.portFile;
   const std::string bytes = ReadFile(machine.portFile);
   ASSERT_FALSE(bytes.empty()) << "the port wrote nothing to " << machine.portFile;
   Render(bytes, machine.portFile, printed);

@@ -57,6 +57,7 @@ struct Printed {
   // either rendering does.
   std::vector<printhost::RgbImage> fine;
   std::string pictures;  // the folder the renderings and figures' pictures are written to
+  std::string jobFile;   // the job as the printer's port received it
 };
 
 // Prints the document the maker makes (one job, every page) and renders it. The renderings are
