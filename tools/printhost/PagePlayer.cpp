@@ -312,7 +312,7 @@ void PagePlayer::operator()(const Shape& s) {
   if (s.stroke) StrokePath(s.figures, s.pen);
 }
 
-void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill)); }
+void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill), f.rop); }
 
 void PagePlayer::operator()(const Paint& p) {
   auto paint = RequireDrawing<PFN_DrvPaint>(INDEX_DrvPaint, HOOK_PAINT, "DrvPaint");

@@ -249,6 +249,12 @@ class ReferencePainter {
     GdiObject brush(MakeBrush(f.fill));
     if (!brush.handle) return Fail(why, "making a brush");
     const RECT r{X(f.rect.left), Y(f.rect.top), X(f.rect.right), Y(f.rect.bottom)};
+    if (f.rop != 0xF0)
+      return Clipped([&] {
+        Selection selected(dc_, brush.handle);
+        return PatBlt(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, DWORD(f.rop) << 16) != FALSE ||
+               Fail(why, "PatBlt");
+      });
     return Clipped([&] { return FillRect(dc_, &r, static_cast<HBRUSH>(brush.handle)) != 0 || Fail(why, "FillRect"); });
   }
 

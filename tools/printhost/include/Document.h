@@ -120,10 +120,13 @@ struct Shape {
   Pen pen;
 };
 
-// A rectangle filled with a brush (a pattern blit).
+// A rectangle filled with a brush (a pattern blit), through a raster operation (ROP3) of the
+// brush and the destination: a plain pattern copy, 0xF0, unless set otherwise (0x5A PATINVERT,
+// 0x55 DSTINVERT, ...).
 struct FillRectangle {
   RECTL rect{};
   Fill fill;
+  BYTE rop = 0xF0;
 };
 
 // The whole clip region filled with a brush.

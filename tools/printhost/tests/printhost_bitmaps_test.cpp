@@ -10,41 +10,11 @@
 #include <string>
 
 #include "AgainstGdi.h"
+#include "SampleDocument.h"
 
 namespace {
 
 using againstgdi::Language;
-
-// A picture of 5-bit (6-bit green with 5-6-5) colours whose grey changes across and down, with
-// a black corner at its top left, so that a picture drawn the wrong way round differs.
-printhost::Image Picture16(LONG width, LONG height, bool sixBitGreen) {
-  printhost::Image img;
-  img.width = width;
-  img.height = height;
-  img.format = BMF_16BPP;
-  if (sixBitGreen) {
-    img.masks[0] = 0xF800;
-    img.masks[1] = 0x07E0;
-    img.masks[2] = 0x001F;
-  }
-  const LONG stride = printhost::Image::Stride(width, BMF_16BPP);
-  img.bits.assign(size_t(stride) * size_t(height), 0);
-  for (LONG y = 0; y < height; ++y)
-    for (LONG x = 0; x < width; ++x) {
-      uint32_t r = 0, g = 0, b = 0;  // 0-31
-      if (x + y >= width / 3) {
-        const double u = double(x) / width, v = double(y) / height;
-        r = uint32_t(std::lround(31 * u));
-        g = uint32_t(std::lround(31 * (1 - v)));
-        b = uint32_t(std::lround(31 * (0.5 + 0.5 * std::sin(6 * u))));
-      }
-      const uint32_t pixel = sixBitGreen ? (r << 11) | ((g * 2 + (g >> 4)) << 5) | b : (r << 10) | (g << 5) | b;
-      BYTE* p = img.bits.data() + size_t(y) * size_t(stride) + size_t(x) * 2;
-      p[0] = BYTE(pixel);
-      p[1] = BYTE(pixel >> 8);
-    }
-  return img;
-}
 
 // Both pictures 1:1, doubled, shrunk and stretched unevenly, mirrored left to right and upside
 // down, on a page of the device's resolution.
@@ -54,7 +24,7 @@ printhost::Document SixteenBitPage(const GDIINFO& gi) {
   printhost::Page page;
   int row = 0;
   for (bool sixBitGreen : {false, true}) {
-    auto picture = std::make_shared<const printhost::Image>(Picture16(w, h, sixBitGreen));
+    auto picture = std::make_shared<const printhost::Image>(printhost::RampImage(w, h, BMF_16BPP, sixBitGreen));
     const LONG top = in(0.5 + 4.5 * row++), left = in(0.5);
     auto at = [&](double x, double y, double cx, double cy) {
       return RECTL{left + in(x), top + in(y), left + in(x) + LONG(cx * w), top + in(y) + LONG(cy * h)};
@@ -78,7 +48,7 @@ printhost::Document SixteenBitPage(const GDIINFO& gi) {
 
 // A bitmap drawn where GDI draws it, in its greys: at most 15 % of its ink and 10 % of its
 // blocks disagree (a missing bitmap disagrees on all of its ink, a mirrored one on the blocks
-// of its black corner and its gradients).
+// of its black and white corners and its gradients).
 constexpr againstgdi::Tolerance kTolerance{8, 48, 0.012, 0.15, 0.10};
 
 class SixteenBitBitmaps : public ::testing::TestWithParam<Language> {};

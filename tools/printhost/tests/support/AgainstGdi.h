@@ -60,8 +60,8 @@ struct Printed {
   std::string jobFile;   // the job as the printer's port received it
 };
 
-// Prints the document the maker makes (one job, every page) and renders it. The renderings are
-// written to the pictures' folder as <language>-<page>.png.
+// Prints the document the maker makes (one job, every page) and renders it. The job is copied
+// to the pictures' folder as job.prn, the renderings are written there as <language>-<page>.png.
 void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* printed);
 
 // The comparison, in blocks of block x block pixels: a block's figure is the mean of its pixels
@@ -105,8 +105,21 @@ struct PageFigures {
   int largest = 0;                     // the largest difference of two blocks' figures
   // The measured drawings: those with at least one block's worth (255 grey levels) of ink.
   std::vector<DrawingFigure> drawings;
+  // Each block's difference, rows of columns blocks from the top left of the paper.
+  uint32_t columns = 0;
+  std::vector<int> differences;
   double Share() const { return blocks ? double(offBlocks) / blocks : 1; }
 };
+
+// The blocks wholly inside a rectangle of the page (device pixels of the printer's surface, as
+// the document's commands give them), and how many of them are off: where a drawing composes
+// with what is under it, the area says more than the drawing's own ink (a SRCPAINT leaves white
+// paper white).
+struct AreaFigure {
+  uint32_t blocks = 0, offBlocks = 0;
+  double Share() const { return blocks ? double(offBlocks) / blocks : 0; }
+};
+AreaFigure AreaOf(const Printed& printed, const PageFigures& page, const RECTL& rect, const Tolerance& tolerance);
 
 // Draws each page with GDI and compares; writes gdi-<page>.png and blocks-<page>.png (one pixel
 // a block, darker by the difference) to the pictures' folder. Fails fatally when GDI cannot

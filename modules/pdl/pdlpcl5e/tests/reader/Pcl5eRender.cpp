@@ -65,6 +65,8 @@ class Renderer {
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
   void Raster(int x, int y, uint8_t level);
+  // Lays a source grey and a texture grey on the page pixel p by the print model (Raster).
+  void Lay(uint8_t* p, uint8_t source, uint8_t texture) const;
   // The HP-GL/2 input window in page pixels (IW); vectors and fills stay inside it.
   bool m_windowOn = false;
   double m_wx0 = 0, m_wy0 = 0, m_wx1 = 0, m_wy1 = 0;
@@ -72,7 +74,13 @@ class Renderer {
     return !m_windowOn || (x >= m_wx0 && x <= m_wx1 && y >= m_wy0 && y <= m_wy1);
   }
   bool ClipToWindow(Pt* a, Pt* b) const;
+  // The print model of rasters: the logical operation (a ROP3, 252 by default), the source's
+  // and the pattern's transparency (transparent by default) and the current pattern, the
+  // texture (ESC*v#T: 0 solid black, 1 solid white, 2 shading, 3 cross-hatch, 4 user pattern;
+  // its id or percentage from ESC*c#G).
   int m_rop = 252;
+  bool m_sourceTransparent = true, m_patternTransparent = true;
+  int m_texture = 0;
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
@@ -222,9 +230,11 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   EnsurePage();
   for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
     for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
-      const uint8_t level = FillLevel(type, id, x, y);
       uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-      p[0] = p[1] = p[2] = type == 1 ? 255 : std::min(p[0], level);
+      // A white fill erases; the others are a black source in the fill's pattern, laid by the
+      // print model as a raster is.
+      if (type == 1) p[0] = p[1] = p[2] = 255;
+      else Lay(p, 0, FillLevel(type, id, x, y));
     }
   m_drawn = true;
 }
@@ -337,16 +347,25 @@ void Renderer::MoveTo(Pt user, bool down) {
   m_pen = user;
 }
 
-// A raster pixel's grey laid on the page by the logical operation in force: the source alone
-// (SRCCOPY), the lighter of source and page (S OR D in the printer's white-is-one sense), else
-// the darker of the two.
+// A raster pixel's grey laid on the page by the print model: a white source pixel leaves the
+// page as it is while the source is transparent, a white texture pixel while the pattern is;
+// otherwise the page takes the logical operation of texture, source and page, bit by bit of
+// their grey levels in the white-is-one sense (the ROP3 table's bit 4T + 2S + D; 204 the
+// source alone, 238 the lighter of source and page, 252 the source in the texture's black).
 void Renderer::Raster(int x, int y, uint8_t level) {
   if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
-  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-  if (m_rop == 0xCC) p[0] = p[1] = p[2] = level;
-  else if (m_rop == 0xEE) p[0] = p[1] = p[2] = std::max(p[0], level);
-  else p[0] = p[1] = p[2] = std::min(p[0], level);
+  Lay(m_bits + (size_t(y) * m_width + size_t(x)) * 4, level, FillLevel(m_texture, m_areaFill, x, y));
   m_drawn = true;
+}
+
+void Renderer::Lay(uint8_t* p, uint8_t source, uint8_t texture) const {
+  if ((m_sourceTransparent && source == 255) || (m_patternTransparent && texture == 255)) return;
+  uint8_t out = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    const int index = ((texture >> bit) & 1) << 2 | ((source >> bit) & 1) << 1 | ((p[0] >> bit) & 1);
+    out = static_cast<uint8_t>(out | ((m_rop >> index) & 1) << bit);
+  }
+  p[0] = p[1] = p[2] = out;
 }
 
 void Renderer::DrawRaster() {
@@ -455,6 +474,9 @@ std::string Renderer::Command(const Item& item) {
   const double v = item.Number();
   if (n == "ESC&u#D") m_units = v;
   else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
+  else if (n == "ESC*v#N") m_sourceTransparent = v == 0;
+  else if (n == "ESC*v#O") m_patternTransparent = v == 0;
+  else if (n == "ESC*v#T") m_texture = static_cast<int>(v);
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
   else if (n == "ESC*c#X") m_frameW = v;
@@ -472,7 +494,7 @@ std::string Renderer::Command(const Item& item) {
     const Pt a = FromPcl(m_curX, m_curY), b = FromPcl(m_curX + m_rectW, m_curY + m_rectH);
     const int type = static_cast<int>(v);
     FillPixels(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
-               static_cast<int>(std::lround(b.y)), type == 5 ? 4 : type, m_areaFill);
+               static_cast<int>(std::lround(b.y)), type == 5 ? m_texture : type, m_areaFill);
   } else if (n == "ESC*c#W") {
     const std::string& d = item.data;
     if (d.size() < 8) return "pattern data shorter than its header";
@@ -696,7 +718,12 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
         if (item.data.rfind("!R!", 0) != 0) Text(item.data);
         break;
       case Item::kTwoChar:
-        if (item.group == "E") m_units = 300;
+        if (item.group == "E") {
+          m_units = 300;
+          m_rop = 252;
+          m_sourceTransparent = m_patternTransparent = true;
+          m_texture = 0;
+        }
         break;
       case Item::kControl:
         if (item.data[0] == 12) FinishPage();
