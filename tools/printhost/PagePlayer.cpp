@@ -55,11 +55,22 @@ void PagePlayer::EndPage() {
   (*this)(SetClip{});
   for (auto& [key, brush] : brushes_) ddi::DeleteBrushObj(brush);
   brushes_.clear();
+  for (auto& [image, brush] : patternBrushes_) ddi::DeleteBrushObj(brush);
+  patternBrushes_.clear();
 }
 
 CLIPOBJ* PagePlayer::Clip() { return clip_ ? clip_ : trivialClip_; }
 
 BRUSHOBJ* PagePlayer::Brush(const Fill& fill) {
+  if (fill.kind == Fill::Kind::Pattern) {
+    if (!fill.pattern) throw HostError::Because("a pattern brush of the document has no bitmap", ERROR_INVALID_DATA);
+    auto it = patternBrushes_.find(fill.pattern.get());
+    if (it != patternBrushes_.end()) return it->second;
+    const ImageObjects& tile = ImageFor(fill.pattern);
+    BRUSHOBJ* brush = ddi::CreatePatternBrushObj(device_.hdev, tile.surface, tile.xlate, device_.surface->hsurf);
+    if (!brush) throw HostError("creating a pattern brush object");
+    return patternBrushes_[fill.pattern.get()] = brush;
+  }
   const bool hatched = fill.kind == Fill::Kind::Hatched;
   BrushKey key{hatched, fill.color, hatched ? fill.back : 0, hatched ? ULONG(fill.hatch) : 0};
   auto it = brushes_.find(key);

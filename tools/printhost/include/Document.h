@@ -55,16 +55,24 @@ struct Pen {
   ULONG cap = ENDCAP_ROUND;
 };
 
+struct Image;
+
+// A brush: a solid colour, a hatch, or a pattern brush of a bitmap (CreateDIBPatternBrushPt),
+// tiled from the device origin in the bitmap's own colours.
 struct Fill {
-  enum class Kind { None, Solid, Hatched } kind = Kind::None;
+  enum class Kind { None, Solid, Hatched, Pattern } kind = Kind::None;
   COLORREF color = 0;        // solid colour, or the hatch lines
   COLORREF back = 0xFFFFFF;  // background of a hatch
   Hatch hatch = Hatch::Horizontal;
   bool winding = false;  // fill mode: winding, else alternate
+  std::shared_ptr<const Image> pattern;
 
-  static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false}; }
+  static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false, nullptr}; }
   static Fill Hatched(Hatch h, COLORREF fore, COLORREF back = 0xFFFFFF) {
-    return {Kind::Hatched, fore, back, h, false};
+    return {Kind::Hatched, fore, back, h, false, nullptr};
+  }
+  static Fill Patterned(std::shared_ptr<const Image> tile) {
+    return {Kind::Pattern, 0, 0xFFFFFF, Hatch::Horizontal, false, std::move(tile)};
   }
 };
 

@@ -111,6 +111,7 @@ class PagePlayer {
   ULONG nextClipUniq_ = 1;
   XFORMOBJ* identity_ = nullptr;
   std::map<BrushKey, BRUSHOBJ*> brushes_;
+  std::map<const Image*, BRUSHOBJ*> patternBrushes_;  // of the images' surfaces (images_)
   std::map<FontKey, FONTOBJ*> fonts_;
   std::map<const Image*, ImageObjects> images_;
   std::vector<std::shared_ptr<const Image>> keptImages_;

@@ -27,7 +27,7 @@ using printhost::Hatch;
 constexpr COLORREF Rgb(int r, int g, int b) { return COLORREF(r | (g << 8) | (b << 16)); }
 
 enum class Source { kNone, kOneBit, kFourBit, kEightBit, kSixteenBit, kTwentyFourBit };
-enum class Brush { kNone, kSolid, kHatch };
+enum class Brush { kNone, kSolid, kHatch, kPattern1, kPattern4, kPattern8, kPattern24 };
 
 struct Row {
   const char* rop;  // its name
@@ -38,7 +38,8 @@ struct Row {
 
 std::string NameOf(const Row& row) {
   static const char* const kSources[] = {"", "1-bit", "4-bit", "8-bit", "16-bit", "24-bit"};
-  static const char* const kBrushes[] = {"", "solid brush", "hatch"};
+  static const char* const kBrushes[] = {"",        "solid brush", "hatch",        "1-bit pattern",
+                                         "4-bit pattern", "8-bit pattern", "24-bit pattern"};
   std::string name = row.rop;
   if (row.source != Source::kNone) name += std::string(" ") + kSources[int(row.source)];
   if (row.brush != Brush::kNone) name += std::string(row.source != Source::kNone ? " with " : " ") + kBrushes[int(row.brush)];
@@ -46,8 +47,9 @@ std::string NameOf(const Row& row) {
 }
 
 // The operations of the source with each kind of source; those of the pattern with each kind of
-// brush; 0xE2 (the sample's photograph through a hatch: the brush where the source is light)
-// and MERGECOPY with sources and brushes.
+// brush (solid, hatched, pattern brushes of 1-, 4-, 8- and 24-bit bitmaps); 0xE2 (the sample's
+// photograph through a hatch: the brush where the source is light) and MERGECOPY with sources
+// and brushes.
 std::vector<Row> Rows() {
   std::vector<Row> rows;
   const Source sources[] = {Source::kOneBit, Source::kFourBit, Source::kEightBit, Source::kSixteenBit,
@@ -61,7 +63,8 @@ std::vector<Row> Rows() {
   for (Source s : sources) rows.push_back({"0xE2", 0xE2, s, Brush::kHatch});
   rows.push_back({"0xE2", 0xE2, Source::kTwentyFourBit, Brush::kSolid});
   rows.push_back({"MERGECOPY", 0xC0, Source::kTwentyFourBit, Brush::kHatch});
-  for (Brush b : {Brush::kSolid, Brush::kHatch}) {
+  rows.push_back({"0xE2", 0xE2, Source::kTwentyFourBit, Brush::kPattern4});
+  for (Brush b : {Brush::kSolid, Brush::kHatch, Brush::kPattern1, Brush::kPattern4, Brush::kPattern8, Brush::kPattern24}) {
     rows.push_back({"PATCOPY", 0xF0, Source::kNone, b});
     rows.push_back({"PATINVERT", 0x5A, Source::kNone, b});
   }
@@ -86,8 +89,21 @@ Table MakeTable(const GDIINFO& gi, const std::vector<Row>& rows) {
   const ULONG formats[] = {0, 0, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP};
   for (int s = 2; s < 6; ++s)
     images[s] = std::make_shared<const printhost::Image>(printhost::RampImage(side, side, formats[s], s == 4, true));
-  const Fill brushes[] = {Fill::Solid(0), Fill::Solid(Rgb(180, 180, 180)),
-                          Fill::Hatched(Hatch::DiagonalCross, Rgb(0, 0, 0), Rgb(255, 255, 255))};
+  // Pattern brushes of 8 x 8 pixels, as brushes usually are: the badge, and the grey picture in 4,
+  // 8 and 24 bits. A brush is tiled in device pixels, six times finer on the printer than on
+  // GDI's page at 100 dpi, where one tile fills one block: both blocks have the tile's mean.
+  const auto tile = [](ULONG format) {
+    return Fill::Patterned(std::make_shared<const printhost::Image>(
+        format == BMF_1BPP ? printhost::BadgeImage(8, Rgb(0, 0, 0), Rgb(255, 255, 255))
+                           : printhost::RampImage(8, 8, format, false, true)));
+  };
+  const Fill brushes[] = {Fill::Solid(0),
+                          Fill::Solid(Rgb(180, 180, 180)),
+                          Fill::Hatched(Hatch::DiagonalCross, Rgb(0, 0, 0), Rgb(255, 255, 255)),
+                          tile(BMF_1BPP),
+                          tile(BMF_4BPP),
+                          tile(BMF_8BPP),
+                          tile(BMF_24BPP)};
   Table table;
   printhost::Page page;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -114,8 +130,8 @@ constexpr double kRowTolerance = 0.10;
 
 // Rows a language still composes otherwise than GDI, reported as known and not failed, until
 // its module expresses the operation or composes the area through the render filter (the PDF
-// module draws most operations as copies or leaves them out, the ZPDL module the XOR family,
-// SRCAND, SRCPAINT, 0xE2 and the pattern operations). A known row that comes within the
+// module draws most operations as copies or leaves them out and drops pattern brushes of more
+// than one bit, the ZPDL module the XOR family, SRCAND, SRCPAINT, 0xE2 and PATINVERT). A known row that comes within the
 // tolerance is reported so, to be taken off its list.
 const std::set<std::string> kKnownOff[4] = {
     // PDF
@@ -124,13 +140,16 @@ const std::set<std::string> kKnownOff[4] = {
      "SRCAND 4-bit", "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 1-bit", "SRCPAINT 4-bit",
      "SRCPAINT 8-bit", "SRCPAINT 16-bit", "SRCPAINT 24-bit", "0xE2 1-bit with hatch", "0xE2 4-bit with hatch",
      "0xE2 8-bit with hatch", "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush",
-     "PATINVERT solid brush", "PATCOPY hatch", "PATINVERT hatch", "DSTINVERT"},
+     "0xE2 24-bit with 4-bit pattern", "PATINVERT solid brush", "PATCOPY hatch", "PATINVERT hatch",
+     "PATINVERT 1-bit pattern", "PATCOPY 4-bit pattern", "PATINVERT 4-bit pattern", "PATCOPY 8-bit pattern",
+     "PATINVERT 8-bit pattern", "PATCOPY 24-bit pattern", "PATINVERT 24-bit pattern", "DSTINVERT"},
     // ZPDL
     {"SRCINVERT 1-bit", "SRCINVERT 4-bit", "SRCINVERT 8-bit", "SRCINVERT 16-bit", "SRCINVERT 24-bit", "SRCAND 4-bit",
      "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 4-bit", "SRCPAINT 8-bit", "SRCPAINT 16-bit",
      "SRCPAINT 24-bit", "0xE2 1-bit with hatch", "0xE2 4-bit with hatch", "0xE2 8-bit with hatch",
-     "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush", "PATINVERT solid brush",
-     "PATINVERT hatch", "DSTINVERT"},
+     "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush",
+     "0xE2 24-bit with 4-bit pattern", "PATINVERT solid brush", "PATINVERT hatch", "PATINVERT 1-bit pattern",
+     "PATINVERT 4-bit pattern", "PATINVERT 8-bit pattern", "PATINVERT 24-bit pattern", "DSTINVERT"},
     // PCL XL and PCL5e: none.
     {},
     {}};

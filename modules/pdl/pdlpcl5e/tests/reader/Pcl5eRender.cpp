@@ -37,6 +37,9 @@ struct Pt {
 struct UserPattern {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> bits;  // one byte a pixel
+  // Format 20's resolution (dots per inch across and down); 0 for format 0, whose dots are
+  // drawn one a page pixel.
+  uint32_t resX = 0, resY = 0;
 };
 
 class Renderer {
@@ -220,7 +223,17 @@ uint8_t Renderer::FillLevel(int type, int id, int x, int y) const {
       auto it = m_patterns.find(id);
       if (it == m_patterns.end() || !it->second.width || !it->second.height) return 128;
       const UserPattern& p = it->second;
-      return p.bits[size_t(y % int(p.height)) * p.width + size_t(x % int(p.width))] ? 0 : 255;
+      if (!p.resX || !p.resY) return p.bits[size_t(y % int(p.height)) * p.width + size_t(x % int(p.width))] ? 0 : 255;
+      // The pattern's dots at its resolution, tiled from the page's corner: a page pixel takes
+      // the share of white among the dots it covers as its grey.
+      const double sx = p.resX / m_dpi, sy = p.resY / m_dpi;
+      const auto x0 = int64_t(std::floor(x * sx)), x1 = std::max(x0 + 1, int64_t(std::floor((x + 1) * sx)));
+      const auto y0 = int64_t(std::floor(y * sy)), y1 = std::max(y0 + 1, int64_t(std::floor((y + 1) * sy)));
+      int64_t white = 0;
+      for (int64_t py = y0; py < y1; ++py)
+        for (int64_t px = x0; px < x1; ++px)
+          white += !p.bits[size_t(py % p.height) * p.width + size_t(px % p.width)];
+      return static_cast<uint8_t>(255 * white / ((x1 - x0) * (y1 - y0)));
     }
     default: return 0;
   }
@@ -504,6 +517,10 @@ std::string Renderer::Command(const Item& item) {
     UserPattern p;
     p.height = uint32_t(uint8_t(d[4])) << 8 | uint8_t(d[5]);
     p.width = uint32_t(uint8_t(d[6])) << 8 | uint8_t(d[7]);
+    if (format == 20) {
+      p.resX = uint32_t(uint8_t(d[8])) << 8 | uint8_t(d[9]);
+      p.resY = uint32_t(uint8_t(d[10])) << 8 | uint8_t(d[11]);
+    }
     const size_t rowBytes = (p.width + 7) / 8;
     if (d.size() < head + rowBytes * p.height) return "pattern bitmap cut short";
     p.bits.resize(size_t{p.width} * p.height);
