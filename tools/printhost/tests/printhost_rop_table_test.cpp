@@ -122,11 +122,12 @@ Table MakeTable(const GDIINFO& gi, const std::vector<Row>& rows) {
   return table;
 }
 
-// A row is where and as GDI draws it when at most 10 % of its cell's blocks are off: a drawing
-// left out, drawn as a plain copy or inverted turns most of them off over the dark half or the
-// white one.
+// A row is where and as GDI draws it when at most 15 % of its cell's blocks are off: a drawing
+// left out, drawn as a plain copy or inverted turns about a third of them off or more, over the
+// black half or the white one (29 % the least seen); a pattern brush the PCL5e printer dithers
+// into tiles of 32 dots, wider than a block, puts up to 11 % off by its texture alone.
 constexpr againstgdi::Tolerance kTolerance{8, 48, 0.05, 0.6, 1};
-constexpr double kRowTolerance = 0.10;
+constexpr double kRowTolerance = 0.15;
 
 // Rows a language still composes otherwise than GDI, reported as known and not failed, until
 // its module expresses the operation or composes the area through the render filter (the PDF
