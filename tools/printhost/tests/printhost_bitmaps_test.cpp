@@ -11,6 +11,7 @@
 
 #include "AgainstGdi.h"
 #include "SampleDocument.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -61,6 +62,33 @@ TEST_P(SixteenBitBitmaps, PrintWhereAndAsGdiDrawsThem) {
   againstgdi::Print([](const GDIINFO& gi, ULONG) { return SixteenBitPage(gi); }, job, &printed);
   if (HasFatalFailure()) return;
   againstgdi::ExpectLikeGdi(printed, kTolerance);
+}
+
+// A 16-bit bitmap whose bit fields overlap, which no DIB can hold: the module gets a source
+// without pixels, says so on the debug output and answers that the blit was not carried out
+// (the job notes the answer); the rest of the page prints.
+TEST_P(SixteenBitBitmaps, ABitmapNoDibCanHoldIsReportedNotDroppedSilently) {
+  // The platform calls the sink under its own lock, one text at a time.
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& text) { debug += text; });
+  againstgdi::Job job;
+  job.language = GetParam();
+  job.name = std::string("bitmaps16-refused-") + againstgdi::NameOf(job.language);
+  againstgdi::Printed printed;
+  againstgdi::Print(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document = SixteenBitPage(gi);
+        auto refused = std::make_shared<printhost::Image>(printhost::RampImage(64, 32, BMF_16BPP));
+        refused->masks[0] = 0xF800;
+        refused->masks[1] = 0x0FE0;  // shares 0x0800 with red
+        document.pages[0].commands.push_back(printhost::DrawImage{refused, {100, 100, 164, 132}});
+        return document;
+      },
+      job, &printed);
+  platform::SetDebugOutputSink(nullptr);
+  EXPECT_EQ(printed.result.pages, 1u);
+  EXPECT_NE(debug.find("the source bitmap has no pixels"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("did not carry out a drawing operation"), std::string::npos) << debug;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SixteenBitBitmaps,
