@@ -17,6 +17,7 @@
 #include "PdlZpdl.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiObjBitmap.h"
@@ -149,12 +150,12 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     transparent = true;
   }
   rop = MapRop(rop, &transparent);
-  // A source whose pixels cannot be had ends the call: the text goes to the debugger, not to
-  // the printer.
+  // A source whose pixels cannot be had ends the call, reported as not carried out.
   if (op->source && !op->source->GetBits()) {
-    OutputDebugStringA(" *** CreateDIBSection() failed!\n");
+    debugmsg::Failure("CPdlZpdl::StretchBlt",
+                      "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
     CloseDrawingLevel(level);
-    return Outcome();
+    return 1;
   }
   // The page's drawn area grows by the clip's box, or by the destination without a clip.
   RECT box{};

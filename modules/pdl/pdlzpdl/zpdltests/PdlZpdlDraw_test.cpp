@@ -575,14 +575,15 @@ TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
     image.sourceWidth = 4;
     bitmap->GetInfoHeader()->biSizeImage = 4;
     EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
-    // A source without pixels ends the call, whatever its operation.
+    // A source without pixels ends the call, whatever its operation, and the call answers
+    // that it was not carried out.
     CObjBitmap empty;
     empty.Reset(4, 2, 8, 1);
     ASSERT_EQ(empty.GetBits(), nullptr);
     image.source = &empty;
     for (const uint32_t rop : {0xCC0020u, 0x42u, 0x660046u}) {
       image.foregroundRop = rop;
-      EXPECT_EQ(pdl->StretchBlt(1, &image), 0);
+      EXPECT_NE(pdl->StretchBlt(1, &image), 0);
     }
   });
   EXPECT_EQ(document.find(" iDP\n"), std::string::npos);

@@ -39,6 +39,9 @@ struct Pt {
 struct UserPattern {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> bits;  // one byte a pixel
+  // Format 20's resolution (dots per inch across and down); 0 for format 0, whose dots are
+  // drawn one a page pixel.
+  uint32_t resX = 0, resY = 0;
 };
 
 class Renderer {
@@ -87,6 +90,8 @@ class Renderer {
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
   void Raster(int x, int y, uint8_t level);
+  // Lays a source grey and a texture grey on the page pixel p by the print model (Raster).
+  void Lay(uint8_t* p, uint8_t source, uint8_t texture) const;
   // The HP-GL/2 input window in page pixels (IW); vectors and fills stay inside it.
   bool m_windowOn = false;
   double m_wx0 = 0, m_wy0 = 0, m_wx1 = 0, m_wy1 = 0;
@@ -94,7 +99,13 @@ class Renderer {
     return !m_windowOn || (x >= m_wx0 && x <= m_wx1 && y >= m_wy0 && y <= m_wy1);
   }
   bool ClipToWindow(Pt* a, Pt* b) const;
+  // The print model of rasters: the logical operation (a ROP3, 252 by default), the source's
+  // and the pattern's transparency (transparent by default) and the current pattern, the
+  // texture (ESC*v#T: 0 solid black, 1 solid white, 2 shading, 3 cross-hatch, 4 user pattern;
+  // its id or percentage from ESC*c#G).
   int m_rop = 252;
+  bool m_sourceTransparent = true, m_patternTransparent = true;
+  int m_texture = 0;
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
@@ -241,8 +252,18 @@ uint8_t Renderer::FillLevel(int type, int id, int x, int y) const {
       auto it = m_patterns.find(id);
       if (it == m_patterns.end() || !it->second.width || !it->second.height) return 128;
       const UserPattern& p = it->second;
-      const int w = int(p.width), h = int(p.height);
-      return p.bits[size_t((y % h + h) % h) * p.width + size_t((x % w + w) % w)] ? 0 : 255;
+      const int64_t w = p.width, h = p.height;
+      const auto wrap = [](int64_t v, int64_t n) { return size_t((v % n + n) % n); };
+      if (!p.resX || !p.resY) return p.bits[wrap(y, h) * p.width + wrap(x, w)] ? 0 : 255;
+      // The pattern's dots at its resolution, tiled from the page's corner: a page pixel takes
+      // the share of white among the dots it covers as its grey.
+      const double sx = p.resX / m_dpi, sy = p.resY / m_dpi;
+      const auto x0 = int64_t(std::floor(x * sx)), x1 = std::max(x0 + 1, int64_t(std::floor((x + 1) * sx)));
+      const auto y0 = int64_t(std::floor(y * sy)), y1 = std::max(y0 + 1, int64_t(std::floor((y + 1) * sy)));
+      int64_t white = 0;
+      for (int64_t py = y0; py < y1; ++py)
+        for (int64_t px = x0; px < x1; ++px) white += !p.bits[wrap(py, h) * p.width + wrap(px, w)];
+      return static_cast<uint8_t>(255 * white / ((x1 - x0) * (y1 - y0)));
     }
     default: return 0;
   }
@@ -252,9 +273,11 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   EnsurePage();
   for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
     for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
-      const uint8_t level = FillLevel(type, id, x, y);
       uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-      p[0] = p[1] = p[2] = type == 1 ? 255 : std::min(p[0], level);
+      // A white fill erases; the others are a black source in the fill's pattern, laid by the
+      // print model as a raster is.
+      if (type == 1) p[0] = p[1] = p[2] = 255;
+      else Lay(p, 0, FillLevel(type, id, x, y));
     }
   m_drawn = true;
 }
@@ -367,16 +390,25 @@ void Renderer::MoveTo(Pt user, bool down) {
   m_pen = user;
 }
 
-// A raster pixel's grey laid on the page by the logical operation in force: the source alone
-// (SRCCOPY), the lighter of source and page (S OR D in the printer's white-is-one sense), else
-// the darker of the two.
+// A raster pixel's grey laid on the page by the print model: a white source pixel leaves the
+// page as it is while the source is transparent, a white texture pixel while the pattern is;
+// otherwise the page takes the logical operation of texture, source and page, bit by bit of
+// their grey levels in the white-is-one sense (the ROP3 table's bit 4T + 2S + D; 204 the
+// source alone, 238 the lighter of source and page, 252 the source in the texture's black).
 void Renderer::Raster(int x, int y, uint8_t level) {
   if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
-  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-  if (m_rop == 0xCC) p[0] = p[1] = p[2] = level;
-  else if (m_rop == 0xEE) p[0] = p[1] = p[2] = std::max(p[0], level);
-  else p[0] = p[1] = p[2] = std::min(p[0], level);
+  Lay(m_bits + (size_t(y) * m_width + size_t(x)) * 4, level, FillLevel(m_texture, m_areaFill, x, y));
   m_drawn = true;
+}
+
+void Renderer::Lay(uint8_t* p, uint8_t source, uint8_t texture) const {
+  if ((m_sourceTransparent && source == 255) || (m_patternTransparent && texture == 255)) return;
+  uint8_t out = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    const int index = ((texture >> bit) & 1) << 2 | ((source >> bit) & 1) << 1 | ((p[0] >> bit) & 1);
+    out = static_cast<uint8_t>(out | ((m_rop >> index) & 1) << bit);
+  }
+  p[0] = p[1] = p[2] = out;
 }
 
 void Renderer::DrawRaster() {
@@ -497,6 +529,9 @@ std::string Renderer::Command(const Item& item) {
   else if (n == "ESC&l#C") m_vmi = v;
   else if (n == "ESC&l#D") m_vmi = v > 0 ? 48.0 / v : 0;
   else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
+  else if (n == "ESC*v#N") m_sourceTransparent = v == 0;
+  else if (n == "ESC*v#O") m_patternTransparent = v == 0;
+  else if (n == "ESC*v#T") m_texture = static_cast<int>(v);
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
   else if (n == "ESC*p#R") {
@@ -519,7 +554,7 @@ std::string Renderer::Command(const Item& item) {
     const Pt a = FromPcl(m_curX, m_curY), b = FromPcl(m_curX + m_rectW, m_curY + m_rectH);
     const int type = static_cast<int>(v);
     FillPixels(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
-               static_cast<int>(std::lround(b.y)), type == 5 ? 4 : type, m_areaFill);
+               static_cast<int>(std::lround(b.y)), type == 5 ? m_texture : type, m_areaFill);
   } else if (n == "ESC*c#W") {
     const std::string& d = item.data;
     if (d.size() < 8) return "pattern data shorter than its header";
@@ -529,6 +564,10 @@ std::string Renderer::Command(const Item& item) {
     UserPattern p;
     p.height = uint32_t(uint8_t(d[4])) << 8 | uint8_t(d[5]);
     p.width = uint32_t(uint8_t(d[6])) << 8 | uint8_t(d[7]);
+    if (format == 20) {
+      p.resX = uint32_t(uint8_t(d[8])) << 8 | uint8_t(d[9]);
+      p.resY = uint32_t(uint8_t(d[10])) << 8 | uint8_t(d[11]);
+    }
     const size_t rowBytes = (p.width + 7) / 8;
     if (d.size() < head + rowBytes * p.height) return "pattern bitmap cut short";
     p.bits.resize(size_t{p.width} * p.height);
@@ -747,6 +786,9 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
       case Item::kTwoChar:
         if (item.group == "E") {
           m_units = 300;
+          m_rop = 252;
+          m_sourceTransparent = m_patternTransparent = true;
+          m_texture = 0;
           m_vmi = kDefaultVmi;
           m_leftRegistration = m_topRegistration = 0;
           m_orientation = m_pageSize = 0;
