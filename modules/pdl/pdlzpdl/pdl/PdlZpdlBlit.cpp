@@ -117,7 +117,7 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
     if (back != 0xFFFFFF) m_maskColor = static_cast<int32_t>(back);
   } else if (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT || log->lbStyle == BS_PATTERN) {
     const BITMAPINFO* dib = brush->GetPatternDib();
-    const RGBQUAD* table = dib ? brush->GetPatternColorTable() : nullptr;
+    const RGBQUAD* table = dib ? brush->GetPatternColors() : nullptr;
     if (dib && table && dib->bmiHeader.biBitCount == 1)
       m_maskColor = static_cast<int32_t>(RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
   }
@@ -170,11 +170,17 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     CloseDrawingLevel(level);
     return Outcome();
   }
+  // A fill's rectangle is held to the coordinates the page can take; what lies past them is
+  // off any paper.
+  const auto limit = CZpdlPrinter::LimitCoordinate;
+  const int32_t fillX = limit(op->targetX), fillY = limit(op->targetY);
+  const int32_t fillWidth = limit(int64_t{op->targetX} + op->targetWidth) - fillX;
+  const int32_t fillHeight = limit(int64_t{op->targetY} + op->targetHeight) - fillY;
   switch (rop) {
     case kRopBlackness:
     case kRopWhiteness:
       Put(FormatColor(rop == kRopBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255), true));
-      PutF("%d %d %d %d RSF\n", op->targetX, op->targetY, op->targetWidth - 1, op->targetHeight - 1);
+      PutF("%d %d %d %d RSF\n", fillX, fillY, fillWidth - 1, fillHeight - 1);
       break;
     case kRopPatCopy: {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
@@ -189,8 +195,8 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
         PutF("%%%% BRUSH STYLE is %d!!!!!\n", static_cast<int>(log->lbStyle));
         break;
       }
-      const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
-      const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
+      const int w = fillWidth == 1 ? 1 : fillWidth - 1;
+      const int h = fillHeight == 1 ? 1 : fillHeight - 1;
       // A one-pixel row of a reduced page (pages per sheet, or scaled below 60%) on rows 2 and
       // 3 of every four is filled without the outline, which would widen it to two rows.
       const jobview::JobView view(m_job);
@@ -198,7 +204,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       const bool reduced = view.Setting(SETTINGS_FIELD(NupPages)) != 1 || view.Setting(SETTINGS_FIELD(ScalingPercent)) < 60;
       const bool fillOnly = op->targetHeight == 1 && (rowInFour == 2 || rowInFour == 3) && reduced;
       Put(FormatColor(op->brush->GetForeColor(), true));
-      PutF("%d %d %d %d %s\n", op->targetX, op->targetY, w, h, fillOnly ? "RNSF" : "RSF");
+      PutF("%d %d %d %d %s\n", fillX, fillY, w, h, fillOnly ? "RNSF" : "RSF");
       break;
     }
     case kRopSrcCopy:
@@ -485,18 +491,23 @@ bool CPdlZpdl::CropToClip(StretchBltOp* op) {
   if (!clip) return false;
   const int x = op->targetX, y = op->targetY, w = op->targetWidth, h = op->targetHeight;
   if (w <= 0 || h <= 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return false;
-  // An enlarged image is cut to any rectangle clip; one drawn at its size or smaller only when
-  // its origin lies left of or above a clip of positive coordinates.
-  const bool enlarges = w > op->sourceWidth || h > op->sourceHeight;
-  const bool startsBefore = clip->left > 0 && clip->top > 0 && clip->right > 0 && clip->bottom > 0 &&
-                            (x < clip->left || y < clip->top);
+  // Only a clip of one rectangle with all four coordinates above 0 cuts the image: an enlarged
+  // one (more destination pixels than source pixels) always, one drawn at its size or smaller
+  // when its origin lies left of or above the clip.
+  const bool simple = clip->left > 0 && clip->top > 0 && clip->right > 0 && clip->bottom > 0;
+  if (!simple) return false;
+  const bool enlarges = static_cast<int64_t>(op->sourceWidth) * op->sourceHeight < static_cast<int64_t>(w) * h;
+  const bool startsBefore = x < clip->left || y < clip->top;
   if (!enlarges && !startsBefore) return false;
   const bool inside = x >= clip->left && y >= clip->top && x + w <= clip->right && y + h <= clip->bottom;
   const bool apart = x >= clip->right || y >= clip->bottom || x + w <= clip->left || y + h <= clip->top;
   if (inside || apart) return false;
   const int left = std::max<int>(clip->left, x), top = std::max<int>(clip->top, y);
   const int right = std::min<int>(x + w, clip->right), bottom = std::min<int>(y + h, clip->bottom);
-  const int width = right - left, height = bottom - top;
+  // An enlarged image keeps one more destination column and row past the clip, so that the
+  // truncated source window still reaches the clip's edge (the printer's clip hides the rest).
+  const int more = enlarges ? 1 : 0;
+  const int width = right - left + more, height = bottom - top + more;
   const float rx = static_cast<float>(op->sourceWidth) / static_cast<float>(w);
   const float ry = static_cast<float>(op->sourceHeight) / static_cast<float>(h);
   if (std::lround(width * rx) >= op->sourceWidth || std::lround(height * ry) >= op->sourceHeight || width >= w ||

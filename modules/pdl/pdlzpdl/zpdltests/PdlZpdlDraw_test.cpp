@@ -526,6 +526,31 @@ TEST_F(PdlZpdlDraw, IndexedImagesCountAsColourByTheColoursTheyUse) {
   }
 }
 
+// The page comment's copies are the DEVMODE's, or one when the settings make the copies before
+// the printer or the DEVMODE asks for none; collated copies on a RAM disk (which the job header
+// asks for as one copy of the job) still print the DEVMODE's count on each page.
+TEST_F(PdlZpdlDraw, ThePageCommentCountsTheDevModesCopies) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(modelrec::ModelBit::ColourPageCounting);
+  struct CopiesCase {
+    int16_t copies;
+    uint8_t hostCopies;
+    const char* comment;
+  } cases[] = {{3, 0, "%%!R! CMNT Page=0,3; EXIT;\n"}, {3, 1, "%%!R! CMNT Page=0,1; EXIT;\n"},
+               {0, 0, "%%!R! CMNT Page=0,1; EXIT;\n"}};
+  SetDeviceFlags(SetupFlag::RamDisk);
+  for (const CopiesCase& c : cases) {
+    SCOPED_TRACE(c.copies * 10 + c.hostCopies);
+    DevMode()->dmCopies = c.copies;
+    DevMode()->dmCollate = DMCOLLATE_TRUE;
+    Set(SETTINGS_FIELD(HostCopies), c.hostCopies);
+    NextJob();
+    const std::string document = OnePage([] {});
+    EXPECT_NE(document.find(c.comment), std::string::npos) << document;
+  }
+}
+
 // The page's drawn area in its trailer grows by a clipped block transfer's clip, not by its
 // destination: the marker (0, 0) - (300, 300) and the clip (900, 900) - (1200, 1200), 144 points.
 TEST_F(PdlZpdlDraw, AClippedBlockTransferAddsItsClipToThePageBounds) {
@@ -596,6 +621,25 @@ TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
 }  // namespace
 
 namespace {
+
+// A cosmetic user style scales its lengths by the resolution's step (24 at 600 dpi); a damaged
+// length that would pass int's range is held to the coordinate range, and the page renders.
+TEST_F(PdlZpdlDraw, AHugeUserDashIsHeldToTheCoordinateRange) {
+  std::vector<int32_t> d;
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1500}, {2400, 1500}});
+  auto path = Path(d);
+  auto pen = Pen(PS_COSMETIC | PS_USERSTYLE, 1);
+  int32_t dashes[2] = {2000000000, 5};
+  pen->SetDashes(dashes, 2, true);
+  const std::string document = OnePage([&] {
+    StrokePathOp stroke{nullptr, nullptr, path.get(), pen.get(), {600, 1500, 2400, 1501}, 10.0f, 13, 13,
+                        kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &stroke), 0);
+  });
+  EXPECT_NE(document.find(" [32767 120 ]0 sD "), std::string::npos) << document;
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(document);
+  EXPECT_EQ(gs.code, 0) << gs.out;
+}
 
 // The written form where it matters: a long polyline broken into short lines, the dotted
 // pen's dash array from the resolution, and a user-style pen whose dashes are all zero
@@ -717,13 +761,58 @@ TEST_F(PdlZpdlDraw, ACopyPastARectangleClipIsCropped) {
     op.foregroundRop = 0xCC0020;
     EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
   });
-  // Columns 1 and 2 of row 1 only, placed at the clip's corner.
-  EXPECT_NE(document.find("900 900 T 600 300 S\n"), std::string::npos) << document;
+  // Columns 1 and 2 of row 1 only, placed at the clip's corner; an enlarged image keeps one
+  // destination column and row more than the clip, which the clip hides.
+  EXPECT_NE(document.find("900 900 T 601 301 S\n"), std::string::npos) << document;
   EXPECT_NE(document.find(" 8 2 1 iDP\n"), std::string::npos);
   ExpectLevels(Render(document, "cropped copy"), "cropped copy", [&](double x, double y) {
     if (x < 900 || y < 900 || x >= 1500 || y >= 1200) return 255;
     return levels[static_cast<int>((y - 600) / 300)][static_cast<int>((x - 600) / 300)];
   });
+}
+
+// Which copies are cut to their clip: a copy enlarges when it has more destination pixels
+// than source pixels (not when one side alone grows), and only a clip of one rectangle whose
+// four coordinates are all above 0 cuts. An image that is not cut keeps its destination.
+TEST_F(PdlZpdlDraw, OnlyAnEnlargingCopyOrOneStartingBeforeASimpleClipIsCropped) {
+  struct CropCase {
+    const char* name;
+    int sourceWidth, sourceHeight;
+    RECTL dest;
+    RECTL clip;
+    const char* placement;
+  };
+  const CropCase cases[] = {
+      {"enlarged, simple clip", 4, 3, {600, 600, 1800, 1500}, {900, 900, 1500, 1200}, "900 900 T 601 301 S\n"},
+      // Wider than its source but with fewer pixels: not enlarged, and its origin lies in the clip.
+      {"one side grows", 40, 30, {900, 900, 960, 910}, {800, 800, 950, 905}, "900 900 T 60 10 S\n"},
+      // Enlarged, but the clip starts at x 0.
+      {"clip from the edge", 4, 3, {600, 600, 1800, 1500}, {0, 900, 1500, 1200}, "600 600 T 1200 900 S\n"},
+      // At its size, its origin left of a simple clip: cut, without the extra column.
+      {"starts before", 40, 30, {600, 600, 640, 630}, {610, 605, 630, 625}, "610 605 T 20 20 S\n"},
+  };
+  for (const CropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint32_t>> rgb(static_cast<size_t>(c.sourceHeight),
+                                           std::vector<uint32_t>(static_cast<size_t>(c.sourceWidth), 0x808080));
+    auto bitmap = Bitmap(24, {}, rgb);
+    auto clip = RectRegion(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    const std::string document = OnePage([&] {
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.clip = clip.get();
+      op.sourceWidth = c.sourceWidth;
+      op.sourceHeight = c.sourceHeight;
+      op.targetX = c.dest.left;
+      op.targetY = c.dest.top;
+      op.targetWidth = c.dest.right - c.dest.left;
+      op.targetHeight = c.dest.bottom - c.dest.top;
+      op.foregroundRop = 0xCC0020;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(c.placement), std::string::npos) << document;
+    NextJob();
+  }
 }
 
 }  // namespace
