@@ -28,20 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kRopSrcCopy = 0xCC0020;
-constexpr uint32_t kRopSrcCopyTransparent = 0x1CC0020;
-constexpr uint32_t kRopNotSrcCopy = 0x330008;
-constexpr uint32_t kRopBlackness = 0x42;
-constexpr uint32_t kRopWhiteness = 0xFF0062;
-constexpr uint32_t kRopPatCopy = 0xF00021;
-constexpr uint32_t kRopPatInvert = 0x5A0049;
-constexpr uint32_t kRopSrcAnd = 0x8800C6;
-constexpr uint32_t kRopSrcPaint = 0xEE0086;
-constexpr uint32_t kRopPatAndDest = 0xA000C9;
-constexpr uint32_t kRopDestination = 0xAA0029;
-constexpr uint32_t kRopNoDraw = 0xBA0B09;
-constexpr uint32_t kRopBrushThroughSource = 0xE20746;
-
 bool IsBlack(const RGBQUAD& q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; }
 bool IsWhite(const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; }
 
@@ -68,7 +54,7 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
     case kRopSrcPaint:
       if (m_maskColor == -1) *transparent = true;
       return kRopSrcCopy;
-    case 0x660046:
+    case kRopSrcInvert:
       return kRopSrcCopy;
     case kRopBrushThroughSource:
       *transparent = true;
@@ -148,6 +134,8 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     rop = kRopSrcCopy;
     transparent = true;
   }
+  // What the call asked for, before the reduction to what the language draws directly.
+  const uint32_t asked = rop;
   rop = MapRop(rop, &transparent);
   // A source whose pixels cannot be had ends the call: the text goes to the debugger, not to
   // the printer.
@@ -162,10 +150,14 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     AddPageBounds(RECTL{box.left, box.top, box.right, box.bottom});
   else if (!op->clip)
     AddPageBounds(target);
-  const bool direct = !op->mask && (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness ||
-                                    rop == kRopWhiteness || rop == kRopPatCopy);
+  // Operations that combine the source with the page are composed, keeping the page where
+  // they leave it.
+  const bool withPage = ComposesWithPage(op, asked);
+  const bool direct = !withPage && !op->mask &&
+                      (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness || rop == kRopWhiteness ||
+                       rop == kRopPatCopy);
   if (!direct) {
-    DrawComposed(op, rop);
+    DrawComposed(op, withPage ? asked : rop, withPage);
     m_printer->InvalidatePoint();
     CloseDrawingLevel(level);
     return Outcome();
@@ -407,76 +399,6 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
   }
   m_imageIsDct = false;
   Put("H\n");
-}
-
-// A raster operation the language cannot draw: the render filter composes it into a 24-bit
-// work bitmap of the source's size over white, which is then drawn as an image in the place
-// of the call. Without a render filter, a work bitmap or a source of known size nothing is
-// drawn.
-//
-// An ANSI job (environment 3) asks for the whole source as an unscaled request with its
-// signed extent; there a 1-bit source only partly used is composed with its two colours
-// taken as black and white.
-void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
-  if (!renderFilter) return;
-  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
-  const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
-  const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
-  if (width <= 0 || height <= 0) return;
-  if (op->source && !op->source->GetBits()) return;
-  CApiObjBitmap* work = m_job->CreateBitmap(false);
-  if (!work) return;
-  work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
-  work->SetTrueColor24();
-  work->CreateDib(nullptr);
-  if (work->GetBits()) {
-    BitBltOp clear{};
-    clear.target = work;
-    clear.targetWidth = width;
-    clear.targetHeight = height;
-    clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
-    renderFilter->RenderBitBlt(&clear, 1);
-    const bool ansiJob = m_job->GetEnvironmentKind() == kEnvironmentWin9x;
-    const bool wholeSource = header && width == header->biWidth && height == std::abs(header->biHeight);
-    if (ansiJob && wholeSource) {
-      StretchBltOp compose = *op;
-      compose.target = work;
-      compose.clip = nullptr;
-      compose.targetX = compose.targetY = 0;
-      compose.targetWidth = width;
-      compose.targetHeight = height;
-      if (op->sourceWidth < 1) --compose.sourceX;
-      if (op->sourceHeight < 1) ++compose.sourceY;
-      compose.halftoneX = compose.halftoneY = 0;
-      compose.stretchMode = 0;
-      compose.foregroundRop = rop;
-      compose.backgroundRop = op->backgroundRop;  // the filter's own value, passed unchanged
-      renderFilter->RenderStretchBlt(&compose, 1);
-    } else {
-      BitBltOp compose{work, op->source, op->mask, op->brush, nullptr, 0, 0, width, height,
-                       op->source ? op->sourceX : 0, op->source ? op->sourceY : 0, op->maskX, op->maskY, rop,
-                       op->backgroundRop};
-      RGBQUAD* table = header && header->biBitCount == 1 ? op->source->GetColorTable() : nullptr;
-      RGBQUAD kept[2] = {};
-      const bool forceBlackWhite = ansiJob && table;
-      if (forceBlackWhite) {
-        std::memcpy(kept, table, sizeof kept);
-        table[0] = RGBQUAD{0, 0, 0, 0};
-        table[1] = RGBQUAD{255, 255, 255, 0};
-      }
-      renderFilter->RenderBitBlt(&compose, 1);
-      if (forceBlackWhite) std::memcpy(table, kept, sizeof kept);
-    }
-    StretchBltOp image = *op;
-    image.source = work;
-    image.mask = nullptr;
-    image.sourceX = image.sourceY = 0;
-    image.sourceWidth = width;
-    image.sourceHeight = height;
-    image.foregroundRop = image.backgroundRop = kRopSrcCopy;
-    DrawSourceImage(&image, false, false);
-  }
-  delete work;
 }
 
 // The image's source window and destination cut to a rectangular clip, for an uncompressed

@@ -1003,6 +1003,67 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   }
 }
 
+// Raster operations that combine the source with the page, over a grey ground (128): the
+// render filter composes each over white and over black, the pixels the operation leaves as
+// the page had them are not painted (the ground shows), the others print as the operation
+// makes them over white paper. SRCINVERT prints a badge's white pixels black (their value over
+// white) and keeps the ground under its black ones; SRCAND and SRCPAINT of a picture keep it
+// under the white and under the black pixels; 0xE20746 under a black brush keeps it under the
+// black pixels and prints the others inverted.
+TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
+  StandInFilter standIn;
+  ASSERT_NE(standIn.filter, nullptr);
+  const int g = 128, red = GreyOf(0xFF0000), green = GreyOf(0x00FF00);
+  const int cyan = GreyOf(0x00FFFF), magenta = GreyOf(0xFF00FF);
+  const std::vector<std::vector<uint32_t>> bits1 = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  auto black = Solid(RGB(0, 0, 0));
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CObjBitmap>()> bitmap;
+    uint32_t rop;
+    std::vector<std::vector<int>> expected;
+  } cases[] = {
+      {"srcinvert 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0x660046,
+       {{g, 0, g, 0}, {0, g, 0, g}, {0, 0, g, g}}},
+      {"srcand 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0x8800C6,
+       {{0, g, red, green}, {green, red, g, 0}, {g, g, 0, 0}}},
+      {"srcpaint 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xEE0086,
+       {{g, 255, 255, 255}, {255, 255, 255, g}, {255, 255, g, g}}},
+      {"brush through 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xE20746,
+       {{g, 0, cyan, magenta}, {magenta, cyan, 0, g}, {0, 0, g, g}}},
+  };
+  auto grey = Solid(RGB(128, 128, 128));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = c.bitmap();
+    const std::string document = OnePage([&] {
+      pdl->UseRenderFilter(standIn.filter);
+      RECTL ground{600, 600, 1800, 1500};
+      FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+      EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.brush = black.get();
+      op.sourceWidth = 4;
+      op.sourceHeight = 3;
+      op.targetX = op.targetY = 600;
+      op.targetWidth = 1200;
+      op.targetHeight = 900;
+      op.foregroundRop = c.rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(" /ImageType 4 def /MaskColor [254] def currentdict end image\n"), std::string::npos)
+        << document;
+    ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+      return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+    });
+    NextJob();
+  }
+}
+
 // The test's job in another environment: every call goes to the real job, except the
 // environment's answer.
 class EnvironmentJob final : public CApiPrintJob {
