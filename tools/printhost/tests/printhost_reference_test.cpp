@@ -105,13 +105,8 @@ std::string ZpdlDocument(const std::string& job) {
   return out;
 }
 
-// What the ZPDL module draws otherwise than GDI by its design: images under raster operations
-// other than copies, which it draws as copies (or inverted copies) of the source instead of
-// composing them with the page.
-bool ZpdlLeavesOut(const printhost::Command& c) {
-  if (const auto* image = std::get_if<printhost::DrawImage>(&c)) return image->rop != 0xCC;
-  return false;
-}
+// What the ZPDL module draws otherwise than GDI by its design: nothing the sample draws.
+bool ZpdlLeavesOut(const printhost::Command&) { return false; }
 
 // A hairline drawn right after a hatched Paint, over it: neither ZPDL rendering can show it
 // where GDI draws it (at 100 dpi the hatch under it widens, at 600 dpi the hairline is one
