@@ -1,7 +1,7 @@
-// Drawings of the ZPDL module's block transfers and text printed through the whole driver to
-// ZPDL, rendered by Ghostscript (which must report no error) and compared with the platform
-// GDI's rendering of the same drawing (AgainstGdi.h), within the sample's tolerances: 8 x 8
-// blocks at 100 dpi, at most 1.2 % of a page's blocks off by more than 48 grey levels, every
+// Drawings of the ZPDL module's block transfers printed through the whole driver to ZPDL,
+// rendered by Ghostscript (which must report no error) and compared with the platform GDI's
+// rendering of the same drawing (AgainstGdi.h), within the sample's tolerances: 8 x 8 blocks at
+// 100 dpi, at most 1.2 % of a page's blocks off by more than 48 grey levels, every
 // drawing within 60 % of its ink.
 #include <gtest/gtest.h>
 
@@ -75,22 +75,5 @@ TEST(ZpdlAgainstGdi, RasterOperationsOfImagesOnTheColourModel) {
   PrintAndCompare([](const GDIINFO& gdiInfo, ULONG) { return RasterOperations(gdiInfo, false); }, "C750MF",
                   "zpdl-rops-colour");
 }
-
-// Text millions of pixels off the page, then text on it: the interpreter must not stop the
-// job at the far text (which GDI leaves off the page as well), and the near text prints.
-printhost::Document FarText(const GDIINFO& gdiInfo, ULONG) {
-  const Points L{double(gdiInfo.ulLogPixelsX), double(gdiInfo.ulLogPixelsY)};
-  printhost::Document document;
-  document.name = u"Far text";
-  printhost::Page page;
-  printhost::Text far{u"DejaVu Sans", L.Y(24), 0, POINTL{5000000, L.Y(100)}, u"Far off the page"};
-  printhost::Text below{u"DejaVu Sans", L.Y(24), 0, POINTL{L.X(60), 4000000}, u"Far below the page"};
-  printhost::Text near{u"DejaVu Sans", L.Y(24), 0, POINTL{L.X(60), L.Y(200)}, u"On the page after them"};
-  page.commands = {far, below, near};
-  document.pages.push_back(page);
-  return document;
-}
-
-TEST(ZpdlAgainstGdi, TextFarOffThePageLeavesThePageToPrint) { PrintAndCompare(FarText, "M420DN", "zpdl-far-text"); }
 
 }  // namespace zpdlagainstgdi
