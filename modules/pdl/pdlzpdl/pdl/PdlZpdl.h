@@ -372,6 +372,7 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   bool ComposesWithPage(const StretchBltOp* op, uint32_t rop) const;
   void DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage = false);
   bool ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t rop, uint32_t ground);
+  CApiObjBrush* ComposeBrush(CApiObjBrush* source);
   void DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack);
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);

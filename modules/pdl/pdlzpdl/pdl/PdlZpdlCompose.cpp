@@ -9,6 +9,7 @@
 // lies under it stays. Every other pixel is painted as the operation makes it over white
 // paper; where the page under it is not white, a pixel the operation inverts or mixes with the
 // page shows its value over white.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +30,8 @@ namespace {
 // The sample value of pixels left unpainted (the image's MaskColor); a painted pixel of that
 // very value is written one level darker in its last component.
 constexpr uint8_t kKeySample = 254;
+// A hatch's cell, pixels on each side.
+constexpr int32_t kHatchCellPixels = 8;
 
 size_t Stride24(int width) { return ((static_cast<size_t>(width) * 24 + 31) / 32) * 4; }
 
@@ -107,6 +110,8 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
     SwapRedAndBlue(blueFirst->GetBits(), header->biWidth, rows);
     call.source = blueFirst;
   }
+  CApiObjBrush* brush = ComposeBrush(op->brush);
+  if (brush) call.brush = brush;
   CApiObjBitmap* overWhite = makeWork();
   CApiObjBitmap* overBlack = keepPage ? makeWork() : nullptr;
   const bool composed = overWhite && ComposeOnto(overWhite, &call, rop, kRopWhiteness) &&
@@ -131,7 +136,48 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
   }
   delete overBlack;
   delete overWhite;
+  delete brush;
   delete blueFirst;
+}
+
+// The brush as the render filter is to paint it, as a job brush of the call's own (null: the
+// call's brush serves as it is). The filter reads a pattern's DIB with a blue-first colour
+// table, while a job brush keeps the record's entries red first; and a hatch the filter
+// realises itself loses its colours. A hatch goes as its 8 x 8 cell of one bit in the hatch
+// and background colours, a DIB pattern of up to 8 bits with its table turned blue first.
+CApiObjBrush* CPdlZpdl::ComposeBrush(CApiObjBrush* source) {
+  const LOGBRUSH* log = source ? source->GetLogBrush() : nullptr;
+  if (!log) return nullptr;
+  const BITMAPINFO* dib = source->GetPatternDib();
+  const bool hatch = log->lbStyle == BS_HATCHED;
+  const bool pattern = (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT) && dib &&
+                       dib->bmiHeader.biBitCount <= 8 && source->GetPatternColors() && source->GetPatternBits();
+  if (!hatch && !pattern) return nullptr;
+  CApiObjBrush* brush = m_job->CreateBrush(false);
+  if (!brush) return nullptr;
+  brush->CopyFrom(source);
+  brush->SetRgbQuadOrder(true);
+  bool made = false;
+  if (hatch) {
+    made = brush->BuildHatchPattern(kHatchCellPixels, kHatchCellPixels, false, 1, 1);
+  } else {
+    const BITMAPINFOHEADER& from = dib->bmiHeader;
+    if (BITMAPINFO* own = brush->AllocPatternDib(from.biWidth, std::abs(static_cast<int>(from.biHeight)),
+                                                 from.biBitCount, 1, DIB_RGB_COLORS)) {
+      const uint32_t all = 1u << from.biBitCount;
+      const uint32_t entries = std::min(from.biClrUsed && from.biClrUsed < all ? from.biClrUsed : all,
+                                        static_cast<uint32_t>(own->bmiHeader.biClrUsed));
+      std::memcpy(brush->GetPatternColorTable(), source->GetPatternColors(), entries * sizeof(RGBQUAD));
+      std::memcpy(brush->GetPatternBits(), source->GetPatternBits(),
+                  std::min<size_t>(from.biSizeImage, own->bmiHeader.biSizeImage));
+      own->bmiHeader.biHeight = from.biHeight;
+      made = true;
+    }
+  }
+  if (made) return brush;
+  OutputDebugStringA("CPdlZpdl::ComposeBrush: the brush's pattern could not be made; the brush serves as it is\n");
+  delete brush;
+  return nullptr;
 }
 
 // The work bitmap cleared with the ground (WHITENESS or BLACKNESS), then the call's source,

@@ -1009,7 +1009,8 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
 // makes them over white paper. SRCINVERT prints a badge's white pixels black (their value over
 // white) and keeps the ground under its black ones; SRCAND and SRCPAINT of a picture keep it
 // under the white and under the black pixels; 0xE20746 under a black brush keeps it under the
-// black pixels and prints the others inverted.
+// black pixels and prints the others inverted, under a pattern brush shows the pattern through
+// the white pixels.
 TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
   StandInFilter standIn;
   ASSERT_NE(standIn.filter, nullptr);
@@ -1019,11 +1020,18 @@ TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
   const std::vector<std::vector<uint32_t>> rgb = {
       {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
   auto black = Solid(RGB(0, 0, 0));
+  // A pattern brush of one dark blue as the job keeps it: its table red in the low byte.
+  auto blue = std::make_unique<CObjBrush>(nullptr);
+  ASSERT_NE(blue->AllocPatternDib(8, 8, 1, 1, DIB_RGB_COLORS), nullptr);
+  const COLORREF entries[2] = {RGB(0, 0, 160), RGB(255, 255, 255)};
+  std::memcpy(blue->GetPatternColorTable(), entries, sizeof entries);
+  const int darkBlue = GreyOf(0x0000A0);
   const struct {
     const char* name;
     std::function<std::unique_ptr<CObjBitmap>()> bitmap;
     uint32_t rop;
     std::vector<std::vector<int>> expected;
+    CObjBrush* brush = nullptr;  // black when none
   } cases[] = {
       {"srcinvert 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0x660046,
        {{g, 0, g, 0}, {0, g, 0, g}, {0, 0, g, g}}},
@@ -1033,6 +1041,9 @@ TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
        {{g, 255, 255, 255}, {255, 255, 255, g}, {255, 255, g, g}}},
       {"brush through 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xE20746,
        {{g, 0, cyan, magenta}, {magenta, cyan, 0, g}, {0, 0, g, g}}},
+      // The pattern shows through the white pixels in its own colour, not with red for blue.
+      {"pattern through 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xE20746,
+       {{g, darkBlue, g, darkBlue}, {darkBlue, g, darkBlue, g}, {darkBlue, darkBlue, g, g}}, blue.get()},
   };
   auto grey = Solid(RGB(128, 128, 128));
   for (const auto& c : cases) {
@@ -1045,7 +1056,7 @@ TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
       EXPECT_EQ(pdl->FillRects(1, &fill), 0);
       StretchBltOp op{};
       op.source = bitmap.get();
-      op.brush = black.get();
+      op.brush = c.brush ? c.brush : black.get();
       op.sourceWidth = 4;
       op.sourceHeight = 3;
       op.targetX = op.targetY = 600;
