@@ -40,8 +40,8 @@ void PrintAndCompare(const printhost::DocumentMaker& maker, const char* model, c
 
 // A table of raster operations (rows) by source kind (columns: the 1-bit badge, the 24-bit
 // photograph), each on white paper, where the operation's result over white is what GDI draws:
-// SRCINVERT, SRCAND, SRCPAINT, the brush through the source (0xE2) with a hatched brush and
-// NOTSRCCOPY. With square, the badge is also inverted onto a yellow square (SRCINVERT): its
+// SRCINVERT, SRCAND, SRCPAINT, the brush through the source (0xE2) with a hatched brush,
+// NOTSRCCOPY, MERGEPAINT (0xBB), PATPAINT (0xFB) and the brush where the source is black (0x30). With square, the badge is also inverted onto a yellow square (SRCINVERT): its
 // black pixels keep the square, its white ones print as they would over white paper (black,
 // where GDI inverts the yellow to blue), which the grey comparison takes within its tolerance.
 printhost::Document RasterOperations(const GDIINFO& gdiInfo, bool square) {
@@ -52,11 +52,11 @@ printhost::Document RasterOperations(const GDIINFO& gdiInfo, bool square) {
   auto badge = std::make_shared<const printhost::Image>(printhost::BadgeImage(64, 0x000000, 0xFFFFFF));
   auto photo = std::make_shared<const printhost::Image>(printhost::PhotoImage(160, 100));
   const printhost::Fill hatch = printhost::Fill::Hatched(printhost::Hatch::DiagonalCross, RGB(0, 0, 160));
-  const BYTE rops[] = {0x66, 0x88, 0xEE, 0xE2, 0x33};
+  const BYTE rops[] = {0x66, 0x88, 0xEE, 0xE2, 0x33, 0xBB, 0xFB, 0x30};
   for (size_t row = 0; row < sizeof rops; ++row) {
-    const double top = 60 + 110.0 * double(row);
-    page.commands.push_back(printhost::DrawImage{badge, L.R(60, top, 150, top + 90), rops[row], hatch});
-    page.commands.push_back(printhost::DrawImage{photo, L.R(200, top, 360, top + 100), rops[row], hatch});
+    const double top = 40 + 85.0 * double(row);
+    page.commands.push_back(printhost::DrawImage{badge, L.R(60, top, 140, top + 80), rops[row], hatch});
+    page.commands.push_back(printhost::DrawImage{photo, L.R(200, top, 330, top + 80), rops[row], hatch});
   }
   if (square) {
     page.commands.push_back(

@@ -91,6 +91,10 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   static constexpr uint32_t kRopDestination = 0xAA0029;
   static constexpr uint32_t kRopNoDraw = 0xBA0B09;
   static constexpr uint32_t kRopBrushThroughSource = 0xE20746;
+  static constexpr uint32_t kRopMergePaint = 0xBB0226;           // MERGEPAINT: not source or page
+  static constexpr uint32_t kRopPatPaint = 0xFB0A09;             // PATPAINT: brush, not source, or page
+  static constexpr uint32_t kRopBrushWhereSourceBlack = 0x30032A;  // brush and not source
+  static constexpr uint32_t kRopDestWhereSourceWhite = 0xB8074A;   // the page where the source is set, else the brush
   // POSTSCRIPT_INJECTION points the module takes.
   static constexpr uint32_t kInjectDocumentSupplied = 6;
   static constexpr uint32_t kInjectComments = 11;

@@ -43,8 +43,8 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
     case 0x440328:
     case 0x550009:
       return kRopBlackness;
-    case 0x30032A:
-    case 0xB8074A:
+    case kRopBrushWhereSourceBlack:
+    case kRopDestWhereSourceWhite:
     case 0xFC008A:
       return 0xFC008A;
     case kRopPatInvert:
@@ -59,9 +59,9 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
     case kRopBrushThroughSource:
       *transparent = true;
       return kRopNotSrcCopy;
-    case 0xBB0226:
+    case kRopMergePaint:
       return kRopNotSrcCopy;
-    case 0xFB0A09:
+    case kRopPatPaint:
       return 0xF3022A;
     default:
       return rop;

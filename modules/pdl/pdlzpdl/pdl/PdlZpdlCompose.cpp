@@ -3,8 +3,9 @@
 // are then drawn as an image in the place of the call.
 //
 // PostScript paints opaquely and cannot read the page, so an operation that combines the
-// source or the brush with the page (SRCINVERT, 0xE20746, SRCAND and SRCPAINT of a picture) is
-// composed twice, over white and over black. A pixel that comes out white over white and black
+// source or the brush with the page (SRCINVERT, 0xE20746, SRCAND and SRCPAINT of a picture,
+// MERGEPAINT, PATPAINT, 0xB8074A) or the brush with the inverted source (0x30032A) is composed
+// twice, over white and over black. A pixel that comes out white over white and black
 // over black is one the operation leaves as the page had it: it is not painted, and whatever
 // lies under it stays. Every other pixel is painted as the operation makes it over white
 // paper; where the page under it is not white, a pixel the operation inverts or mixes with the
@@ -52,6 +53,11 @@ bool CPdlZpdl::ComposesWithPage(const StretchBltOp* op, uint32_t rop) const {
   const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
   switch (rop) {
     case kRopSrcInvert:
+    case kRopMergePaint:
+    case kRopPatPaint:
+    case kRopBrushWhereSourceBlack:
+    case kRopDestWhereSourceWhite:
+      // The reductions of these to other operations differ from them even over white paper.
       return true;
     case kRopBrushThroughSource:
       // A one-bit source under a solid brush is an image mask in the brush's colour.
