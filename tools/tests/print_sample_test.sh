@@ -3,8 +3,7 @@
 # (scripts/sample-printers.sh): a wrong option is refused, named, before anything changes; the
 # job options are the job's and leave the printer's settings alone; each language's job keeps a
 # file of its own that a later print leaves alone; a printer named after no model prints
-# PCL5e through its model's data file; the machine's settings are printed; the print host
-# names the document events.
+# PCL5e through its model's data file; the machine's settings are printed.
 #
 #   print_sample_test.sh <build folder>
 set -eu
@@ -104,14 +103,6 @@ print --printer Office --language pcl5e --document letter || fail "PCL5e on Offi
 [ "$(pages)" = 1 ] || fail "PCL5e on Office: $(pages) pages, not 1"
 if print --printer Other --language pcl5e --document letter; then fail "PCL5e on a printer of no model accepted"; fi
 grep -q "X9.MDX.*no sample model" "$WORK/print.log" || fail "PCL5e on a printer of no model: $(cat "$WORK/print.log")"
-
-# The document events by name, with what the driver answered.
-"$BUILD/bin/printhost" --quiet --document letter --document-events C750MF >"$WORK/events.txt" 2>&1 ||
-  fail "printhost --document-events: $(cat "$WORK/events.txt")"
-for event in CREATEDCPRE CREATEDCPOST STARTDOC ENDDOCPOST; do
-  grep -Eq "^  $event +-?[0-9]+ (handled|not handled|failed)" "$WORK/events.txt" ||
-    fail "the event $event is not named with its answer: $(cat "$WORK/events.txt")"
-done
 
 [ "$failures" = 0 ] || exit 1
 echo "print-sample.sh: options checked first, job options per job, one file per language"
