@@ -25,8 +25,9 @@
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
 # build/main-job/machine). The sample printers offer PDF, ZPDL, PCL XL and PCL5e. The printer
 # prints to a sample file port "<name>_FILE:" that writes C:\out\<name>.prn (as
-# scripts/sample-printers.sh makes one per model), the last job whatever its language; right after the print this
-# command keeps the job in a file of its language beside the machine: $OUT/<printer>.pdf,
+# scripts/sample-printers.sh makes one per model), the last job whatever its language; right
+# after the print this command keeps the job in a file of its language beside the machine:
+# $OUT/<printer>.pdf,
 # $OUT/<printer>.ps (the PostScript-compatible document cut out of a ZPDL job's envelope),
 # $OUT/<printer>.pxl or $OUT/<printer>.pcl, which a later print in another language leaves
 # alone. A PCL5e job is rendered with the PCL5e margin of the printer's model (the model's
