@@ -30,8 +30,7 @@
 # $OUT/<printer>.pdf,
 # $OUT/<printer>.ps (the PostScript-compatible document cut out of a ZPDL job's envelope),
 # $OUT/<printer>.pxl or $OUT/<printer>.pcl, which a later print in another language leaves
-# alone. A PCL5e job is rendered with the PCL5e margin of the printer's model (the model's
-# data file, as zoadmin list-printers names it).
+# alone.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -111,25 +110,14 @@ if [ "$user_given" = yes ] && [ "$owner_given" = yes ] && [ -n "$user_password" 
   refuse "--user-password and --owner-password must be different"
 fi
 zoadmin get-options "$printer" >/dev/null || exit 1
-# The printer's line of zoadmin list-printers: its driver entry is named with its data file
-# ("<driver> (<model>.MDX)"), its port is a sample port "<model>_FILE:" whose file is
-# C:\out\<model>.prn.
+# The printer's port, from its line of zoadmin list-printers: a sample port "<name>_FILE:"
+# whose file is C:\out\<name>.prn.
 line=$(zoadmin list-printers | p="$printer" awk -F '\t' '$1 == ENVIRON["p"]')
-model=$(printf '%s\n' "$line" | cut -f 2 | sed -n 's/.*(\([A-Za-z0-9_-]*\)\.MDX)$/\1/p')
 port=$(printf '%s\n' "$line" | cut -f 3 | sed -n 's/^port=\([A-Za-z0-9-][A-Za-z0-9_-]*\)_FILE:$/\1/p')
 if [ -z "$port" ]; then
-  echo "$0: $printer does not print to a sample file port (<model>_FILE:, as scripts/sample-printers.sh makes them):" \
+  echo "$0: $printer does not print to a sample file port (<name>_FILE:, as scripts/sample-printers.sh makes them):" \
     "$(printf '%s\n' "$line" | cut -f 3)" >&2
   exit 1
-fi
-if [ "$language" = pcl5e ]; then
-  # The job's coordinates begin at the model's printable area: its PCL5e margin (0.1 mm).
-  margin=$(sed -n 's/^pdl 2 margin=\([0-9]*\).*/\1/p' "tools/modelgen/models/$model.txt" 2>/dev/null || true)
-  if [ -z "$model" ] || [ -z "$margin" ]; then
-    echo "$0: the PCL5e pages of $printer cannot be placed: its data file ($(printf '%s\n' "$line" | cut -f 2))" \
-      "is of no sample model of tools/modelgen/models" >&2
-    exit 1
-  fi
 fi
 
 # The printer's settings: the passwords first (the one that is refused changes nothing).
@@ -212,7 +200,7 @@ if [ "$language" = pcl5e ]; then
   pngs="$OUT/pages"
   mkdir -p "$pngs"
   rm -f "$pngs/$printer"-pcl5e-page-*.png
-  if ! list=$("$BUILD/bin/pcl5erender" "$job" "$pngs/$printer-pcl5e" 100 "$margin"); then
+  if ! list=$("$BUILD/bin/pcl5erender" "$job" "$pngs/$printer-pcl5e" 100); then
     echo "$0: the PCL5e job $job did not read or render" >&2
     exit 1
   fi

@@ -3,7 +3,7 @@
 # (scripts/sample-printers.sh): a wrong option is refused, named, before anything changes; the
 # job options are the job's and leave the printer's settings alone; each language's job keeps a
 # file of its own that a later print leaves alone; a printer named after no model prints
-# PCL5e through its model's data file; the machine's settings are printed.
+# PCL5e; the machine's settings are printed.
 #
 #   print_sample_test.sh <build folder>
 set -eu
@@ -89,20 +89,21 @@ grep -v -e "^pdf-" -e "^language" -e "^ *[0-9]" "$WORK/state.before" >"$WORK/pla
 zoadmin get-options M420DN | grep -v -e "^pdf-" -e "^language" | cmp -s - "$WORK/plain.before" ||
   fail "the job options changed the printer's settings: $(zoadmin get-options M420DN)"
 
-# A printer named after no model, on a sample port of its own: PCL5e pages placed by its
-# model's data file; one whose data file is of no model is refused with the reason.
+# A printer named after no model, on a sample port of its own, prints PCL5e; one on another
+# kind of port is refused with the reason.
 zoadmin add-port Office_FILE: file 'C:\out\Office.prn' >/dev/null
-for case in "Office M420DN" "Other X9"; do
+zoadmin add-port OfficeTcp tcp 127.0.0.1 >/dev/null
+for case in "Office Office_FILE:" "Remote OfficeTcp"; do
   set -- $case
-  cp "$BUILD/models/M420DN.MDX" "$WORK/$2.MDX"
-  zoadmin add-printer "$1" --driver "Zembria Orlo Printer Driver" --port Office_FILE: --data-file "$WORK/$2.MDX" >/dev/null
+  zoadmin add-printer "$1" --driver "Zembria Orlo Printer Driver" --port "$2" --data-file "$BUILD/models/M420DN.MDX" >/dev/null
   zoadmin initialize-printer "$1" >/dev/null
   zoadmin add-module-record "$1" Render VZRFQX64.dll CRndrF >/dev/null
 done
 print --printer Office --language pcl5e --document letter || fail "PCL5e on Office: $(cat "$WORK/print.log")"
 [ "$(pages)" = 1 ] || fail "PCL5e on Office: $(pages) pages, not 1"
-if print --printer Other --language pcl5e --document letter; then fail "PCL5e on a printer of no model accepted"; fi
-grep -q "X9.MDX.*no sample model" "$WORK/print.log" || fail "PCL5e on a printer of no model: $(cat "$WORK/print.log")"
+if print --printer Remote --language pcl5e --document letter; then fail "a printer on a TCP port accepted"; fi
+grep -q "Remote does not print to a sample file port.*port=OfficeTcp" "$WORK/print.log" ||
+  fail "a printer on a TCP port: $(cat "$WORK/print.log")"
 
 [ "$failures" = 0 ] || exit 1
 echo "print-sample.sh: options checked first, job options per job, one file per language"

@@ -17,6 +17,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
+#include "pdlkit/TextFormKit.h"
 
 class CApiFontManager;
 class CApiObjBitmap;
@@ -151,21 +152,23 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
                        uint32_t ropWord, bool takeSetBits);
 
   // --- Text (Pcl5eText.cpp, Pcl5eSoftFonts.cpp, Pcl5eTextClip.cpp) -------------------------
-  enum TextForm : int {
-    kPassThroughText = 0,
-    kTextBitmapFont = 1,
-    kTextTrueType = 2,
-    kTextDeviceFont = 3,
-    kTextOutline = 4,
-    kTextGlyphImages = 5,
-    kTextRunImage = 7,
-    kTextNothing = 255,
-  };
-  static constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+  // The forms of the kit; the pass-through font is PCL5e's own.
+  using enum pdlkit::TextForm;
+  static constexpr int kPassThroughText = 0;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   int ChooseTextForm(TextOutOp* op);
   bool ClipTextRun(TextOutOp* op, int* form);
   float GetScaleRatio(TextOutOp* op) const;
+  // The font's height in device dots (0 to 32767) and in whole points for the selection by
+  // height (0 to 999); a damaged size that is no number, negative or beyond either range
+  // gives the range's end.
   int16_t GetFontHeightDots(const FontInfo& font) const;
+  uint16_t GetFontPointSize(const FontInfo& font) const;
+  // The page size command of a DEVMODE paper (none for a paper without a PCL code), and the
+  // placement that puts the cursor's origin at the printable area's corner (registrations and
+  // top margin), for the orientation of ESC&l#O.
+  void WritePageSize(int32_t devmodePaper);
+  void WritePagePlacement(int32_t devmodePaper, uint8_t orientation);
   int GetStrokeWeight(const FontInfo& font) const;
   int16_t GetStyle(const FontInfo& font) const;
   uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;

@@ -40,9 +40,6 @@ constexpr uint32_t kMixXor = 7;
 constexpr uint32_t kMixAnd = 9;
 constexpr uint32_t kMixNop = 11;
 
-// The mix of the outline text that plug-ins draw through the job's plug-in services.
-constexpr uint32_t kPlugInOutlineTextMix = 0xA803A9;
-
 // FillPathOp::fillMode bit: fill with the brush's pattern image as a mask.
 constexpr uint32_t kFillWithPatternImage = 0x10000;
 
