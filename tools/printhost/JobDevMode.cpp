@@ -1,5 +1,7 @@
 #include "JobDevMode.h"
 
+#include <algorithm>
+
 #include "HostError.h"
 #include "JobOptions.h"
 #include "win/compstui.h"
