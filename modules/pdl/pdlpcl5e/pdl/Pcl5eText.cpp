@@ -151,6 +151,12 @@ uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) co
 bool CPdlPcl5e::ClipTextRun(TextOutOp* op, int* form) {
   FontInfo& f = *op->font->GetFontInfo();
   if (!op->clip || IsDevice(f)) return false;
+  // The printer clips text to no more than a rectangle: under a clip of several rectangles or
+  // a path the glyphs go as images cut to the clip.
+  if (!IsSingleRectangle(op->clip)) {
+    *form = kTextGlyphImages;
+    return true;
+  }
   RECT clip{};
   if (!GetTextClipRect(op, &clip)) return false;
   clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
@@ -330,6 +336,11 @@ void CPdlPcl5e::WriteGlyphImageRun(TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const double scale = pdlkit::GlyphScaleOf(f, y);
+  std::vector<RECT> clipRects;
+  if (!GetComplexClipRects(op->clip, &clipRects)) {
+    f.flags = savedFlags;
+    return;
+  }
   SelectTextBrush(op);
   std::vector<uint8_t> bits(GetGlyphBufferSize(op, fonts));
   RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
@@ -338,8 +349,11 @@ void CPdlPcl5e::WriteGlyphImageRun(TextOutOp* op) {
     if (!indices && GetACP() == 932 && op->text[i] == 0x3000) continue;
     GLYPHMETRICS gm;
     if (!pdlkit::GlyphBitmap(fonts, op->text[i], bits, &gm, scale) || gm.gmBlackBoxX == 0) continue;
-    SendGlyphImage(bits.data(), op->positions[i].x + gm.gmptGlyphOrigin.x, op->positions[i].y - gm.gmptGlyphOrigin.y,
-                   static_cast<int32_t>(gm.gmBlackBoxX), static_cast<int32_t>(gm.gmBlackBoxY), op->clip, &bounds);
+    const int32_t x = op->positions[i].x + gm.gmptGlyphOrigin.x, y = op->positions[i].y - gm.gmptGlyphOrigin.y;
+    const auto w = static_cast<int32_t>(gm.gmBlackBoxX), h = static_cast<int32_t>(gm.gmBlackBoxY);
+    if (PaddedRow(gm.gmBlackBoxX) * uint64_t{gm.gmBlackBoxY} > bits.size()) continue;
+    MaskToRects(bits.data(), x, y, w, h, clipRects);
+    SendGlyphImage(bits.data(), x, y, w, h, op->clip, &bounds);
   }
   EndTextBrush(op);
   f.flags = savedFlags;
@@ -361,10 +375,14 @@ void CPdlPcl5e::WriteRunBitmap(TextOutOp* op) {
   gm = GLYPHMETRICS{};
   const uint32_t drawn = fonts->RenderTextBitmap(codes.data(), n, bits.data(), size, &gm);
   if (drawn == 0 || drawn == kGdiError || uint64_t{PaddedRow(gm.gmBlackBoxX)} * gm.gmBlackBoxY > bits.size()) return;
+  std::vector<RECT> clipRects;
+  if (!GetComplexClipRects(op->clip, &clipRects)) return;
   SelectTextBrush(op);
   RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  SendGlyphImage(bits.data(), op->positions[0].x + gm.gmptGlyphOrigin.x, op->positions[0].y - gm.gmptGlyphOrigin.y,
-                 static_cast<int32_t>(gm.gmBlackBoxX), static_cast<int32_t>(gm.gmBlackBoxY), op->clip, &bounds);
+  const int32_t x = op->positions[0].x + gm.gmptGlyphOrigin.x, y = op->positions[0].y - gm.gmptGlyphOrigin.y;
+  const auto w = static_cast<int32_t>(gm.gmBlackBoxX), h = static_cast<int32_t>(gm.gmBlackBoxY);
+  MaskToRects(bits.data(), x, y, w, h, clipRects);
+  SendGlyphImage(bits.data(), x, y, w, h, op->clip, &bounds);
   EndTextBrush(op);
 }
 

@@ -490,6 +490,67 @@ TEST_F(PdlPcl5eDraw, FiguresAndDegenerateBoxes) {
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
 
+// A hatch on a background of another colour prints both its colours as their greys: the
+// horizontal hatch in black on grey 128 at 600 dots per inch is a 32 x 32 pattern (the 8 x 8
+// hatch enlarged 4 times) whose four rows of the line are black and whose other rows are the
+// dither of grey 128, two of its 16-pixel cells a row.
+TEST_F(PdlPcl5eDraw, HatchesOnAColouredBackgroundDitherBothColours) {
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  CApiObjBrush* brush = job->CreateBrush(true);
+  LOGBRUSH* log = brush->GetLogBrush();
+  log->lbStyle = BS_HATCHED;
+  log->lbColor = RGB(0, 0, 0);
+  log->lbHatch = HS_HORIZONTAL;
+  brush->SetBackColor(RGB(128, 128, 128));
+  BeginPage();
+  RECTL rect{100, 100, 199, 199};
+  FillRectsOp op{};
+  op.target = job->CreateBitmap(true);
+  op.brush = brush;
+  op.rects = &rect;
+  op.count = 1;
+  ASSERT_EQ(pdl->FillRects(1, &op), 0);
+  std::string pattern;
+  for (const p5read::Item& i : EndPage())
+    if (i.Name() == "ESC*c#W") pattern = i.data;
+  // The pattern's header (format 20): height and width at bytes 4 and 6, then the rows.
+  ASSERT_EQ(pattern.size(), 12u + 128u);
+  EXPECT_EQ(uint8_t(pattern[5]), 32);
+  EXPECT_EQ(uint8_t(pattern[7]), 32);
+  const std::vector<uint8_t> bytes(pattern.begin() + 12, pattern.end());
+  // Rows of the 16 x 16 dither of grey 128 (as the grey brushes above have it).
+  const uint8_t grey[16][2] = {{0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0xC3, 0xC3}, {0xC3, 0xC3},
+                               {0xC3, 0xC3}, {0xC3, 0xC3}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x38},
+                               {0xC3, 0xC3}, {0xC3, 0xC3}, {0xC3, 0xC3}, {0xC3, 0xC3}};
+  int lineRows = 0;
+  for (int y = 0; y < 32; ++y) {
+    SCOPED_TRACE("row " + std::to_string(y));
+    const uint8_t* row = bytes.data() + 4 * y;
+    if (row[0] == 0xFF && row[1] == 0xFF && row[2] == 0xFF && row[3] == 0xFF) {
+      ++lineRows;
+      continue;
+    }
+    EXPECT_EQ(row[0], grey[y % 16][0]);
+    EXPECT_EQ(row[1], grey[y % 16][1]);
+    EXPECT_EQ(row[2], grey[y % 16][0]);
+    EXPECT_EQ(row[3], grey[y % 16][1]);
+  }
+  EXPECT_EQ(lineRows, 4);
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A glyph image under a clip of several rectangles keeps its ink only inside them (right and
+// bottom edges outside): a 16 x 3 image of ink at (100, 50) under {100, 50, 104, 52} and
+// {110, 51, 200, 60}.
+TEST(Pcl5eGlyphMask, InkOutsideTheClipRectanglesIsCleared) {
+  std::vector<uint8_t> image(4 * 3, 0xFF);
+  const std::vector<RECT> rects = {{100, 50, 104, 52}, {110, 51, 200, 60}};
+  CPdlPcl5e::MaskToRects(image.data(), 100, 50, 16, 3, rects);
+  const std::vector<uint8_t> expected = {0xF0, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00};
+  EXPECT_EQ(image, expected);
+}
+
 // A 20 x 30 glyph image at (95, 0) under the clip (0, 0, 100, 100) goes as a raster 5 pixels
 // wide at x = 95 whose rows are the image's first bits; an image wholly outside sends nothing.
 TEST_F(PdlPcl5eDraw, GlyphImagesKeepOnlyTheirVisibleParts) {
