@@ -103,7 +103,7 @@ TEST(DevFonts, ConvertsTheSampleFile) {
   EXPECT_EQ(NameAt(arial, arial->dpwszFaceName), u"Arial");
   EXPECT_EQ(NameAt(arial, arial->dpwszFamilyName), u"Arial");
   EXPECT_EQ(NameAt(arial, arial->dpwszStyleName), u"Regular");
-  EXPECT_EQ(std::u16string(fonts.GetDeviceName(3)), u"Arial-Bold");
+  EXPECT_EQ(std::u16string(fonts.GetDeviceName(3)), u"Arial         Bd");
   EXPECT_EQ(fonts.GetWidthCount(2), 95u);
   EXPECT_EQ(fonts.GetAdvance(2, u'A' - 0x20), 667);
   EXPECT_EQ(fonts.GetAdvance(2, 95), 0) << "a handle past the table";

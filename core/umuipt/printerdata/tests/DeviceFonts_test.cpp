@@ -110,9 +110,9 @@ TEST_F(SampleModelFontsTest, MonochromeModelListsItsPclFontsWithMetrics) {
   };
   for (const Expect& e : {Expect{0, "Courier", "Regular", "Courier", 0x31, 600, 600, 600},
                           Expect{2, "Arial", "Regular", "Arial", 0x22, 667, 944, 222},
-                          Expect{3, "Arial Bold", "Bold", "Arial-Bold", 0x22, 722, 944, 278},
-                          Expect{4, "Times New Roman", "Regular", "TimesNewRoman", 0x12, 722, 944, 278},
-                          Expect{6, "ITC Zapf Chancery SWA", "Medium Italic", "ZapfChanceryMedi", 0x42, 722, 944, 278}}) {
+                          Expect{3, "Arial Bold", "Bold", "Arial         Bd", 0x22, 722, 944, 278},
+                          Expect{4, "Times New Roman", "Regular", "TimesNewRmn", 0x12, 722, 944, 278},
+                          Expect{6, "ITC Zapf Chancery SWA", "Medium Italic", "ZapfChanceryMdIt", 0x42, 722, 944, 278}}) {
     SCOPED_TRACE(e.face);
     EXPECT_EQ(Narrow(fonts->GetFaceName(e.index)), e.face);
     EXPECT_EQ(Narrow(fonts->GetStyleName(e.index)), e.style);

@@ -40,36 +40,51 @@ bool CPdlPclXL::NotifyWatermarkPlugIn(int kind, const RECT* cell, float scale, i
   return CPdlBase::NotifyWatermarkPlugIn(kind, cell, scale, pageCounter, startPageValue);
 }
 
-// The security watermarks print only at 600 dpi (the model's 600 dpi item on models that name
-// their resolution by item): any other resolution switches both records off for this job.
-void CPdlPclXL::InitSecurityPlugIn() {
-  jobview::JobView view(job);
-  CApiPrinterData* data = view.Data();
-  if (!data) return;
-  const DEVMODEW* dm = view.DevMode();
-  const bool at600 =
-      view.ModelBit(modelrec::ModelBit::ResolutionHigh)
-          ? view.Setting(SETTINGS_FIELD(ModelResolutionCode)) ==
-                view.ModelField(FieldElement(modelrec::Model::ResolutionCodeItems, k600DpiItem))
-          : dm && dm->dmPrintQuality == k600Dpi && dm->dmYResolution == k600Dpi;
-  DevmodePrivateRecord* selection = data->FindDevModeRecord(securityselection::kId, 0);
-  DevmodePrivateRecord* security = data->FindDevModeRecord(securityblock::kId, 0);
-  if (!at600) {
-    if (RecordOn(selection, securityselection::On)) (void)WriteFieldIn(selection, selection->dwLength, securityselection::On, 0);
-    if (RecordOn(security, securityblock::On)) (void)WriteFieldIn(security, security->dwLength, securityblock::On, 0);
-  }
+// The member of the job's chain that takes the security events: the first of the security
+// kinds, the security watermark package or the older security plug-in. Null when the chain has
+// fewer than two members (the main feature set alone) or none of the two kinds.
+CApiCommonFeatureSet* CPdlPclXL::FindSecurityMember() const {
   CObjArray<CApiCommonFeatureSet>* members = job ? job->GetFeatureSets() : nullptr;
-  if (!members || members->GetCount() < 2) return;
+  if (!members || members->GetCount() < 2) return nullptr;
   for (int i = 0; i < members->GetCount(); ++i) {
     CApiCommonFeatureSet* member = members->GetAt(i);
-    if (!member || !member->IsKind(CApiSecurityPkg::kKind)) continue;
-    auto* package = static_cast<CApiSecurityPkg*>(member);
-    package->Init();
-    char name[260] = {};
-    GetDocumentName(name, job);
-    package->SetDocumentName(name);
+    if (member && (member->IsKind(kFeatureSetSecurityPlugIn) || member->IsKind(CApiSecurityPkg::kKind)))
+      return member;
+  }
+  return nullptr;
+}
+
+// The security watermarks print only at 600 dpi (the model's 600 dpi item on models that name
+// their resolution by item): any other resolution switches both records off for this job.
+// Without printer data there are no records to check; the members are set up all the same.
+void CPdlPclXL::InitSecurityPlugIn() {
+  jobview::JobView view(job);
+  if (CApiPrinterData* data = view.Data()) {
+    const DEVMODEW* dm = view.DevMode();
+    const bool at600 =
+        view.ModelBit(modelrec::ModelBit::ResolutionHigh)
+            ? view.Setting(SETTINGS_FIELD(ModelResolutionCode)) ==
+                  view.ModelField(FieldElement(modelrec::Model::ResolutionCodeItems, k600DpiItem))
+            : dm && dm->dmPrintQuality == k600Dpi && dm->dmYResolution == k600Dpi;
+    DevmodePrivateRecord* selection = data->FindDevModeRecord(securityselection::kId, 0);
+    DevmodePrivateRecord* security = data->FindDevModeRecord(securityblock::kId, 0);
+    if (!at600) {
+      if (RecordOn(selection, securityselection::On)) (void)WriteFieldIn(selection, selection->dwLength, securityselection::On, 0);
+      if (RecordOn(security, securityblock::On)) (void)WriteFieldIn(security, security->dwLength, securityblock::On, 0);
+    }
+  }
+  CApiCommonFeatureSet* member = FindSecurityMember();
+  if (!member) return;
+  if (!member->IsKind(CApiSecurityPkg::kKind)) {
+    OutputDebugStringA("CPdlPclXL::InitSecurityPlugIn: the chain's security plug-in is of the older kind, "
+                       "which this module does not call\n");
     return;
   }
+  auto* package = static_cast<CApiSecurityPkg*>(member);
+  package->Init();
+  char name[260] = {};
+  GetDocumentName(name, job);
+  package->SetDocumentName(name);
 }
 
 bool CPdlPclXL::NotifySecurityPlugIn(int kind, const RECT* cell, float scale, int pageCounter,
@@ -79,18 +94,14 @@ bool CPdlPclXL::NotifySecurityPlugIn(int kind, const RECT* cell, float scale, in
   DevmodePrivateRecord* security = data ? data->FindDevModeRecord(securityblock::kId, 0) : nullptr;
   if (selection && !RecordOn(selection, securityselection::On)) return false;
   if (!selection && !security) return false;
-  CObjArray<CApiCommonFeatureSet>* members = job ? job->GetFeatureSets() : nullptr;
-  if (!members || members->GetCount() < 2) return true;
-  for (int i = 0; i < members->GetCount(); ++i) {
-    CApiCommonFeatureSet* member = members->GetAt(i);
-    if (!member || !member->IsKind(CApiSecurityPkg::kKind)) continue;
-    auto* package = static_cast<CApiSecurityPkg*>(member);
-    const bool attached = package->AttachJob(0, this, job, kind);
-    if (attached || kind == 0) {
-      RECT copy = cell ? *cell : RECT{};
-      package->OnPageEvent(kSecurityEvent, this, job, attached ? kind : 0, &copy, scale, pageCounter, startPageValue);
-    }
-    break;
+  CApiCommonFeatureSet* member = FindSecurityMember();
+  // The older kind of security plug-in takes no calls from this module (see InitSecurityPlugIn).
+  if (!member || !member->IsKind(CApiSecurityPkg::kKind)) return true;
+  auto* package = static_cast<CApiSecurityPkg*>(member);
+  const bool attached = package->AttachJob(0, this, job, kind);
+  if (attached || kind == 0) {
+    RECT copy = cell ? *cell : RECT{};
+    package->OnPageEvent(kSecurityEvent, this, job, attached ? kind : 0, &copy, scale, pageCounter, startPageValue);
   }
   return true;
 }

@@ -5,6 +5,8 @@
 #include "pdlkit/DrawingKit.h"
 #include "pdlkit/PageEntry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -37,6 +39,15 @@ constexpr uint8_t kClipModeEvenOdd = 1;
 // The resolution record's colour format of a colour mode.
 constexpr uint8_t kColourFormatRgb = 2;
 constexpr uint32_t kColorSelectionGrey = 2;
+// The settings' two custom sizes: the custom paper and the print size a document is scaled to.
+constexpr size_t kCustomPaperEntry = 0;
+constexpr size_t kPrintSizeEntry = 1;
+// The unit of a custom size (its flags' low four bits): 0 is 1/1000 inch.
+constexpr uint32_t kCustomUnitMask = 0xF;
+constexpr uint32_t kUnitThousandthInch = 0;
+// The regional papers whose paper records carry their own size.
+constexpr int kFirstRecordSizedPaper = 288;
+constexpr int kLastRecordSizedPaper = 291;
 
 }  // namespace
 
@@ -185,11 +196,30 @@ void CPdlPclXL::WritePageOrigin() {
                               static_cast<int16_t>(RoundPageOrigin(offset[1], dpi)));
 }
 
-// The custom paper of the job as the DEVMODE gives it, in 1/10 mm.
+// The custom size of the page, in 1/10 mm. A document scaled to a print size is printed on the
+// print size, else on the custom paper; a print size that is one of the regional papers takes
+// the size its paper record gives. Sizes kept in 1/1000 inch are converted, rounded to the
+// nearest 1/10 mm.
 void CPdlPclXL::ComputeCustomSize() {
   jobview::JobView view(job);
-  customMediaWidth = view.DevMode() ? view.DevMode()->dmPaperWidth : 0;
-  customMediaHeight = view.DevMode() ? view.DevMode()->dmPaperLength : 0;
+  const ModelCapabilityRecord* paper = view.PrintSizePaper();
+  const int code = paper ? modelrec::Value(paper, modelrec::Paper::Code) : 0;
+  if (code >= kFirstRecordSizedPaper && code <= kLastRecordSizedPaper) {
+    customMediaWidth = modelrec::Value(paper, modelrec::Paper::Width);
+    customMediaHeight = modelrec::Value(paper, modelrec::Paper::Length);
+    return;
+  }
+  const size_t entry = view.NoPrintSize() ? kCustomPaperEntry : kPrintSizeEntry;
+  const uint32_t width = view.Setting(CUSTOM_PAPER_FIELD(entry, width));
+  const uint32_t height = view.Setting(CUSTOM_PAPER_FIELD(entry, length));
+  if ((view.Setting(CUSTOM_PAPER_FIELD(entry, flags)) & kCustomUnitMask) == kUnitThousandthInch) {
+    auto tenthsOfMillimetre = [](uint32_t v) { return static_cast<int32_t>(static_cast<float>(v) * 0.254f + 0.5f); };
+    customMediaWidth = tenthsOfMillimetre(width);
+    customMediaHeight = tenthsOfMillimetre(height);
+  } else {
+    customMediaWidth = static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX));
+    customMediaHeight = static_cast<int32_t>(std::min<uint32_t>(height, INT32_MAX));
+  }
 }
 
 const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
@@ -226,13 +256,18 @@ const char* CPdlPclXL::GetMediaTypeName(uint32_t mediaType) const {
   return name;
 }
 
-// BeginPage in the standard or the custom-size form.
+// BeginPage in the standard or the custom-size form. The universal driver on another maker's
+// printer names the media size, as that printer may not know this family's size codes.
 void CPdlPclXL::BeginSheet(uint8_t orientation, uint8_t source, int size, const char* name, int16_t duplexMode,
                            int32_t backSide) {
+  CApiPrinterData* data = jobview::JobView(job).Data();
+  printer->SetMediaSizeByName(data && data->GetUniversalFlag() && !data->IsUniversalZembriaDevice());
   if (size == kCustomMediaSize) {
     ComputeCustomSize();
-    printer->WriteBeginPageCustomSizeType(orientation, source, static_cast<uint16_t>(customMediaWidth),
-                                          static_cast<uint16_t>(customMediaHeight), kTenthsOfMillimetre, name,
+    // CustomMediaSize carries 16-bit values: a larger size is sent as the largest.
+    auto tenths = [](int32_t v) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, UINT16_MAX)); };
+    printer->WriteBeginPageCustomSizeType(orientation, source, tenths(customMediaWidth),
+                                          tenths(customMediaHeight), kTenthsOfMillimetre, name,
                                           duplexMode, backSide);
   } else {
     printer->WriteBeginPage(orientation, source, static_cast<uint8_t>(size), name, duplexMode, backSide);
@@ -291,15 +326,7 @@ void CPdlPclXL::RestartJobForSecondPass() {
   if (view.ModelBit(modelrec::ModelBit::JobManagerCode)) WriteZJobManagerCode(job);
   WriteHoldMode(job);
   if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(job);
-  if (view.IsColourModel() && view.ColourClass() > 3) {
-    WriteColorMode(job);
-    WriteGloss(job);
-    WriteContrast(job);
-    WriteLightness(job);
-    WriteSaturation(job);
-    WriteHue(job);
-    WriteRgbLevel(job);
-  }
+  WriteColourSettings(job);
   if (view.SettingsFlag(SettingsBit::SystemInfo)) WriteSystemInfo(job);
   WriteManualDuplex(job);
   WriteEnterLanguage(job);

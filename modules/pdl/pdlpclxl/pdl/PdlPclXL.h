@@ -280,6 +280,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
 
  private:
   void AttachPrinterToJob();
+  CApiCommonFeatureSet* FindSecurityMember() const;
   void ReadGreyAdjustment();
   void WritePageOrigin();
   void ComputeCustomSize();

@@ -21,6 +21,9 @@ void CPclXLStream::GetFontName(const CFontCacheEntry* entry, char name[kFontName
     if (device) {
       size_t n = strnlen(device, kFontNameBytes - 1);
       std::memcpy(name, device, n);
+      // A printer's resident fonts are named in a field of 16 characters, the style at its end
+      // ("Courier       Bd"); a shorter name is that field's start, padded with spaces.
+      for (; n < kResidentFontNameBytes; ++n) name[n] = ' ';
       name[n] = 0;
     }
     return;

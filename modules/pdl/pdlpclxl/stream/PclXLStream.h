@@ -63,7 +63,7 @@ class CPclXLStream : public CBasePrinter {
   // True once a write to the output failed.
   bool WriteFailed() const { return m_writeFailed; }
   // Whether BeginPage names the media size (universal driver bound to another maker's
-  // printer); the generator sets it from the printer data when it attaches the job.
+  // printer); the generator sets it from the printer data before each BeginPage.
   void SetMediaSizeByName(bool byName) { m_mediaSizeByName = byName; }
   // The printer's device font list, for the names of device fonts (not owned; may be null).
   void SetDeviceFonts(CApiDeviceFonts* fonts) { m_deviceFonts = fonts; }
@@ -199,6 +199,9 @@ class CPclXLStream : public CBasePrinter {
 
   // --- Fonts and text --------------------------------------------------------------------------
   static constexpr size_t kFontNameBytes = 80;
+  // The width of a resident font's name: a device font's name from the device font list is
+  // padded with spaces to it. A downloaded font is named by its download number in hexadecimal.
+  static constexpr size_t kResidentFontNameBytes = 16;
   void GetFontName(const CFontCacheEntry* entry, char name[kFontNameBytes]) const;
   static int SetFontKind(CApiObjFont* font, bool bitmap);
   int IsFontHeaderSent(CApiObjFont* font);

@@ -20,6 +20,7 @@
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjPath.h"
 #include "umcore/ApiRenderFilter.h"
+#include "win/winddi.h"
 
 namespace {
 

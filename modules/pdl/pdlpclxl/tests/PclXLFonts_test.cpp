@@ -15,6 +15,7 @@
 #include "PclXLPrinter.h"
 #include "PclXLReader.h"
 #include "printerdata/ApiDeviceFonts.h"
+#include "printerdata/DeviceFonts.h"
 #include "sfnt/SfntCmap.h"
 #include "sfnt/SfntTables.h"
 
@@ -198,7 +199,7 @@ class NamedDeviceFonts : public CApiDeviceFonts {
   const WCHAR* GetStyleName(uint32_t) override { return nullptr; }
   const WCHAR* GetFaceName(uint32_t) override { return nullptr; }
   const BYTE* GetBlock36(uint32_t) override { return nullptr; }
-  const char* GetDeviceName(uint32_t index) override { return index == 0 ? "Courier" : index == 1 ? "CG Times Bold" : nullptr; }
+  const char* GetDeviceName(uint32_t index) override { return index == 0 ? "Courier" : index == 1 ? "CG Times      Bd" : nullptr; }
   uint16_t GetValue44(uint32_t) override { return 0; }
   const BYTE* GetBlock56(uint32_t) override { return nullptr; }
   const BYTE* GetBlock64(uint32_t) override { return nullptr; }
@@ -215,17 +216,72 @@ class NamedDeviceFonts : public CApiDeviceFonts {
   bool IsAvailable() override { return true; }
 };
 
-// A device font is selected by its name in the printer's list (numbered from 1).
+// A device font is selected by its name in the printer's list (numbered from 1), padded with
+// spaces to the 16 characters of a resident font's name; a name of 16 goes as it is.
 TEST_F(FontFixture, DeviceFontsGoByTheirNames) {
   NamedDeviceFonts list;
   p.SetDeviceFonts(&list);
-  TestFont times(u"CG Times", 10, kFontInfoDevice, 0, 2);
-  p.WriteSetFont(&times, 12.0f, 277);
-  EXPECT_EQ(ToHex(out.bytes), ToHex(Hex("C8 C1 0D 00 \"CG Times Bold\" F8 A8 C5 00 00 40 41 F8 A6 C1 15 01 F8 AA 6F")));
+  struct Case {
+    uint32_t number;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{1, "C8 C1 10 00 \"Courier         \" F8 A8"}, Case{2, "C8 C1 10 00 \"CG Times      Bd\" F8 A8"}}) {
+    TestFont font(u"Face", 10, kFontInfoDevice, 0, c.number);
+    out.Clear();
+    p.WriteSetFont(&font, 12.0f, 277);
+    EXPECT_EQ(ToHex(out.bytes), ToHex(Hex(std::string(c.bytes) + " C5 00 00 40 41 F8 A6 C1 15 01 F8 AA 6F"))) << c.number;
+  }
   char name[CPclXLStream::kFontNameBytes];
   TestFont unknown(u"Gone", 10, kFontInfoDevice, 0, 9);
   p.GetFontName(p.FindOrAddFont(&unknown), name);
   EXPECT_STREQ(name, "");
+}
+
+// Every device font of the sample printers' PCL font files (the printers' own set and the
+// preset outlines) is selected by its resident font's name, byte for byte, and the reader,
+// whose list of resident fonts is the format's published one, takes each for a resident font.
+// The last font of the printers' own set is the printers' diagnostic face, which no published
+// list holds: the reader refuses it.
+TEST_F(FontFixture, SampleDeviceFontsAreSelectedByTheirResidentNames) {
+  struct File {
+    const char* name;
+    std::vector<std::string> names;  // by device font number from 1
+  };
+  const File files[] = {
+      {"VZBitPCL.fdf",
+       {"Courier         ", "Courier       Bd", "Arial           ", "Arial         Bd", "TimesNewRmn     ",
+        "LetterGothic    ", "ZapfChanceryMdIt", "ZORBITALK       "}},
+      {"VZPre2.fdf", {"Courier         ", "Courier       Bd", "Arial           ", "Arial         Bd", "TimesNewRmn     "}},
+  };
+  for (const File& file : files) {
+    SCOPED_TRACE(file.name);
+    std::ifstream in(std::string(ZO_MODELS_DIR) + "/" + file.name, std::ios::binary);
+    ASSERT_TRUE(in) << "the sample font file";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CDeviceFonts list(nullptr);
+    list.AdoptContents(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(list.GetFontCount(), file.names.size());
+    p.SetDeviceFonts(&list);
+    for (uint32_t number = 1; number <= file.names.size(); ++number) {
+      const std::string& expected = file.names[number - 1];
+      TestFont font(u"Face", 10, kFontInfoDevice, 0, number);
+      out.Clear();
+      p.WriteSetFont(&font, 12.0f, 277);
+      EXPECT_EQ(ToHex(out.bytes), ToHex(Hex("C8 C1 10 00 \"" + expected + "\" F8 A8 C5 00 00 40 41 F8 A6 C1 15 01 F8 AA 6F")))
+          << expected;
+      const std::string stream = Hex("C0 00 F8 86 D1 58 02 58 02 F8 89 C0 03 F8 8F 41 C0 00 F8 88 C0 01 F8 82 48 "
+                                     "C0 00 F8 28 C0 01 F8 26 C0 00 F8 25 C0 00 F8 34 43 ") +
+                                 out.bytes + Hex("44 49 42");
+      std::vector<pxlread::Operator> ops;
+      ASSERT_EQ(pxlread::Tokenize(stream, &ops), "");
+      const std::string fault = pxlread::CheckStream(ops);
+      if (expected.rfind("ZORBITALK", 0) == 0)
+        EXPECT_NE(fault.find("neither downloaded nor a resident font"), std::string::npos) << fault;
+      else
+        EXPECT_EQ(fault, "") << expected;
+    }
+    p.SetDeviceFonts(nullptr);
+  }
 }
 
 TEST_F(FontFixture, SymbolSetsAndFontKinds) {

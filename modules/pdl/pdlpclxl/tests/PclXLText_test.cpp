@@ -577,7 +577,8 @@ TEST_F(PclXLText, APrinterFontRunSelectsTheFontByItsName) {
   ASSERT_EQ(setFonts.size(), 1u);
   const char* name = list->GetDeviceName(0);
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(setFonts[0]->Find(168)->Text(), std::string(name));
+  EXPECT_EQ(std::string(name), "Courier");
+  EXPECT_EQ(setFonts[0]->Find(168)->Text(), "Courier         ") << "the resident font's name, padded to 16";
   EXPECT_EQ(setFonts[0]->Number(170), list->GetValue68(0)) << "the device font's own symbol set";
   const auto texts = Ops(read, "Text");
   ASSERT_EQ(texts.size(), 1u) << "the plug-in run beside its bounds is dropped";

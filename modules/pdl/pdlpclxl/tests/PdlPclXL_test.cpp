@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "CaptureJob.h"
 #include "JobHeaderFixture.h"
 #include "CaptureOutput.h"
+#include "PjlLineChecker.h"
 #include "MainControlSet.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
 #include "fsmain/ApiWatermark.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "fssecurity/ApiSecurityPkg.h"
+#include "pdlkit/PageEntry.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/ModuleMgr.h"
@@ -522,6 +527,247 @@ class RecordingSecurity : public CApiSecurityPkg {
   bool attach = true;
   Names calls;
 };
+
+// The first BeginPage of a job.
+const pxlread::Operator* FirstBeginPage(const pxlread::Job& read) {
+  for (const pxlread::Operator& op : read.ops)
+    if (std::string(pxlread::OperatorName(op.code)) == "BeginPage") return &op;
+  return nullptr;
+}
+
+// The custom page size: the print size a document is scaled to, else the custom paper (also
+// when the print size is said to follow the paper); a print size on one of the regional papers
+// takes its paper record's size. Sizes in 1/1000 inch are converted to the 1/10 mm that
+// CustomMediaSize carries, sizes in millimetre units go as they are. The DEVMODE's own paper
+// fields (here the A4 page's) never decide.
+TEST_F(PdlPclXLJob, TheCustomPageSizeComesFromThePrintSizeOrTheCustomPaper) {
+  auto zoom = [](uint32_t x, uint32_t y) { return (x << 7) | (y << 19); };
+  constexpr uint32_t kInch = 0, kMillimetre = 2;
+  const uint16_t noPaper = static_cast<uint16_t>(Data()->CountCapabilities(modelrec::kCatPaper));
+  // A paper record made one of the regional papers for the test.
+  ModelCapabilityRecord* regional = nullptr;
+  uint16_t regionalIndex = 0;
+  for (uint16_t i = 0; i < noPaper && !regional; ++i) {
+    ModelCapabilityRecord* paper = Data()->FindCapability(modelrec::kCatPaper, i);
+    if (paper && modelrec::Value(paper, modelrec::Paper::Code) == DMPAPER_A5) {
+      regional = paper;
+      regionalIndex = i;
+    }
+  }
+  ASSERT_NE(regional, nullptr) << "the sample model has an A5 paper record";
+  WriteField(regional, modelrec::Paper::Code, uint16_t{288});
+  struct Case {
+    const char* name;
+    uint32_t zoomWord;
+    short devPaper;
+    uint16_t printSizeIndex;
+    uint32_t paperUnit, paperWidth, paperLength;  // the custom paper (entry 0)
+    uint32_t printUnit, printWidth, printLength;  // the print size (entry 1)
+    double width, height;
+  };
+  const Case cases[] = {
+      {"custom print size on an A4 page", zoom(50, 50), DMPAPER_A4, noPaper, kInch, 5000, 7000, kInch, 8500, 11000,
+       2159, 2794},
+      {"print size in millimetres", zoom(70, 70), DMPAPER_A4, noPaper, kInch, 5000, 7000, kMillimetre, 1500, 2000,
+       1500, 2000},
+      {"custom paper at its own size", zoom(100, 100), DMPAPER_USER, noPaper, kInch, 5000, 7000, kInch, 8500, 11000,
+       1270, 1778},
+      {"print size that follows the custom paper", (1u << 31) | zoom(50, 50), DMPAPER_USER, noPaper, kMillimetre,
+       1234, 2345, kInch, 8500, 11000, 1234, 2345},
+      {"regional paper as the print size", zoom(50, 50), DMPAPER_A4, regionalIndex, kInch, 5000, 7000, kInch, 8500,
+       11000, 1480, 2100},
+      {"print size beyond the attribute's range", zoom(50, 50), DMPAPER_A4, noPaper, kInch, 5000, 7000, kMillimetre,
+       70000, 2000, 65535, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(SETTINGS_FIELD(PrintSizeFlags), c.zoomWord);
+    Set(SETTINGS_FIELD(PrintSizeIndex), c.printSizeIndex);
+    Set(CUSTOM_PAPER_FIELD(0, flags), c.paperUnit);
+    Set(CUSTOM_PAPER_FIELD(0, width), c.paperWidth);
+    Set(CUSTOM_PAPER_FIELD(0, length), c.paperLength);
+    Set(CUSTOM_PAPER_FIELD(1, flags), c.printUnit);
+    Set(CUSTOM_PAPER_FIELD(1, width), c.printWidth);
+    Set(CUSTOM_PAPER_FIELD(1, length), c.printLength);
+    DEVMODEW* dm = Data()->GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    dm->dmPaperSize = c.devPaper;
+    dm->dmPaperWidth = 2100;
+    dm->dmPaperLength = 2970;
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    pxlread::Job read;
+    ASSERT_EQ(Read(TakeOutput(), &read), "");
+    const pxlread::Operator* begin = FirstBeginPage(read);
+    ASSERT_NE(begin, nullptr);
+    const pxlread::Value* size = begin->Find(0x2F);  // CustomMediaSize
+    ASSERT_NE(size, nullptr) << "a custom-size page";
+    EXPECT_EQ(size->At(0), c.width);
+    EXPECT_EQ(size->At(1), c.height);
+    EXPECT_EQ(begin->Number(0x30), 2) << "CustomMediaSizeUnits: 1/10 mm";
+  }
+  WriteField(regional, modelrec::Paper::Code, uint16_t{DMPAPER_A5});
+}
+
+// The universal driver bound to another maker's printer names the media size of BeginPage; on
+// one of this family's printers, and outside the universal driver, the size goes by its code.
+// The model takes the extended size codes, which the size names are given for.
+TEST_F(PdlPclXLJob, TheUniversalDriverNamesTheMediaSizeOnAnotherMakersPrinter) {
+  WriteField(Model(), modelrec::Model::Word178, uint16_t{20});
+  auto setMakerDevice = [](int value) {
+    CPrinterData admin;
+    ASSERT_TRUE(admin.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(admin.SetUniversalZembriaDevice(value));
+  };
+  struct Case {
+    bool universal;
+    int makerDevice;
+    bool named;
+  };
+  for (const Case& c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.universal) + " " + std::to_string(c.makerDevice));
+    setMakerDevice(c.makerDevice);
+    Data()->SetUniversalFlag(c.universal);
+    DEVMODEW* dm = Data()->GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    dm->dmPaperSize = DMPAPER_A4;
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    Page();
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    pxlread::Job read;
+    ASSERT_EQ(Read(TakeOutput(), &read), "");
+    int pages = 0;
+    for (const pxlread::Operator& op : read.ops) {
+      if (std::string(pxlread::OperatorName(op.code)) != "BeginPage") continue;
+      ++pages;
+      const pxlread::Value* size = op.Find(0x25);  // MediaSize
+      ASSERT_NE(size, nullptr);
+      if (c.named) {
+        EXPECT_EQ(size->tag, 0xC8) << "a ubyte array";
+        EXPECT_EQ(size->Text(), "A4");
+      } else {
+        EXPECT_EQ(size->tag, 0xC0) << "a ubyte";
+        EXPECT_EQ(size->At(0), 108) << "A4's code";
+      }
+    }
+    EXPECT_EQ(pages, 2);
+  }
+  Data()->SetUniversalFlag(false);
+  setMakerDevice(0);
+}
+
+// The second pass of a manual duplex job starts a job of its own whose colour lines are those
+// of the first pass's header: with the colour adjustment off neither header carries the
+// adjustment's levels, with the RGB levels on both carry the same three lines.
+TEST_F(PdlPclXLJob, TheSecondPassOfAManualDuplexJobRepeatsTheHeadersColourLines) {
+  UseColourPrinter();
+  SetColourClass(4);
+  SetModelBit(modelrec::ModelBit::ManualDuplexCommand);
+  Set(SETTINGS_FIELD(DuplexFlags), static_cast<uint16_t>(SettingsBit::ManualDuplex.mask));
+  auto colourLines = [](const std::string& header) {
+    Names lines;
+    for (size_t at = 0; (at = header.find("@PJL SET Z", at)) != std::string::npos;) {
+      const size_t end = header.find("\r\n", at);
+      const std::string line = header.substr(at, end - at);
+      for (const char* name : {"ZCOLORMODE", "ZGLOSS", "ZHUE", "ZSATURATION", "ZLIGHTNESS", "ZCONTRAST", "ZRGBLEVEL"})
+        if (line.find(name) != std::string::npos) lines.push_back(line);
+      at = end;
+    }
+    return lines;
+  };
+  for (bool rgbLevels : {false, true}) {
+    SCOPED_TRACE(rgbLevels ? "RGB levels" : "no adjustment");
+    Set(SETTINGS_FIELD(ColorAdj), rgbLevels ? 1u : 0u);
+    Set(SETTINGS_FIELD(ColorAdjFlags), rgbLevels ? 1u : 0u);
+    MakePdl();
+    EXPECT_EQ(pdl->StartDoc(1), 0);
+    Page();
+    Sheet(true, false);
+    EXPECT_EQ(pdl->StartPage(1, uint64_t{1} << (32 + pdlkit::kEntrySecondPass)), 0);
+    Sheet(false, true);
+    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    EXPECT_EQ(pdl->EndDoc(1), 0);
+    const std::string bytes = TakeOutput();
+    // Each pass's header: from its Universal Exit Language to the line entering PCL XL.
+    std::vector<std::string> headers;
+    for (size_t enter = 0; (enter = bytes.find("@PJL ENTER LANGUAGE=PCLXL", enter)) != std::string::npos; ++enter) {
+      const size_t uel = bytes.rfind("\x1b%-12345X@PJL", enter);
+      ASSERT_NE(uel, std::string::npos);
+      headers.push_back(bytes.substr(uel, bytes.find("\r\n", enter) + 2 - uel));
+    }
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(pdltest::CheckPjlLines(headers[1]), "") << headers[1];
+    const Names first = colourLines(headers[0]);
+    EXPECT_EQ(colourLines(headers[1]), first);
+    const bool levels = std::any_of(first.begin(), first.end(),
+                                    [](const std::string& l) { return l.find("ZRGBLEVEL") != std::string::npos; });
+    EXPECT_EQ(levels, rgbLevels);
+  }
+}
+
+// A feature set member of a given kind that answers nothing else.
+class KindMember : public CApiCommonFeatureSet {
+ public:
+  explicit KindMember(int kind) : kind_(kind) {}
+  void Attach(CApiPrintJob*) override {}
+  void PageSettingsChanged() override {}
+  void SetIndex(int) override {}
+  int GetIndex() override { return 0; }
+  const PriorityTable* GetPriorityTable() override { return nullptr; }
+  bool IsKind(int kind) override { return kind == kind_; }
+
+ private:
+  int kind_;
+};
+
+// A job whose chain is the test's own, with or without printer data.
+class ChainJob : public CaptureJob {
+ public:
+  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return &members; }
+  CObjArray<CApiCommonFeatureSet> members;
+};
+
+// The security walk sets up the security watermark package when it is the first member of a
+// security kind, also without printer data (there are then no records to check); it ends at an
+// older security plug-in ahead of it, and a chain of the main member alone is not walked.
+TEST_F(PdlPclXLJob, TheSecurityWalkEndsAtTheFirstSecurityMember) {
+  constexpr int kMain = kFeatureSetMain, kOlder = kFeatureSetSecurityPlugIn, kPackage = CApiSecurityPkg::kKind;
+  struct Case {
+    const char* name;
+    std::vector<int> chain;
+    bool withData;
+    bool setUp;
+  };
+  const Case cases[] = {
+      {"package after the main member", {kMain, kPackage}, true, true},
+      {"without printer data", {kMain, kPackage}, false, true},
+      {"an older plug-in ahead of the package", {kMain, kOlder, kPackage}, true, false},
+      {"an older plug-in ahead, without printer data", {kMain, kOlder, kPackage}, false, false},
+      {"an older plug-in after the package", {kMain, kPackage, kOlder}, true, true},
+      {"the package alone", {kPackage}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainJob chainJob;
+    chainJob.printerData = c.withData ? Data() : nullptr;
+    RecordingSecurity package;
+    std::vector<std::unique_ptr<KindMember>> others;
+    for (int kind : c.chain) {
+      CApiCommonFeatureSet* member = &package;
+      if (kind != kPackage) member = others.emplace_back(std::make_unique<KindMember>(kind)).get();
+      chainJob.members.Insert(member, 1, chainJob.members.GetCount());
+    }
+    CPdlPclXL object;
+    object.Attach(&chainJob);
+    object.InitSecurityPlugIn();
+    EXPECT_EQ(!package.calls.empty() && package.calls[0] == "Init", c.setUp);
+    chainJob.members.DetachAt(0, chainJob.members.GetCount());
+  }
+}
 
 // A watermark member that counts its page events.
 class CountingWatermark : public CApiWatermark {

@@ -1,5 +1,5 @@
 // The ZPDL PDL object: construction, attaching to a job, the document brackets, the job
-// header, pass-through data and the small writers the page Parts share.
+// header, pass-through data and the small writers the page code shares.
 #include "PdlZpdl.h"
 
 #include <cstdarg>

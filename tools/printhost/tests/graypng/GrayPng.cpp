@@ -7,26 +7,49 @@
 
 namespace graypng {
 
-bool Read(const std::string& path, Image* image) {
+namespace {
+
+bool ReadAs(const std::string& path, png_uint_32 format, uint32_t* width, uint32_t* height,
+            std::vector<uint8_t>* pixels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_GRAY;
-  image->width = png.width;
-  image->height = png.height;
-  image->pixels.assign(PNG_IMAGE_SIZE(png), 0);
-  const bool ok = png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr) != 0;
+  png.format = format;
+  *width = png.width;
+  *height = png.height;
+  pixels->assign(PNG_IMAGE_SIZE(png), 0);
+  const bool ok = png_image_finish_read(&png, nullptr, pixels->data(), 0, nullptr) != 0;
   png_image_free(&png);
   return ok;
 }
 
-bool Write(const std::string& path, const Image& image) {
+bool WriteAs(const std::string& path, png_uint_32 format, uint32_t width, uint32_t height,
+             const std::vector<uint8_t>& pixels) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  png.width = image.width;
-  png.height = image.height;
-  png.format = PNG_FORMAT_GRAY;
-  return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+  png.width = width;
+  png.height = height;
+  png.format = format;
+  if (pixels.size() < PNG_IMAGE_SIZE(png)) return false;
+  return png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+bool Read(const std::string& path, Image* image) {
+  return ReadAs(path, PNG_FORMAT_GRAY, &image->width, &image->height, &image->pixels);
+}
+
+bool Write(const std::string& path, const Image& image) {
+  return WriteAs(path, PNG_FORMAT_GRAY, image.width, image.height, image.pixels);
+}
+
+bool ReadRgb(const std::string& path, RgbImage* image) {
+  return ReadAs(path, PNG_FORMAT_RGB, &image->width, &image->height, &image->pixels);
+}
+
+bool WriteRgb(const std::string& path, const RgbImage& image) {
+  return WriteAs(path, PNG_FORMAT_RGB, image.width, image.height, image.pixels);
 }
 
 Difference Compare(const Image& a, const Image& b) {

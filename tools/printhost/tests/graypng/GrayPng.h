@@ -1,5 +1,6 @@
-// 8-bit grey PNG files (as Ghostscript's pnggray device writes them), read and written
-// through libpng, and the comparison of two renderings of a page.
+// 8-bit grey PNG files (as Ghostscript's pnggray device writes them) and 8-bit RGB ones (its
+// png16m device), read and written through libpng, and the comparison of two renderings of a
+// page.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,14 @@ struct Image {
 // False when the file is missing or not a PNG; other formats are converted to 8-bit grey.
 bool Read(const std::string& path, Image* image);
 bool Write(const std::string& path, const Image& image);
+
+struct RgbImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // rows top to bottom, three bytes a pixel: red, green, blue
+};
+// As Read and Write; other formats are converted to 8-bit RGB.
+bool ReadRgb(const std::string& path, RgbImage* image);
+bool WriteRgb(const std::string& path, const RgbImage& image);
 
 struct Difference {
   double meanAbsolute = 0;  // mean of |a - b| over all pixels, in grey levels

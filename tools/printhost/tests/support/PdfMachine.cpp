@@ -92,18 +92,19 @@ Machine MakeWithFilePort(const std::string& portName, const std::string& file, c
   return m;
 }
 
-Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file, const char* model) {
+Machine MakeWithLanguage(const std::string& portName, const std::string& file, const char* model,
+                         const char* moduleFile, const char* language) {
   Machine m = MakeWithFilePort(portName, file, model);
-  const std::string driverDir = m.dir + "/root/driverfiles-zpdl";
+  const std::string driverDir = m.dir + "/root/driverfiles-" + language;
   fs::create_directories(driverDir);
-  fs::copy_file(zotest::DriverBuildDir() + "/VZPSQX64.dll", driverDir + "/VZPSQX64.dll");
+  fs::copy_file(zotest::DriverBuildDir() + "/" + moduleFile, driverDir + "/" + moduleFile);
   // The module goes into the printer's driver folder, next to the others it was installed with.
   for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
     if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll")
-      fs::copy_file(driverDir + "/VZPSQX64.dll", entry.path().parent_path() / "VZPSQX64.dll",
+      fs::copy_file(driverDir + "/" + moduleFile, entry.path().parent_path() / moduleFile,
                     fs::copy_options::overwrite_existing);
-  Admin(m.dir, {"install-module", kPrinter, "VZPSQX64.dll"});
-  Admin(m.dir, {"set-option", kPrinter, "language", "zpdl"});
+  Admin(m.dir, {"install-module", kPrinter, moduleFile});
+  Admin(m.dir, {"set-option", kPrinter, "language", language});
   return m;
 }
 
@@ -111,15 +112,11 @@ Machine MakeWithTcpPort(const std::string& host, int port, const char* model) {
   return Make("IP_1", {"tcp", host, std::to_string(port)}, model);
 }
 
-namespace {
-
 printhost::PrintResult Print(const printhost::DocumentMaker& document) {
   printhost::PrintOptions options;
   options.printer = std::u16string(kPrinter, kPrinter + sizeof kPrinter - 1);
   return printhost::PrintDocument(document, options);
 }
-
-}  // namespace
 
 printhost::PrintResult PrintSample(size_t pages) {
   return Print([pages](const GDIINFO& gdiInfo, ULONG deviceFonts) {

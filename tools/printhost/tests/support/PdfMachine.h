@@ -26,12 +26,17 @@ struct Machine {
 // A file port named portName (the PDF module writes a bare PDF file when the port's name
 // contains "FILE", else a direct-print job) writing root/out/<file>.
 Machine MakeWithFilePort(const std::string& portName, const std::string& file, const char* model = "M420DN");
-// The same machine with the ZPDL module VZPSQX64.dll installed too and ZPDL chosen as the
+// The same machine with a further language's module (moduleFile, built into the driver build
+// folder) installed too and that language (the administration tool's name) chosen as the
 // printer's output language.
-Machine MakeZpdlWithFilePort(const std::string& portName, const std::string& file, const char* model = "M420DN");
+Machine MakeWithLanguage(const std::string& portName, const std::string& file, const char* model,
+                         const char* moduleFile, const char* language);
 // A raw TCP port to host:port.
 Machine MakeWithTcpPort(const std::string& host, int port, const char* model = "M420DN");
 
+// Prints the document the maker makes on "Office" in this process, as the print host program
+// does.
+printhost::PrintResult Print(const printhost::DocumentMaker& document);
 // Prints the built-in sample document (pages 0: its own three pages) on "Office" in this
 // process, as the print host program does.
 printhost::PrintResult PrintSample(size_t pages = 0);

@@ -20,6 +20,9 @@ enum FeatureSetKind : int {
   kFeatureSetWatermark = 2,
   kFeatureSetProfile = 4,
   kFeatureSetPoster = 6,
+  // A security plug-in of the older kind. No member of this kind is built and its slots are
+  // not described: a PDL's security walk ends at the first one without calling it.
+  kFeatureSetSecurityPlugIn = 8,
   kFeatureSetSecurityWatermark = 9,
   kFeatureSetPlugIn = 10,
 };

@@ -52,7 +52,8 @@ TEST(PclXLReader, HandMadeStreams) {
        ""},
       {"font, character and text", kSession + kOpen + kFontHeader + kChar + kPage + kSetFont + "C8 C1 01 00 41 F8 AB A8 " + kEndAll,
        ""},
-      {"text in a printer font", Body("C8 C1 07 00 \"Courier\" F8 A8 C5 00 00 40 41 F8 A6 C1 75 02 F8 AA 6F C8 C1 01 00 41 F8 AB A8 "), ""},
+      {"text in a printer font",
+       Body("C8 C1 10 00 \"Courier       Bd\" F8 A8 C5 00 00 40 41 F8 A6 C1 75 02 F8 AA 6F C8 C1 01 00 41 F8 AB A8 "), ""},
       // Tokens.
       {"unknown attribute", "C0 00 F8 FE 41", "unknown attribute 254"},
       {"value without an attribute id", "C0 00 41", "a value without an attribute id"},
@@ -130,6 +131,14 @@ TEST(PclXLReader, HandMadeStreams) {
        kSession + kOpen + kFontHeader + kChar + kPage + kSetFont + "C8 C1 01 00 41 F8 AB C8 C1 02 00 01 02 F8 AF A8 " + kEndAll,
        "spacing count differs from the text's"},
       {"font removed but never downloaded", kSession + kOpen + kFontName + "55", "font 1A removed but never downloaded"},
+      // A printer font by another name than the resident fonts' (the unpadded family name, a
+      // PostScript name): the printer substitutes a font of its own.
+      {"printer font by its family name alone",
+       Body("C8 C1 07 00 \"Courier\" F8 A8 C5 00 00 40 41 F8 A6 C1 75 02 F8 AA 6F "),
+       "font \"Courier\" is neither downloaded nor a resident font"},
+      {"printer font by its PostScript name",
+       Body("C8 C1 0C 00 \"Courier-Bold\" F8 A8 C5 00 00 40 41 F8 A6 C1 75 02 F8 AA 6F "),
+       "font \"Courier-Bold\" is neither downloaded nor a resident font"},
   };
   for (const StreamCase& c : cases) {
     std::vector<pxlread::Operator> ops;

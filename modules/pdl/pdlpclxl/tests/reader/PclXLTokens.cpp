@@ -398,6 +398,29 @@ std::string Tokenize(std::string_view s, std::vector<Operator>* ops) {
 
 namespace {
 
+// The names of the printer-resident fonts of PCL XL printers, as the published font lists of the
+// format give them: 16 characters, the family at the start, the style at the end, spaces
+// between. A font the stream selects without downloading it must be one of these; any other
+// name is substituted by the printer, which reports it on a page of its own.
+const std::set<std::string>& ResidentFontNames() {
+  static const std::set<std::string> names = {
+      "Albertus      Md", "Albertus      Xb", "AntiqOlive      ", "AntiqOlive    Bd", "AntiqOlive    It",
+      "Arial           ", "Arial         Bd", "Arial         It", "Arial       BdIt", "CG Omega        ",
+      "CG Omega      Bd", "CG Omega      It", "CG Omega    BdIt", "CG Times        ", "CG Times      Bd",
+      "CG Times      It", "CG Times    BdIt", "Clarendon   CdBd", "Coronet         ", "Courier         ",
+      "Courier       Bd", "Courier       It", "Courier     BdIt", "CourierPS       ", "CourierPS     Bd",
+      "CourierPS     Ob", "CourierPS   BdOb", "Helvetica       ", "Helvetica     Bd", "Helvetica     Ob",
+      "Helvetica   BdOb", "Helvetica     Nr", "Helvetica   NrBd", "Helvetica   NrOb", "Helvetica NrBdOb",
+      "ITCAvantGard  Bk", "ITCAvantGardBkOb", "LetterGothic    ", "LetterGothic  Bd", "LetterGothic  It",
+      "Marigold        ", "NwCentSchlbk Rmn", "NwCentSchlbk  Bd", "NwCentSchlbk  It", "NwCentSchlbkBdIt",
+      "Palatino     Rmn", "Palatino      Bd", "Palatino      It", "Palatino    BdIt", "Symbol          ",
+      "SymbolPS        ", "Times        Rmn", "Times         Bd", "Times         It", "Times       BdIt",
+      "TimesNewRmn     ", "TimesNewRmn   Bd", "TimesNewRmn   It", "TimesNewRmn BdIt", "Univers       Md",
+      "Univers       Bd", "Univers     MdIt", "Univers     BdIt", "Univers     CdMd", "Univers     CdBd",
+      "Univers   CdMdIt", "Univers   CdBdIt", "Wingdings       ", "ZapfChanceryMdIt"};
+  return names;
+}
+
 struct FontState {
   bool headerDone = false;
   std::set<uint16_t> chars;
@@ -620,6 +643,8 @@ std::string Checker::Check(const Operator& op) {
       std::string name = op.Find(AttrId("FontName"))->Text();
       auto f = fonts.find(name);
       if (f != fonts.end() && !f->second.headerDone) return "font " + name + " selected before its header ends";
+      if (f == fonts.end() && !ResidentFontNames().count(name))
+        return "font \"" + name + "\" is neither downloaded nor a resident font";
       pageFont = name;
       pageFontSet = true;
       return "";

@@ -74,6 +74,30 @@ void CPDLInit::WriteHeaderOpening(CApiPrintJob* job) {
   WriteUserReadyMessage(job);
 }
 
+void CPDLInit::WriteColourSettings(CApiPrintJob* job) {
+  const JobView view(job);
+  if (!ColourHeaderModel(view)) return;
+  WriteColorMode(job);
+  WriteGloss(job);
+  const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7;
+  const bool adjustmentsAllowed = !(view.Setup(SetupField::UiFlags) & SetupUiFlag::MonochromeLock) ||
+                                  view.Setting(kSettingsColourLockLifted) != 0;
+  if (view.Setting(SETTINGS_FIELD(ColorAdj)) == 0 || selection == kSelectionMono || !adjustmentsAllowed) return;
+  switch (view.Setting(SETTINGS_FIELD(ColorAdjFlags)) & 0x3) {
+    case 3:
+      WriteHue(job);
+      WriteSaturation(job);
+      WriteLightness(job);
+      WriteContrast(job);
+      break;
+    case 1:
+      WriteRgbLevel(job);
+      break;
+    default:
+      break;
+  }
+}
+
 void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
   const JobView view(job);
   const uint32_t accounting = view.Setup(SetupField::UiFlags);
@@ -123,27 +147,7 @@ void CPDLInit::WriteJobHeader(CApiPrintJob* job) {
   if (view.ModelBit(modelrec::ModelBit::Tandem)) WriteTandem(job);
 
   const uint32_t selection = view.Setting(SETTINGS_FIELD(ColorMode)) & 0x7;
-  if (ColourHeaderModel(view)) {
-    WriteColorMode(job);
-    WriteGloss(job);
-    const bool adjustmentsAllowed =
-        !(accounting & SetupUiFlag::MonochromeLock) || view.Setting(kSettingsColourLockLifted) != 0;
-    if (view.Setting(SETTINGS_FIELD(ColorAdj)) != 0 && selection != kSelectionMono && adjustmentsAllowed) {
-      switch (view.Setting(SETTINGS_FIELD(ColorAdjFlags)) & 0x3) {
-        case 3:
-          WriteHue(job);
-          WriteSaturation(job);
-          WriteLightness(job);
-          WriteContrast(job);
-          break;
-        case 1:
-          WriteRgbLevel(job);
-          break;
-        default:
-          break;
-      }
-    }
-  }
+  WriteColourSettings(job);
   if (view.ModelBit(modelrec::ModelBit::Trapping)) WriteTrapping(job);
   if (view.ModelBit(modelrec::ModelBit::PagesPerSheetLine)) WritePagesPerSheet(job);
   if (view.ModelBit(modelrec::ModelBit::SecurityWatermark)) WriteSecurityWatermark(job);

@@ -396,6 +396,11 @@ class CPDLInit {
   // The opening both job headers share: the plug-in lines, SEM6, UEL, the operator message,
   // the status group around JOB NAME, the PCL duplex lines, TIMEOUT and RDYMSG.
   void WriteHeaderOpening(CApiPrintJob* job);
+  // The colour lines of a job header on a model of the colour header class: COLORMODE and
+  // GLOSS, then the colour adjustment the settings turn on (hue, saturation, lightness and
+  // contrast, or the RGB levels), left out for a grey job and under a monochrome lock the
+  // document has not lifted. Nothing on other models.
+  void WriteColourSettings(CApiPrintJob* job);
 
  private:
   // Loads the mailbox list and sets mailboxBins to the bins of the chosen entries, taking the

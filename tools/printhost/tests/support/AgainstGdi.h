@@ -1,0 +1,118 @@
+// A drawing a test makes, printed through the whole driver and compared with the platform
+// GDI's rendering of the same drawing. Print() makes a machine as PdfMachine.h does (the driver,
+// the main feature set, the language's module, the render filter stand-in) with a printer of a
+// sample model printing the chosen language to a file port, plays the document into the
+// rendering library with the print host, and renders every page of the job the port received
+// at the chosen resolution: PDF and ZPDL with Ghostscript (a ZPDL job's PostScript-compatible
+// document cut out of its envelope first), PCL XL and PCL5e with the project's test-side readers
+// (modules/pdl/pdlpclxl/tests/reader, modules/pdl/pdlpcl5e/tests/reader). Compare() draws each
+// page with printhost::DrawReferencePage at the same resolution and measures, block by block,
+// where the two renderings differ; ExpectLikeGdi() turns the figures into test expectations.
+//
+// Print() and ExpectLikeGdi() report what goes wrong as GoogleTest failures; Print() fails
+// fatally (check HasFatalFailure()) when the job does not print, read or render.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PrintHost.h"
+#include "ReferencePage.h"
+
+namespace againstgdi {
+
+enum class Language { kPdf, kZpdl, kPclXl, kPcl5e };
+// "pdf", "zpdl", "pclxl", "pcl5e": the administration tool's names of the languages.
+const char* NameOf(Language language);
+
+struct Job {
+  Language language = Language::kPdf;
+  const char* model = "M420DN";  // a sample model: M420DN (grey) or C750MF (colour)
+  int dpi = 100;                 // of both renderings
+  // Compare the colours channel by channel (red, green, blue): for a colour model's jobs.
+  // Otherwise both renderings are compared in grey, GDI's colours weighed as the language's
+  // grey output weighs them.
+  bool colour = false;
+  // The printer's setup PdlId in place of the language's own (with the PDF module: "11", the
+  // model's own language, under which the driver offers its device fonts).
+  std::string pdlId;
+  // The pictures' folder: <ZO_REFERENCE_PICTURES or the test's temporary folder>/<name>;
+  // empty: "<language>-<model>".
+  std::string name;
+};
+
+// What a print made: the document as its maker made it for the device, the device's answers,
+// and each page rendered over the whole paper (rows top to bottom, RGB; a grey rendering has
+// three equal channels).
+struct Printed {
+  Job job;
+  printhost::Document document;
+  printhost::PrintResult result;
+  std::vector<printhost::RgbImage> pages;
+  // ZPDL only: each page also rendered at six times the resolution and averaged down, as the
+  // printer's resolution draws hatches and hairlines; a block or drawing agrees with GDI when
+  // either rendering does.
+  std::vector<printhost::RgbImage> fine;
+  std::string pictures;  // the folder the renderings and figures' pictures are written to
+};
+
+// Prints the document the maker makes (one job, every page) and renders it. The renderings are
+// written to the pictures' folder as <language>-<page>.png.
+void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* printed);
+
+// The comparison, in blocks of block x block pixels: a block's figure is the mean of its pixels
+// in grey levels (0-255; in colour the largest of the three channels' figures). A block is off
+// when the two renderings' means differ by more than limit. A page is like GDI's when at most
+// the share page of its counted blocks is off. A drawing's ink is, over the blocks where the
+// drawing drawn alone on white paper darkens the paper, the sum of its darkening in grey levels;
+// its disagreement is how far the two renderings' summed figures over those blocks differ (in
+// colour the largest channel's), so that a drawing moved by a pixel or drawn with another
+// anti-aliasing disagrees little and a missing one by about all its ink. A drawing is like
+// GDI's when its disagreement is at most the share drawing of its ink. The defaults: the
+// figures of the PDF module's comparison of the sample document at 100 dpi.
+struct Tolerance {
+  uint32_t block = 8;
+  int limit = 48;
+  double page = 0.012;
+  double drawing = 0.6;
+};
+
+// How a command of the page is measured.
+enum class Measure {
+  kMeasured,
+  kBlocksOnly,  // its blocks count in the page's figure, the drawing is not measured on its own
+  kLeftOut,     // neither: its blocks are left out of the page's figure too
+};
+using Judge = std::function<Measure(const std::vector<printhost::Command>& commands, size_t index)>;
+
+struct DrawingFigure {
+  size_t command = 0;
+  int64_t ink = 0, disagreement = 0;
+  uint32_t blocks = 0, offBlocks = 0;  // the drawing's blocks, and how many of them are off
+  double Share() const { return ink ? double(disagreement) / double(ink) : 0; }
+};
+
+struct PageFigures {
+  uint32_t blocks = 0, offBlocks = 0;  // the counted blocks of the page
+  int largest = 0;                     // the largest difference of two blocks' figures
+  // The measured drawings: those with at least one block's worth (255 grey levels) of ink.
+  std::vector<DrawingFigure> drawings;
+  double Share() const { return blocks ? double(offBlocks) / blocks : 1; }
+};
+
+// Draws each page with GDI and compares; writes gdi-<page>.png and blocks-<page>.png (one pixel
+// a block, darker by the difference) to the pictures' folder. Fails fatally when GDI cannot
+// draw a page or the renderings' sizes differ by more than a pixel.
+std::vector<PageFigures> Compare(const Printed& printed, const Tolerance& tolerance, const Judge& judge = {});
+
+// Compare() with the figures printed to the test's output and expected within the tolerance:
+// every page, and every measured drawing.
+void ExpectLikeGdi(const Printed& printed, const Tolerance& tolerance = {}, const Judge& judge = {});
+
+// "clip", "text", "line", "shape", "filled rectangle", "paint", "image", "escape".
+const char* KindOf(const printhost::Command& command);
+
+}  // namespace againstgdi
