@@ -50,6 +50,21 @@ class PdlPcl5eDraw : public PdlPcl5eJob {
     EXPECT_EQ(p5read::Parse(bytes, &items), "");
     return items;
   }
+  // A brush of the style, colour and hatch on the background, filling one rectangle.
+  void FillWithBrush(uint32_t style, COLORREF colour, uint32_t hatch, COLORREF back, RECTL rect) {
+    CApiObjBrush* brush = job->CreateBrush(true);
+    LOGBRUSH* log = brush->GetLogBrush();
+    log->lbStyle = style;
+    log->lbColor = colour;
+    log->lbHatch = hatch;
+    brush->SetBackColor(back);
+    FillRectsOp op{};
+    op.target = job->CreateBitmap(true);
+    op.brush = brush;
+    op.rects = &rect;
+    op.count = 1;
+    ASSERT_EQ(pdl->FillRects(1, &op), 0);
+  }
   // A one-bit bitmap of black (0) and white (1) palette entries, rows given top first.
   CApiObjBitmap* MonoBitmap(int width, const std::vector<std::vector<uint8_t>>& rows) {
     CApiObjBitmap* b = job->CreateBitmap(true);
@@ -307,19 +322,7 @@ TEST_F(PdlPcl5eDraw, BrushesBecomeShadingHatchesAndPatternBytes) {
                         {BS_HATCHED, RGB(0, 0, 0), HS_BDIAGONAL, {"ESC*c#G=3", "ESC*c#P=3"}},
                         {BS_SOLID, RGB(128, 128, 128), 0, {"ESC*c#W", "ESC*c#P=4"}}};
   for (const Fill& f : fills) {
-    CApiObjBrush* brush = job->CreateBrush(true);
-    LOGBRUSH* log = brush->GetLogBrush();
-    log->lbStyle = f.style;
-    log->lbColor = f.colour;
-    log->lbHatch = f.hatch;
-    brush->SetBackColor(RGB(255, 255, 255));
-    RECTL rect{100, 100, 109, 119};
-    FillRectsOp op{};
-    op.target = job->CreateBitmap(true);
-    op.brush = brush;
-    op.rects = &rect;
-    op.count = 1;
-    ASSERT_EQ(pdl->FillRects(1, &op), 0);
+    FillWithBrush(f.style, f.colour, f.hatch, RGB(255, 255, 255), RECTL{100, 100, 109, 119});
     std::vector<std::string> got;
     for (const p5read::Item& i : EndPage()) {
       const std::string n = i.Name();
@@ -495,21 +498,8 @@ TEST_F(PdlPcl5eDraw, FiguresAndDegenerateBoxes) {
 // hatch enlarged 4 times) whose four rows of the line are black and whose other rows are the
 // dither of grey 128, two of its 16-pixel cells a row.
 TEST_F(PdlPcl5eDraw, HatchesOnAColouredBackgroundDitherBothColours) {
-  ASSERT_EQ(pdl->StartDoc(1), 0);
-  CApiObjBrush* brush = job->CreateBrush(true);
-  LOGBRUSH* log = brush->GetLogBrush();
-  log->lbStyle = BS_HATCHED;
-  log->lbColor = RGB(0, 0, 0);
-  log->lbHatch = HS_HORIZONTAL;
-  brush->SetBackColor(RGB(128, 128, 128));
   BeginPage();
-  RECTL rect{100, 100, 199, 199};
-  FillRectsOp op{};
-  op.target = job->CreateBitmap(true);
-  op.brush = brush;
-  op.rects = &rect;
-  op.count = 1;
-  ASSERT_EQ(pdl->FillRects(1, &op), 0);
+  FillWithBrush(BS_HATCHED, RGB(0, 0, 0), HS_HORIZONTAL, RGB(128, 128, 128), RECTL{100, 100, 199, 199});
   std::string pattern;
   for (const p5read::Item& i : EndPage())
     if (i.Name() == "ESC*c#W") pattern = i.data;

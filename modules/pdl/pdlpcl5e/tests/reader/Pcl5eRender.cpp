@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -52,6 +53,45 @@ struct Texture {
 struct Dashes {
   std::vector<double> lengths;
   double total = 0;
+};
+
+// A scratch 32-bit DIB section of its own DC, top row first, every byte 0 (black); ready()
+// false when GDI gives none.
+class Scratch {
+ public:
+  Scratch(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    m_dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint8_t*>(bits);
+    if (m_dib && m_bits) {
+      m_old = SelectObject(m_dc, m_dib);
+      std::memset(m_bits, 0, size_t(width) * size_t(height) * 4);
+    }
+  }
+  ~Scratch() {
+    if (m_old) SelectObject(m_dc, m_old);
+    if (m_dib) DeleteObject(m_dib);
+    if (m_dc) DeleteDC(m_dc);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  bool ready() const { return m_old != nullptr; }
+  HDC dc() const { return m_dc; }
+  uint8_t* bits() const { return m_bits; }
+
+ private:
+  HDC m_dc = nullptr;
+  HBITMAP m_dib = nullptr;
+  HGDIOBJ m_old = nullptr;
+  uint8_t* m_bits = nullptr;
 };
 
 class Renderer {
@@ -109,10 +149,8 @@ class Renderer {
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
-  HDC m_dc = nullptr;
-  HBITMAP m_dib = nullptr;
-  HGDIOBJ m_oldBitmap = nullptr;
-  uint8_t* m_bits = nullptr;
+  std::unique_ptr<Scratch> m_page;  // the page being drawn
+  uint8_t* m_bits = nullptr;        // its pixels
   uint32_t m_width = 0, m_height = 0;
   bool m_drawn = false;
 
@@ -160,36 +198,20 @@ class Renderer {
 };
 
 void Renderer::Release() {
-  if (m_dc) {
-    if (m_oldBitmap) SelectObject(m_dc, m_oldBitmap);
-    DeleteDC(m_dc);
-  }
-  if (m_dib) DeleteObject(m_dib);
-  m_dc = nullptr;
-  m_dib = nullptr;
-  m_oldBitmap = nullptr;
+  m_page.reset();
   m_bits = nullptr;
 }
 
 void Renderer::EnsurePage() {
-  if (m_dc) return;
+  if (m_page) return;
   const double w = m_frameW > 0 ? m_frameW / 720.0 : 8.5;
   const double h = m_frameH > 0 ? m_frameH / 720.0 : 11.0;
   m_width = static_cast<uint32_t>(std::lround(w * m_dpi));
   m_height = static_cast<uint32_t>(std::lround(h * m_dpi));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  m_dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  m_bits = static_cast<uint8_t*>(bits);
-  m_oldBitmap = SelectObject(m_dc, m_dib);
-  std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
+  m_page = std::make_unique<Scratch>(static_cast<int>(m_width), static_cast<int>(m_height));
+  // The page is white paper; without a DIB section nothing draws on it.
+  m_bits = m_page->ready() ? m_page->bits() : nullptr;
+  if (m_bits) std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
 }
 
 void Renderer::FinishPage() {
@@ -199,8 +221,8 @@ void Renderer::FinishPage() {
   page.height = m_height;
   page.gray.resize(size_t{m_width} * m_height);
   for (size_t i = 0; i < page.gray.size(); ++i) {
-    const uint8_t* p = m_bits + i * 4;
-    page.gray[i] = static_cast<uint8_t>((p[0] * 2 + p[1] * 9 + p[2] * 5) >> 4);
+    const uint8_t* p = m_bits ? m_bits + i * 4 : nullptr;
+    page.gray[i] = p ? static_cast<uint8_t>((p[0] * 2 + p[1] * 9 + p[2] * 5) >> 4) : 255;
   }
   m_pages->push_back(std::move(page));
   Release();
@@ -255,7 +277,7 @@ double Renderer::BlackShare(const Texture& t, int x, int y) const {
 }
 
 void Renderer::Lay(int x, int y, double sourceBlack, const Texture& t, bool patternOpaque) {
-  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  if (!m_bits || x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
   uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
   p[0] = p[1] = p[2] = LayPixel(static_cast<uint8_t>(m_rop), m_sourceOpaque, patternOpaque, sourceBlack,
                                 BlackShare(t, x, y), p[0]);
@@ -280,10 +302,10 @@ void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   const Texture t = type == 5 ? m_current : Texture{type, id};
   for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
     for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
-      if (type == 1) {
+      if (type == 1 && m_bits) {
         uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
         p[0] = p[1] = p[2] = 255;
-      } else {
+      } else if (type != 1) {
         Lay(x, y, 1, t, m_patternOpaque);
       }
     }
@@ -367,41 +389,22 @@ void Renderer::StrokeSegment(Pt a, Pt b) {
   const int w = static_cast<int>(std::ceil(std::max(a.x, b.x))) + margin - left;
   const int h = static_cast<int>(std::ceil(std::max(a.y, b.y))) + margin - top;
   if (w <= 0 || h <= 0 || int64_t{w} * h > (int64_t{1} << 26)) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib || !bits) {
-    if (dib) DeleteObject(dib);
-    DeleteDC(dc);
-    return;
-  }
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  std::memset(bits, 0, size_t(w) * size_t(h) * 4);
+  Scratch mask(w, h);
+  if (!mask.ready()) return;
   LOGBRUSH lb{BS_SOLID, RGB(255, 255, 255), 0};
   HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width), &lb, 0, nullptr);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, static_cast<int>(std::lround(a.x)) - left, static_cast<int>(std::lround(a.y)) - top, nullptr);
-  LineTo(dc, static_cast<int>(std::lround(b.x)) - left, static_cast<int>(std::lround(b.y)) - top);
-  SelectObject(dc, old);
+  HGDIOBJ old = SelectObject(mask.dc(), pen);
+  MoveToEx(mask.dc(), static_cast<int>(std::lround(a.x)) - left, static_cast<int>(std::lround(a.y)) - top, nullptr);
+  LineTo(mask.dc(), static_cast<int>(std::lround(b.x)) - left, static_cast<int>(std::lround(b.y)) - top);
+  SelectObject(mask.dc(), old);
   DeleteObject(pen);
   const Texture t = m_screenType == 1 ? Texture{2, m_screenParam}
                     : m_screenType == 21 ? Texture{3, m_screenParam}
                     : m_screenType == 22 ? Texture{4, m_screenParam}
                                          : Texture{0, 0};
-  const auto* mask = static_cast<const uint8_t*>(bits);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (mask[(size_t(y) * size_t(w) + size_t(x)) * 4]) Lay(left + x, top + y, 1, t, !m_hpglTransparent);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(dc);
+      if (mask.bits()[(size_t(y) * size_t(w) + size_t(x)) * 4]) Lay(left + x, top + y, 1, t, !m_hpglTransparent);
 }
 
 void Renderer::StrokePolygons(const std::vector<std::vector<Pt>>& polygons) {
@@ -425,18 +428,9 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
     counts.push_back(static_cast<INT>(poly.size()));
   }
   if (counts.empty()) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  std::memset(bits, 0, size_t{m_width} * m_height * 4);
+  Scratch scratch(static_cast<int>(m_width), static_cast<int>(m_height));
+  if (!scratch.ready()) return;
+  HDC dc = scratch.dc();
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
   HGDIOBJ oldBrush = SelectObject(dc, brush);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -454,15 +448,12 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(brush);
-  const uint8_t* mask = static_cast<const uint8_t*>(bits);
+  const uint8_t* mask = scratch.bits();
   const Texture t = HpglFill();
   for (uint32_t y = 0; y < m_height; ++y)
     for (uint32_t x = 0; x < m_width; ++x)
       if (mask[(size_t{y} * m_width + x) * 4] && InWindow(x, y))
         Lay(static_cast<int>(x), static_cast<int>(y), 1, t, !m_hpglTransparent);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(dc);
 }
 
 void Renderer::MoveTo(Pt user, bool down) {
@@ -861,7 +852,7 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
     }
     if (!fault.empty()) return "at " + std::to_string(item.offset) + " " + item.Name() + ": " + fault;
   }
-  if (m_dc && m_drawn) FinishPage();
+  if (m_page && m_drawn) FinishPage();
   Release();
   return "";
 }
