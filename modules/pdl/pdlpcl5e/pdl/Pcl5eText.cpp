@@ -152,14 +152,20 @@ bool CPdlPcl5e::ClipTextRun(TextOutOp* op, int* form) {
   FontInfo& f = *op->font->GetFontInfo();
   if (!op->clip || IsDevice(f)) return false;
   // The printer clips text to no more than a rectangle: under a clip of several rectangles or
-  // a path the glyphs go as images cut to the clip.
-  if (!IsSingleRectangle(op->clip)) {
-    *form = kTextGlyphImages;
-    return true;
-  }
+  // a path the glyphs go as images cut to the clip, unless the run lies inside one of them.
+  const bool complex = !IsSingleRectangle(op->clip);
+  std::vector<RECT> rects;
   RECT clip{};
-  if (!GetTextClipRect(op, &clip)) return false;
-  clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
+  if (complex) {
+    if (!GetComplexClipRects(op->clip, &rects)) {
+      *form = kTextNothing;
+      return true;
+    }
+    if (rects.empty()) return false;
+  } else {
+    if (!GetTextClipRect(op, &clip)) return false;
+    clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
+  }
   const uint32_t count = std::min(op->textLength, op->glyphCount);
   if (count == 0 || !op->positions) return false;
   CApiFontManager* fonts = op->font->GetFontManager();
@@ -184,6 +190,17 @@ bool CPdlPcl5e::ClipTextRun(TextOutOp* op, int* form) {
   // The run's box from its baseline start: along the escapement by its width, up by its height.
   const double cx[4] = {x0, x0 + width * c, x0 + width * c - height * s, x0 - height * s};
   const double cy[4] = {y0, y0 - width * s, y0 - width * s - height * c, y0 - height * c};
+  if (complex) {
+    // The box grown by a third of the height on every side holds the descenders and the glyphs
+    // reaching beyond their advances.
+    const double grow = height / 3;
+    const double l = *std::min_element(cx, cx + 4) - grow, r = *std::max_element(cx, cx + 4) + grow;
+    const double t = *std::min_element(cy, cy + 4) - grow, b = *std::max_element(cy, cy + 4) + grow;
+    for (const RECT& k : rects)
+      if (l >= k.left && r < k.right && t >= k.top && b < k.bottom) return false;
+    *form = kTextGlyphImages;
+    return true;
+  }
   int left = 0, right = 0, above = 0, below = 0, outside = 0;
   for (int i = 0; i < 4; ++i) {
     const bool l = cx[i] < clip.left, r = cx[i] > clip.right, t = cy[i] < clip.top, b = cy[i] > clip.bottom;

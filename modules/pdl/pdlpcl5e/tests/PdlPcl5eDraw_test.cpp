@@ -890,7 +890,8 @@ TEST_F(PdlPcl5eDraw, FillsAndTransfersThatDrawLittle) {
 
 // Runs that choose a form of their own: the ZORBITALK font's text reaches the printer byte for
 // byte after one font selection with symbol set 19U; a 100-point font goes as glyph images; a
-// run wholly outside its clip writes nothing.
+// run wholly outside its clip writes nothing; under a clip of several rectangles a run inside
+// one of them is a soft-font run, one that a clip edge crosses goes as glyph images.
 TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
   constexpr int kDesignEm = 2048;
   const char16_t kFace[] = u"DejaVu Sans";
@@ -947,6 +948,19 @@ TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
   const RECT away{2000, 2000, 2100, 2100};
   ASSERT_TRUE(far->SetRects(&away, 0, nullptr));
   EXPECT_TRUE(run(normal.get(), far).empty()) << "outside its clip";
+  // Under a clip of two rectangles: inside one of them the run is a soft-font run; cut by the
+  // gap between them, its glyphs go as images (each cut to the clip).
+  const RECT inside[2] = {{400, 200, 1500, 650}, {400, 700, 1500, 800}};
+  const RECT across[2] = {{400, 200, 1500, 470}, {400, 480, 1500, 650}};
+  for (const RECT* rects : {inside, across}) {
+    CApiObjRegion* two = job->CreateRegion(true);
+    const RECT box{400, 200, 1500, rects == inside ? 800 : 650};
+    ASSERT_TRUE(two->SetRects(&box, 2, rects));
+    items = run(normal.get(), two);
+    const bool images = rects == across;
+    EXPECT_EQ(p5read::CollectSoftFonts(items).empty(), images) << (images ? "across" : "inside");
+    EXPECT_EQ(Count(items, "ESC*r#A") > 0, images) << (images ? "across" : "inside");
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }
