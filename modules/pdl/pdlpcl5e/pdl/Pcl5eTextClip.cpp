@@ -78,11 +78,15 @@ void CPdlPcl5e::MaskToRects(uint8_t* bits, int32_t x, int32_t y, int32_t width, 
                             const std::vector<RECT>& rects) {
   if (!bits || width <= 0 || height <= 0 || rects.empty()) return;
   const size_t stride = ((static_cast<size_t>(width) + 7) / 8 + 3) / 4 * 4;
+  // Only the rectangles the image meets are looked at row by row.
+  std::vector<RECT> meeting;
+  for (const RECT& r : rects)
+    if (r.bottom > y && r.top < int64_t{y} + height && r.right > x && r.left < int64_t{x} + width) meeting.push_back(r);
   std::vector<uint8_t> keep(stride);
   for (int32_t row = 0; row < height; ++row) {
     const int64_t py = int64_t{y} + row;
     std::fill(keep.begin(), keep.end(), uint8_t{0});
-    for (const RECT& r : rects) {
+    for (const RECT& r : meeting) {
       if (py < r.top || py >= r.bottom) continue;
       const int64_t from = std::max<int64_t>(r.left - int64_t{x}, 0), to = std::min<int64_t>(r.right - int64_t{x}, width);
       for (int64_t col = from; col < to; ++col) keep[size_t(col) / 8] |= static_cast<uint8_t>(0x80 >> (col % 8));

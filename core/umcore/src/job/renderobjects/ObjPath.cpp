@@ -32,6 +32,9 @@ uint8_t* Allocate(uint32_t bytes) { return new (std::nothrow) uint8_t[bytes](); 
 // bend (the bound on the distance between a cubic and its chords of equal parameter steps).
 constexpr double kFlatness = 0.5;
 constexpr int kMaxChordsPerCurve = 256;
+// Beyond this many points of a path's polygons a curve keeps only its end point: a damaged path
+// of huge curves cannot make the spans' polygons grow without bound.
+constexpr size_t kMaxFlatPoints = size_t{1} << 22;
 
 int32_t RoundToPixel(double v) {
   return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), double{INT32_MIN}, double{INT32_MAX}));
@@ -52,7 +55,8 @@ void FlattenBeziers(std::vector<POINT>& points, size_t at) {
     const double bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
                                  std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
     const double wanted = std::ceil(std::sqrt(0.75 * bend / kFlatness));
-    const int chords = static_cast<int>(std::clamp(wanted, 1.0, double{kMaxChordsPerCurve}));
+    int chords = static_cast<int>(std::clamp(wanted, 1.0, double{kMaxChordsPerCurve}));
+    if (points.size() + size_t(chords) > kMaxFlatPoints) chords = 1;
     for (int k = 1; k < chords; ++k) {
       const double t = double(k) / chords, s = 1 - t;
       const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
