@@ -158,9 +158,7 @@ if [ "$language" = pcl5e ]; then
   pngs="$OUT/pages"
   mkdir -p "$pngs"
   rm -f "$pngs/$printer"-pcl5e-page-*.png
-  # The job's coordinates begin at the model's printable area: its PCL5e margin (0.1 mm).
-  margin=$(sed -n 's/^pdl 2 margin=\([0-9]*\).*/\1/p' "tools/modelgen/models/$printer.txt" 2>/dev/null)
-  if ! list=$("$BUILD/bin/pcl5erender" "$job" "$pngs/$printer-pcl5e" 100 "${margin:-0}"); then
+  if ! list=$("$BUILD/bin/pcl5erender" "$job" "$pngs/$printer-pcl5e" 100); then
     echo "$0: the PCL5e job $job did not read or render" >&2
     exit 1
   fi

@@ -106,4 +106,11 @@ TEST(ZpdlAgainstGdi, TheLetterOnTheColourModel) {
   CompareWithGdi(Language::kZpdl, "zpdl-colour-letter", "C750MF", true);
 }
 
+// The letter printed to PCL5e on both sample models, read and rendered by the test-side PCL5e
+// reader, which places the job on the paper as PCL5 places its logical page.
+TEST(Pcl5eAgainstGdi, TheLetterOnTheGreyModel) { CompareWithGdi(Language::kPcl5e, "pcl5e-letter", "M420DN", true); }
+TEST(Pcl5eAgainstGdi, TheLetterOnTheColourModel) {
+  CompareWithGdi(Language::kPcl5e, "pcl5e-colour-letter", "C750MF", true);
+}
+
 }  // namespace

@@ -3,6 +3,11 @@
 // class 1 rows or class 2 run lengths) or as a TrueType font (format 16 header carrying the
 // font's global tables, format 15 characters carrying the glyph outlines and the glyphs of
 // their components), then the run printed in it.
+//
+// A format 16 header is the 72-byte font descriptor, the segmented font data (each segment a
+// two-byte identifier, a four-byte size and its data) ended by the null segment (0xFFFF, size
+// 0), then a reserved zero byte and the checksum byte, which makes the sum of bytes 64 to the
+// end of the header 0 modulo 256. A printer invalidates a header of any other shape.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,7 +24,12 @@
 namespace {
 
 constexpr uint8_t kShiftJis = 128;
-constexpr size_t kBitmapHeaderBytes = 72;
+constexpr size_t kDescriptorBytes = 72;
+// The header's bytes from this one to its end sum to 0 modulo 256 with the checksum.
+constexpr size_t kChecksumFrom = 64;
+// The null segment that ends the segmented font data, and the reserved byte before the checksum.
+constexpr uint8_t kNullSegment[6] = {0xFF, 0xFF, 0, 0, 0, 0};
+constexpr size_t kHeaderTail = 2;
 constexpr size_t kCharacterPiece = 32767;
 constexpr uint16_t kComponentCode = 0xFFFF;
 constexpr int kMaxComponentDepth = 8;
@@ -33,6 +43,13 @@ void Put16(std::vector<uint8_t>& v, size_t at, uint32_t value) {
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t value) {
   Put16(v, at, value >> 16);
   Put16(v, at + 2, value & 0xFFFF);
+}
+// The checksum byte of a header whose bytes from kChecksumFrom on, up to the checksum, sum to sum.
+uint8_t Checksum(uint32_t sum) { return static_cast<uint8_t>(-sum & 0xFF); }
+uint32_t SumBytes(const uint8_t* p, size_t n) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += p[i];
+  return sum;
 }
 uint32_t Big32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 uint16_t Big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -142,9 +159,7 @@ std::vector<uint8_t> CPdlPcl5e::MakeBitmapFontHeader(const FontInfo& f) const {
   Put16(h, 78, y);
   Put16(h, 80, y);
   Put16(h, 82, 0xFFFF);
-  uint32_t sum = 0;
-  for (size_t i = 0; i < 89; ++i) sum += h[i];
-  h[89] = static_cast<uint8_t>(-sum & 0xFF);
+  h.back() = Checksum(SumBytes(&h[kChecksumFrom], h.size() - 1 - kChecksumFrom));
   return h;
 }
 
@@ -193,9 +208,9 @@ void CPdlPcl5e::WriteBitmapTextRun(TextOutOp* op) {
   if (printer->IsFontDownloaded(font) != 2) {
     const std::vector<uint8_t> header = MakeBitmapFontHeader(f);
     if (printer->WriteFontHeader(font, static_cast<uint32_t>(header.size())) == 1) {
-      printer->WriteFontData(kBitmapHeaderBytes, header.data());
-      printer->WriteFontData(10, header.data() + 72);
-      printer->WriteFontData(8, header.data() + 82);
+      printer->WriteFontData(kDescriptorBytes, header.data());
+      printer->WriteFontData(10, header.data() + kDescriptorBytes);
+      printer->WriteFontData(8, header.data() + kDescriptorBytes + 10);
       printer->EndFontDownload();
     }
   }
@@ -328,7 +343,13 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
     std::vector<TableEntry> tables;
     ReadDirectory(fonts, version, &tables);
     const uint32_t dataSize = GetTrueTypeDataSize(fonts);
-    if (printer->WriteFontHeader(font, dataSize + 118) == 1) {
+    if (printer->WriteFontHeader(font, dataSize + 118 + kHeaderTail) == 1) {
+      // Every chunk after the descriptor's first 64 bytes counts in the checksum.
+      uint32_t sum = 0;
+      auto send = [&](uint32_t length, const uint8_t* bytes, size_t counted) {
+        sum += SumBytes(bytes + (length - counted), counted);
+        printer->WriteFontData(length, bytes);
+      };
       std::vector<uint8_t> h(72, 0);
       Put16(h, 0, 72);
       h[2] = 16, h[3] = 3, h[4] = 3;
@@ -348,25 +369,26 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
       PutFaceName(h, 48, f);
       Put16(h, 64, static_cast<uint32_t>(std::max(f.emHeight, 0)));
       h[70] = 1;
-      printer->WriteFontData(72, h.data());
+      send(static_cast<uint32_t>(h.size()), h.data(), h.size() - kChecksumFrom);
       // "GC": one region of codes 0-255 whose default character is the space.
       static const uint8_t kGc[18] = {'G', 'C', 0, 0, 0, 12, 0, 0, 0xFF, 0xFF, 0, 1, 0, 0, 0, 0xFF, 0, 0x20};
-      printer->WriteFontData(sizeof kGc, kGc);
+      send(sizeof kGc, kGc, sizeof kGc);
       std::vector<uint8_t> pa(16, 0);
       pa[0] = 'P', pa[1] = 'A';
       Put32(pa, 2, 10);
       if (const TableEntry* e = FindTable(tables, "OS/2"); e && e->length >= 42)
         if (fonts->ReadFontData(0, e->offset + 32, &pa[6], 10) != 10) std::fill(pa.begin() + 6, pa.end(), uint8_t{0});
-      printer->WriteFontData(16, pa.data());
+      send(static_cast<uint32_t>(pa.size()), pa.data(), pa.size());
       // "GT": an offset table and directory of 8 entries, then the tables.
       std::vector<uint8_t> gt(6 + 140, 0);
       gt[0] = 'G', gt[1] = 'T';
       Put32(gt, 2, dataSize);
       std::memcpy(&gt[6], version, 4);
+      // Eight entries: search range 8 x 16, entry selector log2(8), range shift 8 x 16 - 128.
       Put16(gt, 10, 8);
-      Put16(gt, 12, 64);
-      Put16(gt, 14, 2);
-      Put16(gt, 16, 32);
+      Put16(gt, 12, 128);
+      Put16(gt, 14, 3);
+      Put16(gt, 16, 0);
       uint32_t offset = 140;
       size_t entry = 0;
       std::vector<const TableEntry*> sent;
@@ -381,15 +403,16 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
         sent.push_back(&e);
       }
       std::memcpy(&gt[6 + 12 + 16 * entry], "gdir", 4);
-      printer->WriteFontData(static_cast<uint32_t>(gt.size()), gt.data());
+      send(static_cast<uint32_t>(gt.size()), gt.data(), gt.size());
       for (const TableEntry* e : sent) {
         std::vector<uint8_t> data = ReadTable(fonts, *e);
         data.resize(Padded4(e->length), 0);
-        printer->WriteFontData(static_cast<uint32_t>(data.size()), data.data());
+        send(static_cast<uint32_t>(data.size()), data.data(), data.size());
       }
       // Eight directory entries are always announced: the ones the font lacks stay zero.
-      static const uint8_t kEnd[6] = {0xFF, 0xFF, 0, 0, 0, 0};
-      printer->WriteFontData(sizeof kEnd, kEnd);
+      send(sizeof kNullSegment, kNullSegment, sizeof kNullSegment);
+      const uint8_t tail[kHeaderTail] = {0, Checksum(sum)};
+      printer->WriteFontData(sizeof tail, tail);
     }
   }
   // The characters go to this font: its id is named before them also when its header went
@@ -412,9 +435,7 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
   if (k > 0) printer->EndCharacterDownload();
   else if (printer->IsFontDownloaded(font) != 2) printer->EndFontDownload();
   SelectTextBrush(op);
-  jobview::JobView view(job);
-  const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
-  printer->SelectFontByAttributes(font, static_cast<uint16_t>(pdlkit::PointSizeOf(f, y) + 0.5f), f.charset,
+  printer->SelectFontByAttributes(font, GetFontPointSize(f), f.charset,
                                   static_cast<uint16_t>(GetStyle(f)), static_cast<int16_t>(GetStrokeWeight(f)));
   if (op->positions && count) printer->SetCursor(op->positions[0].x, op->positions[0].y);
   WriteClippedText(op);

@@ -31,6 +31,8 @@ constexpr uint8_t kShiftJis = 128;
 constexpr uint16_t kPassThroughSymbolSet = 629;
 constexpr uint8_t kRopText = 0xB8, kRopPlugIn = 0xA8, kRopDefault = 0xB8;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
+// The largest height the font selection takes (ESC(s#V: 0 to 999.75 points).
+constexpr float kMaxPointSize = 999.0f;
 
 bool IsDevice(const FontInfo& f) { return (f.flags & kFontInfoDevice) != 0; }
 bool HasDeviceIndex(const FontInfo& f) { return f.deviceFace != 0; }
@@ -107,8 +109,17 @@ int16_t CPdlPcl5e::GetStyle(const FontInfo& f) const {
 int16_t CPdlPcl5e::GetFontHeightDots(const FontInfo& f) const {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
-  const double points = pdlkit::PointSizeOf(f, y);
-  return static_cast<int16_t>(std::clamp(points * y / 72.0, 0.0, 32767.0));
+  const double dots = pdlkit::PointSizeOf(f, y) * y / 72.0;
+  if (!(dots > 0)) return 0;  // also a size that is not a number
+  return static_cast<int16_t>(std::min(dots, 32767.0));
+}
+
+uint16_t CPdlPcl5e::GetFontPointSize(const FontInfo& f) const {
+  jobview::JobView view(job);
+  const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
+  const float points = pdlkit::PointSizeOf(f, y);
+  if (!(points > 0)) return 0;  // also a size that is not a number
+  return static_cast<uint16_t>(std::min(points, kMaxPointSize) + 0.5f);
 }
 
 float CPdlPcl5e::GetScaleRatio(TextOutOp* op) const {

@@ -160,6 +160,7 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     uint32_t number = 0;
     if (view.Data() && view.Data()->FindPdlCommand(kPclCommandPdl, kPaperSourceCommand, source, &number, nullptr) == 1)
       printer->SetPaperSource(static_cast<uint8_t>(number));
+    WritePageSize(paper);
     printer->SetOrientation(static_cast<uint8_t>(GetPageRotation(job)));
     const bool paperTuple = printer->GetSlot(S::kSetupPaper) != paper || printer->GetSlot(S::kSetupMedia) != media ||
                             printer->GetSlot(S::kSetupSource) != source;
@@ -180,6 +181,7 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     WriteZorbitalkStart(job);
     WriteStmCommand(job);
     WriteZorbitalkExit(job);
+    WritePagePlacement(paper, static_cast<uint8_t>(GetPageRotation(job)));
   }
 
   const uint32_t* sheet = job->GetSheetFlags();

@@ -170,7 +170,16 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int ChooseTextForm(TextOutOp* op);
   bool ClipTextRun(TextOutOp* op, int* form);
   float GetScaleRatio(TextOutOp* op) const;
+  // The font's height in device dots (0 to 32767) and in whole points for the selection by
+  // height (0 to 999); a damaged size that is no number, negative or beyond either range
+  // gives the range's end.
   int16_t GetFontHeightDots(const FontInfo& font) const;
+  uint16_t GetFontPointSize(const FontInfo& font) const;
+  // The page size command of a DEVMODE paper (none for a paper without a PCL code), and the
+  // placement that puts the cursor's origin at the printable area's corner (registrations and
+  // top margin), for the orientation of ESC&l#O.
+  void WritePageSize(int32_t devmodePaper);
+  void WritePagePlacement(int32_t devmodePaper, uint8_t orientation);
   int GetStrokeWeight(const FontInfo& font) const;
   int16_t GetStyle(const FontInfo& font) const;
   uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;

@@ -205,16 +205,17 @@ TEST_F(Pcl5eFonts, SoftFontGlyphsReadBackEqualToTheSource) {
   ASSERT_EQ(pages.size(), 1u);
   std::filesystem::create_directories(PCL5E_PAGE_DIR);
   ASSERT_TRUE(p5read::SavePng(pages[0], std::string(PCL5E_PAGE_DIR) + "/soft-font-text.png"));
-  // Each glyph stands on the baseline at y = 300, 12 dots after the one before.
+  // Each glyph stands on the baseline at y = 300, 12 dots after the one before, from the
+  // cursor's origin on the letter paper (75 dots in, at the half-inch top margin).
   for (size_t k = 0; k < glyphs.size(); ++k) {
-    const uint32_t x0 = 300 + 12 * static_cast<uint32_t>(k);
-    const uint32_t top = 300 - static_cast<uint32_t>(glyphs[k].size());
+    const uint32_t x0 = 75 + 300 + 12 * static_cast<uint32_t>(k);
+    const uint32_t top = 150 + 300 - static_cast<uint32_t>(glyphs[k].size());
     for (size_t y = 0; y < glyphs[k].size(); ++y)
       for (size_t x = 0; x < glyphs[k][y].size(); ++x)
         EXPECT_EQ(pages[0].Gray(x0 + static_cast<uint32_t>(x), top + static_cast<uint32_t>(y)) < 128, glyphs[k][y][x] == '#')
             << "glyph " << k << " at " << x << "," << y;
   }
-  EXPECT_EQ(pages[0].DarkPixels(0, 0, pages[0].width, pages[0].height), pages[0].DarkPixels(300, 280, 340, 301))
+  EXPECT_EQ(pages[0].DarkPixels(0, 0, pages[0].width, pages[0].height), pages[0].DarkPixels(375, 430, 415, 451))
       << "nothing drawn outside the text";
 }
 

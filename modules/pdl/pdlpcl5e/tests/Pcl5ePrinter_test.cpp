@@ -106,12 +106,14 @@ TEST_F(Pcl5ePrinterKeys, UserPatterns) {
   std::vector<p5read::Page> pages;
   ASSERT_EQ(p5read::Render(items, 300, &pages), "");
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_LT(pages[0].Gray(1, 1), 128);
-  EXPECT_EQ(pages[0].Gray(5, 1), 255);
-  EXPECT_EQ(pages[0].Gray(1, 5), 255);
-  EXPECT_LT(pages[0].Gray(13, 13), 128);
-  EXPECT_EQ(pages[0].DarkPixels(0, 0, 64, 64), 64u * 64u / 2);
-  EXPECT_EQ(pages[0].DarkPixels(64, 0, 200, 200), 0u);
+  // The cursor's origin on the letter paper: 75 dots in, at the half-inch top margin.
+  const uint32_t x = 75, y = 150;
+  EXPECT_LT(pages[0].Gray(x + 1, y + 1), 128);
+  EXPECT_EQ(pages[0].Gray(x + 5, y + 1), 255);
+  EXPECT_EQ(pages[0].Gray(x + 1, y + 5), 255);
+  EXPECT_LT(pages[0].Gray(x + 13, y + 13), 128);
+  EXPECT_EQ(pages[0].DarkPixels(x, y, x + 64, y + 64), 64u * 64u / 2);
+  EXPECT_EQ(pages[0].DarkPixels(x + 64, y, x + 200, y + 200), 0u);
 }
 
 TEST_F(Pcl5ePrinterKeys, PatternHash) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -601,9 +602,9 @@ TEST_F(PdlPcl5eDraw, DownloadedGlyphsAreTheSourceFontsGlyphs) {
   const auto fonts = p5read::CollectSoftFonts(items);
   ASSERT_EQ(fonts.size(), 1u);
   ASSERT_EQ(fonts.begin()->second.header.size(), 90u);
-  uint32_t sum = 0;
-  for (unsigned char b : fonts.begin()->second.header) sum += b;
-  EXPECT_EQ(sum % 256, 0u) << "the header's checksum byte";
+  p5read::FontHeader header;
+  EXPECT_EQ(p5read::ReadFontHeader(fonts.begin()->second.header, &header), "") << "the header's format";
+  EXPECT_EQ(header.scaling, 254) << "a bitmap font";
   ASSERT_EQ(fonts.begin()->second.chars.size(), text.size());
 
   FT_Library library = nullptr;
@@ -671,8 +672,9 @@ TEST_F(PdlPcl5eDraw, DownloadedGlyphsAreTheSourceFontsGlyphs) {
 
 namespace {
 
-// A TrueType download: the header once, 118 bytes beside its "GT" data, whose directory names
-// eight tables with "gdir" last and the first table's data at 140; characters of format 15
+// A TrueType download: the header once, of format 16 with the segments "GC", "PA" and "GT",
+// whose directory names eight tables with "gdir" last and the first table's data at 140, and
+// its reserved and checksum bytes, as the reader checks them; characters of format 15
 // with their checksums; a second run sends only its new character, after its font's id; the
 // reader puts the font together again and draws each glyph as FreeType draws the source font.
 TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
@@ -713,29 +715,27 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
   const auto fonts = p5read::CollectSoftFonts(items);
   ASSERT_EQ(fonts.size(), 1u);
   const std::string& header = fonts.begin()->second.header;
-  ASSERT_GT(header.size(), 118u + 140u);
+  p5read::FontHeader parsed;
+  ASSERT_EQ(p5read::ReadFontHeader(header, &parsed), "");
+  EXPECT_EQ(parsed.format, 16);
+  ASSERT_EQ(parsed.segments.size(), 3u);
+  EXPECT_EQ(parsed.segments[0].id, "GC");
+  EXPECT_EQ(parsed.segments[1].id, "PA");
+  ASSERT_EQ(parsed.segments[2].id, "GT");
+  const std::string& gt = parsed.segments[2].data;
   auto be32 = [](const std::string& s, size_t at) {
     return uint32_t{uint8_t(s[at])} << 24 | uint32_t{uint8_t(s[at + 1])} << 16 | uint32_t{uint8_t(s[at + 2])} << 8 |
            uint8_t(s[at + 3]);
   };
-  EXPECT_EQ(uint8_t(header[2]), 16) << "format 16";
-  EXPECT_EQ(header.compare(72, 2, "GC"), 0);
-  EXPECT_EQ(header.compare(90, 2, "PA"), 0);
-  ASSERT_EQ(header.compare(106, 2, "GT"), 0);
-  const uint32_t n = be32(header, 108);
-  EXPECT_EQ(header.size(), 118u + n) << "the size named to the font-header command";
-  const std::string gt = header.substr(112, n);
+  ASSERT_GT(gt.size(), 140u);
   EXPECT_EQ(uint8_t(gt[4]) << 8 | uint8_t(gt[5]), 8) << "eight directory entries";
   EXPECT_EQ(gt.compare(12 + 7 * 16, 4, "gdir"), 0);
   EXPECT_EQ(be32(gt, 12 + 8), 140u) << "the first table's data after the directory";
-  EXPECT_EQ(header.compare(header.size() - 6, 6, std::string("\xFF\xFF\0\0\0\0", 6)), 0);
   size_t components = 0;
   for (const auto& [code, c] : fonts.begin()->second.chars) {
-    ASSERT_GE(c.size(), 10u);
-    EXPECT_EQ(uint8_t(c[0]), 15);
-    uint32_t sum = 0;
-    for (size_t i = 4; i < c.size(); ++i) sum += uint8_t(c[i]);
-    EXPECT_EQ(sum % 256, 0u) << "checksum of character " << code;
+    p5read::TrueTypeCharacter character;
+    EXPECT_EQ(p5read::ReadTrueTypeCharacter(c, &character), "") << "character " << code;
+    EXPECT_FALSE(character.continued);
     components += code == 0xFFFF;
   }
   EXPECT_GE(components, 1u) << "the composite's components under code 65535";
@@ -783,6 +783,54 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
   EXPECT_EQ(characters, 1u) << "only the new character";
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// The height the TrueType run selects its soft font by (ESC(s#V) is its point size rounded,
+// kept within the command's range when a damaged font size is negative or no number. (Sizes
+// above 72 points go as glyph images.)
+TEST_F(PdlPcl5eDraw, TrueTypeHeightStaysInTheSelectionsRange) {
+  constexpr int kDesignEm = 2048;
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float points, scale;  // the font's point size, and its transform's scale (0: none)
+    const char* selected;
+  };
+  const float twelve = 12.0f * static_cast<float>(dpi) / (72.0f * kDesignEm);
+  BeginPage();
+  uint32_t id = 0;
+  for (const Case& c : std::initializer_list<Case>{{12, twelve, "12"}, {nan, 0, "0"}, {20.4f, 0, "20"}, {-5, 0, "0"}}) {
+    SCOPED_TRACE(c.points);
+    fonttest::TestFont font(static_cast<CPrinterData*>(Data()), u"DejaVu Sans", kFontInfoTrueType, 0, 0, kDesignEm);
+    FontInfo* info = font.GetFontInfo();
+    std::u16string face = u"DejaVu Sans";
+    info->faceName = face.data();
+    info->emHeight = kDesignEm;
+    info->height = kDesignEm;
+    info->weight = 400;
+    info->pointSize = c.points;
+    info->transform[0] = info->transform[3] = c.scale;
+    info->fontId = ++id;  // a font of its own: its selection is written
+    const std::u16string text = u"H";
+    std::vector<POINTL> positions = {POINTL{400, 700}};
+    TextOutOp op{};
+    op.target = job->CreateBitmap(true);
+    op.font = &font;
+    op.text = reinterpret_cast<const WCHAR*>(text.data());
+    op.textLength = 1;
+    op.positions = positions.data();
+    op.glyphCount = 1;
+    op.bounds = RECTL{400, 550, 1000, 760};
+    op.foregroundMix = R2_COPYPEN;
+    op.backgroundMix = R2_NOP;
+    EXPECT_EQ(pdl->TextOut(1, &op), 0);
+    const std::vector<p5read::Item> items = EndPage();
+    std::string selected;
+    for (const p5read::Item& i : items)
+      if (i.Name() == "ESC(s#V") selected = i.value;
+    EXPECT_EQ(selected, c.selected);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,16 @@ namespace {
 
 using Names = std::vector<std::string>;
 using S = CPcl5eStream;
+
+// The part of a rendered page from (left, top) on.
+p5read::Page FromCorner(const p5read::Page& page, uint32_t left, uint32_t top) {
+  p5read::Page part;
+  part.width = page.width - std::min(left, page.width);
+  part.height = page.height - std::min(top, page.height);
+  for (uint32_t y = 0; y < part.height; ++y)
+    for (uint32_t x = 0; x < part.width; ++x) part.gray.push_back(page.Gray(left + x, top + y));
+  return part;
+}
 using pcl5etest::PdlPcl5eJob;
 using pcl5etest::kPcl5eRecordFlags;
 
@@ -164,7 +175,13 @@ TEST_F(PdlPcl5eJob, ManyPagesAndTheFrameScaling) {
   ASSERT_EQ(pages.size(), 5u);
   std::filesystem::create_directories(PCL5E_PAGE_DIR);
   ASSERT_TRUE(p5read::SavePng(pages[0], std::string(PCL5E_PAGE_DIR) + "/many-pages-1.png"));
-  const p5read::Page& page = pages[4];
+  // The job's coordinates begin at the printable area's corner, where the page placement puts
+  // the cursor's origin.
+  int32_t offset[2] = {};
+  ASSERT_TRUE(Data()->GetPrintableOffset(offset, 1));
+  ASSERT_GT(offset[0], 0);
+  const p5read::Page page = FromCorner(pages[4], static_cast<uint32_t>(std::lround(offset[0] * renderDpi / dpi)),
+                                       static_cast<uint32_t>(std::lround(offset[1] * renderDpi / dpi)));
   auto px = [&](double inches) { return static_cast<uint32_t>(inches * renderDpi); };
   EXPECT_LT(page.Gray(px(1.5), px(1)), 128) << "the square's top edge";
   EXPECT_LT(page.Gray(px(2), px(1.5)), 128) << "its right edge";

@@ -2,7 +2,7 @@
 # The PCL5e module through the whole path, as the main job runs it: the main job's machine
 # (scripts/sample-printers.sh), the sample document and the letter printed to PCL5e on both
 # sample printers with scripts/print-sample.sh, every job read and every page rendered by the
-# test-side reader (its pages placed at the model's printable area), each page compared block by
+# test-side reader (each page the whole paper, the job placed as PCL5 places it), each page compared block by
 # block with Ghostscript's rendering of the same page printed to PDF.
 #
 #   pcl5e_sample_test.sh <build folder>
@@ -25,8 +25,8 @@ fail() {
 
 # Blocks of 20 pixels at 100 dpi; a block is off when its mean grey differs by more than 40
 # levels. A page may have at most 3 % of its blocks off: the printer is monochrome (greys and
-# images dithered) and its margin is 0.8 mm wider than the PDF module's. The page of images and
-# clipping may have 6 %: its images under raster operations are composed by the render filter.
+# images dithered). The page of images and clipping may have 6 %: its images under raster
+# operations are composed by the render filter.
 block=20 limit=40
 for printer in M420DN C750MF; do
   for document in sample letter; do

@@ -80,24 +80,6 @@ void RenderWithGhostscript(const std::string& input, const std::string& prefix, 
   }
 }
 
-// The PCL5e reader draws a page of the picture frame's size with the job's coordinates from its
-// corner; the printer puts that corner at the printable area's, where GDI's page has it.
-printhost::RgbImage OnThePaper(const p5read::Page& page, const GDIINFO& gi, int dpi) {
-  const double sx = dpi / double(gi.ulLogPixelsX ? gi.ulLogPixelsX : 600);
-  const double sy = dpi / double(gi.ulLogPixelsY ? gi.ulLogPixelsY : 600);
-  const LONG paperX = gi.szlPhysSize.cx > 0 ? gi.szlPhysSize.cx : LONG(gi.ulHorzRes);
-  const LONG paperY = gi.szlPhysSize.cy > 0 ? gi.szlPhysSize.cy : LONG(gi.ulVertRes);
-  const auto width = uint32_t(std::max(1L, std::lround(paperX * sx)));
-  const auto height = uint32_t(std::max(1L, std::lround(paperY * sy)));
-  if (page.width + 1 >= width && page.height + 1 >= height) return FromGrey(page.width, page.height, page.gray);
-  const auto left = uint32_t(std::lround(gi.ptlPhysOffset.x * sx)), top = uint32_t(std::lround(gi.ptlPhysOffset.y * sy));
-  std::vector<uint8_t> grey(size_t(width) * height, 255);
-  for (uint32_t y = 0; y < page.height && top + y < height; ++y)
-    for (uint32_t x = 0; x < page.width && left + x < width; ++x)
-      grey[size_t(top + y) * width + left + x] = page.Gray(x, y);
-  return FromGrey(width, height, grey);
-}
-
 void Render(const std::string& bytes, const std::string& portFile, Printed* p) {
   const Job& job = p->job;
   const size_t count = p->document.PageCount();
@@ -129,7 +111,8 @@ void Render(const std::string& bytes, const std::string& portFile, Printed* p) {
       ASSERT_EQ(p5read::ReadJob(bytes, &read), "");
       std::vector<p5read::Page> pages;
       ASSERT_EQ(p5read::Render(read.items, job.dpi, &pages), "");
-      for (const p5read::Page& page : pages) p->pages.push_back(OnThePaper(page, p->result.gdiInfo, job.dpi));
+      // Each page is the whole paper, the job placed on it as PCL5 places its logical page.
+      for (const p5read::Page& page : pages) p->pages.push_back(FromGrey(page.width, page.height, page.gray));
       break;
     }
   }

@@ -28,6 +28,7 @@ const Known kKnown[] = {
     {"&l", 'Z', -32767, 32767, false}, {"&l", 'G', 0, 255, false}, {"&l", 'M', 0, 255, false},
     {"&l", 'H', 0, 255, false},    {"&l", 'A', 0, 255, false},    {"&l", 'O', 0, 3, false},
     {"&l", 'E', 0, 65535, false},  {"&l", 'F', 0, 65535, false},  {"&l", 'C', 0, 65535, false},
+    {"&l", 'D', 0, 48, false},
     {"&a", 'G', 0, 2, false},      {"&a", 'P', 0, 270, false},    {"&a", 'L', 0, 65535, false},
     {"&a", 'M', 0, 65535, false},  {"&a", 'H', -1e9, 1e9, false}, {"&a", 'V', -1e9, 1e9, false},
     {"&k", 'H', 0, 65535, false},  {"&u", 'D', 96, 7200, false},  {"*p", 'X', -1e9, 1e9, false},
@@ -312,6 +313,28 @@ std::string Parse(std::string_view pcl, std::vector<Item>* items) {
 
 // The envelope pieces between the streams hold one job's trailer and the next job's header;
 // the line checker reads each piece whole.
+namespace {
+
+// Every font header and TrueType character of a stream as its format defines it.
+std::string CheckSoftFonts(const std::vector<Item>& items) {
+  for (const Item& item : items) {
+    if (item.kind != Item::kCommand) continue;
+    const std::string name = item.Name();
+    if (name == "ESC)s#W") {
+      FontHeader header;
+      if (std::string f = ReadFontHeader(item.data, &header); !f.empty())
+        return "at " + std::to_string(item.offset) + " font header: " + f;
+    } else if (name == "ESC(s#W" && item.data.size() >= 2 && uint8_t(item.data[0]) == 15 && item.data[1] == 0) {
+      TrueTypeCharacter character;
+      if (std::string f = ReadTrueTypeCharacter(item.data, &character); !f.empty())
+        return "at " + std::to_string(item.offset) + " TrueType character: " + f;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string ReadJob(std::string_view bytes, Job* job) {
   *job = Job{};
   static const std::string kEnter = "@PJL ENTER LANGUAGE=PCL \r\n";
@@ -334,6 +357,7 @@ std::string ReadJob(std::string_view bytes, Job* job) {
     if (std::string f = Parse(bytes.substr(streamAt, end - streamAt), &items); !f.empty())
       return "job " + std::to_string(job->jobs + 1) + " " + f;
     if (items.empty() || items[0].Name() != "ESCE") return "the stream does not begin with the printer reset";
+    if (std::string f = CheckSoftFonts(items); !f.empty()) return "job " + std::to_string(job->jobs + 1) + " " + f;
     job->items.insert(job->items.end(), items.begin(), items.end());
     ++job->jobs;
     at = end;

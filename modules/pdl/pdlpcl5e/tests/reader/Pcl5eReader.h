@@ -75,6 +75,38 @@ struct SoftFont {
 };
 std::map<uint32_t, SoftFont> CollectSoftFonts(const std::vector<Item>& items);
 
+// A font header (ESC)s#W data) read as the PCL5 font header formats define it: formats 0 and
+// 20 (bitmap), 10 and 11 (Intellifont), 15 (TrueType) and 16 (universal). Answers "" or why
+// the format refuses it: an unknown format, a descriptor size below the format's or beyond
+// the header, a scalable header without its reserved and checksum bytes, a checksum that does
+// not make bytes 64 to the end sum to 0 modulo 256, segmented font data whose segments run
+// past the header or whose null segment is missing, not empty or not just before the last two
+// bytes, a bitmap font without its "BR" resolutions, a TrueType font without its "GT" data.
+struct FontSegment {
+  std::string id;    // two characters ("GT", "BR")
+  std::string data;  // the segment's data bytes
+};
+struct FontHeader {
+  uint8_t format = 0, fontType = 0;
+  uint16_t descriptorSize = 0;
+  uint8_t scaling = 0;                // formats 15 and 16: 1 TrueType, 254 bitmap
+  std::vector<FontSegment> segments;  // formats 15 and 16, in order, without the null segment
+  const std::string* Segment(std::string_view id) const;
+};
+std::string ReadFontHeader(const std::string& header, FontHeader* font);
+
+// A TrueType character's block (ESC(s#W data of format 15, class 15). Answers "" or why the
+// format refuses it: a continuation block alone, a descriptor or data size too small, a block
+// longer than its fields, a checksum that does not make the character data size, glyph id and
+// glyph data sum to 0 modulo 256. A block shorter than its fields is continued by further
+// blocks (continued set; its checksum is in the last one).
+struct TrueTypeCharacter {
+  uint16_t glyphIndex = 0;
+  std::string outline;  // the glyph's data from the font's "glyf" table
+  bool continued = false;
+};
+std::string ReadTrueTypeCharacter(const std::string& block, TrueTypeCharacter* character);
+
 // A bitmap character descriptor (format 4, class 1 or 2) read apart.
 struct Glyph {
   int16_t left = 0, top = 0;
@@ -91,6 +123,20 @@ std::string BuildTrueTypeFile(const std::string& header, const std::map<uint16_t
                               std::string* file);
 std::string RenderTrueTypeGlyph(const std::string& file, uint16_t index, double pixelsPerEm, Glyph* glyph);
 
+// The page a PCL5 job prints on, in inches in the orientation's coordinates (x to the right,
+// y down as the page is read): the physical page of the page size (ESC&l#A codes 1, 2, 3, 6,
+// 24-27, 45, 46, 80, 81, 90, 91, 100; any other code, and a job without one, letter), and the
+// logical page's left edge and top edge (its origin, before the top margin) as the page size,
+// the orientation (0-3, ESC&l#O) and the left and top offset registrations (decipoints,
+// ESC&l#U and ESC&l#Z) place it.
+struct LogicalPage {
+  double width = 0, length = 0;  // the physical page
+  double left = 0, top = 0;      // the logical page's origin on it
+  double logicalWidth = 0;
+};
+bool KnownPageSize(int code);
+LogicalPage PlacePage(int pageSize, int orientation, double leftRegistration, double topRegistration);
+
 // One rendered page, one grey byte a pixel, rows top to bottom.
 struct Page {
   uint32_t width = 0, height = 0;
@@ -100,8 +146,10 @@ struct Page {
   uint32_t DarkPixels(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const;
 };
 // Renders every page (each ended by a form feed) at dpi dots per inch. The page is the
-// picture frame's size when the stream sets one, else letter. Answers "" or the first item it
-// cannot draw.
+// physical page (PlacePage); the cursor's origin is the logical page's origin at the top
+// margin (half an inch unless ESC&l#E sets it in lines of the vertical motion index, ESC&l#C
+// in 1/48 inch or ESC&l#D in lines per inch; the page size, the orientation and the printer
+// reset bring back the half inch). Answers "" or the first item it cannot draw.
 std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages);
 bool SavePng(const Page& page, const std::string& path);
 

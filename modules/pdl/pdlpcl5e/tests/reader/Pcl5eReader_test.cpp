@@ -132,16 +132,57 @@ TEST(Pcl5eReader, RendersVectorsFillsAndRaster) {
   ASSERT_EQ(p5read::Render(items, 300, &pages), "");
   ASSERT_EQ(pages.size(), 1u);
   const p5read::Page& page = pages[0];
-  EXPECT_EQ(page.width, 2550u);
+  EXPECT_EQ(page.width, 2550u) << "the letter paper";
   EXPECT_EQ(page.height, 3300u);
-  EXPECT_LT(page.Gray(300, 100), 128) << "the line from (100,100) to (500,100) dots";
-  EXPECT_EQ(page.Gray(300, 150), 255);
-  EXPECT_EQ(page.Gray(200, 250), 128) << "the 50% rectangle";
-  EXPECT_EQ(page.Gray(120, 410), 0) << "the black PCL rectangle";
-  EXPECT_EQ(page.Gray(160, 410), 255);
-  EXPECT_EQ(page.DarkPixels(100, 500, 116, 502), 24u) << "the two raster rows";
-  EXPECT_EQ(page.DarkPixels(104, 501, 112, 502), 0u);
-  EXPECT_EQ(page.DarkPixels(116, 500, 200, 502), 0u);
+  // The cursor's origin: the letter logical page's left edge (75 dots in) at the default top
+  // margin (150 dots down); the picture frame is anchored there.
+  auto gray = [&](uint32_t x, uint32_t y) { return page.Gray(75 + x, 150 + y); };
+  auto dark = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    return page.DarkPixels(75 + x0, 150 + y0, 75 + x1, 150 + y1);
+  };
+  EXPECT_LT(gray(300, 100), 128) << "the line from (100,100) to (500,100) dots";
+  EXPECT_EQ(gray(300, 150), 255);
+  EXPECT_EQ(gray(200, 250), 128) << "the 50% rectangle";
+  EXPECT_EQ(gray(120, 410), 0) << "the black PCL rectangle";
+  EXPECT_EQ(gray(160, 410), 255);
+  EXPECT_EQ(dark(100, 500, 116, 502), 24u) << "the two raster rows";
+  EXPECT_EQ(dark(104, 501, 112, 502), 0u);
+  EXPECT_EQ(dark(116, 500, 200, 502), 0u);
+  EXPECT_EQ(page.DarkPixels(0, 0, 2550, 150 + 90), 0u) << "nothing above the line";
+}
+
+// Where a 20-dot black square at the cursor's origin lands on the paper, as the page size, the
+// orientation, the top margin and the offset registrations place the logical page (300 dpi).
+TEST(Pcl5eReader, PlacesTheLogicalPageOnThePaper) {
+  struct Case {
+    const char* what;
+    std::string setup;
+    uint32_t width, height, x, y;  // the paper, and the square's corner
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"letter by default, half-inch top margin", "", 2550, 3300, 75, 150},
+           {"top margin 0", "~&l0E", 2550, 3300, 75, 0},
+           {"top margin of 2 lines at 8 lines an inch", "~&l8d2E", 2550, 3300, 75, 75},
+           {"A4", "~&l26a0E", 2480, 3508, 71, 0},
+           {"A4 landscape", "~&l26a1o0E", 3508, 2480, 59, 0},
+           // The registrations move the page across the paper's width (U) and along its
+           // length (Z): 60 decipoints are 25 dots; in landscape the page's y runs across the
+           // width and its x up the length.
+           {"registrations", "~&l26a0e-60u120Z", 2480, 3508, 46, 50},
+           {"registrations in landscape", "~&l26a1o0e60u120Z", 3508, 2480, 9, 25},
+           {"the page size brings back the top margin", "~&l0E~&l2A", 2550, 3300, 75, 150},
+       }) {
+    std::vector<p5read::Item> items;
+    ASSERT_EQ(p5read::Parse(Esc("~E" + c.setup + "~*p0x0Y~*c20a20b0P\x0C"), &items), "") << c.what;
+    std::vector<p5read::Page> pages;
+    ASSERT_EQ(p5read::Render(items, 300, &pages), "") << c.what;
+    ASSERT_EQ(pages.size(), 1u);
+    const p5read::Page& page = pages[0];
+    EXPECT_EQ(page.width, c.width) << c.what;
+    EXPECT_EQ(page.height, c.height) << c.what;
+    EXPECT_EQ(page.DarkPixels(c.x, c.y, c.x + 20, c.y + 20), 400u) << c.what;
+    EXPECT_EQ(page.DarkPixels(0, 0, page.width, page.height), 400u) << c.what << ": the square alone";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPlotterUnitsPerInch = 1016.0;
+constexpr double kDefaultTopMargin = 0.5;
+constexpr double kDefaultVmi = 8;
 
 struct Pt {
   double x = 0, y = 0;
@@ -108,7 +110,27 @@ class Renderer {
   void FinishPage();
   void Release();
   // PCL units and HP-GL/2 user units to page pixels.
-  Pt FromPcl(double x, double y) const { return {x / m_units * m_dpi, y / m_units * m_dpi}; }
+  Pt FromPcl(double x, double y) const {
+    return {(m_page.left + x / m_units) * m_dpi, (m_page.top + m_topMargin + y / m_units) * m_dpi};
+  }
+  Pt ToPcl(Pt pixels) const {
+    return {(pixels.x / m_dpi - m_page.left) * m_units, (pixels.y / m_dpi - m_page.top - m_topMargin) * m_units};
+  }
+  // The page as the page size, orientation and registrations place it; the top margin back at
+  // its default.
+  void PlaceThePage() {
+    m_page = PlacePage(m_pageSize, m_orientation, m_leftRegistration, m_topRegistration);
+    m_topMargin = kDefaultTopMargin;
+    ResetPatternReference();
+  }
+  // The pattern reference point: the cursor's origin (0, 0) until ESC*p#R moves it to the
+  // cursor.
+  void ResetPatternReference() {
+    const Pt origin = FromPcl(0, 0);
+    m_patternX = origin.x;
+    m_patternY = origin.y;
+  }
+  double m_patternX = 0, m_patternY = 0;  // pixels
   Pt FromUser(Pt u) const;
   Pt ToUser(Pt pixels) const;
   void FillPixels(int x0, int y0, int x1, int y1, int fillType, int id);
@@ -149,12 +171,17 @@ class Renderer {
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
-  std::unique_ptr<Scratch> m_page;  // the page being drawn
+  std::unique_ptr<Scratch> m_sheet;  // the page being drawn
   uint8_t* m_bits = nullptr;        // its pixels
   uint32_t m_width = 0, m_height = 0;
   bool m_drawn = false;
 
   // PCL state.
+  int m_pageSize = 0, m_orientation = 0;
+  double m_leftRegistration = 0, m_topRegistration = 0;  // decipoints
+  LogicalPage m_page = PlacePage(0, 0, 0, 0);
+  double m_topMargin = kDefaultTopMargin;  // inches below the logical page's top
+  double m_vmi = kDefaultVmi;              // 1/48 inch
   double m_units = 300;
   double m_curX = 0, m_curY = 0;
   double m_frameW = 0, m_frameH = 0;  // decipoints
@@ -198,19 +225,17 @@ class Renderer {
 };
 
 void Renderer::Release() {
-  m_page.reset();
+  m_sheet.reset();
   m_bits = nullptr;
 }
 
 void Renderer::EnsurePage() {
-  if (m_page) return;
-  const double w = m_frameW > 0 ? m_frameW / 720.0 : 8.5;
-  const double h = m_frameH > 0 ? m_frameH / 720.0 : 11.0;
-  m_width = static_cast<uint32_t>(std::lround(w * m_dpi));
-  m_height = static_cast<uint32_t>(std::lround(h * m_dpi));
-  m_page = std::make_unique<Scratch>(static_cast<int>(m_width), static_cast<int>(m_height));
+  if (m_sheet) return;
+  m_width = static_cast<uint32_t>(std::lround(m_page.width * m_dpi));
+  m_height = static_cast<uint32_t>(std::lround(m_page.length * m_dpi));
+  m_sheet = std::make_unique<Scratch>(static_cast<int>(m_width), static_cast<int>(m_height));
   // The page is white paper; without a DIB section nothing draws on it.
-  m_bits = m_page->ready() ? m_page->bits() : nullptr;
+  m_bits = m_sheet->ready() ? m_sheet->bits() : nullptr;
   if (m_bits) std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
 }
 
@@ -244,16 +269,20 @@ Pt Renderer::ToUser(Pt pixels) const {
 }
 
 // The share of black of a texture at a page pixel: black, white, shading by its percentage,
-// the six cross-hatches on a 1/25-inch grid, a user pattern tiled from the page's corner at
-// its own resolution (the pattern pixels a page pixel covers, averaged).
+// the six cross-hatches on a 1/25-inch grid, a user pattern at its own resolution (the pattern
+// pixels a page pixel covers, averaged); patterns and hatches tiled from the pattern reference
+// point.
 double Renderer::BlackShare(const Texture& t, int x, int y) const {
+  x -= static_cast<int>(std::lround(m_patternX));
+  y -= static_cast<int>(std::lround(m_patternY));
   switch (t.type) {
     case 0: return 1;
     case 1: return 0;
     case 2: return std::clamp(t.id, 0, 100) / 100.0;
     case 3: {
       const int step = std::max(2, static_cast<int>(m_dpi / 25));
-      const bool h = y % step == 0, v = x % step == 0, d1 = (x + y) % step == 0, d2 = (x - y + 100000 * step) % step == 0;
+      const int px = (x % step + step) % step, py = (y % step + step) % step;
+      const bool h = py == 0, v = px == 0, d1 = (px + py) % step == 0, d2 = (px - py + step) % step == 0;
       const int id = t.id;
       const bool on = id == 1 ? h : id == 2 ? v : id == 3 ? d1 : id == 4 ? d2 : id == 5 ? (h || v) : (d1 || d2);
       return on ? 1 : 0;
@@ -266,10 +295,11 @@ double Renderer::BlackShare(const Texture& t, int x, int y) const {
       const auto x0 = static_cast<int64_t>(std::floor(x * s)), y0 = static_cast<int64_t>(std::floor(y * s));
       const int64_t x1 = std::max(x0 + 1, static_cast<int64_t>(std::floor((x + 1) * s)));
       const int64_t y1 = std::max(y0 + 1, static_cast<int64_t>(std::floor((y + 1) * s)));
+      const int64_t w = p.width, h = p.height;
       int black = 0, all = 0;
       for (int64_t py = y0; py < y1; ++py)
         for (int64_t px = x0; px < x1; ++px, ++all)
-          black += p.bits[size_t(py % p.height) * p.width + size_t(px % p.width)];
+          black += p.bits[size_t((py % h + h) % h) * p.width + size_t((px % w + w) % w)];
       return double(black) / all;
     }
     default: return 1;
@@ -477,6 +507,10 @@ void Renderer::DrawRaster() {
   // Each page pixel takes the share of its raster pixels that are black as its grey (a
   // dithered area keeps its mean grey).
   std::map<std::pair<int, int>, std::pair<int, int>> cover;  // page pixel: black, all
+  // The image's corner to a millionth of a pixel: the page placement's inches and the units'
+  // fractions must not move a whole pixel row or column.
+  m_rasterX = std::round(m_rasterX * 1e6) / 1e6;
+  m_rasterY = std::round(m_rasterY * 1e6) / 1e6;
   for (size_t y = 0; y < m_rows.size(); ++y)
     for (size_t x = 0; x < width && x < m_rows[y].size() * 8; ++x) {
       const bool black = (m_rows[y][x / 8] >> (7 - x % 8)) & 1;
@@ -500,17 +534,10 @@ void Renderer::DrawRaster() {
 // The resolution of a bitmap font: its "BR" segment, else 300 dots per inch.
 double Renderer::FontResolution(uint32_t id) const {
   auto h = m_headers.find(id);
-  if (h == m_headers.end() || h->second.size() < 72) return 300;
-  const std::string& b = h->second;
-  const size_t start = static_cast<size_t>(uint8_t(b[0]) << 8 | uint8_t(b[1]));
-  for (size_t at = start; at + 10 <= b.size();) {
-    const uint32_t size = uint32_t{uint8_t(b[at + 2])} << 24 | uint32_t{uint8_t(b[at + 3])} << 16 |
-                          uint32_t{uint8_t(b[at + 4])} << 8 | uint8_t(b[at + 5]);
-    if (b.compare(at, 2, "BR") == 0 && size >= 4) return (uint8_t(b[at + 6]) << 8 | uint8_t(b[at + 7]));
-    if (b.compare(at, 2, "\xFF\xFF") == 0) break;
-    at += 6 + size;
-  }
-  return 300;
+  FontHeader header;
+  if (h == m_headers.end() || !ReadFontHeader(h->second, &header).empty()) return 300;
+  const std::string* br = header.Segment("BR");
+  return br && br->size() >= 4 ? (uint8_t((*br)[0]) << 8 | uint8_t((*br)[1])) : 300;
 }
 
 // Text in a TrueType soft font: each code's glyph drawn by FreeType at the selected height.
@@ -577,12 +604,32 @@ std::string Renderer::Command(const Item& item) {
   const std::string n = item.Name();
   const double v = item.Number();
   if (n == "ESC&u#D") m_units = v;
+  else if (n == "ESC&l#A" || n == "ESC&l#O" || n == "ESC&l#U" || n == "ESC&l#Z") {
+    if (n == "ESC&l#A") m_pageSize = static_cast<int>(v);
+    if (n == "ESC&l#O") m_orientation = static_cast<int>(v);
+    if (n == "ESC&l#U") m_leftRegistration = v;
+    if (n == "ESC&l#Z") m_topRegistration = v;
+    // A page already drawn keeps its size; the next one takes the new one.
+    if (n == "ESC&l#A" || n == "ESC&l#O") PlaceThePage();
+    else m_page = PlacePage(m_pageSize, m_orientation, m_leftRegistration, m_topRegistration);
+    ResetPatternReference();
+  } else if (n == "ESC&l#E") {
+    m_topMargin = v * m_vmi / 48.0;
+    ResetPatternReference();
+  }
+  else if (n == "ESC&l#C") m_vmi = v;
+  else if (n == "ESC&l#D") m_vmi = v > 0 ? 48.0 / v : 0;
   else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
   else if (n == "ESC*v#N") m_sourceOpaque = v == 1;
   else if (n == "ESC*v#O") m_patternOpaque = v == 1;
   else if (n == "ESC*v#T") m_current = Texture{static_cast<int>(v), m_areaFill};
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
+  else if (n == "ESC*p#R") {
+    const Pt at = FromPcl(m_curX, m_curY);
+    m_patternX = at.x;
+    m_patternY = at.y;
+  }
   else if (n == "ESC*c#X") m_frameW = v;
   else if (n == "ESC*c#Y") m_frameH = v;
   else if (n == "ESC*c#T") {
@@ -650,17 +697,18 @@ std::string Renderer::Command(const Item& item) {
     m_compression = 0;
   } else if (n == "ESC*c#D") m_fontId = static_cast<uint32_t>(v);
   else if (n == "ESC*c#E") m_code = static_cast<uint32_t>(v);
-  else if (n == "ESC)s#W") m_headers[m_fontId] = item.data;
-  else if (n == "ESC(s#V") m_pointSize = v;
+  else if (n == "ESC)s#W") {
+    FontHeader header;
+    if (std::string f = ReadFontHeader(item.data, &header); !f.empty()) return "font header: " + f;
+    m_headers[m_fontId] = item.data;
+  } else if (n == "ESC(s#V") m_pointSize = v;
   else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
     // A TrueType character: its glyph index and outline; the code 65535 marks a component.
-    const std::string& d = item.data;
-    if (d.size() < 10) return "TrueType character shorter than its descriptor";
-    const size_t rest = static_cast<size_t>(uint8_t(d[4]) << 8 | uint8_t(d[5]));
-    if (rest < 4 || 6 + rest > d.size()) return "TrueType character size does not match its data";
-    const auto index = static_cast<uint16_t>(uint8_t(d[6]) << 8 | uint8_t(d[7]));
-    m_outlines[m_fontId][index] = d.substr(8, rest - 4);
-    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = index;
+    TrueTypeCharacter c;
+    if (std::string f = ReadTrueTypeCharacter(item.data, &c); !f.empty()) return "TrueType character: " + f;
+    if (c.continued) return "a TrueType character in several blocks (not drawn by this reader)";
+    m_outlines[m_fontId][c.glyphIndex] = c.outline;
+    if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = c.glyphIndex;
     m_ttFiles.erase(m_fontId);
   } else if (n == "ESC(s#W") {
     Glyph g;
@@ -675,9 +723,9 @@ std::string Renderer::Command(const Item& item) {
     m_pen = ToUser(FromPcl(m_curX, m_curY));
     m_penDown = false;
   } else if (n == "ESC%#A") {
-    const Pt p = FromUser(m_pen);
-    m_curX = p.x / m_dpi * m_units;
-    m_curY = p.y / m_dpi * m_units;
+    const Pt p = ToPcl(FromUser(m_pen));
+    m_curX = p.x;
+    m_curY = p.y;
   }
   return "";
 }
@@ -834,6 +882,7 @@ std::string Renderer::Hpgl(const Item& item) {
 
 std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pages) {
   m_pages = pages;
+  PlaceThePage();
   for (const Item& item : items) {
     std::string fault;
     switch (item.kind) {
@@ -844,7 +893,13 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
         if (item.data.rfind("!R!", 0) != 0) Text(item.data);
         break;
       case Item::kTwoChar:
-        if (item.group == "E") m_units = 300;
+        if (item.group == "E") {
+          m_units = 300;
+          m_vmi = kDefaultVmi;
+          m_leftRegistration = m_topRegistration = 0;
+          m_orientation = m_pageSize = 0;
+          PlaceThePage();
+        }
         break;
       case Item::kControl:
         if (item.data[0] == 12) FinishPage();
@@ -852,7 +907,7 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
     }
     if (!fault.empty()) return "at " + std::to_string(item.offset) + " " + item.Name() + ": " + fault;
   }
-  if (m_page && m_drawn) FinishPage();
+  if (m_sheet && m_drawn) FinishPage();
   Release();
   return "";
 }

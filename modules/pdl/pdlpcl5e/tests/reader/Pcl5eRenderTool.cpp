@@ -1,10 +1,9 @@
 // pcl5erender: the test-side reader as a command. Reads a whole PCL5e job (envelope, escape
 // sequences, HP-GL/2, data), renders every page and writes each as a grey PNG file.
 //
-//   pcl5erender <job file> <PNG prefix> [dpi [margin]]
-//       writes <prefix>-page-<n>.png and prints their names; margin (0.1 mm) places the printer's
-//       printable area, where the job's coordinates begin, that far from the paper's left and
-//       top edges (0: at the corner)
+//   pcl5erender <job file> <PNG prefix> [dpi]
+//       writes <prefix>-page-<n>.png (each the whole paper, the job placed on it as PCL5 places
+//       its logical page) and prints their names
 //
 // Exit 1 when the job does not read or a page does not render.
 #include <cstdio>
@@ -17,8 +16,8 @@
 #include "Pcl5eReader.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: %s <job file> <PNG prefix> [dpi [margin]]\n", argv[0]);
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: %s <job file> <PNG prefix> [dpi]\n", argv[0]);
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -33,20 +32,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double dpi = argc >= 4 ? std::atof(argv[3]) : 100;
-  const double margin = argc == 5 ? std::atof(argv[4]) : 0;
-  if (!(dpi > 0 && dpi <= 1200) || !(margin >= 0 && margin <= 500)) return 2;
+  if (!(dpi > 0 && dpi <= 1200)) return 2;
   std::vector<p5read::Page> pages;
   if (const std::string fault = p5read::Render(job.items, dpi, &pages); !fault.empty()) {
     std::fprintf(stderr, "%s: %s does not render: %s\n", argv[0], argv[1], fault.c_str());
     return 1;
-  }
-  const auto shift = static_cast<uint32_t>(margin / 254.0 * dpi + 0.5);
-  for (p5read::Page& page : pages) {
-    if (shift == 0) break;
-    std::vector<uint8_t> moved(page.gray.size(), 255);
-    for (uint32_t y = shift; y < page.height; ++y)
-      for (uint32_t x = shift; x < page.width; ++x) moved[size_t{y} * page.width + x] = page.Gray(x - shift, y - shift);
-    page.gray.swap(moved);
   }
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string name = std::string(argv[2]) + "-page-" + std::to_string(i + 1) + ".png";

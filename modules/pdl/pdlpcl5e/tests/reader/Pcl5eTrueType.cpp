@@ -40,28 +40,21 @@ FT_Library Library() {
 
 std::string BuildTrueTypeFile(const std::string& header, const std::map<uint16_t, std::string>& glyphs,
                               std::string* file) {
-  if (header.size() < 72 || Be16(header, 0) < 64 || uint8_t(header[2]) != 16) return "not a format 16 header";
+  FontHeader font;
+  if (std::string f = ReadFontHeader(header, &font); !f.empty()) return f;
+  const std::string* gt = font.scaling == 1 ? font.Segment("GT") : nullptr;
+  if (!gt) return "not a TrueType font header";
   std::map<std::string, std::string> tables;
-  for (size_t at = Be16(header, 0); at + 6 <= header.size();) {
-    const std::string tag = header.substr(at, 2);
-    const uint32_t size = Be32(header, at + 2);
-    if (tag == "\xFF\xFF") break;
-    if (at + 6 + size > header.size()) return "segment " + tag + " runs past the header";
-    if (tag == "GT") {
-      const std::string gt = header.substr(at + 6, size);
-      if (gt.size() < 12) return "GT segment too short";
-      const uint16_t n = Be16(gt, 4);
-      if (12 + size_t{n} * 16 > gt.size()) return "GT directory runs past its segment";
-      for (uint16_t i = 0; i < n; ++i) {
-        const size_t e = 12 + size_t{i} * 16;
-        const std::string name = gt.substr(e, 4);
-        const uint32_t offset = Be32(gt, e + 8), length = Be32(gt, e + 12);
-        if (name == "gdir" || length == 0) continue;
-        if (offset + uint64_t{length} > gt.size()) return "GT table " + name + " runs past its segment";
-        tables[name] = gt.substr(offset, length);
-      }
-    }
-    at += 6 + size;
+  if (gt->size() < 12) return "GT segment too short";
+  const uint16_t n = Be16(*gt, 4);
+  if (12 + size_t{n} * 16 > gt->size()) return "GT directory runs past its segment";
+  for (uint16_t i = 0; i < n; ++i) {
+    const size_t e = 12 + size_t{i} * 16;
+    const std::string name = gt->substr(e, 4);
+    const uint32_t offset = Be32(*gt, e + 8), length = Be32(*gt, e + 12);
+    if (name == "gdir" || length == 0) continue;
+    if (offset + uint64_t{length} > gt->size()) return "GT table " + name + " runs past its segment";
+    tables[name] = gt->substr(offset, length);
   }
   if (!tables.count("head") || !tables.count("maxp") || tables["head"].size() < 54 || tables["maxp"].size() < 6)
     return "the GT segment lacks head or maxp";

@@ -1,0 +1,98 @@
+// Where a PCL5e page lands on the paper: black squares at the four corners and the middle of
+// the printable area, printed to PCL5e on both sample models and rendered at 300 dpi by the
+// test-side PCL5e reader, which places the job on the paper as PCL5 places its logical page
+// (the page size's logical page, the offset registrations, the top margin). Each square's
+// edges must be within 3 device pixels of GDI's, as the other languages' drawings are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "AgainstGdi.h"
+
+namespace {
+
+using againstgdi::Language;
+
+constexpr int kDpi = 300;
+constexpr LONG kInset = 30, kSide = 90;  // device pixels
+constexpr double kDevicePixels = 3;
+
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < left when none
+  bool Empty() const { return right < left; }
+};
+
+// The dark pixels' bounds inside the window (page pixels) of a rendering.
+Box DarkBounds(const printhost::RgbImage& page, int x0, int y0, int x1, int y1) {
+  Box b{x1, y1, x0 - 1, y0 - 1};
+  for (int y = std::max(0, y0); y < std::min(y1, page.height); ++y)
+    for (int x = std::max(0, x0); x < std::min(x1, page.width); ++x) {
+      const uint8_t* p = page.pixels.data() + (size_t(y) * size_t(page.width) + size_t(x)) * 3;
+      if (p[0] + p[1] + p[2] >= 3 * 128) continue;
+      b.left = std::min(b.left, x), b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x), b.bottom = std::max(b.bottom, y);
+    }
+  return b;
+}
+
+void ExpectSquaresWhereGdiDrawsThem(const char* model) {
+  SCOPED_TRACE(model);
+  againstgdi::Job job;
+  job.language = Language::kPcl5e;
+  job.model = model;
+  job.dpi = kDpi;
+  job.name = std::string("pcl5e-placement-") + model;
+  againstgdi::Printed printed;
+  againstgdi::Print(
+      [](const GDIINFO& gi, ULONG) {
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        printhost::Page page;
+        for (const POINTL at : {POINTL{kInset, kInset}, POINTL{w - kInset - kSide, kInset},
+                                POINTL{kInset, h - kInset - kSide}, POINTL{w - kInset - kSide, h - kInset - kSide},
+                                POINTL{(w - kSide) / 2, (h - kSide) / 2}})
+          page.commands.push_back(printhost::FillRectangle{RECTL{at.x, at.y, at.x + kSide, at.y + kSide},
+                                                           printhost::Fill::Solid(0)});
+        printhost::Document document;
+        document.name = u"Squares at the printable corners";
+        document.pages.push_back(page);
+        return document;
+      },
+      job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(printed.pages.size(), 1u);
+  printhost::RgbImage gdi;
+  std::string why;
+  ASSERT_TRUE(printhost::DrawReferencePage(printed.document.pages[0], printed.result.gdiInfo, kDpi, &gdi, &why)) << why;
+  const printhost::RgbImage& pcl = printed.pages[0];
+  ASSERT_EQ(pcl.width, gdi.width) << "the paper's width";
+  ASSERT_EQ(pcl.height, gdi.height) << "the paper's length";
+  const GDIINFO& gi = printed.result.gdiInfo;
+  const double tolerance = kDevicePixels * kDpi / double(gi.ulLogPixelsX ? gi.ulLogPixelsX : 600);
+  // Each square alone in its part of the paper: the window around GDI's square reaches half
+  // an inch beyond it, far from the others.
+  const int reach = kDpi / 2;
+  const int columns[] = {0, gdi.width / 3, 2 * gdi.width / 3, gdi.width};
+  const int rows[] = {0, gdi.height / 3, 2 * gdi.height / 3, gdi.height};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const Box g = DarkBounds(gdi, columns[c], rows[r], columns[c + 1], rows[r + 1]);
+      if (g.Empty()) continue;
+      const Box p = DarkBounds(pcl, g.left - reach, g.top - reach, g.right + reach + 1, g.bottom + reach + 1);
+      const std::string where = "the square of part " + std::to_string(r) + "," + std::to_string(c) + " (GDI at " +
+                                std::to_string(g.left) + "," + std::to_string(g.top) + ")";
+      ASSERT_FALSE(p.Empty()) << where << " is not on the PCL5e page";
+      EXPECT_LE(std::abs(p.left - g.left), tolerance) << where << ": left edge at " << p.left;
+      EXPECT_LE(std::abs(p.top - g.top), tolerance) << where << ": top edge at " << p.top;
+      EXPECT_LE(std::abs(p.right - g.right), tolerance) << where << ": right edge at " << p.right;
+      EXPECT_LE(std::abs(p.bottom - g.bottom), tolerance) << where << ": bottom edge at " << p.bottom;
+    }
+}
+
+TEST(Pcl5eAgainstGdi, SquaresAtThePrintableCornersAreWhereGdiDrawsThem) {
+  ExpectSquaresWhereGdiDrawsThem("M420DN");
+  ExpectSquaresWhereGdiDrawsThem("C750MF");
+}
+
+}  // namespace
