@@ -271,7 +271,7 @@ int CMainFeatureSet::StartDoc(int phase) {
 
   if (job && (SettingsFlags(settings) & SettingsBit::PosterOn)) {
     CApiCommonFeatureSet* member = job->FindPosterFeatureSet();
-    poster = member && member->IsKind(CApiPoster::kKind) ? static_cast<CApiPoster*>(member) : nullptr;
+    poster = CApiPoster::From(member);
     if (poster) {
       // The poster takes its settings record when asked for its layout.
       poster->GetLayout();

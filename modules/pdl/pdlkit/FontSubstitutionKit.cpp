@@ -1,12 +1,11 @@
 #include "pdlkit/FontSubstitutionKit.h"
 
-#include "printerdata/PrinterData.h"
+#include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjFont.h"
 
 namespace pdlkit {
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 constexpr int32_t kNormalWeight = 400;
 constexpr uint32_t kBoldStep = 1;
 constexpr uint32_t kItalicStep = 2;
@@ -24,7 +23,7 @@ std::u16string EntryFace(const FontSubstitutionEntry& entry) {
   return std::u16string(face, n);
 }
 
-SubstitutionTable::SubstitutionTable(CPrinterData* data) {
+SubstitutionTable::SubstitutionTable(CApiPrinterData* data) {
   if (!data) return;
   m_screen = GetDC(nullptr);
   if (!m_screen) return;
@@ -42,7 +41,7 @@ SubstitutionTable::~SubstitutionTable() {
 void TakeDeviceFont(FontInfo& f, uint32_t number, uint32_t fontCount, const FaceNameOf& faceNameOf) {
   f.flags |= kFontInfoDevice;
   f.deviceFace = number;
-  if (f.charset == kShiftJis) return;
+  if (f.charset == SHIFTJIS_CHARSET) return;
   const std::u16string family = faceNameOf(f);
   // The numbers are 1-based: the list's last entry is fontCount itself.
   uint32_t member = number;

@@ -67,7 +67,9 @@ PLATAPI void ResetOsVersion();
 
 // The clock: with a fixed time set, GetSystemTime, GetLocalTime and GetSystemTimeAsFileTime
 // answer that UTC instant (100 ns units since 1601-01-01) until it is cleared. Tick counts
-// keep running on the host's monotonic clock.
+// keep running on the host's monotonic clock. Without one, $ZO_FIXED_TIME
+// ("YYYY-MM-DDTHH:MM:SSZ", UTC) fixes the same calls for a whole process; malformed text is
+// ignored with a debug line. Local time still follows the offset below or the host's TZ.
 PLATAPI void SetFixedTime(const FILETIME& utc);
 PLATAPI void ClearFixedTime();
 PLATAPI std::optional<FILETIME> FixedTime();

@@ -1,6 +1,10 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "platform/settings.h"
 #include "win/system.h"
@@ -21,8 +25,34 @@ FILETIME FromTicks(uint64_t t) {
   return ft;
 }
 
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d);
+unsigned DaysInMonth(unsigned year, unsigned month);
+
+// $ZO_FIXED_TIME as "YYYY-MM-DDTHH:MM:SSZ" (UTC), for whole jobs printed by separate
+// processes that must come out byte for byte the same. Anything else is ignored with a debug
+// line and the host's clock answers.
+std::optional<uint64_t> EnvFixedTicks() {
+  const char* env = std::getenv("ZO_FIXED_TIME");
+  if (!env || !*env) return std::nullopt;
+  unsigned y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  int used = 0;
+  bool ok = std::strlen(env) == 20 &&
+            std::sscanf(env, "%4u-%2u-%2uT%2u:%2u:%2uZ%n", &y, &mo, &d, &h, &mi, &s, &used) == 6 && used == 20 &&
+            y >= 1601 && y <= 30827 && mo >= 1 && mo <= 12 && d >= 1 && d <= DaysInMonth(y, mo) && h <= 23 &&
+            mi <= 59 && s <= 59;
+  for (int i = 0; ok && i < 20; ++i)
+    if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16 && i != 19) ok = env[i] >= '0' && env[i] <= '9';
+  if (!ok) {
+    OutputDebugStringA("GetSystemTime: ZO_FIXED_TIME is not YYYY-MM-DDTHH:MM:SSZ; the host's clock answers\n");
+    return std::nullopt;
+  }
+  uint64_t days = static_cast<uint64_t>(DaysFromCivil(y, mo, d) + kUnixEpochDays);
+  return (days * 86400 + h * 3600u + mi * 60u + s) * kTicksPerSecond;
+}
+
 uint64_t NowTicks() {
   if (auto fixed = platform::FixedTime()) return Ticks(*fixed);
+  if (auto fixed = EnvFixedTicks()) return *fixed;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<uint64_t>(ts.tv_sec + kUnixEpochSeconds) * kTicksPerSecond + static_cast<uint64_t>(ts.tv_nsec) / 100;

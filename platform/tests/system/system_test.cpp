@@ -34,6 +34,7 @@ class SystemTest : public ::testing::Test {
     platform::SetDebugOutputSink(nullptr);
     unsetenv("ZO_MSGBOX_ANSWERS");
     unsetenv("ZO_DEBUG");
+    unsetenv("ZO_FIXED_TIME");
   }
 };
 
@@ -273,6 +274,29 @@ TEST_F(SystemTest, FixedClockAndLocalOffset) {
   ULONGLONG t0 = GetTickCount64();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GE(GetTickCount64() - t0, 15u);
+}
+
+TEST_F(SystemTest, FixedClockFromTheEnvironment) {
+  FILETIME real;
+  GetSystemTimeAsFileTime(&real);
+  setenv("ZO_FIXED_TIME", "2026-12-16T09:05:07Z", 1);
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  EXPECT_EQ(std::vector<int>({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds}),
+            std::vector<int>({2026, 12, 16, 9, 5, 7, 0}));
+  platform::SetFixedTime(FromUnix(1700000000));  // a test's own fixed time comes first
+  GetSystemTime(&st);
+  EXPECT_EQ(st.wYear, 2023);
+  platform::ClearFixedTime();
+  // Malformed, out of range or padded text leaves the host's clock in charge.
+  for (const char* bad : {"1999-12-16 09:05:07Z", "1999-02-29T09:05:07Z", "1999-12-16T24:00:00Z", " 999-12-16T09:05:07Z",
+                          "1999-12-16T09:05:07", "1999-12-16T09:05:07Zx", "+999-12-16T09:05:07Z", "soon"}) {
+    setenv("ZO_FIXED_TIME", bad, 1);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    EXPECT_GE(CompareFileTime(&now, &real), 0) << bad;
+  }
+  unsetenv("ZO_FIXED_TIME");
 }
 
 TEST_F(SystemTest, MoveableGlobalMemory) {

@@ -37,8 +37,12 @@ enum FontInfoFlags : uint32_t {
 // bold (its bold needs no simulation by the font engine's glyphs).
 constexpr uint8_t kFontPitchOwnBold = 0x40;
 
+// FontInfo::fontId bits of a font the plug-in text service realises for a right-to-left
+// user language: the modules print its runs as one image of the whole run.
+inline constexpr uint32_t kRightToLeftFontId = 0x88000000u;
+
 struct FontInfo {
-  uint32_t fontId;        // the id by which text records name the font
+  uint32_t fontId;        // the id by which text records name the font (kRightToLeftFontId bits)
   uint32_t deviceFace;    // the device font's face number, else 0
   float transform[6];     // eM11, eM12, eM21, eM22, eDx, eDy: notional to device
   int32_t emHeight;       // font units per em

@@ -78,6 +78,9 @@ inline constexpr bool IsWindingFill(uint32_t fillMode) { return (fillMode & kFil
 
 // TextOutOp's text mode for a run built from a text record.
 inline constexpr uint32_t kTextModeRecordRun = 24;
+// TextOutOp's foreground mix of a run the job's plug-in text service draws (watermark text):
+// the modules print it transparently.
+inline constexpr uint32_t kPlugInTextMix = 0x00A803A9;
 
 // PassThroughOp kind bits the job reads.
 enum PassThroughKind : uint32_t {
@@ -107,11 +110,15 @@ struct TextOutOp {
   RECTL bounds;                     // background rectangle intersected with the clip bounds
   const WCHAR* text;                // UTF-16, not terminated
   uint32_t textLength;
-  POINTL* positions;                // one origin per glyph
+  // One origin per glyph, glyphCount of them, as aligned POINTLs the job owns (copied out of
+  // the drawing record, turned and moved to the device): valid while the operation is
+  // dispatched, or for the page when a page buffer keeps the operation. Read in place.
+  POINTL* positions;
   uint32_t glyphCount;
   void* reservedPointer;            // null
   uint32_t reservedValue;           // 0
-  RECTL* opaqueRect;                // filled with opaqueBrush before the glyphs, or null
+  RECTL* opaqueRect;                // filled with opaqueBrush before the glyphs, or null; owned
+                                    // and aligned as positions
   uint32_t textMode;
   uint32_t foregroundMix;
   uint32_t backgroundMix;

@@ -108,6 +108,8 @@ class CPrintJob : public CApiPrintJob {
   CApiPDL* GetPdl() override { return m_pdl; }
   CApiRenderFilter* GetRenderFilter() override { return m_renderFilter; }
   CApiPrinterData* GetPrinterData() override { return m_printerData; }
+  // The printer data as this library's class when the job made it; null for one handed in.
+  CPrinterData* GetOwnPrinterData() const { return m_ownPrinterData; }
   CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return &m_chain; }
   CApiCommonFeatureSet* FindPosterFeatureSet() override;
   CApiCommonFeatureSet* FindSecurityFeatureSet() override;
@@ -342,6 +344,11 @@ class CPrintJob : public CApiPrintJob {
 
   // Modules
   CApiPrinterData* m_printerData = nullptr;
+  // The same object when the job made it (kJobOwnsPrinterData): the printer data class of this
+  // library, whose own operations (memory DC, module records, file versions) the job uses. A
+  // printer data handed in may come from another library and is reached only through its
+  // interface; those operations are then the owner's.
+  CPrinterData* m_ownPrinterData = nullptr;
   CObjArray<CApiCommonFeatureSet> m_chain;
   std::vector<int> m_chainOrder;
   // Per chain member: its answers are read (the main feature set).

@@ -279,7 +279,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   units[docrec::kNameUnits - 1] = 0;
 
   CJobEntry* entry = FindJobEntry(job);
-  auto* pd = dynamic_cast<CPrinterData*>(job->GetPrinterData());
+  CPrinterData* pd = job->GetOwnPrinterData();
   if (!entry || !pd) return true;
   // Before the first document the job's DEVMODE may still lack the settings record.
   DriverSettingsRecord* settings = pd->GetDriverSettings();

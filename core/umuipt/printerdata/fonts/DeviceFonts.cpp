@@ -220,7 +220,7 @@ uint16_t CDeviceFonts::GetMaxValue84() {
   uint16_t most = 0;
   for (uint32_t i = 0; i < GetFontCount(); ++i) {
     const BYTE* metrics = GetFontMetrics(i);
-    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == SHIFTJIS_CHARSET) continue;
     most = std::max(most, GetValue84(i));
   }
   return most;
@@ -230,7 +230,7 @@ uint16_t CDeviceFonts::GetMaxGlyphSetSize() {
   uint32_t most = 0;
   for (uint32_t i = 0; i < GetFontCount(); ++i) {
     const BYTE* metrics = GetFontMetrics(i);
-    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == fdf::kShiftJisCharSet) continue;
+    if (!metrics || FieldAt<uint8_t>(metrics, offsetof(fdf::StoredIfiMetrics, jWinCharSet)) == SHIFTJIS_CHARSET) continue;
     if (const BYTE* set = GetGlyphSet(i)) most = std::max(most, ReadField(set, fdf::GlyphSetSize));
   }
   return static_cast<uint16_t>(most);

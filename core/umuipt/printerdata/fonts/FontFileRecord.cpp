@@ -1,5 +1,7 @@
 #include "printerdata/FontFileRecord.h"
 
+#include "printerdata/ApiPrinterData.h"
+
 std::u16string RecordText(const ModelCapabilityRecord* record, size_t offset) {
   if (!record) return {};
   const size_t length = record->dwLength;
@@ -23,4 +25,11 @@ bool HasFontFileExtension(const std::u16string& name) {
   if (dot == std::u16string::npos) return false;
   const std::u16string extension = name.substr(dot);
   return extension == u".fdf" || extension == u".FDF";
+}
+
+bool UsesFirstFontFile(CApiPrinterData& data) {
+  ModelRecord* model = data.GetModelInfo();
+  if (!model) return false;
+  if (!(modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) return true;
+  return (data.GetUILanguage() & 0xFF) == 0x11;
 }

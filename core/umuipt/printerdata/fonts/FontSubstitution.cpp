@@ -60,7 +60,7 @@ int CALLBACK TrueTypeFaceProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD ty
 
 }  // namespace
 
-CFontSubstitution::CFontSubstitution(HDC dc, CPrinterData* printerData) : m_hDC(dc), m_pPrinterData(printerData) {}
+CFontSubstitution::CFontSubstitution(HDC dc, CApiPrinterData* printerData) : m_hDC(dc), m_pPrinterData(printerData) {}
 
 int CFontSubstitution::CompareFaceNames(const WCHAR* a, const WCHAR* b) {
   const std::u16string_view x(a), y(b);
@@ -172,7 +172,7 @@ int CFontSubstitution::ListDeviceFonts() {
 
 bool CFontSubstitution::UsesFirstFontFile() {
   if (!m_pPrinterData || !m_pPrinterData->GetModelInfo() || !m_pPrinterData->GetSetupData()) return false;
-  return m_pPrinterData->UsesFirstFontFile();
+  return ::UsesFirstFontFile(*m_pPrinterData);
 }
 
 bool CFontSubstitution::IsBitmapFontFile() {

@@ -7,9 +7,4 @@
 
 CDeviceFonts* CPrinterData::CreateDeviceFonts() { return new CDeviceFonts(this); }
 
-bool CPrinterData::UsesFirstFontFile() {
-  ModelRecord* model = GetModelInfo();
-  if (!model) return false;
-  if (!(modelrec::Value(model, modelrec::Model::FlagsB) & modelrec::ModelBit::TwoFontFiles)) return true;
-  return (GetUILanguage() & 0xFF) == 0x11;
-}
+bool CPrinterData::UsesFirstFontFile() { return ::UsesFirstFontFile(*this); }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 constexpr size_t kDescriptorBytes = 72;
 // The header's bytes from this one to its end sum to 0 modulo 256 with the checksum.
 constexpr size_t kChecksumFrom = 64;
@@ -228,7 +227,7 @@ void CPdlPcl5e::WriteBitmapTextRun(TextOutOp* op) {
       int32_t width = static_cast<int32_t>(gm.gmBlackBoxX);
       std::vector<uint8_t> widened;
       const uint8_t* rows = bits.data();
-      if (f.charset == kShiftJis && width < 25 && gm.gmBlackBoxY > 0) {
+      if (f.charset == SHIFTJIS_CHARSET && width < 25 && gm.gmBlackBoxY > 0) {
         // Narrow Japanese glyphs go 25 pixels wide (4 bytes a row).
         widened.assign(size_t{4} * gm.gmBlackBoxY, 0);
         const uint32_t pitch = PaddedRowWidth(gm.gmBlackBoxX);

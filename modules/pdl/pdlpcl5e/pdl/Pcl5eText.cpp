@@ -16,6 +16,7 @@
 #include "jobcontrol/JobView.h"
 #include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
+#include "pdlkit/TextFormKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 constexpr uint16_t kPassThroughSymbolSet = 629;
 constexpr uint8_t kRopText = 0xB8, kRopPlugIn = 0xA8, kRopDefault = 0xB8;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
@@ -43,7 +43,6 @@ bool FaceIs(const FontInfo& f, const char* name) {
     if (f.faceName[i] != static_cast<WCHAR>(static_cast<uint8_t>(name[i]))) return false;
   return f.faceName[i] == 0;
 }
-bool Vertical(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 uint32_t PaddedRow(uint32_t width) { return ((width + 31) / 32) * 4; }
 
 // The device-font file the model names; nullopt without a font-file record.
@@ -64,7 +63,7 @@ int DeviceFontCount(CApiPrintJob* job) {
 
 int CPdlPcl5e::GetStrokeWeight(const FontInfo& f) const {
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
-  if (IsDevice(f) && f.charset == kShiftJis) return bold ? 3 : 0;
+  if (IsDevice(f) && f.charset == SHIFTJIS_CHARSET) return bold ? 3 : 0;
   const std::optional<std::string> file = DeviceFontFile(job);
   if (!file) return 0;
   const uint32_t n = f.deviceFace;
@@ -124,18 +123,10 @@ uint16_t CPdlPcl5e::GetFontPointSize(const FontInfo& f) const {
 
 float CPdlPcl5e::GetScaleRatio(TextOutOp* op) const {
   const FontInfo& f = *op->font->GetFontInfo();
-  auto z = [](float v) { return std::fabs(v) < 0.001f ? 0.0f : v; };
-  const float m11 = z(f.transform[0]), m12 = z(f.transform[1]), m21 = z(f.transform[2]), m22 = z(f.transform[3]);
-  if (m11 != 0 && m22 != 0 && std::fabs(std::fabs(m11) - std::fabs(m22)) < 0.001f) return 1.0f;
-  if (m11 == 0 && m22 == 0 && std::fabs(std::fabs(m12) - std::fabs(m21)) < 0.001f) return 1.0f;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDevice(f) && f.escapement == 0 && f.charset == kShiftJis && option == 3 && m11 != 0 && m22 != 0 &&
-      std::fabs(std::fabs(m11) - std::fabs(m22)) < 0.00239f)
-    return 1.0f;
-  const int16_t height = GetFontHeightDots(f);
-  if (height == 0) return 1.0f;
-  return static_cast<float>(std::fabs(m11 / std::cos(f.escapement / 10 * 0.01766) * f.emHeight / height));
+  return static_cast<float>(
+      pdlkit::TransformStretch(f, option, GetFontHeightDots(f), {.squareShiftJisTolerance = 0.00239f}));
 }
 
 uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const {
@@ -150,8 +141,9 @@ uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) co
   const uint64_t bytes = (width + 7) / 8;
   uint64_t k = 2;
   if (f.orientation != 0) {
-    const bool verticalText = !HasDeviceIndex(f) && (Vertical(f) || (f.orientation == 900 && op->textLength > 0 &&
-                                                                     op->text[0] >= 256));
+    const bool verticalText =
+        !HasDeviceIndex(f) &&
+        (pdlkit::IsVerticalFace(f) || (f.orientation == 900 && op->textLength > 0 && op->text[0] >= 256));
     k = verticalText ? 2 : 6;
   }
   return static_cast<uint32_t>(std::min<uint64_t>(500 + rows * bytes * k, 64u << 20));
@@ -235,46 +227,31 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const float points = pdlkit::PointSizeOf(f, y);
   bool large = points > ((f.flags & kFontInfoSimulatedBold) ? 40.0f : 72.0f);
-  if (op->foregroundMix == kPlugInTextMix && f.weight > 400) large = true;
+  if (pdlkit::IsPlugInText(*op) && f.weight > 400) large = true;
   if (GetScaleRatio(op) != 1.0f && points >= 36) large = true;
   int option = view.DevMode() ? view.DevMode()->dmTTOption : 1;
   if (option == 0) option = 1;
-  const int bitmapForm = large ? kTextGlyphImages : kTextBitmapFont;
+  const int bitmapForm = pdlkit::BitmapForm(large);
   const uint32_t count = std::min(op->textLength, op->glyphCount);
 
-  auto dropDevice = [&] {
-    f.flags &= ~uint32_t{kFontInfoDevice};
-    f.deviceFace = 0;
-  };
-  if (f.fontId & 0x88000000u) return kTextRunImage;
+  if (pdlkit::IsRunImageFont(f)) return kTextRunImage;
   if (!(f.flags & kFontInfoTrueType) && !IsDevice(f)) return kTextBitmapFont;
   int form = 0;
   if (ClipTextRun(op, &form)) return form;
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
   const bool indices = (f.flags & kFontInfoGlyphIndexText) != 0;
-  if (option == 3 && plugIn && f.charset != kShiftJis && f.charset != 0) {
-    dropDevice();
-    return bitmapForm;
-  }
-  if (option == 3 && f.charset == kShiftJis) {
-    // A character the font's code page cannot hold (it becomes "?") cannot print in a printer font.
-    const uint32_t codePage = CBasePrinter::GetRealisationCodePage(op->font);
-    for (uint32_t i = 0; i < count; ++i) {
-      WCHAR unit = op->text[i];
-      char bytes[4] = {};
-      const int n = ::WideToCodePage(codePage, &unit, 1, bytes, 4);
-      if (n == 1 && bytes[0] == '?' && op->text[i] != u'?') {
-        dropDevice();
-        return bitmapForm;
-      }
-    }
-    if (!HasDeviceIndex(f) && !IsDevice(f) && (Vertical(f) || f.escapement % 900 != 0 || GetScaleRatio(op) != 1.0f))
-      return bitmapForm;
+  if (option == kTextDeviceFont) {
+    pdlkit::TextFormRun run;
+    run.codes = reinterpret_cast<const uint16_t*>(op->text);
+    run.count = count;
+    run.plugIn = pdlkit::IsPlugInText(*op);
+    run.large = large;
+    run.scaled = GetScaleRatio(op) != 1.0f;
+    if (const auto decided = pdlkit::PrinterFontRequestForm(f, run)) return *decided;
   }
   if (option == 3 && indices && !IsDevice(f) && !HasDeviceIndex(f)) option = 2;
   if (IsDevice(f) && HasDeviceIndex(f)) {
     option = 3;
-    if (f.charset == kShiftJis || !f.faceName) return kTextDeviceFont;
+    if (f.charset == SHIFTJIS_CHARSET || !f.faceName) return kTextDeviceFont;
     for (uint32_t i = 0; i < count; ++i)
       if (op->text[i] > 255) {
         f.flags &= ~uint32_t{kFontInfoDevice};
@@ -288,21 +265,14 @@ int CPdlPcl5e::ChooseTextForm(TextOutOp* op) {
   if (option != 2 && option != 4) return bitmapForm;
   if (!HasDeviceIndex(f) && !IsDevice(f) &&
       (f.escapement != 0 || (f.flags & (kFontInfoSimulatedBold | kFontInfoSimulatedItalic | kFontInfoItalic)) ||
-       Vertical(f)))
+       pdlkit::IsVerticalFace(f)))
     return bitmapForm;
   if (option == 2 && f.escapement != 0) return kTextBitmapFont;
   if (HasCodesBeyondGlyphCount(op)) return bitmapForm;
   if (!HasTrueTypeTables(op->font->GetFontManager())) return bitmapForm;
-  // A non-glyph-index font of the Japanese "W3" and "W5" faces whose name begins with the
-  // full-width letters U+FF24 U+FF26: a character without a glyph goes as a bitmap.
-  if (!indices && f.charset == kShiftJis && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
-    size_t n = 0;
-    while (f.faceName[n]) ++n;
-    CApiFontManager* fonts = op->font->GetFontManager();
-    if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5') && fonts)
-      for (uint32_t i = 0; i < count; ++i)
-        if (fonts->GetGlyphIndex(op->text[i]) == 0) return kTextBitmapFont;
-  }
+  if (pdlkit::NeedsBitmapForMissingGlyph(f, op->font->GetFontManager(), reinterpret_cast<const uint16_t*>(op->text),
+                                         count))
+    return kTextBitmapFont;
   return option;
 }
 
@@ -312,14 +282,14 @@ void CPdlPcl5e::SelectTextBrush(TextOutOp* op) {
   SelectBrush(op->foregroundBrush);
   SetAreaFillKey();
   SelectPatternType();
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
+  const bool plugIn = pdlkit::IsPlugInText(*op);
   printer->SetSourceTransparency(plugIn ? 0 : 1);
   printer->SetPatternTransparency(plugIn ? 0 : 1);
   printer->SetLogicalOperation(plugIn ? kRopPlugIn : kRopText);
 }
 
 void CPdlPcl5e::EndTextBrush(TextOutOp* op) {
-  if (op->foregroundMix != kPlugInTextMix) return;
+  if (!pdlkit::IsPlugInText(*op)) return;
   printer->SetSourceTransparency(1);
   printer->SetPatternTransparency(1);
   printer->SetLogicalOperation(kRopDefault);
@@ -333,7 +303,7 @@ void CPdlPcl5e::WriteDeviceTextRun(TextOutOp* op) {
   if (count == 0) return;
   FontInfo& f = *op->font->GetFontInfo();
   const auto* codes = reinterpret_cast<const uint16_t*>(op->text);
-  if (static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != kShiftJis) {
+  if (static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET) {
     printer->WriteText(static_cast<uint16_t>(std::min<uint32_t>(count, 0xFFFF)), codes);
     return;
   }
@@ -421,7 +391,8 @@ int CPdlPcl5e::TextOut(int, TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const bool zorbitalk = !IsDevice(f) && !HasDeviceIndex(f) && FaceIs(f, "ZORBITALK");
-  const bool lastDevice = IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != kShiftJis;
+  const bool lastDevice =
+      IsDevice(f) && static_cast<int>(f.deviceFace) == DeviceFontCount(job) && f.charset != SHIFTJIS_CHARSET;
   if (zorbitalk || lastDevice) {
     printer->SelectFontByAttributes(op->font, static_cast<uint16_t>(pdlkit::PointSizeOf(f, y) + 0.5f),
                                     kPassThroughSymbolSet, 0, 0);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kShiftJis = 128;
 
 int YResolution(const jobview::JobView& view) {
   return view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
@@ -141,7 +140,7 @@ void CPdlPcl5e::WriteClippedText(TextOutOp* op) {
         int32_t w = 0;
         if (pdlkit::GlyphBitmap(fonts, op->text[i], bits, &gm, scale)) {
           w = static_cast<int32_t>(gm.gmBlackBoxX);
-          if (f.charset == kShiftJis && (gm.gmBlackBoxX + 7) / 8 < 4) w = 25;
+          if (f.charset == SHIFTJIS_CHARSET && (gm.gmBlackBoxX + 7) / 8 < 4) w = 25;
         } else if (fonts->GetAdvanceWidths(op->text[i], op->text[i], &w)) {
           w = static_cast<int32_t>(w * scale);
         }

@@ -256,7 +256,7 @@ void CPdlPcl5e::EjectSheet() {
   }
   bool tilesWithoutMarks = false;
   if (view.SettingsFlag(SettingsBit::PosterOn)) {
-    if (auto* poster = static_cast<CApiPoster*>(job->FindPosterFeatureSet()))
+    if (CApiPoster* poster = CApiPoster::From(job->FindPosterFeatureSet()))
       tilesWithoutMarks = poster->IsPosterOn() && !poster->PrintsCropMarks() && !poster->PrintsAssemblyMarks();
   }
   if (tilesWithoutMarks)

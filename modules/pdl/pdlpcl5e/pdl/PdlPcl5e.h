@@ -17,6 +17,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
+#include "pdlkit/TextFormKit.h"
 
 class CApiFontManager;
 class CApiObjBitmap;
@@ -156,17 +157,10 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
                        uint32_t ropWord, bool takeSetBits);
 
   // --- Text (Pcl5eText.cpp, Pcl5eSoftFonts.cpp, Pcl5eTextClip.cpp) -------------------------
-  enum TextForm : int {
-    kPassThroughText = 0,
-    kTextBitmapFont = 1,
-    kTextTrueType = 2,
-    kTextDeviceFont = 3,
-    kTextOutline = 4,
-    kTextGlyphImages = 5,
-    kTextRunImage = 7,
-    kTextNothing = 255,
-  };
-  static constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+  // The forms of the kit; the pass-through font is PCL5e's own.
+  using enum pdlkit::TextForm;
+  static constexpr int kPassThroughText = 0;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   int ChooseTextForm(TextOutOp* op);
   bool ClipTextRun(TextOutOp* op, int* form);
   float GetScaleRatio(TextOutOp* op) const;

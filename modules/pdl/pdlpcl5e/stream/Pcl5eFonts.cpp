@@ -14,7 +14,6 @@ namespace {
 constexpr uint16_t G(char a, char b = 0) { return CPcl5eStream::Group(a, b); }
 constexpr uint16_t M(const char (&m)[3]) { return CPcl5eStream::Mnemonic(m); }
 
-constexpr uint8_t kCharsetShiftJis = 128;
 constexpr uint8_t kCharsetArabic = 178;
 constexpr uint8_t kFixedPitchFamily = 0x31;
 constexpr uint16_t kNoCharacter = 0xFFFF;
@@ -182,7 +181,7 @@ int CPcl5eStream::SelectFontByAttributes(CApiObjFont* font, uint16_t height, uin
   if (SelectFont(entry) == 2 && !heightChanged && !escapementChanged && !styleChanged && !weightChanged) return 2;
 
   const bool device = (d->flags & kFontInfoDevice) != 0;
-  const bool shiftJis = d->charset == kCharsetShiftJis;
+  const bool shiftJis = d->charset == SHIFTJIS_CHARSET;
   const double pitch = height <= 1 ? 140.0 : 140.0 / height;
   if (!(d->flags & kFontInfoBitmapDownload) || (m_trueTypeOption == 3 && shiftJis)) {
     if (shiftJis && (device || m_trueTypeOption == 3)) {
@@ -295,7 +294,7 @@ int CPcl5eStream::WriteGlyphRun(uint16_t count, const uint16_t* characters, cons
   if (!characters || !positions) count = 0;
   const CFontCacheEntry* font = GetSelectedFont();
   const bool device = font && font->IsDeviceFont();
-  const bool shiftJisDevice = device && font->charset == kCharsetShiftJis;
+  const bool shiftJisDevice = device && font->charset == SHIFTJIS_CHARSET;
   const WCHAR* face = shiftJisDevice && m_deviceFonts && font->fontNumber > 0
                           ? m_deviceFonts->GetFaceName(static_cast<uint32_t>(font->fontNumber - 1))
                           : nullptr;

@@ -11,12 +11,11 @@
 #include "pdlkit/FontSubstitutionKit.h"
 #include "printerdata/DeviceFonts.h"
 #include "printerdata/FontSubstitution.h"
-#include "printerdata/PrinterData.h"
+#include "printerdata/ApiPrinterData.h"
 #include "umcore/ApiObjFont.h"
 
 namespace {
 
-constexpr uint8_t kSubstitutionShiftJis = 128;
 
 std::u16string FaceText(const WCHAR* s) { return s ? std::u16string(s) : std::u16string(); }
 
@@ -33,7 +32,7 @@ std::u16string NameWithoutStyle(const std::u16string& face, const std::u16string
 std::u16string CPdlPclXL::MakeSubstitutionName(FontInfo& f, CDeviceFonts* list) {
   if (list && f.deviceFace != 0 && f.deviceFace <= list->GetFontCount())
     return NameWithoutStyle(FaceText(list->GetFaceName(f.deviceFace - 1)), FaceText(list->GetStyleName(f.deviceFace - 1)));
-  if (f.charset == kSubstitutionShiftJis) {
+  if (f.charset == SHIFTJIS_CHARSET) {
     f.flags &= ~uint32_t{kFontInfoItalic};
     return FaceText(f.faceName);
   }
@@ -47,7 +46,7 @@ bool CPdlPclXL::SameSubstitutionName(const std::u16string& a, const std::u16stri
 int CPdlPclXL::ApplyDeviceSubstitution(TextOutOp* op) {
   FontInfo& f = *op->font->GetFontInfo();
   jobview::JobView view(job);
-  auto* data = dynamic_cast<CPrinterData*>(view.Data());
+  CApiPrinterData* data = view.Data();
   CDeviceFonts* list = data ? data->GetDeviceFonts() : nullptr;
   if (!data || !list || list->GetFontCount() == 0) return kTextDeviceFont;
   const pdlkit::SubstitutionTable table(data);

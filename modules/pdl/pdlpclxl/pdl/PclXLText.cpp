@@ -13,6 +13,7 @@
 #include "PdlPclXL.h"
 #include "pdlkit/DeviceFontFile.h"
 #include "pdlkit/GlyphKit.h"
+#include "pdlkit/TextFormKit.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/BasePrinter.h"
 #include "jobcontrol/JobView.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr char16_t kSpace = u' ';
-constexpr uint8_t kShiftJis = 128;
 constexpr uint8_t kHangul = 129;
 constexpr uint8_t kGb2312 = 134;
 constexpr uint8_t kBig5 = 136;
@@ -40,7 +40,6 @@ constexpr double kAngleFactor = 0.01766;
 // The name of the device font file whose fonts are bitmap fonts, and where the model names it.
 constexpr char kBitmapDeviceFontFile[] = "VzBitPCL.fdf";
 
-bool IsVerticalFace(const FontInfo& f) { return f.faceName && f.faceName[0] == u'@'; }
 bool IsGlyphIndexText(const FontInfo& f) { return (f.flags & kFontInfoGlyphIndexText) != 0; }
 bool IsDeviceFont(const FontInfo& f) { return (f.flags & kFontInfoDevice) && f.deviceFace != 0; }
 float Zeroed(float v) { return std::fabs(v) < 0.001f ? 0.0f : v; }
@@ -98,7 +97,7 @@ CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
     s.bitmapDeviceFonts = pdlkit::IsFileName(pdlkit::DeviceFontFileName(data), kBitmapDeviceFontFile);
   }
   if (view.SettingsFlag(SettingsBit::PosterOn)) {
-    auto* poster = reinterpret_cast<CApiPoster*>(job->FindPosterFeatureSet());
+    CApiPoster* poster = CApiPoster::From(job->FindPosterFeatureSet());
     s.posterImages = poster && poster->IsPosterOn() && s.resolution == 1200;
   }
   return s;
@@ -154,17 +153,10 @@ float Magnitude(double v) { return v == 0 ? 1.0f : static_cast<float>(std::fabs(
 
 float CPdlPclXL::GetTransformScale(const TextPiece& run) const {
   const FontInfo& f = *run.op->font->GetFontInfo();
-  const Transform t = ReadTransform(f);
-  if (t.uniform) return 1;
   jobview::JobView view(job);
   const int option = view.DevMode() ? view.DevMode()->dmTTOption : 0;
-  if (!IsDeviceFont(f) && f.escapement == 0 && f.charset == kShiftJis && option == 3 && t.m11 != 0 && t.m22 != 0 &&
-      std::fabs(std::fabs(t.m11) - std::fabs(t.m22)) < 0.0046f)
-    return 1;
-  const uint16_t p = GetCharSize(f);
-  if (p == 0) return 1;
-  const int e = f.escapement / 10;
-  return Magnitude(t.m11 / std::cos(e * kAngleFactor) * f.emHeight / p);
+  return Magnitude(pdlkit::TransformStretch(f, option, GetCharSize(f),
+                                            {.squareShiftJisTolerance = 0.0046f, .printerFontByNumber = true}));
 }
 
 float CPdlPclXL::GetCharScaleX(const TextPiece& run, bool vertical) const {
@@ -239,28 +231,25 @@ POINTL CPdlPclXL::GetTextStart(const TextPiece& run, bool vertical) const {
 
 // --- Form choice -----------------------------------------------------------------------------
 
-int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
+int CPdlPclXL::ChooseTextForm(TextOutOp* op) { return ChooseTextForm(op, ReadTextSettings()); }
+
+int CPdlPclXL::ChooseTextForm(TextOutOp* op, const TextSettings& s) {
   CApiObjFont* font = op->font;
   FontInfo& f = *font->GetFontInfo();
   const TextPiece run = WholeRun(op);
-  const TextSettings s = ReadTextSettings();
   const uint16_t y = s.resolution;
   const bool bold = (f.flags & kFontInfoSimulatedBold) != 0;
   const float threshold = y == 1200 ? (bold ? 32.0f : 40.0f) : (bold ? 40.0f : 72.0f);
   const float points = GetPointSize(f);
   const bool large = points >= threshold || (GetTransformScale(run) != 1.0f && points >= 36);
-  auto bitmapForm = [&] { return large ? kTextGlyphImages : kTextBitmapFont; };
-  auto dropDevice = [&] {
-    f.flags &= ~uint32_t{kFontInfoDevice};
-    f.deviceFace = 0;
-  };
+  auto bitmapForm = [&] { return pdlkit::BitmapForm(large); };
   int form = s.option;
 
   if (!s.outlineDisabled && (form == kTextTrueType || form == kTextOutline)) {
     if (!f.faceName && f.deviceFace != 0) return kTextDeviceFont;
     if (f.flags & kFontInfoTrueType) return form;
   }
-  if (f.fontId & 0x88000000u) return kTextRunImage;
+  if (pdlkit::IsRunImageFont(f)) return kTextRunImage;
 
   RECT clip;
   if (run.count > 0 && GetClipBounds(op, &clip)) {
@@ -297,32 +286,22 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     return kTextNothing;
   }
 
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
-  if (f.charset == kShiftJis && form == kTextDeviceFont) {
-    const uint32_t cp = CBasePrinter::GetRealisationCodePage(font);
-    for (uint32_t i = 0; i < run.count; ++i) {
-      char bytes[4];
-      const int n = CharBytes(cp, run.codes[i], bytes);
-      if (n == 1 && bytes[0] == '?' && run.codes[i] != u'?') {
-        dropDevice();
-        return bitmapForm();
-      }
-    }
-    if (!(f.flags & kFontInfoDevice) && f.deviceFace == 0 &&
-        (IsVerticalFace(f) || f.escapement % 900 != 0 || GetTransformScale(run) != 1.0f))
-      return bitmapForm();
-  }
-  if (form == kTextDeviceFont && plugIn && f.charset != kShiftJis && f.charset != 0) {
-    dropDevice();
-    return bitmapForm();
+  if (form == kTextDeviceFont) {
+    pdlkit::TextFormRun shared;
+    shared.codes = run.codes;
+    shared.count = run.count;
+    shared.plugIn = pdlkit::IsPlugInText(*op);
+    shared.large = large;
+    shared.scaled = GetTransformScale(run) != 1.0f;
+    if (const auto decided = pdlkit::PrinterFontRequestForm(f, shared)) return *decided;
   }
   if (form == kTextDeviceFont && !IsGlyphIndexText(f)) {
     form = ApplyDeviceSubstitution(op);
     if (IsDeviceFont(f)) {
-      if (f.charset != kShiftJis && f.faceName)
+      if (f.charset != SHIFTJIS_CHARSET && f.faceName)
         for (uint32_t i = 0; i < run.count; ++i)
           if (run.codes[i] > 0x00FF) {
-            dropDevice();
+            pdlkit::DropDeviceFont(f);
             form = kTextTrueType;
             break;
           }
@@ -337,8 +316,8 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
   if (!(f.flags & kFontInfoTrueType)) return kTextBitmapFont;
   if (form == kTextDeviceFont) {
     const unsigned acp = GetACP();
-    if (f.charset == kShiftJis || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 || acp == 932 ||
-        acp == 936 || acp == 949 || acp == 950)
+    if (f.charset == SHIFTJIS_CHARSET || f.charset == kHangul || f.charset == kGb2312 || f.charset == kBig5 ||
+        acp == 932 || acp == 936 || acp == 949 || acp == 950)
       form = bitmapForm();
     else
       form = kTextOutline;
@@ -347,19 +326,7 @@ int CPdlPclXL::ChooseTextForm(TextOutOp* op) {
     if (HasCodesBeyondGlyphCount(op) || f.charset == kHangul) form = kTextBitmapFont;
     if (FaceEndsWith(f, u".tmp") || FaceEndsWith(f, u".TMP")) return kTextBitmapFont;
   }
-  if (IsGlyphIndexText(f)) return form;
-  if (f.charset == kShiftJis && f.faceName && f.faceName[0] == 0xFF24 && f.faceName[1] == 0xFF26) {
-    size_t n = 0;
-    while (f.faceName[n]) ++n;
-    if (n >= 4 && f.faceName[n - 2] == u'W' && (f.faceName[n - 1] == u'3' || f.faceName[n - 1] == u'5')) {
-      CApiFontManager* fm = font->GetFontManager();
-      for (uint32_t i = 0; fm && i < run.count; ++i)
-        if (fm->GetGlyphIndex(run.codes[i]) == 0) {
-          form = kTextBitmapFont;
-          break;
-        }
-    }
-  }
+  if (pdlkit::NeedsBitmapForMissingGlyph(f, font->GetFontManager(), run.codes, run.count)) form = kTextBitmapFont;
   return form;
 }
 
@@ -373,7 +340,7 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
   if (blankTextOnly == 1)
     blankTextOnly = (run.count == 1 && !IsGlyphIndexText(f) && run.codes[0] == kSpace) ? 1 : 0;
 
-  if (op->foregroundMix == kPlugInTextMix && run.positionCount > 0) {
+  if (pdlkit::IsPlugInText(*op) && run.positionCount > 0) {
     const POINTL a = run.positions[0], b = run.positions[run.positionCount - 1];
     const RECTL& r = op->bounds;
     if ((a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) || (a.y < r.top && b.y < r.top) ||
@@ -385,9 +352,10 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
     if (CApiPrinterData* data = view.Data()) printer->SetDeviceFonts(data->GetDeviceFonts());
   }
 
-  int form = ChooseTextForm(op);
+  // The settings (outline switch, resolution, poster) are read once for the run.
+  const TextSettings s = ReadTextSettings();
+  int form = ChooseTextForm(op, s);
   if (job) {
-    const TextSettings s = ReadTextSettings();
     if (s.everyRunBitmap) form = kTextBitmapFont;
     if (form == kTextBitmapFont && s.posterImages) form = kTextGlyphImages;
   }
@@ -405,7 +373,7 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
         DrawTrueTypeText(run);
       break;
     case kTextDeviceFont:
-      if (f.charset == kShiftJis && HasMixedByteLengths(op))
+      if (f.charset == SHIFTJIS_CHARSET && HasMixedByteLengths(op))
         DrawDeviceFontTextByPieces(op);
       else
         DrawDeviceFontText(run);
@@ -476,7 +444,7 @@ int CPdlPclXL::DrawDeviceFontText(const TextPiece& run) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const bool sjis = f.charset == kShiftJis;
+  const bool sjis = f.charset == SHIFTJIS_CHARSET;
   const WCHAR* face = f.faceName;
   CDeviceFonts* list = nullptr;
   if (job) {
@@ -485,7 +453,7 @@ int CPdlPclXL::DrawDeviceFontText(const TextPiece& run) {
   }
   if (!face && list && f.deviceFace) face = list->GetFaceName(f.deviceFace - 1);
   const bool vertical = sjis && face && face[0] == u'@';
-  const bool plugIn = op->foregroundMix == kPlugInTextMix;
+  const bool plugIn = pdlkit::IsPlugInText(*op);
 
   const uint32_t cp = CBasePrinter::GetRealisationCodePage(font);
   for (uint32_t i = 0; i < run.count; ++i) {

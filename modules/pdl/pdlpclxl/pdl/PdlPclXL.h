@@ -16,6 +16,7 @@
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
 #include "pdlkit/PrintJobSink.h"
+#include "pdlkit/TextFormKit.h"
 
 class CApiFontManager;
 class CDeviceFonts;
@@ -90,18 +91,9 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   static int RoundPageOrigin(int value, int dpi);
 
   // --- Text output (PclXLText.cpp, PclXLTrueType.cpp, PclXLBitmapFont.cpp) ---------------
-  // The forms in which a text run reaches the printer.
-  enum TextForm : int {
-    kTextBitmapFont = 1,   // a downloaded bitmap font
-    kTextTrueType = 2,     // a downloaded TrueType font
-    kTextDeviceFont = 3,   // a printer-resident font
-    kTextOutline = 4,      // a downloaded TrueType font (outline option)
-    kTextGlyphImages = 5,  // one raster image per glyph
-    kTextRunImage = 7,     // the whole run as one raster image
-    kTextNothing = 255,    // every glyph lies outside the clip
-  };
-  // The foreground mix that marks a run drawn by a plug-in (watermark text).
-  static constexpr uint32_t kPlugInTextMix = 0x00A803A9;
+  // The forms in which a text run reaches the printer: PCL XL writes every form of the kit.
+  using enum pdlkit::TextForm;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   // A run or a piece of one: codes and positions are the run's own arrays, never copied past
   // count; a piece of a run points into them.
   struct TextPiece {
@@ -112,6 +104,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
     uint32_t positionCount = 0;
   };
   static TextPiece WholeRun(TextOutOp* op);
+  // The run's form under the job's text settings, read for this call.
   int ChooseTextForm(TextOutOp* run);
   // The printer's substitution table (PclXLSubstitution.cpp): a listed TrueType face becomes
   // the device font the table names; answers the device-font form.
@@ -298,6 +291,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // Text output.
   struct TextSettings;
   TextSettings ReadTextSettings() const;
+  // The run's form under settings TextOut read once for the run.
+  int ChooseTextForm(TextOutOp* run, const TextSettings& settings);
   void WriteTextRop(bool plugIn, uint8_t rop);
   void EndPlugInText(bool plugIn, uint8_t rop);
   void WriteTextCodes(const TextPiece& run, uint16_t* codes);

@@ -25,11 +25,6 @@ size_t Length(const WCHAR* s) {
 // Two UTF-16 units as one little-endian 32-bit value.
 uint32_t Pair(const WCHAR* s) { return uint32_t{static_cast<uint16_t>(s[0])} | uint32_t{static_cast<uint16_t>(s[1])} << 16; }
 
-bool SameText(const WCHAR* a, const WCHAR* b) {
-  size_t n = Length(a);
-  return n == Length(b) && (n == 0 || std::memcmp(a, b, n * sizeof(WCHAR)) == 0);
-}
-
 bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
 
 const uint8_t* Header(const CPatternCacheEntry* p) { return p->GetHeader(); }
@@ -60,22 +55,7 @@ uint32_t CPclXLPrinter::HashFont(CApiObjFont* font) {
 
 int CPclXLPrinter::IsSameFont(const CFontCacheEntry* e, uint32_t hash, CApiObjFont* font) {
   const FontInfo* d = font ? font->GetFontInfo() : nullptr;
-  if (!e || !d || e->GetHash() != hash) return 0;
-  bool device = Has(d->flags, kFontInfoDevice);
-  if (e->IsDeviceFont() != device) return 0;
-  if (device) return e->fontNumber == static_cast<int32_t>(d->deviceFace) ? 1 : 0;
-  bool bitmap = Has(d->flags, kFontInfoBitmapDownload);
-  if (Has(e->flags, CFontCacheEntry::kModuleFlag1) != bitmap) return 0;
-  if (!SameText(e->GetFamilyName(), d->familyName) || !SameText(e->GetStyleName(), d->styleName)) return 0;
-  if (e->charset != d->charset) return 0;
-  if (Has(e->flags, CFontCacheEntry::kGlyphIndexCodes) != Has(d->flags, kFontInfoGlyphIndexText)) return 0;
-  if (!bitmap) return 1;  // outlines serve every size and transform
-  if (e->size != d->pointSize) return 0;
-  if (Has(e->flags, CFontCacheEntry::kBold) != Has(d->flags, kFontInfoSimulatedBold)) return 0;
-  if (Has(e->flags, CFontCacheEntry::kModuleFlag6) != Has(d->flags, kFontInfoSimulatedItalic)) return 0;
-  for (int i = 0; i < 6; ++i)
-    if (!(e->transform[i] == d->transform[i])) return 0;
-  return 1;
+  return e && d && e->Serves(hash, *d, {.charset = true}) ? 1 : 0;
 }
 
 void CPclXLPrinter::ReleaseFont(CFontCacheEntry* entry) { WriteRemoveFont(entry); }

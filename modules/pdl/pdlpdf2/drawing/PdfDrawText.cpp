@@ -22,7 +22,6 @@ using namespace pdfdraw;
 namespace {
 
 constexpr WCHAR kSpace = 32;
-constexpr uint8_t kShiftJisCharset = 128;
 
 // Style names of faces that are italic or bold themselves: no simulation is added to them.
 constexpr const char* kItalicStyles[] = {"Italic",      "Bold Italic", "Light Italic", "Demi Italic",
@@ -49,11 +48,7 @@ uint32_t RunLength(const TextOutOp* op) {
   return std::min(op->textLength, op->glyphCount);
 }
 
-PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i) {
-  POINTL p;
-  std::memcpy(&p, reinterpret_cast<const uint8_t*>(op->positions) + size_t{i} * sizeof(POINTL), sizeof p);
-  return PdfPoint{p.x, p.y};
-}
+PdfPoint GlyphPosition(const TextOutOp* op, uint32_t i) { return PdfPoint{op->positions[i].x, op->positions[i].y}; }
 
 COLORREF ForegroundColor(const TextOutOp* op) {
   return op->foregroundBrush ? op->foregroundBrush->GetForeColor() : 0;
@@ -70,11 +65,9 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
   const uint32_t n = RunLength(op);
   // The opaque rectangle is painted behind the run whatever it holds, as GDI paints it: text
   // drawn on its own background box (white on a dark box) would otherwise vanish. A run of
-  // spaces draws nothing more. The record keeps its rectangle and positions wherever its
-  // text left them, without alignment: they are copied out before use.
+  // spaces draws nothing more.
   if (op->opaqueRect) {
-    RECTL opaque;
-    std::memcpy(&opaque, op->opaqueRect, sizeof opaque);
+    RECTL opaque = *op->opaqueRect;
     FillRectsOp fill{op->target, op->opaqueBrush, op->clip, op->bounds, &opaque, 1};
     FillRects(phase, &fill);
   }
@@ -90,7 +83,7 @@ int CPdlPdf::TextOut(int phase, TextOutOp* op) {
     return 1;
   }
   for (uint32_t i = 0; i < n; ++i) positions[i] = GlyphPosition(op, i);
-  if (op->foregroundMix == kPlugInOutlineTextMix) {
+  if (op->foregroundMix == kPlugInTextMix) {
     const PdfPoint& a = positions[0];
     const PdfPoint& b = positions[n - 1];
     const RECTL& r = op->bounds;
@@ -172,7 +165,7 @@ void CPdlPdf::SetTextRendering(const FontInfo* font, COLORREF color) {
 }
 
 bool CPdlPdf::IsOutlinedFontFace(const FontInfo* font) const {
-  if (!font || font->charset != kShiftJisCharset) return false;
+  if (!font || font->charset != SHIFTJIS_CHARSET) return false;
   if (!(font->flags & kFontInfoTrueType) || (font->flags & kFontInfoGlyphIndexText)) return false;
   const std::u16string_view face = Face(font);
   if (face.size() < 4 || face[0] != 0xFF24 || face[1] != 0xFF26) return false;

@@ -85,7 +85,7 @@ bool CPSFont::HasWideCharacters(const WCHAR* text) {
 bool CPSFont::UsesType42(const CApiObjFont* font, const Settings& settings) {
   const FontInfo* f = const_cast<CApiObjFont*>(font)->GetFontInfo();
   if (!f || !(f->flags & kFontInfoTrueType)) return false;
-  if (f->charset == kShiftJis || f->charset == kGb2312 || f->charset == kBig5) return false;
+  if (f->charset == SHIFTJIS_CHARSET || f->charset == kGb2312 || f->charset == kBig5) return false;
   return (settings.trueTypeOption & 0x101) != 0;
 }
 

@@ -11,13 +11,11 @@
 #include "pdlkit/FontSubstitutionKit.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DeviceFonts.h"
-#include "printerdata/PrinterData.h"
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ChainOpRecords.h"
 
-using zpdlfont::kShiftJis;
 
 namespace {
 
@@ -71,7 +69,7 @@ std::u16string CPdlZpdl::GetFontFaceName(const FontInfo& f) {
     }
   } else {
     name = NameText(f.faceName);
-    style = f.charset == kShiftJis ? u"Regular" : NameText(f.styleName);
+    style = f.charset == SHIFTJIS_CHARSET ? u"Regular" : NameText(f.styleName);
   }
   if (style == u"Regular") return name;
   const bool ansi = data && data->GetEnvironmentKind() == kAnsiEnvironment;
@@ -84,7 +82,7 @@ int CPdlZpdl::ApplyFontSubstitution(TextOutOp* op, int method) {
   FontInfo& f = *op->font->GetFontInfo();
   if ((f.flags & kFontInfoGlyphIndexText) || method != kFontDevice) return method;
   jobview::JobView view(m_job);
-  auto* data = dynamic_cast<CPrinterData*>(view.Data());
+  CApiPrinterData* data = view.Data();
   CDeviceFonts* list = data ? data->GetDeviceFonts() : nullptr;
   const uint32_t fonts = list ? list->GetFontCount() : 0;
   const pdlkit::SubstitutionTable table(data);
@@ -124,7 +122,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     if ((acp == 949 && first == 0x7F) || (acp == 932 && first == 0x1F)) first = kMiddleDot;
   }
   // A Shift-JIS printer font cannot show what its code page has no character for.
-  if (m == kFontDevice && f.charset == kShiftJis && op->text) {
+  if (m == kFontDevice && f.charset == SHIFTJIS_CHARSET && op->text) {
     const uint32_t cp = CBasePrinter::GetRealisationCodePage(op->font);
     for (uint32_t i = 0; i < op->textLength; ++i) {
       char out[4];
@@ -138,7 +136,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
   if (m == kFontDevice && !glyphIndex) m = ApplyFontSubstitution(op, kFontDevice);
   if (m == kFontDevice && glyphIndex && !(f.flags & kFontInfoDevice) && f.deviceFace == 0) m = kFontOutline;
   if (HasDeviceFont(f)) {
-    if (f.charset == kShiftJis || !f.faceName) return kFontDevice;
+    if (f.charset == SHIFTJIS_CHARSET || !f.faceName) return kFontDevice;
     // A printer font other than Shift-JIS holds one byte a character.
     for (uint32_t i = 0; op->text && i < op->textLength; ++i)
       if (op->text[i] > 0xFF) {
@@ -157,7 +155,7 @@ int CPdlZpdl::ChooseFontMethod(TextOutOp* op) {
     f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;
   }
-  if (!(f.flags & kFontInfoDevice) && ansiEnvironment && EarlyMinorVersion() && f.charset == kShiftJis &&
+  if (!(f.flags & kFontInfoDevice) && ansiEnvironment && EarlyMinorVersion() && f.charset == SHIFTJIS_CHARSET &&
       f.reserved == 0) {
     f.flags &= ~uint32_t{kFontInfoTrueType};
     m = kFontBitmap;

@@ -20,7 +20,6 @@
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ChainOpRecords.h"
 
-using zpdlfont::kShiftJis;
 
 namespace {
 
@@ -69,7 +68,7 @@ int CPdlZpdl::PrepareTextFont(TextOutOp* op) {
 
 int CPdlZpdl::IsMixedWidthVerticalRun(TextOutOp* op) {
   const FontInfo& f = *op->font->GetFontInfo();
-  if (!IsDevice(f) || f.charset != kShiftJis || !op->text) return 0;
+  if (!IsDevice(f) || f.charset != SHIFTJIS_CHARSET || !op->text) return 0;
   const WCHAR* face = f.faceName;
   CDeviceFonts* fonts = nullptr;
   jobview::JobView view(m_job);
@@ -126,7 +125,7 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
   if (f.pointSize < kSmallestPoints && view.Setting(SETTINGS_FIELD(NupPages)) == 1) return Outcome();
   // A copy of the characters: the record's own are not changed.
   std::vector<WCHAR> text(op->text ? op->text : nullptr, op->text ? op->text + op->textLength : nullptr);
-  if (f.charset == kShiftJis)
+  if (f.charset == SHIFTJIS_CHARSET)
     for (WCHAR& c : text)
       if (c == kIdeographicSpace) c = u' ';
   TextOutOp run = *op;
@@ -181,7 +180,7 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
           deviceItalic = (selection & 1) != 0;
         }
     Put("mark\n");
-    if (IsDevice(f) && f.charset == kShiftJis && IsMixedWidthVerticalRun(&run))
+    if (IsDevice(f) && f.charset == SHIFTJIS_CHARSET && IsMixedWidthVerticalRun(&run))
       WriteMixedWidthRun(&run, 6, m, deviceItalic);
     else
       m_printer->WriteGlyphRun(&run, 6, m, deviceItalic);

@@ -66,6 +66,72 @@ TEST(FontCache, RealisationFoundAgainByHashAndEquality) {
   EXPECT_EQ(printer.FindOrAddFont(nullptr), nullptr);
 }
 
+// The shared comparison the modules' IsSameFont answers with: each row changes one thing of
+// the realisation the entry was made from, under the rules of one module.
+TEST(FontCache, AnEntryServesTheRealisationsItMatches) {
+  using Rules = CFontCacheEntry::MatchRules;
+  // Writable names, as FontInfo holds them.
+  static WCHAR family[] = u"Serif", style[] = u"Bold", other[] = u"Serig", regular[] = u"Regular", empty[] = u"";
+  FontInfo outline{};
+  outline.familyName = family;
+  outline.styleName = style;
+  outline.pointSize = 10;
+  outline.charset = 0;
+  outline.escapement = 900;
+  FontInfo bitmap = outline;
+  bitmap.flags = kFontInfoBitmapDownload | kFontInfoSimulatedBold;
+  bitmap.transform[0] = 1;
+  FontInfo device = outline;
+  device.flags = kFontInfoDevice;
+  device.deviceFace = 5;
+  struct Row {
+    const char* name;
+    const FontInfo* made;
+    void (*change)(FontInfo&);
+    Rules rules;
+    bool serves;
+  };
+  const Row rows[] = {
+      {"the same outline", &outline, [](FontInfo&) {}, {}, true},
+      {"another hash", &outline, nullptr, {}, false},
+      {"an outline at another size and transform", &outline,
+       [](FontInfo& f) { f.pointSize = 30, f.transform[1] = 2; }, {}, true},
+      {"another family", &outline, [](FontInfo& f) { f.familyName = other; }, {}, false},
+      {"another style", &outline, [](FontInfo& f) { f.styleName = regular; }, {}, false},
+      {"glyph-index coding", &outline, [](FontInfo& f) { f.flags |= kFontInfoGlyphIndexText; }, {}, false},
+      {"a bitmap of the outline's face", &outline, [](FontInfo& f) { f.flags |= kFontInfoBitmapDownload; }, {}, false},
+      {"another charset, not asked", &outline, [](FontInfo& f) { f.charset = SHIFTJIS_CHARSET; }, {}, true},
+      {"another charset, asked", &outline, [](FontInfo& f) { f.charset = SHIFTJIS_CHARSET; }, {.charset = true}, false},
+      {"the same bitmap", &bitmap, [](FontInfo&) {}, {}, true},
+      {"a bitmap at another size", &bitmap, [](FontInfo& f) { f.pointSize = 11; }, {}, false},
+      {"a bitmap without simulated bold", &bitmap, [](FontInfo& f) { f.flags &= ~uint32_t{kFontInfoSimulatedBold}; }, {}, false},
+      {"a bitmap with simulated italic", &bitmap, [](FontInfo& f) { f.flags |= kFontInfoSimulatedItalic; }, {}, false},
+      {"a bitmap under another transform", &bitmap, [](FontInfo& f) { f.transform[5] = 0.5f; }, {}, false},
+      {"the same printer font", &device, [](FontInfo&) {}, {}, true},
+      {"another printer font number", &device, [](FontInfo& f) { f.deviceFace = 6; }, {}, false},
+      {"a printer font at another escapement, not asked", &device, [](FontInfo& f) { f.escapement = 0; }, {}, true},
+      {"a printer font at another escapement, asked", &device, [](FontInfo& f) { f.escapement = 0; },
+       {.deviceEscapement = true}, false},
+      {"a downloaded font for a printer font", &device, [](FontInfo& f) { f.flags = 0; }, {}, false},
+  };
+  for (const Row& row : rows) {
+    CFontCacheEntry entry(42);
+    entry.ApplyRealisation(*row.made);
+    FontInfo asked = *row.made;
+    if (row.change) row.change(asked);
+    EXPECT_EQ(entry.Serves(row.change ? 42 : 43, asked, row.rules), row.serves) << row.name;
+  }
+  // A missing name is the empty name, in the entry and in the realisation.
+  FontInfo unnamed = outline;
+  unnamed.styleName = nullptr;
+  CFontCacheEntry entry(1);
+  entry.ApplyRealisation(unnamed);
+  unnamed.styleName = empty;
+  EXPECT_TRUE(entry.Serves(1, unnamed, {}));
+  unnamed.familyName = other;
+  EXPECT_FALSE(entry.Serves(1, unnamed, {}));
+}
+
 TEST(FontCache, DescriptionFlagsAndNames) {
   struct {
     uint32_t descriptionBit;

@@ -20,7 +20,6 @@ constexpr uint32_t kEntryPlugInText = CFontCacheEntry::kModuleFlag9;
 constexpr uint32_t kFontInfoPlugInText = 0x100000;
 // Character sets.
 constexpr uint8_t kSymbolCharset = 2;
-constexpr uint8_t kShiftJis = 128;
 constexpr uint8_t kGb2312 = 134;
 constexpr uint8_t kBig5 = 136;
 // Font names stay within this many bytes (face and style).

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "jobcontrol/BasePrinter.h"
+#include "umcore/ChainOpRecords.h"
 #include "umcore/OutputStream.h"
 
 class CApiDeviceFonts;
@@ -112,7 +113,7 @@ class CZpdlPrinter : public CBasePrinter {
 
   // --- Text (ZpdlText.cpp) ------------------------------------------------------------------
   // The foreground mix of text that the print job drew for a plug-in (watermark, security).
-  static constexpr uint32_t kPlugInTextMix = 11010985;
+  static constexpr uint32_t kPlugInTextMix = ::kPlugInTextMix;
   // The printer's resident fonts, for their PostScript names (not owned; may be null).
   void SetDeviceFonts(CApiDeviceFonts* fonts) { m_deviceFonts = fonts; }
   // Shows a run with its glyph positions in the selected form; `count` is 6, the matrix's size.

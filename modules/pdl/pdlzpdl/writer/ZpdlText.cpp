@@ -147,10 +147,10 @@ int CZpdlPrinter::WriteGlyphRun(const TextOutOp* op, int, const float* matrixIn,
     const int32_t h = f->height;
     const WCHAR* face = f->faceName;
     if (!face && m_deviceFonts && f->deviceFace) face = m_deviceFonts->GetFaceName(f->deviceFace - 1);
-    const bool vertical = f->charset == kShiftJis && face && face[0] == u'@';
+    const bool vertical = f->charset == SHIFTJIS_CHARSET && face && face[0] == u'@';
     const WCHAR first = chars[0];
     const bool narrowFirst = first < 0x80 || IsHalfWidthKatakana(first);
-    if (f->charset == kShiftJis) {
+    if (f->charset == SHIFTJIS_CHARSET) {
       const float a = f->transform[0], b = f->transform[1], c = f->transform[2], d = f->transform[3];
       const float e = static_cast<float>(f->emHeight);
       if (vertical && !narrowFirst) {
@@ -248,7 +248,7 @@ int CZpdlPrinter::WriteFontSelection(CFontCacheEntry* entry, int subfont, int, c
 
 int CZpdlPrinter::ReencodeFont(CApiObjFont* font) {
   const FontInfo* f = font ? font->GetFontInfo() : nullptr;
-  if (!f || !(f->flags & kFontInfoDevice) || f->deviceFace == 0 || f->charset == kShiftJis) return 1;
+  if (!f || !(f->flags & kFontInfoDevice) || f->deviceFace == 0 || f->charset == SHIFTJIS_CHARSET) return 1;
   CFontCacheEntry* entry = FindOrAddFont(font);
   if (!entry || entry->moduleState2 == kReencoded) return 1;
   const std::string name = PostScriptName(m_deviceFonts, entry->fontNumber,

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr USHORT kJapaneseCodePage = 932;
-constexpr BYTE kShiftJisCharset = 128;
 constexpr BYTE kSymbolCharset = 2;
 constexpr BYTE kHebrewCharset = 177;
 constexpr BYTE kArabicCharset = 178;
@@ -120,7 +119,7 @@ BOOL WINAPI DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, 
   const IFIMETRICS* pifi = FONTOBJ_pifi(pfo);
   const bool device = IsDeviceFont(pfo);
   const bool vista = CUserDriver::IsVistaOrLater();
-  if (!pdev->HasMemoryDC() && !(device && pifi && pifi->jWinCharSet != kShiftJisCharset && !vista)) return glyphs();
+  if (!pdev->HasMemoryDC() && !(device && pifi && pifi->jWinCharSet != SHIFTJIS_CHARSET && !vista)) return glyphs();
   if (!vista && pdev->GetPdlLanguageId() == PdlLanguage::Pdf && PdfWantsGlyphs(pdev)) return glyphs();
   if (pdev->IsPostScriptIgnore()) return TRUE;
 
@@ -180,7 +179,7 @@ RECTL TextBounds(const STROBJ* pstro, const CLIPOBJ* pco, const IFIMETRICS* pifi
   RECTL bounds{std::max(bg.left, clip.left), std::max(bg.top, clip.top), std::min(bg.right, clip.right),
                std::min(bg.bottom, clip.bottom)};
   // Simulated italics of Japanese device fonts lean past the advance box.
-  if (pifi && pifi->jWinCharSet == kShiftJisCharset && IsDeviceFont(pfo) && (pfo->flFontType & FO_SIM_ITALIC) &&
+  if (pifi && pifi->jWinCharSet == SHIFTJIS_CHARSET && IsDeviceFont(pfo) && (pfo->flFontType & FO_SIM_ITALIC) &&
       pstro->cGlyphs) {
     const double width = std::fabs(static_cast<double>(bounds.right) - static_cast<double>(bounds.left));
     bounds.right += static_cast<LONG>(width / pstro->cGlyphs / 3);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr BYTE kSymbolCharSet = 2;
-constexpr BYTE kShiftJisCharSet = 128;
 constexpr BYTE kListedCharSets[] = {0, 1, 2, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255};
 constexpr FLONG kFontTypeGlyphIndex = 0x20;
 
@@ -82,7 +81,7 @@ BOOL CPrinter::WriteFontRecord(FONTOBJ* pfo, STROBJ* pstro, int32_t destinationI
     flags |= fontrec::bit::GlyphIndex;
   if (flags & fontrec::bit::DeviceFont) {
     const uint8_t language = GetPdlLanguageId();
-    if ((pifi->jWinCharSet == kShiftJisCharSet && !SquareForm(xf) && xf.eM11 != 0 && xf.eM22 != 0) ||
+    if ((pifi->jWinCharSet == SHIFTJIS_CHARSET && !SquareForm(xf) && xf.eM11 != 0 && xf.eM22 != 0) ||
         ((language == PdlLanguage::Pcl || language == PdlLanguage::Pcl5e) && !SquareForm(xf)) || (pstro && HasUnmappableChar(pstro)))
       flags &= ~fontrec::bit::DeviceFont;
   }

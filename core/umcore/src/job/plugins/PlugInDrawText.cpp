@@ -21,10 +21,6 @@
 namespace {
 
 constexpr double kPi = 3.1415927;
-// Font ids of text in a right-to-left user language carry these bits.
-constexpr uint32_t kRightToLeftFontId = 0x88000000u;
-// The mix of this service's text (DPSoa): the PDL modules know it by this value.
-constexpr uint32_t kPlugInTextMix = 0x00A803A9;
 constexpr LONG kWholePageClip = 65535;
 constexpr int kPhase1 = 1;
 constexpr double kMostFontPixels = 1 << 24;

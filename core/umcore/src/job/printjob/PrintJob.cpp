@@ -63,6 +63,7 @@ CPrintJob::CPrintJob(const JobIdentity* identity, int environmentKind, CApiPrint
     auto* own = new (std::nothrow) CPrinterData();
     if (own && own->Initialize(identity->printer, nullptr, environmentKind, false, true, nullptr)) {
       m_printerData = own;
+      m_ownPrinterData = own;
       m_dwJobFlags |= kJobOwnsPrinterData;
     } else {
       debugmsg::Failure("CPrintJob::CPrintJob", "the job's printer data cannot be bound to the printer");
@@ -93,6 +94,7 @@ CPrintJob::~CPrintJob() {
   m_renderFilter = nullptr;
   if (m_dwJobFlags & kJobOwnsPrinterData) delete m_printerData;
   m_printerData = nullptr;
+  m_ownPrinterData = nullptr;
   m_pageBuffer.reset();
   delete m_pageSurface;
   m_pageSurface = nullptr;

@@ -165,7 +165,7 @@ void CPrintJob::DispatchEndPage(uint8_t blankPage) {
     // The sheet's fonts go with its lists: the printer data's memory DC first takes back the
     // object they displaced, so that none of them is deleted while selected.
     if (m_pageBuffer) m_pageBuffer->Reset();
-    if (auto* printerData = dynamic_cast<CPrinterData*>(m_printerData)) printerData->RestoreSelectedObject();
+    if (m_ownPrinterData) m_ownPrinterData->RestoreSelectedObject();
     EmptyPerSheetLists();
   } else {
     const DriverSettingsRecord* settings = m_printerData ? m_printerData->GetDriverSettings() : nullptr;

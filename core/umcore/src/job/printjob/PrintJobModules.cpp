@@ -75,7 +75,7 @@ HMODULE CPrintJob::LoadModuleLibrary(const std::string& path) {
 }
 
 bool CPrintJob::IsModuleRecordStale(const ModuleEntryRecord& record, const std::string& path) {
-  auto* printerData = dynamic_cast<CPrinterData*>(m_printerData);
+  CPrinterData* printerData = m_ownPrinterData;
   if (!printerData) return false;
   return record.dwSize != sizeof(ModuleEntryRecord) || printerData->GetFileVersion(path.c_str()) != record.qwFileVersion;
 }
@@ -88,7 +88,7 @@ void CPrintJob::ChooseDefaultPdl(SetupData* setup) {
 }
 
 bool CPrintJob::RebuildModuleRecords() {
-  auto* printerData = dynamic_cast<CPrinterData*>(m_printerData);
+  CPrinterData* printerData = m_ownPrinterData;
   if (!printerData || !printerData->RebuildModuleRecords()) return false;
   printerData->UpgradeDefaultDevModes(0);
   if (SetupData* setup = printerData->GetSetupData(); setup && ReadField(setup, SetupField::PdlRecordNumber) == 0) {

@@ -76,8 +76,6 @@ constexpr uint32_t kUsableGlyphSets = 5;
 
 // Characters of a device name that the printer takes.
 constexpr size_t kDeviceNameLength = 16;
-// Character set of the fonts left out of the maxima (SHIFTJIS_CHARSET).
-constexpr uint8_t kShiftJisCharSet = 128;
 
 #pragma pack(push, 4)
 // The stored IFIMETRICS: the fixed fields of the Windows 32-bit layout (design units in the

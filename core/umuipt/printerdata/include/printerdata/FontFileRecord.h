@@ -14,3 +14,8 @@ std::u16string RecordText(const ModelCapabilityRecord* record, size_t offset);
 std::u16string RecordTextAtByte(const ModelCapabilityRecord* record, TypedField<uint8_t> field);
 // Whether the name's last extension is ".fdf" or ".FDF".
 bool HasFontFileExtension(const std::u16string& name);
+
+class CApiPrinterData;
+// Whether the printer's model uses its first font file: a model with one font file always, a
+// model with two only under a Japanese user interface. False without a model record.
+bool UsesFirstFontFile(CApiPrinterData& data);

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class CPrinterData;
+class CApiPrinterData;
 
 // Characters of a face name, terminator included (at most 31 are kept).
 constexpr size_t kFaceNameChars = 32;
@@ -46,7 +46,7 @@ enum FontTableSaveResult : int {
 class CFontSubstitution {
  public:
   // Neither the device context nor the printer data is owned; both must outlive the object.
-  CFontSubstitution(HDC dc, CPrinterData* printerData);
+  CFontSubstitution(HDC dc, CApiPrinterData* printerData);
   ~CFontSubstitution() = default;
   CFontSubstitution(const CFontSubstitution&) = delete;
   CFontSubstitution& operator=(const CFontSubstitution&) = delete;
@@ -99,7 +99,7 @@ class CFontSubstitution {
 
   // Whether the model's font file is one of the bitmap font files.
   bool IsBitmapFontFile();
-  // As CPrinterData::UsesFirstFontFile; false without a model record or setup data.
+  // As UsesFirstFontFile (FontFileRecord.h); false without a model record or setup data.
   bool UsesFirstFontFile();
 
   // Orders face names by their UTF-16 code units.
@@ -115,7 +115,7 @@ class CFontSubstitution {
   uint16_t NumberOfFamily(const WCHAR* name) const;
 
   HDC m_hDC;
-  CPrinterData* m_pPrinterData;
+  CApiPrinterData* m_pPrinterData;
   WCHAR m_trueTypeFaces[kMaxTrueTypeFaces][kFaceNameChars] = {};
   WCHAR m_deviceFamilies[kMaxDeviceFamilies][kFaceNameChars] = {};
   uint32_t m_nTrueType = 0;

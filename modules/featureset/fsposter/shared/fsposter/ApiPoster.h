@@ -34,4 +34,10 @@ class CApiPoster : public CApiCommonFeatureSet {
   virtual bool IntersectRects(RECT* out, const RECT* a, const RECT* b) = 0;
   virtual bool DrawTileMarks(RECT* frame) = 0;
   virtual bool DrawTileLabels() = 0;
+
+  // The chain member as the poster interface when it is one (its kind says so), else null:
+  // FindPosterFeatureSet answers a CApiCommonFeatureSet, which only the kind check makes a poster.
+  static CApiPoster* From(CApiCommonFeatureSet* member) {
+    return member && member->IsKind(kKind) ? static_cast<CApiPoster*>(member) : nullptr;
+  }
 };

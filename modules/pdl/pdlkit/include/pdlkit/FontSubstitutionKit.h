@@ -14,7 +14,7 @@
 
 #include "printerdata/FontSubstitution.h"
 
-class CPrinterData;
+class CApiPrinterData;
 struct FontInfo;
 
 namespace pdlkit {
@@ -31,7 +31,7 @@ std::u16string EntryFace(const FontSubstitutionEntry& entry);
 // data, a device context or a stored table.
 class SubstitutionTable {
  public:
-  explicit SubstitutionTable(CPrinterData* data);
+  explicit SubstitutionTable(CApiPrinterData* data);
   ~SubstitutionTable();
   SubstitutionTable(const SubstitutionTable&) = delete;
   SubstitutionTable& operator=(const SubstitutionTable&) = delete;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjFont.h"
@@ -49,6 +50,38 @@ void CFontCacheEntry::ApplyRealisation(const FontInfo& description) {
   size = description.pointSize;
   std::memcpy(transform, description.transform, sizeof transform);
   escapement = description.escapement;
+}
+
+namespace {
+
+bool SameName(const WCHAR* a, const WCHAR* b) {
+  const size_t n = a ? std::char_traits<char16_t>::length(a) : 0;
+  const size_t m = b ? std::char_traits<char16_t>::length(b) : 0;
+  return n == m && (n == 0 || std::memcmp(a, b, n * sizeof(WCHAR)) == 0);
+}
+
+bool Has(uint32_t flags, uint32_t bit) { return (flags & bit) != 0; }
+
+}  // namespace
+
+bool CFontCacheEntry::Serves(uint32_t realisationHash, const FontInfo& d, MatchRules rules) const {
+  if (hash != realisationHash) return false;
+  const bool device = Has(d.flags, kFontInfoDevice);
+  if (IsDeviceFont() != device) return false;
+  if (device)
+    return fontNumber == static_cast<int32_t>(d.deviceFace) && (!rules.deviceEscapement || escapement == d.escapement);
+  const bool bitmap = Has(d.flags, kFontInfoBitmapDownload);
+  if (Has(flags, kModuleFlag1) != bitmap) return false;
+  if (!SameName(GetFamilyName(), d.familyName) || !SameName(GetStyleName(), d.styleName)) return false;
+  if (rules.charset && charset != d.charset) return false;
+  if (Has(flags, kGlyphIndexCodes) != Has(d.flags, kFontInfoGlyphIndexText)) return false;
+  if (!bitmap) return true;
+  if (size != d.pointSize) return false;
+  if (Has(flags, kBold) != Has(d.flags, kFontInfoSimulatedBold)) return false;
+  if (Has(flags, kModuleFlag6) != Has(d.flags, kFontInfoSimulatedItalic)) return false;
+  for (int i = 0; i < 6; ++i)
+    if (!(transform[i] == d.transform[i])) return false;
+  return true;
 }
 
 const uint8_t* CFontCacheEntry::GetGlyphBlock(uint8_t high) const {

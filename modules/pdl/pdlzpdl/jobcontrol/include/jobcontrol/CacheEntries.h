@@ -102,6 +102,17 @@ class CFontCacheEntry {
   // 1 when the glyph's bit is set (always for a device font), else 0.
   int IsGlyphDownloaded(uint16_t glyph) const;
 
+  // What a module's font comparison asks beyond the shared rules of Serves.
+  struct MatchRules {
+    bool charset = false;           // the character set must agree
+    bool deviceEscapement = false;  // a printer font is sent once per escapement
+  };
+  // Whether the entry serves the realisation: the same hash and kind; a printer font by its
+  // number; a downloaded one by family and style (a null name is the empty name), bitmap
+  // download and glyph-index coding, and a bitmap also by size, simulated bold and italic and
+  // transform (an outline serves every size and transform).
+  bool Serves(uint32_t realisationHash, const FontInfo& realisation, MatchRules rules) const;
+
   bool IsDeviceFont() const { return (flags & kDeviceFont) != 0; }
   const WCHAR* GetFamilyName() const { return familyName.get(); }
   const WCHAR* GetStyleName() const { return styleName.get(); }
