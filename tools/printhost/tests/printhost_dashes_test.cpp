@@ -78,11 +78,6 @@ TEST_P(DashedLineInEveryLanguage, HasGdisDashPeriod) {
   const double expected = DashPeriod(gdi);
   const double period = DashPeriod(printed.pages[0]);
   ASSERT_NEAR(expected, 60, 2) << "GDI's period of 0.2 inch";
-  // The PCL5e reader does not draw HP-GL/2 line types yet: every line comes out solid there,
-  // and the period cannot be measured on its page (the line type the module sends is checked
-  // by the module's own test).
-  if (job.language == Language::kPcl5e && period == 0)
-    GTEST_SKIP() << "pcl5erender draws the line solid: it renders no HP-GL/2 line types";
   EXPECT_NEAR(period, expected, kPeriodTolerance * expected)
       << againstgdi::NameOf(job.language) << ": printed period " << period << " pixels, GDI's " << expected;
 }

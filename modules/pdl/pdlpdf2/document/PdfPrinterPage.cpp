@@ -57,6 +57,7 @@ void CPdfPageLevel::ResetPageObjects() {
   m_extGStates.clear();
   m_patternColorSpace.reset();
   m_maskImageNumber = 0;
+  m_paperPainted = false;
 }
 
 void CPdfPageLevel::BeginPage() {

@@ -342,9 +342,13 @@ CPattern* CPdfPageLevel::NewPattern(CApiObjBrush* brush, bool coloured, bool bru
   pattern->SetIndex(static_cast<uint32_t>(m_patterns.size()));
   pattern->MakeResources(NextObjectNumber());
   pattern->SetGrey(IsGrayOutput());
+  // Pattern space is the device's, y downwards from the printable area's top left (the page's
+  // base translation), as GDI lays a brush from the surface's origin: the tile's first row (the
+  // bottom row of a bottom-up DIB) lands at the bottom of each cell, as GDI paints it.
   const float xdpi = Settings().xdpi ? Settings().xdpi : 72, ydpi = Settings().ydpi ? Settings().ydpi : 72;
-  const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(kPatternScale / ydpi), 0,
-                           0};
+  const float* base = m_page->GetBaseMatrix();
+  const float matrix[6] = {static_cast<float>(kPatternScale / xdpi), 0, 0, static_cast<float>(-kPatternScale / ydpi),
+                           base[4], base[5]};
   pattern->SetMatrix(matrix);
   CImage* image = nullptr;
   uint8_t imageDigest[16] = {};
@@ -513,6 +517,18 @@ CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params, false);
   if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
   return state;
+}
+
+void CPdfPageLevel::PaintPaperUnderPage() {
+  CContent* content = m_page ? m_page->GetContent() : nullptr;
+  if (!content || m_paperPainted) return;
+  // In default space, before the base matrix: a square larger than any paper.
+  static const char kPaper[] = "q\n1 g\n-10000 -10000 30000 30000 re\nf\nQ\n";
+  if (content->PrependBytes(kPaper, sizeof kPaper - 1) == 0) {
+    FailDocument("CPdfPrinter::PaintPaperUnderPage", "out of memory for the page's content");
+    return;
+  }
+  m_paperPainted = true;
 }
 
 uint32_t CPdfPageLevel::GetContentLength() const {

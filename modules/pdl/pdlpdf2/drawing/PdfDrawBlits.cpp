@@ -1,7 +1,8 @@
 // Blits: BitBlt and StretchBlt as images, image masks, filled rectangles and patterns. PDF
 // has no raster operations, so the sequences applications use for transparent output are
 // recognised: XOR, AND (mask), XOR blits become an image mask and an image drawn through it;
-// PATINVERT, AND, PATINVERT becomes the mask painted in the brush colour.
+// PATINVERT, AND, PATINVERT becomes the mask painted in the brush colour. Every other raster
+// operation is drawn by DrawRasterOperation (PdfDrawRops.cpp).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "PdfDrawSupport.h"
 #include "PdfPageTree.h"
 #include "PdlPdf.h"
+#include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
@@ -115,11 +117,12 @@ void CPdlPdf::RememberBrushColor(CApiObjBrush* brush) {
     const BITMAPINFOHEADER& h = dib->bmiHeader;
     if (h.biWidth != 8 || std::abs(h.biHeight) != 8 || h.biBitCount != 1) return;
     if (const RGBQUAD* entries = PatternEntries(brush, 1))
-      m_brushColorMemo = static_cast<int32_t>(ColorOfEntry(entries[0]));
+      m_brushColorMemo = static_cast<int32_t>(ColorOfPatternEntry(entries[0]));
   }
 }
 
 void CPdlPdf::DrawProvisionalXor(CApiObjBitmap* source, const float matrix[6]) {
+  m_printer->PaintPaperUnderPage();
   m_printer->SaveState();
   m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
   const ImageOptions options;
@@ -167,46 +170,88 @@ bool CPdlPdf::DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush,
   return true;
 }
 
+void CPdlPdf::DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area) {
+  m_printer->PaintPaperUnderPage();
+  m_printer->SaveState();
+  m_provisionalXor = m_printer->UseOwnExtGState(kXorBlend);
+  const bool drawn = FillWithBrush(brush, area, false);
+  m_printer->RestoreState();
+  if (!drawn) {
+    // A brush the page cannot paint: the filter composes it.
+    RasterBlit raster;
+    raster.brush = brush;
+    raster.dest = area;
+    DrawRasterOperation(kRopPatInvert, raster);
+    m_provisionalXor = nullptr;
+    return;
+  }
+  m_provisionalXorEnd = m_printer->GetContentLength();
+}
+
+void CPdlPdf::ExpireSequences() {
+  const uint32_t length = m_printer->GetContentLength();
+  // An opening XOR stays open to a sequence only while nothing else was drawn after it.
+  if (m_provisionalXor && length != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  // So do the pending steps of the blit sequences (an XOR waiting for its AND, a mask for its
+  // image) and a PATINVERT's brush colour: a drawing between the steps ends the sequence.
+  if ((m_rasterState & kSequenceSteps) && length != m_sequenceEnd) m_rasterState &= ~kSequenceSteps;
+  if (m_brushColorMemo >= 0 && length != m_brushColorMemoEnd) {
+    m_brushColorMemo = -1;
+    m_patternSequenceDrawn = false;
+  }
+}
+
+void CPdlPdf::NoteSequenceStep() {
+  if (m_rasterState & kSequenceSteps) m_sequenceEnd = m_printer->GetContentLength();
+}
+
 void CPdlPdf::HideProvisionalXor() {
   if (m_provisionalXor) m_provisionalXor->SetOpacity(0, 0);
   m_provisionalXor = nullptr;
 }
 
 CApiObjBitmap* CPdlPdf::MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source) {
-  CApiRenderFilter* filter = m_job ? m_job->GetRenderFilter() : nullptr;
-  if (!filter || !source || op->targetWidth <= 0 || op->targetHeight <= 0) return nullptr;
-  CApiObjBitmap* copy = m_job->CreateBitmap(false);
+  if (!source) return nullptr;
+  CApiObjBitmap* copy = MakeWhiteArea(op->targetWidth, op->targetHeight);
   if (!copy) return nullptr;
-  copy->Reset(static_cast<uint32_t>(op->targetWidth), static_cast<uint32_t>(op->targetHeight), 24, 1);
-  copy->SetTrueColor24();
-  copy->CreateDib(nullptr);
-  if (!copy->GetBits()) {
-    delete copy;
-    return nullptr;
-  }
-  BitBltOp clear{};
-  clear.target = copy;
-  clear.targetWidth = op->targetWidth;
-  clear.targetHeight = op->targetHeight;
-  clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
-  filter->RenderBitBlt(&clear, 1);
-  BitBltOp fill = clear;
+  BitBltOp fill{};
+  fill.target = copy;
+  fill.targetWidth = op->targetWidth;
+  fill.targetHeight = op->targetHeight;
   fill.source = source;
   fill.sourceX = op->sourceX;
   fill.sourceY = op->sourceY;
   fill.foregroundRop = fill.backgroundRop = kRopSrcCopy;
-  filter->RenderBitBlt(&fill, 1);
+  m_job->GetRenderFilter()->RenderBitBlt(&fill, 1);
   return copy;
 }
 
 int CPdlPdf::BitBlt(int, BitBltOp* op) {
   if (!op || op->sourceX < 0 || op->sourceY < 0) return 0;
-  if (op->source && !op->source->GetBits()) return 0;
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPdf::BitBlt", "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   const uint32_t rop = op->foregroundRop;
-  // An opening XOR stays open to a sequence only while nothing else was drawn after it.
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (rop == kRopPatInvert && !(m_rasterState & kMasked)) {
+    const bool closing = m_brushColorMemo >= 0;
     RememberBrushColor(op->brush);
+    if (closing && (m_patternSequenceDrawn || m_provisionalXor)) {
+      // The sequence drew the brush through its mask, or nothing came between the two
+      // inversions, which cancel: the opening inversion stays hidden, this one is not drawn.
+      HideProvisionalXor();
+      m_patternSequenceDrawn = false;
+      return 0;
+    }
+    m_patternSequenceDrawn = false;
+    m_brushColorMemoEnd = m_printer->GetContentLength();
+    if (!op->brush || op->targetWidth <= 0 || op->targetHeight <= 0) return 0;
+    m_printer->OpenPageContent(false);
+    ApplyClip(op->clip);
+    const RECTL area{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+    DrawProvisionalPatternXor(op->brush, area);
+    m_brushColorMemoEnd = m_printer->GetContentLength();
     return 0;
   }
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending))) {
@@ -229,7 +274,15 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   ApplyClip(op->clip);
   RECTL dest{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
   const uint32_t drawn = MapBitBltRop(rop);
+  RasterBlit raster;
+  raster.brush = op->brush;
+  raster.dest = dest;
+  raster.blit = op;
 
+  if (rop == kRopDstInvert || (rop == kRopPatAnd && m_brushColorMemo < 0 && !(m_rasterState & kXorPending))) {
+    DrawRasterOperation(rop, raster);
+    return 0;
+  }
   if (drawn == kRopBlackness || drawn == kRopWhiteness) {
     m_printer->SetFillColor(drawn == kRopBlackness ? 0 : kWhite);
     m_printer->Rectangles(&dest, 1);
@@ -252,19 +305,21 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
         if (m_rasterState & kXorPending) {
           if (rop == kRopPatAnd) m_rasterState |= kPatternAnd;
           HideProvisionalXor();
+          NoteSequenceStep();
           return 0;
         }
-        if (dib->bmiHeader.biBitCount != 1) return 0;
-        if (RGBQUAD* entries = PatternEntries(brush, 2)) {
-          ExchangeRedBlue(entries[0]);
-          ExchangeRedBlue(entries[1]);
-        }
+        // The tile in its own colours, at any depth.
         m_printer->UsePattern(brush, true, false);
       } else {
         if (RGBQUAD* entries = PatternEntries(brush, 1))
-          entries[0] = EntryOfColor(static_cast<COLORREF>(m_brushColorMemo));
+          entries[0] = PatternEntryOfColor(static_cast<COLORREF>(m_brushColorMemo));
         m_printer->UsePattern(brush, true, true);
       }
+    } else if (style == BS_HATCHED) {
+      // The hatch with its background, as GDI paints it in the opaque background mode.
+      if (!brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 1;
+      if (!FetchPatternDib(brush)) return 1;
+      m_printer->UsePattern(brush, true, false);
     } else {
       return 0;
     }
@@ -297,6 +352,8 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     }
   } else if (rop == kRopSrcAnd && header->biBitCount == 1) {
     if (m_brushColorMemo >= 0) {
+      HideProvisionalXor();
+      m_patternSequenceDrawn = true;
       m_printer->SetFillColor(static_cast<COLORREF>(m_brushColorMemo));
       options.flags = kImageOptionDecode | kImageOptionImageMask;
       SetDecode(options, 1, 0);
@@ -307,6 +364,10 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     } else {
       HideProvisionalXor();
       if (mustCut || op->mask) copy = MakeTrueColorSource(op, source);
+      // The AND itself, in case no closing image follows; one that does covers it.
+      raster.source = copy ? copy : source;
+      raster.matrix = matrix;
+      DrawRasterOperation(rop, raster);
       options.flags = kImageOptionDecode | kImageOptionImageMask | kImageOptionKeepAsMask;
       if (copy && copy->GetInfoHeader()->biBitCount == 24) options.flags |= kImageOptionWhiteMask;
       if (copy)
@@ -328,16 +389,27 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
       options.color = op->brush->GetForeColor();
       restoreClip = true;
     }
-  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && op->brush) {
+  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && BrushStyle(op->brush) == BS_SOLID) {
     const COLORREF color = op->brush->GetForeColor();
     colors[0] = EntryOfColor(color);
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush && m_job && m_job->GetRenderFilter()) {
+    // Any other source or brush: the filter composes the brush where the source is set.
+    DrawRasterOperation(rop, raster);
+    return 0;
   } else if (rop == kRopSourceOverPattern && op->brush) {
-    // Any other source: the brush where it is light.
+    // Without a filter: the brush where the source is light.
     if (mustCut) copy = MakeTrueColorSource(op, source);
     if (!mustCut || copy) DrawBrushThroughSource(copy ? copy : source, op->brush, matrix);
+    delete copy;
+    return 0;
+  } else if (rop != kRopSrcCopy) {
+    if (mustCut) copy = MakeTrueColorSource(op, source);
+    raster.source = copy ? copy : source;
+    raster.matrix = matrix;
+    DrawRasterOperation(rop, raster);
     delete copy;
     return 0;
   }
@@ -345,14 +417,20 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
   m_printer->DrawImage(image, matrix, &options);
   if (restoreClip) m_printer->RestoreState();
   delete copy;
+  if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
+  NoteSequenceStep();
   return 0;
 }
 
 int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
   if (!op || op->targetWidth == 0 || op->targetHeight == 0) return 0;
-  if (op->source && !op->source->GetBits()) return 0;
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPdf::StretchBlt",
+                      "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   const uint32_t rop = op->foregroundRop;
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending | kPatternAnd))) {
     // Drawn as XOR now; an AND and XOR that follow take it back.
     m_rasterState |= kXorPending;
@@ -363,6 +441,7 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     const float matrix[6] = {static_cast<float>(op->targetWidth), 0, 0, static_cast<float>(op->targetHeight),
                              static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
     DrawProvisionalXor(source, matrix);
+    NoteSequenceStep();
     return 0;
   }
   m_printer->OpenPageContent(false);
@@ -374,6 +453,12 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
                            static_cast<float>(op->targetX), static_cast<float>(op->targetY)};
   ImageOptions options;
   RGBQUAD* colors = source->GetColorTable();
+  RasterBlit raster;
+  raster.source = source;
+  raster.brush = op->brush;
+  raster.dest = RECTL{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
+  raster.matrix = matrix;
+  raster.stretch = op;
 
   if (rop == kRopSrcInvert) {
     if (m_rasterState & kMasked) {
@@ -405,6 +490,10 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
       SetDecode(options, 0, 1);
       m_rasterState |= kMaskPending;
     }
+    // The AND itself, in case no closing image follows; one that does covers it. A mask kept
+    // for that image is not drawn.
+    DrawRasterOperation(rop, raster);
+    if (!(options.flags & kImageOptionKeepAsMask)) return 0;
   } else if (rop == kRopColorSelect && op->brush) {
     if (header->biBitCount == 8 && colors && header->biClrUsed > 0) {
       colors[0] = EntryOfColor(op->brush->GetForeColor());
@@ -412,20 +501,28 @@ int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
     } else if (header->biBitCount == 24) {
       options.color = op->brush->GetForeColor();
     }
-  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && op->brush) {
+  } else if (rop == kRopSourceOverPattern && IsTwoColorMono(header) && BrushStyle(op->brush) == BS_SOLID) {
     const COLORREF color = op->brush->GetForeColor();
     colors[0] = EntryOfColor(color);
     m_printer->SetFillColor(color);
     options.flags = kImageOptionDecode | kImageOptionImageMask;
     SetDecode(options, 1, 0);
+  } else if (rop == kRopSourceOverPattern && op->brush && m_job && m_job->GetRenderFilter()) {
+    // Any other source or brush: the filter composes the brush where the source is set.
+    DrawRasterOperation(rop, raster);
+    return 0;
   } else if (rop == kRopSourceOverPattern && op->brush) {
-    // Any other source: the brush where it is light.
+    // Without a filter: the brush where the source is light.
     DrawBrushThroughSource(source, op->brush, matrix);
     return 0;
   } else if (rop == kRopSrcPaint && (m_rasterState & kMaskPending)) {
     options.flags = kImageOptionExplicitMask;
     m_rasterState &= ~kMaskPending;
+  } else if (rop != kRopSrcCopy) {
+    DrawRasterOperation(rop, raster);
+    return 0;
   }
   m_printer->DrawImage(source, matrix, &options);
+  NoteSequenceStep();
   return 0;
 }

@@ -85,7 +85,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
     if (filter->GetClipBounds(op->clip, &bounds) < 0) return 0;
   }
-  if (m_provisionalXor && m_printer->GetContentLength() != m_provisionalXorEnd) m_provisionalXor = nullptr;
+  ExpireSequences();
   if (mix == kMixXor && !(m_rasterState & kMasked)) {
     if ((m_rasterState & kSkippedXorMask) != kSkippedXorMask) m_rasterState += kSkippedXorUnit;
     return 0;
@@ -99,6 +99,11 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
   const bool pattern = style == BS_HATCHED || style == BS_DIBPATTERNPT;
   const bool sequenceShape = mix == kMixAnd && op->path && (m_rasterState & kXorPending);
   if (sequenceShape) HideProvisionalXor();
+  if (mix == kMixAnd && m_brushColorMemo >= 0) {
+    // The AND of a PATINVERT, AND, PATINVERT sequence: the opening inversion is taken back.
+    HideProvisionalXor();
+    m_patternSequenceDrawn = true;
+  }
   if (style == BS_SOLID) {
     m_printer->SetFillColor(brush->GetForeColor());
   } else if (pattern) {
@@ -108,7 +113,7 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     if (mix == kMixAnd) {
       if (!sequenceShape) {
         if (RGBQUAD* entries = PatternEntries(brush, 1))
-          entries[0] = EntryOfColor(m_brushColorMemo >= 0 ? static_cast<COLORREF>(m_brushColorMemo)
+          entries[0] = PatternEntryOfColor(m_brushColorMemo >= 0 ? static_cast<COLORREF>(m_brushColorMemo)
                                                           : brush->GetForeColor());
         m_printer->UsePattern(brush, true, true);
       }
@@ -135,10 +140,12 @@ int CPdlPdf::FillPath(int, FillPathOp* op) {
     m_printer->ClipPath(true);
     m_rasterState |= kMasked;
     if (style != BS_SOLID && m_printer->GetPdfVersion() != 0) m_printer->UseExtGState(kSequenceAlpha);
+    if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
     return 0;
   }
   DrawPath(op->path);
   m_printer->Fill(FillRuleOf(op->fillMode));
+  if (m_patternSequenceDrawn) m_brushColorMemoEnd = m_printer->GetContentLength();
   return 0;
 }
 
@@ -147,8 +154,6 @@ int CPdlPdf::FillPathWithPatternImage(FillPathOp* op) {
   CApiObjBrush* brush = op->brush;
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);
-  if (BrushStyle(brush) != BS_HATCHED)
-    if (RGBQUAD* entries = PatternEntries(brush, 1)) ExchangeRedBlue(entries[0]);
   m_printer->UsePattern(brush, true, true);
   DrawPath(op->path);
   m_printer->Fill(1);

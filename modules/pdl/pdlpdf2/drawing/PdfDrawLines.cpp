@@ -157,10 +157,7 @@ int CPdlPdf::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
       m_printer->SetFillColor(brush->GetForeColor());
     } else if (style == BS_HATCHED || style == BS_DIBPATTERNPT) {
       if (style == BS_HATCHED && !brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 1;
-      const BITMAPINFO* dib = FetchPatternDib(brush);
-      if (!dib) return 1;
-      if (style == BS_DIBPATTERNPT && dib->bmiHeader.biBitCount == 1)
-        if (RGBQUAD* entries = PatternEntries(brush, 1)) ExchangeRedBlue(entries[0]);
+      if (!FetchPatternDib(brush)) return 1;
       m_printer->UsePattern(brush, true, false);
     }
   }

@@ -100,7 +100,7 @@ int CPdlPdf::DrawCheckeredTextOutlines(TextOutOp* op) {
   const uint32_t stride = (static_cast<uint32_t>(dib->bmiHeader.biWidth) + 31) / 32 * 4;
   const uint32_t rows = std::min<uint32_t>(8, dib->bmiHeader.biSizeImage / stride);
   for (uint32_t row = 0; row < rows; ++row) bits[row * stride] = kCheckerRows[row % 2];
-  if (RGBQUAD* entries = PatternEntries(brush, 1)) entries[0] = EntryOfColor(color);
+  if (RGBQUAD* entries = PatternEntries(brush, 1)) entries[0] = PatternEntryOfColor(color);
 
   m_printer->OpenPageContent(false);
   ApplyClip(op->clip);

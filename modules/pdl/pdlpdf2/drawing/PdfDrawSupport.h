@@ -23,6 +23,7 @@ constexpr uint32_t kRopBlackness = 0x42;
 constexpr uint32_t kRopWhiteness = 0xFF0062;
 constexpr uint32_t kRopSrcCopy = 0xCC0020;
 constexpr uint32_t kRopNotSrcCopy = 0x330008;
+constexpr uint32_t kRopDstInvert = 0x550009;
 constexpr uint32_t kRopSrcAnd = 0x8800C6;
 constexpr uint32_t kRopSrcPaint = 0xEE0086;
 constexpr uint32_t kRopSrcInvert = 0x660046;
@@ -43,13 +44,31 @@ constexpr uint32_t kMixNop = 11;
 // FillPathOp::fillMode bit: fill with the brush's pattern image as a mask.
 constexpr uint32_t kFillWithPatternImage = 0x10000;
 
+// How a raster operation's operand (the part that does not read the page) meets the page:
+// it replaces it, or is combined with it by AND (Multiply), OR (Lighten) or XOR (Difference);
+// kSelect: the page selects between the result on white paper (operand, in Multiply) and the
+// result on black paper (onBlack, within the first, in Screen over it); kOnWhite: the operation
+// reads the page otherwise, and the operand is its result on white paper, painted over the page.
+enum class RopBlend { kNone, kMultiply, kLighten, kDifference, kSelect, kOnWhite };
+struct RopPlan {
+  uint8_t operand;  // ternary raster operation index of the operand (reads no page)
+  RopBlend blend;
+  uint8_t onBlack = 0;  // kSelect: the result on black paper
+};
+// The plan of a ternary raster operation index (bits 16-23 of a ROP code).
+RopPlan PlanRop(uint8_t rop);
+
 // LOGBRUSH style of the brush; BS_NULL for a brush without one.
 uint32_t BrushStyle(CApiObjBrush* brush);
 
-// A colour as a colour-table entry (blue, green, red) and back.
+// A colour as a bitmap's colour-table entry (blue, green, red) and back.
 RGBQUAD EntryOfColor(COLORREF color);
 COLORREF ColorOfEntry(const RGBQUAD& entry);
-void ExchangeRedBlue(RGBQUAD& entry);
+// A colour as an entry of a brush's pattern colour table, which the job keeps in the device
+// palette's order (red, green, blue: COLORREF bytes, as the pattern's own colour table and a
+// hatch's), and back.
+RGBQUAD PatternEntryOfColor(COLORREF color);
+COLORREF ColorOfPatternEntry(const RGBQUAD& entry);
 
 // The first `needed` colour entries of the brush's pattern DIB; null when the DIB counts fewer.
 RGBQUAD* PatternEntries(CApiObjBrush* brush, uint32_t needed);

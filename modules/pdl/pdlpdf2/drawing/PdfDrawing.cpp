@@ -27,7 +27,11 @@ RGBQUAD EntryOfColor(COLORREF color) {
 
 COLORREF ColorOfEntry(const RGBQUAD& entry) { return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue); }
 
-void ExchangeRedBlue(RGBQUAD& entry) { std::swap(entry.rgbRed, entry.rgbBlue); }
+RGBQUAD PatternEntryOfColor(COLORREF color) {
+  return RGBQUAD{GetRValue(color), GetGValue(color), GetBValue(color), 0};
+}
+
+COLORREF ColorOfPatternEntry(const RGBQUAD& entry) { return RGB(entry.rgbBlue, entry.rgbGreen, entry.rgbRed); }
 
 RGBQUAD* PatternEntries(CApiObjBrush* brush, uint32_t needed) {
   const BITMAPINFO* dib = brush ? brush->GetPatternDib() : nullptr;

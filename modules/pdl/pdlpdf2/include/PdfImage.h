@@ -24,6 +24,10 @@ enum PdfImageOption : uint32_t {
   kImageOptionExplicitMask = 0x10, // /Mask naming the image of the mask number
   kImageOptionWhiteMask = 0x20,    // an 8- or 24-bit image becomes a 1-bit mask of its white pixels
   kImageOptionPlaced = 0x40,       // used by the page writer when placing the image
+  // The source's colours inverted (NOT source): a direct-colour image decodes each component
+  // from 1 to 0, an indexed image takes the inverted colours of its palette. Not for a stencil,
+  // which keeps its decode values.
+  kImageOptionInvert = 0x80,
 };
 
 // What the drawing operations tell about an image besides its bitmap.
@@ -116,6 +120,9 @@ class CImage : public CPdfStream {
   void WriteColorSpace();
   void WriteColorKeyMask();
   void WriteDecode();
+  // The inversion option of a direct-colour image, written as its /Decode.
+  bool InvertsByDecode() const;
+  void WriteInvertingDecode();
 
   int32_t m_index = -1;
   uint8_t m_digest[16] = {};

@@ -104,6 +104,9 @@ class CPdfStream : public CPdfObject {
   // Append to the data and add the bytes stored to the length; 0 for empty input.
   uint32_t AppendText(const char* text);
   uint32_t AppendBytes(const void* data, uint32_t n);
+  // Puts the bytes before the data (and adds them to the length); 0, and nothing changed, for
+  // empty input or without memory.
+  uint32_t PrependBytes(const void* data, uint32_t n);
 
   // "/Length n", then "/Filter" with the names from the last added to the first (an array
   // when there are two or more).

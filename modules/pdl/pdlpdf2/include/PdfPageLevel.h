@@ -171,6 +171,7 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
   // The bytes of the page's content so far; 0 without a content stream.
   uint32_t GetContentLength() const override;
+  void PaintPaperUnderPage() override;
   // Fails the document through its writer (nothing without one).
   void FailDocument(const char* operation, const char* cause) override;
 
@@ -206,6 +207,7 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   std::vector<std::unique_ptr<CExtGState>> m_extGStates;
   std::unique_ptr<CColorSpace> m_patternColorSpace;
   uint32_t m_maskImageNumber = 0;
+  bool m_paperPainted = false;  // PaintPaperUnderPage was done for this page
   // Images written with an ended page, found again by their content and form: a bitmap drawn
   // on many pages is written once and named by each of them.
   struct WrittenImage {

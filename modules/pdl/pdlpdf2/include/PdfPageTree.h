@@ -113,6 +113,7 @@ class CPage : public CPdfObject {
   uint32_t GetParent() const { return m_parent; }
   // The transformation the content stream sets first: a b c d e f.
   void SetBaseMatrix(const float matrix[6]);
+  const float* GetBaseMatrix() const { return m_matrix; }
   void SetMediaBox(uint32_t width, uint32_t height, bool written);
   // Makes the content stream (replacing an earlier one), numbered objectNumber, opened with
   // the line "a b c d e f cm" of the base matrix.

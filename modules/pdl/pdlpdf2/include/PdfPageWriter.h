@@ -81,6 +81,11 @@ class CApiPdfPageWriter {
   virtual CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) = 0;
   // The bytes of the page's content so far; 0 without a content stream.
   virtual uint32_t GetContentLength() const = 0;
+  // Puts white paper under everything the page draws, once a page: the blend modes that
+  // combine a drawing with the page (Lighten, Difference) then meet white where nothing else
+  // was drawn, as GDI's raster operations meet the white paper; over the page's transparent
+  // backdrop they would paint the drawing unchanged.
+  virtual void PaintPaperUnderPage() = 0;
 
   // Fails the document: a drawing that could not be written whole (out of memory) would be
   // missing from the page, so the document is not finished and the job reports the failure.

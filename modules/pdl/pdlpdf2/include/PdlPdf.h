@@ -26,6 +26,18 @@ class CApiObjPen;
 class CApiObjRegion;
 struct FontInfo;
 
+// A blit as the raster operations outside the recognised sequences draw it: the source (a
+// bitmap that is already the blit's part, or null), the brush, the destination rectangle, the
+// image matrix of the source and the record the render filter composes from.
+struct RasterBlit {
+  CApiObjBitmap* source = nullptr;
+  CApiObjBrush* brush = nullptr;
+  RECTL dest{};
+  const float* matrix = nullptr;
+  BitBltOp* blit = nullptr;
+  StretchBltOp* stretch = nullptr;
+};
+
 class CPdlPdf : public CPdlBase, public CPDLInit {
  public:
   // Raster state bits.
@@ -33,6 +45,8 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   static constexpr uint32_t kMaskPending = 0x20;
   static constexpr uint32_t kXorPending = 0x40;
   static constexpr uint32_t kPatternAnd = 0x80;
+  // The bits of a blit sequence's pending steps.
+  static constexpr uint32_t kSequenceSteps = kMaskPending | kXorPending | kPatternAnd;
   // Settings flags.
   static constexpr uint32_t kPageSettingsRead = 0x1;
   static constexpr uint32_t kHalfSpeed = 0x2;
@@ -77,6 +91,7 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   void ResetRasterState() {
     m_rasterState = 0;
     m_provisionalXor = nullptr;
+    m_patternSequenceDrawn = false;
   }
   void ApplyClip(CApiObjRegion* clip);
   void ClipToRectangles(CApiObjRegion* clip);
@@ -103,12 +118,37 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // black or white). When the next drawing continues an XOR, AND, XOR sequence, the image
   // becomes invisible again: the sequence draws its image through the mask instead.
   void DrawProvisionalXor(CApiObjBitmap* source, const float matrix[6]);
+  // An opening PATINVERT, drawn at once as the brush in the Difference blend mode and hidden
+  // again as DrawProvisionalXor's image is when a PATINVERT, AND, PATINVERT sequence goes on.
+  void DrawProvisionalPatternXor(CApiObjBrush* brush, const RECTL& area);
+  // Called first by the blits and path fills: an opening XOR, and the brush colour of an
+  // opening PATINVERT, stay open to their sequences only while nothing else was drawn since
+  // the sequence's last step.
+  void ExpireSequences();
+  // Called after a blit's last drawing: the sequence steps it leaves pending expire when
+  // anything is drawn after this point.
+  void NoteSequenceStep();
   // Called where a sequence continues: hides the opening XOR when nothing was drawn after it.
   void HideProvisionalXor();
   // The brush painted where the source is light, the page left as it is elsewhere: ROP 0xE2
   // (pattern where the source bit is 1, destination where it is 0) with the source taken
   // pixel by pixel. False when the source cannot be read (nothing drawn).
   bool DrawBrushThroughSource(CApiObjBitmap* source, CApiObjBrush* brush, const float matrix[6]);
+
+  // A raster operation outside the recognised sequences, drawn as its operand in the blend
+  // mode that combines it with the page (PdfDrawRops.cpp).
+  void DrawRasterOperation(uint32_t rop, const RasterBlit& blit);
+  // One operand (ternary raster operation index) over the blit's rectangle, in that blend
+  // mode (none: replacing the page), on a save level of its own.
+  void DrawOperand(uint8_t operand, const PdfExtGStateParams* blend, const RasterBlit& blit);
+  // The operand composed by the render filter into a new 24-bit bitmap of the blit's size;
+  // null without a filter or memory. The caller deletes it.
+  CApiObjBitmap* ComposeOperand(uint8_t operand, const RasterBlit& blit);
+  // A new 24-bit bitmap of that size, white; null without a render filter or memory.
+  CApiObjBitmap* MakeWhiteArea(int32_t width, int32_t height);
+  // The rectangle filled with the brush, or with the inverted colour of a solid brush; false
+  // (nothing drawn) for a brush the page cannot paint so.
+  bool FillWithBrush(CApiObjBrush* brush, const RECTL& dest, bool inverted);
 
   // The page writer the drawing operations write through.
   CApiPdfPageWriter* GetPrinter() const { return m_printer; }
@@ -134,5 +174,12 @@ class CPdlPdf : public CPdlBase, public CPDLInit {
   // right after it; cleared with the raster state.
   CExtGState* m_provisionalXor = nullptr;
   uint32_t m_provisionalXorEnd = 0;
+  // The AND of a PATINVERT, AND, PATINVERT sequence drew the brush through its mask: the
+  // closing PATINVERT draws nothing.
+  bool m_patternSequenceDrawn = false;
+  // The content length right after the last step of the sequence the brush colour memo is for.
+  uint32_t m_brushColorMemoEnd = 0;
+  // The content length right after the last step of the pending blit sequence.
+  uint32_t m_sequenceEnd = 0;
   uint8_t m_sheetContinues = 0;
 };

@@ -94,7 +94,10 @@ uint16_t CImage::SetImageData(const BITMAPINFOHEADER* header, const uint8_t* bit
       return 0;
     }
     std::memcpy(entries.data(), source.palette, available * sizeof(RGBQUAD));
+    const bool invert = (m_options.flags & kImageOptionInvert) && !m_imageMask;
     for (RGBQUAD& e : entries) {
+      if (invert) e = RGBQUAD{static_cast<BYTE>(255 - e.rgbBlue), static_cast<BYTE>(255 - e.rgbGreen),
+                              static_cast<BYTE>(255 - e.rgbRed), 0};
       if (m_grey) {
         e.rgbRed = e.rgbGreen = e.rgbBlue = pdfimage::GreyOf(e.rgbRed, e.rgbGreen, e.rgbBlue);
       } else if (e.rgbRed != e.rgbGreen || e.rgbGreen != e.rgbBlue) {
@@ -173,6 +176,17 @@ void CImage::WriteDecode() {
   m_writer->WriteString("]");
 }
 
+bool CImage::InvertsByDecode() const {
+  return (m_options.flags & kImageOptionInvert) && !m_imageMask &&
+         (m_colorSpace == kPdfColorSpaceDeviceRGB || m_colorSpace == kPdfColorSpaceDeviceGray);
+}
+
+// Each component decoded from 1 to 0: the image's colours inverted.
+void CImage::WriteInvertingDecode() {
+  m_writer->Printf("/%s", "Decode");
+  m_writer->WriteString(m_colorSpace == kPdfColorSpaceDeviceRGB ? "[1 0 1 0 1 0]" : "[1 0]");
+}
+
 uint32_t CImage::WriteBody() {
   // The samples are encoded once: an image written again (reused on a later page) must not
   // pass its encoded bytes through the filters a second time.
@@ -196,7 +210,10 @@ uint32_t CImage::WriteBody() {
     else if (m_options.flags & kImageOptionColorKeyMask)
       WriteColorKeyMask();
   }
-  if (m_options.flags & kImageOptionDecode) WriteDecode();
+  if (m_options.flags & kImageOptionDecode)
+    WriteDecode();
+  else if (InvertsByDecode())
+    WriteInvertingDecode();
   m_writer->Printf("/%s %d", "Width", static_cast<int>(m_width));
   m_writer->Printf("/%s %d", "Height", static_cast<int>(m_height));
   WriteNameEntry("Type", "XObject");

@@ -54,6 +54,16 @@ uint32_t CPdfStream::AppendBytes(const void* data, uint32_t n) {
   return stored;
 }
 
+uint32_t CPdfStream::PrependBytes(const void* data, uint32_t n) {
+  if (!data || n == 0) return 0;
+  std::unique_ptr<CByteBuffer> joined(new (std::nothrow) CByteBuffer);
+  if (!joined || joined->Append(data, n) != n) return 0;
+  if (m_data->Size() && joined->Append(m_data->Data(), m_data->Size()) != m_data->Size()) return 0;
+  m_data = std::move(joined);
+  m_length += n;
+  return n;
+}
+
 uint32_t CPdfStream::WriteStreamData(const PdfImageParams* image) {
   uint32_t size = m_data->Size();
   PdfBlock current;

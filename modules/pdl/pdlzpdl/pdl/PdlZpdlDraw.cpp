@@ -319,7 +319,8 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
       int64_t sum = 0;
       std::string list = "[";
       for (uint32_t i = 0; values && i < count; ++i) {
-        const int32_t v = values[i] < 0 ? 0 : pixels(values[i]);
+        // A damaged length is held to the page's coordinate range.
+        const int32_t v = values[i] < 0 ? 0 : std::min(pixels(values[i]), CZpdlPrinter::kCoordinateLimit);
         sum += v;
         list += std::to_string(v) + " ";
       }

@@ -163,7 +163,7 @@ CImage* Recorder::DrawImage(CApiObjBitmap* bitmap, const float* m, const ImageOp
   return nullptr;
 }
 CExtGState* Recorder::UseExtGState(const PdfExtGStateParams& p) {
-  Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha));
+  Log(Format("gs %d %d", p.fillAlpha, p.strokeAlpha) + (p.blendMode ? std::string(" ") + p.blendMode : ""));
   return nullptr;
 }
 void Recorder::FailDocument(const char* operation, const char*) { Log(std::string("failed ") + operation); }
@@ -172,6 +172,7 @@ CExtGState* Recorder::UseOwnExtGState(const PdfExtGStateParams& p) {
   return nullptr;
 }
 uint32_t Recorder::GetContentLength() const { return g_logged; }
+void Recorder::PaintPaperUnderPage() { Log("paper"); }
 CImage* Recorder::DrawBitmap(const BITMAPINFOHEADER* h, const uint8_t*, const RGBQUAD*, const float* m,
                                 const ImageOptions* o) {
   std::string line = Format("bitmap %dx%dx%d flags %X", h->biWidth, h->biHeight, h->biBitCount, o->flags);

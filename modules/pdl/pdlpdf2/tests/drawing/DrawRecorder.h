@@ -77,6 +77,7 @@ class Recorder : public CApiPdfPageWriter {
   void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) override;
   CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
   uint32_t GetContentLength() const override;
+  void PaintPaperUnderPage() override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options) override;
 

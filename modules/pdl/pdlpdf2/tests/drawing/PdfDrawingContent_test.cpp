@@ -169,9 +169,10 @@ TEST_F(PdfDrawingContent, PatInvertSequencePaintsOneImageMask) {
   EXPECT_TRUE(pdftest::GhostscriptRenders(path));
 }
 
-// SRCINVERT, SRCAND (1-bit mask), SRCINVERT stretched: the mask is kept, not drawn, and the
-// image drawn through it names it as its mask; the opening SRCINVERT, drawn at once in the
-// Difference blend mode, is made invisible when the AND continues the sequence.
+// SRCINVERT, SRCAND (1-bit mask), SRCINVERT stretched: the mask is kept, and the image drawn
+// through it names it as its mask; the opening SRCINVERT, drawn at once in the Difference
+// blend mode, is made invisible when the AND continues the sequence. The AND is drawn too, in
+// the Multiply blend mode (black where the closing image draws).
 TEST_F(PdfDrawingContent, StretchedXorAndXorDrawsOneImageThroughItsMask) {
   pdfpagetest::TestBitmap picture(16, 16, 24, 0x80);
   pdfpagetest::TestBitmap mask(16, 16, 1, 0xF0);
@@ -185,13 +186,14 @@ TEST_F(PdfDrawingContent, StretchedXorAndXorDrawsOneImageThroughItsMask) {
     op.foregroundRop = rop;
     pdl.StretchBlt(0, &op);
   }
-  EXPECT_EQ(Count(w.Drawn(), " Do"), 2u) << w.Drawn();
-  EXPECT_EQ(Count(w.Drawn(), " gs"), 1u) << w.Drawn();
+  EXPECT_EQ(Count(w.Drawn(), " Do"), 3u) << w.Drawn();
+  EXPECT_EQ(Count(w.Drawn(), " gs"), 2u) << w.Drawn();
   w.printer.EndPage();
   const std::string file = w.Finish();
   EXPECT_EQ(Count(file, "/Mask "), 1u);
   const std::string path = pdftest::SaveTemp("stretch-mask.pdf", file);
   EXPECT_EQ(Count(Uncompressed(path), "/BM /Difference /CA 0"), 1u) << "the opening image is invisible";
+  EXPECT_EQ(Count(Uncompressed(path), "/BM /Multiply"), 1u);
   EXPECT_TRUE(pdftest::QpdfCheckClean(path));
   EXPECT_TRUE(pdftest::GhostscriptRenders(path));
 }

@@ -555,14 +555,16 @@ TEST_F(PdfDrawing, RecordsWithoutPointsPaintNothing) {
   }
 }
 
-// AND with a hatched brush outside a sequence paints the path instead of leaving it open.
+// AND with a hatched brush outside a sequence paints the path instead of leaving it open. The
+// tile's colour goes into the first table entry in the order the job keeps a brush's table
+// (red first), which is the order the tile's colour is read in.
 TEST_F(PdfDrawing, AndWithAHatchIsPainted) {
   auto hatch = Brush(BS_HATCHED, RGB(255, 0, 0), HS_CROSS);
   auto path = Triangle();
   EXPECT_EQ(FillPath(path.get(), hatch.get(), 9), 0);
   const Log log = drawrecorder::Take();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.front(), "pattern coloured mask entry0 0000FF");
+  EXPECT_EQ(log.front(), "pattern coloured mask entry0 FF0000");
   EXPECT_EQ(log.back(), "f*");
 }
 
@@ -820,7 +822,7 @@ TEST_F(PdfText, OutlinedFacesAndPlugInTextArePaintedOnce) {
   plugIn.manager.outlines = {{u'A', square}};
   const int brushes = job.brushesMade;
   Text(u"A", plugIn, red.get(), nullptr, 0xA803A9);
-  EXPECT_EQ(drawrecorder::Take(), (Log{"pattern coloured mask entry0 0000FF", "100 200 m", "100 200 m", "104 200 l",
+  EXPECT_EQ(drawrecorder::Take(), (Log{"pattern coloured mask entry0 FF0000", "100 200 m", "100 200 m", "104 200 l",
                                        "104 196 l", "h", "f"}));
   EXPECT_EQ(job.brushesMade, brushes + 1);
   TextOutOp op{};
@@ -849,17 +851,65 @@ TEST_F(PdfDrawing, BitBltRopsAreMappedToWhatIsDrawn) {
   for (auto [rop, drawn] : table) EXPECT_EQ(CPdlPdf::MapBitBltRop(rop), drawn) << std::hex << rop;
 }
 
-TEST_F(PdfDrawing, DestinationInvertFillsBlack) {
-  BitBlt(0x550009, nullptr, nullptr);
-  EXPECT_EQ(drawrecorder::Take(), (Log{"rg 000000", "rect 10 20 18 24", "f"}));
+// A raster operation outside the sequences is its operand (what it makes of source and brush,
+// reading no page) painted in the blend mode that combines it with the page: none for an
+// operation that does not read the page, Multiply for AND, Lighten for OR, Difference for XOR
+// (the last two over white paper). An operand of source and brush together is composed by the
+// render filter into a white area of the blit's size. An operation the page selects between two
+// results by is the result on white in Multiply and the result on black in Screen; one that
+// reads the page otherwise is composed as on white paper.
+TEST_F(PdfDrawing, RasterOperationsAreTheirOperandInTheBlendThatMeetsThePage) {
+  const std::string image = "image 8x4x24 flags 0 at 8 0 0 4 10 20", inverted = "image 8x4x24 flags 80 at 8 0 0 4 10 20";
+  const std::string area = "blit FF0062 from 0,0 size 8x4 mode 1";
+  const std::string fill[] = {"rect 10 20 18 24", "f", "Q"};
+  struct Case {
+    const char* name;
+    uint32_t rop;
+    Log drawn;
+    std::vector<std::string> filterBlits;
+  };
+  const Case cases[] = {
+      {"NOTSRCCOPY", 0x330008, {"q", inverted, "Q"}, {}},
+      {"SRCAND", 0x8800C6, {"q", "gs 1000 1000 Multiply", image, "Q"}, {}},
+      {"SRCPAINT", 0xEE0086, {"paper", "q", "gs 1000 1000 Lighten", image, "Q"}, {}},
+      {"MERGEPAINT", 0xBB0226, {"paper", "q", "gs 1000 1000 Lighten", inverted, "Q"}, {}},
+      {"PATAND", 0xA000C9, {"q", "gs 1000 1000 Multiply", "rg 0000FF", fill[0], fill[1], fill[2]}, {}},
+      {"PATINVERT inverted (DPno)", 0xA50065, {"paper", "q", "gs 1000 1000 Difference", "rg FFFF00", fill[0], fill[1], fill[2]}, {}},
+      {"MERGECOPY", 0xC000CA, {"q", image, "Q"}, {area, "blit C00000 from 0,0 size 8x4 mode 1"}},
+      {"PATPAINT", 0xFB0A09, {"paper", "q", "gs 1000 1000 Lighten", image, "Q"}, {area, "blit F30000 from 0,0 size 8x4 mode 1"}},
+      {"0xE2, selected by the page", 0xE20746, {"q", "gs 1000 1000 Multiply", image, "Q", "q", "gs 1000 1000 Screen", image, "Q"},
+       {area, "blit F30000 from 0,0 size 8x4 mode 1", area, "blit C00000 from 0,0 size 8x4 mode 1"}},
+      {"0x1D as on white paper", 0x1D0000, {"q", image, "Q"}, {area, "blit C0000 from 0,0 size 8x4 mode 1"}},
+  };
+  for (const Case& c : cases) {
+    // A fresh PDL object: every case has its own raster state.
+    Attach();
+    auto red = Brush(BS_SOLID, RGB(255, 0, 0));
+    auto picture = Bitmap(8, 4, 24);
+    filter.blits.clear();
+    BitBlt(c.rop, picture.get(), red.get());
+    EXPECT_EQ(drawrecorder::Take(), c.drawn) << c.name;
+    EXPECT_EQ(filter.blits, c.filterBlits) << c.name;
+  }
 }
 
-// PATINVERT (colour c), SRCAND (1-bit mask), PATINVERT: the mask once, as an image mask in c.
+// DSTINVERT is white in the Difference blend mode: the page inverted, over white paper put
+// under the page where nothing else is.
+TEST_F(PdfDrawing, DestinationInvertIsWhiteInTheDifferenceBlendMode) {
+  BitBlt(0x550009, nullptr, nullptr);
+  EXPECT_EQ(drawrecorder::Take(),
+            (Log{"paper", "q", "gs 1000 1000 Difference", "rg FFFFFF", "rect 10 20 18 24", "f", "Q"}));
+}
+
+// PATINVERT (colour c), SRCAND (1-bit mask), PATINVERT: the opening PATINVERT is drawn at once
+// in the Difference blend mode on a level and state of its own (the AND hides it again), the
+// mask once, as an image mask in c, and the closing PATINVERT not at all.
 TEST_F(PdfDrawing, PatInvertAndPatInvertPaintsTheMaskInTheBrushColour) {
   auto c = Brush(BS_SOLID, RGB(0, 128, 255));
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
+  const Log opening{"paper", "q", "gs own 1000 1000 Difference", "rg FF8000", "rect 10 20 18 24", "f", "Q"};
   BitBlt(0x5A0049, nullptr, c.get());
-  EXPECT_TRUE(drawrecorder::Take().empty());
+  EXPECT_EQ(drawrecorder::Take(), opening);
   BitBlt(0x8800C6, mask.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(), (Log{"rg FF8000", "image 8x4x1 flags 3 decode 1 0 at 8 0 0 4 10 20"}));
   BitBlt(0x5A0049, nullptr, c.get());
@@ -867,49 +917,60 @@ TEST_F(PdfDrawing, PatInvertAndPatInvertPaintsTheMaskInTheBrushColour) {
   // The next PATINVERT starts a new memo: the mask that follows takes its colour.
   auto d = Brush(BS_SOLID, RGB(1, 2, 3));
   BitBlt(0x5A0049, nullptr, d.get());
+  EXPECT_EQ(drawrecorder::Take().size(), opening.size());
   BitBlt(0x8800C6, mask.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(), (Log{"rg 030201", "image 8x4x1 flags 3 decode 1 0 at 8 0 0 4 10 20"}));
 }
 
 // Without a memo, SRCAND keeps the mask for the closing SRCINVERT image; a source that must be
 // cut is first copied to 24 bits through the render filter. The opening SRCINVERT is drawn at
-// once in the Difference blend mode, on a level of its own (the sequence hides it again).
+// once in the Difference blend mode, on a level of its own (the sequence hides it again); the
+// AND is drawn in the Multiply blend mode, which the closing image covers where it draws.
 TEST_F(PdfDrawing, SrcAndSrcInvertBlitsDrawAnImageThroughItsMask) {
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
   auto picture = Bitmap(8, 4, 24);
   BitBlt(0x660046, picture.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(),
-            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q"}));
+            (Log{"paper", "q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q"}));
   BitBlt(0x8800C6, mask.get(), nullptr);
-  EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 1 0 at 8 0 0 4 10 20"}));
+  EXPECT_EQ(drawrecorder::Take(), (Log{"q", "gs 1000 1000 Multiply", "image 8x4x1 flags 0 at 8 0 0 4 10 20", "Q",
+                                       "image 8x4x1 flags 7 decode 1 0 at 8 0 0 4 10 20"}));
   BitBlt(0x660046, picture.get(), nullptr);
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x24 flags 10 at 8 0 0 4 10 20"}));
 
   auto wide = Bitmap(16, 4, 1, kBlackWhite);
   BitBlt(0x8800C6, wide.get(), nullptr, 2, 0);
-  EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x24 flags 27 decode 0 1 at 8 0 0 4 10 20"}));
+  EXPECT_EQ(drawrecorder::Take(), (Log{"q", "gs 1000 1000 Multiply", "image 8x4x24 flags 0 at 8 0 0 4 10 20", "Q",
+                                       "image 8x4x24 flags 27 decode 0 1 at 8 0 0 4 10 20"}));
   EXPECT_EQ(filter.blits, (std::vector<std::string>{"blit FF0062 from 0,0 size 8x4 mode 1",
                                                      "blit CC0020 from 2,0 size 8x4 mode 1"}));
 }
 
-// SRCINVERT, SRCAND (1-bit), SRCINVERT stretched: one image mask kept, one image using it.
+// SRCINVERT, SRCAND (1-bit), SRCINVERT stretched: one image mask kept, one image using it; the
+// AND is also drawn in the Multiply blend mode.
 TEST_F(PdfDrawing, StretchedXorAndXorMakesOneMaskAndOneImage) {
   auto picture = Bitmap(8, 4, 24);
   auto mask = Bitmap(8, 4, 1, kBlackWhite);
   StretchBlt(0x660046, picture.get());
   EXPECT_EQ(drawrecorder::Take(),
-            (Log{"q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 80 0 0 40 10 20", "Q"}));
+            (Log{"paper", "q", "gs own 1000 1000 Difference", "image 8x4x24 flags 0 at 80 0 0 40 10 20", "Q"}));
+  const Log multiply{"q", "gs 1000 1000 Multiply", "image 8x4x1 flags 0 at 80 0 0 40 10 20", "Q"};
   StretchBlt(0x8800C6, mask.get());
-  EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 0 1 at 80 0 0 40 10 20"}));
+  Log kept = multiply;
+  kept.push_back("image 8x4x1 flags 7 decode 0 1 at 80 0 0 40 10 20");
+  EXPECT_EQ(drawrecorder::Take(), kept);
   StretchBlt(0x660046, picture.get());
   EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x24 flags 10 at 80 0 0 40 10 20"}));
-  // A mask whose first colour is white inverts its decode; a lone 1-bit AND is a plain image.
+  // A mask whose first colour is white inverts its decode; a lone 1-bit AND is the Multiply
+  // image alone.
   auto whiteFirst = Bitmap(8, 4, 1, kWhiteBlack);
   StretchBlt(0x8800C6, whiteFirst.get());
-  EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 7 decode 1 0 at 80 0 0 40 10 20"}));
+  kept = multiply;
+  kept.push_back("image 8x4x1 flags 7 decode 1 0 at 80 0 0 40 10 20");
+  EXPECT_EQ(drawrecorder::Take(), kept);
   pdl->ResetRasterState();  // as at the end of the page
   StretchBlt(0x8800C6, mask.get());
-  EXPECT_EQ(drawrecorder::Take(), (Log{"image 8x4x1 flags 0 at 80 0 0 40 10 20"}));
+  EXPECT_EQ(drawrecorder::Take(), multiply);
 }
 
 }  // namespace

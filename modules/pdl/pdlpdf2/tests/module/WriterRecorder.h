@@ -114,6 +114,7 @@ class WriterRecorder : public CApiPdfDocumentWriter, public CApiPdfPageWriter {
   CExtGState* UseExtGState(const PdfExtGStateParams&) override { return nullptr; }
   CExtGState* UseOwnExtGState(const PdfExtGStateParams&) override { return nullptr; }
   uint32_t GetContentLength() const override { return 0; }
+  void PaintPaperUnderPage() override {}
 
  private:
   CApiPrintJob* m_job = nullptr;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace pdftest {
 
@@ -25,5 +27,15 @@ std::string SaveTemp(const std::string& name, const std::string& bytes);
 int PdfinfoPages(const std::string& path);
 // The decoded data of a stream object (qpdf --show-object --filtered-stream-data).
 std::string FilteredStream(const std::string& path, unsigned objectNumber);
+
+// A page as Ghostscript renders it in colour: rows top to bottom, red, green, blue a pixel.
+struct RgbPage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::array<int, 3> At(int x, int y) const;
+};
+// Renders the page (1-based) of the file at dpi; false, with Ghostscript's words in *why, when
+// it cannot.
+bool RenderRgb(const std::string& path, int page, int dpi, RgbPage* out, std::string* why);
 
 }  // namespace pdftest

@@ -1,0 +1,190 @@
+// Raster operations and pattern brushes through the real page writer: the operator forms they
+// become, and the colours Ghostscript paints for them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageDoubles.h"
+#include "PdfTools.h"
+#include "PdlPdf.h"
+#include "job/ObjBrush.h"
+#include "job/ObjPath.h"
+#include "umcore/ChainOpRecords.h"
+
+// A namespace of its own: the test program is built as one unit with the other files.
+namespace pdfdrawingrops {
+
+using pdfpagetest::PageWriter;
+using pdfpagetest::TestBitmap;
+
+constexpr char kPaper[] = "q\n1 g\n-10000 -10000 30000 30000 re\nf\nQ\n";
+
+::testing::AssertionResult Near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(got[i] - want[i]) > 12)
+      return ::testing::AssertionFailure() << got[0] << "," << got[1] << "," << got[2] << " where " << want[0] << ","
+                                           << want[1] << "," << want[2] << " was painted";
+  return ::testing::AssertionSuccess();
+}
+
+// A brush whose 8 x 8 pattern DIB is filled as the job fills one: its colour table in the
+// device palette's order (red first), 24-bit pixels blue first as a DIB holds them.
+std::unique_ptr<CObjBrush> PatternBrush(int bitsPerPixel, COLORREF color) {
+  auto brush = std::make_unique<CObjBrush>(nullptr);
+  BITMAPINFO* dib = brush->AllocPatternDib(8, 8, bitsPerPixel, 1, DIB_RGB_COLORS);
+  if (!dib) return brush;
+  if (RGBQUAD* table = brush->GetPatternColorTable()) {
+    for (uint32_t i = 0; i < dib->bmiHeader.biClrUsed; ++i) table[i] = RGBQUAD{255, 255, 255, 0};
+    table[bitsPerPixel == 1 ? 0 : 3] = RGBQUAD{GetRValue(color), GetGValue(color), GetBValue(color), 0};
+  }
+  const BYTE bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+  BYTE* bits = brush->GetPatternBits();
+  for (uint32_t i = 0; i < dib->bmiHeader.biSizeImage; ++i) {
+    switch (bitsPerPixel) {
+      case 1: bits[i] = 0x00; break;
+      case 4: bits[i] = 0x33; break;
+      case 8: bits[i] = 0x03; break;
+      case 24: bits[i] = bgr[i % 3]; break;
+      default: bits[i] = i % 4 == 3 ? 0 : bgr[i % 4]; break;
+    }
+  }
+  return brush;
+}
+
+class PdfDrawingRops : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.StartPage();
+    pdl.Attach(&w.job);
+  }
+  void Blit(uint32_t rop, CApiObjBitmap* source, CApiObjBrush* brush, int32_t x, int32_t y) {
+    BitBltOp op{};
+    op.source = source;
+    op.brush = brush;
+    op.targetX = x, op.targetY = y, op.targetWidth = 600, op.targetHeight = 600;
+    op.foregroundRop = op.backgroundRop = rop;
+    pdl.BitBlt(0, &op);
+  }
+  void Stretch(uint32_t rop, CApiObjBitmap* source, int32_t x, int32_t y) {
+    StretchBltOp op{};
+    op.source = source;
+    op.targetX = x, op.targetY = y, op.targetWidth = 600, op.targetHeight = 600;
+    op.stretchMode = 3;
+    op.foregroundRop = op.backgroundRop = rop;
+    pdl.StretchBlt(0, &op);
+  }
+  // Ends the document, which both readers must take, and renders its page at 60 dpi: a pixel
+  // is 10 device pixels, the printable area starts at (10, 10).
+  void Render(const std::string& name) {
+    w.printer.EndPage();
+    file = w.Finish();
+    const std::string path = pdftest::SaveTemp(name, file);
+    EXPECT_TRUE(pdftest::QpdfCheckClean(path));
+    std::string why;
+    ASSERT_TRUE(pdftest::RenderRgb(path, 1, 60, &page, &why)) << why;
+  }
+  // The rendered colour at the centre of the 600 x 600 square at device (x, y).
+  std::array<int, 3> Centre(int32_t x, int32_t y) const { return page.At((x + 100 + 300) / 10, (y + 100 + 300) / 10); }
+
+  PageWriter w;
+  CPdlPdf pdl{w.document, w.printer};
+  std::string file;
+  pdftest::RgbPage page;
+};
+
+// NOTSRCCOPY: a direct-colour image decodes each component from 1 to 0, an indexed one takes
+// the inverted colours of its palette.
+TEST_F(PdfDrawingRops, NotSourceCopyInvertsDirectAndIndexedImages) {
+  TestBitmap grey(16, 16, 24, 0x20);
+  TestBitmap red(16, 16, 1, 0x00);
+  red.colors = {{0, 0, 255, 0}, {255, 255, 255, 0}};
+  red.header.biClrUsed = 2;
+  Stretch(0x330008, &grey, 0, 0);
+  Stretch(0x330008, &red, 1000, 0);
+  Render("notsrccopy.pdf");
+  EXPECT_NE(file.find("/Decode[1 0 1 0 1 0]"), std::string::npos);
+  EXPECT_TRUE(Near(Centre(0, 0), {0xDF, 0xDF, 0xDF}));
+  EXPECT_TRUE(Near(Centre(1000, 0), {0, 255, 255}));
+}
+
+// OR and XOR blend with white paper that the page puts under everything, once: a black
+// source ORed onto blank paper leaves it white, XORed it stays white, the inverted page is
+// black on blank paper and cyan over red.
+TEST_F(PdfDrawingRops, OrAndXorMeetWhitePaperWhereNothingIsDrawn) {
+  TestBitmap black(16, 16, 24, 0x00);
+  auto redBrush = std::make_unique<CObjBrush>(nullptr);
+  *redBrush->GetLogBrush() = LOGBRUSH{BS_SOLID, RGB(255, 0, 0), 0};
+  redBrush->SetForeColor(RGB(255, 0, 0));
+  Stretch(0xEE0086, &black, 0, 0);
+  Stretch(0x660046, &black, 1000, 0);
+  Blit(0x550009, nullptr, nullptr, 2000, 0);
+  Blit(0xF00021, nullptr, redBrush.get(), 3000, 0);
+  Blit(0x550009, nullptr, nullptr, 3000, 0);
+  EXPECT_EQ(w.Content().rfind(kPaper, 0), 0u) << w.Content();
+  EXPECT_EQ(w.Content().find(kPaper, 1), std::string::npos) << "once a page";
+  Render("paper.pdf");
+  EXPECT_TRUE(Near(Centre(0, 0), {255, 255, 255})) << "SRCPAINT";
+  EXPECT_TRUE(Near(Centre(1000, 0), {255, 255, 255})) << "SRCINVERT";
+  EXPECT_TRUE(Near(Centre(2000, 0), {0, 0, 0})) << "DSTINVERT on paper";
+  EXPECT_TRUE(Near(Centre(3000, 0), {0, 255, 255})) << "DSTINVERT over red";
+}
+
+// A square path of 600 device pixels at (x, y).
+std::unique_ptr<CObjPath> Square(int32_t x, int32_t y) {
+  std::vector<int32_t> data{static_cast<int32_t>(kPathBlockBeginFigure | kPathBlockCloseFigure | kPathBlockLast), 4,
+                            x, y, x + 600, y, x + 600, y + 600, x, y + 600};
+  auto path = std::make_unique<CObjPath>();
+  path->SetPoints(static_cast<uint32_t>(data.size() * 4), 0, 0, data.data(), true);
+  return path;
+}
+
+// A pattern brush paints its tile in the tile's own colours: a pattern blit at every depth, a
+// path filled with the 1-bit tile as a stencil in its first colour, and a path stroked and
+// filled with it.
+TEST_F(PdfDrawingRops, PatternBrushesPaintTheTilesOwnColoursAtEveryDepth) {
+  const COLORREF orange = RGB(255, 128, 0);
+  const int depths[] = {1, 4, 8, 24, 32};
+  for (int i = 0; i < 5; ++i) {
+    auto brush = PatternBrush(depths[i], orange);
+    Blit(0xF00021, nullptr, brush.get(), 1000 * i, 0);
+  }
+  auto stencil = PatternBrush(1, orange);
+  auto square = Square(0, 1000);
+  FillPathOp fill{};
+  fill.brush = stencil.get();
+  fill.path = square.get();
+  fill.foregroundMix = fill.backgroundMix = 13;  // R2_COPYPEN
+  fill.fillMode = kFillModeWinding | 0x10000;  // filled with the pattern image as a mask
+  pdl.FillPath(0, &fill);
+  auto framed = Square(1000, 1000);
+  auto tile = PatternBrush(1, orange);
+  StrokeAndFillPathOp both{};
+  both.fillBrush = tile.get();
+  both.path = framed.get();
+  both.foregroundMix = both.backgroundMix = 13;
+  pdl.StrokeAndFillPath(0, &both);
+  Render("pattern-depths.pdf");
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Near(Centre(1000 * i, 0), {255, 128, 0})) << depths[i] << " bits";
+  EXPECT_TRUE(Near(Centre(0, 1000), {255, 128, 0})) << "stencil fill";
+  EXPECT_TRUE(Near(Centre(1000, 1000), {255, 128, 0})) << "stroke and fill";
+}
+
+// Pattern space is the device's: y downwards from the printable area's top left (12 and 828
+// points from the paper's bottom left at this page's offset of 100 pixels), three device
+// pixels a tile pixel.
+TEST_F(PdfDrawingRops, PatternSpaceRunsDownFromThePrintableTopLeft) {
+  auto hatch = std::make_unique<CObjBrush>(nullptr);
+  *hatch->GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0, 0, 0), HS_FDIAGONAL};
+  hatch->SetBackColor(RGB(255, 255, 255));
+  Blit(0xF00021, nullptr, hatch.get(), 0, 0);
+  Render("hatch-space.pdf");
+  const size_t matrix = file.find("/Matrix[");
+  ASSERT_NE(matrix, std::string::npos);
+  EXPECT_EQ(file.substr(matrix, 36), "/Matrix[0.36 0 0 -0.36 12.00 828.00]");
+}
+
+}  // namespace pdfdrawingrops
