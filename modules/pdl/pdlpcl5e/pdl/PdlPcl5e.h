@@ -169,6 +169,12 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   // top margin), for the orientation of ESC&l#O.
   void WritePageSize(int32_t devmodePaper);
   void WritePagePlacement(int32_t devmodePaper, uint8_t orientation);
+  // The registrations of the side the coming page prints on. The printer mirrors the
+  // registration across the binding on a duplex sheet's back (the left offset on a long-edge
+  // sheet, the top offset on a short-edge one), so a back side gets that registration negated
+  // and its page lands where the front's does. The side is counted as the printer counts it:
+  // each form feed since the printer reset or the duplex mode command passes to the other side.
+  void WriteSideRegistration();
   int GetStrokeWeight(const FontInfo& font) const;
   int16_t GetStyle(const FontInfo& font) const;
   uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;
@@ -220,6 +226,10 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t contrast = 0;
   // The drawing operations' cached subpath count, 0 at every page start.
   int32_t subpathCount = 0;
+  // The page placement's registrations for a front side (decipoints), and the form feeds
+  // written since the printer last began a sheet's front.
+  int32_t frontLeftOffset = 0, frontTopOffset = 0;
+  uint32_t sidesEjected = 0;
 
   // Brush state (Pcl5eBrush.cpp).
   uint8_t brushKind = kNoBrush;

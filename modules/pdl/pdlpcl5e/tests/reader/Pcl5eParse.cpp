@@ -333,6 +333,27 @@ std::string CheckSoftFonts(const std::vector<Item>& items) {
   return "";
 }
 
+// The duplex setting of a job header: @PJL SET DUPLEX=ON|OFF and @PJL SET BINDING=LONGEDGE|
+// SHORTEDGE (PJL's keywords and values in any case, blanks around the "="); off unless set.
+int PjlDuplex(const std::string& envelope) {
+  bool on = false, shortEdge = false;
+  size_t at = 0;
+  while (at < envelope.size()) {
+    size_t end = envelope.find('\n', at);
+    if (end == std::string::npos) end = envelope.size();
+    std::string line;
+    for (size_t i = at; i < end; ++i)
+      if (envelope[i] != ' ' && envelope[i] != '\t' && envelope[i] != '\r')
+        line += static_cast<char>(std::toupper(static_cast<unsigned char>(envelope[i])));
+    if (line == "@PJLSETDUPLEX=ON") on = true;
+    if (line == "@PJLSETDUPLEX=OFF") on = false;
+    if (line == "@PJLSETBINDING=SHORTEDGE") shortEdge = true;
+    if (line == "@PJLSETBINDING=LONGEDGE") shortEdge = false;
+    at = end + 1;
+  }
+  return on ? (shortEdge ? 2 : 1) : 0;
+}
+
 }  // namespace
 
 std::string ReadJob(std::string_view bytes, Job* job) {
@@ -349,7 +370,10 @@ std::string ReadJob(std::string_view bytes, Job* job) {
       break;
     }
     if (envelope.find(kUel) == std::string::npos) return "a job header without the Universal Exit Language";
-    if (job->jobs == 0) job->before = envelope;
+    if (job->jobs == 0) {
+      job->before = envelope;
+      job->duplex = PjlDuplex(envelope);
+    }
     const size_t streamAt = enter + kEnter.size();
     const size_t end = bytes.find(kUel, streamAt);
     if (end == std::string_view::npos) return "the PCL stream is not closed by the Universal Exit Language";
