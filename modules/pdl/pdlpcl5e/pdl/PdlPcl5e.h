@@ -182,11 +182,18 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   static bool HasTrueTypeTables(CApiFontManager* fonts);
   static uint32_t GetTrueTypeDataSize(CApiFontManager* fonts);
   static uint32_t GetTrueTypeHeaderSize(CApiFontManager* fonts) { return GetTrueTypeDataSize(fonts) + 118; }
+  // Whether the font's header fits the font header command's 32767 bytes. PCL5 carries a font
+  // header in one command; a font whose global tables do not fit goes in the bitmap forms.
+  static bool TrueTypeHeaderFits(CApiFontManager* fonts);
   // The 90 bytes of a bitmap font's header and a character's descriptor pieces.
   std::vector<uint8_t> MakeBitmapFontHeader(const FontInfo& font) const;
   static std::vector<uint8_t> MakeBitmapCharacter(const GLYPHMETRICS& gm, const uint8_t* bits, int32_t width);
   // A TrueType character: descriptor, glyph data, checksum.
   static std::vector<uint8_t> MakeTrueTypeCharacter(uint16_t glyphIndex, const uint8_t* data, uint32_t length);
+  // A TrueType character in blocks within the character command's limit of 32767 bytes: the
+  // first block, then continuation blocks of the format byte, the continuation flag 1 and the
+  // next bytes.
+  void WriteTrueTypeCharacter(uint16_t code, const std::vector<uint8_t>& character);
   void WriteBitmapTextRun(TextOutOp* op);
   void WriteTrueTypeTextRun(TextOutOp* op);
   void WriteDeviceTextRun(TextOutOp* op);

@@ -315,21 +315,35 @@ std::string Parse(std::string_view pcl, std::vector<Item>* items) {
 // the line checker reads each piece whole.
 namespace {
 
-// Every font header and TrueType character of a stream as its format defines it.
+// Every font header and TrueType character of a stream as its format defines it, a
+// character in several blocks put together; a character still waiting for blocks when another
+// begins or the stream ends is cut short.
 std::string CheckSoftFonts(const std::vector<Item>& items) {
+  CharacterBlocks blocks;
+  uint32_t code = 0;
+  bool open = false;
+  size_t openAt = 0;
   for (const Item& item : items) {
     if (item.kind != Item::kCommand) continue;
     const std::string name = item.Name();
-    if (name == "ESC)s#W") {
+    const std::string at = "at " + std::to_string(item.offset);
+    if (name == "ESC*c#E") {
+      code = static_cast<uint32_t>(item.Number());
+    } else if (name == "ESC)s#W") {
       FontHeader header;
-      if (std::string f = ReadFontHeader(item.data, &header); !f.empty())
-        return "at " + std::to_string(item.offset) + " font header: " + f;
-    } else if (name == "ESC(s#W" && item.data.size() >= 2 && uint8_t(item.data[0]) == 15 && item.data[1] == 0) {
+      if (std::string f = ReadFontHeader(item.data, &header); !f.empty()) return at + " font header: " + f;
+    } else if (name == "ESC(s#W" && item.data.size() >= 2 && uint8_t(item.data[0]) == 15) {
+      const bool continuation = item.data[1] != 0;
+      if (open && !continuation) return "at " + std::to_string(openAt) + " TrueType character cut short";
+      if (std::string f = blocks.Add(code, item.data); !f.empty()) return at + " TrueType character: " + f;
       TrueTypeCharacter character;
-      if (std::string f = ReadTrueTypeCharacter(item.data, &character); !f.empty())
-        return "at " + std::to_string(item.offset) + " TrueType character: " + f;
+      if (std::string f = ReadTrueTypeCharacter(blocks.definition, &character); !f.empty())
+        return at + " TrueType character: " + f;
+      if (!open) openAt = item.offset;
+      open = character.continued;
     }
   }
+  if (open) return "at " + std::to_string(openAt) + " TrueType character cut short";
   return "";
 }
 
@@ -484,7 +498,13 @@ std::map<uint32_t, SoftFont> CollectSoftFonts(const std::vector<Item>& items) {
     if (name == "ESC*c#D") id = static_cast<uint32_t>(item.Number());
     else if (name == "ESC*c#E") code = static_cast<uint32_t>(item.Number());
     else if (name == "ESC)s#W") fonts[id].header = item.data;
-    else if (name == "ESC(s#W") fonts[id].chars[code] = item.data;
+    else if (name == "ESC(s#W") {
+      // A continuation block goes after the bytes of its character.
+      const bool continuation = item.data.size() >= 2 && item.data[1] != 0;
+      std::string& definition = fonts[id].chars[code];
+      if (continuation && !definition.empty()) definition.append(item.data, 2, std::string::npos);
+      else definition = item.data;
+    }
   }
   return fonts;
 }

@@ -110,6 +110,18 @@ struct TrueTypeCharacter {
 };
 std::string ReadTrueTypeCharacter(const std::string& block, TrueTypeCharacter* character);
 
+// A character's definition put together from its blocks (ESC(s#W data, each at most 32767
+// bytes): a block whose continuation byte (its second) is 0 begins a character under the
+// character code in force; a block whose continuation byte is 1 and whose format byte is the
+// character's continues it under the same code, its bytes after those two appended. Answers
+// "" or why a continuation block continues nothing: no character begun, another format or
+// another character code.
+struct CharacterBlocks {
+  std::string definition;  // the first block and the continued bytes
+  uint32_t code = 0;
+  std::string Add(uint32_t code, const std::string& block);
+};
+
 // A bitmap character descriptor (format 4, class 1 or 2) read apart.
 struct Glyph {
   int16_t left = 0, top = 0;

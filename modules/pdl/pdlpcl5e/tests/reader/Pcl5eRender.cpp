@@ -160,6 +160,7 @@ class Renderer {
   // Font headers by id, and of TrueType fonts the outlines by glyph index, the glyph index of
   // each character code, the rebuilt file and the glyphs drawn at a size.
   std::map<uint32_t, std::string> m_headers;
+  CharacterBlocks m_blocks;  // the TrueType character being downloaded
   std::map<uint32_t, std::map<uint16_t, std::string>> m_outlines;
   std::map<uint32_t, std::map<uint32_t, uint16_t>> m_ttCodes;
   std::map<uint32_t, std::string> m_ttFiles;
@@ -617,10 +618,12 @@ std::string Renderer::Command(const Item& item) {
     m_headers[m_fontId] = item.data;
   } else if (n == "ESC(s#V") m_pointSize = v;
   else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
-    // A TrueType character: its glyph index and outline; the code 65535 marks a component.
+    // A TrueType character, once its blocks are all there: its glyph index and outline; the
+    // code 65535 marks a component.
+    if (std::string f = m_blocks.Add(m_code, item.data); !f.empty()) return "TrueType character: " + f;
     TrueTypeCharacter c;
-    if (std::string f = ReadTrueTypeCharacter(item.data, &c); !f.empty()) return "TrueType character: " + f;
-    if (c.continued) return "a TrueType character in several blocks (not drawn by this reader)";
+    if (std::string f = ReadTrueTypeCharacter(m_blocks.definition, &c); !f.empty()) return "TrueType character: " + f;
+    if (c.continued) return "";
     m_outlines[m_fontId][c.glyphIndex] = c.outline;
     if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = c.glyphIndex;
     m_ttFiles.erase(m_fontId);
