@@ -24,9 +24,17 @@ Figure& Figure::Close() {
   return *this;
 }
 
-LONG Image::Stride(LONG width, ULONG format) {
-  const LONG bits = format == BMF_1BPP ? 1 : 24;
-  return ((width * bits + 31) / 32) * 4;
+int Image::BitsOf(ULONG format) {
+  switch (format) {
+    case BMF_1BPP: return 1;
+    case BMF_4BPP: return 4;
+    case BMF_8BPP: return 8;
+    case BMF_16BPP: return 16;
+    case BMF_32BPP: return 32;
+    default: return 24;
+  }
 }
+
+LONG Image::Stride(LONG width, ULONG format) { return ((width * BitsOf(format) + 31) / 32) * 4; }
 
 }  // namespace printhost

@@ -55,11 +55,22 @@ void PagePlayer::EndPage() {
   (*this)(SetClip{});
   for (auto& [key, brush] : brushes_) ddi::DeleteBrushObj(brush);
   brushes_.clear();
+  for (auto& [image, brush] : patternBrushes_) ddi::DeleteBrushObj(brush);
+  patternBrushes_.clear();
 }
 
 CLIPOBJ* PagePlayer::Clip() { return clip_ ? clip_ : trivialClip_; }
 
 BRUSHOBJ* PagePlayer::Brush(const Fill& fill) {
+  if (fill.kind == Fill::Kind::Pattern) {
+    if (!fill.pattern) throw HostError::Because("a pattern brush of the document has no bitmap", ERROR_INVALID_DATA);
+    auto it = patternBrushes_.find(fill.pattern.get());
+    if (it != patternBrushes_.end()) return it->second;
+    const ImageObjects& tile = ImageFor(fill.pattern);
+    BRUSHOBJ* brush = ddi::CreatePatternBrushObj(device_.hdev, tile.surface, tile.xlate, device_.surface->hsurf);
+    if (!brush) throw HostError("creating a pattern brush object");
+    return patternBrushes_[fill.pattern.get()] = brush;
+  }
   const bool hatched = fill.kind == Fill::Kind::Hatched;
   BrushKey key{hatched, fill.color, hatched ? fill.back : 0, hatched ? ULONG(fill.hatch) : 0};
   auto it = brushes_.find(key);
@@ -157,13 +168,21 @@ const PagePlayer::ImageObjects& PagePlayer::ImageFor(const std::shared_ptr<const
   objects.surface = ddi::CreateBitmapSurface(desc, device_.hdev);
   if (!objects.surface) throw HostError("creating a bitmap surface");
   ddi::XlateDesc xd;
-  if (img.format == BMF_1BPP) {
+  const int bits = Image::BitsOf(img.format);
+  if (bits <= 8) {
+    if (img.palette.empty() || img.palette.size() > (size_t{1} << bits))
+      throw HostError::Because("an image of the document has a palette its format cannot index", ERROR_INVALID_DATA);
     xd.flXlate = XO_TABLE;
     xd.srcType = PAL_INDEXED;
-    xd.vector = reinterpret_cast<const ULONG*>(img.palette);
-    xd.entries = 2;
+    xd.vector = reinterpret_cast<const ULONG*>(img.palette.data());
+    xd.entries = ULONG(img.palette.size());
     xd.srcPalette = xd.vector;
-    xd.srcCount = 2;
+    xd.srcCount = xd.entries;
+  } else if (bits == 16) {
+    // GDI translates a 16-bit source through its bit fields.
+    xd.flXlate = 0;
+    xd.srcType = PAL_BITFIELDS;
+    xd.bitfields = img.masks;
   }
   objects.xlate = ddi::CreateXlate(xd);
   if (!objects.xlate) {
@@ -304,7 +323,7 @@ void PagePlayer::operator()(const Shape& s) {
   if (s.stroke) StrokePath(s.figures, s.pen);
 }
 
-void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill)); }
+void PagePlayer::operator()(const FillRectangle& f) { Blit(f.rect, Brush(f.fill), f.rop); }
 
 void PagePlayer::operator()(const Paint& p) {
   auto paint = RequireDrawing<PFN_DrvPaint>(INDEX_DrvPaint, HOOK_PAINT, "DrvPaint");

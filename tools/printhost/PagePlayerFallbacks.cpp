@@ -73,12 +73,15 @@ void PagePlayer::GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore) {
   }
 }
 
-void PagePlayer::Blit(const RECTL& rect, BRUSHOBJ* brush) {
+void PagePlayer::Blit(const RECTL& rect, BRUSHOBJ* brush, BYTE rop3) {
   auto bitBlt = RequireDrawing<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT, "DrvBitBlt");
   RECTL r = rect;
   POINTL org{0, 0};
-  if (!bitBlt(device_.surface, nullptr, nullptr, Clip(), nullptr, &r, nullptr, nullptr, brush, &org, kPatCopy))
-    throw HostError("DrvBitBlt (pattern copy)");
+  const ROP4 rop4 = rop3 == 0xF0 ? kPatCopy : ROP4(rop3) | ROP4(rop3) << 8;
+  // An operation that does not use the pattern gets no brush, as GDI hands none.
+  BRUSHOBJ* pattern = (rop3 & 0x0F) != ((rop3 >> 4) & 0x0F) ? brush : nullptr;
+  if (!bitBlt(device_.surface, nullptr, nullptr, Clip(), nullptr, &r, nullptr, nullptr, pattern, &org, rop4))
+    throw HostError(rop3 == 0xF0 ? "DrvBitBlt (pattern copy)" : "DrvBitBlt (pattern blit)");
 }
 
 // The area inside the path, as the engine scan-converts it, painted rectangle by rectangle

@@ -146,7 +146,38 @@ class ReferencePainter {
     return EndPath(dc_) != FALSE;
   }
 
+  // The image's BITMAPINFO (the header, then its palette or its bit fields), and with bits its
+  // rows after it: a packed DIB.
+  static std::vector<BYTE> DibOf(const Image& img, bool withBits) {
+    const int bits = Image::BitsOf(img.format);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = img.width;
+    header.biHeight = -img.height;
+    header.biPlanes = 1;
+    header.biBitCount = WORD(bits);
+    header.biCompression = bits == 16 ? BI_BITFIELDS : BI_RGB;
+    std::vector<RGBQUAD> table;
+    if (bits <= 8) {
+      for (size_t i = 0; i < img.palette.size() && i < (size_t{1} << bits); ++i)
+        table.push_back(RGBQUAD{GetBValue(img.palette[i]), GetGValue(img.palette[i]), GetRValue(img.palette[i]), 0});
+      header.biClrUsed = DWORD(table.size());
+    }
+    const size_t colours = bits == 16 ? sizeof img.masks : table.size() * sizeof(RGBQUAD);
+    std::vector<BYTE> dib(sizeof header + colours + (withBits ? img.bits.size() : 0));
+    std::memcpy(dib.data(), &header, sizeof header);
+    if (colours) std::memcpy(dib.data() + sizeof header, bits == 16 ? static_cast<const void*>(img.masks)
+                                                                     : static_cast<const void*>(table.data()), colours);
+    if (withBits && !img.bits.empty()) std::memcpy(dib.data() + sizeof header + colours, img.bits.data(), img.bits.size());
+    return dib;
+  }
+
   HBRUSH MakeBrush(const Fill& fill) {
+    if (fill.kind == Fill::Kind::Pattern) {
+      if (!fill.pattern) return nullptr;
+      const std::vector<BYTE> dib = DibOf(*fill.pattern, true);
+      return CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
+    }
     if (fill.kind == Fill::Kind::Hatched) {
       const LOGBRUSH log{BS_HATCHED, fill.color, ULONG_PTR(fill.hatch)};
       SetBkColor(dc_, fill.back);
@@ -249,6 +280,12 @@ class ReferencePainter {
     GdiObject brush(MakeBrush(f.fill));
     if (!brush.handle) return Fail(why, "making a brush");
     const RECT r{X(f.rect.left), Y(f.rect.top), X(f.rect.right), Y(f.rect.bottom)};
+    if (f.rop != 0xF0)
+      return Clipped([&] {
+        Selection selected(dc_, brush.handle);
+        return PatBlt(dc_, r.left, r.top, r.right - r.left, r.bottom - r.top, DWORD(f.rop) << 16) != FALSE ||
+               Fail(why, "PatBlt");
+      });
     return Clipped([&] { return FillRect(dc_, &r, static_cast<HBRUSH>(brush.handle)) != 0 || Fail(why, "FillRect"); });
   }
 
@@ -262,21 +299,7 @@ class ReferencePainter {
   bool Draw(const DrawImage& d, std::string* why) {
     if (!d.image) return true;
     const Image& img = *d.image;
-    struct {
-      BITMAPINFOHEADER header;
-      RGBQUAD colors[2];
-    } info{};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = img.width;
-    info.header.biHeight = -img.height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = img.format == BMF_1BPP ? 1 : 24;
-    info.header.biCompression = BI_RGB;
-    if (img.format == BMF_1BPP) {
-      info.header.biClrUsed = 2;
-      for (int i = 0; i < 2; ++i)
-        info.colors[i] = RGBQUAD{GetBValue(img.palette[i]), GetGValue(img.palette[i]), GetRValue(img.palette[i]), 0};
-    }
+    const std::vector<BYTE> info = DibOf(img, false);
     GdiObject brush(MakeBrush(d.brush));
     if (!brush.handle) return Fail(why, "making a brush");
     const int x = X(d.dest.left), y = Y(d.dest.top);
@@ -285,7 +308,7 @@ class ReferencePainter {
       Selection selected(dc_, brush.handle);
       SetTextColor(dc_, RGB(0, 0, 0));
       return StretchDIBits(dc_, x, y, w, h, 0, 0, img.width, img.height, img.bits.data(),
-                           reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, DWORD(d.rop) << 16) != 0 ||
+                           reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, DWORD(d.rop) << 16) != 0 ||
              Fail(why, "StretchDIBits");
     });
   }

@@ -246,6 +246,77 @@ Image BadgeImage(LONG size, COLORREF fore, COLORREF back) {
   return img;
 }
 
+Image RampImage(LONG width, LONG height, ULONG format, bool sixBitGreen, bool grey) {
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.format = format;
+  if (format == BMF_16BPP && sixBitGreen) {
+    img.masks[0] = 0xF800;
+    img.masks[1] = 0x07E0;
+    img.masks[2] = 0x001F;
+  }
+  if (grey && (format == BMF_4BPP || format == BMF_8BPP)) {
+    const int entries = format == BMF_4BPP ? 16 : 256, step = format == BMF_4BPP ? 17 : 1;
+    img.palette.clear();
+    for (int i = 0; i < entries; ++i) img.palette.push_back(Rgb(step * i, step * i, step * i));
+  } else if (format == BMF_4BPP) {
+    img.palette.clear();
+    for (int i = 0; i < 16; ++i) {
+      const int level = i & 8 ? 255 : 128;
+      img.palette.push_back(i == 7 ? Rgb(192, 192, 192) : i == 8 ? Rgb(128, 128, 128)
+                                                        : Rgb(i & 1 ? level : 0, i & 2 ? level : 0, i & 4 ? level : 0));
+    }
+  } else if (format == BMF_8BPP) {
+    img.palette.clear();
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b) img.palette.push_back(Rgb(51 * r, 51 * g, 51 * b));
+    for (int i = 0; i < 40; ++i) img.palette.push_back(Rgb(6 * i + 8, 6 * i + 8, 6 * i + 8));
+  }
+  const int bits = Image::BitsOf(format);
+  const LONG stride = Image::Stride(width, format);
+  img.bits.assign(size_t(stride) * size_t(height), 0);
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) {
+      const double u = double(x) / width, v = double(y) / height;
+      int r = 0, g = 0, b = 0;
+      if (u + v > 1.6) {
+        r = g = b = 255;
+      } else if (u + v >= 0.35) {
+        r = int(std::lround(255 * u));
+        g = int(std::lround(255 * (1 - v)));
+        b = int(std::lround(255 * (0.5 + 0.5 * std::sin(6 * u))));
+        if (grey) r = g = b = int(std::lround(0.3 * r + 0.59 * g + 0.11 * b));
+      }
+      BYTE* row = img.bits.data() + size_t(y) * size_t(stride);
+      if (bits <= 8) {
+        // The nearest palette entry.
+        size_t best = 0;
+        int bestDistance = 1 << 30;
+        for (size_t i = 0; i < img.palette.size(); ++i) {
+          const int dr = int(GetRValue(img.palette[i])) - r, dg = int(GetGValue(img.palette[i])) - g,
+                    db = int(GetBValue(img.palette[i])) - b;
+          const int d = dr * dr + dg * dg + db * db;
+          if (d < bestDistance) bestDistance = d, best = i;
+        }
+        if (bits == 8) row[x] = BYTE(best);
+        else row[x / 2] |= BYTE(x % 2 ? best : best << 4);
+      } else if (bits == 16) {
+        const uint32_t pixel = sixBitGreen ? uint32_t(r >> 3) << 11 | uint32_t(g >> 2) << 5 | uint32_t(b >> 3)
+                                           : uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | uint32_t(b >> 3);
+        row[2 * x] = BYTE(pixel);
+        row[2 * x + 1] = BYTE(pixel >> 8);
+      } else {
+        BYTE* px = row + size_t(x) * size_t(bits / 8);
+        px[0] = BYTE(b);
+        px[1] = BYTE(g);
+        px[2] = BYTE(r);
+      }
+    }
+  return img;
+}
+
 Document SampleDocument(const GDIINFO& gdiInfo, ULONG deviceFonts, size_t pages) {
   Layout L{double(gdiInfo.ulLogPixelsX ? gdiInfo.ulLogPixelsX : 300),
            double(gdiInfo.ulLogPixelsY ? gdiInfo.ulLogPixelsY : 300), LONG(gdiInfo.ulHorzRes), LONG(gdiInfo.ulVertRes)};

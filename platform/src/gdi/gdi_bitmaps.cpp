@@ -10,10 +10,24 @@ namespace plat::gdi {
 
 bool ReadDibFormat(const BITMAPINFO* info, UINT usage, DibFormat& out) {
   const BITMAPINFOHEADER* h = info ? &info->bmiHeader : nullptr;
-  if (!h || h->biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS || h->biCompression != BI_RGB ||
-      h->biPlanes != 1 || !ValidBpp(h->biBitCount) || h->biWidth <= 0 || h->biHeight == 0 || h->biHeight == INT32_MIN) {
+  const bool bitfields = h && h->biCompression == BI_BITFIELDS;
+  if (!h || h->biSize < sizeof(BITMAPINFOHEADER) || usage != DIB_RGB_COLORS ||
+      (h->biCompression != BI_RGB && !bitfields) || h->biPlanes != 1 || !ValidBpp(h->biBitCount) ||
+      h->biWidth <= 0 || h->biHeight == 0 || h->biHeight == INT32_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
+  }
+  out.masks = {};
+  if (bitfields) {
+    // The masks are the three DWORDs at byte 40: after a BITMAPINFOHEADER, or the mask fields
+    // of a longer header.
+    uint32_t masks[3];
+    std::memcpy(masks, reinterpret_cast<const BYTE*>(h) + sizeof(BITMAPINFOHEADER), sizeof masks);
+    out.masks = {masks[0], masks[1], masks[2]};
+    if (!ValidColorMasks(h->biBitCount, out.masks)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
   }
   out.width = h->biWidth;
   out.height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
@@ -21,6 +35,7 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, DibFormat& out) {
   out.topDown = h->biHeight < 0;
   out.stride = RowBytes(out.width, out.bpp, RowAlign::Dword);
   out.table.clear();
+  out.headerBytes = h->biSize + (bitfields && h->biSize == sizeof(BITMAPINFOHEADER) ? 3 * sizeof(DWORD) : 0);
   if (out.bpp <= 8) {
     size_t entries = size_t{1} << out.bpp;
     if (h->biClrUsed != 0 && h->biClrUsed < entries) entries = h->biClrUsed;
@@ -28,13 +43,14 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, DibFormat& out) {
     const BYTE* table = reinterpret_cast<const BYTE*>(h) + h->biSize;
     out.table.resize(entries);
     std::memcpy(out.table.data(), table, entries * sizeof(RGBQUAD));
+    out.headerBytes += entries * sizeof(RGBQUAD);
   }
   return out.stride != 0;
 }
 
 void CopyRow(const Surface& src, int sx, int sy, Surface& dst, int dx, int dy, int count) {
   bool same =
-      src.Bpp() == dst.Bpp() &&
+      src.Bpp() == dst.Bpp() && src.Masks() == dst.Masks() &&
       (src.Bpp() > 8 || std::equal(src.Table().begin(), src.Table().end(), dst.Table().begin(), dst.Table().end(),
                                    [](const RGBQUAD& a, const RGBQUAD& b) {
                                      return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
@@ -101,7 +117,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
   }
   if (selected && selected->dibSection) {
     const Surface& f = *selected->surface;
-    return AddBitmap(Surface::Create(width, height, f.Bpp(), RowAlign::Dword, f.TopDown(), f.Table()), true);
+    return AddBitmap(Surface::Create(width, height, f.Bpp(), RowAlign::Dword, f.TopDown(), f.Table(), f.Masks()),
+                     true);
   }
   int bpp = selected ? selected->surface->Bpp() : kScreenBpp;
   return AddBitmap(Surface::Create(width, height, bpp, RowAlign::Word, true), false);
@@ -115,7 +132,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  auto s = Surface::Create(f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table);
+  auto s = Surface::Create(f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table, f.masks);
   BYTE* memory = s ? s->Bits() : nullptr;
   HBITMAP h = AddBitmap(std::move(s), true);
   if (h && bits) *bits = memory;
@@ -194,7 +211,8 @@ int WINAPI SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bi
   UINT available = static_cast<UINT>(std::min(f.height, s.Height())) - start;
   int count = static_cast<int>(std::min(lines, available));
   auto in =
-      Surface::Wrap(static_cast<BYTE*>(const_cast<void*>(bits)), f.width, count, f.bpp, RowAlign::Dword, true, f.table);
+      Surface::Wrap(static_cast<BYTE*>(const_cast<void*>(bits)), f.width, count, f.bpp, RowAlign::Dword, true, f.table,
+                    f.masks);
   if (!in) return 0;
   int width = std::min(f.width, s.Width());
   for (int j = 0; j < count; ++j)

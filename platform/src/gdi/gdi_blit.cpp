@@ -1,6 +1,7 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt, StretchDIBits and FillRect over the
 // pixel buffers, with the colour conversions between monochrome and colour formats.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -163,16 +164,24 @@ bool OnHatchLine(ULONG_PTR style, int x, int y) {
   }
 }
 
-// The pattern of a blit as destination pixel values: a solid colour, or a hatch in the brush's
+// The pattern of a blit as destination pixel values: a solid colour, a hatch in the brush's
 // colour with the DC's background colour between its lines (left as they are in TRANSPARENT
-// background mode).
+// background mode), or the pixels of a DIB pattern brush tiled from the device origin in their
+// own colours.
 struct Pattern {
   bool hatched = false;
   bool opaque = true;
   ULONG_PTR style = 0;
   uint32_t fore = 0, back = 0;
+  std::unique_ptr<Surface> tile;
+  std::vector<uint32_t> tileValues;  // the tile's pixels as destination values, rows from the top
   // False where the pattern leaves the destination as it is.
   bool At(int x, int y, uint32_t& value) const {
+    if (tile) {
+      const int w = tile->Width(), h = tile->Height();
+      value = tileValues[size_t(((y % h) + h) % h) * size_t(w) + size_t(((x % w) + w) % w)];
+      return true;
+    }
     if (!hatched || OnHatchLine(style, x, y)) {
       value = fore;
       return true;
@@ -182,8 +191,26 @@ struct Pattern {
   }
 };
 
+// The tile of a DIB pattern brush (its packed DIB) in the destination's values; false when the
+// DIB does not read.
+bool MakeTile(const Brush& brush, const Surface& dst, Pattern& pattern) {
+  DibFormat f;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(brush.pattern.data());
+  if (brush.pattern.size() < sizeof(BITMAPINFOHEADER) || !ReadDibFormat(info, DIB_RGB_COLORS, f)) return false;
+  auto* bits = const_cast<BYTE*>(brush.pattern.data()) + f.headerBytes;
+  if (f.headerBytes + f.stride * static_cast<size_t>(f.height) > brush.pattern.size()) return false;
+  pattern.tile = Surface::Wrap(bits, f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table, f.masks);
+  if (!pattern.tile) return false;
+  pattern.tileValues.resize(size_t(f.width) * size_t(f.height));
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      pattern.tileValues[size_t(y) * size_t(f.width) + size_t(x)] = dst.FromColor(pattern.tile->ToColor(pattern.tile->Get(x, y)));
+  return true;
+}
+
 // The brush as a pattern of the destination; false when it paints nothing.
 bool MakePattern(const Brush& brush, const DeviceContext& dc, const Surface& dst, Pattern& pattern) {
+  if (brush.log.lbStyle == BS_DIBPATTERNPT) return brush.log.lbColor == DIB_RGB_COLORS && MakeTile(brush, dst, pattern);
   if (brush.log.lbStyle != BS_SOLID && brush.log.lbStyle != BS_HATCHED) return false;
   pattern.hatched = brush.log.lbStyle == BS_HATCHED;
   pattern.style = brush.log.lbHatch;
@@ -315,7 +342,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
   srcDc.memory = true;
   srcDc.state.bitmap = std::make_shared<Bitmap>();
   srcDc.state.bitmap->surface = Surface::Wrap(static_cast<BYTE*>(const_cast<void*>(bits)), f.width, f.height, f.bpp,
-                                              RowAlign::Dword, f.topDown, f.table);
+                                              RowAlign::Dword, f.topDown, f.table, f.masks);
   srcDc.state.brush = std::static_pointer_cast<Brush>(Stock(WHITE_BRUSH));
   if (!srcDc.state.bitmap->surface) return 0;
   // The source rectangle of a bottom-up DIB is measured from its bottom row.

@@ -15,10 +15,16 @@ struct DibFormat {
   int bpp = 0;
   bool topDown = false;
   std::vector<RGBQUAD> table;  // entries for 1, 4 and 8 bits per pixel
+  ColorMasks masks;            // BI_BITFIELDS: the three masks
   size_t stride = 0;           // rows aligned to 4 bytes
+  // Bytes of the description before the pixels of a packed DIB: the header, the masks that
+  // follow a BITMAPINFOHEADER and the colour table.
+  size_t headerBytes = 0;
 };
 
-// Reads an uncompressed (BI_RGB) DIB description with an RGB colour table; false with
+// Reads an uncompressed DIB description with an RGB colour table: BI_RGB, or BI_BITFIELDS
+// of 16 or 32 bits with its red, green and blue masks (after a BITMAPINFOHEADER, inside a
+// longer header; at byte 40 either way) where ValidColorMasks holds. False with
 // ERROR_INVALID_PARAMETER for anything else.
 bool ReadDibFormat(const BITMAPINFO* info, UINT usage, DibFormat& out);
 

@@ -187,9 +187,9 @@ class PenInk {
     DibFormat f;
     const auto* info = reinterpret_cast<const BITMAPINFO*>(pen.pattern->data());
     if (!ReadDibFormat(info, DIB_RGB_COLORS, f)) return;
-    auto* bits = const_cast<BYTE*>(pen.pattern->data()) + info->bmiHeader.biSize + f.table.size() * sizeof(RGBQUAD);
+    auto* bits = const_cast<BYTE*>(pen.pattern->data()) + f.headerBytes;
     if (bits + f.stride * static_cast<size_t>(f.height) > pen.pattern->data() + pen.pattern->size()) return;
-    pattern_ = Surface::Wrap(bits, f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table);
+    pattern_ = Surface::Wrap(bits, f.width, f.height, f.bpp, RowAlign::Dword, f.topDown, f.table, f.masks);
   }
   uint32_t operator()(LONG x, LONG y) {
     if (!pattern_) return solid_;

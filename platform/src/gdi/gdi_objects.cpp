@@ -178,9 +178,15 @@ int Bitmap::Describe(int size, void* buffer) const {
   ds.dsBmih.biHeight = surface->TopDown() ? -surface->Height() : surface->Height();
   ds.dsBmih.biPlanes = 1;
   ds.dsBmih.biBitCount = static_cast<WORD>(surface->Bpp());
-  ds.dsBmih.biCompression = BI_RGB;
+  const ColorMasks& masks = surface->Masks();
+  ds.dsBmih.biCompression = masks.Given() ? BI_BITFIELDS : BI_RGB;
   ds.dsBmih.biSizeImage = static_cast<DWORD>(surface->ByteSize());
   ds.dsBmih.biClrUsed = static_cast<DWORD>(surface->Table().size());
+  if (masks.Given()) {
+    ds.dsBitfields[0] = masks.red;
+    ds.dsBitfields[1] = masks.green;
+    ds.dsBitfields[2] = masks.blue;
+  }
   return CopyOut(ds, size, buffer);
 }
 

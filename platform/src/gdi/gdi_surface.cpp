@@ -1,5 +1,6 @@
 #include "gdi/gdi_surface.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -17,7 +18,40 @@ size_t RowBytes(int width, int bpp, RowAlign align) {
   return static_cast<size_t>(bytes);
 }
 
+bool ValidColorMasks(int bpp, const ColorMasks& m) {
+  if (bpp != 16 && bpp != 32) return false;
+  const uint32_t pixel = bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+  for (uint32_t mask : {m.red, m.green, m.blue}) {
+    if (mask == 0 || (mask & ~pixel)) return false;
+    // One run of set bits: shifted down to its lowest bit, one more is a power of two.
+    const uint64_t run = uint64_t{mask >> std::countr_zero(mask)} + 1;
+    if (!std::has_single_bit(run)) return false;
+  }
+  return !(m.red & m.green) && !(m.red & m.blue) && !(m.green & m.blue);
+}
+
 namespace {
+
+// The channel of a masked raw value widened (or narrowed) to 8 bits, its bits repeated
+// downwards as Windows widens 5 and 6 bits.
+BYTE Channel(uint32_t raw, uint32_t mask) {
+  const int shift = std::countr_zero(mask), bits = std::popcount(mask);
+  const uint32_t v = (raw & mask) >> shift;
+  if (bits >= 8) return static_cast<BYTE>(v >> (bits - 8));
+  uint32_t wide = 0;
+  int filled = 0;
+  for (; filled < 8; filled += bits) wide = (wide << bits) | v;
+  return static_cast<BYTE>(wide >> (filled - 8));
+}
+
+// The nearest raw bits of a mask for an 8-bit channel value.
+uint32_t ToChannel(uint32_t value, uint32_t mask) {
+  const int shift = std::countr_zero(mask), bits = std::popcount(mask);
+  const uint32_t v = bits <= 8 ? value >> (8 - bits)
+                     : bits <= 16 ? (value << (bits - 8)) | (value >> (16 - bits))
+                                  : value << (bits - 8);
+  return (v << shift) & mask;
+}
 
 // Largest pixel memory a surface allocates (1 GiB): a bigger request is a bad size.
 constexpr size_t kMaxBytes = size_t{1} << 30;
@@ -31,8 +65,9 @@ std::vector<RGBQUAD> DefaultTable(int bpp) {
 }  // namespace
 
 std::unique_ptr<Surface> Surface::Wrap(BYTE* bits, int width, int height, int bpp, RowAlign align, bool topDown,
-                                       std::vector<RGBQUAD> table) {
+                                       std::vector<RGBQUAD> table, ColorMasks masks) {
   if (!ValidBpp(bpp) || width <= 0 || height <= 0) return nullptr;
+  if (masks.Given() && !ValidColorMasks(bpp, masks)) return nullptr;
   size_t stride = RowBytes(width, bpp, align);
   if (stride == 0 || stride > kMaxBytes / static_cast<size_t>(height)) return nullptr;
   std::unique_ptr<Surface> s(new Surface);
@@ -41,6 +76,7 @@ std::unique_ptr<Surface> Surface::Wrap(BYTE* bits, int width, int height, int bp
   s->bpp_ = bpp;
   s->stride_ = stride;
   s->topDown_ = topDown;
+  s->masks_ = masks;
   if (bpp <= 8) {
     size_t entries = size_t{1} << bpp;
     if (table.empty()) table = DefaultTable(bpp);
@@ -52,8 +88,8 @@ std::unique_ptr<Surface> Surface::Wrap(BYTE* bits, int width, int height, int bp
 }
 
 std::unique_ptr<Surface> Surface::Create(int width, int height, int bpp, RowAlign align, bool topDown,
-                                         std::vector<RGBQUAD> table) {
-  auto s = Wrap(nullptr, width, height, bpp, align, topDown, std::move(table));
+                                         std::vector<RGBQUAD> table, ColorMasks masks) {
+  auto s = Wrap(nullptr, width, height, bpp, align, topDown, std::move(table), masks);
   if (!s) return nullptr;
   s->owned_.reset(new (std::nothrow) BYTE[s->ByteSize()]());
   if (!s->owned_) return nullptr;
@@ -80,7 +116,8 @@ uint32_t Surface::Get(int x, int y) const {
     }
     default: {
       const BYTE* p = row + 4 * static_cast<size_t>(x);
-      return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+      const uint32_t low = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+      return masks_.Given() ? low | static_cast<uint32_t>(p[3]) << 24 : low;
     }
   }
 }
@@ -109,8 +146,9 @@ void Surface::Set(int x, int y, uint32_t raw) {
       break;
     case 16: {
       BYTE* p = row + 2 * static_cast<size_t>(x);
-      p[0] = static_cast<BYTE>(raw);
-      p[1] = static_cast<BYTE>((raw >> 8) & 0x7F);
+      const uint32_t kept = raw & ValueMask();
+      p[0] = static_cast<BYTE>(kept);
+      p[1] = static_cast<BYTE>(kept >> 8);
       break;
     }
     case 24: {
@@ -125,13 +163,14 @@ void Surface::Set(int x, int y, uint32_t raw) {
       p[0] = static_cast<BYTE>(raw);
       p[1] = static_cast<BYTE>(raw >> 8);
       p[2] = static_cast<BYTE>(raw >> 16);
-      p[3] = 0;
+      p[3] = masks_.Given() ? static_cast<BYTE>((raw & ValueMask()) >> 24) : 0;
       break;
     }
   }
 }
 
 uint32_t Surface::ValueMask() const {
+  if (masks_.Given()) return masks_.red | masks_.green | masks_.blue;
   switch (bpp_) {
     case 1:
       return 1u;
@@ -151,6 +190,7 @@ COLORREF Surface::ToColor(uint32_t raw) const {
     const RGBQUAD& q = table_[raw & ValueMask()];
     return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
+  if (masks_.Given()) return RGB(Channel(raw, masks_.red), Channel(raw, masks_.green), Channel(raw, masks_.blue));
   if (bpp_ == 16) {
     auto expand = [](uint32_t v) { return static_cast<BYTE>((v << 3) | (v >> 2)); };
     return RGB(expand((raw >> 10) & 0x1F), expand((raw >> 5) & 0x1F), expand(raw & 0x1F));
@@ -176,6 +216,7 @@ uint32_t Surface::FromColor(COLORREF color) const {
     }
     return best;
   }
+  if (masks_.Given()) return ToChannel(r, masks_.red) | ToChannel(g, masks_.green) | ToChannel(b, masks_.blue);
   if (bpp_ == 16) return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
   return b | (g << 8) | (r << 16);
 }

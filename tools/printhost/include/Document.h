@@ -55,28 +55,42 @@ struct Pen {
   ULONG cap = ENDCAP_ROUND;
 };
 
+struct Image;
+
+// A brush: a solid colour, a hatch, or a pattern brush of a bitmap (CreateDIBPatternBrushPt),
+// tiled from the device origin in the bitmap's own colours.
 struct Fill {
-  enum class Kind { None, Solid, Hatched } kind = Kind::None;
+  enum class Kind { None, Solid, Hatched, Pattern } kind = Kind::None;
   COLORREF color = 0;        // solid colour, or the hatch lines
   COLORREF back = 0xFFFFFF;  // background of a hatch
   Hatch hatch = Hatch::Horizontal;
   bool winding = false;  // fill mode: winding, else alternate
+  std::shared_ptr<const Image> pattern;
 
-  static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false}; }
+  static Fill Solid(COLORREF c) { return {Kind::Solid, c, 0xFFFFFF, Hatch::Horizontal, false, nullptr}; }
   static Fill Hatched(Hatch h, COLORREF fore, COLORREF back = 0xFFFFFF) {
-    return {Kind::Hatched, fore, back, h, false};
+    return {Kind::Hatched, fore, back, h, false, nullptr};
+  }
+  static Fill Patterned(std::shared_ptr<const Image> tile) {
+    return {Kind::Pattern, 0, 0xFFFFFF, Hatch::Horizontal, false, std::move(tile)};
   }
 };
 
 // A bitmap of the document. Rows are top row first, each of the format's DIB stride
-// (4-byte aligned); a 1-bit bitmap maps its bits through palette[0] and palette[1].
+// (4-byte aligned). A 1-, 4- or 8-bit bitmap maps its pixels through the palette (as many
+// entries as its pixels use); a 16-bit one has its red, green and blue where the masks say
+// (5-5-5 unless set otherwise: 5-6-5 is 0xF800, 0x07E0, 0x001F), a 32-bit one bytes B, G, R
+// and one unused.
 struct Image {
   LONG width = 0, height = 0;
-  ULONG format = BMF_24BPP;  // BMF_1BPP or BMF_24BPP (bytes B, G, R per pixel)
+  ULONG format = BMF_24BPP;  // BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP (bytes B, G, R) or BMF_32BPP
   std::vector<BYTE> bits;
-  COLORREF palette[2] = {0x000000, 0xFFFFFF};
+  std::vector<COLORREF> palette = {0x000000, 0xFFFFFF};
+  ULONG masks[3] = {0x7C00, 0x03E0, 0x001F};
 
   static LONG Stride(LONG width, ULONG format);
+  // Bits a pixel of the format: 1, 4, 8, 16, 24 or 32 (24 for an unknown one).
+  static int BitsOf(ULONG format);
 };
 
 // Later drawing is clipped to these rectangles (one rectangle: a simple clip; several: a
@@ -114,10 +128,13 @@ struct Shape {
   Pen pen;
 };
 
-// A rectangle filled with a brush (a pattern blit).
+// A rectangle filled with a brush (a pattern blit), through a raster operation (ROP3) of the
+// brush and the destination: a plain pattern copy, 0xF0, unless set otherwise (0x5A PATINVERT,
+// 0x55 DSTINVERT, ...).
 struct FillRectangle {
   RECTL rect{};
   Fill fill;
+  BYTE rop = 0xF0;
 };
 
 // The whole clip region filled with a brush.
@@ -125,7 +142,8 @@ struct Paint {
   Fill fill;
 };
 
-// A bitmap drawn into dest: a plain blit when the sizes match, else a stretch. rop is the
+// A bitmap drawn into dest: a plain blit when the sizes match, else a stretch (a dest whose
+// left is right of its right, or top below its bottom, mirrors the bitmap). rop is the
 // raster operation (ROP3) of source, destination and the brush: a plain copy, 0xCC, goes to
 // the driver as a copy, other operations as blits with that operation.
 struct DrawImage {

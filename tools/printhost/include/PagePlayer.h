@@ -97,7 +97,9 @@ class PagePlayer {
   void GlyphBlits(STROBJ* str, FONTOBJ* font, BRUSHOBJ* fore);
   void FillArea(PATHOBJ* path, bool winding, BRUSHOBJ* brush);
   void StrokeArea(const std::vector<Figure>& figures, const Pen& pen, BRUSHOBJ* brush);
-  void Blit(const RECTL& rect, BRUSHOBJ* brush);  // a pattern blit of the rectangle
+  // A pattern blit of the rectangle: a copy of the brush, or the raster operation rop3 of the
+  // brush and the destination.
+  void Blit(const RECTL& rect, BRUSHOBJ* brush, BYTE rop3 = 0xF0);
 
   Device device_;
   FLONG surfaceHooks_ = 0;
@@ -109,6 +111,7 @@ class PagePlayer {
   ULONG nextClipUniq_ = 1;
   XFORMOBJ* identity_ = nullptr;
   std::map<BrushKey, BRUSHOBJ*> brushes_;
+  std::map<const Image*, BRUSHOBJ*> patternBrushes_;  // of the images' surfaces (images_)
   std::map<FontKey, FONTOBJ*> fonts_;
   std::map<const Image*, ImageObjects> images_;
   std::vector<std::shared_ptr<const Image>> keptImages_;

@@ -20,5 +20,12 @@ Document LetterDocument(const GDIINFO& gdiInfo, size_t pages = 0);
 Image PhotoImage(LONG width, LONG height);
 // A 1-bit badge: a ring and a checkerboard, foreground on background.
 Image BadgeImage(LONG size, COLORREF fore, COLORREF back);
+// A picture in any bitmap format (BMF_4BPP with the 16 colours of the VGA palette, BMF_8BPP
+// with a 6 x 6 x 6 colour cube and a grey ramp, BMF_16BPP with 5-5-5 bit fields or, with
+// sixBitGreen, 5-6-5, BMF_24BPP, BMF_32BPP): colours whose grey changes across and down, a
+// black corner at the top left and a white one at the bottom right, so that a picture drawn
+// the wrong way round, inverted or without its light parts differs from it. With grey, the same
+// picture in greys (the palettes of 4 and 8 bits then greys too).
+Image RampImage(LONG width, LONG height, ULONG format, bool sixBitGreen = false, bool grey = false);
 
 }  // namespace printhost

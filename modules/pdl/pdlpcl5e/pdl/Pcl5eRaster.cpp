@@ -12,6 +12,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
 #include "pdlkit/DrawingKit.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiObjBitmap.h"
@@ -437,6 +438,11 @@ static bool HasPixelRows(CApiObjBitmap* bitmap) {
 }
 
 int CPdlPcl5e::StretchBlt(int, StretchBltOp* op) {
+  if (op && op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPcl5e::StretchBlt",
+                      "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   if (!op || !printer || !renderFilter || !op->source || !HasPixelRows(op->source)) return Outcome();
   if (op->sourceX < 0 || op->sourceY < 0 || op->sourceWidth < 0 || op->sourceHeight < 0 || op->targetWidth == 0 ||
       op->targetHeight == 0 || !op->source->GetBits() || !op->source->GetInfoHeader())
@@ -466,6 +472,10 @@ int CPdlPcl5e::BitBlt(int, BitBltOp* op) {
   if (!op || !printer || !renderFilter) return Outcome();
   const uint8_t rop = static_cast<uint8_t>(op->foregroundRop >> 16);
   if (rop == kRopNoOp || op->sourceX < 0 || op->sourceY < 0) return Outcome();
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPcl5e::BitBlt", "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   if (op->source && !HasPixelRows(op->source)) return Outcome();
   printer->SetPixelPlacement(0);
   if (!op->brush) {

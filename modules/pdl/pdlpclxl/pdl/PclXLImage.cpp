@@ -13,6 +13,7 @@
 #include "PdlPclXL.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "jobcontrol/JobView.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
@@ -548,7 +549,12 @@ void CPdlPclXL::SendTextBitmap(const uint8_t* bits, int32_t x, int32_t y, int32_
 
 int CPdlPclXL::StretchBlt(int, StretchBltOp* op) {
   blankPage = 0;
-  if (!op || !printer || !op->source || !op->source->GetBits()) return 0;
+  if (!op || !printer || !op->source) return 0;
+  if (!op->source->GetBits()) {
+    debugmsg::Failure("CPdlPclXL::StretchBlt",
+                      "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   if (op->sourceX < 0 || op->sourceY < 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return 0;
   printer->WriteNewPath();
   SelectBrush(op->brush);
@@ -592,7 +598,10 @@ int CPdlPclXL::BitBlt(int, BitBltOp* op) {
   uint32_t rop = op->foregroundRop;
   const auto index = static_cast<uint8_t>(rop >> 16);
   if (index == 0xAA || op->sourceX < 0 || op->sourceY < 0) return 0;
-  if (op->source && !op->source->GetBits()) return 0;
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPclXL::BitBlt", "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   printer->WriteNewPath();
   SelectBrush(op->brush);
   if (!op->brush && (index & 0xF0) == 0xF0) printer->WriteSetNullBrush();

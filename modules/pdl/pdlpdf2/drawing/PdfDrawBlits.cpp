@@ -12,6 +12,7 @@
 #include "PdfDrawSupport.h"
 #include "PdfPageTree.h"
 #include "PdlPdf.h"
+#include "printerdata/DebugMessage.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
 #include "umcore/ApiPrintJob.h"
@@ -227,7 +228,10 @@ CApiObjBitmap* CPdlPdf::MakeTrueColorSource(BitBltOp* op, CApiObjBitmap* source)
 
 int CPdlPdf::BitBlt(int, BitBltOp* op) {
   if (!op || op->sourceX < 0 || op->sourceY < 0) return 0;
-  if (op->source && !op->source->GetBits()) return 0;
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPdf::BitBlt", "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   const uint32_t rop = op->foregroundRop;
   ExpireSequences();
   if (rop == kRopPatInvert && !(m_rasterState & kMasked)) {
@@ -420,7 +424,11 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
 
 int CPdlPdf::StretchBlt(int, StretchBltOp* op) {
   if (!op || op->targetWidth == 0 || op->targetHeight == 0) return 0;
-  if (op->source && !op->source->GetBits()) return 0;
+  if (op->source && !op->source->GetBits()) {
+    debugmsg::Failure("CPdlPdf::StretchBlt",
+                      "the source bitmap has no pixels (its DIB could not be made); nothing is drawn");
+    return 1;
+  }
   const uint32_t rop = op->foregroundRop;
   ExpireSequences();
   if (rop == kRopSrcInvert && !(m_rasterState & (kMasked | kMaskPending | kPatternAnd))) {

@@ -224,9 +224,12 @@ PageFigures ComparePage(const Printed& printed, size_t index, const Tolerance& t
   map.height = a.rows;
   map.pixels.assign(blocks, 255);
   std::vector<bool> off(blocks, false);
+  figures.columns = a.columns;
+  figures.differences.assign(blocks, 0);
   for (size_t k = 0; k < blocks; ++k) {
     int difference = BlockDifference(a, b, k);
     if (fine) difference = std::min(difference, BlockDifference(f, b, k));
+    figures.differences[k] = difference;
     map.pixels[k] = uint8_t(255 - std::min(difference, 255));
     off[k] = difference > tolerance.limit;
     if (leftOut[k]) continue;
@@ -302,8 +305,10 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   const char* keep = std::getenv("ZO_REFERENCE_PICTURES");
   printed->pictures = (keep && *keep ? std::string(keep) : zotest::TempDir()) + "/" + name;
   fs::create_directories(printed->pictures);
+  printed->jobFile = machine.portFile;
   const std::string bytes = ReadFile(machine.portFile);
   ASSERT_FALSE(bytes.empty()) << "the port wrote nothing to " << machine.portFile;
+  std::ofstream(printed->pictures + "/job.prn", std::ios::binary) << bytes;
   Render(bytes, machine.portFile, printed);
 }
 
@@ -312,6 +317,28 @@ std::vector<PageFigures> Compare(const Printed& printed, const Tolerance& tolera
   for (size_t i = 0; i < printed.pages.size() && i < printed.document.PageCount(); ++i)
     pages.push_back(ComparePage(printed, i, tolerance, judge));
   return pages;
+}
+
+AreaFigure AreaOf(const Printed& printed, const PageFigures& page, const RECTL& rect, const Tolerance& tolerance) {
+  AreaFigure area;
+  const GDIINFO& gi = printed.result.gdiInfo;
+  const double sx = printed.job.dpi / double(gi.ulLogPixelsX ? gi.ulLogPixelsX : 600);
+  const double sy = printed.job.dpi / double(gi.ulLogPixelsY ? gi.ulLogPixelsY : 600);
+  const double block = tolerance.block;
+  // The first and one past the last block wholly inside.
+  const auto first = [&](LONG v, LONG offset, double s) { return int64_t(std::ceil((v + offset) * s / block)); };
+  const auto end = [&](LONG v, LONG offset, double s) { return int64_t(std::floor((v + offset) * s / block)); };
+  const int64_t c0 = first(std::min(rect.left, rect.right), gi.ptlPhysOffset.x, sx);
+  const int64_t c1 = end(std::max(rect.left, rect.right), gi.ptlPhysOffset.x, sx);
+  const int64_t r0 = first(std::min(rect.top, rect.bottom), gi.ptlPhysOffset.y, sy);
+  const int64_t r1 = end(std::max(rect.top, rect.bottom), gi.ptlPhysOffset.y, sy);
+  const int64_t rows = page.columns ? int64_t(page.differences.size() / page.columns) : 0;
+  for (int64_t r = std::max<int64_t>(r0, 0); r < std::min(r1, rows); ++r)
+    for (int64_t c = std::max<int64_t>(c0, 0); c < std::min<int64_t>(c1, page.columns); ++c) {
+      ++area.blocks;
+      area.offBlocks += page.differences[size_t(r * page.columns + c)] > tolerance.limit;
+    }
+  return area;
 }
 
 void ExpectLikeGdi(const Printed& printed, const Tolerance& tolerance, const Judge& judge) {
@@ -335,6 +362,9 @@ void ExpectLikeGdi(const Printed& printed, const Tolerance& tolerance, const Jud
       EXPECT_LE(d.Share(), tolerance.drawing) << KindOf(commands[d.command]) << " (command " << d.command
                                               << "): the renderings disagree on " << d.disagreement << " of its "
                                               << d.ink << " levels of ink";
+      EXPECT_LE(d.BlockShare(), tolerance.drawingBlocks) << KindOf(commands[d.command]) << " (command " << d.command
+                                                         << "): " << d.offBlocks << " of its " << d.blocks
+                                                         << " blocks off";
     }
     if (worst)
       std::printf("  page %zu: the drawing the renderings disagree on most is command %zu (%s), %.0f %% of its ink\n",

@@ -61,10 +61,11 @@ struct Printed {
   // either rendering does.
   std::vector<printhost::RgbImage> fine;
   std::string pictures;  // the folder the renderings and figures' pictures are written to
+  std::string jobFile;   // the job as the printer's port received it
 };
 
-// Prints the document the maker makes (one job, every page) and renders it. The renderings are
-// written to the pictures' folder as <language>-<page>.png.
+// Prints the document the maker makes (one job, every page) and renders it. The job is copied
+// to the pictures' folder as job.prn, the renderings are written there as <language>-<page>.png.
 void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* printed);
 
 // The comparison, in blocks of block x block pixels: a block's figure is the mean of its pixels
@@ -75,13 +76,16 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
 // its disagreement is how far the two renderings' summed figures over those blocks differ (in
 // colour the largest channel's), so that a drawing moved by a pixel or drawn with another
 // anti-aliasing disagrees little and a missing one by about all its ink. A drawing is like
-// GDI's when its disagreement is at most the share drawing of its ink. The defaults: the
-// figures of the PDF module's comparison of the sample document at 100 dpi.
+// GDI's when its disagreement is at most the share drawing of its ink, and at most the share
+// drawingBlocks of its blocks are off (the sum does not see a drawing turned or mirrored
+// within its place; the blocks do). The defaults: the figures of the PDF module's comparison
+// of the sample document at 100 dpi, the drawing's blocks not checked.
 struct Tolerance {
   uint32_t block = 8;
   int limit = 48;
   double page = 0.012;
   double drawing = 0.6;
+  double drawingBlocks = 1;
 };
 
 // How a command of the page is measured.
@@ -97,6 +101,7 @@ struct DrawingFigure {
   int64_t ink = 0, disagreement = 0;
   uint32_t blocks = 0, offBlocks = 0;  // the drawing's blocks, and how many of them are off
   double Share() const { return ink ? double(disagreement) / double(ink) : 0; }
+  double BlockShare() const { return blocks ? double(offBlocks) / blocks : 0; }
 };
 
 struct PageFigures {
@@ -104,8 +109,21 @@ struct PageFigures {
   int largest = 0;                     // the largest difference of two blocks' figures
   // The measured drawings: those with at least one block's worth (255 grey levels) of ink.
   std::vector<DrawingFigure> drawings;
+  // Each block's difference, rows of columns blocks from the top left of the paper.
+  uint32_t columns = 0;
+  std::vector<int> differences;
   double Share() const { return blocks ? double(offBlocks) / blocks : 1; }
 };
+
+// The blocks wholly inside a rectangle of the page (device pixels of the printer's surface, as
+// the document's commands give them), and how many of them are off: where a drawing composes
+// with what is under it, the area says more than the drawing's own ink (a SRCPAINT leaves white
+// paper white).
+struct AreaFigure {
+  uint32_t blocks = 0, offBlocks = 0;
+  double Share() const { return blocks ? double(offBlocks) / blocks : 0; }
+};
+AreaFigure AreaOf(const Printed& printed, const PageFigures& page, const RECTL& rect, const Tolerance& tolerance);
 
 // Draws each page with GDI and compares; writes gdi-<page>.png and blocks-<page>.png (one pixel
 // a block, darker by the difference) to the pictures' folder. Fails fatally when GDI cannot

@@ -91,16 +91,20 @@ struct FontHeader {
 };
 std::string ParseFontHeader(const std::string& bytes, FontHeader* header);
 
-// One rendered page: 8-bit RGB pixels, rows top to bottom.
+// One rendered page: 8-bit RGB pixels, rows top to bottom. colour: the page set an RGB colour
+// space (eRGB, or eSRGB of PCL XL 2.1), so that it is a colour page; else its colours are the
+// grey levels of the grey colour space.
 struct Page {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> rgb;
+  bool colour = false;
   uint8_t Gray(uint32_t x, uint32_t y) const;
 };
 // Renders every page of a checked stream at dpi dots per inch. Answers "" or the first
 // operator it cannot draw.
 std::string Render(const std::vector<Operator>& ops, double dpi, std::vector<Page>* pages);
-// Writes the page as an 8-bit grey PNG.
+// Writes the page as a PNG in its colour space: 8-bit RGB for a colour page, 8-bit grey for
+// the others.
 bool SavePng(const Page& page, const std::string& path);
 
 }  // namespace pxlread

@@ -27,6 +27,7 @@ uint8_t Page::Gray(uint32_t x, uint32_t y) const {
 }
 
 bool SavePng(const Page& page, const std::string& path) {
+  if (page.colour) return graypng::WriteRgb(path, {page.width, page.height, page.rgb});
   graypng::Image image;
   image.width = page.width;
   image.height = page.height;
@@ -37,6 +38,10 @@ bool SavePng(const Page& page, const std::string& path) {
 }
 
 namespace {
+
+// The colour spaces of SetColorSpace's ColorSpace: eGray 1, eRGB 2, eSRGB 6.
+constexpr int kGraySpace = 1;
+bool IsRgbSpace(int space) { return space == 2 || space == 6; }
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -178,7 +183,7 @@ class Renderer {
   double m_penWidth = 1;
   std::vector<double> m_dashes;  // user units; empty: solid
   uint8_t m_rop = 252;
-  int m_colorSpace = 1;
+  int m_colorSpace = kGraySpace;
   std::vector<uint8_t> m_palette;
   std::map<int, Pattern> m_patterns;
   std::map<std::string, Font> m_fonts;
@@ -264,7 +269,7 @@ void Renderer::BeginPage(const Operator& op) {
   m_penWidth = 1;
   m_dashes.clear();
   m_rop = 252;
-  m_colorSpace = 1;
+  m_colorSpace = kGraySpace;
   m_fontName.clear();
   m_charScaleX = m_charScaleY = 1;
   m_charAngle = 0;
@@ -441,7 +446,7 @@ bool Renderer::RasterPixel(const Raster& r, uint32_t sx, uint32_t sy, uint8_t* r
   if (sy >= r.rows.size()) return false;
   const std::vector<uint8_t>& row = r.rows[sy];
   int bits = r.depth == 0 ? 1 : r.depth == 1 ? 4 : 8;
-  int components = (r.mapping == 0 && m_colorSpace == 2) ? 3 : 1;
+  int components = (r.mapping == 0 && IsRgbSpace(m_colorSpace)) ? 3 : 1;
   size_t bitAt = size_t{sx} * bits * components;
   auto sample = [&](size_t at) -> uint32_t {
     if (bits == 8) return at / 8 < row.size() ? row[at / 8] : 0;
@@ -452,7 +457,7 @@ bool Renderer::RasterPixel(const Raster& r, uint32_t sx, uint32_t sy, uint8_t* r
   };
   if (r.mapping == 1) {
     uint32_t index = sample(bitAt);
-    size_t per = m_colorSpace == 2 ? 3 : 1;
+    size_t per = IsRgbSpace(m_colorSpace) ? 3 : 1;
     if ((index + 1) * per > m_palette.size()) return false;
     for (int c = 0; c < 3; ++c) rgb[c] = m_palette[index * per + (per == 3 ? c : 0)];
     return true;
@@ -783,7 +788,7 @@ std::string Renderer::Do(const Operator& op) {
     case 0xB1:
     case 0xB4: {
       int bits = m_raster.depth == 0 ? 1 : m_raster.depth == 1 ? 4 : 8;
-      int components = m_raster.mapping == 0 && m_colorSpace == 2 ? 3 : 1;
+      int components = m_raster.mapping == 0 && IsRgbSpace(m_colorSpace) ? 3 : 1;
       uint32_t rowBytes = (m_raster.width * bits * components + 7) / 8;
       return DecodeBlock(static_cast<uint8_t>(op.Number(101)), op.data, rowBytes,
                          static_cast<uint32_t>(op.Number(99)), &m_raster.seed, &m_raster.rows);
@@ -807,6 +812,7 @@ std::string Renderer::Do(const Operator& op) {
   switch (op.code) {
     case 0x6A: {
       m_colorSpace = static_cast<int>(op.Number(3));
+      if (IsRgbSpace(m_colorSpace)) m_page->colour = true;
       const Value* palette = op.Find(6);
       m_palette = palette ? std::vector<uint8_t>(palette->raw.begin(), palette->raw.end()) : std::vector<uint8_t>{};
       return "";

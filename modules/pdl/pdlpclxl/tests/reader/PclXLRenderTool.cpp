@@ -1,5 +1,6 @@
 // pclxlrender: the test-side reader as a command. Reads a whole PCL XL job (envelope, stream,
-// attributes and brackets), renders every page and writes each as a grey PNG file.
+// attributes and brackets), renders every page and writes each as a PNG file: in colour where the
+// page set an RGB colour space, else in grey.
 //
 //   pclxlrender <job file> <PNG prefix> [dpi]     writes <prefix>-page-<n>.png, prints their names
 //   pclxlrender --list <job file>                  prints the operators of the stream, one a line

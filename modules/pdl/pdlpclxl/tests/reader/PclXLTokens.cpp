@@ -632,7 +632,8 @@ std::string Checker::Check(const Operator& op) {
       if (has("PaletteData") != has("PaletteDepth")) return "palette without its depth or depth without palette";
       if (has("PaletteData")) {
         size_t n = op.Find(AttrId("PaletteData"))->numbers.size();
-        size_t per = num("ColorSpace") == 2 ? 3 : 1;
+        const int space = static_cast<int>(num("ColorSpace"));
+        size_t per = space == 2 || space == 6 ? 3 : 1;  // eRGB, eSRGB
         if (n == 0 || n % per != 0 || n / per > 256) return "palette does not fit the colour space";
       }
       return "";
