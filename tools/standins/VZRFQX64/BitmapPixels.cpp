@@ -78,6 +78,10 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
     std::memcpy(p.masks_, table, sizeof p.masks_);
   } else if (bpp == 16) {
     p.masks_[0] = 0x7C00, p.masks_[1] = 0x03E0, p.masks_[2] = 0x001F;
+  } else if (bpp == 24) {
+    // The job's 24-bit bitmaps hold red first: the record stream turns GDI's blue, green, red
+    // rows around, and every page description module reads them so.
+    p.masks_[0] = 0x0000FF, p.masks_[1] = 0x00FF00, p.masks_[2] = 0xFF0000;
   } else {
     p.masks_[0] = 0xFF0000, p.masks_[1] = 0x00FF00, p.masks_[2] = 0x0000FF;
   }

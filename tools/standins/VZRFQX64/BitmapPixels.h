@@ -1,6 +1,7 @@
 // Pixel access to a job bitmap's memory in any of its formats: 1, 4 and 8 bits per pixel
 // through the colour table, 16 and 32 bits through their masks (BI_BITFIELDS) or the
-// default layouts (5-5-5; B, G, R, x), 24 bits B, G, R. Rows are counted from the top
+// default layouts (5-5-5; B, G, R, x), 24 bits R, G, B (as the job's 24-bit bitmaps hold
+// them; a colour table's entries are RGBQUADs, blue first). Rows are counted from the top
 // whatever the row order in memory.
 #pragma once
 

@@ -103,14 +103,15 @@ BYTE* Row(CObjBitmap& b, int y) {
   return b.GetBits() + b.GetStride() * static_cast<uint32_t>(b.GetInfoHeader()->biHeight - 1 - y);
 }
 
+// A pixel of a 24-bit job bitmap: red, green, blue bytes.
 COLORREF Pixel24(CObjBitmap& b, int x, int y) {
   const BYTE* p = Row(b, y) + 3 * x;
-  return RGB(p[2], p[1], p[0]);
+  return RGB(p[0], p[1], p[2]);
 }
 
 void SetPixel24(CObjBitmap& b, int x, int y, COLORREF c) {
   BYTE* p = Row(b, y) + 3 * x;
-  p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+  p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
 }
 
 bool Bit(CObjBitmap& b, int x, int y) { return (Row(b, y)[x / 8] >> (7 - x % 8)) & 1; }
@@ -498,7 +499,8 @@ TEST_F(RenderDrawing, BrushPatternsConvertThroughTheStretch) {
       std::string row;
       for (int x = 0; x < 32; ++x) {
         const BYTE* p = bits + y * stride;
-        const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 255 && p[3 * x + 2] == 0;
+        // 24 bits: the hatch's blue in the job's red, green, blue bytes.
+        const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 0 && p[3 * x + 2] == 255;
         row += hatch ? '#' : '.';
       }
       EXPECT_EQ(row, "........##..............##......") << y;
