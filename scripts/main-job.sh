@@ -5,7 +5,8 @@
 # each of them and renders every page to PNG with Ghostscript, likewise to ZPDL
 # (PostScript-compatible) rendered by Ghostscript and to PCL XL with its pages rendered by the
 # test-side PCL XL reader and to PCL5e with its pages rendered by the test-side PCL5e reader,
-# printing where the files are.
+# printing where the files are, and last the machine's ZO_STORE and ZO_ROOT, which zoadmin,
+# printhost and uishot need to work on it.
 # BUILD_DIR (default build) and OUT_DIR (default <build>/main-job) choose the folders, JOBS
 # (default: all cores) the number of parallel build jobs.
 set -eu
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build}
 scripts/install-packages.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
   VZXLQX64 VZ5EQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts
 scripts/sample-printers.sh
 for printer in M420DN C750MF; do
@@ -23,3 +24,5 @@ for printer in M420DN C750MF; do
   scripts/print-sample.sh --printer "$printer" --language pclxl --document sample
   scripts/print-sample.sh --printer "$printer" --language pcl5e --document sample
 done
+OUT=$(realpath "${OUT_DIR:-$BUILD/main-job}")
+echo "the machine: ZO_STORE=$OUT/machine/store.db ZO_ROOT=$OUT/machine/root"

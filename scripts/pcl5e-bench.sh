@@ -60,7 +60,7 @@ print(f"{best:.4f}")
 PY
 }
 
-output="$MACHINE/root/out/$printer.pdf"
+output="$MACHINE/root/out/$printer.prn"
 printf '%8s  %22s  %22s  %12s\n' pages "driver pages/s  B/page" "ljet4 pages/s  B/page" "speed  size"
 for n in $(echo "$pages" | tr ',' ' '); do
   "$BUILD/bin/zoadmin" set-option "$printer" language pdf >/dev/null

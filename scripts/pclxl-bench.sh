@@ -73,7 +73,7 @@ echo "sample document, $pages pages, best of $runs runs"
 printf '%-8s %-26s %9s %9s %11s\n' printer writer "pages/s" "CPU p/s" "bytes/page"
 for pair in M420DN:pxlmono C750MF:pxlcolor; do
   printer=${pair%%:*} device=${pair#*:}
-  port="$MACHINE/root/out/$printer.pdf"
+  port="$MACHINE/root/out/$printer.prn"
   # The same document to PDF first: Ghostscript's input.
   "$BUILD/bin/zoadmin" set-option "$printer" language pdf >/dev/null
   "$BUILD/bin/printhost" --quiet --pages "$pages" "$printer" >/dev/null

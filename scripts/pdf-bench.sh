@@ -44,4 +44,4 @@ rm -rf "$work"
 mkdir -p "$work"
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(git rev-parse --short HEAD 2>/dev/null || echo '?')"
 "$BUILD/bin/printhost_pdf_compare" --printhost "$BUILD/bin/printhost" --printer "$printer" \
-  --output "$MACHINE/root/out/$printer.pdf" --pages "$pages" --runs "$runs" --work "$work"
+  --output "$MACHINE/root/out/$printer.prn" --pages "$pages" --runs "$runs" --work "$work"

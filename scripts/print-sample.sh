@@ -1,33 +1,43 @@
 #!/bin/sh
 # Prints a sample document to a sample printer of the main job's machine in an output
-# language, then renders each page of the result to PNG (PDF with Ghostscript, PCL XL with the
-# test-side PCL XL reader, which also checks the whole job) and prints where the files are. Fails (exit 1) when the printer's port received nothing or when a page of the
-# file did not render.
+# language, then renders each page of the result to PNG (PDF and ZPDL with Ghostscript, PCL XL
+# and PCL5e with the test-side readers pclxlrender and pcl5erender, which also check the whole
+# job) and prints where the files are. Fails (exit 1) when the printer's port received nothing
+# or when a page of the file did not render; exits with 2, naming the option, on a wrong one.
 #
 #   scripts/print-sample.sh [--printer M420DN] [--language pdf] [--document sample|letter] [--pages n]
 #       [--pages-per-sheet 1|2|4|6|9|12|16|25] [--booklet on|off] [--duplex off|long-edge|short-edge]
 #       [--copies n] [--pdf-security off|rc4-40|rc4-128|aes-128|aes-256]
 #       [--user-password <text>] [--owner-password <text>]
 #
-# The job options are set on the printer with zoadmin and stay set for the printer's later
-# jobs (scripts/sample-printers.sh makes the printers afresh). The passwords reach zoadmin on
-# its standard input, never on zoadmin's command line (this script's own command line shows
-# them to the machine's process list); an empty text removes one. A secured file is rendered
-# with its user password: give --user-password again when the printer already has one.
+# Every option is checked before anything is changed or printed; a wrong one is named and the
+# command exits with 2. The job options (pages per sheet, booklet, duplex, copies) are this
+# print's only: the print host sets them in the job's DEVMODE through the driver, and the
+# printer's own settings stay as they are (zoadmin set-option changes those). The output
+# language, the PDF security level and the passwords have no place in a job's DEVMODE: they
+# are the printer's setup data, set with zoadmin and kept for its later jobs (the language is
+# set on every print; scripts/sample-printers.sh makes the printers afresh). The passwords
+# reach zoadmin on its standard input, never on zoadmin's command line (this script's own
+# command line shows them to the machine's process list); an empty text removes one. A secured
+# file is rendered with its user password: give --user-password again when the printer
+# already has one.
 #
 # The machine is the one scripts/sample-printers.sh made ($OUT_DIR/machine, default
-# build/main-job/machine). PDF, ZPDL and PCL XL have their modules; the other languages of the
-# sample models are refused until theirs are built. The file port writes C:\out\<model>.pdf
-# whatever the language. A ZPDL job's PostScript-compatible document is cut out of its job
-# envelope into <printer>.ps beside the port's file and rendered from there; a PCL XL job is
-# copied to $OUT/<model>.pxl.
+# build/main-job/machine). The sample printers offer PDF, ZPDL, PCL XL and PCL5e. The printer
+# prints to a sample file port "<name>_FILE:" that writes C:\out\<name>.prn (as
+# scripts/sample-printers.sh makes one per model), the last job whatever its language; right
+# after the print this command keeps the job in a file of its language beside the machine:
+# $OUT/<printer>.pdf,
+# $OUT/<printer>.ps (the PostScript-compatible document cut out of a ZPDL job's envelope),
+# $OUT/<printer>.pxl or $OUT/<printer>.pcl, which a later print in another language leaves
+# alone.
 set -eu
 cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build}
 OUT=${OUT_DIR:-$BUILD/main-job}
-printer=M420DN language=pdf document=sample pages=""
-options="" user_password="" owner_password="" user_given=no owner_given=no
+printer=M420DN language=pdf document=sample
+user_password="" owner_password="" user_given=no owner_given=no
 
 usage() {
   echo "usage: $0 [--printer <name>] [--language pdf|pclxl|pcl5e|zpdl] [--document sample|letter] [--pages <n>]" >&2
@@ -35,21 +45,30 @@ usage() {
   echo "    [--pdf-security off|rc4-40|rc4-128|aes-128|aes-256] [--user-password <text>] [--owner-password <text>]" >&2
   exit 2
 }
+refuse() {
+  echo "$0: $*" >&2
+  exit 2
+}
+host_args="" pdf_security=""
 while [ $# -gt 0 ]; do
-  [ $# -ge 2 ] || usage
+  case "$1" in
+    --printer | --language | --document | --pages | --pages-per-sheet | --booklet | --duplex | --copies | \
+      --pdf-security | --user-password | --owner-password) ;;
+    *) echo "$0: unknown option '$1'" >&2; usage ;;
+  esac
+  [ $# -ge 2 ] || refuse "$1 needs a value"
   case "$1" in
     --printer) printer=$2 ;;
     --language) language=$2 ;;
     --document) document=$2 ;;
-    --pages) pages=$2 ;;
-    --pages-per-sheet | --booklet | --duplex | --copies | --pdf-security)
+    --pages | --pages-per-sheet | --booklet | --duplex | --copies)
       case "$2" in
-        "" | *[!A-Za-z0-9-]*) echo "$0: $1 takes a plain value, not '$2'" >&2; exit 2 ;;
+        "" | *[!A-Za-z0-9-]*) refuse "$1 takes a plain value, not '$2'" ;;
       esac
-      options="$options ${1#--} $2" ;;
+      host_args="$host_args $1 $2" ;;
+    --pdf-security) pdf_security=$2 ;;
     --user-password) user_password=$2 user_given=yes ;;
     --owner-password) owner_password=$2 owner_given=yes ;;
-    *) usage ;;
   esac
   shift 2
 done
@@ -74,20 +93,43 @@ fi
 
 export ZO_STORE="$MACHINE/store.db" ZO_ROOT="$MACHINE/root"
 zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
-zoadmin set-option "$printer" language "$language"
-set -- $options
-while [ $# -gt 0 ]; do
-  zoadmin set-option "$printer" "$1" "$2"
-  shift 2
-done
+# Everything is checked first, by the tools that take it, before anything changes.
+# shellcheck disable=SC2086  # host_args holds plain words only
+"$BUILD/bin/printhost" --check --document "$document" $host_args "$printer" || exit 2
+# check: runs a zoadmin check, refusing with the option's name and zoadmin's reason.
+check() {
+  option=$1
+  shift
+  why=$("$@" 2>&1) || refuse "$option: $(printf '%s\n' "$why" | sed -n '1s/^zoadmin: //p')"
+}
+[ -z "$pdf_security" ] || check --pdf-security zoadmin check-option pdf-security "$pdf_security"
+[ "$owner_given" = no ] || printf '%s\n' "$owner_password" | check --owner-password zoadmin check-pdf-password
+[ "$user_given" = no ] || printf '%s\n' "$user_password" | check --user-password zoadmin check-pdf-password
+if [ "$user_given" = yes ] && [ "$owner_given" = yes ] && [ -n "$user_password" ] &&
+  [ "$user_password" = "$owner_password" ]; then
+  refuse "--user-password and --owner-password must be different"
+fi
+zoadmin get-options "$printer" >/dev/null || exit 1
+# The printer's port, from its line of zoadmin list-printers: a sample port "<name>_FILE:"
+# whose file is C:\out\<name>.prn.
+line=$(zoadmin list-printers | p="$printer" awk -F '\t' '$1 == ENVIRON["p"]')
+port=$(printf '%s\n' "$line" | cut -f 3 | sed -n 's/^port=\([A-Za-z0-9-][A-Za-z0-9_-]*\)_FILE:$/\1/p')
+if [ -z "$port" ]; then
+  echo "$0: $printer does not print to a sample file port (<name>_FILE:, as scripts/sample-printers.sh makes them):" \
+    "$(printf '%s\n' "$line" | cut -f 3)" >&2
+  exit 1
+fi
+
+# The printer's settings: the passwords first (the one that is refused changes nothing).
 [ "$owner_given" = no ] || printf '%s\n' "$owner_password" | zoadmin set-pdf-password "$printer" owner
 [ "$user_given" = no ] || printf '%s\n' "$user_password" | zoadmin set-pdf-password "$printer" user
+[ -z "$pdf_security" ] || zoadmin set-option "$printer" pdf-security "$pdf_security"
+zoadmin set-option "$printer" language "$language"
 
-output="$MACHINE/root/out/$printer.pdf"
+output="$MACHINE/root/out/$port.prn"
 rm -f "$output"
-set -- --quiet --document "$document"
-[ -z "$pages" ] || set -- "$@" --pages "$pages"
-"$BUILD/bin/printhost" "$@" "$printer"
+# shellcheck disable=SC2086
+"$BUILD/bin/printhost" --quiet --document "$document" $host_args "$printer"
 if [ ! -s "$output" ]; then
   echo "$0: the printer's port wrote nothing to $output" >&2
   exit 1
@@ -96,7 +138,7 @@ fi
 if [ "$language" = zpdl ]; then
   # The document between "%!PS-Adobe-3.0" and the end-of-job byte after "%%EOF", with the
   # Tagged Binary Communications quoting undone; %%Pages in its trailer counts the pages.
-  document="$MACHINE/root/out/$printer.ps"
+  document="$OUT/$printer.ps"
   python3 - "$output" "$document" <<'PY'
 import sys
 job = open(sys.argv[1], "rb").read()
@@ -128,7 +170,7 @@ PY
     page=$((page + 1))
   done
   [ "$missing" = 0 ] || exit 1
-  echo "$printer: $(realpath "$output") (ZPDL), document $(realpath "$document")"
+  echo "$printer: $document (the document of the ZPDL job)"
   page=1
   while [ "$page" -le "$count" ]; do
     echo "  page: $pngs/$printer-zpdl-page-$page.png"
@@ -172,21 +214,23 @@ fi
 work=$(mktemp -d "$OUT/.print-sample.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 (umask 077; printf '%s\n' "$user_password" >"$work/password")
-readable="$output"
-if qpdf --is-encrypted "$output"; then
+job="$OUT/$printer.pdf"
+cp "$output" "$job"
+readable="$job"
+if qpdf --is-encrypted "$job"; then
   readable="$work/decrypted.pdf"
-  if ! qpdf --password-file="$work/password" --decrypt "$output" "$readable" 2>"$work/qpdf.err"; then
+  if ! qpdf --password-file="$work/password" --decrypt "$job" "$readable" 2>"$work/qpdf.err"; then
     if grep -q "invalid password" "$work/qpdf.err"; then
-      echo "$0: $output is secured and does not open with the user password given (--user-password)" >&2
+      echo "$0: $job is secured and does not open with the user password given (--user-password)" >&2
     else
-      echo "$0: qpdf cannot read $output:" >&2
+      echo "$0: qpdf cannot read $job:" >&2
       cat "$work/qpdf.err" >&2
     fi
     exit 1
   fi
 fi
 if ! count=$(qpdf --show-npages "$readable" 2>"$work/qpdf.err"); then
-  echo "$0: qpdf cannot read $output:" >&2
+  echo "$0: qpdf cannot read $job:" >&2
   cat "$work/qpdf.err" >&2
   exit 1
 fi
@@ -198,11 +242,11 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$pngs/$print
 missing=0
 page=1
 while [ "$page" -le "$count" ]; do
-  [ -s "$pngs/$printer-page-$page.png" ] || { echo "$0: page $page of $output did not render" >&2; missing=1; }
+  [ -s "$pngs/$printer-page-$page.png" ] || { echo "$0: page $page of $job did not render" >&2; missing=1; }
   page=$((page + 1))
 done
 [ "$missing" = 0 ] || exit 1
-echo "$printer: $(realpath "$output")"
+echo "$printer: $job"
 page=1
 while [ "$page" -le "$count" ]; do
   echo "  page: $pngs/$printer-page-$page.png"

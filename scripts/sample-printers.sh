@@ -2,7 +2,11 @@
 # Makes a fresh machine in $OUT_DIR/machine (default build/main-job/machine) and adds the
 # sample printers to it with the administration tool, as an administrator would: the driver
 # with the PDF, ZPDL, PCL XL and PCL5e modules, the render filter and the sample device fonts, then for each sample
-# model a printer of that name whose file port "<model>_FILE:" writes C:\out\<model>.pdf.
+# model a printer of that name whose file port "<model>_FILE:" writes C:\out\<model>.prn (the
+# printer's last job, whatever its language; scripts/print-sample.sh keeps each job in a file of
+# its language). initialize-printer stores the printer's setup data and installs the driver
+# folder's automatic modules: the main feature set and the PCL5e, ZPDL and PCL XL modules; the
+# PDF module is installed with install-module.
 # Needs a build (BUILD_DIR, default build) of the driver, the sample models and zoadmin.
 set -eu
 cd "$(dirname "$0")/.."
@@ -29,14 +33,13 @@ cp "$BUILD"/models/*.fdf "$files/"
 
 zoadmin install-driver "$files" --name "$DRIVER_NAME"
 for model in $MODELS; do
-  zoadmin add-port "${model}_FILE:" file "C:\\out\\$model.pdf"
+  zoadmin add-port "${model}_FILE:" file "C:\\out\\$model.prn"
   zoadmin add-printer "$model" --driver "$DRIVER_NAME" --port "${model}_FILE:" --data-file "$BUILD/models/$model.MDX"
   zoadmin initialize-printer "$model"
   zoadmin install-module "$model" VZPDQX64.dll
-  zoadmin install-module "$model" VZPSQX64.dll
-  zoadmin install-module "$model" VZXLQX64.dll
-  zoadmin install-module "$model" VZ5EQX64.dll
   zoadmin add-module-record "$model" Render VZRFQX64.dll CRndrF
   zoadmin set-setup "$model" PdlId 7
 done
 zoadmin list-printers
+# What zoadmin, printhost and uishot need to work on this machine.
+echo "the machine: ZO_STORE=$ZO_STORE ZO_ROOT=$ZO_ROOT"

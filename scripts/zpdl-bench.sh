@@ -37,7 +37,7 @@ OUT=$(realpath "$OUT")
 BUILD_DIR=$BUILD OUT_DIR=$OUT scripts/sample-printers.sh >/dev/null
 MACHINE="$OUT/machine"
 export ZO_STORE="$MACHINE/store.db" ZO_ROOT="$MACHINE/root"
-port="$MACHINE/root/out/$printer.pdf"
+port="$MACHINE/root/out/$printer.prn"
 work="$OUT/work"
 rm -rf "$work"
 mkdir -p "$work"

@@ -31,7 +31,7 @@ BUILD_DIR=$BUILD OUT_DIR=$OUT scripts/sample-printers.sh >/dev/null
 MACHINE="$OUT/machine"
 export ZO_STORE="$MACHINE/store.db" ZO_ROOT="$MACHINE/root"
 printer=M420DN
-file="$MACHINE/root/out/$printer.pdf"
+file="$MACHINE/root/out/$printer.prn"
 
 # Seconds of wall time a command takes (its output discarded).
 seconds() {

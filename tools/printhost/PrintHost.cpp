@@ -2,6 +2,7 @@
 
 #include <winspool.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -190,7 +191,7 @@ class DocumentEvents {
   int Send(int event, ULONG cbIn, PVOID in, ULONG cbOut, PVOID out) {
     const int answer = event_(printer_, event == DOCUMENTEVENT_CREATEDCPRE ? nullptr : dc_, event, cbIn, in, cbOut, out);
     result_->documentEvents.emplace_back(event, answer);
-    if (answer < 0) throw HostError("DrvDocumentEvent (event " + std::to_string(event) + ")", GetLastError());
+    if (answer < 0) throw HostError("DrvDocumentEvent (" + DocumentEventName(event) + ")", GetLastError());
     return answer;
   }
   HDC dc() const { return dc_; }
@@ -204,6 +205,15 @@ class DocumentEvents {
 };
 
 }  // namespace
+
+std::string DocumentEventName(int event) {
+  static const char* const kNames[] = {"CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST", "STARTDOC",
+                                       "STARTPAGE",   "ENDPAGE",      "ENDDOC",     "ABORTDOC",    "DELETEDC",
+                                       "ESCAPE",      "ENDDOCPOST",   "STARTDOCPOST", "QUERYFILTER"};
+  if (event >= DOCUMENTEVENT_FIRST && event < DOCUMENTEVENT_FIRST + int(std::size(kNames)))
+    return kNames[event - DOCUMENTEVENT_FIRST];
+  return "event " + std::to_string(event);
+}
 
 PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions& options) {
   PrinterHandle printer(options.printer);
@@ -229,30 +239,31 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
   const std::u16string port = p2->pPortName ? p2->pPortName : u"";
   const std::u16string name = p2->pPrinterName ? p2->pPrinterName : options.printer;
 
+  std::vector<BYTE> drv = SpoolerBuffer("GetPrinterDriverW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
+    return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
+  });
+  const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
   std::u16string driverPath = options.driverPath;
   if (driverPath.empty()) {
-    std::vector<BYTE> drv = SpoolerBuffer("GetPrinterDriverW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
-      return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
-    });
-    const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
     if (!d2->pDriverPath) throw HostError::Because("the printer's driver names no driver file", ERROR_INVALID_DATA);
     driverPath = d2->pDriverPath;
   }
+  auto configFile = [&] {
+    if (!d2->pConfigFile) throw HostError::Because("the printer's driver names no configuration file", ERROR_INVALID_DATA);
+    return std::u16string(d2->pConfigFile);
+  };
+  if (!options.jobOptions.empty()) devmode = JobDevMode(printer.get(), name, configFile(), devmode, options.jobOptions);
 
   PrintResult result;
   std::unique_ptr<DocumentEvents> events;
   DEVMODEW* handedBack = nullptr;
   if (options.documentEvents) {
-    std::vector<BYTE> drv = SpoolerBuffer("GetPrinterDriverW(level 2)", [&](BYTE* b, DWORD n, DWORD* need) {
-      return GetPrinterDriverW(printer.get(), nullptr, 2, b, n, need);
-    });
-    const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(drv.data());
-    if (!d2->pConfigFile) throw HostError::Because("the printer's driver names no configuration file", ERROR_INVALID_DATA);
-    events = std::make_unique<DocumentEvents>(printer.get(), d2->pConfigFile, &result);
+    events = std::make_unique<DocumentEvents>(printer.get(), configFile(), &result);
     DOCEVENT_CREATEDCPRE create{d2->pName, const_cast<LPWSTR>(name.c_str()), reinterpret_cast<DEVMODEW*>(devmode.data()),
                                 FALSE};
     events->Send(DOCUMENTEVENT_CREATEDCPRE, sizeof create, &create, sizeof handedBack, &handedBack);
     if (handedBack) {
+      result.devmodeHandedBack = true;
       // The PDEV is enabled with the DEVMODE the configuration library handed back.
       const BYTE* bytes = reinterpret_cast<const BYTE*>(handedBack);
       devmode.assign(bytes, bytes + handedBack->dmSize + handedBack->dmDriverExtra);

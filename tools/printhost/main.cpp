@@ -7,23 +7,32 @@
 #include <string>
 
 #include "HostError.h"
+#include "JobOptions.h"
 #include "PrintHost.h"
 #include "SampleDocument.h"
 #include "platform/text.h"
+#include "win/printui.h"
 
 namespace {
 
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: printhost [--document sample|letter] [--pages <n>] [--name <document name>] [--driver <library>]\n"
-               "                 [--document-events] [--quiet] <printer>\n"
+               "                 [--pages-per-sheet <n>] [--booklet on|off] [--duplex off|long-edge|short-edge]\n"
+               "                 [--copies <n>] [--document-events] [--check] [--quiet] <printer>\n"
                "Prints a built-in document on <printer> through its driver.\n"
                "  --document <name>  sample: three pages of text, lines, fills and images (the default);\n"
                "                     letter: a business letter of one page\n"
                "  --pages <n>        print n pages (the document's pages repeated)\n"
                "  --name <text>      the document's name (default \"Sample document\", \"Letter\")\n"
                "  --driver <library> load this driver library instead of the printer's driver file\n"
-               "  --document-events  send GDI's document events to the driver's configuration library\n"
+               "  --pages-per-sheet <n>, --booklet on|off, --duplex off|long-edge|short-edge, --copies <n>\n"
+               "                     this job's options (1|2|4|6|9|12|16|25 pages a sheet, 1-999 copies), set in the\n"
+               "                     job's DEVMODE through the driver as an application sets them; the printer's\n"
+               "                     own settings (zoadmin set-option) stay as they are\n"
+               "  --document-events  send GDI's document events to the driver's configuration library and\n"
+               "                     print each event's name and the driver's answer\n"
+               "  --check            check the arguments and exit (0: they are right), printing nothing\n"
                "  --quiet            no progress on standard error\n");
 }
 
@@ -34,6 +43,7 @@ int main(int argc, char** argv) {
   size_t pages = 0;
   bool quiet = false;
   bool letter = false;
+  bool check = false;
   std::u16string name;
   std::string printer;
   for (int i = 1; i < argc; ++i) {
@@ -46,7 +56,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       const unsigned long n = std::strtoul(argv[++i], &end, 10);
       if (!*argv[i] || *end || n == 0 || n > 100000) {
-        std::fprintf(stderr, "printhost: --pages takes a page count from 1 to 100000\n");
+        std::fprintf(stderr, "printhost: --pages takes a page count from 1 to 100000, not '%s'\n", argv[i]);
         return 2;
       }
       pages = n;
@@ -61,6 +71,19 @@ int main(int argc, char** argv) {
       name = platform::Utf8ToUtf16(argv[++i]);
     } else if (arg == "--driver" && hasValue) {
       options.driverPath = platform::Utf8ToUtf16(argv[++i]);
+    } else if (arg.rfind("--", 0) == 0 && joboptions::IsJobOption(arg.substr(2))) {
+      if (!hasValue) {
+        std::fprintf(stderr, "printhost: %s needs a value\n", arg.c_str());
+        return 2;
+      }
+      const std::string value = argv[++i];
+      if (const std::string why = joboptions::Check(arg.substr(2), value); !why.empty()) {
+        std::fprintf(stderr, "printhost: --%s\n", why.c_str());
+        return 2;
+      }
+      options.jobOptions.emplace_back(arg.substr(2), value);
+    } else if (arg == "--check") {
+      check = true;
     } else if (arg == "--document-events") {
       options.documentEvents = true;
     } else if (arg == "--quiet") {
@@ -74,9 +97,11 @@ int main(int argc, char** argv) {
     }
   }
   if (printer.empty()) {
+    std::fprintf(stderr, "printhost: no printer named\n");
     Usage(stderr);
     return 2;
   }
+  if (check) return 0;
   options.printer = platform::Utf8ToUtf16(printer);
   if (!quiet)
     options.progress = [](size_t page, size_t count) {
@@ -93,9 +118,14 @@ int main(int argc, char** argv) {
         options);
     std::printf("printed %zu pages on \"%s\" (job %u)\n", r.pages, printer.c_str(), unsigned(r.jobId));
     if (!r.documentEvents.empty()) {
-      std::printf("document events:");
-      for (const auto& [event, answer] : r.documentEvents) std::printf(" %d=%d", event, answer);
-      std::printf("\n");
+      std::printf("document events sent to the configuration library, with its answers:\n");
+      for (const auto& [event, answer] : r.documentEvents) {
+        const char* did = answer > 0 ? "handled" : answer == 0 ? "not handled (unsupported)" : "failed";
+        std::printf("  %-12s %d %s", printhost::DocumentEventName(event).c_str(), answer, did);
+        if (event == DOCUMENTEVENT_CREATEDCPRE && r.devmodeHandedBack)
+          std::printf(", handed back the DEVMODE the device was enabled with");
+        std::printf("\n");
+      }
     }
     const printhost::FallbackCounts& f = r.fallbacks;
     if (f.strokeAndFillAsTwo + f.lineAsPath + f.glyphBlits + f.rasterFills + f.rasterStrokes)

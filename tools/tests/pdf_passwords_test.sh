@@ -28,7 +28,7 @@ zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
 "$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
 
 printer=M420DN
-output="$WORK/machine/root/out/$printer.pdf"
+output="$WORK/machine/root/out/$printer.prn"
 user='us(er 1'
 owner='Own\er-2'
 printf '%s\n' "$owner" | zoadmin set-pdf-password "$printer" owner

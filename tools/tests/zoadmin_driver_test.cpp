@@ -237,7 +237,7 @@ TEST_F(ZoadminDriver, JobOptionsByName) {
       {{"set-option", "Office", "copies", "0"}, "copies takes a number from 1 to 999"},
       {{"set-option", "Office", "copies", "1000"}, "copies takes"},
       {{"set-option", "Office", "copies", "-1"}, "copies takes"},
-      {{"set-option", "Office", "duplex", "on"}, "no duplex 'on' (there are: off, long-edge, short-edge)"},
+      {{"set-option", "Office", "duplex", "on"}, "duplex takes off, long-edge or short-edge, not 'on'"},
       {{"set-option", "Office", "booklet", "yes"}, "booklet takes on or off"},
       {{"set-option", "Office", "language", "pcl6"}, "no output language 'pcl6'"},
       {{"set-option", "Office", "pdf-security", "aes"}, "no PDF security level 'aes'"},

@@ -26,7 +26,7 @@ fail() {
 "$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
 
 # pages: the DSC pages of the printer's last document.
-pages() { sed -n 's/^%%Pages: \([0-9][0-9]*\)$/\1/p' "$WORK/machine/root/out/$1.ps" | tail -n 1; }
+pages() { sed -n 's/^%%Pages: \([0-9][0-9]*\)$/\1/p' "$WORK/$1.ps" | tail -n 1; }
 
 for printer in M420DN C750MF; do
   for document in sample letter; do
@@ -39,16 +39,16 @@ for printer in M420DN C750MF; do
     expected=3
     [ "$document" = letter ] && expected=1
     [ "$(pages "$printer")" = "$expected" ] || fail "$printer $document: $(pages "$printer") pages, $expected expected"
-    head -c 14 "$WORK/machine/root/out/$printer.ps" | grep -q '^%!PS-Adobe-3.0' || fail "$printer $document: no DSC header"
+    head -c 14 "$WORK/$printer.ps" | grep -q '^%!PS-Adobe-3.0' || fail "$printer $document: no DSC header"
     # Other readers of PostScript take the document too: ps2pdf makes a PDF of its pages,
     # ps2ascii reads it through.
-    if ! ps2pdf "$WORK/machine/root/out/$printer.ps" "$WORK/$printer-$document.pdf" >"$WORK/ps2pdf.log" 2>&1; then
+    if ! ps2pdf "$WORK/$printer.ps" "$WORK/$printer-$document.pdf" >"$WORK/ps2pdf.log" 2>&1; then
       cat "$WORK/ps2pdf.log" >&2
       fail "$printer $document: ps2pdf refused the document"
     fi
     [ "$(gs -q -dNODISPLAY -dNOSAFER -c "($WORK/$printer-$document.pdf) (r) file runpdfbegin pdfpagecount = quit" 2>/dev/null)" = "$expected" ] ||
       fail "$printer $document: the PDF of ps2pdf has not $expected pages"
-    ps2ascii "$WORK/machine/root/out/$printer.ps" "$WORK/$printer-$document.txt" >"$WORK/ps2ascii.log" 2>&1 ||
+    ps2ascii "$WORK/$printer.ps" "$WORK/$printer-$document.txt" >"$WORK/ps2ascii.log" 2>&1 ||
       { cat "$WORK/ps2ascii.log" >&2; fail "$printer $document: ps2ascii refused the document"; }
   done
 done
@@ -58,7 +58,7 @@ done
 "$SOURCE/scripts/print-sample.sh" --printer M420DN --language zpdl --pages-per-sheet 2 --copies 2 \
   >"$WORK/print.log" 2>&1 || { cat "$WORK/print.log" >&2; fail "two-up job did not print"; }
 [ "$(pages M420DN)" = 2 ] || fail "two-up: $(pages M420DN) sheets, 2 expected"
-grep -q '^%%JwCopies: 2$' "$WORK/machine/root/out/M420DN.ps" || fail "two-up: no JwCopies 2 in the header"
+grep -q '^%%JwCopies: 2$' "$WORK/M420DN.ps" || fail "two-up: no JwCopies 2 in the header"
 
 [ "$failures" = 0 ] || exit 1
 echo "zpdl whole path: all checks passed"

@@ -14,6 +14,7 @@
 //   click <id>   type <id> <text>   select <id> <index>   key tab|return|escape|space|up|down
 //   page <n>     (a sheet's page)
 // Lines starting with # are comments. Exit code 0 when every picture was written.
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -136,9 +137,25 @@ int main(int argc, char** argv) {
     else if (a == "--sheet") o.sheet = value();
     else if (a == "--printer") o.printer = value();
     else if (a == "--apply") o.apply = true;
-    else return Usage();
+    else {
+      std::fprintf(stderr, "uishot: unknown argument '%s'\n", a.c_str());
+      return Usage();
+    }
   }
   if (o.module.empty() || o.out.empty() || (o.dialog == 0) == o.sheet.empty()) return Usage();
+  if (!o.sheet.empty() && o.sheet != "document" && o.sheet != "device") {
+    std::fprintf(stderr, "uishot: --sheet takes document or device, not '%s'\n", o.sheet.c_str());
+    return 2;
+  }
+  if (!o.sheet.empty() && o.printer.empty()) {
+    std::fprintf(stderr, "uishot: --sheet needs --printer <name>\n");
+    return 2;
+  }
+  struct stat folder {};
+  if (stat(o.out.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    std::fprintf(stderr, "uishot: the --out folder %s does not exist\n", o.out.c_str());
+    return 1;
+  }
   HMODULE module = LoadLibraryW(platform::Utf8ToUtf16(o.module).c_str());
   if (!module) {
     std::fprintf(stderr, "uishot: cannot load %s (error %u)\n", o.module.c_str(), GetLastError());
@@ -151,8 +168,12 @@ int main(int argc, char** argv) {
     platform::AddDialogSteps({[&](HWND dialog) {
       ok = RunScript(dialog, o.script);
       const std::string path = o.out + "/dialog-" + std::to_string(o.dialog) + ".png";
-      if (platform::SaveWindowPng(dialog, path)) written.push_back(path);
-      else ok = false;
+      if (platform::SaveWindowPng(dialog, path)) {
+        written.push_back(path);
+      } else {
+        std::fprintf(stderr, "uishot: cannot write the picture %s\n", path.c_str());
+        ok = false;
+      }
       EndDialog(dialog, IDCANCEL);
     }});
     if (DialogBoxParamW(module, MAKEINTRESOURCEW(o.dialog), nullptr, PlainProc, 0) == -1) {
@@ -161,7 +182,6 @@ int main(int argc, char** argv) {
     }
   } else {
     const bool document = o.sheet == "document";
-    if (!document && o.sheet != "device") return Usage();
     auto function = reinterpret_cast<PFNPROPSHEETUI>(
         GetProcAddress(module, document ? "DrvDocumentPropertySheets" : "DrvDevicePropertySheets"));
     if (!function) {
@@ -174,28 +194,51 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "uishot: cannot open printer %s (error %u)\n", o.printer.c_str(), GetLastError());
       return 1;
     }
+    bool shown = false;
     platform::AddDialogSteps({[&](HWND sheet) {
+      shown = true;
       ok = RunScript(sheet, o.script);
       HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
       const int pages = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
       for (int i = 0; i < pages; ++i) {
         SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
         const std::string path = o.out + "/page-" + std::to_string(i + 1) + ".png";
-        if (platform::SaveWindowPng(sheet, path)) written.push_back(path);
-        else ok = false;
+        if (platform::SaveWindowPng(sheet, path)) {
+          written.push_back(path);
+        } else {
+          std::fprintf(stderr, "uishot: cannot write the picture %s\n", path.c_str());
+          ok = false;
+        }
       }
       PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(o.apply ? IDOK : IDCANCEL, BN_CLICKED), 0);
     }});
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer;
-    header.pszPrinterName = name.data();
-    header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    // The printing-preferences sheet as the Printers folder opens it (the printer's own
+    // settings, no DEVMODE handed in or out); the printer-properties sheet with its header.
+    DOCUMENTPROPERTYHEADER documentHeader{};
+    documentHeader.cbSize = sizeof documentHeader;
+    documentHeader.hPrinter = printer;
+    documentHeader.pszPrinterName = name.data();
+    documentHeader.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    DEVICEPROPERTYHEADER deviceHeader{};
+    deviceHeader.cbSize = sizeof deviceHeader;
+    deviceHeader.hPrinter = printer;
+    deviceHeader.pszPrinterName = name.data();
+    const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
     DWORD result = 0;
-    const LONG r = CommonPropertySheetUIW(nullptr, function, reinterpret_cast<LPARAM>(&header), &result);
+    const LONG r = CommonPropertySheetUIW(nullptr, function, header, &result);
     ClosePrinter(printer);
     if (r < 0) {
-      std::fprintf(stderr, "uishot: the driver made no sheet (answer %d)\n", r);
+      std::fprintf(stderr, "uishot: the driver made no %s sheet for %s (CommonPropertySheetUIW answered %d)\n",
+                   o.sheet.c_str(), o.printer.c_str(), r);
+      return 1;
+    }
+    if (!shown) {
+      // The sheet host shows a sheet only with pages; the driver's pages are the tabs of the
+      // printer's modules, and the sheet-wide buttons (About, Profile) sit on those pages.
+      std::fprintf(stderr,
+                   "uishot: the %s sheet of %s has no pages, so there is nothing to show: its pages are the tabs "
+                   "of the printer's modules (zoadmin list-modules %s), and none of them offers a tab for this sheet\n",
+                   o.sheet.c_str(), o.printer.c_str(), o.printer.c_str());
       return 1;
     }
   }

@@ -29,6 +29,10 @@ int GetSetup(const Args& args);
 int SetSetup(const Args& args);
 int GetOptions(const Args& args);
 int SetOption(const Args& args);
+// check-option and check-pdf-password: whether set-option and set-pdf-password would take a
+// value, without a printer and without changing anything (exit 0, else 2 and why).
+int CheckOption(const Args& args);
+int CheckPdfPassword(const Args& args);
 int SetPdfPassword(const Args& args);
 
 }  // namespace zoadmin

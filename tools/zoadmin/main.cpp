@@ -35,6 +35,8 @@ const Command kCommands[] = {
     {"get-options", zoadmin::GetOptions, "get-options <printer>"},
     {"set-option", zoadmin::SetOption, "set-option <printer> <option> <value>"},
     {"set-pdf-password", zoadmin::SetPdfPassword, "set-pdf-password <printer> user|owner   (the password on standard input)"},
+    {"check-option", zoadmin::CheckOption, "check-option <option> <value>"},
+    {"check-pdf-password", zoadmin::CheckPdfPassword, "check-pdf-password   (the password on standard input)"},
 };
 
 void Usage(FILE* out) {
@@ -58,6 +60,8 @@ void Usage(FILE* out) {
                "set-pdf-password reads the open (user) or permissions (owner) password of secured PDF documents\n"
                "from one line of standard input, without echo on a terminal (an empty line removes it; at most\n"
                "16 characters of the machine's code page); it is stored scrambled and never shown.\n"
+               "check-option and check-pdf-password say whether set-option and set-pdf-password would take a\n"
+               "value (exit 0, else 2 and why), changing nothing.\n"
                "set-port-timeout limits the time one job may take on the port (connection, every byte and\n"
                "the printer's close, or the wait for a device or pipe); 0 restores the default of 300 seconds.\n"
                "The machine is the one of ZO_STORE and ZO_ROOT.\n");

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fsmain/DriverSettingsLayout.h"
+#include "JobOptions.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "support.h"
@@ -33,10 +33,6 @@ struct Choice {
 constexpr Choice kLanguages[] = {{"pdf", 7}, {"pclxl", 0}, {"pcl5e", 1}, {"zpdl", 3}};
 // PDF encryption levels (PdfEncryption); "off" clears the security switch.
 constexpr Choice kSecurity[] = {{"rc4-40", 1}, {"rc4-128", 2}, {"aes-128", 3}, {"aes-256", 5}};
-// Duplex as the public DEVMODE field holds it (DMDUP_*).
-constexpr Choice kDuplex[] = {{"off", DMDUP_SIMPLEX}, {"long-edge", DMDUP_VERTICAL}, {"short-edge", DMDUP_HORIZONTAL}};
-constexpr unsigned kPagesPerSheet[] = {1, 2, 4, 6, 9, 12, 16, 25};
-constexpr unsigned kMaxCopies = 999;
 // What the PDF security dialog accepts: 16 characters, at most 31 bytes of the machine's
 // code page (the field keeps one byte for its terminator).
 constexpr size_t kPasswordCharacters = 16;
@@ -105,8 +101,7 @@ struct DevMode {
     const BYTE* from = reinterpret_cast<const BYTE*>(stored);
     bytes.assign(from, from + stored->dmSize + stored->dmDriverExtra);
     dm = reinterpret_cast<DEVMODEW*>(bytes.data());
-    CPrinterData reader;
-    settings = reinterpret_cast<DriverSettingsFields*>(reader.GetDriverSettingsIn(dm));
+    settings = joboptions::SettingsIn(dm);
     if (!settings) return Failed("finding the driver's settings in the DEVMODE of " + printer, ERROR_INVALID_DATA);
     return 0;
   }
@@ -129,56 +124,33 @@ struct DevMode {
   }
 };
 
-std::string DuplexName(const DriverSettingsFields& s) {
-  if (!(s.DuplexFlags & SettingsBit::DuplexOn)) return "off";
-  return (s.DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingShortEdge ? "short-edge"
-                                                                                           : "long-edge";
+// Empty when the printer-wide option takes the value, else why not.
+std::string CheckSetupOption(const std::string& name, const std::string& value) {
+  if (name == "language")
+    return FindChoice(kLanguages, value) ? "" : "no output language '" + value + "' (there are: " + Names(kLanguages) + ")";
+  if (FindChoice(kSecurity, value) || value == "off") return "";
+  return "no PDF security level '" + value + "' (there are: off, " + Names(kSecurity) + ")";
 }
 
-void SetDuplex(DevMode& d, short value) {
-  DriverSettingsFields& s = *d.settings;
-  d.dm->dmDuplex = value;
-  d.dm->dmFields |= DM_DUPLEX;
-  if (value == DMDUP_SIMPLEX) {
-    s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~SettingsBit::DuplexOn);
-    return;
-  }
-  // The sheets set DuplexApplies with DuplexOn (the duplex choice is offered); the PDL
-  // modules print two-sided only when both are set.
-  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn | SettingsBit::DuplexApplies);
-  const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
-  s.DuplexBinding = static_cast<uint16_t>((s.DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
-}
+bool IsSetupOption(const std::string& name) { return name == "language" || name == "pdf-security"; }
 
-void SetPagesPerSheet(DriverSettingsFields& s, unsigned pages) {
-  s.NupPages = static_cast<uint16_t>(pages);
-  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= SettingsBit::CellsTurned;
-  else s.NupFlags &= ~SettingsBit::CellsTurned;
-}
-
-bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* out) {
-  unsigned long long n = 0;
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-      !ParseNumber(text, high, &n) || n < low)
-    return false;
-  *out = static_cast<unsigned>(n);
-  return true;
+// Empty when set-option takes the option and value, else why not.
+std::string CheckOption(const std::string& name, const std::string& value) {
+  if (IsSetupOption(name)) return CheckSetupOption(name, value);
+  if (joboptions::IsJobOption(name)) return joboptions::Check(name, value);
+  return "no option " + name + "; the options are: language, pdf-security, " + joboptions::kNames +
+         " (the PDF passwords: set-pdf-password)";
 }
 
 int SetSetupOption(const std::string& printer, const std::string& name, const std::string& value) {
   Setup setup;
+  if (int rc = setup.Open(printer, true)) return rc;
   if (name == "language") {
-    const Choice* c = FindChoice(kLanguages, value);
-    if (!c) return Refuse("no output language '" + value + "' (there are: " + Names(kLanguages) + ")");
-    if (int rc = setup.Open(printer, true)) return rc;
-    WriteField(setup.data, SetupField::PdlId, static_cast<uint8_t>(c->value));
+    WriteField(setup.data, SetupField::PdlId, static_cast<uint8_t>(FindChoice(kLanguages, value)->value));
     return setup.Save(printer);
   }
   // pdf-security
   const Choice* c = FindChoice(kSecurity, value);
-  if (!c && value != "off")
-    return Refuse("no PDF security level '" + value + "' (there are: off, " + Names(kSecurity) + ")");
-  if (int rc = setup.Open(printer, true)) return rc;
   uint16_t flags = ReadField(setup.data, SetupField::PdfFlags);
   if (c) {
     flags |= SetupPdfBit::Security;
@@ -192,40 +164,9 @@ int SetSetupOption(const std::string& printer, const std::string& name, const st
 
 int SetDevModeOption(const std::string& printer, const std::string& name, const std::string& value) {
   DevMode d;
-  unsigned n = 0;
-  const Choice* duplex = nullptr;
-  if (name == "pages-per-sheet") {
-    bool offered = false;
-    for (unsigned p : kPagesPerSheet) offered = offered || (ParseCount(value, 1, 25, &n) && n == p);
-    if (!offered) return Refuse("pages-per-sheet takes 1, 2, 4, 6, 9, 12, 16 or 25, not '" + value + "'");
-  } else if (name == "copies") {
-    if (!ParseCount(value, 1, kMaxCopies, &n))
-      return Refuse("copies takes a number from 1 to " + std::to_string(kMaxCopies) + ", not '" + value + "'");
-  } else if (name == "duplex") {
-    if (!(duplex = FindChoice(kDuplex, value)))
-      return Refuse("no duplex '" + value + "' (there are: " + Names(kDuplex) + ")");
-  } else if (value != "on" && value != "off") {
-    return Refuse("booklet takes on or off, not '" + value + "'");
-  }
   if (int rc = d.Read(printer)) return rc;
-  DriverSettingsFields& s = *d.settings;
-  if (name == "pages-per-sheet") {
-    SetPagesPerSheet(s, n);
-  } else if (name == "copies") {
-    s.CopyCount = static_cast<uint16_t>(n);
-    d.dm->dmCopies = static_cast<short>(n);
-    d.dm->dmFields |= DM_COPIES;
-  } else if (duplex) {
-    SetDuplex(d, static_cast<short>(duplex->value));
-  } else if (value == "on") {
-    // A booklet is two pages on each side of a folded sheet.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | SettingsBit::BookletOn);
-    SetPagesPerSheet(s, 2);
-    SetDuplex(d, static_cast<short>(d.dm->dmDuplex == DMDUP_HORIZONTAL ? DMDUP_HORIZONTAL : DMDUP_VERTICAL));
-  } else {
-    // Pages per sheet and duplex stay as the booklet left them; set them on their own.
-    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~SettingsBit::BookletOn);
-  }
+  if (!joboptions::Apply(d.dm, name, value))
+    return Failed("setting " + name + " in the DEVMODE of " + printer, ERROR_INVALID_DATA);
   return d.Write(printer);
 }
 
@@ -300,7 +241,7 @@ int GetOptions(const Args& args) {
   std::printf("pdf-owner-password\t%s\n", isSet(SetupField::PdfFirstPassword));
   std::printf("pages-per-sheet\t%u\n", static_cast<unsigned>(d.settings->NupPages));
   std::printf("booklet\t%s\n", (d.settings->BookletFlags & SettingsBit::BookletOn) ? "on" : "off");
-  std::printf("duplex\t%s\n", DuplexName(*d.settings).c_str());
+  std::printf("duplex\t%s\n", joboptions::DuplexName(*d.settings).c_str());
   std::printf("copies\t%u\n", static_cast<unsigned>(d.settings->CopyCount));
   return 0;
 }
@@ -308,12 +249,25 @@ int GetOptions(const Args& args) {
 int SetOption(const Args& args) {
   if (args.size() != 3) return 2;
   const std::string& name = args[1];
-  if (name == "language" || name == "pdf-security") return SetSetupOption(args[0], name, args[2]);
-  if (name == "pages-per-sheet" || name == "booklet" || name == "duplex" || name == "copies")
-    return SetDevModeOption(args[0], name, args[2]);
-  return Refuse("no option " + name +
-                "; the options are: language, pdf-security, pages-per-sheet, booklet, duplex, copies "
-                "(the PDF passwords: set-pdf-password)");
+  if (std::string why = CheckOption(name, args[2]); !why.empty()) return Refuse(why);
+  if (IsSetupOption(name)) return SetSetupOption(args[0], name, args[2]);
+  return SetDevModeOption(args[0], name, args[2]);
+}
+
+int CheckOption(const Args& args) {
+  if (args.size() != 2) return 2;
+  if (std::string why = CheckOption(args[0], args[1]); !why.empty()) return Refuse(why);
+  return 0;
+}
+
+int CheckPdfPassword(const Args& args) {
+  if (!args.empty()) return 2;
+  std::string typed, ansi, why;
+  if (!ReadSecretLine("Password to check: ", &typed)) return Refuse("no password on standard input");
+  const bool ok = ToAnsiPassword(typed, &ansi, &why);
+  Wipe(typed);
+  Wipe(ansi);
+  return ok ? 0 : Refuse(why);
 }
 
 int SetPdfPassword(const Args& args) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "JobDevMode.h"
 #include "PagePlayer.h"
 #include "win/winddi.h"
 
@@ -29,6 +30,9 @@ struct PrintOptions {
   // CREATEDCPOST, STARTDOC before DrvStartDoc, ENDDOCPOST after DrvEndDoc and DELETEDC. A
   // failed event (-1) ends the print before the document.
   bool documentEvents = false;
+  // The job's options (pages-per-sheet, booklet, duplex, copies), set in the job's DEVMODE
+  // through the driver's merge (JobDevMode); the printer's DEVMODEs stay as they are.
+  JobOptionList jobOptions;
 };
 
 // What the device answered, for the caller's report and the tests.
@@ -43,7 +47,13 @@ struct PrintResult {
   std::vector<DWORD> pageEnds;
   // With documentEvents: the events sent and their answers, in order.
   std::vector<std::pair<int, int>> documentEvents;
+  // With documentEvents: CREATEDCPRE handed back a DEVMODE, which the PDEV was enabled with.
+  bool devmodeHandedBack = false;
 };
+
+// A document event's name without its DOCUMENTEVENT_ prefix ("STARTDOC"); "event <n>" for one
+// GDI does not define.
+std::string DocumentEventName(int event);
 
 // The document is made once the device is enabled, from its GDIINFO (the surface size and
 // resolution), as an application lays out its pages for the printer DC it was given.

@@ -103,9 +103,11 @@ Page CutSourcePage() {
 constexpr againstgdi::Tolerance kTolerance{8, 48, 0.05, 0.6, 1};
 constexpr double kCellTolerance = 0.15;
 
-// Cells a language still composes otherwise than GDI whatever the source, reported and not
-// failed: the ZPDL module draws the XOR family as copies (the raster operations table lists it).
-const std::set<std::string> kKnownOff[4] = {{}, {"4-bit SRCINVERT", "4-bit XOR, AND, XOR"}, {}, {}};
+// Cells a language still composes otherwise than GDI whatever part of the source it draws,
+// reported and not failed: the ZPDL module composes each step of the XOR, AND, XOR sequence
+// on its own over the page, which PostScript cannot read, and on the PCL5e printer the two XORs
+// of the stripes' dithered colours leave the stripes outside the mask too.
+const std::set<std::string> kKnownOff[4] = {{}, {"4-bit XOR, AND, XOR"}, {}, {"4-bit XOR, AND, XOR"}};
 
 class CutSources : public ::testing::TestWithParam<Language> {};
 

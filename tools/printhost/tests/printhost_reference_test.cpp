@@ -35,14 +35,6 @@ using againstgdi::Measure;
 // white line) have no ink to measure.
 constexpr againstgdi::Tolerance kTolerance{8, 48, 0.012, 0.6};
 
-// What the ZPDL module draws otherwise than GDI by its design: images under raster operations
-// other than copies, which it draws as copies (or inverted copies) of the source instead of
-// composing them with the page.
-bool ZpdlLeavesOut(const printhost::Command& c) {
-  if (const auto* image = std::get_if<printhost::DrawImage>(&c)) return image->rop != 0xCC;
-  return false;
-}
-
 // A hairline drawn right after a hatched Paint, over it: neither ZPDL rendering can show it
 // where GDI draws it (at 100 dpi the hatch under it widens, at 600 dpi the hairline is one
 // device pixel, a sixth of GDI's), so it is not measured.
@@ -58,13 +50,11 @@ bool IsHairlineOverHatch(const std::vector<printhost::Command>& commands, size_t
 }
 
 Measure ZpdlJudge(const std::vector<printhost::Command>& commands, size_t i) {
-  if (ZpdlLeavesOut(commands[i])) return Measure::kLeftOut;
   return IsHairlineOverHatch(commands, i) ? Measure::kBlocksOnly : Measure::kMeasured;
 }
 
 // Prints the sample (or the letter) on a printer of the given output language and model and
-// compares each page. A ZPDL page is also rendered at the printer's resolution; the blocks of
-// the drawings ZPDL draws otherwise by its design are neither counted nor measured.
+// compares each page. A ZPDL page is also rendered at the printer's resolution.
 void CompareWithGdi(Language language, const std::string& name, const char* model = "M420DN", bool letter = false,
                     const char* pdlId = "") {
   againstgdi::Job job;
@@ -97,8 +87,8 @@ TEST(PdfAgainstGdi, DeviceFontTextIsWrittenWhereGdiDrawsIt) {
 }
 
 // The sample and the letter printed to ZPDL on both sample models (the grey M420DN and the
-// colour C750MF): every page within the page tolerance and every drawing but images under
-// raster operations where GDI draws it, within the same tolerance per drawing.
+// colour C750MF): every page within the page tolerance and every drawing, images under raster
+// operations included, where GDI draws it, within the same tolerance per drawing.
 TEST(ZpdlAgainstGdi, EveryDrawingOfTheSampleIsWhereGdiDrawsIt) { CompareWithGdi(Language::kZpdl, "zpdl-language"); }
 TEST(ZpdlAgainstGdi, TheSampleOnTheColourModel) { CompareWithGdi(Language::kZpdl, "zpdl-colour", "C750MF"); }
 TEST(ZpdlAgainstGdi, TheLetterOnTheGreyModel) { CompareWithGdi(Language::kZpdl, "zpdl-letter", "M420DN", true); }

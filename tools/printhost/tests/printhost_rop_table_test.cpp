@@ -130,20 +130,12 @@ constexpr againstgdi::Tolerance kTolerance{8, 48, 0.05, 0.6, 1};
 constexpr double kRowTolerance = 0.15;
 
 // Rows a language still composes otherwise than GDI, reported as known and not failed, until
-// its module expresses the operation or composes the area through the render filter (the PDF
-// module draws most operations as copies or leaves them out and drops pattern brushes of more
-// than one bit, the ZPDL module the XOR family, SRCAND, SRCPAINT, 0xE2 and PATINVERT). A known row that comes within the
-// tolerance is reported so, to be taken off its list.
+// its module expresses the operation or composes the area through the render filter (the ZPDL
+// module the XOR family, SRCAND, SRCPAINT, 0xE2 and PATINVERT). A known row that comes within
+// the tolerance is reported so, to be taken off its list.
 const std::set<std::string> kKnownOff[4] = {
-    // PDF
-    {"NOTSRCCOPY 1-bit", "NOTSRCCOPY 4-bit", "NOTSRCCOPY 8-bit", "NOTSRCCOPY 16-bit", "NOTSRCCOPY 24-bit",
-     "SRCINVERT 1-bit", "SRCINVERT 4-bit", "SRCINVERT 8-bit", "SRCINVERT 16-bit", "SRCINVERT 24-bit", "SRCAND 1-bit",
-     "SRCAND 4-bit", "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 1-bit", "SRCPAINT 4-bit",
-     "SRCPAINT 8-bit", "SRCPAINT 16-bit", "SRCPAINT 24-bit", "0xE2 1-bit with hatch", "0xE2 4-bit with hatch",
-     "0xE2 8-bit with hatch", "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush",
-     "0xE2 24-bit with 4-bit pattern", "PATINVERT solid brush", "PATCOPY hatch", "PATINVERT hatch",
-     "PATINVERT 1-bit pattern", "PATCOPY 4-bit pattern", "PATINVERT 4-bit pattern", "PATCOPY 8-bit pattern",
-     "PATINVERT 8-bit pattern", "PATCOPY 24-bit pattern", "PATINVERT 24-bit pattern", "DSTINVERT"},
+    // PDF: none.
+    {},
     // ZPDL
     {"SRCINVERT 1-bit", "SRCINVERT 4-bit", "SRCINVERT 8-bit", "SRCINVERT 16-bit", "SRCINVERT 24-bit", "SRCAND 4-bit",
      "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 4-bit", "SRCPAINT 8-bit", "SRCPAINT 16-bit",

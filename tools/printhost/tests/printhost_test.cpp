@@ -207,8 +207,15 @@ TEST_F(PrintHost, DocumentEventsGoToTheConfigurationLibrary) {
   hostmachine::Run run = hostmachine::RunHost(machine_, {"--quiet", "--document-events", "Office"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("printed 3 pages"), std::string::npos) << run.out;
-  // CREATEDCPRE, CREATEDCPOST, STARTDOC, ENDDOCPOST, all answered 1; DELETEDC follows.
-  EXPECT_NE(run.out.find("document events: 1=1 2=1 5=1 12=1"), std::string::npos) << run.out;
+  // Each event by name with the library's answer, in GDI's order; CREATEDCPRE handed back a
+  // DEVMODE.
+  EXPECT_NE(run.out.find("  CREATEDCPRE  1 handled, handed back the DEVMODE the device was enabled with\n"
+                         "  CREATEDCPOST 1 handled\n"
+                         "  STARTDOC     1 handled\n"
+                         "  ENDDOCPOST   1 handled\n"
+                         "  DELETEDC     1 handled\n"),
+            std::string::npos)
+      << run.out;
   RecordStreamReader reader;
   ASSERT_TRUE(reader.FromStream(zotest::ReadHostFile(machine_.portFile))) << reader.Error();
   ASSERT_FALSE(reader.Records().empty());

@@ -1,7 +1,9 @@
 // The span table, the polygon scan converter and the path object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include "PathFixtures.h"
@@ -298,6 +300,40 @@ TEST(ObjPath, WalkStaysWithinTheLengthWithoutALastBlock) {
   path.SetPoints(static_cast<uint32_t>(bytes.size()), 5, 0, bytes.data(), true);
   path.Offset(1, 0);
   EXPECT_EQ(RunsOf(path.GetSpans(1)), (Runs{{1, 4}}));
+}
+
+// A circle of four Bézier quarters (as applications and the platform give one) fills the
+// circle to the pixel, not the polygon of its control points (an octagon, 10 % wider at its
+// diagonals), whether the curves follow their start point in one block or come in blocks of
+// their own.
+TEST(ObjPath, BezierCurvesFillByTheirChords) {
+  constexpr int32_t r = 200;
+  const auto k = static_cast<int32_t>(std::lround(0.5523 * r));
+  const std::vector<std::pair<int32_t, int32_t>> quarters = {
+      {r, k}, {k, r}, {0, r}, {-k, r}, {-r, k}, {-r, 0}, {-r, -k}, {-k, -r}, {0, -r}, {k, -r}, {r, -k}, {r, 0}};
+  Blocks together;
+  std::vector<std::pair<int32_t, int32_t>> all = {{r, 0}};
+  all.insert(all.end(), quarters.begin(), quarters.end());
+  together.Add(kPathBlockBeginFigure | kPathBlockBeziers | kPathBlockCloseFigure | kPathBlockLast, all);
+  Blocks apart;
+  apart.Add(kPathBlockBeginFigure, {{r, 0}});
+  for (size_t q = 0; q < 4; ++q)
+    apart.Add(kPathBlockBeziers | (q == 3 ? kPathBlockCloseFigure | kPathBlockLast : 0u),
+              {quarters[3 * q], quarters[3 * q + 1], quarters[3 * q + 2]});
+  for (Blocks* blocks : {&together, &apart}) {
+    CObjPath path;
+    path.SetPoints(blocks->Length(), blocks->Count(), 0, blocks->Bytes().data(), true);
+    for (int32_t y = -r + 2; y < r - 2; y += 3) {
+      SCOPED_TRACE("row " + std::to_string(y));
+      const Runs runs = RunsOf(path.GetSpans(y));
+      ASSERT_EQ(runs.size(), 1u);
+      const double half = std::sqrt(double(r) * r - (y + 0.5) * (y + 0.5));
+      // Chords within half a pixel, corners rounded to whole pixels, runs from pixel centres:
+      // within 3 pixels where the rim runs steep, against the octagon's 20 at its diagonals.
+      EXPECT_NEAR(runs[0].first, -half, 3);
+      EXPECT_NEAR(runs[0].first + runs[0].second, half, 3);
+    }
+  }
 }
 
 TEST(ObjPath, ReplayDrawsTheFiguresAsAGdiPath) {

@@ -116,6 +116,7 @@ bool CPdlPcl5e::RealiseBrush(CApiObjBrush* brush, BrushDescription* out) {
       out->patternColours = reinterpret_cast<const uint32_t*>(brush->GetPatternColors());
       out->kind = kUserPattern;
       out->key = static_cast<uint16_t>(log->lbHatch - 16384);
+      out->ditherColours = true;
       return true;
     case BS_DIBPATTERNPT:
       if (!brush->GetPatternDib() || !brush->GetPatternBits()) return false;
@@ -191,6 +192,10 @@ bool CPdlPcl5e::MakePatternBytes(const BrushDescription& d, uint16_t* width, uin
       f = static_cast<uint16_t>(r * m) / 600;
       if (f == 0) f = 1;
     }
+    if (d.ditherColours && b == 1 && d.patternBits && d.patternColours && w <= 64 && hh <= 64) {
+      DitherTwoColourPattern(d, f, width, height, bytes);
+      return true;
+    }
     const int W = w * f, H = hh * f;
     if (W > 0xFFFF || H > 0xFFFF) return false;
     *width = static_cast<uint16_t>(W);
@@ -223,6 +228,41 @@ bool CPdlPcl5e::MakePatternBytes(const BrushDescription& d, uint16_t* width, uin
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// The one-bit pattern enlarged by f, each pixel black where the adjusted grey of its colour
+// is below the dither threshold at that pixel: the colours print as the greys a solid brush of
+// each would. The pattern is a whole number of 16 x 16 dither cells in each direction, so its
+// tiles join.
+void CPdlPcl5e::DitherTwoColourPattern(const BrushDescription& d, int f, uint16_t* width, uint16_t* height,
+                                       std::vector<uint8_t>* bytes) const {
+  const BITMAPINFOHEADER& h = d.patternDib->bmiHeader;
+  const int w = h.biWidth, hh = std::abs(h.biHeight);
+  auto cells = [](int n) {
+    int m = n;
+    while (m % 16) m += n;
+    return m;
+  };
+  const int W = cells(w * f), H = cells(hh * f);
+  const size_t stride = (static_cast<size_t>(w) + 31) / 32 * 4, rowBytes = (static_cast<size_t>(W) + 7) / 8;
+  uint8_t greys[2];
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t c = d.patternColours[i];  // B, G, R, reserved
+    greys[i] = AdjustGrey(pdlkit::GreyOf((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+  }
+  bytes->assign(rowBytes * static_cast<size_t>(H), 0);
+  for (int y = 0; y < H; ++y) {
+    const int sy = (y / f) % hh;
+    const uint8_t* row = d.patternBits + stride * static_cast<size_t>(h.biHeight > 0 ? hh - 1 - sy : sy);
+    for (int x = 0; x < W; ++x) {
+      const int sx = (x / f) % w;
+      const int index = (row[sx / 8] >> (7 - sx % 8)) & 1;
+      if (greys[index] < kDither[(x + 14) % 16][y % 16])
+        (*bytes)[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  *width = static_cast<uint16_t>(W);
+  *height = static_cast<uint16_t>(H);
 }
 
 void CPdlPcl5e::DefineBrushPattern(const BrushDescription& d) {

@@ -154,9 +154,21 @@ uint32_t CPdlPcl5e::GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) co
 bool CPdlPcl5e::ClipTextRun(TextOutOp* op, int* form) {
   FontInfo& f = *op->font->GetFontInfo();
   if (!op->clip || IsDevice(f)) return false;
+  // The printer clips text to no more than a rectangle: under a clip of several rectangles or
+  // a path the glyphs go as images cut to the clip, unless the run lies inside one of them.
+  const bool complex = !IsSingleRectangle(op->clip);
+  std::vector<RECT> rects;
   RECT clip{};
-  if (!GetTextClipRect(op, &clip)) return false;
-  clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
+  if (complex) {
+    if (!GetComplexClipRects(op->clip, &rects)) {
+      *form = kTextNothing;
+      return true;
+    }
+    if (rects.empty()) return false;
+  } else {
+    if (!GetTextClipRect(op, &clip)) return false;
+    clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
+  }
   const uint32_t count = std::min(op->textLength, op->glyphCount);
   if (count == 0 || !op->positions) return false;
   CApiFontManager* fonts = op->font->GetFontManager();
@@ -181,6 +193,17 @@ bool CPdlPcl5e::ClipTextRun(TextOutOp* op, int* form) {
   // The run's box from its baseline start: along the escapement by its width, up by its height.
   const double cx[4] = {x0, x0 + width * c, x0 + width * c - height * s, x0 - height * s};
   const double cy[4] = {y0, y0 - width * s, y0 - width * s - height * c, y0 - height * c};
+  if (complex) {
+    // The box grown by a third of the height on every side holds the descenders and the glyphs
+    // reaching beyond their advances.
+    const double grow = height / 3;
+    const double l = *std::min_element(cx, cx + 4) - grow, r = *std::max_element(cx, cx + 4) + grow;
+    const double t = *std::min_element(cy, cy + 4) - grow, b = *std::max_element(cy, cy + 4) + grow;
+    for (const RECT& k : rects)
+      if (l >= k.left && r < k.right && t >= k.top && b < k.bottom) return false;
+    *form = kTextGlyphImages;
+    return true;
+  }
   int left = 0, right = 0, above = 0, below = 0, outside = 0;
   for (int i = 0; i < 4; ++i) {
     const bool l = cx[i] < clip.left, r = cx[i] > clip.right, t = cy[i] < clip.top, b = cy[i] > clip.bottom;
@@ -311,6 +334,11 @@ void CPdlPcl5e::WriteGlyphImageRun(TextOutOp* op) {
   jobview::JobView view(job);
   const int y = view.DevMode() && view.DevMode()->dmYResolution > 0 ? view.DevMode()->dmYResolution : 600;
   const double scale = pdlkit::GlyphScaleOf(f, y);
+  std::vector<RECT> clipRects;
+  if (!GetComplexClipRects(op->clip, &clipRects)) {
+    f.flags = savedFlags;
+    return;
+  }
   SelectTextBrush(op);
   std::vector<uint8_t> bits(GetGlyphBufferSize(op, fonts));
   RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
@@ -319,8 +347,11 @@ void CPdlPcl5e::WriteGlyphImageRun(TextOutOp* op) {
     if (!indices && GetACP() == 932 && op->text[i] == 0x3000) continue;
     GLYPHMETRICS gm;
     if (!pdlkit::GlyphBitmap(fonts, op->text[i], bits, &gm, scale) || gm.gmBlackBoxX == 0) continue;
-    SendGlyphImage(bits.data(), op->positions[i].x + gm.gmptGlyphOrigin.x, op->positions[i].y - gm.gmptGlyphOrigin.y,
-                   static_cast<int32_t>(gm.gmBlackBoxX), static_cast<int32_t>(gm.gmBlackBoxY), op->clip, &bounds);
+    const int32_t x = op->positions[i].x + gm.gmptGlyphOrigin.x, y = op->positions[i].y - gm.gmptGlyphOrigin.y;
+    const auto w = static_cast<int32_t>(gm.gmBlackBoxX), h = static_cast<int32_t>(gm.gmBlackBoxY);
+    if (PaddedRow(gm.gmBlackBoxX) * uint64_t{gm.gmBlackBoxY} > bits.size()) continue;
+    MaskToRects(bits.data(), x, y, w, h, clipRects);
+    SendGlyphImage(bits.data(), x, y, w, h, op->clip, &bounds);
   }
   EndTextBrush(op);
   f.flags = savedFlags;
@@ -342,10 +373,14 @@ void CPdlPcl5e::WriteRunBitmap(TextOutOp* op) {
   gm = GLYPHMETRICS{};
   const uint32_t drawn = fonts->RenderTextBitmap(codes.data(), n, bits.data(), size, &gm);
   if (drawn == 0 || drawn == kGdiError || uint64_t{PaddedRow(gm.gmBlackBoxX)} * gm.gmBlackBoxY > bits.size()) return;
+  std::vector<RECT> clipRects;
+  if (!GetComplexClipRects(op->clip, &clipRects)) return;
   SelectTextBrush(op);
   RECT bounds{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  SendGlyphImage(bits.data(), op->positions[0].x + gm.gmptGlyphOrigin.x, op->positions[0].y - gm.gmptGlyphOrigin.y,
-                 static_cast<int32_t>(gm.gmBlackBoxX), static_cast<int32_t>(gm.gmBlackBoxY), op->clip, &bounds);
+  const int32_t x = op->positions[0].x + gm.gmptGlyphOrigin.x, y = op->positions[0].y - gm.gmptGlyphOrigin.y;
+  const auto w = static_cast<int32_t>(gm.gmBlackBoxX), h = static_cast<int32_t>(gm.gmBlackBoxY);
+  MaskToRects(bits.data(), x, y, w, h, clipRects);
+  SendGlyphImage(bits.data(), x, y, w, h, op->clip, &bounds);
   EndTextBrush(op);
 }
 

@@ -15,6 +15,7 @@
 #include "umcore/ApiFontManager.h"
 #include "umcore/ApiObjFont.h"
 #include "umcore/ApiObjRegion.h"
+#include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -58,9 +59,45 @@ bool CPdlPcl5e::ClampToPrintable(RECT* rect) const {
   return true;
 }
 
+bool CPdlPcl5e::IsSingleRectangle(CApiObjRegion* clip) {
+  return clip && clip->IsRectangle() && !clip->IsPath() && clip->GetRectangle();
+}
+
+bool CPdlPcl5e::GetComplexClipRects(CApiObjRegion* clip, std::vector<RECT>* rects) {
+  rects->clear();
+  if (!clip || IsSingleRectangle(clip) || !renderFilter) return true;
+  RECT* list = nullptr;
+  const int n = renderFilter->GetClipRects(clip, &list);
+  if (n < 0) return false;
+  if (n > 0 && list) rects->assign(list, list + n);
+  return true;
+}
+
+void CPdlPcl5e::MaskToRects(uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height,
+                            const std::vector<RECT>& rects) {
+  if (!bits || width <= 0 || height <= 0 || rects.empty()) return;
+  const size_t stride = ((static_cast<size_t>(width) + 7) / 8 + 3) / 4 * 4;
+  // Only the rectangles the image meets are looked at row by row.
+  std::vector<RECT> meeting;
+  for (const RECT& r : rects)
+    if (r.bottom > y && r.top < int64_t{y} + height && r.right > x && r.left < int64_t{x} + width) meeting.push_back(r);
+  std::vector<uint8_t> keep(stride);
+  for (int32_t row = 0; row < height; ++row) {
+    const int64_t py = int64_t{y} + row;
+    std::fill(keep.begin(), keep.end(), uint8_t{0});
+    for (const RECT& r : meeting) {
+      if (py < r.top || py >= r.bottom) continue;
+      const int64_t from = std::max<int64_t>(r.left - int64_t{x}, 0), to = std::min<int64_t>(r.right - int64_t{x}, width);
+      for (int64_t col = from; col < to; ++col) keep[size_t(col) / 8] |= static_cast<uint8_t>(0x80 >> (col % 8));
+    }
+    uint8_t* line = bits + static_cast<size_t>(row) * stride;
+    for (size_t i = 0; i < stride; ++i) line[i] &= keep[i];
+  }
+}
+
 bool CPdlPcl5e::GetTextClipRect(TextOutOp* op, RECT* rect) const {
   RECT r{op->bounds.left, op->bounds.top, op->bounds.right, op->bounds.bottom};
-  if (op->clip && op->clip->IsRectangle() && !op->clip->IsPath() && op->clip->GetRectangle()) r = *op->clip->GetRectangle();
+  if (IsSingleRectangle(op->clip)) r = *op->clip->GetRectangle();
   if (!ClampToPrintable(&r)) return false;
   *rect = r;
   return true;
@@ -150,7 +187,7 @@ void CPdlPcl5e::WriteClippedRotatedText(TextOutOp* op) {
 void CPdlPcl5e::SendGlyphImage(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height,
                                CApiObjRegion* clip, const RECT* rect) {
   if (!bits || width <= 0 || height <= 0) return;
-  const RECT* c = clip && clip->IsRectangle() && !clip->IsPath() ? clip->GetRectangle() : nullptr;
+  const RECT* c = IsSingleRectangle(clip) ? clip->GetRectangle() : nullptr;
   if (c && (x + width < c->left || y + height < c->top || c->right < x || c->bottom < y)) return;
   const uint32_t r = (static_cast<uint32_t>(width) + 7) / 8, s = (r + 3) / 4 * 4;
   int32_t left = x, right = x + width, top = y, bottom = y + height;

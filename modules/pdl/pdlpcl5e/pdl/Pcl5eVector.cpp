@@ -513,12 +513,22 @@ int CPdlPcl5e::FillOrStrokeByMask(int kind, void* record) {
     } else if (which == 0 && bothOp) {
       FillPathOp f{work, bothOp->fillBrush, nullptr, path, RECTL{0, 0, W, H}, kMixCopyPen, kMixCopyPen, bothOp->fillMode};
       drawn = renderFilter->RenderFillPath(&f);
-    } else if (strokeOp) {
-      drawn = renderFilter->RenderStrokePath(strokeOp);
-    } else if (bothOp) {
-      StrokePathOp s{work, nullptr, path, bothOp->pen, RECTL{0, 0, W, H}, bothOp->miterLimit, bothOp->foregroundMix,
-                     bothOp->backgroundMix, 0};
-      drawn = renderFilter->RenderStrokePath(&s);
+    } else {
+      // The stroke's mask is drawn in black: a light pen drawn in its own colour would leave
+      // no mark on the white work bitmap. The pen takes its colour again for the surface. (A
+      // pattern pen keeps its brush: recolouring would release it.)
+      const LOGBRUSH* penBrush = pen->GetLogBrush();
+      const COLORREF colour = pen->GetColor();
+      const bool recolour = colour != 0 && (!penBrush || penBrush->lbStyle == BS_SOLID);
+      if (recolour) pen->SetColor(0, work);
+      if (strokeOp) {
+        drawn = renderFilter->RenderStrokePath(strokeOp);
+      } else if (bothOp) {
+        StrokePathOp s{work, nullptr, path, bothOp->pen, RECTL{0, 0, W, H}, bothOp->miterLimit, bothOp->foregroundMix,
+                       bothOp->backgroundMix, 0};
+        drawn = renderFilter->RenderStrokePath(&s);
+      }
+      if (recolour) pen->SetColor(colour, surface);
     }
     mix = savedMix;
     restoreBrush();

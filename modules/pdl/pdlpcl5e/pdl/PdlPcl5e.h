@@ -94,6 +94,9 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
     const uint8_t* patternBits = nullptr;      // the pattern's rows, bottom row first
     const uint32_t* patternColours = nullptr;  // its colour table (B, G, R, x entries)
     uint16_t level = kBitmapLevel;
+    // A hatch on a background of its own: each pixel of the one-bit pattern prints as the
+    // dither of its colour's grey (the hatch's lines and its background alike).
+    bool ditherColours = false;
   };
   uint8_t AdjustGrey(uint8_t level) const;
   static uint8_t MixToRop3(uint32_t mix);
@@ -101,6 +104,8 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   void SelectPenBrush(CApiObjPen* pen);
   // The pattern bytes of a grey level or a packed bitmap, as DefineBrushPattern sends them.
   bool MakePatternBytes(const BrushDescription& brush, uint16_t* width, uint16_t* height, std::vector<uint8_t>* bytes);
+  void DitherTwoColourPattern(const BrushDescription& brush, int factor, uint16_t* width, uint16_t* height,
+                              std::vector<uint8_t>* bytes) const;
   void SetAreaFillKey();
   void SelectPatternType();
   void SetRopFromRopWord(uint32_t ropWord);
@@ -195,6 +200,17 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   bool GetTextClipRect(TextOutOp* op, RECT* rect) const;
   void WriteClippedText(TextOutOp* op);
   void WriteClippedRotatedText(TextOutOp* op);
+  // Whether a clip is one rectangle (the printer's own clip of text is the run's rectangle).
+  static bool IsSingleRectangle(CApiObjRegion* clip);
+  // The rectangles of a clip that is not one rectangle, as the render filter gives them (right
+  // and bottom exclusive); false when the clip hides everything. Without such a clip: true and
+  // no rectangles.
+  bool GetComplexClipRects(CApiObjRegion* clip, std::vector<RECT>* rects);
+  // Clears the ink of a glyph image (rows top down, 1 = ink, rows padded to 4 bytes) at (x, y)
+  // outside every rectangle; an image drawn under a clip of several rectangles or a path is
+  // cut to it so.
+  static void MaskToRects(uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height,
+                          const std::vector<RECT>& rects);
   void SendGlyphImage(const uint8_t* bits, int32_t x, int32_t y, int32_t width, int32_t height, CApiObjRegion* clip,
                       const RECT* rect);
 

@@ -51,6 +51,21 @@ class PdlPcl5eDraw : public PdlPcl5eJob {
     EXPECT_EQ(p5read::Parse(bytes, &items), "");
     return items;
   }
+  // A brush of the style, colour and hatch on the background, filling one rectangle.
+  void FillWithBrush(uint32_t style, COLORREF colour, uint32_t hatch, COLORREF back, RECTL rect) {
+    CApiObjBrush* brush = job->CreateBrush(true);
+    LOGBRUSH* log = brush->GetLogBrush();
+    log->lbStyle = style;
+    log->lbColor = colour;
+    log->lbHatch = hatch;
+    brush->SetBackColor(back);
+    FillRectsOp op{};
+    op.target = job->CreateBitmap(true);
+    op.brush = brush;
+    op.rects = &rect;
+    op.count = 1;
+    ASSERT_EQ(pdl->FillRects(1, &op), 0);
+  }
   // A one-bit bitmap of black (0) and white (1) palette entries, rows given top first.
   CApiObjBitmap* MonoBitmap(int width, const std::vector<std::vector<uint8_t>>& rows) {
     CApiObjBitmap* b = job->CreateBitmap(true);
@@ -308,19 +323,7 @@ TEST_F(PdlPcl5eDraw, BrushesBecomeShadingHatchesAndPatternBytes) {
                         {BS_HATCHED, RGB(0, 0, 0), HS_BDIAGONAL, {"ESC*c#G=3", "ESC*c#P=3"}},
                         {BS_SOLID, RGB(128, 128, 128), 0, {"ESC*c#W", "ESC*c#P=4"}}};
   for (const Fill& f : fills) {
-    CApiObjBrush* brush = job->CreateBrush(true);
-    LOGBRUSH* log = brush->GetLogBrush();
-    log->lbStyle = f.style;
-    log->lbColor = f.colour;
-    log->lbHatch = f.hatch;
-    brush->SetBackColor(RGB(255, 255, 255));
-    RECTL rect{100, 100, 109, 119};
-    FillRectsOp op{};
-    op.target = job->CreateBitmap(true);
-    op.brush = brush;
-    op.rects = &rect;
-    op.count = 1;
-    ASSERT_EQ(pdl->FillRects(1, &op), 0);
+    FillWithBrush(f.style, f.colour, f.hatch, RGB(255, 255, 255), RECTL{100, 100, 109, 119});
     std::vector<std::string> got;
     for (const p5read::Item& i : EndPage()) {
       const std::string n = i.Name();
@@ -489,6 +492,54 @@ TEST_F(PdlPcl5eDraw, FiguresAndDegenerateBoxes) {
   }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A hatch on a background of another colour prints both its colours as their greys: the
+// horizontal hatch in black on grey 128 at 600 dots per inch is a 32 x 32 pattern (the 8 x 8
+// hatch enlarged 4 times) whose four rows of the line are black and whose other rows are the
+// dither of grey 128, two of its 16-pixel cells a row.
+TEST_F(PdlPcl5eDraw, HatchesOnAColouredBackgroundDitherBothColours) {
+  BeginPage();
+  FillWithBrush(BS_HATCHED, RGB(0, 0, 0), HS_HORIZONTAL, RGB(128, 128, 128), RECTL{100, 100, 199, 199});
+  std::string pattern;
+  for (const p5read::Item& i : EndPage())
+    if (i.Name() == "ESC*c#W") pattern = i.data;
+  // The pattern's header (format 20): height and width at bytes 4 and 6, then the rows.
+  ASSERT_EQ(pattern.size(), 12u + 128u);
+  EXPECT_EQ(uint8_t(pattern[5]), 32);
+  EXPECT_EQ(uint8_t(pattern[7]), 32);
+  const std::vector<uint8_t> bytes(pattern.begin() + 12, pattern.end());
+  // Rows of the 16 x 16 dither of grey 128 (as the grey brushes above have it).
+  const uint8_t grey[16][2] = {{0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0xC3, 0xC3}, {0xC3, 0xC3},
+                               {0xC3, 0xC3}, {0xC3, 0xC3}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x3C}, {0x3C, 0x38},
+                               {0xC3, 0xC3}, {0xC3, 0xC3}, {0xC3, 0xC3}, {0xC3, 0xC3}};
+  int lineRows = 0;
+  for (int y = 0; y < 32; ++y) {
+    SCOPED_TRACE("row " + std::to_string(y));
+    const uint8_t* row = bytes.data() + 4 * y;
+    if (row[0] == 0xFF && row[1] == 0xFF && row[2] == 0xFF && row[3] == 0xFF) {
+      ++lineRows;
+      continue;
+    }
+    EXPECT_EQ(row[0], grey[y % 16][0]);
+    EXPECT_EQ(row[1], grey[y % 16][1]);
+    EXPECT_EQ(row[2], grey[y % 16][0]);
+    EXPECT_EQ(row[3], grey[y % 16][1]);
+  }
+  EXPECT_EQ(lineRows, 4);
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A glyph image under a clip of several rectangles keeps its ink only inside them (right and
+// bottom edges outside): a 16 x 3 image of ink at (100, 50) under {100, 50, 104, 52} and
+// {110, 51, 200, 60}.
+TEST(Pcl5eGlyphMask, InkOutsideTheClipRectanglesIsCleared) {
+  std::vector<uint8_t> image(4 * 3, 0xFF);
+  const std::vector<RECT> rects = {{100, 50, 104, 52}, {110, 51, 200, 60}};
+  CPdlPcl5e::MaskToRects(image.data(), 100, 50, 16, 3, rects);
+  const std::vector<uint8_t> expected = {0xF0, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00};
+  EXPECT_EQ(image, expected);
 }
 
 // A 20 x 30 glyph image at (95, 0) under the clip (0, 0, 100, 100) goes as a raster 5 pixels
@@ -887,7 +938,8 @@ TEST_F(PdlPcl5eDraw, FillsAndTransfersThatDrawLittle) {
 
 // Runs that choose a form of their own: the ZORBITALK font's text reaches the printer byte for
 // byte after one font selection with symbol set 19U; a 100-point font goes as glyph images; a
-// run wholly outside its clip writes nothing.
+// run wholly outside its clip writes nothing; under a clip of several rectangles a run inside
+// one of them is a soft-font run, one that a clip edge crosses goes as glyph images.
 TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
   constexpr int kDesignEm = 2048;
   const char16_t kFace[] = u"DejaVu Sans";
@@ -944,6 +996,19 @@ TEST_F(PdlPcl5eDraw, RunsOfTheirOwnForm) {
   const RECT away{2000, 2000, 2100, 2100};
   ASSERT_TRUE(far->SetRects(&away, 0, nullptr));
   EXPECT_TRUE(run(normal.get(), far).empty()) << "outside its clip";
+  // Under a clip of two rectangles: inside one of them the run is a soft-font run; cut by the
+  // gap between them, its glyphs go as images (each cut to the clip).
+  const RECT inside[2] = {{400, 200, 1500, 650}, {400, 700, 1500, 800}};
+  const RECT across[2] = {{400, 200, 1500, 470}, {400, 480, 1500, 650}};
+  for (const RECT* rects : {inside, across}) {
+    CApiObjRegion* two = job->CreateRegion(true);
+    const RECT box{400, 200, 1500, rects == inside ? 800 : 650};
+    ASSERT_TRUE(two->SetRects(&box, 2, rects));
+    items = run(normal.get(), two);
+    const bool images = rects == across;
+    EXPECT_EQ(p5read::CollectSoftFonts(items).empty(), images) << (images ? "across" : "inside");
+    EXPECT_EQ(Count(items, "ESC*r#A") > 0, images) << (images ? "across" : "inside");
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }

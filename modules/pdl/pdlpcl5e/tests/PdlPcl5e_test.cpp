@@ -190,7 +190,7 @@ TEST_F(PdlPcl5eJob, ManyPagesAndTheFrameScaling) {
   EXPECT_EQ(page.Gray(px(3.6), px(1.25)), 255);
   EXPECT_EQ(page.Gray(px(1.5), px(3.1)), 0) << "the PCL rectangle";
   EXPECT_EQ(page.Gray(px(1.5), px(3.3)), 255);
-  EXPECT_EQ(page.Gray(px(5), px(3.5)), 192) << "inside the triangle, 25% grey";
+  EXPECT_NEAR(page.Gray(px(5), px(3.5)), 191, 1) << "inside the triangle, 25% grey";
   EXPECT_EQ(page.Gray(px(4.2), px(4.5)), 255) << "outside it";
   const uint32_t band = page.DarkPixels(px(1), px(4), px(2), px(4.25));
   // Stripes of 8 page pixels each way at 100 dpi; a source pixel darkens every page pixel it

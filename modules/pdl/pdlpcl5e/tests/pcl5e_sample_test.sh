@@ -25,10 +25,8 @@ fail() {
 
 # Blocks of 20 pixels at 100 dpi; a block is off when its mean grey differs by more than 40
 # levels. A page may have at most 3 % of its blocks off: the printer is monochrome (greys and
-# images dithered) and the reader draws no line types. The page of images and clipping may
-# have 6 %: the reader draws the one-pixel-high pattern fills of a hatch under a clip of
-# several rectangles darker than their mean, and text under such a clip is kept whole by the
-# driver.
+# images dithered). The page of images and clipping may have 6 %: its images under raster
+# operations are composed by the render filter.
 block=20 limit=40
 for printer in M420DN C750MF; do
   for document in sample letter; do

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ZpdlEncoders.h"
 #include "ZpdlFormat.h"
@@ -248,23 +249,32 @@ void CPdlZpdl::MarkColorPage() {
   ++m_colorPageCount;
 }
 
+// The room CPDLInit::ToMultiByte writes into.
+constexpr size_t kMultiByteText = 16384;
+
 void CPdlZpdl::WritePaperSizeComment() {
   jobview::JobView view(m_job);
   std::string name;
   if (CApiPrinterData* data = view.Data()) {
     if (const ModelCapabilityRecord* paper = data->GetCurrentPaperSize()) {
       WCHAR wide[32] = {};
-      if (data->LoadString(modelrec::Value(paper, modelrec::Paper::StringId), wide, 32, nullptr, true) != -1)
-        for (size_t i = 0; i < 31 && wide[i]; ++i) name += static_cast<char>(wide[i] & 0xFF);
+      if (data->LoadString(modelrec::Value(paper, modelrec::Paper::StringId), wide, 32, nullptr, true) != -1) {
+        // The name in the job's code page: a character outside it becomes the code page's
+        // default character, never the unrelated character of its low byte.
+        std::vector<char> narrow(kMultiByteText);
+        name = ToMultiByte(narrow.data(), wide, true);
+      }
     }
   }
   PutF("%%%%!R! CMNT PaperSize=%s; EXIT;\n", zpdl::CommentText(name, 31).c_str());
 }
 
 void CPdlZpdl::WritePageColorComment() {
+  // The page's copies as the printer makes them: one when they are made before it (the
+  // settings say so) or when the DEVMODE asks for none.
   jobview::JobView view(m_job);
-  int copies = GetPageCopies(m_job);
-  if (copies < 1) copies = 1;
+  const int devCopies = view.DevCopies();
+  const int copies = view.Setting(SETTINGS_FIELD(HostCopies)) != 0 || devCopies < 1 ? 1 : devCopies;
   if (m_colorMode == kColour && (m_colorFlags & kPageHasColour)) {
     PutF("%%%%!R! CMNT Page=1,%d; EXIT;\n", copies);
   } else {

@@ -75,6 +75,26 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // m_colorMode values.
   static constexpr uint32_t kGrey = 1;
   static constexpr uint32_t kColour = 2;
+  // Raster operations of the block transfers (ternary ROP codes); 0x1CC0020 is SRCCOPY with a
+  // transparent background.
+  static constexpr uint32_t kRopSrcCopy = 0xCC0020;
+  static constexpr uint32_t kRopSrcCopyTransparent = 0x1CC0020;
+  static constexpr uint32_t kRopNotSrcCopy = 0x330008;
+  static constexpr uint32_t kRopBlackness = 0x42;
+  static constexpr uint32_t kRopWhiteness = 0xFF0062;
+  static constexpr uint32_t kRopPatCopy = 0xF00021;
+  static constexpr uint32_t kRopPatInvert = 0x5A0049;
+  static constexpr uint32_t kRopSrcAnd = 0x8800C6;
+  static constexpr uint32_t kRopSrcPaint = 0xEE0086;
+  static constexpr uint32_t kRopSrcInvert = 0x660046;
+  static constexpr uint32_t kRopPatAndDest = 0xA000C9;
+  static constexpr uint32_t kRopDestination = 0xAA0029;
+  static constexpr uint32_t kRopNoDraw = 0xBA0B09;
+  static constexpr uint32_t kRopBrushThroughSource = 0xE20746;
+  static constexpr uint32_t kRopMergePaint = 0xBB0226;           // MERGEPAINT: not source or page
+  static constexpr uint32_t kRopPatPaint = 0xFB0A09;             // PATPAINT: brush, not source, or page
+  static constexpr uint32_t kRopBrushWhereSourceBlack = 0x30032A;  // brush and not source
+  static constexpr uint32_t kRopDestWhereSourceWhite = 0xB8074A;   // the page where the source is set, else the brush
   // POSTSCRIPT_INJECTION points the module takes.
   static constexpr uint32_t kInjectDocumentSupplied = 6;
   static constexpr uint32_t kInjectComments = 11;
@@ -351,7 +371,13 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   // `packed` (may be null) holds the image's data when an earlier pass made them.
   void DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colours, ImageForm form, bool invert,
                      bool maybeSwap, std::vector<uint8_t>* packed = nullptr);
-  void DrawComposed(const StretchBltOp* op, uint32_t rop);
+  // Raster operations PostScript cannot draw from the call alone (PdlZpdlCompose.cpp). With
+  // keepPage the pixels the operation leaves as the page had them are not painted.
+  bool ComposesWithPage(const StretchBltOp* op, uint32_t rop) const;
+  void DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage = false);
+  bool ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t rop, uint32_t ground);
+  CApiObjBrush* ComposeBrush(CApiObjBrush* source);
+  void DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack);
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options, bool whiteBackground);

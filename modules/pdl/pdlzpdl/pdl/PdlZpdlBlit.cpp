@@ -29,20 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kRopSrcCopy = 0xCC0020;
-constexpr uint32_t kRopSrcCopyTransparent = 0x1CC0020;
-constexpr uint32_t kRopNotSrcCopy = 0x330008;
-constexpr uint32_t kRopBlackness = 0x42;
-constexpr uint32_t kRopWhiteness = 0xFF0062;
-constexpr uint32_t kRopPatCopy = 0xF00021;
-constexpr uint32_t kRopPatInvert = 0x5A0049;
-constexpr uint32_t kRopSrcAnd = 0x8800C6;
-constexpr uint32_t kRopSrcPaint = 0xEE0086;
-constexpr uint32_t kRopPatAndDest = 0xA000C9;
-constexpr uint32_t kRopDestination = 0xAA0029;
-constexpr uint32_t kRopNoDraw = 0xBA0B09;
-constexpr uint32_t kRopBrushThroughSource = 0xE20746;
-
 bool IsBlack(const RGBQUAD& q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; }
 bool IsWhite(const RGBQUAD& q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; }
 
@@ -58,8 +44,8 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
     case 0x440328:
     case 0x550009:
       return kRopBlackness;
-    case 0x30032A:
-    case 0xB8074A:
+    case kRopBrushWhereSourceBlack:
+    case kRopDestWhereSourceWhite:
     case 0xFC008A:
       return 0xFC008A;
     case kRopPatInvert:
@@ -69,14 +55,14 @@ uint32_t CPdlZpdl::MapRop(uint32_t rop, bool* transparent) const {
     case kRopSrcPaint:
       if (m_maskColor == -1) *transparent = true;
       return kRopSrcCopy;
-    case 0x660046:
+    case kRopSrcInvert:
       return kRopSrcCopy;
     case kRopBrushThroughSource:
       *transparent = true;
       return kRopNotSrcCopy;
-    case 0xBB0226:
+    case kRopMergePaint:
       return kRopNotSrcCopy;
-    case 0xFB0A09:
+    case kRopPatPaint:
       return 0xF3022A;
     default:
       return rop;
@@ -118,7 +104,7 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
     if (back != 0xFFFFFF) m_maskColor = static_cast<int32_t>(back);
   } else if (log->lbStyle == BS_DIBPATTERN || log->lbStyle == BS_DIBPATTERNPT || log->lbStyle == BS_PATTERN) {
     const BITMAPINFO* dib = brush->GetPatternDib();
-    const RGBQUAD* table = dib ? brush->GetPatternColorTable() : nullptr;
+    const RGBQUAD* table = dib ? brush->GetPatternColors() : nullptr;
     if (dib && table && dib->bmiHeader.biBitCount == 1)
       m_maskColor = static_cast<int32_t>(RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
   }
@@ -149,6 +135,8 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     rop = kRopSrcCopy;
     transparent = true;
   }
+  // What the call asked for, before the reduction to what the language draws directly.
+  const uint32_t asked = rop;
   rop = MapRop(rop, &transparent);
   // A source whose pixels cannot be had ends the call, reported as not carried out.
   if (op->source && !op->source->GetBits()) {
@@ -163,19 +151,29 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
     AddPageBounds(RECTL{box.left, box.top, box.right, box.bottom});
   else if (!op->clip)
     AddPageBounds(target);
-  const bool direct = !op->mask && (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness ||
-                                    rop == kRopWhiteness || rop == kRopPatCopy);
+  // Operations that combine the source with the page are composed, keeping the page where
+  // they leave it.
+  const bool withPage = ComposesWithPage(op, asked);
+  const bool direct = !withPage && !op->mask &&
+                      (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness || rop == kRopWhiteness ||
+                       rop == kRopPatCopy);
   if (!direct) {
-    DrawComposed(op, rop);
+    DrawComposed(op, withPage ? asked : rop, withPage);
     m_printer->InvalidatePoint();
     CloseDrawingLevel(level);
     return Outcome();
   }
+  // A fill's rectangle is held to the coordinates the page can take; what lies past them is
+  // off any paper.
+  const auto limit = CZpdlPrinter::LimitCoordinate;
+  const int32_t fillX = limit(op->targetX), fillY = limit(op->targetY);
+  const int32_t fillWidth = limit(int64_t{op->targetX} + op->targetWidth) - fillX;
+  const int32_t fillHeight = limit(int64_t{op->targetY} + op->targetHeight) - fillY;
   switch (rop) {
     case kRopBlackness:
     case kRopWhiteness:
       Put(FormatColor(rop == kRopBlackness ? RGB(0, 0, 0) : RGB(255, 255, 255), true));
-      PutF("%d %d %d %d RSF\n", op->targetX, op->targetY, op->targetWidth - 1, op->targetHeight - 1);
+      PutF("%d %d %d %d RSF\n", fillX, fillY, fillWidth - 1, fillHeight - 1);
       break;
     case kRopPatCopy: {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
@@ -190,8 +188,8 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
         PutF("%%%% BRUSH STYLE is %d!!!!!\n", static_cast<int>(log->lbStyle));
         break;
       }
-      const int w = op->targetWidth == 1 ? 1 : op->targetWidth - 1;
-      const int h = op->targetHeight == 1 ? 1 : op->targetHeight - 1;
+      const int w = fillWidth == 1 ? 1 : fillWidth - 1;
+      const int h = fillHeight == 1 ? 1 : fillHeight - 1;
       // A one-pixel row of a reduced page (pages per sheet, or scaled below 60%) on rows 2 and
       // 3 of every four is filled without the outline, which would widen it to two rows.
       const jobview::JobView view(m_job);
@@ -199,7 +197,7 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       const bool reduced = view.Setting(SETTINGS_FIELD(NupPages)) != 1 || view.Setting(SETTINGS_FIELD(ScalingPercent)) < 60;
       const bool fillOnly = op->targetHeight == 1 && (rowInFour == 2 || rowInFour == 3) && reduced;
       Put(FormatColor(op->brush->GetForeColor(), true));
-      PutF("%d %d %d %d %s\n", op->targetX, op->targetY, w, h, fillOnly ? "RNSF" : "RSF");
+      PutF("%d %d %d %d %s\n", fillX, fillY, w, h, fillOnly ? "RNSF" : "RSF");
       break;
     }
     case kRopSrcCopy:
@@ -404,76 +402,6 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
   Put("H\n");
 }
 
-// A raster operation the language cannot draw: the render filter composes it into a 24-bit
-// work bitmap of the source's size over white, which is then drawn as an image in the place
-// of the call. Without a render filter, a work bitmap or a source of known size nothing is
-// drawn.
-//
-// An ANSI job (environment 3) asks for the whole source as an unscaled request with its
-// signed extent; there a 1-bit source only partly used is composed with its two colours
-// taken as black and white.
-void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop) {
-  if (!renderFilter) return;
-  const BITMAPINFOHEADER* header = op->source ? op->source->GetInfoHeader() : nullptr;
-  const int width = header ? std::abs(op->sourceWidth) : std::abs(op->targetWidth);
-  const int height = header ? std::abs(op->sourceHeight) : std::abs(op->targetHeight);
-  if (width <= 0 || height <= 0) return;
-  if (op->source && !op->source->GetBits()) return;
-  CApiObjBitmap* work = m_job->CreateBitmap(false);
-  if (!work) return;
-  work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
-  work->SetTrueColor24();
-  work->CreateDib(nullptr);
-  if (work->GetBits()) {
-    BitBltOp clear{};
-    clear.target = work;
-    clear.targetWidth = width;
-    clear.targetHeight = height;
-    clear.foregroundRop = clear.backgroundRop = kRopWhiteness;
-    renderFilter->RenderBitBlt(&clear, 1);
-    const bool ansiJob = m_job->GetEnvironmentKind() == kEnvironmentWin9x;
-    const bool wholeSource = header && width == header->biWidth && height == std::abs(header->biHeight);
-    if (ansiJob && wholeSource) {
-      StretchBltOp compose = *op;
-      compose.target = work;
-      compose.clip = nullptr;
-      compose.targetX = compose.targetY = 0;
-      compose.targetWidth = width;
-      compose.targetHeight = height;
-      if (op->sourceWidth < 1) --compose.sourceX;
-      if (op->sourceHeight < 1) ++compose.sourceY;
-      compose.halftoneX = compose.halftoneY = 0;
-      compose.stretchMode = 0;
-      compose.foregroundRop = rop;
-      compose.backgroundRop = op->backgroundRop;  // the filter's own value, passed unchanged
-      renderFilter->RenderStretchBlt(&compose, 1);
-    } else {
-      BitBltOp compose{work, op->source, op->mask, op->brush, nullptr, 0, 0, width, height,
-                       op->source ? op->sourceX : 0, op->source ? op->sourceY : 0, op->maskX, op->maskY, rop,
-                       op->backgroundRop};
-      RGBQUAD* table = header && header->biBitCount == 1 ? op->source->GetColorTable() : nullptr;
-      RGBQUAD kept[2] = {};
-      const bool forceBlackWhite = ansiJob && table;
-      if (forceBlackWhite) {
-        std::memcpy(kept, table, sizeof kept);
-        table[0] = RGBQUAD{0, 0, 0, 0};
-        table[1] = RGBQUAD{255, 255, 255, 0};
-      }
-      renderFilter->RenderBitBlt(&compose, 1);
-      if (forceBlackWhite) std::memcpy(table, kept, sizeof kept);
-    }
-    StretchBltOp image = *op;
-    image.source = work;
-    image.mask = nullptr;
-    image.sourceX = image.sourceY = 0;
-    image.sourceWidth = width;
-    image.sourceHeight = height;
-    image.foregroundRop = image.backgroundRop = kRopSrcCopy;
-    DrawSourceImage(&image, false, false);
-  }
-  delete work;
-}
-
 // The image's source window and destination cut to a rectangular clip, for an uncompressed
 // 24-bit source whose destination reaches past the clip: the rows and columns the clip hides
 // are not sent. Nothing changes when the destination lies inside the clip or outside it, or
@@ -486,18 +414,23 @@ bool CPdlZpdl::CropToClip(StretchBltOp* op) {
   if (!clip) return false;
   const int x = op->targetX, y = op->targetY, w = op->targetWidth, h = op->targetHeight;
   if (w <= 0 || h <= 0 || op->sourceWidth <= 0 || op->sourceHeight <= 0) return false;
-  // An enlarged image is cut to any rectangle clip; one drawn at its size or smaller only when
-  // its origin lies left of or above a clip of positive coordinates.
-  const bool enlarges = w > op->sourceWidth || h > op->sourceHeight;
-  const bool startsBefore = clip->left > 0 && clip->top > 0 && clip->right > 0 && clip->bottom > 0 &&
-                            (x < clip->left || y < clip->top);
+  // Only a clip of one rectangle with all four coordinates above 0 cuts the image: an enlarged
+  // one (more destination pixels than source pixels) always, one drawn at its size or smaller
+  // when its origin lies left of or above the clip.
+  const bool simple = clip->left > 0 && clip->top > 0 && clip->right > 0 && clip->bottom > 0;
+  if (!simple) return false;
+  const bool enlarges = static_cast<int64_t>(op->sourceWidth) * op->sourceHeight < static_cast<int64_t>(w) * h;
+  const bool startsBefore = x < clip->left || y < clip->top;
   if (!enlarges && !startsBefore) return false;
   const bool inside = x >= clip->left && y >= clip->top && x + w <= clip->right && y + h <= clip->bottom;
   const bool apart = x >= clip->right || y >= clip->bottom || x + w <= clip->left || y + h <= clip->top;
   if (inside || apart) return false;
   const int left = std::max<int>(clip->left, x), top = std::max<int>(clip->top, y);
   const int right = std::min<int>(x + w, clip->right), bottom = std::min<int>(y + h, clip->bottom);
-  const int width = right - left, height = bottom - top;
+  // An enlarged image keeps one more destination column and row past the clip, so that the
+  // truncated source window still reaches the clip's edge (the printer's clip hides the rest).
+  const int more = enlarges ? 1 : 0;
+  const int width = right - left + more, height = bottom - top + more;
   const float rx = static_cast<float>(op->sourceWidth) / static_cast<float>(w);
   const float ry = static_cast<float>(op->sourceHeight) / static_cast<float>(h);
   if (std::lround(width * rx) >= op->sourceWidth || std::lround(height * ry) >= op->sourceHeight || width >= w ||

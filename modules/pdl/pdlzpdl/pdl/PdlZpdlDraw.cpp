@@ -319,7 +319,11 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
       int64_t sum = 0;
       std::string list = "[";
       for (uint32_t i = 0; values && i < count; ++i) {
-        const int32_t v = values[i] < 0 ? 0 : static_cast<int32_t>(values[i] * factor);
+        // A damaged length is held to the page's coordinate range before it becomes a whole
+        // number (a double past int's range has no conversion).
+        const double scaled = values[i] < 0 ? 0.0 : values[i] * factor;
+        const int32_t v = scaled >= CZpdlPrinter::kCoordinateLimit ? CZpdlPrinter::kCoordinateLimit
+                                                                    : static_cast<int32_t>(scaled);
         sum += v;
         list += std::to_string(v) + " ";
       }

@@ -77,7 +77,9 @@ bool ReadPatternDib(CApiObjBrush* brush, PatternDib* out) {
   if (bpp <= 8) {
     const uint32_t most = 1u << bpp;
     out->colourCount = (h.biClrUsed == 0 || h.biClrUsed > most) ? most : h.biClrUsed;
-    out->colours = brush->GetPatternColorTable();
+    // The brush's own table holds the entries as the record carried them (red in the low
+    // byte); GetPatternColors answers them as blue-first RGBQUAD entries.
+    out->colours = brush->GetPatternColors();
     if (!out->colours) return false;
   }
   return true;
@@ -215,9 +217,11 @@ void CPdlZpdl::WritePatternImage(const BITMAPINFOHEADER& header, const uint8_t* 
                                  uint32_t colourCount, POINT origin, bool transparent) {
   const int width = header.biWidth, height = std::abs(header.biHeight);
   PutF("%d %d T %d %d S\n", 0, 0, width, height);
-  // Pattern bits keep GDI's blue-green-red pixels (the brush's DIBs carry no channel masks).
-  m_state &= ~(kPixelsRedFirst | kPixels565);
+  // 24-bit pattern pixels are red first, as the record stream turns them like a bitmap's rows;
+  // 32-bit ones keep GDI's blue-green-red order (the brush's DIBs carry no channel masks).
   const int bpp = header.biBitCount;
+  m_state &= ~(kPixelsRedFirst | kPixels565);
+  if (bpp == 24) m_state |= kPixelsRedFirst;
   const bool grey = m_colorMode != kColour;
   PatternBody body{width, height, bpp > 8 ? 8 : bpp, bpp, false, false};
   if (bpp == 1) {

@@ -142,7 +142,8 @@ int CPdlZpdl::TextOut(int, TextOutOp* op) {
       if (!IsClipSameAsRect(op->clip, op->bounds)) {
         Put("G\n");
         const RECTL& b = op->bounds;
-        PutF("N %d %d %d %d RP\n", b.right, b.bottom, b.left, b.top);
+        const auto limit = CZpdlPrinter::LimitCoordinate;
+        PutF("N %d %d %d %d RP\n", limit(b.right), limit(b.bottom), limit(b.left), limit(b.top));
         Put("clip\n");
         clipSaved = true;
       }

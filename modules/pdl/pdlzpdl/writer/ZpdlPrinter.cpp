@@ -228,6 +228,8 @@ void CZpdlPrinter::EndEexec() {
 }
 
 void CZpdlPrinter::MoveTo(int32_t x, int32_t y) {
+  x = LimitCoordinate(x);
+  y = LimitCoordinate(y);
   if (m_x != kUnknownPoint && m_x == x && m_y == y) return;
   PutInt(x);
   PutInt(y);
@@ -238,6 +240,8 @@ void CZpdlPrinter::MoveTo(int32_t x, int32_t y) {
 }
 
 void CZpdlPrinter::LineTo(int32_t x, int32_t y) {
+  x = LimitCoordinate(x);
+  y = LimitCoordinate(y);
   if (m_x != kUnknownPoint) {
     PutInt(x - m_x);
     PutInt(y - m_y);
@@ -253,6 +257,7 @@ void CZpdlPrinter::LineTo(int32_t x, int32_t y) {
 }
 
 void CZpdlPrinter::CurveTo(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3) {
+  for (int32_t* v : {&x1, &y1, &x2, &y2, &x3, &y3}) *v = LimitCoordinate(*v);
   if (m_x != kUnknownPoint) {
     const int32_t values[6] = {x1 - m_x, y1 - m_y, x2 - m_x, y2 - m_y, x3 - m_x, y3 - m_y};
     for (int32_t v : values) PutInt(v);

@@ -58,6 +58,13 @@ class CZpdlPrinter : public CBasePrinter {
   static constexpr int32_t kClipRect = 1;
   static constexpr int32_t kClipRegion = 2;
   static constexpr int32_t kUnknownPoint = INT32_MIN;
+  // Device coordinates are written within +-32767, as the other languages write them: a
+  // damaged or far-off position must not make the interpreter refuse the whole job
+  // (limitcheck), and differences of two limited values always fit 32 bits.
+  static constexpr int32_t kCoordinateLimit = 32767;
+  static int32_t LimitCoordinate(int64_t v) {
+    return static_cast<int32_t>(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
+  }
 
   CZpdlPrinter();
   ~CZpdlPrinter() override;

@@ -93,13 +93,14 @@ int CZpdlPrinter::WriteGlyphRun(const TextOutOp* op, int, const float* matrixIn,
   const uint32_t count = op->textLength;
   if (count == 0) return 1;
 
-  // Advances: to the next glyph's origin, 0 for the last.
+  // Advances: to the next glyph's origin, 0 for the last. They are taken between positions
+  // limited as the run's start is, so each fits, and so does any sum of consecutive ones.
   std::vector<WCHAR> chars(op->text, op->text + count);
   std::vector<int32_t> dx(count, 0), dy(count, 0);
   const uint32_t positions = op->positions ? op->glyphCount : 0;
   for (uint32_t i = 0; i + 1 < count && i + 1 < positions; ++i) {
-    dx[i] = op->positions[i + 1].x - op->positions[i].x;
-    dy[i] = op->positions[i + 1].y - op->positions[i].y;
+    dx[i] = LimitCoordinate(op->positions[i + 1].x) - LimitCoordinate(op->positions[i].x);
+    dy[i] = LimitCoordinate(op->positions[i + 1].y) - LimitCoordinate(op->positions[i].y);
   }
   if (op->foregroundMix == kPlugInTextMix) {
     // Spaces of plug-in text are not drawn: their advances move the next kept glyph.

@@ -526,6 +526,31 @@ TEST_F(PdlZpdlDraw, IndexedImagesCountAsColourByTheColoursTheyUse) {
   }
 }
 
+// The page comment's copies are the DEVMODE's, or one when the settings make the copies before
+// the printer or the DEVMODE asks for none; collated copies on a RAM disk (which the job header
+// asks for as one copy of the job) still print the DEVMODE's count on each page.
+TEST_F(PdlZpdlDraw, ThePageCommentCountsTheDevModesCopies) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  SetModelBit(modelrec::ModelBit::ColourPageCounting);
+  struct CopiesCase {
+    int16_t copies;
+    uint8_t hostCopies;
+    const char* comment;
+  } cases[] = {{3, 0, "%%!R! CMNT Page=0,3; EXIT;\n"}, {3, 1, "%%!R! CMNT Page=0,1; EXIT;\n"},
+               {0, 0, "%%!R! CMNT Page=0,1; EXIT;\n"}};
+  SetDeviceFlags(SetupFlag::RamDisk);
+  for (const CopiesCase& c : cases) {
+    SCOPED_TRACE(c.copies * 10 + c.hostCopies);
+    DevMode()->dmCopies = c.copies;
+    DevMode()->dmCollate = DMCOLLATE_TRUE;
+    Set(SETTINGS_FIELD(HostCopies), c.hostCopies);
+    NextJob();
+    const std::string document = OnePage([] {});
+    EXPECT_NE(document.find(c.comment), std::string::npos) << document;
+  }
+}
+
 // The page's drawn area in its trailer grows by a clipped block transfer's clip, not by its
 // destination: the marker (0, 0) - (300, 300) and the clip (900, 900) - (1200, 1200), 144 points.
 TEST_F(PdlZpdlDraw, AClippedBlockTransferAddsItsClipToThePageBounds) {
@@ -597,6 +622,25 @@ TEST_F(PdlZpdlDraw, BlockFillsAndRefusedImages) {
 }  // namespace
 
 namespace {
+
+// A cosmetic user style scales its lengths by the resolution's step (24 at 600 dpi); a damaged
+// length that would pass int's range is held to the coordinate range, and the page renders.
+TEST_F(PdlZpdlDraw, AHugeUserDashIsHeldToTheCoordinateRange) {
+  std::vector<int32_t> d;
+  AddBlock(d, kPathBlockBeginFigure | kPathBlockLast, {{600, 1500}, {2400, 1500}});
+  auto path = Path(d);
+  auto pen = Pen(PS_COSMETIC | PS_USERSTYLE, 1);
+  int32_t dashes[2] = {2000000000, 5};
+  pen->SetDashes(dashes, 2, true);
+  const std::string document = OnePage([&] {
+    StrokePathOp stroke{nullptr, nullptr, path.get(), pen.get(), {600, 1500, 2400, 1501}, 10.0f, 13, 13,
+                        kStrokePathFlags};
+    EXPECT_EQ(pdl->StrokePath(1, &stroke), 0);
+  });
+  EXPECT_NE(document.find(" [32767 120 ]0 sD "), std::string::npos) << document;
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(document);
+  EXPECT_EQ(gs.code, 0) << gs.out;
+}
 
 // The written form where it matters: a long polyline broken into short lines, the dotted
 // pen's dash array from the resolution, and a user-style pen whose dashes are all zero
@@ -718,13 +762,58 @@ TEST_F(PdlZpdlDraw, ACopyPastARectangleClipIsCropped) {
     op.foregroundRop = 0xCC0020;
     EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
   });
-  // Columns 1 and 2 of row 1 only, placed at the clip's corner.
-  EXPECT_NE(document.find("900 900 T 600 300 S\n"), std::string::npos) << document;
+  // Columns 1 and 2 of row 1 only, placed at the clip's corner; an enlarged image keeps one
+  // destination column and row more than the clip, which the clip hides.
+  EXPECT_NE(document.find("900 900 T 601 301 S\n"), std::string::npos) << document;
   EXPECT_NE(document.find(" 8 2 1 iDP\n"), std::string::npos);
   ExpectLevels(Render(document, "cropped copy"), "cropped copy", [&](double x, double y) {
     if (x < 900 || y < 900 || x >= 1500 || y >= 1200) return 255;
     return levels[static_cast<int>((y - 600) / 300)][static_cast<int>((x - 600) / 300)];
   });
+}
+
+// Which copies are cut to their clip: a copy enlarges when it has more destination pixels
+// than source pixels (not when one side alone grows), and only a clip of one rectangle whose
+// four coordinates are all above 0 cuts. An image that is not cut keeps its destination.
+TEST_F(PdlZpdlDraw, OnlyAnEnlargingCopyOrOneStartingBeforeASimpleClipIsCropped) {
+  struct CropCase {
+    const char* name;
+    int sourceWidth, sourceHeight;
+    RECTL dest;
+    RECTL clip;
+    const char* placement;
+  };
+  const CropCase cases[] = {
+      {"enlarged, simple clip", 4, 3, {600, 600, 1800, 1500}, {900, 900, 1500, 1200}, "900 900 T 601 301 S\n"},
+      // Wider than its source but with fewer pixels: not enlarged, and its origin lies in the clip.
+      {"one side grows", 40, 30, {900, 900, 960, 910}, {800, 800, 950, 905}, "900 900 T 60 10 S\n"},
+      // Enlarged, but the clip starts at x 0.
+      {"clip from the edge", 4, 3, {600, 600, 1800, 1500}, {0, 900, 1500, 1200}, "600 600 T 1200 900 S\n"},
+      // At its size, its origin left of a simple clip: cut, without the extra column.
+      {"starts before", 40, 30, {600, 600, 640, 630}, {610, 605, 630, 625}, "610 605 T 20 20 S\n"},
+  };
+  for (const CropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint32_t>> rgb(static_cast<size_t>(c.sourceHeight),
+                                           std::vector<uint32_t>(static_cast<size_t>(c.sourceWidth), 0x808080));
+    auto bitmap = Bitmap(24, {}, rgb);
+    auto clip = RectRegion(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    const std::string document = OnePage([&] {
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.clip = clip.get();
+      op.sourceWidth = c.sourceWidth;
+      op.sourceHeight = c.sourceHeight;
+      op.targetX = c.dest.left;
+      op.targetY = c.dest.top;
+      op.targetWidth = c.dest.right - c.dest.left;
+      op.targetHeight = c.dest.bottom - c.dest.top;
+      op.foregroundRop = 0xCC0020;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(c.placement), std::string::npos) << document;
+    NextJob();
+  }
 }
 
 }  // namespace
@@ -911,6 +1000,78 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
     const int expected[4] = {0, 255, 128, 64};
     const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
+    NextJob();
+  }
+}
+
+// Raster operations that combine the source with the page, over a grey ground (128): the
+// render filter composes each over white and over black, the pixels the operation leaves as
+// the page had them are not painted (the ground shows), the others print as the operation
+// makes them over white paper. SRCINVERT prints a badge's white pixels black (their value over
+// white) and keeps the ground under its black ones; SRCAND and SRCPAINT of a picture keep it
+// under the white and under the black pixels; 0xE20746 under a black brush keeps it under the
+// black pixels and prints the others inverted, under a pattern brush shows the pattern through
+// the white pixels.
+TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
+  StandInFilter standIn;
+  ASSERT_NE(standIn.filter, nullptr);
+  const int g = 128, red = GreyOf(0xFF0000), green = GreyOf(0x00FF00);
+  const int cyan = GreyOf(0x00FFFF), magenta = GreyOf(0xFF00FF);
+  const std::vector<std::vector<uint32_t>> bits1 = {{0, 1, 0, 1}, {1, 0, 1, 0}, {1, 1, 0, 0}};
+  const std::vector<std::vector<uint32_t>> rgb = {
+      {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, {0x00FF00, 0xFF0000, 0xFFFFFF, 0x000000}, {0xFFFFFF, 0xFFFFFF, 0, 0}};
+  auto black = Solid(RGB(0, 0, 0));
+  // A pattern brush of one dark blue as the job keeps it: its table red in the low byte.
+  auto blue = std::make_unique<CObjBrush>(nullptr);
+  ASSERT_NE(blue->AllocPatternDib(8, 8, 1, 1, DIB_RGB_COLORS), nullptr);
+  const COLORREF entries[2] = {RGB(0, 0, 160), RGB(255, 255, 255)};
+  std::memcpy(blue->GetPatternColorTable(), entries, sizeof entries);
+  const int darkBlue = GreyOf(0x0000A0);
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CObjBitmap>()> bitmap;
+    uint32_t rop;
+    std::vector<std::vector<int>> expected;
+    CObjBrush* brush = nullptr;  // black when none
+  } cases[] = {
+      {"srcinvert 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0x660046,
+       {{g, 0, g, 0}, {0, g, 0, g}, {0, 0, g, g}}},
+      {"srcand 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0x8800C6,
+       {{0, g, red, green}, {green, red, g, 0}, {g, g, 0, 0}}},
+      {"srcpaint 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xEE0086,
+       {{g, 255, 255, 255}, {255, 255, 255, g}, {255, 255, g, g}}},
+      {"brush through 24-bit", [&] { return Bitmap(24, {}, rgb); }, 0xE20746,
+       {{g, 0, cyan, magenta}, {magenta, cyan, 0, g}, {0, 0, g, g}}},
+      // The pattern shows through the white pixels in its own colour, not with red for blue.
+      {"pattern through 1-bit", [&] { return Bitmap(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, bits1); }, 0xE20746,
+       {{g, darkBlue, g, darkBlue}, {darkBlue, g, darkBlue, g}, {darkBlue, darkBlue, g, g}}, blue.get()},
+  };
+  auto grey = Solid(RGB(128, 128, 128));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = c.bitmap();
+    const std::string document = OnePage([&] {
+      pdl->UseRenderFilter(standIn.filter);
+      RECTL ground{600, 600, 1800, 1500};
+      FillRectsOp fill{nullptr, grey.get(), nullptr, ground, &ground, 1};
+      EXPECT_EQ(pdl->FillRects(1, &fill), 0);
+      StretchBltOp op{};
+      op.source = bitmap.get();
+      op.brush = c.brush ? c.brush : black.get();
+      op.sourceWidth = 4;
+      op.sourceHeight = 3;
+      op.targetX = op.targetY = 600;
+      op.targetWidth = 1200;
+      op.targetHeight = 900;
+      op.foregroundRop = c.rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    });
+    EXPECT_NE(document.find(" /ImageType 4 def /MaskColor [254] def currentdict end image\n"), std::string::npos)
+        << document;
+    ExpectLevels(Render(document, FileName(c.name)), c.name, [&](double x, double y) {
+      if (x < 600 || y < 600 || x >= 1800 || y >= 1500) return 255;
+      return c.expected[static_cast<size_t>((y - 600) / 300)][static_cast<size_t>((x - 600) / 300)];
+    });
     NextJob();
   }
 }

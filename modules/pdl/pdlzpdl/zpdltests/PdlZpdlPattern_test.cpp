@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -401,6 +402,63 @@ TEST_F(PdlZpdlPattern, AHatchedPathWithAPen) {
   ASSERT_FALSE(area.empty());
   // The outline: the pen's 40 device pixels (10 rendered) along the left edge are dark.
   for (size_t y = 20; y < area.size() - 20; y += 17) EXPECT_LT(area[y][2], 128) << y;
+}
+
+// The job keeps a pattern brush as its record carried it: colour-table entries red in the low
+// byte and 24-bit pixels red first. Orange cells must print orange (a grey level of about 165
+// in Ghostscript's grey rendering), not the blue of swapped channels (about 110).
+TEST_F(PdlZpdlPattern, PatternColoursKeepRedAndBlueInTheirPlaces) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  NextJob();
+  const COLORREF orange = RGB(255, 128, 0);
+  // Rows alternate orange and white, as the brick pattern's mortar lines do.
+  for (const int bpp : {4, 24}) {
+    SCOPED_TRACE(bpp);
+    auto brush = std::make_unique<CObjBrush>(nullptr);
+    BITMAPINFO* dib = brush->AllocPatternDib(8, 8, bpp, 1, DIB_RGB_COLORS);
+    ASSERT_NE(dib, nullptr);
+    if (bpp == 4) {
+      dib->bmiHeader.biClrUsed = 2;
+      const COLORREF entries[2] = {RGB(255, 255, 255), orange};
+      std::memcpy(brush->GetPatternColorTable(), entries, sizeof entries);
+    }
+    uint8_t* bits = brush->GetPatternBits();  // behind the table the colour count sets
+    const size_t stride = bpp == 4 ? 4 : 24;
+    for (int y = 0; y < 8; ++y) {
+      uint8_t* row = bits + static_cast<size_t>(y) * stride;
+      const bool filled = y % 2 == 0;
+      for (int x = 0; x < 8; ++x) {
+        if (bpp == 4) {
+          row[x / 2] = static_cast<uint8_t>(row[x / 2] | (filled ? 1 : 0) << (x % 2 ? 0 : 4));
+        } else {
+          const COLORREF c = filled ? orange : RGB(255, 255, 255);
+          row[3 * x] = GetRValue(c);
+          row[3 * x + 1] = GetGValue(c);
+          row[3 * x + 2] = GetBValue(c);
+        }
+      }
+    }
+    RECTL rect{kLeft, kTop, kRight, kBottom};
+    const std::string document = OnePage([&] {
+      FillRectsOp op{nullptr, brush.get(), nullptr, rect, &rect, 1};
+      EXPECT_EQ(pdl->FillRects(1, &op), 0);
+    });
+    const auto area = Area(document, bpp == 4 ? "orange 4-bit" : "orange 24-bit");
+    ASSERT_FALSE(area.empty());
+    int orangeRows = 0;
+    for (const auto& row : area) {
+      int sum = 0;
+      for (const int v : row) sum += v;
+      const int mean = sum / static_cast<int>(row.size());
+      if (mean < 240) {
+        EXPECT_NEAR(mean, 165, 12);
+        ++orangeRows;
+      }
+    }
+    EXPECT_GT(orangeRows, static_cast<int>(area.size()) / 3);
+    NextJob();
+  }
 }
 
 // On a colour model in colour output an opaque hatch paints its background first: an ellipse

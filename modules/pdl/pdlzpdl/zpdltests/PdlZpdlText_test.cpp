@@ -621,6 +621,29 @@ TEST_F(PdlZpdlText, ShowOperatorsFollowTheAdvances) {
     EXPECT_NE(ps.find("400 " + std::to_string(y) + " M\nmark\n"), std::string::npos) << y;
 }
 
+// Positions far off the page are written within the coordinate range the interpreter takes:
+// a run millions of pixels away, one whose positions straddle the 32-bit range (their
+// difference does not fit 32 bits) and a run on the page after them. Ghostscript renders the
+// page without an error and the run on the page still prints.
+TEST_F(PdlZpdlText, FarPositionsAreLimitedAndThePageStillPrints) {
+  SetTrueTypeOption(3);
+  CObjFont* font = Font(kDejaVu, 100);
+  ASSERT_NE(font, nullptr);
+  const std::string ps = Page([&] {
+    Run(font, u"AB", Across(2, 5000000, 1000, 60));
+    Run(font, u"AB", {POINTL{-2000000000, 1200}, POINTL{2000000000, 1200}});
+    Run(font, u"AB", Across(2, 400, 1400, 60));
+  });
+  EXPECT_NE(ps.find("32767 1000 M\nmark\n"), std::string::npos) << RunLines(ps, 0);
+  EXPECT_NE(RunLines(ps, 0).find("<0102>\nshow\n"), std::string::npos) << RunLines(ps, 0);
+  EXPECT_NE(ps.find("-32767 1200 M\nmark\n"), std::string::npos) << RunLines(ps, 1);
+  EXPECT_NE(RunLines(ps, 1).find("[65534 0] xshow\n"), std::string::npos) << RunLines(ps, 1);
+  EXPECT_NE(ps.find("400 1400 M\nmark\n"), std::string::npos);
+  const zpdltest::ToolResult gs = zpdltest::Ghostscript(ps);
+  EXPECT_EQ(gs.code, 0) << gs.out;
+  EXPECT_EQ(gs.out.find("Error"), std::string::npos) << gs.out;
+}
+
 // A run whose glyphs pass the 255 codes of a subfont shows two strings with the second
 // subfont selected between them.
 TEST_F(PdlZpdlText, RunsCrossIntoTheNextSubfont) {

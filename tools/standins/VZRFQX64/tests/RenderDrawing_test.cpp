@@ -499,8 +499,8 @@ TEST_F(RenderDrawing, BrushPatternsConvertThroughTheStretch) {
       std::string row;
       for (int x = 0; x < 32; ++x) {
         const BYTE* p = bits + y * stride;
-        // 24 bits: the hatch's blue in the job's red, green, blue bytes.
-        const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 0 && p[3 * x + 2] == 255;
+        // 24 bits: the hatch's blue in the pattern DIB's blue, green, red bytes.
+        const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 255 && p[3 * x + 2] == 0;
         row += hatch ? '#' : '.';
       }
       EXPECT_EQ(row, "........##..............##......") << y;

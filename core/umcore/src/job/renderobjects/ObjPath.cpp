@@ -27,6 +27,46 @@ int32_t ScaleCoordinate(int32_t v, float factor) {
 // Zeroed owned memory; null when it cannot be had (allocation failures are not reported).
 uint8_t* Allocate(uint32_t bytes) { return new (std::nothrow) uint8_t[bytes](); }
 
+// A curve's chords stay within half a device pixel of it: a clip or fill edge is then where
+// the curve is, to the pixel. A longer curve gets more chords, by the square root of its
+// bend (the bound on the distance between a cubic and its chords of equal parameter steps).
+constexpr double kFlatness = 0.5;
+constexpr int kMaxChordsPerCurve = 256;
+// Beyond this many points of a path's polygons a curve keeps only its end point: a damaged path
+// of huge curves cannot make the spans' polygons grow without bound.
+constexpr size_t kMaxFlatPoints = size_t{1} << 22;
+
+int32_t RoundToPixel(double v) {
+  return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), double{INT32_MIN}, double{INT32_MAX}));
+}
+
+// The Bézier curves of points[at ...] (groups of three control points, each curve starting
+// at the point before its group) replaced by the ends of their chords. Points that are not
+// whole curves are kept as corners.
+void FlattenBeziers(std::vector<POINT>& points, size_t at) {
+  if (at == 0 || points.size() <= at) return;
+  const std::vector<POINT> controls(points.begin() + static_cast<std::ptrdiff_t>(at), points.end());
+  points.resize(at);
+  size_t i = 0;
+  for (; i + 3 <= controls.size(); i += 3) {
+    const double x0 = points.back().x, y0 = points.back().y;
+    const double x1 = controls[i].x, y1 = controls[i].y, x2 = controls[i + 1].x, y2 = controls[i + 1].y;
+    const double x3 = controls[i + 2].x, y3 = controls[i + 2].y;
+    const double bend = std::max(std::hypot(x0 - 2 * x1 + x2, y0 - 2 * y1 + y2),
+                                 std::hypot(x1 - 2 * x2 + x3, y1 - 2 * y2 + y3));
+    const double wanted = std::ceil(std::sqrt(0.75 * bend / kFlatness));
+    int chords = static_cast<int>(std::clamp(wanted, 1.0, double{kMaxChordsPerCurve}));
+    if (points.size() + size_t(chords) > kMaxFlatPoints) chords = 1;
+    for (int k = 1; k < chords; ++k) {
+      const double t = double(k) / chords, s = 1 - t;
+      const double a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+      points.push_back(POINT{RoundToPixel(a * x0 + b * x1 + c * x2 + d * x3), RoundToPixel(a * y0 + b * y1 + c * y2 + d * y3)});
+    }
+    points.push_back(controls[i + 2]);
+  }
+  points.insert(points.end(), controls.begin() + static_cast<std::ptrdiff_t>(i), controls.end());
+}
+
 }  // namespace
 
 CObjPath::~CObjPath() { FreeOwned(); }
@@ -212,7 +252,9 @@ SpanNode* CObjPath::GetSpans(int32_t y) {
       const size_t at = points.size();
       points.resize(at + head.count);
       if (head.count) std::memcpy(points.data() + at, bytes, 8 * size_t{head.count});
-      open += static_cast<int32_t>(head.count);
+      // Curves are filled by their chords, from the figure's start point or the point before.
+      if (head.flags & kPathBlockBeziers) FlattenBeziers(points, (head.flags & kPathBlockBeginFigure) ? at + 1 : at);
+      open += static_cast<int32_t>(points.size() - at);
       // A closing block without points of its own ends no polygon: there is nothing to fill.
       if ((head.flags & (kPathBlockCloseFigure | kPathBlockLast)) && open > 0) {
         sizes.push_back(open);

@@ -31,7 +31,8 @@ static_assert(sizeof(CustomPaperEntry) == 48);
 struct DriverSettingsFields {
   DevmodePrivateRecord head;
   uint32_t SettingFlags;          // 16
-  uint8_t reserved20[2];
+  uint8_t HostCopies;             // 20: non-zero: the copies are made before the printer
+  uint8_t reserved21;
   uint16_t PaperMetrics[10];      // 22
   uint16_t PaperMetricsCopy[10];  // 42
   uint16_t Setting62;
@@ -220,7 +221,7 @@ struct DriverSettingsFields {
 #define ZO_AT(field, offset) static_assert(offsetof(DriverSettingsFields, field) == (offset))
 static_assert(sizeof(DriverSettingsFields) == kDriverSettingsSize);
 static_assert(sizeof(DriverSettingsFields) == sizeof(DriverSettingsRecord));
-ZO_AT(SettingFlags, 16); ZO_AT(PaperMetrics, 22); ZO_AT(PaperMetricsCopy, 42); ZO_AT(Setting62, 62);
+ZO_AT(SettingFlags, 16); ZO_AT(HostCopies, 20); ZO_AT(PaperMetrics, 22); ZO_AT(PaperMetricsCopy, 42); ZO_AT(Setting62, 62);
 ZO_AT(DuplexFlags, 64); ZO_AT(DuplexBinding, 66); ZO_AT(BookletFlags, 68); ZO_AT(Setting72, 72);
 ZO_AT(PageListFlags, 76); ZO_AT(PageListMode, 80); ZO_AT(PageListOptions, 84); ZO_AT(PageListPages, 88);
 ZO_AT(PageListValue1, 104); ZO_AT(PageListOptions2, 108); ZO_AT(PageListValue2, 112);

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "GrayPng.h"
+#include "Pcl5ePrintModel.h"
 #include "Pcl5eReader.h"
 
 namespace p5read {
@@ -38,10 +40,60 @@ struct Pt {
 
 struct UserPattern {
   uint32_t width = 0, height = 0;
+  double resolution = 300;  // pattern pixels an inch
   std::vector<uint8_t> bits;  // one byte a pixel
-  // Format 20's resolution (dots per inch across and down); 0 for format 0, whose dots are
-  // drawn one a page pixel.
-  uint32_t resX = 0, resY = 0;
+};
+
+// A texture: 0 black, 1 white, 2 shading (id the percentage), 3 cross-hatch (id 1-6), 4 user
+// pattern (id its number).
+struct Texture {
+  int type = 0, id = 0;
+};
+
+// One line type: its dashes and gaps in page pixels, beginning with a dash; empty for a solid
+// line.
+struct Dashes {
+  std::vector<double> lengths;
+  double total = 0;
+};
+
+// A scratch 32-bit DIB section of its own DC, top row first, every byte 0 (black); ready()
+// false when GDI gives none.
+class Scratch {
+ public:
+  Scratch(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    m_dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    m_bits = static_cast<uint8_t*>(bits);
+    if (m_dib && m_bits) {
+      m_old = SelectObject(m_dc, m_dib);
+      std::memset(m_bits, 0, size_t(width) * size_t(height) * 4);
+    }
+  }
+  ~Scratch() {
+    if (m_old) SelectObject(m_dc, m_old);
+    if (m_dib) DeleteObject(m_dib);
+    if (m_dc) DeleteDC(m_dc);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  bool ready() const { return m_old != nullptr; }
+  HDC dc() const { return m_dc; }
+  uint8_t* bits() const { return m_bits; }
+
+ private:
+  HDC m_dc = nullptr;
+  HBITMAP m_dib = nullptr;
+  HGDIOBJ m_old = nullptr;
+  uint8_t* m_bits = nullptr;
 };
 
 class Renderer {
@@ -81,17 +133,21 @@ class Renderer {
   double m_patternX = 0, m_patternY = 0;  // pixels
   Pt FromUser(Pt u) const;
   Pt ToUser(Pt pixels) const;
-  void Dark(int x, int y, uint8_t level);
   void FillPixels(int x0, int y0, int x1, int y1, int fillType, int id);
-  uint8_t FillLevel(int fillType, int id, int x, int y) const;
+  // The share of a page pixel that a texture makes black.
+  double BlackShare(const Texture& t, int x, int y) const;
+  // A page pixel laid through the print model: sourceBlack the share of it the source inks.
+  void Lay(int x, int y, double sourceBlack, const Texture& t, bool patternOpaque);
+  void Lay(int x, int y, double sourceBlack) { Lay(x, y, sourceBlack, m_current, m_patternOpaque); }
+  Texture HpglFill() const;
+  Dashes LineDashes() const;
   void StrokeLine(Pt a, Pt b);
+  void StrokeSegment(Pt a, Pt b);
   void FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding);
   void StrokePolygons(const std::vector<std::vector<Pt>>& polygons);
   void MoveTo(Pt user, bool penDown);
   void DrawRaster();
   void Raster(int x, int y, uint8_t level);
-  // Lays a source grey and a texture grey on the page pixel p by the print model (Raster).
-  void Lay(uint8_t* p, uint8_t source, uint8_t texture) const;
   // The HP-GL/2 input window in page pixels (IW); vectors and fills stay inside it.
   bool m_windowOn = false;
   double m_wx0 = 0, m_wy0 = 0, m_wx1 = 0, m_wy1 = 0;
@@ -99,20 +155,24 @@ class Renderer {
     return !m_windowOn || (x >= m_wx0 && x <= m_wx1 && y >= m_wy0 && y <= m_wy1);
   }
   bool ClipToWindow(Pt* a, Pt* b) const;
-  // The print model of rasters: the logical operation (a ROP3, 252 by default), the source's
-  // and the pattern's transparency (transparent by default) and the current pattern, the
-  // texture (ESC*v#T: 0 solid black, 1 solid white, 2 shading, 3 cross-hatch, 4 user pattern;
-  // its id or percentage from ESC*c#G).
   int m_rop = 252;
-  bool m_sourceTransparent = true, m_patternTransparent = true;
-  int m_texture = 0;
+  // The print model: transparency modes (ESC*v#N, ESC*v#O: 0 transparent, 1 opaque), the
+  // current pattern (ESC*v#T with the area fill id then in force), HP-GL/2's transparency
+  // mode (TR1 transparent) and screened vectors (SV).
+  bool m_sourceOpaque = false, m_patternOpaque = false, m_hpglTransparent = true;
+  Texture m_current;
+  int m_screenType = 0, m_screenParam = 0;
+  // Line types: the user-defined gaps by index (UL), the selected type (LT; 0 solid), its
+  // pattern length and mode (0 percent of the P1-P2 diagonal, 1 millimetres), and how far
+  // into its pattern the pen is.
+  std::map<int, std::vector<double>> m_userLineTypes;
+  int m_lineType = 0, m_lineMode = 0;
+  double m_lineLength = 4, m_linePhase = 0;
 
   double m_dpi;
   std::vector<Page>* m_pages = nullptr;
-  HDC m_dc = nullptr;
-  HBITMAP m_dib = nullptr;
-  HGDIOBJ m_oldBitmap = nullptr;
-  uint8_t* m_bits = nullptr;
+  std::unique_ptr<Scratch> m_sheet;  // the page being drawn
+  uint8_t* m_bits = nullptr;        // its pixels
   uint32_t m_width = 0, m_height = 0;
   bool m_drawn = false;
 
@@ -165,34 +225,18 @@ class Renderer {
 };
 
 void Renderer::Release() {
-  if (m_dc) {
-    if (m_oldBitmap) SelectObject(m_dc, m_oldBitmap);
-    DeleteDC(m_dc);
-  }
-  if (m_dib) DeleteObject(m_dib);
-  m_dc = nullptr;
-  m_dib = nullptr;
-  m_oldBitmap = nullptr;
+  m_sheet.reset();
   m_bits = nullptr;
 }
 
 void Renderer::EnsurePage() {
-  if (m_dc) return;
+  if (m_sheet) return;
   m_width = static_cast<uint32_t>(std::lround(m_page.width * m_dpi));
   m_height = static_cast<uint32_t>(std::lround(m_page.length * m_dpi));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  m_dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  m_bits = static_cast<uint8_t*>(bits);
-  m_oldBitmap = SelectObject(m_dc, m_dib);
-  std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
+  m_sheet = std::make_unique<Scratch>(static_cast<int>(m_width), static_cast<int>(m_height));
+  // The page is white paper; without a DIB section nothing draws on it.
+  m_bits = m_sheet->ready() ? m_sheet->bits() : nullptr;
+  if (m_bits) std::memset(m_bits, 255, size_t{m_width} * m_height * 4);
 }
 
 void Renderer::FinishPage() {
@@ -202,8 +246,8 @@ void Renderer::FinishPage() {
   page.height = m_height;
   page.gray.resize(size_t{m_width} * m_height);
   for (size_t i = 0; i < page.gray.size(); ++i) {
-    const uint8_t* p = m_bits + i * 4;
-    page.gray[i] = static_cast<uint8_t>((p[0] * 2 + p[1] * 9 + p[2] * 5) >> 4);
+    const uint8_t* p = m_bits ? m_bits + i * 4 : nullptr;
+    page.gray[i] = p ? static_cast<uint8_t>((p[0] * 2 + p[1] * 9 + p[2] * 5) >> 4) : 255;
   }
   m_pages->push_back(std::move(page));
   Release();
@@ -224,60 +268,76 @@ Pt Renderer::ToUser(Pt pixels) const {
   return {(plotter.x - m_p1.x) / m_sx + m_xmin, (plotter.y - m_p1.y) / m_sy + m_ymin};
 }
 
-void Renderer::Dark(int x, int y, uint8_t level) {
-  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
-  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-  p[0] = p[1] = p[2] = std::min(p[0], level);
-  m_drawn = true;
-}
-
-// The grey of a fill at a page pixel: black, white, shading by its percentage, the six
-// cross-hatches on a 1/25-inch grid, a user pattern tiled from the page's corner.
-uint8_t Renderer::FillLevel(int type, int id, int x, int y) const {
-  // Patterns and hatches are tiled from the pattern reference point.
+// The share of black of a texture at a page pixel: black, white, shading by its percentage,
+// the six cross-hatches on a 1/25-inch grid, a user pattern at its own resolution (the pattern
+// pixels a page pixel covers, averaged); patterns and hatches tiled from the pattern reference
+// point.
+double Renderer::BlackShare(const Texture& t, int x, int y) const {
   x -= static_cast<int>(std::lround(m_patternX));
   y -= static_cast<int>(std::lround(m_patternY));
-  switch (type) {
-    case 0: return 0;
-    case 1: return 255;
-    case 2: return static_cast<uint8_t>(255 - std::clamp(id, 0, 100) * 255 / 100);
+  switch (t.type) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return std::clamp(t.id, 0, 100) / 100.0;
     case 3: {
       const int step = std::max(2, static_cast<int>(m_dpi / 25));
       const int px = (x % step + step) % step, py = (y % step + step) % step;
       const bool h = py == 0, v = px == 0, d1 = (px + py) % step == 0, d2 = (px - py + step) % step == 0;
+      const int id = t.id;
       const bool on = id == 1 ? h : id == 2 ? v : id == 3 ? d1 : id == 4 ? d2 : id == 5 ? (h || v) : (d1 || d2);
-      return on ? 0 : 255;
+      return on ? 1 : 0;
     }
     case 4: {
-      auto it = m_patterns.find(id);
-      if (it == m_patterns.end() || !it->second.width || !it->second.height) return 128;
+      auto it = m_patterns.find(t.id);
+      if (it == m_patterns.end() || !it->second.width || !it->second.height) return 0.5;
       const UserPattern& p = it->second;
+      const double s = p.resolution / m_dpi;
+      const auto x0 = static_cast<int64_t>(std::floor(x * s)), y0 = static_cast<int64_t>(std::floor(y * s));
+      const int64_t x1 = std::max(x0 + 1, static_cast<int64_t>(std::floor((x + 1) * s)));
+      const int64_t y1 = std::max(y0 + 1, static_cast<int64_t>(std::floor((y + 1) * s)));
       const int64_t w = p.width, h = p.height;
-      const auto wrap = [](int64_t v, int64_t n) { return size_t((v % n + n) % n); };
-      if (!p.resX || !p.resY) return p.bits[wrap(y, h) * p.width + wrap(x, w)] ? 0 : 255;
-      // The pattern's dots at its resolution, tiled from the page's corner: a page pixel takes
-      // the share of white among the dots it covers as its grey.
-      const double sx = p.resX / m_dpi, sy = p.resY / m_dpi;
-      const auto x0 = int64_t(std::floor(x * sx)), x1 = std::max(x0 + 1, int64_t(std::floor((x + 1) * sx)));
-      const auto y0 = int64_t(std::floor(y * sy)), y1 = std::max(y0 + 1, int64_t(std::floor((y + 1) * sy)));
-      int64_t white = 0;
+      int black = 0, all = 0;
       for (int64_t py = y0; py < y1; ++py)
-        for (int64_t px = x0; px < x1; ++px) white += !p.bits[wrap(py, h) * p.width + wrap(px, w)];
-      return static_cast<uint8_t>(255 * white / ((x1 - x0) * (y1 - y0)));
+        for (int64_t px = x0; px < x1; ++px, ++all)
+          black += p.bits[size_t((py % h + h) % h) * p.width + size_t((px % w + w) % w)];
+      return double(black) / all;
     }
-    default: return 0;
+    default: return 1;
   }
 }
 
+void Renderer::Lay(int x, int y, double sourceBlack, const Texture& t, bool patternOpaque) {
+  if (!m_bits || x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
+  uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+  p[0] = p[1] = p[2] = LayPixel(static_cast<uint8_t>(m_rop), m_sourceOpaque, patternOpaque, sourceBlack,
+                                BlackShare(t, x, y), p[0]);
+  m_drawn = true;
+}
+
+// The texture of HP-GL/2 polygon fills (FT): solid (1, 2), shading (10), cross-hatch (21),
+// user pattern (22).
+Texture Renderer::HpglFill() const {
+  switch (m_fillType) {
+    case 10: return Texture{2, m_fillParam};
+    case 21: return Texture{3, m_fillParam};
+    case 22: return Texture{4, m_fillParam};
+    default: return Texture{0, 0};
+  }
+}
+
+// A rectangle fill (a rule, all ink) through its fill type: 0 black, 1 white (the area is
+// erased), 2 shading, 3 cross-hatch, 4 user pattern, 5 the current pattern.
 void Renderer::FillPixels(int x0, int y0, int x1, int y1, int type, int id) {
   EnsurePage();
+  const Texture t = type == 5 ? m_current : Texture{type, id};
   for (int y = std::max(0, y0); y < std::min<int>(y1, static_cast<int>(m_height)); ++y)
     for (int x = std::max(0, x0); x < std::min<int>(x1, static_cast<int>(m_width)); ++x) {
-      uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
-      // A white fill erases; the others are a black source in the fill's pattern, laid by the
-      // print model as a raster is.
-      if (type == 1) p[0] = p[1] = p[2] = 255;
-      else Lay(p, 0, FillLevel(type, id, x, y));
+      if (type == 1 && m_bits) {
+        uint8_t* p = m_bits + (size_t(y) * m_width + size_t(x)) * 4;
+        p[0] = p[1] = p[2] = 255;
+      } else if (type != 1) {
+        Lay(x, y, 1, t, m_patternOpaque);
+      }
     }
   m_drawn = true;
 }
@@ -305,19 +365,76 @@ bool Renderer::ClipToWindow(Pt* a, Pt* b) const {
   return true;
 }
 
+// The dashes of the selected line type in page pixels: the gaps of its UL definition as
+// shares of the pattern length (millimetres, or percent of the P1-P2 diagonal).
+Dashes Renderer::LineDashes() const {
+  Dashes d;
+  auto it = m_userLineTypes.find(std::abs(m_lineType));
+  if (m_lineType == 0 || it == m_userLineTypes.end() || m_lineLength <= 0) return d;
+  double sum = 0;
+  for (double g : it->second) sum += g;
+  if (sum <= 0) return d;
+  const double diagonal = std::hypot(m_p2.x - m_p1.x, m_p2.y - m_p1.y) / kPlotterUnitsPerInch * 25.4;
+  const double millimetres = m_lineMode == 1 ? m_lineLength : m_lineLength / 100 * diagonal;
+  const double pixels = millimetres / 25.4 * m_dpi;
+  for (double g : it->second) d.lengths.push_back(g / sum * pixels);
+  d.total = pixels;
+  return d;
+}
+
+// A line in the pen's width, cut into the dashes of the line type in force (the pattern runs
+// on across the vertices of a line and starts again at a pen-up move).
 void Renderer::StrokeLine(Pt a, Pt b) {
   if (m_selectedPen == 0) return;
+  const Dashes dashes = LineDashes();
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  if (dashes.lengths.empty() || length <= 0) {
+    StrokeSegment(a, b);
+    return;
+  }
+  double at = 0;
+  while (at < length) {
+    double phase = std::fmod(m_linePhase, dashes.total), start = 0;
+    size_t k = 0;
+    for (; k + 1 < dashes.lengths.size() && phase >= start + dashes.lengths[k]; ++k) start += dashes.lengths[k];
+    const double step = std::max(1e-6, std::min(start + dashes.lengths[k] - phase, length - at));
+    if (k % 2 == 0) {
+      const double t0 = at / length, t1 = (at + step) / length;
+      StrokeSegment(Pt{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0}, Pt{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1});
+    }
+    at += step;
+    m_linePhase += step;
+  }
+}
+
+// One straight piece drawn by GDI into a mask of its own box, then laid on the page through
+// the screened-vector texture.
+void Renderer::StrokeSegment(Pt a, Pt b) {
   if (!ClipToWindow(&a, &b)) return;
   EnsurePage();
   const int width = std::max(1, static_cast<int>(std::lround(m_penWidthMm / 25.4 * m_dpi)));
-  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  const int margin = width + 2;
+  const int left = static_cast<int>(std::floor(std::min(a.x, b.x))) - margin;
+  const int top = static_cast<int>(std::floor(std::min(a.y, b.y))) - margin;
+  const int w = static_cast<int>(std::ceil(std::max(a.x, b.x))) + margin - left;
+  const int h = static_cast<int>(std::ceil(std::max(a.y, b.y))) + margin - top;
+  if (w <= 0 || h <= 0 || int64_t{w} * h > (int64_t{1} << 26)) return;
+  Scratch mask(w, h);
+  if (!mask.ready()) return;
+  LOGBRUSH lb{BS_SOLID, RGB(255, 255, 255), 0};
   HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, static_cast<DWORD>(width), &lb, 0, nullptr);
-  HGDIOBJ old = SelectObject(m_dc, pen);
-  MoveToEx(m_dc, static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), nullptr);
-  LineTo(m_dc, static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)));
-  SelectObject(m_dc, old);
+  HGDIOBJ old = SelectObject(mask.dc(), pen);
+  MoveToEx(mask.dc(), static_cast<int>(std::lround(a.x)) - left, static_cast<int>(std::lround(a.y)) - top, nullptr);
+  LineTo(mask.dc(), static_cast<int>(std::lround(b.x)) - left, static_cast<int>(std::lround(b.y)) - top);
+  SelectObject(mask.dc(), old);
   DeleteObject(pen);
-  m_drawn = true;
+  const Texture t = m_screenType == 1 ? Texture{2, m_screenParam}
+                    : m_screenType == 21 ? Texture{3, m_screenParam}
+                    : m_screenType == 22 ? Texture{4, m_screenParam}
+                                         : Texture{0, 0};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (mask.bits()[(size_t(y) * size_t(w) + size_t(x)) * 4]) Lay(left + x, top + y, 1, t, !m_hpglTransparent);
 }
 
 void Renderer::StrokePolygons(const std::vector<std::vector<Pt>>& polygons) {
@@ -341,18 +458,9 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
     counts.push_back(static_cast<INT>(poly.size()));
   }
   if (counts.empty()) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(m_width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(m_height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  std::memset(bits, 0, size_t{m_width} * m_height * 4);
+  Scratch scratch(static_cast<int>(m_width), static_cast<int>(m_height));
+  if (!scratch.ready()) return;
+  HDC dc = scratch.dc();
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
   HGDIOBJ oldBrush = SelectObject(dc, brush);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -370,17 +478,16 @@ void Renderer::FillPolygons(const std::vector<std::vector<Pt>>& polygons, bool w
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(brush);
-  const uint8_t* mask = static_cast<const uint8_t*>(bits);
-  const int type = m_fillType == 10 ? 2 : m_fillType == 21 ? 3 : m_fillType == 22 ? 4 : 0;
+  const uint8_t* mask = scratch.bits();
+  const Texture t = HpglFill();
   for (uint32_t y = 0; y < m_height; ++y)
     for (uint32_t x = 0; x < m_width; ++x)
-      if (mask[(size_t{y} * m_width + x) * 4] && InWindow(x, y)) Dark(static_cast<int>(x), static_cast<int>(y), FillLevel(type, m_fillParam, static_cast<int>(x), static_cast<int>(y)));
-  SelectObject(dc, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(dc);
+      if (mask[(size_t{y} * m_width + x) * 4] && InWindow(x, y))
+        Lay(static_cast<int>(x), static_cast<int>(y), 1, t, !m_hpglTransparent);
 }
 
 void Renderer::MoveTo(Pt user, bool down) {
+  if (!down) m_linePhase = 0;
   if (m_polygonMode) {
     if (!down || m_polygon.empty()) m_polygon.push_back({down ? m_pen : user});
     if (down) m_polygon.back().push_back(user);
@@ -390,26 +497,9 @@ void Renderer::MoveTo(Pt user, bool down) {
   m_pen = user;
 }
 
-// A raster pixel's grey laid on the page by the print model: a white source pixel leaves the
-// page as it is while the source is transparent, a white texture pixel while the pattern is;
-// otherwise the page takes the logical operation of texture, source and page, bit by bit of
-// their grey levels in the white-is-one sense (the ROP3 table's bit 4T + 2S + D; 204 the
-// source alone, 238 the lighter of source and page, 252 the source in the texture's black).
-void Renderer::Raster(int x, int y, uint8_t level) {
-  if (x < 0 || y < 0 || x >= static_cast<int>(m_width) || y >= static_cast<int>(m_height)) return;
-  Lay(m_bits + (size_t(y) * m_width + size_t(x)) * 4, level, FillLevel(m_texture, m_areaFill, x, y));
-  m_drawn = true;
-}
-
-void Renderer::Lay(uint8_t* p, uint8_t source, uint8_t texture) const {
-  if ((m_sourceTransparent && source == 255) || (m_patternTransparent && texture == 255)) return;
-  uint8_t out = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    const int index = ((texture >> bit) & 1) << 2 | ((source >> bit) & 1) << 1 | ((p[0] >> bit) & 1);
-    out = static_cast<uint8_t>(out | ((m_rop >> index) & 1) << bit);
-  }
-  p[0] = p[1] = p[2] = out;
-}
+// A raster pixel laid on the page through the print model: level the grey of the raster
+// pixels the page pixel covers.
+void Renderer::Raster(int x, int y, uint8_t level) { Lay(x, y, (255 - level) / 255.0); }
 
 void Renderer::DrawRaster() {
   const double scale = m_dpi / m_rasterRes;
@@ -474,8 +564,9 @@ void Renderer::TrueTypeText(const std::string& bytes) {
     const Pt at = FromPcl(m_curX, m_curY);
     for (size_t y = 0; y < glyph.rows.size(); ++y)
       for (size_t x = 0; x < glyph.rows[y].size(); ++x)
-        if (glyph.rows[y][x]) Dark(static_cast<int>(std::floor(at.x + glyph.left + double(x))),
-                                   static_cast<int>(std::floor(at.y + double(y) - glyph.top)), 0);
+        if (glyph.rows[y][x] || m_sourceOpaque)
+          Lay(static_cast<int>(std::floor(at.x + glyph.left + double(x))),
+              static_cast<int>(std::floor(at.y + double(y) - glyph.top)), glyph.rows[y][x] ? 1 : 0);
     m_curX += glyph.deltaX / 4.0 / m_dpi * m_units;
   }
 }
@@ -500,10 +591,10 @@ void Renderer::Text(const std::string& bytes) {
     const Pt at = FromPcl(m_curX, m_curY);
     for (size_t y = 0; y < glyph.rows.size(); ++y)
       for (size_t x = 0; x < glyph.rows[y].size(); ++x)
-        if (glyph.rows[y][x]) {
+        if (glyph.rows[y][x] || m_sourceOpaque) {
           const int px = static_cast<int>(std::floor(at.x + (glyph.left + double(x)) * scale));
           const int py = static_cast<int>(std::floor(at.y + (double(y) - glyph.top) * scale));
-          Dark(px, py, 0);
+          Lay(px, py, glyph.rows[y][x] ? 1 : 0);
         }
     m_curX += glyph.deltaX / 4.0 / resolution * m_units;
   }
@@ -529,9 +620,9 @@ std::string Renderer::Command(const Item& item) {
   else if (n == "ESC&l#C") m_vmi = v;
   else if (n == "ESC&l#D") m_vmi = v > 0 ? 48.0 / v : 0;
   else if (n == "ESC*l#O") m_rop = static_cast<int>(v);
-  else if (n == "ESC*v#N") m_sourceTransparent = v == 0;
-  else if (n == "ESC*v#O") m_patternTransparent = v == 0;
-  else if (n == "ESC*v#T") m_texture = static_cast<int>(v);
+  else if (n == "ESC*v#N") m_sourceOpaque = v == 1;
+  else if (n == "ESC*v#O") m_patternOpaque = v == 1;
+  else if (n == "ESC*v#T") m_current = Texture{static_cast<int>(v), m_areaFill};
   else if (n == "ESC*p#X") m_curX = v;
   else if (n == "ESC*p#Y") m_curY = v;
   else if (n == "ESC*p#R") {
@@ -554,7 +645,7 @@ std::string Renderer::Command(const Item& item) {
     const Pt a = FromPcl(m_curX, m_curY), b = FromPcl(m_curX + m_rectW, m_curY + m_rectH);
     const int type = static_cast<int>(v);
     FillPixels(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), static_cast<int>(std::lround(b.x)),
-               static_cast<int>(std::lround(b.y)), type == 5 ? m_texture : type, m_areaFill);
+               static_cast<int>(std::lround(b.y)), type == 5 ? 4 : type, m_areaFill);
   } else if (n == "ESC*c#W") {
     const std::string& d = item.data;
     if (d.size() < 8) return "pattern data shorter than its header";
@@ -562,12 +653,9 @@ std::string Renderer::Command(const Item& item) {
     if (format != 0 && format != 20) return "pattern format " + std::to_string(format);
     const size_t head = format == 20 ? 12 : 8;
     UserPattern p;
+    if (format == 20 && d.size() >= 12) p.resolution = std::max(1, uint8_t(d[8]) << 8 | uint8_t(d[9]));
     p.height = uint32_t(uint8_t(d[4])) << 8 | uint8_t(d[5]);
     p.width = uint32_t(uint8_t(d[6])) << 8 | uint8_t(d[7]);
-    if (format == 20) {
-      p.resX = uint32_t(uint8_t(d[8])) << 8 | uint8_t(d[9]);
-      p.resY = uint32_t(uint8_t(d[10])) << 8 | uint8_t(d[11]);
-    }
     const size_t rowBytes = (p.width + 7) / 8;
     if (d.size() < head + rowBytes * p.height) return "pattern bitmap cut short";
     p.bits.resize(size_t{p.width} * p.height);
@@ -660,6 +748,11 @@ std::string Renderer::Hpgl(const Item& item) {
     m_penDown = m_relative = m_polygonMode = false;
     m_penWidthMm = 0.35;
     m_fillType = 1;
+    m_hpglTransparent = true;
+    m_screenType = m_screenParam = 0;
+    m_lineType = m_lineMode = 0;
+    m_lineLength = 4;
+    m_userLineTypes.clear();
     m_polygon.clear();
     m_pen = {0, 0};
   } else if (m == "SP") {
@@ -683,6 +776,22 @@ std::string Renderer::Hpgl(const Item& item) {
     if (p.size() >= 4) m_p2 = {p[2], p[3]};
   } else if (m == "PW") {
     if (!p.empty()) m_penWidthMm = p[0];
+  } else if (m == "TR") {
+    m_hpglTransparent = p.empty() || p[0] != 0;
+  } else if (m == "MC") {
+    m_rop = !p.empty() && p[0] != 0 ? (p.size() > 1 ? static_cast<int>(p[1]) : 168) : 252;
+  } else if (m == "SV") {
+    m_screenType = p.empty() ? 0 : static_cast<int>(p[0]);
+    m_screenParam = p.size() > 1 ? static_cast<int>(p[1]) : 0;
+  } else if (m == "UL") {
+    if (p.empty()) m_userLineTypes.clear();
+    else if (p.size() == 1) m_userLineTypes.erase(std::abs(static_cast<int>(p[0])));
+    else m_userLineTypes[std::abs(static_cast<int>(p[0]))] = std::vector<double>(p.begin() + 1, p.end());
+  } else if (m == "LT") {
+    m_lineType = p.empty() ? 0 : static_cast<int>(p[0]);
+    if (p.size() > 1 && p[1] > 0) m_lineLength = p[1];
+    if (p.size() > 2 && (p[2] == 0 || p[2] == 1)) m_lineMode = static_cast<int>(p[2]);
+    m_linePhase = 0;
   } else if (m == "FT") {
     m_fillType = p.empty() ? 1 : static_cast<int>(p[0]);
     m_fillParam = p.size() > 1 ? static_cast<int>(p[1]) : 0;
@@ -766,8 +875,8 @@ std::string Renderer::Hpgl(const Item& item) {
       }
     }
   }
-  // LT, LA, WU, AC, IW, SV, TR, MC, CF, SD, DI, DT, LB, UL: state the drawing here does not
-  // use, or text in the printer's own fonts.
+  // LA, WU, AC, CF, SD, DI, DT, LB: state the drawing here does not use, or text in the
+  // printer's own fonts.
   return "";
 }
 
@@ -786,9 +895,6 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
       case Item::kTwoChar:
         if (item.group == "E") {
           m_units = 300;
-          m_rop = 252;
-          m_sourceTransparent = m_patternTransparent = true;
-          m_texture = 0;
           m_vmi = kDefaultVmi;
           m_leftRegistration = m_topRegistration = 0;
           m_orientation = m_pageSize = 0;
@@ -801,7 +907,7 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
     }
     if (!fault.empty()) return "at " + std::to_string(item.offset) + " " + item.Name() + ": " + fault;
   }
-  if (m_dc && m_drawn) FinishPage();
+  if (m_sheet && m_drawn) FinishPage();
   Release();
   return "";
 }

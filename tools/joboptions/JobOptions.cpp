@@ -1,0 +1,123 @@
+#include "JobOptions.h"
+
+#include <cstdlib>
+
+#include "printerdata/PrinterData.h"
+
+namespace joboptions {
+namespace {
+
+struct Choice {
+  const char* name;
+  short value;
+};
+
+// Duplex as the public DEVMODE field holds it (DMDUP_*).
+constexpr Choice kDuplex[] = {{"off", DMDUP_SIMPLEX}, {"long-edge", DMDUP_VERTICAL}, {"short-edge", DMDUP_HORIZONTAL}};
+constexpr unsigned kPagesPerSheet[] = {1, 2, 4, 6, 9, 12, 16, 25};
+constexpr unsigned kMaxCopies = 999;
+
+const Choice* FindDuplex(const std::string& name) {
+  for (const Choice& c : kDuplex)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+// A count in decimal digits only (no sign, space or base prefix) within [low, high].
+bool ParseCount(const std::string& text, unsigned low, unsigned high, unsigned* out) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long n = std::strtoul(text.c_str(), nullptr, 10);
+  if (n < low || n > high) return false;
+  *out = static_cast<unsigned>(n);
+  return true;
+}
+
+bool IsPagesPerSheet(const std::string& value, unsigned* n) {
+  if (!ParseCount(value, 1, 25, n)) return false;
+  for (unsigned p : kPagesPerSheet)
+    if (*n == p) return true;
+  return false;
+}
+
+void SetDuplex(DEVMODEW* dm, DriverSettingsFields& s, short value) {
+  dm->dmDuplex = value;
+  dm->dmFields |= DM_DUPLEX;
+  if (value == DMDUP_SIMPLEX) {
+    s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags & ~SettingsBit::DuplexOn);
+    return;
+  }
+  // The sheets set DuplexApplies with DuplexOn (the duplex choice is offered); the PDL
+  // modules print two-sided only when both are set.
+  s.DuplexFlags = static_cast<uint16_t>(s.DuplexFlags | SettingsBit::DuplexOn | SettingsBit::DuplexApplies);
+  const uint16_t edge = value == DMDUP_HORIZONTAL ? settingsbit::BindingShortEdge : settingsbit::BindingLongEdge;
+  s.DuplexBinding = static_cast<uint16_t>((s.DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+}
+
+void SetPagesPerSheet(DriverSettingsFields& s, unsigned pages) {
+  s.NupPages = static_cast<uint16_t>(pages);
+  if (pages == 2 || pages == 6 || pages == 12) s.NupFlags |= SettingsBit::CellsTurned;
+  else s.NupFlags &= ~SettingsBit::CellsTurned;
+}
+
+}  // namespace
+
+const char* const kNames = "pages-per-sheet, booklet, duplex, copies";
+
+bool IsJobOption(const std::string& name) {
+  return name == "pages-per-sheet" || name == "booklet" || name == "duplex" || name == "copies";
+}
+
+std::string Check(const std::string& name, const std::string& value) {
+  unsigned n = 0;
+  if (name == "pages-per-sheet")
+    return IsPagesPerSheet(value, &n) ? "" : "pages-per-sheet takes 1, 2, 4, 6, 9, 12, 16 or 25, not '" + value + "'";
+  if (name == "copies")
+    return ParseCount(value, 1, kMaxCopies, &n)
+               ? ""
+               : "copies takes a number from 1 to " + std::to_string(kMaxCopies) + ", not '" + value + "'";
+  if (name == "duplex")
+    return FindDuplex(value) ? "" : "duplex takes off, long-edge or short-edge, not '" + value + "'";
+  if (name == "booklet") return value == "on" || value == "off" ? "" : "booklet takes on or off, not '" + value + "'";
+  return "no job option " + name + " (there are: " + kNames + ")";
+}
+
+DriverSettingsFields* SettingsIn(DEVMODEW* devmode) {
+  CPrinterData reader;
+  return reinterpret_cast<DriverSettingsFields*>(reader.GetDriverSettingsIn(devmode));
+}
+
+bool Apply(DEVMODEW* dm, const std::string& name, const std::string& value) {
+  if (!Check(name, value).empty()) return false;
+  DriverSettingsFields* settings = SettingsIn(dm);
+  if (!settings) return false;
+  DriverSettingsFields& s = *settings;
+  unsigned n = 0;
+  if (name == "pages-per-sheet") {
+    IsPagesPerSheet(value, &n);
+    SetPagesPerSheet(s, n);
+  } else if (name == "copies") {
+    ParseCount(value, 1, kMaxCopies, &n);
+    s.CopyCount = static_cast<uint16_t>(n);
+    dm->dmCopies = static_cast<short>(n);
+    dm->dmFields |= DM_COPIES;
+  } else if (name == "duplex") {
+    SetDuplex(dm, s, FindDuplex(value)->value);
+  } else if (value == "on") {
+    // A booklet is two pages on each side of a folded sheet.
+    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags | SettingsBit::BookletOn);
+    SetPagesPerSheet(s, 2);
+    SetDuplex(dm, s, static_cast<short>(dm->dmDuplex == DMDUP_HORIZONTAL ? DMDUP_HORIZONTAL : DMDUP_VERTICAL));
+  } else {
+    // Pages per sheet and duplex stay as the booklet left them; set them on their own.
+    s.BookletFlags = static_cast<uint16_t>(s.BookletFlags & ~SettingsBit::BookletOn);
+  }
+  return true;
+}
+
+std::string DuplexName(const DriverSettingsFields& s) {
+  if (!(s.DuplexFlags & SettingsBit::DuplexOn)) return "off";
+  return (s.DuplexBinding & settingsbit::DuplexBindingEdge) == settingsbit::BindingShortEdge ? "short-edge"
+                                                                                           : "long-edge";
+}
+
+}  // namespace joboptions

@@ -1,0 +1,79 @@
+// Drawings of the ZPDL module's block transfers printed through the whole driver to ZPDL,
+// rendered by Ghostscript (which must report no error) and compared with the platform GDI's
+// rendering of the same drawing (AgainstGdi.h), within the sample's tolerances: 8 x 8 blocks at
+// 100 dpi, at most 1.2 % of a page's blocks off by more than 48 grey levels, every
+// drawing within 60 % of its ink.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AgainstGdi.h"
+#include "SampleDocument.h"
+
+namespace zpdlagainstgdi {
+
+using againstgdi::Language;
+
+constexpr againstgdi::Tolerance kTolerance{8, 48, 0.012, 0.6};
+
+// Points (1/72 inch) to device pixels.
+struct Points {
+  double dpiX, dpiY;
+  LONG X(double pt) const { return LONG(pt * dpiX / 72); }
+  LONG Y(double pt) const { return LONG(pt * dpiY / 72); }
+  RECTL R(double l, double t, double r, double b) const { return {X(l), Y(t), X(r), Y(b)}; }
+};
+
+void PrintAndCompare(const printhost::DocumentMaker& maker, const char* model, const std::string& name) {
+  againstgdi::Job job;
+  job.language = Language::kZpdl;
+  job.model = model;
+  job.colour = std::string(model) == "C750MF";
+  job.name = name;
+  againstgdi::Printed printed;
+  againstgdi::Print(maker, job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  againstgdi::ExpectLikeGdi(printed, kTolerance);
+}
+
+// A table of raster operations (rows) by source kind (columns: the 1-bit badge, the 24-bit
+// photograph), each on white paper, where the operation's result over white is what GDI draws:
+// SRCINVERT, SRCAND, SRCPAINT, the brush through the source (0xE2) with a hatched brush,
+// NOTSRCCOPY, MERGEPAINT (0xBB), PATPAINT (0xFB) and the brush where the source is black (0x30). With square, the badge is also inverted onto a yellow square (SRCINVERT): its
+// black pixels keep the square, its white ones print as they would over white paper (black,
+// where GDI inverts the yellow to blue), which the grey comparison takes within its tolerance.
+printhost::Document RasterOperations(const GDIINFO& gdiInfo, bool square) {
+  const Points L{double(gdiInfo.ulLogPixelsX), double(gdiInfo.ulLogPixelsY)};
+  printhost::Document document;
+  document.name = u"Raster operations";
+  printhost::Page page;
+  auto badge = std::make_shared<const printhost::Image>(printhost::BadgeImage(64, 0x000000, 0xFFFFFF));
+  auto photo = std::make_shared<const printhost::Image>(printhost::PhotoImage(160, 100));
+  const printhost::Fill hatch = printhost::Fill::Hatched(printhost::Hatch::DiagonalCross, RGB(0, 0, 160));
+  const BYTE rops[] = {0x66, 0x88, 0xEE, 0xE2, 0x33, 0xBB, 0xFB, 0x30};
+  for (size_t row = 0; row < sizeof rops; ++row) {
+    const double top = 40 + 85.0 * double(row);
+    page.commands.push_back(printhost::DrawImage{badge, L.R(60, top, 140, top + 80), rops[row], hatch});
+    page.commands.push_back(printhost::DrawImage{photo, L.R(200, top, 330, top + 80), rops[row], hatch});
+  }
+  if (square) {
+    page.commands.push_back(
+        printhost::FillRectangle{L.R(420, 60, 520, 160), printhost::Fill::Solid(RGB(255, 230, 0))});
+    page.commands.push_back(printhost::DrawImage{badge, L.R(430, 70, 510, 150), 0x66});
+  }
+  document.pages.push_back(page);
+  return document;
+}
+
+TEST(ZpdlAgainstGdi, RasterOperationsOfImagesOnTheGreyModel) {
+  PrintAndCompare([](const GDIINFO& gdiInfo, ULONG) { return RasterOperations(gdiInfo, true); }, "M420DN",
+                  "zpdl-rops-grey");
+}
+TEST(ZpdlAgainstGdi, RasterOperationsOfImagesOnTheColourModel) {
+  PrintAndCompare([](const GDIINFO& gdiInfo, ULONG) { return RasterOperations(gdiInfo, false); }, "C750MF",
+                  "zpdl-rops-colour");
+}
+
+}  // namespace zpdlagainstgdi

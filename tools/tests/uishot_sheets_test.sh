@@ -1,0 +1,45 @@
+#!/bin/sh
+# The README's sheet commands on the main job's machine (scripts/sample-printers.sh, which
+# prints the ZO_STORE and ZO_ROOT they need): uishot either writes the sheet's pages or says on
+# standard error why it wrote none; a missing --out folder is named before anything is shown.
+#
+#   uishot_sheets_test.sh <build folder>
+set -eu
+BUILD=$(realpath "$1")
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/uishot_sheets_test.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
+unset ZO_DEBUG ZO_STORE ZO_ROOT ZO_USER ZO_ADMIN 2>/dev/null || true
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+"$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
+# The machine as the setup printed it, the way a user takes it into the shell.
+eval "export $(sed -n 's/^the machine: //p' "$WORK/setup.log")"
+[ "$ZO_STORE" = "$WORK/machine/store.db" ] || fail "the setup names the store $ZO_STORE"
+
+ui="$ZO_ROOT/Windows/System32/spool/drivers/x64/3/VZUUQX64.dll"
+mkdir "$WORK/sheets"
+for sheet in document device; do
+  if "$BUILD/bin/uishot" --module "$ui" --sheet "$sheet" --printer M420DN --out "$WORK/sheets" \
+    >"$WORK/out.txt" 2>"$WORK/err.txt"; then
+    grep -q "/page-1.png$" "$WORK/out.txt" || fail "$sheet: success without a page: $(cat "$WORK/out.txt")"
+  else
+    grep -q "uishot: .*$sheet sheet of M420DN" "$WORK/err.txt" ||
+      fail "$sheet: no picture and no reason: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+  fi
+done
+
+if "$BUILD/bin/uishot" --module "$BUILD/standins/VZRcQX64.dll" --dialog 1143 --out "$WORK/missing" 2>"$WORK/err.txt"; then
+  fail "a missing --out folder accepted"
+fi
+grep -q "uishot: the --out folder $WORK/missing does not exist" "$WORK/err.txt" ||
+  fail "a missing --out folder is not named: $(cat "$WORK/err.txt")"
+
+[ "$failures" = 0 ] || exit 1
+echo "uishot: the sheets of the sample printers shown or their absence explained"
