@@ -417,6 +417,21 @@ TEST_F(RenderDrawing, AreaFillsPaintTheBrushColourUnderTheMixInsideBoundsAndClip
   EXPECT_EQ(Picture24(*target, 4, 0, 12), "...bbb......");
 }
 
+// A 24-bit pattern brush holds its pixels blue first, as GDI reads a pattern DIB; painted into a
+// 24-bit job bitmap, which holds them red first, it keeps its colours.
+TEST_F(RenderDrawing, A24BitPatternBrushKeepsItsColoursInA24BitBitmap) {
+  auto target = Bitmap(4, 1, 24, {}, 0xFF);
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(target.get());
+  ASSERT_NE(brush.AllocPatternDib(2, 1, 24, 1, DIB_RGB_COLORS), nullptr);
+  const BYTE redThenBlue[] = {0, 0, 255, 255, 0, 0};
+  std::memcpy(brush.GetPatternBits(), redThenBlue, sizeof redThenBlue);
+  RECTL rect{0, 0, 4, 1};
+  FillRectsOp fill{target.get(), &brush, nullptr, RECTL{0, 0, 4, 1}, &rect, 1};
+  ASSERT_EQ(filter_->RenderFillRects(&fill), 1);
+  EXPECT_EQ(Picture24(*target, 0, 0, 4), "rbrb");
+}
+
 // Two squares one inside the other, drawn the same way round: the alternate rule leaves the
 // inner one empty, the winding rule fills it. The fill-mode word's bit 0x1 selects winding.
 TEST_F(RenderDrawing, PathsFillByTheRecordsRuleAndStrokeWithThePen) {
