@@ -139,7 +139,7 @@ const std::set<std::string> kKnownOff[4] = {
     // ZPDL
     {"SRCINVERT 1-bit", "SRCINVERT 4-bit", "SRCINVERT 8-bit", "SRCINVERT 16-bit", "SRCINVERT 24-bit", "SRCAND 4-bit",
      "SRCAND 8-bit", "SRCAND 16-bit", "SRCAND 24-bit", "SRCPAINT 4-bit", "SRCPAINT 8-bit", "SRCPAINT 16-bit",
-     "SRCPAINT 24-bit", "0xE2 1-bit with hatch", "0xE2 4-bit with hatch", "0xE2 8-bit with hatch",
+     "SRCPAINT 24-bit", "0xE2 4-bit with hatch", "0xE2 8-bit with hatch",
      "0xE2 16-bit with hatch", "0xE2 24-bit with hatch", "0xE2 24-bit with solid brush",
      "0xE2 24-bit with 4-bit pattern", "PATINVERT solid brush", "PATINVERT hatch", "PATINVERT 1-bit pattern",
      "PATINVERT 4-bit pattern", "PATINVERT 8-bit pattern", "PATINVERT 24-bit pattern", "DSTINVERT"},

@@ -154,7 +154,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   // Operations that combine the source with the page are composed, keeping the page where
   // they leave it.
   const bool withPage = ComposesWithPage(op, asked);
-  const bool direct = !withPage && !op->mask &&
+  // A hatch replacing the page is composed too where a render filter is: the procset's hatch
+  // cells at the pattern scale print their lines about twice as heavy as GDI's one-pixel hatch
+  // of the same cell; the filter's cell is GDI's.
+  const LOGBRUSH* brushLog = op->brush ? op->brush->GetLogBrush() : nullptr;
+  const bool hatchCopy =
+      renderFilter && rop == kRopPatCopy && !op->source && brushLog && brushLog->lbStyle == BS_HATCHED;
+  const bool direct = !withPage && !op->mask && !hatchCopy &&
                       (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness || rop == kRopWhiteness ||
                        rop == kRopPatCopy);
   if (!direct) {
@@ -179,7 +185,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
       if (!log) break;
       if (IsPatternBrush(op->brush)) {
-        // A pattern over the rectangle: the same as painting it.
+        // A pattern over the rectangle: the same as painting it. PATCOPY replaces the page,
+        // so a hatch's background is painted even when it is white (painting leaves a white
+        // background out): the page under it need not be white paper.
+        if (log->lbStyle == BS_HATCHED && (op->brush->GetBackColor() & 0xFFFFFF) == 0xFFFFFF) {
+          Put(FormatColor(RGB(255, 255, 255), true));
+          PutF("%d %d %d %d RSF\n", fillX, fillY, fillWidth - 1, fillHeight - 1);
+        }
         PaintOp paint{op->target, op->clip, op->brush, target, 0, 0};
         Paint(0, &paint);
         break;
