@@ -129,10 +129,26 @@ Table MakeTable(const GDIINFO& gi, const std::vector<Row>& rows) {
 constexpr againstgdi::Tolerance kTolerance{8, 48, 0.05, 0.6, 1};
 constexpr double kRowTolerance = 0.15;
 
-// Rows a language still composes otherwise than GDI, reported as known and not failed, until
-// its module expresses the operation or composes the area through the render filter (the ZPDL
-// module the XOR family, SRCAND, SRCPAINT, 0xE2 and PATINVERT). A known row that comes within
-// the tolerance is reported so, to be taken off its list.
+// Rows a language composes otherwise than GDI, reported as known and not failed. A known row
+// that comes within the tolerance is reported so, to be taken off its list.
+//
+// ZPDL: PostScript paints opaquely and cannot read the page: it has no XOR, AND or OR with what
+// is already painted (LanguageLevel 3 has no blend modes), and the module does not know the
+// page. It composes each of these rows over white and over black and leaves out the pixels the
+// operation keeps as the page had them (ImageType 4), so each but PATINVERT is right on white
+// paper; over the cell's black half none can be:
+// - SRCINVERT (every source) and PATINVERT (every brush) invert what lies under them: the
+//   source or brush over white, inverted over black; no pixel is left as the page had it.
+//   PATINVERT alone prints nothing besides: the module holds it as the opening of the
+//   transparent-mask sequence PATINVERT, SRCAND, PATINVERT (drawn as an image mask in the
+//   brush's colour), which it cannot tell apart from a lone PATINVERT when the call comes.
+// - SRCAND and SRCPAINT of sources of many levels: a grey source pixel ANDed or ORed with the
+//   page is the page's level mixed with its own; only white (AND) or black (OR) source pixels
+//   keep the page and are left out. One-bit sources are image masks, right over any page.
+// - 0xE2 of sources of many levels (the brush where the source is white, the page where it is
+//   black, both mixed bit by bit in between); one-bit sources are exact.
+// - DSTINVERT prints black, the inversion of white paper: white where the page is black would
+//   need the page's content.
 const std::set<std::string> kKnownOff[4] = {
     // PDF: none.
     {},
