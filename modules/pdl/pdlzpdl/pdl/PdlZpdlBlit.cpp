@@ -112,6 +112,34 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
 
 int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  // A PATINVERT closes the transparent-mask sequence, cancels the PATINVERT just before it on
+  // the same rectangle, or is held until the next call: a SRCAND then takes it as the
+  // sequence's opening, any other call draws it first.
+  const uint32_t call = op->foregroundRop;
+  if (call == kRopPatInvert && op->targetWidth != 0 && op->targetHeight != 0) {
+    const RECTL area{op->targetX, op->targetY, op->targetWidth, op->targetHeight};
+    const bool cancels = m_patInvertPending && area.left == m_patInvertArea.left &&
+                         area.top == m_patInvertArea.top && area.right == m_patInvertArea.right &&
+                         area.bottom == m_patInvertArea.bottom;
+    const bool opens = !m_patInvertClosing && !cancels;
+    if (cancels) {
+      DropHeldPatInvert();
+      m_patInvertPending = false;
+    }
+    DrawHeldPatInvert();
+    TakeMaskColor(op->brush);
+    m_patInvertPending = opens;
+    m_patInvertArea = area;
+    if (opens) HoldPatInvert(op);
+    return Outcome();
+  }
+  if (m_patInvertPending && (call == kRopSrcAnd || call == kRopPatAndDest)) {
+    DropHeldPatInvert();
+    m_patInvertPending = false;
+    m_patInvertClosing = true;
+  } else {
+    DrawHeldPatInvert();
+  }
   FlushTransform();
   // Copies, fills and JPEG data need no render filter; the compositions of other raster
   // operations do (below).
@@ -122,10 +150,6 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
   uint32_t rop = op->foregroundRop;
   if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
-  if (rop == kRopPatInvert) {
-    TakeMaskColor(op->brush);
-    return Outcome();
-  }
   if (rop != kRopPatAndDest && rop != kRopSrcAnd) m_maskColor = -1;
   const RECTL target{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
   const bool level = OpenDrawingLevel();
