@@ -2,7 +2,9 @@
 // the printable area, printed to PCL5e on both sample models and rendered at 300 dpi by the
 // test-side PCL5e reader, which places the job on the paper as PCL5 places its logical page
 // (the page size's logical page, the offset registrations, the top margin). Each square's
-// edges must be within 3 device pixels of GDI's, as the other languages' drawings are.
+// edges must be within 3 device pixels of GDI's, as the other languages' drawings are. Printed
+// two-sided, the second page is a sheet's back, where PCL5 mirrors the registration across the
+// binding: its squares must be where GDI draws them too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,35 +39,13 @@ Box DarkBounds(const printhost::RgbImage& page, int x0, int y0, int x1, int y1) 
   return b;
 }
 
-void ExpectSquaresWhereGdiDrawsThem(const char* model) {
-  SCOPED_TRACE(model);
-  againstgdi::Job job;
-  job.language = Language::kPcl5e;
-  job.model = model;
-  job.dpi = kDpi;
-  job.name = std::string("pcl5e-placement-") + model;
-  againstgdi::Printed printed;
-  againstgdi::Print(
-      [](const GDIINFO& gi, ULONG) {
-        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
-        printhost::Page page;
-        for (const POINTL at : {POINTL{kInset, kInset}, POINTL{w - kInset - kSide, kInset},
-                                POINTL{kInset, h - kInset - kSide}, POINTL{w - kInset - kSide, h - kInset - kSide},
-                                POINTL{(w - kSide) / 2, (h - kSide) / 2}})
-          page.commands.push_back(printhost::FillRectangle{RECTL{at.x, at.y, at.x + kSide, at.y + kSide},
-                                                           printhost::Fill::Solid(0)});
-        printhost::Document document;
-        document.name = u"Squares at the printable corners";
-        document.pages.push_back(page);
-        return document;
-      },
-      job, &printed);
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_EQ(printed.pages.size(), 1u);
+// The squares of one printed page against GDI's.
+void ExpectSquaresOfPage(const againstgdi::Printed& printed, size_t index) {
   printhost::RgbImage gdi;
   std::string why;
-  ASSERT_TRUE(printhost::DrawReferencePage(printed.document.pages[0], printed.result.gdiInfo, kDpi, &gdi, &why)) << why;
-  const printhost::RgbImage& pcl = printed.pages[0];
+  ASSERT_TRUE(printhost::DrawReferencePage(printed.document.pages[index], printed.result.gdiInfo, kDpi, &gdi, &why))
+      << why;
+  const printhost::RgbImage& pcl = printed.pages[index];
   ASSERT_EQ(pcl.width, gdi.width) << "the paper's width";
   ASSERT_EQ(pcl.height, gdi.height) << "the paper's length";
   const GDIINFO& gi = printed.result.gdiInfo;
@@ -90,9 +70,49 @@ void ExpectSquaresWhereGdiDrawsThem(const char* model) {
     }
 }
 
+// The squares' page, printed once, or twice (a sheet's two sides) with duplex "long-edge" or
+// "short-edge".
+void ExpectSquaresWhereGdiDrawsThem(const char* model, const std::string& duplex = "") {
+  SCOPED_TRACE(std::string(model) + (duplex.empty() ? "" : " duplex " + duplex));
+  againstgdi::Job job;
+  job.language = Language::kPcl5e;
+  job.model = model;
+  job.dpi = kDpi;
+  job.name = std::string("pcl5e-placement-") + model + (duplex.empty() ? "" : "-" + duplex);
+  if (!duplex.empty()) job.options = {{"duplex", duplex}};
+  const size_t sides = duplex.empty() ? 1 : 2;
+  againstgdi::Printed printed;
+  againstgdi::Print(
+      [sides](const GDIINFO& gi, ULONG) {
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        printhost::Page page;
+        for (const POINTL at : {POINTL{kInset, kInset}, POINTL{w - kInset - kSide, kInset},
+                                POINTL{kInset, h - kInset - kSide}, POINTL{w - kInset - kSide, h - kInset - kSide},
+                                POINTL{(w - kSide) / 2, (h - kSide) / 2}})
+          page.commands.push_back(printhost::FillRectangle{RECTL{at.x, at.y, at.x + kSide, at.y + kSide},
+                                                           printhost::Fill::Solid(0)});
+        printhost::Document document;
+        document.name = u"Squares at the printable corners";
+        for (size_t i = 0; i < sides; ++i) document.pages.push_back(page);
+        return document;
+      },
+      job, &printed);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(printed.pages.size(), sides);
+  for (size_t side = 0; side < sides; ++side) {
+    SCOPED_TRACE(side ? "the back side" : "the front side");
+    ExpectSquaresOfPage(printed, side);
+  }
+}
+
 TEST(Pcl5eAgainstGdi, SquaresAtThePrintableCornersAreWhereGdiDrawsThem) {
   ExpectSquaresWhereGdiDrawsThem("M420DN");
   ExpectSquaresWhereGdiDrawsThem("C750MF");
+}
+
+TEST(Pcl5eAgainstGdi, SquaresOnTheBackOfADuplexSheetAreWhereGdiDrawsThem) {
+  ExpectSquaresWhereGdiDrawsThem("M420DN", "long-edge");
+  ExpectSquaresWhereGdiDrawsThem("M420DN", "short-edge");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "PdfMachine.h"
 #include "SampleDocument.h"
 
+namespace sample_reference {
 namespace {
 
 using againstgdi::Language;
@@ -104,3 +105,4 @@ TEST(Pcl5eAgainstGdi, TheLetterOnTheColourModel) {
 }
 
 }  // namespace
+}  // namespace sample_reference

@@ -6,7 +6,9 @@
 // sizes); the top margin is half an inch by default. So the page names its size (ESC&l#A),
 // sets the top margin to 0 (ESC&l0E) and moves the logical page with the left and top offset
 // registrations (ESC&l#U across the paper's width, ESC&l#Z along its length, in decipoints,
-// whatever the orientation) until its origin is the printable area's corner.
+// whatever the orientation) until its origin is the printable area's corner. On the back of a
+// duplex sheet the printer applies the registration across the binding mirrored: each side
+// gets its own (WriteSideRegistration).
 #include <cmath>
 
 #include "PdlPcl5e.h"
@@ -79,9 +81,17 @@ void CPdlPcl5e::WritePagePlacement(int32_t devmodePaper, uint8_t orientation) {
   if (orientation == 1) u = ay, z = -ax;
   if (orientation == 2) u = -ax, z = -ay;
   if (orientation == 3) u = -ay, z = ax;
-  printer->SetLeftOffset(static_cast<int32_t>(std::lround(u * kDecipointsPerInch)));
-  printer->SetTopOffset(static_cast<int32_t>(std::lround(z * kDecipointsPerInch)));
+  frontLeftOffset = static_cast<int32_t>(std::lround(u * kDecipointsPerInch));
+  frontTopOffset = static_cast<int32_t>(std::lround(z * kDecipointsPerInch));
+  WriteSideRegistration();
   // The page size and orientation commands bring back the default margin: it is set again.
   printer->SetSlot(CPcl5eStream::kTopMargin, CPcl5eStream::kUnset);
   printer->SetTopMargin(0);
+}
+
+void CPdlPcl5e::WriteSideRegistration() {
+  const int32_t duplex = printer->GetSlot(CPcl5eStream::kDuplex);
+  const bool back = (duplex == 1 || duplex == 2) && sidesEjected % 2 == 1;
+  printer->SetLeftOffset(back && duplex == 1 ? -frontLeftOffset : frontLeftOffset);
+  printer->SetTopOffset(back && duplex == 2 ? -frontTopOffset : frontTopOffset);
 }

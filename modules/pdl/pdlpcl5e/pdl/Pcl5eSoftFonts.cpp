@@ -29,7 +29,9 @@ constexpr size_t kChecksumFrom = 64;
 // The null segment that ends the segmented font data, and the reserved byte before the checksum.
 constexpr uint8_t kNullSegment[6] = {0xFF, 0xFF, 0, 0, 0, 0};
 constexpr size_t kHeaderTail = 2;
+// The most bytes a character or font header command carries.
 constexpr size_t kCharacterPiece = 32767;
+constexpr uint8_t kTrueTypeCharacterFormat = 15;
 constexpr uint16_t kComponentCode = 0xFFFF;
 constexpr int kMaxComponentDepth = 8;
 // The tables a TrueType soft font's header carries, and the one it names without data.
@@ -294,6 +296,21 @@ std::vector<uint8_t> CPdlPcl5e::MakeTrueTypeCharacter(uint16_t glyphIndex, const
   return c;
 }
 
+void CPdlPcl5e::WriteTrueTypeCharacter(uint16_t code, const std::vector<uint8_t>& c) {
+  printer->WriteCharacter(code, static_cast<uint16_t>(std::min(c.size(), kCharacterPiece)), c.data(), false);
+  for (size_t at = kCharacterPiece; at < c.size();) {
+    const size_t take = std::min(c.size() - at, kCharacterPiece - 2);
+    std::vector<uint8_t> block{kTrueTypeCharacterFormat, 1};
+    block.insert(block.end(), c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(at + take));
+    printer->WriteCharacter(code, static_cast<uint16_t>(block.size()), block.data(), true);
+    at += take;
+  }
+}
+
+bool CPdlPcl5e::TrueTypeHeaderFits(CApiFontManager* fonts) {
+  return GetTrueTypeHeaderSize(fonts) + kHeaderTail <= kCharacterPiece;
+}
+
 void CPdlPcl5e::WriteComponentGlyphs(CApiFontManager* fonts, const uint8_t* data, uint32_t length, int depth) {
   if (depth > kMaxComponentDepth || length < 10 || static_cast<int16_t>(Big16(data)) >= 0) return;
   // The components after the glyph's 10-byte head; every field is checked against the data.
@@ -308,7 +325,7 @@ void CPdlPcl5e::WriteComponentGlyphs(CApiFontManager* fonts, const uint8_t* data
       std::vector<uint8_t> glyph(size);
       if (fonts->GetGlyphDataByIndex(index, glyph.data()) == size) {
         const std::vector<uint8_t> c = MakeTrueTypeCharacter(index, glyph.data(), size);
-        if (c.size() <= 0xFFFF) printer->WriteCharacter(kComponentCode, static_cast<uint16_t>(c.size()), c.data(), false);
+        if (c.size() <= 0xFFFF) WriteTrueTypeCharacter(kComponentCode, c);
         WriteComponentGlyphs(fonts, glyph.data(), size, depth + 1);
       }
     }
@@ -428,7 +445,7 @@ void CPdlPcl5e::WriteTrueTypeTextRun(TextOutOp* op) {
       if (fonts->GetGlyphData(code, vertical ? 1 : 0, glyph.data()) != size) glyph.clear();
     }
     const std::vector<uint8_t> c = MakeTrueTypeCharacter(index, glyph.data(), static_cast<uint32_t>(glyph.size()));
-    printer->WriteCharacter(code, static_cast<uint16_t>(c.size()), c.data(), false);
+    WriteTrueTypeCharacter(code, c);
     WriteComponentGlyphs(fonts, glyph.data(), static_cast<uint32_t>(glyph.size()), 0);
   }
   if (k > 0) printer->EndCharacterDownload();

@@ -73,6 +73,8 @@ int CPdlPcl5e::StartDoc(int) {
 void CPdlPcl5e::BeginJob(uint64_t pageFlags) {
   pageNumber = 1;
   sheetOpen = false;
+  // The printer reset begins a sheet's front.
+  sidesEjected = 0;
   renderFilter = job->GetRenderFilter();
   printer->Attach(sink);
   jobview::JobView view(job);
@@ -136,7 +138,10 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
   const int32_t orientation = view.Setting(SETTINGS_FIELD(NupPages)) < 2 ? (dm ? dm->dmOrientation : 1)
                                                                          : (GetPageRotation(job) & 0xFF);
   const int32_t source = dm ? dm->dmDefaultSource : 0;
-  printer->SetDuplex(static_cast<uint8_t>(GetDuplexBinding(job)));
+  // The duplex mode command, when the mode changes, makes the next page a sheet's front.
+  const int32_t binding = GetDuplexBinding(job);
+  if (printer->GetSlot(CPcl5eStream::kDuplex) != binding) sidesEjected = 0;
+  printer->SetDuplex(static_cast<uint8_t>(binding));
   if (!view.NoPrintSize()) {
     const ModelCapabilityRecord* scaled = view.PrintSizePaper();
     paper = scaled ? modelrec::Value(scaled, modelrec::Paper::Code) : kCustomPaper;
@@ -182,6 +187,8 @@ int CPdlPcl5e::StartPage(int phase, uint64_t pageFlags) {
     WriteStmCommand(job);
     WriteZorbitalkExit(job);
     WritePagePlacement(paper, static_cast<uint8_t>(GetPageRotation(job)));
+  } else {
+    WriteSideRegistration();
   }
 
   const uint32_t* sheet = job->GetSheetFlags();
@@ -259,6 +266,7 @@ void CPdlPcl5e::EjectSheet() {
     if (CApiPoster* poster = CApiPoster::From(job->FindPosterFeatureSet()))
       tilesWithoutMarks = poster->IsPosterOn() && !poster->PrintsCropMarks() && !poster->PrintsAssemblyMarks();
   }
+  ++sidesEjected;
   if (tilesWithoutMarks)
     printer->WriteMarkedPageEnd(comments, static_cast<uint32_t>(colour), static_cast<uint32_t>(copies), name.c_str());
   else

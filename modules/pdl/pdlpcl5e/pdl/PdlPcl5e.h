@@ -174,6 +174,12 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   // top margin), for the orientation of ESC&l#O.
   void WritePageSize(int32_t devmodePaper);
   void WritePagePlacement(int32_t devmodePaper, uint8_t orientation);
+  // The registrations of the side the coming page prints on. The printer mirrors the
+  // registration across the binding on a duplex sheet's back (the left offset on a long-edge
+  // sheet, the top offset on a short-edge one), so a back side gets that registration negated
+  // and its page lands where the front's does. The side is counted as the printer counts it:
+  // each form feed since the printer reset or the duplex mode command passes to the other side.
+  void WriteSideRegistration();
   int GetStrokeWeight(const FontInfo& font) const;
   int16_t GetStyle(const FontInfo& font) const;
   uint32_t GetGlyphBufferSize(TextOutOp* op, CApiFontManager* fonts) const;
@@ -181,11 +187,18 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   static bool HasTrueTypeTables(CApiFontManager* fonts);
   static uint32_t GetTrueTypeDataSize(CApiFontManager* fonts);
   static uint32_t GetTrueTypeHeaderSize(CApiFontManager* fonts) { return GetTrueTypeDataSize(fonts) + 118; }
+  // Whether the font's header fits the font header command's 32767 bytes. PCL5 carries a font
+  // header in one command; a font whose global tables do not fit goes in the bitmap forms.
+  static bool TrueTypeHeaderFits(CApiFontManager* fonts);
   // The 90 bytes of a bitmap font's header and a character's descriptor pieces.
   std::vector<uint8_t> MakeBitmapFontHeader(const FontInfo& font) const;
   static std::vector<uint8_t> MakeBitmapCharacter(const GLYPHMETRICS& gm, const uint8_t* bits, int32_t width);
   // A TrueType character: descriptor, glyph data, checksum.
   static std::vector<uint8_t> MakeTrueTypeCharacter(uint16_t glyphIndex, const uint8_t* data, uint32_t length);
+  // A TrueType character in blocks within the character command's limit of 32767 bytes: the
+  // first block, then continuation blocks of the format byte, the continuation flag 1 and the
+  // next bytes.
+  void WriteTrueTypeCharacter(uint16_t code, const std::vector<uint8_t>& character);
   void WriteBitmapTextRun(TextOutOp* op);
   void WriteTrueTypeTextRun(TextOutOp* op);
   void WriteDeviceTextRun(TextOutOp* op);
@@ -236,6 +249,10 @@ class CPdlPcl5e : public CPdlBase, public CPDLInit {
   int32_t contrast = 0;
   // The drawing operations' cached subpath count, 0 at every page start.
   int32_t subpathCount = 0;
+  // The page placement's registrations for a front side (decipoints), and the form feeds
+  // written since the printer last began a sheet's front.
+  int32_t frontLeftOffset = 0, frontTopOffset = 0;
+  uint32_t sidesEjected = 0;
 
   // Brush state (Pcl5eBrush.cpp).
   uint8_t brushKind = kNoBrush;

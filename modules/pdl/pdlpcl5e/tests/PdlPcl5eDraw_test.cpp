@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -781,6 +782,133 @@ TEST_F(PdlPcl5eDraw, TrueTypeSoftFontsCarryTheirTablesAndGlyphs) {
     }
   }
   EXPECT_EQ(characters, 1u) << "only the new character";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A font manager whose glyph of one character is its own glyph followed by zeros up to 40000
+// bytes (a glyph may be longer than its outline): a character over the 32767 bytes of the
+// character command.
+class LargeGlyphFonts : public CFontManager {
+ public:
+  using CFontManager::CFontManager;
+  static constexpr uint16_t kCode = u'H';
+  static constexpr uint32_t kSize = 40000;
+  std::string own;  // the glyph's own data
+  uint32_t GetGlyphData(uint16_t code, int32_t mode, void* buffer) override {
+    if (code != kCode) return CFontManager::GetGlyphData(code, mode, buffer);
+    const uint32_t size = CFontManager::GetGlyphData(code, mode, nullptr);
+    if (size == 0 || size > kSize) return size;
+    own.assign(size, '\0');
+    if (CFontManager::GetGlyphData(code, mode, own.data()) != size) return 0;
+    if (buffer) {
+      std::memset(buffer, 0, kSize);
+      std::memcpy(buffer, own.data(), size);
+    }
+    return kSize;
+  }
+};
+
+class LargeGlyphFont : public fonttest::TestFont {
+ public:
+  LargeGlyphFont(CPrinterData* data, const char16_t* face, int em)
+      : TestFont(data, face, kFontInfoTrueType, 0, 0, em), fonts(data) {}
+  CApiFontManager* GetFontManager() override {
+    fonts.SetFont(this);
+    return &fonts;
+  }
+  LargeGlyphFonts fonts;
+};
+
+// A TrueType run of the face at 120 dots an em, its download written since the page began.
+std::vector<p5read::Item> TrueTypeRun(CApiPDL* pdl, CApiPrintJob* job, fonttest::TestFont* font,
+                                      std::u16string* face, const std::u16string& text, int dpi,
+                                      const std::function<std::vector<p5read::Item>()>& endPage) {
+  constexpr int kDesignEm = 2048, kEm = 120;
+  FontInfo* info = font->GetFontInfo();
+  info->faceName = face->data();
+  info->emHeight = info->height = kDesignEm;
+  info->weight = 400;
+  info->pointSize = static_cast<float>(kDesignEm) * 72 / static_cast<float>(dpi);
+  info->transform[0] = info->transform[3] = static_cast<float>(kEm) / kDesignEm;
+  info->fontId = 1;
+  std::vector<POINTL> positions;
+  for (size_t i = 0; i < text.size(); ++i) positions.push_back(POINTL{static_cast<LONG>(400 + 90 * i), 700});
+  TextOutOp op{};
+  op.target = job->CreateBitmap(true);
+  op.font = font;
+  op.text = reinterpret_cast<const WCHAR*>(text.data());
+  op.textLength = static_cast<uint32_t>(text.size());
+  op.positions = positions.data();
+  op.glyphCount = static_cast<uint32_t>(positions.size());
+  op.bounds = RECTL{400, 550, 1000, 760};
+  op.foregroundMix = R2_COPYPEN;
+  op.backgroundMix = R2_NOP;
+  EXPECT_EQ(pdl->TextOut(1, &op), 0);
+  return endPage();
+}
+
+// A TrueType character over the command's limit goes in blocks of at most 32767 bytes: the
+// first, then a continuation block of the format byte 15, the flag 1 and the rest; the reader
+// puts them together into the glyph's data and draws the character.
+TEST_F(PdlPcl5eDraw, TrueTypeCharacterOverTheCommandLimitGoesInContinuationBlocks) {
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = u"DejaVu Sans";
+  LargeGlyphFont font(static_cast<CPrinterData*>(Data()), face.c_str(), 2048);
+  const std::vector<p5read::Item> items =
+      TrueTypeRun(pdl, job, &font, &face, u"H", dpi, [this] { return EndPage(); });
+  ASSERT_FALSE(font.fonts.own.empty()) << "the glyph was asked for";
+  std::vector<std::string> blocks;
+  for (const p5read::Item& i : items)
+    if (i.Name() == "ESC(s#W" && uint8_t(i.data[0]) == 15) blocks.push_back(i.data);
+  // The character: 4 bytes of block header, the data size and glyph id, the glyph, reserved
+  // and checksum bytes.
+  constexpr size_t kCharacter = 4 + 4 + LargeGlyphFonts::kSize + 2;
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].size(), 32767u);
+  EXPECT_EQ(blocks[0].substr(0, 4), std::string("\x0F\x00\x02\x0F", 4));
+  EXPECT_EQ(uint8_t(blocks[0][4]) << 8 | uint8_t(blocks[0][5]), int(LargeGlyphFonts::kSize + 4)) << "the data size";
+  EXPECT_EQ(blocks[1].substr(0, 2), std::string("\x0F\x01", 2));
+  EXPECT_EQ(blocks[1].size(), kCharacter - 32767 + 2);
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  const auto& chars = fonts.begin()->second.chars;
+  ASSERT_EQ(chars.size(), 1u);
+  p5read::TrueTypeCharacter c;
+  ASSERT_EQ(p5read::ReadTrueTypeCharacter(chars.begin()->second, &c), "");
+  EXPECT_FALSE(c.continued);
+  EXPECT_EQ(c.outline, font.fonts.own + std::string(LargeGlyphFonts::kSize - font.fonts.own.size(), '\0'));
+  std::vector<p5read::Page> pages;
+  ASSERT_EQ(p5read::Render(items, 100, &pages), "");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_GT(pages[0].DarkPixels(0, 0, pages[0].width, pages[0].height), 40u) << "the H's stems and bar drawn";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// A TrueType font whose header would be over the font header command's 32767 bytes (the CJK
+// fallback face: its metrics table alone is 150 KB) is not downloaded as TrueType: its run
+// goes as a bitmap soft font within the commands' limits.
+TEST_F(PdlPcl5eDraw, TrueTypeFontOverTheHeaderLimitGoesAsBitmaps) {
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  BeginPage();
+  const int dpi = DevMode()->dmYResolution > 0 ? DevMode()->dmYResolution : 600;
+  std::u16string face = u"Droid Sans Fallback";
+  fonttest::TestFont font(static_cast<CPrinterData*>(Data()), face.c_str(), kFontInfoTrueType, 0, 0, 2048);
+  const std::vector<p5read::Item> items =
+      TrueTypeRun(pdl, job, &font, &face, u"Hk", dpi, [this] { return EndPage(); });
+  const auto fonts = p5read::CollectSoftFonts(items);
+  ASSERT_EQ(fonts.size(), 1u);
+  p5read::FontHeader header;
+  ASSERT_EQ(p5read::ReadFontHeader(fonts.begin()->second.header, &header), "");
+  EXPECT_NE(header.scaling, 1) << "not a TrueType header";
+  EXPECT_EQ(fonts.begin()->second.chars.size(), 2u);
+  for (const auto& [code, definition] : fonts.begin()->second.chars) {
+    p5read::Glyph g;
+    EXPECT_EQ(p5read::ParseGlyph(definition, &g), "") << "character " << code;
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }

@@ -110,7 +110,7 @@ void Render(const std::string& bytes, const std::string& portFile, Printed* p) {
       p5read::Job read;
       ASSERT_EQ(p5read::ReadJob(bytes, &read), "");
       std::vector<p5read::Page> pages;
-      ASSERT_EQ(p5read::Render(read.items, job.dpi, &pages), "");
+      ASSERT_EQ(p5read::Render(read.items, job.dpi, &pages, read.duplex), "");
       // Each page is the whole paper, the job placed on it as PCL5 places its logical page.
       for (const p5read::Page& page : pages) p->pages.push_back(FromGrey(page.width, page.height, page.gray));
       break;
@@ -292,6 +292,9 @@ void Print(const printhost::DocumentMaker& maker, const Job& job, Printed* print
   if (!job.pdlId.empty()) {
     ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-setup", pdfmachine::kPrinter, "PdlId", job.pdlId}).code, 0);
   }
+  for (const auto& [option, value] : job.options)
+    ASSERT_EQ(zotest::RunZoadmin(machine.dir, {"set-option", pdfmachine::kPrinter, option, value}).code, 0)
+        << option << " " << value;
   const printhost::PrintResult result = pdfmachine::Print([&](const GDIINFO& gdiInfo, ULONG deviceFonts) {
     printed->document = maker(gdiInfo, deviceFonts);
     return printed->document;

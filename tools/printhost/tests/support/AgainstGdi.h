@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Document.h"
@@ -39,6 +40,9 @@ struct Job {
   // The printer's setup PdlId in place of the language's own (with the PDF module: "11", the
   // model's own language, under which the driver offers its device fonts).
   std::string pdlId;
+  // Job options set on the printer before the print, as the administration tool's set-option
+  // names them ({"duplex", "long-edge"}).
+  std::vector<std::pair<std::string, std::string>> options;
   // The pictures' folder: <ZO_REFERENCE_PICTURES or the test's temporary folder>/<name>;
   // empty: "<language>-<model>".
   std::string name;

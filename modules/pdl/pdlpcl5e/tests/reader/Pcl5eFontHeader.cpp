@@ -143,4 +143,18 @@ std::string ReadTrueTypeCharacter(const std::string& d, TrueTypeCharacter* c) {
   return "";
 }
 
+std::string CharacterBlocks::Add(uint32_t blockCode, const std::string& block) {
+  if (block.size() < 2 || uint8_t(block[1]) == 0) {
+    definition = block;
+    code = blockCode;
+    return "";
+  }
+  if (uint8_t(block[1]) != 1) return "continuation byte " + std::to_string(uint8_t(block[1])) + ", not 0 or 1";
+  if (definition.empty()) return "a continuation block without its first block";
+  if (block[0] != definition[0]) return "a continuation block of another format than its character's";
+  if (blockCode != code) return "a continuation block under another character code than its character's";
+  definition.append(block, 2, std::string::npos);
+  return "";
+}
+
 }  // namespace p5read

@@ -156,4 +156,48 @@ TEST(Pcl5eFontHeader, TrueTypeCharacters) {
   }
 }
 
+// A character over the command's 32767 bytes in blocks: the first block, then blocks of the
+// format byte, the continuation flag 1 and the next bytes, put together under one code; a
+// continuation block that continues nothing is refused.
+TEST(Pcl5eFontHeader, CharacterBlocksPutACharacterTogether) {
+  std::string outline(40000, '\0');
+  for (size_t i = 0; i < outline.size(); ++i) outline[i] = static_cast<char>(i * 7);
+  const std::string whole = Character(9, outline);
+  const std::string first = whole.substr(0, 32767), second = std::string("\x0F\x01", 2) + whole.substr(32767);
+  p5read::CharacterBlocks blocks;
+  ASSERT_EQ(blocks.Add(65, first), "");
+  p5read::TrueTypeCharacter c;
+  ASSERT_EQ(p5read::ReadTrueTypeCharacter(blocks.definition, &c), "");
+  EXPECT_TRUE(c.continued);
+  ASSERT_EQ(blocks.Add(65, second), "");
+  ASSERT_EQ(p5read::ReadTrueTypeCharacter(blocks.definition, &c), "");
+  EXPECT_FALSE(c.continued);
+  EXPECT_EQ(c.glyphIndex, 9);
+  EXPECT_EQ(c.outline, outline);
+  // Once more: the character is complete, the block is one too many.
+  ASSERT_EQ(blocks.Add(65, second), "");
+  EXPECT_NE(p5read::ReadTrueTypeCharacter(blocks.definition, &c).find("longer than"), std::string::npos);
+
+  std::string bitmapSecond = second, counted = second;
+  bitmapSecond[0] = 4;
+  counted[1] = 2;
+  struct Case {
+    const char* what;
+    uint32_t code;
+    std::string block;
+    const char* fault;
+  };
+  for (const Case& k : std::initializer_list<Case>{
+           {"another code", 66, second, "another character code"},
+           {"another format", 65, bitmapSecond, "another format"},
+           {"a continuation byte beyond 1", 65, counted, "continuation byte 2"},
+       }) {
+    p5read::CharacterBlocks b;
+    ASSERT_EQ(b.Add(65, first), "");
+    EXPECT_NE(b.Add(k.code, k.block).find(k.fault), std::string::npos) << k.what;
+  }
+  p5read::CharacterBlocks alone;
+  EXPECT_NE(alone.Add(65, second).find("without its first block"), std::string::npos);
+}
+
 }  // namespace

@@ -315,22 +315,57 @@ std::string Parse(std::string_view pcl, std::vector<Item>* items) {
 // the line checker reads each piece whole.
 namespace {
 
-// Every font header and TrueType character of a stream as its format defines it.
+// Every font header and TrueType character of a stream as its format defines it, a
+// character in several blocks put together; a character still waiting for blocks when another
+// begins or the stream ends is cut short.
 std::string CheckSoftFonts(const std::vector<Item>& items) {
+  CharacterBlocks blocks;
+  uint32_t code = 0;
+  bool open = false;
+  size_t openAt = 0;
   for (const Item& item : items) {
     if (item.kind != Item::kCommand) continue;
     const std::string name = item.Name();
-    if (name == "ESC)s#W") {
+    const std::string at = "at " + std::to_string(item.offset);
+    if (name == "ESC*c#E") {
+      code = static_cast<uint32_t>(item.Number());
+    } else if (name == "ESC)s#W") {
       FontHeader header;
-      if (std::string f = ReadFontHeader(item.data, &header); !f.empty())
-        return "at " + std::to_string(item.offset) + " font header: " + f;
-    } else if (name == "ESC(s#W" && item.data.size() >= 2 && uint8_t(item.data[0]) == 15 && item.data[1] == 0) {
+      if (std::string f = ReadFontHeader(item.data, &header); !f.empty()) return at + " font header: " + f;
+    } else if (name == "ESC(s#W" && item.data.size() >= 2 && uint8_t(item.data[0]) == 15) {
+      const bool continuation = item.data[1] != 0;
+      if (open && !continuation) return "at " + std::to_string(openAt) + " TrueType character cut short";
+      if (std::string f = blocks.Add(code, item.data); !f.empty()) return at + " TrueType character: " + f;
       TrueTypeCharacter character;
-      if (std::string f = ReadTrueTypeCharacter(item.data, &character); !f.empty())
-        return "at " + std::to_string(item.offset) + " TrueType character: " + f;
+      if (std::string f = ReadTrueTypeCharacter(blocks.definition, &character); !f.empty())
+        return at + " TrueType character: " + f;
+      if (!open) openAt = item.offset;
+      open = character.continued;
     }
   }
+  if (open) return "at " + std::to_string(openAt) + " TrueType character cut short";
   return "";
+}
+
+// The duplex setting of a job header: @PJL SET DUPLEX=ON|OFF and @PJL SET BINDING=LONGEDGE|
+// SHORTEDGE (PJL's keywords and values in any case, blanks around the "="); off unless set.
+int PjlDuplex(const std::string& envelope) {
+  bool on = false, shortEdge = false;
+  size_t at = 0;
+  while (at < envelope.size()) {
+    size_t end = envelope.find('\n', at);
+    if (end == std::string::npos) end = envelope.size();
+    std::string line;
+    for (size_t i = at; i < end; ++i)
+      if (envelope[i] != ' ' && envelope[i] != '\t' && envelope[i] != '\r')
+        line += static_cast<char>(std::toupper(static_cast<unsigned char>(envelope[i])));
+    if (line == "@PJLSETDUPLEX=ON") on = true;
+    if (line == "@PJLSETDUPLEX=OFF") on = false;
+    if (line == "@PJLSETBINDING=SHORTEDGE") shortEdge = true;
+    if (line == "@PJLSETBINDING=LONGEDGE") shortEdge = false;
+    at = end + 1;
+  }
+  return on ? (shortEdge ? 2 : 1) : 0;
 }
 
 }  // namespace
@@ -349,7 +384,10 @@ std::string ReadJob(std::string_view bytes, Job* job) {
       break;
     }
     if (envelope.find(kUel) == std::string::npos) return "a job header without the Universal Exit Language";
-    if (job->jobs == 0) job->before = envelope;
+    if (job->jobs == 0) {
+      job->before = envelope;
+      job->duplex = PjlDuplex(envelope);
+    }
     const size_t streamAt = enter + kEnter.size();
     const size_t end = bytes.find(kUel, streamAt);
     if (end == std::string_view::npos) return "the PCL stream is not closed by the Universal Exit Language";
@@ -460,7 +498,13 @@ std::map<uint32_t, SoftFont> CollectSoftFonts(const std::vector<Item>& items) {
     if (name == "ESC*c#D") id = static_cast<uint32_t>(item.Number());
     else if (name == "ESC*c#E") code = static_cast<uint32_t>(item.Number());
     else if (name == "ESC)s#W") fonts[id].header = item.data;
-    else if (name == "ESC(s#W") fonts[id].chars[code] = item.data;
+    else if (name == "ESC(s#W") {
+      // A continuation block goes after the bytes of its character.
+      const bool continuation = item.data.size() >= 2 && item.data[1] != 0;
+      std::string& definition = fonts[id].chars[code];
+      if (continuation && !definition.empty()) definition.append(item.data, 2, std::string::npos);
+      else definition = item.data;
+    }
   }
   return fonts;
 }

@@ -59,6 +59,9 @@ struct Job {
   std::vector<Item> items;
   // Several jobs in one document (a split job): each job's items after its own envelope.
   int jobs = 0;
+  // The first job header's duplex setting (@PJL SET DUPLEX and BINDING, long edge unless it
+  // says SHORTEDGE): 0 off, 1 long-edge, 2 short-edge binding.
+  int duplex = 0;
 };
 std::string ReadJob(std::string_view bytes, Job* job);
 
@@ -107,6 +110,18 @@ struct TrueTypeCharacter {
 };
 std::string ReadTrueTypeCharacter(const std::string& block, TrueTypeCharacter* character);
 
+// A character's definition put together from its blocks (ESC(s#W data, each at most 32767
+// bytes): a block whose continuation byte (its second) is 0 begins a character under the
+// character code in force; a block whose continuation byte is 1 and whose format byte is the
+// character's continues it under the same code, its bytes after those two appended. Answers
+// "" or why a continuation block continues nothing: no character begun, another format or
+// another character code.
+struct CharacterBlocks {
+  std::string definition;  // the first block and the continued bytes
+  uint32_t code = 0;
+  std::string Add(uint32_t code, const std::string& block);
+};
+
 // A bitmap character descriptor (format 4, class 1 or 2) read apart.
 struct Glyph {
   int16_t left = 0, top = 0;
@@ -149,8 +164,13 @@ struct Page {
 // physical page (PlacePage); the cursor's origin is the logical page's origin at the top
 // margin (half an inch unless ESC&l#E sets it in lines of the vertical motion index, ESC&l#C
 // in 1/48 inch or ESC&l#D in lines per inch; the page size, the orientation and the printer
-// reset bring back the half inch). Answers "" or the first item it cannot draw.
-std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages);
+// reset bring back the half inch). In duplex every form feed passes to the sheet's other side,
+// and on a back side the registration across the binding is mirrored (the left offset on a
+// long-edge sheet, the top offset on a short-edge one). duplex is the mode a printer reset
+// returns to (the job's PJL setting, Job::duplex): 0 simplex, 1 long-edge, 2 short-edge
+// binding; ESC&l#S changes it and starts a sheet, ESC&a#G selects a side. Answers "" or the
+// first item it cannot draw.
+std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages, int duplex = 0);
 bool SavePng(const Page& page, const std::string& path);
 
 }  // namespace p5read

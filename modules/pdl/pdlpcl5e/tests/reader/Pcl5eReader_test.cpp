@@ -185,4 +185,56 @@ TEST(Pcl5eReader, PlacesTheLogicalPageOnThePaper) {
   }
 }
 
+// Duplex sheets: each form feed passes to the other side, and on a back side the registration
+// across the binding is mirrored, the left offset (U) on a long-edge sheet and the top offset
+// (Z) on a short-edge one. A4 with U 60 and Z 120 decipoints (25 and 50 dots): a front's
+// square at the cursor (0,100) lands at (71+25, 50+100); three pages of one square each.
+TEST(Pcl5eReader, MirrorsTheRegistrationOnBackSides) {
+  struct Case {
+    const char* what;
+    int jobDuplex;               // the job's PJL setting
+    std::string start, between;  // after the reset; before the second page
+    std::vector<std::pair<uint32_t, uint32_t>> squares;
+  };
+  const std::pair<uint32_t, uint32_t> front{96, 150}, longBack{46, 150}, shortBack{96, 50};
+  for (const Case& c : std::initializer_list<Case>{
+           {"simplex", 0, "", "", {front, front, front}},
+           {"long edge from PJL", 1, "", "", {front, longBack, front}},
+           {"short edge from PJL", 2, "", "", {front, shortBack, front}},
+           {"long edge by ESC&l1S", 0, "~&l1S", "", {front, longBack, front}},
+           {"simplex by ESC&l0S", 1, "~&l0S", "", {front, front, front}},
+           {"the front selected for the second page", 1, "", "~&a1G", {front, front, longBack}},
+           {"the back selected for the first page", 1, "~&a2G", "", {longBack, front, longBack}},
+       }) {
+    const std::string page = "~*p0x100Y~*c20a20b0P\x0C";
+    std::vector<p5read::Item> items;
+    ASSERT_EQ(p5read::Parse(Esc("~E" + c.start + "~&l26a0e60u120Z" + page + c.between + page + page), &items), "")
+        << c.what;
+    std::vector<p5read::Page> pages;
+    ASSERT_EQ(p5read::Render(items, 300, &pages, c.jobDuplex), "") << c.what;
+    ASSERT_EQ(pages.size(), 3u) << c.what;
+    for (size_t i = 0; i < 3; ++i) {
+      const auto [x, y] = c.squares[i];
+      EXPECT_EQ(pages[i].DarkPixels(x, y, x + 20, y + 20), 400u) << c.what << ", page " << i + 1;
+    }
+  }
+}
+
+// The job's duplex setting is read from its PJL header.
+TEST(Pcl5eReader, ReadsTheDuplexSettingOfTheJobHeader) {
+  const std::string uel = "\x1b%-12345X";
+  for (const auto& [pjl, duplex] : std::initializer_list<std::pair<std::string, int>>{
+           {"", 0},
+           {"@PJL SET DUPLEX=ON \r\n", 1},
+           {"@PJL SET DUPLEX=ON \r\n@PJL SET BINDING=SHORTEDGE \r\n", 2},
+           {"@PJL SET DUPLEX = on\r\n@PJL SET BINDING=LONGEDGE\r\n", 1},
+           {"@PJL SET DUPLEX=OFF \r\n@PJL SET BINDING=SHORTEDGE \r\n", 0},
+       }) {
+    const std::string bytes = uel + "@PJL \r\n" + pjl + "@PJL ENTER LANGUAGE=PCL \r\n\x1b" "E\x0C" + uel + "@PJL EOJ \r\n" + uel;
+    p5read::Job job;
+    ASSERT_EQ(p5read::ReadJob(bytes, &job), "") << pjl;
+    EXPECT_EQ(job.duplex, duplex) << pjl;
+  }
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ class Scratch {
 
 class Renderer {
  public:
-  explicit Renderer(double dpi) : m_dpi(dpi) {}
+  Renderer(double dpi, int duplex) : m_dpi(dpi), m_jobDuplex(duplex), m_duplex(duplex) {}
   ~Renderer() { Release(); }
   std::string Run(const std::vector<Item>& items, std::vector<Page>* pages);
 
@@ -108,6 +108,11 @@ class Renderer {
   void Text(const std::string& bytes);
   void EnsurePage();
   void FinishPage();
+  // A form feed: the page is printed and the next one is on the sheet's other side in duplex.
+  void EjectPage() {
+    FinishPage();
+    if (m_duplex != 0) TurnTo(!m_back);
+  }
   void Release();
   // PCL units and HP-GL/2 user units to page pixels.
   Pt FromPcl(double x, double y) const {
@@ -119,9 +124,27 @@ class Renderer {
   // The page as the page size, orientation and registrations place it; the top margin back at
   // its default.
   void PlaceThePage() {
-    m_page = PlacePage(m_pageSize, m_orientation, m_leftRegistration, m_topRegistration);
+    m_page = PlaceSide();
     m_topMargin = kDefaultTopMargin;
     ResetPatternReference();
+  }
+  // The logical page of the side being printed. On the back of a duplex sheet the registration
+  // across the binding is mirrored: a positive left offset moves the page left on the back of a
+  // long-edge sheet, a positive top offset moves it up on the back of a short-edge one.
+  LogicalPage PlaceSide() const {
+    const bool mirrorU = m_back && m_duplex == 1, mirrorZ = m_back && m_duplex == 2;
+    return PlacePage(m_pageSize, m_orientation, mirrorU ? -m_leftRegistration : m_leftRegistration,
+                     mirrorZ ? -m_topRegistration : m_topRegistration);
+  }
+  // The next page goes on the given side: the logical page moves to that side's place, and the
+  // points set on the logical page (the picture frame's anchor, the pattern reference) with it.
+  void TurnTo(bool back) {
+    m_back = back;
+    const LogicalPage next = PlaceSide();
+    const double dx = (next.left - m_page.left) * m_dpi, dy = (next.top - m_page.top) * m_dpi;
+    m_anchorX += dx, m_anchorY += dy;
+    m_patternX += dx, m_patternY += dy;
+    m_page = next;
   }
   // The pattern reference point: the cursor's origin (0, 0) until ESC*p#R moves it to the
   // cursor.
@@ -179,6 +202,10 @@ class Renderer {
   // PCL state.
   int m_pageSize = 0, m_orientation = 0;
   double m_leftRegistration = 0, m_topRegistration = 0;  // decipoints
+  // Simplex (0) or duplex with long-edge (1) or short-edge (2) binding (ESC&l#S; after a reset
+  // the job's PJL setting), and whether the coming page is a sheet's back side.
+  int m_jobDuplex = 0, m_duplex = 0;
+  bool m_back = false;
   LogicalPage m_page = PlacePage(0, 0, 0, 0);
   double m_topMargin = kDefaultTopMargin;  // inches below the logical page's top
   double m_vmi = kDefaultVmi;              // 1/48 inch
@@ -204,6 +231,7 @@ class Renderer {
   // Font headers by id, and of TrueType fonts the outlines by glyph index, the glyph index of
   // each character code, the rebuilt file and the glyphs drawn at a size.
   std::map<uint32_t, std::string> m_headers;
+  CharacterBlocks m_blocks;  // the TrueType character being downloaded
   std::map<uint32_t, std::map<uint16_t, std::string>> m_outlines;
   std::map<uint32_t, std::map<uint32_t, uint16_t>> m_ttCodes;
   std::map<uint32_t, std::string> m_ttFiles;
@@ -611,8 +639,22 @@ std::string Renderer::Command(const Item& item) {
     if (n == "ESC&l#Z") m_topRegistration = v;
     // A page already drawn keeps its size; the next one takes the new one.
     if (n == "ESC&l#A" || n == "ESC&l#O") PlaceThePage();
-    else m_page = PlacePage(m_pageSize, m_orientation, m_leftRegistration, m_topRegistration);
+    else m_page = PlaceSide();
     ResetPatternReference();
+  } else if (n == "ESC&l#S") {
+    // The mode prints the page in progress; the next one is a sheet's front.
+    if (m_sheet && m_drawn) FinishPage();
+    m_duplex = static_cast<int>(v);
+    TurnTo(false);
+  } else if (n == "ESC&a#G") {
+    // A page in progress is printed as by a form feed; then the side asked for: the next (0,
+    // the one after the printed page, else the one after the current), the front (1) or the
+    // back (2). A side passed over stays blank and is not a page here. Simplex has only fronts.
+    const int side = static_cast<int>(v);
+    const bool printed = m_sheet && m_drawn;
+    if (printed) EjectPage();
+    if (m_duplex != 0 && side != 0) TurnTo(side == 2);
+    else if (m_duplex != 0 && !printed) TurnTo(!m_back);
   } else if (n == "ESC&l#E") {
     m_topMargin = v * m_vmi / 48.0;
     ResetPatternReference();
@@ -703,10 +745,12 @@ std::string Renderer::Command(const Item& item) {
     m_headers[m_fontId] = item.data;
   } else if (n == "ESC(s#V") m_pointSize = v;
   else if (n == "ESC(s#W" && !item.data.empty() && uint8_t(item.data[0]) == 15) {
-    // A TrueType character: its glyph index and outline; the code 65535 marks a component.
+    // A TrueType character, once its blocks are all there: its glyph index and outline; the
+    // code 65535 marks a component.
+    if (std::string f = m_blocks.Add(m_code, item.data); !f.empty()) return "TrueType character: " + f;
     TrueTypeCharacter c;
-    if (std::string f = ReadTrueTypeCharacter(item.data, &c); !f.empty()) return "TrueType character: " + f;
-    if (c.continued) return "a TrueType character in several blocks (not drawn by this reader)";
+    if (std::string f = ReadTrueTypeCharacter(m_blocks.definition, &c); !f.empty()) return "TrueType character: " + f;
+    if (c.continued) return "";
     m_outlines[m_fontId][c.glyphIndex] = c.outline;
     if (m_code != 0xFFFF) m_ttCodes[m_fontId][m_code] = c.glyphIndex;
     m_ttFiles.erase(m_fontId);
@@ -894,15 +938,20 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
         break;
       case Item::kTwoChar:
         if (item.group == "E") {
+          // The reset prints a page in progress and returns to the job's settings: the next
+          // page is a sheet's front.
+          if (m_sheet && m_drawn) FinishPage();
           m_units = 300;
           m_vmi = kDefaultVmi;
           m_leftRegistration = m_topRegistration = 0;
           m_orientation = m_pageSize = 0;
+          m_duplex = m_jobDuplex;
+          m_back = false;
           PlaceThePage();
         }
         break;
       case Item::kControl:
-        if (item.data[0] == 12) FinishPage();
+        if (item.data[0] == 12) EjectPage();
         break;
     }
     if (!fault.empty()) return "at " + std::to_string(item.offset) + " " + item.Name() + ": " + fault;
@@ -914,9 +963,9 @@ std::string Renderer::Run(const std::vector<Item>& items, std::vector<Page>* pag
 
 }  // namespace
 
-std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages) {
+std::string Render(const std::vector<Item>& items, double dpi, std::vector<Page>* pages, int duplex) {
   pages->clear();
-  Renderer renderer(dpi);
+  Renderer renderer(dpi, duplex);
   return renderer.Run(items, pages);
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   const double dpi = argc >= 4 ? std::atof(argv[3]) : 100;
   if (!(dpi > 0 && dpi <= 1200)) return 2;
   std::vector<p5read::Page> pages;
-  if (const std::string fault = p5read::Render(job.items, dpi, &pages); !fault.empty()) {
+  if (const std::string fault = p5read::Render(job.items, dpi, &pages, job.duplex); !fault.empty()) {
     std::fprintf(stderr, "%s: %s does not render: %s\n", argv[0], argv[1], fault.c_str());
     return 1;
   }
