@@ -364,6 +364,7 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
 
 int CPdlZpdl::Polyline(int, PolylineOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->points || op->pointCount == 0 || !Draws(op->mix)) return Outcome();
   AddPageBounds(op->bounds);
@@ -390,6 +391,7 @@ int CPdlZpdl::Polyline(int, PolylineOp* op) {
 
 int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->rects || op->count == 0) return Outcome();
   Put("%% FILL_RECT \n");
@@ -447,6 +449,7 @@ int CPdlZpdl::StrokePath(int phase, StrokePathOp* op) {
 // the stroke.
 int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->path || !op->path->GetPoints() || !Draws(op->foregroundMix)) return Outcome();
   AddPageBounds(op->bounds);
