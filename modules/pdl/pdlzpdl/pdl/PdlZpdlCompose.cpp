@@ -312,7 +312,6 @@ void CPdlZpdl::HoldPatInvert(const StretchBltOp* op) {
     delete clip;
     return;
   }
-  SwapRedAndBlue(work->GetBits(), width, height);
   m_heldPatInvert = {work, clip, op->targetX, op->targetY, op->targetWidth, op->targetHeight};
 }
 
