@@ -416,7 +416,8 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     // A copy of a part of the source draws that part only.
     copy = MakeTrueColorSource(op, source);
     if (!copy)
-      debugmsg::Failure("CPdlPdf::BitBlt", "no render filter bitmap to cut the source's part out of; the whole source is drawn");
+      debugmsg::Failure("CPdlPdf::BitBlt",
+                        "no render filter bitmap to cut the source's part out of; the whole source is drawn");
   }
   if (copy) image = copy;
   m_printer->DrawImage(image, matrix, &options);
