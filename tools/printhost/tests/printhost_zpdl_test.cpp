@@ -76,4 +76,31 @@ TEST(ZpdlAgainstGdi, RasterOperationsOfImagesOnTheColourModel) {
                   "zpdl-rops-colour");
 }
 
+// PATINVERT on white paper: alone, with a solid grey brush and a hatch, it prints the brush
+// inverted (the module holds it until the next call); opening the transparent-mask sequence
+// PATINVERT, SRCAND of a one-bit mask, PATINVERT it prints nothing of its own, and the brush
+// shows where the mask is black.
+TEST(ZpdlAgainstGdi, APatInvertAloneAndInTheTransparentMaskSequence) {
+  PrintAndCompare(
+      [](const GDIINFO& gdiInfo, ULONG) {
+        const Points L{double(gdiInfo.ulLogPixelsX), double(gdiInfo.ulLogPixelsY)};
+        printhost::Document document;
+        document.name = u"PATINVERT";
+        printhost::Page page;
+        const printhost::Fill grey = printhost::Fill::Solid(RGB(90, 90, 90));
+        const printhost::Fill hatch = printhost::Fill::Hatched(printhost::Hatch::DiagonalCross, RGB(0, 0, 0));
+        page.commands.push_back(printhost::FillRectangle{L.R(60, 60, 160, 160), grey, 0x5A});
+        page.commands.push_back(printhost::FillRectangle{L.R(200, 60, 300, 160), hatch, 0x5A});
+        auto badge = std::make_shared<const printhost::Image>(printhost::BadgeImage(64, 0x000000, 0xFFFFFF));
+        const RECTL masked = L.R(60, 200, 160, 300);
+        page.commands.push_back(printhost::FillRectangle{masked, grey, 0x5A});
+        page.commands.push_back(printhost::DrawImage{badge, masked, 0x88});
+        page.commands.push_back(printhost::FillRectangle{masked, grey, 0x5A});
+        page.commands.push_back(printhost::FillRectangle{L.R(200, 200, 300, 300), grey});
+        document.pages.push_back(page);
+        return document;
+      },
+      "M420DN", "zpdl-patinvert");
+}
+
 }  // namespace zpdlagainstgdi

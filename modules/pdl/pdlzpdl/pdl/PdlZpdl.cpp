@@ -44,6 +44,7 @@ CPdlZpdl::CPdlZpdl(HINSTANCE module) : CPdlBase(kWatermarkEvent), m_moduleInstan
 }
 
 CPdlZpdl::~CPdlZpdl() {
+  DropHeldPatInvert();
   ClearDeferredOutput();
   delete m_printer;
   delete m_sink;

@@ -378,6 +378,12 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   bool ComposeOnto(CApiObjBitmap* work, const StretchBltOp* op, uint32_t rop, uint32_t ground);
   CApiObjBrush* ComposeBrush(CApiObjBrush* source);
   void DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, CApiObjBitmap* overBlack);
+  // A PATINVERT is held until the next call tells whether it opens the transparent-mask
+  // sequence PATINVERT, SRCAND (or 0xA000C9), PATINVERT (drawn as the image mask alone) or
+  // stands alone (drawn as it composes over white before that call).
+  void HoldPatInvert(const StretchBltOp* op);
+  void DrawHeldPatInvert();
+  void DropHeldPatInvert();
   bool CropToClip(StretchBltOp* op);
   void AddPageBounds(const RECTL& r);
   void FillBrush(CApiObjBrush* brush, int patternKind, bool evenOdd, uint32_t options, bool whiteBackground);
@@ -409,6 +415,21 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint32_t m_state = 0;
   uint32_t m_jobFlags = 0;
   int32_t m_maskColor = -1;
+  // The PATINVERT held back (HoldPatInvert): its composition over white, its clip's copy (null
+  // without a clip) and its destination.
+  struct HeldPatInvert {
+    CApiObjBitmap* image = nullptr;
+    CApiObjRegion* clip = nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  HeldPatInvert m_heldPatInvert;
+  // An opening PATINVERT was seen and the next call has not yet said what it was.
+  bool m_patInvertPending = false;
+  // Its destination: origin and extent.
+  RECTL m_patInvertArea{};
+  // Set by the SRCAND that took the PATINVERT before it as its opening: the next PATINVERT
+  // closes the sequence.
+  bool m_patInvertClosing = false;
   uint8_t m_asciiMode = 0;
   uint8_t m_passThroughSeen = 0;
   uint8_t m_epsState = 0;

@@ -112,6 +112,34 @@ void CPdlZpdl::TakeMaskColor(CApiObjBrush* brush) {
 
 int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  // A PATINVERT closes the transparent-mask sequence, cancels the PATINVERT just before it on
+  // the same rectangle, or is held until the next call: a SRCAND then takes it as the
+  // sequence's opening, any other call draws it first.
+  const uint32_t call = op->foregroundRop;
+  if (call == kRopPatInvert && op->targetWidth != 0 && op->targetHeight != 0) {
+    const RECTL area{op->targetX, op->targetY, op->targetWidth, op->targetHeight};
+    const bool cancels = m_patInvertPending && area.left == m_patInvertArea.left &&
+                         area.top == m_patInvertArea.top && area.right == m_patInvertArea.right &&
+                         area.bottom == m_patInvertArea.bottom;
+    const bool opens = !m_patInvertClosing && !cancels;
+    if (cancels) {
+      DropHeldPatInvert();
+      m_patInvertPending = false;
+    }
+    DrawHeldPatInvert();
+    TakeMaskColor(op->brush);
+    m_patInvertPending = opens;
+    m_patInvertArea = area;
+    if (opens) HoldPatInvert(op);
+    return Outcome();
+  }
+  if (m_patInvertPending && (call == kRopSrcAnd || call == kRopPatAndDest)) {
+    DropHeldPatInvert();
+    m_patInvertPending = false;
+    m_patInvertClosing = true;
+  } else {
+    DrawHeldPatInvert();
+  }
   FlushTransform();
   // Copies, fills and JPEG data need no render filter; the compositions of other raster
   // operations do (below).
@@ -122,10 +150,6 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   if (op->targetWidth == 0 || op->targetHeight == 0) return Outcome();
   uint32_t rop = op->foregroundRop;
   if (rop == kRopDestination || rop == kRopNoDraw) return Outcome();
-  if (rop == kRopPatInvert) {
-    TakeMaskColor(op->brush);
-    return Outcome();
-  }
   if (rop != kRopPatAndDest && rop != kRopSrcAnd) m_maskColor = -1;
   const RECTL target{op->targetX, op->targetY, op->targetX + op->targetWidth, op->targetY + op->targetHeight};
   const bool level = OpenDrawingLevel();
@@ -154,7 +178,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
   // Operations that combine the source with the page are composed, keeping the page where
   // they leave it.
   const bool withPage = ComposesWithPage(op, asked);
-  const bool direct = !withPage && !op->mask &&
+  // A hatch replacing the page is composed too where a render filter is: the procset's hatch
+  // cells at the pattern scale print their lines about twice as heavy as GDI's one-pixel hatch
+  // of the same cell; the filter's cell is GDI's.
+  const LOGBRUSH* brushLog = op->brush ? op->brush->GetLogBrush() : nullptr;
+  const bool hatchCopy =
+      renderFilter && rop == kRopPatCopy && !op->source && brushLog && brushLog->lbStyle == BS_HATCHED;
+  const bool direct = !withPage && !op->mask && !hatchCopy &&
                       (rop == kRopSrcCopy || rop == kRopNotSrcCopy || rop == kRopBlackness || rop == kRopWhiteness ||
                        rop == kRopPatCopy);
   if (!direct) {
@@ -179,7 +209,13 @@ int CPdlZpdl::StretchBlt(int, StretchBltOp* op) {
       const LOGBRUSH* log = op->brush ? op->brush->GetLogBrush() : nullptr;
       if (!log) break;
       if (IsPatternBrush(op->brush)) {
-        // A pattern over the rectangle: the same as painting it.
+        // A pattern over the rectangle: the same as painting it. PATCOPY replaces the page,
+        // so a hatch's background is painted even when it is white (painting leaves a white
+        // background out): the page under it need not be white paper.
+        if (log->lbStyle == BS_HATCHED && (op->brush->GetBackColor() & 0xFFFFFF) == 0xFFFFFF) {
+          Put(FormatColor(RGB(255, 255, 255), true));
+          PutF("%d %d %d %d RSF\n", fillX, fillY, fillWidth - 1, fillHeight - 1);
+        }
         PaintOp paint{op->target, op->clip, op->brush, target, 0, 0};
         Paint(0, &paint);
         break;

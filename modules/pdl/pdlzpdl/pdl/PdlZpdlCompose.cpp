@@ -9,12 +9,13 @@
 // over black is one the operation leaves as the page had it: it is not painted, and whatever
 // lies under it stays. Every other pixel is painted as the operation makes it over white
 // paper; where the page under it is not white, a pixel the operation inverts or mixes with the
-// page shows its value over white.
+// page shows its value over white. A hatched PATCOPY is composed over white alone, so that its
+// cell is GDI's; a PATINVERT is composed over white when it comes and drawn at the next call
+// unless that call shows it opening the transparent-mask sequence.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "PdlZpdl.h"
@@ -22,6 +23,7 @@
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiObjBitmap.h"
 #include "umcore/ApiObjBrush.h"
+#include "umcore/ApiObjRegion.h"
 #include "umcore/ApiPrintJob.h"
 #include "umcore/ApiRenderFilter.h"
 #include "umcore/ChainOpRecords.h"
@@ -35,15 +37,6 @@ constexpr uint8_t kKeySample = 254;
 constexpr int32_t kHatchCellPixels = 8;
 
 size_t Stride24(int width) { return ((static_cast<size_t>(width) * 24 + 31) / 32) * 4; }
-
-// Turns every pixel of 24-bit rows between red first and blue first.
-void SwapRedAndBlue(uint8_t* bits, int width, int rows) {
-  const size_t stride = Stride24(width);
-  for (int y = 0; y < rows; ++y) {
-    uint8_t* p = bits + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += 3) std::swap(p[0], p[2]);
-  }
-}
 
 }  // namespace
 
@@ -88,44 +81,15 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
     work->CreateDib(nullptr);
     return work;
   };
-  // The render filter composes in GDI's blue-green-red order, as it writes the brush's and the
-  // colour table's colours; the job's 24-bit bitmaps hold their pixels red first. Such a source
-  // is composed from a blue-first copy, and the work bitmaps are turned red first afterwards,
-  // as the image writers read a 24-bit bitmap.
+  // The render filter composes in the job's order (24-bit pixels red first), as the image
+  // writers read the work bitmaps.
   StretchBltOp call = *op;
-  CApiObjBitmap* blueFirst = nullptr;
-  if (header && header->biBitCount == 24 && header->biCompression == BI_RGB) {
-    const int rows = std::abs(static_cast<int>(header->biHeight));
-    const size_t bytes = Stride24(header->biWidth) * static_cast<size_t>(rows);
-    blueFirst = m_job->CreateBitmap(false);
-    if (!blueFirst || header->biWidth <= 0 || header->biSizeImage < bytes) {
-      OutputDebugStringA("CPdlZpdl::DrawComposed: no copy of the 24-bit source\n");
-      delete blueFirst;
-      return;
-    }
-    blueFirst->Reset(static_cast<uint32_t>(header->biWidth), static_cast<uint32_t>(rows), 24, 1);
-    blueFirst->SetTrueColor24();
-    blueFirst->CreateDib(nullptr);
-    if (!blueFirst->GetBits() || blueFirst->GetInfoHeader()->biSizeImage < bytes) {
-      OutputDebugStringA("CPdlZpdl::DrawComposed: no copy of the 24-bit source\n");
-      delete blueFirst;
-      return;
-    }
-    std::memcpy(blueFirst->GetBits(), op->source->GetBits(), bytes);
-    blueFirst->GetInfoHeader()->biHeight = header->biHeight;  // rows in the source's order
-    SwapRedAndBlue(blueFirst->GetBits(), header->biWidth, rows);
-    call.source = blueFirst;
-  }
   CApiObjBrush* brush = ComposeBrush(op->brush);
   if (brush) call.brush = brush;
   CApiObjBitmap* overWhite = makeWork();
   CApiObjBitmap* overBlack = keepPage ? makeWork() : nullptr;
   const bool composed = overWhite && ComposeOnto(overWhite, &call, rop, kRopWhiteness) &&
                         (!keepPage || (overBlack && ComposeOnto(overBlack, &call, rop, kRopBlackness)));
-  if (composed) {
-    SwapRedAndBlue(overWhite->GetBits(), width, height);
-    if (overBlack) SwapRedAndBlue(overBlack->GetBits(), width, height);
-  }
   if (!composed) {
     OutputDebugStringA("CPdlZpdl::DrawComposed: no work bitmap for the raster operation\n");
   } else if (keepPage) {
@@ -143,7 +107,6 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
   delete overBlack;
   delete overWhite;
   delete brush;
-  delete blueFirst;
 }
 
 // The brush as the render filter is to paint it, as a job brush of the call's own (null: the
@@ -290,4 +253,95 @@ void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, 
        m_asciiMode ? 't' : 'f', grey ? "[0 1]" : "[0 1 0 1 0 1]", width, height, maskColour.c_str());
   WriteImageData(packed);
   Put("H\n");
+}
+
+// The PATINVERT composed over white now, while its brush lives, with a copy of its clip; drawn
+// by DrawHeldPatInvert as a copy of that image. Over white paper that is what GDI draws; over
+// anything else PostScript cannot invert the page. Without a render filter or a work bitmap,
+// or under a path clip (no copy of it is kept), nothing is held and nothing drawn.
+void CPdlZpdl::HoldPatInvert(const StretchBltOp* op) {
+  DropHeldPatInvert();
+  const int width = std::abs(op->targetWidth), height = std::abs(op->targetHeight);
+  if (!renderFilter || width <= 0 || height <= 0 || !op->brush) return;
+  CApiObjRegion* clip = nullptr;
+  if (op->clip) {
+    std::vector<RECT> rects;
+    RECT bounds{};
+    if (op->clip->IsPath()) {
+      OutputDebugStringA("CPdlZpdl::HoldPatInvert: a PATINVERT under a path clip is not drawn\n");
+      return;
+    }
+    if (op->clip->IsRectangle()) {
+      const RECT* r = op->clip->GetRectangle();
+      if (!r) return;
+      bounds = *r;
+    } else {
+      const RGNDATA* data = op->clip->GetRegionData();
+      if (!data || data->rdh.dwSize < sizeof(RGNDATAHEADER)) return;
+      uint32_t count = data->rdh.nCount;
+      if (count > data->rdh.nRgnSize / sizeof(RECT)) count = data->rdh.nRgnSize / sizeof(RECT);
+      if (count == 0) return;  // clipped away
+      rects.resize(count);
+      std::memcpy(rects.data(), reinterpret_cast<const uint8_t*>(data) + data->rdh.dwSize, count * sizeof(RECT));
+      bounds = data->rdh.rcBound;
+    }
+    clip = m_job->CreateRegion(false);
+    const uint32_t count = static_cast<uint32_t>(rects.size());
+    if (!clip || !clip->SetRects(&bounds, count, rects.empty() ? nullptr : rects.data())) {
+      OutputDebugStringA("CPdlZpdl::HoldPatInvert: no copy of the clip; the PATINVERT is not drawn\n");
+      delete clip;
+      return;
+    }
+  }
+  CApiObjBitmap* work = m_job->CreateBitmap(false);
+  if (work) {
+    work->Reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 24, 1);
+    work->SetTrueColor24();
+    work->CreateDib(nullptr);
+  }
+  StretchBltOp call = *op;
+  call.source = nullptr;
+  call.mask = nullptr;
+  CApiObjBrush* brush = ComposeBrush(op->brush);
+  if (brush) call.brush = brush;
+  const bool composed = work && ComposeOnto(work, &call, kRopPatInvert, kRopWhiteness);
+  delete brush;
+  if (!composed) {
+    OutputDebugStringA("CPdlZpdl::HoldPatInvert: no work bitmap for the PATINVERT; it is not drawn\n");
+    delete work;
+    delete clip;
+    return;
+  }
+  m_heldPatInvert = {work, clip, op->targetX, op->targetY, op->targetWidth, op->targetHeight};
+}
+
+// The PATINVERT held before this call, when no SRCAND took it as its opening, drawn as its
+// image; and the sequence ends either way.
+void CPdlZpdl::DrawHeldPatInvert() {
+  m_patInvertClosing = false;
+  if (!m_patInvertPending) return;
+  m_patInvertPending = false;
+  const HeldPatInvert held = m_heldPatInvert;
+  m_heldPatInvert = {};
+  if (held.image) {
+    StretchBltOp image{};
+    image.source = held.image;
+    image.clip = held.clip;
+    image.targetX = held.x;
+    image.targetY = held.y;
+    image.targetWidth = held.width;
+    image.targetHeight = held.height;
+    image.sourceWidth = std::abs(held.width);
+    image.sourceHeight = std::abs(held.height);
+    image.foregroundRop = image.backgroundRop = kRopSrcCopy;
+    if (StretchBlt(0, &image) != 0) OutputDebugStringA("CPdlZpdl::DrawHeldPatInvert: the PATINVERT was not drawn\n");
+  }
+  delete held.image;
+  delete held.clip;
+}
+
+void CPdlZpdl::DropHeldPatInvert() {
+  delete m_heldPatInvert.image;
+  delete m_heldPatInvert.clip;
+  m_heldPatInvert = {};
 }

@@ -361,6 +361,7 @@ void CPdlZpdl::WritePen(CApiObjPen* pen, float miterLimit) {
 
 int CPdlZpdl::Polyline(int, PolylineOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->points || op->pointCount == 0 || !Draws(op->mix)) return Outcome();
   AddPageBounds(op->bounds);
@@ -387,6 +388,7 @@ int CPdlZpdl::Polyline(int, PolylineOp* op) {
 
 int CPdlZpdl::FillRects(int, FillRectsOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->rects || op->count == 0) return Outcome();
   Put("%% FILL_RECT \n");
@@ -444,6 +446,7 @@ int CPdlZpdl::StrokePath(int phase, StrokePathOp* op) {
 // the stroke.
 int CPdlZpdl::StrokeAndFillPath(int, StrokeAndFillPathOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->path || !op->path->GetPoints() || !Draws(op->foregroundMix)) return Outcome();
   AddPageBounds(op->bounds);

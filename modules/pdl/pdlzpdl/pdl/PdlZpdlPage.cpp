@@ -269,6 +269,7 @@ void CPdlZpdl::WritePageSetupMatrix(bool paperChanged, bool orientationChanged) 
 
 int CPdlZpdl::EndPage(int phase, uint8_t flag) {
   if (!m_printer || !m_job) return 1;
+  DrawHeldPatInvert();
   FlushTransform();
   ForgetBrush();
   const uint32_t* flags = m_job->GetSheetFlags();

@@ -31,6 +31,7 @@ uint16_t FirstWord(const PassThroughOp* op) {
 // The escapes that change the generator's state: each first closes the coordinate bracket
 // of earlier application PostScript.
 void CPdlZpdl::PassThroughEscape(const PassThroughOp* op) {
+  DrawHeldPatInvert();
   FlushTransform();
   if (op->kind & kPassThroughEps) {
     if (op->kind & kPassThroughEpsOn)

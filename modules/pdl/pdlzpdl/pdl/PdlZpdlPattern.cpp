@@ -340,6 +340,7 @@ void CPdlZpdl::WritePatternRowBytes(std::string* line, const uint8_t* row, int w
 // colour, or a DIB pattern, always by the even-odd rule.
 int CPdlZpdl::Paint(int, PaintOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
+  DrawHeldPatInvert();
   FlushTransform();
   const bool level = OpenDrawingLevel();
   SelectClip(op->clip);

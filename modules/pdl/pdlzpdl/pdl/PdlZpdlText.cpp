@@ -118,6 +118,7 @@ void CPdlZpdl::WriteMixedWidthRun(TextOutOp* op, int count, const float* matrix,
 int CPdlZpdl::TextOut(int, TextOutOp* op) {
   if (!op || !m_printer || !m_job) return Outcome();
   // The application's coordinate bracket ends before the generator's own output.
+  DrawHeldPatInvert();
   FlushTransform();
   if (!op->font || !op->font->GetFontInfo()) return Outcome();
   FontInfo& f = *op->font->GetFontInfo();

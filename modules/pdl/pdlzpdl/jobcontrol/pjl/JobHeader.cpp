@@ -83,19 +83,7 @@ void CPDLInit::WriteColourSettings(CApiPrintJob* job) {
   const bool adjustmentsAllowed = !(view.Setup(SetupField::UiFlags) & SetupUiFlag::MonochromeLock) ||
                                   view.Setting(kSettingsColourLockLifted) != 0;
   if (view.Setting(SETTINGS_FIELD(ColorAdj)) == 0 || selection == kSelectionMono || !adjustmentsAllowed) return;
-  switch (view.Setting(SETTINGS_FIELD(ColorAdjFlags)) & 0x3) {
-    case 3:
-      WriteHue(job);
-      WriteSaturation(job);
-      WriteLightness(job);
-      WriteContrast(job);
-      break;
-    case 1:
-      WriteRgbLevel(job);
-      break;
-    default:
-      break;
-  }
+  WritePjlAdjustmentValues(job);
 }
 
 void CPDLInit::WriteJobHeader(CApiPrintJob* job) {

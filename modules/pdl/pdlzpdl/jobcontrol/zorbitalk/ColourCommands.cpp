@@ -251,7 +251,11 @@ void CPDLInit::WritePjlColorAdjust(CApiPrintJob* job) {
   const JobView view(job);
   if (!AdjustmentsApply(view)) return;
   if (view.Setup(SetupField::UiFlags) & SetupUiFlag::MonochromeLock) return;
-  switch (AdjustKind(view)) {
+  WritePjlAdjustmentValues(job);
+}
+
+void CPDLInit::WritePjlAdjustmentValues(CApiPrintJob* job) {
+  switch (AdjustKind(JobView(job))) {
     case 3:
       WriteHue(job);
       WriteSaturation(job);

@@ -150,6 +150,10 @@ class CPDLInit {
   void WriteHue(CApiPrintJob* job);
   void WriteRgbLevel(CApiPrintJob* job);
   void WritePjlColorAdjust(CApiPrintJob* job);
+  // The colour adjustment's PJL values of the kind the settings choose (hue, saturation,
+  // lightness and contrast, or the RGB levels), without a gate: the callers decide whether the
+  // job takes them.
+  void WritePjlAdjustmentValues(CApiPrintJob* job);
 
   // Group envelope, legacy group and small writers.
   void WriteZorbitalkStart(CApiPrintJob* job);
