@@ -220,15 +220,21 @@ void PagePlayer::operator()(const Text& t) {
   StringPtr str(ddi::CreateString(font, sd));
   if (!str) throw HostError("laying out the string \"" + Utf8(t.text) + "\"");
   auto textOut = Drawing<PFN_DrvTextOut>(INDEX_DrvTextOut, HOOK_TEXTOUT);
-  BRUSHOBJ* fore = Brush(t.color);
+  BRUSHOBJ* fore = Brush(t.brush.kind == Fill::Kind::None ? Fill::Solid(t.color) : t.brush);
   BRUSHOBJ* back = Brush(t.background);
   RECTL box = str->rclBkGround;
   RECTL* opaque = t.opaque ? &box : nullptr;
+  // The extra rectangles end with an empty one.
+  std::vector<RECTL> extra = t.extra;
+  if (!extra.empty()) extra.push_back(RECTL{0, 0, 0, 0});
   POINTL org{0, 0};
-  if (textOut && textOut(device_.surface, str.get(), font, Clip(), nullptr, opaque, fore, back, &org, kCopyPen)) return;
+  if (textOut && textOut(device_.surface, str.get(), font, Clip(), extra.empty() ? nullptr : extra.data(), opaque,
+                         fore, back, &org, kCopyPen))
+    return;
   ++fallbacks_.glyphBlits;
   if (opaque) Blit(box, back);
   GlyphBlits(str.get(), font, fore);
+  for (const RECTL& r : t.extra) Blit(r, fore);
 }
 
 void PagePlayer::operator()(const Line& l) {
@@ -342,21 +348,22 @@ void PagePlayer::operator()(const DrawImage& d) {
   BRUSHOBJ* brush = (d.rop & 0x0F) != ((d.rop >> 4) & 0x0F) ? Brush(d.brush) : nullptr;
   POINTL org{0, 0};
   const LONG w = dest.right - dest.left, h = dest.bottom - dest.top;
-  if (w == d.image->width && h == d.image->height) {
-    POINTL src{0, 0};
+  const bool part = d.source.right > d.source.left && d.source.bottom > d.source.top;
+  RECTL src = part ? d.source : RECTL{0, 0, d.image->width, d.image->height};
+  if (w == src.right - src.left && h == src.bottom - src.top) {
+    POINTL origin{src.left, src.top};
     // A plain copy goes to DrvCopyBits when the surface hooks it, else to DrvBitBlt.
     if (copy) {
       if (auto copyBits = Drawing<PFN_DrvCopyBits>(INDEX_DrvCopyBits, HOOK_COPYBITS)) {
-        if (!copyBits(device_.surface, source, Clip(), objects.xlate, &dest, &src)) throw HostError("DrvCopyBits");
+        if (!copyBits(device_.surface, source, Clip(), objects.xlate, &dest, &origin)) throw HostError("DrvCopyBits");
         return;
       }
     }
     auto bitBlt = RequireDrawing<PFN_DrvBitBlt>(INDEX_DrvBitBlt, HOOK_BITBLT, "DrvBitBlt");
-    if (!bitBlt(device_.surface, source, nullptr, Clip(), objects.xlate, &dest, &src, nullptr, brush, &org, rop4))
+    if (!bitBlt(device_.surface, source, nullptr, Clip(), objects.xlate, &dest, &origin, nullptr, brush, &org, rop4))
       throw HostError("DrvBitBlt (source blit)");
     return;
   }
-  RECTL src{0, 0, d.image->width, d.image->height};
   COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   POINTL htOrg{0, 0};
   if (copy) {

@@ -240,8 +240,16 @@ class ReferencePainter {
       SetTextColor(dc_, t.color);
       SetBkColor(dc_, t.background);
       SetBkMode(dc_, t.opaque ? OPAQUE : TRANSPARENT);
-      return TextOutW(dc_, X(t.origin.x), Y(t.origin.y), t.text.c_str(), int(t.text.size())) != FALSE ||
-             Fail(why, "drawing text");
+      if (!TextOutW(dc_, X(t.origin.x), Y(t.origin.y), t.text.c_str(), int(t.text.size())))
+        return Fail(why, "drawing text");
+      if (t.extra.empty()) return true;
+      GdiObject brush(MakeBrush(t.brush.kind == Fill::Kind::None ? Fill::Solid(t.color) : t.brush));
+      if (!brush.handle) return Fail(why, "making a brush");
+      for (const RECTL& e : t.extra) {
+        const RECT r{X(e.left), Y(e.top), X(e.right), Y(e.bottom)};
+        if (!FillRect(dc_, &r, static_cast<HBRUSH>(brush.handle))) return Fail(why, "FillRect");
+      }
+      return true;
     });
   }
 
@@ -307,8 +315,11 @@ class ReferencePainter {
     return Clipped([&] {
       Selection selected(dc_, brush.handle);
       SetTextColor(dc_, RGB(0, 0, 0));
-      return StretchDIBits(dc_, x, y, w, h, 0, 0, img.width, img.height, img.bits.data(),
-                           reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, DWORD(d.rop) << 16) != 0 ||
+      const bool part = d.source.right > d.source.left && d.source.bottom > d.source.top;
+      const RECTL src = part ? d.source : RECTL{0, 0, img.width, img.height};
+      return StretchDIBits(dc_, x, y, w, h, src.left, src.top, src.right - src.left, src.bottom - src.top,
+                           img.bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                           DWORD(d.rop) << 16) != 0 ||
              Fail(why, "StretchDIBits");
     });
   }

@@ -114,6 +114,11 @@ struct Text {
   bool device = false;
   bool opaque = false;
   COLORREF background = 0xFFFFFF;
+  // Rectangles of the run filled with its foreground brush (an underline, a strike-out: the
+  // driver's extra rectangles), and that brush where it is not the solid color (GDI draws the
+  // glyphs in color whatever the brush).
+  std::vector<RECTL> extra{};
+  Fill brush{};
 };
 
 struct Line {
@@ -151,6 +156,8 @@ struct DrawImage {
   RECTL dest{};
   BYTE rop = 0xCC;
   Fill brush = Fill::Solid(0);
+  // The part of the bitmap drawn (pixels from its top left); empty: the whole bitmap.
+  RECTL source{};
 };
 
 // An application's escape to the driver (ExtEscape): its number and input bytes.

@@ -5,7 +5,8 @@
 // Each raster-operation cell is a background (cyan above, white below) with an image of three
 // stripes (black, white, red) drawn over it by the operation, as a blit of the image's own
 // size and as a stretch; the hatch cells are pattern blits of the two diagonal hatches and a
-// cross on a coloured background, and path fills of the two diagonals.
+// cross on a coloured background, path fills of the two diagonals, and a text's extra
+// rectangle filled with its hatched brush (a cross on a coloured background).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -111,6 +112,17 @@ Document RopsDocument() {
     c.push_back(Shape{{box}, Fill::Hatched(column == 3 ? Hatch::ForwardDiagonal : Hatch::BackwardDiagonal, 0), false,
                       Pen{}});
   }
+  // Text whose foreground brush is a hatch on a coloured background, with an extra rectangle
+  // (as an underline is drawn) over the cell: the rectangle is filled with the hatch lines over
+  // their background. Its one glyph, a space, has no ink.
+  Text underlined;
+  underlined.face = u"DejaVu Sans";
+  underlined.height = 60;
+  underlined.origin = POINTL{CellAt(5, hatchRow).left, CellAt(5, hatchRow).bottom};
+  underlined.text = u" ";
+  underlined.extra = {CellAt(5, hatchRow)};
+  underlined.brush = Fill::Hatched(Hatch::Cross, RGB(200, 0, 0), RGB(255, 255, 160));
+  c.push_back(underlined);
   document.pages.push_back(std::move(page));
   return document;
 }
@@ -212,10 +224,11 @@ TEST_F(PdfRopsAgainstGdi, EveryOperationAndSourceKindPaintsWhatGdiPaints) {
     }
 }
 
-// The hatch blits are painted, in GDI's colours, and blits and path fills with GDI's directions.
+// The hatch blits and the text's hatched rectangle are painted, in GDI's colours, and blits and
+// path fills with GDI's directions.
 TEST_F(PdfRopsAgainstGdi, HatchedPatternBlitsHaveGdisDirectionAndColours) {
   const size_t row = std::size(kSources);
-  for (size_t column = 0; column < 3; ++column) {
+  for (size_t column : {0, 1, 2, 5}) {
     const Area area = PaperArea(CellAt(column, row), info_);
     const auto got = MeanColour(pdf, area), want = MeanColour(gdi, area);
     for (int i = 0; i < 3; ++i)

@@ -34,7 +34,7 @@ uint32_t Unchannel(uint32_t value, uint32_t mask) {
 
 std::optional<BitmapPixels> BitmapPixels::Of(CApiObjBitmap* bitmap) {
   if (!bitmap || !bitmap->GetBits()) return std::nullopt;
-  return Make(*bitmap->GetInfoHeader(), bitmap->GetColorTable(), bitmap->GetBits());
+  return Make(*bitmap->GetInfoHeader(), bitmap->GetColorTable(), bitmap->GetBits(), true);
 }
 
 std::optional<BitmapPixels> BitmapPixels::OfPackedDib(const void* dib) {
@@ -49,10 +49,11 @@ std::optional<BitmapPixels> BitmapPixels::OfPackedDib(const void* dib) {
   } else if (h.biCompression == kBitFields) {
     tableBytes = 3 * sizeof(DWORD);
   }
-  return Make(h, table, const_cast<BYTE*>(table + tableBytes));
+  return Make(h, table, const_cast<BYTE*>(table + tableBytes), false);
 }
 
-std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits) {
+std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits,
+                                               bool redFirst24) {
   const int bpp = h.biBitCount;
   if (!bits || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)) return std::nullopt;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return std::nullopt;
@@ -78,6 +79,10 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
     std::memcpy(p.masks_, table, sizeof p.masks_);
   } else if (bpp == 16) {
     p.masks_[0] = 0x7C00, p.masks_[1] = 0x03E0, p.masks_[2] = 0x001F;
+  } else if (bpp == 24 && redFirst24) {
+    // The job's 24-bit bitmaps hold red first: the record stream turns GDI's blue, green, red
+    // rows around, and every page description module reads them so.
+    p.masks_[0] = 0x0000FF, p.masks_[1] = 0x00FF00, p.masks_[2] = 0xFF0000;
   } else {
     p.masks_[0] = 0xFF0000, p.masks_[1] = 0x00FF00, p.masks_[2] = 0x0000FF;
   }

@@ -1,6 +1,8 @@
 // Pixel access to a job bitmap's memory in any of its formats: 1, 4 and 8 bits per pixel
 // through the colour table, 16 and 32 bits through their masks (BI_BITFIELDS) or the
-// default layouts (5-5-5; B, G, R, x), 24 bits B, G, R. Rows are counted from the top
+// default layouts (5-5-5; B, G, R, x), 24 bits R, G, B as the job's 24-bit bitmaps hold them
+// and B, G, R in a brush's pattern DIB, as GDI reads it (a colour table's entries are RGBQUADs,
+// blue first). Rows are counted from the top
 // whatever the row order in memory.
 #pragma once
 
@@ -47,7 +49,8 @@ class BitmapPixels {
 
  private:
   BitmapPixels() = default;
-  static std::optional<BitmapPixels> Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits);
+  // redFirst24: 24-bit pixels red first (a job bitmap), else blue first (a pattern DIB).
+  static std::optional<BitmapPixels> Make(const BITMAPINFOHEADER& h, const void* table, BYTE* bits, bool redFirst24);
   BYTE* Row(int y) const;
 
   int width_ = 0, height_ = 0, bpp_ = 0;

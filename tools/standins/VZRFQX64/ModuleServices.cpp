@@ -71,7 +71,7 @@ class WorkBitmap final : public CApiObjBitmap {
 };
 
 // The grey level 0-255 of a pixel of rows in any uncompressed depth (16 bits as 5-5-5 or, with
-// the 5-6-5 masks, 5-6-5; 24 and 32 bits B, G, R).
+// the 5-6-5 masks, 5-6-5; 24 bits R, G, B, as the job's bitmaps hold them; 32 bits B, G, R).
 struct RawPixels {
   const uint8_t* bits;
   int stride;
@@ -100,7 +100,7 @@ struct RawPixels {
         }
         break;
       }
-      case 24: b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2]; break;
+      case 24: r = row[3 * x], g = row[3 * x + 1], b = row[3 * x + 2]; break;
       case 32: b = row[4 * x], g = row[4 * x + 1], r = row[4 * x + 2]; break;
       default: return 255;
     }

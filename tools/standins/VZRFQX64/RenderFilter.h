@@ -4,7 +4,9 @@
 // remaining services answer "not done" (0, null, nothing written). The services of the page description modules are listed in README.md.
 // Drawing works on the bitmaps' pixel memory in any uncompressed format (BI_RGB, or
 // BI_BITFIELDS at 16 and 32 bits), so it needs no DC and no selection of the job's bitmaps:
-// - colours convert through RGB to the target's nearest colour (its colour-table entry);
+// - colours convert through RGB to the target's nearest colour (its colour-table entry); a
+//   24-bit bitmap holds red, green, blue, as the job's 24-bit bitmaps do, a colour table
+//   RGBQUADs (blue, green, red);
 // - blits take the ternary raster operation of the foreground ROP (masks and the background
 //   ROP are not used), stretch by sampling the source pixel under each target pixel's centre
 //   whatever the stretch mode, and skip target pixels without a source pixel;

@@ -412,6 +412,12 @@ int CPdlPdf::BitBlt(int, BitBltOp* op) {
     DrawRasterOperation(rop, raster);
     delete copy;
     return 0;
+  } else if (mustCut && op->source) {
+    // A copy of a part of the source draws that part only.
+    copy = MakeTrueColorSource(op, source);
+    if (!copy)
+      debugmsg::Failure("CPdlPdf::BitBlt",
+                        "no render filter bitmap to cut the source's part out of; the whole source is drawn");
   }
   if (copy) image = copy;
   m_printer->DrawImage(image, matrix, &options);

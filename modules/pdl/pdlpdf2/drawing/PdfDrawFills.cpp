@@ -17,7 +17,6 @@ namespace {
 // Bits 16-31 of the raster state: the opening XOR fills that wait for their closing XOR.
 constexpr uint32_t kSkippedXorUnit = 0x10000;
 constexpr uint32_t kSkippedXorMask = 0xFFFF0000;
-constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr PdfExtGStateParams kSequenceAlpha{650, 650};
 
 int FillRuleOf(uint32_t fillMode) { return IsWindingFill(fillMode) ? 1 : 2; }
@@ -33,17 +32,13 @@ int CPdlPdf::FillRects(int, FillRectsOp* op) {
   ApplyClip(op->clip);
   if (style == BS_SOLID) {
     m_printer->SetFillColor(brush->GetForeColor());
-  } else if (style == BS_HATCHED) {
-    const COLORREF back = brush->GetBackColor();
-    if (back != kWhite) {
-      m_printer->SetFillColor(back);
-    } else {
-      // A white background would leave whatever fill colour the level last had: paint the
-      // hatch itself, or nothing when it cannot be made.
-      if (!brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 0;
-      if (!FetchPatternDib(brush)) return 0;
-      m_printer->UsePattern(brush, true, false);
-    }
+  } else if (style == BS_HATCHED || style == BS_DIBPATTERNPT) {
+    // The hatch lines over their background, a pattern brush's tile in its own colours, as
+    // Paint paints them; nothing when the pattern cannot be made (the level's last fill colour
+    // or pattern is not the brush's).
+    if (style == BS_HATCHED && !brush->IsHatchBuilt() && !brush->BuildHatchPattern(8, 8, false, 1, 1)) return 0;
+    if (!FetchPatternDib(brush)) return 0;
+    m_printer->UsePattern(brush, true, false);
   }
   if (!op->rects || op->count == 0) return 0;
   DrawRectangles(op->rects, op->count);

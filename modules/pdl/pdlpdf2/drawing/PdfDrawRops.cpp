@@ -11,8 +11,6 @@
 // composed against white paper and painted over the page.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <utility>
 
 #include "PdfDrawSupport.h"
 #include "PdlPdf.h"
@@ -63,18 +61,6 @@ const PdfExtGStateParams* StateOf(RopBlend blend) {
   }
 }
 
-// Exchanges the first and third byte of every pixel of a 24-bit bitmap: the job's bitmaps hold
-// red, green, blue, the filter paints colours blue, green, red, as a DIB holds them.
-void ExchangeRedBlue24(CApiObjBitmap* bitmap) {
-  const BITMAPINFOHEADER* header = bitmap->GetInfoHeader();
-  uint8_t* bits = bitmap->GetBits();
-  if (!header || !bits || header->biBitCount != 24 || header->biWidth <= 0) return;
-  const size_t stride = bitmap->GetStride(), width = static_cast<size_t>(header->biWidth);
-  const size_t rows = static_cast<size_t>(std::abs(header->biHeight));
-  for (size_t y = 0; y < rows; ++y)
-    for (uint8_t* p = bits + y * stride; p < bits + y * stride + 3 * width; p += 3) std::swap(p[0], p[2]);
-}
-
 }  // namespace
 
 CApiObjBitmap* CPdlPdf::MakeWhiteArea(int32_t width, int32_t height) {
@@ -120,30 +106,9 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     const POINT* origin = blit.brush->GetOrigin();
     brush->SetOrigin((origin ? origin->x : 0) - blit.dest.left, (origin ? origin->y : 0) - blit.dest.top);
   }
-  // A 24-bit source goes to the filter in the order the filter paints the brush in.
-  CApiObjBitmap* source = blit.stretch ? blit.stretch->source : blit.blit ? blit.blit->source : nullptr;
-  CApiObjBitmap* swapped = nullptr;
-  if (source && source->GetInfoHeader() && source->GetInfoHeader()->biBitCount == 24 && source->GetBits()) {
-    const BITMAPINFOHEADER& h = *source->GetInfoHeader();
-    swapped = m_job->CreateBitmap(false);
-    if (swapped) {
-      swapped->Reset(static_cast<uint32_t>(h.biWidth), static_cast<uint32_t>(std::abs(h.biHeight)), 24, 1);
-      swapped->SetTrueColor24();
-      swapped->CreateDib(nullptr);
-    }
-    if (!swapped || !swapped->GetBits() || swapped->GetStride() != source->GetStride()) {
-      delete swapped;
-      delete brush;
-      delete area;
-      return nullptr;
-    }
-    std::memcpy(swapped->GetBits(), source->GetBits(), size_t{source->GetStride()} * std::abs(h.biHeight));
-    ExchangeRedBlue24(swapped);
-  }
   int drawn = 0;
   if (blit.stretch) {
     StretchBltOp op = *blit.stretch;
-    if (swapped) op.source = swapped;
     op.target = area;
     op.brush = brush;
     op.clip = nullptr;
@@ -155,7 +120,6 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     drawn = filter->RenderStretchBlt(&op, 0);
   } else {
     BitBltOp op = blit.blit ? *blit.blit : BitBltOp{};
-    if (swapped) op.source = swapped;
     op.target = area;
     op.brush = brush;
     op.clip = nullptr;
@@ -167,12 +131,10 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     drawn = filter->RenderBitBlt(&op, 1);
   }
   delete brush;
-  delete swapped;
   if (drawn != 1) {
     delete area;
     return nullptr;
   }
-  ExchangeRedBlue24(area);
   return area;
 }
 

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "PdlZpdl.h"
@@ -38,15 +37,6 @@ constexpr uint8_t kKeySample = 254;
 constexpr int32_t kHatchCellPixels = 8;
 
 size_t Stride24(int width) { return ((static_cast<size_t>(width) * 24 + 31) / 32) * 4; }
-
-// Turns every pixel of 24-bit rows between red first and blue first.
-void SwapRedAndBlue(uint8_t* bits, int width, int rows) {
-  const size_t stride = Stride24(width);
-  for (int y = 0; y < rows; ++y) {
-    uint8_t* p = bits + static_cast<size_t>(y) * stride;
-    for (int x = 0; x < width; ++x, p += 3) std::swap(p[0], p[2]);
-  }
-}
 
 }  // namespace
 
@@ -91,44 +81,15 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
     work->CreateDib(nullptr);
     return work;
   };
-  // The render filter composes in GDI's blue-green-red order, as it writes the brush's and the
-  // colour table's colours; the job's 24-bit bitmaps hold their pixels red first. Such a source
-  // is composed from a blue-first copy, and the work bitmaps are turned red first afterwards,
-  // as the image writers read a 24-bit bitmap.
+  // The render filter composes in the job's order (24-bit pixels red first), as the image
+  // writers read the work bitmaps.
   StretchBltOp call = *op;
-  CApiObjBitmap* blueFirst = nullptr;
-  if (header && header->biBitCount == 24 && header->biCompression == BI_RGB) {
-    const int rows = std::abs(static_cast<int>(header->biHeight));
-    const size_t bytes = Stride24(header->biWidth) * static_cast<size_t>(rows);
-    blueFirst = m_job->CreateBitmap(false);
-    if (!blueFirst || header->biWidth <= 0 || header->biSizeImage < bytes) {
-      OutputDebugStringA("CPdlZpdl::DrawComposed: no copy of the 24-bit source\n");
-      delete blueFirst;
-      return;
-    }
-    blueFirst->Reset(static_cast<uint32_t>(header->biWidth), static_cast<uint32_t>(rows), 24, 1);
-    blueFirst->SetTrueColor24();
-    blueFirst->CreateDib(nullptr);
-    if (!blueFirst->GetBits() || blueFirst->GetInfoHeader()->biSizeImage < bytes) {
-      OutputDebugStringA("CPdlZpdl::DrawComposed: no copy of the 24-bit source\n");
-      delete blueFirst;
-      return;
-    }
-    std::memcpy(blueFirst->GetBits(), op->source->GetBits(), bytes);
-    blueFirst->GetInfoHeader()->biHeight = header->biHeight;  // rows in the source's order
-    SwapRedAndBlue(blueFirst->GetBits(), header->biWidth, rows);
-    call.source = blueFirst;
-  }
   CApiObjBrush* brush = ComposeBrush(op->brush);
   if (brush) call.brush = brush;
   CApiObjBitmap* overWhite = makeWork();
   CApiObjBitmap* overBlack = keepPage ? makeWork() : nullptr;
   const bool composed = overWhite && ComposeOnto(overWhite, &call, rop, kRopWhiteness) &&
                         (!keepPage || (overBlack && ComposeOnto(overBlack, &call, rop, kRopBlackness)));
-  if (composed) {
-    SwapRedAndBlue(overWhite->GetBits(), width, height);
-    if (overBlack) SwapRedAndBlue(overBlack->GetBits(), width, height);
-  }
   if (!composed) {
     OutputDebugStringA("CPdlZpdl::DrawComposed: no work bitmap for the raster operation\n");
   } else if (keepPage) {
@@ -146,7 +107,6 @@ void CPdlZpdl::DrawComposed(const StretchBltOp* op, uint32_t rop, bool keepPage)
   delete overBlack;
   delete overWhite;
   delete brush;
-  delete blueFirst;
 }
 
 // The brush as the render filter is to paint it, as a job brush of the call's own (null: the
@@ -352,7 +312,6 @@ void CPdlZpdl::HoldPatInvert(const StretchBltOp* op) {
     delete clip;
     return;
   }
-  SwapRedAndBlue(work->GetBits(), width, height);
   m_heldPatInvert = {work, clip, op->targetX, op->targetY, op->targetWidth, op->targetHeight};
 }
 

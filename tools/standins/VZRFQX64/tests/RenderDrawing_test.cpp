@@ -103,14 +103,15 @@ BYTE* Row(CObjBitmap& b, int y) {
   return b.GetBits() + b.GetStride() * static_cast<uint32_t>(b.GetInfoHeader()->biHeight - 1 - y);
 }
 
+// A pixel of a 24-bit job bitmap: red, green, blue bytes.
 COLORREF Pixel24(CObjBitmap& b, int x, int y) {
   const BYTE* p = Row(b, y) + 3 * x;
-  return RGB(p[2], p[1], p[0]);
+  return RGB(p[0], p[1], p[2]);
 }
 
 void SetPixel24(CObjBitmap& b, int x, int y, COLORREF c) {
   BYTE* p = Row(b, y) + 3 * x;
-  p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+  p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c);
 }
 
 bool Bit(CObjBitmap& b, int x, int y) { return (Row(b, y)[x / 8] >> (7 - x % 8)) & 1; }
@@ -416,6 +417,21 @@ TEST_F(RenderDrawing, AreaFillsPaintTheBrushColourUnderTheMixInsideBoundsAndClip
   EXPECT_EQ(Picture24(*target, 4, 0, 12), "...bbb......");
 }
 
+// A 24-bit pattern brush holds its pixels blue first, as GDI reads a pattern DIB; painted into a
+// 24-bit job bitmap, which holds them red first, it keeps its colours.
+TEST_F(RenderDrawing, A24BitPatternBrushKeepsItsColoursInA24BitBitmap) {
+  auto target = Bitmap(4, 1, 24, {}, 0xFF);
+  CObjBrush brush(nullptr);
+  brush.SetTargetBitmap(target.get());
+  ASSERT_NE(brush.AllocPatternDib(2, 1, 24, 1, DIB_RGB_COLORS), nullptr);
+  const BYTE redThenBlue[] = {0, 0, 255, 255, 0, 0};
+  std::memcpy(brush.GetPatternBits(), redThenBlue, sizeof redThenBlue);
+  RECTL rect{0, 0, 4, 1};
+  FillRectsOp fill{target.get(), &brush, nullptr, RECTL{0, 0, 4, 1}, &rect, 1};
+  ASSERT_EQ(filter_->RenderFillRects(&fill), 1);
+  EXPECT_EQ(Picture24(*target, 0, 0, 4), "rbrb");
+}
+
 // Two squares one inside the other, drawn the same way round: the alternate rule leaves the
 // inner one empty, the winding rule fills it. The fill-mode word's bit 0x1 selects winding.
 TEST_F(RenderDrawing, PathsFillByTheRecordsRuleAndStrokeWithThePen) {
@@ -498,6 +514,7 @@ TEST_F(RenderDrawing, BrushPatternsConvertThroughTheStretch) {
       std::string row;
       for (int x = 0; x < 32; ++x) {
         const BYTE* p = bits + y * stride;
+        // 24 bits: the hatch's blue in the pattern DIB's blue, green, red bytes.
         const bool hatch = bpp == 1 ? !((p[x / 8] >> (7 - x % 8)) & 1) : p[3 * x] == 255 && p[3 * x + 2] == 0;
         row += hatch ? '#' : '.';
       }

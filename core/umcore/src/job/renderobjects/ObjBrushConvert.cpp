@@ -1,5 +1,6 @@
 // Conversion of a brush pattern to its target's format: tiled, stretched and made into the
 // pattern brush.
+#include <cstddef>
 #include <cstring>
 
 #include "job/ObjBrush.h"
@@ -14,6 +15,19 @@ uint32_t TableEntries(const BITMAPINFOHEADER& header) {
   if (bits > 8) return 0;
   uint32_t all = 1u << bits;
   return header.biClrUsed && header.biClrUsed < all ? header.biClrUsed : all;
+}
+
+// Exchanges the first and third byte of every pixel of 24-bit rows: a brush's pattern DIB holds
+// its pixels blue first, as GDI reads it, the job's 24-bit bitmaps (which the stretch draws
+// between) red first.
+void ExchangeRedBlue24(BYTE* bits, uint32_t width, uint32_t rows) {
+  const uint32_t stride = patterntile::Stride(width, 24);
+  for (uint32_t y = 0; y < rows; ++y)
+    for (BYTE* p = bits + size_t{y} * stride; p < bits + size_t{y} * stride + 3 * size_t{width}; p += 3) {
+      const BYTE first = p[0];
+      p[0] = p[2];
+      p[2] = first;
+    }
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ bool CObjBrush::ConvertPattern(CApiObjBitmap* tile, CApiObjBitmap* result, int32
   else
     patterntile::Fill(GetPatternBits(), pattern.biWidth, pattern.biHeight, pattern.biBitCount, repeatX, repeatY,
                       tileBits);
+  if (pattern.biBitCount == 24) ExchangeRedBlue24(tileBits, uint32_t(tileWidth), uint32_t(tileHeight));
   if (!stretch(tile, result)) return false;
 
   const BITMAPINFOHEADER& out = *result->GetInfoHeader();
@@ -71,7 +86,10 @@ bool CObjBrush::ConvertPattern(CApiObjBitmap* tile, CApiObjBitmap* result, int32
   *dib = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), out.biWidth, out.biHeight, out.biPlanes, out.biBitCount,
                           target->biCompression, outImage, 0, 0, targetColors, 0};
   if (tableBytes) std::memcpy(dib + 1, m_target->GetColorTable(), tableBytes);
-  std::memcpy(reinterpret_cast<BYTE*>(dib + 1) + tableBytes, result->GetBits(), outImage);
+  BYTE* patternBits = reinterpret_cast<BYTE*>(dib + 1) + tableBytes;
+  std::memcpy(patternBits, result->GetBits(), outImage);
+  if (out.biBitCount == 24)
+    ExchangeRedBlue24(patternBits, uint32_t(out.biWidth), uint32_t(out.biHeight < 0 ? -out.biHeight : out.biHeight));
 
   HBRUSH brush = CreateDIBPatternBrushPt(dib, m_target->GetColorUsage());
   if (!brush) {

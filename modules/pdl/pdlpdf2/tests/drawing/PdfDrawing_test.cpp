@@ -431,10 +431,15 @@ TEST_F(PdfDrawing, RectangleFillsByBrushStyle) {
   auto solid = Brush(BS_SOLID, RGB(1, 2, 3));
   FillRect(solid.get(), {0, 0, 4, 4});
   EXPECT_EQ(drawrecorder::Take(), (Log{"rg 030201", "rect 0 0 4 4", "f"}));
+  // A hatch on a coloured background: the hatch lines over the background, not the
+  // background alone.
   auto hatch = Brush(BS_HATCHED, RGB(255, 0, 0), HS_CROSS);
   hatch->SetBackColor(RGB(0, 0, 9));
   FillRect(hatch.get(), {0, 0, 4, 4});
-  EXPECT_EQ(drawrecorder::Take(), (Log{"rg 090000", "rect 0 0 4 4", "f"}));
+  const Log hatched = drawrecorder::Take();
+  ASSERT_EQ(hatched.size(), 3u);
+  EXPECT_EQ(hatched[0].rfind("pattern coloured", 0), 0u) << hatched[0];
+  EXPECT_EQ(hatched[1], "rect 0 0 4 4");
   auto hollow = Brush(BS_NULL, 0);
   FillRect(hollow.get(), {0, 0, 4, 4});
   EXPECT_TRUE(drawrecorder::Take().empty());
