@@ -168,7 +168,7 @@ void CPdlPclXL::SendImage(CApiObjBitmap* bitmap, int32_t sx, int32_t sy, int32_t
   if (b == 16 && renderFilter) layout = renderFilter->GetPixelLayout16(header->biCompression, table);
   if (b == 32 && renderFilter) layout = renderFilter->GetRgb32Layout(header->biCompression, table);
   // The job's 24-bit bitmaps hold their pixels red first (the record stream turns GDI's
-  // blue-green-red rows around); brush patterns keep blue-green-red.
+  // blue-green-red rows around).
   if (b == 24) layout = kJobBitmapRgb;
 
   const uint8_t* bits = bitmap->GetBits();
@@ -467,6 +467,10 @@ void CPdlPclXL::DownloadPattern(int target, uint16_t id, uint8_t, CApiObjBrush* 
   int layout = 0;
   if (b == 16 && renderFilter) layout = renderFilter->GetPixelLayout16(header->biCompression, table);
   if (b == 32 && renderFilter) layout = renderFilter->GetRgb32Layout(header->biCompression, table);
+  // A pattern brush's 24-bit pixels come red first, as the record stream turns a bitmap's rows;
+  // the job's own hatch tiles keep GDI's blue-green-red.
+  const LOGBRUSH* log = brush->GetLogBrush();
+  if (b == 24 && log && (log->lbStyle & 0xFF) == BS_DIBPATTERNPT) layout = kJobBitmapRgb;
   const uint32_t stride = RowBytes(w, b);
   const bool direct = form.mapping == kDirect;
   int compression = kNone;

@@ -290,14 +290,15 @@ CImage* CPdfPageLevel::NewBitmapImage(const BITMAPINFOHEADER* header, const uint
   return image;
 }
 
-// The brush's 8 x 8 pattern bitmap at one bit per pixel, named only in its pattern's resources.
+// The brush's pattern bitmap, named only in its pattern's resources.
 CImage* CPdfPageLevel::NewBrushImage(CApiObjBrush* brush, uint32_t flags) {
   const BITMAPINFO* dib = brush ? brush->GetPatternDib() : nullptr;
   if (!dib) return nullptr;
   ImageOptions options;
   options.flags = flags;
+  // A pattern brush's 24-bit pixels come red first, as the record stream turns a bitmap's rows.
   return AddImage(&dib->bmiHeader, brush->GetPatternBits(), brush->GetPatternColors(), options, nullptr, 0, false,
-                  false);
+                  true);
 }
 
 CImage* CPdfPageLevel::PlaceImage(CImage* image, const float* matrix, const ImageOptions* options, bool ownLevel) {

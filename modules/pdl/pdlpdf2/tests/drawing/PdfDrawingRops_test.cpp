@@ -41,6 +41,9 @@ std::unique_ptr<CObjBrush> PatternBrush(int bitsPerPixel, COLORREF color) {
     for (uint32_t i = 0; i < dib->bmiHeader.biClrUsed; ++i) table[i] = RGBQUAD{255, 255, 255, 0};
     table[bitsPerPixel == 1 ? 0 : 3] = RGBQUAD{GetRValue(color), GetGValue(color), GetBValue(color), 0};
   }
+  // As the record stream carries a pattern brush: its table red in the low byte, its 24-bit
+  // pixels red first, its 32-bit ones as GDI keeps them (blue first).
+  const BYTE rgb[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
   const BYTE bgr[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
   BYTE* bits = brush->GetPatternBits();
   for (uint32_t i = 0; i < dib->bmiHeader.biSizeImage; ++i) {
@@ -48,7 +51,7 @@ std::unique_ptr<CObjBrush> PatternBrush(int bitsPerPixel, COLORREF color) {
       case 1: bits[i] = 0x00; break;
       case 4: bits[i] = 0x33; break;
       case 8: bits[i] = 0x03; break;
-      case 24: bits[i] = bgr[i % 3]; break;
+      case 24: bits[i] = rgb[i % 3]; break;
       default: bits[i] = i % 4 == 3 ? 0 : bgr[i % 4]; break;
     }
   }
