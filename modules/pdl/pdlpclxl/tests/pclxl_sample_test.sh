@@ -3,7 +3,7 @@
 # (scripts/sample-printers.sh), the sample document and the letter printed to PCL XL on both
 # sample printers with scripts/print-sample.sh, every job read and every page rendered by the
 # test-side reader; each page compared block by block with Ghostscript's rendering of the same
-# page printed to PDF. (PclXLSamplePages in pclxlhost_test compares the same pages with the
+# page printed to PDF. (PclXLSamplePages in pclxlpages_test compares the same pages with the
 # platform GDI's rendering, drawing by drawing.)
 #
 #   pclxl_sample_test.sh <build folder>
