@@ -106,28 +106,24 @@ CApiObjBitmap* CPdlPdf::ComposeOperand(uint8_t operand, const RasterBlit& blit) 
     const POINT* origin = blit.brush->GetOrigin();
     brush->SetOrigin((origin ? origin->x : 0) - blit.dest.left, (origin ? origin->y : 0) - blit.dest.top);
   }
+  // The call's own operation, drawn whole into the area with the one operation.
+  const auto intoArea = [&](auto op) {
+    op.target = area;
+    op.brush = brush;
+    op.clip = nullptr;
+    op.mask = nullptr;
+    op.targetX = op.targetY = 0;
+    op.targetWidth = width;
+    op.targetHeight = height;
+    op.foregroundRop = op.backgroundRop = rop;
+    return op;
+  };
   int drawn = 0;
   if (blit.stretch) {
-    StretchBltOp op = *blit.stretch;
-    op.target = area;
-    op.brush = brush;
-    op.clip = nullptr;
-    op.mask = nullptr;
-    op.targetX = op.targetY = 0;
-    op.targetWidth = width;
-    op.targetHeight = height;
-    op.foregroundRop = op.backgroundRop = rop;
+    StretchBltOp op = intoArea(*blit.stretch);
     drawn = filter->RenderStretchBlt(&op, 0);
   } else {
-    BitBltOp op = blit.blit ? *blit.blit : BitBltOp{};
-    op.target = area;
-    op.brush = brush;
-    op.clip = nullptr;
-    op.mask = nullptr;
-    op.targetX = op.targetY = 0;
-    op.targetWidth = width;
-    op.targetHeight = height;
-    op.foregroundRop = op.backgroundRop = rop;
+    BitBltOp op = intoArea(blit.blit ? *blit.blit : BitBltOp{});
     drawn = filter->RenderBitBlt(&op, 1);
   }
   delete brush;
