@@ -22,6 +22,8 @@ DWORD Target(HANDLE hPrinter, std::shared_ptr<PrinterHandle>* h, Printer* p) {
 }
 
 DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
+  // The printer's row, its keys and the value: about ten statements, read as one.
+  ReadScope reading(Db() ? reg::Storage() : nullptr);
   std::shared_ptr<PrinterHandle> h;
   Printer p;
   if (DWORD e = Target(hPrinter, &h, &p)) return e;
