@@ -23,6 +23,7 @@ constexpr int kBusyTimeoutMs = 30000;
 std::mutex g_openLock;
 Store* g_store = nullptr;
 pid_t g_storePid = 0;  // the process that opened g_store
+std::string g_storePath;  // the database file of g_store
 
 // This process's id, kept so that each use of the store does not ask the kernel: a forked
 // child takes its own at the fork.
@@ -67,14 +68,22 @@ void PrepareStoreFile(const std::string& path) {
   }
 }
 
-// At exit the log's changes go into the database and the log is emptied: SQLite has the
-// only connection to a store read through its whole log (up to 4 MB of it) to rebuild the
-// log's index before the first read, which a short-lived process would otherwise pay at
-// every start. Never waited for: skipped while another thread of this process uses the
-// connection or another process reads or writes the store.
+// The log's size from which a process empties it at exit.
+constexpr off_t kExitCheckpointLogBytes = 1 << 20;
+
+// At exit a log grown past kExitCheckpointLogBytes goes into the database and is emptied:
+// SQLite has the only connection to a store read through its whole log (up to 4 MB of it) to
+// rebuild the log's index before the first read, which a short-lived process would otherwise
+// pay at every start. A smaller log stays: reading it costs the next process less than
+// emptying it costs this one (the checkpoint syncs the log and the database, and the next
+// writer syncs the log's header again when it starts the log anew). Never waited for:
+// skipped while another thread of this process uses the connection or another process reads
+// or writes the store.
 void CheckpointAtExit() {
   std::unique_lock<std::mutex> open(g_openLock, std::try_to_lock);
   if (!open.owns_lock() || !g_store || g_storePid != CurrentPid()) return;
+  struct stat log {};
+  if (stat((g_storePath + "-wal").c_str(), &log) != 0 || log.st_size < kExitCheckpointLogBytes) return;
   std::unique_lock<std::recursive_mutex> use(g_store->Lock(), std::try_to_lock);
   if (!use.owns_lock()) return;
   sqlite3* db = g_store->Db();
@@ -112,6 +121,7 @@ Store* Store::Get() {
                nullptr, nullptr);
   g_store = new Store(db);
   g_storePid = CurrentPid();
+  g_storePath = path;
   static const bool registered = std::atexit(CheckpointAtExit) == 0;
   (void)registered;
   return g_store;
