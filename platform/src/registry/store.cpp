@@ -69,12 +69,12 @@ void PrepareStoreFile(const std::string& path) {
 }
 
 // The log's size from which a process empties it at exit.
-constexpr off_t kExitCheckpointLogBytes = 1 << 20;
+constexpr off_t kExitCheckpointLogBytes = 512 << 10;
 
-// At exit a log grown past kExitCheckpointLogBytes goes into the database and is emptied:
-// SQLite has the only connection to a store read through its whole log (up to 4 MB of it) to
-// rebuild the log's index before the first read, which a short-lived process would otherwise
-// pay at every start. A smaller log stays: reading it costs the next process less than
+// At exit a log grown past kExitCheckpointLogBytes (a few jobs' changes) goes into the
+// database and is emptied: SQLite has the only connection to a store read through its whole
+// log (up to 4 MB of it) to rebuild the log's index before the first read, which a short-lived
+// process would otherwise pay at every start. A smaller log stays: reading it costs the next process less than
 // emptying it costs this one (the checkpoint syncs the log and the database, and the next
 // writer syncs the log's header again when it starts the log anew). Never waited for:
 // skipped while another thread of this process uses the connection or another process reads
@@ -131,6 +131,11 @@ void Store::Reset() {
   std::lock_guard<std::mutex> g(g_openLock);
   delete g_store;
   g_store = nullptr;
+}
+
+Store::Store(sqlite3* db) : db_(db) {
+  static std::atomic<uint64_t> opened{0};
+  serial_ = ++opened;
 }
 
 Store::~Store() {

@@ -23,6 +23,9 @@ class Store {
   static void Reset();
 
   sqlite3* Db() { return db_; }
+  // Tells this connection from every other one the process opened (ids found in one store
+  // mean nothing in another).
+  uint64_t Serial() const { return serial_; }
   // Serialises users of the connection; hold it across a statement's whole use.
   std::recursive_mutex& Lock() { return lock_; }
 
@@ -58,8 +61,9 @@ class Store {
  private:
   friend class ReadScope;
   std::unordered_map<std::string, sqlite3_stmt*> kept_;
-  explicit Store(sqlite3* db) : db_(db) {}
+  explicit Store(sqlite3* db);
   sqlite3* db_;
+  uint64_t serial_;
   std::recursive_mutex lock_;
   int depth_ = 0;      // Transact calls open
   int readDepth_ = 0;  // ReadScopes open

@@ -610,11 +610,11 @@ TEST_F(Registry, ValueSurvivesWriterKilledMidWrite) {
   RegCloseKey(key);
 }
 
-// A process whose changes grew the store's log past a megabyte empties the log when it exits,
-// its changes then in the database file, so that the next process need not read the log
-// through before its first read; a smaller log stays for the next process to read (emptying
-// it would cost more syncs than reading it). It does not wait at exit for another process that
-// is reading the store.
+// A process whose changes grew the store's log past half a megabyte empties the log when it
+// exits, its changes then in the database file, so that the next process need not read the
+// log through before its first read; a smaller log stays for the next process to read
+// (emptying it would cost more syncs than reading it). It does not wait at exit for another
+// process that is reading the store.
 TEST_F(Registry, ExitEmptiesTheStoresLogWithoutWaitingForReaders) {
   const std::string store = platform::StorePath();
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Log");
@@ -647,7 +647,7 @@ TEST_F(Registry, ExitEmptiesTheStoresLogWithoutWaitingForReaders) {
   // A small change leaves the log as it is; what it holds is read all the same.
   ASSERT_EQ(child(3, 16 * 1024, u"Small").first, 0);
   EXPECT_GT(logBytes(), 0);
-  EXPECT_LT(logBytes(), 1024 * 1024);
+  EXPECT_LT(logBytes(), 512 * 1024);
   EXPECT_EQ(Read(key, u"Small").second, Bytes(16 * 1024, 3));
   EXPECT_EQ(RunSqlite(store, "SELECT length(data) FROM reg_values WHERE lname='small';"), "16384\n");
 

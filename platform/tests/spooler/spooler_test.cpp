@@ -1211,8 +1211,14 @@ TEST_F(Spooler, PrinterReadsLeaveNoTransactionOpenAndWriteNothing) {
   // busy, log frames, frames checkpointed: not busy, the log emptied.
   EXPECT_EQ(one("PRAGMA wal_checkpoint(TRUNCATE)"), "0 0 0") << "a read of this process is still open";
 
-  ASSERT_EQ(sqlite3_exec(db, "DELETE FROM reg_keys WHERE parent=0 AND lname='hklm'", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  // The machine hive goes, as a tree (the key this handle found with it).
+  ASSERT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE below(id) AS (SELECT id FROM reg_keys WHERE parent=0 AND lname='hklm'"
+                         " UNION ALL SELECT k.id FROM reg_keys k JOIN below ON k.parent=below.id)"
+                         " DELETE FROM reg_keys WHERE id IN below",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
   EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Seven", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
             DWORD(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(one("SELECT count(*) FROM reg_keys WHERE parent=0 AND lname='hklm'"), "0") << "the read made the hive";
@@ -1220,6 +1226,33 @@ TEST_F(Spooler, PrinterReadsLeaveNoTransactionOpenAndWriteNothing) {
   // A write makes what it needs.
   EXPECT_EQ(SetPrinterDataW(h, W(u"Seven"), REG_DWORD, reinterpret_cast<BYTE*>(&dword), 4), DWORD(ERROR_SUCCESS));
   EXPECT_EQ(GetPrinterDataW(h, W(u"Seven"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed), DWORD(ERROR_SUCCESS));
+  ClosePrinter(h);
+}
+
+// A handle reads a printer key made again (through it or another handle) as it is now, and a
+// key deleted as missing.
+TEST_F(Spooler, AHandleReadsAPrinterKeyMadeAgain) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS), other = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto set = [](HANDLE on, DWORD v) {
+    return SetPrinterDataExW(on, u"Sub", u"Value", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  const auto get = [&](DWORD* v) {
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataExW(h, u"Sub", u"Value", &type, reinterpret_cast<BYTE*>(v), 4, &needed);
+  };
+  DWORD value = 0;
+  ASSERT_EQ(set(h, 1), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(get(&value), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  for (HANDLE deleter : {h, other}) {
+    ASSERT_EQ(DeletePrinterKeyW(deleter, u"Sub"), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(get(&value), DWORD(ERROR_FILE_NOT_FOUND));
+    const DWORD again = deleter == h ? 2 : 3;
+    ASSERT_EQ(set(deleter, again), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(get(&value), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(value, again);
+  }
+  ClosePrinter(other);
   ClosePrinter(h);
 }
 
