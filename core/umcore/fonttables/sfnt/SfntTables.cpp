@@ -66,6 +66,17 @@ Bytes ReadFontTable(HDC dc, uint32_t tag) {
   return table;
 }
 
+Bytes ReadFontTableHead(HDC dc, uint32_t tag, uint32_t bytes) {
+  const DWORD size = GetFontData(dc, GdiTag(tag), 0, nullptr, 0);
+  if (size == static_cast<DWORD>(GDI_ERROR) || size == 0 || size > kMaxTableBytes) return {};
+  Bytes head(std::min<size_t>(size, bytes));
+  if (head.empty()) return head;
+  const DWORD read = GetFontData(dc, GdiTag(tag), 0, head.data(), static_cast<DWORD>(head.size()));
+  if (read == static_cast<DWORD>(GDI_ERROR) || read == 0) return {};
+  head.resize(std::min<size_t>(read, head.size()));
+  return head;
+}
+
 bool HasFontTable(HDC dc, uint32_t tag) {
   const DWORD size = GetFontData(dc, GdiTag(tag), 0, nullptr, 0);
   return size != static_cast<DWORD>(GDI_ERROR) && size != 0 && size <= kMaxTableBytes;

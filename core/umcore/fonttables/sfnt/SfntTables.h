@@ -56,6 +56,9 @@ Bytes CopyTable(View file, uint32_t tag);
 // size query answers GDI_ERROR or 0, the size passes kMaxTableBytes, the memory cannot be had
 // or the read fails.
 Bytes ReadFontTable(HDC dc, uint32_t tag);
+// The table's first bytes (at most that many; fewer when the table is shorter), read as
+// ReadFontTable reads the whole table: for a reader that needs only the table's head.
+Bytes ReadFontTableHead(HDC dc, uint32_t tag, uint32_t bytes);
 // Whether ReadFontTable would find the table, without reading it.
 bool HasFontTable(HDC dc, uint32_t tag);
 

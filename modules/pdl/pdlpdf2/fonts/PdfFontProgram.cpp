@@ -331,8 +331,8 @@ Bytes SubsetName(const Bytes& name) {
 
 Bytes SubsetPost(const Bytes& post) {
   if (post.empty()) return {};
-  Bytes out(post.begin(), post.begin() + static_cast<ptrdiff_t>(std::min<size_t>(post.size(), 32)));
-  out.resize(32, 0);
+  Bytes out(post.begin(), post.begin() + static_cast<ptrdiff_t>(std::min<size_t>(post.size(), kPostHeadBytes)));
+  out.resize(kPostHeadBytes, 0);
   // Version 2.0 would promise a glyph name index after the head; 3.0 names no glyphs.
   PutU32(out, 0, 0x00030000);
   return out;
@@ -398,7 +398,7 @@ Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vecto
   tables.push_back({MakeTag("loca"), std::move(newLoca)});
   tables.push_back({MakeTag("glyf"), std::move(newGlyf)});
   tables.push_back({MakeTag("name"), SubsetName(CopyTable(source, "name"))});
-  tables.push_back({MakeTag("post"), SubsetPost(CopyTable(source, "post"))});
+  tables.push_back({MakeTag("post"), SubsetPost(source.ReadTableHead(MakeTag("post"), kPostHeadBytes))});
   return AssembleSfnt(0x00010000, tables);
 }
 

@@ -1,8 +1,12 @@
 #include "PdfFontTables.h"
 
+#include <algorithm>
+
 namespace pdffont {
 
 Bytes GdiFontSource::ReadTable(uint32_t tag) { return sfnt::ReadFontTable(m_dc, tag); }
+
+Bytes GdiFontSource::ReadTableHead(uint32_t tag, uint32_t bytes) { return sfnt::ReadFontTableHead(m_dc, tag, bytes); }
 
 bool GdiFontSource::HasTable(uint32_t tag) { return sfnt::HasFontTable(m_dc, tag); }
 
@@ -17,6 +21,13 @@ uint16_t GdiFontSource::GlyphOfChar(uint16_t code) {
 MemoryFontSource::MemoryFontSource(Bytes file) : m_file(std::move(file)) {}
 
 Bytes MemoryFontSource::ReadTable(uint32_t tag) { return sfnt::CopyTable(m_file, tag); }
+
+Bytes MemoryFontSource::ReadTableHead(uint32_t tag, uint32_t bytes) {
+  uint64_t offset = 0, length = 0;
+  if (!sfnt::FindTable(m_file, tag, &offset, &length)) return {};
+  const auto first = m_file.begin() + static_cast<ptrdiff_t>(offset);
+  return Bytes(first, first + static_cast<ptrdiff_t>(std::min<uint64_t>(length, bytes)));
+}
 
 bool MemoryFontSource::HasTable(uint32_t tag) {
   uint64_t offset = 0, length = 0;

@@ -30,12 +30,19 @@ using sfnt::ReadS16;
 using sfnt::ReadU16;
 using sfnt::ReadU32;
 
+// The head of the 'post' table: its version, italic angle, underline, fixed-pitch and memory
+// fields; the glyph names of versions 2 and 2.5 follow it.
+constexpr uint32_t kPostHeadBytes = 32;
+
 // The tables of one font, read on demand.
 class SfntSource {
  public:
   virtual ~SfntSource() = default;
   // The whole table; empty when the font lacks it, it is empty or it cannot be read.
   virtual Bytes ReadTable(uint32_t tag) = 0;
+  // The table's first bytes (at most that many), as ReadTable would answer them: for a reader
+  // that needs only the table's head ('post' holds every glyph's name after its 32).
+  virtual Bytes ReadTableHead(uint32_t tag, uint32_t bytes) = 0;
   // Whether ReadTable would answer bytes, without reading them.
   virtual bool HasTable(uint32_t tag) = 0;
   // The glyph index of a character; 0 when the font has no glyph for it.
@@ -48,6 +55,7 @@ class GdiFontSource : public SfntSource {
  public:
   explicit GdiFontSource(HDC dc) : m_dc(dc) {}
   Bytes ReadTable(uint32_t tag) override;
+  Bytes ReadTableHead(uint32_t tag, uint32_t bytes) override;
   bool HasTable(uint32_t tag) override;
   uint16_t GlyphOfChar(uint16_t code) override;
 
@@ -61,6 +69,7 @@ class MemoryFontSource : public SfntSource {
  public:
   explicit MemoryFontSource(Bytes file);
   Bytes ReadTable(uint32_t tag) override;
+  Bytes ReadTableHead(uint32_t tag, uint32_t bytes) override;
   bool HasTable(uint32_t tag) override;
   uint16_t GlyphOfChar(uint16_t code) override;
 
