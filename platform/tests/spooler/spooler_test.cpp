@@ -860,6 +860,59 @@ TEST_F(Spooler, FailedDeliveryFailsTheJobAndRestartRetriesIt) {
   ClosePrinter(h);
 }
 
+// The queue as an administration tool sees and clears it: failed jobs listed with their size
+// and error status (and a window of the list by FirstJob and NoJobs), removed with their spool
+// files by JOB_CONTROL_DELETE and _CANCEL; an unknown job or command is refused.
+TEST_F(Spooler, FailedJobsAreListedAndDeletedWithTheirSpoolFiles) {
+  ASSERT_EQ(platform::AddPort(u"Dead", platform::PortKind::Tcp, u"127.0.0.1", ClosedPort()), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Net", u"Dead", 0));
+  HANDLE h = Open(u"Net", PRINTER_ALL_ACCESS);
+  const std::string sizes[] = {"first", "the second job", "third"};
+  std::vector<DWORD> ids;
+  for (const std::string& data : sizes) {
+    auto [job, ok] = Print(h, data);
+    ASSERT_NE(job, 0u);
+    EXPECT_FALSE(ok);
+    ids.push_back(job);
+  }
+  auto spoolFile = [](DWORD id) { return platform::SpoolDirectory() + "/" + std::to_string(id) + ".spl"; };
+  DWORD count = 0;
+  auto listed = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 1, 1, 2, b, cb, n, &count); },
+                           sizeof(JOB_INFO_2W));
+  ASSERT_EQ(count, 1u);
+  const JOB_INFO_2W& second = *reinterpret_cast<JOB_INFO_2W*>(listed.data());
+  EXPECT_EQ(second.JobId, ids[1]);
+  EXPECT_EQ(second.Size, sizes[1].size());
+  EXPECT_EQ(second.Status & (JOB_STATUS_ERROR | JOB_STATUS_PRINTED), DWORD(JOB_STATUS_ERROR));
+  EXPECT_EQ(second.Position, 2u);
+  for (DWORD id : ids) EXPECT_TRUE(fs::exists(spoolFile(id))) << id;
+
+  ASSERT_TRUE(SetJobW(h, ids[0], 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  ASSERT_TRUE(SetJobW(h, ids[1], 0, nullptr, JOB_CONTROL_CANCEL)) << GetLastError();
+  EXPECT_FALSE(fs::exists(spoolFile(ids[0])));
+  EXPECT_FALSE(fs::exists(spoolFile(ids[1])));
+  listed = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 0, 10, 1, b, cb, n, &count); },
+                      sizeof(JOB_INFO_1W));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(listed.data())->JobId, ids[2]);
+  EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(listed.data())->Position, 1u);
+
+  DWORD needed = 0;
+  EXPECT_TRUE(EnumJobsW(h, 5, 10, 1, nullptr, 0, &needed, &count));  // past the end: nothing
+  EXPECT_EQ(count, 0u);
+  for (DWORD gone : {ids[0], DWORD(999999)}) {
+    EXPECT_FALSE(SetJobW(h, gone, 0, nullptr, JOB_CONTROL_RESTART));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GetJobW(h, gone, 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(SetJobW(h, ids[2], 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SetJobW(h, ids[2], 3, nullptr, 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, PausedPrinterHoldsJobsUntilResumed) {
   HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
   ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
