@@ -19,7 +19,10 @@ constexpr uint32_t kMinRounds = 64;
 
 bool Aes256PasswordHash(const BCryptBinding* binding, const std::string& password, const uint8_t salt[8],
                         const uint8_t* userKey, uint8_t out[32]) {
-  if (!salt || !out || password.size() > kMaxPassword) return false;
+  if (!salt || !out || password.size() > kMaxPassword) {
+    debugmsg::Failure("Aes256PasswordHash", "no salt or output, or a password over 127 bytes");
+    return false;
+  }
   const auto passwordLength = static_cast<uint32_t>(password.size());
   const uint32_t userKeyLength = userKey ? kUserKeyLength : 0;
 
