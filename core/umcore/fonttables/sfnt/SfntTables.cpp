@@ -66,15 +66,25 @@ Bytes ReadFontTable(HDC dc, uint32_t tag) {
   return table;
 }
 
-Bytes ReadFontTableHead(HDC dc, uint32_t tag, uint32_t bytes) {
+uint32_t FontTableLength(HDC dc, uint32_t tag) {
   const DWORD size = GetFontData(dc, GdiTag(tag), 0, nullptr, 0);
-  if (size == static_cast<DWORD>(GDI_ERROR) || size == 0 || size > kMaxTableBytes) return {};
-  Bytes head(std::min<size_t>(size, bytes));
-  if (head.empty()) return head;
-  const DWORD read = GetFontData(dc, GdiTag(tag), 0, head.data(), static_cast<DWORD>(head.size()));
+  return size == static_cast<DWORD>(GDI_ERROR) || size > kMaxTableBytes ? 0 : size;
+}
+
+Bytes ReadFontTablePart(HDC dc, uint32_t tag, uint32_t offset, uint32_t bytes) {
+  const uint32_t size = FontTableLength(dc, tag);
+  if (offset >= size) return {};
+  Bytes part;
+  try {
+    part.resize(std::min<size_t>(size - offset, bytes));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (part.empty()) return part;
+  const DWORD read = GetFontData(dc, GdiTag(tag), offset, part.data(), static_cast<DWORD>(part.size()));
   if (read == static_cast<DWORD>(GDI_ERROR) || read == 0) return {};
-  head.resize(std::min<size_t>(read, head.size()));
-  return head;
+  part.resize(std::min<size_t>(read, part.size()));
+  return part;
 }
 
 bool HasFontTable(HDC dc, uint32_t tag) {

@@ -309,7 +309,10 @@ class NotingSource : public pdffont::SfntSource {
     whole.push_back(tag);
     return inner_.ReadTable(tag);
   }
-  Bytes ReadTableHead(uint32_t tag, uint32_t bytes) override { return inner_.ReadTableHead(tag, bytes); }
+  Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override {
+    return inner_.ReadTablePart(tag, offset, bytes);
+  }
+  uint32_t TableLength(uint32_t tag) override { return inner_.TableLength(tag); }
   bool HasTable(uint32_t tag) override { return inner_.HasTable(tag); }
   uint16_t GlyphOfChar(uint16_t code) override { return inner_.GlyphOfChar(code); }
   bool ReadWhole(const char (&tag)[5]) const {
@@ -326,7 +329,8 @@ class NotingSource : public pdffont::SfntSource {
 // A subset of a real font, as the PDF fonts embed it for a CID font: FreeType and fontTools
 // read it, it holds the used glyphs (and their components) with their outlines and hinting
 // unchanged, nothing of the glyphs after the last one used, and no cmap. Of the font's glyph
-// names ('post' after its head) nothing is read, for the subset or the font's description.
+// names ('post' after its head) nothing is read, for the subset or the font's description, and
+// of its glyphs only those of the subset.
 TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
   const std::string path = platform::FontFileForFace(u"DejaVu Sans");
   std::ifstream in(path, std::ios::binary);
@@ -345,6 +349,7 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
   pdffont::LoadedFont loaded;
   pdffont::ReadFontTables(noting, false, u"DejaVu Sans", &loaded);
   EXPECT_FALSE(noting.ReadWhole("post")) << "the glyph names were read";
+  EXPECT_FALSE(noting.ReadWhole("glyf")) << "every glyph was read";
   EXPECT_NE(loaded.values.stemV, 0);
   EXPECT_LT(subset.size() * 4, file.size());
   const std::string report = FontToolsReport("dejavu-subset.ttf", subset);
