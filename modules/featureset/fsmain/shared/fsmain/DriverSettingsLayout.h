@@ -379,6 +379,9 @@ constexpr Bit TandemPrint{SETTINGS_FIELD(JobStorageOptions), 1u << 0};
 constexpr Bit JobReserveOff{SETTINGS_FIELD(JobStorageOptions), 1u << 1};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
+constexpr uint32_t PrintSizePercentMask = 0xFFF;  // two 12-bit percentages of the print size:
+constexpr uint32_t PrintSizeXShift = 7;           // bits 7-18 horizontal
+constexpr uint32_t PrintSizeYShift = 19;          // bits 19-30 vertical
 // MailBox (+402).
 constexpr Bit16 MailboxOn{SETTINGS_FIELD(MailBox), 1u << 12};
 // ColorCorrect (+412), ResolutionFlags (+528).
@@ -448,8 +451,6 @@ constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 
 constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
-// HalfSpeedMode (+952), a byte.
-constexpr FieldBit<uint8_t> HalfSpeedOn{SETTINGS_FIELD(HalfSpeedMode), 1u << 0};
 // BookletFold (+1032).
 constexpr Bit BiFold{SETTINGS_FIELD(BookletFold), 1u << 0};
 constexpr Bit TriFold{SETTINGS_FIELD(BookletFold), 1u << 1};             // bi-fold wins when both are set
@@ -473,6 +474,9 @@ constexpr Bit PolicyChangedPaper{SETTINGS_FIELD(PolicyChanges), 1u << 3};
 constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
 constexpr Bit PolicyChangedPagesPerSheet{SETTINGS_FIELD(PolicyChanges), 1u << 5};
 }  // namespace SettingsBit
+
+// HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
+inline bool HalfSpeedOn(const void* settings) { return ReadField(settings, SETTINGS_FIELD(HalfSpeedMode)) != 0; }
 
 // The name of the profile bound to the application: 31 characters over reserved906 and their
 // terminator in Setting937, which validation keeps 0.
