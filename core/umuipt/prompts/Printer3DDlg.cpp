@@ -421,9 +421,9 @@ void CPrinter3DDlg::OnPaint(HDC dc, const RECT& paint) {
 }
 
 CPrinter3DDlg::NoPictureLines CPrinter3DDlg::NoPicturePlacement(const RECT& paint, const RECT& picture) {
-  constexpr int kLineOffset = 10;
+  constexpr int kLineGap = 10;
   const int y0 = (paint.bottom - (picture.bottom - picture.top)) / 2;
-  return {paint.right / 2, y0 - kLineOffset, y0 + kLineOffset};
+  return {paint.right / 2, y0 - kLineGap, y0 + kLineGap};
 }
 
 void CPrinter3DDlg::DrawNoPicture(HDC dc, const RECT& paint) {
