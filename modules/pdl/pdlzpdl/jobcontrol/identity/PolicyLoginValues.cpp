@@ -218,12 +218,10 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
     id = identity::StoredLoginId(view);
   Prepare(id, loginIdValue, sizeof loginIdValue);
   std::string password;
-  if (identity::HasLoginKind(view)) {
-    if (client && identity::ReadClientText(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password))
-      DeleteClientValue("QvUserLoginPassClient", job);
-    else
-      password = identity::StoredLoginPassword(view);
-  }
+  if (identity::HasLoginKind(view) &&
+      !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
+    password = identity::StoredLoginPassword(view);
+  DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);
   identity::Wipe(password);
 }
