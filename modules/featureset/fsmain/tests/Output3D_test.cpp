@@ -197,7 +197,7 @@ TEST_F(Output3DTest, ABadOrLinkedCacheFileIsMadeAgainAndNeverWrittenThrough) {
     COutput3D picture(nullptr, &pd, rect_);
     ASSERT_EQ(picture.Initialize(), 1);
     EXPECT_EQ(Renders(), ++renders) << "the picture is made again";
-    EXPECT_EQ(FileText(cache), good) << "and cached whole";
+    EXPECT_TRUE(FileText(cache) == good) << "and cached whole";
   }
   COutput3D cached(nullptr, &pd, rect_);
   ASSERT_EQ(cached.Initialize(), 1);
@@ -213,7 +213,7 @@ TEST_F(Output3DTest, ABadOrLinkedCacheFileIsMadeAgainAndNeverWrittenThrough) {
   EXPECT_EQ(Renders(), renders + 1);
   EXPECT_EQ(FileText(victim), "not a picture") << "the link's target is left as it was";
   EXPECT_FALSE(fs::is_symlink(cache)) << "the link is replaced";
-  EXPECT_EQ(FileText(cache), good);
+  EXPECT_TRUE(FileText(cache) == good) << "the new picture stands at the name";
   EXPECT_EQ(fs::status(cache).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
       << "the cache file is the owner's only";
   fs::remove(victim);
