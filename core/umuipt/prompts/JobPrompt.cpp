@@ -15,6 +15,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "win/dialog.h"
@@ -41,7 +42,7 @@ TemplateModule::TemplateModule(CApiPrinterData* data) {
   m_module = GetModuleHandleW(path.c_str());
   if (m_module || GetLastError() != ERROR_MOD_NOT_FOUND || !data || !data->GetDriverDirectory()) return;
   const std::u16string local = std::u16string(data->GetDriverDirectory()) + kRenderingLibrary;
-  m_module = LoadLibraryW(local.c_str());
+  m_module = modulefolder::LoadFromItsFolder(local.c_str(), "jobprompt::TemplateModule");
   m_loaded = m_module != nullptr;
 }
 

@@ -58,4 +58,12 @@ bool IsInItsFolder(const char* path, const char* operation) {
   return IsInItsFolder(wide.c_str(), operation);
 }
 
+HMODULE LoadFromItsFolder(const WCHAR* path, const char* operation) {
+  return IsInItsFolder(path, operation) ? LoadLibraryW(path) : nullptr;
+}
+
+HMODULE LoadFromItsFolder(const char* path, const char* operation) {
+  return IsInItsFolder(path, operation) ? LoadLibraryA(path) : nullptr;
+}
+
 }  // namespace modulefolder

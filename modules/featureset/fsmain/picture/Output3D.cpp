@@ -9,6 +9,7 @@
 #include "BmpFileImage.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -138,7 +139,8 @@ bool COutput3D::NewCacheName() {
 }
 
 bool COutput3D::LoadLibraryAndMode() {
-  m_library = LoadLibraryA((m_directory + GetVis3DLibraryPath()).c_str());
+  const std::string path = m_directory + GetVis3DLibraryPath();
+  m_library = modulefolder::LoadFromItsFolder(path.c_str(), "COutput3D::LoadLibraryAndMode");
   if (!m_library) {
     WriteSharedValue(u"Show3D", 0);
     return false;

@@ -219,6 +219,23 @@ TEST_F(Output3DTest, ABadOrLinkedCacheFileIsMadeAgainAndNeverWrittenThrough) {
   fs::remove(victim);
 }
 
+// The 3D library is loaded from the driver folder only: a link there to a copy elsewhere is
+// not loaded, and the picture stays off as without the library.
+TEST_F(Output3DTest, ALibraryLinkedFromOutsideTheDriverFolderIsNotLoaded) {
+  const std::string outside = zotest::TempDir() + "/output3d-library-" + std::to_string(counter_) + ".dll";
+  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", outside, fs::copy_options::overwrite_existing);
+  fs::remove(driverDir_ + "VZ3MQX64.dll");
+  fs::create_symlink(outside, driverDir_ + "VZ3MQX64.dll");
+  CPrinterData pd;
+  Bind(&pd);
+  COutput3D picture(nullptr, &pd, rect_);
+  EXPECT_EQ(picture.Initialize(), 1);
+  EXPECT_EQ(picture.GetBitmap(), nullptr);
+  EXPECT_TRUE(Lines(record_).empty()) << "no entry of the outside library was called";
+  fs::remove(driverDir_ + "VZ3MQX64.dll");
+  fs::remove(outside);
+}
+
 TEST_F(Output3DTest, DisableTurnsThePictureOffAndIsDeleted) {
   InstallLibrary();
   SetShared(u"Disable3D", 1);

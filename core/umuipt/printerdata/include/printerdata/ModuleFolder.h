@@ -15,4 +15,9 @@ namespace modulefolder {
 bool IsInItsFolder(const WCHAR* path, const char* operation);
 bool IsInItsFolder(const char* path, const char* operation);
 
+// LoadLibrary of a library of the driver folder after that check: null, with the debug line,
+// for a file whose real place is out of its folder.
+HMODULE LoadFromItsFolder(const WCHAR* path, const char* operation);
+HMODULE LoadFromItsFolder(const char* path, const char* operation);
+
 }  // namespace modulefolder

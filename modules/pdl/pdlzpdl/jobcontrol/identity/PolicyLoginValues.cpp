@@ -12,6 +12,7 @@
 #include "jobcontrol/LoginFields.h"
 #include "jobcontrol/PDLInit.h"
 #include "jobcontrol/PjlValue.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/StoredStringCipher.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 
@@ -88,7 +89,7 @@ void LoadPolicyClient(const jobview::JobView& view, HMODULE* module, void** mana
   const WCHAR* directory = view.Data()->GetDriverDirectory();
   if (!directory) return;
   const std::u16string path = std::u16string(directory) + kPolicyModule;
-  *module = LoadLibraryW(path.c_str());
+  *module = modulefolder::LoadFromItsFolder(path.c_str(), "LoadPolicyClient");
   if (!*module) return;
   auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(*module, "GetClass"));
   if (getClass) *manager = getClass();
