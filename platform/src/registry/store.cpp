@@ -74,11 +74,11 @@ constexpr off_t kExitCheckpointLogBytes = 512 << 10;
 // At exit a log grown past kExitCheckpointLogBytes (a few jobs' changes) goes into the
 // database and is emptied: SQLite has the only connection to a store read through its whole
 // log (up to 4 MB of it) to rebuild the log's index before the first read, which a short-lived
-// process would otherwise pay at every start. A smaller log stays: reading it costs the next process less than
-// emptying it costs this one (the checkpoint syncs the log and the database, and the next
-// writer syncs the log's header again when it starts the log anew). Never waited for:
-// skipped while another thread of this process uses the connection or another process reads
-// or writes the store.
+// process would otherwise pay at every start. A smaller log stays: reading it costs the next
+// process less than emptying it costs this one (the checkpoint syncs the log and the
+// database, and the next writer syncs the log's header again when it starts the log anew).
+// Never waited for: skipped while another thread of this process uses the connection or
+// another process reads or writes the store.
 void CheckpointAtExit() {
   std::unique_lock<std::mutex> open(g_openLock, std::try_to_lock);
   if (!open.owns_lock() || !g_store || g_storePid != CurrentPid()) return;

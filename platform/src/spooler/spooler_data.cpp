@@ -1,4 +1,5 @@
 #include <cstring>
+#include <new>
 
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"

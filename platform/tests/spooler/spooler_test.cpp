@@ -1411,7 +1411,8 @@ TEST_F(Spooler, PrinterReadsLeaveNoTransactionOpenAndWriteNothing) {
     sqlite3_stmt* q = nullptr;
     std::string row;
     if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-      for (int i = 0; i < sqlite3_column_count(q); ++i) row += (i ? " " : "") + std::to_string(sqlite3_column_int(q, i));
+      for (int i = 0; i < sqlite3_column_count(q); ++i)
+        row += (i ? " " : "") + std::to_string(sqlite3_column_int(q, i));
     sqlite3_finalize(q);
     return row;
   };

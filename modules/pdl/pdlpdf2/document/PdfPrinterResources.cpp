@@ -485,7 +485,8 @@ void DigestExtGState(uint32_t strokeAlpha, uint32_t fillAlpha, const char* blend
   Md5Init(&md5);
   Md5Put(&md5, strokeAlpha, 4);
   Md5Put(&md5, fillAlpha, 4);
-  if (blendMode) Md5Update(&md5, reinterpret_cast<const uint8_t*>(blendMode), static_cast<uint32_t>(std::strlen(blendMode)));
+  if (blendMode)
+    Md5Update(&md5, reinterpret_cast<const uint8_t*>(blendMode), static_cast<uint32_t>(std::strlen(blendMode)));
   Md5Final(digest, &md5);
 }
 
@@ -541,7 +542,8 @@ void CPdfPageLevel::HideExtGState(CExtGState* state) {
   if (!state || !m_page) return;
   if (state->IsWritten()) {
     // The object an earlier page wrote stays as it is: this page's name goes to a new one.
-    PdfResourceEntry* entry = m_page->AddResource(state->GetIndex(), state->GetObjectNumber(), kPdfResourceExtGState, 0);
+    PdfResourceEntry* entry =
+        m_page->AddResource(state->GetIndex(), state->GetObjectNumber(), kPdfResourceExtGState, 0);
     if (!entry) {
       FailDocument("CPdfPrinter::HideExtGState", "out of memory for the resource list");
       return;

@@ -105,7 +105,8 @@ class WholeGlyf : public GlyfReader {
   explicit WholeGlyf(const Bytes& glyf) : m_glyf(glyf) {}
   size_t Size() const override { return m_glyf.size(); }
   Bytes Glyph(size_t begin, size_t length) override {
-    return Bytes(m_glyf.begin() + static_cast<ptrdiff_t>(begin), m_glyf.begin() + static_cast<ptrdiff_t>(begin + length));
+    const auto first = m_glyf.begin() + static_cast<ptrdiff_t>(begin);
+    return Bytes(first, first + static_cast<ptrdiff_t>(length));
   }
 
  private:
