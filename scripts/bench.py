@@ -26,7 +26,7 @@ memories shown are medians. Runs of 1000 pages or more take --large-runs rounds.
 
 --cores takes a list (0,2-3): each language and printer pair is one task with its own machine
 (made by scripts/sample-printers.sh in $OUT_DIR/<language>-<printer>), and the tasks share the
-cores, one task a core at a time; the tables are printed in order when all have run. Needs a
+cores, one task a core at a time; each task's table is printed when it has run. Needs a
 build (BUILD_DIR, default build) of the driver, the sample models, zoadmin and printhost, and gs
 and pdftocairo. Not a test: it judges nothing, it prints figures (scripts/bench_test.py checks it).
 """
@@ -287,13 +287,12 @@ def main(argv=None):
     print(f"{time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, cores {options.cores} of {os.cpu_count()}, "
           f"{commit.strip() or '?'}, gs {gs}")
     print("time: the driver's CPU seconds over the peer's in the same round (below 1: the driver is faster);"
-          " bytes: its bytes over the peer's")
+          " bytes: its bytes over the peer's", flush=True)
     tasks = [(language, printer) for language in languages for printer in printers]
     # The longest tasks start first, so that the cores end together.
     queue = sorted(tasks, key=lambda task: ("zpdl", "pclxl", "pcl5e", "pdf").index(task[0]))
     # Each core takes the next task when its last one ends; a task keeps its core throughout.
     free = list(cores)
-    results = {}
     start = time.monotonic()
     try:
         with concurrent.futures.ProcessPoolExecutor(max_workers=len(cores)) as pool:
@@ -307,13 +306,10 @@ def main(argv=None):
                 for future in done:
                     free.append(pending.pop(future))
                     language, printer, core, rows = future.result()
-                    results[(language, printer)] = (core, rows)
+                    print()
+                    print(table(language, printer, core, rows, options), flush=True)
     except (BenchError, subprocess.CalledProcessError) as error:
         sys.exit(f"{sys.argv[0]}: {error}")
-    for language, printer in tasks:
-        core, rows = results[(language, printer)]
-        print()
-        print(table(language, printer, core, rows, options))
     print(f"\n{time.monotonic() - start:.0f} s")
     return 0
 
