@@ -330,12 +330,20 @@ int CRenderFilter::StretchToMono(const uint8_t* source, uint8_t* target, int src
   GreyRows greys(source, sourceStride, sourceRows, bitCount, colourTable,
                  bitCount == 16 && compression == kRgbMasks && colourTable && colourTable[0] == 0xF800);
   const std::vector<int> columns = SourceColumns(srcX, srcWidth, w, dstWidth < 0);
-  std::vector<uint8_t> grey(static_cast<size_t>(w));
+  // An image enlarged across has its source row's greys read once a column, then spread.
+  const bool enlarged = w > srcWidth;
+  const std::vector<int> sourceColumns = enlarged ? SourceColumns(srcX, srcWidth, srcWidth, false) : std::vector<int>{};
+  std::vector<uint8_t> grey(static_cast<size_t>(w)), sourceGrey(enlarged ? static_cast<size_t>(srcWidth) : 0);
   int greyRow = -1;
   for (int i = 0; i < h; ++i) {
     const int si = srcY + static_cast<int>((int64_t{dstHeight < 0 ? h - 1 - i : i} * srcHeight) / h);
     // Rows of an enlarged image repeat their source row: its greys are read once.
-    if (si != greyRow) greys.Row(si, columns.data(), w, grey.data());
+    if (si != greyRow && enlarged) {
+      greys.Row(si, sourceColumns.data(), srcWidth, sourceGrey.data());
+      for (size_t j = 0; j < grey.size(); ++j) grey[j] = sourceGrey[static_cast<size_t>(columns[j] - srcX)];
+    } else if (si != greyRow) {
+      greys.Row(si, columns.data(), w, grey.data());
+    }
     greyRow = si;
     uint8_t thresholds[8];
     for (int k = 0; k < 8; ++k) thresholds[k] = static_cast<uint8_t>(DitherThreshold(dstX + k, dstY + i));

@@ -146,9 +146,9 @@ TEST_F(ModuleServices, BitmapsAndPatternsBecomeOneBitRows) {
 }
 
 // Black and white sources of every depth the conversion reads, through their colour tables
-// where they have one, scaled from 5 x 2 to 37 x 5 (a partial last byte) at a position whose
-// dither phase is negative, plain and mirrored: every target pixel is the nearest source
-// pixel's black or white, whatever the depth.
+// where they have one, scaled from 5 x 2 to 37 x 5 (a partial last byte) and to 3 x 5, at a
+// position whose dither phase is negative, plain and mirrored: every target pixel is the
+// nearest source pixel's black or white, whatever the depth.
 TEST_F(ModuleServices, EveryDepthStretchesToTheNearestSourcePixel) {
   constexpr bool kWhite[2][5] = {{true, false, true, true, false}, {false, true, false, false, true}};  // rows from the top
   struct Depth {
@@ -183,20 +183,22 @@ TEST_F(ModuleServices, EveryDepthStretchesToTheNearestSourcePixel) {
           for (int k = 0; k < d.bitCount / 8; ++k) row[size_t(x * d.bitCount / 8 + k)] = static_cast<uint8_t>(v >> (8 * k));
         }
       }
-    for (const bool mirrored : {false, true}) {
-      SCOPED_TRACE(testing::Message() << d.bitCount << " bits, compression " << d.compression << (mirrored ? ", mirrored" : ""));
-      std::vector<uint8_t> target(8 * 5, 0xA5);
-      ASSERT_EQ(filter_->StretchToMono(source.data(), target.data(), 0, 0, 0, 0, 5, 2, mirrored ? -37 : 37,
-                                       mirrored ? -5 : 5, stride, 8, d.table.empty() ? nullptr : d.table.data(),
-                                       d.bitCount, -3, 5, 2, 5, d.compression, 0, 0, 0),
-                1);
-      for (int i = 0; i < 5; ++i) {
-        const uint8_t* row = &target[size_t(4 - i) * 8];
-        EXPECT_EQ(row[4] & 0x07, 0) << "row " << i << ": bits past the width are clear";
-        EXPECT_EQ(row[5] | row[6] | row[7], 0) << "row " << i;
-        for (int j = 0; j < 37; ++j) {
-          const int si = (mirrored ? 4 - i : i) * 2 / 5, sj = (mirrored ? 36 - j : j) * 5 / 37;
-          EXPECT_EQ((row[j / 8] >> (7 - j % 8)) & 1, kWhite[si][sj] ? 1 : 0) << "row " << i << " column " << j;
+    for (const int across : {37, 3}) {
+      for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(testing::Message() << d.bitCount << " bits, compression " << d.compression << ", " << across
+                                        << " wide" << (mirrored ? ", mirrored" : ""));
+        std::vector<uint8_t> target(8 * 5, 0xA5);
+        ASSERT_EQ(filter_->StretchToMono(source.data(), target.data(), 0, 0, 0, 0, 5, 2, mirrored ? -across : across,
+                                         mirrored ? -5 : 5, stride, 8, d.table.empty() ? nullptr : d.table.data(),
+                                         d.bitCount, -3, 5, 2, 5, d.compression, 0, 0, 0),
+                  1);
+        for (int i = 0; i < 5; ++i) {
+          const uint8_t* row = &target[size_t(4 - i) * 8];
+          for (int j = across; j < 64; ++j) EXPECT_EQ((row[j / 8] >> (7 - j % 8)) & 1, 0) << "row " << i << " past the width";
+          for (int j = 0; j < across; ++j) {
+            const int si = (mirrored ? 4 - i : i) * 2 / 5, sj = (mirrored ? across - 1 - j : j) * 5 / across;
+            EXPECT_EQ((row[j / 8] >> (7 - j % 8)) & 1, kWhite[si][sj] ? 1 : 0) << "row " << i << " column " << j;
+          }
         }
       }
     }
