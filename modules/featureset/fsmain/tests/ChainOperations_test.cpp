@@ -517,8 +517,9 @@ TEST_F(RasterMode, PagesAreOutputEvenWithoutDrawing) {
 
 // The job's own page surface over pages of a PCL XL printer: without raster mode the PDL
 // module draws the page and the surface never gets pixels (a 5100 x 6600 page of 8 bits would
-// cost 33 MB a page to make and clear); in raster mode every page starts white, also after
-// a page drawn black into the same surface.
+// cost 33 MB a page to make and clear) unless a blit reads it as its source, which finds a
+// white page; in raster mode every page starts white, also after a page drawn black into the
+// same surface.
 TEST_F(ChainOps, ThePageSurfaceGetsPixelsOnlyWhenThePageIsDrawnIntoIt) {
   WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{PdlLanguage::PclXl});
   fs.StartDoc(1);
@@ -554,6 +555,17 @@ TEST_F(ChainOps, ThePageSurfaceGetsPixelsOnlyWhenThePageIsDrawnIntoIt) {
       EXPECT_EQ(std::count(atStart.begin(), atStart.end(), uint8_t{0xFF}), static_cast<ptrdiff_t>(atStart.size()))
           << "page " << page;
     }
+    if (raster) continue;
+    // A blit that reads the page as its source finds it white.
+    BitBltOp copy{};
+    copy.target = surface;
+    copy.source = surface;
+    copy.targetWidth = copy.targetHeight = 10;
+    copy.foregroundRop = SRCCOPY;
+    fs.BitBlt(1, &copy);
+    ASSERT_NE(surface->GetBits(), nullptr);
+    EXPECT_EQ(std::count(surface->GetBits(), surface->GetBits() + h->biSizeImage, uint8_t{0xFF}),
+              static_cast<ptrdiff_t>(h->biSizeImage));
   }
 }
 
