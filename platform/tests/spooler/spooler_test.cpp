@@ -721,8 +721,9 @@ TEST_F(Spooler, SetPrinterChangesFieldsAndDevMode) {
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 8, p, cb, n); }, 0);
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b.data())->pDevMode->dmPaperSize, DMPAPER_A4);
 
-  info = *reinterpret_cast<PRINTER_INFO_2W*>(GetChecked(
-      [&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0).data());
+  // The record's strings point into the buffer: it stays alive while the record is used.
+  b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
   info.pPortName = W(u"NoSuchPort");
   EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
