@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -134,6 +135,94 @@ void BitmapPixels::Set(int x, int y, uint32_t raw) {
       break;
     default: std::memcpy(row + 4 * static_cast<size_t>(x), &raw, 4); break;
   }
+}
+
+namespace {
+
+template <int Bpp>
+uint32_t Load(const BYTE* row, int x) {
+  if constexpr (Bpp == 1) return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+  if constexpr (Bpp == 4) return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
+  if constexpr (Bpp == 8) return row[x];
+  if constexpr (Bpp == 16) return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+  if constexpr (Bpp == 24) {
+    const BYTE* p = row + 3 * static_cast<size_t>(x);
+    return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+  }
+  if constexpr (Bpp == 32) {
+    uint32_t v;
+    std::memcpy(&v, row + 4 * static_cast<size_t>(x), 4);
+    return v;
+  }
+}
+
+template <int Bpp>
+void GatherAt(const BYTE* row, const int* xs, size_t n, uint32_t* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = Load<Bpp>(row, xs[i]);
+}
+
+template <int Bpp>
+void ReadAt(const BYTE* row, int x, size_t n, uint32_t* out) {
+  if constexpr (Bpp == 8) {
+    for (size_t i = 0; i < n; ++i) out[i] = row[static_cast<size_t>(x) + i];
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = Load<Bpp>(row, x + static_cast<int>(i));
+  }
+}
+
+template <int Bpp>
+void WriteAt(BYTE* row, int x, size_t n, const uint32_t* in) {
+  if constexpr (Bpp == 1) {
+    for (size_t i = 0; i < n; ++i) {
+      const int c = x + static_cast<int>(i);
+      const BYTE bit = static_cast<BYTE>(0x80u >> (c & 7));
+      row[c >> 3] = static_cast<BYTE>((in[i] & 1) ? row[c >> 3] | bit : row[c >> 3] & ~bit);
+    }
+  } else if constexpr (Bpp == 4) {
+    for (size_t i = 0; i < n; ++i) {
+      const int c = x + static_cast<int>(i);
+      BYTE& b = row[c >> 1];
+      b = static_cast<BYTE>((c & 1) ? (b & 0xF0) | (in[i] & 0x0F) : (b & 0x0F) | ((in[i] & 0x0F) << 4));
+    }
+  } else {
+    BYTE* p = row + static_cast<size_t>(x) * (Bpp / 8);
+    for (size_t i = 0; i < n; ++i, p += Bpp / 8) {
+      p[0] = static_cast<BYTE>(in[i]);
+      if constexpr (Bpp >= 16) p[1] = static_cast<BYTE>(in[i] >> 8);
+      if constexpr (Bpp >= 24) p[2] = static_cast<BYTE>(in[i] >> 16);
+      if constexpr (Bpp == 32) p[3] = static_cast<BYTE>(in[i] >> 24);
+    }
+  }
+}
+
+// Calls f with the depth as a compile-time constant.
+template <class F>
+void ByDepth(int bpp, F f) {
+  switch (bpp) {
+    case 1: f(std::integral_constant<int, 1>{}); break;
+    case 4: f(std::integral_constant<int, 4>{}); break;
+    case 8: f(std::integral_constant<int, 8>{}); break;
+    case 16: f(std::integral_constant<int, 16>{}); break;
+    case 24: f(std::integral_constant<int, 24>{}); break;
+    default: f(std::integral_constant<int, 32>{}); break;
+  }
+}
+
+}  // namespace
+
+void BitmapPixels::Gather(int y, const int* xs, size_t n, uint32_t* out) const {
+  const BYTE* row = Row(y);
+  ByDepth(bpp_, [&](auto depth) { GatherAt<decltype(depth)::value>(row, xs, n, out); });
+}
+
+void BitmapPixels::ReadSpan(int x, int y, size_t n, uint32_t* out) const {
+  const BYTE* row = Row(y);
+  ByDepth(bpp_, [&](auto depth) { ReadAt<decltype(depth)::value>(row, x, n, out); });
+}
+
+void BitmapPixels::WriteSpan(int x, int y, size_t n, const uint32_t* in) {
+  BYTE* row = Row(y);
+  ByDepth(bpp_, [&](auto depth) { WriteAt<decltype(depth)::value>(row, x, n, in); });
 }
 
 COLORREF BitmapPixels::ToColor(uint32_t raw) const {

@@ -30,6 +30,12 @@ class BitmapPixels {
 
   uint32_t Get(int x, int y) const;
   void Set(int x, int y, uint32_t raw);
+  // Row-wise access with the depth chosen once per row. Gather reads the raw values at
+  // columns xs[0..n) of row y (each inside the row); ReadSpan and WriteSpan read and write
+  // n pixels of row y from column x, leaving the bits of other pixels as they are.
+  void Gather(int y, const int* xs, size_t n, uint32_t* out) const;
+  void ReadSpan(int x, int y, size_t n, uint32_t* out) const;
+  void WriteSpan(int x, int y, size_t n, const uint32_t* in);
   COLORREF ToColor(uint32_t raw) const;
   // The raw value of the nearest colour the format holds (for a palette the entry nearest
   // in RGB distance, the first of equals).

@@ -62,6 +62,8 @@ class Paint {
   Paint(const BitmapPixels& target, COLORREF color) : target_(&target), solid_(target.FromColor(color)) {}
   Paint(const BitmapPixels& target, const BitmapPixels& pattern, POINT origin)
       : target_(&target), pattern_(pattern), origin_(origin) {}
+  // The same value at every pixel.
+  bool IsSolid() const { return !pattern_; }
   uint32_t At(LONG x, LONG y) {
     if (!pattern_) return solid_;
     const LONG w = pattern_->Width(), h = pattern_->Height();

@@ -84,22 +84,62 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
     CopyRows(*source, *target, visible, xs, ys);
     return 1;
   }
+  // With positive extents the source columns and rows grow with the target's, so the
+  // columns that have a source pixel are one run [first, last).
+  const size_t width = static_cast<size_t>(visible.right - visible.left);
+  size_t first = 0, last = width;
+  if (source) {
+    while (first < last && xs[first] < 0) ++first;
+    while (last > first && xs[last - 1] < 0) --last;
+    if (first == last) return 1;
+  }
+  const size_t n = last - first;
+  const int x0 = visible.left + static_cast<int>(first);
+  const std::vector<int> columns = source ? std::vector<int>(xs.begin() + static_cast<std::ptrdiff_t>(first),
+                                                             xs.begin() + static_cast<std::ptrdiff_t>(last))
+                                          : std::vector<int>{};
+  // Source values in the target's format: a table for a palette source, else the converter
+  // that remembers the last colour.
+  std::vector<uint32_t> lookup;
   std::optional<ColorConverter> convert;
-  if (source) convert.emplace(*source, *target);
+  if (source && !source->SameFormat(*target)) {
+    if (source->Bpp() <= 8) {
+      lookup.resize(size_t{1} << source->Bpp());
+      for (uint32_t i = 0; i < lookup.size(); ++i) lookup[i] = target->FromColor(source->ToColor(i));
+    } else {
+      convert.emplace(*source, *target);
+    }
+  }
+  const bool rectangular = clip.IsRectangular();
+  const bool readsDestination = rop.UsesDestination();
+  const bool solid = !pattern || pattern->IsSolid();
+  const uint32_t solidPaint = pattern && solid ? pattern->At(0, 0) : 0;
+  std::vector<uint32_t> s(source ? n : 0), out(n);
+  int previousSy = -1;
   for (int y = visible.top; y < visible.bottom; ++y) {
     const int sy = source ? ys[static_cast<size_t>(y - visible.top)] : 0;
     if (sy < 0) continue;
-    for (int x = visible.left; x < visible.right; ++x) {
-      if (!clip.Contains(x, y)) continue;
-      uint32_t s = 0;
+    // A row made of the same source row, without the destination or a tiled pattern, comes
+    // out as the one before it.
+    const bool repeat = sy == previousSy && rectangular && !readsDestination && solid;
+    previousSy = sy;
+    if (!repeat) {
+      if (readsDestination || !rectangular) target->ReadSpan(x0, y, n, out.data());
       if (source) {
-        const int sx = xs[static_cast<size_t>(x - visible.left)];
-        if (sx < 0) continue;
-        s = (*convert)(source->Get(sx, sy));
+        source->Gather(sy, columns.data(), n, s.data());
+        if (!lookup.empty())
+          for (uint32_t& v : s) v = lookup[v];
+        else if (convert)
+          for (uint32_t& v : s) v = (*convert)(v);
       }
-      const uint32_t d = rop.UsesDestination() ? target->Get(x, y) : 0;
-      target->Set(x, y, rop.Apply(pattern ? pattern->At(x, y) : 0, s, d) & mask);
+      for (size_t i = 0; i < n; ++i) {
+        const int x = x0 + static_cast<int>(i);
+        if (!rectangular && !clip.Contains(x, y)) continue;
+        const uint32_t p = solid ? solidPaint : pattern->At(x, y);
+        out[i] = rop.Apply(p, source ? s[i] : 0, readsDestination ? out[i] : 0) & mask;
+      }
     }
+    target->WriteSpan(x0, y, n, out.data());
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -569,6 +570,191 @@ TEST_F(RenderDrawing, BandConversionThresholdsGreyRowsIntoPaddedOneBitRows) {
   EXPECT_EQ(0, std::memcmp(mono, expected, sizeof expected));
   block.sourceBitsPerPixel = 4;
   EXPECT_EQ(filter_->ConvertBand(&block), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixel formats of the blit table, each with its colour table where it has one: black and
+// white; sixteen and 256 distinct entries; 5-5-5; red, green, blue bytes; B, G, R, x.
+std::vector<RGBQUAD> TableOf(int bpp) {
+  std::vector<RGBQUAD> t;
+  if (bpp == 1) return kBlackWhite;
+  if (bpp == 4)
+    for (int i = 0; i < 16; ++i)
+      t.push_back(RGBQUAD{static_cast<BYTE>((i & 1) * 200 + 20), static_cast<BYTE>((i & 2) * 60 + 10),
+                          static_cast<BYTE>((i & 12) * 17), 0});
+  if (bpp == 8)
+    for (int i = 0; i < 256; ++i)
+      t.push_back(RGBQUAD{static_cast<BYTE>((i % 6) * 51), static_cast<BYTE>((i / 6 % 6) * 51),
+                          static_cast<BYTE>(i / 36 * 36 + i % 5), 0});
+  return t;
+}
+
+// A bitmap's pixels read and written one at a time from the published layouts, and its
+// colours, as the blit had them before it worked by rows.
+struct RawPixels {
+  CObjBitmap& b;
+  int bpp;
+  std::vector<RGBQUAD> table;
+  int Width() { return b.GetInfoHeader()->biWidth; }
+  int Height() { return b.GetInfoHeader()->biHeight; }
+  uint32_t Get(int x, int y) {
+    const BYTE* r = Row(b, y);
+    switch (bpp) {
+      case 1: return (r[x / 8] >> (7 - x % 8)) & 1u;
+      case 4: return (r[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
+      case 8: return r[x];
+      case 16: return static_cast<uint32_t>(r[2 * x] | r[2 * x + 1] << 8);
+      case 24: return static_cast<uint32_t>(r[3 * x] | r[3 * x + 1] << 8 | r[3 * x + 2] << 16);
+      default: return static_cast<uint32_t>(r[4 * x] | r[4 * x + 1] << 8 | r[4 * x + 2] << 16) | uint32_t{r[4 * x + 3]} << 24;
+    }
+  }
+  void Set(int x, int y, uint32_t v) {
+    BYTE* r = Row(b, y);
+    if (bpp == 1) r[x / 8] = static_cast<BYTE>((r[x / 8] & ~(0x80 >> x % 8)) | (v & 1) << (7 - x % 8));
+    if (bpp == 4) r[x / 2] = static_cast<BYTE>(x % 2 ? (r[x / 2] & 0xF0) | (v & 0xF) : (r[x / 2] & 0x0F) | (v & 0xF) << 4);
+    for (int i = 0; i < bpp / 8; ++i) r[bpp / 8 * x + i] = static_cast<BYTE>(v >> 8 * i);
+  }
+  COLORREF Color(uint32_t v) {
+    if (bpp <= 8) return RGB(table[v].rgbRed, table[v].rgbGreen, table[v].rgbBlue);
+    auto five = [](uint32_t c) { return (c << 3) | (c >> 2); };
+    if (bpp == 16) return RGB(five(v >> 10 & 31), five(v >> 5 & 31), five(v & 31));
+    if (bpp == 24) return RGB(v & 0xFF, v >> 8 & 0xFF, v >> 16 & 0xFF);
+    return RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+  }
+  uint32_t Nearest(COLORREF c) {
+    const int r = GetRValue(c), g = GetGValue(c), bl = GetBValue(c);
+    if (bpp == 16) return static_cast<uint32_t>((r >> 3) << 10 | (g >> 3) << 5 | bl >> 3);
+    if (bpp == 24) return static_cast<uint32_t>(r | g << 8 | bl << 16);
+    if (bpp == 32) return static_cast<uint32_t>(bl | g << 8 | r << 16);
+    uint32_t best = 0;
+    int bestDistance = 1 << 30;
+    for (uint32_t i = 0; i < table.size(); ++i) {
+      const int dr = table[i].rgbRed - r, dg = table[i].rgbGreen - g, db = table[i].rgbBlue - bl;
+      if (dr * dr + dg * dg + db * db < bestDistance) bestDistance = dr * dr + dg * dg + db * db, best = i;
+    }
+    return best;
+  }
+};
+
+struct Area {
+  int x, y, width, height;
+};
+
+// The blit pixel by pixel: the source pixel under each target pixel's centre, taken as the
+// target's nearest colour unless both have one format, the operation's truth table bit by
+// bit, and only pixels inside the target, the source and the clip rectangles.
+void ReferenceBlit(RawPixels& target, RawPixels* source, Area to, Area from, uint8_t rop, COLORREF brush,
+                   const std::vector<RECT>& clip) {
+  if (to.width <= 0 || to.height <= 0 || (source && (from.width <= 0 || from.height <= 0))) return;
+  const uint32_t mask = target.bpp == 32 ? 0xFFFFFFFFu : (1u << target.bpp) - 1;
+  const uint32_t p = target.Nearest(brush);
+  for (int y = std::max(to.y, 0); y < std::min(to.y + to.height, target.Height()); ++y)
+    for (int x = std::max(to.x, 0); x < std::min(to.x + to.width, target.Width()); ++x) {
+      bool inside = clip.empty();
+      for (const RECT& r : clip) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      if (!inside) continue;
+      uint32_t s = 0;
+      if (source) {
+        const int64_t sx = from.x + (2 * int64_t{x - to.x} + 1) * from.width / (2 * int64_t{to.width});
+        const int64_t sy = from.y + (2 * int64_t{y - to.y} + 1) * from.height / (2 * int64_t{to.height});
+        if (sx < 0 || sy < 0 || sx >= source->Width() || sy >= source->Height()) continue;
+        s = source->Get(static_cast<int>(sx), static_cast<int>(sy));
+        if (source->bpp != target.bpp) s = target.Nearest(source->Color(s));
+      }
+      const uint32_t d = target.Get(x, y);
+      uint32_t out = 0;
+      for (int bit = 0; bit < 32; ++bit) {
+        const int i = ((p >> bit) & 1) << 2 | ((s >> bit) & 1) << 1 | ((d >> bit) & 1);
+        out |= uint32_t{(rop >> i) & 1u} << bit;
+      }
+      target.Set(x, y, out & mask);
+    }
+}
+
+
+// Every pair of depths under operations that read the source, the pattern and the destination
+// in turn, unscaled, partly outside both bitmaps, stretched, shrunk, mirrored (not drawn) and
+// clipped by rectangles whose edges fall inside a byte: the bytes of the whole target,
+// padding included, as the pixel-by-pixel reference leaves them.
+TEST_F(RenderDrawing, BlitsOfEveryDepthPairMatchThePixelByPixelReference) {
+  struct Geometry {
+    const char* name;
+    Area to, from;
+    bool stretch;
+  };
+  const Geometry geometries[] = {
+      {"unscaled", {2, 1, 9, 5}, {3, 2, 9, 5}, false},
+      {"outside both", {-3, -2, 24, 13}, {-1, 3, 24, 13}, false},
+      {"enlarged", {1, 1, 15, 9}, {2, 1, 5, 4}, true},
+      {"shrunk", {0, 0, 5, 3}, {0, 0, 13, 8}, true},
+      {"shrunk unevenly", {3, 2, 7, 5}, {1, 0, 11, 7}, true},
+      {"mirrored", {12, 0, -5, 4}, {0, 0, 5, 4}, true},
+  };
+  const uint8_t rops[] = {0xCC, 0x33, 0x88, 0x66, 0xEE, 0xC0, 0xB8, 0x5A, 0xF0, 0x55, 0x00, 0xFF};
+  const std::vector<std::vector<RECT>> clips = {{}, {{3, 1, 11, 8}}, {{1, 0, 6, 3}, {9, 3, 14, 7}}};
+  const int depths[] = {1, 4, 8, 16, 24, 32};
+  SolidBrush brush(RGB(200, 60, 120));
+  uint32_t seed = 12345;
+  auto fill = [&](CObjBitmap& b) {
+    for (uint32_t i = 0; i < b.GetStride() * static_cast<uint32_t>(b.GetInfoHeader()->biHeight); ++i)
+      b.GetBits()[i] = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 16);
+  };
+  for (const Geometry& g : geometries)
+    for (int sourceBpp : depths)
+      for (int targetBpp : depths)
+        for (uint8_t rop : rops)
+          for (size_t c = 0; c < clips.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << g.name << ", " << sourceBpp << " to " << targetBpp << " bits, rop "
+                                            << std::hex << int{rop} << ", clip " << c);
+            auto source = Bitmap(13, 8, sourceBpp, TableOf(sourceBpp));
+            auto target = Bitmap(19, 9, targetBpp, TableOf(targetBpp));
+            fill(*source);
+            fill(*target);
+            CObjRegion region;
+            if (clips[c].size() == 1) {
+              ASSERT_TRUE(region.SetRects(&clips[c][0], 0, nullptr));
+            }
+            const RECT box{0, 0, 19, 9};
+            if (clips[c].size() == 2) {
+              ASSERT_TRUE(region.SetRects(&box, 2, clips[c].data()));
+            }
+            CObjBitmap expected;
+            ASSERT_TRUE(expected.Reset(19, 9, static_cast<uint32_t>(targetBpp), 1));
+            expected.CreateDib(nullptr);
+            std::memcpy(expected.GetBits(), target->GetBits(), target->GetStride() * 9u);
+            RawPixels from{*source, sourceBpp, TableOf(sourceBpp)}, want{expected, targetBpp, TableOf(targetBpp)};
+            const bool readsSource = ((rop >> 2) ^ rop) & 0x33;
+            ReferenceBlit(want, readsSource ? &from : nullptr, g.to, g.from, rop, RGB(200, 60, 120), clips[c]);
+            int drawn = 0;
+            if (g.stretch) {
+              StretchBltOp op{};
+              op.source = source.get();
+              op.target = target.get();
+              op.brush = &brush;
+              op.clip = clips[c].empty() ? nullptr : &region;
+              op.sourceX = g.from.x, op.sourceY = g.from.y, op.sourceWidth = g.from.width;
+              op.sourceHeight = g.from.height;
+              op.targetX = g.to.x, op.targetY = g.to.y, op.targetWidth = g.to.width, op.targetHeight = g.to.height;
+              op.foregroundRop = op.backgroundRop = static_cast<uint32_t>(rop) << 16;
+              drawn = filter_->RenderStretchBlt(&op, 0);
+            } else {
+              BitBltOp op{};
+              op.source = source.get();
+              op.target = target.get();
+              op.brush = &brush;
+              op.clip = clips[c].empty() ? nullptr : &region;
+              op.sourceX = g.from.x, op.sourceY = g.from.y;
+              op.targetX = g.to.x, op.targetY = g.to.y, op.targetWidth = g.to.width, op.targetHeight = g.to.height;
+              op.foregroundRop = static_cast<uint32_t>(rop) << 16;
+              drawn = filter_->RenderBitBlt(&op, 1);
+            }
+            EXPECT_EQ(drawn, g.to.width > 0 ? 1 : 0);
+            ASSERT_EQ(std::vector<BYTE>(target->GetBits(), target->GetBits() + target->GetStride() * 9u),
+                      std::vector<BYTE>(expected.GetBits(), expected.GetBits() + expected.GetStride() * 9u));
+          }
 }
 
 }  // namespace
