@@ -10,11 +10,10 @@ namespace {
 
 constexpr uint32_t kBitFields = 3;
 
-// A channel of a masked pixel scaled to 8 bits.
-uint32_t Channel(uint32_t raw, uint32_t mask) {
+// A channel of a masked pixel scaled to 8 bits (shift and width: the mask's lowest bit and
+// its number of bits).
+uint32_t Channel(uint32_t raw, uint32_t mask, int shift, int width) {
   if (!mask) return 0;
-  const int shift = std::countr_zero(mask);
-  const int width = std::popcount(mask);
   const uint32_t v = (raw & mask) >> shift;
   if (width >= 8) return v >> (width - 8);
   // Repeats the high bits into the low ones, so that full scale stays 255.
@@ -23,10 +22,8 @@ uint32_t Channel(uint32_t raw, uint32_t mask) {
   return (out >> (((8 + width - 1) / width) * width - 8)) & 0xFF;
 }
 
-uint32_t Unchannel(uint32_t value, uint32_t mask) {
+uint32_t Unchannel(uint32_t value, uint32_t mask, int shift, int width) {
   if (!mask) return 0;
-  const int shift = std::countr_zero(mask);
-  const int width = std::popcount(mask);
   const uint32_t v = width >= 8 ? value << (width - 8) : value >> (8 - width);
   return (v << shift) & mask;
 }
@@ -86,6 +83,10 @@ std::optional<BitmapPixels> BitmapPixels::Make(const BITMAPINFOHEADER& h, const 
     p.masks_[0] = 0x0000FF, p.masks_[1] = 0x00FF00, p.masks_[2] = 0xFF0000;
   } else {
     p.masks_[0] = 0xFF0000, p.masks_[1] = 0x00FF00, p.masks_[2] = 0x0000FF;
+  }
+  for (int i = 0; i < 3; ++i) {
+    p.shifts_[i] = p.masks_[i] ? std::countr_zero(p.masks_[i]) : 0;
+    p.widths_[i] = std::popcount(p.masks_[i]);
   }
   return p;
 }
@@ -231,12 +232,15 @@ COLORREF BitmapPixels::ToColor(uint32_t raw) const {
     const RGBQUAD& q = table_[raw];
     return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
-  return RGB(Channel(raw, masks_[0]), Channel(raw, masks_[1]), Channel(raw, masks_[2]));
+  return RGB(Channel(raw, masks_[0], shifts_[0], widths_[0]), Channel(raw, masks_[1], shifts_[1], widths_[1]),
+             Channel(raw, masks_[2], shifts_[2], widths_[2]));
 }
 
 uint32_t BitmapPixels::FromColor(COLORREF color) const {
   const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
-  if (bpp_ > 8) return Unchannel(r, masks_[0]) | Unchannel(g, masks_[1]) | Unchannel(b, masks_[2]);
+  if (bpp_ > 8)
+    return Unchannel(r, masks_[0], shifts_[0], widths_[0]) | Unchannel(g, masks_[1], shifts_[1], widths_[1]) |
+           Unchannel(b, masks_[2], shifts_[2], widths_[2]);
   uint32_t best = 0;
   int bestDistance = std::numeric_limits<int>::max();
   for (uint32_t i = 0; i < tableSize_; ++i) {

@@ -66,6 +66,7 @@ class BitmapPixels {
   const RGBQUAD* table_ = nullptr;
   uint32_t tableSize_ = 0;
   uint32_t masks_[3] = {};  // red, green, blue for 16 and 32 bits
+  int shifts_[3] = {}, widths_[3] = {};  // each mask's lowest bit and number of bits
 };
 
 // Answers the raw value of colours in one format, remembering the last one asked for.

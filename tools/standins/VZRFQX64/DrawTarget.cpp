@@ -50,6 +50,32 @@ Paint BrushPaint(CApiObjBrush* brush, const BitmapPixels& target) {
   return Paint(target, brush->GetForeColor() & 0xFFFFFF);
 }
 
+void Paint::Span(LONG x, LONG y, size_t n, uint32_t* out) {
+  if (!pattern_) {
+    std::fill_n(out, n, solid_);
+    return;
+  }
+  const LONG w = pattern_->Width(), h = pattern_->Height();
+  // A large pattern is converted where it is used: its whole tile could cost more than a blit.
+  constexpr LONG kLargestTile = 4096;
+  if (static_cast<int64_t>(w) * h > kLargestTile) {
+    for (size_t i = 0; i < n; ++i) out[i] = At(x + static_cast<LONG>(i), y);
+    return;
+  }
+  if (tile_.empty()) {
+    tile_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (LONG ty = 0; ty < h; ++ty)
+      for (LONG tx = 0; tx < w; ++tx)
+        tile_[static_cast<size_t>(ty * w + tx)] = target_->FromColor(pattern_->ToColor(pattern_->Get(tx, ty)));
+  }
+  const uint32_t* row = &tile_[static_cast<size_t>((((y - origin_.y) % h) + h) % h * w)];
+  LONG tx = (((x - origin_.x) % w) + w) % w;
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = row[tx];
+    if (++tx == w) tx = 0;
+  }
+}
+
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};

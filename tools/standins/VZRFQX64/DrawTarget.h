@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "BitmapPixels.h"
 #include "umcore/ApiObjBrush.h"
@@ -64,6 +65,8 @@ class Paint {
       : target_(&target), pattern_(pattern), origin_(origin) {}
   // The same value at every pixel.
   bool IsSolid() const { return !pattern_; }
+  // At(x + i, y) for i in [0, n), a small pattern's tile converted once for all its uses.
+  void Span(LONG x, LONG y, size_t n, uint32_t* out);
   uint32_t At(LONG x, LONG y) {
     if (!pattern_) return solid_;
     const LONG w = pattern_->Width(), h = pattern_->Height();
@@ -84,6 +87,7 @@ class Paint {
   POINT origin_{};
   bool cached_ = false;
   uint32_t in_ = 0, out_ = 0;
+  std::vector<uint32_t> tile_;  // the pattern in the target's values, row by row
 };
 
 // A brush's paint once it is realised for its target: the pattern of a BS_DIBPATTERNPT

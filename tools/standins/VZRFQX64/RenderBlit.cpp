@@ -114,7 +114,7 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
   const bool readsDestination = rop.UsesDestination();
   const bool solid = !pattern || pattern->IsSolid();
   const uint32_t solidPaint = pattern && solid ? pattern->At(0, 0) : 0;
-  std::vector<uint32_t> s(source ? n : 0), out(n);
+  std::vector<uint32_t> s(source ? n : 0), out(n), paint(solid ? 0 : n);
   int previousSy = -1;
   for (int y = visible.top; y < visible.bottom; ++y) {
     const int sy = source ? ys[static_cast<size_t>(y - visible.top)] : 0;
@@ -132,10 +132,10 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
         else if (convert)
           for (uint32_t& v : s) v = (*convert)(v);
       }
+      if (!solid) pattern->Span(x0, y, n, paint.data());
       for (size_t i = 0; i < n; ++i) {
-        const int x = x0 + static_cast<int>(i);
-        if (!rectangular && !clip.Contains(x, y)) continue;
-        const uint32_t p = solid ? solidPaint : pattern->At(x, y);
+        if (!rectangular && !clip.Contains(x0 + static_cast<int>(i), y)) continue;
+        const uint32_t p = solid ? solidPaint : paint[i];
         out[i] = rop.Apply(p, source ? s[i] : 0, readsDestination ? out[i] : 0) & mask;
       }
     }
