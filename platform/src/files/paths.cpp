@@ -34,9 +34,18 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
   return found;
 }
 
-// Appends the components of rest to base, matching existing names without case. ".." never
-// climbs above the first floor characters of base (the drive's root folder).
-std::string Resolve(std::string base, size_t floor, std::string_view rest) {
+// Appends the components of rest to base, matching existing names without case unless
+// matchCase. ".." never climbs above the first floor characters of base (the drive's root
+// folder).
+std::string Resolve(std::string base, size_t floor, std::string_view rest, bool matchCase = false) {
+  // Most paths name existing entries with their own spelling: when the path spelled as given
+  // exists, every folder on the way does too and each would keep its name, so one lstat
+  // answers instead of one per component.
+  if (!matchCase) {
+    std::string exact = Resolve(base, floor, rest, true);
+    struct stat st;
+    if (lstat(exact.c_str(), &st) == 0) return exact;
+  }
   size_t i = 0;
   while (i < rest.size()) {
     while (i < rest.size() && IsSep(rest[i])) ++i;
@@ -49,7 +58,7 @@ std::string Resolve(std::string base, size_t floor, std::string_view rest) {
         auto slash = base.rfind('/');
         if (slash != std::string::npos && slash >= floor) base.erase(slash);
       } else {
-        std::string entry = MatchEntry(base, part);
+        std::string entry = matchCase ? part : MatchEntry(base, part);
         base += '/';
         base += entry;
       }
