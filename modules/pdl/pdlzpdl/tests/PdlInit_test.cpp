@@ -47,10 +47,12 @@ TEST_F(PdlInit, NoClusterLibraryMeansNoClusterNode) {
     platform::SetOsVersion(version);
     JobControl pdl;
     EXPECT_EQ(pdl.isServer2003OrLater, c.server2003) << c.major << "." << c.minor;
+    EXPECT_FALSE(pdl.clusterAsked) << "a job is made without asking about a cluster";
     // The cluster library is not on this machine: the failure path leaves no library and no node.
+    EXPECT_FALSE(pdl.FindClusterSpoolerName());
+    EXPECT_TRUE(pdl.clusterAsked);
     EXPECT_EQ(pdl.clusterModule, nullptr);
     EXPECT_FALSE(pdl.isClusterNode);
-    EXPECT_FALSE(pdl.FindClusterSpoolerName());
     EXPECT_FALSE(pdl.FindClusterSpoolerId());
     EXPECT_FALSE(pdl.BuildClusterDriverDirectory());
     EXPECT_FALSE(pdl.ProbeCluster());

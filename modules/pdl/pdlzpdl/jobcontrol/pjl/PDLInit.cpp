@@ -79,6 +79,13 @@ CPDLInit::CPDLInit() {
   for (UINT converted : kConvertedCodePages)
     if (ansiCodePage == converted) codePage = converted;
   isServer2003OrLater = IsServer2003OrLater();
+}
+
+// Most jobs never ask about a cluster: the library is loaded and the node probed on the first
+// cluster lookup, once.
+void CPDLInit::AskCluster() {
+  if (clusterAsked) return;
+  clusterAsked = true;
   if (isServer2003OrLater) LoadClusterApi();
   if (clusterModule) {
     clusterSpoolerId[0] = 0;
@@ -183,12 +190,14 @@ bool AskPrintSpooler(FARPROC const (&entries)[kClusterEntryCount], DWORD code, W
 }  // namespace
 
 bool CPDLInit::FindClusterSpoolerName() {
+  AskCluster();
   if (clusterSpoolerName[0]) return true;
   if (!clusterModule) return false;
   return AskPrintSpooler(clusterEntry, kResourceGetName, clusterSpoolerName);
 }
 
 bool CPDLInit::FindClusterSpoolerId() {
+  AskCluster();
   if (!clusterModule) return false;
   for (ClusterEntry needed : {kOpenCluster, kCloseCluster, kClusterOpenEnum, kClusterEnum, kClusterCloseEnum,
                               kOpenClusterResource, kCloseClusterResource, kClusterResourceControl}) {
@@ -201,6 +210,7 @@ bool CPDLInit::FindClusterSpoolerId() {
 }
 
 bool CPDLInit::BuildClusterDriverDirectory() {
+  AskCluster();
   if (!clusterModule || !clusterSpoolerId[0]) return false;
   WCHAR system[MAX_PATH] = {};
   if (!GetSystemDirectoryW(system, MAX_PATH)) return false;
@@ -212,6 +222,7 @@ bool CPDLInit::BuildClusterDriverDirectory() {
 }
 
 void CPDLInit::CheckClusterPrinterName() {
+  AskCluster();
   if (!job || !isClusterNode || !clusterModule) return;
   auto open = Entry<OpenClusterFn>(clusterEntry, kOpenCluster);
   auto information = Entry<GetClusterInformationFn>(clusterEntry, kGetClusterInformation);

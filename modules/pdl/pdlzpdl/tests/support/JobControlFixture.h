@@ -18,6 +18,7 @@ namespace pdltest {
 
 class JobControl : public CPDLInit {
  public:
+  using CPDLInit::clusterAsked;
   using CPDLInit::clusterModule;
   using CPDLInit::documentNameCached;
   using CPDLInit::isClusterNode;

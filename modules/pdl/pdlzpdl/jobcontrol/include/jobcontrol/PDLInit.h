@@ -44,8 +44,10 @@ class CPDLInit {
   char* ToMultiByte(char* out, const WCHAR* text, bool useCodePage);
   WCHAR* ToWide(WCHAR* out, const char* text, bool useCodePage);
 
-  // System and cluster probes of the constructor, and the cluster lookups.
+  // The system probe of the constructor; the cluster probe of the first cluster lookup
+  // (AskCluster), and the cluster lookups.
   static bool IsServer2003OrLater();
+  void AskCluster();
   bool ProbeCluster();
   void LoadClusterApi();
   bool FindClusterSpoolerName();
@@ -437,7 +439,8 @@ class CPDLInit {
   uint32_t mailboxCount = 0;
   bool isServer2003OrLater = false;
   WCHAR clusterDriverDirectory[260] = {};
-  bool isClusterNode = false;
+  bool isClusterNode = false;  // known once clusterAsked
+  bool clusterAsked = false;
   WCHAR clusterSpoolerId[262] = {};
   HMODULE clusterModule = nullptr;
   WCHAR clusterSpoolerName[260] = {};
