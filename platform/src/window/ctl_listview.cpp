@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/commctrl.h"
 
 namespace wnd {
@@ -545,6 +546,7 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
       const DWORD old = d->exStyle;
       const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
       d->exStyle = (d->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      ReportUnimplementedListViewExStyles(d->exStyle);
       if ((d->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
         for (LvItem& i : d->items)
           if (!(i.state & LVIS_STATEIMAGEMASK)) i.state |= INDEXTOSTATEIMAGEMASK(1);
