@@ -621,7 +621,9 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
       if (!d->header && Report(lv)) {
         RECT client;
         GetClientRect(lv, &client);
-        const DWORD style = WS_CHILD | HDS_BUTTONS | ((StyleOf(lv) & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
+        const DWORD lvStyle = StyleOf(lv);
+        const DWORD style = WS_CHILD | ((lvStyle & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS) |
+                            ((lvStyle & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
         HWND header = CreateWindowExW(0, WC_HEADERW, u"", style, 0, 0, client.right, kHeaderHeight, lv, nullptr,
                                       nullptr, nullptr);
         d = ControlOf<LvData>(lv);
