@@ -7,8 +7,9 @@
 //
 // The dialog runs with a dialog procedure that does nothing but close on OK and Cancel; the
 // picture is <folder>/dialog-<id>.png. A sheet is the driver's own (DrvDocumentPropertySheets
-// or DrvDevicePropertySheets through the common property-sheet host); every page is shown in
-// turn and written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
+// or DrvDevicePropertySheets), opened as the printing system opens it, with the caption
+// "<printer> Printing Preferences" or "<printer> Properties"; every page is shown in turn and
+// written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
 // A script has one action a line, applied before the pictures, controls found by id in the
 // dialog or the current page:
 //   click <id>   type <id> <text>   select <id> <index>   key tab|return|escape|space|up|down
@@ -218,14 +219,14 @@ int main(int argc, char** argv) {
     documentHeader.cbSize = sizeof documentHeader;
     documentHeader.hPrinter = printer;
     documentHeader.pszPrinterName = name.data();
-    documentHeader.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    documentHeader.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
     DEVICEPROPERTYHEADER deviceHeader{};
     deviceHeader.cbSize = sizeof deviceHeader;
     deviceHeader.hPrinter = printer;
     deviceHeader.pszPrinterName = name.data();
     const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
     DWORD result = 0;
-    const LONG r = CommonPropertySheetUIW(nullptr, function, header, &result);
+    const LONG r = platform::OpenPrinterSheet(nullptr, function, header, document, &result);
     ClosePrinter(printer);
     if (r < 0) {
       std::fprintf(stderr, "uishot: the driver made no %s sheet for %s (CommonPropertySheetUIW answered %d)\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "window/window_internal.h"
 #include "win/compstui.h"
@@ -21,7 +22,15 @@ struct PageInfo {
   DLGPROC proc = nullptr;
 };
 
+// A sheet function added by another through CPSFUNC_ADD_PFNPROPSHEETUIW: it adds its pages
+// to the same sheet and hears SET_RESULT and DESTROY before the function that added it.
+struct Child {
+  PFNPROPSHEETUI function = nullptr;
+  PROPSHEETUI_INFO info{};
+};
+
 struct Host {
+  std::vector<std::unique_ptr<Child>> children;  // in the order added
   std::vector<HPROPSHEETPAGE> pages;
   std::vector<std::unique_ptr<Group>> groups;
   std::vector<std::unique_ptr<PageInfo>> infos;
@@ -152,6 +161,26 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       host->infos.push_back(std::move(info));
       return reinterpret_cast<LONG_PTR>(h);
     }
+    case CPSFUNC_ADD_PFNPROPSHEETUIW: {
+      auto function = reinterpret_cast<PFNPROPSHEETUI>(lParam1);
+      if (!function) return 0;
+      auto child = std::make_unique<Child>();
+      child->function = function;
+      child->info.cbSize = sizeof child->info;
+      child->info.Version = PROPSHEETUI_INFO_VERSION;
+      child->info.hComPropSheet = handle;
+      child->info.pfnComPropSheet = ComPropSheet;
+      child->info.lParamInit = lParam2;
+      child->info.Reason = PROPSHEETUI_REASON_INIT;
+      Child* c = child.get();
+      host->children.push_back(std::move(child));
+      if (function(&c->info, lParam2) <= 0) {
+        // A function whose INIT failed still hears DESTROY, as the top one does.
+        OutputDebugStringA("compstui: ADD_PFNPROPSHEETUIW: the added function's INIT failed");
+        return 0;
+      }
+      return reinterpret_cast<LONG_PTR>(c);
+    }
     case CPSFUNC_ADD_HPROPSHEETPAGE:
       if (!lParam1) return 0;
       host->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
@@ -185,10 +214,74 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
   }
 }
 
+// The frame's caption from the sheet function's header: pTitle as given with
+// PSUIHDRF_EXACT_PTITLE, else followed by " Default" (PSUIHDRF_DEFTITLE) and " Properties"
+// (PSUIHDRF_PROPTITLE). A title given as a string resource id is loaded from hInst.
+std::u16string SheetCaption(const PROPSHEETUI_INFO_HEADER& header) {
+  std::u16string title;
+  if (header.pTitle && IS_INTRESOURCE(header.pTitle)) {
+    WCHAR text[260] = {};
+    if (LoadStringW(header.hInst, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(header.pTitle)), text, 260) > 0)
+      title = text;
+  } else if (header.pTitle) {
+    title = header.pTitle;
+  }
+  if (header.Flags & PSUIHDRF_EXACT_PTITLE) return title;
+  auto append = [&](const char16_t* word) {
+    if (!title.empty()) title += u' ';
+    title += word;
+  };
+  if (header.Flags & PSUIHDRF_DEFTITLE) append(u"Default");
+  if (header.Flags & PSUIHDRF_PROPTITLE) append(u"Properties");
+  return title;
+}
+
+// The printing system's own sheet function around a driver's: it adds the driver's
+// function with the driver's header and names the sheet as the printing system does.
+struct PrinterSheet {
+  PFNPROPSHEETUI driver = nullptr;
+  LPARAM driverHeader = 0;
+  std::u16string caption;
+};
+
+LONG CALLBACK PrinterSheetFunction(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  auto* sheet = reinterpret_cast<PrinterSheet*>(info->lParamInit);
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      info->Result = static_cast<ULONG_PTR>(info->pfnComPropSheet(
+          info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, reinterpret_cast<LPARAM>(sheet->driver), sheet->driverHeader));
+      return info->Result ? 1 : 0;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
+      header->Flags = PSUIHDRF_EXACT_PTITLE;
+      header->pTitle = sheet->caption.data();
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 }  // namespace wnd
 
 using namespace wnd;
+
+namespace platform {
+
+LONG OpenPrinterSheet(HWND owner, PFNPROPSHEETUI driverFunction, LPARAM driverHeader, bool document, LPDWORD result) {
+  if (!driverFunction || !driverHeader) return ERR_CPSUI_GETLASTERROR;
+  PrinterSheet sheet;
+  sheet.driver = driverFunction;
+  sheet.driverHeader = driverHeader;
+  const WCHAR* name = document ? reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader)->pszPrinterName
+                               : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->pszPrinterName;
+  sheet.caption = name ? name : u"";
+  sheet.caption += document ? u" Printing Preferences" : u" Properties";
+  return CommonPropertySheetUIW(owner, PrinterSheetFunction, reinterpret_cast<LPARAM>(&sheet), result);
+}
+
+}  // namespace platform
 
 extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, LPDWORD result) {
   if (!function) return ERR_CPSUI_GETLASTERROR;
@@ -217,11 +310,11 @@ extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI functio
     function(&info, reinterpret_cast<LPARAM>(&header));
     PROPSHEETHEADERW sheet{};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = (header.Flags & PSUIHDRF_PROPTITLE ? PSH_PROPTITLE : 0) |
-                    (header.Flags & PSUIHDRF_NOAPPLYNOW ? PSH_NOAPPLYNOW : 0);
+    sheet.dwFlags = header.Flags & PSUIHDRF_NOAPPLYNOW ? PSH_NOAPPLYNOW : 0;
     sheet.hwndParent = header.hWndParent ? header.hWndParent : owner;
     sheet.hInstance = header.hInst;
-    sheet.pszCaption = header.pTitle;
+    const std::u16string caption = SheetCaption(header);
+    sheet.pszCaption = caption.c_str();
     sheet.nPages = static_cast<UINT>(host->pages.size());
     sheet.nStartPage = static_cast<UINT>(std::min(host->startPage, host->pages.size() - 1));
     sheet.phpage = host->pages.data();
@@ -235,8 +328,16 @@ extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI functio
     set.cbSize = sizeof set;
     set.hSetResult = host.get();
     set.Result = answer;
+    for (auto& child : host->children) {
+      child->info.Reason = PROPSHEETUI_REASON_SET_RESULT;
+      child->function(&child->info, reinterpret_cast<LPARAM>(&set));
+    }
     info.Reason = PROPSHEETUI_REASON_SET_RESULT;
     function(&info, reinterpret_cast<LPARAM>(&set));
+  }
+  for (auto& child : host->children) {
+    child->info.Reason = PROPSHEETUI_REASON_DESTROY;
+    child->function(&child->info, answer == CPSUI_OK ? TRUE : FALSE);
   }
   info.Reason = PROPSHEETUI_REASON_DESTROY;
   function(&info, answer == CPSUI_OK ? TRUE : FALSE);
