@@ -7,6 +7,7 @@
 
 #include "window/window_internal.h"
 #include "win/compstui.h"
+#include "win/spooler.h"
 
 namespace wnd {
 namespace {
@@ -242,15 +243,97 @@ struct PrinterSheet {
   PFNPROPSHEETUI driver = nullptr;
   LPARAM driverHeader = 0;
   std::u16string caption;
+  HANDLE printer = nullptr;
+  bool document = false;
+  std::vector<uint16_t> generalTemplate;  // the General page's DLGTEMPLATE, kept while the sheet runs
 };
+
+// The General page of printer properties: the printer's name, driver and port, as the
+// printing system shows them before the driver's pages.
+constexpr WORD kGeneralName = 101, kGeneralDriver = 102, kGeneralPort = 103;
+
+void PushText(std::vector<uint16_t>& t, const char16_t* text) {
+  for (; *text; ++text) t.push_back(static_cast<uint16_t>(*text));
+  t.push_back(0);
+}
+
+void PushDword(std::vector<uint16_t>& t, DWORD v) {
+  t.push_back(static_cast<uint16_t>(v & 0xFFFF));
+  t.push_back(static_cast<uint16_t>(v >> 16));
+}
+
+// A DLGTEMPLATE (the classic form) of static texts: labels at x 7, values at x 60.
+std::vector<uint16_t> GeneralTemplate() {
+  std::vector<uint16_t> t;
+  const struct {
+    WORD id;
+    const char16_t* text;
+    short x, y, cx;
+  } items[] = {{static_cast<WORD>(-1), u"Printer:", 7, 10, 50}, {kGeneralName, u"", 60, 10, 180},
+               {static_cast<WORD>(-1), u"Driver:", 7, 26, 50},  {kGeneralDriver, u"", 60, 26, 180},
+               {static_cast<WORD>(-1), u"Port:", 7, 42, 50},    {kGeneralPort, u"", 60, 42, 180}};
+  PushDword(t, WS_CHILD | DS_SETFONT | DS_CONTROL);
+  PushDword(t, 0);
+  t.push_back(static_cast<uint16_t>(std::size(items)));
+  for (short v : {0, 0, 250, 120}) t.push_back(static_cast<uint16_t>(v));
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  PushText(t, u"General");
+  t.push_back(8);
+  PushText(t, u"MS Shell Dlg");
+  for (const auto& item : items) {
+    if (t.size() % 2) t.push_back(0);  // each item starts on a DWORD
+    PushDword(t, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    PushDword(t, 0);
+    for (short v : {item.x, item.y, item.cx, short{10}}) t.push_back(static_cast<uint16_t>(v));
+    t.push_back(item.id);
+    t.push_back(0xFFFF);
+    t.push_back(0x0082);  // STATIC
+    PushText(t, item.text);
+    t.push_back(0);  // no creation data
+  }
+  return t;
+}
+
+INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  auto* sheet = reinterpret_cast<PrinterSheet*>(reinterpret_cast<PROPSHEETPAGEW*>(lParam)->lParam);
+  DWORD needed = 0;
+  GetPrinterW(sheet->printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2W)));
+  if (!GetPrinterW(sheet->printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    OutputDebugStringA("compstui: the General page could not read the printer (GetPrinterW level 2)");
+    return TRUE;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  SetDlgItemTextW(page, kGeneralName, info->pPrinterName ? info->pPrinterName : u"");
+  SetDlgItemTextW(page, kGeneralDriver, info->pDriverName ? info->pDriverName : u"");
+  SetDlgItemTextW(page, kGeneralPort, info->pPortName ? info->pPortName : u"");
+  return TRUE;
+}
 
 LONG CALLBACK PrinterSheetFunction(PPROPSHEETUI_INFO info, LPARAM lParam) {
   auto* sheet = reinterpret_cast<PrinterSheet*>(info->lParamInit);
   switch (info->Reason) {
-    case PROPSHEETUI_REASON_INIT:
+    case PROPSHEETUI_REASON_INIT: {
+      if (!sheet->document && sheet->printer) {
+        sheet->generalTemplate = GeneralTemplate();
+        PROPSHEETPAGEW general{};
+        general.dwSize = sizeof general;
+        general.dwFlags = PSP_DLGINDIRECT;
+        general.pResource = reinterpret_cast<LPCDLGTEMPLATE>(sheet->generalTemplate.data());
+        general.pfnDlgProc = GeneralPageProc;
+        general.lParam = reinterpret_cast<LPARAM>(sheet);
+        if (!info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&general), 0))
+          OutputDebugStringA("compstui: the printer's General page could not be added");
+      }
+      // The driver's INIT may fail or add no page: the sheet still shows what the printing
+      // system has (printer properties: the General page).
       info->Result = static_cast<ULONG_PTR>(info->pfnComPropSheet(
           info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, reinterpret_cast<LPARAM>(sheet->driver), sheet->driverHeader));
-      return info->Result ? 1 : 0;
+      if (!info->Result) OutputDebugStringA("compstui: the driver's sheet function made no sheet (its INIT failed)");
+      return sheet->document && !info->Result ? 0 : 1;
+    }
     case PROPSHEETUI_REASON_GET_INFO_HEADER: {
       auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
       header->Flags = PSUIHDRF_EXACT_PTITLE;
@@ -274,8 +357,11 @@ LONG OpenPrinterSheet(HWND owner, PFNPROPSHEETUI driverFunction, LPARAM driverHe
   PrinterSheet sheet;
   sheet.driver = driverFunction;
   sheet.driverHeader = driverHeader;
+  sheet.document = document;
   const WCHAR* name = document ? reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader)->pszPrinterName
                                : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->pszPrinterName;
+  sheet.printer = document ? reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader)->hPrinter
+                           : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->hPrinter;
   sheet.caption = name ? name : u"";
   sheet.caption += document ? u" Printing Preferences" : u" Properties";
   return CommonPropertySheetUIW(owner, PrinterSheetFunction, reinterpret_cast<LPARAM>(&sheet), result);
