@@ -335,8 +335,13 @@ TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
       // A sheetless call for the other kind of sheet, then a page made after it.
       if (c.document) EXPECT_EQ(deviceSheets(nullptr, 0), -1);
       else EXPECT_EQ(documentSheets(nullptr, 0), 0);
-      EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
-      EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0), 1);
+      // The driver asks for its second page first ("Layout", after the printing system's
+      // General page in printer properties); its other pages are made now.
+      const int start = c.document ? 1 : 2;
+      EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0), start);
+      HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+      for (int i = 0; i < static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); ++i)
+        EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) << i;
       applyLater = IsWindowVisible(GetDlgItem(sheet, 0x3021));
       PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }});

@@ -14,6 +14,7 @@ namespace {
 
 struct Group {
   COMPROPSHEETUI cps{};
+  size_t first = 0;           // the sheet's index of its first page
   std::vector<HWND> windows;  // of its pages, in page order (null until made)
 };
 
@@ -118,7 +119,7 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       auto group = std::make_unique<Group>();
       group->cps = *cps;
       group->windows.assign(cps->cDlgPage, nullptr);
-      const size_t first = host->pages.size();
+      group->first = host->pages.size();
       for (WORD i = 0; i < cps->cDlgPage; ++i) {
         const DLGPAGE& d = cps->pDlgPage[i];
         if (d.cbSize != sizeof(DLGPAGE) || !d.DlgProc) {
@@ -148,7 +149,6 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       if (lParam2) *reinterpret_cast<DWORD*>(lParam2) = cps->cDlgPage;
       Group* g = group.get();
       host->groups.push_back(std::move(group));
-      (void)first;
       return reinterpret_cast<LONG_PTR>(g);
     }
     case CPSFUNC_ADD_PROPSHEETPAGEW: {
@@ -187,14 +187,14 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       host->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
       return lParam1;
     case CPSFUNC_SET_HSTARTPAGE: {
-      // A group's handle with a page index in it, or a page's handle.
-      size_t index = 0;
+      // A group's handle with a page index in it, or a page's handle. A group's pages follow
+      // whatever pages were added before it.
       for (auto& g : host->groups) {
         if (reinterpret_cast<LPARAM>(g.get()) == lParam1) {
-          host->startPage = index + static_cast<size_t>(lParam2);
+          if (static_cast<size_t>(lParam2) >= g->windows.size()) return 0;
+          host->startPage = g->first + static_cast<size_t>(lParam2);
           return 1;
         }
-        index += g->windows.size();
       }
       for (size_t i = 0; i < host->pages.size(); ++i)
         if (reinterpret_cast<LPARAM>(host->pages[i]) == lParam1) {
