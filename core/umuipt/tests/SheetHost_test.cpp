@@ -343,6 +343,11 @@ TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
       for (int i = 0; i < static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); ++i)
         EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) << i;
       applyLater = IsWindowVisible(GetDlgItem(sheet, 0x3021));
+      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(start), 0);
+      EXPECT_EQ(zotest::CompareWithReference(sheet, std::string(ZO_SHEET_REFERENCE_DIR) +
+                                                        (c.document ? "/printing-preferences-as-opened.png"
+                                                                    : "/printer-properties-as-opened.png")),
+                "");
       PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }});
     DWORD result = 0;
