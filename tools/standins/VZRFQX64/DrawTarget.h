@@ -27,10 +27,13 @@ struct Rop3 {
   uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) const {
     if (index == 0xCC) return s;
     if (index == 0xF0) return p;
-    uint32_t r = 0;
-    for (int i = 0; i < 8; ++i)
-      if (index & (1 << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    return r;
+    // The truth table as a select tree, bit by bit: the destination picks between pairs of
+    // entries, then the source, then the pattern.
+    auto entry = [this](int i) { return 0u - ((static_cast<uint32_t>(index) >> i) & 1u); };
+    auto pick = [](uint32_t c, uint32_t one, uint32_t zero) { return (c & one) | (~c & zero); };
+    const uint32_t p0 = pick(s, pick(d, entry(3), entry(2)), pick(d, entry(1), entry(0)));
+    const uint32_t p1 = pick(s, pick(d, entry(7), entry(6)), pick(d, entry(5), entry(4)));
+    return pick(p, p1, p0);
   }
   uint8_t index;
 };
