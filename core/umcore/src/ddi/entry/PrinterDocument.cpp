@@ -29,7 +29,14 @@ BOOL CPrinter::OnStartDoc(LPCWSTR documentName, DWORD jobId) {
 }
 
 BOOL CPrinter::OnStartPage() {
-  StartPage();
+  // A page the user driver refuses (a failed or cancelled job, a refused policy login) is
+  // not drawn: the caller learns it here.
+  if (!StartPage()) {
+    const DWORD error = GetLastError();
+    debugmsg::Failure("DrvStartPage", "the page cannot start");
+    SetLastError(error);
+    return FALSE;
+  }
   WritePageRecord();
   m_injections.pageOpen = true;
   m_injections.Replay(this, true);
