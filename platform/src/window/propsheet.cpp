@@ -1,12 +1,12 @@
 // Property sheets (PropertySheet, pages, PSN_ and PSM_ messages) and the tab control.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ui.h"
 #include "window/dialog_template.h"
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/prsht.h"
 
 struct _PSP {
@@ -404,14 +404,12 @@ constexpr DWORD kBuiltHeaderFlags = PSH_PROPTITLE | PSH_PROPSHEETPAGE | PSH_USEP
 // Each header flag the frame does not build is named once per process in the debug output,
 // so that a sheet relying on it is seen to be drawn without it.
 void ReportUnbuiltFlags(DWORD flags) {
-  static std::atomic<DWORD> reported{0};
-  const DWORD fresh = flags & ~kBuiltHeaderFlags & ~reported.fetch_or(flags & ~kBuiltHeaderFlags);
+  const DWORD unbuilt = flags & ~kBuiltHeaderFlags;
   for (DWORD bit = 1; bit; bit <<= 1) {
-    if (!(fresh & bit)) continue;
-    char line[96];
-    std::snprintf(line, sizeof line, "PropertySheet: header flag 0x%08lX is not implemented and is ignored",
-                  static_cast<unsigned long>(bit));
-    OutputDebugStringA(line);
+    if (!(unbuilt & bit)) continue;
+    char name[64];
+    std::snprintf(name, sizeof name, "PropertySheet header flag 0x%08lX", static_cast<unsigned long>(bit));
+    wnd::ReportUnimplemented(name);
   }
 }
 
