@@ -256,8 +256,14 @@ void PaintListView(HWND lv, LvData* d) {
       DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);
       RECT t{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
       SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
-      DrawTextW(hdc, c.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(hdc, c.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       x += c.width;
+    }
+    // The header spans the list view: past the last column an empty raised cell.
+    if (x < r.right) {
+      RECT rest{x, 0, r.right, header};
+      FillRect(hdc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(hdc, &rest, EDGE_RAISED, BF_RECT);
     }
   }
   const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
@@ -298,7 +304,8 @@ void PaintListView(HWND lv, LvData* d) {
       SetTextColor(hdc, SysColor(disabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
       const std::u16string text = TextAt(lv, d, i, sub);
-      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       if (d->exStyle & LVS_EX_GRIDLINES) {
         RECT line{cell.left, cell.bottom - 1, colX + width, cell.bottom};
         FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));

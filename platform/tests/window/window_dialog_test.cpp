@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -315,6 +316,83 @@ TEST(DialogPictures, CheckedBoxDisabledTextAndFocusAreVisible) {
   // The focused edit shows its caret and the unfocused one none: the name field changed too.
   EXPECT_TRUE(platform::SaveWindowPng(dialog, PictureDir() + "/job_settings_checked.png"));
   DestroyWindow(dialog);
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Answers WM_CTLCOLORSTATIC as a dialog procedure that colours one label does.
+LRESULT CALLBACK LabelHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == 9) {
+    SetTextColor(reinterpret_cast<HDC>(wParam), kRed);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The ink (pixels other than the button face) of a rectangle of a picture: its bounds.
+RECT InkOf(const Picture& p, RECT r) {
+  RECT ink{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (p.At(x, y) != GetSysColor(COLOR_BTNFACE)) {
+        ink.left = std::min<LONG>(ink.left, x);
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.right = std::max<LONG>(ink.right, x + 1);
+        ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+      }
+  return ink;
+}
+
+// Static text as Windows draws it: the aligned types wrap between words, SS_SIMPLE and
+// SS_LEFTNOWORDWRAP keep one line, an ellipsis style ends a line that does not fit with
+// dots, and the text colour the parent sets for WM_CTLCOLORSTATIC is the one drawn.
+TEST(DialogPictures, StaticTextWrapsShortensAndKeepsItsParentsColour) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = LabelHostProc;
+  wc.lpszClassName = u"ZoLabelHost";
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  RegisterClassW(&wc);
+  HWND host = CreateWindowExW(0, u"ZoLabelHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  const char16_t* prompt = u"Please go to printer and turn on envelope mode before you print";
+  struct Case {
+    DWORD style;
+    bool wraps;
+    bool dots;
+  };
+  const Case cases[] = {
+      {SS_LEFT, true, false},          {SS_CENTER, true, false},       {SS_RIGHT, true, false},
+      {SS_LEFTNOWORDWRAP, false, false}, {SS_SIMPLE, false, false},    {SS_LEFT | SS_ENDELLIPSIS, false, true},
+      {SS_LEFT | SS_WORDELLIPSIS, false, true}, {SS_LEFT | SS_PATHELLIPSIS, false, true},
+  };
+  std::vector<HWND> labels;
+  int y = 0;
+  for (const Case& c : cases) {
+    labels.push_back(CreateWindowExW(0, u"STATIC", prompt, WS_CHILD | WS_VISIBLE | c.style, 4, y, 160, 56, host,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + y)), nullptr, nullptr));
+    y += 58;
+  }
+  HWND red = CreateWindowExW(0, u"STATIC", u"Colour", WS_CHILD | WS_VISIBLE, 300, 0, 100, 20, host,
+                             reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  Picture picture(host);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RECT r = InPicture(host, labels[i]);
+    const RECT ink = InkOf(picture, r);
+    ASSERT_LT(ink.top, ink.bottom) << "no text";
+    EXPECT_EQ(ink.bottom - ink.top > 20, cases[i].wraps) << "lines from " << ink.top << " to " << ink.bottom;
+    if (cases[i].dots) {
+      // The last columns of ink are dots: a band of at most three rows.
+      const RECT end = InkOf(picture, RECT{ink.right - 6, r.top, ink.right, r.bottom});
+      EXPECT_LE(end.bottom - end.top, 3) << "the line does not end with dots";
+      EXPECT_LT(ink.right, r.right) << "the line passes the label's edge";
+    }
+  }
+  EXPECT_GT(Count(picture, InPicture(host, red), kRed), 10);
+  EXPECT_EQ(Count(picture, InPicture(host, red), kBlack), 0);
+  EXPECT_TRUE(platform::SaveWindowPng(host, PictureDir() + "/static_text.png"));
+  DestroyWindow(host);
 }
 
 }  // namespace
