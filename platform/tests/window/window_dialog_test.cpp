@@ -395,4 +395,55 @@ TEST(DialogPictures, StaticTextWrapsShortensAndKeepsItsParentsColour) {
   DestroyWindow(host);
 }
 
+// A list box's vertical bar as Windows shows it: hidden while the items fit (the client
+// area takes its place), shown with a thumb from the scroll info once they do not, and
+// kept disabled without a thumb under LBS_DISABLENOSCROLL.
+TEST(DialogPictures, ListBoxScrollBarShowsOnlyWhenTheItemsDoNotFit) {
+  HWND host = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(host, nullptr);
+  auto make = [&](int x, DWORD style) {
+    return CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, x, 0, 90, 100, host, nullptr,
+                           nullptr, nullptr);
+  };
+  HWND fits = make(0, 0), overflows = make(100, 0), disabled = make(200, LBS_DISABLENOSCROLL);
+  for (HWND list : {fits, overflows, disabled})
+    for (const char16_t* item : {u"A", u"B", u"C"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (int i = 0; i < 20; ++i) SendMessageW(overflows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
+  RECT client{};
+  GetClientRect(fits, &client);
+  EXPECT_EQ(client.right, 90) << "no room kept for a hidden bar";
+  EXPECT_EQ(GetWindowLongW(fits, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(overflows, &client);
+  EXPECT_EQ(client.right, 90 - GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(overflows, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 22);
+  EXPECT_EQ(static_cast<int>(info.nPage), 100 / static_cast<int>(SendMessageW(overflows, LB_GETITEMHEIGHT, 0, 0)));
+  EXPECT_NE(GetWindowLongW(disabled, GWL_STYLE) & WS_VSCROLL, 0);
+
+  Picture picture(host);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto track = [&](HWND list) {
+    RECT r = InPicture(host, list);
+    return RECT{r.right - bar + 2, r.top + bar, r.right - 2, r.bottom - bar};
+  };
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  // The thumb: button face at the top of the track, the rest of the track bare.
+  const RECT t = track(overflows);
+  EXPECT_EQ(picture.At((t.left + t.right) / 2, t.top + 3), face);
+  EXPECT_NE(picture.At((t.left + t.right) / 2, t.bottom - 3), face);
+  // Its length in proportion to the page; the rows of its raised edge that are not face
+  // colour are three.
+  const int thumb = Count(picture, t, face) / (t.right - t.left);
+  EXPECT_NEAR(thumb + 3, (t.bottom - t.top) * static_cast<int>(info.nPage) / 23, 1);
+  // The arrows carry glyphs: black on the shown bar, grey on the disabled one.
+  RECT o = InPicture(host, overflows), d = InPicture(host, disabled);
+  EXPECT_GT(Count(picture, RECT{o.right - bar, o.top, o.right, o.top + bar}, kBlack), 8);
+  EXPECT_GT(Count(picture, RECT{d.right - bar, d.top, d.right, d.top + bar}, kGrey), 8);
+  EXPECT_EQ(Count(picture, track(disabled), face), 0) << "a disabled bar has no thumb";
+  EXPECT_TRUE(platform::SaveWindowPng(host, PictureDir() + "/list_scroll_bars.png"));
+  DestroyWindow(host);
+}
+
 }  // namespace
