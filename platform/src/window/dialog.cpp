@@ -138,7 +138,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     DWORD itemStyle = item.style | WS_CHILD;
     DWORD itemEx = item.exStyle | WS_EX_NOPARENTNOTIFY;
     const std::u16string upper = Upper(item.cls);
-    if ((itemStyle & WS_BORDER) && (upper == u"EDIT" || upper == u"LISTBOX" || upper == u"COMBOBOX")) {
+    // As the dialog manager does, a bordered control of any class gets the sunken client edge.
+    if (itemStyle & WS_BORDER) {
       itemStyle &= ~static_cast<DWORD>(WS_BORDER);
       itemEx |= WS_EX_CLIENTEDGE;
     }

@@ -5,6 +5,7 @@
 // temporary folder.
 #include <windows.h>
 
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +445,68 @@ TEST(DialogPictures, ListBoxScrollBarShowsOnlyWhenTheItemsDoNotFit) {
   EXPECT_EQ(Count(picture, track(disabled), face), 0) << "a disabled bar has no thumb";
   EXPECT_TRUE(platform::SaveWindowPng(host, PictureDir() + "/list_scroll_bars.png"));
   DestroyWindow(host);
+}
+
+// A DLGTEMPLATE in memory as the public format lays it out: the header (no menu, the
+// default class, no title), then each item DWORD-aligned with its class by name.
+struct TemplateItem {
+  DWORD style;
+  const char16_t* cls;
+  short x, y, cx, cy;
+};
+
+std::vector<WORD> DialogTemplate(DWORD style, DWORD exStyle, short cx, short cy, const std::vector<TemplateItem>& items) {
+  std::vector<WORD> t;
+  auto dword = [&](DWORD v) {
+    t.push_back(LOWORD(v));
+    t.push_back(HIWORD(v));
+  };
+  dword(style);
+  dword(exStyle);
+  t.push_back(static_cast<WORD>(items.size()));
+  for (short v : {short(0), short(0), cx, cy}) t.push_back(static_cast<WORD>(v));
+  t.insert(t.end(), {0, 0, 0});
+  WORD id = 100;
+  for (const TemplateItem& item : items) {
+    if (t.size() % 2) t.push_back(0);
+    dword(item.style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    for (short v : {item.x, item.y, item.cx, item.cy}) t.push_back(static_cast<WORD>(v));
+    t.push_back(id++);
+    for (const char16_t* c = item.cls; *c; ++c) t.push_back(*c);
+    t.insert(t.end(), {0, 0, 0});
+  }
+  return t;
+}
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// WS_BORDER in a template becomes the sunken client edge for every class, so a list view
+// is framed as an edit is and not by a flat black line.
+TEST(DialogPictures, BorderedControlsOfEveryClassAreSunken) {
+  const char16_t* classes[] = {u"EDIT", u"LISTBOX", u"STATIC", WC_LISTVIEWW, WC_TREEVIEWW};
+  std::vector<TemplateItem> items;
+  short y = 4;
+  for (const char16_t* cls : classes) {
+    items.push_back({WS_BORDER, cls, 4, y, 80, 16});
+    y += 20;
+  }
+  const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, 0, 100, y, items);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  Picture picture(dialog);
+  for (int i = 0; i < static_cast<int>(std::size(classes)); ++i) {
+    const std::u16string cls(classes[i]);
+    SCOPED_TRACE(std::string(cls.begin(), cls.end()));
+    HWND control = GetDlgItem(dialog, 100 + i);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & WS_BORDER, 0);
+    EXPECT_NE(GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const RECT r = InPicture(dialog, control);
+    EXPECT_EQ(picture.At(r.left + 4, r.top), kGrey) << "the outer shadow of the sunken edge";
+    EXPECT_EQ(picture.At(r.left + 4, r.bottom - 1), RGB(255, 255, 255)) << "its outer light";
+  }
+  DestroyWindow(dialog);
 }
 
 }  // namespace
