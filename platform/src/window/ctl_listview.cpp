@@ -323,9 +323,7 @@ void PaintListView(HWND lv, LvData* d) {
   EndPaint(lv, &ps);
 }
 
-}  // namespace
-
-LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   LvData* d = ControlOf<LvData>(lv);
   if (message == WM_CREATE) {
     auto data = std::make_unique<LvData>();
@@ -718,6 +716,24 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return DefWindowProcW(lv, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// As Windows' list view, which adds its vertical bar itself: shown while the rows do not
+// fit under the header, hidden otherwise and under LVS_NOSCROLL, brought up to date after
+// each message.
+LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ListViewMessage(lv, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  if (LvData* d = ControlOf<LvData>(lv)) {
+    RECT r{};
+    GetClientRect(lv, &r);
+    const bool scrolls = !(StyleOf(lv) & LVS_NOSCROLL);
+    const int visible = (r.bottom - r.top - HeaderHeight(lv)) / RowHeight(lv, d);
+    FitScrollBar(lv, SB_VERT, scrolls ? static_cast<int>(d->items.size()) : 0, visible, d->top, false);
+  }
+  return result;
 }
 
 }  // namespace wnd

@@ -677,6 +677,55 @@ TEST(CommonControls, HeaderOfAListViewFollowsItsColumns) {
   DestroyWindow(parent);
 }
 
+// A list view adds its vertical bar only once its rows do not fit under the header (never
+// under LVS_NOSCROLL), and its header spans its width past the last column.
+TEST(CommonControls, ListViewScrollBarAndHeaderSpanFollowTheContent) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 160, nullptr, nullptr, nullptr,
+                                nullptr);
+  auto make = [&](int x, DWORD style) {
+    HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, x, 0, 200, 120, parent,
+                              nullptr, nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 80;
+    column.pszText = const_cast<LPWSTR>(u"Code");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    return lv;
+  };
+  HWND lv = make(0, 0), fixed = make(210, LVS_NOSCROLL);
+  auto add = [](HWND list, int n) {
+    for (int i = 0; i < n; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = const_cast<LPWSTR>(u"1111");
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  };
+  add(lv, 3);
+  add(fixed, 20);
+  RECT client{};
+  EXPECT_EQ(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(lv, &client);
+  EXPECT_EQ(client.right, 200);
+  {
+    HBITMAP picture = platform::RenderWindow(parent);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, picture);
+    EXPECT_EQ(GetPixel(dc, 150, 10), GetSysColor(COLOR_BTNFACE)) << "the header past its last column";
+    EXPECT_EQ(GetPixel(dc, 150, 40), GetSysColor(COLOR_WINDOW));
+    DeleteDC(dc);
+    DeleteObject(picture);
+  }
+  add(lv, 20);
+  EXPECT_NE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(lv, &client);
+  EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(GetWindowLongW(fixed, GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/list_view_scroll.png"));
+  DestroyWindow(parent);
+}
+
 std::vector<std::pair<UINT, int>> g_exNotes;  // (message or code, id or item)
 
 LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
