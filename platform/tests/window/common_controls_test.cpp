@@ -726,6 +726,26 @@ TEST(CommonControls, ListViewScrollBarAndHeaderSpanFollowTheContent) {
   DestroyWindow(parent);
 }
 
+// A multi-line edit made with WS_VSCROLL keeps its bar, disabled while the lines fit, and
+// scrolls over its lines once they do not.
+TEST(CommonControls, MultiLineEditScrollBarFollowsItsLines) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 220, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"one line", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 60,
+                              parent, nullptr, nullptr, nullptr);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_NE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL, 0) << "kept while the text fits";
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 0);
+  SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 9);
+  EXPECT_GT(info.nPage, 1u);
+  EXPECT_LT(info.nPage, 10u);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/edit_scroll.png"));
+  DestroyWindow(parent);
+}
+
 std::vector<std::pair<UINT, int>> g_exNotes;  // (message or code, id or item)
 
 LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
