@@ -304,10 +304,14 @@ struct StaticData : ControlData {
 
 // The DrawText format of a text static: the aligned types wrap between words, SS_SIMPLE is
 // one line, SS_LEFTNOWORDWRAP keeps its lines as they are; an ellipsis style or
-// SS_CENTERIMAGE puts the text on one line.
-UINT StaticTextFormat(DWORD style) {
+// SS_CENTERIMAGE puts the text on one line. Right-to-left reading and right alignment put
+// left-aligned text at the right; a mirrored layout swaps left and right as its DC does.
+UINT StaticTextFormat(DWORD style, DWORD exStyle) {
   const DWORD type = style & SS_TYPEMASK;
-  UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  bool right = type == SS_RIGHT || (exStyle & (WS_EX_RIGHT | WS_EX_RTLREADING));
+  if (exStyle & WS_EX_LAYOUTRTL) right = !right;
+  UINT format = type == SS_CENTER ? DT_CENTER : right ? DT_RIGHT : DT_LEFT;
+  if (exStyle & WS_EX_RTLREADING) format |= DT_RTLREADING;
   if (type <= SS_RIGHT) format |= DT_WORDBREAK | DT_EXPANDTABS;
   else if (type == SS_SIMPLE) format |= DT_SINGLELINE;
   else format |= DT_EXPANDTABS;
@@ -374,7 +378,7 @@ void PaintStatic(HWND control) {
     default: {
       FillRect(hdc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
       if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
-        DrawControlText(hdc, control, TextOf(control), r, StaticTextFormat(style), (style & WS_DISABLED) != 0, textColor);
+        DrawControlText(hdc, control, TextOf(control), r, StaticTextFormat(style, ExStyleOf(control)), (style & WS_DISABLED) != 0, textColor);
     }
   }
   if (style & SS_SUNKEN) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT);

@@ -453,6 +453,7 @@ struct TemplateItem {
   DWORD style;
   const char16_t* cls;
   short x, y, cx, cy;
+  DWORD exStyle = 0;
 };
 
 std::vector<WORD> DialogTemplate(DWORD style, DWORD exStyle, short cx, short cy, const std::vector<TemplateItem>& items) {
@@ -470,7 +471,7 @@ std::vector<WORD> DialogTemplate(DWORD style, DWORD exStyle, short cx, short cy,
   for (const TemplateItem& item : items) {
     if (t.size() % 2) t.push_back(0);
     dword(item.style | WS_CHILD | WS_VISIBLE);
-    dword(0);
+    dword(item.exStyle);
     for (short v : {item.x, item.y, item.cx, item.cy}) t.push_back(static_cast<WORD>(v));
     t.push_back(id++);
     for (const char16_t* c = item.cls; *c; ++c) t.push_back(*c);
@@ -507,6 +508,50 @@ TEST(DialogPictures, BorderedControlsOfEveryClassAreSunken) {
     EXPECT_EQ(picture.At(r.left + 4, r.bottom - 1), RGB(255, 255, 255)) << "its outer light";
   }
   DestroyWindow(dialog);
+}
+
+// A right-to-left dialog mirrors its items' places (the left edge becomes the distance from
+// the right edge) and their text; WS_EX_RIGHT and WS_EX_RTLREADING put a left-aligned
+// label's text at its right.
+TEST(DialogPictures, RightToLeftDialogsMirrorTheirItemsAndLabelsAlignRight) {
+  const std::vector<TemplateItem> items = {
+      {SS_LEFT, u"STATIC", 4, 4, 60, 10},
+      {WS_BORDER, u"EDIT", 70, 4, 40, 12},
+  };
+  struct Case {
+    DWORD dialogEx, labelEx;
+    bool mirrored, textRight;
+  };
+  const Case cases[] = {
+      {0, 0, false, false},
+      {0, WS_EX_RIGHT, false, true},
+      {0, WS_EX_RTLREADING, false, true},
+      {WS_EX_LAYOUTRTL, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialogEx | c.labelEx);
+    std::vector<TemplateItem> these = items;
+    these[0].exStyle = c.labelEx;
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, c.dialogEx, 120, 20, these);
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, 100, u"Code:");
+    RECT client{}, label{4, 4, 64, 14}, edit{70, 4, 110, 16};
+    GetClientRect(dialog, &client);
+    MapDialogRect(dialog, &label);
+    MapDialogRect(dialog, &edit);
+    RECT placed = InPicture(dialog, GetDlgItem(dialog, 100)), field = InPicture(dialog, GetDlgItem(dialog, 101));
+    EXPECT_EQ(placed.left, c.mirrored ? client.right - label.right : label.left);
+    EXPECT_EQ(field.left, c.mirrored ? client.right - edit.right : edit.left);
+    EXPECT_EQ(placed.left < field.left, !c.mirrored) << "the label stays beside its field";
+    Picture picture(dialog);
+    const RECT ink = InkOf(picture, placed);
+    ASSERT_LT(ink.left, ink.right) << "no text";
+    EXPECT_EQ(ink.right > (placed.left + placed.right) / 2 && ink.left > placed.left + 4, c.textRight)
+        << "text from " << ink.left << " to " << ink.right << " in " << placed.left << ".." << placed.right;
+    DestroyWindow(dialog);
+  }
 }
 
 }  // namespace
