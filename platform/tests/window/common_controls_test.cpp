@@ -4,6 +4,7 @@
 #include "win/commctrl.h"
 #include "win/commdlg.h"
 #include "win/help.h"
+#include "win/prsht.h"
 
 #include <gtest/gtest.h>
 
@@ -743,6 +744,39 @@ TEST(CommonControls, MultiLineEditScrollBarFollowsItsLines) {
   EXPECT_GT(info.nPage, 1u);
   EXPECT_LT(info.nPage, 10u);
   EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/edit_scroll.png"));
+  DestroyWindow(parent);
+}
+
+// The selected tab stands 2 pixels higher than the others and joins its page: no line of
+// the page's edge under it, the edge's light line under the others.
+TEST(CommonControls, SelectedTabJoinsItsPage) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 320, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 300, 100, parent, nullptr, nullptr,
+                             nullptr);
+  for (const char16_t* name : {u"Setup", u"Paper", u"Quality"}) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(name);
+    SendMessageW(tab, TCM_INSERTITEMW, 3, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+  RECT selected{}, other{};
+  SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&selected));
+  SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&other));
+  HBITMAP picture = platform::RenderWindow(parent);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  const COLORREF white = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+  auto at = [&](const RECT& r, int y) { return GetPixel(dc, 10 + (r.left + r.right) / 2, 10 + y); };
+  for (int y : {selected.bottom, selected.bottom + 1}) EXPECT_EQ(at(selected, y), face) << "under the selected tab";
+  EXPECT_EQ(at(other, other.bottom + 1), white) << "the page's edge under another tab";
+  EXPECT_EQ(at(selected, selected.top - 1), white) << "the selected tab's top edge, 2 pixels up";
+  EXPECT_EQ(at(other, other.top - 1), face);
+  EXPECT_EQ(at(other, other.top + 1), white);
+  DeleteDC(dc);
+  DeleteObject(picture);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/tab_control.png"));
   DestroyWindow(parent);
 }
 
