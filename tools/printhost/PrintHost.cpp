@@ -295,7 +295,13 @@ PrintResult PrintDocument(const DocumentMaker& makeDocument, const PrintOptions&
     DOCINFOW* docPointer = &doc;
     events->Send(DOCUMENTEVENT_STARTDOC, sizeof docPointer, &docPointer, 0, nullptr);
   }
-  if (!startDoc(pso, docName.data(), job.id())) throw HostError("DrvStartDoc");
+  if (!startDoc(pso, docName.data(), job.id())) {
+    // The driver could not start the document (its PDL module cannot be had): the job is
+    // kept failed, and nothing is delivered.
+    const HostError failed("DrvStartDoc");
+    job.EndFailed();
+    throw failed;
+  }
   try {
     for (size_t i = 0; i < document.PageCount(); ++i) {
       if (options.progress) options.progress(i + 1, document.PageCount());

@@ -2,7 +2,8 @@
 // cannot be saved, or no temporary file can hold it. The failure reaches the program (a
 // non-zero exit naming DrvEndDoc or DrvSendPage), the spooler keeps the job marked failed
 // and never delivers it, and nothing at the port's path or the save path is replaced. A PDF
-// module that is a link out of the driver folder is not loaded at all.
+// module that cannot be had (missing, a link out of the driver folder, or making no object)
+// fails the job at DrvStartDoc.
 //
 // The tests run as root, which writes into any folder whatever its mode bits: a folder that
 // "cannot be written" is therefore a path that runs through a regular file (no file can be
@@ -183,27 +184,73 @@ TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   for (const std::string& name : FilesIn(m.dir + "/root/out")) EXPECT_EQ(name.find("~QV"), std::string::npos) << name;
 }
 
-// A module file of the driver folder replaced, after its installation, by a link to a library
-// outside the folder: the job does not load the outside library, and no PDF of it reaches the
-// port.
-TEST(FailedPdf, AModuleLinkedFromOutsideTheDriverFolderIsNotLoaded) {
+// The PDF module of the driver folder spoiled after its installation: gone, replaced by a
+// link to a library outside the folder (which is never loaded), or replaced by a library whose
+// GetClass makes no PDF object. The document cannot start: the program fails naming
+// DrvStartDoc and the missing module, the job is kept failed, and the port's file is neither
+// made nor replaced.
+enum class SpoiledModule { Missing, LinkedFromOutside, MakesNoObject };
+
+struct ModuleFailure {
+  const char* what;
+  SpoiledModule spoiled;
+  bool portFileBefore;   // a file from an earlier print is at the port's path
+  const char* cause;     // the debug line that names the cause
+};
+
+void PrintTo(const ModuleFailure& c, std::ostream* out) { *out << c.what; }
+
+class FailedPdfModule : public ::testing::TestWithParam<ModuleFailure> {};
+
+TEST_P(FailedPdfModule, FailsTheJobAtItsStartAndLeavesThePortFile) {
   SKIP_UNLESS_PDF_MODULE();
+  const ModuleFailure& c = GetParam();
   const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
   fs::path module;
   for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
     if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll") module = entry.path();
   ASSERT_FALSE(module.empty());
-  const std::string outside = m.dir + "/outside-VZPDQX64.dll";
-  fs::copy_file(module, outside);
-  fs::remove(module);
-  fs::create_symlink(outside, module);
+  switch (c.spoiled) {
+    case SpoiledModule::Missing:
+      fs::remove(module);
+      break;
+    case SpoiledModule::LinkedFromOutside: {
+      const std::string outside = m.dir + "/outside-VZPDQX64.dll";
+      fs::copy_file(module, outside);
+      fs::remove(module);
+      fs::create_symlink(outside, module);
+      break;
+    }
+    case SpoiledModule::MakesNoObject:
+      // The render filter's library knows no class of a PDL module.
+      fs::copy_file(module.parent_path() / "VZRFQX64.dll", module, fs::copy_options::overwrite_existing);
+      break;
+  }
+  if (c.portFileBefore) WriteHostFile(m.portFile, kOldContent);
 
   const hostmachine::Run run = PrintThroughHost(m, {"ZO_DEBUG=1"});
-  EXPECT_NE(run.err.find("CPrintJob::LoadModuleLibrary: the module file is a link to a file outside the driver folder"),
-            std::string::npos)
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_EQ(run.out.find("printed"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("printhost: DrvStartDoc failed (GetLastError 126)"), std::string::npos)
       << run.err.substr(0, 2000);
-  EXPECT_EQ(zotest::ReadHostFile(m.portFile).find("%PDF-"), std::string::npos) << "the outside module made no PDF";
+  EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err.substr(0, 2000);
+  ExpectOneFailedJob();
+  if (c.portFileBefore)
+    EXPECT_TRUE(HoldsOldContent(m.portFile));
+  else
+    EXPECT_FALSE(fs::exists(m.portFile)) << zotest::ReadHostFile(m.portFile).size() << " bytes at the port";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedPdfModule,
+    ::testing::Values(
+        ModuleFailure{"ModuleFileMissing", SpoiledModule::Missing, true,
+                      "CPrintJob::LoadModuleLibrary: the module file cannot be opened"},
+        ModuleFailure{"ModuleLinkedFromOutsideTheDriverFolder", SpoiledModule::LinkedFromOutside, false,
+                      "CPrintJob::LoadModuleLibrary: the module file is a link to a file outside the driver folder"},
+        ModuleFailure{"ModuleMakesNoObject", SpoiledModule::MakesNoObject, true,
+                      "CPrintJob::LoadPdlModules: the PDL module makes no object of the record's class"}),
+    [](const ::testing::TestParamInfo<ModuleFailure>& info) { return std::string(info.param.what); });
 
 // A saved document may be secret: a new file is its owner's alone, and a file it replaces
 // keeps its permissions (one readable by the group stays so, one of the owner's alone too).

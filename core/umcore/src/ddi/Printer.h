@@ -55,6 +55,9 @@ class CPrinter {
   // ---- Document and page (DrvStartDoc ... DrvEndDoc) ----
   CUserDriver* GetUserDriver();  // created on first use; null when it cannot be made
   BOOL StartDoc(DWORD jobId);
+  // After the document record: FALSE, with the error set and the job forgotten (dropped by
+  // the user driver), when the job failed at the start of its document.
+  BOOL HasDocumentStarted();
   BOOL StartPage();
   BOOL EndPage();
   // Ends the document in the user driver and forgets the job; FALSE when the document did

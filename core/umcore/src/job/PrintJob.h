@@ -157,7 +157,10 @@ class CPrintJob : public CApiPrintJob {
   DEVMODEW* SetOrientation(int orientation) override;
 
   // Module loading (PrintJobModules.cpp). Both answer false when a record, library, export
-  // or object is missing; what was loaded before stays.
+  // or object is missing; what was loaded before stays. A PDL or render record whose module
+  // cannot be had (no plain file name, a library that is missing or refused, no GetClass, no
+  // object) is a load failure that DispatchStartDoc fails the job with; a printer without
+  // such records has nothing to load.
   bool LoadFeatureSets();
   bool LoadPdlModules();
 
@@ -191,6 +194,11 @@ class CPrintJob : public CApiPrintJob {
   void DispatchFillRegion(FillRegionOp* op);
   bool CloseCurrentSheet(uint8_t flag);
   [[nodiscard]] bool HasChainFailed() const { return m_bChainFailed; }
+  // A document is made by the PDL module and the render filter ApplyDevMode loads: one that
+  // starts after their load failed (a module file missing, refused, or making no object)
+  // would reach the port empty, so DispatchStartDoc fails the job for good and this answers
+  // ERROR_MOD_NOT_FOUND; else 0.
+  [[nodiscard]] DWORD GetModuleError() const { return m_dwModuleError; }
   int GetEndedSheetCount() const { return m_nEndedSheets; }
   void SetKeepQueuedData(bool on) { m_bKeepQueuedData = on; }
   bool IsDocumentStarted() const { return (m_dwJobFlags & kJobDocumentStarted) != 0; }
@@ -289,6 +297,8 @@ class CPrintJob : public CApiPrintJob {
   bool BuildModulePath(const std::string& fileName, std::string* path);
   // LoadLibraryA, then LoadLibraryW with the widened path.
   HMODULE LoadModuleLibrary(const std::string& path);
+  // Records the load failure of a PDL or render module; answers false.
+  bool FailModuleLoad();
   // Reads module record n of a family ("FeatureSet", "PDL", "Render").
   bool ReadModuleRecord(const char* family, int n, ModuleEntryRecord* record);
   // Record 1 of the chain names a file of another version, or has the older layout.
@@ -355,6 +365,8 @@ class CPrintJob : public CApiPrintJob {
   // Per chain member: its answers are read (the main feature set).
   std::vector<uint8_t> m_chainAnswersRead;
   bool m_bChainFailed = false;
+  DWORD m_dwModuleError = 0;
+  DWORD m_dwModuleLoadError = 0;  // the last LoadPdlModules' load failure, else 0
   CApiPDL* m_pdl = nullptr;
   CApiRenderFilter* m_renderFilter = nullptr;
   std::vector<HMODULE> m_libraries;

@@ -377,6 +377,17 @@ bool CUserDriver::EndDoc(CPrintJob* job) {
   return !failed;
 }
 
+bool CUserDriver::HasDocumentStarted(CPrintJob* job) {
+  if (!IsRegistered(job) || !HasJobFailed(job)) return true;
+  const DWORD error = FailureError(job);
+  debugmsg::Failure("CUserDriver::HasDocumentStarted", "the document failed at its start; the job fails");
+  MarkSpoolerJobFailed(job);
+  DropJob(job);
+  m_bDocumentOpen = false;
+  SetLastError(error);
+  return false;
+}
+
 bool CUserDriver::HasJobFailed(CPrintJob* job) {
   return job && (job->HasChainFailed() || job->GetOutput()->HasFailed());
 }
@@ -384,8 +395,11 @@ bool CUserDriver::HasJobFailed(CPrintJob* job) {
 DWORD CUserDriver::FailureError(CPrintJob* job) {
   // The spooler's own cause (a full disk, a lost printer) tells the application more than
   // "cancelled"; a page or document the PDL module could not make has no other cause.
+  // A document that could not start for want of its modules says so.
   const DWORD output = job ? job->GetOutputError() : 0;
-  return output ? output : ERROR_PRINT_CANCELLED;
+  if (output) return output;
+  const DWORD module = job ? job->GetModuleError() : 0;
+  return module ? module : ERROR_PRINT_CANCELLED;
 }
 
 void CUserDriver::MarkSpoolerJobFailed(CPrintJob* job) {

@@ -76,6 +76,10 @@ class CUserDriver : public CApiUserDriver {
 
   // Document events (UserDriver.cpp).
   CPrintJob* StartDoc(HANDLE printer, DWORD jobId);
+  // Asked once the document record has started the job's document: false, with the job's
+  // error set (ERROR_MOD_NOT_FOUND when its PDL module could not be had), when the job failed
+  // there; its spooler job is then marked failed and the job is dropped.
+  bool HasDocumentStarted(CPrintJob* job);
   bool StartPage(CPrintJob* job);
   // False with ERROR_PRINT_CANCELLED when the job must stop: its output failed, a member of
   // its chain failed the page or the document, or it was cancelled. A failed job's spooler
@@ -239,7 +243,8 @@ class CUserDriver : public CApiUserDriver {
   void PauseSpoolerJob(HANDLE printer, DWORD jobId);
   // The job's output or a chain member failed it (see EndPage).
   static bool HasJobFailed(CPrintJob* job);
-  // The error a failed job reports: the output's cause, else ERROR_PRINT_CANCELLED.
+  // The error a failed job reports: the output's cause, else the missing module's, else
+  // ERROR_PRINT_CANCELLED.
   static DWORD FailureError(CPrintJob* job);
   // Sets JOB_STATUS_ERROR and a status text on the job's spooler job; a failure to do so is
   // reported through the debug output.

@@ -320,6 +320,20 @@ TEST(Pdev, ResetRefusesMissingPdevs) {
   EXPECT_FALSE(DrvResetPDEV(p.pdev, nullptr));
 }
 
+// A page needs its document's job: one without (the document not started, or ended) is
+// refused rather than drawn into nothing.
+TEST(Pdev, APageWithoutItsDocumentIsRefused) {
+  pdevtest::MakePrinter("M420DN");
+  pdevtest::EnabledPdev p;
+  ASSERT_TRUE(p.ok());
+  EXPECT_FALSE(DrvStartPage(p.surface)) << "before the document";
+  ASSERT_TRUE(p.StartDoc());
+  EXPECT_TRUE(DrvStartPage(p.surface));
+  EXPECT_TRUE(DrvSendPage(p.surface));
+  p.EndDoc();
+  EXPECT_FALSE(DrvStartPage(p.surface)) << "after the document";
+}
+
 TEST(Pdev, KeepsTheDocumentNameWithoutItsLastCharacter) {
   pdevtest::MakePrinter("M420DN");
   pdevtest::EnabledPdev p;

@@ -115,6 +115,12 @@ BOOL CPrinter::StartDoc(DWORD jobId) {
   return m_pJob != nullptr;
 }
 
+BOOL CPrinter::HasDocumentStarted() {
+  if (!m_pUserDriver || !m_pJob || m_pUserDriver->HasDocumentStarted(m_pJob)) return TRUE;
+  m_pJob = nullptr;
+  return FALSE;
+}
+
 BOOL CPrinter::StartPage() { return m_pUserDriver && m_pJob ? m_pUserDriver->StartPage(m_pJob) : FALSE; }
 
 BOOL CPrinter::EndPage() { return m_pUserDriver && m_pJob ? m_pUserDriver->EndPage(m_pJob) : FALSE; }

@@ -13,6 +13,15 @@ BOOL CPrinter::OnStartDoc(LPCWSTR documentName, DWORD jobId) {
     return FALSE;
   }
   WriteDocumentRecord(documentName);
+  // The document record loads the job's modules and starts its document: a job that failed
+  // there (its PDL module cannot be had) fails here rather than print an empty document.
+  if (!HasDocumentStarted()) {
+    const DWORD error = GetLastError();
+    m_bDocumentOpen = false;
+    debugmsg::Failure("DrvStartDoc", "the document cannot start; the job fails");
+    SetLastError(error);
+    return FALSE;
+  }
   m_injections.documentOpen = true;
   m_injections.pageOpen = false;
   m_injections.Replay(this, true);
@@ -20,7 +29,14 @@ BOOL CPrinter::OnStartDoc(LPCWSTR documentName, DWORD jobId) {
 }
 
 BOOL CPrinter::OnStartPage() {
-  StartPage();
+  // A page the user driver refuses (a failed or cancelled job, a refused policy login) is
+  // not drawn: the caller learns it here.
+  if (!StartPage()) {
+    const DWORD error = GetLastError();
+    debugmsg::Failure("DrvStartPage", "the page cannot start");
+    SetLastError(error);
+    return FALSE;
+  }
   WritePageRecord();
   m_injections.pageOpen = true;
   m_injections.Replay(this, true);

@@ -129,6 +129,14 @@ void CPrintJob::Dispatch(int operation, Call&& call) {
 
 void CPrintJob::DispatchStartDoc(bool mirrorStart) {
   if (IsDocumentStarted()) return;
+  if (m_dwModuleLoadError && (!m_pdl || !m_renderFilter)) {
+    if (!m_bChainFailed)
+      debugmsg::Failure("CPrintJob::DispatchStartDoc",
+                        m_pdl ? "the render filter cannot be loaded; the job fails"
+                              : "the PDL module cannot be loaded; the job fails");
+    m_bChainFailed = true;
+    m_dwModuleError = m_dwModuleLoadError;
+  }
   m_dwJobFlags |= kJobDocumentStarted;
   m_nPageNumber = 0;
   m_nSheetCounter = 0;

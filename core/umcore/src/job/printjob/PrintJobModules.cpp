@@ -176,7 +176,13 @@ bool CPrintJob::LoadFeatureSets() {
   return true;
 }
 
+bool CPrintJob::FailModuleLoad() {
+  m_dwModuleLoadError = ERROR_MOD_NOT_FOUND;
+  return false;
+}
+
 bool CPrintJob::LoadPdlModules() {
+  m_dwModuleLoadError = 0;
   if (!m_printerData) return false;
   SetupData* setup = m_printerData->GetSetupData();
   if (!setup) return false;
@@ -205,21 +211,22 @@ bool CPrintJob::LoadPdlModules() {
     }
     ModuleEntryRecord record;
     std::string path;
-    if (!ReadModuleRecord("PDL", pdlNumber, &record) || !BuildModulePath(FieldText(record.szRenderFile), &path))
-      return false;
+    if (!ReadModuleRecord("PDL", pdlNumber, &record)) return false;
+    if (!BuildModulePath(FieldText(record.szRenderFile), &path)) return FailModuleLoad();
     HMODULE library = LoadModuleLibrary(path);
-    if (!library) return false;
+    if (!library) return FailModuleLoad();
     PFN_GetClass getClass = FindGetClass(library);
     if (!getClass) {
+      debugmsg::Failure("CPrintJob::LoadPdlModules", "the PDL module has no GetClass", path.c_str());
       FreeLibrary(library);
-      return false;
+      return FailModuleLoad();
     }
     m_libraries.push_back(library);
     auto* pdl = static_cast<CApiPDL*>(getClass(FieldText(record.szRenderClass).c_str(), kModuleHostVersion));
     if (!pdl) {
       debugmsg::Failure("CPrintJob::LoadPdlModules", "the PDL module makes no object of the record's class",
                         path.c_str());
-      return false;
+      return FailModuleLoad();
     }
     m_pdl = pdl;
     pdl->SetPdlNumber(pdlNumber);
@@ -237,19 +244,20 @@ bool CPrintJob::LoadPdlModules() {
     className = kRenderFilterClass;
   }
   std::string path;
-  if (!BuildModulePath(file, &path)) return false;
+  if (!BuildModulePath(file, &path)) return FailModuleLoad();
   HMODULE library = LoadModuleLibrary(path);
-  if (!library) return false;
+  if (!library) return FailModuleLoad();
   PFN_GetClass getClass = FindGetClass(library);
   if (!getClass) {
+    debugmsg::Failure("CPrintJob::LoadPdlModules", "the render filter has no GetClass", path.c_str());
     FreeLibrary(library);
-    return false;
+    return FailModuleLoad();
   }
   m_libraries.push_back(library);
   auto* filter = static_cast<CApiRenderFilter*>(getClass(className.c_str(), kModuleHostVersion));
   if (!filter) {
     debugmsg::Failure("CPrintJob::LoadPdlModules", "the render filter makes no object of its class", path.c_str());
-    return false;
+    return FailModuleLoad();
   }
   m_renderFilter = filter;
   filter->SetNumber(renderNumber);
