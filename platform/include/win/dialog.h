@@ -204,6 +204,10 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && sizeof(MEASUREITEMSTRUCT) == 32);
 #define SS_RIGHTJUST 0x00000400L
 #define SS_REALSIZEIMAGE 0x00000800L
 #define SS_SUNKEN 0x00001000L
+#define SS_ENDELLIPSIS 0x00004000L
+#define SS_PATHELLIPSIS 0x00008000L
+#define SS_WORDELLIPSIS 0x0000C000L
+#define SS_ELLIPSISMASK 0x0000C000L
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 #define STM_SETIMAGE 0x0172
@@ -405,8 +409,33 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 64 && sizeof(MEASUREITEMSTRUCT) == 32);
 #define SBM_GETPOS 0x00E1
 #define SBM_SETRANGE 0x00E2
 #define SBM_GETRANGE 0x00E3
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+
+typedef struct tagSCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
 
 extern "C" {
+// The standard scroll bars of a window (SB_VERT, SB_HORZ; SB_CTL is not built and fails).
+// SetScrollInfo keeps the masked values (the page within the range, the position within
+// min..max - page + 1) and answers the position. A bar whose range leaves nothing to
+// scroll (max - min + 1 <= page) is hidden, its WS_VSCROLL or WS_HSCROLL style bit taken
+// away, or shown disabled under SIF_DISABLENOSCROLL; a bar with something to scroll is
+// shown. New windows have the range 0..100, page 0, position 0.
+PLATAPI int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+PLATAPI BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
 // Dialogs from a template resource of a module (RT_DIALOG) or from memory. The indirect
 // forms take a DLGTEMPLATE or a DLGTEMPLATEEX. A template whose control class or font is
 // unknown still makes the dialog (unknown classes fail that control, and the dialog with

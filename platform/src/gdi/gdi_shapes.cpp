@@ -1,6 +1,9 @@
 // Rectangle, FillPath, DrawText and TextOutA, built on the DC calls that fill, stroke and
 // draw text.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -22,6 +25,83 @@ std::vector<WCHAR> ToWideText(LPCSTR text, int count) {
   const int n = length ? MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), length) : 0;
   wide.resize(static_cast<size_t>(n > 0 ? n : 0));
   return wide;
+}
+
+
+// The width of a text in the DC's font; 0 for an empty one or when it cannot be measured.
+int Extent(HDC hdc, std::u16string_view text) {
+  SIZE size{};
+  if (text.empty() || !GetTextExtentPoint32W(hdc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size))
+    return 0;
+  return size.cx;
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// The lines DrawText draws: one per line break unless DT_SINGLELINE (which draws breaks as
+// nothing), and under DT_WORDBREAK each cut before the first word that would end past width.
+// A line ends without the blanks at its cut.
+std::vector<std::u16string> BreakLines(HDC hdc, std::u16string_view text, int width, UINT format) {
+  std::vector<std::u16string_view> paragraphs;
+  if (format & DT_SINGLELINE) {
+    paragraphs.push_back(text);
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+      paragraphs.push_back(text.substr(start, i - start));
+      if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+  }
+  std::vector<std::u16string> lines;
+  for (std::u16string_view paragraph : paragraphs) {
+    std::u16string flat;
+    for (char16_t c : paragraph)
+      if (c != u'\r' && c != u'\n') flat.push_back(c);
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
+      lines.push_back(std::move(flat));
+      continue;
+    }
+    std::u16string_view rest = flat;
+    do {
+      // The longest run of whole words that fits; the first word alone when none does.
+      size_t cut = 0;
+      for (size_t end = 0; end <= rest.size(); ++end) {
+        if (end < rest.size() && !IsBlank(rest[end])) continue;
+        if (end == 0 || IsBlank(rest[end - 1])) continue;
+        if (cut != 0 && Extent(hdc, rest.substr(0, end)) > width) break;
+        cut = end;
+      }
+      if (cut == 0) cut = rest.size();
+      lines.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(cut);
+      while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    } while (!rest.empty());
+  }
+  return lines;
+}
+
+const std::u16string_view kEllipsis = u"...";
+
+// The line cut at its end to fit width with "..." after it (whole when it fits).
+std::u16string EndEllipsis(HDC hdc, const std::u16string& line, int width) {
+  if (Extent(hdc, line) <= width) return line;
+  std::u16string head = line;
+  while (!head.empty() && Extent(hdc, head + std::u16string(kEllipsis)) > width) head.pop_back();
+  return head + std::u16string(kEllipsis);
+}
+
+// The line cut in the middle to fit width, keeping what follows its last backslash whole:
+// C:\Users\...\file.txt; the end form when it names no folder.
+std::u16string PathEllipsis(HDC hdc, const std::u16string& line, int width) {
+  const size_t slash = line.rfind(u'\\');
+  if (slash == std::u16string::npos || slash == 0) return EndEllipsis(hdc, line, width);
+  if (Extent(hdc, line) <= width) return line;
+  const std::u16string tail = line.substr(slash);
+  std::u16string head = line.substr(0, slash);
+  while (!head.empty() && Extent(hdc, head + std::u16string(kEllipsis) + tail) > width) head.pop_back();
+  return head + std::u16string(kEllipsis) + tail;
 }
 
 }  // namespace
@@ -72,16 +152,25 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const int length = count < 0 ? static_cast<int>(wcslen(text)) : count;
+  const size_t length = static_cast<size_t>(count < 0 ? static_cast<int>(wcslen(text)) : count);
   TEXTMETRICW metrics{};
   if (!GetTextMetricsW(hdc, &metrics)) return 0;
-  SIZE extent{0, metrics.tmHeight};
-  if (length && !GetTextExtentPoint32W(hdc, text, length, &extent)) return 0;
-  int x = rect->left;
-  if (format & DT_CENTER)
-    x = rect->left + (rect->right - rect->left - extent.cx) / 2;
-  else if (format & DT_RIGHT)
-    x = rect->right - extent.cx;
+  const int width = rect->right - rect->left;
+  std::vector<std::u16string> lines =
+      BreakLines(hdc, std::u16string_view(reinterpret_cast<const char16_t*>(text), length), width, format);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (format & DT_PATH_ELLIPSIS) lines[i] = PathEllipsis(hdc, lines[i], width);
+    else if ((format & DT_WORD_ELLIPSIS) || ((format & DT_END_ELLIPSIS) && (!(format & DT_WORDBREAK) || i + 1 == lines.size())))
+      lines[i] = EndEllipsis(hdc, lines[i], width);
+  }
+  const int height = metrics.tmHeight * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    int widest = 0;
+    for (const std::u16string& line : lines) widest = std::max(widest, Extent(hdc, line));
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + height;
+    return height;
+  }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
     if (format & DT_VCENTER)
@@ -90,9 +179,21 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
       y = rect->bottom - metrics.tmHeight;
   }
   const UINT align = SetTextAlign(hdc, TA_LEFT | TA_TOP);
-  const BOOL drawn = length ? ExtTextOutW(hdc, x, y, 0, nullptr, text, static_cast<UINT>(length), nullptr) : TRUE;
+  BOOL drawn = TRUE;
+  for (const std::u16string& line : lines) {
+    const int extent = Extent(hdc, line);
+    int x = rect->left;
+    if (format & DT_CENTER)
+      x = rect->left + (width - extent) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - extent;
+    if (!line.empty())
+      drawn = drawn && ExtTextOutW(hdc, x, y, 0, nullptr, reinterpret_cast<LPCWSTR>(line.data()),
+                                   static_cast<UINT>(line.size()), nullptr);
+    y += metrics.tmHeight;
+  }
   SetTextAlign(hdc, align);
-  return drawn ? metrics.tmHeight : 0;
+  return drawn ? height : 0;
 }
 
 int WINAPI DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {

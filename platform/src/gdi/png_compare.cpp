@@ -31,7 +31,8 @@ std::string ComparePngFiles(const std::string& actual, const std::string& refere
     }
     if (differing) {
       const size_t width = static_cast<size_t>(a.dsBm.bmWidth);
-      answer = std::to_string(differing) + " pixels of " + actual + " differ from " + reference + ", the first at (" +
+      answer = std::to_string(differing) + " pixels of " + actual + " differ from " + reference + " by more than " +
+               std::to_string(tolerance) + " in a colour channel, the first at (" +
                std::to_string(first % width) + ", " + std::to_string(first / width) + ")";
     }
   }

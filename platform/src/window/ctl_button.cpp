@@ -302,6 +302,29 @@ struct StaticData : ControlData {
   HANDLE image = nullptr;
 };
 
+// The DrawText format of a text static: the aligned types wrap between words, SS_SIMPLE is
+// one line, SS_LEFTNOWORDWRAP keeps its lines as they are; an ellipsis style or
+// SS_CENTERIMAGE puts the text on one line. Right-to-left reading and right alignment put
+// left-aligned text at the right; a mirrored layout swaps left and right as its DC does.
+UINT StaticTextFormat(DWORD style, DWORD exStyle) {
+  const DWORD type = style & SS_TYPEMASK;
+  bool right = type == SS_RIGHT || (exStyle & (WS_EX_RIGHT | WS_EX_RTLREADING));
+  if (exStyle & WS_EX_LAYOUTRTL) right = !right;
+  UINT format = type == SS_CENTER ? DT_CENTER : right ? DT_RIGHT : DT_LEFT;
+  if (exStyle & WS_EX_RTLREADING) format |= DT_RTLREADING;
+  if (type <= SS_RIGHT) format |= DT_WORDBREAK | DT_EXPANDTABS;
+  else if (type == SS_SIMPLE) format |= DT_SINGLELINE;
+  else format |= DT_EXPANDTABS;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  const UINT ellipsis = (style & SS_ELLIPSISMASK) == SS_ENDELLIPSIS    ? DT_END_ELLIPSIS
+                        : (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS ? DT_PATH_ELLIPSIS
+                        : (style & SS_ELLIPSISMASK) == SS_WORDELLIPSIS ? DT_WORD_ELLIPSIS
+                                                                       : 0;
+  if (ellipsis) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | ellipsis;
+  if (style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_VCENTER | DT_SINGLELINE;
+  return format;
+}
+
 void PaintStatic(HWND control) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(control, &ps);
@@ -354,11 +377,8 @@ void PaintStatic(HWND control) {
     }
     default: {
       FillRect(hdc, &r, back ? back : GetSysColorBrush(COLOR_BTNFACE));
-      UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-      if (style & SS_CENTERIMAGE) format |= DT_VCENTER | DT_SINGLELINE;
-      SetTextColor(hdc, textColor);
       if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
-        DrawControlText(hdc, control, TextOf(control), r, format, (style & WS_DISABLED) != 0);
+        DrawControlText(hdc, control, TextOf(control), r, StaticTextFormat(style, ExStyleOf(control)), (style & WS_DISABLED) != 0, textColor);
     }
   }
   if (style & SS_SUNKEN) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT);

@@ -208,7 +208,9 @@ void PaintEdit(HWND edit) {
 
 }  // namespace
 
-LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT EditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   EditData* d = ControlOf<EditData>(edit);
   const DWORD style = StyleOf(edit);
   switch (message) {
@@ -437,6 +439,20 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     default:
       return DefWindowProcW(edit, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// A multi-line edit made with WS_VSCROLL keeps its bar, disabled while its lines fit, with a
+// thumb from the first shown line once they do not; brought up to date after each message.
+LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = EditMessage(edit, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  const DWORD style = StyleOf(edit);
+  if ((style & ES_MULTILINE) && (style & WS_VSCROLL))
+    if (EditData* d = ControlOf<EditData>(edit))
+      FitScrollBar(edit, SB_VERT, static_cast<int>(EditLinesOf(edit).size()), EditVisibleLines(edit), d->firstLine, true);
+  return result;
 }
 
 }  // namespace wnd

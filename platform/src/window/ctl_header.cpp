@@ -70,7 +70,7 @@ void PaintHeader(HWND header, HeaderControlData* d) {
     RECT text{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
     const int align = d->items[i].fmt & (HDF_RIGHT | HDF_CENTER);
     const UINT format = (align == HDF_RIGHT ? DT_RIGHT : align == HDF_CENTER ? DT_CENTER : DT_LEFT) | DT_VCENTER |
-                        DT_SINGLELINE;
+                        DT_SINGLELINE | DT_END_ELLIPSIS;
     DrawTextW(hdc, d->items[i].text.c_str(), -1, &text, format);
   }
   SelectObject(hdc, old);

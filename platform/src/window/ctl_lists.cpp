@@ -25,6 +25,7 @@ struct ListData : ControlData {
   bool dropped = false;
   int droppedWidth = 0;
   int scrollPos = 0, scrollMin = 0, scrollMax = 100;
+  bool vscroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
 };
 
 UINT UserSelectMessage() {
@@ -229,14 +230,19 @@ void Measure(HWND window, ListData* d, bool combo = false) {
 
 }  // namespace
 
-LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   ListData* d = ControlOf<ListData>(list);
   const DWORD style = StyleOf(list);
   const bool single = !(style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
   const bool notify = (style & LBS_NOTIFY) != 0;
   if (message == WM_CREATE) {
     SetControl(list, std::make_unique<ListData>());
-    if (auto* data = ControlOf<ListData>(list)) Measure(list, data);
+    if (auto* data = ControlOf<ListData>(list)) {
+      Measure(list, data);
+      data->vscroll = (style & WS_VSCROLL) != 0;
+    }
     return 0;
   }
   if (!d) return DefWindowProcW(list, message, wParam, lParam);
@@ -387,6 +393,22 @@ LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lPar
     default:
       return DefWindowProcW(list, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// As Windows' list box: its vertical bar shows only while the items do not fit (disabled
+// instead under LBS_DISABLENOSCROLL), brought up to date after each message.
+LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ListBoxMessage(list, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  if (ListData* d = ControlOf<ListData>(list); d && d->vscroll) {
+    RECT r{};
+    GetClientRect(list, &r);
+    FitScrollBar(list, SB_VERT, static_cast<int>(d->items.size()), (r.bottom - r.top) / std::max(d->itemHeight, 1), d->top,
+                 (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);
+  }
+  return result;
 }
 
 namespace {

@@ -257,8 +257,14 @@ void PaintListView(HWND lv, LvData* d) {
       DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);
       RECT t{cell.left + 6, cell.top, cell.right - 4, cell.bottom};
       SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
-      DrawTextW(hdc, c.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(hdc, c.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       x += c.width;
+    }
+    // The header spans the list view: past the last column an empty raised cell.
+    if (x < r.right) {
+      RECT rest{x, 0, r.right, header};
+      FillRect(hdc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+      DrawEdge(hdc, &rest, EDGE_RAISED, BF_RECT);
     }
   }
   const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
@@ -299,7 +305,8 @@ void PaintListView(HWND lv, LvData* d) {
       SetTextColor(hdc, SysColor(disabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
       const std::u16string text = TextAt(lv, d, i, sub);
-      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       if (d->exStyle & LVS_EX_GRIDLINES) {
         RECT line{cell.left, cell.bottom - 1, colX + width, cell.bottom};
         FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));
@@ -317,9 +324,7 @@ void PaintListView(HWND lv, LvData* d) {
   EndPaint(lv, &ps);
 }
 
-}  // namespace
-
-LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   LvData* d = ControlOf<LvData>(lv);
   if (message == WM_CREATE) {
     auto data = std::make_unique<LvData>();
@@ -715,6 +720,24 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return DefWindowProcW(lv, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// As Windows' list view, which adds its vertical bar itself: shown while the rows do not
+// fit under the header, hidden otherwise and under LVS_NOSCROLL, brought up to date after
+// each message.
+LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ListViewMessage(lv, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  if (LvData* d = ControlOf<LvData>(lv)) {
+    RECT r{};
+    GetClientRect(lv, &r);
+    const bool scrolls = !(StyleOf(lv) & LVS_NOSCROLL);
+    const int visible = (r.bottom - r.top - HeaderHeight(lv)) / RowHeight(lv, d);
+    FitScrollBar(lv, SB_VERT, scrolls ? static_cast<int>(d->items.size()) : 0, visible, d->top, false);
+  }
+  return result;
 }
 
 }  // namespace wnd

@@ -138,11 +138,19 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     DWORD itemStyle = item.style | WS_CHILD;
     DWORD itemEx = item.exStyle | WS_EX_NOPARENTNOTIFY;
     const std::u16string upper = Upper(item.cls);
-    if ((itemStyle & WS_BORDER) && (upper == u"EDIT" || upper == u"LISTBOX" || upper == u"COMBOBOX")) {
+    // As the dialog manager does, a bordered control of any class gets the sunken client edge.
+    if (itemStyle & WS_BORDER) {
       itemStyle &= ~static_cast<DWORD>(WS_BORDER);
       itemEx |= WS_EX_CLIENTEDGE;
     }
-    HWND control = CreateWindowExW(itemEx, item.cls.c_str(), item.title.c_str(), itemStyle, px(item.x, true),
+    // A right-to-left dialog mirrors its client area: an item's left edge is its distance
+    // from the right edge, and the item inherits the layout.
+    int itemX = px(item.x, true);
+    if (exStyle & WS_EX_LAYOUTRTL) {
+      itemX = px(t.cx, true) - itemX - px(item.cx, true);
+      itemEx |= WS_EX_LAYOUTRTL;
+    }
+    HWND control = CreateWindowExW(itemEx, item.cls.c_str(), item.title.c_str(), itemStyle, itemX,
                                    px(item.y, false), px(item.cx, true), px(item.cy, false), dialog,
                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance,
                                    item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));

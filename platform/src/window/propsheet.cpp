@@ -71,11 +71,15 @@ void PaintTab(HWND tab, TabData* d) {
   FillRect(hdc, &row, GetSysColorBrush(COLOR_BTNFACE));
   RECT body{r.left, kTabHeight, r.right, r.bottom};
   DrawEdge(hdc, &body, EDGE_RAISED, BF_RECT);
-  for (int i = 0; i < static_cast<int>(d->items.size()); ++i) {
+  // The selected tab is drawn last, 2 pixels larger than the others, over their edges and
+  // down through the body's top edge, so that it joins its page.
+  const int count = static_cast<int>(d->items.size());
+  for (int k = 0; k < count; ++k) {
+    const int i = d->current >= 0 && d->current < count ? (k < d->current ? k : k + 1 < count ? k + 1 : d->current) : k;
     RECT t = TabRect(tab, d, i);
     const bool current = i == d->current;
     if (current) InflateRect(&t, 2, 2);
-    t.bottom = kTabHeight + (current ? 1 : 0);
+    t.bottom = kTabHeight + (current ? 2 : 0);
     FillRect(hdc, &t, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(hdc, &t, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
     SetTextColor(hdc, SysColor(COLOR_BTNTEXT));

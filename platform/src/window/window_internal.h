@@ -71,6 +71,11 @@ struct Window {
   HBITMAP surface = nullptr;  // the window's own pixels, window-sized
   HDC paintDc = nullptr;
   std::unique_ptr<ControlData> control;
+  // The standard scroll bars (SB_HORZ, SB_VERT) as SetScrollInfo left them.
+  struct ScrollBar {
+    int min = 0, max = 100, page = 0, pos = 0;
+    bool disabled = false;  // shown without a thumb: nothing to scroll, SIF_DISABLENOSCROLL
+  } scroll[2];
 };
 
 std::mutex& TableLock();
@@ -176,8 +181,18 @@ HBITMAP ComposeWindow(HWND window);
 COLORREF SysColor(int index);
 // The font controls draw with when none was set.
 HFONT DefaultGuiFont();
-// Draws text with the window's font in the rectangle; grey when disabled is set.
-void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect, UINT format, bool disabled);
+// Draws the standard scroll bars the style shows inside the frame rectangle (window
+// coordinates, within the borders and client edge): arrow buttons with their glyphs, the
+// track and the thumb from the scroll info.
+void PaintScrollBars(HDC hdc, HWND window, RECT inside, DWORD style);
+// Sets a control's bar from its content: count lines (items, rows) of which visible fit, the
+// first shown at top; keeps a bar that would be hidden disabled when disableNoScroll.
+void FitScrollBar(HWND window, int bar, int count, int visible, int top, bool disableNoScroll);
+// Draws text with the window's font in the rectangle; grey when disabled is set, else in
+// color (the button text colour when CLR_INVALID: a static passes the colour its parent's
+// WM_CTLCOLORSTATIC answer left in the DC).
+void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect, UINT format, bool disabled,
+                     COLORREF color = CLR_INVALID);
 
 // Dialogs.
 bool IsDialog(HWND window);

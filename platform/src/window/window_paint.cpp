@@ -107,24 +107,7 @@ void PaintFrame(HWND window) {
   } else if (exStyle & WS_EX_STATICEDGE) {
     DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   }
-  // Scroll bars: a track between two arrow buttons, in the classic colours.
-  const int bar = GetSystemMetrics(SM_CXVSCROLL);
-  auto arrowButton = [&](RECT b) {
-    FillRect(hdc, &b, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(hdc, &b, EDGE_RAISED, BF_RECT);
-  };
-  if (style & WS_VSCROLL) {
-    RECT track{r.right - bar, r.top, r.right, r.bottom - ((style & WS_HSCROLL) ? bar : 0)};
-    FillRect(hdc, &track, GetSysColorBrush(COLOR_3DHILIGHT));
-    arrowButton(RECT{track.left, track.top, track.right, track.top + bar});
-    arrowButton(RECT{track.left, track.bottom - bar, track.right, track.bottom});
-  }
-  if (style & WS_HSCROLL) {
-    RECT track{r.left, r.bottom - bar, r.right - ((style & WS_VSCROLL) ? bar : 0), r.bottom};
-    FillRect(hdc, &track, GetSysColorBrush(COLOR_3DHILIGHT));
-    arrowButton(RECT{track.left, track.top, track.left + bar, track.bottom});
-    arrowButton(RECT{track.right - bar, track.top, track.right, track.bottom});
-  }
+  PaintScrollBars(hdc, window, r, style);
   DeleteDC(hdc);
 }
 
@@ -226,7 +209,8 @@ std::u16string StripMnemonics(const std::u16string& text) {
   return out;
 }
 
-void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect, UINT format, bool disabled) {
+void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect, UINT format, bool disabled,
+                     COLORREF color) {
   HFONT font = FontOf(window);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
   SetBkMode(hdc, TRANSPARENT);
@@ -238,7 +222,7 @@ void DrawControlText(HDC hdc, HWND window, const std::u16string& text, RECT rect
     DrawTextW(hdc, shown.c_str(), -1, &emboss, format);
     SetTextColor(hdc, SysColor(COLOR_GRAYTEXT));
   } else {
-    SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
+    SetTextColor(hdc, color == CLR_INVALID ? SysColor(COLOR_BTNTEXT) : color);
   }
   DrawTextW(hdc, shown.c_str(), -1, &rect, format);
   SelectObject(hdc, old);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "windows.h"
 
@@ -121,6 +122,65 @@ TEST(GdiShapes, DrawTextPlacesOneLineInTheRectangle) {
   SelectObject(wide.Dc(), GetStockObject(SYSTEM_FONT));
   SelectObject(narrow.Dc(), GetStockObject(SYSTEM_FONT));
   SelectObject(right.Dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+int Extent(HDC hdc, const char16_t* text) {
+  SIZE size{};
+  GetTextExtentPoint32W(hdc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &size);
+  return size.cx;
+}
+
+// Each case: the text, the format, the rectangle's width as the width of a sample text, and
+// what DT_CALCRECT must answer: the number of lines and the widest line (as its text).
+TEST(GdiShapes, DrawTextBreaksLinesAndShortensWithEllipses) {
+  Canvas canvas(400, 200);
+  HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+  SelectObject(canvas.Dc(), font);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(canvas.Dc(), &tm));
+  struct Case {
+    const char16_t* text;
+    UINT format;
+    const char16_t* width;
+    int lines;
+    const char16_t* widest;
+  };
+  const Case cases[] = {
+      {u"go to printer and turn on", DT_WORDBREAK, u"go to printer", 2, u"go to printer"},
+      {u"go to printer and turn on", DT_WORDBREAK, u"go to printer an", 2, u"go to printer"},
+      {u"go to printer and turn on", 0, u"go to printer", 1, u"go to printer and turn on"},
+      {u"go to printer and turn on", DT_WORDBREAK | DT_SINGLELINE, u"go to", 1, u"go to printer and turn on"},
+      {u"envelopes  fit", DT_WORDBREAK, u"envel", 2, u"envelopes"},
+      {u"one\r\ntwo\nthree", 0, u"one two three four", 3, u"three"},
+      {u"one\r\ntwo", DT_SINGLELINE, u"one two three four", 1, u"onetwo"},
+      {u"", DT_WORDBREAK, u"abc", 1, u""},
+      {u"Management Code", DT_SINGLELINE | DT_END_ELLIPSIS, u"Manage...", 1, u"Manage..."},
+      {u"Management", DT_SINGLELINE | DT_END_ELLIPSIS, u"Management", 1, u"Management"},
+      {u"Management Code\nName", DT_END_ELLIPSIS, u"Manage...", 2, u"Manage..."},
+      {u"Management Code\nName", DT_WORD_ELLIPSIS, u"Manage...", 2, u"Manage..."},
+      {u"C:\\Docs\\Reports\\plan.txt", DT_SINGLELINE | DT_PATH_ELLIPSIS, u"C:\\Do...\\plan.txt", 1,
+       u"C:\\Do...\\plan.txt"},
+      {u"C:\\Docs\\plan.txt", DT_SINGLELINE | DT_PATH_ELLIPSIS, u"C:\\Docs\\plan.txt", 1, u"C:\\Docs\\plan.txt"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string text(c.text);
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    RECT rect{10, 20, 10 + Extent(canvas.Dc(), c.width), 30};
+    EXPECT_EQ(DrawTextW(canvas.Dc(), c.text, -1, &rect, c.format | DT_CALCRECT), c.lines * tm.tmHeight);
+    EXPECT_EQ(rect.bottom, 20 + c.lines * tm.tmHeight);
+    EXPECT_EQ(rect.right, 10 + Extent(canvas.Dc(), c.widest));
+  }
+  EXPECT_EQ(canvas.Ink().right, 0) << "DT_CALCRECT draws nothing";
+
+  // Drawn, the wrapped lines lie one under the other, each placed by the alignment.
+  RECT rect{0, 0, Extent(canvas.Dc(), u"go to printer"), 200};
+  ASSERT_EQ(DrawTextW(canvas.Dc(), u"go to printer and", -1, &rect, DT_WORDBREAK | DT_RIGHT), 2 * tm.tmHeight);
+  const RECT ink = canvas.Ink();
+  EXPECT_GT(ink.bottom - ink.top, tm.tmHeight) << "two lines";
+  EXPECT_LE(ink.bottom, 2 * tm.tmHeight);
+  EXPECT_LE(ink.right, rect.right);
   SelectObject(canvas.Dc(), GetStockObject(SYSTEM_FONT));
   DeleteObject(font);
 }

@@ -4,6 +4,7 @@
 #include "win/commctrl.h"
 #include "win/commdlg.h"
 #include "win/help.h"
+#include "win/prsht.h"
 
 #include <gtest/gtest.h>
 
@@ -674,6 +675,108 @@ TEST(CommonControls, HeaderOfAListViewFollowsItsColumns) {
   SendMessageW(lv, LVM_DELETECOLUMN, 0, 0);
   EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 1);
   EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/list_view_header.png"));
+  DestroyWindow(parent);
+}
+
+// A list view adds its vertical bar only once its rows do not fit under the header (never
+// under LVS_NOSCROLL), and its header spans its width past the last column.
+TEST(CommonControls, ListViewScrollBarAndHeaderSpanFollowTheContent) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 160, nullptr, nullptr, nullptr,
+                                nullptr);
+  auto make = [&](int x, DWORD style) {
+    HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, x, 0, 200, 120, parent,
+                              nullptr, nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 80;
+    column.pszText = const_cast<LPWSTR>(u"Code");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    return lv;
+  };
+  HWND lv = make(0, 0), fixed = make(210, LVS_NOSCROLL);
+  auto add = [](HWND list, int n) {
+    for (int i = 0; i < n; ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = const_cast<LPWSTR>(u"1111");
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  };
+  add(lv, 3);
+  add(fixed, 20);
+  RECT client{};
+  EXPECT_EQ(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(lv, &client);
+  EXPECT_EQ(client.right, 200);
+  {
+    HBITMAP picture = platform::RenderWindow(parent);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, picture);
+    EXPECT_EQ(GetPixel(dc, 150, 10), GetSysColor(COLOR_BTNFACE)) << "the header past its last column";
+    EXPECT_EQ(GetPixel(dc, 150, 40), GetSysColor(COLOR_WINDOW));
+    DeleteDC(dc);
+    DeleteObject(picture);
+  }
+  add(lv, 20);
+  EXPECT_NE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(lv, &client);
+  EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(GetWindowLongW(fixed, GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/list_view_scroll.png"));
+  DestroyWindow(parent);
+}
+
+// A multi-line edit made with WS_VSCROLL keeps its bar, disabled while the lines fit, and
+// scrolls over its lines once they do not.
+TEST(CommonControls, MultiLineEditScrollBarFollowsItsLines) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 220, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"one line", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 60,
+                              parent, nullptr, nullptr, nullptr);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_NE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL, 0) << "kept while the text fits";
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 0);
+  SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 9);
+  EXPECT_GT(info.nPage, 1u);
+  EXPECT_LT(info.nPage, 10u);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/edit_scroll.png"));
+  DestroyWindow(parent);
+}
+
+// The selected tab stands 2 pixels higher than the others and joins its page: no line of
+// the page's edge under it, the edge's light line under the others.
+TEST(CommonControls, SelectedTabJoinsItsPage) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 320, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 300, 100, parent, nullptr, nullptr,
+                             nullptr);
+  for (const char16_t* name : {u"Setup", u"Paper", u"Quality"}) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(name);
+    SendMessageW(tab, TCM_INSERTITEMW, 3, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+  RECT selected{}, other{};
+  SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&selected));
+  SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&other));
+  HBITMAP picture = platform::RenderWindow(parent);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  const COLORREF white = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+  auto at = [&](const RECT& r, int y) { return GetPixel(dc, 10 + (r.left + r.right) / 2, 10 + y); };
+  for (int y : {selected.bottom, selected.bottom + 1}) EXPECT_EQ(at(selected, y), face) << "under the selected tab";
+  EXPECT_EQ(at(other, other.bottom + 1), white) << "the page's edge under another tab";
+  EXPECT_EQ(at(selected, selected.top - 1), white) << "the selected tab's top edge, 2 pixels up";
+  EXPECT_EQ(at(other, other.top - 1), face);
+  EXPECT_EQ(at(other, other.top + 1), white);
+  DeleteDC(dc);
+  DeleteObject(picture);
+  EXPECT_TRUE(platform::SaveWindowPng(parent, PictureDir() + "/tab_control.png"));
   DestroyWindow(parent);
 }
 

@@ -5,10 +5,12 @@
 // temporary folder.
 #include <windows.h>
 
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -315,6 +317,241 @@ TEST(DialogPictures, CheckedBoxDisabledTextAndFocusAreVisible) {
   // The focused edit shows its caret and the unfocused one none: the name field changed too.
   EXPECT_TRUE(platform::SaveWindowPng(dialog, PictureDir() + "/job_settings_checked.png"));
   DestroyWindow(dialog);
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Answers WM_CTLCOLORSTATIC as a dialog procedure that colours one label does.
+LRESULT CALLBACK LabelHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == 9) {
+    SetTextColor(reinterpret_cast<HDC>(wParam), kRed);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The ink (pixels other than the button face) of a rectangle of a picture: its bounds.
+RECT InkOf(const Picture& p, RECT r) {
+  RECT ink{r.right, r.bottom, r.left, r.top};
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (p.At(x, y) != GetSysColor(COLOR_BTNFACE)) {
+        ink.left = std::min<LONG>(ink.left, x);
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.right = std::max<LONG>(ink.right, x + 1);
+        ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+      }
+  return ink;
+}
+
+// Static text as Windows draws it: the aligned types wrap between words, SS_SIMPLE and
+// SS_LEFTNOWORDWRAP keep one line, an ellipsis style ends a line that does not fit with
+// dots, and the text colour the parent sets for WM_CTLCOLORSTATIC is the one drawn.
+TEST(DialogPictures, StaticTextWrapsShortensAndKeepsItsParentsColour) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = LabelHostProc;
+  wc.lpszClassName = u"ZoLabelHost";
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  RegisterClassW(&wc);
+  HWND host = CreateWindowExW(0, u"ZoLabelHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 500, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  const char16_t* prompt = u"Please go to printer and turn on envelope mode before you print";
+  struct Case {
+    DWORD style;
+    bool wraps;
+    bool dots;
+  };
+  const Case cases[] = {
+      {SS_LEFT, true, false},          {SS_CENTER, true, false},       {SS_RIGHT, true, false},
+      {SS_LEFTNOWORDWRAP, false, false}, {SS_SIMPLE, false, false},    {SS_LEFT | SS_ENDELLIPSIS, false, true},
+      {SS_LEFT | SS_WORDELLIPSIS, false, true}, {SS_LEFT | SS_PATHELLIPSIS, false, true},
+  };
+  std::vector<HWND> labels;
+  int y = 0;
+  for (const Case& c : cases) {
+    labels.push_back(CreateWindowExW(0, u"STATIC", prompt, WS_CHILD | WS_VISIBLE | c.style, 4, y, 160, 56, host,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + y)), nullptr, nullptr));
+    y += 58;
+  }
+  HWND red = CreateWindowExW(0, u"STATIC", u"Colour", WS_CHILD | WS_VISIBLE, 300, 0, 100, 20, host,
+                             reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  Picture picture(host);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RECT r = InPicture(host, labels[i]);
+    const RECT ink = InkOf(picture, r);
+    ASSERT_LT(ink.top, ink.bottom) << "no text";
+    EXPECT_EQ(ink.bottom - ink.top > 20, cases[i].wraps) << "lines from " << ink.top << " to " << ink.bottom;
+    if (cases[i].dots) {
+      // The last columns of ink are dots: a band of at most three rows.
+      const RECT end = InkOf(picture, RECT{ink.right - 6, r.top, ink.right, r.bottom});
+      EXPECT_LE(end.bottom - end.top, 3) << "the line does not end with dots";
+      EXPECT_LT(ink.right, r.right) << "the line passes the label's edge";
+    }
+  }
+  EXPECT_GT(Count(picture, InPicture(host, red), kRed), 10);
+  EXPECT_EQ(Count(picture, InPicture(host, red), kBlack), 0);
+  EXPECT_TRUE(platform::SaveWindowPng(host, PictureDir() + "/static_text.png"));
+  DestroyWindow(host);
+}
+
+// A list box's vertical bar as Windows shows it: hidden while the items fit (the client
+// area takes its place), shown with a thumb from the scroll info once they do not, and
+// kept disabled without a thumb under LBS_DISABLENOSCROLL.
+TEST(DialogPictures, ListBoxScrollBarShowsOnlyWhenTheItemsDoNotFit) {
+  HWND host = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(host, nullptr);
+  auto make = [&](int x, DWORD style) {
+    return CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | style, x, 0, 90, 100, host, nullptr,
+                           nullptr, nullptr);
+  };
+  HWND fits = make(0, 0), overflows = make(100, 0), disabled = make(200, LBS_DISABLENOSCROLL);
+  for (HWND list : {fits, overflows, disabled})
+    for (const char16_t* item : {u"A", u"B", u"C"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  for (int i = 0; i < 20; ++i) SendMessageW(overflows, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"More"));
+  RECT client{};
+  GetClientRect(fits, &client);
+  EXPECT_EQ(client.right, 90) << "no room kept for a hidden bar";
+  EXPECT_EQ(GetWindowLongW(fits, GWL_STYLE) & WS_VSCROLL, 0);
+  GetClientRect(overflows, &client);
+  EXPECT_EQ(client.right, 90 - GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(overflows, SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 22);
+  EXPECT_EQ(static_cast<int>(info.nPage), 100 / static_cast<int>(SendMessageW(overflows, LB_GETITEMHEIGHT, 0, 0)));
+  EXPECT_NE(GetWindowLongW(disabled, GWL_STYLE) & WS_VSCROLL, 0);
+
+  Picture picture(host);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto track = [&](HWND list) {
+    RECT r = InPicture(host, list);
+    return RECT{r.right - bar + 2, r.top + bar, r.right - 2, r.bottom - bar};
+  };
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  // The thumb: button face at the top of the track, the rest of the track bare.
+  const RECT t = track(overflows);
+  EXPECT_EQ(picture.At((t.left + t.right) / 2, t.top + 3), face);
+  EXPECT_NE(picture.At((t.left + t.right) / 2, t.bottom - 3), face);
+  // Its length in proportion to the page; the rows of its raised edge that are not face
+  // colour are three.
+  const int thumb = Count(picture, t, face) / (t.right - t.left);
+  EXPECT_NEAR(thumb + 3, (t.bottom - t.top) * static_cast<int>(info.nPage) / 23, 1);
+  // The arrows carry glyphs: black on the shown bar, grey on the disabled one.
+  RECT o = InPicture(host, overflows), d = InPicture(host, disabled);
+  EXPECT_GT(Count(picture, RECT{o.right - bar, o.top, o.right, o.top + bar}, kBlack), 8);
+  EXPECT_GT(Count(picture, RECT{d.right - bar, d.top, d.right, d.top + bar}, kGrey), 8);
+  EXPECT_EQ(Count(picture, track(disabled), face), 0) << "a disabled bar has no thumb";
+  EXPECT_TRUE(platform::SaveWindowPng(host, PictureDir() + "/list_scroll_bars.png"));
+  DestroyWindow(host);
+}
+
+// A DLGTEMPLATE in memory as the public format lays it out: the header (no menu, the
+// default class, no title), then each item DWORD-aligned with its class by name.
+struct TemplateItem {
+  DWORD style;
+  const char16_t* cls;
+  short x, y, cx, cy;
+  DWORD exStyle = 0;
+};
+
+std::vector<WORD> DialogTemplate(DWORD style, DWORD exStyle, short cx, short cy, const std::vector<TemplateItem>& items) {
+  std::vector<WORD> t;
+  auto dword = [&](DWORD v) {
+    t.push_back(LOWORD(v));
+    t.push_back(HIWORD(v));
+  };
+  dword(style);
+  dword(exStyle);
+  t.push_back(static_cast<WORD>(items.size()));
+  for (short v : {short(0), short(0), cx, cy}) t.push_back(static_cast<WORD>(v));
+  t.insert(t.end(), {0, 0, 0});
+  WORD id = 100;
+  for (const TemplateItem& item : items) {
+    if (t.size() % 2) t.push_back(0);
+    dword(item.style | WS_CHILD | WS_VISIBLE);
+    dword(item.exStyle);
+    for (short v : {item.x, item.y, item.cx, item.cy}) t.push_back(static_cast<WORD>(v));
+    t.push_back(id++);
+    for (const char16_t* c = item.cls; *c; ++c) t.push_back(*c);
+    t.insert(t.end(), {0, 0, 0});
+  }
+  return t;
+}
+
+INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// WS_BORDER in a template becomes the sunken client edge for every class, so a list view
+// is framed as an edit is and not by a flat black line.
+TEST(DialogPictures, BorderedControlsOfEveryClassAreSunken) {
+  const char16_t* classes[] = {u"EDIT", u"LISTBOX", u"STATIC", WC_LISTVIEWW, WC_TREEVIEWW};
+  std::vector<TemplateItem> items;
+  short y = 4;
+  for (const char16_t* cls : classes) {
+    items.push_back({WS_BORDER, cls, 4, y, 80, 16});
+    y += 20;
+  }
+  const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, 0, 100, y, items);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  Picture picture(dialog);
+  for (int i = 0; i < static_cast<int>(std::size(classes)); ++i) {
+    const std::u16string cls(classes[i]);
+    SCOPED_TRACE(std::string(cls.begin(), cls.end()));
+    HWND control = GetDlgItem(dialog, 100 + i);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & WS_BORDER, 0);
+    EXPECT_NE(GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    const RECT r = InPicture(dialog, control);
+    EXPECT_EQ(picture.At(r.left + 4, r.top), kGrey) << "the outer shadow of the sunken edge";
+    EXPECT_EQ(picture.At(r.left + 4, r.bottom - 1), RGB(255, 255, 255)) << "its outer light";
+  }
+  DestroyWindow(dialog);
+}
+
+// A right-to-left dialog mirrors its items' places (the left edge becomes the distance from
+// the right edge) and their text; WS_EX_RIGHT and WS_EX_RTLREADING put a left-aligned
+// label's text at its right.
+TEST(DialogPictures, RightToLeftDialogsMirrorTheirItemsAndLabelsAlignRight) {
+  const std::vector<TemplateItem> items = {
+      {SS_LEFT, u"STATIC", 4, 4, 60, 10},
+      {WS_BORDER, u"EDIT", 70, 4, 40, 12},
+  };
+  struct Case {
+    DWORD dialogEx, labelEx;
+    bool mirrored, textRight;
+  };
+  const Case cases[] = {
+      {0, 0, false, false},
+      {0, WS_EX_RIGHT, false, true},
+      {0, WS_EX_RTLREADING, false, true},
+      {WS_EX_LAYOUTRTL, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialogEx | c.labelEx);
+    std::vector<TemplateItem> these = items;
+    these[0].exStyle = c.labelEx;
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, c.dialogEx, 120, 20, these);
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextW(dialog, 100, u"Code:");
+    RECT client{}, label{4, 4, 64, 14}, edit{70, 4, 110, 16};
+    GetClientRect(dialog, &client);
+    MapDialogRect(dialog, &label);
+    MapDialogRect(dialog, &edit);
+    RECT placed = InPicture(dialog, GetDlgItem(dialog, 100)), field = InPicture(dialog, GetDlgItem(dialog, 101));
+    EXPECT_EQ(placed.left, c.mirrored ? client.right - label.right : label.left);
+    EXPECT_EQ(field.left, c.mirrored ? client.right - edit.right : edit.left);
+    EXPECT_EQ(placed.left < field.left, !c.mirrored) << "the label stays beside its field";
+    Picture picture(dialog);
+    const RECT ink = InkOf(picture, placed);
+    ASSERT_LT(ink.left, ink.right) << "no text";
+    EXPECT_EQ(ink.right > (placed.left + placed.right) / 2 && ink.left > placed.left + 4, c.textRight)
+        << "text from " << ink.left << " to " << ink.right << " in " << placed.left << ".." << placed.right;
+    DestroyWindow(dialog);
+  }
 }
 
 }  // namespace
