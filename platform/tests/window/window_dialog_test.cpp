@@ -511,8 +511,8 @@ TEST(DialogPictures, BorderedControlsOfEveryClassAreSunken) {
 }
 
 // A right-to-left dialog mirrors its items' places (the left edge becomes the distance from
-// the right edge) and their text; WS_EX_RIGHT and WS_EX_RTLREADING put a left-aligned
-// label's text at its right.
+// the right edge) and their text; WS_EX_RIGHT puts a left-aligned label's text at its right,
+// WS_EX_RTLREADING only its reading order.
 TEST(DialogPictures, RightToLeftDialogsMirrorTheirItemsAndLabelsAlignRight) {
   const std::vector<TemplateItem> items = {
       {SS_LEFT, u"STATIC", 4, 4, 60, 10},
@@ -525,7 +525,7 @@ TEST(DialogPictures, RightToLeftDialogsMirrorTheirItemsAndLabelsAlignRight) {
   const Case cases[] = {
       {0, 0, false, false},
       {0, WS_EX_RIGHT, false, true},
-      {0, WS_EX_RTLREADING, false, true},
+      {0, WS_EX_RTLREADING, false, false},
       {WS_EX_LAYOUTRTL, 0, true, true},
   };
   for (const Case& c : cases) {
