@@ -29,12 +29,27 @@ namespace {
 int g_machines = 0;
 }
 
+namespace {
+// The temporary folder's path and maker for the removal at exit (plain data: it outlives the
+// static objects, which are destroyed before the handler runs).
+pid_t g_tempDirOwner = 0;
+char g_tempDirPath[4096] = {};
+}  // namespace
+
 const std::string& TempDir() {
   static std::string dir = [] {
     std::string base = std::filesystem::temp_directory_path().string() + "/zotest.XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) std::abort();
+    // Removed when the process that made it exits, whatever its main (a fuzz target's, a
+    // benchmark's); a child it forked that exits leaves it to its parent.
+    g_tempDirOwner = getpid();
+    std::snprintf(g_tempDirPath, sizeof g_tempDirPath, "%s", buf.data());
+    std::atexit([] {
+      std::error_code ec;
+      if (getpid() == g_tempDirOwner) std::filesystem::remove_all(g_tempDirPath, ec);
+    });
     return std::string(buf.data());
   }();
   return dir;
