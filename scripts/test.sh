@@ -19,7 +19,8 @@ scripts/install-packages.sh
 python3 scripts/check-record-offsets.py
 
 BUILD=${BUILD_DIR:-build}
-# The build configuration "fast" of CMakePresets.json, which the main job builds with too: a
+# The build configuration "ci" of CMakePresets.json: "fast", which the main job builds with,
+# with warnings as errors (a main job after the test command builds nothing again). "fast" is a
 # unity build (the sources of a target compiled in batches of UNITY_BATCH, default 16, each
 # one translation unit: the headers are read once per batch; sources that cannot share one
 # are listed in cmake/unity-skip.txt) at the optimisation of RelWithDebInfo without its debug
@@ -27,7 +28,7 @@ BUILD=${BUILD_DIR:-build}
 # linked with lld (about half the time of the default linker): about a third of the compile
 # time of a build source by source with debug information.
 stage_begin configure
-cmake --preset fast -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
+cmake --preset ci -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 stage_begin build
 cmake --build "$BUILD" -j"$JOBS"
 # Every target links each target whose headers it includes (tested by include_deps_check_planted).
