@@ -14,11 +14,18 @@ Offsets and sizes:
   universal model items (Put16(item, 8, ...));
 - byte indexing of a record with a number; record arithmetic on dmSize with a number, on
   either side (dmSize + 8, 536 + dm->dmSize);
-- a record pointer cast to bytes with a number added (reinterpret_cast<uint8_t*>(paper) + 24),
-  a record getter's answer with a number added (GetModelRecord() + 54);
+- a record pointer cast to bytes with a number added (reinterpret_cast<uint8_t*>(paper) + 24,
+  static_cast<const uint8_t*>(rec) + 24), a record getter's answer with a number added
+  (GetModelRecord() + 54), a field's bytes with a number added (FieldBytes(s, kField) + 4), and
+  a byte pointer into a record with a number added: a local byte pointer whose value is a
+  field's bytes, a record getter's or finder's answer, or the private part after the public
+  DEVMODE (const uint8_t* entry = FieldBytes(...); ... entry + 24);
 - private offset constants: named for a record (kSettings..., kModel..., kSetup...) or named
   as an offset (k...At, k...Offset); private size constants that repeat the size of a record
-  a layout header declares (kEntrySize = 98 beside MailboxRecord's 98 bytes);
+  a layout header declares (kEntrySize = 98 beside MailboxRecord's 98 bytes), and any integer
+  constant or variable set to the size of an entry of a record array a layout header declares,
+  from 90 bytes on (constexpr size_t kBoxLength = 414; const size_t stride = 528;);
+- the driver settings record's size as a bare number (2016) anywhere: sizeof(DriverSettingsRecord);
 - in tests, a number added to an entry's start as the offset of a read (U32(data, at + 160)),
   and a multiplication by the entry size of a record array a layout header declares
   (entries[i * 98 + 64] beside MailboxRecord's kEntrySize of 98);
@@ -31,6 +38,12 @@ Bits:
 - local masks: a constant at namespace scope whose value is one or more single bits
   (constexpr uint32_t kPoster = 1u << 28; constexpr uint32_t kPreview = 0x200;) in a source
   file or a test, outside the files listed in OWN_BITS whose bits are their own state;
+- local shifts and masks: a constant at namespace or function scope named k...Shift or
+  k...Mask (a letter or digit may follow: kScaleShiftA) whose value is a number, a shift of
+  numbers or numbers joined by | (constexpr uint16_t kFoldCountShift = 10;
+  constexpr uint32_t kQualityKindMask = 0xFu << 20;), in any source or header outside the
+  layout headers and OWN_BITS; a class's own state (static members) and masks built from
+  names (XO_TRIVIAL | XO_TABLE) pass;
 - inline masks over a record field: a number used as a mask on an expression that reads a
   record field. The rule, as a reader applies it:
   * the expression reads a record field when it names one: SETTINGS_FIELD(...),
@@ -129,7 +142,9 @@ PATTERNS = [
     ("record arithmetic on dmSize",
      re.compile(r"(?<![\w.])" + NUMBER + r"\s*\+\s*(?:\w+\s*(?:->|\.)\s*)?dmSize\b")),
     ("numeric offset added to a record cast to bytes",
-     re.compile(r"\breinterpret_cast\s*<\s*" + BYTE_POINTER + r"\s*>\s*\(\s*&?[\w.>-]+\s*\)\s*\+\s*" + NUMBER + r"\b")),
+     re.compile(r"\b(?:reinterpret|static)_cast\s*<\s*" + BYTE_POINTER + r"\s*>\s*\(\s*&?[\w.>-]+\s*\)\s*\+\s*" + NUMBER + r"\b(?!\s*\*)")),
+    ("numeric offset added to a field's bytes",
+     re.compile(r"\bField(?:Bytes|Text)\s*\([^()]*(?:\([^()]*(?:\([^()]*\))?[^()]*\))*[^()]*\)\s*\+\s*" + NUMBER + r"\b(?!\s*\*)")),
     ("numeric offset added to a record",
      re.compile(r"\bGet\w*(?:Record|Info|Settings|SetupData|DevMode)\s*\(\s*\)\s*\+\s*" + NUMBER + r"\b")),
     ("numeric PDL language id",
@@ -526,7 +541,53 @@ def entry_sizes(root: pathlib.Path):
     return sizes
 
 
-def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(), entries=frozenset()):
+def settings_size(root: pathlib.Path):
+    """The driver settings record's size as its layout header asserts it, or None."""
+    for rel in LAYOUT_HEADERS:
+        path = root / rel
+        if path.is_file():
+            m = re.search(r"sizeof\s*\(\s*DriverSettingsRecord\s*\)\s*==\s*(\d+)", path.read_text(encoding="utf-8", errors="replace"))
+            if m:
+                return int(m.group(1))
+    return None
+
+
+# A constant named as a shift or a mask of bits, and a value made of numbers only.
+SHIFT_MASK_CONSTANT = re.compile(
+    r"^\s*(?:inline\s+)?(?:constexpr|const)\s+(?:u?int(?:8|16|32|64)_t|unsigned|int|long|DWORD|WORD|UINT|ULONG|size_t)\s+"
+    r"(k\w*(?:Shift|Mask)[A-Z0-9]?)\s*=\s*([^;]+);")
+NUMERIC_VALUE = re.compile(r"^[\s()|<~]*" + NUMBER + r"(?:[\s()|<~]*" + NUMBER + r")*[\s()]*$")
+
+
+def local_shifts_and_masks(statement: str):
+    m = SHIFT_MASK_CONSTANT.match(statement)
+    if m and NUMERIC_VALUE.match(m.group(2)):
+        yield f"local shift or mask {m.group(1)}"
+
+
+# A local byte pointer whose value points into a record: a field's bytes, a record getter's
+# or finder's answer, or the private part after the public DEVMODE.
+BYTE_POINTER_DECLARATION = re.compile(r"\b" + BYTE_POINTER + r"\s*(?:const\s+)?(\w+)\s*=\s*([^;]+);")
+INTO_RECORD = re.compile(r"\bField(?:Bytes|Text)\s*\(|\bFind\w*Record\w*\s*\(|\bGet\w*(?:Record|Info|Settings|SetupData|DevMode)\w*\s*\("
+                         r"|\bsizeof\s*\(?\s*DEVMODEW\b|\bpublicSize\b")
+
+
+def record_byte_pointers(text: str):
+    names = set()
+    for m in BYTE_POINTER_DECLARATION.finditer(text):
+        if INTO_RECORD.search(m.group(2)):
+            names.add(m.group(1))
+    return names
+
+
+def byte_pointer_offsets(statement: str, pointers):
+    for name in pointers:
+        for m in re.finditer(r"(?<![\w.>])" + re.escape(name) + r"\s*\+\s*(" + NUMBER + r")\b(?!\s*[*.x'])", statement):
+            if int(m.group(1).rstrip("uUlL"), 0) >= 2:
+                yield f"numeric offset added to a byte pointer into a record: {name} + {m.group(1)}"
+
+
+def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(), entries=frozenset(), settings=None):
     text = strip_comments(path.read_text(encoding="utf-8", errors="replace"))
     rel = path.relative_to(root).as_posix()
     patterns = PATTERNS + (ITEM_PATTERNS if rel.startswith(ITEM_WRITERS) and rel != "tools/modelgen/UniversalWriter.cpp" else [])
@@ -544,6 +605,12 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(),
     size_constant = re.compile(r"\bconstexpr\s+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned)\s+k\w*(?:Entry|Record|Message)\w*(?:Size|Bytes)\s*=\s*(\d+)\s*;")
     source_lines = path.read_text(encoding="utf-8", errors="replace").split("\n")
     fields = FieldReads(text, members) if rel not in OWN_BITS else None
+    pointers = record_byte_pointers(text) if rel not in OWN_BITS else set()
+    large_entries = sorted(n for n in entries if n >= 90)
+    entry_value = re.compile(r"^\s*(?:static\s+|inline\s+)*(?:constexpr\s+|const\s+)+(?:size_t|auto|u?int(?:16|32|64)_t|int|unsigned|DWORD|UINT)\s+"
+                             r"\w*(?i:size|bytes|length|stride|step|entry|entries|record)\w*\s*=\s*(?:"
+                             + "|".join(str(n) for n in large_entries) + r")[uU]?\s*;") if large_entries else None
+    bare_settings = re.compile(r"(?<![\w.])" + str(settings) + r"[uU]?(?![\w.])") if settings else None
     for number, statement in statements(text):
         shown = source_lines[number - 1].strip() if number - 1 < len(source_lines) else statement.strip()
         for what, pattern in patterns:
@@ -560,6 +627,15 @@ def findings(root: pathlib.Path, path: pathlib.Path, sizes, members=frozenset(),
         m = size_constant.search(statement)
         if m and int(m.group(1)) in sizes:
             yield number, "private record size constant", shown
+        elif entry_value and entry_value.search(statement):
+            yield number, "size constant repeating a record entry's size", shown
+        if bare_settings and bare_settings.search(statement):
+            yield number, "numeric size of the driver settings record", shown
+        for what in byte_pointer_offsets(statement, pointers):
+            yield number, what, shown
+        if rel not in OWN_BITS and not statement.lstrip().startswith("static"):
+            for what in local_shifts_and_masks(statement):
+                yield number, what, shown
 
 
 def main(argv):
@@ -568,6 +644,7 @@ def main(argv):
     sizes = record_sizes(root)
     members = layout_members(root)
     entries = entry_sizes(root)
+    settings = settings_size(root)
     failed = 0
     for top in SCANNED:
         for path in sorted((root / top).rglob("*")):
@@ -576,7 +653,7 @@ def main(argv):
             rel = path.relative_to(root).as_posix()
             if rel in LAYOUT_HEADERS:
                 continue
-            for number, what, line in findings(root, path, sizes, members, entries):
+            for number, what, line in findings(root, path, sizes, members, entries, settings):
                 print(f"{rel}:{number}: {what}: {line}")
                 failed += 1
     if failed:

@@ -28,6 +28,18 @@ constexpr TypedField<char[32]> TrayList{64};
 constexpr size_t kEntrySize = 98;
 }
 """,
+    "core/umuipt/prompts/PromptRecordsLayout.h": """
+namespace userboxrec {
+constexpr size_t kEntrySize = 414;
+}
+namespace useridrec {
+constexpr size_t kEntrySize = 528;
+}
+""",
+    "core/umuipt/printerdata/types/printerdata/DataTypes.h": """
+struct DriverSettingsRecord { unsigned char bytes[2016]; };
+static_assert(sizeof(DriverSettingsRecord) == 2016);
+""",
     "modules/featureset/fsmain/shared/fsmain/DriverSettingsLayout.h": """
 struct DriverSettingsFields {
   uint32_t SettingFlags;
@@ -103,6 +115,31 @@ REFUSED = [
      "numeric bit position over a record field: Bit(flags, 7)"),
     ("core/umuipt/x/SetBitPosition.cpp", "uint32_t ui = ReadField(record, SetupField::UiFlags);\nui = SetBit(ui, 10, quickPrint);",
      "numeric bit position over a record field: SetBit(ui, 10)"),
+    # Sizes that repeat a layout's, offsets added to bytes of a record.
+    ("modules/pdl/x/MailboxLength.cpp", "constexpr size_t kMailboxLength = 98;", "size constant repeating a record entry's size"),
+    ("core/umuipt/x/BoxStride.cpp", "const size_t stride = 414;", "size constant repeating a record entry's size"),
+    ("core/umuipt/x/tests/UserIdBytes.cpp", "constexpr uint32_t kUserIdBytes = 528u;", "size constant repeating a record entry's size"),
+    ("core/umuipt/x/tests/BareSettingsSize.cpp", "std::vector<uint8_t> settings = Record(1, 0, 324, 2016);",
+     "numeric size of the driver settings record"),
+    ("core/umcore/x/BareSettingsLength.cpp", "EXPECT_EQ(record->dwLength, 2016u);", "numeric size of the driver settings record"),
+    ("core/umuipt/x/StaticCastOffset.cpp", "const uint32_t width = Read32(static_cast<const uint8_t*>(rec) + 24);",
+     "numeric offset added to a record cast to bytes"),
+    ("core/umuipt/x/FieldBytesPlus.cpp", "std::memcpy(&length, FieldBytes(settings, SETTINGS_FIELD(CustomPaper)) + 4, 4);",
+     "numeric offset added to a field's bytes"),
+    ("core/umuipt/x/BytePointerPlus.cpp",
+     "const uint8_t* entry = FieldBytes(settings, SETTINGS_FIELD(CustomPaper));\nstd::memcpy(&flags, entry + 12, 4);",
+     "numeric offset added to a byte pointer into a record: entry + 12"),
+    ("core/umuipt/x/tests/PrivatePartPlus.cpp",
+     "const uint8_t* part = dm.data() + sizeof(DEVMODEW);\nEXPECT_EQ(found, part + 304);",
+     "numeric offset added to a byte pointer into a record: part + 304"),
+    # Shifts and masks of record fields declared outside the layout headers.
+    ("core/umcore/x/FoldShift.cpp", "constexpr uint16_t kFoldCountShift = 10;", "local shift or mask kFoldCountShift"),
+    ("core/umcore/x/FoldMask.cpp", "constexpr uint16_t kFoldCountMask = 0x3F;", "local shift or mask kFoldCountMask"),
+    ("modules/featureset/x/ShiftedMask.cpp", "constexpr uint32_t kQualityKindMask = 0xFu << 20;",
+     "local shift or mask kQualityKindMask"),
+    ("modules/featureset/x/SuffixedShift.cpp", "constexpr uint32_t kPrintSizeScaleShiftA = 7;",
+     "local shift or mask kPrintSizeScaleShiftA"),
+    ("modules/pdl/x/MaskInHeader.h", "constexpr uint32_t kStorageModeMask = 0xFFFFF;", "local shift or mask kStorageModeMask"),
 ]
 
 # Forms that must pass.
@@ -144,6 +181,16 @@ ALLOWED = [
      "constexpr uint32_t kCopyBufferSize = 0x80000;\nconstexpr int kMaxItems = 0x10000;\n"
      "constexpr uint32_t kFeatureMaskDefault = 0x240007FF;\nconstexpr uint64_t kMaxOffset = 0xFFFFFFFEull;\n"
      "SetFieldAt<uint32_t>(base, 4ull * i, value);\n"),
+    ("core/umcore/x/NotRecordSizesOrShifts.cpp",
+     "constexpr int kLegalTemplate = 528;\nconstexpr size_t kFileBuffer = 414;\n"
+     "constexpr size_t kSettingsBytes = sizeof(DriverSettingsRecord);\n"
+     "constexpr uint32_t kStretchMaskRop4 = 0xAACC;\n"
+     "constexpr FLONG kVolatileTestMask = XO_TRIVIAL | XO_TABLE;\n"
+     "constexpr uint32_t kEditMask = SettingsBit::ColourModeMask << SettingsBit::DimPrintShift;\n"
+     "class Page {\n  static constexpr uint32_t kDepthShift = 2;\n};\n"
+     "const uint8_t* glyph = table.data() + offset;\nconst uint16_t n = Read16(glyph + 10);\n"
+     "const uint8_t* entry = FieldBytes(settings, SETTINGS_FIELD(CustomPaper)) + sizeof(CustomPaperEntry);\n"
+     "return CompareUInt16(static_cast<const uint8_t*>(a) + sizeof(uint16_t), b);\n"),
 ]
 
 

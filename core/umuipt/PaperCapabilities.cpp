@@ -85,7 +85,7 @@ bool ReadCustomSizes(const Printer& printer, std::vector<CustomSize>* sizes) {
 // A custom length in tenths of a millimetre: as stored when its unit is not 0, else converted
 // from thousandths of an inch in single precision and truncated.
 LONG TenthsOfMillimetre(uint32_t value, uint32_t unit) {
-  if (unit != 0) return static_cast<LONG>(value);
+  if (custompaperlist::InTenthMillimetres(unit)) return static_cast<LONG>(value);
   const float tenths = static_cast<float>(value) / 1000.0f * 25.4f * 10.0f + 0.5f;
   return static_cast<LONG>(tenths);
 }

@@ -23,8 +23,6 @@ constexpr int32_t kTenthsPerInch = 254;
 // A custom paper keeps a 4.2 mm margin on every side.
 constexpr int32_t kCustomMarginTenths = 42;
 constexpr int32_t kCustomMargin = kCustomMarginTenths * kMicrometresPerTenth;
-constexpr uint32_t kCustomUnitTenths = 2;
-constexpr uint32_t kCustomUnitMask = 0xF;
 
 struct Area {
   int32_t left = 0;
@@ -68,8 +66,8 @@ Area CustomArea(const DEVMODEW* devmode, const DriverSettingsRecord* settings) {
     area.bottom = (devmode->dmPaperLength - kCustomMarginTenths) * kMicrometresPerTenth;
     return area;
   }
-  const uint32_t unit = ReadField(settings, CUSTOM_PAPER_FIELD(0, flags)) & kCustomUnitMask;
-  const float factor = unit == kCustomUnitTenths ? 100.0f : 25.4f;
+  const uint32_t unit = ReadField(settings, CUSTOM_PAPER_FIELD(0, flags)) & SettingsBit::CustomPaperUnitsMask;
+  const float factor = unit == SettingsBit::CustomPaperUnitMillimetre ? 100.0f : 25.4f;
   const auto width = static_cast<float>(ReadField(settings, CUSTOM_PAPER_FIELD(0, width)));
   const auto length = static_cast<float>(ReadField(settings, CUSTOM_PAPER_FIELD(0, length)));
   area.right = static_cast<int32_t>(width * factor - static_cast<float>(kCustomMargin));

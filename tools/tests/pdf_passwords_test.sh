@@ -2,8 +2,9 @@
 # Secured PDF documents through the whole path, as a user makes them: the main job's machine
 # (scripts/sample-printers.sh), the security level and both passwords set with zoadmin (the
 # passwords on its standard input, stored scrambled), the sample document printed by the print
-# host program, and the file opened by qpdf and poppler with the user password and refused
-# with a wrong one or none, at each of the four levels; the layout options set with zoadmin
+# host program, and the file opened by qpdf, poppler, Ghostscript and MuPDF with the user and
+# the owner password and refused by each with a wrong one (qpdf also without one), at each of
+# the four levels (AES-256 as revision 6); the layout options set with zoadmin
 # (pages per sheet, booklet) in the printed file. Then scripts/print-sample.sh on a
 # secured printer: it renders every page with the password, and without it fails instead of
 # reporting pages it never rendered. Last, the platform without its system libraries.
@@ -41,7 +42,7 @@ zoadmin get-options "$printer" >"$WORK/options.txt"
 grep -q "^pdf-user-password	set$" "$WORK/options.txt" || fail "get-options does not say the user password is set"
 if grep -q -e 'us(er' -e 'Own' "$WORK/options.txt"; then fail "get-options shows a password"; fi
 
-for case in "rc4-40 2" "rc4-128 3" "aes-128 4" "aes-256 5"; do
+for case in "rc4-40 2" "rc4-128 3" "aes-128 4" "aes-256 6"; do
   set -- $case
   level=$1 revision=$2
   zoadmin set-option "$printer" pdf-security "$level"
@@ -63,9 +64,25 @@ for case in "rc4-40 2" "rc4-128 3" "aes-128 4" "aes-256 5"; do
   qpdf --password="$user" --decrypt "$output" "$WORK/decrypted.pdf" >"$WORK/decrypt.txt" 2>&1 ||
     fail "$level: qpdf --decrypt with the user password: $(cat "$WORK/decrypt.txt")"
   qpdf --password="$owner" --check "$output" >/dev/null 2>&1 || fail "$level: the owner password does not open the file"
-  # A second reader: poppler finds the document's text with the user password.
-  pdftotext -upw "$user" "$output" - 2>/dev/null | grep -q "Sample document" ||
-    fail "$level: poppler does not read the text with the user password"
+  # Three more readers find the document's text with either password and refuse a wrong one.
+  for role in user owner; do
+    if [ "$role" = user ]; then password=$user popplerflag=-upw; else password=$owner popplerflag=-opw; fi
+    pdftotext "$popplerflag" "$password" "$output" - 2>/dev/null | grep -q "Sample document" ||
+      fail "$level: poppler does not read the text with the $role password"
+    gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sPDFPassword="$password" -sDEVICE=txtwrite \
+      -sOutputFile=- "$output" 2>/dev/null | grep -q "Sample document" ||
+      fail "$level: Ghostscript does not read the text with the $role password"
+    mutool draw -q -F txt -o - -p "$password" "$output" 2>/dev/null | grep -q "Sample document" ||
+      fail "$level: MuPDF does not read the text with the $role password"
+  done
+  if pdfinfo -upw wrong "$output" >/dev/null 2>&1; then fail "$level: poppler opened it with a wrong password"; fi
+  # (Ghostscript 10.0 crashes on a wrong password to a revision 6 file, as on one qpdf makes:
+  # refused all the same, and with no core file left behind.)
+  if (ulimit -c 0; gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sPDFPassword=wrong -sDEVICE=txtwrite \
+    -sOutputFile=- "$output") >"$WORK/gs-wrong.txt" 2>&1 || grep -q "Sample document" "$WORK/gs-wrong.txt"; then
+    fail "$level: Ghostscript read it with a wrong password"
+  fi
+  if mutool info -p wrong "$output" >/dev/null 2>&1; then fail "$level: MuPDF opened it with a wrong password"; fi
   for wrong in "wrong" ""; do
     if qpdf --password="$wrong" --check "$output" >"$WORK/refused.txt" 2>&1; then
       fail "$level: opened with the password '$wrong'"

@@ -34,5 +34,11 @@ int SetOption(const Args& args);
 int CheckOption(const Args& args);
 int CheckPdfPassword(const Args& args);
 int SetPdfPassword(const Args& args);
+// The print queue (job_commands.cpp): list-jobs <printer>; cancel-job, delete-job and
+// restart-job <printer> <job id>.
+int ListJobs(const Args& args);
+int CancelJob(const Args& args);
+int DeleteJob(const Args& args);
+int RestartJob(const Args& args);
 
 }  // namespace zoadmin

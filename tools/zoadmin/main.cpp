@@ -24,6 +24,10 @@ const Command kCommands[] = {
     {"list-printers", zoadmin::ListPrinters, "list-printers"},
     {"list-ports", zoadmin::ListPorts, "list-ports"},
     {"list-drivers", zoadmin::ListDrivers, "list-drivers"},
+    {"list-jobs", zoadmin::ListJobs, "list-jobs <printer>"},
+    {"cancel-job", zoadmin::CancelJob, "cancel-job <printer> <job id>"},
+    {"delete-job", zoadmin::DeleteJob, "delete-job <printer> <job id>"},
+    {"restart-job", zoadmin::RestartJob, "restart-job <printer> <job id>"},
     {"get-data", zoadmin::GetData, "get-data <printer> <value>"},
     {"set-data", zoadmin::SetData, "set-data <printer> <value> sz|dword|binary-hex|multi <data>..."},
     {"initialize-printer", zoadmin::InitializePrinter, "initialize-printer <printer>"},
@@ -64,6 +68,11 @@ void Usage(FILE* out) {
                "value (exit 0, else 2 and why), changing nothing.\n"
                "set-port-timeout limits the time one job may take on the port (connection, every byte and\n"
                "the printer's close, or the wait for a device or pipe); 0 restores the default of 300 seconds.\n"
+               "list-jobs lists the printer's queue, one job a line: its id, document, status (waiting, or\n"
+               "names such as error, paused, printing, printed), bytes spooled, pages, time submitted (UTC)\n"
+               "and user. A job whose delivery failed stays with status error and its spool file until it is\n"
+               "delivered again (restart-job, at once unless the printer or the job is paused) or removed\n"
+               "with its spool file (cancel-job or delete-job).\n"
                "The machine is the one of ZO_STORE and ZO_ROOT.\n");
 }
 

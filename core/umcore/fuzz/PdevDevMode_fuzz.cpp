@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (part.publicSize + part.privateSize > total) __builtin_trap();
   std::vector<uint8_t> copy(devmode.begin(), devmode.begin() + part.publicSize + part.privateSize);
   BYTE* settings = FindSettingsRecord(copy.data() + part.publicSize, part.privateSize);
-  if (settings && (settings < copy.data() + part.publicSize || settings + 16 > copy.data() + copy.size()))
+  if (settings && (settings < copy.data() + part.publicSize || settings + sizeof(DevmodePrivateRecord) > copy.data() + copy.size()))
     __builtin_trap();
   return 0;
 }

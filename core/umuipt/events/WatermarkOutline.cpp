@@ -52,15 +52,28 @@ BYTE GetCharsetOfFace(const char* face) {
   return search.any ? search.last : DEFAULT_CHARSET;
 }
 
+WatermarkText ReadWatermarkText(const void* record) {
+  using TextField = decltype(watermarkblock::Text)::type;
+  using FaceField = decltype(watermarkblock::FaceName)::type;
+  WatermarkText read;
+  char16_t text[sizeof(TextField) / sizeof(char16_t) + 1] = {};
+  std::memcpy(text, FieldBytes(record, watermarkblock::Text), sizeof(TextField));
+  read.text = text;
+  char face[sizeof(FaceField) + 1] = {};
+  std::memcpy(face, FieldText(record, watermarkblock::FaceName), sizeof(FaceField));
+  read.face = face;
+  read.style = ReadField(record, watermarkblock::Style);
+  return read;
+}
+
 void SendWatermarkPathEscape(CPrinterData* pd, HDC hdc) {
   const auto* record = pd ? reinterpret_cast<const uint8_t*>(pd->FindDevModeRecord(watermarkblock::kId, 0)) : nullptr;
   if (!record || ReadField(record, watermarkblock::Enabled) == 0) return;
-  WCHAR text[sizeof(char16_t[40]) / sizeof(WCHAR) + 1] = {};
-  std::memcpy(text, FieldBytes(record, watermarkblock::Text), sizeof(char16_t[40]));
-  if (!text[0]) return;
-  char face[33] = {};
-  std::memcpy(face, FieldText(record, watermarkblock::FaceName), 32);
-  const uint32_t style = ReadField(record, watermarkblock::Style);
+  const WatermarkText watermark = ReadWatermarkText(record);
+  if (watermark.text.empty()) return;
+  const WCHAR* text = reinterpret_cast<const WCHAR*>(watermark.text.c_str());
+  const char* face = watermark.face.c_str();
+  const uint32_t style = watermark.style;
   HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return;
   std::u16string wideFace(face, face + std::strlen(face));

@@ -4,9 +4,21 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 class CPrinterData;
 
 namespace watermark {
+
+// The watermark record's text, face name and style; each text is taken up to its zero within
+// its field (the whole field when it has none).
+struct WatermarkText {
+  std::u16string text;
+  std::string face;
+  uint32_t style = 0;
+};
+WatermarkText ReadWatermarkText(const void* record);
 
 // Sends the TEXT_PATH block for the watermark of the printer data's current settings: the
 // text drawn into a path at (0, 0) in its face (height 500), flattened, centred on its

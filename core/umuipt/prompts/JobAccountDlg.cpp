@@ -8,6 +8,7 @@
 #include "JobPrompt.h"
 #include "PromptRecordsLayout.h"
 #include "PromptText.h"
+#include "SheetHelp.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -34,6 +35,7 @@ constexpr uint16_t kLoginNumeric = 0;
 constexpr uint16_t kLoginText = 1;
 constexpr size_t kCodeListChunk = 100;
 constexpr int kChunkLetters = 26;
+constexpr uint16_t kJapanese = 17;  // low byte of the language
 
 bool NewerWesternForm(uint16_t language) {
   switch (language & 0xFF) {
@@ -196,6 +198,8 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
   text(kDescriptionLabel, 926);
   text(kIdLabel, IsTextFormat() ? 3442 : 3414);
   text(kPasswordLabel, 3405);
+  const uint16_t fontLanguage = m_second ? m_language : (m_data ? m_data->GetUILanguage() : 0);
+  if ((fontLanguage & 0xFF) == kJapanese) SetPasswordFont(window);
 
   m_setup = m_data ? m_data->GetSetupData() : nullptr;
   if (!m_setup) return;
@@ -299,6 +303,33 @@ void CJobAccountDlg::OnInitDialog(HWND window) {
   if (m_second) AdjustLayoutForLanguage();
 }
 
+// The password field of a Japanese dialog shows its mask characters in a font of its own, 8
+// points high on the screen; made once per dialog and deleted with it.
+void CJobAccountDlg::SetPasswordFont(HWND window) {
+  HWND field = GetDlgItem(window, kPasswordEdit);
+  if (!field) return;
+  if (!m_passwordFont) {
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    LOGFONTW font{};
+    font.lfHeight = -(8 * pixelsPerInch / 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_TT_PRECIS;
+    font.lfClipPrecision = CLIP_EMBEDDED;
+    font.lfQuality = PROOF_QUALITY;
+    const std::u16string face = m_data && m_data->IsVistaOrLater() ? u"Segoe UI" : u"Microsoft Sans Serif";
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    m_passwordFont = CreateFontIndirectW(&font);
+    if (!m_passwordFont) {
+      OutputDebugStringA("CJobAccountDlg::SetPasswordFont: the password font could not be made\n");
+      return;
+    }
+  }
+  SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(m_passwordFont), TRUE);
+}
+
 bool CJobAccountDlg::LoadCodeList() {
   m_codes.clear();
   uint32_t count = 0;
@@ -313,6 +344,7 @@ bool CJobAccountDlg::LoadCodeList() {
   const std::string prefix = m_second ? "JwManageList2" : "JwManageList";
   const size_t codeSize = m_second ? FieldSize(managecoderec::Code2) : FieldSize(managecoderec::Code);
   const size_t descriptionAt = m_second ? managecoderec::Description2.offset : managecoderec::Description.offset;
+  const size_t descriptionSize = m_second ? FieldSize(managecoderec::Description2) : FieldSize(managecoderec::Description);
   auto parse = [&](const std::vector<uint8_t>& bytes, size_t n) {
     const size_t stride = n ? bytes.size() / n : 0;
     if (stride < managecoderec::kEntrySize) return;
@@ -320,9 +352,7 @@ bool CJobAccountDlg::LoadCodeList() {
       const char* record = reinterpret_cast<const char*>(bytes.data() + i * stride);
       CodeEntry entry;
       entry.code.assign(record, strnlen(record, codeSize - 1));
-      entry.description.assign(record + descriptionAt,
-                               strnlen(record + descriptionAt, std::min<size_t>(stride - descriptionAt,
-                                                                                 m_second ? 38 : 39)));
+      entry.description.assign(record + descriptionAt, strnlen(record + descriptionAt, descriptionSize));
       m_codes.push_back(std::move(entry));
     }
   };
@@ -584,24 +614,12 @@ void CJobAccountDlg::AdjustLayoutForLanguage() {
 }
 
 void CJobAccountDlg::ShowHelp(const char16_t* topic) {
-  static const struct {
-    uint8_t language;
-    const char16_t* code;
-  } kCodes[] = {{1, u"AR"},  {5, u"CZ"},  {6, u"DA"},  {7, u"DE"},  {8, u"GR"},  {10, u"ES"},  {11, u"FI"},
-                {12, u"FR"}, {13, u"HE"}, {14, u"HU"}, {16, u"IT"}, {17, u"JP"}, {18, u"KO"},  {19, u"NL"},
-                {20, u"NO"}, {21, u"PO"}, {22, u"PT"}, {24, u"RO"}, {25, u"RU"}, {29, u"SW"}, {31, u"TU"},
-                {192, u"CS"}, {193, u"CT"}};
   const uint16_t language = m_second ? m_language : (m_data ? m_data->GetUILanguage() : 0);
-  const char16_t* code = u"EN";
-  for (const auto& entry : kCodes)
-    if (entry.language == (language & 0xFF)) code = entry.code;
-  const bool ruve = m_model && (ReadField(m_model, modelrec::Model::FlagsA) & modelrec::ModelBit::HelpFamilyRuve);
-  const std::u16string directory = m_data && m_data->GetDriverDirectory() ? m_data->GetDriverDirectory() : u"";
-  std::u16string file = directory + (ruve ? u"RUVE" : u"DIVA") + code + u"29.CHM";
-  HANDLE probe = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE)
-    file = directory + (ruve ? u"VZGKEN29.CHM" : u"VZGOEN29.CHM");
-  else
-    CloseHandle(probe);
-  HtmlHelpW(nullptr, file.c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
+  const bool ruve = m_model && ReadBit(m_model, modelrec::ModelBit::HelpFamilyRuve);
+  const char16_t* directory = m_data ? prompttext::U(m_data->GetDriverDirectory()) : nullptr;
+  const std::string file = sheethelp::TopicHelpFile(directory ? prompttext::Narrow(directory, m_codePage) : std::string(),
+                                                    ruve, static_cast<uint8_t>(language & 0xFF));
+  // A failure of HTML Help leaves the dialog as it is.
+  HtmlHelpW(nullptr, prompttext::W(prompttext::Widen(file.c_str(), m_codePage).c_str()), HH_DISPLAY_TOPIC,
+            reinterpret_cast<DWORD_PTR>(topic));
 }

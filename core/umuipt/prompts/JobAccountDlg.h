@@ -62,6 +62,7 @@ class CJobAccountDlg {
   void SetCodeFromRow(int row);
   void UpdateOkFromSelection();
   void AdjustLayoutForLanguage();
+  void SetPasswordFont(HWND window);
   uint16_t Language() const;
   bool IsTextFormat() const;
   bool LoginOn() const;

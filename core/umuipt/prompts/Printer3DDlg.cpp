@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "JobPrompt.h"
 #include "PromptText.h"
@@ -419,24 +420,41 @@ void CPrinter3DDlg::OnPaint(HDC dc, const RECT& paint) {
   DrawNoPicture(dc, paint);
 }
 
-void CPrinter3DDlg::DrawNoPicture(HDC dc, const RECT&) {
+CPrinter3DDlg::NoPictureLines CPrinter3DDlg::NoPicturePlacement(const RECT& paint, const RECT& picture) {
+  constexpr int kLineGap = 10;
+  const int y0 = (paint.bottom - (picture.bottom - picture.top)) / 2;
+  return {paint.right / 2, y0 - kLineGap, y0 + kLineGap};
+}
+
+void CPrinter3DDlg::DrawNoPicture(HDC dc, const RECT& paint) {
+  // The menu font of the system at 20 pixels, semi-bold, in Arial; without the system's
+  // metrics a font of its own, 12 points on this DC.
   LOGFONTW font{};
-  font.lfHeight = 20;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font = metrics.lfMenuFont;
+    font.lfHeight = 20;
+  } else {
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfHeight = -MulDiv(12, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  }
   font.lfWeight = 600;
-  font.lfCharSet = DEFAULT_CHARSET;
-  std::u16string face = u"Arial";
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+  const std::u16string_view face = u"Arial";
   std::copy(face.begin(), face.end(), font.lfFaceName);
   HFONT made = CreateFontIndirectW(&font);
-  HGDIOBJ old = SelectObject(dc, made);
+  HGDIOBJ old = made ? SelectObject(dc, made) : nullptr;
   SetTextColor(dc, RGB(100, 100, 100));
   SetBkColor(dc, RGB(0, 0, 0));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_CENTER);
-  const int x = (m_pictureRect.left + m_pictureRect.right) / 2;
-  const int y0 = (m_pictureRect.top + m_pictureRect.bottom) / 2;
+  const NoPictureLines at = NoPicturePlacement(paint, m_pictureRect);
   const std::u16string first = jobprompt::LoadText(m_data, 25), second = jobprompt::LoadText(m_data, 26);
-  TextOutW(dc, x, y0 - 20, first.c_str(), static_cast<int>(first.size()));
-  TextOutW(dc, x, y0 + 4, second.c_str(), static_cast<int>(second.size()));
-  SelectObject(dc, old);
-  DeleteObject(made);
+  TextOutW(dc, at.x, at.firstY, first.c_str(), static_cast<int>(first.size()));
+  TextOutW(dc, at.x, at.secondY, second.c_str(), static_cast<int>(second.size()));
+  if (made) {
+    SelectObject(dc, old);
+    DeleteObject(made);
+  }
 }

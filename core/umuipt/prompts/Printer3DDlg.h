@@ -36,6 +36,13 @@ class CPrinter3DDlg {
   bool MaskOfSource(int source, uint32_t* mask) const;
   // The camera distance of the model: false when the model gets no distance call.
   static bool CameraDistance(uint32_t kind, uint32_t subKind, float* distance, bool* leftSide);
+  // Where the two lines of the "no picture" text start (centred on x): x is half the paint
+  // rectangle's right edge, the lines lie 10 pixels above and below half of what the paint
+  // rectangle's bottom leaves beside the picture's height.
+  struct NoPictureLines {
+    int x, firstY, secondY;
+  };
+  static NoPictureLines NoPicturePlacement(const RECT& paint, const RECT& picture);
 
  private:
   using Fn = void (*)();

@@ -57,16 +57,25 @@ static_assert(userboxrec::Reserved.end() == userboxrec::kEntrySize);
 
 // ManageCodeRecord: one entry of the administrator's list of management codes ("JwManageList"
 // + chunk letter, 100 records a chunk; "JwManageList2" + letter for the second dialog build).
-// The description starts at 8 in the first build's records and at 9 in the second's.
+// The seven-digit records of the first build: the code at 0, the description at 8; the
+// nine-digit records of the second: the code at 0, the description at 9. Texts are
+// zero-terminated within their fields (a description holds at most 32 bytes and its zero);
+// the bytes after the description are zero.
 namespace managecoderec {
 constexpr TypedField<char[8]> Code{0};
-constexpr TypedField<char[48]> Description{8};
+constexpr TypedField<char[33]> Description{8};
+constexpr TypedField<uint8_t[15]> Zero{41};
 constexpr TypedField<char[9]> Code2{0};
-constexpr TypedField<char[47]> Description2{9};
+constexpr TypedField<char[33]> Description2{9};
+constexpr TypedField<uint8_t[14]> Zero2{42};
 constexpr size_t kEntrySize = 56;
 }  // namespace managecoderec
-static_assert(managecoderec::Description.end() == managecoderec::kEntrySize);
-static_assert(managecoderec::Description2.end() == managecoderec::kEntrySize);
+static_assert(managecoderec::Code.end() == managecoderec::Description.offset);
+static_assert(managecoderec::Description.end() == managecoderec::Zero.offset);
+static_assert(managecoderec::Zero.end() == managecoderec::kEntrySize);
+static_assert(managecoderec::Code2.end() == managecoderec::Description2.offset);
+static_assert(managecoderec::Description2.end() == managecoderec::Zero2.offset);
+static_assert(managecoderec::Zero2.end() == managecoderec::kEntrySize);
 
 // The byte size of a field.
 template <class T>

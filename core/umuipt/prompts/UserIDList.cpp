@@ -319,7 +319,7 @@ bool CUserIDList::Save(CApiPrinterData* data, HANDLE printer) {
       const Node& node = m_nodes[k * kSavedChunk + i];
       uint8_t* entry = bytes.data() + i * useridrec::kEntrySize;
       std::memcpy(entry + useridrec::LoginName, node.loginName, strnlen(node.loginName, sizeof node.loginName));
-      std::memcpy(entry + useridrec::WindowsUser, node.windowsUser, strnlen(node.windowsUser, 128));
+      std::memcpy(entry + useridrec::WindowsUser, node.windowsUser, strnlen(node.windowsUser, FieldSize(useridrec::WindowsUser) - 1));
       if (cipher.Encode(entry + useridrec::Password, node.password,
                         static_cast<int>(FieldSize(useridrec::Password))) < 0)
         ok = false;

@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "PromptRecordsLayout.h"
+
 class CApiPrinterData;
 
 class CUserIDList {
  public:
+  // The texts of an entry, each as large as its field of the stored 528-byte entry.
   struct Node {
-    char loginName[322] = {};
-    char password[65] = {};
-    char windowsUser[129] = {};
+    char loginName[FieldSize(useridrec::LoginName)] = {};
+    char password[FieldSize(useridrec::Password)] = {};
+    char windowsUser[FieldSize(useridrec::WindowsUser)] = {};
   };
 
   CUserIDList() = default;

@@ -1,6 +1,7 @@
 // The pages of the sheet: the page windows and panels made when a page is first shown, the
 // sheet-wide buttons beside OK and Cancel, the page navigator, and the page notifications
 // passed to the tabs of the page.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "UIManager.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleEntryTypes.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
 #include "win/resources.h"
@@ -390,6 +393,26 @@ int CUIManager::OnApply(int pageIndex) {
   return 1;
 }
 
+namespace {
+
+// The bytes of a wide profile name as stored: its characters up to the first zero within the
+// field's bytes that were read, at most one character fewer than the field holds, and the
+// terminating zero written into the buffer after them.
+uint32_t SavedProfileNameBytes(uint8_t (&name)[profilenamevalue::kSize], uint32_t read) {
+  constexpr size_t kUnits = sizeof(decltype(profilenamevalue::Name)::type) / sizeof(char16_t);
+  const size_t readUnits = std::min<size_t>(read, sizeof name) / sizeof(char16_t);
+  size_t units = 0;
+  for (; units < readUnits && units + 1 < kUnits; ++units) {
+    char16_t c;
+    std::memcpy(&c, FieldBytes(name, profilenamevalue::Name) + units * sizeof c, sizeof c);
+    if (!c) break;
+  }
+  std::memset(FieldBytes(name, profilenamevalue::Name) + units * sizeof(char16_t), 0, sizeof(char16_t));
+  return static_cast<uint32_t>((units + 1) * sizeof(char16_t));
+}
+
+}  // namespace
+
 int CUIManager::OnApplyAndClose(int pageIndex, bool) {
   (void)OnApply(pageIndex);  // closing goes on whatever the tabs answer; they keep their own state
   char path[MAX_PATH] = {};
@@ -397,14 +420,16 @@ int CUIManager::OnApplyAndClose(int pageIndex, bool) {
   for (char* c = path; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   if (!std::strstr(path, "explorer.exe") || !m_mainCollection || !m_mainCollection->GetPrinterData()) return 0;
   CApiPrinterData* pd = m_mainCollection->GetPrinterData();
-  char name[520] = {};
-  uint32_t size = sizeof name - 2;
-  if (pd->IsPrinterDataWriteProtected()) {
-    if (pd->GetUserValue("Qv_CurrProfileName", name, &size))
-      pd->SetUserValue("Qv_SaveProfileName", name, REG_SZ, static_cast<uint32_t>(std::strlen(name) + 1));
-  } else if (pd->GetPrinterDataValue("Qv_CurrProfileName", name, &size)) {
-    pd->SetPrinterDataValue("Qv_SaveProfileName", REG_SZ, name, static_cast<uint32_t>(std::strlen(name) + 1));
-  }
+  const bool perUser = pd->IsPrinterDataWriteProtected();
+  uint8_t name[profilenamevalue::kSize] = {};
+  uint32_t size = sizeof name;
+  const bool read = perUser ? pd->GetUserValue("Qv_CurrProfileName", name, &size)
+                            : pd->GetPrinterDataValue("Qv_CurrProfileName", name, &size);
+  if (!read) return 0;
+  const uint32_t bytes = SavedProfileNameBytes(name, size);
+  if (!(perUser ? pd->SetUserValue("Qv_SaveProfileName", name, REG_SZ, bytes)
+                : pd->SetPrinterDataValue("Qv_SaveProfileName", REG_SZ, name, bytes)))
+    debugmsg::Failure("CUIManager::OnApplyAndClose", "Qv_SaveProfileName could not be written");
   return 0;
 }
 

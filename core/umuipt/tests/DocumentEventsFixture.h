@@ -17,6 +17,7 @@
 #include "LibraryAttach.h"
 #include "PrivateEscapeBlock.h"
 #include "TestMachine.h"
+#include "WatermarkOutline.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ddi_engine.h"
 #include "platform/ui.h"

@@ -135,6 +135,34 @@ TEST_F(DocumentEventsTest, StartDocSendsTheJobFieldsAndEndDocPostClearsThem) {
   EXPECT_EQ(event(printer, hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
 }
 
+// The watermark record's texts are read within their fields: a face name fills all 40 bytes
+// of its field and ends at the first zero there, and nothing of the colour after it is taken.
+TEST(WatermarkRecord, TextAndFaceAreReadWithinTheirFields) {
+  const std::string face39 = "Face name of thirty-nine bytes, long .."; // 39 bytes and its zero
+  const std::string face40 = face39 + "!";                               // the field full, no zero
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::string face;
+    std::u16string wantText;
+    std::string wantFace;
+  } cases[] = {
+      {"terminated", u"DRAFT", face39, u"DRAFT", face39},
+      {"full fields", std::u16string(40, u'T'), face40, std::u16string(40, u'T'), face40},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> record(watermarkblock::kSize, 0);
+    std::memcpy(FieldBytes(record.data(), watermarkblock::Text), c.text.data(), c.text.size() * sizeof(char16_t));
+    std::memcpy(FieldText(record.data(), watermarkblock::FaceName), c.face.data(), c.face.size());
+    WriteField(record.data(), watermarkblock::Colour, 0x41414141u);  // bytes "AAAA" right after the face
+    WriteField(record.data(), watermarkblock::Style, 0x42424242u);
+    const watermark::WatermarkText read = watermark::ReadWatermarkText(record.data());
+    EXPECT_EQ(read.text, c.wantText) << c.name;
+    EXPECT_EQ(read.face, c.wantFace) << c.name;
+    EXPECT_EQ(read.style, 0x42424242u) << c.name;
+  }
+}
+
 TEST_F(DocumentEventsTest, CreateDcPostSendsTheWatermarkOutlineCentredOnItsText) {
   // The printer's settings carry a watermark "DRAFT" in DejaVu Sans, bold; a watermark
   // module's record claims the record.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
+#include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
@@ -168,6 +170,50 @@ TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
   const std::string log = Log();
   EXPECT_NE(log.find("Plug-in:apply"), std::string::npos) << log;
   EXPECT_NE(log.find("Plug-in:reset"), std::string::npos) << log;
+}
+
+// OK on the sheet inside Explorer (this program is also run as explorer.exe, see
+// CMakeLists.txt) saves the wide name of the current profile as "Qv_SaveProfileName", with its
+// terminator and cut to the field; in any other process the saved name is left alone.
+TEST_F(SheetHostTest, OkInExplorerSavesTheCurrentProfilesWideName) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const bool explorer = std::strstr(path, "explorer.exe") != nullptr;
+  constexpr size_t kUnits = profilenamevalue::kSize / sizeof(char16_t);
+  struct Case {
+    const char* name;
+    std::u16string stored;  // the bytes of "Qv_CurrProfileName", without a terminator of its own
+    std::u16string saved;
+  } cases[] = {
+      {"terminated", std::u16string(u"Travel \u00e9t\u00e9") + u'\0', u"Travel \u00e9t\u00e9"},
+      {"field full, no terminator", std::u16string(kUnits, u'W'), std::u16string(kUnits - 1, u'W')},
+  };
+  for (const Case& c : cases) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    const bool perUser = pd.IsPrinterDataWriteProtected();
+    const uint32_t storedBytes = static_cast<uint32_t>(c.stored.size() * sizeof(char16_t));
+    ASSERT_TRUE(perUser ? pd.SetUserValue("Qv_CurrProfileName", c.stored.data(), REG_SZ, storedBytes)
+                        : pd.SetPrinterDataValue("Qv_CurrProfileName", REG_SZ, c.stored.data(), storedBytes));
+    std::vector<BYTE> out(devmode::kTotalSize, 0);
+    OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [](HWND sheet) { PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    CPrinterData after;
+    ASSERT_TRUE(after.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    std::vector<char16_t> saved(kUnits + 8, u'?');
+    uint32_t size = static_cast<uint32_t>(saved.size() * sizeof(char16_t));
+    const bool found = perUser ? after.GetUserValue("Qv_SaveProfileName", saved.data(), &size)
+                               : after.GetPrinterDataValue("Qv_SaveProfileName", saved.data(), &size);
+    if (!explorer) {
+      EXPECT_FALSE(found) << c.name << ": only Explorer's sheet saves the profile name";
+      continue;
+    }
+    ASSERT_TRUE(found) << c.name;
+    EXPECT_EQ(size, (c.saved.size() + 1) * sizeof(char16_t)) << c.name;
+    EXPECT_EQ(std::u16string(saved.data(), std::min<size_t>(size / sizeof(char16_t), saved.size())),
+              c.saved + u'\0')
+        << c.name;
+  }
 }
 
 // An application's sheet merges the application's DEVMODE first: OK on a page that changes

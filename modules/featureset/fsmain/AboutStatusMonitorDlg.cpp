@@ -26,7 +26,6 @@ constexpr int kMonitorCheck = 5106;
 constexpr int kStartButton = 1016;
 constexpr uint16_t kTitle = 8915;
 constexpr uint16_t kFollowPrinter = 2;  // StatusMonitor: follow the printer value "StatusMonitor"
-constexpr uint16_t kModeMask = 0x3;
 constexpr char16_t kProgram[] = u"VZSTMVM.exe";
 
 DriverSettingsFields* Fields(DriverSettingsRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
@@ -84,7 +83,7 @@ INT_PTR CALLBACK CAboutStatusMonitorDlg::DialogProc(HWND dialog, UINT message, W
     case WM_DESTROY:
       if (self->m_nResult == 1 && self->PrivateRecord()) {
         DriverSettingsFields* s = Fields(self->PrivateRecord());
-        s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~kModeMask) | (self->m_nMode & kModeMask));
+        s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~SettingsBit::StatusMonitorModeMask) | (self->m_nMode & SettingsBit::StatusMonitorModeMask));
       }
       return FALSE;
     default: return FALSE;
@@ -101,13 +100,13 @@ void CAboutStatusMonitorDlg::OnInitDialog(HWND dialog) {
   SetWindowTextW(dialog, title);
   CApiPrinterData* pd = PrinterData();
   if (DriverSettingsFields* s = PrivateRecord() ? Fields(PrivateRecord()) : nullptr) {
-    if ((s->StatusMonitor & kModeMask) == kFollowPrinter && pd) {
+    if ((s->StatusMonitor & SettingsBit::StatusMonitorModeMask) == kFollowPrinter && pd) {
       // The record takes the printer's value at once, also when the page is then cancelled.
       uint32_t value = 0, size = sizeof value;
       const bool read = pd->GetPrinterDataValue("StatusMonitor", &value, &size) && size == sizeof value;
-      s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~kModeMask) | (read ? value & kModeMask : 0));
+      s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~SettingsBit::StatusMonitorModeMask) | (read ? value & SettingsBit::StatusMonitorModeMask : 0));
     }
-    m_nMode = s->StatusMonitor & kModeMask;
+    m_nMode = s->StatusMonitor & SettingsBit::StatusMonitorModeMask;
   }
   CheckDlgButton(dialog, kMonitorCheck, m_nMode == 1 ? BST_CHECKED : BST_UNCHECKED);
   ReLayOutControls(dialog, kTemplate);

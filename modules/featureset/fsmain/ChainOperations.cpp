@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint16_t kColourModeMask = 0x7;
 constexpr uint16_t kColourModeMonochrome = 2;
 
 // The GDI mix of the paint that marks an empty page.
@@ -314,7 +313,7 @@ int CMainFeatureSet::StartDoc(int phase) {
   SetupData* setup = printerData ? printerData->GetSetupData() : nullptr;
   const uint32_t locks = setup ? ReadField(setup, SetupField::UiFlags) : 0;
   if ((locks & SetupUiFlag::MonochromeLock) && settings &&
-      (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColourModeMask) != kColourModeMonochrome)
+      (ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) != kColourModeMonochrome)
     ForceMonochrome();
   if (locks & SetupUiFlag::LockSecurityEnable) ApplySecurityLockSettings();
 

@@ -11,7 +11,6 @@ namespace {
 
 constexpr auto kDuplexFlags = SETTINGS_FIELD(DuplexFlags);
 constexpr auto kDuplexDirection = SETTINGS_FIELD(DuplexBinding);
-constexpr uint16_t kDirectionMask = 0x3FFF;
 constexpr uint16_t kLongEdge = 2;
 constexpr uint16_t kShortEdge = 3;
 constexpr auto kNupFlags = SETTINGS_FIELD(NupFlags);
@@ -137,7 +136,7 @@ void CMainFeatureSet::ApplySinglePageGutter(int sheetCounter, int32_t* x, int32_
       if (b.choice == 4 && landscape) placement.direction = Direction::kAway;
     }
     if (back) {
-      const uint16_t direction = ReadField(settings, kDuplexDirection) & kDirectionMask;
+      const uint16_t direction = ReadField(settings, kDuplexDirection) & settingsbit::DuplexBindingEdge;
       const bool longEdge = direction == kLongEdge;
       const bool shortEdge = direction == kShortEdge;
       bool exchange = false;

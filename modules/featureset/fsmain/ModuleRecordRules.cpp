@@ -23,7 +23,6 @@ constexpr uint32_t kMonochromeClass = 4;
 constexpr std::initializer_list<uint32_t> kWideGamutClasses = {4, 5, 6};
 constexpr std::initializer_list<uint32_t> kWideGamutReproductions = {21, 100};
 constexpr uint16_t kReproductionSecondVocabulary = 11;
-constexpr uint16_t kColourModeMask = 0x7;
 constexpr uint16_t kMonochromeMode = 2;
 constexpr uint16_t kMonoOptionMode = 3;
 constexpr uint16_t kTonerSaveCleared = 3;
@@ -41,9 +40,6 @@ constexpr uint32_t kDpiOfKind[4] = {1200, 600, 600, 300};
 constexpr int32_t kDefaultPrimaries[7] = {640, 330, 300, 600, 150, 60, 22};
 constexpr uint32_t kWhitePoint6500 = 3;
 constexpr uint32_t kScalingFull = 100;
-constexpr uint32_t kPrintSizeScaleMask = 0xFFF;
-constexpr uint32_t kPrintSizeScaleShiftA = 7;
-constexpr uint32_t kPrintSizeScaleShiftB = 19;
 // Job storage modes.
 constexpr uint32_t kModeQuickCopy = 1;
 constexpr uint32_t kModeProof = 3;
@@ -76,7 +72,7 @@ T RecordWord(CApiPrinterData* pd, uint16_t id, TypedField<T> field, bool* presen
 }
 
 bool MonochromeColourMode(const DriverSettingsFields* s) {
-  const uint16_t mode = s->ColorMode & kColourModeMask;
+  const uint16_t mode = s->ColorMode & SB::ColourModeMask;
   return mode == kMonochromeMode || (mode == kMonoOptionMode && On(s, SB::ColourOptionMono));
 }
 
@@ -410,7 +406,7 @@ void CAPIMainControlSet::ApplySecurityWatermarkConstraints() {
     bool colours = true;
     if (wideClass) {
       const bool second = Model(o.model, MB::SecondColourVocabulary);
-      colours = (!second || s->ColorReprod == kReproductionSecondVocabulary || (s->ColorMode & kColourModeMask) == kMonochromeMode) &&
+      colours = (!second || s->ColorReprod == kReproductionSecondVocabulary || (s->ColorMode & SB::ColourModeMask) == kMonochromeMode) &&
                 (second || !OneOf(s->ColorReprod, kWideGamutReproductions));
     }
     const bool userBox = UserBoxStorage(o.model, s);
@@ -431,8 +427,8 @@ void CAPIMainControlSet::ApplyPlugInConstraints() {
   const int32_t watermark = RecordWord(o.pd, watermarkblock::kId, watermarkblock::Enabled, &watermarkPresent);
   if (!posterPresent || !watermarkPresent) return;
   const DriverSettingsFields* s = o.settings;
-  const uint32_t scaleA = (s->PrintSizeFlags >> kPrintSizeScaleShiftA) & kPrintSizeScaleMask;
-  const uint32_t scaleB = (s->PrintSizeFlags >> kPrintSizeScaleShiftB) & kPrintSizeScaleMask;
+  const uint32_t scaleA = (s->PrintSizeFlags >> SB::PrintSizeXShift) & SB::PrintSizePercentMask;
+  const uint32_t scaleB = (s->PrintSizeFlags >> SB::PrintSizeYShift) & SB::PrintSizePercentMask;
   const bool printSize = On(s, SB::PrintSizeIsPaper) || std::min(scaleA, scaleB) == kScalingFull;
   const bool customMode = SecurityCustomResolutionMode(o);
   const bool keep = s->NupPages == 1 && On(s, SB::GutterNoReduce) && printSize && s->ScalingPercent == kScalingFull &&

@@ -45,8 +45,6 @@ constexpr auto kAdjustValue0 = SETTINGS_ELEMENT(ColorProfilePrimaries, 0);
 constexpr auto kReproduction = SETTINGS_FIELD(ColorReprod);
 
 constexpr uint16_t kMonochrome = 2;
-constexpr uint16_t kColourModeMask = 0x7;
-constexpr uint32_t kQualityKindMask = 0xFu << 20;
 constexpr uint32_t kCorrectionOffAndOthers = 0xE;  // bits 1-3: off, bit 2, system correction
 constexpr uint16_t kResolutionChoice600 = 2;
 constexpr uint16_t kQualityModeKind600 = 2;
@@ -103,8 +101,8 @@ void CMainFeatureSet::ForceMonochrome() {
   DriverSettingsRecord* r = data ? data->GetDriverSettings() : nullptr;
   if (!setup || !r || !(ReadField(setup, SetupField::UiFlags) & SetupUiFlag::MonochromeLock)) return;
   const uint16_t mode = ReadField(r, kColourMode);
-  if ((mode & kColourModeMask) == kMonochrome) return;
-  WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~kColourModeMask) | kMonochrome));
+  if ((mode & SettingsBit::ColourModeMask) == kMonochrome) return;
+  WriteField(r, kColourMode, static_cast<uint16_t>((mode & ~SettingsBit::ColourModeMask) | kMonochrome));
 
   const ModelRecord* model = data->GetModelInfo();
   const uint32_t colourClass = model ? modelrec::ColourClass(model) : 0;
@@ -147,7 +145,7 @@ void CMainFeatureSet::ApplySecurityLockSettings() {
   if (IsOn(watermark, watermarkblock::Enabled) && (!security || IsOn(security, securityblock::On)))
     WriteFieldIn(watermark, watermark->dwLength, watermarkblock::Enabled, 0);
 
-  SetBits<uint32_t>(r, kSettingFlags, 0, SettingsBit::QualityFlag | kQualityKindMask);
+  SetBits<uint32_t>(r, kSettingFlags, 0, SettingsBit::QualityFlag | (SettingsBit::DimPrintMask << SettingsBit::DimPrintShift));
   WriteField(r, kResolution, kLockedDpi);
   SetBits<uint32_t>(r, kResolutionFlags, 0, SettingsBit::ResolutionFine);
   const uint16_t index600 = modelrec::Value(model, FieldElement(Model::ResolutionCodeItems, kResolutionChoice600));

@@ -216,7 +216,9 @@ extern "C" {
 // ERROR_ACCESS_DENIED (a directory, or write access to a read-only file),
 // ERROR_SHARING_VIOLATION, ERROR_INVALID_NAME (wildcards in the name). On success with
 // OPEN_ALWAYS or CREATE_ALWAYS on an existing file the last error is ERROR_ALREADY_EXISTS,
-// otherwise ERROR_SUCCESS. The security attributes and the template are ignored.
+// otherwise ERROR_SUCCESS. A new file is readable and writable by its owner only (read-only
+// by its owner with FILE_ATTRIBUTE_READONLY); an existing file keeps its permissions. The
+// security attributes and the template are ignored.
 PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
@@ -266,6 +268,14 @@ PLATAPI BOOL WINAPI MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
 PLATAPI BOOL WINAPI MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 PLATAPI BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+// Puts the replacement file in the replaced file's place by one rename, keeping the replaced
+// file's permissions (its access control, as on Windows); a replaced name that is a symbolic
+// link is replaced as a link, and the replacement keeps its own permissions. Fails with
+// ERROR_FILE_NOT_FOUND when the replaced file does not exist (nothing changes), with
+// ERROR_ACCESS_DENIED for a directory or a read-only replaced file. A backup file, the
+// flags and the reserved arguments are not supported (ERROR_NOT_SUPPORTED unless null/0).
+PLATAPI BOOL WINAPI ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
+                                 DWORD replaceFlags, LPVOID exclude, LPVOID reserved);
 // ERROR_ALREADY_EXISTS when the name exists, ERROR_PATH_NOT_FOUND when the parent is missing.
 PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
 PLATAPI BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);

@@ -458,7 +458,11 @@ PLATAPI BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPorts, DWORD c
 // store. pOutputFile, when given, receives the job instead of the port (required on the
 // port "FILE:"). WritePrinter spools the bytes; EndDocPrinter delivers the job to its port
 // unless the job or the printer is paused, and fails (the job then has JOB_STATUS_ERROR)
-// when the delivery fails. AbortPrinter drops the document.
+// when the delivery fails. AbortPrinter drops the document. A job is delivered when its
+// last byte reached the port: a regular file is replaced whole (the job written beside it,
+// owner-only, then renamed into place; a new file stays owner-only, a replaced one keeps its
+// permissions), a pipe's reader must take every byte, a TCP printer must take every byte and
+// close the connection in order.
 PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
 PLATAPI DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo);
 PLATAPI BOOL WINAPI StartPagePrinter(HANDLE hPrinter);
@@ -466,7 +470,9 @@ PLATAPI BOOL WINAPI EndPagePrinter(HANDLE hPrinter);
 PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
 PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
-// Levels 1 and 2. Jobs stay listed after they were printed until deleted (JOB_CONTROL_DELETE).
+// Levels 1 and 2. A failed job stays listed, with its spool file, until it is restarted or
+// deleted (JOB_CONTROL_DELETE); a printed job leaves the list unless the printer keeps
+// printed jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS). An unknown job: ERROR_INVALID_PARAMETER.
 PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
 // Level 0 with a JOB_CONTROL_ command (pause, resume, cancel, delete, restart: delivers the
 // spooled job again); levels 1 and 2 change the document name, status text and priority,

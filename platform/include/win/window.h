@@ -714,6 +714,33 @@ PLATAPI BOOL WINAPI RectVisible(HDC hdc, const RECT* rect);
 PLATAPI DWORD WINAPI GetSysColor(int index);
 PLATAPI HBRUSH WINAPI GetSysColorBrush(int index);
 PLATAPI int WINAPI GetSystemMetrics(int index);
+
+// System parameters: SPI_GETNONCLIENTMETRICS only (cbSize and the size argument 504, the
+// structure with iPaddedBorderWidth): the metrics of GetSystemMetrics and the fonts of the
+// classic look (captions bold, the menu, status and message fonts regular; "Segoe UI",
+// 9 points at 96 pixels per inch). Any other action, or a wrong size, fails with
+// ERROR_INVALID_PARAMETER; an action that is not built is named once on the debug output.
+#define SPI_GETNONCLIENTMETRICS 0x0029
+typedef struct tagNONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+} NONCLIENTMETRICSW, *LPNONCLIENTMETRICSW;
+static_assert(sizeof(NONCLIENTMETRICSW) == 504);
+PLATAPI BOOL WINAPI SystemParametersInfoW(UINT action, UINT size, PVOID data, UINT flags);
 PLATAPI BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect);
 PLATAPI BOOL WINAPI DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
 PLATAPI BOOL WINAPI FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);

@@ -174,7 +174,10 @@ std::shared_ptr<FileObject> OpenHostFile(const std::string& path, DWORD access, 
   if (canWrite || mayTruncate) flags |= canRead ? O_RDWR : O_WRONLY;
   else flags |= O_RDONLY;
   if ((rights & FILE_APPEND_DATA) && !(rights & FILE_WRITE_DATA)) flags |= O_APPEND;
-  mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  // A new file is its creator's alone: it holds a user's documents, jobs and settings, as
+  // the files of a user's own folders on Windows do. A file that is opened or truncated keeps
+  // its permissions.
+  mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0400 : 0600;
   bool mayCreate = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
 
   int fd = -1;

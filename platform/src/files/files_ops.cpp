@@ -157,6 +157,40 @@ BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD fla
   return FailPath(errno, to);
 }
 
+BOOL WINAPI ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
+                         DWORD replaceFlags, LPVOID exclude, LPVOID reserved) {
+  if (backupFileName || replaceFlags || exclude || reserved) return Fail(ERROR_NOT_SUPPORTED);
+  std::string replaced, replacement;
+  if (!HostArg(replacedFileName, &replaced) || !HostArg(replacementFileName, &replacement)) return FALSE;
+  struct stat dst;
+  if (lstat(replaced.c_str(), &dst) != 0) return FailPath(errno, replaced);
+  if (S_ISDIR(dst.st_mode) || (S_ISREG(dst.st_mode) && plat::IsReadOnly(dst))) return Fail(ERROR_ACCESS_DENIED);
+  if (!plat::CheckDeleteShare(dst)) return FALSE;
+  // The replacement is held open by its descriptor, so that the permissions go to the file
+  // that took the name, not to whatever a name points to afterwards.
+  const int fd = open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return FailPath(errno, replacement);
+  struct stat src;
+  if (fstat(fd, &src) != 0 || !S_ISREG(src.st_mode)) {
+    close(fd);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  if (!plat::CheckDeleteShare(src)) {
+    close(fd);
+    return FALSE;
+  }
+  if (rename(replacement.c_str(), replaced.c_str()) != 0) {
+    const int err = errno;
+    close(fd);
+    return FailPath(err, replaced);
+  }
+  // The replacement is this process's own file, so its permissions can be set; were that
+  // refused, the file would stay in place with the permissions it was made with.
+  if (S_ISREG(dst.st_mode)) (void)fchmod(fd, dst.st_mode & 07777);
+  close(fd);
+  return TRUE;
+}
+
 BOOL WINAPI MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   return MoveFileExW(plat::WideArg(existingFileName).get(), plat::WideArg(newFileName).get(), flags);
 }

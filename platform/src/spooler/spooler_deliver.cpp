@@ -6,12 +6,14 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "files/paths.h"
@@ -153,8 +155,41 @@ DWORD WriteBounded(int fd, const char* p, size_t n, const Deadline& deadline) {
   return ERROR_SUCCESS;
 }
 
+// A pipe's last write only put the bytes into the pipe's buffer: the job has reached the
+// reader when the buffer is empty. Waits for that until the port's deadline (the one limit of
+// the whole delivery, set per port), and fails the job when the reader leaves first with
+// bytes unread. The check is repeated every kDrainSliceMs, since nothing signals an empty
+// pipe to its writer; the reader's leaving wakes the wait at once (POLLERR).
+constexpr int kDrainSliceMs = 5;
+
+DWORD AwaitPipeDrained(int fd, const std::string& target, const Deadline& deadline) {
+  for (;;) {
+    int unread = 0;
+    if (ioctl(fd, FIONREAD, &unread) != 0) {
+      Debug("EndDocPrinter", "cannot see what the reader of " + target + " took: " + std::strerror(errno));
+      return ERROR_WRITE_FAULT;
+    }
+    if (unread == 0) return ERROR_SUCCESS;
+    if (deadline.Passed()) {
+      Debug("EndDocPrinter", "the reader of " + target + " left " + std::to_string(unread) +
+                                 " bytes unread at the port's time limit");
+      return ERROR_TIMEOUT;
+    }
+    pollfd pfd{fd, 0, 0};
+    int r = poll(&pfd, 1, std::min(kDrainSliceMs, deadline.Left()));
+    if (r < 0 && errno != EINTR) return ERROR_WRITE_FAULT;
+    if (r > 0 && (pfd.revents & (POLLERR | POLLHUP))) {
+      // The reader closed the pipe: printed only if it took the last bytes before it left.
+      if (ioctl(fd, FIONREAD, &unread) == 0 && unread == 0) return ERROR_SUCCESS;
+      Debug("EndDocPrinter", "the reader of " + target + " left with " + std::to_string(unread) + " bytes unread");
+      return StreamError(EPIPE);
+    }
+  }
+}
+
 // A device or pipe: opened without waiting (a pipe nobody reads has no writer end yet, so
-// the open is tried again until the deadline) and written with a bounded wait for room.
+// the open is tried again until the deadline) and written with a bounded wait for room. A
+// pipe is printed when its reader took every byte (AwaitPipeDrained).
 DWORD ToDevice(const Job& job, const std::string& target, const Deadline& deadline) {
   int fd = -1;
   for (;;) {
@@ -175,28 +210,76 @@ DWORD ToDevice(const Job& job, const std::string& target, const Deadline& deadli
     Debug("EndDocPrinter", "writing " + target + " failed, error " + std::to_string(e));
     return e;
   }
+  struct stat st;
+  if (fstat(out.get(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (DWORD drained = AwaitPipeDrained(out.get(), target, deadline)) return drained;
+  }
   return out.Close() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+// Tries for a new name for the job's copy beside its target.
+constexpr int kCopyNameAttempts = 16;
+
+// Creates the job's copy beside target: "<target>.job<id>-<random>.tmp", owner-only and
+// exclusive (an existing file or link of that name is never opened). The name is recorded in
+// the job before the file exists, so that the copy of a delivery killed at any point is
+// found by its exact name and removed (RecoverIfOrphaned). Answers the descriptor or -1
+// with the error in *error.
+int CreateCopyBeside(Job& job, const std::string& target, DWORD* error) {
+  for (int attempt = 0; attempt < kCopyNameAttempts; ++attempt) {
+    uint32_t random = 0;
+    if (getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      *error = ERROR_ACCESS_DENIED;
+      return -1;
+    }
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".job%lld-%08x.tmp", static_cast<long long>(job.id), random);
+    job.deliveryFile = target + suffix;
+    if (!SaveJob(job)) {
+      job.deliveryFile.clear();
+      *error = ERROR_CANTWRITE;
+      return -1;
+    }
+    int fd = open(job.deliveryFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    job.deliveryFile.clear();
+    if (err != EEXIST) {
+      *error = err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+      return -1;
+    }
+  }
+  *error = ERROR_ACCESS_DENIED;
+  return -1;
 }
 
 // Replaces the file's contents with the spooled bytes. A regular file (or a new one) is
 // written beside the target and renamed over it, so the file is either the old one or the
-// whole new job; a device or pipe is written directly.
-DWORD ToFile(const Job& job, const std::string& target, const Deadline& deadline) {
+// whole new job; a device or pipe is written directly. The job carries secrets (passwords
+// and codes in its envelope): the copy is owner-only until it is in place, a new file stays
+// so, and a file that is replaced keeps its permissions, set once the job is in place.
+DWORD ToFile(Job& job, const std::string& target, const Deadline& deadline) {
   struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool replaces = stat(target.c_str(), &st) == 0;
+  if (replaces && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
     return ToDevice(job, target, deadline);
   }
-  std::string tmp = target + ".XXXXXX";
-  Fd out(mkstemp(tmp.data()));
-  if (out.get() < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
-  DWORD e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) {
+  DWORD e = ERROR_SUCCESS;
+  Fd out(CreateCopyBeside(job, target, &e));
+  if (out.get() < 0) return e;
+  const std::string copy = job.deliveryFile;
+  e = ReadSpool(job.spoolFile, [&](const char* p, size_t n) {
     return WriteAll(out.get(), p, n) ? DWORD(ERROR_SUCCESS) : StreamError(errno);
   });
-  if (!e && (fchmod(out.get(), 0644) != 0 || fsync(out.get()) != 0)) e = ERROR_WRITE_FAULT;
+  if (!e && fsync(out.get()) != 0) e = ERROR_WRITE_FAULT;
+  const bool placed = !e && rename(copy.c_str(), target.c_str()) == 0;
+  if (!e && !placed) e = ERROR_WRITE_FAULT;
+  if (placed && replaces && fchmod(out.get(), st.st_mode & 0777) != 0)
+    Debug("EndDocPrinter", "the job is in " + target + " but keeps owner-only permissions: " + std::strerror(errno));
   if (!out.Close() && !e) e = ERROR_WRITE_FAULT;
-  if (!e && rename(tmp.c_str(), target.c_str()) != 0) e = ERROR_WRITE_FAULT;
-  if (e) unlink(tmp.c_str());
+  if (!placed) unlink(copy.c_str());
+  job.deliveryFile.clear();
   return e;
 }
 
@@ -339,6 +422,12 @@ bool Claim(Job& job) {
 }
 
 }  // namespace
+
+void RemoveDeliveryCopy(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return;
+  if (unlink(path.c_str()) != 0) Debug("recovery", "cannot remove " + path + ": " + std::strerror(errno));
+}
 
 DWORD DeliverJob(Job& job) {
   if (!Claim(job)) return ERROR_INVALID_PRINTER_STATE;

@@ -83,6 +83,10 @@ struct Job {
   // The process that spools or delivers the job (ProcessIdentity), so that a job whose
   // process is gone can be told from one in progress.
   std::string owner;
+  // The copy of the job that a delivery to a regular file writes beside its target before
+  // it renames it into place (host path; empty when none). Recorded before the copy is made,
+  // so that the copy a killed delivery leaves is known by its exact name.
+  std::string deliveryFile;
 };
 std::optional<Job> FindJob(int64_t id);
 std::vector<Job> JobsOf(int64_t printerId);
@@ -101,6 +105,7 @@ bool OwnerAlive(const std::string& owner);
 // an error, and the spool file of a job that was still spooling is removed (it holds part
 // of a document that will never be complete). Answers whether the job was changed.
 bool RecoverIfOrphaned(Job& job);
+// A job left printing also loses the copy its delivery was writing (Job::deliveryFile).
 // Recovers every such job of the store.
 void RecoverOrphanedJobs();
 
@@ -149,6 +154,9 @@ std::optional<Printer> HandlePrinter(const PrinterHandle& h);
 // Delivers a spooled job to its output file or port. Answers ERROR_SUCCESS or the error;
 // the job's status tells the outcome either way.
 DWORD DeliverJob(Job& job);
+// Removes the copy a delivery left beside its target (Job::deliveryFile): only a regular file
+// of this user at that exact name, never what a link there points to.
+void RemoveDeliveryCopy(const std::string& path);
 // Delivers the spooled, unpaused jobs of a printer that is not paused.
 void DeliverWaitingJobs(int64_t printerId);
 // Removes a job's row and spool file.

@@ -244,6 +244,11 @@ bool RecoverIfOrphaned(Job& job) {
       fresh->spoolFile.clear();
       fresh->spooled = false;
     }
+    if (!fresh->deliveryFile.empty()) {
+      // A delivery killed before its rename: the copy beside the target holds the job.
+      RemoveDeliveryCopy(fresh->deliveryFile);
+      fresh->deliveryFile.clear();
+    }
     fresh->status = (fresh->status & ~kInProgress) | JOB_STATUS_ERROR;
     fresh->owner.clear();
     recovered = SaveJob(*fresh);

@@ -28,7 +28,7 @@ const char* kSchema =
     " output TEXT NOT NULL, status INTEGER NOT NULL, status_text TEXT NOT NULL, priority INTEGER NOT NULL,"
     " pages INTEGER NOT NULL, pages_printed INTEGER NOT NULL, size INTEGER NOT NULL, submitted INTEGER NOT NULL,"
     " elapsed INTEGER NOT NULL, spooled INTEGER NOT NULL, spool_file TEXT NOT NULL, devmode BLOB NOT NULL,"
-    " owner TEXT NOT NULL DEFAULT '');";
+    " owner TEXT NOT NULL DEFAULT '', delivery_file TEXT NOT NULL DEFAULT '');";
 
 // Columns added since the first version of the tables, with the definitions above.
 struct AddedColumn {
@@ -39,6 +39,7 @@ struct AddedColumn {
 const AddedColumn kAddedColumns[] = {
     {"spl_ports", "timeout", "ALTER TABLE spl_ports ADD COLUMN timeout INTEGER NOT NULL DEFAULT 0"},
     {"spl_jobs", "owner", "ALTER TABLE spl_jobs ADD COLUMN owner TEXT NOT NULL DEFAULT ''"},
+    {"spl_jobs", "delivery_file", "ALTER TABLE spl_jobs ADD COLUMN delivery_file TEXT NOT NULL DEFAULT ''"},
 };
 
 bool HasAddedColumns(Store* s) {
@@ -104,7 +105,7 @@ std::optional<Printer> QueryPrinter(const std::string& where, const std::functio
 
 const char* kJobColumns =
     "id, printer, document, user, machine, datatype, output, status, status_text, priority, pages,"
-    " pages_printed, size, submitted, elapsed, spooled, spool_file, devmode, owner";
+    " pages_printed, size, submitted, elapsed, spooled, spool_file, devmode, owner, delivery_file";
 
 Job ReadJob(Stmt& q) {
   Job j;
@@ -128,6 +129,7 @@ Job ReadJob(Stmt& q) {
   const BYTE* dm = static_cast<const BYTE*>(q.Blob(17));
   j.devmode.assign(dm, dm + q.Bytes(17));
   j.owner = q.Text(18);
+  j.deliveryFile = q.Text(19);
   return j;
 }
 
@@ -360,12 +362,12 @@ bool SaveJob(Job& j) {
   const char* sql = j.id == 0
                         ? "INSERT INTO spl_jobs(printer, document, user, machine, datatype, output, status,"
                           " status_text, priority, pages, pages_printed, size, submitted, elapsed, spooled,"
-                          " spool_file, devmode, owner) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
-                          " ?13, ?14, ?15, ?16, ?17, ?19)"
+                          " spool_file, devmode, owner, delivery_file) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10,"
+                          " ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?19, ?20)"
                         : "UPDATE spl_jobs SET printer=?1, document=?2, user=?3, machine=?4, datatype=?5,"
                           " output=?6, status=?7, status_text=?8, priority=?9, pages=?10, pages_printed=?11,"
                           " size=?12, submitted=?13, elapsed=?14, spooled=?15, spool_file=?16, devmode=?17,"
-                          " owner=?19 WHERE id=?18";
+                          " owner=?19, delivery_file=?20 WHERE id=?18";
   Stmt q(s, sql);
   q.Bind(1, j.printer).Bind(2, U8(j.document)).Bind(3, U8(j.user)).Bind(4, U8(j.machine));
   q.Bind(5, U8(j.datatype)).Bind(6, U8(j.output)).Bind(7, j.status).Bind(8, U8(j.statusText));
@@ -374,6 +376,7 @@ bool SaveJob(Job& j) {
   q.BindBlob(17, j.devmode.data(), j.devmode.size());
   if (j.id != 0) q.Bind(18, j.id);
   q.Bind(19, j.owner);
+  q.Bind(20, j.deliveryFile);
   if (!q.Run()) return false;
   if (j.id == 0) j.id = sqlite3_last_insert_rowid(s->Db());
   return true;

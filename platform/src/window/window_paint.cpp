@@ -3,6 +3,8 @@
 // its children into one bitmap (saved as PNG for review and checked by tests).
 #include <algorithm>
 #include <array>
+#include <mutex>
+#include <string_view>
 
 #include "platform/gdi_debug.h"
 #include "platform/ui.h"
@@ -373,6 +375,52 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     default: return 0;
   }
+}
+
+namespace {
+
+LOGFONTW LookFont(LONG weight) {
+  LOGFONTW font{};
+  font.lfHeight = -12;  // 9 points at 96 pixels per inch
+  font.lfWeight = weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  const std::u16string_view face = u"Segoe UI";
+  std::copy(face.begin(), face.end(), font.lfFaceName);
+  return font;
+}
+
+}  // namespace
+
+BOOL WINAPI SystemParametersInfoW(UINT action, UINT size, PVOID data, UINT) {
+  if (action != SPI_GETNONCLIENTMETRICS) {
+    static std::once_flag reported;
+    std::call_once(reported, [] { OutputDebugStringA("SystemParametersInfoW: only SPI_GETNONCLIENTMETRICS is built\n"); });
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto* metrics = static_cast<NONCLIENTMETRICSW*>(data);
+  if (!metrics || size != sizeof(NONCLIENTMETRICSW) || metrics->cbSize != sizeof(NONCLIENTMETRICSW)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *metrics = NONCLIENTMETRICSW{};
+  metrics->cbSize = sizeof(NONCLIENTMETRICSW);
+  metrics->iBorderWidth = GetSystemMetrics(SM_CXBORDER);
+  metrics->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  metrics->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  metrics->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  metrics->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+  metrics->lfCaptionFont = LookFont(FW_BOLD);
+  metrics->iSmCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  metrics->iSmCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+  metrics->lfSmCaptionFont = LookFont(FW_BOLD);
+  metrics->iMenuWidth = GetSystemMetrics(SM_CXSIZE);
+  metrics->iMenuHeight = GetSystemMetrics(SM_CYMENU);
+  metrics->lfMenuFont = LookFont(FW_NORMAL);
+  metrics->lfStatusFont = LookFont(FW_NORMAL);
+  metrics->lfMessageFont = LookFont(FW_NORMAL);
+  return TRUE;
 }
 
 BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {

@@ -441,6 +441,59 @@ TEST_F(Files, MoveFileReplacesAtomically) {
   EXPECT_EQ(bad, 0);
 }
 
+// A new file is its owner's alone, a truncated one keeps its permissions; ReplaceFile puts a
+// file in another's place keeping the replaced file's permissions, and refuses a name that
+// holds no file, a folder and a read-only file, changing nothing.
+TEST_F(Files, NewFilesAreOwnerOnlyAndReplaceFileKeepsThePermissionsOfTheReplaced) {
+  using P = fs::perms;
+  auto perms = [](const char* name) { return fs::symlink_status(Host(name)).permissions() & P::all; };
+  Put(u"C:\\new.txt", "new");
+  EXPECT_EQ(perms("new.txt"), P::owner_read | P::owner_write);
+  const P shared = P::owner_read | P::owner_write | P::group_read | P::others_read;
+  fs::permissions(Host("new.txt"), shared, fs::perm_options::replace);
+  Put(u"C:\\new.txt", "truncated");
+  EXPECT_EQ(perms("new.txt"), shared);
+
+  const P group = P::owner_read | P::owner_write | P::group_read;
+  Put(u"C:\\report.pdf", "old");
+  fs::permissions(Host("report.pdf"), group, fs::perm_options::replace);
+  Put(u"C:\\report.tmp", "new");
+  ASSERT_TRUE(ReplaceFileW(u"C:\\report.pdf", u"C:\\report.tmp", nullptr, 0, nullptr, nullptr)) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(Host("report.pdf")), "new");
+  EXPECT_EQ(perms("report.pdf"), group);
+  EXPECT_FALSE(fs::exists(Host("report.tmp")));
+
+  // A link is replaced as a name; the file it points to keeps its content and permissions.
+  fs::create_symlink(Host("new.txt"), Host("link.pdf"));
+  Put(u"C:\\report.tmp", "through no link");
+  ASSERT_TRUE(ReplaceFileW(u"C:\\link.pdf", u"C:\\report.tmp", nullptr, 0, nullptr, nullptr)) << GetLastError();
+  EXPECT_FALSE(fs::is_symlink(Host("link.pdf")));
+  EXPECT_EQ(perms("link.pdf"), P::owner_read | P::owner_write);
+  EXPECT_EQ(zotest::ReadHostFile(Host("new.txt")), "truncated");
+  EXPECT_EQ(perms("new.txt"), shared);
+
+  Put(u"C:\\report.tmp", "kept");
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\folder", nullptr));
+  Put(u"C:\\locked.pdf", "locked");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\locked.pdf", FILE_ATTRIBUTE_READONLY));
+  const struct {
+    const char16_t* replaced;
+    DWORD error;
+  } refused[] = {{u"C:\\missing.pdf", ERROR_FILE_NOT_FOUND},
+                 {u"C:\\folder", ERROR_ACCESS_DENIED},
+                 {u"C:\\locked.pdf", ERROR_ACCESS_DENIED}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(Narrow(r.replaced));
+    EXPECT_FALSE(ReplaceFileW(r.replaced, u"C:\\report.tmp", nullptr, 0, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), r.error);
+    EXPECT_EQ(zotest::ReadHostFile(Host("report.tmp")), "kept");
+  }
+  EXPECT_FALSE(fs::exists(Host("missing.pdf")));
+  EXPECT_EQ(zotest::ReadHostFile(Host("locked.pdf")), "locked");
+  EXPECT_FALSE(ReplaceFileW(u"C:\\report.pdf", u"C:\\report.tmp", u"C:\\backup.pdf", 0, nullptr, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+}
+
 TEST_F(Files, CopyFile) {
   Put(u"C:\\src.txt", "payload");
   timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};

@@ -1,12 +1,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -205,11 +210,14 @@ class BadPrinter {
 
 // Reads a FIFO in a thread: opens it after openAfterMs, reads at most limit bytes, and
 // from liftAfterMs on reads everything, so that a writer that waits without end is freed
-// in the end and the test ends either way.
+// in the end and the test ends either way. A reader that leaves closes the FIFO
+// leaveAfterMs after it read limit bytes (long enough for the writer to put its last bytes
+// into the pipe) and reads nothing more.
 class FifoReader {
  public:
-  FifoReader(std::string path, int openAfterMs, size_t limit, int liftAfterMs)
-      : path_(std::move(path)), openAfterMs_(openAfterMs), liftAfterMs_(liftAfterMs), limit_(limit) {
+  FifoReader(std::string path, int openAfterMs, size_t limit, int liftAfterMs, int leaveAfterMs = -1)
+      : path_(std::move(path)), openAfterMs_(openAfterMs), liftAfterMs_(liftAfterMs), leaveAfterMs_(leaveAfterMs),
+        limit_(limit) {
     thread_ = std::thread([this] { Run(); });
   }
   ~FifoReader() {
@@ -242,6 +250,10 @@ class FifoReader {
         std::lock_guard<std::mutex> g(lock_);
         if (stop_) break;
       }
+      if (leaveAfterMs_ >= 0 && received_.size() >= limit_) {
+        std::this_thread::sleep_for(milliseconds(leaveAfterMs_));
+        break;
+      }
       pollfd p{fd, POLLIN, 0};
       poll(&p, 1, 20);
       size_t cap = steady_clock::now() - start >= milliseconds(liftAfterMs_) ? SIZE_MAX : limit_;
@@ -254,7 +266,7 @@ class FifoReader {
   }
 
   std::string path_;
-  int openAfterMs_, liftAfterMs_;
+  int openAfterMs_, liftAfterMs_, leaveAfterMs_;
   size_t limit_;
   std::mutex lock_;
   std::condition_variable wake_;
@@ -280,6 +292,31 @@ DWORD ClosedPort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   close(fd);
   return ntohs(a.sin_port);
+}
+
+// Has the kernel kill this process at its next rename, as a kill at that moment would: a
+// seccomp filter (no privileges needed once the process gives up gaining new ones).
+bool KillAtNextRename() {
+  std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  for (const long call : {
+#ifdef __NR_rename
+           long{__NR_rename},
+#endif
+           long{__NR_renameat}, long{__NR_renameat2}}) {
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+  }
+  filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The names in a folder other than the one given.
+std::vector<std::string> OthersIn(const std::string& folder, const std::string& except) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != except) names.push_back(e.path().string());
+  return names;
 }
 
 class Spooler : public ::testing::Test {
@@ -823,6 +860,59 @@ TEST_F(Spooler, FailedDeliveryFailsTheJobAndRestartRetriesIt) {
   ClosePrinter(h);
 }
 
+// The queue as an administration tool sees and clears it: failed jobs listed with their size
+// and error status (and a window of the list by FirstJob and NoJobs), removed with their spool
+// files by JOB_CONTROL_DELETE and _CANCEL; an unknown job or command is refused.
+TEST_F(Spooler, FailedJobsAreListedAndDeletedWithTheirSpoolFiles) {
+  ASSERT_EQ(platform::AddPort(u"Dead", platform::PortKind::Tcp, u"127.0.0.1", ClosedPort()), DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(AddTestPrinter(u"Net", u"Dead", 0));
+  HANDLE h = Open(u"Net", PRINTER_ALL_ACCESS);
+  const std::string sizes[] = {"first", "the second job", "third"};
+  std::vector<DWORD> ids;
+  for (const std::string& data : sizes) {
+    auto [job, ok] = Print(h, data);
+    ASSERT_NE(job, 0u);
+    EXPECT_FALSE(ok);
+    ids.push_back(job);
+  }
+  auto spoolFile = [](DWORD id) { return platform::SpoolDirectory() + "/" + std::to_string(id) + ".spl"; };
+  DWORD count = 0;
+  auto listed = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 1, 1, 2, b, cb, n, &count); },
+                           sizeof(JOB_INFO_2W));
+  ASSERT_EQ(count, 1u);
+  const JOB_INFO_2W& second = *reinterpret_cast<JOB_INFO_2W*>(listed.data());
+  EXPECT_EQ(second.JobId, ids[1]);
+  EXPECT_EQ(second.Size, sizes[1].size());
+  EXPECT_EQ(second.Status & (JOB_STATUS_ERROR | JOB_STATUS_PRINTED), DWORD(JOB_STATUS_ERROR));
+  EXPECT_EQ(second.Position, 2u);
+  for (DWORD id : ids) EXPECT_TRUE(fs::exists(spoolFile(id))) << id;
+
+  ASSERT_TRUE(SetJobW(h, ids[0], 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  ASSERT_TRUE(SetJobW(h, ids[1], 0, nullptr, JOB_CONTROL_CANCEL)) << GetLastError();
+  EXPECT_FALSE(fs::exists(spoolFile(ids[0])));
+  EXPECT_FALSE(fs::exists(spoolFile(ids[1])));
+  listed = GetChecked([&](BYTE* b, DWORD cb, DWORD* n) { return EnumJobsW(h, 0, 10, 1, b, cb, n, &count); },
+                      sizeof(JOB_INFO_1W));
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(listed.data())->JobId, ids[2]);
+  EXPECT_EQ(reinterpret_cast<JOB_INFO_1W*>(listed.data())->Position, 1u);
+
+  DWORD needed = 0;
+  EXPECT_TRUE(EnumJobsW(h, 5, 10, 1, nullptr, 0, &needed, &count));  // past the end: nothing
+  EXPECT_EQ(count, 0u);
+  for (DWORD gone : {ids[0], DWORD(999999)}) {
+    EXPECT_FALSE(SetJobW(h, gone, 0, nullptr, JOB_CONTROL_RESTART));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GetJobW(h, gone, 1, nullptr, 0, &needed));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(SetJobW(h, ids[2], 0, nullptr, 99));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SetJobW(h, ids[2], 3, nullptr, 0));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_LEVEL));
+  ClosePrinter(h);
+}
+
 TEST_F(Spooler, PausedPrinterHoldsJobsUntilResumed) {
   HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
   ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
@@ -1033,6 +1123,123 @@ TEST_F(Spooler, DeviceOrPipeIsWrittenWithinThePortsTimeLimit) {
     EXPECT_EQ(error, DWORD(ERROR_TIMEOUT));
     EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR), DWORD(JOB_STATUS_ERROR));
   }
+  // Printed means the reader took every byte: the last write fitting into the pipe's buffer
+  // is no proof. A reader that takes 64 KiB of a 105 KB job and leaves fails it at once, one
+  // that takes all and then leaves does not.
+  ASSERT_EQ(platform::SetPortTimeout(u"Pipe", 5), DWORD(ERROR_SUCCESS));
+  const std::string job105k = RandomBytes(105 * 1000, 6);
+  for (const size_t limit : {size_t(65536), job105k.size()}) {
+    const bool whole = limit == job105k.size();
+    SCOPED_TRACE(whole ? "the reader takes every byte and leaves" : "the reader leaves after 64 KiB");
+    FifoReader reader(fifo, 0, limit, 60000, 300);
+    auto start = std::chrono::steady_clock::now();
+    auto [job, ok] = Print(h, job105k);
+    DWORD error = ok ? 0 : GetLastError();
+    EXPECT_LT(SecondsSince(start), 3.0) << "the reader's leaving ends the wait, not the port's time limit";
+    EXPECT_EQ(reader.Received().size(), limit);
+    EXPECT_EQ(error, whole ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_NETNAME_DELETED));
+    EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR),
+              DWORD(whole ? JOB_STATUS_PRINTED : JOB_STATUS_ERROR));
+  }
+  ClosePrinter(h);
+}
+
+// A job's envelope carries passwords and codes: a file that a job makes is owner-only, and
+// a file that a job replaces keeps its permissions, alike for the port's file and for a
+// document's own output file. Nothing is left beside the target.
+TEST_F(Spooler, OutputFilesAreOwnerOnlyAndReplacedFilesKeepTheirPermissions) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  const std::string own = dir_ + "/out/document.prn";
+  struct Case {
+    const char* what;
+    bool exists;
+    fs::perms before;  // of the file replaced
+    fs::perms after;
+  };
+  using P = fs::perms;
+  const Case cases[] = {
+      {"a new file", false, P::none, P::owner_read | P::owner_write},
+      {"replacing an owner-only file", true, P::owner_read | P::owner_write, P::owner_read | P::owner_write},
+      {"replacing a file everyone reads", true, P::owner_read | P::owner_write | P::group_read | P::others_read,
+       P::owner_read | P::owner_write | P::group_read | P::others_read},
+      {"replacing a file the group writes", true, P::owner_read | P::owner_write | P::group_read | P::group_write,
+       P::owner_read | P::owner_write | P::group_read | P::group_write},
+  };
+  for (const std::string& target : {outFile_, own}) {
+    const bool port = target == outFile_;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(port ? "port file, " : "document's output file, ") + c.what);
+      fs::remove(target);
+      if (c.exists) {
+        WriteHostFile(target, "the previous job");
+        fs::permissions(target, c.before, fs::perm_options::replace);
+      }
+      const std::string data = std::string("job: ") + c.what;
+      auto [job, ok] = port ? Print(h, data) : Print(h, data, plat_u16(own).c_str());
+      ASSERT_TRUE(ok) << GetLastError();
+      EXPECT_EQ(zotest::ReadHostFile(target), data);
+      EXPECT_EQ(Permissions(target), c.after);
+      EXPECT_EQ(OthersIn(dir_ + "/out", fs::path(port ? own : outFile_).filename().string()),
+                std::vector<std::string>{target});
+    }
+    fs::remove(target);
+  }
+  ClosePrinter(h);
+}
+
+// A delivery killed after it wrote and flushed the job's copy beside the target and before
+// it renamed the copy into place leaves a copy that only its owner may read; the next
+// spooler that looks at the jobs fails the job and removes the copy, and the job can be
+// delivered again. The kernel kills the delivering child at its rename.
+TEST_F(Spooler, CopyLeftByADeliveryKilledBeforeItsRenameIsPrivateAndRemoved) {
+  const fs::perms everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read;
+  WriteHostFile(outFile_, "the previous job");
+  fs::permissions(outFile_, everyone, fs::perm_options::replace);
+  const std::string secret = "@PJL SET JOBPASSWORD=\"4716\"\r\n" + RandomBytes(200000, 11);
+  int link[2];
+  ASSERT_EQ(pipe(link), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The store's connection is the parent's; the platform opens its own in the child.
+    HANDLE h = nullptr;
+    DOC_INFO_1W doc{W(u"Secret"), nullptr, W(u"RAW")};
+    DWORD id = OpenPrinterW(W(u"Office"), &h, nullptr) ? StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)) : 0;
+    DWORD n = 0;
+    if (!id || !WritePrinter(h, const_cast<char*>(secret.data()), static_cast<DWORD>(secret.size()), &n)) _exit(2);
+    if (write(link[1], &id, sizeof id) != sizeof id || !KillAtNextRename()) _exit(3);
+    EndDocPrinter(h);
+    _exit(4);
+  }
+  close(link[1]);
+  DWORD job = 0;
+  ASSERT_EQ(read(link[0], &job, sizeof job), ssize_t(sizeof job));
+  close(link[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+                                   << " (3: no seccomp filter)";
+  platform::SetStorePath(platform::StorePath());  // this process's connection, opened anew
+
+  const std::vector<std::string> left = OthersIn(dir_ + "/out", "job.prn");
+  ASSERT_EQ(left.size(), 1u) << "the killed delivery's copy beside the target";
+  EXPECT_TRUE(zotest::ReadHostFile(left[0]) == secret) << "the whole job, written and flushed";
+  EXPECT_EQ(Permissions(left[0]), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "the previous job");
+
+  // The next spooler to look at the jobs: the job failed, its copy gone, the target as it was.
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  std::vector<BYTE> buf;
+  EXPECT_EQ(Job2(h, job, &buf)->Status & (JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_ERROR),
+            DWORD(JOB_STATUS_ERROR));
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_TRUE(OthersIn(dir_ + "/out", "job.prn").empty());
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), "the previous job");
+  // Its spool file is whole: the job is delivered again, into the file with its permissions.
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART)) << GetLastError();
+  EXPECT_TRUE(zotest::ReadHostFile(outFile_) == secret);
+  EXPECT_EQ(Permissions(outFile_), everyone);
   ClosePrinter(h);
 }
 

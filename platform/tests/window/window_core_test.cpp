@@ -240,4 +240,31 @@ TEST(Focus, KillFocusBeforeSetFocusAndDisabledWindowsRefuse) {
   DestroyWindow(top);
 }
 
+// The non-client metrics: the classic look's sizes and fonts for the 504-byte structure; a
+// wrong size and an action that is not built fail with ERROR_INVALID_PARAMETER.
+TEST(SystemParameters, NonClientMetricsAndTheRefusedCalls) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  EXPECT_EQ(metrics.iMenuHeight, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(metrics.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(metrics.lfMenuFont.lfFaceName)), u"Segoe UI");
+  EXPECT_EQ(metrics.lfMenuFont.lfHeight, -12);
+  EXPECT_EQ(metrics.lfMenuFont.lfWeight, FW_NORMAL);
+  EXPECT_EQ(metrics.lfCaptionFont.lfWeight, FW_BOLD);
+  struct Refused {
+    const char* name;
+    UINT action, size, cbSize;
+  } refused[] = {{"short structure", SPI_GETNONCLIENTMETRICS, 500, 500},
+                 {"size and cbSize differ", SPI_GETNONCLIENTMETRICS, 504, 500},
+                 {"another action", 0x0072, 504, 504}};
+  for (const Refused& r : refused) {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = r.cbSize;
+    SetLastError(0);
+    EXPECT_FALSE(SystemParametersInfoW(r.action, r.size, &m, 0)) << r.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << r.name;
+  }
+}
+
 }  // namespace

@@ -182,6 +182,28 @@ TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   for (const std::string& name : FilesIn(m.dir + "/root/out")) EXPECT_EQ(name.find("~QV"), std::string::npos) << name;
 }
 
+// A saved document may be secret: a new file is its owner's alone, and a file it replaces
+// keeps its permissions (one readable by the group stays so, one of the owner's alone too).
+TEST(SavedPdf, ANewFileIsOwnerOnlyAndAReplacedFileKeepsItsPermissions) {
+  SKIP_UNLESS_PDF_MODULE();
+  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  const std::string saved = m.dir + "/root/out/QvPdf.pdf";
+  SaveDocumentsIn(u"C:\\out");
+  using P = fs::perms;
+  const P group = P::owner_read | P::owner_write | P::group_read;
+  for (const bool replaces : {false, true}) {
+    SCOPED_TRACE(replaces ? "replacing a file the group reads" : "a new file");
+    if (replaces) {
+      WriteHostFile(saved, kOldContent);
+      fs::permissions(saved, group, fs::perm_options::replace);
+    }
+    const hostmachine::Run run = PrintThroughHost(m);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(zotest::ReadHostFile(saved).compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(fs::status(saved).permissions() & P::all, replaces ? group : P::owner_read | P::owner_write);
+  }
+}
+
 // A save onto a full disk (a tmpfs of 64 KiB, too small for the sample document) keeps the
 // file that was at the save path and leaves no part of the new one.
 class SavedPdfOnFullDisk : public ::testing::Test {

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr char kCustomPaperName[] = "PellorCustom";
-constexpr uint32_t kCustomPaperUnitsMask = 0xF;
-constexpr uint32_t kCustomPaperMillimetres = 2;
 
 // A name an application may give: a plain file name, no folder, no drive, no stream.
 bool IsPlainFileName(const std::u16string& name) {
@@ -109,7 +107,7 @@ bool CUserDriver::ApplyDocumentInfo(DriverSettingsRecord* record, const uint8_t*
   auto setCustom = [&](CustomPaperEntry& paper, uint32_t width, uint32_t length) {
     paper.length = length * 10;
     paper.width = width * 10;
-    paper.flags = (paper.flags & ~kCustomPaperUnitsMask) | kCustomPaperMillimetres;
+    paper.flags = (paper.flags & ~SettingsBit::CustomPaperUnitsMask) | SettingsBit::CustomPaperUnitMillimetre;
     std::memset(paper.name, 0, sizeof paper.name);
     std::memcpy(paper.name, kCustomPaperName, sizeof kCustomPaperName);
   };

@@ -26,9 +26,6 @@ constexpr char kOperation[] = "CUserDriver::OnDocumentRecord";
 // Settings bits the layout snapshot reads.
 constexpr uint32_t kNupFlagBits = 0x1 | 0x8;
 constexpr uint16_t kBookletBits4to11 = 0x0FF0;
-constexpr uint16_t kFoldCountShift = 10;
-constexpr uint16_t kFoldCountMask = 0x3F;
-constexpr uint32_t kHoldStorageKindMask = 0xFFFFF;
 constexpr uint32_t kHoldStorageKind = 10;
 constexpr uint16_t kQualityOverrideIndex = 100;
 constexpr int16_t kCustomPaperSize = 396;
@@ -81,7 +78,7 @@ bool FoldCountInStapleCount(CApiPrinterData* pd) {
 
 uint16_t ReadFoldCount(CApiPrinterData* pd, const DriverSettingsRecord* s) {
   if (FoldCountInStapleCount(pd)) return ReadField(s, SETTINGS_FIELD(StapleCount)) & 0xFF;
-  return (ReadField(s, SETTINGS_FIELD(Staple)) >> kFoldCountShift) & kFoldCountMask;
+  return (ReadField(s, SETTINGS_FIELD(Staple)) >> SettingsBit::StapleCountShift) & SettingsBit::StapleCountMask;
 }
 
 void WriteFoldCount(CApiPrinterData* pd, DriverSettingsRecord* s, uint16_t count) {
@@ -91,8 +88,8 @@ void WriteFoldCount(CApiPrinterData* pd, DriverSettingsRecord* s, uint16_t count
     return;
   }
   const uint16_t word = ReadField(s, SETTINGS_FIELD(Staple));
-  const uint16_t mask = kFoldCountMask << kFoldCountShift;
-  WriteField(s, SETTINGS_FIELD(Staple), static_cast<uint16_t>((word & ~mask) | ((count << kFoldCountShift) & mask)));
+  const uint16_t mask = SettingsBit::StapleCountMask << SettingsBit::StapleCountShift;
+  WriteField(s, SETTINGS_FIELD(Staple), static_cast<uint16_t>((word & ~mask) | ((count << SettingsBit::StapleCountShift) & mask)));
 }
 
 ExtendedSnapshot TakeExtended(CApiPrinterData* pd, const DriverSettingsRecord* s) {
@@ -331,7 +328,7 @@ bool CUserDriver::HandleDocumentRecord(CPrintJob* job, uint8_t* record) {
   if (entry->mixedPaperAccepted) ApplyMixedPaper(settings);
   if (!held) {
     const uint32_t storage = ReadField(settings, SETTINGS_FIELD(JobStorage));
-    if ((storage & SettingsBit::JobStorageOn) && (storage & kHoldStorageKindMask) == kHoldStorageKind) pd->SetHoldFlag(true);
+    if ((storage & SettingsBit::JobStorageOn) && (storage & SettingsBit::JobStorageModeMask) == kHoldStorageKind) pd->SetHoldFlag(true);
   }
 
   if (const uint8_t* block = job->GetDocumentInfo()) {

@@ -184,7 +184,7 @@ TEST_F(DocumentRecordTest, APolicyLoginInTheApplicationsDevModeIsNotTaken) {
   const uint8_t* name = FieldBytes(applied, SETTINGS_FIELD(PolicyUserName));
   const uint8_t* password = FieldBytes(applied, SETTINGS_FIELD(PolicyPassword));
   EXPECT_TRUE(std::all_of(name, name + sizeof(DriverSettingsFields::PolicyUserName), [](uint8_t b) { return b == 0; }));
-  EXPECT_TRUE(std::all_of(password, password + 16, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(password, password + sizeof(DriverSettingsFields::PolicyPassword), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(DocumentRecordTest, AMarkedNameReadsTheInformationFileOnceAndTakesTheMarkerWord) {

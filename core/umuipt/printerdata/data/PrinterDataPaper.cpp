@@ -256,7 +256,7 @@ ModelCapabilityRecord* CPrinterData::BuildCustomPaperRecord(bool printSize, uint
     GetPrinterDataValue("JwCPSData", table.data(), &tableSize);
     if (index >= 0 && static_cast<size_t>(index + 1) * list::kEntrySize <= std::min<size_t>(tableSize, table.size())) {
       const BYTE* entry = table.data() + static_cast<size_t>(index) * list::kEntrySize;
-      int factor = ReadField(entry, list::Unit) == list::kUnitTenthMillimetre ? 1000 : 254;
+      const int factor = list::InTenthMillimetres(ReadField(entry, list::Unit)) ? 1000 : 254;
       w = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Width)), factor, 1000));
       l = static_cast<uint16_t>(MulDiv(static_cast<int>(ReadField(entry, list::Length)), factor, 1000));
     }

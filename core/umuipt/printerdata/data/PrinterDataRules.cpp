@@ -280,7 +280,7 @@ int CPrinterData::ComputeFitZoom(uint16_t target, int* horizontal, int* vertical
     BYTE entry[custompaperlist::kEntrySize];
     if (!ReadCustomPaperEntry(index - papers, entry)) return;
     double w = ReadField(entry, custompaperlist::Width), h = ReadField(entry, custompaperlist::Length);
-    if (!ReadField(entry, custompaperlist::Unit)) {
+    if (!custompaperlist::InTenthMillimetres(ReadField(entry, custompaperlist::Unit))) {
       w = static_cast<uint32_t>(w / 100 * 25.4);
       h = static_cast<uint32_t>(h / 100 * 25.4);
     }

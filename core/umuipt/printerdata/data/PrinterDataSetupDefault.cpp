@@ -18,8 +18,6 @@ namespace Model = modelrec::Model;
 namespace ModelBit = modelrec::ModelBit;
 
 constexpr uint16_t kLanguageEnglishUS = 1033;
-constexpr uint32_t kFeatureMaskDefault = 0x240007FF;
-constexpr uint32_t kFeatureMaskGdiCleared = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 26);
 
 bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
 
@@ -157,7 +155,7 @@ SetupData* CPrinterData::CreateDefaultSetupData() {
     r->bytes[SetupField::Value200] = 1;
     WriteField(r, SetupField::PdlCapabilities, 1);
     WriteField(r, SetupField::FeatureMask,
-                         pdlMode & SetupPdlMode::RasterMode ? kFeatureMaskDefault & ~kFeatureMaskGdiCleared : kFeatureMaskDefault);
+                         pdlMode & SetupPdlMode::RasterMode ? SetupFeatureMask::kDefault & ~SetupFeatureMask::kRasterCleared : SetupFeatureMask::kDefault);
     WriteField(r, SetupField::PclXlOptions, (c & ModelBit::PhotoImageDefault) ? 0x0104 : 0x0004);
     WriteField(r, SetupField::Options216, 4);
     WriteField(r, SetupField::Options224, 4);

@@ -23,8 +23,8 @@ std::u16string WidenBytes(const char* text) {
 
 std::string ValueName(const char* family, uint32_t n) { return std::string(family) + std::to_string(n); }
 
-// A zero-terminated field of at most 32 bytes.
-std::string Field(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
+// A zero-terminated name field of the record.
+std::string Field(const char (&field)[kModuleNameSize]) { return std::string(field, strnlen(field, sizeof field)); }
 
 template <class C>
 bool IsPlain(const C* name) {
@@ -33,7 +33,7 @@ bool IsPlain(const C* name) {
   for (const C* p = name; *p; ++p, ++length) {
     if (*p == '\\' || *p == '/' || *p == ':' || *p < 0x20) return false;
     if (p[0] == '.' && p[1] == '.') return false;
-    if (length >= 31) return false;
+    if (length + 1 >= kModuleNameSize) return false;  // the name and its zero fit the record's field
   }
   return true;
 }

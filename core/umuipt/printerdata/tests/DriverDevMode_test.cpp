@@ -321,7 +321,7 @@ TEST_F(DriverDevModeTest, ApplicationDevModeIsMerged) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(record), out.data() + 220);
     EXPECT_EQ(record->wVersion, 324);
-    EXPECT_EQ(record->dwLength, 2016u);
+    EXPECT_EQ(record->dwLength, sizeof(DriverSettingsRecord));
     EXPECT_EQ(ReadField(record, kMarkedWord), 0x5151u) << "the settings module carried its data";
     EXPECT_EQ(RecordIn(merged, 777, 0), nullptr) << "foreign records are not carried";
   }
@@ -466,18 +466,18 @@ TEST_F(DriverDevModeTest, CorruptIncomingDevModesAreRepairedOrRebuilt) {
   cases.push_back({"dmSize 156", base, 0, true});
   SetFieldAt<uint16_t>(cases.back().bytes.data(), 68, 156);
   cases.push_back({"private part of 15 bytes", withRecords({std::vector<uint8_t>(15, 0x64)}), 0, true});
-  cases.push_back({"wrong first tag", withRecords({Record(1, 0, 324, 2016)}), 0, true});
+  cases.push_back({"wrong first tag", withRecords({Record(1, 0, 324, sizeof(DriverSettingsRecord))}), 0, true});
   SetFieldAt<uint32_t>(cases.back().bytes.data(), 220, 0x12345678);
   cases.push_back({"record length past the end", withRecords({Record(1, 0, 324, 64)}), 0, true});
   SetFieldAt<uint32_t>(cases.back().bytes.data(), 220 + 12, 60000);
   cases.push_back({"record length 0", withRecords({Record(1, 0, 300, 64)}), 0, true});
   SetFieldAt<uint32_t>(cases.back().bytes.data(), 220 + 12, 0);
   cases.push_back({"short settings record", withRecords({Record(1, 0, 300, 16)}), 0, true});
-  cases.push_back({"second record cut", withRecords({Record(1, 0, 300, 2016), Record(5, 0, 324, 40)}), 0, true});
-  SetFieldAt<uint16_t>(cases.back().bytes.data(), 70, 2016 + 30);
-  cases.back().bytes.resize(220 + 2016 + 30);
+  cases.push_back({"second record cut", withRecords({Record(1, 0, 300, sizeof(DriverSettingsRecord)), Record(5, 0, 324, 40)}), 0, true});
+  SetFieldAt<uint16_t>(cases.back().bytes.data(), 70, sizeof(DriverSettingsRecord) + 30);
+  cases.back().bytes.resize(220 + sizeof(DriverSettingsRecord) + 30);
   cases.push_back({"dmDriverExtra larger than supplied", base, 5000, true});
-  cases.push_back({"private part larger than the driver's", withRecords({Record(1, 0, 324, 2016),
+  cases.push_back({"private part larger than the driver's", withRecords({Record(1, 0, 324, sizeof(DriverSettingsRecord)),
                                                                          std::vector<uint8_t>(9000, 0)}), 0, true});
 
   DevModeData pd;

@@ -266,7 +266,7 @@ TEST_F(ModuleRegistryTest, LoadingRefusesRelativeNamesOldVersionsAndFilesWithout
 
   uint32_t size = 0;
   EXPECT_TRUE(m.GetPrivateBlockSize((WinDriverDir() + u"VZFSQX64.dll").c_str(), &size));
-  EXPECT_EQ(size, 2016u);
+  EXPECT_EQ(size, sizeof(DriverSettingsRecord));
   EXPECT_TRUE(m.GetPrivateBlockSize((WinDriverDir() + u"ZUSERPLG.dll").c_str(), &size));
   EXPECT_EQ(size, 56u) << "the plug-in's 40 bytes and the record head";
   EXPECT_FALSE(m.GetPrivateBlockSize((WinDriverDir() + u"VZXLQX64.dll").c_str(), &size));

@@ -174,24 +174,37 @@ TEST_F(PaperTest, PageSizeByPaperCodeAndCustomCodes) {
 }
 
 TEST_F(PaperTest, CustomSizesFromThePrintersTable) {
-  // Two entries of 48 bytes: 150 x 250 mm in 0.1 mm (unit 2), 5 x 7 inch in 0.001 inch.
+  // Three entries of 48 bytes: 150 x 250 mm in 0.1 mm (unit 2), 5 x 7 inch in 0.001 inch
+  // (unit 0), and 120 x 180 mm under a unit code of 1, which is tenths of a millimetre too:
+  // every unit other than 0 is.
   namespace list = custompaperlist;
-  BYTE table[2 * list::kEntrySize] = {};
+  BYTE table[3 * list::kEntrySize] = {};
   WriteField(table, list::Width, 1500);
   WriteField(table, list::Length, 2500);
   WriteField(table, list::Unit, list::kUnitTenthMillimetre);
   WriteField(table + list::kEntrySize, list::Width, 5000);
   WriteField(table + list::kEntrySize, list::Length, 7000);
-  const int32_t count = 2;
+  WriteField(table + list::kEntrySize, list::Unit, list::kUnitThousandthInch);
+  WriteField(table + 2 * list::kEntrySize, list::Width, 1200);
+  WriteField(table + 2 * list::kEntrySize, list::Length, 1800);
+  WriteField(table + 2 * list::kEntrySize, list::Unit, 1u);
+  const int32_t count = 3;
   ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, 4));
   ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, table, sizeof table));
-  WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + 1));
-  ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
-  ASSERT_NE(custom, nullptr);
-  EXPECT_EQ(ReadField(custom, Paper::Width), 1270) << "5 inch";
-  EXPECT_EQ(ReadField(custom, Paper::Length), 1778);
+  struct Case {
+    uint16_t entry;
+    uint16_t width, length;  // 0.1 mm
+    const char* name;
+  } cases[] = {{0, 1500, 2500, "unit 2"}, {1, 1270, 1778, "5 x 7 inch"}, {2, 1200, 1800, "unit 1"}};
+  for (const Case& c : cases) {
+    WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + c.entry));
+    ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
+    ASSERT_NE(custom, nullptr) << c.name;
+    EXPECT_EQ(ReadField(custom, Paper::Width), c.width) << c.name;
+    EXPECT_EQ(ReadField(custom, Paper::Length), c.length) << c.name;
+  }
   WriteField(&pd.settings, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(papers + 5));
-  custom = pd.GetCurrentPaperSize();
+  ModelCapabilityRecord* custom = pd.GetCurrentPaperSize();
   ASSERT_NE(custom, nullptr);
   EXPECT_EQ(ReadField(custom, Paper::Width), 2100) << "past the table: the default size";
 }

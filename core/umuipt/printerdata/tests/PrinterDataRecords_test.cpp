@@ -103,7 +103,7 @@ uint32_t Pair(uint16_t id, uint16_t subId) { return static_cast<uint32_t>(id) <<
 
 TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   RecordsPrinterData pd;
-  auto settings = Record(1, 0, 2016), watermark = Record(20000, 0, 300), second = Record(20000, 0, 64);
+  auto settings = Record(1, 0, sizeof(DriverSettingsRecord)), watermark = Record(20000, 0, 300), second = Record(20000, 0, 64);
   EXPECT_FALSE(pd.AddDevModeRecord(Head(settings))) << "not editable";
   EXPECT_FALSE(pd.IsModified());
   pd.SetPrivateRecordsEditable(true);
@@ -111,9 +111,9 @@ TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
   ASSERT_TRUE(pd.AddDevModeRecord(Head(second))) << "a second record of the same pair is appended too";
   EXPECT_TRUE(pd.IsModified());
-  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), 2016u + 300 + 64);
+  EXPECT_EQ(pd.GetUsedPrivateLength(pd.GetDevMode()), sizeof(DriverSettingsRecord) + 300 + 64);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.PrivatePartBytes());
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.PrivatePartBytes() + 2016)
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.PrivatePartBytes() + sizeof(DriverSettingsRecord))
       << "the first of the two";
   EXPECT_EQ(pd.FindDevModeRecord(20000, 1), nullptr);
   EXPECT_EQ(pd.FindDevModeRecord(0, 0), nullptr);
@@ -123,7 +123,7 @@ TEST(PrivateRecords, AppendFindAndDeleteKeepTheChainPacked) {
   ASSERT_TRUE(pd.DeleteDevModeRecord(20000, 0));
   DevmodePrivateRecord* now = pd.FindDevModeRecord(20000, 0);
   ASSERT_NE(now, nullptr);
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(now), pd.PrivatePartBytes() + 2016);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(now), pd.PrivatePartBytes() + sizeof(DriverSettingsRecord));
   EXPECT_EQ(now->dwLength, 64u) << "the second record became visible";
   EXPECT_EQ(pd.PrivatePartBytes()[9215], 0);
   EXPECT_EQ(pd.PrivatePartBytes()[9215 - 300], 1) << "the marker moved down by the deleted length";
@@ -205,7 +205,7 @@ TEST(PrivateRecords, ExpansionKeepsThePublicPartAndTheChain) {
   pd.SetPrivateRecordsEditable(true);
   pd.current = MakeDevMode(188, 2048);
   reinterpret_cast<DEVMODEW*>(pd.current.data())->dmCopies = 3;
-  PutRecord(pd.current, 188, 0, 1, 0, 2016);
+  PutRecord(pd.current, 188, 0, 1, 0, sizeof(DriverSettingsRecord));
   auto watermark = Record(20000, 0, 300);
   ASSERT_TRUE(pd.AddDevModeRecord(Head(watermark)));
   EXPECT_EQ(pd.allocations, 1);
@@ -215,7 +215,7 @@ TEST(PrivateRecords, ExpansionKeepsThePublicPartAndTheChain) {
   EXPECT_EQ(dm->dmDriverExtra, 9216);
   EXPECT_EQ(dm->dmCopies, 3);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(1, 0)), pd.current.data() + 220);
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.current.data() + 220 + 2016);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(pd.FindDevModeRecord(20000, 0)), pd.current.data() + 220 + sizeof(DriverSettingsRecord));
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.FindDevModeRecord(watermarkblock::kId, 0))[PrivateHead::kSize], 0x20) << "the record's data came along";
 }
 

@@ -12,6 +12,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "zotest.h"
@@ -383,16 +384,16 @@ TEST(PrinterDataRecords, LookupWalksTheChainInsideThePrivatePart) {
 // The settings record of a given DEVMODE is found by its id pair behind another record, and
 // only when it holds the whole settings layout.
 TEST(PrinterDataRecords, SettingsRecordOfAGivenDevModeIsFoundByItsIds) {
-  std::vector<BYTE> dm(sizeof(DEVMODEW) + 304 + sizeof(DriverSettingsRecord) + 16, 0);
+  std::vector<BYTE> dm(sizeof(DEVMODEW) + posterblock::kSize + sizeof(DriverSettingsRecord) + 16, 0);
   auto* head = reinterpret_cast<DEVMODEW*>(dm.data());
   head->dmSize = sizeof(DEVMODEW);
   head->dmDriverExtra = static_cast<WORD>(dm.size() - sizeof(DEVMODEW));
   BYTE* part = dm.data() + sizeof(DEVMODEW);
-  PutRecord(part, kDevmodeRecordTag, 50000, 0, 304);
-  PutRecord(part + 304, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord));
+  PutRecord(part, kDevmodeRecordTag, posterblock::kId, 0, posterblock::kSize);
+  PutRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord));
   CPrinterData pd;
-  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDriverSettingsIn(head)), part + 304);
-  PutRecord(part + 304, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord) - 1);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDriverSettingsIn(head)), part + posterblock::kSize);
+  PutRecord(part + posterblock::kSize, kDevmodeRecordTag, 1, 0, sizeof(DriverSettingsRecord) - 1);
   EXPECT_EQ(pd.GetDriverSettingsIn(head), nullptr);
 }
 

@@ -314,7 +314,7 @@ TEST(ProfileOutputBin, StoredBinValueBecomesAnInstalledItem) {
     WriteField(pd.setup.data(), SetupField::InstalledOptions, c.setKey == 0 ? 1 : c.setKey);
 
     std::vector<uint8_t> dm(220, 0);
-    std::vector<uint8_t> settings = Record(1, 0, 324, 2016);
+    std::vector<uint8_t> settings = Record(1, 0, 324, sizeof(DriverSettingsRecord));
     WriteField(settings.data(), SETTINGS_FIELD(OutputBin), c.stored);
     WriteField(settings.data(), SETTINGS_FIELD(SettingFlags), 0xFFFFFFFF);
     WriteField(settings.data(), SETTINGS_FIELD(Staple), 0xFFFF);
@@ -322,7 +322,7 @@ TEST(ProfileOutputBin, StoredBinValueBecomesAnInstalledItem) {
     dm.insert(dm.end(), settings.begin(), settings.end());
     auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
     devmode->dmSize = 220;
-    devmode->dmDriverExtra = 2016;
+    devmode->dmDriverExtra = sizeof(DriverSettingsRecord);
     pd.RestoreOutputBin(devmode);
     pd.FreeOutputBinTable();
     const uint8_t* s = dm.data() + 220;
@@ -375,7 +375,7 @@ TEST_F(ProfileTest, UpgradeRewritesOutdatedSnapshotsToTheCurrentLayout) {
   EXPECT_EQ(dm->dmDriverVersion, 0x103);
   DevmodePrivateRecord* s = RecordIn(dm, 1, 0);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->dwLength, 2016u) << "the current record length";
+  EXPECT_EQ(s->dwLength, sizeof(DriverSettingsRecord)) << "the current record length";
   EXPECT_EQ(reinterpret_cast<uint8_t*>(s)[700], 0x55) << "the module converted its record";
   EXPECT_EQ(RecordIn(dm, 77, 0), nullptr) << "a record of no current module is dropped";
   EXPECT_EQ(Get("QVP_0025_Default DevMode"), old) << "profiles past 24 are not touched";
@@ -585,9 +585,9 @@ TEST_F(ProfileTest, SpoolerDevModeOfAnotherSizeIsMergedAndWrittenBack) {
   head->dmSize = 220;
   head->dmCopies = 3;
   head->dmFields = DM_COPIES;
-  std::vector<uint8_t> settings = Record(1, 0, 324, 2016);
+  std::vector<uint8_t> settings = Record(1, 0, 324, sizeof(DriverSettingsRecord));
   small.insert(small.end(), settings.begin(), settings.end());
-  reinterpret_cast<DEVMODEW*>(small.data())->dmDriverExtra = 2016;
+  reinterpret_cast<DEVMODEW*>(small.data())->dmDriverExtra = sizeof(DriverSettingsRecord);
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office", 0,
                           KEY_ALL_ACCESS, &key),

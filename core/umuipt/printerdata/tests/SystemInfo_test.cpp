@@ -90,7 +90,7 @@ class SystemInfoTest : public ::testing::Test {
                                          std::string(ZO_STANDIN_DIR) + "/VZEMQX64.dll"});
     testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
     ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
-    pd.devmode = MakeDevMode({{1, 0, 2016, {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});
+    pd.devmode = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {watermarkblock::kId, 0, 300, {{watermarkblock::Enabled, 1}}}});
     auto* dm = reinterpret_cast<DEVMODEW*>(pd.devmode.data());
     std::u16string name = u"Office";
     std::copy(name.begin(), name.end(), dm->dmDeviceName);
@@ -188,7 +188,7 @@ TEST_F(SystemInfoTest, TheRecordOfASampleModelPrinter) {
   EXPECT_EQ(info->bPrologueEpilogue, 0);
 
   // A second call builds the record again from the current state.
-  pd.devmode = MakeDevMode({{1, 0, 2016, {}}});
+  pd.devmode = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}});
   SystemInfoRecord* second = pd.CollectSystemInfo();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->bWatermark, 0) << "no watermark record";
@@ -264,17 +264,17 @@ TEST_F(SystemInfoTest, MissingInputsAnswerNull) {
 }
 
 TEST_F(SystemInfoTest, LookupsInAGivenDevMode) {
-  std::vector<uint8_t> dm = MakeDevMode({{1, 0, 2016, {}}, {20000, 1, 32, {}}, {20000, 0, 300, {}}});
+  std::vector<uint8_t> dm = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {20000, 1, 32, {}}, {20000, 0, 300, {}}});
   const auto* devmode = reinterpret_cast<const DEVMODEW*>(dm.data());
   const uint8_t* part = dm.data() + sizeof(DEVMODEW);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecordById(devmode, 20000)), part + 2016);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecord(devmode, 20000, 0)), part + 2048);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecordById(devmode, 20000)), part + sizeof(DriverSettingsRecord));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pd.LookupDevModeRecord(devmode, 20000, 0)), part + sizeof(DriverSettingsRecord) + 32);
   EXPECT_EQ(pd.LookupDevModeRecord(devmode, 20000, 2), nullptr);
   EXPECT_EQ(pd.LookupDevModeRecord(nullptr, 1, 0), nullptr);
   EXPECT_EQ(pd.LookupDevModeRecordById(nullptr, 1), nullptr);
 
   // A zero-length record breaks the chain: nothing behind it is found, nothing changes.
-  std::vector<uint8_t> broken = MakeDevMode({{1, 0, 2016, {}}, {30000, 0, 0, {}}, {20000, 0, 300, {}}});
+  std::vector<uint8_t> broken = MakeDevMode({{1, 0, sizeof(DriverSettingsRecord), {}}, {30000, 0, 0, {}}, {20000, 0, 300, {}}});
   const std::vector<uint8_t> before = broken;
   const auto* b = reinterpret_cast<const DEVMODEW*>(broken.data());
   EXPECT_EQ(pd.LookupDevModeRecord(b, 20000, 0), nullptr);

@@ -17,6 +17,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
+#include "win/help.h"
 #include "zotest.h"
 
 namespace {
@@ -195,6 +196,85 @@ TEST_F(JobAccountDlgTest, TheRegistrationModeAddsANewLoginWithTheWindowsUser) {
   EXPECT_STREQ(stored.At(1)->loginName, "2000");
   EXPECT_STREQ(stored.At(1)->password, "77");
   EXPECT_STREQ(stored.At(1)->windowsUser, "tester");
+}
+
+// Help (F1) opens the family's English topic file when the language's own file is missing:
+// "VZGOEN29.CHM" for the "RUVE" family, "VZGKEN29.CHM" for "DIVA", the choice the sheets make.
+TEST_F(JobAccountDlgTest, HelpFallsBackToTheEnglishFileOfTheModelsFamily) {
+  Accounting(true, false);
+  ModelRecord* model = data_.GetModelInfo();
+  ASSERT_NE(model, nullptr);
+  const uint32_t flags = ReadField(model, modelrec::Model::FlagsA);
+  struct Case {
+    bool ruve;
+    const char16_t* file;
+  } cases[] = {{true, u"\\VZGOEN29.CHM"}, {false, u"\\VZGKEN29.CHM"}};
+  for (const Case& c : cases) {
+    const uint32_t bit = modelrec::ModelBit::HelpFamilyRuve.mask;
+    WriteField(model, modelrec::Model::FlagsA, c.ruve ? flags | bit : flags & ~bit);
+    platform::ClearHelpCallLog();
+    platform::AddDialogSteps({
+        [](HWND d) { SendMessageW(d, WM_HELP, 0, 0); },
+        [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+    });
+    CJobAccountDlg dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDCANCEL);
+    const auto log = platform::HelpCallLog();
+    ASSERT_EQ(log.size(), 1u) << c.ruve;
+    EXPECT_EQ(log[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+    const std::u16string file = log[0].file;
+    EXPECT_TRUE(file.size() > 13 && file.ends_with(c.file)) << c.ruve << ": " << std::string(file.begin(), file.end());
+    const auto* topic = reinterpret_cast<const char16_t*>(log[0].data);
+    EXPECT_EQ(std::u16string(topic ? topic : u""), u"74427.html") << "login off: the code topic";
+  }
+  WriteField(model, modelrec::Model::FlagsA, flags);
+}
+
+// A Japanese dialog gives its password field a font of its own, 8 points on the screen; other
+// languages keep the template's font on it.
+TEST_F(JobAccountDlgTest, AJapaneseDialogGivesThePasswordFieldItsOwnFont) {
+  struct Case {
+    LANGID language;
+    bool own;
+  } cases[] = {{0x411, true}, {0x409, false}};
+  for (const Case& c : cases) {
+    platform::SetUserLangId(c.language);
+    CPrinterData data;
+    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    WriteField(data.GetSetupData(), SetupField::LoginOn, 1);
+    WriteField(data.GetSetupData(), SetupField::LoginCheckList, 1);
+    WriteField(data.GetSetupData(), SetupField::LoginAsk, 1);
+    LOGFONTW password{}, id{};
+    int pixelsPerInch = 0;
+    platform::AddDialogSteps({
+        [&](HWND d) {
+          HFONT own = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kPasswordEdit, WM_GETFONT, 0, 0));
+          HFONT other = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kIdEdit, WM_GETFONT, 0, 0));
+          if (own) GetObjectW(own, sizeof password, &password);
+          if (other) GetObjectW(other, sizeof id, &id);
+          HDC screen = GetDC(nullptr);
+          pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+          ReleaseDC(nullptr, screen);
+        },
+        [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
+    });
+    CJobAccountDlg dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr, module_, &data), IDCANCEL);
+    platform::SetUserLangId(0);
+    const std::u16string face = reinterpret_cast<const char16_t*>(password.lfFaceName);
+    if (!c.own) {
+      EXPECT_EQ(face, std::u16string(reinterpret_cast<const char16_t*>(id.lfFaceName))) << std::hex << c.language;
+      EXPECT_EQ(password.lfHeight, id.lfHeight) << std::hex << c.language;
+      continue;
+    }
+    EXPECT_EQ(face, data.IsVistaOrLater() ? u"Segoe UI" : u"Microsoft Sans Serif");
+    EXPECT_EQ(password.lfHeight, -(8 * pixelsPerInch / 72));
+    EXPECT_EQ(password.lfWeight, FW_NORMAL);
+    EXPECT_EQ(password.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(password.lfOutPrecision, OUT_TT_PRECIS);
+    EXPECT_EQ(password.lfClipPrecision, CLIP_EMBEDDED);
+    EXPECT_EQ(password.lfQuality, PROOF_QUALITY);
+  }
 }
 
 }  // namespace

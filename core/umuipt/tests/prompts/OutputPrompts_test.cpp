@@ -146,6 +146,25 @@ TEST_F(PrinterPicture, TheMachineSwitchesChooseTheModeOrTurnThePictureOff) {
   for (const std::string& call : Lines(record_)) EXPECT_EQ(call.rfind("Vis3Da_GetBitmapStream", 0), std::string::npos);
 }
 
+// The two lines of the "no picture" text: centred on half the paint rectangle's right edge,
+// 10 pixels above and below half of what its bottom leaves beside the picture's height.
+TEST(PrinterPictureTables, NoPictureTextPlacement) {
+  struct Case {
+    RECT paint, picture;
+    int x, firstY, secondY;
+  } cases[] = {
+      {{0, 0, 258, 430}, {11, 50, 247, 250}, 129, 105, 125},  // the whole dialog
+      {{0, 0, 300, 200}, {0, 0, 300, 200}, 150, -10, 10},     // the picture fills it
+      {{20, 40, 121, 301}, {11, 50, 247, 250}, 60, 40, 60},   // a part of it; its left and top play no part
+  };
+  for (const Case& c : cases) {
+    const CPrinter3DDlg::NoPictureLines at = CPrinter3DDlg::NoPicturePlacement(c.paint, c.picture);
+    EXPECT_EQ(at.x, c.x) << c.paint.right << "x" << c.paint.bottom;
+    EXPECT_EQ(at.firstY, c.firstY) << c.paint.right << "x" << c.paint.bottom;
+    EXPECT_EQ(at.secondY, c.secondY) << c.paint.right << "x" << c.paint.bottom;
+  }
+}
+
 TEST(PrinterPictureTables, CameraDistancesAndTheModelsWithout) {
   struct Case {
     uint32_t kind, subKind;

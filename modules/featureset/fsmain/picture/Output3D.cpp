@@ -20,7 +20,6 @@ constexpr size_t kPathLimit = 129;
 constexpr int kOptionAfterSetup = 16;
 constexpr uint32_t kColourPart1 = 0xC19762;
 constexpr uint32_t kColourPart2 = 0xB4E119;
-constexpr uint16_t kMailboxNumberMask = 0xFFF;
 constexpr uint16_t kStapleLowByteOne = 1;
 constexpr size_t kBmpFileHeader = 14;
 
@@ -242,7 +241,7 @@ int COutput3D::Initialize() {
   if (m_viewMode != 0 && m_library) {
     const uint16_t mailbox = ReadField(m_settings, SETTINGS_FIELD(MailBox));
     const bool mailboxBin = m_binCode == 18 || m_binCode == 26 || m_binCode == 27 || m_binCode == 61 || m_binCode == 62;
-    const uint32_t wanted = mailboxBin && (mailbox & SettingsBit::MailboxOn) ? (mailbox & kMailboxNumberMask) : m_binCode;
+    const uint32_t wanted = mailboxBin && (mailbox & SettingsBit::MailboxOn) ? (mailbox & SettingsBit::MailboxNumberMask) : m_binCode;
     const bool cached = !m_noCacheFile && !m_renderNeeded && m_options == m_storedOptions && wanted != 0 &&
                         wanted == m_storedHighlight && ReadCacheFile();
     if (!cached) {
@@ -392,7 +391,7 @@ void COutput3D::Highlight() {
   uint32_t code = 0;
   if (mailboxBin) {
     const bool on = (mailbox & SettingsBit::MailboxOn) != 0;
-    const uint32_t number = on ? (mailbox & kMailboxNumberMask) : 0;
+    const uint32_t number = on ? (mailbox & SettingsBit::MailboxNumberMask) : 0;
     m_highlight = number;
     if (!MailboxHighlight(number, on, m_kind, m_family, m_optionCodes, &code)) return;
   } else {

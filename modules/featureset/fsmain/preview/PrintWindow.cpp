@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kPreviewTitleString = 8358;
-constexpr uint16_t kPictureColourMask = 0x7;
 constexpr uint16_t kPictureMonochrome = 2;
 constexpr int kCommandPrint = 16005;
 constexpr int kCommandClose = 16004;
@@ -70,7 +69,7 @@ bool CPrintWindow::CreatePicture() {
   const ModelRecord* model = data ? data->GetModelInfo() : nullptr;
   const DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
   const bool colour = model && (modelrec::Value(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) &&
-                      settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kPictureColourMask) != kPictureMonochrome;
+                      settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) != kPictureMonochrome;
   const int bits = colour ? 24 : 8;
   m_picture->Reset(static_cast<uint32_t>(side), static_cast<uint32_t>(side), static_cast<uint32_t>(bits), 1);
   if (RGBQUAD* table = m_picture->GetColorTable())

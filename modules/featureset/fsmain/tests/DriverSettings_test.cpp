@@ -59,7 +59,7 @@ TEST_F(DriverSettingsPrepare, AddsTheModelDefaultsAndThePosterRecord) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->head.dwTag, kDevmodeRecordTag);
   EXPECT_EQ(r->head.wVersion, 324);
-  EXPECT_EQ(r->head.dwLength, 2016u);
+  EXPECT_EQ(r->head.dwLength, sizeof(DriverSettingsRecord));
   const SetupData* setup = pd.GetSetupData();
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(r->PdlCode, ReadField(setup, SetupField::PdlId));
@@ -111,7 +111,7 @@ TEST_F(DriverSettingsPrepare, JobStorageDefaultReadsTheFinisherClassAsAWord) {
 
 TEST_F(DriverSettingsPrepare, ReplacesARecordOfAnUnknownVersion) {
   DriverSettingsFields old = {};
-  old.head = {kDevmodeRecordTag, 1, 0, 250, 0, 2016};
+  old.head = {kDevmodeRecordTag, 1, 0, 250, 0, sizeof(DriverSettingsRecord)};
   old.CopyCount = 77;
   ASSERT_TRUE(pd.AddDevModeRecord(&old.head));
   DriverSettingsFields* r = Prepare();
@@ -144,7 +144,7 @@ class DriverSettingsUpgrade : public DriverSettingsPrepare, public ::testing::Wi
 TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
   const UpgradeCase& c = GetParam();
   DriverSettingsFields old = {};
-  old.head = {kDevmodeRecordTag, 1, 0, c.version, 0, 2016};
+  old.head = {kDevmodeRecordTag, 1, 0, c.version, 0, sizeof(DriverSettingsRecord)};
   old.BindingEdge = 2 << 10;
   old.PdlCode = ReadField(pd.GetSetupData(), SetupField::PdlId);
   for (const Field& f : CommonValidFields()) Write(&old, f);
@@ -153,7 +153,7 @@ TEST_P(DriverSettingsUpgrade, CarriesTheRecordForwardInPlace) {
   DriverSettingsFields* r = Prepare();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->head.wVersion, 324);
-  EXPECT_EQ(r->head.dwLength, 2016u);
+  EXPECT_EQ(r->head.dwLength, sizeof(DriverSettingsRecord));
   EXPECT_EQ(Differences(r, CommonValidFields()), "");
   EXPECT_EQ(Differences(r, c.after), "");
   if (c.version <= 288) {
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DriverSettingsPrepare, UpgradeTurnsTheAccessCodeIntoDigits) {
   DriverSettingsFields old = {};
-  old.head = {kDevmodeRecordTag, 1, 0, 312, 0, 2016};
+  old.head = {kDevmodeRecordTag, 1, 0, 312, 0, sizeof(DriverSettingsRecord)};
   for (const Field& f : CommonValidFields()) Write(&old, f);
   old.BindingEdge = 1 << SettingsBit::BindingClassShift;
   old.PdlCode = ReadField(pd.GetSetupData(), SetupField::PdlId);

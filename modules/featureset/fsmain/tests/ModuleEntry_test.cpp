@@ -203,7 +203,7 @@ TEST_F(ModuleEntry, UninstallAndTheOtherCommands) {
   EXPECT_EQ(RunQVModuleCmd(700, &host, 0), 10);
   uint32_t size = 0;
   EXPECT_EQ(RunQVModuleCmd(ModuleCmdPrivateSize, &host, 0, &size), 0);
-  EXPECT_EQ(size, 2016u);
+  EXPECT_EQ(size, sizeof(DriverSettingsRecord));
   EXPECT_EQ(RunQVModuleCmd(ModuleCmdPrivateSize, &host, 0, static_cast<uint32_t*>(nullptr)), 0);
 }
 

@@ -51,7 +51,7 @@ TEST_F(FsMainLibrary, HostBindingPreparesTheSettingsRecord) {
   const DevmodePrivateRecord* record = pd.FindDevModeRecord(1, 0);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->wVersion, 324);
-  EXPECT_EQ(record->dwLength, 2016u);
+  EXPECT_EQ(record->dwLength, sizeof(DriverSettingsRecord));
   EXPECT_EQ(FieldAt<uint16_t>(record, offsetof(DriverSettingsFields, NupOrder)), 12);
   delete collection;
 }
@@ -62,7 +62,7 @@ TEST_F(FsMainLibrary, ModuleCommandsAnswerTheRecordSize) {
   EXPECT_NE(GetProcAddress(module, "InstallModule"), nullptr);
   uint32_t size = 0;
   EXPECT_EQ(run(ModuleCmdPrivateSize, nullptr, 0, &size), 0u);
-  EXPECT_EQ(size, 2016u);
+  EXPECT_EQ(size, sizeof(DriverSettingsRecord));
   EXPECT_EQ(run(603, nullptr, 0), 10u);
   EXPECT_EQ(run(ModuleCmdQuery, nullptr, 0, static_cast<ModuleQueryRecord*>(nullptr)), 0xFFFFu);
 }

@@ -108,7 +108,7 @@ class SampleTab : public CAPIMainControlSet {
     m_snapshot.assign(reinterpret_cast<const uint8_t*>(dm), reinterpret_cast<const uint8_t*>(dm) + (dm ? DevModeBytes(dm) : 0));
   }
   // The controls from the record.
-  void Show() {
+  void Show() override {
     DriverSettingsFields* s = Settings();
     if (!m_hPanel || !s) return;
     m_bFilling = true;

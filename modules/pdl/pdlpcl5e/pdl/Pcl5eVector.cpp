@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint32_t kMaxCachedPoints = 256;
 constexpr uint8_t kSolidLineType = 9;
-constexpr uint32_t kPenStyleMask = 0x0F;
 constexpr uint32_t kPenNull = 5;
 constexpr uint32_t kPenUserStyle = 7;
 constexpr uint32_t kMixCopyPen = 13;
@@ -95,7 +94,7 @@ void CPdlPcl5e::SetLineAttributes(uint32_t style, float miterLimit) {
 }
 
 void CPdlPcl5e::SetLineType(CApiObjPen* pen) {
-  const uint32_t style = pen ? pen->GetStyle() & kPenStyleMask : 0;
+  const uint32_t style = pen ? pen->GetStyle() & PS_STYLE_MASK : 0;
   const double u = Resolution(job) / 40.0;
   std::vector<float> dashes;
   switch (style) {
@@ -592,7 +591,7 @@ int CPdlPcl5e::FillPath(int, FillPathOp* op) {
 }
 
 static bool InvisiblePen(CApiObjPen* pen) {
-  return !pen || (pen->GetStyle() & kPenStyleMask) == kPenNull ||
+  return !pen || (pen->GetStyle() & PS_STYLE_MASK) == kPenNull ||
          ((pen->GetColor() & 0xFFFFFF) == 0xFFFFFF && pen->GetWidth() == 0);
 }
 

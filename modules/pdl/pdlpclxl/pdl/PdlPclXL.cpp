@@ -43,8 +43,6 @@ constexpr uint32_t kColorSelectionGrey = 2;
 constexpr size_t kCustomPaperEntry = 0;
 constexpr size_t kPrintSizeEntry = 1;
 // The unit of a custom size (its flags' low four bits): 0 is 1/1000 inch.
-constexpr uint32_t kCustomUnitMask = 0xF;
-constexpr uint32_t kUnitThousandthInch = 0;
 // The regional papers whose paper records carry their own size.
 constexpr int kFirstRecordSizedPaper = 288;
 constexpr int kLastRecordSizedPaper = 291;
@@ -212,7 +210,7 @@ void CPdlPclXL::ComputeCustomSize() {
   const size_t entry = view.NoPrintSize() ? kCustomPaperEntry : kPrintSizeEntry;
   const uint32_t width = view.Setting(CUSTOM_PAPER_FIELD(entry, width));
   const uint32_t height = view.Setting(CUSTOM_PAPER_FIELD(entry, length));
-  if ((view.Setting(CUSTOM_PAPER_FIELD(entry, flags)) & kCustomUnitMask) == kUnitThousandthInch) {
+  if ((view.Setting(CUSTOM_PAPER_FIELD(entry, flags)) & SettingsBit::CustomPaperUnitsMask) == SettingsBit::CustomPaperUnitInch) {
     auto tenthsOfMillimetre = [](uint32_t v) { return static_cast<int32_t>(static_cast<float>(v) * 0.254f + 0.5f); };
     customMediaWidth = tenthsOfMillimetre(width);
     customMediaHeight = tenthsOfMillimetre(height);

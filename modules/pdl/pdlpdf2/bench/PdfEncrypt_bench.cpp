@@ -1,14 +1,20 @@
 // Encrypted throughput: every string and stream of a secured document goes through
 // EncryptObjectData, which opens and closes the AES provider, its key and the random
 // generator on each call. Short strings (a title, a font family) show that per-call cost,
-// 64 KB streams the cipher itself.
+// 64 KB streams the cipher itself. The security handler's set-up runs once a document: at
+// AES-256 it is the iterated password hash, four times (U, UE, O, OE).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "CaptureJob.h"
 #include "CipherPrimitives.h"
 #include "PdfObjectEncryptor.h"
+#include "PdfWriter.h"
+#include "StdEncrypt.h"
+#include "printerdata/SetupDataLayout.h"
 
 namespace {
 
@@ -45,6 +51,23 @@ void BM_Md5(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// ComputeOwnerUserEntries at the level of the argument, with two short passwords.
+void BM_SecuritySetup(benchmark::State& state) {
+  SetupData setup{};
+  WriteField(&setup, SetupField::PdfEncryption, static_cast<uint16_t>(state.range(0)));
+  std::string("owner-pw").copy(reinterpret_cast<char*>(setup.bytes + SetupField::PdfFirstPassword.offset), 31);
+  std::string("user-pw").copy(reinterpret_cast<char*>(setup.bytes + SetupField::PdfSecondPassword.offset), 31);
+  const uint8_t id[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  CaptureJob job;
+  CPdfWriter writer(&job);
+  for (auto _ : state) {
+    CStdEncrypt encrypt(&writer, 9);
+    if (!encrypt.ComputeOwnerUserEntries(&setup, id)) state.SkipWithError("no key made");
+    benchmark::DoNotOptimize(encrypt.GetU());
+  }
+}
+
+BENCHMARK(BM_SecuritySetup)->Arg(2)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Rc4_128)->Arg(40)->Arg(65536);
 BENCHMARK(BM_Aes128)->Arg(40)->Arg(65536);
 BENCHMARK(BM_Aes256)->Arg(40)->Arg(65536);

@@ -23,7 +23,6 @@ constexpr uint32_t kModeAes = 2;
 constexpr uint32_t kSaveAndPrint = 2;
 constexpr uint32_t kSuffixDateTime = 1;
 constexpr uint8_t kColourResolution = 2;  // Resolution::ColourFormat of a colour resolution
-constexpr uint16_t kColorModeMask = 0x7;
 constexpr uint16_t kColorModeMono = 2;
 
 constexpr size_t kPortNameSize = 512;
@@ -80,7 +79,7 @@ void CPdfPrinter::ReadJobFlags() {
   const ModelCapabilityRecord* resolution = data ? data->GetCurrentResolution() : nullptr;
   const DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
   if (!m_colorReport || modelrec::Value(resolution, modelrec::Resolution::ColourFormat) != kColourResolution ||
-      (settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColorModeMask) == kColorModeMono))
+      (settings && (ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) == kColorModeMono))
     m_settings.jobFlags |= kGrayOutput;
   m_settings.xdpi = modelrec::Value(resolution, modelrec::Resolution::DpiX);
   m_settings.ydpi = modelrec::Value(resolution, modelrec::Resolution::DpiY);

@@ -65,6 +65,14 @@ HANDLE CreateFileBeside(const WCHAR* path, WCHAR* name) {
   return INVALID_HANDLE_VALUE;
 }
 
+// Puts the complete file at path: in the place of a file there, which keeps its access, or
+// as a new name.
+bool PutInPlace(const WCHAR* complete, const WCHAR* path) {
+  if (ReplaceFileW(path, complete, nullptr, 0, nullptr, nullptr)) return true;
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+  return MoveFileExW(complete, path, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 }  // namespace
 
 int CPdfPrinter::MakeDefaultFileName() {
@@ -188,7 +196,8 @@ int CPdfPrinter::SaveFileAs() {
   // The document is written to a new file beside the output path and takes the path's place
   // by one rename once it is complete: a failed save leaves whatever was at the path as it
   // was, and a path that is a symbolic link gets the document in place of the link, never
-  // written through it into the link's target.
+  // written through it into the link's target. The document may be secret: the new file is
+  // its owner's alone, and a file it replaces keeps its access (ReplaceFile).
   WCHAR partial[kPathSize] = {};
   HANDLE output = CreateFileBeside(m_outputPath, partial);
   if (output == INVALID_HANDLE_VALUE) {
@@ -200,7 +209,7 @@ int CPdfPrinter::SaveFileAs() {
   const bool closed = CloseHandle(output) != 0;
   if (!m_writer->HasFailed() && (copied != m_writer->GetByteCount() || !flushed || !closed))
     m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the output file was not written whole");
-  if (!m_writer->HasFailed() && !MoveFileExW(partial, m_outputPath, MOVEFILE_REPLACE_EXISTING))
+  if (!m_writer->HasFailed() && !PutInPlace(partial, m_outputPath))
     m_writer->SetFailed("CPdfPrinter::SaveFileAs", "the saved file cannot take the output path's place");
   if (m_writer->HasFailed()) {
     // Only the file made here goes: the path keeps what it had.

@@ -114,6 +114,10 @@ uint32_t AesEncrypt(const BCryptBinding* binding, const uint8_t* key, uint32_t k
 // failure.
 uint32_t AesCbcEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize);
+// The same from the given 16-byte IV; 0 without one.
+[[nodiscard]] uint32_t AesCbcEncryptBlocksFrom(const BCryptBinding* binding, const uint8_t* key,
+                                               uint32_t keyLength, const uint8_t iv[16], const uint8_t* input,
+                                               uint32_t inputLength, uint8_t* output, uint32_t outputSize);
 // AES-ECB with the same length rule.
 uint32_t AesEcbEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize);

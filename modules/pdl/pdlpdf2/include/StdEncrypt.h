@@ -4,12 +4,14 @@
 // recompute the key from a password.
 //
 // Levels (SetupData PdfEncryption): 1 RC4 40-bit (V1 R2), 2 RC4 128-bit (V2 R3), 3 AES-128
-// (V4 R4, AESV2), 5 AES-256 (V5 R5, AESV3 of extension level 3: one plain SHA-256 per hash);
-// any other value counts as 1. Revisions 2 to 4 take the passwords as the bytes of their ANSI
-// text; revision 5 takes them as UTF-8 after SASLprep, as readers do. An empty owner password
-// is replaced by the user password at every revision.
+// (V4 R4, AESV2), 5 AES-256 (V5 R6, AESV3, the iterated password hash of ISO 32000-2 that
+// makes each guessed password cost a reader 64 or more rounds of AES and SHA-2; the single
+// SHA-256 of the older revision 5 is fast to guess and some readers refuse it); any other
+// value counts as 1. Revisions 2 to 4 take the passwords as the bytes of their ANSI text;
+// revision 6 takes them as UTF-8 after SASLprep, as readers do. An empty owner password is
+// replaced by the user password at every revision.
 //
-// The random values (the revision 5 key and salts, the arbitrary half of the revision 3 and 4
+// The random values (the revision 6 key and salts, the arbitrary half of the revision 3 and 4
 // U entry) come from the system's random generator through the writer's cipher binding;
 // without one only the RC4 levels can be made.
 #pragma once
@@ -31,7 +33,7 @@ class CStdEncrypt : public CPdfObject {
   // and the file key. The passwords are the plain text of the record as the printer data hands
   // it out (ReadPasswordField). False, with no key made, for null arguments, a password field
   // without a terminator, a password required by the password flags but empty, a revision
-  // 5 password that SASLprep refuses, or a failing cipher or random source: the document must
+  // 6 password that SASLprep refuses, or a failing cipher or random source: the document must
   // then fail instead of going out under a key nobody asked for.
   bool ComputeOwnerUserEntries(const SetupData* setup, const uint8_t fileId[16]);
   // Copies the file key when buffer holds at least its length; answers the key length in
@@ -53,7 +55,7 @@ class CStdEncrypt : public CPdfObject {
   const uint8_t* GetOE() const { return m_oe; }
   const uint8_t* GetUE() const { return m_ue; }
   const uint8_t* GetPerms() const { return m_perms; }
-  // Bytes of /O and /U as written: 48 for revision 5, else 32.
+  // Bytes of /O and /U as written: 48 for revision 6, else 32.
   uint32_t GetEntryLength() const { return m_v == 5 ? 48 : 32; }
 
  private:

@@ -53,11 +53,6 @@ const char* Lookup(const CodeName (&table)[N], uint16_t code) {
   return nullptr;
 }
 
-constexpr uint32_t kEconomyMask = 0xFu << 20;   // settings flags bits 20-23
-
-// Bit 0 of the settings word at `field` (cover, page insert and transparency interleave).
-bool Bit0(const JobView& view, TypedField<uint32_t> field) { return view.Setting(field) & 1u; }
-
 }  // namespace
 
 int CPdlPdf::WriteJobHeader() {
@@ -90,8 +85,10 @@ int CPdlPdf::WriteJobHeader() {
   DriverSettingsRecord* settings = data ? data->GetDriverSettings() : nullptr;
   if (settings) {
     const uint32_t flags = ReadField(settings, SETTINGS_FIELD(SettingFlags));
+    namespace SB = SettingsBit;
     WriteField(settings, SETTINGS_FIELD(SettingFlags),
-               (flags & ~kEconomyMask) | (static_cast<uint32_t>(m_economyLevel & 0xF) << 20));
+               (flags & ~(SB::DimPrintMask << SB::DimPrintShift)) |
+                   ((static_cast<uint32_t>(m_economyLevel) & SB::DimPrintMask) << SB::DimPrintShift));
   }
   if (modelrec::Value(view.Model(), modelrec::Model::DimPrintLevels) > 0)
     WriteEconomodeLevel(j);
@@ -136,8 +133,8 @@ void CPdlPdf::WriteMediaType() {
   const JobView view(m_job);
   const char* name = Lookup(kMediaNames, m_mediaType);
   if (!name) name = view.ModelBit(modelrec::ModelBit::UserMediaType) ? "NONE" : "AUTO";
-  if (Bit0(view, SETTINGS_FIELD(OhpInsertFlags)) || Bit0(view, SETTINGS_FIELD(CoverFlags)) ||
-      Bit0(view, SETTINGS_FIELD(PageInsertFlags)))
+  if (view.SettingsFlag(SettingsBit::OhpInsertOn) || view.SettingsFlag(SettingsBit::CoverOn) ||
+      view.SettingsFlag(SettingsBit::PageInsertsOn))
     name = "AUTO";
   Put(m_job, Format("@PJL SET MEDIATYPE=%s\n", name));
 }

@@ -11,19 +11,16 @@
 
 namespace {
 
-constexpr uint32_t kPercentMask = 0xFFF;
 constexpr uint32_t kFullSize = 100;
 constexpr uint16_t kPaperLetter = 1;
-
-// Bits 20-23 of the settings flags word: the economy (toner saving) level.
-constexpr uint32_t kEconomyShift = 20;
-constexpr uint32_t kEconomyMask = 0xF;
 
 // The paper code: the DEVMODE's own size when the print size follows it (or is printed at
 // 100 % both ways), else the code of the chosen print-size paper record.
 uint16_t PaperCode(CApiPrinterData* data, const DEVMODEW* devmode, const DriverSettingsRecord* settings) {
   const uint32_t flags = settings ? ReadField(settings, SETTINGS_FIELD(PrintSizeFlags)) : 0;
-  const bool fullSize = ((flags >> 7) & kPercentMask) == kFullSize && ((flags >> 19) & kPercentMask) == kFullSize;
+  namespace SB = SettingsBit;
+  const bool fullSize = ((flags >> SB::PrintSizeXShift) & SB::PrintSizePercentMask) == kFullSize &&
+                        ((flags >> SB::PrintSizeYShift) & SB::PrintSizePercentMask) == kFullSize;
   if (flags & SettingsBit::PrintSizeIsPaper || fullSize) return devmode ? static_cast<uint16_t>(devmode->dmPaperSize) : 0;
   const uint16_t index = settings ? ReadField(settings, SETTINGS_FIELD(PrintSizeIndex)) : 0;
   if (index < data->CountCapabilities(modelrec::kCatPaper))
@@ -46,7 +43,7 @@ void CPdlPdf::ReadPageSettings() {
   m_resendCount = GetSorterCopyCount(m_job);
   m_mediaType = devmode ? static_cast<uint16_t>(devmode->dmMediaType & 0xFFFF) : 0;
   const uint32_t flags = settings ? ReadField(settings, SETTINGS_FIELD(SettingFlags)) : 0;
-  m_economyLevel = static_cast<uint16_t>((flags >> kEconomyShift) & kEconomyMask);
-  const bool halfSpeed = settings && ReadBit(settings, SettingsBit::HalfSpeedOn);
+  m_economyLevel = static_cast<uint16_t>((flags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask);
+  const bool halfSpeed = settings && HalfSpeedOn(settings);
   m_settingsFlags = kPageSettingsRead | (halfSpeed ? kHalfSpeed : 0);
 }

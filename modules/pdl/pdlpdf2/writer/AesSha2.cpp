@@ -93,10 +93,11 @@ bool ValidAesArguments(const uint8_t* key, uint32_t keyLength, const uint8_t* in
 }
 
 // The padded encryption into a buffer of the provider's size, then the length rule of the
-// block functions: whole-block input keeps its length.
+// block functions: whole-block input keeps its length. CBC starts from startIv, or from zeros
+// when it is null.
 uint32_t EncryptBlocks(const BCryptBinding* binding, bool cbc, const char* operation,
-                       const uint8_t* key, uint32_t keyLength, const uint8_t* input, uint32_t inputLength,
-                       uint8_t* output, uint32_t outputSize) {
+                       const uint8_t* key, uint32_t keyLength, const uint8_t* startIv, const uint8_t* input,
+                       uint32_t inputLength, uint8_t* output, uint32_t outputSize) {
   if (!ValidAesArguments(key, keyLength, input, inputLength, output) || !Usable(binding, operation)) return 0;
   uint32_t kept = inputLength % kBlock ? AesPaddedLength(inputLength) : inputLength;
   if (outputSize < kept) {
@@ -108,10 +109,17 @@ uint32_t EncryptBlocks(const BCryptBinding* binding, bool cbc, const char* opera
     debugmsg::Failure(operation, "AES key not made");
     return 0;
   }
+  // BCryptEncrypt leaves the chaining value in the IV buffer: each call starts from a copy.
   uint8_t iv[kBlock] = {};
+  auto freshIv = [&]() -> PUCHAR {
+    if (!cbc) return nullptr;
+    if (startIv) std::memcpy(iv, startIv, kBlock);
+    else std::memset(iv, 0, kBlock);
+    return iv;
+  };
   ULONG needed = 0;
   PUCHAR in = const_cast<PUCHAR>(input);
-  if (!BCRYPT_SUCCESS(binding->Encrypt(aes.key(), in, inputLength, nullptr, cbc ? iv : nullptr, cbc ? kBlock : 0,
+  if (!BCRYPT_SUCCESS(binding->Encrypt(aes.key(), in, inputLength, nullptr, freshIv(), cbc ? kBlock : 0,
                                        nullptr, 0, &needed, BCRYPT_BLOCK_PADDING)) ||
       needed < kept) {
     debugmsg::Failure(operation, "AES output size not answered");
@@ -120,7 +128,7 @@ uint32_t EncryptBlocks(const BCryptBinding* binding, bool cbc, const char* opera
   std::unique_ptr<uint8_t[]> temporary(new (std::nothrow) uint8_t[needed]);
   ULONG produced = 0;
   if (!temporary ||
-      !BCRYPT_SUCCESS(binding->Encrypt(aes.key(), in, inputLength, nullptr, cbc ? iv : nullptr, cbc ? kBlock : 0,
+      !BCRYPT_SUCCESS(binding->Encrypt(aes.key(), in, inputLength, nullptr, freshIv(), cbc ? kBlock : 0,
                                        temporary.get(), needed, &produced, BCRYPT_BLOCK_PADDING)) ||
       produced < kept) {
     debugmsg::Failure(operation, "AES encryption failed");
@@ -164,13 +172,21 @@ uint32_t AesEncrypt(const BCryptBinding* binding, const uint8_t* key, uint32_t k
 
 uint32_t AesCbcEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize) {
-  return EncryptBlocks(binding, true, "AesCbcEncryptBlocks", key, keyLength, input, inputLength,
+  return EncryptBlocks(binding, true, "AesCbcEncryptBlocks", key, keyLength, nullptr, input, inputLength,
+                       output, outputSize);
+}
+
+uint32_t AesCbcEncryptBlocksFrom(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
+                                 const uint8_t iv[16], const uint8_t* input, uint32_t inputLength, uint8_t* output,
+                                 uint32_t outputSize) {
+  if (!iv) return 0;
+  return EncryptBlocks(binding, true, "AesCbcEncryptBlocksFrom", key, keyLength, iv, input, inputLength,
                        output, outputSize);
 }
 
 uint32_t AesEcbEncryptBlocks(const BCryptBinding* binding, const uint8_t* key, uint32_t keyLength,
                              const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t outputSize) {
-  return EncryptBlocks(binding, false, "AesEcbEncryptBlocks", key, keyLength, input, inputLength,
+  return EncryptBlocks(binding, false, "AesEcbEncryptBlocks", key, keyLength, nullptr, input, inputLength,
                        output, outputSize);
 }
 

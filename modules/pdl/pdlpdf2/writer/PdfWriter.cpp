@@ -257,5 +257,5 @@ int CompareUInt16(const void* a, const void* b) {
 }
 
 int CompareSecondUInt16(const void* a, const void* b) {
-  return CompareUInt16(static_cast<const uint8_t*>(a) + 2, static_cast<const uint8_t*>(b) + 2);
+  return CompareUInt16(static_cast<const uint8_t*>(a) + sizeof(uint16_t), static_cast<const uint8_t*>(b) + sizeof(uint16_t));
 }

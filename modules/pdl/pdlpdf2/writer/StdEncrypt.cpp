@@ -6,6 +6,7 @@
 #include "CipherPrimitives.h"
 #include "PdfPassword.h"
 #include "PdfWriter.h"
+#include "StdEncryptHash.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -80,7 +81,7 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
   switch (ReadField(setup, SetupField::PdfEncryption)) {
     case 2: m_v = 2, m_r = 3, m_keyLengthBits = 128, m_cryptMode = kPdfCryptRc4; break;
     case 3: m_v = 4, m_r = 4, m_keyLengthBits = 128, m_cryptMode = kPdfCryptAes128; break;
-    case 5: m_v = 5, m_r = 5, m_keyLengthBits = 256, m_cryptMode = kPdfCryptAes256; break;
+    case 5: m_v = 5, m_r = 6, m_keyLengthBits = 256, m_cryptMode = kPdfCryptAes256; break;
     default: m_v = 1, m_r = 2, m_keyLengthBits = 40, m_cryptMode = kPdfCryptRc4; break;
   }
   m_p = ReservedPermissionBits(ReadField(setup, SetupField::PdfPermissions), m_r);
@@ -99,7 +100,7 @@ bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t 
   }
 
   bool made;
-  if (m_r == 5) {
+  if (m_r == 6) {
     // An empty owner password would open the document as its owner without any password;
     // like the older revisions, the user password stands in for it.
     std::string ownerUtf8, userUtf8;
@@ -180,31 +181,18 @@ bool CStdEncrypt::ComputeAes256Entries(const std::string& owner, const std::stri
   const uint8_t* ownerValidation = salts + 16;
   const uint8_t* ownerKeySalt = salts + 24;
 
-  // Passwords are at most 127 bytes, so password, salt and U fit.
-  uint8_t work[127 + 8 + 48];
+  // Revision 6: every hash is the iterated hash; the owner's take the whole U entry.
   uint8_t hash[32];
-  auto hashOf = [&](const std::string& password, const uint8_t* salt, bool withU, uint8_t* out) {
-    std::memcpy(work, password.data(), password.size());
-    std::memcpy(work + password.size(), salt, 8);
-    uint32_t n = static_cast<uint32_t>(password.size()) + 8;
-    if (withU) {
-      std::memcpy(work + n, m_u, 48);
-      n += 48;
-    }
-    return Sha2Digest(binding, CALG_SHA_256, work, n, out, 32);
-  };
-
-  bool ok = hashOf(user, userValidation, false, m_u);
+  bool ok = Aes256PasswordHash(binding, user, userValidation, nullptr, m_u);
   std::memcpy(m_u + 32, userValidation, 8);
   std::memcpy(m_u + 40, userKeySalt, 8);
-  ok = ok && hashOf(user, userKeySalt, false, hash) &&
+  ok = ok && Aes256PasswordHash(binding, user, userKeySalt, nullptr, hash) &&
        AesCbcEncryptBlocks(binding, hash, 32, m_fileKey, 32, m_ue, sizeof(m_ue)) == 32;
-  ok = ok && hashOf(owner, ownerValidation, true, m_o);
+  ok = ok && Aes256PasswordHash(binding, owner, ownerValidation, m_u, m_o);
   std::memcpy(m_o + 32, ownerValidation, 8);
   std::memcpy(m_o + 40, ownerKeySalt, 8);
-  ok = ok && hashOf(owner, ownerKeySalt, true, hash) &&
+  ok = ok && Aes256PasswordHash(binding, owner, ownerKeySalt, m_u, hash) &&
        AesCbcEncryptBlocks(binding, hash, 32, m_fileKey, 32, m_oe, sizeof(m_oe)) == 32;
-  std::memset(work, 0, sizeof(work));
   std::memset(hash, 0, sizeof(hash));
   std::memset(salts, 0, sizeof(salts));
   if (ok) m_flags |= kOwnerComputed;

@@ -18,7 +18,6 @@ constexpr uint16_t kOutputBinCommand = 2;
 constexpr uint16_t kFirstStackerMailbox = 8, kLastStackerMailbox = 21;
 constexpr uint16_t kFirstTrayMailbox = 8, kLastTrayMailbox = 13;
 // The low 12 bits of the settings' mailbox word: the mailbox item.
-constexpr uint16_t kMailboxItemMask = 0x0FFF;
 
 bool In(int bin, std::initializer_list<int> bins) {
   for (int b : bins)
@@ -41,7 +40,7 @@ std::string CPdlZpdl::TrayFeatureText(int bin) {
   const bool useMailbox = mailboxOn || modelrec::Value(outputBin, modelrec::OutputBin::Sorter) == 0;
   uint16_t mailbox = 0;
   if (data && mailboxOn) {
-    const uint16_t item = view.Setting(SETTINGS_FIELD(MailBox)) & kMailboxItemMask;
+    const uint16_t item = view.Setting(SETTINGS_FIELD(MailBox)) & SettingsBit::MailboxNumberMask;
     mailbox = modelrec::Value(data->FindCapability(modelrec::kCatMailbox, item), modelrec::Mailbox::Value);
   }
   auto tray = [&](int n) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint8_t kPclXl = 0;
 constexpr uint8_t kZpdl = 3;
-constexpr uint16_t kColorModeMask = 7;
 constexpr uint16_t kMonochrome = 2;
 
 // The JPEG pass-through switch is read from the printer again, as the user may have turned
@@ -37,7 +36,7 @@ bool PassesJpeg(CPrinter* pdev) {
   const BYTE* settings = pdev->GetSettingsRecord();
   if (!model || !settings) return false;
   return (ReadField(model, modelrec::Model::FlagsA) & modelrec::ModelBit::ColourDevice) &&
-         (ReadField(settings, SETTINGS_FIELD(ColorMode)) & kColorModeMask) != kMonochrome;
+         (ReadField(settings, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) != kMonochrome;
 }
 
 }  // namespace

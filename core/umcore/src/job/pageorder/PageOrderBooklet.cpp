@@ -9,8 +9,6 @@
 namespace {
 
 constexpr uint32_t kSlotsPerSheet = 4;
-constexpr uint16_t kFoldCountShift = 10;
-constexpr uint16_t kFoldCountMask = 0x3F;
 
 uint32_t Sheets(uint32_t pages) { return (pages + kSlotsPerSheet - 1) / kSlotsPerSheet; }
 
@@ -193,8 +191,8 @@ void CPageOrder::Booklet() {
       WriteField(m_settings, SETTINGS_FIELD(StapleCount), static_cast<uint16_t>((count & 0xFF00u) | (perSet & 0xFFu)));
     } else {
       WriteField(m_settings, SETTINGS_FIELD(Staple),
-                 static_cast<uint16_t>((fold & ~(kFoldCountMask << kFoldCountShift)) |
-                                       ((perSet & kFoldCountMask) << kFoldCountShift)));
+                 static_cast<uint16_t>((fold & ~(SettingsBit::StapleCountMask << SettingsBit::StapleCountShift)) |
+                                       ((perSet & SettingsBit::StapleCountMask) << SettingsBit::StapleCountShift)));
     }
   }
 

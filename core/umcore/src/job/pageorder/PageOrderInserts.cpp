@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kInsertPageMask = 0x1FF;
 constexpr uint32_t kMaxInsertPages = 10;
 
 bool Even(int64_t value) { return (value % 2) == 0; }
@@ -22,10 +21,11 @@ std::vector<uint32_t> CPageOrder::InsertPages() const {
                              ReadField(m_settings, SETTINGS_ELEMENT(PageInsertPages, 1)),
                              ReadField(m_settings, SETTINGS_ELEMENT(PageInsertPages, 2))};
   uint32_t packed[kMaxInsertPages];
-  for (uint32_t i = 0; i < 3; ++i) packed[i] = (first >> (3 + 9 * i)) & kInsertPageMask;
-  for (uint32_t i = 0; i < 3; ++i) packed[3 + i] = (words[0] >> (9 * i)) & kInsertPageMask;
-  for (uint32_t i = 0; i < 3; ++i) packed[6 + i] = (words[1] >> (9 * i)) & kInsertPageMask;
-  packed[9] = words[2] & kInsertPageMask;
+  namespace SB = SettingsBit;
+  for (uint32_t i = 0; i < 3; ++i) packed[i] = (first >> (SB::InsertPagesFirstShift + SB::InsertPageBits * i)) & SB::InsertPageMask;
+  for (uint32_t i = 0; i < 3; ++i) packed[3 + i] = (words[0] >> (SB::InsertPageBits * i)) & SB::InsertPageMask;
+  for (uint32_t i = 0; i < 3; ++i) packed[6 + i] = (words[1] >> (SB::InsertPageBits * i)) & SB::InsertPageMask;
+  packed[9] = words[2] & SB::InsertPageMask;
 
   const uint32_t n = m_pageCount;
   const bool backCover = CoverOn() && FrontAndBackCovers();

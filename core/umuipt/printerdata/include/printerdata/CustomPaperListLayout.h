@@ -12,8 +12,12 @@ namespace custompaperlist {
 constexpr TypedField<char[32]> Name{0};  // NUL-terminated
 constexpr TypedField<uint32_t> Width{32};
 constexpr TypedField<uint32_t> Length{36};
-constexpr TypedField<uint32_t> Unit{40};  // 2: width and length in 0.1 mm; 0: in 0.001 inch
+// The unit of width and length: 0 thousandths of an inch, 2 tenths of a millimetre (the two
+// the list's writer stores); readers take every value other than 0 as tenths of a millimetre.
+constexpr TypedField<uint32_t> Unit{40};
 constexpr TypedField<uint32_t> Selected{44};
 constexpr size_t kEntrySize = 48;
+constexpr uint32_t kUnitThousandthInch = 0;
 constexpr uint32_t kUnitTenthMillimetre = 2;
+constexpr bool InTenthMillimetres(uint32_t unit) { return unit != kUnitThousandthInch; }
 }  // namespace custompaperlist

@@ -19,10 +19,12 @@ constexpr TypedField<int32_t> PrintOnCover{148};
 constexpr TypedField<int32_t> EntryIndex{152};
 // The watermark text (UTF-16, terminated), its narrow face name and its style.
 constexpr TypedField<char16_t[40]> Text{156};
-constexpr TypedField<char[32]> FaceName{236};
+constexpr TypedField<char[40]> FaceName{236};  // zero-terminated within the field
+constexpr TypedField<uint32_t> Colour{276};    // the text colour, a COLORREF
 constexpr TypedField<uint32_t> Style{280};
 constexpr uint32_t kStyleItalic = 2, kStyleBold = 4, kStyleBoldItalic = 6;
 constexpr size_t kSize = 300;
+static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset && Style.end() <= kSize);
 }  // namespace watermarkblock
 
 // The security-watermark record (60003, 0).

@@ -23,3 +23,11 @@ constexpr TypedField<uint8_t> Mark{96};       // 0 in every entry the virtual-ma
 constexpr size_t kEntrySize = 98;
 }  // namespace mailboxrec
 
+
+// "Qv_CurrProfileName", "Qv_CurrProfileNameApp" and "Qv_SaveProfileName": REG_SZ, the UTF-16
+// name of the profile, stored with its terminating zero; readers take at most the whole field.
+namespace profilenamevalue {
+constexpr TypedField<char16_t[260]> Name{0};  // UTF-16, zero-terminated within the field
+constexpr size_t kSize = 520;
+static_assert(Name.end() == kSize);
+}  // namespace profilenamevalue

@@ -263,6 +263,13 @@ constexpr int32_t PermissionsWithheld = 192;
 constexpr int32_t PermissionsGranted = -4;
 }  // namespace SetupPdfFlag
 
+// FeatureMask (offset 204): the value of a fresh record, and the bits it lacks when the PDL
+// mode draws through the raster path.
+namespace SetupFeatureMask {
+constexpr uint32_t kDefault = 0x240007FF;
+constexpr uint32_t kRasterCleared = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 26);
+}  // namespace SetupFeatureMask
+
 // SetupPdlMode (offset 48).
 namespace SetupPdlMode {
 constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-compatible mode: every page an image

@@ -71,6 +71,10 @@ struct ModuleEntryRecord {
   uint32_t dwReserved2;
 };
 static_assert(sizeof(ModuleEntryRecord) == 160);
+// The bytes of each file and class name of the record, zero-terminated: 31 characters at most.
+constexpr size_t kModuleNameSize = sizeof(ModuleEntryRecord::szRenderFile);
+static_assert(sizeof(ModuleEntryRecord::szUIFile) == kModuleNameSize && sizeof(ModuleEntryRecord::szUIClass) == kModuleNameSize &&
+              sizeof(ModuleEntryRecord::szRenderClass) == kModuleNameSize);
 
 constexpr uint32_t ModuleActive = 0x100;
 constexpr uint32_t ModuleRequired = 0x200;

@@ -345,6 +345,11 @@ constexpr Bit OhpInsertOn{SETTINGS_FIELD(OhpInsertFlags), 1u << 0};      // tran
 constexpr Bit PageInsertOption1{SETTINGS_FIELD(PageInsertFlags), 1u << 1};
 constexpr Bit PageInsertPrinted{SETTINGS_FIELD(PageInsertFlags), 1u << 2};  // the insert sheets carry page content
 constexpr Bit OhpInsertOption{SETTINGS_FIELD(OhpInsertFlags), 1u << 1};  // a copy of the page behind each transparency
+// The insert pages: ten 9-bit page numbers, three in PageInsertFlags from bit 3, three in each
+// of the first two PageInsertPages words from bit 0, one in the third.
+constexpr uint32_t InsertPageMask = 0x1FF;
+constexpr uint32_t InsertPageBits = 9;
+constexpr uint32_t InsertPagesFirstShift = 3;
 // PageInsertMediaSource (+144), OhpInsertMediaSource (+152).
 constexpr Bit16 InsertSourcePrinted{SETTINGS_FIELD(PageInsertMediaSource), 1u << 0};  // copy of PageInsertPrinted in duplex
 constexpr Bit16 OhpSourceByMediaType{SETTINGS_FIELD(OhpInsertMediaSource), 1u << 0};
@@ -379,8 +384,12 @@ constexpr Bit TandemPrint{SETTINGS_FIELD(JobStorageOptions), 1u << 0};
 constexpr Bit JobReserveOff{SETTINGS_FIELD(JobStorageOptions), 1u << 1};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
+constexpr uint32_t PrintSizePercentMask = 0xFFF;  // two 12-bit percentages of the print size:
+constexpr uint32_t PrintSizeXShift = 7;           // bits 7-18 horizontal
+constexpr uint32_t PrintSizeYShift = 19;          // bits 19-30 vertical
 // MailBox (+402).
 constexpr Bit16 MailboxOn{SETTINGS_FIELD(MailBox), 1u << 12};
+constexpr uint16_t MailboxNumberMask = 0xFFF;  // bits 0-11: the mailbox (the output bin item of the mailbox)
 // ColorCorrect (+412), ResolutionFlags (+528).
 constexpr Bit CorrectionDriver{SETTINGS_FIELD(ColorCorrect), 1u << 0};
 constexpr Bit CorrectionOff{SETTINGS_FIELD(ColorCorrect), 1u << 1};
@@ -391,6 +400,7 @@ constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2
 constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
+constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
 // ColorFlags (+428).
 constexpr Bit16 ColourOptionGrey{SETTINGS_FIELD(ColorFlags), 1u << 3};
@@ -415,6 +425,10 @@ constexpr uint16_t StaplePositionMask = 0xFF;                           // Stapl
 constexpr uint16_t PunchKindMask = 0x3FFF;                              // Punch bits 0-13: the punch kind
 constexpr uint32_t StapleCountShift = 10;                                // Staple bits 10-15: the staple count
 constexpr uint32_t StapleCountMask = 0x3F;
+// CustomPaperEntry::flags bits 0-3: the display units.
+constexpr uint32_t CustomPaperUnitsMask = 0xF;
+constexpr uint32_t CustomPaperUnitInch = 0;
+constexpr uint32_t CustomPaperUnitMillimetre = 2;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
@@ -448,8 +462,8 @@ constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 
 constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
-// HalfSpeedMode (+952), a byte.
-constexpr FieldBit<uint8_t> HalfSpeedOn{SETTINGS_FIELD(HalfSpeedMode), 1u << 0};
+// StatusMonitor (+998): bits 0-1 the status monitor's mode.
+constexpr uint16_t StatusMonitorModeMask = 0x3;
 // BookletFold (+1032).
 constexpr Bit BiFold{SETTINGS_FIELD(BookletFold), 1u << 0};
 constexpr Bit TriFold{SETTINGS_FIELD(BookletFold), 1u << 1};             // bi-fold wins when both are set
@@ -473,6 +487,9 @@ constexpr Bit PolicyChangedPaper{SETTINGS_FIELD(PolicyChanges), 1u << 3};
 constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
 constexpr Bit PolicyChangedPagesPerSheet{SETTINGS_FIELD(PolicyChanges), 1u << 5};
 }  // namespace SettingsBit
+
+// HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
+inline bool HalfSpeedOn(const void* settings) { return ReadField(settings, SETTINGS_FIELD(HalfSpeedMode)) != 0; }
 
 // The name of the profile bound to the application: 31 characters over reserved906 and their
 // terminator in Setting937, which validation keeps 0.

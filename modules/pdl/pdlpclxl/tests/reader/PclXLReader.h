@@ -54,12 +54,14 @@ std::string CheckStream(const std::vector<Operator>& ops);
 struct Job {
   std::string before;  // envelope before the stream header line (PJL, ZORBITALK)
   std::string header;  // the stream header line
-  std::string after;   // envelope after EndSession
-  std::vector<Operator> ops;
+  std::string after;   // envelope after the last stream's EndSession
+  std::vector<Operator> ops;  // of every stream, in order
 };
 // A whole job: the envelope before the stream header and after EndSession through the PJL
 // line checker, the header line (little-endian binding only), the stream tokenised and
-// checked. Answers "" or the first fault.
+// checked. A file of several jobs one after another (a stream header again after the
+// envelope) is read stream by stream, the envelope between them checked as PJL; faults of a
+// later stream are named "stream <n>: ...". Answers "" or the first fault.
 std::string ReadJob(std::string_view bytes, Job* job);
 
 // Image and pattern blocks. Compression 0 none and 1 run-length (rows padded to 4 bytes),

@@ -161,6 +161,12 @@ TEST(PclXLReader, WholeJobsWithTheirEnvelope) {
   EXPECT_EQ(pxlread::ReadJob(before + header + stream + after, &job), "");
   EXPECT_EQ(job.ops.size(), 6u);
   EXPECT_EQ(job.after, after);
+  // Two jobs in one file (a driver's copies): both streams' operators, in order.
+  const std::string between = uel + "@PJL EOJ NAME=\"Report\"\r\n" + uel + "@PJL JOB NAME=\"Report\"\r\n"
+                              "@PJL ENTER LANGUAGE=PCLXL \r\n";
+  EXPECT_EQ(pxlread::ReadJob(before + header + stream + between + header + stream + after, &job), "");
+  EXPECT_EQ(job.ops.size(), 12u);
+  EXPECT_EQ(job.after, after);
 
   struct {
     const char* name;
@@ -173,6 +179,10 @@ TEST(PclXLReader, WholeJobsWithTheirEnvelope) {
       {"PJL injected into the trailer", before + header + stream + uel + "@PJL EOJ NAME=\"a\r\n@PJL X\"\r\n",
        "envelope after the stream"},
       {"stream without its end", before + header + stream.substr(0, stream.size() - 1), "stream ends inside a session"},
+      {"PJL injected between two streams", before + header + stream + uel + "@PJL EOJ NAME=\"a\r\n@PJL X\"\r\n" + header + stream,
+       "envelope between the streams"},
+      {"second stream without its end", before + header + stream + between + header + stream.substr(0, stream.size() - 1),
+       "stream 2: stream ends inside a session"},
   };
   for (const auto& c : bad)
     EXPECT_NE(pxlread::ReadJob(c.bytes, &job).find(c.error), std::string::npos) << c.name << ": "

@@ -714,6 +714,20 @@ std::string CheckStream(const std::vector<Operator>& ops) {
   return "";
 }
 
+namespace {
+
+// Where a stream ends: after EndSession, where the envelope begins again (the exit sequence).
+size_t StreamEnd(std::string_view stream) {
+  for (size_t uel = stream.find("\x1b%-12345X"); uel != std::string_view::npos; uel = stream.find("\x1b%-12345X", uel + 1)) {
+    std::vector<Operator> trial;
+    if (uel > 0 && static_cast<uint8_t>(stream[uel - 1]) == 0x42 && Tokenize(stream.substr(0, uel), &trial).empty())
+      return uel;
+  }
+  return stream.size();
+}
+
+}  // namespace
+
 std::string ReadJob(std::string_view bytes, Job* job) {
   *job = Job{};
   size_t header = bytes.find(") HP-PCL XL;");
@@ -728,21 +742,31 @@ std::string ReadJob(std::string_view bytes, Job* job) {
   // The envelope's own check: PJL lines with ZORBITALK groups between them.
   pdltest::PjlCheckOptions options;
   if (std::string e = pdltest::CheckPjlLines(job->before, options); !e.empty()) return "envelope before the stream: " + e;
+  // A file may hold several jobs one after another (a driver's copies, each a PJL job of its
+  // own): the envelope between two streams is PJL again, and the operators of every stream
+  // are read in order.
   std::string_view stream = bytes.substr(lineEnd + 1);
-  // The stream ends after EndSession; what follows is envelope again (the exit sequence).
-  size_t end = stream.size();
-  for (size_t uel = stream.find("\x1b%-12345X"); uel != std::string_view::npos; uel = stream.find("\x1b%-12345X", uel + 1)) {
-    std::vector<Operator> trial;
-    if (uel > 0 && static_cast<uint8_t>(stream[uel - 1]) == 0x42 && Tokenize(stream.substr(0, uel), &trial).empty()) {
-      end = uel;
-      break;
+  for (int number = 1;; ++number) {
+    const std::string which = number == 1 ? "" : "stream " + std::to_string(number) + ": ";
+    const size_t end = StreamEnd(stream);
+    const std::string_view after = stream.substr(end);
+    const size_t next = after.find(") HP-PCL XL;");
+    if (next == std::string_view::npos) {
+      job->after = std::string(after);
+      if (!job->after.empty())
+        if (std::string e = pdltest::CheckPjlLines(job->after, options); !e.empty()) return "envelope after the stream: " + e;
+    } else if (std::string e = pdltest::CheckPjlLines(after.substr(0, next), options); !e.empty()) {
+      return "envelope between the streams: " + e;
     }
+    std::vector<Operator> ops;
+    if (std::string e = Tokenize(stream.substr(0, end), &ops); !e.empty()) return which + e;
+    if (std::string e = CheckStream(ops); !e.empty()) return which + e;
+    job->ops.insert(job->ops.end(), ops.begin(), ops.end());
+    if (next == std::string_view::npos) return "";
+    const size_t nextLineEnd = after.find('\n', next);
+    if (nextLineEnd == std::string_view::npos) return "stream header line has no end";
+    stream = after.substr(nextLineEnd + 1);
   }
-  job->after = std::string(stream.substr(end));
-  if (!job->after.empty())
-    if (std::string e = pdltest::CheckPjlLines(job->after, options); !e.empty()) return "envelope after the stream: " + e;
-  if (std::string e = Tokenize(stream.substr(0, end), &job->ops); !e.empty()) return e;
-  return CheckStream(job->ops);
 }
 
 }  // namespace pxlread

@@ -323,7 +323,7 @@ TEST_F(PdfPrinterDoc, SecuredDocumentsOpenOnlyWithThePassword) {
     uint16_t level;
     uint16_t version;
     const char* revision;
-  } cases[] = {{1, 0, "R = 2"}, {2, 0, "R = 3"}, {3, 0, "R = 4"}, {5, 17, "R = 5"}, {5, 0, "R = 5"}};
+  } cases[] = {{1, 0, "R = 2"}, {2, 0, "R = 3"}, {3, 0, "R = 4"}, {5, 17, "R = 6"}, {5, 0, "R = 6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.revision + std::string(" version ") + std::to_string(c.version));
     Start(u"FILE:");
@@ -340,7 +340,7 @@ TEST_F(PdfPrinterDoc, SecuredDocumentsOpenOnlyWithThePassword) {
               std::string::npos);
     EXPECT_NE(pdftest::Run("qpdf --check '" + path + "'").code, 0) << "no password, no document";
     EXPECT_NE(bytes.find("/Encrypt 2 0 R"), std::string::npos) << "the security handler follows the information";
-    // Poppler as the second reader (Ghostscript 10.0 decrypts no revision 5 file).
+    // Poppler as the second reader.
     EXPECT_EQ(pdftest::Run("pdfinfo -upw user-pw '" + path + "'").code, 0);
   }
 }

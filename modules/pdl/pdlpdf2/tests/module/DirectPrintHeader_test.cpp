@@ -206,12 +206,14 @@ TEST_F(DirectPrintHeader, TrailerWithAndWithoutColourCounting) {
   EXPECT_EQ(countedTrailer.substr(countedTrailer.find("\x1b")), plainTrailer);
 }
 
+// The half-speed byte is on at any value other than 0 (here 2, whose bit 0 is clear).
 TEST_F(DirectPrintHeader, EconomyAndHalfSpeedAreThoseOfTheFirstPage) {
+  namespace SB = SettingsBit;
   SetModelBit(modelrec::ModelBit::HalfSpeedMode);
   writer.jobFlags = CPdfPrinter::kDirectPrint;
-  const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(0xFu << 20);
-  Set(SETTINGS_FIELD(SettingFlags), flags | (2u << 20));
-  Set(SETTINGS_FIELD(HalfSpeedMode), uint8_t{1});
+  const uint32_t flags = ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) & ~(SB::DimPrintMask << SB::DimPrintShift);
+  Set(SETTINGS_FIELD(SettingFlags), flags | (2u << SB::DimPrintShift));
+  Set(SETTINGS_FIELD(HalfSpeedMode), uint8_t{2});
   pdl->StartDoc(1);
   LogicalPage(true);
   Set(SETTINGS_FIELD(SettingFlags), flags);
@@ -219,11 +221,11 @@ TEST_F(DirectPrintHeader, EconomyAndHalfSpeedAreThoseOfTheFirstPage) {
   pdl->EndDoc(1);
   const std::string out = TakeOutput();
   EXPECT_NE(out.find("@PJL SET ZHALFSPEEDMODE=ON \r\n"), std::string::npos) << out;
-  EXPECT_EQ((ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) >> 20) & 0xF, 2u);
+  EXPECT_EQ((ReadField(Settings(), SETTINGS_FIELD(SettingFlags)) >> SB::DimPrintShift) & SB::DimPrintMask, 2u);
 
   // The economy line is the one the level of the first page writes.
   TakeOutput();
-  Set(SETTINGS_FIELD(SettingFlags), flags | (2u << 20));
+  Set(SETTINGS_FIELD(SettingFlags), flags | (2u << SB::DimPrintShift));
   pdl->WriteEconomode(job);
   const std::string economy = TakeOutput();
   ASSERT_FALSE(economy.empty());

@@ -1,5 +1,6 @@
 // The ciphers and digests against published vectors (RFC 1321, FIPS 180-4, RFC 6229,
-// FIPS-197, SP 800-38A); AES output is also decrypted with OpenSSL as an independent reader.
+// FIPS-197, SP 800-38A); AES output is also decrypted with OpenSSL as an independent reader,
+// and the AES-256 password hash is checked against the entries of files another writer made.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CipherPrimitives.h"
+#include "StdEncryptHash.h"
 #include "platform/settings.h"
 #include "zotest.h"
 
@@ -191,9 +193,10 @@ TEST_F(Cipher, AesEcbPublishedVectors) {
   }
 }
 
-// SP 800-38A F.2.1 and F.2.5. The function starts from a zero IV, so the first block is given
-// already XORed with the published IV: the cipher blocks are then those of the example.
-TEST_F(Cipher, AesCbcPublishedVectorsFromZeroIv) {
+// SP 800-38A F.2.1 and F.2.5. AesCbcEncryptBlocks starts from a zero IV, so the first block is
+// given already XORed with the published IV: the cipher blocks are then those of the example.
+// AesCbcEncryptBlocksFrom takes the published IV and the plain text as published.
+TEST_F(Cipher, AesCbcPublishedVectorsFromZeroAndFromGivenIv) {
   struct Case {
     std::string key, cipher;
   } cases[] = {
@@ -207,13 +210,59 @@ TEST_F(Cipher, AesCbcPublishedVectorsFromZeroIv) {
   Bytes iv = Hex("000102030405060708090a0b0c0d0e0f");
   for (const auto& c : cases) {
     Bytes key = Hex(c.key), plain = Hex(kPlain), expected = Hex(c.cipher), out(plain.size() + 32);
+    auto keyLength = static_cast<uint32_t>(key.size());
+    Bytes fromIv(plain.size());
+    ASSERT_EQ(AesCbcEncryptBlocksFrom(binding.get(), key.data(), keyLength, iv.data(), plain.data(), 64,
+                                      fromIv.data(), 64), 64u);
+    EXPECT_EQ(ToHex(fromIv), ToHex(expected));
+    EXPECT_EQ(AesCbcEncryptBlocksFrom(binding.get(), key.data(), keyLength, nullptr, plain.data(), 64,
+                                      fromIv.data(), 64), 0u) << "no IV";
     for (size_t p = 0; p < 16; ++p) plain[p] ^= iv[p];
-    uint32_t n = AesCbcEncryptBlocks(binding.get(), key.data(), static_cast<uint32_t>(key.size()), plain.data(),
+    uint32_t n = AesCbcEncryptBlocks(binding.get(), key.data(), keyLength, plain.data(),
                                      static_cast<uint32_t>(plain.size()), out.data(), static_cast<uint32_t>(out.size()));
     ASSERT_EQ(n, 64u);
     out.resize(n);
     EXPECT_EQ(ToHex(out), ToHex(expected));
   }
+}
+
+// The iterated password hash against the U and O entries of two AES-256 files that qpdf 11.3
+// wrote: U is hash ‖ validation salt ‖ key salt, the hash taken of the user password and the
+// validation salt; O's hash also takes all 48 bytes of U. The second file has an empty user
+// password and an owner password of 127 bytes, the longest a reader hashes.
+TEST_F(Cipher, Revision6PasswordHashMatchesAnotherWritersEntries) {
+  std::string longest = "Lo";
+  for (int k = 0; k < 41; ++k) longest += "ng-";
+  longest += "pw";
+  ASSERT_EQ(longest.size(), 127u);
+  struct Case {
+    std::string user, owner, u, o;
+  } cases[] = {
+      {"us(er", "own\xC3\xA9r",
+       "ae07e380b43c4449186016cef91e4b1c5d0585ca2320b4312d2c3efa1ddfe284 c1c032738032f9fa b3243f230f95cabd",
+       "46e77e1de7d87b4388d83e386c4292716a507ac3e65e3930aa1139958e104aed 06caed0bf0e32a33 eee7c3072ecb4f6c"},
+      {"", longest,
+       "bd2b1688013a5f2e030ed56472271fccf1393803a47059c86a962d8197eb01f4 1778ea1cabbe882a 7bd5f3fe38092ac0",
+       "d0f9939ccb5d562e3846521dd0862bcd061997ad28d01f17c268e50b8cc3692b 37ac0e0f0ae5b74c ab833dece2080eb9"},
+  };
+  for (const auto& c : cases) {
+    Bytes u = Hex(c.u), o = Hex(c.o);
+    uint8_t hash[32];
+    ASSERT_TRUE(Aes256PasswordHash(binding.get(), c.user, u.data() + 32, nullptr, hash));
+    EXPECT_EQ(ToHex(hash, 32), ToHex(u.data(), 32)) << "user " << c.user;
+    ASSERT_TRUE(Aes256PasswordHash(binding.get(), c.owner, o.data() + 32, u.data(), hash));
+    EXPECT_EQ(ToHex(hash, 32), ToHex(o.data(), 32)) << "owner " << c.owner;
+    ASSERT_TRUE(Aes256PasswordHash(binding.get(), c.owner, o.data() + 32, nullptr, hash));
+    EXPECT_NE(ToHex(hash, 32), ToHex(o.data(), 32)) << "the owner's hash takes U";
+  }
+
+  Bytes salt(8, 0x5A);
+  uint8_t untouched[32];
+  std::memset(untouched, 0xEE, sizeof(untouched));
+  EXPECT_FALSE(Aes256PasswordHash(binding.get(), longest + "x", salt.data(), nullptr, untouched)) << "128 bytes";
+  EXPECT_FALSE(Aes256PasswordHash(binding.get(), "pw", nullptr, nullptr, untouched));
+  EXPECT_FALSE(Aes256PasswordHash(nullptr, "pw", salt.data(), nullptr, untouched)) << "no provider";
+  EXPECT_EQ(ToHex(untouched, 32), std::string(64, 'e'));
 }
 
 TEST_F(Cipher, BlockFunctionsPadPartialInputAndFirstCbcBlockIsEcb) {

@@ -1,6 +1,7 @@
 // The standard security handler: the dictionary it writes, the passwords it takes, its
 // failures, and a matrix of secured documents (version x compression x level) opened by qpdf,
-// poppler and Ghostscript with the user and the owner password and refused without one.
+// poppler, Ghostscript and MuPDF with the user and the owner password and refused with a
+// wrong one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,11 +25,12 @@ using pdftest::SecureDocumentOptions;
 using pdftest::SecuritySettings;
 
 // The passwords of the test documents as stored (ANSI, code page 1252) and as a reader is
-// given them: qpdf takes UTF-8 at every revision; poppler takes the bytes of the key
-// computation, Latin-1 below revision 5 and UTF-8 at revision 5.
+// given them: qpdf and MuPDF take UTF-8 at every revision; poppler and Ghostscript take the
+// bytes of the key computation, Latin-1 below revision 6 and UTF-8 at revision 6.
 const char kUser[] = "us(er";
 const char kOwnerAnsi[] = "own\xE9r";
 const char kOwnerUtf8[] = "own\xC3\xA9r";
+const char kWrong[] = "us(er2";
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
@@ -89,7 +91,7 @@ TEST_F(PdfSecurity, LevelsGiveVersionRevisionKeyAndMode) {
     uint32_t mode, keyBytes;
   } cases[] = {
       {1, 1, 2, 40, kPdfCryptRc4, 5},       {2, 2, 3, 128, kPdfCryptRc4, 16},
-      {3, 4, 4, 128, kPdfCryptAes128, 16},  {5, 5, 5, 256, kPdfCryptAes256, 32},
+      {3, 4, 4, 128, kPdfCryptAes128, 16},  {5, 5, 6, 256, kPdfCryptAes256, 32},
       {4, 1, 2, 40, kPdfCryptRc4, 5},       {0, 1, 2, 40, kPdfCryptRc4, 5},
   };
   for (const auto& c : cases) {
@@ -140,7 +142,7 @@ TEST_F(PdfSecurity, PermissionsKeepTheirBitsWithTheReservedOnesFixed) {
   }
 }
 
-TEST_F(PdfSecurity, EmptyOwnerPasswordBelowRevision5TakesTheUserPassword) {
+TEST_F(PdfSecurity, EmptyOwnerPasswordBelowRevision6TakesTheUserPassword) {
   for (uint16_t level : {1, 2, 3}) {
     Handler emptyOwner, sameOwner;
     ASSERT_TRUE(emptyOwner.Compute({level, 0, "", kUser, -4}));
@@ -150,8 +152,8 @@ TEST_F(PdfSecurity, EmptyOwnerPasswordBelowRevision5TakesTheUserPassword) {
 }
 
 // Hashed as empty, an empty owner password would let every reader in as the owner without a
-// password; the user password stands in for it at revision 5 too.
-TEST_F(PdfSecurity, EmptyOwnerPasswordAtRevision5StillNeedsThePassword) {
+// password; the user password stands in for it at revision 6 too.
+TEST_F(PdfSecurity, EmptyOwnerPasswordAtRevision6StillNeedsThePassword) {
   SecureDocumentOptions options;
   options.security = {5, 0, "", kUser, -4};
   std::string path = Quote(pdftest::SaveTemp("owner5.pdf", pdftest::WriteSecureDocument(options).bytes));
@@ -320,7 +322,7 @@ using MatrixParam = std::tuple<uint16_t, bool, uint16_t>;
 
 class SecureMatrix : public ::testing::TestWithParam<MatrixParam> {};
 
-TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
+TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseAWrongOne) {
   auto [version, compress, level] = GetParam();
   SecureDocumentOptions options;
   options.version = version;
@@ -331,7 +333,7 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
   ASSERT_FALSE(bytes.empty());
   std::string name = "m" + std::to_string(version) + (compress ? "c" : "p") + std::to_string(level) + ".pdf";
   std::string path = Quote(pdftest::SaveTemp(name, bytes));
-  int r = level == 1 ? 2 : level == 2 ? 3 : level == 3 ? 4 : 5;
+  int r = level == 1 ? 2 : level == 2 ? 3 : level == 3 ? 4 : 6;
   const char* method = level == 3 ? "AESv2" : level == 5 ? "AESv3" : nullptr;
 
   // qpdf: a clean check and the right handler with the user and with the owner password.
@@ -350,12 +352,15 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
                               .out;
     EXPECT_NE(content.find(pdftest::kSecureContent), std::string::npos) << content;
   }
-  pdftest::ToolResult refused = pdftest::Run("qpdf --check " + path);
-  EXPECT_NE(refused.code, 0);
-  EXPECT_NE(refused.out.find("invalid password"), std::string::npos) << refused.out;
+  for (const std::string& flag : {std::string(), "--password=" + Quote(kWrong) + " "}) {
+    pdftest::ToolResult refused = pdftest::Run("qpdf " + flag + "--check " + path);
+    EXPECT_NE(refused.code, 0);
+    EXPECT_NE(refused.out.find("invalid password"), std::string::npos) << flag << refused.out;
+  }
 
   // poppler: the title string decrypted with either password; no password, no document.
   std::string ownerBytes = level == 5 ? kOwnerUtf8 : kOwnerAnsi;
+  const std::string passwords[] = {kUser, ownerBytes};
   for (const std::string& flag : {"-upw " + Quote(kUser), "-opw " + Quote(ownerBytes)}) {
     pdftest::ToolResult info = pdftest::Run("pdfinfo " + flag + " " + path);
     EXPECT_EQ(info.code, 0) << flag << info.out;
@@ -363,18 +368,46 @@ TEST_P(SecureMatrix, ReadersOpenWithEitherPasswordAndRefuseWithout) {
   }
   pdftest::ToolResult text = pdftest::Run("pdftotext -upw " + Quote(kUser) + " " + path + " -");
   EXPECT_NE(text.out.find("Sealed (words)"), std::string::npos) << text.out;
-  pdftest::ToolResult locked = pdftest::Run("pdfinfo " + path);
-  EXPECT_NE(locked.code, 0);
-  EXPECT_NE(locked.out.find("Incorrect password"), std::string::npos) << locked.out;
-
-  // Ghostscript 10.0 decrypts no revision 5 file (not even one qpdf makes), so it reads the
-  // others.
-  if (level != 5) {
-    pdftest::ToolResult gs = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sPDFPassword=" +
-                                          Quote(kUser) + " -sDEVICE=txtwrite -sOutputFile=- " + path);
-    EXPECT_EQ(gs.code, 0) << gs.out;
-    EXPECT_NE(gs.out.find("Sealed (words)"), std::string::npos) << gs.out;
+  for (const std::string& flag : {std::string(), "-upw " + Quote(kWrong) + " "}) {
+    pdftest::ToolResult locked = pdftest::Run("pdfinfo " + flag + path);
+    EXPECT_NE(locked.code, 0);
+    EXPECT_NE(locked.out.find("Incorrect password"), std::string::npos) << flag << locked.out;
   }
+
+  // Ghostscript: the page's text with either password. A wrong one stops it (10.0 even
+  // crashes on a wrong password to a revision 6 file, as on one qpdf makes, so it runs with no
+  // core file): no text. The password goes in as a PostScript string, every byte in octal:
+  // Ghostscript's own command line changes bytes above 127 before the PDF reader sees them.
+  auto gs = [&](const std::string& password) {
+    std::string octal;
+    for (unsigned char c : password) {
+      octal += '\\';
+      for (int shift : {6, 3, 0}) octal += static_cast<char>('0' + ((c >> shift) & 7));
+    }
+    return pdftest::Run("ulimit -c 0; gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=txtwrite "
+                        "-sOutputFile=- -c '/PDFPassword (" + octal + ") def' -f " + path);
+  };
+  for (const std::string& password : passwords) {
+    pdftest::ToolResult read = gs(password);
+    EXPECT_EQ(read.code, 0) << password << read.out;
+    EXPECT_NE(read.out.find("Sealed (words)"), std::string::npos) << password << read.out;
+  }
+  pdftest::ToolResult wrong = gs(kWrong);
+  EXPECT_NE(wrong.code, 0);
+  EXPECT_EQ(wrong.out.find("Sealed"), std::string::npos) << wrong.out;
+
+  // MuPDF: the page's text with either password; a wrong one does not authenticate.
+  for (const std::string& password : {std::string(kUser), std::string(kOwnerUtf8)}) {
+    pdftest::ToolResult info = pdftest::Run("mutool info -p " + Quote(password) + " " + path);
+    EXPECT_EQ(info.code, 0) << password << info.out;
+    EXPECT_NE(info.out.find("Encryption object"), std::string::npos) << info.out;
+    pdftest::ToolResult text = pdftest::Run("mutool draw -q -F txt -o - -p " + Quote(password) + " " + path);
+    EXPECT_EQ(text.code, 0) << password << text.out;
+    EXPECT_NE(text.out.find("Sealed (words)"), std::string::npos) << password << text.out;
+  }
+  pdftest::ToolResult refused = pdftest::Run("mutool info -p " + Quote(kWrong) + " " + path);
+  EXPECT_NE(refused.code, 0);
+  EXPECT_NE(refused.out.find("cannot authenticate password"), std::string::npos) << refused.out;
 }
 
 std::string MatrixName(const ::testing::TestParamInfo<MatrixParam>& info) {

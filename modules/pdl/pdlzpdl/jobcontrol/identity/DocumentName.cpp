@@ -18,7 +18,6 @@ namespace {
 constexpr size_t kNameLimit = 80;
 constexpr DWORD kPlatformNt = 2;  // VER_PLATFORM_WIN32_NT
 constexpr char kJobNumberValue[] = "JwJobNumber";
-constexpr uint32_t kStorageModeMask = 0xFFFFF;
 constexpr uint32_t kStorageModeFileSafe = 10;
 constexpr const char* kApplicationPrefixes[] = {"Microsoft Word - ", "Microsoft PowerPoint - "};
 
@@ -100,7 +99,7 @@ CPDLInit* CPDLInit::GetDocumentName(char* out, CApiPrintJob* job) {
   std::memcpy(work, name.data(), name.size());
   if (jobrec::ModelSeries(r.model) == 7) FormatJobTime(work, job, true);
   const uint32_t storage = jobrec::Setting(r.settings, SETTINGS_FIELD(JobStorage));
-  if (jobrec::ModelBit(r.model, modelrec::ModelBit::FileSafeNames) && (storage & SettingsBit::JobStorageOn) && (storage & kStorageModeMask) == kStorageModeFileSafe)
+  if (jobrec::ModelBit(r.model, modelrec::ModelBit::FileSafeNames) && (storage & SettingsBit::JobStorageOn) && (storage & SettingsBit::JobStorageModeMask) == kStorageModeFileSafe)
     MakeFileNameSafe(work);
   name = work;
 

@@ -17,7 +17,6 @@ using jobview::Put;
 
 constexpr size_t kLoginClientBytes = 655;
 constexpr size_t kBoxPasswordBytes = 31;
-constexpr uint32_t kStorageModeMask = 0xFFFFF;
 constexpr uint32_t kStorageUserBox = 10;
 
 bool RemoveAfterUse(const jobview::JobView& view) {
@@ -62,7 +61,7 @@ void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
 void CPDLInit::WriteUserBox(CApiPrintJob* job) {
   const jobview::JobView view(job);
   const uint32_t storage = view.Setting(SETTINGS_FIELD(JobStorage));
-  if (!view.DeviceFlag(SetupFlag::StorageDevice) || !(storage & SettingsBit::JobStorageOn) || (storage & kStorageModeMask) != kStorageUserBox) return;
+  if (!view.DeviceFlag(SetupFlag::StorageDevice) || !(storage & SettingsBit::JobStorageOn) || (storage & SettingsBit::JobStorageModeMask) != kStorageUserBox) return;
   Put(job, "@PJL SET HOLD=ZUSERBOX\r\n");
   pjl::WriteQuotedLine(job, "@PJL SET ZUSERBOXID=\"", jobview::Format("%04u", view.Setting(SETTINGS_FIELD(UserBoxNumber))));
   std::string password = view.SettingText(SETTINGS_FIELD(UserBoxPassword)).substr(0, kBoxPasswordBytes);

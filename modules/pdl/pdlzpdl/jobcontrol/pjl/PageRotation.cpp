@@ -7,7 +7,6 @@ namespace {
 
 enum Rotation : uint8_t { kPortrait = 0, kLandscape = 1, kReversedPortrait = 2, kReversedLandscape = 3 };
 
-constexpr uint16_t kDuplexModeMask = 0x3FFF;
 constexpr uint16_t kDuplexLong = 2;
 constexpr uint16_t kDuplexShort = 3;
 
@@ -35,7 +34,7 @@ SheetInputs ReadInputs(const jobrec::JobRecords& r) {
   const uint16_t feed = jobrec::Setting(s, SETTINGS_FIELD(BindingEdge));
   in.feedRule = s && jobrec::ModelBit(r.model, modelrec::ModelBit::BindingEdges) && (feed & SettingsBit::BindingInForce);
   in.booklet = jobrec::ModelBit(r.model, modelrec::ModelBit::BookletDevice) && (jobrec::Setting(s, SETTINGS_FIELD(BookletFlags)) & SettingsBit::BookletOn);
-  in.mode = jobrec::Setting(s, SETTINGS_FIELD(DuplexBinding)) & kDuplexModeMask;
+  in.mode = jobrec::Setting(s, SETTINGS_FIELD(DuplexBinding)) & settingsbit::DuplexBindingEdge;
   in.rule = feed & 0xFF;
   in.s10 = (feed >> 10) & 3;
   in.s12 = (feed >> 12) & 3;
