@@ -38,9 +38,7 @@ endfunction()
 
 # zo_add_test(<name> SOURCES ... [LIBS ...]): one GoogleTest program registered with CTest,
 # compiled as test code (zo_test_code). Programs named in ZO_SANITIZER_TESTS carry the CTest
-# label "sanitizer": the instrumented build runs them (scripts/fuzz.sh). Every test needs the
-# fixture zo_test_machines, whose cleanup (test_machines_cleanup, platform/CMakeLists.txt)
-# removes the run's template machines and shared driver files when the last test has ended.
+# label "sanitizer": the instrumented build runs them (scripts/fuzz.sh).
 function(zo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -51,7 +49,7 @@ function(zo_add_test name)
     set(_labels LABELS sanitizer)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" FIXTURES_REQUIRED zo_test_machines ${_labels})
+    PROPERTIES ENVIRONMENT "ZO_DRIVER_BUILD_DIR=${ZO_DRIVER_DIR}" ${_labels})
 endfunction()
 
 # Test code: the test programs, the fixtures and doubles they share, and the modules they

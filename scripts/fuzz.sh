@@ -81,8 +81,7 @@ for entry in $TARGETS $MORE; do
     failed="$failed $t"
   fi
 done
-# The template machines and shared driver files the print path's fuzz target made (CTest's
-# runs remove theirs at their end).
+# The template machines and shared driver files of the tests and the print path's fuzz target.
 rm -rf "$BUILD/test-machines"
 stage_end
 [ -z "$sanitizer_failed" ] || echo "tests that failed under the sanitizers: listed above"

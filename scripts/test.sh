@@ -39,6 +39,8 @@ stage_begin "sources alone"
 python3 scripts/check-sources-alone.py "$BUILD" --jobs "$JOBS"
 stage_begin tests
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
+# The run's template machines and the driver files they share.
+rm -rf "$BUILD/test-machines"
 stage_end
 python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 

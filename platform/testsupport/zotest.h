@@ -37,9 +37,9 @@ std::string DriverDirectory(const std::string& dir);
 // Installs the driver driverName from the files (host paths) on the machine of folder dir with
 // the administration tool, as an administrator does, from the machine's folder driverfiles/
 // (which later installs may use too), and answers the tool's result. That folder and the
-// machine's driver directory hold links to one read-only copy of each file, made once per test
-// run (the run's cleanup removes it with the template machines) and shared by every test
-// process, not copies of their own (copies where a link cannot be made, e.g. when the temporary
+// machine's driver directory hold links to one read-only copy of each file, made once for the
+// build's files (kept beside the template machines, which the test command removes when its
+// tests have run) and shared by every test process, not copies of their own (copies where a link cannot be made, e.g. when the temporary
 // folder is on another file system than the build). A read-only file of a template machine is
 // linked into its copies likewise; the platform refuses to write a read-only file, as Windows
 // does. A small file (at most 4 KiB, e.g. a placeholder a test writes) is told from others by
