@@ -132,6 +132,27 @@ TEST_F(ZoadminDriver, ModulesInstallThemselvesAndOutsideLibrariesGetRecords) {
   }
 }
 
+// install-module refuses a module file that is a link to a library outside the driver
+// folder, with its reason; a link to another file of the driver folder installs.
+TEST_F(ZoadminDriver, AModuleLinkedFromOutsideTheDriverFolderIsRefused) {
+  Ok({"initialize-printer", "Office"});
+  const fs::path driverFolder = fs::path(platform::WindowsRoot()) / "Windows/System32/spool/drivers/x64/3";
+  const fs::path outside = fs::path(dir_) / "outside";
+  fs::create_directories(outside);
+  fs::copy_file(driverFolder / "VZFSQX64.dll", outside / "LINKMOD.dll");
+  fs::create_symlink(outside / "LINKMOD.dll", driverFolder / "LINKMOD.dll");
+  Result r = Zo({"install-module", "Office", "LINKMOD.dll"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("LINKMOD.dll for Office: the file is a link to a library outside the driver folder"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Zo({"list-modules", "Office"}).out.find("LINKMOD"), std::string::npos);
+
+  fs::create_symlink("VZFSQX64.dll", driverFolder / "SAMEMOD.dll");
+  r = Zo({"install-module", "Office", "SAMEMOD.dll"});
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
 TEST_F(ZoadminDriver, SetupFieldsByName) {
   Ok({"initialize-printer", "Office"});
   Ok({"set-setup", "Office", "PdlId", "7"});

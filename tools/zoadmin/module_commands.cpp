@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "support.h"
 
@@ -67,6 +68,11 @@ int InstallModule(const Args& args) {
   if (path.empty()) return Failed("finding the driver directory of " + printer, GetLastError());
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     return Failed("installing " + file + " (" + U8(path) + ")", ERROR_FILE_NOT_FOUND);
+  if (!modulefolder::IsInItsFolder(path.c_str(), "zoadmin install-module")) {
+    std::fprintf(stderr, "zoadmin: installing %s for %s: the file is a link to a library outside the driver folder\n",
+                 file.c_str(), printer.c_str());
+    return 1;
+  }
   const uint32_t result = manager.InstallModule(path.c_str(), 1);
   if (result != ModuleResultOk) {
     std::fprintf(stderr, "zoadmin: installing %s for %s: %s (module answer %" PRIu32 ")\n", file.c_str(),

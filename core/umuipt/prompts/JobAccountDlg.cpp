@@ -557,10 +557,7 @@ void CJobAccountDlg::OnDestroy() {
     prompttext::NarrowInto(id, fields.idSize, m_userId.c_str(), m_codePage);
     prompttext::NarrowInto(password, fields.passwordSize, m_password.c_str(), m_codePage);
     const bool writeClient = own ? m_second : m_result;
-    if (writeClient) {
-      m_data->SetUserValue("QvUserLoginIDClient", id, REG_BINARY, static_cast<uint32_t>(fields.idSize));
-      m_data->SetUserValue("QvUserLoginPassClient", password, REG_BINARY, static_cast<uint32_t>(fields.passwordSize));
-    }
+    if (writeClient) (void)jobprompt::WriteClientLogin(m_data, id, fields.idSize, password, fields.passwordSize);
   }
 
   // Registration: a Windows user the list did not know logs in with the login just typed.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "JobAccountDlg.h"
 #include "PromptRecordsLayout.h"
@@ -13,7 +15,9 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "win/dialog.h"
 
 namespace jobprompt {
@@ -38,7 +42,7 @@ TemplateModule::TemplateModule(CApiPrinterData* data) {
   m_module = GetModuleHandleW(path.c_str());
   if (m_module || GetLastError() != ERROR_MOD_NOT_FOUND || !data || !data->GetDriverDirectory()) return;
   const std::u16string local = std::u16string(data->GetDriverDirectory()) + kRenderingLibrary;
-  m_module = LoadLibraryW(local.c_str());
+  m_module = modulefolder::LoadFromItsFolder(local.c_str(), "jobprompt::TemplateModule");
   m_loaded = m_module != nullptr;
 }
 
@@ -147,6 +151,22 @@ LoginFields LoginFieldsOf(const ModelRecord* model) {
   return f;
 }
 
+bool WriteClientLogin(CApiPrinterData* data, const char* id, size_t idSize, const char* password, size_t passwordSize) {
+  if (!data || !id || !password || idSize == 0 || passwordSize == 0) return false;
+  std::vector<uint8_t> field(passwordSize, 0);
+  std::string text(password, strnlen(password, passwordSize - 1));
+  bool written = CStoredStringCipher().Encode(field.data(), text.c_str(), static_cast<int>(field.size())) > 0 &&
+                 data->SetUserValue("QvUserLoginPassClient", field.data(), REG_BINARY,
+                                    static_cast<uint32_t>(field.size()));
+  prompttext::Wipe(text.data(), text.size());
+  if (!written) {
+    data->DeleteUserValue("QvUserLoginPassClient");
+    OutputDebugStringA("jobprompt::WriteClientLogin: the login password could not be stored for the job\n");
+    return false;
+  }
+  return data->SetUserValue("QvUserLoginIDClient", id, REG_BINARY, static_cast<uint32_t>(idSize));
+}
+
 }  // namespace jobprompt
 
 using namespace jobprompt;
@@ -241,9 +261,8 @@ int CJobPrompt::PromptUserLogin(CApiPrinterData* data, const DOCINFOW*) {
       WriteLoginValues(data, fields);
       if (fields.valid) {
         const char* bytes = reinterpret_cast<const char*>(setup);
-        data->SetUserValue("QvUserLoginIDClient", bytes + fields.idOffset, REG_BINARY, static_cast<uint32_t>(fields.idSize));
-        data->SetUserValue("QvUserLoginPassClient", bytes + fields.passwordOffset, REG_BINARY,
-                           static_cast<uint32_t>(fields.passwordSize));
+        (void)WriteClientLogin(data, bytes + fields.idOffset, fields.idSize, bytes + fields.passwordOffset,
+                               fields.passwordSize);
       }
       if (!(policyAvailable && policyOn)) {
         prompttext::Wipe(keptPassword.data(), keptPassword.size() * sizeof(char16_t));

@@ -21,8 +21,10 @@
 //     "QvPDFFile" REG_BINARY UTF-16, no terminator; "QvPDFFileState" REG_BINARY 1 byte
 //   mailbox key "Software\Zembria Orlo\<printer name as opened>":
 //     "QvVMBisSelected" REG_BINARY 1 byte; "QvVMBEntry" REG_BINARY 32 bytes
-//   client values (CPrinterData::SetUserValue): "QvUserLoginIDClient",
-//     "QvUserLoginPassClient" (the whole SetupData fields), "QvJobAccountClient" (16 bytes).
+//   client values (CPrinterData::SetUserValue): "QvUserLoginIDClient" (the whole SetupData
+//     field), "QvUserLoginPassClient" (the SetupData field's width, scrambled as stored
+//     passwords are), "QvJobAccountClient" (16 bytes). The job control takes the password
+//     value and removes it (and the id when the login is asked at print time).
 #pragma once
 
 #include <windows.h>
@@ -93,6 +95,13 @@ struct LoginFields {
   bool valid = false;
 };
 LoginFields LoginFieldsOf(const ModelRecord* model);
+
+// Leaves a prompt's login for the job as the client values: "QvUserLoginIDClient" the id
+// field as it stands (idSize bytes of narrow text), "QvUserLoginPassClient" the password
+// scrambled with the stored-string cipher over a field of passwordSize bytes, so that the
+// password never rests in the user's store in clear. False when either value is not written
+// (the password value is then removed).
+bool WriteClientLogin(CApiPrinterData* data, const char* id, size_t idSize, const char* password, size_t passwordSize);
 
 // Hands the document-event handler the prompts it runs at StartDoc, each on a CJobPrompt of
 // its own; an answer of 2 cancels the document there.

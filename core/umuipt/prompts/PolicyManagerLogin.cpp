@@ -13,6 +13,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "win/dialog.h"
@@ -185,7 +186,8 @@ int CJobPrompt::PolicyManagerLogin(CApiPrinterData* data, const std::u16string& 
   CApiQvPolicyMgrDlg* policy = nullptr;
   // The library comes from the driver directory by its own name only.
   if (ReadField(setup, SetupField::PolicyInstalled) && data->GetDriverDirectory()) {
-    library = LoadLibraryW((std::u16string(data->GetDriverDirectory()) + kPolicyLibrary).c_str());
+    library = modulefolder::LoadFromItsFolder((std::u16string(data->GetDriverDirectory()) + kPolicyLibrary).c_str(),
+                                              "PolicyManagerLogin");
     if (auto getClass = library ? reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(library, "GetClass")) : nullptr)
       policy = getClass();
   }

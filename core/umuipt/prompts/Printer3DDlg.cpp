@@ -10,6 +10,7 @@
 #include "PromptText.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -193,7 +194,7 @@ void CPrinter3DDlg::Init3DPicture() {
   const std::string narrowDirectory = prompttext::Narrow(directory.c_str(), 0);
   // The file name comes from the machine's choice between the library's two names, never from
   // a value a user can write.
-  m_library = LoadLibraryA((narrowDirectory + GetVis3DLibraryPath()).c_str());
+  m_library = modulefolder::LoadFromItsFolder((narrowDirectory + GetVis3DLibraryPath()).c_str(), "CPrinter3DDlg");
   if (!m_library || CJobPrompt::IsUniversalDriver(m_data)) return;
   if (auto check = Entry<CheckDisplayFn>("Vis3Da_CheckDisplayDriver")) (void)check(directory.c_str());
   DWORD show = 0, disable = 0;

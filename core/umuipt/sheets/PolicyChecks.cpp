@@ -6,6 +6,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DevModeLayout.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
@@ -159,7 +160,7 @@ bool ShowPolicyPrompt(CPrinterData* pd, DEVMODEW* pdmIn) {
   SetupData* setup = pd->GetSetupData();
   if (!setup || !ReadField(setup, SetupField::PolicyInstalled)) return false;
   const std::u16string path = std::u16string(pd->GetDriverDirectory()) + u"VZPCQX64.dll";
-  HMODULE library = LoadLibraryW(path.c_str());
+  HMODULE library = modulefolder::LoadFromItsFolder(path.c_str(), "ShowPolicyPrompt");
   auto getClass = library ? reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(library, "GetClass")) : nullptr;
   CApiQvPolicyMgrDlg* policy = getClass ? getClass() : nullptr;
   bool loggedIn = false;

@@ -10,6 +10,7 @@
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModuleEntryTypes.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "win/dialog.h"
@@ -135,7 +136,7 @@ bool CUIManager::PreparePages(SheetRecord* record, uint32_t sheetKind) {
 }
 
 HMODULE CUIManager::LoadModule(const std::string& path) {
-  HMODULE module = LoadLibraryA(path.c_str());
+  HMODULE module = modulefolder::LoadFromItsFolder(path.c_str(), "CUIManager::LoadModule");
   if (!module) return nullptr;
   if (!GetProcAddress(module, "GetClass")) {
     FreeLibrary(module);

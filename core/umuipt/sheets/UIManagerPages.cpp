@@ -12,6 +12,7 @@
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModuleEntryTypes.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -494,7 +495,8 @@ LRESULT CUIManager::OnCommand(HWND pageDialog, UINT message, WPARAM wParam, LPAR
     } else if (sender && sender == record->profileButton) {
       char path[MAX_PATH] = {};
       m_printerData->ToNarrow(path, m_printerData->GetDriverDirectory(), false);
-      HMODULE profile = LoadLibraryA((std::string(path) + "VZPFQX64.dll").c_str());
+      HMODULE profile = modulefolder::LoadFromItsFolder((std::string(path) + "VZPFQX64.dll").c_str(),
+                                                        "CUIManager::OnProfileButton");
       auto getClass = profile ? reinterpret_cast<PFN_GetClass>(GetProcAddress(profile, "GetClass")) : nullptr;
       auto runProfile = profile ? reinterpret_cast<ModuleRunProfileFn*>(GetProcAddress(profile, "RunProfile")) : nullptr;
       if (!getClass) return 0;

@@ -14,6 +14,7 @@
 #include "platform/png.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umuipt/ApiUIManager.h"
 #include "win/dialog.h"
@@ -177,7 +178,10 @@ void CAboutDlg::OnInitDialog(HWND dialog) {
   HideItem(dialog, kStatusButton);
   if (rules::Model(m_pModelRecord, MB::FamilyInForce)) {
     const WCHAR* directory = pd->GetDriverDirectory();
-    if (directory) m_hPictureLibrary = LoadLibraryW((std::u16string(directory) + kPictureLibrary).c_str());
+    if (directory) {
+      const std::u16string path = std::u16string(directory) + kPictureLibrary;
+      m_hPictureLibrary = modulefolder::LoadFromItsFolder(path.c_str(), "CAboutDlg::OnInitDialog");
+    }
   }
   if (PlugInPageHidden()) {
     HideItem(dialog, kPlugInButton);

@@ -255,6 +255,12 @@ int DrawOperation(CMainFeatureSet* set, int phase, Op* op) {
 
 uint32_t* SheetFlagsOf(CApiPrintJob* job) { return job ? job->GetSheetFlags() : nullptr; }
 
+// A blit whose source or mask is the page (the printer's own surface) reads its pixels.
+template <typename Op>
+bool ReadsPageBitmap(const CMainFeatureSet* set, int phase, const Op* op) {
+  return phase == 1 && op && set->pageSurface && (op->source == set->pageSurface || op->mask == set->pageSurface);
+}
+
 }  // namespace
 
 int CMainFeatureSet::StartDoc(int phase) {
@@ -360,6 +366,7 @@ int CMainFeatureSet::StartPage(int phase, uint64_t pageDescriptor) {
 
   if (phase != 1) return 0;
   if (sheetFlags && (*sheetFlags & kSheetStarts)) ClearPageBitmap();
+  PreparePageBitmap();
   const int started = previewWindow ? 0 : pdl->StartPage(1, pageDescriptor);
   NotifyWatermark(1, &pageDescriptor);
   NotifySecurity(0, &pageDescriptor);
@@ -456,12 +463,14 @@ int CMainFeatureSet::TextOut(int phase, TextOutOp* op) {
 }
 
 int CMainFeatureSet::StretchBlt(int phase, StretchBltOp* op) {
+  if (ReadsPageBitmap(this, phase, op)) PreparePageBitmap(true);
   const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
   return drawn;
 }
 
 int CMainFeatureSet::BitBlt(int phase, BitBltOp* op) {
+  if (ReadsPageBitmap(this, phase, op)) PreparePageBitmap(true);
   const int drawn = DrawOperation(this, phase, op);
   pageHasContent = true;
   return drawn;

@@ -22,7 +22,8 @@ constexpr auto kPolicyFlags = SETTINGS_FIELD(PolicyFlags);
 constexpr int16_t kPaperA3 = 8, kPaperB4 = 12, kPaperA3Wide = 266;
 constexpr uint16_t kPaperA4 = 9;
 
-// The printer languages whose PDL modules draw into the page surface outside raster mode.
+// The printer languages whose PDL modules are given the page surface outside raster mode, as
+// the target their drawings name; its pixels are made only for a drawing that reads them.
 bool UsesPageSurface(const SetupData* setup) {
   if (!setup) return true;
   const uint8_t pdl = ReadField(setup, SetupField::PdlId);

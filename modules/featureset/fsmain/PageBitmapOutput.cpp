@@ -92,18 +92,26 @@ void ReportLostBand(int answer) {
 }  // namespace
 
 void CMainFeatureSet::ClearPageBitmap() {
+  pageBitmapPending = pageSurface != nullptr;
+  pageHasContent = false;
+}
+
+void CMainFeatureSet::PreparePageBitmap(bool readBySource) {
   if (!pageSurface) return;
+  const bool drawnIntoBitmap = captureMask != 0 || previewWindow != nullptr;
+  const bool wanted = readBySource ? pageBitmapPending || !pageSurface->GetBits() : pageBitmapPending && drawnIntoBitmap;
+  if (!wanted) return;
   const BITMAPINFOHEADER* h = pageSurface->GetInfoHeader();
   // The job makes the page bitmap's object anew with each DEVMODE it applies, without
-  // pixels: a sheet that starts makes them, so that the render filter has them to draw into.
+  // pixels: they are made here, so that the render filter has them to draw into.
   if (!pageSurface->GetBits() && h->biWidth && h->biHeight) pageSurface->CreateDib(nullptr);
   if (BYTE* bits = pageSurface->GetBits()) {
     if (h->biBitCount == 1 || h->biBitCount == 8 || h->biBitCount == 24)
       std::memset(bits, kWhite, h->biSizeImage);
     else if (h->biBitCount == 4)
       std::memset(bits, kWhite4, h->biSizeImage);
+    pageBitmapPending = false;
   }
-  pageHasContent = false;
 }
 
 void CMainFeatureSet::OutputPageBitmap() {
@@ -111,6 +119,7 @@ void CMainFeatureSet::OutputPageBitmap() {
   const bool writeFile = deletePreviewPages && PageFileName(previewFolder, previewPageNumber, fileName);
 
   if (pageSurface && captureMask && job) {
+    PreparePageBitmap();
     const BITMAPINFOHEADER header = *pageSurface->GetInfoHeader();
     const uint32_t stride = pageSurface->GetStride();
     const int32_t height = RowsOf(header);

@@ -252,6 +252,18 @@ PLATAPI DWORD WINAPI GetFileType(HANDLE file);
 // Attributes, times, size, link count; the volume serial is the device number and the
 // file index the inode number.
 PLATAPI BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
+// The final path of an open file or folder: every link on the way followed, as
+// "\\?\C:\..." (VOLUME_NAME_DOS) or without the drive (VOLUME_NAME_NONE). The buffer call
+// answers the length without the terminating zero when the text fits, else the size needed
+// with it; 0 on failure (ERROR_INVALID_HANDLE, ERROR_INVALID_PARAMETER for other volume
+// forms).
+#define FILE_NAME_NORMALIZED 0x0
+#define FILE_NAME_OPENED 0x8
+#define VOLUME_NAME_DOS 0x0
+#define VOLUME_NAME_GUID 0x1
+#define VOLUME_NAME_NT 0x2
+#define VOLUME_NAME_NONE 0x4
+PLATAPI DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD size, DWORD flags);
 
 // Fails with ERROR_ACCESS_DENIED on a directory or a read-only file, ERROR_SHARING_VIOLATION
 // while a handle without FILE_SHARE_DELETE is open.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "files/files_internal.h"
@@ -350,6 +351,31 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION
   info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
   info->nFileIndexLow = static_cast<DWORD>(index);
   return TRUE;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD size, DWORD flags) {
+  auto f = plat::GetHandle<FileObject>(file);
+  if (!f) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  const DWORD volume = flags & (VOLUME_NAME_GUID | VOLUME_NAME_NT | VOLUME_NAME_NONE);
+  if ((flags & ~(FILE_NAME_OPENED | VOLUME_NAME_GUID | VOLUME_NAME_NT | VOLUME_NAME_NONE)) != 0 ||
+      (volume != VOLUME_NAME_DOS && volume != VOLUME_NAME_NONE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The descriptor's own entry names the file as the kernel reached it, links resolved.
+  char host[4096];
+  const std::string self = "/proc/self/fd/" + std::to_string(f->fd);
+  const ssize_t n = readlink(self.c_str(), host, sizeof host - 1);
+  if (n <= 0 || host[0] != '/') {
+    SetLastError(n < 0 ? plat::ErrnoToError(errno) : ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  const std::u16string windows = plat::ToWindowsPath(std::string(host, static_cast<size_t>(n)));
+  const std::u16string text = volume == VOLUME_NAME_NONE ? windows.substr(2) : u"\\\\?\\" + windows;
+  return plat::CopyOut(text, filePath, size);
 }
 
 }  // extern "C"

@@ -313,6 +313,40 @@ TEST_F(Files, FindFirstFileWildcards) {
   EXPECT_FALSE(FindClose(h));
 }
 
+// The final path follows every link on the way, for files and folders alike.
+TEST_F(Files, FinalPathFollowsLinks) {
+  fs::create_directories(Host("Real/Sub"));
+  Put(u"C:\\Real\\Sub\\file.bin", "x");
+  fs::create_symlink(Host("Real/Sub/file.bin"), Host("Real/link.bin"));
+  fs::create_directory_symlink(Host("Real/Sub"), Host("Via"));
+  struct Case {
+    const char16_t* opened;
+    DWORD flags;
+    DWORD openFlags;
+    const char16_t* final;
+  } cases[] = {
+      {u"C:\\Real\\link.bin", VOLUME_NAME_DOS, 0, u"\\\\?\\C:\\Real\\Sub\\file.bin"},
+      {u"C:\\Via\\FILE.bin", VOLUME_NAME_DOS, 0, u"\\\\?\\C:\\Real\\Sub\\file.bin"},
+      {u"C:\\Via", VOLUME_NAME_NONE, FILE_FLAG_BACKUP_SEMANTICS, u"\\Real\\Sub"},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = Open(c.opened, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, c.openFlags);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << Narrow(c.opened);
+    const std::u16string expected(c.final);
+    WCHAR small[4];
+    EXPECT_EQ(GetFinalPathNameByHandleW(h, small, 4, c.flags), expected.size() + 1) << "the size needed";
+    WCHAR path[MAX_PATH];
+    EXPECT_EQ(GetFinalPathNameByHandleW(h, path, MAX_PATH, c.flags), expected.size());
+    EXPECT_EQ(std::u16string(path), expected);
+    EXPECT_EQ(GetFinalPathNameByHandleW(h, path, MAX_PATH, VOLUME_NAME_GUID), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    CloseHandle(h);
+  }
+  WCHAR path[MAX_PATH];
+  EXPECT_EQ(GetFinalPathNameByHandleW(INVALID_HANDLE_VALUE, path, MAX_PATH, 0), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(Files, TempPathIsTheUsersTempFolder) {
   WCHAR buf[MAX_PATH];
   DWORD n = GetTempPathW(MAX_PATH, buf);

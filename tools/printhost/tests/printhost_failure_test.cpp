@@ -1,7 +1,8 @@
 // A PDF job that fails in the PDF module, run through the print host program: the document
 // cannot be saved, or no temporary file can hold it. The failure reaches the program (a
 // non-zero exit naming DrvEndDoc or DrvSendPage), the spooler keeps the job marked failed
-// and never delivers it, and nothing at the port's path or the save path is replaced.
+// and never delivers it, and nothing at the port's path or the save path is replaced. A PDF
+// module that is a link out of the driver folder is not loaded at all.
 //
 // The tests run as root, which writes into any folder whatever its mode bits: a folder that
 // "cannot be written" is therefore a path that runs through a regular file (no file can be
@@ -180,6 +181,28 @@ TEST(SavedPdf, ASavePathThatIsALinkIsReplacedAndItsTargetKept) {
   EXPECT_EQ(saved.compare(0, 5, "%PDF-"), 0);
   EXPECT_TRUE(pdftest::QpdfCheckClean(link));
   for (const std::string& name : FilesIn(m.dir + "/root/out")) EXPECT_EQ(name.find("~QV"), std::string::npos) << name;
+}
+
+// A module file of the driver folder replaced, after its installation, by a link to a library
+// outside the folder: the job does not load the outside library, and no PDF of it reaches the
+// port.
+TEST(FailedPdf, AModuleLinkedFromOutsideTheDriverFolderIsNotLoaded) {
+  SKIP_UNLESS_PDF_MODULE();
+  const pdfmachine::Machine m = pdfmachine::MakeWithFilePort("PJL_OUT:", "direct.prn");
+  fs::path module;
+  for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
+    if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll") module = entry.path();
+  ASSERT_FALSE(module.empty());
+  const std::string outside = m.dir + "/outside-VZPDQX64.dll";
+  fs::copy_file(module, outside);
+  fs::remove(module);
+  fs::create_symlink(outside, module);
+
+  const hostmachine::Run run = PrintThroughHost(m, {"ZO_DEBUG=1"});
+  EXPECT_NE(run.err.find("CPrintJob::LoadModuleLibrary: the module file is a link to a file outside the driver folder"),
+            std::string::npos)
+      << run.err.substr(0, 2000);
+  EXPECT_EQ(zotest::ReadHostFile(m.portFile).find("%PDF-"), std::string::npos) << "the outside module made no PDF";
 }
 
 // A saved document may be secret: a new file is its owner's alone, and a file it replaces

@@ -37,6 +37,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
@@ -276,10 +277,23 @@ TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAf
   });
   EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
             IDOK);
+  // The password the prompt leaves for the job as a client value is scrambled.
+  const std::vector<uint8_t> client = UserValue(u"QvUserLoginPassClient");
+  ASSERT_FALSE(client.empty());
+  const std::string stored(client.begin(), client.end());
+  EXPECT_EQ(stored.find("5678"), std::string::npos) << "no clear password in the user's store";
+  char plain[64] = {};
+  ASSERT_LE(client.size(), sizeof plain);
+  EXPECT_EQ(CStoredStringCipher().Decode(plain, client.data(), static_cast<int>(client.size())), 4);
+  EXPECT_STREQ(plain, "5678");
+
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET ZLOGINID=\"1234\"\r\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET ZLOGINPWD=\"5678\"\r\n"), std::string::npos) << header;
-  for (const char16_t* name : {u"QvULUserID", u"QvULPassword"}) EXPECT_FALSE(UserValueExists(name));
+  for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvUserLoginPassClient"})
+    EXPECT_FALSE(UserValueExists(name)) << "the job took or removed every password value";
+  const std::string later = PrintAndReadHeader();
+  EXPECT_EQ(later.find("5678"), std::string::npos) << "a later job without a prompt finds no password: " << later;
 }
 
 TEST_F(PromptsToThePrinter, ABoxPickedAtPrintTimeReachesTheJobHeader) {

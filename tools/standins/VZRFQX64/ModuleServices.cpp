@@ -4,10 +4,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "RenderFilter.h"
 #include "umcore/ApiObjBitmap.h"
@@ -70,52 +76,130 @@ class WorkBitmap final : public CApiObjBitmap {
   std::vector<BYTE> bits_;
 };
 
-// The grey level 0-255 of a pixel of rows in any uncompressed depth (16 bits as 5-5-5 or, with
-// the 5-6-5 masks, 5-6-5; 24 bits R, G, B, as the job's bitmaps hold them; 32 bits B, G, R).
-struct RawPixels {
-  const uint8_t* bits;
-  int stride;
-  int rows;
-  int bitCount;
-  const uint32_t* colours;  // B, G, R, x entries
-  bool rgb565;
+// The grey levels 0-255 of rows in any uncompressed depth (16 bits as 5-5-5 or, with the
+// 5-6-5 masks, 5-6-5; 24 bits R, G, B, as the job's bitmaps hold them; 32 bits B, G, R), a
+// row at a time: the depth is chosen once per row, and the grey of a colour-table entry is
+// worked out once per conversion, when a pixel first names it.
+class GreyRows {
+ public:
+  GreyRows(const uint8_t* bits, int stride, int rows, int bitCount, const uint32_t* colours, bool rgb565)
+      : bits_(bits), stride_(stride), rows_(rows), bitCount_(bitCount), colours_(colours), rgb565_(rgb565) {
+    std::fill(std::begin(entryGrey_), std::end(entryGrey_), int16_t{-1});
+  }
 
-  int Grey(int x, int rowFromTop) const {
-    const uint8_t* row = bits + static_cast<size_t>(rows - 1 - rowFromTop) * static_cast<size_t>(stride);
-    uint32_t r = 0, g = 0, b = 0;
-    auto fromTable = [&](uint32_t index) {
-      const uint32_t c = colours ? colours[index] : (index ? 0xFFFFFFu : 0u);
-      b = c & 0xFF, g = (c >> 8) & 0xFF, r = (c >> 16) & 0xFF;
-    };
-    switch (bitCount) {
-      case 1: fromTable((row[x / 8] >> (7 - x % 8)) & 1); break;
-      case 4: fromTable((row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F); break;
-      case 8: fromTable(row[x]); break;
-      case 16: {
-        const uint32_t v = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
-        if (rgb565) {
-          r = (v >> 11) * 255 / 31, g = ((v >> 5) & 0x3F) * 255 / 63, b = (v & 0x1F) * 255 / 31;
-        } else {
-          r = ((v >> 10) & 0x1F) * 255 / 31, g = ((v >> 5) & 0x1F) * 255 / 31, b = (v & 0x1F) * 255 / 31;
+  // out[j] = the grey of column columns[j] of row rowFromTop, for j < count.
+  void Row(int rowFromTop, const int* columns, int count, uint8_t* out) {
+    const uint8_t* row = bits_ + static_cast<size_t>(rows_ - 1 - rowFromTop) * static_cast<size_t>(stride_);
+    switch (bitCount_) {
+      case 1:
+        for (int j = 0; j < count; ++j) out[j] = Entry((row[columns[j] / 8] >> (7 - columns[j] % 8)) & 1);
+        break;
+      case 4:
+        for (int j = 0; j < count; ++j) out[j] = Entry((row[columns[j] / 2] >> (columns[j] % 2 ? 0 : 4)) & 0x0F);
+        break;
+      case 8:
+        for (int j = 0; j < count; ++j) out[j] = Entry(row[columns[j]]);
+        break;
+      case 16:
+        for (int j = 0; j < count; ++j) {
+          const int x = columns[j];
+          const uint32_t v = row[2 * x] | uint32_t{row[2 * x + 1]} << 8;
+          out[j] = rgb565_ ? Of((v >> 11) * 255 / 31, ((v >> 5) & 0x3F) * 255 / 63, (v & 0x1F) * 255 / 31)
+                           : Of(((v >> 10) & 0x1F) * 255 / 31, ((v >> 5) & 0x1F) * 255 / 31, (v & 0x1F) * 255 / 31);
         }
         break;
-      }
-      case 24: r = row[3 * x], g = row[3 * x + 1], b = row[3 * x + 2]; break;
-      case 32: b = row[4 * x], g = row[4 * x + 1], r = row[4 * x + 2]; break;
-      default: return 255;
+      case 24:
+        for (int j = 0; j < count; ++j) {
+          const uint8_t* p = row + 3 * static_cast<size_t>(columns[j]);
+          out[j] = Of(p[0], p[1], p[2]);
+        }
+        break;
+      case 32:
+        for (int j = 0; j < count; ++j) {
+          const uint8_t* p = row + 4 * static_cast<size_t>(columns[j]);
+          out[j] = Of(p[2], p[1], p[0]);
+        }
+        break;
+      default:
+        std::fill(out, out + count, uint8_t{255});
     }
-    return static_cast<int>((5 * r + 9 * g + 2 * b) >> 4);
   }
+
+ private:
+  static uint8_t Of(uint32_t r, uint32_t g, uint32_t b) { return static_cast<uint8_t>((5 * r + 9 * g + 2 * b) >> 4); }
+  uint8_t Entry(uint32_t index) {
+    if (entryGrey_[index] < 0) {
+      const uint32_t c = colours_ ? colours_[index] : (index ? 0xFFFFFFu : 0u);
+      entryGrey_[index] = Of((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    return static_cast<uint8_t>(entryGrey_[index]);
+  }
+
+  const uint8_t* bits_;
+  int stride_;
+  int rows_;
+  int bitCount_;
+  const uint32_t* colours_;  // B, G, R, x entries
+  bool rgb565_;
+  int16_t entryGrey_[256];
 };
 
+// columns[j] = srcX + the source column of target column j of a nearest-pixel scaling of
+// srcWidth columns to count (right to left when mirrored).
+std::vector<int> SourceColumns(int srcX, int srcWidth, int count, bool mirrored) {
+  std::vector<int> columns(static_cast<size_t>(count));
+  for (int j = 0; j < count; ++j)
+    columns[static_cast<size_t>(j)] =
+        srcX + static_cast<int>((int64_t{mirrored ? count - 1 - j : j} * srcWidth) / count);
+  return columns;
+}
+
 // The 8 x 8 ordered-dither thresholds, scaled to 2..254: a grey above the threshold of its
-// device pixel prints white.
-int DitherThreshold(int x, int y) {
-  static constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-                                           {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-                                           {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-                                           {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-  return kBayer[y & 7][x & 7] * 4 + 2;
+// device pixel (x & 7, y & 7) prints white.
+constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                  {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                  {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                  {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+int DitherThreshold(int x, int y) { return kBayer[y & 7][x & 7] * 4 + 2; }
+
+// Bit j of the row (from the most significant bit of byte 0) set where on(j), for j < count;
+// the row's bytes up to stride cleared first.
+template <typename On>
+void PackRow(uint8_t* row, int stride, int count, On on) {
+  std::memset(row, 0, static_cast<size_t>(stride));
+  for (int j = 0; j < count; ++j)
+    if (on(j)) row[j / 8] = static_cast<uint8_t>(row[j / 8] | (0x80u >> (j % 8)));
+}
+
+// Bit j of the row set where grey[j] > thresholds[j & 7], for j < count; the row's bytes up
+// to stride cleared first. Sixteen pixels at a time where the processor compares bytes in
+// one instruction.
+void DitherRow(uint8_t* row, int stride, int count, const uint8_t* grey, const uint8_t (&thresholds)[8]) {
+  int j = 0;
+#if defined(__SSE2__)
+  static constexpr auto kReversed = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v)
+      for (unsigned k = 0; k < 8; ++k)
+        if (v & (1u << k)) table[v] = static_cast<uint8_t>(table[v] | (0x80u >> k));
+    return table;
+  }();
+  // Unsigned bytes compared as signed ones with their top bit flipped.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+  uint8_t twice[16];
+  std::memcpy(twice, thresholds, 8);
+  std::memcpy(twice + 8, thresholds, 8);
+  const __m128i limits = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(twice)), flip);
+  for (; j + 16 <= count; j += 16) {
+    const __m128i g = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + j)), flip);
+    const auto above = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(g, limits)));
+    row[j / 8] = kReversed[above & 0xFF];
+    row[j / 8 + 1] = kReversed[above >> 8];
+  }
+#endif
+  std::memset(row + j / 8, 0, static_cast<size_t>(stride - j / 8));
+  for (; j < count; ++j)
+    if (grey[j] > thresholds[j & 7]) row[j / 8] = static_cast<uint8_t>(row[j / 8] | (0x80u >> (j % 8)));
 }
 
 // Uncompressed rows of a depth the conversions read; JPEG or PNG data (compression 4 and 5)
@@ -243,16 +327,28 @@ int CRenderFilter::StretchToMono(const uint8_t* source, uint8_t* target, int src
       targetRows < h || targetStride * 8 < w || sourceRows < srcY + srcHeight || srcX < 0 || srcY < 0 ||
       int64_t{sourceStride} * 8 < int64_t{srcX + srcWidth} * bitCount)
     return 0;
-  const RawPixels pixels{source, sourceStride, sourceRows, bitCount, colourTable,
-                         bitCount == 16 && compression == kRgbMasks && colourTable && colourTable[0] == 0xF800};
+  GreyRows greys(source, sourceStride, sourceRows, bitCount, colourTable,
+                 bitCount == 16 && compression == kRgbMasks && colourTable && colourTable[0] == 0xF800);
+  const std::vector<int> columns = SourceColumns(srcX, srcWidth, w, dstWidth < 0);
+  // An image enlarged across has its source row's greys read once a column, then spread.
+  const bool enlarged = w > srcWidth;
+  const std::vector<int> sourceColumns = enlarged ? SourceColumns(srcX, srcWidth, srcWidth, false) : std::vector<int>{};
+  std::vector<uint8_t> grey(static_cast<size_t>(w)), sourceGrey(enlarged ? static_cast<size_t>(srcWidth) : 0);
+  int greyRow = -1;
   for (int i = 0; i < h; ++i) {
     const int si = srcY + static_cast<int>((int64_t{dstHeight < 0 ? h - 1 - i : i} * srcHeight) / h);
-    uint8_t* row = target + static_cast<size_t>(targetRows - 1 - i) * static_cast<size_t>(targetStride);
-    std::memset(row, 0, static_cast<size_t>(targetStride));
-    for (int j = 0; j < w; ++j) {
-      const int sj = srcX + static_cast<int>((int64_t{dstWidth < 0 ? w - 1 - j : j} * srcWidth) / w);
-      if (pixels.Grey(sj, si) > DitherThreshold(dstX + j, dstY + i)) row[j / 8] |= static_cast<uint8_t>(0x80 >> (j % 8));
+    // Rows of an enlarged image repeat their source row: its greys are read once.
+    if (si != greyRow && enlarged) {
+      greys.Row(si, sourceColumns.data(), srcWidth, sourceGrey.data());
+      for (size_t j = 0; j < grey.size(); ++j) grey[j] = sourceGrey[static_cast<size_t>(columns[j] - srcX)];
+    } else if (si != greyRow) {
+      greys.Row(si, columns.data(), w, grey.data());
     }
+    greyRow = si;
+    uint8_t thresholds[8];
+    for (int k = 0; k < 8; ++k) thresholds[k] = static_cast<uint8_t>(DitherThreshold(dstX + k, dstY + i));
+    uint8_t* row = target + static_cast<size_t>(targetRows - 1 - i) * static_cast<size_t>(targetStride);
+    DitherRow(row, targetStride, w, grey.data(), thresholds);
   }
   return 1;
 }
@@ -268,16 +364,15 @@ int CRenderFilter::ConvertPatternToMono(const uint8_t* source, uint8_t* target, 
       targetRows < h || targetStride * 8 < dstWidth || srcX < 0 || srcY < 0 || sourceRows < srcY + srcHeight ||
       int64_t{sourceStride} * 8 < int64_t{srcX + srcWidth} * bitCount)
     return 0;
-  const RawPixels pixels{source, sourceStride, sourceRows, bitCount, colourTable,
-                         bitCount == 16 && compression == kRgbMasks && colourTable && colourTable[0] == 0xF800};
+  GreyRows greys(source, sourceStride, sourceRows, bitCount, colourTable,
+                 bitCount == 16 && compression == kRgbMasks && colourTable && colourTable[0] == 0xF800);
+  const std::vector<int> columns = SourceColumns(srcX, srcWidth, dstWidth, false);
+  std::vector<uint8_t> grey(static_cast<size_t>(dstWidth));
   for (int i = 0; i < h; ++i) {
     const int si = srcY + static_cast<int>(int64_t{i} * srcHeight / h);
+    greys.Row(si, columns.data(), dstWidth, grey.data());
     uint8_t* row = target + static_cast<size_t>(dstHeight < 0 ? i : targetRows - 1 - i) * static_cast<size_t>(targetStride);
-    std::memset(row, 0, static_cast<size_t>(targetStride));
-    for (int j = 0; j < dstWidth; ++j) {
-      const int sj = srcX + static_cast<int>(int64_t{j} * srcWidth / dstWidth);
-      if (pixels.Grey(sj, si) >= 128) row[j / 8] |= static_cast<uint8_t>(0x80 >> (j % 8));
-    }
+    PackRow(row, targetStride, dstWidth, [&](int j) { return grey[static_cast<size_t>(j)] >= 128; });
   }
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "userdriver/UserDriver.h"
@@ -49,7 +50,7 @@ class PolicyModule {
     const WCHAR* directory = data->GetDriverDirectory();
     if (!directory) return;
     const std::u16string path = Text(directory) + u"VZPCQX64.dll";
-    m_module = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
+    m_module = modulefolder::LoadFromItsFolder(reinterpret_cast<LPCWSTR>(path.c_str()), "PolicyModule");
     if (!m_module) return;
     auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(m_module, "GetClass"));
     if (getClass) m_object = getClass();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
@@ -110,7 +111,9 @@ bool CPrinterData::DriverFilePathA(const char* fileName, char* path, size_t size
 
 void CPrinterData::LoadSecondStringsModule() {
   char path[MAX_PATH];
-  if (!DriverFilePathA(kSecondStringsModule, path, sizeof path)) return;
+  if (!DriverFilePathA(kSecondStringsModule, path, sizeof path) ||
+      !modulefolder::IsInItsFolder(path, "CPrinterData::LoadSecondStringsModule"))
+    return;
   HMODULE module = LoadLibraryCached(path);
   if (!module) return;
   if (HMODULE* cell = m_libraryHandles.InsertNew(1, 0, -1, true, false)) *cell = module;
@@ -122,7 +125,8 @@ bool CPrinterData::LoadResourceStrings(uint16_t language) {
   if (ModelFlags(kModelFlagsA) & kSecondStringsModuleFlag) LoadSecondStringsModule();
   char path[MAX_PATH];
   if (!DriverFilePathA(kResourceModule, path, sizeof path)) return false;
-  HMODULE module = LoadLibraryCached(path);
+  HMODULE module =
+      modulefolder::IsInItsFolder(path, "CPrinterData::LoadResourceStrings") ? LoadLibraryCached(path) : nullptr;
   if (!module) {
     SetFlag(kStateStringsUnavailable, true);
     return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 
 namespace {
@@ -221,7 +222,7 @@ bool CPrinterData::DetectBySnmp(const char* address, const char* const* oids, in
     if (cut != std::string::npos) device.resize(cut);
   }
   std::u16string path = std::u16string(GetDriverDirectory()) + u"zeZuzudevu2.dll";
-  HMODULE library = LoadLibraryW(path.c_str());
+  HMODULE library = modulefolder::LoadFromItsFolder(path.c_str(), "CPrinterData::UniversalDevice");
   (this->*store)(0);
   if (!library) return true;
   auto request = reinterpret_cast<PFN_GetSnmpRequest>(GetProcAddress(library, "GetSnmpRequest"));

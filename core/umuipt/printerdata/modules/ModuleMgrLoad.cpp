@@ -1,7 +1,8 @@
 // CModuleMgr: loading module files and sending them commands, and the search of the driver
 // directory for the package's modules.
 //
-// A module file is loaded only by a full path. Before anything of it runs, it is mapped as
+// A module file is loaded only by a full path, and only when its file, links followed, lies
+// in the folder that path names (ModuleFolder.h). Before anything of it runs, it is mapped as
 // data and its command entry looked up: a file without the entry is never loaded. A file
 // that cannot be mapped that way is handed to LoadLibraryW at once, which then decides.
 #include <cctype>
@@ -10,6 +11,7 @@
 
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 
 namespace {
@@ -84,6 +86,7 @@ uint32_t CModuleMgr::LoadModule(const WCHAR* path, PFN_RunQVModuleCmd* entry, HM
   if (module) *module = nullptr;
   if (!path) return ModuleResultNoAnswer;
   if (!IsFullModulePath(path)) return ModuleResultNotLoadable;
+  if (!modulefolder::IsInItsFolder(path, "CModuleMgr::LoadModule")) return ModuleResultNotLoadable;
   std::u16string file = FileNamePart(path);
 
   uint64_t version = GetFileVersion(path);

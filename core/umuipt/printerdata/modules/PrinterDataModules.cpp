@@ -14,6 +14,7 @@
 #include "printerdata/ApiPlugInModule.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "PlugInWrapCS.h"
 #include "printerdata/PrinterData.h"
@@ -121,7 +122,8 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
   if (!IsPlainModuleFileName(file.c_str())) return;
   std::string path = directory + file;
   HMODULE module = nullptr;
-  if (ProbeModuleExport(PlainWiden(path).c_str(), "GetClass") == ModuleProbe::Exported)
+  if (modulefolder::IsInItsFolder(path.c_str(), "CPrinterData::BindModuleLibrary") &&
+      ProbeModuleExport(PlainWiden(path).c_str(), "GetClass") == ModuleProbe::Exported)
     module = LoadLibraryCached(path.c_str());
   if (!module && m_bClusterAccessDenied) {
     uint32_t needed = 0;
@@ -132,7 +134,8 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
       size_t slash = driverPath.rfind('\\');
       if (slash != std::string::npos) {
         std::string other = driverPath.substr(0, slash + 1) + file;
-        if (ProbeModuleExport(PlainWiden(other).c_str(), "GetClass") == ModuleProbe::Exported)
+        if (modulefolder::IsInItsFolder(other.c_str(), "CPrinterData::BindModuleLibrary") &&
+            ProbeModuleExport(PlainWiden(other).c_str(), "GetClass") == ModuleProbe::Exported)
           module = LoadLibraryCached(other.c_str());
       }
     }

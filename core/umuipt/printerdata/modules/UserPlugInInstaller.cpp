@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 
 namespace {
@@ -59,6 +60,7 @@ uint32_t CUserPlugInInstaller::Install(CApiModuleMgr* host, const PlugInInstallI
         lstrcmpiW(path.substr(0, slash + 1).c_str(), directory) != 0)
       return ModuleResultNotLoadable;
   }
+  if (!modulefolder::IsInItsFolder(path.c_str(), "CUserPlugInInstaller::Install")) return ModuleResultNotLoadable;
   char narrow[4092];
   host->WideToNarrow(narrow, fileName.c_str(), false);
   if (std::strlen(narrow) >= 32) {

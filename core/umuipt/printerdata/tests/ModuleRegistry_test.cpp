@@ -430,6 +430,61 @@ TEST_F(ModuleRegistryTest, UserPlugInInstallerWritesFindsAndRemovesItsRecord) {
   EXPECT_EQ(m.InstallModule(u"C:\\Other\\ZUSERPLG.dll", 1), ModuleResultNotLoadable);
 }
 
+// A module file that is a link to a library out of the driver folder is refused when it is
+// installed and when it is bound after a link was planted at an installed module's name: the
+// outside library is never mapped, and a debug line says why. A driver folder that is itself
+// reached through a link, and a link to another file of the same real folder, work as before.
+TEST_F(ModuleRegistryTest, ALinkOutOfTheDriverFolderIsNeitherInstalledNorBound) {
+  namespace fs = std::filesystem;
+  CModuleMgr m(u"Office");
+  DWORD on = 1;
+  ASSERT_TRUE(m.SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, 4));
+  ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
+  mainSet.wPrivateRecordId = 1;
+  ASSERT_TRUE(m.SetModuleRecord("FeatureSet1", &mainSet));
+  const std::string outside = platform::WindowsRoot() + "/Other/";
+  fs::create_directories(outside);
+  fs::copy_file(DriverDir() + "ZUSERPLG.dll", outside + "ZUSERPLG.dll");
+  fs::create_symlink(outside + "ZUSERPLG.dll", DriverDir() + "ZLINKPLG.dll");
+  std::string debug;
+  platform::SetDebugOutputSink([&](const std::string& line) { debug += line; });
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"ZLINKPLG.dll").c_str(), 1), ModuleResultNotLoadable);
+  EXPECT_EQ(getenv("ZO_TEST_PLUGIN_LOADED"), nullptr) << "the outside library was never mapped";
+  EXPECT_NE(debug.find("CModuleMgr::LoadModule: the module file is a link to a file outside the driver folder"),
+            std::string::npos)
+      << debug;
+  ModuleEntryRecord none;
+  EXPECT_FALSE(m.GetModuleRecord("FeatureSet2", &none));
+
+  ASSERT_EQ(m.InstallModule((WinDriverDir() + u"ZUSERPLG.dll").c_str(), 1), ModuleResultOk);
+  fs::remove(DriverDir() + "ZUSERPLG.dll");
+  fs::create_symlink(outside + "ZUSERPLG.dll", DriverDir() + "ZUSERPLG.dll");
+  unsetenv("ZO_TEST_PLUGIN_LOADED");
+  debug.clear();
+  {
+    ModulePrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.BindModules());
+    EXPECT_EQ(pd.BoundModules().GetCount(), 1) << "the main feature set only";
+  }
+  EXPECT_EQ(getenv("ZO_TEST_PLUGIN_LOADED"), nullptr) << "the planted link was not followed";
+  EXPECT_NE(debug.find("CPrinterData::BindModuleLibrary: the module file is a link"), std::string::npos) << debug;
+  platform::SetDebugOutputSink(nullptr);
+
+  // The driver folder moved and reached through a link, one of its files a link to another.
+  fs::remove(DriverDir() + "ZUSERPLG.dll");
+  fs::copy_file(outside + "ZUSERPLG.dll", DriverDir() + "ZUSERPLG.dll");
+  fs::create_symlink("ZUSERPLG.dll", DriverDir() + "ZSAMEPLG.dll");
+  const std::string folder = DriverDir().substr(0, DriverDir().size() - 1);
+  fs::rename(folder, outside + "drivers");
+  fs::create_directory_symlink(outside + "drivers", folder);
+  EXPECT_EQ(m.InstallModule((WinDriverDir() + u"ZSAMEPLG.dll").c_str(), 1), ModuleResultOk);
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(pd.BindModules());
+  EXPECT_EQ(pd.BoundModules().GetCount(), 2) << "the main feature set and the plug-in";
+}
+
 TEST_F(ModuleRegistryTest, PlugInObjectsAreWrappedOrRefused) {
   ModulePrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));

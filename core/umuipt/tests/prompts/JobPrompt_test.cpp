@@ -19,6 +19,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ TEST_F(JobPromptTest, AWindowsUserOfTheListLogsInWithoutADialog) {
   ASSERT_TRUE(pd.GetUserValue("QvUserLoginIDClient", id, &size));
   EXPECT_EQ(size, 17u);
   EXPECT_STREQ(id, "4711");
+  // The password goes to the job scrambled over its whole field, never in clear.
+  uint8_t field[17] = {};
+  size = sizeof field;
+  ASSERT_TRUE(pd.GetUserValue("QvUserLoginPassClient", field, &size));
+  EXPECT_EQ(size, 17u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(field), size).find("0042"), std::string::npos);
+  char password[17] = {};
+  EXPECT_EQ(CStoredStringCipher().Decode(password, field, sizeof field), 4);
+  EXPECT_STREQ(password, "0042");
   EXPECT_TRUE(platform::MessageBoxLog().empty());
 }
 

@@ -102,7 +102,15 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   bool FlushSheet(bool severalPagesPerSheetBefore) override;
 
   // Page bitmap output.
+  // A sheet starts or its bitmap went out: the page bitmap is to be white before anything
+  // draws into it or reads it, and the sheet has no content yet. Nothing is filled here.
   void ClearPageBitmap();
+  // Makes the page bitmap white (its pixels made first where the job's bitmap has none) when
+  // a clear is pending and the sheet is drawn into the bitmap (raster mode, print preview).
+  // readBySource: a drawing reads the bitmap as its source, which needs pixels in any mode.
+  // Outside raster mode and the preview the PDL modules draw the page themselves: the job's
+  // bitmap of a whole sheet then never gets pixels.
+  void PreparePageBitmap(bool readBySource = false);
   void OutputPageBitmap();
   void OutputWholeBitmap(int firstRow, int rowCount);
   bool DeletePreviewPages();
@@ -182,6 +190,7 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   int32_t sideCounter = 0;
   bool deletePreviewPages = false;
   bool pageHasContent = false;
+  bool pageBitmapPending = false;  // ClearPageBitmap asked for white that is not filled yet
   bool lastPageFlag = false;
   bool skipSidePending = false;
   bool sheetFlushed = false;

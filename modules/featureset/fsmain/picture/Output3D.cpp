@@ -6,8 +6,10 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "BmpFileImage.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -21,7 +23,6 @@ constexpr int kOptionAfterSetup = 16;
 constexpr uint32_t kColourPart1 = 0xC19762;
 constexpr uint32_t kColourPart2 = 0xB4E119;
 constexpr uint16_t kStapleLowByteOne = 1;
-constexpr size_t kBmpFileHeader = 14;
 
 uint32_t Part(uint32_t k) { return kNoPart | (1u << k); }
 
@@ -137,7 +138,8 @@ bool COutput3D::NewCacheName() {
 }
 
 bool COutput3D::LoadLibraryAndMode() {
-  m_library = LoadLibraryA((m_directory + GetVis3DLibraryPath()).c_str());
+  const std::string path = m_directory + GetVis3DLibraryPath();
+  m_library = modulefolder::LoadFromItsFolder(path.c_str(), "COutput3D::LoadLibraryAndMode");
   if (!m_library) {
     WriteSharedValue(u"Show3D", 0);
     return false;
@@ -255,7 +257,9 @@ int COutput3D::Initialize() {
 }
 
 bool COutput3D::ReadCacheFile() {
-  HANDLE file = CreateFileA(m_cachePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  // The cache is a file of this system's own: a link at its name is not read.
+  HANDLE file = CreateFileA(m_cachePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   // The file's own size counts, not the stored one; the picture must be a whole BMP image.
   const DWORD size = GetFileSize(file, nullptr);
@@ -263,14 +267,11 @@ bool COutput3D::ReadCacheFile() {
   DWORD read = 0;
   const bool ok = !bytes.empty() && ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
   CloseHandle(file);
-  if (!ok || size != m_storedSize || size < kBmpFileHeader + sizeof(BITMAPINFOHEADER) || bytes[0] != 'B' || bytes[1] != 'M')
+  if (!ok || size != m_storedSize) return false;
+  if (!bmpfile::IsWholeImage(bytes.data(), bytes.size())) {
+    debugmsg::Failure("COutput3D::ReadCacheFile", "the cached printer picture is no whole BMP image; it is made again");
     return false;
-  uint32_t bitsAt = 0;
-  std::memcpy(&bitsAt, bytes.data() + 10, sizeof bitsAt);
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, bytes.data() + kBmpFileHeader, sizeof header);
-  const uint64_t stride = (static_cast<uint64_t>(std::max<LONG>(header.biWidth, 0)) * header.biBitCount + 31) / 32 * 4;
-  if (bitsAt > size || stride * static_cast<uint64_t>(std::abs(header.biHeight)) > size - bitsAt) return false;
+  }
   m_bitmap = std::move(bytes);
   m_highlight = m_storedHighlight;
   return true;
@@ -429,13 +430,26 @@ void COutput3D::Save() {
   if (m_highlight != m_storedHighlight || m_rendered) WriteValue("Output3DHighLight", REG_DWORD, &m_highlight, sizeof m_highlight);
   if (m_bitmap.empty() || !m_rendered || m_noCacheFile) return;
   if (m_cachePath.empty() && !NewCacheName()) return;
-  HANDLE file = CreateFileA(m_cachePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool ok = file != INVALID_HANDLE_VALUE &&
-                  WriteFile(file, m_bitmap.data(), static_cast<DWORD>(m_bitmap.size()), &written, nullptr) &&
-                  written == m_bitmap.size();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (ok) return;
+  if (WriteCacheFile()) return;
   debugmsg::Failure("COutput3D::Save", "the cached printer picture could not be written");
   for (const char* name : {"Output3DBmpName", "Output3DOptions", "Output3DBmpSize"}) DeleteValue(name);
+}
+
+// The picture goes into a new owner-only file of the cache's folder, which then replaces the
+// name: whatever stands at the name (a link among them) is replaced, never written through.
+bool COutput3D::WriteCacheFile() {
+  const size_t slash = m_cachePath.rfind('\\');
+  if (slash == std::string::npos) return false;
+  char temporary[MAX_PATH] = {};
+  if (!GetTempFileNameA(m_cachePath.substr(0, slash).c_str(), "v3d", 0, temporary)) return false;
+  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+  DWORD written = 0;
+  bool ok = file != INVALID_HANDLE_VALUE &&
+            WriteFile(file, m_bitmap.data(), static_cast<DWORD>(m_bitmap.size()), &written, nullptr) &&
+            written == m_bitmap.size();
+  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExA(temporary, m_cachePath.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) DeleteFileA(temporary);
+  return ok;
 }

@@ -9,7 +9,10 @@
 //
 // The cache file's name is this system's own pattern in the driver directory
 // ("<driver directory><model token>Output<n>.bmp"): a stored name of another form or place
-// is not read or written, and a file whose bitmap header does not fit its bytes is not used.
+// is not read or written. A cache file that is a link, or that is not one whole BMP image
+// (BmpFileImage.h), is not used and the picture is made again; a new picture is written to a
+// new owner-only file that then replaces the name, so a link planted there is replaced, never
+// written through.
 #pragma once
 
 #include <windows.h>
@@ -67,6 +70,7 @@ class COutput3D {
   void Highlight();
   bool ReadCacheFile();
   void Save();
+  bool WriteCacheFile();
 
   HWND m_window = nullptr;
   CApiPrinterData* m_data = nullptr;

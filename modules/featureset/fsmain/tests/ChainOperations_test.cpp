@@ -515,6 +515,60 @@ TEST_F(RasterMode, PagesAreOutputEvenWithoutDrawing) {
   EXPECT_EQ(pdl.Count("EndPage", 1), 1);
 }
 
+// The job's own page surface over pages of a PCL XL printer: without raster mode the PDL
+// module draws the page and the surface never gets pixels (a 5100 x 6600 page of 8 bits would
+// cost 33 MB a page to make and clear) unless a blit reads it as its source, which finds a
+// white page; in raster mode every page starts white, also after a page drawn black into the
+// same surface.
+TEST_F(ChainOps, ThePageSurfaceGetsPixelsOnlyWhenThePageIsDrawnIntoIt) {
+  WriteField(pd.GetSetupData(), SetupField::PdlId, uint8_t{PdlLanguage::PclXl});
+  fs.StartDoc(1);
+  for (const bool raster : {false, true}) {
+    SCOPED_TRACE(raster ? "raster mode" : "PDL drawing");
+    // As the job makes it for a DEVMODE: an object with the page's header and no pixels.
+    static_cast<void>(job->GetBitmapObject(-1));
+    CApiObjBitmap* surface = job->GetPageSurface();
+    ASSERT_NE(surface, nullptr);
+    BITMAPINFOHEADER* h = surface->GetInfoHeader();
+    h->biWidth = 400;
+    h->biHeight = 300;
+    h->biPlanes = 1;
+    h->biBitCount = 8;
+    h->biCompression = BI_RGB;
+    fs.PageSettingsChanged();
+    ASSERT_EQ(fs.pageSurface, surface);
+    fs.captureMask = raster ? uint32_t{kCaptureAll} : 0u;
+    for (int page = 0; page < 2; ++page) {
+      std::vector<uint8_t> atStart;
+      PlayPage([&] {
+        if (BYTE* bits = surface->GetBits()) {
+          atStart.assign(bits, bits + h->biSizeImage);
+          std::memset(bits, 0, h->biSizeImage);  // as a page drawn black
+        }
+        FillSomething();
+      });
+      if (!raster) {
+        EXPECT_EQ(surface->GetBits(), nullptr) << "page " << page;
+        continue;
+      }
+      ASSERT_EQ(atStart.size(), size_t{400} * 300) << "page " << page;
+      EXPECT_EQ(std::count(atStart.begin(), atStart.end(), uint8_t{0xFF}), static_cast<ptrdiff_t>(atStart.size()))
+          << "page " << page;
+    }
+    if (raster) continue;
+    // A blit that reads the page as its source finds it white.
+    BitBltOp copy{};
+    copy.target = surface;
+    copy.source = surface;
+    copy.targetWidth = copy.targetHeight = 10;
+    copy.foregroundRop = SRCCOPY;
+    fs.BitBlt(1, &copy);
+    ASSERT_NE(surface->GetBits(), nullptr);
+    EXPECT_EQ(std::count(surface->GetBits(), surface->GetBits() + h->biSizeImage, uint8_t{0xFF}),
+              static_cast<ptrdiff_t>(h->biSizeImage));
+  }
+}
+
 TEST_F(ChainOps, DrawingOutsidePhaseOneDrawsNothingButMarksThePage) {
   fs.StartDoc(1);
   pdl.calls.clear();

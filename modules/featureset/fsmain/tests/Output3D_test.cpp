@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,102 @@ TEST_F(Output3DTest, ThePictureIsRenderedOnceAndThenTakenFromItsCacheFile) {
   ASSERT_EQ(second.Initialize(), 1);
   EXPECT_EQ(Renders(), 1) << "the same options and highlight: the cached file";
   EXPECT_EQ(second.GetBitmapSize(), fileSize);
+}
+
+// The host path of the cached picture the printer values name; empty when none is named.
+std::string CachedPicturePath(CPrinterData* pd) {
+  char16_t name[130] = {};
+  uint32_t size = sizeof name;
+  if (!pd->GetPrinterDataValue("Output3DBmpName", name, &size)) return {};
+  std::string host = platform::WindowsRoot();
+  for (char16_t c : std::u16string(name).substr(2)) host.push_back(c == u'\\' ? '/' : static_cast<char>(c));
+  return host;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A cached picture whose head a drawing call could not trust is made again, and so is one
+// whose name has become a link: the new picture replaces the link, and the file the link
+// led to keeps its bytes.
+TEST_F(Output3DTest, ABadOrLinkedCacheFileIsMadeAgainAndNeverWrittenThrough) {
+  InstallLibrary();
+  CPrinterData pd;
+  Bind(&pd);
+  { COutput3D(nullptr, &pd, rect_).Initialize(); }
+  const std::string cache = CachedPicturePath(&pd);
+  ASSERT_FALSE(cache.empty());
+  const std::string good = FileText(cache);
+  ASSERT_GT(good.size(), 54u);
+  ASSERT_EQ(Renders(), 1);
+
+  // Each a field of the head that the format does not allow or that leads outside the file
+  // (offsets of the file header and the 40-byte information header after it).
+  struct Patch {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    size_t width;
+  } patches[] = {
+      {"0 bits per pixel", 28, 0, 2},
+      {"3 bits per pixel", 28, 3, 2},
+      {"no plane", 26, 0, 2},
+      {"width 0", 18, 0, 4},
+      {"height 0", 22, 0, 4},
+      {"pixels after the end", 10, static_cast<uint32_t>(good.size() + 1), 4},
+      {"pixels inside the headers", 10, 20, 4},
+      {"no information header size", 14, 0, 4},
+      {"a compression", 30, BI_RLE8, 4},
+      {"rows beyond the end", 18, 0x7FFF, 4},
+  };
+  int renders = 1;
+  for (const Patch& p : patches) {
+    SCOPED_TRACE(p.what);
+    std::string bad = good;
+    std::memcpy(bad.data() + p.at, &p.value, p.width);
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << bad;
+    COutput3D picture(nullptr, &pd, rect_);
+    ASSERT_EQ(picture.Initialize(), 1);
+    EXPECT_EQ(Renders(), ++renders) << "the picture is made again";
+    EXPECT_TRUE(FileText(cache) == good) << "and cached whole";
+  }
+  COutput3D cached(nullptr, &pd, rect_);
+  ASSERT_EQ(cached.Initialize(), 1);
+  EXPECT_EQ(Renders(), renders) << "a whole picture is taken from the cache";
+
+  const std::string victim = zotest::TempDir() + "/output3d-victim-" + std::to_string(counter_);
+  std::ofstream(victim) << "not a picture";
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(cache);
+  fs::create_symlink(victim, cache);
+  COutput3D relinked(nullptr, &pd, rect_);
+  ASSERT_EQ(relinked.Initialize(), 1);
+  EXPECT_EQ(Renders(), renders + 1);
+  EXPECT_EQ(FileText(victim), "not a picture") << "the link's target is left as it was";
+  EXPECT_FALSE(fs::is_symlink(cache)) << "the link is replaced";
+  EXPECT_TRUE(FileText(cache) == good) << "the new picture stands at the name";
+  EXPECT_EQ(fs::status(cache).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+      << "the cache file is the owner's only";
+  fs::remove(victim);
+}
+
+// The 3D library is loaded from the driver folder only: a link there to a copy elsewhere is
+// not loaded, and the picture stays off as without the library.
+TEST_F(Output3DTest, ALibraryLinkedFromOutsideTheDriverFolderIsNotLoaded) {
+  const std::string outside = zotest::TempDir() + "/output3d-library-" + std::to_string(counter_) + ".dll";
+  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", outside, fs::copy_options::overwrite_existing);
+  fs::remove(driverDir_ + "VZ3MQX64.dll");
+  fs::create_symlink(outside, driverDir_ + "VZ3MQX64.dll");
+  CPrinterData pd;
+  Bind(&pd);
+  COutput3D picture(nullptr, &pd, rect_);
+  EXPECT_EQ(picture.Initialize(), 1);
+  EXPECT_EQ(picture.GetBitmap(), nullptr);
+  EXPECT_TRUE(Lines(record_).empty()) << "no entry of the outside library was called";
+  fs::remove(driverDir_ + "VZ3MQX64.dll");
+  fs::remove(outside);
 }
 
 TEST_F(Output3DTest, DisableTurnsThePictureOffAndIsDeleted) {

@@ -190,15 +190,51 @@ TEST_F(PageBitmap, ClearingFillsWithWhiteOfTheDepth) {
   for (const Case& c : {Case{1, 0xFF}, Case{4, 0x77}, Case{8, 0xFF}, Case{24, 0xFF}, Case{16, 0x12}}) {
     auto page = TestBitmap::Make(33, 5, c.bitsPerPixel, 0x12);
     fs.pageSurface = page.get();
+    fs.captureMask = kCaptureAll;
     fs.pageHasContent = true;
     fs.ClearPageBitmap();
-    EXPECT_EQ(page->Bits(), std::vector<BYTE>(page->Bits().size(), c.fill)) << c.bitsPerPixel;
+    EXPECT_EQ(page->Bits(), std::vector<BYTE>(page->Bits().size(), 0x12)) << "filled only when prepared";
     EXPECT_FALSE(fs.pageHasContent);
+    fs.PreparePageBitmap();
+    EXPECT_EQ(page->Bits(), std::vector<BYTE>(page->Bits().size(), c.fill)) << c.bitsPerPixel;
+    // Filled once: what the sheet draws afterwards stays until the next clear.
+    page->Bits()[0] = 0x00;
+    fs.PreparePageBitmap();
+    EXPECT_EQ(page->Bits()[0], 0x00) << c.bitsPerPixel;
   }
   fs.pageSurface = nullptr;
   fs.pageHasContent = true;
   fs.ClearPageBitmap();
-  EXPECT_TRUE(fs.pageHasContent) << "without a page bitmap nothing happens";
+  fs.PreparePageBitmap();
+  EXPECT_FALSE(fs.pageHasContent);
+}
+
+// Outside raster mode and the preview the PDL module draws the page: the job's bitmap gets no
+// pixels, unless a drawing reads it as its source, which then finds a white page.
+TEST_F(PageBitmap, OutsideRasterModeThePixelsAreMadeOnlyForADrawingThatReadsThem) {
+  TestBitmap page;
+  BITMAPINFOHEADER* h = page.GetInfoHeader();
+  h->biWidth = 40;
+  h->biHeight = 600;
+  h->biPlanes = 1;
+  h->biBitCount = 8;
+  fs.pageSurface = &page;
+  fs.captureMask = 0;
+  fs.ClearPageBitmap();
+  fs.PreparePageBitmap();
+  EXPECT_EQ(page.GetBits(), nullptr);
+
+  fs.captureMask = kCaptureAll;
+  fs.PreparePageBitmap();
+  ASSERT_NE(page.GetBits(), nullptr) << "raster mode draws into the pixels";
+  EXPECT_EQ(page.Bits(), std::vector<BYTE>(40 * 600, 0xFF));
+
+  TestBitmap read;
+  *read.GetInfoHeader() = *h;
+  fs.pageSurface = &read;
+  fs.captureMask = 0;
+  fs.PreparePageBitmap(true);
+  EXPECT_EQ(read.Bits(), std::vector<BYTE>(40 * 600, 0xFF)) << "a source read finds a white page";
 }
 
 // Reads a BMP file with Python's struct module: the header fields and the palette index (or

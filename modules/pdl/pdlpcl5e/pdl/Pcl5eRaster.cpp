@@ -258,15 +258,23 @@ void CPdlPcl5e::SendRasterMasked(int32_t x, int32_t y, int32_t w, int32_t h, con
   for (int r = 0; r < n; ++r) {
     const int32_t left = std::max<int32_t>(x, rects[r].left), right = std::min<int32_t>(x + w, rects[r].right);
     const int32_t t = std::max<int32_t>(top, rects[r].top), bt = std::min<int32_t>(bottom, rects[r].bottom);
+    // Columns [c0, c1) of the clip rectangle, a byte of eight at a time: a's bits set where
+    // the source's are, b's cleared where the source's are clear.
+    const int32_t c0 = left - x, c1 = right - x;
+    if (c0 >= c1) continue;
+    const int32_t firstByte = c0 / 8, lastByte = (c1 - 1) / 8;
+    const auto firstMask = static_cast<uint8_t>(0xFFu >> (c0 % 8));
+    const auto lastMask = static_cast<uint8_t>(0xFFu << (7 - (c1 - 1) % 8));
     for (int32_t i = t; i < bt; ++i) {
       const uint8_t* from = topRow - static_cast<ptrdiff_t>(i - y) * stride;
       uint8_t* ra = &a[static_cast<size_t>(i - top) * rowBytes];
       uint8_t* rb = &b[static_cast<size_t>(i - top) * rowBytes];
-      for (int32_t c = left - x; c < right - x; ++c) {
-        const auto bit = static_cast<uint8_t>(0x80 >> (c % 8));
-        const bool on = from[c / 8] & bit;
-        if (on) ra[c / 8] |= bit;
-        else rb[c / 8] = static_cast<uint8_t>(rb[c / 8] & ~bit);
+      for (int32_t k = firstByte; k <= lastByte; ++k) {
+        uint8_t mask = 0xFF;
+        if (k == firstByte) mask = static_cast<uint8_t>(mask & firstMask);
+        if (k == lastByte) mask = static_cast<uint8_t>(mask & lastMask);
+        ra[k] = static_cast<uint8_t>(ra[k] | (from[k] & mask));
+        rb[k] = static_cast<uint8_t>(rb[k] & ~(~from[k] & mask));
       }
     }
   }

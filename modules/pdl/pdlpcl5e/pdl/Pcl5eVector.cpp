@@ -4,6 +4,7 @@
 // render filter asks to rasterise, is drawn as a one-bit mask sent as one-pixel-high
 // rectangle fills with the operation's brush.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -42,6 +43,18 @@ struct Block {
 Block Of(const pathwalk::Block& b) { return Block{b.flags, b.count, b.Coordinates()}; }
 
 int32_t HalfAwayFromZero(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// The first column from `from` on, before `to`, whose bit of the one-bit row (most
+// significant bit first) is `value`; `to` when there is none. Whole bytes without it are
+// passed over at once.
+int32_t FindBit(const uint8_t* row, int32_t from, int32_t to, bool value) {
+  for (int32_t c = from; c < to; c = (c & ~7) + 8) {
+    auto byte = static_cast<uint8_t>(value ? row[c / 8] : ~row[c / 8]);
+    byte = static_cast<uint8_t>(byte & (0xFFu >> (c % 8)));
+    if (byte) return std::min(to, (c & ~7) + std::countl_zero(byte));
+  }
+  return to;
+}
 
 }  // namespace
 
@@ -434,19 +447,12 @@ void CPdlPcl5e::SendMaskAsRects(CApiObjBitmap* bitmap, int32_t x, int32_t y, int
     for (int32_t i = top; i < bottom; ++i) {
       const uint8_t* row = bits + static_cast<size_t>(height - 1 - (i - y)) * static_cast<size_t>(stride);
       // Runs of the mask row from the left, each filled as one rectangle one pixel high.
-      int32_t runStart = -1;
-      for (int32_t col = left; col <= right; ++col) {
-        bool in = false;
-        if (col < right) {
-          const int32_t m = col - x;
-          const bool set = (row[m / 8] >> (7 - m % 8)) & 1;
-          in = takeSetBits ? set : !set;
-        }
-        if (in && runStart < 0) runStart = col;
-        if (!in && runStart >= 0) {
-          FillClippedRect(RECT{runStart, i, col - 1, i}, nullptr);
-          runStart = -1;
-        }
+      const int32_t end = right - x;
+      int32_t m = FindBit(row, left - x, end, takeSetBits);
+      while (m < end) {
+        const int32_t stop = FindBit(row, m, end, !takeSetBits);
+        FillClippedRect(RECT{m + x, i, stop + x - 1, i}, nullptr);
+        m = FindBit(row, stop, end, takeSetBits);
       }
     }
   }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -269,6 +271,80 @@ TEST_F(PdlPcl5eDraw, RastersAreCutByTheClipAndConvertedWhenNotPlain) {
   ASSERT_EQ(rasters.size(), 1u);
   ASSERT_EQ(rasters[0].rows.size(), 4u);
   EXPECT_EQ(rasters[0].rows[0], (std::vector<uint8_t>{0xF0, 0x0F})) << "bit 1 is black in this palette";
+  ASSERT_EQ(pdl->EndPage(1, 0), 0);
+  ASSERT_EQ(pdl->EndDoc(1), 0);
+}
+
+// The rectangles the page's rectangle fills paint, {x, y, width, height}, as the cursor and
+// the rectangle size commands leave them (a signed position moves the cursor).
+std::vector<std::array<int, 4>> FilledRectangles(const std::vector<p5read::Item>& items) {
+  std::vector<std::array<int, 4>> out;
+  int x = 0, y = 0, width = 0, height = 0;
+  for (const p5read::Item& i : items) {
+    const std::string n = i.Name();
+    const bool relative = !i.value.empty() && (i.value[0] == '+' || i.value[0] == '-');
+    const int v = static_cast<int>(i.Number());
+    if (n == "ESC*p#X") x = relative ? x + v : v;
+    if (n == "ESC*p#Y") y = relative ? y + v : v;
+    if (n == "ESC*c#A") width = v;
+    if (n == "ESC*c#B") height = v;
+    if (n == "ESC*c#P") out.push_back({x, y, width, height});
+  }
+  return out;
+}
+
+// Under a clip of two rectangles, whose edges fall inside bytes of the one-bit rows, nothing
+// goes past a rectangle: a path filled by the mask route paints each rectangle's part of the
+// path's rows (the path ends two pixels past the first rectangle's edge, in the same byte of
+// the mask), and a bitmap goes as the two masked passes of its whole width, each pixel of
+// the first pass black unless the source is white inside a rectangle, of the second black
+// where the source is black inside one.
+TEST_F(PdlPcl5eDraw, UnderARectangleListNothingPassesTheRectangles) {
+  BeginPage();
+  const RECT clipRects[2] = {{2, 0, 11, 2}, {13, 1, 21, 4}};
+  CApiObjRegion* clip = job->CreateRegion(true);
+  const RECT box{2, 0, 21, 4};
+  ASSERT_TRUE(clip->SetRects(&box, 2, clipRects));
+  FillPathOp fill{};
+  fill.target = job->CreateBitmap(true);
+  fill.brush = SolidBrush(RGB(0, 0, 0));
+  fill.clip = clip;
+  fill.path = Path({{kPathBlockBeginFigure | kPathBlockCloseFigure, {-8, -8, 13, -8, 13, 20, -8, 20}}});
+  fill.bounds = RECTL{-8, -8, 13, 20};
+  fill.foregroundMix = fill.backgroundMix = R2_COPYPEN;
+  ASSERT_EQ(pdl->FillPath(1, &fill), 0);
+  EXPECT_EQ(FilledRectangles(EndPage()), (std::vector<std::array<int, 4>>{{2, 0, 9, 1}, {2, 1, 9, 1}}))
+      << "the first rectangle's two rows; the path stops before the second";
+
+  const std::vector<std::vector<uint8_t>> rows = {
+      {0xF0, 0x0F, 0xAA}, {0xFF, 0x3C, 0x55}, {0x81, 0xFF, 0x00}, {0x00, 0xE7, 0xFF}};
+  BitBltOp op{};
+  op.target = job->CreateBitmap(true);
+  op.source = MonoBitmap(24, rows);
+  op.clip = clip;
+  op.targetWidth = 24, op.targetHeight = 4;
+  op.foregroundRop = kSrcCopy;
+  ASSERT_EQ(pdl->BitBlt(1, &op), 0);
+  const std::vector<p5read::Item> items = EndPage();
+  EXPECT_EQ(Count(items, "ESC*r#A"), 2u) << "two passes";
+  const std::vector<Raster> rasters = Rasters(items);  // the passes share their width command
+  ASSERT_EQ(rasters.size(), 1u);
+  EXPECT_EQ(rasters[0].width, 24);
+  ASSERT_EQ(rasters[0].rows.size(), 8u);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < 4; ++y) {
+      std::vector<uint8_t> expected(3, 0);
+      for (int x = 0; x < 24; ++x) {
+        bool inside = false;
+        for (const RECT& r : clipRects) inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+        const bool white = (rows[size_t(y)][size_t(x / 8)] >> (7 - x % 8)) & 1;
+        const bool black = pass == 0 ? !(white && inside) : (inside && !white);
+        if (black) expected[size_t(x / 8)] = static_cast<uint8_t>(expected[size_t(x / 8)] | (0x80 >> (x % 8)));
+      }
+      const std::vector<uint8_t>& got = rasters[0].rows[size_t(4 * pass + y)];
+      EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 3), expected) << "pass " << pass << " row " << y;
+    }
+  }
   ASSERT_EQ(pdl->EndPage(1, 0), 0);
   ASSERT_EQ(pdl->EndDoc(1), 0);
 }

@@ -13,11 +13,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "PSFont.h"
+#include "ZpdlImageStore.h"
 #include "ZpdlPrinter.h"
 #include "jobcontrol/PDLInit.h"
 #include "pdlkit/PdlBase.h"
@@ -182,6 +184,9 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   std::vector<uint8_t> PackImageData(const BITMAPINFOHEADER& header, const uint8_t* bits, size_t size,
                                      const ImageWindow* window);
   void WriteImageData(const std::vector<uint8_t>& packed);
+  // The number under which the printer keeps these data (in the form m_imageIsDct names):
+  // kept before, or sent now to be kept; none when they go inline.
+  std::optional<int> KeepImage(const std::vector<uint8_t>& packed);
   void SetPixels565(bool on) { m_state = on ? (m_state | kPixels565) : (m_state & ~kPixels565); }
   void SetMaskColor(int32_t colour) { m_maskColor = colour; }
 
@@ -476,6 +481,11 @@ class CPdlZpdl : public CPdlBase, public CPDLInit, public CPSFont {
   uint8_t m_resolutionChanged = 0;
   // The image being written goes as DCT data.
   bool m_imageIsDct = false;
+  // The images the printer keeps for the document, and whether new ones may be kept: from the
+  // document's save on, until its trailer or the next application PostScript (whose own save
+  // and restore could take them away).
+  zpdl::ImageStore m_imageStore;
+  bool m_keepImages = false;
   uint8_t m_deviceOrientationWritten = 0;
   int32_t m_deviceOrientation = 0;
 };

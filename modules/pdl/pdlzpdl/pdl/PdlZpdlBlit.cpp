@@ -430,9 +430,14 @@ void CPdlZpdl::DrawImagePass(const ImageSource& image, std::vector<RGBQUAD> colo
   std::vector<uint8_t>& data = packed ? *packed : own;
   if (data.empty()) data = PackImageData(h, image.bits, image.size, image.whole ? nullptr : &shown);
   if (!data.empty()) {
-    PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
-         op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
-    WriteImageData(data);
+    if (const std::optional<int> kept = KeepImage(data)) {
+      PutF("%d %s %d %d %d %s\n", *kept, decode.c_str(), bitsPerComponent, op->sourceWidth, op->sourceHeight,
+           m_imageIsDct ? "jDR" : mask ? "IDR" : "iDR");
+    } else {
+      PutF("%c %s %d %d %d %s\n", m_asciiMode ? 't' : 'f', decode.c_str(), bitsPerComponent, op->sourceWidth,
+           op->sourceHeight, m_imageIsDct ? "jDP" : mask ? "IDP" : "iDP");
+      WriteImageData(data);
+    }
   }
   m_imageIsDct = false;
   Put("H\n");

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,10 +249,14 @@ void CPdlZpdl::DrawKeyedImage(const StretchBltOp* op, CApiObjBitmap* overWhite, 
   const int key = kKeySample;
   const std::string maskColour = grey ? std::to_string(key) : std::to_string(key) + " " + std::to_string(key) + " " +
                                                                     std::to_string(key);
-  PutF("%c %s 8 %d %d 9 dict begin IMX IDD /RunLengthDecode filter /DataSource exch def /ImageType 4 def"
+  // The same composition drawn again (a page that repeats) is drawn from the data the printer
+  // keeps: IDK takes their number where IDD takes the flag of the data that follow.
+  const std::optional<int> number = KeepImage(packed);
+  const std::string source = number ? std::to_string(*number) : std::string(m_asciiMode ? "t" : "f");
+  PutF("%s %s 8 %d %d 9 dict begin IMX %s /RunLengthDecode filter /DataSource exch def /ImageType 4 def"
        " /MaskColor [%s] def currentdict end image\n",
-       m_asciiMode ? 't' : 'f', grey ? "[0 1]" : "[0 1 0 1 0 1]", width, height, maskColour.c_str());
-  WriteImageData(packed);
+       source.c_str(), grey ? "[0 1]" : "[0 1 0 1 0 1]", width, height, number ? "IDK" : "IDD", maskColour.c_str());
+  if (!number) WriteImageData(packed);
   Put("H\n");
 }
 

@@ -1,6 +1,7 @@
 // The sample data of a ZPDL image: the bitmap's rows converted to grey or RGB samples (or
 // copied as indices), compressed with RunLength and sent raw, as ASCII85 text or quoted
-// under TBCP. Every pixel read stays inside the bitmap: a crop window is clipped to it.
+// under TBCP, once a document for data the printer keeps. Every pixel read stays inside the
+// bitmap: a crop window is clipped to it.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -223,4 +224,16 @@ void CPdlZpdl::WriteImageData(const std::vector<uint8_t>& packed) {
         m_printer->WriteRaw(quoted.data() + k, std::min(kChunk, quoted.size() - k));
     }
   }
+}
+
+std::optional<int> CPdlZpdl::KeepImage(const std::vector<uint8_t>& packed) {
+  if (std::optional<int> kept = m_imageStore.Find(packed, m_imageIsDct)) return kept;
+  if (!m_keepImages || !m_printer) return std::nullopt;
+  const std::optional<int> kept = m_imageStore.Add(packed, m_imageIsDct);
+  if (!kept) return kept;
+  PutF("%d %zu %c IMS\n", *kept, packed.size(), m_asciiMode ? 't' : 'f');
+  WriteImageData(packed);
+  // The line that draws them starts a line of its own (ASCII85 text ends with its newline).
+  if (!m_asciiMode) Put("\n");
+  return kept;
 }

@@ -108,6 +108,9 @@ int CPdlZpdl::StartPage(int phase, uint64_t pageEntry) {
   }
   if (m_pageNumber == 1) {
     Put("ZOZAVOZU /PageSV save put\n");
+    // Images kept from here on live in the memory of this save.
+    m_imageStore.Clear();
+    m_keepImages = true;
     StorePageDevice();
   }
   WriteSpecialSheet(pageEntry);

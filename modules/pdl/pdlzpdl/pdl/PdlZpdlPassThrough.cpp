@@ -161,6 +161,9 @@ int CPdlZpdl::PassThrough(int, PassThroughOp* op) {
     m_epsState &= ~(kMarkLevel | kMarkLevelOpened | kMarkOwnMatrix);
   }
   m_passThroughSeen = 1;
+  // A save the application's PostScript opens would take images kept after it away with its
+  // restore: the ones kept so far stay, no new ones are kept.
+  m_keepImages = false;
   const std::string_view text(reinterpret_cast<const char*>(data), count);
   if (counted) TrackApplicationData(op, text);
   // Application PostScript (an escape with its count) draws in the application's coordinates,

@@ -302,6 +302,8 @@ void CPdlZpdl::WriteTrailer() {
   for (const std::string& injection : m_queuedInjections) m_printer->WriteRaw(injection);
   m_queuedInjections.clear();
   Put("/PageSV where { pop PageSV restore } if\n");
+  m_imageStore.Clear();
+  m_keepImages = false;
   PutF("%%%%Pages: %d\n", static_cast<int>(m_pageNumber) - 1);
   jobview::JobView view(m_job);
   if ((m_colorFlags & kCountColour) && (m_monoPageCount != 0 || (m_colorMode == kColour && m_colorPageCount != 0))) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "IdentityFixture.h"
+#include "printerdata/StoredStringCipher.h"
 #include "umcore/OutputStream.h"
 
 namespace {
@@ -295,6 +296,43 @@ TEST_F(IdentityLogin, PrintTimePasswordIsDeletedOnceRead) {
   EXPECT_EQ(job->Flush(), 0) << "the output failed";
   EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
   job->GetOutput()->EndCapture();
+}
+
+// The password as the prompts leave it, scrambled over the text format's 129-byte field, is
+// read back in clear for the job; and whichever way the job's login goes (client login, the
+// setup data's password, no login line at all) the value is gone after the job's login step.
+TEST_F(IdentityLogin, AScrambledPrintTimePasswordIsReadAndNeverOutlivesTheJob) {
+  SetLoginKind(1);
+  SetText(SetupValues(), SetupField::LoginNameLong, "stored");
+  SetText(SetupValues(), SetupField::LoginPasswordLong, "storedpw");
+  uint8_t scrambled[129];
+  ASSERT_EQ(CStoredStringCipher().Encode(scrambled, "pa\"ss", sizeof scrambled), 129);
+  struct Case {
+    const char* what;
+    uint8_t loginOn, policyOn;
+    uint32_t uiFlags;
+    bool marker;
+    std::string expected;
+  } cases[] = {
+      {"the client login", 1, 0, 0, true, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"pa\\\"ss\"\r\n"},
+      {"no client login", 1, 0, 0, false, "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n"},
+      {"job accounting turns it off", 1, 0, SetupUiFlag::JobAccounting, true,
+       "@PJL SET ZLOGINID=\"stored\"\r\n@PJL SET ZLOGINPWD=\"storedpw\"\r\n"},
+      {"no login line", 0, 0, 0, true, ""},
+      {"the policy login replaces it", 1, 1, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteField(SetupValues(), SetupField::LoginOn, c.loginOn);
+    WriteField(SetupValues(), SetupField::PolicyOn, c.policyOn);
+    SetUiFlags(c.uiFlags);
+    if (c.marker) SetClient("QvUseUserLoginClient", "1");
+    ASSERT_TRUE(Data()->SetUserValue("QvUserLoginPassClient", scrambled, REG_BINARY, sizeof scrambled));
+    id.WriteUserLogin(job);
+    EXPECT_EQ(TakeOutput(), c.expected);
+    EXPECT_FALSE(HasClient("QvUserLoginPassClient"));
+    Data()->DeleteUserValue("QvUseUserLoginClient");
+  }
 }
 
 // The prompt's "PrinterName" hand-over names whichever printer it ran for last: the job reads

@@ -98,17 +98,21 @@ class PdlZpdlDraw : public pdltest::JobHeaderTest {
   }
   // One page: a black marker square at device (0, 0) - (300, 300) that locates the device
   // origin in the rendering, then the case's drawing.
-  std::string OnePage(const std::function<void()>& draw) {
+  std::string OnePage(const std::function<void()>& draw) { return Pages({draw}); }
+  // A document of a page for each drawing, each page with its marker.
+  std::string Pages(const std::vector<std::function<void()>>& draws) {
     EXPECT_EQ(pdl->StartDoc(1), 0);
-    Sheet(true, false);
-    EXPECT_EQ(pdl->StartPage(1, 0), 0);
-    auto black = Solid(RGB(0, 0, 0));
-    RECTL marker{0, 0, 300, 300};
-    FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
-    EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
-    draw();
-    Sheet(false, true);
-    EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    for (const std::function<void()>& draw : draws) {
+      Sheet(true, false);
+      EXPECT_EQ(pdl->StartPage(1, 0), 0);
+      auto black = Solid(RGB(0, 0, 0));
+      RECTL marker{0, 0, 300, 300};
+      FillRectsOp markerOp{nullptr, black.get(), nullptr, marker, &marker, 1};
+      EXPECT_EQ(pdl->FillRects(1, &markerOp), 0);
+      draw();
+      Sheet(false, true);
+      EXPECT_EQ(pdl->EndPage(1, 0), 0);
+    }
     EXPECT_EQ(pdl->EndDoc(1), 0);
     return zpdltest::PostScriptPart(TakeOutput());
   }
@@ -954,8 +958,8 @@ class RefusingEncoder final : public DctRecorder {
 // On a colour model that takes DCT images, a 24-bit copy goes as DCT data through the render
 // filter (its stand-in, loaded from its library as the job loads it) and renders as its
 // picture: four grey quadrants of 8 x 8 pixels, one DCT block each, so that the encoding keeps
-// their levels. When the encoder refuses the image, it goes as RunLength data under a header
-// line that says so.
+// their levels; its data are kept by the printer and drawn from there. When the encoder refuses
+// the image, it goes as RunLength data under a header line that says so.
 TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   UseColourPrinter();
   if (HasFatalFailure()) return;
@@ -973,8 +977,9 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
   const struct {
     const char* name;
     CApiRenderFilter* filter;
-    const char* procedure;
-  } cases[] = {{"dct image", filter, "jDP"}, {"refused dct image", &refusing, "iDP"}};
+    const char* imageLine;
+  } cases[] = {{"dct image", filter, "0 [0 1 0 1 0 1] 8 16 16 jDR"},
+               {"refused dct image", &refusing, "f [0 1 0 1 0 1] 8 16 16 iDP"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string document = OnePage([&] {
@@ -990,8 +995,13 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
       op.foregroundRop = 0xCC0020;
       EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
     });
-    EXPECT_NE(document.find(std::string("SCR\n600 600 T 1600 1600 S\nf [0 1 0 1 0 1] 8 16 16 ") + c.procedure + "\n"),
-              std::string::npos);
+    // The DCT data are large enough for the printer to keep them (the line that keeps them and
+    // the data come between); the RunLength data are not.
+    const size_t header = document.find("SCR\n600 600 T 1600 1600 S\n");
+    ASSERT_NE(header, std::string::npos);
+    const size_t line = document.find(std::string("\n") + c.imageLine + "\n", header);
+    EXPECT_NE(line, std::string::npos);
+    EXPECT_EQ(document.find(" IMS\n", header) < line, c.filter == filter);
     const zpdltest::Gray page = Render(document, FileName(c.name));
     const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(page);
     const int ox = corner.x, oy = corner.y;
@@ -1001,6 +1011,105 @@ TEST_F(PdlZpdlDraw, ColourImagesGoAsDctDataOnModelsThatTakeThem) {
     const int at[4][2] = {{100, 100}, {180, 100}, {100, 180}, {180, 180}};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(page.At(ox + at[i][0], oy + at[i][1]), expected[i], 12) << i;
     NextJob();
+  }
+}
+
+// An image drawn again in a document is sent once: its data follow one IMS line, and every
+// drawing of it, on its page or a later one, names the data the printer keeps, also where the
+// render filter composes it with the page (SRCAND: a keyed image of the same samples); data
+// too small to keep go inline every time. Each drawing renders as its picture, with the data
+// sent as TBCP-quoted binary and as ASCII85 text.
+TEST_F(PdlZpdlDraw, AnImageDrawnAgainIsSentOnce) {
+  UseColourPrinter();
+  if (HasFatalFailure()) return;
+  StandInFilter standIn;
+  ASSERT_NE(standIn.filter, nullptr);
+  // 32 x 16 grey levels with no two neighbours equal: 1,536 samples, about 1 KB of RunLength
+  // data; each pixel covers 100 x 100 device pixels.
+  constexpr int kColumns = 32, kRows = 16, kCell = 100;
+  const auto level = [](int x, int y) { return (x * 37 + y * 59 + 13) % 240 + 8; };
+  std::vector<std::vector<uint32_t>> rows(kRows, std::vector<uint32_t>(kColumns));
+  for (int y = 0; y < kRows; ++y)
+    for (int x = 0; x < kColumns; ++x) rows[y][x] = static_cast<uint32_t>(level(x, y)) * 0x010101u;
+  const std::vector<std::vector<uint32_t>> small = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}};
+  auto black = Solid(RGB(0, 0, 0));
+  struct Place {
+    int x, y;
+    uint32_t rop;
+  };
+  // Where the picture goes, by page.
+  const std::vector<std::vector<Place>> places = {{{600, 600, 0xCC0020}, {600, 2400, 0xCC0020}, {600, 4200, 0x8800C6}},
+                                                  {{900, 4200, 0xCC0020}, {600, 600, 0x8800C6}}};
+  for (const bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII85" : "TBCP");
+    Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(ascii ? 1u << 6 : 0u));
+    NextJob();
+    auto picture = Bitmap(24, {}, rows);
+    auto badge = Bitmap(24, {}, small);
+    const auto draw = [&](CObjBitmap* bitmap, int x, int y, int cell, uint32_t rop) {
+      StretchBltOp op{};
+      op.source = bitmap;
+      op.brush = black.get();
+      op.sourceWidth = static_cast<int32_t>(bitmap->GetInfoHeader()->biWidth);
+      op.sourceHeight = static_cast<int32_t>(bitmap->GetInfoHeader()->biHeight);
+      op.targetX = x;
+      op.targetY = y;
+      op.targetWidth = op.sourceWidth * cell;
+      op.targetHeight = op.sourceHeight * cell;
+      op.foregroundRop = rop;
+      EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+    };
+    const auto page = [&](const std::vector<Place>& on) {
+      return [&, on] {
+        pdl->UseRenderFilter(standIn.filter);
+        for (const Place& at : on) draw(picture.get(), at.x, at.y, kCell, at.rop);
+        draw(badge.get(), 4000, 600, 200, 0xCC0020);
+      };
+    };
+    const std::string document = Pages({page(places[0]), page(places[1])});
+    ASSERT_FALSE(document.empty());
+    // (Binary data make no lines: the text form is the one a line-by-line reader can check.)
+    if (ascii) {
+      EXPECT_EQ(zpdltest::CheckDsc(document), "");
+    }
+    const auto count = [&](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = document.find(text); at != std::string::npos; at = document.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(std::string(" ") + (ascii ? "t" : "f") + " IMS\n"), 1u);
+    EXPECT_EQ(count("0 [0 1 0 1 0 1] 8 32 16 iDR\n"), 3u);
+    EXPECT_EQ(count("0 [0 1 0 1 0 1] 8 32 16 9 dict begin IMX IDK "), 2u);
+    EXPECT_EQ(count("[0 1 0 1 0 1] 8 2 2 iDP\n"), 2u);
+    // The second page holds no picture data: it is smaller than they are.
+    const size_t kept = document.find(" IMS\n");
+    ASSERT_NE(kept, std::string::npos);
+    const size_t line = document.rfind('\n', kept) + 1;
+    const size_t dataSize = std::stoul(document.substr(document.find(' ', line) + 1));
+    EXPECT_GT(dataSize, 1000u);
+    const size_t second = document.find("%%Page: 2 2\n"), trailer = document.find("%%Trailer\n");
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_NE(trailer, std::string::npos);
+    EXPECT_LT(trailer - second, dataSize);
+    const std::string file = zotest::TempDir() + "/zpdl-draw-kept-" + (ascii ? "a85" : "tbcp") + "-%d.pgm";
+    const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "pgmraw", file, "-r" + std::to_string(kRenderDpi));
+    ASSERT_EQ(gs.code, 0) << gs.out;
+    for (size_t p = 0; p < places.size(); ++p) {
+      zpdltest::Gray rendered;
+      std::string name = file;
+      name.replace(name.find("%d"), 2, std::to_string(p + 1));
+      ASSERT_TRUE(zpdltest::ReadPgm(name, &rendered)) << name;
+      const zpdltest::Pixel corner = zpdltest::FirstDarkPixel(rendered);
+      ASSERT_GE(corner.x, 0);
+      for (const Place& at : places[p])
+        for (int y = 0; y < kRows; ++y)
+          for (int x = 0; x < kColumns; ++x) {
+            const int cx = corner.x + (at.x + x * kCell + kCell / 2) / kScale;
+            const int cy = corner.y + (at.y + y * kCell + kCell / 2) / kScale;
+            ASSERT_NEAR(rendered.At(cx, cy), level(x, y), 8) << "page " << p + 1 << " at " << at.x << "," << at.y
+                                                              << " pixel " << x << "," << y;
+          }
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
 #include "ZpdlTestTools.h"
+#include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "job/ObjPath.h"
 #include "job/ObjRegion.h"
@@ -435,6 +436,58 @@ TEST_F(PdlZpdlPassThrough, DataEndingInsideALineStayApartFromTheBracket) {
   ASSERT_NE(app, std::string::npos);
   EXPECT_EQ(document.compare(app, 15, "gsave grestore\n"), 0) << document.substr(app, 30);
   (void)Render(document, "open-line");
+}
+
+// Application PostScript may open a save of its own and restore it later, which would take
+// away whatever the printer kept after the save: images kept before it are still drawn from
+// what the printer keeps, and new ones go inline (their drawing after the application's
+// restore would otherwise name data the printer no longer has).
+TEST_F(PdlZpdlPassThrough, ImagesAfterApplicationPostScriptAreNotKept) {
+  // The text form of the data keeps the document's lines for the DSC checker.
+  Set(SETTINGS_FIELD(ImageFlags), static_cast<uint16_t>(1u << 6));
+  // Two 24 x 16 pictures of grey levels with no two neighbours equal (384 samples each).
+  const auto picture = [](int seed) {
+    auto bitmap = std::make_unique<CObjBitmap>();
+    bitmap->Reset(24, 16, 24, 1);
+    bitmap->CreateDib(nullptr);
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 24; ++x)
+        std::memset(bitmap->GetBits() + y * bitmap->GetStride() + x * 3, (x * 37 + y * 59 + seed) % 240 + 8, 3);
+    return bitmap;
+  };
+  auto first = picture(13), second = picture(101);
+  const auto draw = [&](CObjBitmap* bitmap, int y) {
+    StretchBltOp op{};
+    op.source = bitmap;
+    op.sourceWidth = 24;
+    op.sourceHeight = 16;
+    op.targetX = 600;
+    op.targetY = y;
+    op.targetWidth = 2400;
+    op.targetHeight = 1600;
+    op.foregroundRop = 0xCC0020;
+    EXPECT_EQ(pdl->StretchBlt(1, &op), 0);
+  };
+  const std::string document = OnePage([&] {
+    draw(first.get(), 300);
+    Escape(kPassThroughData, "/appsave save def\n", true);
+    draw(first.get(), 2000);
+    draw(second.get(), 3700);
+    Escape(kPassThroughData, "appsave restore\n", true);
+    draw(first.get(), 300);
+    draw(second.get(), 2000);
+  });
+  const auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = document.find(text); at != std::string::npos; at = document.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(" t IMS\n"), 1u);
+  EXPECT_EQ(count("0 [0 1] 8 24 16 iDR\n"), 3u);
+  EXPECT_EQ(count("t [0 1] 8 24 16 iDP\n"), 2u);
+  // Ghostscript draws every picture (an image drawn from data the restore took fails the job).
+  const zpdltest::Gray page = Render(document, "kept-images");
+  for (const int y : {300, 2000, 3700}) EXPECT_LT(Mean(page, 60, y / 10, 300, (y + 1600) / 10), 200) << y;
 }
 
 }  // namespace zpdlpassthrough

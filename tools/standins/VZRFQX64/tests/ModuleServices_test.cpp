@@ -145,4 +145,64 @@ TEST_F(ModuleServices, BitmapsAndPatternsBecomeOneBitRows) {
   EXPECT_EQ(rows[4], 0x33);
 }
 
+// Black and white sources of every depth the conversion reads, through their colour tables
+// where they have one, scaled from 5 x 2 to 37 x 5 (a partial last byte) and to 3 x 5, at a
+// position whose dither phase is negative, plain and mirrored: every target pixel is the
+// nearest source pixel's black or white, whatever the depth.
+TEST_F(ModuleServices, EveryDepthStretchesToTheNearestSourcePixel) {
+  constexpr bool kWhite[2][5] = {{true, false, true, true, false}, {false, true, false, false, true}};  // rows from the top
+  struct Depth {
+    int bitCount;
+    uint32_t compression;
+    std::vector<uint32_t> table;
+    uint32_t white, black;  // pixel values
+  };
+  std::vector<uint32_t> table4(16, 0x808080), table8(256, 0x808080);
+  table4[5] = 0xFFFFFF, table4[10] = 0x000000;
+  table8[200] = 0xFFFFFF, table8[7] = 0x000000;
+  const Depth depths[] = {
+      {1, BI_RGB, {0xFFFFFF, 0x000000}, 0, 1},  // entry 0 white
+      {4, BI_RGB, table4, 5, 10},
+      {8, BI_RGB, table8, 200, 7},
+      {16, BI_RGB, {}, 0x7FFF, 0},
+      {16, 3, {0xF800, 0x07E0, 0x001F}, 0xFFFF, 0},
+      {24, BI_RGB, {}, 0xFFFFFF, 0},
+      {32, BI_RGB, {}, 0xFFFFFF, 0},
+  };
+  for (const Depth& d : depths) {
+    const int stride = (5 * d.bitCount + 31) / 32 * 4;
+    std::vector<uint8_t> source(size_t(stride) * 2, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const uint32_t v = kWhite[y][x] ? d.white : d.black;
+        uint8_t* row = &source[size_t(1 - y) * size_t(stride)];
+        if (d.bitCount < 8) {
+          const int shift = 8 - d.bitCount - (x * d.bitCount) % 8;
+          row[x * d.bitCount / 8] = static_cast<uint8_t>(row[x * d.bitCount / 8] | v << shift);
+        } else {
+          for (int k = 0; k < d.bitCount / 8; ++k) row[size_t(x * d.bitCount / 8 + k)] = static_cast<uint8_t>(v >> (8 * k));
+        }
+      }
+    for (const int across : {37, 3}) {
+      for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(testing::Message() << d.bitCount << " bits, compression " << d.compression << ", " << across
+                                        << " wide" << (mirrored ? ", mirrored" : ""));
+        std::vector<uint8_t> target(8 * 5, 0xA5);
+        ASSERT_EQ(filter_->StretchToMono(source.data(), target.data(), 0, 0, 0, 0, 5, 2, mirrored ? -across : across,
+                                         mirrored ? -5 : 5, stride, 8, d.table.empty() ? nullptr : d.table.data(),
+                                         d.bitCount, -3, 5, 2, 5, d.compression, 0, 0, 0),
+                  1);
+        for (int i = 0; i < 5; ++i) {
+          const uint8_t* row = &target[size_t(4 - i) * 8];
+          for (int j = across; j < 64; ++j) EXPECT_EQ((row[j / 8] >> (7 - j % 8)) & 1, 0) << "row " << i << " past the width";
+          for (int j = 0; j < across; ++j) {
+            const int si = (mirrored ? 4 - i : i) * 2 / 5, sj = (mirrored ? across - 1 - j : j) * 5 / across;
+            EXPECT_EQ((row[j / 8] >> (7 - j % 8)) & 1, kWhite[si][sj] ? 1 : 0) << "row " << i << " column " << j;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pdlkit/ApiPDL.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "printerdata/DebugMessage.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "umcore/ApiPlugInFeatureSet.h"
@@ -64,6 +65,7 @@ bool CPrintJob::BuildModulePath(const std::string& fileName, std::string* path) 
 }
 
 HMODULE CPrintJob::LoadModuleLibrary(const std::string& path) {
+  if (!modulefolder::IsInItsFolder(path.c_str(), "CPrintJob::LoadModuleLibrary")) return nullptr;
   if (HMODULE library = LoadLibraryA(path.c_str())) return library;
   const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
   if (units <= 0) return nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "GrayPng.h"
 #include "Pcl5ePrintModel.h"
@@ -532,28 +533,53 @@ void Renderer::Raster(int x, int y, uint8_t level) { Lay(x, y, (255 - level) / 2
 void Renderer::DrawRaster() {
   const double scale = m_dpi / m_rasterRes;
   const size_t width = m_rasterWidth ? size_t(m_rasterWidth) : (m_rows.empty() ? 0 : m_rows[0].size() * 8);
-  // Each page pixel takes the share of its raster pixels that are black as its grey (a
-  // dithered area keeps its mean grey).
-  std::map<std::pair<int, int>, std::pair<int, int>> cover;  // page pixel: black, all
   // The image's corner to a millionth of a pixel: the page placement's inches and the units'
   // fractions must not move a whole pixel row or column.
   m_rasterX = std::round(m_rasterX * 1e6) / 1e6;
   m_rasterY = std::round(m_rasterY * 1e6) / 1e6;
-  for (size_t y = 0; y < m_rows.size(); ++y)
+  // The page pixels [first, last) raster column x (row y) covers: at least one.
+  struct Span {
+    int first, last;
+  };
+  auto spanOf = [scale](double origin, size_t i) {
+    const int first = static_cast<int>(std::floor(origin + static_cast<double>(i) * scale));
+    return Span{first, std::max(first + 1, static_cast<int>(std::floor(origin + static_cast<double>(i + 1) * scale)))};
+  };
+  std::vector<Span> columns(width), rows(m_rows.size());
+  for (size_t x = 0; x < width; ++x) columns[x] = spanOf(m_rasterX, x);
+  for (size_t y = 0; y < m_rows.size(); ++y) rows[y] = spanOf(m_rasterY, y);
+  // Each page pixel takes the share of its raster pixels that are black as its grey (a
+  // dithered area keeps its mean grey); pixels off the page take nothing. The counts are kept
+  // for the part of the page the raster covers.
+  int left = static_cast<int>(m_width), right = 0, top = static_cast<int>(m_height), bottom = 0;
+  for (const Span& c : columns) left = std::min(left, std::max(c.first, 0)), right = std::max(right, c.last);
+  for (const Span& r : rows) top = std::min(top, std::max(r.first, 0)), bottom = std::max(bottom, r.last);
+  right = std::min(right, static_cast<int>(m_width));
+  bottom = std::min(bottom, static_cast<int>(m_height));
+  if (left >= right || top >= bottom) {
+    m_rows.clear();
+    return;
+  }
+  const auto across = static_cast<size_t>(right - left);
+  std::vector<int> black(across * static_cast<size_t>(bottom - top)), all(black.size());
+  for (size_t y = 0; y < m_rows.size(); ++y) {
+    const int py0 = std::max(rows[y].first, top), py1 = std::min(rows[y].last, bottom);
     for (size_t x = 0; x < width && x < m_rows[y].size() * 8; ++x) {
-      const bool black = (m_rows[y][x / 8] >> (7 - x % 8)) & 1;
-      const int px0 = static_cast<int>(std::floor(m_rasterX + x * scale)), py0 = static_cast<int>(std::floor(m_rasterY + y * scale));
-      const int px1 = std::max(px0 + 1, static_cast<int>(std::floor(m_rasterX + (x + 1) * scale)));
-      const int py1 = std::max(py0 + 1, static_cast<int>(std::floor(m_rasterY + (y + 1) * scale)));
+      const int on = (m_rows[y][x / 8] >> (7 - x % 8)) & 1;
+      const int px0 = std::max(columns[x].first, left), px1 = std::min(columns[x].last, right);
       for (int py = py0; py < py1; ++py)
         for (int px = px0; px < px1; ++px) {
-          auto& c = cover[{px, py}];
-          c.first += black;
-          c.second += 1;
+          const size_t at = size_t(py - top) * across + size_t(px - left);
+          black[at] += on;
+          all[at] += 1;
         }
     }
-  for (const auto& [at, c] : cover)
-    Raster(at.first, at.second, static_cast<uint8_t>(255 - 255 * c.first / c.second));
+  }
+  for (int py = top; py < bottom; ++py)
+    for (int px = left; px < right; ++px) {
+      const size_t at = size_t(py - top) * across + size_t(px - left);
+      if (all[at]) Raster(px, py, static_cast<uint8_t>(255 - 255 * black[at] / all[at]));
+    }
   m_rows.clear();
 }
 

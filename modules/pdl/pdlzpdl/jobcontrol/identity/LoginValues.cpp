@@ -34,9 +34,16 @@ void WriteLoginLine(CApiPrintJob* job, const char* prefix, std::string& text) {
 
 }  // namespace
 
+// A password that a print-time prompt left in the per-user store serves the one job it was
+// typed for: the job's login step removes it whether or not the job takes it (without the
+// client login, or without a login line, the job sends the setup data's password, where the
+// prompt put it too), so that no later job and no other reader finds it.
 void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   const jobview::JobView view(job);
-  if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) return;
+  if (!view.Setup(SetupField::LoginOn) || view.Setup(SetupField::PolicyOn)) {
+    DeleteClientValue("QvUserLoginPassClient", job);
+    return;
+  }
   const bool client = TakeUserLoginClientFlag(job);
   const bool removeAfterUse = RemoveAfterUse(view);
 
@@ -48,13 +55,12 @@ void CPDLInit::WriteUserLogin(CApiPrintJob* job) {
   }
   WriteLoginLine(job, "@PJL SET ZLOGINID=\"", id);
 
-  // A print-time password leaves the per-user store as soon as it has been read, before
-  // anything is written that could fail.
+  // The password leaves the per-user store as soon as it has been read, before anything is
+  // written that could fail.
   std::string password;
-  if (client && identity::ReadClientText(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password))
-    DeleteClientValue("QvUserLoginPassClient", job);
-  else
+  if (!(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
     password = identity::StoredLoginPassword(view);
+  DeleteClientValue("QvUserLoginPassClient", job);
   WriteLoginLine(job, "@PJL SET ZLOGINPWD=\"", password);
 }
 

@@ -12,6 +12,7 @@
 #include "jobcontrol/LoginFields.h"
 #include "jobcontrol/PDLInit.h"
 #include "jobcontrol/PjlValue.h"
+#include "printerdata/ModuleFolder.h"
 #include "printerdata/StoredStringCipher.h"
 #include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 
@@ -88,7 +89,7 @@ void LoadPolicyClient(const jobview::JobView& view, HMODULE* module, void** mana
   const WCHAR* directory = view.Data()->GetDriverDirectory();
   if (!directory) return;
   const std::u16string path = std::u16string(directory) + kPolicyModule;
-  *module = LoadLibraryW(path.c_str());
+  *module = modulefolder::LoadFromItsFolder(path.c_str(), "LoadPolicyClient");
   if (!*module) return;
   auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(*module, "GetClass"));
   if (getClass) *manager = getClass();
@@ -218,12 +219,10 @@ void CPDLInit::PrepareUserLoginValues(CApiPrintJob* job) {
     id = identity::StoredLoginId(view);
   Prepare(id, loginIdValue, sizeof loginIdValue);
   std::string password;
-  if (identity::HasLoginKind(view)) {
-    if (client && identity::ReadClientText(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password))
-      DeleteClientValue("QvUserLoginPassClient", job);
-    else
-      password = identity::StoredLoginPassword(view);
-  }
+  if (identity::HasLoginKind(view) &&
+      !(client && identity::ReadClientPassword(this, "QvUserLoginPassClient", kLoginClientBytes, job, &password)))
+    password = identity::StoredLoginPassword(view);
+  DeleteClientValue("QvUserLoginPassClient", job);
   Prepare(password, loginPasswordValue, sizeof loginPasswordValue);
   identity::Wipe(password);
 }

@@ -257,7 +257,8 @@ class CPDLInit {
   std::u16string GetPolicyKeyPath(CApiPrintJob* job);
 
   // User login, user box, job-accounting code and spool printing values. A print-time login
-  // password is deleted from the per-user store as soon as the job has read it.
+  // password (stored scrambled) is deleted from the per-user store by the job's login step,
+  // as soon as the job has read it, and also when the job does not take it.
   void WriteUserLogin(CApiPrintJob* job);
   void WriteUserBox(CApiPrintJob* job);
   void WriteJobManagerCode(CApiPrintJob* job);
