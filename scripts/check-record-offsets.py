@@ -84,7 +84,7 @@ LAYOUT_HEADERS = {
     "core/umcore/src/userdriver/DocumentInfoLayout.h",
     "core/umcore/src/userdriver/SpoolFileLayout.h",
     "core/umcore/src/userdriver/StatusPopupLayout.h",
-    "core/umuipt/include/DialogTemplateLayout.h",
+    "platform/include/platform/dlgtemplate.h",
     "core/umuipt/printerdata/include/printerdata/CustomPaperListLayout.h",
     "core/umuipt/prompts/PromptRecordsLayout.h",
     "core/umuipt/printerdata/types/printerdata/DataTypes.h",

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The README's sheet commands on the main job's machine (scripts/sample-printers.sh, which
-# prints the ZO_STORE and ZO_ROOT they need): uishot either writes the sheet's pages or says on
-# standard error why it wrote none; a missing --out folder is named before anything is shown.
+# prints the ZO_STORE and ZO_ROOT they need): uishot writes the sheet's pages, compared with
+# the references in reference/ (ZO_UPDATE_REFERENCES=1 makes them anew), or says on standard
+# error why it wrote none; a missing --out folder is named before anything is shown.
 #
 #   uishot_sheets_test.sh <build folder>
 set -eu
@@ -25,13 +26,23 @@ eval "export $(sed -n 's/^the machine: //p' "$WORK/setup.log")"
 
 ui="$ZO_ROOT/Windows/System32/spool/drivers/x64/3/VZUUQX64.dll"
 mkdir "$WORK/sheets"
-for sheet in document device; do
-  if "$BUILD/bin/uishot" --module "$ui" --sheet "$sheet" --printer M420DN --out "$WORK/sheets" \
-    >"$WORK/out.txt" 2>"$WORK/err.txt"; then
-    grep -q "/page-1.png$" "$WORK/out.txt" || fail "$sheet: success without a page: $(cat "$WORK/out.txt")"
+# Printer properties always open: the printing system's General page, then the driver's
+# pages, under "<printer> Properties"; each page matches its reference picture. Printing
+# preferences show the driver's pages, or uishot says why there are none.
+for printer in M420DN C750MF; do
+  rm -f "$WORK/sheets"/*
+  if ! "$BUILD/bin/uishot" --module "$ui" --sheet device --printer "$printer" --out "$WORK/sheets" \
+    --compare "$SOURCE/tools/tests/reference" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
+    fail "$printer: the device sheet: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+  fi
+  grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: the device sheet wrote no page: $(cat "$WORK/out.txt")"
+  rm -f "$WORK/sheets"/*
+  if "$BUILD/bin/uishot" --module "$ui" --sheet document --printer "$printer" --out "$WORK/sheets" \
+    --compare "$SOURCE/tools/tests/reference" >"$WORK/out.txt" 2>"$WORK/err.txt"; then
+    grep -q "/page-1.png$" "$WORK/out.txt" || fail "$printer: document: success without a page: $(cat "$WORK/out.txt")"
   else
-    grep -q "uishot: .*$sheet sheet of M420DN" "$WORK/err.txt" ||
-      fail "$sheet: no picture and no reason: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+    grep -q "uishot: .*document sheet of $printer" "$WORK/err.txt" ||
+      fail "$printer: document: no picture and no reason: $(cat "$WORK/out.txt" "$WORK/err.txt")"
   fi
 done
 

@@ -3,27 +3,33 @@
 //
 //   uishot --module <library> --dialog <template id> [--script <file>] --out <folder>
 //   uishot --module <driver UI library> --sheet document|device --printer <name>
-//          [--script <file>] [--apply] --out <folder>
+//          [--script <file>] [--apply] [--compare <reference folder>] --out <folder>
 //
 // The dialog runs with a dialog procedure that does nothing but close on OK and Cancel; the
 // picture is <folder>/dialog-<id>.png. A sheet is the driver's own (DrvDocumentPropertySheets
-// or DrvDevicePropertySheets through the common property-sheet host); every page is shown in
-// turn and written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
+// or DrvDevicePropertySheets), opened as the printing system opens it, with the caption
+// "<printer> Printing Preferences" or "<printer> Properties"; every page is shown in turn and
+// written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
 // A script has one action a line, applied before the pictures, controls found by id in the
 // dialog or the current page:
 //   click <id>   type <id> <text>   select <id> <index>   key tab|return|escape|space|up|down
 //   page <n>     (a sheet's page)
-// Lines starting with # are comments. Exit code 0 when every picture was written.
+// Lines starting with # are comments. With --compare each picture is compared with the
+// reference <reference folder>/<printer>-<sheet>-page-<n>.png (each colour channel within 8);
+// ZO_UPDATE_REFERENCES=1 in the environment writes the references afresh instead (look at
+// them before keeping them). Exit code 0 when every picture was written (and matched).
 #include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "win/compstui.h"
@@ -33,7 +39,7 @@
 namespace {
 
 struct Options {
-  std::string module, out, script, sheet, printer;
+  std::string module, out, script, sheet, printer, compare;
   int dialog = 0;
   bool apply = false;
 };
@@ -115,11 +121,20 @@ INT_PTR CALLBACK PlainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
+constexpr int kTolerance = 8;  // per colour channel, as the tests compare their pictures
+
+bool CopyPicture(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  return in && out.good();
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: uishot --module <library> --dialog <id> [--script <file>] --out <folder>\n"
                "       uishot --module <library> --sheet document|device --printer <name> [--script <file>] "
-               "[--apply] --out <folder>\n");
+               "[--apply] [--compare <reference folder>] --out <folder>\n");
   return 2;
 }
 
@@ -137,6 +152,7 @@ int main(int argc, char** argv) {
     else if (a == "--sheet") o.sheet = value();
     else if (a == "--printer") o.printer = value();
     else if (a == "--apply") o.apply = true;
+    else if (a == "--compare") o.compare = value();
     else {
       std::fprintf(stderr, "uishot: unknown argument '%s'\n", a.c_str());
       return Usage();
@@ -218,14 +234,14 @@ int main(int argc, char** argv) {
     documentHeader.cbSize = sizeof documentHeader;
     documentHeader.hPrinter = printer;
     documentHeader.pszPrinterName = name.data();
-    documentHeader.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    documentHeader.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
     DEVICEPROPERTYHEADER deviceHeader{};
     deviceHeader.cbSize = sizeof deviceHeader;
     deviceHeader.hPrinter = printer;
     deviceHeader.pszPrinterName = name.data();
     const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
     DWORD result = 0;
-    const LONG r = CommonPropertySheetUIW(nullptr, function, header, &result);
+    const LONG r = platform::OpenPrinterSheet(nullptr, function, header, document, &result);
     ClosePrinter(printer);
     if (r < 0) {
       std::fprintf(stderr, "uishot: the driver made no %s sheet for %s (CommonPropertySheetUIW answered %d)\n",
@@ -240,6 +256,25 @@ int main(int argc, char** argv) {
                    "of the printer's modules (zoadmin list-modules %s), and none of them offers a tab for this sheet\n",
                    o.sheet.c_str(), o.printer.c_str(), o.printer.c_str());
       return 1;
+    }
+  }
+  if (!o.compare.empty() && !o.sheet.empty()) {
+    const char* update = std::getenv("ZO_UPDATE_REFERENCES");
+    for (size_t i = 0; i < written.size(); ++i) {
+      const std::string reference =
+          o.compare + "/" + o.printer + "-" + o.sheet + "-page-" + std::to_string(i + 1) + ".png";
+      if (update && std::string(update) == "1") {
+        if (!CopyPicture(written[i], reference)) {
+          std::fprintf(stderr, "uishot: cannot write the reference %s\n", reference.c_str());
+          ok = false;
+        }
+        continue;
+      }
+      const std::string differs = platform::ComparePngFiles(written[i], reference, kTolerance);
+      if (!differs.empty()) {
+        std::fprintf(stderr, "uishot: %s (ZO_UPDATE_REFERENCES=1 makes the reference anew)\n", differs.c_str());
+        ok = false;
+      }
     }
   }
   for (const std::string& p : written) std::printf("%s\n", p.c_str());

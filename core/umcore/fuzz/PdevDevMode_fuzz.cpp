@@ -12,6 +12,7 @@
 #include <winspool.h>
 
 #include "ddi/DevModePrivatePart.h"
+#include "printerdata/DataTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD) || size > 0x20000) return 0;

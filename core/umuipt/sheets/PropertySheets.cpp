@@ -22,8 +22,6 @@
 
 namespace {
 
-int g_documentSheet = 0;  // 1 after DrvDocumentPropertySheets, 0 after DrvDevicePropertySheets
-
 constexpr WORD kCompPropSheetFlags = CPSUIF_UPDATE_PERMISSION | CPSUIF_ABOUT_CALLBACK;
 constexpr WORD kHeaderFlags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
 constexpr WCHAR kCallerName[] = u"VZPS";
@@ -97,7 +95,10 @@ INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM l
       auto* record = psp ? reinterpret_cast<SheetRecord*>(psp->lParam) : nullptr;
       if (!record || !record->owner) return 0;
       HWND frame = GetParent(page);
-      if (g_documentSheet == 1 && record->applicationSheet == 0) {
+      // Each sheet knows its own kind: a device sheet opened while a document sheet is open
+      // (or the other way round) must not change how the other's pages are laid out.
+      const bool documentSheet = (record->owner->GetSheetFlags() & sheetui::kSheetKindDocument) != 0;
+      if (documentSheet && record->applicationSheet == 0) {
         // Printing preferences: no Apply; Cancel and OK move one place to the right.
         HWND apply = GetDlgItem(frame, sheetui::kApplyButtonId);
         if (apply && IsWindowVisible(apply)) {
@@ -392,7 +393,6 @@ LONG ShowUI(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER document, PDEVICEPRO
 
 extern "C" DRVEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
   try {
-    g_documentSheet = 1;
     if (pPSUIInfo)
       return ShowUI(pPSUIInfo, reinterpret_cast<PDOCUMENTPROPERTYHEADER>(pPSUIInfo->lParamInit), nullptr, lParam);
     auto* header = reinterpret_cast<PDOCUMENTPROPERTYHEADER>(lParam);
@@ -407,7 +407,6 @@ extern "C" DRVEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPS
 }
 
 extern "C" DRVEXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
-  g_documentSheet = 0;
   if (!pPSUIInfo) return -1;
   return ShowUI(pPSUIInfo, nullptr, reinterpret_cast<PDEVICEPROPERTYHEADER>(pPSUIInfo->lParamInit), lParam);
 }

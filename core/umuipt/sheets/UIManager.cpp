@@ -125,10 +125,15 @@ bool CUIManager::PreparePages(SheetRecord* record, uint32_t sheetKind) {
     WCHAR name[400] = {};
     const uint32_t title = m_pageWindows[k]->titleID;
     std::u16string tab;
-    if (m_printerData->LoadString(title, name, 400, nullptr, false) > 0) tab = name;
-    else
+    if (m_printerData->LoadString(title, name, 400, nullptr, false) > 0) {
+      tab = name;
+    } else {
+      // The last control set of the page's title with a name names it; an empty name means
+      // "titled by the title id" and names nothing, so it cannot blank a name before it.
       for (CApiControlSet* set : m_controlSets)
-        if (static_cast<uint32_t>(set->GetTitleID()) == title && set->GetName()) tab = set->GetName();
+        if (static_cast<uint32_t>(set->GetTitleID()) == title && set->GetName() && set->GetName()[0])
+          tab = set->GetName();
+    }
     tab.resize(std::min<size_t>(tab.size(), sheetui::kTabNameChars - 1));
     std::memcpy(record->tabNames[k], tab.c_str(), (tab.size() + 1) * sizeof(WCHAR));
   }

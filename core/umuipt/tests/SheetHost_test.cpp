@@ -305,6 +305,96 @@ TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
   EXPECT_EQ(titles.size(), 3u);
 }
 
+// Opened as the printing system opens them, the sheets carry the printer's name and their
+// own kind: printing preferences hide the Apply button the printing system gives, printer
+// properties keep it, also when a call for the other kind comes while the sheet is open.
+TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
+  DOCUMENTPROPERTYHEADER document{};
+  document.cbSize = sizeof document;
+  document.hPrinter = printer;
+  document.pszPrinterName = const_cast<WCHAR*>(kPrinter);
+  // As the Printers folder opens printing preferences: the user's own settings.
+  document.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
+  DEVICEPROPERTYHEADER device{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<WCHAR*>(kPrinter)};
+  const struct {
+    bool document;
+    const char16_t* caption;
+    bool applyShown;
+  } cases[] = {{true, u"Office Printing Preferences", false}, {false, u"Office Properties", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document ? "document" : "device");
+    std::u16string caption;
+    bool applyFirst = !c.applyShown, applyLater = !c.applyShown;
+    platform::AddDialogSteps({[&](HWND sheet) {
+      WCHAR text[128] = {};
+      GetWindowTextW(sheet, text, 128);
+      caption = text;
+      applyFirst = IsWindowVisible(GetDlgItem(sheet, 0x3021));
+      // A sheetless call for the other kind of sheet, then a page made after it.
+      if (c.document) EXPECT_EQ(deviceSheets(nullptr, 0), -1);
+      else EXPECT_EQ(documentSheets(nullptr, 0), 0);
+      // The driver asks for its second page first ("Layout", after the printing system's
+      // General page in printer properties); its other pages are made now.
+      const int start = c.document ? 1 : 2;
+      EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0), start);
+      HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+      for (int i = 0; i < static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); ++i)
+        EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) << i;
+      applyLater = IsWindowVisible(GetDlgItem(sheet, 0x3021));
+      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(start), 0);
+      EXPECT_EQ(zotest::CompareWithReference(sheet, std::string(ZO_SHEET_REFERENCE_DIR) +
+                                                        (c.document ? "/printing-preferences-as-opened.png"
+                                                                    : "/printer-properties-as-opened.png")),
+                "");
+      PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }});
+    DWORD result = 0;
+    const LPARAM header = c.document ? reinterpret_cast<LPARAM>(&document) : reinterpret_cast<LPARAM>(&device);
+    EXPECT_EQ(platform::OpenPrinterSheet(nullptr, c.document ? documentSheets : deviceSheets, header, c.document, &result),
+              CPSUI_CANCEL);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(applyFirst, c.applyShown);
+    EXPECT_EQ(applyLater, c.applyShown);
+  }
+  ClosePrinter(printer);
+}
+
+// A page whose title has no resource string is named by its control sets' names; a set
+// without a name names nothing.
+TEST_F(SheetHostTest, AnUnnamedTabLeavesItsPageNamed) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
+    WriteRecord(pd, "FeatureSet4", "VZTsQX64.dll", "CTestUnnamedControlSets");
+  }
+  std::vector<std::u16string> titles;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    titles = TabTitles(sheet);
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(r, CPSUI_CANCEL);
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in", u"Named"}));
+}
+
+// With the resource-strings library in the driver directory the sheet-wide button reads
+// "Profile...", its caption from the library's string table.
+TEST_F(SheetHostTest, ProfileButtonCaptionFromTheResourceStrings) {
+  ASSERT_TRUE(CopyFileA(ZO_STANDIN_DIR "/VZRcQX64.dll", (std::string(kDriverDir) + "VZRcQX64.dll").c_str(), FALSE));
+  std::u16string profile;
+  std::vector<BYTE> out(devmode::kTotalSize);
+  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+    WCHAR text[64] = {};
+    GetWindowTextW(GetDlgItem(sheet, 30001), text, 64);
+    profile = text;
+    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(r, CPSUI_CANCEL);
+  EXPECT_EQ(profile, u"Profile...");
+}
+
 TEST_F(SheetHostTest, SheetlessCallsKeepTheirAnswers) {
   DOCUMENTPROPERTYHEADER header{};
   header.cbSize = sizeof header;

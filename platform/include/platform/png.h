@@ -16,4 +16,10 @@ PLATAPI HBITMAP CreateBitmapFromPng(const void* data, size_t size, COLORREF back
 // The same for a PNG file at a host path.
 PLATAPI HBITMAP LoadPngFile(const std::string& path, COLORREF background);
 
+// Compares the PNG file actual with the reference PNG file pixel by pixel, each colour
+// channel within the tolerance (transparency composed over white). Answers an empty text on
+// a match, else what differs (sizes, or the number of differing pixels and the first one)
+// with both paths.
+PLATAPI std::string ComparePngFiles(const std::string& actual, const std::string& reference, int tolerance);
+
 }  // namespace platform

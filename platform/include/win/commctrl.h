@@ -102,6 +102,10 @@ static_assert(sizeof(NMUPDOWN) == 32);
 #define PBM_SETRANGE32 (WM_USER + 6)
 #define PBM_GETRANGE (WM_USER + 7)
 #define PBM_GETPOS (WM_USER + 8)
+#define PBM_SETMARQUEE (WM_USER + 10)
+#define PBS_SMOOTH 0x01
+#define PBS_VERTICAL 0x04
+#define PBS_MARQUEE 0x08
 
 // Image lists: images of one size, each with a mask of its transparent pixels.
 struct _IMAGELIST;

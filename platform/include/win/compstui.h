@@ -11,7 +11,12 @@
 // driver's dialog procedure and a template of hInstCaller; its WM_INITDIALOG gets a
 // PROPSHEETPAGE whose lParam is the COMPROPSHEETUI's UserData. When the pages have applied
 // (OK or Apply), the COMPROPSHEETUI's pfnCallBack gets CPSUICB_REASON_APPLYNOW; an answer of
-// CPSUICB_ACTION_NO_APPLY_EXIT keeps the sheet open.
+// CPSUICB_ACTION_NO_APPLY_EXIT keeps the sheet open. A function may add another through
+// CPSFUNC_ADD_PFNPROPSHEETUIW (lParam1 the function, lParam2 its lParamInit): that one gets
+// INIT at once and adds its pages to the same sheet, is not asked GET_INFO_HEADER, and gets
+// SET_RESULT and DESTROY before the function that added it. The caption is the header's
+// pTitle, followed by " Default" (PSUIHDRF_DEFTITLE) and " Properties" (PSUIHDRF_PROPTITLE)
+// unless PSUIHDRF_EXACT_PTITLE.
 #pragma once
 
 #include "win/printui.h"
@@ -213,3 +218,14 @@ extern "C" {
 // receives CPSUI_OK, CPSUI_CANCEL or a restart code; answers it, or an ERR_CPSUI_ value.
 PLATAPI LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, LPDWORD result);
 }
+
+namespace platform {
+// Opens a driver's printing-preferences sheet (document true: driverFunction is its
+// DrvDocumentPropertySheets, driverHeader a DOCUMENTPROPERTYHEADER*) or printer-properties
+// sheet (DrvDevicePropertySheets, a DEVICEPROPERTYHEADER*) as the printing system opens them:
+// its own sheet function adds the driver's (CPSFUNC_ADD_PFNPROPSHEETUIW), so the driver's
+// header is not asked, the sheet has an Apply button, and the caption is "<printer name>
+// Printing Preferences" or "<printer name> Properties". Answers as CommonPropertySheetUIW.
+PLATAPI LONG OpenPrinterSheet(HWND owner, PFNPROPSHEETUI driverFunction, LPARAM driverHeader, bool document,
+                              LPDWORD result);
+}  // namespace platform

@@ -7,12 +7,17 @@
 // the page's PROPSHEETPAGE copy as WM_INITDIALOG's lParam. Notifications reach the pages
 // as WM_NOTIFY with a PSHNOTIFY from the frame; a page answers through DWLP_MSGRESULT:
 // - switching pages: PSN_KILLACTIVE to the page left (TRUE keeps it), PSN_SETACTIVE to the
-//   page shown;
+//   page shown, which answers 0 to be shown, -1 to be skipped for the next page in the
+//   direction of travel, or a page's resource id to send the sheet there; answers leading
+//   past the first or last page, to an id no page has, or in a circle keep the current page;
 // - Apply: PSN_KILLACTIVE to the current page, then PSN_APPLY (lParam FALSE) to every page
 //   made so far, in page order; an answer of PSNRET_INVALID or PSNRET_INVALID_NOCHANGEPAGE
-//   stops there (the first shows that page);
+//   stops there: the first shows the refusing page, the second keeps the current one;
 // - OK: the same with lParam TRUE, then the sheet closes; Cancel: PSN_QUERYCANCEL to the
 //   current page (TRUE refuses), then PSN_RESET to every page made.
+// Header flags built: PSH_PROPTITLE, PSH_PROPSHEETPAGE, PSH_USEPSTARTPAGE (pStartPage is a
+// page's resource id or title), PSH_NOAPPLYNOW, PSH_USECALLBACK, PSH_HASHELP, PSH_MODELESS,
+// PSH_NOCONTEXTHELP; any other flag is named once in the debug output and ignored.
 // PropertySheet answers 1 when changes were applied (OK, or an earlier Apply), 0 when not,
 // ID_PSRESTARTWINDOWS or ID_PSREBOOTSYSTEM when a page asked for it, -1 on error; with
 // PSH_MODELESS it answers the frame window.

@@ -73,10 +73,19 @@ KeyId Root(const std::u16string& hive) {
 
 KeyId CurrentUserRoot() { return Root(u"HKCU\\" + platform::CurrentUser()); }
 
+Store* Storage() { return Open(); }
+
+KeyId FindRoot(const std::u16string& hive) {
+  Store* s = Open();
+  if (!s) return 0;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  return FindChild(s, 0, hive);
+}
+
 KeyId Find(KeyId parent, std::u16string_view path) {
   Store* s = Open();
   if (!s || !parent) return 0;
-  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  ReadScope reading(s);
   KeyId id = parent;
   for (auto part : Split(path)) {
     id = FindChild(s, id, part);

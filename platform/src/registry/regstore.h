@@ -10,9 +10,18 @@
 
 #include "win/types.h"
 
+namespace plat {
+class Store;
+}
+
 namespace plat::reg {
 
 using KeyId = int64_t;  // 0 is no key
+
+// The store with the registry's tables made (checked once per connection); null when it
+// cannot be opened. A caller that reads through several of the calls below holds a
+// ReadScope (registry/store.h) on it, so that they read one snapshot with one lock.
+Store* Storage();
 
 // The longest value name, in UTF-16 units, that the registry and the printer-data calls
 // accept; longer names are refused with ERROR_INVALID_PARAMETER by both.
@@ -23,6 +32,8 @@ constexpr size_t kMaxValueName = 16383;
 KeyId Root(const std::u16string& hive);
 // The hive root of the current user (platform::CurrentUser()).
 KeyId CurrentUserRoot();
+// The root key of a hive as Root finds it, without creating it: 0 when no write made it yet.
+KeyId FindRoot(const std::u16string& hive);
 
 // Finds the key at path (components separated by backslashes; empty components are
 // skipped) below parent; 0 when any component is missing.

@@ -1,8 +1,11 @@
 #include "registry/store.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,22 @@ constexpr int kBusyTimeoutMs = 30000;
 std::mutex g_openLock;
 Store* g_store = nullptr;
 pid_t g_storePid = 0;  // the process that opened g_store
+std::string g_storePath;  // the database file of g_store
+
+// This process's id, kept so that each use of the store does not ask the kernel: a forked
+// child takes its own at the fork.
+std::atomic<pid_t> g_pid{0};
+void NoteChildPid() { g_pid.store(getpid(), std::memory_order_relaxed); }
+pid_t CurrentPid() {
+  pid_t pid = g_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool registered = pthread_atfork(nullptr, nullptr, NoteChildPid) == 0;
+    pid = getpid();
+    // Without the fork handler the id is asked for at every use.
+    if (registered) g_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
 
 void MakeParents(const std::string& path) {
   for (size_t i = 1; i < path.size(); ++i) {
@@ -49,14 +68,22 @@ void PrepareStoreFile(const std::string& path) {
   }
 }
 
-// At exit the log's changes go into the database and the log is emptied: SQLite has the
-// only connection to a store read through its whole log (up to 4 MB of it) to rebuild the
-// log's index before the first read, which a short-lived process would otherwise pay at
-// every start. Never waited for: skipped while another thread of this process uses the
-// connection or another process reads or writes the store.
+// The log's size from which a process empties it at exit.
+constexpr off_t kExitCheckpointLogBytes = 512 << 10;
+
+// At exit a log grown past kExitCheckpointLogBytes (a few jobs' changes) goes into the
+// database and is emptied: SQLite has the only connection to a store read through its whole
+// log (up to 4 MB of it) to rebuild the log's index before the first read, which a short-lived
+// process would otherwise pay at every start. A smaller log stays: reading it costs the next
+// process less than emptying it costs this one (the checkpoint syncs the log and the
+// database, and the next writer syncs the log's header again when it starts the log anew).
+// Never waited for: skipped while another thread of this process uses the connection or
+// another process reads or writes the store.
 void CheckpointAtExit() {
   std::unique_lock<std::mutex> open(g_openLock, std::try_to_lock);
-  if (!open.owns_lock() || !g_store || g_storePid != getpid()) return;
+  if (!open.owns_lock() || !g_store || g_storePid != CurrentPid()) return;
+  struct stat log {};
+  if (stat((g_storePath + "-wal").c_str(), &log) != 0 || log.st_size < kExitCheckpointLogBytes) return;
   std::unique_lock<std::recursive_mutex> use(g_store->Lock(), std::try_to_lock);
   if (!use.owns_lock()) return;
   sqlite3* db = g_store->Db();
@@ -69,7 +96,7 @@ void CheckpointAtExit() {
 
 Store* Store::Get() {
   std::lock_guard<std::mutex> g(g_openLock);
-  if (g_store && g_storePid != getpid()) {
+  if (g_store && g_storePid != CurrentPid()) {
     // A forked child must not use its parent's connection. Closing the inherited copy is
     // safe: its log close cannot get the exclusive lock the parent's shared lock holds, so
     // it neither checkpoints nor removes the log; and it makes SQLite forget the parent's
@@ -93,7 +120,8 @@ Store* Store::Get() {
   sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                nullptr, nullptr);
   g_store = new Store(db);
-  g_storePid = getpid();
+  g_storePid = CurrentPid();
+  g_storePath = path;
   static const bool registered = std::atexit(CheckpointAtExit) == 0;
   (void)registered;
   return g_store;
@@ -103,6 +131,11 @@ void Store::Reset() {
   std::lock_guard<std::mutex> g(g_openLock);
   delete g_store;
   g_store = nullptr;
+}
+
+Store::Store(sqlite3* db) : db_(db) {
+  static std::atomic<uint64_t> opened{0};
+  serial_ = ++opened;
 }
 
 Store::~Store() {
@@ -128,6 +161,14 @@ bool Store::Keep(sqlite3_stmt* stmt) {
   sqlite3_clear_bindings(stmt);
   kept_.emplace(sql, stmt);
   return true;
+}
+
+bool Store::RunKept(const char* sql) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  Stmt q(this, sql);
+  if (q.Run()) return true;
+  std::fprintf(stderr, "platform: store: %s: %s\n", sql, sqlite3_errmsg(db_));
+  return false;
 }
 
 bool Store::Exec(const char* sql) {
@@ -207,7 +248,16 @@ bool Store::Transact(const std::function<bool()>& fn) {
     --depth_;
     return ok;
   }
-  if (!Exec("BEGIN IMMEDIATE")) return false;
+  if (readOpen_) {
+    // A write inside a read scope: the scope's snapshot ends first (a write transaction cannot
+    // begin inside it), and the reads after this write read a new one.
+    if (!RunKept("COMMIT")) return false;
+    readOpen_ = false;
+    const bool ok = Transact(fn);
+    readOpen_ = RunKept("BEGIN DEFERRED");
+    return ok;
+  }
+  if (!RunKept("BEGIN IMMEDIATE")) return false;
   ++depth_;
   bool ok = false;
   try {
@@ -218,9 +268,28 @@ bool Store::Transact(const std::function<bool()>& fn) {
     throw;
   }
   --depth_;
-  if (ok && Exec("COMMIT")) return true;
+  if (ok && RunKept("COMMIT")) return true;
   Exec("ROLLBACK");
   return false;
+}
+
+ReadScope::ReadScope(Store* store) : store_(store) {
+  if (!store_) return;
+  store_->lock_.lock();
+  if (store_->readDepth_++ == 0 && store_->depth_ == 0)
+    // Deferred: the first statement takes the read lock, held to the end of the scope. When
+    // the transaction cannot begin, each statement reads on its own as without a scope.
+    store_->readOpen_ = store_->RunKept("BEGIN DEFERRED");
+}
+
+ReadScope::~ReadScope() {
+  if (!store_) return;
+  if (--store_->readDepth_ == 0 && store_->readOpen_) {
+    store_->readOpen_ = false;
+    // Nothing was written in it: ending it only lets the snapshot go.
+    if (!store_->RunKept("COMMIT")) store_->Exec("ROLLBACK");
+  }
+  store_->lock_.unlock();
 }
 
 Stmt::Stmt(Store* store, const char* sql) : store_(store) {

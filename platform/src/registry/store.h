@@ -23,12 +23,16 @@ class Store {
   static void Reset();
 
   sqlite3* Db() { return db_; }
+  // Tells this connection from every other one the process opened (ids found in one store
+  // mean nothing in another).
+  uint64_t Serial() const { return serial_; }
   // Serialises users of the connection; hold it across a statement's whole use.
   std::recursive_mutex& Lock() { return lock_; }
 
   // Runs fn inside one write transaction (nested calls join the outer one).
   // Commits when fn answers true, rolls back otherwise; answers false on rollback
-  // or when the commit fails.
+  // or when the commit fails. Inside a ReadScope it ends the scope's snapshot first (false
+  // when a statement of the scope is still being stepped); the scope's later reads read anew.
   bool Transact(const std::function<bool()>& fn);
 
   // Creates the tables of one area once per connection (CREATE ... IF NOT EXISTS), then
@@ -42,6 +46,9 @@ class Store {
   bool HasColumn(const char* table, const char* column);
 
   bool Exec(const char* sql);
+  // One statement of no result through the kept statements (no parse after the first run),
+  // with a debug line when it fails.
+  bool RunKept(const char* sql);
   // Prepared statements kept by their text for the connection's life (preparing costs more
   // than running most of them): one not in use, or null.
   sqlite3_stmt* TakeKept(const char* sql);
@@ -52,12 +59,32 @@ class Store {
   ~Store();
 
  private:
+  friend class ReadScope;
   std::unordered_map<std::string, sqlite3_stmt*> kept_;
-  explicit Store(sqlite3* db) : db_(db) {}
+  explicit Store(sqlite3* db);
   sqlite3* db_;
+  uint64_t serial_;
   std::recursive_mutex lock_;
-  int depth_ = 0;
+  int depth_ = 0;      // Transact calls open
+  int readDepth_ = 0;  // ReadScopes open
+  bool readOpen_ = false;  // the outermost ReadScope began a transaction
   std::string schemas_;
+};
+
+// Several reads of the store as one: from construction to destruction the statements on this
+// thread's connection read one snapshot in one read transaction, instead of each taking and
+// dropping the database's locks (a lookup of a printer's value is about ten statements).
+// Holds the store's lock for its life. Nested scopes join the outer one; a scope inside a
+// Transact adds nothing. A null store makes an empty scope.
+class ReadScope {
+ public:
+  explicit ReadScope(Store* store);
+  ~ReadScope();
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  Store* store_;
 };
 
 // A prepared statement that finalises itself.

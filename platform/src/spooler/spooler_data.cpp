@@ -1,4 +1,5 @@
 #include <cstring>
+#include <new>
 
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
@@ -21,12 +22,37 @@ DWORD Target(HANDLE hPrinter, std::shared_ptr<PrinterHandle>* h, Printer* p) {
   return ERROR_SUCCESS;
 }
 
+// The printer's key of that name, as the handle found it before while it still exists, else
+// looked up (and kept on the handle when found). The caller holds a ReadScope.
+reg::KeyId FindPrinterKey(Store& store, PrinterHandle& h, const std::u16string& printer, std::u16string_view key) {
+  constexpr size_t kMaxFoundKeys = 16;
+  for (const PrinterHandle::FoundKey& found : h.foundKeys)
+    if (found.keyName == key && found.store == store.Serial() && found.printerName == printer) {
+      if (reg::Exists(found.id)) return found.id;
+      break;
+    }
+  const reg::KeyId id = PrinterSubKey(printer, key, false);
+  std::erase_if(h.foundKeys, [&](const PrinterHandle::FoundKey& f) { return f.keyName == key; });
+  if (id && h.foundKeys.size() < kMaxFoundKeys) {
+    try {
+      h.foundKeys.push_back({store.Serial(), printer, std::u16string(key), id});
+    } catch (const std::bad_alloc&) {
+      // Not kept: the next call looks the key up again.
+    }
+  }
+  return id;
+}
+
 DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view name, reg::Value* out) {
+  // The printer's row, its key and the value, read as one.
+  Store* store = Db() ? reg::Storage() : nullptr;
+  ReadScope reading(store);
   std::shared_ptr<PrinterHandle> h;
   Printer p;
   if (DWORD e = Target(hPrinter, &h, &p)) return e;
   if (key.empty()) return ERROR_INVALID_PARAMETER;
-  reg::KeyId k = PrinterSubKey(p.name, key, false);
+  // The kept keys are used under the store's lock, which the scope holds.
+  reg::KeyId k = store ? FindPrinterKey(*store, *h, p.name, key) : 0;
   auto v = k ? reg::Get(k, name) : std::nullopt;
   if (!v) return ERROR_FILE_NOT_FOUND;
   *out = std::move(*v);

@@ -144,6 +144,7 @@ using namespace plat::spl;
 
 extern "C" BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
                                          DWORD cbBuf, LPDWORD pcbNeeded) {
+  ReadScope reading(Db());
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
   auto p = HandlePrinter(*h);

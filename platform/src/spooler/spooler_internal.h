@@ -143,6 +143,15 @@ struct PrinterHandle : Object {
   // The first WritePrinter failure of the document: the spool file misses bytes, so the
   // document is refused from then on and never delivered.
   DWORD spoolError = 0;
+  // The printer keys this handle's data calls found, by the printer's name and the key's name
+  // as asked: the store's key ids are never given again, so an id that still exists is the key
+  // it was. Used under the store's lock.
+  struct FoundKey {
+    uint64_t store = 0;  // Store::Serial() of the connection that found it
+    std::u16string printerName, keyName;
+    reg::KeyId id = 0;
+  };
+  std::vector<FoundKey> foundKeys;
   ~PrinterHandle() override;
 };
 // The handle's object; null with ERROR_INVALID_HANDLE as the last error.

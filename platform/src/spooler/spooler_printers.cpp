@@ -182,6 +182,8 @@ using namespace plat;
 using namespace plat::spl;
 
 extern "C" BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+  // The printer's row and what its view adds (driver, port, DEVMODE, jobs), read as one.
+  ReadScope reading(Db() ? reg::Storage() : nullptr);
   auto h = GetPrinter(hPrinter);
   if (!h) return FALSE;
   auto p = HandlePrinter(*h);

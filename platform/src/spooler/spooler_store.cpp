@@ -392,7 +392,8 @@ bool DeleteJobRow(int64_t id) {
 }
 
 reg::KeyId PrinterKey(std::u16string_view printer, bool create) {
-  reg::KeyId root = reg::Root(u"HKLM");
+  // A lookup writes nothing: without the hive's root there is no printer's key either.
+  reg::KeyId root = create ? reg::Root(u"HKLM") : reg::FindRoot(u"HKLM");
   std::u16string path = std::u16string(kPrintersPath) + u"\\" + std::u16string(printer);
   return create ? reg::Create(root, path) : reg::Find(root, path);
 }

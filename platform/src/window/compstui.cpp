@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "window/window_internal.h"
 #include "win/compstui.h"
+#include "win/spooler.h"
 
 namespace wnd {
 namespace {
 
 struct Group {
   COMPROPSHEETUI cps{};
+  size_t first = 0;           // the sheet's index of its first page
   std::vector<HWND> windows;  // of its pages, in page order (null until made)
 };
 
@@ -21,7 +24,15 @@ struct PageInfo {
   DLGPROC proc = nullptr;
 };
 
+// A sheet function added by another through CPSFUNC_ADD_PFNPROPSHEETUIW: it adds its pages
+// to the same sheet and hears SET_RESULT and DESTROY before the function that added it.
+struct Child {
+  PFNPROPSHEETUI function = nullptr;
+  PROPSHEETUI_INFO info{};
+};
+
 struct Host {
+  std::vector<std::unique_ptr<Child>> children;  // in the order added
   std::vector<HPROPSHEETPAGE> pages;
   std::vector<std::unique_ptr<Group>> groups;
   std::vector<std::unique_ptr<PageInfo>> infos;
@@ -108,7 +119,7 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       auto group = std::make_unique<Group>();
       group->cps = *cps;
       group->windows.assign(cps->cDlgPage, nullptr);
-      const size_t first = host->pages.size();
+      group->first = host->pages.size();
       for (WORD i = 0; i < cps->cDlgPage; ++i) {
         const DLGPAGE& d = cps->pDlgPage[i];
         if (d.cbSize != sizeof(DLGPAGE) || !d.DlgProc) {
@@ -138,7 +149,6 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       if (lParam2) *reinterpret_cast<DWORD*>(lParam2) = cps->cDlgPage;
       Group* g = group.get();
       host->groups.push_back(std::move(group));
-      (void)first;
       return reinterpret_cast<LONG_PTR>(g);
     }
     case CPSFUNC_ADD_PROPSHEETPAGEW: {
@@ -152,19 +162,39 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
       host->infos.push_back(std::move(info));
       return reinterpret_cast<LONG_PTR>(h);
     }
+    case CPSFUNC_ADD_PFNPROPSHEETUIW: {
+      auto function = reinterpret_cast<PFNPROPSHEETUI>(lParam1);
+      if (!function) return 0;
+      auto child = std::make_unique<Child>();
+      child->function = function;
+      child->info.cbSize = sizeof child->info;
+      child->info.Version = PROPSHEETUI_INFO_VERSION;
+      child->info.hComPropSheet = handle;
+      child->info.pfnComPropSheet = ComPropSheet;
+      child->info.lParamInit = lParam2;
+      child->info.Reason = PROPSHEETUI_REASON_INIT;
+      Child* c = child.get();
+      host->children.push_back(std::move(child));
+      if (function(&c->info, lParam2) <= 0) {
+        // A function whose INIT failed still hears DESTROY, as the top one does.
+        OutputDebugStringA("compstui: ADD_PFNPROPSHEETUIW: the added function's INIT failed");
+        return 0;
+      }
+      return reinterpret_cast<LONG_PTR>(c);
+    }
     case CPSFUNC_ADD_HPROPSHEETPAGE:
       if (!lParam1) return 0;
       host->pages.push_back(reinterpret_cast<HPROPSHEETPAGE>(lParam1));
       return lParam1;
     case CPSFUNC_SET_HSTARTPAGE: {
-      // A group's handle with a page index in it, or a page's handle.
-      size_t index = 0;
+      // A group's handle with a page index in it, or a page's handle. A group's pages follow
+      // whatever pages were added before it.
       for (auto& g : host->groups) {
         if (reinterpret_cast<LPARAM>(g.get()) == lParam1) {
-          host->startPage = index + static_cast<size_t>(lParam2);
+          if (static_cast<size_t>(lParam2) >= g->windows.size()) return 0;
+          host->startPage = g->first + static_cast<size_t>(lParam2);
           return 1;
         }
-        index += g->windows.size();
       }
       for (size_t i = 0; i < host->pages.size(); ++i)
         if (reinterpret_cast<LPARAM>(host->pages[i]) == lParam1) {
@@ -185,10 +215,159 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE handle, UINT function, LPARAM lParam1, LPA
   }
 }
 
+// The frame's caption from the sheet function's header: pTitle as given with
+// PSUIHDRF_EXACT_PTITLE, else followed by " Default" (PSUIHDRF_DEFTITLE) and " Properties"
+// (PSUIHDRF_PROPTITLE). A title given as a string resource id is loaded from hInst.
+std::u16string SheetCaption(const PROPSHEETUI_INFO_HEADER& header) {
+  std::u16string title;
+  if (header.pTitle && IS_INTRESOURCE(header.pTitle)) {
+    WCHAR text[260] = {};
+    if (LoadStringW(header.hInst, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(header.pTitle)), text, 260) > 0)
+      title = text;
+  } else if (header.pTitle) {
+    title = header.pTitle;
+  }
+  if (header.Flags & PSUIHDRF_EXACT_PTITLE) return title;
+  auto append = [&](const char16_t* word) {
+    if (!title.empty()) title += u' ';
+    title += word;
+  };
+  if (header.Flags & PSUIHDRF_DEFTITLE) append(u"Default");
+  if (header.Flags & PSUIHDRF_PROPTITLE) append(u"Properties");
+  return title;
+}
+
+// The printing system's own sheet function around a driver's: it adds the driver's
+// function with the driver's header and names the sheet as the printing system does.
+struct PrinterSheet {
+  PFNPROPSHEETUI driver = nullptr;
+  LPARAM driverHeader = 0;
+  std::u16string caption;
+  HANDLE printer = nullptr;
+  bool document = false;
+  std::vector<uint16_t> generalTemplate;  // the General page's DLGTEMPLATE, kept while the sheet runs
+};
+
+// The General page of printer properties: the printer's name, driver and port, as the
+// printing system shows them before the driver's pages.
+constexpr WORD kGeneralName = 101, kGeneralDriver = 102, kGeneralPort = 103;
+
+void PushText(std::vector<uint16_t>& t, const char16_t* text) {
+  for (; *text; ++text) t.push_back(static_cast<uint16_t>(*text));
+  t.push_back(0);
+}
+
+void PushDword(std::vector<uint16_t>& t, DWORD v) {
+  t.push_back(static_cast<uint16_t>(v & 0xFFFF));
+  t.push_back(static_cast<uint16_t>(v >> 16));
+}
+
+// A DLGTEMPLATE (the classic form) of static texts: labels at x 7, values at x 60.
+std::vector<uint16_t> GeneralTemplate() {
+  std::vector<uint16_t> t;
+  const struct {
+    WORD id;
+    const char16_t* text;
+    short x, y, cx;
+  } items[] = {{static_cast<WORD>(-1), u"Printer:", 7, 10, 50}, {kGeneralName, u"", 60, 10, 180},
+               {static_cast<WORD>(-1), u"Driver:", 7, 26, 50},  {kGeneralDriver, u"", 60, 26, 180},
+               {static_cast<WORD>(-1), u"Port:", 7, 42, 50},    {kGeneralPort, u"", 60, 42, 180}};
+  PushDword(t, WS_CHILD | DS_SETFONT | DS_CONTROL);
+  PushDword(t, 0);
+  t.push_back(static_cast<uint16_t>(std::size(items)));
+  for (short v : {0, 0, 250, 120}) t.push_back(static_cast<uint16_t>(v));
+  t.push_back(0);  // no menu
+  t.push_back(0);  // the dialog class
+  PushText(t, u"General");
+  t.push_back(8);
+  PushText(t, u"MS Shell Dlg");
+  for (const auto& item : items) {
+    if (t.size() % 2) t.push_back(0);  // each item starts on a DWORD
+    PushDword(t, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
+    PushDword(t, 0);
+    for (short v : {item.x, item.y, item.cx, short{10}}) t.push_back(static_cast<uint16_t>(v));
+    t.push_back(item.id);
+    t.push_back(0xFFFF);
+    t.push_back(0x0082);  // STATIC
+    PushText(t, item.text);
+    t.push_back(0);  // no creation data
+  }
+  return t;
+}
+
+INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  auto* sheet = reinterpret_cast<PrinterSheet*>(reinterpret_cast<PROPSHEETPAGEW*>(lParam)->lParam);
+  DWORD needed = 0;
+  GetPrinterW(sheet->printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2W)));
+  if (!GetPrinterW(sheet->printer, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    OutputDebugStringA("compstui: the General page could not read the printer (GetPrinterW level 2)");
+    return TRUE;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  SetDlgItemTextW(page, kGeneralName, info->pPrinterName ? info->pPrinterName : u"");
+  SetDlgItemTextW(page, kGeneralDriver, info->pDriverName ? info->pDriverName : u"");
+  SetDlgItemTextW(page, kGeneralPort, info->pPortName ? info->pPortName : u"");
+  return TRUE;
+}
+
+LONG CALLBACK PrinterSheetFunction(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  auto* sheet = reinterpret_cast<PrinterSheet*>(info->lParamInit);
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+      if (!sheet->document && sheet->printer) {
+        sheet->generalTemplate = GeneralTemplate();
+        PROPSHEETPAGEW general{};
+        general.dwSize = sizeof general;
+        general.dwFlags = PSP_DLGINDIRECT;
+        general.pResource = reinterpret_cast<LPCDLGTEMPLATE>(sheet->generalTemplate.data());
+        general.pfnDlgProc = GeneralPageProc;
+        general.lParam = reinterpret_cast<LPARAM>(sheet);
+        if (!info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PROPSHEETPAGEW, reinterpret_cast<LPARAM>(&general), 0))
+          OutputDebugStringA("compstui: the printer's General page could not be added");
+      }
+      // The driver's INIT may fail or add no page: the sheet still shows what the printing
+      // system has (printer properties: the General page).
+      info->Result = static_cast<ULONG_PTR>(info->pfnComPropSheet(
+          info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW, reinterpret_cast<LPARAM>(sheet->driver), sheet->driverHeader));
+      if (!info->Result) OutputDebugStringA("compstui: the driver's sheet function made no sheet (its INIT failed)");
+      return sheet->document && !info->Result ? 0 : 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      auto* header = reinterpret_cast<PPROPSHEETUI_INFO_HEADER>(lParam);
+      header->Flags = PSUIHDRF_EXACT_PTITLE;
+      header->pTitle = sheet->caption.data();
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
 }  // namespace wnd
 
 using namespace wnd;
+
+namespace platform {
+
+LONG OpenPrinterSheet(HWND owner, PFNPROPSHEETUI driverFunction, LPARAM driverHeader, bool document, LPDWORD result) {
+  if (!driverFunction || !driverHeader) return ERR_CPSUI_GETLASTERROR;
+  PrinterSheet sheet;
+  sheet.driver = driverFunction;
+  sheet.driverHeader = driverHeader;
+  sheet.document = document;
+  const WCHAR* name = document ? reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader)->pszPrinterName
+                               : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->pszPrinterName;
+  sheet.printer = document ? reinterpret_cast<const DOCUMENTPROPERTYHEADER*>(driverHeader)->hPrinter
+                           : reinterpret_cast<const DEVICEPROPERTYHEADER*>(driverHeader)->hPrinter;
+  sheet.caption = name ? name : u"";
+  sheet.caption += document ? u" Printing Preferences" : u" Properties";
+  return CommonPropertySheetUIW(owner, PrinterSheetFunction, reinterpret_cast<LPARAM>(&sheet), result);
+}
+
+}  // namespace platform
 
 extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI function, LPARAM lParam, LPDWORD result) {
   if (!function) return ERR_CPSUI_GETLASTERROR;
@@ -217,11 +396,11 @@ extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI functio
     function(&info, reinterpret_cast<LPARAM>(&header));
     PROPSHEETHEADERW sheet{};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = (header.Flags & PSUIHDRF_PROPTITLE ? PSH_PROPTITLE : 0) |
-                    (header.Flags & PSUIHDRF_NOAPPLYNOW ? PSH_NOAPPLYNOW : 0);
+    sheet.dwFlags = header.Flags & PSUIHDRF_NOAPPLYNOW ? PSH_NOAPPLYNOW : 0;
     sheet.hwndParent = header.hWndParent ? header.hWndParent : owner;
     sheet.hInstance = header.hInst;
-    sheet.pszCaption = header.pTitle;
+    const std::u16string caption = SheetCaption(header);
+    sheet.pszCaption = caption.c_str();
     sheet.nPages = static_cast<UINT>(host->pages.size());
     sheet.nStartPage = static_cast<UINT>(std::min(host->startPage, host->pages.size() - 1));
     sheet.phpage = host->pages.data();
@@ -235,8 +414,16 @@ extern "C" LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI functio
     set.cbSize = sizeof set;
     set.hSetResult = host.get();
     set.Result = answer;
+    for (auto& child : host->children) {
+      child->info.Reason = PROPSHEETUI_REASON_SET_RESULT;
+      child->function(&child->info, reinterpret_cast<LPARAM>(&set));
+    }
     info.Reason = PROPSHEETUI_REASON_SET_RESULT;
     function(&info, reinterpret_cast<LPARAM>(&set));
+  }
+  for (auto& child : host->children) {
+    child->info.Reason = PROPSHEETUI_REASON_DESTROY;
+    child->function(&child->info, answer == CPSUI_OK ? TRUE : FALSE);
   }
   info.Reason = PROPSHEETUI_REASON_DESTROY;
   function(&info, answer == CPSUI_OK ? TRUE : FALSE);

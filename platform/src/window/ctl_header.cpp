@@ -166,7 +166,10 @@ LRESULT CALLBACK HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDBLCLK: {
       UINT flags = 0;
       const int index = HeaderHitTest(header, d, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &flags);
-      if (index >= 0) NotifyHeader(header, message == WM_LBUTTONUP ? HDN_ITEMCLICKW : HDN_ITEMDBLCLICKW, index, nullptr);
+      // Only heads that behave as push buttons (HDS_BUTTONS) are clicked.
+      const bool click = message == WM_LBUTTONUP;
+      if (index >= 0 && (!click || (StyleOf(header) & HDS_BUTTONS)))
+        NotifyHeader(header, click ? HDN_ITEMCLICKW : HDN_ITEMDBLCLICKW, index, nullptr);
       return 0;
     }
     case WM_LBUTTONDOWN:

@@ -19,6 +19,8 @@ struct ListData : ControlData {
   int current = -1;  // the selection of a single-selection list, the caret of the others
   int top = 0;
   int itemHeight = 13;
+  int fieldHeight = 0;    // an owner-drawn combo box's field as its parent measured it (0: itemHeight)
+  bool measured = false;  // the owner-drawn heights are the parent's answer
   bool focused = false;
   bool dropped = false;
   int droppedWidth = 0;
@@ -196,7 +198,11 @@ void PaintList(HWND list, ListData* d) {
   EndPaint(list, &ps);
 }
 
-void Measure(HWND window, ListData* d) {
+void Measure(HWND window, ListData* d, bool combo = false) {
+  // An owner-drawn list's heights are its parent's answer to WM_MEASUREITEM, asked once
+  // (a later font leaves them); a combo box asks for its field (item -1), then its items.
+  // Variable heights are asked once too: every item takes the first answer.
+  if (d->measured) return;
   HDC hdc = CreateCompatibleDC(nullptr);
   HFONT old = SelectFont(hdc, window);
   TEXTMETRICW tm{};
@@ -204,6 +210,21 @@ void Measure(HWND window, ListData* d) {
   SelectObject(hdc, old);
   DeleteDC(hdc);
   d->itemHeight = std::max<int>(tm.tmHeight, 8);
+  const DWORD style = StyleOf(window);
+  if (!(style & (combo ? (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE) : (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))))
+    return;
+  d->measured = true;
+  auto ask = [&](UINT item) {
+    MEASUREITEMSTRUCT m{static_cast<UINT>(combo ? ODT_COMBOBOX : ODT_LISTBOX), static_cast<UINT>(IdOf(window)), item, 0,
+                        static_cast<UINT>(d->itemHeight), 0};
+    RECT r;
+    GetClientRect(window, &r);
+    m.itemWidth = static_cast<UINT>(std::max<LONG>(r.right, 0));
+    SendMessageW(ParentOf(window), WM_MEASUREITEM, static_cast<WPARAM>(IdOf(window)), reinterpret_cast<LPARAM>(&m));
+    return std::max(1, static_cast<int>(m.itemHeight));
+  };
+  if (combo) d->fieldHeight = ask(static_cast<UINT>(-1));
+  d->itemHeight = ask(0);
 }
 
 }  // namespace
@@ -468,7 +489,7 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
       d->itemHeight = static_cast<int>(lParam);
       return 0;
     case CB_GETITEMHEIGHT:
-      return d->itemHeight;
+      return static_cast<int>(wParam) == -1 && d->fieldHeight ? d->fieldHeight : d->itemHeight;
     case CB_LIMITTEXT:
     case CB_SETEXTENDEDUI:
     case CB_SETHORIZONTALEXTENT:
@@ -551,14 +572,15 @@ LRESULT CALLBACK ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_SETFONT:
       With(combo, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
-      Measure(combo, d);
+      Measure(combo, d, true);
       {
         // The closed combo box is as high as its field; the template height is the list's.
         RECT r;
         GetWindowRect(combo, &r);
         RECT in = FrameInsets(style, ExStyleOf(combo));
-        const int height = d->itemHeight + 6 + in.top + in.bottom - 4;
-        With(combo, [&](Window& w) { w.rect.bottom = w.rect.top + std::max(height, d->itemHeight + 4); });
+        const int field = d->fieldHeight ? d->fieldHeight : d->itemHeight;
+        const int height = field + 6 + in.top + in.bottom - 4;
+        With(combo, [&](Window& w) { w.rect.bottom = w.rect.top + std::max(height, field + 4); });
       }
       if (lParam) InvalidateRect(combo, nullptr, TRUE);
       return 0;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/commctrl.h"
 
 namespace wnd {
@@ -545,6 +546,7 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
       const DWORD old = d->exStyle;
       const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
       d->exStyle = (d->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      ReportUnimplementedListViewExStyles(d->exStyle);
       if ((d->exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
         for (LvItem& i : d->items)
           if (!(i.state & LVIS_STATEIMAGEMASK)) i.state |= INDEXTOSTATEIMAGEMASK(1);
@@ -619,7 +621,9 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
       if (!d->header && Report(lv)) {
         RECT client;
         GetClientRect(lv, &client);
-        const DWORD style = WS_CHILD | HDS_BUTTONS | ((StyleOf(lv) & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
+        const DWORD lvStyle = StyleOf(lv);
+        const DWORD style = WS_CHILD | ((lvStyle & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS) |
+                            ((lvStyle & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE);
         HWND header = CreateWindowExW(0, WC_HEADERW, u"", style, 0, 0, client.right, kHeaderHeight, lv, nullptr,
                                       nullptr, nullptr);
         d = ControlOf<LvData>(lv);

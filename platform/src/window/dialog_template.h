@@ -1,6 +1,6 @@
-// Reading dialog templates: DLGTEMPLATE and DLGTEMPLATEEX with their items, in the layout
-// the resource compiler writes (WORD-aligned heads, DWORD-aligned items, names and classes
-// as a text or 0xFFFF and a number).
+// Dialog templates as the window layer builds dialogs from them: the template read by the
+// one reader of the format (platform/dlgtemplate.h), with classes and ordinals turned into
+// the names the window calls take.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,8 @@ struct DialogTemplate {
   std::vector<DialogItem> items;
 };
 
-// Reads a template of size bytes (0: size unknown, the template is trusted to be whole).
-// False when it is cut short or malformed.
+// Reads a template of size bytes (0: size unknown, the template is trusted to be whole);
+// false when platform::dlgtemplate::Read refuses it.
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* out);
 // Finds and reads a template resource of a module; false when there is none or it is bad.
 bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out);

@@ -1,5 +1,7 @@
 // Property sheets (PropertySheet, pages, PSN_ and PSM_ messages) and the tab control.
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/ui.h"
@@ -281,7 +283,23 @@ HWND MakePage(HWND frame, Sheet* s, int index) {
   return page;
 }
 
-// Leaves the current page (it may refuse) and shows page index.
+// The page whose template has resource id id, or -1. Pages made from a template in memory
+// have no resource id.
+int PageByResourceId(Sheet* s, LRESULT id) {
+  for (size_t i = 0; i < s->pages.size(); ++i) {
+    const PROPSHEETPAGEW* psp = s->pages[i].handle->page();
+    if (!(psp->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp->pszTemplate) &&
+        reinterpret_cast<ULONG_PTR>(psp->pszTemplate) == static_cast<ULONG_PTR>(id))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Leaves the current page (it may refuse) and shows page index, or the page its
+// PSN_SETACTIVE answer names: -1 skips to the next page in the direction of travel (forward
+// when the sheet opens), a page's resource id goes to that page. When the answers lead past
+// the first or last page or to an id no page has, the sheet stays on its current page; when
+// it has none yet (the sheet opening), it shows the last page asked.
 bool ShowPage(HWND frame, Sheet* s, int index, bool askCurrent) {
   if (index < 0 || index >= static_cast<int>(s->pages.size())) return false;
   if (index == s->current) return true;
@@ -289,20 +307,67 @@ bool ShowPage(HWND frame, Sheet* s, int index, bool askCurrent) {
     HWND old = s->pages[static_cast<size_t>(s->current)].window;
     if (old && Notify(frame, old, PSN_KILLACTIVE, 0)) return false;
   }
-  HWND page = MakePage(frame, s, index);
-  if (!page) return false;
   const int previous = s->current;
-  s->current = index;
-  SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
-  Notify(frame, page, PSN_SETACTIVE, 0);
+  const int step = previous < 0 || index > previous ? 1 : -1;
+  HWND page = nullptr;
+  int lastAsked = -1;
+  // Each page is asked at most once, so answers that point at each other cannot loop.
+  std::vector<bool> asked(s->pages.size(), false);
+  for (int candidate = index;;) {
+    if (candidate == previous) break;  // travel led back: nothing to change
+    if (asked[static_cast<size_t>(candidate)]) {
+      OutputDebugStringA("PropertySheet: the pages' PSN_SETACTIVE answers lead in a circle; the page is kept");
+      break;
+    }
+    asked[static_cast<size_t>(candidate)] = true;
+    HWND made = MakePage(frame, s, candidate);
+    if (!made) break;
+    lastAsked = candidate;
+    // The page being activated is the current one while it answers (PSM_GETCURRENTPAGEHWND).
+    s->current = candidate;
+    const LRESULT answer = Notify(frame, made, PSN_SETACTIVE, 0);
+    if (answer == 0) {
+      page = made;
+      break;
+    }
+    int next = -1;
+    if (answer == -1) {
+      next = candidate + step;
+      if (next < 0 || next >= static_cast<int>(s->pages.size())) {
+        OutputDebugStringA("PropertySheet: PSN_SETACTIVE skipped past the last page in the direction of travel");
+        break;
+      }
+    } else {
+      next = PageByResourceId(s, answer);
+      if (next < 0) {
+        OutputDebugStringA("PropertySheet: PSN_SETACTIVE named a resource id no page has");
+        break;
+      }
+      if (next == candidate) {
+        page = made;
+        break;
+      }
+    }
+    candidate = next;
+  }
+  if (!page && previous < 0 && lastAsked >= 0) {
+    page = s->pages[static_cast<size_t>(lastAsked)].window;
+    s->current = lastAsked;
+  }
+  if (!page) {
+    s->current = previous;
+    if (previous >= 0) SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(previous), 0);
+    return false;
+  }
+  SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(s->current), 0);
   ShowWindow(page, SW_SHOW);
-  if (previous >= 0 && previous != index)
+  if (previous >= 0 && previous != s->current)
     if (HWND old = s->pages[static_cast<size_t>(previous)].window) ShowWindow(old, SW_HIDE);
   return true;
 }
 
-// PSN_KILLACTIVE to the current page, then PSN_APPLY to every page made; false when a page
-// refused (that page is then shown).
+// PSN_KILLACTIVE to the current page, then PSN_APPLY to every page made, stopping at the
+// first that refuses; false when a page refused.
 bool Apply(HWND frame, Sheet* s, bool ok) {
   if (s->current >= 0) {
     HWND cur = s->pages[static_cast<size_t>(s->current)].window;
@@ -312,10 +377,13 @@ bool Apply(HWND frame, Sheet* s, bool ok) {
     HWND page = s->pages[i].window;
     if (!page) continue;
     const LRESULT r = Notify(frame, page, PSN_APPLY, ok ? TRUE : FALSE);
-    if (r == PSNRET_INVALID || r == PSNRET_INVALID_NOCHANGEPAGE) {
+    // PSNRET_INVALID: the refusing page is shown; PSNRET_INVALID_NOCHANGEPAGE: the page
+    // that was current when the button was pressed stays.
+    if (r == PSNRET_INVALID) {
       if (static_cast<int>(i) != s->current) ShowPage(frame, s, static_cast<int>(i), false);
       return false;
     }
+    if (r == PSNRET_INVALID_NOCHANGEPAGE) return false;
   }
   for (SheetPage& p : s->pages) p.changed = false;
   s->applied = true;
@@ -326,6 +394,39 @@ bool Apply(HWND frame, Sheet* s, bool ok) {
 void Close(HWND frame, Sheet* s, INT_PTR result) {
   if (s->modal) EndDialog(frame, result);
   else DestroyWindow(frame);
+}
+
+// The header flags the frame builds. PSH_NOCONTEXTHELP is met as it is: the frame never
+// has a context-help button.
+constexpr DWORD kBuiltHeaderFlags = PSH_PROPTITLE | PSH_PROPSHEETPAGE | PSH_USEPSTARTPAGE | PSH_NOAPPLYNOW |
+                                    PSH_USECALLBACK | PSH_HASHELP | PSH_MODELESS | PSH_NOCONTEXTHELP;
+
+// Each header flag the frame does not build is named once per process in the debug output,
+// so that a sheet relying on it is seen to be drawn without it.
+void ReportUnbuiltFlags(DWORD flags) {
+  static std::atomic<DWORD> reported{0};
+  const DWORD fresh = flags & ~kBuiltHeaderFlags & ~reported.fetch_or(flags & ~kBuiltHeaderFlags);
+  for (DWORD bit = 1; bit; bit <<= 1) {
+    if (!(fresh & bit)) continue;
+    char line[96];
+    std::snprintf(line, sizeof line, "PropertySheet: header flag 0x%08lX is not implemented and is ignored",
+                  static_cast<unsigned long>(bit));
+    OutputDebugStringA(line);
+  }
+}
+
+// The first page PSH_USEPSTARTPAGE names: pStartPage is a page's resource id or its title.
+int StartPageByName(const Sheet& s, LPCWSTR name) {
+  for (size_t i = 0; i < s.pages.size(); ++i) {
+    const PROPSHEETPAGEW* psp = s.pages[i].handle->page();
+    const bool match = IS_INTRESOURCE(name)
+                           ? !(psp->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(psp->pszTemplate) &&
+                                 psp->pszTemplate == name
+                           : s.pages[i].title == std::u16string_view(name);
+    if (match) return static_cast<int>(i);
+  }
+  OutputDebugStringA("PropertySheet: PSH_USEPSTARTPAGE names no page; the first page is shown");
+  return 0;
 }
 
 void SetResult(HWND frame, LRESULT value) { SetWindowLongPtrW(frame, DWLP_MSGRESULT, value); }
@@ -486,6 +587,7 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     return -1;
   }
   EnsureSystemClasses();
+  ReportUnbuiltFlags(header->dwFlags);
   auto sheet = std::make_unique<Sheet>();
   sheet->modal = !(header->dwFlags & PSH_MODELESS);
   sheet->instance = header->hInstance;
@@ -576,7 +678,8 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
     std::lock_guard<std::mutex> g(g_sheetsLock);
     SheetRegistry().emplace(hwnd, std::move(sheet));
   }
-  int start = (header->dwFlags & PSH_USEPSTARTPAGE) ? 0 : static_cast<int>(header->nStartPage);
+  int start = (header->dwFlags & PSH_USEPSTARTPAGE) ? (header->pStartPage ? StartPageByName(*s, header->pStartPage) : 0)
+                                                     : static_cast<int>(header->nStartPage);
   if (start >= static_cast<int>(s->pages.size())) start = 0;
   if (!ShowPage(hwnd, s, start, false)) {
     DestroyWindow(hwnd);

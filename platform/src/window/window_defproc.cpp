@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/system.h"
 
 namespace wnd {
@@ -141,6 +142,8 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
       }
       return 0;
     default:
+      // A control class's own message that its procedure passed on is one it does not build.
+      ReportUnansweredMessage(window, message);
       return 0;
   }
 }

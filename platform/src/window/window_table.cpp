@@ -7,6 +7,7 @@
 #include <map>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/strings.h"
 #include "win/system.h"
 
@@ -509,6 +510,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     return nullptr;
   }
   if (!IsWindow(handle)) return nullptr;
+  ReportUnimplementedStyles(handle);
   RECT client{};
   GetClientRect(handle, &client);
   CallProc(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

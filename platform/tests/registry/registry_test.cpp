@@ -610,22 +610,25 @@ TEST_F(Registry, ValueSurvivesWriterKilledMidWrite) {
   RegCloseKey(key);
 }
 
-// A process that changed the store empties the store's log when it exits, its changes then in
-// the database file, so that the next process need not read the log through before its first
-// read; it does not wait at exit for another process that is reading the store.
+// A process whose changes grew the store's log past half a megabyte empties the log when it
+// exits, its changes then in the database file, so that the next process need not read the
+// log through before its first read; a smaller log stays for the next process to read
+// (emptying it would cost more syncs than reading it). It does not wait at exit for another
+// process that is reading the store.
 TEST_F(Registry, ExitEmptiesTheStoresLogWithoutWaitingForReaders) {
   const std::string store = platform::StorePath();
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Log");
-  // A child process that sets a 64 KiB value and exits as programs do; answers its exit
-  // code and how long it ran.
-  auto child = [&](BYTE value) -> std::pair<int, double> {
+  // A child process that sets a value of that many bytes and exits as programs do; answers
+  // its exit code and how long it ran.
+  constexpr size_t kLarge = 2 * 1024 * 1024;
+  auto child = [&](BYTE value, size_t bytes, const WCHAR* name = u"Blob") -> std::pair<int, double> {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
       HKEY k = nullptr;
       if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Log", 0, KEY_SET_VALUE, &k)) _exit(2);
-      Bytes data(64 * 1024, value);
-      if (RegSetValueExW(k, u"Blob", 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()))) _exit(3);
+      Bytes data(bytes, value);
+      if (RegSetValueExW(k, name, 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()))) _exit(3);
       std::exit(0);
     }
     int status = 0;
@@ -637,22 +640,28 @@ TEST_F(Registry, ExitEmptiesTheStoresLogWithoutWaitingForReaders) {
     return stat((store + "-wal").c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
   };
   // This process keeps its connection open (idle) meanwhile.
-  ASSERT_EQ(child(1).first, 0);
+  ASSERT_EQ(child(1, kLarge).first, 0);
   EXPECT_EQ(logBytes(), 0);
-  EXPECT_EQ(Read(key, u"Blob").second, Bytes(64 * 1024, 1));
+  EXPECT_EQ(Read(key, u"Blob").second, Bytes(kLarge, 1));
   EXPECT_EQ(RunSqlite(store, "PRAGMA integrity_check;"), "ok\n");
+  // A small change leaves the log as it is; what it holds is read all the same.
+  ASSERT_EQ(child(3, 16 * 1024, u"Small").first, 0);
+  EXPECT_GT(logBytes(), 0);
+  EXPECT_LT(logBytes(), 512 * 1024);
+  EXPECT_EQ(Read(key, u"Small").second, Bytes(16 * 1024, 3));
+  EXPECT_EQ(RunSqlite(store, "SELECT length(data) FROM reg_values WHERE lname='small';"), "16384\n");
 
   // Another connection in the middle of a read: the child leaves the log as it is, at once.
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open_v2(store.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM reg_keys;", nullptr, nullptr, nullptr), SQLITE_OK);
-  auto [code, seconds] = child(2);
+  auto [code, seconds] = child(2, kLarge);
   EXPECT_EQ(code, 0);
   EXPECT_LT(seconds, 10.0) << "the store waits up to 30 s for a busy store; its exit must not";
   EXPECT_GT(logBytes(), 0);
   sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
-  EXPECT_EQ(Read(key, u"Blob").second, Bytes(64 * 1024, 2));
+  EXPECT_EQ(Read(key, u"Blob").second, Bytes(kLarge, 2));
   RegCloseKey(key);
 }
 

@@ -721,8 +721,9 @@ TEST_F(Spooler, SetPrinterChangesFieldsAndDevMode) {
   b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 8, p, cb, n); }, 0);
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(b.data())->pDevMode->dmPaperSize, DMPAPER_A4);
 
-  info = *reinterpret_cast<PRINTER_INFO_2W*>(GetChecked(
-      [&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0).data());
+  // The record's strings point into the buffer: it stays alive while the record is used.
+  b = GetChecked([&](BYTE* p, DWORD cb, DWORD* n) { return GetPrinterW(h, 2, p, cb, n); }, 0);
+  info = *reinterpret_cast<PRINTER_INFO_2W*>(b.data());
   info.pPortName = W(u"NoSuchPort");
   EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_UNKNOWN_PORT));
@@ -1386,6 +1387,81 @@ TEST_F(Spooler, StoreAndSpoolFilesAreTheOwnersAlone) {
   EXPECT_TRUE(ok) << GetLastError();
   EXPECT_EQ(zotest::ReadHostFile(outFile_), "after the upgrade");
   EXPECT_EQ(Permissions(platform::SpoolDirectory()), fs::perms::owner_all);
+  ClosePrinter(h);
+}
+
+// A printer's reads (its data, its record, its driver) each read the store as one and leave
+// nothing open behind them: another connection empties the store's log at once. A value read
+// writes nothing: without the machine hive there is no value, and no hive is made for it.
+TEST_F(Spooler, PrinterReadsLeaveNoTransactionOpenAndWriteNothing) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD dword = 7;
+  ASSERT_EQ(SetPrinterDataW(h, W(u"Seven"), REG_DWORD, reinterpret_cast<BYTE*>(&dword), 4), DWORD(ERROR_SUCCESS));
+  DWORD type = 0, value = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Seven", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 7u);
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+  const auto one = [&](const char* sql) {
+    sqlite3_stmt* q = nullptr;
+    std::string row;
+    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(q); ++i)
+        row += (i ? " " : "") + std::to_string(sqlite3_column_int(q, i));
+    sqlite3_finalize(q);
+    return row;
+  };
+  // busy, log frames, frames checkpointed: not busy, the log emptied.
+  EXPECT_EQ(one("PRAGMA wal_checkpoint(TRUNCATE)"), "0 0 0") << "a read of this process is still open";
+
+  // The machine hive goes, as a tree (the key this handle found with it).
+  ASSERT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE below(id) AS (SELECT id FROM reg_keys WHERE parent=0 AND lname='hklm'"
+                         " UNION ALL SELECT k.id FROM reg_keys k JOIN below ON k.parent=below.id)"
+                         " DELETE FROM reg_keys WHERE id IN below",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  EXPECT_EQ(GetPrinterDataExW(h, u"PrinterDriverData", u"Seven", &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+            DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(one("SELECT count(*) FROM reg_keys WHERE parent=0 AND lname='hklm'"), "0") << "the read made the hive";
+  sqlite3_close(db);
+  // A write makes what it needs.
+  EXPECT_EQ(SetPrinterDataW(h, W(u"Seven"), REG_DWORD, reinterpret_cast<BYTE*>(&dword), 4), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Seven"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed), DWORD(ERROR_SUCCESS));
+  ClosePrinter(h);
+}
+
+// A handle reads a printer key made again (through it or another handle) as it is now, and a
+// key deleted as missing.
+TEST_F(Spooler, AHandleReadsAPrinterKeyMadeAgain) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS), other = Open(u"Office", PRINTER_ALL_ACCESS);
+  const auto set = [](HANDLE on, DWORD v) {
+    return SetPrinterDataExW(on, u"Sub", u"Value", REG_DWORD, reinterpret_cast<BYTE*>(&v), 4);
+  };
+  const auto get = [&](DWORD* v) {
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataExW(h, u"Sub", u"Value", &type, reinterpret_cast<BYTE*>(v), 4, &needed);
+  };
+  DWORD value = 0;
+  ASSERT_EQ(set(h, 1), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(get(&value), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(value, 1u);
+  for (HANDLE deleter : {h, other}) {
+    ASSERT_EQ(DeletePrinterKeyW(deleter, u"Sub"), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(get(&value), DWORD(ERROR_FILE_NOT_FOUND));
+    const DWORD again = deleter == h ? 2 : 3;
+    ASSERT_EQ(set(deleter, again), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(get(&value), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(value, again);
+  }
+  ClosePrinter(other);
   ClosePrinter(h);
 }
 

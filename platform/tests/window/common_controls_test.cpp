@@ -698,6 +698,44 @@ LRESULT CALLBACK TipParent(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+TEST(CommonControls, OnlyAHeaderOfButtonsIsClicked) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = HeaderParent;
+  wc.lpszClassName = u"ZoHeaderParent";
+  RegisterClassW(&wc);  // or already registered by the test above
+  HWND parent = CreateWindowExW(0, u"ZoHeaderParent", u"Columns", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  struct Row {
+    DWORD style;
+    std::vector<std::pair<UINT, int>> columnClicks;
+  };
+  const Row rows[] = {
+      {LVS_REPORT, {{LVN_COLUMNCLICK, 0}}},
+      {LVS_REPORT | LVS_NOSORTHEADER, {}},  // heads that do not work as buttons
+  };
+  for (const Row& row : rows) {
+    HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | row.style, 10, 10, 290, 140, parent,
+                              reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 100;
+    column.pszText = const_cast<LPWSTR>(u"Tray");
+    SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    HWND header = reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    g_headerNotes.clear();
+    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    PostMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(20, 5));
+    platform::PumpMessages();
+    std::vector<std::pair<UINT, int>> columnClicks;
+    for (const auto& n : g_headerNotes)
+      if (n.first == LVN_COLUMNCLICK) columnClicks.push_back(n);
+    EXPECT_EQ(columnClicks, row.columnClicks) << "style " << std::hex << row.style;
+    DestroyWindow(lv);
+  }
+  DestroyWindow(parent);
+}
+
 TEST(CommonControls, TooltipsShowTheToolsTextWhenPointedAt) {
   g_exNotes.clear();
   WNDCLASSW wc{};

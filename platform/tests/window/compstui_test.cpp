@@ -45,6 +45,8 @@ char16_t g_tabGeneral[] = u"General";
 char16_t g_tabPaper[] = u"Paper";
 DLGPAGE g_dlgPages[2];
 COMPROPSHEETUI g_cps;
+WORD g_headerFlags = PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW;
+bool g_noTitle = false;
 
 LONG CALLBACK DriverSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
   switch (info->Reason) {
@@ -72,8 +74,8 @@ LONG CALLBACK DriverSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
     case PROPSHEETUI_REASON_GET_INFO_HEADER: {
       auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
       static char16_t title[] = u"Office Printer";
-      header->pTitle = title;
-      header->Flags = PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW;
+      header->pTitle = g_noTitle ? nullptr : title;
+      header->Flags = g_headerFlags;
       g_calls.push_back("header, user data " + std::to_string(info->UserData));
       return 1;
     }
@@ -137,6 +139,90 @@ TEST(CommonPropertySheet, FailedInitGoesStraightToDestroy) {
   EXPECT_LT(CommonPropertySheetUIW(nullptr, FailingInit, 5, &result), 0);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_CANCEL));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"reason 0 5", "reason 2 0"}));
+}
+
+// The caption from the header's title and flags.
+TEST(CommonPropertySheet, CaptionFromTitleAndFlags) {
+  ASSERT_NE(TestModule(), nullptr);
+  const struct {
+    WORD flags;
+    bool noTitle;
+    const char16_t* caption;
+  } cases[] = {
+      {PSUIHDRF_PROPTITLE, false, u"Office Printer Properties"},
+      {PSUIHDRF_PROPTITLE | PSUIHDRF_DEFTITLE, false, u"Office Printer Default Properties"},
+      {PSUIHDRF_EXACT_PTITLE | PSUIHDRF_PROPTITLE | PSUIHDRF_DEFTITLE, false, u"Office Printer"},
+      {0, false, u"Office Printer"},
+      {PSUIHDRF_PROPTITLE, true, u"Properties"},
+  };
+  for (const auto& c : cases) {
+    g_headerFlags = c.flags;
+    g_noTitle = c.noTitle;
+    std::u16string caption;
+    platform::ClearDialogSteps();
+    platform::AddDialogSteps({[&](HWND sheet) {
+      WCHAR text[64] = {};
+      GetWindowTextW(sheet, text, 64);
+      caption = text;
+      platform::UserClick(GetDlgItem(sheet, IDCANCEL));
+    }});
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, DriverSheets, 42, &result), CPSUI_CANCEL);
+    EXPECT_EQ(caption, c.caption) << c.flags;
+  }
+  g_headerFlags = PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW;
+  g_noTitle = false;
+}
+
+LONG CALLBACK PrintingSystemSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      g_calls.push_back("system init");
+      return info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PFNPROPSHEETUIW,
+                                   reinterpret_cast<LPARAM>(DriverSheets), 42) > 0 ? 1 : 0;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      static char16_t title[] = u"Office Printing Preferences";
+      auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lParam);
+      header->pTitle = title;
+      header->Flags = PSUIHDRF_EXACT_PTITLE;
+      g_calls.push_back("system header");
+      return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT:
+      g_calls.push_back("system set result");
+      return 1;
+    case PROPSHEETUI_REASON_DESTROY:
+      g_calls.push_back("system destroy");
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+// A sheet function that adds the driver's: the driver adds its pages at once, is not asked
+// for the header (the adding function names the sheet and keeps Apply), and hears
+// SET_RESULT and DESTROY before the function that added it.
+TEST(CommonPropertySheet, AnAddedSheetFunctionJoinsTheSheet) {
+  ASSERT_NE(TestModule(), nullptr);
+  g_calls.clear();
+  std::u16string caption;
+  bool apply = false;
+  platform::ClearDialogSteps();
+  platform::AddDialogSteps({[&](HWND sheet) {
+    WCHAR text[64] = {};
+    GetWindowTextW(sheet, text, 64);
+    caption = text;
+    apply = GetDlgItem(sheet, ID_APPLY_NOW) != nullptr;
+    platform::UserClick(GetDlgItem(sheet, IDOK));
+  }});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, PrintingSystemSheets, 0, &result), CPSUI_OK);
+  EXPECT_EQ(caption, u"Office Printing Preferences");
+  EXPECT_TRUE(apply);
+  const std::vector<std::string> expected = {
+      "system init",   "init 42",      "added 2 handle",    "system header",  "page init, user data ok",
+      "page apply",    "callback 6 ok", "set result 1",     "system set result", "destroy 1", "system destroy"};
+  EXPECT_EQ(g_calls, expected);
 }
 
 }  // namespace

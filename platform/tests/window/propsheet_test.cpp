@@ -1,10 +1,13 @@
 // A property sheet of three pages from templates compiled by rescomp, driven as a user
 // would: page switching with a page that refuses to be left, PSM_CHANGED enabling Apply,
-// Apply and OK sequences, Cancel, and a page that refuses to apply.
+// Apply and OK sequences, Cancel, and a page that refuses to apply; the page-change answers
+// (PSN_SETACTIVE, PSN_KILLACTIVE, PSN_APPLY) as tables of cases; the header's start page and
+// the report of a header flag the frame does not build.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +34,8 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
 
 std::vector<Entry> g_log;
 int g_refuseApply = -1;
+LRESULT g_refusal = PSNRET_INVALID_NOCHANGEPAGE;  // the answer of the page g_refuseApply
+LRESULT g_setActive[3] = {};                      // each page's answer to PSN_SETACTIVE
 
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   const int index = static_cast<int>(GetWindowLongPtrW(page, DWLP_USER));
@@ -54,7 +59,9 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         GetDlgItemTextW(page, IDC_PAGE_EDIT, text, 16);
         result = std::u16string(text) == u"bad";
       } else if (n->hdr.code == PSN_APPLY) {
-        result = index == g_refuseApply ? PSNRET_INVALID_NOCHANGEPAGE : PSNRET_NOERROR;
+        result = index == g_refuseApply ? g_refusal : PSNRET_NOERROR;
+      } else if (n->hdr.code == PSN_SETACTIVE) {
+        result = g_setActive[index];
       } else {
         return FALSE;
       }
@@ -172,14 +179,187 @@ TEST(PropertySheet, CancelResetsEveryPageMadeAndARefusedApplyShowsItsPage) {
       [](HWND sheet) { ClickTab(sheet, 2); },
       [&](HWND sheet) {
         platform::UserClick(GetDlgItem(sheet, IDOK));
-        // Page 0 refused: the sheet stays open and shows it.
+        // Page 0 refused with PSNRET_INVALID_NOCHANGEPAGE: the sheet stays open on page 2.
         pageAfterOk = static_cast<int>(SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(CurrentPage(sheet)), 0));
         g_refuseApply = -1;
       },
       [](HWND sheet) { platform::UserClick(GetDlgItem(sheet, IDOK)); },
   });
-  EXPECT_EQ(pageAfterOk, 0);
+  EXPECT_EQ(pageAfterOk, 2);
   EXPECT_EQ(result, 1);
+}
+
+// A modeless sheet of the three pages, each page made from its resource id and titled
+// "One", "Two", "Three"; the caller destroys it.
+HWND OpenSheet(DWORD flags, UINT startPage, LPCWSTR startName = nullptr) {
+  static const char16_t* const kTitles[3] = {u"One", u"Two", u"Three"};
+  PROPSHEETPAGEW pages[3] = {};
+  const int templates[3] = {IDD_PAGE_ONE, IDD_PAGE_TWO, IDD_PAGE_THREE};
+  for (int i = 0; i < 3; ++i) {
+    pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+    pages[i].dwFlags = PSP_USETITLE;
+    pages[i].hInstance = TestModule();
+    pages[i].pszTemplate = MAKEINTRESOURCEW(templates[i]);
+    pages[i].pszTitle = kTitles[i];
+    pages[i].pfnDlgProc = PageProc;
+    pages[i].lParam = i;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | flags;
+  header.pszCaption = u"Office Printer";
+  header.nPages = 3;
+  if (startName) header.pStartPage = startName;
+  else header.nStartPage = startPage;
+  header.ppsp = pages;
+  g_log.clear();
+  return reinterpret_cast<HWND>(PropertySheetW(&header));
+}
+
+int CurrentIndex(HWND sheet) {
+  return static_cast<int>(SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(CurrentPage(sheet)), 0));
+}
+
+int TabSelection(HWND sheet) {
+  return static_cast<int>(SendMessageW(reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)), TCM_GETCURSEL, 0, 0));
+}
+
+// Each answer a page can give to PSN_SETACTIVE and PSN_KILLACTIVE, in both directions of
+// travel, by PSM_SETCURSEL and by a click on the tab.
+TEST(PropertySheet, PageChangeFollowsTheAnswers) {
+  ASSERT_NE(TestModule(), nullptr);
+  struct Case {
+    const char* name;
+    LRESULT setActive[3];
+    int from, to;
+    bool refuseLeaving;  // the page left answers PSN_KILLACTIVE TRUE
+    int shown;           // the page current afterwards
+    bool changed;        // PSM_SETCURSEL's answer
+  };
+  const Case cases[] = {
+      {"accepted forward", {0, 0, 0}, 0, 2, false, 2, true},
+      {"accepted backward", {0, 0, 0}, 2, 0, false, 0, true},
+      {"-1 forward skips to the next page", {0, -1, 0}, 0, 1, false, 2, true},
+      {"-1 backward skips to the previous page", {0, -1, 0}, 2, 1, false, 0, true},
+      {"-1 on every page ahead keeps the current page", {0, -1, -1}, 0, 1, false, 0, false},
+      {"-1 past the last page keeps the current page", {0, 0, -1}, 0, 2, false, 0, false},
+      {"-1 past the first page keeps the current page", {-1, 0, 0}, 2, 0, false, 2, false},
+      {"a resource id goes to that page", {0, IDD_PAGE_THREE, 0}, 0, 1, false, 2, true},
+      {"a resource id may point backward", {0, 0, IDD_PAGE_TWO}, 0, 2, false, 1, true},
+      {"a resource id no page has keeps the current page", {0, 9999, 0}, 0, 1, false, 0, false},
+      {"ids that point at each other keep the current page", {0, IDD_PAGE_THREE, IDD_PAGE_TWO}, 0, 1, false, 0, false},
+      {"PSN_KILLACTIVE TRUE keeps the current page", {0, 0, 0}, 0, 2, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool byClick : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byClick ? " (tab click)" : " (PSM_SETCURSEL)"));
+      std::copy(std::begin(c.setActive), std::end(c.setActive), g_setActive);
+      HWND sheet = OpenSheet(0, static_cast<UINT>(c.from));
+      ASSERT_TRUE(IsWindow(sheet));
+      ASSERT_EQ(CurrentIndex(sheet), c.from);
+      if (c.refuseLeaving) SetDlgItemTextW(CurrentPage(sheet), IDC_PAGE_EDIT, u"bad");
+      if (byClick) {
+        ClickTab(sheet, c.to);
+      } else {
+        EXPECT_EQ(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(c.to), 0) != 0, c.changed);
+      }
+      EXPECT_EQ(CurrentIndex(sheet), c.shown);
+      EXPECT_EQ(TabSelection(sheet), c.shown);
+      EXPECT_TRUE(IsWindowVisible(CurrentPage(sheet)));
+      for (int i = 0; i < 3; ++i) {
+        HWND other = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_INDEXTOHWND, static_cast<WPARAM>(i), 0));
+        if (i != c.shown && other) {
+          EXPECT_FALSE(IsWindowVisible(other)) << "page " << i;
+        }
+      }
+      DestroyWindow(sheet);
+    }
+  }
+  std::fill(std::begin(g_setActive), std::end(g_setActive), 0);
+}
+
+// A sheet opening on a page that skips itself goes forward; the last page skipping too
+// still leaves the sheet showing a page.
+TEST(PropertySheet, OpeningSkipsForward) {
+  const struct {
+    LRESULT setActive[3];
+    int shown;
+  } cases[] = {{{-1, 0, 0}, 1}, {{-1, -1, 0}, 2}, {{0, 0, -1}, 2}, {{IDD_PAGE_TWO, 0, 0}, 1}};
+  for (const auto& c : cases) {
+    std::copy(std::begin(c.setActive), std::end(c.setActive), g_setActive);
+    HWND sheet = OpenSheet(0, c.setActive[2] == -1 ? 2 : 0);
+    ASSERT_TRUE(IsWindow(sheet));
+    EXPECT_EQ(CurrentIndex(sheet), c.shown);
+    EXPECT_EQ(TabSelection(sheet), c.shown);
+    DestroyWindow(sheet);
+  }
+  std::fill(std::begin(g_setActive), std::end(g_setActive), 0);
+}
+
+// PSN_APPLY's refusals: PSNRET_INVALID shows the refusing page, PSNRET_INVALID_NOCHANGEPAGE
+// keeps the page current when Apply was pressed; either way the pages after the refusing one
+// get no PSN_APPLY and the sheet stays open.
+TEST(PropertySheet, ApplyRefusalsChooseThePageShown) {
+  const struct {
+    LRESULT answer;
+    int refusing, current, shown;
+  } cases[] = {
+      {PSNRET_INVALID, 0, 2, 0},
+      {PSNRET_INVALID, 2, 2, 2},
+      {PSNRET_INVALID_NOCHANGEPAGE, 0, 2, 2},
+      {PSNRET_INVALID_NOCHANGEPAGE, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer << " from page " << c.refusing << " on page " << c.current);
+    HWND sheet = OpenSheet(0, 0);
+    ASSERT_TRUE(IsWindow(sheet));
+    for (int i = 0; i <= 2; ++i) SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);  // make every page
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(c.current), 0);
+    g_refuseApply = c.refusing;
+    g_refusal = c.answer;
+    g_log.clear();
+    EXPECT_EQ(SendMessageW(sheet, PSM_APPLY, 0, 0), FALSE);
+    EXPECT_EQ(CurrentIndex(sheet), c.shown);
+    EXPECT_EQ(TabSelection(sheet), c.shown);
+    int applied = 0;
+    for (const Entry& e : g_log)
+      if (e.code == PSN_APPLY) {
+        ++applied;
+        EXPECT_LE(e.page, c.refusing);
+      }
+    EXPECT_EQ(applied, c.refusing + 1);
+    EXPECT_TRUE(IsWindow(sheet));
+    DestroyWindow(sheet);
+  }
+  g_refuseApply = -1;
+  g_refusal = PSNRET_INVALID_NOCHANGEPAGE;
+}
+
+// PSH_USEPSTARTPAGE names the first page by resource id or by title; a header flag the
+// frame does not build is named in the debug output, once.
+TEST(PropertySheet, StartPageByNameAndUnbuiltFlagsReported) {
+  const struct {
+    LPCWSTR name;
+    int shown;
+  } cases[] = {{MAKEINTRESOURCEW(IDD_PAGE_THREE), 2}, {u"Two", 1}, {u"None", 0}};
+  for (const auto& c : cases) {
+    HWND sheet = OpenSheet(PSH_USEPSTARTPAGE, 0, c.name);
+    ASSERT_TRUE(IsWindow(sheet));
+    EXPECT_EQ(CurrentIndex(sheet), c.shown);
+    DestroyWindow(sheet);
+  }
+  std::vector<std::string> lines;
+  platform::SetDebugOutputSink([&](const std::string& text) { lines.push_back(text); });
+  for (int i = 0; i < 2; ++i) {
+    HWND sheet = OpenSheet(PSH_RTLREADING, 0);
+    ASSERT_TRUE(IsWindow(sheet));
+    DestroyWindow(sheet);
+  }
+  platform::SetDebugOutputSink(nullptr);
+  const auto reports = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("0x00000800") != std::string::npos && l.find("not implemented") != std::string::npos;
+  });
+  EXPECT_EQ(reports, 1);
 }
 
 TEST(PropertySheet, PictureShowsTabsPageAndButtons) {

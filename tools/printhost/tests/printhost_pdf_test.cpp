@@ -173,6 +173,65 @@ TEST_F(PdfPrint, EveryPageRendersAsItsReference) {
   EXPECT_FALSE(fs::exists(out + "/page-4.png")) << "no fourth page";
 }
 
+// The ExtGStates of a PDF file as qpdf reads it: a line per page with the objects its
+// resources name, then a line per blend mode with the count of its state objects.
+constexpr char kExtGStatesScript[] = R"(
+import json, sys, collections
+objects = json.load(sys.stdin)['qpdf'][1]
+def get(v):
+    return objects['obj:' + v]['value'] if isinstance(v, str) and v.endswith(' R') else v
+def pages(node):
+    node = get(node)
+    if node.get('/Type') == '/Pages':
+        return [p for kid in node['/Kids'] for p in pages(kid)]
+    return [node]
+root = get(objects['trailer']['value']['/Root'])
+for n, page in enumerate(pages(root['/Pages']), 1):
+    states = get(get(page.get('/Resources', {})).get('/ExtGState', {}))
+    print('page %d:' % n, ' '.join('%s=%s' % (k, states[k]) for k in sorted(states)))
+modes = collections.Counter()
+for key, o in objects.items():
+    v = o.get('value') if key.startswith('obj:') else None
+    if isinstance(v, dict) and v.get('/Type') == '/ExtGState':
+        modes[v.get('/BM', '/Normal')] += 1
+for mode in sorted(modes):
+    print('%s %d' % (mode, modes[mode]))
+)";
+
+// A graphics state used on several pages is one object of the document: the sample's third
+// page draws with three blend modes (its SRCINVERT through a state of its own, its raster
+// operation through shared ones), and printed twice over, the sixth page names the third
+// page's objects and renders as the third page's reference.
+TEST_F(PdfPrint, AGraphicsStateUsedOnSeveralPagesIsWrittenOnce) {
+  const std::string pdf = Print(6);
+  EXPECT_TRUE(pdftest::QpdfCheckClean(pdf));
+  const std::string script = pdftest::SaveTemp("extgstates.py", kExtGStatesScript);
+  const pdftest::ToolResult r = pdftest::Run("qpdf --json=2 --json-key=qpdf '" + pdf + "' | python3 '" + script + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u) << r.out;
+  EXPECT_NE(lines[2], "page 3:") << "the third page uses states:\n" << r.out;
+  EXPECT_EQ(lines[5].substr(7), lines[2].substr(7)) << "the sixth page names the third page's states:\n" << r.out;
+  EXPECT_EQ(lines[6], "/Difference 1") << r.out;
+  EXPECT_EQ(lines[7], "/Multiply 1") << r.out;
+  EXPECT_EQ(lines[8], "/Screen 1") << r.out;
+
+  const std::string out = zotest::TempDir() + "/rendered-6";
+  fs::create_directories(out);
+  const pdftest::ToolResult g = pdftest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=pnggray -r50 "
+                                             "-dFirstPage=6 -dLastPage=6 -sOutputFile='" + out + "/page-6.png' '" +
+                                             pdf + "'");
+  ASSERT_EQ(g.code, 0) << g.out;
+  graypng::Image got, want;
+  ASSERT_TRUE(graypng::Read(out + "/page-6.png", &got));
+  ASSERT_TRUE(graypng::Read(std::string(PRINTHOST_REFERENCE_DIR) + "/sample-page-3.png", &want));
+  const graypng::Difference d = graypng::Compare(got, want);
+  EXPECT_LT(d.meanAbsolute, 1.0) << "the sixth page against the third page's reference";
+  EXPECT_LT(d.farFraction, 0.002) << "the sixth page against the third page's reference";
+}
+
 // The cell of a page's grid (columns x rows of equal size) that a word's centre lies in.
 struct Cell {
   int column, row;

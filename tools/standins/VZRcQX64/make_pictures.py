@@ -12,8 +12,43 @@ import zlib
 MAGENTA = (255, 0, 255)
 
 
+# A 5 x 7 pixel font for the maker's mark: the letters of its name and the space.
+GLYPHS = {
+    "Z": ["#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"],
+    "E": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
+    "M": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
+    "B": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
+    "R": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
+    "I": [" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
+    "A": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "O": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "L": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    " ": ["     "] * 7,
+}
+MARK_TEXT = "ZEMBRIA ORLO"
+
+
+def mark_pixels(width, height, colour):
+    """The maker's mark: its name in the colour, centred, underlined, on the background."""
+    text_width = len(MARK_TEXT) * 6 - 1
+    if text_width + 2 > width or height < 11:
+        sys.exit("make_pictures.py: a mark needs at least %d x 11 pixels" % (text_width + 2))
+    left, top = (width - text_width) // 2, (height - 9) // 2
+    rows = [[None] * width for _ in range(height)]
+    for n, letter in enumerate(MARK_TEXT):
+        for y, line in enumerate(GLYPHS[letter]):
+            for x, cell in enumerate(line):
+                if cell == "#":
+                    rows[top + y][left + n * 6 + x] = colour
+    for x in range(left, left + text_width):
+        rows[top + 8][x] = colour
+    return rows
+
+
 def shape_pixels(width, height, shape, colour, scale):
     """Rows of (r, g, b) or None (background) for the shape."""
+    if shape == "mark":
+        return mark_pixels(width, height, colour)
     cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
     rx, ry = (width / 2.0 - 2) * scale, (height / 2.0 - 2) * scale
     rows = []

@@ -66,6 +66,27 @@ Bytes ReadFontTable(HDC dc, uint32_t tag) {
   return table;
 }
 
+uint32_t FontTableLength(HDC dc, uint32_t tag) {
+  const DWORD size = GetFontData(dc, GdiTag(tag), 0, nullptr, 0);
+  return size == static_cast<DWORD>(GDI_ERROR) || size > kMaxTableBytes ? 0 : size;
+}
+
+Bytes ReadFontTablePart(HDC dc, uint32_t tag, uint32_t offset, uint32_t bytes) {
+  const uint32_t size = FontTableLength(dc, tag);
+  if (offset >= size) return {};
+  Bytes part;
+  try {
+    part.resize(std::min<size_t>(size - offset, bytes));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (part.empty()) return part;
+  const DWORD read = GetFontData(dc, GdiTag(tag), offset, part.data(), static_cast<DWORD>(part.size()));
+  if (read == static_cast<DWORD>(GDI_ERROR) || read == 0) return {};
+  part.resize(std::min<size_t>(read, part.size()));
+  return part;
+}
+
 bool HasFontTable(HDC dc, uint32_t tag) {
   const DWORD size = GetFontData(dc, GdiTag(tag), 0, nullptr, 0);
   return size != static_cast<DWORD>(GDI_ERROR) && size != 0 && size <= kMaxTableBytes;

@@ -56,6 +56,12 @@ Bytes CopyTable(View file, uint32_t tag);
 // size query answers GDI_ERROR or 0, the size passes kMaxTableBytes, the memory cannot be had
 // or the read fails.
 Bytes ReadFontTable(HDC dc, uint32_t tag);
+// Bytes of the table from offset (at most that many; fewer where the table ends), read as
+// ReadFontTable reads the whole table: for a reader that needs only a part of it. Empty as
+// ReadFontTable fails, and for an offset at or past the table's end.
+Bytes ReadFontTablePart(HDC dc, uint32_t tag, uint32_t offset, uint32_t bytes);
+// The table's length in bytes as ReadFontTable would read it; 0 as it would fail.
+uint32_t FontTableLength(HDC dc, uint32_t tag);
 // Whether ReadFontTable would find the table, without reading it.
 bool HasFontTable(HDC dc, uint32_t tag);
 

@@ -140,6 +140,13 @@ extern "C" DRVEXPORT void* GetClass(const char* className, unsigned) {
         {3002, 200, 5, u"Advanced B", {170, 30}, {170, 30}},
         {3001, 200, 5, u"Advanced A", {150, 40}, {150, 40}},
     }));
+  // Two tabs of one title without a resource string: the named one names the page, the
+  // unnamed one after it ("titled by its title id") does not blank the name.
+  if (name == "CTestUnnamedControlSets")
+    return static_cast<CApiCtrlSetCollection*>(new CTestCollection({
+        {6000, 170, 0, u"Named", {200, 60}, {200, 60}},
+        {6001, 170, 0, u"", {200, 60}, {200, 60}},
+    }));
   if (name == "CRndrFControlSets")
     return static_cast<CApiCtrlSetCollection*>(new CTestCollection({{2000, 20, 0, u"Render", {200, 80}, {200, 80}}}));
   if (name == "CTestGroupControlSets")

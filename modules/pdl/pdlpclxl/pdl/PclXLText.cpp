@@ -81,17 +81,23 @@ uint16_t CPdlPclXL::DeviceResolution() const {
   return 600;
 }
 
-CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() const {
+CPdlPclXL::TextSettings CPdlPclXL::ReadTextSettings() {
   TextSettings s;
   s.resolution = DeviceResolution();
   if (!job) return s;
   jobview::JobView view(job);
   if (view.DevMode()) s.option = view.DevMode()->dmTTOption == 0 ? 1 : view.DevMode()->dmTTOption;
-  uint32_t value = 0, size = sizeof value;
-  if (job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", "DisableOutlineFont",
-                              &value, &size) &&
-      size == sizeof value)
-    s.outlineDisabled = value != 0;
+  if (outlineSwitch == kOutlineSwitchUnread) {
+    // The machine's switch is read from the store once per job, at its first text run: the
+    // store read costs more than the rest of the run's choice.
+    uint32_t value = 0, size = sizeof value;
+    const bool disabled =
+        job->ReadRegistryValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", "DisableOutlineFont",
+                                &value, &size) &&
+        size == sizeof value && value != 0;
+    outlineSwitch = disabled ? kOutlineSwitchOn : kOutlineSwitchOff;
+  }
+  s.outlineDisabled = outlineSwitch == kOutlineSwitchOn;
   if (CApiPrinterData* data = view.Data()) {
     s.everyRunBitmap = data->GetUniversalFlag() && !data->IsUniversalZembriaDevice();
     s.bitmapDeviceFonts = pdlkit::IsFileName(pdlkit::DeviceFontFileName(data), kBitmapDeviceFontFile);
@@ -352,7 +358,7 @@ int CPdlPclXL::TextOut(int, TextOutOp* op) {
     if (CApiPrinterData* data = view.Data()) printer->SetDeviceFonts(data->GetDeviceFonts());
   }
 
-  // The settings (outline switch, resolution, poster) are read once for the run.
+  // The settings (resolution, poster) are read once for the run, the outline switch once for the job.
   const TextSettings s = ReadTextSettings();
   int form = ChooseTextForm(op, s);
   if (job) {

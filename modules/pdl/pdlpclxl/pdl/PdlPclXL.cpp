@@ -63,6 +63,7 @@ CPdlPclXL::~CPdlPclXL() {
 void CPdlPclXL::Attach(CApiPrintJob* printJob) {
   CPdlBase::Attach(printJob);
   job = printJob;
+  outlineSwitch = kOutlineSwitchUnread;
   delete sink;
   sink = printJob ? new (std::nothrow) CPrintJobSink(printJob) : nullptr;
   if (printer) {
@@ -108,6 +109,7 @@ int CPdlPclXL::Outcome() const { return (printer && !printer->WriteFailed()) ? 0
 
 int CPdlPclXL::StartDoc(int) {
   pageState |= kJobHeaderPending;
+  outlineSwitch = kOutlineSwitchUnread;
   jobview::JobView view(job);
   const ModelCapabilityRecord* resolution = view.Data() ? view.Data()->GetCurrentResolution() : nullptr;
   const bool colourResolution =

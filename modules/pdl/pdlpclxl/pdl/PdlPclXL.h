@@ -104,7 +104,8 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
     uint32_t positionCount = 0;
   };
   static TextPiece WholeRun(TextOutOp* op);
-  // The run's form under the job's text settings, read for this call.
+  // The run's form under the job's text settings: the DEVMODE's read for this call, the
+  // machine's "DisableOutlineFont" switch as the job's first text run read it.
   int ChooseTextForm(TextOutOp* run);
   // The printer's substitution table (PclXLSubstitution.cpp): a listed TrueType face becomes
   // the device font the table names; answers the device-font form.
@@ -292,7 +293,7 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   void WritePaperSizeComment();
   // Text output.
   struct TextSettings;
-  TextSettings ReadTextSettings() const;
+  TextSettings ReadTextSettings();
   // The run's form under settings TextOut read once for the run.
   int ChooseTextForm(TextOutOp* run, const TextSettings& settings);
   void WriteTextRop(bool plugIn, uint8_t rop);
@@ -308,6 +309,12 @@ class CPdlPclXL : public CPdlBase, public CPDLInit {
   // The failure of the job's output as the slot's answer: 0 while every byte went out.
   int Outcome() const;
 
+  // The machine's "DisableOutlineFont" switch: read at the job's first text run, forgotten
+  // when a job is attached or a document starts.
+  static constexpr int8_t kOutlineSwitchUnread = -1;
+  static constexpr int8_t kOutlineSwitchOff = 0;
+  static constexpr int8_t kOutlineSwitchOn = 1;
+  int8_t outlineSwitch = kOutlineSwitchUnread;
   CPclXLPrinter* printer = nullptr;
   CPrintJobSink* sink = nullptr;
   uint16_t patternId = 0;

@@ -496,6 +496,36 @@ TEST_F(PclXLText, TheFormFollowsTheOptionSizeAndClip) {
   }
 }
 
+// The machine's "DisableOutlineFont" switch is the job's: read from the store at the job's
+// first text run, kept for its later runs while the store's value changes, read anew by the
+// next document.
+TEST_F(PclXLText, TheOutlineSwitchIsReadOnceForTheJob) {
+  const auto setSwitch = [](uint32_t value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zembria Orlo\\Shared Files", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "DisableOutlineFont", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                             sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  };
+  DevMode()->dmTTOption = DMTT_DOWNLOAD;
+  auto run = MakeRun(Font(100), u"Text", 100, 400, 100);
+  setSwitch(1);
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  const int disabled = pdl->ChooseTextForm(&run->op);
+  EXPECT_NE(disabled, CPdlPclXL::kTextTrueType);
+  setSwitch(0);
+  EXPECT_EQ(pdl->ChooseTextForm(&run->op), disabled) << "the job's later run read the store again";
+  ASSERT_EQ(pdl->StartDoc(1), 0);
+  EXPECT_EQ(pdl->ChooseTextForm(&run->op), CPdlPclXL::kTextTrueType) << "the next document kept the old switch";
+  setSwitch(1);
+  pdl->Attach(job);
+  EXPECT_EQ(pdl->ChooseTextForm(&run->op), disabled) << "a job attached anew kept the old switch";
+  setSwitch(0);
+}
+
 // A run of more than 511 codes drawn as one image: the whole run is in the image (its width
 // reaches the last glyph), for a font made at the text's size and one at its design size.
 TEST_F(PclXLText, ALongRunIsOneImageOfTheWholeRun) {

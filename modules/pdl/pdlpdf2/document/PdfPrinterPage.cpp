@@ -192,6 +192,7 @@ void CPdfPageLevel::ForgetDocumentResources() {
   m_fontOrder.clear();
   m_writtenImages.clear();
   m_writtenPatterns.clear();
+  m_writtenExtGStates.clear();
   m_fonts.clear();
 }
 
@@ -218,7 +219,12 @@ void CPdfPageLevel::WritePageResources() {
     // Only an image that is whole in the file may be named by later pages.
     if (whole) NoteWrittenImage(*image);
   }
-  for (const auto& state : m_extGStates) EnterOffset(state->GetObjectNumber(), state->WriteBody());
+  for (const auto& state : m_extGStates) {
+    if (state->IsWritten()) continue;  // written with an earlier page
+    const uint32_t offset = state->WriteBody();
+    EnterOffset(state->GetObjectNumber(), offset);
+    if (written(offset)) NoteWrittenExtGState(*state);
+  }
 }
 
 void CPdfPageLevel::MarkColorPage(COLORREF color) {

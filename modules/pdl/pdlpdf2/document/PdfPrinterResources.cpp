@@ -1,7 +1,8 @@
 // The resource objects of a page made by CPdfPageLevel: images (shared within the page by the
 // MD5 digest of their bitmap and options), the masks kept for the next image, tiling patterns
-// from brushes, and ExtGStates (shared by the digest of their opacities). Each is numbered
-// when made, named in the page's resource dictionary and written at the end of the page.
+// from brushes, and ExtGStates (shared by the digest of their opacities and blend mode, within
+// the page and with the pages after the one that wrote it). Each is numbered when made, named
+// in the page's resource dictionary and written at the end of the page.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -476,19 +477,35 @@ CPattern* CPdfPageLevel::UsePattern(CApiObjBrush* brush, bool coloured, bool bru
   return pattern;
 }
 
-CExtGState* CPdfPageLevel::NewExtGState(const PdfExtGStateParams& params, bool shared) {
-  if (!m_page) return nullptr;
+namespace {
+
+// The digest of what an ExtGState holds: its opacities and blend mode.
+void DigestExtGState(uint32_t strokeAlpha, uint32_t fillAlpha, const char* blendMode, uint8_t digest[16]) {
   Md5Context md5;
   Md5Init(&md5);
-  Md5Put(&md5, static_cast<uint32_t>(params.strokeAlpha), 4);
-  Md5Put(&md5, static_cast<uint32_t>(params.fillAlpha), 4);
-  if (params.blendMode) Md5Update(&md5, reinterpret_cast<const uint8_t*>(params.blendMode), static_cast<uint32_t>(std::strlen(params.blendMode)));
-  uint8_t digest[16];
+  Md5Put(&md5, strokeAlpha, 4);
+  Md5Put(&md5, fillAlpha, 4);
+  if (blendMode)
+    Md5Update(&md5, reinterpret_cast<const uint8_t*>(blendMode), static_cast<uint32_t>(std::strlen(blendMode)));
   Md5Final(digest, &md5);
-  // A state of its own has no key: no later request finds it.
+}
+
+}  // namespace
+
+CExtGState* CPdfPageLevel::NewExtGState(const PdfExtGStateParams& params, bool shared) {
+  if (!m_page) return nullptr;
+  uint8_t digest[16];
+  DigestExtGState(static_cast<uint32_t>(params.strokeAlpha), static_cast<uint32_t>(params.fillAlpha), params.blendMode,
+                  digest);
+  // A state of its own has no key: no later request of the page finds it.
   if (shared)
     for (const auto& state : m_extGStates)
       if (std::memcmp(state->GetKey(), digest, sizeof digest) == 0) return state.get();
+  // An equal state an earlier page wrote serves this page too (HideExtGState gives a state
+  // of its own a number of its own before it changes).
+  const WrittenExtGState* written = nullptr;
+  for (const WrittenExtGState& w : m_writtenExtGStates)
+    if (std::memcmp(w.key, digest, sizeof digest) == 0) written = &w;
   std::unique_ptr<CExtGState> made(new (std::nothrow) CExtGState());
   if (!made) return nullptr;
   try {
@@ -499,7 +516,8 @@ CExtGState* CPdfPageLevel::NewExtGState(const PdfExtGStateParams& params, bool s
   }
   CExtGState* state = m_extGStates.back().get();
   state->SetWriter(Writer());
-  state->SetObjectNumber(NextObjectNumber());
+  state->SetObjectNumber(written ? written->objectNumber : NextObjectNumber());
+  state->UseWritten(written != nullptr);
   state->SetIndex(static_cast<uint32_t>(m_extGStates.size()));
   if (shared) state->SetKey(digest);
   state->SetOpacity(static_cast<uint32_t>(params.fillAlpha), static_cast<uint32_t>(params.strokeAlpha));
@@ -518,6 +536,36 @@ CExtGState* CPdfPageLevel::UseOwnExtGState(const PdfExtGStateParams& params) {
   CExtGState* state = NewExtGState(params, false);
   if (state) m_page->Printf("/%s%d %s%s", "GS", static_cast<int>(state->GetIndex()), "gs", "\n");
   return state;
+}
+
+void CPdfPageLevel::HideExtGState(CExtGState* state) {
+  if (!state || !m_page) return;
+  if (state->IsWritten()) {
+    // The object an earlier page wrote stays as it is: this page's name goes to a new one.
+    PdfResourceEntry* entry =
+        m_page->AddResource(state->GetIndex(), state->GetObjectNumber(), kPdfResourceExtGState, 0);
+    if (!entry) {
+      FailDocument("CPdfPrinter::HideExtGState", "out of memory for the resource list");
+      return;
+    }
+    state->SetObjectNumber(NextObjectNumber());
+    state->UseWritten(false);
+    entry->objectNumber = state->GetObjectNumber();
+  }
+  state->SetOpacity(0, 0);
+}
+
+void CPdfPageLevel::NoteWrittenExtGState(const CExtGState& state) {
+  WrittenExtGState written{};
+  DigestExtGState(state.GetStrokeOpacity(), state.GetFillOpacity(), state.GetBlendMode(), written.key);
+  for (const WrittenExtGState& w : m_writtenExtGStates)
+    if (std::memcmp(w.key, written.key, sizeof w.key) == 0) return;
+  written.objectNumber = state.GetObjectNumber();
+  try {
+    m_writtenExtGStates.push_back(written);
+  } catch (const std::bad_alloc&) {
+    // Not found again, the state is written again by the next page that uses it.
+  }
 }
 
 void CPdfPageLevel::PaintPaperUnderPage() {

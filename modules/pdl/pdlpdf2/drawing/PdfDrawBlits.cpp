@@ -206,7 +206,7 @@ void CPdlPdf::NoteSequenceStep() {
 }
 
 void CPdlPdf::HideProvisionalXor() {
-  if (m_provisionalXor) m_provisionalXor->SetOpacity(0, 0);
+  m_printer->HideExtGState(m_provisionalXor);
   m_provisionalXor = nullptr;
 }
 

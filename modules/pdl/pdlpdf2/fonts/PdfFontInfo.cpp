@@ -126,7 +126,7 @@ void ReadFontTables(SfntSource& source, bool simpleFont, const WCHAR* face, Load
   }
   v.stemV = StemVOf(v.fontWeight);
 
-  Bytes post = source.ReadTable(MakeTag("post"));
+  Bytes post = source.ReadTablePart(MakeTag("post"), 0, kPostHeadBytes);
   if (!post.empty()) {
     f.isFixedPitch = ReadU32(post, 12);
     v.italicAngle = static_cast<float>(static_cast<int32_t>(ReadU32(post, 4)) / 65536.0);

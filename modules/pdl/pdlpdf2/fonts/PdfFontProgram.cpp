@@ -38,8 +38,8 @@ void AppendU32(Bytes& out, uint32_t value) {
 // Where glyphs lie in glyf according to loca.
 class GlyphLocations {
  public:
-  GlyphLocations(const Bytes& loca, const Bytes& glyf, bool longOffsets)
-      : m_loca(loca), m_glyfSize(glyf.size()), m_long(longOffsets) {}
+  GlyphLocations(const Bytes& loca, size_t glyfSize, bool longOffsets)
+      : m_loca(loca), m_glyfSize(glyfSize), m_long(longOffsets) {}
 
   // Glyphs that loca describes: one entry fewer than it has.
   size_t Count() const {
@@ -87,6 +87,110 @@ std::vector<uint16_t> ComponentsOf(const Bytes& glyf, size_t begin, size_t lengt
     if (!(flags & kMoreComponents)) break;
   }
   return components;
+}
+
+// The glyf table as the subset reads it: its length, and the bytes of one glyph.
+class GlyfReader {
+ public:
+  virtual ~GlyfReader() = default;
+  virtual size_t Size() const = 0;
+  // The bytes [begin, begin + length) of glyf, a range inside Size(); empty when they cannot
+  // be read.
+  virtual Bytes Glyph(size_t begin, size_t length) = 0;
+};
+
+// A glyf table held whole.
+class WholeGlyf : public GlyfReader {
+ public:
+  explicit WholeGlyf(const Bytes& glyf) : m_glyf(glyf) {}
+  size_t Size() const override { return m_glyf.size(); }
+  Bytes Glyph(size_t begin, size_t length) override {
+    const auto first = m_glyf.begin() + static_cast<ptrdiff_t>(begin);
+    return Bytes(first, first + static_cast<ptrdiff_t>(length));
+  }
+
+ private:
+  const Bytes& m_glyf;
+};
+
+// The glyf table of a source, read glyph by glyph: a subset needs a few hundred of a font's
+// thousands of glyphs. Each glyph is read once; the closure and the copy share it.
+class SourceGlyf : public GlyfReader {
+ public:
+  explicit SourceGlyf(SfntSource& source) : m_source(source), m_size(source.TableLength(MakeTag("glyf"))) {}
+  size_t Size() const override { return m_size; }
+  Bytes Glyph(size_t begin, size_t length) override {
+    if (auto it = m_read.find(begin); it != m_read.end() && it->second.size() == length) return it->second;
+    Bytes bytes = m_source.ReadTablePart(MakeTag("glyf"), static_cast<uint32_t>(begin), static_cast<uint32_t>(length));
+    if (bytes.size() != length) return {};
+    m_read[begin] = bytes;
+    return bytes;
+  }
+
+ private:
+  SfntSource& m_source;
+  size_t m_size;
+  std::map<size_t, Bytes> m_read;
+};
+
+std::vector<uint16_t> CloseGlyphSetOf(const Bytes& loca, GlyfReader& glyf, bool longOffsets,
+                                      const std::vector<uint16_t>& glyphs) {
+  GlyphLocations where(loca, glyf.Size(), longOffsets);
+  std::vector<bool> seen(65536, false);
+  std::vector<uint16_t> pending;
+  auto take = [&](uint16_t g) {
+    if (seen[g] || g >= where.Count()) return;
+    seen[g] = true;
+    pending.push_back(g);
+  };
+  take(0);
+  for (uint16_t g : glyphs) take(g);
+  while (!pending.empty()) {
+    uint16_t g = pending.back();
+    pending.pop_back();
+    size_t begin = 0, length = 0;
+    where.Range(g, &begin, &length);
+    if (length == 0) continue;
+    const Bytes bytes = glyf.Glyph(begin, length);
+    for (uint16_t component : ComponentsOf(bytes, 0, bytes.size())) take(component);
+  }
+  std::vector<uint16_t> set;
+  for (size_t g = 0; g < seen.size(); ++g)
+    if (seen[g]) set.push_back(static_cast<uint16_t>(g));
+  return set;
+}
+
+void SubsetGlyphsOf(const Bytes& loca, GlyfReader& glyf, bool longOffsets, const std::vector<uint16_t>& set,
+                    Bytes* newLoca, Bytes* newGlyf) {
+  GlyphLocations where(loca, glyf.Size(), longOffsets);
+  newLoca->clear();
+  newGlyf->clear();
+  const size_t entrySize = longOffsets ? 4 : 2;
+  // The glyphs up to the last of the set; the set holds only glyphs that loca describes.
+  const size_t count = set.empty() ? 0 : std::min<size_t>(set.back() + size_t{1}, where.Count());
+  if (count == 0) return;
+  newLoca->assign((count + 1) * entrySize, 0);
+  // A sound font's glyphs never overlap, so its subset is never larger than its glyf; a damaged
+  // loca that names the same bytes for many glyphs is held to that size too.
+  const uint64_t limit = longOffsets ? glyf.Size() : std::min<uint64_t>(glyf.Size(), 0x1FFFE);
+  auto put = [&](size_t entry, uint64_t offset) {
+    if (longOffsets)
+      PutU32(*newLoca, entrySize * entry, static_cast<uint32_t>(offset));
+    else
+      PutU16(*newLoca, entrySize * entry, static_cast<uint16_t>(offset / 2));
+  };
+  size_t next = 0;
+  for (size_t g = 0; g < count; ++g) {
+    put(g, newGlyf->size());
+    if (next >= set.size() || set[next] != g) continue;
+    ++next;
+    size_t begin = 0, length = 0;
+    where.Range(static_cast<uint16_t>(g), &begin, &length);
+    if (length == 0 || newGlyf->size() + length > limit) continue;
+    // A glyph that cannot be read stays empty.
+    Append(*newGlyf, glyf.Glyph(begin, length));
+  }
+  put(count, newGlyf->size());
 }
 
 // The length of a cmap subtable from its own head: a 32-bit length for the formats that
@@ -177,60 +281,14 @@ Bytes BuildOpenTypeWrapper(SfntSource& source) {
 
 std::vector<uint16_t> CloseGlyphSet(const Bytes& loca, const Bytes& glyf, bool longOffsets,
                                     const std::vector<uint16_t>& glyphs) {
-  GlyphLocations where(loca, glyf, longOffsets);
-  std::vector<bool> seen(65536, false);
-  std::vector<uint16_t> pending;
-  auto take = [&](uint16_t g) {
-    if (seen[g] || g >= where.Count()) return;
-    seen[g] = true;
-    pending.push_back(g);
-  };
-  take(0);
-  for (uint16_t g : glyphs) take(g);
-  while (!pending.empty()) {
-    uint16_t g = pending.back();
-    pending.pop_back();
-    size_t begin = 0, length = 0;
-    where.Range(g, &begin, &length);
-    for (uint16_t component : ComponentsOf(glyf, begin, length)) take(component);
-  }
-  std::vector<uint16_t> set;
-  for (size_t g = 0; g < seen.size(); ++g)
-    if (seen[g]) set.push_back(static_cast<uint16_t>(g));
-  return set;
+  WholeGlyf whole(glyf);
+  return CloseGlyphSetOf(loca, whole, longOffsets, glyphs);
 }
 
 void SubsetGlyphs(const Bytes& loca, const Bytes& glyf, bool longOffsets, const std::vector<uint16_t>& set,
                   Bytes* newLoca, Bytes* newGlyf) {
-  GlyphLocations where(loca, glyf, longOffsets);
-  newLoca->clear();
-  newGlyf->clear();
-  const size_t entrySize = longOffsets ? 4 : 2;
-  // The glyphs up to the last of the set; the set holds only glyphs that loca describes.
-  const size_t count = set.empty() ? 0 : std::min<size_t>(set.back() + size_t{1}, where.Count());
-  if (count == 0) return;
-  newLoca->assign((count + 1) * entrySize, 0);
-  // A sound font's glyphs never overlap, so its subset is never larger than its glyf; a damaged
-  // loca that names the same bytes for many glyphs is held to that size too.
-  const uint64_t limit = longOffsets ? glyf.size() : std::min<uint64_t>(glyf.size(), 0x1FFFE);
-  auto put = [&](size_t entry, uint64_t offset) {
-    if (longOffsets)
-      PutU32(*newLoca, entrySize * entry, static_cast<uint32_t>(offset));
-    else
-      PutU16(*newLoca, entrySize * entry, static_cast<uint16_t>(offset / 2));
-  };
-  size_t next = 0;
-  for (size_t g = 0; g < count; ++g) {
-    put(g, newGlyf->size());
-    if (next >= set.size() || set[next] != g) continue;
-    ++next;
-    size_t begin = 0, length = 0;
-    where.Range(static_cast<uint16_t>(g), &begin, &length);
-    if (length == 0 || newGlyf->size() + length > limit) continue;
-    newGlyf->insert(newGlyf->end(), glyf.begin() + static_cast<ptrdiff_t>(begin),
-                    glyf.begin() + static_cast<ptrdiff_t>(begin + length));
-  }
-  put(count, newGlyf->size());
+  WholeGlyf whole(glyf);
+  SubsetGlyphsOf(loca, whole, longOffsets, set, newLoca, newGlyf);
 }
 
 Bytes SubsetCmap(const Bytes& cmap) {
@@ -331,8 +389,8 @@ Bytes SubsetName(const Bytes& name) {
 
 Bytes SubsetPost(const Bytes& post) {
   if (post.empty()) return {};
-  Bytes out(post.begin(), post.begin() + static_cast<ptrdiff_t>(std::min<size_t>(post.size(), 32)));
-  out.resize(32, 0);
+  Bytes out(post.begin(), post.begin() + static_cast<ptrdiff_t>(std::min<size_t>(post.size(), kPostHeadBytes)));
+  out.resize(kPostHeadBytes, 0);
   // Version 2.0 would promise a glyph name index after the head; 3.0 names no glyphs.
   PutU32(out, 0, 0x00030000);
   return out;
@@ -378,10 +436,10 @@ Bytes SubsetMaxp(Bytes maxp, const std::vector<uint16_t>& set) {
 
 Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vector<uint16_t>& glyphs, SubsetUse use) {
   Bytes loca = CopyTable(source, "loca");
-  Bytes glyf = CopyTable(source, "glyf");
-  std::vector<uint16_t> set = CloseGlyphSet(loca, glyf, longOffsets, glyphs);
+  SourceGlyf glyf(source);
+  std::vector<uint16_t> set = CloseGlyphSetOf(loca, glyf, longOffsets, glyphs);
   Bytes newLoca, newGlyf;
-  if (!loca.empty() && !glyf.empty()) SubsetGlyphs(loca, glyf, longOffsets, set, &newLoca, &newGlyf);
+  if (!loca.empty() && glyf.Size() != 0) SubsetGlyphsOf(loca, glyf, longOffsets, set, &newLoca, &newGlyf);
   // Without glyphs (no loca or glyf to read them from) the tables of glyph counts stay whole.
   if (newLoca.empty()) set.clear();
   std::vector<TableData> tables;
@@ -398,7 +456,7 @@ Bytes BuildTrueTypeSubset(SfntSource& source, bool longOffsets, const std::vecto
   tables.push_back({MakeTag("loca"), std::move(newLoca)});
   tables.push_back({MakeTag("glyf"), std::move(newGlyf)});
   tables.push_back({MakeTag("name"), SubsetName(CopyTable(source, "name"))});
-  tables.push_back({MakeTag("post"), SubsetPost(CopyTable(source, "post"))});
+  tables.push_back({MakeTag("post"), SubsetPost(source.ReadTablePart(MakeTag("post"), 0, kPostHeadBytes))});
   return AssembleSfnt(0x00010000, tables);
 }
 

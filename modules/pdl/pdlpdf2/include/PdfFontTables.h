@@ -30,12 +30,22 @@ using sfnt::ReadS16;
 using sfnt::ReadU16;
 using sfnt::ReadU32;
 
+// The head of the 'post' table: its version, italic angle, underline, fixed-pitch and memory
+// fields; the glyph names of versions 2 and 2.5 follow it.
+constexpr uint32_t kPostHeadBytes = 32;
+
 // The tables of one font, read on demand.
 class SfntSource {
  public:
   virtual ~SfntSource() = default;
   // The whole table; empty when the font lacks it, it is empty or it cannot be read.
   virtual Bytes ReadTable(uint32_t tag) = 0;
+  // Bytes of the table from offset (at most that many; fewer where it ends), as ReadTable
+  // would answer them: for a reader that needs only a part ('post' holds every glyph's name
+  // after its head, glyf every glyph of the font).
+  virtual Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) = 0;
+  // The length ReadTable would answer, without reading the table; 0 as it would fail.
+  virtual uint32_t TableLength(uint32_t tag) = 0;
   // Whether ReadTable would answer bytes, without reading them.
   virtual bool HasTable(uint32_t tag) = 0;
   // The glyph index of a character; 0 when the font has no glyph for it.
@@ -48,6 +58,8 @@ class GdiFontSource : public SfntSource {
  public:
   explicit GdiFontSource(HDC dc) : m_dc(dc) {}
   Bytes ReadTable(uint32_t tag) override;
+  Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override;
+  uint32_t TableLength(uint32_t tag) override;
   bool HasTable(uint32_t tag) override;
   uint16_t GlyphOfChar(uint16_t code) override;
 
@@ -61,6 +73,8 @@ class MemoryFontSource : public SfntSource {
  public:
   explicit MemoryFontSource(Bytes file);
   Bytes ReadTable(uint32_t tag) override;
+  Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override;
+  uint32_t TableLength(uint32_t tag) override;
   bool HasTable(uint32_t tag) override;
   uint16_t GlyphOfChar(uint16_t code) override;
 

@@ -166,9 +166,10 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,
                      const float* matrix, const ImageOptions* options) override;
   CExtGState* UseExtGState(const PdfExtGStateParams& params) override;
-  // Like UseExtGState with a state of its own that no other use shares, so that the caller may
-  // still change it (CExtGState::SetOpacity, SetBlendMode) until the page ends.
+  // Like UseExtGState with a state of its own that no other use of the page shares, so that
+  // the caller may still hide it (HideExtGState) until the page ends.
   CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
+  void HideExtGState(CExtGState* state) override;
   // The bytes of the page's content so far; 0 without a content stream.
   uint32_t GetContentLength() const override;
   void PaintPaperUnderPage() override;
@@ -230,6 +231,13 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
     uint32_t objectNumber;
   };
   std::vector<WrittenPattern> m_writtenPatterns;
+  // ExtGStates written with an ended page, found again by the digest of their opacities and
+  // blend mode: a state used on many pages is one object of the document.
+  struct WrittenExtGState {
+    uint8_t key[16];
+    uint32_t objectNumber;
+  };
+  std::vector<WrittenExtGState> m_writtenExtGStates;
   float m_deviceMatrix[6] = {};
 
   // Page-level helpers.
@@ -273,4 +281,6 @@ class CPdfPageLevel : public CBasePrinter, public CApiPdfPageWriter, public CApi
   CPattern* FindSamePattern(const uint8_t key[16], const WrittenPattern** written);
   void NoteWrittenPattern(const CPattern& pattern);
   CExtGState* NewExtGState(const PdfExtGStateParams& params, bool shared = true);
+  // Notes a state the page wrote, by what it holds now, so that later pages name it.
+  void NoteWrittenExtGState(const CExtGState& state);
 };

@@ -182,14 +182,22 @@ class CExtGState : public CPdfObject {
     m_fill = fill;
     m_stroke = stroke;
   }
+  uint32_t GetFillOpacity() const { return m_fill; }
+  uint32_t GetStrokeOpacity() const { return m_stroke; }
   // A PDF blend mode name written as /BM (a literal that outlives the object); null: none.
   void SetBlendMode(const char* mode) { m_blendMode = mode; }
+  const char* GetBlendMode() const { return m_blendMode; }
+  // The page names an equal state an earlier page wrote (its object number): nothing is
+  // written for this one. Cleared when the state gets a number of its own.
+  void UseWritten(bool written) { m_written = written; }
+  bool IsWritten() const { return m_written; }
 
  private:
   uint32_t m_fill = 1000, m_stroke = 1000;
   const char* m_blendMode = nullptr;
   uint32_t m_index = 0;
   uint8_t m_key[16] = {};
+  bool m_written = false;
 };
 
 // The pages and page-tree leaves of one document. Pages go into leaves of 10 as they are

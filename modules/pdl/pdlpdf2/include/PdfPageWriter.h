@@ -79,6 +79,9 @@ class CApiPdfPageWriter {
                              const float* matrix, const ImageOptions* options) = 0;
   virtual CExtGState* UseExtGState(const PdfExtGStateParams& params) = 0;
   virtual CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) = 0;
+  // Makes a state of UseOwnExtGState paint nothing (both opacities 0) wherever the page names
+  // it; null does nothing.
+  virtual void HideExtGState(CExtGState* state) = 0;
   // The bytes of the page's content so far; 0 without a content stream.
   virtual uint32_t GetContentLength() const = 0;
   // Puts white paper under everything the page draws, once a page: the blend modes that

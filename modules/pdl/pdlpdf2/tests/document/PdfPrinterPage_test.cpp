@@ -623,6 +623,43 @@ TEST(PdfPageImages, SameTileIsOnePatternPerDocument) {
   EXPECT_EQ(std::string::npos, check.find("WARNING")) << check;
 }
 
+// One state is one object in the document: a later page's request for an equal state, shared
+// or of its own, names the object the first page wrote. A page that hides its own state gets
+// an object of its own for it, and the earlier page's state stays as it was written.
+TEST(PdfPageImages, SameStateIsOneObjectPerDocumentAndAHiddenOneIsItsOwn) {
+  PageWriter w;
+  for (int page = 0; page < 4; ++page) {
+    w.StartPage();
+    CExtGState* xorState = w.printer.UseOwnExtGState({1000, 1000, "Difference"});
+    ASSERT_NE(nullptr, xorState);
+    w.printer.UseExtGState({500, 500});
+    if (page == 2) w.printer.HideExtGState(xorState);
+    EXPECT_EQ("/GS1 gs\n/GS2 gs\n", w.Drawn());
+    w.printer.ClosePageContent();
+    w.printer.EndPage();
+  }
+  const std::string file = w.Finish();
+  EXPECT_TRUE(ReadersAccept("shared-states.pdf", file));
+  const std::string check = pdftest::Run("qpdf --check '" + pdftest::SaveTemp("shared-states.pdf", file) + "'").out;
+  EXPECT_EQ(std::string::npos, check.find("WARNING")) << check;
+  EXPECT_EQ(3u, Count(file, "/Type/ExtGState"));
+  EXPECT_EQ(1u, Count(file, "/CA 0.00/ca 0.00/BM/Difference"));
+  // The objects each page names, page by page.
+  std::vector<std::string> xorNames, alphaNames;
+  const std::regex names("/GS1 ([0-9]+) 0 R/GS2 ([0-9]+) 0 R");
+  for (auto it = std::sregex_iterator(file.begin(), file.end(), names); it != std::sregex_iterator(); ++it) {
+    xorNames.push_back((*it)[1].str());
+    alphaNames.push_back((*it)[2].str());
+  }
+  ASSERT_EQ(4u, xorNames.size()) << file;
+  EXPECT_EQ(xorNames[0], xorNames[1]);
+  EXPECT_NE(xorNames[0], xorNames[2]) << "the hidden state is an object of its own";
+  EXPECT_EQ(xorNames[0], xorNames[3]);
+  EXPECT_EQ(std::set<std::string>(alphaNames.begin(), alphaNames.end()).size(), 1u);
+  const std::regex hidden(xorNames[2] + " 0 obj\\r?\\n?<</CA 0.00/ca 0.00/BM/Difference");
+  EXPECT_TRUE(std::regex_search(file, hidden)) << file.substr(0, 4000);
+}
+
 // --- Pages ----------------------------------------------------------------------------------
 
 TEST(PdfPageTree, EleventhPageStartsASecondLeaf) {

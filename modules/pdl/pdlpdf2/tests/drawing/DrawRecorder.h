@@ -76,6 +76,7 @@ class Recorder : public CApiPdfPageWriter {
   void FailDocument(const char* operation, const char* cause) override;
   void ShowSimpleGlyphs(const WCHAR* text, const PdfPoint* positions, uint32_t count) override;
   CExtGState* UseOwnExtGState(const PdfExtGStateParams& params) override;
+  void HideExtGState(CExtGState*) override {}
   uint32_t GetContentLength() const override;
   void PaintPaperUnderPage() override;
   CImage* DrawBitmap(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* colors,

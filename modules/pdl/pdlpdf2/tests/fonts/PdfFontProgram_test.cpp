@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "PdfFontInfo.h"
 #include "PdfFontProgram.h"
 #include "platform/fonts.h"
 #include "PdfTools.h"
@@ -300,11 +301,36 @@ std::string Hinted(FT_Face face, unsigned glyph) {
   return bits;
 }
 
+// A source that notes the tables read whole.
+class NotingSource : public pdffont::SfntSource {
+ public:
+  explicit NotingSource(pdffont::SfntSource& inner) : inner_(inner) {}
+  Bytes ReadTable(uint32_t tag) override {
+    whole.push_back(tag);
+    return inner_.ReadTable(tag);
+  }
+  Bytes ReadTablePart(uint32_t tag, uint32_t offset, uint32_t bytes) override {
+    return inner_.ReadTablePart(tag, offset, bytes);
+  }
+  uint32_t TableLength(uint32_t tag) override { return inner_.TableLength(tag); }
+  bool HasTable(uint32_t tag) override { return inner_.HasTable(tag); }
+  uint16_t GlyphOfChar(uint16_t code) override { return inner_.GlyphOfChar(code); }
+  bool ReadWhole(const char (&tag)[5]) const {
+    return std::find(whole.begin(), whole.end(), pdffont::MakeTag(tag)) != whole.end();
+  }
+  std::vector<uint32_t> whole;
+
+ private:
+  pdffont::SfntSource& inner_;
+};
+
 }  // namespace
 
 // A subset of a real font, as the PDF fonts embed it for a CID font: FreeType and fontTools
 // read it, it holds the used glyphs (and their components) with their outlines and hinting
-// unchanged, nothing of the glyphs after the last one used, and no cmap.
+// unchanged, nothing of the glyphs after the last one used, and no cmap. Of the font's glyph
+// names ('post' after its head) nothing is read, for the subset or the font's description, and
+// of its glyphs only those of the subset.
 TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
   const std::string path = platform::FontFileForFace(u"DejaVu Sans");
   std::ifstream in(path, std::ios::binary);
@@ -318,7 +344,13 @@ TEST(PdfFontProgram, SubsetOfAnInstalledFontHoldsTheUsedGlyphsOnly) {
   const std::vector<uint16_t> kept = pdffont::CloseGlyphSet(loca, glyf, longOffsets, used);
   ASSERT_GT(kept.size(), used.size() / 2);
 
-  const Bytes subset = pdffont::BuildTrueTypeSubset(source, longOffsets, used, pdffont::SubsetUse::kCidFont);
+  NotingSource noting(source);
+  const Bytes subset = pdffont::BuildTrueTypeSubset(noting, longOffsets, used, pdffont::SubsetUse::kCidFont);
+  pdffont::LoadedFont loaded;
+  pdffont::ReadFontTables(noting, false, u"DejaVu Sans", &loaded);
+  EXPECT_FALSE(noting.ReadWhole("post")) << "the glyph names were read";
+  EXPECT_FALSE(noting.ReadWhole("glyf")) << "every glyph was read";
+  EXPECT_NE(loaded.values.stemV, 0);
   EXPECT_LT(subset.size() * 4, file.size());
   const std::string report = FontToolsReport("dejavu-subset.ttf", subset);
   EXPECT_EQ(Line(report, "glyphs"), std::to_string(kept.back() + 1)) << report;

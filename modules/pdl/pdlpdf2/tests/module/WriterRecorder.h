@@ -113,6 +113,7 @@ class WriterRecorder : public CApiPdfDocumentWriter, public CApiPdfPageWriter {
   }
   CExtGState* UseExtGState(const PdfExtGStateParams&) override { return nullptr; }
   CExtGState* UseOwnExtGState(const PdfExtGStateParams&) override { return nullptr; }
+  void HideExtGState(CExtGState*) override {}
   uint32_t GetContentLength() const override { return 0; }
   void PaintPaperUnderPage() override {}
 
