@@ -27,14 +27,12 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.
 SANITIZER_TESTS=${SANITIZER_TESTS:-on}
 
-# Without optimisation and with line tables only: the sanitizers' reports name files and lines,
-# and the build costs about half of an optimised one with full debug information. A unity
-# build linked with lld, as scripts/test.sh makes.
+# The configuration "instrumented" of CMakePresets.json: without optimisation and with line
+# tables only (the sanitizers' reports name files and lines, and the build costs about half of
+# an optimised one with full debug information), a unity build linked with lld, as
+# scripts/test.sh makes.
 stage_begin "instrumented configure"
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_FUZZ=ON \
-  -DZO_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" -DZO_LINKER=lld >/dev/null
+cmake --preset instrumented -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" >/dev/null
 SANITIZER_TARGET=""
 [ "$SANITIZER_TESTS" = off ] || SANITIZER_TARGET=zo_sanitizer_tests
 stage_begin "instrumented build"
@@ -83,6 +81,8 @@ for entry in $TARGETS $MORE; do
     failed="$failed $t"
   fi
 done
+# The template machines and shared driver files of the tests and the print path's fuzz target.
+rm -rf "$BUILD/test-machines"
 stage_end
 [ -z "$sanitizer_failed" ] || echo "tests that failed under the sanitizers: listed above"
 [ -z "$failed" ] || echo "fuzz targets with findings:$failed"

@@ -14,7 +14,9 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build}
 scripts/install-packages.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The test command's fast build configuration (CMakePresets.json; the test command turns
+# warnings into errors too): after scripts/test.sh the build is there already.
+cmake --preset fast -B "$BUILD"
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target zoadmin printhost uishot VZUCQX64 VZUUQX64 VZFSQX64 VZPDQX64 VZPSQX64 \
   VZXLQX64 VZ5EQX64 pclxlrender pcl5erender zo_standin_VZRFQX64 zo_models zo_fonts
 scripts/sample-printers.sh

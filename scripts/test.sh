@@ -19,22 +19,28 @@ scripts/install-packages.sh
 python3 scripts/check-record-offsets.py
 
 BUILD=${BUILD_DIR:-build}
-# A unity build (the sources of a target compiled in batches of UNITY_BATCH, default 16, each
+# The build configuration "ci" of CMakePresets.json: "fast", which the main job builds with,
+# with warnings as errors (a main job after the test command builds nothing again). "fast" is a
+# unity build (the sources of a target compiled in batches of UNITY_BATCH, default 16, each
 # one translation unit: the headers are read once per batch; sources that cannot share one
 # are listed in cmake/unity-skip.txt) at the optimisation of RelWithDebInfo without its debug
-# information (nobody debugs these programs; the instrumented build's reports carry lines):
-# about a third of the compile time of a build source by source with debug information. It
-# links with lld (about half the time of the default linker).
+# information (nobody debugs these programs; the instrumented build's reports carry lines),
+# linked with lld (about half the time of the default linker): about a third of the compile
+# time of a build source by source with debug information.
 stage_begin configure
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZO_WARNINGS_AS_ERRORS=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}" -DZO_LINKER=lld
+cmake --preset ci -B "$BUILD" -DCMAKE_UNITY_BUILD_BATCH_SIZE="${UNITY_BATCH:-16}"
 stage_begin build
 cmake --build "$BUILD" -j"$JOBS"
 # Every target links each target whose headers it includes (tested by include_deps_check_planted).
 python3 scripts/check-include-deps.py "$BUILD"
+# Every source compiles on its own too, as the README's plain build compiles it: the sources
+# changed since the branch left main are compiled alone (tested by sources_alone_check_planted).
+stage_begin "sources alone"
+python3 scripts/check-sources-alone.py "$BUILD" --jobs "$JOBS"
 stage_begin tests
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600
+# The run's template machines and the driver files they share.
+rm -rf "$BUILD/test-machines"
 stage_end
 python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 
@@ -42,8 +48,7 @@ python3 scripts/build-cost.py "$BUILD" --depth 3 --top 15 --repeats 5
 # ThreadSanitizer: only the platform and those two programs, instrumented, in a folder of
 # their own (about 3.5 CPU-minutes).
 stage_begin tsan
-cmake -S . -B "$BUILD-tsan" -G Ninja -DZO_TSAN=ON -DZO_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_UNITY_BUILD=ON
+cmake --preset tsan -B "$BUILD-tsan"
 cmake --build "$BUILD-tsan" -j"$JOBS" --target platform_window_threads_test platform_window_core_test
 "$BUILD-tsan/platform/platform_window_threads_test"
 "$BUILD-tsan/platform/platform_window_core_test"

@@ -29,12 +29,27 @@ namespace {
 int g_machines = 0;
 }
 
+namespace {
+// The temporary folder's path and maker for the removal at exit (plain data: it outlives the
+// static objects, which are destroyed before the handler runs).
+pid_t g_tempDirOwner = 0;
+char g_tempDirPath[4096] = {};
+}  // namespace
+
 const std::string& TempDir() {
   static std::string dir = [] {
     std::string base = std::filesystem::temp_directory_path().string() + "/zotest.XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) std::abort();
+    // Removed when the process that made it exits, whatever its main (a fuzz target's, a
+    // benchmark's); a child it forked that exits leaves it to its parent.
+    g_tempDirOwner = getpid();
+    std::snprintf(g_tempDirPath, sizeof g_tempDirPath, "%s", buf.data());
+    std::atexit([] {
+      std::error_code ec;
+      if (getpid() == g_tempDirOwner) std::filesystem::remove_all(g_tempDirPath, ec);
+    });
     return std::string(buf.data());
   }();
   return dir;
@@ -87,7 +102,123 @@ std::vector<std::string> ProgramFiles() {
 
 int g_templateCopies = 0;
 
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// A name in folder that no other process or call uses, for a file or folder made there and
+// then renamed to its place: another process sees either nothing or the whole of it.
+std::filesystem::path NewName(const std::filesystem::path& folder) {
+  return folder / (".new-" + std::to_string(getpid()) + "-" + std::to_string(++g_templateCopies));
+}
+
+// Puts a link to the file from at to, replacing a file there (never writing into it: it may be a
+// link to a shared file itself); a copy where no link can be made (another file system).
+void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  const std::filesystem::path next = NewName(to.parent_path());
+  if (link(from.c_str(), next.c_str()) != 0) {
+    std::filesystem::copy_file(from, next, ec);
+    if (ec) return;
+  }
+  std::filesystem::rename(next, to, ec);
+  std::error_code ignored;
+  if (ec) std::filesystem::remove(next, ignored);
+}
+
+// Copies the machine folder from into to (made when missing): a read-only file is linked
+// (the driver's files InstallDriver shared), every other file copied, symbolic links copied
+// as links.
+void CopyMachine(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to, ec);
+  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path target = to / it->path().lexically_relative(from);
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0) return void(ec = LastError());
+    if (S_ISDIR(st.st_mode)) {
+      fs::create_directories(target, ec);
+    } else if (S_ISLNK(st.st_mode)) {
+      fs::remove(target, ec);
+      if (!ec) fs::copy_symlink(it->path(), target, ec);
+    } else if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      LinkOrCopy(it->path(), target, ec);
+    } else {
+      fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+    }
+    if (ec) return;
+  }
+}
+
+// The folder of read-only copies of the files (host paths) for this test run, made by the
+// first process that asks for it; empty (with the test failed) when it cannot be made.
+std::string SharedCopies(const std::vector<std::string>& files) {
+  namespace fs = std::filesystem;
+  Fingerprint print;
+  for (const std::string& file : files) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) == 0 && st.st_size <= 4096)
+      print.Add(fs::path(file).filename().string() + ":" + ReadHostFile(file));
+    else
+      print.AddFile(file);
+  }
+  const fs::path root = ZO_TEST_MACHINES_DIR;
+  const fs::path folder = root / ("files-" + print.Hex());
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return folder.string();
+  fs::create_directories(root, ec);
+  const fs::path next = NewName(root);
+  fs::create_directories(next, ec);
+  for (const std::string& file : files) {
+    if (ec) break;
+    const fs::path copy = next / fs::path(file).filename();
+    fs::copy_file(file, copy, ec);
+    if (!ec) fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, ec);
+  }
+  // The first of two processes that made it at once wins; the other uses its folder.
+  if (!ec) fs::rename(next, folder, ec);
+  std::error_code ignored;
+  if (ec) fs::remove_all(next, ignored);
+  if (fs::is_directory(folder, ignored)) return folder.string();
+  ADD_FAILURE() << "cannot make the shared copies of the driver files in " << folder << ": " << ec.message();
+  return "";
+}
+
 }  // namespace
+
+std::string DriverDirectory(const std::string& dir) { return dir + "/root/Windows/System32/spool/drivers/x64/3"; }
+
+namespace {
+
+// PlaceSharedCopies; false (with the test failed) when a file could not be placed.
+bool PlaceShared(const std::vector<std::string>& files, const std::string& folder) {
+  namespace fs = std::filesystem;
+  const std::string shared = SharedCopies(files);
+  if (shared.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const std::string& file : files) {
+    const std::string name = fs::path(file).filename().string();
+    LinkOrCopy(fs::path(shared) / name, fs::path(folder) / name, ec);
+    if (ec) {
+      ADD_FAILURE() << "cannot place " << name << " in " << folder << ": " << ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void PlaceSharedCopies(const std::vector<std::string>& files, const std::string& folder) {
+  static_cast<void>(PlaceShared(files, folder));
+}
+
+Result InstallDriver(const std::string& dir, const std::vector<std::string>& files, const std::string& driverName) {
+  const std::string folder = dir + "/driverfiles";
+  if (!PlaceShared(files, folder)) return Result{-1, "", "the driver files could not be placed in " + folder};
+  Result r = RunZoadmin(dir, {"install-driver", folder, "--name", driverName});
+  // The installed copies give way to links to the shared ones (the same bytes).
+  if (r.code == 0) PlaceSharedCopies(files, DriverDirectory(dir));
+  return r;
+}
 
 std::string MachineFromTemplate(const std::string& name, const std::vector<std::string>& inputs,
                                 const std::function<std::string()>& build) {
@@ -112,11 +243,10 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
   const std::string prefix = readable + "-" + which.Hex() + "-";
   const fs::path root = ZO_TEST_MACHINES_DIR;
   const fs::path kept = root / (prefix + print.Hex());
-  const auto copyOptions = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
 
   if (fs::is_directory(kept, ec)) {
     const std::string dir = FreshMachine();
-    fs::copy(kept, dir, copyOptions | fs::copy_options::overwrite_existing, ec);
+    CopyMachine(kept, dir, ec);
     if (!ec) return dir;
     // The kept machine went away under the copy (a newer one replaced it): it is built.
   }
@@ -128,9 +258,9 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
   platform::SetStorePath(platform::StorePath());
   // Kept under a name of its own first and then renamed, so that another process sees either
   // no kept machine or a whole one; the first of two processes that built it at once wins.
-  const fs::path next = root / (".new-" + std::to_string(getpid()) + "-" + std::to_string(++g_templateCopies));
   fs::create_directories(root, ec);
-  fs::copy(dir, next, copyOptions, ec);
+  const fs::path next = NewName(root);
+  CopyMachine(dir, next, ec);
   if (ec || (fs::rename(next, kept, ec), ec)) {
     fs::remove_all(next, ec);
     return dir;

@@ -8,6 +8,11 @@
 
 namespace zotest {
 
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
 // The program's temporary folder (host path).
 const std::string& TempDir();
 // Switches to a new, empty store and Windows root (for tests that need a clean machine).
@@ -27,6 +32,22 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
                                 const std::function<std::string()>& build);
 // The build's driver directory, where the deliverables and test modules are.
 std::string DriverBuildDir();
+// The driver directory of the machine of folder dir (host path).
+std::string DriverDirectory(const std::string& dir);
+// Installs the driver driverName from the files (host paths) on the machine of folder dir with
+// the administration tool, as an administrator does, from the machine's folder driverfiles/
+// (which later installs may use too), and answers the tool's result. That folder and the
+// machine's driver directory hold links to one read-only copy of each file, made once for the
+// build's files (kept beside the template machines, which the test command removes when its
+// tests have run) and shared by every test process, not copies of their own (copies where a link cannot be made, e.g. when the temporary
+// folder is on another file system than the build). A read-only file of a template machine is
+// linked into its copies likewise; the platform refuses to write a read-only file, as Windows
+// does. A small file (at most 4 KiB, e.g. a placeholder a test writes) is told from others by
+// its contents, a larger one by its path and state.
+Result InstallDriver(const std::string& dir, const std::vector<std::string>& files, const std::string& driverName);
+// Puts each of the files into folder (that of an installed driver) as a link to its shared
+// read-only copy (as InstallDriver does), replacing a file of that name.
+void PlaceSharedCopies(const std::vector<std::string>& files, const std::string& folder);
 // Reads a whole host file; empty when it cannot be read.
 std::string ReadHostFile(const std::string& path);
 
@@ -38,11 +59,6 @@ std::string ReadHostFile(const std::string& path);
 // is written afresh from the window instead (look at it before committing it) and the
 // answer is empty.
 std::string CompareWithReference(void* window, const std::string& reference, int tolerance = 8);
-
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
 
 // Runs the administration tool as its own process on the machine of folder dir (its
 // store.db and root), as user "operator", an administrator unless admin is false.

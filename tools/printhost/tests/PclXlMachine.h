@@ -50,13 +50,13 @@ inline std::string Make() {
   return zotest::MachineFromTemplate("prompts-pclxl", {}, [] {
     const std::string dir = zotest::FreshMachine();
     fs::create_directories(dir + "/root/out");
-    const fs::path files = fs::path(dir) / "driverfiles";
-    fs::create_directories(files);
+    std::vector<std::string> files;
     for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZXLQX64.dll"})
-      fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
-    for (const char* f : {"VZRFQX64.dll", "VZRcQX64.dll"}) fs::copy_file(std::string(ZO_STANDIN_DIR) + "/" + f, files / f);
-    for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) fs::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files / f);
-    Admin(dir, {"install-driver", files.string(), "--name", kDriverName});
+      files.push_back(zotest::DriverBuildDir() + "/" + f);
+    for (const char* f : {"VZRFQX64.dll", "VZRcQX64.dll"}) files.push_back(std::string(ZO_STANDIN_DIR) + "/" + f);
+    for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
+    const zotest::Result installed = zotest::InstallDriver(dir, files, kDriverName);
+    EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
     Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
     Admin(dir, {"add-printer", "Office", "--driver", kDriverName, "--port", "OUT:", "--data-file",
                 ModelWithAccountingLine(dir)});

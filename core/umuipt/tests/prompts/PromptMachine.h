@@ -21,12 +21,12 @@ namespace promptmachine {
 inline std::string Make() {
   std::string dir = zotest::MachineFromTemplate("prompts", {}, [] {
     std::string made = zotest::FreshMachine();
-    const std::string files = made + "/driverfiles";
-    std::filesystem::create_directories(files);
+    std::vector<std::string> files;
     for (const char* file : {"VZUUQX64.dll", "VZUCQX64.dll", "VZFSQX64.dll"})
-      std::filesystem::copy_file(zotest::DriverBuildDir() + "/" + file, files + "/" + file);
-    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", files + "/VZRcQX64.dll");
-    testmachine::Admin(made, {"install-driver", files, "--name", testmachine::kDriverName});
+      files.push_back(zotest::DriverBuildDir() + "/" + file);
+    files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll");
+    const zotest::Result installed = zotest::InstallDriver(made, files, testmachine::kDriverName);
+    EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
     testmachine::Admin(made, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
     testmachine::Admin(made, {"add-printer", "Office", "--driver", testmachine::kDriverName, "--port", "OUT:",
                               "--data-file", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});

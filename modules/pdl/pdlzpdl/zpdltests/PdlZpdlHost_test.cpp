@@ -40,13 +40,13 @@ std::string MakeMachine() {
   unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
   const std::string dir = zotest::FreshMachine();
   fs::create_directories(dir + "/root/out");
-  const fs::path files = fs::path(dir) / "driverfiles";
-  fs::create_directories(files);
+  std::vector<std::string> files;
   for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZPSQX64.dll"})
-    fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
-  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", files / "VZRFQX64.dll");
-  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) fs::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files / f);
-  Admin(dir, {"install-driver", files.string(), "--name", kDriverName});
+    files.push_back(zotest::DriverBuildDir() + "/" + f);
+  files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll");
+  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
+  const zotest::Result installed = zotest::InstallDriver(dir, files, kDriverName);
+  EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
   Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
   Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", "OUT:", "--data-file",
               std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});

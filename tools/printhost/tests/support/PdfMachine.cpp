@@ -24,16 +24,20 @@ void Admin(const std::string& dir, const std::vector<std::string>& args) {
   ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
 }
 
-// The driver folder an administrator installs: the driver's libraries with the PDF module,
-// the render filter (an outside component, here its stand-in) and the sample device fonts.
-std::string DriverFiles(const std::string& dir) {
-  const fs::path files = fs::path(dir) / "driverfiles";
-  fs::create_directories(files);
+// The driver files an administrator installs: the driver's libraries with the PDF module, the
+// render filter (an outside component, here its stand-in) and the sample device fonts.
+std::vector<std::string> DriverFiles() {
+  std::vector<std::string> files;
   for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZPDQX64.dll"})
-    fs::copy_file(zotest::DriverBuildDir() + "/" + f, files / f);
-  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", files / "VZRFQX64.dll");
-  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) fs::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, files / f);
-  return files.string();
+    files.push_back(zotest::DriverBuildDir() + "/" + f);
+  files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll");
+  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
+  return files;
+}
+
+void InstallDriver(const std::string& dir) {
+  zotest::Result r = zotest::InstallDriver(dir, DriverFiles(), kDriverName);
+  ASSERT_EQ(r.code, 0) << "zoadmin install-driver: " << r.err;
 }
 
 Machine Make(const std::string& portName, const std::vector<std::string>& portArgs, const char* model) {
@@ -45,7 +49,7 @@ Machine Make(const std::string& portName, const std::vector<std::string>& portAr
     fs::create_directories(dir + "/root/out");
     std::vector<std::string> addPort = {"add-port", portName};
     addPort.insert(addPort.end(), portArgs.begin(), portArgs.end());
-    Admin(dir, {"install-driver", DriverFiles(dir), "--name", kDriverName});
+    InstallDriver(dir);
     Admin(dir, addPort);
     Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", portName, "--data-file", modelFile});
     Admin(dir, {"initialize-printer", kPrinter});
@@ -95,14 +99,8 @@ Machine MakeWithFilePort(const std::string& portName, const std::string& file, c
 Machine MakeWithLanguage(const std::string& portName, const std::string& file, const char* model,
                          const char* moduleFile, const char* language) {
   Machine m = MakeWithFilePort(portName, file, model);
-  const std::string driverDir = m.dir + "/root/driverfiles-" + language;
-  fs::create_directories(driverDir);
-  fs::copy_file(zotest::DriverBuildDir() + "/" + moduleFile, driverDir + "/" + moduleFile);
   // The module goes into the printer's driver folder, next to the others it was installed with.
-  for (const auto& entry : fs::recursive_directory_iterator(m.dir + "/root"))
-    if (entry.is_regular_file() && entry.path().filename() == "VZPDQX64.dll")
-      fs::copy_file(driverDir + "/" + moduleFile, entry.path().parent_path() / moduleFile,
-                    fs::copy_options::overwrite_existing);
+  zotest::PlaceSharedCopies({zotest::DriverBuildDir() + "/" + moduleFile}, zotest::DriverDirectory(m.dir));
   Admin(m.dir, {"install-module", kPrinter, moduleFile});
   Admin(m.dir, {"set-option", kPrinter, "language", language});
   return m;

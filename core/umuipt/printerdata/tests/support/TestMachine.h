@@ -34,6 +34,10 @@ inline std::string Make(const std::vector<std::string>& extraFiles = {}) {
     for (const std::string& extra : extraFiles)
       std::filesystem::copy_file(extra, files + "/" + std::filesystem::path(extra).filename().string());
     Admin(dir, {"install-driver", files, "--name", kDriverName});
+    // The user-interface library, which no test writes, is linked to its shared read-only copy.
+    const std::vector<std::string> shared = {zotest::DriverBuildDir() + "/VZUUQX64.dll"};
+    zotest::PlaceSharedCopies(shared, files);
+    zotest::PlaceSharedCopies(shared, zotest::DriverDirectory(dir));
     Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
     return dir;
   });

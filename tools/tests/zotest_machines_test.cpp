@@ -1,0 +1,89 @@
+// Test machines share the driver's files: installed from one read-only copy of each file,
+// linked into every machine's driver folder and into the copies of a template machine, while
+// the files a test may change stay each machine's own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zotest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct stat Stat(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Stand-ins for the driver's two libraries (the files install-driver needs), each larger than
+// a small file, so that it is told by its path and state. The first is the one checked.
+std::vector<std::string> PlantLibraries() {
+  std::vector<std::string> files;
+  for (const char* name : {"VZUCQX64.dll", "VZUUQX64.dll"}) {
+    files.push_back(zotest::TempDir() + "/planted/" + name);
+    fs::create_directories(fs::path(files.back()).parent_path());
+    std::ofstream(files.back(), std::ios::binary) << std::string(64 * 1024, name[3]);
+  }
+  return files;
+}
+
+std::string Install(const std::vector<std::string>& files) {
+  const std::string dir = zotest::FreshMachine();
+  const zotest::Result r = zotest::InstallDriver(dir, files, "Shared Test");
+  EXPECT_EQ(r.code, 0) << r.err;
+  return dir;
+}
+
+TEST(TestMachines, InstalledDriverFilesAreOneReadOnlyCopy) {
+  const std::vector<std::string> files = PlantLibraries();
+  const std::string& library = files[0];
+  const std::string first = Install(files), second = Install(files);
+  const struct stat a = Stat(zotest::DriverDirectory(first) + "/VZUCQX64.dll");
+  const struct stat b = Stat(zotest::DriverDirectory(second) + "/VZUCQX64.dll");
+  const struct stat source = Stat(first + "/driverfiles/VZUCQX64.dll");
+  EXPECT_EQ(a.st_ino, b.st_ino) << "both machines link one copy";
+  EXPECT_EQ(a.st_ino, source.st_ino) << "the folder installed from too";
+  EXPECT_NE(a.st_ino, Stat(library).st_ino) << "a copy, not the build's own file";
+  EXPECT_EQ(a.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u) << "read-only";
+  EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(second) + "/VZUCQX64.dll"), zotest::ReadHostFile(library));
+
+  // The driver's code cannot write the shared file (the platform refuses it, as Windows does).
+  HANDLE h = CreateFileW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll", GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+
+  // A later install of the folder replaces the links with copies of its own, leaving the shared file.
+  ASSERT_EQ(zotest::RunZoadmin(second, {"install-driver", second + "/driverfiles", "--name", "Again"}).code, 0);
+  EXPECT_NE(Stat(zotest::DriverDirectory(second) + "/VZUCQX64.dll").st_ino, a.st_ino);
+  EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(first) + "/VZUCQX64.dll"), zotest::ReadHostFile(library));
+}
+
+TEST(TestMachines, TemplateCopiesLinkTheSharedFilesAndCopyTheRest) {
+  const std::vector<std::string> files = PlantLibraries();
+  auto make = [&] {
+    return zotest::MachineFromTemplate("shared", files, [&] {
+      const std::string dir = Install(files);
+      std::ofstream(zotest::DriverDirectory(dir) + "/NOTES.TXT") << "the template's";
+      return dir;
+    });
+  };
+  const std::string made = make(), copied = make();
+  ASSERT_NE(made, copied);
+  const std::string shared = "/VZUCQX64.dll", notes = "/NOTES.TXT";
+  EXPECT_EQ(Stat(zotest::DriverDirectory(made) + shared).st_ino, Stat(zotest::DriverDirectory(copied) + shared).st_ino);
+  EXPECT_NE(Stat(zotest::DriverDirectory(made) + notes).st_ino, Stat(zotest::DriverDirectory(copied) + notes).st_ino);
+  std::ofstream(zotest::DriverDirectory(copied) + notes) << "the copy's";
+  EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(made) + notes), "the template's");
+  EXPECT_EQ(zotest::ReadHostFile(zotest::DriverDirectory(make()) + notes), "the template's") << "the kept machine";
+}
+
+}  // namespace
