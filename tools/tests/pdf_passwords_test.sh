@@ -11,22 +11,8 @@
 #
 #   pdf_passwords_test.sh <build folder>
 set -eu
-BUILD=$(realpath "$1")
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/pdf_passwords_test.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
-export ZO_STORE="$WORK/machine/store.db" ZO_ROOT="$WORK/machine/root"
-unset ZO_DEBUG ZO_TEST_RECORD_PASSTHROUGH ZO_USER ZO_ADMIN 2>/dev/null || true
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
-
-"$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
+. "$SOURCE/tools/tests/sample_machine.sh"
 
 printer=M420DN
 output="$WORK/machine/root/out/$printer.prn"

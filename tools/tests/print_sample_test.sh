@@ -7,25 +7,11 @@
 #
 #   print_sample_test.sh <build folder>
 set -eu
-BUILD=$(realpath "$1")
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/print_sample_test.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
-export ZO_STORE="$WORK/machine/store.db" ZO_ROOT="$WORK/machine/root"
-unset ZO_DEBUG ZO_TEST_RECORD_PASSTHROUGH ZO_USER ZO_ADMIN 2>/dev/null || true
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
+. "$SOURCE/tools/tests/sample_machine.sh"
 print() { "$SOURCE/scripts/print-sample.sh" "$@" >"$WORK/print.log" 2>&1; }
 # pages: the pages the last print named.
 pages() { grep -c "^  page: " "$WORK/print.log" || true; }
-
-"$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
 grep -q "^the machine: ZO_STORE=$ZO_STORE ZO_ROOT=$ZO_ROOT$" "$WORK/setup.log" ||
   fail "the machine's settings are not printed: $(tail -n 3 "$WORK/setup.log")"
 

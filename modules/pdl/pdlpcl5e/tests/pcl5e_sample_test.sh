@@ -7,21 +7,8 @@
 #
 #   pcl5e_sample_test.sh <build folder>
 set -eu
-BUILD=$(realpath "$1")
 SOURCE=$(cd "$(dirname "$0")/../../../.." && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/pcl5e_sample_test.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
-export BUILD_DIR="$BUILD" OUT_DIR="$WORK"
-export ZO_STORE="$WORK/machine/store.db" ZO_ROOT="$WORK/machine/root"
-unset ZO_DEBUG ZO_TEST_RECORD_PASSTHROUGH ZO_USER ZO_ADMIN 2>/dev/null || true
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-"$SOURCE/scripts/sample-printers.sh" >"$WORK/setup.log" 2>&1 || { cat "$WORK/setup.log" >&2; exit 1; }
+. "$SOURCE/tools/tests/sample_machine.sh"
 
 # Blocks of 20 pixels at 100 dpi; a block is off when its mean grey differs by more than 40
 # levels. A page may have at most 3 % of its blocks off: the printer is monochrome (greys and
