@@ -92,20 +92,13 @@ std::u16string TextOf(HWND dialog, int id, size_t maxChars) {
 
 CJobAccountDlg::CJobAccountDlg() : CJobAccountDlg(false) {}
 
-CJobAccountDlg::CJobAccountDlg(bool second) : m_second(second) { Current(second) = this; }
+CJobAccountDlg::CJobAccountDlg(bool second) : m_second(second) {}
 
 CJobAccountDlg::~CJobAccountDlg() {
   prompttext::Wipe(m_password.data(), m_password.size() * sizeof(char16_t));
   prompttext::Wipe(m_code.data(), m_code.size() * sizeof(char16_t));
   m_userIds.Close();
   if (m_passwordFont) DeleteObject(m_passwordFont);
-  if (Current(m_second) == this) Current(m_second) = nullptr;
-}
-
-CJobAccountDlg*& CJobAccountDlg::Current(bool second) {
-  static CJobAccountDlg* first = nullptr;
-  static CJobAccountDlg* other = nullptr;
-  return second ? other : first;
 }
 
 void CJobAccountDlg::Attach(HWND owner, HMODULE resources, CApiPrinterData* data) {
@@ -149,34 +142,26 @@ uint16_t CJobAccountDlg::SelectTemplate() {
 
 INT_PTR CJobAccountDlg::DoModal(HWND owner, HMODULE resources, CApiPrinterData* data) {
   Attach(owner, resources, data);
-  Current(m_second) = this;
   const uint16_t id = SelectTemplate();
-  return DialogBoxParamW(resources, MAKEINTRESOURCEW(id), owner, DialogProc, 0);
+  return RunModal(resources, MAKEINTRESOURCEW(id), owner);
 }
 
-INT_PTR CALLBACK CJobAccountDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Both builds share this procedure; the dialog being made is the one whose DoModal runs.
-  CJobAccountDlg* self = Current(true) && Current(true)->m_window == window ? Current(true) : nullptr;
-  if (!self && Current(false) && Current(false)->m_window == window) self = Current(false);
-  if (message == WM_INITDIALOG) {
-    self = Current(true) && !Current(true)->m_window ? Current(true) : Current(false);
-    if (!self) return FALSE;
-    self->OnInitDialog(window);
-    return FALSE;
-  }
-  if (!self) return FALSE;
+INT_PTR CJobAccountDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_INITDIALOG:
+      OnInitDialog(Window());
+      return FALSE;
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
     case WM_NOTIFY:
-      self->OnNotify(reinterpret_cast<const NMHDR*>(lParam));
+      OnNotify(reinterpret_cast<const NMHDR*>(lParam));
       return FALSE;
     case WM_DESTROY:
-      self->OnDestroy();
+      OnDestroy();
       return FALSE;
     case WM_HELP:
-      self->ShowHelp(self->LoginOn() ? u"74378.html" : u"74427.html");
+      ShowHelp(LoginOn() ? u"74378.html" : u"74427.html");
       return TRUE;
     case WM_CONTEXTMENU:
       return TRUE;
@@ -186,7 +171,6 @@ INT_PTR CALLBACK CJobAccountDlg::DialogProc(HWND window, UINT message, WPARAM wP
 }
 
 void CJobAccountDlg::OnInitDialog(HWND window) {
-  m_window = window;
   auto text = [&](int id, uint32_t stringId) {
     if (HWND item = GetDlgItem(window, id)) SetWindowTextW(item, jobprompt::LoadText(m_data, stringId, 400).c_str());
   };
@@ -394,7 +378,7 @@ bool CJobAccountDlg::LoadCodeList() {
 }
 
 void CJobAccountDlg::FilterText(int id, std::u16string* buffer, size_t maxChars) {
-  std::u16string text = TextOf(m_window, id, maxChars);
+  std::u16string text = TextOf(Window(), id, maxChars);
   const std::string narrow = prompttext::Narrow(text.c_str(), m_codePage);
   bool allowed = m_loginFormat == kLoginNumeric || m_loginFormat == kLoginText;
   for (unsigned char c : narrow) {
@@ -407,26 +391,26 @@ void CJobAccountDlg::FilterText(int id, std::u16string* buffer, size_t maxChars)
     *buffer = text;
   } else {
     DWORD start = 0;
-    SendDlgItemMessageW(m_window, id, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    SetDlgItemTextW(m_window, id, buffer->c_str());
+    SendDlgItemMessageW(Window(), id, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    SetDlgItemTextW(Window(), id, buffer->c_str());
     const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-    SendDlgItemMessageW(m_window, id, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    SendDlgItemMessageW(Window(), id, EM_SETSEL, static_cast<WPARAM>(caret), caret);
   }
   prompttext::Wipe(text.data(), text.size() * sizeof(char16_t));
 }
 
 void CJobAccountDlg::Warn(uint32_t textId, uint32_t captionId, int focusId) {
-  MessageBoxW(m_window, jobprompt::LoadText(m_data, textId, 400).c_str(),
+  MessageBoxW(Window(), jobprompt::LoadText(m_data, textId, 400).c_str(),
               jobprompt::LoadText(m_data, captionId, 400).c_str(), MB_ICONWARNING);
-  HWND field = GetDlgItem(m_window, focusId);
+  HWND field = GetDlgItem(Window(), focusId);
   SetFocus(field);
   SendMessageW(field, EM_SETSEL, 0, -1);
 }
 
 void CJobAccountDlg::OnOk() {
   if (LoginOn()) {
-    std::u16string id = TextOf(m_window, kIdEdit, m_maxUserId);
-    std::u16string password = TextOf(m_window, kPasswordEdit, 64);
+    std::u16string id = TextOf(Window(), kIdEdit, m_maxUserId);
+    std::u16string password = TextOf(Window(), kPasswordEdit, 64);
     const uint16_t own = m_model ? ReadField(m_model, modelrec::Model::Word298) : 0;
     const bool text = IsTextFormat();
     auto fail = [&](uint32_t t, uint32_t c, int f) {
@@ -460,9 +444,9 @@ void CJobAccountDlg::OnOk() {
     m_password = password;
     prompttext::Wipe(password.data(), password.size() * sizeof(char16_t));
   } else if (m_codePrompt) {
-    std::u16string code = TextOf(m_window, kCodeEdit, m_second ? 8 : 7);
+    std::u16string code = TextOf(Window(), kCodeEdit, m_second ? 8 : 7);
     if (!std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
-      SetDlgItemTextW(m_window, kCodeEdit, u"");
+      SetDlgItemTextW(Window(), kCodeEdit, u"");
       code.clear();
     }
     const bool lengthOk = m_second ? !code.empty() && code.size() <= 8 : code.size() == 4 || code.size() == 7;
@@ -473,7 +457,7 @@ void CJobAccountDlg::OnOk() {
       return Warn(941, 975, kCodeEdit);
     m_code = code;
   } else {
-    HWND list = GetDlgItem(m_window, kList);
+    HWND list = GetDlgItem(Window(), kList);
     int row = -1, last = -1;
     while (list && (row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
                                                         LVNI_SELECTED))) >= 0)
@@ -482,11 +466,11 @@ void CJobAccountDlg::OnOk() {
     SetCodeFromRow(last);
   }
   m_result = true;
-  EndDialog(m_window, IDOK);
+  EndDialog(Window(), IDOK);
 }
 
 void CJobAccountDlg::SetCodeFromRow(int row) {
-  HWND list = GetDlgItem(m_window, kList);
+  HWND list = GetDlgItem(Window(), kList);
   WCHAR text[10] = {};
   LVITEMW item{};
   item.iSubItem = 0;
@@ -497,9 +481,9 @@ void CJobAccountDlg::SetCodeFromRow(int row) {
 }
 
 void CJobAccountDlg::UpdateOkFromSelection() {
-  HWND list = GetDlgItem(m_window, kList);
+  HWND list = GetDlgItem(Window(), kList);
   const LRESULT selected = list ? SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) : 0;
-  EnableWindow(GetDlgItem(m_window, IDOK), selected == 1);
+  EnableWindow(GetDlgItem(Window(), IDOK), selected == 1);
 }
 
 void CJobAccountDlg::OnCommand(WORD id, WORD code) {
@@ -513,17 +497,17 @@ void CJobAccountDlg::OnCommand(WORD id, WORD code) {
       m_password.clear();
     }
     m_result = false;
-    EndDialog(m_window, IDCANCEL);
+    EndDialog(Window(), IDCANCEL);
     return;
   }
   if (id == kCodeCombo && (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)) {
-    const LRESULT selected = SendDlgItemMessageW(m_window, kCodeCombo, CB_GETCURSEL, 0, 0);
+    const LRESULT selected = SendDlgItemMessageW(Window(), kCodeCombo, CB_GETCURSEL, 0, 0);
     if (selected < 0) return;
-    const size_t index = static_cast<size_t>(SendDlgItemMessageW(m_window, kCodeCombo, CB_GETITEMDATA,
+    const size_t index = static_cast<size_t>(SendDlgItemMessageW(Window(), kCodeCombo, CB_GETITEMDATA,
                                                                  static_cast<WPARAM>(selected), 0) >> 16);
     if (index >= m_codes.size()) return;
     if (code == CBN_SELCHANGE)
-      SetDlgItemTextW(m_window, kDescription, prompttext::Widen(m_codes[index].description.c_str(), m_codePage).c_str());
+      SetDlgItemTextW(Window(), kDescription, prompttext::Widen(m_codes[index].description.c_str(), m_codePage).c_str());
     else
       m_code = prompttext::Widen(m_codes[index].code.c_str(), m_codePage);
   }
@@ -599,15 +583,15 @@ void CJobAccountDlg::AdjustLayoutForLanguage() {
     default: break;
   }
   if (!row.dialog) return;
-  GrowBy(m_window, row.dialog, 0);
-  GrowBy(GetDlgItem(m_window, kIdLabel), row.idLabel, 0, m_window);
-  GrowBy(GetDlgItem(m_window, kPasswordLabel), row.passwordLabel, 0, m_window);
+  GrowBy(Window(), row.dialog, 0);
+  GrowBy(GetDlgItem(Window(), kIdLabel), row.idLabel, 0, Window());
+  GrowBy(GetDlgItem(Window(), kPasswordLabel), row.passwordLabel, 0, Window());
   std::vector<int> moved = {kIdEdit, kPasswordEdit, IDOK, IDCANCEL};
   if (row.codeRow) moved.insert(moved.end(), {kCodeCombo, kCodeEdit});
-  for (int id : moved) MoveBy(m_window, id, row.dialog, 0);
+  for (int id : moved) MoveBy(Window(), id, row.dialog, 0);
   if ((m_language & 0xFF) == 2 || (m_language & 0xFF) == 5 || (m_language & 0xFF) == 14 ||
       (m_language & 0xFF) == 21 || (m_language & 0xFF) == 24)
-    GrowBy(GetDlgItem(m_window, kList), 60, 0, m_window);
+    GrowBy(GetDlgItem(Window(), kList), 60, 0, Window());
 }
 
 void CJobAccountDlg::ShowHelp(const char16_t* topic) {

@@ -21,16 +21,15 @@
 #include <vector>
 
 #include "UserIDList.h"
+#include "umuipt/DialogBinding.h"
 #include "printerdata/DataTypes.h"
 
 class CApiPrinterData;
 
-class CJobAccountDlg {
+class CJobAccountDlg : public CBoundDialog {
  public:
   CJobAccountDlg();
-  virtual ~CJobAccountDlg();
-  CJobAccountDlg(const CJobAccountDlg&) = delete;
-  CJobAccountDlg& operator=(const CJobAccountDlg&) = delete;
+  ~CJobAccountDlg() override;
 
   // 1 after a successful OK, 2 after Cancel, -1 when the template cannot be loaded.
   INT_PTR DoModal(HWND owner, HMODULE resources, CApiPrinterData* data);
@@ -47,8 +46,7 @@ class CJobAccountDlg {
     std::string code, description;
   };
 
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static CJobAccountDlg*& Current(bool second);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Attach(HWND owner, HMODULE resources, CApiPrinterData* data);
   void OnInitDialog(HWND window);
   void OnCommand(WORD id, WORD code);
@@ -68,7 +66,6 @@ class CJobAccountDlg {
   bool LoginOn() const;
 
   const bool m_second;
-  HWND m_window = nullptr;
   HWND m_owner = nullptr;
   HMODULE m_resources = nullptr;
   CApiPrinterData* m_data = nullptr;
