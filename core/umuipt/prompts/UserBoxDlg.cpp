@@ -39,8 +39,6 @@ constexpr uint16_t kModeList = 2;
 constexpr uint16_t kModeOwn = 3;
 constexpr int kMaxNumber = 1000;
 
-CUserBoxDlg* g_current = nullptr;
-
 template <size_t N>
 void CopyWide(char16_t (&field)[N], const std::u16string& text) {
   std::memset(field, 0, sizeof field);
@@ -159,12 +157,11 @@ bool Save(CApiPrinterData* data, const std::vector<BoxListNode>& list) {
 
 }  // namespace userboxlist
 
-CUserBoxDlg::CUserBoxDlg() { g_current = this; }
+CUserBoxDlg::CUserBoxDlg() = default;
 
 CUserBoxDlg::~CUserBoxDlg() {
   for (BoxListNode& node : m_list) prompttext::Wipe(node.password, sizeof node.password);
   prompttext::Wipe(m_password.data(), m_password.size() * sizeof(char16_t));
-  if (g_current == this) g_current = nullptr;
 }
 
 int CUserBoxDlg::CountOwnBoxes() {
@@ -212,26 +209,23 @@ INT_PTR CUserBoxDlg::DoModal(HWND owner, HMODULE resources, CApiPrinterData* dat
   m_data = data;
   m_settings = data ? data->GetDriverSettings() : nullptr;
   m_setup = data ? data->GetSetupData() : nullptr;
-  g_current = this;
   const uint16_t id = ChooseTemplate();
-  return DialogBoxParamW(resources, MAKEINTRESOURCEW(id), owner, DialogProc, 0);
+  return RunModal(resources, MAKEINTRESOURCEW(id), owner);
 }
 
-INT_PTR CALLBACK CUserBoxDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CUserBoxDlg* self = g_current;
-  if (!self) return FALSE;
+INT_PTR CUserBoxDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      self->OnInitDialog(window);
+      OnInitDialog(Window());
       return FALSE;
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
     case WM_NOTIFY:
-      self->OnNotify(reinterpret_cast<const NMHDR*>(lParam));
+      OnNotify(reinterpret_cast<const NMHDR*>(lParam));
       return FALSE;
     case WM_DESTROY:
-      self->OnDestroy();
+      OnDestroy();
       return FALSE;
     case WM_HELP:
     case WM_CONTEXTMENU:
@@ -242,12 +236,11 @@ INT_PTR CALLBACK CUserBoxDlg::DialogProc(HWND window, UINT message, WPARAM wPara
 }
 
 void CUserBoxDlg::EnablePassword(bool on) {
-  EnableWindow(GetDlgItem(m_window, kPassword), on);
-  EnableWindow(GetDlgItem(m_window, kPasswordLabel), on);
+  EnableWindow(GetDlgItem(Window(), kPassword), on);
+  EnableWindow(GetDlgItem(Window(), kPasswordLabel), on);
 }
 
 void CUserBoxDlg::OnInitDialog(HWND window) {
-  m_window = window;
   const struct {
     int id;
     uint32_t string;
@@ -288,7 +281,7 @@ void CUserBoxDlg::OnInitDialog(HWND window) {
 }
 
 void CUserBoxDlg::FillBoxList() {
-  HWND list = GetDlgItem(m_window, kList);
+  HWND list = GetDlgItem(Window(), kList);
   if (!list) return;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -344,7 +337,7 @@ void CUserBoxDlg::FillBoxList() {
 }
 
 int CUserBoxDlg::SelectedNumber() const {
-  HWND list = GetDlgItem(m_window, kList);
+  HWND list = GetDlgItem(Window(), kList);
   const int row = list ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
   if (row < 0) return -1;
   WCHAR text[8] = {};
@@ -365,9 +358,9 @@ const BoxListNode* CUserBoxDlg::SelectBoxByNumber(int number) const {
 }
 
 void CUserBoxDlg::Warn(uint32_t textId, uint32_t captionId, int focusId) {
-  MessageBoxW(m_window, jobprompt::LoadText(m_data, textId, 400).c_str(),
+  MessageBoxW(Window(), jobprompt::LoadText(m_data, textId, 400).c_str(),
               jobprompt::LoadText(m_data, captionId, 400).c_str(), MB_ICONWARNING);
-  HWND field = GetDlgItem(m_window, focusId);
+  HWND field = GetDlgItem(Window(), focusId);
   SetFocus(field);
   SendMessageW(field, EM_SETSEL, 0, -1);
 }
@@ -377,7 +370,7 @@ void CUserBoxDlg::OnOk() {
     if (m_number.empty() || m_number.size() > 4 || NumberOf(m_number) == 0) return Warn(7101, 7102, kNumber);
     if (m_form == 'C' && SelectBoxByNumber(NumberOf(m_number))) return Warn(7107, 7102, kNumber);
     m_result = true;
-    EndDialog(m_window, IDOK);
+    EndDialog(Window(), IDOK);
     return;
   }
   const int number = SelectedNumber();
@@ -390,42 +383,42 @@ void CUserBoxDlg::OnOk() {
   prompttext::Wipe(stored.data(), stored.size() * sizeof(char16_t));
   if (!same && box->passwordRequired) return Warn(3424, 3420, kPassword);
   m_result = true;
-  EndDialog(m_window, IDOK);
+  EndDialog(Window(), IDOK);
 }
 
 void CUserBoxDlg::OnCommand(WORD id, WORD code) {
   if (id == kNumber && code == EN_CHANGE) {
-    std::u16string text = TextOf(m_window, kNumber, 4);
+    std::u16string text = TextOf(Window(), kNumber, 4);
     if (AllDigits(text)) {
       if (!text.empty() && NumberOf(text) > kMaxNumber) {
         DWORD start = 0;
-        SendDlgItemMessageW(m_window, kNumber, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        SendDlgItemMessageW(Window(), kNumber, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
         text = u"1000";
-        SetDlgItemTextW(m_window, kNumber, text.c_str());
-        SendDlgItemMessageW(m_window, kNumber, EM_SETSEL, start, start);
+        SetDlgItemTextW(Window(), kNumber, text.c_str());
+        SendDlgItemMessageW(Window(), kNumber, EM_SETSEL, start, start);
       }
       m_number = text;
     } else {
       DWORD start = 0;
-      SendDlgItemMessageW(m_window, kNumber, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-      SetDlgItemTextW(m_window, kNumber, m_number.c_str());
+      SendDlgItemMessageW(Window(), kNumber, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+      SetDlgItemTextW(Window(), kNumber, m_number.c_str());
       const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-      SendDlgItemMessageW(m_window, kNumber, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+      SendDlgItemMessageW(Window(), kNumber, EM_SETSEL, static_cast<WPARAM>(caret), caret);
     }
     return;
   }
   if (id == kPassword && code == EN_CHANGE) {
-    std::u16string text = TextOf(m_window, kPassword, 16);
+    std::u16string text = TextOf(Window(), kPassword, 16);
     const std::string narrow = prompttext::Narrow(text.c_str(), m_codePage);
     const auto bad = std::find_if(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (bad != narrow.end()) {
       const std::string kept(narrow.begin(), bad);
       text = prompttext::Widen(kept.c_str(), m_codePage);
       DWORD start = 0;
-      SendDlgItemMessageW(m_window, kPassword, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-      SetDlgItemTextW(m_window, kPassword, text.c_str());
+      SendDlgItemMessageW(Window(), kPassword, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+      SetDlgItemTextW(Window(), kPassword, text.c_str());
       const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-      SendDlgItemMessageW(m_window, kPassword, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+      SendDlgItemMessageW(Window(), kPassword, EM_SETSEL, static_cast<WPARAM>(caret), caret);
     }
     prompttext::Wipe(m_password.data(), m_password.size() * sizeof(char16_t));
     m_password = text;
@@ -433,24 +426,24 @@ void CUserBoxDlg::OnCommand(WORD id, WORD code) {
     return;
   }
   if (id == kName && code == EN_KILLFOCUS) {
-    std::u16string name = TextOf(m_window, kName, 32);
+    std::u16string name = TextOf(Window(), kName, 32);
     auto blank = [](char16_t c) { return c == u' ' || c == u'\x3000'; };
     size_t first = 0, last = name.size();
     while (first < last && blank(name[first])) ++first;
     while (last > first && blank(name[last - 1])) --last;
-    if (first != 0 || last != name.size()) SetDlgItemTextW(m_window, kName, name.substr(first, last - first).c_str());
+    if (first != 0 || last != name.size()) SetDlgItemTextW(Window(), kName, name.substr(first, last - first).c_str());
     return;
   }
   if (id == kShared && code == BN_CLICKED) {
-    const bool on = IsDlgButtonChecked(m_window, kShared) == BST_CHECKED;
-    EnableWindow(GetDlgItem(m_window, kRequirePassword), on);
+    const bool on = IsDlgButtonChecked(Window(), kShared) == BST_CHECKED;
+    EnableWindow(GetDlgItem(Window(), kRequirePassword), on);
     EnablePassword(on);
     return;
   }
   if (id == IDOK) return OnOk();
   if (id == IDCANCEL) {
     m_result = false;
-    EndDialog(m_window, IDCANCEL);
+    EndDialog(Window(), IDCANCEL);
   }
 }
 
@@ -462,7 +455,7 @@ void CUserBoxDlg::OnNotify(const NMHDR* header) {
     EnablePassword(box && box->passwordRequired);
     prompttext::Wipe(m_password.data(), m_password.size() * sizeof(char16_t));
     m_password.clear();
-    SetDlgItemTextW(m_window, kPassword, u"");
+    SetDlgItemTextW(Window(), kPassword, u"");
   } else if (header->code == LVN_COLUMNCLICK) {
     const auto* view = reinterpret_cast<const NMLISTVIEW*>(header);
     const int column = view->iSubItem;
@@ -512,14 +505,14 @@ void CUserBoxDlg::OnDestroy() {
   // A list the dialog could not read is not replaced by one holding the new box alone.
   if (count == 0 || count != m_list.size()) return;
   BoxListNode box;
-  CopyWide(box.boxName, TextOf(m_window, kName, 32));
+  CopyWide(box.boxName, TextOf(Window(), kName, 32));
   CopyWide(box.ownerName, m_user.substr(0, 64));
   char digits[12] = {};
   std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(std::min<uint16_t>(number, kMaxNumber)));
   std::memcpy(box.number, digits, sizeof box.number - 1);
-  if (IsDlgButtonChecked(m_window, kShared) == BST_CHECKED) {
+  if (IsDlgButtonChecked(Window(), kShared) == BST_CHECKED) {
     box.shared = 1;
-    box.passwordRequired = IsDlgButtonChecked(m_window, kRequirePassword) == BST_CHECKED ? 1 : 0;
+    box.passwordRequired = IsDlgButtonChecked(Window(), kRequirePassword) == BST_CHECKED ? 1 : 0;
     prompttext::NarrowInto(box.password, sizeof box.password, m_password.c_str(), m_codePage);
   }
   box.addedAtPrintTime = 1;

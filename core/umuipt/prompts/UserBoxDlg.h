@@ -8,7 +8,7 @@
 // current DEVMODE and into the one-shot values "QvBoxNumber" and "QvBoxPassword"; Cancel
 // stores nothing. The stored list ("JwUBOXCount", "JwUBOXData2" + chunk letter, older
 // "JwUBOXData"; entries of PromptRecordsLayout.h) is read here and by the prompt runner;
-// box passwords are stored scrambled. One user-box dialog runs in a process at a time.
+// box passwords are stored scrambled. Each dialog reaches its own object (DialogBinding.h).
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,7 @@
 
 #include "JobPrompt.h"
 #include "printerdata/DataTypes.h"
+#include "umuipt/DialogBinding.h"
 
 class CApiPrinterData;
 
@@ -36,12 +37,10 @@ void ToEntry(const BoxListNode& node, uint8_t* entry);
 BoxListNode FromEntry(const uint8_t* entry);
 }  // namespace userboxlist
 
-class CUserBoxDlg {
+class CUserBoxDlg : public CBoundDialog {
  public:
   CUserBoxDlg();
-  ~CUserBoxDlg();
-  CUserBoxDlg(const CUserBoxDlg&) = delete;
-  CUserBoxDlg& operator=(const CUserBoxDlg&) = delete;
+  ~CUserBoxDlg() override;
 
   // IDOK when the user confirmed and the values were stored, IDCANCEL otherwise, -1 when the
   // dialog cannot be made.
@@ -50,7 +49,7 @@ class CUserBoxDlg {
   char Form() const { return m_form; }
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND window);
   void OnCommand(WORD id, WORD code);
   void OnNotify(const NMHDR* header);
@@ -63,7 +62,6 @@ class CUserBoxDlg {
   void EnablePassword(bool on);
   void Warn(uint32_t textId, uint32_t captionId, int focusId);
 
-  HWND m_window = nullptr;
   CApiPrinterData* m_data = nullptr;
   DriverSettingsRecord* m_settings = nullptr;
   SetupData* m_setup = nullptr;
