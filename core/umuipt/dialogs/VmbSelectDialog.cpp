@@ -80,24 +80,19 @@ INT_PTR VmbSelectDialog::DoModal(HWND parent, HINSTANCE templateModule, CPrinter
   m_codePage = CodePageFor(m_language & 0xFF);
   m_rightToLeft = IsRightToLeft(m_language & 0xFF);
   const int id = TemplateFor(m_language, ui, printerData->GetEnvironmentKind(), printerData->IsVistaOrLater());
-  // The dialog reaches this object through its creation parameter: two dialogs on two
-  // threads never share an instance pointer.
-  return DialogBoxParamW(templateModule, MAKEINTRESOURCEW(id), parent, DialogProc, reinterpret_cast<LPARAM>(this));
+  return RunModal(templateModule, MAKEINTRESOURCEW(id), parent);
 }
 
-INT_PTR CALLBACK VmbSelectDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, lParam);
-    reinterpret_cast<VmbSelectDialog*>(lParam)->OnInitDialog(window);
-    return 1;
-  }
-  auto* self = reinterpret_cast<VmbSelectDialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self) return 0;
+INT_PTR VmbSelectDialog::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  HWND window = Window();
   switch (message) {
+    case WM_INITDIALOG:
+      OnInitDialog(window);
+      return 1;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
-        self->m_endedByButton = true;
+        m_endedByButton = true;
         EndDialog(window, id);
         return 1;
       }
@@ -112,16 +107,16 @@ INT_PTR CALLBACK VmbSelectDialog::DialogProc(HWND window, UINT message, WPARAM w
       return 0;
     }
     case WM_HELP:
-      self->ShowTopicHelp("21845.html");
+      ShowTopicHelp("21845.html");
       return 1;
     case WM_CONTEXTMENU: {
       POINT at{};
       GetCursorPos(&at);
-      self->ShowContextHelp(WindowFromPoint(at));
+      ShowContextHelp(WindowFromPoint(at));
       return 1;
     }
     case WM_DESTROY:
-      self->StoreResult();
+      StoreResult();
       return 1;
     default:
       return 0;
@@ -153,7 +148,6 @@ void VmbSelectDialog::LoadMailboxes() {
 }
 
 void VmbSelectDialog::OnInitDialog(HWND window) {
-  m_window = window;
   auto text = [&](uint32_t id, int control) {
     WCHAR buffer[260] = {};
     if (m_printerData->LoadString(id, buffer, 260, nullptr, false) <= 0) return;
@@ -195,7 +189,7 @@ void VmbSelectDialog::OnInitDialog(HWND window) {
 
 void VmbSelectDialog::StoreResult() {
   if (!m_endedByButton || !m_settings) return;
-  HWND list = GetDlgItem(m_window, kListId);
+  HWND list = GetDlgItem(Window(), kListId);
   const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
   for (LRESULT k = 0; k < n; ++k) {
     const LRESULT index = SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(k), 0);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "umuipt/DialogBinding.h"
+
 class CPrinterData;
 
-class VmbSelectDialog {
+class VmbSelectDialog : public CBoundDialog {
  public:
   VmbSelectDialog() = default;
-  VmbSelectDialog(const VmbSelectDialog&) = delete;
-  VmbSelectDialog& operator=(const VmbSelectDialog&) = delete;
 
   // IDOK or IDCANCEL (both store the selection), or -1 when the dialog cannot be created.
   INT_PTR DoModal(HWND parent, HINSTANCE templateModule, CPrinterData* printerData);
@@ -38,14 +38,13 @@ class VmbSelectDialog {
   static void GrowWindowBy(HWND window, int dx, int dy);
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND window);
   void LoadMailboxes();
   void StoreResult();
   std::string DriverDirectoryA();
 
   uint16_t m_language = 9;
-  HWND m_window = nullptr;
   bool m_endedByButton = false;
   CPrinterData* m_printerData = nullptr;
   uint8_t* m_settings = nullptr;
