@@ -32,16 +32,6 @@ const char* AfterLastBackslash(const char* name) {
   return slash ? slash + 1 : name;
 }
 
-template <class Dialog>
-Dialog* Bound(HWND dialog, Dialog* current) {
-  auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!self && current) {
-    self = current;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  return self;
-}
-
 // Copies text into the list's buffer, cut to the size the list gives.
 void CopyCut(char* buffer, int capacity, const std::string& text) {
   if (!buffer || capacity <= 0) return;
@@ -52,29 +42,25 @@ void CopyCut(char* buffer, int capacity, const std::string& text) {
 
 }  // namespace
 
-CAboutVerDlg::CAboutVerDlg() { s_current = this; }
+CAboutVerDlg::CAboutVerDlg() = default;
 
-CAboutVerDlg::~CAboutVerDlg() {
-  if (s_current == this) s_current = nullptr;
-}
+CAboutVerDlg::~CAboutVerDlg() = default;
 
 INT_PTR CAboutVerDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection,
                               int count, ModuleVersionEntry* modules) {
   m_pModules = modules;
   m_nModules = modules ? count : 0;
   Init(parent, privateRecord, collection);
-  s_current = this;
-  DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(kVersionTemplate), parent, DialogProc, 0);
+  RunModalA(ResourceModule(), MAKEINTRESOURCEA(kVersionTemplate), parent);
   return m_nResult;
 }
 
 int CAboutVerDlg::RowCount() const { return static_cast<int>(m_rows.size()); }
 
-INT_PTR CALLBACK CAboutVerDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  CAboutVerDlg* self = Bound(dialog, s_current);
-  if (!self) return FALSE;
+INT_PTR CAboutVerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND dialog = Window();
   switch (message) {
-    case WM_INITDIALOG: self->OnInitDialog(dialog); return FALSE;
+    case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
     case WM_NOTIFY: {
       auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
       if (info->hdr.idFrom == kVersionList && info->hdr.code == static_cast<UINT>(LVN_GETDISPINFOA) &&
@@ -86,13 +72,13 @@ INT_PTR CALLBACK CAboutVerDlg::DialogProc(HWND dialog, UINT message, WPARAM wPar
     }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDOK: self->m_nResult = 1; EndDialog(dialog, 1); break;
-        case IDCANCEL: self->m_nResult = 0; EndDialog(dialog, 0); break;
-        case kLegalButton: self->ShowLegalNotice(); break;
+        case IDOK: m_nResult = 1; EndDialog(dialog, 1); break;
+        case IDCANCEL: m_nResult = 0; EndDialog(dialog, 0); break;
+        case kLegalButton: ShowLegalNotice(); break;
         default: break;
       }
       return FALSE;
-    case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kVersionTemplate); return TRUE;
+    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kVersionTemplate); return TRUE;
     default: return FALSE;
   }
 }
@@ -141,50 +127,46 @@ bool CAboutVerDlg::ShowLegalNotice() {
   return result != 0;
 }
 
-CAboutLglNtcDlg::CAboutLglNtcDlg() { s_current = this; }
+CAboutLglNtcDlg::CAboutLglNtcDlg() = default;
 
-CAboutLglNtcDlg::~CAboutLglNtcDlg() {
-  if (s_current == this) s_current = nullptr;
-}
+CAboutLglNtcDlg::~CAboutLglNtcDlg() = default;
 
 INT_PTR CAboutLglNtcDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  s_current = this;
   CApiPrinterData* pd = PrinterData();
   if (pd && (pd->GetUILanguage() & 0xFF) == kVietnamese)
-    DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(kLegalTemplate), parent, DialogProc, 0);
+    RunModal(ResourceModule(), MAKEINTRESOURCEW(kLegalTemplate), parent);
   else
-    DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(kLegalTemplate), parent, DialogProc, 0);
+    RunModalA(ResourceModule(), MAKEINTRESOURCEA(kLegalTemplate), parent);
   return m_nResult;
 }
 
-INT_PTR CALLBACK CAboutLglNtcDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  CAboutLglNtcDlg* self = Bound(dialog, s_current);
-  if (!self) return FALSE;
+INT_PTR CAboutLglNtcDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  HWND dialog = Window();
   switch (message) {
     case WM_INITDIALOG: {
-      self->m_hWnd = dialog;
+      m_hWnd = dialog;
       static const ControlTextEntry texts[] = {{IDOK, kNoticeOk}};
-      self->SetControlTexts(dialog, texts, 1, nullptr, 0);
+      SetControlTexts(dialog, texts, 1, nullptr, 0);
       WCHAR title[kTextChars] = {};
       char narrow[kNarrowTextBytes] = {};
-      self->LoadString(kNoticeTitle, title, narrow);
+      LoadString(kNoticeTitle, title, narrow);
       SetWindowTextW(dialog, title);
-      if (CApiPrinterData* pd = self->PrinterData()) {
+      if (CApiPrinterData* pd = PrinterData()) {
         std::u16string notice(kNoticeChars, u'\0');
         pd->LoadString(kNoticeString, notice.data(), kNoticeChars, nullptr, false);
         SetDlgItemTextW(dialog, kNoticeText, notice.c_str());
       }
-      self->ReLayOutControls(dialog, kLegalTemplate);
+      ReLayOutControls(dialog, kLegalTemplate);
       ShowWindow(dialog, SW_SHOW);
       return FALSE;
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        self->m_nResult = 1;
+        m_nResult = 1;
         EndDialog(dialog, 1);
       } else if (LOWORD(wParam) == IDCANCEL) {
-        self->m_nResult = 0;
+        m_nResult = 0;
         EndDialog(dialog, 0);
       }
       return FALSE;

@@ -36,6 +36,11 @@ class CBoundDialog {
     return DialogBoxParamW(module, templateName, owner, &CBoundDialog::Procedure, reinterpret_cast<LPARAM>(this));
   }
 
+  // The same from a template of narrow texts.
+  INT_PTR RunModalA(HINSTANCE module, LPCSTR templateName, HWND owner) {
+    return DialogBoxParamA(module, templateName, owner, &CBoundDialog::Procedure, reinterpret_cast<LPARAM>(this));
+  }
+
   // Makes the dialog of a template in memory modeless with this object bound to it; null
   // when it cannot be made. The caller destroys the window.
   HWND CreateModeless(HINSTANCE module, LPCDLGTEMPLATEW dialogTemplate, HWND owner) {

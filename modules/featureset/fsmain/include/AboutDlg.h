@@ -4,10 +4,12 @@
 // status-monitor page (the document's status-monitor setting and a start of the monitor).
 //
 // Each dialog derives from BaseDlg, runs a template of the resource module modally and reaches
-// the printer data only through the collection it is given (never deleted here). Every
-// dialog class keeps one process-wide pointer to its current instance, which the dialog
-// procedure stores as GWLP_USERDATA at its first message: one dialog of a kind at a time in
-// a process, on the thread of the sheet.
+// the printer data only through the collection it is given (never deleted here). The version
+// page and the legal notice reach their objects through the shared dialog binding
+// (umuipt/DialogBinding.h); the About box, the plug-in page and the status-monitor page still
+// keep one process-wide pointer to their current instance, which the dialog procedure stores
+// as GWLP_USERDATA at its first message: one dialog of such a kind at a time in a process, on
+// the thread of the sheet.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "BaseDlg.h"
+#include "umuipt/DialogBinding.h"
 
 class CApiCtrlSetCollection;
 class CApiPrinterData;
@@ -92,7 +95,7 @@ class CAboutDlg : public BaseDlg {
 };
 
 // The version page: the modules whose SpecialBuild is exactly "1", in list order.
-class CAboutVerDlg : public BaseDlg {
+class CAboutVerDlg : public BaseDlg, public CBoundDialog {
  public:
   CAboutVerDlg();
   ~CAboutVerDlg() override;
@@ -107,7 +110,7 @@ class CAboutVerDlg : public BaseDlg {
   struct Row {
     std::string texts[6];  // file name without folder, version, description, date, company, comments
   };
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
 
   ModuleVersionEntry* m_pModules = nullptr;
@@ -116,11 +119,10 @@ class CAboutVerDlg : public BaseDlg {
   int m_nResult = 0;
   HWND m_hWnd = nullptr;
   HWND m_hList = nullptr;
-  static inline CAboutVerDlg* s_current = nullptr;
 };
 
 // The legal notice: string 2050 of the resource texts in control 1508.
-class CAboutLglNtcDlg : public BaseDlg {
+class CAboutLglNtcDlg : public BaseDlg, public CBoundDialog {
  public:
   CAboutLglNtcDlg();
   ~CAboutLglNtcDlg() override;
@@ -128,10 +130,9 @@ class CAboutLglNtcDlg : public BaseDlg {
   INT_PTR DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection);
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   int m_nResult = 0;
   HWND m_hWnd = nullptr;
-  static inline CAboutLglNtcDlg* s_current = nullptr;
 };
 
 // The plug-in page.
