@@ -116,44 +116,37 @@ HFONT MakeFont(HDC dc, const char16_t* face, int points, LONG weight) {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg() { s_current = this; }
+CAboutDlg::CAboutDlg() = default;
 
 CAboutDlg::~CAboutDlg() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
   if (m_hLogo) DeleteObject(m_hLogo);
   if (m_hPictureLibrary) FreeLibrary(m_hPictureLibrary);
-  if (s_current == this) s_current = nullptr;
 }
 
 INT_PTR CAboutDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  s_current = this;
-  return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(kTemplate), parent, DialogProc, 0);
+  return RunModal(ResourceModule(), MAKEINTRESOURCEW(kTemplate), parent);
 }
 
-INT_PTR CALLBACK CAboutDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CAboutDlg*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!self) {
-    self = s_current;
-    if (!self) return FALSE;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
+INT_PTR CAboutDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND dialog = Window();
   switch (message) {
-    case WM_INITDIALOG: self->OnInitDialog(dialog); return FALSE;
-    case WM_COMMAND: self->OnCommand(dialog, LOWORD(wParam)); return FALSE;
+    case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
+    case WM_COMMAND: OnCommand(dialog, LOWORD(wParam)); return FALSE;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) EndDialog(dialog, 1);
       return FALSE;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(dialog, &paint);
-      self->OnPaint(dialog, paint.hdc);
+      OnPaint(dialog, paint.hdc);
       EndPaint(dialog, &paint);
       return TRUE;
     }
-    case WM_CONTEXTMENU: self->CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate); return TRUE;
-    case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate); return TRUE;
-    case WM_DESTROY: self->OnDestroy(); return FALSE;
+    case WM_CONTEXTMENU: CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate); return TRUE;
+    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate); return TRUE;
+    case WM_DESTROY: OnDestroy(); return FALSE;
     default: return FALSE;
   }
 }

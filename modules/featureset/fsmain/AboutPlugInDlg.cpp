@@ -46,16 +46,6 @@ constexpr char kPdfComments[] = "Output to PDF";
 constexpr size_t kFileChars = 520;
 
 
-template <class Dialog>
-Dialog* Bound(HWND dialog, Dialog* current) {
-  auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!self && current) {
-    self = current;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  return self;
-}
-
 bool RightToLeft(CApiPrinterData* pd) {
   const SetupData* setup = pd ? pd->GetSetupData() : nullptr;
   uint32_t language = pd ? pd->GetUILanguage() : 0;
@@ -76,31 +66,27 @@ std::u16string WithBackslash(std::u16string folder) {
 
 }  // namespace
 
-CAboutPlugInDlg::CAboutPlugInDlg() { s_current = this; }
+CAboutPlugInDlg::CAboutPlugInDlg() = default;
 
-CAboutPlugInDlg::~CAboutPlugInDlg() {
-  if (s_current == this) s_current = nullptr;
-}
+CAboutPlugInDlg::~CAboutPlugInDlg() = default;
 
 INT_PTR CAboutPlugInDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  s_current = this;
   const int id = RightToLeft(PrinterData()) ? kRightToLeftTemplate : kTemplate;
-  return DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(id), parent, DialogProc, 0);
+  return RunModalA(ResourceModule(), MAKEINTRESOURCEA(id), parent);
 }
 
-INT_PTR CALLBACK CAboutPlugInDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  CAboutPlugInDlg* self = Bound(dialog, s_current);
-  if (!self) return FALSE;
+INT_PTR CAboutPlugInDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND dialog = Window();
   switch (message) {
-    case WM_INITDIALOG: self->OnInitDialog(dialog); return TRUE;
-    case WM_COMMAND: self->OnCommand(dialog, LOWORD(wParam)); return TRUE;
-    case WM_NOTIFY: self->OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam)); return TRUE;
-    case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId); return TRUE;
+    case WM_INITDIALOG: OnInitDialog(dialog); return TRUE;
+    case WM_COMMAND: OnCommand(dialog, LOWORD(wParam)); return TRUE;
+    case WM_NOTIFY: OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam)); return TRUE;
+    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId); return TRUE;
     case WM_CONTEXTMENU:
-      if (!self->IsVistaOrLater()) self->CallSmallHelp(reinterpret_cast<HWND>(wParam), kHelpId);
+      if (!IsVistaOrLater()) CallSmallHelp(reinterpret_cast<HWND>(wParam), kHelpId);
       return TRUE;
-    case WM_DESTROY: self->OnDestroy(); return TRUE;
+    case WM_DESTROY: OnDestroy(); return TRUE;
     default: return FALSE;
   }
 }

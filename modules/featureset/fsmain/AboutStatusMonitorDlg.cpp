@@ -45,45 +45,37 @@ std::u16string Decimal(uint32_t value) {
 
 }  // namespace
 
-CAboutStatusMonitorDlg::CAboutStatusMonitorDlg() { s_current = this; }
+CAboutStatusMonitorDlg::CAboutStatusMonitorDlg() = default;
 
-CAboutStatusMonitorDlg::~CAboutStatusMonitorDlg() {
-  if (s_current == this) s_current = nullptr;
-}
+CAboutStatusMonitorDlg::~CAboutStatusMonitorDlg() = default;
 
 INT_PTR CAboutStatusMonitorDlg::DoModal(HWND parent, DriverSettingsRecord* privateRecord,
                                         CApiCtrlSetCollection* collection) {
   Init(parent, privateRecord, collection);
-  s_current = this;
   const int id = RightToLeft(PrinterData()) ? kRightToLeftTemplate : kTemplate;
-  DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(id), parent, DialogProc, 0);
+  RunModal(ResourceModule(), MAKEINTRESOURCEW(id), parent);
   return m_nResult;
 }
 
-INT_PTR CALLBACK CAboutStatusMonitorDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CAboutStatusMonitorDlg*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
-  if (!self) {
-    self = s_current;
-    if (!self) return FALSE;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
+INT_PTR CAboutStatusMonitorDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND dialog = Window();
   switch (message) {
-    case WM_INITDIALOG: self->OnInitDialog(dialog); return FALSE;
+    case WM_INITDIALOG: OnInitDialog(dialog); return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDOK: self->m_nResult = 1; EndDialog(dialog, 1); break;
-        case IDCANCEL: self->m_nResult = 0; EndDialog(dialog, 0); break;
-        case kStartButton: self->StartStatusMonitor(); break;
-        case kMonitorCheck: self->m_nMode ^= 1; break;
+        case IDOK: m_nResult = 1; EndDialog(dialog, 1); break;
+        case IDCANCEL: m_nResult = 0; EndDialog(dialog, 0); break;
+        case kStartButton: StartStatusMonitor(); break;
+        case kMonitorCheck: m_nMode ^= 1; break;
         default: break;
       }
       return FALSE;
-    case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate); return TRUE;
-    case WM_CONTEXTMENU: self->CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate); return TRUE;
+    case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kTemplate); return TRUE;
+    case WM_CONTEXTMENU: CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate); return TRUE;
     case WM_DESTROY:
-      if (self->m_nResult == 1 && self->PrivateRecord()) {
-        DriverSettingsFields* s = Fields(self->PrivateRecord());
-        s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~SettingsBit::StatusMonitorModeMask) | (self->m_nMode & SettingsBit::StatusMonitorModeMask));
+      if (m_nResult == 1 && PrivateRecord()) {
+        DriverSettingsFields* s = Fields(PrivateRecord());
+        s->StatusMonitor = static_cast<uint16_t>((s->StatusMonitor & ~SettingsBit::StatusMonitorModeMask) | (m_nMode & SettingsBit::StatusMonitorModeMask));
       }
       return FALSE;
     default: return FALSE;

@@ -4,12 +4,9 @@
 // status-monitor page (the document's status-monitor setting and a start of the monitor).
 //
 // Each dialog derives from BaseDlg, runs a template of the resource module modally and reaches
-// the printer data only through the collection it is given (never deleted here). The version
-// page and the legal notice reach their objects through the shared dialog binding
-// (umuipt/DialogBinding.h); the About box, the plug-in page and the status-monitor page still
-// keep one process-wide pointer to their current instance, which the dialog procedure stores
-// as GWLP_USERDATA at its first message: one dialog of such a kind at a time in a process, on
-// the thread of the sheet.
+// the printer data only through the collection it is given (never deleted here). Each
+// reaches its object through the shared dialog binding (umuipt/DialogBinding.h), so every
+// open dialog has its own.
 #pragma once
 
 #include <windows.h>
@@ -55,7 +52,7 @@ std::string DriverDirectory(BaseDlg& dialog, CApiPrinterData* printerData);
 bool InsertListColumns(BaseDlg& dialog, HWND list, const uint16_t* headerIds, int count, int width);
 }  // namespace aboutfiles
 
-class CAboutDlg : public BaseDlg {
+class CAboutDlg : public BaseDlg, public CBoundDialog {
  public:
   CAboutDlg();
   // Destroys the window if it still exists; frees the module list, the logo and the picture
@@ -74,7 +71,7 @@ class CAboutDlg : public BaseDlg {
   bool IsPreRelease();
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
   void OnCommand(HWND dialog, int id);
   void OnPaint(HWND dialog, HDC dc);
@@ -91,7 +88,6 @@ class CAboutDlg : public BaseDlg {
   std::vector<ModuleVersionEntry> m_modules;
   HMODULE m_hPictureLibrary = nullptr;
   HWND m_hWnd = nullptr;
-  static inline CAboutDlg* s_current = nullptr;
 };
 
 // The version page: the modules whose SpecialBuild is exactly "1", in list order.
@@ -136,7 +132,7 @@ class CAboutLglNtcDlg : public BaseDlg, public CBoundDialog {
 };
 
 // The plug-in page.
-class CAboutPlugInDlg : public BaseDlg {
+class CAboutPlugInDlg : public BaseDlg, public CBoundDialog {
  public:
   CAboutPlugInDlg();
   ~CAboutPlugInDlg() override;
@@ -151,7 +147,7 @@ class CAboutPlugInDlg : public BaseDlg {
   const std::vector<std::unique_ptr<PlugInRow>>& Rows() const { return m_rows; }
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
   void OnCommand(HWND dialog, int id);
   void OnNotify(HWND dialog, NMHDR* header);
@@ -175,11 +171,10 @@ class CAboutPlugInDlg : public BaseDlg {
   HWND m_hWnd = nullptr;
   HWND m_hList = nullptr;
   bool m_bChangesAllowed = true;
-  static inline CAboutPlugInDlg* s_current = nullptr;
 };
 
 // The status-monitor page.
-class CAboutStatusMonitorDlg : public BaseDlg {
+class CAboutStatusMonitorDlg : public BaseDlg, public CBoundDialog {
  public:
   CAboutStatusMonitorDlg();
   ~CAboutStatusMonitorDlg() override;
@@ -194,13 +189,12 @@ class CAboutStatusMonitorDlg : public BaseDlg {
   uint32_t Mode() const { return m_nMode; }
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND dialog);
 
   int m_nResult = 0;
   uint32_t m_nMode = 0;
   HWND m_hWnd = nullptr;
-  static inline CAboutStatusMonitorDlg* s_current = nullptr;
 };
 
 // The export RunAbout: the About box over the page window with the page's settings record and
