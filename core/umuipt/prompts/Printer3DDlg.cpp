@@ -28,7 +28,6 @@ constexpr int kOptionAfterSetup = 16;
 constexpr char kSharedFiles[] = "SOFTWARE\\Zembria Orlo\\Shared Files";
 constexpr size_t kBmpFileHeader = 14;
 
-CPrinter3DDlg* g_current = nullptr;
 
 using CheckDisplayFn = int (*)(const char16_t*);
 using CreateBmpFn = void (*)(int);
@@ -57,13 +56,12 @@ bool ReadShared(const char* name, DWORD* value) {
 
 }  // namespace
 
-CPrinter3DDlg::CPrinter3DDlg() { g_current = this; }
+CPrinter3DDlg::CPrinter3DDlg() = default;
 
 CPrinter3DDlg::~CPrinter3DDlg() {
   if (m_library) FreeLibrary(m_library);
   m_stream.clear();
   if (m_common) m_common->Clear();
-  if (g_current == this) g_current = nullptr;
 }
 
 void CPrinter3DDlg::Attach(HWND parent, HMODULE resources, CApiPrinterData* data) {
@@ -100,16 +98,14 @@ uint16_t CPrinter3DDlg::ChooseTemplate() {
 INT_PTR CPrinter3DDlg::DoModal(HWND parent, HMODULE resources, CApiPrinterData* data) {
   Attach(parent, resources, data);
   const uint16_t id = ChooseTemplate();
-  g_current = this;
-  return DialogBoxParamW(resources, MAKEINTRESOURCEW(id), parent, DialogProc, 0);
+  return RunModal(resources, MAKEINTRESOURCEW(id), parent);
 }
 
-INT_PTR CALLBACK CPrinter3DDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  CPrinter3DDlg* self = g_current;
-  if (!self) return FALSE;
+INT_PTR CPrinter3DDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  HWND window = Window();
   switch (message) {
     case WM_INITDIALOG:
-      self->OnInitDialog(window);
+      OnInitDialog(window);
       return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(window, LOWORD(wParam));
@@ -117,7 +113,7 @@ INT_PTR CALLBACK CPrinter3DDlg::DialogProc(HWND window, UINT message, WPARAM wPa
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      self->OnPaint(dc, paint.rcPaint);
+      OnPaint(dc, paint.rcPaint);
       EndPaint(window, &paint);
       return TRUE;
     }
@@ -131,7 +127,7 @@ INT_PTR CALLBACK CPrinter3DDlg::DialogProc(HWND window, UINT message, WPARAM wPa
 
 void CPrinter3DDlg::LoadTexts() {
   auto text = [&](int id, uint32_t string) {
-    if (HWND item = GetDlgItem(m_window, id)) SetWindowTextW(item, jobprompt::LoadText(m_data, string, 400).c_str());
+    if (HWND item = GetDlgItem(Window(), id)) SetWindowTextW(item, jobprompt::LoadText(m_data, string, 400).c_str());
   };
   text(kCaption, 8910);
   text(kMessage, 8911);
@@ -142,7 +138,6 @@ void CPrinter3DDlg::LoadTexts() {
 }
 
 void CPrinter3DDlg::OnInitDialog(HWND window) {
-  m_window = window;
   LoadTexts();
   const ModelRecord* model = m_data ? m_data->GetModelInfo() : nullptr;
   uint32_t kind = 0, subKind = 0;
@@ -173,14 +168,14 @@ void CPrinter3DDlg::LayoutControls() {
   if (m_language == 10 || m_language == 12) delta = 30;
   if (!delta) return;
   RECT r{};
-  GetWindowRect(m_window, &r);
-  MoveWindow(m_window, r.left, r.top, r.right - r.left, r.bottom - r.top + delta, TRUE);
+  GetWindowRect(Window(), &r);
+  MoveWindow(Window(), r.left, r.top, r.right - r.left, r.bottom - r.top + delta, TRUE);
   for (int id : {IDOK, IDCANCEL, kMessage}) {
-    HWND item = GetDlgItem(m_window, id);
+    HWND item = GetDlgItem(Window(), id);
     if (!item) continue;
     GetWindowRect(item, &r);
     POINT corner = {r.left, r.top};
-    ScreenToClient(m_window, &corner);
+    ScreenToClient(Window(), &corner);
     if (id == kMessage)
       MoveWindow(item, corner.x, corner.y, r.right - r.left, r.bottom - r.top + delta, TRUE);
     else
@@ -314,7 +309,7 @@ void CPrinter3DDlg::ApplyAlertOrMotion() {
     Entry<SetIdFn>("Vis3Da_SetCameraID")(0, 5);
   } else {
     const int alert = number == 33 || number == 34 ? 60001 : number == 37 || number == 38 ? 40034 : 0;
-    Entry<SetAlertFn>("Vis3Da_SetAlert")(m_window, alert);
+    Entry<SetAlertFn>("Vis3Da_SetAlert")(Window(), alert);
   }
 }
 

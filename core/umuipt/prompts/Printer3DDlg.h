@@ -17,15 +17,15 @@
 #include "win/devmode.h"
 #include "win/window.h"
 
+#include "umuipt/DialogBinding.h"
+
 class CApiPrinterData;
 class CPrinterCommonData;
 
-class CPrinter3DDlg {
+class CPrinter3DDlg : public CBoundDialog {
  public:
   CPrinter3DDlg();
-  ~CPrinter3DDlg();
-  CPrinter3DDlg(const CPrinter3DDlg&) = delete;
-  CPrinter3DDlg& operator=(const CPrinter3DDlg&) = delete;
+  ~CPrinter3DDlg() override;
 
   INT_PTR DoModal(HWND parent, HMODULE resources, CApiPrinterData* data);
   void Attach(HWND parent, HMODULE resources, CApiPrinterData* data);
@@ -46,7 +46,7 @@ class CPrinter3DDlg {
 
  private:
   using Fn = void (*)();
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInitDialog(HWND window);
   void OnPaint(HDC dc, const RECT& paint);
   void LoadTexts();
@@ -67,7 +67,6 @@ class CPrinter3DDlg {
   RECT m_pictureRect{};
   const uint8_t* m_pictureBits = nullptr;
   bool m_pictureAvailable = false;
-  HWND m_window = nullptr;
   WCHAR m_title[260] = {};
   const uint8_t* m_setup = nullptr;
   HWND m_parent = nullptr;
