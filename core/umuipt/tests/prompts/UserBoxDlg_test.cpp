@@ -114,6 +114,22 @@ TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
   EXPECT_EQ(promptmachine::ReadUserValue(u"QvBoxPassword").Text(), u"s");
 }
 
+// Another object of the class made and gone while the dialog is open leaves the open dialog
+// talking to its own object (a process-wide current instance would lose it, and OK would do
+// nothing).
+TEST_F(UserBoxDlgTest, AnotherDialogObjectLeavesTheOpenDialogItsOwn) {
+  Mode(0);
+  platform::AddDialogSteps({
+      [](HWND) { CUserBoxDlg other; },
+      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
+      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"s"); },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  CUserBoxDlg dialog;
+  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 12);
+}
+
 TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
   Mode(2);
   WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
