@@ -223,7 +223,7 @@ TEST_P(FailedPdfModule, FailsTheJobAtItsStartAndLeavesThePortFile) {
     }
     case SpoiledModule::MakesNoObject:
       // The render filter's library knows no class of a PDL module.
-      fs::copy_file(module.parent_path() / "VZRFQX64.dll", module, fs::copy_options::overwrite_existing);
+      zotest::ReplaceWithCopy(module.parent_path() / "VZRFQX64.dll", module);
       break;
   }
   if (c.portFileBefore) WriteHostFile(m.portFile, kOldContent);
