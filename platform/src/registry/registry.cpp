@@ -12,6 +12,7 @@
 #include "registry/regapi.h"
 #include "registry/regstore.h"
 #include "registry/store.h"
+#include "registry/storereads.h"
 #include "strings/text.h"
 #include "system/handles.h"
 
@@ -128,6 +129,7 @@ LONG ReadValue(HKEY h, LPCWSTR name, plat::reg::Value* out) {
   if (LONG rc = Lookup(h, &k)) return rc;
   if (LONG rc = Need(k, KEY_QUERY_VALUE)) return rc;
   auto v = plat::reg::Get(k.id, plat::WView(name));
+  plat::reads::Note([&] { return plat::reg::KeyPath(k.id) + u"\\" + std::u16string(plat::WView(name)); });
   if (!v) return ERROR_FILE_NOT_FOUND;
   *out = std::move(*v);
   return ERROR_SUCCESS;

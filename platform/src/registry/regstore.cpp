@@ -135,6 +135,23 @@ std::u16string KeyName(KeyId key) {
   return q.Step() == SQLITE_ROW ? Utf8ToUtf16(q.Text(0)) : std::u16string();
 }
 
+std::u16string KeyPath(KeyId key) {
+  Store* s = Open();
+  if (!s) return {};
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  std::u16string path;
+  // Bounded by the depth the store can hold, so that a damaged parent chain ends.
+  for (int depth = 0; key && depth < 512; ++depth) {
+    Stmt q(s, "SELECT parent, name FROM reg_keys WHERE id=?1");
+    q.Bind(1, key);
+    if (q.Step() != SQLITE_ROW) break;
+    const std::u16string name = Utf8ToUtf16(q.Text(1));
+    path = path.empty() ? name : name + u"\\" + path;
+    key = q.Int(0);
+  }
+  return path;
+}
+
 std::optional<Value> Get(KeyId key, std::u16string_view name) {
   Store* s = Open();
   if (!s) return std::nullopt;

@@ -42,6 +42,8 @@ KeyId Find(KeyId parent, std::u16string_view path);
 KeyId Create(KeyId parent, std::u16string_view path, bool* created = nullptr);
 bool Exists(KeyId key);
 std::u16string KeyName(KeyId key);
+// The key's names from its hive root down, joined by backslashes ("HKLM\\SOFTWARE\\...").
+std::u16string KeyPath(KeyId key);
 
 struct Value {
   std::u16string name;

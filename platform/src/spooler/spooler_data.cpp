@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "registry/storereads.h"
 #include "spooler/spooler_internal.h"
 #include "spooler/spooler_pack.h"
 #include "strings/text.h"
@@ -54,6 +55,7 @@ DWORD ReadValue(HANDLE hPrinter, std::u16string_view key, std::u16string_view na
   // The kept keys are used under the store's lock, which the scope holds.
   reg::KeyId k = store ? FindPrinterKey(*store, *h, p.name, key) : 0;
   auto v = k ? reg::Get(k, name) : std::nullopt;
+  reads::Note([&] { return p.name + u":" + std::u16string(key) + u"\\" + std::u16string(name); });
   if (!v) return ERROR_FILE_NOT_FOUND;
   *out = std::move(*v);
   return ERROR_SUCCESS;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "files/paths.h"
+#include "registry/storereads.h"
 #include "spooler/spooler_internal.h"
 #include "strings/text.h"
 
@@ -407,6 +408,7 @@ reg::KeyId PrinterSubKey(std::u16string_view printer, std::u16string_view keyNam
 std::vector<BYTE> DefaultDevMode(std::u16string_view printer) {
   reg::KeyId key = PrinterKey(printer, false);
   auto v = key ? reg::Get(key, u"Default DevMode") : std::nullopt;
+  reads::Note([&] { return std::u16string(printer) + u":Default DevMode"; });
   return v ? v->data : std::vector<BYTE>();
 }
 
@@ -418,6 +420,7 @@ bool SetDefaultDevMode(std::u16string_view printer, const std::vector<BYTE>& dev
 std::vector<BYTE> UserDevMode(std::u16string_view printer) {
   reg::KeyId key = reg::Find(reg::CurrentUserRoot(), u"Printers\\DevModePerUser");
   auto v = key ? reg::Get(key, printer) : std::nullopt;
+  reads::Note([&] { return std::u16string(printer) + u":DevModePerUser"; });
   return v ? v->data : std::vector<BYTE>();
 }
 

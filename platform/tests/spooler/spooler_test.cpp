@@ -28,6 +28,8 @@
 
 #include "platform/admin.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
+#include "platform/text.h"
 #include "winspool.h"
 #include "zotest.h"
 
@@ -698,6 +700,51 @@ TEST_F(Spooler, PrinterDataRoundTripsEveryType) {
   ASSERT_TRUE(AddTestPrinter(u"Office", u"OutPort"));
   h = Open(u"Office", PRINTER_ACCESS_USE);
   EXPECT_EQ(GetPrinterDataW(h, W(u"Text"), &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(h);
+}
+
+// Each value read through the registry or the printer-data calls counts once, a size query
+// too (it reaches the store), a missing value too; writes and enumerations do not. The log
+// names each value with its reads, and only while it is on.
+TEST_F(Spooler, StoreReadsAreCountedAndNamed) {
+  HANDLE h = Open(u"Office", PRINTER_ALL_ACCESS);
+  DWORD one = 1;
+  ASSERT_EQ(SetPrinterDataW(h, W(u"Flag"), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), DWORD(ERROR_SUCCESS));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, W(u"Software\\Bench"), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, W(u"Level"), 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  DWORD type = 0, value = 0, size = 4, needed = 0;
+  const uint64_t before = platform::StoreReadCount();
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Flag"), &type, reinterpret_cast<BYTE*>(&value), 4, &needed), DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(platform::StoreReadCount(), before + 1);
+
+  platform::StartStoreReadLog();
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Flag"), &type, nullptr, 0, &needed), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(GetPrinterDataExW(h, W(u"PrinterDriverData"), W(u"Flag"), &type, reinterpret_cast<BYTE*>(&value), 4,
+                              &needed),
+            DWORD(ERROR_SUCCESS));
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Missing"), &type, nullptr, 0, &needed), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegQueryValueExW(key, W(u"Level"), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExW(key, W(u"Other"), 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_SUCCESS);
+  WCHAR name[16];
+  DWORD length = 16;
+  EXPECT_EQ(RegEnumValueW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(platform::StoreReadCount(), before + 5);
+  const std::vector<platform::StoreRead> log = platform::StopStoreReadLog();
+  ASSERT_EQ(log.size(), 3u);
+  // A registry value is named by its key's path from its hive, printer data by the printer.
+  EXPECT_TRUE(log[0].name.starts_with(u"HKCU\\")) << platform::Utf16ToUtf8(log[0].name);
+  EXPECT_TRUE(log[0].name.ends_with(u"\\Software\\Bench\\Level")) << platform::Utf16ToUtf8(log[0].name);
+  EXPECT_EQ(log[0].count, 1u);
+  EXPECT_EQ(log[1], (platform::StoreRead{u"Office:PrinterDriverData\\Flag", 2}));
+  EXPECT_EQ(log[2], (platform::StoreRead{u"Office:PrinterDriverData\\Missing", 1}));
+
+  EXPECT_EQ(GetPrinterDataW(h, W(u"Flag"), &type, nullptr, 0, &needed), DWORD(ERROR_MORE_DATA));
+  EXPECT_EQ(platform::StoreReadCount(), before + 6);
+  EXPECT_TRUE(platform::StoreReadLog().empty());
+  RegCloseKey(key);
   ClosePrinter(h);
 }
 
