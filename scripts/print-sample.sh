@@ -32,6 +32,9 @@
 # $OUT/<printer>.pxl or $OUT/<printer>.pcl, which a later print in another language leaves
 # alone.
 set -eu
+# What it writes (the job kept in a file of its language, the pages rendered from it) is the
+# owner's only, as the job's own output file is: a job may carry its passwords and codes.
+umask 077
 cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build}

@@ -273,6 +273,13 @@ std::string MachineFromTemplate(const std::string& name, const std::vector<std::
   return dir;
 }
 
+void ReplaceWithCopy(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::remove(to, ec);
+  if (!ec) std::filesystem::copy_file(from, to, ec);
+  if (ec) ADD_FAILURE() << "cannot put a copy of " << from << " at " << to << ": " << ec.message();
+}
+
 std::string DriverBuildDir() {
   const char* d = std::getenv("ZO_DRIVER_BUILD_DIR");
   return d ? d : "";

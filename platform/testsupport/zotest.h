@@ -48,6 +48,11 @@ Result InstallDriver(const std::string& dir, const std::vector<std::string>& fil
 // Puts each of the files into folder (that of an installed driver) as a link to its shared
 // read-only copy (as InstallDriver does), replacing a file of that name.
 void PlaceSharedCopies(const std::vector<std::string>& files, const std::string& folder);
+// Puts a copy of the host file from at to, in place of a file there: the old name is removed
+// first, so a file that is a link to a shared copy is never written through (the tests run
+// as root, whom a read-only mode does not stop). Every test that puts a file into a
+// machine's folders uses it instead of copy_file(..., overwrite_existing).
+void ReplaceWithCopy(const std::string& from, const std::string& to);
 // Reads a whole host file; empty when it cannot be read.
 std::string ReadHostFile(const std::string& path);
 

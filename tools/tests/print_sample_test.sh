@@ -30,6 +30,10 @@ for case in "pdf M420DN.pdf %PDF-" "zpdl M420DN.ps %!PS-Adobe-3.0" "pclxl M420DN
     fail "$language: the print names $(cat "$WORK/$language.path"), not $WORK/$file"
   grep -aqF "$*" "$WORK/$file" 2>/dev/null || fail "$language: $file does not hold a $language job after the other prints"
 done
+# What the prints wrote, the jobs and their pages, is the owner's only.
+for file in "$WORK"/M420DN.* "$WORK"/pages/*.png; do
+  [ "$(stat -c %a "$file")" = 600 ] || fail "$file is mode $(stat -c %a "$file"), not the owner's only"
+done
 
 # A wrong option changes nothing and prints nothing: the printer's settings and the port's
 # last job stay, and the message names the option.

@@ -96,7 +96,7 @@ TEST_F(Library, BareNameFromDllDirectorySharesOneModuleAndRunsDllMainOnce) {
 
 TEST_F(Library, WindowsPathAndBareNameFindTheDriverDirectory) {
   fs::create_directories(DriverHostDir());
-  fs::copy_file(kModules + "/ZoTestMod.dll", DriverHostDir() + "/ZoTestMod.dll", fs::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(kModules + "/ZoTestMod.dll", DriverHostDir() + "/ZoTestMod.dll");
 
   HMODULE byPath = LoadLibraryW(u"c:\\WINDOWS\\system32\\Spool\\DRIVERS\\x64\\3\\zotestmod.dll");
   ASSERT_NE(byPath, nullptr) << GetLastError();
@@ -307,7 +307,7 @@ TEST_F(Library, ProbeFindsExportsWithoutRunningCode) {
 
   // A Windows path in the driver directory, as the driver's probes name their modules.
   fs::create_directories(DriverHostDir());
-  fs::copy_file(mod, DriverHostDir() + "/ZoTestMod.dll", fs::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(mod, DriverHostDir() + "/ZoTestMod.dll");
   HMODULE data = LoadLibraryExW((kDriverDir + u"\\zotestmod.DLL").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
   ASSERT_NE(data, nullptr);
   FARPROC probed = GetProcAddress(data, "TestModAdd");

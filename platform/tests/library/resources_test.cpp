@@ -193,7 +193,7 @@ TEST_F(ResourcesTest, FoundResourcesGoWithTheirModule) {
   };
   size_t before = 0;
   for (int round = 0; round < 20; ++round) {
-    std::filesystem::copy_file(original, dir + "/next.dll", std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(original, dir + "/next.dll");
     std::filesystem::rename(dir + "/next.dll", path);  // a new file: its blob is read again
     HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);

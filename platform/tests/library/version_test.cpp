@@ -149,7 +149,7 @@ TEST(Version, ValuesHoldingNulKeepLaterValuesInPlace) {
 TEST(Version, WindowsPathAndBareName) {
   std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3";
   fs::create_directories(driverDir);
-  fs::copy_file(kVersioned, driverDir + "/ZoTestVer.dll", fs::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(kVersioned, driverDir + "/ZoTestVer.dll");
   for (std::u16string name : {u"C:\\WINDOWS\\System32\\spool\\drivers\\x64\\3\\zotestver.dll", u"ZOTESTVER.DLL"}) {
     std::vector<uint8_t> block = VersionBlock(name);
     ASSERT_FALSE(block.empty()) << GetLastError();

@@ -166,10 +166,14 @@ TEST(NamedPipe, NoWaitModeAnswersAtOnce) {
   std::thread writer([&] { sent = Send(client, big.data(), static_cast<DWORD>(big.size())); });
   std::vector<char> in(big.size() + 16);
   BOOL got = FALSE;
-  for (int i = 0; i < 2000 && !got; ++i) {
+  // Within a minute however loaded the machine; a reader that gives up closes its end, so
+  // that the writer's wait ends too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!got && std::chrono::steady_clock::now() < deadline) {
     got = ReadFile(server, in.data(), static_cast<DWORD>(in.size()), &read, nullptr);
     if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (!got) CloseHandle(server);
   writer.join();
   EXPECT_TRUE(sent);
   ASSERT_TRUE(got);

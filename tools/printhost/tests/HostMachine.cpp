@@ -31,7 +31,7 @@ namespace {
 void PlaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::filesystem::path next = to;
   next += ".new";
-  std::filesystem::copy_file(from, next, std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(from, next);
   std::filesystem::rename(next, to);
 }
 
@@ -59,8 +59,7 @@ Machine Make(const char* model) {
   // The device fonts of the sample models, beside the model file that names them.
   const std::string driverDir = std::filesystem::path(m.driverFile).parent_path().string();
   for (const char* fonts : {"VZBitPCL.fdf", "VZBitPS.fdf"})
-    std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/" + fonts, driverDir + "/" + fonts,
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_MODELS_DIR) + "/" + fonts, driverDir + "/" + fonts);
   return m;
 }
 

@@ -222,11 +222,8 @@ TEST_P(FailedPdfModule, FailsTheJobAtItsStartAndLeavesThePortFile) {
       break;
     }
     case SpoiledModule::MakesNoObject:
-      // The render filter's library knows no class of a PDL module. The installed module is a
-      // link to the copy every machine of this test run shares: it is unlinked first, so that
-      // only this machine's module is spoiled.
-      fs::remove(module);
-      fs::copy_file(module.parent_path() / "VZRFQX64.dll", module);
+      // The render filter's library knows no class of a PDL module.
+      zotest::ReplaceWithCopy(module.parent_path() / "VZRFQX64.dll", module);
       break;
   }
   if (c.portFileBefore) WriteHostFile(m.portFile, kOldContent);

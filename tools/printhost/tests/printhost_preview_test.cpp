@@ -157,7 +157,7 @@ TEST_F(PreviewToThePrinter, TheUserPagesForwardAndBackThenClosesAndNothingPrints
     ASSERT_TRUE(fs::exists(shot)) << shot;
     const std::string reference = std::string(PRINTHOST_REFERENCE_DIR) + "/preview/sheet-" + sheet + ".png";
     if (const char* update = std::getenv("ZO_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-      fs::copy_file(shot, reference, fs::copy_options::overwrite_existing);
+      zotest::ReplaceWithCopy(shot, reference);
       continue;
     }
     EXPECT_EQ(ComparePng(shot, reference, 8), "") << shot << " against " << reference;

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "zotest.h"
 
 namespace jobtest {
 
@@ -33,10 +34,8 @@ void JobMachine::SetUp() {
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
   for (const char* file : {"TestFeatureSetA.dll", "TestFeatureSetB.dll", "TestPdl.dll", "TestPlugIn122.dll",
                            "TestPlugIn123.dll", "TestExtensionMembers.dll"})
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/" + file, driverDir + file,
-                               std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir + "VZRFQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/" + file, driverDir + file);
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll", driverDir + "VZRFQX64.dll");
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinterName), &printer, nullptr));
   platform::SetDebugOutputSink([this](const std::string& text) {
     if (text.rfind(kLogPrefix, 0) != 0) return;

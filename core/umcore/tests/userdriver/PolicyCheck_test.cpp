@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "zotest.h"
 
 extern char** environ;
 
@@ -43,8 +44,7 @@ class PolicyCheck : public jobtest::JobMachine {
     JobMachine::SetUp();
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
     module = driverDir + "VZPCQX64.dll";
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", module,
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", module);
   }
   void TearDown() override {
     unsetenv("ZO_TEST_POLICY");
@@ -194,7 +194,7 @@ TEST_F(PolicyCheck, MailClientsGetAPageLimitCountedInSides) {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (std::u16string(reinterpret_cast<const char16_t*>(self)).find(u"outlook.exe") == std::u16string::npos) {
     const std::string copy = dir + "/outlook.exe";
-    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy("/proc/self/exe", copy);
     const char* argv[] = {copy.c_str(), "--gtest_filter=PolicyCheck.MailClientsGetAPageLimitCountedInSides", nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, copy.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);

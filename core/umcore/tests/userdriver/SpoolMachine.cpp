@@ -77,8 +77,7 @@ std::vector<ListedPage> Pages(const std::vector<std::string>& lines) {
 void SpoolMachine::SetUp() {
   JobMachine::SetUp();
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestRecorder.dll", driverDir + "TestRecorder.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/TestRecorder.dll", driverDir + "TestRecorder.dll");
   WriteRecords({{"FeatureSet", 1, "TestRecorder.dll", "CTestRecorder", ModuleActive | ModuleRequired},
                 {"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | PdlLanguage()},
                 {"Render", 1, "VZRFQX64.dll", "CRndrF"}});

@@ -339,8 +339,7 @@ TEST_F(UserDriverLife, TakeJobsMovesTheJobAndDeletesTheOthers) {
 // reaches the chain.
 TEST_F(UserDriverLife, RefusedPolicyLoginFailsTheFirstPage) {
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll");
   setenv("ZO_TEST_POLICY", "login=0,p1=1", 1);
   CPrintJob* job = StartDocument();
   ASSERT_NE(job, nullptr);

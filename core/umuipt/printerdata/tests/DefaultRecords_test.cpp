@@ -24,6 +24,7 @@
 #include "printerdata/SetupDataLayout.h"
 #include "platform/settings.h"
 #include "TestMachine.h"
+#include "zotest.h"
 
 namespace {
 
@@ -226,8 +227,7 @@ TEST_P(DefaultRecordsTest, MatchTheGoldenFieldLists) {
 
   // The settings record as the basic feature set builds it when the host binds it.
   const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZFSQX64.dll", hostDir + "VZFSQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZFSQX64.dll", hostDir + "VZFSQX64.dll");
   HMODULE module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZFSQX64.dll");
   ASSERT_NE(module, nullptr);
   auto getClass = reinterpret_cast<GetClassFn>(GetProcAddress(module, "GetClass"));

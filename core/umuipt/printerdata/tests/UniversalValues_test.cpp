@@ -11,6 +11,7 @@
 #include "printerdata/PrinterData.h"
 #include "TestMachine.h"
 #include "platform/settings.h"
+#include "zotest.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ TEST_F(UniversalTest, PortKinds) {
 TEST_F(UniversalTest, SnmpDetectionsAskTheDevice) {
   // The discovery library in the driver directory, answering for two loopback devices.
   std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3";
-  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll", driverDir + "/zeZuzudevu2.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/zeZuzudevu2.dll", driverDir + "/zeZuzudevu2.dll");
   std::string fixture = dir + "/snmp.txt";
   std::ofstream(fixture) << "127.0.0.2 public .1.3.6.1.2.1.43.13.4.1.9.1.2 3\n"
                             "127.0.0.2 public .1.3.6.1.2.1.43.13.4.1.9.1.3 4\n"

@@ -20,6 +20,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
+#include "zotest.h"
 
 namespace {
 
@@ -199,9 +200,7 @@ class PolicyManagerStep : public JobPromptTest {
  protected:
   void SetUp() override {
     JobPromptTest::SetUp();
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll",
-                               platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/VZPCQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/VZPCQX64.dll");
   }
   void TearDown() override {
     unsetenv("ZO_TEST_POLICY");

@@ -66,9 +66,7 @@ class PrinterPicture : public ::testing::Test {
     platform::ClearDialogSteps();
   }
   void InstallLibrary() {
-    fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll",
-                  HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZ3MQX64.dll"),
-                  fs::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZ3MQX64.dll"));
   }
   // A model of kind 1 and sub-kind 5 whose job takes its paper from source 2.
   void PictureModel() {

@@ -9,6 +9,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "FsMainFixture.h"
 #include "platform/settings.h"
+#include "zotest.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ class FsMainLibrary : public FsMainPrinter {
     FsMainPrinter::SetUp();
     ASSERT_NO_FATAL_FAILURE();
     const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-    std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZFSQX64.dll", hostDir + "VZFSQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZFSQX64.dll", hostDir + "VZFSQX64.dll");
     module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZFSQX64.dll");
     ASSERT_NE(module, nullptr);
     getClass = reinterpret_cast<GetClassFn>(GetProcAddress(module, "GetClass"));

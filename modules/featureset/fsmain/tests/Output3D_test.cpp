@@ -70,8 +70,7 @@ class Output3DTest : public ::testing::Test {
     DeleteLibraryCacheLock();
   }
   void InstallLibrary() {
-    fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", driverDir_ + "VZ3MQX64.dll",
-                  fs::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", driverDir_ + "VZ3MQX64.dll");
   }
   // A printer data of a model of kind 1 and family 5 with its first output bin selected.
   void Bind(CPrinterData* pd) {
@@ -223,7 +222,7 @@ TEST_F(Output3DTest, ABadOrLinkedCacheFileIsMadeAgainAndNeverWrittenThrough) {
 // not loaded, and the picture stays off as without the library.
 TEST_F(Output3DTest, ALibraryLinkedFromOutsideTheDriverFolderIsNotLoaded) {
   const std::string outside = zotest::TempDir() + "/output3d-library-" + std::to_string(counter_) + ".dll";
-  fs::copy_file(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", outside, fs::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll", outside);
   fs::remove(driverDir_ + "VZ3MQX64.dll");
   fs::create_symlink(outside, driverDir_ + "VZ3MQX64.dll");
   CPrinterData pd;

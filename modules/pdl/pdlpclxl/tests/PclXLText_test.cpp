@@ -35,6 +35,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "sfnt/SfntTables.h"
 #include "umcore/ChainOpRecords.h"
+#include "zotest.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ class PclXLText : public pdltest::JobHeaderTest {
   // The sample model's device font file in the driver directory, and the job anew.
   void WithDeviceFontFile() {
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-    std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf", driverDir + "VZBitPCL.fdf",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_MODELS_DIR) + "/VZBitPCL.fdf", driverDir + "VZBitPCL.fdf");
     pdl.reset();
     job->GetOutput()->EndCapture();
     job = StartJob();

@@ -187,8 +187,7 @@ TEST_F(PdlPclXLJob, TheColourPrinterSetsRgbAndTheLegacyModelKeepsTheOrder) {
 // paper names (it keeps to a module it did not find, so the job starts anew).
 void PdlPclXLJob::WithPaperNames() {
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll");
   InitLibraryCacheLock();
   pdl.reset();
   job->GetOutput()->EndCapture();
@@ -322,8 +321,7 @@ TEST(PdlPclXLValues, GreyAdjustmentAndPageOrigin) {
 // the objects it answers once loaded from the record's file name, and its removal.
 TEST_F(PdlPclXLJob, TheBuiltModuleInstallsThroughTheModuleManager) {
   const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZXLQX64.dll", hostDir + "VZXLQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZXLQX64.dll", hostDir + "VZXLQX64.dll");
   const WCHAR* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZXLQX64.dll";
   WriteRecords({{"PDL", 1, "VZPDQX64.dll", "CPdlPdf", ModuleActive | 7}});
   CModuleMgr manager(u"Office");

@@ -11,6 +11,7 @@
 #include "jobcontrol/AccountingMember.h"
 #include "jobcontrol/PDLInit.h"
 #include "platform/settings.h"
+#include "zotest.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class AccountingModule : public pdltest::PdlJobTest {
     PdlJobTest::SetUp();
     if (HasFatalFailure()) return;
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/JwAcnt.dll", driverDir + "JwAcnt.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/JwAcnt.dll", driverDir + "JwAcnt.dll");
   }
   // A job whose chain is loaded from these feature-set records, with its document name.
   CPrintJob* JobWith(const std::vector<ModuleRecord>& records, const std::u16string& document) {

@@ -6,6 +6,7 @@
 
 #include "IdentityFixture.h"
 #include "printerdata/StoredStringCipher.h"
+#include "zotest.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class IdentityPolicy : public pdltest::IdentityTest {
     IdentityTest::SetUp();
     platform::SetAnsiCodePage(1252);
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-    std::filesystem::copy_file(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_JOB_TEST_MODULE_DIR) + "/VZPCQX64.dll", driverDir + "VZPCQX64.dll");
     setenv("ZO_TEST_POLICY", "password=pa\"ss,user=ignored", 1);
   }
   void TearDown() override {

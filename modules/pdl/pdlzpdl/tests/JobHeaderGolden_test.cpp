@@ -12,6 +12,7 @@
 #include "JobHeaderFixture.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterValuesLayout.h"
+#include "zotest.h"
 
 namespace pdltest {
 namespace {
@@ -55,8 +56,7 @@ class GoldenHeader : public JobHeaderTest, public ::testing::WithParamInterface<
   // process's library cache, which the driver's entry point opens.
   void InstallResourceModule() {
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll");
     InitLibraryCacheLock();
     job->GetOutput()->EndCapture();
     job = StartJob();

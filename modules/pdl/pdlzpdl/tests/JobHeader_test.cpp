@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JobHeaderFixture.h"
+#include "zotest.h"
 
 namespace pdltest {
 namespace {
@@ -76,8 +77,7 @@ class ClientAddressStep : public JobHeaderTest {
   }
   void InstallIpHelper() {
     std::filesystem::create_directories(systemDir);
-    std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/iphlpapi.dll", systemDir / "iphlpapi.dll",
-                               std::filesystem::copy_options::overwrite_existing);
+    zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/iphlpapi.dll", systemDir / "iphlpapi.dll");
   }
   void TearDown() override {
     std::error_code ignored;

@@ -18,6 +18,7 @@
 #include "printerdata/FontSubstitution.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ChainOpRecords.h"
+#include "zotest.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ class FontMethod : public pdltest::JobHeaderTest {
     // The printer's font files in the driver folder, read by a new job.
     const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
     for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"})
-      std::filesystem::copy_file(std::string(ZO_MODELS_DIR) + "/" + f, driverDir + f,
-                                 std::filesystem::copy_options::overwrite_existing);
+      zotest::ReplaceWithCopy(std::string(ZO_MODELS_DIR) + "/" + f, driverDir + f);
     // ZPDL as the printer's language: its printer fonts.
     job->GetOutput()->EndCapture();
     EndJob(job);

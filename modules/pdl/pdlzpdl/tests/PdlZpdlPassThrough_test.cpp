@@ -117,7 +117,7 @@ class PdlZpdlPassThrough : public pdltest::JobHeaderTest {
     std::filesystem::remove(file);
     const zpdltest::ToolResult gs = zpdltest::Ghostscript(document, "pgmraw", file, "-r60");
     EXPECT_EQ(gs.code, 0) << gs.out;
-    if (const char* keep = std::getenv("ZPDL_DRAW_PICTURES")) std::filesystem::copy_file(file, std::string(keep) + "/" + name + ".pgm", std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("ZPDL_DRAW_PICTURES")) zotest::ReplaceWithCopy(file, std::string(keep) + "/" + name + ".pgm");
     zpdltest::Gray page;
     EXPECT_TRUE(zpdltest::ReadPgm(file, &page)) << file;
     return page;

@@ -412,8 +412,7 @@ TEST(PdlZpdlShapes, RectanglePaths) {
 // the objects it answers once loaded from the record's file name, and its removal.
 TEST_F(PdlZpdlJob, TheBuiltModuleInstallsThroughTheModuleManager) {
   const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZPSQX64.dll", hostDir + "VZPSQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZPSQX64.dll", hostDir + "VZPSQX64.dll");
   const WCHAR* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPSQX64.dll";
   WriteRecords({{"PDL", 1, "VZPDQX64.dll", "CPdlPdf", ModuleActive | 7}});
   CModuleMgr manager(u"Office");

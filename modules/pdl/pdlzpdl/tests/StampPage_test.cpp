@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "umcore/ApiObjBitmap.h"
+#include "zotest.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ namespace {
 // resource module keeps to that, so the job is started again once the module is in place.
 void InstallResourceModule() {
   const std::string driverDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll", driverDir + "VZRcQX64.dll");
 }
 
 class StringsJobTest : public pdltest::JobControlTest {

@@ -303,8 +303,7 @@ TEST_F(PdlPdfLifecycle, ControlSetSetsThePdfCapabilitiesOnlyForItsOwnRecord) {
 // loads the file by path and sends it the install command; the record names the file.
 TEST_F(PdlPdfLifecycle, TheBuiltModuleInstallsThroughTheModuleManager) {
   const std::string hostDir = platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/";
-  std::filesystem::copy_file(zotest::DriverBuildDir() + "/VZPDQX64.dll", hostDir + "VZPDQX64.dll",
-                             std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(zotest::DriverBuildDir() + "/VZPDQX64.dll", hostDir + "VZPDQX64.dll");
   const WCHAR* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPDQX64.dll";
   WriteRecords({{"PDL", 1, "TestPdl.dll", "CTestPdl", ModuleActive | 0}});
   CModuleMgr manager(u"Office");

@@ -344,7 +344,7 @@ TEST(BCryptBindingLoad, LibraryWithoutTheEntryPointsGivesNoBinding) {
   const char* path = ZO_OTHER_SYSTEM_LIBRARY;
   std::filesystem::path folder = std::filesystem::path(zotest::TempDir()) / "fakebcrypt";
   std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(path, folder / "BCrypt.dll", std::filesystem::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(path, folder / "BCrypt.dll");
   ASSERT_TRUE(SetDllDirectoryA(folder.c_str()));
   BCryptBinding* binding = LoadBCrypt();
   SetDllDirectoryA(nullptr);

@@ -13,6 +13,7 @@
 
 #include "platform/resformat.h"
 #include "platform/settings.h"
+#include "zotest.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ std::string CopyLibrary(const std::string& name) {
   fs::path dir = CopyFolder();
   fs::create_directories(dir);
   fs::path copy = dir / name;
-  fs::copy_file(ZO_PDF_STRINGS_LIBRARY, copy, fs::copy_options::overwrite_existing);
+  zotest::ReplaceWithCopy(ZO_PDF_STRINGS_LIBRARY, copy);
   return copy.string();
 }
 
