@@ -31,7 +31,7 @@ class Pcl5eFonts : public pcl5etest::StreamTest {
 
 TEST_F(Pcl5eFonts, SelectionByAttributes) {
   TestFont soft(u"DejaVu Sans", 12);
-  soft.Info().pitchAndFamily = 0x22;
+  soft.info.pitchAndFamily = 0x22;
   EXPECT_EQ(printer.SelectFontByAttributes(&soft, 12, 629, 0, 0), 1);
   EXPECT_EQ(Show(Finished()), Show(Esc("~(s1p12v0s0B~&t38P~(19U~(16384X")));
   EXPECT_EQ(printer.SelectFontByAttributes(&soft, 12, 629, 0, 0), 2) << "the same selection again";
@@ -52,15 +52,15 @@ TEST_F(Pcl5eFonts, SelectionByAttributes) {
 
   // A fixed-pitch device font: the pitch from its height.
   TestFont mono(u"Zorbit Mono", 12, kDevice, 0, 3);
-  mono.Info().pitchAndFamily = 0x31;
+  mono.info.pitchAndFamily = 0x31;
   printer.SelectFontByAttributes(&mono, 12, 277, 0, 3);
   EXPECT_EQ(Show(Finished()), Show(Esc("~(s0p11.666667h0s3B~&t0P~(8U~(s4168T")));
 }
 
 TEST_F(Pcl5eFonts, RotatedDeviceFontsGetTheLabelFontAndDirection) {
   TestFont turned(u"Zorbit Sans", 12, kDevice, 0, 1);
-  turned.Info().escapement = 450;
-  turned.Info().weight = 700;
+  turned.info.escapement = 450;
+  turned.info.weight = 700;
   printer.SelectFontByAttributes(&turned, 12, 277, 0, 3);
   std::string bytes = Finished();
   EXPECT_EQ(Show(bytes), Show(Esc("~(s1p12v0s3B~&t0P~(8U~(s4148T~%1BSD1,277,2,1,4,12,5,0,6,3,7,4148DI0.707107,-0.707107;~%1A")));
@@ -68,12 +68,12 @@ TEST_F(Pcl5eFonts, RotatedDeviceFontsGetTheLabelFontAndDirection) {
 
   // A Shift-JIS device font turned by 90 degrees prints with the PCL print direction instead.
   TestFont jis(u"Mincho", 12, kDevice, 128, 2);
-  jis.Info().escapement = 900;
+  jis.info.escapement = 900;
   printer.SelectFontByAttributes(&jis, 12, 1105, 0, 0);
   bytes = Finished();
   EXPECT_EQ(bytes.find("SD"), std::string::npos) << Show(bytes);
   TestFont upright(u"Zorbit Sans", 12, kDevice, 0, 1);
-  upright.Info().escapement = 900;
+  upright.info.escapement = 900;
   printer.SelectFontByAttributes(&upright, 12, 277, 0, 0);
   bytes = Finished();
   EXPECT_NE(bytes.find("DI0.000000,-1"), std::string::npos) << Show(bytes);
@@ -126,9 +126,9 @@ TEST_F(Pcl5eFonts, SoftFontCommands) {
 
   // The format flags of the description.
   S::SetFontDownloadFormat(&font, false);
-  EXPECT_EQ(font.Info().flags & (kFontInfoBitmapDownload | kFontInfoOutlineDownload), kFontInfoOutlineDownload);
+  EXPECT_EQ(font.info.flags & (kFontInfoBitmapDownload | kFontInfoOutlineDownload), kFontInfoOutlineDownload);
   S::SetFontDownloadFormat(&font, true);
-  EXPECT_EQ(font.Info().flags & (kFontInfoBitmapDownload | kFontInfoOutlineDownload), kFontInfoBitmapDownload);
+  EXPECT_EQ(font.info.flags & (kFontInfoBitmapDownload | kFontInfoOutlineDownload), kFontInfoBitmapDownload);
 }
 
 // A bitmap character descriptor (format 4, class 1) of a glyph.
@@ -246,7 +246,7 @@ TEST_F(Pcl5eFonts, TextInASoftFontFollowsThePendingCommand) {
 // remembered, so a later label that needs ETX again sets it back.
 TEST_F(Pcl5eFonts, LabelsOfRotatedDeviceFonts) {
   TestFont turned(u"Zorbit Sans", 12, kDevice, 0, 1);
-  turned.Info().escapement = 900;
+  turned.info.escapement = 900;
   printer.SelectFontByAttributes(&turned, 12, 277, 0, 0);
   Finished();
   const uint16_t plain[] = {u'A', u'B'};
@@ -290,7 +290,7 @@ TEST_F(Pcl5eFonts, GlyphRunsInPcl) {
 
   // A vertical Shift-JIS font turned by 90 degrees: the print direction around each character.
   TestFont jis(u"@Mincho", 12, kDevice, 128, 2);
-  jis.Info().escapement = 900;
+  jis.info.escapement = 900;
   printer.SelectFontByAttributes(&jis, 12, 1105, 0, 0);
   Finished();
   const uint16_t two[] = {u'A', u'B'};

@@ -23,10 +23,10 @@ TEST_F(Pcl5ePrinterKeys, FontHashes) {
   const uint32_t face = Pair(u'A', u'r') ^ Pair(u'a', u'l');
   const uint32_t style = Pair(u'B', u'o') << 8;
   EXPECT_EQ(printer.HashFont(&font), (face ^ style) ^ (5u * 1365u + 286327841u));
-  font.Info().flags = kFontInfoGlyphIndexText;
+  font.info.flags = kFontInfoGlyphIndexText;
   EXPECT_EQ(printer.HashFont(&font), ((face ^ style) + 1) ^ (5u * 1365u + 286327841u));
-  font.Info().flags = kFontInfoBitmapDownload | kFontInfoSimulatedBold | kFontInfoStrikeOut;
-  font.Info().pointSize = 12;
+  font.info.flags = kFontInfoBitmapDownload | kFontInfoSimulatedBold | kFontInfoStrikeOut;
+  font.info.pointSize = 12;
   EXPECT_EQ(printer.HashFont(&font), ((face ^ style) ^ 7200u) ^ ((5u + 64u + 128u) * 1365u + 286327841u));
   // Names of one or two units add nothing.
   TestFont shortNames(u"Ab", 10, 0, 0, 0, u"X");
@@ -47,11 +47,11 @@ TEST_F(Pcl5ePrinterKeys, FontEquality) {
   CFontCacheEntry* e = printer.FindOrAddFont(&b10);
   EXPECT_EQ(printer.IsSameFont(e, printer.HashFont(&b10Italic), &b10Italic), 0);
   TestFont b10Turned(u"DejaVu Sans", 10, kFontInfoBitmapDownload);
-  b10Turned.Info().transform[1] = 0.5f;
+  b10Turned.info.transform[1] = 0.5f;
   EXPECT_EQ(printer.IsSameFont(e, printer.HashFont(&b10Turned), &b10Turned), 0);
   // Device fonts: index and escapement.
   TestFont d1(u"Dev", 10, kFontInfoDevice, 0, 3), d2(u"Dev", 10, kFontInfoDevice, 0, 3);
-  d2.Info().escapement = 900;
+  d2.info.escapement = 900;
   CFontCacheEntry* de = printer.FindOrAddFont(&d1);
   EXPECT_EQ(printer.IsSameFont(de, printer.HashFont(&d2), &d2), 0);
   EXPECT_EQ(printer.IsSameFont(de, printer.HashFont(&d1), &d1), 1);

@@ -9,7 +9,7 @@
 
 #include "sfnt/SfntTables.h"
 #include "NullFontManager.h"
-#include "umcore/ApiObjFont.h"
+#include "ObjFontDouble.h"
 
 namespace pclxltest {
 
@@ -37,32 +37,15 @@ class FileFontManager : public NullFontManager {
   std::vector<uint8_t> m_file;
 };
 
-class TestFont : public CApiObjFont {
+// A font of the family, size, flags, character set, device face and style given, drawn
+// upright at its size (identity transform).
+class TestFont : public ObjFontDouble {
  public:
   explicit TestFont(std::u16string family, float pointSize = 10, uint32_t flags = 0, uint8_t charset = 0,
                     uint32_t deviceFace = 0, std::u16string style = u"Regular")
-      : m_family(std::move(family)), m_style(std::move(style)) {
-    m_info.familyName = m_family.data();
-    m_info.styleName = m_style.data();
-    m_info.pointSize = pointSize;
-    m_info.flags = flags;
-    m_info.charset = charset;
-    m_info.deviceFace = deviceFace;
-    m_info.transform[0] = m_info.transform[3] = 1;
+      : ObjFontDouble(std::move(family), pointSize, flags, charset, deviceFace, std::move(style)) {
+    info.transform[0] = info.transform[3] = 1;
   }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &m_info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return manager; }
-
-  CApiFontManager* manager = nullptr;
-
- private:
-  std::u16string m_family;
-  std::u16string m_style;
-  FontInfo m_info{};
 };
 
 }  // namespace pclxltest

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,44 +14,17 @@
 
 #include "Document.h"
 #include "PclXLReader.h"
+#include "PdfMachine.h"
 #include "PrintHost.h"
 #include "ReferencePage.h"
-#include "zotest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr char kPrinter[] = "Office";
-constexpr char kDriverName[] = "Zembria Orlo Printer Driver";
-
-void Admin(const std::string& dir, const std::vector<std::string>& args) {
-  zotest::Result r = zotest::RunZoadmin(dir, args);
-  ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
-}
-
-// A machine as an administrator sets it up: the driver with the PCL XL module, the render
-// filter stand-in and the sample device fonts; a printer of a sample model on a file port,
-// PCL XL as its output language.
+// A machine as an administrator sets it up: the shared whole-path machine of a sample model
+// with the PCL XL module installed too and PCL XL chosen as the output language; the file
+// port writes root/out/job.prn.
 std::string MakeMachine() {
-  unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
-  const std::string dir = zotest::FreshMachine();
-  fs::create_directories(dir + "/root/out");
-  std::vector<std::string> files;
-  for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZXLQX64.dll"})
-    files.push_back(zotest::DriverBuildDir() + "/" + f);
-  files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll");
-  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
-  const zotest::Result installed = zotest::InstallDriver(dir, files, kDriverName);
-  EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
-  Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-  Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", "OUT:", "--data-file",
-              std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
-  Admin(dir, {"initialize-printer", kPrinter});
-  Admin(dir, {"install-module", kPrinter, "VZXLQX64.dll"});
-  Admin(dir, {"add-module-record", kPrinter, "Render", "VZRFQX64.dll", "CRndrF"});
-  Admin(dir, {"set-setup", kPrinter, "PdlId", "0"});
-  return dir;
+  return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "M420DN", "VZXLQX64.dll", "pclxl").dir;
 }
 
 printhost::Text TextRun(const char16_t* face, LONG height, POINTL origin, const char16_t* text, float angle = 0,

@@ -9,34 +9,12 @@
 #include <vector>
 
 #include "jobcontrol/BasePrinter.h"
-#include "umcore/ApiObjFont.h"
+#include "ObjFontDouble.h"
 
 namespace cachetest {
 
-class TestFont : public CApiObjFont {
- public:
-  explicit TestFont(std::u16string family, float pointSize = 10, uint32_t flags = 0, uint8_t charset = 0,
-                    uint32_t deviceFace = 0)
-      : m_family(std::move(family)) {
-    m_info.familyName = m_family.data();
-    m_info.styleName = m_style.data();
-    m_info.pointSize = pointSize;
-    m_info.flags = flags;
-    m_info.charset = charset;
-    m_info.deviceFace = deviceFace;
-  }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &m_info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return nullptr; }
-
- private:
-  std::u16string m_family;
-  std::u16string m_style = u"Regular";
-  FontInfo m_info{};
-};
+// A font of the family, size, flags, character set and device face given, style "Regular".
+using TestFont = ObjFontDouble;
 
 inline uint32_t Fnv(uint32_t h, const void* data, size_t n) {
   auto* p = static_cast<const uint8_t*>(data);

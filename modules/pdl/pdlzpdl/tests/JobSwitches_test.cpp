@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "JobControlFixture.h"
+#include "ObjFontDouble.h"
 #include "fsmain/ApiFeatureSet.h"
 #include "jobcontrol/JobInfoMember.h"
 #include "printerdata/PrinterData.h"
 #include "umcore/ApiPlugInWrapFS.h"
 #include "umcore/ApiFontManager.h"
-#include "umcore/ApiObjFont.h"
 #include "umcore/ChainOpRecords.h"
 
 namespace {
@@ -214,17 +214,7 @@ class FontTablesDouble : public CApiFontManager {
 };
 
 // A font of the text run for the glyph test: its description and, when given, its tables.
-class FontDouble : public CApiObjFont {
- public:
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return tables; }
-  FontInfo info{};
-  CApiFontManager* tables = nullptr;
-};
+using FontDouble = ObjFontDouble;
 
 bool BeyondGlyphCount(FontDouble& font, std::u16string_view codes) {
   TextOutOp run{};
@@ -266,11 +256,11 @@ TEST(JobSwitchesText, CodesBeyondATrueTypeFontsGlyphs) {
   FontDouble font;
   font.info.flags = kFontInfoTrueType;
   font.info.charset = 128;
-  font.tables = &tables;
+  font.manager = &tables;
   EXPECT_FALSE(BeyondGlyphCount(font, u"AB\u0101"));
   EXPECT_TRUE(BeyondGlyphCount(font, u"A\u0102"));
   FontTablesDouble large(0xF000);
-  font.tables = &large;
+  font.manager = &large;
   EXPECT_FALSE(BeyondGlyphCount(font, u"\ue000")) << "a TrueType font's glyphs decide, not the user-defined area";
 }
 

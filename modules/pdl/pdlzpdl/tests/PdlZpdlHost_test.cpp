@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "PdfMachine.h"
 #include "PrintHost.h"
 #include "printerdata/FontSubstitution.h"
 #include "printerdata/PrinterData.h"
@@ -25,36 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kPrinter[] = "Office";
-constexpr char kDriverName[] = "Zembria Orlo Printer Driver";
-
-void Admin(const std::string& dir, const std::vector<std::string>& args) {
-  zotest::Result r = zotest::RunZoadmin(dir, args);
-  ASSERT_EQ(r.code, 0) << "zoadmin " << args[0] << ": " << r.err;
-}
-
-// A machine as an administrator sets it up: the driver with the ZPDL module, the render filter
-// stand-in and the sample device fonts; a printer of a sample model on a file port, ZPDL as
-// its output language.
+// A machine as an administrator sets it up: the shared whole-path machine of a sample model
+// with the ZPDL module installed too and ZPDL chosen as the output language; the file port
+// writes root/out/job.prn.
 std::string MakeMachine() {
-  unsetenv("ZO_TEST_RECORD_PASSTHROUGH");
-  const std::string dir = zotest::FreshMachine();
-  fs::create_directories(dir + "/root/out");
-  std::vector<std::string> files;
-  for (const char* f : {"VZUCQX64.dll", "VZUUQX64.dll", "VZFSQX64.dll", "VZPSQX64.dll"})
-    files.push_back(zotest::DriverBuildDir() + "/" + f);
-  files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRFQX64.dll");
-  for (const char* f : {"VZBitPCL.fdf", "VZBitPS.fdf"}) files.push_back(std::string(ZO_MODELS_DIR) + "/" + f);
-  const zotest::Result installed = zotest::InstallDriver(dir, files, kDriverName);
-  EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
-  Admin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-  Admin(dir, {"add-printer", kPrinter, "--driver", kDriverName, "--port", "OUT:", "--data-file",
-              std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
-  Admin(dir, {"initialize-printer", kPrinter});
-  Admin(dir, {"install-module", kPrinter, "VZPSQX64.dll"});
-  Admin(dir, {"add-module-record", kPrinter, "Render", "VZRFQX64.dll", "CRndrF"});
-  Admin(dir, {"set-option", kPrinter, "language", "zpdl"});
-  return dir;
+  return pdfmachine::MakeWithLanguage("OUT:", "job.prn", "M420DN", "VZPSQX64.dll", "zpdl").dir;
 }
 
 // The printer's TrueType option in its DEVMODE, as the driver's sheet would store it.
