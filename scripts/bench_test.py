@@ -13,9 +13,9 @@ import tempfile
 import unittest
 
 SCRIPTS = pathlib.Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("bench", SCRIPTS / "bench.py")
-bench = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bench)
+found = importlib.util.spec_from_file_location("bench", SCRIPTS / "bench.py")
+bench = importlib.util.module_from_spec(found)
+found.loader.exec_module(bench)
 
 
 def pdf_with(objects):

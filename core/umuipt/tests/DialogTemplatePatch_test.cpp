@@ -49,7 +49,7 @@ struct Field {
 Field Ord(uint16_t n) { return {Field::kOrdinal, n, {}}; }
 Field Name(std::u16string s) { return {Field::kName, 0, std::move(s)}; }
 
-struct ItemSpec {
+struct ItemLayout {
   Field cls = Ord(0x80);
   Field title = Name(u"OK");
   std::vector<uint8_t> creation;
@@ -57,21 +57,21 @@ struct ItemSpec {
   uint16_t id = IDOK;
 };
 
-struct Spec {
+struct TemplateLayout {
   bool extended = false;
   uint16_t versionWord = 1;  // an extended template's first word
   Field menu, cls;
   std::u16string title = u"Advanced";
   bool font = true;
   std::u16string face = u"MS Shell Dlg";
-  std::vector<ItemSpec> items = {ItemSpec{}, ItemSpec{Ord(0x80), Name(u"Cancel"), {}, 60, 50, IDCANCEL}};
+  std::vector<ItemLayout> items = {ItemLayout{}, ItemLayout{Ord(0x80), Name(u"Cancel"), {}, 60, 50, IDCANCEL}};
   int count = -1;  // the item count written, when not the number of items
 };
 
 constexpr uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | DS_NOFAILCREATE;
 constexpr int16_t kCx = 120, kCy = 70;
 
-std::vector<uint8_t> Build(const Spec& s) {
+std::vector<uint8_t> Build(const TemplateLayout& s) {
   Bytes t;
   const uint32_t style = kDialogStyle | (s.font ? DS_SETFONT : 0);
   const uint16_t count = static_cast<uint16_t>(s.count < 0 ? s.items.size() : s.count);
@@ -88,7 +88,7 @@ std::vector<uint8_t> Build(const Spec& s) {
     if (s.extended) t.W(FW_NORMAL).W(0);
     t.Text(s.face);
   }
-  for (const ItemSpec& item : s.items) {
+  for (const ItemLayout& item : s.items) {
     t.Align4();
     if (s.extended) t.D(0).D(0);
     t.D(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON);
@@ -107,14 +107,14 @@ std::vector<uint8_t> Build(const Spec& s) {
   return t.b;
 }
 
-Spec Extended() {
-  Spec s;
+TemplateLayout Extended() {
+  TemplateLayout s;
   s.extended = true;
   return s;
 }
 
 template <class F>
-Spec With(Spec s, F change) {
+TemplateLayout With(TemplateLayout s, F change) {
   change(s);
   return s;
 }
@@ -129,22 +129,22 @@ constexpr int16_t kWidth = 170, kHeight = 123;
 
 // A template both readers accept: the reader's fields are those written, the patch moves
 // both items, and the dialog the window layer makes of the patched bytes shows them there.
-void ExpectAcceptedAlike(const Spec& spec, const std::vector<uint8_t>& bytes) {
+void ExpectAcceptedAlike(const TemplateLayout& layout, const std::vector<uint8_t>& bytes) {
   dt::Template t;
   ASSERT_TRUE(dt::Read(bytes.data(), bytes.size(), &t));
-  EXPECT_EQ(t.extended, spec.extended);
+  EXPECT_EQ(t.extended, layout.extended);
   EXPECT_EQ(t.size, bytes.size()) << "the reader ends where the last item ends";
-  EXPECT_EQ(t.title, spec.title);
-  EXPECT_EQ(t.face, spec.font ? spec.face : u"");
-  EXPECT_EQ(t.menu.isOrdinal, spec.menu.kind == Field::kOrdinal);
-  EXPECT_EQ(t.menu.name, spec.menu.name);
-  ASSERT_EQ(t.items.size(), spec.items.size());
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    EXPECT_EQ(t.items[i].cls.isOrdinal, spec.items[i].cls.kind == Field::kOrdinal) << i;
-    EXPECT_EQ(t.items[i].cls.name, spec.items[i].cls.name) << i;
-    EXPECT_EQ(t.items[i].title.isOrdinal, spec.items[i].title.kind == Field::kOrdinal) << i;
-    EXPECT_EQ(t.items[i].title.ordinal, spec.items[i].title.ordinal) << i;
-    EXPECT_EQ(t.items[i].creationData, spec.items[i].creation) << i;
+  EXPECT_EQ(t.title, layout.title);
+  EXPECT_EQ(t.face, layout.font ? layout.face : u"");
+  EXPECT_EQ(t.menu.isOrdinal, layout.menu.kind == Field::kOrdinal);
+  EXPECT_EQ(t.menu.name, layout.menu.name);
+  ASSERT_EQ(t.items.size(), layout.items.size());
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    EXPECT_EQ(t.items[i].cls.isOrdinal, layout.items[i].cls.kind == Field::kOrdinal) << i;
+    EXPECT_EQ(t.items[i].cls.name, layout.items[i].cls.name) << i;
+    EXPECT_EQ(t.items[i].title.isOrdinal, layout.items[i].title.kind == Field::kOrdinal) << i;
+    EXPECT_EQ(t.items[i].title.ordinal, layout.items[i].title.ordinal) << i;
+    EXPECT_EQ(t.items[i].creationData, layout.items[i].creation) << i;
   }
 
   std::vector<uint8_t> patched = bytes;
@@ -152,15 +152,15 @@ void ExpectAcceptedAlike(const Spec& spec, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(dt::Read(patched.data(), patched.size(), &t));
   EXPECT_EQ(t.cx, kWidth);
   EXPECT_EQ(t.cy, kHeight);
-  for (size_t i = 0; i < spec.items.size(); ++i) {
-    EXPECT_EQ(t.items[i].x, spec.items[i].x + kWidth - kCx) << i;
-    EXPECT_EQ(t.items[i].y, spec.items[i].y + kHeight - kCy) << i;
+  for (size_t i = 0; i < layout.items.size(); ++i) {
+    EXPECT_EQ(t.items[i].x, layout.items[i].x + kWidth - kCx) << i;
+    EXPECT_EQ(t.items[i].y, layout.items[i].y + kHeight - kCy) << i;
   }
 
   HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(patched.data()), nullptr,
                                            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
   ASSERT_NE(dialog, nullptr);
-  for (const ItemSpec& item : spec.items) {
+  for (const ItemLayout& item : layout.items) {
     HWND control = GetDlgItem(dialog, item.id);
     if (item.cls.kind == Field::kName) {
       // A class given by name is that class, whatever its text looks like; no class of
@@ -198,31 +198,31 @@ TEST(DialogTemplateReaders, WellFormedTemplatesReadAlikeAndEveryCutIsRefused) {
   const std::u16string twentyDigits = u"#10000000001981284480";  // wraps to 128 in a 32-bit count
   const struct {
     const char* name;
-    Spec spec;
+    TemplateLayout layout;
   } cases[] = {
-      {"plain, no menu or class, ordinal button classes", Spec{}},
-      {"plain, ordinal menu, no font", With(Spec{}, [](Spec& s) { s.menu = Ord(5); s.font = false; })},
+      {"plain, no menu or class, ordinal button classes", TemplateLayout{}},
+      {"plain, ordinal menu, no font", With(TemplateLayout{}, [](TemplateLayout& s) { s.menu = Ord(5); s.font = false; })},
       {"plain, named menu, a title and a face starting with 0xFFFF",
-       With(Spec{}, [](Spec& s) { s.menu = Name(u"MENU1"); s.title = u"\xFFFF" u"AB"; s.face = u"\xFFFF" u"X"; })},
+       With(TemplateLayout{}, [](TemplateLayout& s) { s.menu = Name(u"MENU1"); s.title = u"\xFFFF" u"AB"; s.face = u"\xFFFF" u"X"; })},
       {"plain, an ordinal title and creation data",
-       With(Spec{}, [](Spec& s) { s.items[0].title = Ord(7); s.items[1].creation = {1, 2, 3, 4}; })},
-      {"plain, an empty title", With(Spec{}, [](Spec& s) { s.title.clear(); })},
-      {"extended, ordinal menu and face", With(Extended(), [](Spec& s) { s.menu = Ord(3); })},
+       With(TemplateLayout{}, [](TemplateLayout& s) { s.items[0].title = Ord(7); s.items[1].creation = {1, 2, 3, 4}; })},
+      {"plain, an empty title", With(TemplateLayout{}, [](TemplateLayout& s) { s.title.clear(); })},
+      {"extended, ordinal menu and face", With(Extended(), [](TemplateLayout& s) { s.menu = Ord(3); })},
       {"extended, named menu, a title starting with 0xFFFF, creation data",
-       With(Extended(), [](Spec& s) {
+       With(Extended(), [](TemplateLayout& s) {
          s.menu = Name(u"M");
          s.title = u"\xFFFF";
          s.items[0].creation = {9, 8, 7};
        })},
-      {"extended, an item of a named class", With(Extended(), [](Spec& s) { s.items[1].cls = Name(u"ZoNoSuchClass"); })},
-      {"plain, a '#' class of 20 digits", With(Spec{}, [&](Spec& s) { s.items[1].cls = Name(twentyDigits); })},
-      {"plain, a '#12a' class", With(Spec{}, [](Spec& s) { s.items[1].cls = Name(u"#12a"); })},
-      {"extended, a '#11B' class", With(Extended(), [](Spec& s) { s.items[1].cls = Name(u"#11B"); })},
+      {"extended, an item of a named class", With(Extended(), [](TemplateLayout& s) { s.items[1].cls = Name(u"ZoNoSuchClass"); })},
+      {"plain, a '#' class of 20 digits", With(TemplateLayout{}, [&](TemplateLayout& s) { s.items[1].cls = Name(twentyDigits); })},
+      {"plain, a '#12a' class", With(TemplateLayout{}, [](TemplateLayout& s) { s.items[1].cls = Name(u"#12a"); })},
+      {"extended, a '#11B' class", With(Extended(), [](TemplateLayout& s) { s.items[1].cls = Name(u"#11B"); })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<uint8_t> bytes = Build(c.spec);
-    ExpectAcceptedAlike(c.spec, bytes);
+    const std::vector<uint8_t> bytes = Build(c.layout);
+    ExpectAcceptedAlike(c.layout, bytes);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       SCOPED_TRACE("cut to " + std::to_string(cut) + " bytes");
       ExpectRefusedAlike(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
@@ -231,24 +231,24 @@ TEST(DialogTemplateReaders, WellFormedTemplatesReadAlikeAndEveryCutIsRefused) {
 }
 
 TEST(DialogTemplateReaders, MalformedTemplatesAreRefusedAlike) {
-  std::vector<uint8_t> noTerminator = Build(With(Spec{}, [](Spec& s) { s.items.clear(); s.font = false; }));
+  std::vector<uint8_t> noTerminator = Build(With(TemplateLayout{}, [](TemplateLayout& s) { s.items.clear(); s.font = false; }));
   noTerminator.resize(noTerminator.size() - 2);  // the title's NUL
-  std::vector<uint8_t> plainCountOne = Build(With(Spec{}, [](Spec& s) { s.items[1].creation = {0}; }));
+  std::vector<uint8_t> plainCountOne = Build(With(TemplateLayout{}, [](TemplateLayout& s) { s.items[1].creation = {0}; }));
   plainCountOne[plainCountOne.size() - 3] = 1;  // the count, which includes its own word
   plainCountOne.resize(plainCountOne.size() - 1);
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {"a count one past the items", Build(With(Spec{}, [](Spec& s) { s.count = 3; }))},
-      {"a count of 65535", Build(With(Extended(), [](Spec& s) { s.count = 0xFFFF; }))},
+      {"a count one past the items", Build(With(TemplateLayout{}, [](TemplateLayout& s) { s.count = 3; }))},
+      {"a count of 65535", Build(With(Extended(), [](TemplateLayout& s) { s.count = 0xFFFF; }))},
       {"a title without its terminator", noTerminator},
-      {"a second word 0xFFFF with a first word that is not 1", Build(With(Extended(), [](Spec& s) { s.versionWord = 0; }))},
-      {"a second word 0xFFFF with a first word of 2", Build(With(Extended(), [](Spec& s) { s.versionWord = 2; }))},
+      {"a second word 0xFFFF with a first word that is not 1", Build(With(Extended(), [](TemplateLayout& s) { s.versionWord = 0; }))},
+      {"a second word 0xFFFF with a first word of 2", Build(With(Extended(), [](TemplateLayout& s) { s.versionWord = 2; }))},
       {"a plain creation data count of 1", plainCountOne},
       {"creation data past the end",
        [] {
-         std::vector<uint8_t> b = Build(With(Extended(), [](Spec& s) { s.items[1].creation = {1, 2}; }));
+         std::vector<uint8_t> b = Build(With(Extended(), [](TemplateLayout& s) { s.items[1].creation = {1, 2}; }));
          b[b.size() - 4] = 40;
          return b;
        }()},
