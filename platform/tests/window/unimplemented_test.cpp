@@ -88,8 +88,11 @@ TEST(Unimplemented, UnbuiltStylesAreReportedAtCreationOncePerName) {
       {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, {"SysTreeView32 style TVS_HASLINES"}},
       {PROGRESS_CLASSW, PBS_MARQUEE, {"msctls_progress32 style PBS_MARQUEE"}},
       {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {"msctls_updown32 style UDS_ARROWKEYS"}},
+      // Styles the layer draws now: ellipses of static text, a list box's disabled scroll bar.
+      {u"STATIC", SS_LEFT | SS_ENDELLIPSIS, {}},
+      {u"LISTBOX", LBS_NOTIFY | LBS_DISABLENOSCROLL, {}},
       // A bit the class defines but no name here covers is reported by its value.
-      {u"STATIC", SS_LEFT | 0x4000, {"STATIC style bit 0x4000"}},
+      {u"STATIC", SS_LEFT | 0x2000, {"STATIC style bit 0x2000"}},
   };
   for (const Row& row : rows) {
     Reports reports;
