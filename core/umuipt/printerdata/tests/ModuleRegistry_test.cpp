@@ -454,7 +454,7 @@ TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
     ModuleEntryRecord pcl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
     ASSERT_TRUE(other.SetModuleRecord("PDL1", &pcl));
     ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
-    EXPECT_STREQ(r.szUIClass, "CPdlZpdlControlSet") << "another object's write is seen after the work";
+    EXPECT_STREQ(r.szUIClass, "CPdlZpdlControlSet") << "another object's write is not seen while the work holds it";
     ASSERT_TRUE(pd.SetModuleRecord("PDL1", &pcl));
     ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
     EXPECT_STREQ(r.szUIClass, "CMainControlSet") << "this object's write drops the held record";
