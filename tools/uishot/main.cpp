@@ -2,12 +2,13 @@
 // of user actions, and writes what a person would see as PNG files.
 //
 //   uishot --module <library> --dialog <template id> [--script <file>] --out <folder>
-//   uishot --module <driver UI library> --sheet document|device --printer <name>
+//   uishot [--module <driver UI library>] --sheet document|device --printer <name>
 //          [--script <file>] [--apply] [--compare <reference folder>] --out <folder>
 //
 // The dialog runs with a dialog procedure that does nothing but close on OK and Cancel; the
 // picture is <folder>/dialog-<id>.png. A sheet is the driver's own (DrvDocumentPropertySheets
-// or DrvDevicePropertySheets), opened as the printing system opens it, with the caption
+// or DrvDevicePropertySheets of --module, by default the printer's driver's configuration
+// file), opened as the printing system opens it, with the caption
 // "<printer> Printing Preferences" or "<printer> Properties"; every page is shown in turn and
 // written as <folder>/page-<n>.png, then the sheet is cancelled (or OK with --apply).
 // A script has one action a line, applied before the pictures as a user's input through the
@@ -72,7 +73,7 @@ constexpr int kTolerance = 8;  // per colour channel, as the tests compare their
 int Usage() {
   std::fprintf(stderr,
                "usage: uishot --module <library> --dialog <id> [--script <file>] --out <folder>\n"
-               "       uishot --module <library> --sheet document|device --printer <name> [--script <file>] "
+               "       uishot [--module <library>] --sheet document|device --printer <name> [--script <file>] "
                "[--apply] [--compare <reference folder>] --out <folder>\n");
   return 2;
 }
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (o.module.empty() || o.out.empty() || (o.dialog == 0) == o.sheet.empty()) return Usage();
+  if (o.out.empty() || (o.dialog == 0) == o.sheet.empty() || (o.dialog && o.module.empty())) return Usage();
   if (!o.sheet.empty() && o.sheet != "document" && o.sheet != "device") {
     std::fprintf(stderr, "uishot: --sheet takes document or device, not '%s'\n", o.sheet.c_str());
     return 2;
@@ -111,8 +112,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uishot: the --out folder %s does not exist\n", o.out.c_str());
     return 1;
   }
-  HMODULE module = LoadLibraryW(platform::Utf8ToUtf16(o.module).c_str());
-  if (!module) {
+  // A sheet's library is loaded by the sheet driver (without --module: the printer's driver's
+  // own, found as the printing system finds it).
+  HMODULE module = o.dialog ? LoadLibraryW(platform::Utf8ToUtf16(o.module).c_str()) : nullptr;
+  if (o.dialog && !module) {
     std::fprintf(stderr, "uishot: cannot load %s (error %u)\n", o.module.c_str(), GetLastError());
     return 1;
   }
