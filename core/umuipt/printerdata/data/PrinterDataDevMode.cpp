@@ -370,8 +370,8 @@ bool CPrinterData::IsDevModeValid() {
 
 // Takes the DEVMODE of the printer's PRINTER_INFO_2 as the current wide DEVMODE (and, for
 // the ANSI kind, turns it into the ANSI copy). The stored DEVMODE is read only within the
-// buffer the spooler filled: a private part that passes it is cut to it, and one whose public
-// part does not fit is not taken.
+// buffer of the spooler's answer: a private part that passes it is cut to it, and one whose
+// public part does not fit is not taken.
 bool CPrinterData::LoadStoredDevMode(bool ansi) {
   const std::shared_ptr<const PrinterInfo2Copy> printer = ReadPrinterInfo2();
   if (!printer) return false;

@@ -226,6 +226,7 @@ bool CPrinterData::DeleteUserPrinterKey() {
 
 bool CPrinterData::RegSetDriverDataKey(HKEY root, const char* subKey, const char* name, uint32_t type,
                                        const void* data, uint32_t size, bool create) {
+  DropHeldReads();  // a write into the printer's key, past the spooler
   return SetInKey(root, SnapshotKeyPath(subKey), name, type, data, size, create);
 }
 
