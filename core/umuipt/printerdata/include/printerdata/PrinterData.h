@@ -385,10 +385,11 @@ class CPrinterData : public CApiPrinterData {
   // ("FeatureSet%d", "PDL%d", "Render%d") and tab-layout values ("QvTabOptions",
   // "QvQPDefault") once: while a HeldReads scope of this object lives, the first answer is
   // kept and every later read of the same value is answered from it. A write through this
-  // object drops what it writes (a PRINTER_INFO write the held PRINTER_INFO_2); a rebuild of
-  // the module records, which writes through a module manager, drops everything. The last
-  // scope's end drops everything, so that the next piece of work (a user's next action) sees
-  // what another process or another object may have written in between.
+  // object drops what it writes (a PRINTER_INFO write the held PRINTER_INFO_2, a write into
+  // the printer's registry key everything); while the module records are rebuilt through a
+  // module manager nothing is held. The last scope's end drops everything, so that the next
+  // piece of work (a user's next action) sees what another process or another object may
+  // have written in between.
  public:
   class HeldReads {
    public:
