@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
 #include "printschema/PTPCSupport.h"
 
@@ -21,7 +22,9 @@ struct Head {
   uint32_t length;
 };
 std::vector<uint8_t> DevModeWith(const std::vector<Head>& heads, uint16_t extra) {
-  std::vector<uint8_t> bytes(sizeof(DEVMODEW) + extra + 64, 0);
+  size_t records = 0;
+  for (const Head& h : heads) records += h.length ? h.length : sizeof(DevmodePrivateRecord);
+  std::vector<uint8_t> bytes(sizeof(DEVMODEW) + (records > extra ? records : extra), 0);
   DEVMODEW dm{};
   dm.dmSize = sizeof(DEVMODEW);
   dm.dmDriverExtra = extra;
@@ -39,26 +42,36 @@ size_t Offset(const std::vector<uint8_t>& bytes, const DevmodePrivateRecord* rec
   return record ? static_cast<size_t>(reinterpret_cast<const uint8_t*>(record) - bytes.data()) : 0;
 }
 
+// A small record of another owner, then the driver settings record.
+constexpr uint16_t kOtherId = 7;
+constexpr uint32_t kOtherSize = 32;
+constexpr uint16_t kBoth = kOtherSize + kDriverSettingsSize;
+
 TEST(PTPCSupport, FindDevModeRecordWalksTheChain) {
-  auto dm = DevModeWith({{kDevmodeRecordTag, 7, 0, 32}, {kDevmodeRecordTag, 1, 0, 2016}}, 2048);
+  const Head other{kDevmodeRecordTag, kOtherId, 0, kOtherSize};
+  const Head settings{kDevmodeRecordTag, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsSize};
+  auto dm = DevModeWith({other, settings}, kBoth);
   auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
-  EXPECT_EQ(Offset(dm, CPTPCSupport::FindDevModeRecord(devmode, 1, 0)), sizeof(DEVMODEW) + 32);
-  EXPECT_EQ(Offset(dm, CPTPCSupport::FindDevModeRecord(devmode, 7, 0)), sizeof(DEVMODEW));
-  EXPECT_EQ(CPTPCSupport::FindDevModeRecord(devmode, 7, 1), nullptr);
-  EXPECT_EQ(CPTPCSupport::FindDevModeRecord(static_cast<DEVMODEW*>(nullptr), 1, 0), nullptr);
+  EXPECT_EQ(Offset(dm, CPTPCSupport::FindDevModeRecord(devmode, kDriverSettingsId, kDriverSettingsSubId)),
+            sizeof(DEVMODEW) + kOtherSize);
+  EXPECT_EQ(Offset(dm, CPTPCSupport::FindDevModeRecord(devmode, kOtherId, 0)), sizeof(DEVMODEW));
+  EXPECT_EQ(CPTPCSupport::FindDevModeRecord(devmode, kOtherId, 1), nullptr);
+  EXPECT_EQ(CPTPCSupport::FindDevModeRecord(static_cast<DEVMODEW*>(nullptr), kDriverSettingsId, 0), nullptr);
 
   const struct {
     std::vector<Head> heads;
     uint16_t extra;
   } broken[] = {
-      {{{kDevmodeRecordTag, 7, 0, 32}, {0x11223344, 1, 0, 2016}}, 2048},  // second record of another tag
-      {{{kDevmodeRecordTag, 7, 0, 0}, {kDevmodeRecordTag, 1, 0, 2016}}, 2048},  // a record of length 0
-      {{{kDevmodeRecordTag, 7, 0, 32}, {kDevmodeRecordTag, 1, 0, 2016}}, 0},     // no private part
-      {{{kDevmodeRecordTag, 7, 0, 32}, {kDevmodeRecordTag, 1, 0, 2016}}, 2040},  // runs past the part
+      {{other, {0x11223344, kDriverSettingsId, kDriverSettingsSubId, kDriverSettingsSize}}, kBoth},  // another tag
+      {{{kDevmodeRecordTag, kOtherId, 0, 0}, settings}, kBoth},  // a record of length 0 before it
+      {{other, settings}, 0},                                     // no private part
+      {{other, settings}, kBoth - 8},                             // it runs past the private part
   };
   for (const auto& b : broken) {
     auto bytes = DevModeWith(b.heads, b.extra);
-    EXPECT_EQ(CPTPCSupport::FindDevModeRecord(reinterpret_cast<DEVMODEW*>(bytes.data()), 1, 0), nullptr);
+    EXPECT_EQ(CPTPCSupport::FindDevModeRecord(reinterpret_cast<DEVMODEW*>(bytes.data()), kDriverSettingsId,
+                                              kDriverSettingsSubId),
+              nullptr);
   }
 }
 
