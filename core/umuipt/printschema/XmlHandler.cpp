@@ -442,6 +442,7 @@ HRESULT QvXMLHandler::DeclarePrefix(IXMLDOMNode* node, const WCHAR* namespaceUri
                                     BSTR* prefix) {
   if (!node || !namespaceUri || !prefix) return E_INVALIDARG;
   *prefix = nullptr;
+  if (!*namespaceUri) return E_INVALIDARG;  // a prefix is never bound to the empty namespace
   if (!m_pNamespaceManager) return S_FALSE;
   if (suggestedPrefix && *suggestedPrefix) {
     HRESULT hr = m_pNamespaceManager->pushNodeContext(node, VARIANT_TRUE);
@@ -485,7 +486,9 @@ HRESULT QvXMLHandler::MakeQName(IXMLDOMNode* node, const WCHAR* namespaceUri, co
   if (!namespaceUri || !localName || !qname) return E_INVALIDARG;
   *qname = nullptr;
   BSTR prefix = nullptr;
-  HRESULT hr = node ? LookupPrefix(node, namespaceUri, &prefix) : E_INVALIDARG;
+  HRESULT hr = node ? S_OK : E_INVALIDARG;
+  // A name without namespace takes no prefix: none can be bound to the empty namespace.
+  if (hr == S_OK && *namespaceUri) hr = LookupPrefix(node, namespaceUri, &prefix);
   if (hr == S_FALSE) hr = DeclarePrefix(node, namespaceUri, nullptr, &prefix);
   if (FAILED(hr)) return hr;
   const size_t localLength = MeasureUpTo(localName, kNamePartLimit);

@@ -205,7 +205,9 @@ struct IXMLDOMElement : IXMLDOMNode {
   virtual HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, VARIANT* value) = 0;
   // Puts an attribute made by createNode on the element in place of one of the same
   // qualified name (the replaced one goes to out, or null). A prefixed name binds its prefix
-  // to the attribute's namespace on the element when the element's scope does not.
+  // to the attribute's namespace on the element when the element's scope does not. A
+  // declaration "xmlns:p" with an empty value answers E_INVALIDARG (a prefix cannot be bound
+  // to no namespace).
   virtual HRESULT STDMETHODCALLTYPE setAttributeNode(IXMLDOMAttribute* attribute, IXMLDOMAttribute** replaced) = 0;
   // S_OK when the attribute of that qualified name was removed, S_FALSE when there is none.
   virtual HRESULT STDMETHODCALLTYPE removeAttribute(BSTR name) = 0;

@@ -595,6 +595,7 @@ class ElementNode final : public NodeBase<IXMLDOMElement> {
     for (xmlNsPtr own = node->nsDef; own; own = own->next) {
       const bool match = key ? own->prefix && Same(own->prefix, prefix) : !own->prefix;
       if (!match) continue;
+      if (key && uri.empty()) return E_INVALIDARG;
       xmlChar* href = Xml()->Strdup(X(uri));
       if (!href) return E_OUTOFMEMORY;
       if (own->href) (*Xml()->Free)(const_cast<xmlChar*>(own->href));
@@ -602,6 +603,7 @@ class ElementNode final : public NodeBase<IXMLDOMElement> {
       return S_OK;
     }
     if (prefix.empty() && uri.empty()) return S_OK;
+    if (uri.empty()) return E_INVALIDARG;  // a prefix cannot be bound to no namespace
     return Xml()->NewNs(node, X(uri), key) ? S_OK : E_INVALIDARG;
   }
 };

@@ -95,6 +95,17 @@ TEST_F(XmlDom, BuiltDocumentDeclaresEachPrefixOnce) {
   IXMLDOMNode* root = Make(NODE_ELEMENT, u"a:Root", kA);
   Append(doc, root);
   PutAttribute(root, u"xmlns:b", u"", kB);
+  {
+    IXMLDOMNode* node = Make(NODE_ATTRIBUTE, u"xmlns:e", u"");
+    IXMLDOMAttribute* empty = nullptr;
+    IXMLDOMElement* e = nullptr;
+    ASSERT_EQ(node->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(&empty)), S_OK);
+    ASSERT_EQ(root->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&e)), S_OK);
+    EXPECT_EQ(e->setAttributeNode(empty, nullptr), E_INVALIDARG);  // xmlns:e="" binds nothing
+    e->Release();
+    empty->Release();
+    node->Release();
+  }
   IXMLDOMNode* child = Make(NODE_ELEMENT, u"b:Child", kB);
   Append(root, child);
   PutAttribute(child, u"name", u"", u"b:One");

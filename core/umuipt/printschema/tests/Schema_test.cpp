@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SchemaCheck.h"
+#include "platform/text.h"
 #include "TicketFixture.h"
 #include "printschema/PTXmlHandler.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -18,21 +19,6 @@ using pstest::Take;
 using pstest::Ticket;
 
 namespace {
-
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) out += static_cast<char16_t>(c);
-    else if (c < 0xE0 && i + 1 < utf8.size()) out += static_cast<char16_t>((c & 0x1F) << 6 | (utf8[++i] & 0x3F));
-    else if (i + 2 < utf8.size()) {
-      const char16_t high = static_cast<char16_t>((c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6);
-      out += static_cast<char16_t>(high | (utf8[i + 2] & 0x3F));
-      i += 2;
-    }
-  }
-  return out;
-}
 
 std::string ReadFixture(const char* name) {
   std::ifstream in(std::string(ZO_PRINTSCHEMA_TICKETS_DIR) + "/" + name, std::ios::binary);
@@ -48,7 +34,7 @@ TEST(PrintSchemaDocuments, HandWrittenDocumentsValidateAndRead) {
   EXPECT_EQ(SchemaErrors(capabilities), "");
   const std::string text = ReadFixture("ticket.xml");
   ASSERT_EQ(SchemaErrors(text), "");
-  Ticket t(Utf16(text));
+  Ticket t(platform::Utf8ToUtf16(text));
   QvPTXMLHandler& h = t.handler;
   IXMLDOMElement* punch = nullptr;
   IXMLDOMElement* count = nullptr;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/text.h"
 #include "printschema/PTXmlHandler.h"
 #include "printschema/PrintSchemaKeywords.h"
 
@@ -64,22 +65,7 @@ class Ticket {
   bool loaded = false;
 };
 
-inline std::string Ticket::Utf8() const {
-  std::string out;
-  for (char16_t c : Xml()) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+inline std::string Ticket::Utf8() const { return platform::Utf16ToUtf8(Xml()); }
 
 // Element helper: the attribute's text, or "(none)".
 inline std::u16string AttributeOf(IXMLDOMElement* element, const WCHAR* name) {

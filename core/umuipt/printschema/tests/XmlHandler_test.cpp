@@ -156,10 +156,16 @@ TEST(XmlHandler, CreatedElementsUseTheDocumentsPrefixes) {
   ASSERT_EQ(t.handler.CreateText(e, u"a<b"), S_OK);
   EXPECT_EQ(t.handler.RemoveAttribute(nullptr, u"x"), S_FALSE);
   ASSERT_EQ(t.handler.CreateNamedElement(nullptr, kA, u"F", u"", u"N", nullptr, u"name"), S_OK);
+  // A name in no namespace takes no prefix, and none is declared for it.
+  IXMLDOMElement* plain = nullptr;
+  ASSERT_EQ(t.handler.CreateChild(t.Root(), u"plain", u"", &plain), S_OK);
+  plain->Release();
+  BSTR declared = nullptr;
+  EXPECT_EQ(t.handler.DeclarePrefix(t.Root(), u"", nullptr, &declared), E_INVALIDARG);
   EXPECT_EQ(t.Xml(), u"<r xmlns:p=\"urn:a\" xmlns:ns0000=\"urn:b\"><p:E name=\"ns0000:N\" constrained=\"p:Device\">"
-                     u"a&lt;b</p:E><p:F/></r>");
+                     u"a&lt;b</p:E><p:F/><plain/></r>");
   ASSERT_EQ(t.handler.RemoveChild(nullptr, e), S_OK);
-  EXPECT_EQ(t.Xml(), u"<r xmlns:p=\"urn:a\" xmlns:ns0000=\"urn:b\"><p:F/></r>");
+  EXPECT_EQ(t.Xml(), u"<r xmlns:p=\"urn:a\" xmlns:ns0000=\"urn:b\"><p:F/><plain/></r>");
   e->Release();
 }
 

@@ -112,13 +112,15 @@ class QvXMLHandler {
   // Declares a prefix for namespaceUri as an "xmlns:" attribute of the root (whatever node is
   // given: the node decides the scope in which prefixes count as taken) and records it in the
   // namespace manager. The suggested prefix is taken when it is unbound in that scope, else a
-  // generated one: the next counter value not bound in the document.
+  // generated one: the next counter value not bound in the document. E_INVALIDARG for the
+  // empty namespace URI, to which no prefix can be bound.
   [[nodiscard]] HRESULT DeclarePrefix(IXMLDOMNode* node, const WCHAR* namespaceUri, const WCHAR* suggestedPrefix,
                                       BSTR* prefix);
   // DeclarePrefix on the root with the suggested prefix (copied into 260 characters).
   [[nodiscard]] HRESULT DeclarePrefixOnRoot(const WCHAR* namespaceUri, BSTR suggestedPrefix);
   // "prefix:local" with the prefix bound (or newly declared) for namespaceUri in the scope of
-  // node; the bare local name for the default namespace or without namespace manager.
+  // node; the bare local name for the default namespace, for the empty namespace URI (a name
+  // in no namespace) or without namespace manager.
   [[nodiscard]] HRESULT MakeQName(IXMLDOMNode* node, const WCHAR* namespaceUri, const WCHAR* localName, BSTR* qname);
   // The namespace the prefix of text (before its first colon; none: the empty prefix) is
   // bound to in the scope of node; S_OK with a null output when it is not bound.
