@@ -1,0 +1,83 @@
+// The converter's feature writers and the parameter writers, shared by the frame and the
+// files that hold the writers of one concern each. A feature writer answers S_OK with the
+// chosen psf:Option of the capabilities feature (one reference for the caller), S_FALSE when
+// nothing is to be written (a record it needs is missing or the capabilities lack the
+// option), S_OK with no option when the name is not to be written at all, or the XML layer's
+// failure. It may edit the option it found (the capabilities document is the caller's
+// scratch copy). A parameter writer answers 1 when a record it needs is missing, 0 when its
+// condition is not met (nothing written), else SetParameterInit's answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <windows.h>
+
+#include "printerdata/DataTypes.h"
+#include "printschema/PTXmlHandler.h"
+
+class CApiPrinterData;
+
+namespace dm2pt {
+
+// Name buffers of the frame and the dispatchers, in characters (longer names are cut).
+inline constexpr size_t kNameChars = 260;
+// The handled marks: keyword features from 0, private features after them, then the keyword
+// and private parameters.
+inline constexpr uint32_t kKeywordFeatureMarks = 0;
+inline constexpr uint32_t kPrivateFeatureMarks = 32;
+inline constexpr uint32_t kKeywordParameterMarks = 70;
+inline constexpr uint32_t kPrivateParameterMarks = 90;
+
+struct FeatureRequest {
+  CApiPrinterData* printer;
+  QvPTXMLHandler& capabilities;
+  IXMLDOMElement* feature;  // the capabilities psf:Feature
+  DEVMODEW* devmode;
+  uint32_t* pass;  // the multi-option pass counter: 0 on the first pass
+};
+using FeatureWriter = HRESULT (*)(const FeatureRequest&, IXMLDOMElement** option);
+using ParameterWriter = HRESULT (*)(CApiPrinterData* printer, QvPTXMLHandler& ticket, DEVMODEW* devmode);
+
+// The option of that name among the feature's psf:Option children: S_OK with it, S_FALSE
+// without.
+HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                   IXMLDOMElement** option);
+// The DEVMODE's settings record (id 1, sub-id 0), or null.
+uint8_t* SettingsOf(DEVMODEW* devmode);
+// The model record (category 1, item 0), or null.
+const ModelCapabilityRecord* ModelOf(CApiPrinterData* printer);
+// The driver name holds "Universal" (case-sensitive).
+bool IsUniversalDriverName(CApiPrinterData* printer);
+// The user's language: the default language of the user's locale, 1033 when it gives none.
+LANGID UserLanguage();
+// 1033, 4105 and 3084: the languages whose fallback paper is Letter.
+bool IsLetterLanguage(LANGID language);
+
+// Paper, tray, orientation, resolution, scaling and output bin.
+HRESULT WriteInputBin(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMediaType(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOrientation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePageMediaSize(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteResolution(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteScaling(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOutputBin(const FeatureRequest& request, IXMLDOMElement** option);
+// The universal driver's default paper, chosen once per settings record (offset 954 999):
+// the paper code by language and the print-paper index of the paper with that identifier.
+void ApplyUniversalDefaultPaper(CApiPrinterData* printer, uint8_t* settings);
+
+// Collation, output colour, duplex, rendering intent, colour management and fonts.
+HRESULT WriteCollation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOutputColor(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteDuplex(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteRenderingIntent(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteColorManagement(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteTrueTypeFontMode(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteDeviceFontSubstitution(const FeatureRequest& request, IXMLDOMElement** option);
+
+// The parameter writers by position in the keywords and private parameter lists; null for a
+// parameter whose writer is not built in this converter.
+ParameterWriter KeywordParameterWriter(uint32_t position);
+ParameterWriter PrivateParameterWriter(uint32_t position);
+
+}  // namespace dm2pt

@@ -1,0 +1,135 @@
+// What the DEVMODE-to-PrintTicket tests share: the sample machine's printers with their
+// DEVMODEs, small PrintCapabilities documents written in the public Print Schema's style (as
+// the capabilities writer builds them), one conversion into the empty ticket, and the
+// option the ticket chose for a feature, every ticket checked by libxml2's validator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SchemaCheck.h"
+#include "TicketFixture.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "printerdata/PrinterData.h"
+#include "printschema/DevModeToTicket.h"
+#include "printschema/PrintSchemaKeywords.h"
+#include "samplemachine.h"
+
+namespace dm2pttest {
+
+// The prefixes of the test documents: "psk" the keywords, "zo" the driver's namespace.
+inline const std::string kDeclarations =
+    "xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+    "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:zo=\"http://schemas.zembria-orlo.com/printers/QvDriver/v_1_0_\"";
+
+inline std::string Option(const std::string& name, const std::string& inner = "") {
+  return "<psf:Option name=\"" + name + "\">" + inner + "</psf:Option>";
+}
+inline std::string Scored(const std::string& name, const std::string& type, const std::string& value) {
+  return "<psf:ScoredProperty name=\"" + name + "\"><psf:Value xsi:type=\"xsd:" + type + "\">" + value +
+         "</psf:Value></psf:ScoredProperty>";
+}
+// A pick-one feature of the capabilities with its options (and any sub-features).
+inline std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+  std::string text = "<psf:Feature name=\"" + name +
+                     "\"><psf:Property name=\"psf:SelectionType\"><psf:Value xsi:type=\"xsd:QName\">psk:PickOne"
+                     "</psf:Value></psf:Property>";
+  for (const std::string& o : options) text += o;
+  return text + "</psf:Feature>";
+}
+inline std::string Capabilities(const std::string& body) {
+  return "<psf:PrintCapabilities " + kDeclarations + " version=\"1\">" + body + "</psf:PrintCapabilities>";
+}
+inline std::string EmptyTicket() { return platform::Utf16ToUtf8(printschema::kEmptyPrintTicket); }
+
+// A sample printer's data (possibly under another driver name) and a copy of its DEVMODE.
+class SamplePrinter : public CPrinterData {
+ public:
+  explicit SamplePrinter(const char16_t* name, const char16_t* driverName = nullptr) : m_driverName(driverName) {
+    EXPECT_TRUE(Initialize(nullptr, name, kEnvironmentX64, true, true, nullptr)) << platform::Utf16ToUtf8(name);
+    const DEVMODEW* dm = CPrinterData::GetDevMode();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(dm);
+    devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  }
+  const WCHAR* GetDriverName() override { return m_driverName ? m_driverName : CPrinterData::GetDriverName(); }
+  DEVMODEW* Dm() { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
+  uint8_t* Settings() { return devmode.data() + Dm()->dmSize; }
+  std::vector<uint8_t> devmode;
+
+ private:
+  const char16_t* m_driverName;
+};
+
+struct Converted {
+  HRESULT result = E_FAIL;
+  std::string xml;
+};
+
+// One conversion of the printer's DEVMODE with these capabilities into ticketText.
+inline Converted Convert(SamplePrinter& printer, const std::string& capabilities,
+                         const std::string& ticketText = EmptyTicket()) {
+  pstest::Ticket caps(platform::Utf8ToUtf16(capabilities));
+  pstest::Ticket ticket(platform::Utf8ToUtf16(ticketText));
+  Converted out;
+  IQvDM2PT converter(&printer);
+  out.result = converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket.doc, caps.doc);
+  out.xml = ticket.Utf8();
+  EXPECT_EQ(pstest::SchemaErrors(out.xml), "") << out.xml;
+  return out;
+}
+
+// The options of the ticket's feature (under parent, a chain of feature names from the
+// root) as "prefix-free" names: "psk:Name" for the keywords, "zo:Name" for the driver's
+// namespace, "?:Name" for any other; "" when the feature is missing.
+inline std::vector<std::string> OptionsOf(const std::string& xml, const std::vector<std::string>& path) {
+  pstest::Ticket t(platform::Utf8ToUtf16(xml));
+  IXMLDOMElement* feature = nullptr;
+  for (const std::string& step : path) {
+    const bool priv = step.rfind("zo:", 0) == 0;
+    const std::u16string local = platform::Utf8ToUtf16(step.substr(step.find(':') + 1));
+    IXMLDOMElement* next = nullptr;
+    (void)t.handler.FindFeature(feature, priv ? printschema::kPrivateNamespace : printschema::kKeywordsNamespace,
+                                local.c_str(), &next);
+    if (feature) feature->Release();
+    feature = next;
+    if (!feature) return {};
+  }
+  std::vector<std::string> names;
+  for (LONG i = 0;; ++i) {
+    IXMLDOMElement* option = nullptr;
+    if (t.handler.FindOption(feature, &option, i) != S_OK || !option) break;
+    BSTR ns = nullptr;
+    BSTR local = nullptr;
+    (void)t.handler.GetNameAttribute(option, &ns, &local);
+    const std::u16string uri = pstest::Take(ns);
+    const std::string prefix = uri == printschema::kKeywordsNamespace  ? "psk:"
+                               : uri == printschema::kPrivateNamespace ? "zo:"
+                                                                       : "?:";
+    names.push_back(prefix + platform::Utf16ToUtf8(pstest::Take(local)));
+    option->Release();
+  }
+  feature->Release();
+  return names;
+}
+
+// The one option of a feature at the ticket root, or "" without the feature.
+inline std::string ChosenOption(const std::string& xml, const std::string& feature) {
+  const std::vector<std::string> options = OptionsOf(xml, {feature});
+  return options.empty() ? "" : options.front();
+}
+
+// Makes the sample machine once per test program.
+class SampleMachineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { samplemachine::Make(); }
+  void TearDown() override { platform::SetUserLangId(0); }
+};
+
+}  // namespace dm2pttest
