@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,24 @@ class SamplePrinter : public CPrinterData {
  private:
   const char16_t* m_driverName;
 };
+
+// Edits of a printer's DEVMODE (or of its cached setup data and model record) for the tables.
+using Edit = std::function<void(SamplePrinter&)>;
+template <class T>
+Edit Set(TypedField<T> field, T value) {
+  return [=](SamplePrinter& p) { WriteField(p.Settings(), field, value); };
+}
+inline Edit Both(Edit a, Edit b) {
+  return [=](SamplePrinter& p) {
+    a(p);
+    b(p);
+  };
+}
+inline Edit Dm(std::function<void(DEVMODEW&)> f) {
+  return [=](SamplePrinter& p) { f(*p.Dm()); };
+}
+// A DEVMODE of the public part only: no settings record.
+inline void NoPrivateRecords(SamplePrinter& p) { p.Dm()->dmDriverExtra = 0; }
 
 struct Converted {
   HRESULT result = E_FAIL;

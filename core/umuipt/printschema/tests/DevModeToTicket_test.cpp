@@ -37,13 +37,12 @@ TEST_F(DevModeToTicketFrame, CopiesTheChosenOptionOncePerName) {
       "<psf:Property name=\"psf:DisplayName\"><psf:Value xsi:type=\"xsd:string\">Landscape</psf:Value></psf:Property>" +
       Scored("psk:Rotation", "integer", "90");
   const std::string caps = Capabilities(
-      "<!-- the driver's base document --> " +
+      "<!-- the driver's base document --> <psf:Feature xmlns:other=\"urn:other\" name=\"other:PageOrientation\">" +
+      Option("psk:Landscape") + "</psf:Feature>" +
       Feature("psk:PageOrientation", {Option("psk:Portrait"), Option("psk:Landscape", described)}) +
       Feature("psk:PageOrientation", {Option("psk:ReverseLandscape"), Option("psk:Landscape")}) +
       Feature("psk:PageICMRenderingIntent", {Option("psk:Photographs")}) +
-      Feature("zo:NotADriverFeature", {Option("psk:On")}) +
-      "<psf:Feature xmlns:other=\"urn:other\" name=\"other:PageOrientation\">" + Option("psk:Landscape") +
-      "</psf:Feature>" + "<psf:Property name=\"zo:NotADriverProperty\"/>");
+      Feature("zo:NotADriverFeature", {Option("psk:On")}) + "<psf:Property name=\"zo:NotADriverProperty\"/>");
   // The capabilities writer marks options it constrains; the ticket never carries the mark.
   std::string marked = caps;
   marked.replace(marked.find("<psf:Option name=\"psk:Photographs\">"), 34,
@@ -111,7 +110,7 @@ TEST_F(DevModeToTicketFrame, PagesPerSheetPolicyRewritesOnePagePerSheet) {
     bool setupMarked;
   } cases[] = {
       {1, true, 1, 4, 4, false, true}, {1, true, 1, 2, 2, true, true},   {1, true, 1, 1, 1, false, false},
-      {1, true, 2, 4, 2, false, false}, {1, false, 1, 4, 1, false, false}, {0, true, 1, 4, 1, false, false},
+      {1, true, 1, 12, 12, true, true}, {1, true, 2, 4, 2, false, false}, {1, false, 1, 4, 1, false, false}, {0, true, 1, 4, 1, false, false},
   };
   for (const Case& c : cases) {
     SamplePrinter printer(samplemachine::kMono);
