@@ -31,7 +31,7 @@ class JobAccountDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     setup_ = data_.GetSetupData();
     ASSERT_NE(setup_, nullptr);
     module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
@@ -240,7 +240,7 @@ TEST_F(JobAccountDlgTest, AJapaneseDialogGivesThePasswordFieldItsOwnFont) {
   for (const Case& c : cases) {
     platform::SetUserLangId(c.language);
     CPrinterData data;
-    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     WriteField(data.GetSetupData(), SetupField::LoginOn, 1);
     WriteField(data.GetSetupData(), SetupField::LoginCheckList, 1);
     WriteField(data.GetSetupData(), SetupField::LoginAsk, 1);

@@ -57,7 +57,7 @@ class PrinterPicture : public ::testing::Test {
     promptmachine::Make();
     record_ = zotest::TempDir() + "/vis3d-" + std::to_string(++counter_) + ".txt";
     setenv("ZO_VIS3D_RECORD", record_.c_str(), 1);
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
   }
   void TearDown() override {
@@ -198,8 +198,8 @@ TEST(SavePdfNames, DefaultFileNamesOfDocuments) {
 class SavePdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    promptmachine::MoveToOutPort(promptmachine::Make());
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     SetupData* s = data_.GetSetupData();
     WriteField(s, SetupField::PdlId, PdlLanguage::Pdf);
     WriteField(s, SetupField::PdfSaveFlags, static_cast<uint16_t>(SetupPdfBit::SaveToFile));

@@ -40,7 +40,7 @@ class UserBoxDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     settings_ = data_.GetDriverSettings();
     ASSERT_NE(settings_, nullptr);
     module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
@@ -205,7 +205,7 @@ TEST(UserBoxList, TwentyFiveHundredEntriesAreReadAsChunksABAndC) {
   promptmachine::LibraryCache cache;
   promptmachine::Make();
   CPrinterData data;
-  ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
   std::vector<BoxListNode> boxes;
   for (int i = 0; i < 2500; ++i) {
     char number[8];

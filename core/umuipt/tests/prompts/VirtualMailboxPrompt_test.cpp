@@ -74,7 +74,7 @@ TEST(VirtualMailboxPrompt, PickedCancelledNoneOfferedAndPdf) {
     if (!list.empty()) promptmachine::SetPrinterBytes("JwVMBData", REG_BINARY, list);
 
     CPrinterData data;
-    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     WriteField(data.GetSetupData(), SetupField::PdlId, c.pdl);
     bool shown = false;
     platform::AddDialogSteps({[&](HWND d) {
