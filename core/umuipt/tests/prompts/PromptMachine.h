@@ -11,12 +11,15 @@
 #include <winspool.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
+#include "win/dialog.h"
 #include "zotest.h"
 
 namespace promptmachine {
@@ -92,6 +95,24 @@ inline void DeletePrinterValue(const std::string& name) {
   std::u16string wide = Wide(name);
   DeletePrinterDataW(h, wide.data());
   ClosePrinter(h);
+}
+
+// Opens a prompt's dialog as the prompt opens it (DoModal with the rendering library that
+// carries its template) and runs user on it through the sheet driver; every action must have
+// found its control. Answers the dialog's answer.
+template <class Dialog, class Data>
+INT_PTR RunDialog(Dialog& dialog, HMODULE module, Data* data, const std::function<void(sheetdriver::Driver&)>& user) {
+  INT_PTR answer = -1;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { answer = dialog.DoModal(nullptr, module, data); }, user);
+  EXPECT_EQ(run.failures, "");
+  return answer;
+}
+
+// Text put into a field as a paste puts it: the whole text at once, not key by key.
+inline void Paste(sheetdriver::Driver& d, int id, const char16_t* text) {
+  SetDlgItemTextW(d.Window(), id, text);
+  platform::PumpMessages();
 }
 
 constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\M420DN";
