@@ -47,9 +47,13 @@ class PageData : public CPrinterData {
   }
 };
 
+// The job's sheet flags portrait; the orientation hand-overs logged.
 class PageJob : public CaptureJob {
  public:
-  uint32_t* GetSheetFlags() override { return &sheetFlags; }
+  PageJob() {
+    sheetFlags = 1u << kSheetOrientationShift;  // portrait
+    sheetFlagsAnswer = &sheetFlags;
+  }
   int TakeOrientation() override {
     ++taken;
     return devmodeOrientation;
@@ -59,7 +63,6 @@ class PageJob : public CaptureJob {
     return nullptr;
   }
 
-  uint32_t sheetFlags = 1u << kSheetOrientationShift;  // portrait
   int devmodeOrientation = 2;
   int taken = 0;
   std::vector<int> given;

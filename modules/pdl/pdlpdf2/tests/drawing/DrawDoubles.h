@@ -100,10 +100,8 @@ class BlitFilter : public DctRecorder {
 
 class DrawJob : public CaptureJob {
  public:
-  int brushesMade = 0;
-  CApiObjBitmap* CreateBitmap(bool) override { return new CObjBitmap(); }
-  CApiObjBrush* CreateBrush(bool) override {
-    ++brushesMade;
-    return new CObjBrush(nullptr);
+  DrawJob() {
+    makeBitmap = [] { return new CObjBitmap(); };
+    makeBrush = [] { return new CObjBrush(nullptr); };
   }
 };

@@ -825,11 +825,11 @@ TEST_F(PdfText, OutlinedFacesAndPlugInTextArePaintedOnce) {
 
   TestFont plugIn;
   plugIn.glyphs.outlines = {{u'A', square}};
-  const int brushes = job.brushesMade;
+  const int brushes = job.brushesCreated;
   Text(u"A", plugIn, red.get(), nullptr, 0xA803A9);
   EXPECT_EQ(drawrecorder::Take(), (Log{"pattern coloured mask entry0 FF0000", "100 200 m", "100 200 m", "104 200 l",
                                        "104 196 l", "h", "f"}));
-  EXPECT_EQ(job.brushesMade, brushes + 1);
+  EXPECT_EQ(job.brushesCreated, brushes + 1);
   TextOutOp op{};
   op.font = &plugIn;
   op.bounds = RECTL{0, 0, 50, 50};
