@@ -37,15 +37,18 @@ struct LvData : ControlData {
   bool ansiNotify = false;  // the parent wants LVN_GETDISPINFOA
   HWND header = nullptr;  // made on the first LVM_GETHEADER; follows the columns
   bool syncing = false;   // the list view itself is changing its header
+  int measured = 0;       // an owner-drawn report's row height, the parent's answer; 0: not asked yet
 };
 
 constexpr int kHeaderHeight = 20;
 constexpr int kCheckWidth = 16;
 
 bool Report(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_REPORT; }
+// Windows draws owner-drawn rows in the report view only; the other views ignore the style.
+bool OwnerDrawn(HWND lv) { return Report(lv) && (StyleOf(lv) & LVS_OWNERDRAWFIXED); }
 int HeaderHeight(HWND lv) { return Report(lv) && !(StyleOf(lv) & LVS_NOCOLUMNHEADER) ? kHeaderHeight : 0; }
 
-int RowHeight(HWND lv, LvData* d) {
+int DrawnRowHeight(HWND lv, LvData* d) {
   HDC hdc = CreateCompatibleDC(nullptr);
   HFONT font = FontOf(lv);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
@@ -56,6 +59,23 @@ int RowHeight(HWND lv, LvData* d) {
   int cx = 0, cy = 0;
   if (d->lists[LVSIL_SMALL]) ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
   return std::max<int>({tm.tmHeight + 3, cy + 1, 16});
+}
+
+// An owner-drawn report asks its parent for the height of every row (WM_MEASUREITEM,
+// ODT_LISTVIEW, offered the height it would draw) when it is made and whenever its font
+// changes: a dialog hears it while it makes its controls, before WM_INITDIALOG.
+void MeasureRows(HWND lv, LvData* d) {
+  MEASUREITEMSTRUCT m{ODT_LISTVIEW, static_cast<UINT>(IdOf(lv)), 0, 0, static_cast<UINT>(DrawnRowHeight(lv, d)), 0};
+  d->measured = m.itemHeight;
+  if (HWND parent = ParentOf(lv))
+    SendMessageW(parent, WM_MEASUREITEM, static_cast<WPARAM>(IdOf(lv)), reinterpret_cast<LPARAM>(&m));
+  d->measured = std::max<int>(1, static_cast<int>(m.itemHeight));
+}
+
+int RowHeight(HWND lv, LvData* d) {
+  if (!OwnerDrawn(lv)) return DrawnRowHeight(lv, d);
+  if (!d->measured) MeasureRows(lv, d);
+  return d->measured;
 }
 
 int TextWidth(HWND lv, const std::u16string& text) {
@@ -266,6 +286,27 @@ void PaintListView(HWND lv, LvData* d) {
       FillRect(hdc, &rest, GetSysColorBrush(COLOR_BTNFACE));
       DrawEdge(hdc, &rest, EDGE_RAISED, BF_RECT);
     }
+  }
+  if (OwnerDrawn(lv)) {
+    // One WM_DRAWITEM per row over its whole width, every sub-item the owner's to draw;
+    // a list view never asks for ODA_SELECT or ODA_FOCUS alone.
+    for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
+      RECT row = RowRect(lv, d, i);
+      if (row.top >= r.bottom) break;
+      const LvItem& item = d->items[static_cast<size_t>(i)];
+      UINT state = (item.state & LVIS_SELECTED) ? ODS_SELECTED : 0;
+      if (d->focused && (item.state & LVIS_FOCUSED)) state |= ODS_FOCUS;
+      if (disabled) state |= ODS_DISABLED;
+      DRAWITEMSTRUCT dis{ODT_LISTVIEW, static_cast<UINT>(IdOf(lv)), static_cast<UINT>(i), ODA_DRAWENTIRE, state, lv,
+                         hdc, row, static_cast<ULONG_PTR>(item.param)};
+      if (HWND parent = ParentOf(lv))
+        SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(IdOf(lv)), reinterpret_cast<LPARAM>(&dis));
+      d = ControlOf<LvData>(lv);
+      if (!d) break;
+    }
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
   }
   const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
@@ -708,6 +749,7 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
       With(lv, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
+      if (OwnerDrawn(lv)) MeasureRows(lv, d);
       if (lParam) InvalidateRect(lv, nullptr, TRUE);
       return 0;
     case WM_GETFONT:

@@ -93,9 +93,7 @@ constexpr StyleValue kListView[] = {
     {LVS_NOLABELWRAP, LVS_NOLABELWRAP, "LVS_NOLABELWRAP"},
     {LVS_AUTOARRANGE, LVS_AUTOARRANGE, "LVS_AUTOARRANGE"},
     {LVS_EDITLABELS, LVS_EDITLABELS, "LVS_EDITLABELS"},
-    {LVS_OWNERDRAWFIXED, LVS_OWNERDRAWFIXED, "LVS_OWNERDRAWFIXED"},
     {LVS_OWNERDATA, LVS_OWNERDATA, "LVS_OWNERDATA"},
-    {LVS_NOSCROLL, LVS_NOSCROLL, "LVS_NOSCROLL"},
 };
 constexpr StyleValue kTreeView[] = {
     {TVS_HASLINES, TVS_HASLINES, "TVS_HASLINES"},
@@ -141,7 +139,8 @@ constexpr ControlClass kClasses[] = {
      std::size(kComboBox)},
     {u"SCROLLBAR", "SCROLLBAR", {{0x00E0, 0x00EF, "SBM_FIRST"}, kNone, kNone}, 0xFFFF, nullptr, 0},
     {u"SysListView32", "SysListView32", {{LVM_FIRST, LVM_FIRST + 0xFF, "LVM_FIRST"}, kCcm, kNone},
-     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER, kListView, std::size(kListView)},
+     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER | LVS_OWNERDRAWFIXED | LVS_NOSCROLL,
+     kListView, std::size(kListView)},
     {u"SysTreeView32", "SysTreeView32", {{TV_FIRST, TV_FIRST + 0xFF, "TV_FIRST"}, kCcm, kNone},
      TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES, kTreeView, std::size(kTreeView)},
     {u"SysHeader32", "SysHeader32", {{HDM_FIRST, HDM_FIRST + 0xFF, "HDM_FIRST"}, kCcm, kNone},

@@ -1,11 +1,15 @@
-// Owner-drawn list and combo boxes take their heights from the parent's WM_MEASUREITEM.
+// Owner-drawn list boxes, combo boxes and list views take their heights from the parent's
+// WM_MEASUREITEM and leave their items' drawing to its WM_DRAWITEM.
 #include <windows.h>
 
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/ui.h"
 
 namespace {
 
@@ -74,6 +78,98 @@ TEST(OwnerDraw, ListHeightsAreTheParentsAnswerAskedOnce) {
     }
     DestroyWindow(list);
   }
+  DestroyWindow(parent);
+}
+
+struct Drawn {
+  UINT type, id, item, action, state;
+  RECT rect;
+  ULONG_PTR data;
+};
+std::vector<Drawn> g_drawn;
+
+LRESULT CALLBACK ListViewOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    g_asked.push_back({m->CtlType, m->CtlID, m->itemID});
+    EXPECT_GT(m->itemHeight, 0u) << "offered the height the list would draw";
+    m->itemHeight = 30;
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    g_drawn.push_back({d->CtlType, d->CtlID, d->itemID, d->itemAction, d->itemState, d->rcItem, d->itemData});
+    HBRUSH brush = CreateSolidBrush((d->itemState & ODS_SELECTED) ? RGB(0, 0, 200) : RGB(0, 160, 0));
+    FillRect(d->hDC, &d->rcItem, brush);
+    DeleteObject(brush);
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// An owner-drawn report is measured once when made and again when its font changes, and
+// paints each row through one WM_DRAWITEM over the row's whole width with the item's lParam;
+// its rows, hit tests and item rectangles follow the measured height.
+TEST(OwnerDraw, ListViewRowsAreTheParentsToMeasureAndDraw) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ListViewOwner;
+  wc.lpszClassName = u"ZoListViewOwner";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoListViewOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  g_asked.clear();
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
+                                                      LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                            10, 10, 120, 100, parent, reinterpret_cast<HMENU>(9), nullptr, nullptr);
+  ASSERT_NE(lv, nullptr);
+  EXPECT_EQ(g_asked, (std::vector<Asked>{{ODT_LISTVIEW, 9, 0}}));
+  SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  EXPECT_EQ(g_asked.size(), 2u) << "a new font is measured again";
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 100;
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < 4; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = const_cast<LPWSTR>(u"row");
+    item.lParam = 100 + i;
+    SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  LVITEMW select{};
+  select.state = select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&select));
+  g_drawn.clear();
+  HBITMAP picture = platform::RenderWindow(parent);
+  ASSERT_EQ(g_drawn.size(), 4u) << "three rows fit and a fourth shows in part";
+  for (UINT i = 0; i < 4; ++i) {
+    const Drawn& d = g_drawn[i];
+    EXPECT_EQ(d.type, static_cast<UINT>(ODT_LISTVIEW));
+    EXPECT_EQ(d.id, 9u);
+    EXPECT_EQ(d.item, i);
+    EXPECT_EQ(d.action, static_cast<UINT>(ODA_DRAWENTIRE));
+    EXPECT_EQ(d.state & ODS_SELECTED, i == 1 ? static_cast<UINT>(ODS_SELECTED) : 0u);
+    EXPECT_EQ(d.rect.top, static_cast<LONG>(i * 30));
+    EXPECT_EQ(d.rect.bottom - d.rect.top, 30);
+    EXPECT_EQ(d.rect.right, 100);
+    EXPECT_EQ(d.data, 100u + i);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, picture);
+  EXPECT_EQ(GetPixel(dc, 11 + 50, 11 + 45), RGB(0, 0, 200)) << "the owner's selected row";
+  EXPECT_EQ(GetPixel(dc, 11 + 50, 11 + 75), RGB(0, 160, 0));
+  DeleteDC(dc);
+  DeleteObject(picture);
+  LVHITTESTINFO hit{};
+  hit.pt = POINT{20, 65};
+  EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 2);
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(lv, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)));
+  EXPECT_EQ(r.top, 90);
+  EXPECT_EQ(r.bottom, 120);
   DestroyWindow(parent);
 }
 
