@@ -72,7 +72,21 @@ void PaintButton(HWND button) {
     }
     RECT t = r;
     if (pushed) OffsetRect(&t, 1, 1);
-    DrawControlText(hdc, button, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, disabled);
+    BITMAP bm{};
+    if ((style & BS_BITMAP) && d && d->image && GetObjectType(d->image) == OBJ_BITMAP &&
+        GetObjectW(d->image, sizeof bm, &bm)) {
+      // A BS_BITMAP button shows its BM_SETIMAGE bitmap in place of its text, centred and
+      // clipped to the face inside the edge, moved with the face when pushed.
+      HDC src = CreateCompatibleDC(nullptr);
+      HGDIOBJ oldBitmap = SelectObject(src, d->image);
+      const int w = std::min<int>(bm.bmWidth, r.right - 4), h = std::min<int>(bm.bmHeight, r.bottom - 4);
+      BitBlt(hdc, t.left + (r.right - w) / 2, t.top + (r.bottom - h) / 2, w, h, src, (bm.bmWidth - w) / 2,
+             (bm.bmHeight - h) / 2, SRCCOPY);
+      SelectObject(src, oldBitmap);
+      DeleteDC(src);
+    } else {
+      DrawControlText(hdc, button, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, disabled);
+    }
     if (focused) {
       RECT f = r;
       InflateRect(&f, -4, -4);

@@ -1,8 +1,11 @@
 // The tree view: items in a hierarchy with texts, images, lParam and state, selection and
 // expansion with their notifications, check boxes, hit tests; drawn with buttons.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "window/label_edit.h"
 #include "window/window_internal.h"
 #include "win/commctrl.h"
 
@@ -28,6 +31,15 @@ struct TvData : ControlData {
   int top = 0;
   bool focused = false;
   bool ansiNotify = false;  // the parent wants TVN_GETDISPINFOA
+  HTREEITEM editing = nullptr;  // the item whose label the edit control holds
+  HWND edit = nullptr;
+  // The left button's press: where, on which item, whether that item was selected before,
+  // and whether the press became a drag.
+  bool pressed = false;
+  POINT pressAt{};
+  HTREEITEM pressItem = nullptr;
+  bool pressOnSelected = false;
+  bool dragged = false;
 };
 
 constexpr int kRow = 16;
@@ -180,6 +192,125 @@ void Delete(TvData* d, HTREEITEM item) {
                  d->items.end());
 }
 
+// One dotted line of the tree: every other pixel, counted from the client origin as
+// Windows' pattern is, so lines of neighbouring rows join into one dotted run.
+void DottedLine(HDC hdc, int x1, int y1, int x2, int y2) {
+  const COLORREF colour = SysColor(COLOR_GRAYTEXT);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (((x + y) & 1) == 0) SetPixel(hdc, x, y, colour);
+}
+
+bool HasNextSibling(TvData* d, HTREEITEM item) {
+  auto& sib = Siblings(d, item);
+  return !sib.empty() && sib.back() != item;
+}
+
+// TVS_HASLINES: the line from the item's parent (or, under TVS_LINESATROOT, from the
+// sibling above) to the item, going on down to the next sibling, and the lines of the
+// ancestors whose later siblings pass this row. Roots without TVS_LINESATROOT have none.
+void PaintLines(HDC hdc, HWND tv, TvData* d, HTREEITEM item, int y) {
+  const int atRoot = (StyleOf(tv) & TVS_LINESATROOT) ? 1 : 0;
+  const int column = Depth(item) + atRoot - 1;
+  if (column < 0) return;
+  const int half = d->indent / 2, mid = y + kRow / 2;
+  const int x = column * d->indent + half;
+  const bool firstRoot = !item->parent && !d->roots.empty() && d->roots.front() == item;
+  DottedLine(hdc, x, firstRoot ? mid : y, x, HasNextSibling(d, item) ? y + kRow - 1 : mid);
+  DottedLine(hdc, x, mid, (column + 1) * d->indent - 1, mid);
+  int level = column - 1;
+  for (HTREEITEM a = item->parent; a && level >= 0; a = a->parent, --level)
+    if (HasNextSibling(d, a)) DottedLine(hdc, level * d->indent + half, y, level * d->indent + half, y + kRow - 1);
+}
+
+// Asks the parent at one stage of NM_CUSTOMDRAW; answers its CDRF_ flags.
+LRESULT CustomDraw(HWND tv, NMTVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, HTREEITEM item, UINT state) {
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = hdc;
+  cd.nmcd.rc = rc;
+  cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = state;
+  cd.nmcd.lItemlParam = item ? item->param : 0;
+  cd.iLevel = item ? Depth(item) : 0;
+  return NotifyParentRecord(tv, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// TVN_BEGINLABELEDIT or TVN_ENDLABELEDIT in the parent's form, with the item and `text`
+// (null: the edit was cancelled); answers the parent's answer.
+LRESULT NotifyLabel(HWND tv, TvData* d, HTREEITEM item, bool begin, const std::u16string* text) {
+  if (d->ansiNotify) {
+    std::string narrow = text ? Narrow(*text) : std::string();
+    NMTVDISPINFOA info{};
+    info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+    info.item.hItem = item;
+    info.item.state = item->state;
+    info.item.lParam = item->param;
+    info.item.pszText = text ? narrow.data() : nullptr;
+    info.item.cchTextMax = text ? static_cast<int>(narrow.size() + 1) : 0;
+    return NotifyParentRecord(tv, &info.hdr, begin ? TVN_BEGINLABELEDITA : TVN_ENDLABELEDITA);
+  }
+  std::u16string wide = text ? *text : std::u16string();
+  NMTVDISPINFOW info{};
+  info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+  info.item.hItem = item;
+  info.item.state = item->state;
+  info.item.lParam = item->param;
+  info.item.pszText = text ? wide.data() : nullptr;
+  info.item.cchTextMax = text ? static_cast<int>(wide.size() + 1) : 0;
+  return NotifyParentRecord(tv, &info.hdr, begin ? TVN_BEGINLABELEDITW : TVN_ENDLABELEDITW);
+}
+
+RECT LabelRect(HWND tv, TvData* d, HTREEITEM item) {
+  auto rows = VisibleRows(d);
+  auto at = std::find(rows.begin(), rows.end(), item);
+  const int y = static_cast<int>(at - rows.begin() - d->top) * kRow;
+  const RowParts p = Parts(tv, d, item);
+  return RECT{p.label, y, p.label + 4 + static_cast<int>(TextOfItem(tv, item).size()) * 7, y + kRow};
+}
+
+// The end of an edit: TVN_ENDLABELEDIT, and the typed text taken when the parent answers
+// TRUE (an item whose text is the parent's, LPSTR_TEXTCALLBACK, keeps asking it).
+void FinishEdit(HWND tv, HTREEITEM item, HWND edit, bool cancelled) {
+  TvData* d = ControlOf<TvData>(tv);
+  if (!d || d->edit != edit) return;
+  d->edit = nullptr;
+  d->editing = nullptr;
+  InvalidateRect(tv, nullptr, FALSE);
+  if (!Known(d, item)) return;
+  const std::u16string text = LabelEditText(edit);
+  const LRESULT keep = NotifyLabel(tv, d, item, false, cancelled ? nullptr : &text);
+  d = ControlOf<TvData>(tv);
+  if (d && !cancelled && keep && Known(d, item) && !item->callback) item->text = text;
+}
+
+// Selects the item and puts an edit over its label, unless TVN_BEGINLABELEDIT refuses;
+// answers the edit. The edit exists while the parent hears TVN_BEGINLABELEDIT
+// (TVM_GETEDITCONTROL), as in Windows.
+HWND BeginEdit(HWND tv, TvData* d, HTREEITEM item) {
+  if (d->edit) EndLabelEdit(d->edit, false);
+  d = ControlOf<TvData>(tv);
+  if (!d || !Known(d, item)) return nullptr;
+  for (HTREEITEM p = item->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+  Select(tv, d, item, TVC_UNKNOWN);
+  const std::u16string text = TextOfItem(tv, item);
+  HWND edit = MakeLabelEdit(tv, LabelRect(tv, d, item), text,
+                            [tv, item](HWND e, bool cancelled) { FinishEdit(tv, item, e, cancelled); });
+  if (!edit) return nullptr;
+  d->edit = edit;
+  d->editing = item;
+  if (NotifyLabel(tv, d, item, true, &text)) {
+    if ((d = ControlOf<TvData>(tv)) != nullptr && d->edit == edit) {
+      d->edit = nullptr;
+      d->editing = nullptr;
+    }
+    DestroyWindow(edit);  // refused: no TVN_ENDLABELEDIT follows
+    return nullptr;
+  }
+  SetFocus(edit);
+  InvalidateRect(tv, nullptr, FALSE);
+  return edit;
+}
+
 void PaintTree(HWND tv, TvData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(tv, &ps);
@@ -189,14 +320,42 @@ void PaintTree(HWND tv, TvData* d) {
   HFONT font = FontOf(tv);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
   SetBkMode(hdc, TRANSPARENT);
+  NMTVCUSTOMDRAW cd{};
+  const LRESULT paintAnswer = CustomDraw(tv, cd, CDDS_PREPAINT, hdc, r, nullptr, 0);
+  if (!ControlOf<TvData>(tv) || (paintAnswer & CDRF_SKIPDEFAULT)) {
+    SelectObject(hdc, old);
+    EndPaint(tv, &ps);
+    return;
+  }
   auto rows = VisibleRows(d);
   for (int i = d->top; i < static_cast<int>(rows.size()); ++i) {
     HTREEITEM item = rows[static_cast<size_t>(i)];
     const int y = (i - d->top) * kRow;
     if (y >= r.bottom) break;
     RowParts p = Parts(tv, d, item);
+    const bool selected = item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
+    COLORREF text = SysColor(selected && d->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    COLORREF textBack = selected ? SysColor(d->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_NONE;
+    HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
+    bool notifyPost = false;
+    if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+      cd = NMTVCUSTOMDRAW{};
+      cd.clrText = text;
+      cd.clrTextBk = selected ? textBack : SysColor(COLOR_WINDOW);
+      UINT state = (item == d->selected ? CDIS_SELECTED : 0) | (item == d->selected && d->focused ? CDIS_FOCUS : 0);
+      const LRESULT answer = CustomDraw(tv, cd, CDDS_ITEMPREPAINT, hdc, RECT{0, y, r.right, y + kRow}, item, state);
+      d = ControlOf<TvData>(tv);
+      if (!d) break;
+      if (answer & CDRF_SKIPDEFAULT) continue;
+      notifyPost = (answer & CDRF_NOTIFYPOSTPAINT) != 0;
+      text = cd.clrText;
+      if (cd.clrTextBk != (selected ? textBack : SysColor(COLOR_WINDOW)) && cd.clrTextBk != CLR_DEFAULT) textBack = cd.clrTextBk;
+      if (!(answer & CDRF_NEWFONT)) SelectObject(hdc, itemFont);
+    }
+    if (StyleOf(tv) & TVS_HASLINES) PaintLines(hdc, tv, d, item, y);
     if ((StyleOf(tv) & TVS_HASBUTTONS) && HasChildren(item) && p.button >= 0) {
       RECT box{p.button + 4, y + 4, p.button + 13, y + 13};
+      FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
       FrameRect(hdc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
       RECT minus{box.left + 2, y + 8, box.right - 2, y + 9};
       FillRect(hdc, &minus, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -220,18 +379,29 @@ void PaintTree(HWND tv, TvData* d) {
     if (d->lists[TVSIL_NORMAL])
       ImageList_Draw(d->lists[TVSIL_NORMAL], item == d->selected ? item->selectedImage : item->image, hdc, p.icon, y,
                      ILD_TRANSPARENT);
-    const std::u16string text = TextOfItem(tv, item);
+    const std::u16string label = TextOfItem(tv, item);
     SIZE size{};
-    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-    RECT label{p.label, y, p.label + size.cx + 4, y + kRow};
-    const bool selected = item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
-    if (selected) FillRect(hdc, &label, GetSysColorBrush(d->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    SetTextColor(hdc, SysColor(selected && d->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT t = label;
+    GetTextExtentPoint32W(hdc, label.c_str(), static_cast<int>(label.size()), &size);
+    RECT box{p.label, y, p.label + size.cx + 4, y + kRow};
+    if (textBack != CLR_NONE) {
+      HBRUSH back = CreateSolidBrush(textBack);
+      FillRect(hdc, &box, back);
+      DeleteObject(back);
+    }
+    SetTextColor(hdc, text);
+    RECT t = box;
     t.left += 2;
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    if (item == d->selected && d->focused) DrawFocusRect(hdc, &label);
+    if (!(d->editing && d->editing == item))
+      DrawTextW(hdc, label.c_str(), static_cast<int>(label.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (item == d->selected && d->focused) DrawFocusRect(hdc, &box);
+    SelectObject(hdc, itemFont);
+    if (notifyPost) {
+      CustomDraw(tv, cd, CDDS_ITEMPOSTPAINT, hdc, RECT{0, y, r.right, y + kRow}, item, 0);
+      d = ControlOf<TvData>(tv);
+      if (!d) break;
+    }
   }
+  if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(tv, cd, CDDS_POSTPAINT, hdc, r, nullptr, 0);
   SelectObject(hdc, old);
   EndPaint(tv, &ps);
 }
@@ -289,7 +459,21 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       InvalidateRect(tv, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(h);
     }
+    case TVM_EDITLABELW: {
+      HTREEITEM h = item(lParam);
+      return h ? reinterpret_cast<LRESULT>(BeginEdit(tv, d, h)) : 0;
+    }
+    case TVM_GETEDITCONTROL:
+      return reinterpret_cast<LRESULT>(d->edit);
+    case TVM_ENDEDITLABELNOW:
+      if (!d->edit) return FALSE;
+      EndLabelEdit(d->edit, wParam != 0);
+      return TRUE;
     case TVM_DELETEITEM: {
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<TvData>(tv))) return FALSE;
+      }
       if (reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT || !lParam) {
         d->roots.clear();
         d->items.clear();
@@ -436,17 +620,46 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
       SetFocus(tv);
+      if (!(d = ControlOf<TvData>(tv))) return 0;
       UINT flags = 0;
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       HTREEITEM h = HitTest(tv, d, pt, &flags);
+      d->pressed = true;
+      d->pressAt = pt;
+      d->pressItem = h && (flags & TVHT_ONITEM) ? h : nullptr;
+      d->pressOnSelected = h && h == d->selected && (flags & TVHT_ONITEMLABEL);
+      d->dragged = false;
       if (h && (flags & TVHT_ONITEMBUTTON)) Expand(tv, h, TVE_TOGGLE);
       else if (h && (flags & TVHT_ONITEMSTATEICON) && (StyleOf(tv) & TVS_CHECKBOXES)) ToggleCheck(tv, h);
       if (h && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) Select(tv, d, h, TVC_BYMOUSE);
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      // A press on an item that moves beyond the drag distance with the button held is a
+      // drag: TVN_BEGINDRAG once; the button going up then edits nothing.
+      const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!d->pressed || !(wParam & MK_LBUTTON) || d->dragged || !d->pressItem || !Known(d, d->pressItem)) return 0;
+      if (std::abs(pt.x - d->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+          std::abs(pt.y - d->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+        return 0;
+      d->dragged = true;
+      if (StyleOf(tv) & TVS_DISABLEDRAGDROP) return 0;
+      NMTREEVIEWW n{};
+      n.action = TVC_BYMOUSE;
+      n.itemNew = Describe(d->pressItem);
+      n.ptDrag = d->pressAt;
+      NotifyParentRecord(tv, &n.hdr, d->ansiNotify ? TVN_BEGINDRAGA : TVN_BEGINDRAGW);
+      return 0;
+    }
     case WM_LBUTTONUP: {
-      NMHDR h{};
-      NotifyParentRecord(tv, &h, NM_CLICK);
+      const bool edit = d->pressed && !d->dragged && d->pressOnSelected && d->pressItem == d->selected &&
+                        (StyleOf(tv) & TVS_EDITLABELS);
+      HTREEITEM h = d->pressItem;
+      d->pressed = false;
+      NMHDR head{};
+      NotifyParentRecord(tv, &head, NM_CLICK);
+      // A click on the label of the item that was already selected edits it.
+      if (edit && (d = ControlOf<TvData>(tv)) != nullptr && Known(d, h)) BeginEdit(tv, d, h);
       return 0;
     }
     case WM_LBUTTONDBLCLK: {

@@ -8,6 +8,7 @@
 
 #include "platform/gdi_debug.h"
 #include "platform/ui.h"
+#include "window/image_list.h"
 #include "window/window_internal.h"
 #include "win/drawing.h"
 
@@ -197,7 +198,11 @@ void DropSurface(Window& w) {
   w.surface = nullptr;
 }
 
-HBITMAP ComposeWindow(HWND window) { return Compose(window, nullptr, 0, 0); }
+HBITMAP ComposeWindow(HWND window) {
+  HBITMAP picture = Compose(window, nullptr, 0, 0);
+  if (picture) DrawDragPicture(window, picture);  // a drag picture lies over every window
+  return picture;
+}
 
 std::u16string StripMnemonics(const std::u16string& text) {
   std::u16string out;
@@ -357,6 +362,7 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYMIN: return 27;
     case SM_CXSIZE: case SM_CYSIZE: return 18;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
     default: return 0;
   }
 }

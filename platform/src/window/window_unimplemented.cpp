@@ -49,7 +49,7 @@ constexpr UINT kCcmLast = 0x20FF;
 // those bits ask for.
 constexpr StyleValue kButton[] = {
     {BS_TYPEMASK, BS_USERBUTTON, "BS_USERBUTTON"}, {BS_TYPEMASK, BS_PUSHBOX, "BS_PUSHBOX"},
-    {BS_ICON, BS_ICON, "BS_ICON"},                 {BS_BITMAP, BS_BITMAP, "BS_BITMAP"},
+    {BS_ICON, BS_ICON, "BS_ICON"},
     {BS_CENTER, BS_LEFT, "BS_LEFT"},               {BS_CENTER, BS_RIGHT, "BS_RIGHT"},
     {BS_CENTER, BS_CENTER, "BS_CENTER"},           {BS_VCENTER, BS_TOP, "BS_TOP"},
     {BS_VCENTER, BS_BOTTOM, "BS_BOTTOM"},          {BS_VCENTER, BS_VCENTER, "BS_VCENTER"},
@@ -96,9 +96,8 @@ constexpr StyleValue kListView[] = {
     {LVS_OWNERDATA, LVS_OWNERDATA, "LVS_OWNERDATA"},
 };
 constexpr StyleValue kTreeView[] = {
-    {TVS_HASLINES, TVS_HASLINES, "TVS_HASLINES"},
-    {TVS_EDITLABELS, TVS_EDITLABELS, "TVS_EDITLABELS"},
     {TVS_FULLROWSELECT, TVS_FULLROWSELECT, "TVS_FULLROWSELECT"},
+    {TVS_INFOTIP, TVS_INFOTIP, "TVS_INFOTIP"},
 };
 constexpr StyleValue kUpDown[] = {
     {UDS_ARROWKEYS, UDS_ARROWKEYS, "UDS_ARROWKEYS"},
@@ -123,7 +122,7 @@ constexpr MessageRange kCcm{kCcmFirst, kCcmLast, "CCM_FIRST"};
 
 constexpr ControlClass kClasses[] = {
     {u"BUTTON", "BUTTON", {{0x00F0, 0x00FF, "BM_FIRST"}, {0x1600, 0x16FF, "BCM_FIRST"}, kNone},
-     BS_LEFTTEXT | BS_PUSHLIKE | BS_NOTIFY, kButton, std::size(kButton)},
+     BS_LEFTTEXT | BS_PUSHLIKE | BS_NOTIFY | BS_BITMAP, kButton, std::size(kButton)},
     {u"STATIC", "STATIC", {{0x0170, 0x017F, "STM_FIRST"}, kNone, kNone},
      SS_NOTIFY | SS_CENTERIMAGE | SS_SUNKEN | SS_ELLIPSISMASK, kStatic, std::size(kStatic)},
     {u"EDIT", "EDIT", {{0x00B0, 0x00DF, "EM_FIRST"}, {0x1500, 0x15FF, "ECM_FIRST"}, kNone},
@@ -142,7 +141,9 @@ constexpr ControlClass kClasses[] = {
      LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER | LVS_OWNERDRAWFIXED | LVS_NOSCROLL,
      kListView, std::size(kListView)},
     {u"SysTreeView32", "SysTreeView32", {{TV_FIRST, TV_FIRST + 0xFF, "TV_FIRST"}, kCcm, kNone},
-     TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES, kTreeView, std::size(kTreeView)},
+     TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS |
+         TVS_CHECKBOXES,
+     kTreeView, std::size(kTreeView)},
     {u"SysHeader32", "SysHeader32", {{HDM_FIRST, HDM_FIRST + 0xFF, "HDM_FIRST"}, kCcm, kNone},
      HDS_BUTTONS | HDS_HIDDEN, nullptr, 0},
     {u"SysTabControl32", "SysTabControl32", {{TCM_FIRST, TCM_FIRST + 0xFF, "TCM_FIRST"}, kCcm, kNone}, 0, nullptr,
