@@ -1,8 +1,12 @@
 // The list view: columns, items with sub-item texts, lParam, images and state, check boxes,
 // sorting and finding, and the notifications of a user's clicks and keys; drawn as a report.
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
+#include <string>
 
+#include "window/image_list.h"
+#include "window/label_edit.h"
 #include "window/window_internal.h"
 #include "window/window_unimplemented.h"
 #include "win/commctrl.h"
@@ -38,6 +42,16 @@ struct LvData : ControlData {
   HWND header = nullptr;  // made on the first LVM_GETHEADER; follows the columns
   bool syncing = false;   // the list view itself is changing its header
   int measured = 0;       // an owner-drawn report's row height, the parent's answer; 0: not asked yet
+  LVINSERTMARK insertMark{sizeof(LVINSERTMARK), 0, -1, 0};
+  int editing = -1;  // the item whose label the edit holds
+  HWND edit = nullptr;
+  // The left button's press: where, on which item, whether it was focused and selected
+  // on its label before, and whether the press became a drag.
+  bool pressed = false;
+  POINT pressAt{};
+  int pressItem = -1;
+  bool pressOnFocused = false;
+  bool dragged = false;
 };
 
 constexpr int kHeaderHeight = 20;
@@ -255,6 +269,131 @@ void SyncHeader(LvData* d, size_t column, bool insert) {
   d->syncing = false;
 }
 
+// Asks the parent at one stage of NM_CUSTOMDRAW; answers its CDRF_ flags.
+LRESULT CustomDraw(HWND lv, NMLVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, int item, UINT state, LPARAM param) {
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = hdc;
+  cd.nmcd.rc = rc;
+  cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = state;
+  cd.nmcd.lItemlParam = param;
+  return NotifyParentRecord(lv, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// LVM_SETINSERTMARK's line: two pixels across the row, at the item's top or, with
+// LVIM_AFTER, its bottom, in the window text's colour.
+void PaintInsertMark(HDC hdc, HWND lv, LvData* d) {
+  const int index = d->insertMark.iItem;
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return;
+  RECT row = RowRect(lv, d, index);
+  const int y = (d->insertMark.dwFlags & LVIM_AFTER) ? row.bottom - 1 : row.top;
+  RECT line{row.left, y - 1, row.right, y + 1};
+  FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+// The picture LVM_CREATEDRAGIMAGE answers: the item's icon and label as the list draws
+// them unselected, on the window colour, in a list of one image.
+HIMAGELIST DragImage(HWND lv, LvData* d, int index, POINT* corner) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  const std::u16string text = TextAt(lv, d, index, 0);
+  const RECT row = RowRect(lv, d, index);
+  const int start = item.indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0);
+  const int icon = d->lists[LVSIL_SMALL] ? 16 : 0;
+  const int width = std::max(1, icon + TextWidth(lv, text) + 4), height = row.bottom - row.top;
+  HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0);
+  if (!list) return nullptr;
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBitmap = SelectObject(hdc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+  if (icon) ImageList_Draw(d->lists[LVSIL_SMALL], item.image, hdc, 0, 0, ILD_TRANSPARENT);
+  HFONT font = FontOf(lv);
+  HGDIOBJ oldFont = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, SysColor(COLOR_WINDOWTEXT));
+  RECT t{icon + 2, 0, width, height};
+  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(hdc, oldFont);
+  SelectObject(hdc, oldBitmap);
+  DeleteDC(hdc);
+  ImageList_Add(list, bitmap, nullptr);
+  DeleteObject(bitmap);
+  if (corner) *corner = POINT{start, row.top};
+  return list;
+}
+
+// LVN_BEGINLABELEDIT or LVN_ENDLABELEDIT in the parent's form, with the item and `text`
+// (null: the edit was cancelled); answers the parent's answer.
+LRESULT NotifyLabel(HWND lv, LvData* d, int index, bool begin, const std::u16string* text) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  if (d->ansiNotify) {
+    std::string narrow = text ? Narrow(*text) : std::string();
+    NMLVDISPINFOA info{};
+    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    info.item.iItem = index;
+    info.item.state = item.state;
+    info.item.lParam = item.param;
+    info.item.pszText = text ? narrow.data() : nullptr;
+    info.item.cchTextMax = text ? static_cast<int>(narrow.size() + 1) : 0;
+    return NotifyParentRecord(lv, &info.hdr, begin ? LVN_BEGINLABELEDITA : LVN_ENDLABELEDITA);
+  }
+  std::u16string wide = text ? *text : std::u16string();
+  NMLVDISPINFOW info{};
+  info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+  info.item.iItem = index;
+  info.item.state = item.state;
+  info.item.lParam = item.param;
+  info.item.pszText = text ? wide.data() : nullptr;
+  info.item.cchTextMax = text ? static_cast<int>(wide.size() + 1) : 0;
+  return NotifyParentRecord(lv, &info.hdr, begin ? LVN_BEGINLABELEDITW : LVN_ENDLABELEDITW);
+}
+
+// The end of an edit: LVN_ENDLABELEDIT, and the typed text taken when the parent answers
+// TRUE (a callback text stays the parent's).
+void FinishEdit(HWND lv, int index, HWND edit, bool cancelled) {
+  LvData* d = ControlOf<LvData>(lv);
+  if (!d || d->edit != edit) return;
+  d->edit = nullptr;
+  d->editing = -1;
+  InvalidateRect(lv, nullptr, FALSE);
+  if (index >= static_cast<int>(d->items.size())) return;
+  const std::u16string text = LabelEditText(edit);
+  const LRESULT keep = NotifyLabel(lv, d, index, false, cancelled ? nullptr : &text);
+  d = ControlOf<LvData>(lv);
+  if (!d || cancelled || !keep || index >= static_cast<int>(d->items.size())) return;
+  LvItem& item = d->items[static_cast<size_t>(index)];
+  if (item.callback.empty() || !item.callback[0]) StoreItemText(item, 0, text.c_str());
+}
+
+// Puts an edit over the item's label unless LVN_BEGINLABELEDIT refuses; answers the edit.
+// The edit exists while the parent hears LVN_BEGINLABELEDIT (LVM_GETEDITCONTROL).
+HWND BeginEdit(HWND lv, LvData* d, int index) {
+  if (d->edit) EndLabelEdit(d->edit, false);
+  d = ControlOf<LvData>(lv);
+  if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return nullptr;
+  SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(lv, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label));
+  const std::u16string text = TextAt(lv, d, index, 0);
+  HWND edit = MakeLabelEdit(lv, label, text, [lv, index](HWND e, bool cancelled) { FinishEdit(lv, index, e, cancelled); });
+  if (!edit) return nullptr;
+  d->edit = edit;
+  d->editing = index;
+  if (NotifyLabel(lv, d, index, true, &text)) {
+    if ((d = ControlOf<LvData>(lv)) != nullptr && d->edit == edit) {
+      d->edit = nullptr;
+      d->editing = -1;
+    }
+    DestroyWindow(edit);  // refused: no LVN_ENDLABELEDIT follows
+    return nullptr;
+  }
+  SetFocus(edit);
+  InvalidateRect(lv, nullptr, FALSE);
+  return edit;
+}
+
 void PaintListView(HWND lv, LvData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(lv, &ps);
@@ -309,11 +448,35 @@ void PaintListView(HWND lv, LvData* d) {
     return;
   }
   const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
+  NMLVCUSTOMDRAW cd{};
+  const LRESULT paintAnswer = CustomDraw(lv, cd, CDDS_PREPAINT, hdc, r, -1, 0, 0);
+  if (!(d = ControlOf<LvData>(lv)) || (paintAnswer & CDRF_SKIPDEFAULT)) {
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
+  }
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
     RECT row = RowRect(lv, d, i);
     if (row.top >= r.bottom) break;
     const LvItem& item = d->items[static_cast<size_t>(i)];
     const bool selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
+    // The parent's colours for the row (CDRF_NOTIFYITEMDRAW), then for each of its
+    // sub-items when it asks again (CDRF_NOTIFYSUBITEMDRAW); CLR_DEFAULT keeps the list's.
+    COLORREF rowText = CLR_DEFAULT, rowBack = CLR_DEFAULT;
+    LRESULT itemAnswer = 0;
+    HGDIOBJ rowFont = GetCurrentObject(hdc, OBJ_FONT);
+    if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+      const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                         ((item.state & LVIS_FOCUSED) && d->focused ? CDIS_FOCUS : 0);
+      cd = NMLVCUSTOMDRAW{};
+      cd.clrText = cd.clrTextBk = CLR_DEFAULT;
+      itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, row, i, state, item.param);
+      if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
+      if (itemAnswer & CDRF_SKIPDEFAULT) continue;
+      rowText = cd.clrText;
+      rowBack = cd.clrTextBk;
+      if (!(itemAnswer & CDRF_NEWFONT)) SelectObject(hdc, rowFont);
+    }
     int x = item.indent * 16;
     if (HasCheckBoxes(d)) {
       const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12;
@@ -342,12 +505,35 @@ void PaintListView(HWND lv, LvData* d) {
       const int sub = c < static_cast<int>(d->columns.size()) ? d->columns[static_cast<size_t>(c)].subItem : 0;
       RECT cell{c == 0 ? x : colX, row.top, colX + width, row.bottom};
       const bool highlight = selected && (c == 0 || (d->exStyle & LVS_EX_FULLROWSELECT));
-      if (highlight) FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
-      SetTextColor(hdc, SysColor(disabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      COLORREF cellText = rowText, cellBack = rowBack;
+      if (Report(lv) && (itemAnswer & CDRF_NOTIFYSUBITEMDRAW)) {
+        cd.clrText = rowText;
+        cd.clrTextBk = rowBack;
+        cd.iSubItem = sub;
+        const LRESULT subAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT | CDDS_SUBITEM, hdc, cell, i, 0, item.param);
+        if (!(d = ControlOf<LvData>(lv))) break;
+        if (subAnswer & CDRF_SKIPDEFAULT) {
+          colX += width;
+          continue;
+        }
+        cellText = cd.clrText;
+        cellBack = cd.clrTextBk;
+      }
+      if (highlight) {
+        FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+      } else if (cellBack != CLR_DEFAULT && cellBack != CLR_NONE) {
+        HBRUSH brush = CreateSolidBrush(cellBack);
+        FillRect(hdc, &cell, brush);
+        DeleteObject(brush);
+      }
+      SetTextColor(hdc, disabled ? SysColor(COLOR_GRAYTEXT)
+                        : highlight ? SysColor(COLOR_HIGHLIGHTTEXT)
+                        : cellText != CLR_DEFAULT ? cellText : SysColor(COLOR_WINDOWTEXT));
       RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
       const std::u16string text = TextAt(lv, d, i, sub);
-      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+      if (!(c == 0 && i == d->editing))
+        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       if (d->exStyle & LVS_EX_GRIDLINES) {
         RECT line{cell.left, cell.bottom - 1, colX + width, cell.bottom};
         FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));
@@ -356,11 +542,19 @@ void PaintListView(HWND lv, LvData* d) {
       }
       colX += width;
     }
+    if (!d) break;
     if (d->focused && (item.state & LVIS_FOCUSED)) {
       RECT f{x, row.top, (d->exStyle & LVS_EX_FULLROWSELECT) ? row.right : (Report(lv) && !d->columns.empty() ? d->columns[0].width : r.right), row.bottom};
       DrawFocusRect(hdc, &f);
     }
+    SelectObject(hdc, rowFont);
+    if (itemAnswer & CDRF_NOTIFYPOSTPAINT) {
+      CustomDraw(lv, cd, CDDS_ITEMPOSTPAINT, hdc, row, i, 0, item.param);
+      if (!(d = ControlOf<LvData>(lv))) break;
+    }
   }
+  if (d) PaintInsertMark(hdc, lv, d);
+  if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(lv, cd, CDDS_POSTPAINT, hdc, r, -1, 0, 0);
   SelectObject(hdc, old);
   EndPaint(lv, &ps);
 }
@@ -382,6 +576,47 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case LVM_GETITEMCOUNT:
       return count;
+    case LVM_EDITLABELW:
+      if (static_cast<int>(wParam) < 0) {  // -1 ends the edit under way with its text
+        if (d->edit) EndLabelEdit(d->edit, false);
+        return 0;
+      }
+      return reinterpret_cast<LRESULT>(BeginEdit(lv, d, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL:
+      return reinterpret_cast<LRESULT>(d->edit);
+    case LVM_CANCELEDITLABEL:
+      if (d->edit) EndLabelEdit(d->edit, true);
+      return 0;
+    case LVM_CREATEDRAGIMAGE:
+      if (wParam >= d->items.size()) return 0;
+      return reinterpret_cast<LRESULT>(DragImage(lv, d, static_cast<int>(wParam), reinterpret_cast<POINT*>(lParam)));
+    case LVM_SCROLL: {
+      // The rows move by whole rows: dy pixels, rounded toward zero, at least one row when
+      // dy is not zero; the top stays within the rows.
+      const int h = RowHeight(lv, d);
+      const int dy = static_cast<int>(lParam);
+      int rows = dy / h;
+      if (rows == 0 && dy != 0) rows = dy > 0 ? 1 : -1;
+      RECT client;
+      GetClientRect(lv, &client);
+      const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / h);
+      d->top = std::clamp(d->top + rows, 0, std::max(0, count - perPage));
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_SETINSERTMARK: {
+      auto* mark = reinterpret_cast<const LVINSERTMARK*>(lParam);
+      if (!mark || mark->cbSize != sizeof(LVINSERTMARK)) return FALSE;
+      d->insertMark = *mark;
+      InvalidateRect(lv, nullptr, FALSE);
+      return TRUE;
+    }
+    case LVM_GETINSERTMARK: {
+      auto* mark = reinterpret_cast<LVINSERTMARK*>(lParam);
+      if (!mark || mark->cbSize != sizeof(LVINSERTMARK)) return FALSE;
+      *mark = d->insertMark;
+      return TRUE;
+    }
     case LVM_SETITEMCOUNT:
       return TRUE;
     case LVM_INSERTITEMW: {
@@ -508,6 +743,10 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_DELETEITEM: {
       if (wParam >= d->items.size()) return FALSE;
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<LvData>(lv))) return FALSE;
+      }
       NMLISTVIEW n{};
       n.iItem = static_cast<int>(wParam);
       n.lParam = d->items[wParam].param;
@@ -517,6 +756,10 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case LVM_DELETEALLITEMS: {
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<LvData>(lv))) return FALSE;
+      }
       NMLISTVIEW n{};
       n.iItem = -1;
       NotifyParentRecord(lv, &n.hdr, LVN_DELETEALLITEMS);
@@ -710,9 +953,45 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      UINT flags = 0;
+      int subItem = 0;
+      const int index = HitTest(lv, d, p, &flags, &subItem);
+      d->pressed = true;
+      d->pressAt = p;
+      d->pressItem = index >= 0 && (flags & LVHT_ONITEM) ? index : -1;
+      d->pressOnFocused = index >= 0 && (flags & LVHT_ONITEMLABEL) && subItem == 0 &&
+                          (d->items[static_cast<size_t>(index)].state & (LVIS_FOCUSED | LVIS_SELECTED)) ==
+                              (LVIS_FOCUSED | LVIS_SELECTED);
+      d->dragged = false;
       Click(lv, d, lParam, NM_CLICK);
       return 0;
+    }
+    case WM_MOUSEMOVE: {
+      // A press on an item that moves beyond the drag distance with the button held is a
+      // drag: LVN_BEGINDRAG once; the button going up then edits nothing.
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!d->pressed || !(wParam & MK_LBUTTON) || d->dragged || d->pressItem < 0 || d->pressItem >= count) return 0;
+      if (std::abs(p.x - d->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+          std::abs(p.y - d->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+        return 0;
+      d->dragged = true;
+      NMLISTVIEW n{};
+      n.iItem = d->pressItem;
+      n.ptAction = d->pressAt;
+      n.lParam = d->items[static_cast<size_t>(d->pressItem)].param;
+      NotifyParentRecord(lv, &n.hdr, LVN_BEGINDRAG);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      // A click on the label of the item that was already focused and selected edits it.
+      const bool edit = d->pressed && !d->dragged && d->pressOnFocused && (StyleOf(lv) & LVS_EDITLABELS);
+      const int index = d->pressItem;
+      d->pressed = false;
+      if (edit && index < count) BeginEdit(lv, d, index);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK:
       Click(lv, d, lParam, NM_DBLCLK);
       return 0;
