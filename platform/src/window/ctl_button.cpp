@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 
 namespace wnd {
 namespace {
@@ -271,6 +272,9 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case BM_SETIMAGE: {
       HANDLE old = d ? d->image : nullptr;
       if (d) d->image = reinterpret_cast<HANDLE>(lParam);
+      // Version 6 of the common controls would draw the image beside the text of a button
+      // without BS_BITMAP or BS_ICON; here only BS_BITMAP buttons show theirs.
+      if (lParam && !(StyleOf(button) & (BS_BITMAP | BS_ICON))) ReportUnimplemented("BUTTON image beside its text");
       InvalidateRect(button, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
