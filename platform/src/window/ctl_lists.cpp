@@ -4,6 +4,7 @@
 
 #include "platform/ui.h"
 #include "window/window_internal.h"
+#include "window/window_surface.h"
 
 namespace wnd {
 namespace {
@@ -228,6 +229,57 @@ void Measure(HWND window, ListData* d, bool combo = false) {
   d->itemHeight = ask(0);
 }
 
+bool OwnerDrawnList(HWND list) { return (StyleOf(list) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+bool Selected(HWND list, const ListData* d, int index) {
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return false;
+  return (StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? d->items[static_cast<size_t>(index)].selected
+                                                                : index == d->current;
+}
+
+// An owner-drawn list box tells its owner of one item's change at once, drawing into its
+// own pixels as Windows' does: ODA_SELECT when the item's selection changed, ODA_FOCUS when
+// the focus rectangle comes or goes (item -1 for an empty list's).
+void ItemAction(HWND list, ListData* d, int index, UINT action) {
+  const int n = static_cast<int>(d->items.size());
+  if (index >= n || (index < 0 && !(action == ODA_FOCUS && n == 0))) return;
+  RECT r;
+  GetClientRect(list, &r);
+  const int slot = index < 0 ? 0 : index - d->top;
+  RECT row{r.left, r.top + slot * d->itemHeight, r.right, r.top + (slot + 1) * d->itemHeight};
+  if (row.bottom <= r.top || row.top >= r.bottom) return;
+  const UINT state = (Selected(list, d, index) ? ODS_SELECTED : 0) | (d->focused && index == d->current ? ODS_FOCUS : 0);
+  HDC hdc = ClientSurfaceDc(list);
+  HFONT old = SelectFont(hdc, list);
+  DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(IdOf(list)), static_cast<UINT>(index), action, state, list, hdc, row,
+                     index >= 0 ? static_cast<ULONG_PTR>(d->items[static_cast<size_t>(index)].data) : 0};
+  SendMessageW(ParentOf(list), WM_DRAWITEM, static_cast<WPARAM>(IdOf(list)), reinterpret_cast<LPARAM>(&dis));
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+}
+
+// After a change of selection and caret: an owner-drawn list redraws the items it changed
+// (ODA_SELECT for each item whose selection changed, then ODA_FOCUS off the old caret and
+// onto the new one); any other list repaints.
+void ShowChange(HWND list, ListData* d, const std::vector<bool>& wasSelected, int oldCurrent) {
+  if (!OwnerDrawnList(list)) {
+    InvalidateRect(list, nullptr, TRUE);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(d->items.size()) && i < static_cast<int>(wasSelected.size()); ++i)
+    if (wasSelected[static_cast<size_t>(i)] != Selected(list, d, i)) ItemAction(list, d, i, ODA_SELECT);
+  if (oldCurrent != d->current && d->focused) {
+    ItemAction(list, d, oldCurrent, ODA_FOCUS);
+    ItemAction(list, d, d->current, ODA_FOCUS);
+  }
+}
+
+std::vector<bool> Selection(HWND list, const ListData* d) {
+  std::vector<bool> out(d->items.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = Selected(list, d, static_cast<int>(i));
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -251,6 +303,8 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   const int n = static_cast<int>(d->items.size());
   auto pick = [&](int index, bool byUser) {
+    const std::vector<bool> was = Selection(list, d);
+    const int oldCurrent = d->current;
     if (single) {
       d->current = index;
     } else if (style & LBS_MULTIPLESEL) {
@@ -261,7 +315,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (index >= 0 && index < n) d->items[static_cast<size_t>(index)].selected = true;
       d->current = index;
     }
-    InvalidateRect(list, nullptr, TRUE);
+    ShowChange(list, d, was, oldCurrent);
     if (byUser && notify) NotifyParent(list, LBN_SELCHANGE);
   };
   if (message == UserSelectMessage()) {
@@ -270,11 +324,14 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   switch (message) {
-    case LB_SETCURSEL:
+    case LB_SETCURSEL: {
       if (!single) return LB_ERR;
+      const std::vector<bool> was = Selection(list, d);
+      const int oldCurrent = d->current;
       d->current = static_cast<int>(wParam) < n ? static_cast<int>(wParam) : -1;
-      InvalidateRect(list, nullptr, TRUE);
+      ShowChange(list, d, was, oldCurrent);
       return d->current < 0 && static_cast<int>(wParam) != -1 ? LB_ERR : d->current;
+    }
     case LB_GETCURSEL:
       return single ? d->current : d->current;
     case LB_SETSEL:
@@ -369,14 +426,11 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFOCUS:
-      d->focused = true;
-      InvalidateRect(list, nullptr, FALSE);
-      if (notify) NotifyParent(list, LBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      d->focused = false;
-      InvalidateRect(list, nullptr, FALSE);
-      if (notify) NotifyParent(list, LBN_KILLFOCUS);
+      d->focused = message == WM_SETFOCUS;
+      if (OwnerDrawnList(list)) ItemAction(list, d, d->current < 0 && n == 0 ? -1 : d->current, ODA_FOCUS);
+      else InvalidateRect(list, nullptr, FALSE);
+      if (notify) NotifyParent(list, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     case WM_SETFONT:
       With(list, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });

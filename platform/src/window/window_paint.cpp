@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "window/image_list.h"
 #include "window/window_internal.h"
+#include "window/window_surface.h"
 #include "win/drawing.h"
 
 namespace wnd {
@@ -196,6 +197,11 @@ HFONT DefaultGuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FO
 void DropSurface(Window& w) {
   if (w.surface) DeleteObject(w.surface);
   w.surface = nullptr;
+}
+
+HDC ClientSurfaceDc(HWND window) {
+  const POINT off = ClientOffset(window);
+  return SurfaceDc(window, off.x, off.y);
 }
 
 HBITMAP ComposeWindow(HWND window) {

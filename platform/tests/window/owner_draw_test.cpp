@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "platform/ui.h"
@@ -170,6 +171,48 @@ TEST(OwnerDraw, ListViewRowsAreTheParentsToMeasureAndDraw) {
   ASSERT_TRUE(SendMessageW(lv, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r)));
   EXPECT_EQ(r.top, 90);
   EXPECT_EQ(r.bottom, 120);
+  DestroyWindow(parent);
+}
+
+// An owner-drawn list box draws what a change touches at once: ODA_SELECT for each item
+// whose selection changed, ODA_FOCUS off the old caret and onto the new one, and item -1's
+// focus while it is empty; it does not repaint the rest.
+TEST(OwnerDraw, ListBoxItemActionsFollowSelectionAndFocus) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ListViewOwner;
+  wc.lpszClassName = u"ZoListBoxOwner";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoListBoxOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                              10, 10, 120, 100, parent, reinterpret_cast<HMENU>(1042), nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  platform::PumpMessages();
+  auto actions = [] {
+    std::vector<std::tuple<int, UINT, UINT>> out;
+    for (const Drawn& d : g_drawn) out.emplace_back(static_cast<int>(d.item), d.action, d.state);
+    g_drawn.clear();
+    return out;
+  };
+  using A = std::vector<std::tuple<int, UINT, UINT>>;
+  g_drawn.clear();
+  SetFocus(list);
+  EXPECT_EQ(actions(), (A{{-1, ODA_FOCUS, ODS_FOCUS}})) << "an empty list's focus";
+  for (const char16_t* text : {u"one", u"two", u"three"})
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  platform::PumpMessages();
+  g_drawn.clear();
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(actions(), (A{{0, ODA_SELECT, ODS_SELECTED | ODS_FOCUS}, {0, ODA_FOCUS, ODS_SELECTED | ODS_FOCUS}}));
+  EXPECT_TRUE(platform::UserSelect(list, 2));
+  EXPECT_EQ(actions(), (A{{0, ODA_SELECT, 0u},
+                          {2, ODA_SELECT, ODS_SELECTED | ODS_FOCUS},
+                          {0, ODA_FOCUS, 0u},
+                          {2, ODA_FOCUS, ODS_SELECTED | ODS_FOCUS}}));
+  SetFocus(parent);
+  EXPECT_EQ(actions(), (A{{2, ODA_FOCUS, ODS_SELECTED}}));
+  SendMessageW(list, LB_SETCURSEL, 2, 0);
+  EXPECT_TRUE(actions().empty()) << "nothing changed";
   DestroyWindow(parent);
 }
 
