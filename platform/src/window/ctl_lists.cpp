@@ -20,6 +20,7 @@ struct ListData : ControlData {
   int current = -1;  // the selection of a single-selection list, the caret of the others
   int top = 0;
   int itemHeight = 13;
+  int columnWidth = 150;  // LBS_MULTICOLUMN: LB_SETCOLUMNWIDTH's width
   int fieldHeight = 0;    // an owner-drawn combo box's field as its parent measured it (0: itemHeight)
   bool measured = false;  // the owner-drawn heights are the parent's answer
   bool focused = false;
@@ -27,6 +28,7 @@ struct ListData : ControlData {
   int droppedWidth = 0;
   int scrollPos = 0, scrollMin = 0, scrollMax = 100;
   bool vscroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool hscroll = false;  // made with WS_HSCROLL: a multi-column list's bar over its columns
 };
 
 UINT UserSelectMessage() {
@@ -153,6 +155,39 @@ HFONT SelectFont(HDC hdc, HWND window) {
   return static_cast<HFONT>(SelectObject(hdc, f ? f : DefaultGuiFont()));
 }
 
+bool MultiColumn(HWND list) { return (StyleOf(list) & LBS_MULTICOLUMN) != 0; }
+
+// LBS_MULTICOLUMN lays the items out top to bottom in columns as high as the client area
+// holds whole items; `top` is then the first item of the first column shown.
+int PerColumn(HWND list, const ListData* d) {
+  RECT r;
+  GetClientRect(list, &r);
+  return std::max(1, (r.bottom - r.top) / std::max(d->itemHeight, 1));
+}
+
+// The item's rectangle in the client area (index -1: the first slot's).
+RECT ItemRect(HWND list, const ListData* d, int index) {
+  RECT r;
+  GetClientRect(list, &r);
+  const int slot = std::max(index, 0) - d->top;
+  if (!MultiColumn(list)) return RECT{r.left, r.top + slot * d->itemHeight, r.right, r.top + (slot + 1) * d->itemHeight};
+  const int per = PerColumn(list, d);
+  const int column = slot >= 0 ? slot / per : -((-slot + per - 1) / per), row = slot - column * per;
+  return RECT{column * d->columnWidth, row * d->itemHeight, (column + 1) * d->columnWidth, (row + 1) * d->itemHeight};
+}
+
+// The item under a client point, -1 for none.
+int ItemAt(HWND list, const ListData* d, POINT p) {
+  if (p.x < 0 || p.y < 0) return -1;
+  int index = d->top + p.y / std::max(d->itemHeight, 1);
+  if (MultiColumn(list)) {
+    const int per = PerColumn(list, d);
+    if (p.y / std::max(d->itemHeight, 1) >= per) return -1;
+    index = d->top + (p.x / std::max(d->columnWidth, 1)) * per + p.y / std::max(d->itemHeight, 1);
+  }
+  return index < static_cast<int>(d->items.size()) ? index : -1;
+}
+
 void DrawItem(HDC hdc, HWND window, ListData* d, int index, RECT row, bool selected, bool focus, bool combo) {
   const DWORD style = StyleOf(window);
   const bool ownerDraw = combo ? (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0
@@ -190,9 +225,8 @@ void PaintList(HWND list, ListData* d) {
   HFONT old = SelectFont(hdc, list);
   const bool single = !(StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
-    RECT row{r.left, r.top + (i - d->top) * d->itemHeight, r.right, 0};
-    row.bottom = row.top + d->itemHeight;
-    if (row.top >= r.bottom) break;
+    const RECT row = ItemRect(list, d, i);
+    if (row.top >= r.bottom || row.left >= r.right) break;
     const bool selected = single ? i == d->current : d->items[static_cast<size_t>(i)].selected;
     DrawItem(hdc, list, d, i, row, selected, d->focused && i == d->current, false);
   }
@@ -245,9 +279,8 @@ void ItemAction(HWND list, ListData* d, int index, UINT action) {
   if (index >= n || (index < 0 && !(action == ODA_FOCUS && n == 0))) return;
   RECT r;
   GetClientRect(list, &r);
-  const int slot = index < 0 ? 0 : index - d->top;
-  RECT row{r.left, r.top + slot * d->itemHeight, r.right, r.top + (slot + 1) * d->itemHeight};
-  if (row.bottom <= r.top || row.top >= r.bottom) return;
+  const RECT row = ItemRect(list, d, index);
+  if (row.bottom <= r.top || row.top >= r.bottom || row.right <= r.left || row.left >= r.right) return;
   const UINT state = (Selected(list, d, index) ? ODS_SELECTED : 0) | (d->focused && index == d->current ? ODS_FOCUS : 0);
   HDC hdc = ClientSurfaceDc(list);
   HFONT old = SelectFont(hdc, list);
@@ -294,6 +327,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto* data = ControlOf<ListData>(list)) {
       Measure(list, data);
       data->vscroll = (style & WS_VSCROLL) != 0;
+      data->hscroll = (style & WS_HSCROLL) != 0;
     }
     return 0;
   }
@@ -387,15 +421,27 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return d->itemHeight;
     case LB_GETITEMRECT: {
       if (wParam >= d->items.size() || !lParam) return LB_ERR;
-      RECT r;
-      GetClientRect(list, &r);
-      auto* out = reinterpret_cast<RECT*>(lParam);
-      *out = RECT{r.left, (static_cast<int>(wParam) - d->top) * d->itemHeight, r.right,
-                  (static_cast<int>(wParam) - d->top + 1) * d->itemHeight};
+      *reinterpret_cast<RECT*>(lParam) = ItemRect(list, d, static_cast<int>(wParam));
+      return 0;
+    }
+    case LB_SETCOLUMNWIDTH:
+      d->columnWidth = std::max(1, static_cast<int>(wParam));
+      InvalidateRect(list, nullptr, TRUE);
+      return 0;
+    case WM_HSCROLL: {
+      // A multi-column list scrolls by whole columns.
+      if (!MultiColumn(list)) return 0;
+      const int per = PerColumn(list, d), code = LOWORD(wParam);
+      int column = d->top / per;
+      if (code == SB_LINERIGHT || code == SB_PAGERIGHT) ++column;
+      else if (code == SB_LINELEFT || code == SB_PAGELEFT) --column;
+      else if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) column = static_cast<short>(HIWORD(wParam));
+      const int columns = (n + per - 1) / per;
+      d->top = std::clamp(column, 0, std::max(columns - 1, 0)) * per;
+      InvalidateRect(list, nullptr, TRUE);
       return 0;
     }
     case LB_SETHORIZONTALEXTENT:
-    case LB_SETCOLUMNWIDTH:
     case LB_SETTABSTOPS:
     case LB_SETANCHORINDEX:
       return message == LB_SETTABSTOPS ? TRUE : 0;
@@ -408,7 +454,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(list);
-      const int index = d->top + GET_Y_LPARAM(lParam) / d->itemHeight;
+      const int index = ItemAt(list, d, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (index >= 0 && index < n) {
         pick(index, true);
         if (message == WM_LBUTTONDBLCLK && notify) NotifyParent(list, LBN_DBLCLK);
@@ -417,8 +463,11 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN: {
       int next = d->current;
+      const int across = MultiColumn(list) ? PerColumn(list, d) : 0;
       if (wParam == VK_DOWN) next = std::min(d->current + 1, n - 1);
       else if (wParam == VK_UP) next = std::max(d->current - 1, 0);
+      else if (wParam == VK_RIGHT && across) next = std::min(d->current + across, n - 1);
+      else if (wParam == VK_LEFT && across) next = std::max(d->current - across, 0);
       else if (wParam == VK_HOME) next = 0;
       else if (wParam == VK_END) next = n - 1;
       else return 0;
@@ -456,7 +505,17 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = ListBoxMessage(list, message, wParam, lParam);
   if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
-  if (ListData* d = ControlOf<ListData>(list); d && d->vscroll) {
+  ListData* d = ControlOf<ListData>(list);
+  if (d && MultiColumn(list)) {
+    // Its bar is the horizontal one, over the columns.
+    if (d->hscroll) {
+      RECT r{};
+      GetClientRect(list, &r);
+      const int per = PerColumn(list, d), n = static_cast<int>(d->items.size());
+      FitScrollBar(list, SB_HORZ, (n + per - 1) / per, std::max(1, (r.right - r.left) / std::max(d->columnWidth, 1)),
+                   d->top / per, (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);
+    }
+  } else if (d && d->vscroll) {
     RECT r{};
     GetClientRect(list, &r);
     FitScrollBar(list, SB_VERT, static_cast<int>(d->items.size()), (r.bottom - r.top) / std::max(d->itemHeight, 1), d->top,

@@ -216,4 +216,56 @@ TEST(OwnerDraw, ListBoxItemActionsFollowSelectionAndFocus) {
   DestroyWindow(parent);
 }
 
+// A multi-column list lays its items out top to bottom in columns of LB_SETCOLUMNWIDTH;
+// drawing, clicks, arrow keys, item rectangles and the horizontal bar follow the columns.
+TEST(OwnerDraw, MultiColumnListsLayTheirItemsOutInColumns) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ListViewOwner;
+  wc.lpszClassName = u"ZoIconListOwner";
+  RegisterClassW(&wc);
+  HWND parent = CreateWindowExW(0, u"ZoIconListOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_OWNERDRAWFIXED |
+                                                     LBS_MULTICOLUMN | LBS_NOTIFY,
+                              10, 10, 100, 80, parent, reinterpret_cast<HMENU>(1042), nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 20);
+  SendMessageW(list, LB_SETCOLUMNWIDTH, 30, 0);
+  for (int i = 0; i < 45; ++i) SendMessageW(list, LB_ADDSTRING, 0, static_cast<LPARAM>(i));
+  EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL, 0) << "more columns than fit";
+  RECT client{};
+  GetClientRect(list, &client);
+  const int per = client.bottom / 20;
+  ASSERT_GE(per, 2);
+  RECT r{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(per + 1), reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right, 60);
+  EXPECT_EQ(r.bottom, 40);
+  g_drawn.clear();
+  HBITMAP picture = platform::RenderWindow(parent);
+  DeleteObject(picture);
+  ASSERT_EQ(g_drawn.size(), static_cast<size_t>(4 * per)) << "three whole columns and a part of the fourth";
+  EXPECT_EQ(g_drawn.back().rect.left, 90);
+  EXPECT_EQ(g_drawn.back().item, static_cast<UINT>(4 * per - 1));
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(65, 5));
+  PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(65, 5));
+  platform::PumpMessages();
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2 * per);
+  platform::UserKey(VK_RIGHT);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3 * per);
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3 * per + 1);
+  SendMessageW(list, WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), per);
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(per), reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 0);
+  SCROLLINFO si{sizeof si, SIF_POS | SIF_RANGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(list, SB_HORZ, &si);
+  EXPECT_EQ(si.nPos, 1);
+  EXPECT_EQ(si.nMax, (45 + per - 1) / per - 1);
+  DestroyWindow(parent);
+}
+
 }  // namespace
