@@ -7,6 +7,7 @@
 
 #include "window/image_list.h"
 #include "window/label_edit.h"
+#include "window/listview_icons.h"
 #include "window/window_internal.h"
 #include "window/window_unimplemented.h"
 #include "win/commctrl.h"
@@ -43,6 +44,8 @@ struct LvData : ControlData {
   bool syncing = false;   // the list view itself is changing its header
   int measured = 0;       // an owner-drawn report's row height, the parent's answer; 0: not asked yet
   LVINSERTMARK insertMark{sizeof(LVINSERTMARK), 0, -1, 0};
+  SIZE spacing{75, 75};  // the icon view's cell (LVM_SETICONSPACING)
+  int scrollY = 0;       // the icon view's pixels scrolled down
   int editing = -1;  // the item whose label the edit holds
   HWND edit = nullptr;
   // The left button's press: where, on which item, whether it was focused and selected
@@ -58,6 +61,7 @@ constexpr int kHeaderHeight = 20;
 constexpr int kCheckWidth = 16;
 
 bool Report(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_REPORT; }
+bool IconView(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_ICON; }
 // Windows draws owner-drawn rows in the report view only; the other views ignore the style.
 bool OwnerDrawn(HWND lv) { return Report(lv) && (StyleOf(lv) & LVS_OWNERDRAWFIXED); }
 int HeaderHeight(HWND lv) { return Report(lv) && !(StyleOf(lv) & LVS_NOCOLUMNHEADER) ? kHeaderHeight : 0; }
@@ -185,6 +189,28 @@ void SelectOnly(HWND lv, LvData* d, int index) {
 
 bool HasCheckBoxes(LvData* d) { return (d->exStyle & LVS_EX_CHECKBOXES) || d->lists[LVSIL_STATE]; }
 
+IconLayout Icons(HWND lv, LvData* d) { return IconLayoutOf(lv, d->spacing, d->lists[LVSIL_NORMAL], d->scrollY); }
+
+// An icon-view item's image, label (LVIR_ICON, LVIR_LABEL) or both together.
+RECT IconPart(HWND lv, LvData* d, int index, int part) {
+  const IconLayout layout = Icons(lv, d);
+  const RECT image = IconImageRect(layout, index);
+  const RECT label = IconLabelRect(lv, layout, index, TextAt(lv, d, index, 0));
+  if (part == LVIR_ICON) return image;
+  if (part == LVIR_LABEL) return label;
+  RECT both{};
+  UnionRect(&both, &image, &label);
+  return both;
+}
+
+// Keeps the icon view's scroll position within its rows.
+void ClampIconScroll(HWND lv, LvData* d) {
+  RECT client{};
+  GetClientRect(lv, &client);
+  const int most = IconContentHeight(Icons(lv, d), static_cast<int>(d->items.size())) - client.bottom;
+  d->scrollY = std::clamp(d->scrollY, 0, std::max(0, most));
+}
+
 RECT RowRect(HWND lv, LvData* d, int index) {
   RECT client;
   GetClientRect(lv, &client);
@@ -198,6 +224,16 @@ RECT RowRect(HWND lv, LvData* d, int index) {
 int HitTest(HWND lv, LvData* d, POINT p, UINT* flags, int* subItem) {
   *flags = LVHT_NOWHERE;
   *subItem = 0;
+  if (IconView(lv)) {
+    for (int i = 0; i < static_cast<int>(d->items.size()); ++i) {
+      const RECT image = IconPart(lv, d, i, LVIR_ICON), label = IconPart(lv, d, i, LVIR_LABEL);
+      if (PtInRect(&image, p)) *flags = LVHT_ONITEMICON;
+      else if (PtInRect(&label, p)) *flags = LVHT_ONITEMLABEL;
+      else continue;
+      return i;
+    }
+    return -1;
+  }
   if (p.y < HeaderHeight(lv)) return -1;
   const int index = d->top + (p.y - HeaderHeight(lv)) / RowHeight(lv, d);
   if (index < 0 || index >= static_cast<int>(d->items.size())) return -1;
@@ -285,6 +321,13 @@ LRESULT CustomDraw(HWND lv, NMLVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, i
 void PaintInsertMark(HDC hdc, HWND lv, LvData* d) {
   const int index = d->insertMark.iItem;
   if (index < 0 || index >= static_cast<int>(d->items.size())) return;
+  if (IconView(lv)) {  // across the grid the mark stands upright, left or right of the cell
+    const RECT cell = IconCell(Icons(lv, d), index), bounds = IconPart(lv, d, index, LVIR_BOUNDS);
+    const int x = (d->insertMark.dwFlags & LVIM_AFTER) ? cell.right - 1 : cell.left;
+    RECT line{x - 1, bounds.top, x + 1, bounds.bottom};
+    FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+    return;
+  }
   RECT row = RowRect(lv, d, index);
   const int y = (d->insertMark.dwFlags & LVIM_AFTER) ? row.bottom - 1 : row.top;
   RECT line{row.left, y - 1, row.right, y + 1};
@@ -293,7 +336,39 @@ void PaintInsertMark(HDC hdc, HWND lv, LvData* d) {
 
 // The picture LVM_CREATEDRAGIMAGE answers: the item's icon and label as the list draws
 // them unselected, on the window colour, in a list of one image.
+HIMAGELIST IconDragImage(HWND lv, LvData* d, int index, POINT* corner) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  const std::u16string text = TextAt(lv, d, index, 0);
+  const IconLayout layout = Icons(lv, d);
+  const RECT bounds = IconPart(lv, d, index, LVIR_BOUNDS);
+  const int width = std::max<int>(1, bounds.right - bounds.left), height = std::max<int>(1, bounds.bottom - bounds.top);
+  HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0);
+  if (!list) return nullptr;
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBitmap = SelectObject(hdc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+  HFONT font = FontOf(lv);
+  HGDIOBJ oldFont = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SetViewportOrgEx(hdc, -bounds.left, -bounds.top, nullptr);
+  IconItemLook look;
+  look.normal = d->lists[LVSIL_NORMAL];
+  look.image = item.image;
+  PaintIconItem(hdc, lv, layout, index, text, look);
+  SetViewportOrgEx(hdc, 0, 0, nullptr);
+  SelectObject(hdc, oldFont);
+  SelectObject(hdc, oldBitmap);
+  DeleteDC(hdc);
+  // The window colour around the image and label is no part of the picture.
+  ImageList_AddMasked(list, bitmap, SysColor(COLOR_WINDOW));
+  DeleteObject(bitmap);
+  if (corner) *corner = POINT{bounds.left, bounds.top};
+  return list;
+}
+
 HIMAGELIST DragImage(HWND lv, LvData* d, int index, POINT* corner) {
+  if (IconView(lv)) return IconDragImage(lv, d, index, corner);
   const LvItem& item = d->items[static_cast<size_t>(index)];
   const std::u16string text = TextAt(lv, d, index, 0);
   const RECT row = RowRect(lv, d, index);
@@ -455,6 +530,41 @@ void PaintListView(HWND lv, LvData* d) {
     EndPaint(lv, &ps);
     return;
   }
+  if (IconView(lv)) {
+    const IconLayout layout = Icons(lv, d);
+    for (int i = 0; d && i < static_cast<int>(d->items.size()); ++i) {
+      const RECT cell = IconCell(layout, i);
+      if (cell.bottom <= 0) continue;
+      if (cell.top >= r.bottom) break;
+      const LvItem& item = d->items[static_cast<size_t>(i)];
+      IconItemLook look;
+      look.normal = d->lists[LVSIL_NORMAL];
+      look.image = item.image;
+      look.selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
+      look.active = d->focused;
+      look.focused = d->focused && (item.state & LVIS_FOCUSED);
+      look.hideLabel = i == d->editing;
+      HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
+      if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+        cd = NMLVCUSTOMDRAW{};
+        cd.clrText = cd.clrTextBk = CLR_DEFAULT;
+        const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | (look.focused ? CDIS_FOCUS : 0);
+        const LRESULT answer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, IconPart(lv, d, i, LVIR_BOUNDS), i, state,
+                                          item.param);
+        if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
+        if (answer & CDRF_SKIPDEFAULT) continue;
+        look.text = cd.clrText;
+        if (!(answer & CDRF_NEWFONT)) SelectObject(hdc, itemFont);
+      }
+      PaintIconItem(hdc, lv, layout, i, TextAt(lv, d, i, 0), look);
+      SelectObject(hdc, itemFont);
+    }
+    if (d) PaintInsertMark(hdc, lv, d);
+    if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(lv, cd, CDDS_POSTPAINT, hdc, r, -1, 0, 0);
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
+  }
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
     RECT row = RowRect(lv, d, i);
     if (row.top >= r.bottom) break;
@@ -591,6 +701,12 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam >= d->items.size()) return 0;
       return reinterpret_cast<LRESULT>(DragImage(lv, d, static_cast<int>(wParam), reinterpret_cast<POINT*>(lParam)));
     case LVM_SCROLL: {
+      if (IconView(lv)) {  // by pixels
+        d->scrollY += static_cast<int>(lParam);
+        ClampIconScroll(lv, d);
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
       // The rows move by whole rows: dy pixels, rounded toward zero, at least one row when
       // dy is not zero; the top stays within the rows.
       const int h = RowHeight(lv, d);
@@ -765,6 +881,7 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       NotifyParentRecord(lv, &n.hdr, LVN_DELETEALLITEMS);
       d->items.clear();
       d->top = 0;
+      d->scrollY = 0;
       InvalidateRect(lv, nullptr, TRUE);
       return TRUE;
     }
@@ -859,8 +976,15 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case LVM_GETBKCOLOR:
       return d->background ? d->background : SysColor(COLOR_WINDOW);
+    case LVM_SETICONSPACING: {
+      // Answers the cell it had; -1 in either half takes the default back.
+      const LRESULT old = MAKELONG(d->spacing.cx, d->spacing.cy);
+      const short cx = static_cast<short>(LOWORD(lParam)), cy = static_cast<short>(HIWORD(lParam));
+      d->spacing = SIZE{cx == -1 ? 75 : std::max<int>(cx, 1), cy == -1 ? 75 : std::max<int>(cy, 1)};
+      InvalidateRect(lv, nullptr, TRUE);
+      return old;
+    }
     case LVM_SETTEXTCOLOR:
-    case LVM_SETICONSPACING:
     case LVM_SETTOOLTIPS:
     case LVM_SETHOTITEM:
     case LVM_REDRAWITEMS:
@@ -871,6 +995,15 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       const int index = static_cast<int>(wParam);
       RECT client;
       GetClientRect(lv, &client);
+      if (IconView(lv)) {
+        if (index < 0 || index >= count) return FALSE;
+        const RECT cell = IconCell(Icons(lv, d), index);
+        if (cell.top < 0) d->scrollY += cell.top;
+        else if (cell.bottom > client.bottom) d->scrollY += cell.bottom - client.bottom;
+        ClampIconScroll(lv, d);
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
       const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / RowHeight(lv, d));
       if (index < d->top) d->top = index;
       else if (index >= d->top + perPage) d->top = index - perPage + 1;
@@ -889,6 +1022,10 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* out = reinterpret_cast<RECT*>(lParam);
       if (!out || wParam >= d->items.size()) return FALSE;
       const int part = out->left;
+      if (IconView(lv)) {
+        *out = IconPart(lv, d, static_cast<int>(wParam), part);
+        return TRUE;
+      }
       RECT row = RowRect(lv, d, static_cast<int>(wParam));
       const int start = d->items[wParam].indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0);
       if (part == LVIR_ICON) *out = RECT{start, row.top, start + (d->lists[LVSIL_SMALL] ? 16 : 0), row.bottom};
@@ -1003,7 +1140,14 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       key.wVKey = static_cast<WORD>(wParam);
       NotifyParentRecord(lv, &key.hdr, LVN_KEYDOWN);
       int focus = static_cast<int>(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-      if (wParam == VK_DOWN || wParam == VK_UP) {
+      if (IconView(lv) && count > 0 && (wParam == VK_DOWN || wParam == VK_UP || wParam == VK_LEFT || wParam == VK_RIGHT)) {
+        // Across the grid: left and right by one cell, up and down by a row of cells.
+        const int across = Icons(lv, d).columns;
+        const int step = wParam == VK_RIGHT ? 1 : wParam == VK_LEFT ? -1 : wParam == VK_DOWN ? across : -across;
+        const int next = focus < 0 ? 0 : std::clamp(focus + step, 0, count - 1);
+        SelectOnly(lv, d, next);
+        SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(next), FALSE);
+      } else if (wParam == VK_DOWN || wParam == VK_UP) {
         const int next = std::clamp(focus + (wParam == VK_DOWN ? 1 : (focus < 0 ? 1 : -1)), 0, count - 1);
         if (count > 0) {
           SelectOnly(lv, d, next);
@@ -1055,6 +1199,11 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     RECT r{};
     GetClientRect(lv, &r);
     const bool scrolls = !(StyleOf(lv) & LVS_NOSCROLL);
+    if (IconView(lv)) {  // in pixels over the rows of cells
+      const int content = IconContentHeight(Icons(lv, d), static_cast<int>(d->items.size()));
+      FitScrollBar(lv, SB_VERT, scrolls ? content : 0, r.bottom - r.top, d->scrollY, false);
+      return result;
+    }
     const int visible = (r.bottom - r.top - HeaderHeight(lv)) / RowHeight(lv, d);
     FitScrollBar(lv, SB_VERT, scrolls ? static_cast<int>(d->items.size()) : 0, visible, d->top, false);
   }

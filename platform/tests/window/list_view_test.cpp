@@ -338,4 +338,123 @@ TEST(ListView, DragPicturesInsertMarkAndScrolling) {
   EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 15 - perPage);
 }
 
+HBITMAP Solid(int width, int height, COLORREF colour) {
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+// The icon view lays its items out in a grid of the icon spacing, images centred above
+// their labels; hit tests, item rectangles, keys, scrolling in pixels, the insert mark and
+// the drag picture follow the grid.
+TEST(ListView, IconViewLaysItemsOutInAGrid) {
+  g_parent = Parent{};
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ParentProc;
+  wc.lpszClassName = u"ZoListOwner";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  RegisterClassW(&wc);  // when the test runs alone
+  HWND parent = CreateWindowExW(0, u"ZoListOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 210, 160, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHOWSELALWAYS, 5, 5, 200,
+                            150, parent, reinterpret_cast<HMENU>(1149), nullptr, nullptr);
+  ASSERT_NE(lv, nullptr);
+  SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  HIMAGELIST icons = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 1);
+  for (COLORREF c : {RGB(0, 128, 0), RGB(128, 0, 128)}) {
+    HBITMAP b = Solid(32, 32, c);
+    ImageList_Add(icons, b, nullptr);
+    DeleteObject(b);
+  }
+  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(icons));
+  EXPECT_EQ(SendMessageW(lv, LVM_SETICONSPACING, 0, MAKELPARAM(60, 70)), MAKELONG(75, 75));
+  for (int i = 0; i < 10; ++i) {
+    std::u16string text = i == 4 ? u"A long profile name" : u"Item " + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = i;
+    item.iImage = i % 2;
+    item.pszText = text.data();
+    SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  EXPECT_NE(GetWindowLongW(lv, GWL_STYLE) & WS_VSCROLL, 0) << "four rows of 70 do not fit in 150";
+  RECT icon{LVIR_ICON, 0, 0, 0};
+  ASSERT_TRUE(SendMessageW(lv, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&icon)));
+  EXPECT_EQ(icon.left, 60 + (60 - 32) / 2);
+  EXPECT_EQ(icon.top, 70 + 2);
+  EXPECT_EQ(icon.right - icon.left, 32);
+  RECT label{LVIR_LABEL, 0, 0, 0};
+  SendMessageW(lv, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&label));
+  EXPECT_GE(label.top, icon.bottom);
+  EXPECT_LE(label.right - label.left, 60);
+  EXPECT_GT(label.bottom - label.top, 20) << "the long name takes two lines";
+  struct Hit {
+    POINT at;
+    int item;
+    UINT flags;
+  };
+  for (const Hit& h : {Hit{{icon.left + 5, icon.top + 5}, 4, LVHT_ONITEMICON},
+                       Hit{{(label.left + label.right) / 2, label.top + 3}, 4, LVHT_ONITEMLABEL},
+                       Hit{{61, 73}, -1, LVHT_NOWHERE}, Hit{{130 + 14, 2 + 5}, 2, LVHT_ONITEMICON}}) {
+    LVHITTESTINFO info{};
+    info.pt = h.at;
+    EXPECT_EQ(SendMessageW(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), h.item) << h.at.x << "," << h.at.y;
+    EXPECT_EQ(info.flags, h.flags);
+  }
+  // Keys move across the grid.
+  LVITEMW focus{};
+  focus.state = focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(lv, LVM_SETITEMSTATE, 4, reinterpret_cast<LPARAM>(&focus));
+  SetFocus(lv);
+  platform::UserKey(VK_RIGHT);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 5);
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 8);
+  platform::UserKey(VK_UP);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 5);
+  SendMessageW(lv, LVM_ENSUREVISIBLE, 0, FALSE);
+  SetFocus(parent);
+  LVINSERTMARK mark{sizeof mark, LVIM_AFTER, 0, 0};
+  SendMessageW(lv, LVM_SETINSERTMARK, 0, reinterpret_cast<LPARAM>(&mark));
+  HBITMAP picture = platform::RenderWindow(parent);
+  EXPECT_EQ(PixelOf(picture, 5 + icon.left + 16, 5 + icon.top + 16), RGB(0, 128, 0)) << "item 4's image";
+  EXPECT_EQ(PixelOf(picture, 5 + 59, 5 + 20), GetSysColor(COLOR_WINDOWTEXT)) << "the insert mark after item 0";
+  EXPECT_GT(CountColour(picture, RECT{5 + 120, 5 + 106, 5 + 180, 5 + 125}, GetSysColor(COLOR_BTNFACE)), 5)
+      << "item 5's label, selected in an inactive list";
+  DeleteObject(picture);
+  EXPECT_EQ(zotest::CompareWithReference(parent, std::string(ZO_WINDOW_REFERENCE_DIR) + "/list-view-icons.png"), "");
+  // The drag picture is the item's image and label, without the window colour between.
+  POINT corner{};
+  HIMAGELIST drag = reinterpret_cast<HIMAGELIST>(SendMessageW(lv, LVM_CREATEDRAGIMAGE, 4, reinterpret_cast<LPARAM>(&corner)));
+  ASSERT_NE(drag, nullptr);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(drag, &cx, &cy);
+  RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(lv, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&bounds));
+  EXPECT_EQ(corner.x, bounds.left);
+  EXPECT_EQ(corner.y, bounds.top);
+  EXPECT_EQ(cx, bounds.right - bounds.left);
+  EXPECT_EQ(cy, bounds.bottom - bounds.top);
+  ImageList_Destroy(drag);
+  // Scrolling is in pixels, within the rows.
+  SendMessageW(lv, LVM_SCROLL, 0, 30);
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(lv, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 30);
+  SendMessageW(lv, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&(icon = RECT{LVIR_ICON, 0, 0, 0})));
+  EXPECT_EQ(icon.top, 70 + 2 - 30);
+  SendMessageW(lv, LVM_SCROLL, 0, 1000);
+  GetScrollInfo(lv, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 4 * 70 - 150);
+  DestroyWindow(parent);
+  ImageList_Destroy(icons);
+}
+
 }  // namespace
