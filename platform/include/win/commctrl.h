@@ -597,8 +597,9 @@ static_assert(sizeof(TVITEMW) == 56 && sizeof(TVHITTESTINFO) == 24 && sizeof(NMT
 // ptDrag) unless TVS_DISABLEDRAGDROP; with TVS_EDITLABELS a click on the label of the
 // selected item or TVM_EDITLABELW asks TVN_BEGINLABELEDIT (TRUE refuses), and Return, Escape,
 // the focus leaving the edit or TVM_ENDEDITLABELNOW(cancel) end it with TVN_ENDLABELEDIT
-// (NMTVDISPINFO, pszText null when cancelled; TRUE keeps the text). With TVS_INFOTIP a tip
-// over an item asks TVN_GETINFOTIP for its text.
+// (NMTVDISPINFO, pszText null when cancelled; TRUE keeps the text). With TVS_INFOTIP the tree
+// keeps a tooltip of its own (TVM_GETTOOLTIPS): pointed at (platform::UserHover), it asks
+// TVN_GETINFOTIP for the text of the item under the pointer.
 #define TVS_DISABLEDRAGDROP 0x0010
 #define TVS_INFOTIP 0x0800
 #define TVM_EDITLABELW (TV_FIRST + 65)
@@ -610,7 +611,12 @@ static_assert(sizeof(TVITEMW) == 56 && sizeof(TVHITTESTINFO) == 24 && sizeof(NMT
 #define TVN_ENDLABELEDITA (TVN_FIRST - 11)
 #define TVN_BEGINLABELEDITW (TVN_FIRST - 59)
 #define TVN_ENDLABELEDITW (TVN_FIRST - 60)
+#define TVM_GETTOOLTIPS (TV_FIRST + 25)
+#define TVN_GETINFOTIPA (TVN_FIRST - 13)
 #define TVN_GETINFOTIPW (TVN_FIRST - 14)
+#define INFOTIPSIZE 1024
+// pszText holds the item's text on the way in; the parent may write another (cchTextMax
+// units at most) or empty it for no tip.
 typedef struct tagNMTVGETINFOTIPW {
   NMHDR hdr;
   LPWSTR pszText;
@@ -618,6 +624,13 @@ typedef struct tagNMTVGETINFOTIPW {
   HTREEITEM hItem;
   LPARAM lParam;
 } NMTVGETINFOTIPW, *LPNMTVGETINFOTIPW;
+typedef struct tagNMTVGETINFOTIPA {
+  NMHDR hdr;
+  LPSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+} NMTVGETINFOTIPA, *LPNMTVGETINFOTIPA;
 
 // Header control: the column heads above a report list view (LVM_GETHEADER answers the list
 // view's own, which follows its columns) or a control of its own. A click on an item sends
@@ -686,7 +699,8 @@ typedef struct tagNMHEADERW {
 #define HDN_ITEMDBLCLICKW (HDN_FIRST - 23)
 
 // Tooltips: a tooltip window keeps its tools (a window, or a rectangle of one); on this
-// system a tip shows when platform::UserHover (platform/ui.h) points at a tool: the text is
+// system a tip shows when platform::UserHover (platform/ui.h) points at a tool (the tool's
+// window first hears WM_MOUSEMOVE at the point, as from a resting pointer): the text is
 // the tool's, or asked of its window with TTN_GETDISPINFO for LPSTR_TEXTCALLBACK; TTN_SHOW
 // goes to the tool's window before, and the tip window is shown with the text beside it.
 #define TOOLTIPS_CLASSW u"tooltips_class32"

@@ -40,6 +40,10 @@ struct TvData : ControlData {
   HTREEITEM pressItem = nullptr;
   bool pressOnSelected = false;
   bool dragged = false;
+  // TVS_INFOTIP: the tree's own tooltip, the item last under the pointer and its tip's text.
+  HWND tip = nullptr;
+  HTREEITEM hovered = nullptr;
+  std::u16string tipText;
 };
 
 constexpr int kRow = 16;
@@ -311,6 +315,50 @@ HWND BeginEdit(HWND tv, TvData* d, HTREEITEM item) {
   return edit;
 }
 
+// The tooltip of a TVS_INFOTIP tree: one tool, the tree itself, whose text the tree asks
+// of its parent for the item under the pointer.
+void MakeInfoTip(HWND tv) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, tv, nullptr, nullptr,
+                             nullptr);
+  TvData* d = ControlOf<TvData>(tv);
+  if (!tip || !d) return;
+  d->tip = tip;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = tv;
+  tool.uId = reinterpret_cast<UINT_PTR>(tv);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// TVN_GETINFOTIP in the parent's form for the item, its text offered; answers the tip.
+std::u16string InfoTip(HWND tv, TvData* d, HTREEITEM item) {
+  const std::u16string text = TextOfItem(tv, item);
+  if (d->ansiNotify) {
+    std::string buffer = Narrow(text);
+    buffer.resize(INFOTIPSIZE, '\0');
+    NMTVGETINFOTIPA info{};
+    info.pszText = buffer.data();
+    info.cchTextMax = INFOTIPSIZE;
+    info.hItem = item;
+    info.lParam = item->param;
+    NotifyParentRecord(tv, &info.hdr, TVN_GETINFOTIPA);
+    buffer[INFOTIPSIZE - 1] = '\0';
+    return Wide(buffer.c_str());
+  }
+  std::u16string buffer = text;
+  buffer.resize(INFOTIPSIZE, u'\0');
+  NMTVGETINFOTIPW info{};
+  info.pszText = buffer.data();
+  info.cchTextMax = INFOTIPSIZE;
+  info.hItem = item;
+  info.lParam = item->param;
+  NotifyParentRecord(tv, &info.hdr, TVN_GETINFOTIPW);
+  buffer[INFOTIPSIZE - 1] = u'\0';
+  return std::u16string(buffer.c_str());
+}
+
 void PaintTree(HWND tv, TvData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(tv, &ps);
@@ -414,6 +462,7 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
     auto data = std::make_unique<TvData>();
     data->ansiNotify = ParentWantsAnsi(tv);
     SetControl(tv, std::move(data));
+    if (StyleOf(tv) & TVS_INFOTIP) MakeInfoTip(tv);
     return 0;
   }
   if (message == WM_NOTIFYFORMAT && d) {
@@ -616,6 +665,22 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
                   : RECT{0, y, client.right, y + kRow};
       return TRUE;
     }
+    case TVM_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(d->tip);
+    case WM_NOTIFY: {
+      // Its own tooltip asks for the text of the item under the pointer.
+      auto* head = reinterpret_cast<NMHDR*>(lParam);
+      if (!head || !d->tip || head->hwndFrom != d->tip || head->code != TTN_GETDISPINFOW) return 0;
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+      d->tipText = d->hovered && Known(d, d->hovered) ? InfoTip(tv, d, d->hovered) : std::u16string();
+      if ((d = ControlOf<TvData>(tv)) == nullptr) return 0;
+      info->lpszText = d->tipText.data();
+      return 0;
+    }
+    case WM_DESTROY:
+      if (d->tip) DestroyWindow(d->tip);
+      d->tip = nullptr;
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
@@ -638,6 +703,9 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       // A press on an item that moves beyond the drag distance with the button held is a
       // drag: TVN_BEGINDRAG once; the button going up then edits nothing.
       const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      UINT over = 0;
+      HTREEITEM under = HitTest(tv, d, pt, &over);
+      d->hovered = under && (over & TVHT_ONITEM) ? under : nullptr;
       if (!d->pressed || !(wParam & MK_LBUTTON) || d->dragged || !d->pressItem || !Known(d, d->pressItem)) return 0;
       if (std::abs(pt.x - d->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
           std::abs(pt.y - d->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct Parent {
   BOOL refuseBegin = FALSE;
   BOOL keepText = TRUE;
   HWND editDuringBegin = nullptr;
+  std::u16string tip;  // the info tip the parent writes; empty: it keeps the offered text
 } g_parent;
 
 LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,6 +60,16 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return g_parent.refuseBegin;
     }
     return g_parent.keepText;
+  }
+  if (head->code == TVN_GETINFOTIPW) {
+    auto* info = reinterpret_cast<NMTVGETINFOTIPW*>(lParam);
+    g_parent.notes.push_back({head->code, info->pszText, info->lParam});
+    if (!g_parent.tip.empty()) {
+      const size_t n = std::min<size_t>(g_parent.tip.size(), static_cast<size_t>(info->cchTextMax - 1));
+      std::copy_n(g_parent.tip.data(), n, info->pszText);
+      info->pszText[n] = 0;
+    }
+    return 0;
   }
   if (head->code == TVN_BEGINDRAGW) {
     auto* n = reinterpret_cast<NMTREEVIEWW*>(lParam);
@@ -268,6 +280,22 @@ TEST(TreeView, ClicksEditTheSelectedLabelAndMovesDrag) {
     platform::PumpMessages();
     EXPECT_TRUE(g_parent.notes.empty());
   }
+}
+
+// With TVS_INFOTIP the tree keeps a tooltip of its own that shows what the parent answers
+// to TVN_GETINFOTIP for the item under the pointer (offered the item's text).
+TEST(TreeView, InfoTipsAreTheParentsAnswerForTheItemPointedAt) {
+  Tree t(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_INFOTIP);
+  ASSERT_NE(SendMessageW(t.tv, TVM_GETTOOLTIPS, 0, 0), 0);
+  // The pointer rests at the tree's centre: the fourth row, "Printer B".
+  EXPECT_EQ(platform::UserHover(t.tv), u"Printer B");
+  EXPECT_EQ(g_parent.notes, (std::vector<Note>{{TVN_GETINFOTIPW, u"Printer B", 4}}));
+  g_parent.tip = u"Printer B at 10.0.0.7";
+  EXPECT_EQ(platform::UserHover(t.tv), u"Printer B at 10.0.0.7");
+  Tree plain(TVS_HASBUTTONS | TVS_LINESATROOT);
+  EXPECT_EQ(SendMessageW(plain.tv, TVM_GETTOOLTIPS, 0, 0), 0);
+  EXPECT_EQ(platform::UserHover(plain.tv), u"");
+  EXPECT_TRUE(g_parent.notes.empty());
 }
 
 }  // namespace
