@@ -334,94 +334,73 @@ void PaintInsertMark(HDC hdc, HWND lv, LvData* d) {
   FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
 }
 
-// The picture LVM_CREATEDRAGIMAGE answers: the item's icon and label as the list draws
-// them unselected, on the window colour, in a list of one image.
-HIMAGELIST IconDragImage(HWND lv, LvData* d, int index, POINT* corner) {
-  const LvItem& item = d->items[static_cast<size_t>(index)];
-  const std::u16string text = TextAt(lv, d, index, 0);
-  const IconLayout layout = Icons(lv, d);
-  const RECT bounds = IconPart(lv, d, index, LVIR_BOUNDS);
-  const int width = std::max<int>(1, bounds.right - bounds.left), height = std::max<int>(1, bounds.bottom - bounds.top);
-  HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0);
+// A list of one picture of width x height: `paint` draws it with the list's font over the
+// window colour, which stays a part of the picture unless `clearBack`.
+template <class Paint>
+HIMAGELIST OnePicture(HWND lv, int width, int height, bool clearBack, Paint paint) {
+  HIMAGELIST list = ImageList_Create(std::max(width, 1), std::max(height, 1), ILC_COLOR32 | ILC_MASK, 1, 0);
   if (!list) return nullptr;
-  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+  HBITMAP bitmap = CreateBitmap(std::max(width, 1), std::max(height, 1), 1, 32, nullptr);
   HDC hdc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldBitmap = SelectObject(hdc, bitmap);
   RECT all{0, 0, width, height};
   FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
-  HFONT font = FontOf(lv);
-  HGDIOBJ oldFont = SelectObject(hdc, font ? font : DefaultGuiFont());
-  SetViewportOrgEx(hdc, -bounds.left, -bounds.top, nullptr);
-  IconItemLook look;
-  look.normal = d->lists[LVSIL_NORMAL];
-  look.image = item.image;
-  PaintIconItem(hdc, lv, layout, index, text, look);
-  SetViewportOrgEx(hdc, 0, 0, nullptr);
-  SelectObject(hdc, oldFont);
-  SelectObject(hdc, oldBitmap);
-  DeleteDC(hdc);
-  // The window colour around the image and label is no part of the picture.
-  ImageList_AddMasked(list, bitmap, SysColor(COLOR_WINDOW));
-  DeleteObject(bitmap);
-  if (corner) *corner = POINT{bounds.left, bounds.top};
-  return list;
-}
-
-HIMAGELIST DragImage(HWND lv, LvData* d, int index, POINT* corner) {
-  if (IconView(lv)) return IconDragImage(lv, d, index, corner);
-  const LvItem& item = d->items[static_cast<size_t>(index)];
-  const std::u16string text = TextAt(lv, d, index, 0);
-  const RECT row = RowRect(lv, d, index);
-  const int start = item.indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0);
-  const int icon = d->lists[LVSIL_SMALL] ? 16 : 0;
-  const int width = std::max(1, icon + TextWidth(lv, text) + 4), height = row.bottom - row.top;
-  HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 1, 0);
-  if (!list) return nullptr;
-  HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
-  HDC hdc = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldBitmap = SelectObject(hdc, bitmap);
-  RECT all{0, 0, width, height};
-  FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
-  if (icon) ImageList_Draw(d->lists[LVSIL_SMALL], item.image, hdc, 0, 0, ILD_TRANSPARENT);
   HFONT font = FontOf(lv);
   HGDIOBJ oldFont = SelectObject(hdc, font ? font : DefaultGuiFont());
   SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, SysColor(COLOR_WINDOWTEXT));
-  RECT t{icon + 2, 0, width, height};
-  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  paint(hdc);
   SelectObject(hdc, oldFont);
   SelectObject(hdc, oldBitmap);
   DeleteDC(hdc);
-  ImageList_Add(list, bitmap, nullptr);
+  if (clearBack) ImageList_AddMasked(list, bitmap, SysColor(COLOR_WINDOW));
+  else ImageList_Add(list, bitmap, nullptr);
   DeleteObject(bitmap);
-  if (corner) *corner = POINT{start, row.top};
   return list;
+}
+
+// The picture LVM_CREATEDRAGIMAGE answers, with its top-left corner in the list: the item's
+// image and label as the list draws them unselected; in the icon view without the window
+// colour around them, in the others on it, as a row.
+HIMAGELIST DragImage(HWND lv, LvData* d, int index, POINT* corner) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  const std::u16string text = TextAt(lv, d, index, 0);
+  if (IconView(lv)) {
+    const IconLayout layout = Icons(lv, d);
+    const RECT bounds = IconPart(lv, d, index, LVIR_BOUNDS);
+    if (corner) *corner = POINT{bounds.left, bounds.top};
+    return OnePicture(lv, bounds.right - bounds.left, bounds.bottom - bounds.top, true, [&](HDC hdc) {
+      SetViewportOrgEx(hdc, -bounds.left, -bounds.top, nullptr);
+      IconItemLook look;
+      look.normal = d->lists[LVSIL_NORMAL];
+      look.image = item.image;
+      PaintIconItem(hdc, lv, layout, index, text, look);
+      SetViewportOrgEx(hdc, 0, 0, nullptr);
+    });
+  }
+  const RECT row = RowRect(lv, d, index);
+  const int icon = d->lists[LVSIL_SMALL] ? 16 : 0;
+  const int width = icon + TextWidth(lv, text) + 4, height = row.bottom - row.top;
+  if (corner) *corner = POINT{item.indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0), row.top};
+  return OnePicture(lv, width, height, false, [&](HDC hdc) {
+    if (icon) ImageList_Draw(d->lists[LVSIL_SMALL], item.image, hdc, 0, 0, ILD_TRANSPARENT);
+    SetTextColor(hdc, SysColor(COLOR_WINDOWTEXT));
+    RECT t{icon + 2, 0, width, height};
+    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  });
 }
 
 // LVN_BEGINLABELEDIT or LVN_ENDLABELEDIT in the parent's form, with the item and `text`
 // (null: the edit was cancelled); answers the parent's answer.
 LRESULT NotifyLabel(HWND lv, LvData* d, int index, bool begin, const std::u16string* text) {
   const LvItem& item = d->items[static_cast<size_t>(index)];
-  if (d->ansiNotify) {
-    std::string narrow = text ? Narrow(*text) : std::string();
-    NMLVDISPINFOA info{};
-    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
-    info.item.iItem = index;
-    info.item.state = item.state;
-    info.item.lParam = item.param;
-    info.item.pszText = text ? narrow.data() : nullptr;
-    info.item.cchTextMax = text ? static_cast<int>(narrow.size() + 1) : 0;
-    return NotifyParentRecord(lv, &info.hdr, begin ? LVN_BEGINLABELEDITA : LVN_ENDLABELEDITA);
-  }
-  std::u16string wide = text ? *text : std::u16string();
-  NMLVDISPINFOW info{};
-  info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
-  info.item.iItem = index;
-  info.item.state = item.state;
-  info.item.lParam = item.param;
-  info.item.pszText = text ? wide.data() : nullptr;
-  info.item.cchTextMax = text ? static_cast<int>(wide.size() + 1) : 0;
-  return NotifyParentRecord(lv, &info.hdr, begin ? LVN_BEGINLABELEDITW : LVN_ENDLABELEDITW);
+  return NotifyLabelEdit<NMLVDISPINFOA, NMLVDISPINFOW>(
+      lv, d->ansiNotify, begin ? LVN_BEGINLABELEDITA : LVN_ENDLABELEDITA,
+      begin ? LVN_BEGINLABELEDITW : LVN_ENDLABELEDITW, text, [&](auto& out) {
+        out.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+        out.iItem = index;
+        out.state = item.state;
+        out.lParam = item.param;
+      });
 }
 
 // The end of an edit: LVN_ENDLABELEDIT, and the typed text taken when the parent answers

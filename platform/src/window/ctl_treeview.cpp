@@ -242,26 +242,14 @@ LRESULT CustomDraw(HWND tv, NMTVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, H
 // TVN_BEGINLABELEDIT or TVN_ENDLABELEDIT in the parent's form, with the item and `text`
 // (null: the edit was cancelled); answers the parent's answer.
 LRESULT NotifyLabel(HWND tv, TvData* d, HTREEITEM item, bool begin, const std::u16string* text) {
-  if (d->ansiNotify) {
-    std::string narrow = text ? Narrow(*text) : std::string();
-    NMTVDISPINFOA info{};
-    info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
-    info.item.hItem = item;
-    info.item.state = item->state;
-    info.item.lParam = item->param;
-    info.item.pszText = text ? narrow.data() : nullptr;
-    info.item.cchTextMax = text ? static_cast<int>(narrow.size() + 1) : 0;
-    return NotifyParentRecord(tv, &info.hdr, begin ? TVN_BEGINLABELEDITA : TVN_ENDLABELEDITA);
-  }
-  std::u16string wide = text ? *text : std::u16string();
-  NMTVDISPINFOW info{};
-  info.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
-  info.item.hItem = item;
-  info.item.state = item->state;
-  info.item.lParam = item->param;
-  info.item.pszText = text ? wide.data() : nullptr;
-  info.item.cchTextMax = text ? static_cast<int>(wide.size() + 1) : 0;
-  return NotifyParentRecord(tv, &info.hdr, begin ? TVN_BEGINLABELEDITW : TVN_ENDLABELEDITW);
+  return NotifyLabelEdit<NMTVDISPINFOA, NMTVDISPINFOW>(
+      tv, d->ansiNotify, begin ? TVN_BEGINLABELEDITA : TVN_ENDLABELEDITA,
+      begin ? TVN_BEGINLABELEDITW : TVN_ENDLABELEDITW, text, [&](auto& out) {
+        out.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+        out.hItem = item;
+        out.state = item->state;
+        out.lParam = item->param;
+      });
 }
 
 RECT LabelRect(HWND tv, TvData* d, HTREEITEM item) {
@@ -334,29 +322,20 @@ void MakeInfoTip(HWND tv) {
 
 // TVN_GETINFOTIP in the parent's form for the item, its text offered; answers the tip.
 std::u16string InfoTip(HWND tv, TvData* d, HTREEITEM item) {
-  const std::u16string text = TextOfItem(tv, item);
-  if (d->ansiNotify) {
-    std::string buffer = Narrow(text);
-    buffer.resize(INFOTIPSIZE, '\0');
-    NMTVGETINFOTIPA info{};
+  auto ask = [&](auto info, auto buffer, UINT code) {
+    buffer.resize(INFOTIPSIZE);  // the offered text, then zeros
     info.pszText = buffer.data();
     info.cchTextMax = INFOTIPSIZE;
     info.hItem = item;
     info.lParam = item->param;
-    NotifyParentRecord(tv, &info.hdr, TVN_GETINFOTIPA);
-    buffer[INFOTIPSIZE - 1] = '\0';
-    return Wide(buffer.c_str());
-  }
-  std::u16string buffer = text;
-  buffer.resize(INFOTIPSIZE, u'\0');
-  NMTVGETINFOTIPW info{};
-  info.pszText = buffer.data();
-  info.cchTextMax = INFOTIPSIZE;
-  info.hItem = item;
-  info.lParam = item->param;
-  NotifyParentRecord(tv, &info.hdr, TVN_GETINFOTIPW);
-  buffer[INFOTIPSIZE - 1] = u'\0';
-  return std::u16string(buffer.c_str());
+    NotifyParentRecord(tv, &info.hdr, code);
+    buffer.back() = 0;
+    buffer.erase(std::find(buffer.begin(), buffer.end(), 0), buffer.end());
+    return buffer;
+  };
+  const std::u16string text = TextOfItem(tv, item);
+  if (d->ansiNotify) return Wide(ask(NMTVGETINFOTIPA{}, Narrow(text), TVN_GETINFOTIPA).c_str());
+  return ask(NMTVGETINFOTIPW{}, text, TVN_GETINFOTIPW);
 }
 
 void PaintTree(HWND tv, TvData* d) {

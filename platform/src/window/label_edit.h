@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "window/window_internal.h"
 #include "win/window.h"
 
 namespace wnd {
@@ -25,5 +26,28 @@ void EndLabelEdit(HWND edit, bool cancel);
 
 // The edit's text.
 std::u16string LabelEditText(HWND edit);
+
+// Sends a label edit's notification (NMLVDISPINFO, NMTVDISPINFO) in the parent's form: the
+// A record with the text in the ANSI code page when `ansi`, else the W one; `describe`
+// fills the item's other fields (a generic lambda: it gets the A or W item); `text` null
+// (a cancelled edit) sends no text. Answers the parent's answer.
+template <class RecordA, class RecordW, class Describe>
+LRESULT NotifyLabelEdit(HWND control, bool ansi, UINT codeA, UINT codeW, const std::u16string* text,
+                        Describe describe) {
+  auto send = [&](auto& info, auto& buffer, UINT code) {
+    describe(info.item);
+    info.item.pszText = text ? buffer.data() : nullptr;
+    info.item.cchTextMax = text ? static_cast<int>(buffer.size() + 1) : 0;
+    return NotifyParentRecord(control, &info.hdr, code);
+  };
+  if (ansi) {
+    std::string narrow = text ? Narrow(*text) : std::string();
+    RecordA info{};
+    return send(info, narrow, codeA);
+  }
+  std::u16string wide = text ? *text : std::u16string();
+  RecordW info{};
+  return send(info, wide, codeW);
+}
 
 }  // namespace wnd

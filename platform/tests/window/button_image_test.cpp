@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "picture_pixels.h"
 #include "platform/ui.h"
 
 namespace {
 
-COLORREF PixelOf(HBITMAP picture, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, picture);
-  const COLORREF c = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return c;
-}
+using pixels::PixelOf;
 
 TEST(ButtonImage, BitmapButtonsShowTheirBitmapCentredAndPushed) {
   HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, nullptr, nullptr,

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "picture_pixels.h"
 #include "platform/ui.h"
 #include "zotest.h"
 
 namespace {
+
+using pixels::CountColour;
+using pixels::PixelOf;
 
 struct Note {
   UINT code;
@@ -152,22 +156,6 @@ struct List {
     platform::PumpMessages();
   }
 };
-
-COLORREF PixelOf(HBITMAP picture, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, picture);
-  const COLORREF c = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return c;
-}
-
-int CountColour(HBITMAP picture, RECT area, COLORREF colour) {
-  int n = 0;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) n += PixelOf(picture, x, y) == colour;
-  return n;
-}
 
 // The parent colours one row's text, one sub-item's background and draws one row itself.
 TEST(ListView, CustomDrawingByItemAndSubItem) {

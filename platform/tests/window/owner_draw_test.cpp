@@ -33,12 +33,17 @@ LRESULT CALLBACK Parent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-TEST(OwnerDraw, ListHeightsAreTheParentsAnswerAskedOnce) {
+// A top-level window of its own class, shown, whose procedure is the owner under test.
+HWND MakeParent(WNDPROC proc, const char16_t* cls) {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = Parent;
-  wc.lpszClassName = u"ZoMeasureParent";
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
   RegisterClassW(&wc);
-  HWND parent = CreateWindowExW(0, u"ZoMeasureParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowExW(0, cls, u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(OwnerDraw, ListHeightsAreTheParentsAnswerAskedOnce) {
+  HWND parent = MakeParent(Parent, u"ZoMeasureParent");
   ASSERT_NE(parent, nullptr);
   const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   struct Row {
@@ -112,12 +117,7 @@ LRESULT CALLBACK ListViewOwner(HWND window, UINT message, WPARAM wParam, LPARAM 
 // paints each row through one WM_DRAWITEM over the row's whole width with the item's lParam;
 // its rows, hit tests and item rectangles follow the measured height.
 TEST(OwnerDraw, ListViewRowsAreTheParentsToMeasureAndDraw) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ListViewOwner;
-  wc.lpszClassName = u"ZoListViewOwner";
-  RegisterClassW(&wc);
-  HWND parent = CreateWindowExW(0, u"ZoListViewOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND parent = MakeParent(ListViewOwner, u"ZoListViewOwner");
   ASSERT_NE(parent, nullptr);
   g_asked.clear();
   HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED |
@@ -178,12 +178,7 @@ TEST(OwnerDraw, ListViewRowsAreTheParentsToMeasureAndDraw) {
 // whose selection changed, ODA_FOCUS off the old caret and onto the new one, and item -1's
 // focus while it is empty; it does not repaint the rest.
 TEST(OwnerDraw, ListBoxItemActionsFollowSelectionAndFocus) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ListViewOwner;
-  wc.lpszClassName = u"ZoListBoxOwner";
-  RegisterClassW(&wc);
-  HWND parent = CreateWindowExW(0, u"ZoListBoxOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND parent = MakeParent(ListViewOwner, u"ZoListBoxOwner");
   HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
                               10, 10, 120, 100, parent, reinterpret_cast<HMENU>(1042), nullptr, nullptr);
   ASSERT_NE(list, nullptr);
@@ -219,12 +214,7 @@ TEST(OwnerDraw, ListBoxItemActionsFollowSelectionAndFocus) {
 // A multi-column list lays its items out top to bottom in columns of LB_SETCOLUMNWIDTH;
 // drawing, clicks, arrow keys, item rectangles and the horizontal bar follow the columns.
 TEST(OwnerDraw, MultiColumnListsLayTheirItemsOutInColumns) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ListViewOwner;
-  wc.lpszClassName = u"ZoIconListOwner";
-  RegisterClassW(&wc);
-  HWND parent = CreateWindowExW(0, u"ZoIconListOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND parent = MakeParent(ListViewOwner, u"ZoIconListOwner");
   HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_OWNERDRAWFIXED |
                                                      LBS_MULTICOLUMN | LBS_NOTIFY,
                               10, 10, 100, 80, parent, reinterpret_cast<HMENU>(1042), nullptr, nullptr);

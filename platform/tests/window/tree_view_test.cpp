@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "picture_pixels.h"
 #include "platform/ui.h"
 #include "zotest.h"
 
 namespace {
+
+using pixels::PixelOf;
 
 struct Note {
   UINT code;
@@ -137,20 +140,8 @@ struct Tree {
   }
 };
 
-COLORREF PixelOf(HBITMAP picture, int x, int y) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, picture);
-  const COLORREF c = GetPixel(dc, x, y);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return c;
-}
-
 bool RowHasColour(HBITMAP picture, int top, int bottom, COLORREF colour) {
-  for (int y = top; y < bottom; ++y)
-    for (int x = 0; x < 200; ++x)
-      if (PixelOf(picture, x, y) == colour) return true;
-  return false;
+  return pixels::CountColour(picture, RECT{0, top, 200, bottom}, colour) > 0;
 }
 
 // Lines join each item to its parent and siblings in dotted grey; the parent's custom
