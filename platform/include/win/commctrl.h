@@ -432,7 +432,7 @@ static_assert(sizeof(NMITEMACTIVATE) == 72 && sizeof(NMLVDISPINFOW) == 112);
 // an item sends LVN_BEGINDRAG (NMLISTVIEW: iItem, ptAction); the parent makes the picture
 // with LVM_CREATEDRAGIMAGE (the item's icon and label, answered as a new image list the
 // caller destroys; lParam a POINT that receives the picture's top-left corner) and moves it
-// with the ImageList_Drag calls. LVM_SCROLL scrolls by pixels (the rows by whole rows in
+// with the ImageList_Drag calls. LVM_SCROLL scrolls by pixels (rounded to whole rows in
 // the report view); LVM_SETINSERTMARK shows a line before or after (LVIM_AFTER) an item.
 #define LVN_BEGINDRAG (LVN_FIRST - 9)
 #define LVM_SCROLL (LVM_FIRST + 20)

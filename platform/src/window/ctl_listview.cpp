@@ -686,12 +686,11 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(lv, nullptr, TRUE);
         return TRUE;
       }
-      // The rows move by whole rows: dy pixels, rounded toward zero, at least one row when
-      // dy is not zero; the top stays within the rows.
+      // The rows move by whole rows: dy pixels rounded to the nearest whole row (half a row
+      // and more is one), and the top stays within the rows.
       const int h = RowHeight(lv, d);
       const int dy = static_cast<int>(lParam);
-      int rows = dy / h;
-      if (rows == 0 && dy != 0) rows = dy > 0 ? 1 : -1;
+      const int rows = dy >= 0 ? (dy + h / 2) / h : -((-dy + h / 2) / h);
       RECT client;
       GetClientRect(lv, &client);
       const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / h);

@@ -304,7 +304,7 @@ TEST(ListView, DragPicturesInsertMarkAndScrolling) {
   EXPECT_FALSE(ImageList_DragMove(0, 0)) << "no drag after EndDrag";
   ImageList_Destroy(both);
 
-  // Scrolling: dy pixels in whole rows, kept within the rows.
+  // Scrolling: dy pixels rounded to whole rows, kept within the rows.
   for (int i = 0; i < 10; ++i) {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
@@ -312,13 +312,16 @@ TEST(ListView, DragPicturesInsertMarkAndScrolling) {
     item.pszText = const_cast<LPWSTR>(u"more");
     SendMessageW(l.lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
-  EXPECT_TRUE(SendMessageW(l.lv, LVM_SCROLL, 0, 2 * h + h / 2));
-  EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 2);
+  ASSERT_GE(h, 4);
+  EXPECT_TRUE(SendMessageW(l.lv, LVM_SCROLL, 0, 2 * h + (h + 1) / 2 - 1));
+  EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 2) << "less than half a row more: two rows";
   SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
   GetScrollInfo(l.lv, SB_VERT, &si);
   EXPECT_EQ(si.nPos, 2);
-  SendMessageW(l.lv, LVM_SCROLL, 0, -h / 2);
-  EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 1);
+  SendMessageW(l.lv, LVM_SCROLL, 0, -((h + 1) / 2));
+  EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 1) << "half a row up: one row";
+  SendMessageW(l.lv, LVM_SCROLL, 0, (h + 1) / 2 - 1);
+  EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 1) << "less than half a row: none";
   SendMessageW(l.lv, LVM_SCROLL, 0, -100 * h);
   EXPECT_EQ(SendMessageW(l.lv, LVM_GETTOPINDEX, 0, 0), 0);
   SendMessageW(l.lv, LVM_SCROLL, 0, 100 * h);
