@@ -447,11 +447,12 @@ typedef struct LVINSERTMARK {
   DWORD dwReserved;
 } LVINSERTMARK, *LPLVINSERTMARK;
 // Label editing (LVS_EDITLABELS): a click on the label of the item that was already focused
-// and selected, or LVM_EDITLABELW, asks LVN_BEGINLABELEDIT (TRUE refuses) and puts an edit
-// over the label (LVM_GETEDITCONTROL). Return, the edit losing the focus and
-// LVM_EDITLABELW(-1) end the edit with the text, Escape and LVM_CANCELEDITLABEL without
-// (pszText null); LVN_ENDLABELEDIT's answer TRUE keeps the new text. An A parent hears the
-// A forms, with the text in its code page.
+// and selected, or LVM_EDITLABELW (which focuses and selects the item), asks
+// LVN_BEGINLABELEDIT (TRUE refuses) and puts an edit over the label (LVM_GETEDITCONTROL).
+// Return and the edit losing the focus end the edit with the text; Escape,
+// LVM_CANCELEDITLABEL and LVM_EDITLABELW(-1) without (pszText null); LVN_ENDLABELEDIT's
+// answer TRUE keeps the new text. An A parent hears the A forms, with the text in its code
+// page.
 #define LVM_EDITLABELW (LVM_FIRST + 118)
 #define LVM_GETEDITCONTROL (LVM_FIRST + 24)
 #define LVM_CANCELEDITLABEL (LVM_FIRST + 179)

@@ -426,6 +426,12 @@ HWND BeginEdit(HWND lv, LvData* d, int index) {
   if (d->edit) EndLabelEdit(d->edit, false);
   d = ControlOf<LvData>(lv);
   if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return nullptr;
+  // The item becomes the focused one, and selected (the only one under LVS_SINGLESEL).
+  for (int i = 0; i < static_cast<int>(d->items.size()); ++i)
+    if (i != index)
+      SetState(lv, d, i, 0, (StyleOf(lv) & LVS_SINGLESEL) ? LVIS_FOCUSED | LVIS_SELECTED : LVIS_FOCUSED);
+  SetState(lv, d, index, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  if (!(d = ControlOf<LvData>(lv)) || index >= static_cast<int>(d->items.size())) return nullptr;
   SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
   RECT label{};
   label.left = LVIR_LABEL;
@@ -666,8 +672,8 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_GETITEMCOUNT:
       return count;
     case LVM_EDITLABELW:
-      if (static_cast<int>(wParam) < 0) {  // -1 ends the edit under way with its text
-        if (d->edit) EndLabelEdit(d->edit, false);
+      if (static_cast<int>(wParam) < 0) {  // -1 cancels the edit under way
+        if (d->edit) EndLabelEdit(d->edit, true);
         return 0;
       }
       return reinterpret_cast<LRESULT>(BeginEdit(lv, d, static_cast<int>(wParam)));

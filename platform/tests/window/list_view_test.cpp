@@ -198,7 +198,7 @@ TEST(ListView, LabelEditsEndAsTheUserAndTheParentDecide) {
       {"escape", false, TRUE, "(null)", u"Profile 1"},
       {"focus", false, TRUE, "Daily", u"Daily"},
       {"cancel", false, TRUE, "(null)", u"Profile 1"},
-      {"end", false, TRUE, "Daily", u"Daily"},
+      {"minus-one", false, TRUE, "(null)", u"Profile 1"},
   };
   for (const Row& row : rows) {
     List l(LVS_EDITLABELS, row.ansi);
@@ -208,6 +208,8 @@ TEST(ListView, LabelEditsEndAsTheUserAndTheParentDecide) {
     auto edit = reinterpret_cast<HWND>(SendMessageW(l.lv, LVM_EDITLABELW, 1, 0));
     ASSERT_NE(edit, nullptr) << row.how;
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(l.lv, LVM_GETEDITCONTROL, 0, 0)), edit);
+    EXPECT_EQ(SendMessageW(l.lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED | LVNI_SELECTED), 1)
+        << "the edited item is focused and selected";
     EXPECT_EQ(GetFocus(), edit);
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Daily"));
     const std::string how = row.how;
