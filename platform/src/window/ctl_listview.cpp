@@ -305,6 +305,12 @@ void SyncHeader(LvData* d, size_t column, bool insert) {
   d->syncing = false;
 }
 
+// The colours a custom-draw question offers: the list's own text and background; what the
+// parent leaves as offered stays the list's to choose (CLR_DEFAULT here).
+COLORREF OfferedText() { return SysColor(COLOR_WINDOWTEXT); }
+COLORREF OfferedBack(const LvData* d) { return d->background ? d->background : SysColor(COLOR_WINDOW); }
+COLORREF Taken(COLORREF answer, COLORREF offered) { return answer == offered ? CLR_DEFAULT : answer; }
+
 // Asks the parent at one stage of NM_CUSTOMDRAW; answers its CDRF_ flags.
 LRESULT CustomDraw(HWND lv, NMLVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, int item, UINT state, LPARAM param) {
   cd.nmcd.dwDrawStage = stage;
@@ -532,13 +538,14 @@ void PaintListView(HWND lv, LvData* d) {
       HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
       if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
         cd = NMLVCUSTOMDRAW{};
-        cd.clrText = cd.clrTextBk = CLR_DEFAULT;
+        cd.clrText = OfferedText();
+        cd.clrTextBk = OfferedBack(d);
         const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | (look.focused ? CDIS_FOCUS : 0);
         const LRESULT answer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, IconPart(lv, d, i, LVIR_BOUNDS), i, state,
                                           item.param);
         if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
         if (answer & CDRF_SKIPDEFAULT) continue;
-        look.text = cd.clrText;
+        look.text = Taken(cd.clrText, OfferedText());
         if (!(answer & CDRF_NEWFONT)) SelectObject(hdc, itemFont);
       }
       PaintIconItem(hdc, lv, layout, i, TextAt(lv, d, i, 0), look);
@@ -556,7 +563,7 @@ void PaintListView(HWND lv, LvData* d) {
     const LvItem& item = d->items[static_cast<size_t>(i)];
     const bool selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
     // The parent's colours for the row (CDRF_NOTIFYITEMDRAW), then for each of its
-    // sub-items when it asks again (CDRF_NOTIFYSUBITEMDRAW); CLR_DEFAULT keeps the list's.
+    // sub-items when it asks again (CDRF_NOTIFYSUBITEMDRAW); CLR_DEFAULT: the list's.
     COLORREF rowText = CLR_DEFAULT, rowBack = CLR_DEFAULT;
     LRESULT itemAnswer = 0;
     HGDIOBJ rowFont = GetCurrentObject(hdc, OBJ_FONT);
@@ -564,12 +571,13 @@ void PaintListView(HWND lv, LvData* d) {
       const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
                          ((item.state & LVIS_FOCUSED) && d->focused ? CDIS_FOCUS : 0);
       cd = NMLVCUSTOMDRAW{};
-      cd.clrText = cd.clrTextBk = CLR_DEFAULT;
+      cd.clrText = OfferedText();
+      cd.clrTextBk = OfferedBack(d);
       itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, row, i, state, item.param);
       if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
       if (itemAnswer & CDRF_SKIPDEFAULT) continue;
-      rowText = cd.clrText;
-      rowBack = cd.clrTextBk;
+      rowText = Taken(cd.clrText, OfferedText());
+      rowBack = Taken(cd.clrTextBk, OfferedBack(d));
       if (!(itemAnswer & CDRF_NEWFONT)) SelectObject(hdc, rowFont);
     }
     int x = item.indent * 16;
@@ -602,8 +610,8 @@ void PaintListView(HWND lv, LvData* d) {
       const bool highlight = selected && (c == 0 || (d->exStyle & LVS_EX_FULLROWSELECT));
       COLORREF cellText = rowText, cellBack = rowBack;
       if (Report(lv) && (itemAnswer & CDRF_NOTIFYSUBITEMDRAW)) {
-        cd.clrText = rowText;
-        cd.clrTextBk = rowBack;
+        cd.clrText = rowText == CLR_DEFAULT ? OfferedText() : rowText;
+        cd.clrTextBk = rowBack == CLR_DEFAULT ? OfferedBack(d) : rowBack;
         cd.iSubItem = sub;
         const LRESULT subAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT | CDDS_SUBITEM, hdc, cell, i, 0, item.param);
         if (!(d = ControlOf<LvData>(lv))) break;
@@ -611,8 +619,8 @@ void PaintListView(HWND lv, LvData* d) {
           colX += width;
           continue;
         }
-        cellText = cd.clrText;
-        cellBack = cd.clrTextBk;
+        cellText = Taken(cd.clrText, OfferedText());
+        cellBack = Taken(cd.clrTextBk, OfferedBack(d));
       }
       if (highlight) {
         FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
