@@ -466,7 +466,10 @@ typedef struct LVINSERTMARK {
 // images in bits 12-15). Selecting sends TVN_SELCHANGINGW (TRUE refuses) and TVN_SELCHANGEDW;
 // expanding TVN_ITEMEXPANDINGW (TRUE refuses) and TVN_ITEMEXPANDEDW. The mouse button going
 // down selects the item (on its button: expands or collapses it; on its check box with
-// TVS_CHECKBOXES: toggles state image 1 and 2); going up sends NM_CLICK.
+// TVS_CHECKBOXES: toggles state image 1 and 2); going up sends NM_CLICK. The rows scroll
+// (WM_VSCROLL by line, page or thumb; TVM_SELECTITEM with TVGN_FIRSTVISIBLE) under a bar the
+// tree shows itself while they do not fit, unless TVS_NOSCROLL; TVGN_DROPHILITE marks the
+// item a drag would drop on (TVIS_DROPHILITED), drawn as the selection is.
 struct _TREEITEM;
 typedef struct _TREEITEM* HTREEITEM;
 #define WC_TREEVIEWW u"SysTreeView32"
@@ -477,6 +480,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVS_SHOWSELALWAYS 0x0020
 #define TVS_CHECKBOXES 0x0100
 #define TVS_FULLROWSELECT 0x1000
+#define TVS_NOSCROLL 0x2000
 #define TV_FIRST 0x1100
 #define TVM_DELETEITEM (TV_FIRST + 1)
 #define TVM_EXPAND (TV_FIRST + 2)
@@ -488,6 +492,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVM_SETIMAGELIST (TV_FIRST + 9)
 #define TVM_GETNEXTITEM (TV_FIRST + 10)
 #define TVM_SELECTITEM (TV_FIRST + 11)
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_HITTEST (TV_FIRST + 17)
 #define TVM_SORTCHILDREN (TV_FIRST + 19)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
@@ -507,7 +512,9 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVGN_FIRSTVISIBLE 0x0005
 #define TVGN_NEXTVISIBLE 0x0006
 #define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
 #define TVGN_CARET 0x0009
+#define TVGN_LASTVISIBLE 0x000A
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
 #define TVE_TOGGLE 0x0003
@@ -519,6 +526,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVIF_SELECTEDIMAGE 0x0020
 #define TVIF_CHILDREN 0x0040
 #define TVIS_SELECTED 0x0002
+#define TVIS_DROPHILITED 0x0008
 #define TVIS_BOLD 0x0010
 #define TVIS_EXPANDED 0x0020
 #define TVIS_STATEIMAGEMASK 0xF000

@@ -7,6 +7,7 @@
 
 #include "window/label_edit.h"
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/commctrl.h"
 
 struct _TREEITEM {
@@ -44,6 +45,7 @@ struct TvData : ControlData {
   HWND tip = nullptr;
   HTREEITEM hovered = nullptr;
   std::u16string tipText;
+  HTREEITEM drop = nullptr;  // TVGN_DROPHILITE's item
 };
 
 constexpr int kRow = 16;
@@ -192,8 +194,25 @@ void Delete(TvData* d, HTREEITEM item) {
   auto& sib = Siblings(d, item);
   sib.erase(std::remove(sib.begin(), sib.end(), item), sib.end());
   if (d->selected == item) d->selected = nullptr;
+  if (d->drop == item) d->drop = nullptr;
+  if (d->hovered == item) d->hovered = nullptr;
+  if (d->pressItem == item) d->pressItem = nullptr;
   d->items.erase(std::remove_if(d->items.begin(), d->items.end(), [&](const auto& p) { return p.get() == item; }),
                  d->items.end());
+}
+
+// The rows that fit the client area whole.
+int VisibleCount(HWND tv) {
+  RECT client{};
+  GetClientRect(tv, &client);
+  return std::max(0, static_cast<int>(client.bottom) / kRow);
+}
+
+// Keeps the first row shown within the rows: no scrolling past the last page.
+void ClampTop(HWND tv, TvData* d) {
+  const int rows = static_cast<int>(VisibleRows(d).size());
+  d->top = std::clamp(d->top, 0, std::max(0, rows - std::max(1, VisibleCount(tv))));
+  InvalidateRect(tv, nullptr, TRUE);
 }
 
 // One dotted line of the tree: every other pixel, counted from the client origin as
@@ -360,9 +379,12 @@ void PaintTree(HWND tv, TvData* d) {
     const int y = (i - d->top) * kRow;
     if (y >= r.bottom) break;
     RowParts p = Parts(tv, d, item);
-    const bool selected = item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
-    COLORREF text = SysColor(selected && d->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    COLORREF textBack = selected ? SysColor(d->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_NONE;
+    // While an item is the drop target it alone shows as selected, in the active colours.
+    const bool selected = d->drop ? item == d->drop
+                                  : item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
+    const bool active = d->drop || d->focused;
+    COLORREF text = SysColor(selected && active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    COLORREF textBack = selected ? SysColor(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_NONE;
     HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
     bool notifyPost = false;
     if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
@@ -433,9 +455,7 @@ void PaintTree(HWND tv, TvData* d) {
   EndPaint(tv, &ps);
 }
 
-}  // namespace
-
-LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TreeViewMessage(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
   TvData* d = ControlOf<TvData>(tv);
   if (message == WM_CREATE) {
     auto data = std::make_unique<TvData>();
@@ -505,7 +525,8 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       if (reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT || !lParam) {
         d->roots.clear();
         d->items.clear();
-        d->selected = nullptr;
+        d->selected = d->drop = d->hovered = d->pressItem = nullptr;
+        d->top = 0;
       } else if (HTREEITEM h = item(lParam)) {
         Delete(d, h);
       } else {
@@ -521,6 +542,11 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       switch (wParam) {
         case TVGN_ROOT: return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
         case TVGN_CARET: return reinterpret_cast<LRESULT>(d->selected);
+        case TVGN_DROPHILITE: return reinterpret_cast<LRESULT>(d->drop);
+        case TVGN_LASTVISIBLE: {  // the last row an expansion shows, in view or not
+          auto rows = VisibleRows(d);
+          return rows.empty() ? 0 : reinterpret_cast<LRESULT>(rows.back());
+        }
         case TVGN_CHILD:
           if (!lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT) return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
           return h && !h->children.empty() ? reinterpret_cast<LRESULT>(h->children.front()) : 0;
@@ -548,9 +574,29 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
         default: return 0;
       }
     }
-    case TVM_SELECTITEM:
-      if (wParam != TVGN_CARET) return TRUE;
-      return Select(tv, d, lParam ? item(lParam) : nullptr, TVC_UNKNOWN);
+    case TVM_SELECTITEM: {
+      HTREEITEM h = lParam ? item(lParam) : nullptr;
+      if (lParam && !h) return FALSE;
+      if (wParam == TVGN_CARET) return Select(tv, d, h, TVC_UNKNOWN);
+      if (wParam == TVGN_DROPHILITE) {
+        if (d->drop) d->drop->state &= ~static_cast<UINT>(TVIS_DROPHILITED);
+        d->drop = h;
+        if (h) h->state |= TVIS_DROPHILITED;
+        InvalidateRect(tv, nullptr, FALSE);
+        return TRUE;
+      }
+      if (wParam == TVGN_FIRSTVISIBLE && h) {  // its row at the top, as far as the rows allow
+        for (HTREEITEM p = h->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+        auto rows = VisibleRows(d);
+        d->top = static_cast<int>(std::find(rows.begin(), rows.end(), h) - rows.begin());
+        ClampTop(tv, d);
+        return TRUE;
+      }
+      ReportUnimplemented("SysTreeView32 TVM_SELECTITEM code " + std::to_string(wParam));
+      return FALSE;
+    }
+    case TVM_GETVISIBLECOUNT:
+      return VisibleCount(tv);
     case TVM_EXPAND: {
       HTREEITEM h = item(lParam);
       return h ? Expand(tv, h, static_cast<UINT>(wParam) & 3) : FALSE;
@@ -559,7 +605,28 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       HTREEITEM h = item(lParam);
       if (!h) return FALSE;
       for (HTREEITEM p = h->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+      auto rows = VisibleRows(d);
+      const int row = static_cast<int>(std::find(rows.begin(), rows.end(), h) - rows.begin());
+      if (row < d->top) d->top = row;
+      else if (row >= d->top + VisibleCount(tv)) d->top = row - VisibleCount(tv) + 1;
+      ClampTop(tv, d);
       return TRUE;
+    }
+    case WM_VSCROLL: {
+      const int page = std::max(1, VisibleCount(tv));
+      switch (LOWORD(wParam)) {
+        case SB_LINEDOWN: ++d->top; break;
+        case SB_LINEUP: --d->top; break;
+        case SB_PAGEDOWN: d->top += page; break;
+        case SB_PAGEUP: d->top -= page; break;
+        case SB_TOP: d->top = 0; break;
+        case SB_BOTTOM: d->top = static_cast<int>(VisibleRows(d).size()); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: d->top = static_cast<short>(HIWORD(wParam)); break;
+        default: break;
+      }
+      ClampTop(tv, d);
+      return 0;
     }
     case TVM_GETITEMW:
     case TVM_SETITEMW: {
@@ -757,6 +824,21 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return DefWindowProcW(tv, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// As Windows' tree view, which adds its vertical bar itself: shown while the rows do not
+// fit, hidden otherwise and under TVS_NOSCROLL, brought up to date after each message.
+LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = TreeViewMessage(tv, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  if (TvData* d = ControlOf<TvData>(tv)) {
+    const int rows = static_cast<int>(VisibleRows(d).size());
+    if (d->top > std::max(0, rows - std::max(1, VisibleCount(tv)))) ClampTop(tv, d);  // rows collapsed
+    FitScrollBar(tv, SB_VERT, (StyleOf(tv) & TVS_NOSCROLL) ? 0 : rows, VisibleCount(tv), d->top, false);
+  }
+  return result;
 }
 
 }  // namespace wnd

@@ -140,7 +140,7 @@ constexpr ControlClass kClasses[] = {
      kListView, std::size(kListView)},
     {u"SysTreeView32", "SysTreeView32", {{TV_FIRST, TV_FIRST + 0xFF, "TV_FIRST"}, kCcm, kNone},
      TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS |
-         TVS_CHECKBOXES | TVS_INFOTIP,
+         TVS_CHECKBOXES | TVS_INFOTIP | TVS_NOSCROLL,
      kTreeView, std::size(kTreeView)},
     {u"SysHeader32", "SysHeader32", {{HDM_FIRST, HDM_FIRST + 0xFF, "HDM_FIRST"}, kCcm, kNone},
      HDS_BUTTONS | HDS_HIDDEN, nullptr, 0},

@@ -289,4 +289,56 @@ TEST(TreeView, InfoTipsAreTheParentsAnswerForTheItemPointedAt) {
   EXPECT_TRUE(g_parent.notes.empty());
 }
 
+// The drop target of a drag shows as the selection does, alone; the rows scroll under a bar
+// of the tree's own, by line, page or to an item, never past the last page.
+TEST(TreeView, DropHighlightAndScrolling) {
+  Tree t(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+  SendMessageW(t.tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.c));
+  ASSERT_TRUE(SendMessageW(t.tv, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(t.a)));
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(t.tv, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0)), t.a);
+  EXPECT_EQ(SendMessageW(t.tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(t.a), TVIS_DROPHILITED), TVIS_DROPHILITED);
+  const int y0 = 5 + 2;
+  auto row = [&](int r) { return RECT{8, y0 + r * 16, 190, y0 + r * 16 + 16}; };  // inside the tree
+  HBITMAP picture = platform::RenderWindow(t.parent);
+  EXPECT_GT(pixels::CountColour(picture, row(1), GetSysColor(COLOR_HIGHLIGHT)), 20) << "the drop target";
+  EXPECT_EQ(pixels::CountColour(picture, row(3), GetSysColor(COLOR_BTNFACE)), 0) << "the selection not shown";
+  DeleteObject(picture);
+  SendMessageW(t.tv, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+  EXPECT_EQ(SendMessageW(t.tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(t.a), TVIS_DROPHILITED), 0);
+  picture = platform::RenderWindow(t.parent);
+  EXPECT_EQ(pixels::CountColour(picture, row(1), GetSysColor(COLOR_HIGHLIGHT)), 0);
+  EXPECT_GT(pixels::CountColour(picture, row(3), GetSysColor(COLOR_BTNFACE)), 20) << "the selection, inactive";
+  DeleteObject(picture);
+
+  EXPECT_EQ(GetWindowLongW(t.tv, GWL_STYLE) & WS_VSCROLL, 0) << "five rows fit";
+  HTREEITEM last = nullptr;
+  for (int i = 0; i < 10; ++i) last = t.Insert(TVI_ROOT, u"More", 10 + i);
+  EXPECT_NE(GetWindowLongW(t.tv, GWL_STYLE) & WS_VSCROLL, 0);
+  RECT client{};
+  GetClientRect(t.tv, &client);
+  const int visible = static_cast<int>(client.bottom) / 16;
+  EXPECT_EQ(SendMessageW(t.tv, TVM_GETVISIBLECOUNT, 0, 0), visible);
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(t.tv, TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0)), last);
+  auto first = [&] { return reinterpret_cast<HTREEITEM>(SendMessageW(t.tv, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); };
+  SendMessageW(t.tv, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(t.tv, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(first(), t.b);
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(t.tv, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 2);
+  SendMessageW(t.tv, WM_VSCROLL, SB_BOTTOM, 0);
+  GetScrollInfo(t.tv, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 15 - visible) << "no further than the last page";
+  SendMessageW(t.tv, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(t.c));
+  EXPECT_EQ(first(), t.c);
+  // Collapsing the root's three rows keeps the last page in view.
+  SendMessageW(t.tv, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageW(t.tv, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(t.root));
+  GetScrollInfo(t.tv, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, 12 - visible);
+  Tree fixed(TVS_HASBUTTONS | TVS_NOSCROLL);
+  for (int i = 0; i < 10; ++i) fixed.Insert(TVI_ROOT, u"More", 10 + i);
+  EXPECT_EQ(GetWindowLongW(fixed.tv, GWL_STYLE) & WS_VSCROLL, 0) << "TVS_NOSCROLL";
+}
+
 }  // namespace
