@@ -133,11 +133,13 @@ typedef struct _IMAGEINFO {
 } IMAGEINFO, *LPIMAGEINFO;
 static_assert(sizeof(IMAGEINFO) == 40);
 
-// Custom drawing (NM_CUSTOMDRAW): a list view, tree view, trackbar or button asks its parent
-// before it paints (CDDS_PREPAINT) and, when that answer holds CDRF_NOTIFYITEMDRAW, before
-// each item (CDDS_ITEMPREPAINT); the parent may change the colours in the notification
-// (clrText, clrTextBk), select another font into hdc and answer CDRF_NEWFONT, or answer
-// CDRF_SKIPDEFAULT to have drawn the item itself. A dialog answers through DWLP_MSGRESULT.
+// Custom drawing (NM_CUSTOMDRAW): a list view or tree view (here; trackbars and buttons do
+// not ask) asks its parent before it paints (CDDS_PREPAINT) and, when that answer holds
+// CDRF_NOTIFYITEMDRAW, before each item (CDDS_ITEMPREPAINT; a report's sub-items too when
+// the item's answer holds CDRF_NOTIFYSUBITEMDRAW); the parent may change the colours in the
+// notification (clrText, clrTextBk), select another font into hdc and answer CDRF_NEWFONT,
+// or answer CDRF_SKIPDEFAULT to have drawn the item itself. A dialog answers through
+// DWLP_MSGRESULT.
 #define CDDS_PREPAINT 0x00000001
 #define CDDS_POSTPAINT 0x00000002
 #define CDDS_PREERASE 0x00000003
