@@ -204,10 +204,12 @@ const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   // An outline glyph's metrics that an earlier process hinted come from the glyph cache; the
   // glyphs hinted here go to it.
   const bool cacheable = glyphcache::Cacheable(font);
-  if (cacheable) NoteFreeTypeVersion(font);
-  const FT_Matrix matrix = FreeTypeMatrix(font);
+  if (cacheable) {
+    NoteFreeTypeVersion(font);
+    if (font.glyphCacheKey.empty()) font.glyphCacheKey = glyphcache::KeyOf(font, FreeTypeMatrix(font));
+  }
   glyphcache::Metrics known;
-  if (cacheable && glyphcache::Find(font, matrix, hg, &known)) {
+  if (cacheable && glyphcache::Find(font.glyphCacheKey, hg, &known)) {
     SetBox(*entry, known.left, known.top, known.width, known.rows);
     entry->advanceX = known.advanceX;
     entry->advanceY = known.advanceY;
@@ -215,7 +217,7 @@ const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
     if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
     const GLYPHDATA& d = entry->data;
     if (cacheable && !entry->data.gdf.pgb)
-      glyphcache::Keep(font, matrix, hg,
+      glyphcache::Keep(font, font.glyphCacheKey, hg,
                        {static_cast<int32_t>(entry->advanceX), static_cast<int32_t>(entry->advanceY),
                         static_cast<int32_t>(d.rclInk.left), static_cast<int32_t>(-d.rclInk.top),
                         static_cast<int32_t>(d.rclInk.right - d.rclInk.left),

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -116,14 +115,16 @@ std::string Environment() {
   return v ? v : "";
 }
 
-// face file, face index, pixel height and FreeType matrix
-std::string KeyOf(const FontObject& font, FT_Matrix m) {
-  std::string key = font.face->file;
-  key.push_back('\0');
-  for (long v : {static_cast<long>(font.face->index), static_cast<long>(font.height), static_cast<long>(m.xx),
-                 static_cast<long>(m.xy), static_cast<long>(m.yx), static_cast<long>(m.yy)})
-    key += std::to_string(v) + ",";
-  return key;
+// The file's bytes; empty when it cannot be read.
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return {};
+  return bytes;
 }
 
 std::string FileOf(const std::string& key) { return key.substr(0, key.find('\0')); }
@@ -173,10 +174,8 @@ void EnsureRead(State& s) {
   }
   s.environment = Environment();
   if (s.path.empty()) return;
-  std::ifstream in(s.path, std::ios::binary);
-  if (!in) return;
-  s.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!Decode(s.file)) s.sizes.clear();
+  s.file = ReadWhole(s.path);
+  if (s.file.empty() || !Decode(s.file)) s.sizes.clear();
 }
 
 bool FileHolds(State& s, const std::string& key, const gdi::font::PathStamp& stamp) {
@@ -268,11 +267,8 @@ bool Write(const std::string& path) {
       mine[key] = std::move(own);
     }
   {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes = in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())
-                           : std::string();
     s.sizes.clear();
-    s.file = std::move(bytes);
+    s.file = ReadWhole(path);
     if (s.file.empty() || !Decode(s.file)) s.sizes.clear();
   }
   for (auto& [key, size] : mine) {
@@ -310,6 +306,15 @@ bool Write(const std::string& path) {
 
 }  // namespace
 
+std::string KeyOf(const FontObject& font, FT_Matrix m) {
+  std::string key = font.face->file;
+  key.push_back('\0');
+  for (long v : {static_cast<long>(font.face->index), static_cast<long>(font.height), static_cast<long>(m.xx),
+                 static_cast<long>(m.xy), static_cast<long>(m.yx), static_cast<long>(m.yy)})
+    key += std::to_string(v) + ",";
+  return key;
+}
+
 bool Cacheable(const FontObject& font) { return font.face && !(font.fo.flFontType & FO_SIM_BOLD); }
 
 void NoteFreeTypeVersion(std::uint32_t version) {
@@ -320,12 +325,12 @@ void NoteFreeTypeVersion(std::uint32_t version) {
   s.freetype = version;
 }
 
-bool Find(const FontObject& font, FT_Matrix matrix, HGLYPH hg, Metrics* out) {
+bool Find(const std::string& key, HGLYPH hg, Metrics* out) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureRead(s);
   if (s.freetype == 0) return false;
-  auto it = s.sizes.find(KeyOf(font, matrix));
+  auto it = s.sizes.find(key);
   if (it == s.sizes.end() || !FileHolds(s, it->first, it->second.stamp)) return false;
   auto glyph = it->second.glyphs.find(static_cast<std::uint32_t>(hg));
   if (glyph != it->second.glyphs.end()) *out = glyph->second;
@@ -335,12 +340,11 @@ bool Find(const FontObject& font, FT_Matrix matrix, HGLYPH hg, Metrics* out) {
   return true;
 }
 
-void Keep(const FontObject& font, FT_Matrix matrix, HGLYPH hg, const Metrics& metrics) {
+void Keep(const FontObject& font, const std::string& key, HGLYPH hg, const Metrics& metrics) {
   State& s = S();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureRead(s);
   if (s.path.empty() || s.freetype == 0) return;
-  const std::string key = KeyOf(font, matrix);
   Size& size = s.sizes[key];
   if (!size.added && size.glyphs.empty()) {
     size.stamp = gdi::font::StampOf(font.face->file);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ddi/ddi_fonts.h"
 
@@ -25,10 +26,12 @@ struct Metrics {
 // Whether the font's glyphs can be kept: TrueType faces without simulated bold (an emboldened
 // outline has its box only once rendered).
 bool Cacheable(const FontObject& font);
-// The glyph's metrics when the cache holds them for the font's face, size and transform.
-bool Find(const FontObject& font, FT_Matrix matrix, HGLYPH hg, Metrics* out);
-// Keeps the glyph's metrics for the file written at the end of the process.
-void Keep(const FontObject& font, FT_Matrix matrix, HGLYPH hg, const Metrics& metrics);
+// The font's entry name in the cache: face file, face index, pixel height and FreeType matrix.
+std::string KeyOf(const FontObject& font, FT_Matrix matrix);
+// The glyph's metrics when the cache holds them under the font's key.
+bool Find(const std::string& key, HGLYPH hg, Metrics* out);
+// Keeps the glyph's metrics under the font's key for the file written at the end of the process.
+void Keep(const FontObject& font, const std::string& key, HGLYPH hg, const Metrics& metrics);
 // The library whose hinting made the metrics (FT_Library_Version, major << 16 | minor << 8 |
 // patch); the first glyph loaded tells it, and entries of another version are not taken.
 void NoteFreeTypeVersion(std::uint32_t version);
