@@ -46,30 +46,67 @@ constexpr FeatureEntry kKeywordFeatureEntries[] = {
     {dm2pt::WriteDeviceFontSubstitution, false, -1},  // PageDeviceFontSubstitution
     {dm2pt::WriteOutputBin, false, -1},               // JobOutputBin
     {dm2pt::WriteOutputBin, false, -1},               // PageOutputBin
-    {nullptr, true, -1},                              // JobNUpAllDocumentsContiguously
-    {nullptr, false, -1},                             // PresentationDirection
-    {nullptr, false, -1},                             // JobPageOrder
-    {nullptr, false, -1},                             // JobStapleAllDocuments
-    {nullptr, true, -1},                              // JobHolePunch
-    {nullptr, false, -1},                             // PageMirrorImage
-    {nullptr, false, -1},                             // PageNegativeImage
-    {nullptr, true, -1},                              // PagePoster
-    {nullptr, true, -1},                              // PageWatermark
-    {nullptr, false, -1},                             // Layering
-    {nullptr, true, -1},                              // JobBindAllDocuments
-    {nullptr, false, -1},                             // DocumentCoverFront
-    {nullptr, false, 27},                             // JobPrimaryCoverFront: DocumentCoverFront's mark
-    {nullptr, false, -1},                             // DocumentCoverBack
-    {nullptr, false, 29},                             // JobPrimaryCoverBack: DocumentCoverBack's mark
+    {dm2pt::WritePagesPerSheet, true, -1},           // JobNUpAllDocumentsContiguously
+    {dm2pt::WritePresentationDirection, false, -1},  // PresentationDirection
+    {dm2pt::WritePageOrder, false, -1},              // JobPageOrder
+    {dm2pt::WriteStaple, false, -1},                 // JobStapleAllDocuments
+    {dm2pt::WriteHolePunch, true, -1},               // JobHolePunch
+    {dm2pt::WriteMirrorImage, false, -1},            // PageMirrorImage
+    {dm2pt::WriteNegativeImage, false, -1},          // PageNegativeImage
+    {dm2pt::WritePoster, true, -1},                  // PagePoster
+    {dm2pt::WriteWatermark, true, -1},               // PageWatermark
+    {dm2pt::WriteLayering, false, -1},               // Layering
+    {dm2pt::WriteBinding, true, -1},                 // JobBindAllDocuments
+    {dm2pt::WriteFrontCover, false, -1},            // DocumentCoverFront
+    {dm2pt::WriteFrontCover, false, 27},            // JobPrimaryCoverFront: DocumentCoverFront's mark
+    {dm2pt::WriteBackCover, false, -1},             // DocumentCoverBack
+    {dm2pt::WriteBackCover, false, 29},             // JobPrimaryCoverBack: DocumentCoverBack's mark
     {nullptr, false, -1},                             // JobOutputOptimization
 };
 static_assert(std::size(kKeywordFeatureEntries) == 32);
 
-// By position in kPrivateFeatures: only JobStorage (13), JobBarcode (18) and JobFold (34)
-// have sub-features.
-constexpr bool PrivateFeatureHasSubFeatures(uint32_t position) {
-  return position == 13 || position == 18 || position == 34;
-}
+// By position in kPrivateFeatures.
+constexpr FeatureEntry kPrivateFeatureEntries[] = {
+    {dm2pt::WriteHoleCount, false, -1},               // HoleCount
+    {dm2pt::WriteBorderStyle, false, -1},             // BorderStyle
+    {dm2pt::WritePrintFormat, false, -1},             // PrintFormat
+    {dm2pt::WriteOverlapEdges, false, -1},            // OverlapEdges
+    {dm2pt::WriteCropMarks, false, -1},               // CropMarks
+    {dm2pt::WriteAssemblyMarks, false, -1},           // AssemblyMarks
+    {dm2pt::WritePrintOnCover, false, -1},            // PrintOnCover
+    {dm2pt::WriteWatermarkPageSelection, false, -1},  // PageWatermarkPageSelection
+    {dm2pt::WriteFeedingEdge, false, -1},             // JobBindAllDocumentsFeedingEdge
+    {nullptr, false, -1},                             // JobDimPrint
+    {nullptr, false, -1},                             // JobJobName
+    {nullptr, false, -1},                             // JobPageInsert
+    {nullptr, false, -1},                             // JobTransparencyInterleaving
+    {nullptr, true, -1},                              // JobStorage
+    {nullptr, false, -1},                             // JobStorageVMBList
+    {nullptr, false, -1},                             // JobStorageVMBPrompt
+    {nullptr, false, -1},                             // JobGlossMode
+    {nullptr, false, -1},                             // JobSeparation
+    {nullptr, true, -1},                              // JobBarcode
+    {nullptr, false, -1},                             // PrintBarcodeID
+    {nullptr, false, -1},                             // BarcodePosition
+    {nullptr, false, -1},                             // BarcodeOrientation
+    {nullptr, false, -1},                             // JobBlackText
+    {nullptr, false, -1},                             // JobBlackGraphics
+    {nullptr, false, -1},                             // JobPrintGraysWithBlackToner
+    {nullptr, false, -1},                             // JobEdgeSmoothing
+    {nullptr, false, -1},                             // JobPatternScaling
+    {nullptr, false, -1},                             // PagePatternScaling
+    {nullptr, false, -1},                             // JobColorCorrection
+    {nullptr, false, -1},                             // JobColorAdjustment
+    {nullptr, false, -1},                             // JobAccounting
+    {nullptr, false, -1},                             // JobUserLogin
+    {nullptr, false, -1},                             // JobColorPageCount
+    {nullptr, false, -1},                             // JobUserBox
+    {nullptr, true, -1},                              // JobFold
+    {nullptr, false, -1},                             // JobFoldFace
+    {nullptr, false, -1},                             // JobFoldOrder
+    {nullptr, false, -1},                             // PageColorTrapping
+};
+static_assert(std::size(kPrivateFeatureEntries) == 38);
 
 // The index-th child element of parent in document order, or null (a non-element is passed
 // over by the caller).
@@ -269,8 +306,10 @@ HRESULT IQvDM2PT::WriteFeatures(QvPTXMLHandler& capabilities, DEVMODEW* devmode,
   } else if (ns == kPrivateNamespace) {
     const int32_t position = KeywordPosition(kPrivateFeatures, nameLocal);
     if (position < 0) return S_OK;
+    const FeatureEntry& entry = kPrivateFeatureEntries[position];
     mark = kPrivateFeatureMarks + static_cast<uint32_t>(position);
-    subFeatures = PrivateFeatureHasSubFeatures(static_cast<uint32_t>(position));
+    writer = entry.writer;
+    subFeatures = entry.subFeatures;
   } else {
     return S_OK;
   }

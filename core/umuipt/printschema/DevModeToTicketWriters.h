@@ -75,6 +75,32 @@ HRESULT WriteColorManagement(const FeatureRequest& request, IXMLDOMElement** opt
 HRESULT WriteTrueTypeFontMode(const FeatureRequest& request, IXMLDOMElement** option);
 HRESULT WriteDeviceFontSubstitution(const FeatureRequest& request, IXMLDOMElement** option);
 
+// Pages per sheet, direction and borders, page order, staple, hole punch and count, mirror and
+// negative image, poster and its marks, watermark and its companions, binding and its feeding
+// edge, covers.
+HRESULT WritePagesPerSheet(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePresentationDirection(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBorderStyle(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePageOrder(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteStaple(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteHolePunch(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteHoleCount(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMirrorImage(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteNegativeImage(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePoster(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePrintFormat(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOverlapEdges(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteCropMarks(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteAssemblyMarks(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteWatermark(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteLayering(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePrintOnCover(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteWatermarkPageSelection(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBinding(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFeedingEdge(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFrontCover(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBackCover(const FeatureRequest& request, IXMLDOMElement** option);
+
 // The parameter writers by position in the keywords and private parameter lists; null for a
 // parameter whose writer is not built in this converter.
 ParameterWriter KeywordParameterWriter(uint32_t position);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +85,25 @@ inline Edit Both(Edit a, Edit b) {
 inline Edit Dm(std::function<void(DEVMODEW&)> f) {
   return [=](SamplePrinter& p) { f(*p.Dm()); };
 }
+// Appends a zeroed private record (id, sub-id 0) of size bytes, head included, after the
+// DEVMODE's last record; the record's bytes, or null (a test failure) when it does not fit.
+inline uint8_t* AddRecord(SamplePrinter& p, uint16_t id, uint32_t size) {
+  DEVMODEW* dm = p.Dm();
+  uint8_t* first = p.devmode.data() + dm->dmSize;
+  uint8_t* const end = first + dm->dmDriverExtra;
+  uint8_t* at = first;
+  while (at + sizeof(DevmodePrivateRecord) <= end && ReadField(at, PrivateHead::Tag) == kDevmodeRecordTag &&
+         ReadField(at, PrivateHead::Length) >= sizeof(DevmodePrivateRecord))
+    at += ReadField(at, PrivateHead::Length);
+  if (at + size > end) {
+    ADD_FAILURE() << "no room for record " << id;
+    return nullptr;
+  }
+  std::fill(at, at + size, uint8_t{0});
+  const DevmodePrivateRecord head{kDevmodeRecordTag, id, 0, 324, 0, size};
+  std::memcpy(at, &head, sizeof head);
+  return at;
+}
 // A DEVMODE of the public part only: no settings record.
 inline void NoPrivateRecords(SamplePrinter& p) { p.Dm()->dmDriverExtra = 0; }
 
@@ -142,6 +163,20 @@ inline std::vector<std::string> OptionsOf(const std::string& xml, const std::vec
 inline std::string ChosenOption(const std::string& xml, const std::string& feature) {
   const std::vector<std::string> options = OptionsOf(xml, {feature});
   return options.empty() ? "" : options.front();
+}
+
+// Every path from the ticket root through named features ("psk:JobHolePunch/zo:HoleCount")
+// to the one option chosen there ("" when the feature is missing).
+inline std::string ChosenAt(const std::string& xml, const std::string& path) {
+  std::vector<std::string> steps;
+  for (size_t from = 0;;) {
+    const size_t slash = path.find('/', from);
+    steps.push_back(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  const std::vector<std::string> options = OptionsOf(xml, steps);
+  return options.empty() ? "" : options.size() == 1 ? options.front() : "(several)";
 }
 
 // Makes the sample machine once per test program.

@@ -152,6 +152,7 @@ constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the secur
 constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
 constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};    // the setup data's finisher kind overrides the model's
 constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
+constexpr Bit GutterWithoutBinding{Model::FlagsC, 1u << 12};  // gutters alone do not make a bound job
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
 constexpr Bit ManualDuplex{Model::FlagsC, 1u << 9};        // the one duplex is the manual one
@@ -182,6 +183,7 @@ constexpr Bit EnvelopeSpelled{Model::CodeWord, 1u << 6};   // PCL XL media type 
 constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
 constexpr Bit FixedOptionsDevice{Model::CodeWord, 1u << 21};  // with FixedOptions: the setup data's DeviceFlag
 constexpr Bit MonochromeOption{Model::CodeWord, 1u << 22}; // colour only with the PDLs that offer it; toner-save level line
+constexpr Bit FinisherCapacities{Model::CodeWord, 1u << 23};  // finisher records carry Extended and the sheet capacities
 constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits per pixel for pre-rendering
 // FlagsE (+206).
 constexpr Bit JobRetention{Model::FlagsE, 1u << 0};        // the model keeps jobs (PJL finishing): this bit
@@ -400,6 +402,9 @@ constexpr size_t kSize = 36;
 constexpr TypedField<uint8_t> Staple{13};  // non-zero: the finisher staples
 constexpr TypedField<uint16_t> Offset{18};  // a capability word (offset stacking) the Finishing tab's test reads
 constexpr TypedField<uint8_t> Saddle{19};   // non-zero: a saddle unit (booklets are stapled and folded)
+constexpr TypedField<uint8_t> Extended{30};  // non-zero: the sheet capacities below apply
+constexpr TypedField<uint16_t> CapacityStandard{32};  // sheets per staple for A4, B5 and Letter
+constexpr TypedField<uint16_t> CapacityOther{34};     // for every other paper
 }  // namespace Finisher
 
 // Mailbox (category 17).
