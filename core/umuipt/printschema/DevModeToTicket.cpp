@@ -178,6 +178,7 @@ HRESULT IQvDM2PT::Convert(uint32_t devmodeSize, DEVMODEW* devmode, IXMLDOMDocume
   }
 
   ResetWrittenFlags();
+  m_devmodeSize = devmodeSize;
   ApplyPagesPerSheetPolicy(devmode);
 
   HRESULT result = S_OK;
@@ -198,6 +199,7 @@ HRESULT IQvDM2PT::Convert(uint32_t devmodeSize, DEVMODEW* devmode, IXMLDOMDocume
     }
     children->Release();
   }
+  m_devmodeSize = 0;
   ticket.ReleaseRoot();
   capabilities.ReleaseRoot();
   // The handlers' own references from Attach.

@@ -23,14 +23,15 @@ namespace {
 constexpr size_t kValueChars = 32;
 
 // JobCopiesAllDocuments: the DEVMODE's copies, always.
-HRESULT WriteCopies(CApiPrinterData*, QvPTXMLHandler& ticket, DEVMODEW* devmode) {
+HRESULT WriteCopies(const dm2pt::ParameterRequest& request) {
   char16_t text[16];
   char narrow[16];
-  std::snprintf(narrow, sizeof narrow, "%d", static_cast<int>(devmode->dmCopies));
+  std::snprintf(narrow, sizeof narrow, "%d", static_cast<int>(request.devmode->dmCopies));
   size_t i = 0;
   for (; narrow[i]; ++i) text[i] = static_cast<char16_t>(narrow[i]);
   text[i] = 0;
-  return ticket.SetParameterInit(kKeywordsNamespace, u"JobCopiesAllDocuments", kXmlSchemaNamespace, u"integer", text);
+  return request.ticket.SetParameterInit(kKeywordsNamespace, u"JobCopiesAllDocuments", kXmlSchemaNamespace, u"integer",
+                                         text);
 }
 
 std::u16string_view View(const WCHAR* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
@@ -53,7 +54,7 @@ namespace dm2pt {
 
 ParameterWriter KeywordParameterWriter(uint32_t position) { return position == 0 ? WriteCopies : nullptr; }
 
-ParameterWriter PrivateParameterWriter(uint32_t /*position*/) { return nullptr; }
+ParameterWriter PrivateParameterWriter(uint32_t position) { return position == 0 ? WriteDevModeSnapshot : nullptr; }
 
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
                    IXMLDOMElement** option) {
@@ -121,7 +122,7 @@ HRESULT IQvDM2PT::WriteParameters(QvPTXMLHandler& ticket, QvPTXMLHandler& capabi
       // The mark is set whatever the writer answers.
       m_marks.set(firstMark + static_cast<uint32_t>(position));
       if (!devmode) return S_FALSE;
-      return writer(m_printer, ticket, devmode);
+      return writer(dm2pt::ParameterRequest{m_printer, ticket, devmode, m_devmodeSize});
     }
   }
   return WriteDefaultParameter(ticket, capabilities, definition, nameNamespace, nameLocal);

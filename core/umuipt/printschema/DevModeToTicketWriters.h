@@ -37,7 +37,13 @@ struct FeatureRequest {
   uint32_t* pass;  // the multi-option pass counter: 0 on the first pass
 };
 using FeatureWriter = HRESULT (*)(const FeatureRequest&, IXMLDOMElement** option);
-using ParameterWriter = HRESULT (*)(CApiPrinterData* printer, QvPTXMLHandler& ticket, DEVMODEW* devmode);
+struct ParameterRequest {
+  CApiPrinterData* printer;
+  QvPTXMLHandler& ticket;
+  DEVMODEW* devmode;
+  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown
+};
+using ParameterWriter = HRESULT (*)(const ParameterRequest&);
 
 // The option of that name among the feature's psf:Option children: S_OK with it, S_FALSE
 // without.
@@ -100,6 +106,9 @@ HRESULT WriteBinding(const FeatureRequest& request, IXMLDOMElement** option);
 HRESULT WriteFeedingEdge(const FeatureRequest& request, IXMLDOMElement** option);
 HRESULT WriteFrontCover(const FeatureRequest& request, IXMLDOMElement** option);
 HRESULT WriteBackCover(const FeatureRequest& request, IXMLDOMElement** option);
+
+// PageDevmodeSnapshot: the whole DEVMODE as base64, passwords blanked.
+HRESULT WriteDevModeSnapshot(const ParameterRequest& request);
 
 // The parameter writers by position in the keywords and private parameter lists; null for a
 // parameter whose writer is not built in this converter.

@@ -74,4 +74,7 @@ class IQvDM2PT {
   CApiPrinterData* m_printer;
   std::unique_ptr<CPTPCSupport> m_support;
   std::bitset<kMarkCount> m_marks;
+  // The DEVMODE size the running conversion was given (0 outside a conversion): no writer
+  // reads past it.
+  uint32_t m_devmodeSize = 0;
 };
