@@ -16,26 +16,6 @@ namespace {
 
 class DevModeToTicketColour : public SampleMachineTest {};
 
-std::string ColourCapabilities(bool instruction = true) {
-  auto duplex = [&](const std::string& name) {
-    return Option(name, Scored("psk:DuplexMode", "string", "Automatic") +
-                            (instruction ? Scored("zo:ManualDuplexInstruction", "string", "Print") : ""));
-  };
-  return Capabilities(
-      Feature("psk:JobCollateAllDocuments", {Option("psk:Collated"), Option("psk:Uncollated")}) +
-      Feature("psk:PageOutputColor", {Option("psk:Color"), Option("psk:Grayscale"), Option("psk:Monochrome")}) +
-      Feature("psk:JobDuplexAllDocumentsContiguously",
-              {duplex("psk:OneSided"), duplex("psk:TwoSidedShortEdge"), duplex("psk:TwoSidedLongEdge")}) +
-      Feature("psk:PageICMRenderingIntent", {Option("psk:AbsoluteColorimetric"), Option("psk:RelativeColorimetric"),
-                                             Option("psk:Photographs"), Option("psk:BusinessGraphics")}) +
-      Feature("psk:PageColorManagement",
-              {Option("psk:None"), Option("psk:System"), Option("psk:Driver"), Option("psk:Device")}) +
-      Feature("psk:PageTrueTypeFontMode",
-              {Option("psk:Automatic"), Option("psk:DownloadAsOutlineFont"), Option("psk:DownloadAsRasterFont"),
-               Option("psk:DownloadAsNativeTrueTypeFont"), Option("psk:RenderAsBitmap")}) +
-      Feature("psk:PageDeviceFontSubstitution", {Option("psk:On"), Option("psk:Off")}));
-}
-
 // The scored properties of the feature's option in the ticket, "name=value" in document
 // order (names as "psk:" or "zo:"), the value types checked.
 std::vector<std::string> ScoredOf(const std::string& xml, const std::string& feature) {

@@ -15,58 +15,6 @@ namespace {
 
 class DevModeToTicketFinishing : public SampleMachineTest {};
 
-std::vector<std::string> Options(std::initializer_list<const char*> names) {
-  std::vector<std::string> out;
-  for (const char* n : names) out.push_back(Option(n));
-  return out;
-}
-std::string WithSub(const std::string& feature, const std::string& sub) {
-  return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + sub + "</psf:Feature>";
-}
-
-std::string FinishingCapabilities() {
-  auto perSheet = [](const char* property, const char* value) {
-    return Scored(property, "integer", value);
-  };
-  const std::vector<std::string> covers = Options({"psk:NoCover", "psk:PrintFront", "psk:PrintBack", "psk:PrintBoth",
-                                                   "psk:BlankCover"});
-  return Capabilities(
-      WithSub(Feature("psk:JobNUpAllDocumentsContiguously",
-                      {Option("psk:One", perSheet("psk:PagesPerSheet", "1")),
-                       Option("psk:Two", perSheet("psk:PagesPerSheet", "2")),
-                       Option("psk:Four", perSheet("psk:PagesPerSheet", "4"))}),
-              Feature("psk:PresentationDirection",
-                      Options({"psk:RightBottom", "psk:LeftBottom", "psk:BottomRight", "psk:TopRight",
-                               "psk:BottomLeft", "psk:TopLeft", "psk:RightTop", "psk:LeftTop", "zo:Auto"})) +
-                  Feature("zo:BorderStyle", Options({"zo:Line", "psk:None"}))) +
-      Feature("psk:JobPageOrder", Options({"psk:Standard", "psk:Reverse"})) +
-      Feature("psk:JobStapleAllDocuments",
-              Options({"psk:None", "psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight",
-                       "psk:StapleBottomLeft", "psk:StapleBottomRight", "psk:StapleDualLeft", "psk:StapleDualRight",
-                       "psk:StapleDualTop", "psk:StapleDualBottom", "zo:StapleDual"})) +
-      WithSub(Feature("psk:JobHolePunch",
-                      Options({"psk:None", "psk:LeftEdge", "psk:RightEdge", "psk:TopEdge", "psk:BottomEdge", "zo:On"})),
-              Feature("zo:HoleCount", Options({"psk:None", "zo:TwoHole", "zo:ThreeHole", "zo:FourHole"}))) +
-      Feature("psk:PageMirrorImage", Options({"psk:None", "psk:MirrorImageHeight"})) +
-      Feature("psk:PageNegativeImage", Options({"psk:None", "psk:Negative"})) +
-      WithSub(Feature("psk:PagePoster", {Option("psk:One", perSheet("psk:SheetsPerPage", "1")),
-                                         Option("psk:Four", perSheet("psk:SheetsPerPage", "4"))}),
-              Feature("zo:PrintFormat", Options({"zo:PosterPages", "zo:ProofSheet", "zo:PosterAndProof"})) +
-                  Feature("zo:OverlapEdges", Options({"psk:On", "psk:Off"})) +
-                  Feature("zo:CropMarks", Options({"psk:On", "psk:Off"})) +
-                  Feature("zo:AssemblyMarks", Options({"psk:On", "psk:Off"}))) +
-      WithSub(Feature("psk:PageWatermark", Options({"psk:None", "psk:Text"})),
-              Feature("zo:PrintOnCover", Options({"psk:On", "psk:Off"}))) +
-      Feature("zo:PageWatermarkPageSelection", Options({"psk:None", "zo:AllPages", "zo:FirstPageOnly",
-                                                        "zo:ExceptFirstPage", "zo:OnlyOnSpecifiedPages"})) +
-      Feature("psk:Layering", Options({"psk:Overlay", "psk:Underlay"})) +
-      WithSub(Feature("psk:JobBindAllDocuments", Options({"psk:None", "psk:BindLeft", "psk:Booklet"})),
-              Feature("zo:JobBindAllDocumentsFeedingEdge", Options({"psk:None", "psk:BindLeft", "psk:BindRight",
-                                                                    "psk:BindTop", "psk:BindBottom", "zo:MixedFeeding"}))) +
-      Feature("psk:DocumentCoverFront", covers) + Feature("psk:JobPrimaryCoverFront", covers) +
-      Feature("psk:DocumentCoverBack", covers) + Feature("psk:JobPrimaryCoverBack", covers));
-}
-
 // Model and setup edits in the printer data's cached copies.
 Edit ModelFlag(FieldBit<uint32_t> bit) {
   return [=](SamplePrinter& p) {

@@ -50,6 +50,108 @@ inline std::string Feature(const std::string& name, const std::vector<std::strin
 inline std::string Capabilities(const std::string& body) {
   return "<psf:PrintCapabilities " + kDeclarations + " version=\"1\">" + body + "</psf:PrintCapabilities>";
 }
+// Capabilities as the capabilities writer builds them for the features the converter
+// writes: page setup (with or without the private 600-dpi options), colour and duplex (with
+// or without the duplex instruction), finishing with its sub-features.
+inline std::string PageSetupCapabilities(bool privateResolutions = true) {
+  const std::vector<std::string> bins = {Option("psk:AutoSelect"), Option("psk:Manual"), Option("zo:Cassette3"),
+                                         Option("psk:Cassette")};
+  const std::vector<std::string> destinations = {Option("zo:FaceUp", Scored("zo:BinValue", "integer", "2")),
+                                                 Option("zo:DestTopTray")};
+  std::vector<std::string> resolutions = {Option("zo:Resolution300", Scored("psk:ResolutionX", "integer", "300")),
+                                          Option("zo:Plain600", Scored("psk:ResolutionX", "integer", "600"))};
+  if (privateResolutions) {
+    resolutions.insert(resolutions.begin(),
+                       {Option("zo:Resolution600", Scored("psk:ResolutionX", "integer", "600")),
+                        Option("zo:Resolution1200Fast", Scored("psk:ResolutionX", "integer", "600"))});
+  }
+  return Capabilities(
+      Feature("psk:JobInputBin", bins) + Feature("psk:PageInputBin", bins) +
+      Feature("psk:PageMediaType", {Option("psk:AutoSelect"), Option("psk:Plain"), Option("zo:Recycled")}) +
+      Feature("psk:PageOrientation", {Option("psk:Portrait"), Option("psk:Landscape"), Option("psk:ReversePortrait"),
+                                      Option("psk:ReverseLandscape")}) +
+      Feature("psk:PageMediaSize",
+              {Option("psk:NorthAmericaLetter"), Option("psk:NorthAmericaLegal"), Option("psk:ISOA4"),
+               Option("psk:ISOA3"), Option("psk:JISB4"), Option("psk:CustomMediaSize"), Option("zo:CustomPaper002"),
+               Option("zo:CustomPaper00B")}) +
+      Feature("psk:PageResolution", resolutions) +
+      Feature("psk:PageScaling", {Option("psk:None"), Option("psk:Custom"), Option("psk:CustomSquare"),
+                                  Option("psk:FitApplicationMediaSizeToPageMediaSize")}) +
+      Feature("psk:JobOutputBin", destinations) + Feature("psk:PageOutputBin", destinations));
+}
+
+inline std::string ColourCapabilities(bool instruction = true) {
+  auto duplex = [&](const std::string& name) {
+    return Option(name, Scored("psk:DuplexMode", "string", "Automatic") +
+                            (instruction ? Scored("zo:ManualDuplexInstruction", "string", "Print") : ""));
+  };
+  return Capabilities(
+      Feature("psk:JobCollateAllDocuments", {Option("psk:Collated"), Option("psk:Uncollated")}) +
+      Feature("psk:PageOutputColor", {Option("psk:Color"), Option("psk:Grayscale"), Option("psk:Monochrome")}) +
+      Feature("psk:JobDuplexAllDocumentsContiguously",
+              {duplex("psk:OneSided"), duplex("psk:TwoSidedShortEdge"), duplex("psk:TwoSidedLongEdge")}) +
+      Feature("psk:PageICMRenderingIntent", {Option("psk:AbsoluteColorimetric"), Option("psk:RelativeColorimetric"),
+                                             Option("psk:Photographs"), Option("psk:BusinessGraphics")}) +
+      Feature("psk:PageColorManagement",
+              {Option("psk:None"), Option("psk:System"), Option("psk:Driver"), Option("psk:Device")}) +
+      Feature("psk:PageTrueTypeFontMode",
+              {Option("psk:Automatic"), Option("psk:DownloadAsOutlineFont"), Option("psk:DownloadAsRasterFont"),
+               Option("psk:DownloadAsNativeTrueTypeFont"), Option("psk:RenderAsBitmap")}) +
+      Feature("psk:PageDeviceFontSubstitution", {Option("psk:On"), Option("psk:Off")}));
+}
+
+inline std::vector<std::string> Options(std::initializer_list<const char*> names) {
+  std::vector<std::string> out;
+  for (const char* n : names) out.push_back(Option(n));
+  return out;
+}
+inline std::string WithSub(const std::string& feature, const std::string& sub) {
+  return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + sub + "</psf:Feature>";
+}
+
+inline std::string FinishingCapabilities() {
+  auto perSheet = [](const char* property, const char* value) {
+    return Scored(property, "integer", value);
+  };
+  const std::vector<std::string> covers = Options({"psk:NoCover", "psk:PrintFront", "psk:PrintBack", "psk:PrintBoth",
+                                                   "psk:BlankCover"});
+  return Capabilities(
+      WithSub(Feature("psk:JobNUpAllDocumentsContiguously",
+                      {Option("psk:One", perSheet("psk:PagesPerSheet", "1")),
+                       Option("psk:Two", perSheet("psk:PagesPerSheet", "2")),
+                       Option("psk:Four", perSheet("psk:PagesPerSheet", "4"))}),
+              Feature("psk:PresentationDirection",
+                      Options({"psk:RightBottom", "psk:LeftBottom", "psk:BottomRight", "psk:TopRight",
+                               "psk:BottomLeft", "psk:TopLeft", "psk:RightTop", "psk:LeftTop", "zo:Auto"})) +
+                  Feature("zo:BorderStyle", Options({"zo:Line", "psk:None"}))) +
+      Feature("psk:JobPageOrder", Options({"psk:Standard", "psk:Reverse"})) +
+      Feature("psk:JobStapleAllDocuments",
+              Options({"psk:None", "psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight",
+                       "psk:StapleBottomLeft", "psk:StapleBottomRight", "psk:StapleDualLeft", "psk:StapleDualRight",
+                       "psk:StapleDualTop", "psk:StapleDualBottom", "zo:StapleDual"})) +
+      WithSub(Feature("psk:JobHolePunch",
+                      Options({"psk:None", "psk:LeftEdge", "psk:RightEdge", "psk:TopEdge", "psk:BottomEdge", "zo:On"})),
+              Feature("zo:HoleCount", Options({"psk:None", "zo:TwoHole", "zo:ThreeHole", "zo:FourHole"}))) +
+      Feature("psk:PageMirrorImage", Options({"psk:None", "psk:MirrorImageHeight"})) +
+      Feature("psk:PageNegativeImage", Options({"psk:None", "psk:Negative"})) +
+      WithSub(Feature("psk:PagePoster", {Option("psk:One", perSheet("psk:SheetsPerPage", "1")),
+                                         Option("psk:Four", perSheet("psk:SheetsPerPage", "4"))}),
+              Feature("zo:PrintFormat", Options({"zo:PosterPages", "zo:ProofSheet", "zo:PosterAndProof"})) +
+                  Feature("zo:OverlapEdges", Options({"psk:On", "psk:Off"})) +
+                  Feature("zo:CropMarks", Options({"psk:On", "psk:Off"})) +
+                  Feature("zo:AssemblyMarks", Options({"psk:On", "psk:Off"}))) +
+      WithSub(Feature("psk:PageWatermark", Options({"psk:None", "psk:Text"})),
+              Feature("zo:PrintOnCover", Options({"psk:On", "psk:Off"}))) +
+      Feature("zo:PageWatermarkPageSelection", Options({"psk:None", "zo:AllPages", "zo:FirstPageOnly",
+                                                        "zo:ExceptFirstPage", "zo:OnlyOnSpecifiedPages"})) +
+      Feature("psk:Layering", Options({"psk:Overlay", "psk:Underlay"})) +
+      WithSub(Feature("psk:JobBindAllDocuments", Options({"psk:None", "psk:BindLeft", "psk:Booklet"})),
+              Feature("zo:JobBindAllDocumentsFeedingEdge", Options({"psk:None", "psk:BindLeft", "psk:BindRight",
+                                                                    "psk:BindTop", "psk:BindBottom", "zo:MixedFeeding"}))) +
+      Feature("psk:DocumentCoverFront", covers) + Feature("psk:JobPrimaryCoverFront", covers) +
+      Feature("psk:DocumentCoverBack", covers) + Feature("psk:JobPrimaryCoverBack", covers));
+}
+
 inline std::string EmptyTicket() { return platform::Utf16ToUtf8(printschema::kEmptyPrintTicket); }
 
 // A sample printer's data (possibly under another driver name) and a copy of its DEVMODE.

@@ -16,33 +16,6 @@ namespace {
 
 class DevModeToTicketPageSetup : public SampleMachineTest {};
 
-std::string PageSetupCapabilities(bool privateResolutions = true) {
-  const std::vector<std::string> bins = {Option("psk:AutoSelect"), Option("psk:Manual"), Option("zo:Cassette3"),
-                                         Option("psk:Cassette")};
-  const std::vector<std::string> destinations = {Option("zo:FaceUp", Scored("zo:BinValue", "integer", "2")),
-                                                 Option("zo:DestTopTray")};
-  std::vector<std::string> resolutions = {Option("zo:Resolution300", Scored("psk:ResolutionX", "integer", "300")),
-                                          Option("zo:Plain600", Scored("psk:ResolutionX", "integer", "600"))};
-  if (privateResolutions) {
-    resolutions.insert(resolutions.begin(),
-                       {Option("zo:Resolution600", Scored("psk:ResolutionX", "integer", "600")),
-                        Option("zo:Resolution1200Fast", Scored("psk:ResolutionX", "integer", "600"))});
-  }
-  return Capabilities(
-      Feature("psk:JobInputBin", bins) + Feature("psk:PageInputBin", bins) +
-      Feature("psk:PageMediaType", {Option("psk:AutoSelect"), Option("psk:Plain"), Option("zo:Recycled")}) +
-      Feature("psk:PageOrientation", {Option("psk:Portrait"), Option("psk:Landscape"), Option("psk:ReversePortrait"),
-                                      Option("psk:ReverseLandscape")}) +
-      Feature("psk:PageMediaSize",
-              {Option("psk:NorthAmericaLetter"), Option("psk:NorthAmericaLegal"), Option("psk:ISOA4"),
-               Option("psk:ISOA3"), Option("psk:JISB4"), Option("psk:CustomMediaSize"), Option("zo:CustomPaper002"),
-               Option("zo:CustomPaper00B")}) +
-      Feature("psk:PageResolution", resolutions) +
-      Feature("psk:PageScaling", {Option("psk:None"), Option("psk:Custom"), Option("psk:CustomSquare"),
-                                  Option("psk:FitApplicationMediaSizeToPageMediaSize")}) +
-      Feature("psk:JobOutputBin", destinations) + Feature("psk:PageOutputBin", destinations));
-}
-
 using Expected = std::vector<std::pair<std::string, std::string>>;  // feature, option ("" absent)
 
 struct PageCase {
