@@ -15,9 +15,6 @@ using namespace printschema;
 
 namespace {
 
-// The monochrome colour mode of the settings record's ColorMode bits 0-2.
-constexpr uint16_t kColourModeMonochrome = 2;
-
 bool SetupBit(CApiPrinterData* printer, FieldBit<uint32_t> bit) {
   const SetupData* setup = printer ? printer->GetSetupData() : nullptr;
   return setup && (ReadField(setup, bit.field) & bit);

@@ -18,11 +18,6 @@ using namespace printschema;
 
 namespace {
 
-bool ModelBitOn(CApiPrinterData* printer, FieldBit<uint32_t> bit) {
-  const ModelCapabilityRecord* model = dm2pt::ModelOf(printer);
-  return model && (modelrec::Value(model, bit.field) & bit);
-}
-
 // The binding word: edge e (0 left, 1 right, 2 top, 3 bottom, 4 mixed), whether it is set,
 // base orientation o (1 portrait, 2 landscape) and the mixed edge's codes a (portrait) and h
 // (landscape).
@@ -44,7 +39,7 @@ Binding BindingOf(const uint8_t* settings) {
 
 // The model supports the binding-edge settings and this job has its edge set.
 bool BindingEdgeInForce(CApiPrinterData* printer, const Binding& b) {
-  return ModelBitOn(printer, modelrec::ModelBit::BindingEdges) && b.set;
+  return dm2pt::ModelFlagSet(printer, modelrec::ModelBit::BindingEdges) && b.set;
 }
 
 // (e, o) matches one of the pairs of a staple row; mixed edges by their sub-edge.
@@ -110,7 +105,7 @@ uint32_t SheetCapacity(CApiPrinterData* printer, const uint8_t* settings) {
   const ModelCapabilityRecord* finisher =
       bin ? printer->FindCapability(modelrec::kCatFinisher, modelrec::Value(bin, modelrec::OutputBin::Finisher))
           : nullptr;
-  if (!dm2pt::ModelOf(printer) || !finisher || !ModelBitOn(printer, modelrec::ModelBit::FinisherCapacities) ||
+  if (!dm2pt::ModelOf(printer) || !finisher || !dm2pt::ModelFlagSet(printer, modelrec::ModelBit::FinisherCapacities) ||
       modelrec::Value(finisher, modelrec::Finisher::Extended) == 0)
     return 0;
   const uint16_t index = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
@@ -374,9 +369,9 @@ HRESULT WriteBinding(const FeatureRequest& request, IXMLDOMElement** option) {
   const uint16_t booklet = SettingsBit::BookletOn | SettingsBit::BookletBit1;
   const WCHAR* name = u"None";
   if ((ReadField(settings, SETTINGS_FIELD(BookletFlags)) & booklet) == booklet) name = u"Booklet";
-  else if (ModelBitOn(request.printer, modelrec::ModelBit::BindingEdges))
+  else if (dm2pt::ModelFlagSet(request.printer, modelrec::ModelBit::BindingEdges))
     name = !BindingOf(settings).set && gutter ? u"BindLeft" : u"None";
-  else if (!ModelBitOn(request.printer, modelrec::ModelBit::GutterWithoutBinding) && gutter)
+  else if (!dm2pt::ModelFlagSet(request.printer, modelrec::ModelBit::GutterWithoutBinding) && gutter)
     name = u"BindLeft";
   return FindOption(request, kKeywordsNamespace, name, option);
 }

@@ -8,6 +8,7 @@
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
 #include "printschema/DevModeToTicket.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
@@ -52,9 +53,34 @@ HRESULT PropertyText(QvPTXMLHandler& capabilities, IXMLDOMElement* definition, c
 
 namespace dm2pt {
 
-ParameterWriter KeywordParameterWriter(uint32_t position) { return position == 0 ? WriteCopies : nullptr; }
+// By position in kKeywordParameters and kPrivateParameters; null: not written by this converter.
+ParameterWriter KeywordParameterWriter(uint32_t position) {
+  switch (position) {
+    case 0: return WriteCopies;
+    case 1: return WriteMediaSizeWidth;
+    case 2: return WriteMediaSizeHeight;
+    case 7: return WriteScalingScale;
+    case 8: return WriteGutter;
+    default: return nullptr;
+  }
+}
 
-ParameterWriter PrivateParameterWriter(uint32_t position) { return position == 0 ? WriteDevModeSnapshot : nullptr; }
+ParameterWriter PrivateParameterWriter(uint32_t position) {
+  switch (position) {
+    case 0: return WriteDevModeSnapshot;
+    case 1: return WriteGutterY;
+    case 2: return WriteStapleCount;
+    case 3: return WritePosterOverlap;
+    case 9: return WriteBindingSP;
+    case 10: return WriteBindingSL;
+    case 11: return WriteBindingLP;
+    case 12: return WriteBindingLL;
+    case 13: return WriteBookletBinding;
+    case 14: return WriteBaseOrientation;
+    case 17: return WriteOutputColorMode;
+    default: return nullptr;
+  }
+}
 
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
                    IXMLDOMElement** option) {
@@ -73,6 +99,11 @@ uint8_t* SettingsOf(DEVMODEW* devmode) {
 
 const ModelCapabilityRecord* ModelOf(CApiPrinterData* printer) {
   return printer ? printer->FindCapability(1, 0) : nullptr;
+}
+
+bool ModelFlagSet(CApiPrinterData* printer, FieldBit<uint32_t> bit) {
+  const ModelCapabilityRecord* model = ModelOf(printer);
+  return model && (modelrec::Value(model, bit.field) & bit);
 }
 
 bool IsUniversalDriverName(CApiPrinterData* printer) {
@@ -122,7 +153,7 @@ HRESULT IQvDM2PT::WriteParameters(QvPTXMLHandler& ticket, QvPTXMLHandler& capabi
       // The mark is set whatever the writer answers.
       m_marks.set(firstMark + static_cast<uint32_t>(position));
       if (!devmode) return S_FALSE;
-      return writer(dm2pt::ParameterRequest{m_printer, ticket, devmode, m_devmodeSize});
+      return writer(dm2pt::ParameterRequest{m_printer, ticket, capabilities, devmode, m_devmodeSize});
     }
   }
   return WriteDefaultParameter(ticket, capabilities, definition, nameNamespace, nameLocal);

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
 #include "printschema/PTXmlHandler.h"
 
 class CApiPrinterData;
@@ -40,6 +41,7 @@ using FeatureWriter = HRESULT (*)(const FeatureRequest&, IXMLDOMElement** option
 struct ParameterRequest {
   CApiPrinterData* printer;
   QvPTXMLHandler& ticket;
+  QvPTXMLHandler& capabilities;  // the definitions' ranges
   DEVMODEW* devmode;
   uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown
 };
@@ -55,6 +57,10 @@ uint8_t* SettingsOf(DEVMODEW* devmode);
 const ModelCapabilityRecord* ModelOf(CApiPrinterData* printer);
 // The driver name holds "Universal" (case-sensitive).
 bool IsUniversalDriverName(CApiPrinterData* printer);
+// A flag of the model record; false without the record.
+bool ModelFlagSet(CApiPrinterData* printer, FieldBit<uint32_t> bit);
+// The monochrome colour mode of the settings record's ColorMode bits 0-2.
+inline constexpr uint16_t kColourModeMonochrome = 2;
 // The user's language: the default language of the user's locale, 1033 when it gives none.
 LANGID UserLanguage();
 // 1033, 4105 and 3084: the languages whose fallback paper is Letter.
@@ -109,6 +115,22 @@ HRESULT WriteBackCover(const FeatureRequest& request, IXMLDOMElement** option);
 
 // PageDevmodeSnapshot: the whole DEVMODE as base64, passwords blanked.
 HRESULT WriteDevModeSnapshot(const ParameterRequest& request);
+
+// Paper size, scale, gutters, binding edges, staple count, poster overlap and colour mode.
+HRESULT WriteMediaSizeWidth(const ParameterRequest& request);
+HRESULT WriteMediaSizeHeight(const ParameterRequest& request);
+HRESULT WriteScalingScale(const ParameterRequest& request);
+HRESULT WriteGutter(const ParameterRequest& request);
+HRESULT WriteGutterY(const ParameterRequest& request);
+HRESULT WriteBindingSP(const ParameterRequest& request);
+HRESULT WriteBindingSL(const ParameterRequest& request);
+HRESULT WriteBindingLP(const ParameterRequest& request);
+HRESULT WriteBindingLL(const ParameterRequest& request);
+HRESULT WriteBookletBinding(const ParameterRequest& request);
+HRESULT WriteBaseOrientation(const ParameterRequest& request);
+HRESULT WriteStapleCount(const ParameterRequest& request);
+HRESULT WritePosterOverlap(const ParameterRequest& request);
+HRESULT WriteOutputColorMode(const ParameterRequest& request);
 
 // The parameter writers by position in the keywords and private parameter lists; null for a
 // parameter whose writer is not built in this converter.

@@ -53,18 +53,11 @@ std::vector<std::string> ScoredOf(const std::string& xml, const std::string& fea
   return out;
 }
 
-
-// A bit of the cached setup data or model record set or cleared.
+// A bit of the cached setup data set or cleared.
 Edit SetupBit(FieldBit<uint32_t> bit, bool on) {
   return [=](SamplePrinter& p) {
     SetupData* s = p.GetSetupData();
     WriteField(s, bit.field, on ? ReadField(s, bit.field) | bit.mask : ReadField(s, bit.field) & ~bit.mask);
-  };
-}
-Edit ModelBit(FieldBit<uint32_t> bit) {
-  return [=](SamplePrinter& p) {
-    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(modelrec::kCatModel, 0));
-    WriteField(m, bit.field, ReadField(m, bit.field) | bit.mask);
   };
 }
 
@@ -111,7 +104,7 @@ TEST_F(DevModeToTicketColour, OptionsFollowTheSettings) {
       {"monochrome mode", samplemachine::kColour, Set(SETTINGS_FIELD(ColorMode), uint16_t{2}), colour,
        "psk:Monochrome", {}},
       {"black-and-white device", samplemachine::kColour,
-       Both(ModelBit(modelrec::ModelBit::MonochromeDeviceRule), SetupBit(SetupFlag::MonochromeDevice, true)), colour,
+       Both(ModelFlag(modelrec::ModelBit::MonochromeDeviceRule), SetupBit(SetupFlag::MonochromeDevice, true)), colour,
        "psk:Monochrome", {}},
       {"black-and-white flag without the model's rule", samplemachine::kColour,
        SetupBit(SetupFlag::MonochromeDevice, true), colour, "psk:Color", {"psk:DriverBitsPerPixel=4"}},
@@ -139,7 +132,7 @@ TEST_F(DevModeToTicketColour, OptionsFollowTheSettings) {
        duplex, "psk:TwoSidedLongEdge", {"psk:DuplexMode=Manual", "zo:ManualDuplexInstruction=None"}},
       {"booklet on a booklet device", samplemachine::kColour,
        Both(Both(twoSided, Set(SETTINGS_FIELD(BookletFlags), BookletOn.mask)),
-            ModelBit(modelrec::ModelBit::BookletDevice)),
+            ModelFlag(modelrec::ModelBit::BookletDevice)),
        duplex, "psk:TwoSidedShortEdge", automaticPrint},
       {"booklet without the device", samplemachine::kColour,
        Both(twoSided, Set(SETTINGS_FIELD(BookletFlags), BookletOn.mask)), duplex, "psk:TwoSidedLongEdge",

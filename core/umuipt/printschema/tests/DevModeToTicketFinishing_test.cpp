@@ -15,13 +15,6 @@ namespace {
 
 class DevModeToTicketFinishing : public SampleMachineTest {};
 
-// Model and setup edits in the printer data's cached copies.
-Edit ModelFlag(FieldBit<uint32_t> bit) {
-  return [=](SamplePrinter& p) {
-    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(modelrec::kCatModel, 0));
-    WriteField(m, bit.field, ReadField(m, bit.field) | bit.mask);
-  };
-}
 // Option record item made of that type and installed.
 Edit Installed(uint16_t item, uint16_t type) {
   return [=](SamplePrinter& p) {
@@ -63,12 +56,6 @@ Edit Watermark(int32_t state, char16_t firstCharacter, char firstFontByte, int32
     WriteField(r, TypedField<char>{watermarkblock::FaceName.offset}, firstFontByte);
     WriteField(r, watermarkblock::PageSelection, selection);
     WriteField(r, watermarkblock::PrintOnCover, onCovers);
-  };
-}
-Edit All(std::initializer_list<Edit> edits) {
-  std::vector<Edit> list(edits);
-  return [=](SamplePrinter& p) {
-    for (const Edit& e : list) e(p);
   };
 }
 

@@ -187,6 +187,19 @@ inline Edit Both(Edit a, Edit b) {
 inline Edit Dm(std::function<void(DEVMODEW&)> f) {
   return [=](SamplePrinter& p) { f(*p.Dm()); };
 }
+inline Edit All(std::initializer_list<Edit> edits) {
+  std::vector<Edit> list(edits);
+  return [=](SamplePrinter& p) {
+    for (const Edit& e : list) e(p);
+  };
+}
+// A flag of the model record set, in the printer data's cached copy.
+inline Edit ModelFlag(FieldBit<uint32_t> bit) {
+  return [=](SamplePrinter& p) {
+    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(1, 0));
+    WriteField(m, bit.field, ReadField(m, bit.field) | bit.mask);
+  };
+}
 // Appends a zeroed private record (id, sub-id 0) of size bytes, head included, after the
 // DEVMODE's last record; the record's bytes, or null (a test failure) when it does not fit.
 inline uint8_t* AddRecord(SamplePrinter& p, uint16_t id, uint32_t size) {
@@ -279,6 +292,38 @@ inline std::string ChosenAt(const std::string& xml, const std::string& path) {
   }
   const std::vector<std::string> options = OptionsOf(xml, steps);
   return options.empty() ? "" : options.size() == 1 ? options.front() : "(several)";
+}
+
+// A parameter definition in the capabilities writer's style (empty parts left out).
+inline std::string Definition(const std::string& name, const std::string& mandatory, const std::string& type,
+                       const std::string& value) {
+  std::string text = "<psf:ParameterDef name=\"" + name + "\">";
+  if (!type.empty())
+    text += "<psf:Property name=\"psf:DataType\"><psf:Value xsi:type=\"xsd:QName\">" + type +
+            "</psf:Value></psf:Property>";
+  if (!value.empty())
+    text += "<psf:Property name=\"psf:DefaultValue\"><psf:Value xsi:type=\"xsd:string\">" + value +
+            "</psf:Value></psf:Property>";
+  if (!mandatory.empty())
+    text += "<psf:Property name=\"psf:Mandatory\"><psf:Value xsi:type=\"xsd:QName\">" + mandatory +
+            "</psf:Value></psf:Property>";
+  return text + "</psf:ParameterDef>";
+}
+
+// The value of the ticket's ParameterInit of that name (prefix "psk:" or "zo:"), "(none)"
+// without one; with its type.
+inline std::string InitOf(const std::string& xml, const std::string& name) {
+  const std::string open = "<psf:ParameterInit name=\"" + name + "\">";
+  const size_t at = xml.find(open);
+  if (at == std::string::npos) return "(none)";
+  if (xml.find(open, at + 1) != std::string::npos) return "(twice)";
+  const size_t end = xml.find("</psf:ParameterInit>", at);
+  const std::string value = xml.substr(at + open.size(), end - at - open.size());
+  // The type's local part, whatever prefixes the ticket gave the XML Schema namespaces.
+  const size_t quote = value.find(":type=\"") + 7;
+  const size_t type = value.find(':', quote) + 1;
+  const size_t text = value.find('>') + 1;
+  return value.substr(type, value.find('"', type) - type) + " " + value.substr(text, value.find('<', text) - text);
 }
 
 // Makes the sample machine once per test program.

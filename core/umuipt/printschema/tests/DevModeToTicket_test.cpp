@@ -133,37 +133,6 @@ TEST_F(DevModeToTicketFrame, PagesPerSheetPolicyRewritesOnePagePerSheet) {
   }
 }
 
-std::string Definition(const std::string& name, const std::string& mandatory, const std::string& type,
-                       const std::string& value) {
-  std::string text = "<psf:ParameterDef name=\"" + name + "\">";
-  if (!type.empty())
-    text += "<psf:Property name=\"psf:DataType\"><psf:Value xsi:type=\"xsd:QName\">" + type +
-            "</psf:Value></psf:Property>";
-  if (!value.empty())
-    text += "<psf:Property name=\"psf:DefaultValue\"><psf:Value xsi:type=\"xsd:string\">" + value +
-            "</psf:Value></psf:Property>";
-  if (!mandatory.empty())
-    text += "<psf:Property name=\"psf:Mandatory\"><psf:Value xsi:type=\"xsd:QName\">" + mandatory +
-            "</psf:Value></psf:Property>";
-  return text + "</psf:ParameterDef>";
-}
-
-// The value of the ticket's ParameterInit of that name (prefix "psk:" or "zo:"), "(none)"
-// without one; with its type.
-std::string InitOf(const std::string& xml, const std::string& name) {
-  const std::string open = "<psf:ParameterInit name=\"" + name + "\">";
-  const size_t at = xml.find(open);
-  if (at == std::string::npos) return "(none)";
-  if (xml.find(open, at + 1) != std::string::npos) return "(twice)";
-  const size_t end = xml.find("</psf:ParameterInit>", at);
-  const std::string value = xml.substr(at + open.size(), end - at - open.size());
-  // The type's local part, whatever prefixes the ticket gave the XML Schema namespaces.
-  const size_t quote = value.find(":type=\"") + 7;
-  const size_t type = value.find(':', quote) + 1;
-  const size_t text = value.find('>') + 1;
-  return value.substr(type, value.find('"', type) - type) + " " + value.substr(text, value.find('<', text) - text);
-}
-
 // Each parameter definition gets one initialiser per conversion from its writer; a definition
 // no writer claims (an unknown name, a name in the wrong namespace, a second definition of a
 // written name) gets its default only when it is unconditionally mandatory in the
