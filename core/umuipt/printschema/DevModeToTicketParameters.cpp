@@ -12,6 +12,7 @@
 #include "printschema/DevModeToTicket.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
+#include "win/devmode.h"
 
 using namespace printschema;
 using dm2pt::kKeywordParameterMarks;

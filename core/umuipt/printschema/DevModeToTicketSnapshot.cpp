@@ -9,6 +9,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
+#include "win/devmode.h"
 
 using namespace printschema;
 
