@@ -344,13 +344,17 @@ HRESULT IQvDM2PT::WriteSubFeatures(IXMLDOMElement* ticketFeature, QvPTXMLHandler
   return result;
 }
 
-HRESULT IQvDM2PT::WriteProperty(QvPTXMLHandler& /*ticket*/, QvPTXMLHandler& capabilities, IXMLDOMElement* property,
+HRESULT IQvDM2PT::WriteProperty(QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities, IXMLDOMElement* property,
                                 DEVMODEW* /*devmode*/) {
   BSTR nsText = nullptr;
   BSTR localText = nullptr;
   const HRESULT hr = capabilities.GetNameAttribute(property, &nsText, &localText);
+  WCHAR nameNamespace[kNameChars];
+  WCHAR nameLocal[kNameChars];
+  QvXMLHandler::CopyBstr(&nsText, nameNamespace, kNameChars);
+  QvXMLHandler::CopyBstr(&localText, nameLocal, kNameChars);
   SysFreeString(nsText);
   SysFreeString(localText);
-  // The ticket properties are not written by this converter yet: a property is read and left.
-  return hr == S_OK ? S_OK : hr;
+  if (hr != S_OK) return hr;
+  return dm2pt::WriteTicketProperty(m_printer, ticket, nameNamespace, nameLocal);
 }

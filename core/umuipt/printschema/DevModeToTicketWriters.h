@@ -132,6 +132,10 @@ HRESULT WriteStapleCount(const ParameterRequest& request);
 HRESULT WritePosterOverlap(const ParameterRequest& request);
 HRESULT WriteOutputColorMode(const ParameterRequest& request);
 
+// One property of the capabilities root written at the ticket root (each occurrence again).
+HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, const WCHAR* nameNamespace,
+                            const WCHAR* nameLocal);
+
 // The parameter writers by position in the keywords and private parameter lists; null for a
 // parameter whose writer is not built in this converter.
 ParameterWriter KeywordParameterWriter(uint32_t position);

@@ -312,12 +312,13 @@ inline std::string Definition(const std::string& name, const std::string& mandat
 
 // The value of the ticket's ParameterInit of that name (prefix "psk:" or "zo:"), "(none)"
 // without one; with its type.
-inline std::string InitOf(const std::string& xml, const std::string& name) {
-  const std::string open = "<psf:ParameterInit name=\"" + name + "\">";
+inline std::string InitOf(const std::string& xml, const std::string& name,
+                          const std::string& element = "ParameterInit") {
+  const std::string open = "<psf:" + element + " name=\"" + name + "\">";
   const size_t at = xml.find(open);
   if (at == std::string::npos) return "(none)";
   if (xml.find(open, at + 1) != std::string::npos) return "(twice)";
-  const size_t end = xml.find("</psf:ParameterInit>", at);
+  const size_t end = xml.find("</psf:" + element + ">", at);
   const std::string value = xml.substr(at + open.size(), end - at - open.size());
   // The type's local part, whatever prefixes the ticket gave the XML Schema namespaces.
   const size_t quote = value.find(":type=\"") + 7;

@@ -96,6 +96,7 @@ constexpr TypedField<uint16_t> Word278{278};
 constexpr TypedField<uint16_t> TrappingValue{280};
 constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
+constexpr TypedField<uint16_t> JobNameLimit = Word288;  // the longest job name, in characters
 constexpr TypedField<uint16_t> Word292{292};
 constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
 constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
@@ -220,6 +221,9 @@ constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes nee
 constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
 constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
+// The PrintTicket properties read these bits under their own names.
+constexpr Bit HardDiskSupported{Model::FlagsA, 1u << 17};
+constexpr Bit RamDiskSupported{Model::FlagsA, 1u << 18};
 // The printer picture's own names of its bits.
 constexpr Bit PictureVariant{Model::FlagsA, 1u << 27};        // the picture's variant flag
 constexpr Bit PictureFlag{Model::FlagsB, 1u << 17};
