@@ -31,7 +31,7 @@ constexpr TypedField<char[32]> ThirdText{160};
 constexpr TypedField<uint8_t> PdlRecordNumber{192};  // n of "PDL%d"
 constexpr TypedField<uint8_t> PdlId{193};  // PDL language id, 11 none
 constexpr TypedField<uint32_t> Flags196{196};
-constexpr TypedField<uint8_t> Value200{200};
+constexpr TypedField<uint8_t> Value200{200};  // n of "Render%d", the render filter; 0 counts as 1
 constexpr TypedField<uint32_t> FeatureMask{204};
 constexpr TypedField<uint16_t> PclXlOptions{208};
 constexpr TypedField<uint16_t> Options210{210};
@@ -273,6 +273,7 @@ constexpr uint32_t kRasterCleared = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 2
 // SetupPdlMode (offset 48).
 namespace SetupPdlMode {
 constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-compatible mode: every page an image
+constexpr FieldBit<uint32_t> RenderOption{SetupField::PdlMode, 1u << 1};  // the render filter's option (Render tab)
 constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raster pages also saved as BMP files
 }  // namespace SetupPdlMode
 
