@@ -253,6 +253,9 @@ constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the securit
 constexpr Bit DevModeLoaded{SetupField::UiFlags, 1u << 20};       // set whenever a DEVMODE is loaded
 constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
 constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
+// The settings lock is in force: the tabs offer their unlock button and keep the locked
+// settings greyed (DevModeLoaded, set by every DEVMODE load, cannot tell it).
+constexpr Bit SettingsLockInForce{SetupField::UiFlags, 1u << 23};
 }  // namespace SetupUiFlag
 
 // The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.
@@ -329,6 +332,7 @@ constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::Language
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;
+constexpr FieldBit<uint32_t> kLockItemFurther{SetupField::LockItems, 1u << 1};  // cleared when the lock is opened
 constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 
 // A password field: offset, width in bytes, and whether it holds UTF-16 text.

@@ -163,10 +163,12 @@ void CControlSetRender::ShowModuleList(bool show) {
 }
 
 bool CControlSetRender::OnKillActive() {
-  if (!m_bInitialised) return false;
+  // A page that could not be filled holds no choice; it does not keep the user on it.
+  if (!m_bInitialised) return true;
+  // The choice goes into the setup data before it is saved, so that leaving stores it.
+  if (m_pSettings) SaveModuleChoice();
   CApiPrinterData* pd = GetPrinterData();
   if (!pd || !pd->SaveSetupData()) debugmsg::Failure("CControlSetRender::OnKillActive", "the setup data cannot be saved");
-  if (m_pSettings) SaveModuleChoice();
   return true;
 }
 

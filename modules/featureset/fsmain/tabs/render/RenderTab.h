@@ -6,9 +6,8 @@
 // printer data by their display names (the string whose id is the record's kind), edits two
 // bits and the page-file folder of the setup data's PDL mode, shows a memory-size list whose
 // choice is kept nowhere, and opens the colour correction settings dialog. The check boxes
-// and the folder go into the held setup data at once; every leaving saves the setup data and
-// then puts the chosen record number into it, so the number reaches the printer data with the
-// next save. The tab never frees the records it holds; one thread at a time.
+// and the folder go into the held setup data at once; every leaving puts the chosen record
+// number into it and saves it. The tab never frees the records it holds; one thread at a time.
 #pragma once
 
 #include <windows.h>
@@ -48,8 +47,8 @@ class CControlSetRender : public CAPIMainControlSet {
   // shown; without: filled once and hidden. False when the page cannot be filled.
   bool CreatePanel(HWND parent) override;
   bool OnSetActive() override { return m_bInitialised; }
-  // Saves the setup data, then takes the chosen render filter into it; false (the page stays)
-  // when the tab was never filled.
+  // Takes the chosen render filter into the setup data and saves it; true, also when the page
+  // could not be filled (nothing to take).
   bool OnKillActive() override;
   bool OnReset() override { return m_bInitialised; }
   bool OnApply() override { return true; }

@@ -1,6 +1,6 @@
 // The Render tab over a stored printer of a sample model with the stand-in resource module:
 // its page's controls from the setup data and the "Render%d" records, what each control puts
-// into the setup data, what a leaving saves, and its place in the collection.
+// into the setup data, what a leaving stores, and its place in the collection.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -121,7 +121,7 @@ TEST_F(RenderTab, ControlsFromTheStoredSettings) {
   }
 }
 
-TEST_F(RenderTab, ChangesGoIntoTheSetupDataAndTheChoiceIsSavedByTheNextSave) {
+TEST_F(RenderTab, ChangesGoIntoTheSetupDataAndLeavingStoresThem) {
   SetFilter(1, kPlainFilter);
   SetFilter(2, kHalftoneFilter);
   WriteField(SetupRecord(), SetupField::PdlMode, uint32_t{0x1});
@@ -157,9 +157,7 @@ TEST_F(RenderTab, ChangesGoIntoTheSetupDataAndTheChoiceIsSavedByTheNextSave) {
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(ReadField(stored.data(), SetupField::PdlMode), 0x7u);
   EXPECT_STREQ(FieldText(stored.data(), SetupField::PageFileFolder), "C:\\pages\\a-folder-name-longer-than-fort");
-  EXPECT_EQ(ReadField(stored.data(), SetupField::Value200), 1) << "saved before the choice was taken";
-  ASSERT_TRUE(tab.OnKillActive());
-  EXPECT_EQ(ReadField(StoredSetup().data(), SetupField::Value200), 2) << "the next leaving saves it";
+  EXPECT_EQ(ReadField(stored.data(), SetupField::Value200), 2) << "the leaving stores the choice it takes";
 
   // An emptied folder is stored empty.
   SetFocus(folder);
@@ -168,14 +166,14 @@ TEST_F(RenderTab, ChangesGoIntoTheSetupDataAndTheChoiceIsSavedByTheNextSave) {
   EXPECT_STREQ(FieldText(SetupRecord(), SetupField::PageFileFolder), "");
 }
 
-TEST_F(RenderTab, WithoutPrinterDataThePageCannotBeLeft) {
+TEST_F(RenderTab, WithoutPrinterDataThePageIsEmptyAndCanBeLeft) {
   CCtrlSetCollectionBase empty;
   R tab;
   tab.SetCollection(&empty);
   EXPECT_FALSE(tab.CreatePanel(sheet));
   EXPECT_FALSE(tab.OnSetActive());
   EXPECT_FALSE(tab.OnReset());
-  EXPECT_FALSE(tab.OnKillActive()) << "a tab never filled keeps the page";
+  EXPECT_TRUE(tab.OnKillActive()) << "a page never filled does not hold the user";
   EXPECT_TRUE(tab.OnApply());
 }
 
