@@ -46,6 +46,14 @@ CTabPage::CTabPage() {
 }
 
 CTabPage::~CTabPage() {
+  // A tab that goes while its procedure is on the sheet window gives the window its own back
+  // and leaves no property naming it.
+  if (m_hInstalledSheet && IsWindow(m_hInstalledSheet)) {
+    if (m_savedSheetProc)
+      SetWindowLongPtrW(m_hInstalledSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_savedSheetProc));
+    if (GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
+      RemovePropA(m_hInstalledSheet, kActiveTabProperty);
+  }
   if (m_hPage) {
     HWND page = m_hPage;
     m_hPage = nullptr;
@@ -163,7 +171,10 @@ void CTabPage::FollowPdlCode() {
 }
 
 void CTabPage::MarkActiveTab() {
-  if (HWND sheet = SheetWindow()) SetPropA(sheet, kActiveTabProperty, static_cast<CAPIMainControlSet*>(this));
+  if (HWND sheet = SheetWindow()) {
+    SetPropA(sheet, kActiveTabProperty, static_cast<CAPIMainControlSet*>(this));
+    m_hInstalledSheet = sheet;
+  }
 }
 
 void CTabPage::InstallSheetProc() {
@@ -173,6 +184,7 @@ void CTabPage::InstallSheetProc() {
   if (m_savedSheetProc && current == &SheetSubclassProc) return;
   m_savedSheetProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SheetSubclassProc)));
+  m_hInstalledSheet = sheet;
 }
 
 void CTabPage::RemoveSheetProc() {
@@ -212,7 +224,8 @@ bool CTabPage::CheckSettingsLock(HWND control) {
   CApiPrinterData* pd = GetPrinterData();
   char stored[kLockPasswordBytes + 1] = {};
   uint32_t size = 0;
-  if (pd && pd->GetPrinterDataValue(kLockPasswordValue, nullptr, &size) && size > 0) {
+  if (pd) (void)pd->GetPrinterDataValue(kLockPasswordValue, nullptr, &size);  // the size only
+  if (size > 0) {
     std::vector<uint8_t> data(std::max<uint32_t>(size, kLockPasswordBytes), 0);
     if (pd->GetPrinterDataValue(kLockPasswordValue, data.data(), &size)) {
       if (CStoredStringCipher::IsSet(data.data(), kLockPasswordBytes))

@@ -35,7 +35,8 @@ class CTabPage : public CAPIMainControlSet {
   // Id 1000 and the stored size 240 x 150; the Windows version seen now chooses the Western
   // template form later.
   CTabPage();
-  // Destroys the page window when it exists (its WM_DESTROY still reaches the tab).
+  // Gives the sheet window its own procedure back and drops the property naming this tab when
+  // they are still there, then destroys the page window.
   ~CTabPage() override;
 
   // The page's size, the page made first (hidden under the desktop window) when needed.
@@ -118,6 +119,7 @@ class CTabPage : public CAPIMainControlSet {
   SIZE m_pageSize{0, 0};
   bool m_bInitialised = false;
   WNDPROC m_savedSheetProc = nullptr;
+  HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on or sub-classed
   HWND m_hUnlockButton = nullptr;
   bool m_bUnlockedForSheet = false;
   DWORD m_windowsMajor = 0;
