@@ -15,6 +15,7 @@
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
+#include "tabs/device/DeviceTab.h"
 #include "tabs/frame/TabPage.h"
 #include "tabs/frame/TabTemplates.h"
 #include "win/dialog.h"
@@ -370,6 +371,33 @@ TEST_F(TabPageFrame, WithoutAPasswordThereIsNoUnlockButtonAndNoPrompt) {
   EXPECT_FALSE(tab.CheckSettingsLock(check)) << "not the unlock button";
   EXPECT_FALSE(tab.CheckSettingsLock(nullptr));
   EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+}
+
+TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
+  CControlSetDevice device;
+  device.SetCollection(&collection);
+  EXPECT_EQ(device.GetID(), 500);
+  EXPECT_EQ(device.GetTitleID(), 15);
+  EXPECT_EQ(device.GetSubID(), 0);
+  EXPECT_EQ(device.BuildSummary(), nullptr);
+
+  const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
+  device.OnSetActive();
+  device.OnSetActive();
+  EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC)), original);
+  EXPECT_EQ(GetPropA(sheet, CTabPage::kActiveTabProperty), static_cast<CAPIMainControlSet*>(&device));
+  HWND item = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 10, 10, sheet, nullptr, nullptr, nullptr);
+  HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 30001, item, 0, {1, 1}};  // the "Profile..." button
+  EXPECT_EQ(SendMessageW(sheet, WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), 1);
+  EXPECT_EQ(SendMessageW(sheet, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(item), 0), 1);
+  EXPECT_EQ(g_sheetMessages, 0) << "the help stays with the Device tab";
+  const std::vector<std::string> calls = EntryCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "CallBigHelp item " + Hex(item) + " context 4287 control 30001 with collection");
+  EXPECT_EQ(calls[1], "CallSmallHelp window " + Hex(item) + " help 1071 with collection");
+  SendMessageW(sheet, WM_USER, 0, 0);
+  EXPECT_EQ(g_sheetMessages, 1) << "everything else reaches the sheet's own procedure, installed once";
+  SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
 }
 
 }  // namespace
