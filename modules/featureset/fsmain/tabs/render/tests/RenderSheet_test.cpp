@@ -1,7 +1,7 @@
 // The Render tab on the printer-properties sheet of both sample printers, opened as the
 // printing system opens it and driven by the sheet driver as a user drives it: its controls
 // from the stored setup data and render-filter records, each change stored after OK and
-// nothing after Cancel, and its picture on each printer.
+// nothing after Cancel, its picture on each printer, and no value read twice to show it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storereads.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "samplemachine.h"
@@ -93,7 +94,11 @@ TEST_F(RenderSheet, ControlsFromTheStoredSettingsAndTheirPicture) {
     std::vector<std::u16string> titles;
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(row.printer), [&](sheetdriver::Driver& d) {
       titles = d.PageTitles();
+      platform::StartStoreReadLog();
       ASSERT_TRUE(d.Page(u"Render"));
+      // Showing the page reads each filter record once, up to the first one missing.
+      for (const platform::StoreRead& read : platform::StopStoreReadLog())
+        EXPECT_EQ(read.count, 1u) << std::string(read.name.begin(), read.name.end());
       EXPECT_EQ(d.Checked(kOption), row.option);
       EXPECT_EQ(d.Checked(kPageFiles), row.pageFiles);
       EXPECT_EQ(d.Enabled(kFolder), row.folderEnabled);
