@@ -32,6 +32,14 @@ DriverSettingsFields* Fields(DriverSettingsRecord* record) { return reinterpret_
 
 // The lock bits a successful settings-lock check clears in the held setup data; the black and
 // white lock only in a sheet an application opened.
+// Properties of a sub-classed edit: its replaced procedure, whether it has the focus, and
+// whether it keeps Enter.
+constexpr char kEditProcProperty[] = "TabEdit_Proc";
+constexpr char kEditFocusProperty[] = "TabEdit_Focus";
+constexpr char kEditAllKeysProperty[] = "TabEdit_AllKeys";
+// The scan code of the synthetic Tab key.
+constexpr BYTE kTabScanCode = 0x45;
+
 constexpr SetupUiFlag::Bit kOpenedLocks[] = {SetupUiFlag::SettingsLockInForce, SetupUiFlag::LockTonerSave,
                                              SetupUiFlag::LockDuplex,          SetupUiFlag::LockPagesPerSheet,
                                              SetupUiFlag::LockJobTab,          SetupUiFlag::LockProfileBinding,
@@ -213,6 +221,39 @@ LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wP
     return DefWindowProcW(sheet, message, wParam, lParam);
   }
   return CallWindowProcW(saved, sheet, message, wParam, lParam);
+}
+
+bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
+  HWND edit = m_hPage ? GetDlgItem(m_hPage, controlId) : nullptr;
+  if (!edit) {
+    debugmsg::Failure("CTabPage::SubclassPageEdit", "no such control", std::to_string(controlId).c_str());
+    return false;
+  }
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &EditSubclassProc) return true;
+  const LONG_PTR previous = SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclassProc));
+  SetPropA(edit, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
+  SetPropA(edit, kEditFocusProperty, nullptr);
+  SetPropA(edit, kEditAllKeysProperty, wantAllKeys ? reinterpret_cast<HANDLE>(1) : nullptr);
+  return true;
+}
+
+LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(GetParent(edit), GWLP_USERDATA));
+  const int id = GetDlgCtrlID(edit);
+  if (message == WM_SETFOCUS) {
+    SetPropA(edit, kEditFocusProperty, reinterpret_cast<HANDLE>(1));
+  } else if (message == WM_GETDLGCODE && wParam == VK_RETURN && GetPropA(edit, kEditFocusProperty)) {
+    if (tab) tab->CommitEdit(id);
+    if (GetPropA(edit, kEditAllKeysProperty)) return DLGC_WANTALLKEYS;
+  } else if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    if (tab) tab->CommitEdit(id);
+  } else if (message == WM_KEYDOWN && wParam == VK_TAB) {
+    keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY, 0);
+    keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    SetPropA(edit, kEditFocusProperty, nullptr);
+  }
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kEditProcProperty));
+  return original ? CallWindowProcW(original, edit, message, wParam, lParam) : DefWindowProcW(edit, message, wParam, lParam);
 }
 
 bool CTabPage::CheckSettingsLock(HWND control) {

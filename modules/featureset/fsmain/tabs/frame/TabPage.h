@@ -97,6 +97,14 @@ class CTabPage : public CAPIMainControlSet {
   void InstallSheetProc();
   // The tail of a successful leaving: the replaced procedure back on the sheet window.
   void RemoveSheetProc();
+  // Sub-classes an edit of the page: Enter commits its value (CommitEdit with its id, on the
+  // dialog manager's Enter query while the edit has the focus and on the key itself), Tab is
+  // sent on as a keystroke. With wantAllKeys the Enter query answers DLGC_WANTALLKEYS, so Enter
+  // stays with the edit instead of pressing the sheet's default button. The replaced procedure
+  // and the focus mark are kept on the control. False when the page has no such control.
+  bool SubclassPageEdit(int controlId, bool wantAllKeys);
+  // Takes the text of a sub-classed edit into the settings.
+  virtual void CommitEdit(int /*controlId*/) {}
   // The tab's unlock button (owned by the page; destroyed with it).
   void SetUnlockButton(HWND button) { m_hUnlockButton = button; }
   // The sheet window (the sheet owner's), or null.
@@ -114,6 +122,7 @@ class CTabPage : public CAPIMainControlSet {
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND m_hPage = nullptr;
   SIZE m_pageSize{0, 0};

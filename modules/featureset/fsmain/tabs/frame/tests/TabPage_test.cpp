@@ -5,6 +5,7 @@
 // settings-lock check run from its unlock button as a user runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ TEST(TabTemplateChoice, ByLanguageOverrideAndWindowsVersion) {
 constexpr uint16_t kTestPage = 9130;
 constexpr int kTestCheck = 9131;
 constexpr int kTestHelp = 1076;
+constexpr int kKeptEdit = 9132;   // sub-classed, keeps Enter
+constexpr int kPlainEdit = 9133;  // sub-classed
 
 // A tab on the frame as the Job tab stands on it: one template for every language, a page
 // with a check box, an unlock button while a settings-lock password is set, the activation
@@ -108,18 +111,21 @@ class FrameTab : public CTabPage {
   SummaryTree* BuildSummary() override { return nullptr; }
 
   int fills = 0, activations = 0, unlocks = 0;
+  std::vector<int> commits;
 
  protected:
   TabTemplates Templates() override { return {kTestPage, kTestPage, kTestPage, kTestPage, kTestPage, kTestPage, kTestPage, kTestPage}; }
   int PageHelpId() const override { return kTestHelp; }
   bool FillPage() override {
     ++fills;
+    if (!SubclassPageEdit(kKeptEdit, true) || !SubclassPageEdit(kPlainEdit, false)) return false;
     if (IsStoredPasswordSet(kLockPasswordValue))
       SetUnlockButton(CreateWindowExW(0, u"BUTTON", u"Unlock", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 200, 4, 60, 20,
                                       Page(), reinterpret_cast<HMENU>(static_cast<intptr_t>(kUnlockButtonId)), nullptr,
                                       nullptr));
     return true;
   }
+  void CommitEdit(int id) override { commits.push_back(id); }
   bool ChecksLockOnCommand() const override { return true; }
   void OnUnlocked() override { ++unlocks; }
 };
@@ -371,6 +377,30 @@ TEST_F(TabPageFrame, WithoutAPasswordThereIsNoUnlockButtonAndNoPrompt) {
   EXPECT_FALSE(tab.CheckSettingsLock(check)) << "not the unlock button";
   EXPECT_FALSE(tab.CheckSettingsLock(nullptr));
   EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+}
+
+TEST_F(TabPageFrame, SubclassedEditsCommitOnEnterAndPassTabOn) {
+  ASSERT_TRUE(tab.CreatePanel(sheet));
+  HWND kept = GetDlgItem(tab.Page(), kKeptEdit), plain = GetDlgItem(tab.Page(), kPlainEdit);
+  SetFocus(kept);
+  EXPECT_NE(GetPropA(kept, "TabEdit_Focus"), nullptr);
+  platform::UserKey(VK_RETURN);
+  // The dialog manager's Enter queries (for the key and its character) and the key itself each
+  // commit the edit that keeps Enter.
+  ASSERT_FALSE(tab.commits.empty());
+  EXPECT_EQ(std::count(tab.commits.begin(), tab.commits.end(), kKeptEdit), static_cast<long>(tab.commits.size()));
+  EXPECT_GE(tab.commits.size(), 2u) << "the key reached the edit";
+  tab.commits.clear();
+  SetFocus(plain);
+  platform::UserKey(VK_RETURN);
+  EXPECT_EQ(tab.commits, (std::vector<int>{kPlainEdit})) << "Enter goes on to the dialog after the commit";
+  tab.commits.clear();
+  SetFocus(kept);
+  SendMessageW(kept, WM_KEYDOWN, VK_TAB, 0);
+  platform::PumpMessages();
+  EXPECT_EQ(GetPropA(kept, "TabEdit_Focus"), nullptr);
+  EXPECT_EQ(GetFocus(), plain) << "the Tab key sent on moves the focus";
+  EXPECT_TRUE(tab.commits.empty());
 }
 
 TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
