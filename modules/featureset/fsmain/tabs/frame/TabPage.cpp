@@ -62,13 +62,6 @@ CTabPage::~CTabPage() {
     if (GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
       RemovePropA(m_hInstalledSheet, kActiveTabProperty);
   }
-  if (m_hPage) {
-    HWND page = m_hPage;
-    m_hPage = nullptr;
-    // The page's WM_DESTROY no longer reaches the tab's own handlers: they are gone.
-    SetWindowLongPtrW(page, GWLP_USERDATA, 0);
-    DestroyWindow(page);
-  }
 }
 
 HWND CTabPage::SheetWindow() {
@@ -86,45 +79,15 @@ uint16_t CTabPage::ChooseTemplateID() {
   return choice.templateId;
 }
 
-bool CTabPage::MakePage(HWND parent, HMODULE module) {
-  if (m_hPage) {
-    SetParent(m_hPage, parent);
-    return true;
-  }
-  const uint16_t templateId = ChooseTemplateID();
-  if (!templateId) {
-    debugmsg::Failure("CTabPage::CreatePanel", "no page template");
-    return false;
-  }
-  m_hPage = CreateDialogParamW(module, MAKEINTRESOURCEW(templateId), parent, PanelProc, 0);
-  if (!m_hPage) {
-    debugmsg::Failure("CTabPage::CreatePanel", "the page cannot be made", std::to_string(templateId).c_str());
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
 SIZE CTabPage::GetPanelSize() {
   // Before CreatePanel the tab has no resource module yet; the page templates are there.
   HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
-  if (!m_hPage) (void)MakePage(GetDesktopWindow(), module);  // a failure keeps the size last measured
-  RECT r{};
-  if (m_hPage && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  return m_pageSize;
+  return m_page.Measure(module, [this] { return ChooseTemplateID(); }, PanelProc, this, "CTabPage::GetPanelSize");
 }
 
 bool CTabPage::CreatePanel(HWND parent) {
-  HMODULE module = LoadResourceModule();
-  if (parent) {
-    if (!MakePage(parent, module) || !InitPanel()) return false;
-    SetWindowPos(m_hPage, nullptr, m_position.x, m_position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-    ShowWindow(m_hPage, SW_SHOW);
-    return true;
-  }
-  if (!InitPanel() || !m_hPage) return false;
-  ShowWindow(m_hPage, SW_HIDE);
-  return true;
+  return m_page.Create(parent, m_position, LoadResourceModule(), [this] { return ChooseTemplateID(); }, PanelProc, this,
+                       [this] { return InitPanel(); }, "CTabPage::CreatePanel");
 }
 
 bool CTabPage::InitPanel() {
@@ -140,7 +103,7 @@ bool CTabPage::InitPanel() {
   }
   MarkActiveTab();
   if (!FillPage()) return false;
-  (void)CallReLayOut(m_hPage, PageHelpId());  // a missing entry point is skipped
+  (void)CallReLayOut(Page(), PageHelpId());  // a missing entry point is skipped
   m_bInitialised = true;
   return true;
 }
@@ -224,7 +187,7 @@ LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wP
 }
 
 bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
-  HWND edit = m_hPage ? GetDlgItem(m_hPage, controlId) : nullptr;
+  HWND edit = Page() ? GetDlgItem(Page(), controlId) : nullptr;
   if (!edit) {
     debugmsg::Failure("CTabPage::SubclassPageEdit", "no such control", std::to_string(controlId).c_str());
     return false;
@@ -260,7 +223,7 @@ bool CTabPage::CheckSettingsLock(HWND control) {
   if (!control || control != m_hUnlockButton) return false;
   if (!IsStoredPasswordSet(kLockPasswordValue)) return false;
   CIDTrkPsdConfDlg prompt;
-  const bool confirmed = prompt.DoModal(m_hPage, m_pSettings, m_pCollection) == 1;
+  const bool confirmed = prompt.DoModal(Page(), m_pSettings, m_pCollection) == 1;
 
   CApiPrinterData* pd = GetPrinterData();
   char stored[kLockPasswordBytes + 1] = {};
@@ -281,7 +244,7 @@ bool CTabPage::CheckSettingsLock(HWND control) {
   std::fill(std::begin(stored), std::end(stored), '\0');
 
   if (!match) {
-    if (confirmed) (void)ShowMessage(m_hPage, kWrongPasswordText, kWrongPasswordCaption, MB_ICONEXCLAMATION);
+    if (confirmed) (void)ShowMessage(Page(), kWrongPasswordText, kWrongPasswordCaption, MB_ICONEXCLAMATION);
     return false;
   }
   if (m_hUnlockButton) {

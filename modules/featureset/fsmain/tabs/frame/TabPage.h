@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "controlsets/ApiMainControlSet.h"
+#include "tabs/frame/TabPageWindow.h"
 #include "tabs/frame/TabTemplates.h"
 
 class CTabPage : public CAPIMainControlSet {
@@ -54,7 +55,7 @@ class CTabPage : public CAPIMainControlSet {
 
   // The template ChooseTemplateID answers.
   uint16_t ChooseTemplateID();
-  HWND Page() const { return m_hPage; }
+  HWND Page() const { return m_page.Window(); }
   bool IsInitialised() const { return m_bInitialised; }
   // The procedure the frame replaced on the sheet window while its page is active, or null.
   WNDPROC SavedSheetProc() const { return m_savedSheetProc; }
@@ -117,15 +118,13 @@ class CTabPage : public CAPIMainControlSet {
   uint16_t m_wUiLanguage = 9;
 
  private:
-  bool MakePage(HWND parent, HMODULE module);
   bool InitPanel();
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HWND m_hPage = nullptr;
-  SIZE m_pageSize{0, 0};
+  CTabPageWindow m_page;
   bool m_bInitialised = false;
   WNDPROC m_savedSheetProc = nullptr;
   HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on or sub-classed

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "colour/ColorCorrectSettingDlg.h"
 #include "fsmain/ApiCtrlSetCollection.h"
@@ -35,51 +34,26 @@ CControlSetRender::CControlSetRender() {
   SetSize(240, 150);
 }
 
-CControlSetRender::~CControlSetRender() {
-  if (m_hPage) DestroyWindow(m_hPage);
-}
+CControlSetRender::~CControlSetRender() = default;
 
-bool CControlSetRender::MakePage(HWND parent) {
-  if (m_hPage) {
-    SetParent(m_hPage, parent);
-    return true;
-  }
-  // The page comes from the resource module, which carries the templates.
-  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
-  m_hPage = CreateDialogParamW(module, MAKEINTRESOURCEW(kTemplate), parent, PanelProc, 0);
-  if (!m_hPage) {
-    const std::string detail = "template 171, error " + std::to_string(GetLastError()) + (module ? "" : ", no resource module");
-    debugmsg::Failure("CControlSetRender::CreatePanel", "the page cannot be made", detail.c_str());
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
+// The page comes from the resource module, which carries the templates; it is the same
+// template for every language.
 SIZE CControlSetRender::GetPanelSize() {
-  if (!m_hPage) (void)MakePage(GetDesktopWindow());  // a failure keeps the size last measured
-  RECT r{};
-  if (m_hPage && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  return m_pageSize;
+  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+  return m_page.Measure(module, [] { return kTemplate; }, PanelProc, this, "CControlSetRender::GetPanelSize");
 }
 
 bool CControlSetRender::CreatePanel(HWND parent) {
-  if (parent) {
-    if (!MakePage(parent) || !InitPanel()) return false;
-    SetWindowPos(m_hPage, nullptr, m_position.x, m_position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-    ShowWindow(m_hPage, SW_SHOW);
-    return true;
-  }
-  if (!InitPanel() || !m_hPage) return false;
-  ShowWindow(m_hPage, SW_HIDE);
-  return true;
+  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+  return m_page.Create(parent, m_position, module, [] { return kTemplate; }, PanelProc, this,
+                       [this] { return InitPanel(); }, "CControlSetRender::CreatePanel");
 }
 
 bool CControlSetRender::InitPanel() {
   if (m_bInitialised) return true;
   static const ControlText kTexts[] = {{kLabel1, 70},      {kLabel2, 71},   {kLabel3, 72},  {kMemoryLabel, 73},
                                        {kOptionsLabel, 74}, {kOption, 75},  {kPageFiles, 76}, {kModuleLabel, 77}};
-  SetControlTexts(m_hPage, kTexts, static_cast<int>(sizeof kTexts / sizeof kTexts[0]), nullptr, 0);
+  SetControlTexts(Page(), kTexts, static_cast<int>(sizeof kTexts / sizeof kTexts[0]), nullptr, 0);
   CApiPrinterData* pd = GetPrinterData();
   m_pSettings = pd ? pd->GetDriverSettings() : nullptr;
   m_pSetup = pd ? pd->GetSetupData() : nullptr;
@@ -88,12 +62,12 @@ bool CControlSetRender::InitPanel() {
     debugmsg::Failure("CControlSetRender::InitPanel", "no settings record or setup data");
     return false;
   }
-  CheckDlgButton(m_hPage, kOption, ReadBit(m_pSetup, SetupPdlMode::RenderOption) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Page(), kOption, ReadBit(m_pSetup, SetupPdlMode::RenderOption) ? BST_CHECKED : BST_UNCHECKED);
   const bool pageFiles = ReadBit(m_pSetup, SetupPdlMode::PageFiles);
-  CheckDlgButton(m_hPage, kPageFiles, pageFiles ? BST_CHECKED : BST_UNCHECKED);
-  if (!pageFiles) EnableWindow(GetDlgItem(m_hPage, kFolder), FALSE);
+  CheckDlgButton(Page(), kPageFiles, pageFiles ? BST_CHECKED : BST_UNCHECKED);
+  if (!pageFiles) EnableWindow(GetDlgItem(Page(), kFolder), FALSE);
   FillMemorySizes();
-  SendDlgItemMessageW(m_hPage, kMemorySizes, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessageW(Page(), kMemorySizes, CB_SETCURSEL, 0, 0);
   (void)LoadRenderModules();  // always true; an empty list hides itself
   SelectCurrentModule();
   ShowOptions(ReadBit(m_pSetup, SetupPdlMode::RasterMode));
@@ -107,12 +81,12 @@ void CControlSetRender::FillMemorySizes() {
     std::snprintf(text, sizeof text, "%d K", static_cast<int>(bytes / 1024));
     WCHAR wide[400];
     NarrowToWide(wide, text, false);
-    SendDlgItemMessageW(m_hPage, kMemorySizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
+    SendDlgItemMessageW(Page(), kMemorySizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
   }
 }
 
 bool CControlSetRender::LoadRenderModules() {
-  HWND list = GetDlgItem(m_hPage, kModules);
+  HWND list = GetDlgItem(Page(), kModules);
   for (LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0); n > 0; --n) SendMessageW(list, CB_DELETESTRING, 0, 0);
   CApiPrinterData* pd = GetPrinterData();
   int found = 0;
@@ -132,7 +106,7 @@ bool CControlSetRender::LoadRenderModules() {
 }
 
 void CControlSetRender::SelectCurrentModule() {
-  HWND list = GetDlgItem(m_hPage, kModules);
+  HWND list = GetDlgItem(Page(), kModules);
   const uint8_t chosen = ReadField(m_pSetup, SetupField::Value200);
   const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i)
@@ -143,7 +117,7 @@ void CControlSetRender::SelectCurrentModule() {
 }
 
 void CControlSetRender::SaveModuleChoice() {
-  HWND list = GetDlgItem(m_hPage, kModules);
+  HWND list = GetDlgItem(Page(), kModules);
   const LRESULT index = SendMessageW(list, CB_GETCURSEL, 0, 0);
   // Without a choice the stored number stays: it names no record the list lacks, or it was
   // already a number the list did not hold.
@@ -154,12 +128,12 @@ void CControlSetRender::SaveModuleChoice() {
 }
 
 void CControlSetRender::ShowOptions(bool show) {
-  for (int id : kRenderOptionControls) ShowRenderControl(m_hPage, id, show);
+  for (int id : kRenderOptionControls) ShowRenderControl(Page(), id, show);
 }
 
 void CControlSetRender::ShowModuleList(bool show) {
-  ShowRenderControl(m_hPage, kModuleLabel, show);
-  ShowRenderControl(m_hPage, kModules, show);
+  ShowRenderControl(Page(), kModuleLabel, show);
+  ShowRenderControl(Page(), kModules, show);
 }
 
 bool CControlSetRender::OnKillActive() {
@@ -180,7 +154,7 @@ void CControlSetRender::Refresh(CApiPrinterData* printerData) {
 
 void CControlSetRender::RunColorCorrection() {
   CColorCorrectSettingDlg dialog;
-  (void)dialog.DoModal(m_hPage, m_pSettings, m_pCollection);  // its answer changes nothing here
+  (void)dialog.DoModal(Page(), m_pSettings, m_pCollection);  // its answer changes nothing here
 }
 
 void CControlSetRender::OnPanelCommand(int controlId, int notification) {
@@ -191,14 +165,14 @@ void CControlSetRender::OnPanelCommand(int controlId, int notification) {
       break;
     case kPageFiles: {
       WriteField(m_pSetup, SetupField::PdlMode, ReadField(m_pSetup, SetupField::PdlMode) ^ SetupPdlMode::PageFiles);
-      EnableWindow(GetDlgItem(m_hPage, kFolder), ReadBit(m_pSetup, SetupPdlMode::PageFiles) ? TRUE : FALSE);
+      EnableWindow(GetDlgItem(Page(), kFolder), ReadBit(m_pSetup, SetupPdlMode::PageFiles) ? TRUE : FALSE);
       break;
     }
     case kFolder:
       if (notification == EN_KILLFOCUS) {
         char* folder = FieldText(m_pSetup, SetupField::PageFileFolder);
         std::memset(folder, 0, kRenderFolderBytes);
-        GetDlgItemTextA(m_hPage, kFolder, folder, static_cast<int>(kRenderFolderBytes));
+        GetDlgItemTextA(Page(), kFolder, folder, static_cast<int>(kRenderFolderBytes));
       }
       break;
     case kColourButton:

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "controlsets/ApiMainControlSet.h"
+#include "tabs/frame/TabPageWindow.h"
 
 class CControlSetRender : public CAPIMainControlSet {
  public:
@@ -36,7 +37,7 @@ class CControlSetRender : public CAPIMainControlSet {
   static constexpr int kMemorySizeCount = 6;
 
   CControlSetRender();
-  // Destroys the page window when it exists.
+  // Destroys the page window when it exists (the page's last messages no longer reach the tab).
   ~CControlSetRender() override;
 
   int GetTitleID() override { return kTitleId; }
@@ -57,11 +58,10 @@ class CControlSetRender : public CAPIMainControlSet {
   void OnBroadcast(int) override {}
   SummaryTree* BuildSummary() override { return nullptr; }
 
-  HWND Page() const { return m_hPage; }
+  HWND Page() const { return m_page.Window(); }
   bool IsInitialised() const { return m_bInitialised; }
 
  private:
-  bool MakePage(HWND parent);
   bool InitPanel();
   void OnPanelCommand(int controlId, int notification);
   bool LoadRenderModules();
@@ -73,8 +73,7 @@ class CControlSetRender : public CAPIMainControlSet {
   void RunColorCorrection();
   static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HWND m_hPage = nullptr;
-  SIZE m_pageSize{0, 0};
+  CTabPageWindow m_page;
   bool m_bInitialised = false;
   DriverSettingsRecord* m_pSettings = nullptr;  // borrowed from the printer data
   SetupData* m_pSetup = nullptr;                // borrowed from the printer data

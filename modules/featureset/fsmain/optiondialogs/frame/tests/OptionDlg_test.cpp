@@ -70,28 +70,7 @@ std::string Text(HWND window) {
   return platform::Utf16ToUtf8(text);
 }
 
-class OptionDialogFrame : public BaseDialog {
- protected:
-  void SetUp() override {
-    BaseDialog::SetUp();
-    platform::ClearDialogSteps();
-    platform::SetDebugOutputSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> g(lock);
-      if (line.rfind("VZRcQX64: ", 0) == 0) entryCalls.push_back(line.substr(10));
-    });
-  }
-  std::vector<std::string> EntryCalls() {
-    std::lock_guard<std::mutex> g(lock);
-    return entryCalls;
-  }
-  static std::string Hex(const void* p) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", p);
-    return text;
-  }
-  std::mutex lock;
-  std::vector<std::string> entryCalls;
-};
+using OptionDialogFrame = BaseDialog;
 
 TEST_F(OptionDialogFrame, WritesTheCallersRecordAfterOkOnly) {
   struct Row {
