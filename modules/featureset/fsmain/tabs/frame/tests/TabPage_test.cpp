@@ -1,6 +1,6 @@
 // The tab page frame: the template choice of every tab that stands on it, and a test tab on
-// the frame over a stored printer with the stand-in resource module, in a sheet window of the
-// headless window layer: its page made, measured and filled once, its procedure on the sheet
+// the frame on a printer of the sample printers' machine, in a sheet window of the headless
+// window layer: its page made, measured and filled once, its procedure on the sheet
 // window while it is active, the duplex re-check and PDL code of its activation, and the
 // settings-lock check run from its unlock button as a user runs it.
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ class TabPageFrame : public AboutMachine {
       return RegisterClassW(&c) != 0;
     }();
     ASSERT_TRUE(registered);
-    sheet = CreateWindowExW(0, u"ZoTestSheet", u"Office Printing Preferences", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+    sheet = CreateWindowExW(0, u"ZoTestSheet", u"M420DN Printing Preferences", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(sheet, nullptr);
     owner.sheetWindow = sheet;

@@ -1,6 +1,6 @@
-// The Render tab over a stored printer of a sample model with the stand-in resource module:
-// its page's controls from the setup data and the "Render%d" records, what each control puts
-// into the setup data, what a leaving stores, and its place in the collection.
+// The Render tab on a printer of the sample printers' machine: its page's controls from the
+// setup data and the "Render%d" records, what each control puts into the setup data, what a
+// leaving stores, and its place in the collection.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +22,12 @@ using R = CControlSetRender;
 
 constexpr uint32_t kPlainFilter = 9120, kHalftoneFilter = 9121, kBandingFilter = 9122;
 
+std::string ItemText(HWND page, int id) {
+  WCHAR text[128] = {};
+  GetDlgItemTextW(page, id, text, 128);
+  return platform::Utf16ToUtf8(text);
+}
+
 std::vector<std::string> ListTexts(HWND list) {
   std::vector<std::string> texts;
   const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
@@ -37,7 +43,7 @@ class RenderTab : public AboutMachine {
  protected:
   void SetUp() override {
     AboutMachine::SetUp();
-    sheet = platform::CreateHeadlessWindow(u"Office Properties", nullptr);
+    sheet = platform::CreateHeadlessWindow(u"M420DN Properties", nullptr);
     ShowWindow(sheet, SW_SHOW);
     for (int n = 1; n <= 4; ++n) SetFilter(n, 0);
   }
@@ -64,7 +70,7 @@ class RenderTab : public AboutMachine {
   // The setup data as stored, read afresh by a printer data of its own.
   std::vector<uint8_t> StoredSetup() {
     CPrinterData fresh;
-    EXPECT_TRUE(fresh.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(fresh.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
     const SetupData* s = fresh.GetSetupData();
     return s ? std::vector<uint8_t>(s->bytes, s->bytes + sizeof s->bytes) : std::vector<uint8_t>{};
   }
@@ -115,9 +121,9 @@ TEST_F(RenderTab, ControlsFromTheStoredSettings) {
     HWND sizes = GetDlgItem(page, R::kMemorySizes);
     EXPECT_EQ(ListTexts(sizes), (std::vector<std::string>{"256 K", "512 K", "1024 K", "2048 K", "4096 K", "8192 K"}));
     EXPECT_EQ(SendMessageW(sizes, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(Text(page, R::kFolder), "") << "the folder is not loaded into its edit";
-    EXPECT_EQ(Text(page, R::kModuleLabel), "Render filter:");
-    EXPECT_EQ(Text(page, R::kPageFiles), "Pass a parameter");
+    EXPECT_EQ(ItemText(page, R::kFolder), "") << "the folder is not loaded into its edit";
+    EXPECT_EQ(ItemText(page, R::kModuleLabel), "Render filter:");
+    EXPECT_EQ(ItemText(page, R::kPageFiles), "Pass a parameter");
   }
 }
 
