@@ -1,7 +1,8 @@
 // The Render tab on the printer-properties sheet of both sample printers, opened as the
 // printing system opens it and driven by the sheet driver as a user drives it: its controls
 // from the stored setup data and render-filter records, each change stored after OK and
-// nothing after Cancel, its picture on each printer, and no value read twice to show it.
+// nothing after Cancel, its picture on each printer, no value read twice to show it, and the
+// page files it turns on written by a printed job.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Document.h"
+#include "PrintHost.h"
 #include "platform/storereads.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -16,6 +19,7 @@
 #include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
+#include "win/files.h"
 #include "win/spooler.h"
 #include "zotest.h"
 
@@ -143,6 +147,46 @@ TEST_F(RenderSheet, EachChangeIsStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(after.folder, ok ? "D:\\spool\\pages" : "C:\\old");
     }
   }
+}
+
+// The page files the Render tab turns on reach the print path: in raster mode each printed
+// page is also saved as a bitmap file in the folder typed on the tab.
+TEST_F(RenderSheet, PageFilesChosenOnTheTabAreWrittenByAPrintedJob) {
+  Prepare(samplemachine::kMono, {SetupPdlMode::RasterMode, 1, ""});
+  ASSERT_TRUE(CreateDirectoryA("C:\\RenderPages", nullptr));
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kMono), [](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Render"));
+    d.Click(kPageFiles);
+    d.Type(kFolder, u"C:\\RenderPages");
+    d.Click(kOption);  // leaves the folder edit: its text is taken
+    d.Click(kOption);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  ASSERT_EQ(Read(samplemachine::kMono).folder, "C:\\RenderPages");
+
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Page files";
+        for (int i = 0; i < 2; ++i) {
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          const LONG dpi = LONG(gi.ulLogPixelsY);
+          bar.rect = {dpi, dpi * (1 + i), 4 * dpi, dpi * (2 + i)};
+          bar.fill = printhost::Fill::Solid(0x000000);
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  EXPECT_EQ(printed.pages, 2u);
+  for (const char* name : {"C:\\RenderPages\\page001.bmp", "C:\\RenderPages\\page002.bmp"})
+    EXPECT_NE(GetFileAttributesA(name), INVALID_FILE_ATTRIBUTES) << name;
 }
 
 }  // namespace
