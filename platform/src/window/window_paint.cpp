@@ -26,8 +26,9 @@ HBITMAP NewSurface(int width, int height) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-// A DC over the window's own pixels with its origin at (x, y) of the window rectangle.
-HDC SurfaceDc(HWND window, int x, int y) {
+// A DC over the window's own pixels with its origin at (x, y) of the window rectangle; a
+// drawing DC of a mirrored window has LAYOUT_RTL, mirrored about the whole window.
+HDC SurfaceDc(HWND window, int x, int y, bool drawing) {
   HBITMAP surface = nullptr;
   int width = 0, height = 0;
   HBITMAP stale = nullptr;
@@ -49,6 +50,7 @@ HDC SurfaceDc(HWND window, int x, int y) {
   HDC hdc = CreateCompatibleDC(nullptr);
   SelectObject(hdc, surface);
   SetViewportOrgEx(hdc, x, y, nullptr);
+  if (drawing && IsMirrored(window)) SetLayout(hdc, LAYOUT_RTL);
   return hdc;
 }
 
@@ -71,7 +73,7 @@ void PaintFrame(HWND window) {
   });
   RECT in = FrameInsets(style, exStyle);
   if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
-  HDC hdc = SurfaceDc(window, 0, 0);
+  HDC hdc = SurfaceDc(window, 0, 0, true);
   RECT r{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   if ((style & WS_THICKFRAME) || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
     FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -120,7 +122,7 @@ HBITMAP Compose(HWND window, HDC under, int ux, int uy) {
   With(window, [&](Window& w) { rect = w.rect; });
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   {
-    HDC own = SurfaceDc(window, 0, 0);
+    HDC own = SurfaceDc(window, 0, 0, false);
     if (under) BitBlt(own, 0, 0, width, height, under, ux, uy, SRCCOPY);
     DeleteDC(own);
   }
@@ -296,8 +298,10 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   if (!paint || !IsWindow(window)) return nullptr;
-  POINT off = ClientOffset(window);
-  HDC hdc = SurfaceDc(window, off.x, off.y);
+  // The client origin as the window's own code sees it (from the right in a mirrored one).
+  RECT in{};
+  With(window, [&](Window& w) { in = FrameInsets(w.style, w.exStyle); });
+  HDC hdc = SurfaceDc(window, in.left, in.top, true);
   bool erase = false;
   HDC stale = nullptr;
   With(window, [&](Window& w) {
