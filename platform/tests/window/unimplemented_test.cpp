@@ -39,9 +39,11 @@ TEST(Unimplemented, AnUnbuiltMessageIsReportedOnceAndABuiltOneNever) {
   EXPECT_EQ(SendMessageW(bar, PBM_SETPOS, 40, 0), 0);
   EXPECT_TRUE(reports.lines().empty());
   SendMessageW(bar, PBM_SETMARQUEE, TRUE, 50);
-  SendMessageW(bar, PBM_SETMARQUEE, TRUE, 50);
+  EXPECT_TRUE(reports.lines().empty());
+  SendMessageW(bar, WM_USER + 9, 0, RGB(0, 0, 255));  // PBM_SETBARCOLOR
+  SendMessageW(bar, WM_USER + 9, 0, RGB(0, 0, 255));
   ASSERT_EQ(reports.lines().size(), 1u);
-  EXPECT_EQ(reports.lines()[0], "window layer: msctls_progress32 message WM_USER+10 (0x040A) is not implemented");
+  EXPECT_EQ(reports.lines()[0], "window layer: msctls_progress32 message WM_USER+9 (0x0409) is not implemented");
   DestroyWindow(bar);
 }
 
@@ -86,8 +88,11 @@ TEST(Unimplemented, UnbuiltStylesAreReportedAtCreationOncePerName) {
       {u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | CBS_NOINTEGRALHEIGHT, {}},
       {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, {"SysListView32 style LVS_OWNERDRAWFIXED"}},
       {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, {"SysTreeView32 style TVS_HASLINES"}},
-      {PROGRESS_CLASSW, PBS_MARQUEE, {"msctls_progress32 style PBS_MARQUEE"}},
-      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {"msctls_updown32 style UDS_ARROWKEYS"}},
+      {PROGRESS_CLASSW, PBS_SMOOTH, {"msctls_progress32 style PBS_SMOOTH"}},
+      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_HOTTRACK, {"msctls_updown32 style UDS_HOTTRACK"}},
+      // The marquee and the buddy's arrow keys are built.
+      {PROGRESS_CLASSW, PBS_MARQUEE, {}},
+      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {}},
       // Styles the layer draws now: ellipses of static text, a list box's disabled scroll bar.
       {u"STATIC", SS_LEFT | SS_ENDELLIPSIS, {}},
       {u"LISTBOX", LBS_NOTIFY | LBS_DISABLENOSCROLL, {}},
