@@ -98,6 +98,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   DWORD exStyle = t.exStyle;
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+  if (style & DS_CONTEXTHELP) exStyle |= WS_EX_CONTEXTHELP;
   if (style & DS_CONTROL) {
     style = (style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD;
     exStyle |= WS_EX_CONTROLPARENT;

@@ -61,6 +61,41 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color) {
   DeleteObject(brush);
 }
 
+// The caption's buttons at its trailing end, classic look: close for WS_SYSMENU, and to its
+// left the context-help button of WS_EX_CONTEXTHELP (shown only without minimize and
+// maximize boxes, as in Windows). Answers the left edge of the leftmost button drawn.
+int PaintCaptionButtons(HDC hdc, RECT cap, DWORD style, DWORD exStyle, HFONT font) {
+  if (!(style & WS_SYSMENU)) return cap.right;
+  const int height = cap.bottom - cap.top - 4, width = height + 2;
+  RECT button{cap.right - 2 - width, cap.top + 2, cap.right - 2, cap.top + 2 + height};
+  auto face = [&](const RECT& r) {
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    RECT e = r;
+    DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);
+  };
+  face(button);
+  // The close cross: two diagonals two pixels thick.
+  const int size = std::min(width, height) / 2, x0 = (button.left + button.right - size) / 2,
+            y0 = (button.top + button.bottom - size) / 2;
+  for (int i = 0; i < size; ++i)
+    for (int t = 0; t < 2; ++t) {
+      Line(hdc, x0 + i + t, y0 + i, x0 + i + t, y0 + i, SysColor(COLOR_BTNTEXT));
+      Line(hdc, x0 + size - 1 - i + t, y0 + i, x0 + size - 1 - i + t, y0 + i, SysColor(COLOR_BTNTEXT));
+    }
+  int left = button.left;
+  if ((exStyle & WS_EX_CONTEXTHELP) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+    OffsetRect(&button, -width - 2, 0);
+    face(button);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
+    RECT glyph = button;
+    DrawTextW(hdc, u"?", 1, &glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(hdc, old);
+    left = button.left;
+  }
+  return left;
+}
+
 void PaintFrame(HWND window) {
   DWORD style = 0, exStyle = 0;
   RECT rect{};
@@ -99,7 +134,9 @@ void PaintFrame(HWND window) {
     SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT text = cap;
     text.left += 4;
-    DrawTextW(hdc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    text.right = PaintCaptionButtons(hdc, cap, style, exStyle, font) - 2;
+    SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawTextW(hdc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     SelectObject(hdc, old);
     DeleteObject(font);
     r.top = cap.bottom + 1;

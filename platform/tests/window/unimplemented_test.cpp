@@ -47,6 +47,21 @@ TEST(Unimplemented, AnUnbuiltMessageIsReportedOnceAndABuiltOneNever) {
   DestroyWindow(bar);
 }
 
+// A window keeps the icons WM_SETICON gives it and answers them to WM_GETICON; that the
+// caption draws none is said once.
+TEST(Unimplemented, SetIconIsKeptAndItsMissingDrawingSaidOnce) {
+  HWND window = Make(u"STATIC", 0);
+  Reports reports;
+  const LPARAM icon = 0x1234;  // an icon handle: kept, never drawn
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, icon), 0);
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, icon), icon);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), icon);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_EQ(reports.lines(), std::vector<std::string>{
+                                 "window layer: WM_SETICON (the caption's icon is not drawn) is not implemented"});
+  DestroyWindow(window);
+}
+
 TEST(Unimplemented, MessagesOutsideAClassRangeAreNotTheControlsToBuild) {
   Reports reports;
   // A window of the program's own class passes its private messages to DefWindowProc.

@@ -633,4 +633,50 @@ TEST(Dialog, TabIntoAnEditSelectsItsTextAndTypingReplacesIt) {
   DestroyWindow(dialog);
 }
 
+// A dialog with a system menu has the close button at the caption's trailing end, and with
+// DS_CONTEXTHELP (WS_EX_CONTEXTHELP) the help button left of it; a mirrored dialog has them at
+// the left.
+TEST(DialogPictures, CaptionButtonsCloseAndContextHelp) {
+  struct Case {
+    DWORD style, exStyle;
+    int buttons;
+  } cases[] = {
+      {WS_CAPTION | WS_SYSMENU, 0, 1},
+      {WS_CAPTION | WS_SYSMENU | DS_CONTEXTHELP, 0, 2},
+      {WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP | WS_EX_LAYOUTRTL, 2},
+      {WS_CAPTION, WS_EX_CONTEXTHELP, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE | c.style, c.exStyle, 160, 30, {});
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    if (c.style & DS_CONTEXTHELP) {
+      EXPECT_NE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+    }
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    const int width = window.right - window.left, row = 3 + GetSystemMetrics(SM_CYCAPTION) / 2;
+    Picture picture(dialog);
+    // The caption is drawn in the caption colour; the buttons are the span of face colour.
+    int first = -1, last = -1;
+    for (int x = 3; x < width - 3; ++x)
+      if (picture.At(x, row) == GetSysColor(COLOR_BTNFACE)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    const int button = GetSystemMetrics(SM_CYCAPTION) - 3 + 2;  // a button and the gap beside it
+    const bool rtl = (c.exStyle & WS_EX_LAYOUTRTL) != 0;
+    if (c.buttons == 0) {
+      EXPECT_EQ(first, -1) << "no buttons without a system menu";
+    } else {
+      ASSERT_GE(first, 0);
+      EXPECT_NEAR(last - first + 1, c.buttons * button - 2, 3) << first << ".." << last;
+      EXPECT_TRUE(rtl ? first <= 8 : last >= width - 9) << "at the trailing end: " << first << ".." << last;
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 }  // namespace
