@@ -679,4 +679,49 @@ TEST(DialogPictures, CaptionButtonsCloseAndContextHelp) {
   }
 }
 
+// The window of a logged message box: its type's buttons with the default one, and MB_RIGHT's
+// text at the right with MB_RTLREADING's reading order.
+TEST(DialogPictures, MessageBoxWindowsAlignTheirTextAsTheirFlagsSay) {
+  struct Case {
+    UINT type;
+    std::vector<int> buttons;
+    int defaultId;
+    bool right;
+  } cases[] = {
+      {MB_OK, {IDOK}, IDOK, false},
+      {MB_YESNO | MB_DEFBUTTON2 | MB_RIGHT | MB_RTLREADING, {IDYES, IDNO}, IDNO, true},
+      {MB_OKCANCEL | MB_HELP | MB_RIGHT, {IDOK, IDCANCEL, IDHELP}, IDOK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    HWND box = platform::CreateMessageBoxWindow({u"The policy does not allow this job.\nAsk for help.", u"Login", c.type, 0});
+    ASSERT_NE(box, nullptr);
+    WCHAR caption[16] = {};
+    GetWindowTextW(box, caption, 16);
+    EXPECT_EQ(std::u16string(caption), u"Login");
+    LONG previous = -1;
+    for (int id : c.buttons) {
+      HWND button = GetDlgItem(box, id);
+      ASSERT_NE(button, nullptr) << id;
+      RECT r = InPicture(box, button);
+      EXPECT_GT(r.left, previous) << "buttons left to right";
+      previous = r.left;
+      EXPECT_EQ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, id == c.defaultId) << id;
+    }
+    HWND label = GetDlgItem(box, 0xFFFF);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((GetWindowLongW(label, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0, (c.type & MB_RTLREADING) != 0);
+    // The second, shorter line shows where the text is aligned.
+    RECT placed = InPicture(box, label);
+    placed.top = (placed.top + placed.bottom) / 2;
+    Picture picture(box);
+    const RECT ink = InkOf(picture, placed);
+    ASSERT_LT(ink.left, ink.right) << "no text";
+    EXPECT_EQ(placed.right - ink.right < ink.left - placed.left, c.right)
+        << "text " << ink.left << ".." << ink.right << " in " << placed.left << ".." << placed.right;
+    EXPECT_TRUE(platform::SaveWindowPng(box, PictureDir() + "/message_box_" + std::to_string(c.type) + ".png"));
+    platform::DestroyMessageBoxWindow(box);
+  }
+}
+
 }  // namespace
