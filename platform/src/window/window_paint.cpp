@@ -239,8 +239,10 @@ void DropSurface(Window& w) {
 }
 
 HDC ClientSurfaceDc(HWND window) {
-  const POINT off = ClientOffset(window);
-  return SurfaceDc(window, off.x, off.y);
+  // The client origin as the window's own code sees it (from the right in a mirrored one).
+  RECT in{};
+  With(window, [&](Window& w) { in = FrameInsets(w.style, w.exStyle); });
+  return SurfaceDc(window, in.left, in.top, true);
 }
 
 HBITMAP ComposeWindow(HWND window) {
@@ -346,10 +348,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   if (!paint || !IsWindow(window)) return nullptr;
-  // The client origin as the window's own code sees it (from the right in a mirrored one).
-  RECT in{};
-  With(window, [&](Window& w) { in = FrameInsets(w.style, w.exStyle); });
-  HDC hdc = SurfaceDc(window, in.left, in.top, true);
+  HDC hdc = ClientSurfaceDc(window);
   bool erase = false;
   HDC stale = nullptr;
   With(window, [&](Window& w) {
