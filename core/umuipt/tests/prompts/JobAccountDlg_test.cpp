@@ -302,36 +302,37 @@ TEST_F(JobAccountDlgTest, TheRightToLeftFormPutsEachLabelBesideItsField) {
     SCOPED_TRACE(c.picture);
     platform::SetUserLangId(0x401);
     CPrinterData data;
-    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     SetupData* setup = data.GetSetupData();
     WriteField(setup, SetupField::UiFlags,
                ReadField(setup, SetupField::UiFlags) | SetupUiFlag::JobAccounting | SetupUiFlag::AccountCodeTyped);
     WriteField(setup, SetupField::LoginOn, c.login ? 1 : 0);
     WriteField(setup, SetupField::LoginAsk, c.login ? 1 : 0);
     std::string shot;
-    platform::AddDialogSteps({
-        [&](HWND d) {
-          RECT client{};
-          GetClientRect(d, &client);
-          auto place = [d](int id) {
-            RECT r{};
-            GetWindowRect(GetDlgItem(d, id), &r);
-            MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
-            return r;
-          };
-          for (const auto& [labelId, fieldId] : c.rows) {
-            const RECT label = place(labelId), field = place(fieldId);
-            EXPECT_GE(label.left, field.right) << labelId << " right of " << fieldId;
-            EXPECT_LE(label.right, client.right) << labelId << " inside the dialog";
-            EXPECT_NE(GetWindowLongW(GetDlgItem(d, labelId), GWL_STYLE) & SS_RIGHT, 0) << labelId;
-          }
-          EXPECT_LT(place(IDCANCEL).right, place(IDOK).left) << "Cancel left of OK";
-          shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + c.picture);
-        },
-        [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-    });
     CJobAccountDlg dialog;
-    EXPECT_EQ(dialog.DoModal(nullptr, module_, &data), IDCANCEL);
+    EXPECT_EQ(promptmachine::RunDialog(dialog, module_, &data,
+                                       [&](sheetdriver::Driver& d) {
+                                         RECT client{};
+                                         GetClientRect(d.Window(), &client);
+                                         auto place = [&d](int id) {
+                                           RECT r{};
+                                           GetWindowRect(d.Control(id), &r);
+                                           MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+                                           return r;
+                                         };
+                                         for (const auto& [labelId, fieldId] : c.rows) {
+                                           const RECT label = place(labelId), field = place(fieldId);
+                                           EXPECT_GE(label.left, field.right) << labelId << " right of " << fieldId;
+                                           EXPECT_LE(label.right, client.right) << labelId << " inside the dialog";
+                                           EXPECT_NE(GetWindowLongW(d.Control(labelId), GWL_STYLE) & SS_RIGHT, 0)
+                                               << labelId;
+                                         }
+                                         EXPECT_LT(place(IDCANCEL).right, place(IDOK).left) << "Cancel left of OK";
+                                         shot = zotest::CompareWithReference(
+                                             d.Window(), std::string(PROMPT_REFERENCE_DIR) + c.picture);
+                                         d.Cancel();
+                                       }),
+              IDCANCEL);
     platform::SetUserLangId(0);
     EXPECT_EQ(shot, "");
   }
