@@ -461,6 +461,8 @@ constexpr uint16_t BindingEdgeMask = 0xFF;                               // bits
 constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 12-13: edge 4 in class 1
 constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
+constexpr uint16_t BindingAutoEdgeMask = 0x3;                           // each of bits 10-11, 12-13, 14-15
+constexpr uint16_t BindingAutomatic = 4;                                // the edge choice that takes the class's edge
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
 // StatusMonitor (+998): bits 0-1 the status monitor's mode.
 constexpr uint16_t StatusMonitorModeMask = 0x3;
