@@ -119,7 +119,7 @@ OWN_BITS = {
     "modules/pdl/pdlpclxl/pdl/PclXLTrueType.cpp",         # TrueType composite glyph flags
     "modules/pdl/pdlpdf2/drawing/PdfDrawFills.cpp",         # its own fill state
     "modules/pdl/pdlpdf2/document/PdfPrinterText.cpp",       # FontInfo flags and its own font cache flags
-    "modules/featureset/fsmain/picture/Output3D.cpp",        # highlight codes of the 3D printer-view library
+    "modules/featureset/fsmain/panel/picture/Output3D.cpp",        # highlight codes of the 3D printer-view library
 }
 
 SCANNED = ("core", "modules", "tools")

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Makes a fresh machine in $OUT_DIR/machine (default build/main-job/machine) and adds the
 # sample printers to it with the administration tool, as an administrator would: the driver
-# with the PDF, ZPDL, PCL XL and PCL5e modules, the render filter and the sample device fonts, then for each sample
-# model a printer of that name whose file port "<model>_FILE:" writes C:\out\<model>.prn (the
-# printer's last job, whatever its language; scripts/print-sample.sh keeps each job in a file of
-# its language). initialize-printer stores the printer's setup data and installs the driver
-# folder's automatic modules: the main feature set and the PCL5e, ZPDL and PCL XL modules; the
-# PDF module is installed with install-module.
+# with the PDF, ZPDL, PCL XL and PCL5e modules, the render filter, the resource module and the
+# sample device fonts, then for each sample model a printer of that name whose file port
+# "<model>_FILE:" writes C:\out\<model>.prn (the printer's last job, whatever its language;
+# scripts/print-sample.sh keeps each job in a file of its language). initialize-printer stores
+# the printer's setup data and installs the driver folder's automatic modules: the main feature
+# set and the PCL5e, ZPDL and PCL XL modules; the PDF module is installed with install-module.
+# The C++ tests' machine of the sample printers is made the same way
+# (platform/testsupport/samplemachine.h).
 # Needs a build (BUILD_DIR, default build) of the driver, the sample models and zoadmin.
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,8 +29,9 @@ zoadmin() { "$BUILD/bin/zoadmin" "$@"; }
 files="$OUT/driverfiles"
 rm -f "$files"/*
 for f in VZUCQX64.dll VZUUQX64.dll VZFSQX64.dll VZPDQX64.dll VZPSQX64.dll VZXLQX64.dll VZ5EQX64.dll; do cp "$BUILD/driver/$f" "$files/"; done
-# The render filter is an outside component of the product family; its stand-in is built here.
-cp "$BUILD/standins/VZRFQX64.dll" "$files/"
+# The render filter and the resource module (the sheets' strings, e.g. "Profile...") are
+# outside components of the product family; their stand-ins are built here.
+cp "$BUILD/standins/VZRFQX64.dll" "$BUILD/standins/VZRcQX64.dll" "$files/"
 cp "$BUILD"/models/*.fdf "$files/"
 
 zoadmin install-driver "$files" --name "$DRIVER_NAME"

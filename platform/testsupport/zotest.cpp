@@ -19,6 +19,7 @@
 #include "platform/png.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "sheetdriver.h"
 #include "win/gdi.h"
 #include "zotest.h"
 
@@ -345,15 +346,7 @@ Result RunZoadminWithInput(const std::string& dir, std::vector<std::string> args
 std::string CompareWithReference(void* window, const std::string& reference, int tolerance) {
   const std::string actual = TempDir() + "/" + std::filesystem::path(reference).filename().string();
   if (!platform::SaveWindowPng(static_cast<HWND>(window), actual)) return "the window could not be painted";
-  const char* update = std::getenv("ZO_UPDATE_REFERENCES");
-  if (update && std::string(update) == "1") {
-    std::error_code error;
-    std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing, error);
-    return error ? "cannot write " + reference : "";
-  }
-  if (!std::filesystem::exists(reference))
-    return "no reference picture " + reference + " (ZO_UPDATE_REFERENCES=1 makes it from " + actual + ")";
-  return platform::ComparePngFiles(actual, reference, tolerance);
+  return sheetdriver::ComparePicture(actual, reference, tolerance);
 }
 
 }  // namespace zotest

@@ -46,6 +46,12 @@ for printer in M420DN C750MF; do
   fi
 done
 
+# Without --module the sheet is the printer's own driver's, found as the printing system finds it.
+rm -f "$WORK/sheets"/*
+"$BUILD/bin/uishot" --sheet device --printer M420DN --out "$WORK/sheets" >"$WORK/out.txt" 2>"$WORK/err.txt" ||
+  fail "the device sheet without --module: $(cat "$WORK/out.txt" "$WORK/err.txt")"
+grep -q "/page-1.png$" "$WORK/out.txt" || fail "the device sheet without --module wrote no page"
+
 if "$BUILD/bin/uishot" --module "$BUILD/standins/VZRcQX64.dll" --dialog 1143 --out "$WORK/missing" 2>"$WORK/err.txt"; then
   fail "a missing --out folder accepted"
 fi

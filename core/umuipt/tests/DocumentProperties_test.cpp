@@ -10,6 +10,7 @@
 
 #include "EntryMachine.h"
 #include "printerdata/PrinterData.h"
+#include "samplemachine.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ DEVMODEW* AsDevMode(std::vector<BYTE>& bytes) { return reinterpret_cast<DEVMODEW
 class DocumentPropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = testmachine::Make();
-    entrymachine::AddModelPrinter(dir, "Office");
+    dir = samplemachine::Make();
     std::vector<BYTE> current = PrinterDevMode();
     application = current;
     AsDevMode(application)->dmFields = DM_ORIENTATION | DM_COPIES;
@@ -31,7 +31,7 @@ class DocumentPropertiesTest : public ::testing::Test {
 
   std::vector<BYTE> PrinterDevMode() {
     CPrinterData pd;
-    EXPECT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(pd.Initialize(nullptr, name.c_str(), kEnvironmentX64, true, true, nullptr));
     const DEVMODEW* dm = pd.GetDevMode();
     const auto* bytes = reinterpret_cast<const BYTE*>(dm);
     return std::vector<BYTE>(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
@@ -49,7 +49,7 @@ class DocumentPropertiesTest : public ::testing::Test {
   }
 
   std::string dir;
-  std::u16string name = u"Office";
+  std::u16string name = samplemachine::kMono;
   std::vector<BYTE> application;
 };
 

@@ -20,6 +20,8 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 #include "win/help.h"
@@ -29,7 +31,7 @@
 namespace {
 
 constexpr char16_t kPrinter[] = u"Office";
-constexpr char kDriverDir[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+constexpr const char* kDriverDir = samplemachine::kDriverDirectory;
 
 void WriteRecord(CPrinterData& pd, const char* value, const char* file, const char* className) {
   ModuleEntryRecord r{};
@@ -44,6 +46,7 @@ void WriteRecord(CPrinterData& pd, const char* value, const char* file, const ch
 class SheetHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The main feature set with a module of test tabs only, so the pages are the test tabs'.
     const std::string build = zotest::DriverBuildDir();
     dir = testmachine::Make(
         {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
@@ -67,38 +70,13 @@ class SheetHostTest : public ::testing::Test {
     if (ui) FreeLibrary(ui);
   }
 
-  std::vector<std::u16string> TabTitles(HWND sheet) {
-    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-    std::vector<std::u16string> titles;
-    const int n = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      WCHAR text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      titles.push_back(text);
-    }
-    return titles;
-  }
-
   // Opens printing preferences as an application's DocumentProperties with a prompt does.
-  LONG OpenDocumentSheet(DEVMODEW* out, DWORD fMode, std::function<void(HWND)> step) {
-    HANDLE printer = nullptr;
-    EXPECT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer;
-    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
-    header.pdmOut = out;
-    header.cbOut = out ? devmode::kTotalSize : 0;
-    header.fMode = fMode;
-    platform::AddDialogSteps({step});
-    DWORD result = 0;
-    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
-    ClosePrinter(printer);
-    return r;
+  sheetdriver::SheetOutcome OpenDocumentSheet(DWORD fMode, const std::function<void(sheetdriver::Driver&)>& user) {
+    sheetdriver::SheetRequest request;
+    request.printer = kPrinter;
+    request.mode = fMode;
+    request.asApplication = true;
+    return sheetdriver::OpenSheet(request, user);
   }
 
   std::string Log() {
@@ -117,9 +95,9 @@ class SheetHostTest : public ::testing::Test {
 TEST_F(SheetHostTest, PagesInTitleOrderWithTheSheetButtonsAndApplyHidden) {
   std::vector<std::u16string> titles;
   HWND apply = nullptr, about = nullptr, profile = nullptr;
-  std::vector<BYTE> out(devmode::kTotalSize);
-  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-    titles = TabTitles(sheet);
+  const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    HWND sheet = d.Window();
+    titles = d.PageTitles();
     apply = GetDlgItem(sheet, 0x3021);
     about = GetDlgItem(sheet, 30000);
     profile = GetDlgItem(sheet, 30001);
@@ -137,9 +115,10 @@ TEST_F(SheetHostTest, PagesInTitleOrderWithTheSheetButtonsAndApplyHidden) {
     EXPECT_GT(p.left, a.right);
     EXPECT_EQ(SendMessageW(about, WM_SETCURSOR, reinterpret_cast<WPARAM>(about), 0), TRUE) << "the hand over the picture";
     EXPECT_EQ(zotest::CompareWithReference(sheet, ZO_SHEET_REFERENCE_DIR "/printing-preferences.png"), "");
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    d.Cancel();
   });
-  EXPECT_EQ(r, CPSUI_CANCEL);
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
+  EXPECT_EQ(r.failures, "");
   // Titles 2 and 3 of the basic tabs, then the plug-in's 150; the two tabs of title 2 share
   // one page, named by the last of them. The tabs of title 200 make no page.
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in"}));
@@ -151,21 +130,28 @@ TEST_F(SheetHostTest, OkWritesTheSheetsDevModeBackCancelDoesNot) {
     UINT button;
     LONG answer;
     short copies;
-  } cases[] = {{"ok", IDOK, CPSUI_OK, 7}, {"cancel", IDCANCEL, CPSUI_CANCEL, -5}};
+  } cases[] = {{"ok", IDOK, CPSUI_OK, 7}, {"cancel", IDCANCEL, CPSUI_CANCEL, 0}};
   for (const Case& c : cases) {
-    std::vector<BYTE> out(devmode::kTotalSize, 0);
-    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
-    dm->dmCopies = -5;
-    const LONG r = OpenDocumentSheet(dm, DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-      SendMessageW(sheet, PSM_SETCURSEL, 2, 0);  // the plug-in's page sets 7 copies when applied
-      PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+      d.Page(u"Plug-in");  // the plug-in's page sets 7 copies when applied
+      if (c.button == IDOK) d.Ok();
+      else d.Cancel();
     });
-    EXPECT_EQ(r, c.answer) << c.name;
+    EXPECT_EQ(r.failures, "") << c.name;
+    EXPECT_EQ(r.answer, c.answer) << c.name;
+    ASSERT_EQ(r.output.size(), devmode::kTotalSize) << c.name;
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(r.output.data());
     EXPECT_EQ(dm->dmCopies, c.copies) << c.name;
     if (c.button == IDOK) {
       EXPECT_EQ(dm->dmDriverExtra, devmode::kPrivateSize);
-      EXPECT_EQ(ReadField(out.data() + dm->dmSize, SETTINGS_FIELD(PolicyChanges)), 0u);
+      ASSERT_NE(sheetdriver::SheetOutcome::PrivatePart(r.output), nullptr);
+      EXPECT_EQ(ReadField(sheetdriver::SheetOutcome::PrivatePart(r.output), SETTINGS_FIELD(PolicyChanges)), 0u);
+    } else {
+      EXPECT_EQ(r.output, std::vector<BYTE>(devmode::kTotalSize, 0)) << "Cancel leaves the caller's DEVMODE alone";
     }
+    // An application's sheet hands its DEVMODE back and stores nothing of its own.
+    ASSERT_FALSE(r.stored.empty());
+    EXPECT_NE(reinterpret_cast<const DEVMODEW*>(r.stored.data())->dmCopies, 7) << c.name;
   }
   const std::string log = Log();
   EXPECT_NE(log.find("Plug-in:apply"), std::string::npos) << log;
@@ -195,9 +181,7 @@ TEST_F(SheetHostTest, OkInExplorerSavesTheCurrentProfilesWideName) {
     const uint32_t storedBytes = static_cast<uint32_t>(c.stored.size() * sizeof(char16_t));
     ASSERT_TRUE(perUser ? pd.SetUserValue("Qv_CurrProfileName", c.stored.data(), REG_SZ, storedBytes)
                         : pd.SetPrinterDataValue("Qv_CurrProfileName", REG_SZ, c.stored.data(), storedBytes));
-    std::vector<BYTE> out(devmode::kTotalSize, 0);
-    OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER,
-                      [](HWND sheet) { PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    EXPECT_EQ(OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [](sheetdriver::Driver& d) { d.Ok(); }).failures, "");
     CPrinterData after;
     ASSERT_TRUE(after.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
     std::vector<char16_t> saved(kUnits + 8, u'?');
@@ -224,26 +208,19 @@ TEST_F(SheetHostTest, ApplicationSheetStartsFromTheApplicationsDevMode) {
   auto* dmIn = reinterpret_cast<DEVMODEW*>(in.data());
   dmIn->dmFields |= DM_COPIES;
   dmIn->dmCopies = 3;
-  std::vector<BYTE> out(devmode::kTotalSize, 0);
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
-  DOCUMENTPROPERTYHEADER header{};
-  header.cbSize = sizeof header;
-  header.hPrinter = printer;
-  header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
-  header.pdmIn = dmIn;
-  header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-  header.cbOut = devmode::kTotalSize;
-  header.fMode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  sheetdriver::SheetRequest request;
+  request.printer = kPrinter;
+  request.mode = DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER;
+  request.devmodeIn = in;
+  request.asApplication = true;
   bool applyShown = false;
-  platform::AddDialogSteps({[&](HWND sheet) {
-    applyShown = GetDlgItem(sheet, 0x3021) && IsWindowVisible(GetDlgItem(sheet, 0x3021));
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  }});
-  DWORD result = 0;
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
-  ClosePrinter(printer);
-  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 3);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    applyShown = d.Control(0x3021) && IsWindowVisible(d.Control(0x3021));
+    d.Ok();
+  });
+  EXPECT_EQ(r.answer, CPSUI_OK);
+  ASSERT_EQ(r.output.size(), devmode::kTotalSize);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(r.output.data())->dmCopies, 3);
   EXPECT_FALSE(applyShown) << "the sheet host offers no Apply (PSUIHDRF_NOAPPLYNOW)";
 }
 
@@ -256,10 +233,9 @@ TEST_F(SheetHostTest, RenderRecordBindsTheRenderFiltersUserInterface) {
     WriteRecord(pd, "Render1", "VZTsQX64.dll", "CSomethingElse");
   }
   std::vector<std::u16string> titles;
-  std::vector<BYTE> out(devmode::kTotalSize);
-  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-    titles = TabTitles(sheet);
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    titles = d.PageTitles();
+    d.Cancel();
   });
   // Title 20 sorts after the basic tabs' 2 and 3 and before the plug-in's 150.
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Render", u"Plug-in"}));
@@ -276,9 +252,8 @@ TEST_F(SheetHostTest, AStaleFirstRecordIsRebuiltOnce) {
     first.dwSize = 100;
     ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &first));
   }
-  std::vector<BYTE> out(devmode::kTotalSize);
-  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    d.Cancel();
   });
   (void)r;  // the rebuilt records may name no module with tabs: the sheet may not open
   platform::ClearDialogSteps();
@@ -291,17 +266,16 @@ TEST_F(SheetHostTest, AStaleFirstRecordIsRebuiltOnce) {
 }
 
 TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
+  sheetdriver::SheetRequest request;
+  request.printer = kPrinter;
+  request.kind = sheetdriver::SheetKind::Device;
+  request.asApplication = true;
   std::vector<std::u16string> titles;
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
-  DEVICEPROPERTYHEADER header{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<WCHAR*>(kPrinter)};
-  platform::AddDialogSteps({[&](HWND sheet) {
-    titles = TabTitles(sheet);
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  }});
-  DWORD result = 0;
-  EXPECT_EQ(CommonPropertySheetUIW(nullptr, deviceSheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_CANCEL);
-  ClosePrinter(printer);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    titles = d.PageTitles();
+    d.Cancel();
+  });
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
   EXPECT_EQ(titles.size(), 3u);
 }
 
@@ -309,15 +283,6 @@ TEST_F(SheetHostTest, DeviceSheetOffersTheDocumentTabsOfItsModules) {
 // own kind: printing preferences hide the Apply button the printing system gives, printer
 // properties keep it, also when a call for the other kind comes while the sheet is open.
 TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
-  DOCUMENTPROPERTYHEADER document{};
-  document.cbSize = sizeof document;
-  document.hPrinter = printer;
-  document.pszPrinterName = const_cast<WCHAR*>(kPrinter);
-  // As the Printers folder opens printing preferences: the user's own settings.
-  document.fMode = DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT;
-  DEVICEPROPERTYHEADER device{sizeof(DEVICEPROPERTYHEADER), 0, printer, const_cast<WCHAR*>(kPrinter)};
   const struct {
     bool document;
     const char16_t* caption;
@@ -327,7 +292,12 @@ TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
     SCOPED_TRACE(c.document ? "document" : "device");
     std::u16string caption;
     bool applyFirst = !c.applyShown, applyLater = !c.applyShown;
-    platform::AddDialogSteps({[&](HWND sheet) {
+    // As the Printers folder opens them (printing preferences: the user's own settings).
+    sheetdriver::SheetRequest request;
+    request.printer = kPrinter;
+    request.kind = c.document ? sheetdriver::SheetKind::Document : sheetdriver::SheetKind::Device;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      HWND sheet = d.Window();
       WCHAR text[128] = {};
       GetWindowTextW(sheet, text, 128);
       caption = text;
@@ -338,27 +308,22 @@ TEST_F(SheetHostTest, PrintingSystemSheetsNamedByPrinterAndKind) {
       // The driver asks for its second page first ("Layout", after the printing system's
       // General page in printer properties); its other pages are made now.
       const int start = c.document ? 1 : 2;
-      EXPECT_EQ(SendMessageW(sheet, PSM_HWNDTOINDEX, SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0), 0), start);
-      HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
-      for (int i = 0; i < static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); ++i)
-        EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0)) << i;
+      EXPECT_EQ(d.CurrentPage(), start);
+      for (int i = 0; i < static_cast<int>(d.PageTitles().size()); ++i) EXPECT_TRUE(d.Page(i)) << i;
       applyLater = IsWindowVisible(GetDlgItem(sheet, 0x3021));
-      SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(start), 0);
+      d.Page(start);
       EXPECT_EQ(zotest::CompareWithReference(sheet, std::string(ZO_SHEET_REFERENCE_DIR) +
                                                         (c.document ? "/printing-preferences-as-opened.png"
                                                                     : "/printer-properties-as-opened.png")),
                 "");
-      PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }});
-    DWORD result = 0;
-    const LPARAM header = c.document ? reinterpret_cast<LPARAM>(&document) : reinterpret_cast<LPARAM>(&device);
-    EXPECT_EQ(platform::OpenPrinterSheet(nullptr, c.document ? documentSheets : deviceSheets, header, c.document, &result),
-              CPSUI_CANCEL);
+      d.Cancel();
+    });
+    EXPECT_EQ(r.answer, CPSUI_CANCEL);
+    EXPECT_EQ(r.failures, "");
     EXPECT_EQ(caption, c.caption);
     EXPECT_EQ(applyFirst, c.applyShown);
     EXPECT_EQ(applyLater, c.applyShown);
   }
-  ClosePrinter(printer);
 }
 
 // A page whose title has no resource string is named by its control sets' names; a set
@@ -370,12 +335,11 @@ TEST_F(SheetHostTest, AnUnnamedTabLeavesItsPageNamed) {
     WriteRecord(pd, "FeatureSet4", "VZTsQX64.dll", "CTestUnnamedControlSets");
   }
   std::vector<std::u16string> titles;
-  std::vector<BYTE> out(devmode::kTotalSize);
-  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-    titles = TabTitles(sheet);
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    titles = d.PageTitles();
+    d.Cancel();
   });
-  EXPECT_EQ(r, CPSUI_CANCEL);
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"Basic extras", u"Layout", u"Plug-in", u"Named"}));
 }
 
@@ -384,14 +348,14 @@ TEST_F(SheetHostTest, AnUnnamedTabLeavesItsPageNamed) {
 TEST_F(SheetHostTest, ProfileButtonCaptionFromTheResourceStrings) {
   ASSERT_TRUE(CopyFileA(ZO_STANDIN_DIR "/VZRcQX64.dll", (std::string(kDriverDir) + "VZRcQX64.dll").c_str(), FALSE));
   std::u16string profile;
-  std::vector<BYTE> out(devmode::kTotalSize);
-  const LONG r = OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+  const sheetdriver::SheetOutcome r = OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    HWND sheet = d.Window();
     WCHAR text[64] = {};
     GetWindowTextW(GetDlgItem(sheet, 30001), text, 64);
     profile = text;
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    d.Cancel();
   });
-  EXPECT_EQ(r, CPSUI_CANCEL);
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
   EXPECT_EQ(profile, u"Profile...");
 }
 
@@ -502,15 +466,15 @@ TEST_F(SheetHostTest, PolicyManagerLoginNeedsAFullSizeDevMode) {
 
 TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
   platform::ClearHelpCallLog();
-  std::vector<BYTE> out(devmode::kTotalSize);
-  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
+  OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    HWND sheet = d.Window();
     SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // the page of title 2
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     PSHNOTIFY help{{sheet, 0, static_cast<UINT>(PSN_HELP)}, 0};
     SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
     SendMessageW(GetDlgItem(sheet, 30001), WM_HELP, 0, 0);
     SendMessageW(GetDlgItem(sheet, 30002), WM_HELP, 0, 0);
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    d.Cancel();
   });
   const auto log = platform::HelpCallLog();
   ASSERT_EQ(log.size(), 2u) << "no context help without its files in the driver directory";
@@ -550,9 +514,9 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
   auto ownerOf = reinterpret_cast<OwnerFn>(GetProcAddress(tabs, "TestSheetOwner"));
   auto notified = reinterpret_cast<NotifiedFn>(GetProcAddress(tabs, "TestNotified"));
   ASSERT_TRUE(ownerOf && notified);
-  std::vector<BYTE> out(devmode::kTotalSize);
-  OpenDocumentSheet(reinterpret_cast<DEVMODEW*>(out.data()), DM_IN_PROMPT | DM_OUT_BUFFER, [&](HWND sheet) {
-    EXPECT_EQ(TabTitles(sheet).size(), 4u);
+  OpenDocumentSheet(DM_IN_PROMPT | DM_OUT_BUFFER, [&](sheetdriver::Driver& d) {
+    HWND sheet = d.Window();
+    EXPECT_EQ(d.PageTitles().size(), 4u);
     SendMessageW(sheet, PSM_SETCURSEL, 3, 0);
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     HWND previous = FindDescendant(page, 1001), next = FindDescendant(page, 1002), number = FindDescendant(page, 1004);
@@ -604,7 +568,7 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
     }});
     EXPECT_EQ(owner->RunControlSetDialog(sheet, 5), 1);
     EXPECT_EQ(owner->RunControlSetDialog(sheet, 99), 0) << "no control set of that sub-id";
-    PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    d.Cancel();
   });
   const std::string log = Log();
   EXPECT_NE(log.find("Advanced A:dialog-ok"), std::string::npos) << log;

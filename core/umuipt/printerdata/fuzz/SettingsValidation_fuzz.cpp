@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "DriverSettings.h"
+#include "controlsets/DriverSettings.h"
 #include "FuzzDevMode.h"
 #include "FuzzMachine.h"
-#include "MainControlSets.h"
+#include "controlsets/MainControlSets.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"

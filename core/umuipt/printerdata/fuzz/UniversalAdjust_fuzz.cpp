@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "DriverSettings.h"
+#include "controlsets/DriverSettings.h"
 #include "FuzzDevMode.h"
 #include "FuzzPrinterDefault.h"
-#include "MainControlSets.h"
+#include "controlsets/MainControlSets.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/PrinterData.h"
 

@@ -1,5 +1,5 @@
 // The panel's colour sample (ColorPreview.h).
-#include "ColorPreview.h"
+#include "colour/ColorPreview.h"
 
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"

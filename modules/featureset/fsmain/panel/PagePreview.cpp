@@ -1,12 +1,12 @@
 // The page preview's paint entry, preview area, sheet stack and page contents (PagePreview.h).
-#include "PagePreview.h"
+#include "panel/PagePreview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "PreviewDrawing.h"
+#include "panel/PreviewDrawing.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "win/drawing.h"
 #include "win/gdi.h"

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "PreviewGeometry.h"
+#include "panel/PreviewGeometry.h"
 
 class CPagePreview {
  public:

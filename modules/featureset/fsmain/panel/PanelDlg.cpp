@@ -1,15 +1,15 @@
 // The panel's object, window, placement beside the sheet, display modes and picture area
 // (PanelDlg.h).
-#include "PanelDlg.h"
+#include "panel/PanelDlg.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <string>
 
-#include "ColorPreview.h"
-#include "Output3D.h"
-#include "PreviewDrawing.h"
+#include "colour/ColorPreview.h"
+#include "panel/picture/Output3D.h"
+#include "panel/PreviewDrawing.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/png.h"

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "BaseDlg.h"
-#include "PagePreview.h"
-#include "SummaryTree.h"
+#include "controlsets/BaseDlg.h"
+#include "panel/PagePreview.h"
+#include "controlsets/SummaryTree.h"
 #include "win/commctrl.h"
 
 class CColorPreview;

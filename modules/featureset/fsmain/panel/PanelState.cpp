@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Output3D.h"
-#include "PanelDlg.h"
-#include "PanelTexts.h"
-#include "PreviewGeometry.h"
+#include "panel/picture/Output3D.h"
+#include "panel/PanelDlg.h"
+#include "panel/PanelTexts.h"
+#include "panel/PreviewGeometry.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/ModelRecordLayout.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "PanelDlg.h"
-#include "PanelTexts.h"
+#include "panel/PanelDlg.h"
+#include "panel/PanelTexts.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"

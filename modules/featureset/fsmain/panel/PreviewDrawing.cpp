@@ -1,5 +1,5 @@
 // Drawing steps of the page preview (PreviewDrawing.h).
-#include "PreviewDrawing.h"
+#include "panel/PreviewDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "PreviewGeometry.h"
+#include "panel/PreviewGeometry.h"
 
 struct DriverSettingsFields;
 

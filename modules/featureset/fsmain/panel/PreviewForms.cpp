@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "PagePreview.h"
-#include "PreviewDrawing.h"
+#include "panel/PagePreview.h"
+#include "panel/PreviewDrawing.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/png.h"
 #include "printerdata/ModelRecordLayout.h"

@@ -1,5 +1,5 @@
 // The page preview's geometry (PreviewGeometry.h).
-#include "PreviewGeometry.h"
+#include "panel/PreviewGeometry.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // staple marks and the punch holes (PagePreview.h).
 #include <vector>
 
-#include "PagePreview.h"
-#include "PreviewDrawing.h"
+#include "panel/PagePreview.h"
+#include "panel/PreviewDrawing.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "win/gdi.h"
 #include "win/regions.h"

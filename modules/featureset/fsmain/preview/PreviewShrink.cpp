@@ -1,4 +1,4 @@
-#include "PreviewShrink.h"
+#include "preview/PreviewShrink.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "PrintWindow.h"
+#include "preview/PrintWindow.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PreviewShrink.h"
-#include "PrintWindow2.h"
+#include "preview/PreviewShrink.h"
+#include "preview/PrintWindow2.h"
 #include "fsmain/ApiFeatureSet.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"

@@ -1,4 +1,4 @@
-#include "PrintWindow2.h"
+#include "preview/PrintWindow2.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "PreviewPayloadLayout.h"
+#include "preview/PreviewPayloadLayout.h"
 #include "printerdata/DebugMessage.h"
 #include "umcore/PreviewPipeMessage.h"
 #include "win/namedpipe.h"

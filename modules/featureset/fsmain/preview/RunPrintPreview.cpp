@@ -2,8 +2,8 @@
 // asks the first chain member to show the document before it prints. The preview replays
 // the sheets in raster mode (each drawing goes into the page bitmap, which the preview
 // shrinks into its picture) and its answer decides whether the document prints.
-#include "MainFeatureSet.h"
-#include "PrintWindow.h"
+#include "engine/MainFeatureSet.h"
+#include "preview/PrintWindow.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "AboutFixture.h"
-#include "PanelDlg.h"
-#include "PanelTexts.h"
+#include "panel/PanelDlg.h"
+#include "panel/PanelTexts.h"
 #include "SampleTab.h"
 #include "win/prsht.h"
 

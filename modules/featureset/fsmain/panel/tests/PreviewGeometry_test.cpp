@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "PagePreview.h"
-#include "PreviewGeometry.h"
+#include "panel/PagePreview.h"
+#include "panel/PreviewGeometry.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "win/devmode.h"

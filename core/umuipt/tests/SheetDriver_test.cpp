@@ -1,0 +1,217 @@
+// The sheet driver on the one machine of the sample printers: sheets opened as the printing
+// system opens them, what the driver reads back, and every failure named.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "printerdata/DevModeLayout.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "platform/ui.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+
+namespace {
+
+class SheetDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { samplemachine::Make(); }
+};
+
+// Printer properties of each sample printer open under its name; OK answers OK and the
+// printer's DEVMODE, read back as an application reads it, carries the driver's private part.
+// Printing preferences open too, or say why there is nothing to show.
+TEST_F(SheetDriverTest, SheetsOfTheSamplePrinters) {
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    const std::u16string name = printer;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    sheetdriver::SheetRequest request;
+    request.printer = printer;
+    request.kind = sheetdriver::SheetKind::Device;
+    std::u16string caption;
+    const sheetdriver::SheetOutcome device = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      WCHAR text[128] = {};
+      GetWindowTextW(d.Window(), text, 128);
+      caption = text;
+      EXPECT_FALSE(d.PageTitles().empty());
+      d.Ok();
+    });
+    EXPECT_EQ(device.why, "");
+    EXPECT_EQ(device.failures, "");
+    EXPECT_EQ(device.answer, CPSUI_OK);
+    EXPECT_EQ(caption, name + u" Properties");
+    ASSERT_EQ(device.stored.size(), devmode::kTotalSize);
+    EXPECT_NE(sheetdriver::SheetOutcome::PrivatePart(device.stored), nullptr);
+
+    request.kind = sheetdriver::SheetKind::Document;
+    const sheetdriver::SheetOutcome document =
+        sheetdriver::OpenSheet(request, [](sheetdriver::Driver& d) { d.Cancel(); });
+    if (!document.shown) {
+      EXPECT_NE(document.why.find("has no pages"), std::string::npos) << document.why;
+    } else {
+      EXPECT_EQ(document.answer, CPSUI_CANCEL);
+      EXPECT_EQ(document.output.size(), devmode::kTotalSize);
+    }
+  }
+}
+
+TEST_F(SheetDriverTest, AFailureToOpenSaysWhy) {
+  const struct {
+    const char* name;
+    std::u16string printer;
+    std::string module;
+    const char* why;
+  } cases[] = {
+      {"no such printer", u"Nowhere", "", "cannot open the printer Nowhere"},
+      {"no such library", samplemachine::kMono, "C:\\nowhere\\VZUUQX64.dll", "cannot load C:\\nowhere\\VZUUQX64.dll"},
+      {"a library without the entry point", samplemachine::kMono,
+       std::string(samplemachine::kDriverDirectory) + "VZRcQX64.dll", "has no DrvDevicePropertySheets"},
+  };
+  for (const auto& c : cases) {
+    sheetdriver::SheetRequest request;
+    request.printer = c.printer;
+    request.kind = sheetdriver::SheetKind::Device;
+    request.module = c.module;
+    bool ran = false;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver&) { ran = true; });
+    EXPECT_FALSE(ran) << c.name;
+    EXPECT_FALSE(r.shown) << c.name;
+    EXPECT_NE(r.why.find(c.why), std::string::npos) << c.name << ": " << r.why;
+  }
+}
+
+// What a user cannot do is a failure the test sees, never a silent nothing: a missing control,
+// a missing page, a disabled button; a sheet the actions leave open is cancelled and noted.
+TEST_F(SheetDriverTest, ActionsAUserCannotTakeAreNamed) {
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kMono;
+  request.kind = sheetdriver::SheetKind::Device;
+  bool answers[3] = {true, true, true};
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    answers[0] = d.Click(4242);
+    answers[1] = d.Page(99);
+    answers[2] = d.Apply();  // nothing changed yet: Apply is disabled
+  });
+  EXPECT_FALSE(answers[0] || answers[1] || answers[2]);
+  EXPECT_EQ(r.failures,
+            "click 4242: no control with that id\npage 99: no such page\nApply: disabled\n"
+            "the sheet was left open: cancelled\n");
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
+}
+
+// A dialog whose controls are made when it opens, as a dialog procedure makes them; it logs
+// each notification its controls send (id, code) and ends on OK and Cancel.
+struct Notifications {
+  std::vector<std::pair<int, int>> seen;
+  bool Has(int id, int code) const {
+    for (const auto& n : seen)
+      if (n.first == id && n.second == code) return true;
+    return false;
+  }
+};
+
+enum : int { kPush = 10, kCheck, kEdit, kCombo, kList, kDisabled, kHidden };
+
+INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    const struct {
+      const char16_t* cls;
+      const char16_t* text;
+      DWORD style;
+      int id;
+    } controls[] = {
+        {u"BUTTON", u"Push", BS_PUSHBUTTON, kPush},
+        {u"BUTTON", u"Check", BS_AUTOCHECKBOX, kCheck},
+        {u"EDIT", u"", ES_AUTOHSCROLL | WS_BORDER, kEdit},
+        {u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, kCombo},
+        {u"LISTBOX", u"", LBS_NOTIFY | WS_BORDER, kList},
+        {u"BUTTON", u"Disabled", BS_PUSHBUTTON | WS_DISABLED, kDisabled},
+        {u"BUTTON", u"OK", BS_DEFPUSHBUTTON, IDOK},
+        {u"BUTTON", u"Cancel", BS_PUSHBUTTON, IDCANCEL},
+    };
+    int y = 4;
+    for (const auto& c : controls) {
+      CreateWindowExW(0, c.cls, c.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 4, y, 120, c.id == kCombo ? 80 : 20,
+                      dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
+      y += 24;
+    }
+    CreateWindowExW(0, u"BUTTON", u"Hidden", WS_CHILD | BS_PUSHBUTTON, 4, y, 120, 20, dialog,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHidden)), nullptr, nullptr);
+    for (const char16_t* item : {u"A4", u"Letter"})
+      SendDlgItemMessageW(dialog, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    for (const char16_t* item : {u"one", u"two"})
+      SendDlgItemMessageW(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SetFocus(GetDlgItem(dialog, kPush));
+    return FALSE;
+  }
+  if (message == WM_COMMAND) {
+    auto* log = reinterpret_cast<Notifications*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (log) log->seen.emplace_back(LOWORD(wParam), HIWORD(wParam));
+    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  (void)lParam;
+  return FALSE;
+}
+
+// Each action reaches its control as the input a person's action makes: the control answers
+// it and the dialog hears the control's own notification; keys go through the dialog manager
+// (Tab moves the focus, Return presses the default button).
+TEST(SheetDriver, ActionsReachEachControlClassAsInput) {
+  // A DLGTEMPLATE of no items (style, extended style, count, position and size, then no menu,
+  // the default class and no title), the controls being made at WM_INITDIALOG.
+  const WORD emptyTemplate[] = {LOWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION), HIWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION),
+                                0, 0, 0, 0, 0, 0, 140, 220, 0, 0, 0, 0};
+  Notifications log;
+  std::string failures;
+  platform::AddDialogSteps({[&](HWND dialog) {
+    sheetdriver::Driver d(dialog);
+    EXPECT_FALSE(d.IsSheet());
+    EXPECT_TRUE(d.Click(kPush));
+    EXPECT_TRUE(log.Has(kPush, BN_CLICKED));
+    EXPECT_TRUE(d.Click(kCheck));
+    EXPECT_EQ(d.Checked(kCheck), BST_CHECKED);
+    EXPECT_TRUE(d.Type(kEdit, u"abc"));
+    EXPECT_TRUE(log.Has(kEdit, EN_CHANGE));
+    EXPECT_TRUE(d.Type(kEdit, u"xy"));
+    EXPECT_EQ(d.Text(kEdit), u"xy") << "typing replaces the text";
+    EXPECT_TRUE(d.Type(kEdit, u"z", false));
+    EXPECT_EQ(d.Text(kEdit), u"xyz");
+    EXPECT_TRUE(d.SelectText(kCombo, u"Letter"));
+    EXPECT_EQ(d.Selection(kCombo), 1);
+    EXPECT_EQ(d.SelectionText(kCombo), u"Letter");
+    EXPECT_TRUE(log.Has(kCombo, CBN_SELCHANGE));
+    EXPECT_TRUE(d.Select(kList, 1));
+    EXPECT_EQ(d.SelectionText(kList), u"two");
+    EXPECT_TRUE(log.Has(kList, LBN_SELCHANGE));
+    EXPECT_FALSE(d.Enabled(kDisabled));
+    EXPECT_FALSE(d.Visible(kHidden));
+    // What no user can do is named, and reaches no control.
+    const size_t heard = log.seen.size();
+    EXPECT_FALSE(d.Click(kDisabled));
+    EXPECT_FALSE(d.Click(kHidden));
+    EXPECT_FALSE(d.Select(kPush, 0));
+    EXPECT_FALSE(d.SelectText(kCombo, u"Legal"));
+    EXPECT_FALSE(d.Select(kList, 2));
+    EXPECT_EQ(log.seen.size(), heard);
+    // Keys: Tab from the edit to the combo box, Return presses OK.
+    EXPECT_TRUE(d.Type(kEdit, u""));
+    d.Press(sheetdriver::Key::Tab);
+    EXPECT_EQ(GetFocus(), d.Control(kCombo));
+    failures = d.Failures();
+    d.Press(sheetdriver::Key::Return);
+    EXPECT_FALSE(d.Open());
+  }});
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(emptyTemplate), nullptr, ControlsProc,
+                                    reinterpret_cast<LPARAM>(&log)),
+            IDOK);
+  EXPECT_EQ(failures,
+            "click 15: the control is disabled\nclick 16: the control is hidden\n"
+            "select 10: not a list box or combo box\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// A dialog built on the dialog base, run from the stand-in resource module's About template
+// on the headless window layer and driven as a user would: the texts and fonts it puts into
+// its controls, the resource module's entry points it calls, its message boxes and help, its
+// pictures (checked by pixels and against a reference picture) and the layout helpers.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "controlsets/BaseDlg.h"
+#include "BaseDlgFixture.h"
+#include "platform/gdi_debug.h"
+#include "platform/png.h"
+#include "platform/text.h"
+#include "win/dialog.h"
+#include "win/help.h"
+#include "zotest.h"
+
+namespace {
+
+constexpr uint16_t kBitmapDisc = 227;  // 32 x 32, a disc of RGB(0, 0, 0xC0) on magenta
+constexpr uint16_t kPngDisc = 171;     // 32 x 32, a disc of RGB(0x20, 0x60, 0xC0), transparent around
+constexpr COLORREF kDiscBlue = RGB(0, 0, 0xC0);
+constexpr COLORREF kPngBlue = RGB(0x20, 0x60, 0xC0);
+
+// The About box as a dialog of the feature set writes it.
+class AboutDlg : public BaseDlg {
+ public:
+  INT_PTR DoModal(HWND parent, DriverSettingsRecord* r, CApiCtrlSetCollection* c) {
+    Init(parent, r, c);
+    s_current = this;
+    return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(kAboutDialog), parent, Proc, 0);
+  }
+  HWND CreateModeless(HWND parent, DriverSettingsRecord* r, CApiCtrlSetCollection* c) {
+    Init(parent, r, c);
+    s_current = this;
+    return CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(kAboutDialog), parent, Proc, 0);
+  }
+  WCHAR caption[kCaptionTextChars] = {};
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    AboutDlg* self = s_current;
+    switch (message) {
+      case WM_INITDIALOG: {
+        static const ControlTextEntry texts[] = {{kAboutTitle, kDriverTitleString}, {kAboutVersion, kDriverVersionString}};
+        const CaptionTextEntry captions[] = {{kBlackString, self->caption}};
+        self->SetControlTexts(dialog, texts, 2, captions, 1);
+        self->ReLayOutControls(dialog, kAboutDialog);
+        // The picture control marks where the dialog draws its picture.
+        HideItem(dialog, kAboutPicture);
+        return TRUE;
+      }
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(dialog, &ps);
+        self->DrawBitmapInControl(dialog, &ps, kBitmapDisc, kAboutPicture);
+        EndPaint(dialog, &ps);
+        return TRUE;
+      }
+      case WM_HELP: return self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kAboutDialog);
+      case WM_CONTEXTMENU: return self->CallSmallHelp(reinterpret_cast<HWND>(wParam), kAboutDialog);
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+          EndDialog(dialog, LOWORD(wParam));
+          return TRUE;
+        }
+        break;
+      default: break;
+    }
+    return FALSE;
+  }
+  static inline AboutDlg* s_current = nullptr;
+};
+
+class BaseDialogWindow : public BaseDialog {
+ protected:
+  void SetUp() override {
+    BaseDialog::SetUp();
+    platform::ClearDialogSteps();
+    platform::ClearMessageBoxLog();
+    platform::ClearHelpCallLog();
+    platform::SetDebugOutputSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: ", 0) == 0) entryCalls.push_back(line.substr(10));
+    });
+  }
+  std::vector<std::string> EntryCalls() {
+    std::lock_guard<std::mutex> g(lock);
+    return entryCalls;
+  }
+  static std::string Hex(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
+  }
+  static std::string Text(HWND dialog, int id) {
+    WCHAR text[256] = {};
+    GetDlgItemTextW(dialog, id, text, 256);
+    return platform::Utf16ToUtf8(text);
+  }
+  static RECT ClientRectOf(HWND dialog, int id) {
+    RECT r{};
+    BaseDlg::GetDlgItemClientRect(id, &r, dialog);
+    return r;
+  }
+
+  std::mutex lock;
+  std::vector<std::string> entryCalls;
+};
+
+TEST_F(BaseDialogWindow, AboutBoxTextsHelpAndMessagesAsAUserMeetsThem) {
+  pd.uiLanguage = 0x0409;
+  AboutDlg about;
+  HWND seen = nullptr;
+  HWND versionItem = nullptr;
+  HWND list = nullptr;
+  HFONT titleFont = nullptr;
+  std::string title, version, caption;
+  int answer = 0;
+  platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDCANCEL; });
+  platform::AddDialogSteps({
+      [&](HWND d) {
+        seen = d;
+        title = Text(d, kAboutTitle);
+        version = Text(d, kAboutVersion);
+        WCHAR text[64] = {};
+        GetWindowTextW(d, text, 64);
+        caption = platform::Utf16ToUtf8(text);
+        titleFont = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kAboutTitle, WM_GETFONT, 0, 0));
+        // F1 on the version line, then a right click on the list.
+        versionItem = GetDlgItem(d, kAboutVersion);
+        HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, kAboutVersion, versionItem, 0, {10, 10}};
+        SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        list = GetDlgItem(d, kAboutList);
+        SendMessageW(d, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(20, 20));
+        answer = about.ShowMessage(d, kDriverVersionString, kDriverTitleString, MB_OKCANCEL | MB_ICONWARNING);
+        about.ShowMessageW(d, kBlackString, kDriverTitleString, MB_OK);
+      },
+      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
+  });
+  EXPECT_EQ(about.DoModal(nullptr, &record, &collection), IDOK);
+  platform::SetMessageBoxResponder(nullptr);
+
+  EXPECT_EQ(title, "Zembria Orlo printer driver");
+  EXPECT_EQ(version, "Driver version 4.2.0.0");
+  EXPECT_EQ(caption, "Black");
+  EXPECT_EQ(platform::Utf16ToUtf8(about.caption), "Black");
+  ASSERT_NE(about.TextFont(), nullptr);
+  EXPECT_EQ(titleFont, about.TextFont());
+  LOGFONTW font{};
+  GetObjectW(about.TextFont(), sizeof font, &font);
+  EXPECT_EQ(platform::Utf16ToUtf8(font.lfFaceName), "Segoe UI");
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, 96, 72));
+  EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+
+  EXPECT_EQ(EntryCalls(), (std::vector<std::string>{
+                              "ReLayOutDlg_Controls window " + Hex(seen) + " dialog 1143 with collection",
+                              "CallBigHelp item " + Hex(versionItem) + " context 1143 control 1191 with collection",
+                              "CallSmallHelp window " + Hex(list) + " help 1143 with collection",
+                          }));
+  std::vector<platform::MessageBoxRecord> boxes = platform::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(platform::Utf16ToUtf8(boxes[0].text), "Driver version 4.2.0.0");
+  EXPECT_EQ(platform::Utf16ToUtf8(boxes[0].caption), "Zembria Orlo printer driver");
+  EXPECT_EQ(boxes[0].type, UINT{MB_OKCANCEL | MB_ICONWARNING});
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(platform::Utf16ToUtf8(boxes[1].text), "Black");
+}
+
+TEST_F(BaseDialogWindow, NinePointLanguagesMakeTheTextControlsTwoPixelsTaller) {
+  int heights[2] = {};
+  int untouched[2] = {};
+  uint16_t languages[2] = {0x0409, 0x0411};
+  for (int i = 0; i < 2; ++i) {
+    pd.uiLanguage = languages[i];
+    AboutDlg about;
+    HWND dialog = about.CreateModeless(nullptr, &record, &collection);
+    ASSERT_NE(dialog, nullptr);
+    RECT title = ClientRectOf(dialog, kAboutTitle);
+    RECT other = ClientRectOf(dialog, 1192);
+    heights[i] = title.bottom - title.top;
+    untouched[i] = other.bottom - other.top;
+    LOGFONTW font{};
+    GetObjectW(about.TextFont(), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(about.PointSize(), 96, 72));
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(heights[1], heights[0] + 2);
+  EXPECT_EQ(untouched[1], untouched[0]) << "only the controls of the text table grow";
+}
+
+TEST_F(BaseDialogWindow, HelpFileByItsName) {
+  AboutDlg about;
+  about.Init(nullptr, &record, &collection);
+  const std::string directory = platform::Utf16ToUtf8(pd.GetDriverDirectory());
+  HWND window = reinterpret_cast<HWND>(0x10);
+  HWND item = reinterpret_cast<HWND>(0x20);
+  HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 5, item, 0, {}};
+  static const DWORD map[] = {5, 500, 0, 0};
+  about.ShowHelpFile(window, &help, WM_HELP, map);
+  about.ShowHelpFile(window, &help, WM_CONTEXTMENU, map);
+  std::vector<platform::HelpCallRecord> calls = platform::HelpCallLog();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string name = platform::Utf16ToUtf8(pd.GetHelpFileName());
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool english = upper.find("EN") != std::string::npos;
+  const std::string file = english ? "DUDADU29.ZOR" : name;
+  const bool chm = file.size() > 3 && (file.ends_with("chm") || file.ends_with("CHM"));
+  EXPECT_EQ(calls[0].api, chm ? "HtmlHelp" : "WinHelp");
+  EXPECT_EQ(platform::Utf16ToUtf8(calls[0].file), directory + file + (chm ? "::/context.txt" : ""));
+  EXPECT_EQ(calls[0].command, chm ? UINT{HH_TP_HELP_CONTEXTMENU} : UINT{HELP_CONTEXTMENU});
+  EXPECT_EQ(calls[0].window, item) << "WM_HELP: the help information's item";
+  EXPECT_EQ(calls[0].data, reinterpret_cast<uintptr_t>(map));
+  EXPECT_EQ(calls[1].window, window);
+}
+
+TEST_F(BaseDialogWindow, LayoutHelpers) {
+  AboutDlg about;
+  HWND dialog = about.CreateModeless(nullptr, &record, &collection);
+  ASSERT_NE(dialog, nullptr);
+  RECT before = ClientRectOf(dialog, kAboutVersion);
+  BaseDlg::GrowItem(dialog, kAboutVersion, 10, 4);
+  RECT grown = ClientRectOf(dialog, kAboutVersion);
+  EXPECT_EQ(grown.left, before.left);
+  EXPECT_EQ(grown.top, before.top);
+  EXPECT_EQ(grown.right, before.right + 10);
+  EXPECT_EQ(grown.bottom, before.bottom + 4);
+  BaseDlg::MoveItem(dialog, kAboutVersion, -3, 7);
+  RECT moved = ClientRectOf(dialog, kAboutVersion);
+  EXPECT_EQ(moved.left, grown.left - 3);
+  EXPECT_EQ(moved.top, grown.top + 7);
+  EXPECT_EQ(moved.right - moved.left, grown.right - grown.left);
+
+  // Hit tests in screen coordinates, edges included.
+  RECT screen{};
+  GetWindowRect(GetDlgItem(dialog, kAboutVersion), &screen);
+  auto packed = [](LONG x, LONG y) { return static_cast<uint32_t>(x & 0xFFFF) | static_cast<uint32_t>(y & 0xFFFF) << 16; };
+  EXPECT_EQ(BaseDlg::HitTestItem(kAboutVersion, packed(screen.right, screen.bottom), dialog), kAboutVersion);
+  EXPECT_EQ(BaseDlg::HitTestItem(kAboutVersion, packed(screen.left, screen.top), dialog), kAboutVersion);
+  EXPECT_EQ(BaseDlg::HitTestItem(kAboutVersion, packed(screen.right + 1, screen.bottom), dialog), 0);
+  EXPECT_EQ(BaseDlg::HitTestItem(4711, packed(screen.left, screen.top), dialog), 0);
+
+  // The width from the text: extra + 3/4 of its extent in the control's font.
+  SetDlgItemTextW(dialog, kAboutVersion, u"Wide text of the version");
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, kAboutVersion, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, u"Wide text of the version", 24, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  BaseDlg::AutoSizeDlgItem(dialog, kAboutVersion, 12);
+  RECT sized = ClientRectOf(dialog, kAboutVersion);
+  EXPECT_EQ(sized.right - sized.left, 12 + extent.cx * 3 / 4);
+  EXPECT_EQ(sized.left, moved.left);
+  EXPECT_EQ(sized.bottom - sized.top, moved.bottom - moved.top);
+
+  // A drop-down list as wide as its widest item, its scroll bar and 2.
+  HWND combo = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 5, 5, 40, 100, dialog,
+                               reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A very long paper size name"));
+  BaseDlg::FitComboDropWidth(dialog, 77);
+  HDC comboDc = GetDC(combo);
+  SelectObject(comboDc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32W(comboDc, u"A very long paper size name", 27, &extent);
+  ReleaseDC(combo, comboDc);
+  EXPECT_GT(extent.cx, 40);
+  EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0), extent.cx + 2 + GetSystemMetrics(SM_CXVSCROLL));
+
+  BaseDlg::DisableItem(dialog, IDOK);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  BaseDlg::EnableItem(dialog, IDOK);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  BaseDlg::ShowItem(dialog, kAboutPicture);
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, kAboutPicture), GWL_STYLE) & WS_VISIBLE);
+
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  BaseDlg::GrowWindow(dialog, 20, 10);
+  RECT bigger{};
+  GetWindowRect(dialog, &bigger);
+  EXPECT_EQ(bigger.right - bigger.left, window.right - window.left + 20);
+  EXPECT_EQ(bigger.bottom - bigger.top, window.bottom - window.top + 10);
+  DestroyWindow(dialog);
+}
+
+TEST_F(BaseDialogWindow, PicturesDrawnWithTheirTransparentColourLeftOut) {
+  pd.uiLanguage = 0x0409;
+  AboutDlg about;
+  HWND dialog = about.CreateModeless(nullptr, &record, &collection);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  RECT place = ClientRectOf(dialog, kAboutPicture);
+
+  // The bitmap centred in the control, through the dialog's own painting.
+  HBITMAP picture = platform::RenderWindow(dialog);
+  ASSERT_NE(picture, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, picture);
+  POINT client{0, 0};
+  ClientToScreen(dialog, &client);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  const int ox = client.x - frame.left, oy = client.y - frame.top;
+  const int cx = ox + (place.left + place.right) / 2, cy = oy + (place.top + place.bottom) / 2;
+  const int left = ox + place.left + std::max<int>((place.right - place.left - 32) >> 1, 1);
+  const int top = oy + place.top + std::max<int>((place.bottom - place.top - 32) >> 1, 1);
+  EXPECT_EQ(GetPixel(dc, cx, cy), kDiscBlue);
+  EXPECT_EQ(GetPixel(dc, left, top), GetSysColor(COLOR_BTNFACE)) << "magenta corners are left out";
+  EXPECT_EQ(GetPixel(dc, left + 31, top + 31), GetSysColor(COLOR_BTNFACE));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(picture);
+
+  // The PNG at the control's corner at its own size, over what the DC holds.
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP canvas = CreateCompatibleBitmap(GetDC(nullptr), 400, 300);
+  HGDIOBJ oldCanvas = SelectObject(memory, canvas);
+  RECT all{0, 0, 400, 300};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  PAINTSTRUCT ps{};
+  ps.hdc = memory;
+  EXPECT_TRUE(about.DrawPngInControl(dialog, &ps, kPngDisc, kAboutPicture));
+  EXPECT_EQ(GetPixel(memory, place.left + 16, place.top + 16), kPngBlue);
+  EXPECT_EQ(GetPixel(memory, place.left, place.top), RGB(255, 255, 255)) << "transparent pixels leave the background";
+  EXPECT_EQ(GetPixel(memory, place.left + 40, place.top + 16), RGB(255, 255, 255)) << "drawn at its own size";
+  EXPECT_TRUE(about.DrawPngInControl(dialog, &ps, 9, kAboutPicture)) << "a missing picture draws nothing";
+
+  EXPECT_FALSE(about.DrawBitmapInControl(dialog, &ps, 9, kAboutPicture)) << "a missing bitmap is a failure";
+  SelectObject(memory, oldCanvas);
+  DeleteObject(canvas);
+  DeleteDC(memory);
+
+  EXPECT_EQ(zotest::CompareWithReference(dialog, std::string(ZO_DIALOG_REFERENCE_DIR) + "/about-box.png"), "");
+  DestroyWindow(dialog);
+}
+
+}  // namespace
