@@ -396,7 +396,10 @@ void CPanelDlg::OnInitDialog(HWND window) {
   std::u16string lower;
   for (const WCHAR* c = path; *c; ++c) lower += static_cast<WCHAR>(std::towlower(*c));
   m_applicationHost = lower.find(u"explorer.exe") == std::u16string::npos;
-  if (Universal()) ShowPagePreview(false);
+  if (Universal())
+    ShowPagePreview(false);
+  else
+    Update3DView();
 }
 
 INT_PTR CPanelDlg::OnCommand(WPARAM wParam) {

@@ -380,6 +380,10 @@ void CPanelDlg::SetColorCorrection(bool on, uint16_t mode) {
 void CPanelDlg::SetGrayscale(int a, int b, SummaryNode* owner) {
   if (ColourKind() == 1) return;
   Line(paneltext::kGrayscale, a != 0 || b != 0 ? paneltext::kGrayscaleAdjusted : paneltext::kGrayscalePlain, owner != nullptr, owner);
+  UpdateGrayDetailLines(a, b);
+}
+
+void CPanelDlg::UpdateGrayDetailLines(int a, int b) {
   WCHAR label[kTextChars];
   Load(paneltext::kGrayscale, label);
   StripColon(label);
@@ -494,11 +498,22 @@ void CPanelDlg::UpdateAllLines() {
   SetCollate(s->SettingFlags & SettingsBit::Collate, nullptr);
   SetReverseOrder(s->SettingFlags & SettingsBit::ReverseOrder, nullptr);
   SetDimPrintLevel((s->SettingFlags >> SettingsBit::DimPrintShift) & SettingsBit::DimPrintMask, nullptr);
+  SetColorModeOption(s->ColorFlags & SettingsBit::ColourOptionGloss, nullptr);
+  SetColorImagingLine(s->TrappingValue, nullptr);
+  SetLayoutOptionLine(s->CentringWord & SettingsBit::Centred, nullptr);
+  SetFinishingOptionLine(s->BookletFold & SettingsBit::BiFold, nullptr);
+  SetFinishingModeLine(s->BookletFold & SettingsBit::TriFold, s->BookletFold & SettingsBit::TriFoldOutside, nullptr);
+  SetImageOptimization(s->ImageFlags & SettingsBit::ImageTextBlack, nullptr);
+  SetImageOption(0, nullptr);
+  SetImagingFlagLine(0, nullptr);
+  SetImageOptionLevel(static_cast<uint16_t>(s->ImageFlags >> SettingsBit::CmykModeShift), nullptr);
   const int storage = (s->JobStorage & SettingsBit::JobStorageOn) || (s->JobStorageAlt & SettingsBit::JobStorageAltOn)
                           ? static_cast<int>(s->JobStorage & SettingsBit::JobStorageModeMask)
                           : -1;
   SetJobStorage(storage, nullptr);
   SetJobName(s->JobNameFlags & SettingsBit::CustomJobName, nullptr);
+  SetJobOptionLine(s->JobStorageOptions & SettingsBit::TandemPrint, nullptr);
+  SetJobOptionLine2(s->JobSpoolFlags & SettingsBit::JobSpoolPrint, nullptr);
   const uint8_t* model = reinterpret_cast<const uint8_t*>(m_printerData->GetModelInfo());
   const bool colourModel = model && ReadBit(model, modelrec::ModelBit::ColourDevice);
   if (colourMode == kColourModeMono || !colourModel) {
@@ -506,6 +521,7 @@ void CPanelDlg::UpdateAllLines() {
     SetGrayscale(s->GrayscaleA, s->GrayscaleB, nullptr);
   } else if (colourMode == kColourModeColour) {
     SetColorCorrection(s->ColorCorrect & SettingsBit::CorrectionDriver, s->ColorReprod);
+    SetColorDetails(m_pPrivateRecord, nullptr);
   }
   RefreshProfileState();
 }

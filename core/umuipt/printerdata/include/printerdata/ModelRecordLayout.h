@@ -253,6 +253,8 @@ constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  //
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
 constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // the panel shows no PDL icon
 constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
+constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  // the panel's finishing option line
+constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
 }  // namespace ModelBit

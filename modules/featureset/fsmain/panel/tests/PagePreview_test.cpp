@@ -83,15 +83,8 @@ class PagePreview : public PanelMachine {};
 
 TEST_F(PagePreview, EachFormOnBothSamplePrintersLooksAsItsReference) {
   CPrinterData colour;
-  ASSERT_TRUE(colour.Initialize(nullptr, u"Colour", kEnvironmentX64, true, true, nullptr));
-  ASSERT_NE(colour.GetDevMode(), nullptr);
-  colour.SetPrivateRecordsEditable(true);
-  CMainControlSets preparer(nullptr);
-  preparer.SetPrinterData(&colour);
-  ASSERT_NE(preparer.PreparePrivateBlock(&colour), nullptr);
-  WCHAR text[8];
-  colour.LoadString(915, text, 8, nullptr, false);  // the strings, and with them the resource module
-  ASSERT_NE(colour.GetDriverSettings(), nullptr);
+  OpenPrinter(colour, u"Colour");
+  if (HasFatalFailure()) return;
   struct Printer {
     const char* name;
     CPrinterData* data;

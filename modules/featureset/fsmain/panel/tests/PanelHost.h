@@ -73,12 +73,22 @@ class PanelTab : public SampleTab {
     SummaryNode* grey = SummaryTree::AddNode(&m_lines, heading, text(paneltext::kGrayscale).c_str(), u"-", kSummaryOpen, kSummaryLine);
     SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayContrast).c_str(), u"-", kSummaryPlain, kSummaryLine);
     SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayDarkness).c_str(), u"-", kSummaryPlain, kSummaryLine);
-    SummaryNode* colour = SummaryTree::AddNode(&m_lines, grey, text(paneltext::kColourBalance).c_str(), u"-", kSummaryPlain, kSummaryLine);
-    if (colour) colour->hidden = 1;
+    for (uint32_t id : {paneltext::kColourBalance, paneltext::kBrightness}) {
+      SummaryNode* colour = SummaryTree::AddNode(&m_lines, grey, text(id).c_str(), u"-", kSummaryOpen, kSummaryLine);
+      if (!colour) continue;
+      colour->hidden = 1;
+      const std::vector<uint32_t> details =
+          id == paneltext::kColourBalance
+              ? std::vector<uint32_t>{paneltext::kBalanceDetail, paneltext::kBalanceFirst, paneltext::kBalanceSecond, paneltext::kBalanceThird}
+              : std::vector<uint32_t>{kRed, kGreen, kBlue};
+      for (uint32_t detail : details) SummaryTree::AddNode(&m_lines, colour, text(detail).c_str(), u"-", kSummaryPlain, kSummaryLine);
+    }
     return &m_lines;
   }
 
   CPanelDlg* panel = nullptr;
+  // The brightness details' labels (the balance's red, green and blue).
+  static constexpr uint32_t kRed = 553, kGreen = 555, kBlue = 557;
 
  private:
   HWND m_sheet = nullptr;
@@ -103,6 +113,17 @@ class PanelMachine : public AboutMachine {
     AboutMachine::SetUpTestSuite();
     testmachine::AddPrinter(s_dir, "Colour", std::string(ZO_MODELS_DIR) + "/C750MF.MDX");
     testmachine::Admin(s_dir, {"initialize-printer", "Colour"});
+  }
+  // Opens a printer of the machine with its settings record prepared and its resource module.
+  static void OpenPrinter(CPrinterData& data, const char16_t* name) {
+    ASSERT_TRUE(data.Initialize(nullptr, name, kEnvironmentX64, true, true, nullptr));
+    ASSERT_NE(data.GetDevMode(), nullptr);
+    data.SetPrivateRecordsEditable(true);
+    CMainControlSets preparer(nullptr);
+    preparer.SetPrinterData(&data);
+    ASSERT_NE(preparer.PreparePrivateBlock(&data), nullptr);
+    WCHAR text[8];
+    data.LoadString(915, text, 8, nullptr, false);  // the strings, and with them the resource module
   }
   // Runs the sheet over the printer data with the steps while it is open; the panel is torn
   // down with the page.

@@ -204,4 +204,47 @@ TEST_F(PanelState, TheProfileSignalIsConsumedOnce) {
   EXPECT_EQ(second, "Draft") << "without a new signal the line stays";
 }
 
+// On the colour printer the grayscale line's details are the colour adjustment's while the
+// colour mode is colour, and the grayscale values again after a grayscale change.
+TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
+  CPrinterData colour;
+  OpenPrinter(colour, u"Colour");
+  if (HasFatalFailure()) return;
+  auto* s = reinterpret_cast<DriverSettingsFields*>(colour.GetDriverSettings());
+  s->ColorAdj = 1;
+  s->ColorAdjFlags = SettingsBit::ColourAdjustBalance | 1 << SettingsBit::ColourAdjustDetailShift;
+  s->ColorAdjValues[0] = 1.5f;
+  s->ColorAdjValues[6] = 0.25f;
+  s->ColorAdjValues[7] = 0.5f;
+  s->ColorAdjValues[8] = 0.75f;
+  PanelCollection c;
+  std::vector<ListLine> colourLines, greyLines;
+  RunSheet(&colour, c, {
+      [&](HWND sheet) {
+        CPanelDlg* p = c.tab.panel;
+        ASSERT_NE(p, nullptr);
+        HWND list = GetDlgItem(p->Window(), CPanelDlg::kSummaryList);
+        p->UpdateColorDetailLines(colour.GetDriverSettings());
+        colourLines = ListLines(list);
+        p->SetGrayscale(1, 2, nullptr);  // no grayscale line on this model: nothing
+        const std::vector<ListLine> unchanged = ListLines(list);
+        EXPECT_EQ(ValueOf(unchanged, "Colour balance"), "On");
+        p->UpdateGrayDetailLines(1, 2);
+        greyLines = ListLines(list);
+        platform::UserClick(GetDlgItem(sheet, IDCANCEL));
+      },
+  });
+  EXPECT_EQ(ValueOf(colourLines, "Colour balance"), "On");
+  EXPECT_EQ(ValueOf(colourLines, "Balance"), "Red : 1.50") << "the first balance detail";
+  EXPECT_EQ(ValueOf(colourLines, "Cyan - Red"), "0.75");
+  EXPECT_EQ(ValueOf(colourLines, "Magenta - Green"), "0.25");
+  EXPECT_EQ(ValueOf(colourLines, "Saturation"), "0.50");
+  EXPECT_EQ(ValueOf(colourLines, "Brightness"), "Off");
+  EXPECT_EQ(ValueOf(colourLines, "Contrast"), "(no line)");
+  EXPECT_EQ(ValueOf(greyLines, "Contrast"), "1");
+  EXPECT_EQ(ValueOf(greyLines, "Darkness"), "2");
+  EXPECT_EQ(ValueOf(greyLines, "Colour balance"), "(no line)");
+  EXPECT_EQ(ValueOf(greyLines, "Balance"), "(no line)");
+}
+
 }  // namespace

@@ -1,0 +1,159 @@
+// The panel's window as a sheet's tabs and its user meet it: made once per object, placed to
+// the left of the sheet (the sheet moved right when there is no room), its mode buttons
+// switching the picture area, the sheet's panel button toggling it, the summary's headings
+// opened and closed by a click on their sign, a double click or Enter, and the closed ones
+// remembered for the user and printer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PanelHost.h"
+#include "sheetdriver.h"
+#include "win/window.h"
+
+namespace {
+
+// A top-level window standing for the sheet, at x with the given width.
+HWND MakeSheet(int x) {
+  return CreateWindowExW(0, u"Static", u"Printing Preferences", WS_POPUP | WS_VISIBLE, x, 40, 400, 500, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+int Left(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r.left;
+}
+int WidthOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r.right - r.left;
+}
+
+// A click of the mouse in the list at a point of its client area (a double click with dbl).
+void ClickList(HWND list, POINT at, bool dbl) {
+  PostMessageW(list, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  platform::PumpMessages();
+}
+
+int Items(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+class PanelWindow : public PanelMachine {
+ protected:
+  void SetUp() override {
+    PanelMachine::SetUp();
+    collection.SetPrinterData(&pd);
+    collection.SetUIManager(&owner);
+    tabs.SetPrinterData(&pd);
+    tabs.SetUIManager(&owner);
+  }
+  // The panel of the tab's collection beside a sheet at x.
+  std::unique_ptr<CPanelDlg> Open(HWND sheet) {
+    owner.sheetWindow = sheet;
+    auto panel = std::make_unique<CPanelDlg>(sheet, pd.GetDriverSettings(), &tabs);
+    EXPECT_EQ(panel->Create(sheet, pd.GetDriverSettings(), &tabs), 0);
+    return panel;
+  }
+  PanelCollection tabs;
+};
+
+TEST_F(PanelWindow, IsMadeOnceAndPlacedLeftOfTheSheet) {
+  struct Case {
+    int sheetX;
+    bool sheetMoves;
+  };
+  for (const Case c : {Case{600, false}, Case{100, true}}) {
+    HWND sheet = MakeSheet(c.sheetX);
+    std::unique_ptr<CPanelDlg> panel = Open(sheet);
+    ASSERT_TRUE(panel->IsCreated());
+    HWND window = panel->Window();
+    const int width = WidthOf(window);
+    if (c.sheetMoves) {
+      EXPECT_EQ(Left(window), 0) << "no room left of the sheet";
+      EXPECT_EQ(Left(sheet), width) << "the sheet makes room";
+    } else {
+      EXPECT_EQ(Left(window), c.sheetX - width);
+      EXPECT_EQ(Left(sheet), c.sheetX);
+    }
+    EXPECT_FALSE(IsWindowVisible(window)) << "made hidden";
+    EXPECT_EQ(panel->Create(sheet, pd.GetDriverSettings(), &tabs), 1) << "a second Create makes no window";
+    EXPECT_EQ(panel->Window(), window);
+    SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindow(window)) << "command 2 destroys the window";
+    EXPECT_EQ(panel->Create(sheet, pd.GetDriverSettings(), &tabs), 1) << "nor after the window was destroyed";
+    EXPECT_TRUE(panel->IsCreated());
+    EXPECT_EQ(panel->Window(), nullptr);
+    panel->Destroy();
+    DestroyWindow(sheet);
+  }
+}
+
+TEST_F(PanelWindow, ModeButtonsAndThePanelButtonAsAUserPressesThem) {
+  HWND sheet = MakeSheet(500);
+  std::unique_ptr<CPanelDlg> panel = Open(sheet);
+  ASSERT_TRUE(panel->IsCreated());
+  SetPropW(sheet, CPanelDlg::kSheetProperty, panel.get());
+  panel->Show();
+  sheetdriver::Driver user(panel->Window());
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPrinterPicture) << "made in printer-picture mode";
+  user.Click(CPanelDlg::kPreviewButton);
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPagePreview);
+  user.Click(CPanelDlg::kColourButton);
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kColourSample);
+  user.Click(CPanelDlg::kPrinterButton);
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPrinterPicture);
+  EXPECT_EQ(user.Failures(), "");
+  // The sheet's panel button.
+  EXPECT_TRUE(IsWindowVisible(panel->Window()));
+  CPanelDlg::SwitchPanel(sheet);
+  EXPECT_FALSE(IsWindowVisible(panel->Window()));
+  EXPECT_FALSE(panel->IsVisible());
+  CPanelDlg::SwitchPanel(sheet);
+  EXPECT_TRUE(IsWindowVisible(panel->Window()));
+  RemovePropW(sheet, CPanelDlg::kSheetProperty);
+  CPanelDlg::SwitchPanel(sheet);  // no panel in the property: nothing
+  EXPECT_TRUE(IsWindowVisible(panel->Window()));
+  // Leaving the page preview.
+  panel->ShowPagePreview(false);
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPagePreview);
+  panel->LeavePreviewMode();
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPrinterPicture);
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), std::string(ZO_PANEL_REFERENCE_DIR) + "/printer-picture-mode.png"), "");
+  panel->Destroy();
+  DestroyWindow(sheet);
+}
+
+TEST_F(PanelWindow, HeadingsOpenOnTheirSignADoubleClickOrEnterAndStayClosedForTheUser) {
+  HWND sheet = MakeSheet(500);
+  std::unique_ptr<CPanelDlg> panel = Open(sheet);
+  HWND list = GetDlgItem(panel->Window(), CPanelDlg::kSummaryList);
+  const int open = Items(list);
+  ASSERT_GT(open, 1);
+  RECT sign{}, row{};
+  sign.left = LVIR_ICON;
+  SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&sign));
+  row.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  const POINT onSign{(sign.left + sign.right) / 2, (sign.top + sign.bottom) / 2};
+  const POINT onText{sign.right + 30, onSign.y};
+  ClickList(list, onText, false);
+  EXPECT_EQ(Items(list), open) << "a click on the heading's text does not close it";
+  ClickList(list, onSign, false);
+  EXPECT_EQ(Items(list), 1) << "a click on its sign does";
+  ClickList(list, onText, true);
+  EXPECT_EQ(Items(list), open) << "a double click anywhere opens it";
+  ClickList(list, onText, false);  // selects and focuses the heading
+  SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);  // the key as the list sees it
+  EXPECT_EQ(Items(list), 1) << "Enter closes the focused, selected heading";
+  panel->Destroy();
+  panel.reset();
+  // The next panel for the same user and printer opens with the heading closed.
+  std::unique_ptr<CPanelDlg> again = Open(sheet);
+  EXPECT_EQ(Items(GetDlgItem(again->Window(), CPanelDlg::kSummaryList)), 1);
+  again->Destroy();
+  DestroyWindow(sheet);
+}
+
+}  // namespace
