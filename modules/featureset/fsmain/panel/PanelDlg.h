@@ -145,7 +145,10 @@ class CPanelDlg : public BaseDlg {
   void SetJobName(bool on, SummaryNode* owner);
   void ShowReverseOrderLine();
   void HideReverseOrderLine();
+  void Refresh(int) { RefreshAll(); }
   void RefreshAll();
+  // Shows the printer picture again (in printer-picture mode); nothing for the universal driver.
+  void InvalidatePreview(int);
   void Update3DView();
   // Every line from the record at once, as the tab base pushes them after a whole change.
   void UpdateAllLines();

@@ -470,6 +470,11 @@ void CPanelDlg::Update3DView() {
   if (m_mode == kPrinterPicture) RedrawPicture(true);
 }
 
+void CPanelDlg::InvalidatePreview(int) {
+  if (Universal()) return;
+  if (m_mode == kPrinterPicture) RedrawPicture(true);
+}
+
 void CPanelDlg::RefreshAll() {
   Update3DView();
   if (m_mode == kPrinterPicture) RedrawPicture(false);

@@ -25,7 +25,11 @@ class PanelTab : public SampleTab {
       paneltext::kPaperSource, paneltext::kOrientation, paneltext::kCopies, paneltext::kPagesPerSheet,
       paneltext::kPoster, paneltext::kDuplex, paneltext::kBindingEdge, paneltext::kStaple, paneltext::kPunch,
       paneltext::kColourMode, paneltext::kCollate, paneltext::kReverseOrder, paneltext::kDimPrint,
-      paneltext::kJobName, paneltext::kProfileLabel, paneltext::kColourAdjustment};
+      paneltext::kJobName, paneltext::kProfileLabel, paneltext::kColourAdjustment, paneltext::kScaling,
+      paneltext::kOutputBin, paneltext::kColourModeOption, paneltext::kColourImaging, paneltext::kImageOptimization,
+      paneltext::kImageOption, paneltext::kImagingFlag, paneltext::kImageOptionLevel, paneltext::kLayoutOption,
+      paneltext::kFinishingOption, paneltext::kFinishingMode, paneltext::kJobOption, paneltext::kJobOptionSecond,
+      paneltext::kJobStorage};
 
   ~PanelTab() override {
     ReleasePanel();

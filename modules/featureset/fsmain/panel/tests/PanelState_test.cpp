@@ -12,6 +12,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "win/devmode.h"
 
 namespace {
 
@@ -68,7 +69,22 @@ class PanelState : public PanelMachine {
     WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::BindingEdges.mask);
     WriteField(model, modelrec::Model::FlagsC, ReadField(model, modelrec::Model::FlagsC) | modelrec::ModelBit::StapleCapable.mask);
     WriteField(model, modelrec::Model::FlagsA, ReadField(model, modelrec::Model::FlagsA) | modelrec::ModelBit::PunchOffered.mask);
+    // Job storage on a storage device, the trapping and spool-print lines, the finishing
+    // option and mode lines; no tandem line, no CMYK processing line; toner-save levels by name.
+    WriteField(model, modelrec::Model::FlagsA, ReadField(model, modelrec::Model::FlagsA) | modelrec::ModelBit::JobStorageOffered.mask);
+    WriteField(model, modelrec::Model::FlagsA, ReadField(model, modelrec::Model::FlagsA) & ~modelrec::ModelBit::Tandem.mask);
+    WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) | modelrec::ModelBit::Trapping.mask |
+                                                   modelrec::ModelBit::JobSpoolPrint.mask);
+    WriteField(model, modelrec::Model::FlagsF, ReadField(model, modelrec::Model::FlagsF) & ~modelrec::ModelBit::SecondColourVocabulary.mask);
+    WriteField(model, modelrec::Model::FlagsDWord,
+               static_cast<uint16_t>((ReadField(model, modelrec::Model::FlagsDWord) | modelrec::ModelBit::FinishingOptionLine.mask |
+                                      modelrec::ModelBit::FinishingModeLine.mask) &
+                                     ~modelrec::ModelBit::CmykProcessingMode.mask));
+    WriteField(model, modelrec::Model::CodeWord, ReadField(model, modelrec::Model::CodeWord) & ~modelrec::ModelBit::CodeWordBit15.mask);
+    WriteField(model, modelrec::Model::DimPrintLevels, 0);
     auto* setup = reinterpret_cast<uint8_t*>(pd.GetSetupData());
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::StorageDevice.mask);
+    WriteField(setup, SetupField::PdlId, PdlLanguage::PclXl);
     WriteField(setup, SetupField::PunchUnitKind, 2);
     WriteField(setup, SetupField::Units, SettingsBit::CustomPaperUnitMillimetre);
   }
@@ -81,11 +97,27 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
   s->PaperSizeIndex = static_cast<uint16_t>(A4Index());
   s->Staple = SettingsBit::StapleOn;
   s->Punch = SettingsBit::PunchOn;
+  s->ImageFlags |= SettingsBit::ImageCad.mask;
   // Binding on the right edge of a portrait sheet (the preview's last sheet).
   s->BindingEdge = static_cast<uint16_t>(SettingsBit::BindingInForce | 1 | (1 << SettingsBit::BindingClassShift));
   pd.GetDevMode()->dmOrientation = DMORIENT_PORTRAIT;
   const char16_t name[] = u"Office A";
   ASSERT_TRUE(pd.SetPrinterDataValue("Qv_CurrProfileNameApp", REG_SZ, name, sizeof name));
+
+  // The names of the model's first input bin and first output bin, as the resource texts
+  // give them.
+  auto binName = [this](uint16_t category, bool input) {
+    const ModelCapabilityRecord* record = pd.FindCapability(category, 0);
+    WCHAR text[260] = {};
+    if (record)
+      pd.LoadString(input ? ReadField(record, modelrec::InputBin::StringId) : ReadField(record, modelrec::OutputBin::StringId), text, 260,
+                    nullptr, false);
+    return platform::Utf16ToUtf8(text);
+  };
+  const ModelCapabilityRecord* firstBin = pd.FindCapability(modelrec::kCatInputBin, 0);
+  ASSERT_NE(firstBin, nullptr);
+  const int firstSource = ReadField(firstBin, modelrec::InputBin::Value);
+  const std::string inputName = binName(modelrec::kCatInputBin, true), outputName = binName(modelrec::kCatOutputBin, false);
 
   struct Row {
     const char* call;
@@ -127,9 +159,85 @@ TEST_F(PanelState, EveryCallChangesItsLineTheHighlightAndThePreviewState) {
       {"SetCopies(5, select) after the profile", [](CPanelDlg& p, SummaryNode*) { p.SetCopies(5, true); }, {{"Copies", "5"}}, "Profile", 1, 0},
       {"SetCopies(6, select)", [](CPanelDlg& p, SummaryNode*) { p.SetCopies(6, true); }, {{"Copies", "6"}}, "Copies", 1, 0},
       {"LeavePreviewMode", [](CPanelDlg& p, SummaryNode*) { p.LeavePreviewMode(); }, {}, "Copies", 0, 0},
+      {"SetPaperSource(no such bin)", [](CPanelDlg& p, SummaryNode*) { p.SetPaperSource(9999, 0); }, {{"Paper Source", "Unknown source"}},
+       "Paper Source", 0, 0},
+      {"SetPaperSourceText", [](CPanelDlg& p, SummaryNode*) { p.SetPaperSourceText("Tray 2"); }, {{"Paper Source", "Tray 2"}},
+       "Paper Source", 0, 0},
+      {"SetPaperSourceTextW", [](CPanelDlg& p, SummaryNode*) { p.SetPaperSourceTextW(u"Tray 3"); }, {{"Paper Source", "Tray 3"}},
+       "Paper Source", 0, 0},
+      {"SetPaperSource(first bin)", [&](CPanelDlg& p, SummaryNode*) { p.SetPaperSource(firstSource, 0); }, {{"Paper Source", inputName}},
+       "Paper Source", 0, 0},
+      // The stand-in's strings have no name for the bin: an empty value leaves the line out of
+      // reach until the next rebuild.
+      {"SetPaperSourceText after an empty value", [&](CPanelDlg& p, SummaryNode*) { p.SetPaperSourceText("Tray 4"); },
+       {{"Paper Source", inputName.empty() ? "" : "Tray 4"}}, "Paper Source", 0, 0},
+      {"SetOutputBin(0)", [](CPanelDlg& p, SummaryNode*) { p.SetOutputBin(0); }, {{"Output Bin", outputName}}, "Output Bin", 0, 0},
+      {"SetOrientation(landscape)", [](CPanelDlg& p, SummaryNode* h) { p.SetOrientation(DMORIENT_LANDSCAPE, 0, h); },
+       {{"Orientation", "Landscape"}}, "Orientation", 0, 0},
+      {"SetScaling", [](CPanelDlg& p, SummaryNode*) { p.SetScaling("90%"); }, {{"Scaling", "90%"}}, "Scaling", 0, 0},
+      {"RefreshPunchLine (hole code 0)", [](CPanelDlg& p, SummaryNode*) { p.RefreshPunchLine(); }, {{"Punch", "2 holes"}}, "Scaling", 0, 0},
+      {"SetPunchText(empty)", [](CPanelDlg& p, SummaryNode* h) { p.SetPunchText("", h); }, {{"Punch", "None"}}, "Punch", 0, 0},
+      {"SetPunchText", [](CPanelDlg& p, SummaryNode* h) { p.SetPunchText("Four holes", h); }, {{"Punch", "Four holes"}}, "Punch", 0, 0},
+      {"SetPunchText(null)", [](CPanelDlg& p, SummaryNode* h) { p.SetPunchText(nullptr, h); }, {{"Punch", "Four holes"}}, "Punch", 0, 0},
+      {"SetCollate(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetCollate(true, h); }, {{"Collate", "On"}}, "Collate", 0, 0},
+      {"SetReverseOrder(off)", [](CPanelDlg& p, SummaryNode* h) { p.SetReverseOrder(false, h); }, {{"Reverse Order", "Off"}},
+       "Reverse Order", 0, 0},
+      {"SetDimPrintLevel(2), no named levels", [](CPanelDlg& p, SummaryNode* h) { p.SetDimPrintLevel(2, h); },
+       {{"Finishing Options", "Medium"}}, "Finishing Options", 0, 0},
+      {"SetDimPrintLevel(0)", [](CPanelDlg& p, SummaryNode* h) { p.SetDimPrintLevel(0, h); }, {{"Finishing Options", "Off"}},
+       "Finishing Options", 0, 0},
+      {"SetColorCorrection(off)", [](CPanelDlg& p, SummaryNode*) { p.SetColorCorrection(false, 0); },
+       {{"Colour Adjustment", "Off (no correction)"}}, "Colour Adjustment", 0, 0},
+      {"SetColorCorrection(mode 1)", [](CPanelDlg& p, SummaryNode*) { p.SetColorCorrection(true, 1); },
+       {{"Colour Adjustment", "Vivid"}}, "Colour Adjustment", 0, 0},
+      {"ClearColorAdjustment", [](CPanelDlg& p, SummaryNode*) { p.ClearColorAdjustment(); }, {{"Colour Adjustment", "  "}},
+       "Colour Adjustment", 0, 0},
+      {"SetJobStorage(1)", [](CPanelDlg& p, SummaryNode* h) { p.SetJobStorage(1, h); }, {{"Job Storage", "Proof and print"}},
+       "Job Storage", 0, 0},
+      {"SetJobName(custom)", [](CPanelDlg& p, SummaryNode* h) { p.SetJobName(true, h); }, {{"Job Name", "Custom name"}}, "Job Name", 0, 0},
+      {"SetColorModeOption(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetColorModeOption(true, h); }, {{"Gloss", "On"}}, "Gloss", 0, 0},
+      {"SetColorImagingLine(2) with trapping", [](CPanelDlg& p, SummaryNode* h) { p.SetColorImagingLine(2, h); },
+       {{"Trapping", "Level 3"}}, "Trapping", 0, 0},
+      {"SetImageOptimization(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetImageOptimization(true, h); }, {{"Text in Black", "On"}},
+       "Text in Black", 0, 0},
+      {"SetImageOption on a monochrome model", [](CPanelDlg& p, SummaryNode* h) { p.SetImageOption(0, h); },
+       {{"CAD Lines in Black", "On"}}, "CAD Lines in Black", 0, 0},
+      {"SetImagingFlagLine on a monochrome model", [](CPanelDlg& p, SummaryNode* h) { p.SetImagingFlagLine(0, h); },
+       {{"Print Greys", "-"}}, "CAD Lines in Black", 0, 0},
+      {"SetImageOptionLevel without the feature", [](CPanelDlg& p, SummaryNode* h) { p.SetImageOptionLevel(1, h); },
+       {{"CMYK Processing", "-"}}, "CAD Lines in Black", 0, 0},
+      {"SetLayoutOptionLine(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetLayoutOptionLine(true, h); }, {{"Fit to Paper", "On"}},
+       "Fit to Paper", 0, 0},
+      {"SetFinishingOptionLine(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetFinishingOptionLine(true, h); }, {{"Folding", "On"}},
+       "Folding", 0, 0},
+      {"SetFinishingModeLine(both)", [](CPanelDlg& p, SummaryNode* h) { p.SetFinishingModeLine(true, true, h); },
+       {{"Tri-fold", "Outside"}}, "Tri-fold", 0, 0},
+      {"SetJobOptionLine without tandem", [](CPanelDlg& p, SummaryNode* h) { p.SetJobOptionLine(true, h); }, {{"Tandem Print", "-"}},
+       "Tri-fold", 0, 0},
+      {"SetJobOptionLine2(on)", [](CPanelDlg& p, SummaryNode* h) { p.SetJobOptionLine2(true, h); }, {{"Spool Print", "On"}},
+       "Spool Print", 0, 0},
+      {"SetQuickPrintBinding(automatic, landscape)", [](CPanelDlg& p, SummaryNode*) { p.SetQuickPrintBinding(4, 2); },
+       {{"Binding Edge", "Automatic"}}, "Spool Print", 0, 0},
+      {"SetQuickPrintBinding(5)", [](CPanelDlg& p, SummaryNode*) { p.SetQuickPrintBinding(5, 1); }, {{"Binding Edge", "None"}},
+       "Spool Print", 0, 0},
+      {"SetQuickPrintStaple(first corner, right edge, finisher 3)",
+       [&](CPanelDlg& p, SummaryNode*) {
+         auto* settings = reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings());
+         settings->Staple = static_cast<uint16_t>(SettingsBit::StapleOn | 2);
+         p.SetFinisherKind(3);
+         p.SetQuickPrintStaple(pd.GetDriverSettings());
+         settings->Staple = SettingsBit::StapleOn;
+       },
+       {{"Staple", "Top right corner"}}, "Spool Print", 0, 0},
+      {"UpdateProfileName(no profile)", [](CPanelDlg& p, SummaryNode*) { p.UpdateProfileName(false); }, {{"Profile", "Off"}},
+       "Spool Print", 0, 0},
+      {"Update3DView", [](CPanelDlg& p, SummaryNode*) { p.Update3DView(); }, {}, "Spool Print", 0, 0},
+      {"RefreshAll", [](CPanelDlg& p, SummaryNode*) { p.RefreshAll(); }, {}, "Spool Print", 0, 0},
+      {"InvalidatePreview", [](CPanelDlg& p, SummaryNode*) { p.InvalidatePreview(0); }, {}, "Spool Print", 0, 0},
       {"UpdateAllLines", [](CPanelDlg& p, SummaryNode*) { p.UpdateAllLines(); },
        {{"Copies", "1"}, {"Orientation", "Portrait"}, {"Pages per Sheet", "None"}, {"Poster", "None"}, {"Collate", "Off"}, {"Staple", "None"}},
        "Staple", 0, 0},
+      {"ResetSummaryList", [](CPanelDlg& p, SummaryNode*) { p.ResetSummaryList(); }, {{"Copies", "-"}, {"Staple", "-"}}, "", 0, 0},
   };
 
   PanelCollection c;
