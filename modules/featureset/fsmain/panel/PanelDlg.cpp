@@ -83,6 +83,11 @@ CPanelDlg::CPanelDlg(HWND parent, DriverSettingsRecord* privateRecord, CApiCtrlS
 }
 
 CPanelDlg::~CPanelDlg() {
+  if (m_panelWindow && IsWindow(m_panelWindow)) {
+    // The window outlives no object: its procedure no longer finds this one.
+    SetWindowLongPtrW(m_panelWindow, GWLP_USERDATA, 0);
+    DestroyWindow(m_panelWindow);
+  }
   for (HBITMAP& bitmap : m_modeButtonBitmaps)
     if (bitmap) DeleteObject(bitmap);
   if (m_imageList) ImageList_Destroy(m_imageList);
@@ -302,7 +307,11 @@ INT_PTR CALLBACK CPanelDlg::DialogProc(HWND window, UINT message, WPARAM wParam,
     case WM_NOTIFY: return self->OnNotify(reinterpret_cast<const NMHDR*>(lParam));
     case WM_HELP: self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId); return 1;
     case WM_CONTEXTMENU: self->CallSmallHelp(reinterpret_cast<HWND>(wParam), kHelpId); return 1;
-    case WM_DESTROY: return 1;
+    case WM_DESTROY:
+      // Destroyed with its owner, or by command 1 or 2: the panel forgets the window.
+      self->m_panelWindow = nullptr;
+      self->m_listWindow = nullptr;
+      return 1;
     default: return 0;
   }
 }

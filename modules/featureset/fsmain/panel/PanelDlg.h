@@ -11,6 +11,14 @@
 // The panel owns its window, its pictures, its page preview and colour sample; it never owns
 // the summary nodes (each tab owns its tree) nor the record, collection or printer data it is
 // bound to. Everything runs on the sheet's thread; nothing is locked.
+//
+// How a tab hosts it: the first tab that builds its page constructs the panel with its record
+// and collection, stores it in the sheet window's property kSheetProperty, calls Create (with
+// the sheet window as parent; the sheet owner's GetSheetWindow names the sheet the panel
+// stands beside) and Show; later tabs take it from the property and call Create and Show too.
+// After a change a tab calls the setters below (UpdateAllLines pushes every line at once).
+// The tab that tears its page down calls Destroy, deletes the object and removes the
+// property.
 #pragma once
 
 #include <windows.h>
