@@ -1,5 +1,5 @@
-// Apartment initialisation, class activation of the built-in DOM document classes, BSTR,
-// VARIANT and memory streams.
+// Apartment initialisation, class activation of the built-in DOM document classes and the
+// namespace manager, BSTR, VARIANT and memory streams.
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -141,6 +141,10 @@ PLATAPI HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD c
   *object = nullptr;
   if (!t_comInitialised) return CO_E_NOTINITIALIZED;
   if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
+  if (IsEqualCLSID(clsid, CLSID_MXNamespaceManager60)) {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return platform::xml::CreateNamespaceManager(iid, object);
+  }
   if (!IsEqualCLSID(clsid, CLSID_DOMDocument60) && !IsEqualCLSID(clsid, CLSID_DOMDocument30) &&
       !IsEqualCLSID(clsid, CLSID_DOMDocument))
     return REGDB_E_CLASSNOTREG;
