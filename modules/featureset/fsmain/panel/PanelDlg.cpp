@@ -2,6 +2,7 @@
 // (PanelDlg.h).
 #include "panel/PanelDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
@@ -469,12 +470,19 @@ void CPanelDlg::PaintPrinterPicture(HDC dc) {
     std::memcpy(&file, picture, sizeof file);
     std::memcpy(&info, picture + sizeof file, sizeof info);
   }
-  if (picture && file.bfOffBits < size) {
+  // The picture is drawn only when its bits lie wholly in the image: its top rows, as many as
+  // fit above the mode buttons, at the picture area's width or its own when narrower.
+  const int64_t rows = std::abs(static_cast<int64_t>(info.biHeight));
+  const int64_t stride = (static_cast<int64_t>(info.biWidth) * info.biBitCount + 31) / 32 * 4;
+  const bool whole = picture && info.biWidth > 0 && rows > 0 && file.bfOffBits >= sizeof file + sizeof info &&
+                     file.bfOffBits <= size && stride * rows <= static_cast<int64_t>(size - file.bfOffBits);
+  if (whole) {
     RECT button{};
     GetDlgItemClientRect(kPreviewButton, &button, m_panelWindow);
-    const int lines = button.top - m_pictureRect.top;
-    StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, Width(m_pictureRect), lines, 0,
-                  std::abs(info.biHeight) - lines, Width(m_pictureRect), lines, picture + file.bfOffBits,
+    const int lines = static_cast<int>(std::min<int64_t>(button.top - m_pictureRect.top, rows));
+    const int width = static_cast<int>(std::min<int64_t>(Width(m_pictureRect), info.biWidth));
+    const int top = info.biHeight > 0 ? static_cast<int>(rows) - lines : 0;
+    StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, width, lines, 0, top, width, lines, picture + file.bfOffBits,
                   reinterpret_cast<const BITMAPINFO*>(picture + sizeof file), DIB_RGB_COLORS, SRCCOPY);
   } else {
     // The no-picture box: black with two centred lines of text.

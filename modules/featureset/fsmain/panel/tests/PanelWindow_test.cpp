@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "PanelHost.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
 #include "win/window.h"
 
@@ -154,6 +158,60 @@ TEST_F(PanelWindow, HeadingsOpenOnTheirSignADoubleClickOrEnterAndStayClosedForTh
   EXPECT_EQ(Items(GetDlgItem(again->Window(), CPanelDlg::kSummaryList)), 1);
   again->Destroy();
   DestroyWindow(sheet);
+}
+
+// In printer-picture mode the panel shows the 3D picture of the output side that the 3D
+// printer-view library draws (its stand-in here), above the mode buttons.
+TEST_F(PanelWindow, ThePrinterPictureModeShowsTheOutputSidePicture) {
+  zotest::ReplaceWithCopy(std::string(ZO_STANDIN_DIR) + "/VZ3MQX64.dll",
+                          platform::WindowsRoot() + "/Windows/System32/spool/drivers/x64/3/VZ3MQX64.dll");
+  // A model of the kind and family the library draws, its first output bin chosen.
+  ModelRecord* model = pd.GetModelInfo();
+  const uint32_t kind = modelrec::ModelBit::KindMask << modelrec::ModelBit::KindShift;
+  const uint32_t family = modelrec::ModelBit::SubKindMask << modelrec::ModelBit::SubKindShift;
+  WriteField(model, modelrec::Model::FlagsB,
+             (ReadField(model, modelrec::Model::FlagsB) & ~(kind | family)) | (1u << modelrec::ModelBit::KindShift) |
+                 (5u << modelrec::ModelBit::SubKindShift));
+  reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings())->OutputBin = 0;
+  HWND sheet = MakeSheet(500);
+  std::unique_ptr<CPanelDlg> panel = Open(sheet);
+  ASSERT_TRUE(panel->IsCreated());
+  EXPECT_EQ(panel->Mode(), CPanelDlg::kPrinterPicture);
+  panel->Show();
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), std::string(ZO_PANEL_REFERENCE_DIR) + "/printer-picture-3d.png"), "");
+  panel->Destroy();
+  DestroyWindow(sheet);
+}
+
+// Labels and values are cleaned as the user-interface language writes them: the colon at the
+// end (in Vietnamese the first colon anywhere) and the access-key marker ("(&X)" in the
+// languages that write it so, else the first "&" unless the text has "&&").
+TEST_F(PanelWindow, TextsAreCleanedAsTheLanguageWritesThem) {
+  struct Case {
+    uint16_t language;
+    std::u16string text;
+    std::u16string cleaned;
+  };
+  const Case cases[] = {
+      {0x0409, u"&Copies:", u"Copies"},         {0x0409, u"Black && White", u"Black && White"},
+      {0x0409, u"Fit & Scale", u"Fit & Scale"}, {0x0409, u"Time: now", u"Time: now"},
+      {0x0411, u"Print(&P):", u"Print"},        {0x0411, u"A&B", u"A&B"},
+      {0x042A, u"Time: now", u"Time now"},      {0x042A, u"&Copies", u"Copies"},
+  };
+  auto* setup = reinterpret_cast<uint8_t*>(pd.GetSetupData());
+  for (const Case& c : cases) {
+    WriteField(setup, SetupField::LanguageOverrideOn, 1);
+    WriteField(setup, SetupField::LanguageOverride, c.language);
+    CPanelDlg panel(nullptr, pd.GetDriverSettings(), &tabs);
+    panel.Create(nullptr, pd.GetDriverSettings(), &tabs);
+    ASSERT_EQ(panel.UiLanguage(), c.language);
+    std::u16string text = c.text;
+    panel.StripColon(text.data());
+    panel.StripPanelMnemonic(text.data());
+    EXPECT_EQ(std::u16string(text.c_str()), c.cleaned) << std::hex << c.language;
+    panel.Destroy();
+  }
+  WriteField(setup, SetupField::LanguageOverrideOn, 0);
 }
 
 }  // namespace
