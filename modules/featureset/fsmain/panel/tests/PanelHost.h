@@ -31,6 +31,7 @@ class PanelTab : public SampleTab {
       paneltext::kFinishingOption, paneltext::kFinishingMode, paneltext::kJobOption, paneltext::kJobOptionSecond,
       paneltext::kJobStorage};
 
+  explicit PanelTab(const char16_t* heading = u"Sample") : m_heading(heading) {}
   ~PanelTab() override {
     ReleasePanel();
     if (m_lines.first) m_lines.first->next = nullptr;
@@ -72,7 +73,7 @@ class PanelTab : public SampleTab {
       pd->LoadString(id, buffer, 260, nullptr, false);
       return std::u16string(buffer);
     };
-    SummaryNode* heading = SummaryTree::AddNode(&m_lines, nullptr, u"Sample", nullptr, kSummaryOpen, kSummaryGroup);
+    SummaryNode* heading = SummaryTree::AddNode(&m_lines, nullptr, m_heading.c_str(), nullptr, kSummaryOpen, kSummaryGroup);
     for (uint32_t id : kLines) SummaryTree::AddNode(&m_lines, heading, text(id).c_str(), u"-", kSummaryPlain, kSummaryLine);
     SummaryNode* grey = SummaryTree::AddNode(&m_lines, heading, text(paneltext::kGrayscale).c_str(), u"-", kSummaryOpen, kSummaryLine);
     SummaryTree::AddNode(&m_lines, grey, text(paneltext::kGrayContrast).c_str(), u"-", kSummaryPlain, kSummaryLine);
@@ -97,6 +98,7 @@ class PanelTab : public SampleTab {
  private:
   HWND m_sheet = nullptr;
   SummaryTree m_lines{};
+  std::u16string m_heading;
 };
 
 // The collection of the sheet: the one panel tab.
@@ -107,6 +109,20 @@ class PanelCollection : public CCtrlSetCollectionBase {
   int GetControlSetCount(int) override { return 1; }
   CApiControlSet* GetControlSet(int position, int) override { return position == 0 ? &tab : nullptr; }
   SummaryTree* BuildSummary() override { return tab.BuildSummary(); }
+};
+
+// A collection of two tabs whose summaries have the same lines under their own headings,
+// chained as a collection chains its tabs' trees.
+class TwoTabCollection : public PanelCollection {
+ public:
+  PanelTab second{u"Second"};
+  TwoTabCollection() { second.SetCollection(this); }
+  SummaryTree* BuildSummary() override {
+    SummaryTree* first = tab.BuildSummary();
+    SummaryTree* next = second.BuildSummary();
+    if (first && first->first && next) first->first->next = next->first;
+    return first;
+  }
 };
 
 // A machine with the stand-in resource module and the printers "Office" (the monochrome

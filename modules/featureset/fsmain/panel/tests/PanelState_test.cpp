@@ -312,6 +312,36 @@ TEST_F(PanelState, TheProfileSignalIsConsumedOnce) {
   EXPECT_EQ(second, "Draft") << "without a new signal the line stays";
 }
 
+// A line that two tabs show is set under both headings; with an owner only the line under the
+// owner's heading is highlighted.
+TEST_F(PanelState, ALineOfTwoTabsIsSetUnderBothAndHighlightedUnderItsOwner) {
+  TwoTabCollection c;
+  std::vector<std::string> pagesPerSheet, highlighted;
+  RunSheet(&pd, c, {
+      [&](HWND sheet) {
+        CPanelDlg* p = c.tab.panel;
+        ASSERT_NE(p, nullptr);
+        HWND list = GetDlgItem(p->Window(), CPanelDlg::kSummaryList);
+        SummaryNode* second = p->SummaryHead() ? p->SummaryHead()->next : nullptr;
+        ASSERT_NE(second, nullptr);
+        p->SetNup(4, second);
+        for (const ListLine& line : ListLines(list))
+          if (line.label == "Pages per Sheet") pagesPerSheet.push_back(line.value);
+        const int item = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        for (int i = item; i >= 0; --i) {
+          const std::string label = CellText(list, i, 0);
+          if (label == "Sample" || label == "Second") {
+            highlighted = {CellText(list, item, 0), label};
+            break;
+          }
+        }
+        platform::UserClick(GetDlgItem(sheet, IDCANCEL));
+      },
+  });
+  EXPECT_EQ(pagesPerSheet, (std::vector<std::string>{"4", "4"}));
+  EXPECT_EQ(highlighted, (std::vector<std::string>{"Pages per Sheet", "Second"}));
+}
+
 // On the colour printer the grayscale line's details are the colour adjustment's while the
 // colour mode is colour, and the grayscale values again after a grayscale change.
 TEST_F(PanelState, ColourDetailsFollowTheAdjustmentAndGiveWayToTheGrayscale) {
