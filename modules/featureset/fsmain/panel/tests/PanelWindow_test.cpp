@@ -5,12 +5,14 @@
 // remembered for the user and printer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "PanelHost.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "sheetdriver.h"
@@ -181,6 +183,56 @@ TEST_F(PanelWindow, ThePrinterPictureModeShowsTheOutputSidePicture) {
   EXPECT_EQ(zotest::CompareWithReference(panel->Window(), std::string(ZO_PANEL_REFERENCE_DIR) + "/printer-picture-3d.png"), "");
   panel->Destroy();
   DestroyWindow(sheet);
+}
+
+// The panel's paper data: a custom paper index takes its size from the stored custom-size list
+// (80-byte records in Vietnamese, 48-byte ones otherwise); without a list the DEVMODE's paper.
+TEST_F(PanelWindow, CustomPaperIndexesTakeTheStoredCustomSizes) {
+  struct Case {
+    const char* name;
+    uint16_t language;
+    uint32_t stored;  // custom sizes stored
+    size_t entry;     // bytes of a stored entry
+  };
+  const Case cases[] = {{"three narrow sizes", 0x0409, 3, custompaperlist::kEntrySize},
+                        {"three wide sizes in Vietnamese", 0x042A, 3, custompaperlist::kWideEntryBytes},
+                        {"no sizes", 0x0409, 0, custompaperlist::kEntrySize}};
+  auto* setup = reinterpret_cast<uint8_t*>(pd.GetSetupData());
+  auto* s = reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings());
+  const int papers = pd.CountCapabilities(modelrec::kCatPaper);
+  ASSERT_GT(papers, 0);
+  for (const Case& c : cases) {
+    WriteField(setup, SetupField::LanguageOverrideOn, 1);
+    WriteField(setup, SetupField::LanguageOverride, c.language);
+    std::vector<uint8_t> list(c.stored * c.entry, 0);
+    for (uint32_t i = 0; i < c.stored; ++i) {
+      uint8_t* e = list.data() + i * c.entry;
+      const bool wide = c.entry == custompaperlist::kWideEntryBytes;
+      WriteField(e, wide ? custompaperlist::WideWidth : custompaperlist::Width, 1000 + i);
+      WriteField(e, wide ? custompaperlist::WideLength : custompaperlist::Length, 2000 + i);
+    }
+    ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSCount", REG_DWORD, &c.stored, sizeof c.stored));
+    if (!list.empty()) {
+      ASSERT_TRUE(pd.SetPrinterDataValue("JwCPSData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+    }
+    s->PaperSizeIndex = static_cast<uint16_t>(papers + 2);
+    s->PrintSizeIndex = 0;
+    CPanelDlg panel(nullptr, pd.GetDriverSettings(), &tabs);
+    panel.Create(nullptr, pd.GetDriverSettings(), &tabs);
+    const PanelPaperData& paper = panel.Paper();
+    EXPECT_EQ(paper.paperCount, papers) << c.name;
+    if (c.stored) {
+      EXPECT_EQ(paper.customPaperWidth, 1002) << c.name << ": the third size";
+      EXPECT_EQ(paper.customPaperHeight, 2002) << c.name;
+    } else {
+      EXPECT_EQ(ReadField(paper.paperRecord, modelrec::Paper::Code), static_cast<uint16_t>(pd.GetDevMode()->dmPaperSize))
+          << c.name << ": the DEVMODE's paper";
+    }
+    const ModelCapabilityRecord* first = pd.FindCapability(modelrec::kCatPaper, 0);
+    EXPECT_EQ(std::memcmp(paper.outputPaperRecord, first, PanelPaperData::kRecordBytes), 0) << c.name << ": the first paper";
+    panel.Destroy();
+  }
+  WriteField(setup, SetupField::LanguageOverrideOn, 0);
 }
 
 // Labels and values are cleaned as the user-interface language writes them: the colon at the
