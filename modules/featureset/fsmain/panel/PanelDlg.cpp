@@ -39,6 +39,10 @@ constexpr uint32_t kNoPictureSecond = 26;
 constexpr int kAnsiMode = 3;
 // The colour kind of a model without a colour sample.
 constexpr uint32_t kNoColourSampleKind = 1;
+// The option codes of the finishers: kind 3 (the last installed of these wins), kind 2 and
+// kind 1; they decide where the first staple corner lies for right and top binding.
+constexpr uint16_t kSaddleFinisher = 13, kBookletFinisher = 24, kFoldingFinisher = 35, kPunchFinisher = 42;
+constexpr uint16_t kStapleFinisher = 21, kInnerFinisher = 31;
 // The summary list's images: a plain line, a collapsed and an expanded heading (BITMAP).
 constexpr uint32_t kPlainLineBitmap = 2550;
 constexpr uint32_t kCollapsedBitmap = 2551;
@@ -281,6 +285,25 @@ bool CPanelDlg::IsJobStorageAvailable() {
   return ReadBit(setup, SetupFlag::SecondStorage);
 }
 
+uint16_t CPanelDlg::InstalledFinisherKind() {
+  const uint8_t* setup = m_printerData ? reinterpret_cast<const uint8_t*>(m_printerData->GetSetupData()) : nullptr;
+  if (!setup) return 0;
+  const uint32_t installed = ReadField(setup, SetupField::InstalledOptions);
+  const int options = std::min(m_printerData->CountCapabilities(modelrec::kCatOption), 32);
+  uint16_t kind = 0;
+  for (int i = 0; i < options; ++i) {
+    const ModelCapabilityRecord* option = m_printerData->FindCapability(modelrec::kCatOption, static_cast<uint16_t>(i));
+    if (!option || !(installed & (1u << i))) continue;
+    switch (ReadField(option, modelrec::Option::Code)) {
+      case kSaddleFinisher: case kBookletFinisher: case kFoldingFinisher: case kPunchFinisher: kind = 3; break;
+      case kStapleFinisher: kind = 2; break;
+      case kInnerFinisher: kind = 1; break;
+      default: break;
+    }
+  }
+  return kind;
+}
+
 void CPanelDlg::UpdateJobStorageIcon() {
   m_jobStorageIconShown = IsJobStorageAvailable() && JobStorageSet();
   RedrawPicture(false);
@@ -349,6 +372,7 @@ void CPanelDlg::OnInitDialog(HWND window) {
     ShowWindow(GetDlgItem(window, kColourButton), SW_HIDE);
   }
   GetDlgItemClientRect(kPicture, &m_pictureRect, window);
+  m_finisherKind = InstalledFinisherKind();
 
   m_listWindow = GetDlgItem(window, kSummaryList);
   GetDlgItemClientRect(kSummaryList, &m_listRect, window);

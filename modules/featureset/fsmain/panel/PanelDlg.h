@@ -175,6 +175,7 @@ class CPanelDlg : public BaseDlg {
   bool ProfileLineChanged() const { return m_profileLineChanged; }
   uint16_t UiLanguage() const { return m_uiLanguage; }
   void SetFinisherKind(uint16_t kind) { m_finisherKind = kind; }
+  uint16_t FinisherKind() const { return m_finisherKind; }
   static constexpr PreviewColors kColors{RGB(250, 250, 250), RGB(230, 230, 230), RGB(100, 100, 100),
                                          RGB(160, 160, 160), RGB(98, 151, 193)};
 
@@ -188,6 +189,8 @@ class CPanelDlg : public BaseDlg {
   void PaintColorSample(HDC dc);
   void RedrawPicture(bool erase);
   bool IsJobStorageAvailable();
+  // The finisher kind of the installed options (0-3).
+  uint16_t InstalledFinisherKind();
   bool JobStorageSet() const;
   uint32_t ColourKind() const;
   bool Universal() const;

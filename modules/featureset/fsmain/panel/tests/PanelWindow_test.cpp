@@ -235,6 +235,33 @@ TEST_F(PanelWindow, CustomPaperIndexesTakeTheStoredCustomSizes) {
   WriteField(setup, SetupField::LanguageOverrideOn, 0);
 }
 
+// The finisher kind comes from the installed options: the last installed finisher of the
+// third kind wins, the staple finisher gives 2, the inner finisher 1, none 0.
+TEST_F(PanelWindow, TheFinisherKindIsTheLastInstalledFinishers) {
+  ASSERT_GE(pd.CountCapabilities(modelrec::kCatOption), 2);
+  ModelCapabilityRecord* first = pd.FindCapability(modelrec::kCatOption, 0);
+  ModelCapabilityRecord* second = pd.FindCapability(modelrec::kCatOption, 1);
+  ASSERT_TRUE(first && second);
+  struct Case {
+    uint16_t firstCode, secondCode;
+    uint32_t installed;  // bits of the two options
+    uint16_t kind;
+  };
+  const Case cases[] = {{21, 31, 0x1, 2}, {21, 31, 0x2, 1}, {21, 13, 0x3, 3}, {42, 21, 0x3, 2},
+                        {35, 24, 0x0, 0}, {7, 8, 0x3, 0}};
+  auto* setup = reinterpret_cast<uint8_t*>(pd.GetSetupData());
+  HWND sheet = MakeSheet(500);
+  for (const Case& c : cases) {
+    WriteField(first, modelrec::Option::Code, c.firstCode);
+    WriteField(second, modelrec::Option::Code, c.secondCode);
+    WriteField(setup, SetupField::InstalledOptions, c.installed);
+    std::unique_ptr<CPanelDlg> panel = Open(sheet);
+    EXPECT_EQ(panel->FinisherKind(), c.kind) << c.firstCode << " " << c.secondCode << " installed " << c.installed;
+    panel->Destroy();
+  }
+  DestroyWindow(sheet);
+}
+
 // Labels and values are cleaned as the user-interface language writes them: the colon at the
 // end (in Vietnamese the first colon anywhere) and the access-key marker ("(&X)" in the
 // languages that write it so, else the first "&" unless the text has "&&").
