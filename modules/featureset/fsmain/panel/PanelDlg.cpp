@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 #include "colour/ColorPreview.h"
 #include "panel/picture/Output3D.h"
@@ -506,8 +507,13 @@ void CPanelDlg::PaintPrinterPicture(HDC dc) {
     const int lines = static_cast<int>(std::min<int64_t>(button.top - m_pictureRect.top, rows));
     const int width = static_cast<int>(std::min<int64_t>(Width(m_pictureRect), info.biWidth));
     const int top = info.biHeight > 0 ? static_cast<int>(rows) - lines : 0;
-    StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, width, lines, 0, top, width, lines, picture + file.bfOffBits,
-                  reinterpret_cast<const BITMAPINFO*>(picture + sizeof file), DIB_RGB_COLORS, SRCCOPY);
+    // The header with its colour table, and the bits, copied out of the file image: neither
+    // lies at an aligned offset in it.
+    std::vector<uint32_t> header((file.bfOffBits - sizeof file + 3) / 4);
+    std::memcpy(header.data(), picture + sizeof file, file.bfOffBits - sizeof file);
+    const std::vector<uint8_t> bits(picture + file.bfOffBits, picture + file.bfOffBits + stride * rows);
+    StretchDIBits(dc, m_pictureRect.left, m_pictureRect.top, width, lines, 0, top, width, lines, bits.data(),
+                  reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, SRCCOPY);
   } else {
     // The no-picture box: black with two centred lines of text.
     preview::FillColor(dc, m_pictureRect, RGB(0, 0, 0));
