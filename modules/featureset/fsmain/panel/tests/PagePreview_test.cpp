@@ -83,7 +83,7 @@ class PagePreview : public PanelMachine {};
 
 TEST_F(PagePreview, EachFormOnBothSamplePrintersLooksAsItsReference) {
   CPrinterData colour;
-  OpenPrinter(colour, u"Colour");
+  OpenPrinter(colour, samplemachine::kColour);
   if (HasFatalFailure()) return;
   struct Printer {
     const char* name;

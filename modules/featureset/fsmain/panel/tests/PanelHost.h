@@ -125,15 +125,10 @@ class TwoTabCollection : public PanelCollection {
   }
 };
 
-// A machine with the stand-in resource module and the printers "Office" (the monochrome
-// sample model) and "Colour" (the colour one); a sheet over one of them with the panel tab.
+// The sample printers' machine (its monochrome printer is the fixture's printer data, its
+// colour one samplemachine::kColour); a sheet over one of them with the panel tab.
 class PanelMachine : public AboutMachine {
  protected:
-  static void SetUpTestSuite() {
-    AboutMachine::SetUpTestSuite();
-    testmachine::AddPrinter(s_dir, "Colour", std::string(ZO_MODELS_DIR) + "/C750MF.MDX");
-    testmachine::Admin(s_dir, {"initialize-printer", "Colour"});
-  }
   // Opens a printer of the machine with its settings record prepared and its resource module.
   static void OpenPrinter(CPrinterData& data, const char16_t* name) {
     ASSERT_TRUE(data.Initialize(nullptr, name, kEnvironmentX64, true, true, nullptr));
