@@ -578,6 +578,7 @@ SheetOutcome OpenSheet(const SheetRequest& request, const std::function<void(Dri
                   " has no pages, so there is nothing to show: its pages are the tabs of the printer's modules, "
                   "and none of them offers a tab for this sheet";
   }
+  outcome.input = input;
   if (documentSheets) outcome.stored = ReadDevMode(documentSheets, printer, name);
   FreeLibrary(library);
   ClosePrinter(printer);

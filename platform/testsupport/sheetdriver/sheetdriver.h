@@ -165,6 +165,9 @@ struct SheetOutcome {
   // Document sheets: the caller's output DEVMODE as the driver left it (the size the driver
   // answers for the printer; empty without DM_OUT_BUFFER).
   std::vector<BYTE> output;
+  // The application's DEVMODE handed in (devmodeIn) as the driver left it: a driver may write
+  // into the caller's input (a policy login does).
+  std::vector<BYTE> input;
   // The printer's DEVMODE after the sheet closed, as an application reads it
   // (DocumentProperties with DM_OUT_BUFFER and no input): what the sheet stored.
   std::vector<BYTE> stored;
