@@ -1,10 +1,13 @@
 // The sample printers' machine (its stand-in resource module, its monochrome printer of the
 // sample model M420DN) for the dialog base's tests; the user-interface language and the
-// current output bin are the test's to choose.
+// current output bin are the test's to choose, and the resource module's entry-point calls
+// are recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,21 @@ class BaseDialog : public ::testing::Test {
     WCHAR text[8];
     pd.LoadString(kBlackString, text, 8, nullptr, false);
     collection.SetPrinterData(&pd);
+    platform::ClearDialogSteps();
+    platform::SetDebugOutputSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: ", 0) == 0) entryCalls.push_back(line.substr(10));
+    });
+  }
+  // The calls of the resource module's entry points since SetUp, as the stand-in reports them.
+  std::vector<std::string> EntryCalls() {
+    std::lock_guard<std::mutex> g(lock);
+    return entryCalls;
+  }
+  static std::string Hex(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
   }
   void TearDown() override {
     platform::ResetOsVersion();
@@ -67,5 +85,7 @@ class BaseDialog : public ::testing::Test {
   DialogPrinterData pd;
   CCtrlSetCollectionBase collection;
   DriverSettingsRecord record = {};
+  std::mutex lock;
+  std::vector<std::string> entryCalls;
 };
 
