@@ -1,0 +1,151 @@
+// CDMConstraint: the checker that makes a DEVMODE of the driver consistent with the model, its
+// installed options and the device settings, and answers which features and options exist.
+//
+// It is pure logic over three stored records reached through one printer data object: the
+// DEVMODE's driver settings record, the model records and the setup data. Validate changes
+// only the DEVMODE it is given (public part and settings record), two bits of the printer
+// data's cached setup data and the checker's own copies; it never writes to the registry and
+// shows nothing. Missing records make a test answer false and a rule do nothing: nothing here
+// is a failure to report.
+//
+// The record copies describe the DEVMODE last handed to a loader; every rule reloads what it
+// needs, so one checker may serve several DEVMODEs one after another. The output-bin and
+// finisher lists and the paper count are loaded once and then kept. One thread at a time; the
+// printer data must outlive the checker.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/DataTypes.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterCommonData.h"
+
+class CApiPrinterData;
+
+// The hosts inside which Validate leaves the document size alone: the full path of the host
+// executable holds one of their names, compared without regard to the case of A-Z.
+[[nodiscard]] bool IsDocumentSizeKeepingHost(const WCHAR* hostPath);
+
+class CDMConstraint {
+ public:
+  explicit CDMConstraint(CApiPrinterData* printerData);
+  virtual ~CDMConstraint();
+  CDMConstraint(const CDMConstraint&) = delete;
+  CDMConstraint& operator=(const CDMConstraint&) = delete;
+
+  // The whole pass: S_OK after it, S_FALSE without changing anything when the DEVMODE has no
+  // settings record or the printer has no model record.
+  [[nodiscard]] long Validate(DEVMODEW* devmode);
+
+  // The private record (id, subId) of a DEVMODE, or null (no DEVMODE, no such valid record).
+  [[nodiscard]] static DevmodePrivateRecord* FindDevModeRecord(const DEVMODEW* devmode, uint16_t id, uint16_t subId);
+  [[nodiscard]] static bool HasDevModeRecord(const DEVMODEW* devmode);
+
+  // Loaders: each replaces its copy with the model record the DEVMODE selects and answers
+  // false, leaving no copy, when the settings record, the model record or the selected
+  // record is missing.
+  bool LoadPaperRecord(const DEVMODEW* devmode);
+  bool LoadInputBinRecord(const DEVMODEW* devmode);
+  bool LoadMediaRecord(const DEVMODEW* devmode);
+  // First sets OutputBin to 0 (automatic) when the installed bin set lacks the bin.
+  bool LoadOutputBinRecord(DEVMODEW* devmode);
+  // Loads the output-bin copy first when there is none.
+  bool LoadFinisherRecord(DEVMODEW* devmode);
+  // The model's output bins with their installed flags and the finisher copies, fetched once.
+  bool LoadOutputBinList();
+  bool LoadFinisherList();
+  [[nodiscard]] CPrinterCommonData* GetCommonData();
+
+  // Whether the selected input bin can feed the print size.
+  [[nodiscard]] bool IsPrintSizeFeedable(const DEVMODEW* devmode);
+  // Whether input bin binIndex takes a user-defined size; unit 0 is 0.001 inch, any other
+  // 0.1 mm.
+  [[nodiscard]] bool BinFitsCustomSize(uint16_t binIndex, uint32_t width, uint32_t height, uint32_t unit);
+  // Fit of the document size onto paper targetIndex in percent per axis; answers the
+  // smaller. A document side of 0 (no record, no entry) fits at 100 percent.
+  int ComputeFitPercent(const DEVMODEW* devmode, uint16_t targetIndex, int* xPercent, int* yPercent,
+                        bool physicalOnly);
+  // ComputeFitPercent onto the print size, stored as the two 12-bit fit percents of the
+  // print-size flags; answers the smaller, 0 without a settings record.
+  int ComputeFitScale(DEVMODEW* devmode);
+  // Entry index of the user-defined sizes "JwCPSData"; false when it does not exist.
+  [[nodiscard]] bool ReadCpsEntry(int index, uint8_t (&entry)[custompaperlist::kEntrySize]);
+  // The printer value "IDTPassword" holds a non-empty text.
+  [[nodiscard]] bool HasIdtPassword();
+
+  // The layout predicates the pass needs (the model record M, settings S, setup data U).
+  [[nodiscard]] static bool OrderNeedsDriver(const ModelRecord* model, const DriverSettingsRecord* settings,
+                                             const SetupData* setup);
+  [[nodiscard]] static bool NeedsPageProcessing(const ModelRecord* model, const DriverSettingsRecord* settings,
+                                                const SetupData* setup);
+
+  // Availability of finishing, separation and job storage on the device (no DEVMODE).
+  [[nodiscard]] bool HasStaplingOutputBin();
+  [[nodiscard]] bool HasPunchingOutputBin();
+  [[nodiscard]] bool CanUseOffsetSeparation();
+  [[nodiscard]] bool IsOffsetSeparationInstalled();
+  [[nodiscard]] bool CanUseRotateSeparation();
+  [[nodiscard]] bool IsRotateSeparationInstalled();
+  [[nodiscard]] bool HasSeparationBin();
+  [[nodiscard]] bool ModelHasJobStorage();
+  [[nodiscard]] bool CanUseJobStorageGroup();
+  [[nodiscard]] bool ModelUsesVirtualMailbox();
+  [[nodiscard]] bool ModelUsesUserBox();
+  [[nodiscard]] bool CanUseVirtualMailbox();
+  [[nodiscard]] bool CanUseUserBox();
+  [[nodiscard]] bool CanUseTemporaryPermanent();
+  [[nodiscard]] bool CanUseQuickCopy();
+  [[nodiscard]] bool CanUseJobStorage();
+  [[nodiscard]] bool CanUseProofHold();
+  [[nodiscard]] bool CanUsePrivatePrint();
+  [[nodiscard]] bool CanUseJobName();
+  [[nodiscard]] bool IsLocalPort();
+
+  // The record copies as the last loader left them (null: no copy).
+  [[nodiscard]] const uint8_t* PaperCopy() const { return paper_ ? paper_->data() : nullptr; }
+  [[nodiscard]] const uint8_t* InputBinCopy() const { return inputBin_ ? inputBin_->data() : nullptr; }
+  [[nodiscard]] const uint8_t* MediaCopy() const { return media_ ? media_->data() : nullptr; }
+  [[nodiscard]] const uint8_t* OutputBinCopy() const { return outputBin_ ? outputBin_->data() : nullptr; }
+  [[nodiscard]] const uint8_t* FinisherCopy() const { return finisher_ ? finisher_->data() : nullptr; }
+
+ private:
+  template <size_t N>
+  using Copy = std::optional<std::array<uint8_t, N>>;
+
+  DriverSettingsRecord* Settings(const DEVMODEW* devmode) const;
+  uint16_t PaperCount();
+  // The selected output bins' installed flag of item (false without a list).
+  bool OutputBinInstalled(size_t item);
+  // Finisher x of the finisher list (null past the list or without one).
+  const uint8_t* FinisherOf(uint16_t x);
+  // The printable (or physical) extents of a document or target size, for both orientations.
+  struct Extents {
+    double portraitWidth = 0, portraitHeight = 0, landscapeWidth = 0, landscapeHeight = 0;
+  };
+  Extents SizeExtents(uint16_t index, bool usePrintable);
+  // Whether an output bin (ValueID, Direction) is one that rotate separation can use.
+  static bool IsRotatePair(uint16_t valueId, uint16_t direction);
+  bool FinisherClassFlag();
+  bool StorageWithoutDisk();
+  bool StorageRotationDevice();
+
+  CApiPrinterData* printerData_;
+  Copy<modelrec::Paper::kSize> paper_;
+  Copy<modelrec::InputBin::kSize> inputBin_;
+  Copy<modelrec::MediaType::kSize> media_;
+  Copy<modelrec::OutputBin::kSize> outputBin_;
+  Copy<modelrec::Finisher::kSize> finisher_;
+  int outputBinCount_ = 0;
+  InstallItem* outputBins_ = nullptr;
+  int finisherCount_ = 0;
+  ::FinisherCopy* finishers_ = nullptr;
+  uint16_t paperCount_ = 0;
+  std::unique_ptr<CPrinterCommonData> common_;
+};
