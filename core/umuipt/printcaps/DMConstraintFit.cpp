@@ -66,9 +66,10 @@ bool CDMConstraint::IsPrintSizeFeedable(const DEVMODEW* devmode) {
       return !Has(s, SettingsBit::PaperForced) && ModelHas(model, modelrec::ModelBit::LargePapers);
     return true;
   }
+  // The settings hold user-defined sizes in thousandths of an inch whatever unit the user
+  // chose (the unit bits only record the choice).
   return BinFitsCustomSize(binIndex, ReadField(s, CUSTOM_PAPER_FIELD(0, width)),
-                           ReadField(s, CUSTOM_PAPER_FIELD(0, length)),
-                           ReadField(s, CUSTOM_PAPER_FIELD(0, flags)) & SettingsBit::CustomPaperUnitsMask);
+                           ReadField(s, CUSTOM_PAPER_FIELD(0, length)), custompaperlist::kUnitThousandthInch);
 }
 
 bool CDMConstraint::BinFitsCustomSize(uint16_t binIndex, uint32_t width, uint32_t height, uint32_t unit) {

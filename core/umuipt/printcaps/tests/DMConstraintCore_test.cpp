@@ -106,7 +106,7 @@ TEST_F(CheckerTest, LoadersLeaveNoCopyWhenTheSelectedRecordIsMissing) {
 TEST_F(CheckerTest, PrintSizeIsFeedableFromTheSelectedInputBin) {
   // C750MF input bins: source 7 takes every paper; 257 the papers 0, 2, 5, 6, 8; 260 the
   // papers 0 and 5 and its mask ends there; 4 (the bypass) takes user-defined sizes from
-  // 90 x 148 to 320 x 1200 mm.
+  // 90 x 148 to 320 x 1200 mm, which the settings give in thousandths of an inch.
   struct Row {
     const char* what;
     short source;
@@ -128,9 +128,10 @@ TEST_F(CheckerTest, PrintSizeIsFeedableFromTheSelectedInputBin) {
       {"user size in inches inside", 4, kColourPapers, false, false, 8500, 11000, 0, true},
       {"user size at the rounded minimum width", 4, kColourPapers, false, false, 3540, 11000, 0, true},
       {"user size just below it", 4, kColourPapers, false, false, 3539, 11000, 0, false},
-      {"user size in millimetres inside", 4, kColourPapers, false, false, 2100, 2970, 2, true},
-      {"user size in millimetres too wide", 4, kColourPapers, false, false, 3201, 2970, 2, false},
-      {"user size from a bin without limits", 7, kColourPapers, false, false, 2100, 2970, 2, false},
+      {"user size chosen in millimetres is still in inches", 4, kColourPapers, false, false, 8268, 11694, 2, true},
+      {"so A4's 0.1 mm figures are too small", 4, kColourPapers, false, false, 2100, 2970, 2, false},
+      {"user size too wide", 4, kColourPapers, false, false, 12600, 11000, 0, false},
+      {"user size from a bin without limits", 7, kColourPapers, false, false, 8500, 11000, 0, false},
   };
   for (const Row& r : rows) {
     Printer p(samplemachine::kColour);
@@ -164,6 +165,8 @@ TEST_F(CheckerTest, FitOfTheDocumentSizeOntoATarget) {
       {"A4 onto Letter, printable", kMonoA4, kMonoLetter, DMORIENT_PORTRAIT, false, {}, 80, 125},
       {"user size in inches", kMonoPapers, kMonoLetter, DMORIENT_PORTRAIT, false, CpsEntry(8500, 11000, 0), 100, 100},
       {"user size in millimetres", kMonoPapers, kMonoA4, DMORIENT_PORTRAIT, false, CpsEntry(4200, 2970, 2), 50, 100},
+      {"user size in inches to the nearest 0.1 mm", kMonoPapers, kMonoA4, DMORIENT_PORTRAIT, false,
+       CpsEntry(8270, 11690, 0), 99, 100},
       {"user size missing: 0 by 0 fits", kMonoPapers, kMonoA4, DMORIENT_PORTRAIT, false, {}, 100, 100},
   };
   for (const Row& r : rows) {

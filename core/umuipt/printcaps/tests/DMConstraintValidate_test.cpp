@@ -168,6 +168,12 @@ TEST_F(CheckerTest, ValidateRules) {
          EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_TRUE);
          EXPECT_FALSE(p.Bit(sb::JobBuffered));
        }},
+      {"a second storage device leaves buffering", samplemachine::kMono,
+       [](Printer& p) {
+         p.data.SetSetupBit(SetupFlag::SecondStorage, true);
+         p.SetBit(sb::JobBuffered, false);
+       },
+       [](Printer& p) { EXPECT_FALSE(p.Bit(sb::JobBuffered)); }},
       {"reverse order in face-down output collates", samplemachine::kMono,
        [](Printer& p) {
          p.SetBit(sb::Collate, false);
