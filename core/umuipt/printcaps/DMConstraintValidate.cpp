@@ -2,6 +2,7 @@
 // the installed options and the device settings.
 #include <windows.h>
 
+#include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -19,8 +20,6 @@ static_assert(kAnsweredFields == 0x184DF03);
 
 // dmPaperSize values from this one on are the user-defined sizes in "JwCPSData" order.
 constexpr short kFirstUserForm = 296;
-// The media type code of transparencies.
-constexpr short kMediaTransparency = 2;
 // Installable options whose presence keeps a booklet from being stapled outside the booklet
 // destinations.
 constexpr uint16_t kOptionCodeSaddleUnitA = 25;
@@ -97,6 +96,10 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
   if (h > v) offsetX = static_cast<float>((1 - static_cast<double>(fit) / h) * 50);
   WriteField(s, SETTINGS_FIELD(Float516), offsetX);
   WriteField(s, SETTINGS_FIELD(Float520), offsetY);
+
+  ResolveLayout(devmode);
+  ResolveInsertLayout(devmode, false);
+  ResolvePoster(devmode);
 
   // Transparency interleaving needs the transparency media on models that test it.
   if (ModelHas(model, mb::MediaTypesOffered) && devmode->dmMediaType != kMediaTransparency &&

@@ -133,6 +133,19 @@ struct Printer {
   }
   template <class T>
   bool Bit(FieldBit<T> bit) { return ReadBit(S(), bit); }
+  // The private record (id, 0), appended zeroed behind the chain when the DEVMODE lacks it.
+  DevmodePrivateRecord* Record(uint16_t id, uint32_t length) {
+    const PrivatePart part = PrivatePartOfW(Dm());
+    if (DevmodePrivateRecord* r = FindPrivateRecord(part, id, 0).record) return r;
+    const uint32_t used = UsedPrivateLength(part);
+    EXPECT_LE(used + length, part.size);
+    auto* r = reinterpret_cast<DevmodePrivateRecord*>(part.base + used);
+    std::memset(r, 0, length);
+    r->dwTag = kDevmodeRecordTag;
+    r->wId = id;
+    r->dwLength = length;
+    return r;
+  }
 
   EditedPrinterData data;
   std::vector<uint8_t> devmode;

@@ -30,10 +30,31 @@ void PrintableAreas(Printer& p, uint16_t a4Width, uint16_t a4Height, uint16_t le
   p.SetBit(sb::PrintSizeIsPaper, false);
 }
 
-// C750MF with output bin 1 (finisher 1: staples, punches, offsets) installed or not.
+// A printer language that carries finishing (the sample printers print PDF, which carries
+// none of it).
+void PclXl(Printer& p) {
+  WriteField(p.data.GetSetupData(), SetupField::PdlId, uint8_t{PdlLanguage::PclXl});
+  WriteField(p.S(), SETTINGS_FIELD(PdlCode), uint16_t{PdlLanguage::PclXl});
+}
+
+// C750MF in PCL XL with output bin 1 (finisher 1: staples, punches, offsets; made a plain
+// bin, not a sorter) installed or not, fed from input bin 0 (made one whose sheets may be
+// stapled) on a model that punches.
 void ColourBin1(Printer& p, bool installed) {
+  PclXl(p);
+  p.data.SetModelBit(mr::ModelBit::PunchOffered, true);
+  WriteField(p.data.Record(mr::kCatInputBin, 0).data(), mr::InputBin::StapleAllowed, uint8_t{1});
   WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, installed ? 4u : 0u);
+  WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Sorter, uint8_t{0});
   WriteField(p.S(), SETTINGS_FIELD(OutputBin), 1);
+}
+
+// Booklets on a model without the custom duplex range: the device makes them of papers with
+// the booklet string ids (paper 0 made one).
+void BookletPaper(Printer& p) {
+  p.data.SetModelBit(mr::ModelBit::BookletDevice, true);
+  WriteField(p.data.Record(mr::kCatPaper, 0).data(), mr::Paper::StringId, uint16_t{380});
+  p.SetBit(sb::BookletOn, true);
 }
 
 struct Row {
@@ -129,6 +150,7 @@ TEST_F(CheckerTest, ValidateRules) {
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::OhpInsertOn) || p.Bit(sb::OhpInsertOption)); }},
       {"transparency interleaving on transparencies", samplemachine::kMono,
        [](Printer& p) {
+         PclXl(p);
          p.SetBit(sb::OhpInsertOn, true);
          p.Dm()->dmMediaType = 2;
        },
@@ -191,10 +213,14 @@ TEST_F(CheckerTest, ValidateRules) {
       {"stapling off when the finisher does not staple", samplemachine::kColour,
        [](Printer& p) {
          ColourBin1(p, false);
+         p.SetBit(sb::Collate, false);
          p.SetBit(sb::StapleOn, true);
          p.SetBit(sb::BinCanStaple, true);
        },
-       [](Printer& p) { EXPECT_FALSE(p.Bit(sb::StapleOn) || p.Bit(sb::BinCanStaple)); }},
+       [](Printer& p) {
+         EXPECT_FALSE(p.Bit(sb::StapleOn) || p.Bit(sb::BinCanStaple));
+         EXPECT_EQ(p.Dm()->dmCollate, DMCOLLATE_FALSE);  // nothing else forces collation
+       }},
       {"stapling kept and collated on a stapling bin", samplemachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
@@ -211,8 +237,7 @@ TEST_F(CheckerTest, ValidateRules) {
          WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, 5u);
          WriteField(p.data.Record(mr::kCatOption, 0).data(), mr::Option::Code, uint16_t{25});
          WriteField(p.data.Record(mr::kCatFinisher, 1).data(), mr::Finisher::Saddle, uint8_t{1});
-         p.SetBit(sb::BookletOn, true);
-         p.SetBit(sb::BookletBit1, true);
+         BookletPaper(p);
          p.SetBit(sb::StapleOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::StapleOn)); }},
@@ -223,7 +248,7 @@ TEST_F(CheckerTest, ValidateRules) {
          WriteField(p.data.Record(mr::kCatOption, 0).data(), mr::Option::Code, uint16_t{28});
          WriteField(p.data.Record(mr::kCatFinisher, 1).data(), mr::Finisher::Saddle, uint8_t{1});
          WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Value, uint16_t{69});
-         p.SetBit(sb::BookletOn, true);
+         BookletPaper(p);
          p.SetBit(sb::BookletBit1, true);
          p.SetBit(sb::StapleOn, true);
        },
@@ -231,8 +256,7 @@ TEST_F(CheckerTest, ValidateRules) {
       {"a booklet without saddle stitching is not stapled", samplemachine::kColour,
        [](Printer& p) {
          ColourBin1(p, true);
-         p.SetBit(sb::BookletOn, true);
-         p.SetBit(sb::BookletBit1, true);
+         BookletPaper(p);
          p.SetBit(sb::StapleOn, true);
        },
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::StapleOn)); }},
@@ -259,6 +283,8 @@ TEST_F(CheckerTest, ValidateRules) {
        [](Printer& p) { EXPECT_FALSE(p.Bit(sb::SeparationByRotation)); }},
       {"rotate separation on a rotating bin", samplemachine::kColour,
        [](Printer& p) {
+         PclXl(p);
+         p.data.SetSetupBit(SetupFlag::StorageDevice, true);
          p.data.SetModelBit(mr::ModelBit::RotatedCollation, true);
          WriteField(p.data.Record(mr::kCatOutputBin, 0).data(), mr::OutputBin::Direction, uint16_t{1});
          p.SetBit(sb::SeparationByRotation, true);
@@ -275,8 +301,9 @@ TEST_F(CheckerTest, ValidateRules) {
        }},
       {"printing on the back cover's front of a booklet", samplemachine::kMono,
        [](Printer& p) {
+         PclXl(p);
+         BookletPaper(p);
          p.SetBit(sb::BackCoverPrintFront, true);
-         p.SetBit(sb::BookletOn, true);
        },
        [](Printer& p) { EXPECT_TRUE(p.Bit(sb::CoverInsidePrinted)); }},
       {"no cover printing", samplemachine::kMono,

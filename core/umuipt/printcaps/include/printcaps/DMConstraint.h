@@ -80,11 +80,54 @@ class CDMConstraint {
   // The printer value "IDTPassword" holds a non-empty text.
   [[nodiscard]] bool HasIdtPassword();
 
-  // The layout predicates the pass needs (the model record M, settings S, setup data U).
+  // Layout and finishing tests. With a null DEVMODE a test answers whether the device can do
+  // the thing at all when force is set, and false otherwise.
+  [[nodiscard]] bool IsDuplexPaperSize(const DEVMODEW* devmode);
+  [[nodiscard]] bool CanUseDuplex(const DEVMODEW* devmode, bool force);
+  [[nodiscard]] bool IsBookletPaperSize(const DEVMODEW* devmode);
+  [[nodiscard]] bool CanUseBooklet(const DEVMODEW* devmode, bool force);
+  [[nodiscard]] bool IsStaplePaperSize(DEVMODEW* devmode);
+  [[nodiscard]] bool CanUseStaple(DEVMODEW* devmode);
+  // Also sets the finisher copy's punch kind to the installed punch unit's.
+  [[nodiscard]] bool CanUsePunch(DEVMODEW* devmode, bool force);
+  [[nodiscard]] bool IsRotatePossible(const DEVMODEW* devmode, bool force);
+  [[nodiscard]] bool PaperAllowsRotation(const DEVMODEW* devmode);
+  [[nodiscard]] bool CanUseFeedEdge(const DEVMODEW* devmode, bool force);
+  // 0 reverse order impossible, 1 possible, 2 possible by the device's face-up reversal.
+  [[nodiscard]] int ReverseOrderAllowed(const DEVMODEW* devmode, bool force);
+  // The page-order predicates (the model record, settings and setup data): whether the
+  // chosen order conflicts with the output bin, and whether the driver must reverse pages.
+  [[nodiscard]] static bool OrderConflict(const ModelRecord* model, const DriverSettingsRecord* settings,
+                                          const SetupData* setup);
   [[nodiscard]] static bool OrderNeedsDriver(const ModelRecord* model, const DriverSettingsRecord* settings,
                                              const SetupData* setup);
   [[nodiscard]] static bool NeedsPageProcessing(const ModelRecord* model, const DriverSettingsRecord* settings,
                                                 const SetupData* setup);
+  [[nodiscard]] bool NeedsJobBuffering(const ModelRecord* model, const DriverSettingsRecord* settings,
+                                       const SetupData* setup);
+  [[nodiscard]] static bool CanRotateAnyMedia(const ModelRecord* model);
+  // Whether the printer data's current DEVMODE prints a long user-defined size; marks its
+  // LongPaperFlag.
+  bool IsLongPaper();
+  // The default paper code of the settings' default paper class (-1: none).
+  [[nodiscard]] int16_t DefaultPaperCode(const DEVMODEW* devmode);
+  // The first paper item of the DEVMODE's dmPaperSize, else 0.
+  [[nodiscard]] uint16_t PaperIndexOfDevMode(const DEVMODEW* devmode);
+
+  // Layout rules, each switching off or correcting what the device or other settings rule
+  // out. ResolveLayout runs the others in their order.
+  void ResolveLayout(DEVMODEW* devmode);
+  void ApplyBookletStaple(DEVMODEW* devmode);
+  void ResolveInserts(DEVMODEW* devmode);
+  void ResolveInsertLayout(DEVMODEW* devmode, bool nupFirst);
+  void ResolvePoster(DEVMODEW* devmode);
+  void ResolveFeedEdge(DEVMODEW* devmode);
+  void ResolveGutter(DEVMODEW* devmode);
+  static void SetJobBuffered(DriverSettingsRecord* settings);
+  static void ClearJobBuffered(DriverSettingsRecord* settings);
+
+  // Quality and resolution from the default resolutions of the printer language.
+  void ResetResolution(DEVMODEW* devmode);
 
   // Availability of finishing, separation and job storage on the device (no DEVMODE).
   [[nodiscard]] bool HasStaplingOutputBin();
@@ -132,6 +175,14 @@ class CDMConstraint {
   Extents SizeExtents(uint16_t index, bool usePrintable);
   // Whether an output bin (ValueID, Direction) is one that rotate separation can use.
   static bool IsRotatePair(uint16_t valueId, uint16_t direction);
+  // The default-resolution record of a language, else item 0; or only that language's.
+  const ModelCapabilityRecord* DefaultResolutionOf(uint8_t pdl);
+  const ModelCapabilityRecord* ExactDefaultResolution(uint8_t pdl);
+  // Resolution code 0-3 into the dpi, fine flag and model resolution item; false for others.
+  bool ApplyResolutionCode(DriverSettingsRecord* settings, uint16_t code);
+  // dmPrintQuality and dmYResolution (or the DMRES code) of the settings' resolution.
+  void AnswerDpi(DEVMODEW* devmode, DriverSettingsRecord* settings);
+  void SelectOutputBin(DEVMODEW* devmode) { (void)devmode; }
   bool FinisherClassFlag();
   bool StorageWithoutDisk();
   bool StorageRotationDevice();

@@ -327,6 +327,8 @@ constexpr Bit PageListInsertPages{SETTINGS_ELEMENT(PageListPages, 0), 1u << 1}; 
 // PageListOptions2 (+108): the first transparency word of the older finishing terms.
 constexpr Bit PageListInterleaveOn{SETTINGS_FIELD(PageListOptions2), 1u << 0};
 constexpr Bit PageListInterleaveCopy{SETTINGS_FIELD(PageListOptions2), 1u << 1};  // the interleave sheets are printed
+constexpr Bit FinishingBlocked = PageListInterleaveOn;  // the constraint checker's name: no duplex, booklet, stapling
+                                                        // or punching
 // CoverFlags (+116).
 constexpr Bit CoverOn{SETTINGS_FIELD(CoverFlags), 1u << 0};
 constexpr Bit CoverFrontOnly{SETTINGS_FIELD(CoverFlags), 1u << 1};
@@ -461,6 +463,7 @@ constexpr uint16_t BindingEdgeMask = 0xFF;                               // bits
 constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 12-13: edge 4 in class 1
 constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
+constexpr uint32_t BindingClassMask = 0x3;                              // the orientation class and the edge variants
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
 // StatusMonitor (+998): bits 0-1 the status monitor's mode.
 constexpr uint16_t StatusMonitorModeMask = 0x3;
