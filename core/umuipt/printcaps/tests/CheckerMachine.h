@@ -38,6 +38,14 @@ class EditedPrinterData : public CPrinterData {
     }
     return it->second;
   }
+  // Appends a copy of item from as the category's next item.
+  void Add(uint16_t category, uint16_t from) {
+    const uint16_t item = static_cast<uint16_t>(CountCapabilities(category));
+    std::vector<uint8_t> bytes = Record(category, from);
+    WriteField(bytes.data(), modelrec::Head::Item, item);
+    records_[{category, item}] = bytes;
+    ++added_[category];
+  }
   // Takes a category out of the model (its records and count).
   void Remove(uint16_t category) { removed_.push_back(category); }
   // Printer values answered in place of the stored ones; an empty value is absent.
@@ -58,7 +66,8 @@ class EditedPrinterData : public CPrinterData {
   int CountCapabilities(uint16_t category) override {
     for (uint16_t c : removed_)
       if (c == category) return 0;
-    return CPrinterData::CountCapabilities(category);
+    auto it = added_.find(category);
+    return CPrinterData::CountCapabilities(category) + (it == added_.end() ? 0 : it->second);
   }
   // The printer's port as PRINTER_INFO_2 answers it (empty: the stored one).
   void SetPort(const std::u16string& port) { port_ = port; }
@@ -109,6 +118,7 @@ class EditedPrinterData : public CPrinterData {
  private:
   std::map<std::pair<uint16_t, uint16_t>, std::vector<uint8_t>> records_;
   std::vector<uint16_t> removed_;
+  std::map<uint16_t, int> added_;
   std::map<std::string, std::vector<uint8_t>> values_;
   std::u16string port_;
 };

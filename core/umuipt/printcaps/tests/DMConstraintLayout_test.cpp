@@ -62,6 +62,13 @@ TEST_F(CheckerTest, WhatTheDeviceCanDoWithoutADevMode) {
        true, true, true, true, 1},
       {"no reverse order on a device that orders pages itself", samplemachine::kColour,
        [](Printer& p) { p.data.SetModelBit(mb::DevicePageFeatures, true); }, true, false, false, false, 0},
+      {"no booklets and no feed edge in PDF", samplemachine::kColour,
+       [](Printer& p) {
+         p.data.SetModelBit(mb::BookletDevice, true);
+         p.data.SetModelBit(mb::BindingEdges, true);
+         SetLanguage(p, PdlLanguage::Pdf);
+       },
+       true, false, false, false, 1},
       {"manual duplex on the local file port", samplemachine::kMono,
        [](Printer& p) { p.data.SetModelBit(mb::ManualDuplex, true); }, true, false, false, false, 1},
       {"manual duplex on a network port", samplemachine::kMono,
@@ -333,4 +340,51 @@ TEST_F(CheckerTest, PaperRotationAndTheDefaultPaper) {
   EXPECT_EQ(c.DefaultPaperCode(p.Dm()), DMPAPER_ENV_DL);
   WriteField(p.S(), SETTINGS_FIELD(Setting400), 7);
   EXPECT_EQ(c.DefaultPaperCode(p.Dm()), -1);
+}
+
+TEST_F(CheckerTest, StaplingNeedsEveryPartOfThePath) {
+  // C750MF in PCL XL, Letter from input bin 0 to output bin 1, whose finisher 1 staples; bin 1
+  // made a plain bin and input bin 0 one whose sheets may be stapled.
+  struct Case {
+    const char* what;
+    std::function<void(Printer&)> edit;
+    bool staple;
+  } cases[] = {
+      {"every part allows it", [](Printer&) {}, true},
+      {"a finisher that does not staple",
+       [](Printer& p) { WriteField(p.data.Record(mr::kCatFinisher, 1).data(), mr::Finisher::Staple, uint8_t{0}); }, false},
+      {"a booklet without saddle stitching", [](Printer& p) { p.SetBit(sb::BookletOn, true); }, false},
+      {"an input bin whose sheets are not stapled",
+       [](Printer& p) { WriteField(p.data.Record(mr::kCatInputBin, 0).data(), mr::InputBin::StapleAllowed, uint8_t{0}); },
+       false},
+      {"a sorter bin",
+       [](Printer& p) { WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Sorter, uint8_t{1}); }, false},
+      {"a bin without finisher",
+       [](Printer& p) { WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Finisher, uint16_t{0}); },
+       false},
+      {"a paper that is not stapled", [](Printer& p) { WriteField(p.S(), SETTINGS_FIELD(PrintSizeIndex), 6); }, false},
+      {"a media that is not stapled",
+       [](Printer& p) { WriteField(p.data.Record(mr::kCatMediaType, 0).data(), mr::MediaType::StapleAllowed, uint8_t{0}); },
+       false},
+      {"rotate separation", [](Printer& p) { p.SetBit(sb::SeparationByRotation, true); }, false},
+      {"offset separation on an offsetting bin",
+       [](Printer& p) {
+         p.SetBit(sb::SeparationByOffset, true);
+         p.SetBit(sb::OutputBinFlag1, true);
+       },
+       false},
+      {"finishing blocked", [](Printer& p) { p.SetBit(sb::FinishingBlocked, true); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Printer p(samplemachine::kColour);
+    SetLanguage(p, PdlLanguage::PclXl);
+    WriteField(p.data.GetSetupData(), SetupField::InstalledOptions, 4u);
+    WriteField(p.data.Record(mr::kCatOutputBin, 1).data(), mr::OutputBin::Sorter, uint8_t{0});
+    WriteField(p.data.Record(mr::kCatInputBin, 0).data(), mr::InputBin::StapleAllowed, uint8_t{1});
+    WriteField(p.S(), SETTINGS_FIELD(OutputBin), 1);
+    k.edit(p);
+    CDMConstraint c(&p.data);
+    EXPECT_EQ(c.CanUseStaple(p.Dm()), k.staple);
+  }
 }

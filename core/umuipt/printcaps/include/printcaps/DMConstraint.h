@@ -126,6 +126,11 @@ class CDMConstraint {
   static void SetJobBuffered(DriverSettingsRecord* settings);
   static void ClearJobBuffered(DriverSettingsRecord* settings);
 
+  // An automatic output bin asked to staple, punch or separate becomes an installed bin whose
+  // finisher can; centre stapling makes the job a booklet. Then sets the delivery flags of the
+  // selected bin.
+  void SelectOutputBin(DEVMODEW* devmode);
+
   // Quality and resolution from the default resolutions of the printer language.
   void ResetResolution(DEVMODEW* devmode);
 
@@ -182,7 +187,9 @@ class CDMConstraint {
   bool ApplyResolutionCode(DriverSettingsRecord* settings, uint16_t code);
   // dmPrintQuality and dmYResolution (or the DMRES code) of the settings' resolution.
   void AnswerDpi(DEVMODEW* devmode, DriverSettingsRecord* settings);
-  void SelectOutputBin(DEVMODEW* devmode) { (void)devmode; }
+  // Whether output bin item is installed and leads to a finisher of the list; its finisher.
+  bool UsableOutputBin(int item);
+  const uint8_t* FinisherOfBin(int item);
   bool FinisherClassFlag();
   bool StorageWithoutDisk();
   bool StorageRotationDevice();
