@@ -4,10 +4,12 @@
 // DEVMODEs) per open and per page activation, the values read more than once in one open,
 // and the median time to open beside a plain dialog of sixty controls made in the same run.
 //
-//   uibench --module <UI library> --printer <name> [--printer <name>...] [--runs N]
+//   uibench --module <UI library> --printer <name> [--printer <name>...] [--runs N] [--reads-only]
 //
+// --reads-only prints the store reads alone (no times), figures that a test compares.
 // The machine comes from ZO_STORE and ZO_ROOT (scripts/sample-printers.sh makes one with the
-// sample printers and prints them). Exit status 1 when a sheet cannot be opened.
+// sample printers and prints them). Exit status 1 when a sheet cannot be opened or an open
+// reads a value more than once without a reason in kAllowedRepeats.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,27 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The values one open of a sheet may read more than once, each with its reason; every other
+// value is read at most once per open.
+struct AllowedRepeat {
+  const char16_t* value;  // the logged name after "<printer>:"
+  bool document;          // the sheet kind it is allowed in
+  unsigned count;         // reads per open
+  const char* why;
+};
+constexpr AllowedRepeat kAllowedRepeats[] = {
+    {u"Default DevMode", false, 3,
+     "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
+     "data; the driver reads it once"},
+};
+
+const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {
+  for (const AllowedRepeat& allowed : kAllowedRepeats)
+    if (allowed.document == document && read.count <= allowed.count && read.name == printer + u":" + allowed.value)
+      return &allowed;
+  return nullptr;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -115,7 +139,8 @@ struct SheetRun {
   double openMs = 0;
   uint64_t openReads = 0;
   std::vector<uint64_t> pageReads;  // per page activation, in page order
-  std::vector<platform::StoreRead> readTwice;  // during the open
+  std::vector<platform::StoreRead> reads;      // during the open, by name
+  std::vector<platform::StoreRead> readTwice;  // those read more than once
 };
 
 // Opens the sheet as the printing system does (uishot does the same), activates every page
@@ -135,7 +160,8 @@ SheetRun OpenSheet(PFNPROPSHEETUI function, const std::u16string& printerName, b
   platform::AddDialogSteps({[&](HWND sheet) {
     run.openMs = Milliseconds(start, Clock::now());
     run.openReads = platform::StoreReadCount() - before;
-    for (const platform::StoreRead& r : platform::StopStoreReadLog())
+    run.reads = platform::StopStoreReadLog();
+    for (const platform::StoreRead& r : run.reads)
       if (r.count > 1) run.readTwice.push_back(r);
     shown = true;
     HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
@@ -176,6 +202,7 @@ SheetRun OpenSheet(PFNPROPSHEETUI function, const std::u16string& printerName, b
     // A sheet without pages is not shown: its open is the whole call.
     run.openMs = Milliseconds(start, end);
     run.openReads = after - before;
+    run.reads = log;
     for (const platform::StoreRead& read : log)
       if (read.count > 1) run.readTwice.push_back(read);
   }
@@ -185,7 +212,8 @@ SheetRun OpenSheet(PFNPROPSHEETUI function, const std::u16string& printerName, b
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: uibench --module <UI library> --printer <name> [--printer <name>...] [--runs N]\n");
+  std::fprintf(stderr,
+               "usage: uibench --module <UI library> --printer <name> [--printer <name>...] [--runs N] [--reads-only]\n");
   return 2;
 }
 
@@ -195,8 +223,13 @@ int main(int argc, char** argv) {
   std::string module;
   std::vector<std::string> printers;
   int runs = 7;
+  bool readsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--reads-only") {
+      readsOnly = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     if (a == "--module") module = argv[++i];
     else if (a == "--printer") printers.push_back(argv[++i]);
@@ -229,7 +262,7 @@ int main(int argc, char** argv) {
         SheetRun run = OpenSheet(function, platform::Utf8ToUtf16(printer), document);
         if (!run.ok) break;
         sheetMs.push_back(run.openMs);
-        dialogMs.push_back(OpenPlainDialog(plain));
+        if (!readsOnly) dialogMs.push_back(OpenPlainDialog(plain));
         done.push_back(std::move(run));
       }
       if (done.empty()) {
@@ -252,13 +285,29 @@ int main(int argc, char** argv) {
       }
       std::printf(" (mean %.1f)\n", last.pageReads.empty() ? 0.0 : static_cast<double>(total) / last.pageReads.size());
       std::printf("  values read more than once in the first open: %zu\n", first.readTwice.size());
-      for (const platform::StoreRead& r : first.readTwice)
-        std::printf("    %u x %s\n", r.count, platform::Utf16ToUtf8(r.name).c_str());
+      for (const platform::StoreRead& r : first.readTwice) {
+        const AllowedRepeat* allowed = AllowedFor(r, platform::Utf8ToUtf16(printer), document);
+        std::printf("    %u x %s (%s)\n", r.count, platform::Utf16ToUtf8(r.name).c_str(),
+                    allowed ? allowed->why : "no reason given");
+      }
+      std::set<std::u16string> unexplained;
+      for (const SheetRun& run : done)
+        for (const platform::StoreRead& r : run.readTwice)
+          if (!AllowedFor(r, platform::Utf8ToUtf16(printer), document) && unexplained.insert(r.name).second)
+            std::fprintf(stderr, "uibench: an open of the %s sheet of %s reads %s %u times without a reason\n", kind,
+                         printer.c_str(), platform::Utf16ToUtf8(r.name).c_str(), r.count);
+      if (!unexplained.empty()) ok = false;
+      if (readsOnly) {
+        std::printf("  values read in the first open:\n");
+        for (const platform::StoreRead& r : first.reads)
+          std::printf("    %u x %s\n", r.count, platform::Utf16ToUtf8(r.name).c_str());
+        continue;
+      }
       std::printf("  median open %.2f ms beside a plain 60-control dialog %.2f ms (%.1f x), %zu runs\n",
                   Median(sheetMs), Median(dialogMs), Median(dialogMs) > 0 ? Median(sheetMs) / Median(dialogMs) : 0.0,
                   done.size());
     }
   }
-  if (!plainMs.empty()) std::printf("plain 60-control dialog: median open %.2f ms\n", Median(plainMs));
+  if (!plainMs.empty() && !readsOnly) std::printf("plain 60-control dialog: median open %.2f ms\n", Median(plainMs));
   return ok ? 0 : 1;
 }

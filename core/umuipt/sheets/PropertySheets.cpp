@@ -4,6 +4,7 @@
 // page dialog to its page and routes its notifications to the sheet owner.
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "DocumentProperties.h"
@@ -238,15 +239,22 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
     delete record;
     return 0;
   }
+  // The opening reads each of the printer's values once (the printer data holds them until
+  // the pages are added); the sheet's later actions read them again.
+  std::optional<CPrinterData::HeldReads> opening(std::in_place, *pd);
+  auto freeSheet = [&] {
+    opening.reset();
+    FreeSheet(record, pd, owner);
+  };
   const bool access = applicationSheet || !(header->fMode & DM_NOPERMISSION);
   if (!pd->Initialize(header->hPrinter, header->pszPrinterName, kEnvironmentX64, access, access, nullptr)) {
-    FreeSheet(record, pd, owner);
+    freeSheet();
     return 0;
   }
   owner->AttachPrinterData(pd);
   pd->SetUIManager(owner);
   if (!pd->GetDevMode() && pd->HasPrinterDataWriteFailed()) {
-    FreeSheet(record, pd, owner);
+    freeSheet();
     return 0;
   }
   if (HasFullPrivatePart(header->pdmIn)) ClearPolicyBlock(header->pdmIn);
@@ -254,9 +262,11 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
   if (setup && ReadField(setup, SetupField::PolicyInstalled) && ReadField(setup, SetupField::PolicyOn)) {
     if (!ShowPolicyPrompt(pd, header->pdmIn)) {
       if (explorer) PostQuitMessage(0);
-      FreeSheet(record, pd, owner);
+      freeSheet();
       return 1;
     }
+    // The prompt waited for the user: what another process wrote meanwhile is read again.
+    pd->DropHeldReads();
   } else {
     WCHAR keyPath[MAX_PATH] = {};
     pd->GetPolicyKeyPath(keyPath);
@@ -282,7 +292,7 @@ LONG InitDocumentSheet(PPROPSHEETUI_INFO info, PDOCUMENTPROPERTYHEADER header) {
   }
   if (!owner->PreparePages(record, sheetui::kSheetKindDocument)) {
     info->UserData = 0;
-    FreeSheet(record, pd, owner);
+    freeSheet();
     return 0;
   }
   record->applicationSheet = applicationSheet ? 1 : 0;
@@ -300,9 +310,16 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO info, PDEVICEPROPERTYHEADER header) {
     delete record;
     return 0;
   }
+  // The opening reads each of the printer's values once (the printer data holds them until
+  // the pages are added); the sheet's later actions read them again.
+  std::optional<CPrinterData::HeldReads> opening(std::in_place, *pd);
+  auto freeSheet = [&] {
+    opening.reset();
+    FreeSheet(record, pd, owner);
+  };
   const bool access = !(header->Flags & DPS_NOPERMISSION);
   if (!pd->Initialize(header->hPrinter, header->pszPrinterName, kEnvironmentX64, access, access, nullptr)) {
-    FreeSheet(record, pd, owner);
+    freeSheet();
     return 0;
   }
   owner->AttachPrinterData(pd);
@@ -323,7 +340,7 @@ LONG InitDeviceSheet(PPROPSHEETUI_INFO info, PDEVICEPROPERTYHEADER header) {
   owner->SetBindingDeviceSheet(false);
   if (!prepared) {
     info->UserData = 0;
-    FreeSheet(record, pd, owner);
+    freeSheet();
     return 0;
   }
   return AddPages(info, record, sheetui::kSheetKindDevice);

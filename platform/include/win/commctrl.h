@@ -122,6 +122,76 @@ typedef struct _IMAGELIST* HIMAGELIST;
 #define ILD_TRANSPARENT 0x00000001
 #define CLR_NONE 0xFFFFFFFFL
 #define CLR_DEFAULT 0xFF000000L
+// ImageList_GetImageInfo's answer: the list's image and mask bitmaps (owned by the list,
+// never to be deleted; valid until the list changes) and the image's rectangle in them.
+typedef struct _IMAGEINFO {
+  HBITMAP hbmImage;
+  HBITMAP hbmMask;
+  int Unused1;
+  int Unused2;
+  RECT rcImage;
+} IMAGEINFO, *LPIMAGEINFO;
+static_assert(sizeof(IMAGEINFO) == 40);
+
+// Custom drawing (NM_CUSTOMDRAW): a list view or tree view (here; trackbars and buttons do
+// not ask) asks its parent before it paints (CDDS_PREPAINT) and, when that answer holds
+// CDRF_NOTIFYITEMDRAW, before each item (CDDS_ITEMPREPAINT; a report's sub-items too when
+// the item's answer holds CDRF_NOTIFYSUBITEMDRAW); the parent may change the colours in the
+// notification (clrText, clrTextBk), select another font into hdc and answer CDRF_NEWFONT,
+// or answer CDRF_SKIPDEFAULT to have drawn the item itself. A dialog answers through
+// DWLP_MSGRESULT.
+#define CDDS_PREPAINT 0x00000001
+#define CDDS_POSTPAINT 0x00000002
+#define CDDS_PREERASE 0x00000003
+#define CDDS_POSTERASE 0x00000004
+#define CDDS_ITEM 0x00010000
+#define CDDS_ITEMPREPAINT (CDDS_ITEM | CDDS_PREPAINT)
+#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
+#define CDDS_SUBITEM 0x00020000
+#define CDRF_DODEFAULT 0x00000000
+#define CDRF_NEWFONT 0x00000002
+#define CDRF_SKIPDEFAULT 0x00000004
+#define CDRF_NOTIFYPOSTPAINT 0x00000010
+#define CDRF_NOTIFYITEMDRAW 0x00000020
+#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
+#define CDRF_NOTIFYPOSTERASE 0x00000040
+#define CDIS_SELECTED 0x0001
+#define CDIS_GRAYED 0x0002
+#define CDIS_DISABLED 0x0004
+#define CDIS_CHECKED 0x0008
+#define CDIS_FOCUS 0x0010
+#define CDIS_DEFAULT 0x0020
+#define CDIS_HOT 0x0040
+typedef struct tagNMCUSTOMDRAWINFO {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;  // list view: the item's index; tree view: its HTREEITEM
+  UINT uItemState;
+  LPARAM lItemlParam;
+} NMCUSTOMDRAW, *LPNMCUSTOMDRAW;
+typedef struct tagNMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+  DWORD dwItemType;
+  COLORREF clrFace;
+  int iIconEffect;
+  int iIconPhase;
+  int iPartId;
+  int iStateId;
+  RECT rcText;
+  UINT uAlign;
+} NMLVCUSTOMDRAW, *LPNMLVCUSTOMDRAW;
+typedef struct tagNMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iLevel;
+} NMTVCUSTOMDRAW, *LPNMTVCUSTOMDRAW;
+static_assert(sizeof(NMCUSTOMDRAW) == 80 && sizeof(NMLVCUSTOMDRAW) == 136 && sizeof(NMTVCUSTOMDRAW) == 96);
 
 // List view. Report view (LVS_REPORT) keeps columns and rows of items with sub-item texts,
 // lParam, image and state; other views keep the same data and draw as a list. Texts given as
@@ -360,13 +430,48 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 static_assert(sizeof(LVITEMW) == 88 && offsetof(LVITEMW, lParam) == 40 && sizeof(LVCOLUMNW) == 56);
 static_assert(sizeof(LVFINDINFOW) == 40 && sizeof(LVHITTESTINFO) == 24 && sizeof(NMLISTVIEW) == 64);
 static_assert(sizeof(NMITEMACTIVATE) == 72 && sizeof(NMLVDISPINFOW) == 112);
+// Dragging: the mouse moved beyond SM_CXDRAG/SM_CYDRAG with the left button held down on
+// an item sends LVN_BEGINDRAG (NMLISTVIEW: iItem, ptAction); the parent makes the picture
+// with LVM_CREATEDRAGIMAGE (the item's icon and label, answered as a new image list the
+// caller destroys; lParam a POINT that receives the picture's top-left corner) and moves it
+// with the ImageList_Drag calls. LVM_SCROLL scrolls by pixels (rounded to whole rows in
+// the report view); LVM_SETINSERTMARK shows a line before or after (LVIM_AFTER) an item.
+#define LVN_BEGINDRAG (LVN_FIRST - 9)
+#define LVM_SCROLL (LVM_FIRST + 20)
+#define LVM_CREATEDRAGIMAGE (LVM_FIRST + 33)
+#define LVM_SETINSERTMARK (LVM_FIRST + 166)
+#define LVM_GETINSERTMARK (LVM_FIRST + 167)
+#define LVIM_AFTER 0x00000001
+typedef struct LVINSERTMARK {
+  UINT cbSize;
+  DWORD dwFlags;
+  int iItem;
+  DWORD dwReserved;
+} LVINSERTMARK, *LPLVINSERTMARK;
+// Label editing (LVS_EDITLABELS): a click on the label of the item that was already focused
+// and selected, or LVM_EDITLABELW (which focuses and selects the item), asks
+// LVN_BEGINLABELEDIT (TRUE refuses) and puts an edit over the label (LVM_GETEDITCONTROL).
+// Return and the edit losing the focus end the edit with the text; Escape,
+// LVM_CANCELEDITLABEL and LVM_EDITLABELW(-1) without (pszText null); LVN_ENDLABELEDIT's
+// answer TRUE keeps the new text. An A parent hears the A forms, with the text in its code
+// page.
+#define LVM_EDITLABELW (LVM_FIRST + 118)
+#define LVM_GETEDITCONTROL (LVM_FIRST + 24)
+#define LVM_CANCELEDITLABEL (LVM_FIRST + 179)
+#define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6)
+#define LVN_BEGINLABELEDITW (LVN_FIRST - 75)
+#define LVN_ENDLABELEDITW (LVN_FIRST - 76)
 
 // Tree view. Items have a parent, children in order, a text (or LPSTR_TEXTCALLBACKW: asked
 // with TVN_GETDISPINFOW), images, lParam and state (TVIS_SELECTED, TVIS_EXPANDED, state
 // images in bits 12-15). Selecting sends TVN_SELCHANGINGW (TRUE refuses) and TVN_SELCHANGEDW;
 // expanding TVN_ITEMEXPANDINGW (TRUE refuses) and TVN_ITEMEXPANDEDW. The mouse button going
 // down selects the item (on its button: expands or collapses it; on its check box with
-// TVS_CHECKBOXES: toggles state image 1 and 2); going up sends NM_CLICK.
+// TVS_CHECKBOXES: toggles state image 1 and 2); going up sends NM_CLICK. The rows scroll
+// (WM_VSCROLL by line, page or thumb; TVM_SELECTITEM with TVGN_FIRSTVISIBLE) under a bar the
+// tree shows itself while they do not fit, unless TVS_NOSCROLL; TVGN_DROPHILITE marks the
+// item a drag would drop on (TVIS_DROPHILITED), drawn as the selection is.
 struct _TREEITEM;
 typedef struct _TREEITEM* HTREEITEM;
 #define WC_TREEVIEWW u"SysTreeView32"
@@ -377,6 +482,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVS_SHOWSELALWAYS 0x0020
 #define TVS_CHECKBOXES 0x0100
 #define TVS_FULLROWSELECT 0x1000
+#define TVS_NOSCROLL 0x2000
 #define TV_FIRST 0x1100
 #define TVM_DELETEITEM (TV_FIRST + 1)
 #define TVM_EXPAND (TV_FIRST + 2)
@@ -388,6 +494,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVM_SETIMAGELIST (TV_FIRST + 9)
 #define TVM_GETNEXTITEM (TV_FIRST + 10)
 #define TVM_SELECTITEM (TV_FIRST + 11)
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
 #define TVM_HITTEST (TV_FIRST + 17)
 #define TVM_SORTCHILDREN (TV_FIRST + 19)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
@@ -407,7 +514,9 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVGN_FIRSTVISIBLE 0x0005
 #define TVGN_NEXTVISIBLE 0x0006
 #define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
 #define TVGN_CARET 0x0009
+#define TVGN_LASTVISIBLE 0x000A
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
 #define TVE_TOGGLE 0x0003
@@ -419,6 +528,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVIF_SELECTEDIMAGE 0x0020
 #define TVIF_CHILDREN 0x0040
 #define TVIS_SELECTED 0x0002
+#define TVIS_DROPHILITED 0x0008
 #define TVIS_BOLD 0x0010
 #define TVIS_EXPANDED 0x0020
 #define TVIS_STATEIMAGEMASK 0xF000
@@ -494,6 +604,44 @@ typedef struct tagTVDISPINFOA {
 } NMTVDISPINFOA, *LPNMTVDISPINFOA;
 #define TVN_GETDISPINFOA (TVN_FIRST - 3)
 static_assert(sizeof(TVITEMW) == 56 && sizeof(TVHITTESTINFO) == 24 && sizeof(NMTREEVIEWW) == 152);
+// Dragging, label editing and tips as for the list view: TVN_BEGINDRAG (NMTREEVIEW: itemNew,
+// ptDrag) unless TVS_DISABLEDRAGDROP; with TVS_EDITLABELS a click on the label of the
+// selected item or TVM_EDITLABELW asks TVN_BEGINLABELEDIT (TRUE refuses), and Return, Escape,
+// the focus leaving the edit or TVM_ENDEDITLABELNOW(cancel) end it with TVN_ENDLABELEDIT
+// (NMTVDISPINFO, pszText null when cancelled; TRUE keeps the text). With TVS_INFOTIP the tree
+// keeps a tooltip of its own (TVM_GETTOOLTIPS): pointed at (platform::UserHover), it asks
+// TVN_GETINFOTIP for the text of the item under the pointer.
+#define TVS_DISABLEDRAGDROP 0x0010
+#define TVS_INFOTIP 0x0800
+#define TVM_EDITLABELW (TV_FIRST + 65)
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
+#define TVN_BEGINDRAGA (TVN_FIRST - 7)
+#define TVN_BEGINDRAGW (TVN_FIRST - 56)
+#define TVN_BEGINLABELEDITA (TVN_FIRST - 10)
+#define TVN_ENDLABELEDITA (TVN_FIRST - 11)
+#define TVN_BEGINLABELEDITW (TVN_FIRST - 59)
+#define TVN_ENDLABELEDITW (TVN_FIRST - 60)
+#define TVM_GETTOOLTIPS (TV_FIRST + 25)
+#define TVN_GETINFOTIPA (TVN_FIRST - 13)
+#define TVN_GETINFOTIPW (TVN_FIRST - 14)
+#define INFOTIPSIZE 1024
+// pszText holds the item's text on the way in; the parent may write another (cchTextMax
+// units at most) or empty it for no tip.
+typedef struct tagNMTVGETINFOTIPW {
+  NMHDR hdr;
+  LPWSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+} NMTVGETINFOTIPW, *LPNMTVGETINFOTIPW;
+typedef struct tagNMTVGETINFOTIPA {
+  NMHDR hdr;
+  LPSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+} NMTVGETINFOTIPA, *LPNMTVGETINFOTIPA;
 
 // Header control: the column heads above a report list view (LVM_GETHEADER answers the list
 // view's own, which follows its columns) or a control of its own. A click on an item sends
@@ -562,7 +710,8 @@ typedef struct tagNMHEADERW {
 #define HDN_ITEMDBLCLICKW (HDN_FIRST - 23)
 
 // Tooltips: a tooltip window keeps its tools (a window, or a rectangle of one); on this
-// system a tip shows when platform::UserHover (platform/ui.h) points at a tool: the text is
+// system a tip shows when platform::UserHover (platform/ui.h) points at a tool (the tool's
+// window first hears WM_MOUSEMOVE at the point, as from a resting pointer): the text is
 // the tool's, or asked of its window with TTN_GETDISPINFO for LPSTR_TEXTCALLBACK; TTN_SHOW
 // goes to the tool's window before, and the tip window is shown with the text beside it.
 #define TOOLTIPS_CLASSW u"tooltips_class32"
@@ -664,5 +813,20 @@ PLATAPI BOOL WINAPI ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 PLATAPI BOOL WINAPI ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style);
 // Icons are not images of this system: answers -1.
 PLATAPI int WINAPI ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+PLATAPI BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
+// A new list of one image: image i2 of list2 drawn over image i1 of list1 with its top-left
+// at (dx, dy) of i1's, as large as both together; the caller destroys it.
+PLATAPI HIMAGELIST WINAPI ImageList_Merge(HIMAGELIST list1, int i1, HIMAGELIST list2, int i2, int dx, int dy);
+// The drag picture: one per process. BeginDrag takes image `track` (hot spot dx, dy);
+// DragEnter locks the window it is drawn over and shows it at (x, y) of that window (the
+// desktop: screen coordinates); DragMove moves it, DragShowNolock shows or hides it,
+// DragLeave unlocks the window, EndDrag forgets the picture. While shown, the picture is
+// drawn over the window when the window is painted (platform::RenderWindow, SaveWindowPng).
+PLATAPI BOOL WINAPI ImageList_BeginDrag(HIMAGELIST track, int index, int dxHotspot, int dyHotspot);
+PLATAPI BOOL WINAPI ImageList_DragEnter(HWND lock, int x, int y);
+PLATAPI BOOL WINAPI ImageList_DragMove(int x, int y);
+PLATAPI BOOL WINAPI ImageList_DragShowNolock(BOOL show);
+PLATAPI BOOL WINAPI ImageList_DragLeave(HWND lock);
+PLATAPI void WINAPI ImageList_EndDrag();
 }
 #define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)

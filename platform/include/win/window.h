@@ -382,6 +382,8 @@ typedef BOOL(CALLBACK* PROPENUMPROCW)(HWND, LPCWSTR, HANDLE);
 #define SM_CYEDGE 46
 #define SM_CXSMICON 49
 #define SM_CYSMICON 50
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
 
 // Cursors and icons of the system (LoadCursor/LoadIcon with a null instance).
 #define IDC_ARROW MAKEINTRESOURCEW(32512)

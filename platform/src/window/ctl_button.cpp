@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 
 namespace wnd {
 namespace {
@@ -72,7 +73,21 @@ void PaintButton(HWND button) {
     }
     RECT t = r;
     if (pushed) OffsetRect(&t, 1, 1);
-    DrawControlText(hdc, button, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, disabled);
+    BITMAP bm{};
+    if ((style & BS_BITMAP) && d && d->image && GetObjectType(d->image) == OBJ_BITMAP &&
+        GetObjectW(d->image, sizeof bm, &bm)) {
+      // A BS_BITMAP button shows its BM_SETIMAGE bitmap in place of its text, centred and
+      // clipped to the face inside the edge, moved with the face when pushed.
+      HDC src = CreateCompatibleDC(nullptr);
+      HGDIOBJ oldBitmap = SelectObject(src, d->image);
+      const int w = std::min<int>(bm.bmWidth, r.right - 4), h = std::min<int>(bm.bmHeight, r.bottom - 4);
+      BitBlt(hdc, t.left + (r.right - w) / 2, t.top + (r.bottom - h) / 2, w, h, src, (bm.bmWidth - w) / 2,
+             (bm.bmHeight - h) / 2, SRCCOPY);
+      SelectObject(src, oldBitmap);
+      DeleteDC(src);
+    } else {
+      DrawControlText(hdc, button, text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, disabled);
+    }
     if (focused) {
       RECT f = r;
       InflateRect(&f, -4, -4);
@@ -257,6 +272,9 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case BM_SETIMAGE: {
       HANDLE old = d ? d->image : nullptr;
       if (d) d->image = reinterpret_cast<HANDLE>(lParam);
+      // Version 6 of the common controls would draw the image beside the text of a button
+      // without BS_BITMAP or BS_ICON; here only BS_BITMAP buttons show theirs.
+      if (lParam && !(StyleOf(button) & (BS_BITMAP | BS_ICON))) ReportUnimplemented("BUTTON image beside its text");
       InvalidateRect(button, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }

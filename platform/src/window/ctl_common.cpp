@@ -2,15 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "window/image_list.h"
 #include "window/window_internal.h"
 #include "win/commctrl.h"
-
-struct _IMAGELIST {
-  int cx = 16, cy = 16;
-  // Per image, cx * cy colours and transparency, rows from the top.
-  std::vector<std::vector<COLORREF>> pixels;
-  std::vector<std::vector<bool>> clear;
-};
 
 namespace wnd {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/ui.h"
 #include "window/window_internal.h"
+#include "window/window_surface.h"
 
 namespace wnd {
 namespace {
@@ -19,6 +20,7 @@ struct ListData : ControlData {
   int current = -1;  // the selection of a single-selection list, the caret of the others
   int top = 0;
   int itemHeight = 13;
+  int columnWidth = 150;  // LBS_MULTICOLUMN: LB_SETCOLUMNWIDTH's width
   int fieldHeight = 0;    // an owner-drawn combo box's field as its parent measured it (0: itemHeight)
   bool measured = false;  // the owner-drawn heights are the parent's answer
   bool focused = false;
@@ -26,6 +28,7 @@ struct ListData : ControlData {
   int droppedWidth = 0;
   int scrollPos = 0, scrollMin = 0, scrollMax = 100;
   bool vscroll = false;  // made with WS_VSCROLL: the bar shows when the items do not fit
+  bool hscroll = false;  // made with WS_HSCROLL: a multi-column list's bar over its columns
 };
 
 UINT UserSelectMessage() {
@@ -152,6 +155,39 @@ HFONT SelectFont(HDC hdc, HWND window) {
   return static_cast<HFONT>(SelectObject(hdc, f ? f : DefaultGuiFont()));
 }
 
+bool MultiColumn(HWND list) { return (StyleOf(list) & LBS_MULTICOLUMN) != 0; }
+
+// LBS_MULTICOLUMN lays the items out top to bottom in columns as high as the client area
+// holds whole items; `top` is then the first item of the first column shown.
+int PerColumn(HWND list, const ListData* d) {
+  RECT r;
+  GetClientRect(list, &r);
+  return std::max(1, (r.bottom - r.top) / std::max(d->itemHeight, 1));
+}
+
+// The item's rectangle in the client area (index -1: the first slot's).
+RECT ItemRect(HWND list, const ListData* d, int index) {
+  RECT r;
+  GetClientRect(list, &r);
+  const int slot = std::max(index, 0) - d->top;
+  if (!MultiColumn(list)) return RECT{r.left, r.top + slot * d->itemHeight, r.right, r.top + (slot + 1) * d->itemHeight};
+  const int per = PerColumn(list, d);
+  const int column = slot >= 0 ? slot / per : -((-slot + per - 1) / per), row = slot - column * per;
+  return RECT{column * d->columnWidth, row * d->itemHeight, (column + 1) * d->columnWidth, (row + 1) * d->itemHeight};
+}
+
+// The item under a client point, -1 for none.
+int ItemAt(HWND list, const ListData* d, POINT p) {
+  if (p.x < 0 || p.y < 0) return -1;
+  int index = d->top + p.y / std::max(d->itemHeight, 1);
+  if (MultiColumn(list)) {
+    const int per = PerColumn(list, d);
+    if (p.y / std::max(d->itemHeight, 1) >= per) return -1;
+    index = d->top + (p.x / std::max(d->columnWidth, 1)) * per + p.y / std::max(d->itemHeight, 1);
+  }
+  return index < static_cast<int>(d->items.size()) ? index : -1;
+}
+
 void DrawItem(HDC hdc, HWND window, ListData* d, int index, RECT row, bool selected, bool focus, bool combo) {
   const DWORD style = StyleOf(window);
   const bool ownerDraw = combo ? (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0
@@ -189,9 +225,8 @@ void PaintList(HWND list, ListData* d) {
   HFONT old = SelectFont(hdc, list);
   const bool single = !(StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL));
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
-    RECT row{r.left, r.top + (i - d->top) * d->itemHeight, r.right, 0};
-    row.bottom = row.top + d->itemHeight;
-    if (row.top >= r.bottom) break;
+    const RECT row = ItemRect(list, d, i);
+    if (row.top >= r.bottom || row.left >= r.right) break;
     const bool selected = single ? i == d->current : d->items[static_cast<size_t>(i)].selected;
     DrawItem(hdc, list, d, i, row, selected, d->focused && i == d->current, false);
   }
@@ -228,6 +263,56 @@ void Measure(HWND window, ListData* d, bool combo = false) {
   d->itemHeight = ask(0);
 }
 
+bool OwnerDrawnList(HWND list) { return (StyleOf(list) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+bool Selected(HWND list, const ListData* d, int index) {
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return false;
+  return (StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) ? d->items[static_cast<size_t>(index)].selected
+                                                                : index == d->current;
+}
+
+// An owner-drawn list box tells its owner of one item's change at once, drawing into its
+// own pixels as Windows' does: ODA_SELECT when the item's selection changed, ODA_FOCUS when
+// the focus rectangle comes or goes (item -1 for an empty list's).
+void ItemAction(HWND list, ListData* d, int index, UINT action) {
+  const int n = static_cast<int>(d->items.size());
+  if (index >= n || (index < 0 && !(action == ODA_FOCUS && n == 0))) return;
+  RECT r;
+  GetClientRect(list, &r);
+  const RECT row = ItemRect(list, d, index);
+  if (row.bottom <= r.top || row.top >= r.bottom || row.right <= r.left || row.left >= r.right) return;
+  const UINT state = (Selected(list, d, index) ? ODS_SELECTED : 0) | (d->focused && index == d->current ? ODS_FOCUS : 0);
+  HDC hdc = ClientSurfaceDc(list);
+  HFONT old = SelectFont(hdc, list);
+  DRAWITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(IdOf(list)), static_cast<UINT>(index), action, state, list, hdc, row,
+                     index >= 0 ? static_cast<ULONG_PTR>(d->items[static_cast<size_t>(index)].data) : 0};
+  SendMessageW(ParentOf(list), WM_DRAWITEM, static_cast<WPARAM>(IdOf(list)), reinterpret_cast<LPARAM>(&dis));
+  SelectObject(hdc, old);
+  DeleteDC(hdc);
+}
+
+// After a change of selection and caret: an owner-drawn list redraws the items it changed
+// (ODA_SELECT for each item whose selection changed, then ODA_FOCUS off the old caret and
+// onto the new one); any other list repaints.
+void ShowChange(HWND list, ListData* d, const std::vector<bool>& wasSelected, int oldCurrent) {
+  if (!OwnerDrawnList(list)) {
+    InvalidateRect(list, nullptr, TRUE);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(d->items.size()) && i < static_cast<int>(wasSelected.size()); ++i)
+    if (wasSelected[static_cast<size_t>(i)] != Selected(list, d, i)) ItemAction(list, d, i, ODA_SELECT);
+  if (oldCurrent != d->current && d->focused) {
+    ItemAction(list, d, oldCurrent, ODA_FOCUS);
+    ItemAction(list, d, d->current, ODA_FOCUS);
+  }
+}
+
+std::vector<bool> Selection(HWND list, const ListData* d) {
+  std::vector<bool> out(d->items.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = Selected(list, d, static_cast<int>(i));
+  return out;
+}
+
 }  // namespace
 
 namespace {
@@ -242,6 +327,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto* data = ControlOf<ListData>(list)) {
       Measure(list, data);
       data->vscroll = (style & WS_VSCROLL) != 0;
+      data->hscroll = (style & WS_HSCROLL) != 0;
     }
     return 0;
   }
@@ -251,6 +337,8 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   const int n = static_cast<int>(d->items.size());
   auto pick = [&](int index, bool byUser) {
+    const std::vector<bool> was = Selection(list, d);
+    const int oldCurrent = d->current;
     if (single) {
       d->current = index;
     } else if (style & LBS_MULTIPLESEL) {
@@ -261,7 +349,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       if (index >= 0 && index < n) d->items[static_cast<size_t>(index)].selected = true;
       d->current = index;
     }
-    InvalidateRect(list, nullptr, TRUE);
+    ShowChange(list, d, was, oldCurrent);
     if (byUser && notify) NotifyParent(list, LBN_SELCHANGE);
   };
   if (message == UserSelectMessage()) {
@@ -270,11 +358,14 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   switch (message) {
-    case LB_SETCURSEL:
+    case LB_SETCURSEL: {
       if (!single) return LB_ERR;
+      const std::vector<bool> was = Selection(list, d);
+      const int oldCurrent = d->current;
       d->current = static_cast<int>(wParam) < n ? static_cast<int>(wParam) : -1;
-      InvalidateRect(list, nullptr, TRUE);
+      ShowChange(list, d, was, oldCurrent);
       return d->current < 0 && static_cast<int>(wParam) != -1 ? LB_ERR : d->current;
+    }
     case LB_GETCURSEL:
       return single ? d->current : d->current;
     case LB_SETSEL:
@@ -330,15 +421,27 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return d->itemHeight;
     case LB_GETITEMRECT: {
       if (wParam >= d->items.size() || !lParam) return LB_ERR;
-      RECT r;
-      GetClientRect(list, &r);
-      auto* out = reinterpret_cast<RECT*>(lParam);
-      *out = RECT{r.left, (static_cast<int>(wParam) - d->top) * d->itemHeight, r.right,
-                  (static_cast<int>(wParam) - d->top + 1) * d->itemHeight};
+      *reinterpret_cast<RECT*>(lParam) = ItemRect(list, d, static_cast<int>(wParam));
+      return 0;
+    }
+    case LB_SETCOLUMNWIDTH:
+      d->columnWidth = std::max(1, static_cast<int>(wParam));
+      InvalidateRect(list, nullptr, TRUE);
+      return 0;
+    case WM_HSCROLL: {
+      // A multi-column list scrolls by whole columns.
+      if (!MultiColumn(list)) return 0;
+      const int per = PerColumn(list, d), code = LOWORD(wParam);
+      int column = d->top / per;
+      if (code == SB_LINERIGHT || code == SB_PAGERIGHT) ++column;
+      else if (code == SB_LINELEFT || code == SB_PAGELEFT) --column;
+      else if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) column = static_cast<short>(HIWORD(wParam));
+      const int columns = (n + per - 1) / per;
+      d->top = std::clamp(column, 0, std::max(columns - 1, 0)) * per;
+      InvalidateRect(list, nullptr, TRUE);
       return 0;
     }
     case LB_SETHORIZONTALEXTENT:
-    case LB_SETCOLUMNWIDTH:
     case LB_SETTABSTOPS:
     case LB_SETANCHORINDEX:
       return message == LB_SETTABSTOPS ? TRUE : 0;
@@ -351,7 +454,7 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(list);
-      const int index = d->top + GET_Y_LPARAM(lParam) / d->itemHeight;
+      const int index = ItemAt(list, d, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (index >= 0 && index < n) {
         pick(index, true);
         if (message == WM_LBUTTONDBLCLK && notify) NotifyParent(list, LBN_DBLCLK);
@@ -360,8 +463,11 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN: {
       int next = d->current;
+      const int across = MultiColumn(list) ? PerColumn(list, d) : 0;
       if (wParam == VK_DOWN) next = std::min(d->current + 1, n - 1);
       else if (wParam == VK_UP) next = std::max(d->current - 1, 0);
+      else if (wParam == VK_RIGHT && across) next = std::min(d->current + across, n - 1);
+      else if (wParam == VK_LEFT && across) next = std::max(d->current - across, 0);
       else if (wParam == VK_HOME) next = 0;
       else if (wParam == VK_END) next = n - 1;
       else return 0;
@@ -369,14 +475,11 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFOCUS:
-      d->focused = true;
-      InvalidateRect(list, nullptr, FALSE);
-      if (notify) NotifyParent(list, LBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      d->focused = false;
-      InvalidateRect(list, nullptr, FALSE);
-      if (notify) NotifyParent(list, LBN_KILLFOCUS);
+      d->focused = message == WM_SETFOCUS;
+      if (OwnerDrawnList(list)) ItemAction(list, d, d->current < 0 && n == 0 ? -1 : d->current, ODA_FOCUS);
+      else InvalidateRect(list, nullptr, FALSE);
+      if (notify) NotifyParent(list, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     case WM_SETFONT:
       With(list, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
@@ -402,7 +505,17 @@ LRESULT ListBoxMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = ListBoxMessage(list, message, wParam, lParam);
   if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
-  if (ListData* d = ControlOf<ListData>(list); d && d->vscroll) {
+  ListData* d = ControlOf<ListData>(list);
+  if (d && MultiColumn(list)) {
+    // Its bar is the horizontal one, over the columns.
+    if (d->hscroll) {
+      RECT r{};
+      GetClientRect(list, &r);
+      const int per = PerColumn(list, d), n = static_cast<int>(d->items.size());
+      FitScrollBar(list, SB_HORZ, (n + per - 1) / per, std::max(1, (r.right - r.left) / std::max(d->columnWidth, 1)),
+                   d->top / per, (StyleOf(list) & LBS_DISABLENOSCROLL) != 0);
+    }
+  } else if (d && d->vscroll) {
     RECT r{};
     GetClientRect(list, &r);
     FitScrollBar(list, SB_VERT, static_cast<int>(d->items.size()), (r.bottom - r.top) / std::max(d->itemHeight, 1), d->top,

@@ -1,8 +1,13 @@
 // The list view: columns, items with sub-item texts, lParam, images and state, check boxes,
 // sorting and finding, and the notifications of a user's clicks and keys; drawn as a report.
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
+#include <string>
 
+#include "window/image_list.h"
+#include "window/label_edit.h"
+#include "window/listview_icons.h"
 #include "window/window_internal.h"
 #include "window/window_unimplemented.h"
 #include "win/commctrl.h"
@@ -37,15 +42,31 @@ struct LvData : ControlData {
   bool ansiNotify = false;  // the parent wants LVN_GETDISPINFOA
   HWND header = nullptr;  // made on the first LVM_GETHEADER; follows the columns
   bool syncing = false;   // the list view itself is changing its header
+  int measured = 0;       // an owner-drawn report's row height, the parent's answer; 0: not asked yet
+  LVINSERTMARK insertMark{sizeof(LVINSERTMARK), 0, -1, 0};
+  SIZE spacing{75, 75};  // the icon view's cell (LVM_SETICONSPACING)
+  int scrollY = 0;       // the icon view's pixels scrolled down
+  int editing = -1;  // the item whose label the edit holds
+  HWND edit = nullptr;
+  // The left button's press: where, on which item, whether it was focused and selected
+  // on its label before, and whether the press became a drag.
+  bool pressed = false;
+  POINT pressAt{};
+  int pressItem = -1;
+  bool pressOnFocused = false;
+  bool dragged = false;
 };
 
 constexpr int kHeaderHeight = 20;
 constexpr int kCheckWidth = 16;
 
 bool Report(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_REPORT; }
+bool IconView(HWND lv) { return (StyleOf(lv) & LVS_TYPEMASK) == LVS_ICON; }
+// Windows draws owner-drawn rows in the report view only; the other views ignore the style.
+bool OwnerDrawn(HWND lv) { return Report(lv) && (StyleOf(lv) & LVS_OWNERDRAWFIXED); }
 int HeaderHeight(HWND lv) { return Report(lv) && !(StyleOf(lv) & LVS_NOCOLUMNHEADER) ? kHeaderHeight : 0; }
 
-int RowHeight(HWND lv, LvData* d) {
+int DrawnRowHeight(HWND lv, LvData* d) {
   HDC hdc = CreateCompatibleDC(nullptr);
   HFONT font = FontOf(lv);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
@@ -56,6 +77,23 @@ int RowHeight(HWND lv, LvData* d) {
   int cx = 0, cy = 0;
   if (d->lists[LVSIL_SMALL]) ImageList_GetIconSize(d->lists[LVSIL_SMALL], &cx, &cy);
   return std::max<int>({tm.tmHeight + 3, cy + 1, 16});
+}
+
+// An owner-drawn report asks its parent for the height of every row (WM_MEASUREITEM,
+// ODT_LISTVIEW, offered the height it would draw) when it is made and whenever its font
+// changes: a dialog hears it while it makes its controls, before WM_INITDIALOG.
+void MeasureRows(HWND lv, LvData* d) {
+  MEASUREITEMSTRUCT m{ODT_LISTVIEW, static_cast<UINT>(IdOf(lv)), 0, 0, static_cast<UINT>(DrawnRowHeight(lv, d)), 0};
+  d->measured = m.itemHeight;
+  if (HWND parent = ParentOf(lv))
+    SendMessageW(parent, WM_MEASUREITEM, static_cast<WPARAM>(IdOf(lv)), reinterpret_cast<LPARAM>(&m));
+  d->measured = std::max<int>(1, static_cast<int>(m.itemHeight));
+}
+
+int RowHeight(HWND lv, LvData* d) {
+  if (!OwnerDrawn(lv)) return DrawnRowHeight(lv, d);
+  if (!d->measured) MeasureRows(lv, d);
+  return d->measured;
 }
 
 int TextWidth(HWND lv, const std::u16string& text) {
@@ -151,6 +189,28 @@ void SelectOnly(HWND lv, LvData* d, int index) {
 
 bool HasCheckBoxes(LvData* d) { return (d->exStyle & LVS_EX_CHECKBOXES) || d->lists[LVSIL_STATE]; }
 
+IconLayout Icons(HWND lv, LvData* d) { return IconLayoutOf(lv, d->spacing, d->lists[LVSIL_NORMAL], d->scrollY); }
+
+// An icon-view item's image, label (LVIR_ICON, LVIR_LABEL) or both together.
+RECT IconPart(HWND lv, LvData* d, int index, int part) {
+  const IconLayout layout = Icons(lv, d);
+  const RECT image = IconImageRect(layout, index);
+  const RECT label = IconLabelRect(lv, layout, index, TextAt(lv, d, index, 0));
+  if (part == LVIR_ICON) return image;
+  if (part == LVIR_LABEL) return label;
+  RECT both{};
+  UnionRect(&both, &image, &label);
+  return both;
+}
+
+// Keeps the icon view's scroll position within its rows.
+void ClampIconScroll(HWND lv, LvData* d) {
+  RECT client{};
+  GetClientRect(lv, &client);
+  const int most = IconContentHeight(Icons(lv, d), static_cast<int>(d->items.size())) - client.bottom;
+  d->scrollY = std::clamp(d->scrollY, 0, std::max(0, most));
+}
+
 RECT RowRect(HWND lv, LvData* d, int index) {
   RECT client;
   GetClientRect(lv, &client);
@@ -164,6 +224,16 @@ RECT RowRect(HWND lv, LvData* d, int index) {
 int HitTest(HWND lv, LvData* d, POINT p, UINT* flags, int* subItem) {
   *flags = LVHT_NOWHERE;
   *subItem = 0;
+  if (IconView(lv)) {
+    for (int i = 0; i < static_cast<int>(d->items.size()); ++i) {
+      const RECT image = IconPart(lv, d, i, LVIR_ICON), label = IconPart(lv, d, i, LVIR_LABEL);
+      if (PtInRect(&image, p)) *flags = LVHT_ONITEMICON;
+      else if (PtInRect(&label, p)) *flags = LVHT_ONITEMLABEL;
+      else continue;
+      return i;
+    }
+    return -1;
+  }
   if (p.y < HeaderHeight(lv)) return -1;
   const int index = d->top + (p.y - HeaderHeight(lv)) / RowHeight(lv, d);
   if (index < 0 || index >= static_cast<int>(d->items.size())) return -1;
@@ -235,6 +305,161 @@ void SyncHeader(LvData* d, size_t column, bool insert) {
   d->syncing = false;
 }
 
+// The colours a custom-draw question offers: the list's own text and background; what the
+// parent leaves as offered stays the list's to choose (CLR_DEFAULT here).
+COLORREF OfferedText() { return SysColor(COLOR_WINDOWTEXT); }
+COLORREF OfferedBack(const LvData* d) { return d->background ? d->background : SysColor(COLOR_WINDOW); }
+COLORREF Taken(COLORREF answer, COLORREF offered) { return answer == offered ? CLR_DEFAULT : answer; }
+
+// Asks the parent at one stage of NM_CUSTOMDRAW; answers its CDRF_ flags.
+LRESULT CustomDraw(HWND lv, NMLVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, int item, UINT state, LPARAM param) {
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = hdc;
+  cd.nmcd.rc = rc;
+  cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = state;
+  cd.nmcd.lItemlParam = param;
+  return NotifyParentRecord(lv, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// LVM_SETINSERTMARK's line: two pixels across the row, at the item's top or, with
+// LVIM_AFTER, its bottom, in the window text's colour.
+void PaintInsertMark(HDC hdc, HWND lv, LvData* d) {
+  const int index = d->insertMark.iItem;
+  if (index < 0 || index >= static_cast<int>(d->items.size())) return;
+  if (IconView(lv)) {  // across the grid the mark stands upright, left or right of the cell
+    const RECT cell = IconCell(Icons(lv, d), index), bounds = IconPart(lv, d, index, LVIR_BOUNDS);
+    const int x = (d->insertMark.dwFlags & LVIM_AFTER) ? cell.right - 1 : cell.left;
+    RECT line{x - 1, bounds.top, x + 1, bounds.bottom};
+    FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+    return;
+  }
+  RECT row = RowRect(lv, d, index);
+  const int y = (d->insertMark.dwFlags & LVIM_AFTER) ? row.bottom - 1 : row.top;
+  RECT line{row.left, y - 1, row.right, y + 1};
+  FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+}
+
+// A list of one picture of width x height: `paint` draws it with the list's font over the
+// window colour, which stays a part of the picture unless `clearBack`.
+template <class Paint>
+HIMAGELIST OnePicture(HWND lv, int width, int height, bool clearBack, Paint paint) {
+  HIMAGELIST list = ImageList_Create(std::max(width, 1), std::max(height, 1), ILC_COLOR32 | ILC_MASK, 1, 0);
+  if (!list) return nullptr;
+  HBITMAP bitmap = CreateBitmap(std::max(width, 1), std::max(height, 1), 1, 32, nullptr);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBitmap = SelectObject(hdc, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+  HFONT font = FontOf(lv);
+  HGDIOBJ oldFont = SelectObject(hdc, font ? font : DefaultGuiFont());
+  SetBkMode(hdc, TRANSPARENT);
+  paint(hdc);
+  SelectObject(hdc, oldFont);
+  SelectObject(hdc, oldBitmap);
+  DeleteDC(hdc);
+  if (clearBack) ImageList_AddMasked(list, bitmap, SysColor(COLOR_WINDOW));
+  else ImageList_Add(list, bitmap, nullptr);
+  DeleteObject(bitmap);
+  return list;
+}
+
+// The picture LVM_CREATEDRAGIMAGE answers, with its top-left corner in the list: the item's
+// image and label as the list draws them unselected; in the icon view without the window
+// colour around them, in the others on it, as a row.
+HIMAGELIST DragImage(HWND lv, LvData* d, int index, POINT* corner) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  const std::u16string text = TextAt(lv, d, index, 0);
+  if (IconView(lv)) {
+    const IconLayout layout = Icons(lv, d);
+    const RECT bounds = IconPart(lv, d, index, LVIR_BOUNDS);
+    if (corner) *corner = POINT{bounds.left, bounds.top};
+    return OnePicture(lv, bounds.right - bounds.left, bounds.bottom - bounds.top, true, [&](HDC hdc) {
+      SetViewportOrgEx(hdc, -bounds.left, -bounds.top, nullptr);
+      IconItemLook look;
+      look.normal = d->lists[LVSIL_NORMAL];
+      look.image = item.image;
+      PaintIconItem(hdc, lv, layout, index, text, look);
+      SetViewportOrgEx(hdc, 0, 0, nullptr);
+    });
+  }
+  const RECT row = RowRect(lv, d, index);
+  const int icon = d->lists[LVSIL_SMALL] ? 16 : 0;
+  const int width = icon + TextWidth(lv, text) + 4, height = row.bottom - row.top;
+  if (corner) *corner = POINT{item.indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0), row.top};
+  return OnePicture(lv, width, height, false, [&](HDC hdc) {
+    if (icon) ImageList_Draw(d->lists[LVSIL_SMALL], item.image, hdc, 0, 0, ILD_TRANSPARENT);
+    SetTextColor(hdc, SysColor(COLOR_WINDOWTEXT));
+    RECT t{icon + 2, 0, width, height};
+    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  });
+}
+
+// LVN_BEGINLABELEDIT or LVN_ENDLABELEDIT in the parent's form, with the item and `text`
+// (null: the edit was cancelled); answers the parent's answer.
+LRESULT NotifyLabel(HWND lv, LvData* d, int index, bool begin, const std::u16string* text) {
+  const LvItem& item = d->items[static_cast<size_t>(index)];
+  return NotifyLabelEdit<NMLVDISPINFOA, NMLVDISPINFOW>(
+      lv, d->ansiNotify, begin ? LVN_BEGINLABELEDITA : LVN_ENDLABELEDITA,
+      begin ? LVN_BEGINLABELEDITW : LVN_ENDLABELEDITW, text, [&](auto& out) {
+        out.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+        out.iItem = index;
+        out.state = item.state;
+        out.lParam = item.param;
+      });
+}
+
+// The end of an edit: LVN_ENDLABELEDIT, and the typed text taken when the parent answers
+// TRUE (a callback text stays the parent's).
+void FinishEdit(HWND lv, int index, HWND edit, bool cancelled) {
+  LvData* d = ControlOf<LvData>(lv);
+  if (!d || d->edit != edit) return;
+  d->edit = nullptr;
+  d->editing = -1;
+  InvalidateRect(lv, nullptr, FALSE);
+  if (index >= static_cast<int>(d->items.size())) return;
+  const std::u16string text = LabelEditText(edit);
+  const LRESULT keep = NotifyLabel(lv, d, index, false, cancelled ? nullptr : &text);
+  d = ControlOf<LvData>(lv);
+  if (!d || cancelled || !keep || index >= static_cast<int>(d->items.size())) return;
+  LvItem& item = d->items[static_cast<size_t>(index)];
+  if (item.callback.empty() || !item.callback[0]) StoreItemText(item, 0, text.c_str());
+}
+
+// Puts an edit over the item's label unless LVN_BEGINLABELEDIT refuses; answers the edit.
+// The edit exists while the parent hears LVN_BEGINLABELEDIT (LVM_GETEDITCONTROL).
+HWND BeginEdit(HWND lv, LvData* d, int index) {
+  if (d->edit) EndLabelEdit(d->edit, false);
+  d = ControlOf<LvData>(lv);
+  if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return nullptr;
+  // The item becomes the focused one, and selected (the only one under LVS_SINGLESEL).
+  for (int i = 0; i < static_cast<int>(d->items.size()); ++i)
+    if (i != index)
+      SetState(lv, d, i, 0, (StyleOf(lv) & LVS_SINGLESEL) ? LVIS_FOCUSED | LVIS_SELECTED : LVIS_FOCUSED);
+  SetState(lv, d, index, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+  if (!(d = ControlOf<LvData>(lv)) || index >= static_cast<int>(d->items.size())) return nullptr;
+  SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(lv, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&label));
+  const std::u16string text = TextAt(lv, d, index, 0);
+  HWND edit = MakeLabelEdit(lv, label, text, [lv, index](HWND e, bool cancelled) { FinishEdit(lv, index, e, cancelled); });
+  if (!edit) return nullptr;
+  d->edit = edit;
+  d->editing = index;
+  if (NotifyLabel(lv, d, index, true, &text)) {
+    if ((d = ControlOf<LvData>(lv)) != nullptr && d->edit == edit) {
+      d->edit = nullptr;
+      d->editing = -1;
+    }
+    DestroyWindow(edit);  // refused: no LVN_ENDLABELEDIT follows
+    return nullptr;
+  }
+  SetFocus(edit);
+  InvalidateRect(lv, nullptr, FALSE);
+  return edit;
+}
+
 void PaintListView(HWND lv, LvData* d) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(lv, &ps);
@@ -267,12 +492,94 @@ void PaintListView(HWND lv, LvData* d) {
       DrawEdge(hdc, &rest, EDGE_RAISED, BF_RECT);
     }
   }
+  if (OwnerDrawn(lv)) {
+    // One WM_DRAWITEM per row over its whole width, every sub-item the owner's to draw;
+    // a list view never asks for ODA_SELECT or ODA_FOCUS alone.
+    for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
+      RECT row = RowRect(lv, d, i);
+      if (row.top >= r.bottom) break;
+      const LvItem& item = d->items[static_cast<size_t>(i)];
+      UINT state = (item.state & LVIS_SELECTED) ? ODS_SELECTED : 0;
+      if (d->focused && (item.state & LVIS_FOCUSED)) state |= ODS_FOCUS;
+      if (disabled) state |= ODS_DISABLED;
+      DRAWITEMSTRUCT dis{ODT_LISTVIEW, static_cast<UINT>(IdOf(lv)), static_cast<UINT>(i), ODA_DRAWENTIRE, state, lv,
+                         hdc, row, static_cast<ULONG_PTR>(item.param)};
+      if (HWND parent = ParentOf(lv))
+        SendMessageW(parent, WM_DRAWITEM, static_cast<WPARAM>(IdOf(lv)), reinterpret_cast<LPARAM>(&dis));
+      d = ControlOf<LvData>(lv);
+      if (!d) break;
+    }
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
+  }
   const int columns = Report(lv) ? std::max<int>(1, static_cast<int>(d->columns.size())) : 1;
+  NMLVCUSTOMDRAW cd{};
+  const LRESULT paintAnswer = CustomDraw(lv, cd, CDDS_PREPAINT, hdc, r, -1, 0, 0);
+  if (!(d = ControlOf<LvData>(lv)) || (paintAnswer & CDRF_SKIPDEFAULT)) {
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
+  }
+  if (IconView(lv)) {
+    const IconLayout layout = Icons(lv, d);
+    for (int i = 0; d && i < static_cast<int>(d->items.size()); ++i) {
+      const RECT cell = IconCell(layout, i);
+      if (cell.bottom <= 0) continue;
+      if (cell.top >= r.bottom) break;
+      const LvItem& item = d->items[static_cast<size_t>(i)];
+      IconItemLook look;
+      look.normal = d->lists[LVSIL_NORMAL];
+      look.image = item.image;
+      look.selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
+      look.active = d->focused;
+      look.focused = d->focused && (item.state & LVIS_FOCUSED);
+      look.hideLabel = i == d->editing;
+      HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
+      if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+        cd = NMLVCUSTOMDRAW{};
+        cd.clrText = OfferedText();
+        cd.clrTextBk = OfferedBack(d);
+        const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | (look.focused ? CDIS_FOCUS : 0);
+        const LRESULT answer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, IconPart(lv, d, i, LVIR_BOUNDS), i, state,
+                                          item.param);
+        if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
+        if (answer & CDRF_SKIPDEFAULT) continue;
+        look.text = Taken(cd.clrText, OfferedText());
+        if (!(answer & CDRF_NEWFONT)) SelectObject(hdc, itemFont);
+      }
+      PaintIconItem(hdc, lv, layout, i, TextAt(lv, d, i, 0), look);
+      SelectObject(hdc, itemFont);
+    }
+    if (d) PaintInsertMark(hdc, lv, d);
+    if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(lv, cd, CDDS_POSTPAINT, hdc, r, -1, 0, 0);
+    SelectObject(hdc, old);
+    EndPaint(lv, &ps);
+    return;
+  }
   for (int i = d->top; i < static_cast<int>(d->items.size()); ++i) {
     RECT row = RowRect(lv, d, i);
     if (row.top >= r.bottom) break;
     const LvItem& item = d->items[static_cast<size_t>(i)];
     const bool selected = (item.state & LVIS_SELECTED) && (d->focused || (StyleOf(lv) & LVS_SHOWSELALWAYS));
+    // The parent's colours for the row (CDRF_NOTIFYITEMDRAW), then for each of its
+    // sub-items when it asks again (CDRF_NOTIFYSUBITEMDRAW); CLR_DEFAULT: the list's.
+    COLORREF rowText = CLR_DEFAULT, rowBack = CLR_DEFAULT;
+    LRESULT itemAnswer = 0;
+    HGDIOBJ rowFont = GetCurrentObject(hdc, OBJ_FONT);
+    if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+      const UINT state = ((item.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) |
+                         ((item.state & LVIS_FOCUSED) && d->focused ? CDIS_FOCUS : 0);
+      cd = NMLVCUSTOMDRAW{};
+      cd.clrText = OfferedText();
+      cd.clrTextBk = OfferedBack(d);
+      itemAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT, hdc, row, i, state, item.param);
+      if (!(d = ControlOf<LvData>(lv)) || i >= static_cast<int>(d->items.size())) break;
+      if (itemAnswer & CDRF_SKIPDEFAULT) continue;
+      rowText = Taken(cd.clrText, OfferedText());
+      rowBack = Taken(cd.clrTextBk, OfferedBack(d));
+      if (!(itemAnswer & CDRF_NEWFONT)) SelectObject(hdc, rowFont);
+    }
     int x = item.indent * 16;
     if (HasCheckBoxes(d)) {
       const UINT image = (item.state & LVIS_STATEIMAGEMASK) >> 12;
@@ -301,12 +608,35 @@ void PaintListView(HWND lv, LvData* d) {
       const int sub = c < static_cast<int>(d->columns.size()) ? d->columns[static_cast<size_t>(c)].subItem : 0;
       RECT cell{c == 0 ? x : colX, row.top, colX + width, row.bottom};
       const bool highlight = selected && (c == 0 || (d->exStyle & LVS_EX_FULLROWSELECT));
-      if (highlight) FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
-      SetTextColor(hdc, SysColor(disabled ? COLOR_GRAYTEXT : highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      COLORREF cellText = rowText, cellBack = rowBack;
+      if (Report(lv) && (itemAnswer & CDRF_NOTIFYSUBITEMDRAW)) {
+        cd.clrText = rowText == CLR_DEFAULT ? OfferedText() : rowText;
+        cd.clrTextBk = rowBack == CLR_DEFAULT ? OfferedBack(d) : rowBack;
+        cd.iSubItem = sub;
+        const LRESULT subAnswer = CustomDraw(lv, cd, CDDS_ITEMPREPAINT | CDDS_SUBITEM, hdc, cell, i, 0, item.param);
+        if (!(d = ControlOf<LvData>(lv))) break;
+        if (subAnswer & CDRF_SKIPDEFAULT) {
+          colX += width;
+          continue;
+        }
+        cellText = Taken(cd.clrText, OfferedText());
+        cellBack = Taken(cd.clrTextBk, OfferedBack(d));
+      }
+      if (highlight) {
+        FillRect(hdc, &cell, GetSysColorBrush(COLOR_HIGHLIGHT));
+      } else if (cellBack != CLR_DEFAULT && cellBack != CLR_NONE) {
+        HBRUSH brush = CreateSolidBrush(cellBack);
+        FillRect(hdc, &cell, brush);
+        DeleteObject(brush);
+      }
+      SetTextColor(hdc, disabled ? SysColor(COLOR_GRAYTEXT)
+                        : highlight ? SysColor(COLOR_HIGHLIGHTTEXT)
+                        : cellText != CLR_DEFAULT ? cellText : SysColor(COLOR_WINDOWTEXT));
       RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
       const std::u16string text = TextAt(lv, d, i, sub);
-      DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+      if (!(c == 0 && i == d->editing))
+        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       if (d->exStyle & LVS_EX_GRIDLINES) {
         RECT line{cell.left, cell.bottom - 1, colX + width, cell.bottom};
         FillRect(hdc, &line, GetSysColorBrush(COLOR_3DLIGHT));
@@ -315,11 +645,19 @@ void PaintListView(HWND lv, LvData* d) {
       }
       colX += width;
     }
+    if (!d) break;
     if (d->focused && (item.state & LVIS_FOCUSED)) {
       RECT f{x, row.top, (d->exStyle & LVS_EX_FULLROWSELECT) ? row.right : (Report(lv) && !d->columns.empty() ? d->columns[0].width : r.right), row.bottom};
       DrawFocusRect(hdc, &f);
     }
+    SelectObject(hdc, rowFont);
+    if (itemAnswer & CDRF_NOTIFYPOSTPAINT) {
+      CustomDraw(lv, cd, CDDS_ITEMPOSTPAINT, hdc, row, i, 0, item.param);
+      if (!(d = ControlOf<LvData>(lv))) break;
+    }
   }
+  if (d) PaintInsertMark(hdc, lv, d);
+  if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(lv, cd, CDDS_POSTPAINT, hdc, r, -1, 0, 0);
   SelectObject(hdc, old);
   EndPaint(lv, &ps);
 }
@@ -341,6 +679,52 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case LVM_GETITEMCOUNT:
       return count;
+    case LVM_EDITLABELW:
+      if (static_cast<int>(wParam) < 0) {  // -1 cancels the edit under way
+        if (d->edit) EndLabelEdit(d->edit, true);
+        return 0;
+      }
+      return reinterpret_cast<LRESULT>(BeginEdit(lv, d, static_cast<int>(wParam)));
+    case LVM_GETEDITCONTROL:
+      return reinterpret_cast<LRESULT>(d->edit);
+    case LVM_CANCELEDITLABEL:
+      if (d->edit) EndLabelEdit(d->edit, true);
+      return 0;
+    case LVM_CREATEDRAGIMAGE:
+      if (wParam >= d->items.size()) return 0;
+      return reinterpret_cast<LRESULT>(DragImage(lv, d, static_cast<int>(wParam), reinterpret_cast<POINT*>(lParam)));
+    case LVM_SCROLL: {
+      if (IconView(lv)) {  // by pixels
+        d->scrollY += static_cast<int>(lParam);
+        ClampIconScroll(lv, d);
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
+      // The rows move by whole rows: dy pixels rounded to the nearest whole row (half a row
+      // and more is one), and the top stays within the rows.
+      const int h = RowHeight(lv, d);
+      const int dy = static_cast<int>(lParam);
+      const int rows = dy >= 0 ? (dy + h / 2) / h : -((-dy + h / 2) / h);
+      RECT client;
+      GetClientRect(lv, &client);
+      const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / h);
+      d->top = std::clamp(d->top + rows, 0, std::max(0, count - perPage));
+      InvalidateRect(lv, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_SETINSERTMARK: {
+      auto* mark = reinterpret_cast<const LVINSERTMARK*>(lParam);
+      if (!mark || mark->cbSize != sizeof(LVINSERTMARK)) return FALSE;
+      d->insertMark = *mark;
+      InvalidateRect(lv, nullptr, FALSE);
+      return TRUE;
+    }
+    case LVM_GETINSERTMARK: {
+      auto* mark = reinterpret_cast<LVINSERTMARK*>(lParam);
+      if (!mark || mark->cbSize != sizeof(LVINSERTMARK)) return FALSE;
+      *mark = d->insertMark;
+      return TRUE;
+    }
     case LVM_SETITEMCOUNT:
       return TRUE;
     case LVM_INSERTITEMW: {
@@ -467,6 +851,10 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_DELETEITEM: {
       if (wParam >= d->items.size()) return FALSE;
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<LvData>(lv))) return FALSE;
+      }
       NMLISTVIEW n{};
       n.iItem = static_cast<int>(wParam);
       n.lParam = d->items[wParam].param;
@@ -476,11 +864,16 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case LVM_DELETEALLITEMS: {
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<LvData>(lv))) return FALSE;
+      }
       NMLISTVIEW n{};
       n.iItem = -1;
       NotifyParentRecord(lv, &n.hdr, LVN_DELETEALLITEMS);
       d->items.clear();
       d->top = 0;
+      d->scrollY = 0;
       InvalidateRect(lv, nullptr, TRUE);
       return TRUE;
     }
@@ -575,8 +968,15 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case LVM_GETBKCOLOR:
       return d->background ? d->background : SysColor(COLOR_WINDOW);
+    case LVM_SETICONSPACING: {
+      // Answers the cell it had; -1 in either half takes the default back.
+      const LRESULT old = MAKELONG(d->spacing.cx, d->spacing.cy);
+      const short cx = static_cast<short>(LOWORD(lParam)), cy = static_cast<short>(HIWORD(lParam));
+      d->spacing = SIZE{cx == -1 ? 75 : std::max<int>(cx, 1), cy == -1 ? 75 : std::max<int>(cy, 1)};
+      InvalidateRect(lv, nullptr, TRUE);
+      return old;
+    }
     case LVM_SETTEXTCOLOR:
-    case LVM_SETICONSPACING:
     case LVM_SETTOOLTIPS:
     case LVM_SETHOTITEM:
     case LVM_REDRAWITEMS:
@@ -587,6 +987,15 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       const int index = static_cast<int>(wParam);
       RECT client;
       GetClientRect(lv, &client);
+      if (IconView(lv)) {
+        if (index < 0 || index >= count) return FALSE;
+        const RECT cell = IconCell(Icons(lv, d), index);
+        if (cell.top < 0) d->scrollY += cell.top;
+        else if (cell.bottom > client.bottom) d->scrollY += cell.bottom - client.bottom;
+        ClampIconScroll(lv, d);
+        InvalidateRect(lv, nullptr, TRUE);
+        return TRUE;
+      }
       const int perPage = std::max(1, (client.bottom - HeaderHeight(lv)) / RowHeight(lv, d));
       if (index < d->top) d->top = index;
       else if (index >= d->top + perPage) d->top = index - perPage + 1;
@@ -605,6 +1014,10 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* out = reinterpret_cast<RECT*>(lParam);
       if (!out || wParam >= d->items.size()) return FALSE;
       const int part = out->left;
+      if (IconView(lv)) {
+        *out = IconPart(lv, d, static_cast<int>(wParam), part);
+        return TRUE;
+      }
       RECT row = RowRect(lv, d, static_cast<int>(wParam));
       const int start = d->items[wParam].indent * 16 + (HasCheckBoxes(d) ? kCheckWidth : 0);
       if (part == LVIR_ICON) *out = RECT{start, row.top, start + (d->lists[LVSIL_SMALL] ? 16 : 0), row.bottom};
@@ -669,9 +1082,45 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      UINT flags = 0;
+      int subItem = 0;
+      const int index = HitTest(lv, d, p, &flags, &subItem);
+      d->pressed = true;
+      d->pressAt = p;
+      d->pressItem = index >= 0 && (flags & LVHT_ONITEM) ? index : -1;
+      d->pressOnFocused = index >= 0 && (flags & LVHT_ONITEMLABEL) && subItem == 0 &&
+                          (d->items[static_cast<size_t>(index)].state & (LVIS_FOCUSED | LVIS_SELECTED)) ==
+                              (LVIS_FOCUSED | LVIS_SELECTED);
+      d->dragged = false;
       Click(lv, d, lParam, NM_CLICK);
       return 0;
+    }
+    case WM_MOUSEMOVE: {
+      // A press on an item that moves beyond the drag distance with the button held is a
+      // drag: LVN_BEGINDRAG once; the button going up then edits nothing.
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!d->pressed || !(wParam & MK_LBUTTON) || d->dragged || d->pressItem < 0 || d->pressItem >= count) return 0;
+      if (std::abs(p.x - d->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+          std::abs(p.y - d->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+        return 0;
+      d->dragged = true;
+      NMLISTVIEW n{};
+      n.iItem = d->pressItem;
+      n.ptAction = d->pressAt;
+      n.lParam = d->items[static_cast<size_t>(d->pressItem)].param;
+      NotifyParentRecord(lv, &n.hdr, LVN_BEGINDRAG);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      // A click on the label of the item that was already focused and selected edits it.
+      const bool edit = d->pressed && !d->dragged && d->pressOnFocused && (StyleOf(lv) & LVS_EDITLABELS);
+      const int index = d->pressItem;
+      d->pressed = false;
+      if (edit && index < count) BeginEdit(lv, d, index);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK:
       Click(lv, d, lParam, NM_DBLCLK);
       return 0;
@@ -683,7 +1132,14 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
       key.wVKey = static_cast<WORD>(wParam);
       NotifyParentRecord(lv, &key.hdr, LVN_KEYDOWN);
       int focus = static_cast<int>(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-      if (wParam == VK_DOWN || wParam == VK_UP) {
+      if (IconView(lv) && count > 0 && (wParam == VK_DOWN || wParam == VK_UP || wParam == VK_LEFT || wParam == VK_RIGHT)) {
+        // Across the grid: left and right by one cell, up and down by a row of cells.
+        const int across = Icons(lv, d).columns;
+        const int step = wParam == VK_RIGHT ? 1 : wParam == VK_LEFT ? -1 : wParam == VK_DOWN ? across : -across;
+        const int next = focus < 0 ? 0 : std::clamp(focus + step, 0, count - 1);
+        SelectOnly(lv, d, next);
+        SendMessageW(lv, LVM_ENSUREVISIBLE, static_cast<WPARAM>(next), FALSE);
+      } else if (wParam == VK_DOWN || wParam == VK_UP) {
         const int next = std::clamp(focus + (wParam == VK_DOWN ? 1 : (focus < 0 ? 1 : -1)), 0, count - 1);
         if (count > 0) {
           SelectOnly(lv, d, next);
@@ -708,6 +1164,7 @@ LRESULT ListViewMessage(HWND lv, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
       With(lv, [&](Window& w) { w.font = reinterpret_cast<HFONT>(wParam); });
+      if (OwnerDrawn(lv)) MeasureRows(lv, d);
       if (lParam) InvalidateRect(lv, nullptr, TRUE);
       return 0;
     case WM_GETFONT:
@@ -734,6 +1191,11 @@ LRESULT CALLBACK ListViewProc(HWND lv, UINT message, WPARAM wParam, LPARAM lPara
     RECT r{};
     GetClientRect(lv, &r);
     const bool scrolls = !(StyleOf(lv) & LVS_NOSCROLL);
+    if (IconView(lv)) {  // in pixels over the rows of cells
+      const int content = IconContentHeight(Icons(lv, d), static_cast<int>(d->items.size()));
+      FitScrollBar(lv, SB_VERT, scrolls ? content : 0, r.bottom - r.top, d->scrollY, false);
+      return result;
+    }
     const int visible = (r.bottom - r.top - HeaderHeight(lv)) / RowHeight(lv, d);
     FitScrollBar(lv, SB_VERT, scrolls ? static_cast<int>(d->items.size()) : 0, visible, d->top, false);
   }

@@ -244,7 +244,10 @@ std::u16string UserHover(HWND control) {
   if (!IsWindow(control)) return {};
   RECT r;
   GetClientRect(control, &r);
-  std::u16string text = wnd::HoverTip(control, POINT{r.right / 2, r.bottom / 2});
+  const POINT at{r.right / 2, r.bottom / 2};
+  // The pointer comes to rest over the control: it hears where first, as under a mouse.
+  SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  std::u16string text = wnd::HoverTip(control, at);
   wnd::PumpUntilIdle();
   return text;
 }

@@ -1,9 +1,13 @@
 // The tree view: items in a hierarchy with texts, images, lParam and state, selection and
 // expansion with their notifications, check boxes, hit tests; drawn with buttons.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "window/label_edit.h"
 #include "window/window_internal.h"
+#include "window/window_unimplemented.h"
 #include "win/commctrl.h"
 
 struct _TREEITEM {
@@ -28,6 +32,20 @@ struct TvData : ControlData {
   int top = 0;
   bool focused = false;
   bool ansiNotify = false;  // the parent wants TVN_GETDISPINFOA
+  HTREEITEM editing = nullptr;  // the item whose label the edit control holds
+  HWND edit = nullptr;
+  // The left button's press: where, on which item, whether that item was selected before,
+  // and whether the press became a drag.
+  bool pressed = false;
+  POINT pressAt{};
+  HTREEITEM pressItem = nullptr;
+  bool pressOnSelected = false;
+  bool dragged = false;
+  // TVS_INFOTIP: the tree's own tooltip, the item last under the pointer and its tip's text.
+  HWND tip = nullptr;
+  HTREEITEM hovered = nullptr;
+  std::u16string tipText;
+  HTREEITEM drop = nullptr;  // TVGN_DROPHILITE's item
 };
 
 constexpr int kRow = 16;
@@ -176,8 +194,167 @@ void Delete(TvData* d, HTREEITEM item) {
   auto& sib = Siblings(d, item);
   sib.erase(std::remove(sib.begin(), sib.end(), item), sib.end());
   if (d->selected == item) d->selected = nullptr;
+  if (d->drop == item) d->drop = nullptr;
+  if (d->hovered == item) d->hovered = nullptr;
+  if (d->pressItem == item) d->pressItem = nullptr;
   d->items.erase(std::remove_if(d->items.begin(), d->items.end(), [&](const auto& p) { return p.get() == item; }),
                  d->items.end());
+}
+
+// The rows that fit the client area whole.
+int VisibleCount(HWND tv) {
+  RECT client{};
+  GetClientRect(tv, &client);
+  return std::max(0, static_cast<int>(client.bottom) / kRow);
+}
+
+// Keeps the first row shown within the rows: no scrolling past the last page.
+void ClampTop(HWND tv, TvData* d) {
+  const int rows = static_cast<int>(VisibleRows(d).size());
+  d->top = std::clamp(d->top, 0, std::max(0, rows - std::max(1, VisibleCount(tv))));
+  InvalidateRect(tv, nullptr, TRUE);
+}
+
+// One dotted line of the tree: every other pixel, counted from the client origin as
+// Windows' pattern is, so lines of neighbouring rows join into one dotted run.
+void DottedLine(HDC hdc, int x1, int y1, int x2, int y2) {
+  const COLORREF colour = SysColor(COLOR_GRAYTEXT);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (((x + y) & 1) == 0) SetPixel(hdc, x, y, colour);
+}
+
+bool HasNextSibling(TvData* d, HTREEITEM item) {
+  auto& sib = Siblings(d, item);
+  return !sib.empty() && sib.back() != item;
+}
+
+// TVS_HASLINES: the line from the item's parent (or, under TVS_LINESATROOT, from the
+// sibling above) to the item, going on down to the next sibling, and the lines of the
+// ancestors whose later siblings pass this row. Roots without TVS_LINESATROOT have none.
+void PaintLines(HDC hdc, HWND tv, TvData* d, HTREEITEM item, int y) {
+  const int atRoot = (StyleOf(tv) & TVS_LINESATROOT) ? 1 : 0;
+  const int column = Depth(item) + atRoot - 1;
+  if (column < 0) return;
+  const int half = d->indent / 2, mid = y + kRow / 2;
+  const int x = column * d->indent + half;
+  const bool firstRoot = !item->parent && !d->roots.empty() && d->roots.front() == item;
+  DottedLine(hdc, x, firstRoot ? mid : y, x, HasNextSibling(d, item) ? y + kRow - 1 : mid);
+  DottedLine(hdc, x, mid, (column + 1) * d->indent - 1, mid);
+  int level = column - 1;
+  for (HTREEITEM a = item->parent; a && level >= 0; a = a->parent, --level)
+    if (HasNextSibling(d, a)) DottedLine(hdc, level * d->indent + half, y, level * d->indent + half, y + kRow - 1);
+}
+
+// Asks the parent at one stage of NM_CUSTOMDRAW; answers its CDRF_ flags.
+LRESULT CustomDraw(HWND tv, NMTVCUSTOMDRAW& cd, DWORD stage, HDC hdc, RECT rc, HTREEITEM item, UINT state) {
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = hdc;
+  cd.nmcd.rc = rc;
+  cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = state;
+  cd.nmcd.lItemlParam = item ? item->param : 0;
+  cd.iLevel = item ? Depth(item) : 0;
+  return NotifyParentRecord(tv, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// TVN_BEGINLABELEDIT or TVN_ENDLABELEDIT in the parent's form, with the item and `text`
+// (null: the edit was cancelled); answers the parent's answer.
+LRESULT NotifyLabel(HWND tv, TvData* d, HTREEITEM item, bool begin, const std::u16string* text) {
+  return NotifyLabelEdit<NMTVDISPINFOA, NMTVDISPINFOW>(
+      tv, d->ansiNotify, begin ? TVN_BEGINLABELEDITA : TVN_ENDLABELEDITA,
+      begin ? TVN_BEGINLABELEDITW : TVN_ENDLABELEDITW, text, [&](auto& out) {
+        out.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
+        out.hItem = item;
+        out.state = item->state;
+        out.lParam = item->param;
+      });
+}
+
+RECT LabelRect(HWND tv, TvData* d, HTREEITEM item) {
+  auto rows = VisibleRows(d);
+  auto at = std::find(rows.begin(), rows.end(), item);
+  const int y = static_cast<int>(at - rows.begin() - d->top) * kRow;
+  const RowParts p = Parts(tv, d, item);
+  return RECT{p.label, y, p.label + 4 + static_cast<int>(TextOfItem(tv, item).size()) * 7, y + kRow};
+}
+
+// The end of an edit: TVN_ENDLABELEDIT, and the typed text taken when the parent answers
+// TRUE (an item whose text is the parent's, LPSTR_TEXTCALLBACK, keeps asking it).
+void FinishEdit(HWND tv, HTREEITEM item, HWND edit, bool cancelled) {
+  TvData* d = ControlOf<TvData>(tv);
+  if (!d || d->edit != edit) return;
+  d->edit = nullptr;
+  d->editing = nullptr;
+  InvalidateRect(tv, nullptr, FALSE);
+  if (!Known(d, item)) return;
+  const std::u16string text = LabelEditText(edit);
+  const LRESULT keep = NotifyLabel(tv, d, item, false, cancelled ? nullptr : &text);
+  d = ControlOf<TvData>(tv);
+  if (d && !cancelled && keep && Known(d, item) && !item->callback) item->text = text;
+}
+
+// Selects the item and puts an edit over its label, unless TVN_BEGINLABELEDIT refuses;
+// answers the edit. The edit exists while the parent hears TVN_BEGINLABELEDIT
+// (TVM_GETEDITCONTROL), as in Windows.
+HWND BeginEdit(HWND tv, TvData* d, HTREEITEM item) {
+  if (d->edit) EndLabelEdit(d->edit, false);
+  d = ControlOf<TvData>(tv);
+  if (!d || !Known(d, item)) return nullptr;
+  for (HTREEITEM p = item->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+  Select(tv, d, item, TVC_UNKNOWN);
+  const std::u16string text = TextOfItem(tv, item);
+  HWND edit = MakeLabelEdit(tv, LabelRect(tv, d, item), text,
+                            [tv, item](HWND e, bool cancelled) { FinishEdit(tv, item, e, cancelled); });
+  if (!edit) return nullptr;
+  d->edit = edit;
+  d->editing = item;
+  if (NotifyLabel(tv, d, item, true, &text)) {
+    if ((d = ControlOf<TvData>(tv)) != nullptr && d->edit == edit) {
+      d->edit = nullptr;
+      d->editing = nullptr;
+    }
+    DestroyWindow(edit);  // refused: no TVN_ENDLABELEDIT follows
+    return nullptr;
+  }
+  SetFocus(edit);
+  InvalidateRect(tv, nullptr, FALSE);
+  return edit;
+}
+
+// The tooltip of a TVS_INFOTIP tree: one tool, the tree itself, whose text the tree asks
+// of its parent for the item under the pointer.
+void MakeInfoTip(HWND tv) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, u"", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, tv, nullptr, nullptr,
+                             nullptr);
+  TvData* d = ControlOf<TvData>(tv);
+  if (!tip || !d) return;
+  d->tip = tip;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = tv;
+  tool.uId = reinterpret_cast<UINT_PTR>(tv);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// TVN_GETINFOTIP in the parent's form for the item, its text offered; answers the tip.
+std::u16string InfoTip(HWND tv, TvData* d, HTREEITEM item) {
+  auto ask = [&](auto info, auto buffer, UINT code) {
+    buffer.resize(INFOTIPSIZE);  // the offered text, then zeros
+    info.pszText = buffer.data();
+    info.cchTextMax = INFOTIPSIZE;
+    info.hItem = item;
+    info.lParam = item->param;
+    NotifyParentRecord(tv, &info.hdr, code);
+    buffer.back() = 0;
+    buffer.erase(std::find(buffer.begin(), buffer.end(), 0), buffer.end());
+    return buffer;
+  };
+  const std::u16string text = TextOfItem(tv, item);
+  if (d->ansiNotify) return Wide(ask(NMTVGETINFOTIPA{}, Narrow(text), TVN_GETINFOTIPA).c_str());
+  return ask(NMTVGETINFOTIPW{}, text, TVN_GETINFOTIPW);
 }
 
 void PaintTree(HWND tv, TvData* d) {
@@ -189,14 +366,45 @@ void PaintTree(HWND tv, TvData* d) {
   HFONT font = FontOf(tv);
   HGDIOBJ old = SelectObject(hdc, font ? font : DefaultGuiFont());
   SetBkMode(hdc, TRANSPARENT);
+  NMTVCUSTOMDRAW cd{};
+  const LRESULT paintAnswer = CustomDraw(tv, cd, CDDS_PREPAINT, hdc, r, nullptr, 0);
+  if (!ControlOf<TvData>(tv) || (paintAnswer & CDRF_SKIPDEFAULT)) {
+    SelectObject(hdc, old);
+    EndPaint(tv, &ps);
+    return;
+  }
   auto rows = VisibleRows(d);
   for (int i = d->top; i < static_cast<int>(rows.size()); ++i) {
     HTREEITEM item = rows[static_cast<size_t>(i)];
     const int y = (i - d->top) * kRow;
     if (y >= r.bottom) break;
     RowParts p = Parts(tv, d, item);
+    // While an item is the drop target it alone shows as selected, in the active colours.
+    const bool selected = d->drop ? item == d->drop
+                                  : item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
+    const bool active = d->drop || d->focused;
+    COLORREF text = SysColor(selected && active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    COLORREF textBack = selected ? SysColor(active ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : CLR_NONE;
+    HGDIOBJ itemFont = GetCurrentObject(hdc, OBJ_FONT);
+    bool notifyPost = false;
+    if (paintAnswer & CDRF_NOTIFYITEMDRAW) {
+      cd = NMTVCUSTOMDRAW{};
+      cd.clrText = text;
+      cd.clrTextBk = selected ? textBack : SysColor(COLOR_WINDOW);
+      UINT state = (item == d->selected ? CDIS_SELECTED : 0) | (item == d->selected && d->focused ? CDIS_FOCUS : 0);
+      const LRESULT answer = CustomDraw(tv, cd, CDDS_ITEMPREPAINT, hdc, RECT{0, y, r.right, y + kRow}, item, state);
+      d = ControlOf<TvData>(tv);
+      if (!d) break;
+      if (answer & CDRF_SKIPDEFAULT) continue;
+      notifyPost = (answer & CDRF_NOTIFYPOSTPAINT) != 0;
+      text = cd.clrText;
+      if (cd.clrTextBk != (selected ? textBack : SysColor(COLOR_WINDOW)) && cd.clrTextBk != CLR_DEFAULT) textBack = cd.clrTextBk;
+      if (!(answer & CDRF_NEWFONT)) SelectObject(hdc, itemFont);
+    }
+    if (StyleOf(tv) & TVS_HASLINES) PaintLines(hdc, tv, d, item, y);
     if ((StyleOf(tv) & TVS_HASBUTTONS) && HasChildren(item) && p.button >= 0) {
       RECT box{p.button + 4, y + 4, p.button + 13, y + 13};
+      FillRect(hdc, &box, GetSysColorBrush(COLOR_WINDOW));
       FrameRect(hdc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
       RECT minus{box.left + 2, y + 8, box.right - 2, y + 9};
       FillRect(hdc, &minus, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -220,30 +428,40 @@ void PaintTree(HWND tv, TvData* d) {
     if (d->lists[TVSIL_NORMAL])
       ImageList_Draw(d->lists[TVSIL_NORMAL], item == d->selected ? item->selectedImage : item->image, hdc, p.icon, y,
                      ILD_TRANSPARENT);
-    const std::u16string text = TextOfItem(tv, item);
+    const std::u16string label = TextOfItem(tv, item);
     SIZE size{};
-    GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-    RECT label{p.label, y, p.label + size.cx + 4, y + kRow};
-    const bool selected = item == d->selected && (d->focused || (StyleOf(tv) & TVS_SHOWSELALWAYS));
-    if (selected) FillRect(hdc, &label, GetSysColorBrush(d->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-    SetTextColor(hdc, SysColor(selected && d->focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT t = label;
+    GetTextExtentPoint32W(hdc, label.c_str(), static_cast<int>(label.size()), &size);
+    RECT box{p.label, y, p.label + size.cx + 4, y + kRow};
+    if (textBack != CLR_NONE) {
+      HBRUSH back = CreateSolidBrush(textBack);
+      FillRect(hdc, &box, back);
+      DeleteObject(back);
+    }
+    SetTextColor(hdc, text);
+    RECT t = box;
     t.left += 2;
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    if (item == d->selected && d->focused) DrawFocusRect(hdc, &label);
+    if (!(d->editing && d->editing == item))
+      DrawTextW(hdc, label.c_str(), static_cast<int>(label.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    if (item == d->selected && d->focused) DrawFocusRect(hdc, &box);
+    SelectObject(hdc, itemFont);
+    if (notifyPost) {
+      CustomDraw(tv, cd, CDDS_ITEMPOSTPAINT, hdc, RECT{0, y, r.right, y + kRow}, item, 0);
+      d = ControlOf<TvData>(tv);
+      if (!d) break;
+    }
   }
+  if (d && (paintAnswer & CDRF_NOTIFYPOSTPAINT)) CustomDraw(tv, cd, CDDS_POSTPAINT, hdc, r, nullptr, 0);
   SelectObject(hdc, old);
   EndPaint(tv, &ps);
 }
 
-}  // namespace
-
-LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TreeViewMessage(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
   TvData* d = ControlOf<TvData>(tv);
   if (message == WM_CREATE) {
     auto data = std::make_unique<TvData>();
     data->ansiNotify = ParentWantsAnsi(tv);
     SetControl(tv, std::move(data));
+    if (StyleOf(tv) & TVS_INFOTIP) MakeInfoTip(tv);
     return 0;
   }
   if (message == WM_NOTIFYFORMAT && d) {
@@ -289,11 +507,26 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       InvalidateRect(tv, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(h);
     }
+    case TVM_EDITLABELW: {
+      HTREEITEM h = item(lParam);
+      return h ? reinterpret_cast<LRESULT>(BeginEdit(tv, d, h)) : 0;
+    }
+    case TVM_GETEDITCONTROL:
+      return reinterpret_cast<LRESULT>(d->edit);
+    case TVM_ENDEDITLABELNOW:
+      if (!d->edit) return FALSE;
+      EndLabelEdit(d->edit, wParam != 0);
+      return TRUE;
     case TVM_DELETEITEM: {
+      if (d->edit) {
+        EndLabelEdit(d->edit, true);
+        if (!(d = ControlOf<TvData>(tv))) return FALSE;
+      }
       if (reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT || !lParam) {
         d->roots.clear();
         d->items.clear();
-        d->selected = nullptr;
+        d->selected = d->drop = d->hovered = d->pressItem = nullptr;
+        d->top = 0;
       } else if (HTREEITEM h = item(lParam)) {
         Delete(d, h);
       } else {
@@ -309,6 +542,11 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       switch (wParam) {
         case TVGN_ROOT: return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
         case TVGN_CARET: return reinterpret_cast<LRESULT>(d->selected);
+        case TVGN_DROPHILITE: return reinterpret_cast<LRESULT>(d->drop);
+        case TVGN_LASTVISIBLE: {  // the last row an expansion shows, in view or not
+          auto rows = VisibleRows(d);
+          return rows.empty() ? 0 : reinterpret_cast<LRESULT>(rows.back());
+        }
         case TVGN_CHILD:
           if (!lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT) return d->roots.empty() ? 0 : reinterpret_cast<LRESULT>(d->roots.front());
           return h && !h->children.empty() ? reinterpret_cast<LRESULT>(h->children.front()) : 0;
@@ -336,9 +574,29 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
         default: return 0;
       }
     }
-    case TVM_SELECTITEM:
-      if (wParam != TVGN_CARET) return TRUE;
-      return Select(tv, d, lParam ? item(lParam) : nullptr, TVC_UNKNOWN);
+    case TVM_SELECTITEM: {
+      HTREEITEM h = lParam ? item(lParam) : nullptr;
+      if (lParam && !h) return FALSE;
+      if (wParam == TVGN_CARET) return Select(tv, d, h, TVC_UNKNOWN);
+      if (wParam == TVGN_DROPHILITE) {
+        if (d->drop) d->drop->state &= ~static_cast<UINT>(TVIS_DROPHILITED);
+        d->drop = h;
+        if (h) h->state |= TVIS_DROPHILITED;
+        InvalidateRect(tv, nullptr, FALSE);
+        return TRUE;
+      }
+      if (wParam == TVGN_FIRSTVISIBLE && h) {  // its row at the top, as far as the rows allow
+        for (HTREEITEM p = h->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+        auto rows = VisibleRows(d);
+        d->top = static_cast<int>(std::find(rows.begin(), rows.end(), h) - rows.begin());
+        ClampTop(tv, d);
+        return TRUE;
+      }
+      ReportUnimplemented("SysTreeView32 TVM_SELECTITEM code " + std::to_string(wParam));
+      return FALSE;
+    }
+    case TVM_GETVISIBLECOUNT:
+      return VisibleCount(tv);
     case TVM_EXPAND: {
       HTREEITEM h = item(lParam);
       return h ? Expand(tv, h, static_cast<UINT>(wParam) & 3) : FALSE;
@@ -347,7 +605,28 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
       HTREEITEM h = item(lParam);
       if (!h) return FALSE;
       for (HTREEITEM p = h->parent; p; p = p->parent) Expand(tv, p, TVE_EXPAND);
+      auto rows = VisibleRows(d);
+      const int row = static_cast<int>(std::find(rows.begin(), rows.end(), h) - rows.begin());
+      if (row < d->top) d->top = row;
+      else if (row >= d->top + VisibleCount(tv)) d->top = row - VisibleCount(tv) + 1;
+      ClampTop(tv, d);
       return TRUE;
+    }
+    case WM_VSCROLL: {
+      const int page = std::max(1, VisibleCount(tv));
+      switch (LOWORD(wParam)) {
+        case SB_LINEDOWN: ++d->top; break;
+        case SB_LINEUP: --d->top; break;
+        case SB_PAGEDOWN: d->top += page; break;
+        case SB_PAGEUP: d->top -= page; break;
+        case SB_TOP: d->top = 0; break;
+        case SB_BOTTOM: d->top = static_cast<int>(VisibleRows(d).size()); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: d->top = static_cast<short>(HIWORD(wParam)); break;
+        default: break;
+      }
+      ClampTop(tv, d);
+      return 0;
     }
     case TVM_GETITEMW:
     case TVM_SETITEMW: {
@@ -432,21 +711,69 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
                   : RECT{0, y, client.right, y + kRow};
       return TRUE;
     }
+    case TVM_GETTOOLTIPS:
+      return reinterpret_cast<LRESULT>(d->tip);
+    case WM_NOTIFY: {
+      // Its own tooltip asks for the text of the item under the pointer.
+      auto* head = reinterpret_cast<NMHDR*>(lParam);
+      if (!head || !d->tip || head->hwndFrom != d->tip || head->code != TTN_GETDISPINFOW) return 0;
+      auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+      d->tipText = d->hovered && Known(d, d->hovered) ? InfoTip(tv, d, d->hovered) : std::u16string();
+      if ((d = ControlOf<TvData>(tv)) == nullptr) return 0;
+      info->lpszText = d->tipText.data();
+      return 0;
+    }
+    case WM_DESTROY:
+      if (d->tip) DestroyWindow(d->tip);
+      d->tip = nullptr;
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
       SetFocus(tv);
+      if (!(d = ControlOf<TvData>(tv))) return 0;
       UINT flags = 0;
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       HTREEITEM h = HitTest(tv, d, pt, &flags);
+      d->pressed = true;
+      d->pressAt = pt;
+      d->pressItem = h && (flags & TVHT_ONITEM) ? h : nullptr;
+      d->pressOnSelected = h && h == d->selected && (flags & TVHT_ONITEMLABEL);
+      d->dragged = false;
       if (h && (flags & TVHT_ONITEMBUTTON)) Expand(tv, h, TVE_TOGGLE);
       else if (h && (flags & TVHT_ONITEMSTATEICON) && (StyleOf(tv) & TVS_CHECKBOXES)) ToggleCheck(tv, h);
       if (h && (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) Select(tv, d, h, TVC_BYMOUSE);
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      // A press on an item that moves beyond the drag distance with the button held is a
+      // drag: TVN_BEGINDRAG once; the button going up then edits nothing.
+      const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      UINT over = 0;
+      HTREEITEM under = HitTest(tv, d, pt, &over);
+      d->hovered = under && (over & TVHT_ONITEM) ? under : nullptr;
+      if (!d->pressed || !(wParam & MK_LBUTTON) || d->dragged || !d->pressItem || !Known(d, d->pressItem)) return 0;
+      if (std::abs(pt.x - d->pressAt.x) <= GetSystemMetrics(SM_CXDRAG) &&
+          std::abs(pt.y - d->pressAt.y) <= GetSystemMetrics(SM_CYDRAG))
+        return 0;
+      d->dragged = true;
+      if (StyleOf(tv) & TVS_DISABLEDRAGDROP) return 0;
+      NMTREEVIEWW n{};
+      n.action = TVC_BYMOUSE;
+      n.itemNew = Describe(d->pressItem);
+      n.ptDrag = d->pressAt;
+      NotifyParentRecord(tv, &n.hdr, d->ansiNotify ? TVN_BEGINDRAGA : TVN_BEGINDRAGW);
+      return 0;
+    }
     case WM_LBUTTONUP: {
-      NMHDR h{};
-      NotifyParentRecord(tv, &h, NM_CLICK);
+      const bool edit = d->pressed && !d->dragged && d->pressOnSelected && d->pressItem == d->selected &&
+                        (StyleOf(tv) & TVS_EDITLABELS);
+      HTREEITEM h = d->pressItem;
+      d->pressed = false;
+      NMHDR head{};
+      NotifyParentRecord(tv, &head, NM_CLICK);
+      // A click on the label of the item that was already selected edits it.
+      if (edit && (d = ControlOf<TvData>(tv)) != nullptr && Known(d, h)) BeginEdit(tv, d, h);
       return 0;
     }
     case WM_LBUTTONDBLCLK: {
@@ -497,6 +824,21 @@ LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lPara
     default:
       return DefWindowProcW(tv, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// As Windows' tree view, which adds its vertical bar itself: shown while the rows do not
+// fit, hidden otherwise and under TVS_NOSCROLL, brought up to date after each message.
+LRESULT CALLBACK TreeViewProc(HWND tv, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = TreeViewMessage(tv, message, wParam, lParam);
+  if (message == WM_PAINT || message == WM_NCDESTROY || message == WM_DESTROY) return result;
+  if (TvData* d = ControlOf<TvData>(tv)) {
+    const int rows = static_cast<int>(VisibleRows(d).size());
+    if (d->top > std::max(0, rows - std::max(1, VisibleCount(tv)))) ClampTop(tv, d);  // rows collapsed
+    FitScrollBar(tv, SB_VERT, (StyleOf(tv) & TVS_NOSCROLL) ? 0 : rows, VisibleCount(tv), d->top, false);
+  }
+  return result;
 }
 
 }  // namespace wnd

@@ -8,7 +8,9 @@
 
 #include "platform/gdi_debug.h"
 #include "platform/ui.h"
+#include "window/image_list.h"
 #include "window/window_internal.h"
+#include "window/window_surface.h"
 #include "win/drawing.h"
 
 namespace wnd {
@@ -197,7 +199,16 @@ void DropSurface(Window& w) {
   w.surface = nullptr;
 }
 
-HBITMAP ComposeWindow(HWND window) { return Compose(window, nullptr, 0, 0); }
+HDC ClientSurfaceDc(HWND window) {
+  const POINT off = ClientOffset(window);
+  return SurfaceDc(window, off.x, off.y);
+}
+
+HBITMAP ComposeWindow(HWND window) {
+  HBITMAP picture = Compose(window, nullptr, 0, 0);
+  if (picture) DrawDragPicture(window, picture);  // a drag picture lies over every window
+  return picture;
+}
 
 std::u16string StripMnemonics(const std::u16string& text) {
   std::u16string out;
@@ -357,6 +368,7 @@ int WINAPI GetSystemMetrics(int index) {
     case SM_CYMIN: return 27;
     case SM_CXSIZE: case SM_CYSIZE: return 18;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
     default: return 0;
   }
 }

@@ -175,6 +175,7 @@ LRESULT CALLBACK ListParent(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       std::copy(std::begin(text), std::end(text), info->item.pszText);
       return 0;
     }
+    if (h->code == NM_CUSTOMDRAW) return CDRF_DODEFAULT;  // painting's questions, not the user's
     const int item = h->code == NM_CLICK ? reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem
                                          : reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
     g_notes.emplace_back(static_cast<int>(h->code), item);

@@ -84,13 +84,17 @@ TEST(Unimplemented, UnbuiltStylesAreReportedAtCreationOncePerName) {
       {u"EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, {"EDIT style ES_AUTOVSCROLL"}},
       {u"COMBOBOX", CBS_SIMPLE, {"COMBOBOX style CBS_SIMPLE"}},
       {u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | CBS_NOINTEGRALHEIGHT, {}},
-      {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, {"SysListView32 style LVS_OWNERDRAWFIXED"}},
-      {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, {"SysTreeView32 style TVS_HASLINES"}},
+      {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SORTASCENDING, {"SysListView32 style LVS_SORTASCENDING"}},
+      {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_FULLROWSELECT, {"SysTreeView32 style TVS_FULLROWSELECT"}},
       {PROGRESS_CLASSW, PBS_MARQUEE, {"msctls_progress32 style PBS_MARQUEE"}},
       {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {"msctls_updown32 style UDS_ARROWKEYS"}},
-      // Styles the layer draws now: ellipses of static text, a list box's disabled scroll bar.
+      // Styles the layer draws now: ellipses of static text, a list box's disabled scroll bar,
+      // owner-drawn and unscrolled list views, tree lines and label editing, bitmap buttons.
       {u"STATIC", SS_LEFT | SS_ENDELLIPSIS, {}},
       {u"LISTBOX", LBS_NOTIFY | LBS_DISABLENOSCROLL, {}},
+      {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOSCROLL | LVS_NOCOLUMNHEADER, {}},
+      {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_DISABLEDRAGDROP, {}},
+      {u"BUTTON", BS_PUSHBUTTON | BS_BITMAP, {}},
       // A bit the class defines but no name here covers is reported by its value.
       {u"STATIC", SS_LEFT | 0x2000, {"STATIC style bit 0x2000"}},
   };

@@ -89,9 +89,9 @@ bool CPrinterData::Initialize(HANDLE printer, const WCHAR* printerName, int envi
     if (!BindArguments(printer, printerName, environmentKind, allAccess, writeAllowed, ownerData)) return false;
     if (!BuildDriverDirectory(true)) return false;
 
-    std::unique_ptr<BYTE[]> buffer;
-    if (!ReadPrinterInfo2(buffer)) return false;
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get());
+    const std::shared_ptr<const PrinterInfo2Copy> copy = ReadPrinterInfo2();
+    if (!copy) return false;
+    const PRINTER_INFO_2W* info = copy->Info();
 
     if (!printerName) CopyName(m_szPrinterName, info->pPrinterName ? info->pPrinterName : u"");
     CopyName(m_szRegistryPrinterName, info->pPrinterName ? info->pPrinterName : u"");
@@ -133,6 +133,7 @@ bool CPrinterData::InitializeForConversion(HANDLE printer, const WCHAR* printerN
 bool CPrinterData::BindArguments(HANDLE printer, const WCHAR* printerName, int environmentKind, bool allAccess,
                                  bool writeAllowed, void* ownerData) {
   if ((!printer && !printerName) || WLen(printerName) >= kNameLength) return false;
+  DropHeldReads();  // they were another binding's
   if (!writeAllowed) SetFlag(kStateReadOnly, true);
   CopyName(m_szPrinterName, printerName);
   m_hPrinter = printer;
@@ -176,14 +177,6 @@ bool CPrinterData::BuildDriverDirectory(bool clusterFirst) {
   if (!byKind()) return false;
   if (m_bClusterNode) byCluster();
   return true;
-}
-
-bool CPrinterData::ReadPrinterInfo2(std::unique_ptr<BYTE[]>& buffer) {
-  DWORD needed = 0;
-  GetPrinterInfo(2, nullptr, 0, &needed);
-  if (!needed) return false;
-  buffer.reset(new (std::nothrow) BYTE[needed]);
-  return buffer && GetPrinterInfo(2, buffer.get(), needed, &needed);
 }
 
 void CPrinterData::BuildConnectionName(const PRINTER_INFO_2W* info) {
@@ -276,6 +269,7 @@ bool CPrinterData::GetPrinterDriverInfo(uint32_t level, void* buffer, uint32_t s
 }
 
 bool CPrinterData::SetPrinterInfo(uint32_t level, void* buffer, uint32_t command) {
+  m_heldPrinterInfo2.reset();
   if (!EnsurePrinterHandle()) return false;
   return SetPrinterW(m_hPrinter, level, static_cast<BYTE*>(buffer), command) != FALSE;
 }
@@ -416,9 +410,9 @@ bool CPrinterData::EnumLocalPorts(std::unique_ptr<BYTE[]>& buffer, DWORD* count)
 
 bool CPrinterData::IsSpoolViewPort() {
   try {
-    std::unique_ptr<BYTE[]> buffer;
-    if (!ReadPrinterInfo2(buffer)) return false;
-    const WCHAR* portName = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->pPortName;
+    const std::shared_ptr<const PrinterInfo2Copy> copy = ReadPrinterInfo2();
+    if (!copy) return false;
+    const WCHAR* portName = copy->Info()->pPortName;
     if (!portName) return false;
     std::u16string port(portName);
     std::unique_ptr<BYTE[]> ports;

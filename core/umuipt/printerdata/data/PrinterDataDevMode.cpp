@@ -370,30 +370,28 @@ bool CPrinterData::IsDevModeValid() {
 
 // Takes the DEVMODE of the printer's PRINTER_INFO_2 as the current wide DEVMODE (and, for
 // the ANSI kind, turns it into the ANSI copy). The stored DEVMODE is read only within the
-// buffer the spooler filled: a private part that passes it is cut to it, and one whose public
-// part does not fit is not taken.
+// buffer of the spooler's answer: a private part that passes it is cut to it, and one whose
+// public part does not fit is not taken.
 bool CPrinterData::LoadStoredDevMode(bool ansi) {
-  uint32_t needed = 0;
-  GetPrinterInfo(2, nullptr, 0, &needed);
-  if (!needed) return false;
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]());
-  if (!buffer || !GetPrinterInfo(2, buffer.get(), needed, &needed)) return false;
-  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get());
-  auto* stored = reinterpret_cast<BYTE*>(info->pDevMode);
-  if (!stored || stored < buffer.get() || stored >= buffer.get() + needed) return false;
-  const uint32_t supplied = static_cast<uint32_t>(buffer.get() + needed - stored);
-  auto* dm = reinterpret_cast<DEVMODEW*>(stored);
+  const std::shared_ptr<const PrinterInfo2Copy> printer = ReadPrinterInfo2();
+  if (!printer) return false;
+  const BYTE* buffer = printer->bytes.get();
+  const auto* stored = reinterpret_cast<const BYTE*>(printer->Info()->pDevMode);
+  if (!stored || stored < buffer || stored >= buffer + printer->size) return false;
+  const uint32_t supplied = static_cast<uint32_t>(buffer + printer->size - stored);
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(stored);
   if (supplied < kLeastPublicSize || dm->dmSize < kLeastPublicSize || dm->dmSize > supplied) {
     debugmsg::Failure("CPrinterData::LoadDevMode", "the stored DEVMODE does not fit its buffer");
     return false;
   }
   const uint32_t extra = std::min<uint32_t>(dm->dmDriverExtra, supplied - dm->dmSize);
   const uint32_t total = dm->dmSize + extra;
-  if (m_bUniversal && dm->dmDriverExtra == extra && extra && stored[total - 1]) stored[total - 1] = 1;
   // The block holds at least a whole DEVMODEW, so that fixed field offsets stay inside it.
   DEVMODEW* copy = AllocDevMode(static_cast<int>(std::max<uint32_t>(total, sizeof(DEVMODEW))));
   if (!copy) return false;
   std::memcpy(copy, stored, total);
+  BYTE* last = reinterpret_cast<BYTE*>(copy) + total - 1;
+  if (m_bUniversal && dm->dmDriverExtra == extra && extra && *last) *last = 1;
   copy->dmDriverExtra = static_cast<WORD>(extra);
   ApplyTrueTypeRules(copy, TrueTypeRules::kStored);
   if (ansi) {
@@ -421,13 +419,17 @@ bool CPrinterData::LoadDevMode() {
     FreeDevModeA();
     m_bBoundProfile = false;
     if (!m_hPrinter && !EnsurePrinterHandle()) return false;
-    uint32_t needed = 0;
-    GetPrinterInfo(2, nullptr, 0, &needed);
-    if (!GetModelInfo() || !needed) return false;
+    // The stored DEVMODE, and the module records that its private records are checked
+    // against in three walks, are read once for the whole load.
+    HeldReads holding(*this);
+    const bool readable = ReadPrinterInfo2() != nullptr;
+    if (!GetModelInfo() || !readable) return false;
 
     if (m_nEnvironmentKind == kEnvironmentWin9x) {
       if (!LoadStoredDevMode(true) && !IsInstalledMarked()) {
         MarkInstalled();
+        // The first installation may have stored a DEVMODE with the printer.
+        m_heldPrinterInfo2.reset();
         LoadStoredDevMode(true);
       }
     } else {

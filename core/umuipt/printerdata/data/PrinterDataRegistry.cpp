@@ -79,6 +79,7 @@ bool CPrinterData::GetFromKey(HKEY root, const std::u16string& path, REGSAM acce
 }
 
 bool CPrinterData::GetPrinterDataValue(const char* name, void* data, uint32_t* size) {
+  if (const HeldValue* held = HeldValueFor(name)) return AnswerHeld(*held, data, size);
   if (!EnsurePrinterHandle()) return false;
   std::u16string wide = PlainWiden(name);
   DWORD needed = 0;
@@ -89,6 +90,7 @@ bool CPrinterData::GetPrinterDataValue(const char* name, void* data, uint32_t* s
 }
 
 bool CPrinterData::SetPrinterDataValue(const char* name, uint32_t type, const void* data, uint32_t size) {
+  DropHeldValue(name);
   if (!EnsurePrinterHandle()) return false;
   HANDLE target = m_hPrinter;
   if (IsVistaOrLater()) target = GetAdminPrinterHandle();
@@ -124,6 +126,7 @@ bool CPrinterData::CanWritePrinterDataOn(HANDLE printer) { return printer && Wri
 
 bool CPrinterData::SetPrinterDataOn(const char* name, uint32_t type, const void* data, uint32_t size,
                                     HANDLE printer) {
+  DropHeldValue(name);
   if (!printer) return false;
   std::u16string wide = PlainWiden(name);
   return SetPrinterDataW(printer, const_cast<WCHAR*>(wide.c_str()), type, static_cast<BYTE*>(const_cast<void*>(data)),
@@ -223,6 +226,7 @@ bool CPrinterData::DeleteUserPrinterKey() {
 
 bool CPrinterData::RegSetDriverDataKey(HKEY root, const char* subKey, const char* name, uint32_t type,
                                        const void* data, uint32_t size, bool create) {
+  DropHeldReads();  // a write into the printer's key, past the spooler
   return SetInKey(root, SnapshotKeyPath(subKey), name, type, data, size, create);
 }
 

@@ -103,12 +103,20 @@ void CPrinterData::DecodeStoredSetup(SetupData* record, uint32_t storedSize) {
 SetupData* CPrinterData::GetSetupData() {
   if (m_pSetupData) return m_pSetupData;
   try {
-    uint32_t size = 0;
-    GetPrinterDataValue(kSetupValue, nullptr, &size);
-    if (size) {
-      std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[size]);
-      uint32_t got = size;
+    // One read in the size of this build's record; a longer stored record is read again in
+    // its own size.
+    uint32_t size = kSetupDataSize;
+    std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[size]);
+    if (!stored) return nullptr;
+    uint32_t got = size;
+    bool read = GetPrinterDataValue(kSetupValue, stored.get(), &got);
+    if (!read && got > size) {
+      size = got;
+      stored.reset(new (std::nothrow) uint8_t[size]);
       if (!stored || !GetPrinterDataValue(kSetupValue, stored.get(), &got) || got > size) return nullptr;
+      read = true;
+    }
+    if (read && got) {
       // The record is brought to the current layout before any password field is decoded,
       // so that a short or old value is never read past its end.
       if (!IsCurrentRecord(stored.get(), got)) {

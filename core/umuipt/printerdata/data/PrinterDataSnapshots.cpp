@@ -220,6 +220,8 @@ void CPrinterData::DeleteDriverBitmaps() {
 
 bool CPrinterData::UpgradeFromSpooler() {
   try {
+    // The stored DEVMODEs are written back below: a held PRINTER_INFO_2 would answer the old one.
+    m_heldPrinterInfo2.reset();
     HANDLE opened = nullptr;
     auto writeBack = [&](uint32_t level, void* info, const WCHAR* name) {
       if (SetPrinterW(m_hPrinter, level, static_cast<BYTE*>(info), 0)) return true;

@@ -7,6 +7,7 @@
 bool CPrinterData::SetPrinterDataEx(const WCHAR* key, const char* valueName, uint32_t type, const void* data,
                                     uint32_t size) {
 #if defined(ZO_RENDERING_LIBRARY)
+  DropHeldValue(valueName);
   if (!EnsurePrinterHandle() || m_nEnvironmentKind == kEnvironmentWin9x) return false;
   std::u16string name;
   for (const char* p = valueName; p && *p; ++p) name.push_back(static_cast<unsigned char>(*p));

@@ -127,9 +127,9 @@ bool CPrinterData::BindUniversalModel(const char* model) {
 }
 
 bool CPrinterData::IsLocalPrinterPort() {
-  std::unique_ptr<BYTE[]> buffer;
-  if (!ReadPrinterInfo2(buffer)) return false;
-  const WCHAR* portName = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->pPortName;
+  const std::shared_ptr<const PrinterInfo2Copy> copy = ReadPrinterInfo2();
+  if (!copy) return false;
+  const WCHAR* portName = copy->Info()->pPortName;
   if (!portName) return false;
   std::u16string port(portName);
   if (port.size() >= kNameLength) port.resize(kNameLength - 1);
@@ -153,9 +153,9 @@ bool CPrinterData::IsLocalPrinterPort() {
 bool CPrinterData::IsNotLocalPrinterPort() { return !IsLocalPrinterPort(); }
 
 bool CPrinterData::IsRemotePrinter() {
-  std::unique_ptr<BYTE[]> buffer;
-  if (!ReadPrinterInfo2(buffer)) return false;
-  const WCHAR* server = reinterpret_cast<PRINTER_INFO_2W*>(buffer.get())->pServerName;
+  const std::shared_ptr<const PrinterInfo2Copy> copy = ReadPrinterInfo2();
+  if (!copy) return false;
+  const WCHAR* server = copy->Info()->pServerName;
   return server && server[0];
 }
 

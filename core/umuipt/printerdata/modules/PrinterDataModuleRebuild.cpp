@@ -29,6 +29,7 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }  // namespace
 
 bool CPrinterData::EnablePlugInSupport() {
+  HeldReadsSuspended rebuilding(*this);
   DWORD on = 1;
   SetPrinterDataValue("QvPluginSupport", REG_DWORD, &on, sizeof on);
   RegisterZactInstallPath();
@@ -90,6 +91,7 @@ void CPrinterData::FlagSecurityWatermarkListOrder() {
 }
 
 bool CPrinterData::RebuildModuleRecords() {
+  HeldReadsSuspended rebuilding(*this);
   CModuleMgr manager(GetPrinterName());
   manager.CheckRecordLayout();
   uint32_t count = 0;

@@ -5,6 +5,7 @@
 // Module file names read from records are plain file names; each is loaded by its full path
 // in the driver directory, and only after its symbols were read from the file without
 // running any of it. A record naming anything else is skipped.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -275,7 +276,22 @@ void CPrinterData::RefreshModules() {
   ReleaseBoundModules();
 }
 
+// The module manager's walk and size protocol over this object's own reads of the stored
+// records (not an override's), so that a load that holds its reads walks them once.
 bool CPrinterData::GetClaimedRecordIds(uint32_t* ids, uint32_t* count) {
-  CModuleMgr manager(GetPrinterName(), GetPrinterHandle(), false);
-  return manager.GetClaimedRecordIds(ids, count);
+  if (!count) return false;
+  std::vector<uint32_t> claimed;
+  for (const char* family : {"FeatureSet", "PDL", "Render"})
+    for (uint32_t n = 1;; ++n) {
+      ModuleEntryRecord record;
+      if (!CPrinterData::GetModuleRecord(RecordName(family, n).c_str(), &record)) break;
+      claimed.push_back(uint32_t(record.wPrivateRecordId) << 16 | record.wPrivateRecordSubId);
+    }
+  if (!ids || *count < claimed.size()) {
+    *count = static_cast<uint32_t>(claimed.size());
+    return false;
+  }
+  std::copy(claimed.begin(), claimed.end(), ids);
+  *count = static_cast<uint32_t>(claimed.size());
+  return true;
 }

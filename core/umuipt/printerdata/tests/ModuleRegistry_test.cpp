@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "printerdata/ModuleMgr.h"
 #include "printerdata/PrinterData.h"
 #include "platform/settings.h"
+#include "platform/storereads.h"
 #include "platform/ui.h"
 #include "zotest.h"
 #include "TestMachine.h"
@@ -394,6 +396,91 @@ TEST_F(ModuleRegistryTest, RebuildKeepsOptionalModulesAndTheirState) {
   EXPECT_EQ(q.dwState, ModuleStateInactive) << "state kept through the rebuild";
   EXPECT_NE(std::find(features.begin(), features.end(), "ZUSERPLG.dll"), features.end()) << "plug-in kept";
   EXPECT_EQ(getenv("ZO_TEST_PLUGIN_LOADED"), nullptr) << "the rebuild runs no user plug-in";
+}
+
+// Reads held for one piece of work: each held value is asked of the spooler once and answered
+// as the spooler answers; a write through the object, a rebuild of the records and the end of
+// the work let the next read see the store again. Other values are never held.
+TEST_F(ModuleRegistryTest, HeldReadsAskTheStoreOnceUntilWrittenOrTheWorkEnds) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  const ModuleEntryRecord stale = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300, kDriverVersion, 100);
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &stale));
+  const ModuleEntryRecord zpdl = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &zpdl));
+  ASSERT_TRUE(pd.SetPrinterDataValue("PDL2", REG_BINARY, nullptr, 0)) << "an emptied record";
+  const DWORD layout = 2;
+  ASSERT_TRUE(pd.SetPrinterDataValue("QvTabOptions", REG_DWORD, &layout, sizeof layout));
+  ASSERT_TRUE(pd.SetPrinterDataValue("Debug", REG_DWORD, &layout, sizeof layout));
+  auto reads = [](const char* value) {
+    const std::u16string name = u"Office:PrinterDriverData\\" + Wide(value);
+    for (const platform::StoreRead& r : platform::StoreReadLog())
+      if (r.name == name) return r.count;
+    return 0u;
+  };
+  CModuleMgr other(u"Office");
+  ModuleEntryRecord r;
+  {
+    CPrinterData::HeldReads work(pd);
+    platform::StartStoreReadLog();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
+      EXPECT_STREQ(r.szUIClass, "CPdlZpdlControlSet");
+      EXPECT_FALSE(pd.GetModuleRecord("PDL2", &r)) << "an empty record ends the family, held or not";
+      EXPECT_FALSE(pd.GetModuleRecord("PDL3", &r)) << "absent";
+    }
+    uint32_t size = 0;
+    EXPECT_FALSE(pd.GetPrinterDataValue("QvTabOptions", nullptr, &size)) << "a size query";
+    EXPECT_EQ(size, 4u);
+    BYTE small[2] = {};
+    size = sizeof small;
+    EXPECT_FALSE(pd.GetPrinterDataValue("QvTabOptions", small, &size)) << "a buffer too small";
+    EXPECT_EQ(size, 4u);
+    DWORD got = 0;
+    size = sizeof got;
+    ASSERT_TRUE(pd.GetPrinterDataValue("QvTabOptions", &got, &size));
+    EXPECT_EQ(got, layout);
+    size = 0;
+    EXPECT_FALSE(pd.GetPrinterDataValue("QvQPDefault", nullptr, &size));
+    EXPECT_EQ(size, 0u) << "absent";
+    for (int i = 0; i < 2; ++i) {
+      size = sizeof got;
+      ASSERT_TRUE(pd.GetPrinterDataValue("Debug", &got, &size));
+    }
+    EXPECT_EQ(reads("PDL1"), 1u);
+    EXPECT_EQ(reads("QvTabOptions"), 1u);
+    EXPECT_EQ(reads("Debug"), 2u) << "a value that is not held is read each time";
+
+    ModuleEntryRecord pcl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
+    ASSERT_TRUE(other.SetModuleRecord("PDL1", &pcl));
+    ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
+    EXPECT_STREQ(r.szUIClass, "CPdlZpdlControlSet") << "another object's write is not seen while the work holds it";
+    ASSERT_TRUE(pd.SetModuleRecord("PDL1", &pcl));
+    ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
+    EXPECT_STREQ(r.szUIClass, "CMainControlSet") << "this object's write drops the held record";
+    EXPECT_EQ(reads("PDL1"), 2u);
+
+    ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &r));
+    EXPECT_EQ(r.dwSize, 100u);
+    ASSERT_TRUE(pd.RebuildModuleRecords());
+    ASSERT_TRUE(pd.GetModuleRecord("FeatureSet1", &r));
+    EXPECT_EQ(r.dwSize, sizeof r) << "the rebuild's records, not the held one";
+
+    const std::shared_ptr<const CPrinterData::PrinterInfo2Copy> first = pd.ReadPrinterInfo2();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(pd.ReadPrinterInfo2(), first);
+    ASSERT_TRUE(pd.SetPrinterInfo(0, nullptr, PRINTER_CONTROL_PAUSE));
+    const std::shared_ptr<const CPrinterData::PrinterInfo2Copy> paused = pd.ReadPrinterInfo2();
+    ASSERT_TRUE(paused);
+    EXPECT_FALSE(first->Info()->Status & PRINTER_STATUS_PAUSED);
+    EXPECT_TRUE(paused->Info()->Status & PRINTER_STATUS_PAUSED) << "a PRINTER_INFO write drops the held copy";
+    platform::StopStoreReadLog();
+  }
+  ModuleEntryRecord ps = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  ASSERT_TRUE(other.SetModuleRecord("PDL1", &ps));
+  ASSERT_TRUE(pd.GetModuleRecord("PDL1", &r));
+  EXPECT_STREQ(r.szUIClass, "CPdlZpdlControlSet") << "the work's end drops what it held";
+  EXPECT_NE(pd.ReadPrinterInfo2(), pd.ReadPrinterInfo2()) << "read anew each time outside a piece of work";
 }
 
 TEST_F(ModuleRegistryTest, UserPlugInInstallerWritesFindsAndRemovesItsRecord) {

@@ -277,7 +277,6 @@ class CPrinterData : public CApiPrinterData {
                      bool writeAllowed, void* ownerData);
   bool EnsurePrinterHandle();
   HANDLE OpenByName(bool* useOnly);
-  bool ReadPrinterInfo2(std::unique_ptr<BYTE[]>& buffer);
   // The local machine's ports (PORT_INFO_2W records in buffer); false when they cannot be read.
   bool EnumLocalPorts(std::unique_ptr<BYTE[]>& buffer, DWORD* count);
   bool BuildDriverDirectory(bool clusterFirst);
@@ -380,6 +379,75 @@ class CPrinterData : public CApiPrinterData {
   WCHAR m_szFirstModuleCode[6] = {};
   uint32_t m_dwResourceLanguage = 9;
   bool m_bAppDefaultDevMode = false;
+
+  // Held reads: one piece of work (a sheet's opening, one load of the stored DEVMODE) asks
+  // the spooler for each of the printer's PRINTER_INFO_2 and its module records
+  // ("FeatureSet%d", "PDL%d", "Render%d") and tab-layout values ("QvTabOptions",
+  // "QvQPDefault") once: while a HeldReads scope of this object lives, the first answer is
+  // kept and every later read of the same value is answered from it. A write through this
+  // object drops what it writes (a PRINTER_INFO write the held PRINTER_INFO_2, a write into
+  // the printer's registry key everything); while the module records are rebuilt through a
+  // module manager nothing is held. The last scope's end drops everything, so that the next
+  // piece of work (a user's next action) sees what another process or another object may
+  // have written in between.
+ public:
+  class HeldReads {
+   public:
+    explicit HeldReads(CPrinterData& pd) : m_pd(pd) { ++m_pd.m_heldReadDepth; }
+    ~HeldReads() {
+      if (--m_pd.m_heldReadDepth == 0) m_pd.DropHeldReads();
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+   private:
+    CPrinterData& m_pd;
+  };
+  // Nothing is held while it lives (the module records change around this object while a
+  // module manager rebuilds them); what was held before is dropped.
+  class HeldReadsSuspended {
+   public:
+    explicit HeldReadsSuspended(CPrinterData& pd) : m_pd(pd), m_depth(pd.m_heldReadDepth) {
+      m_pd.DropHeldReads();
+      m_pd.m_heldReadDepth = 0;
+    }
+    ~HeldReadsSuspended() { m_pd.m_heldReadDepth = m_depth; }
+    HeldReadsSuspended(const HeldReadsSuspended&) = delete;
+    HeldReadsSuspended& operator=(const HeldReadsSuspended&) = delete;
+
+   private:
+    CPrinterData& m_pd;
+    int m_depth;
+  };
+  bool HoldsReads() const { return m_heldReadDepth > 0; }
+  void DropHeldReads();
+  // The printer's PRINTER_INFO_2 in a buffer of size bytes inside which its strings and its
+  // DEVMODE lie.
+  struct PrinterInfo2Copy {
+    std::unique_ptr<BYTE[]> bytes;
+    uint32_t size = 0;
+    const PRINTER_INFO_2W* Info() const { return reinterpret_cast<const PRINTER_INFO_2W*>(bytes.get()); }
+  };
+  // Read in one spooler call (a buffer of a likely size first; the size the spooler asks for
+  // when that is too small); the held copy while reads are held. Null when it cannot be read.
+  std::shared_ptr<const PrinterInfo2Copy> ReadPrinterInfo2();
+
+ private:
+  struct HeldValue {
+    DWORD status = ERROR_SUCCESS;  // the spooler's answer to the read
+    std::vector<BYTE> bytes;       // the value, when it was read
+  };
+  // Whether name is one of the values held (module records and tab-layout values).
+  static bool IsHeldValueName(const char* name);
+  // The held answer for name, read now when reads are held and it is not held yet. Null when
+  // reads are not held, name is not held, or the value is longer than a held value may be.
+  const HeldValue* HeldValueFor(const char* name);
+  // Answers a read of a held value as GetPrinterDataValue answers the spooler's.
+  static bool AnswerHeld(const HeldValue& held, void* data, uint32_t* size);
+  void DropHeldValue(const char* name);
+  int m_heldReadDepth = 0;
+  std::vector<std::pair<std::string, HeldValue>> m_heldValues;
+  std::shared_ptr<const PrinterInfo2Copy> m_heldPrinterInfo2;
 
   // Model data: the compiled model chain's lookups and caches.
  public:
