@@ -1,5 +1,5 @@
 // Values of the model records and settings that several of the checker's rules compare:
-// media, staple positions, finisher classes. Values, not record offsets or bits.
+// media, staple positions, finisher classes, quality modes, colour corrections. Values, not record offsets or bits.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,16 @@ constexpr uint16_t kStapleDefaultPosition = 2;
 constexpr uint16_t kClassSaddleA = 5;
 constexpr uint16_t kClassSaddleB = 6;
 constexpr uint16_t kClassSaddleC = 7;
+
+// Quality modes of the settings.
+constexpr int32_t kQualityUnset = -1;
+constexpr int32_t kQualityHigh = 0;
+constexpr int32_t kQualityProof = 1;
+constexpr int32_t kQualityDraft = 2;
+constexpr int32_t kQualityCustom = 3;
+// Colour classes whose colour-correction codes 21 and 100 need the driver's own correction.
+constexpr uint32_t kCorrectionClasses[] = {4, 5, 6};
+constexpr uint16_t kCorrectionCodes[] = {21, 100};
 
 template <class T, size_t N>
 bool OneOf(T value, const T (&list)[N]) {

@@ -27,9 +27,6 @@ constexpr uint16_t kSideStapleBC[] = {13, 14, 292};
 constexpr uint16_t kSideStapleOther[] = {5, 13};
 // Languages whose TrueType text goes as device fonts by default.
 constexpr uint16_t kDeviceFontLanguages[] = {0x11, 0x12, 0xC0, 0xC1};
-// Colour classes whose colour-correction codes 21 and 100 need the driver's correction.
-constexpr uint32_t kCorrectionClasses[] = {4, 5, 6};
-constexpr uint16_t kCorrectionCodes[] = {21, 100};
 
 bool TurnsCells(uint16_t pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }
 

@@ -1,5 +1,6 @@
 // Resolution and quality in step with the printer language: the default-resolution record of
 // the language, the resolution codes and the DPI answer of the public DEVMODE.
+#include "ConstraintCodes.h"
 #include "ConstraintRecords.h"
 #include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
@@ -18,10 +19,6 @@ struct CodeResolution {
 };
 constexpr CodeResolution kCodes[] = {{1200, false}, {600, true}, {600, false}, {300, false}};
 constexpr uint16_t kCodeCount = 4;
-// Quality modes.
-constexpr int32_t kQualityProof = 1;
-constexpr int32_t kQualityDraft = 2;
-constexpr int32_t kQualityCustom = 3;
 // ResolutionX 1: no resolution chosen yet.
 constexpr uint32_t kDpiUnset = 1;
 // The DMRES codes answered for the model's four DMRES resolution items.

@@ -167,6 +167,9 @@ long CDMConstraint::Validate(DEVMODEW* devmode) {
       !IsRotatePair(CopyValue(bin, modelrec::OutputBin::Value), CopyValue(bin, modelrec::OutputBin::Direction)))
     Put(s, SettingsBit::SeparationByRotation, false);
 
+  ResolveRecord60000(devmode);
+  ResolveRecord60003(devmode);
+
   // Covers: the cover print bits present, and whether printing on a cover needs its inside.
   const bool coverPrint = Has(s, SettingsBit::FrontCoverPrintFront) || Has(s, SettingsBit::FrontCoverPrintBack) ||
                           Has(s, SettingsBit::BackCoverPrintBack) || Has(s, SettingsBit::BackCoverPrintFront);

@@ -133,6 +133,13 @@ class CDMConstraint {
 
   // Quality and resolution from the default resolutions of the printer language.
   void ResetResolution(DEVMODEW* devmode);
+  // The plug-in features of the private records 60000 and 60003 need unaltered imaging: each
+  // is switched off when the settings leave the imaging defaults (60000 also when the layout
+  // changes the page), and the resolution then follows the printer's default DEVMODE.
+  void ResolveRecord60000(DEVMODEW* devmode);
+  void ResolveRecord60003(DEVMODEW* devmode);
+  // Writes the imaging defaults: 600 dpi, the default colour settings, the watermark off.
+  void ResetImagingDefaults(DEVMODEW* devmode);
 
   // Availability of finishing, separation and job storage on the device (no DEVMODE).
   [[nodiscard]] bool HasStaplingOutputBin();
@@ -187,6 +194,15 @@ class CDMConstraint {
   bool ApplyResolutionCode(DriverSettingsRecord* settings, uint16_t code);
   // dmPrintQuality and dmYResolution (or the DMRES code) of the settings' resolution.
   void AnswerDpi(DEVMODEW* devmode, DriverSettingsRecord* settings);
+  // Whether the quality mode must be custom for the plug-in records.
+  bool StrictQuality();
+  // 600 dpi, not fine, answered as such (both public fields, or one of them).
+  bool ResolutionAtDefault(const DEVMODEW* devmode, const DriverSettingsRecord* settings, bool bothDpi);
+  // The imaging conditions the plug-in records share.
+  bool ImagingFeatureKeepsOn(const DEVMODEW* devmode, const DriverSettingsRecord* settings);
+  // The resolution of the printer's default DEVMODE after a plug-in record was switched off;
+  // byDefaultCodes takes the language's default codes for the modes 0-2.
+  void RestoreDefaultResolution(DEVMODEW* devmode, DriverSettingsRecord* settings, bool byDefaultCodes);
   // Whether output bin item is installed and leads to a finisher of the list; its finisher.
   bool UsableOutputBin(int item);
   const uint8_t* FinisherOfBin(int item);

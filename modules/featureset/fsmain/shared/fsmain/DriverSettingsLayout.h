@@ -400,7 +400,17 @@ constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
 constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
 constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2: the ZPDL ink simulation choice
 constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
+// ColorAdjFlags (+552), ColorProfileChoice (+616).
+constexpr uint32_t ColourAdjustKindMask = 0x3;      // bits 0-1: 1 RGB levels, 3 hue, saturation, lightness, contrast
+constexpr uint32_t ColourAdjustClearedShift = 2;    // bits 2-4: cleared by the imaging defaults
+constexpr uint32_t ColourAdjustClearedMask = 0x7;
+constexpr uint32_t ColourTemperatureShift = 4;      // ColorProfileChoice bits 4-7: the colour temperature
+constexpr uint32_t ColourTemperatureMask = 0xF;
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
+// CustomResolutionFlag (+548), ResolutionEnhancement (+549): the custom quality's fine mode
+// and whether its resolution was chosen (the settings' QualityFlag of the custom quality).
+constexpr FieldBit<uint8_t> CustomQualityFine{SETTINGS_FIELD(CustomResolutionFlag), 1u << 0};
+constexpr FieldBit<uint8_t> CustomQualityChosen{SETTINGS_FIELD(ResolutionEnhancement), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
