@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 
 #include "CheckerMachine.h"
@@ -224,4 +225,55 @@ TEST_F(CheckerTest, LocalPorts) {
   }
   CDMConstraint without(nullptr);
   EXPECT_TRUE(without.IsLocalPort());
+}
+
+TEST_F(CheckerTest, JobStorageModeFollowsTheQualityAndTheStorage) {
+  struct Case {
+    const char* what;
+    bool finisherClass, disk, ramDisk, ramDiskStorage, second, kind300;
+    uint16_t code;
+    uint32_t mode;
+    uint32_t modeAfter;
+    const char* text;  // the storage code text after, null: unchanged
+    bool storageOn;
+  } cases[] = {
+      {"finisher class, no storage, 1200 dpi", true, false, false, false, false, false, 0, 1, 8, "001", true},
+      {"the same already in a box", true, false, false, false, false, false, 0, 9, 9, nullptr, true},
+      {"finisher class, no storage, 600 dpi", true, false, false, false, false, false, 2, 9, 8, "001", true},
+      {"no storage, 300 dpi on kind 2 sub-kind 20", true, false, false, false, false, true, 3, 1, 8, "001", true},
+      {"no storage, 300 dpi elsewhere", true, false, false, false, false, false, 3, 1, 1, nullptr, false},
+      {"RAM disk without its storage, 300 dpi on kind 2", true, false, true, false, false, true, 3, 1, 1, nullptr, false},
+      {"RAM-disk storage keeps proof and hold", true, false, true, true, false, false, 0, 1, 1, nullptr, true},
+      {"RAM-disk storage, 1200 dpi stored job", true, false, true, true, false, false, 0, 5, 8, "001", true},
+      {"RAM-disk storage, 300 dpi", true, false, true, true, false, false, 3, 5, 1, nullptr, true},
+      {"hard disk, 600 dpi private box", true, true, false, false, false, false, 2, 9, 5, nullptr, true},
+      {"hard disk, 300 dpi box", true, true, false, false, false, false, 3, 8, 5, nullptr, true},
+      {"hard disk, 1200 dpi box", true, true, false, false, false, false, 0, 9, 9, nullptr, true},
+      {"other class without RAM-disk storage, a box", false, false, false, false, false, false, 0, 8, 4, "4716", false},
+      {"other class with RAM-disk storage", false, false, true, true, false, false, 0, 5, 1, nullptr, true},
+      {"other class with a second storage device, a user box", false, false, false, false, true, false, 0, 10, 1, nullptr,
+       true},
+      {"the same, a stored job", false, false, false, false, true, false, 0, 5, 5, nullptr, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Printer p(samplemachine::kMono);
+    p.data.SetModel(mr::Model::FinisherClass, static_cast<uint16_t>(k.finisherClass ? 3 : 0));
+    p.data.SetModelBit(mb::CollatesItself, true);
+    p.data.SetModelBit(mb::NormalJobStorage, k.ramDiskStorage);
+    p.data.SetModel(mr::Model::FlagsB, k.kind300 ? 2u << mb::KindShift : 0u);
+    p.data.SetModel(mr::Model::SubKind, static_cast<uint16_t>(k.kind300 ? 20 : 0));
+    p.data.SetSetupBit(SetupFlag::StorageDevice, k.disk);
+    p.data.SetSetupBit(SetupFlag::RamDisk, k.ramDisk);
+    p.data.SetSetupBit(SetupFlag::SecondStorage, k.second);
+    WriteField(p.S(), SETTINGS_FIELD(ResolutionCode), k.code);
+    WriteField(p.S(), SETTINGS_FIELD(JobStorage), sb::JobStorageOn | k.mode);
+    std::memcpy(FieldText(p.S(), kSettingsStorageText), "1234", 5);
+    CDMConstraint c(&p.data);
+    c.ResolveJobStorageQuality(p.Dm());
+    const uint32_t word = ReadField(p.S(), SETTINGS_FIELD(JobStorage));
+    EXPECT_EQ(word & sb::JobStorageModeMask, k.modeAfter);
+    EXPECT_EQ((word & sb::JobStorageOn) != 0, k.storageOn);
+    EXPECT_STREQ(FieldText(p.S(), kSettingsStorageText), k.text ? k.text : "1234");
+  }
 }

@@ -80,6 +80,7 @@ TEST_F(CheckerTest, AutomaticOutputBinSelection) {
          WriteField(Finisher(p, 1), mr::Finisher::Saddle, uint8_t{1});
          p.data.SetSetupBit(ZpdlOption::InsertsLeftNup, true);
          p.SetBit(sb::NupBorders, true);
+         WriteField(p.S(), SETTINGS_FIELD(NupOrder), 3);
        },
        1,
        [](Printer& p) {

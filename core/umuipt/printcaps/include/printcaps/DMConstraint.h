@@ -140,6 +140,9 @@ class CDMConstraint {
   void ResolveRecord60003(DEVMODEW* devmode);
   // Writes the imaging defaults: 600 dpi, the default colour settings, the watermark off.
   void ResetImagingDefaults(DEVMODEW* devmode);
+  // The job storage mode that the quality's resolution code and the device's storage allow
+  // (boxes for the fast resolutions on finisher classes without a disk, and so on).
+  void ResolveJobStorageQuality(DEVMODEW* devmode);
 
   // Availability of finishing, separation and job storage on the device (no DEVMODE).
   [[nodiscard]] bool HasStaplingOutputBin();
