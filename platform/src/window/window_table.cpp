@@ -452,12 +452,16 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
       return nullptr;
     }
     if (parent == HWND_MESSAGE) parent = nullptr;
+    // A child of the desktop window stands among the top-level windows, as SetParent to the
+    // desktop puts one (a page measured before its sheet exists).
+    const bool underDesktop = parent == GetDesktopWindow();
+    if (underDesktop) parent = nullptr;
     Window* p = parent ? FindLocked(parent) : nullptr;
     if (parent && !p) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-    if ((style & WS_CHILD) && !p) {
+    if ((style & WS_CHILD) && !p && !underDesktop) {
       SetLastError(ERROR_TLW_WITH_WSCHILD);
       return nullptr;
     }
@@ -480,7 +484,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     w->thread = GetCurrentThreadId();
     w->instance = instance;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    if (style & WS_CHILD) {
+    if ((style & WS_CHILD) && p) {
       w->parent = parent;
       w->id = reinterpret_cast<LONG_PTR>(menu);
       p->children.push_back(handle);

@@ -55,6 +55,17 @@ TEST(WindowClasses, RegisterTwiceFailsAndClassesWithWindowsStay) {
   // A child needs a parent.
   EXPECT_EQ(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+  // A child of the desktop window is made, and later moves into a window of its own.
+  HWND page = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 30, 20, GetDesktopWindow(), nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  RECT r{};
+  EXPECT_TRUE(GetWindowRect(page, &r));
+  EXPECT_EQ(r.right - r.left, 30);
+  HWND sheet = CreateWindowExW(0, u"BUTTON", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetParent(page, sheet), GetDesktopWindow());
+  EXPECT_EQ(GetParent(page), sheet);
+  DestroyWindow(sheet);
+  EXPECT_FALSE(IsWindow(page)) << "the child goes with its new parent";
 }
 
 TEST(WindowTable, CreationAndDestructionOrder) {
