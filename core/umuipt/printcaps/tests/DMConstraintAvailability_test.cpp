@@ -7,6 +7,7 @@
 using namespace checkermachine;
 namespace mr = modelrec;
 namespace mb = modelrec::ModelBit;
+namespace sb = SettingsBit;
 
 namespace {
 

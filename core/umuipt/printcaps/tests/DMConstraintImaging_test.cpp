@@ -153,7 +153,7 @@ TEST_F(CheckerTest, ResetImagingDefaultsAndResolution) {
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(ResolutionCode)), 2);
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(DefaultPrintQuality)), 3);  // strict quality
   EXPECT_EQ(p.Dm()->dmPrintQuality, 600);
-  EXPECT_EQ(p.Dm()->dmICMMethod, DMICMMETHOD_NONE);
+  EXPECT_EQ(p.Dm()->dmICMMethod, static_cast<DWORD>(DMICMMETHOD_NONE));
   EXPECT_EQ(ReadField(p.Record(watermarkblock::kId, watermarkblock::kSize), watermarkblock::Enabled), 0);
 
   // A resolution that is not the one the public part asks for takes the custom quality.
