@@ -55,7 +55,7 @@ bool ImagingAtDefaults(const DriverSettingsRecord* s) {
     if (ReadField(s, SETTINGS_ELEMENT(ColorAdjValues, i)) != 0.0f) return false;
   const uint32_t adjust = ReadField(s, SETTINGS_FIELD(ColorAdjFlags));
   if ((adjust & sb::ColourAdjustKindMask) != kColourAdjustKindDefault ||
-      ((adjust >> sb::ColourAdjustClearedShift) & sb::ColourAdjustClearedMask) != 0)
+      ((adjust >> sb::ColourAdjustDetailShift) & sb::ColourAdjustDetailMask) != 0)
     return false;
   if (ReadField(s, SETTINGS_FIELD(ColorAdj)) != 0) return false;
   if (((ReadField(s, SETTINGS_FIELD(ColorProfileChoice)) >> sb::ColourTemperatureShift) & sb::ColourTemperatureMask) !=
@@ -216,7 +216,7 @@ void CDMConstraint::ResetImagingDefaults(DEVMODEW* devmode) {
   WriteField(s, SETTINGS_FIELD(ColorAdjHue), 0.0f);
   for (uint32_t i = 0; i < kColourAdjustValues; ++i) WriteField(s, SETTINGS_ELEMENT(ColorAdjValues, i), 0.0f);
   const uint32_t adjust = ReadField(s, SETTINGS_FIELD(ColorAdjFlags)) &
-                          ~(sb::ColourAdjustKindMask | (sb::ColourAdjustClearedMask << sb::ColourAdjustClearedShift));
+                          ~(sb::ColourAdjustKindMask | (sb::ColourAdjustDetailMask << sb::ColourAdjustDetailShift));
   WriteField(s, SETTINGS_FIELD(ColorAdjFlags), adjust | kColourAdjustKindDefault);
   WriteField(s, SETTINGS_FIELD(ColorAdjListId), kColourAdjustListDefault);
   WriteField(s, SETTINGS_FIELD(ColorAdj), 0);

@@ -320,7 +320,7 @@ void CDMConstraint::ResolveGutter(DEVMODEW* devmode) {
   const bool portrait = devmode->dmOrientation == DMORIENT_PORTRAIT;
   const uint16_t orientation = portrait ? (TurnsCells(pages) ? 2 : 1) : (TurnsCells(pages) ? 1 : 2);
   uint16_t word = ReadField(s, SETTINGS_FIELD(BindingEdge));
-  word = static_cast<uint16_t>((word & ~(sb::BindingClassMask << sb::BindingClassShift)) |
+  word = static_cast<uint16_t>((word & ~(sb::BindingAutoEdgeMask << sb::BindingClassShift)) |
                                (orientation << sb::BindingClassShift));
   WriteField(s, SETTINGS_FIELD(BindingEdge), word);
   const auto clearX = [&] { WriteField(s, SETTINGS_FIELD(GutterA), 0.0); };
@@ -339,7 +339,7 @@ void CDMConstraint::ResolveGutter(DEVMODEW* devmode) {
   }
   const uint16_t edge = word & sb::BindingEdgeMask;
   const uint32_t variant = (word >> (orientation == 1 ? sb::BindingClass1EdgeShift : sb::BindingClass2EdgeShift)) &
-                           sb::BindingClassMask;
+                           sb::BindingAutoEdgeMask;
   bool acrossX = false;  // the edge binds along the x gutter's side
   if (edge == 2 || edge == 3) acrossX = true;
   if (edge == 4) acrossX = variant >= 2;

@@ -148,7 +148,7 @@ TEST_F(CheckerTest, ResetImagingDefaultsAndResolution) {
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(ColorAdjHue)), 0.0f);
   const uint32_t adjust = ReadField(p.S(), SETTINGS_FIELD(ColorAdjFlags));
   EXPECT_EQ(adjust & sb::ColourAdjustKindMask, 3u);
-  EXPECT_EQ((adjust >> sb::ColourAdjustClearedShift) & sb::ColourAdjustClearedMask, 0u);
+  EXPECT_EQ((adjust >> sb::ColourAdjustDetailShift) & sb::ColourAdjustDetailMask, 0u);
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(ResolutionX)), 600u);
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(ResolutionCode)), 2);
   EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(DefaultPrintQuality)), 3);  // strict quality

@@ -197,7 +197,7 @@ TEST_F(CheckerTest, ResolveLayoutRules) {
        [](Printer& p) {
          const uint16_t word = ReadField(p.S(), SETTINGS_FIELD(BindingEdge));
          EXPECT_EQ(word & sb::BindingEdgeMask, 2);
-         EXPECT_EQ((word >> sb::BindingClassShift) & sb::BindingClassMask, 1u);  // portrait, one page per sheet
+         EXPECT_EQ((word >> sb::BindingClassShift) & sb::BindingAutoEdgeMask, 1);  // portrait, one page per sheet
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterA)), 0.0);                   // edge 2 binds across x
          EXPECT_EQ(ReadField(p.S(), SETTINGS_FIELD(GutterB)), 0.5);
        }},
