@@ -105,6 +105,13 @@ constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint le
 constexpr TypedField<uint16_t> Word298{298};
 constexpr TypedField<uint16_t> StapleCountLimit{302};
 constexpr TypedField<uint16_t> PdlIds{438};               // first of PdlIdCount u16
+// The names the constraint checker reads these words by.
+constexpr TypedField<uint16_t> DmresItems = ResolutionHighItem;  // u16[4]: DMRES high, medium, low, draft
+constexpr TypedField<uint16_t> RamDiskMinimum = Word52;         // compared with the setup data's RamDiskSize
+constexpr TypedField<uint16_t> RotationMaskLow = Word270;       // bit n: paper item n (0-15) may be turned
+constexpr TypedField<uint16_t> RotationMaskHigh = Word272;      // bit n: paper item 16 + n
+// Duplexed custom sizes, 0.1 mm: CustomMinWidth, CustomMinLength, CustomMaxWidth, CustomMaxLength.
+constexpr TypedField<uint16_t> DuplexCustomRange = CustomMinWidth;  // u16[4]
 // The setup data default reads nothing at or past this offset.
 constexpr size_t kSetupDefaultEnd = 256;
 constexpr TypedField<uint16_t> FormatNumber{16};          // the model data's format
@@ -123,6 +130,7 @@ constexpr Bit SorterCopiesOff{Model::FlagsA, 1u << 7};     // a sorter bin does 
 constexpr Bit DuplexOption{Model::FlagsA, 1u << 8};        // duplex once the setup data's DeviceFlag is set
 constexpr Bit PrimaryJobStorage{Model::FlagsA, 1u << 9};   // job storage in JobStorage (clear: JobStorageAlt)
 constexpr Bit JobStorageOffered{Model::FlagsA, 1u << 6};   // the Job tab is shown (or SorterCopiesOff with NormalJobStorage)
+constexpr Bit StorageNeedsHardDisk{Model::FlagsA, 1u << 4};  // temporary and permanent storage, mailboxes need a hard disk
 constexpr Bit PunchOffered{Model::FlagsA, 1u << 11};       // the model punches (the tab rules' punch test)
 constexpr Bit NoFineMode{Model::FlagsA, 1u << 10};         // no 600-dpi fine mode by default (ResolutionFlags bit 0)
 constexpr Bit JobManagerCode{Model::FlagsA, 1u << 12};     // the job-manager code line of the job header
@@ -216,7 +224,11 @@ constexpr Bit LogonNameValue{Model::FlagsE, 1u << 29};     // the logged-on user
 constexpr Bit FileSafeNames{Model::FlagsE, 1u << 30};      // stored file names are made file-safe
 constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output sends the page as one band
 constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
-constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};      // the second product: its own title, no plug-in page
+constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};
+constexpr Bit UserBoxes{Model::FlagsE, 1u << 30};          // user boxes in place of virtual mailboxes
+// CodeWord bits as the constraint checker reads them.
+constexpr Bit StrictQuality = CodeWordBit15;               // the quality mode must be custom for the plug-in records
+constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned      // the second product: its own title, no plug-in page
 // The print-time prompts read these bits under their own names (the same bits as named above
 // for other readers).
 constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes need no installed storage option
@@ -411,6 +423,9 @@ constexpr size_t kSize = 36;
 constexpr TypedField<uint8_t> Staple{13};  // non-zero: the finisher staples
 constexpr TypedField<uint16_t> Offset{18};  // a capability word (offset stacking) the Finishing tab's test reads
 constexpr TypedField<uint8_t> Saddle{19};   // non-zero: a saddle unit (booklets are stapled and folded)
+constexpr TypedField<uint16_t> PunchKind = Code;  // 0 none, 1 two holes, 2 two and three, 3 two and four, 4 four
+constexpr TypedField<uint8_t> OffsetStacks{18};    // the low byte of Offset: non-zero, the finisher offsets jobs
+constexpr TypedField<uint16_t> Direction{20};      // 2: delivers face up
 constexpr TypedField<uint8_t> Extended{30};  // non-zero: the sheet capacities below apply
 constexpr TypedField<uint16_t> CapacityStandard{32};  // sheets per staple for A4, B5 and Letter
 constexpr TypedField<uint16_t> CapacityOther{34};     // for every other paper

@@ -327,6 +327,8 @@ constexpr Bit PageListInsertPages{SETTINGS_ELEMENT(PageListPages, 0), 1u << 1}; 
 // PageListOptions2 (+108): the first transparency word of the older finishing terms.
 constexpr Bit PageListInterleaveOn{SETTINGS_FIELD(PageListOptions2), 1u << 0};
 constexpr Bit PageListInterleaveCopy{SETTINGS_FIELD(PageListOptions2), 1u << 1};  // the interleave sheets are printed
+constexpr Bit FinishingBlocked = PageListInterleaveOn;  // the constraint checker's name: no duplex, booklet, stapling
+                                                        // or punching
 // CoverFlags (+116).
 constexpr Bit CoverOn{SETTINGS_FIELD(CoverFlags), 1u << 0};
 constexpr Bit CoverFrontOnly{SETTINGS_FIELD(CoverFlags), 1u << 1};
@@ -398,7 +400,14 @@ constexpr Bit CorrectionSystem{SETTINGS_FIELD(ColorCorrect), 1u << 3};
 constexpr Bit ColourMatchPreset{SETTINGS_FIELD(ColorCorrectExtra), 1u << 0};  // the preset of ColorMatchChoice is in force
 constexpr uint32_t InkSimulationMask = 0x7;      // ColorOption1 (+416) bits 0-2: the ZPDL ink simulation choice
 constexpr uint32_t MonitorSimulationMask = 0xF;  // ColorOption2 (+424) bits 0-3: the ZPDL monitor simulation choice
+// ColorProfileChoice (+616).
+constexpr uint32_t ColourTemperatureShift = 4;      // ColorProfileChoice bits 4-7: the colour temperature
+constexpr uint32_t ColourTemperatureMask = 0xF;
 constexpr Bit ResolutionFine{SETTINGS_FIELD(ResolutionFlags), 1u << 0};
+// CustomResolutionFlag (+548), ResolutionEnhancement (+549): the custom quality's fine mode
+// and whether its resolution was chosen (the settings' QualityFlag of the custom quality).
+constexpr FieldBit<uint8_t> CustomQualityFine{SETTINGS_FIELD(CustomResolutionFlag), 1u << 0};
+constexpr FieldBit<uint8_t> CustomQualityChosen{SETTINGS_FIELD(ResolutionEnhancement), 1u << 0};
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
