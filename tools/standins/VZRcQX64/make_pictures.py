@@ -45,10 +45,39 @@ def mark_pixels(width, height, colour):
     return rows
 
 
+def hue_pixel(hue, lightness):
+    """The fully saturated colour of a hue (degrees) at a lightness of 0 to 1, as bytes."""
+    import colorsys
+    r, g, b = colorsys.hls_to_rgb((hue % 360) / 360.0, lightness, 1.0)
+    return (int(round(r * 255)), int(round(g * 255)), int(round(b * 255)))
+
+
+def sample_pixels(width, height, colour):
+    """A colour sample: the hue circle from left to right, dark at the top to light further
+    down, over a grey ramp from black to white in the bottom quarter, in a one-pixel frame of
+    the colour."""
+    rows = []
+    band = height * 3 // 4
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x == 0 or y == 0 or x == width - 1 or y == height - 1:
+                row.append(colour)
+            elif y < band:
+                row.append(hue_pixel(360.0 * x / width, 0.2 + 0.6 * y / max(band - 1, 1)))
+            else:
+                v = int(round(255.0 * x / (width - 1)))
+                row.append((v, v, v))
+        rows.append(row)
+    return rows
+
+
 def shape_pixels(width, height, shape, colour, scale):
     """Rows of (r, g, b) or None (background) for the shape."""
     if shape == "mark":
         return mark_pixels(width, height, colour)
+    if shape == "sample":
+        return sample_pixels(width, height, colour)
     cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
     rx, ry = (width / 2.0 - 2) * scale, (height / 2.0 - 2) * scale
     rows = []

@@ -5,8 +5,7 @@
 
 namespace {
 
-// Byte order of a pixel or colour-table entry.
-enum : int { kBlueByte = 0, kGreenByte = 1, kRedByte = 2 };
+using namespace colourpixel;
 
 constexpr int32_t kAmountOff = -101;
 constexpr float kThird = 0.33333334f;

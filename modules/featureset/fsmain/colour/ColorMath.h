@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+// The byte order of a pixel or colour-table entry.
+namespace colourpixel {
+enum : int { kBlueByte = 0, kGreenByte = 1, kRedByte = 2 };
+}  // namespace colourpixel
+
 // The hue stage of AdjustBitmap, every value on the 0-360 scale where 180 means no change.
 struct HueAdjustment {
   int32_t sector = -1;  // 0 rotation of all hues, 1 red, 2 green, 3 blue, 4 cyan, 5 magenta, 6 yellow; -1 none
