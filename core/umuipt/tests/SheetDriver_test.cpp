@@ -158,14 +158,20 @@ INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   return FALSE;
 }
 
+// A DLGTEMPLATE of no items (style, extended style, count, position and size, then no menu,
+// the default class and no title), the controls being made at WM_INITDIALOG.
+const WORD kEmptyTemplate[] = {LOWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION), HIWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION),
+                               0, 0, 0, 0, 0, 0, 140, 220, 0, 0, 0, 0};
+
+INT_PTR ShowControls(Notifications* log) {
+  return DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(kEmptyTemplate), nullptr, ControlsProc,
+                                 reinterpret_cast<LPARAM>(log));
+}
+
 // Each action reaches its control as the input a person's action makes: the control answers
 // it and the dialog hears the control's own notification; keys go through the dialog manager
 // (Tab moves the focus, Return presses the default button).
 TEST(SheetDriver, ActionsReachEachControlClassAsInput) {
-  // A DLGTEMPLATE of no items (style, extended style, count, position and size, then no menu,
-  // the default class and no title), the controls being made at WM_INITDIALOG.
-  const WORD emptyTemplate[] = {LOWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION), HIWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION),
-                                0, 0, 0, 0, 0, 0, 140, 220, 0, 0, 0, 0};
   Notifications log;
   std::string failures;
   platform::AddDialogSteps({[&](HWND dialog) {
@@ -206,12 +212,54 @@ TEST(SheetDriver, ActionsReachEachControlClassAsInput) {
     d.Press(sheetdriver::Key::Return);
     EXPECT_FALSE(d.Open());
   }});
-  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(emptyTemplate), nullptr, ControlsProc,
-                                    reinterpret_cast<LPARAM>(&log)),
-            IDOK);
+  EXPECT_EQ(ShowControls(&log), IDOK);
   EXPECT_EQ(failures,
             "click 15: the control is disabled\nclick 16: the control is hidden\n"
             "select 10: not a list box or combo box\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
+}
+
+// A dialog opened by its own code: the actions run once it shows, a dialog they leave open
+// (the dialog itself, or one a button of it opened) is cancelled and noted, and so are a
+// dialog that never showed and a dialog step that never ran.
+TEST(SheetDriver, ADialogRunsAsItsCodeOpensIt) {
+  Notifications log;
+  INT_PTR answer = 0;
+  std::u16string seen;
+  sheetdriver::DialogOutcome r = sheetdriver::RunDialog([&] { answer = ShowControls(&log); },
+                                                        [&](sheetdriver::Driver& d) {
+                                                          seen = d.Text(kPush);
+                                                          d.Ok();
+                                                        });
+  EXPECT_TRUE(r.shown);
+  EXPECT_EQ(r.failures, "");
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(seen, u"Push");
+
+  // Left open: cancelled; the nested dialog a click opens, left open too.
+  Notifications nested;
+  r = sheetdriver::RunDialog([&] { answer = ShowControls(&log); },
+                             [&](sheetdriver::Driver& d) {
+                               d.OnNextDialog([](sheetdriver::Driver& inner) { inner.Click(kCheck); });
+                               // The push button opens no dialog: the controls' second dialog
+                               // is opened here, as a button's handler would open it.
+                               ShowControls(&nested);
+                               d.OnNextDialog([](sheetdriver::Driver&) {});
+                             });
+  EXPECT_TRUE(r.shown);
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_TRUE(nested.Has(IDCANCEL, BN_CLICKED));
+  EXPECT_EQ(r.failures,
+            "the dialog was left open: cancelled\nthe dialog was left open: cancelled\n"
+            "a dialog step given by the actions never ran\n");
+  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+
+  // No dialog at all.
+  bool ran = false;
+  r = sheetdriver::RunDialog([] {}, [&](sheetdriver::Driver&) { ran = true; });
+  EXPECT_FALSE(r.shown);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(r.failures, "no dialog showed\n");
+  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
 }
 
 }  // namespace

@@ -1,25 +1,28 @@
-// The virtual-mailbox selection dialog driven as a user would, over the printer's mailbox
-// list stored in two values.
+// The virtual-mailbox selection dialog driven as a user would through the sheet driver, over
+// the mailbox list of a sample printer stored in two values.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EntryMachine.h"
-#include "TestMachine.h"
 #include "VmbSelectDialog.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/ui.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
 namespace {
 
-constexpr char16_t kVmbPrinter[] = u"Mailroom";
+constexpr const char16_t* kVmbPrinter = samplemachine::kMono;
+constexpr char kVmbPrinterName[] = "M420DN";
 
 std::vector<uint8_t> Mailboxes(std::initializer_list<const char16_t*> names) {
   std::vector<uint8_t> list;
@@ -34,9 +37,7 @@ std::vector<uint8_t> Mailboxes(std::initializer_list<const char16_t*> names) {
 class VmbSelectDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string dir = testmachine::Make({zotest::DriverBuildDir() + "/VZFSQX64.dll"});
-    entrymachine::AddModelPrinter(dir, "Mailroom");
-    testmachine::Admin(dir, {"initialize-printer", "Mailroom"});
+    samplemachine::Make();
     module = LoadLibraryA((zotest::DriverBuildDir() + "/VZUUQX64.dll").c_str());
     ASSERT_NE(module, nullptr);
     platform::SetDialogIdleTime(3000);
@@ -45,12 +46,22 @@ class VmbSelectDialogTest : public ::testing::Test {
     platform::ClearDialogSteps();
     FreeLibrary(module);
   }
+  // Opens the dialog as the prompt opens it and runs user on it; every action must have found
+  // its control.
+  INT_PTR Run(CPrinterData& pd, const std::function<void(sheetdriver::Driver&)>& user) {
+    VmbSelectDialog dialog;
+    INT_PTR answer = -1;
+    const sheetdriver::DialogOutcome run =
+        sheetdriver::RunDialog([&] { answer = dialog.DoModal(nullptr, module, &pd); }, user);
+    EXPECT_EQ(run.failures, "");
+    return answer;
+  }
   void StoreList(const std::vector<uint8_t>& list, size_t firstBytes, DWORD count) {
-    ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBCount", REG_DWORD, &count, sizeof count));
-    ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBData", REG_BINARY, list.data(),
+    ASSERT_TRUE(entrymachine::SetPrinterValue(kVmbPrinterName, u"JwVMBCount", REG_DWORD, &count, sizeof count));
+    ASSERT_TRUE(entrymachine::SetPrinterValue(kVmbPrinterName, u"JwVMBData", REG_BINARY, list.data(),
                                               static_cast<DWORD>(firstBytes)));
     if (firstBytes < list.size()) {
-      ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBData2", REG_BINARY, list.data() + firstBytes,
+      ASSERT_TRUE(entrymachine::SetPrinterValue(kVmbPrinterName, u"JwVMBData2", REG_BINARY, list.data() + firstBytes,
                                                 static_cast<DWORD>(list.size() - firstBytes)));
     }
   }
@@ -64,21 +75,20 @@ TEST_F(VmbSelectDialogTest, SortedListAndTheMaskInRecordOrder) {
   ASSERT_TRUE(pd.Initialize(nullptr, kVmbPrinter, kEnvironmentX64, true, true, nullptr));
   ASSERT_NE(pd.GetDriverSettings(), nullptr);
   std::vector<std::u16string> shown;
-  platform::AddDialogSteps({[&](HWND dialog) {
-    HWND list = GetDlgItem(dialog, 1008);
-    for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
-      WCHAR text[40] = {};
-      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      shown.push_back(text);
-    }
-    EXPECT_EQ(SendMessageW(list, LB_GETSEL, 0, 0), 1) << "the first entry starts selected";
-    EXPECT_EQ(zotest::CompareWithReference(dialog, ZO_SHEET_REFERENCE_DIR "/virtual-mailbox.png"), "");
-    SendMessageW(list, LB_SETSEL, FALSE, 0);
-    SendMessageW(list, LB_SETSEL, TRUE, 1);  // "B"
-    platform::UserClick(GetDlgItem(dialog, IDOK));
-  }});
-  VmbSelectDialog dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module, &pd), IDOK);
+  EXPECT_EQ(Run(pd,
+                [&](sheetdriver::Driver& d) {
+                  HWND list = d.Control(1008);
+                  for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+                    WCHAR text[40] = {};
+                    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    shown.push_back(text);
+                  }
+                  EXPECT_EQ(SendMessageW(list, LB_GETSEL, 0, 0), 1) << "the first entry starts selected";
+                  EXPECT_EQ(zotest::CompareWithReference(d.Window(), ZO_SHEET_REFERENCE_DIR "/virtual-mailbox.png"), "");
+                  d.Select(1008, 1);  // "B" in place of the first entry
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"A", u"B", u"C"}));
   const uint8_t* settings = reinterpret_cast<const uint8_t*>(pd.GetDriverSettings());
   uint32_t word = 0;
@@ -91,26 +101,27 @@ TEST_F(VmbSelectDialogTest, TheLastSelectionCannotBeTakenAwayAndAnEmptyListStore
   StoreList(Mailboxes({u"Only"}), mailboxrec::kEntrySize, 1);
   CPrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, kVmbPrinter, kEnvironmentX64, true, true, nullptr));
-  platform::AddDialogSteps({[&](HWND dialog) {
-    HWND list = GetDlgItem(dialog, 1008);
-    SendMessageW(list, LB_SETSEL, FALSE, 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1008, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 1) << "the entry at the caret is selected again";
-    platform::UserKey(VK_ESCAPE);
-  }});
-  VmbSelectDialog dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module, &pd), IDCANCEL);
+  EXPECT_EQ(Run(pd,
+                [](sheetdriver::Driver& d) {
+                  // The last selected entry taken away, as a click on it would take it.
+                  HWND list = d.Control(1008);
+                  SendMessageW(list, LB_SETSEL, FALSE, 0);
+                  SendMessageW(d.Window(), WM_COMMAND, MAKEWPARAM(1008, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+                  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 1) << "the entry at the caret is selected again";
+                  d.Press(sheetdriver::Key::Escape);
+                }),
+            IDCANCEL);
   const uint8_t* settings = reinterpret_cast<const uint8_t*>(pd.GetDriverSettings());
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(VirtualMailboxSelected)), 1) << "Cancel stores the selection too";
 
   DWORD none = 0;
-  ASSERT_TRUE(entrymachine::SetPrinterValue("Mailroom", u"JwVMBCount", REG_DWORD, &none, sizeof none));
-  platform::AddDialogSteps({[&](HWND dialog) {
-    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, 1008), LB_GETCOUNT, 0, 0), 0);
-    platform::UserClick(GetDlgItem(dialog, IDOK));
-  }});
-  VmbSelectDialog empty;
-  EXPECT_EQ(empty.DoModal(nullptr, module, &pd), IDOK);
+  ASSERT_TRUE(entrymachine::SetPrinterValue(kVmbPrinterName, u"JwVMBCount", REG_DWORD, &none, sizeof none));
+  EXPECT_EQ(Run(pd,
+                [](sheetdriver::Driver& d) {
+                  EXPECT_EQ(SendMessageW(d.Control(1008), LB_GETCOUNT, 0, 0), 0);
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(ReadField(settings, SETTINGS_FIELD(VirtualMailboxSelected)), 0);
 }
 

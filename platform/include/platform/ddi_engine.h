@@ -8,6 +8,8 @@
 // device at a time, as GDI does.
 #pragma once
 
+#include <cstdint>
+
 #include "win/types.h"
 #include "win/winddi.h"
 
@@ -155,5 +157,14 @@ struct StringDesc {
 // an empty string without pwszOrg. It refers to the font's glyphs: delete it first.
 PLATAPI STROBJ* CreateString(FONTOBJ* pfo, const StringDesc& desc);
 PLATAPI void DeleteString(STROBJ* pstro);
+
+// The layout's hinted glyph metrics are kept for later processes in a file beside the font
+// catalog's cache (platform::FontCachePath with ".glyphs" added), written when the process
+// ends: a glyph laid out before, from the same font file by the same FreeType, is not hinted
+// again. RestartGlyphCache does what the end of the process does and forgets every entry, so
+// that the next glyph reads the file as the next process would; GlyphCacheHits counts the
+// glyphs taken from it. Both are for tests.
+PLATAPI void RestartGlyphCache();
+PLATAPI uint64_t GlyphCacheHits();
 
 }  // namespace ddi

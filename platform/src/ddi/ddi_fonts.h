@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fonts/gdi_font.h"
@@ -56,6 +57,8 @@ struct FontObject {
   // face's prep program leaves stay with it, so that program runs once for the object rather
   // than at each glyph, as setting the size on the face again would make it.
   FT_Size ftSize = nullptr;
+  // TrueType fonts: the name of its glyphs in the glyph metrics cache (made at the first glyph).
+  std::string glyphCacheKey;
 };
 
 // FtLock held: the font's own size is the face's active size while this lives; the size

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "ddi/ddi_fonts.h"
+#include "ddi/ddi_glyph_cache.h"
 
 namespace plat::ddi {
 namespace {
@@ -180,11 +181,48 @@ bool LoadGlyph(FontObject& font, HGLYPH hg, GlyphEntry& entry, bool metrics, boo
 
 }  // namespace
 
+namespace {
+
+// Tells the glyph cache which FreeType hints, once a process.
+void NoteFreeTypeVersion(FontObject& font) {
+  if (glyphcache::FreeTypeVersionKnown()) return;
+  std::lock_guard<std::mutex> g(gdi::font::FtLock());
+  FT_Face ft = gdi::font::OpenFace(*font.face);
+  if (!ft || !ft->glyph) return;
+  FT_Int major = 0, minor = 0, patch = 0;
+  FT_Library_Version(ft->glyph->library, &major, &minor, &patch);
+  glyphcache::NoteFreeTypeVersion(static_cast<uint32_t>(major) << 16 | static_cast<uint32_t>(minor) << 8 |
+                                  static_cast<uint32_t>(patch));
+}
+
+}  // namespace
+
 const GlyphEntry* GlyphMetrics(FontObject& font, HGLYPH hg) {
   if (!font.face) return nullptr;
   if (auto it = font.glyphs.find(hg); it != font.glyphs.end()) return it->second.get();
   auto entry = std::make_unique<GlyphEntry>();
-  if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
+  // An outline glyph's metrics that an earlier process hinted come from the glyph cache; the
+  // glyphs hinted here go to it.
+  const bool cacheable = glyphcache::Cacheable(font);
+  if (cacheable) {
+    NoteFreeTypeVersion(font);
+    if (font.glyphCacheKey.empty()) font.glyphCacheKey = glyphcache::KeyOf(font, FreeTypeMatrix(font));
+  }
+  glyphcache::Metrics known;
+  if (cacheable && glyphcache::Find(font.glyphCacheKey, hg, &known)) {
+    SetBox(*entry, known.left, known.top, known.width, known.rows);
+    entry->advanceX = known.advanceX;
+    entry->advanceY = known.advanceY;
+  } else {
+    if (!LoadGlyph(font, hg, *entry, true, false)) return nullptr;
+    const GLYPHDATA& d = entry->data;
+    if (cacheable && !entry->data.gdf.pgb)
+      glyphcache::Keep(font, font.glyphCacheKey, hg,
+                       {static_cast<int32_t>(entry->advanceX), static_cast<int32_t>(entry->advanceY),
+                        static_cast<int32_t>(d.rclInk.left), static_cast<int32_t>(-d.rclInk.top),
+                        static_cast<int32_t>(d.rclInk.right - d.rclInk.left),
+                        static_cast<int32_t>(d.rclInk.bottom - d.rclInk.top)});
+  }
   entry->bitsAsked = entry->data.gdf.pgb != nullptr;
   GLYPHDATA& d = entry->data;
   d.hg = hg;

@@ -235,7 +235,7 @@ int CreateCopyBeside(Job& job, const std::string& target, DWORD* error) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".job%lld-%08x.tmp", static_cast<long long>(job.id), random);
     job.deliveryFile = target + suffix;
-    if (!SaveJob(job)) {
+    if (!SaveJobState(job)) {
       job.deliveryFile.clear();
       *error = ERROR_CANTWRITE;
       return -1;
@@ -470,7 +470,7 @@ DWORD DeliverJob(Job& job) {
     Debug("EndDocPrinter", "job " + std::to_string(job.id) + " not delivered to " + where + ", error " +
                                std::to_string(error));
   }
-  if (!SaveJob(job) && error == ERROR_SUCCESS) error = ERROR_CANTWRITE;
+  if (!SaveJobState(job) && error == ERROR_SUCCESS) error = ERROR_CANTWRITE;
   return error;
 }
 

@@ -94,6 +94,16 @@ std::vector<Job> JobsOf(int64_t printerId);
 // `finished`: counted in the store, without reading the jobs. -1 when the store fails.
 int64_t CountEarlierJobs(int64_t printerId, int64_t jobId, DWORD finished);
 bool SaveJob(Job& j);
+// Writes what spooling and delivering a job change (status and its text, pages, pages printed,
+// size, elapsed time, spooled, spool file, owner, delivery file) and leaves the rest of its row,
+// the DEVMODE among it, as stored. False when the store fails (a job that is gone, as with
+// SaveJob, is no failure).
+bool SaveJobState(const Job& j);
+// Writes the pages and bytes spooled so far and nothing else; false when the store fails or
+// the job is gone (a cancel removes its row).
+bool SaveJobProgress(int64_t id, DWORD pages, int64_t size);
+// The job's status, read without the rest of its row; nullopt when the job is gone.
+std::optional<DWORD> JobStatus(int64_t id);
 bool DeleteJobRow(int64_t id);
 
 // This process as a job's owner: the boot, the process id and its start time, so that a

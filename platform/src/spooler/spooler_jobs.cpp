@@ -343,12 +343,21 @@ extern "C" DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pD
   RecoverOrphanedJobs();
   std::string dir = platform::SpoolDirectory();
   if (!MakeSpoolDirectory(dir)) return Fail(ERROR_PATH_NOT_FOUND);
-  if (!SaveJob(job)) return Fail(ERROR_CANTWRITE);
-  job.spoolFile = dir + "/" + std::to_string(job.id) + ".spl";
+  // The row and the spool file named by its id go in as one write, before the file is made:
+  // the DEVMODE is written once in the job's life, and a process killed before it made the
+  // file leaves a job whose file is simply missing.
+  Store* store = Db();
+  if (!store || !store->Transact([&] {
+        if (!SaveJob(job)) return false;
+        job.spoolFile = dir + "/" + std::to_string(job.id) + ".spl";
+        return SaveJobState(job);
+      }))
+    return Fail(ERROR_CANTWRITE);
   int fd = open(job.spoolFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 || !SaveJob(job)) {
+  if (fd < 0) {
     Debug("StartDocPrinter", "cannot create " + job.spoolFile);
-    if (fd >= 0) close(fd);
+    // A file of that name that is there already is not this job's to remove.
+    job.spoolFile.clear();
     RemoveJob(job);
     return Fail(ERROR_CANTWRITE);
   }
@@ -383,11 +392,8 @@ extern "C" BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
   if (!h->inPage) return TRUE;
   h->inPage = false;
   ++h->pages;
-  auto job = FindJob(h->job);
-  if (!job) return Fail(ERROR_PRINT_CANCELLED);
-  job->pages = h->pages;
-  job->size = h->written;
-  return SaveJob(*job) ? TRUE : Fail(ERROR_CANTWRITE);
+  if (SaveJobProgress(h->job, h->pages, h->written)) return TRUE;
+  return Fail(JobStatus(h->job) ? ERROR_CANTWRITE : ERROR_PRINT_CANCELLED);
 }
 
 extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
@@ -395,8 +401,9 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
   auto h = DocumentHandle(hPrinter);
   if (!h) return FALSE;
   if (!pcWritten || (cbBuf && !pBuf)) return Fail(ERROR_INVALID_PARAMETER);
-  auto job = FindJob(h->job);
-  if (!job || (job->status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
+  // The status alone: a cancel removes the row or marks it deleting.
+  const std::optional<DWORD> status = JobStatus(h->job);
+  if (!status || (*status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED))) return Fail(ERROR_PRINT_CANCELLED);
   if (h->spoolError) return Fail(h->spoolError);
   const BYTE* p = static_cast<const BYTE*>(pBuf);
   DWORD done = 0;
@@ -407,7 +414,7 @@ extern "C" BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, L
       int err = errno;
       h->written += done;
       *pcWritten = done;
-      Debug("WritePrinter", "cannot write " + job->spoolFile + ": " + std::strerror(err));
+      Debug("WritePrinter", "cannot write the spool file of job " + std::to_string(h->job) + ": " + std::strerror(err));
       h->spoolError = err == ENOSPC || err == EFBIG || err == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
       return Fail(h->spoolError);
     }
@@ -443,14 +450,14 @@ extern "C" BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
     job->size = written;
     job->pages = pages;
     job->status = (job->status & ~static_cast<DWORD>(JOB_STATUS_SPOOLING)) | JOB_STATUS_ERROR;
-    SaveJob(*job);
+    if (!SaveJobState(*job)) Debug("EndDocPrinter", "job " + std::to_string(job->id) + ": its failure is not stored");
     return Fail(spoolError);
   }
   job->size = written;
   job->pages = pages;
   job->spooled = true;
   job->status &= ~static_cast<DWORD>(JOB_STATUS_SPOOLING);
-  if (!SaveJob(*job)) return Fail(ERROR_CANTWRITE);
+  if (!SaveJobState(*job)) return Fail(ERROR_CANTWRITE);
   DWORD error = DeliverIfReady(*job);
   return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }

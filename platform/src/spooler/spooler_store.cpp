@@ -383,6 +383,38 @@ bool SaveJob(Job& j) {
   return true;
 }
 
+bool SaveJobState(const Job& j) {
+  Store* s = Db();
+  if (!s) return false;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  Stmt q(s,
+         "UPDATE spl_jobs SET status=?2, status_text=?3, pages=?4, pages_printed=?5, size=?6, elapsed=?7,"
+         " spooled=?8, spool_file=?9, owner=?10, delivery_file=?11 WHERE id=?1");
+  q.Bind(1, j.id).Bind(2, j.status).Bind(3, U8(j.statusText)).Bind(4, j.pages).Bind(5, j.pagesPrinted);
+  q.Bind(6, j.size).Bind(7, j.elapsed).Bind(8, j.spooled ? 1 : 0).Bind(9, j.spoolFile).Bind(10, j.owner);
+  q.Bind(11, j.deliveryFile);
+  return q.Run();
+}
+
+bool SaveJobProgress(int64_t id, DWORD pages, int64_t size) {
+  Store* s = Db();
+  if (!s) return false;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  Stmt q(s, "UPDATE spl_jobs SET pages=?2, size=?3 WHERE id=?1");
+  q.Bind(1, id).Bind(2, static_cast<int64_t>(pages)).Bind(3, size);
+  return q.Run() && sqlite3_changes(s->Db()) == 1;
+}
+
+std::optional<DWORD> JobStatus(int64_t id) {
+  Store* s = Db();
+  if (!s) return std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s->Lock());
+  Stmt q(s, "SELECT status FROM spl_jobs WHERE id=?1");
+  q.Bind(1, id);
+  if (q.Step() != SQLITE_ROW) return std::nullopt;
+  return static_cast<DWORD>(q.Int(0));
+}
+
 bool DeleteJobRow(int64_t id) {
   Store* s = Db();
   if (!s) return false;

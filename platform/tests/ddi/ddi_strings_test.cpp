@@ -8,7 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +198,84 @@ TEST(DdiStrings, FixedIncrementsGlyphIndicesAndRotation) {
   EXPECT_EQ(ddi::CreateString(font.fo, none), nullptr);
   FONTOBJ stranger{};
   EXPECT_EQ(ddi::CreateString(&stranger, ddi::StringDesc{}), nullptr);
+}
+
+// What a layout gives a driver: each position, the background box and each glyph's data
+// (box, advance, bitmap size), in order.
+std::vector<LONG> LayoutOf(const char16_t* face, LONG height, XFORML m, FLONG simulations, std::set<HGLYPH>* glyphs) {
+  Font font(face, height, m, simulations);
+  String s(font.fo, u"Hello, W\u00f6rld 0123 {}", POINTL{300, 400});
+  std::vector<LONG> out;
+  if (!s.so) return out;
+  out.insert(out.end(), {s.so->rclBkGround.left, s.so->rclBkGround.top, s.so->rclBkGround.right, s.so->rclBkGround.bottom});
+  for (const GLYPHPOS& gp : Enumerate(s.so)) {
+    glyphs->insert(gp.hg);
+    HGLYPH hg = gp.hg;
+    void* data = nullptr;
+    out.insert(out.end(), {gp.ptl.x, gp.ptl.y});
+    if (FONTOBJ_cGetGlyphs(font.fo, FO_GLYPHBITS, 1, &hg, &data) != 1 || !data) continue;
+    const auto* d = static_cast<const GLYPHDATA*>(data);
+    out.insert(out.end(), {d->rclInk.left, d->rclInk.top, d->rclInk.right, d->rclInk.bottom, d->fxD, d->fxA, d->fxAB,
+                           d->fxInkTop, d->fxInkBottom, d->ptqD.x.HighPart, static_cast<LONG>(d->ptqD.x.LowPart),
+                           d->ptqD.y.HighPart, d->gdf.pgb->sizlBitmap.cx, d->gdf.pgb->sizlBitmap.cy});
+  }
+  return out;
+}
+
+// A later process lays its glyphs out from the glyph cache, hinting none of them, exactly as
+// the hinting gave them: plain, turned and slanted text; emboldened glyphs are not kept. A
+// damaged file is hinting again, with the same layout.
+TEST(DdiStrings, ALaterProcessTakesTheHintedMetricsFromTheGlyphCacheUnchanged) {
+  const std::string folder = zotest::TempDir() + "/glyphcache-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  setenv("ZO_FONT_CACHE", (folder + "/fonts.cache").c_str(), 1);
+  ddi::RestartGlyphCache();
+  struct Case {
+    const char16_t* face;
+    LONG height;
+    XFORML m;
+    FLONG simulations;
+  };
+  const Case cases[] = {
+      {u"DejaVu Sans", 37, {1, 0, 0, 1, 0, 0}, 0},
+      {u"Liberation Serif", 24, {1, 0, 0, 1, 0, 0}, FO_SIM_ITALIC},
+      {u"DejaVu Sans", 30, {0, -1, 1, 0, 0, 0}, 0},
+      {u"DejaVu Sans", 29, {0.8f, -0.6f, 0.6f, 0.8f, 0, 0}, 0},
+      {u"DejaVu Sans Mono", 20, {1, 0, 0, 1, 0, 0}, FO_SIM_BOLD},
+  };
+  auto layOut = [&](size_t* keptGlyphs) {
+    std::vector<std::vector<LONG>> all;
+    *keptGlyphs = 0;
+    for (const Case& c : cases) {
+      std::set<HGLYPH> glyphs;
+      all.push_back(LayoutOf(c.face, c.height, c.m, c.simulations, &glyphs));
+      if (!(c.simulations & FO_SIM_BOLD)) *keptGlyphs += glyphs.size();
+    }
+    return all;
+  };
+  size_t kept = 0;
+  const uint64_t before = ddi::GlyphCacheHits();
+  const std::vector<std::vector<LONG>> hinted = layOut(&kept);
+  ASSERT_EQ(ddi::GlyphCacheHits(), before) << "nothing cached yet";
+  for (const auto& layout : hinted) ASSERT_GT(layout.size(), 4u);
+
+  ddi::RestartGlyphCache();  // as the next process
+  ASSERT_TRUE(std::filesystem::exists(folder + "/fonts.cache.glyphs"));
+  EXPECT_EQ(layOut(&kept), hinted);
+  EXPECT_EQ(ddi::GlyphCacheHits(), before + kept);
+
+  // One byte changed: the checksum fails, the glyphs are hinted again.
+  {
+    std::fstream f(folder + "/fonts.cache.glyphs", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(20);
+    f.put('\x7f');
+  }
+  ddi::RestartGlyphCache();
+  EXPECT_EQ(layOut(&kept), hinted);
+  EXPECT_EQ(ddi::GlyphCacheHits(), before + kept);
+  unsetenv("ZO_FONT_CACHE");
+  ddi::RestartGlyphCache();
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DdiStrings, GlyphBitsAreMadeAtTheFirstRequestAndKeptWithTheFont) {

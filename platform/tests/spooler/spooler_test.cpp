@@ -845,6 +845,71 @@ TEST_F(Spooler, JobToFilePortArrivesByteExact) {
   ClosePrinter(h);
 }
 
+// A job's row is written whole once, DEVMODE and all, with its spool file: spooling and
+// delivering it write only what they change, counted here by triggers another connection
+// puts on the table. The row still tells the pages and bytes while the job spools, and a
+// cancelled job's next page fails as cancelled.
+TEST_F(Spooler, JobRowIsWrittenWholeOnceAndThenOnlyWhatChanges) {
+  HANDLE h = Open(u"Office", PRINTER_ACCESS_USE);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::StorePath().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE row_writes(kind TEXT);"
+                         "CREATE TRIGGER inserted AFTER INSERT ON spl_jobs BEGIN"
+                         " INSERT INTO row_writes VALUES('insert'); END;"
+                         "CREATE TRIGGER whole AFTER UPDATE OF devmode, document, user, datatype ON spl_jobs BEGIN"
+                         " INSERT INTO row_writes VALUES('whole'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  const auto count = [&](const char* kind) {
+    sqlite3_stmt* q = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM row_writes WHERE kind=?1", -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, kind, -1, SQLITE_STATIC);
+      if (sqlite3_step(q) == SQLITE_ROW) n = sqlite3_column_int(q, 0);
+    }
+    sqlite3_finalize(q);
+    return n;
+  };
+
+  std::string data = RandomBytes(150000, 3);
+  auto [job, ok] = Print(h, data);
+  ASSERT_TRUE(ok) << GetLastError();
+  EXPECT_EQ(zotest::ReadHostFile(outFile_), data);
+  EXPECT_EQ(count("insert"), 1);
+  EXPECT_EQ(count("whole"), 0);
+  std::vector<BYTE> buf;
+  JOB_INFO_2W* j = Job2(h, job, &buf);
+  EXPECT_EQ(j->TotalPages, 2u);
+  EXPECT_EQ(j->Size, data.size());
+  ASSERT_NE(j->pDevMode, nullptr);
+  EXPECT_EQ(j->pDevMode->dmPaperSize, DMPAPER_A4);
+
+  DOC_INFO_1W doc{W(u"Spooling"), nullptr, W(u"RAW")};
+  DWORD spooling = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(spooling, 0u);
+  ASSERT_TRUE(StartPagePrinter(h));
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, data.data(), 1000, &written));
+  ASSERT_TRUE(EndPagePrinter(h));
+  j = Job2(h, spooling, &buf);
+  EXPECT_EQ(j->TotalPages, 1u) << "pages while spooling";
+  EXPECT_EQ(j->Size, 1000u);
+  EXPECT_TRUE(j->Status & JOB_STATUS_SPOOLING);
+  ASSERT_TRUE(SetJobW(h, spooling, 0, nullptr, JOB_CONTROL_CANCEL));
+  ASSERT_TRUE(StartPagePrinter(h));
+  EXPECT_FALSE(EndPagePrinter(h));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_FALSE(WritePrinter(h, data.data(), 10, &written));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_PRINT_CANCELLED));
+  EXPECT_EQ(count("insert"), 2);
+  EXPECT_EQ(count("whole"), 0);
+  AbortPrinter(h);
+  ClosePrinter(h);
+  sqlite3_close(db);
+}
+
 TEST_F(Spooler, FilePseudoPortNeedsAnOutputFile) {
   ASSERT_TRUE(AddTestPrinter(u"ToFile", u"FILE:"));
   HANDLE h = Open(u"ToFile", PRINTER_ACCESS_USE);

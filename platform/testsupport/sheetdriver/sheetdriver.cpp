@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "platform/png.h"
 #include "platform/text.h"
@@ -62,10 +63,13 @@ std::u16string ItemText(HWND list, int index) {
 }  // namespace
 
 Driver::Driver(HWND window) : window_(window), failures_(std::make_shared<std::string>()) {}
+Driver::Driver(HWND window, std::shared_ptr<std::string> failures) : window_(window), failures_(std::move(failures)) {}
 
 void Driver::Fail(const std::string& what) const { *failures_ += what + "\n"; }
 
 bool Driver::IsSheet() const { return IsWindow(window_) && SendMessageW(window_, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+std::u16string Driver::Title() const { return IsWindow(window_) ? WindowText(window_) : std::u16string(); }
 
 HWND Driver::Control(int id) const {
   if (IsSheet())
@@ -256,13 +260,49 @@ bool Driver::Visible(int id) const {
 
 bool Driver::SavePicture(const std::string& path) const { return platform::SaveWindowPng(window_, path); }
 
+// Hands a modal window to the caller's actions, with the failures of the driver that opened
+// it; a window they leave open is ended as a person would end it (Cancel, or the dialog's
+// IDCANCEL command when it has no usable Cancel button) and noted.
+struct DialogRun {
+  static void Act(HWND window, const std::shared_ptr<std::string>& failures, const char* what,
+                  const std::function<void(Driver&)>& actions) {
+    Driver driver(window, failures);
+    actions(driver);
+    if (!driver.Open()) return;
+    driver.Fail(std::string(what) + " was left open: cancelled");
+    HWND cancel = GetDlgItem(window, IDCANCEL);
+    if (cancel && IsWindowVisible(cancel) && IsWindowEnabled(cancel))
+      driver.Cancel();
+    else
+      PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  // After the window's loop has returned: a step the actions gave for a dialog that never
+  // opened must not run in the caller's next dialog.
+  static void ClearPending(bool shown, std::string& failures) {
+    if (!platform::PendingDialogSteps()) return;
+    if (shown) failures += "a dialog step given by the actions never ran\n";
+    platform::ClearDialogSteps();
+  }
+};
+
 void Driver::OnNextDialog(std::function<void(Driver&)> actions) {
   auto failures = failures_;
-  platform::AddDialogSteps({[actions, failures](HWND dialog) {
-    Driver nested(dialog);
-    nested.failures_ = failures;
-    actions(nested);
+  platform::AddDialogSteps(
+      {[actions, failures](HWND dialog) { DialogRun::Act(dialog, failures, "the dialog", actions); }});
+}
+
+DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user) {
+  DialogOutcome outcome;
+  auto failures = std::make_shared<std::string>();
+  platform::AddDialogSteps({[&outcome, &user, failures](HWND dialog) {
+    outcome.shown = true;
+    DialogRun::Act(dialog, failures, "the dialog", user);
   }});
+  open();
+  if (!outcome.shown) *failures += "no dialog showed\n";
+  DialogRun::ClearPending(outcome.shown, *failures);
+  outcome.failures = *failures;
+  return outcome;
 }
 
 bool RunScript(Driver& driver, const std::string& script, const std::string& name, std::string* why) {
@@ -425,26 +465,15 @@ SheetOutcome OpenSheet(const SheetRequest& request, const std::function<void(Dri
   deviceHeader.pszPrinterName = name.data();
   const LPARAM header = document ? reinterpret_cast<LPARAM>(&documentHeader) : reinterpret_cast<LPARAM>(&deviceHeader);
 
-  std::string failures;
-  platform::AddDialogSteps({[&](HWND sheet) {
+  auto failures = std::make_shared<std::string>();
+  platform::AddDialogSteps({[&outcome, &user, failures](HWND sheet) {
     outcome.shown = true;
-    Driver driver(sheet);
-    user(driver);
-    if (driver.Open()) {
-      failures += "the sheet was left open: cancelled\n";
-      if (!driver.Cancel()) PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }
-    failures = driver.Failures() + failures;
+    DialogRun::Act(sheet, failures, "the sheet", user);
   }});
   outcome.answer = request.asApplication ? CommonPropertySheetUIW(nullptr, function, header, &outcome.result)
                                          : platform::OpenPrinterSheet(nullptr, function, header, document, &outcome.result);
-  if (platform::PendingDialogSteps()) {
-    // A step for a sheet that never showed, or for a dialog the actions never opened, must not
-    // run in the caller's next dialog.
-    if (outcome.shown) failures += "a dialog step given by the actions never ran\n";
-    platform::ClearDialogSteps();
-  }
-  outcome.failures = failures;
+  DialogRun::ClearPending(outcome.shown, *failures);
+  outcome.failures = *failures;
   if (outcome.answer < 0) {
     outcome.why = "the driver made no " + std::string(document ? "document" : "device") + " sheet for " + printerName +
                   " (the sheet host answered " + std::to_string(outcome.answer) + ")";

@@ -32,6 +32,8 @@ class Driver {
   HWND Window() const { return window_; }
   // Whether the window is a property sheet (it answers PSM_GETTABCONTROL).
   bool IsSheet() const;
+  // The window's caption.
+  std::u16string Title() const;
   // The control of that id, null when there is none.
   HWND Control(int id) const;
 
@@ -79,19 +81,34 @@ class Driver {
   // The next modal dialog this window's actions open (a button's dialog, a message box is not
   // one) gets its own driver: actions runs when that dialog's loop is idle. Give it before the
   // action that opens the dialog. A dialog that never opens leaves the step pending: check
-  // platform::PendingDialogSteps().
+  // platform::PendingDialogSteps() (RunDialog and OpenSheet name it). A dialog the actions
+  // leave open is cancelled and noted, as a sheet is.
   void OnNextDialog(std::function<void(Driver&)> actions);
 
   // Every miss so far, one line each ("click 1234: no control with that id").
   const std::string& Failures() const { return *failures_; }
 
  private:
+  friend struct DialogRun;
+  Driver(HWND window, std::shared_ptr<std::string> failures);
   void Fail(const std::string& what) const;
   HWND Find(const char* action, int id) const;
 
   HWND window_;
   std::shared_ptr<std::string> failures_;
 };
+
+// A dialog that is not on a sheet, opened by the code that opens it (a dialog class's DoModal,
+// a prompt's runner): open shows it (and keeps what it answers in the caller's variable), user
+// acts on it once it shows, with a Driver as OpenSheet gives one. A dialog the function leaves
+// open is cancelled (its Cancel button, else the dialog's IDCANCEL command) and noted.
+struct DialogOutcome {
+  bool shown = false;
+  // The Driver's Failures(), then "the dialog was left open: cancelled", "no dialog showed"
+  // and "a dialog step given by the actions never ran" where they apply.
+  std::string failures;
+};
+DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user);
 
 // Applies a script of user actions, one a line: click <id>, type <id> <text>, select <id>
 // <index>, key tab|return|escape|space|up|down|left|right, page <n> (zero-based); lines

@@ -1,8 +1,9 @@
 // The job's font object for the tests of its users (the PDL writers, the caches, the font
-// manager's callers): a description the test sets, with the family and style names it points
-// to kept here, and the GDI font, the font manager and the index the test chooses. Scaling
-// changes nothing. Tests derive from it only where the object itself must act (make a GDI
-// font, own a manager).
+// manager's callers): a description the test sets, with the family, style and face names it
+// points to kept here, and the GDI font, the font manager and the index the test chooses.
+// Scaling changes nothing. The one double of the interface: a test's own kind of font is a
+// class over it whose constructor sets the answers, and which acts itself only where the
+// object must (make a GDI font, own a manager).
 #pragma once
 
 #include <windows.h>
@@ -27,7 +28,14 @@ class ObjFontDouble : public CApiObjFont {
     info.charset = charset;
     info.deviceFace = deviceFace;
   }
-  ObjFontDouble(const ObjFontDouble&) = delete;
+  // A copy points its description at its own names where the original pointed at its own.
+  ObjFontDouble(const ObjFontDouble& other)
+      : CApiObjFont(other), info(other.info), handle(other.handle), manager(other.manager), index(other.index),
+        m_family(other.m_family), m_style(other.m_style), m_face(other.m_face) {
+    if (other.info.familyName == other.m_family.data()) info.familyName = m_family.data();
+    if (other.info.styleName == other.m_style.data()) info.styleName = m_style.data();
+    if (other.info.faceName == other.m_face.data()) info.faceName = m_face.data();
+  }
   ObjFontDouble& operator=(const ObjFontDouble&) = delete;
 
   HFONT GetHandle() override { return handle; }
@@ -36,6 +44,12 @@ class ObjFontDouble : public CApiObjFont {
   void SetIndex(int32_t) override {}
   void Scale(int32_t, float, bool, int32_t) override {}
   CApiFontManager* GetFontManager() override { return manager; }
+
+  // The face name the description points to (none until set).
+  void SetFace(std::u16string face) {
+    m_face = std::move(face);
+    info.faceName = m_face.data();
+  }
 
   FontInfo info{};
   HFONT handle = nullptr;
@@ -46,4 +60,5 @@ class ObjFontDouble : public CApiObjFont {
   // The names info points to.
   std::u16string m_family;
   std::u16string m_style = u"Regular";
+  std::u16string m_face;
 };

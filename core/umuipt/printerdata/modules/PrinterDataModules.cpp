@@ -1,6 +1,7 @@
 // The printer data's module registry: reading and writing module records, the default PDL,
-// binding the user-interface side of every active module into the bound collections, the
-// preparation and refresh of their private records, and rebuilding the records.
+// binding the user-interface side of every active module into the bound collections (for the
+// DEVMODE work, without the PDL modules that own no private record), the preparation and
+// refresh of their private records, and rebuilding the records.
 //
 // Module file names read from records are plain file names; each is loaded by its full path
 // in the driver directory, and only after its symbols were read from the file without
@@ -155,8 +156,42 @@ void CPrinterData::BindModuleLibrary(const std::string& directory, const std::st
   collection->SetModuleIndex(n);
 }
 
-bool CPrinterData::BindModules() {
+void CPrinterData::BindPdlModules(const std::string& directory, bool skipOwnerless) {
+  for (uint32_t n = 1;; ++n) {
+    ModuleEntryRecord record;
+    if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
+    if (!(record.dwFlags & ModuleActive)) continue;
+    if (skipOwnerless && record.wPrivateRecordId == 0) {
+      m_pdlModulesSkipped = true;
+      continue;
+    }
+    BindModuleLibrary(directory, Field(record.szUIFile), Field(record.szUIClass).c_str(), static_cast<int>(n));
+  }
+}
+
+bool CPrinterData::BindModulesForDevMode() {
   if (m_dwState & kStateModulesBound) return true;
+  // Kept around the call: the binding may rebuild the records, whose default DEVMODEs bind
+  // for their own DEVMODE work on the way.
+  const bool outer = m_bindingForDevMode;
+  m_bindingForDevMode = true;
+  const bool bound = BindModules();
+  m_bindingForDevMode = outer;
+  return bound;
+}
+
+bool CPrinterData::BindModules() {
+  if (m_dwState & kStateModulesBound) {
+    if (!m_pdlModulesSkipped || m_bindingForDevMode) return true;
+    try {
+      m_pdlModulesSkipped = false;
+      BindPdlModules(PlainNarrow(GetDriverDirectory()), false);
+      return true;
+    } catch (...) {
+      debugmsg::CurrentException("CPrinterData::BindModules");
+      return false;
+    }
+  }
   if (!m_pModelChain && !LoadModelData()) return false;
   try {
     std::string directory = PlainNarrow(GetDriverDirectory());
@@ -197,12 +232,7 @@ bool CPrinterData::BindModules() {
         break;
       }
     }
-    for (uint32_t n = 1;; ++n) {
-      ModuleEntryRecord record;
-      if (!GetModuleRecord(RecordName("PDL", n).c_str(), &record)) break;
-      if (record.dwFlags & ModuleActive)
-        BindModuleLibrary(directory, Field(record.szUIFile), Field(record.szUIClass).c_str(), static_cast<int>(n));
-    }
+    BindPdlModules(directory, m_bindingForDevMode);
     for (uint32_t n = 1;; ++n) {
       ModuleEntryRecord record;
       if (!GetModuleRecord(RecordName("Render", n).c_str(), &record)) break;
@@ -228,7 +258,7 @@ bool CPrinterData::PrepareModulePrivateBlocks() {
   SetFlag(kStatePrivateRecordsEditable, true);
   PurgeUnclaimedRecords();
   SetFlag(kStatePrivateRecordsEditable, false);
-  if (!(m_dwState & kStateModulesBound) && !BindModules()) return false;
+  if (!BindModulesForDevMode()) return false;
   bool ok = true;
   try {
     ModuleCallScope calling(*this);
@@ -251,11 +281,12 @@ void CPrinterData::ReleaseBoundModules() {
   if (m_moduleCallDepth > 0) return;
   m_boundModules.RemoveAll();
   SetFlag(kStateModulesBound, false);
+  m_pdlModulesSkipped = false;
 }
 
 void CPrinterData::MarkModifiedAndRefreshModules() {
   SetFlag(kStateModified, true);
-  if ((m_dwState & kStateModulesBound) || BindModules()) {
+  if (BindModulesForDevMode()) {
     ModuleCallScope calling(*this);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);
@@ -268,7 +299,7 @@ void CPrinterData::RefreshModules() {
   // model gives its resolution as a quality level (model flags C bit 21).
   ModelRecord* model = GetModelInfo();
   if (!(modelrec::Value(model, modelrec::Model::FlagsC) & modelrec::ModelBit::ResolutionHigh)) SyncResolution();
-  if ((m_dwState & kStateModulesBound) || BindModules()) {
+  if (BindModulesForDevMode()) {
     ModuleCallScope calling(*this);
     for (int i = 0; i < m_boundModules.GetCount(); ++i)
       if (CApiCtrlSetCollection* collection = m_boundModules.GetAt(i)) collection->RefreshFromPrinterData(this);

@@ -366,6 +366,43 @@ TEST_F(ModuleRegistryTest, BindingSkipsInactiveRecordsAndNamesOutsideTheDriverDi
   EXPECT_EQ(ids[0], 1u << 16);
 }
 
+// The DEVMODE work loads no PDL module that owns no private record (a job would load every
+// language the printer offers); one that owns a record is bound, and the full binding, as the
+// setup data check asks for it, still binds them all.
+TEST_F(ModuleRegistryTest, DevModeWorkBindsOnlyThePdlModulesThatOwnAPrivateRecord) {
+  ModulePrinterData pd;
+  ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ModuleEntryRecord mainSet = Record("VZFsQX64.dll", "CMainControlSets", 1, 0x300);
+  mainSet.wPrivateRecordId = 1;
+  ModuleEntryRecord xl = Record("VZXLQX64.dll", "CMainControlSet", 1211, 0x300);
+  ModuleEntryRecord zpdl = Record("VZPSQX64.dll", "CPdlZpdlControlSet", 1212, 0x303);
+  ASSERT_TRUE(pd.SetModuleRecord("FeatureSet1", &mainSet));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL1", &xl));
+  ASSERT_TRUE(pd.SetModuleRecord("PDL2", &zpdl));
+  auto loaded = [](const char* file) { return GetModuleHandleW((WinDriverDir() + Wide(file)).c_str()) != nullptr; };
+
+  ASSERT_TRUE(pd.PrepareModulePrivateBlocks());
+  pd.RefreshModules();
+  pd.MarkModifiedAndRefreshModules();
+  EXPECT_FALSE(loaded("VZXLQX64.dll"));
+  EXPECT_FALSE(loaded("VZPSQX64.dll"));
+  EXPECT_TRUE(loaded("VZFSQX64.dll"));
+  std::vector<int> calls = Calls("VZFSQX64.dll");
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[1], 1) << "the main feature set prepared";
+  EXPECT_EQ(calls[2], 2) << "and refreshed twice";
+
+  zpdl.wPrivateRecordId = 3;
+  ASSERT_TRUE(pd.SetModuleRecord("PDL2", &zpdl));
+  ASSERT_TRUE(pd.PrepareModulePrivateBlocks());
+  EXPECT_FALSE(loaded("VZXLQX64.dll"));
+  EXPECT_TRUE(loaded("VZPSQX64.dll")) << "owns a private record";
+
+  ASSERT_TRUE(pd.BindModules());
+  EXPECT_EQ(pd.BoundModules().GetCount(), 3) << "the full binding";
+  EXPECT_TRUE(loaded("VZXLQX64.dll"));
+}
+
 TEST_F(ModuleRegistryTest, BindingFailsWhenTheInstalledFeatureSetIsOlderThanTheRecords) {
   ModulePrinterData pd;
   ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));

@@ -10,6 +10,7 @@
 
 #include "fsmain/DriverSettingsLayout.h"
 #include "platform/settings.h"
+#include "win/devmode.h"
 #include "printschema/PTPCSupport.h"
 
 namespace {

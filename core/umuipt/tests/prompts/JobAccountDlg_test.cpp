@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "JobAccountDlg.h"
@@ -31,7 +32,7 @@ class JobAccountDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     setup_ = data_.GetSetupData();
     ASSERT_NE(setup_, nullptr);
     module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
@@ -63,6 +64,10 @@ class JobAccountDlgTest : public ::testing::Test {
     return texts;
   }
   static std::string Code(const SetupData* setup) { return FieldText(setup, SetupField::AccountCode); }
+  template <class Dialog>
+  INT_PTR Run(Dialog& dialog, const std::function<void(sheetdriver::Driver&)>& user) {
+    return promptmachine::RunDialog(dialog, module_, &data_, user);
+  }
 
   CPrinterData data_;
   SetupData* setup_ = nullptr;
@@ -73,18 +78,19 @@ class JobAccountDlgTest : public ::testing::Test {
 TEST_F(JobAccountDlgTest, ATypedCodeOfFourOrSevenDigitsIsTakenAndRemembered) {
   Accounting(true, false);
   std::string shot;
-  platform::AddDialogSteps({
-      [&](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"12345"); },
-      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-code.png"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // five digits: refused
-      [](HWND d) { SetDlgItemTextW(d, kCodeEdit, u"12a4"); },   // a pasted letter empties the field
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-      [](HWND d) { SetDlgItemTextW(d, kCodeEdit, u""); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"1234"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CJobAccountDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  d.Type(kCodeEdit, u"12345");
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-code.png");
+                  d.Ok();                         // five digits: refused
+                  promptmachine::Paste(d, kCodeEdit, u"12a4");  // a pasted letter empties the field
+                  d.Ok();
+                  promptmachine::Paste(d, kCodeEdit, u"");
+                  d.Type(kCodeEdit, u"1234");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(shot, "");
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Enter a management code of 4 or 7 digits.",
                                                   u"Enter a management code of 4 or 7 digits."}));
@@ -98,13 +104,14 @@ TEST_F(JobAccountDlgTest, ATypedCodeOfFourOrSevenDigitsIsTakenAndRemembered) {
 
 TEST_F(JobAccountDlgTest, TheSecondBuildTakesOneToEightDigits) {
   Accounting(true, false);
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // empty
-      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"12345678"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CJobAccountDlg2 dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [](sheetdriver::Driver& d) {
+                  d.Ok();  // empty
+                  d.Type(kCodeEdit, u"12345678");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Enter a management code of 1 to 8 digits."}));
   EXPECT_EQ(Code(setup_).substr(0, 8), "12345678");
 }
@@ -124,20 +131,21 @@ TEST_F(JobAccountDlgTest, ACodePickedFromTheListEnablesOk) {
   promptmachine::SetPrinterBytes("JwManageListA", REG_BINARY, records);
   bool okBefore = true, okAfter = false;
   std::string shot;
-  platform::AddDialogSteps({
-      [&](HWND d) { okBefore = IsWindowEnabled(GetDlgItem(d, IDOK)); },
-      [&](HWND d) {
-        LVITEMW state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendDlgItemMessageW(d, kList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
-        okAfter = IsWindowEnabled(GetDlgItem(d, IDOK));
-        shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-list.png");
-      },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CJobAccountDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  okBefore = d.Enabled(IDOK);
+                  // The second row picked, as a click on it would (the list view's selection).
+                  LVITEMW state{};
+                  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+                  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+                  SendMessageW(d.Control(kList), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+                  platform::PumpMessages();
+                  okAfter = d.Enabled(IDOK);
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-list.png");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_FALSE(okBefore);
   EXPECT_TRUE(okAfter);
   EXPECT_EQ(shot, "");
@@ -150,27 +158,29 @@ TEST_F(JobAccountDlgTest, ALoginIsCheckedAgainstTheUserIdListAndCancelLeavesItEm
   ASSERT_TRUE(list.Append("4711", "0042", "tester"));
   ASSERT_TRUE(list.Save(&data_, nullptr));
   std::string shot;
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"47a11"); },  // the letter does not appear
-      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"0041"); },
-      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/account-login.png"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // wrong password
-      [](HWND d) { SetDlgItemTextW(d, kPasswordEdit, u"0042"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CJobAccountDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  d.Type(kIdEdit, u"47a11");  // the letter does not appear
+                  d.Type(kPasswordEdit, u"0041");
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-login.png");
+                  d.Ok();  // wrong password
+                  promptmachine::Paste(d, kPasswordEdit, u"0042");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(shot, "");
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"The password is not correct."}));
   EXPECT_STREQ(FieldText(setup_, SetupField::LoginNameShort), "4711");
   EXPECT_STREQ(FieldText(setup_, SetupField::LoginPasswordShort), "0042");
 
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"4711"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
   CJobAccountDlg again;
-  EXPECT_EQ(again.DoModal(nullptr, module_, &data_), IDCANCEL);
+  EXPECT_EQ(Run(again,
+                [](sheetdriver::Driver& d) {
+                  d.Type(kIdEdit, u"4711");
+                  d.Cancel();
+                }),
+            IDCANCEL);
   EXPECT_STREQ(FieldText(setup_, SetupField::LoginNameShort), "");
   EXPECT_STREQ(FieldText(setup_, SetupField::LoginPasswordShort), "");
 }
@@ -180,15 +190,16 @@ TEST_F(JobAccountDlgTest, TheRegistrationModeAddsANewLoginWithTheWindowsUser) {
   CUserIDList list;
   ASSERT_TRUE(list.Append("1000", "1", "someone"));
   ASSERT_TRUE(list.Save(&data_, nullptr));
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1000"); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"77"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // already registered
-      [](HWND d) { SetDlgItemTextW(d, kIdEdit, u"2000"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CJobAccountDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [](sheetdriver::Driver& d) {
+                  d.Type(kIdEdit, u"1000");
+                  d.Type(kPasswordEdit, u"77");
+                  d.Ok();  // already registered
+                  promptmachine::Paste(d, kIdEdit, u"2000");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"This user login ID is already registered."}));
   CUserIDList stored;
   ASSERT_TRUE(stored.Load(&data_));
@@ -213,12 +224,13 @@ TEST_F(JobAccountDlgTest, HelpFallsBackToTheEnglishFileOfTheModelsFamily) {
     const uint32_t bit = modelrec::ModelBit::HelpFamilyRuve.mask;
     WriteField(model, modelrec::Model::FlagsA, c.ruve ? flags | bit : flags & ~bit);
     platform::ClearHelpCallLog();
-    platform::AddDialogSteps({
-        [](HWND d) { SendMessageW(d, WM_HELP, 0, 0); },
-        [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-    });
     CJobAccountDlg dialog;
-    EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDCANCEL);
+    EXPECT_EQ(Run(dialog,
+                  [](sheetdriver::Driver& d) {
+                    SendMessageW(d.Window(), WM_HELP, 0, 0);  // what F1 sends the dialog
+                    d.Cancel();
+                  }),
+              IDCANCEL);
     const auto log = platform::HelpCallLog();
     ASSERT_EQ(log.size(), 1u) << c.ruve;
     EXPECT_EQ(log[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
@@ -240,26 +252,25 @@ TEST_F(JobAccountDlgTest, AJapaneseDialogGivesThePasswordFieldItsOwnFont) {
   for (const Case& c : cases) {
     platform::SetUserLangId(c.language);
     CPrinterData data;
-    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     WriteField(data.GetSetupData(), SetupField::LoginOn, 1);
     WriteField(data.GetSetupData(), SetupField::LoginCheckList, 1);
     WriteField(data.GetSetupData(), SetupField::LoginAsk, 1);
     LOGFONTW password{}, id{};
     int pixelsPerInch = 0;
-    platform::AddDialogSteps({
-        [&](HWND d) {
-          HFONT own = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kPasswordEdit, WM_GETFONT, 0, 0));
-          HFONT other = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kIdEdit, WM_GETFONT, 0, 0));
-          if (own) GetObjectW(own, sizeof password, &password);
-          if (other) GetObjectW(other, sizeof id, &id);
-          HDC screen = GetDC(nullptr);
-          pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-          ReleaseDC(nullptr, screen);
-        },
-        [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-    });
     CJobAccountDlg dialog;
-    EXPECT_EQ(dialog.DoModal(nullptr, module_, &data), IDCANCEL);
+    EXPECT_EQ(promptmachine::RunDialog(dialog, module_, &data,
+                  [&](sheetdriver::Driver& d) {
+                    HFONT own = reinterpret_cast<HFONT>(SendMessageW(d.Control(kPasswordEdit), WM_GETFONT, 0, 0));
+                    HFONT other = reinterpret_cast<HFONT>(SendMessageW(d.Control(kIdEdit), WM_GETFONT, 0, 0));
+                    if (own) GetObjectW(own, sizeof password, &password);
+                    if (other) GetObjectW(other, sizeof id, &id);
+                    HDC screen = GetDC(nullptr);
+                    pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+                    ReleaseDC(nullptr, screen);
+                    d.Cancel();
+                  }),
+              IDCANCEL);
     platform::SetUserLangId(0);
     const std::u16string face = reinterpret_cast<const char16_t*>(password.lfFaceName);
     if (!c.own) {

@@ -37,7 +37,7 @@ class JobPromptTest : public ::testing::Test {
     platform::ClearDialogSteps();
   }
   static void Bind(CPrinterData* pd, bool writeAllowed = true) {
-    ASSERT_TRUE(pd->Initialize(nullptr, u"Office", kEnvironmentX64, writeAllowed, writeAllowed, nullptr));
+    ASSERT_TRUE(pd->Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, writeAllowed, writeAllowed, nullptr));
     ModelRecord* model = pd->GetModelInfo();
     WriteField(model, modelrec::Model::FlagsE,
                ReadField(model, modelrec::Model::FlagsE) | modelrec::ModelBit::UserLoginSupported);

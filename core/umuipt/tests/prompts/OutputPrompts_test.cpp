@@ -3,6 +3,8 @@
 // save-as-PDF prompt (default names, redirected output, the file dialog and its loop).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +59,7 @@ class PrinterPicture : public ::testing::Test {
     promptmachine::Make();
     record_ = zotest::TempDir() + "/vis3d-" + std::to_string(++counter_) + ".txt";
     setenv("ZO_VIS3D_RECORD", record_.c_str(), 1);
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDOK; });
   }
   void TearDown() override {
@@ -76,16 +78,26 @@ class PrinterPicture : public ::testing::Test {
                                                    (5u << modelrec::ModelBit::SubKindShift));
     data_.GetDevMode()->dmDefaultSource = 2;
   }
-  int Run(const std::string& shot) {
-    std::string compared;
-    platform::AddDialogSteps({
-        [&](HWND d) { compared = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/" + shot); },
-        [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-    });
-    CJobPrompt prompt;
-    const int answer = prompt.ShowPrinter3D(&data_, nullptr);
-    EXPECT_EQ(compared, "");
+  // Shows the question with the printer picture as the job's prompt shows it, runs user on it
+  // through the sheet driver and answers the prompt's answer; every action must have found its
+  // control.
+  int Show(const std::function<void(sheetdriver::Driver&)>& user) {
+    int answer = -1;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] {
+          CJobPrompt prompt;
+          answer = prompt.ShowPrinter3D(&data_, nullptr);
+        },
+        user);
+    EXPECT_EQ(run.failures, "");
     return answer;
+  }
+  // The question compared with its reference picture, then OK.
+  int Run(const std::string& shot) {
+    return Show([&](sheetdriver::Driver& d) {
+      EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/" + shot), "");
+      d.Ok();
+    });
   }
 
   static inline int counter_ = 0;
@@ -121,12 +133,11 @@ TEST_F(PrinterPicture, TheLibraryDrawsTheConfiguredPrinterWithTheSourceHighlight
 }
 
 TEST_F(PrinterPicture, WithoutTheLibraryTheQuestionStaysAndCancelCancels) {
-  platform::AddDialogSteps({
-      [&](HWND d) { EXPECT_EQ(zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/printer-no-picture.png"), ""); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  CJobPrompt prompt;
-  EXPECT_EQ(prompt.ShowPrinter3D(&data_, nullptr), IDCANCEL);
+  EXPECT_EQ(Show([](sheetdriver::Driver& d) {
+              EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/printer-no-picture.png"), "");
+              d.Cancel();
+            }),
+            IDCANCEL);
   EXPECT_FALSE(fs::exists(record_));
 }
 
@@ -138,9 +149,7 @@ TEST_F(PrinterPicture, TheMachineSwitchesChooseTheModeOrTurnThePictureOff) {
   EXPECT_EQ(Lines(record_)[1], "Vis3Da_CreateBmp 1");
   fs::remove(record_);
   SetShared(u"Show3D", 0);
-  platform::AddDialogSteps({[](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); }});
-  CJobPrompt prompt;
-  EXPECT_EQ(prompt.ShowPrinter3D(&data_, nullptr), IDOK);
+  EXPECT_EQ(Show([](sheetdriver::Driver& d) { d.Ok(); }), IDOK);
   for (const std::string& call : Lines(record_)) EXPECT_EQ(call.rfind("Vis3Da_GetBitmapStream", 0), std::string::npos);
 }
 
@@ -198,8 +207,8 @@ TEST(SavePdfNames, DefaultFileNamesOfDocuments) {
 class SavePdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    promptmachine::MoveToOutPort(promptmachine::Make());
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     SetupData* s = data_.GetSetupData();
     WriteField(s, SetupField::PdlId, PdlLanguage::Pdf);
     WriteField(s, SetupField::PdfSaveFlags, static_cast<uint16_t>(SetupPdfBit::SaveToFile));

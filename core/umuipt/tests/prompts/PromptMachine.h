@@ -1,7 +1,9 @@
-// A machine for the print-time prompts: the driver installed with the rendering library that
-// carries the prompts' dialog templates and the stand-in resource module whose strings the
-// dialogs show, the main feature set that keeps the settings record, the printer "Office" of the sample model M420DN, and readers and writers of
-// the printer values and per-user values the prompts use.
+// The print-time prompts run on the sample printers' machine (samplemachine.h: the rendering
+// library that carries the prompts' dialog templates, the stand-in resource module whose
+// strings the dialogs show, the main feature set that keeps the settings record), on its
+// monochrome printer; here are readers and writers of the printer values and per-user values
+// the prompts use. The prompts' dialogs are driven through the sheet driver
+// (sheetdriver::RunDialog).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,44 +11,55 @@
 #include <winspool.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "TestMachine.h"
+#include "platform/ui.h"
 #include "printerdata/LoadedLibraryCache.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "win/dialog.h"
 #include "zotest.h"
 
 namespace promptmachine {
 
-inline std::string Make() {
-  std::string dir = zotest::MachineFromTemplate("prompts", {}, [] {
-    std::string made = zotest::FreshMachine();
-    std::vector<std::string> files;
-    for (const char* file : {"VZUUQX64.dll", "VZUCQX64.dll", "VZFSQX64.dll"})
-      files.push_back(zotest::DriverBuildDir() + "/" + file);
-    files.push_back(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll");
-    const zotest::Result installed = zotest::InstallDriver(made, files, testmachine::kDriverName);
-    EXPECT_EQ(installed.code, 0) << "zoadmin install-driver: " << installed.err;
-    testmachine::Admin(made, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
-    testmachine::Admin(made, {"add-printer", "Office", "--driver", testmachine::kDriverName, "--port", "OUT:",
-                              "--data-file", std::string(ZO_MODELS_DIR) + "/M420DN.MDX"});
-    testmachine::Admin(made, {"initialize-printer", "Office"});
-    return made;
-  });
-  return dir;
-}
+// The printer the prompts run for.
+constexpr const char16_t* kPrinter = samplemachine::kMono;
 
-inline HANDLE OpenOffice() {
+inline std::string Make() { return samplemachine::Make(); }
+
+inline HANDLE OpenPromptPrinter() {
   HANDLE h = nullptr;
   PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  OpenPrinterW(const_cast<WCHAR*>(u"Office"), &h, &all);
+  std::u16string name = kPrinter;
+  OpenPrinterW(name.data(), &h, &all);
   return h;
+}
+
+// Moves the printer of the machine in dir from its file port to a port "OUT:" (writing
+// C:\out\job.prn) whose name is not a file port's: the Save-PDF prompt asks only for a printer
+// that does not print to a file port.
+inline void MoveToOutPort(const std::string& dir) {
+  const zotest::Result added = zotest::RunZoadmin(dir, {"add-port", "OUT:", "file", "C:\\out\\job.prn"});
+  ASSERT_EQ(added.code, 0) << "zoadmin add-port: " << added.err << added.out;
+  HANDLE h = OpenPromptPrinter();
+  ASSERT_NE(h, nullptr);
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  ASSERT_TRUE(GetPrinterW(h, 2, buffer.data(), needed, &needed));
+  PRINTER_INFO_2W info = *reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  std::u16string port = u"OUT:";
+  info.pPortName = port.data();
+  EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&info), 0)) << "error " << GetLastError();
+  ClosePrinter(h);
 }
 
 inline std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 inline std::vector<uint8_t> PrinterBytes(const std::string& name) {
-  HANDLE h = OpenOffice();
+  HANDLE h = OpenPromptPrinter();
   std::u16string wide = Wide(name);
   DWORD needed = 0, type = 0;
   GetPrinterDataW(h, wide.data(), &type, nullptr, 0, &needed);
@@ -57,7 +70,7 @@ inline std::vector<uint8_t> PrinterBytes(const std::string& name) {
 }
 
 inline bool PrinterValueExists(const std::string& name) {
-  HANDLE h = OpenOffice();
+  HANDLE h = OpenPromptPrinter();
   std::u16string wide = Wide(name);
   DWORD needed = 0, type = 0;
   const DWORD status = GetPrinterDataW(h, wide.data(), &type, nullptr, 0, &needed);
@@ -66,7 +79,7 @@ inline bool PrinterValueExists(const std::string& name) {
 }
 
 inline void SetPrinterBytes(const std::string& name, DWORD type, const void* data, size_t size) {
-  HANDLE h = OpenOffice();
+  HANDLE h = OpenPromptPrinter();
   std::u16string wide = Wide(name);
   ASSERT_EQ(SetPrinterDataW(h, wide.data(), type, static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size)),
             static_cast<DWORD>(ERROR_SUCCESS))
@@ -78,13 +91,31 @@ inline void SetPrinterBytes(const std::string& name, DWORD type, const std::vect
 }
 
 inline void DeletePrinterValue(const std::string& name) {
-  HANDLE h = OpenOffice();
+  HANDLE h = OpenPromptPrinter();
   std::u16string wide = Wide(name);
   DeletePrinterDataW(h, wide.data());
   ClosePrinter(h);
 }
 
-constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\Office";
+// Opens a prompt's dialog as the prompt opens it (DoModal with the rendering library that
+// carries its template) and runs user on it through the sheet driver; every action must have
+// found its control. Answers the dialog's answer.
+template <class Dialog, class Data>
+INT_PTR RunDialog(Dialog& dialog, HMODULE module, Data* data, const std::function<void(sheetdriver::Driver&)>& user) {
+  INT_PTR answer = -1;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { answer = dialog.DoModal(nullptr, module, data); }, user);
+  EXPECT_EQ(run.failures, "");
+  return answer;
+}
+
+// Text put into a field as a paste puts it: the whole text at once, not key by key.
+inline void Paste(sheetdriver::Driver& d, int id, const char16_t* text) {
+  SetDlgItemTextW(d.Window(), id, text);
+  platform::PumpMessages();
+}
+
+constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\M420DN";
 
 // A per-user value of the prompt key: found, type and bytes.
 struct UserValue {

@@ -2,6 +2,8 @@
 // and extends, and what it leaves for the job.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <string>
 
@@ -40,7 +42,7 @@ class UserBoxDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     settings_ = data_.GetDriverSettings();
     ASSERT_NE(settings_, nullptr);
     module_ = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZUCQX64.dll");
@@ -59,11 +61,16 @@ class UserBoxDlgTest : public ::testing::Test {
     for (const auto& box : platform::MessageBoxLog()) texts.push_back(box.text);
     return texts;
   }
-  static void Select(HWND d, int row) {
+  // Picks a row of the box list as a click on it would (the list view's selection).
+  static void Select(sheetdriver::Driver& d, int row) {
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendDlgItemMessageW(d, kBoxList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(d.Control(kBoxList), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    platform::PumpMessages();
+  }
+  INT_PTR Run(CUserBoxDlg& dialog, const std::function<void(sheetdriver::Driver&)>& user) {
+    return promptmachine::RunDialog(dialog, module_, &data_, user);
   }
 
   CPrinterData data_;
@@ -76,29 +83,22 @@ TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
   Mode(0);
   std::string shot;
   std::u16string afterLetter, afterBig;
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // empty number
-      [&](HWND d) {
-        platform::UserType(GetDlgItem(d, kNumber), u"1500");
-        WCHAR t[8] = {};
-        GetDlgItemTextW(d, kNumber, t, 8);
-        afterBig = t;
-      },
-      [&](HWND d) {
-        SetDlgItemTextW(d, kNumber, u"12x");
-        WCHAR t[8] = {};
-        GetDlgItemTextW(d, kNumber, t, 8);
-        afterLetter = t;
-      },
-      [](HWND d) { SetDlgItemTextW(d, kNumber, u"0000"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // zero
-      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
-      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"s\u00e9cret"); },  // a pasted password is cut at the accent
-      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-a.png"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CUserBoxDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  d.Ok();  // empty number
+                  d.Type(kNumber, u"1500");
+                  afterBig = d.Text(kNumber);
+                  promptmachine::Paste(d, kNumber, u"12x");
+                  afterLetter = d.Text(kNumber);
+                  promptmachine::Paste(d, kNumber, u"0000");
+                  d.Ok();  // zero
+                  promptmachine::Paste(d, kNumber, u"12");
+                  promptmachine::Paste(d, kBoxPassword, u"s\u00e9cret");  // a pasted password is cut at the accent
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-a.png");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(dialog.Form(), 'A');
   EXPECT_EQ(shot, "");
   EXPECT_EQ(afterBig, u"1000");
@@ -119,14 +119,15 @@ TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
 // nothing).
 TEST_F(UserBoxDlgTest, AnotherDialogObjectLeavesTheOpenDialogItsOwn) {
   Mode(0);
-  platform::AddDialogSteps({
-      [](HWND) { CUserBoxDlg other; },
-      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
-      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"s"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CUserBoxDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [](sheetdriver::Driver& d) {
+                  { CUserBoxDlg other; }
+                  promptmachine::Paste(d, kNumber, u"12");
+                  promptmachine::Paste(d, kBoxPassword, u"s");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 12);
 }
 
@@ -140,16 +141,17 @@ TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
   ASSERT_EQ(stored.size(), 2 * userboxrec::kEntrySize);
   EXPECT_EQ(std::string(stored.begin(), stored.end()).find("pw7"), std::string::npos);
   std::string shot;
-  platform::AddDialogSteps({
-      [](HWND d) { Select(d, 1); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxPassword), u"wrong"); },
-      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-b.png"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-      [](HWND d) { SetDlgItemTextW(d, kBoxPassword, u"pw7"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CUserBoxDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  Select(d, 1);
+                  d.Type(kBoxPassword, u"wrong");
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-b.png");
+                  d.Ok();
+                  promptmachine::Paste(d, kBoxPassword, u"pw7");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(dialog.Form(), 'B');
   EXPECT_EQ(shot, "");
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"The password is not correct."}));
@@ -162,19 +164,20 @@ TEST_F(UserBoxDlgTest, FormCMakesANewBoxAndAddsItToTheStoredList) {
   WriteField(data_.GetSetupData(), SetupField::LoginOn, 1);
   ASSERT_TRUE(userboxlist::Save(&data_, {Box("0007", u"Drawings", u"alice", true, "")}));
   std::string shot;
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kNumber), u"7"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },  // 0007 is taken
-      [](HWND d) { SetDlgItemTextW(d, kNumber, u"12"); },
-      [](HWND d) { SetFocus(GetDlgItem(d, kName)); },
-      [](HWND d) { SetDlgItemTextW(d, kName, u"  Plans\u3000"); },
-      [](HWND d) { SetFocus(GetDlgItem(d, kNumber)); },  // leaving the name trims it
-      [](HWND d) { platform::UserClick(GetDlgItem(d, kShared)); },
-      [&](HWND d) { shot = zotest::CompareWithReference(d, std::string(PROMPT_REFERENCE_DIR) + "/userbox-c.png"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
   CUserBoxDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDOK);
+  EXPECT_EQ(Run(dialog,
+                [&](sheetdriver::Driver& d) {
+                  d.Type(kNumber, u"7");
+                  d.Ok();  // 0007 is taken
+                  promptmachine::Paste(d, kNumber, u"12");
+                  d.Click(kName);
+                  promptmachine::Paste(d, kName, u"  Plans\u3000");
+                  d.Click(kNumber);  // leaving the name trims it
+                  d.Click(kShared);
+                  shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-c.png");
+                  d.Ok();
+                }),
+            IDOK);
   EXPECT_EQ(dialog.Form(), 'C');
   EXPECT_EQ(shot, "");
   EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"This box number is already used."}));
@@ -191,12 +194,13 @@ TEST_F(UserBoxDlgTest, FormCMakesANewBoxAndAddsItToTheStoredList) {
 
 TEST_F(UserBoxDlgTest, CancelStoresNothing) {
   Mode(0);
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kNumber), u"5"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
   CUserBoxDlg dialog;
-  EXPECT_EQ(dialog.DoModal(nullptr, module_, &data_), IDCANCEL);
+  EXPECT_EQ(Run(dialog,
+                [](sheetdriver::Driver& d) {
+                  d.Type(kNumber, u"5");
+                  d.Cancel();
+                }),
+            IDCANCEL);
   EXPECT_FALSE(promptmachine::ReadUserValue(u"QvBoxNumber").found);
   EXPECT_EQ(ReadField(settings_, SETTINGS_FIELD(UserBoxNumber)), 0);
 }
@@ -205,7 +209,7 @@ TEST(UserBoxList, TwentyFiveHundredEntriesAreReadAsChunksABAndC) {
   promptmachine::LibraryCache cache;
   promptmachine::Make();
   CPrinterData data;
-  ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
   std::vector<BoxListNode> boxes;
   for (int i = 0; i < 2500; ++i) {
     char number[8];

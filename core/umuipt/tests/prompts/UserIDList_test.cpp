@@ -22,7 +22,7 @@ class UserIDListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = promptmachine::Make();
-    ASSERT_TRUE(data_.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data_.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
   }
   void SetCount(uint32_t count) { SetPrinterBytes("JwManageUserIDListCount", REG_DWORD, &count, sizeof count); }
   void SetSupport() {

@@ -36,7 +36,7 @@ struct MailboxCase {
   const char* what;
   std::vector<std::u16string> mailboxes;
   uint8_t pdl;
-  std::function<void(HWND)> user;  // null: no dialog may appear
+  std::function<void(sheetdriver::Driver&)> user;  // null: no dialog may appear
   int answer;
   uint32_t mask;  // the first word of "QvVMBEntry"; 0: the values are absent
 };
@@ -49,18 +49,17 @@ TEST(VirtualMailboxPrompt, PickedCancelledNoneOfferedAndPdf) {
   ASSERT_NE(module, nullptr);
   platform::SetDialogIdleTime(3000);
   const auto pick = [](int row) {
-    return [row](HWND d) {
-      HWND list = GetDlgItem(d, kMailboxList);
-      SendMessageW(list, LB_SETSEL, FALSE, -1);
-      SendMessageW(list, LB_SETSEL, TRUE, row);
-      platform::UserClick(GetDlgItem(d, IDOK));
+    return [row](sheetdriver::Driver& d) {
+      d.Select(kMailboxList, row);
+      d.Ok();
     };
   };
   const MailboxCase cases[] = {
       // Listed sorted ("A", "B", "C"): the second row is "B", the third record.
       {"a box picked", {u"C", u"A", u"B"}, PdlLanguage::PclXl, pick(1), IDOK, 1u << 2},
-      {"cancelled", {u"A", u"B"}, PdlLanguage::Zpdl, [](HWND) { platform::UserKey(VK_ESCAPE); }, IDCANCEL, 0},
-      {"none offered", {}, PdlLanguage::Pcl5e, [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); }, IDOK, 0},
+      {"cancelled", {u"A", u"B"}, PdlLanguage::Zpdl, [](sheetdriver::Driver& d) { d.Press(sheetdriver::Key::Escape); },
+       IDCANCEL, 0},
+      {"none offered", {}, PdlLanguage::Pcl5e, [](sheetdriver::Driver& d) { d.Ok(); }, IDOK, 0},
       {"a PDF job has no mailbox", {u"A"}, PdlLanguage::Pdf, nullptr, jobprompt::kGoOn, 0},
   };
   for (const MailboxCase& c : cases) {
@@ -74,17 +73,20 @@ TEST(VirtualMailboxPrompt, PickedCancelledNoneOfferedAndPdf) {
     if (!list.empty()) promptmachine::SetPrinterBytes("JwVMBData", REG_BINARY, list);
 
     CPrinterData data;
-    ASSERT_TRUE(data.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
     WriteField(data.GetSetupData(), SetupField::PdlId, c.pdl);
-    bool shown = false;
-    platform::AddDialogSteps({[&](HWND d) {
-      shown = true;
-      if (c.user) c.user(d);
-    }});
-    CJobPrompt prompt;
-    EXPECT_EQ(prompt.PromptVirtualMailbox(&data), c.answer);
-    EXPECT_EQ(shown, c.user != nullptr);
-    platform::ClearDialogSteps();
+    int answer = -1;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+        [&] {
+          CJobPrompt prompt;
+          answer = prompt.PromptVirtualMailbox(&data);
+        },
+        [&](sheetdriver::Driver& d) {
+          if (c.user) c.user(d);
+        });
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(run.shown, c.user != nullptr);
+    EXPECT_EQ(run.failures, c.user ? "" : "no dialog showed\n");
 
     const promptmachine::UserValue selected = promptmachine::ReadUserValue(u"QvVMBisSelected");
     const promptmachine::UserValue entry = promptmachine::ReadUserValue(u"QvVMBEntry");

@@ -24,6 +24,7 @@
 #include "FontObjectDouble.h"
 #include "JobHeaderFixture.h"
 #include "NullFontManager.h"
+#include "ObjFontDouble.h"
 #include "PclXLReader.h"
 #include "PdlPclXL.h"
 #include "job/ObjBrush.h"
@@ -782,28 +783,24 @@ class MemoryFontManager : public NullFontManager {
   std::vector<uint8_t> file_;
 };
 
-class MemoryFont : public CApiObjFont {
+// A TrueType font "Memory" of id given, 100 pixels per em, whose manager answers from a
+// font file held in memory.
+class MemoryFont : public ObjFontDouble {
  public:
   MemoryFont(std::vector<uint8_t> file, uint32_t id) : manager_(std::move(file)) {
-    info_.flags = kFontInfoTrueType;
-    info_.pointSize = 245.76f;
-    info_.emHeight = 2048;
-    info_.transform[0] = info_.transform[3] = 100.0f / 2048;
-    info_.fontId = id;
-    info_.faceName = face_.data();
+    info.flags = kFontInfoTrueType;
+    info.pointSize = 245.76f;
+    info.emHeight = 2048;
+    info.transform[0] = info.transform[3] = 100.0f / 2048;
+    info.fontId = id;
+    SetFace(u"Memory");
+    manager = &manager_;
   }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &info_; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return &manager_; }
+  MemoryFont(const MemoryFont&) = delete;
   MemoryFontManager& Manager() { return manager_; }
 
  private:
   MemoryFontManager manager_;
-  FontInfo info_{};
-  std::u16string face_ = u"Memory";
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

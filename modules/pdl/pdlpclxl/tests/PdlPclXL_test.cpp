@@ -725,7 +725,7 @@ class KindMember : public CApiCommonFeatureSet {
 // A job whose chain is the test's own, with or without printer data.
 class ChainJob : public CaptureJob {
  public:
-  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return &members; }
+  ChainJob() { featureSets = &members; }
   CObjArray<CApiCommonFeatureSet> members;
 };
 

@@ -82,6 +82,7 @@ int CPdfPrinter::OpenOutput() {
   m_trailer = std::make_unique<CFile_Trailer>(writer);
   m_info = std::make_unique<CInfo>(writer, NextObjectNumber());
   m_info->Collect(m_job);
+  m_info->SetSecured(IsEncrypted());
   m_pages = std::make_unique<CPdfPageList>(writer, m_xref.get(), &m_lastObject);
   if (IsEncrypted() && StartSecurity() != 0) return 1;
   return writer->HasFailed() ? 1 : 0;

@@ -28,10 +28,15 @@ class CInfo : public CPdfObject {
   uint32_t WriteBody() override;
 
   // The 16-byte file identifier: the MD5 digest of the title (at most 64 bytes of its UTF-16
-  // form), creator, producer, the creation-date text and 16 bytes of the system's random
-  // generator, so that two documents never share an identifier (and, when secured, an RC4 file
-  // key). Computed on the first call, then the same bytes; null without writer.
+  // form), creator, producer, the creation-date text and bytes that no other document shares.
+  // A secured document's identifier feeds its file key: those are 16 bytes of the cipher
+  // library's random generator. An unsecured one needs only to be unique: the system time to
+  // 100 ns, the tick count, the process id and how many identifiers this process made before,
+  // and no cipher library is loaded for it. Computed on the first call, then the same bytes;
+  // null without writer.
   const uint8_t* GetID();
+  // Whether the document is secured (see GetID); not, unless set before the first GetID.
+  void SetSecured(bool secured) { m_secured = secured; }
   // Sets the identifier instead of computing it (reproducible files).
   void SetID(const uint8_t id[16]);
 
@@ -53,4 +58,5 @@ class CInfo : public CPdfObject {
   int m_zoneMinutes = 0;
   uint8_t m_id[16] = {};
   bool m_hasId = false;
+  bool m_secured = false;
 };

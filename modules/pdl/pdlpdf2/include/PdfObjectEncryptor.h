@@ -17,7 +17,7 @@ enum PdfCryptMode : uint32_t {
 
 class PdfObjectEncryptor {
  public:
-  PdfObjectEncryptor();   // makes the cipher binding
+  PdfObjectEncryptor() = default;
   ~PdfObjectEncryptor();  // frees the binding
   PdfObjectEncryptor(const PdfObjectEncryptor&) = delete;
   PdfObjectEncryptor& operator=(const PdfObjectEncryptor&) = delete;
@@ -26,6 +26,9 @@ class PdfObjectEncryptor {
   void SetKey(const uint8_t* key, uint32_t count);
   void SetMode(uint32_t mode);
   bool IsEnabled() const { return enabled != 0; }
+  // The cipher binding, loaded at the first call (only a secured document needs BCrypt.dll);
+  // null, with a debug line, when the library does not load. Later calls answer the same.
+  const BCryptBinding* Binding();
 
   // Encrypts data of object (number, generation). The output is allocated with new[] and
   // freed by the caller with delete[]; the result is its length, 0 when nothing was produced.
@@ -45,5 +48,8 @@ class PdfObjectEncryptor {
   uint32_t keyLength = 0;
   uint32_t cryptMode = kPdfCryptNone;
   uint32_t enabled = 0;
-  BCryptBinding* binding = nullptr;  // owned; null when the cipher library did not load
+
+ private:
+  BCryptBinding* m_binding = nullptr;  // owned; made by Binding()
+  bool m_bindingAsked = false;
 };

@@ -1,5 +1,6 @@
 #include "PdfInfo.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,26 @@ void CopyNarrowed(char* field, const WCHAR* text, uint32_t count) {
   if (text)
     for (; n + 1 < CInfo::kTextSize && n < count && text[n]; ++n) field[n] = static_cast<char>(text[n] & 0xFF);
   field[n] = 0;
+}
+
+// Bytes that no other identifier of this process or of another one running at the same time
+// holds: the time to 100 ns, the tick count, the process id and the count of identifiers made
+// before in this process.
+void AppendUniqueBytes(std::vector<uint8_t>& input) {
+  static std::atomic<uint32_t> made{0};
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const uint64_t ticks = GetTickCount64();
+  const uint32_t process = GetCurrentProcessId();
+  const uint32_t serial = made.fetch_add(1, std::memory_order_relaxed);
+  auto put = [&input](const void* bytes, size_t count) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    input.insert(input.end(), p, p + count);
+  };
+  put(&now, sizeof now);
+  put(&ticks, sizeof ticks);
+  put(&process, sizeof process);
+  put(&serial, sizeof serial);
 }
 
 uint32_t WideLength(const WCHAR* text) {
@@ -132,11 +153,15 @@ const uint8_t* CInfo::GetID() {
   input.insert(input.end(), m_producer, m_producer + std::strlen(m_producer));
   std::string date = CreationDateText();
   input.insert(input.end(), date.begin(), date.end());
-  uint8_t salt[16];
-  if (CipherRandom(m_writer->GetEncryptor().binding, salt, sizeof salt))
-    input.insert(input.end(), salt, salt + sizeof salt);
-  else
-    debugmsg::Failure("CInfo::GetID", "no random bytes for the file identifier");
+  if (m_secured) {
+    uint8_t salt[16];
+    if (CipherRandom(m_writer->GetEncryptor().Binding(), salt, sizeof salt))
+      input.insert(input.end(), salt, salt + sizeof salt);
+    else
+      debugmsg::Failure("CInfo::GetID", "no random bytes for the file identifier");
+  } else {
+    AppendUniqueBytes(input);
+  }
   Md5Digest(input.data(), static_cast<uint32_t>(input.size()), m_id);
   m_hasId = true;
   return m_id;

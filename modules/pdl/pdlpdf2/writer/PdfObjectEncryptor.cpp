@@ -6,10 +6,8 @@
 #include "CipherPrimitives.h"
 #include "printerdata/DebugMessage.h"
 
-PdfObjectEncryptor::PdfObjectEncryptor() : binding(LoadBCrypt()) {}
-
 PdfObjectEncryptor::~PdfObjectEncryptor() {
-  delete binding;
+  delete m_binding;
   std::memset(fileKey, 0, sizeof(fileKey));
 }
 
@@ -21,6 +19,14 @@ void PdfObjectEncryptor::SetKey(const uint8_t* key, uint32_t count) {
 }
 
 void PdfObjectEncryptor::SetMode(uint32_t mode) { cryptMode = mode; }
+
+const BCryptBinding* PdfObjectEncryptor::Binding() {
+  if (!m_bindingAsked) {
+    m_bindingAsked = true;
+    m_binding = LoadBCrypt();
+  }
+  return m_binding;
+}
 
 uint32_t PdfObjectEncryptor::EncryptObjectData(uint32_t objectNumber, uint32_t generation, const uint8_t* input,
                                                uint32_t count, uint8_t** output) {
@@ -64,7 +70,7 @@ uint32_t PdfObjectEncryptor::EncryptObjectData(uint32_t objectNumber, uint32_t g
     uint8_t* out = new (std::nothrow) uint8_t[room];
     if (out) {
       const uint8_t* key = cryptMode == kPdfCryptAes128 ? objectKey : fileKey;
-      produced = AesEncrypt(binding, key, keyLength, input, count, out, room);
+      produced = AesEncrypt(Binding(), key, keyLength, input, count, out, room);
       if (produced) *output = out;
       else delete[] out;
     }

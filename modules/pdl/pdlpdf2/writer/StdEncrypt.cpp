@@ -70,7 +70,7 @@ void CStdEncrypt::Forget() {
 }
 
 const BCryptBinding* CStdEncrypt::Binding() const {
-  return m_writer ? m_writer->GetEncryptor().binding : nullptr;
+  return m_writer ? m_writer->GetEncryptor().Binding() : nullptr;
 }
 
 bool CStdEncrypt::ComputeOwnerUserEntries(const SetupData* setup, const uint8_t fileId[16]) {

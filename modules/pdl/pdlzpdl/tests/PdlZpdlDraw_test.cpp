@@ -16,6 +16,7 @@
 
 #include "JobHeaderFixture.h"
 #include "PdlZpdl.h"
+#include "PrintJobDouble.h"
 #include "DctRecorder.h"
 #include "ZpdlTestTools.h"
 #include "job/ObjBitmap.h"
@@ -1185,73 +1186,6 @@ TEST_F(PdlZpdlDraw, OperationsWithThePageKeepWhatTheyLeave) {
   }
 }
 
-// The test's job in another environment: every call goes to the real job, except the
-// environment's answer.
-class EnvironmentJob final : public CApiPrintJob {
- public:
-  EnvironmentJob(CApiPrintJob* job, int environment) : real(job), kind(environment) {}
-  int Write(const void* data, uint64_t length) override { return real->Write(data, length); }
-  const JobIdentity* GetJobIdentity() override { return real->GetJobIdentity(); }
-  JOB_INFO_1W* GetJobInfo1() override { return real->GetJobInfo1(); }
-  JOB_INFO_2W* GetJobInfo2() override { return real->GetJobInfo2(); }
-  WCHAR* GetDocumentName() override { return real->GetDocumentName(); }
-  int GetPageNumber() override { return real->GetPageNumber(); }
-  uint32_t SetPassThroughFlag(bool on) override { return real->SetPassThroughFlag(on); }
-  bool GetPassThroughFlag() override { return real->GetPassThroughFlag(); }
-  bool IsPageTransformActive() override { return real->IsPageTransformActive(); }
-  PageTransform* GetPageState() override { return real->GetPageState(); }
-  int GetEnvironmentKind() override { return kind; }
-  uint32_t* GetSheetFlags() override { return real->GetSheetFlags(); }
-  int GetSheetCounter() override { return real->GetSheetCounter(); }
-  void SetSheetCounter(int counter) override { real->SetSheetCounter(counter); }
-  CApiPDL* GetPdl() override { return real->GetPdl(); }
-  CApiRenderFilter* GetRenderFilter() override { return real->GetRenderFilter(); }
-  CApiPrinterData* GetPrinterData() override { return real->GetPrinterData(); }
-  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return real->GetFeatureSets(); }
-  CApiCommonFeatureSet* FindPosterFeatureSet() override { return real->FindPosterFeatureSet(); }
-  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return real->FindSecurityFeatureSet(); }
-  CApiObjBitmap* GetPageSurface() override { return real->GetPageSurface(); }
-  CApiObjBitmap* GetOverrideSurface() override { return real->GetOverrideSurface(); }
-  CApiObjBitmap* GetDrawingSurface() override { return real->GetDrawingSurface(); }
-  void SetOverrideSurface(CApiObjBitmap* surface) override { real->SetOverrideSurface(surface); }
-  void BeginPageBuffer() override { real->BeginPageBuffer(); }
-  bool IsPageBufferActive() override { return real->IsPageBufferActive(); }
-  void ReplayPageBuffer(int top, int bottom, int offset, uint32_t kinds) override { real->ReplayPageBuffer(top, bottom, offset, kinds); }
-  const int* GetChainOrder() override { return real->GetChainOrder(); }
-  CApiObjBitmap* CreateBitmap(bool pooled) override { return real->CreateBitmap(pooled); }
-  CApiObjBrush* CreateBrush(bool pooled) override { return real->CreateBrush(pooled); }
-  CApiObjFont* CreateFont(bool pooled) override { return real->CreateFont(pooled); }
-  CApiObjPath* CreatePath(bool pooled) override { return real->CreatePath(pooled); }
-  CApiObjPen* CreatePen(bool pooled) override { return real->CreatePen(pooled); }
-  CApiObjRegion* CreateRegion(bool pooled) override { return real->CreateRegion(pooled); }
-  bool ReadRegistryValueA(HKEY root, const char* key, const char* value, void* data, uint32_t* size) override { return real->ReadRegistryValueA(root, key, value, data, size); }
-  bool WriteRegistryValueA(HKEY root, const char* key, const char* value, uint32_t type, const void* data, uint32_t size, bool create) override { return real->WriteRegistryValueA(root, key, value, type, data, size, create); }
-  bool TakeUserValue(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override { return real->TakeUserValue(key, value, data, size); }
-  bool TakeUserValueW(const WCHAR* key, const WCHAR* value, void* data, uint32_t* size) override { return real->TakeUserValueW(key, value, data, size); }
-  void ApplyDevMode() override { real->ApplyDevMode(); }
-  int FlushQueuedDownloads() override { return real->FlushQueuedDownloads(); }
-  int BeginCapture() override { return real->BeginCapture(); }
-  void EndCapture() override { real->EndCapture(); }
-  uint16_t GetReservedWord() override { return real->GetReservedWord(); }
-  PageOrderEntry* GetPageOrder() override { return real->GetPageOrder(); }
-  bool IsSelectedPaperInModelSet() override { return real->IsSelectedPaperInModelSet(); }
-  int Flush() override { return real->Flush(); }
-  uint32_t GetDocumentProperty(int index, void* buffer) override { return real->GetDocumentProperty(index, buffer); }
-  void SetSkipOutput(bool on) override { real->SetSkipOutput(on); }
-  bool GetSkipOutput() override { return real->GetSkipOutput(); }
-  void SetPageNumber(int page) override { real->SetPageNumber(page); }
-  void SetRecreateSurfaceOnReset(bool on) override { real->SetRecreateSurfaceOnReset(on); }
-  void SetPreviewMode(bool on) override { real->SetPreviewMode(on); }
-  bool GetPreviewMode() override { return real->GetPreviewMode(); }
-  uint32_t OpenPreviewSession() override { return real->OpenPreviewSession(); }
-  void ClosePreviewSession() override { real->ClosePreviewSession(); }
-  HANDLE GetPreviewPipe() override { return real->GetPreviewPipe(); }
-  int TakeOrientation() override { return real->TakeOrientation(); }
-  DEVMODEW* SetOrientation(int orientation) override { return real->SetOrientation(orientation); }
- private:
-  CApiPrintJob* real;
-  int kind;
-};
 
 // A raster operation ZPDL cannot draw (MERGECOPY with a white brush: the source itself) is
 // composed by the render filter into a work bitmap. An ANSI job composes a 1-bit source it
@@ -1280,7 +1214,8 @@ TEST_F(PdlZpdlDraw, ComposedImagesOfAnAnsiJob) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EnvironmentJob environmentJob(job, c.environment);
+    // The test's job seen from the case's environment.
+    PrintJobDouble environmentJob(job, c.environment);
     pdl = std::make_unique<CPdlZpdl>();
     pdl->SetPdlNumber(1);
     pdl->Attach(&environmentJob);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "NullFontManager.h"
+#include "ObjFontDouble.h"
 #include "PSFont.h"
 #include "ZpdlPrinter.h"
 #include "ZpdlTestTools.h"
@@ -72,27 +73,16 @@ class BitmapFontManager : public NullFontManager {
   GLYPHMETRICS metrics;
 };
 
-class TestFont : public CApiObjFont {
+// A font of the family and style given, its face named as its family, upright at its size in
+// 2048 units per em.
+class TestFont : public ObjFontDouble {
  public:
   TestFont(std::u16string family, std::u16string style, uint32_t flags, float points = 10)
-      : family(std::move(family)), style(std::move(style)) {
-    info.familyName = reinterpret_cast<WCHAR*>(this->family.data());
-    info.faceName = info.familyName;
-    info.styleName = reinterpret_cast<WCHAR*>(this->style.data());
-    info.flags = flags;
-    info.pointSize = points;
+      : ObjFontDouble(family, points, flags, 0, 0, std::move(style)) {
+    SetFace(std::move(family));
     info.transform[0] = info.transform[3] = 1;
     info.emHeight = 2048;
   }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return manager; }
-  std::u16string family, style;
-  FontInfo info{};
-  CApiFontManager* manager = nullptr;
 };
 
 size_t Occurrences(const std::string& text, const std::string& what) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjFontDouble.h"
 #include "PathFixtures.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
@@ -66,22 +67,13 @@ class SolidBrush : public CApiObjBrush {
 };
 
 // A GDI font of the platform's catalogue, as a font object hands it out.
-class GdiFont : public CApiObjFont {
+class GdiFont : public ObjFontDouble {
  public:
-  explicit GdiFont(int pixelsPerEm)
-      : font_(CreateFontW(-pixelsPerEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
-                          u"DejaVu Sans")) {}
-  ~GdiFont() override { DeleteObject(font_); }
-  HFONT GetHandle() override { return font_; }
-  FontInfo* GetFontInfo() override { return &info_; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return nullptr; }
-
- private:
-  HFONT font_;
-  FontInfo info_{};
+  explicit GdiFont(int pixelsPerEm) {
+    handle = CreateFontW(-pixelsPerEm, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, u"DejaVu Sans");
+  }
+  GdiFont(const GdiFont&) = delete;
+  ~GdiFont() override { DeleteObject(handle); }
 };
 
 // A job bitmap of the given format, its pixels made, filled with one byte value.

@@ -314,6 +314,18 @@ class CPrinterData : public CApiPrinterData {
   // Frees the bound collections and clears the bound state, unless a call into them is under
   // way (then the outermost caller's release does it).
   void ReleaseBoundModules();
+  // Binds the modules that the DEVMODE work (preparing the private records, refreshing from
+  // the printer data) needs: as BindModules, without the "PDL%d" modules that own no private
+  // record. Such a module's collection has no record to prepare, and what its refresh reads
+  // leaves with the collection when the call releases it, so loading the module (every
+  // language the printer offers, in every job) changes nothing. A BindModules call while they
+  // are bound, from inside one of those calls, binds the skipped modules after the others.
+  bool BindModulesForDevMode();
+  // Binds the active "PDL%d" modules; with skipOwnerless, not those that own no private record
+  // (and notes that some were skipped).
+  void BindPdlModules(const std::string& directory, bool skipOwnerless);
+  bool m_bindingForDevMode = false;  // BindModules binds for the DEVMODE work only
+  bool m_pdlModulesSkipped = false;  // bound without some "PDL%d" modules
   CObjArray<HMODULE> m_libraryHandles;        // cells with the handles of libraries this object loaded
 
   HANDLE m_hPrinter = nullptr;

@@ -35,57 +35,62 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
   struct Seen {
     std::string title, versionButton, plugInButton;
     bool statusShown = true, hiddenShown = true, plugInShown = false, updateShown = true;
-    int versionRows = -1;
-    std::vector<std::string> firstRow;
+    std::vector<std::vector<std::string>> versionRows;
     std::string notice, noticeTitle;
     int plugInRows = -1;
-    std::string plugInComments, plugInVersion;
+    std::vector<std::string> plugInComments, plugInVersions;
     bool installShown = true, uninstallShown = false, uninstallEnabled = true, okShown = true;
   } seen;
   CAboutDlg box;
-  platform::AddDialogSteps({
-      [&](HWND d) {
-        seen.title = Title(d);
-        seen.versionButton = Text(d, 2019);
-        seen.plugInButton = Text(d, 1191);
-        seen.statusShown = Shown(d, 1195);
-        seen.hiddenShown = Shown(d, 1193);
-        seen.updateShown = Shown(d, 1192);
-        seen.plugInShown = Shown(d, 1191);
-        Save(d, "about-box.png");
-        platform::UserClick(GetDlgItem(d, 2019));
-      },
-      [&](HWND d) {
-        HWND list = GetDlgItem(d, 1194);
-        seen.versionRows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int column = 0; column < 6; ++column) seen.firstRow.push_back(Cell(list, 0, column));
-        Save(d, "about-versions.png");
-        platform::UserClick(GetDlgItem(d, 1193));
-      },
-      [&](HWND d) {
-        seen.notice = Text(d, 1508);
-        seen.noticeTitle = Title(d);
-        Save(d, "about-legal-notice.png");
-        platform::UserClick(GetDlgItem(d, IDOK));
-      },
-      [&](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-      [&](HWND d) { platform::UserClick(GetDlgItem(d, 1191)); },
-      [&](HWND d) {
-        HWND list = GetDlgItem(d, 1192);
-        seen.plugInRows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        seen.plugInComments = Cell(list, 0, 0);
-        seen.plugInVersion = Cell(list, 0, 2);
-        seen.installShown = Shown(d, 10);
-        seen.uninstallShown = Shown(d, 1857);
-        seen.okShown = Shown(d, IDOK);
-        seen.uninstallEnabled = Enabled(d, 1857);
-        Save(d, "about-plug-ins.png");
-        platform::UserClick(GetDlgItem(d, 1859));
-      },
-      [&](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  EXPECT_EQ(box.DoModal(nullptr, pd.GetDriverSettings(), &collection), 1);
-  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+  int answer = -1;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { answer = box.DoModal(nullptr, pd.GetDriverSettings(), &collection); },
+      [&](sheetdriver::Driver& d) {
+        seen.title = platform::Utf16ToUtf8(d.Title());
+        seen.versionButton = platform::Utf16ToUtf8(d.Text(2019));
+        seen.plugInButton = platform::Utf16ToUtf8(d.Text(1191));
+        seen.statusShown = d.Visible(1195);
+        seen.hiddenShown = d.Visible(1193);
+        seen.updateShown = d.Visible(1192);
+        seen.plugInShown = d.Visible(1191);
+        Save(d.Window(), "about-box.png");
+        d.OnNextDialog([&](sheetdriver::Driver& versions) {
+          HWND list = versions.Control(1194);
+          const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+          for (int row = 0; row < rows; ++row) {
+            seen.versionRows.emplace_back();
+            for (int column = 0; column < 6; ++column) seen.versionRows.back().push_back(Cell(list, row, column));
+          }
+          Save(versions.Window(), "about-versions.png");
+          versions.OnNextDialog([&](sheetdriver::Driver& notice) {
+            seen.notice = platform::Utf16ToUtf8(notice.Text(1508));
+            seen.noticeTitle = platform::Utf16ToUtf8(notice.Title());
+            Save(notice.Window(), "about-legal-notice.png");
+            notice.Ok();
+          });
+          versions.Click(1193);
+          versions.Ok();
+        });
+        d.Click(2019);
+        d.OnNextDialog([&](sheetdriver::Driver& plugIns) {
+          HWND list = plugIns.Control(1192);
+          seen.plugInRows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+          for (int row = 0; row < seen.plugInRows; ++row) {
+            seen.plugInComments.push_back(Cell(list, row, 0));
+            seen.plugInVersions.push_back(Cell(list, row, 2));
+          }
+          seen.installShown = plugIns.Visible(10);
+          seen.uninstallShown = plugIns.Visible(1857);
+          seen.okShown = plugIns.Visible(IDOK);
+          seen.uninstallEnabled = plugIns.Enabled(1857);
+          Save(plugIns.Window(), "about-plug-ins.png");
+          plugIns.Click(1859);
+        });
+        d.Click(1191);
+        d.Ok();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 1);
 
   EXPECT_EQ(seen.title, "About");
   EXPECT_EQ(seen.versionButton, "Version...");
@@ -95,24 +100,41 @@ TEST_F(AboutBox, OpensItsPagesAndClosesAsAUserDoes) {
   EXPECT_FALSE(seen.updateShown);
   EXPECT_TRUE(seen.plugInShown);
 
-  // The dependent files (the resource module, the model file, the user-interface library) in
-  // the spooler's order; only the user-interface library is a module of this driver.
-  ASSERT_EQ(box.ModuleCount(), 3);
-  EXPECT_EQ(seen.versionRows, 1);
-  ASSERT_EQ(seen.firstRow.size(), 6u);
-  EXPECT_EQ(seen.firstRow[0], "VZUUQX64.dll") << "the name without its folder";
-  EXPECT_FALSE(seen.firstRow[1].empty());
-  EXPECT_EQ(seen.firstRow[2], "Printer driver user interface");
-  EXPECT_NE(seen.firstRow[3].find('/'), std::string::npos);
-  EXPECT_EQ(seen.firstRow[4], "Zembria Orlo");
+  // The dependent files in the spooler's order (the driver's libraries but the rendering one,
+  // which is the driver file, the two stand-ins, the two font files), then the model file and
+  // the user-interface library; only the driver's own libraries are modules of this driver,
+  // each row named without its folder. The user-interface library comes last.
+  ASSERT_EQ(box.ModuleCount(), 11);
+  std::vector<std::string> names;
+  for (int i = 0; i < box.ModuleCount(); ++i) {
+    const std::string file = box.Modules()[i].FileName;
+    const std::string name = file.substr(file.rfind('\\') + 1);
+    if (name.rfind("VZ", 0) == 0 && name.size() == 12 && name.compare(8, 4, ".dll") == 0 && name != "VZRFQX64.dll" &&
+        name != "VZRcQX64.dll")
+      names.push_back(name);
+  }
+  ASSERT_EQ(seen.versionRows.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(seen.versionRows[i][0], names[i]) << "the name without its folder";
+    EXPECT_FALSE(seen.versionRows[i][1].empty()) << names[i];
+    EXPECT_NE(seen.versionRows[i][3].find('/'), std::string::npos) << names[i];
+    EXPECT_EQ(seen.versionRows[i][4], "Zembria Orlo") << names[i];
+  }
+  EXPECT_EQ(names.size(), 6u);
+  EXPECT_EQ(seen.versionRows.back()[0], "VZUUQX64.dll");
+  EXPECT_EQ(seen.versionRows.back()[2], "Printer driver user interface");
   EXPECT_EQ(seen.noticeTitle, "Legal Notice");
   EXPECT_FALSE(seen.notice.empty());
 
-  // The plug-in page on the device sheet: the optional record, Close and Uninstall shown, the
-  // install button hidden without "QvPluginCtrl", nothing selected so no uninstall.
-  // The stand-in resource module has no version block: its row has empty texts.
-  EXPECT_EQ(seen.plugInRows, 1);
-  EXPECT_EQ(seen.plugInComments, "");
+  // The plug-in page on the device sheet: the optional records (the PDF module's, then the
+  // render filter's), Close and Uninstall shown, the install button hidden without
+  // "QvPluginCtrl", nothing selected so no uninstall. The render filter's stand-in has no
+  // version block: its row has empty texts.
+  EXPECT_EQ(seen.plugInRows, 2);
+  EXPECT_EQ(seen.plugInComments, (std::vector<std::string>{"PDF generator", ""}));
+  ASSERT_EQ(seen.plugInVersions.size(), 2u);
+  EXPECT_NE(seen.plugInVersions[0].find('.'), std::string::npos) << seen.plugInVersions[0];
+  EXPECT_EQ(seen.plugInVersions[1], "");
   EXPECT_FALSE(seen.installShown);
   EXPECT_TRUE(seen.uninstallShown);
   EXPECT_FALSE(seen.okShown);
@@ -127,8 +149,12 @@ TEST_F(AboutBox, ClosingWhileTheDevicePageIsActiveTellsNoPage) {
   owner.activePage = page;
   owner.activePageHelpId = 15;
   g_setActive = 0;
-  platform::AddDialogSteps({[](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); }});
-  EXPECT_EQ(RunAboutBox(nullptr, pd.GetDriverSettings(), &collection), 0);
+  int answer = -1;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { answer = RunAboutBox(nullptr, pd.GetDriverSettings(), &collection); },
+                             [](sheetdriver::Driver& d) { d.Ok(); });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 0);
   EXPECT_EQ(g_setActive, 0);
   DestroyWindow(page);
 }
@@ -146,7 +172,7 @@ TEST_F(AboutBox, ThePlugInPageIsHiddenForPrintersWithoutPlugIns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CPrinterData other;
-    ASSERT_TRUE(other.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(other.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(other.GetDevMode(), nullptr);
     other.SetPrivateRecordsEditable(true);
     WCHAR text[8];
@@ -159,12 +185,14 @@ TEST_F(AboutBox, ThePlugInPageIsHiddenForPrintersWithoutPlugIns) {
     CCtrlSetCollectionBase own;
     own.SetPrinterData(&other);
     bool shown = true;
-    platform::AddDialogSteps({[&](HWND d) {
-      shown = Shown(d, 1191);
-      platform::UserClick(GetDlgItem(d, IDOK));
-    }});
     CAboutDlg box;
-    box.DoModal(nullptr, other.GetDriverSettings(), &own);
+    const sheetdriver::DialogOutcome run =
+        sheetdriver::RunDialog([&] { box.DoModal(nullptr, other.GetDriverSettings(), &own); },
+                               [&](sheetdriver::Driver& d) {
+                                 shown = d.Visible(1191);
+                                 d.Ok();
+                               });
+    EXPECT_EQ(run.failures, "");
     EXPECT_FALSE(shown);
   }
 }
@@ -179,15 +207,19 @@ TEST_F(AboutBox, StatusMonitorPageFollowsThePrinterValueAndStartsTheMonitor) {
   bool checked = true;
   std::string title;
   CAboutStatusMonitorDlg monitor;
-  platform::AddDialogSteps({[&](HWND d) {
-    title = Title(d);
-    checked = IsDlgButtonChecked(d, 5106) == BST_CHECKED;
-    Save(d, "about-status-monitor.png");
-    platform::UserClick(GetDlgItem(d, 5106));
-    platform::UserClick(GetDlgItem(d, 1016));
-    platform::UserClick(GetDlgItem(d, IDOK));
-  }});
-  EXPECT_EQ(monitor.DoModal(nullptr, pd.GetDriverSettings(), &collection), 1);
+  int answer = -1;
+  sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { answer = monitor.DoModal(nullptr, pd.GetDriverSettings(), &collection); },
+      [&](sheetdriver::Driver& d) {
+        title = platform::Utf16ToUtf8(d.Title());
+        checked = d.Checked(5106) == BST_CHECKED;
+        Save(d.Window(), "about-status-monitor.png");
+        d.Click(5106);
+        d.Click(1016);
+        d.Ok();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 1);
   EXPECT_EQ(title, "Status Monitor");
   EXPECT_FALSE(checked) << "mode 3 from the printer value is not mode 1";
   EXPECT_EQ(s->StatusMonitor & 3, 2) << "the check box flips bit 0 only";
@@ -199,18 +231,20 @@ TEST_F(AboutBox, StatusMonitorPageFollowsThePrinterValueAndStartsTheMonitor) {
   const std::string kindAndNumber =
       std::to_string(rules::ModelKind(model)) + std::to_string(ReadField(model, modelrec::Model::SubKind)) + "0";
   EXPECT_EQ(platform::Utf16ToUtf8(starts[0].commandLine),
-            directory + "VZSTMVM.exe /O:-1 /T:300 /M:" + kindAndNumber + " /P:\"Office\"");
+            directory + "VZSTMVM.exe /O:-1 /T:300 /M:" + kindAndNumber + " /P:\"M420DN\"");
   EXPECT_EQ(starts[0].flags, DWORD{CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS});
 
   // Cancel keeps the record as the page found it (the printer value was taken at once).
   s->StatusMonitor = 1;
   CAboutStatusMonitorDlg again;
-  platform::AddDialogSteps({[&](HWND d) {
-    checked = IsDlgButtonChecked(d, 5106) == BST_CHECKED;
-    platform::UserClick(GetDlgItem(d, 5106));
-    platform::UserClick(GetDlgItem(d, IDCANCEL));
-  }});
-  EXPECT_EQ(again.DoModal(nullptr, pd.GetDriverSettings(), &collection), 0);
+  run = sheetdriver::RunDialog([&] { answer = again.DoModal(nullptr, pd.GetDriverSettings(), &collection); },
+                               [&](sheetdriver::Driver& d) {
+                                 checked = d.Checked(5106) == BST_CHECKED;
+                                 d.Click(5106);
+                                 d.Cancel();
+                               });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 0);
   EXPECT_TRUE(checked);
   EXPECT_EQ(s->StatusMonitor & 3, 1);
 }
@@ -227,9 +261,12 @@ TEST_F(AboutBox, TheModuleIsReachedThroughItsClassAndItsExport) {
   auto* box = static_cast<BaseDlg*>(getClass("caboutdlg", 14));
   ASSERT_NE(box, nullptr);
   delete box;
-  platform::AddDialogSteps({[](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); }});
-  EXPECT_EQ(runAbout(nullptr, pd.GetDriverSettings(), &collection, module), 0);
-  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+  int answer = -1;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { answer = runAbout(nullptr, pd.GetDriverSettings(), &collection, module); },
+      [](sheetdriver::Driver& d) { d.Ok(); });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, 0);
   FreeLibrary(module);
 }
 

@@ -75,7 +75,7 @@ class PlugInInstall : public AboutMachine {
     main.dwKind = 1;
     main.dwFlags = ModuleActive | ModuleRequired;
     main.wPrivateRecordId = 1;
-    ASSERT_TRUE(CModuleMgr(u"Office").SetModuleRecord("FeatureSet1", &main));
+    ASSERT_TRUE(CModuleMgr(kPrinter).SetModuleRecord("FeatureSet1", &main));
     std::filesystem::create_directories(Host(kSourceDir));
     for (const char* name : {"ZUSERPLG.dll", "VZWMQX64.dll"})
       Replace(std::string(ZO_PKG_TEST_DIR) + "/" + name, Host(kSourceDir) + name);
@@ -106,7 +106,7 @@ class PlugInInstall : public AboutMachine {
 
   // The module records of the printer naming the file.
   static int Registered(const char16_t* file) {
-    CModuleMgr manager(u"Office");
+    CModuleMgr manager(kPrinter);
     uint32_t count = 0;
     manager.GetModuleList(nullptr, &count);
     std::vector<ModuleListEntry> list(count);
@@ -119,7 +119,7 @@ class PlugInInstall : public AboutMachine {
   // Registers the plug-in from the driver folder as an earlier install would have.
   static void RegisterFromDriverFolder() {
     Replace(Source(), Target());
-    CModuleMgr manager(u"Office");
+    CModuleMgr manager(kPrinter);
     const std::u16string path = std::u16string(kDriverDir) + kPlugIn;
     ASSERT_EQ(manager.InstallModule(path.c_str(), 0), 0u);
   }
@@ -129,22 +129,25 @@ class PlugInInstall : public AboutMachine {
     UINT type;
   };
   // Opens the plug-in page, runs step in it, and closes it with Close.
-  void RunPage(const std::function<void(HWND)>& step) {
-    platform::AddDialogSteps({[&](HWND d) {
-      step(d);
-      platform::UserClick(GetDlgItem(d, kCloseButton));
-    }});
+  void RunPage(const std::function<void(sheetdriver::Driver&)>& step) {
     CAboutPlugInDlg page;
-    EXPECT_EQ(page.DoModal(nullptr, pd.GetDriverSettings(), &collection), 1);
-    EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+    int answer = -1;
+    const sheetdriver::DialogOutcome run =
+        sheetdriver::RunDialog([&] { answer = page.DoModal(nullptr, pd.GetDriverSettings(), &collection); },
+                               [&](sheetdriver::Driver& d) {
+                                 step(d);
+                                 d.Click(kCloseButton);
+                               });
+    EXPECT_EQ(run.failures, "");
+    EXPECT_EQ(answer, 1);
   }
-  static int Rows(HWND dialog) {
-    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kPlugInList), LVM_GETITEMCOUNT, 0, 0));
+  static int Rows(const sheetdriver::Driver& d) {
+    return static_cast<int>(SendMessageW(d.Control(kPlugInList), LVM_GETITEMCOUNT, 0, 0));
   }
   // Selects the list row whose description is text, as a click on it would.
-  static bool SelectRow(HWND dialog, const std::string& description) {
-    HWND list = GetDlgItem(dialog, kPlugInList);
-    for (int i = 0; i < Rows(dialog); ++i) {
+  static bool SelectRow(const sheetdriver::Driver& d, const std::string& description) {
+    HWND list = d.Control(kPlugInList);
+    for (int i = 0; i < Rows(d); ++i) {
       if (Cell(list, i, 1) != description) continue;
       LVITEMW item{};
       item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
@@ -244,12 +247,12 @@ TEST_F(PlugInInstall, InstallsWhatTheUserPicksAndRefusesWhatDoesNotBelong) {
       return c.chosen;
     });
     int rowsBefore = -1, rowsAfter = -1;
-    RunPage([&](HWND d) {
+    RunPage([&](sheetdriver::Driver& d) {
       rowsBefore = Rows(d);
-      EXPECT_TRUE(Shown(d, kInstallButton) && Enabled(d, kInstallButton));
-      platform::UserClick(GetDlgItem(d, kInstallButton));
+      EXPECT_TRUE(d.Visible(kInstallButton) && d.Enabled(kInstallButton));
+      d.Click(kInstallButton);
       rowsAfter = Rows(d);
-      EXPECT_FALSE(Enabled(d, kUninstallButton)) << "nothing is selected after the list is reloaded";
+      EXPECT_FALSE(d.Enabled(kUninstallButton)) << "nothing is selected after the list is reloaded";
     });
 
     EXPECT_EQ(platform::Utf16ToUtf8(asked.title), "Locate QV Plug-in");
@@ -275,7 +278,7 @@ TEST_F(PlugInInstall, InstallsWhatTheUserPicksAndRefusesWhatDoesNotBelong) {
 
     // Back to a driver folder and records without the plug-in, and a DEVMODE with room.
     if (c.registered) {
-      CModuleMgr manager(u"Office");
+      CModuleMgr manager(kPrinter);
       const std::u16string path = std::u16string(kDriverDir) + kPlugIn;
       EXPECT_EQ(manager.UninstallModule(path.c_str(), 0), 0u);
     }
@@ -289,7 +292,7 @@ TEST_F(PlugInInstall, InstallsWhatTheUserPicksAndRefusesWhatDoesNotBelong) {
 TEST_F(PlugInInstall, AModuleRegisteredAlreadyIsNotInstalledAgain) {
   RegisterFromDriverFolder();
   platform::SetFileDialogResponder([](const platform::FileDialogRequest&) { return std::u16string(kSourceDir) + kPlugIn; });
-  RunPage([](HWND d) { platform::UserClick(GetDlgItem(d, kInstallButton)); });
+  RunPage([](sheetdriver::Driver& d) { d.Click(kInstallButton); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "The plug-in is installed already.");
   EXPECT_EQ(Registered(kPlugIn), 1);
@@ -317,12 +320,12 @@ TEST_F(PlugInInstall, UninstallAsksAndUnregistersTheSelectedPlugIn) {
     answers = {c.answer};
     bool selected = false, enabled = !c.uninstallEnabled;
     int rowsBefore = -1, rowsAfter = -1;
-    RunPage([&](HWND d) {
+    RunPage([&](sheetdriver::Driver& d) {
       rowsBefore = Rows(d);
-      EXPECT_FALSE(Enabled(d, kUninstallButton)) << "nothing selected yet";
+      EXPECT_FALSE(d.Enabled(kUninstallButton)) << "nothing selected yet";
       selected = SelectRow(d, "Test module ZUSERPLG");
-      enabled = Enabled(d, kUninstallButton);
-      if (c.answer) platform::UserClick(GetDlgItem(d, kUninstallButton));
+      enabled = d.Enabled(kUninstallButton);
+      if (c.answer) d.Click(kUninstallButton);
       rowsAfter = Rows(d);
     });
     EXPECT_TRUE(selected);
@@ -338,7 +341,7 @@ TEST_F(PlugInInstall, UninstallAsksAndUnregistersTheSelectedPlugIn) {
     EXPECT_TRUE(std::filesystem::exists(Target())) << "the file stays in the driver folder";
 
     if (c.registeredAfter) {
-      CModuleMgr manager(u"Office");
+      CModuleMgr manager(kPrinter);
       const std::u16string path = std::u16string(kDriverDir) + kPlugIn;
       EXPECT_EQ(manager.UninstallModule(path.c_str(), 0), 0u);
     }

@@ -68,27 +68,31 @@ TEST_F(PageHost, ShowsThePlugInsPageAndAppliesItOnlyWithOk) {
   RECT client{}, ok{}, cancel{};
   SIZE panel{};
   bool openAfterRefusal = false;
-  platform::AddDialogSteps({[&](HWND d) {
-    title = Title(d);
-    okText = Text(d, IDOK);
-    GetClientRect(d, &client);
-    GetWindowRect(GetDlgItem(d, IDOK), &ok);
-    GetWindowRect(GetDlgItem(d, IDCANCEL), &cancel);
-    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&ok), 2);
-    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&cancel), 2);
-    panel = page.GetPanelSize();
-    Save(d, "plug-in-page-host.png");
-    HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, IDOK, GetDlgItem(d, IDOK), 0, {0, 0}};
-    SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-    HELPINFO onPage{sizeof(HELPINFO), HELPINFO_WINDOW, SampleTab::kDuplex, GetDlgItem(page.Panel(), SampleTab::kDuplex), 0, {0, 0}};
-    SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&onPage));
-    platform::UserClick(GetDlgItem(d, IDOK));
-    openAfterRefusal = IsWindow(d) && IsWindowVisible(d);
-    page.mayClose = true;
-    platform::UserClick(GetDlgItem(d, IDOK));
-  }});
-  PlugInPageHost::DoModal(&host, pd.GetResourceModule(), nullptr);
-  EXPECT_EQ(platform::PendingDialogSteps(), 0u);
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { PlugInPageHost::DoModal(&host, pd.GetResourceModule(), nullptr); },
+                             [&](sheetdriver::Driver& d) {
+                               HWND w = d.Window();
+                               title = platform::Utf16ToUtf8(d.Title());
+                               okText = platform::Utf16ToUtf8(d.Text(IDOK));
+                               GetClientRect(w, &client);
+                               GetWindowRect(d.Control(IDOK), &ok);
+                               GetWindowRect(d.Control(IDCANCEL), &cancel);
+                               MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&ok), 2);
+                               MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&cancel), 2);
+                               panel = page.GetPanelSize();
+                               Save(w, "plug-in-page-host.png");
+                               // F1 on the host's OK button, then on a control of the page.
+                               HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, IDOK, d.Control(IDOK), 0, {0, 0}};
+                               SendMessageW(w, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+                               HELPINFO onPage{sizeof(HELPINFO), HELPINFO_WINDOW, SampleTab::kDuplex,
+                                               GetDlgItem(page.Panel(), SampleTab::kDuplex), 0, {0, 0}};
+                               SendMessageW(w, WM_HELP, 0, reinterpret_cast<LPARAM>(&onPage));
+                               d.Ok();
+                               openAfterRefusal = d.Open();
+                               page.mayClose = true;
+                               d.Ok();
+                             });
+  EXPECT_EQ(run.failures, "");
   EXPECT_EQ(title, "Watermark settings");
   EXPECT_EQ(okText, "OK");
   EXPECT_EQ(client.right, panel.cx);
@@ -116,13 +120,15 @@ TEST_F(PageHost, ShowsThePlugInsPageAndAppliesItOnlyWithOk) {
     second.printerData = &pd;
     second.page = &again.page;
     second.module = &module;
-    platform::AddDialogSteps({[closeBox](HWND d) {
-      if (closeBox)
-        SendMessageW(d, WM_CLOSE, 0, 0);
-      else
-        platform::UserClick(GetDlgItem(d, IDCANCEL));
-    }});
-    PlugInPageHost::DoModal(&second, pd.GetResourceModule(), nullptr);
+    const sheetdriver::DialogOutcome closed =
+        sheetdriver::RunDialog([&] { PlugInPageHost::DoModal(&second, pd.GetResourceModule(), nullptr); },
+                               [closeBox](sheetdriver::Driver& d) {
+                                 if (closeBox)
+                                   SendMessageW(d.Window(), WM_CLOSE, 0, 0);  // the close box's message
+                                 else
+                                   d.Cancel();
+                               });
+    EXPECT_EQ(closed.failures, "");
     EXPECT_EQ(again.page.applied, 0);
   }
 }

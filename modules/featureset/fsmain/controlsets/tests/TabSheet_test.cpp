@@ -5,6 +5,7 @@
 // summary shows the new values. The sheet is saved as PNG under dialog-pictures/.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "AboutFixture.h"
@@ -60,8 +61,9 @@ INT_PTR CALLBACK SheetPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
 
 class TabSheet : public AboutMachine {
  protected:
-  // The sheet with one page over the sample tab; steps act on it.
-  INT_PTR RunSheet(SampleCollection& c, std::vector<platform::DialogStep> steps) {
+  // The sheet with one page over the sample tab, run through the sheet driver: user acts on it
+  // and closes it; every action must have found its control.
+  INT_PTR RunSheet(SampleCollection& c, const std::function<void(sheetdriver::Driver&)>& user) {
     c.SetPrinterData(&pd);
     g_tab = &c.tab;
     std::vector<WORD> page = PageTemplate();
@@ -77,13 +79,15 @@ class TabSheet : public AboutMachine {
     psh.pszCaption = u"Office Printing Preferences";
     psh.nPages = 1;
     psh.ppsp = &psp;
-    platform::AddDialogSteps(std::move(steps));
-    return PropertySheetW(&psh);
+    INT_PTR result = -1;
+    const sheetdriver::DialogOutcome run = sheetdriver::RunDialog([&] { result = PropertySheetW(&psh); }, user);
+    EXPECT_EQ(run.failures, "");
+    return result;
   }
   // The settings record of the printer's stored default DEVMODE.
   std::vector<uint8_t> StoredDefault() {
     CPrinterData fresh;
-    EXPECT_TRUE(fresh.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    EXPECT_TRUE(fresh.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
     DEVMODEW* dm = fresh.GetPrinterDefaultDevMode();
     if (!dm) return {};
     const auto* bytes = reinterpret_cast<const uint8_t*>(dm);
@@ -109,20 +113,19 @@ TEST_F(TabSheet, AClickFollowsTheRulesApplyWritesAndTheSummaryShowsIt) {
   bool duplexShown = true, bookletAfterClick = true, duplexAfterClick = false;
   std::string label;
   RECT panel{};
-  const INT_PTR result = RunSheet(c, {
-      [&](HWND sheet) {
-        HWND p = c.tab.Panel();
-        ASSERT_NE(p, nullptr);
-        duplexShown = IsDlgButtonChecked(p, SampleTab::kDuplex) == BST_CHECKED;
-        label = Text(p, SampleTab::kDuplex);
-        GetWindowRect(p, &panel);
-        platform::UserClick(GetDlgItem(p, SampleTab::kDuplex));
-        platform::UserClick(GetDlgItem(p, SampleTab::kBooklet));
-        duplexAfterClick = IsDlgButtonChecked(p, SampleTab::kDuplex) == BST_CHECKED;
-        bookletAfterClick = IsDlgButtonChecked(p, SampleTab::kBooklet) == BST_CHECKED;
-        Save(sheet, "sample-tab-sheet.png");
-        platform::UserClick(GetDlgItem(sheet, IDOK));
-      },
+  const INT_PTR result = RunSheet(c, [&](sheetdriver::Driver& d) {
+    HWND p = c.tab.Panel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(d.IsSheet());
+    duplexShown = d.Checked(SampleTab::kDuplex) == BST_CHECKED;
+    label = platform::Utf16ToUtf8(d.Text(SampleTab::kDuplex));
+    GetWindowRect(p, &panel);
+    d.Click(SampleTab::kDuplex);
+    d.Click(SampleTab::kBooklet);
+    duplexAfterClick = d.Checked(SampleTab::kDuplex) == BST_CHECKED;
+    bookletAfterClick = d.Checked(SampleTab::kBooklet) == BST_CHECKED;
+    Save(d.Window(), "sample-tab-sheet.png");
+    d.Ok();
   });
   EXPECT_EQ(result, 1) << "the changes were applied";
   EXPECT_FALSE(duplexShown);
@@ -157,14 +160,11 @@ TEST_F(TabSheet, CancelLeavesTheStoredSettingsAndTheRecord) {
   const std::vector<uint8_t> storedBefore = StoredDefault();
   SampleCollection c;
   std::string summaryWhileOpen;
-  RunSheet(c, {
-      [&](HWND sheet) {
-        HWND p = c.tab.Panel();
-        platform::UserClick(GetDlgItem(p, SampleTab::kDuplex));
-        platform::UserType(GetDlgItem(p, SampleTab::kCopies), u"7");
-        summaryWhileOpen = Value(c.BuildSummary(), u"Copies");
-        platform::UserClick(GetDlgItem(sheet, IDCANCEL));
-      },
+  RunSheet(c, [&](sheetdriver::Driver& d) {
+    d.Click(SampleTab::kDuplex);
+    d.Type(SampleTab::kCopies, u"7", false);
+    summaryWhileOpen = Value(c.BuildSummary(), u"Copies");
+    d.Cancel();
   });
   EXPECT_NE(summaryWhileOpen, std::to_string(copiesBefore)) << "the summary followed the typing";
   EXPECT_EQ(rules::On(s, SettingsBit::DuplexOn), duplexBefore);

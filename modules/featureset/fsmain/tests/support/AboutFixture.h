@@ -1,8 +1,9 @@
-// A machine with the stand-in resource module in the driver directory, the printer "Office"
-// of the first sample model with one optional module record (the resource module as a render
-// filter, so that the plug-in page has a row), and, per test, a printer data over it, a
+// The sample printers' machine (samplemachine.h), whose render filter's record is the optional
+// module record that gives the plug-in page a row, and, per test, a printer data over its
+// monochrome printer, a
 // collection and a sheet owner double: what the About box, its pages and the plug-in page host
-// run on. Pictures the tests save go to ./dialog-pictures of the test's folder.
+// run on. The tests open their dialogs through the sheet driver (sheetdriver::RunDialog).
+// Pictures the tests save go to ./dialog-pictures of the test's folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +15,12 @@
 
 #include "controlsets/MainControlSets.h"
 #include "SheetOwnerDouble.h"
-#include "TestMachine.h"
 #include "fsmain/CtrlSetCollectionBase.h"
 #include "platform/settings.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "win/commctrl.h"
@@ -26,16 +28,15 @@
 
 class AboutMachine : public ::testing::Test {
  protected:
+  static constexpr const char16_t* kPrinter = samplemachine::kMono;
+
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    s_dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
-    testmachine::AddPrinter(s_dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
-    testmachine::Admin(s_dir, {"initialize-printer", "Office"});
-    testmachine::Admin(s_dir, {"add-module-record", "Office", "Render", "VZRcQX64.dll", "CStandIn"});
+    s_dir = samplemachine::Make();
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetDevMode(), nullptr);
     pd.SetPrivateRecordsEditable(true);
     CMainControlSets preparer(nullptr);
@@ -63,18 +64,6 @@ class AboutMachine : public ::testing::Test {
   static void Save(HWND window, const std::string& name) {
     EXPECT_TRUE(platform::SaveWindowPng(window, PictureDir() + "/" + name)) << name;
   }
-  static std::string Text(HWND dialog, int id) {
-    WCHAR text[1024] = {};
-    GetDlgItemTextW(dialog, id, text, 1024);
-    return platform::Utf16ToUtf8(text);
-  }
-  static std::string Title(HWND window) {
-    WCHAR text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return platform::Utf16ToUtf8(text);
-  }
-  static bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
-  static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
   // The text of a list view cell, as the list asks its dialog for it.
   static std::string Cell(HWND list, int item, int column) {
     WCHAR text[260] = {};

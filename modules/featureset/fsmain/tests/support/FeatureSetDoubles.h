@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "PrintJobDouble.h"
 #include "fsmain/ApiFeatureSet.h"
 #include "fsposter/ApiPoster.h"
 #include "fssecurity/ApiSecurityPkg.h"
@@ -251,79 +252,26 @@ class RecordingRenderFilter : public CApiRenderFilter {
   }
 };
 
-// A print job over a given printer data. The PDL object, render filter, surfaces, page
-// number, page flags and the answer whether the output paper is a listed one are set by the
-// test; bitmaps it creates are TestBitmaps the caller owns, brushes it does not make.
-// TakeOrientation and SetOrientation work on the printer data's current DEVMODE, and
-// ApplyDevMode counts its calls and calls PageSettingsChanged of the member set in applyTo.
-class RecordingJob : public CApiPrintJob {
+// A print job over a given printer data, the job double as the feature set's job answers: the
+// x64 environment, a page state, the sheet flags of a sheet's first and last page, a listed
+// output paper, output that flushes. The PDL object, render filter, surfaces, page number,
+// page flags and paper answer are set by the test; bitmaps it creates are TestBitmaps the
+// caller owns, brushes it does not make. TakeOrientation and SetOrientation work on the printer
+// data's current DEVMODE, and ApplyDevMode calls PageSettingsChanged of the member in applyTo.
+class RecordingJob : public PrintJobDouble {
  public:
-  int Write(const void*, uint64_t) override { return 1; }
-  const JobIdentity* GetJobIdentity() override { return nullptr; }
-  JOB_INFO_1W* GetJobInfo1() override { return nullptr; }
-  JOB_INFO_2W* GetJobInfo2() override { return nullptr; }
-  WCHAR* GetDocumentName() override { return nullptr; }
-  int GetPageNumber() override { return pageNumber; }
-  uint32_t SetPassThroughFlag(bool) override { return 0; }
-  bool GetPassThroughFlag() override { return false; }
-  bool IsPageTransformActive() override {
-    return (transform.flags & (kPageTransformScale | kPageTransformOffset)) != 0;
+  RecordingJob() {
+    environmentKind = 2;
+    pageState = &transform;
+    sheetFlags = kSheetEnds | kSheetStarts;
+    sheetFlagsAnswer = &sheetFlags;
+    listedPaper = true;
+    flushAnswer = 1;
+    makeBitmap = [] { return new TestBitmap; };
+    onApplyDevMode = [this] {
+      if (applyTo) applyTo->PageSettingsChanged();
+    };
   }
-  PageTransform* GetPageState() override { return &transform; }
-  int GetEnvironmentKind() override { return 2; }
-  uint32_t* GetSheetFlags() override { return &sheetFlags; }
-  int GetSheetCounter() override { return sheetCounter; }
-  void SetSheetCounter(int counter) override { sheetCounter = counter; }
-  CApiPDL* GetPdl() override { return pdl; }
-  CApiRenderFilter* GetRenderFilter() override { return renderFilter; }
-  CApiPrinterData* GetPrinterData() override { return printerData; }
-  CObjArray<CApiCommonFeatureSet>* GetFeatureSets() override { return nullptr; }
-  CApiCommonFeatureSet* FindPosterFeatureSet() override { return poster; }
-  CApiCommonFeatureSet* FindSecurityFeatureSet() override { return security; }
-  CApiObjBitmap* GetPageSurface() override { return pageSurface; }
-  CApiObjBitmap* GetOverrideSurface() override { return nullptr; }
-  CApiObjBitmap* GetDrawingSurface() override { return drawingSurface ? drawingSurface : pageSurface; }
-  void SetOverrideSurface(CApiObjBitmap*) override {}
-  void BeginPageBuffer() override {}
-  bool IsPageBufferActive() override { return false; }
-  void ReplayPageBuffer(int, int, int, uint32_t) override {}
-  const int* GetChainOrder() override { return nullptr; }
-  CApiObjBitmap* CreateBitmap(bool) override {
-    ++bitmapsCreated;
-    return new TestBitmap;
-  }
-  CApiObjBrush* CreateBrush(bool) override { return nullptr; }
-  CApiObjFont* CreateFont(bool) override { return nullptr; }
-  CApiObjPath* CreatePath(bool) override { return nullptr; }
-  CApiObjPen* CreatePen(bool) override { return nullptr; }
-  CApiObjRegion* CreateRegion(bool) override { return nullptr; }
-  bool ReadRegistryValueA(HKEY, const char*, const char*, void*, uint32_t*) override { return false; }
-  bool WriteRegistryValueA(HKEY, const char*, const char*, uint32_t, const void*, uint32_t, bool) override {
-    return false;
-  }
-  bool TakeUserValue(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  bool TakeUserValueW(const WCHAR*, const WCHAR*, void*, uint32_t*) override { return false; }
-  void ApplyDevMode() override {
-    ++applyDevModeCalls;
-    if (applyTo) applyTo->PageSettingsChanged();
-  }
-  int FlushQueuedDownloads() override { return 0; }
-  int BeginCapture() override { return 0; }
-  void EndCapture() override {}
-  uint16_t GetReservedWord() override { return 0; }
-  PageOrderEntry* GetPageOrder() override { return nullptr; }
-  bool IsSelectedPaperInModelSet() override { return listedPaper; }
-  int Flush() override { return 1; }
-  uint32_t GetDocumentProperty(int, void*) override { return 0; }
-  void SetSkipOutput(bool on) override { skipOutput = on; }
-  bool GetSkipOutput() override { return skipOutput; }
-  void SetPageNumber(int page) override { pageNumber = page; }
-  void SetRecreateSurfaceOnReset(bool) override {}
-  void SetPreviewMode(bool) override {}
-  bool GetPreviewMode() override { return false; }
-  uint32_t OpenPreviewSession() override { return 0; }
-  void ClosePreviewSession() override {}
-  HANDLE GetPreviewPipe() override { return nullptr; }
   int TakeOrientation() override {
     DEVMODEW* dm = printerData ? printerData->GetDevMode() : nullptr;
     if (!dm) return 0;
@@ -338,23 +286,8 @@ class RecordingJob : public CApiPrintJob {
     return dm;
   }
 
-  CApiPrinterData* printerData = nullptr;
-  CApiPDL* pdl = nullptr;
-  CApiRenderFilter* renderFilter = nullptr;
-  CApiObjBitmap* pageSurface = nullptr;
-  CApiObjBitmap* drawingSurface = nullptr;  // the page surface when not set
-  CApiCommonFeatureSet* poster = nullptr;
-  CApiCommonFeatureSet* security = nullptr;
   CApiCommonFeatureSet* applyTo = nullptr;
-  PageTransform transform{};
-  uint32_t sheetFlags = kSheetEnds | kSheetStarts;
-  int pageNumber = 0;
-  int sheetCounter = 0;
-  int bitmapsCreated = 0;
   int orientationsTaken = 0;
-  int applyDevModeCalls = 0;
-  bool listedPaper = true;
-  bool skipOutput = false;
 };
 
 // A poster member with neutral answers: on, a fixed tile frame, a 2 x 2 layout, no marks; it

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptureJob.h"
+#include "ObjFontDouble.h"
 #include "PageDocument.h"
 #include "PdfPageLevel.h"
 #include "PdfPageTree.h"
@@ -46,9 +47,13 @@ class PageData : public CPrinterData {
   }
 };
 
+// The job's sheet flags portrait; the orientation hand-overs logged.
 class PageJob : public CaptureJob {
  public:
-  uint32_t* GetSheetFlags() override { return &sheetFlags; }
+  PageJob() {
+    sheetFlags = 1u << kSheetOrientationShift;  // portrait
+    sheetFlagsAnswer = &sheetFlags;
+  }
   int TakeOrientation() override {
     ++taken;
     return devmodeOrientation;
@@ -58,37 +63,23 @@ class PageJob : public CaptureJob {
     return nullptr;
   }
 
-  uint32_t sheetFlags = 1u << kSheetOrientationShift;  // portrait
   int devmodeOrientation = 2;
   int taken = 0;
   std::vector<int> given;
 };
 
 // An installed face; single-byte text (the simple form) unless told otherwise.
-class TestFont : public CApiObjFont {
+// Its face is named as its family; it is drawn upright at its size.
+class TestFont : public ObjFontDouble {
  public:
   static constexpr uint32_t kSimpleFont = 0x80000;
 
   explicit TestFont(const char16_t* family = u"DejaVu Sans", const char16_t* style = u"Book", float size = 12,
                     uint32_t flags = kFontInfoTrueType | kSimpleFont)
-      : familyName(family), styleName(style) {
-    info.familyName = familyName.data();
-    info.faceName = familyName.data();
-    info.styleName = styleName.data();
-    info.pointSize = size;
-    info.flags = flags;
-    const float transform[6] = {1, 0, 0, 1, 0, 0};
-    std::memcpy(info.transform, transform, sizeof transform);
+      : ObjFontDouble(family, size, flags, 0, 0, style) {
+    SetFace(family);
+    info.transform[0] = info.transform[3] = 1;
   }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return nullptr; }
-
-  std::u16string familyName, styleName;
-  FontInfo info{};
 };
 
 // A bottom-up bitmap held in memory.

@@ -12,6 +12,7 @@
 #include "CaptureJob.h"
 #include "DctRecorder.h"
 #include "NullFontManager.h"
+#include "ObjFontDouble.h"
 #include "job/ObjBitmap.h"
 #include "job/ObjBrush.h"
 #include "umcore/ApiFontManager.h"
@@ -39,27 +40,20 @@ class OutlineFontManager : public NullFontManager {
 };
 
 // A TrueType font of 1/2048 em per unit, 2048 units per em and a 12-point size.
-class TestFont : public CApiObjFont {
+// Its manager is glyphs (the outlines the test sets).
+class TestFont : public ObjFontDouble {
  public:
-  explicit TestFont(const char16_t* face = u"Arial") : face_(face) {
+  explicit TestFont(const char16_t* face = u"Arial") {
     info.transform[0] = info.transform[3] = 1.0f / 2048;
     info.emHeight = 2048;
     info.pointSize = 12.0f;
     info.flags = kFontInfoTrueType;
-    info.faceName = face_.data();
+    SetFace(face);
+    manager = &glyphs;
   }
-  HFONT GetHandle() override { return nullptr; }
-  FontInfo* GetFontInfo() override { return &info; }
-  int32_t GetIndex() override { return 0; }
-  void SetIndex(int32_t) override {}
-  void Scale(int32_t, float, bool, int32_t) override {}
-  CApiFontManager* GetFontManager() override { return &manager; }
+  TestFont(const TestFont& other) : ObjFontDouble(other), glyphs(other.glyphs) { manager = &glyphs; }
 
-  FontInfo info{};
-  OutlineFontManager manager;
-
- private:
-  std::u16string face_;
+  OutlineFontManager glyphs;
 };
 
 // A rectangle-list clip of whatever bytes a test gives.
@@ -106,10 +100,8 @@ class BlitFilter : public DctRecorder {
 
 class DrawJob : public CaptureJob {
  public:
-  int brushesMade = 0;
-  CApiObjBitmap* CreateBitmap(bool) override { return new CObjBitmap(); }
-  CApiObjBrush* CreateBrush(bool) override {
-    ++brushesMade;
-    return new CObjBrush(nullptr);
+  DrawJob() {
+    makeBitmap = [] { return new CObjBitmap(); };
+    makeBrush = [] { return new CObjBrush(nullptr); };
   }
 };

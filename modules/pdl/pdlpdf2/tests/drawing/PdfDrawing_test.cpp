@@ -816,7 +816,7 @@ TEST_F(PdfText, OutlinedFacesAndPlugInTextArePaintedOnce) {
   TestFont outlined(u"\uFF24\uFF26Gothic W5");
   outlined.info.charset = 128;
   outlined.info.flags |= kFontInfoSimulatedBold;
-  outlined.manager.outlines = {{u'A', square}, {u'B', square}};
+  outlined.glyphs.outlines = {{u'A', square}, {u'B', square}};
   Text(u"AB", outlined, red.get());
   EXPECT_EQ(drawrecorder::Take(),
             (Log{"rg 0000FF", "RG 0000FF", "3 w", "100 200 m", "100 200 m", "104 200 l", "104 196 l", "h", "110 200 m",
@@ -824,12 +824,12 @@ TEST_F(PdfText, OutlinedFacesAndPlugInTextArePaintedOnce) {
   EXPECT_TRUE(outlined.info.flags & kFontInfoSimulatedBold);
 
   TestFont plugIn;
-  plugIn.manager.outlines = {{u'A', square}};
-  const int brushes = job.brushesMade;
+  plugIn.glyphs.outlines = {{u'A', square}};
+  const int brushes = job.brushesCreated;
   Text(u"A", plugIn, red.get(), nullptr, 0xA803A9);
   EXPECT_EQ(drawrecorder::Take(), (Log{"pattern coloured mask entry0 FF0000", "100 200 m", "100 200 m", "104 200 l",
                                        "104 196 l", "h", "f"}));
-  EXPECT_EQ(job.brushesMade, brushes + 1);
+  EXPECT_EQ(job.brushesCreated, brushes + 1);
   TextOutOp op{};
   op.font = &plugIn;
   op.bounds = RECTL{0, 0, 50, 50};

@@ -90,9 +90,10 @@ TEST(PdfInfo, EmptyTextsStillGiveEveryKeyAValue) {
   EXPECT_EQ(nullptr, detached.GetID());
 }
 
-TEST(PdfInfo, FileIdentifierDigestsTheTextsAndRandomBytes) {
+TEST(PdfInfo, SecuredFileIdentifierDigestsTheTextsAndRandomBytes) {
   Doc doc;
   CInfo info(&doc.writer, 2);
+  info.SetSecured(true);
   info.SetTitle(u"Quarterly");
   info.SetCreator("VZPDQX64.DLL Version 5.2");
   info.SetProducer("Zembria Orlo");
@@ -115,6 +116,7 @@ TEST(PdfInfo, FileIdentifierDigestsTheTextsAndRandomBytes) {
   // The same texts at the same second give another identifier without the seed.
   platform::SetRandomSeed(std::nullopt);
   CInfo again(&doc.writer, 2);
+  again.SetSecured(true);
   again.SetTitle(u"Quarterly");
   again.SetCreator("VZPDQX64.DLL Version 5.2");
   again.SetProducer("Zembria Orlo");
@@ -124,6 +126,22 @@ TEST(PdfInfo, FileIdentifierDigestsTheTextsAndRandomBytes) {
   const uint8_t fixed[16] = {1, 2, 3};
   again.SetID(fixed);
   EXPECT_EQ(0, std::memcmp(fixed, again.GetID(), 16));
+}
+
+// An unsecured document's identifier is unique without the cipher library: the same texts at
+// the same second give two identifiers, and BCrypt.dll is never loaded for them.
+TEST(PdfInfo, UnsecuredFileIdentifierIsUniqueWithoutTheCipherLibrary) {
+  Doc doc;
+  uint8_t ids[2][16];
+  for (auto& id : ids) {
+    CInfo info(&doc.writer, 2);
+    info.SetTitle(u"Quarterly");
+    info.SetCreationTime(Time(2024, 3, 7, 14, 5, 9), 0);
+    ASSERT_NE(nullptr, info.GetID());
+    std::memcpy(id, info.GetID(), 16);
+  }
+  EXPECT_NE(0, std::memcmp(ids[0], ids[1], 16));
+  EXPECT_EQ(nullptr, GetModuleHandleA("BCrypt.dll"));
 }
 
 TEST(PdfInfo, FontDescriptorBytes) {
