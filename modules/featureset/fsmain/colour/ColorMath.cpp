@@ -28,6 +28,13 @@ float SectorCentre(int32_t sector) {
   }
 }
 
+// The saturation and lightness curves at their ends: 100 gives the scale, -100 gives 0.
+bool AtLimit(float amount, float scale, float& value) {
+  if (amount != 100.0f && amount != -100.0f) return false;
+  value = amount > 0 ? scale : 0.0f;
+  return true;
+}
+
 }  // namespace
 
 void CColorMath::RgbToHls(uint8_t red, uint8_t green, uint8_t blue, float& hue, float& saturation, float& lightness) {
@@ -87,14 +94,7 @@ void CColorMath::MapLinear(float fromLow, float fromHigh, float toLow, float toH
 }
 
 void CColorMath::AdjustSaturation(float amount, float scale, float& value) {
-  if (amount == 100.0f) {
-    value = scale;
-    return;
-  }
-  if (amount == -100.0f) {
-    value = 0.0f;
-    return;
-  }
+  if (AtLimit(amount, scale, value)) return;
   const float x = amount / 100.0f;
   float r = value / scale;
   if (x < 0.0f)
@@ -105,14 +105,7 @@ void CColorMath::AdjustSaturation(float amount, float scale, float& value) {
 }
 
 void CColorMath::AdjustLightness(float amount, float scale, float& value) {
-  if (amount == 100.0f) {
-    value = scale;
-    return;
-  }
-  if (amount == -100.0f) {
-    value = 0.0f;
-    return;
-  }
+  if (AtLimit(amount, scale, value)) return;
   const float x = amount / 100.0f;
   float r = value / scale;
   r = x < 0.0f ? r * (1.0f + x) : r * (1.0f - x) + x;
