@@ -49,13 +49,13 @@ uint32_t ListSize(CApiPrinterData& printer, Place place) {
   return 0;
 }
 
-// The stored entries' bytes, their stride and count; false when no list is stored.
+// The stored list's bytes and count.
 struct StoredList {
   std::vector<uint8_t> bytes;
-  size_t stride = 0;
-  size_t count = 0;
+  uint32_t count = 0;
 };
 
+// False when no list is stored.
 bool LoadStored(CApiPrinterData& printer, StoredList& out) {
   Place place = Place::Printer;
   uint32_t check = 0;
@@ -86,14 +86,7 @@ bool LoadStored(CApiPrinterData& printer, StoredList& out) {
       return false;
     }
   }
-  out.stride = size / count;
   out.count = count;
-  // A count promising more entries than the bytes hold: only the whole entries are read.
-  if (out.stride < cl::kEntrySize) {
-    debugmsg::Failure("ReadColorList", "the stored list is shorter than its count", cl::kList);
-    out.stride = cl::kEntrySize;
-    out.count = size / cl::kEntrySize;
-  }
   return true;
 }
 
@@ -110,25 +103,33 @@ bool WriteValue(CApiPrinterData& printer, bool perUser, const char* name, uint32
 
 }  // namespace
 
-bool ReadColorList(CApiPrinterData& printer, CColorList& list) {
-  StoredList stored;
-  if (!LoadStored(printer, stored)) return false;
+StoredEntries::StoredEntries(const uint8_t* bytes, size_t size, uint32_t count) : m_bytes(bytes) {
+  if (!bytes || count == 0) return;
+  m_stride = size / count;
+  m_count = count;
+  // A count promising more entries than the bytes hold: only the whole entries are read.
+  if (m_stride < cl::kEntrySize) {
+    debugmsg::Failure("ReadColorList", "the stored list is shorter than its count", cl::kList);
+    m_stride = cl::kEntrySize;
+    m_count = size / cl::kEntrySize;
+  }
+}
+
+CColorListEntry StoredEntries::At(size_t i) const { return EntryAt(m_bytes + i * m_stride); }
+
+void StoredEntries::LoadInto(CColorList& list) const {
   list.Clear();
-  for (size_t i = 0; i < stored.count; ++i) {
-    const CColorListEntry e = EntryAt(stored.bytes.data() + i * stored.stride);
+  for (size_t i = 0; i < m_count; ++i) {
+    const CColorListEntry e = At(i);
     // A negative id is refused by Add and skipped; the walk goes on.
     (void)list.Add(e.id, e.values, e.method, e.hueTarget, e.sampleKind, e.curve);
   }
-  return true;
 }
 
-bool ReadColorPreset(CApiPrinterData& printer, int32_t id, CColorListEntry& entry) {
-  StoredList stored;
-  if (!LoadStored(printer, stored)) return false;
-  for (size_t i = 0; i < stored.count; ++i) {
-    const uint8_t* at = stored.bytes.data() + i * stored.stride;
-    if (ReadField(at, cl::Id) != id) continue;
-    const CColorListEntry found = EntryAt(at);
+bool StoredEntries::Find(int32_t id, CColorListEntry& entry) const {
+  for (size_t i = 0; i < m_count; ++i) {
+    if (ReadField(m_bytes + i * m_stride, cl::Id) != id) continue;
+    const CColorListEntry found = At(i);
     entry.id = found.id;
     entry.method = found.method;
     entry.hueTarget = found.hueTarget;
@@ -138,6 +139,19 @@ bool ReadColorPreset(CApiPrinterData& printer, int32_t id, CColorListEntry& entr
     return true;
   }
   return false;
+}
+
+bool ReadColorList(CApiPrinterData& printer, CColorList& list) {
+  StoredList stored;
+  if (!LoadStored(printer, stored)) return false;
+  StoredEntries(stored.bytes.data(), stored.bytes.size(), stored.count).LoadInto(list);
+  return true;
+}
+
+bool ReadColorPreset(CApiPrinterData& printer, int32_t id, CColorListEntry& entry) {
+  StoredList stored;
+  if (!LoadStored(printer, stored)) return false;
+  return StoredEntries(stored.bytes.data(), stored.bytes.size(), stored.count).Find(id, entry);
 }
 
 bool WriteColorList(CApiPrinterData& printer, const CColorList& list) {

@@ -4,11 +4,31 @@
 // can write.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "colour/ColourList.h"
 
 class CApiPrinterData;
+
+// The walk over the bytes of a stored list of count entries: the stride is the size divided
+// by the count; when that is below one entry, only the whole entries the bytes hold are read.
+// The bytes stay the caller's.
+class StoredEntries {
+ public:
+  StoredEntries(const uint8_t* bytes, size_t size, uint32_t count);
+  size_t Count() const { return m_count; }
+  CColorListEntry At(size_t i) const;
+  // Clears the list and adds the entries in order, skipping those of a negative id.
+  void LoadInto(CColorList& list) const;
+  // Copies the first entry with that id, its link left as it was; false without one.
+  bool Find(int32_t id, CColorListEntry& entry) const;
+
+ private:
+  const uint8_t* m_bytes;
+  size_t m_stride = 0;
+  size_t m_count = 0;
+};
 
 // Loads the stored list into list (cleared first). True when a stored list was found, even if
 // every entry was skipped (entries with a negative id are); callers test IsEmpty. False, the
