@@ -32,6 +32,13 @@ struct MessageBoxRecord {
 // The boxes shown since the last clear, oldest first.
 PLATAPI std::vector<MessageBoxRecord> MessageBoxLog();
 PLATAPI void ClearMessageBoxLog();
+// The window a box of the record shows, for a test to look at (SaveWindowPng): caption, the
+// text wrapped at five eighths of the screen in the message font (right-aligned under
+// MB_RIGHT, right-to-left reading under MB_RTLREADING), and the buttons of its MB_ type
+// centred below with the MB_DEFBUTTONn default (MB_HELP adds Help); icons are not drawn (said
+// once). Made visible and not modal; DestroyMessageBoxWindow ends it and its font.
+PLATAPI HWND CreateMessageBoxWindow(const MessageBoxRecord& box);
+PLATAPI void DestroyMessageBoxWindow(HWND window);
 
 // Top-level windows that stand for an application's windows: a test makes the windows an
 // application would have (a title and an optional owner, which GetParent answers), makes one

@@ -7,6 +7,11 @@
 // UDS_SETBUDDYINT, and sends the parent WM_VSCROLL (WM_HSCROLL with UDS_HORZ) with
 // SB_THUMBPOSITION. A range whose minimum is above its maximum counts down. UDS_AUTOBUDDY
 // takes the previous control as buddy; UDS_ALIGNRIGHT/LEFT place the up-down beside it.
+// UDS_ARROWKEYS subclasses the buddy: its up and down arrow keys step the up-down as a
+// click on its halves does (the buddy then wants the arrows, so the dialog keeps them).
+// Progress bar: PBS_MARQUEE with PBM_SETMARQUEE (TRUE, interval in ms, 0 for 30) moves a
+// block along the bar on a timer of the bar's own until PBM_SETMARQUEE FALSE; the position
+// is not drawn meanwhile.
 // Trackbar: arrows and clicks move the position and send WM_HSCROLL (WM_VSCROLL with
 // TBS_VERT) with TB_LINEUP/DOWN or TB_PAGEUP/DOWN, then TB_ENDTRACK.
 #pragma once

@@ -413,6 +413,17 @@ PLATAPI BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous);
 PLATAPI BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT origin);
 PLATAPI BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous);
 PLATAPI BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT origin);
+// Layout. Under LAYOUT_RTL the device x of every drawing call is mirrored about the DC's
+// surface: device x = surface width - 1 - x, so logical x grows to the left. Rectangles keep
+// their pixels (a rectangle [l, r) covers the device columns [width - r, width - l)), text
+// alignment TA_LEFT and TA_RIGHT swap so a line still reads from its logical start, glyphs
+// are never mirrored, and blits mirror their source unless
+// LAYOUT_BITMAPORIENTATIONPRESERVED is also given. SetLayout answers the previous layout or
+// GDI_ERROR (other bits are refused with ERROR_INVALID_PARAMETER).
+#define LAYOUT_RTL 0x00000001
+#define LAYOUT_BITMAPORIENTATIONPRESERVED 0x00000008
+PLATAPI DWORD WINAPI SetLayout(HDC hdc, DWORD layout);
+PLATAPI DWORD WINAPI GetLayout(HDC hdc);
 
 // Pixels. GetPixel answers CLR_INVALID outside the bitmap; SetPixel answers the colour it
 // wrote (the nearest the bitmap holds), CLR_INVALID outside.

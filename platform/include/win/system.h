@@ -135,6 +135,34 @@ static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
 #define LOCALE_SISO3166CTRYNAME 0x0000005A
 #define LOCALE_SNAME 0x0000005c
 #define LOCALE_IPAPERSIZE 0x0000100A
+#define LOCALE_SSHORTDATE 0x0000001F
+#define LOCALE_STIMEFORMAT 0x00001003
+#define LOCALE_S1159 0x00000028
+#define LOCALE_S2359 0x00000029
+
+// Dates and times as a locale writes them. GetDateFormat pictures: d dd (day), ddd dddd
+// (weekday name), M MM (month), MMM MMMM (month name), y yy yyyy (year), gg (era, "A.D."),
+// 'quoted' text as it is ('' a quote); names are English in every locale (said once through
+// the debug output for another one). GetTimeFormat pictures: h hh (12-hour), H HH (24-hour),
+// m mm, s ss, t tt (the locale's time marker, one letter or whole). Without a picture the
+// locale's own is used: LOCALE_SSHORTDATE under DATE_SHORTDATE (the default),
+// LOCALE_STIMEFORMAT for times; a picture together with DATE_SHORTDATE, DATE_LONGDATE or
+// LOCALE_NOUSEROVERRIDE is ERROR_INVALID_FLAGS, and so is DATE_LONGDATE or DATE_YEARMONTH
+// (no long or year-month pictures are kept). TIME_NOSECONDS, TIME_NOMINUTESORSECONDS and
+// TIME_NOTIMEMARKER leave the element out with the separator before it;
+// TIME_FORCE24HOURFORMAT writes h and hh as 24-hour values. A null date or time is the local
+// time now; an invalid one is ERROR_INVALID_PARAMETER. The answer is the length written with
+// its terminator, or with size 0 the size needed; too small is ERROR_INSUFFICIENT_BUFFER. The
+// A forms convert with the locale's ANSI code page (the process's under LOCALE_USE_CP_ACP).
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define DATE_YEARMONTH 0x00000008
+#define DATE_LTRREADING 0x00000010
+#define DATE_RTLREADING 0x00000020
+#define TIME_NOMINUTESORSECONDS 0x00000001
+#define TIME_NOSECONDS 0x00000002
+#define TIME_NOTIMEMARKER 0x00000004
+#define TIME_FORCE24HOURFORMAT 0x00000008
 
 // Global and local memory. A fixed block's handle is its address; a moveable block's
 // handle is not, and GlobalLock answers its address (a lock count up to 255).
@@ -265,6 +293,15 @@ PLATAPI BOOL WINAPI SetThreadLocale(LCID locale);
 // LOCALE_RETURN_NUMBER a numeric value is stored as a DWORD (answer 2 for W, 4 for A).
 PLATAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size);
 PLATAPI int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
+// Dates and times in a locale's form (the pictures and flags are told above).
+PLATAPI int WINAPI GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR out,
+                                  int size);
+PLATAPI int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR out,
+                                  int size);
+PLATAPI int WINAPI GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,
+                                  int size);
+PLATAPI int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR out,
+                                  int size);
 
 // a*b/c rounded half away from zero; -1 when c is 0 or the result does not fit.
 PLATAPI int WINAPI MulDiv(int number, int numerator, int denominator);

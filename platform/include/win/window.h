@@ -81,6 +81,8 @@ typedef BOOL(CALLBACK* PROPENUMPROCW)(HWND, LPCWSTR, HANDLE);
 #define WM_STYLECHANGED 0x007D
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
+#define ICON_SMALL 0
+#define ICON_BIG 1
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCCALCSIZE 0x0083
@@ -172,6 +174,7 @@ typedef BOOL(CALLBACK* PROPENUMPROCW)(HWND, LPCWSTR, HANDLE);
 #define WS_EX_CONTROLPARENT 0x00010000L
 #define WS_EX_STATICEDGE 0x00020000L
 #define WS_EX_APPWINDOW 0x00040000L
+#define WS_EX_NOINHERITLAYOUT 0x00100000L
 #define WS_EX_LAYOUTRTL 0x00400000L
 #define WS_EX_NOACTIVATE 0x08000000L
 
@@ -564,6 +567,16 @@ PLATAPI ULONG_PTR WINAPI SetClassLongPtrW(HWND window, int index, LONG_PTR value
 // null), then WM_SIZE and WM_MOVE; a child sends its parent WM_PARENTNOTIFY unless
 // WS_EX_NOPARENTNOTIFY. WS_VISIBLE shows it at the end. x = CW_USEDEFAULT places a top-level
 // window at (64, 64) with a size of 400 x 300 when cx is CW_USEDEFAULT too.
+// Right-to-left layout: a window with WS_EX_LAYOUTRTL has its client origin at the top right,
+// x growing to the left. Its children are placed in those coordinates (CreateWindowEx,
+// SetWindowPos, MoveWindow: x is the distance of the child's right edge from the parent's
+// right client edge; a size change keeps that edge), keep them when the parent's width changes,
+// and inherit the layout unless the parent has WS_EX_NOINHERITLAYOUT. Its frame is mirrored
+// (caption text at the right, a vertical scroll bar at the left) and its paint DCs have
+// LAYOUT_RTL. ClientToScreen, ScreenToClient and ChildWindowFromPoint map a point pixel for
+// pixel (client x = client width - 1 - pixels from the left edge), so mouse messages carry
+// the mirrored coordinates GDI draws at; MapWindowPoints given two points between a mirrored
+// and an unmirrored window maps them as a RECT, swapping its left and right.
 PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 PLATAPI HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,

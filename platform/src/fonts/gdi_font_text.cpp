@@ -128,8 +128,7 @@ BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count) {
 BOOL WINAPI DPtoLP(HDC hdc, LPPOINT points, int count) {
   auto dc = FindDc(hdc);
   if (!dc || count < 0 || (count && !points)) return FALSE;
-  POINT zero = dc->ToDevice(0, 0);
-  for (int i = 0; i < count; ++i) points[i] = POINT{points[i].x - zero.x, points[i].y - zero.y};
+  for (int i = 0; i < count; ++i) points[i] = dc->ToLogical(points[i]);
   return TRUE;
 }
 
@@ -145,7 +144,8 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   Clip clip{0, 0, s.Width(), s.Height()};
   if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
     POINT a = dc->ToDevice(rect->left, rect->top), b = dc->ToDevice(rect->right, rect->bottom);
-    Clip r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const auto span = dc->DeviceSpan(rect->left, rect->right);
+    Clip r{std::min(span.first, span.second), std::min(a.y, b.y), std::max(span.first, span.second), std::max(a.y, b.y)};
     if (options & ETO_OPAQUE) {
       Clip fill = Intersect(clip, r);
       uint32_t bk = s.FromColor(dc->state.bkColor);
@@ -176,9 +176,14 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
   double ux = std::cos(angle), uy = -std::sin(angle), vx = std::sin(angle), vy = std::cos(angle);
   const TEXTMETRICW& tm = font->tm;
   UINT align = dc->state.textAlign;
+  // A mirrored DC reads its alignment logically: a left-aligned line starts at the reference
+  // point and runs to the left on the device, so the device draws it right-aligned at the
+  // right edge of the reference pixel.
+  if (dc->Mirrored() && (align & TA_CENTER) != TA_CENTER) align ^= TA_RIGHT;
   double along = (align & TA_CENTER) == TA_CENTER ? -total / 2 : (align & TA_RIGHT) ? -total : 0;
   double down = (align & TA_BASELINE) == TA_BASELINE ? 0 : (align & TA_BOTTOM) ? -tm.tmDescent : tm.tmAscent;
   POINT ref = dc->ToDevice(x, y);
+  if (dc->Mirrored()) ref.x += 1;
   double ox = ref.x + along * ux + down * vx, oy = ref.y + along * uy + down * vy;
 
   if (PathIsOpen(*dc)) {

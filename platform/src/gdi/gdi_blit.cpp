@@ -293,6 +293,18 @@ bool Blit(DeviceContext& dstDc, int x, int y, int w, int h, DeviceContext* srcDc
 
 using namespace plat::gdi;
 
+namespace {
+
+// A blit into a mirrored DC: its logical rectangle runs to the left of the device origin
+// pixel, and its source is mirrored with it unless the DC preserves bitmap orientation.
+void MirrorDestination(const DeviceContext& dc, int& x, int& width) {
+  if (!dc.Mirrored()) return;
+  if (dc.layout & LAYOUT_BITMAPORIENTATIONPRESERVED) x -= width - 1;
+  else width = -width;
+}
+
+}  // namespace
+
 extern "C" {
 
 BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
@@ -303,6 +315,8 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int width, int height, HDC source
   if (source && !(src = FindDc(source))) return FALSE;
   POINT d = dst->ToDevice(x, y);
   POINT s = src ? src->ToDevice(sx, sy) : POINT{0, 0};
+  MirrorDestination(*dst, d.x, width);
+  if (src && src->Mirrored()) swidth = -swidth;
   return Blit(*dst, d.x, d.y, width, height, src.get(), s.x, s.y, swidth, sheight, rop, nullptr) ? TRUE : FALSE;
 }
 
@@ -326,7 +340,7 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 0;
   }
   if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
-  POINT d = dc->ToDevice(rect->left, rect->top);
+  POINT d{dc->DeviceSpan(rect->left, rect->right).first, dc->ToDevice(rect->left, rect->top).y};
   Blit(*dc, d.x, d.y, rect->right - rect->left, rect->bottom - rect->top, nullptr, 0, 0, 0, 0, PATCOPY, b.get());
   return 1;
 }
@@ -348,6 +362,7 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
   // The source rectangle of a bottom-up DIB is measured from its bottom row.
   if (!f.topDown) sy = f.height - sy - sheight;
   POINT d = dc->ToDevice(x, y);
+  MirrorDestination(*dc, d.x, width);
   if (!Blit(*dc, d.x, d.y, width, height, &srcDc, sx, sy, swidth, sheight, rop, nullptr, true)) return 0;
   return sheight < 0 ? -sheight : sheight;
 }

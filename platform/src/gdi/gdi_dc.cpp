@@ -297,6 +297,23 @@ BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
   return TRUE;
 }
 
+DWORD WINAPI SetLayout(HDC hdc, DWORD layout) {
+  auto dc = FindDc(hdc);
+  if (!dc) return GDI_ERROR;
+  if (layout & ~static_cast<DWORD>(LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return GDI_ERROR;
+  }
+  const DWORD previous = dc->layout;
+  dc->layout = layout;
+  return previous;
+}
+
+DWORD WINAPI GetLayout(HDC hdc) {
+  auto dc = FindDc(hdc);
+  return dc ? dc->layout : GDI_ERROR;
+}
+
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT origin) {
   auto dc = FindDc(hdc);
   if (!dc || !origin) return FALSE;

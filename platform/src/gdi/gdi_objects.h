@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "gdi/gdi_surface.h"
@@ -140,10 +141,24 @@ struct DeviceContext : GdiObject {
   int Describe(int, void*) const override { return 0; }
   // The surface drawn on: the selected bitmap's, or the screen for a display DC.
   Surface& Target() const;
-  // Logical to device coordinates.
+  // Logical to device coordinates; under LAYOUT_RTL x is mirrored about the surface.
   POINT ToDevice(int x, int y) const {
-    return POINT{x - state.windowOrg.x + state.viewportOrg.x, y - state.windowOrg.y + state.viewportOrg.y};
+    POINT p{x - state.windowOrg.x + state.viewportOrg.x, y - state.windowOrg.y + state.viewportOrg.y};
+    if (Mirrored()) p.x = Target().Width() - 1 - p.x;
+    return p;
   }
+  // Device to logical coordinates, the inverse of ToDevice.
+  POINT ToLogical(POINT device) const {
+    if (Mirrored()) device.x = Target().Width() - 1 - device.x;
+    return POINT{device.x + state.windowOrg.x - state.viewportOrg.x, device.y + state.windowOrg.y - state.viewportOrg.y};
+  }
+  // The device columns [left, right) of the logical columns [left, right).
+  std::pair<int, int> DeviceSpan(int left, int right) const {
+    const int a = ToDevice(left, 0).x, b = ToDevice(right, 0).x;
+    return Mirrored() ? std::pair<int, int>{b + 1, a + 1} : std::pair<int, int>{a, b};
+  }
+  bool Mirrored() const { return (layout & LAYOUT_RTL) != 0; }
+  DWORD layout = 0;        // SetLayout
   bool memory = false;     // a memory DC (bitmaps may be selected) or a display DC
   bool fromGetDC = false;  // made by GetDC; ReleaseDC frees it
   DcState state;

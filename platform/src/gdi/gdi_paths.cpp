@@ -229,8 +229,7 @@ BOOL WINAPI CloseFigure(HDC hdc) {
   const auto start = path->figures.back().front();
   path->closed.back() = true;
   path->figureOpen = false;
-  const POINT origin = dc->ToDevice(0, 0);
-  dc->position = POINT{static_cast<LONG>(start.first) - origin.x, static_cast<LONG>(start.second) - origin.y};
+  dc->position = dc->ToLogical(POINT{static_cast<LONG>(start.first), static_cast<LONG>(start.second)});
   return TRUE;
 }
 
@@ -270,13 +269,12 @@ int WINAPI GetPath(HDC hdc, LPPOINT points, LPBYTE types, int count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  const POINT origin = dc->ToDevice(0, 0);
   size_t k = 0;
   for (size_t i = 0; i < dc->path->figures.size(); ++i) {
     const auto& f = dc->path->figures[i];
     for (size_t j = 0; j < f.size(); ++j, ++k) {
-      points[k] = POINT{static_cast<LONG>(std::lround(f[j].first)) - origin.x,
-                        static_cast<LONG>(std::lround(f[j].second)) - origin.y};
+      points[k] = dc->ToLogical(
+          POINT{static_cast<LONG>(std::lround(f[j].first)), static_cast<LONG>(std::lround(f[j].second))});
       types[k] = static_cast<BYTE>(j == 0 ? PT_MOVETO : PT_LINETO);
       if (j + 1 == f.size() && dc->path->closed[i] && j > 0) types[k] |= PT_CLOSEFIGURE;
     }

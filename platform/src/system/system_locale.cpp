@@ -8,9 +8,7 @@
 #include "system/system_locale.h"
 #include "win/system.h"
 
-namespace {
-
-thread_local LCID t_threadLocale = 0;
+namespace plat {
 
 LCID ResolveLocale(LCID locale) {
   LANGID lang = LANGIDFROMLCID(locale);
@@ -20,6 +18,14 @@ LCID ResolveLocale(LCID locale) {
   if (lang == LOCALE_INVARIANT) return 0x0409;
   return lang;
 }
+
+}  // namespace plat
+
+namespace {
+
+using plat::ResolveLocale;
+
+thread_local LCID t_threadLocale = 0;
 
 std::u16string Hex4(unsigned v) {
   char buf[8];
@@ -64,6 +70,10 @@ bool LocaleValue(const plat::LocaleRow& row, LCTYPE type, std::u16string& text, 
     case LOCALE_SISO639LANGNAME: text = plat::Widen(row.iso639); return true;
     case LOCALE_SISO3166CTRYNAME: text = plat::Widen(row.iso3166); return true;
     case LOCALE_SNAME: text = plat::Widen(row.name); return true;
+    case LOCALE_SSHORTDATE: text = row.shortDate; return true;
+    case LOCALE_STIMEFORMAT: text = row.time; return true;
+    case LOCALE_S1159: text = row.am; return true;
+    case LOCALE_S2359: text = row.pm; return true;
     default: return false;
   }
 }

@@ -22,10 +22,18 @@ struct LocaleRow {
   const char16_t* decimal;
   const char16_t* thousand;
   const char16_t* list;
+  const char16_t* shortDate;  // LOCALE_SSHORTDATE, a GetDateFormat picture
+  const char16_t* time;       // LOCALE_STIMEFORMAT, a GetTimeFormat picture
+  const char16_t* am;         // LOCALE_S1159, the morning time marker
+  const char16_t* pm;         // LOCALE_S2359
 };
 
 // The row of a language: the exact id, else (for a neutral or default sub-language) the
 // first row of its primary language; null when the language is unknown.
 const LocaleRow* FindLocale(LANGID id);
+
+// The language a locale argument names: LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and the
+// neutral locale resolved to the machine's, the invariant one to en-US.
+LCID ResolveLocale(LCID locale);
 
 }  // namespace plat

@@ -323,12 +323,11 @@ struct StaticData : ControlData {
 // The DrawText format of a text static: the aligned types wrap between words, SS_SIMPLE is
 // one line, SS_LEFTNOWORDWRAP keeps its lines as they are; an ellipsis style or
 // SS_CENTERIMAGE puts the text on one line. WS_EX_RIGHT puts left-aligned text at the right;
-// right-to-left reading sets the reading order only, as in Windows; a mirrored layout swaps
-// left and right as its DC does.
+// right-to-left reading sets the reading order only, as in Windows; in a mirrored layout its
+// DC puts the logical left at the right.
 UINT StaticTextFormat(DWORD style, DWORD exStyle) {
   const DWORD type = style & SS_TYPEMASK;
-  bool right = type == SS_RIGHT || (exStyle & WS_EX_RIGHT);
-  if (exStyle & WS_EX_LAYOUTRTL) right = !right;
+  const bool right = type == SS_RIGHT || (exStyle & WS_EX_RIGHT);
   UINT format = type == SS_CENTER ? DT_CENTER : right ? DT_RIGHT : DT_LEFT;
   if (exStyle & WS_EX_RTLREADING) format |= DT_RTLREADING;
   if (type <= SS_RIGHT) format |= DT_WORDBREAK | DT_EXPANDTABS;

@@ -45,10 +45,10 @@ void Place(HWND updown, UpDownData* d) {
   RECT b{}, u{};
   GetWindowRect(d->buddy, &b);
   GetWindowRect(updown, &u);
-  HWND parent = ParentOf(updown);
-  POINT p{b.left, b.top};
-  ScreenToClient(parent, &p);
   const int width = u.right - u.left, height = b.bottom - b.top;
+  // The buddy's rectangle in the parent's coordinates, mirrored ones included.
+  MapWindowPoints(nullptr, ParentOf(updown), reinterpret_cast<POINT*>(&b), 2);
+  const POINT p{b.left, b.top};
   if (style & UDS_ALIGNRIGHT) {
     MoveWindow(d->buddy, p.x, p.y, b.right - b.left - width, height, FALSE);
     MoveWindow(updown, p.x + b.right - b.left - width, p.y, width, height, FALSE);
@@ -76,6 +76,40 @@ void Step(HWND updown, UpDownData* d, int delta) {
   InvalidateRect(updown, nullptr, FALSE);
 }
 
+constexpr char16_t kBuddyOf[] = u"zo.updown.of";
+constexpr char16_t kBuddyProc[] = u"zo.updown.proc";
+
+// The buddy of an UDS_ARROWKEYS up-down: its up and down keys step the up-down.
+LRESULT CALLBACK ArrowKeysBuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(buddy, kBuddyProc));
+  HWND updown = static_cast<HWND>(GetPropW(buddy, kBuddyOf));
+  if (!previous) return DefWindowProcW(buddy, message, wParam, lParam);
+  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && IsWindow(updown)) {
+    if (auto* d = ControlOf<UpDownData>(updown)) Step(updown, d, wParam == VK_UP ? 1 : -1);
+    return 0;
+  }
+  if (message == WM_GETDLGCODE) return CallWindowProcW(previous, buddy, message, wParam, lParam) | DLGC_WANTARROWS;
+  return CallWindowProcW(previous, buddy, message, wParam, lParam);
+}
+
+void ReleaseBuddy(HWND updown, UpDownData* d) {
+  if (!d->buddy || GetPropW(d->buddy, kBuddyOf) != updown) return;
+  if (auto previous = reinterpret_cast<LONG_PTR>(GetPropW(d->buddy, kBuddyProc)))
+    SetWindowLongPtrW(d->buddy, GWLP_WNDPROC, previous);
+  RemovePropW(d->buddy, kBuddyOf);
+  RemovePropW(d->buddy, kBuddyProc);
+}
+
+void TakeBuddy(HWND updown, UpDownData* d, HWND buddy) {
+  ReleaseBuddy(updown, d);
+  d->buddy = buddy;
+  if (!buddy || !(StyleOf(updown) & UDS_ARROWKEYS) || GetPropW(buddy, kBuddyOf)) return;
+  SetPropW(buddy, kBuddyOf, updown);
+  SetPropW(buddy, kBuddyProc,
+           reinterpret_cast<HANDLE>(
+               SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ArrowKeysBuddyProc))));
+}
+
 void PaintArrowBox(HDC hdc, RECT r, bool up, bool horizontal) {
   FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
   RECT e = r;
@@ -93,7 +127,11 @@ void PaintArrowBox(HDC hdc, RECT r, bool up, bool horizontal) {
 struct BarData : ControlData {
   int lower = 0, upper = 100, pos = 0, line = 1, page = 20, step = 10;
   bool focused = false;
+  bool marquee = false;  // PBM_SETMARQUEE TRUE: the block moves on the bar's timer
+  int block = 0;         // the marquee block's left edge, in pixels from the bar's inside
 };
+
+constexpr UINT_PTR kMarqueeTimer = 1;
 
 void Scroll(HWND bar, BarData* d, int code, int delta) {
   d->pos = std::clamp(d->pos + delta, d->lower, d->upper);
@@ -113,13 +151,16 @@ LRESULT CALLBACK UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lPa
     SetControl(updown, std::make_unique<UpDownData>());
     d = ControlOf<UpDownData>(updown);
     if (d && (StyleOf(updown) & UDS_AUTOBUDDY)) {
-      d->buddy = GetWindow(updown, GW_HWNDPREV);
+      TakeBuddy(updown, d, GetWindow(updown, GW_HWNDPREV));
       Place(updown, d);
     }
     return 0;
   }
   if (!d) return DefWindowProcW(updown, message, wParam, lParam);
   switch (message) {
+    case WM_DESTROY:
+      ReleaseBuddy(updown, d);
+      return 0;
     case UDM_SETRANGE:
       d->upper = static_cast<short>(LOWORD(lParam));
       d->lower = static_cast<short>(HIWORD(lParam));
@@ -158,7 +199,7 @@ LRESULT CALLBACK UpDownProc(HWND updown, UINT message, WPARAM wParam, LPARAM lPa
     }
     case UDM_SETBUDDY: {
       HWND old = d->buddy;
-      d->buddy = reinterpret_cast<HWND>(wParam);
+      TakeBuddy(updown, d, reinterpret_cast<HWND>(wParam));
       Place(updown, d);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -336,6 +377,35 @@ LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPar
       return set(next);
     }
     case PBM_GETPOS: return d->pos;
+    case PBM_SETMARQUEE:
+      // Only a PBS_MARQUEE bar runs one; the answer is always TRUE.
+      if (wParam && (StyleOf(bar) & PBS_MARQUEE)) {
+        d->marquee = true;
+        SetTimer(bar, kMarqueeTimer, lParam ? static_cast<UINT>(lParam) : 30, nullptr);
+      } else {
+        d->marquee = false;
+        KillTimer(bar, kMarqueeTimer);
+      }
+      InvalidateRect(bar, nullptr, FALSE);
+      return TRUE;
+    case WM_TIMER:
+      if (wParam != kMarqueeTimer) return DefWindowProcW(bar, message, wParam, lParam);
+      if (!(StyleOf(bar) & PBS_MARQUEE)) {
+        d->marquee = false;
+        KillTimer(bar, kMarqueeTimer);
+      } else {
+        RECT r;
+        GetClientRect(bar, &r);
+        // One chunk's width a tick; past the end the block starts again before the start.
+        const int chunk = std::max<int>(2, (r.bottom - r.top) * 2 / 3);
+        d->block += chunk;
+        if (d->block >= r.right) d->block = -5 * chunk;
+      }
+      InvalidateRect(bar, nullptr, FALSE);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(bar, kMarqueeTimer);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(bar, &ps);
@@ -344,7 +414,13 @@ LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPar
       FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
       RECT e = r;
       DrawEdge(hdc, &e, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-      if (d->upper > d->lower) {
+      if (StyleOf(bar) & PBS_MARQUEE) {
+        // A marquee bar shows five chunks, moving while its marquee runs.
+        const int chunk = std::max<int>(2, (r.bottom - r.top) * 2 / 3);
+        RECT block{e.left + d->block, e.top, e.left + d->block + 5 * chunk, e.bottom};
+        IntersectRect(&block, &block, &e);
+        if (!IsRectEmpty(&block)) FillRect(hdc, &block, GetSysColorBrush(COLOR_HIGHLIGHT));
+      } else if (d->upper > d->lower) {
         e.right = e.left + (e.right - e.left) * (d->pos - d->lower) / (d->upper - d->lower);
         FillRect(hdc, &e, GetSysColorBrush(COLOR_HIGHLIGHT));
       }

@@ -98,6 +98,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   DWORD exStyle = t.exStyle;
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+  if (style & DS_CONTEXTHELP) exStyle |= WS_EX_CONTEXTHELP;
   if (style & DS_CONTROL) {
     style = (style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD;
     exStyle |= WS_EX_CONTROLPARENT;
@@ -143,14 +144,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
       itemStyle &= ~static_cast<DWORD>(WS_BORDER);
       itemEx |= WS_EX_CLIENTEDGE;
     }
-    // A right-to-left dialog mirrors its client area: an item's left edge is its distance
-    // from the right edge, and the item inherits the layout.
-    int itemX = px(item.x, true);
-    if (exStyle & WS_EX_LAYOUTRTL) {
-      itemX = px(t.cx, true) - itemX - px(item.cx, true);
-      itemEx |= WS_EX_LAYOUTRTL;
-    }
-    HWND control = CreateWindowExW(itemEx, item.cls.c_str(), item.title.c_str(), itemStyle, itemX,
+    // In a right-to-left dialog the window manager mirrors the item's place and gives it
+    // the layout.
+    HWND control = CreateWindowExW(itemEx, item.cls.c_str(), item.title.c_str(), itemStyle, px(item.x, true),
                                    px(item.y, false), px(item.cx, true), px(item.cy, false), dialog,
                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance,
                                    item.extra.empty() ? nullptr : const_cast<uint8_t*>(item.extra.data()));

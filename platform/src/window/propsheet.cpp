@@ -400,8 +400,8 @@ void Close(HWND frame, Sheet* s, INT_PTR result) {
   else DestroyWindow(frame);
 }
 
-// The header flags the frame builds. PSH_NOCONTEXTHELP is met as it is: the frame never
-// has a context-help button.
+// The header flags the frame builds. The frame has the caption's context-help button unless
+// PSH_NOCONTEXTHELP.
 constexpr DWORD kBuiltHeaderFlags = PSH_PROPTITLE | PSH_PROPSHEETPAGE | PSH_USEPSTARTPAGE | PSH_NOAPPLYNOW |
                                     PSH_USECALLBACK | PSH_HASHELP | PSH_MODELESS | PSH_NOCONTEXTHELP;
 
@@ -619,6 +619,7 @@ INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
   // The frame's template: the tab control around the pages' area and the buttons below.
   DialogTemplate frame;
   frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK;
+  if (!(header->dwFlags & PSH_NOCONTEXTHELP)) frame.exStyle |= WS_EX_CONTEXTHELP;
   frame.pointSize = 8;
   frame.weight = FW_NORMAL;
   frame.face = u"MS Shell Dlg";

@@ -135,6 +135,18 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
       With(window, [&](Window& w) { w.redraw = wParam != 0; });
       if (wParam) InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case WM_SETICON:
+    case WM_GETICON: {
+      // The icons are kept and answered; the caption draws none (said once).
+      const char16_t* slot = wParam == ICON_BIG ? u"zo.icon.big" : u"zo.icon.small";
+      HANDLE previous = GetPropW(window, slot);
+      if (message == WM_SETICON) {
+        ReportUnimplemented("WM_SETICON (the caption's icon is not drawn)");
+        if (lParam) SetPropW(window, slot, reinterpret_cast<HANDLE>(lParam));
+        else RemovePropW(window, slot);
+      }
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_KEYDOWN:
       if (wParam == VK_F1) {
         HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, IdOf(window), window, 0, {0, 0}};

@@ -115,8 +115,11 @@ bool IsOwnThread(HWND window);
 void StoreText(HWND window, const std::u16string& text);
 // The window's frame widths: left, top, right, bottom between window and client rectangles.
 RECT FrameInsets(DWORD style, DWORD exStyle);
-// The client rectangle's offset inside the window rectangle.
+// The client rectangle's offset inside the window rectangle as it is seen (a mirrored
+// window's left and right frame widths swap).
 POINT ClientOffset(HWND window);
+// True for a window with WS_EX_LAYOUTRTL.
+bool IsMirrored(HWND window);
 
 // Calls the window's procedure on the calling thread (no thread check).
 LRESULT CallProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -28,8 +28,9 @@ HBITMAP NewSurface(int width, int height) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-// A DC over the window's own pixels with its origin at (x, y) of the window rectangle.
-HDC SurfaceDc(HWND window, int x, int y) {
+// A DC over the window's own pixels with its origin at (x, y) of the window rectangle; a
+// drawing DC of a mirrored window has LAYOUT_RTL, mirrored about the whole window.
+HDC SurfaceDc(HWND window, int x, int y, bool drawing) {
   HBITMAP surface = nullptr;
   int width = 0, height = 0;
   HBITMAP stale = nullptr;
@@ -51,6 +52,7 @@ HDC SurfaceDc(HWND window, int x, int y) {
   HDC hdc = CreateCompatibleDC(nullptr);
   SelectObject(hdc, surface);
   SetViewportOrgEx(hdc, x, y, nullptr);
+  if (drawing && IsMirrored(window)) SetLayout(hdc, LAYOUT_RTL);
   return hdc;
 }
 
@@ -59,6 +61,41 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(hdc, &r, brush);
   DeleteObject(brush);
+}
+
+// The caption's buttons at its trailing end, classic look: close for WS_SYSMENU, and to its
+// left the context-help button of WS_EX_CONTEXTHELP (shown only without minimize and
+// maximize boxes, as in Windows). Answers the left edge of the leftmost button drawn.
+int PaintCaptionButtons(HDC hdc, RECT cap, DWORD style, DWORD exStyle, HFONT font) {
+  if (!(style & WS_SYSMENU)) return cap.right;
+  const int height = cap.bottom - cap.top - 4, width = height + 2;
+  RECT button{cap.right - 2 - width, cap.top + 2, cap.right - 2, cap.top + 2 + height};
+  auto face = [&](const RECT& r) {
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    RECT e = r;
+    DrawEdge(hdc, &e, EDGE_RAISED, BF_RECT);
+  };
+  face(button);
+  // The close cross: two diagonals two pixels thick.
+  const int size = std::min(width, height) / 2, x0 = (button.left + button.right - size) / 2,
+            y0 = (button.top + button.bottom - size) / 2;
+  for (int i = 0; i < size; ++i)
+    for (int t = 0; t < 2; ++t) {
+      Line(hdc, x0 + i + t, y0 + i, x0 + i + t, y0 + i, SysColor(COLOR_BTNTEXT));
+      Line(hdc, x0 + size - 1 - i + t, y0 + i, x0 + size - 1 - i + t, y0 + i, SysColor(COLOR_BTNTEXT));
+    }
+  int left = button.left;
+  if ((exStyle & WS_EX_CONTEXTHELP) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+    OffsetRect(&button, -width - 2, 0);
+    face(button);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetTextColor(hdc, SysColor(COLOR_BTNTEXT));
+    RECT glyph = button;
+    DrawTextW(hdc, u"?", 1, &glyph, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(hdc, old);
+    left = button.left;
+  }
+  return left;
 }
 
 void PaintFrame(HWND window) {
@@ -73,7 +110,7 @@ void PaintFrame(HWND window) {
   });
   RECT in = FrameInsets(style, exStyle);
   if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
-  HDC hdc = SurfaceDc(window, 0, 0);
+  HDC hdc = SurfaceDc(window, 0, 0, true);
   RECT r{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   if ((style & WS_THICKFRAME) || (style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) {
     FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -99,7 +136,9 @@ void PaintFrame(HWND window) {
     SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT text = cap;
     text.left += 4;
-    DrawTextW(hdc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    text.right = PaintCaptionButtons(hdc, cap, style, exStyle, font) - 2;
+    SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawTextW(hdc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     SelectObject(hdc, old);
     DeleteObject(font);
     r.top = cap.bottom + 1;
@@ -122,7 +161,7 @@ HBITMAP Compose(HWND window, HDC under, int ux, int uy) {
   With(window, [&](Window& w) { rect = w.rect; });
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   {
-    HDC own = SurfaceDc(window, 0, 0);
+    HDC own = SurfaceDc(window, 0, 0, false);
     if (under) BitBlt(own, 0, 0, width, height, under, ux, uy, SRCCOPY);
     DeleteDC(own);
   }
@@ -200,8 +239,10 @@ void DropSurface(Window& w) {
 }
 
 HDC ClientSurfaceDc(HWND window) {
-  const POINT off = ClientOffset(window);
-  return SurfaceDc(window, off.x, off.y);
+  // The client origin as the window's own code sees it (from the right in a mirrored one).
+  RECT in{};
+  With(window, [&](Window& w) { in = FrameInsets(w.style, w.exStyle); });
+  return SurfaceDc(window, in.left, in.top, true);
 }
 
 HBITMAP ComposeWindow(HWND window) {
@@ -307,8 +348,7 @@ BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL) {
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   if (!paint || !IsWindow(window)) return nullptr;
-  POINT off = ClientOffset(window);
-  HDC hdc = SurfaceDc(window, off.x, off.y);
+  HDC hdc = ClientSurfaceDc(window);
   bool erase = false;
   HDC stale = nullptr;
   With(window, [&](Window& w) {

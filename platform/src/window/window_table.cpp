@@ -153,14 +153,39 @@ RECT FrameInsets(DWORD style, DWORD exStyle) {
   return r;
 }
 
+namespace {
+
+// The frame widths as seen: a mirrored window draws its frame mirrored.
+RECT SeenInsets(DWORD style, DWORD exStyle) {
+  RECT in = FrameInsets(style, exStyle);
+  if (exStyle & WS_EX_LAYOUTRTL) std::swap(in.left, in.right);
+  return in;
+}
+
+LONG ClientWidthLocked(const Window& w) {
+  const RECT in = FrameInsets(w.style, w.exStyle);
+  return std::max<LONG>(0, w.rect.right - w.rect.left - in.left - in.right);
+}
+
+// A child's left edge as kept (from its parent's client left edge) from the x its caller
+// gives, or back: in a mirrored parent the two are each other's mirror.
+LONG PlacedLeftLocked(const Window& w, LONG x, LONG width) {
+  const Window* p = w.parent ? FindLocked(w.parent) : nullptr;
+  return p && (p->exStyle & WS_EX_LAYOUTRTL) ? ClientWidthLocked(*p) - x - width : x;
+}
+
+}  // namespace
+
 POINT ClientOffset(HWND window) {
   POINT p{0, 0};
   With(window, [&](Window& w) {
-    RECT in = FrameInsets(w.style, w.exStyle);
+    RECT in = SeenInsets(w.style, w.exStyle);
     p = {in.left, in.top};
   });
   return p;
 }
+
+bool IsMirrored(HWND window) { return (ExStyleOf(window) & WS_EX_LAYOUTRTL) != 0; }
 
 std::u16string Upper(std::u16string s) {
   for (char16_t& c : s)
@@ -452,15 +477,21 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
       return nullptr;
     }
     if (parent == HWND_MESSAGE) parent = nullptr;
+    // A child of the desktop window stands among the top-level windows, as SetParent to the
+    // desktop puts one (a page measured before its sheet exists).
+    const bool underDesktop = parent == GetDesktopWindow();
+    if (underDesktop) parent = nullptr;
     Window* p = parent ? FindLocked(parent) : nullptr;
     if (parent && !p) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return nullptr;
     }
-    if ((style & WS_CHILD) && !p) {
+    if ((style & WS_CHILD) && !p && !underDesktop) {
       SetLastError(ERROR_TLW_WITH_WSCHILD);
       return nullptr;
     }
+    const bool mirroredParent = (style & WS_CHILD) && (p->exStyle & WS_EX_LAYOUTRTL);
+    if (mirroredParent && !(p->exStyle & WS_EX_NOINHERITLAYOUT)) exStyle |= WS_EX_LAYOUTRTL;
     auto w = std::make_unique<Window>();
     Table& t = T();
     handle = reinterpret_cast<HWND>(t.next);
@@ -476,11 +507,12 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
       width = 400;
       height = 300;
     }
-    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    const int left = mirroredParent ? ClientWidthLocked(*p) - x - std::max(width, 0) : x;
+    w->rect = RECT{left, y, left + std::max(width, 0), y + std::max(height, 0)};
     w->thread = GetCurrentThreadId();
     w->instance = instance;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    if (style & WS_CHILD) {
+    if ((style & WS_CHILD) && p) {
       w->parent = parent;
       w->id = reinterpret_cast<LONG_PTR>(menu);
       p->children.push_back(handle);
@@ -653,6 +685,7 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT before{}, after{};
+  LONG logicalLeft = 0;
   bool ok = false;
   {
     std::lock_guard<std::mutex> guard(TableLock());
@@ -661,12 +694,21 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
       ok = true;
       before = w->rect;
       after = before;
-      if (!(flags & SWP_NOMOVE)) OffsetRect(&after, x - before.left, y - before.top);
-      if (!(flags & SWP_NOSIZE)) {
-        after.right = after.left + std::max(cx, 0);
-        after.bottom = after.top + std::max(cy, 0);
-      }
+      // Positions are the caller's (mirrored in a mirrored parent); a resize keeps the
+      // caller's left edge, which in a mirrored parent is the right edge seen.
+      const LONG width = (flags & SWP_NOSIZE) ? before.right - before.left : std::max(cx, 0);
+      const LONG given = (flags & SWP_NOMOVE) ? PlacedLeftLocked(*w, before.left, before.right - before.left) : x;
+      after.left = PlacedLeftLocked(*w, given, width);
+      after.right = after.left + width;
+      if (!(flags & SWP_NOMOVE)) OffsetRect(&after, 0, y - before.top);
+      if (!(flags & SWP_NOSIZE)) after.bottom = after.top + std::max(cy, 0);
+      // A mirrored window's children keep their places from its right edge.
+      const LONG grown = (after.right - after.left) - (before.right - before.left);
+      if ((w->exStyle & WS_EX_LAYOUTRTL) && grown)
+        for (HWND c : w->children)
+          if (Window* child = FindLocked(c)) OffsetRect(&child->rect, grown, 0);
       w->rect = after;
+      logicalLeft = PlacedLeftLocked(*w, after.left, after.right - after.left);
       if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
         if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
@@ -691,7 +733,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
   const bool sized = before.right - before.left != after.right - after.left ||
                      before.bottom - before.top != after.bottom - after.top;
   if (moved || sized) {
-    WINDOWPOS pos{window, insertAfter, after.left, after.top, after.right - after.left, after.bottom - after.top, flags};
+    WINDOWPOS pos{window, insertAfter, logicalLeft, after.top, after.right - after.left, after.bottom - after.top, flags};
     CallProc(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
@@ -717,7 +759,7 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
   }
   *rect = w->rect;
   for (Window* p = w->parent ? FindLocked(w->parent) : nullptr; p; p = p->parent ? FindLocked(p->parent) : nullptr) {
-    RECT in = FrameInsets(p->style, p->exStyle);
+    RECT in = SeenInsets(p->style, p->exStyle);
     OffsetRect(rect, p->rect.left + in.left, p->rect.top + in.top);
   }
   return TRUE;
@@ -745,36 +787,67 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
   return TRUE;
 }
 
+namespace {
+
+// The screen point of the client area's top-left pixel as seen, and the client width.
+bool SeenClientOrigin(HWND window, POINT& origin, LONG& width) {
+  RECT r{}, client{};
+  if (!GetWindowRect(window, &r) || !GetClientRect(window, &client)) return false;
+  const POINT off = ClientOffset(window);
+  origin = POINT{r.left + off.x, r.top + off.y};
+  width = client.right;
+  return true;
+}
+
+// A client point (as the window's procedure sees it) to the point seen, and back.
+POINT Seen(HWND window, POINT p, LONG width) {
+  if (IsMirrored(window)) p.x = width - 1 - p.x;
+  return p;
+}
+
+}  // namespace
+
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
-  RECT r{};
-  if (!point || !GetWindowRect(window, &r)) return FALSE;
-  POINT off = ClientOffset(window);
-  point->x += r.left + off.x;
-  point->y += r.top + off.y;
+  POINT origin{};
+  LONG width = 0;
+  if (!point || !SeenClientOrigin(window, origin, width)) return FALSE;
+  const POINT seen = Seen(window, *point, width);
+  *point = POINT{seen.x + origin.x, seen.y + origin.y};
   return TRUE;
 }
 
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
-  POINT origin{0, 0};
-  if (!point || !ClientToScreen(window, &origin)) return FALSE;
-  point->x -= origin.x;
-  point->y -= origin.y;
+  POINT origin{};
+  LONG width = 0;
+  if (!point || !SeenClientOrigin(window, origin, width)) return FALSE;
+  *point = Seen(window, POINT{point->x - origin.x, point->y - origin.y}, width);
   return TRUE;
 }
 
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-  POINT a{0, 0}, b{0, 0};
-  if (from && from != GetDesktopWindow()) ClientToScreen(from, &a);
-  if (to && to != GetDesktopWindow()) ClientToScreen(to, &b);
-  const int dx = a.x - b.x, dy = a.y - b.y;
+  const bool fromWindow = from && from != GetDesktopWindow(), toWindow = to && to != GetDesktopWindow();
+  POINT a{0, 0};
+  if (fromWindow) ClientToScreen(from, &a);
+  if (toWindow) ScreenToClient(to, &a);
   for (UINT i = 0; points && i < count; ++i) {
-    points[i].x += dx;
-    points[i].y += dy;
+    if (fromWindow) ClientToScreen(from, &points[i]);
+    if (toWindow) ScreenToClient(to, &points[i]);
   }
-  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+  // Two points between a mirrored and an unmirrored window are a rectangle: its pixel
+  // columns [left, right) map to the mirrored columns, left and right swapped.
+  const bool flips = (fromWindow && IsMirrored(from)) != (toWindow && IsMirrored(to));
+  if (points && count == 2 && flips) {
+    const LONG left = points[1].x + 1, right = points[0].x + 1;
+    points[0].x = left;
+    points[1].x = right;
+  }
+  return MAKELONG(static_cast<WORD>(a.x), static_cast<WORD>(a.y));
 }
 
 HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
+  RECT parentClient{};
+  GetClientRect(parent, &parentClient);
+  const POINT seen = Seen(parent, point, parentClient.right);
   for (HWND child : ChildrenOf(parent)) {
     RECT r{};
     bool visible = false;
@@ -782,7 +855,7 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point) {
       r = w.rect;
       visible = (w.style & WS_VISIBLE) != 0;
     });
-    if (visible && PtInRect(&r, point)) return child;
+    if (visible && PtInRect(&r, seen)) return child;
   }
   RECT client{};
   GetClientRect(parent, &client);
@@ -800,8 +873,9 @@ HWND WINAPI WindowFromPoint(POINT point) {
     if (!IsWindowVisible(top) || !GetWindowRect(top, &r) || !PtInRect(&r, point)) continue;
     HWND at = top;
     for (;;) {
-      POINT local = point;
-      ScreenToClient(at, &local);
+      POINT local = point, origin{};
+      LONG width = 0;
+      if (SeenClientOrigin(at, origin, width)) local = POINT{point.x - origin.x, point.y - origin.y};
       HWND child = nullptr;
       for (HWND c : ChildrenOf(at)) {
         RECT cr{};

@@ -97,7 +97,6 @@ constexpr StyleValue kTreeView[] = {
     {TVS_FULLROWSELECT, TVS_FULLROWSELECT, "TVS_FULLROWSELECT"},
 };
 constexpr StyleValue kUpDown[] = {
-    {UDS_ARROWKEYS, UDS_ARROWKEYS, "UDS_ARROWKEYS"},
     {UDS_HOTTRACK, UDS_HOTTRACK, "UDS_HOTTRACK"},
 };
 constexpr StyleValue kTrackbar[] = {
@@ -111,7 +110,6 @@ constexpr StyleValue kTooltip[] = {
 constexpr StyleValue kProgress[] = {
     {PBS_SMOOTH, PBS_SMOOTH, "PBS_SMOOTH"},
     {PBS_VERTICAL, PBS_VERTICAL, "PBS_VERTICAL"},
-    {PBS_MARQUEE, PBS_MARQUEE, "PBS_MARQUEE"},
 };
 
 constexpr MessageRange kNone{0, 0, nullptr};
@@ -148,12 +146,13 @@ constexpr ControlClass kClasses[] = {
      0},
     // UDS_NOTHOUSANDS is met: the buddy's number is always written without separators.
     {u"msctls_updown32", "msctls_updown32", {{WM_USER + 101, WM_USER + 120, "WM_USER"}, kCcm, kNone},
-     UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ALIGNLEFT | UDS_AUTOBUDDY | UDS_HORZ | UDS_NOTHOUSANDS,
+     UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ALIGNLEFT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HORZ |
+         UDS_NOTHOUSANDS,
      kUpDown, std::size(kUpDown)},
     // TBS_NOTICKS is met: no tick marks are drawn.
     {u"msctls_trackbar32", "msctls_trackbar32", {{WM_USER, WM_USER + 50, "WM_USER"}, kCcm, kNone},
      TBS_VERT | TBS_NOTICKS, kTrackbar, std::size(kTrackbar)},
-    {u"msctls_progress32", "msctls_progress32", {{WM_USER + 1, WM_USER + 20, "WM_USER"}, kCcm, kNone}, 0,
+    {u"msctls_progress32", "msctls_progress32", {{WM_USER + 1, WM_USER + 20, "WM_USER"}, kCcm, kNone}, PBS_MARQUEE,
      kProgress, std::size(kProgress)},
     {u"tooltips_class32", "tooltips_class32", {{WM_USER + 1, WM_USER + 70, "WM_USER"}, kCcm, kNone},
      TTS_ALWAYSTIP, kTooltip, std::size(kTooltip)},

@@ -185,4 +185,69 @@ TEST(GdiShapes, DrawTextBreaksLinesAndShortensWithEllipses) {
   DeleteObject(font);
 }
 
+// Under LAYOUT_RTL every drawing lands mirrored about the bitmap (logical x at device
+// width - 1 - x, rectangles keeping their pixels), text reads from its logical start with its
+// glyphs unmirrored, and a blit mirrors its picture unless the orientation is preserved.
+TEST(GdiShapes, RightToLeftLayoutMirrorsDrawingButNotGlyphs) {
+  Canvas canvas(120, 40);
+  HDC dc = canvas.Dc();
+  EXPECT_EQ(GetLayout(dc), 0u);
+  EXPECT_EQ(SetLayout(dc, 0x100), GDI_ERROR) << "an unknown layout bit";
+  EXPECT_EQ(SetLayout(dc, LAYOUT_RTL), 0u);
+  EXPECT_EQ(GetLayout(dc), static_cast<DWORD>(LAYOUT_RTL));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const RECT box{0, 0, 5, 4};
+  FillRect(dc, &box, red);
+  ASSERT_TRUE(SetPixel(dc, 7, 6, RGB(0, 0, 255)) != CLR_INVALID);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, 0, 8, nullptr);
+  LineTo(dc, 4, 8);
+  HDC source = CreateCompatibleDC(nullptr);
+  HBITMAP pair = CreateCompatibleBitmap(dc, 2, 1);
+  SelectObject(source, pair);
+  SetPixel(source, 0, 0, RGB(255, 0, 0));
+  SetPixel(source, 1, 0, RGB(0, 255, 0));
+  BitBlt(dc, 0, 12, 2, 1, source, 0, 0, SRCCOPY);
+  SetLayout(dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
+  BitBlt(dc, 0, 14, 2, 1, source, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0)) << "read back in the same logical place";
+  SetLayout(dc, 0);
+  struct Seen {
+    int x, y;
+    COLORREF colour;
+  };
+  const Seen seen[] = {
+      {119, 0, RGB(255, 0, 0)},   {115, 3, RGB(255, 0, 0)}, {114, 0, RGB(255, 255, 255)}, {0, 0, RGB(255, 255, 255)},
+      {112, 6, RGB(0, 0, 255)},   {119, 8, RGB(0, 0, 0)},   {116, 8, RGB(0, 0, 0)},       {115, 8, RGB(255, 255, 255)},
+      {119, 12, RGB(255, 0, 0)},  {118, 12, RGB(0, 255, 0)},  // mirrored picture
+      {118, 14, RGB(255, 0, 0)},  {119, 14, RGB(0, 255, 0)},  // orientation kept
+  };
+  for (const Seen& s : seen) EXPECT_EQ(canvas.At(s.x, s.y), s.colour) << s.x << "," << s.y;
+  DeleteDC(source);
+  DeleteObject(pair);
+  DeleteObject(red);
+
+  // The same line drawn in both layouts: the same glyph pixels, at the mirrored start.
+  HFONT font = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"Arial");
+  Canvas plain(120, 20), mirrored(120, 20);
+  SelectObject(plain.Dc(), font);
+  SelectObject(mirrored.Dc(), font);
+  SetLayout(mirrored.Dc(), LAYOUT_RTL);
+  ASSERT_TRUE(TextOutW(plain.Dc(), 0, 0, u"Rk", 2));
+  ASSERT_TRUE(TextOutW(mirrored.Dc(), 0, 0, u"Rk", 2));
+  SetLayout(mirrored.Dc(), 0);
+  SIZE extent{};
+  GetTextExtentPoint32W(plain.Dc(), u"Rk", 2, &extent);
+  const RECT a = plain.Ink(), b = mirrored.Ink();
+  ASSERT_LT(a.left, a.right);
+  EXPECT_EQ(b.left - (120 - extent.cx), a.left) << "the line ends at the right edge";
+  ASSERT_EQ(b.right - b.left, a.right - a.left);
+  for (int y = a.top; y < a.bottom; ++y)
+    for (int x = 0; x < a.right - a.left; ++x)
+      ASSERT_EQ(plain.At(a.left + x, y), mirrored.At(b.left + x, y)) << "glyph pixel " << x << "," << y;
+  SelectObject(plain.Dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(mirrored.Dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
 }  // namespace

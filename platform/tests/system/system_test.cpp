@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,6 +189,75 @@ TEST_F(SystemTest, LocaleInfoSizesAndErrors) {
   char a[16];
   EXPECT_EQ(GetLocaleInfoA(0x0419, LOCALE_SABBREVCTRYNAME, a, sizeof(a)), 4);
   EXPECT_STREQ(a, "RUS");
+}
+
+// Dates and times in a locale's own pictures or a given one, with the flags the driver uses:
+// a forced 24-hour clock, left-out seconds and markers, sizes and the refused combinations.
+TEST_F(SystemTest, DateAndTimeFormatsFollowTheLocaleOrThePicture) {
+  const SYSTEMTIME t{2026, 3, 0, 7, 14, 5, 9, 0};  // a Saturday, 2:05:09 PM
+  struct Case {
+    bool date;
+    LCID locale;
+    DWORD flags;
+    const char16_t* picture;
+    const char16_t* want;
+  } cases[] = {
+      {true, 0x0409, 0, nullptr, u"3/7/2026"},
+      {true, 0x0407, DATE_SHORTDATE | LOCALE_NOUSEROVERRIDE, nullptr, u"07.03.2026"},
+      {true, 0x0411, 0, nullptr, u"2026/03/07"},
+      {true, 0x0409, 0, u"dddd, MMMM d, yy 'at' ''gg''", u"Saturday, March 7, 26 at 'A.D.'"},
+      {true, 0x0409, 0, u"ddd dd MMM yyyy", u"Sat 07 Mar 2026"},
+      {false, 0x0409, 0, nullptr, u"2:05:09 PM"},
+      {false, 0x0409, TIME_NOSECONDS, nullptr, u"2:05 PM"},
+      {false, 0x0409, TIME_NOMINUTESORSECONDS | TIME_NOTIMEMARKER, nullptr, u"2"},
+      {false, 0x0409, TIME_FORCE24HOURFORMAT, u"HHmmss", u"140509"},
+      {false, 0x0409, TIME_FORCE24HOURFORMAT, u"hh:mm t", u"14:05 P"},
+      {false, 0x0407, LOCALE_NOUSEROVERRIDE, nullptr, u"14:05:09"},
+      {false, 0x0412, TIME_NOTIMEMARKER, nullptr, u"2:05:09"},
+  };
+  for (const Case& c : cases) {
+    WCHAR out[64] = {};
+    const int n = c.date ? GetDateFormatW(c.locale, c.flags, &t, c.picture, out, 64)
+                         : GetTimeFormatW(c.locale, c.flags, &t, c.picture, out, 64);
+    const std::u16string want(c.want);
+    EXPECT_EQ(std::u16string(out), want) << std::hex << c.locale << " " << c.flags;
+    EXPECT_EQ(n, static_cast<int>(want.size() + 1));
+  }
+  // The locale's pictures as values.
+  WCHAR picture[32] = {};
+  EXPECT_EQ(GetLocaleInfoW(0x0409, LOCALE_SSHORTDATE, picture, 32), 9);
+  EXPECT_EQ(std::u16string(picture), u"M/d/yyyy");
+  EXPECT_GT(GetLocaleInfoW(0x0407, LOCALE_STIMEFORMAT | LOCALE_NOUSEROVERRIDE, picture, 32), 0);
+  EXPECT_EQ(std::u16string(picture), u"HH:mm:ss");
+  // The narrow form, the size asked for, too small a buffer and the refusals.
+  char narrow[16] = {};
+  EXPECT_EQ(GetTimeFormatA(LOCALE_SYSTEM_DEFAULT, TIME_FORCE24HOURFORMAT, &t, "HHmmss", narrow, 16), 7);
+  EXPECT_STREQ(narrow, "140509");
+  EXPECT_EQ(GetDateFormatW(0x0409, 0, &t, nullptr, nullptr, 0), 9);
+  WCHAR small[4];
+  SYSTEMTIME bad = t;
+  bad.wDay = 31;
+  bad.wMonth = 4;
+  SYSTEMTIME late = t;
+  late.wHour = 24;
+  struct Refused {
+    std::function<int()> call;
+    DWORD error;
+  };
+  const Refused refused[] = {
+      {[&] { return GetDateFormatW(0x0409, 0, &t, nullptr, small, 4); }, ERROR_INSUFFICIENT_BUFFER},
+      {[&] { return GetDateFormatW(0x0409, DATE_SHORTDATE, &t, u"d", small, 4); }, ERROR_INVALID_FLAGS},
+      {[&] { return GetTimeFormatW(0x0409, LOCALE_NOUSEROVERRIDE, &t, u"H", small, 4); }, ERROR_INVALID_FLAGS},
+      {[&] { return GetDateFormatW(0x0409, DATE_LONGDATE, &t, nullptr, small, 4); }, ERROR_INVALID_FLAGS},
+      {[&] { return GetDateFormatW(0x0409, 0, &bad, nullptr, small, 4); }, ERROR_INVALID_PARAMETER},
+      {[&] { return GetTimeFormatW(0x0409, 0, &late, nullptr, small, 4); }, ERROR_INVALID_PARAMETER},
+      {[&] { return GetTimeFormatW(0x0999, 0, &t, nullptr, small, 4); }, ERROR_INVALID_PARAMETER},
+  };
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    SetLastError(0);
+    EXPECT_EQ(refused[i].call(), 0) << i;
+    EXPECT_EQ(GetLastError(), refused[i].error) << i;
+  }
 }
 
 TEST_F(SystemTest, MulDivRoundsHalfAwayFromZero) {

@@ -102,7 +102,35 @@ TEST(CommonControls, UpDownAsksItsParentAndWritesItsBuddy) {
   SetWindowTextW(edit, u"70");
   SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
   EXPECT_TRUE(error);  // outside the range
+  // UDS_ARROWKEYS: the buddy's up and down keys step the up-down as its halves do, and the
+  // dialog leaves the arrows to the buddy.
+  SetWindowTextW(edit, u"3");
+  SetFocus(edit);
+  g_heard.clear();
+  g_refuseAt = -1;
+  platform::UserKey(VK_UP);
+  EXPECT_EQ(TextOf(edit), u"4");
+  platform::UserKey(VK_DOWN);
+  platform::UserKey(VK_DOWN);
+  EXPECT_EQ(TextOf(edit), u"2");
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(g_heard, (std::vector<Heard>{{WM_NOTIFY, 3, 1},
+                                         {WM_VSCROLL, SB_THUMBPOSITION, 4},
+                                         {WM_NOTIFY, 4, -1},
+                                         {WM_VSCROLL, SB_THUMBPOSITION, 3},
+                                         {WM_NOTIFY, 3, -1},
+                                         {WM_VSCROLL, SB_THUMBPOSITION, 2}}));
   DestroyWindow(dialog);
+  // Without UDS_ARROWKEYS the buddy's keys are its own.
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, u"EDIT", u"5", WS_CHILD | WS_VISIBLE, 0, 0, 60, 20, parent, nullptr, nullptr, nullptr);
+  HWND quiet = CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_AUTOBUDDY, 0, 0, 12,
+                               20, parent, nullptr, nullptr, nullptr);
+  SendMessageW(quiet, UDM_SETRANGE32, 0, 9);
+  SetFocus(plain);
+  platform::UserKey(VK_UP);
+  EXPECT_EQ(TextOf(plain), u"5");
+  DestroyWindow(parent);
 }
 
 TEST(CommonControls, TrackbarAndProgress) {
@@ -125,6 +153,49 @@ TEST(CommonControls, TrackbarAndProgress) {
   SendMessageW(progress, PBM_SETPOS, 500, 0);
   EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), 200);
   DestroyWindow(dialog);
+
+  // A marquee bar: a block that moves on the bar's timer while PBM_SETMARQUEE is on.
+  HWND marquee = CreateWindowExW(0, PROGRESS_CLASSW, u"", WS_POPUP | WS_VISIBLE | PBS_MARQUEE, 0, 0, 200, 16, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(marquee, nullptr);
+  struct Span {
+    int left, right;
+    bool operator==(const Span&) const = default;
+  };
+  auto block = [marquee] {
+    HBITMAP picture = platform::RenderWindow(marquee);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, picture);
+    int left = -1, right = -1;
+    for (int x = 0; x < 200; ++x)
+      if (GetPixel(dc, x, 8) == GetSysColor(COLOR_HIGHLIGHT)) {
+        if (left < 0) left = x;
+        right = x + 1;
+      }
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return Span{left, right};
+  };
+  auto wait = [](int ms) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (GetTickCount() < end) {
+      platform::PumpMessages();
+      Sleep(5);
+    }
+  };
+  EXPECT_EQ(SendMessageW(marquee, PBM_SETMARQUEE, TRUE, 20), TRUE);
+  const auto start = block();
+  ASSERT_GE(start.left, 0) << "a block is shown";
+  EXPECT_GT(start.right - start.left, 20) << "a block of chunks, not the position";
+  wait(120);
+  const auto moved = block();
+  EXPECT_NE(moved.left, start.left) << "the block moves";
+  EXPECT_EQ(moved.right - moved.left, start.right - start.left);
+  SendMessageW(marquee, PBM_SETMARQUEE, FALSE, 0);
+  const auto stopped = block();
+  wait(80);
+  EXPECT_TRUE(block() == stopped) << "stopped";
+  DestroyWindow(marquee);
 }
 
 TEST(CommonControls, ImageListsKeepTransparentPixels) {

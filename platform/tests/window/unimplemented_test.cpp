@@ -39,10 +39,27 @@ TEST(Unimplemented, AnUnbuiltMessageIsReportedOnceAndABuiltOneNever) {
   EXPECT_EQ(SendMessageW(bar, PBM_SETPOS, 40, 0), 0);
   EXPECT_TRUE(reports.lines().empty());
   SendMessageW(bar, PBM_SETMARQUEE, TRUE, 50);
-  SendMessageW(bar, PBM_SETMARQUEE, TRUE, 50);
+  EXPECT_TRUE(reports.lines().empty());
+  SendMessageW(bar, WM_USER + 9, 0, RGB(0, 0, 255));  // PBM_SETBARCOLOR
+  SendMessageW(bar, WM_USER + 9, 0, RGB(0, 0, 255));
   ASSERT_EQ(reports.lines().size(), 1u);
-  EXPECT_EQ(reports.lines()[0], "window layer: msctls_progress32 message WM_USER+10 (0x040A) is not implemented");
+  EXPECT_EQ(reports.lines()[0], "window layer: msctls_progress32 message WM_USER+9 (0x0409) is not implemented");
   DestroyWindow(bar);
+}
+
+// A window keeps the icons WM_SETICON gives it and answers them to WM_GETICON; that the
+// caption draws none is said once.
+TEST(Unimplemented, SetIconIsKeptAndItsMissingDrawingSaidOnce) {
+  HWND window = Make(u"STATIC", 0);
+  Reports reports;
+  const LPARAM icon = 0x1234;  // an icon handle: kept, never drawn
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, icon), 0);
+  EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, icon), icon);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), icon);
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_EQ(reports.lines(), std::vector<std::string>{
+                                 "window layer: WM_SETICON (the caption's icon is not drawn) is not implemented"});
+  DestroyWindow(window);
 }
 
 TEST(Unimplemented, MessagesOutsideAClassRangeAreNotTheControlsToBuild) {
@@ -86,10 +103,13 @@ TEST(Unimplemented, UnbuiltStylesAreReportedAtCreationOncePerName) {
       {u"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | CBS_NOINTEGRALHEIGHT, {}},
       {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SORTASCENDING, {"SysListView32 style LVS_SORTASCENDING"}},
       {WC_TREEVIEWW, TVS_HASBUTTONS | TVS_FULLROWSELECT, {"SysTreeView32 style TVS_FULLROWSELECT"}},
-      {PROGRESS_CLASSW, PBS_MARQUEE, {"msctls_progress32 style PBS_MARQUEE"}},
-      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {"msctls_updown32 style UDS_ARROWKEYS"}},
+      {PROGRESS_CLASSW, PBS_SMOOTH, {"msctls_progress32 style PBS_SMOOTH"}},
+      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_HOTTRACK, {"msctls_updown32 style UDS_HOTTRACK"}},
       // Styles the layer draws now: ellipses of static text, a list box's disabled scroll bar,
-      // owner-drawn and unscrolled list views, tree lines and label editing, bitmap buttons.
+      // owner-drawn and unscrolled list views, tree lines and label editing, bitmap buttons,
+      // the marquee and the up-down buddy's arrow keys.
+      {PROGRESS_CLASSW, PBS_MARQUEE, {}},
+      {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, {}},
       {u"STATIC", SS_LEFT | SS_ENDELLIPSIS, {}},
       {u"LISTBOX", LBS_NOTIFY | LBS_DISABLENOSCROLL, {}},
       {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_NOSCROLL | LVS_NOCOLUMNHEADER, {}},

@@ -55,6 +55,17 @@ TEST(WindowClasses, RegisterTwiceFailsAndClassesWithWindowsStay) {
   // A child needs a parent.
   EXPECT_EQ(CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TLW_WITH_WSCHILD));
+  // A child of the desktop window is made, and later moves into a window of its own.
+  HWND page = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD, 0, 0, 30, 20, GetDesktopWindow(), nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  RECT r{};
+  EXPECT_TRUE(GetWindowRect(page, &r));
+  EXPECT_EQ(r.right - r.left, 30);
+  HWND sheet = CreateWindowExW(0, u"BUTTON", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetParent(page, sheet), GetDesktopWindow());
+  EXPECT_EQ(GetParent(page), sheet);
+  DestroyWindow(sheet);
+  EXPECT_FALSE(IsWindow(page)) << "the child goes with its new parent";
 }
 
 TEST(WindowTable, CreationAndDestructionOrder) {
@@ -121,6 +132,58 @@ TEST(WindowTable, RelationsRectanglesAndZOrder) {
   EXPECT_TRUE(IsWindowVisible(a));
   DestroyWindow(other);
   DestroyWindow(top);
+}
+
+// A mirrored window places its children from its right edge, keeps them there when it grows,
+// hands the layout down unless it says not to, and maps points and rectangles mirrored.
+TEST(WindowTable, RightToLeftParentsMirrorTheirChildren) {
+  HWND parent = CreateWindowExW(WS_EX_LAYOUTRTL, u"STATIC", u"", WS_POPUP, 100, 50, 200, 80, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND child = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 10, 5, 30, 20, parent, nullptr, nullptr, nullptr);
+  HWND plainParent = CreateWindowExW(WS_EX_LAYOUTRTL | WS_EX_NOINHERITLAYOUT, u"STATIC", u"", WS_POPUP, 0, 0, 50, 50,
+                                     nullptr, nullptr, nullptr, nullptr);
+  HWND plainChild = CreateWindowExW(0, u"STATIC", u"", WS_CHILD, 0, 0, 5, 5, plainParent, nullptr, nullptr, nullptr);
+  EXPECT_NE(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "inherited";
+  EXPECT_EQ(GetWindowLongW(plainChild, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "WS_EX_NOINHERITLAYOUT";
+
+  auto screen = [](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r;
+  };
+  auto expectRect = [](RECT r, LONG l, LONG t, LONG rr, LONG b, const char* what) {
+    EXPECT_TRUE(r.left == l && r.top == t && r.right == rr && r.bottom == b)
+        << what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  };
+  expectRect(screen(child), 260, 55, 290, 75, "placed 10 from the right edge");
+  // Back to the parent's coordinates as a rectangle: what CreateWindowEx was given.
+  RECT r = screen(child);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  expectRect(r, 10, 5, 40, 25, "mapped as a rectangle");
+  // Points map pixel for pixel: the rightmost client pixel is x 0.
+  POINT p{299, 60};
+  ScreenToClient(parent, &p);
+  EXPECT_EQ(p.x, 0);
+  ClientToScreen(parent, &p);
+  EXPECT_EQ(p.x, 299);
+  POINT inChild{15, 10}, atEdge{9, 10};
+  EXPECT_EQ(ChildWindowFromPoint(parent, inChild), child);
+  EXPECT_EQ(ChildWindowFromPoint(parent, atEdge), parent);
+  ShowWindow(parent, SW_SHOWNA);
+  EXPECT_EQ(WindowFromPoint(POINT{289, 60}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{290, 60}), parent);
+
+  // A move takes mirrored coordinates; a resize keeps the edge nearest the parent's origin.
+  MoveWindow(child, 20, 5, 30, 20, FALSE);
+  expectRect(screen(child), 250, 55, 280, 75, "moved");
+  SetWindowPos(child, nullptr, 0, 0, 50, 20, SWP_NOMOVE | SWP_NOZORDER);
+  expectRect(screen(child), 230, 55, 280, 75, "widened to the left");
+  // The parent grows: its children stay where they are from its right edge.
+  SetWindowPos(parent, nullptr, 0, 0, 260, 80, SWP_NOMOVE | SWP_NOZORDER);
+  expectRect(screen(child), 290, 55, 340, 75, "kept from the right edge");
+  DestroyWindow(plainParent);
+  DestroyWindow(parent);
 }
 
 TEST(WindowTable, LongSlotsPropertiesAndText) {

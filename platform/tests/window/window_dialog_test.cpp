@@ -554,4 +554,174 @@ TEST(DialogPictures, RightToLeftDialogsMirrorTheirItemsAndLabelsAlignRight) {
   }
 }
 
+// A group box is an etched frame (a grey line with a white one beside it) whose caption, a
+// few pixels in from the leading corner, breaks the top line; in a mirrored dialog the caption
+// sits at the right and the frame is mirrored.
+TEST(DialogPictures, GroupBoxIsAnEtchedFrameItsCaptionBreaks) {
+  for (const DWORD dialogEx : {DWORD{0}, DWORD{WS_EX_LAYOUTRTL}}) {
+    SCOPED_TRACE(dialogEx);
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, dialogEx, 120, 50,
+                                               {{BS_GROUPBOX, u"BUTTON", 5, 5, 100, 40}});
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND box = GetDlgItem(dialog, 100);
+    SetWindowTextW(box, u"Paper");
+    const RECT r = InPicture(dialog, box);
+    Picture picture(dialog);
+    HDC measure = GetDC(box);
+    SelectObject(measure, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(measure, &tm);
+    ReleaseDC(box, measure);
+    const int line = r.top + tm.tmHeight / 2;
+    const int middle = (line + r.bottom) / 2;
+    const bool rtl = dialogEx != 0;
+    // The leading side has the grey line outside, the trailing one inside (mirrored with
+    // the layout, as a mirrored DC draws every edge).
+    const COLORREF white = RGB(255, 255, 255);
+    EXPECT_EQ(picture.At(r.left, middle), rtl ? white : kGrey) << "the etched left side";
+    EXPECT_EQ(picture.At(r.left + 1, middle), rtl ? kGrey : white);
+    EXPECT_EQ(picture.At(r.right - 2, middle), rtl ? white : kGrey) << "the etched right side";
+    EXPECT_EQ(picture.At(r.right - 1, middle), rtl ? kGrey : white);
+    EXPECT_EQ(picture.At(r.left + 40, r.bottom - 2), kGrey);
+    EXPECT_EQ(picture.At(r.left + 40, r.bottom - 1), RGB(255, 255, 255));
+    EXPECT_EQ(Count(picture, r, kBlack) > 0, true) << "the caption's text";
+    EXPECT_EQ(Count(picture, RECT{r.left, r.top + tm.tmHeight, r.right, r.bottom}, kBlack), 0) << "no black frame";
+    // The top line: whole at the far end, broken where the caption is.
+    const int nearX = rtl ? r.right - 20 : r.left + 20, farX = rtl ? r.left + 20 : r.right - 20;
+    EXPECT_EQ(picture.At(farX, line), kGrey) << "the top line";
+    EXPECT_NE(picture.At(nearX, line), kGrey) << "broken by the caption";
+    const int quarter = (r.right - r.left) / 4;
+    const RECT nearEnd{rtl ? r.right - quarter : r.left, r.top, rtl ? r.right : r.left + quarter, line + 4};
+    const RECT farEnd{rtl ? r.left : r.right - quarter, r.top, rtl ? r.left + quarter : r.right, line + 4};
+    EXPECT_GT(Count(picture, nearEnd, kBlack), 0) << "the caption at the leading corner";
+    EXPECT_EQ(Count(picture, farEnd, kBlack), 0);
+    DestroyWindow(dialog);
+  }
+}
+
+// Tab into an edit selects its whole text, as the dialog manager does for a control that
+// answers DLGC_HASSETSEL, so what the user types then replaces it; Shift+Tab back does too.
+TEST(Dialog, TabIntoAnEditSelectsItsTextAndTypingReplacesIt) {
+  const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE, 0, 120, 40,
+                                             {{WS_TABSTOP | ES_AUTOHSCROLL, u"EDIT", 4, 4, 100, 12},
+                                              {WS_TABSTOP | ES_AUTOHSCROLL, u"EDIT", 4, 20, 100, 12}});
+  HWND dialog =
+      CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND first = GetDlgItem(dialog, 100), second = GetDlgItem(dialog, 101);
+  SetWindowTextW(first, u"Office");
+  SetWindowTextW(second, u"Report");
+  SendMessageW(first, EM_SETSEL, 2, 2);
+  SetFocus(first);
+  platform::UserKey(VK_TAB);
+  ASSERT_EQ(GetFocus(), second);
+  DWORD start = 9, end = 9;
+  SendMessageW(second, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 6u);
+  platform::UserType(second, u"Memo");
+  WCHAR text[16] = {};
+  GetWindowTextW(second, text, 16);
+  EXPECT_EQ(std::u16string(text), u"Memo");
+  platform::UserKey(VK_TAB, true);
+  ASSERT_EQ(GetFocus(), first);
+  SendMessageW(first, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 6u);
+  DestroyWindow(dialog);
+}
+
+// A dialog with a system menu has the close button at the caption's trailing end, and with
+// DS_CONTEXTHELP (WS_EX_CONTEXTHELP) the help button left of it; a mirrored dialog has them at
+// the left.
+TEST(DialogPictures, CaptionButtonsCloseAndContextHelp) {
+  struct Case {
+    DWORD style, exStyle;
+    int buttons;
+  } cases[] = {
+      {WS_CAPTION | WS_SYSMENU, 0, 1},
+      {WS_CAPTION | WS_SYSMENU | DS_CONTEXTHELP, 0, 2},
+      {WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP | WS_EX_LAYOUTRTL, 2},
+      {WS_CAPTION, WS_EX_CONTEXTHELP, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.buttons);
+    const std::vector<WORD> t = DialogTemplate(WS_POPUP | WS_VISIBLE | c.style, c.exStyle, 160, 30, {});
+    HWND dialog =
+        CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, QuietProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    if (c.style & DS_CONTEXTHELP) {
+      EXPECT_NE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0);
+    }
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    const int width = window.right - window.left, row = 3 + GetSystemMetrics(SM_CYCAPTION) / 2;
+    Picture picture(dialog);
+    // The caption is drawn in the caption colour; the buttons are the span of face colour.
+    int first = -1, last = -1;
+    for (int x = 3; x < width - 3; ++x)
+      if (picture.At(x, row) == GetSysColor(COLOR_BTNFACE)) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    const int button = GetSystemMetrics(SM_CYCAPTION) - 3 + 2;  // a button and the gap beside it
+    const bool rtl = (c.exStyle & WS_EX_LAYOUTRTL) != 0;
+    if (c.buttons == 0) {
+      EXPECT_EQ(first, -1) << "no buttons without a system menu";
+    } else {
+      ASSERT_GE(first, 0);
+      EXPECT_NEAR(last - first + 1, c.buttons * button - 2, 3) << first << ".." << last;
+      EXPECT_TRUE(rtl ? first <= 8 : last >= width - 9) << "at the trailing end: " << first << ".." << last;
+    }
+    DestroyWindow(dialog);
+  }
+}
+
+// The window of a logged message box: its type's buttons with the default one, and MB_RIGHT's
+// text at the right with MB_RTLREADING's reading order.
+TEST(DialogPictures, MessageBoxWindowsAlignTheirTextAsTheirFlagsSay) {
+  struct Case {
+    UINT type;
+    std::vector<int> buttons;
+    int defaultId;
+    bool right;
+  } cases[] = {
+      {MB_OK, {IDOK}, IDOK, false},
+      {MB_YESNO | MB_DEFBUTTON2 | MB_RIGHT | MB_RTLREADING, {IDYES, IDNO}, IDNO, true},
+      {MB_OKCANCEL | MB_HELP | MB_RIGHT, {IDOK, IDCANCEL, IDHELP}, IDOK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    HWND box = platform::CreateMessageBoxWindow({u"The policy does not allow this job.\nAsk for help.", u"Login", c.type, 0});
+    ASSERT_NE(box, nullptr);
+    WCHAR caption[16] = {};
+    GetWindowTextW(box, caption, 16);
+    EXPECT_EQ(std::u16string(caption), u"Login");
+    LONG previous = -1;
+    for (int id : c.buttons) {
+      HWND button = GetDlgItem(box, id);
+      ASSERT_NE(button, nullptr) << id;
+      RECT r = InPicture(box, button);
+      EXPECT_GT(r.left, previous) << "buttons left to right";
+      previous = r.left;
+      EXPECT_EQ((GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON, id == c.defaultId) << id;
+    }
+    HWND label = GetDlgItem(box, 0xFFFF);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((GetWindowLongW(label, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0, (c.type & MB_RTLREADING) != 0);
+    // The second, shorter line shows where the text is aligned.
+    RECT placed = InPicture(box, label);
+    placed.top = (placed.top + placed.bottom) / 2;
+    Picture picture(box);
+    const RECT ink = InkOf(picture, placed);
+    ASSERT_LT(ink.left, ink.right) << "no text";
+    EXPECT_EQ(placed.right - ink.right < ink.left - placed.left, c.right)
+        << "text " << ink.left << ".." << ink.right << " in " << placed.left << ".." << placed.right;
+    EXPECT_TRUE(platform::SaveWindowPng(box, PictureDir() + "/message_box_" + std::to_string(c.type) + ".png"));
+    platform::DestroyMessageBoxWindow(box);
+  }
+}
+
 }  // namespace

@@ -288,4 +288,54 @@ TEST_F(JobAccountDlgTest, AJapaneseDialogGivesThePasswordFieldItsOwnFont) {
   }
 }
 
+// The right-to-left prompt form (Arabic, Hebrew, Farsi) is the left-to-right one mirrored:
+// every label at the right beside its field, inside the dialog, right-aligned, and Cancel left
+// of OK, in the code row and in the login rows that take its place.
+TEST_F(JobAccountDlgTest, TheRightToLeftFormPutsEachLabelBesideItsField) {
+  struct Case {
+    bool login;
+    const char* picture;
+    std::vector<std::pair<int, int>> rows;  // label, field
+  } cases[] = {{false, "/account-code-rtl.png", {{1001, kCodeEdit}}},
+               {true, "/account-login-rtl.png", {{1006, kIdEdit}, {1007, kPasswordEdit}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    platform::SetUserLangId(0x401);
+    CPrinterData data;
+    ASSERT_TRUE(data.Initialize(nullptr, promptmachine::kPrinter, kEnvironmentX64, true, true, nullptr));
+    SetupData* setup = data.GetSetupData();
+    WriteField(setup, SetupField::UiFlags,
+               ReadField(setup, SetupField::UiFlags) | SetupUiFlag::JobAccounting | SetupUiFlag::AccountCodeTyped);
+    WriteField(setup, SetupField::LoginOn, c.login ? 1 : 0);
+    WriteField(setup, SetupField::LoginAsk, c.login ? 1 : 0);
+    std::string shot;
+    CJobAccountDlg dialog;
+    EXPECT_EQ(promptmachine::RunDialog(dialog, module_, &data,
+                                       [&](sheetdriver::Driver& d) {
+                                         RECT client{};
+                                         GetClientRect(d.Window(), &client);
+                                         auto place = [&d](int id) {
+                                           RECT r{};
+                                           GetWindowRect(d.Control(id), &r);
+                                           MapWindowPoints(nullptr, d.Window(), reinterpret_cast<POINT*>(&r), 2);
+                                           return r;
+                                         };
+                                         for (const auto& [labelId, fieldId] : c.rows) {
+                                           const RECT label = place(labelId), field = place(fieldId);
+                                           EXPECT_GE(label.left, field.right) << labelId << " right of " << fieldId;
+                                           EXPECT_LE(label.right, client.right) << labelId << " inside the dialog";
+                                           EXPECT_NE(GetWindowLongW(d.Control(labelId), GWL_STYLE) & SS_RIGHT, 0)
+                                               << labelId;
+                                         }
+                                         EXPECT_LT(place(IDCANCEL).right, place(IDOK).left) << "Cancel left of OK";
+                                         shot = zotest::CompareWithReference(
+                                             d.Window(), std::string(PROMPT_REFERENCE_DIR) + c.picture);
+                                         d.Cancel();
+                                       }),
+              IDCANCEL);
+    platform::SetUserLangId(0);
+    EXPECT_EQ(shot, "");
+  }
+}
+
 }  // namespace

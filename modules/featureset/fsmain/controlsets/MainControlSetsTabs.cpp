@@ -1,12 +1,14 @@
 // The collection's tabs: which tabs a sheet shows, in which order, and the requests the
 // collection passes on to them.
 #include <memory>
+#include <new>
 
 #include "controlsets/MainControlSets.h"
 #include "controlsets/RuleHelpers.h"
 #include "controlsets/SummaryTree.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
+#include "tabs/render/RenderTab.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   // The tabs of the basic feature set join here as they are built (AdoptTab); a slot without
   // its tab stays empty and is skipped by every walk.
   m_nTabLayout = kTabLayoutQuickPrintFirst;
+  AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
 }
 
 CMainControlSets::~CMainControlSets() {

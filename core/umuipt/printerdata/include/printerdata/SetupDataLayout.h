@@ -31,7 +31,7 @@ constexpr TypedField<char[32]> ThirdText{160};
 constexpr TypedField<uint8_t> PdlRecordNumber{192};  // n of "PDL%d"
 constexpr TypedField<uint8_t> PdlId{193};  // PDL language id, 11 none
 constexpr TypedField<uint32_t> Flags196{196};
-constexpr TypedField<uint8_t> Value200{200};
+constexpr TypedField<uint8_t> Value200{200};  // n of "Render%d", the render filter; 0 counts as 1
 constexpr TypedField<uint32_t> FeatureMask{204};
 constexpr TypedField<uint16_t> PclXlOptions{208};
 constexpr TypedField<uint16_t> Options210{210};
@@ -253,6 +253,9 @@ constexpr Bit LockSecurityEnable{SetupField::UiFlags, 1u << 18};  // the securit
 constexpr Bit DevModeLoaded{SetupField::UiFlags, 1u << 20};       // set whenever a DEVMODE is loaded
 constexpr Bit SendAppName{SetupField::UiFlags, 1u << 21};
 constexpr Bit LockStateTaken{SetupField::UiFlags, 1u << 22};
+// The settings lock is in force: the tabs offer their unlock button and keep the locked
+// settings greyed (DevModeLoaded, set by every DEVMODE load, cannot tell it).
+constexpr Bit SettingsLockInForce{SetupField::UiFlags, 1u << 23};
 }  // namespace SetupUiFlag
 
 // The PdfPermissions values (offset 488); the PDF flag bits are in SetupPdfBit below.
@@ -273,6 +276,7 @@ constexpr uint32_t kRasterCleared = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 2
 // SetupPdlMode (offset 48).
 namespace SetupPdlMode {
 constexpr FieldBit<uint32_t> RasterMode{SetupField::PdlMode, 1u << 0};  // GDI-compatible mode: every page an image
+constexpr FieldBit<uint32_t> RenderOption{SetupField::PdlMode, 1u << 1};  // the render filter's option (Render tab)
 constexpr FieldBit<uint32_t> PageFiles{SetupField::PdlMode, 1u << 2};   // raster pages also saved as BMP files
 }  // namespace SetupPdlMode
 
@@ -328,6 +332,7 @@ constexpr FieldBit<uint32_t> kSetupSymbolFontsShareGlyphSet{SetupField::Language
 
 // Settings-lock items (offset 1920).
 constexpr uint32_t kLockItemSecurity = 1u << 6;
+constexpr FieldBit<uint32_t> kLockItemFurther{SetupField::LockItems, 1u << 1};  // cleared when the lock is opened
 constexpr FieldBit<uint32_t> kLockItemDuplex{SetupField::LockItems, 1u << 2};
 
 // A password field: offset, width in bytes, and whether it holds UTF-16 text.

@@ -78,22 +78,8 @@ class BaseDialogWindow : public BaseDialog {
  protected:
   void SetUp() override {
     BaseDialog::SetUp();
-    platform::ClearDialogSteps();
     platform::ClearMessageBoxLog();
     platform::ClearHelpCallLog();
-    platform::SetDebugOutputSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> g(lock);
-      if (line.rfind("VZRcQX64: ", 0) == 0) entryCalls.push_back(line.substr(10));
-    });
-  }
-  std::vector<std::string> EntryCalls() {
-    std::lock_guard<std::mutex> g(lock);
-    return entryCalls;
-  }
-  static std::string Hex(const void* p) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", p);
-    return text;
   }
   static std::string Text(HWND dialog, int id) {
     WCHAR text[256] = {};
@@ -105,9 +91,6 @@ class BaseDialogWindow : public BaseDialog {
     BaseDlg::GetDlgItemClientRect(id, &r, dialog);
     return r;
   }
-
-  std::mutex lock;
-  std::vector<std::string> entryCalls;
 };
 
 TEST_F(BaseDialogWindow, AboutBoxTextsHelpAndMessagesAsAUserMeetsThem) {

@@ -516,6 +516,13 @@ static_assert(sizeof(decltype(kSettingsJobProcessBox)::type) == 5);
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
 constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);
+// Duplex to be switched on again when it becomes available (a byte), and the binding edge kept
+// while it is not (14 bits): the second reserved byte at +1000 and the two after it.
+constexpr auto kSettingsDuplexToRestore = SETTINGS_ELEMENT(reserved1000, 1);
+constexpr TypedField<uint16_t> kSettingsSavedDuplexBinding{offsetof(DriverSettingsFields, reserved1000) + 2};
+// The byte set when the settings lock was opened in a sheet an application opened: the second
+// byte of the reserved word at +900.
+constexpr TypedField<uint8_t> kSettingsLockOpenedInApplication{offsetof(DriverSettingsFields, reserved900) + 1};
 
 // Custom paper entry i (0 the page size, 1 the print size) and its fields.
 constexpr size_t CustomPaperAt(size_t i) {

@@ -1,5 +1,6 @@
 // A sheet owner for the feature set's dialogs without a property sheet: it answers the sheet
-// flags, the active page's help id and window that a test chooses, and records the calls.
+// flags, the active page's help id and window, the sheet window and the API mode that a test
+// chooses, and records the calls.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,8 @@ class SheetOwnerDouble : public CApiUIManager {
   int activePageHelpId = 6000;
   HWND activePage = nullptr;
   bool applicationSheet = false;
+  HWND sheetWindow = nullptr;
+  int apiMode = 2;
   int changedCalls = 0;
 
   void InitPage(HWND, int, uint8_t) override {}
@@ -23,7 +26,7 @@ class SheetOwnerDouble : public CApiUIManager {
   uint8_t RunControlSetDialog(HWND, int) override { return 0; }
   CApiPrinterData* GetPrinterData() override { return nullptr; }
   int GetPageIconID(int, int, uint8_t*) override { return 0; }
-  HWND GetSheetWindow() override { return nullptr; }
+  HWND GetSheetWindow() override { return sheetWindow; }
   HWND GetPanelToggleButton() override { return nullptr; }
   HWND GetActivePageWindow() override { return activePage; }
   HWND GetLastProfileButton() override { return nullptr; }
@@ -37,7 +40,7 @@ class SheetOwnerDouble : public CApiUIManager {
   HWND GetPageAboutControl() override { return nullptr; }
   uint8_t IsModuleCallActive() override { return 0; }
   HANDLE GetPrinterHandle() override { return nullptr; }
-  int GetApiMode() override { return 2; }
+  int GetApiMode() override { return apiMode; }
   void SetCollectionFlag(uint8_t) override {}
   uint8_t IsApplicationSheet() override { return applicationSheet; }
   int GetSheetFlags() override { return sheetFlags; }

@@ -1,10 +1,13 @@
 // A machine with the stand-in resource module installed and the printer "Office" bound to a
 // sample model, for the dialog base's tests; the user-interface language and the current
-// output bin are the test's to choose.
+// output bin are the test's to choose, and the resource module's entry-point calls are
+// recorded.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,21 @@ class BaseDialog : public ::testing::Test {
     WCHAR text[8];
     pd.LoadString(kBlackString, text, 8, nullptr, false);
     collection.SetPrinterData(&pd);
+    platform::ClearDialogSteps();
+    platform::SetDebugOutputSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> g(lock);
+      if (line.rfind("VZRcQX64: ", 0) == 0) entryCalls.push_back(line.substr(10));
+    });
+  }
+  // The calls of the resource module's entry points since SetUp, as the stand-in reports them.
+  std::vector<std::string> EntryCalls() {
+    std::lock_guard<std::mutex> g(lock);
+    return entryCalls;
+  }
+  static std::string Hex(const void* p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", p);
+    return text;
   }
   void TearDown() override {
     platform::ResetOsVersion();
@@ -68,5 +86,7 @@ class BaseDialog : public ::testing::Test {
   DialogPrinterData pd;
   CCtrlSetCollectionBase collection;
   DriverSettingsRecord record = {};
+  std::mutex lock;
+  std::vector<std::string> entryCalls;
 };
 

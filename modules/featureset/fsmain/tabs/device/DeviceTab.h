@@ -1,0 +1,43 @@
+// CControlSetDevice: the Device tab, so far the least the sheet and the tab frame rely on: its
+// identity (id 500, title 15, no summary) and its procedure on the property-sheet window while
+// its page is active, which answers the sheet's F1 and right-click help. Its page, its
+// settings and its place in the collection come with the tab itself; until then it has no
+// page and the collection does not create it.
+//
+// The procedure it replaces is kept on the sheet window itself (property
+// kSavedProcProperty), so two sheets of one process each keep their own.
+#pragma once
+
+#include <windows.h>
+
+#include "controlsets/ApiMainControlSet.h"
+
+class CControlSetDevice : public CAPIMainControlSet {
+ public:
+  static constexpr int kId = 500;
+  static constexpr int kTitleId = 15;
+  // The help id the sheet's right-click help passes while the Device page is active.
+  static constexpr int kContextHelpId = 1071;
+  static constexpr char kSavedProcProperty[] = "Device_SheetProc";
+
+  CControlSetDevice();
+  ~CControlSetDevice() override = default;
+
+  int GetTitleID() override { return kTitleId; }
+  int GetSubID() override { return 0; }
+  SIZE GetPanelSize() override { return {0, 0}; }
+  bool CreatePanel(HWND) override { return false; }
+  // Puts the Device procedure on the sheet window (once) and names this tab as the active one.
+  bool OnSetActive() override;
+  bool OnReset() override { return false; }
+  bool OnApply() override { return true; }
+  void Refresh(CApiPrinterData*) override {}
+  void OnBroadcast(int) override {}
+  SummaryTree* BuildSummary() override { return nullptr; }
+
+  // The same on a given sheet window (what OnSetActive does on the sheet owner's).
+  void InstallSheetProc(HWND sheet);
+
+ private:
+  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+};

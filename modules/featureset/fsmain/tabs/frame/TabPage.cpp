@@ -1,0 +1,292 @@
+// The tab page frame: the page window, its template and size, the common activation steps,
+// the sheet procedure and the settings-lock check.
+#include "tabs/frame/TabPage.h"
+
+#include <algorithm>
+#include <string>
+#include <cstring>
+#include <vector>
+
+#include "admin/SettingsLockPromptDlg.h"
+#include "controlsets/RuleHelpers.h"
+#include "fsmain/ApiCtrlSetCollection.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/DebugMessage.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
+#include "umuipt/ApiUIManager.h"
+#include "win/dialog.h"
+#include "win/help.h"
+#include "win/system.h"
+
+namespace {
+
+DWORD RunningWindowsMajor() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return GetVersionExW(&version) ? version.dwMajorVersion : 0;
+}
+
+DriverSettingsFields* Fields(DriverSettingsRecord* record) { return reinterpret_cast<DriverSettingsFields*>(record); }
+
+// The lock bits a successful settings-lock check clears in the held setup data; the black and
+// white lock only in a sheet an application opened.
+// Properties of a sub-classed edit: its replaced procedure, whether it has the focus, and
+// whether it keeps Enter.
+constexpr char kEditProcProperty[] = "TabEdit_Proc";
+constexpr char kEditFocusProperty[] = "TabEdit_Focus";
+constexpr char kEditAllKeysProperty[] = "TabEdit_AllKeys";
+// The scan code of the synthetic Tab key.
+constexpr BYTE kTabScanCode = 0x45;
+
+constexpr SetupUiFlag::Bit kOpenedLocks[] = {SetupUiFlag::SettingsLockInForce, SetupUiFlag::LockTonerSave,
+                                             SetupUiFlag::LockDuplex,          SetupUiFlag::LockPagesPerSheet,
+                                             SetupUiFlag::LockJobTab,          SetupUiFlag::LockProfileBinding,
+                                             SetupUiFlag::LockSecurityEnable};
+
+}  // namespace
+
+CTabPage::CTabPage() {
+  SetID(1000);
+  SetSize(240, 150);
+  m_windowsMajor = m_windowsMajorAtConstruction = RunningWindowsMajor();
+}
+
+CTabPage::~CTabPage() {
+  // A tab that goes while its procedure is on the sheet window gives the window its own back
+  // and leaves no property naming it.
+  if (m_hInstalledSheet && IsWindow(m_hInstalledSheet)) {
+    if (m_savedSheetProc)
+      SetWindowLongPtrW(m_hInstalledSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_savedSheetProc));
+    if (GetPropA(m_hInstalledSheet, kActiveTabProperty) == static_cast<CAPIMainControlSet*>(this))
+      RemovePropA(m_hInstalledSheet, kActiveTabProperty);
+  }
+}
+
+HWND CTabPage::SheetWindow() {
+  CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
+  return owner ? owner->GetSheetWindow() : nullptr;
+}
+
+uint16_t CTabPage::ChooseTemplateID() {
+  CApiPrinterData* pd = GetPrinterData();
+  SetupData* setup = pd ? pd->GetSetupData() : nullptr;
+  const uint16_t uiLanguage = pd ? pd->GetUILanguage() : m_wUiLanguage;
+  const TabTemplateChoice choice =
+      ChooseTabTemplate(Templates(), uiLanguage, setup, m_windowsMajor, m_windowsMajorAtConstruction);
+  m_wUiLanguage = choice.language;
+  return choice.templateId;
+}
+
+SIZE CTabPage::GetPanelSize() {
+  // Before CreatePanel the tab has no resource module yet; the page templates are there.
+  HMODULE module = m_hResourceModule ? m_hResourceModule : LoadResourceModule();
+  return m_page.Measure(module, [this] { return ChooseTemplateID(); }, PanelProc, this, "CTabPage::GetPanelSize");
+}
+
+bool CTabPage::CreatePanel(HWND parent) {
+  return m_page.Create(parent, m_position, LoadResourceModule(), [this] { return ChooseTemplateID(); }, PanelProc, this,
+                       [this] { return InitPanel(); }, "CTabPage::CreatePanel");
+}
+
+bool CTabPage::InitPanel() {
+  if (m_bInitialised) return true;
+  CApiPrinterData* pd = GetPrinterData();
+  m_pDevMode = pd ? pd->GetDevMode() : nullptr;
+  m_pSettings = pd ? pd->GetDriverSettings() : nullptr;
+  m_pSetup = pd ? pd->GetSetupData() : nullptr;
+  m_pModel = pd ? pd->GetModelInfo() : nullptr;
+  if (!m_pDevMode || !m_pSettings || !m_pSetup || !m_pModel) {
+    debugmsg::Failure("CTabPage::InitPanel", "a record of the printer data is missing");
+    return false;
+  }
+  MarkActiveTab();
+  if (!FillPage()) return false;
+  (void)CallReLayOut(Page(), PageHelpId());  // a missing entry point is skipped
+  m_bInitialised = true;
+  return true;
+}
+
+bool CTabPage::HoldRecords(bool needDevMode) {
+  CApiPrinterData* pd = GetPrinterData();
+  m_pSettings = pd ? pd->GetDriverSettings() : nullptr;
+  m_pSetup = pd ? pd->GetSetupData() : nullptr;
+  m_pDevMode = pd ? pd->GetDevMode() : nullptr;
+  return m_pSettings && m_pSetup && (!needDevMode || m_pDevMode);
+}
+
+void CTabPage::RecheckDuplex() {
+  DriverSettingsFields* s = Fields(m_pSettings);
+  if (!s || !m_pSetup) return;
+  const bool fixed = ReadBit(m_pSetup, SetupUiFlag::LockDuplex) || rules::On(s, SettingsBit::DuplexForced);
+  const bool restore = ReadField(s, kSettingsDuplexToRestore) != 0;
+  if (!fixed || !restore) return;
+  const bool on = rules::On(s, SettingsBit::DuplexOn);
+  const bool available = IsDuplexAvailable();
+  if (!available && on) {
+    WriteField(s, kSettingsSavedDuplexBinding, static_cast<uint16_t>(s->DuplexBinding & settingsbit::DuplexBindingEdge));
+  } else if (available && !on) {
+    rules::Put(s, SettingsBit::DuplexOn, true);
+    const uint16_t saved = ReadField(s, kSettingsSavedDuplexBinding) & settingsbit::DuplexBindingEdge;
+    const uint16_t edge = saved ? saved : settingsbit::BindingLongEdge;
+    s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | edge);
+  }
+}
+
+void CTabPage::FollowPdlCode() {
+  DriverSettingsFields* s = Fields(m_pSettings);
+  if (!s || !m_pSetup) return;
+  const uint8_t code = ReadField(m_pSetup, SetupField::PdlId);
+  if (s->PdlCode != code) s->PdlCode = code;
+}
+
+void CTabPage::MarkActiveTab() {
+  if (HWND sheet = SheetWindow()) {
+    SetPropA(sheet, kActiveTabProperty, static_cast<CAPIMainControlSet*>(this));
+    m_hInstalledSheet = sheet;
+  }
+}
+
+void CTabPage::InstallSheetProc() {
+  HWND sheet = SheetWindow();
+  if (!sheet) return;
+  const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
+  if (m_savedSheetProc && current == &SheetSubclassProc) return;
+  m_savedSheetProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SheetSubclassProc)));
+  m_hInstalledSheet = sheet;
+}
+
+void CTabPage::RemoveSheetProc() {
+  HWND sheet = SheetWindow();
+  if (!sheet || !m_savedSheetProc) return;
+  SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_savedSheetProc));
+  m_savedSheetProc = nullptr;
+}
+
+LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* named = static_cast<CAPIMainControlSet*>(GetPropA(sheet, kActiveTabProperty));
+  CTabPage* tab = dynamic_cast<CTabPage*>(named);
+  switch (message) {
+    case WM_MOVE:
+      // The panel beside the sheet follows it; the sheet itself needs nothing more.
+      return 0;
+    case WM_HELP:
+      if (named) (void)named->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
+      return 1;
+    default:
+      break;
+  }
+  WNDPROC saved = tab ? tab->m_savedSheetProc : nullptr;
+  if (!saved) {
+    debugmsg::Failure("CTabPage::SheetSubclassProc", "no active tab holds the sheet's own procedure");
+    return DefWindowProcW(sheet, message, wParam, lParam);
+  }
+  return CallWindowProcW(saved, sheet, message, wParam, lParam);
+}
+
+bool CTabPage::SubclassPageEdit(int controlId, bool wantAllKeys) {
+  HWND edit = Page() ? GetDlgItem(Page(), controlId) : nullptr;
+  if (!edit) {
+    debugmsg::Failure("CTabPage::SubclassPageEdit", "no such control", std::to_string(controlId).c_str());
+    return false;
+  }
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)) == &EditSubclassProc) return true;
+  const LONG_PTR previous = SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclassProc));
+  SetPropA(edit, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
+  SetPropA(edit, kEditFocusProperty, nullptr);
+  SetPropA(edit, kEditAllKeysProperty, wantAllKeys ? reinterpret_cast<HANDLE>(1) : nullptr);
+  return true;
+}
+
+LRESULT CALLBACK CTabPage::EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(GetParent(edit), GWLP_USERDATA));
+  const int id = GetDlgCtrlID(edit);
+  if (message == WM_SETFOCUS) {
+    SetPropA(edit, kEditFocusProperty, reinterpret_cast<HANDLE>(1));
+  } else if (message == WM_GETDLGCODE && wParam == VK_RETURN && GetPropA(edit, kEditFocusProperty)) {
+    if (tab) tab->CommitEdit(id);
+    if (GetPropA(edit, kEditAllKeysProperty)) return DLGC_WANTALLKEYS;
+  } else if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    if (tab) tab->CommitEdit(id);
+  } else if (message == WM_KEYDOWN && wParam == VK_TAB) {
+    keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY, 0);
+    keybd_event(VK_TAB, kTabScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    SetPropA(edit, kEditFocusProperty, nullptr);
+  }
+  auto original = reinterpret_cast<WNDPROC>(GetPropA(edit, kEditProcProperty));
+  return original ? CallWindowProcW(original, edit, message, wParam, lParam) : DefWindowProcW(edit, message, wParam, lParam);
+}
+
+bool CTabPage::CheckSettingsLock(HWND control) {
+  if (!control || control != m_hUnlockButton) return false;
+  if (!IsStoredPasswordSet(kLockPasswordValue)) return false;
+  CIDTrkPsdConfDlg prompt;
+  const bool confirmed = prompt.DoModal(Page(), m_pSettings, m_pCollection) == 1;
+
+  CApiPrinterData* pd = GetPrinterData();
+  char stored[kLockPasswordBytes + 1] = {};
+  uint32_t size = 0;
+  if (pd) (void)pd->GetPrinterDataValue(kLockPasswordValue, nullptr, &size);  // the size only
+  if (size > 0) {
+    std::vector<uint8_t> data(std::max<uint32_t>(size, kLockPasswordBytes), 0);
+    if (pd->GetPrinterDataValue(kLockPasswordValue, data.data(), &size)) {
+      if (CStoredStringCipher::IsSet(data.data(), kLockPasswordBytes))
+        CStoredStringCipher().Decode(stored, data.data(), kLockPasswordBytes);
+      else
+        std::memcpy(stored, data.data(), kLockPasswordBytes);
+    }
+    std::fill(data.begin(), data.end(), uint8_t{0});
+  }
+  const bool match = confirmed && prompt.Entered() == std::string(stored, strnlen(stored, kLockPasswordBytes));
+  prompt.Clear();
+  std::fill(std::begin(stored), std::end(stored), '\0');
+
+  if (!match) {
+    if (confirmed) (void)ShowMessage(Page(), kWrongPasswordText, kWrongPasswordCaption, MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (m_hUnlockButton) {
+    DestroyWindow(m_hUnlockButton);
+    m_hUnlockButton = nullptr;
+    if (IsApplicationSheet()) {
+      if (m_pSettings) WriteField(m_pSettings, kSettingsLockOpenedInApplication, uint8_t{1});
+    } else {
+      m_bUnlockedForSheet = true;
+    }
+  }
+  if (m_pSetup) {
+    uint32_t flags = ReadField(m_pSetup, SetupField::UiFlags);
+    for (const auto& bit : kOpenedLocks) flags &= ~bit.mask;
+    if (IsApplicationSheet()) flags &= ~SetupUiFlag::MonochromeLock.mask;
+    WriteField(m_pSetup, SetupField::UiFlags, flags);
+    WriteField(m_pSetup, SetupField::LockItems, ReadField(m_pSetup, SetupField::LockItems) & ~kLockItemFurther.mask);
+  }
+  OnUnlocked();
+  return true;
+}
+
+INT_PTR CTabPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_HELP:
+      (void)CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), PageHelpId());
+      return 1;
+    case WM_CONTEXTMENU:
+      (void)CallSmallHelp(reinterpret_cast<HWND>(wParam), PageHelpId());
+      return 1;
+    case WM_COMMAND: {
+      HWND control = reinterpret_cast<HWND>(lParam);
+      OnPageCommand(LOWORD(wParam), HIWORD(wParam), control);
+      if (ChecksLockOnCommand() && CheckSettingsLock(control)) (void)OnSetActive();  // the controls reload
+      return 1;
+    }
+    default:
+      return OnPageMessage(message, wParam, lParam);
+  }
+}
+
+INT_PTR CALLBACK CTabPage::PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* tab = reinterpret_cast<CTabPage*>(GetWindowLongPtrW(page, GWLP_USERDATA));
+  return tab ? tab->OnMessage(message, wParam, lParam) : 0;
+}

@@ -1,0 +1,135 @@
+// CTabPage: the page frame the Job, Layout, Publishing and Plug-ins tabs (and the later tabs
+// that follow them) stand on. It owns the tab's page window (a modeless dialog from the
+// resource module, created once and re-parented by the sheet owner), chooses the page's
+// template by language and Windows version, measures it, fills it once (InitPanel), puts its
+// own procedure on the property-sheet window while its page is active and takes it off when
+// the page is left, runs the common steps of activation (duplex re-check, PDL code, the
+// sheet's "Tab_Hwnd" property), answers the page's help, and checks the settings-lock
+// password when the tab's unlock button is pressed.
+//
+// A tab supplies its templates, its help id, its page filling (FillPage), its command handler
+// and, where its Part says so, an unlock button (SetUnlockButton). The frame never frees the
+// records it holds (the printer data owns them). Everything runs on the sheet's thread.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "controlsets/ApiMainControlSet.h"
+#include "tabs/frame/TabPageWindow.h"
+#include "tabs/frame/TabTemplates.h"
+
+class CTabPage : public CAPIMainControlSet {
+ public:
+  // The sheet window's property naming the tab whose page is active.
+  static constexpr char kActiveTabProperty[] = "Tab_Hwnd";
+  // The unlock button a tab puts beside its locked controls.
+  static constexpr int kUnlockButtonId = 9999;
+  // The message of a wrong password: text and caption.
+  static constexpr uint32_t kWrongPasswordText = 3424;
+  static constexpr uint32_t kWrongPasswordCaption = 8957;
+  // The printer value of the settings-lock password (scrambled, 32 bytes).
+  static constexpr char kLockPasswordValue[] = "IDTPassword";
+  static constexpr int kLockPasswordBytes = 32;
+
+  // Id 1000 and the stored size 240 x 150; the Windows version seen now chooses the Western
+  // template form later.
+  CTabPage();
+  // Gives the sheet window its own procedure back and drops the property naming this tab when
+  // they are still there, then destroys the page window.
+  ~CTabPage() override;
+
+  // The page's size, the page made first (hidden under the desktop window) when needed.
+  SIZE GetPanelSize() override;
+  // With a parent: the page re-parented or made, filled once, moved to its position and
+  // shown. Without: filled once and hidden. False when the page cannot be made or filled.
+  bool CreatePanel(HWND parent) override;
+  bool OnReset() override { return m_bInitialised; }
+  bool OnApply() override { return true; }
+  void OnBroadcast(int) override {}
+  // True when control is the unlock button, a password is set and the typed one matches it:
+  // the unlock button is gone and the lock bits are clear. Shows the wrong-password message
+  // when a wrong one was confirmed.
+  bool CheckSettingsLock(HWND control) override;
+
+  // The template ChooseTemplateID answers.
+  uint16_t ChooseTemplateID();
+  HWND Page() const { return m_page.Window(); }
+  bool IsInitialised() const { return m_bInitialised; }
+  // The procedure the frame replaced on the sheet window while its page is active, or null.
+  WNDPROC SavedSheetProc() const { return m_savedSheetProc; }
+  HWND UnlockButton() const { return m_hUnlockButton; }
+  bool IsUnlockedForSheet() const { return m_bUnlockedForSheet; }
+  // The Windows major version templates are chosen for; tests set what the sheet would see.
+  void SetWindowsMajor(DWORD now, DWORD atConstruction) {
+    m_windowsMajor = now;
+    m_windowsMajorAtConstruction = atConstruction;
+  }
+
+ protected:
+  // The tab's templates; Templates answers the set that holds when the page is made.
+  virtual TabTemplates Templates() = 0;
+  // The page's help id (Job 1076, Layout 1072, Plug-ins 1077, Publishing 1075).
+  virtual int PageHelpId() const = 0;
+  // The tab's own page filling, after the records are held and before the re-layout.
+  virtual bool FillPage() { return true; }
+  // The tab's command handler.
+  virtual void OnPageCommand(int /*controlId*/, int /*notification*/, HWND /*control*/) {}
+  // Whether a command runs the settings-lock check afterwards (Job and Layout tabs).
+  virtual bool ChecksLockOnCommand() const { return false; }
+  // The tab's work after a successful settings-lock check.
+  virtual void OnUnlocked() {}
+  // A page message the frame does not handle; 0 unless the tab answers it.
+  virtual INT_PTR OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
+
+  // Steps of the activation frame. Each answers false when it cannot run.
+  // B: the records the tab edits (settings record and setup data; the DEVMODE with
+  // needDevMode) are held.
+  bool HoldRecords(bool needDevMode);
+  // C: duplex, when it is fixed (locked by the administrator or by policy), follows its
+  // availability: the binding is kept while it is not available and restored when it is.
+  void RecheckDuplex();
+  // D: the settings record's PDL code follows the setup data's.
+  void FollowPdlCode();
+  // E: the sheet window names this tab as the active one.
+  void MarkActiveTab();
+  // F: this tab's procedure on the sheet window (once; a second activation installs nothing).
+  void InstallSheetProc();
+  // The tail of a successful leaving: the replaced procedure back on the sheet window.
+  void RemoveSheetProc();
+  // Sub-classes an edit of the page: Enter commits its value (CommitEdit with its id, on the
+  // dialog manager's Enter query while the edit has the focus and on the key itself), Tab is
+  // sent on as a keystroke. With wantAllKeys the Enter query answers DLGC_WANTALLKEYS, so Enter
+  // stays with the edit instead of pressing the sheet's default button. The replaced procedure
+  // and the focus mark are kept on the control. False when the page has no such control.
+  bool SubclassPageEdit(int controlId, bool wantAllKeys);
+  // Takes the text of a sub-classed edit into the settings.
+  virtual void CommitEdit(int /*controlId*/) {}
+  // The tab's unlock button (owned by the page; destroyed with it).
+  void SetUnlockButton(HWND button) { m_hUnlockButton = button; }
+  // The sheet window (the sheet owner's), or null.
+  HWND SheetWindow();
+
+  DriverSettingsRecord* m_pSettings = nullptr;  // borrowed from the printer data
+  SetupData* m_pSetup = nullptr;                // borrowed from the printer data
+  const ModelRecord* m_pModel = nullptr;        // borrowed from the printer data
+  DEVMODEW* m_pDevMode = nullptr;               // borrowed from the printer data
+  uint16_t m_wUiLanguage = 9;
+
+ private:
+  bool InitPanel();
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK PanelProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+
+  CTabPageWindow m_page;
+  bool m_bInitialised = false;
+  WNDPROC m_savedSheetProc = nullptr;
+  HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on or sub-classed
+  HWND m_hUnlockButton = nullptr;
+  bool m_bUnlockedForSheet = false;
+  DWORD m_windowsMajor = 0;
+  DWORD m_windowsMajorAtConstruction = 0;
+};
