@@ -490,7 +490,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
       SetLastError(ERROR_TLW_WITH_WSCHILD);
       return nullptr;
     }
-    const bool mirroredParent = (style & WS_CHILD) && (p->exStyle & WS_EX_LAYOUTRTL);
+    const bool mirroredParent = (style & WS_CHILD) && p && (p->exStyle & WS_EX_LAYOUTRTL);
     if (mirroredParent && !(p->exStyle & WS_EX_NOINHERITLAYOUT)) exStyle |= WS_EX_LAYOUTRTL;
     auto w = std::make_unique<Window>();
     Table& t = T();

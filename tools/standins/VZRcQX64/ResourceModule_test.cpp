@@ -109,6 +109,7 @@ TEST(ResourceModule, PicturesDescriptionsAndTemplatesByNumber) {
       {400, {5106, 1016, IDOK, IDCANCEL}},
       {11119, {5106, 1016, IDOK, IDCANCEL}},
       {3101, {IDOK, IDCANCEL}},
+      {11079, {2032, 1017, 1018, 1019, 1192, 1009, 1833}},
   };
   for (const auto& [id, controls] : templates) {
     HWND dialog = CreateDialogParamW(Module(), MAKEINTRESOURCEW(id), nullptr, AboutProc, 0);

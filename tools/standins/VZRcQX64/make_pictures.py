@@ -72,12 +72,62 @@ def sample_pixels(width, height, colour):
     return rows
 
 
+def scene_pixels(width, height, colour):
+    """A landscape: a sky from white to the colour, a sun, hills; grey when the colour is."""
+    grey = colour[0] == colour[1] == colour[2]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            t = y / max(height - 1, 1)
+            sky = tuple(int(255 + (c - 255) * t) for c in colour)
+            hill = height * (0.62 + 0.12 * ((x * 7 // max(width, 1)) % 3) / 2)
+            sun = (x - width * 0.7) ** 2 + (y - height * 0.25) ** 2 <= (min(width, height) * 0.12) ** 2
+            if y > hill:
+                p = (60, 140, 60)
+            elif sun:
+                p = (250, 200, 40)
+            else:
+                p = sky
+            if grey:
+                v = (p[0] * 30 + p[1] * 59 + p[2] * 11) // 100
+                p = (v, v, v)
+            row.append(p)
+        rows.append(row)
+    return rows
+
+
+def sign_pixels(width, height, shape):
+    """The summary list's 11 x 11 signs on white: a dot, a box with a plus or a minus."""
+    rows = [[(255, 255, 255)] * width for _ in range(height)]
+    cx, cy = width // 2, height // 2
+    if shape == "dot":
+        for y in range(cy - 1, cy + 2):
+            for x in range(cx - 1, cx + 2):
+                rows[y][x] = (96, 96, 96)
+        return rows
+    for i in range(1, width - 1):
+        rows[1][i] = rows[height - 2][i] = (96, 96, 96)
+    for i in range(1, height - 1):
+        rows[i][1] = rows[i][width - 2] = (96, 96, 96)
+    for x in range(3, width - 3):
+        rows[cy][x] = (0, 0, 0)
+    if shape == "plus":
+        for y in range(3, height - 3):
+            rows[y][cx] = (0, 0, 0)
+    return rows
+
+
 def shape_pixels(width, height, shape, colour, scale):
     """Rows of (r, g, b) or None (background) for the shape."""
     if shape == "mark":
         return mark_pixels(width, height, colour)
     if shape == "sample":
         return sample_pixels(width, height, colour)
+    if shape == "scene":
+        return scene_pixels(width, height, colour)
+    if shape in ("dot", "plus", "minus"):
+        return sign_pixels(width, height, shape)
     cx, cy = (width - 1) / 2.0, (height - 1) / 2.0
     rx, ry = (width / 2.0 - 2) * scale, (height / 2.0 - 2) * scale
     rows = []

@@ -20,4 +20,9 @@ constexpr size_t kEntrySize = 48;
 constexpr uint32_t kUnitThousandthInch = 0;
 constexpr uint32_t kUnitTenthMillimetre = 2;
 constexpr bool InTenthMillimetres(uint32_t unit) { return unit != kUnitThousandthInch; }
+// The wide form of an entry (80 bytes, for the user-interface languages with wide custom-size
+// records): its width and length.
+constexpr TypedField<uint32_t> WideWidth{64};
+constexpr TypedField<uint32_t> WideLength{68};
+constexpr size_t kWideEntryBytes = 80;
 }  // namespace custompaperlist

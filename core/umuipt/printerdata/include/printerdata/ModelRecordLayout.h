@@ -69,6 +69,7 @@ constexpr TypedField<uint16_t> Word178{178};
 constexpr uint16_t kPdlClassMediaByCommand = 11;         // Word178: media type by ZORBITALK, not PCL XL
 constexpr uint32_t kSeriesWithoutClosingUel = 15;        // CodeWord series: no second UEL at the job's end
 constexpr TypedField<uint16_t> FinisherClass{184};        // 3 and 5 are the fold finishers
+constexpr uint16_t kJobStorageModelKind = 3;              // FinisherClass: job storage without a storage option
 constexpr TypedField<uint32_t> FlagsA{190};
 constexpr TypedField<uint32_t> FlagsB{194};
 constexpr TypedField<uint32_t> FlagsC{198};
@@ -154,6 +155,7 @@ constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};    // the setup data's f
 constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
+constexpr Bit DriverImposedBooklet = CustomSizeDuplex;     // the driver imposes booklet pages itself
 constexpr Bit ManualDuplex{Model::FlagsC, 1u << 9};        // the one duplex is the manual one
 constexpr Bit PublishingLimited{Model::FlagsC, 1u << 11};  // no Publishing tab unless DevicePageFeatures
 constexpr Bit FaceUpAlwaysReversed{Model::FlagsC, 1u << 10};
@@ -250,7 +252,10 @@ constexpr FieldBit<uint16_t> ZorbitalkOff{Model::FlagsDWord, 1u << 6};   // no Z
 constexpr FieldBit<uint16_t> PrintGreys{Model::FlagsDWord, 1u << 12};  // the print-greys value
 constexpr FieldBit<uint16_t> CmykProcessingMode{Model::FlagsDWord, 1u << 5};  // the ZPDL CMYK processing mode feature
 constexpr FieldBit<uint16_t> PublishingHidden{Model::FlagsDWord, 1u << 7};  // no Publishing tab
+constexpr FieldBit<uint16_t> NoPdlIcon{Model::FlagsDWord, 1u << 11};       // the panel shows no PDL icon
 constexpr FieldBit<uint16_t> PlugInPageOff{Model::FlagsDWord, 1u << 8};     // with some model kinds: no plug-in page
+constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  // the panel's finishing option line
+constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
 }  // namespace ModelBit

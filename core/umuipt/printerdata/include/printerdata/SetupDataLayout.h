@@ -14,6 +14,7 @@ constexpr TypedField<uint32_t> Size{0};  // 4176
 constexpr TypedField<uint32_t> Version{4};  // 290
 constexpr TypedField<uint32_t> Flags{8};  // SetupFlags
 constexpr TypedField<int16_t> FinisherOverride{12};
+constexpr auto PunchUnitKind = FinisherOverride;  // 0 no punch unit, 1-4 its kind
 constexpr TypedField<uint32_t> UiFlags{16};  // SetupUiFlags
 constexpr TypedField<uint8_t> AccountFixedCode{20};  // fixed account code in use
 constexpr TypedField<uint8_t> AccountCheckList{21};

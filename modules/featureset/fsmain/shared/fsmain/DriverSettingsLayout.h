@@ -439,6 +439,16 @@ constexpr uint32_t CustomPaperUnitMillimetre = 2;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
+// ColorAdjFlags (+552): bits 0-1 the adjustment kind, bits 2-4 the balance's detail; the
+// adjustment holds only while ColorAdj (+612) is not 0. ColorAdjValues: the balance details
+// 1-6 at 0-5, the contrast-like values at 6-8, the brightness values at 9-11.
+constexpr uint32_t ColourAdjustKindMask = 0x3;
+constexpr uint32_t ColourAdjustBalance = 3;
+constexpr uint32_t ColourAdjustBrightness = 1;
+constexpr uint32_t ColourAdjustDetailShift = 2;
+constexpr uint32_t ColourAdjustDetailMask = 0x7;
+constexpr uint32_t ColourAdjustDetailHue = 0;
+constexpr uint32_t ColourAdjustDetailOnOff = 7;
 // ImageFlags (+648).
 constexpr Bit16 ImageTextBlack{SETTINGS_FIELD(ImageFlags), 1u << 0};
 constexpr Bit16 ImageReverse{SETTINGS_FIELD(ImageFlags), 1u << 1};
@@ -468,6 +478,8 @@ constexpr uint16_t BindingEdgeMask = 0xFF;                               // bits
 constexpr uint32_t BindingClass1EdgeShift = 12;                         // bits 12-13: edge 4 in class 1
 constexpr uint32_t BindingClass2EdgeShift = 14;                         // bits 14-15: edge 4 in class 2
 constexpr uint32_t BindingClassShift = 10;                              // bits 10-11: the orientation class 1 or 2
+constexpr uint16_t BindingAutoEdgeMask = 0x3;                           // each of bits 10-11, 12-13, 14-15
+constexpr uint16_t BindingAutomatic = 4;                                // the edge choice that takes the class's edge
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
 // StatusMonitor (+998): bits 0-1 the status monitor's mode.
 constexpr uint16_t StatusMonitorModeMask = 0x3;
