@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "PreviewCanvas.h"
 #include "colour/ColourList.h"
 #include "colour/ColourPreviewRenderer.h"
 #include "platform/text.h"
@@ -23,22 +24,10 @@ HMODULE Resources() {
   return module;
 }
 
-HBITMAP Canvas(HDC dc) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kWidth;
-  info.bmiHeader.biHeight = -kHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
 // One repaint per iteration, the slider moving the value a step each time.
 void Repaint(benchmark::State& state, bool colour, bool newer) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP canvas = Canvas(dc);
-  HGDIOBJ old = SelectObject(dc, canvas);
+  PreviewCanvas canvas(kWidth, kHeight);
+  HDC dc = canvas.Dc();
   DriverSettingsFields s{};
   s.ColorMode = colour ? 1 : 2;
   int step = 0;
@@ -56,9 +45,6 @@ void Repaint(benchmark::State& state, bool colour, bool newer) {
     if (!RenderPreview(dc, kControl, Resources(), in)) state.SkipWithError("no sample picture");
     ++step;
   }
-  SelectObject(dc, old);
-  DeleteObject(canvas);
-  DeleteDC(dc);
 }
 
 void BM_RepaintNewerEngine(benchmark::State& state) { Repaint(state, true, true); }
@@ -67,9 +53,8 @@ void BM_RepaintSimplePath(benchmark::State& state) { Repaint(state, false, false
 
 // The floor: a bitmap of the picture's size copied into the control.
 void BM_PlainCopy(benchmark::State& state) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP canvas = Canvas(dc);
-  HGDIOBJ old = SelectObject(dc, canvas);
+  PreviewCanvas canvas(kWidth, kHeight);
+  HDC dc = canvas.Dc();
   HDC source = CreateCompatibleDC(nullptr);
   HBITMAP picture = CreateCompatibleBitmap(dc, 96, 64);
   HGDIOBJ oldPicture = SelectObject(source, picture);
@@ -77,9 +62,6 @@ void BM_PlainCopy(benchmark::State& state) {
   SelectObject(source, oldPicture);
   DeleteObject(picture);
   DeleteDC(source);
-  SelectObject(dc, old);
-  DeleteObject(canvas);
-  DeleteDC(dc);
 }
 
 BENCHMARK(BM_PlainCopy);

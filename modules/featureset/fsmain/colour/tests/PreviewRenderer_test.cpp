@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "PreviewCanvas.h"
 #include "colour/ColourList.h"
 #include "platform/gdi_debug.h"
 #include "platform/text.h"
@@ -21,45 +22,6 @@ HMODULE Resources() {
   static HMODULE module = LoadLibraryW(platform::Utf8ToUtf16(std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll").c_str());
   return module;
 }
-
-constexpr COLORREF kCanvas = RGB(200, 210, 220);
-
-// A 32-bit top-down canvas in a memory DC.
-class Canvas {
- public:
-  Canvas(int width, int height) : m_width(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    m_dc = CreateCompatibleDC(nullptr);
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-    m_old = SelectObject(m_dc, m_bitmap);
-    const RECT all{0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(kCanvas);
-    FillRect(m_dc, &all, brush);
-    DeleteObject(brush);
-  }
-  ~Canvas() {
-    SelectObject(m_dc, m_old);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_dc);
-  }
-  HDC Dc() const { return m_dc; }
-  COLORREF At(int x, int y) const {
-    const uint8_t* p = m_bits + (static_cast<size_t>(y) * m_width + x) * 4;
-    return RGB(p[2], p[1], p[0]);
-  }
-
- private:
-  int m_width;
-  HDC m_dc;
-  HBITMAP m_bitmap;
-  HGDIOBJ m_old;
-  uint8_t* m_bits = nullptr;
-};
 
 DriverSettingsFields Settings(int32_t method, int32_t target, int32_t sampleKind, const ColorAdjustValues& v) {
   DriverSettingsFields s{};
@@ -86,7 +48,7 @@ TEST(PreviewRenderer, ChoosesAndCentresThePicture) {
     in.settings = &s;
     in.model.newerEngine = c.newer;
     in.presetForm = true;
-    Canvas canvas(140, 100);
+    PreviewCanvas canvas(140, 100);
     // A control of 110 x 72 at (10, 10): the 96 x 64 picture goes to (17, 14).
     ASSERT_TRUE(RenderPreview(canvas.Dc(), RECT{10, 10, 120, 82}, Resources(), in));
     EXPECT_EQ(canvas.At(17, 14), c.frame) << c.newer << "/" << c.kind;
@@ -101,7 +63,7 @@ TEST(PreviewRenderer, ChoosesAndCentresThePicture) {
   in.settings = &s;
   in.presetForm = true;
   in.model.newerEngine = true;
-  Canvas canvas(100, 60);
+  PreviewCanvas canvas(100, 60);
   ASSERT_TRUE(RenderPreview(canvas.Dc(), RECT{20, 10, 60, 30}, Resources(), in));
   EXPECT_NE(canvas.At(20, 10), RGB(0xC0, 0, 0)) << "the frame is cut away";
   EXPECT_NE(canvas.At(20, 10), kCanvas);
@@ -110,7 +72,7 @@ TEST(PreviewRenderer, ChoosesAndCentresThePicture) {
   EXPECT_EQ(canvas.At(19, 10), kCanvas);
 
   // No picture: nothing is drawn.
-  Canvas empty(40, 40);
+  PreviewCanvas empty(40, 40);
   EXPECT_FALSE(RenderPreview(empty.Dc(), RECT{0, 0, 40, 40}, nullptr, in));
   EXPECT_EQ(empty.At(20, 20), kCanvas);
 }
@@ -120,7 +82,7 @@ TEST(PreviewRenderer, ChoosesAndCentresThePicture) {
 // contrast (its margins filled) and, for comparison, the unadjusted newer-engine picture.
 TEST(PreviewRenderer, AdjustedPicturesMatchTheirReferences) {
   ASSERT_NE(Resources(), nullptr);
-  Canvas canvas(480, 100);
+  PreviewCanvas canvas(480, 100);
   const RECT controls[4] = {{5, 10, 115, 82}, {125, 10, 235, 82}, {245, 10, 355, 82}, {365, 10, 475, 82}};
 
   ColorAdjustValues rotate;
