@@ -45,6 +45,33 @@ def mark_pixels(width, height, colour):
     return rows
 
 
+def hue_pixel(hue, lightness):
+    """The fully saturated colour of a hue (degrees) at a lightness of 0 to 1, as bytes."""
+    import colorsys
+    r, g, b = colorsys.hls_to_rgb((hue % 360) / 360.0, lightness, 1.0)
+    return (int(round(r * 255)), int(round(g * 255)), int(round(b * 255)))
+
+
+def sample_pixels(width, height, colour):
+    """A colour sample: the hue circle from left to right, dark at the top to light further
+    down, over a grey ramp from black to white in the bottom quarter, in a one-pixel frame of
+    the colour."""
+    rows = []
+    band = height * 3 // 4
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x == 0 or y == 0 or x == width - 1 or y == height - 1:
+                row.append(colour)
+            elif y < band:
+                row.append(hue_pixel(360.0 * x / width, 0.2 + 0.6 * y / max(band - 1, 1)))
+            else:
+                v = int(round(255.0 * x / (width - 1)))
+                row.append((v, v, v))
+        rows.append(row)
+    return rows
+
+
 def scene_pixels(width, height, colour):
     """A landscape: a sky from white to the colour, a sun, hills; grey when the colour is."""
     grey = colour[0] == colour[1] == colour[2]
@@ -95,6 +122,8 @@ def shape_pixels(width, height, shape, colour, scale):
     """Rows of (r, g, b) or None (background) for the shape."""
     if shape == "mark":
         return mark_pixels(width, height, colour)
+    if shape == "sample":
+        return sample_pixels(width, height, colour)
     if shape == "scene":
         return scene_pixels(width, height, colour)
     if shape in ("dot", "plus", "minus"):

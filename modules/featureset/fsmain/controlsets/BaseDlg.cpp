@@ -154,18 +154,17 @@ void BlitTransparent(HDC dc, int x, int y, int width, int height, HBITMAP source
   DeleteDC(inverseDc);
 }
 
-// A "PNGS" resource decoded over the PNG transparent colour; null when missing.
-HBITMAP LoadPngResource(HMODULE module, uint32_t id) {
+}  // namespace
+
+HBITMAP LoadPngResource(HMODULE module, uint32_t id, COLORREF background) {
   if (!module) return nullptr;
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS");
   if (!found) return nullptr;
   HGLOBAL loaded = LoadResource(module, found);
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
   if (!bytes) return nullptr;
-  return platform::CreateBitmapFromPng(bytes, SizeofResource(module, found), kPngTransparent);
+  return platform::CreateBitmapFromPng(bytes, SizeofResource(module, found), background);
 }
-
-}  // namespace
 
 BaseDlg::BaseDlg() {
   OSVERSIONINFOW version{};

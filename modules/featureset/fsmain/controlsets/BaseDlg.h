@@ -36,6 +36,11 @@ struct CaptionTextEntry {
   uint16_t stringId;
   WCHAR* buffer;
 };
+// A "PNGS" resource of the module decoded into a 32-bit DIB section that the caller deletes,
+// transparent pixels composed over the background (by default the dialogs' transparent colour
+// RGB(0, 128, 128)); null when the module, the resource or the decoding fails.
+HBITMAP LoadPngResource(HMODULE module, uint32_t id, COLORREF background = RGB(0, 128, 128));
+
 // Where a picture is drawn: its resource id, the control's rectangle in the dialog's client
 // coordinates, the offset inside it and the size to draw.
 struct PicturePlacement {

@@ -259,6 +259,7 @@ constexpr Bit SecondColourVocabulary{Model::FlagsF, 1u << 21}; // the colour pro
 constexpr Bit Trapping{Model::FlagsF, 1u << 22};           // trapping value and line
 constexpr Bit PagesPerSheetLine{Model::FlagsF, 1u << 24};  // the pages-per-sheet value
 constexpr Bit MonochromeOnly{Model::FlagsF, 1u << 25};
+constexpr Bit NewerColourEngine{Model::FlagsF, 1u << 26};  // colour previews computed by the newer colour engine
 constexpr Bit UserMediaType{Model::FlagsF, 1u << 27};      // user media type 290; media type NONE
 constexpr Bit ReadyMessageResetToo{Model::FlagsF, 1u << 28};
 constexpr Bit SecurityWatermark{Model::FlagsF, 1u << 29};  // the security watermark line

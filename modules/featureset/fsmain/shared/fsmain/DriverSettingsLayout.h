@@ -411,6 +411,13 @@ constexpr FieldBit<uint8_t> CustomQualityChosen{SETTINGS_FIELD(ResolutionEnhance
 // ColorMode (+408): bits 0-2 the colour mode.
 constexpr uint16_t ColourModeMask = 0x7;
 constexpr Bit16 ColourModeInvalid{SETTINGS_FIELD(ColorMode), 1u << 2};  // no accepted mode has bit 2
+// ColorAdjFlags (+552): bits 0-1 the colour adjustment method, bits 2-4 the hue it moves;
+// ColorAdjListId (+556) holds the preview's sample kind, ColorAdjHue (+560) to +611 the
+// adjustment block of a colour preset (its first word is the hue rotation as a 32-bit integer)
+// and ColorAdj (+612) the selected preset's id.
+constexpr uint32_t ColourAdjMethodMask = 0x3;
+constexpr uint32_t ColourAdjHueTargetShift = 2;
+constexpr uint32_t ColourAdjHueTargetMask = 0x7;
 // ColorFlags (+428).
 constexpr Bit16 ColourOptionGrey{SETTINGS_FIELD(ColorFlags), 1u << 3};
 constexpr Bit16 ColourOptionFourBits{SETTINGS_FIELD(ColorFlags), 1u << 4};  // four bits per pixel (clear: two)
