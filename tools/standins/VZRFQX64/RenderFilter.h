@@ -13,7 +13,8 @@
 // - brushes paint their realised pattern (dither, hatch, pattern DIB) from their origin, or
 //   their colour; fills, paints and lines use the record's foreground mix (a ROP2 code);
 // - text and lines are drawn by GDI into a one-bit mask (text with the font object's GDI font,
-//   paths with the pen object's black pen) and the ink painted with the brush or pen;
+//   made at the size of the font's transform where the font only scales and keeps its em
+//   height, paths with the pen object's black pen) and the ink painted with the brush or pen;
 // - everything stays inside the record's bounds (where the record has them) and its clip.
 // A record whose target has no readable pixels, or that lacks what it must name, answers 0;
 // otherwise 1.

@@ -3,6 +3,7 @@
 // baseline), and the mask's ink is painted on the target in the foreground brush's colour
 // where the clip lets it through. The opaque rectangle, when given, is filled first.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -36,6 +37,41 @@ RECT GlyphReach(HFONT font, const POINTL* positions, uint32_t count) {
   return RECT{clamp(left - reach), clamp(top - reach), clamp(right + reach + 1), clamp(bottom + reach + 1)};
 }
 
+// The GDI font at the size the glyphs have on the page. A font whose transform only scales
+// keeps its em height as its GDI height (the page description modules scale the em by the
+// transform themselves), so its glyphs would be drawn em-sized, running into one another; it
+// is drawn through a copy made at the transform's height and width. A font whose sizes were
+// worked out from its transform, or that does not scale, draws as it is.
+class DeviceSizeFont {
+ public:
+  explicit DeviceSizeFont(CApiObjFont* font) : m_handle(font->GetHandle()) {
+    const FontInfo* info = font->GetFontInfo();
+    if (!m_handle || !info || !(info->flags & kFontInfoScales) ||
+        (info->flags & (kFontInfoSizesFromMatrix | kFontInfoGeneralTransform)))
+      return;
+    const double across = std::hypot(double{info->transform[0]}, double{info->transform[1]});
+    const double down = std::hypot(double{info->transform[2]}, double{info->transform[3]});
+    if (!std::isfinite(across) || !std::isfinite(down) || down <= 0 || (across == 1 && down == 1)) return;
+    LOGFONTW log{};
+    if (GetObjectW(m_handle, sizeof log, &log) != sizeof log) return;
+    log.lfHeight = static_cast<LONG>(std::clamp(std::lround(log.lfHeight * down), -32767L, 32767L));
+    log.lfWidth = static_cast<LONG>(std::clamp(std::lround(log.lfWidth * (across > 0 ? across : down)), 0L, 32767L));
+    if (log.lfHeight == 0) log.lfHeight = -1;
+    m_scaled = CreateFontIndirectW(&log);
+    if (m_scaled) m_handle = m_scaled;
+  }
+  ~DeviceSizeFont() {
+    if (m_scaled) DeleteObject(m_scaled);
+  }
+  DeviceSizeFont(const DeviceSizeFont&) = delete;
+  DeviceSizeFont& operator=(const DeviceSizeFont&) = delete;
+  HFONT Handle() const { return m_handle; }
+
+ private:
+  HFONT m_handle;
+  HFONT m_scaled = nullptr;
+};
+
 }  // namespace
 
 int CRenderFilter::RenderTextOut(TextOutOp* op) {
@@ -51,7 +87,8 @@ int CRenderFilter::RenderTextOut(TextOutOp* op) {
                   [](LONG, LONG) { return true; });
   }
   const uint32_t count = std::min(op->textLength, op->glyphCount);
-  HFONT font = op->font->GetHandle();
+  const DeviceSizeFont sized(op->font);
+  HFONT font = sized.Handle();
   if (count == 0 || !op->text || !op->positions || !font) return 1;
 
   const bool noBounds = op->bounds.right <= op->bounds.left || op->bounds.bottom <= op->bounds.top;

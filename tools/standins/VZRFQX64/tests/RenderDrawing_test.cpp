@@ -378,6 +378,64 @@ std::string Picture24(CObjBitmap& b, int y, int x0, int x1) {
   return s;
 }
 
+// A font whose transform only scales keeps its em height as its GDI height (the page
+// description modules scale it themselves), as the replayed fonts of a spooled document do:
+// its glyphs are drawn at the transform's size, not em-sized, and a font whose sizes came
+// from its transform, or whose transform is the identity, draws at its own height.
+TEST_F(RenderDrawing, TextOfAFontThatOnlyScalesIsDrawnAtTheTransformsSize) {
+  const WCHAR text[] = u"HiHi";
+  POINTL positions[] = {{4, 30}, {19, 30}, {26, 30}, {41, 30}};
+  SolidBrush black(RGB(0, 0, 0));
+  auto draw = [&](CApiObjFont* font) {
+    auto target = Bitmap(60, 40, 24, {}, 0xFF);
+    TextOutOp op{};
+    op.target = target.get();
+    op.font = font;
+    op.foregroundBrush = &black;
+    op.bounds = RECTL{0, 0, 60, 40};
+    op.text = text;
+    op.textLength = op.glyphCount = 4;
+    op.positions = positions;
+    op.textMode = kTextModeRecordRun;
+    EXPECT_EQ(filter_->RenderTextOut(&op), 1);
+    return target;
+  };
+  auto picture = [](CObjBitmap& b) {
+    std::string s;
+    for (int y = 0; y < 40; ++y) s += Picture24(b, y, 0, 60) + "\n";
+    return s;
+  };
+  GdiFont twenty(20);
+  auto expected = draw(&twenty);
+  const std::string reference = picture(*expected);
+  ASSERT_GT(std::count(reference.begin(), reference.end(), '#'), 80) << reference;
+
+  constexpr float kEm = 2048, kScale = 20 / kEm;
+  struct Case {
+    const char* what;
+    int gdiHeight;
+    uint32_t flags;
+    float scale;
+  };
+  const Case cases[] = {
+      {"em-sized, the transform scales", 2048, kFontInfoScales, kScale},
+      {"sizes already from the transform", 20, kFontInfoScales | kFontInfoSizesFromMatrix, kScale},
+      {"a turned transform's sizes", 20, kFontInfoScales | kFontInfoGeneralTransform, kScale},
+      {"no scaling asked", 20, 0, kScale},
+      {"the identity", 20, kFontInfoScales, 1},
+  };
+  for (const Case& c : cases) {
+    GdiFont font(c.gdiHeight);
+    font.info.flags = c.flags;
+    font.info.emHeight = static_cast<int32_t>(kEm);
+    font.info.height = c.gdiHeight;
+    const float m[6] = {c.scale, 0, 0, c.scale, 0, 0};
+    std::copy(std::begin(m), std::end(m), font.info.transform);
+    auto drawn = draw(&font);
+    EXPECT_EQ(picture(*drawn), reference) << c.what;
+  }
+}
+
 TEST_F(RenderDrawing, AreaFillsPaintTheBrushColourUnderTheMixInsideBoundsAndClip) {
   auto target = Bitmap(12, 6, 24, {}, 0xFF);
   SolidBrush red(RGB(255, 0, 0));
