@@ -97,6 +97,7 @@ constexpr TypedField<uint16_t> Word278{278};
 constexpr TypedField<uint16_t> TrappingValue{280};
 constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
+constexpr TypedField<uint16_t> JobNameLimit = Word288;  // the longest job name, in characters
 constexpr TypedField<uint16_t> Word292{292};
 constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
 constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
@@ -153,6 +154,7 @@ constexpr Bit QualityByDefaultResolution{Model::FlagsB, 1u << 31};  // the secur
 constexpr Bit ListsHelpFiles{Model::FlagsC, 1u << 0};      // context help is available for the key dialog
 constexpr Bit FinisherOverride{Model::FlagsC, 1u << 1};    // the setup data's finisher kind overrides the model's
 constexpr Bit FlagsCBasePart{Model::FlagsC, 1u << 2};
+constexpr Bit GutterWithoutBinding{Model::FlagsC, 1u << 12};  // gutters alone do not make a bound job
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
 constexpr Bit DriverImposedBooklet = CustomSizeDuplex;     // the driver imposes booklet pages itself
@@ -164,6 +166,7 @@ constexpr Bit SourceNumberFour{Model::FlagsC, 1u << 17};   // ZORBITALK source 9
 constexpr Bit StorageDevice{Model::FlagsC, 1u << 18};      // a storage device counts as present
 constexpr Bit CustomPaperCommand{Model::FlagsC, 1u << 19}; // the custom paper size command of PCL jobs
 constexpr Bit ResolutionHigh{Model::FlagsC, 1u << 21};
+constexpr Bit MonochromeDeviceRule{Model::FlagsC, 1u << 22};  // with the setup data's MonochromeDevice: black and white only
 constexpr Bit StapleCapable{Model::FlagsC, 1u << 23};
 constexpr Bit NormalJobStorage{Model::FlagsC, 1u << 25};   // job storage mode 1 by default; a second storage device
 constexpr Bit FinisherTabAlways{Model::FlagsC, 1u << 29};  // the Finishing tab is shown whatever the finishers
@@ -183,6 +186,7 @@ constexpr Bit EnvelopeSpelled{Model::CodeWord, 1u << 6};   // PCL XL media type 
 constexpr Bit CodeWordBit15{Model::CodeWord, 1u << 15};
 constexpr Bit FixedOptionsDevice{Model::CodeWord, 1u << 21};  // with FixedOptions: the setup data's DeviceFlag
 constexpr Bit MonochromeOption{Model::CodeWord, 1u << 22}; // colour only with the PDLs that offer it; toner-save level line
+constexpr Bit FinisherCapacities{Model::CodeWord, 1u << 23};  // finisher records carry Extended and the sheet capacities
 constexpr uint32_t PixelBitsShift = 24;                    // bits 24-31: bits per pixel for pre-rendering
 // FlagsE (+206).
 constexpr Bit JobRetention{Model::FlagsE, 1u << 0};        // the model keeps jobs (PJL finishing): this bit
@@ -219,6 +223,9 @@ constexpr Bit UserBoxWithoutOption{Model::FlagsA, 1u << 17};   // user boxes nee
 constexpr Bit HelpFamilyRuve{Model::FlagsA, 1u << 27};         // help files of the "RUVE" family, else "DIVA"
 constexpr Bit SecondAccountDialog{Model::FlagsC, 1u << 15};    // the second build of the job-accounting dialog
 constexpr Bit UserLoginSupported{Model::FlagsE, 1u << 23};
+// The PrintTicket properties read these bits under their own names.
+constexpr Bit HardDiskSupported{Model::FlagsA, 1u << 17};
+constexpr Bit RamDiskSupported{Model::FlagsA, 1u << 18};
 // The printer picture's own names of its bits.
 constexpr Bit PictureVariant{Model::FlagsA, 1u << 27};        // the picture's variant flag
 constexpr Bit PictureFlag{Model::FlagsB, 1u << 17};
@@ -404,6 +411,9 @@ constexpr size_t kSize = 36;
 constexpr TypedField<uint8_t> Staple{13};  // non-zero: the finisher staples
 constexpr TypedField<uint16_t> Offset{18};  // a capability word (offset stacking) the Finishing tab's test reads
 constexpr TypedField<uint8_t> Saddle{19};   // non-zero: a saddle unit (booklets are stapled and folded)
+constexpr TypedField<uint8_t> Extended{30};  // non-zero: the sheet capacities below apply
+constexpr TypedField<uint16_t> CapacityStandard{32};  // sheets per staple for A4, B5 and Letter
+constexpr TypedField<uint16_t> CapacityOther{34};     // for every other paper
 }  // namespace Finisher
 
 // Mailbox (category 17).

@@ -51,8 +51,13 @@ constexpr TypedField<uint32_t> On{16};
 // adds it with a 1 x 1 layout when it is missing.
 namespace posterblock {
 constexpr uint16_t kId = 50000;
+constexpr TypedField<uint32_t> OverlapEdges{16};  // non-zero: on
+constexpr TypedField<uint32_t> CropMarks{20};
+constexpr TypedField<uint32_t> AssemblyMarks{24};
 constexpr TypedField<uint32_t> Layout{28};  // columns in the low 16 bits, rows in the high 16 bits
 constexpr uint32_t kOneByOne = 0x00010001;
+constexpr TypedField<uint16_t> PrintFormat{32};  // 1 proof sheet, 2 poster and proof, else the poster pages
+constexpr TypedField<uint32_t> OverlapSize{296};  // the overlap of the tiles
 constexpr TypedField<uint32_t> TileCount{300};  // 1 in a fresh record
 constexpr size_t kSize = 304;
 }  // namespace posterblock

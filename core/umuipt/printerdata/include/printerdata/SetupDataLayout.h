@@ -303,6 +303,9 @@ namespace ZpdlOption {
 constexpr FieldBit<uint16_t> JobEncryption{SetupField::ZpdlOptions, 1u << 1};  // the job travels enciphered under JobKey
 constexpr FieldBit<uint16_t> ZpdlOutput{SetupField::ZpdlOptions, 1u << 2};     // the ZPDL option (set by default)
 constexpr FieldBit<uint16_t> InsertsLeftNup{SetupField::ZpdlOptions, 1u << 15};  // covers or inserts turned pages per sheet off
+// The PrintTicket writer's pages-per-sheet policy sets the same bit in the cached copy while the
+// policy puts more than one page on a sheet.
+constexpr FieldBit<uint16_t> PagesPerSheetPolicy = InsertsLeftNup;
 }  // namespace ZpdlOption
 
 // The PDF words (offsets 412, 416, 492) and the flags at 1916.

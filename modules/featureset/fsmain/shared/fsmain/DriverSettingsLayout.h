@@ -464,6 +464,10 @@ constexpr Bit StatusSendOn{SETTINGS_FIELD(StatusSendFlags), 1u << 0};
 constexpr Bit LockKeyOn{SETTINGS_FIELD(LockKeyFlags), 1u << 0};           // the lock-key command with the status
 constexpr Bit16 RejectCieColour{SETTINGS_FIELD(JobSpoolFlags), 1u << 0};  // ZPDL: the device rejects CIE colour
 constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
+// BindingWord2 (+904): the binding edges of large papers.
+constexpr uint16_t LargePaperPortraitEdgeMask = 0x3;  // bits 0-1: the edge in portrait
+constexpr uint32_t LargePaperLandscapeEdgeShift = 2;  // bits 2-3: the edge in landscape
+constexpr Bit16 LargePaperLandscapeEdgeSet{SETTINGS_FIELD(BindingWord2), 1u << 3};
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
 constexpr Bit16 BindingBit8{SETTINGS_FIELD(BindingEdge), 1u << 8};    // cleared with BindingInForce for PDF

@@ -1,0 +1,144 @@
+// The converter's feature writers and the parameter writers, shared by the frame and the
+// files that hold the writers of one concern each. A feature writer answers S_OK with the
+// chosen psf:Option of the capabilities feature (one reference for the caller), S_FALSE when
+// nothing is to be written (a record it needs is missing or the capabilities lack the
+// option), S_OK with no option when the name is not to be written at all, or the XML layer's
+// failure. It may edit the option it found (the capabilities document is the caller's
+// scratch copy). A parameter writer answers 1 when a record it needs is missing, 0 when its
+// condition is not met (nothing written), else SetParameterInit's answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <windows.h>
+
+#include "printerdata/DataTypes.h"
+#include "printerdata/RecordField.h"
+#include "printschema/PTXmlHandler.h"
+
+class CApiPrinterData;
+
+namespace dm2pt {
+
+// Name buffers of the frame and the dispatchers, in characters (longer names are cut).
+inline constexpr size_t kNameChars = 260;
+// The handled marks: keyword features from 0, private features after them, then the keyword
+// and private parameters.
+inline constexpr uint32_t kKeywordFeatureMarks = 0;
+inline constexpr uint32_t kPrivateFeatureMarks = 32;
+inline constexpr uint32_t kKeywordParameterMarks = 70;
+inline constexpr uint32_t kPrivateParameterMarks = 90;
+
+struct FeatureRequest {
+  CApiPrinterData* printer;
+  QvPTXMLHandler& capabilities;
+  IXMLDOMElement* feature;  // the capabilities psf:Feature
+  DEVMODEW* devmode;
+  uint32_t* pass;  // the multi-option pass counter: 0 on the first pass
+};
+using FeatureWriter = HRESULT (*)(const FeatureRequest&, IXMLDOMElement** option);
+struct ParameterRequest {
+  CApiPrinterData* printer;
+  QvPTXMLHandler& ticket;
+  QvPTXMLHandler& capabilities;  // the definitions' ranges
+  DEVMODEW* devmode;
+  uint32_t devmodeSize;  // the bytes the caller gave; 0 when unknown
+};
+using ParameterWriter = HRESULT (*)(const ParameterRequest&);
+
+// The option of that name among the feature's psf:Option children: S_OK with it, S_FALSE
+// without.
+HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                   IXMLDOMElement** option);
+// The DEVMODE's settings record (id 1, sub-id 0), or null.
+uint8_t* SettingsOf(DEVMODEW* devmode);
+// The model record (category 1, item 0), or null.
+const ModelCapabilityRecord* ModelOf(CApiPrinterData* printer);
+// The driver name holds "Universal" (case-sensitive).
+bool IsUniversalDriverName(CApiPrinterData* printer);
+// A flag of the model record; false without the record.
+bool ModelFlagSet(CApiPrinterData* printer, FieldBit<uint32_t> bit);
+// The monochrome colour mode of the settings record's ColorMode bits 0-2.
+inline constexpr uint16_t kColourModeMonochrome = 2;
+// The user's language: the default language of the user's locale, 1033 when it gives none.
+LANGID UserLanguage();
+// 1033, 4105 and 3084: the languages whose fallback paper is Letter.
+bool IsLetterLanguage(LANGID language);
+
+// Paper, tray, orientation, resolution, scaling and output bin.
+HRESULT WriteInputBin(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMediaType(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOrientation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePageMediaSize(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteResolution(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteScaling(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOutputBin(const FeatureRequest& request, IXMLDOMElement** option);
+// The universal driver's default paper, chosen once per settings record (offset 954 999):
+// the paper code by language and the print-paper index of the paper with that identifier.
+void ApplyUniversalDefaultPaper(CApiPrinterData* printer, uint8_t* settings);
+
+// Collation, output colour, duplex, rendering intent, colour management and fonts.
+HRESULT WriteCollation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOutputColor(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteDuplex(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteRenderingIntent(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteColorManagement(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteTrueTypeFontMode(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteDeviceFontSubstitution(const FeatureRequest& request, IXMLDOMElement** option);
+
+// Pages per sheet, direction and borders, page order, staple, hole punch and count, mirror and
+// negative image, poster and its marks, watermark and its companions, binding and its feeding
+// edge, covers.
+HRESULT WritePagesPerSheet(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePresentationDirection(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBorderStyle(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePageOrder(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteStaple(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteHolePunch(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteHoleCount(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMirrorImage(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteNegativeImage(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePoster(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePrintFormat(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOverlapEdges(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteCropMarks(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteAssemblyMarks(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteWatermark(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteLayering(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePrintOnCover(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteWatermarkPageSelection(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBinding(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFeedingEdge(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFrontCover(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBackCover(const FeatureRequest& request, IXMLDOMElement** option);
+
+// PageDevmodeSnapshot: the whole DEVMODE as base64, passwords blanked.
+HRESULT WriteDevModeSnapshot(const ParameterRequest& request);
+
+// Paper size, scale, gutters, binding edges, staple count, poster overlap and colour mode.
+HRESULT WriteMediaSizeWidth(const ParameterRequest& request);
+HRESULT WriteMediaSizeHeight(const ParameterRequest& request);
+HRESULT WriteScalingScale(const ParameterRequest& request);
+HRESULT WriteGutter(const ParameterRequest& request);
+HRESULT WriteGutterY(const ParameterRequest& request);
+HRESULT WriteBindingSP(const ParameterRequest& request);
+HRESULT WriteBindingSL(const ParameterRequest& request);
+HRESULT WriteBindingLP(const ParameterRequest& request);
+HRESULT WriteBindingLL(const ParameterRequest& request);
+HRESULT WriteBookletBinding(const ParameterRequest& request);
+HRESULT WriteBaseOrientation(const ParameterRequest& request);
+HRESULT WriteStapleCount(const ParameterRequest& request);
+HRESULT WritePosterOverlap(const ParameterRequest& request);
+HRESULT WriteOutputColorMode(const ParameterRequest& request);
+
+// One property of the capabilities root written at the ticket root (each occurrence again).
+HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, const WCHAR* nameNamespace,
+                            const WCHAR* nameLocal);
+
+// The parameter writers by position in the keywords and private parameter lists; null for a
+// parameter whose writer is not built in this converter.
+ParameterWriter KeywordParameterWriter(uint32_t position);
+ParameterWriter PrivateParameterWriter(uint32_t position);
+
+}  // namespace dm2pt

@@ -1,0 +1,106 @@
+// Conversions of the colour sample printer's DEVMODE into a PrintTicket a second, over
+// capabilities holding every feature the converter writes and the snapshot definition, beside
+// a plain DOM parse and serialise of the ticket one conversion gives, in the same run. Each
+// conversion loads its capabilities afresh (the converter edits options of its scratch copy).
+// Needs the driver build (ZO_DRIVER_BUILD_DIR, as CTest sets it) for the sample machine.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "DevModeToTicketFixture.h"
+
+namespace {
+
+using namespace dm2pttest;
+
+const std::string& AllCapabilities() {
+  static const std::string text = [] {
+    auto body = [](const std::string& document) {
+      const size_t open = document.find('>', document.find("version=\"1\"")) + 1;
+      return document.substr(open, document.rfind("</psf:PrintCapabilities>") - open);
+    };
+    return Capabilities(body(PageSetupCapabilities()) + body(ColourCapabilities()) + body(FinishingCapabilities()) +
+                        "<psf:ParameterDef name=\"psk:JobCopiesAllDocuments\"/>"
+                        "<psf:ParameterDef name=\"zo:PageDevmodeSnapshot\"/>");
+  }();
+  return text;
+}
+
+IXMLDOMDocument2* Load(const std::u16string& text) {
+  IXMLDOMDocument2* doc = nullptr;
+  if (CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                       reinterpret_cast<void**>(&doc)) != S_OK)
+    return nullptr;
+  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  (void)doc->loadXML(source, &ok);
+  SysFreeString(source);
+  return doc;
+}
+
+std::u16string Serialise(IXMLDOMDocument2* doc) {
+  BSTR text = nullptr;
+  (void)doc->get_xml(&text);
+  std::u16string out(text ? text : u"", text ? SysStringLen(text) : 0);
+  SysFreeString(text);
+  return out;
+}
+
+SamplePrinter& Printer() {
+  static SamplePrinter* printer = [] {
+    samplemachine::Make();
+    return new SamplePrinter(samplemachine::kColour);
+  }();
+  return *printer;
+}
+
+void BM_ConvertDevModeToTicket(benchmark::State& state) {
+  (void)CoInitialize(nullptr);
+  SamplePrinter& printer = Printer();
+  const std::u16string capabilities = platform::Utf8ToUtf16(AllCapabilities());
+  const std::u16string empty = printschema::kEmptyPrintTicket;
+  size_t ticketChars = 0;
+  for (auto _ : state) {
+    IXMLDOMDocument2* caps = Load(capabilities);
+    IXMLDOMDocument2* ticket = Load(empty);
+    IQvDM2PT converter(&printer);
+    if (converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket, caps) != S_OK)
+      state.SkipWithError("the conversion failed");
+    ticketChars = Serialise(ticket).size();
+    ticket->Release();
+    caps->Release();
+  }
+  state.counters["ticket_chars"] = static_cast<double>(ticketChars);
+  state.counters["conversions_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  CoUninitialize();
+}
+BENCHMARK(BM_ConvertDevModeToTicket);
+
+// The same ticket parsed and serialised, without conversion.
+void BM_ParseAndSerialiseTicket(benchmark::State& state) {
+  (void)CoInitialize(nullptr);
+  SamplePrinter& printer = Printer();
+  std::u16string ticketText;
+  {
+    IXMLDOMDocument2* caps = Load(platform::Utf8ToUtf16(AllCapabilities()));
+    IXMLDOMDocument2* ticket = Load(printschema::kEmptyPrintTicket);
+    IQvDM2PT converter(&printer);
+    (void)converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket, caps);
+    ticketText = Serialise(ticket);
+    ticket->Release();
+    caps->Release();
+  }
+  for (auto _ : state) {
+    IXMLDOMDocument2* ticket = Load(ticketText);
+    benchmark::DoNotOptimize(Serialise(ticket).size());
+    ticket->Release();
+  }
+  state.counters["ticket_chars"] = static_cast<double>(ticketText.size());
+  state.counters["documents_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  CoUninitialize();
+}
+BENCHMARK(BM_ParseAndSerialiseTicket);
+
+}  // namespace
+
+BENCHMARK_MAIN();

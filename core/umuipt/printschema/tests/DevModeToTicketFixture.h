@@ -1,0 +1,337 @@
+// What the DEVMODE-to-PrintTicket tests share: the sample machine's printers with their
+// DEVMODEs, small PrintCapabilities documents written in the public Print Schema's style (as
+// the capabilities writer builds them), one conversion into the empty ticket, and the
+// option the ticket chose for a feature, every ticket checked by libxml2's validator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SchemaCheck.h"
+#include "TicketFixture.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "printerdata/PrinterData.h"
+#include "printschema/DevModeToTicket.h"
+#include "printschema/PrintSchemaKeywords.h"
+#include "samplemachine.h"
+
+namespace dm2pttest {
+
+// The prefixes of the test documents: "psk" the keywords, "zo" the driver's namespace.
+inline const std::string kDeclarations =
+    "xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+    "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:zo=\"http://schemas.zembria-orlo.com/printers/QvDriver/v_1_0_\"";
+
+inline std::string Option(const std::string& name, const std::string& inner = "") {
+  return "<psf:Option name=\"" + name + "\">" + inner + "</psf:Option>";
+}
+inline std::string Scored(const std::string& name, const std::string& type, const std::string& value) {
+  return "<psf:ScoredProperty name=\"" + name + "\"><psf:Value xsi:type=\"xsd:" + type + "\">" + value +
+         "</psf:Value></psf:ScoredProperty>";
+}
+// A pick-one feature of the capabilities with its options (and any sub-features).
+inline std::string Feature(const std::string& name, const std::vector<std::string>& options) {
+  std::string text = "<psf:Feature name=\"" + name +
+                     "\"><psf:Property name=\"psf:SelectionType\"><psf:Value xsi:type=\"xsd:QName\">psk:PickOne"
+                     "</psf:Value></psf:Property>";
+  for (const std::string& o : options) text += o;
+  return text + "</psf:Feature>";
+}
+inline std::string Capabilities(const std::string& body) {
+  return "<psf:PrintCapabilities " + kDeclarations + " version=\"1\">" + body + "</psf:PrintCapabilities>";
+}
+// Capabilities as the capabilities writer builds them for the features the converter
+// writes: page setup (with or without the private 600-dpi options), colour and duplex (with
+// or without the duplex instruction), finishing with its sub-features.
+inline std::string PageSetupCapabilities(bool privateResolutions = true) {
+  const std::vector<std::string> bins = {Option("psk:AutoSelect"), Option("psk:Manual"), Option("zo:Cassette3"),
+                                         Option("psk:Cassette")};
+  const std::vector<std::string> destinations = {Option("zo:FaceUp", Scored("zo:BinValue", "integer", "2")),
+                                                 Option("zo:DestTopTray")};
+  std::vector<std::string> resolutions = {Option("zo:Resolution300", Scored("psk:ResolutionX", "integer", "300")),
+                                          Option("zo:Plain600", Scored("psk:ResolutionX", "integer", "600"))};
+  if (privateResolutions) {
+    resolutions.insert(resolutions.begin(),
+                       {Option("zo:Resolution600", Scored("psk:ResolutionX", "integer", "600")),
+                        Option("zo:Resolution1200Fast", Scored("psk:ResolutionX", "integer", "600"))});
+  }
+  return Capabilities(
+      Feature("psk:JobInputBin", bins) + Feature("psk:PageInputBin", bins) +
+      Feature("psk:PageMediaType", {Option("psk:AutoSelect"), Option("psk:Plain"), Option("zo:Recycled")}) +
+      Feature("psk:PageOrientation", {Option("psk:Portrait"), Option("psk:Landscape"), Option("psk:ReversePortrait"),
+                                      Option("psk:ReverseLandscape")}) +
+      Feature("psk:PageMediaSize",
+              {Option("psk:NorthAmericaLetter"), Option("psk:NorthAmericaLegal"), Option("psk:ISOA4"),
+               Option("psk:ISOA3"), Option("psk:JISB4"), Option("psk:CustomMediaSize"), Option("zo:CustomPaper002"),
+               Option("zo:CustomPaper00B")}) +
+      Feature("psk:PageResolution", resolutions) +
+      Feature("psk:PageScaling", {Option("psk:None"), Option("psk:Custom"), Option("psk:CustomSquare"),
+                                  Option("psk:FitApplicationMediaSizeToPageMediaSize")}) +
+      Feature("psk:JobOutputBin", destinations) + Feature("psk:PageOutputBin", destinations));
+}
+
+inline std::string ColourCapabilities(bool instruction = true) {
+  auto duplex = [&](const std::string& name) {
+    return Option(name, Scored("psk:DuplexMode", "string", "Automatic") +
+                            (instruction ? Scored("zo:ManualDuplexInstruction", "string", "Print") : ""));
+  };
+  return Capabilities(
+      Feature("psk:JobCollateAllDocuments", {Option("psk:Collated"), Option("psk:Uncollated")}) +
+      Feature("psk:PageOutputColor", {Option("psk:Color"), Option("psk:Grayscale"), Option("psk:Monochrome")}) +
+      Feature("psk:JobDuplexAllDocumentsContiguously",
+              {duplex("psk:OneSided"), duplex("psk:TwoSidedShortEdge"), duplex("psk:TwoSidedLongEdge")}) +
+      Feature("psk:PageICMRenderingIntent", {Option("psk:AbsoluteColorimetric"), Option("psk:RelativeColorimetric"),
+                                             Option("psk:Photographs"), Option("psk:BusinessGraphics")}) +
+      Feature("psk:PageColorManagement",
+              {Option("psk:None"), Option("psk:System"), Option("psk:Driver"), Option("psk:Device")}) +
+      Feature("psk:PageTrueTypeFontMode",
+              {Option("psk:Automatic"), Option("psk:DownloadAsOutlineFont"), Option("psk:DownloadAsRasterFont"),
+               Option("psk:DownloadAsNativeTrueTypeFont"), Option("psk:RenderAsBitmap")}) +
+      Feature("psk:PageDeviceFontSubstitution", {Option("psk:On"), Option("psk:Off")}));
+}
+
+inline std::vector<std::string> Options(std::initializer_list<const char*> names) {
+  std::vector<std::string> out;
+  for (const char* n : names) out.push_back(Option(n));
+  return out;
+}
+inline std::string WithSub(const std::string& feature, const std::string& sub) {
+  return feature.substr(0, feature.size() - std::string("</psf:Feature>").size()) + sub + "</psf:Feature>";
+}
+
+inline std::string FinishingCapabilities() {
+  auto perSheet = [](const char* property, const char* value) {
+    return Scored(property, "integer", value);
+  };
+  const std::vector<std::string> covers = Options({"psk:NoCover", "psk:PrintFront", "psk:PrintBack", "psk:PrintBoth",
+                                                   "psk:BlankCover"});
+  return Capabilities(
+      WithSub(Feature("psk:JobNUpAllDocumentsContiguously",
+                      {Option("psk:One", perSheet("psk:PagesPerSheet", "1")),
+                       Option("psk:Two", perSheet("psk:PagesPerSheet", "2")),
+                       Option("psk:Four", perSheet("psk:PagesPerSheet", "4"))}),
+              Feature("psk:PresentationDirection",
+                      Options({"psk:RightBottom", "psk:LeftBottom", "psk:BottomRight", "psk:TopRight",
+                               "psk:BottomLeft", "psk:TopLeft", "psk:RightTop", "psk:LeftTop", "zo:Auto"})) +
+                  Feature("zo:BorderStyle", Options({"zo:Line", "psk:None"}))) +
+      Feature("psk:JobPageOrder", Options({"psk:Standard", "psk:Reverse"})) +
+      Feature("psk:JobStapleAllDocuments",
+              Options({"psk:None", "psk:SaddleStitch", "psk:StapleTopLeft", "psk:StapleTopRight",
+                       "psk:StapleBottomLeft", "psk:StapleBottomRight", "psk:StapleDualLeft", "psk:StapleDualRight",
+                       "psk:StapleDualTop", "psk:StapleDualBottom", "zo:StapleDual"})) +
+      WithSub(Feature("psk:JobHolePunch",
+                      Options({"psk:None", "psk:LeftEdge", "psk:RightEdge", "psk:TopEdge", "psk:BottomEdge", "zo:On"})),
+              Feature("zo:HoleCount", Options({"psk:None", "zo:TwoHole", "zo:ThreeHole", "zo:FourHole"}))) +
+      Feature("psk:PageMirrorImage", Options({"psk:None", "psk:MirrorImageHeight"})) +
+      Feature("psk:PageNegativeImage", Options({"psk:None", "psk:Negative"})) +
+      WithSub(Feature("psk:PagePoster", {Option("psk:One", perSheet("psk:SheetsPerPage", "1")),
+                                         Option("psk:Four", perSheet("psk:SheetsPerPage", "4"))}),
+              Feature("zo:PrintFormat", Options({"zo:PosterPages", "zo:ProofSheet", "zo:PosterAndProof"})) +
+                  Feature("zo:OverlapEdges", Options({"psk:On", "psk:Off"})) +
+                  Feature("zo:CropMarks", Options({"psk:On", "psk:Off"})) +
+                  Feature("zo:AssemblyMarks", Options({"psk:On", "psk:Off"}))) +
+      WithSub(Feature("psk:PageWatermark", Options({"psk:None", "psk:Text"})),
+              Feature("zo:PrintOnCover", Options({"psk:On", "psk:Off"}))) +
+      Feature("zo:PageWatermarkPageSelection", Options({"psk:None", "zo:AllPages", "zo:FirstPageOnly",
+                                                        "zo:ExceptFirstPage", "zo:OnlyOnSpecifiedPages"})) +
+      Feature("psk:Layering", Options({"psk:Overlay", "psk:Underlay"})) +
+      WithSub(Feature("psk:JobBindAllDocuments", Options({"psk:None", "psk:BindLeft", "psk:Booklet"})),
+              Feature("zo:JobBindAllDocumentsFeedingEdge", Options({"psk:None", "psk:BindLeft", "psk:BindRight",
+                                                                    "psk:BindTop", "psk:BindBottom", "zo:MixedFeeding"}))) +
+      Feature("psk:DocumentCoverFront", covers) + Feature("psk:JobPrimaryCoverFront", covers) +
+      Feature("psk:DocumentCoverBack", covers) + Feature("psk:JobPrimaryCoverBack", covers));
+}
+
+inline std::string EmptyTicket() { return platform::Utf16ToUtf8(printschema::kEmptyPrintTicket); }
+
+// A sample printer's data (possibly under another driver name) and a copy of its DEVMODE.
+class SamplePrinter : public CPrinterData {
+ public:
+  explicit SamplePrinter(const char16_t* name, const char16_t* driverName = nullptr) : m_driverName(driverName) {
+    EXPECT_TRUE(Initialize(nullptr, name, kEnvironmentX64, true, true, nullptr)) << platform::Utf16ToUtf8(name);
+    const DEVMODEW* dm = CPrinterData::GetDevMode();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(dm);
+    devmode.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+  }
+  const WCHAR* GetDriverName() override { return m_driverName ? m_driverName : CPrinterData::GetDriverName(); }
+  DEVMODEW* Dm() { return reinterpret_cast<DEVMODEW*>(devmode.data()); }
+  uint8_t* Settings() { return devmode.data() + Dm()->dmSize; }
+  std::vector<uint8_t> devmode;
+
+ private:
+  const char16_t* m_driverName;
+};
+
+// Edits of a printer's DEVMODE (or of its cached setup data and model record) for the tables.
+using Edit = std::function<void(SamplePrinter&)>;
+template <class T>
+Edit Set(TypedField<T> field, T value) {
+  return [=](SamplePrinter& p) { WriteField(p.Settings(), field, value); };
+}
+inline Edit Both(Edit a, Edit b) {
+  return [=](SamplePrinter& p) {
+    a(p);
+    b(p);
+  };
+}
+inline Edit Dm(std::function<void(DEVMODEW&)> f) {
+  return [=](SamplePrinter& p) { f(*p.Dm()); };
+}
+inline Edit All(std::initializer_list<Edit> edits) {
+  std::vector<Edit> list(edits);
+  return [=](SamplePrinter& p) {
+    for (const Edit& e : list) e(p);
+  };
+}
+// A flag of the model record set, in the printer data's cached copy.
+inline Edit ModelFlag(FieldBit<uint32_t> bit) {
+  return [=](SamplePrinter& p) {
+    auto* m = reinterpret_cast<uint8_t*>(p.FindCapability(1, 0));
+    WriteField(m, bit.field, ReadField(m, bit.field) | bit.mask);
+  };
+}
+// Appends a zeroed private record (id, sub-id 0) of size bytes, head included, after the
+// DEVMODE's last record; the record's bytes, or null (a test failure) when it does not fit.
+inline uint8_t* AddRecord(SamplePrinter& p, uint16_t id, uint32_t size) {
+  DEVMODEW* dm = p.Dm();
+  uint8_t* first = p.devmode.data() + dm->dmSize;
+  uint8_t* const end = first + dm->dmDriverExtra;
+  uint8_t* at = first;
+  while (at + sizeof(DevmodePrivateRecord) <= end && ReadField(at, PrivateHead::Tag) == kDevmodeRecordTag &&
+         ReadField(at, PrivateHead::Length) >= sizeof(DevmodePrivateRecord))
+    at += ReadField(at, PrivateHead::Length);
+  if (at + size > end) {
+    ADD_FAILURE() << "no room for record " << id;
+    return nullptr;
+  }
+  std::fill(at, at + size, uint8_t{0});
+  const DevmodePrivateRecord head{kDevmodeRecordTag, id, 0, 324, 0, size};
+  std::memcpy(at, &head, sizeof head);
+  return at;
+}
+// A DEVMODE of the public part only: no settings record.
+inline void NoPrivateRecords(SamplePrinter& p) { p.Dm()->dmDriverExtra = 0; }
+
+struct Converted {
+  HRESULT result = E_FAIL;
+  std::string xml;
+};
+
+// One conversion of the printer's DEVMODE with these capabilities into ticketText.
+inline Converted Convert(SamplePrinter& printer, const std::string& capabilities,
+                         const std::string& ticketText = EmptyTicket()) {
+  pstest::Ticket caps(platform::Utf8ToUtf16(capabilities));
+  pstest::Ticket ticket(platform::Utf8ToUtf16(ticketText));
+  Converted out;
+  IQvDM2PT converter(&printer);
+  out.result = converter.Convert(static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), ticket.doc, caps.doc);
+  out.xml = ticket.Utf8();
+  EXPECT_EQ(pstest::SchemaErrors(out.xml), "") << out.xml;
+  return out;
+}
+
+// The options of the ticket's feature (under parent, a chain of feature names from the
+// root) as "prefix-free" names: "psk:Name" for the keywords, "zo:Name" for the driver's
+// namespace, "?:Name" for any other; "" when the feature is missing.
+inline std::vector<std::string> OptionsOf(const std::string& xml, const std::vector<std::string>& path) {
+  pstest::Ticket t(platform::Utf8ToUtf16(xml));
+  IXMLDOMElement* feature = nullptr;
+  for (const std::string& step : path) {
+    const bool priv = step.rfind("zo:", 0) == 0;
+    const std::u16string local = platform::Utf8ToUtf16(step.substr(step.find(':') + 1));
+    IXMLDOMElement* next = nullptr;
+    (void)t.handler.FindFeature(feature, priv ? printschema::kPrivateNamespace : printschema::kKeywordsNamespace,
+                                local.c_str(), &next);
+    if (feature) feature->Release();
+    feature = next;
+    if (!feature) return {};
+  }
+  std::vector<std::string> names;
+  for (LONG i = 0;; ++i) {
+    IXMLDOMElement* option = nullptr;
+    if (t.handler.FindOption(feature, &option, i) != S_OK || !option) break;
+    BSTR ns = nullptr;
+    BSTR local = nullptr;
+    (void)t.handler.GetNameAttribute(option, &ns, &local);
+    const std::u16string uri = pstest::Take(ns);
+    const std::string prefix = uri == printschema::kKeywordsNamespace  ? "psk:"
+                               : uri == printschema::kPrivateNamespace ? "zo:"
+                                                                       : "?:";
+    names.push_back(prefix + platform::Utf16ToUtf8(pstest::Take(local)));
+    option->Release();
+  }
+  feature->Release();
+  return names;
+}
+
+// The one option of a feature at the ticket root, or "" without the feature.
+inline std::string ChosenOption(const std::string& xml, const std::string& feature) {
+  const std::vector<std::string> options = OptionsOf(xml, {feature});
+  return options.empty() ? "" : options.front();
+}
+
+// Every path from the ticket root through named features ("psk:JobHolePunch/zo:HoleCount")
+// to the one option chosen there ("" when the feature is missing).
+inline std::string ChosenAt(const std::string& xml, const std::string& path) {
+  std::vector<std::string> steps;
+  for (size_t from = 0;;) {
+    const size_t slash = path.find('/', from);
+    steps.push_back(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  const std::vector<std::string> options = OptionsOf(xml, steps);
+  return options.empty() ? "" : options.size() == 1 ? options.front() : "(several)";
+}
+
+// A parameter definition in the capabilities writer's style (empty parts left out).
+inline std::string Definition(const std::string& name, const std::string& mandatory, const std::string& type,
+                       const std::string& value) {
+  std::string text = "<psf:ParameterDef name=\"" + name + "\">";
+  if (!type.empty())
+    text += "<psf:Property name=\"psf:DataType\"><psf:Value xsi:type=\"xsd:QName\">" + type +
+            "</psf:Value></psf:Property>";
+  if (!value.empty())
+    text += "<psf:Property name=\"psf:DefaultValue\"><psf:Value xsi:type=\"xsd:string\">" + value +
+            "</psf:Value></psf:Property>";
+  if (!mandatory.empty())
+    text += "<psf:Property name=\"psf:Mandatory\"><psf:Value xsi:type=\"xsd:QName\">" + mandatory +
+            "</psf:Value></psf:Property>";
+  return text + "</psf:ParameterDef>";
+}
+
+// The value of the ticket's ParameterInit of that name (prefix "psk:" or "zo:"), "(none)"
+// without one; with its type.
+inline std::string InitOf(const std::string& xml, const std::string& name,
+                          const std::string& element = "ParameterInit") {
+  const std::string open = "<psf:" + element + " name=\"" + name + "\">";
+  const size_t at = xml.find(open);
+  if (at == std::string::npos) return "(none)";
+  if (xml.find(open, at + 1) != std::string::npos) return "(twice)";
+  const size_t end = xml.find("</psf:" + element + ">", at);
+  const std::string value = xml.substr(at + open.size(), end - at - open.size());
+  // The type's local part, whatever prefixes the ticket gave the XML Schema namespaces.
+  const size_t quote = value.find(":type=\"") + 7;
+  const size_t type = value.find(':', quote) + 1;
+  const size_t text = value.find('>') + 1;
+  return value.substr(type, value.find('"', type) - type) + " " + value.substr(text, value.find('<', text) - text);
+}
+
+// Makes the sample machine once per test program.
+class SampleMachineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { samplemachine::Make(); }
+  void TearDown() override { platform::SetUserLangId(0); }
+};
+
+}  // namespace dm2pttest

@@ -1,0 +1,162 @@
+// The paper-size, scale, gutter, binding-edge, staple-count, poster-overlap and colour-mode
+// parameter initialisers written from the settings of both sample printers.
+#include <gtest/gtest.h>
+
+#include "DevModeToTicketFixture.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printerdata/SetupDataLayout.h"
+
+using namespace dm2pttest;
+
+namespace {
+
+class DevModeToTicketLayoutParameters : public SampleMachineTest {};
+
+const char* const kNames[] = {
+    "psk:PageMediaSizeMediaSizeWidth", "psk:PageMediaSizeMediaSizeHeight", "psk:PageScalingScale",
+    "psk:JobBindAllDocumentsGutter",   "zo:JobBindAllDocumentsGutterY",    "zo:JobBindAllDocumentsSP",
+    "zo:JobBindAllDocumentsSL",        "zo:JobBindAllDocumentsLP",         "zo:JobBindAllDocumentsLL",
+    "zo:JobBindAllDocumentsBookletBinding", "zo:JobBindAllDocumentsBaseOrientation", "zo:JobStapleCount",
+    "zo:PagePosterOverlapEdgesSize",   "zo:PageOutputColorMode"};
+
+std::string ParameterCapabilities() {
+  std::string body;
+  for (const char* name : kNames) {
+    if (std::string(name) == "zo:JobBindAllDocumentsGutterY") {
+      body += "<psf:ParameterDef name=\"zo:JobBindAllDocumentsGutterY\">"
+              "<psf:Property name=\"psf:MaxValue\"><psf:Value xsi:type=\"xsd:integer\">10000</psf:Value></psf:Property>"
+              "<psf:Property name=\"psf:MinValue\"><psf:Value xsi:type=\"xsd:integer\">6000</psf:Value></psf:Property>"
+              "</psf:ParameterDef>";
+    } else {
+      body += Definition(name, "psk:Conditional", "xsd:integer", "");
+    }
+  }
+  return Capabilities(body);
+}
+
+Edit Binding(uint16_t word) { return Set(SETTINGS_FIELD(BindingEdge), uint16_t(SettingsBit::BindingInForce | word)); }
+Edit CustomPrintPaper(uint32_t width, uint32_t length, uint32_t unit) {
+  return [=](SamplePrinter& p) {
+    WriteField(p.Settings(), SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(p.CountCapabilities(modelrec::kCatPaper)));
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, width), width);
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, length), length);
+    WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, flags), unit);
+  };
+}
+
+struct ParameterCase {
+  const char* what;
+  const char16_t* model;
+  Edit edit;
+  std::vector<std::pair<std::string, std::string>> expected;  // name, "type value" or "(none)"
+};
+
+TEST_F(DevModeToTicketLayoutParameters, InitialisersFollowTheSettings) {
+  using namespace SettingsBit;
+  const Edit none = [](SamplePrinter&) {};
+  const Edit staple = [](SamplePrinter& p) {
+    WriteField(p.Settings(), SETTINGS_FIELD(Staple),
+               uint16_t(BinCanStaple | StapleOn | (3u << StapleCountShift) | 2u));
+  };
+  const ParameterCase cases[] = {
+      {"sample defaults", samplemachine::kMono, none,
+       {{"psk:PageMediaSizeMediaSizeWidth", "(none)"}, {"psk:PageScalingScale", "(none)"},
+        {"psk:JobBindAllDocumentsGutter", "(none)"}, {"zo:JobBindAllDocumentsGutterY", "(none)"},
+        {"zo:JobBindAllDocumentsBaseOrientation", "(none)"}, {"zo:JobStapleCount", "(none)"},
+        {"zo:PageOutputColorMode", "string CMYK"}}},
+      {"user-defined size", samplemachine::kMono, Dm([](DEVMODEW& d) {
+         d.dmPaperSize = DMPAPER_USER;
+         d.dmPaperWidth = 2100;
+         d.dmPaperLength = 2970;
+       }),
+       {{"psk:PageMediaSizeMediaSizeWidth", "integer 210000"}, {"psk:PageMediaSizeMediaSizeHeight", "integer 297000"}}},
+      {"custom paper in inches", samplemachine::kColour, CustomPrintPaper(8500, 11000, CustomPaperUnitInch),
+       {{"psk:PageMediaSizeMediaSizeWidth", "integer 215900"}, {"psk:PageMediaSizeMediaSizeHeight", "integer 279400"}}},
+      {"custom paper in tenths of a millimetre", samplemachine::kColour,
+       CustomPrintPaper(1000, 1482, CustomPaperUnitMillimetre),
+       {{"psk:PageMediaSizeMediaSizeWidth", "integer 100000"}, {"psk:PageMediaSizeMediaSizeHeight", "integer 148200"}}},
+      {"custom paper of odd thousandths", samplemachine::kColour, CustomPrintPaper(3, 1, CustomPaperUnitInch),
+       {{"psk:PageMediaSizeMediaSizeWidth", "integer 76"}, {"psk:PageMediaSizeMediaSizeHeight", "integer 25"}}},
+      {"scale", samplemachine::kMono, Dm([](DEVMODEW& d) {
+         d.dmFields |= DM_SCALE;
+         d.dmScale = 150;
+       }),
+       {{"psk:PageScalingScale", "integer 150"}}},
+      {"scale without its field", samplemachine::kMono, Dm([](DEVMODEW& d) { d.dmScale = 150; }),
+       {{"psk:PageScalingScale", "(none)"}}},
+      {"gutters", samplemachine::kMono, Both(Set(SETTINGS_FIELD(GutterA), 0.5), Set(SETTINGS_FIELD(GutterB), 0.5)),
+       {{"psk:JobBindAllDocumentsGutter", "integer 17780"}, {"zo:JobBindAllDocumentsGutterY", "integer 10000"}}},
+      {"no gutter, binding edge set", samplemachine::kColour, Binding(0),
+       {{"psk:JobBindAllDocumentsGutter", "integer 5080"}, {"zo:JobBindAllDocumentsGutterY", "integer 6000"},
+        {"zo:JobBindAllDocumentsBaseOrientation", "string Landscape"}}},
+      {"gutter on a model that needs a binding", samplemachine::kMono,
+       Both(Set(SETTINGS_FIELD(GutterA), 0.5), ModelFlag(modelrec::ModelBit::GutterWithoutBinding)),
+       {{"psk:JobBindAllDocumentsGutter", "(none)"}, {"zo:JobBindAllDocumentsGutterY", "(none)"}}},
+      {"booklet gutter", samplemachine::kMono,
+       Set(SETTINGS_FIELD(BookletFlags), uint16_t(BookletOn | BookletBit1 | (1u << BookletBindingShift))),
+       {{"psk:JobBindAllDocumentsGutter", "integer 5080"}, {"zo:JobBindAllDocumentsBookletBinding", "string BindRight"}}},
+      {"booklet binding code 2", samplemachine::kMono,
+       Set(SETTINGS_FIELD(BookletFlags), uint16_t(BookletOn | BookletBit1 | (2u << BookletBindingShift))),
+       {{"zo:JobBindAllDocumentsBookletBinding", "(none)"}}},
+      {"mixed edges", samplemachine::kColour,
+       Both(Binding(uint16_t(4 | (1u << BindingClassShift) | (2u << BindingClass1EdgeShift) | (1u << BindingClass2EdgeShift))),
+            Set(SETTINGS_FIELD(BindingWord2), uint16_t{1})),
+       {{"zo:JobBindAllDocumentsSP", "string BindTop"}, {"zo:JobBindAllDocumentsSL", "string BindBottom"},
+        {"zo:JobBindAllDocumentsLP", "string BindRight"}, {"zo:JobBindAllDocumentsLL", "(none)"},
+        {"zo:JobBindAllDocumentsBaseOrientation", "string Portrait"}}},
+      {"mixed edges, large landscape", samplemachine::kColour,
+       Both(Binding(4), Set(SETTINGS_FIELD(BindingWord2), uint16_t{0b1100})),
+       {{"zo:JobBindAllDocumentsLL", "string BindRight"}, {"zo:JobBindAllDocumentsLP", "string BindLeft"}}},
+      {"one edge", samplemachine::kColour, Binding(2), {{"zo:JobBindAllDocumentsSP", "(none)"}}},
+      {"staple count", samplemachine::kColour, Both(staple, ModelFlag(modelrec::ModelBit::FinisherCapacities)),
+       {{"zo:JobStapleCount", "integer 3"}}},
+      {"staple count from the settings", samplemachine::kColour,
+       All({staple, ModelFlag(modelrec::ModelBit::FinisherCapacities), Set(SETTINGS_FIELD(StapleCount), uint16_t{0x0105}),
+            [](SamplePrinter& p) {
+              WriteField(reinterpret_cast<uint8_t*>(p.FindCapability(modelrec::kCatModel, 0)),
+                         modelrec::Model::StapleCountLimit, uint16_t{1});
+            }}),
+       {{"zo:JobStapleCount", "integer 5"}}},
+      {"saddle stitch", samplemachine::kColour,
+       Both(Set(SETTINGS_FIELD(Staple), uint16_t(BinCanStaple | StapleOn | 1u)),
+            ModelFlag(modelrec::ModelBit::FinisherCapacities)),
+       {{"zo:JobStapleCount", "(none)"}}},
+      {"staples without the model's word", samplemachine::kColour, staple, {{"zo:JobStapleCount", "(none)"}}},
+      {"poster overlap", samplemachine::kMono,
+       Both(Set(SETTINGS_FIELD(SettingFlags), PosterOn.mask),
+            [](SamplePrinter& p) {
+              uint8_t* r = AddRecord(p, posterblock::kId, posterblock::kSize);
+              ASSERT_NE(r, nullptr);
+              WriteField(r, posterblock::OverlapEdges, 1u);
+              WriteField(r, posterblock::OverlapSize, 50u);
+            }),
+       {{"zo:PagePosterOverlapEdgesSize", "integer 50"}}},
+      {"quick CMY", samplemachine::kColour, Set(SETTINGS_FIELD(ColorMode), uint16_t{1}),
+       {{"zo:PageOutputColorMode", "string QuickCMY"}}},
+      {"custom colour", samplemachine::kColour, Set(SETTINGS_FIELD(ColorMode), uint16_t{3}),
+       {{"zo:PageOutputColorMode", "string Custom"}}},
+      {"monochrome", samplemachine::kColour, Set(SETTINGS_FIELD(ColorMode), uint16_t{2}),
+       {{"zo:PageOutputColorMode", "(none)"}}},
+      {"administrator's lock", samplemachine::kColour,
+       [](SamplePrinter& p) {
+         SetupData* s = p.GetSetupData();
+         WriteField(s, SetupUiFlag::MonochromeLock.field,
+                    ReadField(s, SetupUiFlag::MonochromeLock.field) | SetupUiFlag::MonochromeLock.mask);
+       },
+       {{"zo:PageOutputColorMode", "(none)"}}},
+      {"no settings record", samplemachine::kColour, NoPrivateRecords,
+       {{"psk:JobBindAllDocumentsGutter", "(none)"}, {"zo:PageOutputColorMode", "(none)"},
+        {"psk:PageMediaSizeMediaSizeWidth", "(none)"}}},
+  };
+  for (const ParameterCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(c.model);
+    c.edit(printer);
+    const Converted out = Convert(printer, ParameterCapabilities());
+    EXPECT_EQ(out.result, S_OK);
+    for (const auto& [name, value] : c.expected) EXPECT_EQ(InitOf(out.xml, name), value) << name;
+  }
+}
+
+}  // namespace
