@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "platform/ui.h"
+#include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 
@@ -106,6 +108,7 @@ TEST_F(SheetDriverTest, ActionsAUserCannotTakeAreNamed) {
 // each notification its controls send (id, code) and ends on OK and Cancel.
 struct Notifications {
   std::vector<std::pair<int, int>> seen;
+  std::vector<int> helpFor;  // the control id of each WM_HELP the dialog heard
   bool Has(int id, int code) const {
     for (const auto& n : seen)
       if (n.first == id && n.second == code) return true;
@@ -113,7 +116,7 @@ struct Notifications {
   }
 };
 
-enum : int { kPush = 10, kCheck, kEdit, kCombo, kList, kDisabled, kHidden };
+enum : int { kPush = 10, kCheck, kEdit, kCombo, kList, kDisabled, kHidden, kView };
 
 INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -145,23 +148,49 @@ INT_PTR CALLBACK ControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       SendDlgItemMessageW(dialog, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     for (const char16_t* item : {u"one", u"two"})
       SendDlgItemMessageW(dialog, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    // A report list view of more rows than it shows, so picking the last one scrolls.
+    HWND view = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT |
+                                LVS_SINGLESEL | LVS_SHOWSELALWAYS, 130, 4, 120, 60, dialog,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kView)), nullptr, nullptr);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 100;
+    column.pszText = const_cast<LPWSTR>(u"Box");
+    SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (int row = 0; row < 8; ++row) {
+      std::u16string text = u"box ";
+      text += static_cast<char16_t>(u'0' + row);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = row;
+      item.pszText = text.data();
+      SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
     SetFocus(GetDlgItem(dialog, kPush));
     return FALSE;
   }
+  auto* log = reinterpret_cast<Notifications*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (message == WM_HELP && log) {
+    log->helpFor.push_back(reinterpret_cast<const HELPINFO*>(lParam)->iCtrlId);
+    return TRUE;
+  }
+  if (message == WM_NOTIFY && log) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    log->seen.emplace_back(static_cast<int>(header->idFrom), static_cast<int>(header->code));
+    return FALSE;
+  }
   if (message == WM_COMMAND) {
-    auto* log = reinterpret_cast<Notifications*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (log) log->seen.emplace_back(LOWORD(wParam), HIWORD(wParam));
     if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, LOWORD(wParam));
     return TRUE;
   }
-  (void)lParam;
   return FALSE;
 }
 
 // A DLGTEMPLATE of no items (style, extended style, count, position and size, then no menu,
 // the default class and no title), the controls being made at WM_INITDIALOG.
 const WORD kEmptyTemplate[] = {LOWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION), HIWORD(WS_POPUP | WS_VISIBLE | WS_CAPTION),
-                               0, 0, 0, 0, 0, 0, 140, 220, 0, 0, 0, 0};
+                               0, 0, 0, 0, 0, 0, 200, 220, 0, 0, 0, 0};
 
 INT_PTR ShowControls(Notifications* log) {
   return DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(kEmptyTemplate), nullptr, ControlsProc,
@@ -215,7 +244,92 @@ TEST(SheetDriver, ActionsReachEachControlClassAsInput) {
   EXPECT_EQ(ShowControls(&log), IDOK);
   EXPECT_EQ(failures,
             "click 15: the control is disabled\nclick 16: the control is hidden\n"
-            "select 10: not a list box or combo box\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
+            "select 10: not a list box, combo box or list view\nselect 13: no item \"Legal\"\nselect 14: no item 2 of 2\n");
+}
+
+// The help key, a paste, picking a list view's row and the close box reach the dialog as the
+// window layer's input makes them: F1 becomes WM_HELP naming the focus control (an edit eats
+// every other key), a paste puts the clipboard's first line in at once, a click on a row or
+// a key from it selects a row and says so, and the close box is the dialog's Cancel.
+TEST(SheetDriver, HelpPasteRowsAndTheCloseBoxAreAUsersInput) {
+  const struct {
+    const char* name;
+    std::function<void(sheetdriver::Driver&)> act;
+    std::function<void(sheetdriver::Driver&, const Notifications&)> check;
+  } cases[] = {
+      {"F1 in the edit",
+       [](sheetdriver::Driver& d) {
+         d.Click(kEdit);
+         d.Press(sheetdriver::Key::F1);
+       },
+       [](sheetdriver::Driver&, const Notifications& log) { EXPECT_EQ(log.helpFor, std::vector<int>{kEdit}); }},
+      {"F1 on a button",
+       [](sheetdriver::Driver& d) { d.Press(sheetdriver::Key::F1); },
+       [](sheetdriver::Driver&, const Notifications& log) { EXPECT_EQ(log.helpFor, std::vector<int>{kPush}); }},
+      {"a paste replaces the text with the clipboard's first line, one change",
+       [](sheetdriver::Driver& d) {
+         d.Type(kEdit, u"old");
+         EXPECT_TRUE(d.Paste(kEdit, u"12a4\r\nsecond line"));
+       },
+       [](sheetdriver::Driver& d, const Notifications& log) {
+         EXPECT_EQ(d.Text(kEdit), u"12a4");
+         int changes = 0;
+         for (const auto& n : log.seen) changes += n == std::pair<int, int>(kEdit, EN_CHANGE);
+         EXPECT_EQ(changes, 4) << "three typed characters, one paste";
+         EXPECT_TRUE(OpenClipboard(nullptr));
+         EXPECT_NE(GetClipboardData(CF_UNICODETEXT), nullptr) << "the pasted text stays on the clipboard";
+         CloseClipboard();
+       }},
+      {"a paste after the text",
+       [](sheetdriver::Driver& d) {
+         d.Type(kEdit, u"ab");
+         d.Paste(kEdit, u"cd", false);
+       },
+       [](sheetdriver::Driver& d, const Notifications&) { EXPECT_EQ(d.Text(kEdit), u"abcd"); }},
+      {"a click on a row out of view, then a key up",
+       [](sheetdriver::Driver& d) {
+         EXPECT_TRUE(d.Select(kView, 7));
+         EXPECT_EQ(d.Selection(kView), 7);
+         d.Press(sheetdriver::Key::Up);
+       },
+       [](sheetdriver::Driver& d, const Notifications& log) {
+         EXPECT_EQ(d.Selection(kView), 6);
+         EXPECT_EQ(d.SelectionText(kView), u"box 6");
+         EXPECT_TRUE(log.Has(kView, LVN_ITEMCHANGED));
+         EXPECT_TRUE(log.Has(kView, NM_CLICK));
+       }},
+      {"a row by its text",
+       [](sheetdriver::Driver& d) { EXPECT_TRUE(d.SelectText(kView, u"box 2")); },
+       [](sheetdriver::Driver& d, const Notifications&) { EXPECT_EQ(d.Selection(kView), 2); }},
+      {"the close box",
+       [](sheetdriver::Driver& d) { EXPECT_TRUE(d.Close()); },
+       [](sheetdriver::Driver& d, const Notifications& log) {
+         EXPECT_FALSE(d.Open());
+         EXPECT_TRUE(log.Has(IDCANCEL, BN_CLICKED));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Notifications log;
+    INT_PTR answer = 0;
+    const sheetdriver::DialogOutcome r = sheetdriver::RunDialog([&] { answer = ShowControls(&log); },
+                                                                [&](sheetdriver::Driver& d) {
+                                                                  c.act(d);
+                                                                  c.check(d, log);
+                                                                  if (d.Open()) d.Cancel();
+                                                                });
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(answer, IDCANCEL);
+  }
+  // What no user can do is named.
+  const sheetdriver::DialogOutcome r = sheetdriver::RunDialog([] { Notifications log; ShowControls(&log); },
+                                                              [](sheetdriver::Driver& d) {
+                                                                EXPECT_FALSE(d.Select(kView, 8));
+                                                                EXPECT_FALSE(d.Paste(kHidden, u"x"));
+                                                                d.Cancel();
+                                                                EXPECT_FALSE(d.Close());
+                                                              });
+  EXPECT_EQ(r.failures, "select 17: no row 8 of 8\npaste 16: the control is hidden\nclose: the window is gone\n");
 }
 
 // A dialog opened by its own code: the actions run once it shows, a dialog they leave open

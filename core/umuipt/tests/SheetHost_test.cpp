@@ -552,10 +552,9 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
 
     // The two control sets of title 200 and sub-id 5 in "Advanced Settings": 150 x 40 and
     // 170 x 30 give a dialog of 186 x 123 units with OK at (68, 102).
-    platform::AddDialogSteps({[&](HWND advanced) {
-      WCHAR caption[64] = {};
-      GetWindowTextW(advanced, caption, 64);
-      EXPECT_EQ(std::u16string(caption), u"Advanced Settings");
+    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+      HWND advanced = dialog.Window();
+      EXPECT_EQ(dialog.Title(), u"Advanced Settings");
       EXPECT_EQ(owner->GetActivePageWindow(), advanced);
       RECT expectOk{68, 102, 113, 116}, ok{};
       MapDialogRect(advanced, &expectOk);
@@ -564,8 +563,8 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
       ScreenToClient(advanced, &p);
       EXPECT_EQ(p.x, expectOk.left);
       EXPECT_EQ(p.y, expectOk.top);
-      platform::UserClick(GetDlgItem(advanced, IDOK));
-    }});
+      dialog.Ok();
+    });
     EXPECT_EQ(owner->RunControlSetDialog(sheet, 5), 1);
     EXPECT_EQ(owner->RunControlSetDialog(sheet, 99), 0) << "no control set of that sub-id";
     d.Cancel();
@@ -599,31 +598,23 @@ TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
     std::remove(log.c_str());
     std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
     ASSERT_FALSE(in.empty());
-    std::vector<BYTE> out(devmode::kTotalSize, 0);
-    HANDLE printer = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(kPrinter), &printer, nullptr));
-    DOCUMENTPROPERTYHEADER header{};
-    header.cbSize = sizeof header;
-    header.hPrinter = printer;
-    header.pszPrinterName = const_cast<WCHAR*>(kPrinter);
-    header.pdmIn = reinterpret_cast<DEVMODEW*>(in.data());
-    header.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
-    header.cbOut = devmode::kTotalSize;
-    header.fMode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    sheetdriver::SheetRequest request;
+    request.printer = kPrinter;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    request.devmodeIn = in;
+    request.asApplication = true;
     bool opened = false;
-    if (c.opens) {
-      platform::AddDialogSteps({[&](HWND sheet) {
-        opened = true;
-        PostMessageW(sheet, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      }});
-    }
-    DWORD result = 0;
-    const LONG r = CommonPropertySheetUIW(nullptr, documentSheets, reinterpret_cast<LPARAM>(&header), &result);
-    ClosePrinter(printer);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      opened = true;
+      d.Cancel();
+    });
+    EXPECT_EQ(r.failures, "") << c.name;
     EXPECT_EQ(opened, c.opens) << c.name;
     if (!c.opens) {
-      EXPECT_LE(r, CPSUI_CANCEL) << c.name;
+      EXPECT_LE(r.answer, CPSUI_CANCEL) << c.name;
     }
+    in = r.input;
+    ASSERT_EQ(in.size(), request.devmodeIn.size()) << c.name;
     const std::string calls = zotest::ReadHostFile(log);
     EXPECT_NE(calls.find("set 21\nset 8\nset 22\n"), std::string::npos) << calls;
     EXPECT_NE(calls.find("login"), std::string::npos) << calls;

@@ -665,7 +665,7 @@ PLATAPI BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT first, UINT last, 
 PLATAPI BOOL WINAPI WaitMessage(void);
 // Posts WM_CHAR for a WM_KEYDOWN of a key that types a character (the message's own
 // character in wParam's high word when a test typed it, else the key for letters, digits
-// and space).
+// and space; with Ctrl down a letter types its control character, Ctrl+V 0x16).
 PLATAPI BOOL WINAPI TranslateMessage(const MSG* msg);
 PLATAPI LRESULT WINAPI DispatchMessageW(const MSG* msg);
 PLATAPI LRESULT WINAPI DispatchMessageA(const MSG* msg);
@@ -710,6 +710,19 @@ PLATAPI BOOL WINAPI GetCursorPos(LPPOINT point);
 PLATAPI BOOL WINAPI SetCursorPos(int x, int y);
 PLATAPI BOOL WINAPI DestroyIcon(HICON icon);
 PLATAPI BOOL WINAPI RegisterHotKey(HWND window, int id, UINT modifiers, UINT key);
+
+// The clipboard, one for the process: a thread opens it (FALSE while another thread has it
+// open), EmptyClipboard frees what it held, SetClipboardData hands it a GlobalAlloc block
+// (its own from then on) and GetClipboardData answers the block of a format (null when the
+// clipboard is not open or holds none). CF_UNICODETEXT is what an edit control pastes.
+#define CF_TEXT 1
+#define CF_UNICODETEXT 13
+PLATAPI BOOL WINAPI OpenClipboard(HWND owner);
+PLATAPI BOOL WINAPI CloseClipboard(void);
+PLATAPI BOOL WINAPI EmptyClipboard(void);
+PLATAPI HANDLE WINAPI SetClipboardData(UINT format, HANDLE data);
+PLATAPI HANDLE WINAPI GetClipboardData(UINT format);
+PLATAPI BOOL WINAPI IsClipboardFormatAvailable(UINT format);
 PLATAPI BOOL WINAPI UnregisterHotKey(HWND window, int id);
 
 // Painting. InvalidateRect marks the rectangle (null: the client area) for the next

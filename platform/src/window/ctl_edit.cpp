@@ -144,6 +144,29 @@ bool Replace(HWND edit, EditData* d, std::u16string text) {
   return true;
 }
 
+// The clipboard's text as a paste puts it in: a single-line edit takes its first line. A
+// number-only edit takes it as it is, as Windows' does (its filter is on typed characters).
+std::u16string ClipboardText(HWND edit) {
+  std::u16string text;
+  if (!OpenClipboard(edit)) return text;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    const SIZE_T size = GlobalSize(block);
+    if (const auto* units = static_cast<const char16_t*>(GlobalLock(block))) {
+      const size_t n = size / sizeof(char16_t);
+      size_t length = 0;
+      while (length < n && units[length]) ++length;
+      text.assign(units, length);
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  if (!(StyleOf(edit) & ES_MULTILINE)) {
+    const size_t end = text.find_first_of(u"\r\n");
+    if (end != std::u16string::npos) text.resize(end);
+  }
+  return text;
+}
+
 void PaintEdit(HWND edit) {
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(edit, &ps);
@@ -249,6 +272,10 @@ LRESULT EditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Replace(edit, d, u"\r\n")) Changed(edit);
         return 0;
       }
+      if (c == 0x16) {  // Ctrl+V
+        SendMessageW(edit, WM_PASTE, 0, 0);
+        return 0;
+      }
       if (c < 0x20) return 0;
       if ((style & ES_NUMBER) && (c < u'0' || c > u'9')) {
         MessageBeep(0);
@@ -342,6 +369,12 @@ LRESULT EditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_REPLACESEL:
       if (d && lParam && Replace(edit, d, reinterpret_cast<LPCWSTR>(lParam))) Changed(edit);
+      return 0;
+    case WM_PASTE:
+      if (d && !(style & ES_READONLY)) {
+        const std::u16string text = ClipboardText(edit);
+        if (!text.empty() && Replace(edit, d, text)) Changed(edit);
+      }
       return 0;
     case WM_CLEAR:
     case WM_CUT:

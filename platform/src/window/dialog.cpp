@@ -486,6 +486,15 @@ LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !msg->hwnd || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    // The help key: WM_HELP to the window that has the keys, whatever keys it wants; it
+    // travels up through DefWindowProc to the dialog unless a control answers it.
+    POINT at{};
+    GetCursorPos(&at);
+    HELPINFO info{sizeof(HELPINFO), HELPINFO_WINDOW, IdOf(msg->hwnd), msg->hwnd, 0, at};
+    SendMessageW(msg->hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    return TRUE;
+  }
   if (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) {
     const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
     const bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;

@@ -377,6 +377,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
   WPARAM ch = HIWORD(msg->lParam) == 0xFFFF ? 0 : 0;
   const WPARAM key = msg->wParam;
   if ((key >= '0' && key <= '9') || key == VK_SPACE) ch = key;
+  else if (key >= 'A' && key <= 'Z' && GetKeyState(VK_CONTROL) < 0) ch = key - 'A' + 1;  // Ctrl+A..Z
   else if (key >= 'A' && key <= 'Z') ch = (GetKeyState(VK_SHIFT) < 0) ? key : key + 32;
   else if (key == VK_BACK || key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB) ch = key;
   if (!ch) return FALSE;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "platform/png.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "win/commctrl.h"
 #include "win/compstui.h"
 #include "win/dialog.h"
 #include "win/spooler.h"
@@ -27,6 +29,7 @@ std::u16string ClassOf(HWND window) {
 }
 
 bool IsListBox(HWND w) { return ClassOf(w) == u"LISTBOX"; }
+bool IsListView(HWND w) { return ClassOf(w) == u"SYSLISTVIEW32"; }
 bool IsComboBox(HWND w) {
   const std::u16string c = ClassOf(w);
   return c == u"COMBOBOX" || c == u"COMBOBOXEX32";
@@ -51,6 +54,15 @@ std::u16string WindowText(HWND w) {
 }
 
 std::u16string ItemText(HWND list, int index) {
+  if (IsListView(list)) {
+    WCHAR text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
   const bool combo = IsComboBox(list);
   const LRESULT length = SendMessageW(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return {};
@@ -110,10 +122,59 @@ bool Driver::Type(int id, const std::u16string& text, bool replace) {
   return true;
 }
 
+bool Driver::Paste(int id, const std::u16string& text, bool replace) {
+  SHEETDRIVER_USABLE("paste", id, control)
+  SetFocus(control);
+  platform::PumpMessages();
+  if (replace) SendMessageW(control, EM_SETSEL, 0, -1);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+  auto* units = block ? static_cast<char16_t*>(GlobalLock(block)) : nullptr;
+  if (!units || !OpenClipboard(window_)) {
+    if (block) GlobalFree(block);
+    Fail("paste " + std::to_string(id) + ": the clipboard cannot take the text");
+    return false;
+  }
+  std::copy(text.begin(), text.end(), units);
+  units[text.size()] = 0;
+  GlobalUnlock(block);
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  platform::UserKey('V');
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  platform::PumpMessages();
+  return true;
+}
+
+namespace {
+// A click on a list view's row: the row scrolled into view, then the mouse at its label.
+bool ClickRow(HWND view, int row) {
+  if (row < 0 || row >= static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0))) return false;
+  SendMessageW(view, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  RECT r{};
+  r.left = LVIR_LABEL;
+  if (!SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r))) return false;
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(view, WM_LBUTTONUP, 0, at);
+  platform::PumpMessages();
+  return SendMessageW(view, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) != 0;
+}
+}  // namespace
+
 bool Driver::Select(int id, int index) {
   SHEETDRIVER_USABLE("select", id, control)
+  if (IsListView(control)) {
+    if (!ClickRow(control, index)) {
+      Fail("select " + std::to_string(id) + ": no row " + std::to_string(index) + " of " +
+           std::to_string(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0)));
+      return false;
+    }
+    return true;
+  }
   if (!IsListBox(control) && !IsComboBox(control)) {
-    Fail("select " + std::to_string(id) + ": not a list box or combo box");
+    Fail("select " + std::to_string(id) + ": not a list box, combo box or list view");
     return false;
   }
   const LRESULT count = SendMessageW(control, IsComboBox(control) ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
@@ -128,8 +189,15 @@ bool Driver::SelectText(int id, const std::u16string& text) {
   HWND control = Find("select", id);
   if (!control) return false;
   const bool combo = IsComboBox(control);
-  const LRESULT index = SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text.c_str()));
+  LRESULT index = -1;
+  if (IsListView(control)) {
+    const int count = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count && index < 0; ++row)
+      if (ItemText(control, row) == text) index = row;
+  } else {
+    index = SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(text.c_str()));
+  }
   if (index < 0) {
     Fail("select " + std::to_string(id) + ": no item \"" + platform::Utf16ToUtf8(text) + "\"");
     return false;
@@ -138,7 +206,7 @@ bool Driver::SelectText(int id, const std::u16string& text) {
 }
 
 void Driver::Press(Key key) {
-  static constexpr UINT kKeys[] = {VK_TAB, VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT};
+  static constexpr UINT kKeys[] = {VK_TAB, VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_F1};
   platform::UserKey(kKeys[static_cast<int>(key)], key == Key::ShiftTab);
 }
 
@@ -220,6 +288,21 @@ bool Driver::Ok() { SHEETDRIVER_BUTTON("OK", IDOK) }
 bool Driver::Cancel() { SHEETDRIVER_BUTTON("Cancel", IDCANCEL) }
 bool Driver::Apply() { SHEETDRIVER_BUTTON("Apply", ID_APPLY_NOW) }
 
+bool Driver::Close() {
+  if (!Open()) {
+    Fail("close: the window is gone");
+    return false;
+  }
+  // The close box sits at the caption's right end; the window manager passes the point of the
+  // click in screen coordinates.
+  RECT r{};
+  GetWindowRect(window_, &r);
+  const int y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(r.right - GetSystemMetrics(SM_CXSIZE) / 2, y));
+  platform::PumpMessages();
+  return true;
+}
+
 // A modal dialog that has ended is hidden at once and destroyed when its loop returns, after
 // the step that ended it.
 bool Driver::Open() const { return IsWindow(window_) && IsWindowVisible(window_); }
@@ -240,6 +323,8 @@ int Driver::Selection(int id) const {
   if (!control) return -1;
   if (IsComboBox(control)) return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
   if (IsListBox(control)) return static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
+  if (IsListView(control))
+    return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   return -1;
 }
 
@@ -332,7 +417,8 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
         const char* name;
         Key key;
       } keys[] = {{"tab", Key::Tab},   {"return", Key::Return}, {"escape", Key::Escape}, {"space", Key::Space},
-                  {"up", Key::Up},     {"down", Key::Down},     {"left", Key::Left},     {"right", Key::Right}};
+                  {"up", Key::Up},     {"down", Key::Down},     {"left", Key::Left},     {"right", Key::Right},
+                  {"f1", Key::F1}};
       bool known = false;
       for (auto& k : keys)
         if (key == k.name) {
@@ -340,6 +426,10 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
           known = true;
         }
       if (!known) return fail("unknown key '" + key + "'");
+      continue;
+    }
+    if (action == "close") {
+      if (!done(driver.Close())) return false;
       continue;
     }
     int id = 0;
@@ -352,6 +442,10 @@ bool RunScript(Driver& driver, const std::string& script, const std::string& nam
       std::string text;
       std::getline(words >> std::ws, text);
       if (!done(driver.Type(id, platform::Utf8ToUtf16(text)))) return false;
+    } else if (action == "paste") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      if (!done(driver.Paste(id, platform::Utf8ToUtf16(text)))) return false;
     } else if (action == "select") {
       int index = 0;
       if (!(words >> index)) return fail("expected an item index");
@@ -484,6 +578,7 @@ SheetOutcome OpenSheet(const SheetRequest& request, const std::function<void(Dri
                   " has no pages, so there is nothing to show: its pages are the tabs of the printer's modules, "
                   "and none of them offers a tab for this sheet";
   }
+  outcome.input = input;
   if (documentSheets) outcome.stored = ReadDevMode(documentSheets, printer, name);
   FreeLibrary(library);
   ClosePrinter(printer);

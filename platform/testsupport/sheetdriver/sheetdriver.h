@@ -18,7 +18,9 @@
 
 namespace sheetdriver {
 
-enum class Key { Tab, ShiftTab, Return, Escape, Space, Up, Down, Left, Right };
+// F1 is the help key: the dialog manager turns it into WM_HELP for the focus window, which
+// passes it up to the dialog unless a control answers it.
+enum class Key { Tab, ShiftTab, Return, Escape, Space, Up, Down, Left, Right, F1 };
 
 // Acts on one dialog, or on one sheet: its current page's controls, then the sheet's own (OK,
 // Cancel, Apply and the buttons a driver adds to the frame). A control is found by id on the
@@ -42,7 +44,13 @@ class Driver {
   // selected first (EM_SETSEL over all of it, as a user's select-all would), so the typing
   // replaces it.
   bool Type(int id, const std::u16string& text, bool replace = true);
-  // Picks an item of a list box, combo box or ComboBoxEx by index, or by its exact text.
+  // Pastes the text as a person does: puts it on the clipboard and presses Ctrl+V in the
+  // control, so the control takes it all at once (one change, no character filter); with
+  // replace the control's text is selected first, as for Type.
+  bool Paste(int id, const std::u16string& text, bool replace = true);
+  // Picks an item of a list box, combo box or ComboBoxEx by index, or by its exact text; in a
+  // list view a click on the row (scrolled into view first, as a user scrolls to it) picks it.
+  // Keys then move from the picked row (Press(Key::Down)).
   bool Select(int id, int index);
   bool SelectText(int id, const std::u16string& text);
   // A key to the focus window.
@@ -62,10 +70,13 @@ class Driver {
   bool Ok();
   bool Cancel();
   bool Apply();
+  // The caption's close box: WM_SYSCOMMAND SC_CLOSE, as the window manager sends it for a
+  // click there (a dialog takes it as its Cancel; false when the window is gone).
+  bool Close();
   bool Open() const;  // whether the window is still shown (an ended dialog is hidden at once)
 
   // A control's state: its window text, check state (BST_...; -1 when not a button), selected
-  // index (-1: none or not a list), selected item's text, and whether it is enabled and
+  // index (-1: none or not a list; a list view's first selected row), selected item's text, and whether it is enabled and
   // visible (false for a missing control, which is also a failure).
   std::u16string Text(int id) const;
   int Checked(int id) const;
@@ -110,8 +121,9 @@ struct DialogOutcome {
 };
 DialogOutcome RunDialog(const std::function<void()>& open, const std::function<void(Driver&)>& user);
 
-// Applies a script of user actions, one a line: click <id>, type <id> <text>, select <id>
-// <index>, key tab|return|escape|space|up|down|left|right, page <n> (zero-based); lines
+// Applies a script of user actions, one a line: click <id>, type <id> <text>, paste <id>
+// <text>, select <id> <index>, key tab|return|escape|space|up|down|left|right|f1, close, page
+// <n> (zero-based); lines
 // starting with # are comments. Answers false with the line and its fault in *why at the first
 // line that cannot be done.
 bool RunScript(Driver& driver, const std::string& script, const std::string& name, std::string* why);
@@ -153,6 +165,9 @@ struct SheetOutcome {
   // Document sheets: the caller's output DEVMODE as the driver left it (the size the driver
   // answers for the printer; empty without DM_OUT_BUFFER).
   std::vector<BYTE> output;
+  // The application's DEVMODE handed in (devmodeIn) as the driver left it: a driver may write
+  // into the caller's input (a policy login does).
+  std::vector<BYTE> input;
   // The printer's DEVMODE after the sheet closed, as an application reads it
   // (DocumentProperties with DM_OUT_BUFFER and no input): what the sheet stored.
   std::vector<BYTE> stored;

@@ -38,6 +38,7 @@
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
+#include "sheetdriver.h"
 #include "win/dialog.h"
 #include "zotest.h"
 
@@ -51,6 +52,15 @@ constexpr int kIdEdit = 1008;
 constexpr int kPasswordEdit = 1009;
 constexpr int kBoxNumber = 1015;
 constexpr int kBoxPassword = 1017;
+
+// Runs what opens a prompt (a prompt's runner, or a print whose document events run it) with
+// the user's actions on the prompt's dialog once it shows: the dialog showed and every action
+// found its control.
+void AsUser(const std::function<void()>& open, const std::function<void(sheetdriver::Driver&)>& user) {
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(open, user);
+  EXPECT_TRUE(run.shown);
+  EXPECT_EQ(run.failures, "");
+}
 
 bool UserValueExists(const char16_t* name) {
   HKEY key = nullptr;
@@ -152,12 +162,17 @@ TEST_F(PromptsToThePrinter, ACodeTypedAtPrintTimeReachesTheJobHeader) {
     WriteField(s, SetupField::AccountFixedCode, 0);  // the code is asked, not fixed
     std::memcpy(FieldText(s, SetupField::AccountCode), "0000", 5);
   });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
-            IDOK);
+  int answer = 0;
+  AsUser(
+      [&] {
+        answer = StartDocument(
+            [](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); });
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kCodeEdit, u"4711");
+        d.Ok();
+      });
+  EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(UserValueExists(u"QvManageCode"));
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
@@ -173,25 +188,29 @@ TEST_F(PromptsToThePrinter, TheDocumentEventsAskAtStartDocAndACancelPrintsNothin
     WriteField(s, SetupField::AccountFixedCode, 0);
     std::memcpy(FieldText(s, SetupField::AccountCode), "0000", 5);
   });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  const std::string header = PrintAndReadHeader(true);
+  std::string header;
+  AsUser([&] { header = PrintAndReadHeader(true); },
+         [](sheetdriver::Driver& d) {
+           d.Type(kCodeEdit, u"4711");
+           d.Ok();
+         });
   EXPECT_NE(header.find("@PJL SET OJOBMANAGERCODE=4711\r\n"), std::string::npos) << header;
   EXPECT_FALSE(UserValueExists(u"QvManageCode")) << "the job took the one-shot value";
 
   fs::remove(dir_ + "/root/out/job.prn");
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kCodeEdit), u"4711"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  try {
-    (void)Print(true);
-    ADD_FAILURE() << "a cancelled prompt printed the document";
-  } catch (const printhost::HostError& e) {
-    EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
-  }
+  AsUser(
+      [&] {
+        try {
+          (void)Print(true);
+          ADD_FAILURE() << "a cancelled prompt printed the document";
+        } catch (const printhost::HostError& e) {
+          EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
+        }
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kCodeEdit, u"4711");
+        d.Cancel();
+      });
   EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn")) << "nothing reached the port";
   EXPECT_FALSE(UserValueExists(u"QvManageCode"));
   HANDLE printer = nullptr;
@@ -228,22 +247,25 @@ TEST_F(PromptsToThePrinter, TheDocumentEventsAskForTheVirtualMailbox) {
   ClosePrinter(printer);
 
   std::vector<std::u16string> offered;
-  platform::AddDialogSteps({[&](HWND d) {
-    HWND mailboxes = GetDlgItem(d, 1008);
-    for (LRESULT i = 0; i < SendMessageW(mailboxes, LB_GETCOUNT, 0, 0); ++i) {
-      WCHAR text[40] = {};
-      SendMessageW(mailboxes, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      offered.push_back(text);
-    }
-    SendMessageW(mailboxes, LB_SETSEL, FALSE, -1);
-    SendMessageW(mailboxes, LB_SETSEL, TRUE, 1);
-    platform::UserClick(GetDlgItem(d, IDOK));
-  }});
   // What waits for the rendering library when the first page starts.
   std::vector<uint8_t> waiting;
-  const printhost::PrintResult result = Print(true, [&](size_t page, size_t) {
-    if (page == 1) waiting = UserValue(u"QvVMBEntry");
-  });
+  printhost::PrintResult result;
+  AsUser(
+      [&] {
+        result = Print(true, [&](size_t page, size_t) {
+          if (page == 1) waiting = UserValue(u"QvVMBEntry");
+        });
+      },
+      [&](sheetdriver::Driver& d) {
+        HWND mailboxes = d.Control(1008);
+        for (LRESULT i = 0; i < SendMessageW(mailboxes, LB_GETCOUNT, 0, 0); ++i) {
+          WCHAR text[40] = {};
+          SendMessageW(mailboxes, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+          offered.push_back(text);
+        }
+        d.Select(1008, 1);  // a click on "Board" in place of the first mailbox
+        d.Ok();
+      });
   EXPECT_EQ(result.pages, 1u);
   EXPECT_TRUE(fs::exists(dir_ + "/root/out/job.prn"));
   std::vector<uint8_t> board(32, 0);
@@ -254,13 +276,16 @@ TEST_F(PromptsToThePrinter, TheDocumentEventsAskForTheVirtualMailbox) {
     EXPECT_FALSE(UserValueExists(name)) << "the job took the mailbox on its first page";
 
   fs::remove(dir_ + "/root/out/job.prn");
-  platform::AddDialogSteps({[](HWND) { platform::UserKey(VK_ESCAPE); }});
-  try {
-    (void)Print(true);
-    ADD_FAILURE() << "a cancelled mailbox prompt printed the document";
-  } catch (const printhost::HostError& e) {
-    EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
-  }
+  AsUser(
+      [&] {
+        try {
+          (void)Print(true);
+          ADD_FAILURE() << "a cancelled mailbox prompt printed the document";
+        } catch (const printhost::HostError& e) {
+          EXPECT_EQ(e.error(), static_cast<DWORD>(ERROR_PRINT_CANCELLED)) << e.what();
+        }
+      },
+      [](sheetdriver::Driver& d) { d.Press(sheetdriver::Key::Escape); });
   EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn"));
   for (const char16_t* name : {u"QvVMBisSelected", u"QvVMBEntry"}) EXPECT_FALSE(UserValueExists(name));
 }
@@ -270,13 +295,18 @@ TEST_F(PromptsToThePrinter, ALoginTypedAtPrintTimeReachesTheJobHeaderAndIsGoneAf
     WriteField(s, SetupField::LoginOn, 1);
     WriteField(s, SetupField::LoginAsk, 1);
   });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1234"); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"5678"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
-            IDOK);
+  int answer = 0;
+  AsUser(
+      [&] {
+        answer = StartDocument(
+            [](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); });
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kIdEdit, u"1234");
+        d.Type(kPasswordEdit, u"5678");
+        d.Ok();
+      });
+  EXPECT_EQ(answer, IDOK);
   // The password the prompt leaves for the job as a client value is scrambled.
   const std::vector<uint8_t> client = UserValue(u"QvUserLoginPassClient");
   ASSERT_FALSE(client.empty());
@@ -302,13 +332,18 @@ TEST_F(PromptsToThePrinter, ABoxPickedAtPrintTimeReachesTheJobHeader) {
               WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10u);
               WriteField(r, SETTINGS_FIELD(UserBoxMode), static_cast<uint16_t>(0));
             });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxNumber), u"12"); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxPassword), u"box"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); }),
-            IDOK);
+  int answer = 0;
+  AsUser(
+      [&] {
+        answer = StartDocument(
+            [](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); });
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kBoxNumber, u"12");
+        d.Type(kBoxPassword, u"box");
+        d.Ok();
+      });
+  EXPECT_EQ(answer, IDOK);
   const std::string header = PrintAndReadHeader();
   EXPECT_NE(header.find("@PJL SET HOLD=ZUSERBOX\r\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL SET ZUSERBOXID=\"0012\"\r\n"), std::string::npos) << header;
@@ -321,24 +356,34 @@ TEST_F(PromptsToThePrinter, ACancelledPromptCancelsTheJobAndLeavesNothingBehind)
     WriteField(s, SetupField::LoginOn, 1);
     WriteField(s, SetupField::LoginAsk, 1);
   });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kIdEdit), u"1234"); },
-      [](HWND d) { platform::UserType(GetDlgItem(d, kPasswordEdit), u"5678"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); }),
-            jobprompt::kCancel);
+  int answer = 0;
+  AsUser(
+      [&] {
+        answer = StartDocument(
+            [](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserLogin(d, i); });
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kIdEdit, u"1234");
+        d.Type(kPasswordEdit, u"5678");
+        d.Cancel();
+      });
+  EXPECT_EQ(answer, jobprompt::kCancel);
   for (const char16_t* name : {u"QvULUserID", u"QvULPassword", u"QvManageCode"}) EXPECT_FALSE(UserValueExists(name));
   EXPECT_FALSE(fs::exists(dir_ + "/root/out/job.prn")) << "the handler starts no job";
 
   Configure([](SetupData* s) { WriteField(s, SetupField::Flags, ReadField(s, SetupField::Flags) | SetupFlag::StorageDevice); },
             [](DriverSettingsRecord* r) { WriteField(r, SETTINGS_FIELD(JobStorage), SettingsBit::JobStorageOn | 10u); });
-  platform::AddDialogSteps({
-      [](HWND d) { platform::UserType(GetDlgItem(d, kBoxNumber), u"12"); },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDCANCEL)); },
-  });
-  EXPECT_EQ(StartDocument([](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); }),
-            jobprompt::kCancel);
+  answer = 0;
+  AsUser(
+      [&] {
+        answer = StartDocument(
+            [](CJobPrompt& p, CPrinterData* d, const DOCINFOW* i) { return p.PromptUserBox(d, i); });
+      },
+      [](sheetdriver::Driver& d) {
+        d.Type(kBoxNumber, u"12");
+        d.Cancel();
+      });
+  EXPECT_EQ(answer, jobprompt::kCancel);
   for (const char16_t* name : {u"QvBoxNumber", u"QvBoxPassword"}) EXPECT_FALSE(UserValueExists(name));
 }
 

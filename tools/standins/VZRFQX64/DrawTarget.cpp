@@ -69,10 +69,12 @@ void Paint::Span(LONG x, LONG y, size_t n, uint32_t* out) {
         tile_[static_cast<size_t>(ty * w + tx)] = target_->FromColor(pattern_->ToColor(pattern_->Get(tx, ty)));
   }
   const uint32_t* row = &tile_[static_cast<size_t>((((y - origin_.y) % h) + h) % h * w)];
-  LONG tx = (((x - origin_.x) % w) + w) % w;
-  for (size_t i = 0; i < n; ++i) {
-    out[i] = row[tx];
-    if (++tx == w) tx = 0;
+  // The row's tail from the first column, then whole tile rows.
+  size_t tx = static_cast<size_t>((((x - origin_.x) % w) + w) % w);
+  for (size_t i = 0; i < n; tx = 0) {
+    const size_t run = std::min(static_cast<size_t>(w) - tx, n - i);
+    std::copy_n(row + tx, run, out + i);
+    i += run;
   }
 }
 

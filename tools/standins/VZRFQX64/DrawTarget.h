@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -27,15 +28,34 @@ struct Rop3 {
   uint32_t Apply(uint32_t p, uint32_t s, uint32_t d) const {
     if (index == 0xCC) return s;
     if (index == 0xF0) return p;
-    // The truth table as a select tree, bit by bit: the destination picks between pairs of
-    // entries, then the source, then the pattern.
-    auto entry = [this](int i) { return 0u - ((static_cast<uint32_t>(index) >> i) & 1u); };
-    auto pick = [](uint32_t c, uint32_t one, uint32_t zero) { return (c & one) | (~c & zero); };
-    const uint32_t p0 = pick(s, pick(d, entry(3), entry(2)), pick(d, entry(1), entry(0)));
-    const uint32_t p1 = pick(s, pick(d, entry(7), entry(6)), pick(d, entry(5), entry(4)));
-    return pick(p, p1, p0);
+    return Select(Entries(), p, s, d);
+  }
+  // out[i] = Apply(p[i], s[i], d[i]) & mask over a span, the entries taken once; d may be out.
+  void ApplySpan(const uint32_t* p, const uint32_t* s, const uint32_t* d, size_t n, uint32_t mask,
+                 uint32_t* out) const {
+    const auto e = Entries();
+    for (size_t i = 0; i < n; ++i) out[i] = Select(e, p[i], s[i], d[i]) & mask;
   }
   uint8_t index;
+
+ private:
+  // Entry i of the truth table as all ones or all zeros.
+  struct TableMasks {
+    uint32_t bit[8];
+  };
+  TableMasks Entries() const {
+    TableMasks e{};
+    for (int i = 0; i < 8; ++i) e.bit[i] = 0u - ((static_cast<uint32_t>(index) >> i) & 1u);
+    return e;
+  }
+  // The truth table as a select tree, bit by bit: the destination picks between pairs of
+  // entries, then the source, then the pattern.
+  static uint32_t Select(const TableMasks& e, uint32_t p, uint32_t s, uint32_t d) {
+    auto pick = [](uint32_t c, uint32_t one, uint32_t zero) { return (c & one) | (~c & zero); };
+    const uint32_t p0 = pick(s, pick(d, e.bit[3], e.bit[2]), pick(d, e.bit[1], e.bit[0]));
+    const uint32_t p1 = pick(s, pick(d, e.bit[7], e.bit[6]), pick(d, e.bit[5], e.bit[4]));
+    return pick(p, p1, p0);
+  }
 };
 
 // Intersection of two rectangles (right and bottom excluded); may come out empty.

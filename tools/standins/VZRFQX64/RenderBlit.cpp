@@ -114,8 +114,11 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
   const bool readsDestination = rop.UsesDestination();
   const bool solid = !pattern || pattern->IsSolid();
   const uint32_t solidPaint = pattern && solid ? pattern->At(0, 0) : 0;
-  std::vector<uint32_t> s(source ? n : 0), out(n), paint(solid ? 0 : n);
-  int previousSy = -1;
+  // Without a source its values are 0; a solid paint is laid once; a destination not read is 0.
+  std::vector<uint32_t> s(n), out(n), paint(n, solidPaint), unread(readsDestination ? 0 : n);
+  // A row drawn the same as the one above it is copied from it when its pixels are whole bytes.
+  const size_t rowBytes = target->Bpp() >= 8 ? n * static_cast<size_t>(target->Bpp() / 8) : 0;
+  int previousSy = -1, gatheredSy = -1, writtenY = -1;
   for (int y = visible.top; y < visible.bottom; ++y) {
     const int sy = source ? ys[static_cast<size_t>(y - visible.top)] : 0;
     if (sy < 0) continue;
@@ -123,23 +126,33 @@ int Blit(CApiObjBitmap* targetBitmap, CApiObjBitmap* sourceBitmap, Rect to, Rect
     // out as the one before it.
     const bool repeat = sy == previousSy && rectangular && !readsDestination && solid;
     previousSy = sy;
+    if (repeat && rowBytes && writtenY == y - 1) {
+      std::memcpy(target->Address(x0, y), target->Address(x0, writtenY), rowBytes);
+      writtenY = y;
+      continue;
+    }
     if (!repeat) {
       if (readsDestination || !rectangular) target->ReadSpan(x0, y, n, out.data());
-      if (source) {
+      if (source && sy != gatheredSy) {
         source->Gather(sy, columns.data(), n, s.data());
         if (!lookup.empty())
           for (uint32_t& v : s) v = lookup[v];
         else if (convert)
           for (uint32_t& v : s) v = (*convert)(v);
+        gatheredSy = sy;
       }
       if (!solid) pattern->Span(x0, y, n, paint.data());
-      for (size_t i = 0; i < n; ++i) {
-        if (!rectangular && !clip.Contains(x0 + static_cast<int>(i), y)) continue;
-        const uint32_t p = solid ? solidPaint : paint[i];
-        out[i] = rop.Apply(p, source ? s[i] : 0, readsDestination ? out[i] : 0) & mask;
+      if (rectangular) {
+        rop.ApplySpan(paint.data(), s.data(), readsDestination ? out.data() : unread.data(), n, mask, out.data());
+      } else {
+        for (size_t i = 0; i < n; ++i) {
+          if (!clip.Contains(x0 + static_cast<int>(i), y)) continue;
+          out[i] = rop.Apply(paint[i], s[i], readsDestination ? out[i] : 0) & mask;
+        }
       }
     }
     target->WriteSpan(x0, y, n, out.data());
+    writtenY = y;
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "platform/png.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "sheetdriver.h"
 #include "win/dialog.h"
 
 namespace {
@@ -60,13 +61,16 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 TEST(ResourceModule, AboutBoxRunsFromItsTemplateWithTheNamedControls) {
   ASSERT_NE(Module(), nullptr);
   std::vector<int> found;
-  platform::ClearDialogSteps();
-  platform::AddDialogSteps({[&](HWND d) {
-    for (int id : {1112, 2019, 1191, 1192, 1193, 1195, IDOK})
-      if (GetDlgItem(d, id)) found.push_back(id);
-    platform::UserClick(GetDlgItem(d, IDOK));
-  }});
-  EXPECT_EQ(DialogBoxParamW(Module(), MAKEINTRESOURCEW(1143), nullptr, AboutProc, 0), IDOK);
+  INT_PTR answer = 0;
+  const sheetdriver::DialogOutcome run =
+      sheetdriver::RunDialog([&] { answer = DialogBoxParamW(Module(), MAKEINTRESOURCEW(1143), nullptr, AboutProc, 0); },
+                             [&](sheetdriver::Driver& d) {
+                               for (int id : {1112, 2019, 1191, 1192, 1193, 1195, IDOK})
+                                 if (d.Control(id)) found.push_back(id);
+                               d.Ok();
+                             });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(answer, IDOK);
   EXPECT_EQ(found, (std::vector<int>{1112, 2019, 1191, 1192, 1193, 1195, IDOK}));
 }
 

@@ -84,9 +84,9 @@ TEST_F(JobAccountDlgTest, ATypedCodeOfFourOrSevenDigitsIsTakenAndRemembered) {
                   d.Type(kCodeEdit, u"12345");
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-code.png");
                   d.Ok();                         // five digits: refused
-                  promptmachine::Paste(d, kCodeEdit, u"12a4");  // a pasted letter empties the field
+                  d.Paste(kCodeEdit, u"12a4");  // a pasted letter empties the field
                   d.Ok();
-                  promptmachine::Paste(d, kCodeEdit, u"");
+                  d.Paste(kCodeEdit, u"");
                   d.Type(kCodeEdit, u"1234");
                   d.Ok();
                 }),
@@ -135,12 +135,7 @@ TEST_F(JobAccountDlgTest, ACodePickedFromTheListEnablesOk) {
   EXPECT_EQ(Run(dialog,
                 [&](sheetdriver::Driver& d) {
                   okBefore = d.Enabled(IDOK);
-                  // The second row picked, as a click on it would (the list view's selection).
-                  LVITEMW state{};
-                  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-                  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-                  SendMessageW(d.Control(kList), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
-                  platform::PumpMessages();
+                  d.Select(kList, 1);  // a click on the second row
                   okAfter = d.Enabled(IDOK);
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-list.png");
                   d.Ok();
@@ -165,7 +160,7 @@ TEST_F(JobAccountDlgTest, ALoginIsCheckedAgainstTheUserIdListAndCancelLeavesItEm
                   d.Type(kPasswordEdit, u"0041");
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/account-login.png");
                   d.Ok();  // wrong password
-                  promptmachine::Paste(d, kPasswordEdit, u"0042");
+                  d.Paste(kPasswordEdit, u"0042");
                   d.Ok();
                 }),
             IDOK);
@@ -196,7 +191,7 @@ TEST_F(JobAccountDlgTest, TheRegistrationModeAddsANewLoginWithTheWindowsUser) {
                   d.Type(kIdEdit, u"1000");
                   d.Type(kPasswordEdit, u"77");
                   d.Ok();  // already registered
-                  promptmachine::Paste(d, kIdEdit, u"2000");
+                  d.Paste(kIdEdit, u"2000");
                   d.Ok();
                 }),
             IDOK);
@@ -227,7 +222,7 @@ TEST_F(JobAccountDlgTest, HelpFallsBackToTheEnglishFileOfTheModelsFamily) {
     CJobAccountDlg dialog;
     EXPECT_EQ(Run(dialog,
                   [](sheetdriver::Driver& d) {
-                    SendMessageW(d.Window(), WM_HELP, 0, 0);  // what F1 sends the dialog
+                    d.Press(sheetdriver::Key::F1);
                     d.Cancel();
                   }),
               IDCANCEL);

@@ -109,12 +109,6 @@ INT_PTR RunDialog(Dialog& dialog, HMODULE module, Data* data, const std::functio
   return answer;
 }
 
-// Text put into a field as a paste puts it: the whole text at once, not key by key.
-inline void Paste(sheetdriver::Driver& d, int id, const char16_t* text) {
-  SetDlgItemTextW(d.Window(), id, text);
-  platform::PumpMessages();
-}
-
 constexpr char16_t kPromptKey[] = u"Software\\Zembria Orlo\\M420DN";
 
 // A per-user value of the prompt key: found, type and bytes.

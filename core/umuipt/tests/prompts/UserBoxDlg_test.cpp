@@ -61,14 +61,6 @@ class UserBoxDlgTest : public ::testing::Test {
     for (const auto& box : platform::MessageBoxLog()) texts.push_back(box.text);
     return texts;
   }
-  // Picks a row of the box list as a click on it would (the list view's selection).
-  static void Select(sheetdriver::Driver& d, int row) {
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(d.Control(kBoxList), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
-    platform::PumpMessages();
-  }
   INT_PTR Run(CUserBoxDlg& dialog, const std::function<void(sheetdriver::Driver&)>& user) {
     return promptmachine::RunDialog(dialog, module_, &data_, user);
   }
@@ -89,12 +81,12 @@ TEST_F(UserBoxDlgTest, FormATakesABoxNumberUpTo1000AndItsPassword) {
                   d.Ok();  // empty number
                   d.Type(kNumber, u"1500");
                   afterBig = d.Text(kNumber);
-                  promptmachine::Paste(d, kNumber, u"12x");
+                  d.Paste(kNumber, u"12x");
                   afterLetter = d.Text(kNumber);
-                  promptmachine::Paste(d, kNumber, u"0000");
+                  d.Paste(kNumber, u"0000");
                   d.Ok();  // zero
-                  promptmachine::Paste(d, kNumber, u"12");
-                  promptmachine::Paste(d, kBoxPassword, u"s\u00e9cret");  // a pasted password is cut at the accent
+                  d.Paste(kNumber, u"12");
+                  d.Paste(kBoxPassword, u"s\u00e9cret");  // a pasted password is cut at the accent
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-a.png");
                   d.Ok();
                 }),
@@ -123,8 +115,8 @@ TEST_F(UserBoxDlgTest, AnotherDialogObjectLeavesTheOpenDialogItsOwn) {
   EXPECT_EQ(Run(dialog,
                 [](sheetdriver::Driver& d) {
                   { CUserBoxDlg other; }
-                  promptmachine::Paste(d, kNumber, u"12");
-                  promptmachine::Paste(d, kBoxPassword, u"s");
+                  d.Paste(kNumber, u"12");
+                  d.Paste(kBoxPassword, u"s");
                   d.Ok();
                 }),
             IDOK);
@@ -144,11 +136,11 @@ TEST_F(UserBoxDlgTest, FormBPicksAListedBoxAndChecksItsPassword) {
   CUserBoxDlg dialog;
   EXPECT_EQ(Run(dialog,
                 [&](sheetdriver::Driver& d) {
-                  Select(d, 1);
+                  d.Select(kBoxList, 1);  // a click on the row
                   d.Type(kBoxPassword, u"wrong");
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-b.png");
                   d.Ok();
-                  promptmachine::Paste(d, kBoxPassword, u"pw7");
+                  d.Paste(kBoxPassword, u"pw7");
                   d.Ok();
                 }),
             IDOK);
@@ -169,9 +161,9 @@ TEST_F(UserBoxDlgTest, FormCMakesANewBoxAndAddsItToTheStoredList) {
                 [&](sheetdriver::Driver& d) {
                   d.Type(kNumber, u"7");
                   d.Ok();  // 0007 is taken
-                  promptmachine::Paste(d, kNumber, u"12");
+                  d.Paste(kNumber, u"12");
                   d.Click(kName);
-                  promptmachine::Paste(d, kName, u"  Plans\u3000");
+                  d.Paste(kName, u"  Plans\u3000");
                   d.Click(kNumber);  // leaving the name trims it
                   d.Click(kShared);
                   shot = zotest::CompareWithReference(d.Window(), std::string(PROMPT_REFERENCE_DIR) + "/userbox-c.png");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "CipherPrimitives.h"
@@ -49,78 +50,79 @@ uint32_t TableEntries(const BITMAPINFOHEADER& header) {
   return header.biClrUsed != 0 && header.biClrUsed < full ? header.biClrUsed : full;
 }
 
-void PutLe(std::vector<uint8_t>* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));
+void PutLe(uint8_t* out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// Identifies a bitmap with its options: sizes, depth, image size, samples, colour table, and
-// the count of the option bits 0-6 with the colour that follows them. These bytes, in this
-// order, are what the digest is taken of; false when they cannot be held.
-bool ImageDigestInput(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                      const ImageOptions* options, std::vector<uint8_t>* input) {
-  input->clear();
-  const uint64_t samples = bits ? SampleBytes(header) : 0;
-  const uint64_t table = colors ? uint64_t{TableEntries(header)} * 4 : 0;
-  try {
-    input->reserve(static_cast<size_t>(14 + samples + table + 6));
-    PutLe(input, static_cast<uint32_t>(header.biWidth), 4);
-    PutLe(input, static_cast<uint32_t>(header.biHeight), 4);
-    PutLe(input, header.biBitCount, 2);
-    PutLe(input, header.biSizeImage, 4);
-    if (samples) input->insert(input->end(), bits, bits + samples);
-    if (table) {
-      const auto* t = reinterpret_cast<const uint8_t*>(colors);
-      input->insert(input->end(), t, t + table);
-    }
+// The bytes a bitmap with its options is identified by: sizes, depth, image size, samples,
+// colour table, and the count of the option bits 0-6 with the colour that follows them. These
+// bytes, in this order, are what the digest is taken of. The fixed parts are laid out here;
+// the samples and table are read where they are.
+struct DigestInput {
+  DigestInput(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors, const ImageOptions* options)
+      : samples(bits), sampleBytes(bits ? SampleBytes(header) : 0),
+        table(reinterpret_cast<const uint8_t*>(colors)), tableBytes(colors ? uint64_t{TableEntries(header)} * 4 : 0),
+        tailBytes(options ? 6 : 0) {
+    PutLe(head, static_cast<uint32_t>(header.biWidth), 4);
+    PutLe(head + 4, static_cast<uint32_t>(header.biHeight), 4);
+    PutLe(head + 8, header.biBitCount, 2);
+    PutLe(head + 10, header.biSizeImage, 4);
     if (options) {
-      PutLe(input, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
-      PutLe(input, options->color, 4);
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  return true;
-}
-
-void Digest(const std::vector<uint8_t>& input, uint8_t digest[16]) {
-  Md5Context md5;
-  Md5Init(&md5);
-  // Md5Update takes 32-bit counts.
-  for (size_t at = 0; at < input.size();) {
-    const size_t n = std::min<size_t>(input.size() - at, 0x40000000u);
-    Md5Update(&md5, input.data() + at, static_cast<uint32_t>(n));
-    at += n;
-  }
-  Md5Final(digest, &md5);
-}
-
-// The digest of the same bytes as ImageDigestInput, read where they are.
-void StreamDigest(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
-                  const ImageOptions* options, uint8_t digest[16]) {
-  Md5Context md5;
-  Md5Init(&md5);
-  Md5Put(&md5, static_cast<uint32_t>(header.biWidth), 4);
-  Md5Put(&md5, static_cast<uint32_t>(header.biHeight), 4);
-  Md5Put(&md5, header.biBitCount, 2);
-  Md5Put(&md5, header.biSizeImage, 4);
-  if (bits) {
-    uint64_t left = SampleBytes(header);
-    for (const uint8_t* p = bits; left > 0;) {
-      const uint32_t n = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
-      Md5Update(&md5, p, n);
-      p += n;
-      left -= n;
+      PutLe(tail, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
+      PutLe(tail + 2, options->color, 4);
     }
   }
-  if (colors) Md5Update(&md5, reinterpret_cast<const uint8_t*>(colors), TableEntries(header) * 4);
-  if (options) {
-    Md5Put(&md5, static_cast<uint32_t>(__builtin_popcount(options->flags & 0x7F)), 2);
-    Md5Put(&md5, options->color, 4);
+  uint64_t Size() const { return sizeof head + sampleBytes + tableBytes + tailBytes; }
+  // Whether a copy holds these bytes, compared where they are.
+  bool SameAs(const std::vector<uint8_t>& copy) const {
+    if (copy.size() != Size()) return false;
+    const uint8_t* at = copy.data();
+    const auto same = [&at](const uint8_t* part, uint64_t n) {
+      const bool equal = n == 0 || std::memcmp(at, part, static_cast<size_t>(n)) == 0;
+      at += n;
+      return equal;
+    };
+    return same(head, sizeof head) && same(samples, sampleBytes) && same(table, tableBytes) && same(tail, tailBytes);
   }
-  Md5Final(digest, &md5);
-}
+  // A copy of the bytes; false when it cannot be held.
+  bool CopyTo(std::vector<uint8_t>* out) const {
+    try {
+      out->assign(head, head + sizeof head);
+      if (sampleBytes) out->insert(out->end(), samples, samples + sampleBytes);
+      if (tableBytes) out->insert(out->end(), table, table + tableBytes);
+      out->insert(out->end(), tail, tail + tailBytes);
+    } catch (const std::bad_alloc&) {
+      return false;
+    } catch (const std::length_error&) {
+      return false;
+    }
+    return true;
+  }
+  // The digest of the bytes.
+  void Digest(uint8_t digest[16]) const {
+    Md5Context md5;
+    Md5Init(&md5);
+    Md5Update(&md5, head, sizeof head);
+    // Md5Update takes 32-bit counts.
+    for (const auto& [part, n] : {std::pair{samples, sampleBytes}, std::pair{table, tableBytes}}) {
+      for (uint64_t at = 0; at < n;) {
+        const uint32_t step = n - at > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(n - at);
+        Md5Update(&md5, part + at, step);
+        at += step;
+      }
+    }
+    Md5Update(&md5, tail, static_cast<uint32_t>(tailBytes));
+    Md5Final(digest, &md5);
+  }
+
+  uint8_t head[14];
+  const uint8_t* samples;
+  uint64_t sampleBytes;
+  const uint8_t* table;
+  uint64_t tableBytes;
+  uint8_t tail[6] = {};
+  uint64_t tailBytes;
+};
 
 // The recently digested bitmaps kept (a page's tiles, stencils and pictures), the largest
 // kept and the most kept in all: bounds on the copies' memory.
@@ -212,31 +214,27 @@ CImage* CPdfPageLevel::NewImage(CApiObjBitmap* bitmap, const ImageOptions* optio
 
 void CPdfPageLevel::DigestBitmap(const BITMAPINFOHEADER& header, const uint8_t* bits, const RGBQUAD* colors,
                                const ImageOptions* options, uint8_t digest[16]) {
-  std::vector<uint8_t> input;
-  if (!ImageDigestInput(header, bits, colors, options, &input)) {
-    // No memory for the copy: the same bytes digested where they are.
-    StreamDigest(header, bits, colors, options, digest);
-    return;
-  }
+  const DigestInput input(header, bits, colors, options);
   for (size_t i = 0; i < m_digested.size(); ++i) {
-    if (m_digested[i].input != input) continue;
+    if (!input.SameAs(m_digested[i].input)) continue;
     std::memcpy(digest, m_digested[i].digest, 16);
     // The most recent first.
     std::rotate(m_digested.begin(), m_digested.begin() + static_cast<ptrdiff_t>(i),
                 m_digested.begin() + static_cast<ptrdiff_t>(i + 1));
     return;
   }
-  Digest(input, digest);
-  if (input.size() > kDigestedMaxBytes) return;
+  input.Digest(digest);
+  if (input.Size() > kDigestedMaxBytes) return;
+  DigestedBitmap kept;
+  // Without memory for the copy the bitmap is not kept: digested again when drawn again.
+  if (!input.CopyTo(&kept.input)) return;
   try {
-    size_t held = input.size();
+    size_t held = kept.input.size();
     for (const DigestedBitmap& d : m_digested) held += d.input.size();
     while (!m_digested.empty() && (m_digested.size() >= kDigestedKept || held > kDigestedTotalBytes)) {
       held -= m_digested.back().input.size();
       m_digested.pop_back();
     }
-    DigestedBitmap kept;
-    kept.input = std::move(input);
     std::memcpy(kept.digest, digest, sizeof kept.digest);
     m_digested.insert(m_digested.begin(), std::move(kept));
   } catch (const std::bad_alloc&) {

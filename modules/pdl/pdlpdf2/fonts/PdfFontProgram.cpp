@@ -137,11 +137,12 @@ std::vector<uint16_t> CloseGlyphSetOf(const Bytes& loca, GlyfReader& glyf, bool 
                                       const std::vector<uint16_t>& glyphs) {
   GlyphLocations where(loca, glyf.Size(), longOffsets);
   std::vector<bool> seen(65536, false);
-  std::vector<uint16_t> pending;
+  std::vector<uint16_t> pending, set;
   auto take = [&](uint16_t g) {
     if (seen[g] || g >= where.Count()) return;
     seen[g] = true;
     pending.push_back(g);
+    set.push_back(g);
   };
   take(0);
   for (uint16_t g : glyphs) take(g);
@@ -154,9 +155,8 @@ std::vector<uint16_t> CloseGlyphSetOf(const Bytes& loca, GlyfReader& glyf, bool 
     const Bytes bytes = glyf.Glyph(begin, length);
     for (uint16_t component : ComponentsOf(bytes, 0, bytes.size())) take(component);
   }
-  std::vector<uint16_t> set;
-  for (size_t g = 0; g < seen.size(); ++g)
-    if (seen[g]) set.push_back(static_cast<uint16_t>(g));
+  // In glyph order, as the subset's loca lists them.
+  std::sort(set.begin(), set.end());
   return set;
 }
 

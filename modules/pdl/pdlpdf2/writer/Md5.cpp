@@ -1,6 +1,8 @@
 #include "CipherPrimitives.h"
 
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -16,34 +18,48 @@ constexpr uint32_t kSine[64] = {
 
 constexpr uint8_t kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t RotateLeft(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
+constexpr uint32_t RotateLeft(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
 
+// One of the 64 steps, its round, word and shift known when compiled. The four state words
+// take the roles a, b, c and d in turn: step s works on v[-s mod 4] as a, the next as b, and
+// so on, which is the usual "a = d, d = c, c = b, b = next" without moving the words.
+template <int Step>
+inline void Md5Step(uint32_t v[4], const uint32_t x[16]) {
+  constexpr int round = Step / 16;
+  uint32_t& a = v[(4 - Step % 4) % 4];
+  const uint32_t b = v[(5 - Step % 4) % 4], c = v[(6 - Step % 4) % 4], d = v[(7 - Step % 4) % 4];
+  uint32_t f;
+  int index;
+  if constexpr (round == 0) {
+    f = (b & c) | (~b & d);
+    index = Step;
+  } else if constexpr (round == 1) {
+    f = (d & b) | (~d & c);
+    index = (5 * Step + 1) % 16;
+  } else if constexpr (round == 2) {
+    f = b ^ c ^ d;
+    index = (3 * Step + 5) % 16;
+  } else {
+    f = c ^ (b | ~d);
+    index = (7 * Step) % 16;
+  }
+  a = b + RotateLeft(a + f + kSine[Step] + x[index], kShift[round][Step % 4]);
+}
+
+template <size_t... Steps>
+inline void Md5Steps(uint32_t v[4], const uint32_t x[16], std::index_sequence<Steps...>) {
+  (Md5Step<static_cast<int>(Steps)>(v, x), ...);
+}
+
+// The steps unrolled, so that each one's constants are part of the code.
 void Transform(uint32_t state[4], const uint8_t block[64]) {
   uint32_t x[16];
   for (int k = 0; k < 16; ++k)
     x[k] = static_cast<uint32_t>(block[4 * k]) | static_cast<uint32_t>(block[4 * k + 1]) << 8 |
            static_cast<uint32_t>(block[4 * k + 2]) << 16 | static_cast<uint32_t>(block[4 * k + 3]) << 24;
-  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int step = 0; step < 64; ++step) {
-    int round = step / 16;
-    uint32_t f;
-    int index;
-    switch (round) {
-      case 0: f = (b & c) | (~b & d); index = step; break;
-      case 1: f = (d & b) | (~d & c); index = (5 * step + 1) % 16; break;
-      case 2: f = b ^ c ^ d; index = (3 * step + 5) % 16; break;
-      default: f = c ^ (b | ~d); index = (7 * step) % 16; break;
-    }
-    uint32_t next = b + RotateLeft(a + f + kSine[step] + x[index], kShift[round][step % 4]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
-  state[0] += a;
-  state[1] += b;
-  state[2] += c;
-  state[3] += d;
+  uint32_t v[4] = {state[0], state[1], state[2], state[3]};
+  Md5Steps(v, x, std::make_index_sequence<64>{});
+  for (int k = 0; k < 4; ++k) state[k] += v[k];
 }
 
 }  // namespace

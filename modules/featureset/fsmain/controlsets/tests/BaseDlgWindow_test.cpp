@@ -13,6 +13,7 @@
 #include "platform/gdi_debug.h"
 #include "platform/png.h"
 #include "platform/text.h"
+#include "sheetdriver.h"
 #include "win/dialog.h"
 #include "win/help.h"
 #include "zotest.h"
@@ -81,11 +82,6 @@ class BaseDialogWindow : public BaseDialog {
     platform::ClearMessageBoxLog();
     platform::ClearHelpCallLog();
   }
-  static std::string Text(HWND dialog, int id) {
-    WCHAR text[256] = {};
-    GetDlgItemTextW(dialog, id, text, 256);
-    return platform::Utf16ToUtf8(text);
-  }
   static RECT ClientRectOf(HWND dialog, int id) {
     RECT r{};
     BaseDlg::GetDlgItemClientRect(id, &r, dialog);
@@ -103,27 +99,28 @@ TEST_F(BaseDialogWindow, AboutBoxTextsHelpAndMessagesAsAUserMeetsThem) {
   std::string title, version, caption;
   int answer = 0;
   platform::SetMessageBoxResponder([](const std::u16string&, const std::u16string&, UINT) { return IDCANCEL; });
-  platform::AddDialogSteps({
-      [&](HWND d) {
-        seen = d;
-        title = Text(d, kAboutTitle);
-        version = Text(d, kAboutVersion);
-        WCHAR text[64] = {};
-        GetWindowTextW(d, text, 64);
-        caption = platform::Utf16ToUtf8(text);
-        titleFont = reinterpret_cast<HFONT>(SendDlgItemMessageW(d, kAboutTitle, WM_GETFONT, 0, 0));
-        // F1 on the version line, then a right click on the list.
-        versionItem = GetDlgItem(d, kAboutVersion);
+  INT_PTR result = 0;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] { result = about.DoModal(nullptr, &record, &collection); },
+      [&](sheetdriver::Driver& d) {
+        seen = d.Window();
+        title = platform::Utf16ToUtf8(d.Text(kAboutTitle));
+        version = platform::Utf16ToUtf8(d.Text(kAboutVersion));
+        caption = platform::Utf16ToUtf8(d.Title());
+        titleFont = reinterpret_cast<HFONT>(SendMessageW(d.Control(kAboutTitle), WM_GETFONT, 0, 0));
+        // Help on the version line (a static takes no focus, so no F1 reaches it: the help the
+        // caption's "?" gives a click on it), then a right click on the list.
+        versionItem = d.Control(kAboutVersion);
         HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, kAboutVersion, versionItem, 0, {10, 10}};
-        SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-        list = GetDlgItem(d, kAboutList);
-        SendMessageW(d, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(20, 20));
-        answer = about.ShowMessage(d, kDriverVersionString, kDriverTitleString, MB_OKCANCEL | MB_ICONWARNING);
-        about.ShowMessageW(d, kBlackString, kDriverTitleString, MB_OK);
-      },
-      [](HWND d) { platform::UserClick(GetDlgItem(d, IDOK)); },
-  });
-  EXPECT_EQ(about.DoModal(nullptr, &record, &collection), IDOK);
+        SendMessageW(seen, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        list = d.Control(kAboutList);
+        SendMessageW(seen, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(20, 20));
+        answer = about.ShowMessage(seen, kDriverVersionString, kDriverTitleString, MB_OKCANCEL | MB_ICONWARNING);
+        about.ShowMessageW(seen, kBlackString, kDriverTitleString, MB_OK);
+        d.Ok();
+      });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_EQ(result, IDOK);
   platform::SetMessageBoxResponder(nullptr);
 
   EXPECT_EQ(title, "Zembria Orlo printer driver");

@@ -1,7 +1,7 @@
-// A machine with the stand-in resource module installed and the printer "Office" bound to a
-// sample model, for the dialog base's tests; the user-interface language and the current
-// output bin are the test's to choose, and the resource module's entry-point calls are
-// recorded.
+// The sample printers' machine (its stand-in resource module, its monochrome printer of the
+// sample model M420DN) for the dialog base's tests; the user-interface language and the
+// current output bin are the test's to choose, and the resource module's entry-point calls
+// are recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include "printerdata/LoadedLibraryCache.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
-#include "TestMachine.h"
+#include "samplemachine.h"
 
 // String ids of the stand-in resource module's English table.
 constexpr uint16_t kDriverTitleString = 2050;    // "Zembria Orlo printer driver"
@@ -45,12 +45,11 @@ class BaseDialog : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitLibraryCacheLock();
-    std::string dir = testmachine::Make({std::string(ZO_STANDIN_DIR) + "/VZRcQX64.dll"});
-    testmachine::AddPrinter(dir, "Office", std::string(ZO_MODELS_DIR) + "/M420DN.MDX");
+    samplemachine::Make();
   }
   static void TearDownTestSuite() { DeleteLibraryCacheLock(); }
   void SetUp() override {
-    ASSERT_TRUE(pd.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
     ASSERT_NE(pd.GetSetupData(), nullptr);
     ASSERT_NE(pd.GetModelInfo(), nullptr);
     // The printer data loads the resource module with its first string, as the sheet has
