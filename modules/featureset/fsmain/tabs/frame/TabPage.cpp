@@ -11,6 +11,8 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "panel/PanelDlg.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/SetupDataLayout.h"
@@ -54,6 +56,9 @@ CTabPage::CTabPage() {
 }
 
 CTabPage::~CTabPage() {
+  // The page window clears its link to the tab before it goes, so its WM_DESTROY no longer
+  // reaches the tab: the tab unlinks the panel itself.
+  UnlinkPanel();
   // A tab that goes while its procedure is on the sheet window gives the window its own back
   // and leaves no property naming it.
   if (m_hInstalledSheet && IsWindow(m_hInstalledSheet)) {
@@ -101,7 +106,17 @@ bool CTabPage::InitPanel() {
     debugmsg::Failure("CTabPage::InitPanel", "a record of the printer data is missing");
     return false;
   }
+  // The sheet's one panel: the first page filled on the sheet makes it, the others take it
+  // from the sheet's property. It stands beside the sheet, so the sheet is its parent.
+  HWND sheet = SheetWindow();
+  if (sheet) {
+    m_pPanel = static_cast<CPanelDlg*>(GetPropW(sheet, CPanelDlg::kSheetProperty));
+    if (!m_pPanel) m_pPanel = new CPanelDlg(sheet, m_pSettings, m_pCollection);
+    (void)m_pPanel->Create(sheet, m_pSettings, m_pCollection);  // 1: made before
+    if (TogglesPanelOnFill()) (void)OnSheetCommand(sheet, 0, nullptr);
+  }
   MarkActiveTab();
+  if (sheet) SetPropW(sheet, CPanelDlg::kSheetProperty, m_pPanel);
   if (!FillPage()) return false;
   (void)CallReLayOut(Page(), PageHelpId());  // a missing entry point is skipped
   m_bInitialised = true;
@@ -165,13 +180,83 @@ void CTabPage::RemoveSheetProc() {
   m_savedSheetProc = nullptr;
 }
 
+void CTabPage::FollowPanel() {
+  if (m_pPanel) m_bPanelShown = m_pPanel->IsVisible();
+}
+
+void CTabPage::RefreshPreview(bool refresh) {
+  CApiPrinterData* pd = GetPrinterData();
+  const DevmodePrivateRecord* poster = pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
+  if (!m_pPanel || !refresh) return;
+  const uint32_t layout = poster ? ReadField(poster, posterblock::Layout) : posterblock::kOneByOne;
+  if (poster && layout != posterblock::kOneByOne) {
+    m_pPanel->SetPosterLine(layout);
+    m_pPanel->EnterPreviewMode();
+  } else if (m_pSettings && Fields(m_pSettings)->NupPages > 1) {
+    m_pPanel->ShowPagePreview(false);
+    (void)m_pPanel->RefreshProfileState();
+  }
+}
+
+bool CTabPage::OnSheetCommand(HWND, WPARAM, HWND control) {
+  if (!m_pPanel) return false;
+  CApiUIManager* owner = m_pCollection ? m_pCollection->GetUIManager() : nullptr;
+  HWND toggle = owner ? owner->GetPanelToggleButton() : nullptr;
+  HWND profile = owner ? owner->GetActiveProfileButton() : nullptr;
+  HWND about = owner ? owner->GetActiveAboutControl() : nullptr;
+  const int activeHelpId = owner ? owner->GetActivePageHelpID() : 0;
+  // Before the sheet owner has its toggle (while the first page is built) the call without a
+  // control is the toggle's.
+  if (control == toggle) {
+    if (m_bPanelShown) {
+      m_pPanel->Hide();
+    } else {
+      if (!m_pPanel->IsCreated()) (void)m_pPanel->Create(SheetWindow(), m_pSettings, m_pCollection);
+      m_pPanel->Show();
+    }
+    m_bPanelShown = !m_bPanelShown;
+    if (toggle) SetFocus(toggle);
+    return true;
+  }
+  // A command without a control (a menu or an accelerator) is neither button's.
+  if (!control) return false;
+  if (control == profile && activeHelpId == GetTitleID()) {
+    (void)OnKillActive();  // the profile dialog the sheet opens next sees the tab's settings written
+    return false;
+  }
+  if (control == about) return !OnKillActive();
+  return false;
+}
+
+void CTabPage::OnSheetMove(HWND, WPARAM, LPARAM) {
+  if (m_pPanel && m_pPanel->IsVisible()) m_pPanel->MoveBesideSheet();
+}
+
+void CTabPage::UnlinkPanel() {
+  if (!m_pCollection) return;
+  HWND sheet = SheetWindow();
+  m_pPanel = sheet && IsWindow(sheet) ? static_cast<CPanelDlg*>(GetPropW(sheet, CPanelDlg::kSheetProperty)) : nullptr;
+  if (m_pPanel) {
+    (void)m_pPanel->Destroy();
+    SetPropW(sheet, CPanelDlg::kSheetProperty, nullptr);
+    RemovePropW(sheet, CPanelDlg::kSheetProperty);
+    delete m_pPanel;
+  }
+  m_pPanel = nullptr;
+  m_bPanelShown = false;
+}
+
 LRESULT CALLBACK CTabPage::SheetSubclassProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* named = static_cast<CAPIMainControlSet*>(GetPropA(sheet, kActiveTabProperty));
   CTabPage* tab = dynamic_cast<CTabPage*>(named);
   switch (message) {
     case WM_MOVE:
       // The panel beside the sheet follows it; the sheet itself needs nothing more.
+      if (tab) tab->OnSheetMove(sheet, wParam, lParam);
       return 0;
+    case WM_COMMAND:
+      if (tab && tab->OnSheetCommand(sheet, wParam, reinterpret_cast<HWND>(lParam))) return 1;
+      break;
     case WM_HELP:
       if (named) (void)named->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
       return 1;
@@ -281,6 +366,9 @@ INT_PTR CTabPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (ChecksLockOnCommand() && CheckSettingsLock(control)) (void)OnSetActive();  // the controls reload
       return 1;
     }
+    case WM_DESTROY:
+      UnlinkPanel();
+      return 0;
     default:
       return OnPageMessage(message, wParam, lParam);
   }

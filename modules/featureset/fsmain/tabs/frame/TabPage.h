@@ -4,8 +4,11 @@
 // template by language and Windows version, measures it, fills it once (InitPanel), puts its
 // own procedure on the property-sheet window while its page is active and takes it off when
 // the page is left, runs the common steps of activation (duplex re-check, PDL code, the
-// sheet's "Tab_Hwnd" property), answers the page's help, and checks the settings-lock
-// password when the tab's unlock button is pressed.
+// sheet's "Tab_Hwnd" property), links the tab to the sheet's one panel (CPanelDlg, kept in
+// the sheet's "pPanel" property: made by the first page filled on the sheet, shown and hidden
+// by the sheet's panel toggle, moved with the sheet, deleted when the first page of the sheet
+// is destroyed), answers the page's help, and checks the settings-lock password when the
+// tab's unlock button is pressed.
 //
 // A tab supplies its templates, its help id, its page filling (FillPage), its command handler
 // and, where its Part says so, an unlock button (SetUnlockButton). The frame never frees the
@@ -19,6 +22,8 @@
 #include "controlsets/ApiMainControlSet.h"
 #include "tabs/frame/TabPageWindow.h"
 #include "tabs/frame/TabTemplates.h"
+
+class CPanelDlg;
 
 class CTabPage : public CAPIMainControlSet {
  public:
@@ -37,7 +42,8 @@ class CTabPage : public CAPIMainControlSet {
   // template form later.
   CTabPage();
   // Gives the sheet window its own procedure back and drops the property naming this tab when
-  // they are still there, then destroys the page window.
+  // they are still there, unlinks the panel as the page's destruction does, then destroys the
+  // page window.
   ~CTabPage() override;
 
   // The page's size, the page made first (hidden under the desktop window) when needed.
@@ -60,6 +66,10 @@ class CTabPage : public CAPIMainControlSet {
   // The procedure the frame replaced on the sheet window while its page is active, or null.
   WNDPROC SavedSheetProc() const { return m_savedSheetProc; }
   HWND UnlockButton() const { return m_hUnlockButton; }
+  // The sheet's panel this tab is linked to (null before the page is filled and after it is
+  // destroyed), and whether the tab last saw it shown.
+  CPanelDlg* Panel() const { return m_pPanel; }
+  bool IsPanelShown() const { return m_bPanelShown; }
   bool IsUnlockedForSheet() const { return m_bUnlockedForSheet; }
   // The Windows major version templates are chosen for; tests set what the sheet would see.
   void SetWindowsMajor(DWORD now, DWORD atConstruction) {
@@ -80,6 +90,9 @@ class CTabPage : public CAPIMainControlSet {
   virtual bool ChecksLockOnCommand() const { return false; }
   // The tab's work after a successful settings-lock check.
   virtual void OnUnlocked() {}
+  // Whether filling the page toggles the panel while the sheet has no panel toggle yet (the
+  // first page of the sheet shows the panel that way); the Layout tab makes that call itself.
+  virtual bool TogglesPanelOnFill() const { return true; }
   // A page message the frame does not handle; 0 unless the tab answers it.
   virtual INT_PTR OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) { return 0; }
 
@@ -98,6 +111,21 @@ class CTabPage : public CAPIMainControlSet {
   void InstallSheetProc();
   // The tail of a successful leaving: the replaced procedure back on the sheet window.
   void RemoveSheetProc();
+  // I: the panel-shown flag follows whether the panel is visible.
+  void FollowPanel();
+  // J: with refresh set, the panel shows the poster layout of the poster record in preview
+  // mode, or, with several pages per sheet, the page preview.
+  void RefreshPreview(bool refresh);
+  // A command that reached the sheet window (control: the control that sent it, or null):
+  // the panel toggle shows or hides the panel; "Profile..." on this tab's page and "About..."
+  // first run the tab's leaving, and a refused leaving swallows "About...". True when the
+  // command was handled here and must not reach the sheet.
+  bool OnSheetCommand(HWND sheet, WPARAM wParam, HWND control);
+  // The panel beside the sheet when the sheet moved.
+  void OnSheetMove(HWND sheet, WPARAM wParam, LPARAM lParam);
+  // The page is destroyed: the first page of the sheet destroys and deletes the panel and
+  // clears the sheet's property; later pages only drop their link.
+  void UnlinkPanel();
   // Sub-classes an edit of the page: Enter commits its value (CommitEdit with its id, on the
   // dialog manager's Enter query while the edit has the focus and on the key itself), Tab is
   // sent on as a keystroke. With wantAllKeys the Enter query answers DLGC_WANTALLKEYS, so Enter
@@ -129,6 +157,8 @@ class CTabPage : public CAPIMainControlSet {
   WNDPROC m_savedSheetProc = nullptr;
   HWND m_hInstalledSheet = nullptr;  // the sheet window the tab last named itself on or sub-classed
   HWND m_hUnlockButton = nullptr;
+  CPanelDlg* m_pPanel = nullptr;  // the sheet's; deleted by the first page of the sheet destroyed
+  bool m_bPanelShown = false;
   bool m_bUnlockedForSheet = false;
   DWORD m_windowsMajor = 0;
   DWORD m_windowsMajorAtConstruction = 0;

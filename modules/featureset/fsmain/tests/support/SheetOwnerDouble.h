@@ -14,6 +14,10 @@ class SheetOwnerDouble : public CApiUIManager {
   HWND activePage = nullptr;
   bool applicationSheet = false;
   HWND sheetWindow = nullptr;
+  // The sheet's panel toggle and the active page's "Profile..." and "About..." buttons.
+  HWND panelToggle = nullptr;
+  HWND profileButton = nullptr;
+  HWND aboutControl = nullptr;
   int apiMode = 2;
   int changedCalls = 0;
 
@@ -27,15 +31,15 @@ class SheetOwnerDouble : public CApiUIManager {
   CApiPrinterData* GetPrinterData() override { return nullptr; }
   int GetPageIconID(int, int, uint8_t*) override { return 0; }
   HWND GetSheetWindow() override { return sheetWindow; }
-  HWND GetPanelToggleButton() override { return nullptr; }
+  HWND GetPanelToggleButton() override { return panelToggle; }
   HWND GetActivePageWindow() override { return activePage; }
   HWND GetLastProfileButton() override { return nullptr; }
   uint8_t GetSheetFlag() override { return 0; }
   void SetSheetFlag(uint8_t) override {}
   int GetActivePageHelpID() override { return activePageHelpId; }
   int GetActivePageTitleID() override { return 9999; }
-  HWND GetActiveProfileButton() override { return nullptr; }
-  HWND GetActiveAboutControl() override { return nullptr; }
+  HWND GetActiveProfileButton() override { return profileButton; }
+  HWND GetActiveAboutControl() override { return aboutControl; }
   HWND GetPageProfileButton() override { return nullptr; }
   HWND GetPageAboutControl() override { return nullptr; }
   uint8_t IsModuleCallActive() override { return 0; }

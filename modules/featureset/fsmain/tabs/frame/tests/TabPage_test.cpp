@@ -2,7 +2,8 @@
 // the frame on a printer of the sample printers' machine, in a sheet window of the headless
 // window layer: its page made, measured and filled once, its procedure on the sheet
 // window while it is active, the duplex re-check and PDL code of its activation, and the
-// settings-lock check run from its unlock button as a user runs it.
+// settings-lock check run from its unlock button as a user runs it, and the one panel of a
+// sheet two such tabs share, driven as a user drives the sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "admin/SettingsLockPromptDlg.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "panel/PanelDlg.h"
 #include "printerdata/SetupDataLayout.h"
 #include "printerdata/StoredStringCipher.h"
 #include "tabs/device/DeviceTab.h"
@@ -21,6 +23,8 @@
 #include "tabs/frame/TabTemplates.h"
 #include "win/dialog.h"
 #include "win/help.h"
+#include "win/prsht.h"
+#include "sheetdriver.h"
 
 namespace {
 
@@ -101,16 +105,21 @@ class FrameTab : public CTabPage {
     FollowPdlCode();
     MarkActiveTab();
     InstallSheetProc();
+    FollowPanel();
+    RefreshPreview(refreshPreview);
     return true;
   }
   bool OnKillActive() override {
+    ++leavings;
+    if (refuseLeaving) return false;
     RemoveSheetProc();
     return true;
   }
   void Refresh(CApiPrinterData*) override {}
   SummaryTree* BuildSummary() override { return nullptr; }
 
-  int fills = 0, activations = 0, unlocks = 0;
+  int fills = 0, activations = 0, unlocks = 0, leavings = 0;
+  bool refuseLeaving = false, refreshPreview = false;
   std::vector<int> commits;
 
  protected:
@@ -234,6 +243,7 @@ TEST_F(TabPageFrame, WithoutItsRecordsThePageIsNotFilledAndActivationDoesNothing
 
 TEST_F(TabPageFrame, TheSheetProcedureIsTheTabsWhileItsPageIsActive) {
   ASSERT_TRUE(tab.CreatePanel(sheet));
+  g_sheetMessages = 0;  // what the panel's making sent the sheet
   const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
   tab.OnSetActive();
   const auto installed = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(sheet, GWLP_WNDPROC));
@@ -428,6 +438,144 @@ TEST_F(TabPageFrame, TheDeviceTabsTitleAndSheetProcedure) {
   SendMessageW(sheet, WM_USER, 0, 0);
   EXPECT_EQ(g_sheetMessages, 1) << "everything else reaches the sheet's own procedure, installed once";
   SetWindowLongPtrW(sheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+}
+
+}  // namespace
+
+namespace {
+
+// A property sheet of two pages, each hosting a tab on the frame as the sheet owner hosts it:
+// the tab's page made on the sheet page's first showing, activated and left with the sheet
+// page. The sheet owner's panel toggle, "Profile..." and "About..." buttons are made on the
+// frame once the first page is built, as the sheet owner makes them.
+class PanelLinkSheet : public TabPageFrame {
+ protected:
+  static constexpr int kToggle = 30002, kProfile = 30001, kAbout = 30000;
+
+  void RunSheet(const std::function<void(sheetdriver::Driver&)>& user) {
+    s_fixture = this;
+    second.SetCollection(&collection);
+    std::vector<WORD> page(64, 0);
+    auto* head = reinterpret_cast<DLGTEMPLATE*>(page.data());
+    head->style = WS_CHILD | DS_CONTROL;
+    head->cx = 250;
+    head->cy = 200;
+    PROPSHEETPAGEW psp[2]{};
+    const char16_t* titles[2] = {u"First", u"Second"};
+    FrameTab* tabs[2] = {&tab, &second};
+    for (int i = 0; i < 2; ++i) {
+      psp[i].dwSize = sizeof psp[i];
+      psp[i].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+      psp[i].pResource = reinterpret_cast<LPCDLGTEMPLATE>(page.data());
+      psp[i].pszTitle = titles[i];
+      psp[i].pfnDlgProc = PageProc;
+      psp[i].lParam = reinterpret_cast<LPARAM>(tabs[i]);
+    }
+    PROPSHEETHEADERW psh{};
+    psh.dwSize = sizeof psh;
+    psh.dwFlags = PSH_PROPSHEETPAGE;
+    psh.pszCaption = u"Printing Preferences";
+    psh.nPages = 2;
+    psh.ppsp = psp;
+    const sheetdriver::DialogOutcome outcome = sheetdriver::RunDialog([&] { (void)PropertySheetW(&psh); }, user);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(outcome.failures, "");
+  }
+  static INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+    auto* t = reinterpret_cast<FrameTab*>(GetWindowLongPtrW(page, GWLP_USERDATA));
+    if (message == WM_INITDIALOG) {
+      t = reinterpret_cast<FrameTab*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
+      SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(t));
+      HWND frame = GetParent(page);
+      s_fixture->owner.sheetWindow = frame;
+      t->SetPosition(4, 4);
+      (void)t->CreatePanel(page);
+      if (!s_fixture->owner.panelToggle) {
+        auto button = [frame](int id, const char16_t* text, int x) {
+          return CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 4, 60, 20, frame,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+        };
+        s_fixture->owner.panelToggle = button(kToggle, u"<", 4);
+        s_fixture->owner.profileButton = button(kProfile, u"Profile...", 70);
+        s_fixture->owner.aboutControl = button(kAbout, u"About...", 140);
+      }
+      return TRUE;
+    }
+    if (message == WM_NOTIFY && t) {
+      const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+      if (n->code == PSN_SETACTIVE) (void)t->OnSetActive();
+      if (n->code == PSN_KILLACTIVE) SetWindowLongPtrW(page, DWLP_MSGRESULT, t->OnKillActive() ? FALSE : TRUE);
+    }
+    return FALSE;
+  }
+
+  FrameTab second;
+  static inline PanelLinkSheet* s_fixture = nullptr;
+};
+
+TEST_F(PanelLinkSheet, OnePanelPerSheetFollowsThePagesTheToggleAndTheSheet) {
+  HWND panelWindow = nullptr;
+  RunSheet([&](sheetdriver::Driver& user) {
+    HWND frame = user.Window();
+    CPanelDlg* panel = tab.Panel();
+    ASSERT_NE(panel, nullptr) << "the first page filled makes the panel";
+    panelWindow = panel->Window();
+    ASSERT_NE(panelWindow, nullptr);
+    EXPECT_EQ(GetPropW(frame, CPanelDlg::kSheetProperty), panel);
+    EXPECT_TRUE(panel->IsVisible()) << "the first page, built before the toggle exists, shows the panel";
+    EXPECT_TRUE(tab.IsPanelShown());
+
+    // The second page takes the same panel; its activation reads whether the panel shows.
+    auto* settings = Settings();
+    const uint16_t pages = settings->NupPages;
+    settings->NupPages = 2;
+    second.refreshPreview = true;
+    ASSERT_TRUE(user.Page(1));
+    EXPECT_EQ(second.Panel(), panel) << "one panel per sheet";
+    EXPECT_TRUE(second.IsPanelShown());
+    EXPECT_EQ(panel->Mode(), CPanelDlg::kPagePreview) << "several pages per sheet: the page preview";
+    settings->NupPages = pages;
+    second.refreshPreview = false;
+
+    // The toggle hides the panel; the first page, activated again, sees it hidden, so its
+    // toggle shows it.
+    ASSERT_TRUE(user.Click(kToggle));
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(panelWindow));
+    ASSERT_TRUE(user.Page(0));
+    EXPECT_FALSE(tab.IsPanelShown());
+    ASSERT_TRUE(user.Click(kToggle));
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(GetFocus(), owner.panelToggle);
+
+    // The panel stands beside the sheet wherever the sheet goes.
+    RECT sheetRect{}, panelRect{};
+    GetWindowRect(frame, &sheetRect);
+    SetWindowPos(frame, nullptr, sheetRect.left + 40, sheetRect.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    GetWindowRect(frame, &sheetRect);
+    GetWindowRect(panelWindow, &panelRect);
+    EXPECT_EQ(panelRect.right, sheetRect.left);
+    EXPECT_EQ(panelRect.top, sheetRect.top);
+
+    // "Profile..." of the tab's own page writes the tab's settings and goes on to the sheet;
+    // "About..." is swallowed while the tab refuses to be left.
+    owner.activePageHelpId = tab.GetTitleID();
+    const int leavings = tab.leavings;
+    EXPECT_EQ(SendMessageW(frame, WM_COMMAND, MAKEWPARAM(kProfile, BN_CLICKED), reinterpret_cast<LPARAM>(owner.profileButton)), 0);
+    EXPECT_EQ(tab.leavings, leavings + 1);
+    ASSERT_TRUE(user.Page(1));  // the leaving took the tab's procedure off; activation puts it back
+    ASSERT_TRUE(user.Page(0));
+    tab.refuseLeaving = true;
+    EXPECT_EQ(SendMessageW(frame, WM_COMMAND, MAKEWPARAM(kAbout, BN_CLICKED), reinterpret_cast<LPARAM>(owner.aboutControl)), 1);
+    tab.refuseLeaving = false;
+    EXPECT_EQ(SendMessageW(frame, WM_COMMAND, MAKEWPARAM(kAbout, BN_CLICKED), reinterpret_cast<LPARAM>(owner.aboutControl)), 0);
+    owner.activePageHelpId = 6000;
+    ASSERT_TRUE(user.Page(1));
+    EXPECT_TRUE(user.Ok());
+  });
+  EXPECT_FALSE(IsWindow(panelWindow)) << "the panel's window goes with the sheet's pages";
+  EXPECT_EQ(tab.Panel(), nullptr);
+  EXPECT_EQ(second.Panel(), nullptr);
 }
 
 }  // namespace
