@@ -1,5 +1,5 @@
-// The documents the handler writes and hand-written ones in the public specification's
-// style, checked by libxml2's validator against the print-schema framework schema; the
+// The documents the handler writes and hand-written ones as the Print Schema's published
+// examples write them, checked by libxml2's validator against the print-schema framework schema; the
 // schema's own refusals; and ticket texts refused before the handler sees them.
 #include <gtest/gtest.h>
 
