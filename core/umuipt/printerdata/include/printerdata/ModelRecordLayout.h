@@ -166,7 +166,9 @@ constexpr Bit GutterWithoutBinding{Model::FlagsC, 1u << 12};  // gutters alone d
 constexpr Bit PhotoImageDefault{Model::FlagsC, 1u << 3};   // a fresh settings record sets ImageFlags bit 6
 constexpr Bit CustomSizeDuplex{Model::FlagsC, 1u << 7};    // custom sizes may be duplexed; no booklet command
 constexpr Bit DriverImposedBooklet = CustomSizeDuplex;     // the driver imposes booklet pages itself
+constexpr Bit BookletByAvailability = CustomSizeDuplex;    // the Layout tab's booklet follows BookletAvailable
 constexpr Bit ManualDuplex{Model::FlagsC, 1u << 9};        // the one duplex is the manual one
+constexpr Bit NoBookletGroup = ManualDuplex;               // and the Layout tab offers no booklet
 constexpr Bit PublishingLimited{Model::FlagsC, 1u << 11};  // no Publishing tab unless DevicePageFeatures
 constexpr Bit FaceUpAlwaysReversed{Model::FlagsC, 1u << 10};
 constexpr Bit ColourFlagsRule{Model::FlagsC, 1u << 13};    // the colour flags of a fresh settings record
@@ -226,6 +228,7 @@ constexpr Bit SingleRasterBand{Model::FlagsE, 1u << 31};   // raster output send
 constexpr Bit EditionLine{Model::FlagsE, 1u << 18};        // the About box's marker line of a special edition
 constexpr Bit SecondProduct{Model::FlagsE, 1u << 31};
 constexpr Bit UserBoxes{Model::FlagsE, 1u << 30};          // user boxes in place of virtual mailboxes
+constexpr Bit NoAssemblyMarks = SingleRasterBand;          // with the PDL option: the poster's assembly marks are hidden
 // CodeWord bits as the constraint checker reads them.
 constexpr Bit StrictQuality = CodeWordBit15;               // the quality mode must be custom for the plug-in records
 constexpr Bit RotationByStringId = LetterA4Papers;         // only papers of string ids 380 and 385 may be turned      // the second product: its own title, no plug-in page
@@ -277,6 +280,7 @@ constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  
 constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
+constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).

@@ -306,6 +306,8 @@ constexpr FieldBit<uint16_t> InsertsLeftNup{SetupField::ZpdlOptions, 1u << 15}; 
 // The PrintTicket writer's pages-per-sheet policy sets the same bit in the cached copy while the
 // policy puts more than one page on a sheet.
 constexpr FieldBit<uint16_t> PagesPerSheetPolicy = InsertsLeftNup;
+// The Layout tab keeps it equal to pages per sheet other than 1 after each change it makes.
+constexpr FieldBit<uint16_t> PagesPerSheetOn = InsertsLeftNup;
 }  // namespace ZpdlOption
 
 // The PDF words (offsets 412, 416, 492) and the flags at 1916.

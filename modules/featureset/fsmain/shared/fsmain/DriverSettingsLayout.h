@@ -309,6 +309,7 @@ constexpr Bit16 DuplexApplies{SETTINGS_FIELD(DuplexFlags), 1u << 3};    // set t
 // BookletFlags (+68).
 constexpr Bit16 BookletOn{SETTINGS_FIELD(BookletFlags), 1u << 0};
 constexpr Bit16 BookletBit1{SETTINGS_FIELD(BookletFlags), 1u << 1};  // cleared with BookletOn by the pages-per-sheet rule
+constexpr Bit16 BookletAvailable = BookletBit1;                      // the Layout tab's name: the print size allows a booklet
 constexpr uint32_t BookletBindingShift = 2;  // bits 2-3: the booklet's binding (0: left edge)
 constexpr uint32_t BookletBindingMask = 0x3;
 constexpr uint32_t FoldCountShift = 4;  // bits 4-11: sheets per saddle fold (non-zero: saddle fold wanted)
@@ -494,6 +495,9 @@ constexpr uint32_t BindingClassShift = 10;                              // bits 
 constexpr uint16_t BindingAutoEdgeMask = 0x3;                           // each of bits 10-11, 12-13, 14-15
 constexpr uint16_t BindingAutomatic = 4;                                // the edge choice that takes the class's edge
 constexpr Bit16 Centred{SETTINGS_FIELD(CentringWord), 1u << 0};
+constexpr Bit16 MarkOptionOn = Centred;  // the Layout tab's mark option: the print size centred on the paper
+constexpr uint32_t MarkKindShift = 1;    // bits 1-4: the marks around it (0 none, 1 corner marks, 2 frame lines)
+constexpr uint32_t MarkKindMask = 0xF;
 // StatusMonitor (+998): bits 0-1 the status monitor's mode.
 constexpr uint16_t StatusMonitorModeMask = 0x3;
 // BookletFold (+1032).
