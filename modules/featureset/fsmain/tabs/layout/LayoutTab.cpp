@@ -58,9 +58,10 @@ TabTemplates CControlSetLayout2::Templates() { return SecondFamily() ? kSecondTe
 
 bool CControlSetLayout2::SecondFamily() const { return m_pModel && rules::Model(m_pModel, MB::SecondLayoutTexts); }
 bool CControlSetLayout2::Pdf() const { return rules::PdlCode(m_pSetup) == PdlLanguage::Pdf; }
+// The mark option belongs to the second control-text family; PDF and XPS jobs have none.
 bool CControlSetLayout2::MarkHidden() const {
   const uint8_t pdl = rules::PdlCode(m_pSetup);
-  return pdl == PdlLanguage::Pdf || pdl == PdlLanguage::None;
+  return !SecondFamily() || pdl == PdlLanguage::Pdf || pdl == PdlLanguage::None;
 }
 bool CControlSetLayout2::NupLocked() const {
   return (m_pSetup && ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet)) ||

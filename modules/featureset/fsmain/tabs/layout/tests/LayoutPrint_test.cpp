@@ -1,0 +1,170 @@
+// Layouts chosen on the Layout tab, printed as chosen: the sample mono printer's printing
+// preferences are set through the sheet driver, kept after OK as the printing system keeps
+// them, and a document whose pages each carry their own grey mark is printed through the
+// driver; Ghostscript renders the PDF the port received, and the marks show which logical page
+// landed in which cell, how large a page came out and where the gutter moved it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PrintHost.h"
+#include "ZpdlTestTools.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "tabs/layout/LayoutTab.h"
+#include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
+#include "win/spooler.h"
+
+namespace {
+
+using Tab = CControlSetLayout2;
+
+// Page k's mark: a filled square in the middle fifth of the page, grey level 40 + 50 k.
+constexpr int kMarkLevels[] = {40, 90, 140, 190};
+
+void KeepPreferences(const std::vector<BYTE>& output) {
+  std::vector<BYTE> devmode = output;
+  std::u16string name = samplemachine::kMono;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  PRINTER_INFO_9W info{};
+  info.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
+  EXPECT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<BYTE*>(&info), 0));
+  ClosePrinter(printer);
+}
+
+// Sets the layout on the tab (the actions), keeps it after OK, prints pages marked pages and
+// renders the first sheet.
+zpdltest::Gray PrintWith(const std::string& machine, const std::function<void(sheetdriver::Driver&)>& actions,
+                         int pages, int markFifths) {
+  sheetdriver::SheetRequest request;
+  request.printer = samplemachine::kMono;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+    EXPECT_TRUE(d.Page(u"Layout"));
+    actions(d);
+    d.Ok();
+  });
+  EXPECT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  KeepPreferences(r.output);
+  const std::string port = machine + "/root/out/M420DN.prn";
+  std::remove(port.c_str());
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [pages, markFifths](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Layout marks";
+        const LONG w = LONG(gi.ulHorzRes), h = LONG(gi.ulVertRes);
+        for (int k = 0; k < pages; ++k) {
+          printhost::Page page;
+          printhost::FillRectangle mark;
+          // A square markFifths fifths wide, centred; its grey names the page.
+          const LONG side = w * markFifths / 5;
+          mark.rect = {(w - side) / 2, (h - side) / 2, (w + side) / 2, (h + side) / 2};
+          const int level = kMarkLevels[k];
+          mark.fill = printhost::Fill::Solid(RGB(level, level, level));
+          page.commands.push_back(mark);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  EXPECT_GE(printed.pages, 1u);
+  const std::string png = machine + "/root/out/layout-%d.pgm";
+  const zpdltest::ToolResult gs = zpdltest::Run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r24 -sOutputFile='" +
+                                                png + "' '" + port + "'");
+  EXPECT_EQ(gs.code, 0) << gs.out;
+  zpdltest::Gray sheet;
+  EXPECT_TRUE(zpdltest::ReadPgm(machine + "/root/out/layout-1.pgm", &sheet)) << "no first sheet rendered";
+  return sheet;
+}
+
+// The logical page whose mark covers the point (fractions of the sheet), or -1 for paper.
+int PageAt(const zpdltest::Gray& sheet, double fx, double fy) {
+  if (sheet.width == 0) return -2;
+  const int level = sheet.At(int(fx * sheet.width), int(fy * sheet.height));
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(level - kMarkLevels[k]) < 20) return k;
+  return -1;
+}
+
+// The horizontal extent of the sheet's marks, in fractions of the sheet's width.
+struct Extent {
+  double left = 0, right = 0;
+};
+Extent MarkExtent(const zpdltest::Gray& sheet) {
+  Extent extent;
+  int first = sheet.width, last = -1;
+  for (int y = 0; y < sheet.height; ++y)
+    for (int x = 0; x < sheet.width; ++x)
+      if (sheet.At(x, y) < 200) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < 0) return extent;
+  extent.left = double(first) / sheet.width;
+  extent.right = double(last + 1) / sheet.width;
+  return extent;
+}
+
+class LayoutPrint : public ::testing::Test {
+ protected:
+  void SetUp() override { machine_ = samplemachine::Make(); }
+  std::string machine_;
+};
+
+TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
+  // Each order's cells, top left, top right, bottom left, bottom right, by its place in the list.
+  struct Order {
+    const char16_t* name;
+    int cells[4];
+  };
+  const Order orders[] = {{u"Down, then right", {0, 2, 1, 3}}, {u"Down, then left", {2, 0, 3, 1}},
+                          {u"Up, then right", {1, 3, 0, 2}},   {u"Up, then left", {3, 1, 2, 0}},
+                          {u"Right, then down", {0, 1, 2, 3}}, {u"Right, then up", {2, 3, 0, 1}},
+                          {u"Left, then down", {1, 0, 3, 2}},  {u"Left, then up", {3, 2, 1, 0}}};
+  for (int i = 0; i < 8; ++i) {
+    const Order& order = orders[i];
+    SCOPED_TRACE(i);
+    const zpdltest::Gray sheet = PrintWith(
+        machine_,
+        [&](sheetdriver::Driver& d) {
+          d.Click(Tab::kNup);
+          d.Select(Tab::kNupList, 1);
+          d.Select(Tab::kOrderList, i);
+          EXPECT_EQ(d.SelectionText(Tab::kOrderList), order.name);
+        },
+        4, 2);
+    const int seen[4] = {PageAt(sheet, 0.25, 0.25), PageAt(sheet, 0.75, 0.25), PageAt(sheet, 0.25, 0.75),
+                         PageAt(sheet, 0.75, 0.75)};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(seen[c], order.cells[c]) << "cell " << c;
+  }
+}
+
+TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
+  const Extent plain = MarkExtent(PrintWith(machine_, [](sheetdriver::Driver&) {}, 1, 1));
+  EXPECT_NEAR(plain.right - plain.left, 0.2, 0.02) << "a fifth of the paper, unscaled";
+  const Extent scaled = MarkExtent(PrintWith(machine_, [](sheetdriver::Driver& d) { d.Type(Tab::kScaling, u"150"); }, 1, 1));
+  EXPECT_NEAR((scaled.right - scaled.left) / (plain.right - plain.left), 1.5, 0.1);
+  // The widest first gutter through the advanced layout dialog (inches: 1.00 is its maximum).
+  const Extent gutter = MarkExtent(PrintWith(
+      machine_,
+      [](sheetdriver::Driver& d) {
+        d.OnNextDialog([](sheetdriver::Driver& dialog) {
+          dialog.Type(AdvLayoutDlg2::kFirst, u"1.00");
+          dialog.Ok();
+        });
+        d.Click(Tab::kAdvanced);
+      },
+      1, 1));
+  EXPECT_GT(gutter.left, plain.left + 0.02) << "the page moves away from the gutter";
+}
+
+}  // namespace
