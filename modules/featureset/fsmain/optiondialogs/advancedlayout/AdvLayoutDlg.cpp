@@ -54,7 +54,7 @@ bool AdvLayoutDlg2::OnInitDialog() {
   m_first = clamp(m_first);
   m_second = clamp(m_second);
   WCHAR unit[kTextChars] = {};
-  LoadString(Millimetres() ? kMillimetreUnit : kInchUnit, unit, nullptr);
+  (void)LoadString(Millimetres() ? kMillimetreUnit : kInchUnit, unit, m_narrow, sizeof m_narrow);
   SetDlgItemTextW(Window(), kFirstUnit, unit);
   SetDlgItemTextW(Window(), kSecondUnit, unit);
   // The finishing edge names the gutters and decides which one applies.
@@ -70,9 +70,9 @@ bool AdvLayoutDlg2::OnInitDialog() {
     if (!portrait) labels = (side <= 3 && side % 2 == 1) ? LabelPair{6348, 6350} : LabelPair{6347, 6349};
   }
   WCHAR text[kTextChars] = {};
-  LoadString(labels.first, text, nullptr);
+  (void)LoadString(labels.first, text, m_narrow, sizeof m_narrow);
   SetDlgItemTextW(Window(), kFirstLabel, text);
-  LoadString(labels.second, text, nullptr);
+  (void)LoadString(labels.second, text, m_narrow, sizeof m_narrow);
   SetDlgItemTextW(Window(), kSecondLabel, text);
   // Which gutters may be set: the one beside the binding.
   bool firstOn = true, secondOn = true;

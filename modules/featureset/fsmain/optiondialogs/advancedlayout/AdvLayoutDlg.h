@@ -42,5 +42,6 @@ class AdvLayoutDlg2 : public COptionDlg {
   int m_first = 0, m_second = 0;
   bool m_reduce = true;
   bool m_initialised = false;
+  char m_narrow[kNarrowTextBytes] = {};  // the narrow form LoadString also makes
   bool m_settingFirst = false, m_settingSecond = false;
 };

@@ -84,7 +84,7 @@ bool CAdvPosterDlg::OnInitDialog() {
     m_overlap = static_cast<int>(m_overlap * 0.254 + 0.5);
     m_maximum = 304;
     WCHAR text[kTextChars] = {};
-    LoadString(kMillimetreRange, text, nullptr);
+    (void)LoadString(kMillimetreRange, text, m_narrow, sizeof m_narrow);
     SetDlgItemTextW(Window(), kUnit, text);
   } else {
     m_overlap = (m_overlap + 5) / 10;

@@ -46,4 +46,5 @@ class CAdvPosterDlg : public COptionDlg {
   uint16_t m_unit = 0;
   bool m_settingText = false;
   bool m_initialised = false;
+  char m_narrow[kNarrowTextBytes] = {};  // the narrow form LoadString also makes
 };

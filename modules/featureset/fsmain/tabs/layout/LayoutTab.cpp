@@ -166,6 +166,9 @@ bool CControlSetLayout2::FillPage() {
   if (!pd->IsWriteAllowed()) DisableAllControls();
   const layoutrules::KeyLetters keys = layoutrules::ButtonKeyLetters(m_wUiLanguage);
   (void)keys;  // no key is registered as a hot key: the buttons keep their mnemonic letters
+  // The first page of the sheet shows the panel: the call stands for the panel toggle while the
+  // sheet has none yet.
+  if (HWND sheet = SheetWindow()) (void)OnSheetCommand(sheet, 0, nullptr);
   UpdateNupRotation();
   if (IsStoredPasswordSet(kLockPasswordValue) && ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet)) {
     RECT page{}, reset{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,21 +201,190 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
   }
 }
 
-TEST_F(LayoutSheet, Probe) {
-  namespace MB = modelrec::ModelBit;
+TEST_F(LayoutSheet, ExclusionsBetweenPagesPerSheetPosterScalingAndLocks) {
+  struct State {
+    int id;
+    bool enabled;
+  };
+  struct Row {
+    const char* name;
+    uint32_t locks;
+    std::function<void(sheetdriver::Driver&)> act;
+    std::vector<State> states;
+    const char16_t* scaling;
+  };
+  const auto click = [](std::vector<int> ids) {
+    return [ids](sheetdriver::Driver& d) {
+      for (int id : ids) d.Click(id);
+    };
+  };
+  const Row rows[] = {
+      {"pages per sheet on", 0, click({Tab::kNup}),
+       {{Tab::kNupList, true}, {Tab::kOrderList, true}, {Tab::kBorders, true}, {Tab::kScaling, false},
+        {Tab::kScalingSpin, false}, {Tab::kPoster, false}},
+       u"100%"},
+      {"pages per sheet off again", 0, click({Tab::kNup, Tab::kNup}),
+       {{Tab::kNupList, false}, {Tab::kOrderList, false}, {Tab::kScaling, true}, {Tab::kPoster, true}}, u"100%"},
+      {"poster on", 0, click({Tab::kPoster}),
+       {{Tab::kNup, false}, {Tab::kNupList, false}, {Tab::kScaling, false}, {Tab::kAdvanced, false},
+        {Tab::kPosterSizes, true}, {Tab::kPosterFormats, true}, {Tab::kPosterOptions, true}},
+       u"100%"},
+      {"poster off again", 0, click({Tab::kPoster, Tab::kPoster}),
+       {{Tab::kNup, true}, {Tab::kScaling, true}, {Tab::kAdvanced, true}, {Tab::kPosterSizes, false},
+        {Tab::kPosterOptions, false}},
+       u"100%"},
+      {"scaling leaves pages per sheet and the poster free", 0,
+       [](sheetdriver::Driver& d) { d.Type(Tab::kScaling, u"150"); }, {{Tab::kNup, true}, {Tab::kPoster, true}},
+       u"150"},
+      {"pages per sheet locked", SetupUiFlag::LockPagesPerSheet.mask, click({}),
+       {{Tab::kNup, false}, {Tab::kNupList, false}, {Tab::kOrderList, false}, {Tab::kScaling, true},
+        {Tab::kPoster, true}},
+       u"100%"},
+  };
   for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
-    const ModelRecord* m = pd.GetModelInfo();
-    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings());
-    printf("%s booklet %d builtin %d option %d nogroup %d byavail %d gutterwo %d edges %d second %d avail %d duplexapplies %d device %d\n",
-           Name(printer).c_str(), ReadBit(m, MB::BookletDevice), ReadBit(m, MB::DuplexBuiltIn), ReadBit(m, MB::DuplexOption),
-           ReadBit(m, MB::NoBookletGroup), ReadBit(m, MB::BookletByAvailability), ReadBit(m, MB::GutterWithoutBinding),
-           ReadBit(m, MB::BindingEdges), ReadBit(m, MB::SecondLayoutTexts), ReadBit(s, SettingsBit::BookletAvailable),
-           ReadBit(s, SettingsBit::DuplexApplies), ReadBit(pd.GetSetupData(), SetupFlag::DeviceFlag));
+    for (const Row& row : rows) {
+      SCOPED_TRACE(Name(printer) + ": " + row.name);
+      samplemachine::Make();
+      ChangeSetup(printer, row.locks);
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Layout"));
+        EXPECT_FALSE(d.Visible(Tab::kBooklet)) << "models without a booklet show no booklet group";
+        row.act(d);
+        for (const State& state : row.states) EXPECT_EQ(d.Enabled(state.id), state.enabled) << state.id;
+        EXPECT_EQ(d.Text(Tab::kScaling), row.scaling);
+        d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+    }
   }
-  (void)&PanelOf;
-  (void)&ChangeSetup;
+}
+
+// The panel beside the sheet shows each change on the tab: pages per sheet, the poster grid and
+// the zoom.
+TEST_F(LayoutSheet, ThePanelsPreviewFollowsEachChange) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    HWND panel = PanelOf(d.Window());
+    ASSERT_NE(panel, nullptr);
+    struct Step {
+      std::function<void()> act;
+      const char* picture;
+    };
+    const Step steps[] = {{[] {}, "panel-one-page.png"},
+                          {[&] {
+                             d.Click(Tab::kNup);
+                             d.Select(Tab::kNupList, 1);
+                           },
+                           "panel-four-pages.png"},
+                          {[&] { d.Click(Tab::kNup); }, "panel-one-page-again.png"},
+                          {[&] { d.Click(Tab::kPoster); }, "panel-poster.png"},
+                          {[&] {
+                             d.Click(Tab::kPoster);
+                             d.Type(Tab::kScaling, u"150");
+                           },
+                           "panel-zoom.png"}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.picture);
+      step.act();
+      EXPECT_EQ(zotest::CompareWithReference(panel, Reference(step.picture)), "");
+    }
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
+// The two option dialogs: what they show from the records, what OK writes and what Cancel
+// leaves, and their pictures on each printer.
+TEST_F(LayoutSheet, GutterAndPosterOptionsDialogsWriteOnOkOnly) {
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(Name(printer) + (ok ? " OK" : " Cancel"));
+      std::u16string first, second;
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Layout"));
+        d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+          first = dialog.Text(AdvLayoutDlg2::kFirst);
+          second = dialog.Text(AdvLayoutDlg2::kSecond);
+          EXPECT_EQ(dialog.Checked(AdvLayoutDlg2::kReduce), BST_CHECKED);
+          dialog.Type(AdvLayoutDlg2::kFirst, u"0.5");
+          dialog.Type(AdvLayoutDlg2::kSecond, u"1.5");  // above the range: the highest width
+          EXPECT_EQ(dialog.Text(AdvLayoutDlg2::kSecond), u"1.00");
+          dialog.Click(AdvLayoutDlg2::kReduce);
+          if (ok) {
+            EXPECT_EQ(zotest::CompareWithReference(dialog.Window(), Reference("gutter-" + Name(printer) + ".png")), "");
+          }
+          ok ? dialog.Ok() : dialog.Cancel();
+        });
+        d.Click(Tab::kAdvanced);
+        d.Click(Tab::kPoster);
+        d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+          EXPECT_FALSE(dialog.Enabled(CAdvPosterDlg::kWidth)) << "no overlap yet";
+          EXPECT_EQ(dialog.Text(CAdvPosterDlg::kWidth), u"0.00");
+          dialog.Click(CAdvPosterDlg::kOverlap);
+          dialog.Type(CAdvPosterDlg::kWidth, u"1.2");
+          dialog.Click(CAdvPosterDlg::kCropMarks);
+          if (ok) {
+            EXPECT_EQ(zotest::CompareWithReference(dialog.Window(), Reference("poster-" + Name(printer) + ".png")), "");
+          }
+          ok ? dialog.Ok() : dialog.Cancel();
+        });
+        d.Click(Tab::kPosterOptions);
+        d.Ok();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      EXPECT_EQ(first, u"0.20") << "the stored 0 is the narrowest gutter, in inches for US English";
+      EXPECT_EQ(second, u"0.20");
+      const Stored after = Read(printer, r.output);
+      // The poster clears the gutters; the dialog's own answer is in the record it wrote.
+      EXPECT_EQ(after.overlapOn, ok ? 1u : 0u);
+      EXPECT_EQ(after.overlap, ok ? 1200u : 0u);
+      EXPECT_EQ(after.cropMarks, ok ? 1u : 0u);
+    }
+  }
+}
+
+// The gutter dialog's own write-back, without the poster that clears the gutters.
+TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        dialog.Type(AdvLayoutDlg2::kFirst, u"0.5");
+        dialog.Type(AdvLayoutDlg2::kSecond, u"1.5");
+        dialog.Click(AdvLayoutDlg2::kReduce);
+        ok ? dialog.Ok() : dialog.Cancel();
+      });
+      d.Click(Tab::kAdvanced);
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    const Stored after = Read(samplemachine::kMono, r.output);
+    EXPECT_DOUBLE_EQ(after.settings.GutterA, ok ? 0.3 : 0.0);
+    EXPECT_DOUBLE_EQ(after.settings.GutterB, ok ? 0.8 : 0.0);
+    EXPECT_EQ((after.settings.SettingFlags & SettingsBit::GutterNoReduce.mask) != 0, ok);
+  }
+}
+
+// Right to left: the tab and its dialogs in Hebrew.
+TEST_F(LayoutSheet, RightToLeftPictures) {
+  platform::SetUserLangId(0x040D);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    EXPECT_EQ(zotest::CompareWithReference(d.Window(), Reference("layout-rtl.png")), "");
+    d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+      EXPECT_EQ(zotest::CompareWithReference(dialog.Window(), Reference("gutter-rtl.png")), "");
+      dialog.Cancel();
+    });
+    d.Click(Tab::kAdvanced);
+    d.Cancel();
+  });
+  platform::SetUserLangId(0x0409);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 }  // namespace
