@@ -44,6 +44,9 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"Default DevMode", false, 3,
      "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
      "data; the driver reads it once"},
+    {u"PrinterDriverData\\QvTabOptions", true, 2,
+     "the sheet owner asks the tabs while the opening holds its reads; the panel's summary of the first page shown "
+     "asks again after that"},
 };
 
 const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {

@@ -157,9 +157,11 @@ int CMainControlSets::RefreshFromPrinterData(CApiPrinterData* printerData) {
   if (!printerData) return 0;
   m_pSettings = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettings());
   if (!m_pSettings || rules::On(m_pSettings, SettingsBit::LightMode)) return 0;
-  const int count = GetControlSetCount(kSheetDevice | kSheetDocument);
+  // The combined sheet's tabs with one read of the tab layout.
+  CApiControlSet* tabs[kDocumentTabCount] = {};
+  const int count = DocumentTabs(tabs, GetTabLayout());
   for (int i = 0; i < count; ++i)
-    if (CApiControlSet* tab = GetControlSet(i, kSheetDevice | kSheetDocument)) tab->Refresh(printerData);
+    if (tabs[i]) tabs[i]->Refresh(printerData);
   return count;
 }
 
@@ -172,17 +174,20 @@ void* CMainControlSets::ReloadModelInfo() {
 }
 
 int CMainControlSets::BroadcastToControlSets(int value) {
-  const int count = GetControlSetCount(kSheetDevice | kSheetDocument);
+  CApiControlSet* tabs[kDocumentTabCount] = {};
+  const int count = DocumentTabs(tabs, GetTabLayout());
   for (int i = 0; i < count; ++i)
-    if (CApiControlSet* tab = GetControlSet(i, kSheetDevice | kSheetDocument)) tab->OnBroadcast(value);
+    if (tabs[i]) tabs[i]->OnBroadcast(value);
   return count;
 }
 
 SummaryTree* CMainControlSets::BuildSummary() {
   SummaryTree* result = nullptr;
-  const int count = GetControlSetCount(kSheetDevice | kSheetDocument);
+  // The panel builds the summary after each change: the tab layout is read once for it.
+  CApiControlSet* tabs[kDocumentTabCount] = {};
+  const int count = DocumentTabs(tabs, GetTabLayout());
   for (int i = 0; i < count; ++i) {
-    CApiControlSet* tab = GetControlSet(i, kSheetDevice | kSheetDocument);
+    CApiControlSet* tab = tabs[i];
     SummaryTree* tree = tab ? tab->BuildSummary() : nullptr;
     if (!tree || !tree->first) continue;
     if (!result)

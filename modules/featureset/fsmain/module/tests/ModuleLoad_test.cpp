@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "fsmain/ApiControlSet.h"
 #include "fsmain/ApiCtrlSetCollection.h"
 #include "printerdata/ApiModuleMgr.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -42,11 +44,15 @@ TEST_F(FsMainLibrary, HostBindingPreparesTheSettingsRecord) {
   collection->SetModuleIndex(1);
   EXPECT_EQ(collection->GetModuleIndex(), 1);
   EXPECT_EQ(collection->GetPrinterData(), &pd);
-  // The document sheet counts the tabs its rules show; the module builds no tab object yet,
-  // so every position answers null, which the sheet owner skips.
+  // The document sheet counts the tabs its rules show; of the tabs built so far it holds the
+  // Layout tab (title 6001), and the positions of the tabs still to come answer null, which the
+  // sheet owner skips.
   const int count = collection->GetControlSetCount(kSheetDocument);
   EXPECT_GT(count, 0);
-  for (int i = 0; i < count; ++i) EXPECT_EQ(collection->GetControlSet(i, kSheetDocument), nullptr);
+  std::vector<int> built;
+  for (int i = 0; i < count; ++i)
+    if (CApiControlSet* tab = collection->GetControlSet(i, kSheetDocument)) built.push_back(tab->GetTitleID());
+  EXPECT_EQ(built, std::vector<int>{6001});
   EXPECT_NE(collection->PreparePrivateBlock(&pd), nullptr);
   const DevmodePrivateRecord* record = pd.FindDevModeRecord(1, 0);
   ASSERT_NE(record, nullptr);

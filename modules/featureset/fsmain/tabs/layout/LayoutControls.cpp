@@ -461,7 +461,11 @@ void CControlSetLayout2::SetScalingText(int value) {
   if (value > kScalingMax) value = kScalingMax;
   m_currentScaling = value;
   S()->ScalingPercent = static_cast<uint16_t>(value);
+  // The edit's notification of the tab's own text is no user's command.
+  const bool setting = m_settingScaling;
+  m_settingScaling = true;
   SetDlgItemTextA(Page(), kScaling, (std::to_string(value) + "%").c_str());
+  m_settingScaling = setting;
 }
 
 void CControlSetLayout2::OnScalingEdit(int notification) {
@@ -972,7 +976,8 @@ void CControlSetLayout2::DisableAllControls() {
 
 void CControlSetLayout2::UpdatePanelFor(int controlId) {
   CPanelDlg* panel = Panel();
-  if (!panel || !panel->IsCreated()) return;
+  // While the page loads its controls the panel is told once, at the end.
+  if (!panel || !panel->IsCreated() || m_loading) return;
   const DriverSettingsFields* s = S();
   const bool collate = rules::On(s, SettingsBit::Collate);
   auto tail = [&] { panel->ShowPagePreview(m_posterLayout != posterblock::kOneByOne); };
@@ -1085,7 +1090,8 @@ void CControlSetLayout2::ApplyProfileFlag() {
 }
 
 void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
-  if (!IsInitialised() || !m_pSettings) return;
+  if (!IsInitialised() || !m_pSettings || m_loading) return;
+  if (controlId == kScaling && m_settingScaling) return;
   bool profileLine = true;
   switch (controlId) {
     case kBooklet:
@@ -1121,8 +1127,10 @@ void CControlSetLayout2::OnPageCommand(int controlId, int notification, HWND) {
     case kScaling:
       OnScalingEdit(notification);
       if (notification == EN_CHANGE) UpdatePanelFor(kScaling);
-      profileLine = notification == EN_SETFOCUS;
-      break;
+      if (notification == EN_SETFOCUS && m_panelPainted && Panel()) Panel()->UpdateProfileName(false);
+      // Only a changed text can have changed a profile's settings.
+      if (notification == EN_CHANGE) ApplyProfileFlag();
+      return;
     case kAdvanced:
       OnAdvancedLayout();
       UpdatePanelFor(kAdvanced);

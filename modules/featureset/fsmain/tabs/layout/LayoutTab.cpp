@@ -104,6 +104,7 @@ bool CControlSetLayout2::FillPage() {
     debugmsg::Failure("CControlSetLayout2::FillPage", "no printer data or common data");
     return false;
   }
+  m_loading = true;
   if (SecondFamily())
     SetControlTexts(Page(), kSecondTexts, static_cast<int>(sizeof kSecondTexts / sizeof kSecondTexts[0]), nullptr, 0);
   else
@@ -166,6 +167,7 @@ bool CControlSetLayout2::FillPage() {
   if (!pd->IsWriteAllowed()) DisableAllControls();
   const layoutrules::KeyLetters keys = layoutrules::ButtonKeyLetters(m_wUiLanguage);
   (void)keys;  // no key is registered as a hot key: the buttons keep their mnemonic letters
+  m_loading = false;
   // The first page of the sheet shows the panel: the call stands for the panel toggle while the
   // sheet has none yet.
   if (HWND sheet = SheetWindow()) (void)OnSheetCommand(sheet, 0, nullptr);
@@ -192,6 +194,7 @@ bool CControlSetLayout2::OnSetActive() {
   m_panelPainted = false;
   if (!IsInitialised()) return false;
   if (!HoldRecords(true)) return false;
+  m_loading = true;
   RecheckDuplex();
   FollowPdlCode();
   MarkActiveTab();
@@ -232,6 +235,7 @@ bool CControlSetLayout2::OnSetActive() {
     ApplyMarkOption();
   }
   if (IsApplicationSheet()) UpdateResetButton();
+  m_loading = false;
   if (Panel()) {
     Panel()->ShowPagePreview(Panel()->IsCreated() && m_posterLayout == posterblock::kOneByOne);
     FollowPanel();
@@ -250,7 +254,8 @@ bool CControlSetLayout2::OnSetActive() {
 
 bool CControlSetLayout2::OnKillActive() {
   m_panelPainted = false;
-  if (!IsInitialised()) return false;
+  // A page that could not be filled holds no choice; it does not keep the user on it.
+  if (!IsInitialised()) return true;
   if (!HoldRecords(true)) return true;
   DriverSettingsFields* s = S();
   // The print size is the paper unless a mark option chose another; the fit percents stored
@@ -318,7 +323,9 @@ void CControlSetLayout2::Refresh(CApiPrinterData* printerData) {
   m_pSetup = printerData->GetSetupData();
   if (!m_pSetup) return;
   DriverSettingsFields* s = S();
-  if (rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) {
+  // The tab offers no booklet for PDF; a job's own settings (a refresh outside the sheet, when
+  // the page was never made) keep the booklet the PDF module imposes.
+  if (IsInitialised() && rules::PdlCode(m_pSetup) == PdlLanguage::Pdf) {
     if (rules::On(s, SettingsBit::BookletOn) &&
         (ReadField(m_pSetup, SetupField::PolicyOn) == 0 || !rules::On(s, SettingsBit::PagesPerSheetForced))) {
       s->NupPages = 1;

@@ -54,7 +54,7 @@ class CControlSetLayout2 : public CTabPage {
   // Reloads every control from the settings; the answer is the rotated-layout flag.
   bool OnSetActive() override;
   // Writes scale, centring, the poster record, the mark option and the ordered-pages rule;
-  // false only when the page was never filled.
+  // always true (a page that was never filled lets the user leave it).
   bool OnKillActive() override;
   // Takes the records again, adds a 1 x 1 poster record when the DEVMODE has none, and drops
   // booklet for PDF.
@@ -170,6 +170,7 @@ class CControlSetLayout2 : public CTabPage {
   uint16_t m_posterFormat = 0;
   int m_currentScaling = 100;
   bool m_settingScaling = false;
+  bool m_loading = false;  // the page's controls are being loaded from the settings
   SummaryTree* m_summary = nullptr;
   SummaryNode* m_summaryTitle = nullptr;
 };
