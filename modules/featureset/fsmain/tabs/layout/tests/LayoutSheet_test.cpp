@@ -369,6 +369,41 @@ TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
   }
 }
 
+// In a sheet an application opened the reset button restores the printer's default layout: it
+// is off while the settings equal the defaults, on after a change, and the reset takes the
+// change back.
+TEST_F(LayoutSheet, TheResetButtonRestoresThePrintersDefaults) {
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    SCOPED_TRACE(Name(printer));
+    sheetdriver::SheetRequest request = Preferences(printer);
+    request.asApplication = true;
+    request.mode = DM_IN_PROMPT | DM_OUT_BUFFER;
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Layout"));
+      ASSERT_TRUE(d.Visible(Tab::kReset));
+      EXPECT_FALSE(d.Enabled(Tab::kReset)) << "nothing differs from the defaults";
+      d.Click(Tab::kNup);
+      d.Select(Tab::kNupList, 2);  // 6 pages a sheet
+      d.Click(Tab::kBorders);
+      EXPECT_TRUE(d.Enabled(Tab::kReset));
+      d.Click(Tab::kReset);
+      EXPECT_EQ(d.Checked(Tab::kNup), BST_UNCHECKED);
+      EXPECT_EQ(d.Checked(Tab::kBorders), BST_UNCHECKED);
+      EXPECT_FALSE(d.Enabled(Tab::kReset));
+      EXPECT_TRUE(d.Enabled(Tab::kScaling)) << "one page a sheet leaves scaling free again";
+      d.Type(Tab::kScaling, u"80");
+      EXPECT_TRUE(d.Enabled(Tab::kReset));
+      d.Ok();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.failures, "");
+    const Stored after = Read(printer, r.output);
+    EXPECT_EQ(after.settings.NupPages, 1);
+    EXPECT_EQ(after.settings.NupFlags & (SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask), 0u);
+    EXPECT_EQ(after.settings.ScalingPercent, 80);
+  }
+}
+
 // Right to left: the tab and its dialogs in Hebrew.
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);
