@@ -1189,6 +1189,10 @@ INT_PTR CControlSetLayout2::OnPageMessage(UINT message, WPARAM, LPARAM lParam) {
     m_panelPainted = true;
     return 0;
   }
+  if (message == WM_HOTKEY) {
+    OnHotKey(lParam);
+    return 0;
+  }
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && static_cast<int>(header->idFrom) == kScalingSpin && header->code == UDN_DELTAPOS)

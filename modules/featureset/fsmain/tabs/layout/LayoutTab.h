@@ -148,6 +148,11 @@ class CControlSetLayout2 : public CTabPage {
   void ApplyMarkOption();
   void EnableMarkOption(bool on);
   void OnMarkCheck();
+  // Keys: the buttons that take Enter, the hot-key letters.
+  bool SubclassButton(HWND button);
+  void OnButtonEnter(HWND button);
+  void OnHotKey(LPARAM lParam);
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
   // Reset and the whole page.
   void ResetToDefaults();
   bool FindDefaults(DriverSettingsFields** settings, DevmodePrivateRecord** poster);

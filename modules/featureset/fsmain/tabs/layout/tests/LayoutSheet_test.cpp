@@ -404,6 +404,32 @@ TEST_F(LayoutSheet, TheResetButtonRestoresThePrintersDefaults) {
   }
 }
 
+// Enter on the tab's dialog buttons opens their dialog once and leaves the sheet open.
+TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
+  int opened = 0;
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    d.Click(Tab::kPoster);
+    for (int button : {Tab::kAdvanced, Tab::kPosterOptions}) {
+      SCOPED_TRACE(button);
+      if (button == Tab::kAdvanced) d.Click(Tab::kPoster);  // the gutter button waits for the poster to go
+      opened = 0;
+      d.OnNextDialog([&](sheetdriver::Driver& dialog) {
+        ++opened;
+        dialog.Cancel();
+      });
+      SetFocus(d.Control(button));
+      d.Press(sheetdriver::Key::Return);
+      EXPECT_EQ(opened, 1);
+      EXPECT_TRUE(d.Open()) << "Enter stays with the button";
+      if (button == Tab::kAdvanced) d.Click(Tab::kPoster);
+    }
+    d.Cancel();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.answer, CPSUI_CANCEL);
+}
+
 // Right to left: the tab and its dialogs in Hebrew.
 TEST_F(LayoutSheet, RightToLeftPictures) {
   platform::SetUserLangId(0x040D);
