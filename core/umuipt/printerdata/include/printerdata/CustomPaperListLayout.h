@@ -24,5 +24,6 @@ constexpr bool InTenthMillimetres(uint32_t unit) { return unit != kUnitThousandt
 // records): its width and length.
 constexpr TypedField<uint32_t> WideWidth{64};
 constexpr TypedField<uint32_t> WideLength{68};
+constexpr TypedField<uint32_t> WideUnit{72};
 constexpr size_t kWideEntryBytes = 80;
 }  // namespace custompaperlist

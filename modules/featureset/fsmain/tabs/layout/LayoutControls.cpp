@@ -878,6 +878,7 @@ void CControlSetLayout2::OnMarkCheck() {
   FillMarkList();
   ApplyMarkOption();
   Changed();
+  ClampFitScale(GetFitPercent(S()->PrintSizeIndex, nullptr, nullptr));
 }
 
 // The reset to the printer's defaults and the page without write access.

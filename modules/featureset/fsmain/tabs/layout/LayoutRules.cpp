@@ -170,6 +170,18 @@ Centring CentringOffsets(int h, int v, int g) {
   return c;
 }
 
+FitPercents FitOf(int sourceH, int sourceV, int targetH, int targetV) {
+  FitPercents fit;
+  if (sourceH > 0) fit.horizontal = static_cast<int>(static_cast<float>(targetH) / static_cast<float>(sourceH) * 100.0f);
+  if (sourceV > 0) fit.vertical = static_cast<int>(static_cast<float>(targetV) / static_cast<float>(sourceV) * 100.0f);
+  return fit;
+}
+
+int CustomTenths(uint32_t value, uint32_t unit) {
+  if (unit != 0) return static_cast<int>(value);
+  return static_cast<int>(static_cast<double>(value) / 100.0 * 25.4 + 0.5);
+}
+
 KeyLetters ButtonKeyLetters(uint16_t language) {
   switch (language & 0xFF) {
     case 2: return {'L', 'K', 'J'};

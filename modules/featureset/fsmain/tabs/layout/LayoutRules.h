@@ -49,6 +49,18 @@ struct Centring {
 };
 Centring CentringOffsets(int h, int v, int g);
 
+// The percentages from a page of source size to a print size of target size (both tenths of
+// a millimetre, horizontal and vertical), each truncated, and the smaller one. A zero source
+// extent makes no fit: 100.
+struct FitPercents {
+  int horizontal = 100, vertical = 100;
+  int Smaller() const { return horizontal < vertical ? horizontal : vertical; }
+};
+FitPercents FitOf(int sourceH, int sourceV, int targetH, int targetV);
+// A custom size's extent in tenths of a millimetre: unit 0 is thousandths of an inch (rounded
+// half up), any other unit is tenths of a millimetre already.
+int CustomTenths(uint32_t value, uint32_t unit);
+
 // The key letters (virtual-key codes, 0: none) of the advanced-layout, poster-options and
 // reset buttons for a language.
 struct KeyLetters {

@@ -119,6 +119,7 @@ bool CControlSetLayout2::FillPage() {
   uint32_t chosen = 0, size = sizeof chosen;
   if (!pd->GetPrinterDataValue(kUnitsChosenValue, &chosen, &size) || chosen == 0)
     WriteField(m_pSetup, SetupField::Units, static_cast<uint16_t>(pd->GetUILanguage() == 1033 ? 0 : 2));
+  LoadPaperEntries();
   if (DevmodePrivateRecord* poster = Poster()) {
     m_posterLayout = ReadField(poster, posterblock::Layout);
     m_posterFormat = ReadField(poster, posterblock::PrintFormat);
@@ -202,6 +203,9 @@ bool CControlSetLayout2::OnSetActive() {
   FollowPdlCode();
   MarkActiveTab();
   InstallSheetProc();
+  m_customSizes.clear();
+  m_customSizesRead = false;
+  LoadPaperEntries();
   m_currentScaling = S()->ScalingPercent;
   m_settingScaling = true;
   SetDlgItemTextA(Page(), kScaling, (std::to_string(S()->ScalingPercent) + "%").c_str());
@@ -239,6 +243,7 @@ bool CControlSetLayout2::OnSetActive() {
   }
   if (IsApplicationSheet()) UpdateResetButton();
   m_loading = false;
+  ClampFitScale(GetFitPercent(S()->PrintSizeIndex, nullptr, nullptr));
   if (Panel()) {
     Panel()->ShowPagePreview(Panel()->IsCreated() && m_posterLayout == posterblock::kOneByOne);
     FollowPanel();
@@ -261,11 +266,11 @@ bool CControlSetLayout2::OnKillActive() {
   if (!IsInitialised()) return true;
   if (!HoldRecords(true)) return true;
   DriverSettingsFields* s = S();
-  // The print size is the paper unless a mark option chose another; the fit percents stored
-  // with it centre the page.
+  // The fit percents from the paper to the print size centre the page.
+  StoreFitPercents();
   const int h = static_cast<int>((s->PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask);
   const int v = static_cast<int>((s->PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask);
-  const int g = h < v ? h : v;
+  const int g = GetFitPercent(s->PrintSizeIndex, nullptr, nullptr);
   s->ScalingFactor = static_cast<float>(s->ZoomPercent) * static_cast<float>(s->ScalingPercent) / 10000.0f;
   const layoutrules::Centring centre = layoutrules::CentringOffsets(h, v, g);
   s->Float516 = centre.x;

@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "controlsets/SummaryTree.h"
 #include "win/commctrl.h"
@@ -148,6 +149,20 @@ class CControlSetLayout2 : public CTabPage {
   void ApplyMarkOption();
   void EnableMarkOption(bool on);
   void OnMarkCheck();
+  // Print size: paper entries, custom sizes and the fit percentages.
+  struct Extents;
+  struct CustomSize {
+    uint32_t width = 0, length = 0, unit = 0;
+  };
+  bool LoadCustomPaperSizes();
+  void LoadPaperEntries();
+  Extents PrintableArea(uint16_t paperCode);
+  Extents NominalSize(int index);
+  Extents CustomExtents(int n);
+  uint16_t PaperCodeOf(int index);
+  int GetFitPercent(int printSize, int* horizontal, int* vertical);
+  void StoreFitPercents();
+  void ClampFitScale(int percent);
   // Keys: the buttons that take Enter, the hot-key letters.
   bool SubclassButton(HWND button);
   void OnButtonEnter(HWND button);
@@ -176,6 +191,9 @@ class CControlSetLayout2 : public CTabPage {
   int m_currentScaling = 100;
   bool m_settingScaling = false;
   bool m_loading = false;  // the page's controls are being loaded from the settings
+  int m_paperEntryCount = 0;
+  std::vector<CustomSize> m_customSizes;  // the printer's custom sizes, read on each activation
+  bool m_customSizesRead = false;
   SummaryTree* m_summary = nullptr;
   SummaryNode* m_summaryTitle = nullptr;
 };

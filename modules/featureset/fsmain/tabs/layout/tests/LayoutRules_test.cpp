@@ -4,6 +4,7 @@
 // and overlap edits' parsing and display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,23 @@ TEST(LayoutRules, PosterSizeTextsCentringAndKeyLetters) {
     EXPECT_EQ(letters.poster, k.poster) << k.language;
     EXPECT_EQ(letters.reset, k.reset) << k.language;
   }
+}
+
+TEST(LayoutRules, FitPercentsAreTruncatedAndCustomInchesBecomeTenthsOfAMillimetre) {
+  struct Row {
+    int sh, sv, th, tv, h, v;
+  };
+  for (const Row& r : {Row{2100, 2970, 2970, 4200, 141, 141}, Row{2100, 2970, 1480, 2100, 70, 70},
+                       Row{2100, 2970, 2100, 2970, 100, 100}, Row{2159, 2794, 2100, 2970, 97, 106},
+                       Row{0, 2970, 2100, 2970, 100, 100}}) {
+    const layoutrules::FitPercents fit = layoutrules::FitOf(r.sh, r.sv, r.th, r.tv);
+    EXPECT_EQ(fit.horizontal, r.h) << r.sh << " -> " << r.th;
+    EXPECT_EQ(fit.vertical, r.v) << r.sv << " -> " << r.tv;
+    EXPECT_EQ(fit.Smaller(), std::min(r.h, r.v));
+  }
+  EXPECT_EQ(layoutrules::CustomTenths(8500, 0), 2159);
+  EXPECT_EQ(layoutrules::CustomTenths(11000, 0), 2794);
+  EXPECT_EQ(layoutrules::CustomTenths(2970, 2), 2970);
 }
 
 using gutternumbers::Outcome;

@@ -182,6 +182,12 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
     EXPECT_EQ(after.settings.NupPages, 1);
     EXPECT_EQ(after.settings.ScalingPercent, 150);
     EXPECT_FLOAT_EQ(after.settings.ScalingFactor, 1.5f);
+    // The print size is the paper: both fit percents 100, the page not moved to centre it.
+    EXPECT_EQ((after.settings.PrintSizeFlags >> SettingsBit::PrintSizeXShift) & SettingsBit::PrintSizePercentMask, 100u);
+    EXPECT_EQ((after.settings.PrintSizeFlags >> SettingsBit::PrintSizeYShift) & SettingsBit::PrintSizePercentMask, 100u);
+    EXPECT_EQ(after.settings.ZoomPercent, 100);
+    EXPECT_EQ(after.settings.Float516, 0.0f);
+    EXPECT_EQ(after.settings.Float520, 0.0f);
 
     const sheetdriver::SheetOutcome poster = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Layout"));
