@@ -54,7 +54,7 @@ CControlSetLayout2::~CControlSetLayout2() {
 void CControlSetLayout2::Changed() {
   if (!m_resetAllowed) return;
   m_resetEnabled = true;
-  Enable(kReset, true);
+  EnableControl(kReset, true);
 }
 
 // Pages per sheet and page order.
@@ -133,26 +133,26 @@ void CControlSetLayout2::RefillPageOrder() {
 
 void CControlSetLayout2::EnableNupChoices() {
   if (NupLocked()) return;
-  for (int id : {kNupLabel, kNupList, kBorders, kOrderLabel, kOrderList}) Enable(id, true);
+  for (int id : {kNupLabel, kNupList, kBorders, kOrderLabel, kOrderList}) EnableControl(id, true);
 }
 
 void CControlSetLayout2::DisableNupChoices() {
-  Enable(kNupLabel, false);
+  EnableControl(kNupLabel, false);
   const bool keepList = ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet) && !rules::On(S(), SettingsBit::BookletOn) &&
                         S()->NupPages != 1;
-  if (!keepList) Enable(kNupList, false);
-  for (int id : {kBorders, kOrderLabel, kOrderList}) Enable(id, false);
+  if (!keepList) EnableControl(kNupList, false);
+  for (int id : {kBorders, kOrderLabel, kOrderList}) EnableControl(id, false);
 }
 
 void CControlSetLayout2::EnableNupGroup() {
   if (NupLocked()) {
     if (S()->NupPages != 1) {
-      Enable(kNupLabel, true);
-      Enable(kNupList, true);
+      EnableControl(kNupLabel, true);
+      EnableControl(kNupList, true);
     }
     return;
   }
-  for (int id : {kNup, kNupCaption, kNupPicture}) Enable(id, true);
+  for (int id : {kNup, kNupCaption, kNupPicture}) EnableControl(id, true);
   if (S()->NupPages == 1)
     DisableNupChoices();
   else
@@ -160,7 +160,7 @@ void CControlSetLayout2::EnableNupGroup() {
 }
 
 void CControlSetLayout2::DisableNupGroup() {
-  for (int id : {kNup, kNupPicture, kNupCaption}) Enable(id, false);
+  for (int id : {kNup, kNupPicture, kNupCaption}) EnableControl(id, false);
   DisableNupChoices();
 }
 
@@ -168,14 +168,14 @@ void CControlSetLayout2::DisableNupGroup() {
 // take it (100 %).
 void CControlSetLayout2::ShowNupState(bool enableGroup) {
   if (S()->NupPages == 1) {
-    Check(kNup, false);
+    CheckControl(kNup, false);
     rules::Put(S(), SettingsBit::NupBorders, false);
-    Check(kBorders, false);
+    CheckControl(kBorders, false);
     DisableNupChoices();
     EnableScaling();
   } else {
-    Check(kNup, true);
-    Check(kBorders, rules::On(S(), SettingsBit::NupBorders));
+    CheckControl(kNup, true);
+    CheckControl(kBorders, rules::On(S(), SettingsBit::NupBorders));
     if (enableGroup) {
       EnableNupGroup();
       EnableNupChoices();
@@ -200,7 +200,7 @@ void CControlSetLayout2::OnNupCheck() {
     Changed();
   } else {
     rules::Put(s, SettingsBit::NupBorders, false);
-    Check(kBorders, false);
+    CheckControl(kBorders, false);
     SetPagesPerSheet(1);
     SendDlgItemMessageW(Page(), kNupList, CB_SETCURSEL, 0, 0);
     DisableNupChoices();
@@ -267,23 +267,23 @@ void CControlSetLayout2::ShowBookletBinding() {
     binding = 0;
     s->BookletFlags = static_cast<uint16_t>(s->BookletFlags & ~(SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
   }
-  Check(kBindingLeft, binding == 0);
-  Check(kBindingRight, binding == 1);
+  CheckControl(kBindingLeft, binding == 0);
+  CheckControl(kBindingRight, binding == 1);
 }
 
 void CControlSetLayout2::EnableBookletBinding(bool on) {
-  for (int id : {kBindingCaption, kBindingLeft, kBindingRight}) Enable(id, on);
+  for (int id : {kBindingCaption, kBindingLeft, kBindingRight}) EnableControl(id, on);
 }
 
 void CControlSetLayout2::DisableBookletGroup() {
-  Enable(kBooklet, false);
-  Enable(kBookletCaption, false);
+  EnableControl(kBooklet, false);
+  EnableControl(kBookletCaption, false);
   EnableBookletBinding(false);
 }
 
 void CControlSetLayout2::HideBookletGroup() {
   DisableBookletGroup();
-  for (int id : {kBooklet, kBindingLeft, kBindingRight, kBookletCaption, kBookletPicture, kBindingCaption}) Show(id, false);
+  for (int id : {kBooklet, kBindingLeft, kBindingRight, kBookletCaption, kBookletPicture, kBindingCaption}) ShowControl(id, false);
   m_bookletGroupHidden = true;
 }
 
@@ -292,17 +292,17 @@ void CControlSetLayout2::UpdateBookletGroup() {
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
     rules::Put(s, SettingsBit::BookletOn, false);
     DisableBookletGroup();
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
     EnableNupGroup();
     return;
   }
   const bool locked = LockInForce() && ((ReadBit(m_pSetup, SetupUiFlag::LockPagesPerSheet) && s->NupPages == 1) ||
                                         (ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(s, SettingsBit::DuplexOn)));
   if (!locked) {
-    Enable(kBooklet, true);
-    Enable(kBookletCaption, true);
+    EnableControl(kBooklet, true);
+    EnableControl(kBookletCaption, true);
   }
-  Check(kBooklet, rules::On(s, SettingsBit::BookletOn));
+  CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
   if (rules::On(s, SettingsBit::BookletOn)) {
     EnableBookletBinding(true);
     ShowBookletBinding();
@@ -312,11 +312,11 @@ void CControlSetLayout2::UpdateBookletGroup() {
     rules::Put(s, SettingsBit::CellsTurned, true);
     rules::Put(s, SettingsBit::NupBorders, false);
     s->NupOrder = 12;
-    Check(kNup, true);
+    CheckControl(kNup, true);
     DisableNupGroup();
     DisablePoster();
   } else {
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
     EnableBookletBinding(false);
     if (m_bookletToggled || (m_bookletWasOn && !m_nupWasMulti)) {
       if (!ReadBit(m_pSetup, SetupUiFlag::LockDuplex) && !rules::On(s, SettingsBit::DuplexForced)) {
@@ -326,7 +326,7 @@ void CControlSetLayout2::UpdateBookletGroup() {
       if (!NupLocked()) {
         SetPagesPerSheet(1);
         s->NupOrder = 12;
-        Check(kNup, false);
+        CheckControl(kNup, false);
         rules::Put(s, SettingsBit::NupBorders, false);
         rules::Put(s, SettingsBit::CellsTurned, false);
       }
@@ -345,21 +345,21 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     HideBookletGroup();
     return;
   }
-  for (int id : {kBookletCaption, kBooklet, kBookletPicture, kBindingLeft, kBindingRight}) Show(id, true);
+  for (int id : {kBookletCaption, kBooklet, kBookletPicture, kBindingLeft, kBindingRight}) ShowControl(id, true);
   const bool available = rules::On(s, SettingsBit::BookletAvailable);
   const bool canDuplex = m_duplexInstallable || m_duplexBuiltIn;
   const bool duplexReady = m_duplexUnitInstalled && rules::On(s, SettingsBit::DuplexApplies);
   auto offerBooklet = [&](bool writeDuplex) {
-    Enable(kBooklet, true);
-    Enable(kBookletCaption, true);
-    Check(kBooklet, rules::On(s, SettingsBit::BookletOn));
+    EnableControl(kBooklet, true);
+    EnableControl(kBookletCaption, true);
+    CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     ShowBookletBinding();
     EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
     if (writeDuplex) rules::Put(s, SettingsBit::DuplexOn, false);
   };
   auto refuseBooklet = [&] {
     rules::Put(s, SettingsBit::BookletOn, false);
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
     DisableBookletGroup();
   };
   if (!canDuplex) {
@@ -370,15 +370,15 @@ void CControlSetLayout2::UpdateBookletAvailability() {
     return;
   }
   if (duplexReady && available) {
-    Enable(kBooklet, true);
-    Enable(kBookletCaption, true);
+    EnableControl(kBooklet, true);
+    EnableControl(kBookletCaption, true);
     if (rules::On(s, SettingsBit::DuplexOn)) {
       rules::Put(s, SettingsBit::BookletOn, false);
-      Check(kBooklet, false);
+      CheckControl(kBooklet, false);
       ShowBookletBinding();
       DisableBookletGroup();
     } else {
-      Check(kBooklet, rules::On(s, SettingsBit::BookletOn));
+      CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
       ShowBookletBinding();
       EnableBookletBinding(rules::On(s, SettingsBit::BookletOn));
     }
@@ -402,7 +402,7 @@ void CControlSetLayout2::OnBookletCheck() {
     UpdateBookletGroup();
     (void)SelectNupItem();
     RefillPageOrder();
-    Check(kBorders, rules::On(s, SettingsBit::NupBorders));
+    CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
     if (s->NupPages == 1)
       EnableScaling();
     else
@@ -433,14 +433,14 @@ void CControlSetLayout2::UpdateGutterButton() {
   DriverSettingsFields* s = S();
   if (rules::On(s, SettingsBit::BookletOn)) {
     m_gutterButtonEnabled = false;
-    Enable(kAdvanced, false);
+    EnableControl(kAdvanced, false);
     s->GutterA = 0;
     s->GutterB = 0;
     return;
   }
   m_gutterButtonEnabled = true;
   if ((!rules::Model(m_pModel, MB::GutterWithoutBinding) && !rules::Model(m_pModel, MB::BindingEdges)) || Pdf())
-    Enable(kAdvanced, true);
+    EnableControl(kAdvanced, true);
 }
 
 void CControlSetLayout2::OnAdvancedLayout() {
@@ -449,7 +449,7 @@ void CControlSetLayout2::OnAdvancedLayout() {
   const INT_PTR answer = dialog.DoModal(Page(), m_pSettings, m_pCollection);
   if (answer == 1 && !IsSameAsDefaults() && m_resetAllowed) {
     m_resetEnabled = true;
-    Enable(kReset, true);
+    EnableControl(kReset, true);
     if (Panel()) Panel()->UpdateProfileName(false);
   }
 }
@@ -510,12 +510,12 @@ void CControlSetLayout2::DisableScaling() {
   SetScalingText(100);
   m_settingScaling = false;
   for (int id : {kScalingLabel, kScalingLabel2, kScaling, kScalingSpin, kScalingRange, kScalingPicture, kScalingNote})
-    Enable(id, false);
+    EnableControl(id, false);
 }
 
 void CControlSetLayout2::EnableScaling() {
   for (int id : {kScalingLabel, kScalingLabel2, kScaling, kScalingSpin, kScalingRange, kScalingPicture, kScalingNote})
-    Enable(id, true);
+    EnableControl(id, true);
 }
 
 void CControlSetLayout2::CommitEdit(int controlId) {
@@ -621,7 +621,7 @@ void CControlSetLayout2::ReadPosterFormatList() {
 }
 
 void CControlSetLayout2::EnablePosterControls(bool on) {
-  for (int id : {kPosterSizeLabel, kPosterFormatLabel, kPosterSizes, kPosterFormats, kPosterOptions}) Enable(id, on);
+  for (int id : {kPosterSizeLabel, kPosterFormatLabel, kPosterSizes, kPosterFormats, kPosterOptions}) EnableControl(id, on);
 }
 
 void CControlSetLayout2::UpdatePosterGroup() {
@@ -631,16 +631,16 @@ void CControlSetLayout2::UpdatePosterGroup() {
       WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
       WriteField(poster, posterblock::TileCount, 1u);
     }
-    Check(kPoster, false);
+    CheckControl(kPoster, false);
     EnablePosterControls(false);
     UpdateGutterButton();
   } else {
-    Check(kPoster, true);
+    CheckControl(kPoster, true);
     EnablePosterControls(true);
     DisableBookletGroup();
     DisableNupGroup();
     DisableScaling();
-    Enable(kAdvanced, false);
+    EnableControl(kAdvanced, false);
   }
   UpdatePanelFor(kPoster);
   ApplyConstraints();
@@ -649,13 +649,13 @@ void CControlSetLayout2::UpdatePosterGroup() {
 void CControlSetLayout2::DisablePoster() {
   m_posterLayout = posterblock::kOneByOne;
   UpdatePosterGroup();
-  Enable(kPoster, false);
-  Enable(kPosterCaption, false);
+  EnableControl(kPoster, false);
+  EnableControl(kPosterCaption, false);
 }
 
 void CControlSetLayout2::EnablePoster() {
-  Enable(kPoster, true);
-  Enable(kPosterCaption, true);
+  EnableControl(kPoster, true);
+  EnableControl(kPosterCaption, true);
   UpdatePosterGroup();
 }
 
@@ -671,7 +671,7 @@ void CControlSetLayout2::OnPosterCheck() {
       rules::Put(s, SettingsBit::ManualDuplex, false);
       if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
     }
-    Check(kPoster, true);
+    CheckControl(kPoster, true);
     (void)FillPosterSizeList();
     ReadPosterSizeList();
   } else {
@@ -680,7 +680,7 @@ void CControlSetLayout2::OnPosterCheck() {
       WriteField(poster, posterblock::Layout, posterblock::kOneByOne);
       WriteField(poster, posterblock::TileCount, 1u);
     }
-    Check(kPoster, false);
+    CheckControl(kPoster, false);
     (void)FillPosterSizeList();
     for (uint16_t id : {securityselection::kId, securityblock::kId}) {
       DevmodePrivateRecord* security = pd ? pd->FindDevModeRecord(id, 0) : nullptr;
@@ -744,16 +744,16 @@ void CControlSetLayout2::RecheckLayoutGroups() {
     (void)SelectNupItem();
     RefillPageOrder();
     if (s->NupPages == 1) {
-      Check(kNup, false);
+      CheckControl(kNup, false);
       rules::Put(s, SettingsBit::NupBorders, false);
-      Check(kBorders, false);
+      CheckControl(kBorders, false);
       EnableNupGroup();
       DisableNupChoices();
       EnableScaling();
       if (!MarkHidden() && s->ScalingPercent == 100) EnableMarkOption(true);
     } else {
-      Check(kNup, true);
-      Check(kBorders, rules::On(s, SettingsBit::NupBorders));
+      CheckControl(kNup, true);
+      CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
       if (!rules::On(s, SettingsBit::BookletOn)) {
         EnableNupGroup();
         EnableNupChoices();
@@ -773,12 +773,12 @@ void CControlSetLayout2::RecheckLayoutGroups() {
   } else {
     (void)SelectNupItem();
     RefillPageOrder();
-    Check(kNup, false);
+    CheckControl(kNup, false);
     rules::Put(s, SettingsBit::NupBorders, false);
-    Check(kBorders, false);
+    CheckControl(kBorders, false);
     DisableNupGroup();
     rules::Put(s, SettingsBit::BookletOn, false);
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
     DisableBookletGroup();
     DisableScaling();
     if (!MarkHidden()) EnableMarkOption(false);
@@ -824,15 +824,15 @@ void CControlSetLayout2::FillMarkList() {
   }
   if (m_markKind == 0 || !m_markOptionOn) m_markKind = 0;
   SendMessageW(list, CB_SETCURSEL, m_markKind <= 2 ? m_markKind : 0, 0);
-  Enable(kMarkLabel, m_markOptionOn);
-  Enable(kMarkList, m_markOptionOn);
+  EnableControl(kMarkLabel, m_markOptionOn);
+  EnableControl(kMarkList, m_markOptionOn);
 }
 
 void CControlSetLayout2::EnableMarkOption(bool on) {
-  Enable(kMark, on);
-  Enable(kMarkPicture, on);
-  Enable(kMarkLabel, on && m_markOptionOn);
-  Enable(kMarkList, on && m_markOptionOn);
+  EnableControl(kMark, on);
+  EnableControl(kMarkPicture, on);
+  EnableControl(kMarkLabel, on && m_markOptionOn);
+  EnableControl(kMarkList, on && m_markOptionOn);
 }
 
 void CControlSetLayout2::ApplyMarkOption() {
@@ -854,7 +854,7 @@ void CControlSetLayout2::ApplyMarkOption() {
     DisableBookletGroup();
     DisableScaling();
     DisablePoster();
-    Enable(kAdvanced, false);
+    EnableControl(kAdvanced, false);
   } else {
     if (!rules::On(s, SettingsBit::BookletOn)) EnableNupGroup();
     if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && !s->LongPaperFlag) {
@@ -862,19 +862,19 @@ void CControlSetLayout2::ApplyMarkOption() {
       if (IsWindowEnabled(GetDlgItem(Page(), kPoster)) || !DuplexFixed()) EnablePoster();
     }
     if (DuplexFixed()) DisablePoster();
-    if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && m_gutterButtonEnabled) Enable(kAdvanced, true);
+    if (s->NupPages == 1 && !rules::On(s, SettingsBit::BookletOn) && m_gutterButtonEnabled) EnableControl(kAdvanced, true);
     if (s->PrintSizeIndex == s->PaperSizeIndex) rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
   }
   if (!rules::On(s, SettingsBit::BookletAvailable)) {
     rules::Put(s, SettingsBit::BookletOn, false);
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
   }
 }
 
 void CControlSetLayout2::OnMarkCheck() {
   m_markOptionOn = !m_markOptionOn;
   rules::Put(S(), SettingsBit::MarkOptionOn, m_markOptionOn);
-  Check(kMark, m_markOptionOn);
+  CheckControl(kMark, m_markOptionOn);
   FillMarkList();
   ApplyMarkOption();
   Changed();
@@ -900,7 +900,7 @@ void CControlSetLayout2::ResetToDefaults() {
     RefillPageOrder();
     const uint32_t kept = SettingsBit::NupBorders.mask | SettingsBit::CellsTurned.mask;
     s->NupFlags = (s->NupFlags & ~kept) | (d->NupFlags & kept);
-    Check(kBorders, rules::On(s, SettingsBit::NupBorders));
+    CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
   }
   if (rules::On(s, SettingsBit::BookletOn)) {
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::StapleOn.mask | SettingsBit::StaplePositionMask);
@@ -929,12 +929,12 @@ void CControlSetLayout2::ResetToDefaults() {
     const uint16_t kept = static_cast<uint16_t>(SettingsBit::BookletOn.mask |
                                                 (SettingsBit::BookletBindingMask << SettingsBit::BookletBindingShift));
     s->BookletFlags = static_cast<uint16_t>((s->BookletFlags & ~kept) | (d->BookletFlags & kept));
-    Check(kBooklet, rules::On(s, SettingsBit::BookletOn));
+    CheckControl(kBooklet, rules::On(s, SettingsBit::BookletOn));
     if (rules::Model(m_pModel, MB::BookletByAvailability)) {
       UpdateBookletGroup();
       (void)SelectNupItem();
       RefillPageOrder();
-      Check(kBorders, rules::On(s, SettingsBit::NupBorders));
+      CheckControl(kBorders, rules::On(s, SettingsBit::NupBorders));
     } else {
       UpdateBookletAvailability();
     }
@@ -949,7 +949,7 @@ void CControlSetLayout2::ResetToDefaults() {
   if (!MarkHidden()) {
     m_markOptionOn = rules::On(d, SettingsBit::MarkOptionOn);
     rules::Put(s, SettingsBit::MarkOptionOn, m_markOptionOn);
-    Check(kMark, m_markOptionOn);
+    CheckControl(kMark, m_markOptionOn);
     m_markKind = static_cast<uint16_t>((d->CentringWord >> SettingsBit::MarkKindShift) & SettingsBit::MarkKindMask);
     FillMarkList();
     ApplyMarkOption();
@@ -957,20 +957,20 @@ void CControlSetLayout2::ResetToDefaults() {
   UpdatePanelFor(kResetNotice);
   if (HWND sheet = SheetWindow())
     if (HWND ok = GetDlgItem(sheet, IDOK)) SetFocus(ok);
-  Enable(kReset, false);
+  EnableControl(kReset, false);
 }
 
 void CControlSetLayout2::DisableAllControls() {
   m_gutterButtonEnabled = false;
   m_resetEnabled = false;
-  for (int id : {kBooklet, kBookletCaption, kBindingLeft, kBindingRight, kBindingCaption}) Enable(id, false);
+  for (int id : {kBooklet, kBookletCaption, kBindingLeft, kBindingRight, kBindingCaption}) EnableControl(id, false);
   DisableNupGroup();
   for (int id : {kPoster, kPosterCaption, kPosterPicture, kPosterSizeLabel, kPosterSizes, kPosterOptions,
                  kPosterFormatLabel, kPosterFormats})
-    Enable(id, false);
+    EnableControl(id, false);
   for (int id : {kScalingLabel, kScalingLabel2, kScaling, kScalingSpin, kScalingRange, kAdvanced, kScalingPicture,
                  kScalingNote, kReset})
-    Enable(id, false);
+    EnableControl(id, false);
 }
 
 // The panel follows each change.

@@ -78,13 +78,13 @@ DevmodePrivateRecord* CControlSetLayout2::Poster() {
   return pd ? pd->FindDevModeRecord(posterblock::kId, 0) : nullptr;
 }
 
-void CControlSetLayout2::Enable(int id, bool on) {
+void CControlSetLayout2::EnableControl(int id, bool on) {
   if (HWND control = GetDlgItem(Page(), id)) EnableWindow(control, on ? TRUE : FALSE);
 }
-void CControlSetLayout2::Show(int id, bool on) {
+void CControlSetLayout2::ShowControl(int id, bool on) {
   if (HWND control = GetDlgItem(Page(), id)) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
 }
-void CControlSetLayout2::Check(int id, bool on) { CheckDlgButton(Page(), id, on ? BST_CHECKED : BST_UNCHECKED); }
+void CControlSetLayout2::CheckControl(int id, bool on) { CheckDlgButton(Page(), id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 uint16_t CControlSetLayout2::Units() {
   CApiPrinterData* pd = GetPrinterData();
@@ -112,8 +112,8 @@ bool CControlSetLayout2::FillPage() {
   m_resetAllowed = IsApplicationSheet() || pd->IsWriteAllowed();
   if (MarkHidden())
     for (int id : {kMark, kMarkPicture, kMarkLabel, kMarkList}) {
-      Enable(id, false);
-      Show(id, false);
+      EnableControl(id, false);
+      ShowControl(id, false);
     }
   // Without the user's own choice the units follow the language: inches for US English.
   uint32_t chosen = 0, size = sizeof chosen;
@@ -132,14 +132,14 @@ bool CControlSetLayout2::FillPage() {
   SetScalingText(S()->ScalingPercent);
   (void)SubclassPageEdit(kScaling, true);
   // The advanced layout button: models that set the gutters with the binding edge have none.
-  Show(kAdvanced, false);
+  ShowControl(kAdvanced, false);
   const bool noGutter = rules::Model(m_pModel, MB::GutterWithoutBinding) || rules::Model(m_pModel, MB::BindingEdges);
   m_gutterButtonEnabled = !noGutter || Pdf();
   if (m_gutterButtonEnabled) {
-    Show(kAdvanced, true);
+    ShowControl(kAdvanced, true);
     UpdateGutterButton();
   } else {
-    Enable(kAdvanced, false);
+    EnableControl(kAdvanced, false);
   }
   m_duplexBuiltIn = rules::Model(m_pModel, MB::DuplexBuiltIn);
   m_duplexInstallable = rules::Model(m_pModel, MB::DuplexOption);
@@ -151,19 +151,19 @@ bool CControlSetLayout2::FillPage() {
   RefillPageOrder();
   ShowNupState(true);
   if (NupLocked()) {
-    Enable(kNup, false);
+    EnableControl(kNup, false);
     DisableNupChoices();
   }
   LoadPosterSettings();
   if (!MarkHidden()) {
     m_markOptionOn = rules::On(S(), SettingsBit::MarkOptionOn);
     m_markKind = static_cast<uint16_t>((S()->CentringWord >> SettingsBit::MarkKindShift) & SettingsBit::MarkKindMask);
-    Check(kMark, m_markOptionOn);
+    CheckControl(kMark, m_markOptionOn);
     FillMarkList();
     ApplyMarkOption();
   }
-  Show(kResetFrame, false);
-  Show(kReset, IsApplicationSheet());
+  ShowControl(kResetFrame, false);
+  ShowControl(kReset, IsApplicationSheet());
   UpdateResetButton();
   if (!pd->IsWriteAllowed()) DisableAllControls();
   // The dialog buttons take Enter themselves. The key letters are not registered as hot keys
@@ -222,20 +222,20 @@ bool CControlSetLayout2::OnSetActive() {
   if (Pdf()) {
     if (rules::On(S(), SettingsBit::BookletOn)) SetPagesPerSheet(1);
     rules::Put(S(), SettingsBit::BookletOn, false);
-    Check(kBooklet, false);
+    CheckControl(kBooklet, false);
     DisableBookletGroup();
   }
   LoadPosterSettings();
   if (IsLongPaper()) {
     DisableScaling();
-    Enable(kNup, false);
+    EnableControl(kNup, false);
     DisableNupChoices();
   }
   if (pd && !pd->IsWriteAllowed()) DisableAllControls();
   if (!MarkHidden()) {
     m_markOptionOn = rules::On(S(), SettingsBit::MarkOptionOn);
     m_markKind = static_cast<uint16_t>((S()->CentringWord >> SettingsBit::MarkKindShift) & SettingsBit::MarkKindMask);
-    Check(kMark, m_markOptionOn);
+    CheckControl(kMark, m_markOptionOn);
     FillMarkList();
     EnableMarkOption(!(S()->NupPages > 1 || rules::On(S(), SettingsBit::BookletOn) ||
                        m_posterLayout != posterblock::kOneByOne || S()->ScalingPercent != 100));
@@ -397,16 +397,16 @@ bool CControlSetLayout2::IsSameAsDefaults() {
 void CControlSetLayout2::UpdateResetButton() {
   if (!IsApplicationSheet()) {
     m_resetEnabled = false;
-    Show(kReset, false);
-    Enable(kReset, false);
+    ShowControl(kReset, false);
+    EnableControl(kReset, false);
     return;
   }
   if (IsSameAsDefaults()) {
     m_resetEnabled = false;
-    Enable(kReset, false);
+    EnableControl(kReset, false);
   } else if (m_resetAllowed) {
     m_resetEnabled = true;
-    Enable(kReset, true);
+    EnableControl(kReset, true);
   }
 }
 

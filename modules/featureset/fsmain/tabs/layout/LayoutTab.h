@@ -86,9 +86,9 @@ class CControlSetLayout2 : public CTabPage {
   bool DuplexFixed() const;
   bool LockInForce() const;
   DevmodePrivateRecord* Poster();
-  void Enable(int id, bool on);
-  void Show(int id, bool on);
-  void Check(int id, bool on);
+  void EnableControl(int id, bool on);
+  void ShowControl(int id, bool on);
+  void CheckControl(int id, bool on);
   void Changed();
   void UpdatePanelFor(int controlId);
   void UpdateNupRotation();
