@@ -387,6 +387,7 @@ constexpr Bit TandemPrint{SETTINGS_FIELD(JobStorageOptions), 1u << 0};
 constexpr Bit JobReserveOff{SETTINGS_FIELD(JobStorageOptions), 1u << 1};
 // PrintSizeFlags (+380).
 constexpr Bit PrintSizeIsPaper{SETTINGS_FIELD(PrintSizeFlags), 1u << 31};  // the print size follows the paper size
+constexpr Bit PrintSizeBit6{SETTINGS_FIELD(PrintSizeFlags), 1u << 6};       // cleared with the poster and the mark option
 constexpr uint32_t PrintSizePercentMask = 0xFFF;  // two 12-bit percentages of the print size:
 constexpr uint32_t PrintSizeXShift = 7;           // bits 7-18 horizontal
 constexpr uint32_t PrintSizeYShift = 19;          // bits 19-30 vertical
@@ -449,6 +450,7 @@ constexpr uint32_t CustomPaperUnitMillimetre = 2;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
+constexpr uint32_t NupLayoutBits = 0xF;  // bits 0-3: borders, the two cell bits and CellsTurned, cleared together
 // ColorAdjFlags (+552): bits 0-1 the adjustment kind, bits 2-4 the balance's detail; the
 // adjustment holds only while ColorAdj (+612) is not 0. ColorAdjValues: the balance details
 // 1-6 at 0-5, the contrast-like values at 6-8, the brightness values at 9-11.
@@ -485,6 +487,9 @@ constexpr Bit16 JobSpoolPrint{SETTINGS_FIELD(JobSpoolFlags), 1u << 1};
 constexpr uint16_t LargePaperPortraitEdgeMask = 0x3;  // bits 0-1: the edge in portrait
 constexpr uint32_t LargePaperLandscapeEdgeShift = 2;  // bits 2-3: the edge in landscape
 constexpr Bit16 LargePaperLandscapeEdgeSet{SETTINGS_FIELD(BindingWord2), 1u << 3};
+constexpr uint16_t LargePaperEdgesMask = 0xF;  // bits 0-3: both edges
+// Setting672 (+672) bits 0-3: kept with the gutters (restored with them from the defaults).
+constexpr uint32_t GutterGroupBitsMask = 0xF;
 // BindingEdge (+902), CentringWord (+1030).
 constexpr Bit16 BindingInForce{SETTINGS_FIELD(BindingEdge), 1u << 9};
 constexpr Bit16 BindingBit8{SETTINGS_FIELD(BindingEdge), 1u << 8};    // cleared with BindingInForce for PDF

@@ -696,7 +696,8 @@ void CControlSetLayout2::OnPosterCheck() {
                                                 (SettingsBit::BindingAutoEdgeMask << SettingsBit::BindingClass1EdgeShift) |
                                                 (SettingsBit::BindingAutoEdgeMask << SettingsBit::BindingClass2EdgeShift));
     s->BindingEdge = static_cast<uint16_t>((s->BindingEdge & ~kept) | (d->BindingEdge & kept));
-    s->BindingWord2 = static_cast<uint16_t>((s->BindingWord2 & ~0xF) | (d->BindingWord2 & 0xF));
+    s->BindingWord2 = static_cast<uint16_t>((s->BindingWord2 & ~SettingsBit::LargePaperEdgesMask) |
+                                            (d->BindingWord2 & SettingsBit::LargePaperEdgesMask));
   }
   UpdatePosterGroup();
   RecheckLayoutGroups();
@@ -717,14 +718,14 @@ void CControlSetLayout2::ApplyPosterExclusions() {
     return;
   }
   s->NupPages = 1;
-  s->NupFlags &= ~0xFu;
+  s->NupFlags &= ~SettingsBit::NupLayoutBits;
   s->NupOrder = 12;
   s->CellSpacing = 30;
   s->GutterA = 0;
   s->GutterB = 0;
   rules::Put(s, SettingsBit::GutterNoReduce, false);
   rules::Put(s, SettingsBit::PrintSizeIsPaper, true);
-  s->PrintSizeFlags &= ~(1u << 6);
+  rules::Put(s, SettingsBit::PrintSizeBit6, false);
   s->PrintSizeIndex = s->PaperSizeIndex;
   s->ZoomPercent = 100;
   s->ScalingPercent = 100;
@@ -793,9 +794,9 @@ void CControlSetLayout2::ApplyPosterRestrictions() {
   rules::Put(s, SettingsBit::ManualDuplex, false);
   s->DuplexBinding = static_cast<uint16_t>((s->DuplexBinding & ~settingsbit::DuplexBindingEdge) | settingsbit::BindingLongEdge);
   if (m_pDevMode) m_pDevMode->dmDuplex = DMDUP_SIMPLEX;
-  s->PageInsertFlags &= ~1u;
-  s->CoverFlags &= ~1u;
-  s->OhpInsertFlags &= ~1u;
+  rules::Put(s, SettingsBit::PageInsertsOn, false);
+  rules::Put(s, SettingsBit::CoverOn, false);
+  rules::Put(s, SettingsBit::OhpInsertOn, false);
   rules::Put(s, SettingsBit::BindingInForce, false);
   CApiPrinterData* pd = GetPrinterData();
   if (DevmodePrivateRecord* mark = pd ? pd->FindDevModeRecord(watermarkblock::kId, 0) : nullptr)
@@ -839,14 +840,14 @@ void CControlSetLayout2::ApplyMarkOption() {
   DriverSettingsFields* s = S();
   if (m_markOptionOn) {
     SetPagesPerSheet(1);
-    s->NupFlags &= ~0xFu;
+    s->NupFlags &= ~SettingsBit::NupLayoutBits;
     s->NupOrder = 12;
     s->CellSpacing = 30;
     s->GutterA = 0;
     s->GutterB = 0;
     rules::Put(s, SettingsBit::GutterNoReduce, false);
     rules::Put(s, SettingsBit::PrintSizeIsPaper, false);
-    s->PrintSizeFlags &= ~(1u << 6);
+    rules::Put(s, SettingsBit::PrintSizeBit6, false);
     s->ZoomPercent = 100;
     s->ScalingPercent = 100;
     rules::Put(s, SettingsBit::BookletOn, false);
@@ -912,7 +913,7 @@ void CControlSetLayout2::ResetToDefaults() {
     s->GutterA = d->GutterA;
     s->GutterB = d->GutterB;
     rules::Put(s, SettingsBit::GutterNoReduce, rules::On(d, SettingsBit::GutterNoReduce));
-    s->Setting672 = (s->Setting672 & ~0xFu) | (d->Setting672 & 0xFu);
+    s->Setting672 = (s->Setting672 & ~SettingsBit::GutterGroupBitsMask) | (d->Setting672 & SettingsBit::GutterGroupBitsMask);
   }
   if (rules::Model(m_pModel, MB::NoBookletGroup)) {
     rules::Put(s, SettingsBit::BookletAvailable, rules::On(d, SettingsBit::BookletAvailable));
