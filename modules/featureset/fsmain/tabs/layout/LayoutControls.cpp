@@ -14,6 +14,7 @@
 #include "optiondialogs/poster/AdvPosterDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
@@ -558,7 +559,7 @@ bool CControlSetLayout2::FillPosterSizeList() {
   LRESULT selected = 0;
   for (int n = 2; n <= 5; ++n) {
     const std::string text = layoutrules::PosterSizeText(n, PosterExtent(n, true), PosterExtent(n, false), unit,
-                                                         layoutrules::UsesDecimalComma(m_wUiLanguage), second);
+                                                         custompaperlist::UsesDecimalComma(m_wUiLanguage), second);
     const std::u16string wide(text.begin(), text.end());
     const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     if (at < 0) {

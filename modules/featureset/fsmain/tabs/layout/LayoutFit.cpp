@@ -7,7 +7,7 @@
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
-#include "printerdata/CustomPaperListLayout.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
@@ -19,10 +19,6 @@ namespace {
 
 // Model paper sizes whose print size allows a booklet (their model size ids).
 constexpr uint16_t kBookletPaperIds[] = {380, 385, 386, 389, 391, 489};
-// The primary language whose custom sizes are stored in the wide form.
-constexpr uint16_t kWideCustomLanguage = 0x2A;
-// The most custom sizes the tab takes from the printer.
-constexpr uint32_t kMostCustomSizes = 256;
 
 }  // namespace
 
@@ -30,27 +26,9 @@ bool CControlSetLayout2::LoadCustomPaperSizes() {
   m_customSizes.clear();
   CApiPrinterData* pd = GetPrinterData();
   if (!pd || pd->CountCapabilities(modelrec::kCatPaper) <= 0) return false;
-  uint32_t count = 0, size = sizeof count;
-  if (!pd->GetPrinterDataValue("JwCPSCount", &count, &size) || size != sizeof count || count == 0) return false;
-  count = std::min(count, kMostCustomSizes);
-  const bool wide = (pd->GetUILanguage() & 0xFF) == kWideCustomLanguage;
-  const size_t entry = wide ? custompaperlist::kWideEntryBytes : custompaperlist::kEntrySize;
-  std::vector<uint8_t> bytes(count * entry, 0);
-  uint32_t read = static_cast<uint32_t>(bytes.size());
-  if (!pd->GetPrinterDataValue("JwCPSData", bytes.data(), &read) || read == 0) {
-    debugmsg::Failure("CControlSetLayout2::LoadCustomPaperSizes", "the custom sizes cannot be read");
-    return false;
-  }
-  // Only whole entries count; a short value leaves the later sizes absent.
-  const size_t whole = std::min<size_t>(count, read / entry);
-  for (size_t i = 0; i < whole; ++i) {
-    const uint8_t* e = bytes.data() + i * entry;
-    CustomSize c;
-    c.width = ReadField(e, wide ? custompaperlist::WideWidth : custompaperlist::Width);
-    c.length = ReadField(e, wide ? custompaperlist::WideLength : custompaperlist::Length);
-    c.unit = ReadField(e, wide ? custompaperlist::WideUnit : custompaperlist::Unit);
-    m_customSizes.push_back(c);
-  }
+  custompaperlist::StoredList list;
+  if (!custompaperlist::Read(pd, &list) || list.Count() == 0) return false;
+  for (size_t k = 0; k < list.Count(); ++k) m_customSizes.push_back({list.Width(k), list.Length(k), list.Unit(k)});
   return true;
 }
 

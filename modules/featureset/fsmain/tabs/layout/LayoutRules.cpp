@@ -131,16 +131,6 @@ std::vector<uint16_t> OfferedPageOrders(int pagesPerSheet, bool portrait) {
 
 bool NupRotated(int pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }
 
-bool UsesDecimalComma(uint16_t language) {
-  switch (language & 0xFF) {
-    case 5: case 6: case 7: case 10: case 11: case 12: case 14: case 16: case 19: case 20: case 22: case 24:
-    case 25: case 29: case 39:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string PosterSizeText(int n, double width, double height, const std::string& unit, bool decimalComma,
                            bool secondFamily) {
   char text[128];

@@ -34,8 +34,6 @@ std::vector<uint16_t> OfferedPageOrders(int pagesPerSheet, bool portrait);
 // The rotated-layout flag's rule: 2, 6 and 12 pages per sheet lie turned on the sheet.
 bool NupRotated(int pagesPerSheet);
 
-// Languages (primary id) that write decimal numbers with a comma in the poster size list.
-bool UsesDecimalComma(uint16_t language);
 // The poster size list's entry for an n x n poster of width x height (the whole poster, in
 // the unit the unit word names): "%d x %d (%s x %s %s)" with two decimals, or with
 // secondFamily "%d - %d x %d %s" with the sizes truncated.

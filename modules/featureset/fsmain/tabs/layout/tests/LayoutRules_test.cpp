@@ -75,8 +75,6 @@ TEST(LayoutRules, PosterSizeTextsCentringAndKeyLetters) {
             "2 x 2 (17.00 x 22.00 in.)");
   EXPECT_EQ(layoutrules::PosterSizeText(2, 431.8, 558.8, "mm", true, false), "2 x 2 (431,80 x 558,80 mm)");
   EXPECT_EQ(layoutrules::PosterSizeText(3, 890.99, 1260, "mm", false, true), "9 - 890 x 1260 mm");
-  EXPECT_TRUE(layoutrules::UsesDecimalComma(0x0407));
-  EXPECT_FALSE(layoutrules::UsesDecimalComma(0x0409));
 
   const layoutrules::Centring same = layoutrules::CentringOffsets(100, 100, 100);
   EXPECT_EQ(same.x, 0.0f);
