@@ -2,6 +2,7 @@
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
 
 #include <string>
+#include <tuple>
 
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -10,6 +11,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 #include "tabs/layout/LayoutRules.h"
+#include "win/devmode.h"
 
 namespace {
 
