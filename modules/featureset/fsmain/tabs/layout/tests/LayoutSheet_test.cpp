@@ -18,6 +18,7 @@
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printerdata/StoredStringCipher.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
@@ -434,6 +435,35 @@ TEST_F(LayoutSheet, EnterOnTheDialogButtonsOpensTheirDialogOnce) {
   });
   ASSERT_EQ(r.why, "");
   EXPECT_EQ(r.answer, CPSUI_CANCEL);
+}
+
+// Pages per sheet locked under the settings lock: the unlock button stands on the page, the
+// right password opens the lock for the sheet and the page reloads without it.
+TEST_F(LayoutSheet, TheUnlockButtonOpensThePagesPerSheetLock) {
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+    uint8_t field[CTabPage::kLockPasswordBytes] = {};
+    ASSERT_EQ(CStoredStringCipher().Encode(field, "4711", sizeof field), static_cast<int>(sizeof field));
+    ASSERT_TRUE(pd.SetPrinterDataValue(CTabPage::kLockPasswordValue, REG_BINARY, field, sizeof field));
+  }
+  ChangeSetup(samplemachine::kMono, SetupUiFlag::LockPagesPerSheet.mask | SetupUiFlag::SettingsLockInForce.mask);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Layout"));
+    EXPECT_FALSE(d.Enabled(Tab::kNup));
+    ASSERT_TRUE(d.Visible(CTabPage::kUnlockButtonId));
+    d.OnNextDialog([](sheetdriver::Driver& prompt) {
+      prompt.Type(1061, u"4711");
+      prompt.Ok();
+    });
+    d.Click(CTabPage::kUnlockButtonId);
+    EXPECT_EQ(d.Control(CTabPage::kUnlockButtonId), nullptr) << "the unlock button is gone";
+    EXPECT_TRUE(d.Enabled(Tab::kNup)) << "the page reloads without the lock";
+    d.Click(Tab::kNup);
+    d.Ok();
+  });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(Read(samplemachine::kMono, r.output).settings.NupPages, 2);
 }
 
 // Right to left: the tab and its dialogs in Hebrew.
