@@ -141,6 +141,9 @@ void AdjustmentDlg::InitPresetForm() {
 
 void AdjustmentDlg::InitSimpleForm() {
   HWND w = Window();
+  // Black and white output has no presets: an empty list and a button to edit a preset would
+  // offer what the form cannot do.
+  for (int id : {kPresetTop, kPresetLabel, kPresetList, kAdvancedButton}) HideItem(w, id);
   const DriverSettingsFields* s = Settings();
   m_brightness.value = s->GrayscaleA;
   m_contrast.value = s->GrayscaleB;

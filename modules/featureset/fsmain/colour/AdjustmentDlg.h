@@ -5,7 +5,7 @@
 //   of four colour presets; the preset's values go into the settings record at once (the
 //   preview draws from it) and the Advanced button edits the selected preset;
 // - the simple form, otherwise: brightness and contrast from -100 to 100, each a slider, an
-//   edit field and a spin button kept in step.
+//   edit field and a spin button kept in step; the preset part is hidden.
 // OK keeps the choice in the caller's settings record (the preset's id, or the brightness and
 // contrast); Cancel and the close box leave the record as it was when the dialog opened. Each
 // change the user makes tells the panel, when one is given, that the settings no longer match
@@ -38,6 +38,7 @@ class AdjustmentDlg : public COptionDlg {
   static constexpr int kEditChars = 4;
   // The preset form.
   static constexpr int kPresetTop = 2035;
+  static constexpr int kPresetLabel = 1017;
   static constexpr int kPresetList = 1690;
   static constexpr int kAdvancedButton = 1016;
   static constexpr int kPresets = 4;
