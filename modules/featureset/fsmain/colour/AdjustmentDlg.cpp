@@ -6,6 +6,7 @@
 #include <string>
 
 #include "colour/ColourListStore.h"
+#include "colour/ColourPresets.h"
 #include "colour/ColourPreviewRenderer.h"
 #include "controlsets/RuleHelpers.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -30,20 +31,11 @@ constexpr ControlTextEntry kTexts[] = {{3, 5903},    {3014, 6431}, {1023, 6432},
 constexpr int kSimpleControls[] = {3014, 1588, 1023, 1022, 1102, 1817, 1589, 1025, 1024, 1061, 1818, 1593, 1594};
 constexpr int kMovedControls[] = {2035, 1017, 1690, 1016, IDOK, IDCANCEL};
 // The presets' names by id.
-constexpr uint16_t kPresetNames[AdjustmentDlg::kPresets] = {300, 306, 307, 308};
-// A neutral preset: the HLS method, no hue moved, the third sample picture.
-constexpr int32_t kNeutralMethod = 3, kNeutralHueTarget = 0, kNeutralSampleKind = 2;
-constexpr uint16_t kColourModeColour = 0, kColourModeMonochrome = 2, kColourModeWithOption = 3;
+constexpr uint16_t kPresetNames[colourpresets::kPresetCount] = {300, 306, 307, 308};
+constexpr uint16_t kColourModeColour = 0, kColourModeWithOption = 3;
 constexpr int kPreviewInset = 3;
 constexpr uint32_t kVietnamese = 42;
 constexpr int kVietnameseWidening = 50;
-
-bool ListsPresets(const ModelRecord* model) {
-  switch (modelrec::ColourClass(model)) {
-    case 2: case 4: case 5: case 6: case 7: return true;
-    default: return false;
-  }
-}
 
 // The preset mirror of the settings record, kept at opening so that Cancel can put it back.
 struct PresetMirror {
@@ -106,11 +98,8 @@ bool AdjustmentDlg::OnInitDialog() {
   if (GetDlgItemClientRect(colourpreview::kPreviewControlId, &m_preview, w))
     InflateRect(&m_preview, -kPreviewInset, -kPreviewInset);
   SendDlgItemMessageW(w, kPresetList, WM_SETFONT, reinterpret_cast<WPARAM>(CreateDialogFont(w)), FALSE);
-  const uint16_t mode = s->ColorMode & SettingsBit::ColourModeMask;
-  const bool monochrome = mode == kColourModeMonochrome ||
-                          (mode == kColourModeWithOption && ReadBit(s, SettingsBit::ColourOptionMono));
   const bool colourModel = rules::Model(m_pModelRecord, modelrec::ModelBit::ColourDevice);
-  m_presetForm = colourModel && !monochrome;
+  m_presetForm = colourModel && colourpreview::ShowsColour(true, s);
   if (colourModel) m_selected = s->ColorAdj;
   if (m_presetForm)
     InitPresetForm();
@@ -129,7 +118,7 @@ void AdjustmentDlg::InitPresetForm() {
     for (int id : kMovedControls) MoveItem(w, id, 0, -shift);
     GrowWindow(w, 0, -shift);
   }
-  if (!ListsPresets(m_pModelRecord)) {
+  if (!colourpresets::Offered(m_pModelRecord)) {
     for (int id : {kPresetTop, kPresetList, kAdvancedButton}) HideItem(w, id);
     return;
   }
@@ -160,7 +149,7 @@ void AdjustmentDlg::InitSimpleForm() {
 void AdjustmentDlg::FillList() {
   HWND list = GetDlgItem(Window(), kPresetList);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (int32_t id = 0; id < kPresets; ++id) {
+  for (int32_t id = 0; id < colourpresets::kPresetCount; ++id) {
     WCHAR name[kTextChars] = {};
     char narrow[kNarrowTextBytes];
     (void)LoadString(kPresetNames[id], name, narrow);
@@ -175,17 +164,8 @@ void AdjustmentDlg::FillList() {
 
 void AdjustmentDlg::LoadPresets() {
   DriverSettingsFields* s = Settings();
-  m_presetList.Clear();
-  CApiPrinterData* data = PrinterData();
-  const bool read = data && ReadColorList(*data, m_presetList);
-  if (!read || m_presetList.IsEmpty()) {
-    const CColorListEntry neutral(0, ColorAdjustValues{}, kNeutralMethod, kNeutralHueTarget, kNeutralSampleKind,
-                                  CColorListEntry().curve);
-    ApplyColorEntry(neutral, s);
-    for (int32_t id = 0; id < kPresets; ++id)
-      if (!m_presetList.Add(id, neutral.values, neutral.method, neutral.hueTarget, neutral.sampleKind, neutral.curve))
-        debugmsg::Failure("AdjustmentDlg::LoadPresets", "a default preset cannot be added");
-  }
+  // Without stored presets the record takes the neutral values of the presets shown.
+  if (!colourpresets::Load(PrinterData(), m_presetList)) ApplyColorEntry(colourpresets::Neutral(0), s);
   ApplyPreset(s->ColorAdj);
 }
 

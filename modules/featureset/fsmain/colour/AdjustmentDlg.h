@@ -41,7 +41,6 @@ class AdjustmentDlg : public COptionDlg {
   static constexpr int kPresetLabel = 1017;
   static constexpr int kPresetList = 1690;
   static constexpr int kAdvancedButton = 1016;
-  static constexpr int kPresets = 4;
 
   AdjustmentDlg();
   ~AdjustmentDlg() override;
