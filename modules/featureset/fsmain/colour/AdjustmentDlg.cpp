@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr COptionDlg::Numbers kNumbers{AdjustmentDlg::kTemplate, AdjustmentDlg::kRightToLeftTemplate,
+constexpr COptionDlg::Numbers kAdjustmentNumbers{AdjustmentDlg::kTemplate, AdjustmentDlg::kRightToLeftTemplate,
                                        AdjustmentDlg::kHelpId,   AdjustmentDlg::kHelpId,
                                        AdjustmentDlg::kHelpId,   AdjustmentDlg::kTitleString};
 
-constexpr ControlTextEntry kTexts[] = {{3, 5903},    {3014, 6431}, {1023, 6432}, {1025, 6433},
+constexpr ControlTextEntry kAdjustmentTexts[] = {{3, 5903},    {3014, 6431}, {1023, 6432}, {1025, 6433},
                                        {1017, 6434}, {1016, 6022}, {1000, 6435}};
 
 // The simple form's controls, hidden in the preset form, and the controls that then move up
@@ -58,7 +58,7 @@ void Restore(const PresetMirror& m, DriverSettingsFields& s) {
 
 }  // namespace
 
-AdjustmentDlg::AdjustmentDlg() : COptionDlg(kNumbers, kTexts, static_cast<int>(std::size(kTexts))) {}
+AdjustmentDlg::AdjustmentDlg() : COptionDlg(kAdjustmentNumbers, kAdjustmentTexts, static_cast<int>(std::size(kAdjustmentTexts))) {}
 
 AdjustmentDlg::~AdjustmentDlg() { m_presetList.Clear(); }
 

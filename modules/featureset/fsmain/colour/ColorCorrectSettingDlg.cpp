@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr COptionDlg::Numbers kNumbers{CColorCorrectSettingDlg::kTemplate, CColorCorrectSettingDlg::kRightToLeftTemplate,
+constexpr COptionDlg::Numbers kCorrectionNumbers{CColorCorrectSettingDlg::kTemplate, CColorCorrectSettingDlg::kRightToLeftTemplate,
                                        CColorCorrectSettingDlg::kTemplate, CColorCorrectSettingDlg::kTemplate,
                                        CColorCorrectSettingDlg::kTemplate, CColorCorrectSettingDlg::kTitleString};
 
 // Groups, marks, white points, labels and the Default button.
-constexpr ControlTextEntry kTexts[] = {
+constexpr ControlTextEntry kCorrectionTexts[] = {
     {1586, 1600}, {1587, 1607}, {1588, 1601}, {1589, 1602}, {1590, 1603}, {1591, 1604}, {1592, 1605},
     {1593, 1606}, {1594, 1608}, {1595, 1609}, {1596, 1610}, {1597, 1611}, {1598, 1612}, {1599, 1613},
     {1600, 1614}, {1601, 1615}, {1602, 1616}, {1603, 1617}, {1606, 1618}, {1607, 1619}, {1608, 1620},
@@ -60,7 +60,7 @@ std::u16string Format(int32_t value, int fractionDigits) {
 
 }  // namespace
 
-CColorCorrectSettingDlg::CColorCorrectSettingDlg() : COptionDlg(kNumbers, kTexts, static_cast<int>(std::size(kTexts))) {}
+CColorCorrectSettingDlg::CColorCorrectSettingDlg() : COptionDlg(kCorrectionNumbers, kCorrectionTexts, static_cast<int>(std::size(kCorrectionTexts))) {}
 
 CColorCorrectSettingDlg::~CColorCorrectSettingDlg() = default;
 
