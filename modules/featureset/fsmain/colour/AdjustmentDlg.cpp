@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "colour/ColorAdvDlg.h"
 #include "colour/ColourListStore.h"
 #include "colour/ColourPresets.h"
 #include "colour/ColourPreviewRenderer.h"
@@ -37,25 +38,6 @@ constexpr int kPreviewInset = 3;
 constexpr uint32_t kVietnamese = 42;
 constexpr int kVietnameseWidening = 50;
 
-// The preset mirror of the settings record, kept at opening so that Cancel can put it back.
-struct PresetMirror {
-  uint32_t flags, sampleKind;
-  float hue, values[12];
-  int32_t id;
-};
-PresetMirror MirrorOf(const DriverSettingsFields& s) {
-  PresetMirror m{s.ColorAdjFlags, s.ColorAdjListId, s.ColorAdjHue, {}, s.ColorAdj};
-  std::memcpy(m.values, s.ColorAdjValues, sizeof m.values);
-  return m;
-}
-void Restore(const PresetMirror& m, DriverSettingsFields& s) {
-  s.ColorAdjFlags = m.flags;
-  s.ColorAdjListId = m.sampleKind;
-  s.ColorAdjHue = m.hue;
-  std::memcpy(s.ColorAdjValues, m.values, sizeof m.values);
-  s.ColorAdj = m.id;
-}
-
 }  // namespace
 
 AdjustmentDlg::AdjustmentDlg() : COptionDlg(kAdjustmentNumbers, kAdjustmentTexts, static_cast<int>(std::size(kAdjustmentTexts))) {}
@@ -66,11 +48,11 @@ INT_PTR AdjustmentDlg::DoModal(HWND parent, DriverSettingsRecord* settings, CApi
                                CPanelDlg* panel) {
   m_panel = panel;
   auto* s = reinterpret_cast<DriverSettingsFields*>(settings);
-  const PresetMirror opening = s ? MirrorOf(*s) : PresetMirror{};
+  const colourpresets::SettingsMirror opening(s);
   const INT_PTR answer = COptionDlg::DoModal(parent, settings, collection);
   // The preset form writes each selected preset into the record for the preview; a dialog
   // that is not confirmed leaves the record as it found it.
-  if (answer != 1 && s) Restore(opening, *s);
+  if (answer != 1) opening.Restore(s);
   return answer;
 }
 
@@ -198,12 +180,28 @@ void AdjustmentDlg::PresetChanged() {
 }
 
 void AdjustmentDlg::RunAdvanced() {
-  // The advanced colour dialog that edits the selected preset is not built yet: the presets
-  // are read again as they stand, so what the preview shows is what the printer holds.
-  debugmsg::Failure("AdjustmentDlg::RunAdvanced", "the advanced colour dialog is not built");
+  DriverSettingsFields* s = Settings();
+  SendDlgItemMessageW(Window(), kPresetList, CB_SETCURSEL, static_cast<WPARAM>(s->ColorAdj), 0);
+  float curve[6];
+  const CColorListEntry neutral;
+  std::copy(std::begin(neutral.curve.point), std::end(neutral.curve.point), curve);
+  CCOLORADVDLG2 advanced(s->ColorAdj, static_cast<int32_t>(s->ColorAdjListId), m_presetList, curve);
+  // Its answer changes nothing here: what it stored is read back below.
+  (void)advanced.DoModal(Window(), PrivateRecord(), Collection(), m_panel);
   CApiPrinterData* data = PrinterData();
   CColorList reread;
-  if (data && ReadColorList(*data, reread) && !reread.IsEmpty()) m_presetList = reread;
+  if (data && ReadColorList(*data, reread) && !reread.IsEmpty()) {
+    m_presetList = reread;
+  } else {
+    ColorCurvePoints points;
+    std::copy(std::begin(curve), std::end(curve), points.point);
+    const auto method = static_cast<int32_t>(s->ColorAdjFlags & SettingsBit::ColourAdjMethodMask);
+    const auto target = static_cast<int32_t>((s->ColorAdjFlags >> SettingsBit::ColourAdjHueTargetShift) &
+                                             SettingsBit::ColourAdjHueTargetMask);
+    if (!m_presetList.Replace(s->ColorAdj, ColorValuesOf(s), method, target, static_cast<int32_t>(s->ColorAdjListId),
+                              points))
+      debugmsg::Failure("AdjustmentDlg::RunAdvanced", "the edited preset cannot be kept in the list");
+  }
   Redraw();
 }
 

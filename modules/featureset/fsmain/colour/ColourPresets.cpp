@@ -1,5 +1,7 @@
 #include "colour/ColourPresets.h"
 
+#include <cstring>
+
 #include "colour/ColourListStore.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -32,6 +34,25 @@ bool Load(CApiPrinterData* printer, CColorList& list) {
       debugmsg::Failure("colourpresets::Load", "a neutral preset cannot be added");
   }
   return false;
+}
+
+SettingsMirror::SettingsMirror(const DriverSettingsFields* settings) {
+  if (!settings) return;
+  m_taken = true;
+  m_flags = settings->ColorAdjFlags;
+  m_sampleKind = settings->ColorAdjListId;
+  m_hue = settings->ColorAdjHue;
+  std::memcpy(m_values, settings->ColorAdjValues, sizeof m_values);
+  m_id = settings->ColorAdj;
+}
+
+void SettingsMirror::Restore(DriverSettingsFields* settings) const {
+  if (!m_taken || !settings) return;
+  settings->ColorAdjFlags = m_flags;
+  settings->ColorAdjListId = m_sampleKind;
+  settings->ColorAdjHue = m_hue;
+  std::memcpy(settings->ColorAdjValues, m_values, sizeof m_values);
+  settings->ColorAdj = m_id;
 }
 
 }  // namespace colourpresets

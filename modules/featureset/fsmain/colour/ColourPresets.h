@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "colour/ColourList.h"
+#include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/DataTypes.h"
 
 class CApiPrinterData;
@@ -22,5 +23,19 @@ CColorListEntry Neutral(int32_t id);
 // Clears the list and loads the stored presets; without any, the neutral presets 0-3. True
 // when the stored ones were loaded.
 bool Load(CApiPrinterData* printer, CColorList& list);
+
+// The preset mirror of a settings record (ColorAdjFlags to ColorAdj) as it was when taken, for
+// a dialog that is not confirmed to put back.
+class SettingsMirror {
+ public:
+  explicit SettingsMirror(const DriverSettingsFields* settings);
+  void Restore(DriverSettingsFields* settings) const;
+
+ private:
+  bool m_taken = false;
+  uint32_t m_flags = 0, m_sampleKind = 0;
+  float m_hue = 0, m_values[12] = {};
+  int32_t m_id = 0;
+};
 
 }  // namespace colourpresets
