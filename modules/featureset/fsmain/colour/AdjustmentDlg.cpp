@@ -29,14 +29,14 @@ constexpr ControlTextEntry kAdjustmentTexts[] = {{3, 5903},    {3014, 6431}, {10
 
 // The simple form's controls, hidden in the preset form, and the controls that then move up
 // into its place.
-constexpr int kSimpleControls[] = {3014, 1588, 1023, 1022, 1102, 1817, 1589, 1025, 1024, 1061, 1818, 1593, 1594};
-constexpr int kMovedControls[] = {2035, 1017, 1690, 1016, IDOK, IDCANCEL};
+constexpr int kAdjSimpleControls[] = {3014, 1588, 1023, 1022, 1102, 1817, 1589, 1025, 1024, 1061, 1818, 1593, 1594};
+constexpr int kAdjMovedControls[] = {2035, 1017, 1690, 1016, IDOK, IDCANCEL};
 // The presets' names by id.
-constexpr uint16_t kPresetNames[colourpresets::kPresetCount] = {300, 306, 307, 308};
-constexpr uint16_t kColourModeColour = 0, kColourModeWithOption = 3;
-constexpr int kPreviewInset = 3;
-constexpr uint32_t kVietnamese = 42;
-constexpr int kVietnameseWidening = 50;
+constexpr uint16_t kAdjPresetNames[colourpresets::kPresetCount] = {300, 306, 307, 308};
+constexpr uint16_t kAdjColourModeColour = 0, kAdjColourModeWithOption = 3;
+constexpr int kAdjPreviewInset = 3;
+constexpr uint32_t kAdjVietnamese = 42;
+constexpr int kAdjVietnameseWidening = 50;
 
 }  // namespace
 
@@ -78,7 +78,7 @@ bool AdjustmentDlg::OnInitDialog() {
   }
   HWND w = Window();
   if (GetDlgItemClientRect(colourpreview::kPreviewControlId, &m_preview, w))
-    InflateRect(&m_preview, -kPreviewInset, -kPreviewInset);
+    InflateRect(&m_preview, -kAdjPreviewInset, -kAdjPreviewInset);
   SendDlgItemMessageW(w, kPresetList, WM_SETFONT, reinterpret_cast<WPARAM>(CreateDialogFont(w)), FALSE);
   const bool colourModel = rules::Model(m_pModelRecord, modelrec::ModelBit::ColourDevice);
   m_presetForm = colourModel && colourpreview::ShowsColour(true, s);
@@ -87,17 +87,17 @@ bool AdjustmentDlg::OnInitDialog() {
     InitPresetForm();
   else
     InitSimpleForm();
-  if ((DialogLanguage() & 0xFF) == kVietnamese) GrowItem(w, kContrastLabel, kVietnameseWidening, 0);
+  if ((DialogLanguage() & 0xFF) == kAdjVietnamese) GrowItem(w, kContrastLabel, kAdjVietnameseWidening, 0);
   return true;
 }
 
 void AdjustmentDlg::InitPresetForm() {
   HWND w = Window();
-  for (int id : kSimpleControls) HideItem(w, id);
+  for (int id : kAdjSimpleControls) HideItem(w, id);
   RECT top{}, heading{};
   if (GetDlgItemClientRect(kPresetTop, &top, w) && GetDlgItemClientRect(kSimpleHeading, &heading, w)) {
     const int shift = top.top - heading.top;
-    for (int id : kMovedControls) MoveItem(w, id, 0, -shift);
+    for (int id : kAdjMovedControls) MoveItem(w, id, 0, -shift);
     GrowWindow(w, 0, -shift);
   }
   if (!colourpresets::Offered(m_pModelRecord)) {
@@ -134,7 +134,7 @@ void AdjustmentDlg::FillList() {
   for (int32_t id = 0; id < colourpresets::kPresetCount; ++id) {
     WCHAR name[kTextChars] = {};
     char narrow[kNarrowTextBytes];
-    (void)LoadString(kPresetNames[id], name, narrow);
+    (void)LoadString(kAdjPresetNames[id], name, narrow);
     const LRESULT index = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     if (index < 0) {
       debugmsg::Failure("AdjustmentDlg::FillList", "the preset list takes no more entries");
@@ -159,8 +159,8 @@ void AdjustmentDlg::ApplyPreset(int32_t id) {
 
 void AdjustmentDlg::UpdateAdvancedButton() {
   const uint16_t mode = Settings()->ColorMode & SettingsBit::ColourModeMask;
-  const bool colour = mode == kColourModeColour ||
-                      (mode == kColourModeWithOption && !ReadBit(Settings(), SettingsBit::ColourOptionMono));
+  const bool colour = mode == kAdjColourModeColour ||
+                      (mode == kAdjColourModeWithOption && !ReadBit(Settings(), SettingsBit::ColourOptionMono));
   EnableWindow(GetDlgItem(Window(), kAdvancedButton), colour && Settings()->ColorAdj != 0 ? TRUE : FALSE);
 }
 

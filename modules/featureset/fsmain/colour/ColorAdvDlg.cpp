@@ -29,21 +29,21 @@ constexpr ControlTextEntry kAdvancedTexts[] = {
 };
 
 // The items each page shows and hides.
-constexpr int kBalanceItems[] = {1008, 1007, 1011, 1508, 1012, 1515, 1013, 1516, 5141, 5142, 5143, 1574, 1573, 1572};
-constexpr int kHueItems[] = {1564, 1568, 1648, 1563, 1565, 1649, 1061, 1595, 1650, 1004, 1005, 1009, 1128, 1010, 1566, 1658};
-constexpr int kHiddenWithBalance[] = {1562, 1003};
-constexpr int kHiddenWithHue[] = {1569};
-constexpr uint16_t kPresetNames[3] = {6460, 6461, 6462};
-constexpr uint16_t kTargetNames[7] = {552, 553, 554, 555, 556, 557, 558};
-constexpr uint32_t kPictureButtonImage = 50270;
-constexpr int32_t kSectors = 6;
-constexpr float kLimit = 1000;        // slider units
-constexpr float kValueLimit = 10;     // lightness ... blue
-constexpr int32_t kRotationLimit = 180;
-constexpr uint32_t kNoTargetStored = 7;
+constexpr int kAdvBalanceItems[] = {1008, 1007, 1011, 1508, 1012, 1515, 1013, 1516, 5141, 5142, 5143, 1574, 1573, 1572};
+constexpr int kAdvHueItems[] = {1564, 1568, 1648, 1563, 1565, 1649, 1061, 1595, 1650, 1004, 1005, 1009, 1128, 1010, 1566, 1658};
+constexpr int kAdvHiddenWithBalance[] = {1562, 1003};
+constexpr int kAdvHiddenWithHue[] = {1569};
+constexpr uint16_t kAdvPresetNames[3] = {6460, 6461, 6462};
+constexpr uint16_t kAdvTargetNames[7] = {552, 553, 554, 555, 556, 557, 558};
+constexpr uint32_t kAdvPictureButtonImage = 50270;
+constexpr int32_t kAdvSectors = 6;
+constexpr float kAdvLimit = 1000;        // slider units
+constexpr float kAdvValueLimit = 10;     // lightness ... blue
+constexpr int32_t kAdvRotationLimit = 180;
+constexpr uint32_t kAdvNoTargetStored = 7;
 
 using Decimal = CCOLORADVDLG2::Decimal;
-constexpr Decimal kDecimals[] = {
+constexpr Decimal kAdvDecimals[] = {
     {CCOLORADVDLG2::kLightnessSlider, CCOLORADVDLG2::kLightnessField, &ColorAdjustValues::lightness, -1},
     {CCOLORADVDLG2::kContrastSlider, CCOLORADVDLG2::kContrastField, &ColorAdjustValues::contrast, -1},
     {CCOLORADVDLG2::kSaturationSlider, CCOLORADVDLG2::kSaturationField, &ColorAdjustValues::saturation, -1},
@@ -53,7 +53,7 @@ constexpr Decimal kDecimals[] = {
 };
 
 // "%.2f" without the locale: hundredths rounded half away from zero.
-std::string Fixed2(double v) {
+std::string AdvFixed2(double v) {
   const long long h = std::llround(v * 100);
   const long long a = h < 0 ? -h : h;
   std::string frac = std::to_string(a % 100);
@@ -61,11 +61,11 @@ std::string Fixed2(double v) {
   return (h < 0 ? "-" : "") + std::to_string(a / 100) + "." + frac;
 }
 
-enum class Reading { Pending, Invalid, Valid };
+enum class AdvReading { Pending, Invalid, Valid };
 
 // A decimal field: digits, a leading '-' and one '.'.
-Reading ClassifyDecimal(const std::u16string& t) {
-  if (t.empty() || t == u"-" || t == u".") return Reading::Pending;
+AdvReading AdvClassifyDecimal(const std::u16string& t) {
+  if (t.empty() || t == u"-" || t == u".") return AdvReading::Pending;
   bool point = false;
   for (size_t i = 0; i < t.size(); ++i) {
     const char16_t c = t[i];
@@ -75,21 +75,21 @@ Reading ClassifyDecimal(const std::u16string& t) {
       point = true;
       continue;
     }
-    return Reading::Invalid;
+    return AdvReading::Invalid;
   }
-  return Reading::Valid;
+  return AdvReading::Valid;
 }
 
 // An integer field: digits and a leading '-'.
-Reading ClassifyInteger(const std::u16string& t) {
-  if (t.empty() || t == u"-") return Reading::Pending;
+AdvReading AdvClassifyInteger(const std::u16string& t) {
+  if (t.empty() || t == u"-") return AdvReading::Pending;
   for (size_t i = 0; i < t.size(); ++i)
-    if (!((t[i] >= u'0' && t[i] <= u'9') || (t[i] == u'-' && i == 0))) return Reading::Invalid;
-  return Reading::Valid;
+    if (!((t[i] >= u'0' && t[i] <= u'9') || (t[i] == u'-' && i == 0))) return AdvReading::Invalid;
+  return AdvReading::Valid;
 }
 
 // The number of a valid text; a text without digits reads 0.
-double Number(const std::u16string& t) {
+double AdvNumber(const std::u16string& t) {
   double whole = 0, fraction = 0, scale = 1;
   bool point = false;
   for (char16_t c : t) {
@@ -157,7 +157,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
     return false;
   }
   HWND w = Window();
-  for (int i = 1; i <= kSectors; ++i) m_max[i] = kLimit, m_min[i] = -kLimit;
+  for (int i = 1; i <= kAdvSectors; ++i) m_max[i] = kAdvLimit, m_min[i] = -kAdvLimit;
   m_working = {};
   m_accepted = m_working;
   if (colourpresets::Offered(m_pModelRecord)) {
@@ -165,7 +165,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
     for (int i = 0; i < 3; ++i) {
       WCHAR name[kTextChars] = {};
       char narrow[kNarrowTextBytes];
-      (void)LoadString(kPresetNames[i], name, narrow);
+      (void)LoadString(kAdvPresetNames[i], name, narrow);
       const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
       if (at >= 0) SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), i);
     }
@@ -187,7 +187,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
   LoadPreset(m_selectedIndex + 1);
   HWND targets = GetDlgItem(w, kTargetList);
   SendMessageW(targets, WM_SETFONT, reinterpret_cast<WPARAM>(CreateDialogFont(w)), FALSE);
-  for (uint16_t id : kTargetNames) {
+  for (uint16_t id : kAdvTargetNames) {
     WCHAR name[kTextChars] = {};
     char narrow[kNarrowTextBytes];
     (void)LoadString(id, name, narrow);
@@ -195,7 +195,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
   }
   for (int id : {kHueField, kLightnessField, kContrastField, kSaturationField, kRedField, kGreenField, kBlueField})
     SendDlgItemMessageW(w, id, EM_LIMITTEXT, kFieldChars, 0);
-  for (const Decimal& d : kDecimals)
+  for (const Decimal& d : kAdvDecimals)
     SendDlgItemMessageW(w, d.slider, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-1000), 1000));
   SyncControls();
   // The hue field read back as typed: for all colours this clears the sector hues, a sector's
@@ -203,7 +203,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
   ReadHueField();
   m_accepted = m_working;
   ShowPage(m_method);
-  if (HBITMAP picture = LoadPngResource(ResourceModule(), kPictureButtonImage))
+  if (HBITMAP picture = LoadPngResource(ResourceModule(), kAdvPictureButtonImage))
     SendDlgItemMessageW(w, kPictureButton, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   for (int id : {1558, 1004, 1008})
     if (!IsRightToLeft()) AutoSizeDlgItem(w, id, 8);
@@ -215,7 +215,7 @@ void CCOLORADVDLG2::LoadPreset(int32_t id) {
   m_presets.Find(id);
   CColorListEntry entry;
   if (!m_presets.GetCurrent(entry)) return;
-  m_target = entry.hueTarget < kNoTarget || entry.hueTarget > kSectors ? kAllColours : entry.hueTarget;
+  m_target = entry.hueTarget < kNoTarget || entry.hueTarget > kAdvSectors ? kAllColours : entry.hueTarget;
   m_method = entry.method;
   m_sampleKind = entry.sampleKind;
   std::copy(std::begin(entry.curve.point), std::end(entry.curve.point), m_curve);
@@ -230,7 +230,7 @@ void CCOLORADVDLG2::SyncControls() {
   SendDlgItemMessageW(w, kTargetList, CB_SETCURSEL, static_cast<WPARAM>(m_target), 0);
   SetHueRange();
   ShowHue();
-  for (const Decimal& d : kDecimals) {
+  for (const Decimal& d : kAdvDecimals) {
     SendDlgItemMessageW(w, d.slider, TBM_SETPOS, TRUE, Position(m_working.*d.value));
     ShowDecimal(d);
   }
@@ -244,22 +244,22 @@ void CCOLORADVDLG2::ShowPage(int32_t method) {
   CheckDlgButton(w, kBalancePage, balance ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(w, kHuePage, balance ? BST_UNCHECKED : BST_CHECKED);
   if (balance) {
-    for (int id : kHueItems) HideItem(w, id);
-    for (int id : kBalanceItems) ShowItem(w, id);
+    for (int id : kAdvHueItems) HideItem(w, id);
+    for (int id : kAdvBalanceItems) ShowItem(w, id);
   } else {
-    for (int id : kBalanceItems) HideItem(w, id);
-    for (int id : kHueItems) ShowItem(w, id);
+    for (int id : kAdvBalanceItems) HideItem(w, id);
+    for (int id : kAdvHueItems) ShowItem(w, id);
   }
   if (balance)
-    for (int id : kHiddenWithBalance) HideItem(w, id);
+    for (int id : kAdvHiddenWithBalance) HideItem(w, id);
   else
-    for (int id : kHiddenWithHue) HideItem(w, id);
+    for (int id : kAdvHiddenWithHue) HideItem(w, id);
 }
 
 void CCOLORADVDLG2::SetHueRange() {
   HWND slider = GetDlgItem(Window(), kHueSlider);
   if (m_target == kAllColours) {
-    SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-kRotationLimit), kRotationLimit));
+    SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-kAdvRotationLimit), kAdvRotationLimit));
     SendMessageW(slider, TBM_SETPOS, TRUE, m_working.hueRotation);
   } else {
     SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(static_cast<WORD>(-1000), 1000));
@@ -288,42 +288,42 @@ void CCOLORADVDLG2::ShowHue() {
   if (m_target == kAllColours)
     SetFieldText(kHueField, std::to_string(m_working.hueRotation));
   else if (m_target > 0)
-    SetFieldText(kHueField, Fixed2(ShownSector(m_target)));
+    SetFieldText(kHueField, AdvFixed2(ShownSector(m_target)));
   else
     SetFieldText(kHueField, "0");
 }
 
-void CCOLORADVDLG2::ShowDecimal(const Decimal& d) { SetFieldText(d.field, Fixed2(m_working.*d.value)); }
+void CCOLORADVDLG2::ShowDecimal(const Decimal& d) { SetFieldText(d.field, AdvFixed2(m_working.*d.value)); }
 
 void CCOLORADVDLG2::SetNeighbourLimits(float p) {
   if (NewerEngine() || m_target < 1) return;
-  const int left = m_target == 1 ? kSectors : m_target - 1;
-  const int right = m_target == kSectors ? 1 : m_target + 1;
+  const int left = m_target == 1 ? kAdvSectors : m_target - 1;
+  const int right = m_target == kAdvSectors ? 1 : m_target + 1;
   if (p >= 0) {
-    m_min[right] = p - kLimit;
-    m_max[left] = kLimit;
+    m_min[right] = p - kAdvLimit;
+    m_max[left] = kAdvLimit;
   } else {
-    m_max[left] = kLimit + p;
-    m_min[right] = -kLimit;
+    m_max[left] = kAdvLimit + p;
+    m_min[right] = -kAdvLimit;
   }
 }
 
 void CCOLORADVDLG2::ReadHueField() {
   if (m_target == kNoTarget) return;
   const std::u16string text = FieldText(kHueField);
-  const Reading r = m_target == kAllColours ? ClassifyInteger(text) : ClassifyDecimal(text);
-  if (r != Reading::Valid) {
+  const AdvReading r = m_target == kAllColours ? AdvClassifyInteger(text) : AdvClassifyDecimal(text);
+  if (r != AdvReading::Valid) {
     m_working.hueRotation = m_accepted.hueRotation;
     std::copy(std::begin(m_accepted.sectorHue), std::end(m_accepted.sectorHue), m_working.sectorHue);
-    if (r == Reading::Invalid) ShowHue();
+    if (r == AdvReading::Invalid) ShowHue();
     return;
   }
-  const double typed = Number(text);
+  const double typed = AdvNumber(text);
   if (m_target == kAllColours) {
     std::fill(std::begin(m_working.sectorHue), std::end(m_working.sectorHue), 0.0f);
     const double n = std::clamp(typed, -1e6, 1e6);
-    if (n <= -kRotationLimit || n >= kRotationLimit) {
-      m_working.hueRotation = n <= -kRotationLimit ? -kRotationLimit : kRotationLimit;
+    if (n <= -kAdvRotationLimit || n >= kAdvRotationLimit) {
+      m_working.hueRotation = n <= -kAdvRotationLimit ? -kAdvRotationLimit : kAdvRotationLimit;
       ShowHue();
     } else {
       m_working.hueRotation = static_cast<int32_t>(n);
@@ -355,21 +355,21 @@ void CCOLORADVDLG2::ReadHueField() {
 
 void CCOLORADVDLG2::ReadDecimalField(const Decimal& d) {
   const std::u16string text = FieldText(d.field);
-  const Reading r = ClassifyDecimal(text);
+  const AdvReading r = AdvClassifyDecimal(text);
   float& value = m_working.*d.value;
-  if (r != Reading::Valid) {
+  if (r != AdvReading::Valid) {
     value = m_accepted.*d.value;
-    if (r == Reading::Invalid) ShowDecimal(d);
+    if (r == AdvReading::Invalid) ShowDecimal(d);
     return;
   }
-  const auto typed = static_cast<float>(std::clamp(Number(text), -1e6, 1e6));
+  const auto typed = static_cast<float>(std::clamp(AdvNumber(text), -1e6, 1e6));
   if (typed == value) return;
   const bool channel = d.row >= 0;
-  if (channel ? typed <= -kValueLimit : typed < -kValueLimit) {
-    value = -kValueLimit;
+  if (channel ? typed <= -kAdvValueLimit : typed < -kAdvValueLimit) {
+    value = -kAdvValueLimit;
     ShowDecimal(d);
-  } else if (channel ? typed >= kValueLimit : typed > kValueLimit) {
-    value = kValueLimit;
+  } else if (channel ? typed >= kAdvValueLimit : typed > kAdvValueLimit) {
+    value = kAdvValueLimit;
     ShowDecimal(d);
   } else {
     value = typed;
@@ -399,7 +399,7 @@ void CCOLORADVDLG2::SliderMoved(HWND slider) {
       std::copy(std::begin(m_working.sectorHue), std::end(m_working.sectorHue), m_accepted.sectorHue);
     }
   }
-  for (const Decimal& d : kDecimals) {
+  for (const Decimal& d : kAdvDecimals) {
     if (slider != GetDlgItem(w, d.slider)) continue;
     m_working.*d.value = static_cast<float>(position) / 100;
     ShowDecimal(d);
@@ -457,13 +457,13 @@ void CCOLORADVDLG2::Default() {
       std::fill(std::begin(m_working.sectorHue), std::end(m_working.sectorHue), 0.0f);
       m_target = kAllColours;
       SendDlgItemMessageW(Window(), kTargetList, CB_SETCURSEL, 0, 0);
-      for (int i = 1; i <= kSectors; ++i) m_max[i] = kLimit, m_min[i] = -kLimit;
+      for (int i = 1; i <= kAdvSectors; ++i) m_max[i] = kAdvLimit, m_min[i] = -kAdvLimit;
       SetHueRange();
     }
     ShowHue();
     m_working.lightness = m_working.contrast = m_working.saturation = 0;
   }
-  for (const Decimal& d : kDecimals) {
+  for (const Decimal& d : kAdvDecimals) {
     SendDlgItemMessageW(Window(), d.slider, TBM_SETPOS, TRUE, Position(m_working.*d.value));
     ShowDecimal(d);
   }
@@ -483,7 +483,7 @@ void CCOLORADVDLG2::OnCommand(int id, int notification) {
       ReadHueField();
       return;
     }
-    for (const Decimal& d : kDecimals)
+    for (const Decimal& d : kAdvDecimals)
       if (id == d.field) ReadDecimalField(d);
     return;
   }
@@ -535,7 +535,7 @@ void CCOLORADVDLG2::OnPaint(HDC dc, const PAINTSTRUCT& paint) {
   // The preset being edited, always in colour.
   DriverSettingsFields shown = *Settings();
   shown.ColorMode = 0;
-  const uint32_t target = m_target == kNoTarget ? kNoTargetStored : static_cast<uint32_t>(m_target);
+  const uint32_t target = m_target == kNoTarget ? kAdvNoTargetStored : static_cast<uint32_t>(m_target);
   ApplyColorEntry(CColorListEntry(0, m_working, m_method, static_cast<int32_t>(target), m_sampleKind, {}), &shown);
   colourpreview::PreviewInputs in;
   in.settings = &shown;

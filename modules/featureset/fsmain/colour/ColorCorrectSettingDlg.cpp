@@ -25,31 +25,31 @@ constexpr ControlTextEntry kCorrectionTexts[] = {
 
 // The known monitor definitions 0-3: white point, then red, green and blue x and y in
 // thousandths and the gamma in tenths. Definition 1 is also the default set.
-struct KnownMonitor {
+struct MonitorKnownMonitor {
   uint16_t temperature;
   int32_t values[CColorCorrectSettingDlg::kValues];
 };
-constexpr KnownMonitor kKnownMonitors[] = {
+constexpr MonitorKnownMonitor kMonitorKnownMonitors[] = {
     {3, {640, 330, 210, 710, 150, 60, 22}},
     {3, {640, 330, 300, 600, 150, 60, 22}},
     {5, {620, 340, 300, 580, 150, 90, 23}},
     {3, {625, 340, 280, 595, 155, 70, 18}},
 };
-constexpr int kDefaultMonitor = 1;
+constexpr int kMonitorDefaultMonitor = 1;
 
-constexpr int kCoordinateChars = 5;
-constexpr int kGammaChars = 3;
-constexpr int kCoordinateDigits = 3;
-constexpr int kGammaDigits = 1;
+constexpr int kMonitorCoordinateChars = 5;
+constexpr int kMonitorGammaChars = 3;
+constexpr int kMonitorCoordinateDigits = 3;
+constexpr int kMonitorGammaDigits = 1;
 // Labels that Vietnamese texts need taller.
-constexpr int kTallLabels[] = {1606, 1609};
-constexpr int kTallLabelGrowth = 50;
-constexpr uint32_t kVietnamese = 0x2A;
+constexpr int kMonitorTallLabels[] = {1606, 1609};
+constexpr int kMonitorTallLabelGrowth = 50;
+constexpr uint32_t kMonitorVietnamese = 0x2A;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool MonitorIsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // A non-negative fixed-point value with that many fraction digits: 640 with 3 is "0.640".
-std::u16string Format(int32_t value, int fractionDigits) {
+std::u16string MonitorFormat(int32_t value, int fractionDigits) {
   int32_t scale = 1;
   for (int i = 0; i < fractionDigits; ++i) scale *= 10;
   std::string fraction = std::to_string(value % scale);
@@ -70,7 +70,7 @@ CColorCorrectSettingDlg::NumberForm CColorCorrectSettingDlg::CheckNumberForm(std
   const size_t point = text.find(u'.');
   const std::u16string_view whole = text.substr(0, point);
   const std::u16string_view fraction = point == std::u16string_view::npos ? std::u16string_view{} : text.substr(point + 1);
-  if (!std::all_of(whole.begin(), whole.end(), IsDigit) || !std::all_of(fraction.begin(), fraction.end(), IsDigit))
+  if (!std::all_of(whole.begin(), whole.end(), MonitorIsDigit) || !std::all_of(fraction.begin(), fraction.end(), MonitorIsDigit))
     return NumberForm::Rejected;
   if (whole.size() > 1) return NumberForm::Rejected;
   // .DDDD is the only form with four fraction digits; a digit before the point allows three.
@@ -85,7 +85,7 @@ int32_t CColorCorrectSettingDlg::ReadFixedPoint(std::u16string_view text, int fr
   for (char16_t c : text) {
     if (c == u'.' && !afterPoint) {
       afterPoint = true;
-    } else if (IsDigit(c)) {
+    } else if (MonitorIsDigit(c)) {
       if (!afterPoint) {
         whole = std::min<int64_t>(whole * 10 + (c - u'0'), 100000000);
       } else if (fractionRead < fractionDigits) {
@@ -103,8 +103,8 @@ int32_t CColorCorrectSettingDlg::ReadFixedPoint(std::u16string_view text, int fr
 }
 
 uint16_t CColorCorrectSettingDlg::MatchPreset(uint16_t temperature, const int32_t (&values)[kValues]) {
-  for (uint16_t i = 0; i < std::size(kKnownMonitors); ++i) {
-    const KnownMonitor& m = kKnownMonitors[i];
+  for (uint16_t i = 0; i < std::size(kMonitorKnownMonitors); ++i) {
+    const MonitorKnownMonitor& m = kMonitorKnownMonitors[i];
     if (m.temperature == temperature && std::equal(std::begin(values), std::end(values), std::begin(m.values))) return i;
   }
   return kCustomPreset;
@@ -126,7 +126,7 @@ bool CColorCorrectSettingDlg::OnInitDialog() {
     const bool gamma = i == kValues - 1;
     SendDlgItemMessageW(w, kFirstSlider + i, TBM_SETRANGE, TRUE,
                         gamma ? MAKELPARAM(kGammaMin, kGammaMax) : MAKELPARAM(0, kCoordinateMax));
-    SendDlgItemMessageW(w, kFirstBox + i, EM_LIMITTEXT, gamma ? kGammaChars : kCoordinateChars, 0);
+    SendDlgItemMessageW(w, kFirstBox + i, EM_LIMITTEXT, gamma ? kMonitorGammaChars : kMonitorCoordinateChars, 0);
   }
   m_temperature = static_cast<uint16_t>((s->ColorProfileChoice >> SettingsBit::ColourTemperatureShift) &
                                         SettingsBit::ColourTemperatureMask);
@@ -134,8 +134,8 @@ bool CColorCorrectSettingDlg::OnInitDialog() {
     CheckRadioButton(w, kFirstTemperatureButton, kFirstTemperatureButton + kPresets - 1,
                      kFirstTemperatureButton + m_temperature);
   ShowValues();
-  if ((DialogLanguage() & 0xFF) == kVietnamese)
-    for (int id : kTallLabels) GrowItem(w, id, 0, kTallLabelGrowth);
+  if ((DialogLanguage() & 0xFF) == kMonitorVietnamese)
+    for (int id : kMonitorTallLabels) GrowItem(w, id, 0, kMonitorTallLabelGrowth);
   return true;
 }
 
@@ -150,7 +150,7 @@ void CColorCorrectSettingDlg::ShowValues() {
 }
 
 void CColorCorrectSettingDlg::SetBoxText(int box, int32_t value) {
-  SetDlgItemTextW(Window(), box, Format(value, box == kGammaBox ? kGammaDigits : kCoordinateDigits).c_str());
+  SetDlgItemTextW(Window(), box, MonitorFormat(value, box == kGammaBox ? kMonitorGammaDigits : kMonitorCoordinateDigits).c_str());
 }
 
 std::u16string CColorCorrectSettingDlg::BoxText(int box) const {
@@ -184,7 +184,7 @@ void CColorCorrectSettingDlg::CoordinateChanged(int index) {
       SetBoxText(box, value);
       break;
     case NumberForm::Accepted:
-      value = ReadFixedPoint(text, kCoordinateDigits);
+      value = ReadFixedPoint(text, kMonitorCoordinateDigits);
       if (value > kCoordinateMax) {
         value = kCoordinateMax;
         m_lastGood[index] = value;
@@ -199,7 +199,7 @@ void CColorCorrectSettingDlg::CoordinateChanged(int index) {
 }
 
 void CColorCorrectSettingDlg::GammaChanged() {
-  int32_t value = ReadFixedPoint(BoxText(kGammaBox), kGammaDigits);
+  int32_t value = ReadFixedPoint(BoxText(kGammaBox), kMonitorGammaDigits);
   if (value < kGammaMin || value > kGammaMax) {
     value = std::clamp(value, kGammaMin, kGammaMax);
     SetBoxText(kGammaBox, value);
@@ -215,7 +215,7 @@ void CColorCorrectSettingDlg::UpdatePreset() {
 }
 
 void CColorCorrectSettingDlg::SetDefaults() {
-  const KnownMonitor& d = kKnownMonitors[kDefaultMonitor];
+  const MonitorKnownMonitor& d = kMonitorKnownMonitors[kMonitorDefaultMonitor];
   m_temperature = d.temperature;
   CheckRadioButton(Window(), kFirstTemperatureButton, kFirstTemperatureButton + kPresets - 1,
                    kFirstTemperatureButton + m_temperature);
@@ -244,7 +244,7 @@ INT_PTR CColorCorrectSettingDlg::OnOtherMessage(UINT message, WPARAM, LPARAM lPa
 bool CColorCorrectSettingDlg::OnOk() {
   for (int pair = 0; pair < kCoordinates; pair += 2) {
     const int x = kFirstBox + pair;
-    if (ReadFixedPoint(BoxText(x), kCoordinateDigits) + ReadFixedPoint(BoxText(x + 1), kCoordinateDigits) <=
+    if (ReadFixedPoint(BoxText(x), kMonitorCoordinateDigits) + ReadFixedPoint(BoxText(x + 1), kMonitorCoordinateDigits) <=
         kCoordinateMax)
       continue;
     (void)ShowMessage(Window(), kPairMessage, kTitleString, MB_ICONEXCLAMATION | MB_OK);

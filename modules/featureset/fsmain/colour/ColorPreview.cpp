@@ -20,8 +20,8 @@
 namespace {
 
 // Transparent parts of a sample picture show white, as in the dialogs' previews.
-constexpr COLORREF kPictureBackground = RGB(255, 255, 255);
-constexpr uint32_t kClassWithoutAdjustment = 1;
+constexpr COLORREF kPanelPictureBackground = RGB(255, 255, 255);
+constexpr uint32_t kPanelClassWithoutAdjustment = 1;
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void CColorPreview::ApplySelectedPreset() {
 bool CColorPreview::AdjustsPicture() const {
   if (!m_setup || !m_model) return false;
   if (ReadBit(m_setup, SetupUiFlag::LockSecurityEnable)) return false;
-  if (modelrec::ColourClass(m_model) == kClassWithoutAdjustment) return false;
+  if (modelrec::ColourClass(m_model) == kPanelClassWithoutAdjustment) return false;
   if (m_working.ColorReprod == SettingsBit::ColourReproductionUnadjusted) return false;
   return !m_colour || m_working.ColorAdj != 0;
 }
@@ -113,7 +113,7 @@ void CColorPreview::Draw(HDC target, int itemId, const int32_t* insets, const CO
   const colourpreview::ModelColour model = colourpreview::ModelColourOf(m_model);
   const uint32_t id = PictureId(m_colour, model.newerEngine, static_cast<int32_t>(m_working.ColorAdjListId), alternate);
   auto* module = reinterpret_cast<HMODULE>(GetWindowLongPtrW(m_owner, GWLP_HINSTANCE));
-  HBITMAP picture = LoadPngResource(module, id, kPictureBackground);
+  HBITMAP picture = LoadPngResource(module, id, kPanelPictureBackground);
   if (!picture) {
     debugmsg::Failure("CColorPreview::Draw", "the sample picture is missing or cannot be decoded");
     return;

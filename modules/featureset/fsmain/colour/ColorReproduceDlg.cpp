@@ -14,7 +14,7 @@ namespace {
 constexpr COptionDlg::Numbers kReproductionNumbers{ColorReproduceDlg::kTemplate, ColorReproduceDlg::kRightToLeftTemplate, 0, 0,
                                        ColorReproduceDlg::kTemplate, ColorReproduceDlg::kTitleString};
 constexpr ControlTextEntry kReproductionTexts[] = {{1038, 1152}};
-constexpr int kSeventh = ColorReproduceDlg::kChoices - 1;
+constexpr int kReproductionSeventh = ColorReproduceDlg::kChoices - 1;
 
 // Labels and descriptions of the choices: the first vocabulary, then the second (which has no
 // seventh choice).
@@ -61,9 +61,9 @@ bool ColorReproduceDlg::OnInitDialog() {
   SetControlTexts(w, labels, count, nullptr, 0);
   m_choice = s->ColorReprod;
   if (second) {
-    EnableWindow(GetDlgItem(w, kButtons[kSeventh]), FALSE);
-    HideItem(w, kButtons[kSeventh]);
-    if (m_choice == kValues[kSeventh]) m_choice = kValues[0];
+    EnableWindow(GetDlgItem(w, kButtons[kReproductionSeventh]), FALSE);
+    HideItem(w, kButtons[kReproductionSeventh]);
+    if (m_choice == kValues[kReproductionSeventh]) m_choice = kValues[0];
   }
   // A value without a button shows the first one; it stays as stored unless a button is picked.
   const int shown = ReproductionIndexOf(m_choice) < 0 ? 0 : ReproductionIndexOf(m_choice);

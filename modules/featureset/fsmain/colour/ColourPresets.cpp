@@ -9,7 +9,7 @@
 namespace colourpresets {
 
 namespace {
-constexpr int32_t kNeutralMethod = 3, kNeutralHueTarget = 0, kNeutralSampleKind = 2;
+constexpr int32_t kPresetNeutralMethod = 3, kPresetNeutralHueTarget = 0, kPresetNeutralSampleKind = 2;
 }  // namespace
 
 bool Offered(const ModelRecord* model) {
@@ -20,7 +20,7 @@ bool Offered(const ModelRecord* model) {
 }
 
 CColorListEntry Neutral(int32_t id) {
-  return CColorListEntry(id, ColorAdjustValues{}, kNeutralMethod, kNeutralHueTarget, kNeutralSampleKind,
+  return CColorListEntry(id, ColorAdjustValues{}, kPresetNeutralMethod, kPresetNeutralHueTarget, kPresetNeutralSampleKind,
                          CColorListEntry().curve);
 }
 
