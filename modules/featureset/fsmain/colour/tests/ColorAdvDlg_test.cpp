@@ -14,6 +14,7 @@
 #include "colour/AdjustmentDlg.h"
 #include "colour/ColourListStore.h"
 #include "controlsets/RuleHelpers.h"
+#include "platform/settings.h"
 #include "printerdata/ModelRecordLayout.h"
 
 namespace {
@@ -286,6 +287,29 @@ TEST_F(AdvancedColour, OpenedFromTheColourAdjustmentDialog) {
   CColorListEntry e;
   ASSERT_TRUE(stored.Find(2) && stored.GetCurrent(e));
   EXPECT_EQ(e.values.lightness, -6.0f);
+}
+
+// A user who may not change the printer keeps the presets in the user's own values; the
+// printer's list stays as it was.
+TEST_F(AdvancedColour, AUserWhoMayNotChangeThePrinterStoresTheirOwnPresets) {
+  const std::u16string owner = platform::CurrentUser();
+  const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
+  platform::SetCurrentUser(u"clerk", false);
+  ASSERT_TRUE(pd.IsPrinterDataWriteProtected());
+  const auto run = Run([&](sheetdriver::Driver& d) { d.Paste(Adv::kSaturationField, u"7"); });
+  EXPECT_EQ(run.failures, "");
+  CColorList own;
+  ASSERT_TRUE(ReadColorList(pd, own));
+  CColorListEntry e;
+  ASSERT_TRUE(own.Find(1) && own.GetCurrent(e));
+  EXPECT_EQ(e.values.saturation, 7.0f);
+  uint32_t count = 0, size = sizeof count;
+  EXPECT_TRUE(pd.GetUserValue("JwColorListLength", &count, &size));
+  EXPECT_EQ(count, 4u);
+  platform::SetCurrentUser(owner, ownerIsAdministrator);
+  CColorList printers = Stored();
+  ASSERT_TRUE(printers.Find(1) && printers.GetCurrent(e));
+  EXPECT_EQ(e.values.saturation, 0.0f);
 }
 
 TEST_F(AdvancedColour, Pictures) {
