@@ -295,16 +295,28 @@ TEST_F(AdvancedColour, AUserWhoMayNotChangeThePrinterStoresTheirOwnPresets) {
   const std::u16string owner = platform::CurrentUser();
   const bool ownerIsAdministrator = platform::CurrentUserIsAdministrator();
   platform::SetCurrentUser(u"clerk", false);
-  ASSERT_TRUE(pd.IsPrinterDataWriteProtected());
-  const auto run = Run([&](sheetdriver::Driver& d) { d.Paste(Adv::kSaturationField, u"7"); });
+  CPrinterData user;
+  ASSERT_TRUE(user.Initialize(nullptr, samplemachine::kColour, kEnvironmentX64, true, true, nullptr));
+  ASSERT_TRUE(user.IsPrinterDataWriteProtected());
+  WCHAR text[8];
+  user.LoadString(915, text, 8, nullptr, false);
+  WriteField(user.GetModelInfo(), modelrec::Model::FlagsB, modelrec::Value(pd.GetModelInfo(), modelrec::Model::FlagsB));
+  CCtrlSetCollectionBase users;
+  users.SetPrinterData(&user);
+  Adv one(1, 0);
+  const auto run = sheetdriver::RunDialog([&] { (void)one.DoModal(nullptr, &record, &users, nullptr); },
+                                          [&](sheetdriver::Driver& d) {
+                                            d.Paste(Adv::kSaturationField, u"7");
+                                            d.Ok();
+                                          });
   EXPECT_EQ(run.failures, "");
   CColorList own;
-  ASSERT_TRUE(ReadColorList(pd, own));
+  ASSERT_TRUE(ReadColorList(user, own));
   CColorListEntry e;
   ASSERT_TRUE(own.Find(1) && own.GetCurrent(e));
   EXPECT_EQ(e.values.saturation, 7.0f);
   uint32_t count = 0, size = sizeof count;
-  EXPECT_TRUE(pd.GetUserValue("JwColorListLength", &count, &size));
+  EXPECT_TRUE(user.GetUserValue("JwColorListLength", &count, &size));
   EXPECT_EQ(count, 4u);
   platform::SetCurrentUser(owner, ownerIsAdministrator);
   CColorList printers = Stored();
