@@ -41,6 +41,7 @@ constexpr float kAdvLimit = 1000;        // slider units
 constexpr float kAdvValueLimit = 10;     // lightness ... blue
 constexpr int32_t kAdvRotationLimit = 180;
 constexpr uint32_t kAdvNoTargetStored = 7;
+constexpr int kAdvHueBar = 1815, kAdvBalanceBars = 1814;
 
 using Decimal = CCOLORADVDLG2::Decimal;
 constexpr Decimal kAdvDecimals[] = {
@@ -158,6 +159,14 @@ bool CCOLORADVDLG2::OnInitDialog() {
   }
   HWND w = Window();
   for (int i = 1; i <= kAdvSectors; ++i) m_max[i] = kAdvLimit, m_min[i] = -kAdvLimit;
+  RECT hue{}, balance{}, red{}, green{};
+  if (GetDlgItemClientRect(kAdvHueBar, &hue, w) && GetDlgItemClientRect(kAdvBalanceBars, &balance, w) &&
+      GetDlgItemClientRect(kRedField, &red, w) && GetDlgItemClientRect(kGreenField, &green, w)) {
+    m_graphs = advgraphs::Build(hue.left, hue.top, balance.left, balance.top, balance.right - balance.left, red.top,
+                                green.top, IsRightToLeft());
+    m_hueArea = {m_graphs.L1 - 1, m_graphs.T1 - 7, m_graphs.L1 + m_graphs.W, m_graphs.T1 + m_graphs.R};
+    m_balanceArea = {m_graphs.L2, m_graphs.T2, m_graphs.L2 + m_graphs.W2, m_graphs.T2 + 3 * (m_graphs.R + m_graphs.G)};
+  }
   m_working = {};
   m_accepted = m_working;
   if (colourpresets::Offered(m_pModelRecord)) {
@@ -250,6 +259,8 @@ void CCOLORADVDLG2::ShowPage(int32_t method) {
     for (int id : kAdvBalanceItems) HideItem(w, id);
     for (int id : kAdvHueItems) ShowItem(w, id);
   }
+  // The graph area of the page left is drawn over.
+  InvalidateRect(w, balance ? &m_hueArea : &m_balanceArea, TRUE);
   if (balance)
     for (int id : kAdvHiddenWithBalance) HideItem(w, id);
   else
@@ -522,6 +533,24 @@ INT_PTR CCOLORADVDLG2::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam
 void CCOLORADVDLG2::InvalidatePreview() {
   RECT r{};
   if (GetDlgItemClientRect(kPreviewControl, &r, Window())) InvalidateRect(Window(), &r, FALSE);
+  // The graphs follow every value; their brackets and frames need the background erased.
+  InvalidateRect(Window(), m_method == kMethodBalance ? &m_balanceArea : &m_hueArea, TRUE);
+}
+
+void CCOLORADVDLG2::PaintGraphs(HDC dc, const RECT& paint) {
+  RECT overlap{};
+  if (m_method == kMethodBalance) {
+    if (!IntersectRect(&overlap, &m_balanceArea, &paint)) return;
+    for (int row = 0; row < 3; ++row) advgraphs::PaintBalanceRow(dc, m_graphs, row);
+    return;
+  }
+  if (!IntersectRect(&overlap, &m_hueArea, &paint)) return;
+  int32_t markers[7] = {};
+  for (int t = 1; t <= kAdvSectors; ++t) markers[t] = advgraphs::SectorMarker(m_graphs, m_working.sectorHue[t - 1]);
+  advgraphs::Boundaries b;
+  advgraphs::PaintHueBar(dc, m_graphs, m_working.hueRotation, m_target, markers, &b);
+  // The sector boundaries drawn are the preset's curve.
+  std::copy(std::begin(b.shifted), std::end(b.shifted), m_curve);
 }
 
 void CCOLORADVDLG2::NotifyPanel() {
@@ -529,6 +558,7 @@ void CCOLORADVDLG2::NotifyPanel() {
 }
 
 void CCOLORADVDLG2::OnPaint(HDC dc, const PAINTSTRUCT& paint) {
+  PaintGraphs(dc, paint.rcPaint);
   RECT area{}, overlap{};
   if (!GetDlgItemClientRect(kPreviewControl, &area, Window()) || !IntersectRect(&overlap, &area, &paint.rcPaint)) return;
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

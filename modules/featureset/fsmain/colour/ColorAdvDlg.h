@@ -14,7 +14,8 @@
 // as typed: a pending text (empty, a lone sign or point) keeps it, an invalid one is
 // replaced by the last accepted value, and numbers beyond the limits by the limit.
 //
-// The hue bar and the colour-balance bars are not drawn yet: their placeholders stay empty.
+// The hue bar and the colour-balance bars are drawn by colour/ColorAdvGraphs.h; their markers
+// are not drawn and cannot be dragged.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colour/ColorAdvGraphs.h"
 #include "colour/ColourList.h"
 #include "optiondialogs/frame/OptionDlg.h"
 
@@ -103,6 +105,7 @@ class CCOLORADVDLG2 : public COptionDlg {
   void Default();
   void KeepEdits();
   void InvalidatePreview();
+  void PaintGraphs(HDC dc, const RECT& paint);
   void NotifyPanel();
 
   CPanelDlg* m_panel = nullptr;
@@ -121,4 +124,6 @@ class CCOLORADVDLG2 : public COptionDlg {
   bool m_initialised = false;
   bool m_formatting = false;
   bool m_sliderGuard = false;
+  advgraphs::Geometry m_graphs;
+  RECT m_hueArea{}, m_balanceArea{};
 };
