@@ -2,6 +2,7 @@
 #include "colour/ColorAdvDlg.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,34 @@ constexpr float kAdvValueLimit = 10;     // lightness ... blue
 constexpr int32_t kAdvRotationLimit = 180;
 constexpr uint32_t kAdvNoTargetStored = 7;
 constexpr int kAdvHueBar = 1815, kAdvBalanceBars = 1814;
+
+// Layout adjustments by the dialog's language class: widen (the right edge moves), move.
+struct AdvLayoutStep {
+  int id, widen, move;
+};
+void AdvAdjustLayout(HWND w, uint32_t language) {
+  auto apply = [w](std::initializer_list<AdvLayoutStep> steps) {
+    for (const AdvLayoutStep& s : steps) {
+      if (s.widen) BaseDlg::GrowItem(w, s.id, s.widen, 0);
+      if (s.move) BaseDlg::MoveItem(w, s.id, s.move, 0);
+    }
+  };
+  auto greek = [&apply](int a) {
+    apply({{1564, a, 0}, {1648, a, 0}, {1568, a, 0}, {1128, a + (a == 8 ? 4 : 0), 0}, {1649, -a, a}, {1563, -a, a},
+           {1565, -a, a}, {1566, -a, a}, {1589, 0, a}, {1661, 0, a}, {1806, 0, a}});
+  };
+  switch (language) {
+    case 2: apply({{8, 20, -20}}); break;     // Bulgarian
+    case 8: greek(8); break;                  // Greek
+    case 25: greek(20); break;                // Russian
+    case 39: apply({{8, 85, -85}}); break;    // Lithuanian
+    case 42:                                  // Vietnamese
+      apply({{1651, 50, 0}, {1010, 20, 0}, {1648, 30, 0}, {1564, 20, 0}, {1568, 30, 0}, {5141, 30, 0}, {1012, 30, 0},
+             {1013, 30, 0}});
+      break;
+    default: break;
+  }
+}
 
 using Decimal = CCOLORADVDLG2::Decimal;
 constexpr Decimal kAdvDecimals[] = {
@@ -216,6 +245,7 @@ bool CCOLORADVDLG2::OnInitDialog() {
     SendDlgItemMessageW(w, kPictureButton, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
   for (int id : {1558, 1004, 1008})
     if (!IsRightToLeft()) AutoSizeDlgItem(w, id, 8);
+  AdvAdjustLayout(w, DialogLanguage() & 0xFF);
   m_initialised = true;
   return true;
 }

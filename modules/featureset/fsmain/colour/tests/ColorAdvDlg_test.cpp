@@ -324,6 +324,36 @@ TEST_F(AdvancedColour, AUserWhoMayNotChangeThePrinterStoresTheirOwnPresets) {
   EXPECT_EQ(e.values.saturation, 0.0f);
 }
 
+// Languages whose texts need room: the hue target list wider for Greek (12) and Russian (20),
+// the Default button grown to the left for Bulgarian (20) and Lithuanian (85).
+TEST_F(AdvancedColour, LanguagesAdjustTheLayout) {
+  struct Row {
+    uint16_t language;
+    int wider, leftward;
+  } rows[] = {{0x0409, 0, 0}, {0x0408, 12, 0}, {0x0419, 20, 0}, {0x0402, 0, 20}, {0x0427, 0, 85}};
+  auto measure = [this](uint16_t language) {
+    pd.uiLanguage = language;
+    Adv one(1, 0);
+    RECT list{}, button{};
+    const auto run = sheetdriver::RunDialog([&] { (void)one.DoModal(nullptr, &record, &collection, nullptr); },
+                                            [&](sheetdriver::Driver& d) {
+                                              GetWindowRect(d.Control(Adv::kTargetList), &list);
+                                              GetWindowRect(d.Control(Adv::kDefaultButton), &button);
+                                              d.Cancel();
+                                            });
+    EXPECT_EQ(run.failures, "");
+    return std::pair<RECT, RECT>{list, button};
+  };
+  const auto english = measure(0x0409);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.language);
+    const auto [list, button] = measure(r.language);
+    EXPECT_EQ(list.right - list.left, english.first.right - english.first.left + r.wider);
+    EXPECT_EQ(button.left, english.second.left - r.leftward);
+    EXPECT_EQ(button.right, english.second.right);
+  }
+}
+
 TEST_F(AdvancedColour, Pictures) {
   const auto run = Run([&](sheetdriver::Driver& d) {
     d.Paste(Adv::kLightnessField, u"3");
