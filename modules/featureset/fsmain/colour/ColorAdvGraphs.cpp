@@ -7,6 +7,7 @@
 
 #include "printerdata/DebugMessage.h"
 #include "win/gdi.h"
+#include "win/window.h"
 
 namespace advgraphs {
 
