@@ -353,6 +353,22 @@ TEST(CodePages, SingleBytePagesRoundTripEveryByte) {
   EXPECT_EQ(ToBytes(1252, u"\u0081"), "\x81");
 }
 
+// ASCII text converts without the page's table; with one character beyond ASCII it goes
+// through the table, which must read the ASCII part the same way in every single-byte page.
+TEST(CodePages, AsciiReadsTheSameWithAndWithoutThePagesTable) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
+  const std::u16string wide(ascii.begin(), ascii.end());
+  for (UINT cp : {437u, 737u, 850u, 852u, 857u, 862u, 866u, 874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u,
+                  1257u, 1258u, 20127u, 28591u, 28592u, 28593u, 28594u, 28595u, 28596u, 28597u, 28598u, 28599u,
+                  28603u, 28605u}) {
+    EXPECT_EQ(ToText(cp, ascii), wide) << cp;
+    EXPECT_EQ(ToBytes(cp, wide), ascii) << cp;
+    EXPECT_EQ(ToText(cp, ascii + "\xE9").substr(0, 0x80), wide) << cp;
+    EXPECT_EQ(ToBytes(cp, wide + u"\u00E9").substr(0, 0x80), ascii) << cp;
+  }
+}
+
 TEST(CodePages, SizeSemantics) {
   platform::SetAnsiCodePage(1252);
   // -1: terminated input, and the count includes the terminator.
