@@ -520,4 +520,49 @@ TEST_F(CustomPaperDialog, Pictures) {
   }
 }
 
+// The tab's list: which stored sizes a paper source can feed, and the copy of a chosen size
+// into the settings record's block of the list's form.
+TEST_F(CustomPaperDialog, TheTabsListFitsSourcesAndCopiesAChosenSize) {
+  StoreNarrow({NarrowBytes("Wide", 2159, 2794, 2, 0), NarrowBytes("Wider", 2169, 2794, 2, 0),
+               NarrowBytes("Least", 762, 1270, 2, 0), NarrowBytes("Letter", 8500, 11000, 0, 0),
+               NarrowBytes("Over", 8510, 11000, 0, 0), NarrowBytes("Narrow", 3000, 5000, 0, 0),
+               NarrowBytes("Narrower", 2990, 5000, 0, 0), NarrowBytes("Unit 1", 2169, 2794, 1, 0)});
+  CustomPaperSizes sizes;
+  ASSERT_TRUE(sizes.Load(data));
+  ASSERT_EQ(sizes.Count(), 8u);
+  EXPECT_EQ(sizes.StoredCount(), 8u);
+  // A source of 127 to 355.6 mm in length and 76.2 to 215.9 mm in width.
+  std::vector<uint8_t> bin(modelrec::InputBin::kSize, 0);
+  ModelCapabilityRecord head{modelrec::kCatInputBin, 0, static_cast<uint32_t>(modelrec::InputBin::kSize), 0};
+  std::memcpy(bin.data(), &head, sizeof head);
+  WriteField(bin.data(), modelrec::InputBin::ExtentY, uint16_t{3556});
+  WriteField(bin.data(), modelrec::InputBin::MinExtentY, uint16_t{1270});
+  WriteField(bin.data(), modelrec::InputBin::ExtentX, uint16_t{2159});
+  WriteField(bin.data(), modelrec::InputBin::MinExtentX, uint16_t{762});
+  const auto* source = reinterpret_cast<const ModelCapabilityRecord*>(bin.data());
+  const bool fits[] = {true, false, true, true, false, true, false, false};
+  for (size_t k = 0; k < sizes.Count(); ++k) EXPECT_EQ(sizes.FitsSource(k, source), fits[k]) << platform::Utf16ToUtf8(sizes.Name(k, 0));
+  EXPECT_FALSE(sizes.FitsSource(8, source));
+  EXPECT_FALSE(sizes.FitsSource(0, nullptr));
+
+  WriteField(&record, CUSTOM_PAPER_FIELD(1, flags), 0xF0u | 2u);
+  ASSERT_TRUE(sizes.CopyInto(&record, 3, CustomPaperSizes::Block::PrintSize));
+  EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_FIELD(1, width)), 8500u);
+  EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_FIELD(1, length)), 11000u);
+  EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_FIELD(1, number)), 3u);
+  EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_FIELD(1, flags)), 0xF0u) << "the unit replaced, the other bits kept";
+  EXPECT_STREQ(reinterpret_cast<const char*>(&record) + CUSTOM_PAPER_FIELD(1, name).offset, "Letter");
+  EXPECT_FALSE(sizes.CopyInto(&record, 8, CustomPaperSizes::Block::PageSize));
+
+  Prepare(&pd, 0x042A);
+  Store(WideBytes(u"Th\u1EBB", 4000, 6000, 0, 0), 1);
+  ASSERT_TRUE(sizes.Load(data));
+  ASSERT_EQ(sizes.Form(), list::Form::Wide);
+  ASSERT_TRUE(sizes.CopyInto(&record, 0, CustomPaperSizes::Block::PageSize));
+  EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_WIDE_FIELD(0, width)), 4000u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(&record) +
+                                                              CUSTOM_PAPER_WIDE_FIELD(0, name).offset)),
+            u"Th\u1EBB");
+}
+
 }  // namespace
