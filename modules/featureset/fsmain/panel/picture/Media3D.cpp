@@ -16,8 +16,6 @@ constexpr uintptr_t kMediaViewHandle = 0;  // the panel makes no view of its own
 constexpr int kMediaOptionAfterSetup = 16;
 constexpr uint32_t kMediaBackgroundColour = 0xC19762;
 constexpr uint32_t kMediaSecondColour = 0xB4E119;
-// Installed-options bits of the setup data that steer the feeder rule.
-constexpr uint32_t kFeederOption2 = 0x2, kFeederOption8 = 0x8, kFeederOption10 = 0x10;
 
 bool InSet(uint32_t value, std::initializer_list<uint32_t> set) {
   for (uint32_t v : set)
@@ -215,7 +213,8 @@ bool CMedia3D::Distance(uint32_t c, uint32_t s, float* distance, bool* leftSide)
 bool CMedia3D::HighlightPart(int32_t source, uint32_t c, uint32_t s, bool flag17, uint32_t installed, bool* call,
                              uint32_t* part) {
   *call = true;
-  const bool b8 = (installed & kFeederOption8) != 0, b10 = (installed & kFeederOption10) != 0, b2 = (installed & kFeederOption2) != 0;
+  const bool b8 = (installed & SetupInstalledOption::Option3) != 0, b10 = (installed & SetupInstalledOption::Option4) != 0,
+             b2 = (installed & SetupInstalledOption::Option1) != 0;
   // The feeder rule: its five values in order, 0 standing for "no call".
   auto feeder = [&](uint32_t p, uint32_t q, uint32_t r, uint32_t s2, uint32_t t) {
     const uint32_t v = b8 ? (b2 ? q : p) : b10 ? (b2 ? s2 : r) : t;
