@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
+#include "optiondialogs/custompaper/CustomPaperSizes.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/ModelRecordLayout.h"
@@ -74,15 +75,11 @@ constexpr int kDlgWidenedDialog = 35;
 constexpr uint16_t kDlgKorean = 18;
 constexpr uint16_t kDlgVietnamese = 42;
 
-constexpr uint16_t kDlgUSEnglish = 1033;
 constexpr uint16_t kDlgAutomaticSource = 7;
-constexpr uint16_t kDlgLetter = 1;
-constexpr uint16_t kDlgA4 = 9;
-constexpr uint16_t kDlgEnvelopeDL = 27;
 constexpr uint16_t kDlgA3 = 8;
 constexpr uint16_t kDlgB4 = 12;
 constexpr uint16_t kDlgLongPaper = 266;
-constexpr uint16_t kDlgNoPaper = 0xFFFF;
+constexpr uint16_t kDlgNoPaper = custompaper::kNoModelPaper;
 constexpr int kDlgMostNameSuffix = 20;
 
 bool IsRightToLeftLanguageId(uint16_t language) {
@@ -391,16 +388,10 @@ void CAdvancedPaperDlg::TakeItem(int position) {
   m_paperIndex = item.custom ? static_cast<uint16_t>(m_modelPaperCount + item.index) : item.index;
 }
 
-uint16_t CAdvancedPaperDlg::DefaultPaperCode() const {
-  const uint16_t group = PrivateRecord() ? ReadField(PrivateRecord(), SETTINGS_FIELD(Setting400)) : 0;
-  if (group == 0) return PrinterData() && PrinterData()->GetUILanguage() == kDlgUSEnglish ? kDlgLetter : kDlgA4;
-  return group == 1 ? kDlgEnvelopeDL : kDlgNoPaper;
-}
+uint16_t CAdvancedPaperDlg::DefaultPaperCode() const { return custompaper::DefaultPaperCode(PrinterData(), PrivateRecord()); }
 
 uint16_t CAdvancedPaperDlg::FirstModelPaperWith(uint16_t code) const {
-  for (uint16_t j = 0; const ModelCapabilityRecord* paper = PrinterData()->FindCapability(modelrec::kCatPaper, j); ++j)
-    if (modelrec::Value(paper, Paper::Code) == code) return j;
-  return kDlgNoPaper;
+  return custompaper::FirstModelPaperWith(PrinterData(), code);
 }
 
 void CAdvancedPaperDlg::SelectCurrentPaper() {

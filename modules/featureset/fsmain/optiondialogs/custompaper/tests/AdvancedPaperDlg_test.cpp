@@ -28,6 +28,27 @@ using custompaperbytes::WideBytes;
 using Dlg = CAdvancedPaperDlg;
 namespace list = custompaperlist;
 
+// The monochrome sample printer with its input bins replaced: none, or the automatic bin with
+// other limits.
+class BinsPrinterData : public DialogPrinterData {
+ public:
+  ModelCapabilityRecord* FindCapability(uint16_t category, uint16_t item) override {
+    ModelCapabilityRecord* record = DialogPrinterData::FindCapability(category, item);
+    if (category != modelrec::kCatInputBin || !record) return record;
+    if (noBins) return nullptr;
+    if (item != 0 || !maxLength) return record;
+    patched.assign(reinterpret_cast<uint8_t*>(record), reinterpret_cast<uint8_t*>(record) + record->dwLength);
+    WriteField(patched.data(), modelrec::InputBin::ExtentY, maxLength);
+    return reinterpret_cast<ModelCapabilityRecord*>(patched.data());
+  }
+  int CountCapabilities(uint16_t category) override {
+    return category == modelrec::kCatInputBin && noBins ? 0 : DialogPrinterData::CountCapabilities(category);
+  }
+  bool noBins = false;
+  uint16_t maxLength = 0;  // 0: the bin's own
+  std::vector<uint8_t> patched;
+};
+
 class CustomPaperDialog : public BaseDialog {
  protected:
   void SetUp() override {
@@ -563,6 +584,108 @@ TEST_F(CustomPaperDialog, TheTabsListFitsSourcesAndCopiesAChosenSize) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(&record) +
                                                               CUSTOM_PAPER_WIDE_FIELD(0, name).offset)),
             u"Th\u1EBB");
+}
+
+// The limits and the start size the tab gives the dialog: the automatic bin's limits (tenths
+// of a millimetre) or, without input bins, 355.6 by 147.3 to 215.9 by 78.7 mm; in inches
+// truncated to hundredths, with a longest 48.03 inches offered as 48.00.
+TEST_F(CustomPaperDialog, TheTabGivesTheSourcesLimitsInTheDialogsUnit) {
+  struct Row {
+    const char* what;
+    bool colourPrinter;
+    uint16_t language;
+    bool noBins;
+    uint16_t maxLength;
+    std::pair<int, int> length, width;
+    const char* startLength;
+    const char* startWidth;
+  };
+  const Row rows[] = {
+      {"monochrome, inches", false, 0x0409, false, 0, {500, 1400}, {300, 850}, "11.00", "8.50"},
+      {"monochrome, millimetres", false, 0x0809, false, 0, {1270, 3556}, {762, 2159}, "279.4", "215.9"},
+      {"colour, inches", true, 0x0409, false, 0, {582, 4724}, {354, 1259}, "11.00", "8.50"},
+      {"colour, millimetres", true, 0x0407, false, 0, {1480, 12000}, {900, 3200}, "279,4", "215,9"},
+      {"no input bins, inches", false, 0x0409, true, 0, {579, 1400}, {309, 850}, "11.00", "8.50"},
+      {"no input bins, millimetres", false, 0x0809, true, 0, {1473, 3556}, {787, 2159}, "279.4", "215.9"},
+      {"48.03 inches long", false, 0x0409, false, 12200, {500, 4800}, {300, 850}, "11.00", "8.50"},
+      {"a start size longer than the source", false, 0x0809, false, 2500, {1270, 2500}, {762, 2159}, "250.0", "215.9"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    BinsPrinterData bins;
+    if (r.colourPrinter) {
+      UseColourPrinter(r.language);
+    } else {
+      ASSERT_TRUE(bins.Initialize(nullptr, samplemachine::kMono, kEnvironmentX64, true, true, nullptr));
+      WCHAR text[8];
+      bins.LoadString(kBlackString, text, 8, nullptr, false);
+      bins.noBins = r.noBins;
+      bins.maxLength = r.maxLength;
+      Prepare(&bins, r.language);
+    }
+    std::pair<int, int> length, width;
+    std::string startLength, startWidth;
+    Run([&](sheetdriver::Driver& d) {
+      length = SpinRange(d, Dlg::kLengthSpin);
+      width = SpinRange(d, Dlg::kWidthSpin);
+      startLength = Text(d, Dlg::kLengthEdit);
+      startWidth = Text(d, Dlg::kWidthEdit);
+      d.Cancel();
+    });
+    EXPECT_EQ(length, r.length);
+    EXPECT_EQ(width, r.width);
+    EXPECT_EQ(startLength, r.startLength);
+    EXPECT_EQ(startWidth, r.startWidth);
+    collection.SetPrinterData(&pd);
+  }
+}
+
+// A custom page size whose list is gone falls back to the default paper; with a list the
+// page size stays and the settings say a list exists.
+TEST_F(CustomPaperDialog, ACustomPageSizeWithoutAListBecomesTheDefaultPaper) {
+  for (auto [language, code] : {std::pair<uint16_t, short>{0x0409, DMPAPER_LETTER}, {0x0407, DMPAPER_A4}}) {
+    SCOPED_TRACE(language);
+    Prepare(&pd, language);
+    ChooseCustom(0);
+    WriteField(&record, SETTINGS_FIELD(PrintSizeIndex), static_cast<uint16_t>(ModelPapers()));
+    WriteField(&record, CUSTOM_PAPER_FIELD(0, flags), SettingsBit::CustomPaperListExists);
+    DEVMODEW devmode = *pd.GetDevMode();
+    CustomPaperSizes sizes;
+    EXPECT_EQ(sizes.CheckPageSize(data, &record, &devmode), ModelPaperWith(static_cast<uint16_t>(code)));
+    EXPECT_EQ(devmode.dmPaperSize, code);
+    EXPECT_EQ(ReadField(&record, SETTINGS_FIELD(PrintSizeIndex)), 0u);
+    EXPECT_EQ(ReadField(&record, CUSTOM_PAPER_FIELD(0, flags)) & SettingsBit::CustomPaperListExists, 0u);
+  }
+  StoreNarrow({NarrowBytes("Card", 4000, 6000, 0, 1)});
+  ChooseCustom(0);
+  DEVMODEW devmode = *pd.GetDevMode();
+  CustomPaperSizes sizes;
+  EXPECT_EQ(sizes.CheckPageSize(data, &record, &devmode), ModelPapers());
+  EXPECT_EQ(devmode.dmPaperSize, list::kFirstPaperCode);
+  EXPECT_NE(ReadField(&record, CUSTOM_PAPER_FIELD(0, flags)) & SettingsBit::CustomPaperListExists, 0u);
+}
+
+// The Korean and Vietnamese texts are longer: the dialog is 35 pixels wider and the width
+// field moves right by 38.
+TEST_F(CustomPaperDialog, KoreanAndVietnameseWidenTheDialog) {
+  auto measure = [&](uint16_t language) {
+    Prepare(&pd, language);
+    std::pair<int, int> widths;
+    Run([&](sheetdriver::Driver& d) {
+      RECT window{}, field{};
+      GetWindowRect(d.Window(), &window);
+      GetWindowRect(d.Control(Dlg::kWidthEdit), &field);
+      widths = {window.right - window.left, field.left - window.left};
+      d.Cancel();
+    });
+    return widths;
+  };
+  const std::pair<int, int> english = measure(0x0409);
+  for (uint16_t language : {uint16_t{0x0412}, uint16_t{0x042A}}) {
+    const std::pair<int, int> wider = measure(language);
+    EXPECT_EQ(wider.first - english.first, 35) << std::hex << language;
+    EXPECT_EQ(wider.second - english.second, 38) << std::hex << language;
+  }
 }
 
 }  // namespace
