@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fsmain/DriverSettingsLayout.h"
@@ -731,8 +732,6 @@ void CAdvancedPaperDlg::OnNotify(const NMHDR* header) {
   if (header->idFrom == static_cast<UINT_PTR>(kWidthSpin)) OnSpin(m_width, change);
 }
 
-INT_PTR CAdvancedPaperDlg::OnOtherMessage(UINT, WPARAM, LPARAM) { return 0; }
-
 void CAdvancedPaperDlg::OnClosing() {
   OnFieldKillFocus(m_length);
   OnFieldKillFocus(m_width);
@@ -808,12 +807,10 @@ void CAdvancedPaperDlg::WriteBack() {
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, width), entry.width);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, length), entry.length);
     ::WriteField(settings, CUSTOM_PAPER_FIELD(0, number), static_cast<uint16_t>(chosen));
-    char name[custompaperlist::kNameUnits] = {};
-    CustomPaperSize stored;
     char converted[custompaperlist::kNameUnits * 2] = {};
     WideToNarrow(converted, sizeof converted, std::u16string(entry.Name()).c_str(), false);
+    CustomPaperSize stored;
     stored.SetName(converted);
-    std::memcpy(name, stored.name.data(), sizeof name);
-    std::memcpy(bytes + CUSTOM_PAPER_FIELD(0, name).offset, name, sizeof name);
+    std::memcpy(bytes + CUSTOM_PAPER_FIELD(0, name).offset, stored.name.data(), sizeof stored.name);
   }
 }
