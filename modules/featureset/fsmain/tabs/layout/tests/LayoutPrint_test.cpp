@@ -1,5 +1,5 @@
 // Layouts chosen on the Layout tab, printed as chosen: the sample mono printer's printing
-// preferences are set through the sheet driver, kept after OK as the printing system keeps
+// preferences are set through the sheet driver and kept after OK as the printing system keeps
 // them, and a document whose pages each carry their own grey mark is printed through the
 // driver; Ghostscript renders the PDF the port received, and the marks show which logical page
 // landed in which cell, how large a page came out and where the gutter moved it.
@@ -19,7 +19,6 @@
 #include "sheetdriver.h"
 #include "tabs/layout/LayoutTab.h"
 #include "optiondialogs/advancedlayout/AdvLayoutDlg.h"
-#include "win/spooler.h"
 
 namespace {
 
@@ -28,19 +27,8 @@ using Tab = CControlSetLayout2;
 // Page k's mark: a filled square in the middle fifth of the page, grey level 40 + 50 k.
 constexpr int kMarkLevels[] = {40, 90, 140, 190};
 
-void KeepPreferences(const std::vector<BYTE>& output) {
-  std::vector<BYTE> devmode = output;
-  std::u16string name = samplemachine::kMono;
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
-  PRINTER_INFO_9W info{};
-  info.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
-  EXPECT_TRUE(SetPrinterW(printer, 9, reinterpret_cast<BYTE*>(&info), 0));
-  ClosePrinter(printer);
-}
-
-// Sets the layout on the tab (the actions), keeps it after OK, prints pages marked pages and
-// renders the first sheet.
+// Sets the layout on the tab (the actions) and OK (printing preferences keep it as the user's
+// settings of the printer), prints pages marked pages and renders the first sheet.
 zpdltest::Gray PrintWith(const std::string& machine, const std::function<void(sheetdriver::Driver&)>& actions,
                          int pages, int markFifths) {
   sheetdriver::SheetRequest request;
@@ -52,7 +40,6 @@ zpdltest::Gray PrintWith(const std::string& machine, const std::function<void(sh
   });
   EXPECT_EQ(r.why, "");
   EXPECT_EQ(r.failures, "");
-  KeepPreferences(r.output);
   const std::string port = machine + "/root/out/M420DN.prn";
   std::remove(port.c_str());
   printhost::PrintOptions options;
