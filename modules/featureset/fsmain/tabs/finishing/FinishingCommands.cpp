@@ -1,10 +1,12 @@
 // The Finishing tab's commands: what each control does to the settings record, the bin it
 // routes the job to, the panel lines it updates, the Default button and its comparison.
 #include "controlsets/RuleHelpers.h"
+#include "optiondialogs/stapleposition/StaplePosDlg.h"
 #include "panel/PanelDlg.h"
 #include "printerdata/ApiPrinterData.h"
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/finishing/FinishingControls.h"
+#include "tabs/finishing/FinishingEdgeDlg.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "win/dialog.h"
 
@@ -445,6 +447,28 @@ void CControlSetFinishing::OnPageCommand(int controlId, int notification, HWND) 
     case kDefaults:
       OnRestoreDefaults();
       break;
+    case kFinishingEdge: {
+      // The dialog writes the custom edges after OK; the rules follow what it left either way.
+      FinishingEdgeDlg dialog;
+      (void)dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel());
+      if (ReadField(s, SETTINGS_FIELD(OutputBin)) != 0) {
+        ApplyStapleRule();
+        ApplyPunchRule();
+      }
+      ApplyGutterConstraints();
+      PanelLine(kFinishingEdge);
+      InvalidateRect(Page(), nullptr, TRUE);
+      break;
+    }
+    case kPunchPosition: {
+      if (!m_isClass3to5) break;
+      StaplePosDlg dialog(ReadField(s, SETTINGS_FIELD(Punch)) & SB::PunchKindMask);
+      if (dialog.DoModal(Page(), m_pSettings, m_pCollection, Panel()) == 1) {
+        ApplyFinisherCapabilities();
+        PanelLine(kPunchTypes);
+      }
+      break;
+    }
     default:
       break;
   }
