@@ -484,5 +484,5 @@ void CControlSetFinishing::ShowGroups(bool refreshSeparation) {
   }
   if (!rules::Model(m_pModel, MB::BindingEdges)) MovePunchGroup(kBinding);
   const int missing = (!m_separationShown) + (!m_stapleShown) + (!rules::Model(m_pModel, MB::BindingEdges));
-  if (missing >= 2) Show(kBindingLabel, false);
+  if (missing >= 2) ShowItem(kBindingLabel, false);
 }

@@ -36,7 +36,7 @@ CControlSetFinishing::HoleValues CControlSetFinishing::PunchValues() const {
 }
 
 void CControlSetFinishing::HidePunchControls() {
-  for (int id : kPunchControls) Show(id, false);
+  for (int id : kPunchControls) ShowItem(id, false);
   Enable(kPunchPosition, false);
   Enable(kPunch, false);
 }
@@ -50,11 +50,11 @@ void CControlSetFinishing::TurnPunchOffAndHide() {
 
 void CControlSetFinishing::ShowPunchControls() {
   rules::Put(S(), SB::BinCanPunch, true);
-  for (int id : {kPunch, kPunchPicture, kPunchTypeLabel, kPunchTypes}) Show(id, true);
+  for (int id : {kPunch, kPunchPicture, kPunchTypeLabel, kPunchTypes}) ShowItem(id, true);
   if (rules::Model(m_pModel, modelrec::Model::FinisherClass) == kSingleVariantClass) {
-    Show(kPunchPosition, false);
+    ShowItem(kPunchPosition, false);
   } else if (m_isClass3to5) {
-    Show(kPunchPosition, true);
+    ShowItem(kPunchPosition, true);
   }
 }
 

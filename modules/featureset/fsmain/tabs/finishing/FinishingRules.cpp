@@ -127,13 +127,13 @@ bool CControlSetFinishing::RotateRestricted() const {
 void CControlSetFinishing::RemoveSeparationGroup() {
   m_offsetBinExists = m_rotateBinExists = false;
   Check(kSeparation, false);
-  for (int id : kSeparationGroup) Show(id, false);
+  for (int id : kSeparationGroup) ShowItem(id, false);
   Enable(kSeparation, false);
 }
 
 void CControlSetFinishing::ShowSeparationGroup() {
   rules::Put(S(), SB::SeparationOffered, true);
-  for (int id : {kSeparation, kSeparationTypeLabel, kSeparationTypes, kSeparationPicture}) Show(id, true);
+  for (int id : {kSeparation, kSeparationTypeLabel, kSeparationTypes, kSeparationPicture}) ShowItem(id, true);
 }
 
 void CControlSetFinishing::EnableSeparationGroup() {
@@ -305,7 +305,7 @@ void CControlSetFinishing::HideBindingGroup() {
   rules::Put(s, SB::BindingBit8, false);
   rules::Put(s, SB::BindingInForce, false);
   Check(kBinding, false);
-  for (int id : kBindingHidden) Show(id, false);
+  for (int id : kBindingHidden) ShowItem(id, false);
   Enable(kFinishingEdge, false);
   Enable(kAdvancedLayout, false);
 }
@@ -314,11 +314,11 @@ void CControlSetFinishing::ShowBindingGroup() {
   DriverSettingsFields* s = S();
   for (int id : {kBinding, kBindingLabel, kBindingEdgeLabel, kBindingEdges, kBindingExtra2, kBindingPicture,
                  kFinishingEdge})
-    Show(id, true);
+    ShowItem(id, true);
   WCHAR text[400] = {};
   if (CApiPrinterData* pd = GetPrinterData()) pd->LoadString(kEdgeButtonText, text, 400, nullptr, false);
   SetDlgItemTextW(Page(), kPunchPosition, text);
-  Show(kAdvancedLayout, !rules::Model(m_pModel, MB::GutterWithoutBinding));
+  ShowItem(kAdvancedLayout, !rules::Model(m_pModel, MB::GutterWithoutBinding));
   EmptyList(kBindingEdges);
   const uint16_t word = ReadField(s, SETTINGS_FIELD(BindingEdge));
   const bool portrait = ((word >> SB::BindingClassShift) & SB::BindingAutoEdgeMask) == kPortraitClass;

@@ -67,7 +67,7 @@ bool CControlSetFinishing::SaddleChoice() const {
 }
 
 void CControlSetFinishing::HideStapleControls() {
-  for (int id : kStapleControls) Show(id, false);
+  for (int id : kStapleControls) ShowItem(id, false);
   Enable(kStaple, false);
 }
 
@@ -80,12 +80,12 @@ void CControlSetFinishing::TurnStapleOffAndHide() {
 }
 
 void CControlSetFinishing::ShowStapleSheetControls() {
-  for (int id : kSheetControls) Show(id, true);
+  for (int id : kSheetControls) ShowItem(id, true);
 }
 
 void CControlSetFinishing::ShowStapleControls() {
   m_stapleGroupShown = true;
-  for (int id : {kStaple, kStaplePicture, kStaplePositionLabel, kStaplePositions}) Show(id, true);
+  for (int id : {kStaple, kStaplePicture, kStaplePositionLabel, kStaplePositions}) ShowItem(id, true);
   EmptyList(kStaplePositions);
   const bool saddle = SaddleChoice();
   const uint32_t saddleText = saddle ? kStaplePositionTexts[kSaddle] : kStaplePositionTexts[kPositionThree];

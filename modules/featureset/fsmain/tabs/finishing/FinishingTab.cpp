@@ -124,7 +124,7 @@ int CControlSetFinishing::PageHelpId() const {
                                                                                               : kPlainHelp;
 }
 
-void CControlSetFinishing::Show(int id, bool show) {
+void CControlSetFinishing::ShowItem(int id, bool show) {
   if (HWND control = GetDlgItem(Page(), id)) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
 }
 void CControlSetFinishing::Enable(int id, bool enable) {
@@ -183,8 +183,8 @@ bool CControlSetFinishing::FillPage() {
   } else {
     UpdateFinishingForStandardBin();
   }
-  Show(kHiddenMark, false);
-  Show(kDefaults, m_defaultsShown);
+  ShowItem(kHiddenMark, false);
+  ShowItem(kDefaults, m_defaultsShown);
   if (!m_defaultsShown) Enable(kDefaults, false);
   m_defaultsEnabled = m_defaultsShown && m_defaultsAllowed && !IsSameAsPrinterDefaults();
   if (m_defaultsShown) Enable(kDefaults, m_defaultsEnabled);
@@ -208,13 +208,13 @@ void CControlSetFinishing::ReloadBinGroups() {
   if (rules::Model(m_pModel, MB::BindingEdges) && rules::PdlCode(m_pSetup) != PdlLanguage::Pdf) {
     ApplyGutterConstraints();
     ShowBindingGroup();
-    Show(kBindingSpacer, false);
-    Show(kBindingExtra1, false);
+    ShowItem(kBindingSpacer, false);
+    ShowItem(kBindingExtra1, false);
     ApplyBindingRules();
   } else {
     MovePunchGroup(kBinding);
     HideBindingGroup();
-    Show(kBindingSpacer, false);
+    ShowItem(kBindingSpacer, false);
   }
   if (ReadField(S(), SETTINGS_FIELD(OutputBin)) != 0) {
     if (m_stapleShown && m_stapleAvailable) ApplyStapleRule();

@@ -189,7 +189,7 @@ class CControlSetFinishing : public CTabPage {
   void PaintPicture(HDC dc, int controlId, uint32_t pictureId);
 
   // Controls.
-  void Show(int id, bool show);
+  void ShowItem(int id, bool show);
   void Enable(int id, bool enable);
   void Check(int id, bool checked);
   bool Checked(int id) const;
