@@ -17,7 +17,9 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
+#include "panel/PanelDlg.h"
 #include "samplemachine.h"
+#include "zotest.h"
 #include "tabs/finishing/FinishingTab.h"
 #include "win/dialog.h"
 
@@ -230,6 +232,26 @@ TEST_F(FinishingRules, SummaryFollowsTheChoices) {
   int count = 0;
   for (SummaryNode* n = b.tab.BuildSummary()->first->child; n; n = n->next) ++count;
   EXPECT_EQ(count, 2) << "a rebuilt group holds its lines once";
+}
+
+// The panel's page preview draws the staples and holes the tab chose along the bound edge: its
+// picture of a bound job before and after stapling with two staples and punching.
+TEST_F(FinishingRules, PanelPreviewMarksFollowTheChoices) {
+  Bench b;
+  b.SetModelBit(MB::BindingEdges, true);
+  b.Open();
+  CPanelDlg* panel = b.tab.Panel();
+  ASSERT_NE(panel, nullptr);
+  panel->Show();
+  panel->EnterPreviewMode();
+  b.Click(kBinding);
+  b.Choose(kEdges, 0);
+  const std::string dir = REFERENCE_DIR;
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), dir + "/panel-bound.png"), "");
+  b.Click(kStaple);
+  b.Choose(kPositions, 1);
+  b.Click(kPunch);
+  EXPECT_EQ(zotest::CompareWithReference(panel->Window(), dir + "/panel-bound-stapled-punched.png"), "");
 }
 
 }  // namespace

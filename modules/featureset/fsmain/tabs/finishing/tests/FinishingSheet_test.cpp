@@ -145,6 +145,23 @@ TEST_F(FinishingSheet, GroupsEachPrinterOffers) {
   }
 }
 
+// In a right-to-left language the page is the mirrored template, its groups moved by their
+// right edges.
+TEST_F(FinishingSheet, RightToLeftPicture) {
+  Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Finishing"));
+        d.Click(kStaple);
+        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/finishing-colour-rtl.png"), "");
+        d.Cancel();
+      });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+}
+
 // Stapling sends the job to the finisher's main tray at its first position and collates it;
 // punching adds the finisher's first hole kind; stored after OK, nothing after Cancel.
 TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
