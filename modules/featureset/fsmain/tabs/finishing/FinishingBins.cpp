@@ -434,7 +434,17 @@ void CControlSetFinishing::RefreshFinishingGroups() {
   m_punchAvailable = IsPunchAvailableForBin();
   m_separationAvailable = IsSeparationAvailableForBin();
   ApplyFinisherCapabilities();
-  if (FoldUnit()) RecheckFolds();
+  if (FoldUnit()) {
+    DriverSettingsFields* s = S();
+    if ((rules::On(s, SB::BiFold) || rules::On(s, SB::TriFold)) && m_hasOption28 && !rules::On(s, SB::BookletOn) &&
+        PaperFold() && MediaFold()) {
+      UpdateBiFoldControls();
+      UpdateTriFoldControls();
+    } else {
+      ResetBiFold();
+      ResetTriFold();
+    }
+  }
   ShowGroups(false);
 }
 

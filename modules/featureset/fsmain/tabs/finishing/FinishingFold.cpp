@@ -154,6 +154,24 @@ void CControlSetFinishing::RecheckFolds() {
   }
 }
 
+// The folds as a page activation finds them: both reset when the settings, the missing folding
+// option, the paper, the media, the language or the bin exclude folding; otherwise each loaded,
+// and the one the paper or media allowance excludes reset.
+void CControlSetFinishing::LoadFolds() {
+  DriverSettingsFields* s = S();
+  const uint16_t paper = PaperFold(), media = MediaFold();
+  if (rules::On(s, SB::Centred) || rules::On(s, SB::BookletOn) || !m_hasOption28 || paper == kNoFold ||
+      media == kNoFold || rules::PdlCode(m_pSetup) == PdlLanguage::Pdf || !FoldBinOk()) {
+    ResetBiFold();
+    ResetTriFold();
+    return;
+  }
+  UpdateTriFoldControls();
+  UpdateBiFoldControls();
+  if (paper == kBiFoldOnly || media == kBiFoldOnly) ResetTriFold();
+  if (paper == kTriFoldOnly || media == kTriFoldOnly) ResetBiFold();
+}
+
 // After the command handler toggled the option's bit (and cleared the other one's).
 void CControlSetFinishing::OnFoldClicked(bool bi) {
   DriverSettingsFields* s = S();

@@ -247,7 +247,7 @@ bool CControlSetFinishing::OnSetActive() {
   CApiPrinterData* pd = GetPrinterData();
   if (pd && !pd->IsWriteAllowed()) DisableAllFinishing();
   CheckProfileUpdate();
-  if (FoldUnit()) RecheckFolds();
+  if (FoldUnit()) LoadFolds();
   PanelLine(kStaple);
   PanelLine(kPunch);
   PanelLine(kBinding);

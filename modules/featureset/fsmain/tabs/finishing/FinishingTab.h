@@ -162,6 +162,7 @@ class CControlSetFinishing : public CTabPage {
   void ResetBiFold();
   void ResetTriFold();
   void RecheckFolds();
+  void LoadFolds();
   void OnFoldClicked(bool bi);
   int FindFoldOutputBin();
 

@@ -29,7 +29,7 @@ namespace SB = SettingsBit;
 namespace MB = modelrec::ModelBit;
 
 constexpr int kStaple = 1258, kPositions = 1128, kPunch = 1262, kPunchTypes = 1337, kSeparation = 2040;
-constexpr int kBinding = 1259, kEdges = 1129, kEdgeButton = 1809;
+constexpr int kBinding = 1259, kEdges = 1129, kEdgeButton = 1809, kBiFold = 5143, kTriFold = 5146;
 constexpr uint32_t kFinisherInstalled = 4;
 constexpr uint16_t kTwoOrThreeHoles = 2;
 constexpr uint16_t kFinisher = 1;  // the finisher both finisher trays lead to
@@ -74,10 +74,11 @@ class Bench {
     DestroyWindow(sheet);
   }
   DriverSettingsFields* S() { return reinterpret_cast<DriverSettingsFields*>(pd.GetDriverSettings()); }
-  void SetModelBit(FieldBit<uint32_t> bit, bool on) {
+  template <class T>
+  void SetModelBit(FieldBit<T> bit, bool on) {
     ModelRecord* model = pd.GetModelInfo();
-    const uint32_t v = ReadField(model, bit.field);
-    WriteField(model, bit.field, on ? v | bit.mask : v & ~bit.mask);
+    const T v = ReadField(model, bit.field);
+    WriteField(model, bit.field, static_cast<T>(on ? v | bit.mask : v & ~bit.mask));
   }
   uint8_t* FinisherRecord() {
     return reinterpret_cast<uint8_t*>(const_cast<ModelCapabilityRecord*>(pd.FindCapability(modelrec::kCatFinisher, kFinisher)));
@@ -252,6 +253,20 @@ TEST_F(FinishingRules, PanelPreviewMarksFollowTheChoices) {
   b.Choose(kPositions, 1);
   b.Click(kPunch);
   EXPECT_EQ(zotest::CompareWithReference(panel->Window(), dir + "/panel-bound-stapled-punched.png"), "");
+}
+
+// A model with both fold kinds gets the page with the fold controls; without the folding
+// option installed neither fold can be chosen.
+TEST_F(FinishingRules, FoldControlsOfAFoldingModel) {
+  Bench b;
+  b.SetModelBit(MB::FoldByMedia, true);
+  b.SetModelBit(MB::FoldByMediaToo, true);
+  b.Open();
+  for (int id : {kBiFold, kTriFold}) {
+    ASSERT_NE(b.Item(id), nullptr) << id;
+    EXPECT_FALSE(b.Enabled(id)) << id;
+  }
+  EXPECT_FALSE(b.S()->BookletFold & (SB::BiFold.mask | SB::TriFold.mask));
 }
 
 }  // namespace
