@@ -8,6 +8,7 @@
 #include "tabs/finishing/FinishingControls.h"
 #include "tabs/finishing/FinishingEdgeDlg.h"
 #include "tabs/finishing/FinishingTab.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 using namespace finishing;

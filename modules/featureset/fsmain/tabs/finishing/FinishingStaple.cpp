@@ -8,6 +8,7 @@
 #include "printerdata/PrinterCommonData.h"
 #include "tabs/finishing/FinishingControls.h"
 #include "tabs/finishing/FinishingTab.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
 
 using namespace finishing;
