@@ -107,6 +107,38 @@ bool CControlSetFinishing::ForceBookletFor(uint16_t position, bool touchScaling)
   return true;
 }
 
+// Stapling at position p: a saddle staple makes the job a booklet in the booklet bin, any other
+// position sends it to the current bin or, from the standard bin, to the staple bin; the staple
+// rule then runs for that bin, and separation gives way.
+void CControlSetFinishing::RouteStaple(uint16_t p, bool touchScaling) {
+  SetStaplePosition(p);
+  if (!ForceBookletFor(p, touchScaling)) {
+    if (m_currentBin == 0) m_currentBin = m_stapleBinIndex;
+    WriteField(S(), SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(m_currentBin));
+  }
+  BinToPanel();
+  OnOutputBinChanged();
+  ApplyStapleRule();
+  if (m_offsetBinExists || m_rotateBinExists) DisableSeparationGroup();
+}
+
+// Where the staple of a one-staple position goes on the paper and in the orientation chosen.
+void CControlSetFinishing::ShowStaplePositionNotice(uint16_t position) {
+  CApiPrinterData* pd = GetPrinterData();
+  const ModelCapabilityRecord* paper = pd ? pd->GetCurrentPaperSize() : nullptr;
+  const uint16_t code = modelrec::Value(paper, modelrec::Paper::Code);
+  const bool portrait = !m_pDevMode || m_pDevMode->dmOrientation != DMORIENT_LANDSCAPE;
+  const bool two = position == kPositionTwo;
+  uint32_t text = kNoticeCheck;
+  if (code == 1 || code == 9)
+    text = two == portrait ? kNoticeLeft : kNoticeRight;
+  else if (code == 13)
+    text = two == portrait ? kNoticeLeft : kNoticeCheck;
+  else if (rules::OneOf(code, {3, 4, 5, 8, 12, 14}))
+    text = two == portrait ? kNoticeCheck : kNoticeRight;
+  (void)ShowMessage(Page(), text, kNoticeCaption, MB_OK);
+}
+
 void CControlSetFinishing::OnStaplePosition(int notification) {
   if (notification == CBN_SELCHANGE) {
     PanelLine(kStaplePositions);
@@ -115,18 +147,12 @@ void CControlSetFinishing::OnStaplePosition(int notification) {
   if (notification != CBN_SELENDOK) return;
   const int data = ItemData(kStaplePositions);
   if (data < 0) return;
-  DriverSettingsFields* s = S();
-  uint16_t p = static_cast<uint16_t>(data);
+  const uint16_t p = static_cast<uint16_t>(data);
   MarkChanged();
-  SetStaplePosition(p);
-  if (!ForceBookletFor(p, true)) {
-    if (m_currentBin == 0) m_currentBin = m_stapleBinIndex;
-    WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(m_currentBin));
-  }
-  BinToPanel();
-  OnOutputBinChanged();
-  ApplyStapleRule();
-  if (m_offsetBinExists || m_rotateBinExists) DisableSeparationGroup();
+  RouteStaple(p, true);
+  if ((p == kPositionTwo || p == kPositionFour) && !m_isClass3to5 &&
+      rules::Model(m_pModel, modelrec::Model::FinisherClass) != 4 && m_finisherClass == 2)
+    ShowStaplePositionNotice(p);
   if (!m_isClass3to5 && p == kPositionThree) ApplyBindingRules();
   if (m_isClass3to5) {
     ApplyPunchRule();
@@ -143,16 +169,7 @@ void CControlSetFinishing::OnStapleClicked() {
   if (rules::On(s, SB::StapleOn)) {
     FillStaplePositionList();
     const int data = ItemData(kStaplePositions);
-    const uint16_t p = data >= 0 ? static_cast<uint16_t>(data) : StaplePosition();
-    SetStaplePosition(p);
-    if (!ForceBookletFor(p, false)) {
-      if (m_currentBin == 0) m_currentBin = m_stapleBinIndex;
-      WriteField(s, SETTINGS_FIELD(OutputBin), static_cast<uint16_t>(m_currentBin));
-    }
-    BinToPanel();
-    OnOutputBinChanged();
-    ApplyStapleRule();
-    if (m_offsetBinExists || m_rotateBinExists) DisableSeparationGroup();
+    RouteStaple(data >= 0 ? static_cast<uint16_t>(data) : StaplePosition(), false);
     if (FoldUnit()) {
       ResetBiFold();
       ResetTriFold();

@@ -39,7 +39,7 @@ constexpr uint32_t kCountLabelText = 665, kAnyCountText = 6368;
 constexpr uint32_t kFoldOrderTexts[] = {6366, 6367};
 constexpr uint32_t kEdgeButtonText = 91;
 constexpr uint32_t kOn = 561, kOff = 562, kNone = 2702;
-constexpr uint32_t kNoticeCaption = 976;
+constexpr uint32_t kNoticeCaption = 976, kNoticeLeft = 977, kNoticeRight = 978, kNoticeCheck = 979;
 
 // Staple positions (low byte of the staple word).
 constexpr uint16_t kSaddle = 1, kPositionTwo = 2, kPositionThree = 3, kPositionFour = 4;

@@ -170,6 +170,8 @@ class CControlSetFinishing : public CTabPage {
   void OnStapleClicked();
   void OnStaplePosition(int notification);
   bool ForceBookletFor(uint16_t position, bool touchScaling);
+  void RouteStaple(uint16_t position, bool touchScaling);
+  void ShowStaplePositionNotice(uint16_t position);
   void OnPunchClicked();
   void OnSeparationClicked();
   void OnSeparationType();

@@ -18,6 +18,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
 #include "panel/PanelDlg.h"
+#include "platform/ui.h"
 #include "samplemachine.h"
 #include "zotest.h"
 #include "tabs/finishing/FinishingTab.h"
@@ -267,6 +268,33 @@ TEST_F(FinishingRules, FoldControlsOfAFoldingModel) {
     EXPECT_FALSE(b.Enabled(id)) << id;
   }
   EXPECT_FALSE(b.S()->BookletFold & (SB::BiFold.mask | SB::TriFold.mask));
+}
+
+// On a class 2 finisher a one-staple position says where the staple goes on the paper: the
+// corner of the printed side for A4 by the position and the orientation.
+TEST_F(FinishingRules, OneStaplePositionNoticeOfAClassTwoFinisher) {
+  struct Row {
+    int position;  // list index: 0 top left, 1 top right
+    short orientation;
+    const char16_t* text;
+  } rows[] = {{0, DMORIENT_PORTRAIT, u"The staple goes into the top left corner of the printed side."},
+              {0, DMORIENT_LANDSCAPE, u"The staple goes into the top right corner of the printed side."},
+              {1, DMORIENT_PORTRAIT, u"The staple goes into the top right corner of the printed side."}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.position) + " " + std::to_string(row.orientation));
+    Bench b;
+    WriteField(b.pd.GetModelInfo(), modelrec::Model::FinisherClass, uint16_t{2});
+    b.pd.GetDevMode()->dmOrientation = row.orientation;
+    b.Open();
+    b.Click(kStaple);
+    ASSERT_EQ(b.Items(kPositions), (std::vector<std::u16string>{u"Top left corner", u"Top right corner"}));
+    platform::ClearMessageBoxLog();
+    b.Choose(kPositions, row.position);
+    const std::vector<platform::MessageBoxRecord> boxes = platform::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, row.text);
+    EXPECT_EQ(boxes[0].caption, u"Stapling");
+  }
 }
 
 }  // namespace

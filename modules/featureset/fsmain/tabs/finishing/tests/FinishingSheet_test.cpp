@@ -208,6 +208,30 @@ TEST_F(FinishingSheet, StapleAndPunchAreStoredAfterOkAndNothingAfterCancel) {
   }
 }
 
+// Offset separation sends the job to the finisher's first offsetting tray and collates it; it
+// leaves stapling unusable while it is on.
+TEST_F(FinishingSheet, OffsetSeparationIsStoredAfterOk) {
+  Prepare(samplemachine::kColour, PdlLanguage::PclXl, kFinisherInstalled);
+  bool stapleUsable = true;
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Finishing"));
+        d.Click(kSeparation);
+        EXPECT_EQ(d.SelectionText(kSeparationTypes), u"Offset");
+        stapleUsable = d.Enabled(kStaple);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
+  const Stored after = FromDevmode(r.output);
+  EXPECT_TRUE(after.flags & SB::SeparationByOffset.mask);
+  EXPECT_FALSE(after.flags & SB::SeparationByRotation.mask);
+  EXPECT_TRUE(after.flags & SB::Collate.mask);
+  EXPECT_EQ(after.bin, kFinisherMainBin);
+  EXPECT_FALSE(stapleUsable);
+  EXPECT_FALSE(after.staple & SB::StapleOn.mask);
+}
+
 // The printer's last job, as its file port wrote it.
 std::string LastJob(const char* file) {
   HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
