@@ -29,8 +29,9 @@ constexpr int kMarkLevels[] = {40, 90, 140, 190};
 
 // Sets the layout on the tab (the actions) and OK (printing preferences keep it as the user's
 // settings of the printer), prints pages marked pages and renders the first sheet.
-zpdltest::Gray PrintWith(const std::string& machine, const std::function<void(sheetdriver::Driver&)>& actions,
-                         int pages, int markFifths) {
+zpdltest::Gray PrintWith(const std::function<void(sheetdriver::Driver&)>& actions, int pages, int markFifths) {
+  // Each layout starts from the printer's own settings.
+  const std::string machine = samplemachine::Make();
   sheetdriver::SheetRequest request;
   request.printer = samplemachine::kMono;
   const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(request, [&](sheetdriver::Driver& d) {
@@ -103,8 +104,7 @@ Extent MarkExtent(const zpdltest::Gray& sheet) {
 
 class LayoutPrint : public ::testing::Test {
  protected:
-  void SetUp() override { machine_ = samplemachine::Make(); }
-  std::string machine_;
+  void SetUp() override { samplemachine::Make(); }
 };
 
 TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
@@ -121,7 +121,6 @@ TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
     const Order& order = orders[i];
     SCOPED_TRACE(i);
     const zpdltest::Gray sheet = PrintWith(
-        machine_,
         [&](sheetdriver::Driver& d) {
           d.Click(Tab::kNup);
           d.Select(Tab::kNupList, 1);
@@ -136,13 +135,12 @@ TEST_F(LayoutPrint, FourPagesASheetInEachPageOrder) {
 }
 
 TEST_F(LayoutPrint, ScalingAndTheGutterMoveAndSizeThePage) {
-  const Extent plain = MarkExtent(PrintWith(machine_, [](sheetdriver::Driver&) {}, 1, 1));
+  const Extent plain = MarkExtent(PrintWith([](sheetdriver::Driver&) {}, 1, 1));
   EXPECT_NEAR(plain.right - plain.left, 0.2, 0.02) << "a fifth of the paper, unscaled";
-  const Extent scaled = MarkExtent(PrintWith(machine_, [](sheetdriver::Driver& d) { d.Type(Tab::kScaling, u"150"); }, 1, 1));
+  const Extent scaled = MarkExtent(PrintWith([](sheetdriver::Driver& d) { d.Type(Tab::kScaling, u"150"); }, 1, 1));
   EXPECT_NEAR((scaled.right - scaled.left) / (plain.right - plain.left), 1.5, 0.1);
   // The widest first gutter through the advanced layout dialog (inches: 1.00 is its maximum).
   const Extent gutter = MarkExtent(PrintWith(
-      machine_,
       [](sheetdriver::Driver& d) {
         d.OnNextDialog([](sheetdriver::Driver& dialog) {
           dialog.Type(AdvLayoutDlg2::kFirst, u"1.00");

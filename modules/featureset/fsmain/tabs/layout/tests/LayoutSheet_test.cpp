@@ -135,6 +135,7 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
     SCOPED_TRACE(Name(printer));
     for (bool ok : {true, false}) {
       SCOPED_TRACE(ok ? "OK" : "Cancel");
+      samplemachine::Make();  // the user's settings as the printer starts with them
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Layout"));
         d.Click(Tab::kNup);
@@ -146,8 +147,10 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
       });
       ASSERT_EQ(r.why, "");
       EXPECT_EQ(r.failures, "");
+      // Printing preferences keep the user's choice after OK, and nothing after Cancel.
       const Stored stored = Read(printer, r.stored);
-      EXPECT_EQ(stored.settings.NupPages, 1) << "the printer's own settings stay";
+      EXPECT_EQ(stored.settings.NupPages, ok ? 4 : 1);
+      EXPECT_EQ(stored.settings.NupOrder, ok ? 6 : 12);
       if (!ok) {
         EXPECT_EQ(r.output, std::vector<BYTE>(r.output.size(), 0)) << "Cancel hands nothing back";
         continue;
@@ -161,6 +164,7 @@ TEST_F(LayoutSheet, ChoicesAreStoredAfterOkAndNothingAfterCancel) {
       EXPECT_EQ(after.collate, 1);
     }
     // Scaling typed keystroke by keystroke, and a 4 x 4 poster.
+    samplemachine::Make();
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Layout"));
       struct Keys {
@@ -268,9 +272,9 @@ TEST_F(LayoutSheet, ExclusionsBetweenPagesPerSheetPosterScalingAndLocks) {
 }
 
 // The panel beside the sheet shows each change on the tab: pages per sheet, the poster grid and
-// the zoom.
+// the zoom (on the mono printer, whose printing preferences are the Layout tab alone).
 TEST_F(LayoutSheet, ThePanelsPreviewFollowsEachChange) {
-  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
     ASSERT_TRUE(d.Page(u"Layout"));
     HWND panel = PanelOf(d.Window());
     ASSERT_NE(panel, nullptr);
@@ -308,6 +312,7 @@ TEST_F(LayoutSheet, GutterAndPosterOptionsDialogsWriteOnOkOnly) {
   for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
     for (bool ok : {true, false}) {
       SCOPED_TRACE(Name(printer) + (ok ? " OK" : " Cancel"));
+      samplemachine::Make();
       std::u16string first, second;
       const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
         ASSERT_TRUE(d.Page(u"Layout"));
@@ -357,6 +362,7 @@ TEST_F(LayoutSheet, GutterAndPosterOptionsDialogsWriteOnOkOnly) {
 TEST_F(LayoutSheet, TheGuttersReachTheSettingsAfterOk) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
+    samplemachine::Make();
     const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
       ASSERT_TRUE(d.Page(u"Layout"));
       d.OnNextDialog([&](sheetdriver::Driver& dialog) {
