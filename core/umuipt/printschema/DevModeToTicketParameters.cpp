@@ -3,6 +3,7 @@
 // unconditionally mandatory definition no writer claims. Also the small lookups the writers
 // share.
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "DevModeToTicketWriters.h"
@@ -60,8 +61,19 @@ ParameterWriter KeywordParameterWriter(uint32_t position) {
     case 0: return WriteCopies;
     case 1: return WriteMediaSizeWidth;
     case 2: return WriteMediaSizeHeight;
+    case 3: return WriteScalingOffsetWidth;
+    case 4: return WriteScalingOffsetHeight;
+    case 5: return WriteScalingScaleWidth;
+    case 6: return WriteScalingScaleHeight;
     case 7: return WriteScalingScale;
     case 8: return WriteGutter;
+    case 9: return WriteWatermarkOriginWidth;
+    case 10: return WriteWatermarkOriginHeight;
+    case 11: return WriteWatermarkTextColor;
+    case 12: return WriteWatermarkFontSize;
+    case 13: return WriteWatermarkText;
+    case 14: return WriteWatermarkTransparency;
+    case 15: return WriteWatermarkAngle;
     default: return nullptr;
   }
 }
@@ -72,6 +84,11 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 1: return WriteGutterY;
     case 2: return WriteStapleCount;
     case 3: return WritePosterOverlap;
+    case 4: return WriteWatermarkFontName;
+    case 5: return WriteWatermarkFontStyle;
+    case 6: return WriteWatermarkTextCount;
+    case 7: return WriteWatermarkTextCountSize;
+    case 8: return WriteWatermarkPageRange;
     case 9: return WriteBindingSP;
     case 10: return WriteBindingSL;
     case 11: return WriteBindingLP;
@@ -81,6 +98,35 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 17: return WriteOutputColorMode;
     default: return nullptr;
   }
+}
+
+namespace {
+HRESULT WriteNarrowInit(const ParameterRequest& request, const WCHAR* ns, const WCHAR* name, const WCHAR* type,
+                        const char* narrow) {
+  WCHAR text[48];
+  size_t i = 0;
+  for (; narrow[i] && i + 1 < std::size(text); ++i) text[i] = static_cast<WCHAR>(narrow[i]);
+  text[i] = 0;
+  return request.ticket.SetParameterInit(ns, name, kXmlSchemaNamespace, type, text);
+}
+}  // namespace
+
+HRESULT WriteIntegerInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                         long long value) {
+  char narrow[32];
+  std::snprintf(narrow, sizeof narrow, "%lld", value);
+  return WriteNarrowInit(request, nameNamespace, nameLocal, u"integer", narrow);
+}
+
+HRESULT WriteDecimalInit(const ParameterRequest& request, const WCHAR* nameLocal, double value) {
+  char narrow[48];
+  std::snprintf(narrow, sizeof narrow, "%.2f", value);
+  return WriteNarrowInit(request, kPrivateNamespace, nameLocal, u"decimal", narrow);
+}
+
+HRESULT WriteStringInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                        const WCHAR* text) {
+  return request.ticket.SetParameterInit(nameNamespace, nameLocal, kXmlSchemaNamespace, u"string", text ? text : u"");
 }
 
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,

@@ -47,6 +47,13 @@ struct ParameterRequest {
 };
 using ParameterWriter = HRESULT (*)(const ParameterRequest&);
 
+// A ParameterInit of the ticket root typed in the XML Schema namespace: an integer in
+// decimal, a decimal with two places, or a text (escaped by the DOM).
+HRESULT WriteIntegerInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                         long long value);
+HRESULT WriteDecimalInit(const ParameterRequest& request, const WCHAR* nameLocal, double value);
+HRESULT WriteStringInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                        const WCHAR* text);
 // The option of that name among the feature's psf:Option children: S_OK with it, S_FALSE
 // without.
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
@@ -119,6 +126,10 @@ HRESULT WriteDevModeSnapshot(const ParameterRequest& request);
 // Paper size, scale, gutters, binding edges, staple count, poster overlap and colour mode.
 HRESULT WriteMediaSizeWidth(const ParameterRequest& request);
 HRESULT WriteMediaSizeHeight(const ParameterRequest& request);
+HRESULT WriteScalingOffsetWidth(const ParameterRequest& request);
+HRESULT WriteScalingOffsetHeight(const ParameterRequest& request);
+HRESULT WriteScalingScaleWidth(const ParameterRequest& request);
+HRESULT WriteScalingScaleHeight(const ParameterRequest& request);
 HRESULT WriteScalingScale(const ParameterRequest& request);
 HRESULT WriteGutter(const ParameterRequest& request);
 HRESULT WriteGutterY(const ParameterRequest& request);
@@ -131,6 +142,21 @@ HRESULT WriteBaseOrientation(const ParameterRequest& request);
 HRESULT WriteStapleCount(const ParameterRequest& request);
 HRESULT WritePosterOverlap(const ParameterRequest& request);
 HRESULT WriteOutputColorMode(const ParameterRequest& request);
+
+// Watermark origin, colour, font size, transparency, text, angle, font name and style, the
+// two counts and the page range.
+HRESULT WriteWatermarkOriginWidth(const ParameterRequest& request);
+HRESULT WriteWatermarkOriginHeight(const ParameterRequest& request);
+HRESULT WriteWatermarkTextColor(const ParameterRequest& request);
+HRESULT WriteWatermarkFontSize(const ParameterRequest& request);
+HRESULT WriteWatermarkText(const ParameterRequest& request);
+HRESULT WriteWatermarkTransparency(const ParameterRequest& request);
+HRESULT WriteWatermarkAngle(const ParameterRequest& request);
+HRESULT WriteWatermarkFontName(const ParameterRequest& request);
+HRESULT WriteWatermarkFontStyle(const ParameterRequest& request);
+HRESULT WriteWatermarkTextCount(const ParameterRequest& request);
+HRESULT WriteWatermarkTextCountSize(const ParameterRequest& request);
+HRESULT WriteWatermarkPageRange(const ParameterRequest& request);
 
 // One property of the capabilities root written at the ticket root (each occurrence again).
 HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, const WCHAR* nameNamespace,

@@ -312,6 +312,8 @@ constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
 constexpr TypedField<uint16_t> PortraitLeft{16};  // 0.1 mm
 constexpr TypedField<uint16_t> PortraitTop{18};   // 0.1 mm
+constexpr TypedField<uint16_t> LandscapeLeft{24};  // 0.1 mm
+constexpr TypedField<uint16_t> LandscapeTop{26};   // 0.1 mm
 constexpr size_t kReplacementWords = 8;
 // The replacements of the printable extents (Paper::PortraitWidth and onward).
 constexpr TypedField<uint16_t> PortraitWidth{20};
