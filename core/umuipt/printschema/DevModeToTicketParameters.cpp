@@ -55,6 +55,32 @@ HRESULT PropertyText(QvPTXMLHandler& capabilities, IXMLDOMElement* definition, c
 
 namespace dm2pt {
 
+// The chromaticities and gamma (28-34), the RGB levels (36-38) and the HSL values (39-48) of
+// kPrivateParameters, one writer each over the shared ones.
+static ParameterWriter ColourParameterWriter(uint32_t position) {
+  static constexpr ParameterWriter kChromaticities[] = {
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 0); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 1); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 2); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 3); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 4); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 5); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 6); }};
+  static constexpr ParameterWriter kLevels[] = {[](const ParameterRequest& r) { return WriteRgbLevel(r, 0); },
+                                                [](const ParameterRequest& r) { return WriteRgbLevel(r, 1); },
+                                                [](const ParameterRequest& r) { return WriteRgbLevel(r, 2); }};
+  static constexpr ParameterWriter kHsl[] = {
+      [](const ParameterRequest& r) { return WriteHslValue(r, 0); }, [](const ParameterRequest& r) { return WriteHslValue(r, 1); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 2); }, [](const ParameterRequest& r) { return WriteHslValue(r, 3); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 4); }, [](const ParameterRequest& r) { return WriteHslValue(r, 5); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 6); }, [](const ParameterRequest& r) { return WriteHslValue(r, 7); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 8); }, [](const ParameterRequest& r) { return WriteHslValue(r, 9); }};
+  if (position >= 28 && position <= 34) return kChromaticities[position - 28];
+  if (position >= 36 && position <= 38) return kLevels[position - 36];
+  if (position >= 39 && position <= 48) return kHsl[position - 39];
+  return nullptr;
+}
+
 // By position in kKeywordParameters and kPrivateParameters; null: not written by this converter.
 ParameterWriter KeywordParameterWriter(uint32_t position) {
   switch (position) {
@@ -74,6 +100,10 @@ ParameterWriter KeywordParameterWriter(uint32_t position) {
     case 13: return WriteWatermarkText;
     case 14: return WriteWatermarkTransparency;
     case 15: return WriteWatermarkAngle;
+    case 16: return WriteDocumentCoverBackSource;
+    case 17: return WriteDocumentCoverFrontSource;
+    case 18: return WriteJobCoverBackSource;
+    case 19: return WriteJobCoverFrontSource;
     default: return nullptr;
   }
 }
@@ -95,8 +125,31 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 12: return WriteBindingLL;
     case 13: return WriteBookletBinding;
     case 14: return WriteBaseOrientation;
+    case 15: return WriteScalingValue;
+    case 16: return WriteScaleToFit;
     case 17: return WriteOutputColorMode;
-    default: return nullptr;
+    case 18: return WriteNoApplicationName;
+    case 19: return WriteCustomJobName;
+    case 20: return WriteOverwriteMode;
+    case 21: return WritePageInsertMedia;
+    case 22: return WritePageInsertPages;
+    case 23: return WriteInterleavingMedia;
+    case 24: return WriteAccessCode;
+    case 25: return WriteUseAccessCode;
+    case 26: return WritePrintBoxSelection;
+    case 27: return WriteColorTemperature;
+    case 35: return WriteColorAdjustmentId;
+    case 49: return [](const ParameterRequest& r) { return WriteMonochromeValue(r, false); };
+    case 50: return [](const ParameterRequest& r) { return WriteMonochromeValue(r, true); };
+    case 51: return WriteAccountId;
+    case 52: return WriteLoginId;
+    case 53: return WriteLoginPassword;
+    case 54: return WriteBoxNumber;
+    case 55: return WriteBoxPassword;
+    case 56: return WriteFoldSheetCount;
+    case 57: return WriteTrappingLevel;
+    case 58: return WriteDimPrintLevel;
+    default: return ColourParameterWriter(position);
   }
 }
 
@@ -138,6 +191,12 @@ HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, co
   if (*option) (*option)->Release();
   *option = nullptr;
   return FAILED(hr) ? hr : S_FALSE;
+}
+
+HRESULT FindSwitchOption(const FeatureRequest& request, const WCHAR* name, IXMLDOMElement** option) {
+  const std::u16string_view n(name);
+  const bool keyword = n == u"On" || n == u"Off" || n == u"None";
+  return FindOption(request, keyword ? kKeywordsNamespace : kPrivateNamespace, name, option);
 }
 
 uint8_t* SettingsOf(DEVMODEW* devmode) {

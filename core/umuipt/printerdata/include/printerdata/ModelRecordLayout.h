@@ -91,6 +91,7 @@ constexpr TypedField<uint16_t> FixedOptions{252};
 constexpr TypedField<uint16_t> RamDiskSize{254};
 constexpr TypedField<uint16_t> DefaultPdlId{256};         // in force when FlagsE bit 21 is set
 constexpr TypedField<uint16_t> Word258{258};
+constexpr TypedField<uint16_t> LoginTextKind = Word258;  // 0 the short login texts, 1 the long ones
 constexpr TypedField<uint16_t> Word270{270};             // paper mask, items 0-15
 constexpr TypedField<uint16_t> Word272{272};             // paper mask, items 16-31
 constexpr TypedField<uint16_t> Word278{278};
@@ -103,6 +104,7 @@ constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts p
 constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
 constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
 constexpr TypedField<uint16_t> Word298{298};
+constexpr TypedField<uint16_t> LoginNameLength = Word298;  // the login user name's length, 0 none
 constexpr TypedField<uint16_t> StapleCountLimit{302};
 constexpr TypedField<uint16_t> PdlIds{438};               // first of PdlIdCount u16
 // The names the constraint checker reads these words by.
@@ -277,6 +279,12 @@ constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  
 constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
+// The PrintTicket converters read these bits under their own names.
+constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
+constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
+constexpr Bit HueSignKept = NewerColourEngine;             // FlagsF bit 26: hue values keep their stored sign
+constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
+constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 }  // namespace ModelBit
 
 // Paper size (category 3, 50 bytes).
