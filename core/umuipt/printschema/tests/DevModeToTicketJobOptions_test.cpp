@@ -16,60 +16,6 @@ namespace {
 
 class DevModeToTicketJobOptions : public SampleMachineTest {};
 
-std::string OnOffFeature(const std::string& name) { return Feature(name, Options({"psk:On", "psk:Off"})); }
-
-std::string JobOptionCapabilities() {
-  std::string body =
-      Feature("zo:JobPageInsert", Options({"zo:NoPageInsert", "zo:BlankPageInsert", "zo:PrintFront", "zo:PrintBack",
-                                           "zo:PrintBoth"})) +
-      Feature("zo:JobTransparencyInterleaving", Options({"zo:NoInterleaving", "zo:BlankInterleaving", "zo:PrintBacking"})) +
-      WithSub(Feature("zo:JobStorage", Options({"psk:None", "zo:QuickCopy", "zo:ProofHold", "zo:JobStorage",
-                                                "zo:PrivatePrint", "zo:Temporary", "zo:Permanent", "zo:VirtualMailBox",
-                                                "zo:TandrilPrintBox", "zo:FormGallery", "zo:SharedDataBox", "zo:UserBox"})),
-              Feature("zo:JobStorageVMBList",
-                      Options({"zo:VMB0000", "zo:VMB0003", "zo:VMB0005", "zo:VMB0022", "zo:VMB00FF"})) +
-                  OnOffFeature("zo:JobStorageVMBPrompt")) +
-      Feature("zo:JobJobName", Options({"zo:ApplicationDefined", "zo:CustomJobName"})) +
-      Feature("zo:JobDimPrint", Options({"psk:Off", "psk:On", "zo:DimPrint75", "zo:DimPrint50"})) +
-      OnOffFeature("zo:JobGlossMode") + Feature("zo:JobSeparation", Options({"psk:Off", "zo:Offset", "zo:Rotate"})) +
-      WithSub(Feature("zo:JobBarcode", Options({"psk:None", "zo:FirstPageOnly", "zo:AllPages"})),
-              OnOffFeature("zo:PrintBarcodeID") +
-                  Feature("zo:BarcodePosition", Options({"zo:UpperLeft", "zo:UpperRight", "zo:LowerLeft", "zo:LowerRight"})) +
-                  Feature("zo:BarcodeOrientation", Options({"zo:Horizontal", "zo:Vertical"}))) +
-      OnOffFeature("zo:JobBlackText") + OnOffFeature("zo:JobBlackGraphics") + OnOffFeature("zo:JobPrintGraysWithBlackToner") +
-      OnOffFeature("zo:JobEdgeSmoothing") + OnOffFeature("zo:JobColorPageCount") +
-      Feature("zo:JobPatternScaling", Options({"zo:Auto", "zo:Coarse", "zo:Medium", "zo:Fine"})) +
-      Feature("zo:PagePatternScaling", Options({"zo:Auto", "zo:Coarse", "zo:Medium", "zo:Fine"})) +
-      Feature("psk:JobOutputOptimization", Options({"psk:OptimizeForSpeed", "psk:OptimizeForPortability"})) +
-      Feature("zo:JobColorCorrection",
-              Options({"psk:None", "zo:PrinterSettings", "zo:TextGraphics", "zo:TextPhotos", "zo:VividColors",
-                       "zo:Publications", "zo:LineArt", "zo:Graph", "zo:CustomTable", "zo:Pantone", "zo:ICM",
-                       "zo:MonitorSimulationRGBHDTV", "zo:MonitorSimulationCustom", "zo:InkSimulationSWOPPress"})) +
-      Feature("zo:JobColorAdjustment", Options({"psk:None", "zo:RGB", "zo:HSL", "zo:Monochrome"})) +
-      Feature("zo:JobAccounting", Options({"psk:Off", "zo:UseSpecificID", "zo:PromptOnly", "zo:PromptAndValidate",
-                                           "zo:DisplayList"})) +
-      Feature("zo:JobUserLogin", Options({"psk:Off", "zo:UseSpecificUserID", "zo:PromptOnly", "zo:PromptAndValidate",
-                                          "zo:VerifyUsername"})) +
-      Feature("zo:JobUserBox", Options({"zo:UseSpecificBox", "zo:PromptOnly", "zo:DisplayList", "zo:VerifyUsername"})) +
-      WithSub(Feature("zo:JobFold", Options({"psk:Off", "zo:BiFold", "zo:TriFold"})),
-              Feature("zo:JobFoldFace", Options({"psk:Off", "zo:FaceOutside", "zo:FaceInside"})) +
-                  Feature("zo:JobFoldOrder", Options({"psk:Off", "zo:RightUp", "zo:LeftUp"}))) +
-      OnOffFeature("zo:PageColorTrapping");
-  for (const char* name :
-       {"psk:DocumentCoverBackSource", "psk:DocumentCoverFrontSource", "psk:JobPrimaryCoverBackSource",
-        "psk:JobPrimaryCoverFrontSource", "zo:JobPageInsertMedia", "zo:JobPageInsertPageDescription",
-        "zo:JobTransparencyInterleavingMedia", "zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode",
-        "zo:JobStorageTPBSelection", "zo:JobNameNoApplicationName", "zo:JobNameCustomName", "zo:JobNameOverwriteMode",
-        "zo:JobDimPrintLevel", "zo:JobScaleToFit", "zo:PageScalingValue", "zo:JobColorTemperature",
-        "zo:JobCIEChromaticityRedX", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityBlueY", "zo:JobGammaAdjustment",
-        "zo:JobColorAdjustmentID", "zo:JobRedLevel", "zo:JobBlueLevel", "zo:JobHueMaster", "zo:JobHueRed",
-        "zo:JobHueYellow", "zo:JobSaturation", "zo:JobLightness", "zo:JobContrast", "zo:JobMonochromeBrightness",
-        "zo:JobMonochromeContrast", "zo:JobAccountID", "zo:JobUserLoginID", "zo:JobUserLoginPassword",
-        "zo:JobUserBoxNumber", "zo:JobUserBoxPassword", "zo:JobFoldSheetCount", "zo:PageColorTrappingLevel"})
-    body += Definition(name, "psk:Conditional", "xsd:string", "");
-  return Capabilities(body);
-}
-
 template <class T>
 Edit SetupValue(TypedField<T> field, T value) {
   return [=](SamplePrinter& p) { WriteField(p.GetSetupData(), field, value); };
