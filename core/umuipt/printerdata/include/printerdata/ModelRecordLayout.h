@@ -283,6 +283,7 @@ constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // ei
 constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
 constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
 constexpr Bit HueSignKept = NewerColourEngine;             // FlagsF bit 26: hue values keep their stored sign
+constexpr Bit MediaTypeKeepsSource = InsertTrayRule;       // FlagsE bit 20: a media type leaves the paper source
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 }  // namespace ModelBit

@@ -426,6 +426,7 @@ constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
 constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
+constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
 constexpr Bit BarcodeEveryPage{SETTINGS_FIELD(Setting480), 1u << 1};  // on every page (else the first)
@@ -448,6 +449,9 @@ constexpr uint32_t CustomPaperUnitMillimetre = 2;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
+constexpr Bit NupFlag1{SETTINGS_FIELD(NupFlags), 1u << 1};              // cleared when a PrintTicket sets the layout
+constexpr Bit NupFlag2{SETTINGS_FIELD(NupFlags), 1u << 2};
+constexpr uint16_t kTicketCellSpacing = 30;                              // CellSpacing after a PrintTicket's layout
 // ColorAdjFlags (+552): bits 0-1 the adjustment kind, bits 2-4 the balance's detail; the
 // adjustment holds only while ColorAdj (+612) is not 0. ColorAdjValues: the balance details
 // 1-6 at 0-5, the contrast-like values at 6-8, the brightness values at 9-11.
