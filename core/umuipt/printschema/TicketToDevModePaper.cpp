@@ -177,6 +177,9 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
       break;
     }
     WriteField(s, SETTINGS_FIELD(PrintSizeIndex), index);
+    // The public paper code goes with the index: the constraint pass takes the paper from it.
+    if (const ModelCapabilityRecord* paper = c.printer->FindCapability(modelrec::kCatPaper, index))
+      dm->dmPaperSize = static_cast<short>(modelrec::Value(paper, modelrec::Paper::Code));
   } else {
     uint32_t width = 0;
     uint32_t height = 0;
