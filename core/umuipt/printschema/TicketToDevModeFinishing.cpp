@@ -88,16 +88,10 @@ int FinisherClass(const Context& c) {
   return result;
 }
 
-// The finisher record of an output bin, or null.
+// The finisher record of an output bin (its finisher item; item 0 is no finisher), or null.
 const ModelCapabilityRecord* FinisherOf(const Context& c, const ModelCapabilityRecord* bin) {
-  const uint16_t number = bin ? modelrec::Value(bin, modelrec::OutputBin::Finisher) : 0;
-  if (number == 0) return nullptr;
-  const int count = c.printer->CountCapabilities(modelrec::kCatFinisher);
-  for (int i = 0; i < count; ++i) {
-    const ModelCapabilityRecord* f = c.printer->FindCapability(modelrec::kCatFinisher, static_cast<uint16_t>(i));
-    if (f && modelrec::Value(f, modelrec::Finisher::Code) == number) return f;
-  }
-  return nullptr;
+  const uint16_t item = bin ? modelrec::Value(bin, modelrec::OutputBin::Finisher) : 0;
+  return item == 0 ? nullptr : c.printer->FindCapability(modelrec::kCatFinisher, item);
 }
 
 // Whether an installed output bin leads to a finisher that staples (punch: that punches).
