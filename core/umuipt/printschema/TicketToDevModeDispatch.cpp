@@ -64,7 +64,18 @@ constexpr Row kFeatures[] = {
     {true, u"JobBindAllDocuments", kFirstSuccess, kBinding, ReadBinding},
     {true, u"DocumentBinding", kFirstSuccess, kBinding, ReadBinding},
     {true, u"JobOutputOptimization", kSingle, 0, ReadOutputOptimization},
+    {false, u"JobDimPrint", kSingle, 0, ReadDimPrint},
+    {false, u"JobJobName", kSingle, 0, ReadJobName},
+    {false, u"JobStorage", kSingle, 0, ReadJobStorage},
+    {false, u"JobGlossMode", kSingle, 0, ReadGlossMode},
     {false, u"JobSeparation", kSingle, 0, ReadSeparation},
+    {false, u"JobBlackText", kSingle, 0, ReadBlackText},
+    {false, u"JobBlackGraphics", kSingle, 0, ReadBlackGraphics},
+    {false, u"JobPrintGraysWithBlackToner", kSingle, 0, ReadGreysWithBlack},
+    {false, u"JobPatternScaling", kScope, kPatternScaling, ReadPatternScaling},
+    {false, u"PagePatternScaling", kScope, kPatternScaling, ReadPatternScaling},
+    {false, u"JobEdgeSmoothing", kSingle, 0, ReadEdgeSmoothing},
+    {false, u"PageColorTrapping", kSingle, 0, ReadColorTrapping},
 };
 
 // The parameter rows; their marks follow the features'.
@@ -73,6 +84,10 @@ constexpr Row kParameters[] = {
     {true, u"DocumentCopiesAllPages", kCopiesRule, 2, ReadCopies},
     {true, u"PageCopies", kCopiesRule, 4, ReadCopies},
     {false, u"PageDevmodeSnapshot", kSingle, 0, ReadDevModeSnapshot},
+    {false, u"JobNameNoApplicationName", kSingle, 0, ReadNoApplicationName},
+    {false, u"JobNameCustomName", kSingle, 0, ReadCustomJobName},
+    {false, u"JobNameOverwriteMode", kSingle, 0, ReadOverwriteMode},
+    {false, u"PageColorTrappingLevel", kSingle, 0, ReadColorTrappingLevel},
 };
 constexpr size_t kParameterMarks = std::size(kFeatures);
 static_assert(std::size(kFeatures) + std::size(kParameters) <= IQvPT2DM::kMarkCount);

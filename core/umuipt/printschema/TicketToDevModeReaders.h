@@ -138,6 +138,22 @@ HRESULT ReadHolePunch(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadBinding(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadSeparation(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 
+// Imaging switches, pattern scaling, toner saving, trapping, job storage and job name.
+HRESULT ReadGlossMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadBlackText(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadBlackGraphics(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadGreysWithBlack(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadEdgeSmoothing(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadPatternScaling(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadDimPrint(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadColorTrapping(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadColorTrappingLevel(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadJobStorage(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadJobName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadNoApplicationName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadCustomJobName(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadOverwriteMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+
 // Copies and the DEVMODE snapshot.
 HRESULT ReadCopies(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadDevModeSnapshot(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

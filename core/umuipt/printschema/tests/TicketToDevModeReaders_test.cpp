@@ -5,6 +5,7 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "TicketToDevModeFixture.h"
@@ -164,6 +165,40 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & SeparationByOffset);
        },
        S_PT_CONFLICT_RESOLVED},
+      {"gloss on", samplemachine::kColour, Pick("zo:JobGlossMode", "psk:On"),
+       [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ColorFlags)) & ColourOptionGloss); }},
+      {"black text on", samplemachine::kMono, Pick("zo:JobBlackText", "psk:On"),
+       [](const Result& r, SamplePrinter&) { EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ImageFlags)) & ImageTextBlack); }},
+      {"edge smoothing with a private name is off", samplemachine::kMono, Pick("zo:JobEdgeSmoothing", "zo:Sometimes"),
+       [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) & EdgeSmoothing); }},
+      {"the page's pattern scaling beats the job's", samplemachine::kMono,
+       Pick("zo:PagePatternScaling", "zo:Fine") + Pick("zo:JobPatternScaling", "zo:Coarse"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_EQ((ReadField(r.Settings(), SETTINGS_FIELD(ImageFlags)) >> HatchScaleShift) & HatchScaleMask, 3);
+       }},
+      {"toner saving at 50 percent", samplemachine::kMono, Pick("zo:JobDimPrint", "zo:DimPrint50"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_NE((ReadField(r.Settings(), SETTINGS_FIELD(SettingFlags)) >> DimPrintShift) & DimPrintMask, 0u);
+       }},
+      {"a custom job name, overwriting", samplemachine::kMono,
+       Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", "Q3 &lt;report&gt;") +
+           Init("zo:JobNameOverwriteMode", "string", "AllowOverwrite"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_STREQ(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText)), "Q3 <report>");
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(JobNameOverwrite)), 1);
+       }},
+      {"a custom job name longer than its field is cut", samplemachine::kMono,
+       Pick("zo:JobJobName", "zo:CustomJobName") + Init("zo:JobNameCustomName", "string", std::string(120, 'n')),
+       [](const Result& r, SamplePrinter&) { EXPECT_EQ(std::strlen(FieldText(r.Settings(), SETTINGS_FIELD(JobNameText))), 79u); }},
+      {"the application name kept", samplemachine::kMono, Init("zo:JobNameNoApplicationName", "string", "Off"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobNameAppFlags)) & JobNameFromApplication);
+       }},
+      {"an unknown storage kind is storage off", samplemachine::kColour, Pick("zo:JobStorage", "zo:Vault"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorage)) & JobStorageOn);
+         EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorageAlt)) & JobStorageAltOn);
+       }},
       {"an unknown feature and an unknown namespace change nothing", samplemachine::kColour,
        Pick("psk:JobFrobnicate", "psk:On") + Pick("?:PageOrientation", "psk:Landscape"), Unchanged()},
   };

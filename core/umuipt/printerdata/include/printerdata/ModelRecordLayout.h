@@ -284,6 +284,9 @@ constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
 constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
 constexpr Bit HueSignKept = NewerColourEngine;             // FlagsF bit 26: hue values keep their stored sign
 constexpr Bit MediaTypeKeepsSource = InsertTrayRule;       // FlagsE bit 20: a media type leaves the paper source
+constexpr Bit BarcodesOffered = StorageNeedsHardDisk;     // FlagsA bit 4: stored jobs may carry a barcode
+constexpr Bit BarcodesRefused{Model::FlagsB, 1u << 21};    // no barcodes, whatever FlagsA says
+constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: toner saving "on" is level 2
 constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
 constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 }  // namespace ModelBit
