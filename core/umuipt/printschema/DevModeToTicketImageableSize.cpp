@@ -3,14 +3,12 @@
 // writer calls it on the PrintCapabilities it builds). Lengths in micrometres.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
-#include "printcaps/DMConstraint.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
@@ -71,17 +69,14 @@ Area ModelPaperArea(CApiPrinterData* printer, const DEVMODEW* dm, uint16_t index
 Area CustomPaperArea(CApiPrinterData* printer, uint32_t entry) {
   Area area;
   area.marginX = area.marginY = kCustomMargin;
-  const std::unique_ptr<CDMConstraint> checker(new (std::nothrow) CDMConstraint(printer));
-  uint8_t bytes[custompaperlist::kEntrySize] = {};
-  if (!checker || entry > 0x7FFFFFFF || !checker->ReadCpsEntry(static_cast<int>(entry), bytes)) return area;
-  const uint32_t width = ReadField(bytes, custompaperlist::Width);
-  const uint32_t height = ReadField(bytes, custompaperlist::Length);
-  if (custompaperlist::InTenthMillimetres(ReadField(bytes, custompaperlist::Unit))) {
-    area.width = static_cast<long>(width) * 100;
-    area.height = static_cast<long>(height) * 100;
+  custompaperlist::Extent extent;
+  if (entry > 0x7FFFFFFF || !custompaperlist::ReadExtent(printer, static_cast<int>(entry), &extent)) return area;
+  if (custompaperlist::InTenthMillimetres(extent.unit)) {
+    area.width = static_cast<long>(extent.width) * 100;
+    area.height = static_cast<long>(extent.length) * 100;
   } else {
-    area.width = static_cast<long>(static_cast<float>(width) * 25.4f + 0.5f);
-    area.height = static_cast<long>(static_cast<float>(height) * 25.4f + 0.5f);
+    area.width = static_cast<long>(static_cast<float>(extent.width) * 25.4f + 0.5f);
+    area.height = static_cast<long>(static_cast<float>(extent.length) * 25.4f + 0.5f);
   }
   return area;
 }

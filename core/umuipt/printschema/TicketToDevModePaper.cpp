@@ -10,6 +10,7 @@
 #include "TicketToDevModeReaders.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"
+#include "printerdata/CustomPaperList.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/PrinterCommonData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -73,14 +74,6 @@ int16_t PrivatePaper(const std::u16string& n) {
   return 0;
 }
 
-// The printer's custom form count ("JwCPSCount"), 0 when it cannot be read.
-uint32_t CustomFormCount(CApiPrinterData* printer) {
-  uint32_t count = 0;
-  uint32_t size = sizeof count;
-  if (!printer->GetPrinterDataValue("JwCPSCount", &count, &size) || size != sizeof count) return 0;
-  return count;
-}
-
 // A scored property's micrometres, its value or the ParameterInit its ParameterRef names.
 bool Micrometres(QvPTXMLHandler& ticket, IXMLDOMElement* option, const WCHAR* name, uint32_t* value) {
   IXMLDOMElement* scored = nullptr;
@@ -141,7 +134,7 @@ HRESULT ReadMediaSize(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* featur
         uint32_t form = 0;
         for (size_t i = 11; i < n.size() && i < 11 + 4 && std::isxdigit(static_cast<int>(n[i] < 0x80 ? n[i] : 0)); ++i)
           form = form * 16 + static_cast<uint32_t>(std::isdigit(static_cast<int>(n[i])) ? n[i] - u'0' : (n[i] | 0x20) - u'a' + 10);
-        const uint32_t count = CustomFormCount(c.printer);
+        const uint32_t count = custompaperlist::ReadCount(c.printer);
         if (count != 0 && form < count && form < 0x7FFF - kFirstCustomForm) {
           code = static_cast<int16_t>(kFirstCustomForm + form);
           custom = true;
