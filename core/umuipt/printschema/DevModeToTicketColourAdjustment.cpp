@@ -2,6 +2,8 @@
 // or ink simulation), the adjustment option (RGB levels, hue-saturation-lightness or the
 // monochrome brightness and contrast) and their parameters. Whether colour applies at all is
 // one test of the model, the setup data and the settings.
+#include <iterator>
+
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
 #include "printerdata/ApiPrinterData.h"

@@ -4,6 +4,7 @@
 // Texts go into the ticket through the DOM, which escapes them.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
