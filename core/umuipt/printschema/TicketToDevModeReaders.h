@@ -138,6 +138,11 @@ HRESULT ReadHolePunch(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadBinding(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadSeparation(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 
+// Covers, page inserts, transparency interleaving.
+HRESULT ReadCoverFront(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadCoverBack(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadPageInsert(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadTransparencyInterleaving(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 // Imaging switches, pattern scaling, toner saving, trapping, job storage and job name.
 HRESULT ReadGlossMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadBlackText(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

@@ -199,6 +199,44 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorage)) & JobStorageOn);
          EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(JobStorageAlt)) & JobStorageAltOn);
        }},
+      // The sample models take no covers or inserts on their own: the constraint pass switches
+      // them off, and the sides and kinds stay as the ticket gave them.
+      {"a front cover printed on its front", samplemachine::kColour, Pick("psk:JobPrimaryCoverFront", "psk:PrintFront"),
+       [](const Result& r, SamplePrinter&) {
+         const uint32_t cover = ReadField(r.Settings(), SETTINGS_FIELD(CoverFlags));
+         EXPECT_EQ(cover & (CoverOn.mask | CoverFrontOnly.mask | CoverBack.mask | CoverBit3.mask),
+                   CoverFrontOnly.mask | CoverBit3.mask);
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(CoverOptions)) & (FrontCoverPrintFront.mask | FrontCoverPrintBack.mask),
+                   FrontCoverPrintFront.mask);
+       },
+       S_PT_CONFLICT_RESOLVED},
+      {"a blank back cover before a front cover printed on both sides", samplemachine::kColour,
+       Pick("psk:DocumentCoverBack", "psk:BlankCover") + Pick("psk:DocumentCoverFront", "psk:PrintBoth"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(CoverFlags)) & (CoverOn.mask | CoverFrontOnly.mask | CoverBack.mask),
+                   CoverBack.mask);
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(CoverOptions)) &
+                       (FrontCoverPrintFront.mask | FrontCoverPrintBack.mask | CoverInsidePrinted.mask),
+                   FrontCoverPrintFront.mask | FrontCoverPrintBack.mask | CoverInsidePrinted.mask);
+       },
+       S_PT_CONFLICT_RESOLVED},
+      {"the document's front cover beats the job's", samplemachine::kColour,
+       Pick("psk:DocumentCoverFront", "psk:BlankCover") + Pick("psk:JobPrimaryCoverFront", "psk:PrintFront"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(CoverOptions)) & FrontCoverPrintFront);
+       },
+       S_PT_CONFLICT_RESOLVED},
+      {"inserts printed on the back", samplemachine::kColour, Pick("zo:JobPageInsert", "zo:PrintBack"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(PageInsertFlags)) &
+                       (PageInsertsOn.mask | PageInsertPrintFront.mask | PageInsertPrintBack.mask),
+                   PageInsertPrintBack.mask);
+         EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(PageInsertMediaSource)) & InsertSourcePrinted);
+       },
+       S_PT_CONFLICT_RESOLVED},
+      {"interleaving with a keyword option is off", samplemachine::kColour,
+       Pick("zo:JobTransparencyInterleaving", "psk:PrintBacking"),
+       [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(OhpInsertFlags)) & OhpInsertOn); }},
       {"an unknown feature and an unknown namespace change nothing", samplemachine::kColour,
        Pick("psk:JobFrobnicate", "psk:On") + Pick("?:PageOrientation", "psk:Landscape"), Unchanged()},
   };
