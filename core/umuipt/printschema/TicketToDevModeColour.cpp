@@ -1,6 +1,8 @@
 // Readers of the colour features: output colour (with the colour modes of the driver's
-// parameter and the monochrome the model or the printer's setup forces), ICM rendering intent
-// and colour management.
+// parameter and the monochrome the model or the printer's setup forces), ICM rendering intent,
+// colour management, colour correction (modes, ICM, monitor and ink simulations) and the kind
+// of colour adjustment.
+#include <iterator>
 #include <string>
 
 #include "TicketToDevModeReaders.h"
@@ -120,6 +122,134 @@ HRESULT ReadColorManagement(Context&, QvPTXMLHandler& ticket, IXMLDOMElement* fe
   if (!name.Keyword()) return S_OK;
   const std::u16string& n = name.local;
   dm->dmICMMethod = n == u"System" ? 2 : n == u"Driver" ? 3 : n == u"Device" ? 4 : 1;
+  return S_OK;
+}
+
+}  // namespace pt2dm
+
+namespace pt2dm {
+
+namespace {
+
+// The colour-correction modes of the profile selection (ColorReprod) the readers set.
+constexpr uint16_t kModeCustomTable = 13, kModePantone = 14, kModeSystem = 21, kModeNone = 100;
+
+bool CorrectionKindWithSystemModes(const Context& c) {
+  const uint32_t kind = c.model ? (modelrec::Value(c.model, modelrec::Model::FlagsB) >> modelrec::ModelBit::ColourClassShift) &
+                                      modelrec::ModelBit::ColourClassMask
+                                : 0;
+  return kind >= 4 && kind <= 6;
+}
+
+void SetCorrection(uint8_t* s, bool driver, bool off, bool ink, bool system) {
+  SetBits(s, SettingsBit::CorrectionDriver, driver);
+  SetBits(s, SettingsBit::CorrectionOff, off);
+  SetBits(s, SettingsBit::CorrectionInkSimulation, ink);
+  SetBits(s, SettingsBit::CorrectionSystem, system);
+}
+
+void SetKind(uint8_t* s, TypedField<uint16_t> field, uint16_t mask, uint16_t kind) {
+  WriteField(s, field, uint16_t((ReadField(s, field) & ~mask) | kind));
+}
+
+}  // namespace
+
+HRESULT ReadColorCorrection(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  if (!s) return S_FALSE;
+  if ((ReadField(s, SETTINGS_FIELD(ColorMode)) & SettingsBit::ColourModeMask) == kMonochrome) return S_OK;
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
+  const std::u16string& n = chosen.name.local;
+  const uint16_t mode = ReadField(s, SETTINGS_FIELD(ColorReprod));
+  if (chosen.name.Keyword()) {
+    if (n != u"None") return S_OK;
+    SetCorrection(s, false, true, false, false);
+    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    dm->dmICMMethod = 1;
+    if (CorrectionKindWithSystemModes(c) && (mode == 0 || mode == kModeSystem))
+      WriteField(s, SETTINGS_FIELD(ColorReprod), kModeNone);
+    return S_OK;
+  }
+  struct Named {
+    const char16_t* name;
+    uint16_t mode;
+  };
+  static constexpr Named kModes[] = {{u"PrinterSettings", 0}, {u"TextGraphics", 1}, {u"TextPhotos", 2},
+                                     {u"VividColors", 3},     {u"Publications", 10}, {u"LineArt", 11},
+                                     {u"Graph", 12},          {u"CustomTable", kModeCustomTable},
+                                     {u"Pantone", kModePantone}};
+  static constexpr const char16_t* kMonitors[] = {u"MonitorSimulationRGBHDTV", u"MonitorSimulationSMPTE240M",
+                                                  u"MonitorSimulationSonyTrinitron", u"MonitorSimulationAppleRGB",
+                                                  u"MonitorSimulationNTSC", u"MonitorSimulationCustom"};
+  static constexpr const char16_t* kInks[] = {u"InkSimulationEuroscalePress", u"InkSimulationSWOPPress",
+                                              u"InkSimulationTOYO", u"InkSimulationDIC"};
+  const bool named = chosen.name.Private();
+  for (const Named& m : kModes) {
+    if (!named || n != m.name) continue;
+    SetCorrection(s, true, false, false, false);
+    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    dm->dmICMMethod = 1;
+    uint16_t value = m.mode;
+    if (value == kModeCustomTable && !(c.model && modelrec::Value(c.model, modelrec::Model::CustomCorrectionTables)))
+      value = 0;
+    const SetupData* setup = SetupOf(c);
+    if (value == kModePantone && !(setup && ReadField(setup, SetupField::PdlId) == PdlLanguage::Zpdl)) value = 0;
+    WriteField(s, SETTINGS_FIELD(ColorReprod), value);
+    return S_OK;
+  }
+  if (named && n == u"ICM") {
+    SetCorrection(s, false, false, false, true);
+    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    dm->dmICMMethod = 2;
+    if (CorrectionKindWithSystemModes(c) && (mode == 0 || mode == kModeNone))
+      WriteField(s, SETTINGS_FIELD(ColorReprod), kModeSystem);
+    return S_OK;
+  }
+  for (uint16_t i = 0; i < std::size(kMonitors); ++i) {
+    if (!named || n != kMonitors[i]) continue;
+    SetCorrection(s, false, false, false, false);
+    SetBits(s, SettingsBit::MonitorSimulationOn, true);
+    SetKind(s, SETTINGS_FIELD(ColorOption2), SettingsBit::MonitorSimulationMask, static_cast<uint16_t>(i + 1));
+    dm->dmICMMethod = 1;
+    return S_OK;
+  }
+  for (uint16_t i = 0; i < std::size(kInks); ++i) {
+    if (!named || n != kInks[i]) continue;
+    SetCorrection(s, false, false, true, false);
+    SetBits(s, SettingsBit::MonitorSimulationOn, false);
+    SetKind(s, SETTINGS_FIELD(ColorOption1), SettingsBit::InkSimulationMask, static_cast<uint16_t>(i + 1));
+    dm->dmICMMethod = 1;
+    return S_OK;
+  }
+  // Any other name: correction by a named mode with the first simulations; ICM as it was.
+  SetBits(s, SettingsBit::CorrectionDriver, true);
+  SetBits(s, SettingsBit::CorrectionOff, false);
+  SetBits(s, SettingsBit::CorrectionInkSimulation, false);
+  SetBits(s, SettingsBit::MonitorSimulationOn, false);
+  SetKind(s, SETTINGS_FIELD(ColorOption1), SettingsBit::InkSimulationMask, 1);
+  SetKind(s, SETTINGS_FIELD(ColorOption2), SettingsBit::MonitorSimulationMask, 1);
+  return S_OK;
+}
+
+HRESULT ReadColorAdjustment(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  if (!s) return S_FALSE;
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return FAILED(chosen.hr) ? chosen.hr : S_OK;
+  const std::u16string& n = chosen.name.local;
+  if (chosen.name.Keyword()) {
+    if (n == u"None") WriteField(s, SETTINGS_FIELD(ColorAdj), 0);
+  } else if (chosen.name.Private()) {
+    const uint32_t method = n == u"RGB" ? 1 : n == u"HSL" ? 3 : 0;
+    if (method != 0) {
+      if (ReadField(s, SETTINGS_FIELD(ColorAdj)) == 0) WriteField(s, SETTINGS_FIELD(ColorAdj), 1);
+      WriteField(s, SETTINGS_FIELD(ColorAdjFlags),
+                 (ReadField(s, SETTINGS_FIELD(ColorAdjFlags)) & ~SettingsBit::ColourAdjMethodMask) | method);
+    }
+  } else {
+    WriteField(s, SETTINGS_FIELD(ColorAdj), 0);
+  }
   return S_OK;
 }
 

@@ -81,6 +81,8 @@ constexpr Row kFeatures[] = {
     {false, u"JobPatternScaling", kScope, kPatternScaling, ReadPatternScaling},
     {false, u"PagePatternScaling", kScope, kPatternScaling, ReadPatternScaling},
     {false, u"JobEdgeSmoothing", kSingle, 0, ReadEdgeSmoothing},
+    {false, u"JobColorCorrection", kSingle, 0, ReadColorCorrection},
+    {false, u"JobColorAdjustment", kSingle, 0, ReadColorAdjustment},
     {false, u"PageColorTrapping", kSingle, 0, ReadColorTrapping},
 };
 

@@ -119,6 +119,8 @@ HRESULT ReadTrueTypeFontMode(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODE
 HRESULT ReadOutputColor(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadRenderingIntent(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadColorManagement(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadColorCorrection(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadColorAdjustment(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 // Input bin and media type.
 HRESULT ReadInputBin(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadMediaType(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

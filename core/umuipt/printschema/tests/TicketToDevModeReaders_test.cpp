@@ -237,6 +237,25 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
       {"interleaving with a keyword option is off", samplemachine::kColour,
        Pick("zo:JobTransparencyInterleaving", "psk:PrintBacking"),
        [](const Result& r, SamplePrinter&) { EXPECT_FALSE(ReadField(r.Settings(), SETTINGS_FIELD(OhpInsertFlags)) & OhpInsertOn); }},
+      {"text and photos", samplemachine::kColour,
+       Pick("psk:PageOutputColor", "psk:Color") + Pick("zo:JobColorCorrection", "zo:TextPhotos"),
+       AndCheck(Field(SETTINGS_FIELD(ColorReprod), uint16_t{2}),
+                Public([](const DEVMODEW& d) { return static_cast<long>(d.dmICMMethod); }, 1))},
+      {"the DIC ink simulation", samplemachine::kColour, Pick("zo:JobColorCorrection", "zo:InkSimulationDIC"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_TRUE(ReadField(r.Settings(), SETTINGS_FIELD(ColorCorrect)) & CorrectionInkSimulation);
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorOption1)) & InkSimulationMask, 4);
+       }},
+      {"colour correction of a monochrome job changes nothing", samplemachine::kColour,
+       Pick("psk:PageOutputColor", "psk:Monochrome") + Pick("zo:JobColorCorrection", "zo:TextPhotos"),
+       [](const Result& r, SamplePrinter& p) {
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorReprod)), ReadField(p.Settings(), SETTINGS_FIELD(ColorReprod)));
+       }},
+      {"an HSL adjustment", samplemachine::kColour, Pick("zo:JobColorAdjustment", "zo:HSL"),
+       [](const Result& r, SamplePrinter&) {
+         EXPECT_NE(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdj)), 0);
+         EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdjFlags)) & ColourAdjMethodMask, 3u);
+       }},
       {"an unknown feature and an unknown namespace change nothing", samplemachine::kColour,
        Pick("psk:JobFrobnicate", "psk:On") + Pick("?:PageOrientation", "psk:Landscape"), Unchanged()},
   };

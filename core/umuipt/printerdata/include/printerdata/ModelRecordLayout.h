@@ -100,6 +100,7 @@ constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
 constexpr TypedField<uint16_t> JobNameLimit = Word288;  // the longest job name, in characters
 constexpr TypedField<uint16_t> Word292{292};
+constexpr TypedField<uint16_t> CustomCorrectionTables = Word292;  // non-zero: custom colour-correction tables
 constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
 constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
 constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
