@@ -140,6 +140,10 @@ HRESULT ReadHolePunch(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadBinding(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadSeparation(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 
+// Poster and watermark.
+HRESULT ReadPoster(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermark(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
+HRESULT ReadWatermarkPageSelection(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 // Covers, page inserts, transparency interleaving.
 HRESULT ReadCoverFront(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);
 HRESULT ReadCoverBack(Context&, QvPTXMLHandler&, IXMLDOMElement*, DEVMODEW*);

@@ -10,6 +10,8 @@
 
 #include "TicketToDevModeFixture.h"
 #include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "printschema/PTPCSupport.h"
 #include "printerdata/SetupDataLayout.h"
 
 using namespace pt2dmtest;
@@ -256,6 +258,30 @@ TEST_F(TicketToDevModeReaders, HandWrittenTicketsGiveTheirDevMode) {
          EXPECT_NE(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdj)), 0);
          EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(ColorAdjFlags)) & ColourAdjMethodMask, 3u);
        }},
+      {"a poster of nine sheets as a proof sheet", samplemachine::kMono,
+       "<psf:Feature name=\"psk:PagePoster\">" + Option("psk:Nine", Scored("psk:SheetsPerPage", "integer", "9")) +
+           Pick("zo:PrintFormat", "zo:ProofSheet") + Pick("zo:AssemblyMarks", "psk:On") + "</psf:Feature>",
+       [](const Result& r, SamplePrinter&) {
+         const auto* poster = reinterpret_cast<const uint8_t*>(
+             CPTPCSupport::FindDevModeRecord(r.Dm(), posterblock::kId, 0));
+         ASSERT_NE(poster, nullptr);
+         EXPECT_EQ(ReadField(poster, posterblock::Layout), 0x00030003u);
+         EXPECT_EQ(ReadField(poster, posterblock::CropMarks), 1u);
+         EXPECT_EQ(ReadField(poster, posterblock::AssemblyMarks), 0u);
+       },
+       S_PT_NO_CONFLICT, [](SamplePrinter& p) { (void)AddRecord(p, posterblock::kId, posterblock::kSize); }},
+      {"a watermark on the first page and the covers", samplemachine::kMono,
+       "<psf:Feature name=\"psk:PageWatermark\">" + Option("psk:Text") + Pick("zo:PrintOnCover", "psk:On") +
+           "</psf:Feature>" + Pick("zo:PageWatermarkPageSelection", "zo:FirstPageOnly"),
+       [](const Result& r, SamplePrinter&) {
+         const auto* watermark = reinterpret_cast<const uint8_t*>(
+             CPTPCSupport::FindDevModeRecord(r.Dm(), watermarkblock::kId, 0));
+         ASSERT_NE(watermark, nullptr);
+         EXPECT_EQ(ReadField(watermark, watermarkblock::Enabled), 1);
+         EXPECT_EQ(ReadField(watermark, watermarkblock::PrintOnCover), 1);
+         EXPECT_EQ(ReadField(watermark, watermarkblock::PageSelection), 1);
+       },
+       S_PT_NO_CONFLICT, [](SamplePrinter& p) { (void)AddRecord(p, watermarkblock::kId, watermarkblock::kSize); }},
       {"an unknown feature and an unknown namespace change nothing", samplemachine::kColour,
        Pick("psk:JobFrobnicate", "psk:On") + Pick("?:PageOrientation", "psk:Landscape"), Unchanged()},
   };
