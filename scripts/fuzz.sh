@@ -23,7 +23,7 @@ MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/u
   modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
-  core/umuipt/printschema/fuzz/PrintTicket_fuzz"
+  core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.
