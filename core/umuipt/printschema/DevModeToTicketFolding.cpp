@@ -60,9 +60,11 @@ HRESULT WriteFoldFace(const FeatureRequest& request, IXMLDOMElement** option) {
   Units units;
   const HRESULT hr = FoldWord(SettingsOf(request.devmode), ModelOf(request.printer), &word, &units);
   if (hr != S_OK || !units.Any()) return hr;
-  const WCHAR* name = !(word & SettingsBit::TriFold)               ? u"Off"
-                      : (word & SettingsBit::TriFoldFaceInside) ? u"FaceInside"
-                                                                : u"FaceOutside";
+  // Bit 15 of the fold word is the tri-fold printed outside, as the record's layout and the
+  // Finishing tab have it.
+  const WCHAR* name = !(word & SettingsBit::TriFold)            ? u"Off"
+                      : (word & SettingsBit::TriFoldOutside) ? u"FaceOutside"
+                                                             : u"FaceInside";
   return FindSwitchOption(request, name, option);
 }
 

@@ -315,19 +315,18 @@ const Case kCases[] = {
      {}},
     {"ticket staple in the finisher's bin", kColour,
      FromTicket(TicketPick("psk:JobOutputBin", "psk:Finisher",
-                           "<psf:ScoredProperty name=\"psk:BinValue\"><psf:Value xsi:type=\"xsd:integer\">3"
+                           "<psf:ScoredProperty name=\"psk:BinValue\"><psf:Value xsi:type=\"xsd:integer\">4"
                            "</psf:Value></psf:ScoredProperty>") +
                     TicketPick("psk:JobStapleAllDocuments", "psk:StapleTopLeft"),
-                // The finisher's bin with the top-left position. The sample model's input bins
-                // and its automatic media type allow no staple, so the converter's constraint pass
-                // switches the staple itself off, and the job goes to the finisher's stacker as
-                // in the row above that sets the staple directly.
+                // The finisher's stapling bin with the top-left position: the job is stapled
+                // there, as in the row above that sets the staple directly.
                 [](const DriverSettingsFields* s) {
                   EXPECT_EQ(s->OutputBin, 2);
                   EXPECT_EQ(s->Staple & SettingsBit::StaplePositionMask, 2);
+                  EXPECT_TRUE(s->Staple & SettingsBit::StapleOn);
                 },
                 [](CPrinterData& printer) { InstallOutputBin(printer, 2); }),
-     1, 4, {}, 1, {"!R!STAK2;"}, {"STPL"}},
+     1, 4, {}, 1, {"!R!STPL1;"}, {"STAK2;"}},
 };
 
 class PclXLJobSettings : public ::testing::TestWithParam<Case> {};

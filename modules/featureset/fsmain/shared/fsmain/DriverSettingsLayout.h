@@ -560,15 +560,12 @@ constexpr Bit OhpPrintBacking = OhpInsertOption;           // OhpInsertFlags bit
 constexpr Bit MonitorSimulationOn = ColourMatchPreset;     // ColorCorrectExtra bit 0: ColorOption2 is in force
 constexpr uint32_t OutputOptimizationShift = 6;            // ImageFlags bits 6-9: the output optimisation
 constexpr uint32_t OutputOptimizationMask = 0xF;
-constexpr uint32_t FoldSheetCountMask = 0x3F;              // BookletFold: each of bits 2-7 and 8-13
 // The barcode word (Setting480) as the PrintTicket reads it: bit 2 the barcode's identifier is
 // printed, bits 7-8 its corner, bit 9 vertical.
 constexpr Bit BarcodeWithId{SETTINGS_FIELD(Setting480), 1u << 2};
 constexpr uint32_t BarcodeCornerShift = 7;
 constexpr uint32_t BarcodeCornerMask = 0x3;
 constexpr Bit BarcodeTurned{SETTINGS_FIELD(Setting480), 1u << 9};
-// The fold face as the PrintTicket reads it: bit 15 of BookletFold set, the face inside.
-constexpr Bit TriFoldFaceInside = TriFoldOutside;
 }  // namespace SettingsBit
 
 // HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
