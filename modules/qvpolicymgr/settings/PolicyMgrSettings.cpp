@@ -49,8 +49,8 @@ void CopyField(WCHAR (&field)[N], const WCHAR* text, size_t maxChars) {
 
 // A text field into the caller's buffer (bounded by its size when one is given) with its
 // length in bytes without the terminator.
-bool GetTextField(const WCHAR* field, void* out, uint32_t size, uint32_t* reported) {
-  if (!out && !reported) return false;
+bool GetTextField(const WCHAR* field, void* out, uint32_t size, bool hasLength, uint32_t* reported) {
+  if (!out && !hasLength) return false;
   const size_t units = Units(field);
   *reported = static_cast<uint32_t>(units * sizeof(WCHAR));
   if (out) {
@@ -109,9 +109,9 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
       if (out) *static_cast<uint8_t*>(out) = m_enabled;
       answer = out != nullptr;
       break;
-    case kUserName: answer = GetTextField(m_userName, out, size, &reported); break;
-    case kPassword: answer = GetTextField(m_password, out, size, &reported); break;
-    case kServer: answer = GetTextField(m_server, out, size, &reported); break;
+    case kUserName: answer = GetTextField(m_userName, out, size, length != nullptr, &reported); break;
+    case kPassword: answer = GetTextField(m_password, out, size, length != nullptr, &reported); break;
+    case kServer: answer = GetTextField(m_server, out, size, length != nullptr, &reported); break;
     case kPort:
       if (out) {
         auto* text = static_cast<WCHAR*>(out);
@@ -135,10 +135,12 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
       break;
     }
     case kDoNotAskAgain: {
+      // The 32-bit value, cut to the caller's buffer when it names a smaller one.
+      const size_t room = length && size < sizeof(DWORD) ? size : sizeof(DWORD);
       DWORD value = 0;
-      if (out) std::memset(out, 0, sizeof(DWORD));
+      if (out) std::memset(out, 0, room);
       answer = ReadDword(u"DoNotAskAgain", &value);
-      if (answer && out) std::memcpy(out, &value, sizeof value);
+      if (answer && out) std::memcpy(out, &value, room);
       break;
     }
     case kLoginPasswordStored: {
@@ -171,7 +173,7 @@ bool CQvPolicyMgrDlg::GetVzpmSetting(int32_t id, void* out, uint32_t* length) {
     case kTitleSetting: {
       if ((!out && !length) || !Strings()) break;
       const std::u16string title = LoadText(kTitle, 260);
-      GetTextField(reinterpret_cast<const WCHAR*>(title.c_str()), out, size, &reported);
+      GetTextField(reinterpret_cast<const WCHAR*>(title.c_str()), out, size, true, &reported);
       answer = !title.empty();
       break;
     }
