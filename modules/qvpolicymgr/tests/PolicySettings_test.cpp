@@ -7,7 +7,7 @@
 #include "PolicyMachine.h"
 #include "printerdata/StoredStringCipher.h"
 
-namespace {
+namespace policysettings {
 
 using namespace policytest;
 
@@ -146,4 +146,4 @@ TEST_F(PolicySettings, TheKeyPathNamesTheRootAndTheSubKey) {
   EXPECT_FALSE(object->SetVzpmSetting(9, u"x"));
 }
 
-}  // namespace
+}  // namespace policysettings

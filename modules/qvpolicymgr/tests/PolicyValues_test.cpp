@@ -9,7 +9,7 @@
 
 #include "login/PolicyValues.h"
 
-namespace {
+namespace policyvaluestest {
 
 using namespace policyvalues;
 
@@ -139,4 +139,4 @@ TEST(PolicyValueReads, AFailingReadEndsTheSequenceAndKeepsWhatWasRead) {
   EXPECT_EQ(client.calls.back(), "DR.DimPrintRestriction query");
 }
 
-}  // namespace
+}  // namespace policyvaluestest

@@ -32,7 +32,8 @@ namespace {
 
 struct Value {
   std::string text;
-  int32_t size = -1;  // -1: the text's size with its terminator
+  bool sized = false;  // the size query answers size, not the text's size with its terminator
+  int32_t size = 0;
   bool terminated = true;
   uint32_t fail = 0;
 };
@@ -78,7 +79,7 @@ Script ReadScript() {
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
       Value& v = script.values[name];
       if (rule == "value") v.text = rest;
-      else if (rule == "size") v.size = std::atoi(rest.c_str());
+      else if (rule == "size") v.sized = true, v.size = std::atoi(rest.c_str());
       else if (rule == "unterminated") v.text = rest, v.terminated = false;
       else if (rule == "fail") v.fail = static_cast<uint32_t>(std::strtoul(rest.c_str(), nullptr, 10));
     }
@@ -100,7 +101,7 @@ class ScriptedClient : public PolicyClient {
     if (v.fail) return v.fail;
     const int32_t natural = static_cast<int32_t>(v.text.size()) + (v.terminated ? 1 : 0);
     if (!buffer) {
-      *count = v.size >= 0 ? v.size : natural;
+      *count = v.sized ? v.size : natural;
       return 0;
     }
     // Never beyond the count the module gives.
