@@ -15,7 +15,7 @@ namespace policytest {
 std::string Narrow(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
 
 void PolicyMachine::SetUp() {
-  machine = samplemachine::Make({zotest::DriverBuildDir() + "/VZPCQX64.dll", std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
+  machine = samplemachine::Make({std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
   platform::SetAnsiCodePage(1252);
   script_ = zotest::TempDir() + "/dazezezo-script.txt";
   record_ = zotest::TempDir() + "/dazezezo-record.txt";
