@@ -192,6 +192,28 @@ TEST_F(PolicyLogin, FailedAutomaticAttemptsShowTheirMessage) {
   }
 }
 
+// Inside the dialog: a Log in press that cannot reach the server ends the dialog (after its
+// message); the right-to-left languages use the mirrored template.
+TEST_F(PolicyLogin, ALogInThatCannotReachTheServerEndsTheDialog) {
+  Script("connect 2 1\n");
+  CApiQvPolicyMgrDlg* object = LoginObject();
+  const uint32_t arabic = 1025;
+  object->SetVzpmSetting(21, &arabic);
+  bool loggedIn = true, openAfter = true;
+  const sheetdriver::DialogOutcome run = LoginForJob(object, u"bob", u"pw", &loggedIn, [&](sheetdriver::Driver& d) {
+    EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/login-dialog-rtl.png"), "");
+    d.Click(kLogin);
+    openAfter = d.Open();
+  });
+  EXPECT_EQ(run.failures, "");
+  EXPECT_TRUE(run.shown);
+  EXPECT_FALSE(openAfter);
+  EXPECT_FALSE(loggedIn);
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Login failed. The user name or password you entered is incorrect.",
+                                                      "Unable to connect to the server."}));
+  EXPECT_FALSE(HasValue(u"DoNotAskAgain"));
+}
+
 TEST_F(PolicyLogin, WindowsAuthenticationLogsInWithTheAccountName) {
   Script(std::string("windows-only\n") + "value DriverAccess.PasswordToken t\nvalue JE.MonoPrint ON\n");
   CApiQvPolicyMgrDlg* object = LoginObject();
