@@ -53,7 +53,10 @@ uint32_t CLoginDlg::ConnectToServer() {
   if (result != 0) return result;
   result = ReadServerPolicies(m_client);
   if (result != 0) return result;
-  if (!StoreLogin()) debugmsg::Failure("CLoginDlg::StoreLogin", "the login could not be stored under the policy key");
+  if (!StoreLogin()) {
+    debugmsg::Failure("CLoginDlg::StoreLogin", "the login could not be stored under the policy key");
+    return policyresult::kStoreFailed;
+  }
   return policyresult::kConnected;
 }
 

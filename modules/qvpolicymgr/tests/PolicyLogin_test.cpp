@@ -286,6 +286,29 @@ TEST_F(PolicyLogin, BrokenAnswersOfTheClientRefuseTheLoginQuietlyWhenSilent) {
   }
 }
 
+// A login the server accepts but that cannot be stored under the policy key (a key of the
+// machine's, which a user who is no administrator cannot write) is no login.
+TEST_F(PolicyLogin, ALoginThatCannotBeStoredFails) {
+  Script(kAccepting);
+  CApiQvPolicyMgrDlg* object = NewObject();
+  const uint8_t silent = 1;
+  object->SetVzpmSetting(18, &silent);
+  const std::u16string user = platform::CurrentUser();
+  platform::SetCurrentUser(user, false);
+  bool loggedIn = true;
+  const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+      [&] {
+        loggedIn = object->LoginForJob(GetDesktopWindow(), kServer, kPort, u"alice", u"s3cret",
+                                       u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Zembria Orlo\\PolicyManager", nullptr);
+      },
+      [](sheetdriver::Driver& d) { d.Click(kExit); });
+  platform::SetCurrentUser(user, true);
+  EXPECT_FALSE(run.shown);
+  EXPECT_FALSE(loggedIn);
+  EXPECT_EQ(Count(TakeRecord(), "GetInstance"), 1u) << "the server was asked";
+  for (int32_t id = 1; id <= 8; ++id) EXPECT_EQ(Policy(object, id), 0) << "no policy of a failed login";
+}
+
 TEST_F(PolicyLogin, TheClientLibraryIsTakenFromBesideTheModuleOnly) {
   // A copy of the module in a folder without the client library, with a client library on
   // the search path: the attempt does not load that one.

@@ -53,4 +53,7 @@ constexpr uint32_t kComponentMissing = 8;  // library, entry or a value buffer m
 // An answer of the client that breaks its contract: a value not terminated within its
 // count, a count that grew between the two calls, or a negative count.
 constexpr uint32_t kMalformedAnswer = 9;
+// The server accepted the login but it could not be stored under the policy key, so the
+// rest of the driver would not find it: the attempt fails.
+constexpr uint32_t kStoreFailed = 10;
 }  // namespace policyresult
