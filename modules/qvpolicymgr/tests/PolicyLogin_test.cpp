@@ -129,6 +129,12 @@ TEST_F(PolicyLogin, TheDialogLogsInWithWhatTheUserTypes) {
   EXPECT_FALSE(quiet.shown);
   EXPECT_TRUE(second);
   EXPECT_EQ(Count(TakeRecord(), "GetInstance server=policy.example port=8443 user=alice password=6 bytes"), 1u);
+
+  // A reset leaves no password of the user behind, the one typed at the last login included.
+  EXPECT_EQ(again->ResetCredentials(), 0u);
+  for (const char16_t* name : {u"QvVzpmIDClient", u"QvVzpmPassClient", u"QvVzpmIDLogin", u"QvVzpmPassLogin",
+                               u"QvVzpmPassInput", u"DoNotAskAgain"})
+    EXPECT_FALSE(HasValue(name)) << Narrow(name);
 }
 
 TEST_F(PolicyLogin, ALoginWithoutDoNotAskAgainSwitchesTheAutomaticLoginOff) {
