@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ResourceHandler.h"
+#include "printerdata/DebugMessage.h"
 #include "win/help.h"
 
 using namespace policymgr;
@@ -153,13 +154,17 @@ void CLoginDlg::ShowHelp() {
   HtmlHelpW(nullptr, reinterpret_cast<LPCWSTR>(wide.c_str()), HH_DISPLAY_TOPIC, 0);
 }
 
+// The login itself stands when these fail (it is stored already); the next login then asks
+// again, and the failure is said on the debug output.
 void CLoginDlg::SaveClientCredentials() {
-  if (WriteText(u"QvVzpmIDClient", m_userName)) WriteScrambled(u"QvVzpmPassClient", m_password);
+  if (!WriteText(u"QvVzpmIDClient", m_userName) || !WriteScrambled(u"QvVzpmPassClient", m_password))
+    debugmsg::Failure("CLoginDlg::SaveClientCredentials", "the client credentials could not be stored");
 }
 
 void CLoginDlg::WriteDoNotAskAgain() {
   const bool checked = m_page && IsDlgButtonChecked(m_page, kDoNotAskAgainBox) == BST_CHECKED;
-  WriteDword(u"DoNotAskAgain", checked ? 1 : 0);
+  if (!WriteDword(u"DoNotAskAgain", checked ? 1 : 0))
+    debugmsg::Failure("CLoginDlg::WriteDoNotAskAgain", "\"DoNotAskAgain\" could not be stored");
 }
 
 void CLoginDlg::UpdateLoginButton() {

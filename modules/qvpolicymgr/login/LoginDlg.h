@@ -19,15 +19,15 @@ class CLoginDlg : public CQvPolicyMgrDlg {
   ~CLoginDlg() override;
 
   // True when the user is logged in.
-  bool RunLogin(HWND parent);
+  [[nodiscard]] bool RunLogin(HWND parent);
   // One connection attempt: library, input checks, client, token, policies, storing. 0 on
   // success, else a result of policyresult.
-  uint32_t ConnectToServer();
+  [[nodiscard]] uint32_t ConnectToServer();
 
  private:
-  uint32_t CreateClient(HMODULE library);
-  uint32_t ReadServerPolicies(PolicyClient* client);
-  bool StoreLogin();
+  [[nodiscard]] uint32_t CreateClient(HMODULE library);
+  [[nodiscard]] uint32_t ReadServerPolicies(PolicyClient* client);
+  [[nodiscard]] bool StoreLogin();
   static void GetWindowsUserName(WCHAR* buffer, size_t capacity);
 
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

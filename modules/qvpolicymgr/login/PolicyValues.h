@@ -18,7 +18,7 @@ constexpr int32_t kMaxValueBytes = 64 * 1024;
 // *text the value (empty when the client has none); otherwise the result of the failing call,
 // kComponentMissing for a size beyond kMaxValueBytes or a failed allocation,
 // kMalformedAnswer for a negative count, a count that grew, or no terminator within the count.
-uint32_t ReadNamedValue(PolicyClient* client, const char* name, std::string* text);
+[[nodiscard]] uint32_t ReadNamedValue(PolicyClient* client, const char* name, std::string* text);
 
 // The parsers (ASCII case ignored); a null text gives 0.
 int32_t ParseOnOff(const char* text);          // "ON" 1, "OFF" 2
@@ -44,6 +44,6 @@ struct ServerAnswers {
 };
 // 0 when the token and every policy were read; else the failing read's result. *failedAt
 // (when given) receives -1 for the token, else the index in kPolicyReads of the failing read.
-uint32_t ReadServerAnswers(PolicyClient* client, ServerAnswers* answers, int* failedAt);
+[[nodiscard]] uint32_t ReadServerAnswers(PolicyClient* client, ServerAnswers* answers, int* failedAt);
 
 }  // namespace policyvalues

@@ -125,12 +125,12 @@ class CQvPolicyMgrDlg : public CApiQvPolicyMgrDlg {
   void ShowMessage(HWND owner, uint16_t id, UINT style);
   // The limits of the record (null: false) against the object's user name / password; the
   // messages 1100-1102 are owned by the page or dialog window.
-  bool ValidateUserName(const WCHAR* name, const PolicyLengthRecord* record);
-  bool ValidatePassword(const WCHAR* password, const PolicyLengthRecord* record);
+  [[nodiscard]] bool ValidateUserName(const WCHAR* name, const PolicyLengthRecord* record);
+  [[nodiscard]] bool ValidatePassword(const WCHAR* password, const PolicyLengthRecord* record);
   // With Windows authentication on, the server must be a name, not a dotted IPv4 address.
-  bool ValidateWindowsAuthServer();
+  [[nodiscard]] bool ValidateWindowsAuthServer();
   // Writes "QvVzpmPassInput" scrambled, as setting 10 writes its value.
-  bool SetVzpmPassInput(const WCHAR* password);
+  [[nodiscard]] bool SetVzpmPassInput(const WCHAR* password);
 
  protected:
   // The page's and the login dialog's shared parts (fonts, texts, layout, filters).
@@ -150,17 +150,17 @@ class CQvPolicyMgrDlg : public CApiQvPolicyMgrDlg {
 
   // Registry values of the policy key.
   bool HasKeyPath() const { return m_subKey[0] != 0; }
-  bool ReadText(const WCHAR* value, WCHAR* out, uint32_t* length);
-  bool WriteText(const WCHAR* value, const WCHAR* text);
-  bool ReadScrambled(const WCHAR* value, WCHAR* out, uint32_t* length);
-  bool WriteScrambled(const WCHAR* value, const WCHAR* text);
-  bool ReadDword(const WCHAR* value, DWORD* out);
-  bool WriteDword(const WCHAR* value, DWORD data);
+  [[nodiscard]] bool ReadText(const WCHAR* value, WCHAR* out, uint32_t* length);
+  [[nodiscard]] bool WriteText(const WCHAR* value, const WCHAR* text);
+  [[nodiscard]] bool ReadScrambled(const WCHAR* value, WCHAR* out, uint32_t* length);
+  [[nodiscard]] bool WriteScrambled(const WCHAR* value, const WCHAR* text);
+  [[nodiscard]] bool ReadDword(const WCHAR* value, DWORD* out);
+  [[nodiscard]] bool WriteDword(const WCHAR* value, DWORD data);
   void SetRegistryPath(const WCHAR* path);
-  LSTATUS OpenKey(REGSAM access, HKEY* key, bool create);
+  [[nodiscard]] LSTATUS OpenKey(REGSAM access, HKEY* key, bool create);
 
   // Page internals.
-  bool InitPage();
+  [[nodiscard]] bool InitPage();
   void UpdateAuthControls();
   void UpdateConflictControls();
   void UpdateResetButton();
