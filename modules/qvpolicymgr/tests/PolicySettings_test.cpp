@@ -6,12 +6,31 @@
 
 #include "PolicyMachine.h"
 #include "printerdata/StoredStringCipher.h"
+#include "win/version.h"
 
 namespace policysettings {
 
 using namespace policytest;
 
 using PolicySettings = PolicyMachine;
+
+// The module as its callers bind it: "GetClass" (no arguments) by name, and its version
+// resource naming it.
+TEST_F(PolicySettings, TheModuleExportsGetClassAndCarriesItsVersion) {
+  EXPECT_NE(GetProcAddress(module, "GetClass"), nullptr);
+  EXPECT_NE(GetProcAddress(module, "DllMain"), nullptr);
+  EXPECT_EQ(GetProcAddress(module, "InstallModule"), nullptr) << "not a feature-set module";
+  const char16_t* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPCQX64.dll";
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+  void* text = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), u"\\StringFileInfo\\040904B0\\FileDescription", &text, &length));
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text)), u"Policy manager client");
+}
 
 TEST_F(PolicySettings, InvalidIdsAnswerFalseAndLeaveTheLengthAtZero) {
   CApiQvPolicyMgrDlg* object = NewObject();
