@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "PolicyMachine.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "printerdata/StoredStringCipher.h"
 #include "sheetdriver.h"
 #include "win/dialog.h"
+#include "win/help.h"
 #include "zotest.h"
 
 namespace policylogin {
@@ -313,6 +316,38 @@ TEST_F(PolicyLogin, ALoginThatCannotBeStoredFails) {
   EXPECT_FALSE(loggedIn);
   EXPECT_EQ(Count(TakeRecord(), "GetInstance"), 1u) << "the server was asked";
   for (int32_t id = 1; id <= 8; ++id) EXPECT_EQ(Policy(object, id), 0) << "no policy of a failed login";
+}
+
+// F1 in the dialog shows the help topic of the driver's help file when that file exists, and
+// nothing without a help path or with a missing file.
+TEST_F(PolicyLogin, HelpShowsItsTopicOnlyFromAnExistingHelpFile) {
+  const std::string file = platform::WindowsRoot() + "/PolicyHelp.chm";
+  std::ofstream(file) << "help";
+  struct Row {
+    const char* help;
+    std::u16string shown;  // the file and topic asked of HTML Help; empty: no call
+  } rows[] = {{nullptr, u""}, {"C:\\Missing.chm", u""}, {"C:\\PolicyHelp.chm", u"C:\\PolicyHelp.chm::/88847.html"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.help ? row.help : "(none)");
+    CApiQvPolicyMgrDlg* object = LoginObject();
+    platform::ClearHelpCallLog();
+    bool loggedIn = true;
+    sheetdriver::RunDialog(
+        [&] { loggedIn = object->LoginForJob(GetDesktopWindow(), kServer, kPort, u"", u"", kKeyPath, row.help); },
+        [](sheetdriver::Driver& d) {
+          d.Press(sheetdriver::Key::F1);
+          d.Click(kExit);
+        });
+    const std::vector<platform::HelpCallRecord> calls = platform::HelpCallLog();
+    if (row.shown.empty()) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].api, "HtmlHelp");
+      EXPECT_EQ(calls[0].file, row.shown);
+      EXPECT_EQ(calls[0].command, static_cast<UINT>(HH_DISPLAY_TOPIC));
+    }
+  }
 }
 
 TEST_F(PolicyLogin, TheClientLibraryIsTakenFromBesideTheModuleOnly) {
