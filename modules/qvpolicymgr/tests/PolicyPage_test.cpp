@@ -246,6 +246,34 @@ TEST_F(PolicyPage, ApplyKeepsTheDialogOpenUntilTheEntriesAreValid) {
   EXPECT_TRUE(bare->Apply(&plain)) << "the policy manager off: nothing to validate";
 }
 
+// The UI font by language, and in Japanese the password box's own 8-point font.
+TEST_F(PolicyPage, FontsFollowTheLanguage) {
+  struct Row {
+    uint32_t language;
+    std::u16string face, passwordFace;
+    BYTE charset;
+  } rows[] = {{1033, u"Segoe UI", u"Segoe UI", DEFAULT_CHARSET},
+              {1041, u"Ms UI Gothic", u"Segoe UI", SHIFTJIS_CHARSET},
+              {1037, u"Microsoft Sans Serif", u"Microsoft Sans Serif", HEBREW_CHARSET},
+              {3084, u"Microsoft Sans Serif", u"Microsoft Sans Serif", DEFAULT_CHARSET}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.language);
+    Host host;
+    host.object = PageObject();
+    host.object->SetVzpmSetting(21, &row.language);
+    LOGFONTW user{}, password{};
+    Show(host, [&](sheetdriver::Driver& d) {
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(d.Control(kUserBox), WM_GETFONT, 0, 0)), sizeof user, &user);
+      GetObjectW(reinterpret_cast<HFONT>(SendMessageW(d.Control(kPasswordBox), WM_GETFONT, 0, 0)), sizeof password,
+                 &password);
+      d.Cancel();
+    });
+    EXPECT_EQ(std::u16string(user.lfFaceName), row.face);
+    EXPECT_EQ(user.lfCharSet, row.charset);
+    EXPECT_EQ(std::u16string(password.lfFaceName), row.passwordFace);
+  }
+}
+
 TEST_F(PolicyPage, TheLockedPageResetsToTheAdministratorsCredentials) {
   for (uint32_t language : {1033u, 1025u}) {
     SCOPED_TRACE(language);
