@@ -223,6 +223,32 @@ TEST_F(PolicyLogin, ALogInThatCannotReachTheServerEndsTheDialog) {
   EXPECT_FALSE(HasValue(u"DoNotAskAgain"));
 }
 
+// Missing input: no server or port ends the login at once (no dialog, no library call); an
+// empty password is sent as an empty text.
+TEST_F(PolicyLogin, MissingInputCallsNothingAndAnEmptyPasswordIsSent) {
+  Script(kAccepting);
+  for (const char16_t* server : {u"", kServer}) {
+    for (const char16_t* port : {u"", kPort}) {
+      if (*server && *port) continue;
+      CApiQvPolicyMgrDlg* object = LoginObject();
+      bool loggedIn = true;
+      const sheetdriver::DialogOutcome run = sheetdriver::RunDialog(
+          [&] { loggedIn = object->LoginForJob(GetDesktopWindow(), server, port, u"alice", u"s3cret", kKeyPath, nullptr); },
+          [](sheetdriver::Driver& d) { d.Click(kExit); });
+      EXPECT_FALSE(run.shown);
+      EXPECT_FALSE(loggedIn);
+      EXPECT_EQ(TakeRecord(), std::vector<std::string>{});
+      EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+    }
+  }
+  Script("account alice -\n");
+  CApiQvPolicyMgrDlg* object = LoginObject();
+  bool loggedIn = false;
+  LoginForJob(object, u"alice", u"", &loggedIn, [](sheetdriver::Driver& d) { d.Click(kExit); });
+  EXPECT_TRUE(loggedIn);
+  EXPECT_EQ(Count(TakeRecord(), "GetInstance server=policy.example port=8443 user=alice password=0 bytes"), 1u);
+}
+
 TEST_F(PolicyLogin, WindowsAuthenticationLogsInWithTheAccountName) {
   Script(std::string("windows-only\n") + "value DriverAccess.PasswordToken t\nvalue JE.MonoPrint ON\n");
   CApiQvPolicyMgrDlg* object = LoginObject();
