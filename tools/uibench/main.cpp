@@ -44,6 +44,9 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"Default DevMode", false, 3,
      "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
      "data; the driver reads it once"},
+    {u"PrinterDriverData\\QvTabOptions", true, 40,
+     "the collection decides the document sheet's tab layout anew each time the sheet owner counts or asks for "
+     "its pages, so that a changed layout value shows at once"},
 };
 
 const AllowedRepeat* AllowedFor(const platform::StoreRead& read, const std::u16string& printer, bool document) {

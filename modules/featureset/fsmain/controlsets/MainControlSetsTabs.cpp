@@ -8,6 +8,7 @@
 #include "controlsets/SummaryTree.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
+#include "tabs/finishing/FinishingTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -32,6 +33,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   // its tab stays empty and is skipped by every walk.
   m_nTabLayout = kTabLayoutQuickPrintFirst;
   AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
+  AdoptTab(MainTab::kFinishing, new (std::nothrow) CControlSetFinishing());
 }
 
 CMainControlSets::~CMainControlSets() {
