@@ -44,6 +44,9 @@ constexpr AllowedRepeat kAllowedRepeats[] = {
     {u"Default DevMode", false, 3,
      "the printing system's General page reads PRINTER_INFO_2, which carries the DEVMODE, by size and then "
      "data; the driver reads it once"},
+    {u"DevModePerUser", false, 3,
+     "PRINTER_INFO_2 carries the user's own DEVMODE where the user kept one: read with the General page's "
+     "PRINTER_INFO_2, by size and then data, and the driver's"},
     {u"PrinterDriverData\\QvTabOptions", true, 40,
      "the collection decides the document sheet's tab layout anew each time the sheet owner counts or asks for "
      "its pages, so that a changed layout value shows at once"},
