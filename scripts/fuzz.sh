@@ -21,9 +21,10 @@ TARGETS=$(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$SRC/CMakeLists.txt" | tr -d '()' |
 MORE="core/umcore/fuzz/PdevDevMode_fuzz core/umcore/fuzz/EscapeInput_fuzz core/umcore/fuzz/PlugInCmap_fuzz
   core/umcore/fuzz/SpoolReplay_fuzz core/umcore/fuzz/DrawingRecords_fuzz tools/printhost/fuzz/PrintPath_fuzz
   modules/pdl/pdlzpdl/fuzz/MailboxBins_fuzz modules/pdl/pdlpdf2/fuzz/FontTables_fuzz
+  modules/qvpolicymgr/fuzz/PolicyAnswers_fuzz
   modules/featureset/fsmain/xmlgui/fuzz/GuiXml_fuzz modules/featureset/fsmain/colour/fuzz/ColourList_fuzz
   platform/fuzz/DialogTemplate_fuzz
-  core/umuipt/printschema/fuzz/PrintTicket_fuzz"
+  core/umuipt/printschema/fuzz/PrintTicket_fuzz core/umuipt/printschema/fuzz/TicketToDevMode_fuzz"
 
 # The print path's tests under the sanitizers: "on" (the default) fails the run when one
 # fails, "report" runs them and lists the failures without failing, "off" builds and runs none.

@@ -1,6 +1,7 @@
 // The one test machine of the sample printers, made with the administration tool as an
 // administrator makes the main job's machine (scripts/sample-printers.sh): the driver with
-// the PDF, ZPDL, PCL XL and PCL5e modules, the render filter's and the resource module's
+// the PDF, ZPDL, PCL XL and PCL5e modules and the policy manager client (used only where a
+// printer's setup data turns the policy manager on), the render filter's and the resource module's
 // stand-ins (so the sheets find their strings, e.g. "Profile...") and the sample device fonts;
 // then for each sample model a printer of that name on the file port "<model>_FILE:" (writing
 // root/out/<model>.prn), initialized by the driver, with the PDF module and the render

@@ -61,7 +61,7 @@ constexpr FeatureEntry kKeywordFeatureEntries[] = {
     {dm2pt::WriteFrontCover, false, 27},            // JobPrimaryCoverFront: DocumentCoverFront's mark
     {dm2pt::WriteBackCover, false, -1},             // DocumentCoverBack
     {dm2pt::WriteBackCover, false, 29},             // JobPrimaryCoverBack: DocumentCoverBack's mark
-    {nullptr, false, -1},                             // JobOutputOptimization
+    {dm2pt::WriteOutputOptimization, false, -1},      // JobOutputOptimization
 };
 static_assert(std::size(kKeywordFeatureEntries) == 32);
 
@@ -76,35 +76,35 @@ constexpr FeatureEntry kPrivateFeatureEntries[] = {
     {dm2pt::WritePrintOnCover, false, -1},            // PrintOnCover
     {dm2pt::WriteWatermarkPageSelection, false, -1},  // PageWatermarkPageSelection
     {dm2pt::WriteFeedingEdge, false, -1},             // JobBindAllDocumentsFeedingEdge
-    {nullptr, false, -1},                             // JobDimPrint
-    {nullptr, false, -1},                             // JobJobName
-    {nullptr, false, -1},                             // JobPageInsert
-    {nullptr, false, -1},                             // JobTransparencyInterleaving
-    {nullptr, true, -1},                              // JobStorage
-    {nullptr, false, -1},                             // JobStorageVMBList
-    {nullptr, false, -1},                             // JobStorageVMBPrompt
-    {nullptr, false, -1},                             // JobGlossMode
-    {nullptr, false, -1},                             // JobSeparation
-    {nullptr, true, -1},                              // JobBarcode
-    {nullptr, false, -1},                             // PrintBarcodeID
-    {nullptr, false, -1},                             // BarcodePosition
-    {nullptr, false, -1},                             // BarcodeOrientation
-    {nullptr, false, -1},                             // JobBlackText
-    {nullptr, false, -1},                             // JobBlackGraphics
-    {nullptr, false, -1},                             // JobPrintGraysWithBlackToner
-    {nullptr, false, -1},                             // JobEdgeSmoothing
-    {nullptr, false, -1},                             // JobPatternScaling
-    {nullptr, false, -1},                             // PagePatternScaling
-    {nullptr, false, -1},                             // JobColorCorrection
-    {nullptr, false, -1},                             // JobColorAdjustment
-    {nullptr, false, -1},                             // JobAccounting
-    {nullptr, false, -1},                             // JobUserLogin
-    {nullptr, false, -1},                             // JobColorPageCount
-    {nullptr, false, -1},                             // JobUserBox
-    {nullptr, true, -1},                              // JobFold
-    {nullptr, false, -1},                             // JobFoldFace
-    {nullptr, false, -1},                             // JobFoldOrder
-    {nullptr, false, -1},                             // PageColorTrapping
+    {dm2pt::WriteDimPrint, false, -1},                // JobDimPrint
+    {dm2pt::WriteJobName, false, -1},                 // JobJobName
+    {dm2pt::WritePageInsert, false, -1},              // JobPageInsert
+    {dm2pt::WriteTransparencyInterleaving, false, -1},// JobTransparencyInterleaving
+    {dm2pt::WriteJobStorage, true, -1},               // JobStorage
+    {dm2pt::WriteMailboxList, false, -1},             // JobStorageVMBList
+    {dm2pt::WriteMailboxPrompt, false, -1},           // JobStorageVMBPrompt
+    {dm2pt::WriteGlossMode, false, -1},               // JobGlossMode
+    {dm2pt::WriteSeparation, false, -1},              // JobSeparation
+    {dm2pt::WriteBarcode, true, -1},                  // JobBarcode
+    {dm2pt::WriteBarcodeId, false, -1},               // PrintBarcodeID
+    {dm2pt::WriteBarcodePosition, false, -1},         // BarcodePosition
+    {dm2pt::WriteBarcodeOrientation, false, -1},      // BarcodeOrientation
+    {dm2pt::WriteBlackText, false, -1},               // JobBlackText
+    {dm2pt::WriteBlackGraphics, false, -1},           // JobBlackGraphics
+    {dm2pt::WriteGreysWithBlack, false, -1},          // JobPrintGraysWithBlackToner
+    {dm2pt::WriteEdgeSmoothing, false, -1},           // JobEdgeSmoothing
+    {dm2pt::WritePatternScaling, false, -1},          // JobPatternScaling
+    {dm2pt::WritePatternScaling, false, -1},          // PagePatternScaling
+    {dm2pt::WriteColorCorrection, false, -1},         // JobColorCorrection
+    {dm2pt::WriteColorAdjustment, false, -1},         // JobColorAdjustment
+    {dm2pt::WriteJobAccounting, false, -1},           // JobAccounting
+    {dm2pt::WriteUserLogin, false, -1},               // JobUserLogin
+    {dm2pt::WriteColorPageCount, false, -1},          // JobColorPageCount
+    {dm2pt::WriteUserBox, false, -1},                 // JobUserBox
+    {dm2pt::WriteFold, true, -1},                     // JobFold
+    {dm2pt::WriteFoldFace, false, -1},                // JobFoldFace
+    {dm2pt::WriteFoldOrder, false, -1},               // JobFoldOrder
+    {dm2pt::WriteColorTrapping, false, -1},           // PageColorTrapping
 };
 static_assert(std::size(kPrivateFeatureEntries) == 38);
 

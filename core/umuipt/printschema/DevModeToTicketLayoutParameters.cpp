@@ -1,7 +1,10 @@
 // The parameter initialisers of the user-defined paper size, the scale, the binding gutters
 // and edges, the staple count, the poster overlap and the colour mode. Lengths are written in
 // micrometres, as the Print Schema counts them.
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "DevModeToTicketWriters.h"
 #include "fsmain/DriverSettingsLayout.h"
@@ -9,6 +12,7 @@
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/ModulePrivateRecordsLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "printcaps/DMConstraint.h"
 #include "printschema/PTPCSupport.h"
 #include "printschema/PrintSchemaKeywords.h"
 #include "win/devmode.h"
@@ -18,17 +22,11 @@ using namespace printschema;
 namespace {
 
 HRESULT WriteInteger(const dm2pt::ParameterRequest& request, const WCHAR* ns, const WCHAR* name, long long value) {
-  char narrow[32];
-  std::snprintf(narrow, sizeof narrow, "%lld", value);
-  WCHAR text[32];
-  size_t i = 0;
-  for (; narrow[i]; ++i) text[i] = static_cast<WCHAR>(narrow[i]);
-  text[i] = 0;
-  return request.ticket.SetParameterInit(ns, name, kXmlSchemaNamespace, u"integer", text);
+  return dm2pt::WriteIntegerInit(request, ns, name, value);
 }
 
 HRESULT WriteString(const dm2pt::ParameterRequest& request, const WCHAR* name, const WCHAR* text) {
-  return request.ticket.SetParameterInit(kPrivateNamespace, name, kXmlSchemaNamespace, u"string", text);
+  return dm2pt::WriteStringInit(request, kPrivateNamespace, name, text);
 }
 
 uint16_t BindingWord(const uint8_t* settings) { return ReadField(settings, SETTINGS_FIELD(BindingEdge)); }
@@ -81,12 +79,97 @@ bool GuttersBind(CApiPrinterData* printer, const uint8_t* settings) {
 
 long long GutterMicrometres(double inches) { return static_cast<long long>((inches + 0.2) * 25400.0); }
 
+// The scaling offsets and scales are written only for a scaled job: DM_SCALE given, the
+// settings record present, and not both the settings' zoom and dmScale at 100.
+bool ScaledJob(const DEVMODEW* dm, const uint8_t* settings) {
+  return (dm->dmFields & DM_SCALE) && settings &&
+         !(ReadField(settings, SETTINGS_FIELD(ScalingPercent)) == 100 && dm->dmScale == 100);
+}
+
+// The offset of the scaled page along one axis in micrometres: the settings' offset share
+// per logical page across that axis, applied to the printable offset (dots) the printer data
+// gives for its current paper and resolution.
+HRESULT WriteScalingOffset(const dm2pt::ParameterRequest& request, bool height) {
+  DEVMODEW* dm = request.devmode;
+  const uint8_t* settings = dm2pt::SettingsOf(dm);
+  if (!settings || !request.printer) return S_FALSE;
+  if (!ScaledJob(dm, settings)) return S_OK;
+  const auto* record = reinterpret_cast<const DriverSettingsRecord*>(settings);
+  const uint32_t pages = height ? NUpRowCount(dm, record) : NUpColumnCount(dm, record);
+  int32_t offset[2] = {0, 0};
+  (void)request.printer->GetPrintableOffset(offset, 0);  // no offset: 0
+  const float share = ReadField(settings, height ? SETTINGS_FIELD(Float520) : SETTINGS_FIELD(Float516));
+  const float value = share / static_cast<float>(pages ? pages : 1) * static_cast<float>(offset[height ? 1 : 0]) * 0.01f + 0.5f;
+  return WriteInteger(request, kKeywordsNamespace, height ? u"PageScalingOffsetHeight" : u"PageScalingOffsetWidth",
+                      static_cast<long long>(value));
+}
+
+// The printable width and height of a paper record in micrometres (paper less both margins).
+struct Printable {
+  long long width = 0;
+  long long height = 0;
+};
+Printable PrintableOf(const ModelCapabilityRecord* paper) {
+  if (!paper) return {};
+  return {static_cast<long long>(modelrec::Value(paper, modelrec::Paper::Width)) * 100 -
+              static_cast<long long>(modelrec::Value(paper, modelrec::Paper::PortraitLeft)) * 200,
+          static_cast<long long>(modelrec::Value(paper, modelrec::Paper::Length)) * 100 -
+              static_cast<long long>(modelrec::Value(paper, modelrec::Paper::PortraitTop)) * 200};
+}
+
+// The percentage by which the document paper's printable area fits the print paper's, with
+// the A3-to-A4 reduction of the models without large papers (or under the paper policy):
+// A3, B4 and the model's A3 code print onto A4 by the smaller of the two axes' ratios.
+int FitPercent(CApiPrinterData* printer, DEVMODEW* dm, const uint8_t* settings, bool* known) {
+  *known = false;
+  const std::unique_ptr<CDMConstraint> checker(new (std::nothrow) CDMConstraint(printer));
+  if (!checker) return 100;
+  *known = true;
+  const uint16_t printIndex = ReadField(settings, SETTINGS_FIELD(PrintSizeIndex));
+  int percent = checker->ComputeFitPercent(dm, printIndex, nullptr, nullptr, false);
+  const ModelCapabilityRecord* model = dm2pt::ModelOf(printer);
+  const bool reduces = (model && !dm2pt::ModelFlagSet(printer, modelrec::ModelBit::LargePapers)) ||
+                       (ReadField(settings, SETTINGS_FIELD(PolicyFlags)) & SettingsBit::PaperForced);
+  const short code = dm->dmPaperSize;
+  if (percent != 100 || !reduces || (code != 266 && code != DMPAPER_A3 && code != DMPAPER_B4)) return percent;
+  const ModelCapabilityRecord* a4 = nullptr;
+  const int count = printer->CountCapabilities(modelrec::kCatPaper);
+  for (int i = 0; i < count && !a4; ++i) {
+    const ModelCapabilityRecord* paper = printer->FindCapability(modelrec::kCatPaper, static_cast<uint16_t>(i));
+    if (paper && modelrec::Value(paper, modelrec::Paper::Code) == DMPAPER_A4) a4 = paper;
+  }
+  const Printable from = PrintableOf(a4);
+  const Printable to = PrintableOf(printer->FindCapability(modelrec::kCatPaper, printIndex));
+  // A print paper without a printable area (no record, margins as large as the paper) keeps
+  // the checker's answer.
+  if (!a4 || to.width <= 0 || to.height <= 0) return percent;
+  return static_cast<int>(std::min(from.width * 100 / to.width, from.height * 100 / to.height));
+}
+
+// One value for both axes: the settings' zoom times the fit percentage.
+HRESULT WriteScalingScaleAxis(const dm2pt::ParameterRequest& request, bool height) {
+  DEVMODEW* dm = request.devmode;
+  const uint8_t* settings = dm2pt::SettingsOf(dm);
+  if (!settings || !request.printer) return S_FALSE;
+  if (!ScaledJob(dm, settings)) return S_OK;
+  const long long zoom = ReadField(settings, SETTINGS_FIELD(ScalingPercent));
+  bool known = false;
+  const int percent = FitPercent(request.printer, dm, settings, &known);
+  const long long value = known ? zoom * percent / 100 : zoom;
+  return WriteInteger(request, kKeywordsNamespace, height ? u"PageScalingScaleHeight" : u"PageScalingScaleWidth", value);
+}
+
 }  // namespace
 
 namespace dm2pt {
 
 HRESULT WriteMediaSizeWidth(const ParameterRequest& request) { return WriteCustomSize(request, false); }
 HRESULT WriteMediaSizeHeight(const ParameterRequest& request) { return WriteCustomSize(request, true); }
+
+HRESULT WriteScalingOffsetWidth(const ParameterRequest& request) { return WriteScalingOffset(request, false); }
+HRESULT WriteScalingOffsetHeight(const ParameterRequest& request) { return WriteScalingOffset(request, true); }
+HRESULT WriteScalingScaleWidth(const ParameterRequest& request) { return WriteScalingScaleAxis(request, false); }
+HRESULT WriteScalingScaleHeight(const ParameterRequest& request) { return WriteScalingScaleAxis(request, true); }
 
 HRESULT WriteScalingScale(const ParameterRequest& request) {
   const DEVMODEW* dm = request.devmode;

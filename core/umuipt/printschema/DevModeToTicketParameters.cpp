@@ -3,6 +3,7 @@
 // unconditionally mandatory definition no writer claims. Also the small lookups the writers
 // share.
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "DevModeToTicketWriters.h"
@@ -54,14 +55,55 @@ HRESULT PropertyText(QvPTXMLHandler& capabilities, IXMLDOMElement* definition, c
 
 namespace dm2pt {
 
+// The chromaticities and gamma (28-34), the RGB levels (36-38) and the HSL values (39-48) of
+// kPrivateParameters, one writer each over the shared ones.
+static ParameterWriter ColourParameterWriter(uint32_t position) {
+  static constexpr ParameterWriter kChromaticities[] = {
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 0); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 1); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 2); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 3); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 4); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 5); },
+      [](const ParameterRequest& r) { return WriteChromaticity(r, 6); }};
+  static constexpr ParameterWriter kLevels[] = {[](const ParameterRequest& r) { return WriteRgbLevel(r, 0); },
+                                                [](const ParameterRequest& r) { return WriteRgbLevel(r, 1); },
+                                                [](const ParameterRequest& r) { return WriteRgbLevel(r, 2); }};
+  static constexpr ParameterWriter kHsl[] = {
+      [](const ParameterRequest& r) { return WriteHslValue(r, 0); }, [](const ParameterRequest& r) { return WriteHslValue(r, 1); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 2); }, [](const ParameterRequest& r) { return WriteHslValue(r, 3); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 4); }, [](const ParameterRequest& r) { return WriteHslValue(r, 5); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 6); }, [](const ParameterRequest& r) { return WriteHslValue(r, 7); },
+      [](const ParameterRequest& r) { return WriteHslValue(r, 8); }, [](const ParameterRequest& r) { return WriteHslValue(r, 9); }};
+  if (position >= 28 && position <= 34) return kChromaticities[position - 28];
+  if (position >= 36 && position <= 38) return kLevels[position - 36];
+  if (position >= 39 && position <= 48) return kHsl[position - 39];
+  return nullptr;
+}
+
 // By position in kKeywordParameters and kPrivateParameters; null: not written by this converter.
 ParameterWriter KeywordParameterWriter(uint32_t position) {
   switch (position) {
     case 0: return WriteCopies;
     case 1: return WriteMediaSizeWidth;
     case 2: return WriteMediaSizeHeight;
+    case 3: return WriteScalingOffsetWidth;
+    case 4: return WriteScalingOffsetHeight;
+    case 5: return WriteScalingScaleWidth;
+    case 6: return WriteScalingScaleHeight;
     case 7: return WriteScalingScale;
     case 8: return WriteGutter;
+    case 9: return WriteWatermarkOriginWidth;
+    case 10: return WriteWatermarkOriginHeight;
+    case 11: return WriteWatermarkTextColor;
+    case 12: return WriteWatermarkFontSize;
+    case 13: return WriteWatermarkText;
+    case 14: return WriteWatermarkTransparency;
+    case 15: return WriteWatermarkAngle;
+    case 16: return WriteDocumentCoverBackSource;
+    case 17: return WriteDocumentCoverFrontSource;
+    case 18: return WriteJobCoverBackSource;
+    case 19: return WriteJobCoverFrontSource;
     default: return nullptr;
   }
 }
@@ -72,15 +114,72 @@ ParameterWriter PrivateParameterWriter(uint32_t position) {
     case 1: return WriteGutterY;
     case 2: return WriteStapleCount;
     case 3: return WritePosterOverlap;
+    case 4: return WriteWatermarkFontName;
+    case 5: return WriteWatermarkFontStyle;
+    case 6: return WriteWatermarkTextCount;
+    case 7: return WriteWatermarkTextCountSize;
+    case 8: return WriteWatermarkPageRange;
     case 9: return WriteBindingSP;
     case 10: return WriteBindingSL;
     case 11: return WriteBindingLP;
     case 12: return WriteBindingLL;
     case 13: return WriteBookletBinding;
     case 14: return WriteBaseOrientation;
+    case 15: return WriteScalingValue;
+    case 16: return WriteScaleToFit;
     case 17: return WriteOutputColorMode;
-    default: return nullptr;
+    case 18: return WriteNoApplicationName;
+    case 19: return WriteCustomJobName;
+    case 20: return WriteOverwriteMode;
+    case 21: return WritePageInsertMedia;
+    case 22: return WritePageInsertPages;
+    case 23: return WriteInterleavingMedia;
+    case 24: return WriteAccessCode;
+    case 25: return WriteUseAccessCode;
+    case 26: return WritePrintBoxSelection;
+    case 27: return WriteColorTemperature;
+    case 35: return WriteColorAdjustmentId;
+    case 49: return [](const ParameterRequest& r) { return WriteMonochromeValue(r, false); };
+    case 50: return [](const ParameterRequest& r) { return WriteMonochromeValue(r, true); };
+    case 51: return WriteAccountId;
+    case 52: return WriteLoginId;
+    case 53: return WriteLoginPassword;
+    case 54: return WriteBoxNumber;
+    case 55: return WriteBoxPassword;
+    case 56: return WriteFoldSheetCount;
+    case 57: return WriteTrappingLevel;
+    case 58: return WriteDimPrintLevel;
+    default: return ColourParameterWriter(position);
   }
+}
+
+namespace {
+HRESULT WriteNarrowInit(const ParameterRequest& request, const WCHAR* ns, const WCHAR* name, const WCHAR* type,
+                        const char* narrow) {
+  WCHAR text[48];
+  size_t i = 0;
+  for (; narrow[i] && i + 1 < std::size(text); ++i) text[i] = static_cast<WCHAR>(narrow[i]);
+  text[i] = 0;
+  return request.ticket.SetParameterInit(ns, name, kXmlSchemaNamespace, type, text);
+}
+}  // namespace
+
+HRESULT WriteIntegerInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                         long long value) {
+  char narrow[32];
+  std::snprintf(narrow, sizeof narrow, "%lld", value);
+  return WriteNarrowInit(request, nameNamespace, nameLocal, u"integer", narrow);
+}
+
+HRESULT WriteDecimalInit(const ParameterRequest& request, const WCHAR* nameLocal, double value) {
+  char narrow[48];
+  std::snprintf(narrow, sizeof narrow, "%.2f", value);
+  return WriteNarrowInit(request, kPrivateNamespace, nameLocal, u"decimal", narrow);
+}
+
+HRESULT WriteStringInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                        const WCHAR* text) {
+  return request.ticket.SetParameterInit(nameNamespace, nameLocal, kXmlSchemaNamespace, u"string", text ? text : u"");
 }
 
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
@@ -92,6 +191,12 @@ HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, co
   if (*option) (*option)->Release();
   *option = nullptr;
   return FAILED(hr) ? hr : S_FALSE;
+}
+
+HRESULT FindSwitchOption(const FeatureRequest& request, const WCHAR* name, IXMLDOMElement** option) {
+  const std::u16string_view n(name);
+  const bool keyword = n == u"On" || n == u"Off" || n == u"None";
+  return FindOption(request, keyword ? kKeywordsNamespace : kPrivateNamespace, name, option);
 }
 
 uint8_t* SettingsOf(DEVMODEW* devmode) {

@@ -47,10 +47,20 @@ struct ParameterRequest {
 };
 using ParameterWriter = HRESULT (*)(const ParameterRequest&);
 
+// A ParameterInit of the ticket root typed in the XML Schema namespace: an integer in
+// decimal, a decimal with two places, or a text (escaped by the DOM).
+HRESULT WriteIntegerInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                         long long value);
+HRESULT WriteDecimalInit(const ParameterRequest& request, const WCHAR* nameLocal, double value);
+HRESULT WriteStringInit(const ParameterRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
+                        const WCHAR* text);
 // The option of that name among the feature's psf:Option children: S_OK with it, S_FALSE
 // without.
 HRESULT FindOption(const FeatureRequest& request, const WCHAR* nameNamespace, const WCHAR* nameLocal,
                    IXMLDOMElement** option);
+// FindOption for the private switch features: "On", "Off" and "None" in the keywords
+// namespace, every other name in the private one.
+HRESULT FindSwitchOption(const FeatureRequest& request, const WCHAR* name, IXMLDOMElement** option);
 // The DEVMODE's settings record (id 1, sub-id 0), or null.
 uint8_t* SettingsOf(DEVMODEW* devmode);
 // The model record (category 1, item 0), or null.
@@ -113,12 +123,91 @@ HRESULT WriteFeedingEdge(const FeatureRequest& request, IXMLDOMElement** option)
 HRESULT WriteFrontCover(const FeatureRequest& request, IXMLDOMElement** option);
 HRESULT WriteBackCover(const FeatureRequest& request, IXMLDOMElement** option);
 
+// Page inserts and transparency interleaving.
+HRESULT WritePageInsert(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteTransparencyInterleaving(const FeatureRequest& request, IXMLDOMElement** option);
+// Job storage, its mailboxes (one option per pass) and prompt, the job name.
+HRESULT WriteJobStorage(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMailboxList(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteMailboxPrompt(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteJobName(const FeatureRequest& request, IXMLDOMElement** option);
+// The job and imaging switches.
+HRESULT WriteDimPrint(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteGlossMode(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBarcode(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBarcodeId(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBarcodePosition(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBarcodeOrientation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteSeparation(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBlackText(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteBlackGraphics(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteGreysWithBlack(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteEdgeSmoothing(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WritePatternScaling(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteColorPageCount(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteOutputOptimization(const FeatureRequest& request, IXMLDOMElement** option);
+// Colour correction and adjustment.
+HRESULT WriteColorCorrection(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteColorAdjustment(const FeatureRequest& request, IXMLDOMElement** option);
+// Job accounting, user login, user box.
+HRESULT WriteJobAccounting(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteUserLogin(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteUserBox(const FeatureRequest& request, IXMLDOMElement** option);
+// Folding and colour trapping.
+HRESULT WriteColorTrapping(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFold(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFoldFace(const FeatureRequest& request, IXMLDOMElement** option);
+HRESULT WriteFoldOrder(const FeatureRequest& request, IXMLDOMElement** option);
+
+// Cover sources, insert media and pages, interleaving media.
+HRESULT WriteJobCoverFrontSource(const ParameterRequest& request);
+HRESULT WriteDocumentCoverFrontSource(const ParameterRequest& request);
+HRESULT WriteJobCoverBackSource(const ParameterRequest& request);
+HRESULT WriteDocumentCoverBackSource(const ParameterRequest& request);
+HRESULT WritePageInsertMedia(const ParameterRequest& request);
+HRESULT WritePageInsertPages(const ParameterRequest& request);
+HRESULT WriteInterleavingMedia(const ParameterRequest& request);
+// Job storage and job name.
+HRESULT WriteAccessCode(const ParameterRequest& request);
+HRESULT WriteUseAccessCode(const ParameterRequest& request);
+HRESULT WritePrintBoxSelection(const ParameterRequest& request);
+HRESULT WriteNoApplicationName(const ParameterRequest& request);
+HRESULT WriteCustomJobName(const ParameterRequest& request);
+HRESULT WriteOverwriteMode(const ParameterRequest& request);
+// Toner-saving level, scale to fit, scaling value.
+HRESULT WriteDimPrintLevel(const ParameterRequest& request);
+HRESULT WriteScaleToFit(const ParameterRequest& request);
+HRESULT WriteScalingValue(const ParameterRequest& request);
+// Colour: the custom monitor simulation (chromaticities 0-5 red x to blue y, 6 the gamma),
+// the adjustment id, the RGB levels (0 red, 1 green, 2 blue), the HSL values (0 master, 1-6
+// the hues red, green, blue, cyan, magenta, yellow, 7 saturation, 8 lightness, 9 contrast),
+// the monochrome brightness and contrast.
+HRESULT WriteColorTemperature(const ParameterRequest& request);
+HRESULT WriteChromaticity(const ParameterRequest& request, uint32_t which);
+HRESULT WriteColorAdjustmentId(const ParameterRequest& request);
+HRESULT WriteRgbLevel(const ParameterRequest& request, uint32_t which);
+HRESULT WriteHslValue(const ParameterRequest& request, uint32_t which);
+HRESULT WriteMonochromeValue(const ParameterRequest& request, bool contrast);
+// Accounting, login and box.
+HRESULT WriteAccountId(const ParameterRequest& request);
+HRESULT WriteLoginId(const ParameterRequest& request);
+HRESULT WriteLoginPassword(const ParameterRequest& request);
+HRESULT WriteBoxNumber(const ParameterRequest& request);
+HRESULT WriteBoxPassword(const ParameterRequest& request);
+// Fold sheets and trapping level.
+HRESULT WriteFoldSheetCount(const ParameterRequest& request);
+HRESULT WriteTrappingLevel(const ParameterRequest& request);
+
 // PageDevmodeSnapshot: the whole DEVMODE as base64, passwords blanked.
 HRESULT WriteDevModeSnapshot(const ParameterRequest& request);
 
 // Paper size, scale, gutters, binding edges, staple count, poster overlap and colour mode.
 HRESULT WriteMediaSizeWidth(const ParameterRequest& request);
 HRESULT WriteMediaSizeHeight(const ParameterRequest& request);
+HRESULT WriteScalingOffsetWidth(const ParameterRequest& request);
+HRESULT WriteScalingOffsetHeight(const ParameterRequest& request);
+HRESULT WriteScalingScaleWidth(const ParameterRequest& request);
+HRESULT WriteScalingScaleHeight(const ParameterRequest& request);
 HRESULT WriteScalingScale(const ParameterRequest& request);
 HRESULT WriteGutter(const ParameterRequest& request);
 HRESULT WriteGutterY(const ParameterRequest& request);
@@ -131,6 +220,21 @@ HRESULT WriteBaseOrientation(const ParameterRequest& request);
 HRESULT WriteStapleCount(const ParameterRequest& request);
 HRESULT WritePosterOverlap(const ParameterRequest& request);
 HRESULT WriteOutputColorMode(const ParameterRequest& request);
+
+// Watermark origin, colour, font size, transparency, text, angle, font name and style, the
+// two counts and the page range.
+HRESULT WriteWatermarkOriginWidth(const ParameterRequest& request);
+HRESULT WriteWatermarkOriginHeight(const ParameterRequest& request);
+HRESULT WriteWatermarkTextColor(const ParameterRequest& request);
+HRESULT WriteWatermarkFontSize(const ParameterRequest& request);
+HRESULT WriteWatermarkText(const ParameterRequest& request);
+HRESULT WriteWatermarkTransparency(const ParameterRequest& request);
+HRESULT WriteWatermarkAngle(const ParameterRequest& request);
+HRESULT WriteWatermarkFontName(const ParameterRequest& request);
+HRESULT WriteWatermarkFontStyle(const ParameterRequest& request);
+HRESULT WriteWatermarkTextCount(const ParameterRequest& request);
+HRESULT WriteWatermarkTextCountSize(const ParameterRequest& request);
+HRESULT WriteWatermarkPageRange(const ParameterRequest& request);
 
 // One property of the capabilities root written at the ticket root (each occurrence again).
 HRESULT WriteTicketProperty(CApiPrinterData* printer, QvPTXMLHandler& ticket, const WCHAR* nameNamespace,

@@ -193,7 +193,8 @@ int CJobPrompt::PolicyManagerLogin(CApiPrinterData* data, const std::u16string& 
   }
   int answer = 5;
   if (policy) {
-    uint16_t language = data->GetUILanguage();
+    // The language number is a 32-bit setting.
+    uint32_t language = data->GetUILanguage();
     if (ReadField(setup, SetupField::LanguageOverrideOn))
       language = static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride) & 0xFFFF);
     policy->SetVzpmSetting(kSettingLanguage, &language);
@@ -209,10 +210,11 @@ int CJobPrompt::PolicyManagerLogin(CApiPrinterData* data, const std::u16string& 
     std::memcpy(lengths + 4, &secondLength, 2);
     std::memcpy(lengths + 6, &passwordLength, 2);
     policy->SetVzpmSetting(kSettingFieldLengths, lengths);
-    uint8_t dontAsk = 0;
+    // "DoNotAskAgain" is a 32-bit value both ways.
+    uint32_t dontAsk = 0;
     uint32_t size = sizeof dontAsk;
     if (!policy->GetVzpmSetting(kSettingDontAsk, &dontAsk, &size)) {
-      const uint8_t value = ReadField(setup, SetupField::LoginOn) && !ReadField(setup, SetupField::LoginCheckList) &&
+      const uint32_t value = ReadField(setup, SetupField::LoginOn) && !ReadField(setup, SetupField::LoginCheckList) &&
                                     !ReadField(setup, SetupField::LoginAsk)
                                 ? 1
                                 : 0;

@@ -165,7 +165,8 @@ bool ShowPolicyPrompt(CPrinterData* pd, DEVMODEW* pdmIn) {
   CApiQvPolicyMgrDlg* policy = getClass ? getClass() : nullptr;
   bool loggedIn = false;
   if (policy) {
-    const uint16_t language = ReadField(setup, SetupField::LanguageOverrideOn)
+    // The language number is a 32-bit setting.
+    const uint32_t language = ReadField(setup, SetupField::LanguageOverrideOn)
                                   ? static_cast<uint16_t>(ReadField(setup, SetupField::LanguageOverride))
                                   : pd->GetUILanguage();
     policy->SetVzpmSetting(kSettingLanguage, &language);

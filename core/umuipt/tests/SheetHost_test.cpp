@@ -20,6 +20,7 @@
 #include "printerdata/PrinterData.h"
 #include "printerdata/PrinterValuesLayout.h"
 #include "printerdata/SetupDataLayout.h"
+#include "qvpolicymgr/ApiQvPolicyMgrDlg.h"
 #include "samplemachine.h"
 #include "sheetdriver.h"
 #include "win/compstui.h"
@@ -50,7 +51,7 @@ class SheetHostTest : public ::testing::Test {
     const std::string build = zotest::DriverBuildDir();
     dir = testmachine::Make(
         {build + "/VZFSQX64.dll", std::string(ZO_SHEET_MODULE), std::string(ZO_SHEET_RENDER_MODULE),
-         std::string(ZO_POLICY_MODULE)});
+         build + "/VZPCQX64.dll", std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
     entrymachine::AddModelPrinter(dir, "Office");
     testmachine::Admin(dir, {"initialize-printer", "Office"});
     CPrinterData pd;
@@ -457,11 +458,9 @@ TEST_F(SheetHostTest, PolicyManagerLoginNeedsAFullSizeDevMode) {
   std::vector<BYTE> dm(reinterpret_cast<BYTE*>(pd.GetDevMode()),
                        reinterpret_cast<BYTE*>(pd.GetDevMode()) + pd.GetDevModeSize());
   WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
-  setenv("ZO_TEST_POLICY", "login=1", 1);
   reinterpret_cast<DEVMODEW*>(dm.data())->dmDriverExtra = 100;
   EXPECT_FALSE(ShowPolicyPrompt(&pd, reinterpret_cast<DEVMODEW*>(dm.data())));
   EXPECT_FALSE(ShowPolicyPrompt(&pd, nullptr));
-  unsetenv("ZO_TEST_POLICY");
 }
 
 TEST_F(SheetHostTest, HelpOfThePagesAndTheSheetButtons) {
@@ -576,27 +575,54 @@ TEST_F(SheetHostTest, NavigatorGroupsAndTheSheetOwnersServices) {
   FreeLibrary(tabs);
 }
 
-// The policy manager's login when the sheet opens (setup data: policy manager in use, login
-// at sheet open): a refused login keeps the sheet closed; an accepted one writes the
-// server's policies into the application's DEVMODE.
+// The policy manager's login before the sheet opens, through the policy manager client
+// VZPCQX64 and the scripted client library: with the user's stored credentials ("Do not ask
+// again") the login runs without a dialog; a server that cannot be reached keeps the sheet
+// closed with its message, an accepted login writes the server's policies into the
+// application's DEVMODE.
 TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
   {
     CPrinterData pd;
     ASSERT_TRUE(pd.Initialize(nullptr, kPrinter, kEnvironmentX64, true, true, nullptr));
-    WriteField(pd.GetSetupData(), SetupField::PolicyInstalled, 1);
-    WriteField(pd.GetSetupData(), SetupField::PolicyOn, 1);
+    SetupData* setup = pd.GetSetupData();
+    WriteField(setup, SetupField::PolicyInstalled, 1);
+    WriteField(setup, SetupField::PolicyOn, 1);
+    std::memcpy(FieldText(setup, SetupField::PolicyServer), u"policy.example", sizeof u"policy.example");
+    std::memcpy(FieldText(setup, SetupField::PolicyPort), u"8443", sizeof u"8443");
     ASSERT_TRUE(pd.SaveSetupData());
   }
-  const std::string log = zotest::TempDir() + "/policy.log";
-  setenv("ZO_TEST_POLICY_LOG", log.c_str(), 1);
+  {
+    HMODULE module = LoadLibraryA((std::string(kDriverDir) + "VZPCQX64.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(module, "GetClass"));
+    CApiQvPolicyMgrDlg* stored = getClass();
+    const uint32_t on = 1;
+    EXPECT_TRUE(stored->SetVzpmSetting(8, u"HKEY_CURRENT_USER\\SOFTWARE\\Zembria Orlo\\Office\\PolicyManager"));
+    EXPECT_TRUE(stored->SetVzpmSetting(9, u"erin"));
+    EXPECT_TRUE(stored->SetVzpmSetting(10, u"erin-pw"));
+    EXPECT_TRUE(stored->SetVzpmSetting(13, &on));
+    delete stored;
+    FreeLibrary(module);
+  }
+  const std::string script = zotest::TempDir() + "/dazezezo.txt";
+  setenv("ZO_DAZEZEZO_SCRIPT", script.c_str(), 1);
   struct Case {
     const char* name;
     const char* script;
     bool opens;
-  } cases[] = {{"refused", "login=0", false}, {"accepted", "login=1;1=1;5=9;8=4;4=1;user=erin", true}};
+    std::vector<std::u16string> messages;
+  } cases[] = {{"unreachable", "connect 1\n", false, {u"Unable to connect to the server."}},
+               {"accepted",
+                "account erin erin-pw\nvalue JE.MonoPrint ON\nvalue DR.SetA3ToA4Printing PV.On\n"
+                "value DR.MultiplePagePerSheetRestriction PV.4.Pages\nvalue DR.DuplexRestriction PV.On\n",
+                true, {}}};
   for (const Case& c : cases) {
-    setenv("ZO_TEST_POLICY", c.script, 1);
-    std::remove(log.c_str());
+    SCOPED_TRACE(c.name);
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.script, f);
+    std::fclose(f);
+    platform::ClearMessageBoxLog();
     std::vector<BYTE> in = entrymachine::DevModeWithSettings(kPrinter);
     ASSERT_FALSE(in.empty());
     sheetdriver::SheetRequest request;
@@ -609,16 +635,16 @@ TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
       opened = true;
       d.Cancel();
     });
-    EXPECT_EQ(r.failures, "") << c.name;
-    EXPECT_EQ(opened, c.opens) << c.name;
+    EXPECT_EQ(r.failures, "");
+    EXPECT_EQ(opened, c.opens);
     if (!c.opens) {
-      EXPECT_LE(r.answer, CPSUI_CANCEL) << c.name;
+      EXPECT_LE(r.answer, CPSUI_CANCEL);
     }
+    std::vector<std::u16string> messages;
+    for (const platform::MessageBoxRecord& box : platform::MessageBoxLog()) messages.push_back(box.text);
+    EXPECT_EQ(messages, c.messages);
     in = r.input;
-    ASSERT_EQ(in.size(), request.devmodeIn.size()) << c.name;
-    const std::string calls = zotest::ReadHostFile(log);
-    EXPECT_NE(calls.find("set 21\nset 8\nset 22\n"), std::string::npos) << calls;
-    EXPECT_NE(calls.find("login"), std::string::npos) << calls;
+    ASSERT_EQ(in.size(), request.devmodeIn.size());
     if (!c.opens) continue;
     const BYTE* r0 = in.data() + reinterpret_cast<DEVMODEW*>(in.data())->dmSize;
     const uint32_t flags = ReadField(r0, SETTINGS_FIELD(PolicyFlags));
@@ -628,10 +654,8 @@ TEST_F(SheetHostTest, PolicyManagerLoginAtSheetOpen) {
     EXPECT_TRUE(flags & SettingsBit::PagesPerSheetForced.mask);
     EXPECT_EQ(ReadField(r0, SETTINGS_FIELD(PolicyNupPages)), 4);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(FieldBytes(r0, SETTINGS_FIELD(PolicyUserName)))), u"erin");
-    EXPECT_NE(calls.find("after policies"), std::string::npos) << calls;
   }
-  unsetenv("ZO_TEST_POLICY");
-  unsetenv("ZO_TEST_POLICY_LOG");
+  unsetenv("ZO_DAZEZEZO_SCRIPT");
 }
 
 }  // namespace

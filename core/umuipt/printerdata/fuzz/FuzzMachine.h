@@ -46,6 +46,8 @@ inline void MakeEmpty() {
   platform::SetCurrentUser(u"fuzzer", true);
 }
 
+inline void AddModelPrinter(const char16_t* driverName, const char16_t* printerName, const char* model);
+
 // A fresh machine with the driver (the user-interface library of the build, the stand-in
 // resource module, whose strings the stores fill names from, and a placeholder for the
 // rendering library) and printer kPrinterName bound to the sample model file model
@@ -63,7 +65,13 @@ inline void MakeWithPrinter(const char* model = "M420DN.MDX") {
   std::ofstream(files + "/VZUCQX64.dll") << "placeholder";
   if (platform::InstallDriverFiles(files)) std::abort();
 
-  std::u16string name = kDriverName, env = u"Windows x64", driver = u"VZUCQX64.dll", config = u"VZUUQX64.dll";
+  AddModelPrinter(kDriverName, kPrinterName, model);
+}
+
+// A further driver entry bound to the sample model file model, with printer printerName on
+// "OUT:" (the port is added once). Aborts when a step fails.
+inline void AddModelPrinter(const char16_t* driverName, const char16_t* printerName, const char* model) {
+  std::u16string name = driverName, env = u"Windows x64", driver = u"VZUCQX64.dll", config = u"VZUUQX64.dll";
   const std::string modelPath = std::string(ZO_FUZZ_MODELS_DIR) + "/" + model;
   std::u16string data(modelPath.begin(), modelPath.end());
   DRIVER_INFO_3W info{};
@@ -74,9 +82,11 @@ inline void MakeWithPrinter(const char* model = "M420DN.MDX") {
   info.pDataFile = data.data();
   info.pConfigFile = config.data();
   if (!AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&info), APD_COPY_NEW_FILES)) std::abort();
-  if (platform::AddPort(u"OUT:", platform::PortKind::File, u"C:\\out\\job.prn")) std::abort();
+  static bool portAdded = false;
+  if (!portAdded && platform::AddPort(u"OUT:", platform::PortKind::File, u"C:\\out\\job.prn")) std::abort();
+  portAdded = true;
 
-  std::u16string printer = kPrinterName, port = u"OUT:";
+  std::u16string printer = printerName, port = u"OUT:";
   PRINTER_INFO_2W p{};
   p.pPrinterName = printer.data();
   p.pDriverName = name.data();

@@ -1,5 +1,5 @@
 // Conversions of the colour sample printer's DEVMODE into a PrintTicket a second, over
-// capabilities holding every feature the converter writes and the snapshot definition, beside
+// capabilities holding every feature and every parameter the converter writes, beside
 // a plain DOM parse and serialise of the ticket one conversion gives, in the same run. Each
 // conversion loads its capabilities afresh (the converter edits options of its scratch copy).
 // Needs the driver build (ZO_DRIVER_BUILD_DIR, as CTest sets it) for the sample machine.
@@ -19,9 +19,14 @@ const std::string& AllCapabilities() {
       const size_t open = document.find('>', document.find("version=\"1\"")) + 1;
       return document.substr(open, document.rfind("</psf:PrintCapabilities>") - open);
     };
+    // Every parameter of the vocabulary, the snapshot's among them.
+    std::string parameters;
+    for (const auto& [list, prefix] : {std::pair{&printschema::kKeywordParameters, "psk:"},
+                                       std::pair{&printschema::kPrivateParameters, "zo:"}})
+      for (uint32_t i = 0; i < list->count; ++i)
+        parameters += "<psf:ParameterDef name=\"" + std::string(prefix) + platform::Utf16ToUtf8(list->names[i]) + "\"/>";
     return Capabilities(body(PageSetupCapabilities()) + body(ColourCapabilities()) + body(FinishingCapabilities()) +
-                        "<psf:ParameterDef name=\"psk:JobCopiesAllDocuments\"/>"
-                        "<psf:ParameterDef name=\"zo:PageDevmodeSnapshot\"/>");
+                        JobOptionFeatures() + parameters);
   }();
   return text;
 }

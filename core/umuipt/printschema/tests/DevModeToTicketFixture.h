@@ -327,6 +327,67 @@ inline std::string InitOf(const std::string& xml, const std::string& name,
   return value.substr(type, value.find('"', type) - type) + " " + value.substr(text, value.find('<', text) - text);
 }
 
+inline std::string OnOffFeature(const std::string& name) { return Feature(name, Options({"psk:On", "psk:Off"})); }
+
+// The job options as the capabilities writer offers them: inserts, storage with its
+// mailboxes, job name, the imaging switches, colour, accounting, login, box, fold, trapping.
+inline std::string JobOptionFeatures() {
+  return
+      Feature("zo:JobPageInsert", Options({"zo:NoPageInsert", "zo:BlankPageInsert", "zo:PrintFront", "zo:PrintBack",
+                                           "zo:PrintBoth"})) +
+      Feature("zo:JobTransparencyInterleaving", Options({"zo:NoInterleaving", "zo:BlankInterleaving", "zo:PrintBacking"})) +
+      WithSub(Feature("zo:JobStorage", Options({"psk:None", "zo:QuickCopy", "zo:ProofHold", "zo:JobStorage",
+                                                "zo:PrivatePrint", "zo:Temporary", "zo:Permanent", "zo:VirtualMailBox",
+                                                "zo:TandrilPrintBox", "zo:FormGallery", "zo:SharedDataBox", "zo:UserBox"})),
+              Feature("zo:JobStorageVMBList",
+                      Options({"zo:VMB0000", "zo:VMB0003", "zo:VMB0005", "zo:VMB0022", "zo:VMB00FF"})) +
+                  OnOffFeature("zo:JobStorageVMBPrompt")) +
+      Feature("zo:JobJobName", Options({"zo:ApplicationDefined", "zo:CustomJobName"})) +
+      Feature("zo:JobDimPrint", Options({"psk:Off", "psk:On", "zo:DimPrint75", "zo:DimPrint50"})) +
+      OnOffFeature("zo:JobGlossMode") + Feature("zo:JobSeparation", Options({"psk:Off", "zo:Offset", "zo:Rotate"})) +
+      WithSub(Feature("zo:JobBarcode", Options({"psk:None", "zo:FirstPageOnly", "zo:AllPages"})),
+              OnOffFeature("zo:PrintBarcodeID") +
+                  Feature("zo:BarcodePosition", Options({"zo:UpperLeft", "zo:UpperRight", "zo:LowerLeft", "zo:LowerRight"})) +
+                  Feature("zo:BarcodeOrientation", Options({"zo:Horizontal", "zo:Vertical"}))) +
+      OnOffFeature("zo:JobBlackText") + OnOffFeature("zo:JobBlackGraphics") + OnOffFeature("zo:JobPrintGraysWithBlackToner") +
+      OnOffFeature("zo:JobEdgeSmoothing") + OnOffFeature("zo:JobColorPageCount") +
+      Feature("zo:JobPatternScaling", Options({"zo:Auto", "zo:Coarse", "zo:Medium", "zo:Fine"})) +
+      Feature("zo:PagePatternScaling", Options({"zo:Auto", "zo:Coarse", "zo:Medium", "zo:Fine"})) +
+      Feature("psk:JobOutputOptimization", Options({"psk:OptimizeForSpeed", "psk:OptimizeForPortability"})) +
+      Feature("zo:JobColorCorrection",
+              Options({"psk:None", "zo:PrinterSettings", "zo:TextGraphics", "zo:TextPhotos", "zo:VividColors",
+                       "zo:Publications", "zo:LineArt", "zo:Graph", "zo:CustomTable", "zo:Pantone", "zo:ICM",
+                       "zo:MonitorSimulationRGBHDTV", "zo:MonitorSimulationCustom", "zo:InkSimulationSWOPPress"})) +
+      Feature("zo:JobColorAdjustment", Options({"psk:None", "zo:RGB", "zo:HSL", "zo:Monochrome"})) +
+      Feature("zo:JobAccounting", Options({"psk:Off", "zo:UseSpecificID", "zo:PromptOnly", "zo:PromptAndValidate",
+                                           "zo:DisplayList"})) +
+      Feature("zo:JobUserLogin", Options({"psk:Off", "zo:UseSpecificUserID", "zo:PromptOnly", "zo:PromptAndValidate",
+                                          "zo:VerifyUsername"})) +
+      Feature("zo:JobUserBox", Options({"zo:UseSpecificBox", "zo:PromptOnly", "zo:DisplayList", "zo:VerifyUsername"})) +
+      WithSub(Feature("zo:JobFold", Options({"psk:Off", "zo:BiFold", "zo:TriFold"})),
+              Feature("zo:JobFoldFace", Options({"psk:Off", "zo:FaceOutside", "zo:FaceInside"})) +
+                  Feature("zo:JobFoldOrder", Options({"psk:Off", "zo:RightUp", "zo:LeftUp"}))) +
+      OnOffFeature("zo:PageColorTrapping");
+}
+
+// The job options' features and a definition of each of their parameters.
+inline std::string JobOptionCapabilities() {
+  std::string body = JobOptionFeatures();
+  for (const char* name :
+       {"psk:DocumentCoverBackSource", "psk:DocumentCoverFrontSource", "psk:JobPrimaryCoverBackSource",
+        "psk:JobPrimaryCoverFrontSource", "zo:JobPageInsertMedia", "zo:JobPageInsertPageDescription",
+        "zo:JobTransparencyInterleavingMedia", "zo:JobStorageAccessCode", "zo:JobStorageUseAccessCode",
+        "zo:JobStorageTPBSelection", "zo:JobNameNoApplicationName", "zo:JobNameCustomName", "zo:JobNameOverwriteMode",
+        "zo:JobDimPrintLevel", "zo:JobScaleToFit", "zo:PageScalingValue", "zo:JobColorTemperature",
+        "zo:JobCIEChromaticityRedX", "zo:JobCIEChromatocityRedY", "zo:JobCIEChromaticityBlueY", "zo:JobGammaAdjustment",
+        "zo:JobColorAdjustmentID", "zo:JobRedLevel", "zo:JobBlueLevel", "zo:JobHueMaster", "zo:JobHueRed",
+        "zo:JobHueYellow", "zo:JobSaturation", "zo:JobLightness", "zo:JobContrast", "zo:JobMonochromeBrightness",
+        "zo:JobMonochromeContrast", "zo:JobAccountID", "zo:JobUserLoginID", "zo:JobUserLoginPassword",
+        "zo:JobUserBoxNumber", "zo:JobUserBoxPassword", "zo:JobFoldSheetCount", "zo:PageColorTrappingLevel"})
+    body += Definition(name, "psk:Conditional", "xsd:string", "");
+  return Capabilities(body);
+}
+
 // Makes the sample machine once per test program.
 class SampleMachineTest : public ::testing::Test {
  protected:

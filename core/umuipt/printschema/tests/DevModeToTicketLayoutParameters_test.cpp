@@ -15,6 +15,8 @@ class DevModeToTicketLayoutParameters : public SampleMachineTest {};
 
 const char* const kNames[] = {
     "psk:PageMediaSizeMediaSizeWidth", "psk:PageMediaSizeMediaSizeHeight", "psk:PageScalingScale",
+    "psk:PageScalingOffsetWidth", "psk:PageScalingOffsetHeight", "psk:PageScalingScaleWidth",
+    "psk:PageScalingScaleHeight",
     "psk:JobBindAllDocumentsGutter",   "zo:JobBindAllDocumentsGutterY",    "zo:JobBindAllDocumentsSP",
     "zo:JobBindAllDocumentsSL",        "zo:JobBindAllDocumentsLP",         "zo:JobBindAllDocumentsLL",
     "zo:JobBindAllDocumentsBookletBinding", "zo:JobBindAllDocumentsBaseOrientation", "zo:JobStapleCount",
@@ -42,6 +44,26 @@ Edit CustomPrintPaper(uint32_t width, uint32_t length, uint32_t unit) {
     WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, width), width);
     WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, length), length);
     WriteField(p.Settings(), CUSTOM_PAPER_FIELD(1, flags), unit);
+  };
+}
+
+// A scaled job: DM_SCALE, the settings' zoom and their offset shares.
+Edit Zoom(uint16_t zoom, float x, float y) {
+  return All({Dm([](DEVMODEW& d) {
+                d.dmFields |= DM_SCALE;
+                d.dmScale = 100;
+              }),
+              Set(SETTINGS_FIELD(ScalingPercent), zoom), Set(SETTINGS_FIELD(Float516), x), Set(SETTINGS_FIELD(Float520), y)});
+}
+// The print paper: the model paper of that code.
+Edit PrintPaperCode(uint16_t code) {
+  return [=](SamplePrinter& p) {
+    for (uint16_t i = 0; i < p.CountCapabilities(modelrec::kCatPaper); ++i)
+      if (modelrec::Value(p.FindCapability(modelrec::kCatPaper, i), modelrec::Paper::Code) == code) {
+        WriteField(p.Settings(), SETTINGS_FIELD(PrintSizeIndex), i);
+        return;
+      }
+    ADD_FAILURE() << "no paper " << code;
   };
 }
 
@@ -83,6 +105,37 @@ TEST_F(DevModeToTicketLayoutParameters, InitialisersFollowTheSettings) {
          d.dmScale = 150;
        }),
        {{"psk:PageScalingScale", "integer 150"}}},
+      {"scale 100 and zoom 100", samplemachine::kMono, Dm([](DEVMODEW& d) {
+         d.dmFields |= DM_SCALE;
+         d.dmScale = 100;
+       }),
+       {{"psk:PageScalingScale", "(none)"}, {"psk:PageScalingOffsetWidth", "(none)"},
+        {"psk:PageScalingScaleWidth", "(none)"}, {"psk:PageScalingScaleHeight", "(none)"}}},
+      // Letter's printable offset is 4.2 mm, 99 dots at 600 dpi: the full share gives it, half
+      // the share half of it.
+      {"zoom with offsets", samplemachine::kColour, Zoom(50, 100.0f, 50.0f),
+       {{"psk:PageScalingScale", "(none)"}, {"psk:PageScalingOffsetWidth", "integer 99"},
+        {"psk:PageScalingOffsetHeight", "integer 50"}, {"psk:PageScalingScaleWidth", "integer 50"},
+        {"psk:PageScalingScaleHeight", "integer 50"}}},
+      // Two pages side by side: each column takes half the horizontal share.
+      {"offsets share the sheet by its columns", samplemachine::kColour,
+       Both(Zoom(50, 100.0f, 100.0f), Set(SETTINGS_FIELD(NupPages), uint16_t{2})),
+       {{"psk:PageScalingOffsetWidth", "integer 50"}, {"psk:PageScalingOffsetHeight", "integer 99"}}},
+      // Letter's printable area onto A5's: 1396 / 2075 across, 2016 / 2710 down.
+      {"the document paper fitted onto a smaller print paper", samplemachine::kColour,
+       All({Zoom(100, 0.0f, 0.0f), Dm([](DEVMODEW& d) { d.dmScale = 90; }), PrintPaperCode(DMPAPER_A5)}),
+       {{"psk:PageScalingScaleWidth", "integer 67"}, {"psk:PageScalingScaleHeight", "integer 67"},
+        {"psk:PageScalingOffsetWidth", "integer 0"}, {"psk:PageScalingScale", "integer 90"}}},
+      // A3 under the paper policy prints onto A4's printable area, here against Letter's:
+      // 201600 / 207500 across, 288600 / 271000 down, so 97 percent of the zoom.
+      {"A3 reduced to A4 under the paper policy", samplemachine::kMono,
+       All({Zoom(50, 0.0f, 0.0f), Dm([](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3; }),
+            Set(SETTINGS_FIELD(PolicyFlags), SettingsBit::PaperForced.mask)}),
+       {{"psk:PageScalingScaleWidth", "integer 48"}, {"psk:PageScalingScaleHeight", "integer 48"}}},
+      {"A3 without the policy on a model with large papers", samplemachine::kMono,
+       All({Zoom(50, 0.0f, 0.0f), Dm([](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3; }),
+            ModelFlag(modelrec::ModelBit::LargePapers)}),
+       {{"psk:PageScalingScaleWidth", "integer 50"}}},
       {"scale without its field", samplemachine::kMono, Dm([](DEVMODEW& d) { d.dmScale = 150; }),
        {{"psk:PageScalingScale", "(none)"}}},
       {"gutters", samplemachine::kMono, Both(Set(SETTINGS_FIELD(GutterA), 0.5), Set(SETTINGS_FIELD(GutterB), 0.5)),

@@ -3,9 +3,11 @@
 // with a quote, escaped by the DOM) and the job-name length.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "DevModeToTicketFixture.h"
+#include "printerdata/CustomPaperListLayout.h"
 #include "printerdata/ModelRecordLayout.h"
 #include "printerdata/SetupDataLayout.h"
 
@@ -88,6 +90,93 @@ TEST_F(DevModeToTicketProperties, PropertiesFollowThePrinterData) {
         << out.xml;
     EXPECT_EQ(InitOf(out.xml, "psk:ProfileData", "Property"), "string _Undefined_");
     EXPECT_EQ(InitOf(out.xml, "psk:Path", "Property"), "string _Undefined_");
+  }
+}
+
+// The imageable size written into a capabilities document: "width height / origin x y /
+// extent x y" in micrometres, or "(empty)" when the property holds nothing.
+std::string ImageableSize(SamplePrinter& printer, HRESULT* result) {
+  pstest::Ticket target(platform::Utf8ToUtf16(Capabilities("")));
+  IQvDM2PT converter(&printer);
+  *result = converter.WritePageImageableSize(target.handler, printer.Dm());
+  const std::string xml = target.Utf8();
+  EXPECT_EQ(pstest::SchemaErrors(xml), "") << xml;
+  auto value = [&](const char* name) {
+    const std::string got = InitOf(xml, std::string("psk:") + name, "Property");
+    return got.substr(got.find(' ') + 1);
+  };
+  if (InitOf(xml, "psk:ImageableSizeWidth", "Property") == "(none)") return "(empty)";
+  return value("ImageableSizeWidth") + " " + value("ImageableSizeHeight") + " / " + value("OriginWidth") + " " +
+         value("OriginHeight") + " / " + value("ExtentWidth") + " " + value("ExtentHeight");
+}
+
+// The document paper: the model paper of that code, in the DEVMODE too.
+Edit DocumentPaper(uint16_t code) {
+  return [=](SamplePrinter& p) {
+    for (uint16_t i = 0; i < p.CountCapabilities(modelrec::kCatPaper); ++i)
+      if (modelrec::Value(p.FindCapability(modelrec::kCatPaper, i), modelrec::Paper::Code) == code) {
+        WriteField(p.Settings(), SETTINGS_FIELD(PaperSizeIndex), i);
+        p.Dm()->dmPaperSize = static_cast<short>(code);
+        return;
+      }
+    ADD_FAILURE() << "no paper " << code;
+  };
+}
+Edit CustomDocumentPaper(uint16_t entry) {
+  return [=](SamplePrinter& p) {
+    WriteField(p.Settings(), SETTINGS_FIELD(PaperSizeIndex),
+               static_cast<uint16_t>(p.CountCapabilities(modelrec::kCatPaper) + entry));
+    p.Dm()->dmPaperSize = DMPAPER_USER;
+  };
+}
+// The printer's custom paper list: entries of width, length and unit.
+void StoreCustomPapers(SamplePrinter& p, const std::vector<std::array<uint32_t, 3>>& papers) {
+  std::vector<uint8_t> list(papers.size() * custompaperlist::kEntrySize, 0);
+  for (size_t i = 0; i < papers.size(); ++i) {
+    uint8_t* entry = list.data() + i * custompaperlist::kEntrySize;
+    WriteField(entry, custompaperlist::Width, papers[i][0]);
+    WriteField(entry, custompaperlist::Length, papers[i][1]);
+    WriteField(entry, custompaperlist::Unit, papers[i][2]);
+  }
+  const uint32_t count = static_cast<uint32_t>(papers.size());
+  ASSERT_TRUE(p.SetPrinterDataValue("JwCPSCount", REG_DWORD, &count, sizeof count));
+  if (!list.empty()) {
+    ASSERT_TRUE(p.SetPrinterDataValue("JwCPSData", REG_BINARY, list.data(), static_cast<uint32_t>(list.size())));
+  }
+}
+
+TEST_F(DevModeToTicketProperties, PageImageableSizeOfTheDocumentPaper) {
+  struct Case {
+    const char* what;
+    const char16_t* model;
+    Edit edit;
+    std::vector<std::array<uint32_t, 3>> customPapers;
+    std::string expected;
+  };
+  const auto landscape = Dm([](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE; });
+  const Case cases[] = {
+      // The paper-margin records of the printer's language give 4.2 mm on each side.
+      {"A4", samplemachine::kMono, DocumentPaper(DMPAPER_A4), {}, "210000 297000 / 4200 4200 / 201600 288600"},
+      {"A4 in landscape", samplemachine::kMono, Both(DocumentPaper(DMPAPER_A4), landscape), {},
+       "297000 210000 / 4200 4200 / 288600 201600"},
+      {"Letter on the colour model", samplemachine::kColour, DocumentPaper(DMPAPER_LETTER), {},
+       "215900 279400 / 4200 4200 / 207500 271000"},
+      {"custom paper in thousandths of an inch", samplemachine::kColour, CustomDocumentPaper(1),
+       {{2100, 2970, 2}, {8500, 11000, 0}}, "215900 279400 / 4200 4200 / 207500 271000"},
+      {"custom paper in tenths of a millimetre, landscape", samplemachine::kColour,
+       Both(CustomDocumentPaper(0), landscape), {{1000, 1480, 2}}, "148000 100000 / 4200 4200 / 139600 91600"},
+      {"custom paper the list lacks", samplemachine::kColour, CustomDocumentPaper(0), {}, "0 0 / 4200 4200 / 0 0"},
+      {"no settings record", samplemachine::kColour, NoPrivateRecords, {}, "(empty)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(c.model);
+    StoreCustomPapers(printer, c.customPapers);
+    c.edit(printer);
+    HRESULT result = E_FAIL;
+    EXPECT_EQ(ImageableSize(printer, &result), c.expected);
+    EXPECT_EQ(result, c.expected == "(empty)" ? S_FALSE : S_OK);
+    StoreCustomPapers(printer, {});
   }
 }
 

@@ -6,7 +6,8 @@
 // grey pages. One table row a choice: the
 // sheets (BeginPage) with the attributes each must carry, the copies of each (EndPage), and
 // texts the envelope (PJL lines and ZORBITALK commands before the stream) must and must not
-// hold.
+// hold. The last rows make the same choices in PrintTickets, read onto the printer's DEVMODE by
+// the driver's ticket converter.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,6 +25,11 @@
 #include "PdfMachine.h"
 #include "PrintHost.h"
 #include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printschema/TicketToDevMode.h"
+#include "win/msxml.h"
 
 // Named apart from the other whole-path tests' helpers, with which a unity build compiles it.
 namespace jobsettings {
@@ -191,6 +197,58 @@ void Booklet(DEVMODEW* dm, DriverSettingsFields* s) {
   Duplex(dm, s, DMDUP_VERTICAL);
 }
 
+// The choices of a PrintTicket (top-level elements in the public Print Schema's keywords), read
+// onto the printer's DEVMODE by the driver's converter as the print-schema services do; check
+// looks at what the converter wrote.
+// The printer data's installed options (in its cached setup data only) those of the model's
+// bin set that offers output bin item: the converter takes only bins the options install.
+void InstallOutputBin(CPrinterData& printer, uint32_t item) {
+  for (uint16_t i = 0; i < printer.CountCapabilities(modelrec::kCatOptionState); ++i) {
+    const ModelCapabilityRecord* set = printer.FindCapability(modelrec::kCatOptionState, i);
+    if (set && (modelrec::Value(set, modelrec::OptionState::OutputBins) >> item) & 1u) {
+      WriteField(printer.GetSetupData(), SetupField::InstalledOptions, modelrec::Value(set, modelrec::OptionState::Key));
+      return;
+    }
+  }
+  ADD_FAILURE() << "no bin set offers output bin " << item;
+}
+
+Edit FromTicket(const std::string& body, std::function<void(const DriverSettingsFields*)> check = nullptr,
+                std::function<void(CPrinterData&)> prepare = nullptr) {
+  return [=](DEVMODEW* dm, DriverSettingsFields* s) {
+    const std::string text =
+        "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+        "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "version=\"1\">" + body + "</psf:PrintTicket>";
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IXMLDOMDocument2* doc = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                               reinterpret_cast<void**>(&doc)),
+              S_OK);
+    const std::u16string wide(text.begin(), text.end());
+    BSTR source = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    EXPECT_EQ(doc->loadXML(source, &loaded), S_OK);
+    SysFreeString(source);
+    CPrinterData printer;
+    ASSERT_TRUE(printer.Initialize(nullptr, u"Office", kEnvironmentX64, true, true, nullptr));
+    if (prepare) prepare(printer);
+    IQvPT2DM converter(&printer);
+    uint32_t size = 0;
+    DEVMODEW* out = dm;
+    EXPECT_EQ(converter.Convert(doc, static_cast<uint32_t>(dm->dmSize) + dm->dmDriverExtra, dm, &size, &out), S_OK);
+    EXPECT_EQ(out, dm);
+    doc->Release();
+    CoUninitialize();
+    if (check) check(s);
+  };
+}
+std::string TicketPick(const std::string& feature, const std::string& option, const std::string& inner = "") {
+  return "<psf:Feature name=\"" + feature + "\"><psf:Option name=\"" + option + "\">" + inner +
+         "</psf:Option></psf:Feature>";
+}
+
 constexpr char kColour[] = "C750MF";
 constexpr char kGrey[] = "M420DN";
 
@@ -244,6 +302,31 @@ const Case kCases[] = {
      {"MediaType \"Rough\""}, 1, {}, {}},
     {"envelope media", kColour, [](DEVMODEW* dm, DriverSettingsFields*) { MediaType(dm, 264); }, 1, 4,
      {"MediaType \"Emvelope\""}, 1, {}, {}},
+    // The same choices from PrintTickets.
+    {"ticket duplex on the long edge", kColour,
+     FromTicket(TicketPick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedLongEdge")), 1, 4,
+     {"DuplexPageMode 1"}, 1, {"DUPLEX ON;"}, {}},
+    {"ticket four pages a sheet", kColour,
+     FromTicket(TicketPick("psk:JobNUpAllDocumentsContiguously", "psk:Four",
+                           "<psf:ScoredProperty name=\"psk:PagesPerSheet\"><psf:Value xsi:type=\"xsd:integer\">4"
+                           "</psf:Value></psf:ScoredProperty>")),
+     1, 1, {"Orientation 0", "SimplexPageMode 0"}, 1, {"INFO:NUP 4;"}, {}},
+    {"ticket A4 paper", kColour, FromTicket(TicketPick("psk:PageMediaSize", "psk:ISOA4")), 1, 4, {"MediaSize 2"}, 1, {},
+     {}},
+    {"ticket staple in the finisher's bin", kColour,
+     FromTicket(TicketPick("psk:JobOutputBin", "psk:Finisher",
+                           "<psf:ScoredProperty name=\"psk:BinValue\"><psf:Value xsi:type=\"xsd:integer\">4"
+                           "</psf:Value></psf:ScoredProperty>") +
+                    TicketPick("psk:JobStapleAllDocuments", "psk:StapleTopLeft"),
+                // The finisher's stapling bin with the top-left position: the job is stapled
+                // there, as in the row above that sets the staple directly.
+                [](const DriverSettingsFields* s) {
+                  EXPECT_EQ(s->OutputBin, 2);
+                  EXPECT_EQ(s->Staple & SettingsBit::StaplePositionMask, 2);
+                  EXPECT_TRUE(s->Staple & SettingsBit::StapleOn);
+                },
+                [](CPrinterData& printer) { InstallOutputBin(printer, 2); }),
+     1, 4, {}, 1, {"!R!STPL1;"}, {"STAK2;"}},
 };
 
 class PclXLJobSettings : public ::testing::TestWithParam<Case> {};

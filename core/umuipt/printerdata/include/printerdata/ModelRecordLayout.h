@@ -91,6 +91,7 @@ constexpr TypedField<uint16_t> FixedOptions{252};
 constexpr TypedField<uint16_t> RamDiskSize{254};
 constexpr TypedField<uint16_t> DefaultPdlId{256};         // in force when FlagsE bit 21 is set
 constexpr TypedField<uint16_t> Word258{258};
+constexpr TypedField<uint16_t> LoginTextKind = Word258;  // 0 the short login texts, 1 the long ones
 constexpr TypedField<uint16_t> Word270{270};             // paper mask, items 0-15
 constexpr TypedField<uint16_t> Word272{272};             // paper mask, items 16-31
 constexpr TypedField<uint16_t> Word278{278};
@@ -99,10 +100,12 @@ constexpr TypedField<uint16_t> Word282{282};
 constexpr TypedField<uint16_t> Word288{288};
 constexpr TypedField<uint16_t> JobNameLimit = Word288;  // the longest job name, in characters
 constexpr TypedField<uint16_t> Word292{292};
+constexpr TypedField<uint16_t> CustomCorrectionTables = Word292;  // non-zero: custom colour-correction tables
 constexpr TypedField<uint16_t> PdfCffFonts{294};        // non-zero: CFF fonts print in PDF
 constexpr TypedField<uint16_t> PdfVersion{294};         // PDF output: 0 PDF 1.4, 17 PDF 1.7, 18 PDF 1.8
 constexpr TypedField<uint16_t> DimPrintLevels{296};       // highest DimPrint level, 0 none
 constexpr TypedField<uint16_t> Word298{298};
+constexpr TypedField<uint16_t> LoginNameLength = Word298;  // the login user name's length, 0 none
 constexpr TypedField<uint16_t> StapleCountLimit{302};
 constexpr TypedField<uint16_t> PdlIds{438};               // first of PdlIdCount u16
 // The names the constraint checker reads these words by.
@@ -282,6 +285,16 @@ constexpr FieldBit<uint16_t> FinishingOptionLine{Model::FlagsDWord, 1u << 13};  
 constexpr FieldBit<uint16_t> FinishingModeLine{Model::FlagsDWord, 1u << 14};    // the panel's finishing mode line
 constexpr FieldBit<uint16_t> FoldByMedia{Model::FlagsDWord, 1u << 13};     // folding follows the paper and media kinds;
 constexpr FieldBit<uint16_t> FoldByMediaToo{Model::FlagsDWord, 1u << 14};  // either bit (no staple position rule then)
+// The PrintTicket converters read these bits under their own names.
+constexpr Bit JobAccountingOffered = JobManagerCode;       // FlagsA bit 12
+constexpr Bit UserBoxOffered = UserBoxes;                  // FlagsE bit 30
+constexpr Bit HueSignKept = NewerColourEngine;             // FlagsF bit 26: hue values keep their stored sign
+constexpr Bit MediaTypeKeepsSource = InsertTrayRule;       // FlagsE bit 20: a media type leaves the paper source
+constexpr Bit BarcodesOffered = StorageNeedsHardDisk;     // FlagsA bit 4: stored jobs may carry a barcode
+constexpr Bit BarcodesRefused{Model::FlagsB, 1u << 21};    // no barcodes, whatever FlagsA says
+constexpr Bit DimPrintOnIsTwo = MonochromeOption;          // CodeWord bit 22: toner saving "on" is level 2
+constexpr FieldBit<uint16_t> BiFoldUnit = FoldByMedia;     // FlagsDWord bit 13
+constexpr FieldBit<uint16_t> TriFoldUnit = FoldByMediaToo; // FlagsDWord bit 14
 constexpr FieldBit<uint16_t> SecondLayoutTexts{Model::FlagsDWord, 1u << 15};  // the Layout tab's second texts, pictures and mark option
 }  // namespace ModelBit
 
@@ -319,6 +332,8 @@ constexpr TypedField<uint16_t> PaperCode{14};
 constexpr TypedField<uint16_t> Replacement{16};   // eight u16 for Paper::PortraitLeft onward
 constexpr TypedField<uint16_t> PortraitLeft{16};  // 0.1 mm
 constexpr TypedField<uint16_t> PortraitTop{18};   // 0.1 mm
+constexpr TypedField<uint16_t> LandscapeLeft{24};  // 0.1 mm
+constexpr TypedField<uint16_t> LandscapeTop{26};   // 0.1 mm
 constexpr size_t kReplacementWords = 8;
 // The replacements of the printable extents (Paper::PortraitWidth and onward).
 constexpr TypedField<uint16_t> PortraitWidth{20};

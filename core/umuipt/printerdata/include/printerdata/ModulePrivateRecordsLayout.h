@@ -14,6 +14,9 @@ namespace watermarkblock {
 constexpr uint16_t kId = 20000;
 constexpr TypedField<int32_t> PageSelection{16};
 constexpr TypedField<int32_t> Enabled{20};
+constexpr int32_t kOnSpecifiedPages = 3;  // PageSelection: only the pages of PageRange
+// The pages of kOnSpecifiedPages, 8-bit text ("1,3-5"), zero-terminated within the field.
+constexpr TypedField<char[44]> PageRange{104};
 constexpr TypedField<int32_t> PrintOnCover{148};
 // Position of the chosen entry in the watermark list; 0-3 the predefined entries.
 constexpr TypedField<int32_t> EntryIndex{152};
@@ -23,8 +26,18 @@ constexpr TypedField<char[40]> FaceName{236};  // zero-terminated within the fie
 constexpr TypedField<uint32_t> Colour{276};    // the text colour, a COLORREF
 constexpr TypedField<uint32_t> Style{280};
 constexpr uint32_t kStyleItalic = 2, kStyleBold = 4, kStyleBoldItalic = 6;
+// Readers of the face name take at most this many bytes with its terminator (a LOGFONT's).
+constexpr size_t kFaceNameChars = 32;
+constexpr TypedField<int16_t> FontSize{284};   // points
+// The text centre's offset from the centre of the printable width (height), in percent of it.
+constexpr TypedField<int16_t> PositionX{286};
+constexpr TypedField<int16_t> PositionY{288};
+constexpr TypedField<int16_t> Angle{290};      // degrees
+constexpr TypedField<int16_t> TextCount{292};
+constexpr TypedField<int16_t> TextCountSize{294};
 constexpr size_t kSize = 300;
-static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset && Style.end() <= kSize);
+static_assert(FaceName.end() == Colour.offset && Colour.end() == Style.offset && Style.end() == FontSize.offset);
+static_assert(PageRange.end() <= PrintOnCover.offset && TextCountSize.end() <= kSize);
 }  // namespace watermarkblock
 
 // The security-watermark record (60003, 0).

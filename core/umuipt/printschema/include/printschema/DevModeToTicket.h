@@ -51,6 +51,11 @@ class IQvDM2PT {
   // lookup's failure; else the writer's answer, 0 when nothing was written.
   [[nodiscard]] HRESULT WriteParameters(QvPTXMLHandler& ticket, QvPTXMLHandler& capabilities, IXMLDOMElement* definition,
                                         DEVMODEW* devmode);
+  // The Print Schema's PageImageableSize at target's root: the document paper's size and
+  // printable area (micrometres, exchanged in landscape). The property replaces one of the
+  // same name; S_FALSE leaves it empty when the DEVMODE has no settings record. The universal
+  // driver's default paper is applied to the settings record first, as Convert does.
+  [[nodiscard]] HRESULT WritePageImageableSize(QvPTXMLHandler& target, DEVMODEW* devmode);
   // True when the printer data's driver name contains "Universal" (case-sensitive).
   [[nodiscard]] bool IsUniversalDriver() const;
 

@@ -453,6 +453,7 @@ constexpr Bit16 ColourOptionMono{SETTINGS_FIELD(ColorFlags), 1u << 6};
 constexpr Bit16 ColourOptionMclr2{SETTINGS_FIELD(ColorFlags), 1u << 7};
 constexpr Bit16 ColourOption12{SETTINGS_FIELD(ColorFlags), 1u << 12};
 constexpr Bit16 ColourOption13{SETTINGS_FIELD(ColorFlags), 1u << 13};  // cleared with ColourOptionGloss by toner save
+constexpr Bit16 ColourOption14{SETTINGS_FIELD(ColorFlags), 1u << 14};  // cleared by the custom colour mode
 // Setting480 (+480): the barcode (job separator) word.
 constexpr Bit BarcodeOn{SETTINGS_FIELD(Setting480), 1u << 0};        // the long form, with its position
 constexpr Bit BarcodeEveryPage{SETTINGS_FIELD(Setting480), 1u << 1};  // on every page (else the first)
@@ -478,6 +479,9 @@ constexpr uint32_t CustomPaperListExists = 1u << 4;
 // NupFlags (+504).
 constexpr Bit NupBorders{SETTINGS_FIELD(NupFlags), 1u << 0};
 constexpr Bit CellsTurned{SETTINGS_FIELD(NupFlags), 1u << 3};           // set for 2, 6 and 12 pages per sheet
+constexpr Bit NupFlag1{SETTINGS_FIELD(NupFlags), 1u << 1};              // cleared when a PrintTicket sets the layout
+constexpr Bit NupFlag2{SETTINGS_FIELD(NupFlags), 1u << 2};
+constexpr uint16_t kTicketCellSpacing = 30;                              // CellSpacing after a PrintTicket's layout
 constexpr uint32_t NupLayoutBits = 0xF;  // bits 0-3: borders, the two cell bits and CellsTurned, cleared together
 // ColorAdjFlags (+552): bits 0-1 the adjustment kind, bits 2-4 the balance's detail; the
 // adjustment holds only while ColorAdj (+612) is not 0. ColorAdjValues: the balance details
@@ -556,6 +560,21 @@ constexpr Bit PolicyChangedDuplex{SETTINGS_FIELD(PolicyChanges), 1u << 2};
 constexpr Bit PolicyChangedPaper{SETTINGS_FIELD(PolicyChanges), 1u << 3};
 constexpr Bit MailPageLimitApplied{SETTINGS_FIELD(PolicyChanges), 1u << 4};
 constexpr Bit PolicyChangedPagesPerSheet{SETTINGS_FIELD(PolicyChanges), 1u << 5};
+// The PrintTicket converters' names and readings of bits named above for other readers.
+constexpr Bit EdgeSmoothing = QualityFlag;                 // SettingFlags bit 4
+constexpr Bit AskVirtualMailbox = VirtualMailbox;          // SettingFlags bit 26: the mailbox is asked at print time
+constexpr Bit PageInsertPrintFront = PageInsertOption1;    // PageInsertFlags bit 1
+constexpr Bit PageInsertPrintBack = PageInsertPrinted;     // PageInsertFlags bit 2
+constexpr Bit OhpPrintBacking = OhpInsertOption;           // OhpInsertFlags bit 1
+constexpr Bit MonitorSimulationOn = ColourMatchPreset;     // ColorCorrectExtra bit 0: ColorOption2 is in force
+constexpr uint32_t OutputOptimizationShift = 6;            // ImageFlags bits 6-9: the output optimisation
+constexpr uint32_t OutputOptimizationMask = 0xF;
+// The barcode word (Setting480) as the PrintTicket reads it: bit 2 the barcode's identifier is
+// printed, bits 7-8 its corner, bit 9 vertical.
+constexpr Bit BarcodeWithId{SETTINGS_FIELD(Setting480), 1u << 2};
+constexpr uint32_t BarcodeCornerShift = 7;
+constexpr uint32_t BarcodeCornerMask = 0x3;
+constexpr Bit BarcodeTurned{SETTINGS_FIELD(Setting480), 1u << 9};
 }  // namespace SettingsBit
 
 // HalfSpeedMode (+952), a byte: any value other than 0 is printing at half speed.
@@ -579,6 +598,8 @@ static_assert(sizeof(decltype(kSettingsJobProcessBox)::type) == 5);
 // The byte that lifts the printer's black-and-white lock for the document: the first of the
 // reserved bytes at +1000, read by the watermark colour repair.
 constexpr auto kSettingsColourLockLifted = SETTINGS_ELEMENT(reserved1000, 0);
+// The hue rotation of the colour adjustment block, a 32-bit integer at ColorAdjHue (+560).
+constexpr TypedField<int32_t> kSettingsHueMaster{offsetof(DriverSettingsFields, ColorAdjHue)};
 // Duplex to be switched on again when it becomes available (a byte), and the binding edge kept
 // while it is not (14 bits): the second reserved byte at +1000 and the two after it.
 constexpr auto kSettingsDuplexToRestore = SETTINGS_ELEMENT(reserved1000, 1);

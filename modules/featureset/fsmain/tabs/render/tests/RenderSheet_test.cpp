@@ -12,6 +12,7 @@
 
 #include "Document.h"
 #include "PrintHost.h"
+#include "platform/settings.h"
 #include "platform/storereads.h"
 #include "printerdata/PrinterData.h"
 #include "printerdata/SetupDataLayout.h"
@@ -118,6 +119,22 @@ TEST_F(RenderSheet, ControlsFromTheStoredSettingsAndTheirPicture) {
     EXPECT_EQ(r.answer, CPSUI_CANCEL);
     EXPECT_NE(std::find(titles.begin(), titles.end(), u"Render"), titles.end());
   }
+}
+
+// In a right-to-left language the tab keeps its one template: the page shows left to right in
+// the sheet, its texts in the user's language.
+TEST_F(RenderSheet, RightToLeftPicture) {
+  Prepare(samplemachine::kColour, {0x7, 2, "C:\\pages"});
+  platform::SetUserLangId(0x401);
+  const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Device(samplemachine::kColour), [&](sheetdriver::Driver& d) {
+    ASSERT_TRUE(d.Page(u"Render"));
+    EXPECT_EQ(d.Checked(kOption), BST_CHECKED);
+    EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/render-rtl.png"), "");
+    d.Cancel();
+  });
+  platform::SetUserLangId(0x409);
+  ASSERT_EQ(r.why, "");
+  EXPECT_EQ(r.failures, "");
 }
 
 TEST_F(RenderSheet, EachChangeIsStoredAfterOkAndNothingAfterCancel) {

@@ -1,0 +1,209 @@
+// The feature and parameter dispatch of the PrintTicket-to-DEVMODE converter: each name of
+// the tables to its reader once (single), its most specific scope (scope groups) or its first
+// success (first-success groups), and the readers of the copies and of the DEVMODE snapshot.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TicketToDevModeReaders.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printschema/PTPCSupport.h"
+#include "printschema/PrintSchemaKeywords.h"
+#include "win/devmode.h"
+
+using namespace printschema;
+
+namespace pt2dm {
+
+namespace {
+
+enum Rule : uint8_t { kSingle, kScope, kFirstSuccess, kCopiesRule };
+
+struct Row {
+  bool keyword;  // the keywords namespace, else the private one
+  const char16_t* name;
+  Rule rule;
+  uint8_t group;  // the scope byte of kScope, kFirstSuccess and kCopiesRule rows
+  Reader reader;
+};
+
+// The feature rows in the order they are tried; a row's position is its handled mark.
+constexpr Row kFeatures[] = {
+    {true, u"JobCollateAllDocuments", kScope, kCollation, ReadCollate},
+    {true, u"DocumentCollate", kScope, kCollation, ReadCollate},
+    {true, u"PageOutputColor", kSingle, 0, ReadOutputColor},
+    {true, u"JobDuplexAllDocumentsContiguously", kScope, kDuplex, ReadDuplex},
+    {true, u"DocumentDuplex", kScope, kDuplex, ReadDuplex},
+    {true, u"PageICMRenderingIntent", kSingle, 0, ReadRenderingIntent},
+    {true, u"PageColorManagement", kSingle, 0, ReadColorManagement},
+    {true, u"JobInputBin", kScope, kInputBin, ReadInputBin},
+    {true, u"DocumentInputBin", kScope, kInputBin, ReadInputBin},
+    {true, u"PageInputBin", kScope, kInputBin, ReadInputBin},
+    {true, u"PageMediaType", kSingle, 0, ReadMediaType},
+    {true, u"PageOrientation", kSingle, 0, ReadOrientation},
+    {true, u"PageMediaSize", kSingle, 0, ReadMediaSize},
+    {true, u"PageResolution", kSingle, 0, ReadResolution},
+    {true, u"PageScaling", kSingle, 0, ReadScaling},
+    {true, u"PageTrueTypeFontMode", kSingle, 0, ReadTrueTypeFontMode},
+    {true, u"JobOutputBin", kScope, kOutputBin, ReadOutputBin},
+    {true, u"DocumentOutputBin", kScope, kOutputBin, ReadOutputBin},
+    {true, u"PageOutputBin", kScope, kOutputBin, ReadOutputBin},
+    {true, u"JobNUpAllDocumentsContiguously", kFirstSuccess, kPagesPerSheet, ReadNUp},
+    {true, u"DocumentNUp", kFirstSuccess, kPagesPerSheet, ReadNUp},
+    {true, u"JobPageOrder", kSingle, 0, ReadPageOrder},
+    {true, u"JobStapleAllDocuments", kFirstSuccess, kStapling, ReadStaple},
+    {true, u"DocumentStaple", kFirstSuccess, kStapling, ReadStaple},
+    {true, u"JobHolePunch", kFirstSuccess, kHolePunching, ReadHolePunch},
+    {true, u"DocumentHolePunch", kFirstSuccess, kHolePunching, ReadHolePunch},
+    {true, u"PageMirrorImage", kSingle, 0, ReadMirrorImage},
+    {true, u"PageNegativeImage", kSingle, 0, ReadNegativeImage},
+    {true, u"PagePoster", kSingle, 0, ReadPoster},
+    {true, u"PageWatermark", kSingle, 0, ReadWatermark},
+    {true, u"JobBindAllDocuments", kFirstSuccess, kBinding, ReadBinding},
+    {true, u"DocumentBinding", kFirstSuccess, kBinding, ReadBinding},
+    {true, u"JobPrimaryCoverBack", kScope, kBackCover, ReadCoverBack},
+    {true, u"DocumentCoverBack", kScope, kBackCover, ReadCoverBack},
+    {true, u"JobPrimaryCoverFront", kScope, kFrontCover, ReadCoverFront},
+    {true, u"DocumentCoverFront", kScope, kFrontCover, ReadCoverFront},
+    {true, u"JobOutputOptimization", kSingle, 0, ReadOutputOptimization},
+    {false, u"JobPageInsert", kSingle, 0, ReadPageInsert},
+    {false, u"JobTransparencyInterleaving", kSingle, 0, ReadTransparencyInterleaving},
+    {false, u"PageWatermarkPageSelection", kSingle, 0, ReadWatermarkPageSelection},
+    {false, u"JobDimPrint", kSingle, 0, ReadDimPrint},
+    {false, u"JobJobName", kSingle, 0, ReadJobName},
+    {false, u"JobStorage", kSingle, 0, ReadJobStorage},
+    {false, u"JobGlossMode", kSingle, 0, ReadGlossMode},
+    {false, u"JobSeparation", kSingle, 0, ReadSeparation},
+    {false, u"JobBlackText", kSingle, 0, ReadBlackText},
+    {false, u"JobBlackGraphics", kSingle, 0, ReadBlackGraphics},
+    {false, u"JobPrintGraysWithBlackToner", kSingle, 0, ReadGreysWithBlack},
+    {false, u"JobPatternScaling", kScope, kPatternScaling, ReadPatternScaling},
+    {false, u"PagePatternScaling", kScope, kPatternScaling, ReadPatternScaling},
+    {false, u"JobEdgeSmoothing", kSingle, 0, ReadEdgeSmoothing},
+    {false, u"JobColorCorrection", kSingle, 0, ReadColorCorrection},
+    {false, u"JobColorAdjustment", kSingle, 0, ReadColorAdjustment},
+    {false, u"PageColorTrapping", kSingle, 0, ReadColorTrapping},
+};
+
+// The parameter rows; their marks follow the features'.
+constexpr Row kParameters[] = {
+    {true, u"JobCopiesAllDocuments", kCopiesRule, 1, ReadCopies},
+    {true, u"DocumentCopiesAllPages", kCopiesRule, 2, ReadCopies},
+    {true, u"PageCopies", kCopiesRule, 4, ReadCopies},
+    {false, u"PageDevmodeSnapshot", kSingle, 0, ReadDevModeSnapshot},
+    {false, u"JobNameNoApplicationName", kSingle, 0, ReadNoApplicationName},
+    {false, u"JobNameCustomName", kSingle, 0, ReadCustomJobName},
+    {false, u"JobNameOverwriteMode", kSingle, 0, ReadOverwriteMode},
+    {false, u"PageColorTrappingLevel", kSingle, 0, ReadColorTrappingLevel},
+};
+constexpr size_t kParameterMarks = std::size(kFeatures);
+static_assert(std::size(kFeatures) + std::size(kParameters) <= IQvPT2DM::kMarkCount);
+
+// "J" job 1, "D" document 2, "P" page 4.
+uint8_t ScopeLevel(const std::u16string& name) {
+  if (name.empty()) return 0;
+  return name[0] == u'J' ? 1 : name[0] == u'D' ? 2 : name[0] == u'P' ? 4 : 0;
+}
+
+template <size_t N>
+HRESULT Dispatch(const Row (&rows)[N], size_t firstMark, Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element,
+                 DEVMODEW* dm) {
+  if (!element || !dm || !c.printer) return S_FALSE;
+  (void)Settings(c, dm);
+  Name name;
+  const HRESULT named = ReadName(ticket, element, &name);
+  if (named != S_OK) return named;
+  if (!name.Keyword() && !name.Private()) return S_OK;
+  for (size_t i = 0; i < N; ++i) {
+    const Row& row = rows[i];
+    if (row.keyword != name.Keyword() || name.local != row.name) continue;
+    const size_t mark = firstMark + i;
+    switch (row.rule) {
+      case kSingle: {
+        if (c.marks.test(mark)) return S_OK;
+        const HRESULT hr = row.reader(c, ticket, element, dm);
+        c.marks.set(mark);
+        return hr;
+      }
+      case kScope: {
+        HRESULT hr = S_OK;
+        const uint8_t level = ScopeLevel(name.local);
+        if (!c.marks.test(mark) && level > c.scope[row.group]) {
+          c.scope[row.group] = level;
+          hr = row.reader(c, ticket, element, dm);
+        }
+        c.marks.set(mark);
+        return hr;
+      }
+      case kFirstSuccess: {
+        if (c.scope[row.group] == kGroupDone) return S_OK;
+        const HRESULT hr = row.reader(c, ticket, element, dm);
+        if (hr == S_OK) c.scope[row.group] = kGroupDone;
+        return hr;
+      }
+      case kCopiesRule: {
+        if (c.scope[kCopies] & row.group) return S_OK;
+        const HRESULT hr = row.reader(c, ticket, element, dm);
+        if (hr == S_OK) c.scope[kCopies] |= row.group;
+        return hr;
+      }
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadFeature(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
+  return Dispatch(kFeatures, 0, c, ticket, element, dm);
+}
+
+HRESULT ReadParameter(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
+  return Dispatch(kParameters, kParameterMarks, c, ticket, element, dm);
+}
+
+HRESULT ReadCopies(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
+  if (c.snapshotApplied) return S_OK;
+  std::u16string text;
+  const HRESULT hr = ValueText(ticket, element, &text);
+  if (hr != S_OK) return hr;
+  double copies = 0;
+  if (!ToNumber(text, &copies) || !(copies >= 1)) return S_FALSE;
+  // The product stays within what the model prints (at least 1).
+  const double limit = c.model && modelrec::Value(c.model, modelrec::Model::MaxCopyCount) != 0
+                           ? modelrec::Value(c.model, modelrec::Model::MaxCopyCount)
+                           : 0x7FFF;
+  const double product = std::trunc(static_cast<double>(dm->dmCopies) * copies);
+  dm->dmCopies = static_cast<short>(std::clamp(product, 1.0, limit));
+  return S_OK;
+}
+
+HRESULT ReadDevModeSnapshot(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* element, DEVMODEW* dm) {
+  const uint32_t size = c.outputSize;
+  const size_t n = CPTPCSupport::Base64EncodedSize(size);
+  if (size == 0 || n == 0) return S_FALSE;
+  std::vector<WCHAR> text(n + 1, 0);
+  HRESULT hr = ticket.GetValueText(element, text.data(), text.size());
+  if (hr != S_OK) return hr;
+  size_t length = 0;
+  while (length < n && text[length]) ++length;
+  std::vector<uint8_t> data(n + 2, 0);
+  size_t capacity = data.size();
+  (void)CPTPCSupport::Base64Decode(text.data(), length, data.data(), &capacity);
+  // The snapshot stands only when it is a DEVMODE of this driver of the output's size.
+  const auto* decoded = reinterpret_cast<const DEVMODEW*>(data.data());
+  if (capacity < size || data.size() < sizeof(DEVMODEW) || decoded->dmSize != sizeof(DEVMODEW) ||
+      static_cast<uint32_t>(decoded->dmSize) + decoded->dmDriverExtra != size || decoded->dmSize != dm->dmSize)
+    return S_OK;
+  std::memcpy(dm, data.data(), size);
+  c.snapshotApplied = true;
+  c.settings = nullptr;
+  (void)Settings(c, dm);
+  return S_OK;
+}
+
+}  // namespace pt2dm

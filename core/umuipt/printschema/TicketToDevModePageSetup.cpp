@@ -1,0 +1,287 @@
+// Readers of the page set-up features: collation, duplex, orientation, scaling, TrueType
+// mode, input bin, media type, media size (with the photo-application rule), resolution and
+// output bin. Each takes only the option names of the vocabulary and the model's own records.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "TicketToDevModeReaders.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "printerdata/ApiPrinterData.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterCommonData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "printschema/PrintSchemaKeywords.h"
+#include "win/devmode.h"
+#include "win/system.h"
+
+using namespace printschema;
+
+namespace pt2dm {
+
+namespace {
+
+// The option of a feature with its name; S_FALSE without one.
+
+bool IsAutomaticMediaType(uint32_t type) { return type == 284 || type == 290; }
+
+uint32_t AutomaticMediaType(const Context& c) {
+  const SetupData* setup = SetupOf(c);
+  const uint8_t pdl = setup ? ReadField(setup, SetupField::PdlId) : PdlLanguage::None;
+  const bool rule = ModelFlag(c, modelrec::ModelBit::UserMediaType) &&
+                    (pdl == PdlLanguage::PclXl || pdl == PdlLanguage::Pcl || pdl == PdlLanguage::Pcl5e ||
+                     pdl == PdlLanguage::Zpdl || pdl == PdlLanguage::Zorbitalk || pdl == PdlLanguage::Pdf ||
+                     pdl == PdlLanguage::None);
+  return rule ? 290 : 284;
+}
+
+// The position of the first record of that category whose 16-bit field equals value; 0.
+uint16_t IndexOf(CApiPrinterData* printer, uint16_t category, TypedField<uint16_t> field, uint32_t value) {
+  const int count = printer->CountCapabilities(category);
+  for (int i = 0; i < count; ++i) {
+    const ModelCapabilityRecord* r = printer->FindCapability(category, static_cast<uint16_t>(i));
+    if (!r) break;
+    if (modelrec::Value(r, field) == value) return static_cast<uint16_t>(i);
+  }
+  return 0;
+}
+
+uint16_t InputBinIndex(const Context& c, int16_t source) {
+  const SetupData* setup = SetupOf(c);
+  if (setup && (ReadField(setup, SetupFlag::BinReassignment.field) & SetupFlag::BinReassignment))
+    source = c.printer->GetBinReassignment(source);
+  return IndexOf(c.printer, modelrec::kCatInputBin, modelrec::InputBin::Value, static_cast<uint16_t>(source));
+}
+
+uint16_t MediaTypeIndex(const Context& c, uint32_t type) {
+  return IndexOf(c.printer, modelrec::kCatMediaType, modelrec::MediaType::Value, type);
+}
+
+// Whether the installed bin set offers the input bin of that source code.
+bool InputBinAvailable(const Context& c, uint16_t source) {
+  const std::unique_ptr<CPrinterCommonData> common(new (std::nothrow) CPrinterCommonData(c.printer));
+  const ModelCapabilityRecord* set = common ? common->FindCurrentOptionState() : nullptr;
+  if (!set) set = c.printer->FindCapability(modelrec::kCatOptionState, 0);
+  if (!set) return false;
+  const uint32_t mask = modelrec::Value(set, modelrec::OptionState::InputBins);
+  const int count = c.printer->CountCapabilities(modelrec::kCatInputBin);
+  for (int i = 0; i < count && i < 32; ++i) {
+    const ModelCapabilityRecord* bin = c.printer->FindCapability(modelrec::kCatInputBin, static_cast<uint16_t>(i));
+    if (bin && modelrec::Value(bin, modelrec::InputBin::Value) == source) return (mask >> i) & 1u;
+  }
+  return false;
+}
+
+// The fifth cassette's source code when the tray of 271 is not installed.
+int16_t FifthCassette(const Context& c) {
+  const SetupData* setup = SetupOf(c);
+  const uint32_t installed = setup ? ReadField(setup, SetupField::InstalledOptions) : 0;
+  const int count = c.printer->CountCapabilities(modelrec::kCatOption);
+  for (int i = 0; i < count && i < 32; ++i) {
+    const ModelCapabilityRecord* option = c.printer->FindCapability(modelrec::kCatOption, static_cast<uint16_t>(i));
+    const uint16_t kind = option ? modelrec::Value(option, modelrec::Option::Code) : 0;
+    if (((installed >> i) & 1u) && (kind == 39 || kind == 40)) return 258;
+  }
+  if (!c.model) return 258;
+  const uint32_t flags = modelrec::Value(c.model, modelrec::Model::FlagsB);
+  const uint32_t family = (flags >> modelrec::ModelBit::KindShift) & modelrec::ModelBit::KindMask;
+  const uint32_t number = ModelFlag(c, modelrec::ModelBit::SubKindAt250)
+                              ? modelrec::Value(c.model, modelrec::Model::SubKind)
+                              : (flags >> modelrec::ModelBit::SubKindShift) & modelrec::ModelBit::SubKindMask;
+  return family == 2 && (number == 39 || number == 42 || number == 43 || number == 44) ? 261 : 258;
+}
+
+}  // namespace
+
+HRESULT ReadCollate(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return chosen.hr;
+  if (!chosen.name.Keyword()) return S_OK;
+  dm->dmCollate = chosen.name.local == u"Uncollated" ? DMCOLLATE_FALSE : DMCOLLATE_TRUE;
+  if (uint8_t* s = Settings(c, dm)) {
+    uint32_t flags = ReadField(s, SETTINGS_FIELD(SettingFlags));
+    flags = dm->dmCollate ? (flags | SettingsBit::Collate.mask) : (flags & ~SettingsBit::Collate.mask);
+    WriteField(s, SETTINGS_FIELD(SettingFlags), flags);
+  }
+  return S_OK;
+}
+
+HRESULT ReadDuplex(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  const SetupData* setup = SetupOf(c);
+  const bool fixed = setup && (ReadField(setup, SetupUiFlag::LockDuplex.field) & SetupUiFlag::LockDuplex);
+  const bool wasOn = s && (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & SettingsBit::DuplexOn);
+  const bool manual = ModelFlag(c, modelrec::ModelBit::ManualDuplex);
+  const ChosenOption chosen(ticket, feature);
+  if (FAILED(chosen.hr)) return chosen.hr;
+  const bool twoSided = chosen.Keyword(u"TwoSidedLongEdge") || chosen.Keyword(u"TwoSidedShortEdge");
+  if (chosen.hr == S_OK && !chosen.name.Keyword()) return S_OK;  // another namespace: nothing
+  const uint16_t own = manual ? SettingsBit::ManualDuplex.mask : SettingsBit::DuplexOn.mask;
+  if (twoSided) {
+    if (fixed && !wasOn) return S_OK;
+    dm->dmDuplex = chosen.Keyword(u"TwoSidedLongEdge") ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+    if (s)
+      WriteField(s, SETTINGS_FIELD(DuplexFlags),
+                 uint16_t(ReadField(s, SETTINGS_FIELD(DuplexFlags)) | SettingsBit::DuplexApplies.mask | own));
+  } else {
+    if (fixed && wasOn) return S_OK;
+    dm->dmDuplex = DMDUP_SIMPLEX;
+    if (s) WriteField(s, SETTINGS_FIELD(DuplexFlags), uint16_t(ReadField(s, SETTINGS_FIELD(DuplexFlags)) & ~own));
+  }
+  if (s && chosen.hr == S_OK &&
+      (ReadField(s, SETTINGS_FIELD(DuplexFlags)) & (SettingsBit::DuplexOn.mask | SettingsBit::ManualDuplex.mask))) {
+    const uint16_t binding = ReadField(s, SETTINGS_FIELD(DuplexBinding));
+    WriteField(s, SETTINGS_FIELD(DuplexBinding),
+               uint16_t((binding & ~settingsbit::DuplexBindingEdge) | (static_cast<uint16_t>(dm->dmDuplex) & settingsbit::DuplexBindingEdge)));
+  }
+  if (!s || !chosen.option) return S_OK;
+  std::u16string text;
+  if (ScoredText(ticket, chosen.option, kKeywordsNamespace, u"DuplexMode", &text) == S_OK) {
+    uint16_t flags = ReadField(s, SETTINGS_FIELD(DuplexFlags));
+    flags = text == u"Manual" ? (flags | SettingsBit::ManualDuplex.mask) : (flags & ~SettingsBit::ManualDuplex.mask);
+    WriteField(s, SETTINGS_FIELD(DuplexFlags), flags);
+  }
+  if (ScoredText(ticket, chosen.option, kPrivateNamespace, u"ManualDuplexInstruction", &text) == S_OK) {
+    uint16_t flags = ReadField(s, SETTINGS_FIELD(DuplexFlags));
+    flags = text == u"Print" ? (flags | SettingsBit::DuplexSeparator.mask) : (flags & ~SettingsBit::DuplexSeparator.mask);
+    WriteField(s, SETTINGS_FIELD(DuplexFlags), flags);
+  }
+  return S_OK;
+}
+
+HRESULT ReadOrientation(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return chosen.hr;
+  if (!chosen.name.Keyword()) return S_OK;
+  const std::u16string& n = chosen.name.local;
+  const bool landscape = n == u"Landscape" || n == u"ReverseLandscape";
+  const bool rotated = n == u"ReverseLandscape" || n == u"ReversePortrait";
+  dm->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (s) {
+    uint32_t flags = ReadField(s, SETTINGS_FIELD(SettingFlags));
+    flags = rotated ? (flags | SettingsBit::Rotated.mask) : (flags & ~SettingsBit::Rotated.mask);
+    WriteField(s, SETTINGS_FIELD(SettingFlags), flags);
+  }
+  return S_OK;
+}
+
+HRESULT ReadScaling(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  if (!s) return S_FALSE;
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return chosen.hr;
+  if (chosen.Keyword(u"None")) {
+    dm->dmScale = 100;
+  } else if (chosen.Keyword(u"FitApplicationMediaSizeToPageMediaSize")) {
+    dm->dmScale = 100;
+    WriteField(s, SETTINGS_FIELD(PrintSizeFlags), ReadField(s, SETTINGS_FIELD(PrintSizeFlags)) & ~SettingsBit::PrintSizeIsPaper.mask);
+    WriteField(s, SETTINGS_FIELD(ScalingPercent), uint16_t{100});
+  }
+  return S_OK;
+}
+
+HRESULT ReadTrueTypeFontMode(Context&, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return chosen.hr;
+  if (!chosen.name.Keyword()) return S_OK;
+  const std::u16string& n = chosen.name.local;
+  if (n == u"DownloadAsOutlineFont") {
+    dm->dmTTOption = DMTT_DOWNLOAD;
+  } else if (n == u"DownloadAsNativeTrueTypeFont") {
+    dm->dmTTOption = 257;
+  } else if (n == u"DownloadAsRasterFont") {
+    dm->dmTTOption = DMTT_BITMAP;
+    IXMLDOMElement* substitution = nullptr;
+    if (ticket.FindFeature(nullptr, kKeywordsNamespace, u"PageDeviceFontSubstitution", &substitution) == S_OK && substitution) {
+      const ChosenOption on(ticket, substitution);
+      if (on.Keyword(u"On")) dm->dmTTOption = DMTT_SUBDEV;
+    }
+    if (substitution) substitution->Release();
+  } else {
+    const LANGID language = CPTPCSupport::GetUILanguage();
+    const uint8_t primary = static_cast<uint8_t>(language & 0xFF);
+    const bool asian = primary == 0x11 || primary == 0x12 || primary == 0xC0 || primary == 0xC1 || language == 0x0804 ||
+                       language == 0x0404 || language == 0x0C04 || language == 0x1004 || language == 0x1404;
+    dm->dmTTOption = asian ? DMTT_BITMAP : DMTT_DOWNLOAD;
+  }
+  return S_OK;
+}
+
+HRESULT ReadInputBin(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  if (!s) return S_FALSE;
+  const ChosenOption chosen(ticket, feature);
+  if (chosen.hr != S_OK) return chosen.hr;
+  const std::u16string& n = chosen.name.local;
+  int16_t source = DMBIN_AUTO;
+  if (chosen.name.Keyword()) {
+    source = n == u"Manual" ? DMBIN_MANUAL : n == u"Cassette" ? DMBIN_CASSETTE : DMBIN_AUTO;
+  } else if (chosen.name.Private()) {
+    struct Fixed {
+      const char16_t* name;
+      int16_t source;
+    };
+    static constexpr Fixed kFixed[] = {
+        {u"Cassette6", 259},         {u"Envelope", 5},           {u"LargeCapacityTray", 11},
+        {u"LargeCapacityFeeder", 263}, {u"BulkFeeder", 262},     {u"SideDeck", 261},
+        {u"LargeCapacity1", 264},    {u"LargeCapacity2", 265},   {u"LargeCapacity3", 266},
+        {u"UniversalFeeder2", 268},  {u"UniversalFeeder3", 269}, {u"UniversalFeeder4", 270},
+        {u"UniversalFeeder5", 271},  {u"Cassette7", 272},        {u"LargeCapacity3_Plonder", 273},
+        {u"LargeCapacity4", 274},    {u"LargeCapacity6", 275},   {u"LargeCapacity7", 276}};
+    if (n == u"Cassette2") source = InputBinAvailable(c, 268) ? 268 : 3;
+    else if (n == u"Cassette3") source = InputBinAvailable(c, 269) ? 269 : 2;
+    else if (n == u"Cassette4") source = InputBinAvailable(c, 270) ? 270 : 257;
+    else if (n == u"Cassette5") source = InputBinAvailable(c, 271) ? 271 : FifthCassette(c);
+    else
+      for (const Fixed& f : kFixed)
+        if (n == f.name) source = f.source;
+  }
+  dm->dmDefaultSource = source;
+  WriteField(s, SETTINGS_FIELD(InputBinIndex), InputBinIndex(c, source));
+  if (source != DMBIN_AUTO) {
+    if (!IsAutomaticMediaType(dm->dmMediaType)) dm->dmMediaType = AutomaticMediaType(c);
+    WriteField(s, SETTINGS_FIELD(MediaTypeIndex), MediaTypeIndex(c, dm->dmMediaType));
+  }
+  return S_OK;
+}
+
+HRESULT ReadMediaType(Context& c, QvPTXMLHandler& ticket, IXMLDOMElement* feature, DEVMODEW* dm) {
+  uint8_t* s = Settings(c, dm);
+  if (!s) return S_FALSE;
+  const ChosenOption chosen(ticket, feature);
+  if (FAILED(chosen.hr)) return chosen.hr;
+  if (!chosen.option) return chosen.hr;
+  if (chosen.hr == S_OK) {
+    struct Type {
+      const char16_t* name;
+      uint32_t type;
+    };
+    static constexpr Type kKeyword[] = {{u"AutoSelect", 284},   {u"Plain", 1}, {u"Transparency", 2}, {u"EnvelopePlain", 264},
+                                        {u"Label", 276},        {u"Bond", 257}, {u"CardStock", 265}};
+    static constexpr Type kPrivate[] = {
+        {u"PrePrinted", 277}, {u"Recycled", 258},  {u"Vellum", 259},    {u"Rough", 260},      {u"Letterhead", 261},
+        {u"Color", 262},      {u"PrePunched", 263}, {u"Coated", 286},   {u"SecondSide", 287}, {u"Thick", 288},
+        {u"FinePaper", 289},  {u"Custom1", 266},   {u"Custom2", 267},   {u"Custom3", 268},    {u"Custom4", 269},
+        {u"Custom5", 270},    {u"Custom6", 271},   {u"Custom7", 272},   {u"Custom8", 273},    {u"Unknown", 285},
+        {u"Unspecified", 290}};
+    uint32_t type = AutomaticMediaType(c);
+    if (chosen.name.Keyword()) {
+      for (const Type& t : kKeyword)
+        if (chosen.name.local == t.name) type = t.type;
+    } else if (chosen.name.Private()) {
+      for (const Type& t : kPrivate)
+        if (chosen.name.local == t.name) type = t.type;
+    }
+    dm->dmMediaType = type;
+  }
+  WriteField(s, SETTINGS_FIELD(MediaTypeIndex), MediaTypeIndex(c, dm->dmMediaType));
+  if (!ModelFlag(c, modelrec::ModelBit::MediaTypeKeepsSource) && !IsAutomaticMediaType(dm->dmMediaType)) {
+    dm->dmDefaultSource = DMBIN_AUTO;
+    WriteField(s, SETTINGS_FIELD(InputBinIndex), InputBinIndex(c, DMBIN_AUTO));
+  }
+  return S_OK;
+}
+
+}  // namespace pt2dm

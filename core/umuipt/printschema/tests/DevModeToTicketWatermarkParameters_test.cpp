@@ -1,0 +1,164 @@
+// The watermark parameter initialisers written from the watermark record of both sample
+// printers: the record's values, the page range only for chosen pages, nothing while the
+// watermark is off, and the origin of the text centred on the print paper's printable area.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "DevModeToTicketFixture.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/ModulePrivateRecordsLayout.h"
+#include "win/fonts.h"
+#include "win/gdi.h"
+
+using namespace dm2pttest;
+
+namespace {
+
+class DevModeToTicketWatermarkParameters : public SampleMachineTest {};
+
+const char* const kWatermarkParameterNames[] = {"psk:PageWatermarkOriginWidth", "psk:PageWatermarkOriginHeight",
+                              "psk:PageWatermarkTextColor",   "psk:PageWatermarkTextFontSize",
+                              "psk:PageWatermarkTextText",    "psk:PageWatermarkTransparency",
+                              "psk:PageWatermarkTextAngle",   "zo:PageWatermarkTextFontName",
+                              "zo:PageWatermarkTextFontStyle", "zo:PageWatermarkTextCount",
+                              "zo:PageWatermarkTextCountSize", "zo:PageWatermarkPageRange"};
+
+std::string WatermarkCapabilities() {
+  std::string body;
+  for (const char* name : kWatermarkParameterNames) body += Definition(name, "psk:Conditional", "xsd:string", "");
+  return Capabilities(body);
+}
+
+constexpr char kWatermarkFace[] = "DejaVu Sans";
+
+struct WatermarkValues {
+  int32_t enabled = 1;
+  const char16_t* text = u"DRAFT <1> & co";
+  uint32_t colour = 0x00336699;  // red 0x99, green 0x66, blue 0x33
+  uint32_t style = 0;
+  int16_t size = 48, x = 0, y = 0, angle = 45, count = 2, countSize = 3;
+  int32_t selection = 1;
+  const char* range = "1,3-5";
+};
+
+Edit WithWatermark(WatermarkValues w) {
+  return [=](SamplePrinter& p) {
+    uint8_t* r = AddRecord(p, watermarkblock::kId, watermarkblock::kSize);
+    ASSERT_NE(r, nullptr);
+    WriteField(r, watermarkblock::Enabled, w.enabled);
+    WriteField(r, watermarkblock::PageSelection, w.selection);
+    std::memcpy(FieldBytes(r, watermarkblock::Text), w.text, std::char_traits<char16_t>::length(w.text) * 2);
+    std::memcpy(FieldBytes(r, watermarkblock::FaceName), kWatermarkFace, sizeof kWatermarkFace);
+    std::memcpy(FieldBytes(r, watermarkblock::PageRange), w.range, std::strlen(w.range));
+    WriteField(r, watermarkblock::Colour, w.colour);
+    WriteField(r, watermarkblock::Style, w.style);
+    WriteField(r, watermarkblock::FontSize, w.size);
+    WriteField(r, watermarkblock::PositionX, w.x);
+    WriteField(r, watermarkblock::PositionY, w.y);
+    WriteField(r, watermarkblock::Angle, w.angle);
+    WriteField(r, watermarkblock::TextCount, w.count);
+    WriteField(r, watermarkblock::TextCountSize, w.countSize);
+  };
+}
+
+TEST_F(DevModeToTicketWatermarkParameters, RecordValuesWhileTheWatermarkIsOn) {
+  struct Case {
+    const char* what;
+    const char16_t* model;
+    WatermarkValues watermark;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const Case cases[] = {
+      {"a text watermark", samplemachine::kColour, {},
+       {{"psk:PageWatermarkTextColor", "string #FF996633"}, {"psk:PageWatermarkTextFontSize", "integer 48"},
+        {"psk:PageWatermarkTextText", "string DRAFT &lt;1&gt; &amp; co"}, {"psk:PageWatermarkTransparency", "integer 50"},
+        {"psk:PageWatermarkTextAngle", "integer 45"}, {"zo:PageWatermarkTextFontName", "string DejaVu Sans"},
+        {"zo:PageWatermarkTextFontStyle", "string Regular"}, {"zo:PageWatermarkTextCount", "integer 2"},
+        {"zo:PageWatermarkTextCountSize", "integer 3"}, {"zo:PageWatermarkPageRange", "(none)"}}},
+      {"on chosen pages, bold italic", samplemachine::kMono, {.style = 6, .angle = -30, .selection = 3},
+       {{"zo:PageWatermarkPageRange", "string 1,3-5"}, {"zo:PageWatermarkTextFontStyle", "string BoldItalic"},
+        {"psk:PageWatermarkTextAngle", "integer -30"}}},
+      {"italic", samplemachine::kMono, {.style = 2}, {{"zo:PageWatermarkTextFontStyle", "string Italic"}}},
+      {"bold", samplemachine::kMono, {.style = 4}, {{"zo:PageWatermarkTextFontStyle", "string Bold"}}},
+      {"style 3", samplemachine::kMono, {.style = 3}, {{"zo:PageWatermarkTextFontStyle", "string Regular"}}},
+      {"white", samplemachine::kMono, {.colour = 0x00FFFFFF}, {{"psk:PageWatermarkTextColor", "string #FFFFFFFF"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(c.model);
+    WithWatermark(c.watermark)(printer);
+    const Converted out = Convert(printer, WatermarkCapabilities());
+    EXPECT_EQ(out.result, S_OK);
+    for (const auto& [name, value] : c.expected) EXPECT_EQ(InitOf(out.xml, name), value) << name;
+  }
+  // Off (any value but 1), or no record: none of the twelve.
+  for (const Edit& edit : {WithWatermark({.enabled = 0, .selection = 3}), WithWatermark({.enabled = 2}),
+                           Edit([](SamplePrinter&) {})}) {
+    SamplePrinter printer(samplemachine::kColour);
+    edit(printer);
+    const Converted out = Convert(printer, WatermarkCapabilities());
+    for (const char* name : kWatermarkParameterNames) EXPECT_EQ(InitOf(out.xml, name), "(none)") << name;
+  }
+}
+
+// The text's extent in dots at 960 dots per inch with the watermark's font, as GDI measures
+// it for any reader of the ticket.
+SIZE MeasuredExtent(const char16_t* text, int points) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTA font{};
+  font.lfHeight = -MulDiv(points, 960, 72);
+  std::memcpy(font.lfFaceName, kWatermarkFace, sizeof kWatermarkFace);
+  HFONT made = CreateFontIndirectA(&font);
+  HGDIOBJ old = SelectObject(dc, made);
+  SIZE size{0, 0};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc, text, static_cast<int>(std::char_traits<char16_t>::length(text)), &size));
+  SelectObject(dc, old);
+  DeleteObject(made);
+  DeleteDC(dc);
+  return size;
+}
+
+long RoundHalfAway(double v) { return static_cast<long>(v > 0 ? v + 0.5 : v - 0.5); }
+
+TEST_F(DevModeToTicketWatermarkParameters, OriginCentresTheTextOnThePrintableArea) {
+  const SIZE extent = MeasuredExtent(u"DRAFT", 48);
+  ASSERT_GT(extent.cx, 500);  // a real measurement, not the stored extent
+  // A user-defined paper of 210 by 297 mm: printable 201600 by 288600 micrometres.
+  const Edit custom = All({Dm([](DEVMODEW& d) { d.dmPaperSize = DMPAPER_USER; }),
+                           Set(CUSTOM_PAPER_FIELD(1, width), 2100u), Set(CUSTOM_PAPER_FIELD(1, length), 2970u),
+                           Set(CUSTOM_PAPER_FIELD(1, flags), SettingsBit::CustomPaperUnitMillimetre)});
+  struct Case {
+    const char* what;
+    int16_t x, y;
+    long width, height;  // expected origins
+  };
+  const double halfX = extent.cx * 26.458334 / 2;
+  const double halfY = extent.cy * 26.458334 / 2;
+  const Case cases[] = {
+      {"centred", 0, 0, RoundHalfAway(100800 - halfX), RoundHalfAway(144300 - halfY)},
+      {"moved right and up", 10, -20, RoundHalfAway(100800 + 20160 - halfX), RoundHalfAway(144300 - 57720 - halfY)},
+      {"past the left edge", -100, 0, RoundHalfAway(100800 - 201600 - halfX), RoundHalfAway(144300 - halfY)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(samplemachine::kColour);
+    custom(printer);
+    WithWatermark({.text = u"DRAFT", .x = c.x, .y = c.y})(printer);
+    const Converted out = Convert(printer, WatermarkCapabilities());
+    // Single precision in the writer: allow a micrometre.
+    const std::string width = InitOf(out.xml, "psk:PageWatermarkOriginWidth");
+    const std::string height = InitOf(out.xml, "psk:PageWatermarkOriginHeight");
+    ASSERT_EQ(width.rfind("integer ", 0), 0u) << width;
+    EXPECT_NEAR(std::stol(width.substr(8)), c.width, 1);
+    EXPECT_NEAR(std::stol(height.substr(8)), c.height, 1);
+  }
+  // A model paper: Letter's printable width is 2159 less two 4.2 mm margins.
+  SamplePrinter letter(samplemachine::kColour);
+  WithWatermark({.text = u"DRAFT"})(letter);
+  const std::string width = InitOf(Convert(letter, WatermarkCapabilities()).xml, "psk:PageWatermarkOriginWidth");
+  EXPECT_NEAR(std::stol(width.substr(8)), RoundHalfAway(207500 / 2 - halfX), 1);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The PrintTicket-to-DEVMODE frame over both sample printers: argument checks, the copy of the
+// base, the walk in document order with its scope and first-success groups, the constraint
+// pass and its answer, the snapshot and the copies.
+#include <gtest/gtest.h>
+
+#include "TicketToDevModeFixture.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printschema/PTPCSupport.h"
+
+using namespace pt2dmtest;
+
+namespace {
+
+class TicketToDevModeFrame : public SampleMachineTest {};
+
+TEST_F(TicketToDevModeFrame, RefusesBadArguments) {
+  SamplePrinter printer(samplemachine::kMono);
+  pstest::Ticket ticket(platform::Utf8ToUtf16(PrintTicket("")));
+  IQvPT2DM converter(&printer);
+  uint32_t size = 0;
+  DEVMODEW* out = nullptr;
+  const auto bytes = static_cast<uint32_t>(printer.devmode.size());
+  EXPECT_EQ(converter.Convert(ticket.doc, 0, printer.Dm(), &size, &out), E_INVALIDARG);
+  EXPECT_EQ(converter.Convert(nullptr, bytes, printer.Dm(), &size, &out), E_INVALIDARG);
+  EXPECT_EQ(converter.Convert(ticket.doc, bytes, nullptr, &size, &out), E_INVALIDARG);
+  EXPECT_EQ(converter.Convert(ticket.doc, bytes, printer.Dm(), nullptr, &out), E_INVALIDARG);
+  // The base's own sizes are believed only within the bytes the caller holds.
+  EXPECT_EQ(converter.Convert(ticket.doc, bytes - 1, printer.Dm(), &size, &out), E_INVALIDARG);
+  printer.Dm()->dmSize = 0x7FFF;
+  EXPECT_EQ(converter.Convert(ticket.doc, bytes, printer.Dm(), &size, &out), E_INVALIDARG);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(size, 0u);
+}
+
+TEST_F(TicketToDevModeFrame, EmptyTicketGivesTheCheckedBaseWithOneCopy) {
+  for (const char16_t* model : {samplemachine::kMono, samplemachine::kColour}) {
+    SamplePrinter printer(model);
+    printer.Dm()->dmCopies = 7;
+    std::vector<uint8_t> expected = Validated(printer);
+    reinterpret_cast<DEVMODEW*>(expected.data())->dmCopies = 1;
+    // Text and comments between the elements are no failure.
+    const Result r = ToDevMode(printer, PrintTicket("\n  <!-- nothing -->\n"));
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.answer, S_PT_NO_CONFLICT);
+    EXPECT_EQ(r.devmode, expected);
+  }
+}
+
+TEST_F(TicketToDevModeFrame, InPlaceGivesWhatANewBufferGives) {
+  SamplePrinter printer(samplemachine::kColour);
+  const std::string text = PrintTicket(Pick("psk:PageOrientation", "psk:Landscape") +
+                                       Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedShortEdge"));
+  const Result fresh = ToDevMode(printer, text);
+  pstest::Ticket ticket(platform::Utf8ToUtf16(text));
+  IQvPT2DM converter(&printer);
+  uint32_t size = 0;
+  DEVMODEW* out = printer.Dm();
+  EXPECT_EQ(converter.Convert(ticket.doc, static_cast<uint32_t>(printer.devmode.size()), printer.Dm(), &size, &out), S_OK);
+  EXPECT_EQ(out, printer.Dm());
+  EXPECT_EQ(printer.devmode, fresh.devmode);
+  EXPECT_EQ(printer.Dm()->dmOrientation, DMORIENT_LANDSCAPE);
+}
+
+TEST_F(TicketToDevModeFrame, ScopesAndGroupsDecideWhichVariantApplies) {
+  SamplePrinter printer(samplemachine::kColour);
+  struct Case {
+    const char* what;
+    std::string body;
+    std::function<void(const Result&)> check;
+  };
+  const Case cases[] = {
+      {"the page's bin beats the job's, whatever the order",
+       Pick("psk:PageInputBin", "psk:Manual") + Pick("psk:JobInputBin", "psk:Cassette") +
+           Pick("psk:JobInputBin", "psk:AutoSelect"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmDefaultSource, DMBIN_MANUAL); }},
+      {"the job's bin gives way to the page's after it",
+       Pick("psk:JobInputBin", "psk:Cassette") + Pick("psk:PageInputBin", "psk:Manual"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmDefaultSource, DMBIN_MANUAL); }},
+      {"the document's collation beats the job's",
+       Pick("psk:DocumentCollate", "psk:Uncollated") + Pick("psk:JobCollateAllDocuments", "psk:Collated"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmCollate, DMCOLLATE_FALSE); }},
+      {"only the first PageOrientation is read",
+       Pick("psk:PageOrientation", "psk:Landscape") + Pick("psk:PageOrientation", "psk:Portrait"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmOrientation, DMORIENT_LANDSCAPE); }},
+      {"a keyword feature in the private namespace is nobody's",
+       Pick("zo:PageOrientation", "psk:Landscape"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmOrientation, DMORIENT_PORTRAIT); }},
+      {"the first N-up that applies wins",
+       Pick("psk:DocumentNUp", "psk:Four", Scored("psk:PagesPerSheet", "integer", "4")) +
+           Pick("psk:JobNUpAllDocumentsContiguously", "psk:Two", Scored("psk:PagesPerSheet", "integer", "2")),
+       [](const Result& r) { EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(NupPages)), 4); }},
+      {"copies of the scopes multiply, each once",
+       Init("psk:JobCopiesAllDocuments", "integer", "2") + Init("psk:PageCopies", "integer", "3") +
+           Init("psk:PageCopies", "integer", "5") + Init("zo:PageCopies", "integer", "7"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmCopies, 6); }},
+      {"copies that cannot be read may be given again",
+       Init("psk:JobCopiesAllDocuments", "string", "many") + Init("psk:JobCopiesAllDocuments", "integer", "3"),
+       [](const Result& r) { EXPECT_EQ(r.Dm()->dmCopies, 3); }},
+      {"copies stay within the model's count",
+       Init("psk:JobCopiesAllDocuments", "integer", "256") + Init("psk:PageCopies", "integer", "256"),
+       [&](const Result& r) {
+         const uint16_t most = modelrec::Value(printer.FindCapability(modelrec::kCatModel, 0), modelrec::Model::MaxCopyCount);
+         EXPECT_EQ(r.Dm()->dmCopies, most ? most : 0x7FFF);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter fresh(samplemachine::kColour);
+    const Result r = ToDevMode(fresh, PrintTicket(c.body));
+    EXPECT_EQ(r.hr, S_OK);
+    c.check(r);
+  }
+}
+
+// The snapshot of a DEVMODE, as the writer makes it.
+std::string Snapshot(const std::vector<uint8_t>& devmode) {
+  std::u16string text(CPTPCSupport::Base64EncodedSize(devmode.size()) + 1, u'\0');
+  size_t capacity = text.size();
+  EXPECT_EQ(CPTPCSupport::Base64Encode(devmode.data(), devmode.size(), text.data(), &capacity), 1);
+  text.resize(capacity);
+  return Init("zo:PageDevmodeSnapshot", "string", platform::Utf16ToUtf8(text));
+}
+
+TEST_F(TicketToDevModeFrame, SnapshotReplacesWhatCameBeforeIt) {
+  SamplePrinter source(samplemachine::kColour);
+  source.Dm()->dmCopies = 4;
+  source.Dm()->dmOrientation = DMORIENT_PORTRAIT;
+  WriteField(source.Settings(), SETTINGS_FIELD(NupPages), uint16_t{4});
+  const std::vector<uint8_t> expected = Validated(source);
+  const std::string snapshot = Snapshot(source.devmode);
+
+  SamplePrinter printer(samplemachine::kColour);
+  // Byte for byte back, whatever stood before it; copies after it are ignored.
+  Result r = ToDevMode(printer, PrintTicket(Pick("psk:PageOrientation", "psk:Landscape") + snapshot +
+                                            Init("psk:JobCopiesAllDocuments", "integer", "5")));
+  EXPECT_EQ(r.devmode, expected);
+  // A feature after it applies on top.
+  r = ToDevMode(printer, PrintTicket(snapshot + Pick("psk:PageOrientation", "psk:Landscape")));
+  EXPECT_EQ(r.Dm()->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(r.Dm()->dmCopies, 4);
+
+  // A snapshot of another size, a damaged one or a cut one changes nothing.
+  std::vector<uint8_t> other = source.devmode;
+  reinterpret_cast<DEVMODEW*>(other.data())->dmDriverExtra -= 4;
+  std::vector<uint8_t> wrongSize = source.devmode;
+  reinterpret_cast<DEVMODEW*>(wrongSize.data())->dmSize = 0x4000;
+  const std::string cut = snapshot.substr(0, snapshot.size() / 2) + "</psf:Value></psf:ParameterInit>";
+  for (const std::string& bad : {Snapshot(other), Snapshot(wrongSize), cut}) {
+    r = ToDevMode(printer, PrintTicket(bad));
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.Dm()->dmCopies, 1);
+    EXPECT_EQ(ReadField(r.Settings(), SETTINGS_FIELD(NupPages)), ReadField(printer.Settings(), SETTINGS_FIELD(NupPages)));
+  }
+}
+
+TEST_F(TicketToDevModeFrame, ConstraintPassAnswersWhetherItChangedTheTicketsDevMode) {
+  struct Case {
+    const char* what;
+    const char16_t* model;
+    std::string body;
+    HRESULT answer;
+  };
+  const Case cases[] = {
+      {"a plain choice", samplemachine::kMono, Pick("psk:PageOrientation", "psk:Landscape"), S_PT_NO_CONFLICT},
+      {"duplex on transparencies", samplemachine::kColour,
+       Pick("psk:PageMediaType", "psk:Transparency") + Pick("psk:JobDuplexAllDocumentsContiguously", "psk:TwoSidedLongEdge"),
+       S_PT_CONFLICT_RESOLVED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SamplePrinter printer(c.model);
+    EXPECT_EQ(ToDevMode(printer, PrintTicket(c.body)).answer, c.answer);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "PolicyMachine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/settings.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "samplemachine.h"
+#include "zotest.h"
+
+namespace policytest {
+
+std::string Narrow(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+void PolicyMachine::SetUp() {
+  machine = samplemachine::Make({std::string(ZO_STANDIN_DIR) + "/dazezezo.dll"});
+  platform::SetAnsiCodePage(1252);
+  script_ = zotest::TempDir() + "/dazezezo-script.txt";
+  record_ = zotest::TempDir() + "/dazezezo-record.txt";
+  setenv("ZO_DAZEZEZO_SCRIPT", script_.c_str(), 1);
+  setenv("ZO_DAZEZEZO_RECORD", record_.c_str(), 1);
+  Script("");
+  std::remove(record_.c_str());
+  platform::ClearMessageBoxLog();
+  module = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\VZPCQX64.dll");
+  ASSERT_NE(module, nullptr) << "VZPCQX64.dll in the driver directory";
+}
+
+void PolicyMachine::TearDown() {
+  for (CApiQvPolicyMgrDlg* object : objects_) delete object;
+  objects_.clear();
+  if (module) FreeLibrary(module);
+  unsetenv("ZO_DAZEZEZO_SCRIPT");
+  unsetenv("ZO_DAZEZEZO_RECORD");
+}
+
+CApiQvPolicyMgrDlg* PolicyMachine::NewObject() {
+  auto getClass = reinterpret_cast<GetPolicyMgrClassFn>(GetProcAddress(module, "GetClass"));
+  EXPECT_NE(getClass, nullptr);
+  CApiQvPolicyMgrDlg* object = getClass ? getClass() : nullptr;
+  EXPECT_NE(object, nullptr);
+  if (object) {
+    const uint32_t english = 1033;
+    object->SetVzpmSetting(21, &english);
+    objects_.push_back(object);
+  }
+  return object;
+}
+
+CApiQvPolicyMgrDlg* PolicyMachine::LoginObject() {
+  CApiQvPolicyMgrDlg* object = NewObject();
+  if (object) {
+    EXPECT_TRUE(object->SetVzpmSetting(8, kKeyPath));
+  }
+  return object;
+}
+
+void PolicyMachine::Script(const std::string& text) {
+  std::ofstream(script_, std::ios::trunc) << text;
+}
+
+std::vector<std::string> PolicyMachine::TakeRecord() {
+  std::vector<std::string> lines;
+  std::ifstream in(record_);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  std::remove(record_.c_str());
+  return lines;
+}
+
+std::vector<std::string> PolicyMachine::TakeMessages() {
+  std::vector<std::string> texts;
+  for (const platform::MessageBoxRecord& box : platform::MessageBoxLog()) texts.push_back(Narrow(box.text));
+  platform::ClearMessageBoxLog();
+  return texts;
+}
+
+std::vector<uint8_t> PolicyMachine::StoredValue(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSubKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  std::vector<uint8_t> bytes(1024);
+  DWORD type = 0, size = static_cast<DWORD>(bytes.size());
+  const LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, bytes.data(), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) return {};
+  bytes.resize(size);
+  if (bytes.empty()) bytes.push_back(0);  // a present value of no bytes
+  return bytes;
+}
+
+}  // namespace policytest
