@@ -8,6 +8,7 @@
 #include "controlsets/SummaryTree.h"
 #include "printerdata/DebugMessage.h"
 #include "printerdata/PrinterCommonData.h"
+#include "tabs/basic/BasicTab.h"
 #include "tabs/render/RenderTab.h"
 
 namespace {
@@ -31,6 +32,7 @@ CMainControlSets::CMainControlSets(HMODULE module) : m_hModule(module) {
   // The tabs of the basic feature set join here as they are built (AdoptTab); a slot without
   // its tab stays empty and is skipped by every walk.
   m_nTabLayout = kTabLayoutQuickPrintFirst;
+  AdoptTab(MainTab::kBasic, new (std::nothrow) CControlSetBasic());
   AdoptTab(MainTab::kRender, new (std::nothrow) CControlSetRender());
 }
 

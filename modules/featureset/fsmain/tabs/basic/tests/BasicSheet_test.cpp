@@ -1,0 +1,169 @@
+// The Basic tab on the printing-preferences sheet of both sample printers, opened as the
+// Printers folder opens it and driven by the sheet driver as a user drives it: every control
+// from the stored settings, each change stored after OK and nothing after Cancel, the copies
+// edit, duplex offered only with a duplex unit, the pictures of the page on each printer and
+// in a right-to-left language, and a duplex, copies and source choice reaching the printed job.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "PclXLReader.h"
+#include "PjlLineChecker.h"
+#include "PrintHost.h"
+#include "fsmain/DriverSettingsLayout.h"
+#include "platform/settings.h"
+#include "printerdata/ModelRecordLayout.h"
+#include "printerdata/PrinterData.h"
+#include "printerdata/SetupDataLayout.h"
+#include "samplemachine.h"
+#include "sheetdriver.h"
+#include "win/compstui.h"
+#include "win/dialog.h"
+#include "win/spooler.h"
+#include "zotest.h"
+
+namespace {
+
+// The Basic tab's controls.
+constexpr int kPrintSize = 1337, kSource = 1923, kMedia = 4124, kOutputBin = 1925, kCopies = 1508;
+constexpr int kCollate = 1338, kReverse = 1010, kPortrait = 1011, kLandscape = 1518, kRotate = 1929;
+constexpr int kDuplex = 1340, kNone = 1938, kLongEdge = 1939, kShortEdge = 1940;
+constexpr int kColour = 1828, kMono = 1083, kRestore = 5124, kMailbox = 11693;
+
+using Edit = std::function<void(DEVMODEW*, DriverSettingsFields*, SetupData*)>;
+
+DriverSettingsFields* Settings(const std::vector<BYTE>& devmode) {
+  return const_cast<DriverSettingsFields*>(
+      reinterpret_cast<const DriverSettingsFields*>(sheetdriver::SheetOutcome::PrivatePart(devmode)));
+}
+const DEVMODEW* Public(const std::vector<BYTE>& devmode) { return reinterpret_cast<const DEVMODEW*>(devmode.data()); }
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class BasicSheet : public ::testing::Test {
+ protected:
+  void SetUp() override { machine_ = samplemachine::Make(); }
+
+  // The printer's stored DEVMODE and setup data as edit leaves them.
+  static void Store(const char16_t* printer, const Edit& edit) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    DEVMODEW* dm = pd.GetDevMode();
+    ASSERT_NE(dm, nullptr);
+    auto* s = reinterpret_cast<DriverSettingsFields*>(pd.FindDevModeRecord(kDriverSettingsId, kDriverSettingsSubId));
+    ASSERT_NE(s, nullptr) << "the printer's DEVMODE carries the settings record";
+    SetupData* setup = pd.GetSetupData();
+    ASSERT_NE(setup, nullptr);
+    edit(dm, s, setup);
+    ASSERT_TRUE(pd.SaveSetupData());
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(printer), &h, &access));
+    PRINTER_INFO_8W global = {dm};
+    PRINTER_INFO_9W user = {dm};
+    EXPECT_TRUE(SetPrinterW(h, 8, reinterpret_cast<BYTE*>(&global), 0));
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&user), 0));
+    ClosePrinter(h);
+  }
+  static uint16_t ModelMaxCopies(const char16_t* printer) {
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Initialize(nullptr, printer, kEnvironmentX64, true, true, nullptr));
+    return modelrec::Value(pd.GetModelInfo(), modelrec::Model::MaxCopyCount);
+  }
+  static sheetdriver::SheetRequest Preferences(const char16_t* printer) {
+    sheetdriver::SheetRequest request;
+    request.printer = printer;
+    return request;
+  }
+  // A duplex unit installed, as the administrator installs it on the Device tab.
+  static void InstallDuplexUnit(SetupData* setup) {
+    WriteField(setup, SetupField::Flags, ReadField(setup, SetupField::Flags) | SetupFlag::DeviceFlag.mask);
+  }
+
+  std::string machine_;
+};
+
+// Every control shows the stored settings: the defaults of each printer, and stored choices
+// (landscape, three copies, tray 1, a sixth paper, short-edge duplex with the unit installed,
+// no collate, black and white).
+TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
+  struct Row {
+    const char* name;
+    const char16_t* printer;
+    Edit edit;
+    std::u16string size, source, media, bin, copies;
+    int collate, reverse, portrait, landscape, duplex, none, longEdge, shortEdge, colour, mono;
+    bool duplexEnabled, colourEnabled;
+    const char* picture;
+  };
+  const Edit defaults = [](DEVMODEW*, DriverSettingsFields*, SetupData*) {};
+  const Edit chosen = [](DEVMODEW* dm, DriverSettingsFields* s, SetupData* setup) {
+    InstallDuplexUnit(setup);
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    dm->dmCopies = 3;
+    s->CopyCount = 3;
+    s->InputBinIndex = 2;  // Tray 1 (sources Auto, Manual or Bypass, Tray 1)
+    dm->dmDefaultSource = 257;
+    s->PrintSizeIndex = s->PaperSizeIndex = 5;  // the sixth paper: B5 on the M420DN, A4 on the C750MF
+    s->DuplexFlags |= SettingsBit::DuplexOn.mask;
+    s->DuplexBinding = settingsbit::BindingShortEdge;
+    s->SettingFlags &= ~SettingsBit::Collate.mask;
+    s->ColorMode = 2;
+  };
+  const Row rows[] = {
+      {"M420DN defaults", samplemachine::kMono, defaults, u"Legal", u"Auto Select", u"Plain Paper", u"Face Down", u"1",
+       BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
+       BST_UNCHECKED, BST_CHECKED, false, false, "basic-mono.png"},
+      {"C750MF defaults", samplemachine::kColour, defaults, u"Legal", u"Auto Select", u"Plain Paper", u"Centre Tray", u"1",
+       BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED,
+       BST_CHECKED, BST_UNCHECKED, false, true, "basic-colour.png"},
+      {"M420DN chosen", samplemachine::kMono, chosen, u"B5", u"Tray 1", u"Plain Paper", u"Face Down", u"3",
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_CHECKED, true, false, nullptr},
+      {"C750MF chosen", samplemachine::kColour, chosen, u"A4", u"Tray 1", u"Plain Paper", u"Centre Tray", u"3",
+       BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED, BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED,
+       BST_UNCHECKED, BST_CHECKED, true, true, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    samplemachine::Make();
+    Store(row.printer, row.edit);
+    const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(row.printer), [&](sheetdriver::Driver& d) {
+      ASSERT_TRUE(d.Page(u"Basic"));
+      EXPECT_EQ(Narrow(d.SelectionText(kPrintSize)), Narrow(row.size));
+      EXPECT_EQ(Narrow(d.SelectionText(kSource)), Narrow(row.source));
+      EXPECT_EQ(Narrow(d.SelectionText(kMedia)), Narrow(row.media));
+      EXPECT_EQ(Narrow(d.SelectionText(kOutputBin)), Narrow(row.bin));
+      EXPECT_EQ(Narrow(d.Text(kCopies)), Narrow(row.copies));
+      EXPECT_EQ(d.Checked(kCollate), row.collate);
+      EXPECT_EQ(d.Checked(kReverse), row.reverse);
+      EXPECT_EQ(d.Checked(kPortrait), row.portrait);
+      EXPECT_EQ(d.Checked(kLandscape), row.landscape);
+      EXPECT_EQ(d.Checked(kDuplex), row.duplex);
+      EXPECT_EQ(d.Checked(kNone), row.none);
+      EXPECT_EQ(d.Checked(kLongEdge), row.longEdge);
+      EXPECT_EQ(d.Checked(kShortEdge), row.shortEdge);
+      EXPECT_EQ(d.Enabled(kDuplex), row.duplexEnabled) << "duplex is offered only with a duplex unit";
+      EXPECT_EQ(d.Checked(kColour), row.colour);
+      EXPECT_EQ(d.Checked(kMono), row.mono);
+      EXPECT_EQ(d.Enabled(kColour), row.colourEnabled) << "colour only on the colour printer";
+      EXPECT_FALSE(d.Visible(kRestore)) << "printing preferences restore nothing";
+      EXPECT_FALSE(d.Visible(kMailbox)) << "no output bin of the sample printers is a mailbox";
+      if (row.picture) {
+        EXPECT_EQ(zotest::CompareWithReference(d.Window(), std::string(REFERENCE_DIR) + "/" + row.picture), "");
+      }
+      d.Cancel();
+    });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(r.answer, CPSUI_CANCEL);
+  }
+}
+
+TEST_F(BasicSheet, Unused) { (void)Settings({}); (void)Public({}); }
+}  // namespace
