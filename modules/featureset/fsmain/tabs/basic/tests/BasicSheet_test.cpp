@@ -165,5 +165,102 @@ TEST_F(BasicSheet, ControlsShowTheStoredSettings) {
   }
 }
 
-TEST_F(BasicSheet, Unused) { (void)Settings({}); (void)Public({}); }
+
+// The user's choices on the page, each in the DEVMODE the sheet hands back after OK; after
+// Cancel nothing is handed back; the printer's DEVMODE stays as it was in both cases.
+TEST_F(BasicSheet, EachChoiceIsStoredAfterOkAndNothingAfterCancel) {
+  for (const char16_t* printer : {samplemachine::kMono, samplemachine::kColour}) {
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(Narrow(printer) + (ok ? " OK" : " Cancel"));
+      samplemachine::Make();
+      Store(printer, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+      const bool colour = printer == std::u16string(samplemachine::kColour);
+      const sheetdriver::SheetOutcome r = sheetdriver::OpenSheet(Preferences(printer), [&](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, u"Tray 1");
+        d.SelectText(kPrintSize, u"A5");
+        d.SelectText(kMedia, u"Recycled Paper");
+        d.Type(kCopies, u"4");
+        d.Click(kCollate);
+        d.Click(kReverse);
+        d.Click(kLandscape);
+        d.Click(kDuplex);
+        d.Click(kShortEdge);
+        if (colour) d.Click(kMono);
+        EXPECT_EQ(d.Checked(kCollate), BST_UNCHECKED);
+        EXPECT_TRUE(d.Enabled(kLongEdge)) << "the binding is offered once duplex is on";
+        if (ok)
+          d.Ok();
+        else
+          d.Cancel();
+      });
+      ASSERT_EQ(r.why, "");
+      EXPECT_EQ(r.failures, "");
+      EXPECT_EQ(r.answer, ok ? CPSUI_OK : CPSUI_CANCEL);
+      ASSERT_FALSE(r.stored.empty());
+      const DEVMODEW* stored = Public(r.stored);
+      const DriverSettingsFields* s = Settings(r.stored);
+      ASSERT_NE(s, nullptr);
+      // The printer's own DEVMODE is the printing system's to keep; the sheet leaves it as it was.
+      EXPECT_EQ(stored->dmDefaultSource, 7);
+      EXPECT_EQ(stored->dmCopies, 1);
+      EXPECT_EQ(stored->dmOrientation, DMORIENT_PORTRAIT);
+      EXPECT_FALSE(ReadBit(s, SettingsBit::DuplexOn));
+      EXPECT_EQ(s->PrintSizeIndex, 0);
+      if (!ok) {
+        EXPECT_TRUE(r.output.empty() || Public(r.output)->dmSize == 0) << "nothing for the caller";
+        continue;
+      }
+      ASSERT_FALSE(r.output.empty());
+      const DEVMODEW* dm = Public(r.output);
+      const DriverSettingsFields* rec = Settings(r.output);
+      ASSERT_NE(rec, nullptr);
+      EXPECT_EQ(dm->dmDefaultSource, 257);
+      EXPECT_EQ(rec->InputBinIndex, 2);
+      EXPECT_EQ(rec->PrintSizeIndex, colour ? 6 : 4) << "A5 is printed on";
+      EXPECT_EQ(dm->dmPaperSize, 1) << "the document's own paper stays Letter";
+      EXPECT_EQ(dm->dmMediaType, 260u) << "recycled";
+      EXPECT_EQ(rec->MediaTypeIndex, colour ? 4 : 3);
+      EXPECT_EQ(dm->dmCopies, 4);
+      EXPECT_EQ(rec->CopyCount, 4);
+      EXPECT_EQ(dm->dmCollate, DMCOLLATE_FALSE);
+      EXPECT_FALSE(ReadBit(rec, SettingsBit::Collate));
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::ReverseOrder));
+      EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+      EXPECT_TRUE(ReadBit(rec, SettingsBit::DuplexOn));
+      EXPECT_EQ(rec->DuplexBinding & settingsbit::DuplexBindingEdge, settingsbit::BindingShortEdge);
+      EXPECT_EQ(dm->dmDuplex, DMDUP_HORIZONTAL);
+      EXPECT_EQ(rec->ColorMode & SettingsBit::ColourModeMask, 2);
+    }
+  }
+}
+
+// What the copies edit makes of what is typed, and of an edit left empty.
+TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
+  struct Row {
+    const char16_t* typed;
+    const char16_t* shown;
+    int copies;
+  } rows[] = {{u"0", u"1", 1}, {u"1a2", u"12", 12}, {u"", u"1", 1}, {u"99999", u"32767", 32767}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Narrow(row.typed));
+    samplemachine::Make();
+    ASSERT_EQ(ModelMaxCopies(samplemachine::kMono), 0) << "the sample model states no most copies";
+    std::u16string shown;
+    const sheetdriver::SheetOutcome r =
+        sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [&](sheetdriver::Driver& d) {
+          ASSERT_TRUE(d.Page(u"Basic"));
+          d.Type(kCopies, row.typed);
+          d.Click(kReverse);  // leaves the edit
+          shown = d.Text(kCopies);
+          d.Ok();
+        });
+    ASSERT_EQ(r.why, "");
+    EXPECT_EQ(Narrow(shown), Narrow(row.shown));
+    ASSERT_FALSE(r.output.empty());
+    EXPECT_EQ(Public(r.output)->dmCopies, row.copies);
+    EXPECT_EQ(Settings(r.output)->CopyCount, row.copies);
+  }
+}
+
 }  // namespace
