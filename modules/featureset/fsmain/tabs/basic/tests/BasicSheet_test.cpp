@@ -263,4 +263,80 @@ TEST_F(BasicSheet, CopiesTypedAreKeptWithinOneAndTheModelsMost) {
   }
 }
 
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A duplex, copies and source choice made on the tab reaches the printed job: the PJL lines
+// of each copy's job and the PCL XL pages' duplex binding and media source.
+TEST_F(BasicSheet, DuplexCopiesAndSourceChosenOnTheTabReachThePrintedJob) {
+  Store(samplemachine::kMono, [](DEVMODEW*, DriverSettingsFields*, SetupData* setup) { InstallDuplexUnit(setup); });
+  ASSERT_EQ(zotest::RunZoadmin(machine_, {"set-option", "M420DN", "language", "pclxl"}).code, 0);
+  const sheetdriver::SheetOutcome r =
+      sheetdriver::OpenSheet(Preferences(samplemachine::kMono), [](sheetdriver::Driver& d) {
+        ASSERT_TRUE(d.Page(u"Basic"));
+        d.SelectText(kSource, u"Tray 1");
+        d.Type(kCopies, u"2");
+        d.Click(kDuplex);
+        d.Click(kLongEdge);
+        d.Ok();
+      });
+  ASSERT_EQ(r.why, "");
+  ASSERT_EQ(r.failures, "");
+  ASSERT_FALSE(r.output.empty());
+  // The printing system keeps the preferences as the user's own DEVMODE, which GDI prints with.
+  {
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<WCHAR*>(samplemachine::kMono), &h, nullptr));
+    PRINTER_INFO_9W info = {reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(r.output.data()))};
+    EXPECT_TRUE(SetPrinterW(h, 9, reinterpret_cast<BYTE*>(&info), 0));
+    ClosePrinter(h);
+  }
+
+  printhost::PrintOptions options;
+  options.printer = samplemachine::kMono;
+  const printhost::PrintResult printed = printhost::PrintDocument(
+      [](const GDIINFO& gi, ULONG) {
+        printhost::Document document;
+        document.name = u"Basic tab";
+        for (int i = 0; i < 2; ++i) {
+          printhost::Page page;
+          printhost::FillRectangle bar;
+          const LONG dpi = LONG(gi.ulLogPixelsY);
+          bar.rect = {dpi, dpi * (1 + i), 4 * dpi, dpi * (2 + i)};
+          bar.fill = printhost::Fill::Solid(0x000000);
+          page.commands.push_back(bar);
+          document.pages.push_back(page);
+        }
+        return document;
+      },
+      options);
+  ASSERT_EQ(printed.pages, 2u);
+  const std::string job = ReadFile(machine_ + "/root/out/M420DN.prn");
+  ASSERT_FALSE(job.empty());
+  pxlread::Job read;
+  ASSERT_EQ(pxlread::ReadJob(job, &read), "");
+  EXPECT_EQ(pdltest::CheckPjlLines(read.before), "") << read.before;
+  // PCL XL carries the duplex in its pages; the job's INFO line names it and the two copies the
+  // driver makes itself.
+  EXPECT_NE(read.before.find("@PJL COMMENT=\"INFO:NUP 1; DUPLEX ON; SQTY 2;"), std::string::npos) << read.before;
+  // Media source 4 is tray 1's number in PCL XL (the model's table); duplex with vertical
+  // binding (the long edge of a portrait page).
+  constexpr uint8_t kBeginPage = 0x43, kMediaSource = 38, kDuplexPageMode = 53, kDuplexVerticalBinding = 1;
+  int pages = 0;
+  for (const pxlread::Operator& op : read.ops) {
+    if (op.code != kBeginPage) continue;
+    ++pages;
+    ASSERT_NE(op.Find(kMediaSource), nullptr);
+    EXPECT_EQ(op.Number(kMediaSource), 4) << "page " << pages;
+    ASSERT_NE(op.Find(kDuplexPageMode), nullptr) << "page " << pages;
+    EXPECT_EQ(op.Number(kDuplexPageMode), kDuplexVerticalBinding) << "page " << pages;
+  }
+  EXPECT_EQ(pages, 4) << "two pages in each of the two copies";
+}
+
 }  // namespace
