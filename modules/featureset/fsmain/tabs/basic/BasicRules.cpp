@@ -1,6 +1,8 @@
 // The Basic tab's setting rules over the records.
 #include "tabs/basic/BasicRules.h"
 
+#include "win/spooler.h"
+
 #include "tabs/basic/BasicIds.h"
 
 #include "controlsets/RuleHelpers.h"
