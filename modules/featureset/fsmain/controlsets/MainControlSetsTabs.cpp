@@ -55,8 +55,11 @@ int CMainControlSets::GetTabLayout() {
   if (!pd) return m_nTabLayout;
   const auto* settings = reinterpret_cast<const DriverSettingsFields*>(pd->GetDriverSettings());
   if (settings && rules::On(settings, SettingsBit::QuickPrintTabOnly)) return m_nTabLayout = kTabLayoutQuickPrintOnly;
-  uint32_t value = 0;
-  if (ReadDword(pd, "QvTabOptions", &value)) return m_nTabLayout = static_cast<int>(value);
+  if (m_pTabOptionsReadFrom != pd) {
+    m_bTabOptionsSet = ReadDword(pd, "QvTabOptions", &m_nTabOptions);
+    m_pTabOptionsReadFrom = pd;
+  }
+  if (m_bTabOptionsSet) return m_nTabLayout = static_cast<int>(m_nTabOptions);
   const SetupData* setup = pd->GetSetupData();
   if (!setup) return m_nTabLayout = kTabLayoutQuickPrintFirst;
   return m_nTabLayout = static_cast<int>((ReadField(setup, SetupField::UiFlags) >> SetupUiFlag::TabLayoutShift) & 0x3);
@@ -155,6 +158,7 @@ int CMainControlSets::GetControlSetCount(int sheetFlags) {
 
 int CMainControlSets::RefreshFromPrinterData(CApiPrinterData* printerData) {
   if (!printerData) return 0;
+  m_pTabOptionsReadFrom = nullptr;
   m_pSettings = reinterpret_cast<DriverSettingsFields*>(printerData->GetDriverSettings());
   if (!m_pSettings || rules::On(m_pSettings, SettingsBit::LightMode)) return 0;
   const int count = GetControlSetCount(kSheetDevice | kSheetDocument);

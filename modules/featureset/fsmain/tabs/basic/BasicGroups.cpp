@@ -109,7 +109,8 @@ void CControlSetBasic::RefreshDuplexControls() {
   Check(kDuplex, on);
   SetBindingButtons();
   if (CPanelDlg* panel = Panel(); panel && panel->IsVisible()) {
-    (void)panel->RefreshProfileState();
+    // While the page is brought up to date the panel's lines are pushed once at its end.
+    if (!m_bFilling) (void)panel->RefreshProfileState();
     panel->SetDuplex(DuplexState(), 0, nullptr);
   }
 }

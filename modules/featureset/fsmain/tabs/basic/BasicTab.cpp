@@ -81,6 +81,14 @@ void CControlSetBasic::LoadText(uint32_t id, WCHAR* out, uint32_t capacity) {
 }
 
 bool CControlSetBasic::FillPage() {
+  // The texts and values set here notify the page; they are no user's commands.
+  m_bFilling = true;
+  const bool filled = FillControls();
+  m_bFilling = false;
+  return filled;
+}
+
+bool CControlSetBasic::FillControls() {
   SetControlTexts(Page(), kTexts, static_cast<int>(sizeof kTexts / sizeof kTexts[0]), nullptr, 0);
   if (!LoadLists()) return false;
   DriverSettingsFields* s = S();
@@ -206,7 +214,9 @@ bool CControlSetBasic::OnSetActive() {
 }
 
 bool CControlSetBasic::OnKillActive() {
-  if (!IsInitialised() || !HoldRecords(true)) return false;
+  // A page that could not be filled holds no choice to write back; keeping the user on it
+  // would leave the sheet without a way out.
+  if (!IsInitialised() || !HoldRecords(true)) return true;
   DriverSettingsFields* s = S();
   UpdateZoom();
   const bool follows = s->PaperSizeIndex == s->PrintSizeIndex && !rules::On(s, SettingsBit::Centred);

@@ -36,7 +36,7 @@ class CControlSetBasic : public CTabPage {
   bool OnSetActive() override;
   // The page's choices written into the DEVMODE and the settings record (zoom, copies,
   // collate, staple and punch against the output bin), the rules run and the sheet's own
-  // procedure given back. False (the sheet stays) before the page is filled.
+  // procedure given back. True: a page that was never filled has nothing to write back.
   bool OnKillActive() override;
   // Takes the records of the printer data again.
   void Refresh(CApiPrinterData* printerData) override;
@@ -64,6 +64,7 @@ class CControlSetBasic : public CTabPage {
   void OnUnlocked() override { (void)OnSetActive(); }
 
  private:
+  bool FillControls();
   // Lists of the common data.
   bool LoadLists();
   bool FillSourceList();
